@@ -1,0 +1,263 @@
+#include "zk/db/database.h"
+
+#include "zk/db/dictionary.h"
+#include "zk/db/symboltable.h"
+#include "zk/rx/event.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+
+ZK_RX_DEFINE_MEMBERS(ZkDbObject, ZkRxObject)
+ZK_RX_DEFINE_MEMBERS(ZkDbDatabase, ZkRxObject)
+ZK_RX_DEFINE_MEMBERS(ZkDbDatabaseReactor, ZkRxObject)
+
+const ZkDbObjectId ZkDbObjectId::kNull;
+
+bool ZkDbObjectId::isValid() const {
+    return db_ && db_->hasHandle(handle_) && !db_->objectAt(handle_)->isErased();
+}
+
+bool ZkDbObjectId::isErased() const {
+    return db_ && db_->hasHandle(handle_) && db_->objectAt(handle_)->isErased();
+}
+
+std::string ZkDbObjectId::asString() const {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%" PRIX64, handle_);
+    return buf;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Objects
+
+ZkDbObject::ZkDbObject() = default;
+ZkDbObject::~ZkDbObject() = default;
+
+Zkad::ErrorStatus ZkDbObject::setOwnerId(const ZkDbObjectId& owner) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    ownerId_ = owner;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZkDbObject::erase(bool erasing) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    if (erased_ == erasing) return erasing ? Zkad::eWasErased : Zkad::eOk;
+    Zkad::ErrorStatus es = subErase(erasing);
+    if (es != Zkad::eOk) return es;
+    erased_ = erasing;
+    recordModified();
+    if (ZkDbDatabase* db = database()) db->notifyErased(this, erasing);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZkDbObject::upgradeOpen() {
+    if (writer_) return Zkad::eOk;
+    if (readers_ != 1) return readers_ == 0 ? Zkad::eWasNotOpen : Zkad::eWasOpenedForWrite;
+    readers_ = 0;
+    writer_ = true;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZkDbObject::downgradeOpen() {
+    if (!writer_) return Zkad::eWasNotOpen;
+    writer_ = false;
+    readers_ = 1;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZkDbObject::close() {
+    if (id_.isNull()) {
+        // Never added to a database: closing a new object deletes it, as the host does.
+        delete this;
+        return Zkad::eOk;
+    }
+    if (writer_) {
+        writer_ = false;
+        subClose();
+        if (dirty_) {
+            dirty_ = false;
+            database()->notifyModified(this);
+        }
+        return Zkad::eOk;
+    }
+    if (readers_ > 0) {
+        --readers_;
+        if (readers_ == 0) subClose();
+        return Zkad::eOk;
+    }
+    if (notifiers_ > 0) {
+        --notifiers_;
+        return Zkad::eOk;
+    }
+    return Zkad::eWasNotOpen;
+}
+
+Zkad::ErrorStatus ZkDbObject::dwgInFields(ZkDbDwgFiler*) { return Zkad::eOk; }
+Zkad::ErrorStatus ZkDbObject::dwgOutFields(ZkDbDwgFiler*) const { return Zkad::eOk; }
+Zkad::ErrorStatus ZkDbObject::dxfInFields(ZkDbDxfFiler*) { return Zkad::eOk; }
+Zkad::ErrorStatus ZkDbObject::dxfOutFields(ZkDbDxfFiler*) const { return Zkad::eOk; }
+
+Zkad::ErrorStatus zkdbOpenObject(ZkDbObject*& obj, const ZkDbObjectId& id, ZkDb::OpenMode mode,
+                                 bool openErased) {
+    obj = nullptr;
+    if (id.isNull()) return Zkad::eNullObjectId;
+    ZkDbDatabase* db = id.database();
+    ZkDbObject* found = db ? db->objectAt(id.handle()) : nullptr;
+    if (!found) return Zkad::eUnknownHandle;
+    if (found->isErased() && !openErased) return Zkad::eWasErased;
+    switch (mode) {
+    case ZkDb::kForRead:
+        if (found->writer_) return Zkad::eWasOpenedForWrite;
+        ++found->readers_;
+        break;
+    case ZkDb::kForWrite:
+        if (found->writer_ || found->readers_ > 0) return Zkad::eWasOpenedForWrite;
+        found->writer_ = true;
+        break;
+    case ZkDb::kForNotify:
+        ++found->notifiers_;
+        break;
+    }
+    obj = found;
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Database
+
+namespace {
+ZkDbDatabase* gWorkingDatabase = nullptr;
+}
+
+ZkDbDatabase* zkdbWorkingDatabase() { return gWorkingDatabase; }
+void zkdbSetWorkingDatabase(ZkDbDatabase* db) { gWorkingDatabase = db; }
+
+ZkDbDatabase::ZkDbDatabase(bool buildDefaultDrawing) {
+    if (buildDefaultDrawing) {
+        ZkDbObjectId nod;
+        auto* dict = new ZkDbDictionary;
+        addZkDbObject(nod, dict);
+        dict->close();
+
+        ZkDbObjectId bt;
+        auto* blocks = new ZkDbBlockTable;
+        addZkDbObject(bt, blocks, nod);
+        for (const char* name : {"*Model_Space", "*Paper_Space"}) {
+            auto* rec = new ZkDbBlockTableRecord;
+            rec->setName(name);
+            ZkDbObjectId recId;
+            blocks->add(recId, rec);
+            rec->close();
+        }
+        blocks->close();
+
+        ZkDbObjectId lt;
+        auto* layers = new ZkDbLayerTable;
+        addZkDbObject(lt, layers, nod);
+        auto* layer0 = new ZkDbLayerTableRecord;
+        layer0->setName("0");
+        ZkDbObjectId layerId;
+        layers->add(layerId, layer0);
+        layer0->close();
+        layers->close();
+        setRootIds(nod, bt, lt);
+    }
+    zkrxEvent()->notify([this](ZkRxEventReactor* r) { r->databaseConstructed(this); });
+}
+
+ZkDbDatabase::~ZkDbDatabase() {
+    zkrxEvent()->notify([this](ZkRxEventReactor* r) { r->databaseToBeDestroyed(this); });
+    std::vector<ZkDbDatabaseReactor*> snapshot = reactors_;
+    for (ZkDbDatabaseReactor* r : snapshot) r->goodbye(this);
+    if (gWorkingDatabase == this) gWorkingDatabase = nullptr;
+    // Objects go in reverse handle order, so owners outlive what they own.
+    while (!objects_.empty()) objects_.erase(std::prev(objects_.end()));
+}
+
+Zkad::ErrorStatus ZkDbDatabase::addZkDbObject(ZkDbObjectId& id, ZkDbObject* obj,
+                                              const ZkDbObjectId& owner) {
+    id = ZkDbObjectId();
+    if (!obj) return Zkad::eNullObjectPointer;
+    if (!obj->id_.isNull()) return Zkad::eInvalidInput;
+    uint64_t handle = nextHandle_++;
+    obj->id_ = ZkDbObjectId(this, handle);
+    obj->ownerId_ = owner;
+    obj->writer_ = true;
+    obj->modified_ = true;
+    objects_[handle].reset(obj);
+    id = obj->id_;
+    std::vector<ZkDbDatabaseReactor*> snapshot = reactors_;
+    for (ZkDbDatabaseReactor* r : snapshot) r->objectAppended(this, obj);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZkDbDatabase::addZkDbObjectWithHandle(ZkDbObject* obj, uint64_t handle,
+                                                        const ZkDbObjectId& owner) {
+    if (!obj) return Zkad::eNullObjectPointer;
+    if (handle == 0 || objects_.count(handle)) return Zkad::eDuplicateKey;
+    obj->id_ = ZkDbObjectId(this, handle);
+    obj->ownerId_ = owner;
+    objects_[handle].reset(obj);
+    if (handle >= nextHandle_) nextHandle_ = handle + 1;
+    return Zkad::eOk;
+}
+
+ZkDbObjectId ZkDbDatabase::modelSpaceId() const {
+    ZkDbObjectPointer<ZkDbBlockTable> bt(blockTableId_, ZkDb::kForRead);
+    if (!bt) return {};
+    ZkDbObjectId id;
+    bt->getAt("*Model_Space", id);
+    return id;
+}
+
+ZkDbObjectId ZkDbDatabase::paperSpaceId() const {
+    ZkDbObjectPointer<ZkDbBlockTable> bt(blockTableId_, ZkDb::kForRead);
+    if (!bt) return {};
+    ZkDbObjectId id;
+    bt->getAt("*Paper_Space", id);
+    return id;
+}
+
+void ZkDbDatabase::setRootIds(const ZkDbObjectId& namedObjects, const ZkDbObjectId& blockTable,
+                              const ZkDbObjectId& layerTable) {
+    namedObjectsDictionaryId_ = namedObjects;
+    blockTableId_ = blockTable;
+    layerTableId_ = layerTable;
+}
+
+ZkDbObjectId ZkDbDatabase::getObjectId(uint64_t handle) const {
+    return hasHandle(handle) ? ZkDbObjectId(const_cast<ZkDbDatabase*>(this), handle)
+                             : ZkDbObjectId();
+}
+
+std::vector<ZkDbObjectId> ZkDbDatabase::objectIds() const {
+    std::vector<ZkDbObjectId> ids;
+    ids.reserve(objects_.size());
+    for (const auto& e : objects_) ids.push_back(e.second->objectId());
+    return ids;
+}
+
+void ZkDbDatabase::addReactor(ZkDbDatabaseReactor* reactor) {
+    if (reactor && std::find(reactors_.begin(), reactors_.end(), reactor) == reactors_.end())
+        reactors_.push_back(reactor);
+}
+
+void ZkDbDatabase::removeReactor(ZkDbDatabaseReactor* reactor) {
+    reactors_.erase(std::remove(reactors_.begin(), reactors_.end(), reactor), reactors_.end());
+}
+
+ZkDbObject* ZkDbDatabase::objectAt(uint64_t handle) const {
+    auto it = objects_.find(handle);
+    return it == objects_.end() ? nullptr : it->second.get();
+}
+
+void ZkDbDatabase::notifyModified(const ZkDbObject* obj) {
+    std::vector<ZkDbDatabaseReactor*> snapshot = reactors_;
+    for (ZkDbDatabaseReactor* r : snapshot) r->objectModified(this, obj);
+}
+
+void ZkDbDatabase::notifyErased(const ZkDbObject* obj, bool erased) {
+    std::vector<ZkDbDatabaseReactor*> snapshot = reactors_;
+    for (ZkDbDatabaseReactor* r : snapshot) r->objectErased(this, obj, erased);
+}

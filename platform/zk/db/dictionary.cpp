@@ -1,0 +1,121 @@
+#include "zk/db/dictionary.h"
+
+#include "zk/db/database.h"
+
+#include <cctype>
+
+ZK_RX_DEFINE_MEMBERS(ZkDbDictionary, ZkDbObject)
+
+std::string zkdbUpperKey(const std::string& key) {
+    std::string out = key;
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool zkdbEqualsIgnoreCase(const std::string& a, const std::string& b) {
+    return zkdbUpperKey(a) == zkdbUpperKey(b);
+}
+
+Zkad::ErrorStatus ZkDbDictionary::getAt(const std::string& key, ZkDbObjectId& id) const {
+    id = ZkDbObjectId();
+    auto it = entries_.find(zkdbUpperKey(key));
+    if (it == entries_.end()) return Zkad::eKeyNotFound;
+    id = it->second.id;
+    return Zkad::eOk;
+}
+
+bool ZkDbDictionary::has(const std::string& key) const {
+    return entries_.count(zkdbUpperKey(key)) != 0;
+}
+
+bool ZkDbDictionary::has(const ZkDbObjectId& id) const {
+    for (const auto& e : entries_)
+        if (e.second.id == id) return true;
+    return false;
+}
+
+std::string ZkDbDictionary::resolveKey(const std::string& key) const {
+    if (key != "*A" && key != "*a") return key;
+    for (unsigned n = 1;; ++n) {
+        std::string candidate = "*A" + std::to_string(n);
+        if (!has(candidate)) return candidate;
+    }
+}
+
+Zkad::ErrorStatus ZkDbDictionary::setAt(const std::string& key, ZkDbObject* obj, ZkDbObjectId& id,
+                                        std::string* actualKey) {
+    id = ZkDbObjectId();
+    if (!obj) return Zkad::eNullObjectPointer;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    if (key.empty()) return Zkad::eInvalidInput;
+    std::string name = resolveKey(key);
+    if (has(name)) return Zkad::eDuplicateKey;
+    ZkDbDatabase* db = database();
+    if (!db) return Zkad::eNoDatabase;
+    Zkad::ErrorStatus es = db->addZkDbObject(id, obj, objectId());
+    if (es != Zkad::eOk) return es;
+    entries_[zkdbUpperKey(name)] = Entry{name, id};
+    if (actualKey) *actualKey = name;
+    recordModified();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZkDbDictionary::setAt(const std::string& key, const ZkDbObjectId& id,
+                                        std::string* actualKey) {
+    if (id.isNull()) return Zkad::eNullObjectId;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    if (key.empty()) return Zkad::eInvalidInput;
+    std::string name = resolveKey(key);
+    if (has(name)) return Zkad::eDuplicateKey;
+    entries_[zkdbUpperKey(name)] = Entry{name, id};
+    if (actualKey) *actualKey = name;
+    if (ZkDbObject* obj = id.database() ? id.database()->objectAt(id.handle()) : nullptr)
+        obj->ownerId_ = objectId();
+    recordModified();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZkDbDictionary::remove(const std::string& key, ZkDbObjectId* id) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    auto it = entries_.find(zkdbUpperKey(key));
+    if (it == entries_.end()) return Zkad::eKeyNotFound;
+    if (id) *id = it->second.id;
+    entries_.erase(it);
+    recordModified();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZkDbDictionary::remove(const ZkDbObjectId& id) {
+    for (const auto& e : entries_)
+        if (e.second.id == id) return remove(e.second.name);
+    return Zkad::eKeyNotFound;
+}
+
+Zkad::ErrorStatus ZkDbDictionary::setName(const std::string& oldKey, const std::string& newKey) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    if (newKey.empty()) return Zkad::eInvalidInput;
+    auto it = entries_.find(zkdbUpperKey(oldKey));
+    if (it == entries_.end()) return Zkad::eKeyNotFound;
+    if (zkdbUpperKey(oldKey) != zkdbUpperKey(newKey) && has(newKey)) return Zkad::eDuplicateKey;
+    ZkDbObjectId id = it->second.id;
+    entries_.erase(it);
+    entries_[zkdbUpperKey(newKey)] = Entry{newKey, id};
+    recordModified();
+    return Zkad::eOk;
+}
+
+bool ZkDbDictionary::nameAt(const ZkDbObjectId& id, std::string& name) const {
+    for (const auto& e : entries_)
+        if (e.second.id == id) {
+            name = e.second.name;
+            return true;
+        }
+    return false;
+}
+
+std::vector<ZkDbDictionary::Entry> ZkDbDictionary::entries() const {
+    std::vector<Entry> out;
+    out.reserve(entries_.size());
+    for (const auto& e : entries_) out.push_back(e.second);
+    return out;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "zk/db/object.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+// A dictionary of named object ids, owned by the dictionary. Keys compare ignoring case and
+// keep the spelling they were entered with; iteration is in key order. The key "*A" asks for
+// an anonymous name "*A<n>" with the first number not in use.
+class ZkDbDictionary : public ZkDbObject {
+    ZK_RX_DECLARE_MEMBERS(ZkDbDictionary);
+
+public:
+    struct Entry {
+        std::string name;
+        ZkDbObjectId id;
+    };
+
+    // 22 when the key is not there.
+    Zkad::ErrorStatus getAt(const std::string& key, ZkDbObjectId& id) const;
+    bool has(const std::string& key) const;
+    bool has(const ZkDbObjectId& id) const;
+    // Adds a new object under key (23 when the key is taken) and makes the dictionary its owner.
+    // The object is left open for write. `actualKey` receives the key used (for "*A").
+    Zkad::ErrorStatus setAt(const std::string& key, ZkDbObject* obj, ZkDbObjectId& id,
+                            std::string* actualKey = nullptr);
+    // Enters an object that is already in the database under key; 23 when the key is taken.
+    Zkad::ErrorStatus setAt(const std::string& key, const ZkDbObjectId& id,
+                            std::string* actualKey = nullptr);
+    // Takes the entry out; the object stays in the database. 22 when the key is not there.
+    Zkad::ErrorStatus remove(const std::string& key, ZkDbObjectId* id = nullptr);
+    Zkad::ErrorStatus remove(const ZkDbObjectId& id);
+    // Renames an entry; 22 when the old key is missing, 23 when the new one is taken.
+    Zkad::ErrorStatus setName(const std::string& oldKey, const std::string& newKey);
+    bool nameAt(const ZkDbObjectId& id, std::string& name) const;
+    size_t numEntries() const { return entries_.size(); }
+    std::vector<Entry> entries() const;
+
+private:
+    std::string resolveKey(const std::string& key) const;
+    std::map<std::string, Entry> entries_; // by upper-cased key
+};
+
+// Upper-cases ASCII letters; the host's key comparisons ignore case this way.
+std::string zkdbUpperKey(const std::string& key);
+bool zkdbEqualsIgnoreCase(const std::string& a, const std::string& b);

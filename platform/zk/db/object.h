@@ -1,0 +1,128 @@
+#pragma once
+
+#include "zk/db/objectid.h"
+#include "zk/errorstatus.h"
+#include "zk/rx/object.h"
+
+class ZkDbDwgFiler;
+class ZkDbDxfFiler;
+
+namespace ZkDb {
+enum OpenMode { kForRead = 0, kForWrite = 1, kForNotify = 2 };
+}
+
+// A database-resident object. The database owns it once it is added; callers reach it by
+// opening its id and must close it again.
+class ZkDbObject : public ZkRxObject {
+    ZK_RX_DECLARE_MEMBERS(ZkDbObject);
+
+public:
+    ZkDbObject();
+    ~ZkDbObject() override;
+
+    ZkDbObjectId objectId() const { return id_; }
+    ZkDbObjectId ownerId() const { return ownerId_; }
+    Zkad::ErrorStatus setOwnerId(const ZkDbObjectId& owner);
+    ZkDbDatabase* database() const { return id_.database(); }
+
+    bool isReadEnabled() const { return readers_ > 0 || writer_ || notifiers_ > 0; }
+    bool isWriteEnabled() const { return writer_; }
+    bool isNotifyEnabled() const { return notifiers_ > 0; }
+    bool isNewObject() const { return id_.isNull(); }
+    // Checks that the object is open for write; false (and nothing else) otherwise.
+    bool assertWriteEnabled() const { return id_.isNull() || writer_; }
+    bool assertReadEnabled() const { return id_.isNull() || isReadEnabled(); }
+
+    // Marks the object modified; the mark is what a save and the modified notices look at.
+    void recordModified() {
+        modified_ = true;
+        dirty_ = true;
+    }
+    bool isModified() const { return modified_; }
+    void clearModified() { modified_ = false; }
+
+    bool isErased() const { return erased_; }
+    // Erases (true) or un-erases (false) the object; it must be open for write.
+    Zkad::ErrorStatus erase(bool erasing = true);
+
+    Zkad::ErrorStatus upgradeOpen();
+    Zkad::ErrorStatus downgradeOpen();
+    // Ends one open of the object.
+    Zkad::ErrorStatus close();
+
+    // Filing; the base class files nothing of its own.
+    virtual Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer);
+    virtual Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const;
+    virtual Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer);
+    virtual Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const;
+
+    // Hooks the database calls; the defaults do nothing.
+    virtual void subClose() {}
+    virtual Zkad::ErrorStatus subErase(bool /*erasing*/) { return Zkad::eOk; }
+
+private:
+    friend class ZkDbDatabase;
+    friend class ZkDbDictionary;
+    friend class ZkDbSymbolTable;
+    friend class ZkDbBlockTableRecord;
+    friend Zkad::ErrorStatus zkdbOpenObject(ZkDbObject*&, const ZkDbObjectId&, ZkDb::OpenMode,
+                                            bool);
+    ZkDbObjectId id_;
+    ZkDbObjectId ownerId_;
+    int readers_ = 0;
+    bool writer_ = false;
+    int notifiers_ = 0;
+    bool erased_ = false;
+    bool modified_ = false;
+    bool dirty_ = false; // modified during the current write open
+};
+
+// Opens id in mode and hands out the object. The object must be closed again.
+// 16 null id, eUnknownHandle for an id that names nothing, eWasErased for an erased object
+// unless openErased, 83 when the object is open for write already (or open for read and a
+// write open is asked for).
+Zkad::ErrorStatus zkdbOpenObject(ZkDbObject*& obj, const ZkDbObjectId& id, ZkDb::OpenMode mode,
+                                 bool openErased = false);
+
+// As zkdbOpenObject, and refuses with 46 an object that is not of class T.
+template <class T>
+Zkad::ErrorStatus zkdbOpenObject(T*& out, const ZkDbObjectId& id, ZkDb::OpenMode mode,
+                                 bool openErased = false) {
+    out = nullptr;
+    ZkDbObject* obj = nullptr;
+    Zkad::ErrorStatus es = zkdbOpenObject(obj, id, mode, openErased);
+    if (es != Zkad::eOk) return es;
+    out = T::cast(obj);
+    if (!out) {
+        obj->close();
+        return Zkad::eWrongObjectType;
+    }
+    return Zkad::eOk;
+}
+
+// A scoped open: opens in the constructor, closes in the destructor.
+template <class T> class ZkDbObjectPointer {
+public:
+    ZkDbObjectPointer() = default;
+    ZkDbObjectPointer(const ZkDbObjectId& id, ZkDb::OpenMode mode, bool openErased = false) {
+        status_ = zkdbOpenObject(obj_, id, mode, openErased);
+    }
+    ~ZkDbObjectPointer() { close(); }
+    ZkDbObjectPointer(const ZkDbObjectPointer&) = delete;
+    ZkDbObjectPointer& operator=(const ZkDbObjectPointer&) = delete;
+
+    Zkad::ErrorStatus openStatus() const { return status_; }
+    T* object() const { return obj_; }
+    T* operator->() const { return obj_; }
+    explicit operator bool() const { return obj_ != nullptr; }
+    Zkad::ErrorStatus close() {
+        if (!obj_) return Zkad::eOk;
+        Zkad::ErrorStatus es = obj_->close();
+        obj_ = nullptr;
+        return es;
+    }
+
+private:
+    T* obj_ = nullptr;
+    Zkad::ErrorStatus status_ = Zkad::eNullObjectId;
+};

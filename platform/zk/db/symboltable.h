@@ -1,0 +1,97 @@
+#pragma once
+
+#include "zk/db/object.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+// A named record of a symbol table (block, layer, ...).
+class ZkDbSymbolTableRecord : public ZkDbObject {
+    ZK_RX_DECLARE_MEMBERS(ZkDbSymbolTableRecord);
+
+public:
+    const std::string& getName() const { return name_; }
+    Zkad::ErrorStatus setName(const std::string& name);
+
+private:
+    std::string name_;
+};
+
+// A table of named records, owned by the table; names compare ignoring case.
+class ZkDbSymbolTable : public ZkDbObject {
+    ZK_RX_DECLARE_MEMBERS(ZkDbSymbolTable);
+
+public:
+    Zkad::ErrorStatus getAt(const std::string& name, ZkDbObjectId& id) const;
+    bool has(const std::string& name) const;
+    // Adds a new record (23 when its name is taken, 3 when it has none); left open for write.
+    Zkad::ErrorStatus add(ZkDbObjectId& id, ZkDbSymbolTableRecord* record);
+    // Records in the order they were added.
+    std::vector<ZkDbObjectId> recordIds() const { return order_; }
+    // Used when a drawing is read: enters an existing record under its name.
+    Zkad::ErrorStatus enterRecord(const std::string& name, const ZkDbObjectId& id);
+
+private:
+    std::map<std::string, ZkDbObjectId> byName_;
+    std::vector<ZkDbObjectId> order_;
+};
+
+class ZkDbEntity;
+
+// A block: an ordered list of entities. "*Model_Space" and "*Paper_Space" are the layouts.
+class ZkDbBlockTableRecord : public ZkDbSymbolTableRecord {
+    ZK_RX_DECLARE_MEMBERS(ZkDbBlockTableRecord);
+
+public:
+    // Adds a new entity to the drawing and to this block; the entity is left open for write.
+    Zkad::ErrorStatus appendZkDbEntity(ZkDbObjectId& id, ZkDbEntity* entity);
+    // The block's entities in order; erased ones only when asked.
+    std::vector<ZkDbObjectId> entityIds(bool includeErased = false) const;
+    bool isLayout() const;
+    // A block that stands for an external-reference drawing names that drawing's path.
+    const std::string& pathName() const { return pathName_; }
+    void setPathName(const std::string& path) { pathName_ = path; }
+    bool isFromExternalReference() const { return !pathName_.empty(); }
+    // Used when a drawing is read.
+    void enterEntity(const ZkDbObjectId& id) { entities_.push_back(id); }
+
+private:
+    std::vector<ZkDbObjectId> entities_;
+    std::string pathName_;
+};
+
+class ZkDbBlockTable : public ZkDbSymbolTable {
+    ZK_RX_DECLARE_MEMBERS(ZkDbBlockTable);
+};
+
+class ZkDbLayerTableRecord : public ZkDbSymbolTableRecord {
+    ZK_RX_DECLARE_MEMBERS(ZkDbLayerTableRecord);
+
+public:
+    bool isLocked() const { return locked_; }
+    void setIsLocked(bool locked) {
+        locked_ = locked;
+        recordModified();
+    }
+
+private:
+    bool locked_ = false;
+};
+
+class ZkDbLayerTable : public ZkDbSymbolTable {
+    ZK_RX_DECLARE_MEMBERS(ZkDbLayerTable);
+};
+
+// An object that lies in a block and is drawn. It sits on a layer, named.
+class ZkDbEntity : public ZkDbObject {
+    ZK_RX_DECLARE_MEMBERS(ZkDbEntity);
+
+public:
+    ZkDbObjectId blockId() const { return ownerId(); }
+    const std::string& layer() const { return layer_; }
+    Zkad::ErrorStatus setLayer(const std::string& layer);
+
+private:
+    std::string layer_ = "0";
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+// The one status type of the host runtime. Every operation that can fail returns one of these
+// values; the numbers are part of the modules' contract and never change.
+namespace Zkad {
+
+enum ErrorStatus : int {
+    eOk = 0,
+    eNotImplementedYet = 1,        // also: DXF output to a file filer
+    eNotApplicable = 2,
+    eInvalidInput = 3,
+    eNullObjectPointer = 15,
+    eNullObjectId = 16,
+    eNoInputObject = 20,
+    eKeyNotFound = 22,
+    eDuplicateKey = 23,
+    eInvalidIndex = 24,
+    eEmptyLayerKey = 33,
+    eNotABodyWrapper = 34,
+    eWrongDatabase = 35,           // an id of another drawing, or a block of an external reference
+    eEndOfObject = 41,             // normal end of a DXF item loop
+    eWrongObjectType = 46,
+    eBadDxfSequence = 51,
+    eWrongSubclassMarker = 52,
+    eWasOpenedForWrite = 83,
+    eWasOpenedForUndo = 84,
+    eGraphBusy = 85,
+    eOnLockedLayer = 87,
+    ePropertyLockedByStyle = 91,
+    eNoDatabase = 124,
+    eTransformRefused = 150,
+    eIndexOutOfRange = 151,
+    eCoverNeedsTwoFaces = 191,
+    eReferenceInvalid = 192,
+    eMakeMeProxy = 301,            // data written by a newer class version
+    eKernelFailure = 337,
+
+    // Statuses of our own stand-in host that the modules never name themselves.
+    eWasErased = 400,
+    eUnknownHandle = 401,
+    eFileNotFound = 402,
+    eFileAccessError = 403,
+    eNotADrawingFile = 404,
+    eCorruptDrawingFile = 405,
+    eNotAModule = 406,
+    eNoEntryPoint = 407,
+    eAlreadyLoaded = 408,
+    eNotLoaded = 409,
+    eWasNotOpen = 410,
+    eFilerError = 411,
+
+    // The modules' own negative values.
+    eObjectFromSession = -26,
+    eNoSuchProperty = -27,
+    eWrongValueType = -28,
+    eSystemValueNotSetA = -35,
+    eSystemValueNotSetB = -37,
+    eSystemValueNotSetC = -38,
+    eParserSelfReference = -44,
+    eParserNoVariable = -45,
+    eParserUnbalanced = -46,
+    eParserBadEnd = -47,
+    eNoMaxSizeRecord = -51,
+};
+
+// Name of a status for messages and the host's output; "eUnknown(<n>)" style text is left to
+// callers for values that are not in the list.
+const char* errorStatusText(ErrorStatus es);
+
+} // namespace Zkad

@@ -1,0 +1,71 @@
+#include "zk/rx/object.h"
+
+#include "zk/rx/dictionary.h"
+
+ZkRxObject::~ZkRxObject() = default;
+
+ZkRxClass* ZkRxObject::desc() {
+    return static_cast<ZkRxClass*>(zkrxClassDictionary()->at("ZkRxObject"));
+}
+
+ZkRxClass* ZkRxObject::isA() const { return ZkRxObject::desc(); }
+
+bool ZkRxObject::isKindOf(const ZkRxClass* cls) const {
+    const ZkRxClass* mine = isA();
+    return mine && cls && mine->isDerivedFrom(cls);
+}
+
+ZkRxClass::ZkRxClass(const std::string& name, ZkRxClass* parent, int dwgVersion,
+                     int maintenanceVersion, int proxyFlags, ZkRxCreateFn create,
+                     const std::string& dxfName, const std::string& appName)
+    : name_(name), parent_(parent), dwgVersion_(dwgVersion),
+      maintenanceVersion_(maintenanceVersion), proxyFlags_(proxyFlags), create_(create),
+      dxfName_(dxfName), appName_(appName) {}
+
+ZkRxClass::~ZkRxClass() = default;
+
+ZkRxClass* ZkRxClass::desc() {
+    return static_cast<ZkRxClass*>(zkrxClassDictionary()->at("ZkRxClass"));
+}
+
+ZkRxClass* ZkRxClass::isA() const { return ZkRxClass::desc(); }
+
+bool ZkRxClass::isDerivedFrom(const ZkRxClass* other) const {
+    for (const ZkRxClass* c = this; c; c = c->parent_)
+        if (c == other) return true;
+    return false;
+}
+
+ZkRxObject* ZkRxClass::create() const { return create_ ? create_() : nullptr; }
+
+ZkRxClass* newZkRxClass(const std::string& name, const std::string& parentName, int dwgVersion,
+                        int maintenanceVersion, int proxyFlags, ZkRxCreateFn create,
+                        const std::string& dxfName, const std::string& appName) {
+    ZkRxDictionary* classes = zkrxClassDictionary();
+    if (classes->has(name)) return nullptr;
+    ZkRxClass* parent = nullptr;
+    if (!parentName.empty()) {
+        parent = static_cast<ZkRxClass*>(classes->at(parentName));
+        if (!parent) return nullptr;
+    }
+    auto* cls = new ZkRxClass(name, parent, dwgVersion, maintenanceVersion, proxyFlags, create,
+                              dxfName, appName);
+    classes->atPut(name, cls);
+    return cls;
+}
+
+void deleteZkRxClass(ZkRxClass* cls) {
+    if (!cls) return;
+    ZkRxDictionary* classes = zkrxClassDictionary();
+    if (classes->at(cls->name()) == cls) classes->remove(cls->name());
+    delete cls;
+}
+
+ZkRxClass* zkrxPlatformClass(const char* name, ZkRxClass* parent, ZkRxCreateFn create,
+                             int proxyFlags, const char* dxfName) {
+    ZkRxDictionary* classes = zkrxClassDictionary();
+    if (ZkRxObject* found = classes->at(name)) return static_cast<ZkRxClass*>(found);
+    auto* cls = new ZkRxClass(name, parent, 0, 0, proxyFlags, create, dxfName ? dxfName : "", "");
+    classes->atPut(name, cls);
+    return cls;
+}

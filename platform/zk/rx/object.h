@@ -1,0 +1,85 @@
+#pragma once
+
+#include <string>
+
+// The host's class runtime: every runtime object answers its class descriptor, and `cast`
+// answers null for an object of another class, the way a checked down-cast would.
+class ZkRxClass;
+
+class ZkRxObject {
+public:
+    virtual ~ZkRxObject();
+    static ZkRxClass* desc();
+    static ZkRxObject* cast(const ZkRxObject* obj) { return const_cast<ZkRxObject*>(obj); }
+    virtual ZkRxClass* isA() const;
+    bool isKindOf(const ZkRxClass* cls) const;
+};
+
+using ZkRxCreateFn = ZkRxObject* (*)();
+
+// A runtime class descriptor. Created by `newZkRxClass`, owned by the "ClassDictionary".
+class ZkRxClass : public ZkRxObject {
+public:
+    ZkRxClass(const std::string& name, ZkRxClass* parent, int dwgVersion, int maintenanceVersion,
+              int proxyFlags, ZkRxCreateFn create, const std::string& dxfName,
+              const std::string& appName);
+    ~ZkRxClass() override;
+
+    static ZkRxClass* desc();
+    ZkRxClass* isA() const override;
+
+    const std::string& name() const { return name_; }
+    ZkRxClass* myParent() const { return parent_; }
+    int dwgVersion() const { return dwgVersion_; }
+    int maintenanceVersion() const { return maintenanceVersion_; }
+    int proxyFlags() const { return proxyFlags_; }
+    const std::string& dxfName() const { return dxfName_; }
+    const std::string& appName() const { return appName_; }
+    ZkRxCreateFn constructor() const { return create_; }
+
+    bool isDerivedFrom(const ZkRxClass* other) const;
+    // Creates an object through the class's creation function; null when it has none.
+    ZkRxObject* create() const;
+
+private:
+    std::string name_;
+    ZkRxClass* parent_;
+    int dwgVersion_;
+    int maintenanceVersion_;
+    int proxyFlags_;
+    ZkRxCreateFn create_;
+    std::string dxfName_;
+    std::string appName_;
+};
+
+// Creates a class descriptor and enters it in "ClassDictionary". The parent is looked up by
+// name and must already exist; null is returned (and nothing created) when it does not, or when
+// the name is taken.
+ZkRxClass* newZkRxClass(const std::string& name, const std::string& parentName,
+                        int dwgVersion = 0, int maintenanceVersion = 0, int proxyFlags = 0,
+                        ZkRxCreateFn create = nullptr, const std::string& dxfName = {},
+                        const std::string& appName = {});
+// Removes a class from "ClassDictionary" and deletes it.
+void deleteZkRxClass(ZkRxClass* cls);
+
+// Runtime-class members of a class whose descriptor the platform creates on first use.
+#define ZK_RX_DECLARE_MEMBERS(CLASS)                                                               \
+public:                                                                                            \
+    static ZkRxClass* desc();                                                                      \
+    static CLASS* cast(const ZkRxObject* obj) {                                                    \
+        return obj && obj->isKindOf(CLASS::desc())                                                 \
+                   ? const_cast<CLASS*>(static_cast<const CLASS*>(obj))                            \
+                   : nullptr;                                                                      \
+    }                                                                                              \
+    ZkRxClass* isA() const override
+
+// Defines `desc` and `isA` for a platform class: the descriptor is found in "ClassDictionary" or
+// created there (after its parent) on first use.
+#define ZK_RX_DEFINE_MEMBERS(CLASS, PARENT, ...)                                                   \
+    ZkRxClass* CLASS::desc() {                                                                     \
+        return zkrxPlatformClass(#CLASS, PARENT::desc(), ##__VA_ARGS__);                           \
+    }                                                                                              \
+    ZkRxClass* CLASS::isA() const { return CLASS::desc(); }
+
+ZkRxClass* zkrxPlatformClass(const char* name, ZkRxClass* parent, ZkRxCreateFn create = nullptr,
+                             int proxyFlags = 0, const char* dxfName = "");
