@@ -45,13 +45,14 @@ const char* errorStatusText(ErrorStatus es) {
     case eNotLoaded: return "eNotLoaded";
     case eWasNotOpen: return "eWasNotOpen";
     case eFilerError: return "eFilerError";
+    case eModuleInitFailed: return "eModuleInitFailed";
     case eObjectFromSession: return "eObjectFromSession";
     case eNoSuchProperty: return "eNoSuchProperty";
     case eWrongValueType: return "eWrongValueType";
     case eSystemValueNotSetA: return "eSystemValueNotSetA";
     case eSystemValueNotSetB: return "eSystemValueNotSetB";
     case eSystemValueNotSetC: return "eSystemValueNotSetC";
-    case eParserSelfReference: return "eParserSelfReference";
+    case eParserRepeatedVariable: return "eParserRepeatedVariable";
     case eParserNoVariable: return "eParserNoVariable";
     case eParserUnbalanced: return "eParserUnbalanced";
     case eParserBadEnd: return "eParserBadEnd";

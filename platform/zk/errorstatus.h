@@ -48,6 +48,7 @@ enum ErrorStatus : int {
     eNotLoaded = 409,
     eWasNotOpen = 410,
     eFilerError = 411,
+    eModuleInitFailed = 412,
 
     // The modules' own negative values.
     eObjectFromSession = -26,
@@ -56,7 +57,7 @@ enum ErrorStatus : int {
     eSystemValueNotSetA = -35,
     eSystemValueNotSetB = -37,
     eSystemValueNotSetC = -38,
-    eParserSelfReference = -44,
+    eParserRepeatedVariable = -44, // one parameter twice in a linear equation
     eParserNoVariable = -45,
     eParserUnbalanced = -46,
     eParserBadEnd = -47,

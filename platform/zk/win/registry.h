@@ -57,7 +57,7 @@ public:
     ZkRegKey* create(const std::string& path) { return root_.create(path); }
 
     // Files are JSON: {"keys": {name: {...}}, "values": {name: number | string}}. A missing
-    // file loads as an empty registry; a file that is not such a document is refused with
+    // file leaves the registry as it is (a first start has none); a file that is not such a document is refused with
     // eInvalidInput and leaves the registry as it was.
     Zkad::ErrorStatus load(const std::string& path);
     Zkad::ErrorStatus save(const std::string& path) const;

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "zk/errorstatus.h"
+#include "zk/rx/appmsg.h"
+
+#include <string>
+#include <vector>
+
+// The stand-in host: loads modules with dlopen, sends their entry point the host's messages,
+// and unloads them again.
+struct VhModule {
+    std::string name;                  // the file name without ".qmx"
+    std::string path;
+    void* handle = nullptr;
+    ZkRxEntryPointFn entryPoint = nullptr;
+    std::vector<std::string> classes;  // the classes of the module's registration records
+    std::vector<std::string> services; // services it entered in "ServiceDictionary"
+};
+
+class VhHost {
+public:
+    VhHost() = default;
+    ~VhHost();
+    VhHost(const VhHost&) = delete;
+    VhHost& operator=(const VhHost&) = delete;
+
+    // Loads and initialises a module. eFileNotFound for a missing file, eNotAModule for a file
+    // the loader refuses, eNoEntryPoint for a library without `zkrxEntryPoint`,
+    // eAlreadyLoaded for a module of that name, eModuleInitFailed when its initialisation
+    // fails (it is unloaded again). lastError() says more.
+    Zkad::ErrorStatus loadModule(const std::string& path);
+    // Sends the unload message and unloads the library; eNotLoaded for an unknown name.
+    Zkad::ErrorStatus unloadModule(const std::string& name);
+    // Unloads every module, the last loaded first.
+    void unloadAll();
+
+    const std::vector<VhModule>& modules() const { return modules_; }
+    const VhModule* findModule(const std::string& name) const;
+    // Sends a message to every loaded module, in load order.
+    void broadcast(ZkRx::AppMsgCode msg, void* packet);
+    const std::string& lastError() const { return lastError_; }
+
+private:
+    std::vector<VhModule> modules_;
+    std::string lastError_;
+};
+
+// The modules found in a folder, in loading order: Tessaly45 before the modules built on it
+// (Runnel45), the others by name.
+std::vector<std::string> vhFindModules(const std::string& folder);
+// The folder of the running executable.
+std::string vhExecutableFolder();

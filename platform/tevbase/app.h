@@ -1,0 +1,90 @@
+#pragma once
+
+#include "zk/errorstatus.h"
+#include "zk/rx/appmsg.h"
+#include "zk/rx/service.h"
+
+#include <string>
+#include <vector>
+
+class TevResourceModule;
+class ZkRegKey;
+
+// The class library's record of an extension library: filled by the extension-module
+// initialisation when a module attaches, emptied when it detaches.
+struct TevExtensionModule {
+    bool initialized = false;
+    void* instanceHandle = nullptr;
+};
+
+// Initialises the record for a module; false (and the module load fails) for a null handle or
+// a record that is initialised already.
+bool tevInitExtensionModule(TevExtensionModule& ext, void* instanceHandle);
+void tevTermExtensionModule(TevExtensionModule& ext);
+// The dynamic-link-library record: the extension library joins the class library's list.
+void tevAddExtensionLibrary(TevExtensionModule* ext);
+size_t tevExtensionLibraryCount();
+
+// The root of the product's registry keys; each module's key is
+// <root>\TEV\4.5\<module name>, holding "Preferences" and "DisplayRepresentations".
+extern const char* const kTevProductRegistryRoot;
+
+// The base application class of every module. The dispatcher turns the host's messages into
+// calls of its virtual operations; a module overrides what it needs.
+class TevAppZor : public ZkRxService {
+    ZK_RX_DECLARE_MEMBERS(TevAppZor);
+
+public:
+    // The module name comes twice, as the host's applications pass it: as characters and as a
+    // string object. The instance handle is read through its address, so an application made
+    // before the handle is known still sees it.
+    TevAppZor(const char* moduleName, const std::string& moduleNameString,
+              void* const* instanceHandle, TevExtensionModule* extension);
+    ~TevAppZor() override;
+
+    const std::string& moduleName() const { return moduleName_; }
+    void* instanceHandle() const { return instanceHandle_ ? *instanceHandle_ : nullptr; }
+    void* const* instanceHandleAddress() const { return instanceHandle_; }
+    TevExtensionModule* extensionModule() const { return extension_; }
+    // The handle the application registers with the host's dynamic linker.
+    void* appPackage() { return this; }
+
+    const TevResourceModule* resourceModule() const { return resources_; }
+    void setResourceModule(const TevResourceModule* module) { resources_ = module; }
+
+    // The application's registry key path, and the key itself (null when it does not exist).
+    std::string registryKeyPath() const;
+    ZkRegKey* registryKey() const;
+
+    virtual Zkad::ErrorStatus onInitialize() { return Zkad::eOk; }
+    virtual Zkad::ErrorStatus onUnload() { return Zkad::eOk; }
+    virtual Zkad::ErrorStatus setUpWorkingDrawing() { return Zkad::eOk; }
+    virtual Zkad::ErrorStatus discardPendingUpdates() { return Zkad::eOk; }
+    virtual void getDependencyNames(std::vector<std::string>& /*names*/) {}
+    virtual std::string& getDisplayName(std::string& name) {
+        name = moduleName_;
+        return name;
+    }
+    virtual Zkad::ErrorStatus initScheduleData();
+    virtual Zkad::ErrorStatus uninitScheduleData();
+    virtual void loadDisplayRepresentations() {}
+    virtual void unloadDisplayRepresentations() {}
+
+protected:
+    // The base application's own part of the schedule-data set-up.
+    Zkad::ErrorStatus baseInitScheduleData();
+    Zkad::ErrorStatus baseUninitScheduleData();
+
+private:
+    std::string moduleName_;
+    void* const* instanceHandle_;
+    TevExtensionModule* extension_;
+    const TevResourceModule* resources_ = nullptr;
+};
+
+// The application dispatcher. Initialisation creates every recorded class of the module, then
+// runs onInitialize, initScheduleData (whose failure undoes onInitialize and fails the load) and
+// loadDisplayRepresentations; unload runs unloadDisplayRepresentations, uninitScheduleData and
+// onUnload. A drawing that becomes the working drawing gets setUpWorkingDrawing; one that closes
+// gets discardPendingUpdates.
+ZkRx::AppRetCode tevAppDispatch(ZkRx::AppMsgCode msg, void* packet, TevAppZor* app);

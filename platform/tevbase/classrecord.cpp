@@ -1,0 +1,78 @@
+#include "tevbase/classrecord.h"
+
+#include "zk/rx/dictionary.h"
+#include "zk/rx/service.h"
+
+#include <algorithm>
+
+namespace {
+
+std::vector<const TevClassRecord*>& allRecords() {
+    static std::vector<const TevClassRecord*>* records = new std::vector<const TevClassRecord*>;
+    return *records;
+}
+
+} // namespace
+
+TevClassRecord::TevClassRecord(const TevClassRecordInfo& info) : info_(info) {
+    allRecords().push_back(this);
+}
+
+TevClassRecord::~TevClassRecord() {
+    auto& records = allRecords();
+    records.erase(std::remove(records.begin(), records.end(), this), records.end());
+    if (ZkRxClass* cls = info_.desc ? info_.desc() : nullptr) deleteZkRxClass(cls);
+}
+
+std::vector<const TevClassRecord*> tevClassRecordsOf(void* const* moduleHandle) {
+    std::vector<const TevClassRecord*> out;
+    for (const TevClassRecord* r : allRecords())
+        if (r->info().moduleHandle == moduleHandle) out.push_back(r);
+    return out;
+}
+
+std::vector<const TevClassRecord*> tevClassRecordsOfInstance(const void* instanceHandle) {
+    std::vector<const TevClassRecord*> out;
+    if (!instanceHandle) return out;
+    for (const TevClassRecord* r : allRecords())
+        if (r->info().moduleHandle && *r->info().moduleHandle == instanceHandle) out.push_back(r);
+    return out;
+}
+
+int tevCreateModuleClasses(void* const* moduleHandle) {
+    int failures = 0;
+    for (const TevClassRecord* r : tevClassRecordsOf(moduleHandle))
+        if (!r->info().createClass || !r->info().createClass()) ++failures;
+    return failures;
+}
+
+ZkRxClass* tevCreateClass(ZkRxClass*& cache, const char* name, const char* parentName,
+                          TevClassKind kind, int proxyFlags, ZkRxCreateFn create,
+                          const char* dxfName, const char* appName) {
+    ZkRxDictionary* classes = zkrxClassDictionary();
+    ZkRxObject* existing = classes->at(name);
+    if (cache && existing == cache) return cache;
+    if (existing) {
+        // Another descriptor under our name: two modules disagree about a class.
+        zkrxAbort("Class mismatch");
+        return nullptr;
+    }
+    switch (kind) {
+    case TevClassKind::Persistent:
+        cache = newZkRxClass(name, parentName, 23, 3, proxyFlags, create, dxfName, appName);
+        break;
+    case TevClassKind::Filed:
+        cache = newZkRxClass(name, parentName, 0, 0, 45, create, "", "");
+        break;
+    case TevClassKind::Transient:
+        cache = newZkRxClass(name, parentName, 0, 0, 0, nullptr, "", "");
+        break;
+    }
+    return cache;
+}
+
+ZkRxClass* tevLookUpClass(ZkRxClass*& cache, const char* name) {
+    if (cache) return cache;
+    cache = static_cast<ZkRxClass*>(zkrxClassDictionary()->at(name));
+    return cache;
+}

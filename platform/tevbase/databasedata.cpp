@@ -1,0 +1,93 @@
+#include "tevbase/databasedata.h"
+
+#include "zk/db/database.h"
+#include "zk/rx/event.h"
+
+#include <vector>
+
+ZK_RX_DEFINE_MEMBERS(TevDatabaseData, ZkRxObject)
+
+TevDatabaseData::~TevDatabaseData() = default;
+
+namespace {
+
+bool gFailCreation = false;
+
+std::map<const void*, std::unique_ptr<TevDatabaseDataMap>>& allMaps() {
+    static auto* maps = new std::map<const void*, std::unique_ptr<TevDatabaseDataMap>>;
+    return *maps;
+}
+
+// Drops every module's data of a drawing that is being destroyed.
+class DatabaseDataReaper : public ZkRxEventReactor {
+public:
+    void databaseToBeDestroyed(ZkDbDatabase* db) override {
+        for (auto& m : allMaps()) m.second->release(db);
+    }
+};
+
+void watchDatabases() {
+    static DatabaseDataReaper* reaper = nullptr;
+    if (reaper) return;
+    reaper = new DatabaseDataReaper;
+    zkrxEvent()->addReactor(reaper);
+}
+
+} // namespace
+
+TevDatabaseDataMap::~TevDatabaseDataMap() {
+    while (!data_.empty()) data_.erase(data_.begin());
+}
+
+TevDatabaseData* TevDatabaseDataMap::get(ZkDbDatabase* db) {
+    if (!db) return nullptr;
+    if (TevDatabaseData* found = find(db)) return found;
+    if (gFailCreation) return nullptr;
+    ZkRxObject* obj = dataClass_ ? dataClass_->create() : nullptr;
+    TevDatabaseData* data = TevDatabaseData::cast(obj);
+    if (!data) {
+        delete obj;
+        return nullptr;
+    }
+    data->db_ = db;
+    data_[db].reset(data);
+    data->initialize();
+    return data;
+}
+
+TevDatabaseData* TevDatabaseDataMap::find(ZkDbDatabase* db) const {
+    auto it = data_.find(db);
+    return it == data_.end() ? nullptr : it->second.get();
+}
+
+void TevDatabaseDataMap::release(ZkDbDatabase* db) {
+    auto it = data_.find(db);
+    if (it == data_.end()) return;
+    // Taken out of the map first so that the data's destructor cannot find itself.
+    std::unique_ptr<TevDatabaseData> data = std::move(it->second);
+    data_.erase(it);
+}
+
+Zkad::ErrorStatus tevRegisterDatabaseDataClass(const void* moduleHandle, ZkRxClass* dataClass,
+                                               TevDatabaseDataMap*& map) {
+    map = nullptr;
+    if (!moduleHandle || !dataClass) return Zkad::eNullObjectPointer;
+    auto& maps = allMaps();
+    if (maps.count(moduleHandle)) return Zkad::eDuplicateKey;
+    watchDatabases();
+    auto& slot = maps[moduleHandle];
+    slot = std::make_unique<TevDatabaseDataMap>(dataClass);
+    map = slot.get();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus tevUnregisterDatabaseDataClass(const void* moduleHandle) {
+    auto& maps = allMaps();
+    auto it = maps.find(moduleHandle);
+    if (it == maps.end()) return Zkad::eKeyNotFound;
+    std::unique_ptr<TevDatabaseDataMap> map = std::move(it->second);
+    maps.erase(it);
+    return Zkad::eOk;
+}
+
+void tevFailDatabaseDataCreation(bool fail) { gFailCreation = fail; }

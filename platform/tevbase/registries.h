@@ -1,0 +1,55 @@
+#pragma once
+
+#include "zk/errorstatus.h"
+
+#include <string>
+#include <vector>
+
+class ZkRxClass;
+
+// The base library's registries that modules fill at initialisation and empty at unload.
+// Every registration and removal is also written to the host's trace, in order.
+
+// Persistent class ids: the number under which an implementation class is filed.
+// 23 when the class or the number is taken, 15 for a null class.
+Zkad::ErrorStatus tevRegisterPersistentId(ZkRxClass* cls, int id);
+// 22 when the class has no id.
+Zkad::ErrorStatus tevUnregisterPersistentId(ZkRxClass* cls);
+// The id of a class, -1 when it has none.
+int tevPersistentIdOf(const ZkRxClass* cls);
+// The class filed under id, null when none.
+ZkRxClass* tevClassOfPersistentId(int id);
+
+// Style classes.
+Zkad::ErrorStatus tevRegisterStyleClass(ZkRxClass* cls);
+Zkad::ErrorStatus tevUnregisterStyleClass(ZkRxClass* cls);
+std::vector<ZkRxClass*> tevStyleClasses();
+
+// A classification manager: the classifications of the styles of one style class.
+class TevClassificationManager {
+public:
+    TevClassificationManager(ZkRxClass* styleClass, std::string classificationText)
+        : styleClass_(styleClass), text_(std::move(classificationText)) {}
+    virtual ~TevClassificationManager() = default;
+    ZkRxClass* styleClass() const { return styleClass_; }
+    const std::string& classificationText() const { return text_; }
+
+private:
+    ZkRxClass* styleClass_;
+    std::string text_;
+};
+
+Zkad::ErrorStatus tevRegisterClassificationManager(TevClassificationManager* manager);
+Zkad::ErrorStatus tevUnregisterClassificationManager(TevClassificationManager* manager);
+std::vector<TevClassificationManager*> tevClassificationManagers();
+
+// Display-representation names per object class. The list stays the caller's.
+Zkad::ErrorStatus tevRegisterDisplayRepresentations(ZkRxClass* cls,
+                                                    const std::vector<std::string>* names);
+Zkad::ErrorStatus tevUnregisterDisplayRepresentations(ZkRxClass* cls);
+const std::vector<std::string>* tevDisplayRepresentationsOf(const ZkRxClass* cls);
+
+// The base library's error reporter: keeps the last report and writes it to the host's output.
+void tevReportError(Zkad::ErrorStatus es, const std::string& where);
+Zkad::ErrorStatus tevLastReportedError();
+void tevClearReportedError();

@@ -1,0 +1,170 @@
+#include "tessaly45/frame/app.h"
+
+#include "tessaly45/frame/registration.h"
+#include "tessaly45/frame/services.h"
+#include "tessaly45/space/locationfinders.h"
+#include "tevbase/registries.h"
+#include "tevresmgr/strings.h"
+#include "tevscheduledata/registries.h"
+#include "zk/rx/dictionary.h"
+#include "zk/solidmodeler.h"
+#include "zk/win/registry.h"
+
+TEV_RX_DEFINE_TRANSIENT(TessalyApp, TevAppZor)
+
+namespace {
+
+ZkRxClass* classNamed(const char* name) {
+    return static_cast<ZkRxClass*>(zkrxClassDictionary()->at(name));
+}
+
+// One classification manager per style class, made on first request and freed when the
+// library detaches.
+TevClassificationManager* gClassificationManagers[12] = {};
+static_assert(sizeof gClassificationManagers / sizeof gClassificationManagers[0] == 12);
+
+TevClassificationManager* classificationManager(size_t index) {
+    TevClassificationManager*& slot = gClassificationManagers[index];
+    if (!slot) {
+        const TessalyClassificationEntry& e = kTessalyClassifications[index];
+        slot = new TevClassificationManager(classNamed(e.styleClass), e.classificationText);
+    }
+    return slot;
+}
+
+} // namespace
+
+void tessalyFreeClassificationManagers() {
+    for (TevClassificationManager*& m : gClassificationManagers) {
+        delete m;
+        m = nullptr;
+    }
+}
+
+TessalyApp::TessalyApp(void* const* instanceHandle, TevExtensionModule* extension)
+    : TevAppZor("Tessaly45", std::string("Tessaly45"), instanceHandle, extension) {
+    setResourceModule(tevbResourceModule());
+}
+
+TessalyApp::~TessalyApp() {
+    // The lists themselves are freed by unloadDisplayRepresentations.
+    displayRepresentations_.clear();
+}
+
+// The classes of the lists below are registered only once they exist in the class dictionary:
+// a family that is not built yet keeps its place (and its persistent id) reserved.
+Zkad::ErrorStatus TessalyApp::onInitialize() {
+    zkStartSolidModeler();
+    if (ZkRxDynamicLinker* linker = zkrxDynamicLinker()) linker->registerApp(appPackage());
+    for (size_t i = 0; i < kTessalyPersistentIdCount; ++i)
+        if (ZkRxClass* cls = classNamed(kTessalyPersistentIdClasses[i]))
+            tevRegisterPersistentId(cls, kTessalyFirstPersistentId + static_cast<int>(i));
+    for (size_t i = 0; i < kTessalyStyleClassCount; ++i)
+        if (ZkRxClass* cls = classNamed(kTessalyStyleClasses[i])) tevRegisterStyleClass(cls);
+    for (size_t i = 0; i < kTessalyClassificationCount; ++i)
+        if (classNamed(kTessalyClassifications[i].styleClass))
+            tevRegisterClassificationManager(classificationManager(i));
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TessalyApp::onUnload() {
+    for (size_t i = 0; i < kTessalyClassificationCount; ++i)
+        if (classNamed(kTessalyClassifications[i].styleClass))
+            tevUnregisterClassificationManager(classificationManager(i));
+    for (size_t i = 0; i < kTessalyStyleClassCount; ++i)
+        if (ZkRxClass* cls = classNamed(kTessalyStyleClasses[i])) tevUnregisterStyleClass(cls);
+    for (size_t i = 0; i < kTessalyPersistentIdCount; ++i)
+        if (ZkRxClass* cls = classNamed(kTessalyPersistentIdClasses[i]))
+            tevUnregisterPersistentId(cls);
+    zkEndSolidModeler();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TessalyApp::setUpWorkingDrawing() { return Zkad::eOk; }
+
+Zkad::ErrorStatus TessalyApp::discardPendingUpdates() {
+    TessalyServices* services = TessalyServices::instance();
+    if (!services) return Zkad::eOk;
+    if (TevbDatabaseDataTessaly* data = services->getDatabaseData(services->currentDatabase()))
+        data->clearPendingSets();
+    return Zkad::eOk;
+}
+
+void TessalyApp::getDependencyNames(std::vector<std::string>& names) {
+    names.push_back("TevArchBase40");
+    names.push_back("TevScheduleData40");
+}
+
+std::string& TessalyApp::getDisplayName(std::string& name) {
+    name = tevLoadString(tevbResourceModule(), 713);
+    return name;
+}
+
+Zkad::ErrorStatus TessalyApp::initScheduleData() {
+    Zkad::ErrorStatus es = baseInitScheduleData();
+    if (es != Zkad::eOk) return es;
+    es = tevScheduleDataInitApp(moduleName());
+    if (es != Zkad::eOk) return es;
+    es = TessalyServices::createOrAddRef(this);
+    if (es != Zkad::eOk) return es;
+    if (TevClassListRegistry* queries = tevScheduleQueryRegistry())
+        for (size_t i = 0; i < kTessalyQueryClassCount; ++i)
+            if (ZkRxClass* cls = classNamed(kTessalyQueryClasses[i])) queries->registerClass(cls);
+    if (TevClassListRegistry* specs = tevScheduleCompSpecRegistry())
+        for (size_t i = 0; i < kTessalyCompSpecClassCount; ++i)
+            if (ZkRxClass* cls = classNamed(kTessalyCompSpecClasses[i])) specs->registerClass(cls);
+    spaceLocationFinder_ = std::make_unique<TevbPropertyDefLocationFinderTevbDbESpace>();
+    zoneLocationFinder_ = std::make_unique<TevbPropertyDefLocationFinderTevbDbEZone>();
+    TevLocationFinderRegistry* finders = tevScheduleLocationFinderRegistry();
+    finders->registerFinder(spaceLocationFinder_.get());
+    finders->registerFinder(zoneLocationFinder_.get());
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TessalyApp::uninitScheduleData() {
+    if (TevClassListRegistry* specs = tevScheduleCompSpecRegistry())
+        for (size_t i = 0; i < kTessalyCompSpecClassCount; ++i)
+            if (ZkRxClass* cls = classNamed(kTessalyCompSpecClasses[i]))
+                specs->unregisterClass(cls);
+    if (TevClassListRegistry* queries = tevScheduleQueryRegistry())
+        for (size_t i = 0; i < kTessalyQueryClassCount; ++i)
+            if (ZkRxClass* cls = classNamed(kTessalyQueryClasses[i]))
+                queries->unregisterClass(cls);
+    TevLocationFinderRegistry* finders = tevScheduleLocationFinderRegistry();
+    finders->unregisterFinder(spaceLocationFinder_.get());
+    finders->unregisterFinder(zoneLocationFinder_.get());
+    spaceLocationFinder_.reset();
+    zoneLocationFinder_.reset();
+    TessalyServices::release(this);
+    tevScheduleDataUninitApp(moduleName());
+    baseUninitScheduleData();
+    return Zkad::eOk;
+}
+
+void TessalyApp::loadDisplayRepresentations() {
+    ZkRegKey* appKey = registryKey();
+    ZkRegKey* reps = appKey ? appKey->open("DisplayRepresentations") : nullptr;
+    if (reps) {
+        std::string className;
+        for (size_t i = 0; reps->enumSubKey(i, className); ++i) {
+            ZkRxClass* cls = classNamed(className.c_str());
+            if (!cls) continue; // a class of a module that is not loaded
+            auto* names = new std::vector<std::string>;
+            ZkRegKey* classKey = reps->open(className);
+            std::string rep;
+            for (size_t j = 0; classKey && classKey->enumSubKey(j, rep); ++j)
+                names->push_back(rep);
+            if (!displayRepresentations_.emplace(cls, names).second) delete names;
+        }
+    }
+    for (auto& entry : displayRepresentations_)
+        tevRegisterDisplayRepresentations(entry.first, entry.second);
+}
+
+void TessalyApp::unloadDisplayRepresentations() {
+    for (auto& entry : displayRepresentations_) {
+        tevUnregisterDisplayRepresentations(entry.first);
+        delete entry.second;
+    }
+    displayRepresentations_.clear();
+}

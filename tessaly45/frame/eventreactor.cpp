@@ -1,0 +1,26 @@
+#include "tessaly45/frame/eventreactor.h"
+
+#include "tessaly45/frame/services.h"
+#include "zk/rx/dictionary.h"
+
+TEV_RX_DEFINE_TRANSIENT(TessalyEventReactor, ZkRxEventReactor)
+TEV_RX_DEFINE_TRANSIENT(TevbAppEditorServices, ZkRxService)
+
+TessalyEventReactor::TessalyEventReactor() { zkrxEvent()->addReactor(this); }
+
+TessalyEventReactor::~TessalyEventReactor() { zkrxEvent()->removeReactor(this); }
+
+void TessalyEventReactor::dwgFileOpened(ZkDbDatabase* db, const std::string& fileName) {
+    TessalyServices* services = TessalyServices::instance();
+    if (!services) return;
+    if (TevbDatabaseDataTessaly* data = services->getDatabaseData(db)) data->fileName = fileName;
+}
+
+TevbAppEditorServices::~TevbAppEditorServices() {
+    // The services must not keep answering with an object that is gone.
+    TessalyServices* services = nullptr;
+    if (ZkRxDictionary* dict = zkrxServiceDictionary())
+        services = TessalyServices::cast(dict->at("TessalyServices"));
+    if (services && services->registeredEditorServices_ == this)
+        services->registeredEditorServices_ = nullptr;
+}

@@ -1,0 +1,119 @@
+#include "tevbase/classrecord.h"
+
+#include "zk/rx/dictionary.h"
+#include "zk/rx/service.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+std::string gAbortMessage;
+void recordAbort(const char* msg) { gAbortMessage = msg; }
+
+struct AbortCapture {
+    ZkRxAbortHook previous = zkrxSetAbortHook(recordAbort);
+    AbortCapture() { gAbortMessage.clear(); }
+    ~AbortCapture() { zkrxSetAbortHook(previous); }
+};
+} // namespace
+
+TEST(ClassCreation, CreatingTwiceAnswersTheSameDescriptorAndCreatesNothingNew) {
+    ZkRxClass* cache = nullptr;
+    ZkRxClass* first = tevCreateClass(cache, "TestTwiceClass", "ZkRxObject",
+                                      TevClassKind::Persistent, 893, nullptr, "TEST_TWICE", "App");
+    ASSERT_NE(first, nullptr);
+    size_t count = zkrxClassDictionary()->numEntries();
+    ZkRxClass* second = tevCreateClass(cache, "TestTwiceClass", "ZkRxObject",
+                                       TevClassKind::Persistent, 893, nullptr, "TEST_TWICE", "App");
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(zkrxClassDictionary()->numEntries(), count);
+    EXPECT_EQ(first->dwgVersion(), 23);
+    EXPECT_EQ(first->maintenanceVersion(), 3);
+    EXPECT_EQ(first->proxyFlags(), 893);
+    EXPECT_EQ(first->dxfName(), "TEST_TWICE");
+    deleteZkRxClass(first);
+}
+
+TEST(ClassCreation, TheThreeKindsCarryTheirArguments) {
+    struct Case {
+        TevClassKind kind;
+        int proxyFlags;
+        const char* dxf;
+        int wantProxy;
+        const char* wantDxf;
+    } cases[] = {
+        {TevClassKind::Persistent, 129, "TEST_P", 129, "TEST_P"},
+        {TevClassKind::Filed, 0, "IGNORED", 45, ""},
+        {TevClassKind::Transient, 7, "IGNORED", 0, ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        ZkRxClass* cache = nullptr;
+        std::string name = "TestKindClass" + std::to_string(n++);
+        ZkRxClass* cls = tevCreateClass(cache, name.c_str(), "ZkRxObject", c.kind, c.proxyFlags,
+                                        nullptr, c.dxf, "App");
+        ASSERT_NE(cls, nullptr);
+        EXPECT_EQ(cls->proxyFlags(), c.wantProxy) << name;
+        EXPECT_EQ(cls->dxfName(), c.wantDxf) << name;
+        deleteZkRxClass(cls);
+    }
+}
+
+TEST(ClassCreation, ADifferentDescriptorUnderTheNameStopsWithClassMismatch) {
+    AbortCapture capture;
+    ZkRxClass* cache = nullptr;
+    ZkRxClass* mine = tevCreateClass(cache, "TestMismatch", "ZkRxObject", TevClassKind::Transient,
+                                     0, nullptr, "", "");
+    ASSERT_NE(mine, nullptr);
+    // Another module replaces the entry behind our back.
+    deleteZkRxClass(mine);
+    ZkRxClass* theirs = newZkRxClass("TestMismatch", "ZkRxObject");
+    ZkRxClass* stale = reinterpret_cast<ZkRxClass*>(&capture); // any non-null, not the entry
+    EXPECT_EQ(tevCreateClass(stale, "TestMismatch", "ZkRxObject", TevClassKind::Transient, 0,
+                             nullptr, "", ""),
+              nullptr);
+    EXPECT_EQ(gAbortMessage, "Class mismatch");
+    deleteZkRxClass(theirs);
+}
+
+TEST(ClassLookup, AnswersNullUntilTheClassExistsThenCaches) {
+    ZkRxClass* cache = nullptr;
+    EXPECT_EQ(tevLookUpClass(cache, "TestLateClass"), nullptr);
+    EXPECT_EQ(cache, nullptr);
+    ZkRxClass* cls = newZkRxClass("TestLateClass", "ZkRxObject");
+    EXPECT_EQ(tevLookUpClass(cache, "TestLateClass"), cls);
+    EXPECT_EQ(cache, cls);
+    deleteZkRxClass(cls);
+}
+
+namespace {
+void* gFakeModuleHandle = reinterpret_cast<void*>(0x1234);
+
+class TestRecordedA : public ZkRxObject {
+    TEV_RX_DECLARE_MEMBERS(TestRecordedA);
+};
+class TestRecordedB : public TestRecordedA {
+    TEV_RX_DECLARE_MEMBERS(TestRecordedB);
+};
+TEV_RX_DEFINE_TRANSIENT(TestRecordedA, ZkRxObject)
+TEV_RX_DEFINE_TRANSIENT(TestRecordedB, TestRecordedA)
+} // namespace
+
+TEST(ClassRecords, TheCreationPassMakesClassesInRecordOrderAndRecordsRemoveThem) {
+    {
+        TevClassRecord a(tevRecordInfo<TestRecordedA, ZkRxObject>(&gFakeModuleHandle, 12));
+        TevClassRecord b(tevRecordInfo<TestRecordedB, TestRecordedA>(&gFakeModuleHandle));
+        EXPECT_EQ(a.info().stringId1, 12);
+        EXPECT_EQ(a.info().stringId2, -1);
+        EXPECT_EQ(b.info().stringId1, -1);
+        EXPECT_EQ(tevClassRecordsOf(&gFakeModuleHandle).size(), 2u);
+        EXPECT_EQ(TestRecordedB::desc(), nullptr);
+        EXPECT_EQ(tevCreateModuleClasses(&gFakeModuleHandle), 0);
+        ASSERT_NE(TestRecordedB::desc(), nullptr);
+        EXPECT_TRUE(TestRecordedB::desc()->isDerivedFrom(TestRecordedA::desc()));
+        TestRecordedB obj;
+        EXPECT_EQ(TestRecordedA::cast(&obj), &obj);
+    }
+    EXPECT_EQ(zkrxClassDictionary()->at("TestRecordedA"), nullptr);
+    EXPECT_EQ(zkrxClassDictionary()->at("TestRecordedB"), nullptr);
+    EXPECT_TRUE(tevClassRecordsOf(&gFakeModuleHandle).empty());
+}

@@ -1,0 +1,141 @@
+#include "zk/db/database.h"
+#include "zk/db/dictionary.h"
+#include "zk/db/symboltable.h"
+
+#include <gtest/gtest.h>
+
+TEST(Database, ANewDrawingHasItsDictionaryAndBothSpaces) {
+    ZkDbDatabase db;
+    EXPECT_FALSE(db.namedObjectsDictionaryId().isNull());
+    EXPECT_FALSE(db.modelSpaceId().isNull());
+    EXPECT_FALSE(db.paperSpaceId().isNull());
+    ZkDbObjectPointer<ZkDbBlockTableRecord> ms(db.modelSpaceId(), ZkDb::kForRead);
+    ASSERT_TRUE(ms);
+    EXPECT_EQ(ms->getName(), "*Model_Space");
+    EXPECT_TRUE(ms->isLayout());
+}
+
+TEST(Database, OpenModesFollowTheHostsRules) {
+    ZkDbDatabase db;
+    ZkDbObjectId id = db.namedObjectsDictionaryId();
+    ZkDbObject* w = nullptr;
+    ASSERT_EQ(zkdbOpenObject(w, id, ZkDb::kForWrite), Zkad::eOk);
+    ZkDbObject* second = nullptr;
+    EXPECT_EQ(zkdbOpenObject(second, id, ZkDb::kForWrite), Zkad::eWasOpenedForWrite);
+    EXPECT_EQ(zkdbOpenObject(second, id, ZkDb::kForRead), Zkad::eWasOpenedForWrite);
+    EXPECT_EQ(second, nullptr);
+    ZkDbObject* notify = nullptr;
+    EXPECT_EQ(zkdbOpenObject(notify, id, ZkDb::kForNotify), Zkad::eOk);
+    notify->close();
+    w->close();
+    ZkDbObject* r1 = nullptr;
+    ZkDbObject* r2 = nullptr;
+    ASSERT_EQ(zkdbOpenObject(r1, id, ZkDb::kForRead), Zkad::eOk);
+    ASSERT_EQ(zkdbOpenObject(r2, id, ZkDb::kForRead), Zkad::eOk);
+    EXPECT_EQ(zkdbOpenObject(second, id, ZkDb::kForWrite), Zkad::eWasOpenedForWrite);
+    r1->close();
+    r2->close();
+    EXPECT_EQ(r2->close(), Zkad::eWasNotOpen);
+
+    EXPECT_EQ(zkdbOpenObject(second, ZkDbObjectId(), ZkDb::kForRead), Zkad::eNullObjectId);
+    EXPECT_EQ(zkdbOpenObject(second, ZkDbObjectId(&db, 99999), ZkDb::kForRead),
+              Zkad::eUnknownHandle);
+    ZkDbDictionary* wrongClass = nullptr;
+    ZkDbObjectPointer<ZkDbBlockTable> asTable(id, ZkDb::kForRead);
+    EXPECT_EQ(asTable.openStatus(), Zkad::eWrongObjectType);
+    (void)wrongClass;
+}
+
+TEST(Database, EraseAndUnEraseNeedAWriteOpen) {
+    ZkDbDatabase db;
+    ZkDbObjectId entId;
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> ms(db.modelSpaceId(), ZkDb::kForWrite);
+        auto* ent = new ZkDbEntity;
+        ASSERT_EQ(ms->appendZkDbEntity(entId, ent), Zkad::eOk);
+        EXPECT_EQ(ent->blockId(), db.modelSpaceId());
+        ent->close();
+    }
+    ZkDbObject* obj = nullptr;
+    ASSERT_EQ(zkdbOpenObject(obj, entId, ZkDb::kForRead), Zkad::eOk);
+    EXPECT_EQ(obj->erase(), Zkad::eWasNotOpen);
+    EXPECT_EQ(obj->upgradeOpen(), Zkad::eOk);
+    EXPECT_EQ(obj->erase(), Zkad::eOk);
+    obj->close();
+    EXPECT_TRUE(entId.isErased());
+    EXPECT_EQ(zkdbOpenObject(obj, entId, ZkDb::kForRead), Zkad::eWasErased);
+    ASSERT_EQ(zkdbOpenObject(obj, entId, ZkDb::kForWrite, true), Zkad::eOk);
+    EXPECT_EQ(obj->erase(false), Zkad::eOk);
+    obj->close();
+    EXPECT_TRUE(entId.isValid());
+    ZkDbObjectPointer<ZkDbBlockTableRecord> ms(db.modelSpaceId(), ZkDb::kForRead);
+    EXPECT_EQ(ms->entityIds().size(), 1u);
+}
+
+TEST(Dictionary, KeysIgnoreCaseAndAnonymousNamesCountUp) {
+    ZkDbDatabase db;
+    ZkDbObjectPointer<ZkDbDictionary> nod(db.namedObjectsDictionaryId(), ZkDb::kForWrite);
+    ASSERT_TRUE(nod);
+    ZkDbObjectId a;
+    auto* sub = new ZkDbDictionary;
+    ASSERT_EQ(nod->setAt("Styles", sub, a), Zkad::eOk);
+    EXPECT_EQ(sub->ownerId(), nod->objectId());
+    sub->close();
+    ZkDbObjectId found;
+    EXPECT_EQ(nod->getAt("STYLES", found), Zkad::eOk);
+    EXPECT_EQ(found, a);
+    auto* dup = new ZkDbDictionary;
+    ZkDbObjectId dupId;
+    EXPECT_EQ(nod->setAt("styles", dup, dupId), Zkad::eDuplicateKey);
+    delete dup;
+    std::string k1, k2;
+    ZkDbObjectId id1, id2;
+    auto* an1 = new ZkDbDictionary;
+    ASSERT_EQ(nod->setAt("*A", an1, id1, &k1), Zkad::eOk);
+    an1->close();
+    auto* an2 = new ZkDbDictionary;
+    ASSERT_EQ(nod->setAt("*A", an2, id2, &k2), Zkad::eOk);
+    an2->close();
+    EXPECT_EQ(k1, "*A1");
+    EXPECT_EQ(k2, "*A2");
+    EXPECT_EQ(nod->setName("Styles", "*A2"), Zkad::eDuplicateKey);
+    EXPECT_EQ(nod->setName("Styles", "Renamed"), Zkad::eOk);
+    std::string name;
+    EXPECT_TRUE(nod->nameAt(a, name));
+    EXPECT_EQ(name, "Renamed");
+    EXPECT_EQ(nod->remove("nothing"), Zkad::eKeyNotFound);
+}
+
+namespace {
+struct CountingReactor : ZkDbDatabaseReactor {
+    int appended = 0, modified = 0, erased = 0, goodbyes = 0;
+    void objectAppended(const ZkDbDatabase*, const ZkDbObject*) override { ++appended; }
+    void objectModified(const ZkDbDatabase*, const ZkDbObject*) override { ++modified; }
+    void objectErased(const ZkDbDatabase*, const ZkDbObject*, bool) override { ++erased; }
+    void goodbye(const ZkDbDatabase*) override { ++goodbyes; }
+};
+} // namespace
+
+TEST(Database, ReactorsHearAppendsChangesErasesAndTheEnd) {
+    CountingReactor r;
+    {
+        ZkDbDatabase db;
+        db.addReactor(&r);
+        ZkDbObjectId id;
+        ZkDbObjectPointer<ZkDbBlockTableRecord> ms(db.modelSpaceId(), ZkDb::kForWrite);
+        auto* ent = new ZkDbEntity;
+        ms->appendZkDbEntity(id, ent);
+        ent->setLayer("Pipes");
+        ent->erase();
+        ent->close();
+        ms.close();
+        EXPECT_EQ(r.appended, 1);
+        EXPECT_EQ(r.erased, 1);
+        EXPECT_EQ(r.modified, 2); // the entity and the block it joined
+        // A read open that changes nothing tells nobody.
+        ZkDbObjectPointer<ZkDbBlockTableRecord> again(db.modelSpaceId(), ZkDb::kForRead);
+        again.close();
+        EXPECT_EQ(r.modified, 2);
+    }
+    EXPECT_EQ(r.goodbyes, 1);
+}
