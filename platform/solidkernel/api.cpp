@@ -1,0 +1,636 @@
+#include "solidkernel/api.h"
+
+#include "internal.h"
+
+#include <BRepAlgoAPI_Common.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepAlgoAPI_Section.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
+#include <BRepBuilderAPI_GTransform.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeSolid.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepGProp.hxx>
+#include <BRepOffsetAPI_ThruSections.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
+#include <Geom_Circle.hxx>
+#include <Geom_Ellipse.hxx>
+#include <ShapeAnalysis_FreeBounds.hxx>
+#include <ShapeUpgrade_UnifySameDomain.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_HSequenceOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Vertex.hxx>
+#include <TopoDS_Wire.hxx>
+#include <gp_Ax2.hxx>
+#include <gp_GTrsf.hxx>
+#include <gp_Pln.hxx>
+#include <gp_Trsf.hxx>
+
+#include <cmath>
+
+namespace {
+
+const outcome kFailed(SK_KERNEL_FAILURE);
+constexpr double kTwoPi = 6.283185307179586;
+
+TopoDS_Compound makeCompound() {
+    TopoDS_Compound compound;
+    BRep_Builder().MakeCompound(compound);
+    return compound;
+}
+
+// Adds the shape to the compound, flattening compounds so that lumps stay top-level.
+void addFlat(TopoDS_Compound& compound, const TopoDS_Shape& shape) {
+    if (shape.IsNull()) return;
+    if (shape.ShapeType() != TopAbs_COMPOUND) {
+        BRep_Builder().Add(compound, shape);
+        return;
+    }
+    for (TopoDS_Iterator it(shape); it.More(); it.Next())
+        addFlat(compound, it.Value());
+}
+
+outcome answerBody(BODY*& out, const TopoDS_Shape& shape) {
+    out = sk::newBody(shape);
+    return outcome();
+}
+
+} // namespace
+
+// --- Bodies from numbers -------------------------------------------------------------------
+
+outcome api_body(BODY*& body) {
+    body = nullptr;
+    return api_guarded([&] { return answerBody(body, TopoDS_Shape()); });
+}
+
+outcome api_solid_block(const ZkGePoint3d& c1, const ZkGePoint3d& c2, BODY*& body) {
+    body = nullptr;
+    return api_guarded([&] {
+        // The kernel throws on a flat box; refuse it here.
+        if (std::fabs(c2.x - c1.x) < resabs || std::fabs(c2.y - c1.y) < resabs ||
+            std::fabs(c2.z - c1.z) < resabs)
+            return kFailed;
+        gp_Pnt low(std::min(c1.x, c2.x), std::min(c1.y, c2.y), std::min(c1.z, c2.z));
+        gp_Pnt high(std::max(c1.x, c2.x), std::max(c1.y, c2.y), std::max(c1.z, c2.z));
+        return answerBody(body, BRepPrimAPI_MakeBox(low, high).Shape());
+    });
+}
+
+outcome api_solid_cylinder_cone(const ZkGePoint3d& bottom, const ZkGePoint3d& top,
+                                double major_radius, double minor_radius, double top_radius,
+                                const ZkGePoint3d* x_point, BODY*& body) {
+    body = nullptr;
+    return api_guarded([&] {
+        gp_Vec axis(sk::pnt(bottom), sk::pnt(top));
+        double height = axis.Magnitude();
+        if (height < resabs) return kFailed;
+        if (std::fabs(major_radius - minor_radius) > resabs) return kFailed;
+        if (major_radius < 0.0 || top_radius < 0.0) return kFailed;
+        if (major_radius < resabs && top_radius < resabs) return kFailed;
+        gp_Ax2 frame(sk::pnt(bottom), gp_Dir(axis));
+        if (x_point) {
+            gp_Vec x(sk::pnt(bottom), sk::pnt(*x_point));
+            x -= gp_Vec(frame.Direction()) * x.Dot(gp_Vec(frame.Direction()));
+            if (x.Magnitude() > resabs) frame.SetXDirection(gp_Dir(x));
+        }
+        // The kernel's cone throws when both radii are equal: that is a cylinder.
+        if (std::fabs(major_radius - top_radius) <= resabs)
+            return answerBody(body, BRepPrimAPI_MakeCylinder(frame, major_radius, height).Shape());
+        return answerBody(body,
+                          BRepPrimAPI_MakeCone(frame, major_radius, top_radius, height).Shape());
+    });
+}
+
+outcome api_solid_sphere(const ZkGePoint3d& centre, double radius, BODY*& body) {
+    body = nullptr;
+    return api_guarded([&] {
+        if (radius < resabs) return kFailed;
+        return answerBody(body, BRepPrimAPI_MakeSphere(sk::pnt(centre), radius).Shape());
+    });
+}
+
+outcome api_solid_torus(const ZkGePoint3d& centre, double major_radius, double minor_radius,
+                        BODY*& body) {
+    body = nullptr;
+    return api_guarded([&] {
+        if (minor_radius < resabs || major_radius - minor_radius < resabs) return kFailed;
+        gp_Ax2 frame(sk::pnt(centre), gp::DZ());
+        return answerBody(body, BRepPrimAPI_MakeTorus(frame, major_radius, minor_radius).Shape());
+    });
+}
+
+outcome api_make_pyramid(double height, double major_radius, double minor_radius, double top,
+                         int sides, BODY*& body) {
+    body = nullptr;
+    return api_guarded([&] {
+        if (sides < 3 || height < resabs || major_radius < resabs || minor_radius < resabs ||
+            top < 0.0)
+            return kFailed;
+        auto ring = [&](double scale, double z) {
+            BRepBuilderAPI_MakePolygon polygon;
+            for (int i = 0; i < sides; ++i) {
+                double a = kTwoPi * i / sides;
+                polygon.Add(gp_Pnt(scale * major_radius * std::cos(a),
+                                   scale * minor_radius * std::sin(a), z));
+            }
+            polygon.Close();
+            return polygon.Wire();
+        };
+        BRepOffsetAPI_ThruSections loft(Standard_True, Standard_True);
+        loft.AddWire(ring(1.0, -height / 2));
+        if (top < resabs)
+            loft.AddVertex(BRepBuilderAPI_MakeVertex(gp_Pnt(0, 0, height / 2)).Vertex());
+        else
+            loft.AddWire(ring(top / major_radius, height / 2));
+        loft.Build();
+        if (!loft.IsDone()) return kFailed;
+        return answerBody(body, sk::orientSolids(loft.Shape()));
+    });
+}
+
+outcome api_make_prism(double height, double major_radius, double minor_radius, int sides,
+                       BODY*& body) {
+    return api_make_pyramid(height, major_radius, minor_radius, major_radius, sides, body);
+}
+
+// --- Copy, delete, clean -------------------------------------------------------------------
+
+outcome api_copy_body(const BODY* body, BODY*& copy) {
+    copy = nullptr;
+    return api_guarded([&] {
+        if (!body) return kFailed;
+        const TopoDS_Shape& shape = body->rep().shape;
+        if (shape.IsNull()) return answerBody(copy, shape);
+        return answerBody(copy, BRepBuilderAPI_Copy(shape).Shape());
+    });
+}
+
+outcome api_del_entity(ENTITY* entity) {
+    return api_guarded([&] {
+        if (!entity) return outcome();
+        if (entity->owner()) return kFailed;
+        delete entity;
+        return outcome();
+    });
+}
+
+outcome api_clean_body(BODY* body) {
+    return api_guarded([&] {
+        if (!body) return kFailed;
+        if (sk::isEmptyShape(body->rep().shape)) return outcome();
+        ShapeUpgrade_UnifySameDomain unify(body->rep().shape, Standard_True, Standard_True,
+                                           Standard_True);
+        unify.Build();
+        sk::setShape(body, unify.Shape());
+        return outcome();
+    });
+}
+
+outcome api_manifold_class(BODY* body) {
+    return api_guarded([&] {
+        if (!body) return kFailed;
+        const TopoDS_Shape& shape = body->rep().shape;
+        TopExp_Explorer looseFaces(shape, TopAbs_FACE, TopAbs_SOLID);
+        if (!looseFaces.More()) return outcome();
+        BRepBuilderAPI_Sewing sewing(1e-6);
+        for (; looseFaces.More(); looseFaces.Next())
+            sewing.Add(looseFaces.Current());
+        sewing.Perform();
+        TopoDS_Compound result = makeCompound();
+        for (TopExp_Explorer s(shape, TopAbs_SOLID); s.More(); s.Next())
+            addFlat(result, s.Current());
+        const TopoDS_Shape sewn = sewing.SewedShape();
+        bool anyShell = false;
+        for (TopExp_Explorer sh(sewn, TopAbs_SHELL); sh.More(); sh.Next()) {
+            anyShell = true;
+            if (!BRep_Tool::IsClosed(sh.Current())) {
+                addFlat(result, sh.Current());
+                continue;
+            }
+            BRepBuilderAPI_MakeSolid solid(TopoDS::Shell(sh.Current()));
+            if (!solid.IsDone()) return kFailed;
+            addFlat(result, sk::orientSolids(solid.Solid()));
+        }
+        if (!anyShell) addFlat(result, sewn);
+        sk::setShape(body, result);
+        return outcome();
+    });
+}
+
+outcome api_body_to_2d(BODY* body) {
+    return api_guarded([&] { return body ? outcome() : kFailed; });
+}
+
+// --- Booleans ------------------------------------------------------------------------------
+
+namespace {
+
+enum class BooleanKind { unite, subtract, intersect };
+
+outcome runBoolean(BODY* tool, BODY* blank, BooleanKind kind) {
+    return api_guarded([&] {
+        if (!tool || !blank || tool == blank) return kFailed;
+        const TopoDS_Shape a = blank->rep().shape;
+        const TopoDS_Shape b = tool->rep().shape;
+        const bool emptyA = sk::isEmptyShape(a), emptyB = sk::isEmptyShape(b);
+        TopoDS_Shape result;
+        if (kind == BooleanKind::unite && (emptyA || emptyB)) {
+            result = emptyA ? b : a;
+        } else if (kind == BooleanKind::subtract && (emptyA || emptyB)) {
+            result = a;
+        } else if (kind == BooleanKind::intersect && (emptyA || emptyB)) {
+            result = TopoDS_Shape();
+        } else {
+            std::unique_ptr<BRepAlgoAPI_BooleanOperation> op;
+            if (kind == BooleanKind::unite) op = std::make_unique<BRepAlgoAPI_Fuse>(a, b);
+            if (kind == BooleanKind::subtract) op = std::make_unique<BRepAlgoAPI_Cut>(a, b);
+            if (kind == BooleanKind::intersect) op = std::make_unique<BRepAlgoAPI_Common>(a, b);
+            if (!op->IsDone() || op->HasErrors()) return kFailed;
+            result = op->Shape();
+            if (kind == BooleanKind::unite) {
+                // Keep the union as the kernel would: one face per surface.
+                ShapeUpgrade_UnifySameDomain unify(result, Standard_True, Standard_True,
+                                                   Standard_True);
+                unify.Build();
+                result = unify.Shape();
+            }
+        }
+        sk::setShape(blank, result);
+        // The kernel's booleans leave the tool alone; ours use it up, as the callers expect.
+        delete tool;
+        return outcome();
+    });
+}
+
+} // namespace
+
+outcome api_unite(BODY* tool, BODY* blank) {
+    return runBoolean(tool, blank, BooleanKind::unite);
+}
+outcome api_subtract(BODY* tool, BODY* blank) {
+    return runBoolean(tool, blank, BooleanKind::subtract);
+}
+outcome api_intersect(BODY* tool, BODY* blank) {
+    return runBoolean(tool, blank, BooleanKind::intersect);
+}
+
+outcome api_combine_body(BODY* from, BODY* to) {
+    return api_guarded([&] {
+        if (!from || !to || from == to) return kFailed;
+        TopoDS_Compound result = makeCompound();
+        addFlat(result, to->rep().shape);
+        addFlat(result, from->rep().shape);
+        sk::setShape(to, result);
+        delete from;
+        return outcome();
+    });
+}
+
+// --- Transforms ----------------------------------------------------------------------------
+
+namespace {
+
+// Applies the transform by rebuilding the geometry: the kernel refuses scaled or mirrored
+// placements, so nothing is left as a placement.
+bool transformShape(const TopoDS_Shape& shape, const transf& t, TopoDS_Shape& result) {
+    if (std::fabs(t.determinant()) < 1e-12) return false;
+    if (shape.IsNull()) {
+        result = shape;
+        return true;
+    }
+    if (t.uniform()) {
+        gp_Trsf trsf;
+        trsf.SetValues(t.element(0, 0), t.element(0, 1), t.element(0, 2), t.element(0, 3),
+                       t.element(1, 0), t.element(1, 1), t.element(1, 2), t.element(1, 3),
+                       t.element(2, 0), t.element(2, 1), t.element(2, 2), t.element(2, 3));
+        BRepBuilderAPI_Transform apply(shape, trsf, Standard_True);
+        if (!apply.IsDone()) return false;
+        result = sk::orientSolids(apply.Shape());
+        return true;
+    }
+    gp_GTrsf gtrsf;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            gtrsf.SetValue(r + 1, c + 1, t.element(r, c));
+    BRepBuilderAPI_GTransform apply(shape, gtrsf, Standard_True);
+    if (!apply.IsDone()) return false;
+    result = sk::orientSolids(apply.Shape());
+    return true;
+}
+
+} // namespace
+
+outcome api_apply_transf(BODY* body, const transf& t) {
+    if (int forced = sk_take_forced_failure()) return outcome(forced);
+    outcome result = api_guarded([&] {
+        if (!body) return outcome(SK_TRANSFORM_REFUSED);
+        TopoDS_Shape moved;
+        if (!transformShape(body->rep().shape, t, moved)) return outcome(SK_TRANSFORM_REFUSED);
+        sk::setShape(body, moved);
+        return outcome();
+    });
+    // A kernel exception inside a transform is a refused transform too.
+    if (result.error_number() == SK_KERNEL_FAILURE) return outcome(SK_TRANSFORM_REFUSED);
+    return result;
+}
+
+outcome api_change_body_trans(BODY* body, const transf*, bool) {
+    return api_guarded([&] { return body ? outcome() : outcome(SK_TRANSFORM_REFUSED); });
+}
+
+outcome api_transform_entity(ENTITY* entity, const transf& t) {
+    if (auto* body = dynamic_cast<BODY*>(entity)) return api_apply_transf(body, t);
+    return api_guarded([&] {
+        auto* edge = dynamic_cast<EDGE*>(entity);
+        if (!edge || edge->owner()) return outcome(SK_TRANSFORM_REFUSED);
+        TopoDS_Shape moved;
+        if (!transformShape(edge->rep().shape, t, moved)) return outcome(SK_TRANSFORM_REFUSED);
+        edge->rep().shape = moved;
+        return outcome();
+    });
+}
+
+// --- Queries -------------------------------------------------------------------------------
+
+outcome api_body_mass_pr(const BODY* body, const ZkGePoint3d&, const ZkGeVector3d&, int, double,
+                         double& volume, ZkGePoint3d& centroid, double& est_rel_accy) {
+    return api_guarded([&] {
+        if (!body) return kFailed;
+        volume = 0.0;
+        centroid = ZkGePoint3d();
+        est_rel_accy = 0.0;
+        if (sk::isEmptyShape(body->rep().shape)) return outcome();
+        GProp_GProps props;
+        BRepGProp::VolumeProperties(body->rep().shape, props, Standard_True);
+        volume = props.Mass();
+        if (std::fabs(volume) > 0.0) centroid = sk::point(props.CentreOfMass());
+        return outcome();
+    });
+}
+
+outcome api_get_edges(ENTITY* entity, ENTITY_LIST& edges) {
+    return api_guarded([&] {
+        if (!entity) return kFailed;
+        if (auto* body = dynamic_cast<BODY*>(entity)) {
+            for (EDGE* e : body->cache().edges)
+                edges.add(e);
+            return outcome();
+        }
+        BODY* owner = entity->owner();
+        if (!owner) {
+            if (!dynamic_cast<EDGE*>(entity)) return kFailed;
+            edges.add(entity);
+            return outcome();
+        }
+        SkBodyCache& cache = owner->cache();
+        TopTools_IndexedMapOfShape found;
+        TopExp::MapShapes(entity->rep().shape, TopAbs_EDGE, found);
+        for (int i = 1; i <= found.Extent(); ++i)
+            if (EDGE* e = cache.edgeFor(found(i))) edges.add(e);
+        return outcome();
+    });
+}
+
+outcome api_get_faces(ENTITY* entity, ENTITY_LIST& faces) {
+    return api_guarded([&] {
+        if (!entity) return kFailed;
+        if (auto* body = dynamic_cast<BODY*>(entity)) {
+            for (FACE* f : body->cache().faces)
+                faces.add(f);
+            return outcome();
+        }
+        BODY* owner = entity->owner();
+        if (!owner) return outcome();
+        SkBodyCache& cache = owner->cache();
+        for (TopExp_Explorer f(entity->rep().shape, TopAbs_FACE); f.More(); f.Next())
+            if (FACE* face = cache.faceFor(f.Current())) faces.add(face);
+        return outcome();
+    });
+}
+
+outcome api_planar_slice(const BODY* body, const ZkGePoint3d& root, const ZkGeVector3d& normal,
+                         BODY*& slice) {
+    slice = nullptr;
+    return api_guarded([&] {
+        if (!body || sk::length(normal) < resabs) return kFailed;
+        if (sk::isEmptyShape(body->rep().shape)) return answerBody(slice, TopoDS_Shape());
+        BRepAlgoAPI_Section section(body->rep().shape,
+                                    gp_Pln(sk::pnt(root), gp_Dir(sk::vec(normal))), Standard_False);
+        section.Approximation(Standard_False);
+        section.Build();
+        if (!section.IsDone() || section.HasErrors()) return kFailed;
+        return answerBody(slice, section.Shape());
+    });
+}
+
+// --- Edges and wires -----------------------------------------------------------------------
+
+outcome api_mk_ed_line(const ZkGePoint3d& start, const ZkGePoint3d& end, EDGE*& edge) {
+    edge = nullptr;
+    return api_guarded([&] {
+        if (sk::pnt(start).Distance(sk::pnt(end)) < resabs) return kFailed;
+        BRepBuilderAPI_MakeEdge make(sk::pnt(start), sk::pnt(end));
+        if (!make.IsDone()) return kFailed;
+        edge = sk::newFreeEdge(make.Edge());
+        return outcome();
+    });
+}
+
+outcome api_mk_ed_ellipse(const ZkGePoint3d& centre, const ZkGeVector3d& normal,
+                          const ZkGeVector3d& major_axis, double radius_ratio, double start_angle,
+                          double end_angle, EDGE*& edge) {
+    edge = nullptr;
+    return api_guarded([&] {
+        gp_Vec n = sk::vec(normal), x = sk::vec(major_axis);
+        double major = x.Magnitude();
+        if (n.Magnitude() < resabs || major < resabs) return kFailed;
+        if (radius_ratio <= 0.0 || radius_ratio > 1.0 + 1e-12) return kFailed;
+        if (std::fabs(n.Normalized().Dot(x.Normalized())) > 1e-6) return kFailed;
+        double span = end_angle - start_angle;
+        if (span <= 1e-10) return kFailed;
+        gp_Ax2 frame(sk::pnt(centre), gp_Dir(n), gp_Dir(x));
+        Handle(Geom_Curve) conic;
+        if (std::fabs(radius_ratio - 1.0) <= 1e-12)
+            conic = new Geom_Circle(frame, major);
+        else
+            conic = new Geom_Ellipse(frame, major, major * radius_ratio);
+        double end = start_angle + std::min(span, kTwoPi);
+        BRepBuilderAPI_MakeEdge make(conic, start_angle, end);
+        if (!make.IsDone()) return kFailed;
+        edge = sk::newFreeEdge(make.Edge());
+        return outcome();
+    });
+}
+
+outcome api_make_ewire(int count, EDGE* const edges[], BODY*& wire) {
+    wire = nullptr;
+    outcome result = api_guarded([&] {
+        if (count < 1 || !edges) return kFailed;
+        BRepBuilderAPI_MakeWire make;
+        for (int i = 0; i < count; ++i) {
+            if (!edges[i]) return kFailed;
+            make.Add(TopoDS::Edge(edges[i]->rep().shape));
+            if (!make.IsDone()) return kFailed;
+        }
+        return answerBody(wire, make.Wire());
+    });
+    // The edges now live in the wire (or are of no further use): free the caller's ones.
+    for (int i = 0; edges && i < count; ++i)
+        if (edges[i] && !edges[i]->owner()) delete edges[i];
+    return result;
+}
+
+namespace {
+
+outcome polylineWire(BODY* in, bool closed, int count, const ZkGePoint3d points[], BODY*& wire) {
+    wire = nullptr;
+    return api_guarded([&] {
+        if (in || count < 2 || !points) return kFailed;
+        BRepBuilderAPI_MakePolygon polygon;
+        int added = 0;
+        gp_Pnt last;
+        for (int i = 0; i < count; ++i) {
+            gp_Pnt p = sk::pnt(points[i]);
+            if (added > 0 && p.Distance(last) < resabs) continue;
+            polygon.Add(p);
+            last = p;
+            ++added;
+        }
+        if (added < 2) return kFailed;
+        if (closed) polygon.Close();
+        if (!polygon.IsDone()) return kFailed;
+        return answerBody(wire, polygon.Wire());
+    });
+}
+
+} // namespace
+
+outcome api_make_wire(BODY* in, int count, const ZkGePoint3d points[], BODY*& wire) {
+    return polylineWire(in, false, count, points, wire);
+}
+
+outcome api_build_wire(BODY* in, bool closed, int count, const ZkGePoint3d points[], BODY*& wire) {
+    return polylineWire(in, closed, count, points, wire);
+}
+
+outcome api_check_wire_self_inters(const BODY* wire) {
+    return api_guarded([&] {
+        if (!wire) return kFailed;
+        TopTools_IndexedMapOfShape edges;
+        TopExp::MapShapes(wire->rep().shape, TopAbs_EDGE, edges);
+        for (int i = 1; i <= edges.Extent(); ++i) {
+            for (int j = i + 1; j <= edges.Extent(); ++j) {
+                TopoDS_Vertex common;
+                if (TopExp::CommonVertex(TopoDS::Edge(edges(i)), TopoDS::Edge(edges(j)), common))
+                    continue;
+                BRepExtrema_DistShapeShape distance(edges(i), edges(j));
+                if (distance.IsDone() && distance.Value() < resabs) return kFailed;
+            }
+        }
+        return outcome();
+    });
+}
+
+// --- Covering ------------------------------------------------------------------------------
+
+namespace {
+
+// The closed wires of a body's wire part, loose edges joined into wires first.
+std::vector<TopoDS_Wire> bodyWires(const TopoDS_Shape& shape) {
+    std::vector<TopoDS_Wire> wires;
+    for (TopExp_Explorer w(shape, TopAbs_WIRE, TopAbs_FACE); w.More(); w.Next())
+        wires.push_back(TopoDS::Wire(w.Current()));
+    Handle(TopTools_HSequenceOfShape) loose = new TopTools_HSequenceOfShape();
+    for (TopExp_Explorer e(shape, TopAbs_EDGE, TopAbs_WIRE); e.More(); e.Next())
+        loose->Append(e.Current());
+    if (!loose->IsEmpty()) {
+        Handle(TopTools_HSequenceOfShape) joined;
+        ShapeAnalysis_FreeBounds::ConnectEdgesToWires(loose, 1e-6, Standard_False, joined);
+        for (int i = 1; i <= joined->Length(); ++i)
+            wires.push_back(TopoDS::Wire(joined->Value(i)));
+    }
+    return wires;
+}
+
+} // namespace
+
+outcome api_cover_wires(BODY* body, const plane* surface, ENTITY_LIST& faces) {
+    return api_guarded([&] {
+        if (!body) return outcome(SK_COVER_FAILED);
+        const TopoDS_Shape shape = body->rep().shape;
+        std::vector<TopoDS_Wire> wires = bodyWires(shape);
+        if (wires.empty()) return outcome(SK_COVER_FAILED);
+        TopoDS_Compound result = makeCompound();
+        for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next())
+            addFlat(result, f.Current());
+        std::vector<TopoDS_Shape> made;
+        for (const TopoDS_Wire& wire : wires) {
+            if (!BRep_Tool::IsClosed(wire)) return outcome(SK_COVER_FAILED);
+            std::unique_ptr<BRepBuilderAPI_MakeFace> face;
+            if (surface) {
+                if (sk::length(surface->normal) < resabs) return outcome(SK_COVER_FAILED);
+                gp_Pln pln(sk::pnt(surface->root), gp_Dir(sk::vec(surface->normal)));
+                face = std::make_unique<BRepBuilderAPI_MakeFace>(pln, wire, Standard_True);
+            } else {
+                face = std::make_unique<BRepBuilderAPI_MakeFace>(wire, Standard_True);
+            }
+            if (!face->IsDone()) return outcome(SK_COVER_FAILED);
+            addFlat(result, face->Face());
+            made.push_back(face->Face());
+        }
+        sk::setShape(body, result);
+        SkBodyCache& cache = body->cache();
+        for (const TopoDS_Shape& f : made)
+            if (FACE* face = cache.faceFor(f)) faces.add(face);
+        return outcome();
+    });
+}
+
+outcome api_cover_sheet(BODY* sheet, const plane* surface, ENTITY_LIST& faces, bool) {
+    if (!sheet) return api_guarded([] { return outcome(SK_COVER_FAILED); });
+    if (!bodyWires(sheet->rep().shape).empty()) {
+        ENTITY_LIST covered;
+        outcome result = api_cover_wires(sheet, surface, covered);
+        if (!result.ok()) return result;
+    }
+    return api_guarded([&] {
+        TopoDS_Compound result = makeCompound();
+        std::vector<TopoDS_Shape> twins;
+        TopTools_IndexedMapOfShape seen;
+        for (TopExp_Explorer s(sheet->rep().shape, TopAbs_SOLID); s.More(); s.Next())
+            addFlat(result, s.Current());
+        for (TopExp_Explorer f(sheet->rep().shape, TopAbs_FACE, TopAbs_SOLID); f.More(); f.Next()) {
+            if (seen.Contains(f.Current())) continue;
+            seen.Add(f.Current());
+            addFlat(result, f.Current());
+            addFlat(result, f.Current().Reversed());
+            twins.push_back(f.Current().Reversed());
+        }
+        if (seen.IsEmpty()) return outcome(SK_COVER_FAILED);
+        sk::setShape(sheet, result);
+        SkBodyCache& cache = sheet->cache();
+        for (const TopoDS_Shape& f : twins)
+            if (FACE* face = cache.faceFor(f)) faces.add(face);
+        return outcome();
+    });
+}

@@ -1,0 +1,305 @@
+#include "solidkernel/api.h"
+
+#include "internal.h"
+
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepGProp.hxx>
+#include <BRepOffsetAPI_MakeOffset.hxx>
+#include <BRepOffsetAPI_MakePipe.hxx>
+#include <BRepOffsetAPI_ThruSections.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepPrimAPI_MakeRevol.hxx>
+#include <BRepLib_FindSurface.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
+#include <Geom_Plane.hxx>
+#include <ShapeAnalysis_FreeBounds.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_HSequenceOfShape.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Wire.hxx>
+#include <gp_Ax1.hxx>
+#include <gp_Pln.hxx>
+#include <gp_Trsf.hxx>
+
+#include <cmath>
+
+namespace {
+
+const outcome kFailed(SK_KERNEL_FAILURE);
+constexpr double kTwoPi = 6.283185307179586;
+
+// The wires of a wire body: its free wires, then its loose edges joined into wires.
+std::vector<TopoDS_Wire> wiresOf(const TopoDS_Shape& shape) {
+    std::vector<TopoDS_Wire> wires;
+    for (TopExp_Explorer w(shape, TopAbs_WIRE, TopAbs_FACE); w.More(); w.Next())
+        wires.push_back(TopoDS::Wire(w.Current()));
+    Handle(TopTools_HSequenceOfShape) loose = new TopTools_HSequenceOfShape();
+    for (TopExp_Explorer e(shape, TopAbs_EDGE, TopAbs_WIRE); e.More(); e.Next())
+        loose->Append(e.Current());
+    if (!loose->IsEmpty()) {
+        Handle(TopTools_HSequenceOfShape) joined;
+        ShapeAnalysis_FreeBounds::ConnectEdgesToWires(loose, 1e-6, Standard_False, joined);
+        for (int i = 1; i <= joined->Length(); ++i)
+            wires.push_back(TopoDS::Wire(joined->Value(i)));
+    }
+    return wires;
+}
+
+// What a sweep moves: a face as it is; a sheet body's faces (one of each double-sided pair);
+// a wire body's wires, closed planar ones as faces when a solid is asked for; a free edge.
+bool profileOf(ENTITY* profile, bool solid, TopoDS_Shape& result) {
+    if (!profile) return false;
+    const TopoDS_Shape& shape = profile->rep().shape;
+    if (shape.IsNull()) return false;
+    if (shape.ShapeType() == TopAbs_FACE || shape.ShapeType() == TopAbs_EDGE) {
+        result = shape;
+        return true;
+    }
+    BRep_Builder builder;
+    TopoDS_Compound compound;
+    builder.MakeCompound(compound);
+    int count = 0;
+    TopTools_IndexedMapOfShape seen;
+    for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next()) {
+        if (seen.Contains(f.Current())) continue;
+        seen.Add(f.Current());
+        builder.Add(compound, f.Current());
+        ++count;
+    }
+    if (count == 0) {
+        for (const TopoDS_Wire& wire : wiresOf(shape)) {
+            TopoDS_Shape piece = wire;
+            if (solid && BRep_Tool::IsClosed(wire)) {
+                BRepBuilderAPI_MakeFace face(wire, Standard_True);
+                if (face.IsDone()) piece = face.Face();
+            }
+            builder.Add(compound, piece);
+            ++count;
+        }
+    }
+    if (count == 0) return false;
+    TopoDS_Iterator only(compound);
+    result = count == 1 ? only.Value() : TopoDS_Shape(compound);
+    return true;
+}
+
+// Puts a sweep's result where the callers look for it: in the profile's body, or in a new body
+// when the profile was a free edge.
+outcome placeResult(ENTITY* profile, const TopoDS_Shape& swept, BODY*& new_body) {
+    TopoDS_Shape oriented = sk::orientSolids(swept);
+    BODY* body = sk::bodyOf(profile);
+    if (!body) {
+        new_body = sk::newBody(oriented);
+        return outcome();
+    }
+    sk::setShape(body, oriented);
+    return outcome();
+}
+
+bool pathWireOf(const ENTITY* path, TopoDS_Wire& wire) {
+    if (!path) return false;
+    const TopoDS_Shape& shape = path->rep().shape;
+    if (shape.IsNull()) return false;
+    if (shape.ShapeType() == TopAbs_EDGE) {
+        wire = BRepBuilderAPI_MakeWire(TopoDS::Edge(shape)).Wire();
+        return true;
+    }
+    std::vector<TopoDS_Wire> wires = wiresOf(shape);
+    if (wires.size() != 1) return false;
+    wire = wires.front();
+    return true;
+}
+
+// A revolution whose profile grows and twists on the way: a skin through profile sections
+// placed along the turn, each offset outward by its share of the draft and turned about the
+// profile's own centre and normal by its share of the twist.
+bool loftedRevolution(const TopoDS_Shape& profile, const gp_Ax1& axis, double angle, double draft,
+                      double twist, TopoDS_Shape& result) {
+    TopoDS_Wire wire;
+    if (profile.ShapeType() == TopAbs_FACE)
+        wire = BRepTools::OuterWire(TopoDS::Face(profile));
+    else if (profile.ShapeType() == TopAbs_WIRE)
+        wire = TopoDS::Wire(profile);
+    else
+        return false;
+    BRepLib_FindSurface find(wire, -1, Standard_True);
+    if (!find.Found()) return false;
+    Handle(Geom_Plane) pln = Handle(Geom_Plane)::DownCast(find.Surface());
+    if (pln.IsNull()) return false;
+    GProp_GProps props;
+    BRepGProp::LinearProperties(wire, props);
+    gp_Ax1 ownAxis(props.CentreOfMass(), pln->Pln().Axis().Direction());
+
+    const int sections =
+        std::max(3, static_cast<int>(std::ceil(std::fabs(angle) / (M_PI / 8))) + 1);
+    BRepOffsetAPI_ThruSections loft(Standard_True, Standard_False, 1e-6);
+    loft.CheckCompatibility(Standard_False);
+    for (int i = 0; i < sections; ++i) {
+        double f = static_cast<double>(i) / (sections - 1);
+        TopoDS_Wire section = wire;
+        if (std::fabs(draft * f) > resabs) {
+            BRepOffsetAPI_MakeOffset offset(wire, GeomAbs_Intersection);
+            offset.Perform(draft * f);
+            if (!offset.IsDone()) return false;
+            TopExp_Explorer w(offset.Shape(), TopAbs_WIRE);
+            if (!w.More()) return false;
+            section = TopoDS::Wire(w.Current());
+        }
+        gp_Trsf turn, place;
+        turn.SetRotation(ownAxis, twist * f);
+        place.SetRotation(axis, angle * f);
+        section =
+            TopoDS::Wire(BRepBuilderAPI_Transform(section, place * turn, Standard_True).Shape());
+        loft.AddWire(section);
+    }
+    loft.Build();
+    if (!loft.IsDone()) return false;
+    result = loft.Shape();
+    return true;
+}
+
+} // namespace
+
+outcome api_sweep_with_options(ENTITY* profile, const ZkGeVector3d& vector,
+                               const sweep_options* options, BODY*& new_body) {
+    new_body = nullptr;
+    return api_guarded([&] {
+        TopoDS_Shape shape;
+        if (sk::length(vector) < resabs) return kFailed;
+        if (!profileOf(profile, options ? options->solid() : true, shape)) return kFailed;
+        BRepPrimAPI_MakePrism prism(shape, sk::vec(vector), Standard_True);
+        if (!prism.IsDone()) return kFailed;
+        return placeResult(profile, prism.Shape(), new_body);
+    });
+}
+
+outcome api_sweep_with_options(ENTITY* profile, const ZkGePoint3d& root, const ZkGeVector3d& axis,
+                               const sweep_options* options, BODY*& new_body) {
+    new_body = nullptr;
+    return api_guarded([&] {
+        sweep_options defaults;
+        const sweep_options& opts = options ? *options : defaults;
+        TopoDS_Shape shape;
+        if (sk::length(axis) < resabs) return kFailed;
+        if (std::fabs(opts.sweep_angle()) < 1e-9) return kFailed;
+        if (!profileOf(profile, opts.solid(), shape)) return kFailed;
+        gp_Ax1 ax(sk::pnt(root), gp_Dir(sk::vec(axis)));
+        double angle = std::max(-kTwoPi, std::min(kTwoPi, opts.sweep_angle()));
+        if (std::fabs(opts.end_draft_dist()) > resabs || std::fabs(opts.twist_angle()) > 1e-9) {
+            TopoDS_Shape lofted;
+            if (!loftedRevolution(shape, ax, angle, opts.end_draft_dist(), opts.twist_angle(),
+                                  lofted))
+                return kFailed;
+            return placeResult(profile, lofted, new_body);
+        }
+        BRepPrimAPI_MakeRevol revol(shape, ax, angle, Standard_True);
+        if (!revol.IsDone()) return kFailed;
+        return placeResult(profile, revol.Shape(), new_body);
+    });
+}
+
+outcome api_sweep_with_options(ENTITY* profile, ENTITY* path, const sweep_options* options,
+                               BODY*& new_body) {
+    new_body = nullptr;
+    return api_guarded([&] {
+        TopoDS_Shape shape;
+        TopoDS_Wire spine;
+        if (!pathWireOf(path, spine)) return kFailed;
+        if (!profileOf(profile, options ? options->solid() : true, shape)) return kFailed;
+        BRepOffsetAPI_MakePipe pipe(spine, shape);
+        pipe.Build();
+        if (!pipe.IsDone()) return kFailed;
+        return placeResult(profile, pipe.Shape(), new_body);
+    });
+}
+
+outcome api_sw_wire_axis_sol(BODY* wire, const ZkGePoint3d& root, const ZkGeVector3d& axis,
+                             double angle, int, double draft_angle, int) {
+    if (std::fabs(draft_angle) > 1e-12) return api_guarded([] { return kFailed; });
+    sweep_options options;
+    options.set_sweep_angle(angle);
+    BODY* unused = nullptr;
+    return api_sweep_with_options(wire, root, axis, &options, unused);
+}
+
+outcome api_rsw_face_vec(FACE* face, int, const ZkGeVector3d& vector,
+                         const sweep_options* options) {
+    if (!face || !face->owner()) return api_guarded([] { return kFailed; });
+    BODY* unused = nullptr;
+    return api_sweep_with_options(face, vector, options, unused);
+}
+
+outcome api_sw_face_norm(FACE* face, int, double distance, double draft_angle, int) {
+    return api_guarded([&] {
+        if (!face || !face->owner() || std::fabs(draft_angle) > 1e-12) return kFailed;
+        if (std::fabs(distance) < resabs) return kFailed;
+        GProp_GProps props;
+        BRepGProp::SurfaceProperties(face->rep().shape, props);
+        ZkGeVector3d normal;
+        if (!face->normal_at(sk::point(props.CentreOfMass()), normal)) return kFailed;
+        BRepPrimAPI_MakePrism prism(face->rep().shape, sk::vec(normal) * distance, Standard_True);
+        if (!prism.IsDone()) return kFailed;
+        BODY* unused = nullptr;
+        return placeResult(face, prism.Shape(), unused);
+    });
+}
+
+outcome api_sw_face_wire(FACE* face, int, const BODY* path, double draft_angle, int) {
+    return api_guarded([&] {
+        if (!face || !face->owner() || std::fabs(draft_angle) > 1e-12) return kFailed;
+        TopoDS_Wire spine;
+        if (!pathWireOf(path, spine)) return kFailed;
+        BRepOffsetAPI_MakePipe pipe(spine, face->rep().shape);
+        pipe.Build();
+        if (!pipe.IsDone()) return kFailed;
+        BODY* unused = nullptr;
+        return placeResult(face, pipe.Shape(), unused);
+    });
+}
+
+outcome api_skin_wires(int count, BODY* const wires[], BODY*& body, const skin_options* options) {
+    body = nullptr;
+    return api_guarded([&] {
+        skin_options defaults;
+        const skin_options& opts = options ? *options : defaults;
+        if (count < 2 || !wires) return kFailed;
+        std::vector<TopoDS_Wire> sections;
+        bool allClosed = true;
+        for (int i = 0; i < count; ++i) {
+            if (!wires[i]) return kFailed;
+            std::vector<TopoDS_Wire> found = wiresOf(wires[i]->rep().shape);
+            if (found.size() != 1) return kFailed;
+            allClosed = allClosed && BRep_Tool::IsClosed(found.front());
+            sections.push_back(found.front());
+        }
+        if (opts.closed) sections.push_back(sections.front());
+        BRepOffsetAPI_ThruSections loft(opts.solid && allClosed, Standard_False, 1e-6);
+        loft.CheckCompatibility(opts.align);
+        if (opts.perpendicular || opts.arc_length) loft.SetSmoothing(Standard_True);
+        for (const TopoDS_Wire& w : sections)
+            loft.AddWire(w);
+        loft.Build();
+        if (!loft.IsDone()) return kFailed;
+        body = sk::newBody(sk::orientSolids(loft.Shape()));
+        return outcome();
+    });
+}
+
+outcome api_skin_wires(int count, BODY* const wires[], BODY*& body, bool arc_length, bool no_twist,
+                       bool align, bool perpendicular, bool simplify, bool closed) {
+    skin_options options;
+    options.arc_length = arc_length;
+    options.no_twist = no_twist;
+    options.align = align;
+    options.perpendicular = perpendicular;
+    options.simplify = simplify;
+    options.closed = closed;
+    return api_skin_wires(count, wires, body, &options);
+}

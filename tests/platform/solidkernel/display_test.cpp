@@ -1,0 +1,207 @@
+#include "support.h"
+
+#include <vector>
+
+namespace {
+
+struct EdgeCounts {
+    int visible = 0; // result edges with a visible segment
+    int hidden = 0;  // result edges that are hidden throughout
+    int visibleSegments = 0;
+};
+
+EdgeCounts hiddenLineCounts(BODY* body, const ZkGeVector3d& v) {
+    AHL ahl;
+    ahl.set_smooth_angle(0.1, 1);
+    ahl.set_view({0, 0, 0}, {-v.x, -v.y, -v.z}, false);
+    BODY* const bodies[] = {body};
+    ahl.set_bodies(1, bodies);
+    EdgeCounts counts;
+    EXPECT_TRUE(ahl.compute_hidden_line().ok());
+    std::vector<AHL_EDGE*> results;
+    EXPECT_TRUE(ahl.get_hidden_line_results(results).ok());
+    for (AHL_EDGE* edge : results) {
+        bool anyVisible = false;
+        for (const AHL_SEGMENT& s : edge->segment_list()) {
+            EXPECT_LT(s.start_pt(), s.end_pt());
+            if (s.visibility() == AHL_SEGMENT::visible) {
+                anyVisible = true;
+                ++counts.visibleSegments;
+            }
+        }
+        ++(anyVisible ? counts.visible : counts.hidden);
+        edge->release();
+    }
+    return counts;
+}
+
+TEST(SolidKernelHiddenLines, BoxSeenFromAboveShowsItsTopEdges) {
+    BodyPtr block = makeBlock({0, 0, 0}, {2, 1, 1});
+    EdgeCounts counts = hiddenLineCounts(block.get(), {0, 0, 1});
+    // The four upright edges are seen end-on and give nothing; the bottom is hidden.
+    EXPECT_EQ(counts.visible, 4);
+    EXPECT_EQ(counts.visibleSegments, 4);
+    EXPECT_EQ(counts.hidden, 4);
+}
+
+TEST(SolidKernelHiddenLines, CubeSeenAlongTheDiagonalShowsNineEdges) {
+    BodyPtr cube = makeBlock({0, 0, 0}, {1, 1, 1});
+    EdgeCounts counts = hiddenLineCounts(cube.get(), {1, 1, 1});
+    EXPECT_EQ(counts.visible, 9);
+    EXPECT_EQ(counts.hidden, 3);
+}
+
+TEST(SolidKernelHiddenLines, PartlyHiddenEdgeIsSplitAtTheOccluder) {
+    // A tall block in front of a long low one, seen from +y: the low block's front top edge
+    // (y = 1, z = 1) is hidden behind the tall block between x = 4 and x = 6.
+    BodyPtr body = makeBlock({0, 0, 0}, {10, 1, 1});
+    ASSERT_TRUE(api_combine_body(makeBlock({4, 2, 0}, {6, 3, 5}).release(), body.get()).ok());
+    AHL ahl;
+    ahl.set_view({0, 0, 0}, {0, -1, 0}, false);
+    BODY* const bodies[] = {body.get()};
+    ahl.set_bodies(1, bodies);
+    ASSERT_TRUE(ahl.compute_hidden_line().ok());
+    std::vector<AHL_EDGE*> results;
+    ASSERT_TRUE(ahl.get_hidden_line_results(results).ok());
+    int found = 0;
+    for (AHL_EDGE* e : results) {
+        const EDGE* edge = e->edge();
+        ZkGePoint3d s = edge->start_pos(), t = edge->end_pos();
+        if (!(s.y == 1 && t.y == 1 && s.z == 1 && t.z == 1)) continue;
+        ++found;
+        const auto& segs = e->segment_list();
+        ASSERT_EQ(segs.size(), 3u);
+        EXPECT_EQ(segs[0].visibility(), AHL_SEGMENT::visible);
+        EXPECT_EQ(segs[1].visibility(), AHL_SEGMENT::hidden);
+        EXPECT_EQ(segs[2].visibility(), AHL_SEGMENT::visible);
+        double a = edge->geometry()->eval_position(segs[1].start_pt()).x;
+        double b = edge->geometry()->eval_position(segs[1].end_pt()).x;
+        EXPECT_NEAR(std::min(a, b), 4, 1e-6);
+        EXPECT_NEAR(std::max(a, b), 6, 1e-6);
+    }
+    EXPECT_EQ(found, 1);
+}
+
+TEST(SolidKernelHiddenLines, CylinderSeenAlongItsAxisShowsOneCircle) {
+    BODY* raw = nullptr;
+    ASSERT_TRUE(api_solid_cylinder_cone({0, 0, 0}, {0, 0, 3}, 1, 1, 1, nullptr, raw).ok());
+    BodyPtr cylinder(raw);
+    EdgeCounts counts = hiddenLineCounts(raw, {0, 0, 1});
+    EXPECT_EQ(counts.visible, 1);
+    EXPECT_EQ(counts.visibleSegments, 1);
+}
+
+TEST(SolidKernelHiddenLines, OutlineMarksEdgesBetweenFrontAndBackFaces) {
+    BodyPtr cube = makeBlock({0, 0, 0}, {1, 1, 1});
+    AHL ahl;
+    ahl.set_outline(1);
+    ahl.set_view({0, 0, 0}, {-1, -1, -1}, false);
+    BODY* const bodies[] = {cube.get()};
+    ahl.set_bodies(1, bodies);
+    ASSERT_TRUE(ahl.compute_hidden_line().ok());
+    std::vector<AHL_EDGE*> results;
+    ASSERT_TRUE(ahl.get_hidden_line_results(results).ok());
+    int outline = 0, inner = 0;
+    for (AHL_EDGE* e : results)
+        for (const AHL_SEGMENT& s : e->segment_list())
+            if (s.visibility() == AHL_SEGMENT::visible) ++(s.outline() ? outline : inner);
+    // The hexagon around the cube, and the three edges meeting at the near corner.
+    EXPECT_EQ(outline, 6);
+    EXPECT_EQ(inner, 3);
+}
+
+TEST(SolidKernelHiddenLines, ResultsNeedAComputedView) {
+    AHL ahl;
+    std::vector<AHL_EDGE*> results;
+    EXPECT_FALSE(ahl.compute_hidden_line().ok());
+    EXPECT_FALSE(ahl.get_hidden_line_results(results).ok());
+    EXPECT_TRUE(results.empty());
+}
+
+TEST(SolidKernelSilhouettes, CylinderFromTheSideHasTwoRulings) {
+    BODY* raw = nullptr;
+    ASSERT_TRUE(api_solid_cylinder_cone({0, 0, 0}, {0, 0, 4}, 1, 1, 1, nullptr, raw).ok());
+    BodyPtr cylinder(raw);
+    struct Case {
+        const char* name;
+        ZkGePoint3d target;
+        int rulings;
+    };
+    const Case cases[] = {{"from the side", {0, -1, 0}, 2}, {"along the axis", {0, 0, -1}, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int total = 0;
+        ENTITY_LIST faces;
+        ASSERT_TRUE(api_get_faces(raw, faces).ok());
+        for (int i = 0; i < faces.count(); ++i) {
+            ENTITY_LIST edges;
+            ASSERT_TRUE(api_silhouette_edges(static_cast<FACE*>(faces[i]), nullptr, {0, 0, 0},
+                                             c.target, 0, edges)
+                            .ok());
+            for (int k = 0; k < edges.count(); ++k) {
+                auto* e = static_cast<EDGE*>(edges[k]);
+                EXPECT_TRUE(is_linear_edge(e));
+                EXPECT_NEAR(std::fabs(e->end_pos().z - e->start_pos().z), 4, 1e-6);
+                EXPECT_NEAR(std::fabs(e->start_pos().x), 1, 1e-6);
+                ++total;
+                api_del_entity(e);
+            }
+        }
+        EXPECT_EQ(total, c.rulings);
+    }
+}
+
+TEST(SolidKernelSilhouettes, HemisphereShowsHalfItsGreatCircle) {
+    BODY* raw = nullptr;
+    ASSERT_TRUE(api_solid_sphere({0, 0, 0}, 2, raw).ok());
+    BodyPtr sphere(raw);
+    ASSERT_TRUE(api_intersect(makeBlock({-3, -3, 0}, {3, 3, 3}).release(), raw).ok());
+    ENTITY_LIST faces;
+    ASSERT_TRUE(api_get_faces(raw, faces).ok());
+    double length = 0;
+    for (int i = 0; i < faces.count(); ++i) {
+        ENTITY_LIST edges;
+        ASSERT_TRUE(api_silhouette_edges(static_cast<FACE*>(faces[i]), nullptr, {0, 0, 0},
+                                         {0, -1, 0}, 0, edges)
+                        .ok());
+        for (int k = 0; k < edges.count(); ++k) {
+            auto* e = static_cast<EDGE*>(edges[k]);
+            length += 2 * std::fabs(e->end_param() - e->start_param());
+            api_del_entity(e);
+        }
+    }
+    EXPECT_NEAR(length, 2 * M_PI, 1e-6);
+}
+
+TEST(SolidKernelFacets, CircleFacetsStayWithinTheTolerance) {
+    EDGE* raw = nullptr;
+    ASSERT_TRUE(api_mk_ed_ellipse({0, 0, 0}, {0, 0, 1}, {10, 0, 0}, 1, 0, M_PI, raw).ok());
+    std::unique_ptr<EDGE, void (*)(EDGE*)> edge(raw, [](EDGE* e) { api_del_entity(e); });
+    ZkGePoint3d points[2000];
+    double params[2000];
+    int count = 0;
+    const double tolerance = 0.01;
+    ASSERT_TRUE(
+        api_facet_curve(*raw->geometry(), 0, M_PI, tolerance, 2000, count, points, params).ok());
+    ASSERT_GE(count, 3);
+    EXPECT_DOUBLE_EQ(params[0], 0);
+    EXPECT_DOUBLE_EQ(params[count - 1], M_PI);
+    for (int i = 0; i + 1 < count; ++i) {
+        EXPECT_LT(params[i], params[i + 1]);
+        double half = (params[i + 1] - params[i]) / 2;
+        EXPECT_LE(10 * (1 - std::cos(half)), tolerance * 1.01);
+        EXPECT_NEAR(std::hypot(points[i].x, points[i].y), 10, 1e-9);
+    }
+    // Too few places for the points asked for.
+    EXPECT_FALSE(api_facet_curve(*raw->geometry(), 0, M_PI, 1e-6, 10, count, points, params).ok());
+    // A straight edge needs its two ends only.
+    EDGE* line = nullptr;
+    ASSERT_TRUE(api_mk_ed_line({0, 0, 0}, {5, 0, 0}, line).ok());
+    ASSERT_TRUE(api_facet_curve(*line->geometry(), line->start_param(), line->end_param(), 1e-6,
+                                2000, count, points, params)
+                    .ok());
+    EXPECT_EQ(count, 2);
+    api_del_entity(line);
+}
+
+} // namespace

@@ -1,0 +1,239 @@
+#include "support.h"
+
+namespace {
+
+FACE* firstFace(const BODY* body) {
+    LUMP* lump = body->lump();
+    if (!lump || !lump->shell()) return nullptr;
+    return lump->shell()->face();
+}
+
+TEST(SolidKernelSweeps, CoveredRectangleExtrudesAlongAVector) {
+    BodyPtr wire = rectangleWire(0, 0, 4, 3);
+    EXPECT_TRUE(api_check_wire_self_inters(wire.get()).ok());
+    ENTITY_LIST faces;
+    ASSERT_TRUE(api_cover_wires(wire.get(), nullptr, faces).ok());
+    ASSERT_EQ(faces.count(), 1);
+    FACE* face = firstFace(wire.get());
+    ASSERT_EQ(face, faces[0]);
+    ASSERT_TRUE(api_rsw_face_vec(face, 0, {0, 0, 5}, nullptr).ok());
+    EXPECT_NEAR(volumeOf(wire.get()), 60, 1e-9);
+    EXPECT_TRUE(is_solid_body(wire.get()));
+    box b = get_body_box(wire.get());
+    expectPoint(b.high(), {4, 3, 5}, 1e-9);
+}
+
+TEST(SolidKernelSweeps, DoubleSidedSheetSweepsEachFaceAlongItsOwnNormal) {
+    for (int side = 0; side < 2; ++side) {
+        SCOPED_TRACE(side);
+        BodyPtr sheet = rectangleWire(0, 0, 2, 1);
+        ENTITY_LIST covered, twins;
+        ASSERT_TRUE(api_cover_wires(sheet.get(), nullptr, covered).ok());
+        ASSERT_TRUE(api_cover_sheet(sheet.get(), nullptr, twins, false).ok());
+        FACE* face = firstFace(sheet.get());
+        ASSERT_NE(face, nullptr);
+        ASSERT_NE(face->next(), nullptr);
+        FACE* chosen = side == 0 ? face : face->next();
+        ZkGeVector3d n;
+        ASSERT_TRUE(chosen->normal_at({1, 0.5, 0}, n));
+        ASSERT_TRUE(api_sw_face_norm(chosen, 0, 3, 0.0, 2).ok());
+        EXPECT_NEAR(volumeOf(sheet.get()), 6, 1e-9);
+        box b = get_body_box(sheet.get());
+        EXPECT_NEAR(n.z > 0 ? b.high().z : b.low().z, n.z > 0 ? 3 : -3, 1e-9);
+    }
+}
+
+TEST(SolidKernelSweeps, OpenWireCannotBeCovered) {
+    const ZkGePoint3d points[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+    BODY* raw = nullptr;
+    ASSERT_TRUE(api_make_wire(nullptr, 3, points, raw).ok());
+    BodyPtr wire(raw);
+    ENTITY_LIST faces;
+    EXPECT_EQ(api_cover_wires(raw, nullptr, faces).error_number(), SK_COVER_FAILED);
+}
+
+TEST(SolidKernelSweeps, SelfCrossingWireIsFound) {
+    const ZkGePoint3d bowTie[] = {{0, 0, 0}, {1, 1, 0}, {1, 0, 0}, {0, 1, 0}};
+    BODY* raw = nullptr;
+    ASSERT_TRUE(api_build_wire(nullptr, true, 4, bowTie, raw).ok());
+    BodyPtr wire(raw);
+    EXPECT_FALSE(api_check_wire_self_inters(raw).ok());
+}
+
+TEST(SolidKernelSweeps, ClosedWireSweepsIntoASolidInPlace) {
+    struct Case {
+        const char* name;
+        std::function<outcome(BODY*, BODY*&)> sweep;
+        double volume;
+    };
+    const Case cases[] = {
+        {"along a vector",
+         [](BODY* w, BODY*& out) {
+             return api_sweep_with_options(w, ZkGeVector3d(0, 0, 2), nullptr, out);
+         },
+         24},
+        {"full turn about an axis beside it",
+         [](BODY* w, BODY*& out) {
+             return api_sweep_with_options(w, ZkGePoint3d(-1, 0, 0), ZkGeVector3d(0, 1, 0), nullptr,
+                                           out);
+         },
+         // Rectangle x in [0, 4] at distance 1..5 from the axis, y in [0, 3]: 3 pi (25 - 1).
+         72 * M_PI},
+        {"half turn with sw_wire_axis_sol",
+         [](BODY* w, BODY*& out) {
+             out = nullptr;
+             return api_sw_wire_axis_sol(w, ZkGePoint3d(-1, 0, 0), ZkGeVector3d(0, 1, 0), M_PI, 0,
+                                         0.0, 2);
+         },
+         36 * M_PI},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BodyPtr wire = rectangleWire(0, 0, 4, 3);
+        BODY* made = nullptr;
+        ASSERT_TRUE(c.sweep(wire.get(), made).ok());
+        EXPECT_EQ(made, nullptr);
+        EXPECT_NEAR(volumeOf(wire.get()), c.volume, 1e-6 * c.volume);
+    }
+}
+
+TEST(SolidKernelSweeps, RevolutionWithDraftGrowsTheProfile) {
+    // A 1 x 1 square turned a quarter about the z axis at radius 2..3, growing by 0.25 on each
+    // side: the end section is 1.5 x 1.5.
+    const ZkGePoint3d square[] = {{2, 0, 0}, {3, 0, 0}, {3, 0, 1}, {2, 0, 1}};
+    BODY* raw = nullptr;
+    ASSERT_TRUE(api_build_wire(nullptr, true, 4, square, raw).ok());
+    BodyPtr wire(raw);
+    sweep_options options;
+    options.set_sweep_angle(M_PI / 2);
+    options.set_end_draft_dist(0.25);
+    BODY* made = nullptr;
+    ASSERT_TRUE(
+        api_sweep_with_options(raw, ZkGePoint3d(), ZkGeVector3d(0, 0, 1), &options, made).ok());
+    const double plain = M_PI / 2 * 2.5 * 1.0;
+    const double volume = volumeOf(raw);
+    EXPECT_GT(volume, plain * 1.2);
+    EXPECT_LT(volume, plain * 2.25);
+}
+
+TEST(SolidKernelSweeps, FaceSweptAlongAnArcPath) {
+    BodyPtr profile = circleWire({0, 0, 0}, 0.5);
+    ENTITY_LIST faces;
+    ASSERT_TRUE(api_cover_wires(profile.get(), nullptr, faces).ok());
+    // A quarter circle of radius 10 about (10, 0, 0) in the xz plane, starting along +z.
+    EDGE* arc = nullptr;
+    ASSERT_TRUE(
+        api_mk_ed_ellipse({10, 0, 0}, {0, 1, 0}, {-10, 0, 0}, 1.0, 0.0, M_PI / 2, arc).ok());
+    BODY* path = nullptr;
+    ASSERT_TRUE(api_make_ewire(1, &arc, path).ok());
+    BodyPtr pathBody(path);
+    ASSERT_TRUE(api_sw_face_wire(firstFace(profile.get()), 0, path, 0.0, 2).ok());
+    // Pappus: area times the length of the centre's path.
+    EXPECT_NEAR(volumeOf(profile.get()), M_PI * 0.25 * (M_PI / 2 * 10), 1e-3);
+}
+
+TEST(SolidKernelSkins, SkinBetweenTwoCirclesIsAFrustum) {
+    BodyPtr lower = circleWire({0, 0, 0}, 1);
+    BodyPtr upper = circleWire({0, 0, 3}, 2);
+    BODY* const wires[] = {lower.get(), upper.get()};
+    BODY* raw = nullptr;
+    ASSERT_TRUE(api_skin_wires(2, wires, raw, false, false, true, true, false, false).ok());
+    BodyPtr skin(raw);
+    EXPECT_TRUE(is_solid_body(raw));
+    EXPECT_NEAR(volumeOf(raw), 7 * M_PI, 1e-3);
+}
+
+TEST(SolidKernelSkins, SkinThroughRectanglesOfChangingSize) {
+    BodyPtr a = rectangleWire(-1, -1, 1, 1, 0);
+    BodyPtr b = rectangleWire(-1, -1, 1, 1, 2);
+    skin_options options;
+    BODY* const wires[] = {a.get(), b.get()};
+    BODY* raw = nullptr;
+    ASSERT_TRUE(api_skin_wires(2, wires, raw, &options).ok());
+    BodyPtr skin(raw);
+    EXPECT_NEAR(volumeOf(raw), 8, 1e-6);
+}
+
+TEST(SolidKernelSkins, TooFewOrOpenWiresAreRefused) {
+    BodyPtr a = circleWire({0, 0, 0}, 1);
+    BODY* const one[] = {a.get()};
+    BODY* raw = nullptr;
+    EXPECT_FALSE(api_skin_wires(1, one, raw, nullptr).ok());
+    EXPECT_EQ(raw, nullptr);
+}
+
+TEST(SolidKernelEdges, EllipseArcRunsFromStartToEndAngle) {
+    EDGE* raw = nullptr;
+    ASSERT_TRUE(api_mk_ed_ellipse({1, 1, 0}, {0, 0, 1}, {2, 0, 0}, 0.5, 0, M_PI / 2, raw).ok());
+    expectPoint(raw->start_pos(), {3, 1, 0}, 1e-12);
+    expectPoint(raw->end_pos(), {1, 2, 0}, 1e-12);
+    EXPECT_EQ(raw->geometry()->type(), ellipse_type);
+    EXPECT_NEAR(raw->geometry()->radius_ratio(), 0.5, 1e-12);
+    EXPECT_TRUE(api_del_entity(raw).ok());
+
+    struct Case {
+        const char* name;
+        ZkGeVector3d normal, major;
+        double ratio, start, end;
+    };
+    const Case refused[] = {
+        {"zero normal", {0, 0, 0}, {1, 0, 0}, 1, 0, 1},
+        {"zero axis", {0, 0, 1}, {0, 0, 0}, 1, 0, 1},
+        {"axis along the normal", {0, 0, 1}, {0, 0, 1}, 1, 0, 1},
+        {"no span", {0, 0, 1}, {1, 0, 0}, 1, 1, 1},
+        {"no minor radius", {0, 0, 1}, {1, 0, 0}, 0, 0, 1},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        EDGE* edge = nullptr;
+        EXPECT_FALSE(
+            api_mk_ed_ellipse({0, 0, 0}, c.normal, c.major, c.ratio, c.start, c.end, edge).ok());
+        EXPECT_EQ(edge, nullptr);
+    }
+}
+
+TEST(SolidKernelEdges, LineEdgesJoinIntoAWireThatOwnsThem) {
+    EDGE* edges[3] = {};
+    ASSERT_TRUE(api_mk_ed_line({0, 0, 0}, {1, 0, 0}, edges[0]).ok());
+    ASSERT_TRUE(api_mk_ed_line({1, 0, 0}, {1, 1, 0}, edges[1]).ok());
+    ASSERT_TRUE(api_mk_ed_line({1, 1, 0}, {0, 0, 0}, edges[2]).ok());
+    BODY* raw = nullptr;
+    ASSERT_TRUE(api_make_ewire(3, edges, raw).ok());
+    BodyPtr wire(raw);
+    ASSERT_NE(wire->wire(), nullptr);
+    ENTITY_LIST list;
+    ASSERT_TRUE(api_get_edges(wire->wire(), list).ok());
+    EXPECT_EQ(list.count(), 3);
+    // A part of a body cannot be deleted on its own.
+    EXPECT_FALSE(api_del_entity(list[0]).ok());
+
+    EDGE* apart[2] = {};
+    ASSERT_TRUE(api_mk_ed_line({0, 0, 0}, {1, 0, 0}, apart[0]).ok());
+    ASSERT_TRUE(api_mk_ed_line({5, 0, 0}, {6, 0, 0}, apart[1]).ok());
+    BODY* none = nullptr;
+    EXPECT_FALSE(api_make_ewire(2, apart, none).ok()); // the edges are freed all the same
+    EXPECT_EQ(none, nullptr);
+}
+
+TEST(SolidKernelFaceLists, FacesOfACubeCloseIntoASolid) {
+    const ZkGePoint3d v[8] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                              {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    const int quads[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                             {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+    BODY* raw = nullptr;
+    ASSERT_TRUE(api_body(raw).ok());
+    BodyPtr body(raw);
+    for (const auto& q : quads) {
+        const ZkGePoint3d corners[4] = {v[q[0]], v[q[1]], v[q[2]], v[q[3]]};
+        BODY* face = nullptr;
+        ASSERT_TRUE(api_build_wire(nullptr, true, 4, corners, face).ok());
+        ENTITY_LIST faces;
+        ASSERT_TRUE(api_cover_wires(face, nullptr, faces).ok());
+        ASSERT_TRUE(api_unite(face, raw).ok());
+    }
+    ASSERT_TRUE(api_manifold_class(raw).ok());
+    EXPECT_TRUE(is_solid_body(raw));
+    EXPECT_NEAR(volumeOf(raw), 1, 1e-9);
+}
+
+} // namespace
