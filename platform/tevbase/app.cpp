@@ -10,7 +10,9 @@
 
 ZK_RX_DEFINE_MEMBERS(TevAppZor, ZkRxService)
 
-const char* const kTevProductRegistryRoot = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Norvane\\Vellumbase\\R1.0";
+const char* const kTevProductRegistryKey = "SOFTWARE\\Norvane\\Vellumbase\\R1.0";
+const char* const kTevProductRegistryRoot =
+    "HKEY_LOCAL_MACHINE\\SOFTWARE\\Norvane\\Vellumbase\\R1.0";
 
 namespace {
 std::vector<TevExtensionModule*>& extensionLibraries() {
@@ -47,8 +49,12 @@ TevAppZor::TevAppZor(const char* moduleName, const std::string& moduleNameString
 
 TevAppZor::~TevAppZor() = default;
 
+std::string TevAppZor::registryKeyText() const {
+    return std::string(kTevProductRegistryKey) + "\\TEV\\4.5\\" + moduleName_;
+}
+
 std::string TevAppZor::registryKeyPath() const {
-    return std::string(kTevProductRegistryRoot) + "\\TEV\\4.5\\" + moduleName_;
+    return "HKEY_LOCAL_MACHINE\\" + registryKeyText();
 }
 
 ZkRegKey* TevAppZor::registryKey() const { return zkRegistry()->open(registryKeyPath()); }

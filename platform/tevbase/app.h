@@ -25,8 +25,10 @@ void tevTermExtensionModule(TevExtensionModule& ext);
 void tevAddExtensionLibrary(TevExtensionModule* ext);
 size_t tevExtensionLibraryCount();
 
-// The root of the product's registry keys; each module's key is
-// <root>\TEV\4.5\<module name>, holding "Preferences" and "DisplayRepresentations".
+// The product's registry key text; each module's key is <root>\TEV\4.5\<module name>, holding
+// "Preferences" and "DisplayRepresentations". kTevProductRegistryRoot is the full path of the
+// product's key under HKEY_LOCAL_MACHINE.
+extern const char* const kTevProductRegistryKey;
 extern const char* const kTevProductRegistryRoot;
 
 // The base application class of every module. The dispatcher turns the host's messages into
@@ -52,7 +54,9 @@ public:
     const TevResourceModule* resourceModule() const { return resources_; }
     void setResourceModule(const TevResourceModule* module) { resources_ = module; }
 
-    // The application's registry key path, and the key itself (null when it does not exist).
+    // The application's registry key below the registry root ("SOFTWARE\...\Tessaly45"), its
+    // full path under HKEY_LOCAL_MACHINE, and the key itself (null when it does not exist).
+    std::string registryKeyText() const;
     std::string registryKeyPath() const;
     ZkRegKey* registryKey() const;
 

@@ -2,6 +2,7 @@
 
 #include "zk/db/dictionary.h"
 #include "zk/db/symboltable.h"
+#include "zk/filer/dwgfiler.h"
 #include "zk/rx/event.h"
 
 #include <algorithm>
@@ -93,10 +94,18 @@ Zkad::ErrorStatus ZkDbObject::close() {
     return Zkad::eWasNotOpen;
 }
 
-Zkad::ErrorStatus ZkDbObject::dwgInFields(ZkDbDwgFiler*) { return Zkad::eOk; }
-Zkad::ErrorStatus ZkDbObject::dwgOutFields(ZkDbDwgFiler*) const { return Zkad::eOk; }
-Zkad::ErrorStatus ZkDbObject::dxfInFields(ZkDbDxfFiler*) { return Zkad::eOk; }
-Zkad::ErrorStatus ZkDbObject::dxfOutFields(ZkDbDxfFiler*) const { return Zkad::eOk; }
+Zkad::ErrorStatus ZkDbObject::dwgInFields(ZkDbDwgFiler*) {
+    return Zkad::eOk;
+}
+Zkad::ErrorStatus ZkDbObject::dwgOutFields(ZkDbDwgFiler*) const {
+    return Zkad::eOk;
+}
+Zkad::ErrorStatus ZkDbObject::dxfInFields(ZkDbDxfFiler*) {
+    return Zkad::eOk;
+}
+Zkad::ErrorStatus ZkDbObject::dxfOutFields(ZkDbDxfFiler*) const {
+    return Zkad::eOk;
+}
 
 Zkad::ErrorStatus zkdbOpenObject(ZkDbObject*& obj, const ZkDbObjectId& id, ZkDb::OpenMode mode,
                                  bool openErased) {
@@ -113,6 +122,7 @@ Zkad::ErrorStatus zkdbOpenObject(ZkDbObject*& obj, const ZkDbObjectId& id, ZkDb:
         break;
     case ZkDb::kForWrite:
         if (found->writer_ || found->readers_ > 0) return Zkad::eWasOpenedForWrite;
+        if (db->undoRecordingOn()) db->recordUndoState(found);
         found->writer_ = true;
         break;
     case ZkDb::kForNotify:
@@ -130,8 +140,12 @@ namespace {
 ZkDbDatabase* gWorkingDatabase = nullptr;
 }
 
-ZkDbDatabase* zkdbWorkingDatabase() { return gWorkingDatabase; }
-void zkdbSetWorkingDatabase(ZkDbDatabase* db) { gWorkingDatabase = db; }
+ZkDbDatabase* zkdbWorkingDatabase() {
+    return gWorkingDatabase;
+}
+void zkdbSetWorkingDatabase(ZkDbDatabase* db) {
+    gWorkingDatabase = db;
+}
 
 ZkDbDatabase::ZkDbDatabase(bool buildDefaultDrawing) {
     if (buildDefaultDrawing) {
@@ -169,10 +183,12 @@ ZkDbDatabase::ZkDbDatabase(bool buildDefaultDrawing) {
 ZkDbDatabase::~ZkDbDatabase() {
     zkrxEvent()->notify([this](ZkRxEventReactor* r) { r->databaseToBeDestroyed(this); });
     std::vector<ZkDbDatabaseReactor*> snapshot = reactors_;
-    for (ZkDbDatabaseReactor* r : snapshot) r->goodbye(this);
+    for (ZkDbDatabaseReactor* r : snapshot)
+        r->goodbye(this);
     if (gWorkingDatabase == this) gWorkingDatabase = nullptr;
     // Objects go in reverse handle order, so owners outlive what they own.
-    while (!objects_.empty()) objects_.erase(std::prev(objects_.end()));
+    while (!objects_.empty())
+        objects_.erase(std::prev(objects_.end()));
 }
 
 Zkad::ErrorStatus ZkDbDatabase::addZkDbObject(ZkDbObjectId& id, ZkDbObject* obj,
@@ -188,19 +204,80 @@ Zkad::ErrorStatus ZkDbDatabase::addZkDbObject(ZkDbObjectId& id, ZkDbObject* obj,
     objects_[handle].reset(obj);
     id = obj->id_;
     std::vector<ZkDbDatabaseReactor*> snapshot = reactors_;
-    for (ZkDbDatabaseReactor* r : snapshot) r->objectAppended(this, obj);
+    for (ZkDbDatabaseReactor* r : snapshot)
+        r->objectAppended(this, obj);
     return Zkad::eOk;
 }
 
 Zkad::ErrorStatus ZkDbDatabase::addZkDbObjectWithHandle(ZkDbObject* obj, uint64_t handle,
-                                                        const ZkDbObjectId& owner) {
+                                                        const ZkDbObjectId& owner, bool erased) {
     if (!obj) return Zkad::eNullObjectPointer;
     if (handle == 0 || objects_.count(handle)) return Zkad::eDuplicateKey;
     obj->id_ = ZkDbObjectId(this, handle);
     obj->ownerId_ = owner;
+    obj->erased_ = erased;
     objects_[handle].reset(obj);
     if (handle >= nextHandle_) nextHandle_ = handle + 1;
     return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZkDbDatabase::replaceObjectWithHandle(ZkDbObject* obj, uint64_t handle) {
+    if (!obj) return Zkad::eNullObjectPointer;
+    auto it = objects_.find(handle);
+    if (it == objects_.end()) return Zkad::eKeyNotFound;
+    ZkDbObject* old = it->second.get();
+    if (old->isReadEnabled()) return Zkad::eWasOpenedForWrite;
+    obj->id_ = old->id_;
+    obj->ownerId_ = old->ownerId_;
+    obj->erased_ = old->erased_;
+    it->second.reset(obj);
+    return Zkad::eOk;
+}
+
+void ZkDbDatabase::setNextHandle(uint64_t handle) {
+    if (handle > nextHandle_) nextHandle_ = handle;
+}
+
+void ZkDbDatabase::clearModifiedMarks() {
+    for (auto& e : objects_)
+        e.second->clearModified();
+}
+
+void ZkDbDatabase::setUndoRecording(bool on) {
+    undoRecording_ = on;
+    if (!on) undoStates_.clear();
+}
+
+void ZkDbDatabase::recordUndoState(const ZkDbObject* obj) {
+    if (!undoRecording_ || restoring_ || !obj) return;
+    ZkDbDwgFiler filer(ZkDb::kUndoFiler, this);
+    if (obj->dwgOutFields(&filer) != Zkad::eOk || filer.filerStatus() != Zkad::eOk) return;
+    undoStates_[obj->objectId().handle()] = UndoState{filer.bytes(), obj->isErased()};
+}
+
+Zkad::ErrorStatus ZkDbDatabase::undo() {
+    std::map<uint64_t, UndoState> states;
+    states.swap(undoStates_);
+    Zkad::ErrorStatus first = Zkad::eOk;
+    restoring_ = true;
+    for (auto& e : states) {
+        ZkDbObject* obj = nullptr;
+        Zkad::ErrorStatus es = zkdbOpenObject(obj, getObjectId(e.first), ZkDb::kForWrite, true);
+        if (es == Zkad::eOk) {
+            ZkDbDwgFiler filer(ZkDb::kUndoFiler, this);
+            es = filer.setBytes(std::move(e.second.fields));
+            if (es == Zkad::eOk) es = obj->dwgInFields(&filer);
+            if (obj->erased_ != e.second.erased) {
+                obj->erased_ = e.second.erased;
+                notifyErased(obj, obj->erased_);
+            }
+            obj->recordModified();
+            obj->close();
+        }
+        if (first == Zkad::eOk) first = es;
+    }
+    restoring_ = false;
+    return first;
 }
 
 ZkDbObjectId ZkDbDatabase::modelSpaceId() const {
@@ -234,7 +311,8 @@ ZkDbObjectId ZkDbDatabase::getObjectId(uint64_t handle) const {
 std::vector<ZkDbObjectId> ZkDbDatabase::objectIds() const {
     std::vector<ZkDbObjectId> ids;
     ids.reserve(objects_.size());
-    for (const auto& e : objects_) ids.push_back(e.second->objectId());
+    for (const auto& e : objects_)
+        ids.push_back(e.second->objectId());
     return ids;
 }
 
@@ -254,10 +332,12 @@ ZkDbObject* ZkDbDatabase::objectAt(uint64_t handle) const {
 
 void ZkDbDatabase::notifyModified(const ZkDbObject* obj) {
     std::vector<ZkDbDatabaseReactor*> snapshot = reactors_;
-    for (ZkDbDatabaseReactor* r : snapshot) r->objectModified(this, obj);
+    for (ZkDbDatabaseReactor* r : snapshot)
+        r->objectModified(this, obj);
 }
 
 void ZkDbDatabase::notifyErased(const ZkDbObject* obj, bool erased) {
     std::vector<ZkDbDatabaseReactor*> snapshot = reactors_;
-    for (ZkDbDatabaseReactor* r : snapshot) r->objectErased(this, obj, erased);
+    for (ZkDbDatabaseReactor* r : snapshot)
+        r->objectErased(this, obj, erased);
 }

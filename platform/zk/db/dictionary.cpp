@@ -1,14 +1,23 @@
 #include "zk/db/dictionary.h"
 
 #include "zk/db/database.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
 
 #include <cctype>
 
-ZK_RX_DEFINE_MEMBERS(ZkDbDictionary, ZkDbObject)
+namespace {
+ZkRxObject* createDictionary() {
+    return new ZkDbDictionary;
+}
+} // namespace
+
+ZK_RX_DEFINE_MEMBERS(ZkDbDictionary, ZkDbObject, createDictionary)
 
 std::string zkdbUpperKey(const std::string& key) {
     std::string out = key;
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : out)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -116,6 +125,85 @@ bool ZkDbDictionary::nameAt(const ZkDbObjectId& id, std::string& name) const {
 std::vector<ZkDbDictionary::Entry> ZkDbDictionary::entries() const {
     std::vector<Entry> out;
     out.reserve(entries_.size());
-    for (const auto& e : entries_) out.push_back(e.second);
+    for (const auto& e : entries_)
+        out.push_back(e.second);
     return out;
+}
+
+Zkad::ErrorStatus ZkDbDictionary::dwgOutFields(ZkDbDwgFiler* filer) const {
+    if (!filer) return Zkad::eNullObjectPointer;
+    Zkad::ErrorStatus es = ZkDbObject::dwgOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    filer->writeUInt32(static_cast<uint32_t>(entries_.size()));
+    for (const auto& e : entries_) {
+        filer->writeString(e.second.name);
+        filer->writeHardOwnershipId(e.second.id);
+    }
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus ZkDbDictionary::dwgInFields(ZkDbDwgFiler* filer) {
+    if (!filer) return Zkad::eNullObjectPointer;
+    Zkad::ErrorStatus es = ZkDbObject::dwgInFields(filer);
+    if (es != Zkad::eOk) return es;
+    uint32_t count = 0;
+    es = filer->readUInt32(&count);
+    if (es != Zkad::eOk) return es;
+    // The entries are built aside and taken only when all of them read well; the count is not
+    // trusted for anything but the loop, which a short stream ends with the filer's error.
+    std::map<std::string, Entry> read;
+    for (uint32_t i = 0; i < count; ++i) {
+        Entry e;
+        filer->readString(&e.name);
+        es = filer->readHardOwnershipId(&e.id);
+        if (es != Zkad::eOk) return es;
+        if (e.name.empty() || !read.emplace(zkdbUpperKey(e.name), e).second) {
+            filer->setFilerStatus(Zkad::eFilerError);
+            return Zkad::eFilerError;
+        }
+    }
+    entries_ = std::move(read);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus ZkDbDictionary::dxfOutFields(ZkDbDxfFiler* filer) const {
+    if (!filer) return Zkad::eNullObjectPointer;
+    Zkad::ErrorStatus es = ZkDbObject::dxfOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    filer->writeString(100, "ZkDbDictionary");
+    for (const auto& e : entries_) {
+        filer->writeString(3, e.second.name);
+        filer->writeObjectId(360, e.second.id);
+    }
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus ZkDbDictionary::dxfInFields(ZkDbDxfFiler* filer) {
+    if (!filer) return Zkad::eNullObjectPointer;
+    Zkad::ErrorStatus es = ZkDbObject::dxfInFields(filer);
+    if (es != Zkad::eOk) return es;
+    if (!filer->atSubclassData("ZkDbDictionary")) return Zkad::eWrongSubclassMarker;
+    std::map<std::string, Entry> read;
+    std::string pendingName;
+    bool haveName = false;
+    es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+        if (item.groupCode == 3 && !haveName) {
+            pendingName = item.text;
+            haveName = true;
+            return Zkad::eOk;
+        }
+        if (item.groupCode == 360 && haveName) {
+            haveName = false;
+            if (pendingName.empty()) return Zkad::eBadDxfSequence;
+            if (!read.emplace(zkdbUpperKey(pendingName), Entry{pendingName, item.id}).second)
+                return Zkad::eDuplicateKey;
+            return Zkad::eOk;
+        }
+        return Zkad::eEndOfObject;
+    });
+    if (es != Zkad::eOk) return es;
+    // A name without its id is a broken pair, not the end of the dictionary.
+    if (haveName) return Zkad::eBadDxfSequence;
+    entries_ = std::move(read);
+    return filer->filerStatus();
 }

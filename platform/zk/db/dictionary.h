@@ -38,6 +38,13 @@ public:
     size_t numEntries() const { return entries_.size(); }
     std::vector<Entry> entries() const;
 
+    // Files the entries in key order: their count, then each name with its id. DXF: group 100
+    // "ZkDbDictionary", then group 3 (name) and group 360 (id) for each entry.
+    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
+    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
+    Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;
+    Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override;
+
 private:
     std::string resolveKey(const std::string& key) const;
     std::map<std::string, Entry> entries_; // by upper-cased key

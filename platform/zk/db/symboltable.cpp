@@ -2,14 +2,25 @@
 
 #include "zk/db/database.h"
 #include "zk/db/dictionary.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+
+namespace {
+// Creation functions, so that a drawing being read can make these classes by name.
+template <class T> ZkRxObject* createObject() {
+    return new T;
+}
+} // namespace
 
 ZK_RX_DEFINE_MEMBERS(ZkDbSymbolTableRecord, ZkDbObject)
 ZK_RX_DEFINE_MEMBERS(ZkDbSymbolTable, ZkDbObject)
-ZK_RX_DEFINE_MEMBERS(ZkDbBlockTableRecord, ZkDbSymbolTableRecord)
-ZK_RX_DEFINE_MEMBERS(ZkDbBlockTable, ZkDbSymbolTable)
-ZK_RX_DEFINE_MEMBERS(ZkDbLayerTableRecord, ZkDbSymbolTableRecord)
-ZK_RX_DEFINE_MEMBERS(ZkDbLayerTable, ZkDbSymbolTable)
-ZK_RX_DEFINE_MEMBERS(ZkDbEntity, ZkDbObject)
+ZK_RX_DEFINE_MEMBERS(ZkDbBlockTableRecord, ZkDbSymbolTableRecord,
+                     createObject<ZkDbBlockTableRecord>)
+ZK_RX_DEFINE_MEMBERS(ZkDbBlockTable, ZkDbSymbolTable, createObject<ZkDbBlockTable>)
+ZK_RX_DEFINE_MEMBERS(ZkDbLayerTableRecord, ZkDbSymbolTableRecord,
+                     createObject<ZkDbLayerTableRecord>)
+ZK_RX_DEFINE_MEMBERS(ZkDbLayerTable, ZkDbSymbolTable, createObject<ZkDbLayerTable>)
+ZK_RX_DEFINE_MEMBERS(ZkDbEntity, ZkDbObject, createObject<ZkDbEntity>)
 
 Zkad::ErrorStatus ZkDbSymbolTableRecord::setName(const std::string& name) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
@@ -87,4 +98,275 @@ Zkad::ErrorStatus ZkDbEntity::setLayer(const std::string& layer) {
     layer_ = layer;
     recordModified();
     return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Filing
+
+Zkad::ErrorStatus ZkDbSymbolTableRecord::dwgOutFields(ZkDbDwgFiler* filer) const {
+    if (!filer) return Zkad::eNullObjectPointer;
+    Zkad::ErrorStatus es = ZkDbObject::dwgOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    filer->writeString(name_);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus ZkDbSymbolTableRecord::dwgInFields(ZkDbDwgFiler* filer) {
+    if (!filer) return Zkad::eNullObjectPointer;
+    Zkad::ErrorStatus es = ZkDbObject::dwgInFields(filer);
+    if (es != Zkad::eOk) return es;
+    std::string name;
+    es = filer->readString(&name);
+    if (es != Zkad::eOk) return es;
+    name_ = std::move(name);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus ZkDbSymbolTableRecord::dxfOutFields(ZkDbDxfFiler* filer) const {
+    if (!filer) return Zkad::eNullObjectPointer;
+    Zkad::ErrorStatus es = ZkDbObject::dxfOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    filer->writeString(100, "ZkDbSymbolTableRecord");
+    filer->writeString(2, name_);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus ZkDbSymbolTableRecord::dxfInFields(ZkDbDxfFiler* filer) {
+    if (!filer) return Zkad::eNullObjectPointer;
+    Zkad::ErrorStatus es = ZkDbObject::dxfInFields(filer);
+    if (es != Zkad::eOk) return es;
+    if (!filer->atSubclassData("ZkDbSymbolTableRecord")) return Zkad::eWrongSubclassMarker;
+    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+        if (item.groupCode != 2) return Zkad::eEndOfObject;
+        name_ = item.text;
+        return Zkad::eOk;
+    });
+}
+
+Zkad::ErrorStatus ZkDbSymbolTable::dwgOutFields(ZkDbDwgFiler* filer) const {
+    if (!filer) return Zkad::eNullObjectPointer;
+    Zkad::ErrorStatus es = ZkDbObject::dwgOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    // Keys by id, so the records are written in the order they were added.
+    std::map<ZkDbObjectId, std::string> names;
+    for (const auto& e : byName_)
+        names[e.second] = e.first;
+    filer->writeUInt32(static_cast<uint32_t>(order_.size()));
+    for (const ZkDbObjectId& id : order_) {
+        // The table's own lookup key; the record files the spelling of its name itself.
+        filer->writeString(names[id]);
+        filer->writeHardOwnershipId(id);
+    }
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus ZkDbSymbolTable::dwgInFields(ZkDbDwgFiler* filer) {
+    if (!filer) return Zkad::eNullObjectPointer;
+    Zkad::ErrorStatus es = ZkDbObject::dwgInFields(filer);
+    if (es != Zkad::eOk) return es;
+    uint32_t count = 0;
+    es = filer->readUInt32(&count);
+    if (es != Zkad::eOk) return es;
+    std::map<std::string, ZkDbObjectId> byName;
+    std::vector<ZkDbObjectId> order;
+    for (uint32_t i = 0; i < count; ++i) {
+        std::string name;
+        ZkDbObjectId id;
+        filer->readString(&name);
+        es = filer->readHardOwnershipId(&id);
+        if (es != Zkad::eOk) return es;
+        if (name.empty() || id.isNull() || !byName.emplace(zkdbUpperKey(name), id).second) {
+            filer->setFilerStatus(Zkad::eFilerError);
+            return Zkad::eFilerError;
+        }
+        order.push_back(id);
+    }
+    byName_ = std::move(byName);
+    order_ = std::move(order);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus ZkDbSymbolTable::dxfOutFields(ZkDbDxfFiler* filer) const {
+    if (!filer) return Zkad::eNullObjectPointer;
+    Zkad::ErrorStatus es = ZkDbObject::dxfOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    filer->writeString(100, "ZkDbSymbolTable");
+    std::map<ZkDbObjectId, std::string> names;
+    for (const auto& e : byName_)
+        names[e.second] = e.first;
+    for (const ZkDbObjectId& id : order_) {
+        filer->writeString(2, names[id]);
+        filer->writeObjectId(360, id);
+    }
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus ZkDbSymbolTable::dxfInFields(ZkDbDxfFiler* filer) {
+    if (!filer) return Zkad::eNullObjectPointer;
+    Zkad::ErrorStatus es = ZkDbObject::dxfInFields(filer);
+    if (es != Zkad::eOk) return es;
+    if (!filer->atSubclassData("ZkDbSymbolTable")) return Zkad::eWrongSubclassMarker;
+    std::map<std::string, ZkDbObjectId> byName;
+    std::vector<ZkDbObjectId> order;
+    std::string pendingName;
+    bool haveName = false;
+    es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+        if (item.groupCode == 2 && !haveName) {
+            pendingName = item.text;
+            haveName = true;
+            return Zkad::eOk;
+        }
+        if (item.groupCode == 360 && haveName) {
+            haveName = false;
+            if (pendingName.empty() || item.id.isNull()) return Zkad::eBadDxfSequence;
+            if (!byName.emplace(zkdbUpperKey(pendingName), item.id).second)
+                return Zkad::eDuplicateKey;
+            order.push_back(item.id);
+            return Zkad::eOk;
+        }
+        return Zkad::eEndOfObject;
+    });
+    if (es != Zkad::eOk) return es;
+    if (haveName) return Zkad::eBadDxfSequence;
+    byName_ = std::move(byName);
+    order_ = std::move(order);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus ZkDbBlockTableRecord::dwgOutFields(ZkDbDwgFiler* filer) const {
+    Zkad::ErrorStatus es = ZkDbSymbolTableRecord::dwgOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    filer->writeUInt32(static_cast<uint32_t>(entities_.size()));
+    for (const ZkDbObjectId& id : entities_)
+        filer->writeHardOwnershipId(id);
+    filer->writeString(pathName_);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus ZkDbBlockTableRecord::dwgInFields(ZkDbDwgFiler* filer) {
+    Zkad::ErrorStatus es = ZkDbSymbolTableRecord::dwgInFields(filer);
+    if (es != Zkad::eOk) return es;
+    uint32_t count = 0;
+    es = filer->readUInt32(&count);
+    if (es != Zkad::eOk) return es;
+    std::vector<ZkDbObjectId> entities;
+    for (uint32_t i = 0; i < count; ++i) {
+        ZkDbObjectId id;
+        es = filer->readHardOwnershipId(&id);
+        if (es != Zkad::eOk) return es;
+        entities.push_back(id);
+    }
+    std::string path;
+    es = filer->readString(&path);
+    if (es != Zkad::eOk) return es;
+    entities_ = std::move(entities);
+    pathName_ = std::move(path);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus ZkDbBlockTableRecord::dxfOutFields(ZkDbDxfFiler* filer) const {
+    Zkad::ErrorStatus es = ZkDbSymbolTableRecord::dxfOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    filer->writeString(100, "ZkDbBlockTableRecord");
+    filer->writeString(1, pathName_);
+    for (const ZkDbObjectId& id : entities_)
+        filer->writeObjectId(360, id);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus ZkDbBlockTableRecord::dxfInFields(ZkDbDxfFiler* filer) {
+    Zkad::ErrorStatus es = ZkDbSymbolTableRecord::dxfInFields(filer);
+    if (es != Zkad::eOk) return es;
+    if (!filer->atSubclassData("ZkDbBlockTableRecord")) return Zkad::eWrongSubclassMarker;
+    std::vector<ZkDbObjectId> entities;
+    std::string path;
+    es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+        if (item.groupCode == 1) {
+            path = item.text;
+            return Zkad::eOk;
+        }
+        if (item.groupCode != 360) return Zkad::eEndOfObject;
+        entities.push_back(item.id);
+        return Zkad::eOk;
+    });
+    if (es != Zkad::eOk) return es;
+    entities_ = std::move(entities);
+    pathName_ = std::move(path);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus ZkDbLayerTableRecord::dwgOutFields(ZkDbDwgFiler* filer) const {
+    Zkad::ErrorStatus es = ZkDbSymbolTableRecord::dwgOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    filer->writeBool(locked_);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus ZkDbLayerTableRecord::dwgInFields(ZkDbDwgFiler* filer) {
+    Zkad::ErrorStatus es = ZkDbSymbolTableRecord::dwgInFields(filer);
+    if (es != Zkad::eOk) return es;
+    bool locked = false;
+    es = filer->readBool(&locked);
+    if (es != Zkad::eOk) return es;
+    locked_ = locked;
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus ZkDbLayerTableRecord::dxfOutFields(ZkDbDxfFiler* filer) const {
+    Zkad::ErrorStatus es = ZkDbSymbolTableRecord::dxfOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    filer->writeString(100, "ZkDbLayerTableRecord");
+    filer->writeBool(290, locked_);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus ZkDbLayerTableRecord::dxfInFields(ZkDbDxfFiler* filer) {
+    Zkad::ErrorStatus es = ZkDbSymbolTableRecord::dxfInFields(filer);
+    if (es != Zkad::eOk) return es;
+    if (!filer->atSubclassData("ZkDbLayerTableRecord")) return Zkad::eWrongSubclassMarker;
+    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+        if (item.groupCode != 290) return Zkad::eEndOfObject;
+        locked_ = item.integer != 0;
+        return Zkad::eOk;
+    });
+}
+
+Zkad::ErrorStatus ZkDbEntity::dwgOutFields(ZkDbDwgFiler* filer) const {
+    if (!filer) return Zkad::eNullObjectPointer;
+    Zkad::ErrorStatus es = ZkDbObject::dwgOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    filer->writeString(layer_);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus ZkDbEntity::dwgInFields(ZkDbDwgFiler* filer) {
+    if (!filer) return Zkad::eNullObjectPointer;
+    Zkad::ErrorStatus es = ZkDbObject::dwgInFields(filer);
+    if (es != Zkad::eOk) return es;
+    std::string layer;
+    es = filer->readString(&layer);
+    if (es != Zkad::eOk) return es;
+    layer_ = std::move(layer);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus ZkDbEntity::dxfOutFields(ZkDbDxfFiler* filer) const {
+    if (!filer) return Zkad::eNullObjectPointer;
+    Zkad::ErrorStatus es = ZkDbObject::dxfOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    filer->writeString(100, "ZkDbEntity");
+    filer->writeString(8, layer_);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus ZkDbEntity::dxfInFields(ZkDbDxfFiler* filer) {
+    if (!filer) return Zkad::eNullObjectPointer;
+    Zkad::ErrorStatus es = ZkDbObject::dxfInFields(filer);
+    if (es != Zkad::eOk) return es;
+    if (!filer->atSubclassData("ZkDbEntity")) return Zkad::eWrongSubclassMarker;
+    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+        if (item.groupCode != 8) return Zkad::eEndOfObject;
+        layer_ = item.text;
+        return Zkad::eOk;
+    });
 }

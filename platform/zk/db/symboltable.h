@@ -14,6 +14,12 @@ public:
     const std::string& getName() const { return name_; }
     Zkad::ErrorStatus setName(const std::string& name);
 
+    // Files the name. DXF: group 100 "ZkDbSymbolTableRecord", group 2 the name.
+    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
+    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
+    Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;
+    Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override;
+
 private:
     std::string name_;
 };
@@ -31,6 +37,13 @@ public:
     std::vector<ZkDbObjectId> recordIds() const { return order_; }
     // Used when a drawing is read: enters an existing record under its name.
     Zkad::ErrorStatus enterRecord(const std::string& name, const ZkDbObjectId& id);
+
+    // Files the records in the order they were added: their count, then each lookup key with its
+    // id. DXF: group 100 "ZkDbSymbolTable", then group 2 (name) and group 360 (id) for each.
+    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
+    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
+    Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;
+    Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override;
 
 private:
     std::map<std::string, ZkDbObjectId> byName_;
@@ -56,6 +69,13 @@ public:
     // Used when a drawing is read.
     void enterEntity(const ZkDbObjectId& id) { entities_.push_back(id); }
 
+    // Files the record's part, then the entity count and ids in order, then the path name.
+    // DXF: group 100 "ZkDbBlockTableRecord", group 1 the path, group 360 for each entity.
+    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
+    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
+    Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;
+    Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override;
+
 private:
     std::vector<ZkDbObjectId> entities_;
     std::string pathName_;
@@ -75,6 +95,13 @@ public:
         recordModified();
     }
 
+    // Files the record's part, then the lock as a Bool. DXF: group 100 "ZkDbLayerTableRecord",
+    // group 290 the lock.
+    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
+    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
+    Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;
+    Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override;
+
 private:
     bool locked_ = false;
 };
@@ -91,6 +118,12 @@ public:
     ZkDbObjectId blockId() const { return ownerId(); }
     const std::string& layer() const { return layer_; }
     Zkad::ErrorStatus setLayer(const std::string& layer);
+
+    // Files the layer name. DXF: group 100 "ZkDbEntity", group 8 the layer.
+    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
+    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
+    Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;
+    Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override;
 
 private:
     std::string layer_ = "0";

@@ -1,0 +1,107 @@
+#include "tevbase/dbobject.h"
+
+#include "tevbase/filing.h"
+#include "tevbase/registries.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+
+ZK_RX_DEFINE_MEMBERS(TevDbObject, ZkDbObject)
+ZK_RX_DEFINE_MEMBERS(TevDbEntity, ZkDbEntity)
+
+template <class Base> TevDbPair<Base>::~TevDbPair() = default;
+
+template <class Base> void TevDbPair<Base>::attachImp(TevImpObj* imp) {
+    imp_.reset(imp);
+    if (imp) imp->setOwnerObject(this);
+}
+
+template <class Base> const TevImpObj* TevDbPair<Base>::impForRead() const {
+    return this->assertReadEnabled() ? imp_.get() : nullptr;
+}
+
+template <class Base> TevImpObj* TevDbPair<Base>::impForWrite() {
+    return this->assertWriteEnabled() ? imp_.get() : nullptr;
+}
+
+template <class Base> Zkad::ErrorStatus TevDbPair<Base>::dwgInFields(ZkDbDwgFiler* filer) {
+    TevFilingScope scope(filer, this, this->isA());
+    Zkad::ErrorStatus es = Base::dwgInFields(filer);
+    if (es != Zkad::eOk || !holdsImp_) return es != Zkad::eOk ? es : filer->filerStatus();
+    int32_t classId = -1;
+    es = filer->readInt32(&classId);
+    if (es != Zkad::eOk) return es;
+    if (classId < 0) return Zkad::eOk;
+    if (!imp_ || tevPersistentIdOf(imp_->isA()) != classId) {
+        ZkRxClass* cls = tevClassOfPersistentId(classId);
+        ZkRxObject* made = cls ? cls->create() : nullptr;
+        TevImpObj* imp = TevImpObj::cast(made);
+        if (!imp) {
+            delete made;
+            return Zkad::eMakeMeProxy;
+        }
+        attachImp(imp);
+    }
+    return imp_->dwgInFields(filer);
+}
+
+template <class Base>
+Zkad::ErrorStatus TevDbPair<Base>::dwgOutFields(ZkDbDwgFiler* filer) const {
+    Zkad::ErrorStatus es = Base::dwgOutFields(filer);
+    if (es != Zkad::eOk || !holdsImp_) return es != Zkad::eOk ? es : filer->filerStatus();
+    filer->writeInt32(imp_ ? tevPersistentIdOf(imp_->isA()) : -1);
+    if (filer->filerStatus() != Zkad::eOk) return filer->filerStatus();
+    return imp_ ? imp_->dwgOutFields(filer) : Zkad::eOk;
+}
+
+template <class Base> Zkad::ErrorStatus TevDbPair<Base>::dxfInFields(ZkDbDxfFiler* filer) {
+    Zkad::ErrorStatus es = Base::dxfInFields(filer);
+    if (es != Zkad::eOk) return es;
+    return imp_ ? imp_->dxfInFields(filer) : filer->filerStatus();
+}
+
+template <class Base>
+Zkad::ErrorStatus TevDbPair<Base>::dxfOutFields(ZkDbDxfFiler* filer) const {
+    Zkad::ErrorStatus es = Base::dxfOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    return imp_ ? imp_->dxfOutFields(filer) : filer->filerStatus();
+}
+
+template <class Base> Zkad::ErrorStatus TevDbPair<Base>::copyFrom(const ZkRxObject* other) {
+    if (!other || !other->isKindOf(this->isA())) return Zkad::eInvalidInput;
+    if (!this->assertWriteEnabled()) return Zkad::eWasNotOpen;
+    const auto* src = static_cast<const TevDbPair<Base>*>(static_cast<const Base*>(other));
+    if (!imp_ || !src->imp_) return Zkad::eOk;
+    return imp_->copyFrom(src->imp_.get());
+}
+
+template <class Base> Zkad::ErrorStatus TevDbPair<Base>::audit(TevAuditInfo* info) {
+    return imp_ ? imp_->audit(info) : Zkad::eOk;
+}
+
+template <class Base>
+void TevDbPair<Base>::collectReferences(TevReferenceCollector& ids) const {
+    if (imp_) imp_->collectReferences(ids);
+}
+
+template <class Base> Zkad::ErrorStatus TevDbPair<Base>::validate(bool deep) const {
+    return imp_ ? imp_->validate(deep) : Zkad::eOk;
+}
+
+template <class Base> void TevDbPair<Base>::list(TevListWriter& out) const {
+    if (imp_) imp_->list(out);
+}
+
+template <class Base> Zkad::ErrorStatus TevDbPair<Base>::setDatabaseDefaults(ZkDbDatabase* db) {
+    return imp_ ? imp_->setDatabaseDefaults(db) : Zkad::eOk;
+}
+
+template <class Base> Zkad::ErrorStatus TevDbPair<Base>::convertUnits(const TevScaleData& data) {
+    return imp_ ? imp_->convertUnits(data) : Zkad::eOk;
+}
+
+template <class Base> Zkad::ErrorStatus TevDbPair<Base>::dwgInVersion(ZkDbDwgFiler* filer) {
+    return tevDwgInVersion(filer, &version_);
+}
+
+template class TevDbPair<ZkDbObject>;
+template class TevDbPair<ZkDbEntity>;

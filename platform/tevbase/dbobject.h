@@ -1,0 +1,91 @@
+#pragma once
+
+#include "tevbase/impobj.h"
+#include "zk/db/symboltable.h"
+
+#include <cstdint>
+#include <memory>
+
+// The database half of a persistent object: a thin shell that the drawing stores and that owns
+// one implementation object holding the data. Two forms: the default one expects an
+// implementation object to be attached (a derived class attaches its own in its constructor);
+// the one taking an integer makes an object that keeps its data in itself.
+//
+// Filing: the host object's part is followed by the implementation object, preceded by the
+// implementation class's persistent class id, so that an object read without an implementation
+// (or with one of another class) gets the right one made from that id. An id nobody registered
+// answers 301, and the drawing keeps the object's data as it is.
+//
+// The same pair exists over a plain object (TevDbObject) and over an entity (TevDbEntity).
+template <class Base> class TevDbPair : public Base {
+public:
+    TevDbPair() = default;
+    explicit TevDbPair(int /*noImplementation*/) : holdsImp_(false) {}
+    ~TevDbPair() override;
+
+    // Makes the object own imp (replacing any earlier one).
+    void attachImp(TevImpObj* imp);
+    // The implementation for queries, or null when the object is not open.
+    const TevImpObj* impForRead() const;
+    // The implementation for changes, or null when the object is not open for write.
+    TevImpObj* impForWrite();
+    TevImpObj* imp() const { return imp_.get(); }
+    template <class T> const T* impForRead() const { return T::cast(impForRead()); }
+    template <class T> T* impForWrite() { return T::cast(impForWrite()); }
+
+    // The version word read last by a database class's level.
+    int16_t objectVersion() const { return version_; }
+
+    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
+    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
+    Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;
+    Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override;
+
+    // 3 for an object of another class.
+    virtual Zkad::ErrorStatus copyFrom(const ZkRxObject* other);
+    virtual Zkad::ErrorStatus audit(TevAuditInfo* info);
+    virtual void collectReferences(TevReferenceCollector& ids) const;
+    virtual Zkad::ErrorStatus validate(bool deep) const;
+    virtual void list(TevListWriter& out) const;
+    virtual Zkad::ErrorStatus setDatabaseDefaults(ZkDbDatabase* db);
+    virtual Zkad::ErrorStatus convertUnits(const TevScaleData& data);
+    virtual int getFirstVersion() const { return 45; }
+    virtual int getCurrentVersion() const { return 45; }
+
+protected:
+    // The version word of a database class's level (301 above 45, the legacy Boolean of
+    // versions 20 to 29).
+    Zkad::ErrorStatus dwgInVersion(ZkDbDwgFiler* filer);
+
+private:
+    std::unique_ptr<TevImpObj> imp_;
+    bool holdsImp_ = true;
+    int16_t version_ = 45;
+};
+
+class TevDbObject : public TevDbPair<ZkDbObject> {
+    ZK_RX_DECLARE_MEMBERS(TevDbObject);
+
+public:
+    TevDbObject() = default;
+    explicit TevDbObject(int noImplementation) : TevDbPair(noImplementation) {}
+};
+
+class TevDbEntity : public TevDbPair<ZkDbEntity> {
+    ZK_RX_DECLARE_MEMBERS(TevDbEntity);
+
+public:
+    TevDbEntity() = default;
+    explicit TevDbEntity(int noImplementation) : TevDbPair(noImplementation) {}
+
+    // The notice that what the entity looks like has changed; the count serves the display
+    // caches, which rebuild when it moves.
+    void recordGraphicsModified() { ++graphicsChanges_; }
+    unsigned graphicsChangeCount() const { return graphicsChanges_; }
+
+private:
+    unsigned graphicsChanges_ = 0;
+};
+
+extern template class TevDbPair<ZkDbObject>;
+extern template class TevDbPair<ZkDbEntity>;

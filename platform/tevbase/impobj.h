@@ -1,0 +1,133 @@
+#pragma once
+
+#include "zk/db/objectid.h"
+#include "zk/errorstatus.h"
+#include "zk/ge/vector.h"
+#include "zk/rx/object.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class ZkDbDatabase;
+class ZkDbDwgFiler;
+class ZkDbDxfFiler;
+class ZkDbObject;
+
+// What a unit conversion carries: the scale from the old units to the new. Lengths are
+// multiplied by the absolute x factor; a mirrored scale still converts lengths.
+struct TevScaleData {
+    ZkGeScale3d scale;
+    TevScaleData() = default;
+    explicit TevScaleData(double factor) : scale(factor, factor, factor) {}
+    double lengthFactor() const { return scale.sx < 0 ? -scale.sx : scale.sx; }
+};
+
+// What an audit found: each problem is reported with the object it was found in, and counted;
+// when the audit fixes errors the fixes are counted too.
+struct TevAuditReport {
+    ZkDbObjectId objectId;
+    std::string message;
+    std::string statusText;
+    std::string name;
+};
+
+class TevAuditInfo {
+public:
+    explicit TevAuditInfo(bool fixErrors = false) : fix_(fixErrors) {}
+    bool fixErrors() const { return fix_; }
+    int numErrors() const { return errors_; }
+    int numFixes() const { return fixes_; }
+    void errorsFound(int n) { errors_ += n; }
+    void errorsFixed(int n) { fixes_ += n; }
+    // Reports a problem of an object: the message, the text of the status and the base
+    // library's standard name for what was checked.
+    void printError(const ZkDbObjectId& id, const std::string& message, Zkad::ErrorStatus es,
+                    const std::string& name);
+    const std::vector<TevAuditReport>& reports() const { return reports_; }
+
+private:
+    bool fix_;
+    int errors_ = 0;
+    int fixes_ = 0;
+    std::vector<TevAuditReport> reports_;
+};
+
+// The ids an object references, gathered in the order they are reported.
+using TevReferenceCollector = std::vector<ZkDbObjectId>;
+
+// Lines of an object's listing.
+class TevListWriter {
+public:
+    void line(const std::string& text) { lines_.push_back(text); }
+    // A labelled line: "label: value".
+    void item(const std::string& label, const std::string& value) { line(label + ": " + value); }
+    const std::vector<std::string>& lines() const { return lines_; }
+
+private:
+    std::vector<std::string> lines_;
+};
+
+// The implementation half of a persistent object, and the base of the records embedded in one.
+// It holds and files the data; the database object that owns it (directly, or through the
+// implementation object an embedded record lives in) is told about every change.
+class TevImpObj : public ZkRxObject {
+    ZK_RX_DECLARE_MEMBERS(TevImpObj);
+
+public:
+    TevImpObj() = default;
+    ~TevImpObj() override;
+    TevImpObj(const TevImpObj&) = delete;
+    TevImpObj& operator=(const TevImpObj&) = delete;
+
+    // The database object the data belongs to; null for a free-standing record.
+    ZkDbObject* ownerObject() const { return owner_; }
+    void setOwnerObject(ZkDbObject* owner) { owner_ = owner; }
+    ZkDbDatabase* database() const;
+    ZkDbObjectId ownerId() const;
+
+    int16_t objectVersion() const { return version_; }
+    void setObjectVersion(int16_t version) { version_ = version; }
+
+    virtual Zkad::ErrorStatus copyFrom(const ZkRxObject* other);
+    virtual int getFirstVersion() const { return 45; }
+    virtual int getCurrentVersion() const { return 45; }
+    virtual Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer);
+    virtual Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const;
+    virtual Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer);
+    virtual Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const;
+    virtual Zkad::ErrorStatus audit(TevAuditInfo* info);
+    virtual void collectReferences(TevReferenceCollector& ids) const;
+    virtual Zkad::ErrorStatus validate(bool deep) const;
+    virtual void list(TevListWriter& out) const;
+    virtual Zkad::ErrorStatus setObjectDefaults(ZkDbObject* owner);
+    virtual Zkad::ErrorStatus setDatabaseDefaults(ZkDbDatabase* db);
+    virtual Zkad::ErrorStatus convertUnits(const TevScaleData& data);
+
+    // The notice that precedes every change: false (and nothing may change) when the owning
+    // database object is not open for write; otherwise the owner is marked modified.
+    bool assertWriteEnabled();
+    bool isReadEnabled() const;
+    // Tells the owner that what the object looks like has changed.
+    void recordGraphicsModified();
+
+    // The setter pattern: a value equal to the stored one changes nothing and marks nothing;
+    // otherwise the owner is told first and the value stored. Answers whether it changed.
+    template <class T> Zkad::ErrorStatus setField(T& field, const T& value) {
+        if (field == value) return Zkad::eOk;
+        if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+        field = value;
+        return Zkad::eOk;
+    }
+    // The same for doubles compared within a tolerance.
+    Zkad::ErrorStatus setDouble(double& field, double value, double tolerance);
+
+protected:
+    // The version word of this level of the class chain (read: 301 above 45, the legacy Boolean
+    // of versions 20 to 29).
+    Zkad::ErrorStatus dwgInVersion(ZkDbDwgFiler* filer);
+
+private:
+    ZkDbObject* owner_ = nullptr;
+    int16_t version_ = 45;
+};

@@ -1,0 +1,37 @@
+#include "tevbase/vars.h"
+
+#include "zk/db/database.h"
+#include "zk/db/dictionary.h"
+
+ZK_RX_DEFINE_MEMBERS(TevDbVars, TevDbDictRecord)
+
+bool TevDbVars::isLocked() const {
+    ZkDbDatabase* db = database();
+    return db && !db->xrefBlockId().isNull();
+}
+
+Zkad::ErrorStatus TevDbVars::setDefaults(ZkDbDatabase*) { return Zkad::eOk; }
+
+ZkDbObjectId tevVarsFindId(ZkDbDatabase* db, const char* key, ZkRxClass* cls, bool create) {
+    if (!db || !key) return {};
+    ZkDbObjectId id;
+    {
+        ZkDbObjectPointer<ZkDbDictionary> nod(db->namedObjectsDictionaryId(), ZkDb::kForRead);
+        if (!nod) return {};
+        if (nod->getAt(key, id) == Zkad::eOk || !create) return id;
+    }
+    ZkRxObject* made = cls ? cls->create() : nullptr;
+    TevDbVars* vars = TevDbVars::cast(made);
+    if (!vars) {
+        delete made;
+        return {};
+    }
+    ZkDbObjectPointer<ZkDbDictionary> nod(db->namedObjectsDictionaryId(), ZkDb::kForWrite);
+    if (!nod || nod->setAt(key, vars, id) != Zkad::eOk) {
+        delete vars;
+        return {};
+    }
+    vars->setDefaults(db);
+    vars->close();
+    return id;
+}

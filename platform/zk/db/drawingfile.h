@@ -1,0 +1,59 @@
+#pragma once
+
+#include "zk/db/object.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class ZkDbDatabase;
+
+// An object read from a drawing whose class is not loaded, or whose class refused the data as
+// written by a newer version of itself (301). It keeps the class name and the filed bytes as
+// they were read, and the next save writes them back unchanged, under the original class name.
+class ZkDbProxyObject : public ZkDbObject {
+    ZK_RX_DECLARE_MEMBERS(ZkDbProxyObject);
+
+public:
+    ZkDbProxyObject() = default;
+    ZkDbProxyObject(std::string originalClassName, std::vector<uint8_t> originalData);
+
+    const std::string& originalClassName() const { return className_; }
+    // The object's fields in the DWG filer's byte form, as the drawing file held them.
+    const std::vector<uint8_t>& originalData() const { return data_; }
+
+    // Through any filer a proxy files its class name and its bytes as one item. DXF: group 100
+    // "ZkDbProxyObject", group 1 the class name, group 310 the bytes.
+    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
+    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
+    Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;
+    Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override;
+
+private:
+    std::string className_;
+    std::vector<uint8_t> data_;
+};
+
+// Saves db to the drawing file at path. The whole drawing is written to a new file beside the
+// target in one transaction and then renamed over the target, so the target holds either the
+// old drawing or the new one, never a mixture. On success the database takes path as its file
+// name and every object's modified mark is cleared. Statuses: 15 for no database, 3 for an
+// empty path, an object's own status when it fails to file itself (nothing is written),
+// eFileAccessError when the file cannot be written (the target is left as it was).
+Zkad::ErrorStatus zkdbSaveDrawingFile(ZkDbDatabase* db, const std::string& path);
+
+// Opens the drawing file at path into a new database, which is handed out only when the whole
+// drawing has been read: on any failure `out` is left empty. Each object is made through its
+// class in "ClassDictionary" and reads its fields through a file filer; an object whose class
+// is not there (or has no creation function), or whose reader answers 301, becomes a
+// ZkDbProxyObject. Statuses: eFileNotFound when there is no such file, eFileAccessError when it
+// cannot be read, eNotADrawingFile for a file that is not a drawing file of ours (not SQLite,
+// another application's SQLite file, zero length, a newer format), eCorruptDrawingFile for a
+// drawing file whose content is damaged (truncated, a row that fails its checksum, a reader
+// that fails or leaves items unread, a missing owner or root object).
+Zkad::ErrorStatus zkdbOpenDrawingFile(const std::string& path, std::unique_ptr<ZkDbDatabase>& out);
+
+// Test hook: makes the next save fail as if the disk refused the write, just before its
+// transaction would commit. The save answers eFileAccessError.
+void zkdbFailNextDrawingFileWrite();

@@ -1,0 +1,501 @@
+#include "zk/filer/dwgfiler.h"
+
+#include "zk/db/database.h"
+
+#include <cstring>
+
+// The byte form of a DWG filer stream
+// ------------------------------------
+// A stream is a sequence of items and nothing else: no header, no count. Each item is one tag
+// byte (ZkDb::DwgItemType) followed by its payload. All numbers are little-endian.
+//
+//   tag                 payload
+//   Int8                1 byte, two's complement
+//   Int16 / UInt16      2 bytes
+//   Int32 / UInt32      4 bytes
+//   Bool / Boolean      1 byte, 0 or 1 (any other value is a damaged stream)
+//   Double              8 bytes, IEEE 754 binary64
+//   Point2d / Vector2d  2 doubles: x, y
+//   Point3d / Vector3d  3 doubles: x, y, z
+//   Scale3d             3 doubles: sx, sy, sz
+//   the four id kinds   8 bytes: the object's handle (0 for a null id)
+//   String / Bytes      4-byte length n, then n bytes (a string is UTF-8, without terminator)
+//
+// A reader never trusts a length: a length that runs past the end of the stream, a tag that
+// is not in the table or a payload cut short is a damaged stream (eFilerError).
+
+namespace {
+
+struct ItemKind {
+    const char* name;
+    size_t payloadSize; // 0: a 4-byte length and that many bytes follow
+};
+
+// Indexed by tag; tag 0 is unused.
+const ItemKind kItemKinds[] = {
+    {"?", 0},
+    {"Int8", 1},
+    {"Int16", 2},
+    {"Int32", 4},
+    {"UInt16", 2},
+    {"UInt32", 4},
+    {"Bool", 1},
+    {"Boolean", 1},
+    {"Double", 8},
+    {"String", 0},
+    {"Point2d", 16},
+    {"Point3d", 24},
+    {"Vector2d", 16},
+    {"Vector3d", 24},
+    {"Scale3d", 24},
+    {"HardOwnershipId", 8},
+    {"SoftOwnershipId", 8},
+    {"HardPointerId", 8},
+    {"SoftPointerId", 8},
+    {"Bytes", 0},
+};
+constexpr size_t kNumTags = sizeof(kItemKinds) / sizeof(kItemKinds[0]);
+
+bool isKnownTag(uint8_t tag) {
+    return tag > 0 && tag < kNumTags;
+}
+
+void putLE(uint8_t* out, uint64_t value, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        out[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+uint64_t getLE(const uint8_t* in, size_t n) {
+    uint64_t value = 0;
+    for (size_t i = 0; i < n; ++i)
+        value |= static_cast<uint64_t>(in[i]) << (8 * i);
+    return value;
+}
+
+uint64_t doubleBits(double d) {
+    uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    return bits;
+}
+
+double bitsDouble(uint64_t bits) {
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+}
+
+// Packs n doubles for a fixed payload.
+void putDoubles(uint8_t* out, std::initializer_list<double> values) {
+    for (double v : values) {
+        putLE(out, doubleBits(v), 8);
+        out += 8;
+    }
+}
+
+double getDouble(const uint8_t* in, size_t index) {
+    return bitsDouble(getLE(in + 8 * index, 8));
+}
+
+// Length of the whole item starting at pos, or 0 when it is not a whole, well-formed item.
+size_t itemLength(const std::vector<uint8_t>& bytes, size_t pos) {
+    if (pos >= bytes.size() || !isKnownTag(bytes[pos])) return 0;
+    size_t left = bytes.size() - pos - 1;
+    size_t fixed = kItemKinds[bytes[pos]].payloadSize;
+    if (fixed) {
+        if (left < fixed) return 0;
+        auto tag = static_cast<ZkDb::DwgItemType>(bytes[pos]);
+        if ((tag == ZkDb::kDwgBool || tag == ZkDb::kDwgBoolean) && bytes[pos + 1] > 1) return 0;
+        return 1 + fixed;
+    }
+    if (left < 4) return 0;
+    uint64_t n = getLE(&bytes[pos + 1], 4);
+    if (n > left - 4) return 0;
+    return 1 + 4 + static_cast<size_t>(n);
+}
+
+} // namespace
+
+const char* ZkDb::dwgItemTypeName(DwgItemType type) {
+    return isKnownTag(type) ? kItemKinds[type].name : "?";
+}
+
+ZK_RX_DEFINE_MEMBERS(ZkDbDwgFiler, ZkRxObject)
+
+ZkDbDwgFiler::ZkDbDwgFiler(ZkDb::FilerType type, ZkDbDatabase* db) : type_(type), db_(db) {}
+
+ZkDbDwgFiler::~ZkDbDwgFiler() = default;
+
+void ZkDbDwgFiler::clear() {
+    bytes_.clear();
+    pos_ = 0;
+    status_ = Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZkDbDwgFiler::setBytes(std::vector<uint8_t> bytes) {
+    clear();
+    for (size_t pos = 0; pos < bytes.size();) {
+        size_t n = itemLength(bytes, pos);
+        if (n == 0) {
+            status_ = Zkad::eFilerError;
+            return status_;
+        }
+        pos += n;
+    }
+    bytes_ = std::move(bytes);
+    return Zkad::eOk;
+}
+
+bool ZkDbDwgFiler::peekItemType(ZkDb::DwgItemType* type) const {
+    if (itemLength(bytes_, pos_) == 0) return false;
+    if (type) *type = static_cast<ZkDb::DwgItemType>(bytes_[pos_]);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+void ZkDbDwgFiler::put(ZkDb::DwgItemType type, const void* data, size_t size) {
+    bytes_.push_back(type);
+    const auto* p = static_cast<const uint8_t*>(data);
+    bytes_.insert(bytes_.end(), p, p + size);
+}
+
+void ZkDbDwgFiler::putSized(ZkDb::DwgItemType type, const void* data, size_t size) {
+    uint8_t len[4];
+    putLE(len, size, 4);
+    bytes_.push_back(type);
+    bytes_.insert(bytes_.end(), len, len + 4);
+    const auto* p = static_cast<const uint8_t*>(data);
+    if (size) bytes_.insert(bytes_.end(), p, p + size);
+}
+
+Zkad::ErrorStatus ZkDbDwgFiler::writeInt8(int8_t value) {
+    uint8_t b[1];
+    putLE(b, static_cast<uint8_t>(value), 1);
+    put(ZkDb::kDwgInt8, b, 1);
+    return status_;
+}
+
+Zkad::ErrorStatus ZkDbDwgFiler::writeInt16(int16_t value) {
+    uint8_t b[2];
+    putLE(b, static_cast<uint16_t>(value), 2);
+    put(ZkDb::kDwgInt16, b, 2);
+    return status_;
+}
+
+Zkad::ErrorStatus ZkDbDwgFiler::writeInt32(int32_t value) {
+    uint8_t b[4];
+    putLE(b, static_cast<uint32_t>(value), 4);
+    put(ZkDb::kDwgInt32, b, 4);
+    return status_;
+}
+
+Zkad::ErrorStatus ZkDbDwgFiler::writeUInt16(uint16_t value) {
+    uint8_t b[2];
+    putLE(b, value, 2);
+    put(ZkDb::kDwgUInt16, b, 2);
+    return status_;
+}
+
+Zkad::ErrorStatus ZkDbDwgFiler::writeUInt32(uint32_t value) {
+    uint8_t b[4];
+    putLE(b, value, 4);
+    put(ZkDb::kDwgUInt32, b, 4);
+    return status_;
+}
+
+Zkad::ErrorStatus ZkDbDwgFiler::writeBool(bool value) {
+    uint8_t b = value ? 1 : 0;
+    put(ZkDb::kDwgBool, &b, 1);
+    return status_;
+}
+
+Zkad::ErrorStatus ZkDbDwgFiler::writeBoolean(bool value) {
+    uint8_t b = value ? 1 : 0;
+    put(ZkDb::kDwgBoolean, &b, 1);
+    return status_;
+}
+
+Zkad::ErrorStatus ZkDbDwgFiler::writeDouble(double value) {
+    uint8_t b[8];
+    putDoubles(b, {value});
+    put(ZkDb::kDwgDouble, b, 8);
+    return status_;
+}
+
+Zkad::ErrorStatus ZkDbDwgFiler::writeString(const std::string& value) {
+    putSized(ZkDb::kDwgString, value.data(), value.size());
+    return status_;
+}
+
+Zkad::ErrorStatus ZkDbDwgFiler::writePoint2d(const ZkGePoint2d& value) {
+    uint8_t b[16];
+    putDoubles(b, {value.x, value.y});
+    put(ZkDb::kDwgPoint2d, b, sizeof b);
+    return status_;
+}
+
+Zkad::ErrorStatus ZkDbDwgFiler::writePoint3d(const ZkGePoint3d& value) {
+    uint8_t b[24];
+    putDoubles(b, {value.x, value.y, value.z});
+    put(ZkDb::kDwgPoint3d, b, sizeof b);
+    return status_;
+}
+
+Zkad::ErrorStatus ZkDbDwgFiler::writeVector2d(const ZkGeVector2d& value) {
+    uint8_t b[16];
+    putDoubles(b, {value.x, value.y});
+    put(ZkDb::kDwgVector2d, b, sizeof b);
+    return status_;
+}
+
+Zkad::ErrorStatus ZkDbDwgFiler::writeVector3d(const ZkGeVector3d& value) {
+    uint8_t b[24];
+    putDoubles(b, {value.x, value.y, value.z});
+    put(ZkDb::kDwgVector3d, b, sizeof b);
+    return status_;
+}
+
+Zkad::ErrorStatus ZkDbDwgFiler::writeScale3d(const ZkGeScale3d& value) {
+    uint8_t b[24];
+    putDoubles(b, {value.sx, value.sy, value.sz});
+    put(ZkDb::kDwgScale3d, b, sizeof b);
+    return status_;
+}
+
+Zkad::ErrorStatus ZkDbDwgFiler::writeHardOwnershipId(const ZkDbObjectId& id) {
+    uint8_t b[8];
+    putLE(b, id.handle(), 8);
+    put(ZkDb::kDwgHardOwnershipId, b, 8);
+    return status_;
+}
+
+Zkad::ErrorStatus ZkDbDwgFiler::writeSoftOwnershipId(const ZkDbObjectId& id) {
+    uint8_t b[8];
+    putLE(b, id.handle(), 8);
+    put(ZkDb::kDwgSoftOwnershipId, b, 8);
+    return status_;
+}
+
+Zkad::ErrorStatus ZkDbDwgFiler::writeHardPointerId(const ZkDbObjectId& id) {
+    uint8_t b[8];
+    putLE(b, id.handle(), 8);
+    put(ZkDb::kDwgHardPointerId, b, 8);
+    return status_;
+}
+
+Zkad::ErrorStatus ZkDbDwgFiler::writeSoftPointerId(const ZkDbObjectId& id) {
+    uint8_t b[8];
+    putLE(b, id.handle(), 8);
+    put(ZkDb::kDwgSoftPointerId, b, 8);
+    return status_;
+}
+
+Zkad::ErrorStatus ZkDbDwgFiler::writeBytes(const void* data, size_t size) {
+    if (!data && size) return Zkad::eNullObjectPointer;
+    if (size > UINT32_MAX) return Zkad::eInvalidInput;
+    putSized(ZkDb::kDwgBytes, data, size);
+    return status_;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+Zkad::ErrorStatus ZkDbDwgFiler::fail() {
+    if (status_ == Zkad::eOk) status_ = Zkad::eFilerError;
+    return status_;
+}
+
+const uint8_t* ZkDbDwgFiler::take(ZkDb::DwgItemType type, size_t* payloadSize) {
+    if (status_ != Zkad::eOk) return nullptr;
+    size_t n = itemLength(bytes_, pos_);
+    if (n == 0 || bytes_[pos_] != type) {
+        fail();
+        return nullptr;
+    }
+    const uint8_t* item = &bytes_[pos_];
+    pos_ += n;
+    if (kItemKinds[type].payloadSize) {
+        *payloadSize = n - 1;
+        return item + 1;
+    }
+    *payloadSize = n - 5;
+    return item + 5;
+}
+
+Zkad::ErrorStatus ZkDbDwgFiler::takeFixed(ZkDb::DwgItemType type, void* out, size_t size) {
+    size_t n = 0;
+    const uint8_t* p = take(type, &n);
+    if (!p) return status_;
+    // Integers are little-endian in the stream: widen through getLE so the host order does not
+    // matter.
+    uint64_t v = getLE(p, size);
+    switch (size) {
+    case 1: {
+        auto b = static_cast<uint8_t>(v);
+        std::memcpy(out, &b, 1);
+        break;
+    }
+    case 2: {
+        auto w = static_cast<uint16_t>(v);
+        std::memcpy(out, &w, 2);
+        break;
+    }
+    case 4: {
+        auto w = static_cast<uint32_t>(v);
+        std::memcpy(out, &w, 4);
+        break;
+    }
+    default:
+        return fail();
+    }
+    return status_;
+}
+
+Zkad::ErrorStatus ZkDbDwgFiler::takeId(ZkDb::DwgItemType type, ZkDbObjectId* id) {
+    if (!id) return Zkad::eNullObjectPointer;
+    *id = ZkDbObjectId();
+    size_t n = 0;
+    const uint8_t* p = take(type, &n);
+    if (!p) return status_;
+    *id = ZkDbObjectId(db_, getLE(p, 8));
+    return status_;
+}
+
+Zkad::ErrorStatus ZkDbDwgFiler::readInt8(int8_t* value) {
+    if (!value) return Zkad::eNullObjectPointer;
+    *value = 0;
+    return takeFixed(ZkDb::kDwgInt8, value, 1);
+}
+
+Zkad::ErrorStatus ZkDbDwgFiler::readInt16(int16_t* value) {
+    if (!value) return Zkad::eNullObjectPointer;
+    *value = 0;
+    return takeFixed(ZkDb::kDwgInt16, value, 2);
+}
+
+Zkad::ErrorStatus ZkDbDwgFiler::readInt32(int32_t* value) {
+    if (!value) return Zkad::eNullObjectPointer;
+    *value = 0;
+    return takeFixed(ZkDb::kDwgInt32, value, 4);
+}
+
+Zkad::ErrorStatus ZkDbDwgFiler::readUInt16(uint16_t* value) {
+    if (!value) return Zkad::eNullObjectPointer;
+    *value = 0;
+    return takeFixed(ZkDb::kDwgUInt16, value, 2);
+}
+
+Zkad::ErrorStatus ZkDbDwgFiler::readUInt32(uint32_t* value) {
+    if (!value) return Zkad::eNullObjectPointer;
+    *value = 0;
+    return takeFixed(ZkDb::kDwgUInt32, value, 4);
+}
+
+Zkad::ErrorStatus ZkDbDwgFiler::readBool(bool* value) {
+    if (!value) return Zkad::eNullObjectPointer;
+    *value = false;
+    size_t n = 0;
+    const uint8_t* p = take(ZkDb::kDwgBool, &n);
+    if (p) *value = *p != 0;
+    return status_;
+}
+
+Zkad::ErrorStatus ZkDbDwgFiler::readBoolean(bool* value) {
+    if (!value) return Zkad::eNullObjectPointer;
+    *value = false;
+    size_t n = 0;
+    const uint8_t* p = take(ZkDb::kDwgBoolean, &n);
+    if (p) *value = *p != 0;
+    return status_;
+}
+
+Zkad::ErrorStatus ZkDbDwgFiler::readDouble(double* value) {
+    if (!value) return Zkad::eNullObjectPointer;
+    *value = 0.0;
+    size_t n = 0;
+    const uint8_t* p = take(ZkDb::kDwgDouble, &n);
+    if (p) *value = getDouble(p, 0);
+    return status_;
+}
+
+Zkad::ErrorStatus ZkDbDwgFiler::readString(std::string* value) {
+    if (!value) return Zkad::eNullObjectPointer;
+    value->clear();
+    size_t n = 0;
+    const uint8_t* p = take(ZkDb::kDwgString, &n);
+    if (p) value->assign(reinterpret_cast<const char*>(p), n);
+    return status_;
+}
+
+Zkad::ErrorStatus ZkDbDwgFiler::readPoint2d(ZkGePoint2d* value) {
+    if (!value) return Zkad::eNullObjectPointer;
+    *value = ZkGePoint2d();
+    size_t n = 0;
+    const uint8_t* p = take(ZkDb::kDwgPoint2d, &n);
+    if (p) *value = ZkGePoint2d(getDouble(p, 0), getDouble(p, 1));
+    return status_;
+}
+
+Zkad::ErrorStatus ZkDbDwgFiler::readPoint3d(ZkGePoint3d* value) {
+    if (!value) return Zkad::eNullObjectPointer;
+    *value = ZkGePoint3d();
+    size_t n = 0;
+    const uint8_t* p = take(ZkDb::kDwgPoint3d, &n);
+    if (p) *value = ZkGePoint3d(getDouble(p, 0), getDouble(p, 1), getDouble(p, 2));
+    return status_;
+}
+
+Zkad::ErrorStatus ZkDbDwgFiler::readVector2d(ZkGeVector2d* value) {
+    if (!value) return Zkad::eNullObjectPointer;
+    *value = ZkGeVector2d();
+    size_t n = 0;
+    const uint8_t* p = take(ZkDb::kDwgVector2d, &n);
+    if (p) *value = ZkGeVector2d(getDouble(p, 0), getDouble(p, 1));
+    return status_;
+}
+
+Zkad::ErrorStatus ZkDbDwgFiler::readVector3d(ZkGeVector3d* value) {
+    if (!value) return Zkad::eNullObjectPointer;
+    *value = ZkGeVector3d();
+    size_t n = 0;
+    const uint8_t* p = take(ZkDb::kDwgVector3d, &n);
+    if (p) *value = ZkGeVector3d(getDouble(p, 0), getDouble(p, 1), getDouble(p, 2));
+    return status_;
+}
+
+Zkad::ErrorStatus ZkDbDwgFiler::readScale3d(ZkGeScale3d* value) {
+    if (!value) return Zkad::eNullObjectPointer;
+    // The zero value of a scale is all zeros, not the unit scale: a failed read must not look
+    // like a plausible value.
+    *value = ZkGeScale3d(0.0, 0.0, 0.0);
+    size_t n = 0;
+    const uint8_t* p = take(ZkDb::kDwgScale3d, &n);
+    if (p) *value = ZkGeScale3d(getDouble(p, 0), getDouble(p, 1), getDouble(p, 2));
+    return status_;
+}
+
+Zkad::ErrorStatus ZkDbDwgFiler::readHardOwnershipId(ZkDbObjectId* id) {
+    return takeId(ZkDb::kDwgHardOwnershipId, id);
+}
+
+Zkad::ErrorStatus ZkDbDwgFiler::readSoftOwnershipId(ZkDbObjectId* id) {
+    return takeId(ZkDb::kDwgSoftOwnershipId, id);
+}
+
+Zkad::ErrorStatus ZkDbDwgFiler::readHardPointerId(ZkDbObjectId* id) {
+    return takeId(ZkDb::kDwgHardPointerId, id);
+}
+
+Zkad::ErrorStatus ZkDbDwgFiler::readSoftPointerId(ZkDbObjectId* id) {
+    return takeId(ZkDb::kDwgSoftPointerId, id);
+}
+
+Zkad::ErrorStatus ZkDbDwgFiler::readBytes(std::vector<uint8_t>* data) {
+    if (!data) return Zkad::eNullObjectPointer;
+    data->clear();
+    size_t n = 0;
+    const uint8_t* p = take(ZkDb::kDwgBytes, &n);
+    if (p) data->assign(p, p + n);
+    return status_;
+}

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "zk/db/objectid.h"
+#include "zk/errorstatus.h"
+#include "zk/filer/filertype.h"
+#include "zk/ge/vector.h"
+#include "zk/rx/object.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class ZkDbDatabase;
+
+namespace ZkDb {
+// The kinds of item a DWG filer holds; each item in the stream is tagged with its kind so that
+// a read of another kind is caught. The numbers are the tags in the byte form and never change.
+enum DwgItemType : uint8_t {
+    kDwgInt8 = 1,
+    kDwgInt16 = 2,
+    kDwgInt32 = 3,
+    kDwgUInt16 = 4,
+    kDwgUInt32 = 5,
+    kDwgBool = 6,
+    kDwgBoolean = 7,
+    kDwgDouble = 8,
+    kDwgString = 9,
+    kDwgPoint2d = 10,
+    kDwgPoint3d = 11,
+    kDwgVector2d = 12,
+    kDwgVector3d = 13,
+    kDwgScale3d = 14,
+    kDwgHardOwnershipId = 15,
+    kDwgSoftOwnershipId = 16,
+    kDwgHardPointerId = 17,
+    kDwgSoftPointerId = 18,
+    kDwgBytes = 19,
+};
+// The item kind's name ("Int16", "HardOwnershipId", ...); "?" for a tag that is none of them.
+const char* dwgItemTypeName(DwgItemType type);
+} // namespace ZkDb
+
+// A DWG filer: a typed binary item stream in memory. Objects write their fields in order and
+// read them back in the same order. Every item carries its kind; reading an item of another
+// kind, or reading past the end, sets the filer's status to eFilerError, leaves the output at
+// its zero value and returns the status. Once the status is an error every further read fails
+// the same way, so a reader that checks only at the end still never sees garbage.
+//
+// Object ids are stored as their handles and read back as ids of the filer's database.
+class ZkDbDwgFiler : public ZkRxObject {
+    ZK_RX_DECLARE_MEMBERS(ZkDbDwgFiler);
+
+public:
+    explicit ZkDbDwgFiler(ZkDb::FilerType type = ZkDb::kFileFiler, ZkDbDatabase* db = nullptr);
+    ~ZkDbDwgFiler() override;
+
+    ZkDb::FilerType filerType() const { return type_; }
+    void setFilerType(ZkDb::FilerType type) { type_ = type; }
+    ZkDbDatabase* database() const { return db_; }
+    void setDatabase(ZkDbDatabase* db) { db_ = db; }
+
+    Zkad::ErrorStatus filerStatus() const { return status_; }
+    void setFilerStatus(Zkad::ErrorStatus es) { status_ = es; }
+    void resetFilerStatus() { status_ = Zkad::eOk; }
+
+    // Writing appends one item and answers the filer's status.
+    Zkad::ErrorStatus writeInt8(int8_t value);
+    Zkad::ErrorStatus writeInt16(int16_t value);
+    Zkad::ErrorStatus writeInt32(int32_t value);
+    Zkad::ErrorStatus writeUInt16(uint16_t value);
+    Zkad::ErrorStatus writeUInt32(uint32_t value);
+    Zkad::ErrorStatus writeBool(bool value);
+    Zkad::ErrorStatus writeBoolean(bool value);
+    Zkad::ErrorStatus writeDouble(double value);
+    Zkad::ErrorStatus writeString(const std::string& value);
+    Zkad::ErrorStatus writePoint2d(const ZkGePoint2d& value);
+    Zkad::ErrorStatus writePoint3d(const ZkGePoint3d& value);
+    Zkad::ErrorStatus writeVector2d(const ZkGeVector2d& value);
+    Zkad::ErrorStatus writeVector3d(const ZkGeVector3d& value);
+    Zkad::ErrorStatus writeScale3d(const ZkGeScale3d& value);
+    Zkad::ErrorStatus writeHardOwnershipId(const ZkDbObjectId& id);
+    Zkad::ErrorStatus writeSoftOwnershipId(const ZkDbObjectId& id);
+    Zkad::ErrorStatus writeHardPointerId(const ZkDbObjectId& id);
+    Zkad::ErrorStatus writeSoftPointerId(const ZkDbObjectId& id);
+    Zkad::ErrorStatus writeBytes(const void* data, size_t size);
+
+    // Reading takes the next item; a null output pointer is refused with 15 and nothing is read.
+    Zkad::ErrorStatus readInt8(int8_t* value);
+    Zkad::ErrorStatus readInt16(int16_t* value);
+    Zkad::ErrorStatus readInt32(int32_t* value);
+    Zkad::ErrorStatus readUInt16(uint16_t* value);
+    Zkad::ErrorStatus readUInt32(uint32_t* value);
+    Zkad::ErrorStatus readBool(bool* value);
+    Zkad::ErrorStatus readBoolean(bool* value);
+    Zkad::ErrorStatus readDouble(double* value);
+    Zkad::ErrorStatus readString(std::string* value);
+    Zkad::ErrorStatus readPoint2d(ZkGePoint2d* value);
+    Zkad::ErrorStatus readPoint3d(ZkGePoint3d* value);
+    Zkad::ErrorStatus readVector2d(ZkGeVector2d* value);
+    Zkad::ErrorStatus readVector3d(ZkGeVector3d* value);
+    Zkad::ErrorStatus readScale3d(ZkGeScale3d* value);
+    Zkad::ErrorStatus readHardOwnershipId(ZkDbObjectId* id);
+    Zkad::ErrorStatus readSoftOwnershipId(ZkDbObjectId* id);
+    Zkad::ErrorStatus readHardPointerId(ZkDbObjectId* id);
+    Zkad::ErrorStatus readSoftPointerId(ZkDbObjectId* id);
+    Zkad::ErrorStatus readBytes(std::vector<uint8_t>* data);
+
+    // The kind of the next item, when there is a whole one; false at the end or on a bad tag.
+    bool peekItemType(ZkDb::DwgItemType* type) const;
+    bool atEnd() const { return pos_ >= bytes_.size(); }
+    // Starts reading from the first item again; the status is left as it is.
+    void rewind() { pos_ = 0; }
+
+    // The stream in its byte form, for storing it.
+    const std::vector<uint8_t>& bytes() const { return bytes_; }
+    // Replaces the stream by a stored byte form and rewinds. The bytes are checked item by item
+    // first: a bad tag, a truncated item or a length beyond the end answers eFilerError and
+    // leaves the filer empty with that status.
+    Zkad::ErrorStatus setBytes(std::vector<uint8_t> bytes);
+    // Empties the stream and resets the status.
+    void clear();
+
+private:
+    void put(ZkDb::DwgItemType type, const void* data, size_t size);
+    void putSized(ZkDb::DwgItemType type, const void* data, size_t size);
+    // Checks the next item's tag and length and hands out its payload; on any failure sets the
+    // status and answers null.
+    const uint8_t* take(ZkDb::DwgItemType type, size_t* payloadSize);
+    Zkad::ErrorStatus takeFixed(ZkDb::DwgItemType type, void* out, size_t size);
+    Zkad::ErrorStatus takeId(ZkDb::DwgItemType type, ZkDbObjectId* id);
+    Zkad::ErrorStatus fail();
+
+    ZkDb::FilerType type_;
+    ZkDbDatabase* db_;
+    Zkad::ErrorStatus status_ = Zkad::eOk;
+    std::vector<uint8_t> bytes_;
+    size_t pos_ = 0;
+};

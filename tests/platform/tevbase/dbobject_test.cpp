@@ -1,0 +1,237 @@
+#include "tevbase/dbobject.h"
+#include "tevbase/filing.h"
+#include "tevbase/registries.h"
+
+#include "zk/db/database.h"
+#include "zk/db/dictionary.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A small implementation class following the filing pattern: version word, then one length.
+class TestImpThing : public TevImpObj {
+    ZK_RX_DECLARE_MEMBERS(TestImpThing);
+
+public:
+    static ZkRxObject* create() { return new TestImpThing; }
+    double length() const { return length_; }
+    Zkad::ErrorStatus setLength(double v) { return setField(length_, v); }
+
+    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override {
+        TevFilingScope scope(filer, this, desc());
+        Zkad::ErrorStatus es = TevImpObj::dwgInFields(filer);
+        if (es != Zkad::eOk) return es;
+        es = dwgInVersion(filer);
+        if (es != Zkad::eOk) return es;
+        filer->readDouble(&length_);
+        return filer->filerStatus();
+    }
+    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override {
+        Zkad::ErrorStatus es = TevImpObj::dwgOutFields(filer);
+        if (es != Zkad::eOk) return es;
+        tevDwgOutVersion(filer);
+        filer->writeDouble(length_);
+        return filer->filerStatus();
+    }
+    Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override {
+        Zkad::ErrorStatus es = tevDxfOutBegin(filer, desc());
+        if (es != Zkad::eOk) return es;
+        filer->writeDouble(40, length_);
+        return filer->filerStatus();
+    }
+    Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override {
+        int16_t version = 0;
+        Zkad::ErrorStatus es = tevDxfInBegin(filer, desc(), &version);
+        if (es != Zkad::eOk) return es;
+        setObjectVersion(version);
+        return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+            if (item.groupCode != 40) return Zkad::eEndOfObject;
+            return setLength(item.real);
+        });
+    }
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override {
+        Zkad::ErrorStatus es = TevImpObj::copyFrom(other);
+        if (es != Zkad::eOk) return es;
+        return setLength(static_cast<const TestImpThing*>(other)->length_);
+    }
+    Zkad::ErrorStatus convertUnits(const TevScaleData& data) override {
+        return setLength(length_ * data.lengthFactor());
+    }
+
+private:
+    double length_ = 1.0;
+};
+ZK_RX_DEFINE_MEMBERS(TestImpThing, TevImpObj, &TestImpThing::create)
+
+class TestDbThing : public TevDbObject {
+    ZK_RX_DECLARE_MEMBERS(TestDbThing);
+
+public:
+    TestDbThing() { attachImp(new TestImpThing); }
+    static ZkRxObject* create() { return new TestDbThing; }
+};
+ZK_RX_DEFINE_MEMBERS(TestDbThing, TevDbObject, &TestDbThing::create)
+
+// Gives the implementation class a persistent id for the test's lifetime.
+class DbObjectTest : public ::testing::Test {
+protected:
+    void SetUp() override { tevRegisterPersistentId(TestImpThing::desc(), 990001); }
+    void TearDown() override { tevUnregisterPersistentId(TestImpThing::desc()); }
+
+    ZkDbObjectId addThing(double length) {
+        auto* thing = new TestDbThing;
+        ZkDbObjectId id;
+        db.addZkDbObject(id, thing);
+        thing->impForWrite<TestImpThing>()->setLength(length);
+        thing->close();
+        return id;
+    }
+    ZkDbDatabase db;
+};
+
+} // namespace
+
+TEST_F(DbObjectTest, TheImplementationIsReachedByOpenMode) {
+    ZkDbObjectId id = addThing(2.0);
+    ZkDbObjectPointer<TestDbThing> thing(id, ZkDb::kForRead);
+    ASSERT_TRUE(thing);
+    ASSERT_NE(thing->impForRead<TestImpThing>(), nullptr);
+    EXPECT_EQ(thing->impForRead<TestImpThing>()->length(), 2.0);
+    EXPECT_EQ(thing->impForWrite(), nullptr);
+    // A setter through a read-only implementation is refused, not applied.
+    auto* imp = TestImpThing::cast(thing->imp());
+    EXPECT_EQ(imp->setLength(3.0), Zkad::eWasNotOpen);
+    EXPECT_EQ(imp->length(), 2.0);
+}
+
+TEST_F(DbObjectTest, ASetterWithTheStoredValueMarksNothing) {
+    ZkDbObjectId id = addThing(2.0);
+    TestDbThing* thing = nullptr;
+    ASSERT_EQ(zkdbOpenObject(thing, id, ZkDb::kForWrite), Zkad::eOk);
+    thing->clearModified();
+    EXPECT_EQ(thing->impForWrite<TestImpThing>()->setLength(2.0), Zkad::eOk);
+    EXPECT_FALSE(thing->isModified());
+    EXPECT_EQ(thing->impForWrite<TestImpThing>()->setLength(4.0), Zkad::eOk);
+    EXPECT_TRUE(thing->isModified());
+    thing->close();
+}
+
+TEST_F(DbObjectTest, FilingCarriesTheImplementationAndRemakesAMissingOne) {
+    ZkDbObjectId id = addThing(7.5);
+    ZkDbDwgFiler filer(ZkDb::kCopyFiler, &db);
+    {
+        ZkDbObjectPointer<TestDbThing> thing(id, ZkDb::kForRead);
+        ASSERT_EQ(thing->dwgOutFields(&filer), Zkad::eOk);
+    }
+    // A shell without an implementation gets one made from the filed class id.
+    TevDbObject shell;
+    filer.rewind();
+    ASSERT_EQ(shell.dwgInFields(&filer), Zkad::eOk);
+    ASSERT_NE(TestImpThing::cast(shell.imp()), nullptr);
+    EXPECT_EQ(TestImpThing::cast(shell.imp())->length(), 7.5);
+    EXPECT_EQ(shell.imp()->ownerObject(), &shell);
+}
+
+TEST_F(DbObjectTest, AnUnknownImplementationClassIdIsKeptAsNewerData) {
+    ZkDbDwgFiler filer(ZkDb::kFileFiler, &db);
+    filer.writeInt32(424242);
+    filer.writeInt16(45);
+    filer.rewind();
+    TestDbThing thing;
+    EXPECT_EQ(thing.dwgInFields(&filer), Zkad::eMakeMeProxy);
+}
+
+TEST_F(DbObjectTest, VersionWordsFollowThePattern) {
+    struct Case {
+        int16_t version;
+        bool legacyBoolean;
+        Zkad::ErrorStatus want;
+        double wantLength;
+    } cases[] = {
+        {45, false, Zkad::eOk, 9.0},    {30, false, Zkad::eOk, 9.0},
+        {19, false, Zkad::eOk, 9.0},    {25, true, Zkad::eOk, 9.0},
+        {46, false, Zkad::eMakeMeProxy, 1.0}, {300, false, Zkad::eMakeMeProxy, 1.0},
+    };
+    for (const Case& c : cases) {
+        ZkDbDwgFiler filer(ZkDb::kFileFiler, &db);
+        filer.writeInt16(c.version);
+        if (c.legacyBoolean) filer.writeBoolean(true);
+        filer.writeDouble(9.0);
+        filer.rewind();
+        TestImpThing imp;
+        EXPECT_EQ(imp.dwgInFields(&filer), c.want) << c.version;
+        EXPECT_EQ(imp.length(), c.wantLength) << c.version;
+    }
+    // Version 25 without its Boolean is a wrong item, not a silently shifted read.
+    ZkDbDwgFiler filer(ZkDb::kFileFiler, &db);
+    filer.writeInt16(25);
+    filer.writeDouble(9.0);
+    filer.rewind();
+    TestImpThing imp;
+    EXPECT_NE(imp.dwgInFields(&filer), Zkad::eOk);
+    EXPECT_EQ(TevFilingScope::lastFailedClass(), "TestImpThing");
+}
+
+TEST_F(DbObjectTest, DxfFollowsThePatternForEachFilerType) {
+    TestImpThing source;
+    source.setLength(3.25);
+    {
+        ZkDbDxfFiler file(ZkDb::kFileFiler);
+        EXPECT_EQ(source.dxfOutFields(&file), Zkad::eNotImplementedYet);
+        TestImpThing reader;
+        EXPECT_EQ(reader.dxfInFields(&file), Zkad::eWrongSubclassMarker);
+        EXPECT_EQ(file.filerStatus(), Zkad::eWrongSubclassMarker);
+    }
+    {
+        ZkDbDxfFiler bag(ZkDb::kBagFiler);
+        ASSERT_EQ(source.dxfOutFields(&bag), Zkad::eOk);
+        TestImpThing reader;
+        ASSERT_EQ(reader.dxfInFields(&bag), Zkad::eOk);
+        EXPECT_EQ(reader.length(), 3.25);
+        EXPECT_EQ(reader.objectVersion(), 45); // no group 170: taken as 45
+    }
+    {
+        ZkDbDxfFiler copy(ZkDb::kCopyFiler);
+        copy.writeString(100, "TestImpThing");
+        copy.writeInt16(170, 46);
+        copy.writeDouble(40, 5.0);
+        TestImpThing reader;
+        EXPECT_EQ(reader.dxfInFields(&copy), Zkad::eMakeMeProxy);
+        EXPECT_EQ(reader.length(), 1.0);
+    }
+    {
+        ZkDbDxfFiler copy(ZkDb::kCopyFiler);
+        copy.writeString(100, "SomethingElse");
+        TestImpThing reader;
+        EXPECT_EQ(reader.dxfInFields(&copy), Zkad::eWrongSubclassMarker);
+    }
+    {
+        // The first group the class does not know ends its items and stays for the next reader.
+        ZkDbDxfFiler copy(ZkDb::kCopyFiler);
+        copy.writeString(100, "TestImpThing");
+        copy.writeDouble(40, 6.0);
+        copy.writeInt16(70, 1);
+        TestImpThing reader;
+        EXPECT_EQ(reader.dxfInFields(&copy), Zkad::eOk);
+        ZkDbDxfItem next;
+        ASSERT_EQ(copy.readItem(&next), Zkad::eOk);
+        EXPECT_EQ(next.groupCode, 70);
+    }
+}
+
+TEST_F(DbObjectTest, CopyAndUnitConversionReachTheImplementation) {
+    ZkDbObjectId a = addThing(2.0), b = addThing(5.0);
+    ZkDbObjectPointer<TestDbThing> src(a, ZkDb::kForRead);
+    ZkDbObjectPointer<TestDbThing> dst(b, ZkDb::kForWrite);
+    EXPECT_EQ(dst->copyFrom(src.object()), Zkad::eOk);
+    EXPECT_EQ(dst->impForRead<TestImpThing>()->length(), 2.0);
+    ZkDbDictionary other;
+    EXPECT_EQ(dst->copyFrom(&other), Zkad::eInvalidInput);
+    TevScaleData mirrorTimesTwo;
+    mirrorTimesTwo.scale = ZkGeScale3d(-2.0, 2.0, 2.0);
+    EXPECT_EQ(dst->convertUnits(mirrorTimesTwo), Zkad::eOk);
+    EXPECT_EQ(dst->impForRead<TestImpThing>()->length(), 4.0);
+}

@@ -1,0 +1,434 @@
+#include "zk/db/drawingfile.h"
+
+#include "platform/zk/filer/testfiledobject.h"
+#include "zk/db/database.h"
+#include "zk/db/dictionary.h"
+#include "zk/db/symboltable.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/rx/dictionary.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class DrawingFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ZkTestFiledObject::registerClass();
+        ZkTestFiledObject::writeVersion = 45;
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::path(::testing::TempDir()) /
+               (std::string("zk_drawingfile_") + info->name() + "_" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        ZkTestFiledObject::writeVersion = 45;
+        ZkTestFiledObject::registerClass();
+        fs::remove_all(dir_);
+    }
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    std::vector<std::string> filesInDir() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir_))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path dir_;
+};
+
+ZkDbObjectId addEntity(const ZkDbObjectId& blockId, const std::string& layer) {
+    ZkDbObjectPointer<ZkDbBlockTableRecord> block(blockId, ZkDb::kForWrite);
+    auto* ent = new ZkDbEntity;
+    ZkDbObjectId id;
+    EXPECT_EQ(block->appendZkDbEntity(id, ent), Zkad::eOk);
+    ent->setLayer(layer);
+    ent->close();
+    return id;
+}
+
+struct Sample {
+    ZkDbObjectId styles, anon1, anon2, settings, door, walls, doorLeaf, doorFrame, modelLine;
+};
+
+// A drawing with nested and anonymous dictionary entries, a block with entities (one erased),
+// a locked layer and a test object that points at the block.
+Sample buildSample(ZkDbDatabase& db) {
+    Sample s;
+    {
+        ZkDbObjectPointer<ZkDbDictionary> nod(db.namedObjectsDictionaryId(), ZkDb::kForWrite);
+        auto* styles = new ZkDbDictionary;
+        EXPECT_EQ(nod->setAt("TEVB_DUCT_STYLES", styles, s.styles), Zkad::eOk);
+        for (ZkDbObjectId* anon : {&s.anon1, &s.anon2}) {
+            auto* d = new ZkDbDictionary;
+            EXPECT_EQ(styles->setAt("*A", d, *anon), Zkad::eOk);
+            d->close();
+        }
+        styles->close();
+        auto* settings = new ZkTestFiledObject;
+        EXPECT_EQ(nod->setAt("Settings", settings, s.settings), Zkad::eOk);
+        settings->close();
+    }
+    {
+        ZkDbObjectPointer<ZkDbLayerTable> layers(db.layerTableId(), ZkDb::kForWrite);
+        auto* walls = new ZkDbLayerTableRecord;
+        walls->setName("Walls");
+        EXPECT_EQ(layers->add(s.walls, walls), Zkad::eOk);
+        walls->setIsLocked(true);
+        walls->close();
+    }
+    {
+        ZkDbObjectPointer<ZkDbBlockTable> blocks(db.blockTableId(), ZkDb::kForWrite);
+        auto* door = new ZkDbBlockTableRecord;
+        door->setName("Door");
+        EXPECT_EQ(blocks->add(s.door, door), Zkad::eOk);
+        door->setPathName("");
+        door->close();
+    }
+    s.doorLeaf = addEntity(s.door, "Walls");
+    s.doorFrame = addEntity(s.door, "0");
+    s.modelLine = addEntity(db.modelSpaceId(), "Walls");
+    {
+        ZkDbObjectPointer<ZkDbEntity> frame(s.doorFrame, ZkDb::kForWrite);
+        EXPECT_EQ(frame->erase(), Zkad::eOk);
+    }
+    {
+        ZkDbObjectPointer<ZkTestFiledObject> settings(s.settings, ZkDb::kForWrite);
+        settings->count = 17;
+        settings->label = "Kanal \xc3\xa4";
+        settings->where = ZkGePoint3d(1.5, -2, 3);
+        settings->ref = s.door;
+    }
+    return s;
+}
+
+// Everything a drawing holds, object by object in handle order: handle, class, owner, erased
+// mark and the object's fields through a copy filer (ids are filed as handles, so two drawings
+// with the same content describe alike).
+std::string describe(const ZkDbDatabase& db) {
+    std::ostringstream out;
+    out << "next " << db.nextHandle() << " roots " << db.namedObjectsDictionaryId().handle() << " "
+        << db.blockTableId().handle() << " " << db.layerTableId().handle() << "\n";
+    for (const ZkDbObjectId& id : db.objectIds()) {
+        const ZkDbObject* obj = db.objectAt(id.handle());
+        const auto* proxy = ZkDbProxyObject::cast(obj);
+        out << id.asString() << " "
+            << (proxy ? proxy->originalClassName() + " (proxy)" : obj->isA()->name()) << " owner "
+            << obj->ownerId().asString() << (obj->isErased() ? " erased" : "") << " [";
+        ZkDbDwgFiler f(ZkDb::kCopyFiler, const_cast<ZkDbDatabase*>(&db));
+        obj->dwgOutFields(&f);
+        for (uint8_t b : f.bytes())
+            out << int(b) << ",";
+        out << "]\n";
+    }
+    return out.str();
+}
+
+void writeFile(const std::string& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs SQL on a drawing file as another program would.
+void runSql(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << sql << ": " << message;
+}
+
+} // namespace
+
+TEST_F(DrawingFile, ANewDrawingRoundTripsWithItsDictionariesBlocksAndLayers) {
+    ZkDbDatabase db;
+    Sample s = buildSample(db);
+    ASSERT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eOk);
+
+    std::unique_ptr<ZkDbDatabase> read;
+    ASSERT_EQ(zkdbOpenDrawingFile(path("a.vdwg"), read), Zkad::eOk);
+    ASSERT_TRUE(read);
+    // Handles differ only in their database: describe prints handles.
+    EXPECT_EQ(describe(*read), describe(db));
+    EXPECT_EQ(read->fileName(), path("a.vdwg"));
+
+    // Names and entries through the runtime's own protocol.
+    ZkDbDatabase* r = read.get();
+    ZkDbObjectPointer<ZkDbDictionary> nod(r->namedObjectsDictionaryId(), ZkDb::kForRead);
+    ASSERT_TRUE(nod);
+    ZkDbObjectId stylesId;
+    ASSERT_EQ(nod->getAt("tevb_duct_styles", stylesId), Zkad::eOk);
+    EXPECT_EQ(stylesId, ZkDbObjectId(r, s.styles.handle()));
+    ZkDbObjectPointer<ZkDbDictionary> styles(stylesId, ZkDb::kForRead);
+    ASSERT_TRUE(styles);
+    ASSERT_EQ(styles->numEntries(), 2u);
+    EXPECT_EQ(styles->entries()[0].name, "*A1");
+    EXPECT_EQ(styles->entries()[1].name, "*A2");
+    EXPECT_EQ(styles->ownerId(), nod->objectId());
+
+    ZkDbObjectPointer<ZkDbBlockTable> blocks(r->blockTableId(), ZkDb::kForRead);
+    ASSERT_TRUE(blocks);
+    ASSERT_EQ(blocks->recordIds().size(), 3u);
+    ZkDbObjectId doorId;
+    ASSERT_EQ(blocks->getAt("DOOR", doorId), Zkad::eOk);
+    ZkDbObjectPointer<ZkDbBlockTableRecord> door(doorId, ZkDb::kForRead);
+    EXPECT_EQ(door->getName(), "Door");
+    EXPECT_EQ(door->entityIds().size(), 1u); // the frame is erased
+    EXPECT_EQ(door->entityIds(true).size(), 2u);
+    EXPECT_TRUE(ZkDbObjectId(r, s.doorFrame.handle()).isErased());
+    EXPECT_NE(r->modelSpaceId(), ZkDbObjectId());
+
+    ZkDbObjectPointer<ZkDbLayerTableRecord> walls(ZkDbObjectId(r, s.walls.handle()),
+                                                  ZkDb::kForRead);
+    ASSERT_TRUE(walls);
+    EXPECT_EQ(walls->getName(), "Walls");
+    EXPECT_TRUE(walls->isLocked());
+
+    ZkDbObjectPointer<ZkTestFiledObject> settings(ZkDbObjectId(r, s.settings.handle()),
+                                                  ZkDb::kForRead);
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->label, "Kanal \xc3\xa4");
+    EXPECT_EQ(settings->ref, doorId);
+}
+
+TEST_F(DrawingFile, SavingClearsModifiedMarksAndReadingLeavesNone) {
+    ZkDbDatabase db;
+    buildSample(db);
+    ASSERT_TRUE(db.objectAt(db.namedObjectsDictionaryId().handle())->isModified());
+    ASSERT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eOk);
+    EXPECT_EQ(db.fileName(), path("a.vdwg"));
+    for (const ZkDbObjectId& id : db.objectIds())
+        EXPECT_FALSE(db.objectAt(id.handle())->isModified());
+
+    std::unique_ptr<ZkDbDatabase> read;
+    ASSERT_EQ(zkdbOpenDrawingFile(path("a.vdwg"), read), Zkad::eOk);
+    for (const ZkDbObjectId& id : read->objectIds())
+        EXPECT_FALSE(read->objectAt(id.handle())->isModified());
+    // New objects continue after the saved handles.
+    ZkDbObjectId added = addEntity(read->modelSpaceId(), "0");
+    EXPECT_EQ(added.handle(), db.nextHandle());
+}
+
+TEST_F(DrawingFile, AnObjectOfAClassThatIsNotLoadedIsKeptAsAProxyAndWrittenBack) {
+    std::string before;
+    uint64_t settingsHandle = 0;
+    {
+        ZkDbDatabase db;
+        settingsHandle = buildSample(db).settings.handle();
+        before = describe(db);
+        ASSERT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eOk);
+    }
+    ZkTestFiledObject::unregisterClass();
+    {
+        std::unique_ptr<ZkDbDatabase> read;
+        ASSERT_EQ(zkdbOpenDrawingFile(path("a.vdwg"), read), Zkad::eOk);
+        ZkDbObject* obj = read->objectAt(settingsHandle);
+        auto* proxy = ZkDbProxyObject::cast(obj);
+        ASSERT_NE(proxy, nullptr);
+        EXPECT_EQ(proxy->originalClassName(), "ZkTestFiledObject");
+        EXPECT_FALSE(proxy->originalData().empty());
+        // The proxy still sits in its dictionary.
+        ZkDbObjectPointer<ZkDbDictionary> nod(read->namedObjectsDictionaryId(), ZkDb::kForRead);
+        ZkDbObjectId id;
+        EXPECT_EQ(nod->getAt("Settings", id), Zkad::eOk);
+        EXPECT_EQ(id.handle(), settingsHandle);
+        ASSERT_EQ(zkdbSaveDrawingFile(read.get(), path("b.vdwg")), Zkad::eOk);
+    }
+    ZkTestFiledObject::registerClass();
+    std::unique_ptr<ZkDbDatabase> again;
+    ASSERT_EQ(zkdbOpenDrawingFile(path("b.vdwg"), again), Zkad::eOk);
+    EXPECT_EQ(describe(*again), before);
+    ZkDbObjectPointer<ZkTestFiledObject> settings(again->getObjectId(settingsHandle),
+                                                  ZkDb::kForRead);
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->count, 17);
+}
+
+TEST_F(DrawingFile, DataOfANewerClassVersionIsKeptAsAProxyAndWrittenBackUnchanged) {
+    uint64_t settingsHandle = 0;
+    {
+        ZkDbDatabase db;
+        settingsHandle = buildSample(db).settings.handle();
+        ZkTestFiledObject::writeVersion = 46; // as a newer module would write it
+        ASSERT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eOk);
+        ZkTestFiledObject::writeVersion = 45;
+    }
+    std::unique_ptr<ZkDbDatabase> read;
+    ASSERT_EQ(zkdbOpenDrawingFile(path("a.vdwg"), read), Zkad::eOk);
+    auto* proxy = ZkDbProxyObject::cast(read->objectAt(settingsHandle));
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_EQ(proxy->originalClassName(), "ZkTestFiledObject");
+    ZkDbDwgFiler f;
+    ASSERT_EQ(f.setBytes(proxy->originalData()), Zkad::eOk);
+    int16_t version = 0;
+    ASSERT_EQ(f.readInt16(&version), Zkad::eOk);
+    EXPECT_EQ(version, 46);
+
+    ASSERT_EQ(zkdbSaveDrawingFile(read.get(), path("b.vdwg")), Zkad::eOk);
+    std::unique_ptr<ZkDbDatabase> again;
+    ASSERT_EQ(zkdbOpenDrawingFile(path("b.vdwg"), again), Zkad::eOk);
+    auto* proxyAgain = ZkDbProxyObject::cast(again->objectAt(settingsHandle));
+    ASSERT_NE(proxyAgain, nullptr);
+    EXPECT_EQ(proxyAgain->originalData(), proxy->originalData());
+    EXPECT_EQ(describe(*again), describe(*read));
+}
+
+TEST_F(DrawingFile, FilesThatAreNoDrawingsAreRefusedWithAStatus) {
+    std::mt19937 rng(99);
+    std::string random(8192, '\0');
+    for (char& c : random)
+        c = static_cast<char>(rng());
+    writeFile(path("zero.vdwg"), "");
+    writeFile(path("random.vdwg"), random);
+    writeFile(path("text.vdwg"), "SQLite format 3 is what this file claims, and nothing more.\n");
+    writeFile(path("header-only.vdwg"),
+              std::string("SQLite format 3\0", 16) + random.substr(0, 84));
+    runSql(path("foreign.sqlite"), "CREATE TABLE parts (id INTEGER, name TEXT);"
+                                   "INSERT INTO parts VALUES (1, 'elbow');");
+    // Our application id ('VLMD') but none of our tables.
+    runSql(path("ours-but-empty.vdwg"), "PRAGMA application_id = " + std::to_string(0x564C4D44) +
+                                            "; CREATE TABLE unrelated (x);");
+    fs::create_directories(path("folder.vdwg"));
+
+    struct Case {
+        const char* file;
+        Zkad::ErrorStatus expected;
+    };
+    const Case cases[] = {
+        {"missing.vdwg", Zkad::eFileNotFound},
+        {"no-such-folder/missing.vdwg", Zkad::eFileNotFound},
+        {"zero.vdwg", Zkad::eNotADrawingFile},
+        {"random.vdwg", Zkad::eNotADrawingFile},
+        {"text.vdwg", Zkad::eNotADrawingFile},
+        {"header-only.vdwg", Zkad::eNotADrawingFile},
+        {"foreign.sqlite", Zkad::eNotADrawingFile},
+        {"ours-but-empty.vdwg", Zkad::eCorruptDrawingFile},
+        {"folder.vdwg", Zkad::eFileAccessError},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::unique_ptr<ZkDbDatabase> read;
+        EXPECT_EQ(zkdbOpenDrawingFile(path(c.file), read), c.expected);
+        EXPECT_FALSE(read);
+    }
+}
+
+TEST_F(DrawingFile, TruncatedFilesAreRefused) {
+    ZkDbDatabase db;
+    buildSample(db);
+    ASSERT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eOk);
+    const std::string whole = readFile(path("a.vdwg"));
+    ASSERT_GT(whole.size(), 4096u);
+    for (size_t cut : {size_t(1), size_t(50), size_t(99), size_t(100), size_t(512), size_t(4096),
+                       whole.size() / 2, whole.size() - 4096, whole.size() - 1}) {
+        SCOPED_TRACE(cut);
+        writeFile(path("cut.vdwg"), whole.substr(0, cut));
+        std::unique_ptr<ZkDbDatabase> read;
+        Zkad::ErrorStatus es = zkdbOpenDrawingFile(path("cut.vdwg"), read);
+        EXPECT_TRUE(es == Zkad::eNotADrawingFile || es == Zkad::eCorruptDrawingFile)
+            << Zkad::errorStatusText(es);
+        EXPECT_FALSE(read);
+    }
+}
+
+TEST_F(DrawingFile, DamagedContentIsRefusedAsCorruptOrForeign) {
+    ZkDbDatabase db;
+    Sample s = buildSample(db);
+    ASSERT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eOk);
+    const std::string good = readFile(path("a.vdwg"));
+    const std::string nod = std::to_string(db.namedObjectsDictionaryId().handle());
+    const std::string leaf = std::to_string(s.doorLeaf.handle());
+
+    struct Case {
+        std::string sql;
+        Zkad::ErrorStatus expected;
+    };
+    const Case cases[] = {
+        {"UPDATE objects SET data = randomblob(40) WHERE handle = " + leaf,
+         Zkad::eCorruptDrawingFile},
+        {"UPDATE objects SET data = x'', checksum = 0 WHERE handle = " + nod,
+         Zkad::eCorruptDrawingFile},
+        {"UPDATE objects SET data = 'text' WHERE handle = " + leaf, Zkad::eCorruptDrawingFile},
+        {"UPDATE objects SET owner = 99999 WHERE handle = " + leaf, Zkad::eCorruptDrawingFile},
+        {"UPDATE objects SET erased = 7 WHERE handle = " + leaf, Zkad::eCorruptDrawingFile},
+        {"UPDATE objects SET handle = -5 WHERE handle = " + leaf, Zkad::eCorruptDrawingFile},
+        {"UPDATE objects SET class = 'ZkRxDictionary' WHERE handle = " + nod,
+         Zkad::eCorruptDrawingFile},
+        {"UPDATE objects SET class = 'ZkDbEntity' WHERE handle = " + nod,
+         Zkad::eCorruptDrawingFile},
+        {"DELETE FROM objects WHERE handle = " + leaf, Zkad::eCorruptDrawingFile},
+        {"UPDATE drawing SET block_table = " + nod, Zkad::eCorruptDrawingFile},
+        {"UPDATE drawing SET named_objects = 123456", Zkad::eCorruptDrawingFile},
+        {"UPDATE drawing SET next_handle = 'x'", Zkad::eCorruptDrawingFile},
+        {"DELETE FROM drawing", Zkad::eCorruptDrawingFile},
+        {"INSERT INTO drawing SELECT * FROM drawing", Zkad::eCorruptDrawingFile},
+        {"DROP TABLE objects", Zkad::eCorruptDrawingFile},
+        {"UPDATE drawing SET magic = 'SomethingElse'", Zkad::eNotADrawingFile},
+        {"UPDATE drawing SET format = 2", Zkad::eNotADrawingFile},
+        {"PRAGMA application_id = 7", Zkad::eNotADrawingFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        writeFile(path("bad.vdwg"), good);
+        runSql(path("bad.vdwg"), c.sql);
+        std::unique_ptr<ZkDbDatabase> read;
+        EXPECT_EQ(zkdbOpenDrawingFile(path("bad.vdwg"), read), c.expected);
+        EXPECT_FALSE(read);
+    }
+}
+
+TEST_F(DrawingFile, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
+    ZkDbDatabase db;
+    buildSample(db);
+    ASSERT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eOk);
+    const std::string saved = describe(db);
+
+    addEntity(db.modelSpaceId(), "Walls");
+    zkdbFailNextDrawingFileWrite();
+    EXPECT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eFileAccessError);
+    EXPECT_EQ(filesInDir(), (std::vector<std::string>{"a.vdwg"}));
+    EXPECT_TRUE(db.objectAt(db.modelSpaceId().handle())->isModified());
+
+    std::unique_ptr<ZkDbDatabase> read;
+    ASSERT_EQ(zkdbOpenDrawingFile(path("a.vdwg"), read), Zkad::eOk);
+    EXPECT_EQ(describe(*read), saved);
+
+    // The hook fires once: the next save goes through.
+    ASSERT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eOk);
+    ASSERT_EQ(zkdbOpenDrawingFile(path("a.vdwg"), read), Zkad::eOk);
+    EXPECT_EQ(describe(*read), describe(db));
+}
+
+TEST_F(DrawingFile, SavingWhereNoFileCanBeWrittenIsRefused) {
+    ZkDbDatabase db;
+    EXPECT_EQ(zkdbSaveDrawingFile(&db, path("no-such-folder/a.vdwg")), Zkad::eFileAccessError);
+    EXPECT_EQ(zkdbSaveDrawingFile(&db, ""), Zkad::eInvalidInput);
+    EXPECT_EQ(zkdbSaveDrawingFile(nullptr, path("a.vdwg")), Zkad::eNullObjectPointer);
+    EXPECT_TRUE(filesInDir().empty());
+}
+
+TEST_F(DrawingFile, AnEmptyDatabaseRoundTrips) {
+    ZkDbDatabase db(false);
+    ASSERT_EQ(zkdbSaveDrawingFile(&db, path("empty.vdwg")), Zkad::eOk);
+    std::unique_ptr<ZkDbDatabase> read;
+    ASSERT_EQ(zkdbOpenDrawingFile(path("empty.vdwg"), read), Zkad::eOk);
+    EXPECT_EQ(read->numObjects(), 0u);
+    EXPECT_TRUE(read->namedObjectsDictionaryId().isNull());
+}

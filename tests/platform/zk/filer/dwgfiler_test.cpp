@@ -1,0 +1,446 @@
+#include "zk/filer/dwgfiler.h"
+
+#include "platform/zk/filer/testfiledobject.h"
+#include "zk/db/database.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <random>
+
+namespace {
+
+// Writes one item of every kind.
+void writeOneOfEach(ZkDbDwgFiler& f, ZkDbDatabase* db) {
+    const uint8_t raw[] = {0, 1, 2, 255};
+    f.writeInt8(-7);
+    f.writeInt16(-12345);
+    f.writeInt32(-2000000000);
+    f.writeUInt16(65535);
+    f.writeUInt32(4000000000u);
+    f.writeBool(true);
+    f.writeBoolean(false);
+    f.writeDouble(-0.125);
+    f.writeString("Kanal \xc3\xa4 \"*A1\"");
+    f.writePoint2d(ZkGePoint2d(1.5, -2.5));
+    f.writePoint3d(ZkGePoint3d(1, 2, 3));
+    f.writeVector2d(ZkGeVector2d(0, -1));
+    f.writeVector3d(ZkGeVector3d(0, 0, 1));
+    f.writeScale3d(ZkGeScale3d(2, 3, 4));
+    f.writeHardOwnershipId(ZkDbObjectId(db, 0x11));
+    f.writeSoftOwnershipId(ZkDbObjectId(db, 0x12));
+    f.writeHardPointerId(ZkDbObjectId(db, 0x13));
+    f.writeSoftPointerId(ZkDbObjectId());
+    f.writeBytes(raw, sizeof raw);
+}
+
+void expectOneOfEach(ZkDbDwgFiler& f, ZkDbDatabase* db) {
+    int8_t i8;
+    int16_t i16;
+    int32_t i32;
+    uint16_t u16;
+    uint32_t u32;
+    bool b1, b2;
+    double d;
+    std::string s;
+    ZkGePoint2d p2;
+    ZkGePoint3d p3;
+    ZkGeVector2d v2;
+    ZkGeVector3d v3;
+    ZkGeScale3d sc;
+    ZkDbObjectId ho, so, hp, sp;
+    std::vector<uint8_t> raw;
+    EXPECT_EQ(f.readInt8(&i8), Zkad::eOk);
+    EXPECT_EQ(f.readInt16(&i16), Zkad::eOk);
+    EXPECT_EQ(f.readInt32(&i32), Zkad::eOk);
+    EXPECT_EQ(f.readUInt16(&u16), Zkad::eOk);
+    EXPECT_EQ(f.readUInt32(&u32), Zkad::eOk);
+    EXPECT_EQ(f.readBool(&b1), Zkad::eOk);
+    EXPECT_EQ(f.readBoolean(&b2), Zkad::eOk);
+    EXPECT_EQ(f.readDouble(&d), Zkad::eOk);
+    EXPECT_EQ(f.readString(&s), Zkad::eOk);
+    EXPECT_EQ(f.readPoint2d(&p2), Zkad::eOk);
+    EXPECT_EQ(f.readPoint3d(&p3), Zkad::eOk);
+    EXPECT_EQ(f.readVector2d(&v2), Zkad::eOk);
+    EXPECT_EQ(f.readVector3d(&v3), Zkad::eOk);
+    EXPECT_EQ(f.readScale3d(&sc), Zkad::eOk);
+    EXPECT_EQ(f.readHardOwnershipId(&ho), Zkad::eOk);
+    EXPECT_EQ(f.readSoftOwnershipId(&so), Zkad::eOk);
+    EXPECT_EQ(f.readHardPointerId(&hp), Zkad::eOk);
+    EXPECT_EQ(f.readSoftPointerId(&sp), Zkad::eOk);
+    EXPECT_EQ(f.readBytes(&raw), Zkad::eOk);
+    EXPECT_TRUE(f.atEnd());
+    EXPECT_EQ(f.filerStatus(), Zkad::eOk);
+
+    EXPECT_EQ(i8, -7);
+    EXPECT_EQ(i16, -12345);
+    EXPECT_EQ(i32, -2000000000);
+    EXPECT_EQ(u16, 65535);
+    EXPECT_EQ(u32, 4000000000u);
+    EXPECT_TRUE(b1);
+    EXPECT_FALSE(b2);
+    EXPECT_EQ(d, -0.125);
+    EXPECT_EQ(s, "Kanal \xc3\xa4 \"*A1\"");
+    EXPECT_EQ(p2, ZkGePoint2d(1.5, -2.5));
+    EXPECT_EQ(p3, ZkGePoint3d(1, 2, 3));
+    EXPECT_EQ(v2, ZkGeVector2d(0, -1));
+    EXPECT_EQ(v3, ZkGeVector3d(0, 0, 1));
+    EXPECT_EQ(sc, ZkGeScale3d(2, 3, 4));
+    EXPECT_EQ(ho, ZkDbObjectId(db, 0x11));
+    EXPECT_EQ(so, ZkDbObjectId(db, 0x12));
+    EXPECT_EQ(hp, ZkDbObjectId(db, 0x13));
+    EXPECT_TRUE(sp.isNull());
+    EXPECT_EQ(raw, (std::vector<uint8_t>{0, 1, 2, 255}));
+}
+
+} // namespace
+
+TEST(DwgFiler, FilerTypesKeepTheirNumbers) {
+    EXPECT_EQ(ZkDb::kFileFiler, 0);
+    EXPECT_EQ(ZkDb::kCopyFiler, 1);
+    EXPECT_EQ(ZkDb::kBagFiler, 3);
+    EXPECT_EQ(ZkDb::kDeepCloneFiler, 6);
+    EXPECT_EQ(ZkDb::kPurgeFiler, 8);
+    EXPECT_EQ(ZkDb::kWblockCloneFiler, 9);
+    ZkDbDwgFiler f(ZkDb::kUndoFiler);
+    EXPECT_EQ(f.filerType(), ZkDb::kUndoFiler);
+    EXPECT_EQ(f.database(), nullptr);
+}
+
+TEST(DwgFiler, EveryItemTypeRoundTripsInMemoryAndThroughItsBytes) {
+    ZkDbDatabase db(false);
+    ZkDbDwgFiler f(ZkDb::kCopyFiler, &db);
+    writeOneOfEach(f, &db);
+    f.rewind();
+    expectOneOfEach(f, &db);
+
+    ZkDbDwgFiler stored(ZkDb::kFileFiler, &db);
+    ASSERT_EQ(stored.setBytes(f.bytes()), Zkad::eOk);
+    expectOneOfEach(stored, &db);
+}
+
+TEST(DwgFiler, IdsReadBackAsIdsOfTheReadingFilersDatabase) {
+    ZkDbDatabase from(false), to(false);
+    ZkDbDwgFiler out(ZkDb::kFileFiler, &from);
+    out.writeHardPointerId(ZkDbObjectId(&from, 0x2A));
+    ZkDbDwgFiler in(ZkDb::kFileFiler, &to);
+    ASSERT_EQ(in.setBytes(out.bytes()), Zkad::eOk);
+    ZkDbObjectId id;
+    ASSERT_EQ(in.readHardPointerId(&id), Zkad::eOk);
+    EXPECT_EQ(id.database(), &to);
+    EXPECT_EQ(id.handle(), 0x2Au);
+}
+
+TEST(DwgFiler, ReadingAnotherItemTypeFailsWithAZeroValueAndStaysFailed) {
+    // Each case writes one item and reads it as another kind.
+    struct Case {
+        const char* name;
+        std::function<void(ZkDbDwgFiler&)> write;
+        std::function<Zkad::ErrorStatus(ZkDbDwgFiler&, bool* zeroed)> read;
+    };
+    const Case cases[] = {
+        {"Int16 as Int32", [](ZkDbDwgFiler& f) { f.writeInt16(5); },
+         [](ZkDbDwgFiler& f, bool* z) {
+             int32_t v = 99;
+             auto es = f.readInt32(&v);
+             *z = v == 0;
+             return es;
+         }},
+        {"Int16 as UInt16", [](ZkDbDwgFiler& f) { f.writeInt16(5); },
+         [](ZkDbDwgFiler& f, bool* z) {
+             uint16_t v = 99;
+             auto es = f.readUInt16(&v);
+             *z = v == 0;
+             return es;
+         }},
+        {"Bool as Boolean", [](ZkDbDwgFiler& f) { f.writeBool(true); },
+         [](ZkDbDwgFiler& f, bool* z) {
+             bool v = true;
+             auto es = f.readBoolean(&v);
+             *z = !v;
+             return es;
+         }},
+        {"Point3d as Vector3d", [](ZkDbDwgFiler& f) { f.writePoint3d(ZkGePoint3d(1, 2, 3)); },
+         [](ZkDbDwgFiler& f, bool* z) {
+             ZkGeVector3d v(7, 7, 7);
+             auto es = f.readVector3d(&v);
+             *z = v == ZkGeVector3d();
+             return es;
+         }},
+        {"Double as Scale3d", [](ZkDbDwgFiler& f) { f.writeDouble(2.0); },
+         [](ZkDbDwgFiler& f, bool* z) {
+             ZkGeScale3d v(7, 7, 7);
+             auto es = f.readScale3d(&v);
+             *z = v == ZkGeScale3d(0, 0, 0);
+             return es;
+         }},
+        {"String as Bytes", [](ZkDbDwgFiler& f) { f.writeString("abc"); },
+         [](ZkDbDwgFiler& f, bool* z) {
+             std::vector<uint8_t> v{1};
+             auto es = f.readBytes(&v);
+             *z = v.empty();
+             return es;
+         }},
+        {"soft pointer as hard owner",
+         [](ZkDbDwgFiler& f) { f.writeSoftPointerId(ZkDbObjectId(nullptr, 5)); },
+         [](ZkDbDwgFiler& f, bool* z) {
+             ZkDbObjectId v(nullptr, 9);
+             auto es = f.readHardOwnershipId(&v);
+             *z = v.isNull();
+             return es;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZkDbDwgFiler f;
+        c.write(f);
+        f.rewind();
+        bool zeroed = false;
+        EXPECT_EQ(c.read(f, &zeroed), Zkad::eFilerError);
+        EXPECT_TRUE(zeroed);
+        EXPECT_EQ(f.filerStatus(), Zkad::eFilerError);
+        // The item was not consumed, but the failed status holds until it is reset.
+        EXPECT_FALSE(f.atEnd());
+        std::string s = "x";
+        EXPECT_EQ(f.readString(&s), Zkad::eFilerError);
+        EXPECT_EQ(s, "");
+    }
+}
+
+TEST(DwgFiler, ReadingPastTheEndSetsAnErrorStatus) {
+    ZkDbDwgFiler f;
+    f.writeInt16(45);
+    f.rewind();
+    int16_t v = 0;
+    ASSERT_EQ(f.readInt16(&v), Zkad::eOk);
+    EXPECT_EQ(v, 45);
+    double d = 1.0;
+    EXPECT_EQ(f.readDouble(&d), Zkad::eFilerError);
+    EXPECT_EQ(d, 0.0);
+    EXPECT_EQ(f.filerStatus(), Zkad::eFilerError);
+    f.resetFilerStatus();
+    EXPECT_EQ(f.filerStatus(), Zkad::eOk);
+    f.setFilerStatus(Zkad::eMakeMeProxy);
+    EXPECT_EQ(f.filerStatus(), Zkad::eMakeMeProxy);
+}
+
+TEST(DwgFiler, NullOutputsAreRefusedWithoutReading) {
+    ZkDbDwgFiler f;
+    f.writeInt16(1);
+    f.rewind();
+    EXPECT_EQ(f.readInt16(nullptr), Zkad::eNullObjectPointer);
+    EXPECT_EQ(f.filerStatus(), Zkad::eOk);
+    int16_t v = 0;
+    EXPECT_EQ(f.readInt16(&v), Zkad::eOk);
+    EXPECT_EQ(v, 1);
+}
+
+TEST(DwgFiler, EveryCutOfAStreamInsideAnItemIsRefused) {
+    ZkDbDatabase db(false);
+    ZkDbDwgFiler whole(ZkDb::kFileFiler, &db);
+    writeOneOfEach(whole, &db);
+    const std::vector<uint8_t>& bytes = whole.bytes();
+
+    // The item boundaries, found by reading the stream item by item.
+    std::vector<size_t> boundaries{0};
+    {
+        ZkDbDwgFiler walk;
+        ASSERT_EQ(walk.setBytes(bytes), Zkad::eOk);
+        // Re-encode prefixes: a prefix of whole items is a valid stream.
+        for (size_t cut = 1; cut <= bytes.size(); ++cut) {
+            ZkDbDwgFiler probe;
+            if (probe.setBytes(std::vector<uint8_t>(bytes.begin(), bytes.begin() + cut)) ==
+                Zkad::eOk)
+                boundaries.push_back(cut);
+        }
+    }
+    EXPECT_EQ(boundaries.size(), 20u); // the empty stream and the 19 items
+    EXPECT_EQ(boundaries.back(), bytes.size());
+
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+        ZkDbDwgFiler f;
+        Zkad::ErrorStatus es = f.setBytes(std::vector<uint8_t>(bytes.begin(), bytes.begin() + cut));
+        bool atBoundary = std::find(boundaries.begin(), boundaries.end(), cut) != boundaries.end();
+        EXPECT_EQ(es, atBoundary ? Zkad::eOk : Zkad::eFilerError) << "cut at " << cut;
+        if (!atBoundary) {
+            EXPECT_TRUE(f.bytes().empty());
+            EXPECT_EQ(f.filerStatus(), Zkad::eFilerError);
+        }
+    }
+}
+
+TEST(DwgFiler, DamagedBytesAreRefused) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"unknown tag", {0x7F, 0, 0}},
+        {"tag zero", {0x00}},
+        {"Bool that is neither 0 nor 1", {ZkDb::kDwgBool, 2}},
+        {"string length beyond the end", {ZkDb::kDwgString, 0xFF, 0xFF, 0xFF, 0xFF, 'a'}},
+        {"bytes length beyond the end", {ZkDb::kDwgBytes, 5, 0, 0, 0, 1, 2}},
+        {"length cut short", {ZkDb::kDwgString, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZkDbDwgFiler f;
+        EXPECT_EQ(f.setBytes(c.bytes), Zkad::eFilerError);
+        std::string s = "x";
+        EXPECT_EQ(f.readString(&s), Zkad::eFilerError);
+        EXPECT_EQ(s, "");
+    }
+}
+
+namespace {
+// Reads the next item by the kind it says it is.
+Zkad::ErrorStatus readAnyItem(ZkDbDwgFiler& f, ZkDb::DwgItemType type) {
+    int8_t i8;
+    int16_t i16;
+    int32_t i32;
+    uint16_t u16;
+    uint32_t u32;
+    bool b;
+    double d;
+    std::string s;
+    ZkGePoint2d p2;
+    ZkGePoint3d p3;
+    ZkGeVector2d v2;
+    ZkGeVector3d v3;
+    ZkGeScale3d sc;
+    ZkDbObjectId id;
+    std::vector<uint8_t> raw;
+    switch (type) {
+    case ZkDb::kDwgInt8:
+        return f.readInt8(&i8);
+    case ZkDb::kDwgInt16:
+        return f.readInt16(&i16);
+    case ZkDb::kDwgInt32:
+        return f.readInt32(&i32);
+    case ZkDb::kDwgUInt16:
+        return f.readUInt16(&u16);
+    case ZkDb::kDwgUInt32:
+        return f.readUInt32(&u32);
+    case ZkDb::kDwgBool:
+        return f.readBool(&b);
+    case ZkDb::kDwgBoolean:
+        return f.readBoolean(&b);
+    case ZkDb::kDwgDouble:
+        return f.readDouble(&d);
+    case ZkDb::kDwgString:
+        return f.readString(&s);
+    case ZkDb::kDwgPoint2d:
+        return f.readPoint2d(&p2);
+    case ZkDb::kDwgPoint3d:
+        return f.readPoint3d(&p3);
+    case ZkDb::kDwgVector2d:
+        return f.readVector2d(&v2);
+    case ZkDb::kDwgVector3d:
+        return f.readVector3d(&v3);
+    case ZkDb::kDwgScale3d:
+        return f.readScale3d(&sc);
+    case ZkDb::kDwgHardOwnershipId:
+        return f.readHardOwnershipId(&id);
+    case ZkDb::kDwgSoftOwnershipId:
+        return f.readSoftOwnershipId(&id);
+    case ZkDb::kDwgHardPointerId:
+        return f.readHardPointerId(&id);
+    case ZkDb::kDwgSoftPointerId:
+        return f.readSoftPointerId(&id);
+    case ZkDb::kDwgBytes:
+        return f.readBytes(&raw);
+    }
+    return Zkad::eInvalidInput;
+}
+} // namespace
+
+TEST(DwgFiler, RandomBytesAreRefusedOrReadWholeNeverCrash) {
+    std::mt19937 rng(1234);
+    int accepted = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<uint8_t> bytes(rng() % 64);
+        for (uint8_t& b : bytes)
+            b = static_cast<uint8_t>(rng() % 24);
+        ZkDbDwgFiler f;
+        if (f.setBytes(bytes) != Zkad::eOk) continue;
+        ++accepted;
+        // Accepted bytes are whole items: reading them by their own kinds reaches the end.
+        ZkDb::DwgItemType type;
+        while (f.peekItemType(&type))
+            ASSERT_EQ(readAnyItem(f, type), Zkad::eOk);
+        EXPECT_TRUE(f.atEnd());
+    }
+    EXPECT_GT(accepted, 0);
+}
+
+TEST(DwgFiler, ItemTypesHaveNames) {
+    EXPECT_STREQ(ZkDb::dwgItemTypeName(ZkDb::kDwgHardOwnershipId), "HardOwnershipId");
+    EXPECT_STREQ(ZkDb::dwgItemTypeName(ZkDb::kDwgScale3d), "Scale3d");
+    EXPECT_STREQ(ZkDb::dwgItemTypeName(static_cast<ZkDb::DwgItemType>(200)), "?");
+}
+
+// The persistent-object pattern as the modules file it: the version first, 301 for newer
+// data, one legacy Boolean for versions 20 to 29.
+TEST(DwgFiler, HandCraftedVersionedStreamsReadAsTheirVersionGates) {
+    struct Case {
+        int16_t version;
+        bool legacyBoolean;
+        Zkad::ErrorStatus expected;
+    };
+    const Case cases[] = {{19, false, Zkad::eOk},
+                          {25, true, Zkad::eOk},
+                          {30, false, Zkad::eOk},
+                          {45, false, Zkad::eOk},
+                          {46, false, Zkad::eMakeMeProxy}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        ZkDbDwgFiler f;
+        f.writeInt16(c.version);
+        if (c.legacyBoolean) f.writeBoolean(true);
+        f.writeInt32(7);
+        f.writeString("run");
+        f.writePoint3d(ZkGePoint3d(1, 2, 3));
+        f.writeSoftPointerId(ZkDbObjectId());
+        f.rewind();
+        ZkTestFiledObject obj;
+        EXPECT_EQ(obj.dwgInFields(&f), c.expected);
+        EXPECT_EQ(obj.version, c.version);
+        if (c.expected == Zkad::eOk) {
+            EXPECT_EQ(obj.count, 7);
+            EXPECT_EQ(obj.label, "run");
+            EXPECT_TRUE(f.atEnd());
+        } else {
+            EXPECT_EQ(obj.count, 0); // nothing read beyond the version
+        }
+    }
+    // Version 25 without its Boolean is a damaged stream, not a misread one.
+    ZkDbDwgFiler f;
+    f.writeInt16(25);
+    f.writeInt32(7);
+    f.rewind();
+    ZkTestFiledObject obj;
+    EXPECT_EQ(obj.dwgInFields(&f), Zkad::eFilerError);
+}
+
+TEST(DwgFiler, ATruncatedObjectStreamYieldsAnErrorStatus) {
+    ZkTestFiledObject written;
+    written.count = 3;
+    written.label = "duct";
+    ZkDbDwgFiler out;
+    ASSERT_EQ(written.dwgOutFields(&out), Zkad::eOk);
+    const std::vector<uint8_t>& bytes = out.bytes();
+
+    // Cut inside the point item: the bytes themselves are refused.
+    ZkDbDwgFiler cutInside;
+    EXPECT_EQ(cutInside.setBytes({bytes.begin(), bytes.end() - 10}), Zkad::eFilerError);
+    ZkTestFiledObject read;
+    EXPECT_EQ(read.dwgInFields(&cutInside), Zkad::eFilerError);
+
+    // Cut after the point item: whole items, but the object's last field is missing.
+    ZkDbDwgFiler cutBetween;
+    ASSERT_EQ(cutBetween.setBytes({bytes.begin(), bytes.end() - 9}), Zkad::eOk);
+    ZkTestFiledObject readShort;
+    EXPECT_EQ(readShort.dwgInFields(&cutBetween), Zkad::eFilerError);
+    EXPECT_EQ(cutBetween.filerStatus(), Zkad::eFilerError);
+}

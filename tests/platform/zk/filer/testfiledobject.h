@@ -1,0 +1,34 @@
+#pragma once
+
+#include "zk/db/object.h"
+#include "zk/ge/vector.h"
+
+#include <cstdint>
+#include <string>
+
+// A small database object for the filing tests, registered with newZkRxClass the way a module
+// registers its classes, so a test can take the class out again and see its objects become
+// proxies. It files in the persistent-object manner: an Int16 version first (45 written;
+// above 45 refused with 301; versions 20 to 29 carry one Boolean that is read and dropped),
+// then its fields.
+class ZkTestFiledObject : public ZkDbObject {
+    ZK_RX_DECLARE_MEMBERS(ZkTestFiledObject);
+
+public:
+    static constexpr const char* kClassName = "ZkTestFiledObject";
+    // Enters the class in "ClassDictionary" (once) and answers it.
+    static ZkRxClass* registerClass();
+    // Takes the class out of "ClassDictionary" and deletes it.
+    static void unregisterClass();
+    // The version the next writes put first; tests raise it to write data of a newer class.
+    static int16_t writeVersion;
+
+    int16_t version = 45; // as last read
+    int32_t count = 0;
+    std::string label;
+    ZkGePoint3d where;
+    ZkDbObjectId ref;
+
+    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
+    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
+};
