@@ -1,6 +1,9 @@
 #include "host/host.h"
 
 #include "tevbase/classrecord.h"
+#include "zk/db/database.h"
+#include "zk/db/drawingfile.h"
+#include "zk/rx/event.h"
 #include "zk/rx/dictionary.h"
 
 #include <algorithm>
@@ -30,6 +33,8 @@ std::vector<std::string> added(const std::set<std::string>& before,
 std::string moduleNameOf(const std::string& path) { return fs::path(path).stem().string(); }
 
 } // namespace
+
+VhHost::VhHost() { tevInitPlatformClasses(); }
 
 VhHost::~VhHost() { unloadAll(); }
 
@@ -127,4 +132,47 @@ std::string vhExecutableFolder() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     return ec ? std::string(".") : exe.parent_path().string();
+}
+
+std::unique_ptr<ZkDbDatabase> VhHost::newDrawing() {
+    auto db = std::make_unique<ZkDbDatabase>();
+    zkdbSetWorkingDatabase(db.get());
+    broadcast(ZkRx::kLoadDwgMsg, db.get());
+    return db;
+}
+
+Zkad::ErrorStatus VhHost::openDrawing(const std::string& path, std::unique_ptr<ZkDbDatabase>& out) {
+    out.reset();
+    std::unique_ptr<ZkDbDatabase> db;
+    Zkad::ErrorStatus es = zkdbOpenDrawingFile(path, db);
+    if (es != Zkad::eOk) {
+        lastError_ = path + ": " + Zkad::errorStatusText(es);
+        return es;
+    }
+    ZkDbDatabase* raw = db.get();
+    zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->dwgFileOpened(raw, path); });
+    zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->initialDwgFileOpenComplete(raw); });
+    zkdbSetWorkingDatabase(raw);
+    broadcast(ZkRx::kLoadDwgMsg, raw);
+    out = std::move(db);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus VhHost::saveDrawing(ZkDbDatabase* db, const std::string& path) {
+    if (!db) return Zkad::eNullObjectPointer;
+    zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->beginSave(db, path); });
+    Zkad::ErrorStatus es = zkdbSaveDrawingFile(db, path);
+    if (es != Zkad::eOk) {
+        lastError_ = path + ": " + Zkad::errorStatusText(es);
+        return es;
+    }
+    zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->saveComplete(db, path); });
+    return Zkad::eOk;
+}
+
+void VhHost::closeDrawing(std::unique_ptr<ZkDbDatabase>& db) {
+    if (!db) return;
+    broadcast(ZkRx::kUnloadDwgMsg, db.get());
+    if (zkdbWorkingDatabase() == db.get()) zkdbSetWorkingDatabase(nullptr);
+    db.reset();
 }

@@ -3,8 +3,11 @@
 #include "zk/errorstatus.h"
 #include "zk/rx/appmsg.h"
 
+#include <memory>
 #include <string>
 #include <vector>
+
+class ZkDbDatabase;
 
 // The stand-in host: loads modules with dlopen, sends their entry point the host's messages,
 // and unloads them again.
@@ -19,7 +22,7 @@ struct VhModule {
 
 class VhHost {
 public:
-    VhHost() = default;
+    VhHost();
     ~VhHost();
     VhHost(const VhHost&) = delete;
     VhHost& operator=(const VhHost&) = delete;
@@ -39,6 +42,14 @@ public:
     // Sends a message to every loaded module, in load order.
     void broadcast(ZkRx::AppMsgCode msg, void* packet);
     const std::string& lastError() const { return lastError_; }
+
+    // Drawings. A new or opened drawing becomes the working drawing and the modules hear of it
+    // (an opened one after the host's file-opened notices); closing tells the modules first.
+    std::unique_ptr<ZkDbDatabase> newDrawing();
+    // The drawing file's own statuses; out stays empty on failure.
+    Zkad::ErrorStatus openDrawing(const std::string& path, std::unique_ptr<ZkDbDatabase>& out);
+    Zkad::ErrorStatus saveDrawing(ZkDbDatabase* db, const std::string& path);
+    void closeDrawing(std::unique_ptr<ZkDbDatabase>& db);
 
 private:
     std::vector<VhModule> modules_;

@@ -1,28 +1,37 @@
 #include "host/host.h"
+#include "tevbase/dbobject.h"
 #include "tevbase/registries.h"
+#include "zk/db/database.h"
+#include "zk/db/drawingfile.h"
 #include "zk/rx/dictionary.h"
 
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <map>
 
 namespace {
 
-// Loads the modules of a folder and lists each with its classes, persistent ids and services.
-int listModules(const std::string& folder) {
-    VhHost host;
-    std::vector<std::string> paths = vhFindModules(folder);
-    if (paths.empty()) {
-        std::fprintf(stderr, "no modules in %s\n", folder.c_str());
-        return 1;
-    }
+// Loads every module of a folder; reports the ones that fail. Answers the number of failures.
+int loadModules(VhHost& host, const std::string& folder) {
     int failures = 0;
-    for (const std::string& path : paths) {
+    for (const std::string& path : vhFindModules(folder)) {
         if (host.loadModule(path) != Zkad::eOk) {
             std::fprintf(stderr, "%s\n", host.lastError().c_str());
             ++failures;
         }
     }
+    return failures;
+}
+
+// Lists each loaded module with its classes, persistent ids and services.
+int listModules(const std::string& folder) {
+    VhHost host;
+    if (vhFindModules(folder).empty()) {
+        std::fprintf(stderr, "no modules in %s\n", folder.c_str());
+        return 1;
+    }
+    int failures = loadModules(host, folder);
     for (const VhModule& m : host.modules()) {
         std::printf("%s  %s\n", m.name.c_str(), m.path.c_str());
         std::printf("  classes (%zu):\n", m.classes.size());
@@ -42,17 +51,96 @@ int listModules(const std::string& folder) {
     return failures == 0 ? 0 : 1;
 }
 
+int newDrawing(const std::string& folder, const std::string& path) {
+    VhHost host;
+    int failures = loadModules(host, folder);
+    std::unique_ptr<ZkDbDatabase> db = host.newDrawing();
+    Zkad::ErrorStatus es = host.saveDrawing(db.get(), path);
+    host.closeDrawing(db);
+    if (es != Zkad::eOk) {
+        std::fprintf(stderr, "%s\n", host.lastError().c_str());
+        return 1;
+    }
+    std::printf("created %s\n", path.c_str());
+    return failures == 0 ? 0 : 1;
+}
+
+// The name a drawing file gives an object's class: a proxy answers the class it stands for.
+std::string storedClassName(const ZkDbObject* obj) {
+    if (const ZkDbProxyObject* proxy = ZkDbProxyObject::cast(obj))
+        return proxy->originalClassName() + " (proxy)";
+    return obj->isA() ? obj->isA()->name() : "?";
+}
+
+// Prints a drawing's classes with their object counts, then the listing of every object of the
+// base library's kind (settings objects list their values).
+int drawingInfo(const std::string& folder, const std::string& path) {
+    VhHost host;
+    loadModules(host, folder);
+    std::unique_ptr<ZkDbDatabase> db;
+    if (host.openDrawing(path, db) != Zkad::eOk) {
+        std::fprintf(stderr, "%s\n", host.lastError().c_str());
+        return 1;
+    }
+    std::map<std::string, int> counts;
+    std::vector<std::pair<std::string, std::vector<std::string>>> listings;
+    for (const ZkDbObjectId& id : db->objectIds()) {
+        ZkDbObject* obj = nullptr;
+        if (zkdbOpenObject(obj, id, ZkDb::kForRead, true) != Zkad::eOk) continue;
+        ++counts[storedClassName(obj)];
+        TevListWriter out;
+        if (const TevDbObject* tev = TevDbObject::cast(obj)) tev->list(out);
+        if (!out.lines().empty()) listings.emplace_back(storedClassName(obj), out.lines());
+        obj->close();
+    }
+    std::printf("%s: %zu objects\n", path.c_str(), db->numObjects());
+    for (const auto& c : counts) std::printf("  %-40s %d\n", c.first.c_str(), c.second);
+    for (const auto& l : listings) {
+        std::printf("%s\n", l.first.c_str());
+        for (const std::string& line : l.second) std::printf("  %s\n", line.c_str());
+    }
+    host.closeDrawing(db);
+    return 0;
+}
+
+// Opens a drawing and saves it again: what was read is written back, proxies included.
+int resaveDrawing(const std::string& folder, const std::string& in, const std::string& out) {
+    VhHost host;
+    loadModules(host, folder);
+    std::unique_ptr<ZkDbDatabase> db;
+    Zkad::ErrorStatus es = host.openDrawing(in, db);
+    if (es == Zkad::eOk) es = host.saveDrawing(db.get(), out);
+    host.closeDrawing(db);
+    if (es != Zkad::eOk) {
+        std::fprintf(stderr, "%s\n", host.lastError().c_str());
+        return 1;
+    }
+    std::printf("saved %s\n", out.c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"vellumhost: the stand-in host for the Tessaly45, Runnel45 and Zelcor45 modules"};
     app.require_subcommand(1);
-
     std::string folder = vhExecutableFolder();
+    app.add_option("--modules", folder, "folder to load the modules from");
+
     CLI::App* modules = app.add_subcommand("modules", "load the built modules and list them");
-    modules->add_option("--dir", folder, "folder to load the modules from");
+    std::string path, out;
+    CLI::App* create = app.add_subcommand("new", "create a new drawing file");
+    create->add_option("file", path, "drawing file to write")->required();
+    CLI::App* info = app.add_subcommand("info", "list a drawing's classes, counts and settings");
+    info->add_option("file", path, "drawing file to read")->required();
+    CLI::App* resave = app.add_subcommand("resave", "open a drawing and save it again");
+    resave->add_option("file", path, "drawing file to read")->required();
+    resave->add_option("out", out, "drawing file to write (the input when left out)");
 
     CLI11_PARSE(app, argc, argv);
     if (modules->parsed()) return listModules(folder);
+    if (create->parsed()) return newDrawing(folder, path);
+    if (info->parsed()) return drawingInfo(folder, path);
+    if (resave->parsed()) return resaveDrawing(folder, path, out.empty() ? path : out);
     return 0;
 }

@@ -1,5 +1,11 @@
 #include "tevbase/classrecord.h"
 
+#include "tevbase/app.h"
+#include "tevbase/databasedata.h"
+#include "tevbase/dbobject.h"
+#include "tevbase/dictrecord.h"
+#include "tevbase/drawingsetup.h"
+#include "tevbase/vars.h"
 #include "zk/rx/dictionary.h"
 #include "zk/rx/service.h"
 
@@ -39,7 +45,20 @@ std::vector<const TevClassRecord*> tevClassRecordsOfInstance(const void* instanc
     return out;
 }
 
+void tevInitPlatformClasses() {
+    TevAppZor::desc();
+    TevDatabaseData::desc();
+    TevImpObj::desc();
+    TevDbObject::desc();
+    TevDbEntity::desc();
+    TevDbDictRecord::desc();
+    TevImpDictRecord::desc();
+    TevDbVars::desc();
+    TevDbDrawingSetup::desc();
+}
+
 int tevCreateModuleClasses(void* const* moduleHandle) {
+    tevInitPlatformClasses();
     int failures = 0;
     for (const TevClassRecord* r : tevClassRecordsOf(moduleHandle))
         if (!r->info().createClass || !r->info().createClass()) ++failures;

@@ -42,6 +42,10 @@ std::vector<const TevClassRecord*> tevClassRecordsOfInstance(const void* instanc
 // of classes that could not be created.
 int tevCreateModuleClasses(void* const* moduleHandle);
 
+// Enters the base library's own runtime classes in "ClassDictionary", so that a drawing read
+// before anything asked for them still finds them. Runs once; later calls do nothing.
+void tevInitPlatformClasses();
+
 // The three kinds of class descriptor a module creates.
 enum class TevClassKind { Persistent, Filed, Transient };
 

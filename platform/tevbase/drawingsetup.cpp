@@ -2,8 +2,9 @@
 
 #include "zk/db/database.h"
 #include "zk/db/dictionary.h"
+#include "zk/filer/dwgfiler.h"
 
-ZK_RX_DEFINE_MEMBERS(TevDbDrawingSetup, ZkDbObject)
+ZK_RX_DEFINE_MEMBERS(TevDbDrawingSetup, ZkDbObject, &TevDbDrawingSetup::create)
 
 namespace {
 const char* const kSetupKey = "TEV_DRAWINGSETUP";
@@ -15,6 +16,23 @@ Zkad::ErrorStatus TevDbDrawingSetup::setUnitCode(int code) {
     unitCode_ = code;
     recordModified();
     return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevDbDrawingSetup::dwgInFields(ZkDbDwgFiler* filer) {
+    Zkad::ErrorStatus es = ZkDbObject::dwgInFields(filer);
+    if (es != Zkad::eOk) return es;
+    int32_t code = 0;
+    es = filer->readInt32(&code);
+    if (es != Zkad::eOk) return es;
+    unitCode_ = code;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevDbDrawingSetup::dwgOutFields(ZkDbDwgFiler* filer) const {
+    Zkad::ErrorStatus es = ZkDbObject::dwgOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    filer->writeInt32(unitCode_);
+    return filer->filerStatus();
 }
 
 ZkDbObjectId tevDrawingSetupId(ZkDbDatabase* db, bool create) {

@@ -11,7 +11,10 @@ class TevDbDrawingSetup : public ZkDbObject {
     ZK_RX_DECLARE_MEMBERS(TevDbDrawingSetup);
 
 public:
+    static ZkRxObject* create() { return new TevDbDrawingSetup; }
     int unitCode() const { return unitCode_; }
+    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
+    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
     Zkad::ErrorStatus setUnitCode(int code);
 
 private:

@@ -6,14 +6,14 @@ namespace {
 int gModelerUsers = 0;
 }
 
-void zkStartSolidModeler() {
+void zkdbModelerStart() {
     ++gModelerUsers;
     zkTrace("SolidModeler.start");
 }
 
-void zkEndSolidModeler() {
+void zkdbModelerEnd() {
     if (gModelerUsers > 0) --gModelerUsers;
     zkTrace("SolidModeler.end");
 }
 
-int zkSolidModelerUsers() { return gModelerUsers; }
+int zkdbModelerUsers() { return gModelerUsers; }

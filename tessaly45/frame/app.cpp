@@ -54,7 +54,7 @@ TessalyApp::~TessalyApp() {
 // The classes of the lists below are registered only once they exist in the class dictionary:
 // a family that is not built yet keeps its place (and its persistent id) reserved.
 Zkad::ErrorStatus TessalyApp::onInitialize() {
-    zkStartSolidModeler();
+    zkdbModelerStart();
     if (ZkRxDynamicLinker* linker = zkrxDynamicLinker()) linker->registerApp(appPackage());
     for (size_t i = 0; i < kTessalyPersistentIdCount; ++i)
         if (ZkRxClass* cls = classNamed(kTessalyPersistentIdClasses[i]))
@@ -76,7 +76,7 @@ Zkad::ErrorStatus TessalyApp::onUnload() {
     for (size_t i = 0; i < kTessalyPersistentIdCount; ++i)
         if (ZkRxClass* cls = classNamed(kTessalyPersistentIdClasses[i]))
             tevUnregisterPersistentId(cls);
-    zkEndSolidModeler();
+    zkdbModelerEnd();
     return Zkad::eOk;
 }
 

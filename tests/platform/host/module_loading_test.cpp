@@ -75,7 +75,7 @@ TEST(ModuleLoading, TessalyStartsAndUnloadsInItsOrder) {
         "DisplayReps.register TevbDbDuctStyle",
     };
     EXPECT_EQ(traceSince(start), want);
-    EXPECT_EQ(zkSolidModelerUsers(), 1);
+    EXPECT_EQ(zkdbModelerUsers(), 1);
     auto* duct = static_cast<ZkRxClass*>(zkrxClassDictionary()->at("TevbDbDuctStyle"));
     ASSERT_NE(tevDisplayRepresentationsOf(duct), nullptr);
     EXPECT_EQ(*tevDisplayRepresentationsOf(duct), (std::vector<std::string>{"Model", "Plan"}));

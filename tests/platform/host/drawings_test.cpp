@@ -1,0 +1,95 @@
+#include "host/host.h"
+
+#include "tevbase/drawingsetup.h"
+#include "zk/db/database.h"
+#include "zk/db/dictionary.h"
+#include "zk/rx/event.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+struct OpenLog : ZkRxEventReactor {
+    std::vector<std::string> events;
+    void dwgFileOpened(ZkDbDatabase*, const std::string& name) override {
+        events.push_back("opened " + name);
+    }
+    void initialDwgFileOpenComplete(ZkDbDatabase*) override { events.push_back("complete"); }
+    void beginSave(ZkDbDatabase*, const std::string&) override { events.push_back("beginSave"); }
+    void saveComplete(ZkDbDatabase*, const std::string&) override {
+        events.push_back("saveComplete");
+    }
+};
+
+// Runs a command and answers what it printed on standard output.
+std::string run(const std::string& command) {
+    std::string output;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe) return output;
+    std::array<char, 512> buffer{};
+    while (fgets(buffer.data(), buffer.size(), pipe.get())) output += buffer.data();
+    return output;
+}
+
+} // namespace
+
+TEST(HostDrawings, ANewDrawingSavesOpensAsTheWorkingDrawingWithItsNotices) {
+    std::string path = ::testing::TempDir() + "host_roundtrip.vdwg";
+    OpenLog log;
+    zkrxEvent()->addReactor(&log);
+    VhHost host;
+    {
+        std::unique_ptr<ZkDbDatabase> db = host.newDrawing();
+        EXPECT_EQ(zkdbWorkingDatabase(), db.get());
+        ZkDbObjectPointer<TevDbDrawingSetup> setup(tevDrawingSetupId(db.get(), true),
+                                                  ZkDb::kForWrite);
+        ASSERT_TRUE(setup);
+        setup->setUnitCode(24);
+        setup.close();
+        ASSERT_EQ(host.saveDrawing(db.get(), path), Zkad::eOk);
+        host.closeDrawing(db);
+        EXPECT_EQ(zkdbWorkingDatabase(), nullptr);
+    }
+    std::unique_ptr<ZkDbDatabase> opened;
+    ASSERT_EQ(host.openDrawing(path, opened), Zkad::eOk) << host.lastError();
+    EXPECT_EQ(zkdbWorkingDatabase(), opened.get());
+    int code = 0;
+    EXPECT_TRUE(tevDrawingUnitCode(opened.get(), code));
+    EXPECT_EQ(code, 24);
+    EXPECT_EQ(log.events,
+              (std::vector<std::string>{"beginSave", "saveComplete", "opened " + path, "complete"}));
+    host.closeDrawing(opened);
+    zkrxEvent()->removeReactor(&log);
+    std::remove(path.c_str());
+}
+
+TEST(HostDrawings, ABadFileLeavesNoDrawing) {
+    std::string path = ::testing::TempDir() + "host_bad.vdwg";
+    std::ofstream(path) << "random bytes, not a drawing";
+    VhHost host;
+    std::unique_ptr<ZkDbDatabase> db;
+    EXPECT_EQ(host.openDrawing(path, db), Zkad::eNotADrawingFile);
+    EXPECT_EQ(db, nullptr);
+    EXPECT_NE(host.lastError().find("eNotADrawingFile"), std::string::npos);
+    std::remove(path.c_str());
+}
+
+TEST(Vellumhost, NewInfoAndResaveRunInFreshProcesses) {
+    std::string bin = std::string(VELLUM_BIN_DIR) + "/vellumhost";
+    std::string a = ::testing::TempDir() + "cli_a.vdwg", b = ::testing::TempDir() + "cli_b.vdwg";
+    EXPECT_NE(run(bin + " new " + a + " 2>/dev/null").find("created"), std::string::npos);
+    EXPECT_NE(run(bin + " resave " + a + " " + b + " 2>/dev/null").find("saved"),
+              std::string::npos);
+    std::string info = run(bin + " info " + b + " 2>/dev/null");
+    EXPECT_NE(info.find("6 objects"), std::string::npos) << info;
+    EXPECT_NE(info.find("ZkDbBlockTableRecord"), std::string::npos) << info;
+    EXPECT_EQ(run(bin + " info " + ::testing::TempDir() + "missing.vdwg 2>&1"),
+              ::testing::TempDir() + "missing.vdwg: eFileNotFound\n");
+    std::remove(a.c_str());
+    std::remove(b.c_str());
+}

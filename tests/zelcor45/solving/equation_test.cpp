@@ -1,0 +1,301 @@
+#include "zelcor45/solving/equation.h"
+
+#include "zelcor45/solving/equationparser.h"
+#include "zelcor45/solving/fake_parameter_access.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Term = TevbEquationTerm;
+
+class EquationEvaluation : public WithFakeParameters {
+protected:
+    // The value of an expression: parsed as the general expression "x = <expression>", the
+    // terms after "x =" evaluated alone.
+    void evaluate(const std::string& expression, double& value, Zkad::ErrorStatus& es) {
+        TevbEquationParser parser("x", expression);
+        ASSERT_EQ(parser.parse(), Zkad::eOk) << expression;
+        ASSERT_TRUE(parser.isNonlinear()) << expression;
+        ZelcorEquationNonlinear equation;
+        for (int i = 2; i < parser.termCount(); ++i)
+            equation.appendTerm(parser.termAt(i));
+        es = equation.residual(false, value);
+    }
+};
+
+TEST_F(EquationEvaluation, OperatorsFunctionsAndPrecedenceGiveTheirValues) {
+    params.add("a", 5.0);
+    params.add("b", 7.0);
+    struct Case {
+        const char* expression;
+        double value;
+    };
+    const Case cases[] = {
+        {"2^3^2", 64.0},     // "^" is left-associative
+        {"-2^2", 4.0},       // the leading minus binds tighter than "^"
+        {"int(2.5)^2", 6.0}, // int binds like "^": the integer part of 6.25
+        {"sin(30)^2", 0.25}, // sin binds tighter than "^"
+        {"sin(30)", 0.5},    // degrees
+        {"cos(60)", 0.5},
+        {"tan(45)", 1.0},
+        {"atn(1)", 45.0},
+        {"log(100)", 2.0},
+        {"exp(0)", 1.0},
+        {"sqr(16)", 4.0},
+        {"abs(-3)", 3.0},
+        {"sgn(-3)", -1.0},
+        {"sgn(0)", 0.0},
+        {"int(-2.75)", -2.0},   // toward zero
+        {"frac(-2.75)", -0.75}, // same sign as the number
+        {"2+3*4", 14.0},
+        {"(2+3)*4", 20.0},
+        {"2*3^2", 18.0},
+        {"12/3/2", 2.0},
+        {"7 % 3", 1.0},
+        {"(-2)^3", -8.0},
+        {"1 == 1.000000000001", 1.0},
+        {"1 == 1.0001", 0.0},
+        {"2 != 2", 0.0},
+        {"3 > 2", 1.0},
+        {"2 > 2", 0.0},
+        {"2 >= 2", 1.0},
+        {"2 < 2", 0.0},
+        {"2 <= 2", 1.0},
+        {"a * b - 18", 17.0},
+        {"1 ? a : b", 5.0},
+        {"0 ? a : b", 7.0},
+        {"0.000000000001 ? a : b", 7.0}, // not above the tolerance: false
+        {"0 ? a : b + 1", 8.0},          // the else branch runs on as usual
+        {"1 ? a : 0 ? 2 : 3", 5.0},
+        {"2*(1 ? 3 : 4)+1", 7.0}, // the branches leave the ")" to its "("
+        {"-(1 ? 3 : 4)^2", 9.0},
+    };
+    for (const Case& c : cases) {
+        double value = -99.0;
+        Zkad::ErrorStatus es = Zkad::eNotApplicable;
+        evaluate(c.expression, value, es);
+        EXPECT_NEAR(value, c.value, 1e-12) << c.expression;
+        EXPECT_EQ(es, Zkad::eOk) << c.expression;
+    }
+}
+
+TEST_F(EquationEvaluation, FailingOperatorsAndFunctionsAnswerTheirStandInWithStatus3) {
+    struct Case {
+        const char* expression;
+        double value;
+    };
+    const Case cases[] = {
+        {"1/0", 0.0},
+        {"7/0", 0.0},
+        {"5/0.000000000001", 1000.0},
+        {"-5/0.000000000001", -1000.0},
+        {"0/0.000000000001", 0.0},
+        {"7 % 0", 0.0},
+        {"0^2", 0.0},
+        {"0^0", 0.0},
+        {"(-8)^(1/3)", 0.0},
+        {"sqr(-4)", 0.0},
+        {"log(0)", -1000.0},
+        {"log(-1)", -1000.0},
+        {"1/0 + 2", 2.0}, // evaluation goes on after a failure
+    };
+    for (const Case& c : cases) {
+        double value = -99.0;
+        Zkad::ErrorStatus es = Zkad::eOk;
+        evaluate(c.expression, value, es);
+        EXPECT_NEAR(value, c.value, 1e-9) << c.expression;
+        EXPECT_EQ(es, Zkad::eInvalidInput) << c.expression;
+    }
+}
+
+TEST_F(EquationEvaluation, FunctionsWithoutTextFormClampOutsideTheirDomain) {
+    struct Case {
+        Term::Type function;
+        double x;
+        double value;
+        Zkad::ErrorStatus status;
+    };
+    const double pi = 3.14159265358979323846;
+    const Case cases[] = {
+        {Term::kAsin, 0.5, 30.0, Zkad::eOk},
+        {Term::kAsin, 1.5, pi / 2, Zkad::eInvalidInput},
+        {Term::kAsin, -1.5, -pi / 2, Zkad::eInvalidInput},
+        {Term::kAcos, 0.5, 60.0, Zkad::eOk},
+        {Term::kAcos, -1.5, pi, Zkad::eInvalidInput},
+        {Term::kAcos, 1.5, 0.0, Zkad::eInvalidInput},
+        {Term::kLn, 1.0, 0.0, Zkad::eOk},
+        {Term::kLn, 0.0, -1000.0, Zkad::eInvalidInput},
+        {Term::kColon, 1.0, 0.0, Zkad::eOk}, // not a function: an operand of value 0.0
+    };
+    for (const Case& c : cases) {
+        ZelcorEquationNonlinear equation;
+        equation.appendTerm(Term(c.function, 0.0));
+        equation.appendTerm(Term(Term::kConstant, c.x));
+        double value = -99.0;
+        EXPECT_EQ(equation.residual(false, value), c.status) << c.function << " " << c.x;
+        EXPECT_NEAR(value, c.value, 1e-9) << c.function << " " << c.x;
+    }
+}
+
+TEST_F(EquationEvaluation, ResidualIsLeftSideMinusRightSideWithStoredOrSolverValues) {
+    ZkDbObjectId d1 = params.add("d1", 6.0, 9.0);
+    ZkDbObjectId d2 = params.add("d2", 2.0, 2.0);
+    ZelcorEquationNonlinear equation;
+    equation.appendTerm(Term(Term::kVariable, 0.0, d1));
+    equation.appendTerm(Term(Term::kAssign, 0.0));
+    equation.appendTerm(Term(Term::kConstant, 3.0));
+    equation.appendTerm(Term(Term::kTimes, 0.0));
+    equation.appendTerm(Term(Term::kVariable, 0.0, d2));
+    double value = -99.0;
+    EXPECT_EQ(equation.residual(false, value), Zkad::eOk);
+    EXPECT_DOUBLE_EQ(value, 0.0);
+    EXPECT_EQ(equation.residual(true, value), Zkad::eOk);
+    EXPECT_DOUBLE_EQ(value, 3.0);
+
+    ZelcorEquationNonlinear empty;
+    EXPECT_EQ(empty.residual(false, value), Zkad::eOk);
+    EXPECT_DOUBLE_EQ(value, 0.0);
+}
+
+TEST_F(EquationEvaluation, AFailureBeforeTheLastEqualsSignIsStillReported) {
+    TevbEquationParser parser("x", "1/0 = 2");
+    ASSERT_EQ(parser.parse(), Zkad::eOk);
+    ZelcorEquationNonlinear equation;
+    for (int i = 0; i < parser.termCount(); ++i)
+        equation.appendTerm(parser.termAt(i));
+    double value = 0.0;
+    EXPECT_EQ(equation.residual(false, value), Zkad::eInvalidInput);
+    EXPECT_DOUBLE_EQ(value, -2.0); // x (0.0) - 0.0 - 2
+}
+
+TEST_F(EquationEvaluation, UnreadableParametersCountAsZero) {
+    Term known(Term::kVariable, 4.0, params.add("d1", 6.0));
+    Term unknown(Term::kVariable, 4.0, ZkDbObjectId(nullptr, 0x999));
+    EXPECT_DOUBLE_EQ(known.evaluate(false), 6.0);
+    EXPECT_DOUBLE_EQ(unknown.evaluate(false), 0.0);
+    EXPECT_DOUBLE_EQ(Term(Term::kPlus, 4.0).evaluate(false), 0.0);
+    zelcorSetParameterAccess(nullptr);
+    EXPECT_DOUBLE_EQ(known.evaluate(false), 0.0);
+}
+
+TEST_F(EquationEvaluation, ClosingAnExpressionEquatesItWithItsCurrentValue) {
+    ZkDbObjectId d2 = params.add("d2", 3.0, 100.0);
+    ZelcorEquationNonlinear equation;
+    equation.appendTerm(Term(Term::kVariable, 0.0, d2));
+    equation.appendTerm(Term(Term::kTimes, 0.0));
+    equation.appendTerm(Term(Term::kConstant, 2.0));
+    EXPECT_EQ(equation.closeAtCurrentValue(), Zkad::eOk);
+    ASSERT_EQ(equation.termCount(), 5);
+    EXPECT_EQ(equation.termAt(3).type(), Term::kAssign);
+    EXPECT_EQ(equation.termAt(4).type(), Term::kConstant);
+    EXPECT_DOUBLE_EQ(equation.termAt(4).value(), 6.0); // stored value, not the solver's
+    double value = -99.0;
+    EXPECT_EQ(equation.residual(false, value), Zkad::eOk);
+    EXPECT_DOUBLE_EQ(value, 0.0);
+
+    // An equation already has its "=": closing changes nothing.
+    EXPECT_EQ(equation.closeAtCurrentValue(), Zkad::eOk);
+    EXPECT_EQ(equation.termCount(), 5);
+}
+
+TEST(EquationTerm, OutOfRangeTermsAreEmptyAndCopiesAreIndependent) {
+    ZelcorEquationNonlinear equation;
+    Term term(Term::kConstant, 2.5);
+    equation.appendTerm(term);
+    term.setValue(9.0);
+    EXPECT_DOUBLE_EQ(equation.termAt(0).value(), 2.5);
+    for (int index : {-1, 1}) {
+        Term empty = equation.termAt(index);
+        EXPECT_EQ(empty.type(), Term::kNone);
+        EXPECT_DOUBLE_EQ(empty.value(), 0.0);
+        EXPECT_TRUE(empty.variableId().isNull());
+    }
+    Term copy;
+    EXPECT_EQ(copy.copyFrom(Term(Term::kVariable, 1.5, ZkDbObjectId(nullptr, 7))), Zkad::eOk);
+    EXPECT_EQ(copy.type(), Term::kVariable);
+    EXPECT_DOUBLE_EQ(copy.value(), 1.5);
+    EXPECT_EQ(copy.variableId().handle(), 7u);
+    EXPECT_EQ(equation.clearTerms(), Zkad::eOk);
+    EXPECT_EQ(equation.termCount(), 0);
+}
+
+TEST(EquationTerm, PrecedencesFollowTheKindTable) {
+    struct Case {
+        Term::Type type;
+        int precedence;
+    };
+    const Case cases[] = {
+        {Term::kAssign, -1},  {Term::kConstant, 0}, {Term::kQuestion, 1}, {Term::kEqual, 2},
+        {Term::kNotEqual, 2}, {Term::kLess, 3},     {Term::kPlus, 4},     {Term::kModulo, 5},
+        {Term::kPower, 6},    {Term::kAbs, 6},      {Term::kFrac, 6},     {Term::kSin, 7},
+        {Term::kExp, 7},      {Term::kNegate, 8},   {Term::kColon, 0},    {Term::Type(33), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Term(c.type, 0.0).precedence(), c.precedence) << c.type;
+}
+
+TEST(EquationVariables, LinearKeepsRepeatsNonlinearListsEachOnceAfterWhatIsThere) {
+    ZkDbObjectId a(nullptr, 1), b(nullptr, 2), c(nullptr, 3);
+    ZelcorEquationLinear linear;
+    ASSERT_EQ(linear.setTermCount(3), Zkad::eOk);
+    linear.setTerm(0, 1.0, a);
+    linear.setTerm(1, 2.0, b);
+    linear.setTerm(2, 3.0, a);
+    std::vector<ZkDbObjectId> ids;
+    linear.getVariableIds(ids);
+    EXPECT_EQ(ids, (std::vector<ZkDbObjectId>{a, b, a}));
+
+    ZelcorEquationNonlinear nonlinear;
+    for (const ZkDbObjectId& id : {a, b, a, c}) {
+        nonlinear.appendTerm(Term(Term::kVariable, 0.0, id));
+        nonlinear.appendTerm(Term(Term::kPlus, 0.0));
+    }
+    ids = {c};
+    nonlinear.getVariableIds(ids);
+    EXPECT_EQ(ids, (std::vector<ZkDbObjectId>{c, a, b}));
+}
+
+TEST(LinearEquation, SetTermRefusesBadIndexesAndNullIds) {
+    ZkDbObjectId id(nullptr, 5);
+    ZelcorEquationLinear equation;
+    ASSERT_EQ(equation.setTermCount(2), Zkad::eOk);
+    struct Case {
+        int index;
+        ZkDbObjectId id;
+        Zkad::ErrorStatus status;
+    };
+    const Case cases[] = {
+        {-1, id, Zkad::eInvalidInput},
+        {0, ZkDbObjectId(), Zkad::eInvalidInput},
+        {2, id, Zkad::eInvalidIndex}, // index equal to the term count
+        {1, id, Zkad::eOk},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(equation.setTerm(c.index, 4.0, c.id), c.status) << c.index;
+    EXPECT_TRUE(equation.variableAt(0).isNull());
+    EXPECT_DOUBLE_EQ(equation.coefficientAt(0), 0.0);
+    EXPECT_EQ(equation.variableAt(1), id);
+    EXPECT_EQ(equation.setTermCount(-1), Zkad::eInvalidInput);
+    EXPECT_EQ(equation.termCount(), 2);
+}
+
+TEST(LinearEquation, LookupsAnswerTheFirstTermAndZeroOutside) {
+    ZkDbObjectId a(nullptr, 1), b(nullptr, 2);
+    ZelcorEquationLinear equation;
+    equation.setTermCount(3);
+    equation.setTerm(0, 1.5, a);
+    equation.setTerm(1, -2.0, b);
+    equation.setTerm(2, 7.0, a);
+    EXPECT_DOUBLE_EQ(equation.coefficientOf(a), 1.5);
+    EXPECT_DOUBLE_EQ(equation.coefficientOf(ZkDbObjectId(nullptr, 3)), 0.0);
+    EXPECT_DOUBLE_EQ(equation.coefficientAt(1), -2.0);
+    EXPECT_DOUBLE_EQ(equation.coefficientAt(3), 0.0);
+    EXPECT_TRUE(equation.variableAt(-1).isNull());
+    EXPECT_EQ(equation.setConstant(-3.0), Zkad::eOk);
+    EXPECT_DOUBLE_EQ(equation.constant(), -3.0);
+    EXPECT_EQ(equation.kind(), ZelcorEquation::kLinear);
+    EXPECT_EQ(ZelcorEquationNonlinear().kind(), ZelcorEquation::kNonlinear);
+}
+
+} // namespace

@@ -1,0 +1,129 @@
+#include "zelcor45/frame/app.h"
+
+#include "tevbase/registries.h"
+#include "tevresmgr/strings.h"
+#include "zelcor45/frame/services.h"
+#include "zk/db/database.h"
+#include "zk/rx/dictionary.h"
+#include "zk/rx/service.h"
+#include "zk/solidmodeler.h"
+#include "zk/win/registry.h"
+
+#include <algorithm>
+
+TEV_RX_DEFINE_TRANSIENT(ZelcorApp, TevAppZor)
+
+namespace {
+
+// The runtime class of that name, or null when the name is not a class.
+ZkRxClass* classNamed(const std::string& name) {
+    ZkRxObject* found = zkrxClassDictionary()->at(name);
+    if (!found || !found->isKindOf(ZkRxClass::desc())) return nullptr;
+    return static_cast<ZkRxClass*>(found);
+}
+
+} // namespace
+
+ZelcorApp::ZelcorApp(void* const* instanceHandle, TevExtensionModule* extension)
+    : TevAppZor("Zelcor45", std::string("Zelcor45"), instanceHandle, extension) {
+    setResourceModule(zelcorResourceTable());
+}
+
+ZelcorApp::~ZelcorApp() {
+    // The lists themselves are freed by unregisterDisplayRepresentations.
+    displayRepresentations_.clear();
+}
+
+Zkad::ErrorStatus ZelcorApp::initApp() {
+    if (ZkRxDynamicLinker* linker = zkrxDynamicLinker()) linker->registerApp(appPackage());
+    zkdbModelerStart();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZelcorApp::unloadApp() {
+    zkdbModelerEnd();
+    return Zkad::eOk;
+}
+
+// The working drawing gets its per-drawing data. Rebuilding and evaluating the drawing's
+// parameters, when they were read from a file, joins this once the parameter manager exists.
+Zkad::ErrorStatus ZelcorApp::onDatabaseLoaded() {
+    ZkDbDatabase* db = zkdbWorkingDatabase();
+    if (ZelcorServices* services = ZelcorServices::instance()) services->getDatabaseData(db);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZelcorApp::onDatabaseUnloaded() {
+    return Zkad::eOk;
+}
+
+void ZelcorApp::addDependencies(std::vector<std::string>& names) {
+    names.push_back("TevBase40");
+}
+
+std::string& ZelcorApp::displayName(std::string& name) {
+    name = tevLoadString(zelcorResourceTable(), 13104);
+    return name;
+}
+
+// The id comes from the drawing's data, where the drawing-variables object leaves it whenever
+// it looks itself up.
+void ZelcorApp::collectVarsId(ZkDbDatabase* db, std::vector<ZkDbObjectId>& ids, bool firstFlag,
+                              bool secondFlag) {
+    if (!firstFlag && !secondFlag) return;
+    ZelcorServices* services = ZelcorServices::instance();
+    if (!services) return;
+    TevbDatabaseDataZelcor* data = services->getDatabaseData(db);
+    if (!data) return;
+    ZkDbObjectId id = data->varsObjectId();
+    if (id.isNull()) return;
+    if (std::find(ids.begin(), ids.end(), id) != ids.end()) return;
+    ids.push_back(id);
+}
+
+// The base part used here is the base application's own one; the schedule-data library has
+// nothing of this module to register.
+Zkad::ErrorStatus ZelcorApp::initServices() {
+    Zkad::ErrorStatus es = baseInitScheduleData();
+    if (es != Zkad::eOk) return es;
+    ZelcorServices::createService();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZelcorApp::releaseServices() {
+    ZelcorServices::releaseService();
+    return baseUninitScheduleData();
+}
+
+void ZelcorApp::registerDisplayRepresentations() {
+    readDisplayRepresentations();
+    for (auto& entry : displayRepresentations_)
+        tevRegisterDisplayRepresentations(entry.first, entry.second);
+}
+
+void ZelcorApp::unregisterDisplayRepresentations() {
+    for (auto& entry : displayRepresentations_) {
+        tevUnregisterDisplayRepresentations(entry.first);
+        delete entry.second;
+    }
+    displayRepresentations_.clear();
+}
+
+void ZelcorApp::readDisplayRepresentations() {
+    ZkRegKey* appKey = registryKey();
+    if (!appKey) return;
+    ZkRegKey* reps = appKey->open("DisplayRepresentations");
+    if (!reps) return;
+    std::string className;
+    for (size_t i = 0; reps->enumSubKey(i, className); ++i) {
+        ZkRxClass* cls = classNamed(className);
+        if (!cls) continue; // not a class, or one of a module that is not loaded
+        auto* names = new std::vector<std::string>;
+        ZkRegKey* classKey = reps->open(className);
+        std::string rep;
+        for (size_t j = 0; classKey && classKey->enumSubKey(j, rep); ++j)
+            names->push_back(rep);
+        // A class read twice keeps its first list.
+        if (!displayRepresentations_.emplace(cls, names).second) delete names;
+    }
+}

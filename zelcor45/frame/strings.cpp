@@ -1,0 +1,18 @@
+#include "zelcor45/frame/app.h"
+#include "tevresmgr/strings.h"
+
+// The module's localized texts, by string id. Display names of classes and the messages of
+// later families join this table as they are built.
+namespace {
+
+const TevStringEntry kStrings[] = {
+    {13104, "Zelcor45 Parametric Content"},
+};
+
+} // namespace
+
+const TevResourceModule* zelcorResourceTable() {
+    static const TevResourceModule module("Zelcor45", kStrings,
+                                          sizeof kStrings / sizeof kStrings[0]);
+    return &module;
+}

@@ -1,0 +1,385 @@
+#include "zelcor45/solving/equation.h"
+
+#include "zk/filer/dwgfiler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+namespace {
+
+using Type = TevbEquationTerm::Type;
+
+// Values closer than this count as equal, and divisors or bases smaller than it as zero.
+constexpr double kTolerance = 1e-11;
+// What a failed division or logarithm answers instead of infinity: the solver's resolution over
+// the tolerance, about 1000.
+constexpr double kLargeValue = 1e-8 / kTolerance;
+constexpr double kPi = 3.14159265358979323846;
+
+double signOf(double x) {
+    if (x > 0.0) return 1.0;
+    if (x < 0.0) return -1.0;
+    return 0.0;
+}
+
+double degreesToRadians(double degrees) {
+    return degrees * kPi / 180.0;
+}
+double radiansToDegrees(double radians) {
+    return radians * 180.0 / kPi;
+}
+
+double applyBinary(Type op, double a, double b, Zkad::ErrorStatus& es) {
+    switch (op) {
+    case TevbEquationTerm::kPlus:
+        return a + b;
+    case TevbEquationTerm::kMinus:
+        return a - b;
+    case TevbEquationTerm::kTimes:
+        return a * b;
+    case TevbEquationTerm::kDivide:
+        if (std::fabs(b) < kTolerance) {
+            es = Zkad::eInvalidInput;
+            return signOf(a) * signOf(b) * kLargeValue;
+        }
+        return a / b;
+    case TevbEquationTerm::kModulo:
+        if (std::fabs(b) < kTolerance) {
+            es = Zkad::eInvalidInput;
+            return 0.0;
+        }
+        return std::fmod(a, b);
+    case TevbEquationTerm::kPower: {
+        // Zero to any power is refused, 0^0 included; a negative base only takes whole powers.
+        double wholePart = 0.0;
+        double fractionalPart = std::modf(b, &wholePart);
+        if (std::fabs(a) < kTolerance || (a < 0.0 && std::fabs(fractionalPart) > kTolerance)) {
+            es = Zkad::eInvalidInput;
+            return 0.0;
+        }
+        return std::pow(a, b);
+    }
+    case TevbEquationTerm::kEqual:
+        return std::fabs(a - b) < kTolerance ? 1.0 : 0.0;
+    case TevbEquationTerm::kNotEqual:
+        return std::fabs(a - b) > kTolerance ? 1.0 : 0.0;
+    case TevbEquationTerm::kGreaterEqual:
+        return a - b > -kTolerance ? 1.0 : 0.0;
+    case TevbEquationTerm::kGreater:
+        return a - b > kTolerance ? 1.0 : 0.0;
+    case TevbEquationTerm::kLessEqual:
+        return a - b < kTolerance ? 1.0 : 0.0;
+    case TevbEquationTerm::kLess:
+        return a - b < -kTolerance ? 1.0 : 0.0;
+    default:
+        return 0.0;
+    }
+}
+
+// Trigonometric functions take and give degrees.
+double applyFunction(Type function, double x, Zkad::ErrorStatus& es) {
+    switch (function) {
+    case TevbEquationTerm::kSin:
+        return std::sin(degreesToRadians(x));
+    case TevbEquationTerm::kCos:
+        return std::cos(degreesToRadians(x));
+    case TevbEquationTerm::kTan:
+        return std::tan(degreesToRadians(x));
+    case TevbEquationTerm::kAtan:
+        return radiansToDegrees(std::atan(x));
+    case TevbEquationTerm::kAsin:
+        if (x > 1.0) {
+            es = Zkad::eInvalidInput;
+            return kPi / 2.0;
+        }
+        if (x < -1.0) {
+            es = Zkad::eInvalidInput;
+            return -kPi / 2.0;
+        }
+        return radiansToDegrees(std::asin(x));
+    case TevbEquationTerm::kAcos:
+        if (x < -1.0) {
+            es = Zkad::eInvalidInput;
+            return kPi;
+        }
+        if (x > 1.0) {
+            es = Zkad::eInvalidInput;
+            return 0.0;
+        }
+        return radiansToDegrees(std::acos(x));
+    case TevbEquationTerm::kSqrt:
+        if (x < 0.0) {
+            es = Zkad::eInvalidInput;
+            return 0.0;
+        }
+        return std::sqrt(x);
+    case TevbEquationTerm::kLn:
+    case TevbEquationTerm::kLog:
+        if (x <= 0.0) {
+            es = Zkad::eInvalidInput;
+            return -kLargeValue;
+        }
+        return function == TevbEquationTerm::kLn ? std::log(x) : std::log10(x);
+    case TevbEquationTerm::kExp:
+        return std::exp(x);
+    case TevbEquationTerm::kAbs:
+        return std::fabs(x);
+    case TevbEquationTerm::kSign:
+        return signOf(x);
+    case TevbEquationTerm::kInt:
+        return std::trunc(x);
+    case TevbEquationTerm::kFrac:
+        return x - std::trunc(x);
+    case TevbEquationTerm::kNegate:
+        return -x;
+    default:
+        es = Zkad::eInvalidInput;
+        return 0.0;
+    }
+}
+
+// Precedence climbing over the flat term list. A failing operator or function does not stop
+// the evaluation: its stand-in value is used and the status is kept for the caller.
+class TermEvaluator {
+public:
+    TermEvaluator(const std::vector<TevbEquationTerm>& terms, bool useSolverValues)
+        : terms_(terms), useSolverValues_(useSolverValues) {}
+
+    Zkad::ErrorStatus status() const { return status_; }
+
+    // Evaluates from terms_[pos] while the operators bind at least `minPrecedence`; `pos` ends
+    // on the first term not consumed. Only the evaluation opened by "(" consumes its ")":
+    // the branches of "?" stop in front of it, so (c ? a : b) * 2 multiplies the chosen value.
+    double evaluate(size_t& pos, int minPrecedence, bool closesParen) {
+        if (pos >= terms_.size()) return 0.0;
+        const TevbEquationTerm& first = terms_[pos++];
+        double value = 0.0;
+        if (first.type() == TevbEquationTerm::kConstant ||
+            first.type() == TevbEquationTerm::kVariable) {
+            value = first.evaluate(useSolverValues_);
+        } else if (first.type() == TevbEquationTerm::kOpenParen) {
+            value = evaluate(pos, 1, true);
+        } else if (TevbEquationTerm::isFunction(first.type())) {
+            double operand = evaluate(pos, first.precedence(), false);
+            value = applyFunction(first.type(), operand, status_);
+        }
+
+        while (pos < terms_.size()) {
+            const TevbEquationTerm& next = terms_[pos];
+            if (next.type() == TevbEquationTerm::kCloseParen) {
+                if (closesParen) ++pos;
+                break;
+            }
+            int precedence = next.precedence();
+            if (precedence < minPrecedence) break;
+            ++pos;
+            if (next.type() == TevbEquationTerm::kQuestion) {
+                double thenValue = evaluate(pos, 1, false);
+                if (pos < terms_.size() && terms_[pos].type() == TevbEquationTerm::kColon) ++pos;
+                double elseValue = evaluate(pos, 1, false);
+                value = std::fabs(value) > kTolerance ? thenValue : elseValue;
+                continue;
+            }
+            // Left-associative throughout, "^" included: 2^3^2 is 64.
+            double right = evaluate(pos, precedence + 1, false);
+            value = applyBinary(next.type(), value, right, status_);
+        }
+        return value;
+    }
+
+private:
+    const std::vector<TevbEquationTerm>& terms_;
+    bool useSolverValues_;
+    Zkad::ErrorStatus status_ = Zkad::eOk;
+};
+
+} // namespace
+
+ZelcorEquation::~ZelcorEquation() = default;
+
+Zkad::ErrorStatus ZelcorEquation::setObjectId(const ZkDbObjectId& id) {
+    if (objectId_ != id) objectId_ = id;
+    return Zkad::eOk;
+}
+
+void ZelcorEquation::getVariableIds(std::vector<ZkDbObjectId>&) const {}
+
+void ZelcorEquationLinear::getVariableIds(std::vector<ZkDbObjectId>& ids) const {
+    ids.insert(ids.end(), variables_.begin(), variables_.end());
+}
+
+Zkad::ErrorStatus ZelcorEquationLinear::setConstant(double constant) {
+    if (constant_ != constant) constant_ = constant;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZelcorEquationLinear::setTermCount(int count) {
+    if (count < 0) return Zkad::eInvalidInput;
+    coefficients_.resize(static_cast<size_t>(count), 0.0);
+    variables_.resize(static_cast<size_t>(count), ZkDbObjectId());
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZelcorEquationLinear::setTerm(int index, double coefficient,
+                                                const ZkDbObjectId& id) {
+    if (index < 0 || id.isNull()) return Zkad::eInvalidInput;
+    if (index >= termCount()) return Zkad::eInvalidIndex;
+    coefficients_[static_cast<size_t>(index)] = coefficient;
+    variables_[static_cast<size_t>(index)] = id;
+    return Zkad::eOk;
+}
+
+double ZelcorEquationLinear::coefficientOf(const ZkDbObjectId& id) const {
+    auto it = std::find(variables_.begin(), variables_.end(), id);
+    if (it == variables_.end()) return 0.0;
+    return coefficients_[static_cast<size_t>(it - variables_.begin())];
+}
+
+double ZelcorEquationLinear::coefficientAt(int index) const {
+    if (index < 0 || index >= termCount()) return 0.0;
+    return coefficients_[static_cast<size_t>(index)];
+}
+
+ZkDbObjectId ZelcorEquationLinear::variableAt(int index) const {
+    if (index < 0 || index >= termCount()) return ZkDbObjectId();
+    return variables_[static_cast<size_t>(index)];
+}
+
+ZelcorEquationNonlinear::~ZelcorEquationNonlinear() {
+    clearTerms();
+}
+
+void ZelcorEquationNonlinear::getVariableIds(std::vector<ZkDbObjectId>& ids) const {
+    for (const TevbEquationTerm& term : terms_) {
+        if (term.type() != TevbEquationTerm::kVariable) continue;
+        if (std::find(ids.begin(), ids.end(), term.variableId()) == ids.end())
+            ids.push_back(term.variableId());
+    }
+}
+
+Zkad::ErrorStatus ZelcorEquationNonlinear::closeAtCurrentValue() {
+    for (const TevbEquationTerm& term : terms_)
+        if (term.type() == TevbEquationTerm::kAssign) return Zkad::eOk;
+    double current = 0.0;
+    residual(false, current);
+    terms_.emplace_back(TevbEquationTerm::kAssign, 0.0);
+    terms_.emplace_back(TevbEquationTerm::kConstant, current);
+    return Zkad::eOk;
+}
+
+TevbEquationTerm ZelcorEquationNonlinear::termAt(int index) const {
+    if (index < 0 || index >= termCount()) return TevbEquationTerm();
+    return terms_[static_cast<size_t>(index)];
+}
+
+Zkad::ErrorStatus ZelcorEquationNonlinear::appendTerm(const TevbEquationTerm& term) {
+    terms_.push_back(term);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZelcorEquationNonlinear::clearTerms() {
+    terms_.clear();
+    return Zkad::eOk;
+}
+
+// Each stretch between "=" terms is evaluated on its own; the first counts positively, every
+// later one negatively. A failure in any stretch is reported, not only one in the last.
+Zkad::ErrorStatus ZelcorEquationNonlinear::residual(bool useSolverValues, double& value) const {
+    TermEvaluator evaluator(terms_, useSolverValues);
+    double sign = 1.0;
+    double sum = 0.0;
+    size_t pos = 0;
+    while (pos < terms_.size()) {
+        if (terms_[pos].type() == TevbEquationTerm::kAssign) {
+            sign = -1.0;
+            ++pos;
+            continue;
+        }
+        sum += sign * evaluator.evaluate(pos, 0, false);
+    }
+    value = sum;
+    return evaluator.status();
+}
+
+Zkad::ErrorStatus ZelcorEquation::dwgInFields(ZkDbDwgFiler* filer) {
+    if (!filer) return Zkad::eNullObjectPointer;
+    // The kind is the class's own; the filed one is read past.
+    int16_t kind = 0;
+    filer->readHardPointerId(&objectId_);
+    filer->readInt16(&kind);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus ZelcorEquation::dwgOutFields(ZkDbDwgFiler* filer) const {
+    if (!filer) return Zkad::eNullObjectPointer;
+    filer->writeHardPointerId(objectId_);
+    filer->writeInt16(static_cast<int16_t>(kind_));
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus ZelcorEquationLinear::dwgInFields(ZkDbDwgFiler* filer) {
+    Zkad::ErrorStatus es = ZelcorEquation::dwgInFields(filer);
+    if (es != Zkad::eOk) return es;
+    int32_t count = 0;
+    filer->readInt32(&count);
+    std::vector<double> coefficients;
+    for (int32_t i = 0; i < count && filer->filerStatus() == Zkad::eOk; ++i) {
+        double coefficient = 0.0;
+        filer->readDouble(&coefficient);
+        coefficients.push_back(coefficient);
+    }
+    filer->readInt32(&count);
+    std::vector<ZkDbObjectId> variables;
+    for (int32_t i = 0; i < count && filer->filerStatus() == Zkad::eOk; ++i) {
+        ZkDbObjectId id;
+        filer->readHardPointerId(&id);
+        variables.push_back(id);
+    }
+    filer->readDouble(&constant_);
+    if (filer->filerStatus() != Zkad::eOk) return filer->filerStatus();
+    // Every coefficient needs its parameter: a record that disagrees is not taken.
+    if (coefficients.size() != variables.size()) {
+        filer->setFilerStatus(Zkad::eFilerError);
+        return Zkad::eFilerError;
+    }
+    coefficients_ = std::move(coefficients);
+    variables_ = std::move(variables);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZelcorEquationLinear::dwgOutFields(ZkDbDwgFiler* filer) const {
+    Zkad::ErrorStatus es = ZelcorEquation::dwgOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    filer->writeInt32(static_cast<int32_t>(coefficients_.size()));
+    for (double coefficient : coefficients_)
+        filer->writeDouble(coefficient);
+    filer->writeInt32(static_cast<int32_t>(variables_.size()));
+    for (const ZkDbObjectId& id : variables_)
+        filer->writeHardPointerId(id);
+    filer->writeDouble(constant_);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus ZelcorEquationNonlinear::dwgInFields(ZkDbDwgFiler* filer) {
+    Zkad::ErrorStatus es = ZelcorEquation::dwgInFields(filer);
+    if (es != Zkad::eOk) return es;
+    int16_t count = 0;
+    filer->readInt16(&count);
+    for (int16_t i = 0; i < count && filer->filerStatus() == Zkad::eOk; ++i) {
+        TevbEquationTerm term;
+        term.dwgInFields(filer);
+        if (filer->filerStatus() == Zkad::eOk) terms_.push_back(term);
+    }
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus ZelcorEquationNonlinear::dwgOutFields(ZkDbDwgFiler* filer) const {
+    Zkad::ErrorStatus es = ZelcorEquation::dwgOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    filer->writeInt16(static_cast<int16_t>(terms_.size()));
+    for (const TevbEquationTerm& term : terms_)
+        term.dwgOutFields(filer);
+    return filer->filerStatus();
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "zelcor45/solving/equationterm.h"
+
+#include "zk/db/objectid.h"
+#include "zk/errorstatus.h"
+
+#include <vector>
+
+class ZkDbDwgFiler;
+
+// The equation that drives a named parameter. A linear equation is a sum of coefficient times
+// parameter plus a constant, equal to zero; a non-linear equation is the written term list of
+// an expression, which the module evaluates itself.
+class ZelcorEquation {
+public:
+    enum Kind { kLinear = 0, kNonlinear = 1 };
+
+    virtual ~ZelcorEquation();
+    ZelcorEquation(const ZelcorEquation&) = delete;
+    ZelcorEquation& operator=(const ZelcorEquation&) = delete;
+
+    virtual ZkDbObjectId objectId() const { return objectId_; }
+    virtual Zkad::ErrorStatus setObjectId(const ZkDbObjectId& id);
+    // Appends the ids of the parameters the equation uses; the base uses none.
+    virtual void getVariableIds(std::vector<ZkDbObjectId>& ids) const;
+    virtual int kind() const { return kind_; }
+
+    // Equations are filed only inside old parameter records: the id, then the kind.
+    virtual Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer);
+    virtual Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const;
+
+protected:
+    explicit ZelcorEquation(Kind kind) : kind_(kind) {}
+
+private:
+    ZkDbObjectId objectId_;
+    int kind_;
+};
+
+// sum(coefficient[i] * variable[i]) + constant = 0
+class ZelcorEquationLinear : public ZelcorEquation {
+public:
+    ZelcorEquationLinear() : ZelcorEquation(kLinear) {}
+
+    // Every id in term order, repeated ones included.
+    void getVariableIds(std::vector<ZkDbObjectId>& ids) const override;
+
+    virtual double constant() const { return constant_; }
+    virtual Zkad::ErrorStatus setConstant(double constant);
+    virtual int termCount() const { return static_cast<int>(coefficients_.size()); }
+    // New terms hold 0.0 and a null id; 3 for a negative count.
+    virtual Zkad::ErrorStatus setTermCount(int count);
+    // 3 for a negative index or a null id, 24 for an index at or past the term count.
+    virtual Zkad::ErrorStatus setTerm(int index, double coefficient, const ZkDbObjectId& id);
+    // The coefficient of the first term of `id`, 0.0 when it has none.
+    virtual double coefficientOf(const ZkDbObjectId& id) const;
+    virtual double coefficientAt(int index) const;
+    virtual ZkDbObjectId variableAt(int index) const;
+
+    // The base fields, the coefficients, the parameter ids, the constant. Each array is a count
+    // (Int32) and its items; arrays of different lengths are refused as a filer error.
+    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
+    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
+
+private:
+    double constant_ = 0.0;
+    std::vector<double> coefficients_;
+    std::vector<ZkDbObjectId> variables_;
+};
+
+// The terms of an expression in written order, for example d1 "=" 3 "*" d2. Its residual is
+// the left side minus the right side.
+class ZelcorEquationNonlinear : public ZelcorEquation {
+public:
+    ZelcorEquationNonlinear() : ZelcorEquation(kNonlinear) {}
+    ~ZelcorEquationNonlinear() override;
+
+    // Each parameter once, in the order of first use.
+    void getVariableIds(std::vector<ZkDbObjectId>& ids) const override;
+
+    // An expression without "=" becomes the equation "expression = its current value", taken
+    // from the parameters' stored values. An equation is left as it is.
+    virtual Zkad::ErrorStatus closeAtCurrentValue();
+    virtual int termCount() const { return static_cast<int>(terms_.size()); }
+    // A copy of the term; an empty term out of range.
+    virtual TevbEquationTerm termAt(int index) const;
+    virtual Zkad::ErrorStatus appendTerm(const TevbEquationTerm& term);
+    virtual Zkad::ErrorStatus clearTerms();
+    // Left side minus right side, with the parameters' stored values or the solver's. Status 3
+    // when any operator or function in it failed; the value is then the partial result.
+    virtual Zkad::ErrorStatus residual(bool useSolverValues, double& value) const;
+
+    // The base fields, the term count (Int16), the terms. Reading appends to the terms held.
+    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
+    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
+
+private:
+    std::vector<TevbEquationTerm> terms_;
+};

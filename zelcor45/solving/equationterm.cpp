@@ -1,0 +1,102 @@
+#include "zelcor45/solving/equationterm.h"
+
+#include "zelcor45/solving/parameteraccess.h"
+
+#include "zk/filer/dwgfiler.h"
+
+namespace {
+
+// One row per term kind that has a precedence or a written name. The function rows stand in
+// code order, which is also the order in which the parser tries the names.
+struct TermKind {
+    TevbEquationTerm::Type type;
+    int precedence;
+    const char* functionName;
+};
+
+constexpr TermKind kTermKinds[] = {
+    {TevbEquationTerm::kAssign, -1, nullptr},
+    {TevbEquationTerm::kPlus, 4, nullptr},
+    {TevbEquationTerm::kMinus, 4, nullptr},
+    {TevbEquationTerm::kTimes, 5, nullptr},
+    {TevbEquationTerm::kDivide, 5, nullptr},
+    {TevbEquationTerm::kEqual, 2, nullptr},
+    {TevbEquationTerm::kModulo, 5, nullptr},
+    {TevbEquationTerm::kPower, 6, nullptr},
+    {TevbEquationTerm::kGreaterEqual, 3, nullptr},
+    {TevbEquationTerm::kGreater, 3, nullptr},
+    {TevbEquationTerm::kLessEqual, 3, nullptr},
+    {TevbEquationTerm::kLess, 3, nullptr},
+    {TevbEquationTerm::kNotEqual, 2, nullptr},
+    {TevbEquationTerm::kSin, 7, "sin"},
+    {TevbEquationTerm::kCos, 7, "cos"},
+    {TevbEquationTerm::kTan, 7, "tan"},
+    {TevbEquationTerm::kAtan, 7, "atn"},
+    {TevbEquationTerm::kAsin, 7, nullptr},
+    {TevbEquationTerm::kAcos, 7, nullptr},
+    {TevbEquationTerm::kSqrt, 7, "sqr"},
+    {TevbEquationTerm::kLn, 7, nullptr},
+    {TevbEquationTerm::kLog, 7, "log"},
+    {TevbEquationTerm::kExp, 7, "exp"},
+    // These four bind like "^": int(x)^2 is the integer part of x squared.
+    {TevbEquationTerm::kAbs, 6, "abs"},
+    {TevbEquationTerm::kSign, 6, "sgn"},
+    {TevbEquationTerm::kInt, 6, "int"},
+    {TevbEquationTerm::kFrac, 6, "frac"},
+    {TevbEquationTerm::kNegate, 8, nullptr},
+    {TevbEquationTerm::kQuestion, 1, nullptr},
+};
+
+const TermKind* findKind(TevbEquationTerm::Type type) {
+    for (const TermKind& kind : kTermKinds)
+        if (kind.type == type) return &kind;
+    return nullptr;
+}
+
+} // namespace
+
+TevbEquationTerm::~TevbEquationTerm() = default;
+
+Zkad::ErrorStatus TevbEquationTerm::copyFrom(const TevbEquationTerm& other) {
+    type_ = other.type_;
+    value_ = other.value_;
+    variableId_ = other.variableId_;
+    return Zkad::eOk;
+}
+
+double TevbEquationTerm::evaluate(bool useSolverValues) const {
+    if (type_ == kConstant) return value_;
+    if (type_ != kVariable) return 0.0;
+    const ZelcorParameterAccess* access = zelcorParameterAccess();
+    double value = 0.0;
+    if (!access || !access->parameterValue(variableId_, useSolverValues, value)) return 0.0;
+    return value;
+}
+
+int TevbEquationTerm::precedenceOf(Type type) {
+    const TermKind* kind = findKind(type);
+    return kind ? kind->precedence : 0;
+}
+
+const char* TevbEquationTerm::functionName(Type type) {
+    const TermKind* kind = findKind(type);
+    return kind ? kind->functionName : nullptr;
+}
+
+Zkad::ErrorStatus TevbEquationTerm::dwgInFields(ZkDbDwgFiler* filer) {
+    if (!filer) return Zkad::eNullObjectPointer;
+    int16_t type = 0;
+    filer->readInt16(&type);
+    type_ = static_cast<Type>(type);
+    if (type_ == kConstant) filer->readDouble(&value_);
+    if (type_ == kVariable) filer->readHardPointerId(&variableId_);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbEquationTerm::dwgOutFields(ZkDbDwgFiler* filer) const {
+    if (!filer) return Zkad::eNullObjectPointer;
+    filer->writeInt16(static_cast<int16_t>(type_));
+    if (type_ == kConstant) filer->writeDouble(value_);
+    if (type_ == kVariable) filer->writeHardPointerId(variableId_);
+    return filer->filerStatus();
+}
