@@ -3,57 +3,34 @@
 #include "tessaly45/frame/app.h"
 #include "tessaly45/frame/layerkey.h"
 #include "tessaly45/frame/registration.h"
+#include "tevbase/moduleentry.h"
 
-#include <dlfcn.h>
 
 namespace {
 
-TevExtensionModule gExtensionModule;
-TessalyApp* gApp = nullptr;
-
-// The module's own load address serves as its instance handle.
-void* moduleBase() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&moduleBase), &info) == 0) return nullptr;
-    return info.dli_fbase;
-}
-
-bool processAttach() {
-    gTessalyInstanceHandle = moduleBase();
-    if (!tevInitExtensionModule(gExtensionModule, gTessalyInstanceHandle)) return false;
-    gApp = new TessalyApp(&gTessalyInstanceHandle, &gExtensionModule);
-    tevAddExtensionLibrary(&gExtensionModule);
-    return true;
-}
-
-void processDetach() {
-    tevTermExtensionModule(gExtensionModule);
-    delete gApp;
-    gApp = nullptr;
-    gTessalyInstanceHandle = nullptr;
-}
+TevModuleEntry<TessalyApp> gEntry;
 
 // Load hooks. The class records come first (they must exist before the application object),
 // and go last, after the detach processing, in reverse order.
 __attribute__((constructor)) void tessalyLibraryLoad() {
     tessalyBuildClassRecords();
-    processAttach();
+    gEntry.attach(gTessalyInstanceHandle, reinterpret_cast<const void*>(&tessalyLibraryLoad));
 }
 
 __attribute__((destructor)) void tessalyLibraryUnload() {
-    processDetach();
+    gEntry.detach(gTessalyInstanceHandle);
     tessalyFreeClassificationManagers();
     tessalyDestroyClassRecords();
 }
 
 } // namespace
 
-TessalyApp* tevbApp() { return gApp; }
+TessalyApp* tevbApp() { return gEntry.app(); }
 
-bool tessalyLibraryAttached() { return gApp != nullptr; }
+bool tessalyLibraryAttached() { return gEntry.app() != nullptr; }
 
 extern "C" ZkRx::AppRetCode zkrxEntryPoint(ZkRx::AppMsgCode msg, void* packet) {
-    return tevAppDispatch(msg, packet, gApp);
+    return tevAppDispatch(msg, packet, gEntry.app());
 }
 
 extern "C" int tevSetLayer(ZkDbObject* obj) {

@@ -4,6 +4,7 @@
 #include "tessaly45/frame/eventreactor.h"
 #include "tevbase/drawingsetup.h"
 #include "tevbase/registries.h"
+#include "tevbase/servicesingleton.h"
 #include "zk/db/database.h"
 #include "zk/rx/dictionary.h"
 
@@ -13,11 +14,9 @@ TEV_RX_DEFINE_FILED(TevbDatabaseDataTessaly, TevDatabaseData, &TevbDatabaseDataT
 TEV_RX_DEFINE_TRANSIENT(TessalyServices, ZkRxService)
 
 namespace {
-TessalyServices* gInstance = nullptr;
-bool gShutdown = false;
-const char* const kServiceName = "TessalyServices";
-const char* const kAfterShutdown = "Attempt to access Tessaly after shutdown!";
-const char* const kNoInstance = "TessalyServices::m_instance == NULL!";
+TevServiceSingleton<TessalyServices> gServices("TessalyServices",
+                                               "Attempt to access Tessaly after shutdown!",
+                                               "TessalyServices::m_instance == NULL!");
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -41,51 +40,13 @@ void TevbDatabaseDataTessaly::clearPendingSets() {
 // ---------------------------------------------------------------------------------------------
 // Services
 
-TessalyServices* TessalyServices::instance() {
-    if (gShutdown) {
-        zkrxAbort(kAfterShutdown);
-        return nullptr;
-    }
-    if (!gInstance) {
-        zkrxAbort(kNoInstance);
-        return nullptr;
-    }
-    return gInstance;
-}
+TessalyServices* TessalyServices::instance() { return gServices.instance(); }
 
 Zkad::ErrorStatus TessalyServices::createOrAddRef(TevAppZor* app) {
-    if (gShutdown) {
-        zkrxAbort(kAfterShutdown);
-        return Zkad::eOk;
-    }
-    ZkRxDictionary* services = zkrxServiceDictionary();
-    if (!services) return Zkad::eOk;
-    if (!services->has(kServiceName)) {
-        gInstance = new TessalyServices(app);
-        zkrxDynamicLinker()->registerService(kServiceName, gInstance);
-    }
-    // The entry may be another module's copy of the services when both were loaded from one
-    // build; the dependency goes to whichever object the dictionary holds.
-    if (auto* svc = TessalyServices::cast(services->at(kServiceName))) {
-        if (!gInstance) gInstance = svc;
-        svc->addDependency();
-    }
-    return Zkad::eOk;
+    return gServices.createOrAddRef([app] { return new TessalyServices(app); });
 }
 
-void TessalyServices::release(TevAppZor* /*app*/) {
-    if (gShutdown) {
-        zkrxAbort(kAfterShutdown);
-        return;
-    }
-    if (!gInstance) return;
-    gInstance->removeDependency();
-    if (!gInstance->unloadable()) return;
-    if (ZkRxDictionary* services = zkrxServiceDictionary())
-        if (services->at(kServiceName) == gInstance) services->remove(kServiceName);
-    delete gInstance;
-    gInstance = nullptr;
-}
+void TessalyServices::release(TevAppZor* /*app*/) { gServices.release(); }
 
 TessalyServices::TessalyServices(TevAppZor* app)
     : eventReactor_(std::make_unique<TessalyEventReactor>()),
@@ -105,7 +66,6 @@ TessalyServices::~TessalyServices() {
     eventReactor_.reset();
     if (databaseDataMap_) tevUnregisterDatabaseDataClass(moduleKey_);
     databaseDataMap_ = nullptr;
-    gShutdown = true;
 }
 
 TevbDatabaseDataTessaly* TessalyServices::getDatabaseData(ZkDbDatabase* db) const {

@@ -1,6 +1,7 @@
 #include "zelcor45/frame/services.h"
 
 #include "tevbase/registries.h"
+#include "tevbase/servicesingleton.h"
 #include "zelcor45/frame/eventreactor.h"
 #include "zelcor45/frame/registration.h"
 #include "zk/db/database.h"
@@ -10,11 +11,9 @@ TEV_RX_DEFINE_FILED(TevbDatabaseDataZelcor, TevDatabaseData, &TevbDatabaseDataZe
 TEV_RX_DEFINE_TRANSIENT(ZelcorServices, ZkRxService)
 
 namespace {
-ZelcorServices* gInstance = nullptr;
-bool gShutdown = false;
-const char* const kServiceName = "ZelcorServices";
-const char* const kAfterShutdown = "Attempt to access Zelcor after shutdown!";
-const char* const kNoInstance = "ZelcorServices::m_instance == NULL!";
+TevServiceSingleton<ZelcorServices> gServices("ZelcorServices",
+                                              "Attempt to access Zelcor after shutdown!",
+                                              "ZelcorServices::m_instance == NULL!");
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -39,49 +38,13 @@ Zkad::ErrorStatus TevbDatabaseDataZelcor::setVarsObjectId(const ZkDbObjectId& id
 // ---------------------------------------------------------------------------------------------
 // Services
 
-ZelcorServices* ZelcorServices::instance() {
-    if (gShutdown) {
-        zkrxAbort(kAfterShutdown);
-        return nullptr;
-    }
-    if (!gInstance) {
-        zkrxAbort(kNoInstance);
-        return nullptr;
-    }
-    return gInstance;
-}
+ZelcorServices* ZelcorServices::instance() { return gServices.instance(); }
 
 Zkad::ErrorStatus ZelcorServices::createService() {
-    if (gShutdown) {
-        zkrxAbort(kAfterShutdown);
-        return Zkad::eOk;
-    }
-    ZkRxDictionary* services = zkrxServiceDictionary();
-    if (!services) return Zkad::eOk;
-    if (!services->has(kServiceName)) {
-        // Made once: should the linker refuse the entry, the next call must not make another.
-        if (!gInstance) gInstance = new ZelcorServices;
-        if (ZkRxDynamicLinker* linker = zkrxDynamicLinker())
-            linker->registerService(kServiceName, gInstance);
-    }
-    if (gInstance) gInstance->addDependency();
-    return Zkad::eOk;
+    return gServices.createOrAddRef([] { return new ZelcorServices; });
 }
 
-void ZelcorServices::releaseService() {
-    if (gShutdown) {
-        zkrxAbort(kAfterShutdown);
-        return;
-    }
-    if (!gInstance) return;
-    gInstance->removeDependency();
-    if (!gInstance->unloadable()) return;
-    // Only our own entry leaves the dictionary: one that somebody else put under the name stays.
-    if (ZkRxDictionary* services = zkrxServiceDictionary())
-        if (services->at(kServiceName) == gInstance) services->remove(kServiceName);
-    delete gInstance;
-    gInstance = nullptr;
-}
+void ZelcorServices::releaseService() { gServices.release(); }
 
 ZelcorServices::ZelcorServices() {
     // The per-drawing data is keyed by the module's handle.
@@ -98,7 +61,6 @@ ZelcorServices::~ZelcorServices() {
     eventReactor_.reset();
     if (databaseDataMap_) tevUnregisterDatabaseDataClass(&gZelcorInstanceHandle);
     databaseDataMap_ = nullptr;
-    gShutdown = true;
 }
 
 TevbDatabaseDataZelcor* ZelcorServices::getDatabaseData(ZkDbDatabase* db) const {
