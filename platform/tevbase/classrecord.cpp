@@ -5,6 +5,7 @@
 #include "tevbase/dbobject.h"
 #include "tevbase/dictrecord.h"
 #include "tevbase/drawingsetup.h"
+#include "tevbase/layerkey.h"
 #include "tevbase/vars.h"
 #include "zk/rx/dictionary.h"
 #include "zk/rx/service.h"
@@ -55,14 +56,22 @@ void tevInitPlatformClasses() {
     TevImpDictRecord::desc();
     TevDbVars::desc();
     TevDbDrawingSetup::desc();
+    TevDbLayerKeyStyle::desc();
 }
 
 int tevCreateModuleClasses(void* const* moduleHandle) {
     tevInitPlatformClasses();
-    int failures = 0;
-    for (const TevClassRecord* r : tevClassRecordsOf(moduleHandle))
-        if (!r->info().createClass || !r->info().createClass()) ++failures;
-    return failures;
+    // A module's order may list a class before its parent: each pass creates what it can, and
+    // the passes go on while one of them creates something.
+    std::vector<const TevClassRecord*> pending = tevClassRecordsOf(moduleHandle);
+    for (;;) {
+        std::vector<const TevClassRecord*> failed;
+        for (const TevClassRecord* r : pending)
+            if (!r->info().createClass || !r->info().createClass()) failed.push_back(r);
+        if (failed.empty() || failed.size() == pending.size())
+            return static_cast<int>(failed.size());
+        pending.swap(failed);
+    }
 }
 
 ZkRxClass* tevCreateClass(ZkRxClass*& cache, const char* name, const char* parentName,

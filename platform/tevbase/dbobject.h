@@ -78,6 +78,9 @@ public:
     TevDbEntity() = default;
     explicit TevDbEntity(int noImplementation) : TevDbPair(noImplementation) {}
 
+    // The layer key a new object of the class goes on ("DUCT" for a duct); none by default.
+    virtual std::string defaultLayerKey() const { return {}; }
+
     // The notice that what the entity looks like has changed; the count serves the display
     // caches, which rebuild when it moves.
     void recordGraphicsModified() { ++graphicsChanges_; }

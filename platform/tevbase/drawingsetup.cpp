@@ -10,21 +10,49 @@ namespace {
 const char* const kSetupKey = "TEV_DRAWINGSETUP";
 }
 
-Zkad::ErrorStatus TevDbDrawingSetup::setUnitCode(int code) {
+template <class T> Zkad::ErrorStatus TevDbDrawingSetup::set(T& field, const T& value) {
+    if (field == value) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    if (code == unitCode_) return Zkad::eOk;
-    unitCode_ = code;
+    field = value;
     recordModified();
     return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevDbDrawingSetup::setUnitCode(int code) { return set(unitCode_, code); }
+
+Zkad::ErrorStatus TevDbDrawingSetup::setLinearUnits(int mode) {
+    if (mode < 1 || mode > 5) return Zkad::eInvalidInput;
+    return set(linearUnits_, mode);
+}
+
+Zkad::ErrorStatus TevDbDrawingSetup::setLinearPrecision(int precision) {
+    if (precision < 0 || precision > 8) return Zkad::eInvalidInput;
+    return set(precision_, precision);
+}
+
+Zkad::ErrorStatus TevDbDrawingSetup::setVersionCode(int code) { return set(versionCode_, code); }
+
+Zkad::ErrorStatus TevDbDrawingSetup::setLayerKeyStyleName(const std::string& name) {
+    return set(layerKeyStyle_, name);
 }
 
 Zkad::ErrorStatus TevDbDrawingSetup::dwgInFields(ZkDbDwgFiler* filer) {
     Zkad::ErrorStatus es = ZkDbObject::dwgInFields(filer);
     if (es != Zkad::eOk) return es;
-    int32_t code = 0;
-    es = filer->readInt32(&code);
-    if (es != Zkad::eOk) return es;
-    unitCode_ = code;
+    int32_t unitCode = 0, units = 0, precision = 0, version = 0;
+    std::string style;
+    filer->readInt32(&unitCode);
+    filer->readInt32(&units);
+    filer->readInt32(&precision);
+    filer->readInt32(&version);
+    filer->readString(&style);
+    if (filer->filerStatus() != Zkad::eOk) return filer->filerStatus();
+    if (units < 1 || units > 5 || precision < 0 || precision > 8) return Zkad::eFilerError;
+    unitCode_ = unitCode;
+    linearUnits_ = units;
+    precision_ = precision;
+    versionCode_ = version;
+    layerKeyStyle_ = style;
     return Zkad::eOk;
 }
 
@@ -32,6 +60,10 @@ Zkad::ErrorStatus TevDbDrawingSetup::dwgOutFields(ZkDbDwgFiler* filer) const {
     Zkad::ErrorStatus es = ZkDbObject::dwgOutFields(filer);
     if (es != Zkad::eOk) return es;
     filer->writeInt32(unitCode_);
+    filer->writeInt32(linearUnits_);
+    filer->writeInt32(precision_);
+    filer->writeInt32(versionCode_);
+    filer->writeString(layerKeyStyle_);
     return filer->filerStatus();
 }
 
@@ -51,9 +83,29 @@ ZkDbObjectId tevDrawingSetupId(ZkDbDatabase* db, bool create) {
     return id;
 }
 
+namespace {
+template <class Fn> auto readSetup(ZkDbDatabase* db, Fn fn, decltype(fn(nullptr)) fallback) {
+    ZkDbObjectPointer<TevDbDrawingSetup> setup(tevDrawingSetupId(db, false), ZkDb::kForRead);
+    return setup ? fn(setup.object()) : fallback;
+}
+} // namespace
+
 bool tevDrawingUnitCode(ZkDbDatabase* db, int& code) {
     ZkDbObjectPointer<TevDbDrawingSetup> setup(tevDrawingSetupId(db, false), ZkDb::kForRead);
     if (!setup) return false;
     code = setup->unitCode();
     return true;
+}
+
+int tevDrawingLinearUnits(ZkDbDatabase* db) {
+    return readSetup(db, [](const TevDbDrawingSetup* s) { return s ? s->linearUnits() : 2; }, 2);
+}
+
+int tevDrawingLinearPrecision(ZkDbDatabase* db) {
+    return readSetup(db, [](const TevDbDrawingSetup* s) { return s ? s->linearPrecision() : 4; },
+                     4);
+}
+
+int tevDrawingVersionCode(ZkDbDatabase* db) {
+    return readSetup(db, [](const TevDbDrawingSetup* s) { return s ? s->versionCode() : 4; }, 4);
 }

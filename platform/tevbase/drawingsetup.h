@@ -3,25 +3,53 @@
 #include "zk/db/object.h"
 #include "zk/errorstatus.h"
 
+#include <string>
+
 class ZkDbDatabase;
 
-// The base library's drawing setup: the drawing's unit code and linear units. It lives in the
-// named-object dictionary under "TEV_DRAWINGSETUP"; a drawing may have none.
+// The base library's drawing setup: the drawing's unit code, how lengths are shown (the host's
+// linear unit modes 1 scientific, 2 decimal, 3 engineering, 4 architectural, 5 fractional, and
+// a precision), the release code of the drawing (4 for this release) and the name of the
+// drawing's current layer-key style. It lives in the named-object dictionary under
+// "TEV_DRAWINGSETUP"; a drawing may have none.
 class TevDbDrawingSetup : public ZkDbObject {
     ZK_RX_DECLARE_MEMBERS(TevDbDrawingSetup);
 
 public:
     static ZkRxObject* create() { return new TevDbDrawingSetup; }
+
     int unitCode() const { return unitCode_; }
+    Zkad::ErrorStatus setUnitCode(int code);
+    int linearUnits() const { return linearUnits_; }
+    // 3 for a mode outside 1 to 5.
+    Zkad::ErrorStatus setLinearUnits(int mode);
+    int linearPrecision() const { return precision_; }
+    // 3 for a precision outside 0 to 8.
+    Zkad::ErrorStatus setLinearPrecision(int precision);
+    int versionCode() const { return versionCode_; }
+    Zkad::ErrorStatus setVersionCode(int code);
+    const std::string& layerKeyStyleName() const { return layerKeyStyle_; }
+    Zkad::ErrorStatus setLayerKeyStyleName(const std::string& name);
+
     Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
     Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
-    Zkad::ErrorStatus setUnitCode(int code);
 
 private:
+    template <class T> Zkad::ErrorStatus set(T& field, const T& value);
+
     int unitCode_ = 31;
+    int linearUnits_ = 2;
+    int precision_ = 4;
+    int versionCode_ = 4;
+    std::string layerKeyStyle_ = "Standard";
 };
 
 // The drawing's setup id; null when it has none. With create set a missing setup is made.
 ZkDbObjectId tevDrawingSetupId(ZkDbDatabase* db, bool create);
 // The drawing's unit code; false (and code untouched) when the drawing has no setup.
 bool tevDrawingUnitCode(ZkDbDatabase* db, int& code);
+// The drawing's linear unit mode and precision; 2 and 4 when it has no setup.
+int tevDrawingLinearUnits(ZkDbDatabase* db);
+int tevDrawingLinearPrecision(ZkDbDatabase* db);
+// The drawing's release code; 4 (this release) when it has no setup.
+int tevDrawingVersionCode(ZkDbDatabase* db);

@@ -47,9 +47,11 @@ double TevPreferenceReader::readDouble(const char* name, double def) const {
 
 double TevPreferenceReader::readLength(const char* name, double def, bool convert) const {
     std::string text;
-    if (!key_ || !key_->getString(name, text)) return def;
-    double inches = readDouble(name, def);
-    if (inches == def) return def;
+    if (!key_ || !key_->getString(name, text) || text.empty()) return def;
+    char* end = nullptr;
+    double inches = std::strtod(text.c_str(), &end);
+    // A stored value is converted even when its number happens to equal the default.
+    if (!end || *end != '\0') return def;
     return convert ? inches * unitsPerInch() : inches;
 }
 

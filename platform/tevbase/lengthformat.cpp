@@ -1,0 +1,63 @@
+#include "tevbase/lengthformat.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+std::string printf1(const char* format, int precision, double value) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, format, precision, value);
+    return buf;
+}
+
+// Whole units and a reduced fraction of 1/2^precision: "12", "12 1/2", "1/16".
+std::string fractional(double value, int precision) {
+    long denominator = 1L << (precision < 0 ? 0 : precision > 8 ? 8 : precision);
+    long long steps = std::llround(std::fabs(value) * denominator);
+    long long whole = steps / denominator;
+    long long numerator = steps % denominator;
+    long long d = denominator;
+    while (numerator != 0 && numerator % 2 == 0) {
+        numerator /= 2;
+        d /= 2;
+    }
+    std::string out = value < 0 && steps != 0 ? "-" : "";
+    if (numerator == 0) return out + std::to_string(whole);
+    if (whole != 0) out += std::to_string(whole) + " ";
+    return out + std::to_string(numerator) + "/" + std::to_string(d);
+}
+
+// Feet and inches, the inches formatted by `inches`: 1'-6", -2'-0 1/2".
+template <class InchesFn> std::string feetAndInches(double value, InchesFn inches) {
+    double magnitude = std::fabs(value);
+    long long feet = static_cast<long long>(std::floor(magnitude / 12.0));
+    double rest = magnitude - 12.0 * static_cast<double>(feet);
+    std::string restText = inches(rest);
+    // A rest that rounds up to twelve inches carries into the feet.
+    if (restText == inches(12.0)) {
+        ++feet;
+        restText = inches(0.0);
+    }
+    return std::string(value < 0 ? "-" : "") + std::to_string(feet) + "'-" + restText + "\"";
+}
+
+} // namespace
+
+std::string tevFormatLength(double value, int unitMode, int precision) {
+    if (precision < 0) precision = 0;
+    switch (unitMode) {
+    case 1: return printf1("%.*E", precision, value);
+    case 3:
+        return feetAndInches(value, [&](double in) { return printf1("%.*f", precision, in); });
+    case 4:
+        // Architectural inches always show their whole number: 2'-0 1/16".
+        return feetAndInches(value, [&](double in) {
+            std::string text = fractional(in, precision);
+            bool onlyFraction = text.find('/') != std::string::npos && text.find(' ') == std::string::npos;
+            return onlyFraction ? "0 " + text : text;
+        });
+    case 5: return fractional(value, precision);
+    default: return printf1("%.*f", precision, value);
+    }
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+// Formats a length for display in one of the host's linear unit modes: 1 scientific, 2 decimal,
+// 3 engineering (feet and decimal inches), 4 architectural (feet and fractional inches),
+// 5 fractional (inches with a fraction). The precision is the number of decimals (modes 1 to 3)
+// or the power of two of the smallest fraction (modes 4 and 5: 4 gives sixteenths). Lengths of
+// modes 3 and 4 are in inches. Any other mode formats as decimal.
+std::string tevFormatLength(double value, int unitMode, int precision);

@@ -1,0 +1,118 @@
+#include "tevbase/drawingsetup.h"
+#include "tevbase/layerkey.h"
+#include "tevbase/lengthformat.h"
+
+#include "zk/db/database.h"
+#include "zk/db/dictionary.h"
+#include "zk/db/drawingfile.h"
+#include "zk/db/symboltable.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+TEST(LengthFormat, EachUnitModeFormatsAsTheHostShowsIt) {
+    struct Case {
+        double value;
+        int mode;
+        int precision;
+        const char* want;
+    } cases[] = {
+        {12.0, 1, 2, "1.20E+01"},     {12.345, 2, 2, "12.35"},     {-0.5, 2, 3, "-0.500"},
+        {18.5, 3, 2, "1'-6.50\""},    {18.5, 4, 4, "1'-6 1/2\""},  {11.99, 4, 2, "1'-0\""},
+        {-24.0625, 4, 4, "-2'-0 1/16\""}, {12.0, 5, 4, "12"},     {12.5, 5, 4, "12 1/2"},
+        {0.1875, 5, 4, "3/16"},       {0.01, 5, 4, "0"},           {3.0, 9, 1, "3.0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tevFormatLength(c.value, c.mode, c.precision), c.want)
+            << c.value << " mode " << c.mode;
+}
+
+TEST(DrawingSetup, FilesItsFieldsAndRefusesBadModes) {
+    ZkDbDatabase db;
+    EXPECT_EQ(tevDrawingLinearUnits(&db), 2);
+    EXPECT_EQ(tevDrawingVersionCode(&db), 4);
+    {
+        ZkDbObjectPointer<TevDbDrawingSetup> setup(tevDrawingSetupId(&db, true), ZkDb::kForWrite);
+        ASSERT_TRUE(setup);
+        EXPECT_EQ(setup->setLinearUnits(6), Zkad::eInvalidInput);
+        EXPECT_EQ(setup->setLinearPrecision(9), Zkad::eInvalidInput);
+        setup->setLinearUnits(4);
+        setup->setLinearPrecision(3);
+        setup->setVersionCode(5);
+        setup->setUnitCode(30);
+        setup->setLayerKeyStyleName("Site");
+    }
+    std::string path = ::testing::TempDir() + "drawingsetup.vdwg";
+    ASSERT_EQ(zkdbSaveDrawingFile(&db, path), Zkad::eOk);
+    std::unique_ptr<ZkDbDatabase> reopened;
+    TevDbDrawingSetup::desc();
+    ASSERT_EQ(zkdbOpenDrawingFile(path, reopened), Zkad::eOk);
+    EXPECT_EQ(tevDrawingLinearUnits(reopened.get()), 4);
+    EXPECT_EQ(tevDrawingLinearPrecision(reopened.get()), 3);
+    EXPECT_EQ(tevDrawingVersionCode(reopened.get()), 5);
+    int code = 0;
+    EXPECT_TRUE(tevDrawingUnitCode(reopened.get(), code));
+    EXPECT_EQ(code, 30);
+    std::remove(path.c_str());
+}
+
+namespace {
+ZkDbObjectId addEntity(ZkDbDatabase& db) {
+    ZkDbObjectPointer<ZkDbBlockTableRecord> ms(db.modelSpaceId(), ZkDb::kForWrite);
+    auto* ent = new ZkDbEntity;
+    ZkDbObjectId id;
+    ms->appendZkDbEntity(id, ent);
+    ent->close();
+    return id;
+}
+} // namespace
+
+TEST(LayerKeys, TheStandardStyleExistsOnceAndNamesLayersWithFilledPlaceholders) {
+    ZkDbDatabase db;
+    ZkDbObjectId dict = tevEnsureLayerKeyStyles(&db);
+    EXPECT_EQ(tevEnsureLayerKeyStyles(&db), dict);
+    ZkDbObjectPointer<TevDbLayerKeyStyle> style(tevCurrentLayerKeyStyleId(&db), ZkDb::kForWrite);
+    ASSERT_TRUE(style);
+    std::string layer;
+    EXPECT_EQ(style->getLayerKey("duct", layer), Zkad::eOk); // keys ignore case
+    EXPECT_EQ(layer, "M-Duct");
+    style->setLayerKey("RETURN", "M-{Status}Return{Suffix}");
+    style->setOverride("status", "New-");
+    EXPECT_EQ(style->layerNameFor("Return", layer), Zkad::eOk);
+    EXPECT_EQ(layer, "M-New-Return");
+    EXPECT_EQ(style->setOverride("STATUS", "Old-"), Zkad::eOk);
+    EXPECT_EQ(style->overrides().size(), 1u); // the same key, whatever its case
+    EXPECT_EQ(style->removeOverride("Status"), Zkad::eOk);
+    EXPECT_EQ(style->removeOverride("Status"), Zkad::eKeyNotFound);
+    EXPECT_EQ(style->getLayerKey("NOPE", layer), Zkad::eKeyNotFound);
+}
+
+TEST(LayerKeys, ApplyingAKeyPutsTheEntityOnItsLayerAndMakesTheLayer) {
+    ZkDbDatabase db;
+    ZkDbObjectId id = addEntity(db);
+    ZkDbObjectPointer<ZkDbEntity> ent(id, ZkDb::kForWrite);
+    EXPECT_EQ(tevApplyLayerKey(ent.object(), "PIPE"), Zkad::eOk);
+    EXPECT_EQ(ent->layer(), "P-Pipe");
+    ZkDbObjectPointer<ZkDbLayerTable> layers(db.layerTableId(), ZkDb::kForRead);
+    EXPECT_TRUE(layers->has("P-Pipe"));
+    layers.close();
+    struct Case {
+        ZkDbObject* obj;
+        const char* key;
+        Zkad::ErrorStatus want;
+    } cases[] = {
+        {nullptr, "PIPE", Zkad::eNoInputObject},
+        {ent.object(), "", Zkad::eEmptyLayerKey},
+        {ent.object(), "NOSUCHKEY", Zkad::eKeyNotFound},
+    };
+    for (const Case& c : cases) EXPECT_EQ(tevApplyLayerKey(c.obj, c.key), c.want) << c.key;
+    ZkDbDictionary notAnEntity;
+    EXPECT_EQ(tevApplyLayerKey(&notAnEntity, "PIPE"), Zkad::eWrongObjectType);
+    // A drawing whose setup names a style it lacks applies nothing.
+    ZkDbObjectPointer<TevDbDrawingSetup> setup(tevDrawingSetupId(&db, true), ZkDb::kForWrite);
+    setup->setLayerKeyStyleName("Missing");
+    setup.close();
+    EXPECT_EQ(tevApplyLayerKey(ent.object(), "DUCT"), Zkad::eKeyNotFound);
+    EXPECT_EQ(ent->layer(), "P-Pipe");
+}
