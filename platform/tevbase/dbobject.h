@@ -56,6 +56,8 @@ protected:
     // The version word of a database class's level (301 above 45, the legacy Boolean of
     // versions 20 to 29).
     Zkad::ErrorStatus dwgInVersion(ZkDbDwgFiler* filer);
+    // Keeps the version a DXF reader found.
+    void setObjectVersion(int16_t version) { version_ = version; }
 
 private:
     std::unique_ptr<TevImpObj> imp_;

@@ -3,6 +3,7 @@
 #include "tevbase/registries.h"
 #include "tevresmgr/strings.h"
 #include "zelcor45/frame/services.h"
+#include "zelcor45/frame/vars.h"
 #include "zk/db/database.h"
 #include "zk/rx/dictionary.h"
 #include "zk/rx/service.h"
@@ -66,16 +67,10 @@ std::string& ZelcorApp::displayName(std::string& name) {
     return name;
 }
 
-// The id comes from the drawing's data, where the drawing-variables object leaves it whenever
-// it looks itself up.
 void ZelcorApp::collectVarsId(ZkDbDatabase* db, std::vector<ZkDbObjectId>& ids, bool firstFlag,
                               bool secondFlag) {
     if (!firstFlag && !secondFlag) return;
-    ZelcorServices* services = ZelcorServices::instance();
-    if (!services) return;
-    TevbDatabaseDataZelcor* data = services->getDatabaseData(db);
-    if (!data) return;
-    ZkDbObjectId id = data->varsObjectId();
+    ZkDbObjectId id = TevbDbVarsZelcor::idFor(db);
     if (id.isNull()) return;
     if (std::find(ids.begin(), ids.end(), id) != ids.end()) return;
     ids.push_back(id);

@@ -6,6 +6,7 @@
 #include "zelcor45/frame/services.h"
 #include "zelcor45/frame/solverconstants.h"
 #include "zelcor45/frame/solvernodes.h"
+#include "zelcor45/frame/vars.h"
 
 #include <memory>
 #include <vector>
@@ -52,6 +53,7 @@ void zelcorBuildClassRecords() {
     record<ZelcorServices, ZkRxService>();
     global(&zelcorComputeModuleTolerance, nullptr);
     record<TevbDatabaseDataZelcor, TevDatabaseData>();
+    record<TevbDbVarsZelcor, TevDbVars>(13051);
 }
 
 void zelcorDestroyClassRecords() {

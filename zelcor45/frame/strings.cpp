@@ -7,6 +7,7 @@ namespace {
 
 const TevStringEntry kStrings[] = {
     {13104, "Zelcor45 Parametric Content"},
+    {13051, "Parametric Drawing Variables"},
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "zelcor45/frame/entry.h"
 #include "zelcor45/frame/registration.h"
 #include "zelcor45/frame/services.h"
+#include "zelcor45/frame/vars.h"
 #include "zk/db/database.h"
 #include "zk/rx/dictionary.h"
 #include "zk/rx/service.h"
@@ -75,12 +76,13 @@ TEST(ClassTable, RecordsTheBuiltClassesInTheModulesOrder) {
         ZkRxClass* cls = r->info().desc();
         ASSERT_NE(cls, nullptr);
         names.push_back(cls->name());
-        EXPECT_EQ(r->info().stringId1, -1) << cls->name();
+        EXPECT_EQ(r->info().stringId1, cls->name() == "TevbDbVarsZelcor" ? 13051 : -1)
+            << cls->name();
         EXPECT_EQ(r->info().stringId2, -1) << cls->name();
         EXPECT_EQ(r->info().createClass(), cls) << "creating an existing class answers it";
     }
     EXPECT_EQ(names, (std::vector<std::string>{"ZelcorApp", "ZelcorEventReactor", "ZelcorServices",
-                                               "TevbDatabaseDataZelcor"}));
+                                               "TevbDatabaseDataZelcor", "TevbDbVarsZelcor"}));
     struct Case {
         const char* name;
         const char* parent;
@@ -146,11 +148,13 @@ TEST(ZelcorApp, CollectVarsIdAddsTheVariablesIdOnlyWhenAskedAndOnlyOnce) {
         EXPECT_EQ(ids, c.after) << c.firstFlag << c.secondFlag << c.before.size();
     }
 
-    // A drawing whose variables object is not known adds nothing.
+    // A drawing that has no variables object yet gets one, and its id is the one collected.
     ZkDbDatabase fresh;
     std::vector<ZkDbObjectId> ids;
     app->collectVarsId(&fresh, ids, true, true);
-    EXPECT_TRUE(ids.empty());
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_FALSE(ids[0].isNull());
+    EXPECT_EQ(ids[0], TevbDbVarsZelcor::idFor(&fresh));
 }
 
 TEST(ZelcorApp, DisplayRepresentationsSkipNamesThatAreNotClasses) {

@@ -48,7 +48,8 @@ bool hasService(const char* name) {
         const VhModule* zelcor = host.findModule("zelcor45");
         c.check(zelcor && zelcor->classes ==
                               std::vector<std::string>{"ZelcorApp", "ZelcorEventReactor",
-                                                       "ZelcorServices", "TevbDatabaseDataZelcor"},
+                                                       "ZelcorServices", "TevbDatabaseDataZelcor",
+                                                       "TevbDbVarsZelcor"},
                 "Zelcor45's classes in their order");
         c.check(zelcor && zelcor->services == std::vector<std::string>{"ZelcorServices"},
                 "Zelcor45 enters its services");
