@@ -85,7 +85,7 @@ class BODY : public ENTITY {
 public:
     BODY();
     ~BODY() override;
-    const char* type_name() const override { return "body"; }
+    const char* type_name() const override;
 
     LUMP* lump() const; // first lump; null for wire bodies and empty bodies
     WIRE* wire() const; // first wire of the body's loose edges; null when it has none
@@ -103,7 +103,7 @@ private:
 class LUMP : public ENTITY {
 public:
     explicit LUMP(BODY* owner);
-    const char* type_name() const override { return "lump"; }
+    const char* type_name() const override;
     LUMP* next() const { return next_; }
     SHELL* shell() const { return shell_; }
 
@@ -116,7 +116,7 @@ private:
 class SHELL : public ENTITY {
 public:
     explicit SHELL(BODY* owner);
-    const char* type_name() const override { return "shell"; }
+    const char* type_name() const override;
     SHELL* next() const { return next_; }
     FACE* face() const { return face_; }
 
@@ -129,7 +129,7 @@ private:
 class FACE : public ENTITY {
 public:
     explicit FACE(BODY* owner);
-    const char* type_name() const override { return "face"; }
+    const char* type_name() const override;
     FACE* next() const { return next_; }
 
     // REVERSED when the face's outward side is opposite its surface's normal.
@@ -148,7 +148,7 @@ private:
 class WIRE : public ENTITY {
 public:
     explicit WIRE(BODY* owner);
-    const char* type_name() const override { return "wire"; }
+    const char* type_name() const override;
     WIRE* next() const { return next_; }
 
 private:
@@ -160,7 +160,7 @@ class EDGE : public ENTITY {
 public:
     explicit EDGE(BODY* owner);
     ~EDGE() override;
-    const char* type_name() const override { return "edge"; }
+    const char* type_name() const override;
 
     // Edges run along their curve's parameter: the sense is always FORWARD.
     sense_type sense() const { return FORWARD; }

@@ -31,6 +31,8 @@ ZkDbObjectId tevVarsFindId(ZkDbDatabase* db, const char* key, ZkRxClass* cls, bo
         delete vars;
         return {};
     }
+    // The defaults may look in the dictionary themselves (the drawing setup lives there).
+    nod.close();
     vars->setDefaults(db);
     vars->close();
     return id;

@@ -80,11 +80,13 @@ Zkad::ErrorStatus ZkDbObject::close() {
             dirty_ = false;
             database()->notifyModified(this);
         }
+        if (readers_ == 0) database()->endFirstOpen(this);
         return Zkad::eOk;
     }
     if (readers_ > 0) {
         --readers_;
         if (readers_ == 0) subClose();
+        if (readers_ == 0 && !writer_) database()->endFirstOpen(this);
         return Zkad::eOk;
     }
     if (notifiers_ > 0) {
@@ -115,6 +117,8 @@ Zkad::ErrorStatus zkdbOpenObject(ZkDbObject*& obj, const ZkDbObjectId& id, ZkDb:
     ZkDbObject* found = db ? db->objectAt(id.handle()) : nullptr;
     if (!found) return Zkad::eUnknownHandle;
     if (found->isErased() && !openErased) return Zkad::eWasErased;
+    if (found == db->objectBeingUndone() && mode != ZkDb::kForNotify)
+        return Zkad::eWasOpenedForUndo;
     switch (mode) {
     case ZkDb::kForRead:
         if (found->writer_) return Zkad::eWasOpenedForWrite;
@@ -182,6 +186,9 @@ ZkDbDatabase::ZkDbDatabase(bool buildDefaultDrawing) {
 
 ZkDbDatabase::~ZkDbDatabase() {
     zkrxEvent()->notify([this](ZkRxEventReactor* r) { r->databaseToBeDestroyed(this); });
+    // Loaded external-reference drawings go first, while the blocks that stand for them exist.
+    while (!xrefDatabases_.empty())
+        xrefDatabases_.erase(std::prev(xrefDatabases_.end()));
     std::vector<ZkDbDatabaseReactor*> snapshot = reactors_;
     for (ZkDbDatabaseReactor* r : snapshot)
         r->goodbye(this);
@@ -203,6 +210,7 @@ Zkad::ErrorStatus ZkDbDatabase::addZkDbObject(ZkDbObjectId& id, ZkDbObject* obj,
     obj->modified_ = true;
     objects_[handle].reset(obj);
     id = obj->id_;
+    firstOpen_.insert(handle);
     std::vector<ZkDbDatabaseReactor*> snapshot = reactors_;
     for (ZkDbDatabaseReactor* r : snapshot)
         r->objectAppended(this, obj);
@@ -264,6 +272,7 @@ Zkad::ErrorStatus ZkDbDatabase::undo() {
         ZkDbObject* obj = nullptr;
         Zkad::ErrorStatus es = zkdbOpenObject(obj, getObjectId(e.first), ZkDb::kForWrite, true);
         if (es == Zkad::eOk) {
+            undoObject_ = obj;
             ZkDbDwgFiler filer(ZkDb::kUndoFiler, this);
             es = filer.setBytes(std::move(e.second.fields));
             if (es == Zkad::eOk) es = obj->dwgInFields(&filer);
@@ -272,6 +281,7 @@ Zkad::ErrorStatus ZkDbDatabase::undo() {
                 notifyErased(obj, obj->erased_);
             }
             obj->recordModified();
+            undoObject_ = nullptr;
             obj->close();
         }
         if (first == Zkad::eOk) first = es;
@@ -334,6 +344,29 @@ void ZkDbDatabase::notifyModified(const ZkDbObject* obj) {
     std::vector<ZkDbDatabaseReactor*> snapshot = reactors_;
     for (ZkDbDatabaseReactor* r : snapshot)
         r->objectModified(this, obj);
+}
+
+bool ZkDbDatabase::isInFirstOpen(const ZkDbObject* obj) const {
+    return obj && obj->database() == this && firstOpen_.count(obj->objectId().handle()) != 0;
+}
+
+void ZkDbDatabase::endFirstOpen(const ZkDbObject* obj) {
+    if (!firstOpen_.erase(obj->objectId().handle())) return;
+    std::vector<ZkDbDatabaseReactor*> snapshot = reactors_;
+    for (ZkDbDatabaseReactor* r : snapshot)
+        r->newObjectClosed(this, obj);
+}
+
+Zkad::ErrorStatus ZkDbDatabase::discardNewObject(uint64_t handle) {
+    auto it = objects_.find(handle);
+    if (it == objects_.end()) return Zkad::eKeyNotFound;
+    ZkDbObject* obj = it->second.get();
+    if (!obj->writer_ || obj->readers_ > 0 || obj->notifiers_ > 0 || !firstOpen_.count(handle))
+        return Zkad::eWasOpenedForWrite;
+    firstOpen_.erase(handle);
+    undoStates_.erase(handle);
+    objects_.erase(it);
+    return Zkad::eOk;
 }
 
 void ZkDbDatabase::notifyErased(const ZkDbObject* obj, bool erased) {

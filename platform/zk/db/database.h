@@ -1,10 +1,12 @@
 #pragma once
 
+#include "zk/db/idmapping.h"
 #include "zk/db/object.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,9 @@ public:
     virtual void objectModified(const ZkDbDatabase*, const ZkDbObject*) {}
     virtual void objectErased(const ZkDbDatabase*, const ZkDbObject*, bool /*erased*/) {}
     virtual void goodbye(const ZkDbDatabase*) {}
+    // The first open of an appended object has ended: the object is complete and can be read.
+    // Follows the modified notice of that close, when there is one.
+    virtual void newObjectClosed(const ZkDbDatabase*, const ZkDbObject*) {}
 };
 
 // A drawing: the objects it owns, keyed by handle, with the named-object dictionary and the
@@ -80,10 +85,33 @@ public:
     // Restores every kept state; the first failure is returned (the other objects are still
     // restored).
     Zkad::ErrorStatus undo();
+    // The host's undoing test: true while `undo` restores kept states. The notices sent
+    // meanwhile (modified, erased and un-erased) come from the undo.
+    bool isUndoing() const { return restoring_; }
+    // The object whose state `undo` is restoring, open for write by the undo; null otherwise.
+    // Meanwhile a read or write open of it answers 84.
+    ZkDbObject* objectBeingUndone() const { return undoObject_; }
+    // True while obj is in its first open after being appended (the host's "new object").
+    bool isInFirstOpen(const ZkDbObject* obj) const;
 
     // An external-reference drawing knows the block that references it in the host drawing.
     ZkDbObjectId xrefBlockId() const { return xrefBlockId_; }
     void setXrefBlockId(const ZkDbObjectId& id) { xrefBlockId_ = id; }
+    // The external-reference drawings this drawing has loaded, each under the block that stands
+    // for it, owned by this drawing (zk/db/xref.h); null for a block with none loaded.
+    ZkDbDatabase* xrefDatabase(const ZkDbObjectId& blockId) const;
+
+    // Deep clone (zk/db/clone.h). Clones the objects ids of this drawing, with what they own,
+    // into owner, of this drawing or another.
+    Zkad::ErrorStatus deepCloneObjects(const std::vector<ZkDbObjectId>& ids,
+                                       const ZkDbObjectId& ownerId, ZkDbIdMapping& mapping,
+                                       ZkDb::DeepCloneType context = ZkDb::kDcCopy);
+    // Writes the objects ids of this drawing, with what they own and need, into owner in
+    // another drawing.
+    Zkad::ErrorStatus wblockCloneObjects(const std::vector<ZkDbObjectId>& ids,
+                                         const ZkDbObjectId& ownerId, ZkDbIdMapping& mapping);
+    // Merges the whole drawing from into this one.
+    Zkad::ErrorStatus insert(ZkDbDatabase* from, ZkDbIdMapping& mapping);
 
     void addReactor(ZkDbDatabaseReactor* reactor);
     void removeReactor(ZkDbDatabaseReactor* reactor);
@@ -94,6 +122,15 @@ public:
     void recordUndoState(const ZkDbObject* obj);
     void notifyModified(const ZkDbObject* obj);
     void notifyErased(const ZkDbObject* obj, bool erased);
+    // Internal to the runtime: takes an object that is still in its first open for write out of
+    // the drawing again and deletes it, without notices (a clone whose deep clone failed). 22
+    // when the handle names nothing, 83 when it is not in such an open or is open for notify.
+    Zkad::ErrorStatus discardNewObject(uint64_t handle);
+    // Internal to the runtime: enters or takes out a loaded external-reference drawing.
+    void setXrefDatabase(const ZkDbObjectId& blockId, std::unique_ptr<ZkDbDatabase> db);
+    std::unique_ptr<ZkDbDatabase> takeXrefDatabase(const ZkDbObjectId& blockId);
+    // Internal to the runtime: called when an open of obj ends and it is closed.
+    void endFirstOpen(const ZkDbObject* obj);
 
 private:
     std::map<uint64_t, std::unique_ptr<ZkDbObject>> objects_;
@@ -102,10 +139,13 @@ private:
     ZkDbObjectId blockTableId_;
     ZkDbObjectId layerTableId_;
     ZkDbObjectId xrefBlockId_;
+    std::map<uint64_t, std::unique_ptr<ZkDbDatabase>> xrefDatabases_; // by block handle
     std::string fileName_;
     std::vector<ZkDbDatabaseReactor*> reactors_;
     bool undoRecording_ = false;
     bool restoring_ = false;
+    ZkDbObject* undoObject_ = nullptr;
+    std::set<uint64_t> firstOpen_; // handles of appended objects still in their first open
     struct UndoState {
         std::vector<uint8_t> fields; // the object's fields through an undo filer
         bool erased = false;

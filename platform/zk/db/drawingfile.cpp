@@ -1,5 +1,6 @@
 #include "zk/db/drawingfile.h"
 
+#include "zk/db/blockreference.h"
 #include "zk/db/database.h"
 #include "zk/db/dictionary.h"
 #include "zk/db/symboltable.h"
@@ -112,6 +113,7 @@ void registerDatabaseClasses() {
     ZkDbLayerTable::desc();
     ZkDbLayerTableRecord::desc();
     ZkDbEntity::desc();
+    ZkDbBlockReference::desc();
     ZkDbProxyObject::desc();
 }
 

@@ -1,9 +1,14 @@
 #include "zk/db/symboltable.h"
 
+#include "zk/db/blockreference.h"
 #include "zk/db/database.h"
 #include "zk/db/dictionary.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
+#include "zk/ge/matrix3d.h"
+
+#include <algorithm>
+#include <set>
 
 namespace {
 // Creation functions, so that a drawing being read can make these classes by name.
@@ -85,6 +90,61 @@ std::vector<ZkDbObjectId> ZkDbBlockTableRecord::entityIds(bool includeErased) co
     for (const ZkDbObjectId& id : entities_)
         if (!id.isErased()) out.push_back(id);
     return out;
+}
+
+Zkad::ErrorStatus ZkDbBlockTableRecord::getBlockReferenceIds(std::vector<ZkDbObjectId>& ids,
+                                                             bool directOnly,
+                                                             bool /*forceValidity*/) const {
+    ids.clear();
+    ZkDbDatabase* db = database();
+    if (!db) return Zkad::eNoDatabase;
+    // Every live reference of the drawing with the block it shows, in handle order.
+    std::vector<std::pair<ZkDbObjectId, const ZkDbBlockReference*>> refs;
+    for (const ZkDbObjectId& id : db->objectIds()) {
+        const ZkDbObject* obj = db->objectAt(id.handle());
+        if (const ZkDbBlockReference* ref = ZkDbBlockReference::cast(obj))
+            if (!ref->isErased()) refs.emplace_back(id, ref);
+    }
+    // Blocks still to look for, starting with this one; a block is looked for once, so blocks
+    // that show each other end the walk.
+    std::vector<ZkDbObjectId> blocks{objectId()};
+    std::set<ZkDbObjectId> seenBlocks{objectId()};
+    std::set<ZkDbObjectId> found;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        for (const auto& r : refs) {
+            if (r.second->blockTableRecord() != blocks[i]) continue;
+            found.insert(r.first);
+            if (directOnly) continue;
+            const ZkDbObjectId owner = r.second->ownerId();
+            const auto* ownerBlock = ZkDbBlockTableRecord::cast(db->objectAt(owner.handle()));
+            if (ownerBlock && !ownerBlock->isLayout() && seenBlocks.insert(owner).second)
+                blocks.push_back(owner);
+        }
+    }
+    ids.assign(found.begin(), found.end());
+    return Zkad::eOk;
+}
+
+void ZkDbExtents::addPoint(const ZkGePoint3d& pt) {
+    minPoint = {std::min(minPoint.x, pt.x), std::min(minPoint.y, pt.y), std::min(minPoint.z, pt.z)};
+    maxPoint = {std::max(maxPoint.x, pt.x), std::max(maxPoint.y, pt.y), std::max(maxPoint.z, pt.z)};
+}
+
+void ZkDbExtents::addExt(const ZkDbExtents& other) {
+    if (other.isEmpty()) return;
+    addPoint(other.minPoint);
+    addPoint(other.maxPoint);
+}
+
+void ZkDbExtents::transformBy(const ZkGeMatrix3d& mat) {
+    if (isEmpty()) return;
+    const ZkGePoint3d lo = minPoint, hi = maxPoint;
+    *this = ZkDbExtents();
+    for (int corner = 0; corner < 8; ++corner) {
+        const ZkGePoint3d pt{corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y,
+                             corner & 4 ? hi.z : lo.z};
+        addPoint(mat * pt);
+    }
 }
 
 bool ZkDbBlockTableRecord::isLayout() const {

@@ -40,16 +40,43 @@ std::vector<std::string> traceSince(size_t from) {
 
 } // namespace
 
+// The trace of one load or unload, less the registrations of the module's own built classes:
+// what stays is the fixed calls and the stand-ins' registrations, whose order is the point.
+std::vector<std::string> traceOf(size_t from, const std::vector<std::string>& standIns) {
+    std::vector<std::string> kept;
+    for (const std::string& e : traceSince(from)) {
+        bool registration = e.rfind("PersistentId.", 0) == 0 || e.rfind("StyleClass.", 0) == 0 ||
+                            e.rfind("QueryRegistry.", 0) == 0 ||
+                            e.rfind("CompSpecRegistry.", 0) == 0 ||
+                            e.rfind("DisplayReps.", 0) == 0;
+        bool standIn = false;
+        for (const std::string& n : standIns)
+            if (e.find(" " + n) != std::string::npos) standIn = true;
+        if (e.rfind("Classification.", 0) == 0)
+            standIn = e.find("Device Type") != std::string::npos;
+        else if (!registration)
+            standIn = true;
+        if (standIn) kept.push_back(e);
+    }
+    return kept;
+}
+
 TEST(ModuleLoading, TessalyStartsAndUnloadsInItsOrder) {
-    StandInClasses standIns{"TevbGeCurve",         "TevbESpaceSurfaceComponent",
-                            "TevbDbPipeStyle",     "TevbDbDuctStyle",
-                            "TevbQueryTevbDbPipe", "TevbQueryTevbDbDuct",
-                            "TevbCompSpecDuct"};
+    // Classes of the families built last (devices, engineering spaces), standing in so that the
+    // module registers them at their places.
+    std::vector<std::string> names = {"TevbESpaceSurface",       "TevbESpaceSurfaceComponent",
+                                      "TevbDbESpaceStyle",       "TevbDbDeviceStyle",
+                                      "TevbQueryTevbDbEZone",    "TevbQueryTevbDbESpace",
+                                      "TevbCompSpecESpace"};
+    StandInClasses standIns{"TevbESpaceSurface",    "TevbESpaceSurfaceComponent",
+                            "TevbDbESpaceStyle",    "TevbDbDeviceStyle",
+                            "TevbQueryTevbDbEZone", "TevbQueryTevbDbESpace",
+                            "TevbCompSpecESpace"};
     std::string repsPath = std::string(kTevProductRegistryRoot) +
                            "\\TEV\\4.5\\Tessaly45\\DisplayRepresentations";
     ZkRegKey* reps = zkRegistry()->create(repsPath);
-    reps->create("TevbDbDuctStyle\\Model");
-    reps->create("TevbDbDuctStyle\\Plan");
+    reps->create("TevbDbDeviceStyle\\Model");
+    reps->create("TevbDbDeviceStyle\\Plan");
     reps->create("NoSuchClassLoaded\\Model");
 
     VhHost host;
@@ -58,27 +85,26 @@ TEST(ModuleLoading, TessalyStartsAndUnloadsInItsOrder) {
     std::vector<std::string> want = {
         "SolidModeler.start",
         "DynamicLinker.registerApp",
-        "PersistentId.register TevbGeCurve 10002",
+        "PersistentId.register TevbESpaceSurface 10093",
         "PersistentId.register TevbESpaceSurfaceComponent 10094",
-        "StyleClass.register TevbDbDuctStyle",
-        "StyleClass.register TevbDbPipeStyle",
-        "Classification.register Duct Type",
-        "Classification.register Pipe Type",
+        "StyleClass.register TevbDbDeviceStyle",
+        "StyleClass.register TevbDbESpaceStyle",
+        "Classification.register Device Type",
         "App.initScheduleData Tessaly45",
         "ScheduleData.initApp Tessaly45",
         "DynamicLinker.registerService TessalyServices",
-        "QueryRegistry.register TevbQueryTevbDbDuct",
-        "QueryRegistry.register TevbQueryTevbDbPipe",
-        "CompSpecRegistry.register TevbCompSpecDuct",
+        "QueryRegistry.register TevbQueryTevbDbESpace",
+        "QueryRegistry.register TevbQueryTevbDbEZone",
+        "CompSpecRegistry.register TevbCompSpecESpace",
         "LocationFinder.register TevbPropertyDefLocationFinderTevbDbESpace",
         "LocationFinder.register TevbPropertyDefLocationFinderTevbDbEZone",
-        "DisplayReps.register TevbDbDuctStyle",
+        "DisplayReps.register TevbDbDeviceStyle",
     };
-    EXPECT_EQ(traceSince(start), want);
+    EXPECT_EQ(traceOf(start, names), want);
     EXPECT_EQ(zkdbModelerUsers(), 1);
-    auto* duct = static_cast<ZkRxClass*>(zkrxClassDictionary()->at("TevbDbDuctStyle"));
-    ASSERT_NE(tevDisplayRepresentationsOf(duct), nullptr);
-    EXPECT_EQ(*tevDisplayRepresentationsOf(duct), (std::vector<std::string>{"Model", "Plan"}));
+    auto* device = static_cast<ZkRxClass*>(zkrxClassDictionary()->at("TevbDbDeviceStyle"));
+    ASSERT_NE(tevDisplayRepresentationsOf(device), nullptr);
+    EXPECT_EQ(*tevDisplayRepresentationsOf(device), (std::vector<std::string>{"Model", "Plan"}));
 
     const VhModule* module = host.findModule("tessaly45");
     ASSERT_NE(module, nullptr);
@@ -93,27 +119,27 @@ TEST(ModuleLoading, TessalyStartsAndUnloadsInItsOrder) {
     start = zkTraceEvents().size();
     ASSERT_EQ(host.unloadModule("tessaly45"), Zkad::eOk);
     want = {
-        "DisplayReps.unregister TevbDbDuctStyle",
-        "CompSpecRegistry.unregister TevbCompSpecDuct",
-        "QueryRegistry.unregister TevbQueryTevbDbDuct",
-        "QueryRegistry.unregister TevbQueryTevbDbPipe",
+        "DisplayReps.unregister TevbDbDeviceStyle",
+        "CompSpecRegistry.unregister TevbCompSpecESpace",
+        "QueryRegistry.unregister TevbQueryTevbDbESpace",
+        "QueryRegistry.unregister TevbQueryTevbDbEZone",
         "LocationFinder.unregister TevbPropertyDefLocationFinderTevbDbESpace",
         "LocationFinder.unregister TevbPropertyDefLocationFinderTevbDbEZone",
         "ScheduleData.uninitApp Tessaly45",
         "App.uninitScheduleData Tessaly45",
-        "Classification.unregister Duct Type",
-        "Classification.unregister Pipe Type",
-        "StyleClass.unregister TevbDbDuctStyle",
-        "StyleClass.unregister TevbDbPipeStyle",
-        "PersistentId.unregister TevbGeCurve 10002",
+        "Classification.unregister Device Type",
+        "StyleClass.unregister TevbDbDeviceStyle",
+        "StyleClass.unregister TevbDbESpaceStyle",
+        "PersistentId.unregister TevbESpaceSurface 10093",
         "PersistentId.unregister TevbESpaceSurfaceComponent 10094",
         "SolidModeler.end",
     };
-    EXPECT_EQ(traceSince(start), want);
+    EXPECT_EQ(traceOf(start, names), want);
     EXPECT_EQ(zkrxServiceDictionary()->at("TessalyServices"), nullptr);
     EXPECT_EQ(zkrxClassDictionary()->at("TessalyApp"), nullptr);
     EXPECT_EQ(zkrxClassDictionary()->at("TevbDatabaseDataTessaly"), nullptr);
-    EXPECT_EQ(tevPersistentIdOf(static_cast<ZkRxClass*>(zkrxClassDictionary()->at("TevbGeCurve"))),
+    EXPECT_EQ(tevPersistentIdOf(
+                  static_cast<ZkRxClass*>(zkrxClassDictionary()->at("TevbESpaceSurface"))),
               -1);
     zkRegistry()->open(std::string(kTevProductRegistryRoot) + "\\TEV\\4.5\\Tessaly45")
         ->removeSubKey("DisplayRepresentations");

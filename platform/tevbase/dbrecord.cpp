@@ -1,0 +1,212 @@
+#include "tevbase/dbrecord.h"
+
+#include "tevbase/msgobject.h"
+#include "zk/rx/event.h"
+
+#include <algorithm>
+
+TevDbRecord::TevDbRecord(ZkDbDatabase* db) : db_(db) {
+    if (db_) db_->addReactor(this);
+}
+
+TevDbRecord::~TevDbRecord() {
+    if (db_) db_->removeReactor(this);
+}
+
+Zkad::ErrorStatus TevDbRecord::getObjectIds(const ZkRxClass* cls,
+                                            std::vector<ZkDbObjectId>& ids) const {
+    if (!cls) return Zkad::eNullObjectPointer;
+    if (!db_) return Zkad::eNoDatabase;
+    for (const ZkDbObjectId& id : db_->objectIds()) {
+        const ZkDbObject* obj = db_->objectAt(id.handle());
+        if (obj && !obj->isErased() && obj->isKindOf(cls)) ids.push_back(id);
+    }
+    return Zkad::eOk;
+}
+
+TevDbRecord::Receiver* TevDbRecord::find(const TevMsgObject* receiver) {
+    for (Receiver& r : receivers_)
+        if (r.receiver == receiver) return &r;
+    return nullptr;
+}
+
+const TevDbRecord::Receiver* TevDbRecord::find(const TevMsgObject* receiver) const {
+    return const_cast<TevDbRecord*>(this)->find(receiver);
+}
+
+Zkad::ErrorStatus TevDbRecord::subscribe(TevMsgObject* receiver, ZkRxClass* cls) {
+    if (!receiver || !cls) return Zkad::eNullObjectPointer;
+    Receiver* r = find(receiver);
+    if (!r) {
+        receivers_.push_back(Receiver{receiver, {}, {}});
+        r = &receivers_.back();
+    }
+    if (std::find(r->classes.begin(), r->classes.end(), cls) != r->classes.end())
+        return Zkad::eDuplicateKey;
+    r->classes.push_back(cls);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevDbRecord::unsubscribe(TevMsgObject* receiver, ZkRxClass* cls) {
+    Receiver* r = find(receiver);
+    if (!r) return Zkad::eKeyNotFound;
+    auto it = std::find(r->classes.begin(), r->classes.end(), cls);
+    if (it == r->classes.end()) return Zkad::eKeyNotFound;
+    r->classes.erase(it);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevDbRecord::removeReceiver(TevMsgObject* receiver) {
+    auto it = std::find_if(receivers_.begin(), receivers_.end(),
+                           [&](const Receiver& r) { return r.receiver == receiver; });
+    if (it == receivers_.end()) return Zkad::eKeyNotFound;
+    receivers_.erase(it);
+    return Zkad::eOk;
+}
+
+bool TevDbRecord::hasReceiver(const TevMsgObject* receiver) const {
+    return find(receiver) != nullptr;
+}
+
+std::vector<ZkRxClass*> TevDbRecord::subscriptions(const TevMsgObject* receiver) const {
+    const Receiver* r = find(receiver);
+    return r ? r->classes : std::vector<ZkRxClass*>{};
+}
+
+Zkad::ErrorStatus TevDbRecord::handOff(const ZkDbObjectId& id, TevMsgObject* receiver) {
+    if (!receiver) return Zkad::eNullObjectPointer;
+    if (id.isNull()) return Zkad::eNullObjectId;
+    Receiver* r = find(receiver);
+    if (!r) {
+        receivers_.push_back(Receiver{receiver, {}, {}});
+        r = &receivers_.back();
+    }
+    if (std::find(r->handedOff.begin(), r->handedOff.end(), id) == r->handedOff.end())
+        r->handedOff.push_back(id);
+    return Zkad::eOk;
+}
+
+std::vector<ZkDbObjectId> TevDbRecord::handedOffIds(const TevMsgObject* receiver) const {
+    const Receiver* r = find(receiver);
+    return r ? r->handedOff : std::vector<ZkDbObjectId>{};
+}
+
+void TevDbRecord::dispatch(const ZkDbObject* obj, int code) {
+    if (!obj || receivers_.empty()) return;
+    // Receivers may subscribe, leave or go away while a notice runs: each is looked up again
+    // before it is told.
+    std::vector<TevMsgObject*> snapshot;
+    for (const Receiver& r : receivers_)
+        snapshot.push_back(r.receiver);
+    ZkDbObject* target = const_cast<ZkDbObject*>(obj);
+    bool openedHere = false;
+    for (TevMsgObject* receiver : snapshot) {
+        const Receiver* r = find(receiver);
+        if (!r) continue;
+        bool wanted = std::any_of(r->classes.begin(), r->classes.end(),
+                                  [&](const ZkRxClass* cls) { return obj->isKindOf(cls); });
+        if (!wanted) continue;
+        // Notices that come after an open closed find the object closed; the receiver gets it
+        // open for notify.
+        if (!openedHere && !target->isReadEnabled()) {
+            ZkDbObject* opened = nullptr;
+            if (zkdbOpenObject(opened, obj->objectId(), ZkDb::kForNotify, true) != Zkad::eOk)
+                return;
+            openedHere = true;
+        }
+        receiver->onMessage(target, code);
+    }
+    if (openedHere) target->close();
+}
+
+void TevDbRecord::objectModified(const ZkDbDatabase* db, const ZkDbObject* obj) {
+    if (db != db_ || db_->isInFirstOpen(obj)) return;
+    dispatch(obj, kTevMsgModified);
+}
+
+void TevDbRecord::objectErased(const ZkDbDatabase* db, const ZkDbObject* obj, bool erased) {
+    if (db != db_ || db_->isInFirstOpen(obj)) return;
+    dispatch(obj, erased ? kTevMsgErased : kTevMsgUnerased);
+}
+
+void TevDbRecord::newObjectClosed(const ZkDbDatabase* db, const ZkDbObject* obj) {
+    if (db != db_ || !obj || obj->isErased()) return;
+    dispatch(obj, kTevMsgAppended);
+}
+
+void TevDbRecord::goodbye(const ZkDbDatabase* db) {
+    // The drawing goes away: the record stops listening; the manager drops it.
+    if (db != db_) return;
+    db_->removeReactor(this);
+    db_ = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Manager
+
+class TevDbManager::EventWatcher : public ZkRxEventReactor {
+public:
+    explicit EventWatcher(TevDbManager* manager) : manager_(manager) {}
+    void databaseConstructed(ZkDbDatabase* db) override { manager_->addRecord(db); }
+    void databaseToBeDestroyed(ZkDbDatabase* db) override { manager_->removeRecord(db); }
+    void dwgFileOpened(ZkDbDatabase* db, const std::string&) override {
+        if (TevDbRecord* r = manager_->addRecord(db)) r->setOpenState(kTevDbOpened);
+    }
+    void dxfInComplete(ZkDbDatabase* db) override {
+        if (TevDbRecord* r = manager_->addRecord(db)) r->setOpenState(kTevDbDxfIn);
+    }
+
+private:
+    TevDbManager* manager_;
+};
+
+TevDbManager::TevDbManager() : watcher_(std::make_unique<EventWatcher>(this)) {
+    zkrxEvent()->addReactor(watcher_.get());
+}
+
+TevDbManager::~TevDbManager() {
+    zkrxEvent()->removeReactor(watcher_.get());
+}
+
+TevDbRecord* TevDbManager::findRecord(const ZkDbDatabase* db) const {
+    auto it = records_.find(db);
+    return it == records_.end() ? nullptr : it->second.get();
+}
+
+TevDbRecord* TevDbManager::addRecord(ZkDbDatabase* db) {
+    if (!db) return nullptr;
+    auto& slot = records_[db];
+    if (!slot) slot = std::make_unique<TevDbRecord>(db);
+    return slot.get();
+}
+
+Zkad::ErrorStatus TevDbManager::removeRecord(const ZkDbDatabase* db) {
+    auto it = records_.find(db);
+    if (it == records_.end()) return Zkad::eKeyNotFound;
+    // Taken out of the map first, so that nothing finds the record while it goes.
+    std::unique_ptr<TevDbRecord> record = std::move(it->second);
+    records_.erase(it);
+    return Zkad::eOk;
+}
+
+void TevDbManager::removeReceiverEverywhere(TevMsgObject* receiver) {
+    for (auto& r : records_)
+        r.second->removeReceiver(receiver);
+}
+
+namespace {
+TevDbManager* gManager = nullptr;
+}
+
+TevDbManager* tevDbManager() {
+    if (!gManager) gManager = new TevDbManager;
+    return gManager;
+}
+
+TevDbManager* tevDbManagerIfStarted() {
+    return gManager;
+}
+
+TevDbRecord* tevDbRecordOf(const ZkDbDatabase* db) {
+    return gManager ? gManager->findRecord(db) : nullptr;
+}
