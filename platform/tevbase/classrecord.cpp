@@ -6,6 +6,8 @@
 #include "tevbase/dictrecord.h"
 #include "tevbase/drawingsetup.h"
 #include "tevbase/layerkey.h"
+#include "tevbase/profile.h"
+#include "tevbase/profiledef.h"
 #include "tevbase/vars.h"
 #include "zk/rx/dictionary.h"
 #include "zk/rx/service.h"
@@ -57,6 +59,9 @@ void tevInitPlatformClasses() {
     TevDbVars::desc();
     TevDbDrawingSetup::desc();
     TevDbLayerKeyStyle::desc();
+    TevProfile::desc();
+    TevDbProfileDef::desc();
+    TevImpProfileDef::desc();
 }
 
 int tevCreateModuleClasses(void* const* moduleHandle) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "zk/db/objectid.h"
 #include "zk/errorstatus.h"
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,9 +37,15 @@ public:
     ZkRxClass* styleClass() const { return styleClass_; }
     const std::string& classificationText() const { return text_; }
 
+    // The classification value of each style, by the style's id (classification.cpp). A style
+    // never classified answers 0; 16 for a null id.
+    virtual Zkad::ErrorStatus setClassification(const ZkDbObjectId& styleId, uint32_t value);
+    virtual uint32_t classificationOf(const ZkDbObjectId& styleId) const;
+
 private:
     ZkRxClass* styleClass_;
     std::string text_;
+    std::map<ZkDbObjectId, uint32_t> values_;
 };
 
 Zkad::ErrorStatus tevRegisterClassificationManager(TevClassificationManager* manager);

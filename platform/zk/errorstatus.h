@@ -54,9 +54,9 @@ enum ErrorStatus : int {
     eObjectFromSession = -26,
     eNoSuchProperty = -27,
     eWrongValueType = -28,
-    eSystemValueNotSetA = -35,
-    eSystemValueNotSetB = -37,
-    eSystemValueNotSetC = -38,
+    eSystemValueNotSetC = -35,   // a system definition's value C is not set
+    eSystemValueNotSetA = -37,
+    eSystemValueNotSetB = -38,
     eParserRepeatedVariable = -44, // one parameter twice in a linear equation
     eParserNoVariable = -45,
     eParserUnbalanced = -46,

@@ -3,6 +3,18 @@
 #include "tessaly45/frame/app.h"
 #include "tessaly45/frame/eventreactor.h"
 #include "tessaly45/frame/services.h"
+#include "tessaly45/frame/settings.h"
+#include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/geometry/storage.h"
+#include "tessaly45/member/curve.h"
+#include "tessaly45/member/curvesweep.h"
+#include "tessaly45/member/collectiondef.h"
+#include "tessaly45/member/partcatalogdata.h"
+#include "tessaly45/member/partstyledata.h"
+#include "tessaly45/member/systemdef.h"
+#include "tessaly45/member/tagsdef.h"
+#include "tessaly45/member/voltagedef.h"
+#include "tessaly45/member/profiledef.h"
 #include "tevbase/classrecord.h"
 
 #include <memory>
@@ -33,14 +45,57 @@ template <class T, class P> void record(int stringId1 = -1, int stringId2 = -1) 
 void tessalyBuildClassRecords() {
     if (!records().empty()) return;
 
+    // Persistent database classes.
+    record<TevbDbVarsTessaly, TevDbVars>();
+    record<TevbDbCollectionDef, TevbDbDictRecord>(248);
+    record<TevbDbDictRecord, TevDbDictRecord>(76);
+    record<TevbDbProfileDef, TevDbProfileDef>(423);
+    record<TevbDbDuctSystemDef, TevbDbSystemDef>(363, 137);
+    record<TevbDbElecSystemDef, TevbDbSystemDef>(364, 138);
+    record<TevbDbPipeSystemDef, TevbDbSystemDef>(393, 162);
+    record<TevbDbSchematicSystemDef, TevbDbSystemDef>(399, 168);
+    record<TevbDbSystemDef, TevbDbCollectionDef>(402);
+    record<TevbDbTagsDef, TevDbDictRecord>(403);
+    record<TevbDbVoltageDefinition, TevbDbCollectionDef>(405);
+
     // Implementation and other filed classes.
+    record<TevbStorageAcisBody, TevGraphicsStorage>();
+    record<TevbStorageHaloedLines, TevGraphicsStorage>();
     record<TevbDatabaseDataTessaly, TevDatabaseData>();
+    record<TevbPdVariable, TevImpObj>();
+    record<TevbPartCatalogData, TevImpObj>();
+    record<TevbPartCatalogDataField, TevImpObj>();
+    record<TevbPartStyleData, TevImpObj>();
+    record<TevbLayerKeyOverride, TevImpObj>();
+    record<TevbTagReference, TevImpObj>();
+    record<TevbGeCurve, TevImpLayoutTool>();
+    record<TevbGeCurveSweep, TevImpMassElem>();
+    record<TevbImpCollectionDef, TevbImpDictRecord>();
+    record<TevbImpDictRecord, TevImpDictRecord>();
+    record<TevbImpTagsDef, TevImpDictRecord>();
+    record<TevbImpProfileDef, TevImpProfileDef>();
+    record<TevbImpSystemDef, TevbImpCollectionDef>();
+    record<TevbImpVoltageDefinition, TevbImpCollectionDef>();
+    record<TevbImpDuctSystemDef, TevbImpSystemDef>();
+    record<TevbImpElecSystemDef, TevbImpSystemDef>();
+    record<TevbImpPipeSystemDef, TevbImpSystemDef>();
+    record<TevbImpSchematicSystemDef, TevbImpSystemDef>();
 
     // Transient classes.
+    record<TevbAcisBody, ZkRxObject>();
     record<TevbAppEditorServices, ZkRxService>();
     record<TessalyServices, ZkRxService>();
     record<TessalyApp, TevAppZor>();
     record<TessalyEventReactor, ZkRxEventReactor>();
+    record<TevbDictCollectionDef, TevDict>(68);
+    record<TevbDictProfileDef, TevDict>(94);
+    record<TevbDictDuctSystemDef, TevDict>(82);
+    record<TevbDictElecSystemDef, TevDict>(83);
+    record<TevbDictPipeSystemDef, TevDict>(93);
+    record<TevbDictSchematicSystemDef, TevDict>(98);
+    record<TevbDictSystemDef, TevDict>(99);
+    record<TevbDictTagsDef, TevDict>(100);
+    record<TevbDictVoltageDefinition, TevDict>(101);
 }
 
 void tessalyDestroyClassRecords() {

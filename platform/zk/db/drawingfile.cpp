@@ -3,6 +3,7 @@
 #include "zk/db/blockreference.h"
 #include "zk/db/database.h"
 #include "zk/db/dictionary.h"
+#include "zk/db/polyline.h"
 #include "zk/db/symboltable.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
@@ -114,6 +115,7 @@ void registerDatabaseClasses() {
     ZkDbLayerTableRecord::desc();
     ZkDbEntity::desc();
     ZkDbBlockReference::desc();
+    ZkDbPolyline::desc();
     ZkDbProxyObject::desc();
 }
 

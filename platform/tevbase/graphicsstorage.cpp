@@ -1,0 +1,5 @@
+#include "tevbase/graphicsstorage.h"
+
+ZK_RX_DEFINE_MEMBERS(TevGraphicsStorage, TevImpObj)
+
+TevGraphicsStorage::~TevGraphicsStorage() = default;

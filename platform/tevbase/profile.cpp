@@ -1,0 +1,671 @@
+#include "tevbase/profile.h"
+
+#include "tevbase/filing.h"
+#include "zk/db/polyline.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+#include "zk/ge/circarc2d.h"
+#include "zk/ge/elliparc2d.h"
+#include "zk/ge/lineseg2d.h"
+#include "zk/ge/matrix2d.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// Sizes and factors at or below this are taken as none.
+constexpr double kSizeTolerance = 1e-12;
+// Points per arc when a ring's area is taken.
+constexpr int kArcSamples = 64;
+
+ZkRxObject* createProfile() {
+    return new TevProfile;
+}
+
+bool isSupportedCurve(const ZkGeCurve2d& curve) {
+    ZkGe::EntityId t = curve.type();
+    return t == ZkGe::kLineSeg2d || t == ZkGe::kCircArc2d || t == ZkGe::kEllipArc2d;
+}
+
+ZkGePoint2d startOf(const ZkGeCurve2d& curve) {
+    ZkGePoint2d p;
+    curve.hasStartPoint(p);
+    return p;
+}
+
+ZkGePoint2d endOf(const ZkGeCurve2d& curve) {
+    ZkGePoint2d p;
+    curve.hasEndPoint(p);
+    return p;
+}
+
+// An arc as centre + A (cos t, sin t) over [start, end]: the columns of A are the images of
+// the unit axes. Circles and ellipses both fit, and so does any affine image of them.
+struct ConicArc {
+    ZkGePoint2d center;
+    ZkGeVector2d a1, a2;
+    double start = 0.0, end = 0.0;
+};
+
+ConicArc conicOf(const ZkGeCurve2d& curve) {
+    ConicArc c;
+    if (curve.type() == ZkGe::kCircArc2d) {
+        const auto& arc = static_cast<const ZkGeCircArc2d&>(curve);
+        ZkGeVector2d ref = arc.refVec().normal();
+        c.center = arc.center();
+        c.a1 = ref * arc.radius();
+        c.a2 = ref.perpVector() * (arc.isClockWise() ? -arc.radius() : arc.radius());
+        c.start = arc.startAng();
+        c.end = arc.endAng();
+        return c;
+    }
+    const auto& ell = static_cast<const ZkGeEllipArc2d&>(curve);
+    c.center = ell.center();
+    c.a1 = ell.majorAxis() * ell.majorRadius();
+    c.a2 = ell.minorAxis() * ell.minorRadius();
+    c.start = ell.startAng();
+    c.end = ell.endAng();
+    return c;
+}
+
+// The elliptical arc of a conic arc: the principal axes of A are found from the eigenvectors
+// of A^T A, which is a rotation of the parameter by theta; the longer axis becomes the major
+// one. Null when an axis has no length.
+std::unique_ptr<ZkGeCurve2d> ellipseOf(const ConicArc& c) {
+    double p = c.a1.dotProduct(c.a1), q = c.a1.dotProduct(c.a2), r = c.a2.dotProduct(c.a2);
+    double theta = 0.5 * std::atan2(2.0 * q, p - r);
+    ZkGeVector2d e1 = c.a1 * std::cos(theta) + c.a2 * std::sin(theta);
+    ZkGeVector2d e2 = c.a2 * std::cos(theta) - c.a1 * std::sin(theta);
+    if (e2.length() > e1.length()) {
+        theta += 0.5 * kPi;
+        ZkGeVector2d old1 = e1;
+        e1 = e2;
+        e2 = -old1;
+    }
+    double a = e1.length(), b = e2.length();
+    if (a <= kSizeTolerance || b <= kSizeTolerance) return nullptr;
+    return std::make_unique<ZkGeEllipArc2d>(c.center, e1 / a, e2 / b, a, b, c.start - theta,
+                                            c.end - theta);
+}
+
+// The image of a curve under a transform that may scale unevenly; null when an arc would
+// collapse.
+std::unique_ptr<ZkGeCurve2d> transformedCurve(const ZkGeCurve2d& curve, const ZkGeMatrix2d& mat) {
+    if (curve.type() == ZkGe::kLineSeg2d ||
+        (curve.type() == ZkGe::kCircArc2d && mat.isUniScaledOrtho())) {
+        std::unique_ptr<ZkGeCurve2d> out = curve.copy();
+        out->transformBy(mat);
+        return out;
+    }
+    ConicArc c = conicOf(curve);
+    ConicArc t;
+    t.center = mat * c.center;
+    t.a1 = mat * c.a1;
+    t.a2 = mat * c.a2;
+    t.start = c.start;
+    t.end = c.end;
+    return ellipseOf(t);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Rings
+
+TevProfileLoop::TevProfileLoop(const TevProfileLoop& other) {
+    *this = other;
+}
+
+TevProfileLoop& TevProfileLoop::operator=(const TevProfileLoop& other) {
+    if (this == &other) return *this;
+    std::vector<std::unique_ptr<ZkGeCurve2d>> curves;
+    curves.reserve(other.curves_.size());
+    for (const auto& c : other.curves_)
+        curves.push_back(c->copy());
+    curves_ = std::move(curves);
+    return *this;
+}
+
+bool TevProfileLoop::appendCurve(std::unique_ptr<ZkGeCurve2d> curve) {
+    if (!curve || !isSupportedCurve(*curve)) return false;
+    curves_.push_back(std::move(curve));
+    return true;
+}
+
+const ZkGeCurve2d* TevProfileLoop::curveAt(size_t index) const {
+    return index < curves_.size() ? curves_[index].get() : nullptr;
+}
+
+bool TevProfileLoop::isClosed() const {
+    if (curves_.empty()) return false;
+    const ZkGeTol tol(kClosureTolerance, kClosureTolerance);
+    for (size_t i = 0; i < curves_.size(); ++i) {
+        const ZkGeCurve2d& next = *curves_[(i + 1) % curves_.size()];
+        if (!endOf(*curves_[i]).isEqualTo(startOf(next), tol)) return false;
+    }
+    return true;
+}
+
+double TevProfileLoop::signedArea() const {
+    std::vector<ZkGePoint2d> outline;
+    for (const auto& c : curves_) {
+        std::vector<ZkGePoint2d> pts;
+        c->getSamplePoints(c->type() == ZkGe::kLineSeg2d ? 2 : kArcSamples, pts);
+        // Each curve's last point is the next one's first.
+        if (!pts.empty()) pts.pop_back();
+        outline.insert(outline.end(), pts.begin(), pts.end());
+    }
+    double twice = 0.0;
+    for (size_t i = 0; i < outline.size(); ++i) {
+        const ZkGePoint2d& a = outline[i];
+        const ZkGePoint2d& b = outline[(i + 1) % outline.size()];
+        twice += a.x * b.y - b.x * a.y;
+    }
+    return 0.5 * twice;
+}
+
+void TevProfileLoop::reverse() {
+    std::reverse(curves_.begin(), curves_.end());
+    for (auto& c : curves_)
+        c->reverseParam();
+}
+
+ZkGeBoundBlock2d TevProfileLoop::extents() const {
+    if (curves_.empty()) return ZkGeBoundBlock2d();
+    ZkGeBoundBlock2d box = curves_.front()->orthoBoundBlock();
+    for (size_t i = 1; i < curves_.size(); ++i)
+        box.extend(curves_[i]->orthoBoundBlock());
+    return box;
+}
+
+bool TevProfileLoop::transformBy(const ZkGeMatrix2d& mat) {
+    if (mat.isSingular()) return false;
+    std::vector<std::unique_ptr<ZkGeCurve2d>> curves;
+    curves.reserve(curves_.size());
+    for (const auto& c : curves_) {
+        std::unique_ptr<ZkGeCurve2d> t = transformedCurve(*c, mat);
+        if (!t) return false;
+        curves.push_back(std::move(t));
+    }
+    curves_ = std::move(curves);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Profiles
+
+ZK_RX_DEFINE_MEMBERS(TevProfile, TevImpObj, createProfile)
+
+ZkRxObject* TevProfile::create() {
+    return createProfile();
+}
+
+TevProfile::TevProfile(const ZkGePoint2d& insertionPoint) : insertion_(insertionPoint) {}
+
+TevProfile::~TevProfile() = default;
+
+std::unique_ptr<TevProfile> TevProfile::copy() const {
+    auto out = std::make_unique<TevProfile>(insertion_);
+    out->loops_ = loops_;
+    out->setObjectVersion(objectVersion());
+    return out;
+}
+
+Zkad::ErrorStatus TevProfile::copyFrom(const ZkRxObject* other) {
+    const TevProfile* src = TevProfile::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    if (src == this) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    Zkad::ErrorStatus es = TevImpObj::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    loops_ = src->loops_;
+    insertion_ = src->insertion_;
+    touched();
+    return Zkad::eOk;
+}
+
+const TevProfileLoop* TevProfile::getLoop(size_t index) const {
+    return index < loops_.size() ? &loops_[index] : nullptr;
+}
+
+size_t TevProfile::numCurves() const {
+    size_t n = 0;
+    for (const TevProfileLoop& l : loops_)
+        n += l.numCurves();
+    return n;
+}
+
+Zkad::ErrorStatus TevProfile::addLoop(TevProfileLoop loop) {
+    if (!loop.isClosed()) return Zkad::eInvalidInput;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    loops_.push_back(std::move(loop));
+    touched();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevProfile::clear() {
+    if (loops_.empty()) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    loops_.clear();
+    touched();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevProfile::setInsertionPoint(const ZkGePoint2d& point) {
+    return setField(insertion_, point);
+}
+
+ZkGeBoundBlock2d TevProfile::extents() const {
+    if (extentsValid_) return extents_;
+    extents_ = ZkGeBoundBlock2d();
+    for (size_t i = 0; i < loops_.size(); ++i) {
+        if (i == 0)
+            extents_ = loops_[i].extents();
+        else
+            extents_.extend(loops_[i].extents());
+    }
+    extentsValid_ = true;
+    return extents_;
+}
+
+bool TevProfile::getExtents(ZkGePoint2d& minPoint, ZkGePoint2d& maxPoint) const {
+    if (loops_.empty()) return false;
+    ZkGeBoundBlock2d box = extents();
+    minPoint = box.getMinPoint();
+    maxPoint = box.getMaxPoint();
+    return true;
+}
+
+double TevProfile::width() const {
+    if (loops_.empty()) return 0.0;
+    ZkGeBoundBlock2d box = extents();
+    return box.getMaxPoint().x - box.getMinPoint().x;
+}
+
+double TevProfile::height() const {
+    if (loops_.empty()) return 0.0;
+    ZkGeBoundBlock2d box = extents();
+    return box.getMaxPoint().y - box.getMinPoint().y;
+}
+
+Zkad::ErrorStatus TevProfile::transformBy(const ZkGeMatrix2d& mat) {
+    if (mat.isSingular()) return Zkad::eInvalidInput;
+    // Transformed on copies first, so that a refusal leaves the profile untouched.
+    std::vector<TevProfileLoop> loops = loops_;
+    for (TevProfileLoop& l : loops)
+        if (!l.transformBy(mat)) return Zkad::eInvalidInput;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    loops_ = std::move(loops);
+    insertion_ = mat * insertion_;
+    touched();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevProfile::rotate(double angle, const ZkGePoint2d& center) {
+    return transformBy(ZkGeMatrix2d::rotation(angle, center));
+}
+
+Zkad::ErrorStatus TevProfile::move(const ZkGeVector2d& offset) {
+    return transformBy(ZkGeMatrix2d::translation(offset));
+}
+
+Zkad::ErrorStatus TevProfile::scale(double sx, double sy) {
+    if (std::fabs(sx) <= kSizeTolerance || std::fabs(sy) <= kSizeTolerance)
+        return Zkad::eInvalidInput;
+    ZkGeMatrix2d mat;
+    mat(0, 0) = sx;
+    mat(1, 1) = sy;
+    return transformBy(mat);
+}
+
+Zkad::ErrorStatus TevProfile::resize(double width, double height) {
+    if (width <= kSizeTolerance || height <= kSizeTolerance) return Zkad::eInvalidInput;
+    double w = this->width(), h = this->height();
+    if (w <= kSizeTolerance || h <= kSizeTolerance) return Zkad::eInvalidInput;
+    ZkGeBoundBlock2d box = extents();
+    ZkGePoint2d mid = box.getMinPoint() + (box.getMaxPoint() - box.getMinPoint()) * 0.5;
+    // Centre to the origin, scale, and back.
+    ZkGeMatrix2d mat = ZkGeMatrix2d::translation(mid.asVector());
+    ZkGeMatrix2d scaling;
+    scaling(0, 0) = width / w;
+    scaling(1, 1) = height / h;
+    mat = mat * scaling * ZkGeMatrix2d::translation(-mid.asVector());
+    return transformBy(mat);
+}
+
+Zkad::ErrorStatus TevProfile::replaceLoops(TevProfileLoop loop) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    loops_.clear();
+    loops_.push_back(std::move(loop));
+    touched();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevProfile::makeCircle(double radius) {
+    if (radius <= kSizeTolerance) return Zkad::eInvalidInput;
+    TevProfileLoop loop;
+    loop.appendCurve(std::make_unique<ZkGeCircArc2d>(insertion_, radius, 0.0, 2.0 * kPi));
+    return replaceLoops(std::move(loop));
+}
+
+Zkad::ErrorStatus TevProfile::makeEllipse(double majorAxis, double minorAxis, double rotation) {
+    if (majorAxis <= kSizeTolerance || minorAxis <= kSizeTolerance) return Zkad::eInvalidInput;
+    ZkGeVector2d major(std::cos(rotation), std::sin(rotation));
+    TevProfileLoop loop;
+    loop.appendCurve(std::make_unique<ZkGeEllipArc2d>(
+        insertion_, major, major.perpVector(), 0.5 * majorAxis, 0.5 * minorAxis, 0.0, 2.0 * kPi));
+    return replaceLoops(std::move(loop));
+}
+
+Zkad::ErrorStatus TevProfile::makeRectangle(double width, double height, double rotation) {
+    return makeRoundedRectangle(width, height, 0.0, rotation);
+}
+
+Zkad::ErrorStatus TevProfile::makeRoundedRectangle(double width, double height, double cornerRadius,
+                                                   double rotation) {
+    if (width <= kSizeTolerance || height <= kSizeTolerance || cornerRadius < 0.0)
+        return Zkad::eInvalidInput;
+    double hw = 0.5 * width, hh = 0.5 * height;
+    double r = std::min(cornerRadius, std::min(hw, hh));
+    if (r <= kSizeTolerance) r = 0.0;
+    // Counter-clockwise from the bottom edge; each corner arc turns a quarter about its centre.
+    const ZkGePoint2d corners[4] = {{hw, -hh}, {hw, hh}, {-hw, hh}, {-hw, -hh}};
+    const ZkGeVector2d inward[4] = {{-1, 1}, {-1, -1}, {1, -1}, {1, 1}};
+    const ZkGePoint2d edgeStart[4] = {{-hw + r, -hh}, {hw, -hh + r}, {hw - r, hh}, {-hw, hh - r}};
+    const ZkGePoint2d edgeEnd[4] = {{hw - r, -hh}, {hw, hh - r}, {-hw + r, hh}, {-hw, -hh + r}};
+    TevProfileLoop loop;
+    for (int i = 0; i < 4; ++i) {
+        if (!edgeStart[i].isEqualTo(edgeEnd[i]))
+            loop.appendCurve(std::make_unique<ZkGeLineSeg2d>(edgeStart[i], edgeEnd[i]));
+        if (r > 0.0) {
+            double from = std::fmod(1.5 * kPi + 0.5 * kPi * i, 2.0 * kPi);
+            loop.appendCurve(std::make_unique<ZkGeCircArc2d>(corners[i] + inward[i] * r, r, from,
+                                                             from + 0.5 * kPi));
+        }
+    }
+    ZkGeMatrix2d place =
+        ZkGeMatrix2d::translation(insertion_.asVector()) * ZkGeMatrix2d::rotation(rotation);
+    loop.transformBy(place);
+    return replaceLoops(std::move(loop));
+}
+
+Zkad::ErrorStatus TevProfile::makeFromPolyline(const ZkDbPolyline& polyline) {
+    unsigned n = polyline.numVerts();
+    if (n < 2) return Zkad::eInvalidInput;
+    ZkGePoint2d first, last;
+    polyline.getPointAt(0, first);
+    polyline.getPointAt(n - 1, last);
+    if (!polyline.isClosed() && !first.isEqualTo(last)) return Zkad::eInvalidInput;
+    // An open polyline that ends on its start has its last vertex as the closing one.
+    unsigned segments = polyline.isClosed() ? n : n - 1;
+    TevProfileLoop loop;
+    for (unsigned i = 0; i < segments; ++i) {
+        ZkDbPolyline::SegType kind = polyline.segType(i);
+        if (kind == ZkDbPolyline::kLine) {
+            auto seg = std::make_unique<ZkGeLineSeg2d>();
+            polyline.getLineSegAt(i, *seg);
+            loop.appendCurve(std::move(seg));
+        } else if (kind == ZkDbPolyline::kArc) {
+            auto arc = std::make_unique<ZkGeCircArc2d>();
+            if (polyline.getArcSegAt(i, *arc) == Zkad::eOk) loop.appendCurve(std::move(arc));
+        }
+    }
+    if (!loop.isClosed()) return Zkad::eInvalidInput;
+    return replaceLoops(std::move(loop));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Filing
+
+namespace {
+
+void writeCurve(ZkDbDwgFiler* filer, const ZkGeCurve2d& curve) {
+    filer->writeInt16(static_cast<int16_t>(curve.type()));
+    switch (curve.type()) {
+    case ZkGe::kLineSeg2d: {
+        const auto& seg = static_cast<const ZkGeLineSeg2d&>(curve);
+        filer->writePoint2d(seg.startPoint());
+        filer->writePoint2d(seg.endPoint());
+        break;
+    }
+    case ZkGe::kCircArc2d: {
+        const auto& arc = static_cast<const ZkGeCircArc2d&>(curve);
+        filer->writePoint2d(arc.center());
+        filer->writeDouble(arc.radius());
+        filer->writeDouble(arc.startAng());
+        filer->writeDouble(arc.endAng());
+        filer->writeVector2d(arc.refVec());
+        filer->writeBool(arc.isClockWise());
+        break;
+    }
+    default: {
+        const auto& ell = static_cast<const ZkGeEllipArc2d&>(curve);
+        filer->writePoint2d(ell.center());
+        filer->writeVector2d(ell.majorAxis());
+        filer->writeVector2d(ell.minorAxis());
+        filer->writeDouble(ell.majorRadius());
+        filer->writeDouble(ell.minorRadius());
+        filer->writeDouble(ell.startAng());
+        filer->writeDouble(ell.endAng());
+        break;
+    }
+    }
+}
+
+// Null (with the filer's status, or 3 for an unknown kind) when the curve cannot be read.
+std::unique_ptr<ZkGeCurve2d> readCurve(ZkDbDwgFiler* filer, Zkad::ErrorStatus& es) {
+    int16_t kind = 0;
+    es = filer->readInt16(&kind);
+    if (es != Zkad::eOk) return nullptr;
+    ZkGePoint2d p1, p2;
+    ZkGeVector2d v1, v2;
+    double d[4] = {};
+    bool clockWise = false;
+    switch (kind) {
+    case ZkGe::kLineSeg2d:
+        filer->readPoint2d(&p1);
+        es = filer->readPoint2d(&p2);
+        if (es != Zkad::eOk) return nullptr;
+        return std::make_unique<ZkGeLineSeg2d>(p1, p2);
+    case ZkGe::kCircArc2d:
+        filer->readPoint2d(&p1);
+        for (int i = 0; i < 3; ++i)
+            filer->readDouble(&d[i]);
+        filer->readVector2d(&v1);
+        es = filer->readBool(&clockWise);
+        if (es != Zkad::eOk) return nullptr;
+        return std::make_unique<ZkGeCircArc2d>(p1, d[0], d[1], d[2], v1, clockWise);
+    case ZkGe::kEllipArc2d:
+        filer->readPoint2d(&p1);
+        filer->readVector2d(&v1);
+        filer->readVector2d(&v2);
+        for (int i = 0; i < 4; ++i)
+            es = filer->readDouble(&d[i]);
+        if (es != Zkad::eOk) return nullptr;
+        return std::make_unique<ZkGeEllipArc2d>(p1, v1, v2, d[0], d[1], d[2], d[3]);
+    default:
+        es = Zkad::eInvalidInput;
+        return nullptr;
+    }
+}
+
+// The DXF form of one curve: 72 the kind, then lines 11 and 12; circular arcs 11 the centre,
+// 40 the radius, 50 and 51 the angles, 13 the reference vector, 290 clockwise; elliptical arcs
+// 11 the centre, 13 and 14 the axes, 40 and 41 the radii, 50 and 51 the angles.
+void writeCurveDxf(ZkDbDxfFiler* filer, const ZkGeCurve2d& curve) {
+    filer->writeInt16(72, static_cast<int16_t>(curve.type()));
+    switch (curve.type()) {
+    case ZkGe::kLineSeg2d: {
+        const auto& seg = static_cast<const ZkGeLineSeg2d&>(curve);
+        filer->writePoint2d(11, seg.startPoint());
+        filer->writePoint2d(12, seg.endPoint());
+        break;
+    }
+    case ZkGe::kCircArc2d: {
+        const auto& arc = static_cast<const ZkGeCircArc2d&>(curve);
+        filer->writePoint2d(11, arc.center());
+        filer->writeDouble(40, arc.radius());
+        filer->writeDouble(50, arc.startAng());
+        filer->writeDouble(51, arc.endAng());
+        filer->writeVector2d(13, arc.refVec());
+        filer->writeBool(290, arc.isClockWise());
+        break;
+    }
+    default: {
+        const auto& ell = static_cast<const ZkGeEllipArc2d&>(curve);
+        filer->writePoint2d(11, ell.center());
+        filer->writeVector2d(13, ell.majorAxis());
+        filer->writeVector2d(14, ell.minorAxis());
+        filer->writeDouble(40, ell.majorRadius());
+        filer->writeDouble(41, ell.minorRadius());
+        filer->writeDouble(50, ell.startAng());
+        filer->writeDouble(51, ell.endAng());
+        break;
+    }
+    }
+}
+
+// Reads the items of a fixed sequence: each must carry the expected group code (51 otherwise).
+class DxfSequence {
+public:
+    explicit DxfSequence(ZkDbDxfFiler* filer) : filer_(filer) {}
+    Zkad::ErrorStatus status() const { return es_; }
+    const ZkDbDxfItem& next(int groupCode) {
+        if (es_ != Zkad::eOk) return item_;
+        if (filer_->readItem(&item_) != Zkad::eOk || item_.groupCode != groupCode)
+            es_ = Zkad::eBadDxfSequence;
+        return item_;
+    }
+    ZkGePoint2d point(int groupCode) {
+        const ZkDbDxfItem& i = next(groupCode);
+        return {i.point.x, i.point.y};
+    }
+    ZkGeVector2d vector(int groupCode) {
+        const ZkDbDxfItem& i = next(groupCode);
+        return {i.point.x, i.point.y};
+    }
+    double real(int groupCode) { return next(groupCode).real; }
+    int64_t integer(int groupCode) { return next(groupCode).integer; }
+
+private:
+    ZkDbDxfFiler* filer_;
+    ZkDbDxfItem item_;
+    Zkad::ErrorStatus es_ = Zkad::eOk;
+};
+
+std::unique_ptr<ZkGeCurve2d> readCurveDxf(DxfSequence& in) {
+    int64_t kind = in.integer(72);
+    if (in.status() != Zkad::eOk) return nullptr;
+    if (kind == ZkGe::kLineSeg2d) {
+        ZkGePoint2d a = in.point(11), b = in.point(12);
+        if (in.status() != Zkad::eOk) return nullptr;
+        return std::make_unique<ZkGeLineSeg2d>(a, b);
+    }
+    if (kind == ZkGe::kCircArc2d) {
+        ZkGePoint2d c = in.point(11);
+        double r = in.real(40), s = in.real(50), e = in.real(51);
+        ZkGeVector2d ref = in.vector(13);
+        bool cw = in.integer(290) != 0;
+        if (in.status() != Zkad::eOk) return nullptr;
+        return std::make_unique<ZkGeCircArc2d>(c, r, s, e, ref, cw);
+    }
+    if (kind == ZkGe::kEllipArc2d) {
+        ZkGePoint2d c = in.point(11);
+        ZkGeVector2d major = in.vector(13), minor = in.vector(14);
+        double a = in.real(40), b = in.real(41), s = in.real(50), e = in.real(51);
+        if (in.status() != Zkad::eOk) return nullptr;
+        return std::make_unique<ZkGeEllipArc2d>(c, major, minor, a, b, s, e);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+Zkad::ErrorStatus TevProfile::dwgOutFields(ZkDbDwgFiler* filer) const {
+    Zkad::ErrorStatus es = TevImpObj::dwgOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    tevDwgOutVersion(filer);
+    filer->writePoint2d(insertion_);
+    filer->writeUInt32(static_cast<uint32_t>(loops_.size()));
+    for (const TevProfileLoop& loop : loops_) {
+        filer->writeUInt32(static_cast<uint32_t>(loop.numCurves()));
+        for (size_t i = 0; i < loop.numCurves(); ++i)
+            writeCurve(filer, *loop.curveAt(i));
+    }
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevProfile::dwgInFields(ZkDbDwgFiler* filer) {
+    TevFilingScope scope(filer, this, desc());
+    Zkad::ErrorStatus es = TevImpObj::dwgInFields(filer);
+    if (es != Zkad::eOk) return es;
+    es = dwgInVersion(filer);
+    if (es != Zkad::eOk) return es;
+    ZkGePoint2d insertion;
+    uint32_t numLoops = 0;
+    filer->readPoint2d(&insertion);
+    es = filer->readUInt32(&numLoops);
+    if (es != Zkad::eOk) return es;
+    std::vector<TevProfileLoop> loops;
+    for (uint32_t l = 0; l < numLoops; ++l) {
+        uint32_t numCurves = 0;
+        es = filer->readUInt32(&numCurves);
+        if (es != Zkad::eOk) return es;
+        TevProfileLoop loop;
+        for (uint32_t c = 0; c < numCurves; ++c) {
+            std::unique_ptr<ZkGeCurve2d> curve = readCurve(filer, es);
+            if (!curve) return es != Zkad::eOk ? es : Zkad::eInvalidInput;
+            loop.appendCurve(std::move(curve));
+        }
+        loops.push_back(std::move(loop));
+    }
+    loops_ = std::move(loops);
+    insertion_ = insertion;
+    touched();
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevProfile::dxfOutFields(ZkDbDxfFiler* filer) const {
+    Zkad::ErrorStatus es = TevImpObj::dxfOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    es = tevDxfOutBegin(filer, desc());
+    if (es != Zkad::eOk) return es;
+    filer->writePoint2d(10, insertion_);
+    filer->writeInt32(90, static_cast<int32_t>(loops_.size()));
+    for (const TevProfileLoop& loop : loops_) {
+        filer->writeInt32(91, static_cast<int32_t>(loop.numCurves()));
+        for (size_t i = 0; i < loop.numCurves(); ++i)
+            writeCurveDxf(filer, *loop.curveAt(i));
+    }
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevProfile::dxfInFields(ZkDbDxfFiler* filer) {
+    Zkad::ErrorStatus es = TevImpObj::dxfInFields(filer);
+    if (es != Zkad::eOk) return es;
+    int16_t version = 0;
+    es = tevDxfInBegin(filer, desc(), &version);
+    if (es != Zkad::eOk) return es;
+    DxfSequence in(filer);
+    ZkGePoint2d insertion = in.point(10);
+    int64_t numLoops = in.integer(90);
+    std::vector<TevProfileLoop> loops;
+    for (int64_t l = 0; l < numLoops && in.status() == Zkad::eOk; ++l) {
+        int64_t numCurves = in.integer(91);
+        TevProfileLoop loop;
+        for (int64_t c = 0; c < numCurves && in.status() == Zkad::eOk; ++c) {
+            std::unique_ptr<ZkGeCurve2d> curve = readCurveDxf(in);
+            if (!curve) return Zkad::eBadDxfSequence;
+            loop.appendCurve(std::move(curve));
+        }
+        loops.push_back(std::move(loop));
+    }
+    if (in.status() != Zkad::eOk) return in.status();
+    setObjectVersion(version);
+    loops_ = std::move(loops);
+    insertion_ = insertion;
+    touched();
+    return filer->filerStatus();
+}

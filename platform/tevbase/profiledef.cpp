@@ -1,0 +1,130 @@
+#include "tevbase/profiledef.h"
+
+#include "tevbase/filing.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+
+ZK_RX_DEFINE_MEMBERS(TevDbProfileDef, TevDbDictRecord, &TevDbProfileDef::create)
+ZK_RX_DEFINE_MEMBERS(TevImpProfileDef, TevImpDictRecord, &TevImpProfileDef::create)
+
+ZkRxObject* TevDbProfileDef::create() {
+    return new TevDbProfileDef;
+}
+
+TevDbProfileDef::TevDbProfileDef() {
+    attachImp(new TevImpProfileDef);
+}
+
+const TevProfile* TevDbProfileDef::getProfile() const {
+    const auto* imp = impForRead<TevImpProfileDef>();
+    return imp ? imp->getProfile() : nullptr;
+}
+
+Zkad::ErrorStatus TevDbProfileDef::setProfile(const TevProfile* profile,
+                                              const ZkGePoint2d& insertionPoint) {
+    auto* imp = impForWrite<TevImpProfileDef>();
+    return imp ? imp->setProfile(profile, insertionPoint) : Zkad::eWasNotOpen;
+}
+
+ZkRxObject* TevImpProfileDef::create() {
+    return new TevImpProfileDef;
+}
+
+TevImpProfileDef::TevImpProfileDef() = default;
+
+TevImpProfileDef::~TevImpProfileDef() = default;
+
+void TevImpProfileDef::adopt(std::unique_ptr<TevProfile> profile) {
+    profile_ = std::move(profile);
+}
+
+Zkad::ErrorStatus TevImpProfileDef::setProfile(const TevProfile* profile,
+                                               const ZkGePoint2d& insertionPoint) {
+    std::unique_ptr<TevProfile> copy;
+    if (profile) {
+        copy = profile->copy();
+        Zkad::ErrorStatus es = copy->move(insertionPoint - copy->insertionPoint());
+        if (es != Zkad::eOk) return es;
+    }
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    adopt(std::move(copy));
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevImpProfileDef::copyFrom(const ZkRxObject* other) {
+    const auto* src = TevImpProfileDef::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    Zkad::ErrorStatus es = TevImpDictRecord::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    adopt(src->profile_ ? src->profile_->copy() : nullptr);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevImpProfileDef::convertUnits(const TevScaleData& data) {
+    Zkad::ErrorStatus es = TevImpDictRecord::convertUnits(data);
+    if (es != Zkad::eOk) return es;
+    double factor = data.lengthFactor();
+    if (!profile_ || factor == 1.0) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    return profile_->scale(factor, factor);
+}
+
+Zkad::ErrorStatus TevImpProfileDef::dwgOutFields(ZkDbDwgFiler* filer) const {
+    Zkad::ErrorStatus es = TevImpDictRecord::dwgOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    tevDwgOutVersion(filer);
+    filer->writeBool(profile_ != nullptr);
+    if (filer->filerStatus() != Zkad::eOk) return filer->filerStatus();
+    return profile_ ? profile_->dwgOutFields(filer) : Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevImpProfileDef::dwgInFields(ZkDbDwgFiler* filer) {
+    TevFilingScope scope(filer, this, TevImpProfileDef::desc());
+    Zkad::ErrorStatus es = TevImpDictRecord::dwgInFields(filer);
+    if (es != Zkad::eOk) return es;
+    es = dwgInVersion(filer);
+    if (es != Zkad::eOk) return es;
+    bool hasProfile = false;
+    es = filer->readBool(&hasProfile);
+    if (es != Zkad::eOk) return es;
+    if (!hasProfile) {
+        adopt(nullptr);
+        return Zkad::eOk;
+    }
+    auto profile = std::make_unique<TevProfile>();
+    es = profile->dwgInFields(filer);
+    if (es != Zkad::eOk) return es;
+    adopt(std::move(profile));
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevImpProfileDef::dxfOutFields(ZkDbDxfFiler* filer) const {
+    Zkad::ErrorStatus es = TevImpDictRecord::dxfOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    es = tevDxfOutBegin(filer, TevImpProfileDef::desc());
+    if (es != Zkad::eOk) return es;
+    filer->writeBool(290, profile_ != nullptr);
+    if (filer->filerStatus() != Zkad::eOk) return filer->filerStatus();
+    return profile_ ? profile_->dxfOutFields(filer) : Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevImpProfileDef::dxfInFields(ZkDbDxfFiler* filer) {
+    Zkad::ErrorStatus es = TevImpDictRecord::dxfInFields(filer);
+    if (es != Zkad::eOk) return es;
+    int16_t version = 0;
+    es = tevDxfInBegin(filer, TevImpProfileDef::desc(), &version);
+    if (es != Zkad::eOk) return es;
+    setObjectVersion(version);
+    ZkDbDxfItem item;
+    if (filer->readItem(&item) != Zkad::eOk || item.groupCode != 290) return Zkad::eBadDxfSequence;
+    if (item.integer == 0) {
+        adopt(nullptr);
+        return filer->filerStatus();
+    }
+    auto profile = std::make_unique<TevProfile>();
+    es = profile->dxfInFields(filer);
+    if (es != Zkad::eOk) return es;
+    adopt(std::move(profile));
+    return Zkad::eOk;
+}

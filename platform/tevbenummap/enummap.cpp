@@ -1,0 +1,173 @@
+#include "tevbenummap/enummap.h"
+
+#include <cctype>
+#include <cstdlib>
+
+namespace {
+
+struct PropertyName {
+    int32_t id;
+    const char* name;
+    const char* display;
+};
+
+// Ordered by id.
+const PropertyName kProperties[] = {
+    {99, "NominalSize", "Nominal Size"},
+    {100, "Diameter", "Diameter"},
+    {101, "Width", "Width"},
+    {102, "Height", "Height"},
+    {103, "Length", "Length"},
+    {104, "Radius", "Radius"},
+    {105, "Angle", "Angle"},
+    {106, "Offset", "Offset"},
+    {107, "Thickness", "Thickness"},
+    {108, "InsideDiameter", "Inside Diameter"},
+    {109, "OutsideDiameter", "Outside Diameter"},
+    {110, "WallThickness", "Wall Thickness"},
+    {111, "BendRadius", "Bend Radius"},
+    {112, "EngagementLength", "Engagement Length"},
+    {113, "ConnectionLength", "Connection Length"},
+    {114, "SegmentCount", "Segment Count"},
+    {175, "LengthIncrement", "Length Increment"},
+    {305, "IsCustomPart", "Custom Part"},
+    {400, "RunLength", "Run Length"},
+    {401, "RunWidth", "Run Width"},
+    {402, "RunHeight", "Run Height"},
+    {600, "ConnectorDimensionA", "Connector Dimension A"},
+    {601, "ConnectorDimensionB", "Connector Dimension B"},
+    {602, "ConnectorDimensionC", "Connector Dimension C"},
+    {603, "ConnectorDimensionD", "Connector Dimension D"},
+    {604, "ConnectorDimensionE", "Connector Dimension E"},
+    {605, "ConnectorDimensionF", "Connector Dimension F"},
+    {606, "ConnectorDimensionG", "Connector Dimension G"},
+    {607, "ConnectorDimensionH", "Connector Dimension H"},
+    {640, "FixtureUnits", "Fixture Units"},
+    {641, "HotWaterFixtureUnits", "Hot Water Fixture Units"},
+    {642, "ColdWaterFixtureUnits", "Cold Water Fixture Units"},
+    {643, "WasteFixtureUnits", "Waste Fixture Units"},
+    {644, "VentFixtureUnits", "Vent Fixture Units"},
+    {680, "ConnectorPoles", "Connector Poles"},
+    {681, "ConnectorVoltage", "Connector Voltage"},
+    {682, "ConnectorLoad", "Connector Load"},
+    {683, "ConnectorPanel", "Connector Panel"},
+    {684, "ConnectorCircuit", "Connector Circuit"},
+    {800, "Domain", "Domain"},
+    {801, "PartType", "Part Type"},
+    {802, "PartSubtype", "Part Subtype"},
+    {803, "PartName", "Part Name"},
+    {804, "PartDescription", "Part Description"},
+    {805, "Manufacturer", "Manufacturer"},
+    {806, "CatalogName", "Catalog Name"},
+    {807, "PartFamily", "Part Family"},
+    {808, "PartFamilyId", "Part Family Id"},
+    {809, "PartSizeName", "Part Size Name"},
+    {810, "PartKey", "Part Key"},
+    {901, "Gauge", "Gauge"},
+    {902, "Material", "Material"},
+    {930, "FixtureReference", "Fixture Reference"},
+    {931, "FixtureType", "Fixture Type"},
+    {932, "FixtureCount", "Fixture Count"},
+    {950, "DemandLoad", "Demand Load"},
+    {951, "Quantity", "Quantity"},
+    {952, "PhaseCount", "Phase Count"},
+    {953, "LoadCategory", "Load Category"},
+    {954, "LoadType", "Load Type"},
+    {955, "PowerFactor", "Power Factor"},
+    {958, "SpareCapacity", "Spare Capacity"},
+    {960, "UseDesignRules", "Use Design Rules"},
+    {961, "DesignVelocity", "Design Velocity"},
+    {962, "DesignFrictionLoss", "Design Friction Loss"},
+    {963, "AirDensity", "Air Density"},
+    {964, "DuctRoughness", "Duct Roughness"},
+};
+
+const char kGeneratedPrefix[] = "Property";
+
+struct CodeText {
+    int32_t code;
+    const char* text;
+};
+
+const CodeText kDomains[] = {
+    {1, "Duct"},       {2, "Pipe"},      {3, "Cable Tray"}, {4, "Conduit"},
+    {5, "Electrical"}, {6, "Schematic"}, {7, "Plumbing"},
+};
+
+const CodeText kPartTypes[] = {
+    {1, "Duct"},     {2, "Pipe"},       {3, "Elbow"},   {4, "Tee"},      {5, "Wye"},
+    {6, "Cross"},    {7, "Transition"}, {8, "Takeoff"}, {9, "Cap"},      {10, "Coupling"},
+    {11, "Valve"},   {12, "Damper"},    {13, "Flange"}, {14, "Flex"},    {15, "Cable Tray"},
+    {16, "Conduit"}, {17, "Device"},    {18, "Panel"},  {19, "Fixture"}, {20, "Rise Drop"},
+};
+
+bool equalIgnoringCase(const std::string& a, const char* b) {
+    size_t i = 0;
+    for (; i < a.size() && b[i]; ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) !=
+            std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    return i == a.size() && !b[i];
+}
+
+const PropertyName* findProperty(int32_t id) {
+    for (const PropertyName& p : kProperties)
+        if (p.id == id) return &p;
+    return nullptr;
+}
+
+template <size_t N> std::string textOf(const CodeText (&table)[N], int32_t code) {
+    for (const CodeText& e : table)
+        if (e.code == code) return e.text;
+    return {};
+}
+
+template <size_t N> int32_t codeOf(const CodeText (&table)[N], const std::string& text) {
+    for (const CodeText& e : table)
+        if (equalIgnoringCase(text, e.text)) return e.code;
+    return 0;
+}
+
+} // namespace
+
+std::string tevbPropertyName(int32_t id) {
+    if (const PropertyName* p = findProperty(id)) return p->name;
+    return kGeneratedPrefix + std::to_string(id);
+}
+
+std::string tevbPropertyDisplayName(int32_t id) {
+    if (const PropertyName* p = findProperty(id)) return p->display;
+    return tevbPropertyName(id);
+}
+
+int32_t tevbPropertyId(const std::string& name) {
+    for (const PropertyName& p : kProperties)
+        if (equalIgnoringCase(name, p.name)) return p.id;
+    // A generated name: the prefix in any letter case, then a whole decimal number.
+    const size_t prefix = sizeof kGeneratedPrefix - 1;
+    if (name.size() <= prefix || !equalIgnoringCase(name.substr(0, prefix), kGeneratedPrefix))
+        return 0;
+    const std::string digits = name.substr(prefix);
+    size_t start = digits[0] == '-' ? 1 : 0;
+    if (start == digits.size() || digits.size() > 10) return 0;
+    for (size_t i = start; i < digits.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(digits[i]))) return 0;
+    long long value = std::strtoll(digits.c_str(), nullptr, 10);
+    if (value > INT32_MAX || value < INT32_MIN) return 0;
+    // A listed id has its own name; its generated spelling is no name of it.
+    if (findProperty(static_cast<int32_t>(value))) return 0;
+    return static_cast<int32_t>(value);
+}
+
+std::string tevbDomainText(int32_t code) {
+    return textOf(kDomains, code);
+}
+int32_t tevbDomainCode(const std::string& text) {
+    return codeOf(kDomains, text);
+}
+std::string tevbPartTypeText(int32_t code) {
+    return textOf(kPartTypes, code);
+}
+int32_t tevbPartTypeCode(const std::string& text) {
+    return codeOf(kPartTypes, text);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Names of the part-catalog property ids. Every id has a name: the listed ids their own, any
+// other id the generated name "Property<id>", which maps back to the id. Names compare ignoring
+// letter case.
+
+// The name of a property id.
+std::string tevbPropertyName(int32_t id);
+// The display text of a property id: its own for the listed ids, else its name.
+std::string tevbPropertyDisplayName(int32_t id);
+// The id of a property name; 0 (no property) for a name the map does not know.
+int32_t tevbPropertyId(const std::string& name);
+
+// The code tables of the domain property (800) and the part-type property (801). A code
+// without a text answers an empty text; a text without a code answers 0.
+std::string tevbDomainText(int32_t code);
+int32_t tevbDomainCode(const std::string& text);
+std::string tevbPartTypeText(int32_t code);
+int32_t tevbPartTypeCode(const std::string& text);

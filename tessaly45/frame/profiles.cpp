@@ -1,0 +1,328 @@
+#include "tessaly45/frame/profiles.h"
+
+#include "tessaly45/frame/app.h"
+#include "tessaly45/frame/tolerance.h"
+#include "tessaly45/member/curvesweep.h"
+#include "tessaly45/member/partstyledata.h"
+#include "tessaly45/member/profiledef.h"
+#include "tevbase/profile.h"
+#include "tevresmgr/strings.h"
+#include "zk/db/database.h"
+#include "zk/db/polyline.h"
+#include "zk/ge/curve3d.h"
+#include "zk/ge/matrix2d.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr double kQuarterTurn = 1.5707963267948966;
+// The corner radius of the second rectangular form as the module makes it.
+constexpr double kRectangular2CornerRadius = 0.001;
+
+// String ids of the base texts of generated names, and of listing labels and messages.
+constexpr int kNameTextOther = 231;
+constexpr int kNameTextOval = 232;
+constexpr int kNameTextRectangular = 233;
+constexpr int kNameTextRound = 234;
+constexpr int kNameTextRectangular2 = 235;
+constexpr int kMessageOpenPolyline = 220;
+constexpr int kMessagePlanArcPath = 221;
+constexpr int kLabelHeight = 508;
+constexpr int kLabelDiameter = 509;
+constexpr int kLabelWidth = 510;
+
+bool isZero(double v) {
+    return tevbToleranceEqual(v, 0.0, kTevbTolerance);
+}
+
+double shapeSizeOrDefault(double v) {
+    return isZero(v) || v < 0.0 ? kTevbDefaultShapeSize : v;
+}
+
+ZkDbDatabase* drawingOrWorking(ZkDbDatabase* db) {
+    return db ? db : zkdbWorkingDatabase();
+}
+
+std::string moduleText(int id) {
+    return tevLoadString(tevbResourceModule(), id);
+}
+
+// The host's command line is the stand-in host's standard output.
+void printToCommandLine(const std::string& text) {
+    std::printf("%s\n", text.c_str());
+}
+
+std::string lengthText(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.4f", value);
+    return text;
+}
+
+} // namespace
+
+std::unique_ptr<TevProfile> tevbMakeProfileShape(double width, double height, int kind) {
+    auto shape = std::make_unique<TevProfile>(ZkGePoint2d(0, 0));
+    double w = shapeSizeOrDefault(width), h = shapeSizeOrDefault(height);
+    if (kind == kTevbShapeOval && tevbToleranceEqual(w, h, kTevbTolerance)) kind = kTevbShapeRound;
+    switch (kind) {
+    case kTevbShapeRound:
+        shape->makeCircle(0.5 * w);
+        break;
+    case kTevbShapeOval:
+        shape->makeEllipse(std::max(w, h), std::min(w, h), w > h ? 0.0 : kQuarterTurn);
+        break;
+    case kTevbShapeRectangular2:
+        shape->makeRoundedRectangle(w, h, kRectangular2CornerRadius, 0.0);
+        break;
+    default:
+        shape->makeRectangle(w, h, 0.0);
+        break;
+    }
+    return shape;
+}
+
+Zkad::ErrorStatus tevbGetShapeSize(const TevProfile* shape, const double* angle, double& width,
+                                   double& height) {
+    if (!shape) return Zkad::eInvalidInput;
+    std::unique_ptr<TevProfile> turned = shape->copy();
+    if (angle && !isZero(*angle)) turned->rotate(*angle);
+    width = turned->width();
+    height = turned->height();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus tevbAddProfileDef(ZkDbObjectId& id, const std::string& name,
+                                    const TevProfile* shape, ZkDbDatabase* db, int kind,
+                                    double nominalWidth, double nominalHeight) {
+    id = ZkDbObjectId();
+    db = drawingOrWorking(db);
+    if (!db || !shape) return Zkad::eInvalidInput;
+    TevbDictProfileDef dict(db);
+    if (!dict.isUsable()) return Zkad::eInvalidInput;
+    if (dict.has(name)) return Zkad::eDuplicateKey;
+    if (isZero(nominalWidth) && isZero(nominalHeight)) {
+        nominalWidth = shape->width();
+        nominalHeight = shape->height();
+    }
+    auto def = std::make_unique<TevbDbProfileDef>();
+    def->setDatabaseDefaults(db);
+    Zkad::ErrorStatus es = def->setProfile(shape, ZkGePoint2d(0, 0));
+    if (es == Zkad::eOk) es = def->setWidth(nominalWidth);
+    if (es == Zkad::eOk) es = def->setHeight(nominalHeight);
+    if (es == Zkad::eOk) es = def->setShapeType(kind);
+    if (es != Zkad::eOk) return es;
+    ZkDbObjectId added;
+    if (dict.add(name, def.get(), added) != Zkad::eOk) return Zkad::eInvalidInput;
+    // The drawing owns it now.
+    def.release()->close();
+    id = added;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus tevbAddProfileDefFromPolyline(ZkDbObjectId& id, const std::string& name,
+                                                const ZkDbObjectId& polylineId, ZkDbDatabase* db,
+                                                int kind, double nominalWidth,
+                                                double nominalHeight) {
+    id = ZkDbObjectId();
+    ZkDbObjectPointer<ZkDbObject> entity(polylineId, ZkDb::kForRead);
+    if (!entity) return entity.openStatus();
+    const ZkDbPolyline* polyline = ZkDbPolyline::cast(entity.object());
+    if (!polyline) return Zkad::eWrongObjectType;
+    if (!polyline->isClosed() && polyline->numVerts() > 0) {
+        ZkGePoint3d start, end;
+        polyline->getPointAt(0, start);
+        polyline->getPointAt(polyline->numVerts() - 1, end);
+        if (!tevbIsCloserThan(start, end, ZkGeContext::gTol.equalPoint())) {
+            printToCommandLine(moduleText(kMessageOpenPolyline));
+            return Zkad::eInvalidInput;
+        }
+    }
+    TevProfile shape;
+    Zkad::ErrorStatus es = shape.makeFromPolyline(*polyline);
+    entity.close();
+    if (es != Zkad::eOk) return es;
+    return tevbAddProfileDef(id, name, &shape, db, kind, nominalWidth, nominalHeight);
+}
+
+Zkad::ErrorStatus tevbProfileDefName(std::string& name, int kind,
+                                     const std::vector<double>& sizes) {
+    int textId = kNameTextOther;
+    switch (kind) {
+    case kTevbShapeRectangular:
+        textId = kNameTextRectangular;
+        break;
+    case kTevbShapeRound:
+        textId = kNameTextRound;
+        break;
+    case kTevbShapeOval:
+        textId = kNameTextOval;
+        break;
+    case kTevbShapeRectangular2:
+        textId = kNameTextRectangular2;
+        break;
+    default:
+        break;
+    }
+    name = moduleText(textId);
+    for (double size : sizes) {
+        char part[64];
+        std::snprintf(part, sizeof part, "_%.3f", size);
+        name += part;
+    }
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus tevbProfileDefNameOfSize(std::string& name, double width, double height,
+                                           int kind) {
+    return tevbProfileDefName(name, kind, {width, height});
+}
+
+Zkad::ErrorStatus tevbAddNamedProfileDef(std::string& name, ZkDbObjectId& id, ZkDbDatabase* db,
+                                         int kind, double width, double height, double nominalWidth,
+                                         double nominalHeight) {
+    if (isZero(nominalWidth)) nominalWidth = width;
+    if (isZero(nominalHeight)) nominalHeight = height;
+    tevbProfileDefNameOfSize(name, width, height, kind);
+    std::unique_ptr<TevProfile> shape = tevbMakeProfileShape(width, height, kind);
+    return tevbAddProfileDef(id, name, shape.get(), db, kind, nominalWidth, nominalHeight);
+}
+
+Zkad::ErrorStatus tevbAddSizedProfileDef(ZkDbObjectId& id, ZkDbDatabase* db, int kind, double width,
+                                         double height, double nominalWidth, double nominalHeight) {
+    std::string name;
+    return tevbAddNamedProfileDef(name, id, db, kind, width, height, nominalWidth, nominalHeight);
+}
+
+Zkad::ErrorStatus tevbGetProfileDefData(const ZkDbObjectId* id, std::string& name,
+                                        std::string& description, int& shapeType,
+                                        double& nominalWidth, double& nominalHeight,
+                                        double& shapeWidth, double& shapeHeight) {
+    if (!id || id->isNull()) return Zkad::eInvalidInput;
+    TevbDbProfileDef* def = nullptr;
+    if (TevbDbProfileDef::openAndCast(def, *id, ZkDb::kForRead) != Zkad::eOk)
+        return Zkad::eInvalidInput;
+    def->getName(name);
+    description = def->description();
+    shapeType = def->getShapeType();
+    nominalWidth = def->getWidth();
+    nominalHeight = def->getHeight();
+    const double noTurn = 0.0;
+    const TevProfile* shape = def->getProfile();
+    Zkad::ErrorStatus es =
+        shape ? tevbGetShapeSize(shape, &noTurn, shapeWidth, shapeHeight) : Zkad::eInvalidInput;
+    def->close();
+    return es;
+}
+
+void tevbAddShapeSizeLines(TevListWriter& list, const TevProfile* shape) {
+    if (!shape || shape->isEmpty()) return;
+    const TevProfileLoop* outer = shape->getLoop(0);
+    if (outer->numCurves() == 1 && outer->curveAt(0)->type() == ZkGe::kCircArc2d) {
+        list.item(moduleText(kLabelDiameter), lengthText(shape->width()));
+        return;
+    }
+    list.item(moduleText(kLabelWidth), lengthText(shape->width()));
+    list.item(moduleText(kLabelHeight), lengthText(shape->height()));
+}
+
+Zkad::ErrorStatus tevbCreatePartStyleData(std::unique_ptr<TevbPartStyleData>& out, double dimension,
+                                          const std::string& startName, double startRotation,
+                                          const std::string& endName, double endRotation,
+                                          ZkDbDatabase* db) {
+    TevbDictProfileDef dict(drawingOrWorking(db));
+    if (!dict.isUsable()) return Zkad::eInvalidInput;
+    ZkDbObjectId startId, endId;
+    if (dict.getAt(startName, startId) != Zkad::eOk) return Zkad::eInvalidInput;
+    if (endName.empty())
+        endId = startId;
+    else if (dict.getAt(endName, endId) != Zkad::eOk)
+        return Zkad::eInvalidInput;
+    auto data = std::make_unique<TevbPartStyleData>();
+    data->setStartProfileId(startId);
+    data->setStartRotation(startRotation);
+    data->setEndProfileId(endId);
+    data->setEndRotation(endRotation);
+    data->setDimension(dimension);
+    out = std::move(data);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus tevbCreatePartStyleDataStart(std::unique_ptr<TevbPartStyleData>& out,
+                                               double dimension, const std::string& startName,
+                                               ZkDbDatabase* db) {
+    return tevbCreatePartStyleData(out, dimension, startName, 0.0, std::string(), 0.0, db);
+}
+
+Zkad::ErrorStatus tevbCreatePartStyleDataStartRotation(std::unique_ptr<TevbPartStyleData>& out,
+                                                       double dimension,
+                                                       const std::string& startName,
+                                                       double startRotation, ZkDbDatabase* db) {
+    return tevbCreatePartStyleData(out, dimension, startName, startRotation, std::string(), 0.0,
+                                   db);
+}
+
+Zkad::ErrorStatus tevbCreatePartStyleDataStartEnd(std::unique_ptr<TevbPartStyleData>& out,
+                                                  double dimension, const std::string& startName,
+                                                  const std::string& endName, ZkDbDatabase* db) {
+    return tevbCreatePartStyleData(out, dimension, startName, 0.0, endName, 0.0, db);
+}
+
+Zkad::ErrorStatus tevbCreatePartStyleDataFull(std::unique_ptr<TevbPartStyleData>& out,
+                                              double dimension, const std::string& startName,
+                                              double startRotation, const std::string& endName,
+                                              double endRotation, ZkDbDatabase* db) {
+    return tevbCreatePartStyleData(out, dimension, startName, startRotation, endName, endRotation,
+                                   db);
+}
+
+Zkad::ErrorStatus tevbCreateCurveSweep(std::unique_ptr<TevbGeCurveSweep>& out,
+                                       const ZkGeCurve3d* curve, const ZkGeVector3d& normal,
+                                       const ZkDbObjectId* startProfileId, double startRotation,
+                                       const ZkDbObjectId* endProfileId, double endRotation) {
+    if (!curve) return Zkad::eInvalidInput;
+    auto sweep = std::make_unique<TevbGeCurveSweep>();
+    std::unique_ptr<ZkGeCurve3d> path = curve->copy();
+    Zkad::ErrorStatus es = sweep->setPathFromCurve(path, normal.normal());
+    if (es != Zkad::eOk) return es;
+    if (startProfileId) sweep->setStartProfileFromDef(*startProfileId);
+    if (endProfileId) sweep->setEndProfileFromDef(*endProfileId);
+    sweep->setStartRotation(startRotation);
+    sweep->setEndRotation(endRotation);
+    out = std::move(sweep);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus tevbCreateCurveSweepStart(std::unique_ptr<TevbGeCurveSweep>& out,
+                                            const ZkGeCurve3d* curve, const ZkGeVector3d& normal,
+                                            const ZkDbObjectId* startProfileId,
+                                            double startRotation, double endRotation) {
+    return tevbCreateCurveSweep(out, curve, normal, startProfileId, startRotation, nullptr,
+                                endRotation);
+}
+
+namespace {
+void notePlanArcPath(const ZkGeCurve3d* curve) {
+    if (curve && curve->type() == ZkGe::kCircArc3d)
+        printToCommandLine(moduleText(kMessagePlanArcPath));
+}
+} // namespace
+
+Zkad::ErrorStatus tevbCreatePlanCurveSweep(std::unique_ptr<TevbGeCurveSweep>& out,
+                                           const ZkGeCurve3d* curve,
+                                           const ZkDbObjectId* startProfileId, double startRotation,
+                                           double endRotation) {
+    notePlanArcPath(curve);
+    return tevbCreateCurveSweep(out, curve, ZkGeVector3d::kZAxis, startProfileId, startRotation,
+                                nullptr, endRotation);
+}
+
+Zkad::ErrorStatus
+tevbCreatePlanCurveSweepStartEnd(std::unique_ptr<TevbGeCurveSweep>& out, const ZkGeCurve3d* curve,
+                                 const ZkDbObjectId* startProfileId, double startRotation,
+                                 const ZkDbObjectId* endProfileId, double endRotation) {
+    notePlanArcPath(curve);
+    return tevbCreateCurveSweep(out, curve, ZkGeVector3d::kZAxis, startProfileId, startRotation,
+                                endProfileId, endRotation);
+}

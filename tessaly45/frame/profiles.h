@@ -1,0 +1,126 @@
+#pragma once
+
+#include "zk/db/objectid.h"
+#include "zk/errorstatus.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TevListWriter;
+class TevProfile;
+class TevbGeCurveSweep;
+class TevbPartStyleData;
+class ZkGeCurve3d;
+struct ZkGeVector3d;
+class ZkDbDatabase;
+
+// Shape kinds of profiles and profile definitions; other values are built as rectangular.
+enum TevbShapeKind {
+    kTevbShapeRectangular = 0,
+    kTevbShapeRound = 1,
+    kTevbShapeOval = 2,
+    kTevbShapeRectangular2 = 3,
+};
+
+// The size a width or height that is 0 (within 1e-8) or negative is taken as.
+constexpr double kTevbDefaultShapeSize = 6.0;
+
+// A new profile shape about the 2d origin: kind 1 a circle of diameter width; kind 2 an
+// ellipse of axes max(w, h) and min(w, h), turned a quarter when it is taller than wide (a
+// circle when w equals h); kind 3 the second rectangular form with corner radius 0.001; any
+// other kind a width x height rectangle.
+std::unique_ptr<TevProfile> tevbMakeProfileShape(double width, double height, int kind);
+
+// The X and Y sizes of the shape's extents after turning a copy of it about the origin by
+// *angle (no turn for a null angle or one that is 0 within 1e-8). 3 for a null shape, the
+// outputs untouched.
+Zkad::ErrorStatus tevbGetShapeSize(const TevProfile* shape, const double* angle, double& width,
+                                   double& height);
+
+// Adds a profile definition named name to the drawing's "TEVB_PROFILE_DEFS" (a null drawing is
+// the host's working drawing): the shape placed at the origin, the nominal sizes (both 0 within
+// 1e-8: the shape's extents) and the shape kind. 0 with the new id; 3 for no drawing, no shape,
+// an unusable dictionary or a refused record; 23 when the name exists (nothing changes); a
+// setter's status for a negative nominal size. The id is null on every failure.
+Zkad::ErrorStatus tevbAddProfileDef(ZkDbObjectId& id, const std::string& name,
+                                    const TevProfile* shape, ZkDbDatabase* db, int kind,
+                                    double nominalWidth, double nominalHeight);
+// The same from the outline of a lightweight polyline entity. The open status when the entity
+// does not open; 46 when it is no lightweight polyline; 3 (after printing the message that a
+// closed outline is needed) when it neither is closed nor ends on its start, or when its
+// outline makes no closed ring.
+Zkad::ErrorStatus tevbAddProfileDefFromPolyline(ZkDbObjectId& id, const std::string& name,
+                                                const ZkDbObjectId& polylineId, ZkDbDatabase* db,
+                                                int kind, double nominalWidth,
+                                                double nominalHeight);
+
+// The generated name of a definition: the kind's base text followed by "_%.3f" of each size.
+Zkad::ErrorStatus tevbProfileDefName(std::string& name, int kind, const std::vector<double>& sizes);
+Zkad::ErrorStatus tevbProfileDefNameOfSize(std::string& name, double width, double height,
+                                           int kind);
+// Adds a definition of a made shape under its generated name; nominal sizes that are 0 within
+// 1e-8 become the width and height. The add's status is passed on (23 when a definition of
+// that name exists; the name is returned all the same).
+Zkad::ErrorStatus tevbAddNamedProfileDef(std::string& name, ZkDbObjectId& id, ZkDbDatabase* db,
+                                         int kind, double width, double height, double nominalWidth,
+                                         double nominalHeight);
+Zkad::ErrorStatus tevbAddSizedProfileDef(ZkDbObjectId& id, ZkDbDatabase* db, int kind, double width,
+                                         double height, double nominalWidth, double nominalHeight);
+
+// What a definition holds: name, description, shape type, nominal sizes and the size of its
+// shape. 3 for a null id, an id that is no profile definition, or a definition without shape.
+Zkad::ErrorStatus tevbGetProfileDefData(const ZkDbObjectId* id, std::string& name,
+                                        std::string& description, int& shapeType,
+                                        double& nominalWidth, double& nominalHeight,
+                                        double& shapeWidth, double& shapeHeight);
+
+// Listing lines of a shape's size: one diameter line for a ring that is a single circular arc,
+// otherwise a width line and a height line. Nothing for a null or empty shape.
+void tevbAddShapeSizeLines(TevListWriter& list, const TevProfile* shape);
+
+// Part style data over profile definitions looked up by name in the drawing's
+// "TEVB_PROFILE_DEFS": the start profile, the end profile (the start one for an empty name),
+// the two rotations and the dimension. 0 with a new record owned by the caller; 3 (out
+// untouched) when the dictionary is unusable or a name is not there.
+Zkad::ErrorStatus tevbCreatePartStyleData(std::unique_ptr<TevbPartStyleData>& out, double dimension,
+                                          const std::string& startName, double startRotation,
+                                          const std::string& endName, double endRotation,
+                                          ZkDbDatabase* db);
+Zkad::ErrorStatus tevbCreatePartStyleDataStart(std::unique_ptr<TevbPartStyleData>& out,
+                                               double dimension, const std::string& startName,
+                                               ZkDbDatabase* db);
+Zkad::ErrorStatus tevbCreatePartStyleDataStartRotation(std::unique_ptr<TevbPartStyleData>& out,
+                                                       double dimension,
+                                                       const std::string& startName,
+                                                       double startRotation, ZkDbDatabase* db);
+Zkad::ErrorStatus tevbCreatePartStyleDataStartEnd(std::unique_ptr<TevbPartStyleData>& out,
+                                                  double dimension, const std::string& startName,
+                                                  const std::string& endName, ZkDbDatabase* db);
+Zkad::ErrorStatus tevbCreatePartStyleDataFull(std::unique_ptr<TevbPartStyleData>& out,
+                                              double dimension, const std::string& startName,
+                                              double startRotation, const std::string& endName,
+                                              double endRotation, ZkDbDatabase* db);
+
+// A swept path along a line segment or circular arc (the curve is copied): the path with the
+// normal (normalised), the start profile copied from the start definition and the end profile
+// from the end definition when their id pointers are not null, then the two rotations. 0 with
+// a new sweep owned by the caller; 3 (out untouched) for a null curve or one the sweep does
+// not take.
+Zkad::ErrorStatus tevbCreateCurveSweep(std::unique_ptr<TevbGeCurveSweep>& out,
+                                       const ZkGeCurve3d* curve, const ZkGeVector3d& normal,
+                                       const ZkDbObjectId* startProfileId, double startRotation,
+                                       const ZkDbObjectId* endProfileId, double endRotation);
+Zkad::ErrorStatus tevbCreateCurveSweepStart(std::unique_ptr<TevbGeCurveSweep>& out,
+                                            const ZkGeCurve3d* curve, const ZkGeVector3d& normal,
+                                            const ZkDbObjectId* startProfileId,
+                                            double startRotation, double endRotation);
+// Plan paths: the normal is +Z. An arc path first prints that it is drawn as a plan path.
+Zkad::ErrorStatus tevbCreatePlanCurveSweep(std::unique_ptr<TevbGeCurveSweep>& out,
+                                           const ZkGeCurve3d* curve,
+                                           const ZkDbObjectId* startProfileId, double startRotation,
+                                           double endRotation);
+Zkad::ErrorStatus
+tevbCreatePlanCurveSweepStartEnd(std::unique_ptr<TevbGeCurveSweep>& out, const ZkGeCurve3d* curve,
+                                 const ZkDbObjectId* startProfileId, double startRotation,
+                                 const ZkDbObjectId* endProfileId, double endRotation);

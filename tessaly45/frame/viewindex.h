@@ -1,0 +1,72 @@
+#pragma once
+
+#include "zk/db/objectid.h"
+#include "zk/errorstatus.h"
+#include "zk/ge/matrix3d.h"
+#include "zk/ge/vector.h"
+
+#include <vector>
+
+// View indices of block-based parts: which of a part's view blocks a viewing direction shows.
+// Directions are in the block's own frame; only a direction that is an axis within the host's
+// global tolerance gets one of 0 to 5.
+enum TevbViewIndex {
+    kTevbViewTop = 0,    // +Z
+    kTevbViewBottom = 1, // -Z
+    kTevbViewFront = 2,  // -Y
+    kTevbViewBack = 3,   // +Y
+    kTevbViewLeft = 4,   // -X
+    kTevbViewRight = 5,  // +X
+    kTevbViewOther = 6,
+};
+
+// Isometric planes of schematic symbols.
+enum TevbIsoPlane { kTevbIsoLeft = 0, kTevbIsoTop = 1, kTevbIsoRight = 2 };
+
+int tevbViewIndexOfDirection(const ZkGeVector3d& direction);
+
+// What the classification needs of a draw context: the direction it views from (towards the
+// eye; plan view is +Z) and its model-to-world transform.
+struct TevbViewContext {
+    ZkGeVector3d viewDirection{0, 0, 1};
+    ZkGeMatrix3d modelTransform;
+};
+
+// The view index of the current view direction seen in the frame of a block placed with
+// blockTransform. With a context, the block's frame is the context's model transform followed
+// by blockTransform and the direction is the context's; without one, the frame is
+// blockTransform alone and the direction is plan (+Z), the drawing having no current view of
+// its own here.
+int tevbViewIndexOfObject(const TevbViewContext* context, const ZkGeMatrix3d& blockTransform);
+
+// The view index an isometric symbol turned by angle (radians) shows on its isometric plane:
+// one of 5, 0, 4 and 1 by the plane's sectors; 0 for a plane other than 0 to 2 or an angle
+// outside 0 to a full turn.
+int tevbIsoViewIndex(double angle, int plane);
+
+// Selects the view blocks of an isometric symbol: walks the definition's view definitions in
+// order and takes each one that is not an annotation, whose view kind can be read and equals
+// the plane, and whose view-direction mask holds the index of tevbIsoViewIndex. 0 with `out`
+// replaced by the taken block ids; 3 (out untouched) when none is taken.
+//
+// Def answers getViewDefCount() and getViewDef(i) (null is skipped); a view definition answers
+// isAnnotation(), getViewKind(int&) (eOk when a kind is set), hasViewDirection(int) and
+// getBlockId().
+template <class Def>
+Zkad::ErrorStatus tevbIsoViewBlocks(const Def* definition, double angle, int plane,
+                                    std::vector<ZkDbObjectId>& out) {
+    if (!definition) return Zkad::eInvalidInput;
+    int index = tevbIsoViewIndex(angle, plane);
+    std::vector<ZkDbObjectId> found;
+    for (int i = 0; i < static_cast<int>(definition->getViewDefCount()); ++i) {
+        const auto* view = definition->getViewDef(i);
+        if (!view || view->isAnnotation()) continue;
+        int kind = -1;
+        if (view->getViewKind(kind) != Zkad::eOk || kind != plane) continue;
+        if (!view->hasViewDirection(index)) continue;
+        found.push_back(view->getBlockId());
+    }
+    if (found.empty()) return Zkad::eInvalidInput;
+    out = std::move(found);
+    return Zkad::eOk;
+}

@@ -1,0 +1,204 @@
+#pragma once
+
+#include "tevbase/classrecord.h"
+#include "zk/errorstatus.h"
+#include "zk/ge/vector.h"
+
+#include <vector>
+
+class BODY;
+class EDGE;
+class ENTITY;
+class FACE;
+class WIRE;
+class outcome;
+class transf;
+class TevProfile;
+class TevbHaloedLines;
+class ZkDbDatabase;
+class ZkGeBoundBlock3d;
+class ZkGeCurve3d;
+class ZkGeLineSeg3d;
+class ZkGeMatrix3d;
+class ZkGePlane;
+
+// What the body's view operations need from the display they draw into: its drawing, whether
+// it asks for coarse output, its model transform and viewing direction, and a polyline.
+class TevbBodyDrawContext {
+public:
+    virtual ~TevbBodyDrawContext() = default;
+    virtual ZkDbDatabase* database() const = 0;
+    // True when the display wants coarse line work (facet tolerance 0.5).
+    virtual bool isCoarse() const = 0;
+    virtual ZkGeMatrix3d modelTransform() const = 0;
+    virtual void viewDirection(ZkGeVector3d& direction) const = 0;
+    virtual void polyline(const ZkGePoint3d* points, int count) = 0;
+};
+
+// The module's holder of one solid-kernel body. Every build happens into a local body first and
+// replaces the held one only when it succeeded; no kernel failure leaves the class as anything
+// but a status or an empty result. The virtual operations keep the order the module's callers
+// rely on.
+class TevbAcisBody : public ZkRxObject {
+    TEV_RX_DECLARE_MEMBERS(TevbAcisBody);
+
+public:
+    TevbAcisBody() = default;
+    // Deletes the held body unless its ownership was released to a host solid.
+    ~TevbAcisBody() override;
+    TevbAcisBody(const TevbAcisBody&) = delete;
+    TevbAcisBody& operator=(const TevbAcisBody&) = delete;
+
+    // --- copying and lifetime -------------------------------------------------------------
+    // A new wrapper holding a kernel copy of the body; null when the copy fails.
+    virtual TevbAcisBody* clone() const;
+    virtual Zkad::ErrorStatus copyFrom(const ZkRxObject* other);
+    virtual Zkad::ErrorStatus setBodyCopy(const BODY* body);
+    // Drops the held body; a body whose ownership was released is only let go, never deleted,
+    // because the host solid it was handed to frees it, and the wrapper owns what it holds
+    // next. Answers true.
+    virtual bool deleteBody(int reserved = 0);
+    virtual Zkad::ErrorStatus cleanBody();
+
+    // --- primitives -----------------------------------------------------------------------
+    virtual Zkad::ErrorStatus createManifoldBlock(const ZkGePoint3d& corner,
+                                                  const ZkGeVector3d& size);
+    virtual Zkad::ErrorStatus createBlockAlongSegment(const ZkGeLineSeg3d& segment, double width,
+                                                      double height);
+    virtual Zkad::ErrorStatus createBlock(const ZkGePoint3d& corner, const ZkGeVector3d& size);
+    virtual Zkad::ErrorStatus createCone(const ZkGeLineSeg3d& axis, double baseRadius,
+                                         double topRadius);
+    virtual Zkad::ErrorStatus createCylinder(const ZkGeLineSeg3d& axis, double radius);
+    virtual Zkad::ErrorStatus createSphere(const ZkGePoint3d& centre, double radius);
+    virtual Zkad::ErrorStatus createPyramid(double height, double radius1, double radius2);
+
+    // --- bodies from profiles, polygons and face lists (bodymakers.cpp) -------------------
+    virtual Zkad::ErrorStatus createSkin(const ZkGeCurve3d& path, ZkGePoint3d point,
+                                         const void* reserved, TevProfile* profile1,
+                                         double rotation1, TevProfile* profile2, double rotation2);
+    virtual Zkad::ErrorStatus extrudeProfile(const ZkGeCurve3d& path, ZkGePoint3d point,
+                                             const ZkGeVector3d& vector, TevProfile* profile,
+                                             double rotation);
+    virtual Zkad::ErrorStatus extrudePlanarProfile(const std::vector<ZkGePoint3d>& points,
+                                                   const ZkGeVector3d& vector);
+    virtual Zkad::ErrorStatus revolveTransition(const ZkGeCurve3d& path, ZkGePoint3d point,
+                                                const ZkGePoint3d& axisRoot,
+                                                const ZkGeVector3d& axis, double sweepAngle,
+                                                TevProfile* profile1, double rotation1,
+                                                TevProfile* profile2, double rotation2);
+    virtual Zkad::ErrorStatus revolveProfile(const ZkGeCurve3d& path, ZkGePoint3d point,
+                                             const ZkGePoint3d& axisRoot, const ZkGeVector3d& axis,
+                                             double angle, TevProfile* profile, double rotation);
+    virtual Zkad::ErrorStatus createSkinAlongPath(const ZkGeCurve3d& path, TevProfile* profile1,
+                                                  double rotation1, TevProfile* profile2,
+                                                  double rotation2, ZkDbDatabase* db);
+    virtual Zkad::ErrorStatus sweepCoveredProfile(const ZkGeCurve3d& path, TevProfile* profile,
+                                                  ZkDbDatabase* db);
+    virtual Zkad::ErrorStatus revolvePointProfile(const std::vector<ZkGePoint3d>& points,
+                                                  int reserved1, const ZkGeLineSeg3d& axis,
+                                                  double reserved2, int reserved3);
+    virtual Zkad::ErrorStatus revolvePointProfileAboutChord(const std::vector<ZkGePoint3d>& points,
+                                                            int reserved1, double reserved2,
+                                                            int reserved3);
+    virtual Zkad::ErrorStatus createFromFaceList(int reserved,
+                                                 const std::vector<ZkGePoint3d>& vertices,
+                                                 unsigned valueCount, const int* values);
+    // Trims the body at one end of a line or arc path (bodycuts.cpp).
+    virtual Zkad::ErrorStatus sweepProfileAlongCurve(const ZkGeCurve3d& path, TevProfile* profile,
+                                                     const ZkGePoint3d& point,
+                                                     const ZkGeVector3d& direction, bool useEnd);
+    virtual Zkad::ErrorStatus sweepProfileFromCurveEnd(const ZkGeCurve3d& path, TevProfile* profile,
+                                                       const ZkGeVector3d& direction, bool useEnd);
+
+    // --- booleans and transforms ----------------------------------------------------------
+    // The other wrapper's body is the tool and is used up on success.
+    virtual Zkad::ErrorStatus unite(TevbAcisBody* other);
+    virtual Zkad::ErrorStatus intersect(TevbAcisBody* other);
+    virtual Zkad::ErrorStatus subtract(TevbAcisBody* other);
+    virtual Zkad::ErrorStatus combine(TevbAcisBody* other);
+    virtual Zkad::ErrorStatus transformBy(const ZkGeMatrix3d& matrix);
+    virtual Zkad::ErrorStatus translateBy(const ZkGeVector3d& offset);
+    virtual Zkad::ErrorStatus rotateAboutAxis(const ZkGeLineSeg3d& axis, double angle);
+    virtual Zkad::ErrorStatus clipByPlane(const ZkGePlane& plane);
+
+    // --- queries --------------------------------------------------------------------------
+    virtual double getVolume() const;
+    virtual Zkad::ErrorStatus getCentroid(const ZkGeVector3d& direction, int reserved1,
+                                          double& volume, ZkGePoint3d& centroid, int reserved2,
+                                          int reserved3) const;
+    virtual bool isSheet() const;
+    virtual bool isNull() const;
+    virtual bool isSolid() const;
+    virtual Zkad::ErrorStatus takeBody(ZkRxObject* other);
+    // A profile of the body's section with the plane; owned by the caller; null when none.
+    virtual TevProfile* sliceByPlane(const ZkGePlane& plane, const ZkGeMatrix3d& frame);
+    virtual Zkad::ErrorStatus getBoundingBox(ZkGeBoundBlock3d& block) const;
+
+    // --- views (hiddenlines.cpp) ----------------------------------------------------------
+    virtual void getSilhouetteCurves(TevbBodyDrawContext* context, bool keep3d);
+    virtual void getVisibleLines(TevbBodyDrawContext* context, bool keep3d);
+    virtual void getHaloedLines(TevbHaloedLines* lines, const ZkGeVector3d& view, ZkDbDatabase* db,
+                                bool chainFirst, bool outline, bool chainSecond);
+    virtual void getVisibleLinesForView(std::vector<std::vector<ZkGePoint3d>*>& out,
+                                        const ZkGeVector3d& view, ZkDbDatabase* db, bool project);
+    virtual void getProjectedEdgeCurves(std::vector<std::vector<ZkGePoint3d>*>& out,
+                                        const ZkGeVector3d& view, ZkDbDatabase* db, bool project);
+    virtual void getProjectedOutlineCurves(std::vector<ZkGeCurve3d*>& lines,
+                                           std::vector<ZkGeCurve3d*>& arcs,
+                                           std::vector<ZkGeCurve3d*>& circles,
+                                           const ZkGePoint3d& planePoint, const ZkGeVector3d& view,
+                                           ZkDbDatabase* db, bool project, bool chains);
+    virtual Zkad::ErrorStatus setSweepDirection(const ZkGeMatrix3d& matrix);
+
+    // --- non-virtual ----------------------------------------------------------------------
+    Zkad::ErrorStatus releaseBodyOwnership();
+    // The section of the body with the plane as a new wire body owned by the caller.
+    Zkad::ErrorStatus planarSlice(const ZkGePlane& plane, BODY*& slice) const;
+    // Holds a fresh body that the given body's lumps are joined into; the given body is used up.
+    Zkad::ErrorStatus setBodyCombined(BODY* body);
+
+    BODY* body() const { return body_; }
+    const ZkGeVector3d& sweepDirection() const { return sweepDirection_; }
+    bool isOwnershipReleased() const { return ownershipReleased_; }
+
+private:
+    // Replaces the held body by a newly built one.
+    void replaceBody(BODY* built);
+
+    BODY* body_ = nullptr;
+    ZkGeVector3d sweepDirection_;
+    bool ownershipReleased_ = false;
+};
+
+// The kernel call bracket: kernel logging is off while it lives and restored after.
+class TevbKernelCallGuard {
+public:
+    TevbKernelCallGuard();
+    ~TevbKernelCallGuard();
+    TevbKernelCallGuard(const TevbKernelCallGuard&) = delete;
+    TevbKernelCallGuard& operator=(const TevbKernelCallGuard&) = delete;
+
+private:
+    bool wasLogging_;
+};
+
+// Deletes a kernel entity inside its own bracket; failures are swallowed. Answers 0.
+Zkad::ErrorStatus tevbDeleteKernelEntity(ENTITY* entity);
+// 0 for a good outcome; otherwise deletes *body, clears it and answers 337.
+Zkad::ErrorStatus tevbKernelOutcomeToStatus(const outcome& result, BODY** body);
+// The same, but the caller's pointer is left as it was.
+Zkad::ErrorStatus tevbKernelFailureDelete(const outcome& result, BODY** body);
+bool tevbWithinDistance(const ZkGeVector3d& u, const ZkGeVector3d& v, double r);
+// A uniform-scale rigid motion (possibly mirrored) as a kernel transform; 3 for anything else.
+Zkad::ErrorStatus tevbMatrixToKernelTransform(const ZkGeMatrix3d& matrix, transf& result);
+bool tevbPlaneCutsBox(const ZkGePlane& plane, const ZkGeBoundBlock3d& box);
+// A line edge, or with makeWire its wire body; null on failure.
+ENTITY* tevbMakeLineEdge(const ZkGePoint3d& start, const ZkGePoint3d& end, bool makeWire);
+Zkad::ErrorStatus tevbCollectEdges(ENTITY* entity, std::vector<EDGE*>& edges, bool append);
+Zkad::ErrorStatus tevbCollectWireEdges(WIRE* wire, std::vector<EDGE*>& edges);
+bool tevbFaceNormalAt(const FACE* face, const ZkGePoint3d& point, ZkGeVector3d& normal);
+void tevbEdgeFaces(const EDGE* edge, FACE*& face1, FACE*& face2);
+WIRE* tevbBodyWire(const BODY* body);
+bool tevbFarthestPointPair(int& i, int& j, const std::vector<ZkGePoint3d>& points);
+bool tevbMostEquidistantPoint(int& index, const std::vector<ZkGePoint3d>& points, int a, int b,
+                              bool inside);

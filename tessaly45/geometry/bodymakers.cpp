@@ -1,0 +1,697 @@
+#include "tessaly45/geometry/bodymakers.h"
+
+#include "solidkernel/api.h"
+#include "tessaly45/frame/services.h"
+#include "tessaly45/geometry/acisbody.h"
+#include "tevbase/drawingsetup.h"
+#include "tevbase/profile.h"
+#include "zk/ge/circarc2d.h"
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/line3d.h"
+#include "zk/ge/lineseg2d.h"
+#include "zk/ge/matrix3d.h"
+#include "zk/ge/plane.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr double kFullTurn = 6.283185307179586;
+constexpr double kQuarterTurn = kFullTurn / 4;
+// Arcs whose sweep reaches a full turn count as closed paths for the section count.
+constexpr double kSweepLimit = kFullTurn;
+
+ZkGePoint3d lift(const ZkGePoint2d& p) {
+    return ZkGePoint3d(p.x, p.y, 0.0);
+}
+
+// Deletes the wires of a list whatever became of them.
+void deleteAll(std::vector<BODY*>& bodies) {
+    for (BODY* b : bodies)
+        api_del_entity(b);
+    bodies.clear();
+}
+
+// Applies a host matrix to a body: 3 when the matrix is no uniform-scale rigid motion, 337 when
+// the kernel fails.
+Zkad::ErrorStatus applyMatrix(BODY* body, const ZkGeMatrix3d& matrix) {
+    transf t;
+    if (tevbMatrixToKernelTransform(matrix, t) != Zkad::eOk) return Zkad::eInvalidInput;
+    if (!api_apply_transf(body, t).ok()) return Zkad::eKernelFailure;
+    if (!api_change_body_trans(body, nullptr, false).ok()) return Zkad::eKernelFailure;
+    return Zkad::eOk;
+}
+
+// The two extents corners of a profile as width and height.
+void profileSize(const TevProfile* profile, double& width, double& height) {
+    ZkGePoint2d lo, hi;
+    width = height = 0.0;
+    if (!profile || !profile->getExtents(lo, hi)) return;
+    width = hi.x - lo.x;
+    height = hi.y - lo.y;
+}
+
+// The path's parameter interval with its end points.
+void pathEnds(const ZkGeCurve3d& path, ZkGeInterval& range, ZkGePoint3d& start, ZkGePoint3d& end) {
+    range = ZkGeInterval(1e-12);
+    path.getInterval(range);
+    start = path.evalPoint(range.lowerBound());
+    end = path.evalPoint(range.upperBound());
+}
+
+// Offers the profile to the circular normalisation; the normalised copy stands in for it when
+// there is one.
+TevProfile* normalised(TevProfile* profile, std::unique_ptr<TevProfile>& holder, int& kind) {
+    kind = -1;
+    holder = std::make_unique<TevProfile>();
+    if (tevbNormalizeCircularProfile(profile, holder.get(), kind) == Zkad::eOk && kind != -1)
+        return holder.get();
+    kind = -1;
+    return profile;
+}
+
+} // namespace
+
+// --- wires, faces and sheets -------------------------------------------------------------------
+
+ENTITY* tevbMakeArcEdge(const ZkGePoint3d& centre, const ZkGeVector3d& normal,
+                        const ZkGeVector3d& majorAxis, double radiusRatio, double startParam,
+                        double endParam, bool makeWire) {
+    if (normal.lengthSqrd() <= 1e-20 || majorAxis.lengthSqrd() <= 1e-20) return nullptr;
+    if (std::fabs(endParam - startParam) <= 1e-10 || radiusRatio <= 1e-10) return nullptr;
+    endParam = std::min(endParam, startParam + kFullTurn);
+    if (std::fabs(normal.normal().dotProduct(majorAxis.normal())) >= 1e-10) return nullptr;
+    EDGE* edge = nullptr;
+    if (!api_mk_ed_ellipse(centre, normal, majorAxis, radiusRatio, startParam, endParam, edge).ok())
+        return nullptr;
+    if (!makeWire) return edge;
+    BODY* wire = nullptr;
+    if (!api_make_ewire(1, &edge, wire).ok()) return nullptr;
+    return wire;
+}
+
+Zkad::ErrorStatus tevbMakeClosedPolylineWire(BODY*& wire, const std::vector<ZkGePoint3d>& points) {
+    wire = nullptr;
+    if (points.empty()) return Zkad::eInvalidInput;
+    std::vector<ZkGePoint3d> closed = points;
+    if (!closed.back().isEqualTo(closed.front())) closed.push_back(closed.front());
+    BODY* built = nullptr;
+    if (!api_make_wire(nullptr, static_cast<int>(closed.size()), closed.data(), built).ok())
+        return Zkad::eKernelFailure;
+    wire = built;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus tevbMakeFaceFromPolygon(BODY*& face, const std::vector<ZkGePoint3d>& points) {
+    face = nullptr;
+    BODY* built = nullptr;
+    outcome result =
+        api_build_wire(nullptr, true, static_cast<int>(points.size()), points.data(), built);
+    if (result.ok()) result = api_check_wire_self_inters(built);
+    ENTITY_LIST faces;
+    if (result.ok()) result = api_cover_wires(built, nullptr, faces);
+    if (result.ok()) result = api_body_to_2d(built);
+    Zkad::ErrorStatus es = tevbKernelOutcomeToStatus(result, &built);
+    if (es != Zkad::eOk) return es;
+    face = built;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus tevbMakePlanarSheet(BODY*& sheet, const std::vector<ZkGePoint3d>& points) {
+    sheet = nullptr;
+    BODY* built = nullptr;
+    Zkad::ErrorStatus es = tevbMakeClosedPolylineWire(built, points);
+    if (es != Zkad::eOk) return es;
+    ZkGePlane fit;
+    es = tevbPlaneOfPoints(points, fit);
+    if (es != Zkad::eOk) {
+        api_del_entity(built);
+        return es;
+    }
+    const plane surface{fit.pointOnPlane(), fit.normal()};
+    ENTITY_LIST faces;
+    outcome result = api_cover_wires(built, &surface, faces);
+    if (result.ok()) result = api_cover_sheet(built, &surface, faces, false);
+    es = tevbKernelOutcomeToStatus(result, &built);
+    if (es != Zkad::eOk) return es;
+    sheet = built;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus tevbCoverWires(BODY* body, bool ignoreFailure) {
+    if (!body) return Zkad::eInvalidInput;
+    ENTITY_LIST faces;
+    if (api_cover_wires(body, nullptr, faces).ok() || ignoreFailure) return Zkad::eOk;
+    return Zkad::eKernelFailure;
+}
+
+Zkad::ErrorStatus tevbPlaneOfPoints(const std::vector<ZkGePoint3d>& points, ZkGePlane& plane) {
+    const size_t n = points.size();
+    if (n < 3) return Zkad::eInvalidInput;
+    ZkGeVector3d normal;
+    ZkGeVector3d sum;
+    for (size_t i = 0; i < n; ++i) {
+        const ZkGePoint3d& p = points[i];
+        const ZkGePoint3d& q = points[(i + 1) % n];
+        normal.x += (p.y - q.y) * (p.z + q.z);
+        normal.y += (p.z - q.z) * (p.x + q.x);
+        normal.z += (p.x - q.x) * (p.y + q.y);
+        sum += p.asVector();
+    }
+    if (normal.isZeroLength()) return Zkad::eInvalidInput;
+    plane.set(ZkGePoint3d::kOrigin + sum / static_cast<double>(n), normal);
+    return Zkad::eOk;
+}
+
+// --- profiles ----------------------------------------------------------------------------------
+
+Zkad::ErrorStatus tevbMakeRingWire(BODY*& wire, TevProfile* profile) {
+    wire = nullptr;
+    const TevProfileLoop* ring = profile ? profile->getLoop(0) : nullptr;
+    if (!ring) return Zkad::eInvalidInput;
+    std::vector<EDGE*> edges;
+    for (size_t i = 0; i < ring->numCurves(); ++i) {
+        const ZkGeCurve2d* c = ring->curveAt(i);
+        if (!c) continue;
+        EDGE* edge = nullptr;
+        if (c->type() == ZkGe::kLineSeg2d) {
+            const auto* line = static_cast<const ZkGeLineSeg2d*>(c);
+            api_mk_ed_line(lift(line->startPoint()), lift(line->endPoint()), edge);
+        } else if (c->type() == ZkGe::kCircArc2d) {
+            ZkGeCircArc2d arc = *static_cast<const ZkGeCircArc2d*>(c);
+            if (arc.isClockWise()) arc.reverseParam();
+            const ZkGeVector2d ref = arc.refVec().normal() * arc.radius();
+            ENTITY* made = tevbMakeArcEdge(lift(arc.center()), ZkGeVector3d::kZAxis,
+                                           ZkGeVector3d(ref.x, ref.y, 0.0), 1.0, arc.startAng(),
+                                           arc.endAng(), false);
+            edge = static_cast<EDGE*>(made);
+        }
+        // Other curve kinds cannot become kernel edges here; the ring then stays open and
+        // the wire is refused below.
+        if (edge) edges.push_back(edge);
+    }
+    BODY* built = nullptr;
+    if (edges.empty() || !api_make_ewire(static_cast<int>(edges.size()), edges.data(), built).ok())
+        return Zkad::eKernelFailure;
+    wire = built;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus tevbPlaceProfileWire(BODY*& wire, TevProfile* profile, double rotation,
+                                       const ZkGeCurve3d& path, const ZkGePoint3d& point,
+                                       double param) {
+    wire = nullptr;
+    BODY* built = nullptr;
+    Zkad::ErrorStatus es = tevbMakeRingWire(built, profile);
+    if (es != Zkad::eOk) return es;
+    if (tevbKernelOutcomeToStatus(api_body_to_2d(built), &built) != Zkad::eOk)
+        return Zkad::eKernelFailure;
+
+    ZkGeVector3d tangent;
+    if (path.type() == ZkGe::kLineSeg3d) {
+        tangent = path.firstDeriv(0.0);
+    } else {
+        std::vector<ZkGeVector3d> derivs;
+        path.evalPoint(param, 2, derivs);
+        if (!derivs.empty()) tangent = derivs[0];
+    }
+    tangent.normalize();
+    const ZkGeVector3d normal = -tangent;
+    const ZkGeVector3d x = normal.perpVector();
+    ZkGeMatrix3d placement;
+    placement.setCoordSystem(point, x, normal.crossProduct(x), normal);
+
+    if (std::fabs(rotation) > 1e-8) {
+        es = applyMatrix(built, ZkGeMatrix3d::rotation(rotation, ZkGeVector3d::kZAxis));
+        if (es != Zkad::eOk) {
+            api_del_entity(built);
+            return es;
+        }
+    }
+    es = applyMatrix(built, placement);
+    if (es != Zkad::eOk) {
+        api_del_entity(built);
+        return es;
+    }
+    wire = built;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus tevbMakeRoundOrOvalProfile(TevProfile& profile, int kind, double a, double b) {
+    if (std::fabs(a) <= 1e-8 || std::fabs(b) <= 1e-8 || a < b) return Zkad::eInvalidInput;
+    if (std::fabs(b - a) <= 1e-8) kind = 1;
+    TevProfileLoop ring;
+    if (kind == 1) {
+        const ZkGeVector2d starts[] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (const ZkGeVector2d& ref : starts)
+            ring.appendCurve(std::make_unique<ZkGeCircArc2d>(ZkGePoint2d::kOrigin, a / 2, 0.0,
+                                                             kQuarterTurn, ref.normal()));
+    } else if (kind == 2) {
+        const double r = b / 2, s = a - b;
+        auto arc = [](const ZkGePoint2d& p, const ZkGePoint2d& q, const ZkGePoint2d& t) {
+            auto c = std::make_unique<ZkGeCircArc2d>();
+            ZkGe::ErrorCondition err = ZkGe::kOk;
+            c->set(p, q, t, err);
+            return c;
+        };
+        ring.appendCurve(
+            std::make_unique<ZkGeLineSeg2d>(ZkGePoint2d(-r, -r), ZkGePoint2d(s - r, -r)));
+        ring.appendCurve(arc({s - r, -r}, {s, 0}, {s - r, r}));
+        ring.appendCurve(
+            std::make_unique<ZkGeLineSeg2d>(ZkGePoint2d(s - r, r), ZkGePoint2d(-r, r)));
+        ring.appendCurve(arc({-r, r}, {-2 * r, 0}, {-r, -r}));
+    } else {
+        return Zkad::eNullObjectPointer;
+    }
+    if (ring.numCurves() != 4) return Zkad::eNullObjectPointer;
+    return profile.addLoop(std::move(ring));
+}
+
+Zkad::ErrorStatus tevbNormalizeCircularProfile(TevProfile* profile, TevProfile* newProfile,
+                                               int& kind) {
+    const TevProfileLoop* ring = profile ? profile->getLoop(0) : nullptr;
+    if (!ring || !newProfile) return Zkad::eInvalidInput;
+    std::vector<const ZkGeCurve2d*> arcs, lines;
+    for (size_t i = 0; i < ring->numCurves(); ++i) {
+        const ZkGeCurve2d* c = ring->curveAt(i);
+        if (!c) continue;
+        if (c->type() == ZkGe::kCircArc2d)
+            arcs.push_back(c);
+        else if (c->type() == ZkGe::kLineSeg2d)
+            lines.push_back(c);
+        else
+            return Zkad::eOk; // another shape: not normalised
+    }
+    auto vanishing = [](const ZkGeCurve2d* c) {
+        return static_cast<const ZkGeLineSeg2d*>(c)->length() <= 1e-8;
+    };
+    auto alongX = [](const ZkGeCurve2d* c) {
+        const ZkGeVector2d d = static_cast<const ZkGeLineSeg2d*>(c)->direction();
+        return std::fabs(d.y) <= 1e-8;
+    };
+    TevProfileLoop rebuilt;
+    if (arcs.empty() && lines.size() == 4) {
+        kind = 0;
+        for (size_t i = 0; i < ring->numCurves(); ++i)
+            rebuilt.appendCurve(ring->curveAt(i)->copy());
+    } else if ((arcs.size() == 1 || arcs.size() == 2) &&
+               (lines.empty() || (arcs.size() == 2 && lines.size() == 2 &&
+                                  std::all_of(lines.begin(), lines.end(), vanishing)))) {
+        kind = 1;
+        const auto* first = static_cast<const ZkGeCircArc2d*>(arcs.front());
+        const ZkGeVector2d starts[] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (const ZkGeVector2d& ref : starts)
+            rebuilt.appendCurve(std::make_unique<ZkGeCircArc2d>(first->center(), first->radius(),
+                                                                0.0, kQuarterTurn, ref.normal()));
+    } else if (arcs.size() == 2 && lines.size() == 2 &&
+               std::all_of(lines.begin(), lines.end(), alongX)) {
+        kind = 2;
+        for (size_t i = 0; i < ring->numCurves(); ++i)
+            rebuilt.appendCurve(ring->curveAt(i)->copy());
+    } else {
+        return Zkad::eOk;
+    }
+    if (rebuilt.numCurves() != 4) return Zkad::eNullObjectPointer;
+    return newProfile->addLoop(std::move(rebuilt));
+}
+
+double tevbSkinChordTolerance(ZkDbDatabase* db) {
+    int code = 31;
+    if (!db || !tevDrawingUnitCode(db, code)) return 1.0;
+    const double factor = tevbUnitToleranceFactor(db);
+    return code == 30 || code == 31 ? factor : factor * 25.4;
+}
+
+int tevbSkinSectionCount(const ZkGeCurve3d& path, double chordTolerance) {
+    int n = 16;
+    const bool arc = path.type() == ZkGe::kCircArc3d;
+    if (arc) {
+        const auto& circle = static_cast<const ZkGeCircArc3d&>(path);
+        const double r = circle.radius();
+        const double step =
+            std::acos(std::min(std::fabs(1.0 - (chordTolerance * 0.5) / r), 0.999999));
+        const double sweep = std::fabs(circle.endAng() - circle.startAng());
+        if (sweep > 0.0 && sweep < kSweepLimit) n = static_cast<int>(sweep / step);
+    } else if (path.type() == ZkGe::kLineSeg3d) {
+        n = 2;
+    }
+    if (n > 32) n = 32;
+    if (n <= 2) n = arc ? 3 : 2;
+    return n;
+}
+
+// --- construction operations of the wrapper ----------------------------------------------------
+
+namespace {
+
+// The skin flags the module asks for: aligned, perpendicular, open and closed off as a solid.
+skin_options skinFlags(bool arcLength) {
+    skin_options options;
+    options.arc_length = arcLength;
+    options.no_twist = false;
+    options.align = true;
+    options.perpendicular = true;
+    options.simplify = false;
+    options.closed = false;
+    options.solid = true;
+    return options;
+}
+
+} // namespace
+
+Zkad::ErrorStatus TevbAcisBody::createSkin(const ZkGeCurve3d& path, ZkGePoint3d point, const void*,
+                                           TevProfile* profile1, double rotation1,
+                                           TevProfile* profile2, double rotation2) {
+    TevbKernelCallGuard guard;
+    std::unique_ptr<TevProfile> hold1, hold2;
+    int kind1 = -1, kind2 = -1;
+    TevProfile* place1 = normalised(profile1, hold1, kind1);
+    TevProfile* place2 = normalised(profile2, hold2, kind2);
+    ZkGeInterval range;
+    ZkGePoint3d start, end;
+    pathEnds(path, range, start, end);
+
+    std::vector<BODY*> wires(2, nullptr);
+    Zkad::ErrorStatus es = tevbPlaceProfileWire(wires[0], place1, rotation1, path, point, 0.0);
+    if (es != Zkad::eOk) return es;
+    es = tevbPlaceProfileWire(wires[1], place2, rotation2, path, end, 0.0);
+    if (es != Zkad::eOk) {
+        deleteAll(wires);
+        return es;
+    }
+    BODY* built = nullptr;
+    const skin_options options = skinFlags(false);
+    outcome result = api_skin_wires(2, wires.data(), built, &options);
+    deleteAll(wires);
+    es = tevbKernelOutcomeToStatus(result, &built);
+    if (es != Zkad::eOk) return es;
+    api_clean_body(built);
+    replaceBody(built);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbAcisBody::extrudeProfile(const ZkGeCurve3d& path, ZkGePoint3d point,
+                                               const ZkGeVector3d& vector, TevProfile* profile,
+                                               double rotation) {
+    TevbKernelCallGuard guard;
+    BODY* built = nullptr;
+    Zkad::ErrorStatus es = tevbPlaceProfileWire(built, profile, rotation, path, point, 0.0);
+    if (es != Zkad::eOk) return es;
+    ENTITY_LIST faces;
+    outcome result = api_cover_wires(built, nullptr, faces);
+    if (result.ok()) result = api_cover_sheet(built, nullptr, faces, false);
+    es = tevbKernelOutcomeToStatus(result, &built);
+    if (es != Zkad::eOk) return es;
+    FACE* face = nullptr;
+    if (LUMP* lump = built->lump())
+        if (SHELL* shell = lump->shell()) face = shell->face();
+    if (!face) {
+        api_del_entity(built);
+        return Zkad::eInvalidInput;
+    }
+    es = tevbKernelOutcomeToStatus(api_rsw_face_vec(face, 0, vector, nullptr), &built);
+    if (es != Zkad::eOk) return es;
+    replaceBody(built);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbAcisBody::extrudePlanarProfile(const std::vector<ZkGePoint3d>& points,
+                                                     const ZkGeVector3d& vector) {
+    TevbKernelCallGuard guard;
+    BODY* sheet = nullptr;
+    Zkad::ErrorStatus es = tevbMakePlanarSheet(sheet, points);
+    if (es != Zkad::eOk) return es;
+    ZkGePlane fit;
+    es = tevbPlaneOfPoints(points, fit);
+    if (es != Zkad::eOk) {
+        api_del_entity(sheet);
+        return es;
+    }
+    FACE *first = nullptr, *second = nullptr;
+    api_guarded([&] {
+        LUMP* lump = sheet->lump();
+        SHELL* shell = lump ? lump->shell() : nullptr;
+        first = shell ? shell->face() : nullptr;
+        second = first ? first->next() : nullptr;
+    });
+    if (!first || !second) {
+        api_del_entity(sheet);
+        return Zkad::eCoverNeedsTwoFaces;
+    }
+    FACE* face = vector.isCodirectionalTo(fit.normal()) ? first : second;
+    es = tevbKernelOutcomeToStatus(api_sw_face_norm(face, 0, vector.length(), 0.0, 2), &sheet);
+    if (es != Zkad::eOk) return es;
+    replaceBody(sheet);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbAcisBody::revolveTransition(const ZkGeCurve3d& path, ZkGePoint3d point,
+                                                  const ZkGePoint3d& axisRoot,
+                                                  const ZkGeVector3d& axis, double sweepAngle,
+                                                  TevProfile* profile1, double rotation1,
+                                                  TevProfile* profile2, double rotation2) {
+    double w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+    profileSize(profile1, w1, h1);
+    profileSize(profile2, w2, h2);
+    const double dw = w2 - w1, dh = h2 - h1;
+    ZkGeInterval range;
+    ZkGePoint3d start, end;
+    pathEnds(path, range, start, end);
+    const double length =
+        path.length(range.lowerBound(), range.upperBound(), ZkGeContext::gTol.equalPoint());
+
+    TevbKernelCallGuard guard;
+    std::unique_ptr<TevProfile> square;
+    TevProfile* place = profile1;
+    if (std::fabs(dw - dh) > 1e-8 && h1 < w1 && profile1) {
+        square = profile1->copy();
+        square->resize(w1, w1);
+        place = square.get();
+    }
+    BODY* wire = nullptr;
+    Zkad::ErrorStatus es = tevbPlaceProfileWire(wire, place, rotation1, path, point, 0.0);
+    if (es != Zkad::eOk) return es;
+
+    sweep_options options;
+    options.set_sweep_angle(sweepAngle);
+    if (std::fabs(dw) > 1e-8 && std::fabs(length) > 1e-8) options.set_end_draft_dist(dw * 0.5);
+    if (std::fabs(rotation2 - rotation1) > 1e-8) options.set_twist_angle(rotation2 - rotation1);
+    BODY* unused = nullptr;
+    es = tevbKernelOutcomeToStatus(api_sweep_with_options(wire, axisRoot, axis, &options, unused),
+                                   &wire);
+    if (es != Zkad::eOk) return es;
+    api_clean_body(wire);
+    replaceBody(wire);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbAcisBody::revolveProfile(const ZkGeCurve3d& path, ZkGePoint3d point,
+                                               const ZkGePoint3d& axisRoot,
+                                               const ZkGeVector3d& axis, double angle,
+                                               TevProfile* profile, double rotation) {
+    TevbKernelCallGuard guard;
+    BODY* wire = nullptr;
+    Zkad::ErrorStatus es = tevbPlaceProfileWire(wire, profile, rotation, path, point, 0.0);
+    if (es != Zkad::eOk) return es;
+    es = tevbKernelOutcomeToStatus(
+        api_sw_wire_axis_sol(wire, axisRoot, axis.normal(), angle, 0, 0.0, 2), &wire);
+    if (es != Zkad::eOk) return es;
+    api_clean_body(wire);
+    replaceBody(wire);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbAcisBody::createSkinAlongPath(const ZkGeCurve3d& path, TevProfile* profile1,
+                                                    double rotation1, TevProfile* profile2,
+                                                    double rotation2, ZkDbDatabase* db) {
+    ZkGeInterval range;
+    ZkGePoint3d start, end;
+    pathEnds(path, range, start, end);
+    if (end.isEqualTo(start)) return Zkad::eInvalidInput;
+    const int n = tevbSkinSectionCount(path, tevbSkinChordTolerance(db));
+
+    TevbKernelCallGuard guard;
+    std::unique_ptr<TevProfile> hold1, hold2;
+    int kind = -1, kind2 = -1;
+    TevProfile* place1 = normalised(profile1, hold1, kind);
+    TevProfile* place2 = normalised(profile2, hold2, kind2);
+
+    std::vector<BODY*> wires;
+    BODY* first = nullptr;
+    BODY* last = nullptr;
+    if (tevbPlaceProfileWire(first, place1, rotation1, path, start, 0.0) != Zkad::eOk)
+        return Zkad::eInvalidInput;
+    if (tevbPlaceProfileWire(last, place2, rotation2, path, end, range.upperBound()) != Zkad::eOk) {
+        api_del_entity(first);
+        return Zkad::eInvalidInput;
+    }
+    wires.push_back(first);
+
+    double w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+    profileSize(profile1, w1, h1);
+    profileSize(profile2, w2, h2);
+    const double step = (range.upperBound() - range.lowerBound()) / n;
+    const double dw = std::fabs(w2 - w1) > 1e-7 ? (w2 - w1) / n : 0.0;
+    const double dh = std::fabs(h2 - h1) > 1e-7 ? (h2 - h1) / n : 0.0;
+    double param = range.lowerBound(), w = w1, h = h1;
+    for (int i = 1; i <= n - 2; ++i) {
+        param += step;
+        w += dw;
+        h += dh;
+        const ZkGePoint3d at = path.evalPoint(param);
+        std::unique_ptr<TevProfile> section = std::make_unique<TevProfile>();
+        Zkad::ErrorStatus es = Zkad::eInvalidInput;
+        if (kind == 1 && h1 < h2 && h > h2)
+            es = tevbMakeRoundOrOvalProfile(*section, 2, w, h2);
+        else if (kind == 1 || kind == 2)
+            es = tevbMakeRoundOrOvalProfile(*section, kind, w, h);
+        if (es != Zkad::eOk) {
+            section = (kind == -1 ? profile1 : place1)->copy();
+            section->resize(w, h);
+        }
+        BODY* wire = nullptr;
+        if (tevbPlaceProfileWire(wire, section.get(), rotation1, path, at, param) != Zkad::eOk) {
+            wires.push_back(last);
+            deleteAll(wires);
+            return Zkad::eInvalidInput;
+        }
+        wires.push_back(wire);
+    }
+    wires.push_back(last);
+
+    BODY* built = nullptr;
+    const skin_options options = skinFlags(true);
+    outcome result = api_skin_wires(static_cast<int>(wires.size()), wires.data(), built, &options);
+    deleteAll(wires);
+    Zkad::ErrorStatus es = tevbKernelOutcomeToStatus(result, &built);
+    if (es != Zkad::eOk) return es;
+    api_clean_body(built);
+    replaceBody(built);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbAcisBody::sweepCoveredProfile(const ZkGeCurve3d& path, TevProfile* profile,
+                                                    ZkDbDatabase* db) {
+    ZkGeInterval range;
+    ZkGePoint3d start, end;
+    pathEnds(path, range, start, end);
+    if (end.isEqualTo(start)) return Zkad::eInvalidInput;
+    // Samples at the drawing's chord tolerance, between 2 and 2000 of them.
+    const double length = path.length(range.lowerBound(), range.upperBound());
+    const double tolerance = std::max(tevbSkinChordTolerance(db), 1e-6);
+    const int count = std::clamp(static_cast<int>(length / tolerance) + 1, 16, 2000);
+    std::vector<ZkGePoint3d> samples;
+    path.getSamplePoints(count, samples);
+
+    TevbKernelCallGuard guard;
+    BODY* covered = nullptr;
+    Zkad::ErrorStatus es = tevbPlaceProfileWire(covered, profile, 0.0, path, start, 0.0);
+    if (es != Zkad::eOk) return es;
+    ENTITY_LIST faces;
+    outcome result = api_cover_wires(covered, nullptr, faces);
+    if (result.ok()) result = api_cover_sheet(covered, nullptr, faces, false);
+    if (tevbKernelOutcomeToStatus(result, &covered) != Zkad::eOk) return Zkad::eKernelFailure;
+    BODY* pathWire = nullptr;
+    if (!api_make_wire(nullptr, static_cast<int>(samples.size()), samples.data(), pathWire).ok()) {
+        api_del_entity(covered);
+        return Zkad::eKernelFailure;
+    }
+    FACE* face = nullptr;
+    if (LUMP* lump = covered->lump())
+        if (SHELL* shell = lump->shell()) face = shell->face();
+    if (!face) {
+        api_del_entity(covered);
+        api_del_entity(pathWire);
+        return Zkad::eInvalidInput;
+    }
+    result = api_sw_face_wire(face, 0, pathWire, 0.0, 2);
+    api_del_entity(pathWire);
+    if (tevbKernelOutcomeToStatus(result, &covered) != Zkad::eOk) return Zkad::eKernelFailure;
+    ENTITY_LIST more;
+    result = api_cover_wires(covered, nullptr, more);
+    if (result.ok()) result = api_cover_sheet(covered, nullptr, more, false);
+    if (tevbKernelOutcomeToStatus(result, &covered) != Zkad::eOk) return Zkad::eKernelFailure;
+    api_clean_body(covered);
+    replaceBody(covered);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbAcisBody::revolvePointProfile(const std::vector<ZkGePoint3d>& points, int,
+                                                    const ZkGeLineSeg3d& axis, double, int) {
+    const ZkGePoint3d root = axis.startPoint(), tip = axis.endPoint();
+    if (root.isEqualTo(tip)) return Zkad::eInvalidInput;
+    TevbKernelCallGuard guard;
+    BODY* wire = nullptr;
+    Zkad::ErrorStatus es = tevbMakeClosedPolylineWire(wire, points);
+    if (es != Zkad::eOk) return es;
+    BODY* unused = nullptr;
+    es = tevbKernelOutcomeToStatus(api_sweep_with_options(wire, root, tip - root, nullptr, unused),
+                                   &wire);
+    if (es != Zkad::eOk) return es;
+    api_clean_body(wire);
+    replaceBody(wire);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus
+TevbAcisBody::revolvePointProfileAboutChord(const std::vector<ZkGePoint3d>& points, int reserved1,
+                                            double reserved2, int reserved3) {
+    if (points.size() < 3) return Zkad::eInvalidInput;
+    return revolvePointProfile(points, reserved1, ZkGeLineSeg3d(points.front(), points.back()),
+                               reserved2, reserved3);
+}
+
+Zkad::ErrorStatus TevbAcisBody::createFromFaceList(int, const std::vector<ZkGePoint3d>& vertices,
+                                                   unsigned valueCount, const int* values) {
+    deleteBody();
+    TevbKernelCallGuard guard;
+    std::vector<BODY*> faces;
+    BODY* lastFace = nullptr;
+    auto fail = [&](Zkad::ErrorStatus es) {
+        deleteAll(faces);
+        return es;
+    };
+    unsigned at = 0;
+    while (values && at < valueCount) {
+        const int k = values[at++];
+        const unsigned size = static_cast<unsigned>(k < 0 ? -k : k);
+        if (size < 4) return fail(Zkad::eInvalidInput);
+        // A group that runs past the list or names a vertex that is not there is refused.
+        if (size > valueCount - at) return fail(Zkad::eInvalidInput);
+        std::vector<ZkGePoint3d> polygon;
+        for (unsigned i = 0; i < size; ++i) {
+            const int index = values[at++];
+            if (index < 0 || index >= static_cast<int>(vertices.size()))
+                return fail(Zkad::eInvalidInput);
+            polygon.push_back(vertices[index]);
+        }
+        BODY* face = nullptr;
+        Zkad::ErrorStatus es = tevbMakeFaceFromPolygon(face, polygon);
+        if (es != Zkad::eOk) return fail(es);
+        if (k > 0) {
+            faces.push_back(face);
+            lastFace = face;
+            continue;
+        }
+        if (!lastFace || !api_subtract(face, lastFace).ok()) {
+            api_del_entity(face);
+            return fail(Zkad::eKernelFailure);
+        }
+    }
+    BODY* result = nullptr;
+    if (!api_body(result).ok()) return fail(Zkad::eKernelFailure);
+    for (BODY*& face : faces) {
+        // A face the union refuses is dropped rather than left behind.
+        if (!api_unite(face, result).ok()) api_del_entity(face);
+        face = nullptr;
+    }
+    faces.clear();
+    if (api_manifold_class(result).ok() && result->lump() && result->lump()->shell()) {
+        body_ = result;
+        return Zkad::eOk;
+    }
+    api_del_entity(result);
+    return Zkad::eInvalidInput;
+}

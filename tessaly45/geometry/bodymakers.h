@@ -1,0 +1,52 @@
+#pragma once
+
+#include "zk/errorstatus.h"
+#include "zk/ge/vector.h"
+
+#include <vector>
+
+class BODY;
+class ENTITY;
+class TevProfile;
+class ZkDbDatabase;
+class ZkGeCurve3d;
+class ZkGePlane;
+
+// Kernel wires, faces and sheets from profiles and point lists. They run inside the caller's
+// kernel call bracket; a body they answer belongs to the caller.
+
+// An elliptical (ratio 1: circular) edge, or with makeWire its wire body; null for degenerate
+// input or a kernel failure.
+ENTITY* tevbMakeArcEdge(const ZkGePoint3d& centre, const ZkGeVector3d& normal,
+                        const ZkGeVector3d& majorAxis, double radiusRatio, double startParam,
+                        double endParam, bool makeWire);
+// A closed polyline wire through the points.
+Zkad::ErrorStatus tevbMakeClosedPolylineWire(BODY*& wire, const std::vector<ZkGePoint3d>& points);
+// A planar face body bounded by the polygon.
+Zkad::ErrorStatus tevbMakeFaceFromPolygon(BODY*& face, const std::vector<ZkGePoint3d>& points);
+// A double-sided planar sheet of the polygon.
+Zkad::ErrorStatus tevbMakePlanarSheet(BODY*& sheet, const std::vector<ZkGePoint3d>& points);
+Zkad::ErrorStatus tevbCoverWires(BODY* body, bool ignoreFailure);
+// A wire body of the profile's first ring, in the plane z = 0.
+Zkad::ErrorStatus tevbMakeRingWire(BODY*& wire, TevProfile* profile);
+// The profile's wire turned by rotation about its own z axis and placed at the point, facing
+// back along the path's tangent at the parameter.
+Zkad::ErrorStatus tevbPlaceProfileWire(BODY*& wire, TevProfile* profile, double rotation,
+                                       const ZkGeCurve3d& path, const ZkGePoint3d& point,
+                                       double param);
+// Fills the profile with a four-segment circle (kind 1) or oval (kind 2) width x height.
+Zkad::ErrorStatus tevbMakeRoundOrOvalProfile(TevProfile& profile, int kind, double width,
+                                             double height);
+// Classifies the profile's first ring as four straight sides (0), circular (1) or oval (2) and
+// fills newProfile with a rebuilt four-segment ring of that kind; kind stays -1 otherwise.
+Zkad::ErrorStatus tevbNormalizeCircularProfile(TevProfile* profile, TevProfile* newProfile,
+                                               int& kind);
+
+// The plane that fits the points best (Newell's normal through their centre); 3 for fewer
+// than three points or points on one line.
+Zkad::ErrorStatus tevbPlaneOfPoints(const std::vector<ZkGePoint3d>& points, ZkGePlane& plane);
+// The chord tolerance of a skin along a path for the drawing's units: 1.0 without a drawing or
+// its setup.
+double tevbSkinChordTolerance(ZkDbDatabase* db);
+// How many sections a skin along the path gets: 2 or 3 to 32.
+int tevbSkinSectionCount(const ZkGeCurve3d& path, double chordTolerance);

@@ -1,0 +1,173 @@
+#pragma once
+
+#include "tevbase/classrecord.h"
+#include "tevbase/layouttool.h"
+#include "zk/ge/vector.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class ZkGeBoundBlock3d;
+class ZkGeCurve3d;
+class ZkGeMatrix3d;
+
+// The kinds of a member path: unset (a new piece), a straight line or a circular arc.
+enum TevbPathKind { kTevbPathUnset = 0, kTevbPathLine = 1, kTevbPathArc = 2 };
+
+// The path of one piece of a member, as the path curve and the swept path store it. A line
+// uses the start point, the direction, the length and the normal (its up vector); an arc uses
+// the centre, the normal, the radius, the included angle and the direction, which is then the
+// unit vector from the centre towards the arc's start.
+struct TevbPathData {
+    int kind = kTevbPathUnset;
+    ZkGePoint3d startPoint;
+    ZkGeVector3d direction;
+    double length = 0.0;
+    ZkGePoint3d center;
+    ZkGeVector3d normal;
+    double radius = 0.0;
+    double angle = 0.0;
+
+    bool operator==(const TevbPathData& o) const {
+        return kind == o.kind && startPoint == o.startPoint && direction == o.direction &&
+               length == o.length && center == o.center && normal == o.normal &&
+               radius == o.radius && angle == o.angle;
+    }
+    bool operator!=(const TevbPathData& o) const { return !(*this == o); }
+
+    // The host curve of the path: a segment from the start point to start point + direction x
+    // length for a line; for any other kind the arc from angle 0 to the included angle about
+    // the normal, run the other way when `reversed`.
+    std::unique_ptr<ZkGeCurve3d> makeCurve(bool reversed) const;
+    // The frame of a line path: origin the start point, x the direction, y the perpendicular of
+    // the direction (perpendicular-vector rule), z the normal.
+    ZkGeMatrix3d lineFrame() const;
+    // The boxes of the path alone, 1e-5 thick: the world-axis box of the made arc at its lowest
+    // corner; for a line `lineLength` along the line frame's x, centred on the path when
+    // `centred` or with its corner on it otherwise.
+    ZkGeBoundBlock3d arcBox(bool reversed) const;
+    ZkGeBoundBlock3d lineBox(double lineLength, bool centred) const;
+};
+
+// What a host curve makes of a path, before the owner applies it through its setters.
+struct TevbPathFromCurve {
+    TevbPathData path;
+    bool reversed = false;
+};
+// Reads a line segment or a circular arc as a path with the given up vector. An arc whose
+// normal is the negated up vector is reversed in place first (its normal then is the up
+// vector) and `reversed` is set. False for any other curve, which is left as it was.
+bool tevbReadPathCurve(ZkGeCurve3d& curve, const ZkGeVector3d& up, TevbPathFromCurve& out);
+
+// Points and lengths of a made path curve.
+ZkGePoint3d tevbCurveStartPoint(const ZkGeCurve3d& curve);
+ZkGePoint3d tevbCurveEndPoint(const ZkGeCurve3d& curve);
+// The point at the middle of the parameter interval.
+ZkGePoint3d tevbCurveMidPoint(const ZkGeCurve3d& curve);
+// The length over the whole parameter interval.
+double tevbCurveLength(const ZkGeCurve3d& curve);
+
+// The texts of listed values.
+std::string tevbFormatDistance(double value);
+std::string tevbFormatAngle(double radians);
+std::string tevbFormatPoint(const ZkGePoint3d& point);
+
+// One piece of a member's path: a line segment or a circular arc with a word of flags. Owners
+// keep pieces in their containers and file them as embedded objects; the owning chain marks
+// the open ends and the isometric plane.
+class TevbGeCurve : public TevImpLayoutTool {
+    TEV_RX_DECLARE_MEMBERS(TevbGeCurve);
+
+public:
+    // Bits of the flag word.
+    enum Flags : uint32_t {
+        kStartFlag = 1u << 0, // the start is an open end of the chain
+        kEndFlag = 1u << 1,   // the end is an open end of the chain
+        kFlagBit2 = 1u << 2,
+        kReversed = 1u << 3,  // the arc's host curve runs the other way
+        kTypeCode0 = 1u << 4, // isometric plane left
+        kTypeCode1 = 1u << 5, // top
+        kTypeCode2 = 1u << 6, // right
+        kTypeCodeMask = kTypeCode0 | kTypeCode1 | kTypeCode2,
+    };
+
+    static ZkRxObject* create();
+    TevbGeCurve() = default;
+    ~TevbGeCurve() override;
+
+    const TevbPathData& path() const { return path_; }
+    uint32_t flags() const { return flags_; }
+
+    int getPathType() const { return path_.kind; }
+    // Stores any kind, without a check and without marking the object modified.
+    Zkad::ErrorStatus setPathType(int kind);
+    const ZkGePoint3d& getStartPoint() const { return path_.startPoint; }
+    Zkad::ErrorStatus setStartPoint(const ZkGePoint3d& point);
+    const ZkGeVector3d& getDirection() const { return path_.direction; }
+    // 3 for a vector shorter than the point tolerance; stored normalised.
+    Zkad::ErrorStatus setDirection(const ZkGeVector3d& direction);
+    // 3 when |length| is at most the point tolerance; a negative length runs the line backwards.
+    Zkad::ErrorStatus setLength(double length);
+    const ZkGeVector3d& getNormal() const { return path_.normal; }
+    Zkad::ErrorStatus setNormal(const ZkGeVector3d& normal);
+    const ZkGePoint3d& getCenter() const { return path_.center; }
+    Zkad::ErrorStatus setCenter(const ZkGePoint3d& center);
+    double getRadius() const { return path_.radius; }
+    // 3 for a radius at most the point tolerance in size, or negative.
+    Zkad::ErrorStatus setRadius(double radius);
+    double getAngle() const { return path_.angle; }
+    Zkad::ErrorStatus setAngle(double angle);
+
+    // The chain's marks: set or cleared without marking the object modified.
+    bool hasStartFlag() const { return (flags_ & kStartFlag) != 0; }
+    void setStartFlag(bool on) { setBit(kStartFlag, on); }
+    bool hasEndFlag() const { return (flags_ & kEndFlag) != 0; }
+    void setEndFlag(bool on) { setBit(kEndFlag, on); }
+    bool isFlagBit2() const { return (flags_ & kFlagBit2) != 0; }
+    void setFlagBit2(bool on) { setBit(kFlagBit2, on); }
+    bool isReversed() const { return (flags_ & kReversed) != 0; }
+    // Always marks the object modified.
+    Zkad::ErrorStatus setReversed(bool on);
+
+    // The isometric plane code: 0 left, 1 top, 2 right.
+    bool hasTypeCode() const { return (flags_ & kTypeCodeMask) != 0; }
+    // 0 and the code; 2 (not applicable) and code untouched when the piece has none.
+    Zkad::ErrorStatus getTypeCode(int* code) const;
+    // 3 for a code other than 0, 1 or 2 (the object has been marked modified by then).
+    Zkad::ErrorStatus setTypeCode(int code);
+    Zkad::ErrorStatus clearTypeCode();
+
+    // The host curve of the piece; the caller owns it.
+    virtual std::unique_ptr<ZkGeCurve3d> makeGeCurve() const;
+    virtual ZkGePoint3d getCurveStartPoint() const;
+    virtual ZkGePoint3d getCurveEndPoint() const;
+    virtual ZkGePoint3d getCurveMidPoint() const;
+    // The length of the made curve (never negative).
+    virtual double getLength() const;
+
+    // Sets the piece from a line segment or a circular arc and an up vector; the piece takes
+    // the curve (curve becomes null). 3 for any other curve, which the caller keeps.
+    Zkad::ErrorStatus setPathFromCurve(std::unique_ptr<ZkGeCurve3d>& curve, const ZkGeVector3d& up);
+
+    Zkad::ErrorStatus getBoundBlock(ZkGeBoundBlock3d& block) const override;
+    // Sets the length from the third dimension when the first two exceed the size tolerance;
+    // else 3. The keep mask is not used.
+    Zkad::ErrorStatus setSize(const ZkGeVector3d& size, unsigned keepMask) override;
+
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    int getFirstVersion() const override { return 30; }
+    int getCurrentVersion() const override { return 45; }
+    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
+    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
+    Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;
+    Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override;
+    void list(TevListWriter& out) const override;
+    Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
+
+private:
+    void setBit(uint32_t bit, bool on) { flags_ = on ? (flags_ | bit) : (flags_ & ~bit); }
+
+    uint32_t flags_ = 0;
+    TevbPathData path_;
+};

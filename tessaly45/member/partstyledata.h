@@ -1,0 +1,83 @@
+#pragma once
+
+#include "tevbase/classrecord.h"
+#include "tevbase/impobj.h"
+
+#include <cstdint>
+
+// The cross-section of one piece of a part as a style describes it: the profile definitions the
+// piece starts and ends with, how each is turned, and the piece's dimension and connector
+// dimension. Fitting styles keep one record per connection, multi-segment styles one per
+// segment. An embedded record, filed by its owner.
+// The stored end rotation that means "as the start rotation"; compared within 1e-8.
+constexpr double kTevbPartStyleUnsetRotation = -100.0;
+
+class TevbPartStyleData : public TevImpObj {
+    TEV_RX_DECLARE_MEMBERS(TevbPartStyleData);
+
+public:
+    static ZkRxObject* create();
+    TevbPartStyleData() = default;
+    ~TevbPartStyleData() override;
+
+    const ZkDbObjectId& getStartProfileId() const { return startProfileId_; }
+    // Stored without being opened; a change also tells the owner that the graphics changed.
+    Zkad::ErrorStatus setStartProfileId(const ZkDbObjectId& id);
+    // The end profile, or the start profile when the end one is null.
+    const ZkDbObjectId& getEndProfileId() const;
+    // The null id makes the end follow the start again.
+    Zkad::ErrorStatus setEndProfileId(const ZkDbObjectId& id);
+    // What is stored, without following the start.
+    const ZkDbObjectId& storedEndProfileId() const { return endProfileId_; }
+
+    double getStartRotation() const { return startRotation_; }
+    Zkad::ErrorStatus setStartRotation(double rotation);
+    // The start rotation while the stored end rotation is the unset marker.
+    double getEndRotation() const;
+    // kTevbPartStyleUnsetRotation stores the marker.
+    Zkad::ErrorStatus setEndRotation(double rotation);
+    double storedEndRotation() const { return endRotation_; }
+
+    double getDimension() const { return dimension_; }
+    Zkad::ErrorStatus setDimension(double dimension);
+    double getConnectorDimension() const { return connectorDimension_; }
+    Zkad::ErrorStatus setConnectorDimension(double dimension);
+    // A code and two flags that are filed and copied without being read.
+    uint16_t getCode() const { return code_; }
+    Zkad::ErrorStatus setCode(uint16_t code);
+    bool isFlagA() const { return flagA_; }
+    Zkad::ErrorStatus setFlagA(bool on);
+    bool isFlagB() const { return flagB_; }
+    Zkad::ErrorStatus setFlagB(bool on);
+
+    // Copies the nine fields as stored, without marking the record modified.
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    int getFirstVersion() const override { return 31; }
+    int getCurrentVersion() const override { return 45; }
+    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
+    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
+    Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;
+    Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override;
+    // Reports (and, when fixing, nulls) a start or end profile id that does not open as a
+    // profile definition. Always 0.
+    Zkad::ErrorStatus audit(TevAuditInfo* info) override;
+    // The start and the end profile id, null ones included.
+    void collectReferences(TevReferenceCollector& ids) const override;
+    // Shallow: 192 for a null start profile. Deep: 192 unless the record has an owning object,
+    // the start id opens as a profile definition of its drawing and the end id is null or
+    // does too.
+    Zkad::ErrorStatus validate(bool deep) const override;
+    // Scales the dimension and the connector dimension; rotations and ids stay.
+    Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
+
+private:
+    ZkDbObjectId startProfileId_;
+    double startRotation_ = 0.0;
+    ZkDbObjectId endProfileId_;
+    double endRotation_ = kTevbPartStyleUnsetRotation;
+    double dimension_ = 0.0;
+    uint16_t code_ = 0;
+    bool flagA_ = false;
+    bool flagB_ = false;
+    double connectorDimension_ = 0.0;
+};

@@ -1,0 +1,337 @@
+#include "tevbase/profile.h"
+
+#include "zk/db/polyline.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+#include "zk/ge/circarc2d.h"
+#include "zk/ge/elliparc2d.h"
+#include "zk/ge/lineseg2d.h"
+#include "zk/ge/matrix2d.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+void expectExtents(const TevProfile& p, ZkGePoint2d lo, ZkGePoint2d hi, const char* what) {
+    ZkGePoint2d a, b;
+    ASSERT_TRUE(p.getExtents(a, b)) << what;
+    EXPECT_NEAR(a.x, lo.x, 1e-9) << what;
+    EXPECT_NEAR(a.y, lo.y, 1e-9) << what;
+    EXPECT_NEAR(b.x, hi.x, 1e-9) << what;
+    EXPECT_NEAR(b.y, hi.y, 1e-9) << what;
+}
+
+// Two profiles agree when their rings sample to the same points.
+void expectSameShape(const TevProfile& a, const TevProfile& b) {
+    ASSERT_EQ(a.numLoops(), b.numLoops());
+    for (size_t l = 0; l < a.numLoops(); ++l) {
+        ASSERT_EQ(a.getLoop(l)->numCurves(), b.getLoop(l)->numCurves());
+        for (size_t c = 0; c < a.getLoop(l)->numCurves(); ++c) {
+            const ZkGeCurve2d* ca = a.getLoop(l)->curveAt(c);
+            const ZkGeCurve2d* cb = b.getLoop(l)->curveAt(c);
+            ASSERT_EQ(ca->type(), cb->type());
+            std::vector<ZkGePoint2d> pa, pb;
+            ca->getSamplePoints(9, pa);
+            cb->getSamplePoints(9, pb);
+            for (size_t i = 0; i < pa.size(); ++i)
+                EXPECT_TRUE(pa[i].isEqualTo(pb[i], ZkGeTol(1e-9, 1e-9)));
+        }
+    }
+    EXPECT_EQ(a.insertionPoint(), b.insertionPoint());
+}
+
+} // namespace
+
+TEST(TevProfile, MakersBuildOneClosedCounterClockwiseRingAboutTheInsertionPoint) {
+    struct Case {
+        const char* name;
+        std::function<Zkad::ErrorStatus(TevProfile&)> make;
+        size_t curves;
+        ZkGePoint2d lo, hi;
+        double area;
+    } cases[] = {
+        {"circle", [](TevProfile& p) { return p.makeCircle(3.0); }, 1, {-3, -3}, {3, 3}, kPi * 9.0},
+        {"ellipse",
+         [](TevProfile& p) { return p.makeEllipse(10.0, 4.0); },
+         1,
+         {-5, -2},
+         {5, 2},
+         kPi * 10.0},
+        {"upright ellipse",
+         [](TevProfile& p) { return p.makeEllipse(10.0, 4.0, 0.5 * kPi); },
+         1,
+         {-2, -5},
+         {2, 5},
+         kPi * 10.0},
+        {"rectangle",
+         [](TevProfile& p) { return p.makeRectangle(4.0, 2.0); },
+         4,
+         {-2, -1},
+         {2, 1},
+         8.0},
+        {"turned rectangle",
+         [](TevProfile& p) { return p.makeRectangle(4.0, 2.0, 0.5 * kPi); },
+         4,
+         {-1, -2},
+         {1, 2},
+         8.0},
+        {"rounded rectangle",
+         [](TevProfile& p) { return p.makeRoundedRectangle(4.0, 2.0, 0.5); },
+         8,
+         {-2, -1},
+         {2, 1},
+         8.0 - (4.0 - kPi) * 0.25},
+        {"rounded to a stadium",
+         [](TevProfile& p) { return p.makeRoundedRectangle(4.0, 2.0, 5.0); },
+         6,
+         {-2, -1},
+         {2, 1},
+         2.0 * 2.0 + kPi},
+        {"second form as the modules make it",
+         [](TevProfile& p) { return p.makeRoundedRectangle(6.0, 6.0, 0.001, 0.0); },
+         8,
+         {-3, -3},
+         {3, 3},
+         36.0},
+    };
+    for (const Case& c : cases) {
+        TevProfile p;
+        ASSERT_EQ(c.make(p), Zkad::eOk) << c.name;
+        ASSERT_EQ(p.numLoops(), 1u) << c.name;
+        EXPECT_EQ(p.numCurves(), c.curves) << c.name;
+        EXPECT_TRUE(p.getLoop()->isClosed()) << c.name;
+        expectExtents(p, c.lo, c.hi, c.name);
+        EXPECT_NEAR(p.getLoop()->signedArea(), c.area, 1e-2 * c.area) << c.name;
+
+        // The same maker about another insertion point gives the same shape moved there.
+        TevProfile moved(ZkGePoint2d(10, 20));
+        ASSERT_EQ(c.make(moved), Zkad::eOk) << c.name;
+        expectExtents(moved, c.lo + ZkGeVector2d(10, 20), c.hi + ZkGeVector2d(10, 20), c.name);
+    }
+}
+
+TEST(TevProfile, MakersRefuseSizesThatAreNotPositiveAndKeepTheShape) {
+    TevProfile p;
+    ASSERT_EQ(p.makeRectangle(4.0, 2.0), Zkad::eOk);
+    EXPECT_EQ(p.makeCircle(0.0), Zkad::eInvalidInput);
+    EXPECT_EQ(p.makeEllipse(2.0, -1.0), Zkad::eInvalidInput);
+    EXPECT_EQ(p.makeRectangle(0.0, 2.0), Zkad::eInvalidInput);
+    EXPECT_EQ(p.makeRoundedRectangle(2.0, 2.0, -0.1), Zkad::eInvalidInput);
+    EXPECT_EQ(p.numCurves(), 4u);
+    expectExtents(p, {-2, -1}, {2, 1}, "kept");
+}
+
+TEST(TevProfile, TransformsMoveTheRingsAndRefreshTheExtents) {
+    TevProfile p;
+    p.makeRectangle(4.0, 2.0);
+    EXPECT_DOUBLE_EQ(p.width(), 4.0);
+    ASSERT_EQ(p.move({1, 1}), Zkad::eOk);
+    expectExtents(p, {-1, 0}, {3, 2}, "moved");
+    EXPECT_EQ(p.insertionPoint(), ZkGePoint2d(1, 1));
+    ASSERT_EQ(p.rotate(0.5 * kPi), Zkad::eOk);
+    expectExtents(p, {-2, -1}, {0, 3}, "rotated about the origin");
+    ASSERT_EQ(p.rotate(-0.5 * kPi, {-1, 1}), Zkad::eOk);
+    expectExtents(p, {-3, 0}, {1, 2}, "rotated back about its centre");
+    ZkGeMatrix2d singular;
+    singular(0, 0) = 0.0;
+    EXPECT_EQ(p.transformBy(singular), Zkad::eInvalidInput);
+    EXPECT_EQ(p.scale(0.0, 1.0), Zkad::eInvalidInput);
+    expectExtents(p, {-3, 0}, {1, 2}, "refused transforms");
+}
+
+TEST(TevProfile, UnevenScalingTurnsCirclesIntoEllipses) {
+    TevProfile p;
+    p.makeCircle(3.0);
+    ASSERT_EQ(p.scale(2.0, 1.0), Zkad::eOk);
+    ASSERT_EQ(p.numCurves(), 1u);
+    const auto* ell = p.getLoop()->curveAt(0);
+    ASSERT_EQ(ell->type(), ZkGe::kEllipArc2d);
+    EXPECT_NEAR(static_cast<const ZkGeEllipArc2d*>(ell)->majorRadius(), 6.0, 1e-12);
+    EXPECT_NEAR(static_cast<const ZkGeEllipArc2d*>(ell)->minorRadius(), 3.0, 1e-12);
+    expectExtents(p, {-6, -3}, {6, 3}, "scaled circle");
+    EXPECT_TRUE(p.getLoop()->isClosed());
+
+    // A quarter arc of a rounded corner, scaled unevenly, still meets its neighbours.
+    TevProfile r;
+    r.makeRoundedRectangle(4.0, 2.0, 0.5, 0.3);
+    ASSERT_EQ(r.scale(3.0, 0.5), Zkad::eOk);
+    EXPECT_TRUE(r.getLoop()->isClosed());
+    EXPECT_GT(r.getLoop()->signedArea(), 0.0);
+    // A mirror keeps the ring closed and runs it the other way.
+    ASSERT_EQ(r.scale(-1.0, 1.0), Zkad::eOk);
+    EXPECT_TRUE(r.getLoop()->isClosed());
+    EXPECT_LT(r.getLoop()->signedArea(), 0.0);
+}
+
+TEST(TevProfile, ResizeKeepsTheCentreOfTheExtents) {
+    struct Case {
+        const char* name;
+        std::function<void(TevProfile&)> make;
+    } cases[] = {
+        {"circle", [](TevProfile& p) { p.makeCircle(1.0); }},
+        {"rectangle", [](TevProfile& p) { p.makeRectangle(3.0, 1.0, 0.2); }},
+        {"rounded", [](TevProfile& p) { p.makeRoundedRectangle(3.0, 1.0, 0.25); }},
+    };
+    for (const Case& c : cases) {
+        TevProfile p(ZkGePoint2d(5, -2));
+        c.make(p);
+        ZkGeBoundBlock2d before = p.extents();
+        ASSERT_EQ(p.resize(10.0, 4.0), Zkad::eOk) << c.name;
+        EXPECT_NEAR(p.width(), 10.0, 1e-9) << c.name;
+        EXPECT_NEAR(p.height(), 4.0, 1e-9) << c.name;
+        ZkGeBoundBlock2d after = p.extents();
+        EXPECT_NEAR(after.getMinPoint().x + after.getMaxPoint().x,
+                    before.getMinPoint().x + before.getMaxPoint().x, 1e-9)
+            << c.name;
+        EXPECT_NEAR(after.getMinPoint().y + after.getMaxPoint().y,
+                    before.getMinPoint().y + before.getMaxPoint().y, 1e-9)
+            << c.name;
+        EXPECT_EQ(p.resize(0.0, 4.0), Zkad::eInvalidInput) << c.name;
+    }
+    TevProfile empty;
+    EXPECT_EQ(empty.resize(1.0, 1.0), Zkad::eInvalidInput);
+}
+
+TEST(TevProfile, ACopyIsIndependent) {
+    TevProfile p(ZkGePoint2d(1, 2));
+    p.makeRoundedRectangle(4.0, 2.0, 0.5);
+    std::unique_ptr<TevProfile> c = p.copy();
+    expectSameShape(p, *c);
+    c->move({10, 0});
+    expectExtents(p, {-1, 1}, {3, 3}, "original");
+    TevProfile other;
+    ASSERT_EQ(other.copyFrom(&p), Zkad::eOk);
+    expectSameShape(p, other);
+    EXPECT_EQ(other.copyFrom(nullptr), Zkad::eInvalidInput);
+}
+
+TEST(TevProfile, RingsMustBeClosedAndReverseFlipsTheOrientation) {
+    TevProfileLoop open;
+    open.appendCurve(std::make_unique<ZkGeLineSeg2d>(ZkGePoint2d(0, 0), ZkGePoint2d(1, 0)));
+    open.appendCurve(std::make_unique<ZkGeLineSeg2d>(ZkGePoint2d(1, 0), ZkGePoint2d(1, 1)));
+    TevProfile p;
+    EXPECT_EQ(p.addLoop(open), Zkad::eInvalidInput);
+    EXPECT_EQ(p.addLoop(TevProfileLoop()), Zkad::eInvalidInput);
+    EXPECT_TRUE(p.isEmpty());
+    ZkGePoint2d a, b;
+    EXPECT_FALSE(p.getExtents(a, b));
+    EXPECT_EQ(p.width(), 0.0);
+
+    open.appendCurve(std::make_unique<ZkGeLineSeg2d>(ZkGePoint2d(1, 1), ZkGePoint2d(0, 0)));
+    ASSERT_TRUE(open.isClosed());
+    EXPECT_NEAR(open.signedArea(), 0.5, 1e-12);
+    open.reverse();
+    EXPECT_TRUE(open.isClosed());
+    EXPECT_NEAR(open.signedArea(), -0.5, 1e-12);
+    ASSERT_EQ(p.addLoop(open), Zkad::eOk);
+    expectExtents(p, {0, 0}, {1, 1}, "added ring");
+}
+
+TEST(TevProfile, PolylineOutlinesNeedAClosedPolyline) {
+    auto outline = [](bool closed, bool repeatFirst) {
+        auto pl = std::make_unique<ZkDbPolyline>();
+        pl->addVertexAt(0, {0, 0});
+        pl->addVertexAt(1, {4, 0}, 1.0);
+        pl->addVertexAt(2, {4, 2});
+        pl->addVertexAt(3, {4, 2}); // coincident with the one before: skipped
+        pl->addVertexAt(4, {0, 2});
+        if (repeatFirst) pl->addVertexAt(5, {0, 0});
+        pl->setClosed(closed);
+        return pl;
+    };
+    struct Case {
+        bool closed, repeatFirst;
+        Zkad::ErrorStatus want;
+    } cases[] = {{true, false, Zkad::eOk},
+                 {false, true, Zkad::eOk},
+                 {true, true, Zkad::eOk},
+                 {false, false, Zkad::eInvalidInput}};
+    for (const Case& c : cases) {
+        TevProfile p;
+        auto pl = outline(c.closed, c.repeatFirst);
+        ASSERT_EQ(p.makeFromPolyline(*pl), c.want) << c.closed << c.repeatFirst;
+        if (c.want != Zkad::eOk) {
+            EXPECT_TRUE(p.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(p.numCurves(), 4u);
+        EXPECT_EQ(p.getLoop()->curveAt(1)->type(), ZkGe::kCircArc2d);
+        expectExtents(p, {0, 0}, {5, 2}, "outline");
+    }
+    ZkDbPolyline one;
+    one.addVertexAt(0, {0, 0});
+    TevProfile p;
+    EXPECT_EQ(p.makeFromPolyline(one), Zkad::eInvalidInput);
+}
+
+TEST(TevProfile, FilingRoundTripsEveryCurveKind) {
+    TevProfile source(ZkGePoint2d(0.5, -0.5));
+    source.makeRoundedRectangle(4.0, 2.0, 0.5, 0.25);
+    TevProfile hole;
+    hole.makeEllipse(1.0, 0.5);
+    hole.scale(1.0, 1.0);
+    TevProfileLoop ring = *hole.getLoop();
+    ring.reverse();
+    ASSERT_EQ(source.addLoop(ring), Zkad::eOk);
+    TevProfile circle;
+    circle.makeCircle(0.1);
+    ASSERT_EQ(source.addLoop(*circle.getLoop()), Zkad::eOk);
+
+    for (ZkDb::FilerType type : {ZkDb::kFileFiler, ZkDb::kCopyFiler}) {
+        ZkDbDwgFiler filer(type);
+        ASSERT_EQ(source.dwgOutFields(&filer), Zkad::eOk);
+        filer.rewind();
+        TevProfile read;
+        ASSERT_EQ(read.dwgInFields(&filer), Zkad::eOk);
+        expectSameShape(source, read);
+        EXPECT_TRUE(filer.atEnd());
+    }
+    ZkDbDxfFiler dxf;
+    ASSERT_EQ(source.dxfOutFields(&dxf), Zkad::eOk);
+    TevProfile read;
+    ASSERT_EQ(read.dxfInFields(&dxf), Zkad::eOk);
+    expectSameShape(source, read);
+    EXPECT_TRUE(dxf.atEndOfObject());
+}
+
+TEST(TevProfile, AFailedReadKeepsTheRings) {
+    TevProfile source;
+    source.makeRectangle(4.0, 2.0);
+    ZkDbDwgFiler filer;
+    source.dwgOutFields(&filer);
+    // Everything but the last item.
+    ZkDbDwgFiler cut;
+    filer.rewind();
+    int16_t version = 0;
+    ZkGePoint2d ins;
+    uint32_t loops = 0, curves = 0;
+    filer.readInt16(&version);
+    filer.readPoint2d(&ins);
+    filer.readUInt32(&loops);
+    filer.readUInt32(&curves);
+    cut.writeInt16(version);
+    cut.writePoint2d(ins);
+    cut.writeUInt32(loops);
+    cut.writeUInt32(curves);
+    cut.writeInt16(ZkGe::kLineSeg2d);
+    cut.writePoint2d({0, 0});
+    cut.rewind();
+    TevProfile kept;
+    kept.makeCircle(1.0);
+    EXPECT_NE(kept.dwgInFields(&cut), Zkad::eOk);
+    EXPECT_EQ(kept.numCurves(), 1u);
+
+    ZkDbDxfFiler dxf;
+    dxf.writeString(100, "TevProfile");
+    dxf.writePoint2d(10, {0, 0});
+    dxf.writeInt32(90, 1);
+    dxf.writeInt32(91, 1);
+    dxf.writeInt16(72, 99); // no such curve kind
+    EXPECT_EQ(kept.dxfInFields(&dxf), Zkad::eBadDxfSequence);
+    EXPECT_EQ(kept.numCurves(), 1u);
+}

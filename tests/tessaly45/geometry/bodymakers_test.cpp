@@ -1,0 +1,275 @@
+#include "tessaly45/geometry/bodymakers.h"
+
+#include "solidkernel/api.h"
+#include "tessaly45/geometry/acisbody.h"
+#include "tevbase/profile.h"
+#include "zk/ge/boundblock.h"
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/line3d.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+namespace {
+
+const double kPi = M_PI;
+
+std::unique_ptr<TevProfile> rectangle(double w, double h) {
+    auto p = std::make_unique<TevProfile>();
+    EXPECT_EQ(p->makeRectangle(w, h), Zkad::eOk);
+    return p;
+}
+
+std::unique_ptr<TevProfile> circle(double r) {
+    auto p = std::make_unique<TevProfile>();
+    EXPECT_EQ(p->makeCircle(r), Zkad::eOk);
+    return p;
+}
+
+std::unique_ptr<TevProfile> oval(double w, double h) {
+    auto p = std::make_unique<TevProfile>();
+    EXPECT_EQ(tevbMakeRoundOrOvalProfile(*p, 2, w, h), Zkad::eOk);
+    return p;
+}
+
+// The area of an oval w wide and h high: a rectangle and a circle.
+double ovalArea(double w, double h) {
+    return (w - h) * h + kPi * h * h / 4;
+}
+
+TEST(TevbBodyMakers, ExtrusionsOfRectangleCircleAndOval) {
+    const ZkGeLineSeg3d path({0, 0, 0}, {0, 0, 10});
+    struct Case {
+        const char* name;
+        std::unique_ptr<TevProfile> profile;
+        double volume;
+    };
+    Case cases[] = {
+        {"rectangle", rectangle(4, 2), 80},
+        {"circle", circle(1), kPi * 10},
+        {"oval", oval(6, 2), ovalArea(6, 2) * 10},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TevbAcisBody body;
+        ASSERT_EQ(body.extrudeProfile(path, {0, 0, 0}, {0, 0, 10}, c.profile.get(), 0.0),
+                  Zkad::eOk);
+        EXPECT_TRUE(body.isSolid());
+        EXPECT_NEAR(body.getVolume(), c.volume, c.volume * 1e-3);
+        ZkGeBoundBlock3d box;
+        ASSERT_EQ(body.getBoundingBox(box), Zkad::eOk);
+        EXPECT_NEAR(box.getMinPoint().z, 0, 1e-6);
+        EXPECT_NEAR(box.getMaxPoint().z, 10, 1e-6);
+    }
+}
+
+TEST(TevbBodyMakers, RevolutionsOfRectangleAndCircle) {
+    // A profile placed at x = 10 facing along y, revolved a full turn about the z axis.
+    const ZkGeLineSeg3d path({10, 0, 0}, {10, 1, 0});
+    struct Case {
+        const char* name;
+        std::unique_ptr<TevProfile> profile;
+        double volume;
+    };
+    Case cases[] = {
+        {"rectangle", rectangle(2, 2), 2 * kPi * 10 * 4},
+        {"circle", circle(1), 2 * kPi * 10 * kPi},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TevbAcisBody body;
+        ASSERT_EQ(body.revolveProfile(path, {10, 0, 0}, {0, 0, 0}, {0, 0, 1}, 2 * kPi,
+                                      c.profile.get(), 0.0),
+                  Zkad::eOk);
+        EXPECT_NEAR(body.getVolume(), c.volume, c.volume * 2e-3);
+    }
+    // A quarter turn gives a quarter of the ring.
+    TevbAcisBody quarter;
+    auto square = rectangle(2, 2);
+    ASSERT_EQ(
+        quarter.revolveProfile(path, {10, 0, 0}, {0, 0, 0}, {0, 0, 1}, kPi / 2, square.get(), 0.0),
+        Zkad::eOk);
+    EXPECT_NEAR(quarter.getVolume(), kPi / 2 * 10 * 4, 0.1);
+}
+
+TEST(TevbBodyMakers, SkinBetweenTwoRectanglesIsAFrustum) {
+    const ZkGeLineSeg3d path({0, 0, 0}, {0, 0, 6});
+    auto bottom = rectangle(4, 4), top = rectangle(2, 2);
+    TevbAcisBody body;
+    ASSERT_EQ(body.createSkin(path, {0, 0, 0}, nullptr, bottom.get(), 0.0, top.get(), 0.0),
+              Zkad::eOk);
+    // Frustum: h/3 (A1 + A2 + sqrt(A1 A2)).
+    EXPECT_NEAR(body.getVolume(), 6.0 / 3 * (16 + 4 + 8), 0.05);
+}
+
+TEST(TevbBodyMakers, SkinWhoseSecondProfileCannotBePlacedKeepsTheOldBody) {
+    const ZkGeLineSeg3d path({0, 0, 0}, {0, 0, 6});
+    auto good = rectangle(4, 4);
+    TevProfile empty;
+    TevbAcisBody body;
+    ASSERT_EQ(body.createBlock({0, 0, 0}, {1, 1, 1}), Zkad::eOk);
+    EXPECT_EQ(body.createSkin(path, {0, 0, 0}, nullptr, good.get(), 0.0, &empty, 0.0),
+              Zkad::eInvalidInput);
+    EXPECT_NEAR(body.getVolume(), 1.0, 1e-9);
+    sk_fail_next_call(SK_KERNEL_FAILURE);
+    EXPECT_EQ(body.extrudeProfile(path, {0, 0, 0}, {0, 0, 1}, good.get(), 0.0),
+              Zkad::eKernelFailure);
+    EXPECT_NEAR(body.getVolume(), 1.0, 1e-9);
+}
+
+TEST(TevbBodyMakers, SectionCountsOfASkinAlongAPath) {
+    struct Case {
+        const char* name;
+        std::unique_ptr<ZkGeCurve3d> path;
+        int count;
+    };
+    Case cases[] = {
+        {"straight", std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(0, 0, 9)),
+         2},
+        {"quarter circle r 100",
+         std::make_unique<ZkGeCircArc3d>(ZkGePoint3d(), ZkGeVector3d(0, 0, 1),
+                                         ZkGeVector3d(1, 0, 0), 100, 0, kPi / 2),
+         15},
+        {"quarter circle r 1000, clamped",
+         std::make_unique<ZkGeCircArc3d>(ZkGePoint3d(), ZkGeVector3d(0, 0, 1),
+                                         ZkGeVector3d(1, 0, 0), 1000, 0, kPi / 2),
+         32},
+        {"tiny arc",
+         std::make_unique<ZkGeCircArc3d>(ZkGePoint3d(), ZkGeVector3d(0, 0, 1),
+                                         ZkGeVector3d(1, 0, 0), 100, 0, 0.01),
+         3},
+    };
+    EXPECT_EQ(tevbSkinChordTolerance(nullptr), 1.0);
+    for (const Case& c : cases)
+        EXPECT_EQ(tevbSkinSectionCount(*c.path, 1.0), c.count) << c.name;
+}
+
+TEST(TevbBodyMakers, SkinAlongAnArcFollowsTheQuarterTorus) {
+    // A circle of radius 5 carried a quarter turn round an arc of radius 100.
+    const ZkGeCircArc3d path(ZkGePoint3d(), ZkGeVector3d(0, 0, 1), ZkGeVector3d(1, 0, 0), 100, 0,
+                             kPi / 2);
+    auto a = circle(5), b = circle(5);
+    TevbAcisBody body;
+    ASSERT_EQ(body.createSkinAlongPath(path, a.get(), 0.0, b.get(), 0.0, nullptr), Zkad::eOk);
+    const double quarterTorus = kPi * 25 * (kPi / 2 * 100);
+    EXPECT_NEAR(body.getVolume(), quarterTorus, quarterTorus * 0.02);
+
+    const ZkGeCircArc3d closed(ZkGePoint3d(), ZkGeVector3d(0, 0, 1), 100);
+    EXPECT_EQ(body.createSkinAlongPath(closed, a.get(), 0.0, b.get(), 0.0, nullptr),
+              Zkad::eInvalidInput);
+}
+
+TEST(TevbBodyMakers, PlanarPolygonExtrudesAlongItsNormalEitherWay) {
+    const std::vector<ZkGePoint3d> square = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}};
+    for (double dz : {3.0, -3.0}) {
+        TevbAcisBody body;
+        ASSERT_EQ(body.extrudePlanarProfile(square, {0, 0, dz}), Zkad::eOk);
+        EXPECT_NEAR(body.getVolume(), 12.0, 1e-6);
+        ZkGeBoundBlock3d box;
+        ASSERT_EQ(body.getBoundingBox(box), Zkad::eOk);
+        EXPECT_NEAR(dz > 0 ? box.getMaxPoint().z : box.getMinPoint().z, dz, 1e-6);
+    }
+    TevbAcisBody body;
+    EXPECT_EQ(body.extrudePlanarProfile({{0, 0, 0}, {1, 0, 0}}, {0, 0, 1}), Zkad::eInvalidInput);
+}
+
+TEST(TevbBodyMakers, PointProfilesRevolveAboutAnAxisOrTheirChord) {
+    // A right triangle revolved about its upright side is a cone of radius 10 and height 10.
+    const std::vector<ZkGePoint3d> triangle = {{0, 0, 0}, {10, 0, 0}, {0, 0, 10}};
+    const double cone = kPi * 100 * 10 / 3;
+    TevbAcisBody body;
+    ASSERT_EQ(body.revolvePointProfile(triangle, 0, ZkGeLineSeg3d({0, 0, 0}, {0, 0, 1}), 0, 0),
+              Zkad::eOk);
+    EXPECT_NEAR(body.getVolume(), cone, cone * 1e-3);
+    TevbAcisBody chord;
+    ASSERT_EQ(chord.revolvePointProfileAboutChord(triangle, 0, 0, 0), Zkad::eOk);
+    EXPECT_NEAR(chord.getVolume(), cone, cone * 1e-3);
+    EXPECT_EQ(chord.revolvePointProfileAboutChord({{0, 0, 0}, {1, 0, 0}}, 0, 0, 0),
+              Zkad::eInvalidInput);
+    EXPECT_EQ(chord.revolvePointProfile(triangle, 0, ZkGeLineSeg3d({1, 1, 1}, {1, 1, 1}), 0, 0),
+              Zkad::eInvalidInput);
+    sk_fail_next_call(SK_KERNEL_FAILURE);
+    EXPECT_EQ(chord.revolvePointProfileAboutChord(triangle, 0, 0, 0), Zkad::eKernelFailure);
+    EXPECT_NEAR(chord.getVolume(), cone, cone * 1e-3);
+}
+
+TEST(TevbBodyMakers, FaceListsMakeClosedSolids) {
+    const std::vector<ZkGePoint3d> v = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                        {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    const std::vector<int> cube = {4, 0, 3, 2, 1, 4, 4, 5, 6, 7, 4, 0, 1, 5, 4,
+                                   4, 1, 2, 6, 5, 4, 2, 3, 7, 6, 4, 3, 0, 4, 7};
+    TevbAcisBody body;
+    ASSERT_EQ(body.createFromFaceList(0, v, static_cast<unsigned>(cube.size()), cube.data()),
+              Zkad::eOk);
+    EXPECT_TRUE(body.isSolid());
+    EXPECT_NEAR(std::fabs(body.getVolume()), 1.0, 1e-6);
+
+    struct Case {
+        const char* name;
+        std::vector<int> values;
+        Zkad::ErrorStatus status;
+    } cases[] = {
+        {"triangle group", {3, 0, 1, 2}, Zkad::eInvalidInput},
+        {"hole before any face", {-4, 0, 1, 2, 3}, Zkad::eKernelFailure},
+        {"group past the end", {4, 0, 1}, Zkad::eInvalidInput},
+        {"vertex that is not there", {4, 0, 1, 2, 99}, Zkad::eInvalidInput},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TevbAcisBody failing;
+        EXPECT_EQ(failing.createFromFaceList(0, v, static_cast<unsigned>(c.values.size()),
+                                             c.values.data()),
+                  c.status);
+        EXPECT_TRUE(failing.isNull());
+    }
+}
+
+TEST(TevbBodyMakers, RoundAndOvalProfiles) {
+    TevProfile round;
+    ASSERT_EQ(tevbMakeRoundOrOvalProfile(round, 2, 4, 4), Zkad::eOk) << "equal sides: a circle";
+    ASSERT_EQ(round.getLoop(0)->numCurves(), 4u);
+    EXPECT_NEAR(round.width(), 4, 1e-9);
+    TevProfile ovalShape;
+    ASSERT_EQ(tevbMakeRoundOrOvalProfile(ovalShape, 2, 6, 2), Zkad::eOk);
+    ZkGePoint2d lo, hi;
+    ASSERT_TRUE(ovalShape.getExtents(lo, hi));
+    EXPECT_NEAR(lo.x, -2, 1e-9);
+    EXPECT_NEAR(hi.x, 4, 1e-9);
+    EXPECT_NEAR(hi.y - lo.y, 2, 1e-9);
+    TevProfile refused;
+    EXPECT_EQ(tevbMakeRoundOrOvalProfile(refused, 2, 2, 6), Zkad::eInvalidInput);
+    EXPECT_EQ(tevbMakeRoundOrOvalProfile(refused, 1, 0, 0), Zkad::eInvalidInput);
+    EXPECT_EQ(tevbMakeRoundOrOvalProfile(refused, 5, 6, 2), Zkad::eNullObjectPointer);
+
+    struct Case {
+        const char* name;
+        std::unique_ptr<TevProfile> profile;
+        int kind;
+    };
+    Case cases[] = {
+        {"rectangle", rectangle(3, 2), 0}, {"circle", circle(2), 1}, {"oval", oval(6, 2), 2}};
+    for (Case& c : cases) {
+        TevProfile normal;
+        int kind = -1;
+        EXPECT_EQ(tevbNormalizeCircularProfile(c.profile.get(), &normal, kind), Zkad::eOk);
+        EXPECT_EQ(kind, c.kind) << c.name;
+        EXPECT_EQ(normal.getLoop(0)->numCurves(), 4u) << c.name;
+    }
+    TevProfile none, out;
+    int kind = -1;
+    EXPECT_EQ(tevbNormalizeCircularProfile(&none, &out, kind), Zkad::eInvalidInput);
+}
+
+TEST(TevbBodyMakers, ArcEdgesRefuseDegenerateInput) {
+    EXPECT_EQ(tevbMakeArcEdge({}, {0, 0, 0}, {1, 0, 0}, 1, 0, 1, false), nullptr);
+    EXPECT_EQ(tevbMakeArcEdge({}, {0, 0, 1}, {1, 0, 0}, 1, 0, 0, false), nullptr);
+    EXPECT_EQ(tevbMakeArcEdge({}, {0, 0, 1}, {1, 0, 1}, 1, 0, 1, false), nullptr);
+    ENTITY* wire = tevbMakeArcEdge({}, {0, 0, 1}, {1, 0, 0}, 1, 0, 10, true);
+    ASSERT_NE(wire, nullptr);
+    api_del_entity(wire);
+}
+
+} // namespace

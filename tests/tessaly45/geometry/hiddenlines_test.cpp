@@ -1,0 +1,219 @@
+#include "tessaly45/geometry/acisbody.h"
+
+#include "solidkernel/api.h"
+#include "tessaly45/geometry/haloedlines.h"
+#include "zk/ge/line3d.h"
+#include "zk/ge/matrix3d.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Records the polylines a body draws.
+class RecordingContext : public TevbBodyDrawContext {
+public:
+    ZkDbDatabase* database() const override { return nullptr; }
+    bool isCoarse() const override { return coarse; }
+    ZkGeMatrix3d modelTransform() const override { return ZkGeMatrix3d(); }
+    void viewDirection(ZkGeVector3d& direction) const override { direction = view; }
+    void polyline(const ZkGePoint3d* points, int count) override {
+        polylines.emplace_back(points, points + count);
+    }
+
+    bool coarse = false;
+    ZkGeVector3d view{0, 0, 1};
+    std::vector<std::vector<ZkGePoint3d>> polylines;
+};
+
+void freeAll(std::vector<std::vector<ZkGePoint3d>*>& lines) {
+    for (auto* l : lines)
+        delete l;
+    lines.clear();
+}
+
+TEST(TevbAcisBodyViews, CubeSeenAlongTheDiagonalShowsNineEdges) {
+    TevbAcisBody cube;
+    ASSERT_EQ(cube.createBlock({0, 0, 0}, {1, 1, 1}), Zkad::eOk);
+    TevbHaloedLines lines;
+    cube.getHaloedLines(&lines, {1, 1, 1}, nullptr, false, false, false);
+    ASSERT_EQ(lines.lineCount(), 9);
+    EXPECT_EQ(lines.otherLineCount(), 0);
+    int marked = 0;
+    const double s3 = std::sqrt(3.0);
+    for (int i = 0; i < lines.lineCount(); ++i) {
+        const TevbHaloedLine* line = lines.lineAt(i);
+        ASSERT_EQ(line->pointCount(), 2);
+        ASSERT_EQ(line->depths().size(), 2u);
+        for (int k = 0; k < 2; ++k) {
+            // The three edges at the hidden corner (depth 0) are not among them.
+            EXPECT_GT(line->getDepthAt(k), 0.5);
+            const ZkGePoint3d q = line->getPointAt(k);
+            EXPECT_NEAR(q.x + q.y + q.z, 0.0, 1e-9) << "on the view plane";
+        }
+        if (line->flags() & TevbHaloedLine::kEdgeLine) ++marked;
+        EXPECT_FALSE(line->flags() & TevbHaloedLine::kArc);
+    }
+    // The three edges at the near corner (depth sqrt 3) lie between faces turned to the
+    // viewer; the six around the outline each bound a face turned away.
+    EXPECT_EQ(marked, 6);
+    bool nearCorner = false;
+    for (int i = 0; i < lines.lineCount(); ++i)
+        for (double d : lines.lineAt(i)->depths())
+            nearCorner = nearCorner || std::fabs(d - s3) < 1e-9;
+    EXPECT_TRUE(nearCorner);
+}
+
+TEST(TevbAcisBodyViews, OutlineOptionSplitsTheLinesIntoTwoLists) {
+    TevbAcisBody cube;
+    ASSERT_EQ(cube.createBlock({0, 0, 0}, {1, 1, 1}), Zkad::eOk);
+    TevbHaloedLines lines;
+    cube.getHaloedLines(&lines, {1, 1, 1}, nullptr, false, true, false);
+    ASSERT_EQ(lines.lineCount(), 9);
+    ASSERT_EQ(lines.otherLineCount(), 3) << "the inner edges, not the kernel's outline";
+    for (int i = 0; i < lines.lineCount(); ++i)
+        EXPECT_FALSE(lines.lineAt(i)->flags() & TevbHaloedLine::kEdgeLine);
+    for (int i = 0; i < lines.otherLineCount(); ++i)
+        EXPECT_TRUE(lines.otherLineAt(i)->flags() & TevbHaloedLine::kEdgeLine);
+}
+
+TEST(TevbAcisBodyViews, ChainedLinesMeetEndToEnd) {
+    TevbAcisBody box;
+    ASSERT_EQ(box.createBlock({0, 0, 0}, {2, 1, 1}), Zkad::eOk);
+    TevbHaloedLines lines;
+    box.getHaloedLines(&lines, {0, 0, 1}, nullptr, true, false, false);
+    ASSERT_EQ(lines.lineCount(), 4);
+    // Each line went in next to a line it continues; only where a later line closes the
+    // ring may two neighbours not meet.
+    int meeting = 0;
+    for (int i = 0; i + 1 < lines.lineCount(); ++i) {
+        const ZkGePoint3d end = lines.lineAt(i)->points().back();
+        if (end.isEqualTo(lines.lineAt(i + 1)->points().front())) ++meeting;
+    }
+    EXPECT_GE(meeting, 2);
+}
+
+TEST(TevbAcisBodyViews, CylinderAlongItsAxisShowsOneCircleAboutItsCentre) {
+    TevbAcisBody cylinder;
+    ASSERT_EQ(cylinder.createCylinder(ZkGeLineSeg3d({3, 4, 0}, {3, 4, 10}), 5), Zkad::eOk);
+    TevbHaloedLines lines;
+    cylinder.getHaloedLines(&lines, {0, 0, 1}, nullptr, false, false, false);
+    ASSERT_EQ(lines.lineCount(), 1);
+    const TevbHaloedLine* circle = lines.lineAt(0);
+    EXPECT_GT(circle->pointCount(), 8);
+    EXPECT_TRUE(circle->flags() & TevbHaloedLine::kArc);
+    EXPECT_TRUE(circle->flags() & TevbHaloedLine::kEdgeLine) << "curved lines are marked";
+    const ZkGePoint3d centre = circle->getReferencePoint();
+    EXPECT_NEAR(centre.x, 3, 1e-6);
+    EXPECT_NEAR(centre.y, 4, 1e-6);
+    EXPECT_NEAR(centre.z, 0, 1e-9);
+    for (double d : circle->depths())
+        EXPECT_NEAR(d, 10.0, 1e-9);
+    for (const ZkGePoint3d& p : circle->points())
+        EXPECT_NEAR(p.distanceTo({3, 4, 0}), 5.0, 1e-6);
+}
+
+TEST(TevbAcisBodyViews, CylinderFromTheSideShowsItsCirclesEdgeOn) {
+    TevbAcisBody cylinder;
+    ASSERT_EQ(cylinder.createCylinder(ZkGeLineSeg3d({0, 0, 0}, {0, 0, 10}), 5), Zkad::eOk);
+    TevbHaloedLines lines;
+    cylinder.getHaloedLines(&lines, {0, -1, 0}, nullptr, false, false, false);
+    int edgeOn = 0;
+    for (int i = 0; i < lines.lineCount(); ++i) {
+        const TevbHaloedLine* line = lines.lineAt(i);
+        EXPECT_FALSE(line->flags() & TevbHaloedLine::kArc);
+        if (line->pointCount() == 2 &&
+            std::fabs(line->getPointAt(0).z - line->getPointAt(1).z) < 1e-9)
+            ++edgeOn;
+    }
+    EXPECT_GE(edgeOn, 2);
+}
+
+TEST(TevbAcisBodyViews, VisibleLinesOfABoxFromAbove) {
+    TevbAcisBody box;
+    ASSERT_EQ(box.createBlock({0, 0, 1}, {2, 1, 1}), Zkad::eOk);
+    RecordingContext context;
+    box.getVisibleLines(&context, false);
+    ASSERT_EQ(context.polylines.size(), 4u);
+    for (const auto& line : context.polylines) {
+        ASSERT_EQ(line.size(), 2u);
+        for (const ZkGePoint3d& p : line)
+            EXPECT_EQ(p.z, 0.0);
+    }
+    context.polylines.clear();
+    box.getVisibleLines(&context, true);
+    ASSERT_EQ(context.polylines.size(), 4u);
+    EXPECT_EQ(context.polylines[0][0].z, 2.0);
+}
+
+TEST(TevbAcisBodyViews, VisibleLinesForViewProjectOrFlatten) {
+    TevbAcisBody cube;
+    ASSERT_EQ(cube.createBlock({0, 0, 0}, {1, 1, 1}), Zkad::eOk);
+    std::vector<std::vector<ZkGePoint3d>*> out;
+    cube.getVisibleLinesForView(out, {1, 1, 1}, nullptr, true);
+    ASSERT_EQ(out.size(), 9u);
+    for (auto* line : out)
+        for (const ZkGePoint3d& p : *line)
+            EXPECT_NEAR(p.x + p.y + p.z, 0.0, 1e-9);
+    freeAll(out);
+    cube.getVisibleLinesForView(out, {1, 1, 1}, nullptr, false);
+    ASSERT_EQ(out.size(), 9u);
+    for (auto* line : out)
+        for (const ZkGePoint3d& p : *line)
+            EXPECT_EQ(p.z, 0.0);
+    freeAll(out);
+}
+
+TEST(TevbAcisBodyViews, KernelFailureGivesNoOutput) {
+    TevbAcisBody cube;
+    ASSERT_EQ(cube.createBlock({0, 0, 0}, {1, 1, 1}), Zkad::eOk);
+    TevbHaloedLines lines;
+    sk_fail_next_call(SK_KERNEL_FAILURE);
+    cube.getHaloedLines(&lines, {1, 1, 1}, nullptr, false, false, false);
+    EXPECT_EQ(lines.lineCount(), 0);
+    TevbAcisBody empty;
+    empty.getHaloedLines(&lines, {1, 1, 1}, nullptr, false, false, false);
+    EXPECT_EQ(lines.lineCount(), 0);
+}
+
+TEST(TevbHaloedLines, ChainedInsertionTurnsLinesToContinueTheirNeighbour) {
+    auto line = [](ZkGePoint3d a, ZkGePoint3d b) {
+        auto* l = new TevbHaloedLine;
+        l->setPoints({a, b});
+        l->setDepths({1.0, 2.0});
+        return l;
+    };
+    TevbHaloedLines set;
+    set.insertLineChained(line({0, 0, 0}, {1, 0, 0}));
+    // Starts where the first line starts: turned round and put in front of it.
+    set.insertLineChained(line({0, 0, 0}, {0, 1, 0}));
+    ASSERT_EQ(set.lineCount(), 2);
+    EXPECT_EQ(set.lineAt(0)->getPointAt(0), ZkGePoint3d(0, 1, 0));
+    EXPECT_EQ(set.lineAt(0)->getDepthAt(0), 2.0);
+    // Ends where nothing meets it: appended.
+    set.insertLineChained(line({5, 5, 0}, {6, 5, 0}));
+    // Starts where the first list's second line ends: put after it.
+    set.insertLineChained(line({1, 0, 0}, {2, 0, 0}));
+    ASSERT_EQ(set.lineCount(), 4);
+    EXPECT_EQ(set.lineAt(2)->getPointAt(0), ZkGePoint3d(1, 0, 0));
+    EXPECT_EQ(set.lineAt(5), nullptr);
+    EXPECT_EQ(set.lineAt(0)->getPointAt(7), ZkGePoint3d::kOrigin);
+    EXPECT_EQ(set.lineAt(0)->getDepthAt(7), 0.0);
+}
+
+TEST(TevbHaloedLine, FlagsAndReferencePoint) {
+    TevbHaloedLine line;
+    EXPECT_EQ(line.flags(), 0);
+    line.setFlag3(true);
+    line.setFlag4(true);
+    EXPECT_EQ(line.flags(), 24);
+    line.setFlag3(false);
+    EXPECT_EQ(line.flags(), 16);
+    EXPECT_TRUE(line.setReferencePoint({1, 2, 3}));
+    EXPECT_FALSE(line.setReferencePoint({1, 2, 3}));
+}
+
+} // namespace
