@@ -4,7 +4,8 @@
 
 class ZkDbObject;
 
-// Puts a new object on the layer its layer key names (the object's own key when layerKey is
-// null). Layer keys and their styles arrive with the drawing-lifecycle work; until then no key
-// can be applied and the answer is 1 (not implemented).
+// Puts a new or edited object on the layer its layer key names in the drawing's current
+// layer-key style: the given key, or the object's own default key when layerKey is null. Without
+// a key: 20 for no object, 46 for an object that is not one of the base library's entities.
+// Otherwise the base library's answer (33 for an empty key, 22 for a key the style lacks).
 Zkad::ErrorStatus tevbApplyLayerKey(ZkDbObject* obj, const char* layerKey);

@@ -1,5 +1,6 @@
 #include "tessaly45/frame/settings.h"
 
+#include "tessaly45/frame/names.h"
 #include "tessaly45/frame/services.h"
 #include "tevbase/filing.h"
 #include "tevbase/impobj.h"
@@ -106,11 +107,6 @@ bool TevbDbVarsTessaly::isLocked() const {
     return db && tevbIsDrawingFromNewerVersion(db);
 }
 
-bool tevbIsDrawingFromNewerVersion(ZkDbDatabase* db) {
-    if (!db) db = zkdbWorkingDatabase();
-    TevbDatabaseDataTessaly* data = dataOf(db);
-    return data && data->storedVersion > kTevCurrentVersion;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Filing

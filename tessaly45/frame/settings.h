@@ -302,7 +302,3 @@ private:
     double CircuitingTemperature_ = 30.0;
 };
 
-// Whether the drawing (null: the working drawing) was written by a newer version of the
-// module: its per-drawing data records a settings version above 45. False without a drawing or
-// data. No settings object is made in such a drawing.
-bool tevbIsDrawingFromNewerVersion(ZkDbDatabase* db);

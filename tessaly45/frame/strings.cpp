@@ -107,6 +107,7 @@ const TevStringEntry kStrings[] = {
     {591, "End point"},
     {601, "Radius"},
     {602, "Start point"},
+    {615, "Style"},
     {713, "Tessaly45 Building Services"},
     {761, "The drawing's connections were made by an older version. Search for connections "
           "again?"},

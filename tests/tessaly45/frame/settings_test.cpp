@@ -1,4 +1,5 @@
 #include "tessaly45/frame/settings.h"
+#include "tessaly45/frame/names.h"
 
 #include "tessaly45/frame/app.h"
 #include "tessaly45/frame/services.h"

@@ -1,0 +1,96 @@
+#include "tessaly45/frame/names.h"
+
+#include "tessaly45/frame/app.h"
+#include "tessaly45/frame/services.h"
+#include "tessaly45/member/dictrecord.h"
+#include "tessaly45/member/systemdef.h"
+#include "tevbase/drawingsetup.h"
+#include "tevbase/filing.h"
+#include "tevbase/impobj.h"
+#include "tevbase/lengthformat.h"
+#include "tevresmgr/strings.h"
+#include "zk/db/database.h"
+
+namespace {
+
+ZkDbDatabase* orWorking(ZkDbDatabase* db) { return db ? db : zkdbWorkingDatabase(); }
+
+// Modes 4 and 5 both show as fractional: the module's texts never split feet from inches.
+int displayMode(int mode) { return mode > 3 ? 5 : mode; }
+
+} // namespace
+
+void tevbStyleDisplayName(TevListWriter& list, const ZkDbObjectId& id, const std::string& label) {
+    TevbDbDictRecord* record = nullptr;
+    if (TevbDbDictRecord::openAndCast(record, id, ZkDb::kForRead) != Zkad::eOk) return;
+    std::string name = record->displayName();
+    if (name.empty()) record->getName(name);
+    std::string description = record->description();
+    record->close();
+    std::string text = description.empty() ? name : name + " (" + description + ")";
+    list.item(label.empty() ? tevLoadString(tevbResourceModule(), 615) : label, text);
+}
+
+Zkad::ErrorStatus tevbGetDictRecordNames(const ZkDbObjectId* id, std::string& name,
+                                         std::string& displayName, std::string& description) {
+    if (!id) return Zkad::eInvalidInput;
+    TevbDbDictRecord* record = nullptr;
+    if (TevbDbDictRecord::openAndCast(record, *id, ZkDb::kForRead) != Zkad::eOk)
+        return Zkad::eInvalidInput;
+    record->getName(name);
+    displayName = record->displayName();
+    description = record->description();
+    record->close();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus tevbGetSystemDefStrings(const ZkDbObjectId* id, std::string& name,
+                                          std::string& description, std::string& systemGroup,
+                                          std::string& layerKey) {
+    if (!id) return Zkad::eInvalidInput;
+    TevbDbSystemDef* def = nullptr;
+    if (TevbDbSystemDef::openAndCast(def, *id, ZkDb::kForRead) != Zkad::eOk)
+        return Zkad::eInvalidInput;
+    def->getName(name);
+    description = def->description();
+    def->getSystemGroup(systemGroup);
+    def->getLayerKey(layerKey);
+    def->close();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus tevbGetSystemDefLayerKey(const ZkDbObjectId* id, std::string& layerKey) {
+    if (!id) return Zkad::eNullObjectId;
+    TevbDbSystemDef* def = nullptr;
+    Zkad::ErrorStatus es = TevbDbSystemDef::openAndCast(def, *id, ZkDb::kForRead);
+    if (es != Zkad::eOk) return es;
+    es = def->getLayerKey(layerKey);
+    def->close();
+    return es;
+}
+
+void tevbFormatLength(std::string& out, const double* length, ZkDbDatabase* db) {
+    db = orWorking(db);
+    int units = tevDrawingLinearUnits(db);
+    out = tevFormatLength(length ? *length : 0.0, displayMode(units), tevDrawingLinearPrecision(db));
+    if (units == 4) out += "\"";
+}
+
+void tevbFormatSizeText(std::string& out, ZkDbDatabase* db, const int* single, const double* a,
+                        const std::string& separator, const double* b) {
+    db = orWorking(db);
+    int mode = displayMode(tevDrawingLinearUnits(db));
+    int precision = tevDrawingLinearPrecision(db);
+    out = tevFormatLength(a ? *a : 0.0, mode, precision);
+    if (single && *single == 1) return;
+    out += separator + tevFormatLength(b ? *b : 0.0, mode, precision);
+}
+
+bool tevbIsDrawingFromNewerVersion(ZkDbDatabase* db) {
+    db = orWorking(db);
+    if (!db) return false;
+    if (tevDrawingVersionCode(db) > 4) return true;
+    TessalyServices* services = TessalyServices::instance();
+    TevbDatabaseDataTessaly* data = services ? services->getDatabaseData(db) : nullptr;
+    return data && data->storedVersion > kTevCurrentVersion;
+}
