@@ -1,7 +1,9 @@
 #include "tevbase/registries.h"
 
 #include "zk/rx/object.h"
+#include "zk/rx/dictionary.h"
 #include "zk/trace.h"
+#include "zk/win/registry.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -125,6 +127,39 @@ const std::vector<std::string>* tevDisplayRepresentationsOf(const ZkRxClass* cls
     auto& v = registries().displayReps;
     auto it = findIf(v, [&](auto& e) { return e.first == cls; });
     return it == v.end() ? nullptr : it->second;
+}
+
+TevDisplayRepresentationMap::~TevDisplayRepresentationMap() {
+    for (auto& entry : entries_) delete entry.second;
+}
+
+void TevDisplayRepresentationMap::read(ZkRegKey* appKey) {
+    ZkRegKey* reps = appKey ? appKey->open("DisplayRepresentations") : nullptr;
+    if (!reps) return;
+    std::string className;
+    for (size_t i = 0; reps->enumSubKey(i, className); ++i) {
+        ZkRxObject* found = zkrxClassDictionary()->at(className);
+        if (!found || !found->isKindOf(ZkRxClass::desc())) continue;
+        auto* cls = static_cast<ZkRxClass*>(found);
+        if (entries_.count(cls)) continue;
+        auto* names = new std::vector<std::string>;
+        ZkRegKey* classKey = reps->open(className);
+        std::string rep;
+        for (size_t j = 0; classKey && classKey->enumSubKey(j, rep); ++j) names->push_back(rep);
+        entries_.emplace(cls, names);
+    }
+}
+
+void TevDisplayRepresentationMap::registerAll() const {
+    for (const auto& entry : entries_) tevRegisterDisplayRepresentations(entry.first, entry.second);
+}
+
+void TevDisplayRepresentationMap::unregisterAll() {
+    for (auto& entry : entries_) {
+        tevUnregisterDisplayRepresentations(entry.first);
+        delete entry.second;
+    }
+    entries_.clear();
 }
 
 void tevReportError(Zkad::ErrorStatus es, const std::string& where) {

@@ -58,6 +58,29 @@ Zkad::ErrorStatus tevRegisterDisplayRepresentations(ZkRxClass* cls,
 Zkad::ErrorStatus tevUnregisterDisplayRepresentations(ZkRxClass* cls);
 const std::vector<std::string>* tevDisplayRepresentationsOf(const ZkRxClass* cls);
 
+// An application's display-representation lists: read from the "DisplayRepresentations" key of
+// its registry key (one subkey per class, whose subkeys name the representations), handed to the
+// display-representation registry, and taken back. A subkey naming a class that is not loaded
+// is skipped; a class read twice keeps its first list.
+class ZkRegKey;
+class TevDisplayRepresentationMap {
+public:
+    TevDisplayRepresentationMap() = default;
+    ~TevDisplayRepresentationMap();
+    TevDisplayRepresentationMap(const TevDisplayRepresentationMap&) = delete;
+    TevDisplayRepresentationMap& operator=(const TevDisplayRepresentationMap&) = delete;
+
+    void read(ZkRegKey* appKey);
+    void registerAll() const;
+    // Unregisters every class, frees the lists and empties the map.
+    void unregisterAll();
+    // Ordered by descriptor address, as the pairs are handed on.
+    const std::map<ZkRxClass*, std::vector<std::string>*>& entries() const { return entries_; }
+
+private:
+    std::map<ZkRxClass*, std::vector<std::string>*> entries_;
+};
+
 // The base library's error reporter: keeps the last report and writes it to the host's output.
 void tevReportError(Zkad::ErrorStatus es, const std::string& where);
 Zkad::ErrorStatus tevLastReportedError();

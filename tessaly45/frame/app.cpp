@@ -46,10 +46,7 @@ TessalyApp::TessalyApp(void* const* instanceHandle, TevExtensionModule* extensio
     setResourceModule(tevbResourceModule());
 }
 
-TessalyApp::~TessalyApp() {
-    // The lists themselves are freed by unloadDisplayRepresentations.
-    displayRepresentations_.clear();
-}
+TessalyApp::~TessalyApp() = default;
 
 // The classes of the lists below are registered only once they exist in the class dictionary:
 // a family that is not built yet keeps its place (and its persistent id) reserved.
@@ -142,29 +139,8 @@ Zkad::ErrorStatus TessalyApp::uninitScheduleData() {
 }
 
 void TessalyApp::loadDisplayRepresentations() {
-    ZkRegKey* appKey = registryKey();
-    ZkRegKey* reps = appKey ? appKey->open("DisplayRepresentations") : nullptr;
-    if (reps) {
-        std::string className;
-        for (size_t i = 0; reps->enumSubKey(i, className); ++i) {
-            ZkRxClass* cls = classNamed(className.c_str());
-            if (!cls) continue; // a class of a module that is not loaded
-            auto* names = new std::vector<std::string>;
-            ZkRegKey* classKey = reps->open(className);
-            std::string rep;
-            for (size_t j = 0; classKey && classKey->enumSubKey(j, rep); ++j)
-                names->push_back(rep);
-            if (!displayRepresentations_.emplace(cls, names).second) delete names;
-        }
-    }
-    for (auto& entry : displayRepresentations_)
-        tevRegisterDisplayRepresentations(entry.first, entry.second);
+    displayRepresentations_.read(registryKey());
+    displayRepresentations_.registerAll();
 }
 
-void TessalyApp::unloadDisplayRepresentations() {
-    for (auto& entry : displayRepresentations_) {
-        tevUnregisterDisplayRepresentations(entry.first);
-        delete entry.second;
-    }
-    displayRepresentations_.clear();
-}
+void TessalyApp::unloadDisplayRepresentations() { displayRepresentations_.unregisterAll(); }

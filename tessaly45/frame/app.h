@@ -2,6 +2,7 @@
 
 #include "tevbase/app.h"
 #include "tevbase/classrecord.h"
+#include "tevbase/registries.h"
 
 #include <map>
 #include <memory>
@@ -34,12 +35,11 @@ public:
 
     bool suppressDefinitionCopy() const { return suppressDefinitionCopy_; }
     const std::map<ZkRxClass*, std::vector<std::string>*>& displayRepresentations() const {
-        return displayRepresentations_;
+        return displayRepresentations_.entries();
     }
 
 private:
-    // Ordered by descriptor address, as the base library hands the pairs on.
-    std::map<ZkRxClass*, std::vector<std::string>*> displayRepresentations_;
+    TevDisplayRepresentationMap displayRepresentations_;
     bool suppressDefinitionCopy_ = false;
     std::unique_ptr<TevbPropertyDefLocationFinderTevbDbESpace> spaceLocationFinder_;
     std::unique_ptr<TevbPropertyDefLocationFinderTevbDbEZone> zoneLocationFinder_;

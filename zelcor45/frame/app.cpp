@@ -14,26 +14,12 @@
 
 TEV_RX_DEFINE_TRANSIENT(ZelcorApp, TevAppZor)
 
-namespace {
-
-// The runtime class of that name, or null when the name is not a class.
-ZkRxClass* classNamed(const std::string& name) {
-    ZkRxObject* found = zkrxClassDictionary()->at(name);
-    if (!found || !found->isKindOf(ZkRxClass::desc())) return nullptr;
-    return static_cast<ZkRxClass*>(found);
-}
-
-} // namespace
-
 ZelcorApp::ZelcorApp(void* const* instanceHandle, TevExtensionModule* extension)
     : TevAppZor("Zelcor45", std::string("Zelcor45"), instanceHandle, extension) {
     setResourceModule(zelcorResourceTable());
 }
 
-ZelcorApp::~ZelcorApp() {
-    // The lists themselves are freed by unregisterDisplayRepresentations.
-    displayRepresentations_.clear();
-}
+ZelcorApp::~ZelcorApp() = default;
 
 Zkad::ErrorStatus ZelcorApp::initApp() {
     if (ZkRxDynamicLinker* linker = zkrxDynamicLinker()) linker->registerApp(appPackage());
@@ -92,33 +78,9 @@ Zkad::ErrorStatus ZelcorApp::releaseServices() {
 
 void ZelcorApp::registerDisplayRepresentations() {
     readDisplayRepresentations();
-    for (auto& entry : displayRepresentations_)
-        tevRegisterDisplayRepresentations(entry.first, entry.second);
+    displayRepresentations_.registerAll();
 }
 
-void ZelcorApp::unregisterDisplayRepresentations() {
-    for (auto& entry : displayRepresentations_) {
-        tevUnregisterDisplayRepresentations(entry.first);
-        delete entry.second;
-    }
-    displayRepresentations_.clear();
-}
+void ZelcorApp::unregisterDisplayRepresentations() { displayRepresentations_.unregisterAll(); }
 
-void ZelcorApp::readDisplayRepresentations() {
-    ZkRegKey* appKey = registryKey();
-    if (!appKey) return;
-    ZkRegKey* reps = appKey->open("DisplayRepresentations");
-    if (!reps) return;
-    std::string className;
-    for (size_t i = 0; reps->enumSubKey(i, className); ++i) {
-        ZkRxClass* cls = classNamed(className);
-        if (!cls) continue; // not a class, or one of a module that is not loaded
-        auto* names = new std::vector<std::string>;
-        ZkRegKey* classKey = reps->open(className);
-        std::string rep;
-        for (size_t j = 0; classKey && classKey->enumSubKey(j, rep); ++j)
-            names->push_back(rep);
-        // A class read twice keeps its first list.
-        if (!displayRepresentations_.emplace(cls, names).second) delete names;
-    }
-}
+void ZelcorApp::readDisplayRepresentations() { displayRepresentations_.read(registryKey()); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tevbase/app.h"
+#include "tevbase/registries.h"
 #include "tevbase/classrecord.h"
 #include "zk/db/objectid.h"
 
@@ -48,7 +49,7 @@ public:
     void readDisplayRepresentations();
 
     const std::map<ZkRxClass*, std::vector<std::string>*>& displayRepresentations() const {
-        return displayRepresentations_;
+        return displayRepresentations_.entries();
     }
 
     Zkad::ErrorStatus onInitialize() override { return initApp(); }
@@ -63,9 +64,8 @@ public:
     void unloadDisplayRepresentations() override { unregisterDisplayRepresentations(); }
 
 private:
-    // Ordered by descriptor address, as the base library hands the pairs on. The lists are the
-    // application's: unregistering frees them.
-    std::map<ZkRxClass*, std::vector<std::string>*> displayRepresentations_;
+    // The lists are the application's: unregistering frees them.
+    TevDisplayRepresentationMap displayRepresentations_;
 };
 
 // The application object; null before the library entry and after detach.

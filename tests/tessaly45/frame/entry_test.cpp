@@ -48,15 +48,19 @@ TEST(ClassTable, RecordsEveryBuiltClassWithItsKind) {
         ZkRxClass* cls = r->info().desc();
         ASSERT_NE(cls, nullptr);
         // A class with one display name carries -1 as its second.
-        if (r->info().stringId1 == -1) EXPECT_EQ(r->info().stringId2, -1) << cls->name();
+        if (r->info().stringId1 == -1) {
+            EXPECT_EQ(r->info().stringId2, -1) << cls->name();
+        }
         // Creating a class that exists answers the same descriptor.
         EXPECT_EQ(r->info().createClass(), cls);
     }
     // The frame's own classes have no display names.
     for (const TevClassRecord* r : records) {
         std::string name = r->info().desc()->name();
-        if (name == "TessalyApp" || name == "TessalyServices" || name == "TevbDatabaseDataTessaly")
+        if (name == "TessalyApp" || name == "TessalyServices" ||
+            name == "TevbDatabaseDataTessaly") {
             EXPECT_EQ(r->info().stringId1, -1) << name;
+        }
     }
     auto* data = static_cast<ZkRxClass*>(zkrxClassDictionary()->at("TevbDatabaseDataTessaly"));
     ASSERT_NE(data, nullptr);
