@@ -2,10 +2,12 @@
 
 #include "tevbase/app.h"
 #include "tevbase/databasedata.h"
+#include "tevbase/connectioncomponent.h"
 #include "tevbase/dbobject.h"
 #include "tevbase/dictrecord.h"
 #include "tevbase/drawingsetup.h"
 #include "tevbase/layerkey.h"
+#include "tevbase/layouttool.h"
 #include "tevbase/profile.h"
 #include "tevbase/profiledef.h"
 #include "tevbase/vars.h"
@@ -62,6 +64,9 @@ void tevInitPlatformClasses() {
     TevProfile::desc();
     TevDbProfileDef::desc();
     TevImpProfileDef::desc();
+    TevDbLayoutTool::desc();
+    TevImpLayoutTool::desc();
+    TevConnectionComponent::desc();
 }
 
 int tevCreateModuleClasses(void* const* moduleHandle) {

@@ -6,8 +6,10 @@
 #include "tessaly45/frame/settings.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/storage.h"
+#include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/member/curve.h"
 #include "tessaly45/member/curvesweep.h"
+#include "tessaly45/member/member.h"
 #include "tessaly45/member/collectiondef.h"
 #include "tessaly45/member/partcatalogdata.h"
 #include "tessaly45/member/partstyledata.h"
@@ -47,6 +49,7 @@ void tessalyBuildClassRecords() {
 
     // Persistent database classes.
     record<TevbDbVarsTessaly, TevDbVars>();
+    record<TevbDbBuildingServiceMember, TevDbLayoutTool>(240);
     record<TevbDbCollectionDef, TevbDbDictRecord>(248);
     record<TevbDbDictRecord, TevDbDictRecord>(76);
     record<TevbDbProfileDef, TevDbProfileDef>(423);
@@ -68,7 +71,9 @@ void tessalyBuildClassRecords() {
     record<TevbPartStyleData, TevImpObj>();
     record<TevbLayerKeyOverride, TevImpObj>();
     record<TevbTagReference, TevImpObj>();
+    record<TevbConnectionComponentMember, TevConnectionComponent>();
     record<TevbGeCurve, TevImpLayoutTool>();
+    record<TevbImpBuildingServiceMember, TevImpLayoutTool>();
     record<TevbGeCurveSweep, TevImpMassElem>();
     record<TevbImpCollectionDef, TevbImpDictRecord>();
     record<TevbImpDictRecord, TevImpDictRecord>();

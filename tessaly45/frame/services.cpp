@@ -2,6 +2,7 @@
 
 #include "tessaly45/frame/app.h"
 #include "tessaly45/frame/eventreactor.h"
+#include "tessaly45/member/member.h"
 #include "tevbase/drawingsetup.h"
 #include "tevbase/registries.h"
 #include "tevbase/servicesingleton.h"
@@ -141,13 +142,48 @@ void TessalyServices::setDeferredUpdates(bool value, bool regenerate) {
     haloedCacheMode_ = false;
 }
 
-// Updating a member's plan cache belongs to the member families; until a drawing holds such
-// members, a pending object has nothing to update and the set is simply emptied.
+// The host's regeneration queue: the ids queued for regeneration, in order. The stand-in host
+// has no display list to regenerate, so the queue is a record of the requests.
+std::vector<ZkDbObjectId>& tevbRegenerationRequests() {
+    static std::vector<ZkDbObjectId>* const requests = new std::vector<ZkDbObjectId>;
+    return *requests;
+}
+
+// Each pending member gets its plan cache updated for the plan view.
 void TessalyServices::applyPendingObjects(TevbDatabaseDataTessaly* data) {
+    for (const TevObjectPath& path : data->pendingObjects) {
+        TevbDbBuildingServiceMember* member = nullptr;
+        if (TevbDbBuildingServiceMember::openAndCast(member, path.leaf, ZkDb::kForRead) !=
+            Zkad::eOk)
+            continue;
+        member->updatePlanCache(ZkGeVector3d(0.0, 0.0, 1.0), path, 0);
+        member->close();
+    }
     data->pendingObjects.clear();
 }
 
-void TessalyServices::applyPendingPaths(TevbDatabaseDataTessaly* data, bool /*regenerate*/) {
+// Each pending member's plan cache is reset (unless that is suppressed); with regenerate, the
+// outermost block reference of a nested member, or a member of the working drawing itself, is
+// queued for regeneration.
+void TessalyServices::applyPendingPaths(TevbDatabaseDataTessaly* data, bool regenerate) {
+    ZkDbDatabase* working = zkdbWorkingDatabase();
+    std::vector<ZkDbObjectId> regenerateIds;
+    for (const TevObjectPath& path : data->pendingPaths) {
+        TevbDbBuildingServiceMember* member = nullptr;
+        if (TevbDbBuildingServiceMember::openAndCast(member, path.leaf, ZkDb::kForWrite) !=
+            Zkad::eOk)
+            continue;
+        if (!planCacheResetSuppressed_) member->resetPlanCache(ZkGeVector3d(0.0, 0.0, 1.0));
+        if (regenerate && path.hasContainers())
+            regenerateIds.push_back(path.firstContainer());
+        else if (path.leaf.database() == working)
+            regenerateIds.push_back(path.leaf);
+        member->close();
+    }
+    if (regenerate && !regenerateIds.empty() && data->database() == working) {
+        std::vector<ZkDbObjectId>& queue = tevbRegenerationRequests();
+        queue.insert(queue.end(), regenerateIds.begin(), regenerateIds.end());
+    }
     data->pendingPaths.clear();
 }
 

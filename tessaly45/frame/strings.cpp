@@ -112,6 +112,10 @@ const TevStringEntry kStrings[] = {
     {761, "The drawing's connections were made by an older version. Search for connections "
           "again?"},
     {762, "Drawing saved with an older building-services version; connections kept as stored."},
+    {4, "{6F1C3A52-9B0E-4D7A-A3C5-2E8B41D07F93}"},
+    {178, "A building-services object refers to a style that is missing from the drawing."},
+    {179, "A building-services object holds a maximum-size record without code or index."},
+    {228, "A connector refers to a style or system definition that is missing from the drawing."},
     {26000, kRegistrationScript},
 };
 

@@ -1,0 +1,445 @@
+#include "tessaly45/member/connectioncomponent.h"
+
+#include "tessaly45/frame/app.h"
+#include "tessaly45/member/connectivity.h"
+#include "tessaly45/member/member.h"
+#include "tevbase/filing.h"
+#include "tevbase/layouttool.h"
+#include "tevresmgr/strings.h"
+#include "zk/db/symboltable.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+#include "zk/ge/boundblock.h"
+#include "zk/ge/curve3d.h"
+#include "zk/ge/matrix3d.h"
+
+#include <algorithm>
+#include <cctype>
+
+TEV_RX_DEFINE_FILED(TevbConnectionComponentMember, TevConnectionComponent,
+                    &TevbConnectionComponentMember::create)
+
+namespace {
+
+// The message of a connector reference that does not open as its class.
+constexpr int kBadConnectorReferenceMessage = 228;
+
+bool equalIgnoringCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+template <class T> bool contains(const std::vector<T>& list, const T& value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+} // namespace
+
+ZkRxObject* TevbConnectionComponentMember::create() {
+    return new TevbConnectionComponentMember;
+}
+
+TevbConnectionComponentMember::~TevbConnectionComponentMember() {
+    // Copy first: a node's answer may change this component's list.
+    const std::vector<TevbRgNode*> nodes = nodes_;
+    for (TevbRgNode* node : nodes)
+        tevbMemberConnectivity().setNodeComponent(node, nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Identity, internal connections, nodes
+
+Zkad::ErrorStatus TevbConnectionComponentMember::addInternalConnection(int32_t key) {
+    if (contains(internal_, key)) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    internal_.push_back(key);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbConnectionComponentMember::removeInternalConnection(int32_t key) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    auto it = std::find(internal_.begin(), internal_.end(), key);
+    if (it != internal_.end()) internal_.erase(it);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbConnectionComponentMember::clearInternalConnections() {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    internal_.clear();
+    return Zkad::eOk;
+}
+
+bool TevbConnectionComponentMember::isInternallyConnectedTo(int32_t key) const {
+    return contains(internal_, key);
+}
+
+void TevbConnectionComponentMember::getInternalConnections(std::vector<int32_t>& keys) const {
+    keys.insert(keys.end(), internal_.begin(), internal_.end());
+}
+
+void TevbConnectionComponentMember::addNode(TevbRgNode* node) {
+    if (node && !contains(nodes_, node)) nodes_.push_back(node);
+}
+
+bool TevbConnectionComponentMember::removeNode(TevbRgNode* node) {
+    auto it = std::find(nodes_.begin(), nodes_.end(), node);
+    if (it == nodes_.end()) return false;
+    nodes_.erase(it);
+    return true;
+}
+
+void TevbConnectionComponentMember::getNodes(std::vector<TevbRgNode*>& nodes) const {
+    nodes.insert(nodes.end(), nodes_.begin(), nodes_.end());
+}
+
+void TevbConnectionComponentMember::getConnectedIds(std::vector<ZkDbObjectId>& ids) const {
+    ids.insert(ids.end(), connectedIds_.begin(), connectedIds_.end());
+}
+
+void TevbConnectionComponentMember::getConnectedKeys(std::vector<int32_t>& keys) const {
+    keys.insert(keys.end(), connectedKeys_.begin(), connectedKeys_.end());
+}
+
+const TevbImpBuildingServiceMember* TevbConnectionComponentMember::owningMember() const {
+    const auto* db = TevbDbBuildingServiceMember::cast(ownerObject());
+    return db ? TevbImpBuildingServiceMember::cast(db->imp()) : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Setters
+
+Zkad::ErrorStatus TevbConnectionComponentMember::setName(const std::string& name) {
+    if (equalIgnoringCase(name_, name)) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    name_ = name;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbConnectionComponentMember::setStyleId(const ZkDbObjectId& id) {
+    if (styleId_ == id) return Zkad::eOk;
+    Zkad::ErrorStatus es = setField(styleId_, id);
+    if (es == Zkad::eOk) recordGraphicsModified();
+    return es;
+}
+
+Zkad::ErrorStatus TevbConnectionComponentMember::setSystemId(const ZkDbObjectId& id) {
+    if (systemId_ == id) return Zkad::eOk;
+    Zkad::ErrorStatus es = setField(systemId_, id);
+    if (es == Zkad::eOk) recordGraphicsModified();
+    return es;
+}
+
+Zkad::ErrorStatus TevbConnectionComponentMember::setDirection(const ZkGeVector3d& direction) {
+    return setField(direction_, direction.normal());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Geometry
+
+ZkGePoint3d TevbConnectionComponentMember::getPosition() const {
+    const auto* owner = TevDbLayoutTool::cast(ownerObject());
+    const auto* tool = owner ? TevImpLayoutTool::cast(owner->imp()) : nullptr;
+    if (!tool) return ZkGePoint3d::kOrigin;
+    ZkGePoint3d point = ZkGePoint3d::kOrigin;
+    setFlag(kPositionFailed, tool->getConnectorPoint(connectorIndex_, point) != Zkad::eOk);
+    return point;
+}
+
+ZkDbObjectId TevbConnectionComponentMember::getProfileId() const {
+    const TevbImpBuildingServiceMember* member = owningMember();
+    if (!member) return ZkDbObjectId();
+    ZkDbObjectId id;
+    ZkGeVector3d direction;
+    if (member->getConnectorProfile(connectorIndex_, id, direction) != Zkad::eOk)
+        return ZkDbObjectId();
+    return id;
+}
+
+int32_t TevbConnectionComponentMember::getBoundCurveCount() const {
+    if (!bound_) return 0;
+    if (connectorIndex_ != -1) return 1;
+    const TevbImpBuildingServiceMember* member = owningMember();
+    return member ? member->getBoundCurveCount() : 0;
+}
+
+std::unique_ptr<ZkGeCurve3d> TevbConnectionComponentMember::getBoundCurve(int32_t i) const {
+    const TevbImpBuildingServiceMember* member = owningMember();
+    std::unique_ptr<ZkGeCurve3d> curve;
+    if (bound_ && member)
+        curve = member->getBoundCurve(connectorIndex_ == -1 ? i : connectorIndex_);
+    setFlag(kBoundCurveFailed, !curve);
+    return curve;
+}
+
+Zkad::ErrorStatus TevbConnectionComponentMember::getGeomExtents(ZkDbExtents& extents) const {
+    if (!bound_) {
+        const ZkGePoint3d p = getPosition();
+        extents = ZkDbExtents(ZkGePoint3d(p.x - 1.0, p.y - 1.0, p.z - 1.0),
+                              ZkGePoint3d(p.x + 1.0, p.y + 1.0, p.z + 1.0));
+        return Zkad::eOk;
+    }
+    bool first = true;
+    const int32_t n = getBoundCurveCount();
+    for (int32_t i = 0; i < n; ++i) {
+        std::unique_ptr<ZkGeCurve3d> curve = getBoundCurve(i);
+        if (!curve) continue;
+        ZkDbExtents box;
+        ZkGePoint3d a, b;
+        if (curve->type() == ZkGe::kLineSeg3d && curve->hasStartPoint(a) && curve->hasEndPoint(b)) {
+            box.addPoint(a);
+            box.addPoint(b);
+        } else {
+            const ZkGeBoundBlock3d block = curve->orthoBoundBlock();
+            box.addPoint(block.getMinPoint());
+            box.addPoint(block.getMaxPoint());
+        }
+        if (first)
+            extents = box;
+        else
+            extents.addExt(box);
+        first = false;
+    }
+    return Zkad::eOk;
+}
+
+bool TevbConnectionComponentMember::mayConnect(const std::string& ruleSetName,
+                                               const TevConnectionComponent* other) const {
+    const auto* that = TevbConnectionComponentMember::cast(other);
+    if (!that || ruleSetName.empty() || flags_ != 0 || that->flags_ != 0) return false;
+    if (ownerObject() && ownerObject() == that->ownerObject())
+        return isInternallyConnectedTo(that->key_);
+    return tevbMemberConnectivity().styleMayConnect(styleId_, ruleSetName, *this, *that);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Standard operations
+
+Zkad::ErrorStatus TevbConnectionComponentMember::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevConnectionComponent::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    const auto* src = TevbConnectionComponentMember::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    styleId_ = src->styleId_;
+    systemId_ = src->systemId_;
+    name_ = src->name_;
+    internal_ = src->internal_;
+    direction_ = src->direction_;
+    key_ = src->key_;
+    connectorIndex_ = src->connectorIndex_;
+    domain_ = src->domain_;
+    flowDirection_ = src->flowDirection_;
+    connectionType_ = src->connectionType_;
+    endPairing_ = src->endPairing_;
+    bound_ = src->bound_;
+    flags_ = src->flags_;
+    systemType_ = src->systemType_;
+    return Zkad::eOk;
+}
+
+void TevbConnectionComponentMember::connectionsFromGraph(std::vector<ZkDbObjectId>& ids,
+                                                         std::vector<int32_t>& keys) const {
+    if (nodes_.empty()) return;
+    const ZkDbObjectId memberId = ownerId();
+    std::vector<TevbMemberConnectivity::Neighbour> neighbours;
+    tevbMemberConnectivity().getNeighbours(database(), memberId, this, true, neighbours);
+    for (const auto& n : neighbours) {
+        if (n.memberId == memberId || contains(ids, n.memberId) || !n.component) continue;
+        keys.push_back(n.component->getKey());
+        ids.push_back(n.memberId);
+    }
+}
+
+Zkad::ErrorStatus TevbConnectionComponentMember::dwgInFields(ZkDbDwgFiler* filer) {
+    TevFilingScope scope(filer, this, desc());
+    Zkad::ErrorStatus es = TevConnectionComponent::dwgInFields(filer);
+    if (es != Zkad::eOk) return es;
+    es = dwgInVersion(filer);
+    if (es != Zkad::eOk) return es;
+    filer->readString(&name_);
+    filer->readHardPointerId(&styleId_);
+    filer->readHardPointerId(&systemId_);
+    tevDwgInInt32List(filer, internal_);
+    filer->readVector3d(&direction_);
+    filer->readInt32(&key_);
+    uint32_t index = 0;
+    filer->readUInt32(&index);
+    connectorIndex_ = static_cast<int32_t>(index);
+    filer->readInt32(&domain_);
+    filer->readInt32(&flowDirection_);
+    filer->readInt32(&connectionType_);
+    filer->readInt32(&endPairing_);
+    filer->readBool(&bound_);
+    if (objectVersion() > 32) {
+        filer->readInt32(&systemType_);
+        if (filer->filerType() == ZkDb::kFileFiler) {
+            std::vector<ZkDbObjectId> ids;
+            std::vector<int32_t> keys;
+            tevDwgInIdList(filer, ids, TevIdKind::SoftPointer);
+            tevDwgInInt32List(filer, keys);
+            if (filer->filerStatus() == Zkad::eOk) {
+                connectedIds_ = std::move(ids);
+                connectedKeys_ = std::move(keys);
+            }
+        }
+    }
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbConnectionComponentMember::dwgOutFields(ZkDbDwgFiler* filer) const {
+    Zkad::ErrorStatus es = TevConnectionComponent::dwgOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    tevDwgOutVersion(filer);
+    filer->writeString(name_);
+    filer->writeHardPointerId(styleId_);
+    filer->writeHardPointerId(systemId_);
+    tevDwgOutInt32List(filer, internal_);
+    filer->writeVector3d(direction_);
+    filer->writeInt32(key_);
+    filer->writeUInt32(static_cast<uint32_t>(connectorIndex_));
+    filer->writeInt32(domain_);
+    filer->writeInt32(flowDirection_);
+    filer->writeInt32(connectionType_);
+    filer->writeInt32(endPairing_);
+    filer->writeBool(bound_);
+    filer->writeInt32(systemType_);
+    if (filer->filerType() == ZkDb::kFileFiler) {
+        // What the graph says now, not what was read: the drawing file keeps the connections
+        // so that the graph can be rebuilt without a search when the drawing opens again.
+        std::vector<ZkDbObjectId> ids;
+        std::vector<int32_t> keys;
+        connectionsFromGraph(ids, keys);
+        tevDwgOutIdList(filer, ids, TevIdKind::SoftPointer);
+        tevDwgOutInt32List(filer, keys);
+    }
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbConnectionComponentMember::dxfInFields(ZkDbDxfFiler* filer) {
+    Zkad::ErrorStatus es = TevConnectionComponent::dxfInFields(filer);
+    if (es != Zkad::eOk) return es;
+    int16_t version = 0;
+    es = tevDxfInBegin(filer, desc(), &version);
+    if (es != Zkad::eOk) return es;
+    setObjectVersion(version);
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    internal_.clear();
+    es = tevDxfInStringItem(filer, name_);
+    if (es != Zkad::eOk) return es;
+    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+        const auto value = static_cast<int32_t>(item.integer);
+        switch (item.groupCode) {
+        case 10:
+            return setDirection(item.point.asVector());
+        case 61:
+            return addInternalConnection(static_cast<int16_t>(item.integer));
+        case 63:
+            return setBoundToGeometry(item.integer != 0);
+        case 90:
+            return setKey(value);
+        case 91:
+            return setConnectorIndex(value);
+        case 92:
+            return setDomain(value);
+        case 93:
+            return setFlowDirection(value);
+        case 94:
+            return setConnectionType(value);
+        case 95:
+            return setEndPairing(value);
+        case 96:
+            return setSystemType(value);
+        case 341:
+            return setSystemId(item.id);
+        case 342:
+            return setStyleId(item.id);
+        default:
+            return Zkad::eEndOfObject;
+        }
+    });
+}
+
+Zkad::ErrorStatus TevbConnectionComponentMember::dxfOutFields(ZkDbDxfFiler* filer) const {
+    Zkad::ErrorStatus es = TevConnectionComponent::dxfOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    es = tevDxfOutBegin(filer, desc());
+    if (es != Zkad::eOk) return es;
+    tevDxfOutStringItem(filer, name_);
+    filer->writeObjectId(342, styleId_);
+    filer->writeObjectId(341, systemId_);
+    for (int32_t key : internal_)
+        filer->writeInt16(61, static_cast<int16_t>(key));
+    filer->writeVector3d(10, direction_);
+    filer->writeInt32(90, key_);
+    filer->writeUInt32(91, static_cast<uint32_t>(connectorIndex_));
+    filer->writeInt32(92, domain_);
+    filer->writeInt32(93, flowDirection_);
+    filer->writeInt32(94, connectionType_);
+    filer->writeInt32(95, endPairing_);
+    filer->writeBool(63, bound_);
+    filer->writeInt32(96, systemType_);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbConnectionComponentMember::audit(TevAuditInfo* info) {
+    TevConnectionComponent::audit(info);
+    if (!info || !ownerObject()) return Zkad::eOk;
+    auto check = [&](ZkDbObjectId& id, const char* className) {
+        if (id.isNull()) return Zkad::eOk;
+        const Zkad::ErrorStatus why = tevbOpenAsClassStatus(id, className);
+        if (why == Zkad::eOk) return Zkad::eOk;
+        info->printError(ownerId(),
+                         tevLoadString(tevbResourceModule(), kBadConnectorReferenceMessage), why,
+                         desc()->name());
+        info->errorsFound(1);
+        if (info->fixErrors() && assertWriteEnabled()) {
+            id = ZkDbObjectId();
+            recordGraphicsModified();
+            info->errorsFixed(1);
+        }
+        return why;
+    };
+    check(styleId_, "TevbDbConnectorStyle");
+    return check(systemId_, "TevbDbSystemDef");
+}
+
+void TevbConnectionComponentMember::collectReferences(TevReferenceCollector& ids) const {
+    TevConnectionComponent::collectReferences(ids);
+    ids.push_back(styleId_);
+    ids.push_back(systemId_);
+}
+
+Zkad::ErrorStatus TevbConnectionComponentMember::validate(bool deep) const {
+    Zkad::ErrorStatus es = TevConnectionComponent::validate(deep);
+    if (es != Zkad::eOk) return es;
+    if (!deep) return styleId_.isNull() ? Zkad::eReferenceInvalid : Zkad::eOk;
+    if (!ownerObject()) return Zkad::eOk;
+    if (!systemId_.isNull() && tevbOpenAsClassStatus(systemId_, "TevbDbSystemDef") != Zkad::eOk)
+        return Zkad::eReferenceInvalid;
+    if (tevbOpenAsClassStatus(styleId_, "TevbDbConnectorStyle") != Zkad::eOk)
+        return Zkad::eReferenceInvalid;
+    return Zkad::eOk;
+}
+
+void TevbConnectionComponentMember::list(TevListWriter& out) const {
+    TevConnectionComponent::list(out);
+    out.item("Connector", name_);
+    out.item("Key", std::to_string(key_));
+    out.item("Connector index", std::to_string(connectorIndex_));
+    out.item("Domain", std::to_string(domain_));
+    out.item("Bound to geometry", bound_ ? "Yes" : "No");
+}
+
+Zkad::ErrorStatus TevbConnectionComponentMember::convertUnits(const TevScaleData& data) {
+    Zkad::ErrorStatus es = TevConnectionComponent::convertUnits(data);
+    if (es != Zkad::eOk) return es;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    // A direction carries no length: a non-uniform scale may turn it, but it stays a unit
+    // vector, as every rule comparing directions expects.
+    ZkGeMatrix3d scale;
+    data.scale.getMatrix(scale);
+    direction_ = (scale * direction_).normal();
+    return Zkad::eOk;
+}

@@ -1,0 +1,1037 @@
+#include "tessaly45/member/member.h"
+
+#include "tessaly45/frame/app.h"
+#include "tessaly45/frame/eventreactor.h"
+#include "tessaly45/frame/services.h"
+#include "tessaly45/frame/settingsaccess.h"
+#include "tessaly45/member/connectioncomponent.h"
+#include "tessaly45/member/connectivity.h"
+#include "tessaly45/member/partcatalogdata.h"
+#include "tevbase/filing.h"
+#include "tevresmgr/strings.h"
+#include "zk/db/symboltable.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+#include "zk/ge/boundblock.h"
+#include "zk/ge/curve3d.h"
+
+#include <algorithm>
+#include <set>
+
+TEV_RX_DEFINE_FILED(TevbImpBuildingServiceMember, TevImpLayoutTool,
+                    &TevbImpBuildingServiceMember::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbBuildingServiceMember, TevDbLayoutTool, 893,
+                         &TevbDbBuildingServiceMember::create, "TEVB_BUILDING_SYSTEMS_MEMBER",
+                         "Tessaly45|Custom Application")
+
+namespace {
+
+// Messages of the member's audit: a style that is not a style or definition, and a
+// maximum-size record that is not valid.
+constexpr int kBadStyleMessage = 178;
+constexpr int kBadMaxSizeMessage = 179;
+// The string holding the class identifier.
+constexpr int kClassIdString = 4;
+
+bool isMaxSizeCode(uint32_t code) {
+    return code >= 600 && code <= 606;
+}
+
+// Two extents overlap unless, along some axis, one's minimum exceeds the other's maximum by
+// more than the point tolerance.
+bool extentsOverlap(const ZkDbExtents& a, const ZkDbExtents& b) {
+    const double tol = ZkGeContext::gTol.equalPoint();
+    return !(a.minPoint.x - b.maxPoint.x > tol || b.minPoint.x - a.maxPoint.x > tol ||
+             a.minPoint.y - b.maxPoint.y > tol || b.minPoint.y - a.maxPoint.y > tol ||
+             a.minPoint.z - b.maxPoint.z > tol || b.minPoint.z - a.maxPoint.z > tol);
+}
+
+ZkDbExtents grown(const ZkDbExtents& e, double by) {
+    return ZkDbExtents(ZkGePoint3d(e.minPoint.x - by, e.minPoint.y - by, e.minPoint.z - by),
+                       ZkGePoint3d(e.maxPoint.x + by, e.maxPoint.y + by, e.maxPoint.z + by));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TevbImpBuildingServiceMember::MaxSizeInfo
+
+TevbImpBuildingServiceMember::MaxSizeInfo::~MaxSizeInfo() = default;
+
+Zkad::ErrorStatus TevbImpBuildingServiceMember::MaxSizeInfo::dwgInFields(ZkDbDwgFiler* filer) {
+    uint16_t c = 0;
+    filer->readUInt16(&c);
+    code = c;
+    filer->readInt16(&index);
+    filer->readDouble(&value);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus
+TevbImpBuildingServiceMember::MaxSizeInfo::dwgOutFields(ZkDbDwgFiler* filer) const {
+    filer->writeUInt16(static_cast<uint16_t>(code));
+    filer->writeInt16(index);
+    filer->writeDouble(value);
+    return filer->filerStatus();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TevbImpBuildingServiceMember: data
+
+ZkRxObject* TevbImpBuildingServiceMember::create() {
+    return new TevbImpBuildingServiceMember;
+}
+
+TevbImpBuildingServiceMember::TevbImpBuildingServiceMember()
+    : TevImpLayoutTool(Placed{}), partData_(std::make_unique<TevbPartCatalogData>()) {
+    components_.setOwner(this);
+}
+
+TevbImpBuildingServiceMember::~TevbImpBuildingServiceMember() {
+    partData_.reset();
+    maxSizes_.clear();
+    components_.removeAll();
+}
+
+TevbPartCatalogData* TevbImpBuildingServiceMember::getPartCatalogData() {
+    tevAdoptEmbedded(this, partData_.get());
+    return partData_.get();
+}
+
+const TevbPartCatalogData* TevbImpBuildingServiceMember::partCatalogData() const {
+    tevAdoptEmbedded(this, partData_.get());
+    return partData_.get();
+}
+
+Zkad::ErrorStatus TevbImpBuildingServiceMember::setPartCatalogData(TevbPartCatalogData* data) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    if (data == partData_.get()) return Zkad::eOk;
+    partData_.reset(data);
+    tevAdoptEmbedded(this, data);
+    return Zkad::eOk;
+}
+
+bool TevbImpBuildingServiceMember::setFlag(bool value) {
+    if (assertWriteEnabled()) flag_ = value;
+    return value;
+}
+
+Zkad::ErrorStatus TevbImpBuildingServiceMember::getMaxSize(uint32_t code, int16_t index,
+                                                           double& value) const {
+    value = -1.0;
+    for (const auto& r : maxSizes_) {
+        if (r->code != code || r->index != index) continue;
+        value = r->value;
+        return Zkad::eOk;
+    }
+    return Zkad::eNoMaxSizeRecord;
+}
+
+Zkad::ErrorStatus TevbImpBuildingServiceMember::setMaxSize(uint32_t code, int16_t index,
+                                                           double value) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    for (auto& r : maxSizes_) {
+        if (r->code != code || r->index != index) continue;
+        r->value = value;
+        return Zkad::eOk;
+    }
+    if (!isMaxSizeCode(code) || index <= 0) return Zkad::eInvalidInput;
+    maxSizes_.push_back(std::make_unique<MaxSizeInfo>(code, index, value));
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpBuildingServiceMember::removeMaxSize(uint32_t code, int16_t index) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    auto it = std::find_if(maxSizes_.begin(), maxSizes_.end(),
+                           [&](const auto& r) { return r->code == code && r->index == index; });
+    if (it == maxSizes_.end()) return Zkad::eInvalidInput;
+    maxSizes_.erase(it);
+    return Zkad::eOk;
+}
+
+void TevbImpBuildingServiceMember::appendMaxSizeRecord(std::unique_ptr<MaxSizeInfo> record) {
+    if (record) maxSizes_.push_back(std::move(record));
+}
+
+TevbConnectionComponentMember* TevbImpBuildingServiceMember::componentAt(int32_t position) const {
+    return TevbConnectionComponentMember::cast(
+        const_cast<TevNamedCollection&>(components_).at(position));
+}
+
+int32_t TevbImpBuildingServiceMember::getNextComponentKey() const {
+    // One more than the largest key in use, so that a key freed by a removal is never handed
+    // out while a component with the same key remains.
+    int32_t largest = 0;
+    for (int32_t i = 0; i < components_.count(); ++i)
+        if (const auto* c = componentAt(i)) largest = std::max(largest, c->getKey());
+    return largest + 1;
+}
+
+TevbConnectionComponentMember*
+TevbImpBuildingServiceMember::findConnectionComponentByKey(int32_t key) const {
+    for (int32_t i = 0; i < components_.count(); ++i) {
+        TevbConnectionComponentMember* c = componentAt(i);
+        if (c && c->getKey() == key) return c;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TevbImpBuildingServiceMember: style, system, components
+
+Zkad::ErrorStatus TevbImpBuildingServiceMember::setStyleId(const ZkDbObjectId& id) {
+    if (id.isNull()) return Zkad::eNullObjectId;
+    if (styleId_ == id) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    recordGraphicsModified();
+    styleId_ = id;
+    return Zkad::eOk;
+}
+
+ZkDbObjectId TevbImpBuildingServiceMember::getSystemId() const {
+    const TevbConnectionComponentMember* c = getConnectionComponent(0);
+    return c ? c->getSystemId() : ZkDbObjectId();
+}
+
+Zkad::ErrorStatus TevbImpBuildingServiceMember::setSystemId(const ZkDbObjectId& id) {
+    if (id.isNull()) return Zkad::eNullObjectId;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    recordGraphicsModified();
+    syncConnectionComponents(ZkDbObjectId(), 0);
+    for (int32_t i = 0; i < components_.count(); ++i)
+        componentAt(i)->setSystemId(id);
+    return Zkad::eOk;
+}
+
+std::unique_ptr<ZkGeCurve3d> TevbImpBuildingServiceMember::getBoundCurve(int32_t) const {
+    return nullptr;
+}
+
+std::unique_ptr<ZkGeCurve3d> TevbImpBuildingServiceMember::getPathCurve() const {
+    std::unique_ptr<TevLayoutGeometry> geometry = getLayoutGeometry();
+    return geometry ? geometry->getCurve() : nullptr;
+}
+
+Zkad::ErrorStatus
+TevbImpBuildingServiceMember::addConnectionComponent(TevbConnectionComponentMember* component) {
+    if (!component) return Zkad::eNullObjectPointer;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    if (findConnectionComponentByKey(component->getKey())) return Zkad::eDuplicateKey;
+    return components_.append(component);
+}
+
+Zkad::ErrorStatus
+TevbImpBuildingServiceMember::removeConnectionComponent(TevbConnectionComponentMember* component) {
+    if (!component) return Zkad::eNullObjectPointer;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    for (int32_t i = components_.count() - 1; i >= 0; --i) {
+        if (componentAt(i)->getKey() != component->getKey()) continue;
+        tevbMemberConnectivity().removeComponentNodes(database(), ownerId(), component);
+        components_.removeAt(i);
+        break;
+    }
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpBuildingServiceMember::removeAllConnectionComponents() {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    return components_.removeAll();
+}
+
+TevbConnectionComponentMember*
+TevbImpBuildingServiceMember::findConnectionComponent(int32_t connectorIndex) const {
+    for (int32_t i = 0; i < components_.count(); ++i) {
+        TevbConnectionComponentMember* c = componentAt(i);
+        if (!c->isBoundToGeometry() && c->getConnectorIndex() == connectorIndex) return c;
+    }
+    return nullptr;
+}
+
+int32_t TevbImpBuildingServiceMember::getConnectionComponentCount() const {
+    return components_.count();
+}
+
+TevbConnectionComponentMember* TevbImpBuildingServiceMember::getConnectionComponent(int32_t p) {
+    return componentAt(p);
+}
+
+const TevbConnectionComponentMember*
+TevbImpBuildingServiceMember::getConnectionComponent(int32_t p) const {
+    return componentAt(p);
+}
+
+Zkad::ErrorStatus
+TevbImpBuildingServiceMember::getConnectorRuleSetNames(std::vector<std::string>& names) const {
+    std::vector<ZkDbObjectId> styles;
+    for (int32_t i = 0; i < components_.count(); ++i) {
+        const ZkDbObjectId id = componentAt(i)->getStyleId();
+        if (!id.isNull() && std::find(styles.begin(), styles.end(), id) == styles.end())
+            styles.push_back(id);
+    }
+    for (const ZkDbObjectId& id : styles)
+        tevbMemberConnectivity().getRuleSetNames(id, names);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpBuildingServiceMember::syncConnectionComponents(const ZkDbObjectId& style,
+                                                                         int32_t domain) {
+    auto fill = [&](TevbConnectionComponentMember* c) {
+        if (c->getStyleId().isNull()) c->setStyleId(style);
+        if (c->getDomain() == 0) c->setDomain(domain);
+    };
+    auto add = [&](int32_t connectorIndex, bool bound) {
+        auto* c = new TevbConnectionComponentMember;
+        c->setConnectorIndex(connectorIndex);
+        c->setBoundToGeometry(bound);
+        c->setKey(getNextComponentKey());
+        c->setStyleId(style);
+        c->setDomain(domain);
+        if (addConnectionComponent(c) != Zkad::eOk) delete c;
+    };
+    std::vector<int32_t> indices;
+    if (getConnectorIndices(indices) != Zkad::eOk) return Zkad::eOk;
+    for (int32_t index : indices) {
+        if (TevbConnectionComponentMember* c = findConnectionComponent(index))
+            fill(c);
+        else
+            add(index, false);
+    }
+    if (getBoundCurveCount() != 0) {
+        TevbConnectionComponentMember* bound = nullptr;
+        for (int32_t i = 0; i < components_.count() && !bound; ++i)
+            if (componentAt(i)->isBoundToGeometry()) bound = componentAt(i);
+        if (bound)
+            fill(bound);
+        else
+            add(-1, true);
+    }
+    indices.clear();
+    if (getConnectorIndices(indices) == Zkad::eOk) {
+        for (int32_t i = components_.count() - 1; i >= 0; --i) {
+            TevbConnectionComponentMember* c = componentAt(i);
+            if (c->isBoundToGeometry()) continue;
+            if (std::find(indices.begin(), indices.end(), c->getConnectorIndex()) == indices.end())
+                removeConnectionComponent(c);
+        }
+    }
+    linkBoundComponent();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus
+TevbImpBuildingServiceMember::setConnectorStyleAndDomain(const ZkDbObjectId& style,
+                                                         int32_t domain) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    if (components_.isEmpty()) return syncConnectionComponents(style, domain);
+    for (int32_t i = 0; i < components_.count(); ++i) {
+        componentAt(i)->setStyleId(style);
+        componentAt(i)->setDomain(domain);
+    }
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpBuildingServiceMember::linkBoundComponent() {
+    for (int32_t i = 0; i < components_.count(); ++i)
+        componentAt(i)->clearInternalConnections();
+    TevbConnectionComponentMember* bound = nullptr;
+    for (int32_t i = 0; i < components_.count() && !bound; ++i)
+        if (componentAt(i)->isBoundToGeometry()) bound = componentAt(i);
+    if (!bound) return Zkad::eOk;
+    for (int32_t i = 0; i < components_.count(); ++i) {
+        TevbConnectionComponentMember* other = componentAt(i);
+        if (other == bound) continue;
+        const ZkGePoint3d position = other->getPosition();
+        const int32_t n = bound->getBoundCurveCount();
+        for (int32_t k = 0; k < n; ++k) {
+            std::unique_ptr<ZkGeCurve3d> curve = bound->getBoundCurve(k);
+            if (!curve) continue;
+            ZkGePoint3d start, end;
+            const bool touches = curve->isOn(position) ||
+                                 (curve->hasStartPoint(start) && start.isEqualTo(position)) ||
+                                 (curve->hasEndPoint(end) && end.isEqualTo(position));
+            if (!touches) continue;
+            bound->addInternalConnection(other->getKey());
+            other->addInternalConnection(bound->getKey());
+        }
+    }
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TevbImpBuildingServiceMember: connection queries
+
+Zkad::ErrorStatus TevbImpBuildingServiceMember::getEndPoints(std::vector<ZkGePoint3d>&) const {
+    return Zkad::eNotApplicable;
+}
+
+Zkad::ErrorStatus TevbImpBuildingServiceMember::getConnectorProfile(int32_t, ZkDbObjectId&,
+                                                                    ZkGeVector3d&,
+                                                                    ZkGeVector3d&) const {
+    return Zkad::eNotImplementedYet;
+}
+
+Zkad::ErrorStatus TevbImpBuildingServiceMember::getConnectorProfile(int32_t, ZkDbObjectId&,
+                                                                    ZkGeVector3d&) const {
+    return Zkad::eNotImplementedYet;
+}
+
+Zkad::ErrorStatus TevbImpBuildingServiceMember::getSystemIdAt(int32_t connectorIndex,
+                                                              ZkDbObjectId& id) const {
+    if (connectorIndex == 0) return Zkad::eInvalidInput;
+    id = ZkDbObjectId();
+    Zkad::ErrorStatus es = Zkad::eKeyNotFound;
+    for (int32_t i = 0; i < components_.count() && id.isNull(); ++i) {
+        const TevbConnectionComponentMember* c = componentAt(i);
+        if (c->getConnectorIndex() != connectorIndex) continue;
+        es = Zkad::eOk;
+        id = c->getSystemId();
+    }
+    return es;
+}
+
+Zkad::ErrorStatus TevbImpBuildingServiceMember::getNearestConnector(const ZkGePoint3d&,
+                                                                    ZkGePoint3d&, int32_t&,
+                                                                    ZkDbObjectId&, ZkDbObjectId&,
+                                                                    ZkGeVector3d&, ZkGeVector3d&) {
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpBuildingServiceMember::getNearestConnector(const ZkGePoint3d&,
+                                                                    ZkGePoint3d&, int32_t&,
+                                                                    ZkDbObjectId&, ZkDbObjectId&,
+                                                                    ZkGeVector3d&) {
+    return Zkad::eOk;
+}
+
+bool TevbImpBuildingServiceMember::canConnectTo(const TevbDbBuildingServiceMember* other,
+                                                const ZkRxClass* ruleClass,
+                                                const std::string& ruleSetName) const {
+    if (!other || !ruleClass) return false;
+    TevbMemberConnectivity& graph = tevbMemberConnectivity();
+    if (!ownerId().isNull() && graph.hasGraphManager(database()) &&
+        !graph.hasMemberGraph(database()))
+        return false;
+    for (int32_t i = 0; i < components_.count(); ++i) {
+        const TevbConnectionComponentMember* mine = componentAt(i);
+        const int32_t n = other->getConnectionComponentCount();
+        for (int32_t k = 0; k < n; ++k) {
+            const TevbConnectionComponentMember* theirs = other->getConnectionComponent(k);
+            if (theirs && graph.rulesAgree(ruleClass, ruleSetName, *mine, *theirs)) return true;
+        }
+    }
+    return false;
+}
+
+bool TevbImpBuildingServiceMember::isConnectedTo(const TevbDbBuildingServiceMember* other,
+                                                 const std::string& ruleSetName) const {
+    if (!other || components_.isEmpty() || ownerId().isNull()) return false;
+    ZkDbDatabase* db = database();
+    TevbMemberConnectivity& graph = tevbMemberConnectivity();
+    if (!graph.hasMemberGraph(db)) return false;
+    std::vector<const TevbConnectionComponentMember*> mine, theirs;
+    if (!graph.getGroupComponents(db, ownerId(), mine) ||
+        !graph.getGroupComponents(db, other->objectId(), theirs) || ownerId() == other->objectId())
+        return false;
+    ZkDbExtents ownBox, otherBox;
+    if (getGeomExtents(ownBox) != Zkad::eOk || other->getGeomExtents(otherBox) != Zkad::eOk)
+        return false;
+    const double tolerance = tevbGetConnectorTolerance(db);
+    if (!extentsOverlap(grown(ownBox, tolerance), grown(otherBox, tolerance))) return false;
+    for (const TevbConnectionComponentMember* a : mine) {
+        if (!a) continue;
+        ZkDbExtents aBox;
+        a->getGeomExtents(aBox);
+        if (a->flags() != 0) return false;
+        for (const TevbConnectionComponentMember* b : theirs) {
+            if (!b || b->flags() != 0) continue;
+            ZkDbExtents bBox;
+            b->getGeomExtents(bBox);
+            if (extentsOverlap(aBox, bBox) && a->mayConnect(ruleSetName, b)) return true;
+        }
+    }
+    return false;
+}
+
+Zkad::ErrorStatus
+TevbImpBuildingServiceMember::getObjectsConnectedAtIndex(int32_t connectorIndex,
+                                                         std::vector<ZkDbObjectId>& ids) const {
+    if (connectorIndex == 0) return Zkad::eInvalidInput;
+    const TevbConnectionComponentMember* c = findConnectionComponent(connectorIndex);
+    if (!c) return Zkad::eKeyNotFound;
+    getObjectsConnectedAtComponent(c, ids);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus
+TevbImpBuildingServiceMember::getObjectsConnectedAtPoint(const ZkGePoint3d& point,
+                                                         std::vector<ZkDbObjectId>& ids) {
+    std::vector<int32_t> indices;
+    getConnectorIndices(indices);
+    Zkad::ErrorStatus es = Zkad::eOk;
+    for (int32_t index : indices) {
+        ZkGePoint3d at;
+        es = getConnectorPoint(index, at);
+        if (es == Zkad::eOk && at.isEqualTo(point)) return getObjectsConnectedAtIndex(index, ids);
+    }
+    return es;
+}
+
+Zkad::ErrorStatus
+TevbImpBuildingServiceMember::getObjectsConnectedAtLayoutIndex(int32_t layoutIndex,
+                                                               std::vector<ZkDbObjectId>& ids) {
+    int32_t index = 0;
+    Zkad::ErrorStatus es = getConnectorIndexAt(layoutIndex, index);
+    if (es != Zkad::eOk) return es;
+    return getObjectsConnectedAtIndex(index, ids);
+}
+
+Zkad::ErrorStatus TevbImpBuildingServiceMember::getConnectionTypeAt(int32_t connectorIndex,
+                                                                    int32_t& type) const {
+    const TevbConnectionComponentMember* c = findConnectionComponent(connectorIndex);
+    if (!c) return Zkad::eKeyNotFound;
+    type = c->getConnectionType();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpBuildingServiceMember::getObjectsConnectedAtComponent(
+    const TevbConnectionComponentMember* component, std::vector<ZkDbObjectId>& ids) const {
+    if (!component) return Zkad::eNullObjectPointer;
+    std::vector<TevbMemberConnectivity::Neighbour> neighbours;
+    tevbMemberConnectivity().getNeighbours(database(), ownerId(), component, false, neighbours);
+    for (const auto& n : neighbours)
+        if (n.memberId != ownerId() && std::find(ids.begin(), ids.end(), n.memberId) == ids.end())
+            ids.push_back(n.memberId);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpBuildingServiceMember::getAnnotationText(std::string&) const {
+    return Zkad::eNotApplicable;
+}
+
+Zkad::ErrorStatus TevbImpBuildingServiceMember::getDisplayHaloedLines(const ZkGeVector3d&,
+                                                                      const ZkGeMatrix3d&,
+                                                                      TevbHaloedLineLists&) {
+    return Zkad::eOk;
+}
+
+void TevbImpBuildingServiceMember::resetPlanCache(const ZkGeVector3d&) {}
+
+Zkad::ErrorStatus TevbImpBuildingServiceMember::getOuterExtents(ZkDbExtents&) const {
+    return Zkad::eNotApplicable;
+}
+
+void TevbImpBuildingServiceMember::updatePlanCache(const ZkGeVector3d&, TevObjectPath, int) {}
+
+void TevbImpBuildingServiceMember::enablePlanCache() {}
+
+bool TevbImpBuildingServiceMember::isPlanCacheEnabled() {
+    return false;
+}
+
+Zkad::ErrorStatus TevbImpBuildingServiceMember::getBoundBlock(ZkGeBoundBlock3d& block) const {
+    ZkDbExtents extents;
+    Zkad::ErrorStatus es = getGeomExtents(extents);
+    if (es != Zkad::eOk) return es;
+    block.set(extents.minPoint, extents.maxPoint);
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TevbImpBuildingServiceMember: standard operations
+
+Zkad::ErrorStatus TevbImpBuildingServiceMember::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevImpLayoutTool::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    const auto* src = TevbImpBuildingServiceMember::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    es = components_.copyFrom(src->components_);
+    if (es != Zkad::eOk) return es;
+    styleId_ = src->styleId_;
+    flag_ = src->flag_;
+    if (src->partData_) {
+        if (!partData_) partData_ = std::make_unique<TevbPartCatalogData>();
+        tevAdoptEmbedded(this, partData_.get());
+        es = partData_->copyFrom(src->partData_.get());
+        if (es != Zkad::eOk) return es;
+    }
+    // The copy replaces the records: adding to a list that already holds records would give
+    // a member two records of one code and index, of which only the first is ever read.
+    maxSizes_.clear();
+    for (const auto& r : src->maxSizes_)
+        maxSizes_.push_back(std::make_unique<MaxSizeInfo>(*r));
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpBuildingServiceMember::dwgInFields(ZkDbDwgFiler* filer) {
+    TevFilingScope scope(filer, this, desc());
+    Zkad::ErrorStatus es = TevImpLayoutTool::dwgInFields(filer);
+    if (es != Zkad::eOk) return es;
+    es = dwgInVersion(filer);
+    if (es != Zkad::eOk) return es;
+
+    // The graph nodes of the components held now follow the components of the same keys that
+    // the read brings (an undo reads a member in place while the graph stays).
+    struct Links {
+        int32_t key;
+        std::vector<TevbRgNode*> nodes;
+    };
+    std::vector<Links> links;
+    for (int32_t i = 0; i < components_.count(); ++i) {
+        Links l{componentAt(i)->getKey(), {}};
+        componentAt(i)->getNodes(l.nodes);
+        links.push_back(std::move(l));
+    }
+    es = components_.dwgInFields(filer);
+    for (auto it = links.rbegin(); it != links.rend(); ++it) {
+        for (int32_t i = 0; i < components_.count(); ++i) {
+            TevbConnectionComponentMember* c = componentAt(i);
+            if (c->getKey() != it->key) continue;
+            for (TevbRgNode* node : it->nodes)
+                tevbMemberConnectivity().setNodeComponent(node, c);
+        }
+    }
+    if (es != Zkad::eOk) return es;
+
+    filer->readHardPointerId(&styleId_);
+    if (objectVersion() > 32) {
+        if (!partData_) partData_ = std::make_unique<TevbPartCatalogData>();
+        tevAdoptEmbedded(this, partData_.get());
+        es = tevDwgInEmbedded(filer, *partData_);
+        if (es != Zkad::eOk) return es;
+    }
+    if (objectVersion() > 44) {
+        filer->readBool(&flag_);
+        int32_t n = 0;
+        es = filer->readInt32(&n);
+        if (es != Zkad::eOk) return es;
+        if (n < 0) {
+            filer->setFilerStatus(Zkad::eFilerError);
+            return Zkad::eFilerError;
+        }
+        // A read replaces the records (an undo or a second read must not double them).
+        maxSizes_.clear();
+        for (int32_t i = 0; i < n && filer->filerStatus() == Zkad::eOk; ++i) {
+            auto r = std::make_unique<MaxSizeInfo>();
+            r->dwgInFields(filer);
+            maxSizes_.push_back(std::move(r));
+        }
+    }
+    if (filer->filerType() == ZkDb::kFileFiler) components_.validate(false);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbImpBuildingServiceMember::dwgOutFields(ZkDbDwgFiler* filer) const {
+    Zkad::ErrorStatus es = TevImpLayoutTool::dwgOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    tevDwgOutVersion(filer);
+    es = components_.dwgOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    filer->writeHardPointerId(styleId_);
+    // A member without part-catalog data files an empty record, so that the format stays one.
+    const TevbPartCatalogData empty;
+    es = tevDwgOutEmbedded(filer, partData_ ? *partData_ : empty);
+    if (es != Zkad::eOk) return es;
+    filer->writeBool(flag_);
+    filer->writeInt32(static_cast<int32_t>(maxSizes_.size()));
+    for (const auto& r : maxSizes_)
+        r->dwgOutFields(filer);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbImpBuildingServiceMember::dxfInFields(ZkDbDxfFiler* filer) {
+    Zkad::ErrorStatus es = TevImpLayoutTool::dxfInFields(filer);
+    if (es != Zkad::eOk) return es;
+    int16_t version = 0;
+    es = tevDxfInBegin(filer, desc(), &version);
+    if (es != Zkad::eOk) return es;
+    setObjectVersion(version);
+    if (version > 32) {
+        if (!partData_) partData_ = std::make_unique<TevbPartCatalogData>();
+        tevAdoptEmbedded(this, partData_.get());
+        es = partData_->dxfInFields(filer);
+        if (es != Zkad::eOk) return es;
+    }
+    es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+        if (item.groupCode == 341) {
+            styleId_ = item.id;
+            return Zkad::eOk;
+        }
+        if (!components_.isStartItem(item)) return Zkad::eEndOfObject;
+        filer->pushBackItem();
+        return components_.dxfInFields(filer);
+    });
+    components_.validate(false);
+    return es;
+}
+
+Zkad::ErrorStatus TevbImpBuildingServiceMember::dxfOutFields(ZkDbDxfFiler* filer) const {
+    Zkad::ErrorStatus es = TevImpLayoutTool::dxfOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    es = tevDxfOutBegin(filer, desc());
+    if (es != Zkad::eOk) return es;
+    const TevbPartCatalogData empty;
+    es = (partData_ ? *partData_ : empty).dxfOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    es = components_.dxfOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    filer->writeObjectId(341, styleId_);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbImpBuildingServiceMember::audit(TevAuditInfo* info) {
+    TevImpLayoutTool::audit(info);
+    if (!info) return Zkad::eOk;
+    const std::string name = desc()->name();
+    if (!styleId_.isNull()) {
+        const Zkad::ErrorStatus why = tevbOpenAsClassStatus(styleId_, "TevbDbDictRecord");
+        if (why != Zkad::eOk) {
+            info->printError(ownerId(), tevLoadString(tevbResourceModule(), kBadStyleMessage), why,
+                             name);
+            info->errorsFound(1);
+            if (info->fixErrors() && assertWriteEnabled()) {
+                styleId_ = ZkDbObjectId();
+                recordGraphicsModified();
+                info->errorsFixed(1);
+            }
+        }
+    }
+    components_.audit(info);
+    if (partData_) {
+        tevAdoptEmbedded(this, partData_.get());
+        Zkad::ErrorStatus es = partData_->audit(info);
+        if (es != Zkad::eOk) return es;
+    }
+    for (size_t i = 0; i < maxSizes_.size();) {
+        if (maxSizes_[i]->isValid()) {
+            ++i;
+            continue;
+        }
+        info->printError(ownerId(), tevLoadString(tevbResourceModule(), kBadMaxSizeMessage),
+                         Zkad::eInvalidInput, name);
+        info->errorsFound(1);
+        if (!info->fixErrors() || !assertWriteEnabled()) {
+            ++i;
+            continue;
+        }
+        maxSizes_.erase(maxSizes_.begin() + static_cast<std::ptrdiff_t>(i));
+        info->errorsFixed(1);
+    }
+    if (info->fixErrors()) validate(false);
+    return Zkad::eOk;
+}
+
+void TevbImpBuildingServiceMember::collectReferences(TevReferenceCollector& ids) const {
+    TevImpLayoutTool::collectReferences(ids);
+    ids.push_back(styleId_);
+    components_.collectReferences(ids);
+    if (const TevbPartCatalogData* data = partCatalogData()) data->collectReferences(ids);
+}
+
+Zkad::ErrorStatus TevbImpBuildingServiceMember::validate(bool deep) const {
+    Zkad::ErrorStatus es = TevImpLayoutTool::validate(deep);
+    if (es != Zkad::eOk) return es;
+    if (!deep) return styleId_.isNull() ? Zkad::eReferenceInvalid : Zkad::eOk;
+    if (tevbOpenAsClassStatus(styleId_, "TevbDbDictRecord") != Zkad::eOk)
+        return Zkad::eReferenceInvalid;
+    if (const TevbPartCatalogData* data = partCatalogData())
+        if (data->validate(true) != Zkad::eOk) return Zkad::eReferenceInvalid;
+    return components_.validate(true);
+}
+
+void TevbImpBuildingServiceMember::list(TevListWriter& out) const {
+    TevImpLayoutTool::list(out);
+    out.item("Style", styleId_.isNull() ? std::string("None") : styleId_.asString());
+    out.item("Connection components", std::to_string(components_.count()));
+    for (int32_t i = 0; i < components_.count(); ++i)
+        componentAt(i)->list(out);
+    out.item("Maximum sizes", std::to_string(maxSizes_.size()));
+}
+
+Zkad::ErrorStatus TevbImpBuildingServiceMember::convertUnits(const TevScaleData& data) {
+    Zkad::ErrorStatus es = TevImpLayoutTool::convertUnits(data);
+    if (es != Zkad::eOk) return es;
+    es = components_.convertUnits(data);
+    if (es != Zkad::eOk) return es;
+    return partData_ ? getPartCatalogData()->convertUnits(data) : Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TevbDbBuildingServiceMember
+
+ZkRxObject* TevbDbBuildingServiceMember::create() {
+    return new TevbDbBuildingServiceMember;
+}
+
+TevbDbBuildingServiceMember::TevbDbBuildingServiceMember() {
+    attachImp(new TevbImpBuildingServiceMember);
+}
+
+TevbDbBuildingServiceMember::TevbDbBuildingServiceMember(int) : TevDbLayoutTool(1) {}
+
+TEVB_DEFINE_DB_LEVEL(TevbDbBuildingServiceMember, TevDbLayoutTool, 30)
+
+Zkad::ErrorStatus TevbDbBuildingServiceMember::openAndCast(TevbDbBuildingServiceMember*& out,
+                                                           const ZkDbObjectId& id,
+                                                           ZkDb::OpenMode mode, bool openErased) {
+    return tevbOpenAndCast(out, id, mode, openErased);
+}
+
+Zkad::ErrorStatus
+TevbDbBuildingServiceMember::openAndCastInTransaction(TevbDbBuildingServiceMember*& out,
+                                                      const ZkDbObjectId& id, ZkDb::OpenMode mode,
+                                                      bool openErased) {
+    return tevbOpenAndCastInTransaction(out, id, mode, openErased);
+}
+
+namespace {
+
+using Imp = TevbImpBuildingServiceMember;
+
+} // namespace
+
+// One-to-one forwarders: queries through the reading form, changes through the writing form.
+#define TEVB_MEMBER_READ(FN, ...) return tevbReadImp<Imp>(this, &Imp::FN, ##__VA_ARGS__)
+#define TEVB_MEMBER_WRITE(FN, ...) return tevbWriteImp<Imp>(this, &Imp::FN, ##__VA_ARGS__)
+
+TevbPartCatalogData* TevbDbBuildingServiceMember::getPartCatalogData() {
+    TEVB_MEMBER_WRITE(getPartCatalogData);
+}
+Zkad::ErrorStatus TevbDbBuildingServiceMember::setPartCatalogData(TevbPartCatalogData* data) {
+    TEVB_MEMBER_WRITE(setPartCatalogData, data);
+}
+bool TevbDbBuildingServiceMember::isFlagSet() const {
+    TEVB_MEMBER_READ(isFlagSet);
+}
+bool TevbDbBuildingServiceMember::setFlag(bool value) {
+    TEVB_MEMBER_WRITE(setFlag, value);
+}
+Zkad::ErrorStatus TevbDbBuildingServiceMember::getMaxSize(uint32_t code, int16_t index,
+                                                          double& value) const {
+    TEVB_MEMBER_READ(getMaxSize, code, index, value);
+}
+Zkad::ErrorStatus TevbDbBuildingServiceMember::setMaxSize(uint32_t code, int16_t index,
+                                                          double value) {
+    TEVB_MEMBER_WRITE(setMaxSize, code, index, value);
+}
+Zkad::ErrorStatus TevbDbBuildingServiceMember::removeMaxSize(uint32_t code, int16_t index) {
+    TEVB_MEMBER_WRITE(removeMaxSize, code, index);
+}
+
+namespace {
+
+void noticeEdit(const ZkDbObjectId& id) {
+    if (id.isNull()) return;
+    TessalyServices* services = TessalyServices::instance();
+    TevbAppEditorServices* editor = services ? services->editorServices() : nullptr;
+    if (editor) editor->noticeObjectEdit(id);
+}
+
+// The class identifier, parsed from the resource module on first success.
+TevClassId gClassId{};
+
+} // namespace
+
+Zkad::ErrorStatus TevbDbBuildingServiceMember::moveGripPointsAt(const std::vector<int>& indices,
+                                                                const ZkGeVector3d& offset,
+                                                                int flags) {
+    noticeEdit(objectId());
+    return TevDbLayoutTool::moveGripPointsAt(indices, offset, flags);
+}
+
+Zkad::ErrorStatus TevbDbBuildingServiceMember::moveStretchPointsAt(const std::vector<int>& indices,
+                                                                   const ZkGeVector3d& offset) {
+    noticeEdit(objectId());
+    return TevDbLayoutTool::moveStretchPointsAt(indices, offset);
+}
+
+Zkad::ErrorStatus TevbDbBuildingServiceMember::getClassID(TevClassId& id) const {
+    if (gClassId == TevClassId{}) {
+        TevClassId parsed{};
+        Zkad::ErrorStatus es =
+            tevParseClassId(tevLoadString(tevbResourceModule(), kClassIdString), parsed);
+        if (es != Zkad::eOk) return es;
+        gClassId = parsed;
+    }
+    id = gClassId;
+    return Zkad::eOk;
+}
+
+ZkDbObjectId TevbDbBuildingServiceMember::getStyleId() const {
+    TEVB_MEMBER_READ(getStyleId);
+}
+Zkad::ErrorStatus TevbDbBuildingServiceMember::setStyleId(const ZkDbObjectId& id) {
+    TEVB_MEMBER_WRITE(setStyleId, id);
+}
+ZkDbObjectId TevbDbBuildingServiceMember::getSystemId() const {
+    TEVB_MEMBER_READ(getSystemId);
+}
+Zkad::ErrorStatus TevbDbBuildingServiceMember::setSystemId(const ZkDbObjectId& id) {
+    TEVB_MEMBER_WRITE(setSystemId, id);
+}
+std::unique_ptr<TevLayoutGeometry> TevbDbBuildingServiceMember::getLayoutGeometry() const {
+    return layoutGeometry();
+}
+int32_t TevbDbBuildingServiceMember::getBoundCurveCount() const {
+    TEVB_MEMBER_READ(getBoundCurveCount);
+}
+std::unique_ptr<ZkGeCurve3d> TevbDbBuildingServiceMember::getBoundCurve(int32_t i) const {
+    TEVB_MEMBER_READ(getBoundCurve, i);
+}
+std::unique_ptr<ZkGeCurve3d> TevbDbBuildingServiceMember::getPathCurve() const {
+    TEVB_MEMBER_READ(getPathCurve);
+}
+Zkad::ErrorStatus
+TevbDbBuildingServiceMember::splitCurveAtPoints(const std::vector<ZkGePoint3d>&,
+                                                std::vector<std::unique_ptr<ZkGeCurve3d>>&) {
+    return Zkad::eNotApplicable;
+}
+Zkad::ErrorStatus
+TevbDbBuildingServiceMember::addConnectionComponent(TevbConnectionComponentMember* c) {
+    TEVB_MEMBER_WRITE(addConnectionComponent, c);
+}
+Zkad::ErrorStatus
+TevbDbBuildingServiceMember::removeConnectionComponent(TevbConnectionComponentMember* c) {
+    TEVB_MEMBER_WRITE(removeConnectionComponent, c);
+}
+Zkad::ErrorStatus TevbDbBuildingServiceMember::removeAllConnectionComponents() {
+    TEVB_MEMBER_WRITE(removeAllConnectionComponents);
+}
+TevbConnectionComponentMember*
+TevbDbBuildingServiceMember::findConnectionComponent(int32_t connectorIndex) const {
+    TEVB_MEMBER_READ(findConnectionComponent, connectorIndex);
+}
+int32_t TevbDbBuildingServiceMember::getConnectionComponentCount() const {
+    TEVB_MEMBER_READ(getConnectionComponentCount);
+}
+TevbConnectionComponentMember* TevbDbBuildingServiceMember::getConnectionComponent(int32_t p) {
+    using Fn = TevbConnectionComponentMember* (Imp::*)(int32_t);
+    return tevbWriteImp<Imp>(this, static_cast<Fn>(&Imp::getConnectionComponent), p);
+}
+const TevbConnectionComponentMember*
+TevbDbBuildingServiceMember::getConnectionComponent(int32_t p) const {
+    using Fn = const TevbConnectionComponentMember* (Imp::*)(int32_t) const;
+    return tevbReadImp<Imp>(this, static_cast<Fn>(&Imp::getConnectionComponent), p);
+}
+Zkad::ErrorStatus
+TevbDbBuildingServiceMember::getConnectorRuleSetNames(std::vector<std::string>& names) const {
+    TEVB_MEMBER_READ(getConnectorRuleSetNames, names);
+}
+Zkad::ErrorStatus TevbDbBuildingServiceMember::syncConnectionComponents(const ZkDbObjectId& style,
+                                                                        int32_t domain) {
+    TEVB_MEMBER_WRITE(syncConnectionComponents, style, domain);
+}
+Zkad::ErrorStatus TevbDbBuildingServiceMember::setConnectorStyleAndDomain(const ZkDbObjectId& style,
+                                                                          int32_t domain) {
+    TEVB_MEMBER_WRITE(setConnectorStyleAndDomain, style, domain);
+}
+Zkad::ErrorStatus TevbDbBuildingServiceMember::linkBoundComponent() {
+    TEVB_MEMBER_WRITE(linkBoundComponent);
+}
+Zkad::ErrorStatus TevbDbBuildingServiceMember::getEndPoints(std::vector<ZkGePoint3d>& pts) const {
+    TEVB_MEMBER_READ(getEndPoints, pts);
+}
+Zkad::ErrorStatus TevbDbBuildingServiceMember::getConnectorProfile(int32_t index,
+                                                                   ZkDbObjectId& profile,
+                                                                   ZkGeVector3d& direction,
+                                                                   ZkGeVector3d& second) const {
+    using Fn =
+        Zkad::ErrorStatus (Imp::*)(int32_t, ZkDbObjectId&, ZkGeVector3d&, ZkGeVector3d&) const;
+    return tevbReadImp<Imp>(this, static_cast<Fn>(&Imp::getConnectorProfile), index, profile,
+                            direction, second);
+}
+Zkad::ErrorStatus TevbDbBuildingServiceMember::getConnectorProfile(int32_t index,
+                                                                   ZkDbObjectId& profile,
+                                                                   ZkGeVector3d& direction) const {
+    using Fn = Zkad::ErrorStatus (Imp::*)(int32_t, ZkDbObjectId&, ZkGeVector3d&) const;
+    return tevbReadImp<Imp>(this, static_cast<Fn>(&Imp::getConnectorProfile), index, profile,
+                            direction);
+}
+Zkad::ErrorStatus TevbDbBuildingServiceMember::getSystemIdAt(int32_t index,
+                                                             ZkDbObjectId& id) const {
+    TEVB_MEMBER_READ(getSystemIdAt, index, id);
+}
+Zkad::ErrorStatus TevbDbBuildingServiceMember::getNearestConnector(
+    const ZkGePoint3d& pick, ZkGePoint3d& point, int32_t& index, ZkDbObjectId& system,
+    ZkDbObjectId& profile, ZkGeVector3d& direction, ZkGeVector3d& second) {
+    using Fn = Zkad::ErrorStatus (Imp::*)(const ZkGePoint3d&, ZkGePoint3d&, int32_t&, ZkDbObjectId&,
+                                          ZkDbObjectId&, ZkGeVector3d&, ZkGeVector3d&);
+    return tevbWriteImp<Imp>(this, static_cast<Fn>(&Imp::getNearestConnector), pick, point, index,
+                             system, profile, direction, second);
+}
+Zkad::ErrorStatus
+TevbDbBuildingServiceMember::getNearestConnector(const ZkGePoint3d& pick, ZkGePoint3d& point,
+                                                 int32_t& index, ZkDbObjectId& system,
+                                                 ZkDbObjectId& profile, ZkGeVector3d& direction) {
+    using Fn = Zkad::ErrorStatus (Imp::*)(const ZkGePoint3d&, ZkGePoint3d&, int32_t&, ZkDbObjectId&,
+                                          ZkDbObjectId&, ZkGeVector3d&);
+    return tevbWriteImp<Imp>(this, static_cast<Fn>(&Imp::getNearestConnector), pick, point, index,
+                             system, profile, direction);
+}
+bool TevbDbBuildingServiceMember::canConnectTo(const TevbDbBuildingServiceMember* other,
+                                               const ZkRxClass* ruleClass,
+                                               const std::string& ruleSetName) const {
+    TEVB_MEMBER_READ(canConnectTo, other, ruleClass, ruleSetName);
+}
+bool TevbDbBuildingServiceMember::isConnectedTo(const TevbDbBuildingServiceMember* other,
+                                                const std::string& ruleSetName) const {
+    TEVB_MEMBER_READ(isConnectedTo, other, ruleSetName);
+}
+Zkad::ErrorStatus
+TevbDbBuildingServiceMember::getObjectsConnectedAtIndex(int32_t index,
+                                                        std::vector<ZkDbObjectId>& ids) const {
+    TEVB_MEMBER_READ(getObjectsConnectedAtIndex, index, ids);
+}
+Zkad::ErrorStatus
+TevbDbBuildingServiceMember::getObjectsConnectedAtPoint(const ZkGePoint3d& point,
+                                                        std::vector<ZkDbObjectId>& ids) {
+    TEVB_MEMBER_WRITE(getObjectsConnectedAtPoint, point, ids);
+}
+Zkad::ErrorStatus
+TevbDbBuildingServiceMember::getObjectsConnectedAtLayoutIndex(int32_t layoutIndex,
+                                                              std::vector<ZkDbObjectId>& ids) {
+    TEVB_MEMBER_WRITE(getObjectsConnectedAtLayoutIndex, layoutIndex, ids);
+}
+Zkad::ErrorStatus TevbDbBuildingServiceMember::getConnectionTypeAt(int32_t index,
+                                                                   int32_t& type) const {
+    TEVB_MEMBER_READ(getConnectionTypeAt, index, type);
+}
+Zkad::ErrorStatus TevbDbBuildingServiceMember::getObjectsConnectedAtComponent(
+    const TevbConnectionComponentMember* component, std::vector<ZkDbObjectId>& ids) const {
+    TEVB_MEMBER_READ(getObjectsConnectedAtComponent, component, ids);
+}
+Zkad::ErrorStatus TevbDbBuildingServiceMember::getAnnotationText(std::string& text) const {
+    TEVB_MEMBER_READ(getAnnotationText, text);
+}
+Zkad::ErrorStatus TevbDbBuildingServiceMember::getDisplayHaloedLines(const ZkGeVector3d& view,
+                                                                     const ZkGeMatrix3d& xform,
+                                                                     TevbHaloedLineLists& out) {
+    TEVB_MEMBER_WRITE(getDisplayHaloedLines, view, xform, out);
+}
+void TevbDbBuildingServiceMember::resetPlanCache(const ZkGeVector3d& view) {
+    if (!assertWriteEnabled()) return;
+    recordGraphicsModified();
+    TEVB_MEMBER_WRITE(resetPlanCache, view);
+}
+Zkad::ErrorStatus TevbDbBuildingServiceMember::getOuterExtents(ZkDbExtents& extents) const {
+    TEVB_MEMBER_READ(getOuterExtents, extents);
+}
+// The plan cache is drawn graphics, not filed data: a member open for read refreshes it.
+void TevbDbBuildingServiceMember::updatePlanCache(const ZkGeVector3d& view, TevObjectPath path,
+                                                  int flag) {
+    auto* imp = const_cast<Imp*>(getImpForRead());
+    if (imp) imp->updatePlanCache(view, std::move(path), flag);
+}
+void TevbDbBuildingServiceMember::enablePlanCache() {
+    TEVB_MEMBER_WRITE(enablePlanCache);
+}
+bool TevbDbBuildingServiceMember::isPlanCacheEnabled() {
+    TEVB_MEMBER_WRITE(isPlanCacheEnabled);
+}
+TevbConnectionComponentMember*
+TevbDbBuildingServiceMember::findConnectionComponentByKey(int32_t key) const {
+    TEVB_MEMBER_READ(findConnectionComponentByKey, key);
+}
+
+#undef TEVB_MEMBER_READ
+#undef TEVB_MEMBER_WRITE
