@@ -7,7 +7,10 @@
 
 #include "tessaly45/frame/app.h"
 #include "tessaly45/frame/services.h"
+#include "tessaly45/member/connectioncomponent.h"
+#include "tessaly45/member/member.h"
 #include "tessaly45/member/systemdef.h"
+#include "tevbase/layerkey.h"
 #include "tevbase/drawingsetup.h"
 #include "tevbase/impobj.h"
 #include "tevresmgr/strings.h"
@@ -133,4 +136,69 @@ TEST(ApplyLayerKey, TheGivenKeyOrTheEntitysOwnAndSetLayerAnswersOneOrZero) {
     EXPECT_EQ(tevSetLayer(&plain), 0);
     EXPECT_EQ(tevbApplyLayerKey(ent.object(), "NOSUCHKEY"), Zkad::eKeyNotFound);
     EXPECT_EQ(tevbApplyLayerKey(ent.object(), ""), Zkad::eEmptyLayerKey);
+}
+
+namespace {
+
+// A member on model space whose system definition names `systemKey` and lends one override.
+ZkDbObjectId addMemberWithSystem(
+    ZkDbDatabase& db, const std::string& systemKey,
+    const std::vector<std::pair<std::string, std::string>>& overrides) {
+    ZkDbObjectId systemId = addSystemDef(db, "Supply", "", systemKey);
+    {
+        ZkDbObjectPointer<TevbDbSystemDef> def(systemId, ZkDb::kForWrite);
+        for (const auto& o : overrides) def->setLayerOverride(o.first, o.second);
+    }
+    ZkDbObjectId id;
+    ZkDbObjectPointer<ZkDbBlockTableRecord> ms(db.modelSpaceId(), ZkDb::kForWrite);
+    auto* member = new TevbDbBuildingServiceMember;
+    ms->appendZkDbEntity(id, member);
+    // The system of a member is its connectors' system.
+    auto* connector = new TevbConnectionComponentMember;
+    connector->setKey(1);
+    connector->setBoundToGeometry(true); // kept by the sync a system change runs
+    member->addConnectionComponent(connector);
+    member->setSystemId(systemId);
+    member->close();
+    return id;
+}
+
+} // namespace
+
+TEST(ApplyLayerKey, AMemberTakesItsSystemsKeyAndOverridesAndTheStyleStaysAsItWas) {
+    ZkDbDatabase db;
+    ZkDbObjectId styleId = tevCurrentLayerKeyStyleId(&db);
+    {
+        ZkDbObjectPointer<TevDbLayerKeyStyle> style(styleId, ZkDb::kForWrite);
+        style->setLayerKey("SUPPLYDUCT", "M-{Status}Supply{Zone}");
+        style->setOverride("Zone", "-North"); // the style fills Zone itself
+    }
+    // Zone: the style's own value wins over the system's.
+    ZkDbObjectId id =
+        addMemberWithSystem(db, "SUPPLYDUCT", {{"Status", "New-"}, {"Zone", "-South"}});
+    ZkDbObjectPointer<TevbDbBuildingServiceMember> member(id, ZkDb::kForRead);
+    EXPECT_EQ(tevbApplyLayerKey(member.object(), "DUCT"), Zkad::eOk);
+    EXPECT_EQ(member->layer(), "M-New-Supply-North");
+    EXPECT_FALSE(member->isWriteEnabled()); // the read open it came with
+    member.close();
+    ZkDbObjectPointer<TevDbLayerKeyStyle> style(styleId, ZkDb::kForRead);
+    // The lent Status key is gone again; Zone keeps the style's value.
+    EXPECT_FALSE(style->hasOverride("Status"));
+    EXPECT_EQ(style->overrideValue("Zone"), "-North");
+    EXPECT_EQ(style->overrides().size(), 1u);
+}
+
+TEST(ApplyLayerKey, AMemberWithoutAKeyOrSystemIsRefusedOrTakesItsOwnKey) {
+    ZkDbDatabase db;
+    ZkDbObjectId id;
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> ms(db.modelSpaceId(), ZkDb::kForWrite);
+        auto* member = new TevbDbBuildingServiceMember;
+        ms->appendZkDbEntity(id, member);
+        member->close();
+    }
+    ZkDbObjectPointer<TevbDbBuildingServiceMember> member(id, ZkDb::kForWrite);
+    EXPECT_EQ(tevbApplyLayerKey(member.object(), ""), Zkad::eEmptyLayerKey);
+    EXPECT_EQ(tevbApplyLayerKey(member.object(), "PIPE"), Zkad::eOk);
+    EXPECT_EQ(member->layer(), "P-Pipe");
 }
