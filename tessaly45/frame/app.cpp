@@ -2,6 +2,7 @@
 
 #include "tessaly45/frame/registration.h"
 #include "tessaly45/frame/services.h"
+#include "tessaly45/member/connectorstyle.h"
 #include "tessaly45/space/locationfinders.h"
 #include "tevbase/registries.h"
 #include "tevresmgr/strings.h"
@@ -56,6 +57,9 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
     for (size_t i = 0; i < kTessalyPersistentIdCount; ++i)
         if (ZkRxClass* cls = classNamed(kTessalyPersistentIdClasses[i]))
             tevRegisterPersistentId(cls, kTessalyFirstPersistentId + static_cast<int>(i));
+    // The connector styles answer the members' style calls. The wire and schematic families
+    // register their connector-style reactor factories here, wires first, once they exist.
+    tevbInstallConnectorStyleCalls();
     for (size_t i = 0; i < kTessalyStyleClassCount; ++i)
         if (ZkRxClass* cls = classNamed(kTessalyStyleClasses[i])) tevRegisterStyleClass(cls);
     for (size_t i = 0; i < kTessalyClassificationCount; ++i)

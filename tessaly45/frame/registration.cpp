@@ -7,6 +7,7 @@
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/storage.h"
 #include "tessaly45/member/connectioncomponent.h"
+#include "tessaly45/member/connectorstyle.h"
 #include "tessaly45/member/curve.h"
 #include "tessaly45/member/curvesweep.h"
 #include "tessaly45/member/member.h"
@@ -17,6 +18,7 @@
 #include "tessaly45/member/tagsdef.h"
 #include "tessaly45/member/voltagedef.h"
 #include "tessaly45/member/profiledef.h"
+#include "tessaly45/member/rules.h"
 #include "tevbase/classrecord.h"
 
 #include <memory>
@@ -51,6 +53,7 @@ void tessalyBuildClassRecords() {
     record<TevbDbVarsTessaly, TevDbVars>();
     record<TevbDbBuildingServiceMember, TevDbLayoutTool>(240);
     record<TevbDbCollectionDef, TevbDbDictRecord>(248);
+    record<TevbDbConnectorStyle, TevDbDictRecord>(422, 173);
     record<TevbDbDictRecord, TevDbDictRecord>(76);
     record<TevbDbProfileDef, TevDbProfileDef>(423);
     record<TevbDbDuctSystemDef, TevbDbSystemDef>(363, 137);
@@ -69,6 +72,7 @@ void tessalyBuildClassRecords() {
     record<TevbPartCatalogData, TevImpObj>();
     record<TevbPartCatalogDataField, TevImpObj>();
     record<TevbPartStyleData, TevImpObj>();
+    record<TevbRlRule, TevImpObj>();
     record<TevbLayerKeyOverride, TevImpObj>();
     record<TevbTagReference, TevImpObj>();
     record<TevbConnectionComponentMember, TevConnectionComponent>();
@@ -76,9 +80,22 @@ void tessalyBuildClassRecords() {
     record<TevbImpBuildingServiceMember, TevImpLayoutTool>();
     record<TevbGeCurveSweep, TevImpMassElem>();
     record<TevbImpCollectionDef, TevbImpDictRecord>();
+    record<TevbImpConnectorStyle, TevImpDictRecord>();
     record<TevbImpDictRecord, TevImpDictRecord>();
     record<TevbImpTagsDef, TevImpDictRecord>();
     record<TevbImpProfileDef, TevImpProfileDef>();
+    record<TevbRlFlow, TevbRlRule>();
+    record<TevbRlConnectionType, TevbRlRule>();
+    record<TevbRlDomain, TevbRlRule>();
+    record<TevbRlSystem, TevbRlRule>();
+    record<TevbRlSystemType, TevbRlRule>();
+    record<TevbRlProfile, TevbRlRule>();
+    record<TevbRlStandardGeometry, TevbRlRule>();
+    record<TevbRlIntersectGeometry, TevbRlRule>();
+    record<TevbRlExtendedGeometry, TevbRlRule>();
+    record<TevbRlDirection, TevbRlRule>();
+    record<TevbRlMaterial, TevbRlRule>();
+    record<TevbRlGauge, TevbRlRule>();
     record<TevbImpSystemDef, TevbImpCollectionDef>();
     record<TevbImpVoltageDefinition, TevbImpCollectionDef>();
     record<TevbImpDuctSystemDef, TevbImpSystemDef>();
@@ -93,6 +110,7 @@ void tessalyBuildClassRecords() {
     record<TessalyApp, TevAppZor>();
     record<TessalyEventReactor, ZkRxEventReactor>();
     record<TevbDictCollectionDef, TevDict>(68);
+    record<TevbDictConnectorStyle, TevDict>(72);
     record<TevbDictProfileDef, TevDict>(94);
     record<TevbDictDuctSystemDef, TevDict>(82);
     record<TevbDictElecSystemDef, TevDict>(83);
