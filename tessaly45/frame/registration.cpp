@@ -10,6 +10,7 @@
 #include "tessaly45/member/connectorstyle.h"
 #include "tessaly45/member/curve.h"
 #include "tessaly45/member/curvesweep.h"
+#include "tessaly45/member/graphevents.h"
 #include "tessaly45/member/member.h"
 #include "tessaly45/member/collectiondef.h"
 #include "tessaly45/member/partcatalogdata.h"
@@ -119,6 +120,8 @@ void tessalyBuildClassRecords() {
     record<TevbDictSystemDef, TevDict>(99);
     record<TevbDictTagsDef, TevDict>(100);
     record<TevbDictVoltageDefinition, TevDict>(101);
+    record<TevbRgGraphDatabaseReactor, ZkDbDatabaseReactor>();
+    record<TevbRgMsgGraph, TevMsgObject>();
 }
 
 void tessalyDestroyClassRecords() {

@@ -2,7 +2,14 @@
 
 #include "tessaly45/frame/app.h"
 #include "tessaly45/frame/eventreactor.h"
+#include "tessaly45/member/graph.h"
+#include "tessaly45/member/graphevents.h"
 #include "tessaly45/member/member.h"
+#include "tevbase/dbrecord.h"
+#include "tevbase/pathset.h"
+#include "tevbase/spatialindex.h"
+#include "zk/db/blockreference.h"
+#include "zk/db/symboltable.h"
 #include "tevbase/drawingsetup.h"
 #include "tevbase/registries.h"
 #include "tevbase/servicesingleton.h"
@@ -25,7 +32,31 @@ TevServiceSingleton<TessalyServices> gServices("TessalyServices",
 
 ZkRxObject* TevbDatabaseDataTessaly::create() { return new TevbDatabaseDataTessaly; }
 
-TevbDatabaseDataTessaly::~TevbDatabaseDataTessaly() { clearPendingSets(); }
+TevbDatabaseDataTessaly::TevbDatabaseDataTessaly() = default;
+
+TevbDatabaseDataTessaly::~TevbDatabaseDataTessaly() {
+    if (messageObject_) messageObject_->stop();
+    databaseReactor_.reset();
+    messageObject_.reset();
+    graphManager_.reset();
+    if (memberIndex_) memberIndex_->clear();
+    memberIndex_.reset();
+    if (foreignMemberIndex_) foreignMemberIndex_->clear();
+    foreignMemberIndex_.reset();
+    clearPendingSets();
+}
+
+Zkad::ErrorStatus TevbDatabaseDataTessaly::initialize() {
+    Zkad::ErrorStatus es = TevDatabaseData::initialize();
+    if (es != Zkad::eOk) return es;
+    graphManager_ = std::make_unique<TevbRgGraphManager>(this);
+    memberIndex_ = std::make_unique<TevSpatialIndex>(database(), 1, 16.0);
+    foreignMemberIndex_ = std::make_unique<TevSpatialIndex>(database(), 1, 16.0);
+    messageObject_ = std::make_unique<TevbRgMsgGraph>(graphManager_.get(), memberIndex_.get(),
+                                                      foreignMemberIndex_.get());
+    databaseReactor_ = std::make_unique<TevbRgGraphDatabaseReactor>(database());
+    return messageObject_->start();
+}
 
 Zkad::ErrorStatus TevbDatabaseDataTessaly::setSettingsId(const ZkDbObjectId& id) {
     if (id.database() != database()) return Zkad::eWrongDatabase;
@@ -52,6 +83,10 @@ void TessalyServices::release(TevAppZor* /*app*/) { gServices.release(); }
 TessalyServices::TessalyServices(TevAppZor* app)
     : eventReactor_(std::make_unique<TessalyEventReactor>()),
       defaultEditorServices_(std::make_unique<TevbAppEditorServices>()) {
+    // The base library's drawing records exist only for drawings made after its manager
+    // started; the graph's notices and member queries go through them.
+    tevDbManager();
+    tevbInstallGraphConnectivity();
     // The per-drawing data is keyed by the module handle the application keeps.
     moduleKey_ = app ? app->instanceHandleAddress() : nullptr;
     Zkad::ErrorStatus es = tevRegisterDatabaseDataClass(
@@ -63,6 +98,7 @@ TessalyServices::TessalyServices(TevAppZor* app)
 }
 
 TessalyServices::~TessalyServices() {
+    tevbUninstallGraphConnectivity();
     defaultEditorServices_.reset();
     eventReactor_.reset();
     if (databaseDataMap_) tevUnregisterDatabaseDataClass(moduleKey_);
@@ -72,6 +108,11 @@ TessalyServices::~TessalyServices() {
 TevbDatabaseDataTessaly* TessalyServices::getDatabaseData(ZkDbDatabase* db) const {
     if (!databaseDataMap_) return nullptr;
     return TevbDatabaseDataTessaly::cast(databaseDataMap_->get(db));
+}
+
+TevbDatabaseDataTessaly* TessalyServices::findDatabaseData(ZkDbDatabase* db) const {
+    if (!databaseDataMap_ || !db) return nullptr;
+    return TevbDatabaseDataTessaly::cast(databaseDataMap_->find(db));
 }
 
 TevbAppEditorServices* TessalyServices::editorServices() {
@@ -145,8 +186,9 @@ void TessalyServices::setDeferredUpdates(bool value, bool regenerate) {
 // The host's regeneration queue: the ids queued for regeneration, in order. The stand-in host
 // has no display list to regenerate, so the queue is a record of the requests.
 std::vector<ZkDbObjectId>& tevbRegenerationRequests() {
-    static std::vector<ZkDbObjectId>* const requests = new std::vector<ZkDbObjectId>;
-    return *requests;
+    // An object, not a heap pointer: it goes with the module when the module is unloaded.
+    static std::vector<ZkDbObjectId> requests;
+    return requests;
 }
 
 // Each pending member gets its plan cache updated for the plan view.
@@ -187,11 +229,167 @@ void TessalyServices::applyPendingPaths(TevbDatabaseDataTessaly* data, bool rege
     data->pendingPaths.clear();
 }
 
-// Registration of the drawing's members with the connectivity graph: the graph's message
-// object is what this walk feeds, and a drawing without one has nothing to register.
-void TessalyServices::processMemberUpdates(ZkDbDatabase* db, int /*mode*/) {
+namespace {
+
+// The block references being walked while member paths are collected, outermost first.
+std::vector<ZkDbObjectId>& nestingStack() {
+    // An object, not a heap pointer: it goes with the module when the module is unloaded.
+    static std::vector<ZkDbObjectId> stack;
+    return stack;
+}
+
+ZkRxClass* foreignMemberClass() {
+    return static_cast<ZkRxClass*>(zkrxClassDictionary()->at("TevsDbMember"));
+}
+
+// The paths of the members (and foreign members) among ids, and of those nested in the block
+// references among them, at any depth.
+Zkad::ErrorStatus collectMemberPaths(const std::vector<ZkDbObjectId>& ids, ZkRxClass* foreign,
+                                     TevObjectPathSet& paths) {
+    std::vector<ZkDbObjectId>& stack = nestingStack();
+    for (const ZkDbObjectId& id : ids) {
+        ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+        if (!entity) {
+            tevReportError(entity.openStatus(), "TessalyServices: collecting member paths");
+            return entity.openStatus();
+        }
+        if (const auto* reference = ZkDbBlockReference::cast(entity.object())) {
+            ZkDbObjectPointer<ZkDbBlockTableRecord> block(reference->blockTableRecord(),
+                                                          ZkDb::kForRead);
+            // A reference nested in itself would never end the walk.
+            const bool cycle = std::find(stack.begin(), stack.end(), id) != stack.end();
+            if (block && !block->isLayout() && !cycle) {
+                const std::vector<ZkDbObjectId> inner = block->entityIds();
+                block.close();
+                stack.push_back(id);
+                TevObjectPathSet nested;
+                Zkad::ErrorStatus es = collectMemberPaths(inner, foreign, nested);
+                paths.merge(nested);
+                stack.pop_back();
+                if (es != Zkad::eOk) return es;
+                continue;
+            }
+        }
+        if (TevbDbBuildingServiceMember::cast(entity.object()) ||
+            (foreign && entity->isA() == foreign))
+            paths.add(TevObjectPath(id, stack));
+    }
+    return Zkad::eOk;
+}
+
+// Hands an object of a drawing that is not an external reference back to its drawing's record.
+void handOffToRecord(const ZkDbObjectId& id, TevMsgObject* receiver) {
+    ZkDbDatabase* db = id.database();
+    if (!db || !db->xrefBlockId().isNull()) return;
+    if (TevDbRecord* record = tevDbRecordOf(db)) record->handOff(id, receiver);
+}
+
+} // namespace
+
+void TessalyServices::processMemberUpdates(ZkDbDatabase* db, int mode) {
     if (!db) db = zkdbWorkingDatabase();
-    getDatabaseData(db);
+    TevbDatabaseDataTessaly* data = getDatabaseData(db);
+    TevbRgMsgGraph* msg = data ? data->getMessageObject() : nullptr;
+    if (!msg) return;
+    if (workingDrawingOnly_ && mode == 2) msg->setNestedUpdate(true);
+
+    std::vector<ZkDbObjectId> look;
+    look.reserve(1024);
+    if (mode == 2) {
+        msg->processNestedEvents(look);
+    } else {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForRead);
+        if (space) {
+            for (const ZkDbObjectId& id : space->entityIds()) {
+                if (mode == 0) {
+                    look.push_back(id);
+                    continue;
+                }
+                ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+                if (entity && entity->isA() == ZkDbBlockReference::desc() &&
+                    !msg->isNestedReference(id))
+                    look.push_back(id);
+            }
+        }
+    }
+    if (look.empty()) {
+        msg->finishEvents();
+        return;
+    }
+
+    if (!workingDrawingOnly_) setCurrentDatabase(db);
+    TevSpatialIndex* memberIndex = data->getMemberIndex();
+    TevSpatialIndex* foreignIndex = data->getForeignMemberIndex();
+    TevbRgGraphManager* manager = data->graphManager();
+    if (!tevDbRecordOf(db) || !memberIndex || !foreignIndex || !manager) return;
+
+    ZkRxClass* foreign = foreignMemberClass();
+    msg->setGraphTracking(false);
+    TevObjectPathSet paths;
+    collectMemberPaths(look, foreign, paths);
+
+    ZkDbDatabase* working = zkdbWorkingDatabase();
+    std::vector<ZkDbObjectId> added;
+    for (const TevObjectPath& path : paths) {
+        ZkDbObjectId leaf;
+        if (path.getLeaf(leaf) != Zkad::eOk) continue;
+        if (mode != 0 && !path.hasContainers()) continue;
+        const TevObjectPath full(leaf, path.containers, db);
+        TevbDbBuildingServiceMember* member = nullptr;
+        if (TevbDbBuildingServiceMember::openAndCast(member, leaf, ZkDb::kForRead) ==
+            Zkad::eOk) {
+            bool placed = false;
+            if (db != working) {
+                memberIndex->removeId(leaf);
+            } else if (path.hasContainers() && mode == 2) {
+                std::vector<TevObjectPath> known;
+                memberIndex->getPaths(leaf, known);
+                for (const TevObjectPath& k : known) {
+                    if (k.hasContainers()) continue;
+                    placed = true;
+                    manager->removeFromCollections(member);
+                    memberIndex->removeId(leaf);
+                }
+            }
+            memberIndex->addPath(full);
+            if (path.hasContainers()) {
+                msg->recordNestedPath(full, path.firstContainer());
+                member->enablePlanCache();
+                if (planCacheInUse_) addPendingObject(full);
+            }
+            if (!placed) {
+                manager->addToCollections(member);
+                added.push_back(leaf);
+            }
+            handOffToRecord(leaf, msg);
+            member->close();
+            continue;
+        }
+        ZkDbObject* obj = nullptr;
+        if (zkdbOpenObject(obj, leaf, ZkDb::kForRead) != Zkad::eOk) continue;
+        if (foreign && obj->isA() == foreign) {
+            if (db != working) foreignIndex->removeId(leaf);
+            foreignIndex->addPath(full);
+            if (path.hasContainers()) msg->recordNestedPath(full, path.firstContainer());
+            handOffToRecord(leaf, msg);
+        }
+        obj->close();
+    }
+
+    for (const ZkDbObjectId& id : added) {
+        TevbDbBuildingServiceMember* member = nullptr;
+        if (TevbDbBuildingServiceMember::openAndCast(member, id, ZkDb::kForRead) != Zkad::eOk)
+            continue;
+        manager->connectInCollections(member);
+        member->close();
+    }
+
+    msg->setGraphTracking(true);
+    msg->finishEvents();
+    if (db == working) {
+        std::vector<ZkDbObjectId>& requests = tevbRegenerationRequests();
+        requests.insert(requests.end(), look.begin(), look.end());
+    }
 }
 
 double tevbUnitToleranceFactor(ZkDbDatabase* db) {

@@ -12,6 +12,10 @@
 
 class TevAppZor;
 class TevDatabaseDataMap;
+class TevSpatialIndex;
+class TevbRgGraphDatabaseReactor;
+class TevbRgGraphManager;
+class TevbRgMsgGraph;
 class TessalyEventReactor;
 class TevbAppEditorServices;
 class ZkDbDatabase;
@@ -22,7 +26,17 @@ class TevbDatabaseDataTessaly : public TevDatabaseData {
 
 public:
     static ZkRxObject* create();
+    TevbDatabaseDataTessaly();
     ~TevbDatabaseDataTessaly() override;
+    // Makes the drawing's graph manager, the two member indexes, the message object and the
+    // database reactor, and starts the message object (its status).
+    Zkad::ErrorStatus initialize() override;
+
+    TevbRgGraphManager* graphManager() const { return graphManager_.get(); }
+    TevSpatialIndex* getMemberIndex() const { return memberIndex_.get(); }
+    TevSpatialIndex* getForeignMemberIndex() const { return foreignMemberIndex_.get(); }
+    TevbRgGraphDatabaseReactor* getDatabaseReactor() const { return databaseReactor_.get(); }
+    TevbRgMsgGraph* getMessageObject() const { return messageObject_.get(); }
 
     ZkDbObjectId settingsId() const { return settingsId_; }
     // Keeps the id when it belongs to this data's drawing (0); 35 otherwise, keeping the old id.
@@ -43,6 +57,11 @@ public:
 
 private:
     ZkDbObjectId settingsId_;
+    std::unique_ptr<TevbRgMsgGraph> messageObject_;
+    std::unique_ptr<TevbRgGraphManager> graphManager_;
+    std::unique_ptr<TevSpatialIndex> memberIndex_;
+    std::unique_ptr<TevSpatialIndex> foreignMemberIndex_;
+    std::unique_ptr<TevbRgGraphDatabaseReactor> databaseReactor_;
 };
 
 // The module's one service object, shared with the plumbing module through the host's
@@ -66,6 +85,8 @@ public:
 
     // The drawing's data, made on first request; null without a drawing or per-drawing data.
     TevbDatabaseDataTessaly* getDatabaseData(ZkDbDatabase* db) const;
+    // The drawing's data when it exists already; null otherwise (nothing is made).
+    TevbDatabaseDataTessaly* findDatabaseData(ZkDbDatabase* db) const;
     TevbAppEditorServices* editorServices();
     TessalyEventReactor* eventReactor() const { return eventReactor_.get(); }
     bool hasDatabaseDataMap() const { return databaseDataMap_ != nullptr; }
@@ -78,6 +99,10 @@ public:
     bool hasPendingObjects() const;
     void clearPendingUpdates();
     void setDeferredUpdates(bool value, bool regenerate);
+    // Registers a drawing's members (null: the working drawing) with the member indexes and
+    // the connectivity graph: mode 0 every member, including those nested in block
+    // references; mode 1 the members nested in block references not known yet; mode 2 those
+    // of the block references whose queued events the message object processes.
     void processMemberUpdates(ZkDbDatabase* db, int mode);
 
     bool isVisitingDependents() const { return visitingDependents_; }

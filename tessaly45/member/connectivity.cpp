@@ -51,8 +51,9 @@ TevbMemberConnectivity* gInstalled = nullptr;
 } // namespace
 
 TevbMemberConnectivity& tevbMemberConnectivity() {
-    static TevbMemberConnectivity* const defaults = new TevbMemberConnectivity;
-    return gInstalled ? *gInstalled : *defaults;
+    // An object, not a heap pointer: it goes with the module when the module is unloaded.
+    static TevbMemberConnectivity defaults;
+    return gInstalled ? *gInstalled : defaults;
 }
 
 void tevbSetMemberConnectivity(TevbMemberConnectivity* calls) {

@@ -21,8 +21,9 @@ namespace {
 // its components ask for.
 class FakeGraph : public TevbMemberConnectivity {
 public:
-    FakeGraph() { tevbSetMemberConnectivity(this); }
-    ~FakeGraph() override { tevbSetMemberConnectivity(nullptr); }
+    FakeGraph() : previous_(&tevbMemberConnectivity()) { tevbSetMemberConnectivity(this); }
+    ~FakeGraph() override { tevbSetMemberConnectivity(previous_); }
+    TevbMemberConnectivity* previous_;
 
     void setNodeComponent(TevbRgNode* node, TevbConnectionComponentMember* c) override {
         links[node] = c;

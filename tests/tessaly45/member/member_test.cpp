@@ -295,8 +295,9 @@ TEST(BuildingServiceMember, HandMadeStreamsOfVersions25And30And44And46) {
 
 TEST(BuildingServiceMember, ReadingInPlaceKeepsGraphNodesOnTheComponentsOfTheSameKeys) {
     struct Links : TevbMemberConnectivity {
-        Links() { tevbSetMemberConnectivity(this); }
-        ~Links() override { tevbSetMemberConnectivity(nullptr); }
+        Links() : previous_(&tevbMemberConnectivity()) { tevbSetMemberConnectivity(this); }
+        ~Links() override { tevbSetMemberConnectivity(previous_); }
+        TevbMemberConnectivity* previous_;
         void setNodeComponent(TevbRgNode* node, TevbConnectionComponentMember* c) override {
             links[node] = c;
             if (c) c->addNode(node);

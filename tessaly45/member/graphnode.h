@@ -1,0 +1,141 @@
+#pragma once
+
+#include "zk/db/objectid.h"
+#include "zk/errorstatus.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+class TevbConnectionComponentMember;
+class TevbDbBuildingServiceMember;
+class TevbRgNodeMap;
+
+// A node of the connectivity graph: a member (a group node) or one of its connectors. Edges
+// are directed: a node lists the nodes it leads to (successors) and the nodes that lead to it
+// (predecessors). The search fields (mark, cursor, parent) belong to whatever walk runs.
+class TevbRgNode {
+public:
+    TevbRgNode() = default;
+    // A connector node: takes the owning member's id and enters the component's node list.
+    explicit TevbRgNode(TevbConnectionComponentMember* component);
+    // Leaves its component's node list.
+    virtual ~TevbRgNode();
+    TevbRgNode(const TevbRgNode&) = delete;
+    TevbRgNode& operator=(const TevbRgNode&) = delete;
+
+    ZkDbObjectId getObjectId() const { return objectId_; }
+    void setObjectId(const ZkDbObjectId& id) { objectId_ = id; }
+    TevbConnectionComponentMember* getComponent() const { return component_; }
+    // The node enters the new component's node list and leaves the former one's, so that no
+    // component keeps a node that no longer stands for it.
+    void setComponent(TevbConnectionComponentMember* component);
+    int32_t getMark() const { return mark_; }
+    void setMark(int32_t mark) { mark_ = mark; }
+    int32_t getCursor() const { return cursor_; }
+    void setCursor(int32_t cursor) { cursor_ = cursor; }
+    TevbRgNode* getParent() const { return parent_; }
+    void setParent(TevbRgNode* parent) { parent_ = parent; }
+    TevbRgNodeMap* getGraph() const { return graph_; }
+    // 15 for null (not taken).
+    Zkad::ErrorStatus setGraph(TevbRgNodeMap* graph);
+
+    int32_t getSuccessorCount() const { return static_cast<int32_t>(successors_.size()); }
+    TevbRgNode* getSuccessor(int32_t i) const;
+    int32_t getPredecessorCount() const { return static_cast<int32_t>(predecessors_.size()); }
+    TevbRgNode* getPredecessor(int32_t i) const;
+    // 15 for null; a node of another node map moves into this node's map first; 23 when it is
+    // listed already.
+    Zkad::ErrorStatus addSuccessor(TevbRgNode* node);
+    Zkad::ErrorStatus addPredecessor(TevbRgNode* node);
+    // The first occurrence goes; 0.
+    Zkad::ErrorStatus removeSuccessor(TevbRgNode* node);
+    Zkad::ErrorStatus removePredecessor(TevbRgNode* node);
+    const std::vector<TevbRgNode*>& successors() const { return successors_; }
+    const std::vector<TevbRgNode*>& predecessors() const { return predecessors_; }
+
+private:
+    friend class TevbRgNodeMap;
+    Zkad::ErrorStatus link(std::vector<TevbRgNode*>& list, TevbRgNode* node);
+
+    std::vector<TevbRgNode*> successors_;
+    std::vector<TevbRgNode*> predecessors_;
+    TevbRgNodeMap* graph_ = nullptr;
+    int32_t mark_ = 0;
+    TevbConnectionComponentMember* component_ = nullptr;
+    int32_t cursor_ = 0;
+    TevbRgNode* parent_ = nullptr;
+    ZkDbObjectId objectId_;
+};
+
+// A member's node: its sub-nodes are the nodes of its connectors, which it owns.
+class TevbRgNodeGroup : public TevbRgNode {
+public:
+    TevbRgNodeGroup() = default;
+    // The group of a member: one sub-node per connector, in connector order, joined inside
+    // the member where a connector lists another's key among its internal connections.
+    explicit TevbRgNodeGroup(const TevbDbBuildingServiceMember* member);
+    // Every sub-node leaves its node map (which deletes it) or is deleted.
+    ~TevbRgNodeGroup() override;
+
+    int32_t getSubNodeCount() const { return static_cast<int32_t>(subNodes_.size()); }
+    TevbRgNode* getSubNode(int32_t i) const;
+    // Appended when absent; 0.
+    Zkad::ErrorStatus addSubNode(TevbRgNode* node);
+    // Negative: nothing (0); the end: appended as addSubNode; inside: inserted there, listed or
+    // not; beyond the end: 3.
+    Zkad::ErrorStatus insertSubNode(int32_t position, TevbRgNode* node);
+    // The sub-node leaves the list and is deleted (through its node map when it has one);
+    // positions outside the list do nothing.
+    void removeSubNode(int32_t position);
+    // The sub-node leaves the list and goes to the caller; null outside.
+    TevbRgNode* takeSubNode(int32_t position);
+    void removeAllSubNodes();
+    const std::vector<TevbRgNode*>& subNodes() const { return subNodes_; }
+
+private:
+    void destroySubNode(TevbRgNode* node);
+
+    std::vector<TevbRgNode*> subNodes_;
+};
+
+// A directed graph that owns its nodes: the node list and, per node, the list of nodes its
+// edges lead to.
+class TevbRgNodeMap {
+public:
+    TevbRgNodeMap();
+    // Deletes every node of the list.
+    ~TevbRgNodeMap();
+    TevbRgNodeMap(const TevbRgNodeMap&) = delete;
+    TevbRgNodeMap& operator=(const TevbRgNodeMap&) = delete;
+
+    bool isEmpty() const { return nodes_.empty(); }
+    int32_t getNodeCount() const { return static_cast<int32_t>(nodes_.size()); }
+    TevbRgNode* getNode(int32_t i) const;
+    TevbRgNode* getFirstNode() const { return nodes_.empty() ? nullptr : nodes_.front(); }
+    // The first node with the id (a linear search).
+    TevbRgNode* findNode(const ZkDbObjectId& id) const;
+    // Mark 0, cursor 0 and no parent on every node.
+    void clearMarks();
+    // 15 for null. A node of another map brings that whole map into this one first.
+    Zkad::ErrorStatus addNode(TevbRgNode* node);
+    // 15 for null; an edge present already changes nothing; 0.
+    Zkad::ErrorStatus addEdge(TevbRgNode* from, TevbRgNode* to);
+    // Always 0.
+    Zkad::ErrorStatus removeEdge(TevbRgNode* from, TevbRgNode* to);
+    // The node's neighbours forget it; it leaves the map and is deleted. 15 for null.
+    Zkad::ErrorStatus removeNode(TevbRgNode* node);
+    // Forgets every edge list; the nodes stay.
+    void clearAdjacency();
+    // Sizes the node list (when empty) and the edge table (when empty) for n nodes.
+    void reserve(int32_t n);
+    bool hasEdge(TevbRgNode* from, TevbRgNode* to) const;
+
+private:
+    friend class TevbRgNode;
+    // Takes the node out of this map as removeNode does, without deleting it.
+    void detach(TevbRgNode* node);
+
+    std::vector<TevbRgNode*> nodes_;
+    std::unordered_map<TevbRgNode*, std::vector<TevbRgNode*>> adjacency_;
+};

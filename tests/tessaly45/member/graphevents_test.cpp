@@ -1,0 +1,110 @@
+#include "graphfixture.h"
+
+#include "tevbase/dbrecord.h"
+#include "tevbase/drawingsetup.h"
+#include "zk/db/blockreference.h"
+
+TEST_F(GraphDrawingTest, BlockReferenceEventsKeepTheStrongestPerReference) {
+    struct Case {
+        std::vector<int> events;
+        int stored;
+    };
+    const Case cases[] = {
+        {{kTevbRgModified, kTevbRgErased}, kTevbRgErased},
+        {{kTevbRgErased, kTevbRgModified}, kTevbRgErased},
+        {{kTevbRgAppended, kTevbRgUnerased}, kTevbRgUnerased},
+        {{kTevbRgUnerased, kTevbRgAppended}, kTevbRgAppended},
+        {{kTevbRgAppended, kTevbRgUnerased, kTevbRgModified}, kTevbRgUnerased},
+        {{kTevbRgUnerased, kTevbRgAppended, kTevbRgModified}, kTevbRgAppended},
+        {{kTevbRgAppended, kTevbRgErased}, kTevbRgErased},
+        // Erased and brought back before processing: the reference is there again.
+        {{kTevbRgErased, kTevbRgUnerased}, kTevbRgUnerased},
+        {{kTevbRgModified, kTevbRgErased, kTevbRgUnerased, kTevbRgModified}, kTevbRgUnerased},
+    };
+    TevbRgMsgGraph* msg = data()->getMessageObject();
+    const ZkDbObjectId id(db.get(), 4242);
+    for (const Case& c : cases) {
+        msg->finishEvents();
+        for (int e : c.events)
+            msg->queueEvent(id, e);
+        EXPECT_EQ(msg->queuedEvent(id), c.stored) << c.events.size();
+        EXPECT_EQ(msg->queuedEventCount(), 1u);
+    }
+    msg->finishEvents();
+    EXPECT_EQ(msg->queuedEvent(id), -1);
+}
+
+TEST_F(GraphDrawingTest, TheReactorQueuesChangesOfBlockReferencesOnly) {
+    ZkDbObjectId blockId;
+    {
+        ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForWrite);
+        auto* block = new ZkDbBlockTableRecord;
+        block->setName("B");
+        ASSERT_EQ(table->add(blockId, block), Zkad::eOk);
+        block->close();
+    }
+    ZkDbObjectId reference;
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        auto* ref = new ZkDbBlockReference(ZkGePoint3d(0, 0, 0), blockId);
+        ASSERT_EQ(space->appendZkDbEntity(reference, ref), Zkad::eOk);
+        ref->close();
+    }
+    TevbRgMsgGraph* msg = data()->getMessageObject();
+    // The append came while the reference was still in its first open.
+    EXPECT_EQ(msg->queuedEvent(reference), -1);
+    ZkDbObjectId pipe = addPipe(0, 10);
+    {
+        ZkDbObjectPointer<ZkDbBlockReference> ref(reference, ZkDb::kForWrite);
+        ref->setPosition(ZkGePoint3d(1, 0, 0));
+    }
+    moveTo(pipe, ZkGePoint3d(1, 0, 0));
+    EXPECT_EQ(msg->queuedEvent(reference), kTevbRgModified);
+    EXPECT_EQ(msg->queuedEvent(pipe), -1);
+    data()->getDatabaseReactor()->setEnabled(false);
+    {
+        ZkDbObjectPointer<ZkDbBlockReference> ref(reference, ZkDb::kForWrite);
+        ref->erase();
+    }
+    EXPECT_EQ(msg->queuedEvent(reference), kTevbRgModified);
+    data()->getDatabaseReactor()->setEnabled(true);
+}
+
+TEST_F(GraphDrawingTest, ProcessingAnEmptyQueueAppendsAndRegeneratesNothing) {
+    tevbRegenerationRequests().clear();
+    std::vector<ZkDbObjectId> ids;
+    data()->getMessageObject()->processNestedEvents(ids);
+    EXPECT_TRUE(ids.empty());
+    EXPECT_TRUE(tevbRegenerationRequests().empty());
+}
+
+TEST_F(GraphDrawingTest, AUnitChangeOfTheDrawingReachesTheMemberIndexOnce) {
+    TevbRgMsgGraph* msg = data()->getMessageObject();
+    const ZkDbObjectId setupId = tevDrawingSetupId(db.get(), true);
+    ASSERT_FALSE(setupId.isNull());
+    EXPECT_EQ(msg->unitCode(), 31);
+    const double cell = data()->getMemberIndex()->cellSize();
+    {
+        ZkDbObjectPointer<TevDbDrawingSetup> setup(setupId, ZkDb::kForWrite);
+        setup->setUnitCode(31);
+    }
+    EXPECT_EQ(data()->getMemberIndex()->cellSize(), cell);
+    {
+        ZkDbObjectPointer<TevDbDrawingSetup> setup(setupId, ZkDb::kForWrite);
+        setup->setUnitCode(30);
+    }
+    EXPECT_EQ(msg->unitCode(), 30);
+    EXPECT_NE(data()->getMemberIndex()->cellSize(), cell);
+}
+
+TEST_F(GraphDrawingTest, TheMessageObjectLeavesTheRecordWhenStopped) {
+    TevbRgMsgGraph* msg = data()->getMessageObject();
+    TevDbRecord* record = tevDbRecordOf(db.get());
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(msg->isRegistered());
+    const std::vector<ZkRxClass*> classes = record->subscriptions(msg);
+    EXPECT_NE(std::find(classes.begin(), classes.end(), TevDbDrawingSetup::desc()), classes.end());
+    EXPECT_EQ(msg->stop(), Zkad::eOk);
+    EXPECT_FALSE(record->hasReceiver(msg));
+    EXPECT_FALSE(msg->isRegistered());
+}
