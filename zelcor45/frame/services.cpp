@@ -1,5 +1,6 @@
 #include "zelcor45/frame/services.h"
 
+#include "tevbase/dbrecord.h"
 #include "tevbase/registries.h"
 #include "tevbase/servicesingleton.h"
 #include "zelcor45/frame/eventreactor.h"
@@ -38,15 +39,22 @@ Zkad::ErrorStatus TevbDatabaseDataZelcor::setVarsObjectId(const ZkDbObjectId& id
 // ---------------------------------------------------------------------------------------------
 // Services
 
-ZelcorServices* ZelcorServices::instance() { return gServices.instance(); }
+ZelcorServices* ZelcorServices::instance() {
+    return gServices.instance();
+}
 
 Zkad::ErrorStatus ZelcorServices::createService() {
     return gServices.createOrAddRef([] { return new ZelcorServices; });
 }
 
-void ZelcorServices::releaseService() { gServices.release(); }
+void ZelcorServices::releaseService() {
+    gServices.release();
+}
 
 ZelcorServices::ZelcorServices() {
+    // The base library keeps its drawing records (the objects of a drawing by class) only for
+    // drawings made after its manager started; deep clones collect parametric objects there.
+    tevDbManager();
     // The per-drawing data is keyed by the module's handle.
     Zkad::ErrorStatus es = tevRegisterDatabaseDataClass(
         &gZelcorInstanceHandle, TevbDatabaseDataZelcor::desc(), databaseDataMap_);
