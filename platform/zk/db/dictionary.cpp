@@ -5,6 +5,7 @@
 #include "zk/filer/dxffiler.h"
 
 #include <cctype>
+#include <set>
 
 namespace {
 ZkRxObject* createDictionary() {
@@ -134,11 +135,9 @@ Zkad::ErrorStatus ZkDbDictionary::dwgOutFields(ZkDbDwgFiler* filer) const {
     if (!filer) return Zkad::eNullObjectPointer;
     Zkad::ErrorStatus es = ZkDbObject::dwgOutFields(filer);
     if (es != Zkad::eOk) return es;
-    filer->writeUInt32(static_cast<uint32_t>(entries_.size()));
-    for (const auto& e : entries_) {
-        filer->writeString(e.second.name);
-        filer->writeHardOwnershipId(e.second.id);
-    }
+    std::vector<std::pair<std::string, ZkDbObjectId>> pairs;
+    for (const auto& e : entries_) pairs.emplace_back(e.second.name, e.second.id);
+    zkdbWriteNamedIds(filer, pairs);
     return filer->filerStatus();
 }
 
@@ -146,24 +145,49 @@ Zkad::ErrorStatus ZkDbDictionary::dwgInFields(ZkDbDwgFiler* filer) {
     if (!filer) return Zkad::eNullObjectPointer;
     Zkad::ErrorStatus es = ZkDbObject::dwgInFields(filer);
     if (es != Zkad::eOk) return es;
-    uint32_t count = 0;
-    es = filer->readUInt32(&count);
+    std::vector<std::pair<std::string, ZkDbObjectId>> pairs;
+    es = zkdbReadNamedIds(filer, pairs, false);
     if (es != Zkad::eOk) return es;
-    // The entries are built aside and taken only when all of them read well; the count is not
-    // trusted for anything but the loop, which a short stream ends with the filer's error.
     std::map<std::string, Entry> read;
+    for (const auto& p : pairs) read.emplace(zkdbUpperKey(p.first), Entry{p.first, p.second});
+    entries_ = std::move(read);
+    return filer->filerStatus();
+}
+
+void zkdbWriteNamedIds(ZkDbDwgFiler* filer,
+                       const std::vector<std::pair<std::string, ZkDbObjectId>>& pairs) {
+    filer->writeUInt32(static_cast<uint32_t>(pairs.size()));
+    for (const auto& p : pairs) {
+        filer->writeString(p.first);
+        filer->writeHardOwnershipId(p.second);
+    }
+}
+
+Zkad::ErrorStatus zkdbReadNamedIds(ZkDbDwgFiler* filer,
+                                   std::vector<std::pair<std::string, ZkDbObjectId>>& pairs,
+                                   bool refuseNullIds) {
+    uint32_t count = 0;
+    Zkad::ErrorStatus es = filer->readUInt32(&count);
+    if (es != Zkad::eOk) return es;
+    // The pairs are built aside and handed out only when all of them read well; the count is
+    // not trusted for anything but the loop, which a short stream ends with the filer's error.
+    std::vector<std::pair<std::string, ZkDbObjectId>> read;
+    std::set<std::string> keys;
     for (uint32_t i = 0; i < count; ++i) {
-        Entry e;
-        filer->readString(&e.name);
-        es = filer->readHardOwnershipId(&e.id);
+        std::string name;
+        ZkDbObjectId id;
+        filer->readString(&name);
+        es = filer->readHardOwnershipId(&id);
         if (es != Zkad::eOk) return es;
-        if (e.name.empty() || !read.emplace(zkdbUpperKey(e.name), e).second) {
+        if (name.empty() || (refuseNullIds && id.isNull()) ||
+            !keys.insert(zkdbUpperKey(name)).second) {
             filer->setFilerStatus(Zkad::eFilerError);
             return Zkad::eFilerError;
         }
+        read.emplace_back(std::move(name), id);
     }
-    entries_ = std::move(read);
-    return filer->filerStatus();
+    pairs = std::move(read);
+    return Zkad::eOk;
 }
 
 Zkad::ErrorStatus ZkDbDictionary::dxfOutFields(ZkDbDxfFiler* filer) const {

@@ -50,6 +50,16 @@ private:
     std::map<std::string, Entry> entries_; // by upper-cased key
 };
 
+// Named ids as a dictionary or a symbol table files them: a count, then name and hard owner id
+// pairs. Reading refuses (eFilerError, also on the filer) an empty name, a name repeated
+// ignoring case, and, with refuseNullIds, a null id; `pairs` is touched only on success.
+class ZkDbDwgFiler;
+void zkdbWriteNamedIds(ZkDbDwgFiler* filer,
+                       const std::vector<std::pair<std::string, ZkDbObjectId>>& pairs);
+Zkad::ErrorStatus zkdbReadNamedIds(ZkDbDwgFiler* filer,
+                                   std::vector<std::pair<std::string, ZkDbObjectId>>& pairs,
+                                   bool refuseNullIds);
+
 // Upper-cases ASCII letters; the host's key comparisons ignore case this way.
 std::string zkdbUpperKey(const std::string& key);
 bool zkdbEqualsIgnoreCase(const std::string& a, const std::string& b);

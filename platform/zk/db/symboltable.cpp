@@ -207,16 +207,14 @@ Zkad::ErrorStatus ZkDbSymbolTable::dwgOutFields(ZkDbDwgFiler* filer) const {
     if (!filer) return Zkad::eNullObjectPointer;
     Zkad::ErrorStatus es = ZkDbObject::dwgOutFields(filer);
     if (es != Zkad::eOk) return es;
-    // Keys by id, so the records are written in the order they were added.
+    // Keys by id, so the records are written in the order they were added. The name filed is
+    // the table's own lookup key; the record files the spelling of its name itself.
     std::map<ZkDbObjectId, std::string> names;
     for (const auto& e : byName_)
         names[e.second] = e.first;
-    filer->writeUInt32(static_cast<uint32_t>(order_.size()));
-    for (const ZkDbObjectId& id : order_) {
-        // The table's own lookup key; the record files the spelling of its name itself.
-        filer->writeString(names[id]);
-        filer->writeHardOwnershipId(id);
-    }
+    std::vector<std::pair<std::string, ZkDbObjectId>> pairs;
+    for (const ZkDbObjectId& id : order_) pairs.emplace_back(names[id], id);
+    zkdbWriteNamedIds(filer, pairs);
     return filer->filerStatus();
 }
 
@@ -224,22 +222,14 @@ Zkad::ErrorStatus ZkDbSymbolTable::dwgInFields(ZkDbDwgFiler* filer) {
     if (!filer) return Zkad::eNullObjectPointer;
     Zkad::ErrorStatus es = ZkDbObject::dwgInFields(filer);
     if (es != Zkad::eOk) return es;
-    uint32_t count = 0;
-    es = filer->readUInt32(&count);
+    std::vector<std::pair<std::string, ZkDbObjectId>> pairs;
+    es = zkdbReadNamedIds(filer, pairs, true);
     if (es != Zkad::eOk) return es;
     std::map<std::string, ZkDbObjectId> byName;
     std::vector<ZkDbObjectId> order;
-    for (uint32_t i = 0; i < count; ++i) {
-        std::string name;
-        ZkDbObjectId id;
-        filer->readString(&name);
-        es = filer->readHardOwnershipId(&id);
-        if (es != Zkad::eOk) return es;
-        if (name.empty() || id.isNull() || !byName.emplace(zkdbUpperKey(name), id).second) {
-            filer->setFilerStatus(Zkad::eFilerError);
-            return Zkad::eFilerError;
-        }
-        order.push_back(id);
+    for (const auto& p : pairs) {
+        byName.emplace(zkdbUpperKey(p.first), p.second);
+        order.push_back(p.second);
     }
     byName_ = std::move(byName);
     order_ = std::move(order);
