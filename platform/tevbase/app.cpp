@@ -3,10 +3,14 @@
 #include "tevbase/classrecord.h"
 #include "tevscheduledata/registries.h"
 #include "zk/db/database.h"
+#include "zk/db/idmapping.h"
+#include "zk/rx/event.h"
 #include "zk/trace.h"
 #include "zk/win/registry.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
 
 ZK_RX_DEFINE_MEMBERS(TevAppZor, ZkRxService)
 
@@ -40,7 +44,9 @@ void tevAddExtensionLibrary(TevExtensionModule* ext) {
     if (ext && std::find(libs.begin(), libs.end(), ext) == libs.end()) libs.push_back(ext);
 }
 
-size_t tevExtensionLibraryCount() { return extensionLibraries().size(); }
+size_t tevExtensionLibraryCount() {
+    return extensionLibraries().size();
+}
 
 TevAppZor::TevAppZor(const char* moduleName, const std::string& moduleNameString,
                      void* const* instanceHandle, TevExtensionModule* extension)
@@ -57,7 +63,9 @@ std::string TevAppZor::registryKeyPath() const {
     return "HKEY_LOCAL_MACHINE\\" + registryKeyText();
 }
 
-ZkRegKey* TevAppZor::registryKey() const { return zkRegistry()->open(registryKeyPath()); }
+ZkRegKey* TevAppZor::registryKey() const {
+    return zkRegistry()->open(registryKeyPath());
+}
 
 Zkad::ErrorStatus TevAppZor::baseInitScheduleData() {
     zkTrace("App.initScheduleData " + moduleName_);
@@ -80,6 +88,104 @@ Zkad::ErrorStatus TevAppZor::uninitScheduleData() {
     return baseUninitScheduleData();
 }
 
+namespace {
+
+uint32_t gAppModeWord = 0;
+
+// Turns the host's copy and external-reference notices into the application's operations.
+class AppNoticeReactor : public ZkRxEventReactor {
+public:
+    explicit AppNoticeReactor(TevAppZor* app) : app_(app) {}
+
+    void beginDeepClone(ZkDbDatabase* /*to*/, ZkDbIdMapping& mapping) override {
+        ZkDbDatabase* from = nullptr;
+        ZkDbDatabase* to = nullptr;
+        if (!drawings(mapping, from, to)) return;
+        app_->markCopiedDefinitions(from, to);
+    }
+    void beginDeepCloneXlation(ZkDbIdMapping& mapping, Zkad::ErrorStatus* /*status*/) override {
+        ZkDbDatabase* from = nullptr;
+        ZkDbDatabase* to = nullptr;
+        if (!drawings(mapping, from, to)) return;
+        std::vector<ZkDbObjectId> clones;
+        for (const ZkDbIdPair& pair : mapping.pairs())
+            if (pair.isCloned() && !pair.value().isNull() && pair.value().database() == to)
+                clones.push_back(pair.value());
+        app_->relinkCopiedMembers(from, to, clones);
+    }
+    void abortDeepClone(ZkDbIdMapping& mapping) override {
+        ZkDbDatabase* from = nullptr;
+        ZkDbDatabase* to = nullptr;
+        if (!drawings(mapping, from, to)) return;
+        app_->relinkCopiedMembers(from, to, {});
+    }
+    void endDeepClone(ZkDbIdMapping& mapping) override {
+        ZkDbDatabase* from = nullptr;
+        ZkDbDatabase* to = nullptr;
+        if (!drawings(mapping, from, to)) return;
+        app_->mergeDuplicateDefinitions(to);
+        app_->processCopiedDrawings(to, {from}, false, nullptr, nullptr);
+        app_->processCopyPair(from, to);
+    }
+
+    void xrefSubcommandAttachItem(ZkDbDatabase* host, int activity,
+                                  const ZkDbObjectId& blockId) override {
+        xrefItem(host, activity, blockId);
+    }
+    void xrefSubcommandReloadItem(ZkDbDatabase* host, int activity,
+                                  const ZkDbObjectId& blockId) override {
+        xrefItem(host, activity, blockId);
+    }
+    void xrefSubcommandUnloadItem(ZkDbDatabase* host, int activity,
+                                  const ZkDbObjectId& blockId) override {
+        xrefItem(host, activity, blockId);
+    }
+
+private:
+    // Both drawings of a clone between two drawings; false for a clone within one.
+    static bool drawings(const ZkDbIdMapping& mapping, ZkDbDatabase*& from, ZkDbDatabase*& to) {
+        if (mapping.origDb(from) != Zkad::eOk || mapping.destDb(to) != Zkad::eOk) return false;
+        return from && to && from != to;
+    }
+    void xrefItem(ZkDbDatabase* host, int activity, const ZkDbObjectId& blockId) {
+        app_->onXrefItemNotice(host, activity, blockId);
+        app_->flagDrawingXrefChange(host, activity, nullptr);
+        app_->flagWorkingDrawingXrefChange(activity, nullptr, nullptr, nullptr);
+    }
+
+    TevAppZor* app_;
+};
+
+std::map<TevAppZor*, std::unique_ptr<AppNoticeReactor>>& noticeReactors() {
+    static auto* reactors = new std::map<TevAppZor*, std::unique_ptr<AppNoticeReactor>>;
+    return *reactors;
+}
+
+void startNotices(TevAppZor* app) {
+    auto& reactors = noticeReactors();
+    if (reactors.count(app)) return;
+    auto reactor = std::make_unique<AppNoticeReactor>(app);
+    zkrxEvent()->addReactor(reactor.get());
+    reactors.emplace(app, std::move(reactor));
+}
+
+void stopNotices(TevAppZor* app) {
+    auto& reactors = noticeReactors();
+    auto it = reactors.find(app);
+    if (it == reactors.end()) return;
+    zkrxEvent()->removeReactor(it->second.get());
+    reactors.erase(it);
+}
+
+} // namespace
+
+uint32_t tevAppModeWord() {
+    return gAppModeWord;
+}
+void tevSetAppModeWord(uint32_t value) {
+    gAppModeWord = value;
+}
+
 ZkRx::AppRetCode tevAppDispatch(ZkRx::AppMsgCode msg, void* /*packet*/, TevAppZor* app) {
     if (!app) return ZkRx::kRetError;
     switch (msg) {
@@ -92,9 +198,11 @@ ZkRx::AppRetCode tevAppDispatch(ZkRx::AppMsgCode msg, void* /*packet*/, TevAppZo
             return ZkRx::kRetError;
         }
         app->loadDisplayRepresentations();
+        startNotices(app);
         return ZkRx::kRetOK;
     }
     case ZkRx::kUnloadAppMsg:
+        stopNotices(app);
         app->unloadDisplayRepresentations();
         app->uninitScheduleData();
         app->onUnload();

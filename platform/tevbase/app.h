@@ -4,10 +4,13 @@
 #include "zk/rx/appmsg.h"
 #include "zk/rx/service.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 class TevResourceModule;
+class ZkDbDatabase;
+class ZkDbObjectId;
 class ZkRegKey;
 
 // The class library's record of an extension library: filled by the extension-module
@@ -74,6 +77,30 @@ public:
     virtual void loadDisplayRepresentations() {}
     virtual void unloadDisplayRepresentations() {}
 
+    // Objects moving between drawings and external-reference changes, as the dispatcher maps
+    // the host's notices onto them (see tevAppDispatch). Every one does nothing by default.
+    virtual void processCopiedDrawings(ZkDbDatabase* /*db*/,
+                                       const std::vector<ZkDbDatabase*>& /*databases*/,
+                                       bool /*keepPending*/, void* /*unusedA*/, void* /*unusedB*/) {
+    }
+    virtual void collectCopyIds(ZkDbDatabase* /*db*/, void* /*unused*/,
+                                std::vector<ZkDbObjectId>& /*ids*/, bool /*includeA*/,
+                                bool /*includeB*/) {}
+    virtual void excludeSettingsId(ZkDbDatabase* /*db*/, std::vector<ZkDbObjectId>& /*ids*/) {}
+    virtual void mergeDuplicateDefinitions(ZkDbDatabase* /*db*/) {}
+    virtual void reregisterXrefReferences(ZkDbDatabase* /*db*/, int /*activity*/,
+                                          const ZkDbObjectId& /*blockId*/, void* /*unused*/) {}
+    virtual void flagWorkingDrawingXrefChange(int /*activity*/, void* /*unusedA*/,
+                                              void* /*unusedB*/, void* /*unusedC*/) {}
+    virtual void flagDrawingXrefChange(ZkDbDatabase* /*db*/, int /*activity*/, void* /*unused*/) {}
+    virtual void onXrefItemNotice(ZkDbDatabase* /*db*/, int /*activity*/,
+                                  const ZkDbObjectId& /*blockId*/) {}
+    virtual void relinkCopiedMembers(ZkDbDatabase* /*first*/, ZkDbDatabase* /*second*/,
+                                     const std::vector<ZkDbObjectId>& /*ids*/) {}
+    virtual void beginDefinitionMarking(void* /*unusedA*/, void* /*unusedB*/) {}
+    virtual void markCopiedDefinitions(ZkDbDatabase* /*first*/, ZkDbDatabase* /*second*/) {}
+    virtual void processCopyPair(ZkDbDatabase* /*first*/, ZkDbDatabase* /*second*/) {}
+
 protected:
     // The base application's own part of the schedule-data set-up.
     Zkad::ErrorStatus baseInitScheduleData();
@@ -86,9 +113,33 @@ private:
     const TevResourceModule* resources_ = nullptr;
 };
 
+// The base library's application mode word; bit value kTevAppModeCommandLine is set while the
+// product runs without dialogs (messages go to the command line).
+constexpr uint32_t kTevAppModeCommandLine = 4;
+uint32_t tevAppModeWord();
+void tevSetAppModeWord(uint32_t value);
+
 // The application dispatcher. Initialisation creates every recorded class of the module, then
 // runs onInitialize, initScheduleData (whose failure undoes onInitialize and fails the load) and
-// loadDisplayRepresentations; unload runs unloadDisplayRepresentations, uninitScheduleData and
-// onUnload. A drawing that becomes the working drawing gets setUpWorkingDrawing; one that closes
-// gets discardPendingUpdates.
+// loadDisplayRepresentations, and starts listening to the host's copy and external-reference
+// notices for the application; unload stops listening and runs unloadDisplayRepresentations,
+// uninitScheduleData and onUnload. A drawing that becomes the working drawing gets
+// setUpWorkingDrawing; one that closes gets discardPendingUpdates.
+//
+// The host's notices, for a clone between two drawings (source, target), whatever started it
+// (copy, insert, write-block):
+// - beginDeepClone: markCopiedDefinitions (source, target): the source's definitions carry the
+//   "*" marker while the clone copies them, so that copies arriving in the target can be told
+//   from the target's own;
+// - beginDeepCloneXlation: relinkCopiedMembers (source, target, the clones in the target, in
+//   source order): takes the clones out of the graphs before they are announced, and takes
+//   the marker off the source's names again;
+// - abortDeepClone: relinkCopiedMembers (source, target, no ids), which takes the marker off;
+// - endDeepClone: mergeDuplicateDefinitions (target), then processCopiedDrawings (target,
+//   {source}, false) and processCopyPair (source, target).
+// A clone within one drawing sends nothing: the drawing's own notices follow its clones.
+// External references: every item notice gives onXrefItemNotice (host, activity, block),
+// flagDrawingXrefChange (host, activity) and flagWorkingDrawingXrefChange (activity).
+// collectCopyIds, excludeSettingsId, reregisterXrefReferences and beginDefinitionMarking have
+// no host notice: commands that copy call them through the application.
 ZkRx::AppRetCode tevAppDispatch(ZkRx::AppMsgCode msg, void* packet, TevAppZor* app);

@@ -81,8 +81,6 @@ Zkad::ErrorStatus TessalyApp::onUnload() {
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TessalyApp::setUpWorkingDrawing() { return Zkad::eOk; }
-
 Zkad::ErrorStatus TessalyApp::discardPendingUpdates() {
     TessalyServices* services = TessalyServices::instance();
     if (!services) return Zkad::eOk;
@@ -129,8 +127,7 @@ Zkad::ErrorStatus TessalyApp::uninitScheduleData() {
                 specs->unregisterClass(cls);
     if (TevClassListRegistry* queries = tevScheduleQueryRegistry())
         for (size_t i = 0; i < kTessalyQueryClassCount; ++i)
-            if (ZkRxClass* cls = classNamed(kTessalyQueryClasses[i]))
-                queries->unregisterClass(cls);
+            if (ZkRxClass* cls = classNamed(kTessalyQueryClasses[i])) queries->unregisterClass(cls);
     TevLocationFinderRegistry* finders = tevScheduleLocationFinderRegistry();
     finders->unregisterFinder(spaceLocationFinder_.get());
     finders->unregisterFinder(zoneLocationFinder_.get());
@@ -147,4 +144,6 @@ void TessalyApp::loadDisplayRepresentations() {
     displayRepresentations_.registerAll();
 }
 
-void TessalyApp::unloadDisplayRepresentations() { displayRepresentations_.unregisterAll(); }
+void TessalyApp::unloadDisplayRepresentations() {
+    displayRepresentations_.unregisterAll();
+}

@@ -3,6 +3,7 @@
 #include "tevbase/app.h"
 #include "tevbase/classrecord.h"
 #include "tevbase/registries.h"
+#include "zk/db/objectid.h"
 
 #include <map>
 #include <memory>
@@ -32,6 +33,24 @@ public:
     Zkad::ErrorStatus uninitScheduleData() override;
     void loadDisplayRepresentations() override;
     void unloadDisplayRepresentations() override;
+
+    // Drawing and copy hooks (lifecycle.cpp).
+    void processCopiedDrawings(ZkDbDatabase* db, const std::vector<ZkDbDatabase*>& databases,
+                               bool keepPending, void*, void*) override;
+    void collectCopyIds(ZkDbDatabase* db, void*, std::vector<ZkDbObjectId>& ids, bool includeA,
+                        bool includeB) override;
+    void excludeSettingsId(ZkDbDatabase* db, std::vector<ZkDbObjectId>& ids) override;
+    void mergeDuplicateDefinitions(ZkDbDatabase* db) override;
+    void reregisterXrefReferences(ZkDbDatabase* db, int activity, const ZkDbObjectId& blockId,
+                                  void*) override;
+    void flagWorkingDrawingXrefChange(int activity, void*, void*, void*) override;
+    void flagDrawingXrefChange(ZkDbDatabase* db, int activity, void*) override;
+    void onXrefItemNotice(ZkDbDatabase* db, int activity, const ZkDbObjectId& blockId) override;
+    void relinkCopiedMembers(ZkDbDatabase* first, ZkDbDatabase* second,
+                             const std::vector<ZkDbObjectId>& ids) override;
+    void beginDefinitionMarking(void*, void*) override;
+    void markCopiedDefinitions(ZkDbDatabase* first, ZkDbDatabase* second) override;
+    void processCopyPair(ZkDbDatabase* first, ZkDbDatabase* second) override;
 
     bool suppressDefinitionCopy() const { return suppressDefinitionCopy_; }
     const std::map<ZkRxClass*, std::vector<std::string>*>& displayRepresentations() const {

@@ -1,19 +1,38 @@
 #include "tessaly45/frame/eventreactor.h"
 
+#include "tessaly45/frame/lifecycle.h"
 #include "tessaly45/frame/services.h"
 #include "zk/rx/dictionary.h"
 
 TEV_RX_DEFINE_TRANSIENT(TessalyEventReactor, ZkRxEventReactor)
 TEV_RX_DEFINE_TRANSIENT(TevbAppEditorServices, ZkRxService)
 
-TessalyEventReactor::TessalyEventReactor() { zkrxEvent()->addReactor(this); }
+TessalyEventReactor::TessalyEventReactor() {
+    zkrxEvent()->addReactor(this);
+}
 
-TessalyEventReactor::~TessalyEventReactor() { zkrxEvent()->removeReactor(this); }
+TessalyEventReactor::~TessalyEventReactor() {
+    zkrxEvent()->removeReactor(this);
+}
 
 void TessalyEventReactor::dwgFileOpened(ZkDbDatabase* db, const std::string& fileName) {
     TessalyServices* services = TessalyServices::instance();
     if (!services) return;
     if (TevbDatabaseDataTessaly* data = services->getDatabaseData(db)) data->fileName = fileName;
+}
+
+void TessalyEventReactor::initialDwgFileOpenComplete(ZkDbDatabase* db) {
+    TessalyServices* services = TessalyServices::instance();
+    TevbDatabaseDataTessaly* data = services ? services->getDatabaseData(db) : nullptr;
+    if (data && data->openProcessed) return;
+    processOpenedDrawing(db);
+}
+
+void TessalyEventReactor::dxfInComplete(ZkDbDatabase* db) {
+    TessalyServices* services = TessalyServices::instance();
+    TevbDatabaseDataTessaly* data = services ? services->getDatabaseData(db) : nullptr;
+    if (data && data->dxfInProcessed) return;
+    processDxfInDrawing(db);
 }
 
 TevbAppEditorServices::~TevbAppEditorServices() {

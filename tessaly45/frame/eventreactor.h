@@ -17,6 +17,10 @@ public:
     ~TessalyEventReactor() override;
 
     void dwgFileOpened(ZkDbDatabase* db, const std::string& fileName) override;
+    // The after-reading processing (lifecycle.h), once per drawing: a drawing the working-drawing
+    // set-up has processed already is left alone.
+    void initialDwgFileOpenComplete(ZkDbDatabase* db) override;
+    void dxfInComplete(ZkDbDatabase* db) override;
 };
 
 // The hook through which the product's editing side tells the module about objects it edits.

@@ -197,7 +197,9 @@ TEST_F(GraphDrawingTest, ASavedNetworkReopensToTheSameGraph) {
     const std::set<GraphEdge> before = connectorEdges(db.get());
     ASSERT_EQ(before.size(), 4u);
 
-    const fs::path dir = fs::path(::testing::TempDir()) / "graph_reopen";
+    const fs::path dir = fs::path(::testing::TempDir()) /
+                         (std::string("graph_reopen_") +
+                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir);
     const std::string file = (dir / "network.zdw").string();
     ASSERT_EQ(zkdbSaveDrawingFile(db.get(), file), Zkad::eOk);

@@ -1,0 +1,572 @@
+#include "tessaly45/frame/lifecycle.h"
+
+#include "tessaly45/frame/app.h"
+#include "tessaly45/frame/services.h"
+#include "tessaly45/frame/settings.h"
+#include "tessaly45/member/connectorstyle.h"
+#include "tessaly45/member/graph.h"
+#include "tessaly45/member/graphevents.h"
+#include "tessaly45/member/member.h"
+#include "tessaly45/member/rules.h"
+#include "tessaly45/member/systemdef.h"
+#include "tessaly45/member/voltagedef.h"
+#include "tevbase/app.h"
+#include "tevbase/dbrecord.h"
+#include "tevbase/dictrecord.h"
+#include "tevbase/preferences.h"
+#include "tevbase/spatialindex.h"
+#include "tevresmgr/strings.h"
+#include "zk/db/database.h"
+#include "zk/db/dictionary.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/db/symboltable.h"
+#include "zk/rx/dictionary.h"
+#include "zk/rx/event.h"
+#include "zk/ui/output.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+struct DrawingParts {
+    TessalyServices* services = nullptr;
+    TevbDatabaseDataTessaly* data = nullptr;
+};
+
+DrawingParts partsOf(ZkDbDatabase* db) {
+    DrawingParts parts;
+    parts.services = TessalyServices::instance();
+    if (parts.services) parts.data = parts.services->getDatabaseData(db);
+    return parts;
+}
+
+ZkRxClass* classNamed(const char* name) {
+    return static_cast<ZkRxClass*>(zkrxClassDictionary()->at(name));
+}
+
+// The ids of the drawing's objects of the class named; none when the class is not loaded or
+// the base library has no record of the drawing.
+std::vector<ZkDbObjectId> objectIdsOfClass(ZkDbDatabase* db, const char* className) {
+    std::vector<ZkDbObjectId> ids;
+    TevDbRecord* record = tevDbRecordOf(db);
+    ZkRxClass* cls = classNamed(className);
+    if (record && cls) record->getObjectIds(cls, ids);
+    return ids;
+}
+
+bool hasSettingsObject(ZkDbDatabase* db, bool create) {
+    ZkDbObjectId id;
+    return !TevbDbVarsTessaly::findId(id, db, create).isNull();
+}
+
+bool settingsBit19(ZkDbDatabase* db) {
+    TevbDbVarsTessaly* vars = TevbDbVarsTessaly::openOrCreate(ZkDb::kForRead, db, true);
+    if (!vars) return false;
+    bool value = vars->isSettingsBit19Set();
+    vars->close();
+    return value;
+}
+
+// Sets bit 19 in the drawing's settings object only; the registry keeps its value.
+void setSettingsBit19(ZkDbDatabase* db) {
+    TevbDbVarsTessaly* vars = TevbDbVarsTessaly::openOrCreate(ZkDb::kForWrite, db, false);
+    if (!vars) return;
+    vars->setSettingsBit19(true);
+    vars->close();
+}
+
+// The processing both readings share; `dxf` selects the differences of a DXF reading.
+void processReadDrawing(ZkDbDatabase* db, bool dxf) {
+    TevbRgGraphManager* manager = nullptr;
+    TevbRgMsgGraph* messages = nullptr;
+    DrawingParts parts = partsOf(db);
+    if (parts.data) {
+        TevbDatabaseDataTessaly* data = parts.data;
+        bool consult = true;
+        if (!dxf) {
+            TevDbRecord* record = tevDbRecordOf(db);
+            consult = !record || record->openState() == kTevDbOpened;
+        }
+        if (consult && data->storedVersion != data->currentVersion)
+            showNonCurrentVersionMessage(db, data->storedVersion, data->currentVersion);
+        (dxf ? data->dxfInProcessed : data->openProcessed) = true;
+        manager = data->graphManager();
+        messages = data->getMessageObject();
+    }
+
+    upgradeSchematicSystems(db);
+
+    if (manager) {
+        if (messages) {
+            messages->setGraphTracking(true);
+            const bool settings = hasSettingsObject(db, dxf);
+            if (settings) manager->setCollectionsFlag(settingsBit19(db));
+            registerDrawingMembers(db);
+            manager->setCollectionsFlag(false);
+            if (settings) setSettingsBit19(db);
+        }
+        if (!dxf) manager->setForceSearch(false);
+    }
+
+    const bool wasSuspended = manager && manager->getSuspendFlag();
+    if (manager) manager->setSuspendFlag(true);
+    upgradeElectricalObjects(db);
+    if (manager && !wasSuspended) manager->setSuspendFlag(false);
+
+    refreshScheduleTables(db);
+}
+
+// Moves a dictionary record's entry from its name to the name `rename` gives; nothing when
+// the record does not open, has no name or `rename` keeps it.
+template <class Rename> void renameRecord(const ZkDbObjectId& id, Rename rename) {
+    std::string name;
+    ZkDbObjectId owner;
+    {
+        TevDbDictRecord* record = nullptr;
+        if (zkdbOpenObject(record, id, ZkDb::kForRead) != Zkad::eOk) return;
+        Zkad::ErrorStatus es = record->getName(name);
+        owner = record->ownerId();
+        record->close();
+        if (es != Zkad::eOk) return;
+    }
+    std::string newName = rename(name);
+    if (newName == name) return;
+    ZkDbDictionary* dict = nullptr;
+    if (zkdbOpenObject(dict, owner, ZkDb::kForWrite) != Zkad::eOk) return;
+    dict->setName(name, newName);
+    dict->close();
+}
+
+template <class Rename> void renameDefinitions(ZkDbDatabase* db, Rename rename) {
+    std::vector<ZkDbObjectId> circuits;
+    if (tevbListCircuitIds(db, circuits))
+        for (const ZkDbObjectId& id : circuits)
+            renameRecord(id, rename);
+    TevbDictVoltageDefinition voltages(db);
+    if (voltages.dictionaryId().isNull()) return;
+    for (const ZkDbObjectId& id : voltages.entryIds())
+        renameRecord(id, rename);
+}
+
+// Takes a member's id out of the graph and, for the first nested reference found among the
+// index entries of the ids, brings the reference's nested members up to date.
+void relinkInDrawing(ZkDbDatabase* db, const std::vector<ZkDbObjectId>& ids,
+                     TessalyServices* services, bool sameDrawing) {
+    TevbDatabaseDataTessaly* data = services->getDatabaseData(db);
+    if (!data) return;
+    TevbRgMsgGraph* messages = data->getMessageObject();
+    TevbRgGraphManager* manager = data->graphManager();
+    TevSpatialIndex* members = data->getMemberIndex();
+    TevSpatialIndex* foreign = data->getForeignMemberIndex();
+    if (!messages || !manager || !members || !foreign) return;
+    messages->setFourthNoticeFlag(true);
+    bool nestedHandled = false;
+    for (const ZkDbObjectId& id : ids) {
+        TevbDbBuildingServiceMember* member = nullptr;
+        const bool isMember =
+            TevbDbBuildingServiceMember::openAndCast(member, id, ZkDb::kForRead) == Zkad::eOk;
+        if (isMember) {
+            manager->removeFromCollections(member);
+            member->close();
+        }
+        if (nestedHandled) continue;
+        std::vector<TevObjectPath> paths;
+        (isMember ? members : foreign)->getPaths(id, paths);
+        for (const TevObjectPath& path : paths) {
+            if (!path.hasContainers()) continue;
+            ZkDbObjectId reference = path.firstContainer();
+            if (reference.isNull() || !messages->isNestedReference(reference)) continue;
+            messages->queueEvent(reference, 3);
+            std::vector<ZkDbObjectId> fresh;
+            messages->processNestedEvents(fresh);
+            messages->removeNestedPaths(reference);
+            nestedHandled = true;
+            break;
+        }
+    }
+    if (sameDrawing) messages->setGraphTracking(false);
+}
+
+} // namespace
+
+void processOpenedDrawing(ZkDbDatabase* db) {
+    processReadDrawing(db, false);
+}
+
+void processDxfInDrawing(ZkDbDatabase* db) {
+    processReadDrawing(db, true);
+}
+
+void showNonCurrentVersionMessage(ZkDbDatabase* db, int stored, int current) {
+    TevPreferenceReader preferences(db, tevbApp(), "Preferences", 0, 1);
+    if (!preferences.readBool("ShowNonCurrentVerMsgForOpen", true)) return;
+
+    std::string text1, text2, text3;
+    if (stored < current) {
+        text1 = tevLoadString(tevbResourceModule(), 427);
+        text2 = tevLoadString(tevbResourceModule(), 761);
+        text3 = tevLoadString(tevbResourceModule(), 762);
+    } else if (stored > current + 4) {
+        text1 = tevLoadString(tevbResourceModule(), 428);
+    } else {
+        return;
+    }
+
+    if (tevAppModeWord() & kTevAppModeCommandLine) {
+        zkuiOutput()->print((text3.empty() ? text1 : text3) + "\n");
+        return;
+    }
+    TevbRgGraphManager* manager = nullptr;
+    if (TevbDatabaseDataTessaly* data = partsOf(db).data) manager = data->graphManager();
+    if (hasSettingsObject(db, false) && !text2.empty() && manager) {
+        std::string caption = tevLoadString(tevbResourceModule(), 713);
+        int answer = zkuiMessageBox(text2, caption, ZkUi::kYesNo | ZkUi::kIconWarning);
+        manager->setForceSearch(answer == ZkUi::kAnswerYes);
+        return;
+    }
+    zkuiShowMessage(text1);
+}
+
+ZkDbObjectId resolveSchematicSystemId(ZkDbDatabase* db, const std::string& systemName) {
+    TevbDictSchematicSystemDef dict(db);
+    if (systemName.empty()) return dict.getDefaultId();
+    ZkDbObjectId id;
+    if (dict.has(systemName)) {
+        if (dict.getAt(systemName, id) != Zkad::eOk) return dict.getDefaultId();
+        return id;
+    }
+    auto* def = new TevbDbSchematicSystemDef;
+    def->setDatabaseDefaults(db);
+    def->setObjectDefaults();
+    if (dict.add(systemName, def, id) != Zkad::eOk) {
+        delete def;
+        return dict.getDefaultId();
+    }
+    def->close();
+    return id;
+}
+
+void upgradeSchematicSystems(ZkDbDatabase* db) {
+    if (!tevDbRecordOf(db)) return;
+    TevbDictSchematicSystemDef dict(db);
+    const bool haveDictionary = !dict.dictionaryId().isNull();
+    bool symbolOpened = false;
+    for (bool symbol : {false, true}) {
+        std::vector<ZkDbObjectId> ids =
+            objectIdsOfClass(db, symbol ? "TevbDbSchematicSymbol" : "TevbDbSchematic");
+        // Lines need the dictionary; symbols are upgraded after the open also without it.
+        if (ids.empty() || (!symbol && !haveDictionary)) continue;
+        for (const ZkDbObjectId& id : ids)
+            if (tevbUpgradeSchematicObject(id, db, symbol,
+                                           haveDictionary ? &resolveSchematicSystemId : nullptr) &&
+                symbol)
+                symbolOpened = true;
+    }
+    if (symbolOpened) upgradeSchematicConnectorStyle(db);
+}
+
+namespace {
+
+template <class Edit> void editDefaultStyle(ZkDbObjectId& id, Edit edit) {
+    TevbDbConnectorStyle* style = nullptr;
+    if (TevbDbConnectorStyle::openAndCast(style, id, ZkDb::kForWrite) != Zkad::eOk) return;
+    edit(style, std::string(TevDict::standardName()));
+    style->close();
+}
+
+template <class Rule> void addRuleWhenMissing(TevbDbConnectorStyle* style, const std::string& set) {
+    int32_t index = -1;
+    if (style->hasRule(set, Rule::desc(), index)) return;
+    auto* rule = static_cast<TevbRlRule*>(Rule::create());
+    if (style->addRule(set, rule) != Zkad::eOk) delete rule;
+}
+
+template <class Rule>
+void removeRuleWhenPresent(TevbDbConnectorStyle* style, const std::string& set) {
+    int32_t index = -1;
+    if (style->hasRule(set, Rule::desc(), index)) style->removeRule(set, Rule::desc());
+}
+
+} // namespace
+
+void upgradeSchematicConnectorStyle(ZkDbDatabase* db) {
+    ZkDbObjectId id;
+    tevbDefaultSchematicConnectorStyle(id, db);
+    editDefaultStyle(id, [](TevbDbConnectorStyle* style, const std::string& set) {
+        removeRuleWhenPresent<TevbRlIntersectGeometry>(style, set);
+        addRuleWhenMissing<TevbRlStandardGeometry>(style, set);
+        addRuleWhenMissing<TevbRlSystem>(style, set);
+    });
+}
+
+void upgradeElectricConnectorStyle(ZkDbDatabase* db) {
+    ZkDbObjectId id;
+    tevbDefaultElectricConnectorStyle(id, db);
+    editDefaultStyle(id, [](TevbDbConnectorStyle* style, const std::string& set) {
+        removeRuleWhenPresent<TevbRlSystem>(style, set);
+        addRuleWhenMissing<TevbRlSystemType>(style, set);
+    });
+}
+
+void upgradeElectricalObjects(ZkDbDatabase* db) {
+    if (!tevDbRecordOf(db)) return;
+    tevbUpgradeDeviceObjects(db);
+    tevbUpgradeWireObjects(db);
+    tevbUpgradeMvPartObjects(db);
+    bool definitionOpened = false;
+    for (const ZkDbObjectId& id : objectIdsOfClass(db, "TevbDbElecSystemDef")) {
+        TevbDbElecSystemDef* def = nullptr;
+        if (TevbDbElecSystemDef::openAndCast(def, id, ZkDb::kForWrite) != Zkad::eOk) continue;
+        def->upgradeSystemType(db);
+        def->close();
+        definitionOpened = true;
+    }
+    if (definitionOpened) upgradeElectricConnectorStyle(db);
+}
+
+void registerDrawingMembers(ZkDbDatabase* db) {
+    TessalyServices* services = TessalyServices::instance();
+    if (!services) return;
+    const bool working = db == zkdbWorkingDatabase();
+    if (working) services->setOpeningDrawing(true);
+    services->processMemberUpdates(db, 0);
+    if (working && tevDbRecordOf(db)) tevbTouchFittingsWithTakeoffs(db);
+}
+
+void refreshScheduleTables(ZkDbDatabase* db) {
+    ZkRxClass* cls = classNamed("TevDbScheduleTable");
+    if (!tevDbRecordOf(db) || !cls) return;
+    std::unique_ptr<ZkDbObject> scratch(ZkDbObject::cast(cls->create()));
+    if (!scratch) return;
+    for (const ZkDbObjectId& id : objectIdsOfClass(db, "TevDbScheduleTable")) {
+        ZkDbObject* table = nullptr;
+        if (zkdbOpenObject(table, id, ZkDb::kForWrite) != Zkad::eOk) continue;
+        // The table is copied out and back in through a copy filer, which rebuilds what it
+        // derives from its fields.
+        ZkDbDwgFiler out(ZkDb::kCopyFiler, db);
+        if (table->dwgOutFields(&out) == Zkad::eOk) {
+            out.rewind();
+            if (scratch->dwgInFields(&out) == Zkad::eOk) {
+                ZkDbDwgFiler back(ZkDb::kCopyFiler, db);
+                if (scratch->dwgOutFields(&back) == Zkad::eOk) {
+                    back.rewind();
+                    table->dwgInFields(&back);
+                }
+            }
+        }
+        table->close();
+    }
+}
+
+void markDefinitionNames(ZkDbDatabase* db) {
+    renameDefinitions(db, [](const std::string& name) {
+        return name.empty() || name[0] == '*' ? name : "*" + name;
+    });
+}
+
+void unmarkDefinitionNames(ZkDbDatabase* db) {
+    renameDefinitions(db, [](const std::string& name) {
+        return !name.empty() && name[0] == '*' ? name.substr(1) : name;
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The application's drawing and copy hooks
+
+Zkad::ErrorStatus TessalyApp::setUpWorkingDrawing() {
+    ZkDbDatabase* db = zkdbWorkingDatabase();
+    TessalyServices* services = TessalyServices::instance();
+    if (!services || !db) return Zkad::eOk;
+    TevbDatabaseDataTessaly* data = services->getDatabaseData(db);
+    if (!data) return Zkad::eOk;
+    if (TevDbRecord* record = tevDbRecordOf(db)) {
+        if (record->isOpenedFromFile() && !data->openProcessed) processOpenedDrawing(db);
+        if (record->isDxfIn() && !data->dxfInProcessed) processDxfInDrawing(db);
+        data->openProcessed = true;
+        if (TevbRgMsgGraph* messages = data->getMessageObject()) messages->setGraphTracking(true);
+        if (TevbRgGraphManager* manager = data->graphManager()) manager->setCollectionsFlag(false);
+        if (hasSettingsObject(db, false)) setSettingsBit19(db);
+        services->setOpeningDrawing(false);
+    }
+    if (data->updatesOutstanding)
+        services->setDeferredUpdates(false, true);
+    else
+        data->clearPendingSets();
+    return Zkad::eOk;
+}
+
+void TessalyApp::processCopiedDrawings(ZkDbDatabase* db,
+                                       const std::vector<ZkDbDatabase*>& databases,
+                                       bool keepPending, void*, void*) {
+    TessalyServices* services = TessalyServices::instance();
+    if (!databases.empty() && services) {
+        for (ZkDbDatabase* d : databases)
+            services->processMemberUpdates(d, 0);
+        TevbDatabaseDataTessaly* data = nullptr;
+        int pendingBefore = 0;
+        if (!keepPending) {
+            data = services->getDatabaseData(db);
+            pendingBefore = data ? data->pendingObjectCount() : 0;
+            services->setDeferredUpdates(true, true);
+        }
+        services->processMemberUpdates(db, 1);
+        if (keepPending) return;
+        if (data) {
+            if (data->pendingObjectCount() > pendingBefore) {
+                data->updatesOutstanding = true;
+            } else {
+                data->updatesOutstanding = false;
+                data->clearPendingSets();
+                // Nothing is left to apply: deferring further would hold back every later
+                // graphics update until the next working-drawing set-up.
+                services->setDeferredUpdates(false, false);
+            }
+        }
+    }
+    if (keepPending) return;
+    std::string fileName;
+    if (services)
+        if (TevbDatabaseDataTessaly* data = services->getDatabaseData(db))
+            fileName = data->fileName;
+    tevbSyncProjectCircuits(db, fileName);
+}
+
+void TessalyApp::collectCopyIds(ZkDbDatabase* db, void*, std::vector<ZkDbObjectId>& ids,
+                                bool includeA, bool includeB) {
+    if (!includeA && !includeB) return;
+    ZkDbObjectId settingsId;
+    TevbDbVarsTessaly::findId(settingsId, db, true);
+    if (!settingsId.isNull() && std::find(ids.begin(), ids.end(), settingsId) == ids.end())
+        ids.push_back(settingsId);
+    TessalyServices* services = TessalyServices::instance();
+    if (!services) return;
+    const bool copying = services->isCopyOperationActive();
+    if (!(copying && suppressDefinitionCopy_)) {
+        TevbDictVoltageDefinition voltages(db);
+        if (!voltages.dictionaryId().isNull())
+            for (const ZkDbObjectId& id : voltages.entryIds())
+                ids.push_back(id);
+    }
+    if (copying && !suppressDefinitionCopy_) tevbListCircuitIds(db, ids);
+}
+
+void TessalyApp::excludeSettingsId(ZkDbDatabase* db, std::vector<ZkDbObjectId>& ids) {
+    ZkDbObjectId settingsId;
+    TevbDbVarsTessaly::findId(settingsId, db, true);
+    if (settingsId.isNull()) return;
+    auto it = std::find(ids.begin(), ids.end(), settingsId);
+    if (it != ids.end()) ids.erase(it);
+}
+
+void TessalyApp::mergeDuplicateDefinitions(ZkDbDatabase* db) {
+    tevbMergeDuplicateCircuits(db);
+    tevbMergeDuplicateVoltageDefinitions(db);
+}
+
+void TessalyApp::reregisterXrefReferences(ZkDbDatabase* db, int, const ZkDbObjectId& blockId,
+                                          void*) {
+    TessalyServices* services = TessalyServices::instance();
+    TevbDatabaseDataTessaly* data = services ? services->getDatabaseData(db) : nullptr;
+    TevbRgMsgGraph* messages = data ? data->getMessageObject() : nullptr;
+    if (!messages || !db) return;
+    messages->setThirdNoticeFlag(true);
+    ZkDbBlockTable* table = nullptr;
+    if (zkdbOpenObject(table, db->blockTableId(), ZkDb::kForRead) != Zkad::eOk) return;
+    std::vector<ZkDbObjectId> records = table->recordIds();
+    table->close();
+    for (const ZkDbObjectId& recordId : records) {
+        ZkDbBlockTableRecord* block = nullptr;
+        if (zkdbOpenObject(block, recordId, ZkDb::kForRead) != Zkad::eOk) continue;
+        std::vector<ZkDbObjectId> references;
+        if (block->isFromExternalReference() && recordId == blockId)
+            block->getBlockReferenceIds(references, true, false);
+        block->close();
+        for (const ZkDbObjectId& reference : references) {
+            messages->queueEvent(reference, 3);
+            std::vector<ZkDbObjectId> fresh;
+            messages->processNestedEvents(fresh);
+            messages->removeNestedPaths(reference);
+        }
+    }
+}
+
+void TessalyApp::flagWorkingDrawingXrefChange(int activity, void*, void*, void*) {
+    if (activity != ZkRx::kXrefItemLoaded) return;
+    TessalyServices* services = TessalyServices::instance();
+    ZkDbDatabase* working = zkdbWorkingDatabase();
+    if (!services || !working) return;
+    TevbDatabaseDataTessaly* data = services->getDatabaseData(working);
+    if (data && data->getMessageObject()) data->getMessageObject()->setFirstNoticeFlag(true);
+}
+
+void TessalyApp::flagDrawingXrefChange(ZkDbDatabase* db, int activity, void*) {
+    if (activity != ZkRx::kXrefItemLoaded) return;
+    TessalyServices* services = TessalyServices::instance();
+    TevbDatabaseDataTessaly* data = services ? services->getDatabaseData(db) : nullptr;
+    if (data && data->getMessageObject()) data->getMessageObject()->setSecondNoticeFlag(true);
+}
+
+void TessalyApp::onXrefItemNotice(ZkDbDatabase* db, int activity, const ZkDbObjectId& blockId) {
+    if (activity == ZkRx::kXrefItemReleasing) {
+        reregisterXrefReferences(db, activity, blockId, nullptr);
+        return;
+    }
+    if (activity != ZkRx::kXrefItemLoaded) return;
+    if (TessalyServices* services = TessalyServices::instance())
+        services->processMemberUpdates(db, 1);
+    tevbMergeDuplicateCircuits(db);
+}
+
+void TessalyApp::relinkCopiedMembers(ZkDbDatabase* first, ZkDbDatabase* second,
+                                     const std::vector<ZkDbObjectId>& ids) {
+    TessalyServices* services = TessalyServices::instance();
+    if (!services || !services->isCopyOperationActive()) return;
+    relinkInDrawing(first, ids, services, first == second);
+    if (second != first) relinkInDrawing(second, ids, services, false);
+    unmarkDefinitionNames(first);
+}
+
+void TessalyApp::beginDefinitionMarking(void*, void*) {
+    suppressDefinitionCopy_ = true;
+}
+
+void TessalyApp::markCopiedDefinitions(ZkDbDatabase* first, ZkDbDatabase* second) {
+    TessalyServices* services = TessalyServices::instance();
+    if (services && services->isCopyOperationActive()) {
+        if (first == second) {
+            TevbDatabaseDataTessaly* data = services->getDatabaseData(first);
+            if (data && data->getMessageObject()) data->getMessageObject()->setGraphTracking(true);
+        } else {
+            services->processMemberUpdates(first, 0);
+        }
+        services->processMemberUpdates(second, 1);
+        markDefinitionNames(first);
+    }
+    suppressDefinitionCopy_ = false;
+}
+
+void TessalyApp::processCopyPair(ZkDbDatabase* first, ZkDbDatabase* second) {
+    TessalyServices* services = TessalyServices::instance();
+    if (first == second || !services || !services->isCopyOperationActive()) return;
+    services->processMemberUpdates(first, 0);
+    services->processMemberUpdates(second, 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Family hooks, empty until their families exist
+
+bool tevbUpgradeSchematicObject(const ZkDbObjectId&, ZkDbDatabase*, bool,
+                                ZkDbObjectId (*)(ZkDbDatabase*, const std::string&)) {
+    return false;
+}
+void tevbUpgradeDeviceObjects(ZkDbDatabase*) {}
+void tevbUpgradeWireObjects(ZkDbDatabase*) {}
+void tevbUpgradeMvPartObjects(ZkDbDatabase*) {}
+void tevbTouchFittingsWithTakeoffs(ZkDbDatabase*) {}
+bool tevbListCircuitIds(ZkDbDatabase*, std::vector<ZkDbObjectId>&) {
+    return false;
+}
+void tevbMergeDuplicateCircuits(ZkDbDatabase*) {}
+void tevbMergeDuplicateVoltageDefinitions(ZkDbDatabase*) {}
+void tevbSyncProjectCircuits(ZkDbDatabase*, const std::string&) {}

@@ -1,0 +1,258 @@
+#include "../member/graphfixture.h"
+
+#include "tessaly45/frame/app.h"
+#include "tessaly45/frame/entry.h"
+#include "tessaly45/frame/lifecycle.h"
+#include "tessaly45/member/voltagedef.h"
+#include "tessaly45/frame/settings.h"
+#include "tessaly45/member/connectorstyle.h"
+#include "tessaly45/member/rules.h"
+#include "tessaly45/member/systemdef.h"
+#include "tevbase/app.h"
+#include "tevbase/dbrecord.h"
+#include "zk/db/drawingfile.h"
+#include "zk/db/idmapping.h"
+#include "zk/rx/event.h"
+#include "tevresmgr/strings.h"
+#include "zk/ui/output.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Stands for the settings reading of a drawing written by another version: records the version
+// as soon as the host reports the file read, before the after-open processing runs.
+class StoredVersionSetter : public ZkRxEventReactor {
+public:
+    explicit StoredVersionSetter(int version) : version_(version) { zkrxEvent()->addReactor(this); }
+    ~StoredVersionSetter() override { zkrxEvent()->removeReactor(this); }
+    void dwgFileOpened(ZkDbDatabase* db, const std::string&) override {
+        TessalyServices::instance()->getDatabaseData(db)->storedVersion = version_;
+    }
+
+private:
+    int version_;
+};
+
+ZkDbObjectId addVoltage(ZkDbDatabase* db, const std::string& name) {
+    TevbDictVoltageDefinition dict(db);
+    auto* def = new TevbDbVoltageDefinition;
+    ZkDbObjectId id;
+    EXPECT_EQ(dict.add(name, def, id), Zkad::eOk);
+    def->close();
+    return id;
+}
+
+std::vector<std::string> voltageNames(ZkDbDatabase* db) {
+    return TevbDictVoltageDefinition(db).names();
+}
+
+} // namespace
+
+class DrawingLifecycle : public GraphDrawingTest {
+protected:
+    void SetUp() override {
+        GraphDrawingTest::SetUp();
+        zkuiOutput()->clear();
+        // One folder per test: ctest runs the tests side by side, and each removes its own.
+        dir = fs::path(::testing::TempDir()) /
+              (std::string("lifecycle_") +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        services->setCopyOperationActive(false);
+        zkuiOutput()->clear();
+        tevSetAppModeWord(0);
+        other.reset();
+        GraphDrawingTest::TearDown();
+        fs::remove_all(dir);
+    }
+
+    // Saves the test drawing and opens it again the way the host opens a drawing: the file
+    // notices, then the drawing becomes the working drawing and the modules hear so.
+    std::unique_ptr<ZkDbDatabase> saveAndOpen() {
+        const std::string file = (dir / "drawing.zdw").string();
+        EXPECT_EQ(zkdbSaveDrawingFile(db.get(), file), Zkad::eOk);
+        std::unique_ptr<ZkDbDatabase> opened;
+        EXPECT_EQ(zkdbOpenDrawingFile(file, opened), Zkad::eOk);
+        ZkDbDatabase* raw = opened.get();
+        zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->dwgFileOpened(raw, file); });
+        zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->initialDwgFileOpenComplete(raw); });
+        zkdbSetWorkingDatabase(raw);
+        zkrxEntryPoint(ZkRx::kLoadDwgMsg, raw);
+        return opened;
+    }
+
+    fs::path dir;
+    std::unique_ptr<ZkDbDatabase> other;
+};
+
+TEST_F(DrawingLifecycle, AnOpenedDrawingIsProcessedOnceWithTrackingOnAndEveryMemberJoined) {
+    addPipe(0, 10);
+    addPipe(10, 20);
+    const std::set<GraphEdge> before = connectorEdges(db.get());
+    ASSERT_EQ(before.size(), 2u);
+    StoredVersionSetter older(30);
+
+    std::unique_ptr<ZkDbDatabase> opened = saveAndOpen();
+    TevbDatabaseDataTessaly* d = data(opened.get());
+    EXPECT_TRUE(d->openProcessed);
+    EXPECT_TRUE(d->getMessageObject()->getGraphTracking());
+    EXPECT_EQ(connectorEdges(opened.get()), before);
+    EXPECT_EQ(d->getMemberIndex()->size(), 2u);
+    EXPECT_FALSE(services->isOpeningDrawing());
+    // The reactor processed the drawing; the working-drawing set-up did not again.
+    EXPECT_EQ(zkuiOutput()->messages().size(), 1u);
+    zkdbSetWorkingDatabase(db.get());
+}
+
+TEST_F(DrawingLifecycle, OlderAndNewerSettingsVersionsTellTheirMessage) {
+    struct Case {
+        int stored;
+        bool settings;
+        ZkUi::MessageKind kind;
+        int stringId;
+    } cases[] = {
+        {30, false, ZkUi::kMessageDisplay, 427},
+        {44, true, ZkUi::kMessageBox, 761},
+        {9999, true, ZkUi::kMessageDisplay, 428},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        zkuiOutput()->clear();
+        auto fresh = std::make_unique<ZkDbDatabase>();
+        ZkDbObjectId settingsId;
+        if (c.settings) TevbDbVarsTessaly::findId(settingsId, fresh.get(), true);
+        data(fresh.get())->storedVersion = c.stored;
+        // Only a drawing read from a file is asked about.
+        ASSERT_NE(tevDbRecordOf(fresh.get()), nullptr);
+        tevDbRecordOf(fresh.get())->setOpenState(kTevDbOpened);
+        zkuiOutput()->pushAnswer(ZkUi::kAnswerNo);
+        processOpenedDrawing(fresh.get());
+        ASSERT_EQ(zkuiOutput()->messages().size(), 1u);
+        EXPECT_EQ(zkuiOutput()->messages()[0].kind, c.kind);
+        EXPECT_EQ(zkuiOutput()->messages()[0].text,
+                  tevLoadString(tevbResourceModule(), c.stringId));
+        EXPECT_TRUE(data(fresh.get())->openProcessed);
+        services->setCurrentDatabase(nullptr);
+    }
+}
+
+TEST_F(DrawingLifecycle, VersionsWithinFourAboveAndTheCurrentOneTellNothing) {
+    for (int stored : {45, 46, 49}) {
+        zkuiOutput()->clear();
+        auto fresh = std::make_unique<ZkDbDatabase>();
+        data(fresh.get())->storedVersion = stored;
+        processOpenedDrawing(fresh.get());
+        EXPECT_TRUE(zkuiOutput()->messages().empty()) << stored;
+        services->setCurrentDatabase(nullptr);
+    }
+}
+
+TEST_F(DrawingLifecycle, InCommandLineModeTheMessageIsPrinted) {
+    tevSetAppModeWord(kTevAppModeCommandLine);
+    showNonCurrentVersionMessage(db.get(), 30, 45);
+    EXPECT_EQ(zkuiOutput()->commandLine(), tevLoadString(tevbResourceModule(), 762) + "\n");
+    EXPECT_TRUE(zkuiOutput()->messages().empty());
+}
+
+TEST_F(DrawingLifecycle, InsertingADrawingKeepsItsConnectionsAndMarksTheCopiedDefinitions) {
+    services->setCopyOperationActive(true);
+    other = std::make_unique<ZkDbDatabase>();
+    prepare(other.get());
+    addVoltage(db.get(), "Main");
+    addVoltage(db.get(), "*Done");
+    addPipe(0, 10);
+    addPipe(10, 20);
+
+    ZkDbIdMapping mapping;
+    ASSERT_EQ(other->insert(db.get(), mapping), Zkad::eOk);
+
+    // The copies arrived marked; the source's names lose one leading "*" each, so a name
+    // that carried one before the copy comes back without it.
+    EXPECT_EQ(voltageNames(db.get()), (std::vector<std::string>{"Done", "Main"}));
+    EXPECT_EQ(voltageNames(other.get()), (std::vector<std::string>{"*Done", "*Main"}));
+    EXPECT_EQ(connectorEdges(other.get()).size(), 2u);
+    EXPECT_EQ(data(other.get())->getMemberIndex()->size(), 2u);
+    EXPECT_FALSE(services->isDeferringUpdates());
+}
+
+TEST_F(DrawingLifecycle, MarkingSkipsEmptyAndMarkedNamesAndUnmarkingTakesOneLeadingStar) {
+    services->setCopyOperationActive(true);
+    addVoltage(db.get(), "A");
+    addVoltage(db.get(), "*B");
+    addVoltage(db.get(), "c*d");
+    tevbApp()->markCopiedDefinitions(db.get(), db.get());
+    EXPECT_EQ(voltageNames(db.get()), (std::vector<std::string>{"*A", "*B", "*c*d"}));
+    tevbApp()->relinkCopiedMembers(db.get(), db.get(), {});
+    EXPECT_EQ(voltageNames(db.get()), (std::vector<std::string>{"A", "B", "c*d"}));
+    EXPECT_FALSE(data()->getMessageObject()->getGraphTracking());
+    data()->getMessageObject()->setGraphTracking(true);
+}
+
+TEST_F(DrawingLifecycle, CopyIdsTakeTheSettingsOnceAndExcludeRemovesOnlyTheFirst) {
+    std::vector<ZkDbObjectId> ids;
+    tevbApp()->collectCopyIds(db.get(), nullptr, ids, false, false);
+    EXPECT_TRUE(ids.empty());
+    ZkDbObjectId voltage = addVoltage(db.get(), "Main");
+    tevbApp()->collectCopyIds(db.get(), nullptr, ids, true, false);
+    tevbApp()->collectCopyIds(db.get(), nullptr, ids, false, true);
+    ZkDbObjectId settingsId;
+    TevbDbVarsTessaly::findId(settingsId, db.get(), false);
+    ASSERT_FALSE(settingsId.isNull());
+    EXPECT_EQ(ids, (std::vector<ZkDbObjectId>{settingsId, voltage, voltage}));
+
+    ids = {settingsId, voltage, settingsId};
+    tevbApp()->excludeSettingsId(db.get(), ids);
+    EXPECT_EQ(ids, (std::vector<ZkDbObjectId>{voltage, settingsId}));
+}
+
+TEST_F(DrawingLifecycle, ACopyPairOfOneDrawingDoesNothing) {
+    services->setCopyOperationActive(true);
+    data()->getMessageObject()->setGraphTracking(false);
+    tevbApp()->processCopyPair(db.get(), db.get());
+    EXPECT_FALSE(data()->getMessageObject()->getGraphTracking());
+    data()->getMessageObject()->setGraphTracking(true);
+}
+
+TEST_F(DrawingLifecycle, ElectricDefinitionsUpgradeTheElectricConnectorStyle) {
+    ZkDbObjectId styleId;
+    tevbDefaultElectricConnectorStyle(styleId, db.get());
+    {
+        TevbDbConnectorStyle* style = nullptr;
+        ASSERT_EQ(TevbDbConnectorStyle::openAndCast(style, styleId, ZkDb::kForWrite), Zkad::eOk);
+        style->addRule(TevDict::standardName(), new TevbRlSystem);
+        style->removeRule(TevDict::standardName(), TevbRlSystemType::desc());
+        style->close();
+    }
+    auto hasRule = [&](ZkRxClass* cls) {
+        TevbDbConnectorStyle* style = nullptr;
+        EXPECT_EQ(TevbDbConnectorStyle::openAndCast(style, styleId, ZkDb::kForRead), Zkad::eOk);
+        int32_t index = -1;
+        bool has = style->hasRule(TevDict::standardName(), cls, index);
+        style->close();
+        return has;
+    };
+    upgradeElectricalObjects(db.get());
+    EXPECT_TRUE(hasRule(TevbRlSystem::desc())) << "no definition: the style is left alone";
+
+    TevbDictElecSystemDef dict(db.get());
+    ASSERT_FALSE(dict.getDefaultId().isNull());
+    upgradeElectricalObjects(db.get());
+    EXPECT_FALSE(hasRule(TevbRlSystem::desc()));
+    EXPECT_TRUE(hasRule(TevbRlSystemType::desc()));
+}
+
+TEST_F(DrawingLifecycle, ASchematicSystemNameFindsItsDefinitionOrTheDefault) {
+    TevbDictSchematicSystemDef dict(db.get());
+    ZkDbObjectId standard = dict.getDefaultId();
+    ASSERT_FALSE(standard.isNull());
+    EXPECT_EQ(resolveSchematicSystemId(db.get(), ""), standard);
+    ZkDbObjectId made = resolveSchematicSystemId(db.get(), "Chilled");
+    EXPECT_FALSE(made.isNull());
+    EXPECT_NE(made, standard);
+    EXPECT_EQ(resolveSchematicSystemId(db.get(), "Chilled"), made);
+}
