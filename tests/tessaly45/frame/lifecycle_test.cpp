@@ -180,6 +180,27 @@ TEST_F(DrawingLifecycle, InsertingADrawingKeepsItsConnectionsAndMarksTheCopiedDe
     EXPECT_FALSE(services->isDeferringUpdates());
 }
 
+TEST_F(DrawingLifecycle, CopyingMembersIntoAnotherDrawingKeepsTheirConnectionInsideTheCopy) {
+    services->setCopyOperationActive(true);
+    other = std::make_unique<ZkDbDatabase>();
+    prepare(other.get());
+    addVoltage(db.get(), "Main");
+    ZkDbObjectId first = addPipe(0, 10);
+    ZkDbObjectId second = addPipe(10, 20);
+    addPipe(30, 40); // not copied
+
+    ZkDbIdMapping mapping;
+    ASSERT_EQ(db->deepCloneObjects({first, second}, other->modelSpaceId(), mapping), Zkad::eOk);
+
+    // The two copies are joined to each other in the target, and nothing else came along.
+    EXPECT_EQ(connectorEdges(other.get()).size(), 2u);
+    EXPECT_EQ(data(other.get())->getMemberIndex()->size(), 2u);
+    // The source keeps its own network and its names unmarked.
+    EXPECT_EQ(connectorEdges(db.get()).size(), 2u);
+    EXPECT_EQ(voltageNames(db.get()), (std::vector<std::string>{"Main"}));
+    EXPECT_FALSE(services->isDeferringUpdates());
+}
+
 TEST_F(DrawingLifecycle, MarkingSkipsEmptyAndMarkedNamesAndUnmarkingTakesOneLeadingStar) {
     services->setCopyOperationActive(true);
     addVoltage(db.get(), "A");
