@@ -18,7 +18,8 @@ namespace {
 std::set<std::string> keysOf(ZkRxDictionary* dict) {
     std::set<std::string> out;
     if (!dict) return out;
-    for (const std::string& k : dict->keys()) out.insert(k);
+    for (const std::string& k : dict->keys())
+        out.insert(k);
     return out;
 }
 
@@ -30,13 +31,19 @@ std::vector<std::string> added(const std::set<std::string>& before,
     return out;
 }
 
-std::string moduleNameOf(const std::string& path) { return fs::path(path).stem().string(); }
+std::string moduleNameOf(const std::string& path) {
+    return fs::path(path).stem().string();
+}
 
 } // namespace
 
-VhHost::VhHost() { tevInitPlatformClasses(); }
+VhHost::VhHost() {
+    tevInitPlatformClasses();
+}
 
-VhHost::~VhHost() { unloadAll(); }
+VhHost::~VhHost() {
+    unloadAll();
+}
 
 Zkad::ErrorStatus VhHost::loadModule(const std::string& path) {
     lastError_.clear();
@@ -96,7 +103,8 @@ Zkad::ErrorStatus VhHost::unloadModule(const std::string& name) {
 }
 
 void VhHost::unloadAll() {
-    while (!modules_.empty()) unloadModule(modules_.back().name);
+    while (!modules_.empty())
+        unloadModule(modules_.back().name);
 }
 
 const VhModule* VhHost::findModule(const std::string& name) const {
@@ -106,7 +114,8 @@ const VhModule* VhHost::findModule(const std::string& name) const {
 }
 
 void VhHost::broadcast(ZkRx::AppMsgCode msg, void* packet) {
-    for (const VhModule& m : modules_) m.entryPoint(msg, packet);
+    for (const VhModule& m : modules_)
+        m.entryPoint(msg, packet);
 }
 
 std::vector<std::string> vhFindModules(const std::string& folder) {

@@ -12,7 +12,7 @@ class ZkDbDatabase;
 // The stand-in host: loads modules with dlopen, sends their entry point the host's messages,
 // and unloads them again.
 struct VhModule {
-    std::string name;                  // the file name without ".qmx"
+    std::string name; // the file name without ".qmx"
     std::string path;
     void* handle = nullptr;
     ZkRxEntryPointFn entryPoint = nullptr;

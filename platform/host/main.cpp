@@ -45,7 +45,8 @@ int listModules(const std::string& folder) {
             std::printf("\n");
         }
         std::printf("  services (%zu):\n", m.services.size());
-        for (const std::string& name : m.services) std::printf("    %s\n", name.c_str());
+        for (const std::string& name : m.services)
+            std::printf("    %s\n", name.c_str());
     }
     host.unloadAll();
     return failures == 0 ? 0 : 1;
@@ -94,10 +95,12 @@ int drawingInfo(const std::string& folder, const std::string& path) {
         obj->close();
     }
     std::printf("%s: %zu objects\n", path.c_str(), db->numObjects());
-    for (const auto& c : counts) std::printf("  %-40s %d\n", c.first.c_str(), c.second);
+    for (const auto& c : counts)
+        std::printf("  %-40s %d\n", c.first.c_str(), c.second);
     for (const auto& l : listings) {
         std::printf("%s\n", l.first.c_str());
-        for (const std::string& line : l.second) std::printf("  %s\n", line.c_str());
+        for (const std::string& line : l.second)
+            std::printf("  %s\n", line.c_str());
     }
     host.closeDrawing(db);
     return 0;

@@ -510,9 +510,21 @@ TopoDS_Shape orientSolids(const TopoDS_Shape& shape) {
 
 // Out of line so that each class's type information and virtual table live in this library
 // only, never in a module that uses the class.
-const char* BODY::type_name() const { return "body"; }
-const char* LUMP::type_name() const { return "lump"; }
-const char* SHELL::type_name() const { return "shell"; }
-const char* FACE::type_name() const { return "face"; }
-const char* WIRE::type_name() const { return "wire"; }
-const char* EDGE::type_name() const { return "edge"; }
+const char* BODY::type_name() const {
+    return "body";
+}
+const char* LUMP::type_name() const {
+    return "lump";
+}
+const char* SHELL::type_name() const {
+    return "shell";
+}
+const char* FACE::type_name() const {
+    return "face";
+}
+const char* WIRE::type_name() const {
+    return "wire";
+}
+const char* EDGE::type_name() const {
+    return "edge";
+}

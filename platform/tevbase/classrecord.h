@@ -67,8 +67,12 @@ ZkRxClass* tevLookUpClass(ZkRxClass*& cache, const char* name);
     namespace {                                                                                    \
     ZkRxClass* gpDesc_##CLASS = nullptr;                                                           \
     }                                                                                              \
-    ZkRxClass* CLASS::desc() { return tevLookUpClass(gpDesc_##CLASS, #CLASS); }                    \
-    ZkRxClass* CLASS::isA() const { return CLASS::desc(); }                                        \
+    ZkRxClass* CLASS::desc() {                                                                     \
+        return tevLookUpClass(gpDesc_##CLASS, #CLASS);                                             \
+    }                                                                                              \
+    ZkRxClass* CLASS::isA() const {                                                                \
+        return CLASS::desc();                                                                      \
+    }                                                                                              \
     ZkRxClass* CLASS::rxCreateClass() {                                                            \
         ZkRxClass* parent = PARENT::desc();                                                        \
         return tevCreateClass(gpDesc_##CLASS, #CLASS, parent ? parent->name().c_str() : #PARENT,   \
@@ -89,6 +93,6 @@ ZkRxClass* tevLookUpClass(ZkRxClass*& cache, const char* name);
 template <class T, class P>
 TevClassRecordInfo tevRecordInfo(void* const* moduleHandle, int stringId1 = -1,
                                  int stringId2 = -1) {
-    return TevClassRecordInfo{&typeid(T), &typeid(P), &T::rxCreateClass, &T::desc,
-                              moduleHandle, stringId1, stringId2};
+    return TevClassRecordInfo{&typeid(T),   &typeid(P), &T::rxCreateClass, &T::desc,
+                              moduleHandle, stringId1,  stringId2};
 }

@@ -22,7 +22,8 @@ std::map<const void*, std::unique_ptr<TevDatabaseDataMap>>& allMaps() {
 class DatabaseDataReaper : public ZkRxEventReactor {
 public:
     void databaseToBeDestroyed(ZkDbDatabase* db) override {
-        for (auto& m : allMaps()) m.second->release(db);
+        for (auto& m : allMaps())
+            m.second->release(db);
     }
 };
 
@@ -36,7 +37,8 @@ void watchDatabases() {
 } // namespace
 
 TevDatabaseDataMap::~TevDatabaseDataMap() {
-    while (!data_.empty()) data_.erase(data_.begin());
+    while (!data_.empty())
+        data_.erase(data_.begin());
 }
 
 TevDatabaseData* TevDatabaseDataMap::get(ZkDbDatabase* db) {
@@ -90,4 +92,6 @@ Zkad::ErrorStatus tevUnregisterDatabaseDataClass(const void* moduleHandle) {
     return Zkad::eOk;
 }
 
-void tevFailDatabaseDataCreation(bool fail) { gFailCreation = fail; }
+void tevFailDatabaseDataCreation(bool fail) {
+    gFailCreation = fail;
+}

@@ -44,8 +44,7 @@ template <class Base> Zkad::ErrorStatus TevDbPair<Base>::dwgInFields(ZkDbDwgFile
     return imp_->dwgInFields(filer);
 }
 
-template <class Base>
-Zkad::ErrorStatus TevDbPair<Base>::dwgOutFields(ZkDbDwgFiler* filer) const {
+template <class Base> Zkad::ErrorStatus TevDbPair<Base>::dwgOutFields(ZkDbDwgFiler* filer) const {
     Zkad::ErrorStatus es = Base::dwgOutFields(filer);
     if (es != Zkad::eOk || !holdsImp_) return es != Zkad::eOk ? es : filer->filerStatus();
     filer->writeInt32(imp_ ? tevPersistentIdOf(imp_->isA()) : -1);
@@ -59,8 +58,7 @@ template <class Base> Zkad::ErrorStatus TevDbPair<Base>::dxfInFields(ZkDbDxfFile
     return imp_ ? imp_->dxfInFields(filer) : filer->filerStatus();
 }
 
-template <class Base>
-Zkad::ErrorStatus TevDbPair<Base>::dxfOutFields(ZkDbDxfFiler* filer) const {
+template <class Base> Zkad::ErrorStatus TevDbPair<Base>::dxfOutFields(ZkDbDxfFiler* filer) const {
     Zkad::ErrorStatus es = Base::dxfOutFields(filer);
     if (es != Zkad::eOk) return es;
     return imp_ ? imp_->dxfOutFields(filer) : filer->filerStatus();
@@ -78,8 +76,7 @@ template <class Base> Zkad::ErrorStatus TevDbPair<Base>::audit(TevAuditInfo* inf
     return imp_ ? imp_->audit(info) : Zkad::eOk;
 }
 
-template <class Base>
-void TevDbPair<Base>::collectReferences(TevReferenceCollector& ids) const {
+template <class Base> void TevDbPair<Base>::collectReferences(TevReferenceCollector& ids) const {
     if (imp_) imp_->collectReferences(ids);
 }
 

@@ -18,7 +18,9 @@ template <class T> Zkad::ErrorStatus TevDbDrawingSetup::set(T& field, const T& v
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevDbDrawingSetup::setUnitCode(int code) { return set(unitCode_, code); }
+Zkad::ErrorStatus TevDbDrawingSetup::setUnitCode(int code) {
+    return set(unitCode_, code);
+}
 
 Zkad::ErrorStatus TevDbDrawingSetup::setLinearUnits(int mode) {
     if (mode < 1 || mode > 5) return Zkad::eInvalidInput;
@@ -30,7 +32,9 @@ Zkad::ErrorStatus TevDbDrawingSetup::setLinearPrecision(int precision) {
     return set(precision_, precision);
 }
 
-Zkad::ErrorStatus TevDbDrawingSetup::setVersionCode(int code) { return set(versionCode_, code); }
+Zkad::ErrorStatus TevDbDrawingSetup::setVersionCode(int code) {
+    return set(versionCode_, code);
+}
 
 Zkad::ErrorStatus TevDbDrawingSetup::setLayerKeyStyleName(const std::string& name) {
     return set(layerKeyStyle_, name);
@@ -98,14 +102,16 @@ bool tevDrawingUnitCode(ZkDbDatabase* db, int& code) {
 }
 
 int tevDrawingLinearUnits(ZkDbDatabase* db) {
-    return readSetup(db, [](const TevDbDrawingSetup* s) { return s ? s->linearUnits() : 2; }, 2);
+    return readSetup(
+        db, [](const TevDbDrawingSetup* s) { return s ? s->linearUnits() : 2; }, 2);
 }
 
 int tevDrawingLinearPrecision(ZkDbDatabase* db) {
-    return readSetup(db, [](const TevDbDrawingSetup* s) { return s ? s->linearPrecision() : 4; },
-                     4);
+    return readSetup(
+        db, [](const TevDbDrawingSetup* s) { return s ? s->linearPrecision() : 4; }, 4);
 }
 
 int tevDrawingVersionCode(ZkDbDatabase* db) {
-    return readSetup(db, [](const TevDbDrawingSetup* s) { return s ? s->versionCode() : 4; }, 4);
+    return readSetup(
+        db, [](const TevDbDrawingSetup* s) { return s ? s->versionCode() : 4; }, 4);
 }

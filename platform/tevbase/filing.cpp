@@ -48,9 +48,13 @@ TevFilingScope::~TevFilingScope() {
     }
 }
 
-std::vector<std::string> TevFilingScope::openScopes() { return scopeStack(); }
+std::vector<std::string> TevFilingScope::openScopes() {
+    return scopeStack();
+}
 
-const std::string& TevFilingScope::lastFailedClass() { return lastFailure(); }
+const std::string& TevFilingScope::lastFailedClass() {
+    return lastFailure();
+}
 
 Zkad::ErrorStatus tevDwgInVersion(ZkDbDwgFiler* filer, int16_t* version) {
     int16_t v = 0;

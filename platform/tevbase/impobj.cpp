@@ -15,9 +15,13 @@ void TevAuditInfo::printError(const ZkDbObjectId& id, const std::string& message
 
 TevImpObj::~TevImpObj() = default;
 
-ZkDbDatabase* TevImpObj::database() const { return owner_ ? owner_->database() : nullptr; }
+ZkDbDatabase* TevImpObj::database() const {
+    return owner_ ? owner_->database() : nullptr;
+}
 
-ZkDbObjectId TevImpObj::ownerId() const { return owner_ ? owner_->objectId() : ZkDbObjectId(); }
+ZkDbObjectId TevImpObj::ownerId() const {
+    return owner_ ? owner_->objectId() : ZkDbObjectId();
+}
 
 Zkad::ErrorStatus TevImpObj::copyFrom(const ZkRxObject* other) {
     if (!other || !other->isKindOf(isA())) return Zkad::eInvalidInput;
@@ -27,17 +31,35 @@ Zkad::ErrorStatus TevImpObj::copyFrom(const ZkRxObject* other) {
 
 // The base part of an implementation object files nothing of its own: each level of a class
 // chain files its version word and its fields.
-Zkad::ErrorStatus TevImpObj::dwgInFields(ZkDbDwgFiler*) { return Zkad::eOk; }
-Zkad::ErrorStatus TevImpObj::dwgOutFields(ZkDbDwgFiler*) const { return Zkad::eOk; }
-Zkad::ErrorStatus TevImpObj::dxfInFields(ZkDbDxfFiler*) { return Zkad::eOk; }
-Zkad::ErrorStatus TevImpObj::dxfOutFields(ZkDbDxfFiler*) const { return Zkad::eOk; }
-Zkad::ErrorStatus TevImpObj::audit(TevAuditInfo*) { return Zkad::eOk; }
+Zkad::ErrorStatus TevImpObj::dwgInFields(ZkDbDwgFiler*) {
+    return Zkad::eOk;
+}
+Zkad::ErrorStatus TevImpObj::dwgOutFields(ZkDbDwgFiler*) const {
+    return Zkad::eOk;
+}
+Zkad::ErrorStatus TevImpObj::dxfInFields(ZkDbDxfFiler*) {
+    return Zkad::eOk;
+}
+Zkad::ErrorStatus TevImpObj::dxfOutFields(ZkDbDxfFiler*) const {
+    return Zkad::eOk;
+}
+Zkad::ErrorStatus TevImpObj::audit(TevAuditInfo*) {
+    return Zkad::eOk;
+}
 void TevImpObj::collectReferences(TevReferenceCollector&) const {}
-Zkad::ErrorStatus TevImpObj::validate(bool) const { return Zkad::eOk; }
+Zkad::ErrorStatus TevImpObj::validate(bool) const {
+    return Zkad::eOk;
+}
 void TevImpObj::list(TevListWriter&) const {}
-Zkad::ErrorStatus TevImpObj::setObjectDefaults(ZkDbObject*) { return Zkad::eOk; }
-Zkad::ErrorStatus TevImpObj::setDatabaseDefaults(ZkDbDatabase*) { return Zkad::eOk; }
-Zkad::ErrorStatus TevImpObj::convertUnits(const TevScaleData&) { return Zkad::eOk; }
+Zkad::ErrorStatus TevImpObj::setObjectDefaults(ZkDbObject*) {
+    return Zkad::eOk;
+}
+Zkad::ErrorStatus TevImpObj::setDatabaseDefaults(ZkDbDatabase*) {
+    return Zkad::eOk;
+}
+Zkad::ErrorStatus TevImpObj::convertUnits(const TevScaleData&) {
+    return Zkad::eOk;
+}
 
 bool TevImpObj::assertWriteEnabled() {
     if (!owner_) return true;
@@ -46,7 +68,9 @@ bool TevImpObj::assertWriteEnabled() {
     return true;
 }
 
-bool TevImpObj::isReadEnabled() const { return !owner_ || owner_->assertReadEnabled(); }
+bool TevImpObj::isReadEnabled() const {
+    return !owner_ || owner_->assertReadEnabled();
+}
 
 void TevImpObj::recordGraphicsModified() {
     if (TevDbEntity* entity = TevDbEntity::cast(owner_)) entity->recordGraphicsModified();

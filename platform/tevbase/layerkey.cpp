@@ -17,10 +17,17 @@ const char* const kStandard = "Standard";
 
 // The keys the standard style starts with: the building-services objects' default keys.
 const std::pair<const char*, const char*> kStandardKeys[] = {
-    {"CABLETRAY", "E-Cable Tray"}, {"CONDUIT", "E-Conduit"}, {"DEVICE", "E-Device"},
-    {"DUCT", "M-Duct"},            {"DUCTFITTING", "M-Duct Fitting"},
-    {"MVPART", "M-Equipment"},     {"PANEL", "E-Panel"},     {"PIPE", "P-Pipe"},
-    {"PIPEFITTING", "P-Pipe Fitting"}, {"SCHEMATIC", "M-Schematic"}, {"WIRE", "E-Wire"},
+    {"CABLETRAY", "E-Cable Tray"},
+    {"CONDUIT", "E-Conduit"},
+    {"DEVICE", "E-Device"},
+    {"DUCT", "M-Duct"},
+    {"DUCTFITTING", "M-Duct Fitting"},
+    {"MVPART", "M-Equipment"},
+    {"PANEL", "E-Panel"},
+    {"PIPE", "P-Pipe"},
+    {"PIPEFITTING", "P-Pipe Fitting"},
+    {"SCHEMATIC", "M-Schematic"},
+    {"WIRE", "E-Wire"},
 };
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
@@ -62,14 +69,16 @@ Zkad::ErrorStatus readPairs(ZkDbDwgFiler* filer, Pairs& pairs) {
 
 } // namespace
 
-Zkad::ErrorStatus TevDbLayerKeyStyle::getLayerKey(const std::string& key, std::string& layer) const {
+Zkad::ErrorStatus TevDbLayerKeyStyle::getLayerKey(const std::string& key,
+                                                  std::string& layer) const {
     auto it = findKey(keys_, key);
     if (it == keys_.end()) return Zkad::eKeyNotFound;
     layer = it->second;
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevDbLayerKeyStyle::setLayerKey(const std::string& key, const std::string& layer) {
+Zkad::ErrorStatus TevDbLayerKeyStyle::setLayerKey(const std::string& key,
+                                                  const std::string& layer) {
     if (key.empty() || layer.empty()) return Zkad::eInvalidInput;
     auto it = findKey(keys_, key);
     if (it != keys_.end() && it->second == layer) return Zkad::eOk;
@@ -82,7 +91,8 @@ Zkad::ErrorStatus TevDbLayerKeyStyle::setLayerKey(const std::string& key, const 
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevDbLayerKeyStyle::setOverride(const std::string& key, const std::string& value) {
+Zkad::ErrorStatus TevDbLayerKeyStyle::setOverride(const std::string& key,
+                                                  const std::string& value) {
     if (key.empty()) return Zkad::eInvalidInput;
     auto it = findKey(overrides_, key);
     if (it != overrides_.end() && it->second == value) return Zkad::eOk;
@@ -174,7 +184,8 @@ ZkDbObjectId tevEnsureLayerKeyStyles(ZkDbDatabase* db) {
             delete standard;
             return {};
         }
-        for (const auto& k : kStandardKeys) standard->setLayerKey(k.first, k.second);
+        for (const auto& k : kStandardKeys)
+            standard->setLayerKey(k.first, k.second);
         standard->close();
     }
     return dictId;

@@ -47,17 +47,21 @@ template <class InchesFn> std::string feetAndInches(double value, InchesFn inche
 std::string tevFormatLength(double value, int unitMode, int precision) {
     if (precision < 0) precision = 0;
     switch (unitMode) {
-    case 1: return printf1("%.*E", precision, value);
+    case 1:
+        return printf1("%.*E", precision, value);
     case 3:
         return feetAndInches(value, [&](double in) { return printf1("%.*f", precision, in); });
     case 4:
         // Architectural inches always show their whole number: 2'-0 1/16".
         return feetAndInches(value, [&](double in) {
             std::string text = fractional(in, precision);
-            bool onlyFraction = text.find('/') != std::string::npos && text.find(' ') == std::string::npos;
+            bool onlyFraction =
+                text.find('/') != std::string::npos && text.find(' ') == std::string::npos;
             return onlyFraction ? "0 " + text : text;
         });
-    case 5: return fractional(value, precision);
-    default: return printf1("%.*f", precision, value);
+    case 5:
+        return fractional(value, precision);
+    default:
+        return printf1("%.*f", precision, value);
     }
 }

@@ -60,9 +60,13 @@ std::string TevPreferenceReader::readString(const char* name, const std::string&
     return key_ && key_->getString(name, v) ? v : def;
 }
 
-bool TevPreferenceReader::isImperial() const { return tevIsImperialUnitCode(unitCodeOf(db_)); }
+bool TevPreferenceReader::isImperial() const {
+    return tevIsImperialUnitCode(unitCodeOf(db_));
+}
 
-double TevPreferenceReader::unitsPerInch() const { return tevUnitsPerInch(unitCodeOf(db_)); }
+double TevPreferenceReader::unitsPerInch() const {
+    return tevUnitsPerInch(unitCodeOf(db_));
+}
 
 TevAppPreferenceStore::TevAppPreferenceStore(ZkDbDatabase* db, const TevAppZor* app,
                                              const char* keyName, const std::string& appKeyText)

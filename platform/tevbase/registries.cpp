@@ -80,7 +80,9 @@ Zkad::ErrorStatus tevUnregisterStyleClass(ZkRxClass* cls) {
     return Zkad::eOk;
 }
 
-std::vector<ZkRxClass*> tevStyleClasses() { return registries().styleClasses; }
+std::vector<ZkRxClass*> tevStyleClasses() {
+    return registries().styleClasses;
+}
 
 Zkad::ErrorStatus tevRegisterClassificationManager(TevClassificationManager* manager) {
     if (!manager) return Zkad::eNullObjectPointer;
@@ -130,7 +132,8 @@ const std::vector<std::string>* tevDisplayRepresentationsOf(const ZkRxClass* cls
 }
 
 TevDisplayRepresentationMap::~TevDisplayRepresentationMap() {
-    for (auto& entry : entries_) delete entry.second;
+    for (auto& entry : entries_)
+        delete entry.second;
 }
 
 void TevDisplayRepresentationMap::read(ZkRegKey* appKey) {
@@ -145,13 +148,15 @@ void TevDisplayRepresentationMap::read(ZkRegKey* appKey) {
         auto* names = new std::vector<std::string>;
         ZkRegKey* classKey = reps->open(className);
         std::string rep;
-        for (size_t j = 0; classKey && classKey->enumSubKey(j, rep); ++j) names->push_back(rep);
+        for (size_t j = 0; classKey && classKey->enumSubKey(j, rep); ++j)
+            names->push_back(rep);
         entries_.emplace(cls, names);
     }
 }
 
 void TevDisplayRepresentationMap::registerAll() const {
-    for (const auto& entry : entries_) tevRegisterDisplayRepresentations(entry.first, entry.second);
+    for (const auto& entry : entries_)
+        tevRegisterDisplayRepresentations(entry.first, entry.second);
 }
 
 void TevDisplayRepresentationMap::unregisterAll() {
@@ -168,5 +173,9 @@ void tevReportError(Zkad::ErrorStatus es, const std::string& where) {
                  static_cast<int>(es));
 }
 
-Zkad::ErrorStatus tevLastReportedError() { return registries().lastError; }
-void tevClearReportedError() { registries().lastError = Zkad::eOk; }
+Zkad::ErrorStatus tevLastReportedError() {
+    return registries().lastError;
+}
+void tevClearReportedError() {
+    registries().lastError = Zkad::eOk;
+}

@@ -2,12 +2,18 @@
 
 double tevUnitsPerInch(int unitCode) {
     switch (unitCode) {
-    case kTevUnitInches: return 1.0;
-    case kTevUnitFeet: return 1.0 / 12.0;
-    case kTevUnitMillimeters: return 25.4;
-    case kTevUnitCentimeters: return 2.54;
-    case kTevUnitMeters: return 0.0254;
-    default: return 1.0;
+    case kTevUnitInches:
+        return 1.0;
+    case kTevUnitFeet:
+        return 1.0 / 12.0;
+    case kTevUnitMillimeters:
+        return 25.4;
+    case kTevUnitCentimeters:
+        return 2.54;
+    case kTevUnitMeters:
+        return 0.0254;
+    default:
+        return 1.0;
     }
 }
 

@@ -10,7 +10,9 @@ bool TevDbVars::isLocked() const {
     return db && !db->xrefBlockId().isNull();
 }
 
-Zkad::ErrorStatus TevDbVars::setDefaults(ZkDbDatabase*) { return Zkad::eOk; }
+Zkad::ErrorStatus TevDbVars::setDefaults(ZkDbDatabase*) {
+    return Zkad::eOk;
+}
 
 ZkDbObjectId tevVarsFindId(ZkDbDatabase* db, const char* key, ZkRxClass* cls, bool create) {
     if (!db || !key) return {};

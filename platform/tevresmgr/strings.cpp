@@ -2,7 +2,8 @@
 
 TevResourceModule::TevResourceModule(std::string name, const TevStringEntry* entries, size_t count)
     : name_(std::move(name)) {
-    for (size_t i = 0; i < count; ++i) strings_[entries[i].id] = entries[i].text;
+    for (size_t i = 0; i < count; ++i)
+        strings_[entries[i].id] = entries[i].text;
 }
 
 std::string TevResourceModule::loadString(int id) const {

@@ -35,7 +35,8 @@ Zkad::ErrorStatus TevLocationFinderRegistry::registerFinder(TevPropertyDefLocati
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevLocationFinderRegistry::unregisterFinder(TevPropertyDefLocationFinder* finder) {
+Zkad::ErrorStatus
+TevLocationFinderRegistry::unregisterFinder(TevPropertyDefLocationFinder* finder) {
     auto it = std::find(finders_.begin(), finders_.end(), finder);
     if (it == finders_.end()) return Zkad::eKeyNotFound;
     finders_.erase(it);
@@ -68,9 +69,13 @@ TevClassListRegistry* tevScheduleCompSpecRegistry() {
     return scheduleData().present ? &scheduleData().compSpecs : nullptr;
 }
 
-TevLocationFinderRegistry* tevScheduleLocationFinderRegistry() { return &scheduleData().finders; }
+TevLocationFinderRegistry* tevScheduleLocationFinderRegistry() {
+    return &scheduleData().finders;
+}
 
-void tevSetScheduleRegistriesPresent(bool present) { scheduleData().present = present; }
+void tevSetScheduleRegistriesPresent(bool present) {
+    scheduleData().present = present;
+}
 
 Zkad::ErrorStatus tevScheduleDataInitApp(const std::string& appName) {
     auto& apps = scheduleData().apps;

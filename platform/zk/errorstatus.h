@@ -6,7 +6,7 @@ namespace Zkad {
 
 enum ErrorStatus : int {
     eOk = 0,
-    eNotImplementedYet = 1,        // also: DXF output to a file filer
+    eNotImplementedYet = 1, // also: DXF output to a file filer
     eNotApplicable = 2,
     eInvalidInput = 3,
     eNullObjectPointer = 15,
@@ -17,8 +17,8 @@ enum ErrorStatus : int {
     eInvalidIndex = 24,
     eEmptyLayerKey = 33,
     eNotABodyWrapper = 34,
-    eWrongDatabase = 35,           // an id of another drawing, or a block of an external reference
-    eEndOfObject = 41,             // normal end of a DXF item loop
+    eWrongDatabase = 35, // an id of another drawing, or a block of an external reference
+    eEndOfObject = 41,   // normal end of a DXF item loop
     eWrongObjectType = 46,
     eBadDxfSequence = 51,
     eWrongSubclassMarker = 52,
@@ -32,7 +32,7 @@ enum ErrorStatus : int {
     eIndexOutOfRange = 151,
     eCoverNeedsTwoFaces = 191,
     eReferenceInvalid = 192,
-    eMakeMeProxy = 301,            // data written by a newer class version
+    eMakeMeProxy = 301, // data written by a newer class version
     eKernelFailure = 337,
 
     // Statuses of our own stand-in host that the modules never name themselves.
@@ -54,7 +54,7 @@ enum ErrorStatus : int {
     eObjectFromSession = -26,
     eNoSuchProperty = -27,
     eWrongValueType = -28,
-    eSystemValueNotSetC = -35,   // a system definition's value C is not set
+    eSystemValueNotSetC = -35, // a system definition's value C is not set
     eSystemValueNotSetA = -37,
     eSystemValueNotSetB = -38,
     eParserRepeatedVariable = -44, // one parameter twice in a linear equation

@@ -16,4 +16,6 @@ void zkdbModelerEnd() {
     zkTrace("SolidModeler.end");
 }
 
-int zkdbModelerUsers() { return gModelerUsers; }
+int zkdbModelerUsers() {
+    return gModelerUsers;
+}

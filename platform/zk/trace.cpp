@@ -7,6 +7,12 @@ std::vector<std::string>& events() {
 }
 } // namespace
 
-void zkTrace(const std::string& event) { events().push_back(event); }
-const std::vector<std::string>& zkTraceEvents() { return events(); }
-void zkTraceClear() { events().clear(); }
+void zkTrace(const std::string& event) {
+    events().push_back(event);
+}
+const std::vector<std::string>& zkTraceEvents() {
+    return events();
+}
+void zkTraceClear() {
+    events().clear();
+}

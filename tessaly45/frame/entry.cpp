@@ -5,7 +5,6 @@
 #include "tessaly45/frame/registration.h"
 #include "tevbase/moduleentry.h"
 
-
 namespace {
 
 TevModuleEntry<TessalyApp> gEntry;
@@ -25,9 +24,13 @@ __attribute__((destructor)) void tessalyLibraryUnload() {
 
 } // namespace
 
-TessalyApp* tevbApp() { return gEntry.app(); }
+TessalyApp* tevbApp() {
+    return gEntry.app();
+}
 
-bool tessalyLibraryAttached() { return gEntry.app() != nullptr; }
+bool tessalyLibraryAttached() {
+    return gEntry.app() != nullptr;
+}
 
 extern "C" ZkRx::AppRetCode zkrxEntryPoint(ZkRx::AppMsgCode msg, void* packet) {
     return tevAppDispatch(msg, packet, gEntry.app());
@@ -44,6 +47,8 @@ int getDwgVersion(int* version) {
     return 39;
 }
 
-int releaseMinorVersion() { return 1; }
+int releaseMinorVersion() {
+    return 1;
+}
 
 } // namespace ZkadVersionInfo

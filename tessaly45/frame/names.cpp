@@ -13,10 +13,14 @@
 
 namespace {
 
-ZkDbDatabase* orWorking(ZkDbDatabase* db) { return db ? db : zkdbWorkingDatabase(); }
+ZkDbDatabase* orWorking(ZkDbDatabase* db) {
+    return db ? db : zkdbWorkingDatabase();
+}
 
 // Modes 4 and 5 both show as fractional: the module's texts never split feet from inches.
-int displayMode(int mode) { return mode > 3 ? 5 : mode; }
+int displayMode(int mode) {
+    return mode > 3 ? 5 : mode;
+}
 
 } // namespace
 
@@ -72,7 +76,8 @@ Zkad::ErrorStatus tevbGetSystemDefLayerKey(const ZkDbObjectId* id, std::string& 
 void tevbFormatLength(std::string& out, const double* length, ZkDbDatabase* db) {
     db = orWorking(db);
     int units = tevDrawingLinearUnits(db);
-    out = tevFormatLength(length ? *length : 0.0, displayMode(units), tevDrawingLinearPrecision(db));
+    out =
+        tevFormatLength(length ? *length : 0.0, displayMode(units), tevDrawingLinearPrecision(db));
     if (units == 4) out += "\"";
 }
 

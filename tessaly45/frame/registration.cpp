@@ -126,12 +126,15 @@ void tessalyBuildClassRecords() {
 
 void tessalyDestroyClassRecords() {
     if (!gRecords) return;
-    while (!gRecords->empty()) gRecords->pop_back();
+    while (!gRecords->empty())
+        gRecords->pop_back();
     delete gRecords;
     gRecords = nullptr;
 }
 
-size_t tessalyClassRecordCount() { return gRecords ? gRecords->size() : 0; }
+size_t tessalyClassRecordCount() {
+    return gRecords ? gRecords->size() : 0;
+}
 
 const char* const kTessalyPersistentIdClasses[] = {
     "TevbImpBuildingServiceMember",
@@ -234,10 +237,10 @@ const size_t kTessalyPersistentIdCount =
     sizeof kTessalyPersistentIdClasses / sizeof kTessalyPersistentIdClasses[0];
 
 const char* const kTessalyStyleClasses[] = {
-    "TevbDbMvPartStyle",       "TevbDbCableTrayStyle", "TevbDbCableTrayFittingStyle",
-    "TevbDbConduitStyle",      "TevbDbConduitFittingStyle", "TevbDbDuctStyle",
-    "TevbDbDuctFlexStyle",     "TevbDbDuctFittingStyle", "TevbDbPipeStyle",
-    "TevbDbPipeFlexStyle",     "TevbDbPipeFittingStyle", "TevbDbDeviceStyle",
+    "TevbDbMvPartStyle",   "TevbDbCableTrayStyle",      "TevbDbCableTrayFittingStyle",
+    "TevbDbConduitStyle",  "TevbDbConduitFittingStyle", "TevbDbDuctStyle",
+    "TevbDbDuctFlexStyle", "TevbDbDuctFittingStyle",    "TevbDbPipeStyle",
+    "TevbDbPipeFlexStyle", "TevbDbPipeFittingStyle",    "TevbDbDeviceStyle",
     "TevbDbESpaceStyle",
 };
 const size_t kTessalyStyleClassCount = sizeof kTessalyStyleClasses / sizeof kTessalyStyleClasses[0];
@@ -262,33 +265,55 @@ const size_t kTessalyClassificationCount =
     sizeof kTessalyClassifications / sizeof kTessalyClassifications[0];
 
 const char* const kTessalyQueryClasses[] = {
-    "TevbQueryTevbDbDuct",           "TevbQueryTevbDbPipe",
-    "TevbQueryTevbDbDuctFlex",       "TevbQueryTevbDbPipeFlex",
-    "TevbQueryTevbDbDuctFitting",    "TevbQueryTevbDbPipeFitting",
-    "TevbQueryTevbDbDuctCustomFitting", "TevbQueryTevbDbPipeCustomFitting",
-    "TevbQueryTevbDbMvPart",         "TevbQueryTevbDbMvPartVavBox",
-    "TevbQueryTevbDbConduit",        "TevbQueryTevbDbConduitFitting",
-    "TevbQueryTevbDbCableTray",      "TevbQueryTevbDbWire",
-    "TevbQueryTevbDbPanel",          "TevbQueryTevbDbDevice",
-    "TevbQueryTevbDbCableTrayFitting", "TevbQueryTevbDbSchematic",
-    "TevbQueryTevbDbSchematicSymbol", "TevbQueryTevbDbLabelCurve",
-    "TevbQueryTevbDbFixture",        "TevbQueryTevbDbAirTerminal",
-    "TevbQueryTevbDbSprinkler",      "TevbQueryTevbDbESpace",
+    "TevbQueryTevbDbDuct",
+    "TevbQueryTevbDbPipe",
+    "TevbQueryTevbDbDuctFlex",
+    "TevbQueryTevbDbPipeFlex",
+    "TevbQueryTevbDbDuctFitting",
+    "TevbQueryTevbDbPipeFitting",
+    "TevbQueryTevbDbDuctCustomFitting",
+    "TevbQueryTevbDbPipeCustomFitting",
+    "TevbQueryTevbDbMvPart",
+    "TevbQueryTevbDbMvPartVavBox",
+    "TevbQueryTevbDbConduit",
+    "TevbQueryTevbDbConduitFitting",
+    "TevbQueryTevbDbCableTray",
+    "TevbQueryTevbDbWire",
+    "TevbQueryTevbDbPanel",
+    "TevbQueryTevbDbDevice",
+    "TevbQueryTevbDbCableTrayFitting",
+    "TevbQueryTevbDbSchematic",
+    "TevbQueryTevbDbSchematicSymbol",
+    "TevbQueryTevbDbLabelCurve",
+    "TevbQueryTevbDbFixture",
+    "TevbQueryTevbDbAirTerminal",
+    "TevbQueryTevbDbSprinkler",
+    "TevbQueryTevbDbESpace",
     "TevbQueryTevbDbEZone",
 };
 const size_t kTessalyQueryClassCount = sizeof kTessalyQueryClasses / sizeof kTessalyQueryClasses[0];
 
 const char* const kTessalyCompSpecClasses[] = {
-    "TevbCompSpecDuctCustomFitting", "TevbCompSpecDuctFitting",
-    "TevbCompSpecDuctFlex",          "TevbCompSpecDuct",
-    "TevbCompSpecMvPart",            "TevbCompSpecPipeCustomFitting",
-    "TevbCompSpecPipeFitting",       "TevbCompSpecPipeFlex",
-    "TevbCompSpecPipe",              "TevbCompSpecSchematic",
-    "TevbCompSpecWire",              "TevbCompSpecCableTray",
-    "TevbCompSpecCableTrayFitting",  "TevbCompSpecConduit",
-    "TevbCompSpecConduitFitting",    "TevbCompSpecDevice",
-    "TevbCompSpecPanel",             "TevbCompSpecSchematicSymbol",
-    "TevbCompSpecLabelCurve",        "TevbCompSpecESpace",
+    "TevbCompSpecDuctCustomFitting",
+    "TevbCompSpecDuctFitting",
+    "TevbCompSpecDuctFlex",
+    "TevbCompSpecDuct",
+    "TevbCompSpecMvPart",
+    "TevbCompSpecPipeCustomFitting",
+    "TevbCompSpecPipeFitting",
+    "TevbCompSpecPipeFlex",
+    "TevbCompSpecPipe",
+    "TevbCompSpecSchematic",
+    "TevbCompSpecWire",
+    "TevbCompSpecCableTray",
+    "TevbCompSpecCableTrayFitting",
+    "TevbCompSpecConduit",
+    "TevbCompSpecConduitFitting",
+    "TevbCompSpecDevice",
+    "TevbCompSpecPanel",
+    "TevbCompSpecSchematicSymbol",
+    "TevbCompSpecLabelCurve",
+    "TevbCompSpecESpace",
 };
 const size_t kTessalyCompSpecClassCount =
     sizeof kTessalyCompSpecClasses / sizeof kTessalyCompSpecClasses[0];

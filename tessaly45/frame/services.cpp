@@ -30,7 +30,9 @@ TevServiceSingleton<TessalyServices> gServices("TessalyServices",
 // ---------------------------------------------------------------------------------------------
 // Per-drawing data
 
-ZkRxObject* TevbDatabaseDataTessaly::create() { return new TevbDatabaseDataTessaly; }
+ZkRxObject* TevbDatabaseDataTessaly::create() {
+    return new TevbDatabaseDataTessaly;
+}
 
 TevbDatabaseDataTessaly::TevbDatabaseDataTessaly() = default;
 
@@ -72,13 +74,17 @@ void TevbDatabaseDataTessaly::clearPendingSets() {
 // ---------------------------------------------------------------------------------------------
 // Services
 
-TessalyServices* TessalyServices::instance() { return gServices.instance(); }
+TessalyServices* TessalyServices::instance() {
+    return gServices.instance();
+}
 
 Zkad::ErrorStatus TessalyServices::createOrAddRef(TevAppZor* app) {
     return gServices.createOrAddRef([app] { return new TessalyServices(app); });
 }
 
-void TessalyServices::release(TevAppZor* /*app*/) { gServices.release(); }
+void TessalyServices::release(TevAppZor* /*app*/) {
+    gServices.release();
+}
 
 TessalyServices::TessalyServices(TevAppZor* app)
     : eventReactor_(std::make_unique<TessalyEventReactor>()),
@@ -89,8 +95,8 @@ TessalyServices::TessalyServices(TevAppZor* app)
     tevbInstallGraphConnectivity();
     // The per-drawing data is keyed by the module handle the application keeps.
     moduleKey_ = app ? app->instanceHandleAddress() : nullptr;
-    Zkad::ErrorStatus es = tevRegisterDatabaseDataClass(
-        moduleKey_, TevbDatabaseDataTessaly::desc(), databaseDataMap_);
+    Zkad::ErrorStatus es =
+        tevRegisterDatabaseDataClass(moduleKey_, TevbDatabaseDataTessaly::desc(), databaseDataMap_);
     if (es != Zkad::eOk) {
         tevReportError(es, "TessalyServices: per-drawing data registration");
         databaseDataMap_ = nullptr;
@@ -158,8 +164,7 @@ bool TessalyServices::hasPendingObjects() const {
 }
 
 void TessalyServices::clearPendingUpdates() {
-    if (TevbDatabaseDataTessaly* data = getDatabaseData(currentDatabase_))
-        data->clearPendingSets();
+    if (TevbDatabaseDataTessaly* data = getDatabaseData(currentDatabase_)) data->clearPendingSets();
 }
 
 // Ending the deferred mode applies what was deferred for the working drawing and always resets
@@ -336,8 +341,7 @@ void TessalyServices::processMemberUpdates(ZkDbDatabase* db, int mode) {
         if (mode != 0 && !path.hasContainers()) continue;
         const TevObjectPath full(leaf, path.containers, db);
         TevbDbBuildingServiceMember* member = nullptr;
-        if (TevbDbBuildingServiceMember::openAndCast(member, leaf, ZkDb::kForRead) ==
-            Zkad::eOk) {
+        if (TevbDbBuildingServiceMember::openAndCast(member, leaf, ZkDb::kForRead) == Zkad::eOk) {
             bool placed = false;
             if (db != working) {
                 memberIndex->removeId(leaf);
@@ -397,10 +401,15 @@ double tevbUnitToleranceFactor(ZkDbDatabase* db) {
     int code = 31;
     tevDrawingUnitCode(db, code);
     switch (code) {
-    case 24: return 0.1;
-    case 23: return 0.01;
-    case 2: return 0.001;
-    case 30: return 1.0 / 12.0;
-    default: return 1.0;
+    case 24:
+        return 0.1;
+    case 23:
+        return 0.01;
+    case 2:
+        return 0.001;
+    case 30:
+        return 1.0 / 12.0;
+    default:
+        return 1.0;
     }
 }

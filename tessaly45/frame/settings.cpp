@@ -107,7 +107,6 @@ bool TevbDbVarsTessaly::isLocked() const {
     return db && tevbIsDrawingFromNewerVersion(db);
 }
 
-
 // ---------------------------------------------------------------------------------------------
 // Filing
 
@@ -875,15 +874,23 @@ bool TevbDbVarsTessaly::getElevationEntry(const std::vector<std::string>& list, 
 
 namespace {
 
-std::string listText(bool v) { return v ? "true" : "false"; }
+std::string listText(bool v) {
+    return v ? "true" : "false";
+}
 std::string listText(double v) {
     char buf[40];
     std::snprintf(buf, sizeof buf, "%.17g", v);
     return buf;
 }
-std::string listText(int v) { return std::to_string(v); }
-std::string listText(const std::string& v) { return "\"" + v + "\""; }
-std::string listText(const ZkDbObjectId& id) { return id.isNull() ? "null" : id.asString(); }
+std::string listText(int v) {
+    return std::to_string(v);
+}
+std::string listText(const std::string& v) {
+    return "\"" + v + "\"";
+}
+std::string listText(const ZkDbObjectId& id) {
+    return id.isNull() ? "null" : id.asString();
+}
 
 } // namespace
 
@@ -915,7 +922,8 @@ void TevbDbVarsTessaly::list(TevListWriter& out) const {
     out.item("OsnapTooltipStates", listText(static_cast<double>(getOsnapTooltipStates())));
     out.item("CircuitNamingVarCollection",
              listText(static_cast<double>(getCircuitNamingVarCollection())));
-    out.item("CircuitingVarCollection", listText(static_cast<double>(getCircuitingVarCollection())));
+    out.item("CircuitingVarCollection",
+             listText(static_cast<double>(getCircuitingVarCollection())));
     out.item("SlotEnabledFlags", listText(static_cast<int>(getSlotEnabledFlags())));
     for (int slot = 0; slot < 8; ++slot) {
         std::string prefix = "Slot" + std::to_string(slot);
@@ -927,5 +935,6 @@ void TevbDbVarsTessaly::list(TevListWriter& out) const {
     }
     const std::vector<std::string>& elevations = getElevations();
     out.item("Elevations", listText(static_cast<int>(elevations.size())));
-    for (const std::string& e : elevations) out.item("Elevation", listText(e));
+    for (const std::string& e : elevations)
+        out.item("Elevation", listText(e));
 }

@@ -301,4 +301,3 @@ private:
     uint32_t CircuitingVarCollection_ = kTevbDefaultCircuitingVarCollection;
     double CircuitingTemperature_ = 30.0;
 };
-

@@ -140,6 +140,7 @@ const TevStringEntry kStrings[] = {
 } // namespace
 
 const TevResourceModule* tevbResourceModule() {
-    static const TevResourceModule module("Tessaly45", kStrings, sizeof kStrings / sizeof kStrings[0]);
+    static const TevResourceModule module("Tessaly45", kStrings,
+                                          sizeof kStrings / sizeof kStrings[0]);
     return &module;
 }

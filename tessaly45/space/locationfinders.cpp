@@ -7,7 +7,7 @@ ZkRxClass* TevbPropertyDefLocationFinderTevbDbESpace::getObjectClass() const {
 }
 
 bool TevbPropertyDefLocationFinderTevbDbESpace::findLocation(const ZkDbObjectId&,
-                                                            const ZkGePoint3d&, double&) const {
+                                                             const ZkGePoint3d&, double&) const {
     return false;
 }
 
@@ -15,7 +15,7 @@ ZkRxClass* TevbPropertyDefLocationFinderTevbDbEZone::getObjectClass() const {
     return static_cast<ZkRxClass*>(zkrxClassDictionary()->at("TevbDbEZone"));
 }
 
-bool TevbPropertyDefLocationFinderTevbDbEZone::findLocation(const ZkDbObjectId&,
-                                                           const ZkGePoint3d&, double&) const {
+bool TevbPropertyDefLocationFinderTevbDbEZone::findLocation(const ZkDbObjectId&, const ZkGePoint3d&,
+                                                            double&) const {
     return false;
 }

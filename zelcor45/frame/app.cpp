@@ -81,6 +81,10 @@ void ZelcorApp::registerDisplayRepresentations() {
     displayRepresentations_.registerAll();
 }
 
-void ZelcorApp::unregisterDisplayRepresentations() { displayRepresentations_.unregisterAll(); }
+void ZelcorApp::unregisterDisplayRepresentations() {
+    displayRepresentations_.unregisterAll();
+}
 
-void ZelcorApp::readDisplayRepresentations() { displayRepresentations_.read(registryKey()); }
+void ZelcorApp::readDisplayRepresentations() {
+    displayRepresentations_.read(registryKey());
+}

@@ -136,7 +136,8 @@ Zkad::ErrorStatus ZkDbDictionary::dwgOutFields(ZkDbDwgFiler* filer) const {
     Zkad::ErrorStatus es = ZkDbObject::dwgOutFields(filer);
     if (es != Zkad::eOk) return es;
     std::vector<std::pair<std::string, ZkDbObjectId>> pairs;
-    for (const auto& e : entries_) pairs.emplace_back(e.second.name, e.second.id);
+    for (const auto& e : entries_)
+        pairs.emplace_back(e.second.name, e.second.id);
     zkdbWriteNamedIds(filer, pairs);
     return filer->filerStatus();
 }
@@ -149,7 +150,8 @@ Zkad::ErrorStatus ZkDbDictionary::dwgInFields(ZkDbDwgFiler* filer) {
     es = zkdbReadNamedIds(filer, pairs, false);
     if (es != Zkad::eOk) return es;
     std::map<std::string, Entry> read;
-    for (const auto& p : pairs) read.emplace(zkdbUpperKey(p.first), Entry{p.first, p.second});
+    for (const auto& p : pairs)
+        read.emplace(zkdbUpperKey(p.first), Entry{p.first, p.second});
     entries_ = std::move(read);
     return filer->filerStatus();
 }

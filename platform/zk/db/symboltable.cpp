@@ -213,7 +213,8 @@ Zkad::ErrorStatus ZkDbSymbolTable::dwgOutFields(ZkDbDwgFiler* filer) const {
     for (const auto& e : byName_)
         names[e.second] = e.first;
     std::vector<std::pair<std::string, ZkDbObjectId>> pairs;
-    for (const ZkDbObjectId& id : order_) pairs.emplace_back(names[id], id);
+    for (const ZkDbObjectId& id : order_)
+        pairs.emplace_back(names[id], id);
     zkdbWriteNamedIds(filer, pairs);
     return filer->filerStatus();
 }

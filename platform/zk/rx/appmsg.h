@@ -5,10 +5,10 @@ namespace ZkRx {
 
 enum AppMsgCode : int {
     kNullMsg = 0,
-    kInitAppMsg = 1,     // the module is loaded: initialise
-    kUnloadAppMsg = 2,   // the module is about to be unloaded
-    kLoadDwgMsg = 3,     // a drawing became the working drawing (packet: the database)
-    kUnloadDwgMsg = 4,   // a drawing is about to close (packet: the database)
+    kInitAppMsg = 1,   // the module is loaded: initialise
+    kUnloadAppMsg = 2, // the module is about to be unloaded
+    kLoadDwgMsg = 3,   // a drawing became the working drawing (packet: the database)
+    kUnloadDwgMsg = 4, // a drawing is about to close (packet: the database)
     kInvkSubrMsg = 5,
     kCfgMsg = 6,
     kEndMsg = 7,

@@ -7,7 +7,8 @@ ZK_RX_DEFINE_MEMBERS(ZkRxDictionary, ZkRxObject)
 ZkRxDictionary::~ZkRxDictionary() {
     if (!owns_) return;
     // Delete in reverse order of names so that the owned objects go in a fixed order.
-    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) delete it->second;
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
+        delete it->second;
 }
 
 ZkRxObject* ZkRxDictionary::at(const std::string& key) const {
@@ -32,7 +33,8 @@ ZkRxObject* ZkRxDictionary::remove(const std::string& key) {
 
 std::vector<std::string> ZkRxDictionary::keys() const {
     std::vector<std::string> out;
-    for (const auto& e : entries_) out.push_back(e.first);
+    for (const auto& e : entries_)
+        out.push_back(e.first);
     return out;
 }
 
@@ -72,7 +74,9 @@ ZkRxDictionary* zkrxSysRegistry() {
     return &reg.registry;
 }
 
-ZkRxDictionary* zkrxClassDictionary() { return &systemRegistry().classes; }
+ZkRxDictionary* zkrxClassDictionary() {
+    return &systemRegistry().classes;
+}
 
 ZkRxDictionary* zkrxServiceDictionary() {
     return ZkRxDictionary::cast(zkrxSysRegistry()->at("ServiceDictionary"));

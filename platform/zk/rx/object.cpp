@@ -8,7 +8,9 @@ ZkRxClass* ZkRxObject::desc() {
     return static_cast<ZkRxClass*>(zkrxClassDictionary()->at("ZkRxObject"));
 }
 
-ZkRxClass* ZkRxObject::isA() const { return ZkRxObject::desc(); }
+ZkRxClass* ZkRxObject::isA() const {
+    return ZkRxObject::desc();
+}
 
 bool ZkRxObject::isKindOf(const ZkRxClass* cls) const {
     const ZkRxClass* mine = isA();
@@ -28,7 +30,9 @@ ZkRxClass* ZkRxClass::desc() {
     return static_cast<ZkRxClass*>(zkrxClassDictionary()->at("ZkRxClass"));
 }
 
-ZkRxClass* ZkRxClass::isA() const { return ZkRxClass::desc(); }
+ZkRxClass* ZkRxClass::isA() const {
+    return ZkRxClass::desc();
+}
 
 bool ZkRxClass::isDerivedFrom(const ZkRxClass* other) const {
     for (const ZkRxClass* c = this; c; c = c->parent_)
@@ -36,7 +40,9 @@ bool ZkRxClass::isDerivedFrom(const ZkRxClass* other) const {
     return false;
 }
 
-ZkRxObject* ZkRxClass::create() const { return create_ ? create_() : nullptr; }
+ZkRxObject* ZkRxClass::create() const {
+    return create_ ? create_() : nullptr;
+}
 
 ZkRxClass* newZkRxClass(const std::string& name, const std::string& parentName, int dwgVersion,
                         int maintenanceVersion, int proxyFlags, ZkRxCreateFn create,

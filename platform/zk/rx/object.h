@@ -55,8 +55,8 @@ private:
 // Creates a class descriptor and enters it in "ClassDictionary". The parent is looked up by
 // name and must already exist; null is returned (and nothing created) when it does not, or when
 // the name is taken.
-ZkRxClass* newZkRxClass(const std::string& name, const std::string& parentName,
-                        int dwgVersion = 0, int maintenanceVersion = 0, int proxyFlags = 0,
+ZkRxClass* newZkRxClass(const std::string& name, const std::string& parentName, int dwgVersion = 0,
+                        int maintenanceVersion = 0, int proxyFlags = 0,
                         ZkRxCreateFn create = nullptr, const std::string& dxfName = {},
                         const std::string& appName = {});
 // Removes a class from "ClassDictionary" and deletes it.
@@ -79,7 +79,9 @@ public:                                                                         
     ZkRxClass* CLASS::desc() {                                                                     \
         return zkrxPlatformClass(#CLASS, PARENT::desc(), ##__VA_ARGS__);                           \
     }                                                                                              \
-    ZkRxClass* CLASS::isA() const { return CLASS::desc(); }
+    ZkRxClass* CLASS::isA() const {                                                                \
+        return CLASS::desc();                                                                      \
+    }
 
 ZkRxClass* zkrxPlatformClass(const char* name, ZkRxClass* parent, ZkRxCreateFn create = nullptr,
                              int proxyFlags = 0, const char* dxfName = "");

@@ -94,7 +94,8 @@ bool ZkRegKey::removeValue(const std::string& name) {
 
 std::vector<std::string> ZkRegKey::valueNames() const {
     std::vector<std::string> names;
-    for (const auto& v : values_) names.push_back(v.second.first);
+    for (const auto& v : values_)
+        names.push_back(v.second.first);
     return names;
 }
 
@@ -108,7 +109,8 @@ namespace {
 nlohmann::json toJson(const ZkRegKey& key) {
     nlohmann::json keys = nlohmann::json::object();
     std::string name;
-    for (size_t i = 0; key.enumSubKey(i, name); ++i) keys[name] = toJson(*key.open(name));
+    for (size_t i = 0; key.enumSubKey(i, name); ++i)
+        keys[name] = toJson(*key.open(name));
     nlohmann::json values = nlohmann::json::object();
     for (const std::string& v : key.valueNames()) {
         uint32_t dw = 0;

@@ -44,7 +44,7 @@ public:
 private:
     friend class ZkRegistry;
     std::string name_;
-    std::map<std::string, std::unique_ptr<ZkRegKey>> subkeys_; // by upper-cased name
+    std::map<std::string, std::unique_ptr<ZkRegKey>> subkeys_;    // by upper-cased name
     std::map<std::string, std::pair<std::string, Value>> values_; // by upper-cased name
 };
 
@@ -57,8 +57,8 @@ public:
     ZkRegKey* create(const std::string& path) { return root_.create(path); }
 
     // Files are JSON: {"keys": {name: {...}}, "values": {name: number | string}}. A missing
-    // file leaves the registry as it is (a first start has none); a file that is not such a document is refused with
-    // eInvalidInput and leaves the registry as it was.
+    // file leaves the registry as it is (a first start has none); a file that is not such a
+    // document is refused with eInvalidInput and leaves the registry as it was.
     Zkad::ErrorStatus load(const std::string& path);
     Zkad::ErrorStatus save(const std::string& path) const;
 

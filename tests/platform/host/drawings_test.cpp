@@ -32,7 +32,8 @@ std::string run(const std::string& command) {
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     if (!pipe) return output;
     std::array<char, 512> buffer{};
-    while (fgets(buffer.data(), buffer.size(), pipe.get())) output += buffer.data();
+    while (fgets(buffer.data(), buffer.size(), pipe.get()))
+        output += buffer.data();
     return output;
 }
 
@@ -47,7 +48,7 @@ TEST(HostDrawings, ANewDrawingSavesOpensAsTheWorkingDrawingWithItsNotices) {
         std::unique_ptr<ZkDbDatabase> db = host.newDrawing();
         EXPECT_EQ(zkdbWorkingDatabase(), db.get());
         ZkDbObjectPointer<TevDbDrawingSetup> setup(tevDrawingSetupId(db.get(), true),
-                                                  ZkDb::kForWrite);
+                                                   ZkDb::kForWrite);
         ASSERT_TRUE(setup);
         setup->setUnitCode(24);
         setup.close();
@@ -61,8 +62,8 @@ TEST(HostDrawings, ANewDrawingSavesOpensAsTheWorkingDrawingWithItsNotices) {
     int code = 0;
     EXPECT_TRUE(tevDrawingUnitCode(opened.get(), code));
     EXPECT_EQ(code, 24);
-    EXPECT_EQ(log.events,
-              (std::vector<std::string>{"beginSave", "saveComplete", "opened " + path, "complete"}));
+    EXPECT_EQ(log.events, (std::vector<std::string>{"beginSave", "saveComplete", "opened " + path,
+                                                    "complete"}));
     host.closeDrawing(opened);
     zkrxEvent()->removeReactor(&log);
     std::remove(path.c_str());

@@ -19,17 +19,21 @@ namespace {
 const std::string kTessaly = std::string(VELLUM_BIN_DIR) + "/tessaly45.qmx";
 
 std::string gAbortMessage;
-void recordAbort(const char* msg) { gAbortMessage = msg; }
+void recordAbort(const char* msg) {
+    gAbortMessage = msg;
+}
 
 // Stand-ins for classes of families the module will register once they exist: with them in the
 // class dictionary, the module's start-up registers them at their places.
 struct StandInClasses {
     std::vector<ZkRxClass*> made;
     explicit StandInClasses(std::initializer_list<const char*> names) {
-        for (const char* n : names) made.push_back(newZkRxClass(n, "ZkRxObject"));
+        for (const char* n : names)
+            made.push_back(newZkRxClass(n, "ZkRxObject"));
     }
     ~StandInClasses() {
-        for (ZkRxClass* c : made) deleteZkRxClass(c);
+        for (ZkRxClass* c : made)
+            deleteZkRxClass(c);
     }
 };
 
@@ -47,8 +51,7 @@ std::vector<std::string> traceOf(size_t from, const std::vector<std::string>& st
     for (const std::string& e : traceSince(from)) {
         bool registration = e.rfind("PersistentId.", 0) == 0 || e.rfind("StyleClass.", 0) == 0 ||
                             e.rfind("QueryRegistry.", 0) == 0 ||
-                            e.rfind("CompSpecRegistry.", 0) == 0 ||
-                            e.rfind("DisplayReps.", 0) == 0;
+                            e.rfind("CompSpecRegistry.", 0) == 0 || e.rfind("DisplayReps.", 0) == 0;
         bool standIn = false;
         for (const std::string& n : standIns)
             if (e.find(" " + n) != std::string::npos) standIn = true;
@@ -64,16 +67,16 @@ std::vector<std::string> traceOf(size_t from, const std::vector<std::string>& st
 TEST(ModuleLoading, TessalyStartsAndUnloadsInItsOrder) {
     // Classes of the families built last (devices, engineering spaces), standing in so that the
     // module registers them at their places.
-    std::vector<std::string> names = {"TevbESpaceSurface",       "TevbESpaceSurfaceComponent",
-                                      "TevbDbESpaceStyle",       "TevbDbDeviceStyle",
-                                      "TevbQueryTevbDbEZone",    "TevbQueryTevbDbESpace",
+    std::vector<std::string> names = {"TevbESpaceSurface",    "TevbESpaceSurfaceComponent",
+                                      "TevbDbESpaceStyle",    "TevbDbDeviceStyle",
+                                      "TevbQueryTevbDbEZone", "TevbQueryTevbDbESpace",
                                       "TevbCompSpecESpace"};
     StandInClasses standIns{"TevbESpaceSurface",    "TevbESpaceSurfaceComponent",
                             "TevbDbESpaceStyle",    "TevbDbDeviceStyle",
                             "TevbQueryTevbDbEZone", "TevbQueryTevbDbESpace",
                             "TevbCompSpecESpace"};
-    std::string repsPath = std::string(kTevProductRegistryRoot) +
-                           "\\TEV\\4.5\\Tessaly45\\DisplayRepresentations";
+    std::string repsPath =
+        std::string(kTevProductRegistryRoot) + "\\TEV\\4.5\\Tessaly45\\DisplayRepresentations";
     ZkRegKey* reps = zkRegistry()->create(repsPath);
     reps->create("TevbDbDeviceStyle\\Model");
     reps->create("TevbDbDeviceStyle\\Plan");
@@ -138,10 +141,11 @@ TEST(ModuleLoading, TessalyStartsAndUnloadsInItsOrder) {
     EXPECT_EQ(zkrxServiceDictionary()->at("TessalyServices"), nullptr);
     EXPECT_EQ(zkrxClassDictionary()->at("TessalyApp"), nullptr);
     EXPECT_EQ(zkrxClassDictionary()->at("TevbDatabaseDataTessaly"), nullptr);
-    EXPECT_EQ(tevPersistentIdOf(
-                  static_cast<ZkRxClass*>(zkrxClassDictionary()->at("TevbESpaceSurface"))),
-              -1);
-    zkRegistry()->open(std::string(kTevProductRegistryRoot) + "\\TEV\\4.5\\Tessaly45")
+    EXPECT_EQ(
+        tevPersistentIdOf(static_cast<ZkRxClass*>(zkrxClassDictionary()->at("TevbESpaceSurface"))),
+        -1);
+    zkRegistry()
+        ->open(std::string(kTevProductRegistryRoot) + "\\TEV\\4.5\\Tessaly45")
         ->removeSubKey("DisplayRepresentations");
 }
 

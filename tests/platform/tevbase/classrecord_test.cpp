@@ -7,7 +7,9 @@
 
 namespace {
 std::string gAbortMessage;
-void recordAbort(const char* msg) { gAbortMessage = msg; }
+void recordAbort(const char* msg) {
+    gAbortMessage = msg;
+}
 
 struct AbortCapture {
     ZkRxAbortHook previous = zkrxSetAbortHook(recordAbort);

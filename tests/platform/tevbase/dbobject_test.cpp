@@ -151,8 +151,8 @@ TEST_F(DbObjectTest, VersionWordsFollowThePattern) {
         Zkad::ErrorStatus want;
         double wantLength;
     } cases[] = {
-        {45, false, Zkad::eOk, 9.0},    {30, false, Zkad::eOk, 9.0},
-        {19, false, Zkad::eOk, 9.0},    {25, true, Zkad::eOk, 9.0},
+        {45, false, Zkad::eOk, 9.0},          {30, false, Zkad::eOk, 9.0},
+        {19, false, Zkad::eOk, 9.0},          {25, true, Zkad::eOk, 9.0},
         {46, false, Zkad::eMakeMeProxy, 1.0}, {300, false, Zkad::eMakeMeProxy, 1.0},
     };
     for (const Case& c : cases) {

@@ -18,10 +18,10 @@ TEST(LengthFormat, EachUnitModeFormatsAsTheHostShowsIt) {
         int precision;
         const char* want;
     } cases[] = {
-        {12.0, 1, 2, "1.20E+01"},     {12.345, 2, 2, "12.35"},     {-0.5, 2, 3, "-0.500"},
-        {18.5, 3, 2, "1'-6.50\""},    {18.5, 4, 4, "1'-6 1/2\""},  {11.99, 4, 2, "1'-0\""},
-        {-24.0625, 4, 4, "-2'-0 1/16\""}, {12.0, 5, 4, "12"},     {12.5, 5, 4, "12 1/2"},
-        {0.1875, 5, 4, "3/16"},       {0.01, 5, 4, "0"},           {3.0, 9, 1, "3.0"},
+        {12.0, 1, 2, "1.20E+01"},         {12.345, 2, 2, "12.35"},    {-0.5, 2, 3, "-0.500"},
+        {18.5, 3, 2, "1'-6.50\""},        {18.5, 4, 4, "1'-6 1/2\""}, {11.99, 4, 2, "1'-0\""},
+        {-24.0625, 4, 4, "-2'-0 1/16\""}, {12.0, 5, 4, "12"},         {12.5, 5, 4, "12 1/2"},
+        {0.1875, 5, 4, "3/16"},           {0.01, 5, 4, "0"},          {3.0, 9, 1, "3.0"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(tevFormatLength(c.value, c.mode, c.precision), c.want)
@@ -106,7 +106,8 @@ TEST(LayerKeys, ApplyingAKeyPutsTheEntityOnItsLayerAndMakesTheLayer) {
         {ent.object(), "", Zkad::eEmptyLayerKey},
         {ent.object(), "NOSUCHKEY", Zkad::eKeyNotFound},
     };
-    for (const Case& c : cases) EXPECT_EQ(tevApplyLayerKey(c.obj, c.key), c.want) << c.key;
+    for (const Case& c : cases)
+        EXPECT_EQ(tevApplyLayerKey(c.obj, c.key), c.want) << c.key;
     ZkDbDictionary notAnEntity;
     EXPECT_EQ(tevApplyLayerKey(&notAnEntity, "PIPE"), Zkad::eWrongObjectType);
     // A drawing whose setup names a style it lacks applies nothing.

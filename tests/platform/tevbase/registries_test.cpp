@@ -101,10 +101,14 @@ TEST(AppDispatcher, MapsTheHostsMessagesInOrder) {
     EXPECT_EQ(tevAppDispatch(ZkRx::kLoadDwgMsg, nullptr, &app), ZkRx::kRetOK);
     EXPECT_EQ(tevAppDispatch(ZkRx::kUnloadDwgMsg, nullptr, &app), ZkRx::kRetOK);
     EXPECT_EQ(tevAppDispatch(ZkRx::kUnloadAppMsg, nullptr, &app), ZkRx::kRetOK);
-    std::vector<std::string> want = {"onInitialize",          "initScheduleData",
-                                     "loadDisplayRepresentations", "setUpWorkingDrawing",
-                                     "discardPendingUpdates", "unloadDisplayRepresentations",
-                                     "uninitScheduleData",    "onUnload"};
+    std::vector<std::string> want = {"onInitialize",
+                                     "initScheduleData",
+                                     "loadDisplayRepresentations",
+                                     "setUpWorkingDrawing",
+                                     "discardPendingUpdates",
+                                     "unloadDisplayRepresentations",
+                                     "uninitScheduleData",
+                                     "onUnload"};
     EXPECT_EQ(app.calls, want);
     EXPECT_EQ(tevAppDispatch(ZkRx::kInitAppMsg, nullptr, nullptr), ZkRx::kRetError);
 }

@@ -62,7 +62,7 @@ TEST(Units, UnitsPerInchAndImperialCodes) {
         int code;
         double perInch;
         bool imperial;
-    } cases[] = {{31, 1.0, true},    {30, 1.0 / 12, true}, {24, 25.4, false},
+    } cases[] = {{31, 1.0, true},   {30, 1.0 / 12, true}, {24, 25.4, false},
                  {23, 2.54, false}, {2, 0.0254, false},   {99, 1.0, false}};
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(tevUnitsPerInch(c.code), c.perInch) << c.code;
@@ -109,9 +109,10 @@ TEST(Preferences, TheUserStoreWritesAndTheMachineReaderReads) {
     EXPECT_EQ(reopened.readInt("Count", 3), 12);
     EXPECT_EQ(reopened.readDouble("Factor", 2.0), 2.0);
     EXPECT_EQ(reopened.readBool("Count", false), true);
-    zkRegistry()->open("HKEY_LOCAL_MACHINE\\" + std::string(kTevProductRegistryKey) +
-                       "\\TEV\\4.5")
+    zkRegistry()
+        ->open("HKEY_LOCAL_MACHINE\\" + std::string(kTevProductRegistryKey) + "\\TEV\\4.5")
         ->removeSubKey("TestPrefs");
-    zkRegistry()->open("HKEY_CURRENT_USER\\" + std::string(kTevProductRegistryKey) + "\\TEV\\4.5")
+    zkRegistry()
+        ->open("HKEY_CURRENT_USER\\" + std::string(kTevProductRegistryKey) + "\\TEV\\4.5")
         ->removeSubKey("TestPrefs");
 }

@@ -32,7 +32,9 @@ TEST(ClassRuntime, SystemRegistryHoldsItsThreeEntries) {
 
 namespace {
 std::string gLastAbort;
-void recordAbort(const char* msg) { gLastAbort = msg; }
+void recordAbort(const char* msg) {
+    gLastAbort = msg;
+}
 } // namespace
 
 TEST(ClassRuntime, AbortHookInterceptsTheAbort) {

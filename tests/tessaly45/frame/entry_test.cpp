@@ -77,8 +77,10 @@ TEST(ClassTable, PersistentIdsCountUpFrom10000InTheirOrder) {
     struct Case {
         size_t index;
         const char* name;
-    } cases[] = {{0, "TevbImpBuildingServiceMember"}, {13, "TevbImpProfileDef"},
-                 {66, "TevbPdVariable"},              {81, "TevbStorageAcisBody"},
+    } cases[] = {{0, "TevbImpBuildingServiceMember"},
+                 {13, "TevbImpProfileDef"},
+                 {66, "TevbPdVariable"},
+                 {81, "TevbStorageAcisBody"},
                  {94, "TevbESpaceSurfaceComponent"}};
     for (const Case& c : cases)
         EXPECT_STREQ(kTessalyPersistentIdClasses[c.index], c.name) << 10000 + c.index;

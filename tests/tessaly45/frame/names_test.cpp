@@ -21,8 +21,8 @@
 namespace {
 
 // A duct system definition named `name` with a description and a layer key.
-ZkDbObjectId addSystemDef(ZkDbDatabase& db, const std::string& name,
-                          const std::string& description, const std::string& layerKey) {
+ZkDbObjectId addSystemDef(ZkDbDatabase& db, const std::string& name, const std::string& description,
+                          const std::string& layerKey) {
     TevbDictDuctSystemDef dict(&db);
     auto* def = new TevbDbDuctSystemDef;
     ZkDbObjectId id;
@@ -52,8 +52,8 @@ TEST(StyleDisplayName, NameAndDescriptionInBracketsOrTheNameAlone) {
     tevbStyleDisplayName(list, ZkDbObjectId(), "Nothing");
     std::string label615 = tevLoadString(tevbResourceModule(), 615);
     ASSERT_FALSE(label615.empty());
-    EXPECT_EQ(list.lines(), (std::vector<std::string>{"Style: Standard Supply (Supply)",
-                                                      label615 + ": Bare"}));
+    EXPECT_EQ(list.lines(),
+              (std::vector<std::string>{"Style: Standard Supply (Supply)", label615 + ": Bare"}));
 }
 
 TEST(DefinitionTexts, NamesAndSystemStringsOrThree) {
@@ -141,13 +141,14 @@ TEST(ApplyLayerKey, TheGivenKeyOrTheEntitysOwnAndSetLayerAnswersOneOrZero) {
 namespace {
 
 // A member on model space whose system definition names `systemKey` and lends one override.
-ZkDbObjectId addMemberWithSystem(
-    ZkDbDatabase& db, const std::string& systemKey,
-    const std::vector<std::pair<std::string, std::string>>& overrides) {
+ZkDbObjectId
+addMemberWithSystem(ZkDbDatabase& db, const std::string& systemKey,
+                    const std::vector<std::pair<std::string, std::string>>& overrides) {
     ZkDbObjectId systemId = addSystemDef(db, "Supply", "", systemKey);
     {
         ZkDbObjectPointer<TevbDbSystemDef> def(systemId, ZkDb::kForWrite);
-        for (const auto& o : overrides) def->setLayerOverride(o.first, o.second);
+        for (const auto& o : overrides)
+            def->setLayerOverride(o.first, o.second);
     }
     ZkDbObjectId id;
     ZkDbObjectPointer<ZkDbBlockTableRecord> ms(db.modelSpaceId(), ZkDb::kForWrite);

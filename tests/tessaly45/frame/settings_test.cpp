@@ -249,7 +249,8 @@ TEST_F(SettingsTest, ADrawingWithChangedSettingsSavesAndReopensEqual) {
     std::string command = std::string(VELLUM_BIN_DIR) + "/vellumhost info " + path + " 2>/dev/null";
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[512];
-        while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
+        while (fgets(buffer, sizeof buffer, pipe))
+            output += buffer;
         pclose(pipe);
     }
     ASSERT_NE(output.find("TevbDbVarsTessaly"), std::string::npos) << output;
