@@ -85,6 +85,13 @@ Zkad::ErrorStatus ZkDbBlockTableRecord::appendZkDbEntity(ZkDbObjectId& id, ZkDbE
 }
 
 std::vector<ZkDbObjectId> ZkDbBlockTableRecord::entityIds(bool includeErased) const {
+    // The block of a loaded external reference holds the referenced drawing's model space.
+    if (entities_.empty() && isFromExternalReference() && database()) {
+        if (ZkDbDatabase* xref = database()->xrefDatabase(objectId())) {
+            ZkDbObjectPointer<ZkDbBlockTableRecord> space(xref->modelSpaceId(), ZkDb::kForRead);
+            if (space) return space->entityIds(includeErased);
+        }
+    }
     if (includeErased) return entities_;
     std::vector<ZkDbObjectId> out;
     for (const ZkDbObjectId& id : entities_)

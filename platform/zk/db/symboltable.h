@@ -60,7 +60,8 @@ class ZkDbBlockTableRecord : public ZkDbSymbolTableRecord {
 public:
     // Adds a new entity to the drawing and to this block; the entity is left open for write.
     Zkad::ErrorStatus appendZkDbEntity(ZkDbObjectId& id, ZkDbEntity* entity);
-    // The block's entities in order; erased ones only when asked.
+    // The block's entities in order; erased ones only when asked. The block of a loaded
+    // external reference answers the referenced drawing's model-space entities.
     std::vector<ZkDbObjectId> entityIds(bool includeErased = false) const;
     // The block references that show this block, in handle order, erased ones left out: the
     // direct ones, or with directOnly clear also those that show it through other blocks.
