@@ -36,10 +36,7 @@ public:
     // The version word read last by a database class's level.
     int16_t objectVersion() const { return version_; }
 
-    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
-    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
-    Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;
-    Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override;
+    TEV_DECLARE_FILING();
 
     // 3 for an object of another class.
     virtual Zkad::ErrorStatus copyFrom(const ZkRxObject* other);

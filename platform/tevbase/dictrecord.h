@@ -47,10 +47,7 @@ public:
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     // DWG: version word, display name, description. DXF: 100 "TevImpDictRecord", 170, 3 display
     // name, 4 description.
-    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
-    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
-    Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;
-    Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override;
+    TEV_DECLARE_FILING();
     // "Display name" and "Description" lines when they are not empty.
     void list(TevListWriter& out) const override;
 

@@ -68,6 +68,13 @@ private:
     std::vector<std::string> lines_;
 };
 
+// The four filing operations a filed class overrides, declared in one line.
+#define TEV_DECLARE_FILING()                                                                       \
+    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;                                   \
+    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;                            \
+    Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;                                   \
+    Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override
+
 // The implementation half of a persistent object, and the base of the records embedded in one.
 // It holds and files the data; the database object that owns it (directly, or through the
 // implementation object an embedded record lives in) is told about every change.

@@ -128,10 +128,7 @@ public:
                                                   const ZkGeVector3d& offset);
 
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
-    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
-    Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;
-    Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override;
+    TEV_DECLARE_FILING();
     void list(TevListWriter& out) const override;
     // Lengths (the location and the connector points) follow the unit scale.
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;

@@ -128,10 +128,7 @@ public:
     // DXF: 100 "TevProfile", 170; 10 the insertion point; 90 the ring count; per ring 91 the
     // curve count; per curve 72 the kind and then its data in fixed order. A read that fails
     // leaves the rings as they were.
-    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
-    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
-    Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;
-    Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override;
+    TEV_DECLARE_FILING();
 
 private:
     // Installs a maker's ring after the write check; the ring is closed by construction.

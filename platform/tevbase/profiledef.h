@@ -46,10 +46,7 @@ public:
     // DWG: the dictionary-record part; the version word; Bool whether a profile follows; the
     // profile. DXF: the dictionary-record part; 100 "TevImpProfileDef", 170; 290 whether a
     // profile follows; the profile's groups.
-    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
-    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
-    Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;
-    Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override;
+    TEV_DECLARE_FILING();
 
 private:
     // Takes a profile as the one held, owned through this record's owner.

@@ -17,10 +17,7 @@ public:
     int getCurrentVersion() const override { return 45; }
     // DWG: version word, the member ids as hard pointers. DXF: 100 "TevbImpCollectionDef", 170,
     // one 341 per member.
-    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
-    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
-    Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;
-    Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override;
+    TEV_DECLARE_FILING();
     // Reports each member that does not open as a dictionary record and, when fixing, nulls it
     // in place.
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;

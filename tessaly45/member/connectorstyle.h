@@ -74,10 +74,7 @@ public:
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     int getFirstVersion() const override { return 30; }
     int getCurrentVersion() const override { return 45; }
-    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
-    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
-    Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;
-    Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override;
+    TEV_DECLARE_FILING();
     // The base listing; then, for each rule of the standard set, its display name (string 518)
     // when it has one and its mode (string 519: 521 test, 520 never, 517 any other).
     void list(TevListWriter& out) const override;

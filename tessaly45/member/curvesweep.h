@@ -247,10 +247,7 @@ public:
     int getCurrentVersion() const override {
         return 45;
     }
-    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
-    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
-    Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;
-    Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override;
+    TEV_DECLARE_FILING();
     void list(TevListWriter& out) const override;
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 

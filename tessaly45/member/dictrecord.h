@@ -137,10 +137,7 @@ public:
     int getFirstVersion() const override { return 30; }
     int getCurrentVersion() const override { return 45; }
     // DWG: version word, UInt32 flag word. DXF: 100 "TevbImpDictRecord", 170, 90 flag word.
-    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
-    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
-    Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;
-    Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override;
+    TEV_DECLARE_FILING();
 
     virtual bool queryOption() const { return false; }
     // The base answers 3 to the profile and dimension queries.

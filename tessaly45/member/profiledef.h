@@ -36,10 +36,7 @@ public:
     // DWG after the base: version word, nominal width, nominal height, shape type (UInt16, read
     // back as a signed 16-bit value). DXF after the base: 100 "TevbImpProfileDef", 170, 40
     // width, 41 height, 63 shape type; read in any order and number through the setters.
-    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
-    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
-    Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;
-    Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override;
+    TEV_DECLARE_FILING();
 
 private:
     double width_ = 0.0;

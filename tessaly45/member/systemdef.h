@@ -20,10 +20,7 @@ public:
     int getFirstVersion() const override { return 30; }
     int getCurrentVersion() const override { return 45; }
     // DWG: version word, key, override. DXF: 100 "TevbLayerKeyOverride", 170, 1 key, 2 override.
-    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
-    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
-    Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;
-    Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override;
+    TEV_DECLARE_FILING();
 
     const std::string& key() const { return key_; }
     const std::string& overrideText() const { return override_; }
@@ -50,10 +47,7 @@ public:
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     int getFirstVersion() const override { return 30; }
     int getCurrentVersion() const override { return 45; }
-    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
-    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
-    Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;
-    Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override;
+    TEV_DECLARE_FILING();
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void collectReferences(TevReferenceCollector& ids) const override;
     void list(TevListWriter& out) const override;
@@ -137,10 +131,7 @@ public:
     TevbImpDuctSystemDef();
 
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
-    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
-    Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;
-    Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override;
+    TEV_DECLARE_FILING();
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void list(TevListWriter& out) const override;
 
@@ -168,10 +159,7 @@ public:
     static ZkRxObject* create();
     int getFirstVersion() const override { return 31; }
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
-    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
-    Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;
-    Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override;
+    TEV_DECLARE_FILING();
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     // Electrical systems are of system type 100 in a new drawing.
     Zkad::ErrorStatus setDatabaseDefaults(ZkDbDatabase* db) override;
@@ -192,10 +180,7 @@ class TevbImpPipeSystemDef : public TevbImpSystemDef {
 public:
     static ZkRxObject* create();
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
-    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
-    Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;
-    Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override;
+    TEV_DECLARE_FILING();
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void list(TevListWriter& out) const override;
 
@@ -213,10 +198,7 @@ public:
     static ZkRxObject* create();
     int getFirstVersion() const override { return 33; }
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
-    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
-    Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;
-    Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override;
+    TEV_DECLARE_FILING();
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
 };
 

@@ -20,10 +20,7 @@ public:
     int getCurrentVersion() const override { return 45; }
     // DWG: version word, four texts, Scale3d, Vector2d, UInt32 flags. DXF: 100
     // "TevbTagReference", 170, 1-4 texts, 10 scale, 11 vector, 90 flags.
-    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
-    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
-    Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;
-    Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override;
+    TEV_DECLARE_FILING();
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
 
     const std::string& getText1() const { return texts_[0]; }
@@ -69,10 +66,7 @@ public:
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     int getFirstVersion() const override { return 40; }
     int getCurrentVersion() const override { return 45; }
-    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
-    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
-    Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;
-    Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override;
+    TEV_DECLARE_FILING();
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void collectReferences(TevReferenceCollector& ids) const override;
 

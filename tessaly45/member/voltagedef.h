@@ -16,10 +16,7 @@ public:
     int getCurrentVersion() const override { return 45; }
     // DWG: version word, UInt16 phase count, three doubles. DXF: 100
     // "TevbImpVoltageDefinition", 170, 61 phase count, 140 141 142 voltages.
-    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
-    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
-    Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;
-    Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override;
+    TEV_DECLARE_FILING();
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     // A voltage definition lists nothing, not even its base's lines.
     void list(TevListWriter& out) const override;

@@ -57,10 +57,7 @@ public:
     // nothing; needs read (410 otherwise).
     Zkad::ErrorStatus getDependencies(const ZkDbObjectId& id, std::vector<ZkDbObjectId>& out) const;
 
-    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
-    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
-    Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;
-    Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override;
+    TEV_DECLARE_FILING();
 
     int getFirstVersion() const override { return 33; }
     int getCurrentVersion() const override { return 45; }
