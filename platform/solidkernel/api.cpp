@@ -553,32 +553,11 @@ outcome api_check_wire_self_inters(const BODY* wire) {
 
 // --- Covering ------------------------------------------------------------------------------
 
-namespace {
-
-// The closed wires of a body's wire part, loose edges joined into wires first.
-std::vector<TopoDS_Wire> bodyWires(const TopoDS_Shape& shape) {
-    std::vector<TopoDS_Wire> wires;
-    for (TopExp_Explorer w(shape, TopAbs_WIRE, TopAbs_FACE); w.More(); w.Next())
-        wires.push_back(TopoDS::Wire(w.Current()));
-    Handle(TopTools_HSequenceOfShape) loose = new TopTools_HSequenceOfShape();
-    for (TopExp_Explorer e(shape, TopAbs_EDGE, TopAbs_WIRE); e.More(); e.Next())
-        loose->Append(e.Current());
-    if (!loose->IsEmpty()) {
-        Handle(TopTools_HSequenceOfShape) joined;
-        ShapeAnalysis_FreeBounds::ConnectEdgesToWires(loose, 1e-6, Standard_False, joined);
-        for (int i = 1; i <= joined->Length(); ++i)
-            wires.push_back(TopoDS::Wire(joined->Value(i)));
-    }
-    return wires;
-}
-
-} // namespace
-
 outcome api_cover_wires(BODY* body, const plane* surface, ENTITY_LIST& faces) {
     return api_guarded([&] {
         if (!body) return outcome(SK_COVER_FAILED);
         const TopoDS_Shape shape = body->rep().shape;
-        std::vector<TopoDS_Wire> wires = bodyWires(shape);
+        std::vector<TopoDS_Wire> wires = sk::wiresOf(shape);
         if (wires.empty()) return outcome(SK_COVER_FAILED);
         TopoDS_Compound result = makeCompound();
         for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next())
@@ -608,7 +587,7 @@ outcome api_cover_wires(BODY* body, const plane* surface, ENTITY_LIST& faces) {
 
 outcome api_cover_sheet(BODY* sheet, const plane* surface, ENTITY_LIST& faces, bool) {
     if (!sheet) return api_guarded([] { return outcome(SK_COVER_FAILED); });
-    if (!bodyWires(sheet->rep().shape).empty()) {
+    if (!sk::wiresOf(sheet->rep().shape).empty()) {
         ENTITY_LIST covered;
         outcome result = api_cover_wires(sheet, surface, covered);
         if (!result.ok()) return result;

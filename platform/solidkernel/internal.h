@@ -10,6 +10,7 @@
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
+#include <TopoDS_Wire.hxx>
 #include <gp_Dir.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_Vec.hxx>
@@ -72,6 +73,8 @@ bool isEmptyShape(const TopoDS_Shape& shape);
 // Seam edges of closed surfaces and degenerate edges are no edges to the callers.
 bool isHiddenEdge(const TopoDS_Edge& edge,
                   const TopTools_IndexedDataMapOfShapeListOfShape& edgeFaces);
+// The wires of a wire body: its free wires, then its loose edges joined into wires.
+std::vector<TopoDS_Wire> wiresOf(const TopoDS_Shape& shape);
 // Turns solids whose volume comes out negative the right way out.
 TopoDS_Shape orientSolids(const TopoDS_Shape& shape);
 

@@ -35,23 +35,6 @@ namespace {
 const outcome kFailed(SK_KERNEL_FAILURE);
 constexpr double kTwoPi = 6.283185307179586;
 
-// The wires of a wire body: its free wires, then its loose edges joined into wires.
-std::vector<TopoDS_Wire> wiresOf(const TopoDS_Shape& shape) {
-    std::vector<TopoDS_Wire> wires;
-    for (TopExp_Explorer w(shape, TopAbs_WIRE, TopAbs_FACE); w.More(); w.Next())
-        wires.push_back(TopoDS::Wire(w.Current()));
-    Handle(TopTools_HSequenceOfShape) loose = new TopTools_HSequenceOfShape();
-    for (TopExp_Explorer e(shape, TopAbs_EDGE, TopAbs_WIRE); e.More(); e.Next())
-        loose->Append(e.Current());
-    if (!loose->IsEmpty()) {
-        Handle(TopTools_HSequenceOfShape) joined;
-        ShapeAnalysis_FreeBounds::ConnectEdgesToWires(loose, 1e-6, Standard_False, joined);
-        for (int i = 1; i <= joined->Length(); ++i)
-            wires.push_back(TopoDS::Wire(joined->Value(i)));
-    }
-    return wires;
-}
-
 // What a sweep moves: a face as it is; a sheet body's faces (one of each double-sided pair);
 // a wire body's wires, closed planar ones as faces when a solid is asked for; a free edge.
 bool profileOf(ENTITY* profile, bool solid, TopoDS_Shape& result) {
@@ -74,7 +57,7 @@ bool profileOf(ENTITY* profile, bool solid, TopoDS_Shape& result) {
         ++count;
     }
     if (count == 0) {
-        for (const TopoDS_Wire& wire : wiresOf(shape)) {
+        for (const TopoDS_Wire& wire : sk::wiresOf(shape)) {
             TopoDS_Shape piece = wire;
             if (solid && BRep_Tool::IsClosed(wire)) {
                 BRepBuilderAPI_MakeFace face(wire, Standard_True);
@@ -111,7 +94,7 @@ bool pathWireOf(const ENTITY* path, TopoDS_Wire& wire) {
         wire = BRepBuilderAPI_MakeWire(TopoDS::Edge(shape)).Wire();
         return true;
     }
-    std::vector<TopoDS_Wire> wires = wiresOf(shape);
+    std::vector<TopoDS_Wire> wires = sk::wiresOf(shape);
     if (wires.size() != 1) return false;
     wire = wires.front();
     return true;
@@ -274,7 +257,7 @@ outcome api_skin_wires(int count, BODY* const wires[], BODY*& body, const skin_o
         bool allClosed = true;
         for (int i = 0; i < count; ++i) {
             if (!wires[i]) return kFailed;
-            std::vector<TopoDS_Wire> found = wiresOf(wires[i]->rep().shape);
+            std::vector<TopoDS_Wire> found = sk::wiresOf(wires[i]->rep().shape);
             if (found.size() != 1) return kFailed;
             allClosed = allClosed && BRep_Tool::IsClosed(found.front());
             sections.push_back(found.front());
@@ -303,3 +286,23 @@ outcome api_skin_wires(int count, BODY* const wires[], BODY*& body, bool arc_len
     options.closed = closed;
     return api_skin_wires(count, wires, body, &options);
 }
+
+namespace sk {
+
+std::vector<TopoDS_Wire> wiresOf(const TopoDS_Shape& shape) {
+    std::vector<TopoDS_Wire> wires;
+    for (TopExp_Explorer w(shape, TopAbs_WIRE, TopAbs_FACE); w.More(); w.Next())
+        wires.push_back(TopoDS::Wire(w.Current()));
+    Handle(TopTools_HSequenceOfShape) loose = new TopTools_HSequenceOfShape();
+    for (TopExp_Explorer e(shape, TopAbs_EDGE, TopAbs_WIRE); e.More(); e.Next())
+        loose->Append(e.Current());
+    if (!loose->IsEmpty()) {
+        Handle(TopTools_HSequenceOfShape) joined;
+        ShapeAnalysis_FreeBounds::ConnectEdgesToWires(loose, 1e-6, Standard_False, joined);
+        for (int i = 1; i <= joined->Length(); ++i)
+            wires.push_back(TopoDS::Wire(joined->Value(i)));
+    }
+    return wires;
+}
+
+} // namespace sk
