@@ -466,40 +466,39 @@ Zkad::ErrorStatus TevbGeCurveSweep::getEndJustificationVector(int code,
     return getJustificationVector(profile, code, true, vector);
 }
 
+namespace {
+// The point moved by a justification vector (sign 1 adds it, -1 subtracts it), once the vector
+// could be had.
+Zkad::ErrorStatus shiftedBy(Zkad::ErrorStatus vectorStatus, const ZkGePoint3d& point,
+                            const ZkGeVector3d& v, double sign, ZkGePoint3d& result) {
+    if (vectorStatus != Zkad::eOk) return vectorStatus;
+    result = ZkGePoint3d(point.x + sign * v.x, point.y + sign * v.y, point.z + sign * v.z);
+    return Zkad::eOk;
+}
+} // namespace
+
 Zkad::ErrorStatus TevbGeCurveSweep::addStartJustification(int code, const ZkGePoint3d& point,
                                                           ZkGePoint3d& result) const {
     ZkGeVector3d v;
-    Zkad::ErrorStatus es = getStartJustificationVector(code, v);
-    if (es != Zkad::eOk) return es;
-    result = point + v;
-    return Zkad::eOk;
+    return shiftedBy(getStartJustificationVector(code, v), point, v, 1.0, result);
 }
 
 Zkad::ErrorStatus TevbGeCurveSweep::subtractStartJustification(int code, const ZkGePoint3d& point,
                                                                ZkGePoint3d& result) const {
     ZkGeVector3d v;
-    Zkad::ErrorStatus es = getStartJustificationVector(code, v);
-    if (es != Zkad::eOk) return es;
-    result = point - v;
-    return Zkad::eOk;
+    return shiftedBy(getStartJustificationVector(code, v), point, v, -1.0, result);
 }
 
 Zkad::ErrorStatus TevbGeCurveSweep::addEndJustification(int code, const ZkGePoint3d& point,
                                                         ZkGePoint3d& result) const {
     ZkGeVector3d v;
-    Zkad::ErrorStatus es = getEndJustificationVector(code, v);
-    if (es != Zkad::eOk) return es;
-    result = point + v;
-    return Zkad::eOk;
+    return shiftedBy(getEndJustificationVector(code, v), point, v, 1.0, result);
 }
 
 Zkad::ErrorStatus TevbGeCurveSweep::subtractEndJustification(int code, const ZkGePoint3d& point,
                                                              ZkGePoint3d& result) const {
     ZkGeVector3d v;
-    Zkad::ErrorStatus es = getEndJustificationVector(code, v);
-    if (es != Zkad::eOk) return es;
-    result = point - v;
-    return Zkad::eOk;
+    return shiftedBy(getEndJustificationVector(code, v), point, v, -1.0, result);
 }
 
 bool TevbGeCurveSweep::getJustificationName(int code, std::string& name) {
