@@ -2,7 +2,7 @@
 
 #include "tessaly45/frame/registration.h"
 #include "tessaly45/frame/services.h"
-#include "tessaly45/member/connectorstyle.h"
+#include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/space/locationfinders.h"
 #include "tevbase/registries.h"
 #include "tevresmgr/strings.h"

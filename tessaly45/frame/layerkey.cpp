@@ -1,7 +1,7 @@
 #include "tessaly45/frame/layerkey.h"
 
 #include "tessaly45/member/member.h"
-#include "tessaly45/member/systemdef.h"
+#include "tessaly45/definitions/systemdef.h"
 #include "tevbase/dbobject.h"
 #include "tevbase/layerkey.h"
 #include "zk/db/database.h"

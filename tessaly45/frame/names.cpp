@@ -2,8 +2,8 @@
 
 #include "tessaly45/frame/app.h"
 #include "tessaly45/frame/services.h"
-#include "tessaly45/member/dictrecord.h"
-#include "tessaly45/member/systemdef.h"
+#include "tessaly45/definitions/dictrecord.h"
+#include "tessaly45/definitions/systemdef.h"
 #include "tevbase/drawingsetup.h"
 #include "tevbase/filing.h"
 #include "tevbase/impobj.h"

@@ -2,8 +2,8 @@
 
 #include "tessaly45/frame/app.h"
 #include "tessaly45/frame/eventreactor.h"
-#include "tessaly45/member/graph.h"
-#include "tessaly45/member/graphevents.h"
+#include "tessaly45/graph/graph.h"
+#include "tessaly45/graph/graphevents.h"
 #include "tessaly45/member/member.h"
 #include "tevbase/dbrecord.h"
 #include "tevbase/pathset.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tessaly45/member/dictrecord.h"
+#include "tessaly45/definitions/dictrecord.h"
 #include "tevbase/classrecord.h"
 #include "tevbase/collection.h"
 #include "tevbase/layouttool.h"

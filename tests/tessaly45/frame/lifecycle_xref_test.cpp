@@ -1,8 +1,8 @@
-#include "../member/graphfixture.h"
+#include "../graph/graphfixture.h"
 
 #include "tessaly45/frame/app.h"
 #include "tessaly45/frame/lifecycle.h"
-#include "tessaly45/frame/settings.h"
+#include "tessaly45/base/settings.h"
 #include "tevbase/app.h"
 #include "tevbase/objectpath.h"
 #include "tevresmgr/strings.h"

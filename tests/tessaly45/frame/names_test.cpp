@@ -9,7 +9,7 @@
 #include "tessaly45/frame/services.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/member/member.h"
-#include "tessaly45/member/systemdef.h"
+#include "tessaly45/definitions/systemdef.h"
 #include "tevbase/layerkey.h"
 #include "tevbase/drawingsetup.h"
 #include "tevbase/impobj.h"

@@ -1,9 +1,9 @@
 #include "tessaly45/frame/profiles.h"
 
 #include "tessaly45/frame/app.h"
-#include "tessaly45/member/curvesweep.h"
-#include "tessaly45/member/partstyledata.h"
-#include "tessaly45/member/profiledef.h"
+#include "tessaly45/geometry/curvesweep.h"
+#include "tessaly45/definitions/partstyledata.h"
+#include "tessaly45/definitions/profiledef.h"
 #include "tevbase/profile.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/database.h"

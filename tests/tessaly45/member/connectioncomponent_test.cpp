@@ -1,7 +1,7 @@
 #include "tessaly45/member/connectioncomponent.h"
 
 #include "tessaly45/member/connectivity.h"
-#include "tessaly45/member/dictrecord.h"
+#include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/member/member.h"
 #include "tevbase/filing.h"
 #include "tevbase/registries.h"

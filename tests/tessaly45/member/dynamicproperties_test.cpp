@@ -1,8 +1,8 @@
 #include "tessaly45/member/dynamicproperties.h"
 
-#include "tessaly45/member/dictrecord.h"
+#include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/member/member.h"
-#include "tessaly45/member/partcatalogdata.h"
+#include "tessaly45/definitions/partcatalogdata.h"
 #include "tevbase/collection.h"
 #include "tevbenummap/enummap.h"
 #include "zk/db/database.h"

@@ -1,0 +1,76 @@
+#include "tessaly45/base/viewindex.h"
+
+namespace {
+
+constexpr double kQuarterTurn = 1.5707963267948966;
+constexpr double kHalfTurn = 3.141592653589793;
+constexpr double kThreeQuarterTurns = 4.71238898038469;
+constexpr double kFullTurn = 6.283185307179586;
+constexpr double kOneDegree = kHalfTurn / 180.0;
+
+// The sectors of one isometric plane: [from, to) gives index, the last sector of a plane
+// includes the full turn.
+struct IsoSector {
+    int plane;
+    double from, to;
+    int index;
+    bool includesTo;
+};
+
+const IsoSector kIsoSectors[] = {
+    {kTevbIsoLeft, 0.0, 30 * kOneDegree, kTevbViewRight, false},
+    {kTevbIsoLeft, 30 * kOneDegree, 120 * kOneDegree, kTevbViewTop, false},
+    {kTevbIsoLeft, 120 * kOneDegree, 210 * kOneDegree, kTevbViewLeft, false},
+    {kTevbIsoLeft, 210 * kOneDegree, 300 * kOneDegree, kTevbViewBottom, false},
+    {kTevbIsoLeft, 300 * kOneDegree, kFullTurn, kTevbViewRight, true},
+    {kTevbIsoTop, 0.0, kQuarterTurn, kTevbViewRight, false},
+    {kTevbIsoTop, kQuarterTurn, kHalfTurn, kTevbViewTop, false},
+    {kTevbIsoTop, kHalfTurn, kThreeQuarterTurns, kTevbViewLeft, false},
+    {kTevbIsoTop, kThreeQuarterTurns, kFullTurn, kTevbViewBottom, true},
+    {kTevbIsoRight, 0.0, 60 * kOneDegree, kTevbViewRight, false},
+    {kTevbIsoRight, 60 * kOneDegree, 150 * kOneDegree, kTevbViewTop, false},
+    {kTevbIsoRight, 150 * kOneDegree, 240 * kOneDegree, kTevbViewLeft, false},
+    {kTevbIsoRight, 240 * kOneDegree, 330 * kOneDegree, kTevbViewBottom, false},
+    {kTevbIsoRight, 330 * kOneDegree, kFullTurn, kTevbViewRight, true},
+};
+
+// The axes in the order they are tried, with the index each one gives.
+struct AxisIndex {
+    ZkGeVector3d axis;
+    int index;
+};
+
+const AxisIndex kAxisOrder[] = {
+    {{0, 0, -1}, kTevbViewBottom}, {{0, 0, 1}, kTevbViewTop},    {{1, 0, 0}, kTevbViewRight},
+    {{-1, 0, 0}, kTevbViewLeft},   {{0, -1, 0}, kTevbViewFront}, {{0, 1, 0}, kTevbViewBack},
+};
+
+} // namespace
+
+int tevbViewIndexOfDirection(const ZkGeVector3d& direction) {
+    for (const AxisIndex& a : kAxisOrder)
+        if (direction.isEqualTo(a.axis)) return a.index;
+    return kTevbViewOther;
+}
+
+int tevbViewIndexOfObject(const TevbViewContext* context, const ZkGeMatrix3d& blockTransform) {
+    ZkGeVector3d d(0, 0, 1);
+    ZkGeMatrix3d m = blockTransform;
+    if (context) {
+        d = context->viewDirection;
+        m = context->modelTransform * blockTransform;
+    }
+    // The direction from the eye, in the block's frame; its index is the table's for M^-1 d.
+    ZkGeVector3d v = -d;
+    v.transformBy(m.inverse());
+    v.normalize();
+    return tevbViewIndexOfDirection(-v);
+}
+
+int tevbIsoViewIndex(double angle, int plane) {
+    for (const IsoSector& s : kIsoSectors) {
+        if (s.plane != plane) continue;
+        if (angle >= s.from && (angle < s.to || (s.includesTo && angle <= s.to))) return s.index;
+    }
+    return kTevbViewTop;
+}

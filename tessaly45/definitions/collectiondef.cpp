@@ -1,0 +1,210 @@
+#include "tessaly45/definitions/collectiondef.h"
+
+#include "tessaly45/frame/app.h"
+#include "tevbase/collection.h"
+#include "tevbase/filing.h"
+#include "tevresmgr/strings.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+
+#include <algorithm>
+
+TEV_RX_DEFINE_FILED(TevbImpCollectionDef, TevbImpDictRecord, &TevbImpCollectionDef::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbCollectionDef, TevbDbDictRecord, 129, &TevbDbCollectionDef::create,
+                         "TEVB_COLLECTIONDEF", "Tessaly45|Custom Application")
+TEV_RX_DEFINE_TRANSIENT(TevbDictCollectionDef, TevDict)
+
+namespace {
+constexpr int kAuditBadMemberMessage = 222;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TevbImpCollectionDef
+
+ZkRxObject* TevbImpCollectionDef::create() {
+    return new TevbImpCollectionDef;
+}
+
+Zkad::ErrorStatus TevbImpCollectionDef::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevbImpDictRecord::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    const auto* src = TevbImpCollectionDef::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    return setField(members_, src->members_);
+}
+
+Zkad::ErrorStatus TevbImpCollectionDef::dwgInFields(ZkDbDwgFiler* filer) {
+    TevFilingScope scope(filer, this, TevbImpCollectionDef::desc());
+    Zkad::ErrorStatus es = TevbImpDictRecord::dwgInFields(filer);
+    if (es != Zkad::eOk) return es;
+    es = dwgInVersion(filer);
+    if (es != Zkad::eOk) return es;
+    return tevDwgInIdList(filer, members_, TevIdKind::HardPointer);
+}
+
+Zkad::ErrorStatus TevbImpCollectionDef::dwgOutFields(ZkDbDwgFiler* filer) const {
+    Zkad::ErrorStatus es = TevbImpDictRecord::dwgOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    tevDwgOutVersion(filer);
+    return tevDwgOutIdList(filer, members_, TevIdKind::HardPointer);
+}
+
+Zkad::ErrorStatus TevbImpCollectionDef::dxfInFields(ZkDbDxfFiler* filer) {
+    Zkad::ErrorStatus es = TevbImpDictRecord::dxfInFields(filer);
+    if (es != Zkad::eOk) return es;
+    int16_t version = 0;
+    es = tevDxfInBegin(filer, TevbImpCollectionDef::desc(), &version);
+    if (es != Zkad::eOk) return es;
+    setObjectVersion(version);
+    if (!members_.empty()) {
+        if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+        members_.clear();
+    }
+    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+        if (item.groupCode != 341) return Zkad::eEndOfObject;
+        if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+        members_.push_back(item.id);
+        return Zkad::eOk;
+    });
+}
+
+Zkad::ErrorStatus TevbImpCollectionDef::dxfOutFields(ZkDbDxfFiler* filer) const {
+    Zkad::ErrorStatus es = TevbImpDictRecord::dxfOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    es = tevDxfOutBegin(filer, TevbImpCollectionDef::desc());
+    if (es != Zkad::eOk) return es;
+    for (const ZkDbObjectId& id : members_)
+        filer->writeObjectId(341, id);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbImpCollectionDef::audit(TevAuditInfo* info) {
+    TevbImpDictRecord::audit(info);
+    if (!ownerObject() || !info) return Zkad::eOk;
+    for (ZkDbObjectId& id : members_) {
+        TevbDbDictRecord* member = nullptr;
+        Zkad::ErrorStatus es = TevbDbDictRecord::openAndCast(member, id, ZkDb::kForRead);
+        if (es == Zkad::eOk) {
+            member->close();
+            continue;
+        }
+        info->printError(ownerId(), tevLoadString(tevbResourceModule(), kAuditBadMemberMessage), es,
+                         TevDict::standardName());
+        info->errorsFound(1);
+        if (info->fixErrors() && assertWriteEnabled()) {
+            id = ZkDbObjectId();
+            info->errorsFixed(1);
+        }
+    }
+    return Zkad::eOk;
+}
+
+void TevbImpCollectionDef::collectReferences(TevReferenceCollector& ids) const {
+    TevbImpDictRecord::collectReferences(ids);
+    ids.insert(ids.end(), members_.begin(), members_.end());
+}
+
+Zkad::ErrorStatus TevbImpCollectionDef::addMember(const ZkDbObjectId&) {
+    return Zkad::eNotImplementedYet;
+}
+
+Zkad::ErrorStatus TevbImpCollectionDef::addMemberId(const ZkDbObjectId& id) {
+    if (std::find(members_.begin(), members_.end(), id) != members_.end()) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    if (members_.size() == members_.capacity()) members_.reserve(members_.size() + 8);
+    members_.push_back(id);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpCollectionDef::removeMember(const ZkDbObjectId& id) {
+    auto it = std::find(members_.begin(), members_.end(), id);
+    if (it == members_.end()) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    members_.erase(it);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpCollectionDef::removeAllMembers() {
+    if (members_.empty()) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    members_.clear();
+    return Zkad::eOk;
+}
+
+ZkDbObjectId TevbImpCollectionDef::getMemberAt(int32_t index) const {
+    if (index < 0 || index >= getMemberCount()) return {};
+    return members_[index];
+}
+
+Zkad::ErrorStatus TevbImpCollectionDef::getMembersOfClass(const ZkRxClass* cls,
+                                                          std::vector<ZkDbObjectId>& out) const {
+    for (const ZkDbObjectId& id : members_) {
+        ZkDbObject* member = nullptr;
+        if (zkdbOpenObject(member, id, ZkDb::kForRead) != Zkad::eOk) continue;
+        if (member->isKindOf(cls)) out.push_back(id);
+        member->close();
+    }
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TevbDbCollectionDef
+
+ZkRxObject* TevbDbCollectionDef::create() {
+    return new TevbDbCollectionDef;
+}
+
+TevbDbCollectionDef::TevbDbCollectionDef() : TevbDbDictRecord(0) {
+    attachImp(new TevbImpCollectionDef);
+}
+
+TEVB_DEFINE_DB_LEVEL(TevbDbCollectionDef, TevbDbDictRecord, 30)
+
+Zkad::ErrorStatus TevbDbCollectionDef::openAndCast(TevbDbCollectionDef*& out,
+                                                   const ZkDbObjectId& id, ZkDb::OpenMode mode,
+                                                   bool openErased) {
+    return tevbOpenAndCast(out, id, mode, openErased);
+}
+
+Zkad::ErrorStatus TevbDbCollectionDef::openAndCastInTransaction(TevbDbCollectionDef*& out,
+                                                                const ZkDbObjectId& id,
+                                                                ZkDb::OpenMode mode,
+                                                                bool openErased) {
+    return tevbOpenAndCastInTransaction(out, id, mode, openErased);
+}
+
+Zkad::ErrorStatus TevbDbCollectionDef::addMember(const ZkDbObjectId& id) {
+    return tevbWriteImp<TevbImpCollectionDef>(this, &TevbImpCollectionDef::addMember, id);
+}
+Zkad::ErrorStatus TevbDbCollectionDef::removeMember(const ZkDbObjectId& id) {
+    return tevbWriteImp<TevbImpCollectionDef>(this, &TevbImpCollectionDef::removeMember, id);
+}
+Zkad::ErrorStatus TevbDbCollectionDef::removeAllMembers() {
+    return tevbWriteImp<TevbImpCollectionDef>(this, &TevbImpCollectionDef::removeAllMembers);
+}
+int32_t TevbDbCollectionDef::getMemberCount() const {
+    return tevbReadImp<TevbImpCollectionDef>(this, &TevbImpCollectionDef::getMemberCount);
+}
+ZkDbObjectId TevbDbCollectionDef::getMemberAt(int32_t index) const {
+    return tevbReadImp<TevbImpCollectionDef>(this, &TevbImpCollectionDef::getMemberAt, index);
+}
+Zkad::ErrorStatus TevbDbCollectionDef::getMembersOfClass(const ZkRxClass* cls,
+                                                         std::vector<ZkDbObjectId>& out) {
+    return tevbWriteImp<TevbImpCollectionDef>(this, &TevbImpCollectionDef::getMembersOfClass, cls,
+                                              out);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TevbDictCollectionDef
+
+TevbDictCollectionDef::TevbDictCollectionDef(ZkDbDatabase* db)
+    : TevDict(db, "TEVB_COLLECTIONDEFS", TevbDbCollectionDef::desc(), true) {}
+
+TevbDictCollectionDef::TevbDictCollectionDef(const ZkDbObject* obj)
+    : TevDict(obj, "TEVB_COLLECTIONDEFS", TevbDbCollectionDef::desc(), true) {}
+
+ZkDbObjectId TevbDictCollectionDef::getDefaultId(ZkDbDatabase* db) {
+    TevbDictCollectionDef dict(db);
+    if (dict.dictionaryId().isNull()) return {};
+    return dict.TevDict::getDefaultId();
+}

@@ -1,0 +1,924 @@
+#include "tessaly45/definitions/partcatalogdata.h"
+
+#include "tessaly45/frame/app.h"
+#include "tessaly45/definitions/dictrecord.h"
+#include "tevbase/filing.h"
+#include "tevbenummap/enummap.h"
+#include "tevresmgr/strings.h"
+#include "zk/db/dictionary.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+
+TEV_RX_DEFINE_FILED(TevbPartCatalogDataField, TevImpObj, &TevbPartCatalogDataField::create)
+TEV_RX_DEFINE_FILED(TevbPdVariable, TevImpObj, &TevbPdVariable::create)
+TEV_RX_DEFINE_FILED(TevbPartCatalogData, TevImpObj, &TevbPartCatalogData::create)
+
+namespace {
+
+constexpr int kAuditBadFieldIdMessage = 219;
+
+// The property ids whose fields are numeric variables of a part.
+bool isVariableProperty(int32_t id) {
+    return (id >= 99 && id <= 114) || id == 175 || (id >= 400 && id <= 402) ||
+           (id >= 600 && id <= 607);
+}
+
+// Doubles of these properties are no lengths: a unit conversion leaves them.
+bool keepsValueOnUnitConversion(int32_t id) {
+    return (id >= 640 && id <= 644) || id == 681 || id == 682 || id == 955 || id == 958;
+}
+
+// The base library's value conversion of the dimension variables: values are handed out in
+// drawing units, as stored.
+double convertVariableValue(int32_t /*propertyId*/, double value) {
+    return value;
+}
+
+bool isTextItem(const ZkDbDxfItem& item) {
+    return item.kind() == ZkDb::kDxfString;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TevbPartCatalogDataField
+
+ZkRxObject* TevbPartCatalogDataField::create() {
+    return new TevbPartCatalogDataField;
+}
+TevbPartCatalogDataField::TevbPartCatalogDataField() = default;
+TevbPartCatalogDataField::~TevbPartCatalogDataField() = default;
+
+Zkad::ErrorStatus TevbPartCatalogDataField::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevImpObj::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    const auto* src = TevbPartCatalogDataField::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    name_ = src->name_;
+    displayName_ = src->displayName_;
+    propertyId_ = src->propertyId_;
+    propertyName_ = src->propertyName_;
+    instance_ = src->instance_;
+    units_ = src->units_;
+    valueType_ = src->valueType_;
+    code_ = src->code_;
+    intValue_ = src->intValue_;
+    doubleValue_ = src->doubleValue_;
+    boolValue_ = src->boolValue_;
+    stringValue_ = src->stringValue_;
+    idValue_ = src->idValue_;
+    flagA_ = src->flagA_;
+    flagB_ = src->flagB_;
+    overridable_ = src->overridable_;
+    index_ = src->index_;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbPartCatalogDataField::setName(const std::string& name) {
+    if (zkdbEqualsIgnoreCase(name_, name)) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    name_ = name;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbPartCatalogDataField::setDisplayName(const std::string& name) {
+    if (zkdbEqualsIgnoreCase(displayName_, name)) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    displayName_ = name;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbPartCatalogDataField::setPropertyId(int32_t id) {
+    if (id == propertyId_) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    propertyId_ = id;
+    propertyName_ = tevbPropertyName(id);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbPartCatalogDataField::setPropertyName(const std::string& name) {
+    if (zkdbEqualsIgnoreCase(propertyName_, name)) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    propertyName_ = name;
+    propertyId_ = tevbPropertyId(name);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbPartCatalogDataField::setInstance(int32_t instance) {
+    return setField(instance_, static_cast<int32_t>(static_cast<int16_t>(instance & 0xFFFF)));
+}
+
+Zkad::ErrorStatus TevbPartCatalogDataField::setUnits(const std::string& units) {
+    return setField(units_, units);
+}
+
+Zkad::ErrorStatus TevbPartCatalogDataField::setCode(int32_t code) {
+    return setField(code_, code);
+}
+Zkad::ErrorStatus TevbPartCatalogDataField::setIndex(int32_t index) {
+    return setField(index_, index);
+}
+Zkad::ErrorStatus TevbPartCatalogDataField::setFlagA(bool value) {
+    return setField(flagA_, value);
+}
+Zkad::ErrorStatus TevbPartCatalogDataField::setFlagB(bool value) {
+    return setField(flagB_, value);
+}
+Zkad::ErrorStatus TevbPartCatalogDataField::setOverridable(bool value) {
+    return setField(overridable_, value);
+}
+
+Zkad::ErrorStatus TevbPartCatalogDataField::getObjectIdValue(ZkDbObjectId& out) const {
+    if (valueType_ != kObjectIdValue) return Zkad::eInvalidInput;
+    out = idValue_;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbPartCatalogDataField::getStringValue(std::string& out) const {
+    if (valueType_ != kStringValue) return Zkad::eInvalidInput;
+    out = stringValue_;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbPartCatalogDataField::getBoolValue(bool& out) const {
+    if (valueType_ != kBoolValue) return Zkad::eInvalidInput;
+    out = boolValue_;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbPartCatalogDataField::getDoubleValue(double& out) const {
+    if (valueType_ != kDoubleValue) return Zkad::eInvalidInput;
+    out = doubleValue_;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbPartCatalogDataField::getIntValue(int32_t& out) const {
+    if (valueType_ != kInt32Value) return Zkad::eInvalidInput;
+    out = intValue_;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbPartCatalogDataField::setObjectIdValue(const ZkDbObjectId& id) {
+    if (!id.isNull()) {
+        ZkDbObject* obj = nullptr;
+        if (zkdbOpenObject(obj, id, ZkDb::kForRead) != Zkad::eOk) return Zkad::eInvalidInput;
+        obj->close();
+    }
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    valueType_ = kObjectIdValue;
+    if (id != idValue_) {
+        idValue_ = id;
+        recordGraphicsModified();
+    }
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbPartCatalogDataField::setStringValue(const std::string& value) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    stringValue_ = value;
+    valueType_ = kStringValue;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbPartCatalogDataField::setBoolValue(bool value) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    boolValue_ = value;
+    valueType_ = kBoolValue;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbPartCatalogDataField::setDoubleValue(double value) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    doubleValue_ = value;
+    valueType_ = kDoubleValue;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbPartCatalogDataField::setIntValue(int32_t value) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    intValue_ = value;
+    valueType_ = kInt32Value;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbPartCatalogDataField::dwgOutFields(ZkDbDwgFiler* filer) const {
+    Zkad::ErrorStatus es = TevImpObj::dwgOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    tevDwgOutVersion(filer);
+    filer->writeString(name_);
+    filer->writeString(displayName_);
+    filer->writeString(units_);
+    filer->writeBool(flagA_);
+    filer->writeBool(flagB_);
+    filer->writeInt32(instance_);
+    filer->writeInt16(static_cast<int16_t>(propertyId_));
+    filer->writeInt16(static_cast<int16_t>(code_));
+    filer->writeInt16(static_cast<int16_t>(index_));
+    filer->writeInt16(static_cast<int16_t>(valueType_));
+    switch (valueType_) {
+    case kDoubleValue:
+        filer->writeDouble(doubleValue_);
+        break;
+    case kInt32Value:
+        filer->writeInt32(intValue_);
+        break;
+    case kBoolValue:
+        filer->writeBool(boolValue_);
+        break;
+    case kStringValue:
+        filer->writeString(stringValue_);
+        break;
+    case kObjectIdValue:
+        filer->writeHardPointerId(idValue_);
+        break;
+    default:
+        break;
+    }
+    filer->writeBool(overridable_);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbPartCatalogDataField::dwgInFields(ZkDbDwgFiler* filer) {
+    TevFilingScope scope(filer, this, TevbPartCatalogDataField::desc());
+    Zkad::ErrorStatus es = TevImpObj::dwgInFields(filer);
+    if (es != Zkad::eOk) return es;
+    es = dwgInVersion(filer);
+    if (es != Zkad::eOk) return es;
+    const int16_t version = objectVersion();
+    int16_t word = 0;
+    filer->readString(&name_);
+    filer->readString(&displayName_);
+    filer->readString(&units_);
+    filer->readBool(&flagA_);
+    filer->readBool(&flagB_);
+    filer->readInt32(&instance_);
+    filer->readInt16(&word);
+    propertyId_ = word;
+    propertyName_ = tevbPropertyName(propertyId_);
+    filer->readInt16(&word);
+    code_ = word;
+    filer->readInt16(&word);
+    index_ = word;
+    filer->readInt16(&word);
+    valueType_ = word;
+    if (filer->filerStatus() != Zkad::eOk) return filer->filerStatus();
+    // Before version 33 an object-id field carried neither its id nor the overridable flag.
+    if (version < 33 && valueType_ == kObjectIdValue) return filer->filerStatus();
+    switch (valueType_) {
+    case kDoubleValue:
+        filer->readDouble(&doubleValue_);
+        break;
+    case kInt32Value:
+        filer->readInt32(&intValue_);
+        break;
+    case kBoolValue:
+        filer->readBool(&boolValue_);
+        break;
+    case kStringValue:
+        filer->readString(&stringValue_);
+        break;
+    case kObjectIdValue:
+        filer->readHardPointerId(&idValue_);
+        break;
+    default:
+        break;
+    }
+    if (version >= 33) filer->readBool(&overridable_);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbPartCatalogDataField::dxfOutFields(ZkDbDxfFiler* filer) const {
+    Zkad::ErrorStatus es = TevImpObj::dxfOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    es = tevDxfOutBegin(filer, TevbPartCatalogDataField::desc());
+    if (es != Zkad::eOk) return es;
+    filer->writeString(1, name_);
+    filer->writeString(2, displayName_);
+    filer->writeString(3, units_);
+    filer->writeString(4, stringValue_);
+    filer->writeInt16(63, static_cast<int16_t>(propertyId_));
+    filer->writeInt32(90, instance_);
+    filer->writeInt16(66, static_cast<int16_t>(code_));
+    filer->writeInt16(68, static_cast<int16_t>(index_));
+    filer->writeInt16(65, static_cast<int16_t>(valueType_));
+    switch (valueType_) {
+    case kDoubleValue:
+        filer->writeDouble(40, doubleValue_);
+        break;
+    case kInt32Value:
+        filer->writeInt32(91, intValue_);
+        break;
+    case kBoolValue:
+        filer->writeBool(280, boolValue_);
+        break;
+    case kObjectIdValue:
+        filer->writeObjectId(341, idValue_);
+        break;
+    default:
+        break;
+    }
+    filer->writeBool(281, flagA_);
+    filer->writeBool(282, flagB_);
+    filer->writeBool(283, overridable_);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbPartCatalogDataField::dxfInFields(ZkDbDxfFiler* filer) {
+    Zkad::ErrorStatus es = TevImpObj::dxfInFields(filer);
+    if (es != Zkad::eOk) return es;
+    int16_t version = 0;
+    es = tevDxfInBegin(filer, TevbPartCatalogDataField::desc(), &version);
+    if (es != Zkad::eOk) return es;
+    setObjectVersion(version);
+    std::string* texts[] = {&name_, &displayName_, &units_, &stringValue_};
+    for (std::string* text : texts) {
+        ZkDbDxfItem item;
+        if (filer->readItem(&item) != Zkad::eOk || !isTextItem(item)) return Zkad::eBadDxfSequence;
+        *text = item.text;
+    }
+    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+        const auto whole = static_cast<int32_t>(item.integer);
+        switch (item.groupCode) {
+        case 40:
+            return setDoubleValue(item.real);
+        case 63:
+            return setPropertyId(whole);
+        case 65:
+            valueType_ = whole;
+            return Zkad::eOk;
+        case 66:
+            return setCode(whole);
+        case 68:
+            return setIndex(whole);
+        case 90:
+            return setInstance(whole);
+        case 91:
+            return setIntValue(whole);
+        case 280:
+            return setBoolValue(item.integer != 0);
+        case 281:
+            return setFlagA(item.integer != 0);
+        case 282:
+            return setFlagB(item.integer != 0);
+        case 283:
+            return setOverridable(item.integer != 0);
+        case 341:
+            idValue_ = item.id;
+            valueType_ = kObjectIdValue;
+            return Zkad::eOk;
+        default:
+            return Zkad::eEndOfObject;
+        }
+    });
+}
+
+void TevbPartCatalogDataField::collectReferences(TevReferenceCollector& ids) const {
+    TevImpObj::collectReferences(ids);
+    if (valueType_ == kObjectIdValue) ids.push_back(idValue_);
+}
+
+Zkad::ErrorStatus TevbPartCatalogDataField::validate(bool deep) const {
+    Zkad::ErrorStatus es = TevImpObj::validate(deep);
+    if (es != Zkad::eOk || !deep || valueType_ != kObjectIdValue) return es;
+    TevbDbDictRecord* record = nullptr;
+    if (TevbDbDictRecord::openAndCast(record, idValue_, ZkDb::kForRead) != Zkad::eOk)
+        return Zkad::eReferenceInvalid;
+    record->close();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbPartCatalogDataField::audit(TevAuditInfo* info) {
+    Zkad::ErrorStatus es = TevImpObj::audit(info);
+    if (es != Zkad::eOk || valueType_ != kObjectIdValue || !info) return es;
+    ZkDbObject* obj = nullptr;
+    Zkad::ErrorStatus openStatus = zkdbOpenObject(obj, idValue_, ZkDb::kForRead);
+    if (openStatus == Zkad::eOk) {
+        obj->close();
+        return Zkad::eOk;
+    }
+    info->printError(ownerId(), tevLoadString(tevbResourceModule(), kAuditBadFieldIdMessage),
+                     openStatus, TevDict::standardName());
+    info->errorsFound(1);
+    if (info->fixErrors() && assertWriteEnabled()) {
+        idValue_ = ZkDbObjectId();
+        info->errorsFixed(1);
+    }
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbPartCatalogDataField::convertUnits(const TevScaleData& data) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    Zkad::ErrorStatus es = TevImpObj::convertUnits(data);
+    if (es != Zkad::eOk) return es;
+    if (valueType_ == kDoubleValue && !keepsValueOnUnitConversion(propertyId_))
+        doubleValue_ *= data.scale.sx;
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TevbPdVariable
+
+ZkRxObject* TevbPdVariable::create() {
+    return new TevbPdVariable;
+}
+
+TevbPdVariable::TevbPdVariable(const std::string& name, double value, int32_t instance,
+                               int32_t propertyId)
+    : name_(name), value_(value), instance_(instance), propertyId_(propertyId) {}
+
+Zkad::ErrorStatus TevbPdVariable::setName(const std::string& name) {
+    if (zkdbEqualsIgnoreCase(name_, name)) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    name_ = name;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbPdVariable::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevImpObj::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    const auto* src = TevbPdVariable::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    name_ = src->name_;
+    value_ = src->value_;
+    instance_ = src->instance_;
+    propertyId_ = src->propertyId_;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbPdVariable::dwgOutFields(ZkDbDwgFiler* filer) const {
+    Zkad::ErrorStatus es = TevImpObj::dwgOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    tevDwgOutVersion(filer);
+    filer->writeString(name_);
+    filer->writeDouble(value_);
+    filer->writeInt32(instance_);
+    filer->writeInt32(propertyId_);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbPdVariable::dwgInFields(ZkDbDwgFiler* filer) {
+    TevFilingScope scope(filer, this, TevbPdVariable::desc());
+    Zkad::ErrorStatus es = TevImpObj::dwgInFields(filer);
+    if (es != Zkad::eOk) return es;
+    es = dwgInVersion(filer);
+    if (es != Zkad::eOk) return es;
+    filer->readString(&name_);
+    filer->readDouble(&value_);
+    filer->readInt32(&instance_);
+    filer->readInt32(&propertyId_);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbPdVariable::dxfOutFields(ZkDbDxfFiler* filer) const {
+    Zkad::ErrorStatus es = TevImpObj::dxfOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    es = tevDxfOutBegin(filer, TevbPdVariable::desc());
+    if (es != Zkad::eOk) return es;
+    filer->writeString(7, name_);
+    filer->writeDouble(40, value_);
+    filer->writeInt32(91, instance_);
+    filer->writeInt32(90, propertyId_);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbPdVariable::dxfInFields(ZkDbDxfFiler* filer) {
+    Zkad::ErrorStatus es = TevImpObj::dxfInFields(filer);
+    if (es != Zkad::eOk) return es;
+    int16_t version = 0;
+    es = tevDxfInBegin(filer, TevbPdVariable::desc(), &version);
+    if (es != Zkad::eOk) return es;
+    setObjectVersion(version);
+    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+        switch (item.groupCode) {
+        case 7:
+            return setName(item.text);
+        case 40:
+            return setValue(item.real);
+        case 91:
+            return setInstance(static_cast<int32_t>(item.integer));
+        case 90:
+            return setPropertyId(static_cast<int32_t>(item.integer));
+        default:
+            return Zkad::eEndOfObject;
+        }
+    });
+}
+
+Zkad::ErrorStatus TevbPdVariable::convertUnits(const TevScaleData& data) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    Zkad::ErrorStatus es = TevImpObj::convertUnits(data);
+    if (es != Zkad::eOk) return es;
+    value_ *= data.scale.sx;
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TevbPartCatalogData
+
+ZkRxObject* TevbPartCatalogData::create() {
+    return new TevbPartCatalogData;
+}
+
+TevbPartCatalogData::TevbPartCatalogData() : fields_("TEVB_PART_DATA_FIELD_ARRAY") {
+    fields_.setOwner(this);
+}
+
+TevbPartCatalogData::~TevbPartCatalogData() = default;
+
+Zkad::ErrorStatus TevbPartCatalogData::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevImpObj::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    const auto* src = TevbPartCatalogData::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    return fields_.copyFrom(src->fields_);
+}
+
+bool TevbPartCatalogData::findFieldByName(const std::string& name,
+                                          TevbPartCatalogDataField*& out) const {
+    for (int32_t i = 0; i < getFieldCount(); ++i) {
+        auto* f = TevbPartCatalogDataField::cast(fields_.at(i));
+        if (f && f->getName() == name) {
+            out = f;
+            return true;
+        }
+    }
+    out = nullptr;
+    return false;
+}
+
+bool TevbPartCatalogData::findField(int32_t propertyId, TevbPartCatalogDataField*& out) const {
+    for (int32_t i = 0; i < getFieldCount(); ++i) {
+        auto* f = TevbPartCatalogDataField::cast(fields_.at(i));
+        if (f && f->getPropertyId() == propertyId) {
+            out = f;
+            return true;
+        }
+    }
+    out = nullptr;
+    return false;
+}
+
+bool TevbPartCatalogData::findFieldByPropertyName(const std::string& text, int32_t instance,
+                                                  TevbPartCatalogDataField*& out) const {
+    for (int32_t i = 0; i < getFieldCount(); ++i) {
+        auto* f = TevbPartCatalogDataField::cast(fields_.at(i));
+        if (f && zkdbEqualsIgnoreCase(f->getPropertyName(), text) && f->getInstance() == instance) {
+            out = f;
+            return true;
+        }
+    }
+    out = nullptr;
+    return false;
+}
+
+bool TevbPartCatalogData::findFieldInstance(int32_t propertyId, int32_t instance,
+                                            TevbPartCatalogDataField*& out) const {
+    for (int32_t i = 0; i < getFieldCount(); ++i) {
+        auto* f = TevbPartCatalogDataField::cast(fields_.at(i));
+        if (f && f->getPropertyId() == propertyId && f->getInstance() == instance) {
+            out = f;
+            return true;
+        }
+    }
+    out = nullptr;
+    return false;
+}
+
+int32_t TevbPartCatalogData::getLastInstance(int32_t propertyId) const {
+    int32_t last = 0;
+    for (int32_t i = 0; i < getFieldCount(); ++i) {
+        const auto* f = getFieldAt(i);
+        if (f && f->getPropertyId() == propertyId && f->getInstance() > last)
+            last = f->getInstance();
+    }
+    return last;
+}
+
+int32_t TevbPartCatalogData::getFieldCount() const {
+    return fields_.count();
+}
+
+TevbPartCatalogDataField* TevbPartCatalogData::getFieldAt(int32_t index) {
+    return TevbPartCatalogDataField::cast(fields_.at(index));
+}
+
+const TevbPartCatalogDataField* TevbPartCatalogData::getFieldAt(int32_t index) const {
+    return TevbPartCatalogDataField::cast(fields_.at(index));
+}
+
+Zkad::ErrorStatus
+TevbPartCatalogData::getVariableFields(std::vector<TevbPartCatalogDataField*>& out) const {
+    for (int32_t i = 0; i < getFieldCount(); ++i) {
+        auto* f = TevbPartCatalogDataField::cast(fields_.at(i));
+        if (f && isVariableProperty(f->getPropertyId())) out.push_back(f);
+    }
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbPartCatalogData::addField(TevbPartCatalogDataField* field) {
+    if (!field) return Zkad::eNullObjectPointer;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    return fields_.append(field);
+}
+
+Zkad::ErrorStatus TevbPartCatalogData::removeFieldAt(int32_t index) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    return fields_.removeAt(index);
+}
+
+Zkad::ErrorStatus TevbPartCatalogData::removeAllFields() {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    return fields_.removeAll();
+}
+
+void TevbPartCatalogData::getText(int32_t propertyId, std::string& out) const {
+    TevbPartCatalogDataField* f = nullptr;
+    if (findField(propertyId, f)) f->getStringValue(out);
+}
+
+Zkad::ErrorStatus TevbPartCatalogData::setText(int32_t propertyId, const std::string& text) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    TevbPartCatalogDataField* f = nullptr;
+    if (findField(propertyId, f)) return f->setStringValue(text);
+    appendTextField(propertyId, text);
+    return Zkad::eOk;
+}
+
+void TevbPartCatalogData::appendTextField(int32_t propertyId, const std::string& text) {
+    auto* f = new TevbPartCatalogDataField;
+    f->setPropertyId(propertyId);
+    f->setStringValue(text);
+    fields_.append(f);
+}
+
+int32_t TevbPartCatalogData::getDomain() const {
+    std::string text;
+    TevbPartCatalogDataField* f = nullptr;
+    if (!findField(800, f) || f->getStringValue(text) != Zkad::eOk) return 0;
+    return tevbDomainCode(text);
+}
+
+Zkad::ErrorStatus TevbPartCatalogData::setDomain(int32_t code) {
+    return setText(800, tevbDomainText(code));
+}
+
+int32_t TevbPartCatalogData::getPartType() const {
+    std::string text;
+    TevbPartCatalogDataField* f = nullptr;
+    if (!findField(801, f) || f->getStringValue(text) != Zkad::eOk) return 0;
+    return tevbPartTypeCode(text);
+}
+
+Zkad::ErrorStatus TevbPartCatalogData::setPartType(int32_t code) {
+    return setText(801, tevbPartTypeText(code));
+}
+
+void TevbPartCatalogData::getText803(std::string& out) const {
+    getText(803, out);
+}
+Zkad::ErrorStatus TevbPartCatalogData::setText803(const std::string& t) {
+    return setText(803, t);
+}
+void TevbPartCatalogData::getText804(std::string& out) const {
+    getText(804, out);
+}
+Zkad::ErrorStatus TevbPartCatalogData::setText804(const std::string& t) {
+    return setText(804, t);
+}
+void TevbPartCatalogData::getText805(std::string& out) const {
+    getText(805, out);
+}
+Zkad::ErrorStatus TevbPartCatalogData::setText805(const std::string& t) {
+    return setText(805, t);
+}
+void TevbPartCatalogData::getText806(std::string& out) const {
+    getText(806, out);
+}
+Zkad::ErrorStatus TevbPartCatalogData::setText806(const std::string& t) {
+    return setText(806, t);
+}
+void TevbPartCatalogData::getText809(std::string& out) const {
+    getText(809, out);
+}
+Zkad::ErrorStatus TevbPartCatalogData::setText809(const std::string& t) {
+    return setText(809, t);
+}
+void TevbPartCatalogData::getText802(std::string& out) const {
+    getText(802, out);
+}
+Zkad::ErrorStatus TevbPartCatalogData::setText802(const std::string& t) {
+    return setText(802, t);
+}
+void TevbPartCatalogData::getText810(std::string& out) const {
+    getText(810, out);
+}
+void TevbPartCatalogData::getMaterial(std::string& out) const {
+    getText(902, out);
+}
+void TevbPartCatalogData::getGauge(std::string& out) const {
+    getText(901, out);
+}
+
+bool TevbPartCatalogData::getFlag305() const {
+    bool value = false;
+    TevbPartCatalogDataField* f = nullptr;
+    if (findField(305, f)) f->getBoolValue(value);
+    return value;
+}
+
+std::unique_ptr<TevNamedCollection> TevbPartCatalogData::makeVariables() const {
+    auto variables = std::make_unique<TevNamedCollection>("TEVB_VARIABLE_ARRAY");
+    std::vector<TevbPartCatalogDataField*> selected;
+    getVariableFields(selected);
+    for (const TevbPartCatalogDataField* f : selected) {
+        double value = 0.0;
+        int32_t whole = 0;
+        if (f->getDoubleValue(value) != Zkad::eOk && f->getIntValue(whole) == Zkad::eOk)
+            value = whole;
+        const int32_t id = f->getPropertyId();
+        if (id == 101 || id == 108 || id == 109 || id == 400)
+            value = convertVariableValue(id, value);
+        variables->append(new TevbPdVariable(f->getName(), value, f->getInstance(), id));
+    }
+    return variables;
+}
+
+Zkad::ErrorStatus TevbPartCatalogData::dwgOutFields(ZkDbDwgFiler* filer) const {
+    Zkad::ErrorStatus es = TevImpObj::dwgOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    tevDwgOutVersion(filer);
+    return fields_.dwgOutFields(filer);
+}
+
+Zkad::ErrorStatus TevbPartCatalogData::dwgInFields(ZkDbDwgFiler* filer) {
+    TevFilingScope scope(filer, this, TevbPartCatalogData::desc());
+    Zkad::ErrorStatus es = TevImpObj::dwgInFields(filer);
+    if (es != Zkad::eOk) return es;
+    es = dwgInVersion(filer);
+    if (es != Zkad::eOk) return es;
+    if (objectVersion() < 31) return dwgInOldFormat(filer);
+    return fields_.dwgInFields(filer);
+}
+
+Zkad::ErrorStatus TevbPartCatalogData::convertVariables(TevNamedCollection& variables) {
+    for (int32_t i = 0; i < variables.count(); ++i) {
+        const auto* v = TevbPdVariable::cast(variables.at(i));
+        if (!v) continue;
+        auto* f = new TevbPartCatalogDataField;
+        f->setPropertyId(v->getPropertyId());
+        f->setInstance(v->getInstance());
+        f->setName(v->getName());
+        f->setDoubleValue(v->getValue());
+        fields_.append(f);
+    }
+    return Zkad::eOk;
+}
+
+// The old format, as written before the record held fields: its texts, codes and flag become
+// fields of the record as it stands (the setters reuse a field of their property; the other
+// items always append one), and its variable collection becomes one double field per variable.
+Zkad::ErrorStatus TevbPartCatalogData::dwgInOldFormat(ZkDbDwgFiler* filer) {
+    std::string text, dropped;
+    uint16_t code = 0;
+    bool flag = false;
+    filer->readString(&text);
+    setText803(text);
+    filer->readString(&text);
+    setText804(text);
+    filer->readUInt16(&code);
+    setDomain(code);
+    filer->readUInt16(&code);
+    setPartType(code);
+    filer->readString(&dropped);
+    filer->readString(&text);
+    setText805(text);
+    filer->readString(&dropped);
+    filer->readString(&text);
+    setText806(text);
+    filer->readString(&text);
+    setText809(text);
+    filer->readString(&text);
+    appendTextField(810, text);
+    filer->readString(&text);
+    setText802(text);
+    filer->readString(&text);
+    appendTextField(902, text);
+    filer->readString(&text);
+    appendTextField(901, text);
+    filer->readBool(&flag);
+    if (filer->filerStatus() != Zkad::eOk) return filer->filerStatus();
+    auto* f305 = new TevbPartCatalogDataField;
+    f305->setPropertyId(305);
+    f305->setBoolValue(flag);
+    fields_.append(f305);
+    TevNamedCollection variables("TEVB_VARIABLE_ARRAY");
+    Zkad::ErrorStatus es = variables.dwgInFields(filer);
+    if (es != Zkad::eOk) return es;
+    convertVariables(variables);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbPartCatalogData::dxfOutFields(ZkDbDxfFiler* filer) const {
+    Zkad::ErrorStatus es = TevImpObj::dxfOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    es = tevDxfOutBegin(filer, TevbPartCatalogData::desc());
+    if (es != Zkad::eOk) return es;
+    return fields_.dxfOutFields(filer);
+}
+
+Zkad::ErrorStatus TevbPartCatalogData::dxfInFields(ZkDbDxfFiler* filer) {
+    Zkad::ErrorStatus es = TevImpObj::dxfInFields(filer);
+    if (es != Zkad::eOk) return es;
+    int16_t version = 0;
+    es = tevDxfInBegin(filer, TevbPartCatalogData::desc(), &version);
+    if (es != Zkad::eOk) return es;
+    setObjectVersion(version);
+    if (version < 31) return dxfInOldFormat(filer);
+    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+        if (!fields_.isStartItem(item)) return Zkad::eEndOfObject;
+        filer->pushBackItem();
+        return fields_.dxfInFields(filer);
+    });
+}
+
+Zkad::ErrorStatus TevbPartCatalogData::dxfInOldFormat(ZkDbDxfFiler* filer) {
+    for (int i = 0; i < 2; ++i) {
+        ZkDbDxfItem item;
+        if (filer->readItem(&item) != Zkad::eOk || !isTextItem(item)) return Zkad::eBadDxfSequence;
+        if (i == 0)
+            setText803(item.text);
+        else
+            setText804(item.text);
+    }
+    TevNamedCollection variables("TEVB_VARIABLE_ARRAY");
+    Zkad::ErrorStatus es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+        const auto whole = static_cast<int32_t>(item.integer);
+        switch (item.groupCode) {
+        case 7:
+        case 301:
+            return Zkad::eOk;
+        case 63:
+            return setPartType(whole);
+        case 64:
+            return setDomain(whole);
+        case 65: {
+            auto* f = new TevbPartCatalogDataField;
+            f->setPropertyId(305);
+            f->setBoolValue(whole == 1);
+            fields_.append(f);
+            return Zkad::eOk;
+        }
+        case 300:
+            return setText805(item.text);
+        case 302:
+            return setText806(item.text);
+        case 303:
+            return setText809(item.text);
+        case 304:
+            appendTextField(810, item.text);
+            return Zkad::eOk;
+        case 305:
+            return setText802(item.text);
+        case 306:
+            appendTextField(902, item.text);
+            return Zkad::eOk;
+        case 307:
+            appendTextField(901, item.text);
+            return Zkad::eOk;
+        default:
+            if (!variables.isStartItem(item)) return Zkad::eEndOfObject;
+            filer->pushBackItem();
+            return variables.dxfInFields(filer);
+        }
+    });
+    if (es != Zkad::eOk) return es;
+    return convertVariables(variables);
+}
+
+Zkad::ErrorStatus TevbPartCatalogData::audit(TevAuditInfo* info) {
+    Zkad::ErrorStatus es = TevImpObj::audit(info);
+    if (es != Zkad::eOk) return es;
+    if (!database()) return Zkad::eOk;
+    return fields_.audit(info);
+}
+
+void TevbPartCatalogData::collectReferences(TevReferenceCollector& ids) const {
+    TevImpObj::collectReferences(ids);
+    fields_.collectReferences(ids);
+}
+
+Zkad::ErrorStatus TevbPartCatalogData::validate(bool deep) const {
+    Zkad::ErrorStatus es = TevImpObj::validate(deep);
+    if (es != Zkad::eOk) return es;
+    return fields_.validate(deep);
+}
+
+Zkad::ErrorStatus TevbPartCatalogData::convertUnits(const TevScaleData& data) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    Zkad::ErrorStatus es = TevImpObj::convertUnits(data);
+    if (es != Zkad::eOk) return es;
+    return fields_.convertUnits(data);
+}

@@ -1,0 +1,245 @@
+#include "tessaly45/definitions/partstyledata.h"
+
+#include "tessaly45/frame/app.h"
+#include "tessaly45/base/tolerance.h"
+#include "tessaly45/definitions/profiledef.h"
+#include "tevbase/filing.h"
+#include "tevresmgr/strings.h"
+#include "zk/db/object.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+
+#include <cmath>
+
+TEV_RX_DEFINE_FILED(TevbPartStyleData, TevImpObj, &TevbPartStyleData::create)
+
+namespace {
+
+// The message of an audit report about a reference that does not open as its class.
+constexpr int kBadReferenceMessage = 227;
+
+// Whether id names a profile definition of db that opens: 0, or why not.
+Zkad::ErrorStatus openProfileDefStatus(const ZkDbObjectId& id, ZkDbDatabase* db) {
+    if (id.isNull()) return Zkad::eNullObjectId;
+    if (id.database() != db) return Zkad::eWrongDatabase;
+    TevbDbProfileDef* def = nullptr;
+    Zkad::ErrorStatus es = zkdbOpenObject(def, id, ZkDb::kForRead);
+    if (es != Zkad::eOk) return es;
+    def->close();
+    return Zkad::eOk;
+}
+
+bool opensAsProfileDef(const ZkDbObjectId& id, ZkDbDatabase* db) {
+    return openProfileDefStatus(id, db) == Zkad::eOk;
+}
+
+} // namespace
+
+ZkRxObject* TevbPartStyleData::create() {
+    return new TevbPartStyleData;
+}
+
+TevbPartStyleData::~TevbPartStyleData() = default;
+
+Zkad::ErrorStatus TevbPartStyleData::setStartProfileId(const ZkDbObjectId& id) {
+    if (id == startProfileId_) return Zkad::eOk;
+    Zkad::ErrorStatus es = setField(startProfileId_, id);
+    if (es != Zkad::eOk) return es;
+    recordGraphicsModified();
+    return Zkad::eOk;
+}
+
+const ZkDbObjectId& TevbPartStyleData::getEndProfileId() const {
+    return endProfileId_.isNull() ? startProfileId_ : endProfileId_;
+}
+
+Zkad::ErrorStatus TevbPartStyleData::setEndProfileId(const ZkDbObjectId& id) {
+    if (id == endProfileId_) return Zkad::eOk;
+    Zkad::ErrorStatus es = setField(endProfileId_, id);
+    if (es != Zkad::eOk) return es;
+    recordGraphicsModified();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbPartStyleData::setStartRotation(double rotation) {
+    return setField(startRotation_, rotation);
+}
+
+double TevbPartStyleData::getEndRotation() const {
+    if (tevbToleranceEqual(endRotation_, kTevbPartStyleUnsetRotation, kTevbTolerance))
+        return startRotation_;
+    return endRotation_;
+}
+
+Zkad::ErrorStatus TevbPartStyleData::setEndRotation(double rotation) {
+    return setField(endRotation_, rotation);
+}
+
+Zkad::ErrorStatus TevbPartStyleData::setDimension(double dimension) {
+    return setField(dimension_, dimension);
+}
+
+Zkad::ErrorStatus TevbPartStyleData::setConnectorDimension(double dimension) {
+    return setField(connectorDimension_, dimension);
+}
+
+Zkad::ErrorStatus TevbPartStyleData::setCode(uint16_t code) {
+    return setField(code_, code);
+}
+
+Zkad::ErrorStatus TevbPartStyleData::setFlagA(bool on) {
+    return setField(flagA_, on);
+}
+
+Zkad::ErrorStatus TevbPartStyleData::setFlagB(bool on) {
+    return setField(flagB_, on);
+}
+
+Zkad::ErrorStatus TevbPartStyleData::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevImpObj::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    const TevbPartStyleData* src = TevbPartStyleData::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    startProfileId_ = src->startProfileId_;
+    startRotation_ = src->startRotation_;
+    endProfileId_ = src->endProfileId_;
+    endRotation_ = src->endRotation_;
+    dimension_ = src->dimension_;
+    code_ = src->code_;
+    flagA_ = src->flagA_;
+    flagB_ = src->flagB_;
+    connectorDimension_ = src->connectorDimension_;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbPartStyleData::dwgInFields(ZkDbDwgFiler* filer) {
+    TevFilingScope scope(filer, this, desc());
+    Zkad::ErrorStatus es = TevImpObj::dwgInFields(filer);
+    if (es != Zkad::eOk) return es;
+    es = dwgInVersion(filer);
+    if (es != Zkad::eOk) return es;
+    filer->readHardPointerId(&startProfileId_);
+    filer->readHardPointerId(&endProfileId_);
+    filer->readDouble(&startRotation_);
+    filer->readDouble(&endRotation_);
+    filer->readDouble(&dimension_);
+    filer->readUInt16(&code_);
+    filer->readBool(&flagA_);
+    filer->readBool(&flagB_);
+    // Data from before version 31 has no connector dimension: the field stays as it was.
+    if (objectVersion() >= 31) filer->readDouble(&connectorDimension_);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbPartStyleData::dwgOutFields(ZkDbDwgFiler* filer) const {
+    Zkad::ErrorStatus es = TevImpObj::dwgOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    tevDwgOutVersion(filer);
+    filer->writeHardPointerId(startProfileId_);
+    filer->writeHardPointerId(endProfileId_);
+    filer->writeDouble(startRotation_);
+    filer->writeDouble(endRotation_);
+    filer->writeDouble(dimension_);
+    filer->writeUInt16(code_);
+    filer->writeBool(flagA_);
+    filer->writeBool(flagB_);
+    filer->writeDouble(connectorDimension_);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbPartStyleData::dxfOutFields(ZkDbDxfFiler* filer) const {
+    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
+    Zkad::ErrorStatus es = TevImpObj::dxfOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    es = tevDxfOutBegin(filer, desc());
+    if (es != Zkad::eOk) return es;
+    filer->writeObjectId(341, startProfileId_);
+    filer->writeObjectId(342, endProfileId_);
+    filer->writeDouble(43, startRotation_);
+    filer->writeDouble(44, endRotation_);
+    filer->writeDouble(40, dimension_);
+    filer->writeUInt16(63, code_);
+    filer->writeBoolean(64, flagA_);
+    filer->writeBoolean(65, flagB_);
+    filer->writeDouble(45, connectorDimension_);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbPartStyleData::dxfInFields(ZkDbDxfFiler* filer) {
+    Zkad::ErrorStatus es = TevImpObj::dxfInFields(filer);
+    if (es != Zkad::eOk) return es;
+    int16_t version = 0;
+    es = tevDxfInBegin(filer, desc(), &version);
+    if (es != Zkad::eOk) return es;
+    setObjectVersion(version);
+    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+        switch (item.groupCode) {
+        case 40:
+            return setDimension(item.real);
+        case 43:
+            return setStartRotation(item.real);
+        case 44:
+            return setEndRotation(item.real);
+        case 45:
+            return setConnectorDimension(item.real);
+        case 63:
+            return setCode(static_cast<uint16_t>(item.integer));
+        case 64:
+            return setFlagA(item.integer == 1);
+        case 65:
+            return setFlagB(item.integer == 1);
+        case 341:
+            return setStartProfileId(item.id);
+        case 342:
+            return setEndProfileId(item.id);
+        default:
+            return Zkad::eEndOfObject;
+        }
+    });
+}
+
+Zkad::ErrorStatus TevbPartStyleData::audit(TevAuditInfo* info) {
+    TevImpObj::audit(info);
+    if (!info || !ownerObject()) return Zkad::eOk;
+    ZkDbDatabase* db = database();
+    auto check = [&](ZkDbObjectId& id) {
+        Zkad::ErrorStatus why = openProfileDefStatus(id, db);
+        if (why == Zkad::eOk) return;
+        info->printError(ownerId(), tevLoadString(tevbResourceModule(), kBadReferenceMessage), why,
+                         desc()->name());
+        info->errorsFound(1);
+        if (!info->fixErrors() || !assertWriteEnabled()) return;
+        id = ZkDbObjectId();
+        recordGraphicsModified();
+        info->errorsFixed(1);
+    };
+    check(startProfileId_);
+    if (!endProfileId_.isNull()) check(endProfileId_);
+    return Zkad::eOk;
+}
+
+void TevbPartStyleData::collectReferences(TevReferenceCollector& ids) const {
+    TevImpObj::collectReferences(ids);
+    ids.push_back(startProfileId_);
+    ids.push_back(endProfileId_);
+}
+
+Zkad::ErrorStatus TevbPartStyleData::validate(bool deep) const {
+    Zkad::ErrorStatus es = TevImpObj::validate(deep);
+    if (es != Zkad::eOk) return es;
+    if (!deep) return startProfileId_.isNull() ? Zkad::eReferenceInvalid : Zkad::eOk;
+    if (!ownerObject()) return Zkad::eReferenceInvalid;
+    ZkDbDatabase* db = database();
+    if (!opensAsProfileDef(startProfileId_, db)) return Zkad::eReferenceInvalid;
+    if (!endProfileId_.isNull() && !opensAsProfileDef(endProfileId_, db))
+        return Zkad::eReferenceInvalid;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbPartStyleData::convertUnits(const TevScaleData& data) {
+    Zkad::ErrorStatus es = TevImpObj::convertUnits(data);
+    if (es != Zkad::eOk) return es;
+    dimension_ *= data.lengthFactor();
+    connectorDimension_ *= data.lengthFactor();
+    return Zkad::eOk;
+}

@@ -1,0 +1,190 @@
+#include "tessaly45/definitions/profiledef.h"
+
+#include "tevbase/filing.h"
+#include "zk/db/database.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+
+TEV_RX_DEFINE_FILED(TevbImpProfileDef, TevImpProfileDef, &TevbImpProfileDef::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbProfileDef, TevDbProfileDef, 129, &TevbDbProfileDef::create,
+                         "TEVB_PROFILE_DEF", "Tessaly45|Custom Application")
+TEV_RX_DEFINE_TRANSIENT(TevbDictProfileDef, TevDict)
+
+// ---------------------------------------------------------------------------------------------
+// TevbImpProfileDef
+
+ZkRxObject* TevbImpProfileDef::create() {
+    return new TevbImpProfileDef;
+}
+
+Zkad::ErrorStatus TevbImpProfileDef::setWidth(double width) {
+    if (width < 0.0) return Zkad::eInvalidInput;
+    return setField(width_, width);
+}
+
+Zkad::ErrorStatus TevbImpProfileDef::setHeight(double height) {
+    if (height < 0.0) return Zkad::eInvalidInput;
+    return setField(height_, height);
+}
+
+Zkad::ErrorStatus TevbImpProfileDef::setShapeType(int32_t type) {
+    return setField(shapeType_, type);
+}
+
+Zkad::ErrorStatus TevbImpProfileDef::copyFrom(const ZkRxObject* other) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    Zkad::ErrorStatus es = TevImpProfileDef::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    const auto* src = TevbImpProfileDef::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    width_ = src->width_;
+    height_ = src->height_;
+    shapeType_ = src->shapeType_;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpProfileDef::convertUnits(const TevScaleData& data) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    Zkad::ErrorStatus es = TevImpProfileDef::convertUnits(data);
+    if (es != Zkad::eOk) return es;
+    // The conversion record scales when its length factor is not 1.
+    double factor = data.lengthFactor();
+    if (factor == 1.0) return Zkad::eOk;
+    width_ *= factor;
+    height_ *= factor;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpProfileDef::dwgOutFields(ZkDbDwgFiler* filer) const {
+    Zkad::ErrorStatus es = TevImpProfileDef::dwgOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    tevDwgOutVersion(filer);
+    filer->writeDouble(width_);
+    filer->writeDouble(height_);
+    filer->writeUInt16(static_cast<uint16_t>(shapeType_));
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbImpProfileDef::dwgInFields(ZkDbDwgFiler* filer) {
+    TevFilingScope scope(filer, this, TevbImpProfileDef::desc());
+    Zkad::ErrorStatus es = TevImpProfileDef::dwgInFields(filer);
+    if (es != Zkad::eOk) return es;
+    es = dwgInVersion(filer);
+    if (es != Zkad::eOk) return es;
+    double width = 0.0, height = 0.0;
+    uint16_t stored = 0;
+    filer->readDouble(&width);
+    filer->readDouble(&height);
+    es = filer->readUInt16(&stored);
+    if (es != Zkad::eOk) return es;
+    width_ = width;
+    height_ = height;
+    // The shape type is a signed 16-bit value: only 32768 and above are negative (65535 is
+    // -1); small codes such as 5 stay as they are.
+    shapeType_ = static_cast<int16_t>(stored);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbImpProfileDef::dxfOutFields(ZkDbDxfFiler* filer) const {
+    Zkad::ErrorStatus es = TevImpProfileDef::dxfOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    es = tevDxfOutBegin(filer, TevbImpProfileDef::desc());
+    if (es != Zkad::eOk) return es;
+    filer->writeDouble(40, width_);
+    filer->writeDouble(41, height_);
+    filer->writeInt16(63, static_cast<int16_t>(shapeType_));
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbImpProfileDef::dxfInFields(ZkDbDxfFiler* filer) {
+    Zkad::ErrorStatus es = TevImpProfileDef::dxfInFields(filer);
+    if (es != Zkad::eOk) return es;
+    int16_t version = 0;
+    es = tevDxfInBegin(filer, TevbImpProfileDef::desc(), &version);
+    if (es != Zkad::eOk) return es;
+    setObjectVersion(version);
+    // A negative size is refused by its setter; the stored value stays and reading goes on.
+    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+        switch (item.groupCode) {
+        case 40:
+            setWidth(item.real);
+            return Zkad::eOk;
+        case 41:
+            setHeight(item.real);
+            return Zkad::eOk;
+        case 63:
+            return setShapeType(static_cast<int16_t>(item.integer));
+        default:
+            return Zkad::eEndOfObject;
+        }
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// TevbDbProfileDef
+
+ZkRxObject* TevbDbProfileDef::create() {
+    return new TevbDbProfileDef;
+}
+
+TevbDbProfileDef::TevbDbProfileDef() : TevDbProfileDef(0) {
+    attachImp(new TevbImpProfileDef);
+}
+
+TevbDbProfileDef::TevbDbProfileDef(int) : TevDbProfileDef(0) {}
+
+TEVB_DEFINE_DB_LEVEL(TevbDbProfileDef, TevDbProfileDef, 30)
+
+Zkad::ErrorStatus TevbDbProfileDef::openAndCast(TevbDbProfileDef*& out, const ZkDbObjectId& id,
+                                                ZkDb::OpenMode mode, bool openErased) {
+    return tevbOpenAndCast(out, id, mode, openErased);
+}
+
+Zkad::ErrorStatus TevbDbProfileDef::openAndCastInTransaction(TevbDbProfileDef*& out,
+                                                             const ZkDbObjectId& id,
+                                                             ZkDb::OpenMode mode, bool openErased) {
+    return tevbOpenAndCastInTransaction(out, id, mode, openErased);
+}
+
+double TevbDbProfileDef::getWidth() const {
+    return tevbReadImp<TevbImpProfileDef>(this, &TevbImpProfileDef::getWidth);
+}
+double TevbDbProfileDef::getHeight() const {
+    return tevbReadImp<TevbImpProfileDef>(this, &TevbImpProfileDef::getHeight);
+}
+int32_t TevbDbProfileDef::getShapeType() const {
+    return tevbReadImp<TevbImpProfileDef>(this, &TevbImpProfileDef::getShapeType);
+}
+Zkad::ErrorStatus TevbDbProfileDef::setWidth(double width) {
+    return tevbWriteImp<TevbImpProfileDef>(this, &TevbImpProfileDef::setWidth, width);
+}
+Zkad::ErrorStatus TevbDbProfileDef::setHeight(double height) {
+    return tevbWriteImp<TevbImpProfileDef>(this, &TevbImpProfileDef::setHeight, height);
+}
+Zkad::ErrorStatus TevbDbProfileDef::setShapeType(int32_t type) {
+    return tevbWriteImp<TevbImpProfileDef>(this, &TevbImpProfileDef::setShapeType, type);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TevbDictProfileDef
+
+TevbDictProfileDef::TevbDictProfileDef(ZkDbDatabase* db)
+    : TevDict(db, kDictionaryName, TevbDbProfileDef::desc(), false) {}
+
+TevbDictProfileDef::TevbDictProfileDef(const ZkDbObject* obj)
+    : TevDict(obj, kDictionaryName, TevbDbProfileDef::desc(), false) {}
+
+ZkDbObjectId TevbDictProfileDef::getStandardId(ZkDbDatabase* db) {
+    TevbDictProfileDef dict(db);
+    if (dict.dictionaryId().isNull()) return {};
+    ZkDbObjectId id;
+    if (dict.getAt(standardName(), id) == Zkad::eOk) return id;
+    auto* def = new TevbDbProfileDef;
+    def->setDatabaseDefaults(db);
+    if (dict.add(standardName(), def, id) != Zkad::eOk) {
+        delete def;
+        return {};
+    }
+    def->close();
+    return id;
+}

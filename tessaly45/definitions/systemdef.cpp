@@ -1,0 +1,1023 @@
+#include "tessaly45/definitions/systemdef.h"
+
+#include "tessaly45/frame/app.h"
+#include "tevbase/drawingsetup.h"
+#include "tevbase/filing.h"
+#include "tevbase/units.h"
+#include "tevbenummap/enummap.h"
+#include "tevresmgr/strings.h"
+#include "zk/db/database.h"
+#include "zk/db/dictionary.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+#include "zk/ge/tol.h"
+
+#include <cmath>
+#include <cstdio>
+
+TEV_RX_DEFINE_FILED(TevbLayerKeyOverride, TevImpObj, &TevbLayerKeyOverride::create)
+TEV_RX_DEFINE_FILED(TevbImpSystemDef, TevbImpCollectionDef, &TevbImpSystemDef::create)
+TEV_RX_DEFINE_FILED(TevbImpDuctSystemDef, TevbImpSystemDef, &TevbImpDuctSystemDef::create)
+TEV_RX_DEFINE_FILED(TevbImpElecSystemDef, TevbImpSystemDef, &TevbImpElecSystemDef::create)
+TEV_RX_DEFINE_FILED(TevbImpPipeSystemDef, TevbImpSystemDef, &TevbImpPipeSystemDef::create)
+TEV_RX_DEFINE_FILED(TevbImpSchematicSystemDef, TevbImpSystemDef, &TevbImpSchematicSystemDef::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbSystemDef, TevbDbCollectionDef, 129, &TevbDbSystemDef::create,
+                         "TEVB_SYSTEMDEF", "Tessaly45|Custom Application")
+TEV_RX_DEFINE_PERSISTENT(TevbDbDuctSystemDef, TevbDbSystemDef, 129, &TevbDbDuctSystemDef::create,
+                         "TEVB_DUCTSYSTEMDEF", "Tessaly45|Custom Application")
+TEV_RX_DEFINE_PERSISTENT(TevbDbElecSystemDef, TevbDbSystemDef, 129, &TevbDbElecSystemDef::create,
+                         "TEVB_ELECSYSTEMDEF", "Tessaly45|Custom Application")
+TEV_RX_DEFINE_PERSISTENT(TevbDbPipeSystemDef, TevbDbSystemDef, 129, &TevbDbPipeSystemDef::create,
+                         "TEVB_PIPESYSTEMDEF", "Tessaly45|Custom Application")
+// The schematic definition is filed under the duct definition's record name.
+TEV_RX_DEFINE_PERSISTENT(TevbDbSchematicSystemDef, TevbDbSystemDef, 129,
+                         &TevbDbSchematicSystemDef::create, "TEVB_DUCTSYSTEMDEF",
+                         "Tessaly45|Custom Application")
+TEVB_DEFINE_DICT(TevbDictSystemDef, "TEVB_SYSTEMDEFS", TevbDbSystemDef, true)
+TEVB_DEFINE_DICT(TevbDictDuctSystemDef, "TEVB_DUCTSYSTEMDEFS", TevbDbDuctSystemDef, true)
+TEVB_DEFINE_DICT(TevbDictElecSystemDef, "TEVB_ELECSYSTEMDEFS", TevbDbElecSystemDef, true)
+TEVB_DEFINE_DICT(TevbDictPipeSystemDef, "TEVB_PIPESYSTEMDEFS", TevbDbPipeSystemDef, true)
+TEVB_DEFINE_DICT(TevbDictSchematicSystemDef, "TEVB_SCHEMATICSYSTEMDEFS", TevbDbSchematicSystemDef,
+                 true)
+
+namespace {
+
+constexpr int kLabelSystemGroup = 557;
+constexpr int kLabelAbbreviation = 558;
+constexpr int kLabelLayerKey = 559;
+constexpr int kLabelValueC = 560;
+constexpr int kLabelValueA = 561;
+constexpr int kLabelValueB = 562;
+
+// The design properties: default values (in metric units) by measurement, and the units text a
+// template field is given.
+struct DesignDefault {
+    int32_t id;
+    double imperial;
+    double metric;
+    const char* units;
+};
+const DesignDefault kDesignDefaults[] = {
+    {961, 4.064, 4.0, "m/s"},
+    {962, 0.65408, 0.65, "Pa/m"},
+    {963, 1.2026181691741, 1.203, "kg/m3"},
+    {964, 0.0899922, 0.09, "mm"},
+};
+constexpr int32_t kDesignFlagProperty = 960;
+
+std::string label(int id) {
+    return tevLoadString(tevbResourceModule(), id);
+}
+
+// A length for the listing: decimal, four places.
+std::string decimal(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.4f", value);
+    return text;
+}
+
+// The duct and pipe values: stored when they differ by more than the point tolerance, 0 or
+// below stored as "not set".
+Zkad::ErrorStatus setSystemValue(TevImpObj& obj, double& field, double value) {
+    if (!obj.assertWriteEnabled()) return Zkad::eWasNotOpen;
+    if (std::fabs(field - value) > ZkGeContext::gTol.equalPoint()) field = value > 0 ? value : -1.0;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus getSystemValue(double field, double& out, Zkad::ErrorStatus notSet) {
+    out = field;
+    return field > 0 ? Zkad::eOk : notSet;
+}
+
+// Not-set statuses by value: A -37, B -38, C -35.
+constexpr Zkad::ErrorStatus kValueANotSet = Zkad::eSystemValueNotSetA;
+constexpr Zkad::ErrorStatus kValueBNotSet = Zkad::eSystemValueNotSetB;
+constexpr Zkad::ErrorStatus kValueCNotSet = Zkad::eSystemValueNotSetC;
+
+} // namespace
+
+int tevbWorkingMeasurement() {
+    int code = kTevUnitInches;
+    tevDrawingUnitCode(zkdbWorkingDatabase(), code);
+    return tevIsImperialUnitCode(code) ? 0 : 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TevbLayerKeyOverride
+
+ZkRxObject* TevbLayerKeyOverride::create() {
+    return new TevbLayerKeyOverride;
+}
+
+Zkad::ErrorStatus TevbLayerKeyOverride::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevImpObj::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    const auto* src = TevbLayerKeyOverride::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    es = setField(key_, src->key_);
+    if (es != Zkad::eOk) return es;
+    return setField(override_, src->override_);
+}
+
+Zkad::ErrorStatus TevbLayerKeyOverride::setKey(const std::string& key) {
+    if (zkdbEqualsIgnoreCase(key_, key)) return Zkad::eOk;
+    return setField(key_, key);
+}
+
+Zkad::ErrorStatus TevbLayerKeyOverride::setOverride(const std::string& text) {
+    if (zkdbEqualsIgnoreCase(override_, text)) return Zkad::eOk;
+    return setField(override_, text);
+}
+
+Zkad::ErrorStatus TevbLayerKeyOverride::dwgInFields(ZkDbDwgFiler* filer) {
+    TevFilingScope scope(filer, this, TevbLayerKeyOverride::desc());
+    Zkad::ErrorStatus es = TevImpObj::dwgInFields(filer);
+    if (es != Zkad::eOk) return es;
+    es = dwgInVersion(filer);
+    if (es != Zkad::eOk) return es;
+    filer->readString(&key_);
+    filer->readString(&override_);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbLayerKeyOverride::dwgOutFields(ZkDbDwgFiler* filer) const {
+    Zkad::ErrorStatus es = TevImpObj::dwgOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    tevDwgOutVersion(filer);
+    filer->writeString(key_);
+    filer->writeString(override_);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbLayerKeyOverride::dxfInFields(ZkDbDxfFiler* filer) {
+    Zkad::ErrorStatus es = TevImpObj::dxfInFields(filer);
+    if (es != Zkad::eOk) return es;
+    int16_t version = 0;
+    es = tevDxfInBegin(filer, TevbLayerKeyOverride::desc(), &version);
+    if (es != Zkad::eOk) return es;
+    setObjectVersion(version);
+    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+        switch (item.groupCode) {
+        case 1:
+            key_ = item.text;
+            return Zkad::eOk;
+        case 2:
+            override_ = item.text;
+            return Zkad::eOk;
+        default:
+            return Zkad::eEndOfObject;
+        }
+    });
+}
+
+Zkad::ErrorStatus TevbLayerKeyOverride::dxfOutFields(ZkDbDxfFiler* filer) const {
+    Zkad::ErrorStatus es = TevImpObj::dxfOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    es = tevDxfOutBegin(filer, TevbLayerKeyOverride::desc());
+    if (es != Zkad::eOk) return es;
+    filer->writeString(1, key_);
+    filer->writeString(2, override_);
+    return filer->filerStatus();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TevbImpSystemDef
+
+ZkRxObject* TevbImpSystemDef::create() {
+    return new TevbImpSystemDef;
+}
+
+TevbImpSystemDef::TevbImpSystemDef()
+    : catalog_("TEVB_PART_CATALOG_DATA"), overrides_("TEVB_SYSTEM_LAYEROVERRIDES") {
+    catalog_.setOwner(this);
+    overrides_.setOwner(this);
+}
+
+TevbImpSystemDef::~TevbImpSystemDef() = default;
+
+TevbPartCatalogData& TevbImpSystemDef::design() {
+    tevAdoptEmbedded(this, &designData_);
+    return designData_;
+}
+
+const TevbPartCatalogData& TevbImpSystemDef::designData() const {
+    tevAdoptEmbedded(this, &designData_);
+    return designData_;
+}
+
+Zkad::ErrorStatus TevbImpSystemDef::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevbImpCollectionDef::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    const auto* src = TevbImpSystemDef::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    es = catalog_.copyFrom(src->catalog_);
+    if (es != Zkad::eOk) return es;
+    es = design().copyFrom(&src->designData());
+    if (es != Zkad::eOk) return es;
+    layerKey_ = src->layerKey_;
+    systemGroup_ = src->systemGroup_;
+    abbreviation_ = src->abbreviation_;
+    es = overrides_.copyFrom(src->overrides_);
+    if (es != Zkad::eOk) return es;
+    systemType_ = src->systemType_;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSystemDef::dwgOutFields(ZkDbDwgFiler* filer) const {
+    Zkad::ErrorStatus es = TevbImpCollectionDef::dwgOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    tevDwgOutVersion(filer);
+    es = catalog_.dwgOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    filer->writeString(layerKey_);
+    filer->writeString(systemGroup_);
+    filer->writeString(abbreviation_);
+    es = overrides_.dwgOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    filer->writeUInt16(static_cast<uint16_t>(systemType_));
+    return tevDwgOutEmbedded(filer, designData());
+}
+
+Zkad::ErrorStatus TevbImpSystemDef::dwgInFields(ZkDbDwgFiler* filer) {
+    TevFilingScope scope(filer, this, TevbImpSystemDef::desc());
+    Zkad::ErrorStatus es = TevbImpCollectionDef::dwgInFields(filer);
+    if (es != Zkad::eOk) return es;
+    es = dwgInVersion(filer);
+    if (es != Zkad::eOk) return es;
+    const int16_t version = objectVersion();
+    es = catalog_.dwgInFields(filer);
+    if (es != Zkad::eOk) return es;
+    filer->readString(&layerKey_);
+    filer->readString(&systemGroup_);
+    filer->readString(&abbreviation_);
+    es = overrides_.dwgInFields(filer);
+    if (es != Zkad::eOk) return es;
+    if (version >= 33) {
+        uint16_t type = 0;
+        filer->readUInt16(&type);
+        systemType_ = type;
+    } else if (filer->filerType() == ZkDb::kFileFiler) {
+        oldFile_ = 1;
+    }
+    if (version >= 45) {
+        es = tevDwgInEmbedded(filer, design());
+        if (es != Zkad::eOk) return es;
+    }
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbImpSystemDef::dxfOutFields(ZkDbDxfFiler* filer) const {
+    Zkad::ErrorStatus es = TevbImpCollectionDef::dxfOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    es = tevDxfOutBegin(filer, TevbImpSystemDef::desc());
+    if (es != Zkad::eOk) return es;
+    es = catalog_.dxfOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    filer->writeString(300, layerKey_);
+    filer->writeString(301, systemGroup_);
+    filer->writeString(302, abbreviation_);
+    es = overrides_.dxfOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    filer->writeUInt16(61, static_cast<uint16_t>(systemType_));
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbImpSystemDef::dxfInFields(ZkDbDxfFiler* filer) {
+    Zkad::ErrorStatus es = TevbImpCollectionDef::dxfInFields(filer);
+    if (es != Zkad::eOk) return es;
+    int16_t version = 0;
+    es = tevDxfInBegin(filer, TevbImpSystemDef::desc(), &version);
+    if (es != Zkad::eOk) return es;
+    setObjectVersion(version);
+    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+        switch (item.groupCode) {
+        case 300:
+            return setLayerKey(item.text);
+        case 301:
+            return setSystemGroup(item.text);
+        case 302:
+            return setAbbreviation(item.text);
+        case 61:
+            return setSystemType(static_cast<int32_t>(item.integer));
+        default:
+            break;
+        }
+        TevNamedCollection* collection = catalog_.isStartItem(item)     ? &catalog_
+                                         : overrides_.isStartItem(item) ? &overrides_
+                                                                        : nullptr;
+        if (!collection) return Zkad::eEndOfObject;
+        filer->pushBackItem();
+        return collection->dxfInFields(filer);
+    });
+}
+
+Zkad::ErrorStatus TevbImpSystemDef::audit(TevAuditInfo* info) {
+    TevbImpCollectionDef::audit(info);
+    if (!ownerObject()) return Zkad::eOk;
+    Zkad::ErrorStatus es = catalog_.audit(info);
+    if (es != Zkad::eOk) return es;
+    es = design().audit(info);
+    if (es != Zkad::eOk) return es;
+    return overrides_.audit(info);
+}
+
+void TevbImpSystemDef::collectReferences(TevReferenceCollector& ids) const {
+    TevbImpCollectionDef::collectReferences(ids);
+    catalog_.collectReferences(ids);
+    overrides_.collectReferences(ids);
+}
+
+void TevbImpSystemDef::list(TevListWriter& out) const {
+    TevbImpCollectionDef::list(out);
+    out.item(label(kLabelLayerKey), layerKey_);
+    out.item(label(kLabelSystemGroup), systemGroup_);
+    out.item(label(kLabelAbbreviation), abbreviation_);
+}
+
+// The rise/drop styles a system uses join its members from the rise/drop style dictionaries;
+// the plain definition has no defaults of its own beyond the collection definition's.
+Zkad::ErrorStatus TevbImpSystemDef::setObjectDefaults(ZkDbObject* owner) {
+    return TevbImpCollectionDef::setObjectDefaults(owner);
+}
+
+Zkad::ErrorStatus TevbImpSystemDef::setDatabaseDefaults(ZkDbDatabase* db) {
+    return TevbImpCollectionDef::setDatabaseDefaults(db);
+}
+
+bool TevbImpSystemDef::hasMemberOfClass(const ZkRxClass* cls) const {
+    std::vector<ZkDbObjectId> found;
+    getMembersOfClass(cls, found);
+    return !found.empty();
+}
+
+Zkad::ErrorStatus TevbImpSystemDef::addMember(const ZkDbObjectId& id) {
+    TevDbDictRecord* member = nullptr;
+    if (zkdbOpenObject(member, id, ZkDb::kForRead) != Zkad::eOk) return Zkad::eInvalidInput;
+    member->close();
+    return addMemberId(id);
+}
+
+Zkad::ErrorStatus TevbImpSystemDef::setText(std::string& field, const std::string& text) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    field = text;
+    return Zkad::eOk;
+}
+
+namespace {
+Zkad::ErrorStatus getText(const std::string& field, std::string& out) {
+    if (field.empty()) return Zkad::eKeyNotFound;
+    out = field;
+    return Zkad::eOk;
+}
+} // namespace
+
+Zkad::ErrorStatus TevbImpSystemDef::getLayerKey(std::string& out) const {
+    return getText(layerKey_, out);
+}
+Zkad::ErrorStatus TevbImpSystemDef::getSystemGroup(std::string& out) const {
+    return getText(systemGroup_, out);
+}
+Zkad::ErrorStatus TevbImpSystemDef::getAbbreviation(std::string& out) const {
+    return getText(abbreviation_, out);
+}
+Zkad::ErrorStatus TevbImpSystemDef::setLayerKey(const std::string& t) {
+    return setText(layerKey_, t);
+}
+Zkad::ErrorStatus TevbImpSystemDef::setSystemGroup(const std::string& t) {
+    return setText(systemGroup_, t);
+}
+Zkad::ErrorStatus TevbImpSystemDef::setAbbreviation(const std::string& t) {
+    return setText(abbreviation_, t);
+}
+
+Zkad::ErrorStatus TevbImpSystemDef::appendCatalogData(TevbPartCatalogData* data) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    return catalog_.append(data);
+}
+
+Zkad::ErrorStatus TevbImpSystemDef::insertCatalogData(int32_t index, TevbPartCatalogData* data) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    return catalog_.insertAt(index, data);
+}
+
+TevbPartCatalogData* TevbImpSystemDef::getCatalogDataAt(int32_t index) {
+    return TevbPartCatalogData::cast(catalog_.at(index));
+}
+
+Zkad::ErrorStatus TevbImpSystemDef::removeCatalogDataAt(int32_t index) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    return catalog_.removeAt(index);
+}
+
+Zkad::ErrorStatus TevbImpSystemDef::removeAllCatalogData() {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    for (int32_t i = catalog_.count() - 1; i >= 0; --i)
+        catalog_.removeAt(i);
+    return Zkad::eOk;
+}
+
+int32_t TevbImpSystemDef::findCatalogDataByType(int32_t partType) const {
+    for (int32_t i = 0; i < catalog_.count(); ++i) {
+        const auto* data = TevbPartCatalogData::cast(catalog_.at(i));
+        if (data && data->getPartType() == partType) return i;
+    }
+    return -1;
+}
+
+TevbPartCatalogDataField* TevbImpSystemDef::findDesignField(const std::string& name) const {
+    const TevbPartCatalogData& data = designData();
+    for (int32_t i = 0; i < data.getFieldCount(); ++i) {
+        auto* f = const_cast<TevbPartCatalogDataField*>(data.getFieldAt(i));
+        if (zkdbEqualsIgnoreCase(f->getName(), name)) return f;
+    }
+    return nullptr;
+}
+
+Zkad::ErrorStatus TevbImpSystemDef::setDesignDouble(const std::string& name, double value,
+                                                    const std::string& units) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    if (TevbPartCatalogDataField* f = findDesignField(name)) {
+        f->setDoubleValue(value);
+        if (!units.empty()) f->setUnits(units);
+        return Zkad::eOk;
+    }
+    auto* f = new TevbPartCatalogDataField;
+    f->setName(name);
+    f->setDisplayName(name);
+    f->setPropertyName(name);
+    f->setInstance(0);
+    f->setDoubleValue(value);
+    f->setFlagA(true);
+    f->setIndex(2);
+    f->setUnits(units);
+    return design().addField(f);
+}
+
+Zkad::ErrorStatus TevbImpSystemDef::setDesignBool(const std::string& name, bool value) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    if (TevbPartCatalogDataField* f = findDesignField(name)) return f->setBoolValue(value);
+    auto* f = new TevbPartCatalogDataField;
+    f->setName(name);
+    f->setDisplayName(name);
+    f->setPropertyName(name);
+    f->setInstance(0);
+    f->setBoolValue(value);
+    f->setFlagA(true);
+    f->setIndex(2);
+    return design().addField(f);
+}
+
+Zkad::ErrorStatus TevbImpSystemDef::getDesignDouble(const std::string& name, double& value,
+                                                    std::string& units) const {
+    value = 0.0;
+    units.clear();
+    const TevbPartCatalogDataField* f = findDesignField(name);
+    if (!f) return Zkad::eNoSuchProperty;
+    Zkad::ErrorStatus es = f->getDoubleValue(value);
+    units = f->getUnits();
+    return es;
+}
+
+Zkad::ErrorStatus TevbImpSystemDef::getDesignBool(const std::string& name, bool& value) const {
+    value = false;
+    const TevbPartCatalogDataField* f = findDesignField(name);
+    if (!f) return Zkad::eNoSuchProperty;
+    f->getBoolValue(value);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSystemDef::initDesignField(TevbPartCatalogDataField& field) {
+    const int32_t id = field.getPropertyId();
+    if (id == kDesignFlagProperty) return field.setBoolValue(false);
+    const bool metric = tevbWorkingMeasurement() != 0;
+    for (const DesignDefault& d : kDesignDefaults) {
+        if (d.id != id) continue;
+        field.setDoubleValue(metric ? d.metric : d.imperial);
+        return field.setUnits(d.units);
+    }
+    return Zkad::eNoSuchProperty;
+}
+
+Zkad::ErrorStatus TevbImpSystemDef::addDesignField(int32_t propertyId) {
+    TevbPartCatalogDataField templ;
+    templ.setPropertyId(propertyId);
+    Zkad::ErrorStatus es = initDesignField(templ);
+    if (es != Zkad::eOk) return es;
+    const std::string name = tevbPropertyName(propertyId);
+    double d = 0.0;
+    bool b = false;
+    if (templ.getDoubleValue(d) == Zkad::eOk) return setDesignDouble(name, d, std::string());
+    if (templ.getBoolValue(b) == Zkad::eOk) return setDesignBool(name, b);
+    return Zkad::eNoSuchProperty;
+}
+
+TevbLayerKeyOverride* TevbImpSystemDef::overrideAt(int32_t index) const {
+    return TevbLayerKeyOverride::cast(overrides_.at(index));
+}
+
+std::string TevbImpSystemDef::getLayerOverride(const std::string& key, std::string& out) const {
+    out.clear();
+    for (int32_t i = 0; i < overrides_.count(); ++i) {
+        const TevbLayerKeyOverride* o = overrideAt(i);
+        if (o && zkdbEqualsIgnoreCase(o->key(), key)) {
+            out = o->overrideText();
+            break;
+        }
+    }
+    return out;
+}
+
+std::string TevbImpSystemDef::getLayerOverrideAt(int32_t index, std::string& key,
+                                                 std::string& out) const {
+    out.clear();
+    if (const TevbLayerKeyOverride* o = overrideAt(index)) {
+        key = o->key();
+        out = o->overrideText();
+    }
+    return out;
+}
+
+void TevbImpSystemDef::setLayerOverride(const std::string& key, const std::string& text) {
+    for (int32_t i = 0; i < overrides_.count(); ++i) {
+        TevbLayerKeyOverride* o = overrideAt(i);
+        if (o && zkdbEqualsIgnoreCase(o->key(), key)) {
+            o->setOverride(text);
+            return;
+        }
+    }
+    if (!assertWriteEnabled()) return;
+    overrides_.append(new TevbLayerKeyOverride(key, text));
+}
+
+void TevbImpSystemDef::setLayerOverrideAt(int32_t index, const std::string& text) {
+    if (TevbLayerKeyOverride* o = overrideAt(index)) o->setOverride(text);
+}
+
+Zkad::ErrorStatus TevbImpSystemDef::removeLayerOverrideAt(int32_t index) {
+    if (index < 0 || index >= overrides_.count()) return Zkad::eIndexOutOfRange;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    return overrides_.removeAt(index);
+}
+
+Zkad::ErrorStatus TevbImpSystemDef::removeAllLayerOverrides() {
+    for (int32_t i = overrides_.count() - 1; i >= 0; --i) {
+        Zkad::ErrorStatus es = removeLayerOverrideAt(i);
+        if (es != Zkad::eOk) return es;
+    }
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Domain implementations: each level files its version word and its own data after the
+// system definition's.
+
+#define TEVB_DOMAIN_DWG_IN(CLASS)                                                                  \
+    TevFilingScope scope(filer, this, CLASS::desc());                                              \
+    Zkad::ErrorStatus es = TevbImpSystemDef::dwgInFields(filer);                                   \
+    if (es != Zkad::eOk) return es;                                                                \
+    es = dwgInVersion(filer);                                                                      \
+    if (es != Zkad::eOk) return es
+
+#define TEVB_DOMAIN_DWG_OUT()                                                                      \
+    Zkad::ErrorStatus es = TevbImpSystemDef::dwgOutFields(filer);                                  \
+    if (es != Zkad::eOk) return es;                                                                \
+    tevDwgOutVersion(filer)
+
+#define TEVB_DOMAIN_DXF_IN(CLASS)                                                                  \
+    Zkad::ErrorStatus es = TevbImpSystemDef::dxfInFields(filer);                                   \
+    if (es != Zkad::eOk) return es;                                                                \
+    int16_t version = 0;                                                                           \
+    es = tevDxfInBegin(filer, CLASS::desc(), &version);                                            \
+    if (es != Zkad::eOk) return es;                                                                \
+    setObjectVersion(version)
+
+#define TEVB_DOMAIN_DXF_OUT(CLASS)                                                                 \
+    Zkad::ErrorStatus es = TevbImpSystemDef::dxfOutFields(filer);                                  \
+    if (es != Zkad::eOk) return es;                                                                \
+    es = tevDxfOutBegin(filer, CLASS::desc());                                                     \
+    if (es != Zkad::eOk) return es
+
+ZkRxObject* TevbImpDuctSystemDef::create() {
+    return new TevbImpDuctSystemDef;
+}
+
+TevbImpDuctSystemDef::TevbImpDuctSystemDef() {
+    ensureDesignFields();
+}
+
+void TevbImpDuctSystemDef::ensureDesignFields() {
+    for (int32_t id : {960, 961, 962, 964, 963}) {
+        const std::string name = tevbPropertyName(id);
+        bool b = false;
+        double d = 0.0;
+        std::string units;
+        Zkad::ErrorStatus es =
+            id == kDesignFlagProperty ? getDesignBool(name, b) : getDesignDouble(name, d, units);
+        if (es == Zkad::eNoSuchProperty) addDesignField(id);
+    }
+}
+
+Zkad::ErrorStatus TevbImpDuctSystemDef::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevbImpSystemDef::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    const auto* src = TevbImpDuctSystemDef::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    valueA_ = src->valueA_;
+    valueB_ = src->valueB_;
+    valueC_ = src->valueC_;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpDuctSystemDef::dwgInFields(ZkDbDwgFiler* filer) {
+    TEVB_DOMAIN_DWG_IN(TevbImpDuctSystemDef);
+    if (objectVersion() < 45) {
+        ensureDesignFields();
+        return filer->filerStatus();
+    }
+    filer->readDouble(&valueA_);
+    filer->readDouble(&valueB_);
+    filer->readDouble(&valueC_);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbImpDuctSystemDef::dwgOutFields(ZkDbDwgFiler* filer) const {
+    TEVB_DOMAIN_DWG_OUT();
+    filer->writeDouble(valueA_);
+    filer->writeDouble(valueB_);
+    filer->writeDouble(valueC_);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbImpDuctSystemDef::dxfInFields(ZkDbDxfFiler* filer) {
+    TEVB_DOMAIN_DXF_IN(TevbImpDuctSystemDef);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbImpDuctSystemDef::dxfOutFields(ZkDbDxfFiler* filer) const {
+    TEVB_DOMAIN_DXF_OUT(TevbImpDuctSystemDef);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbImpDuctSystemDef::audit(TevAuditInfo* info) {
+    TevbImpSystemDef::audit(info);
+    return Zkad::eOk;
+}
+
+void TevbImpDuctSystemDef::list(TevListWriter& out) const {
+    TevbImpSystemDef::list(out);
+    if (valueC_ > 0) out.item(label(kLabelValueC), decimal(valueC_));
+    if (valueA_ > 0) out.item(label(kLabelValueA), decimal(valueA_));
+    if (valueB_ > 0) out.item(label(kLabelValueB), decimal(valueB_));
+}
+
+Zkad::ErrorStatus TevbImpDuctSystemDef::getValueA(double& out) const {
+    return getSystemValue(valueA_, out, kValueANotSet);
+}
+Zkad::ErrorStatus TevbImpDuctSystemDef::getValueB(double& out) const {
+    return getSystemValue(valueB_, out, kValueBNotSet);
+}
+Zkad::ErrorStatus TevbImpDuctSystemDef::getValueC(double& out) const {
+    return getSystemValue(valueC_, out, kValueCNotSet);
+}
+Zkad::ErrorStatus TevbImpDuctSystemDef::setValueA(double v) {
+    return setSystemValue(*this, valueA_, v);
+}
+Zkad::ErrorStatus TevbImpDuctSystemDef::setValueB(double v) {
+    return setSystemValue(*this, valueB_, v);
+}
+Zkad::ErrorStatus TevbImpDuctSystemDef::setValueC(double v) {
+    return setSystemValue(*this, valueC_, v);
+}
+
+ZkRxObject* TevbImpElecSystemDef::create() {
+    return new TevbImpElecSystemDef;
+}
+
+Zkad::ErrorStatus TevbImpElecSystemDef::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevbImpSystemDef::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    const auto* src = TevbImpElecSystemDef::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    kind_ = src->kind_;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpElecSystemDef::dwgInFields(ZkDbDwgFiler* filer) {
+    TEVB_DOMAIN_DWG_IN(TevbImpElecSystemDef);
+    if (objectVersion() >= 31) {
+        uint16_t kind = 0;
+        filer->readUInt16(&kind);
+        kind_ = kind;
+    }
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbImpElecSystemDef::dwgOutFields(ZkDbDwgFiler* filer) const {
+    TEVB_DOMAIN_DWG_OUT();
+    filer->writeUInt16(static_cast<uint16_t>(kind_));
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbImpElecSystemDef::dxfInFields(ZkDbDxfFiler* filer) {
+    TEVB_DOMAIN_DXF_IN(TevbImpElecSystemDef);
+    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+        if (item.groupCode != 63) return Zkad::eEndOfObject;
+        return setElectricalKind(static_cast<int32_t>(item.integer));
+    });
+}
+
+Zkad::ErrorStatus TevbImpElecSystemDef::dxfOutFields(ZkDbDxfFiler* filer) const {
+    TEVB_DOMAIN_DXF_OUT(TevbImpElecSystemDef);
+    filer->writeUInt16(63, static_cast<uint16_t>(kind_));
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbImpElecSystemDef::audit(TevAuditInfo* info) {
+    TevbImpSystemDef::audit(info);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpElecSystemDef::setDatabaseDefaults(ZkDbDatabase* db) {
+    Zkad::ErrorStatus es = TevbImpSystemDef::setDatabaseDefaults(db);
+    if (es != Zkad::eOk) return es;
+    return setSystemType(100);
+}
+
+void TevbImpElecSystemDef::upgradeSystemType() {
+    if (!isOldFile()) return;
+    clearOldFile();
+    if (getSystemType() == 0 && kind_ == 3) setSystemType(100);
+}
+
+ZkRxObject* TevbImpPipeSystemDef::create() {
+    return new TevbImpPipeSystemDef;
+}
+
+Zkad::ErrorStatus TevbImpPipeSystemDef::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevbImpSystemDef::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    const auto* src = TevbImpPipeSystemDef::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    valueC_ = src->valueC_;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpPipeSystemDef::dwgInFields(ZkDbDwgFiler* filer) {
+    TEVB_DOMAIN_DWG_IN(TevbImpPipeSystemDef);
+    if (objectVersion() >= 45) filer->readDouble(&valueC_);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbImpPipeSystemDef::dwgOutFields(ZkDbDwgFiler* filer) const {
+    TEVB_DOMAIN_DWG_OUT();
+    filer->writeDouble(valueC_);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbImpPipeSystemDef::dxfInFields(ZkDbDxfFiler* filer) {
+    TEVB_DOMAIN_DXF_IN(TevbImpPipeSystemDef);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbImpPipeSystemDef::dxfOutFields(ZkDbDxfFiler* filer) const {
+    TEVB_DOMAIN_DXF_OUT(TevbImpPipeSystemDef);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbImpPipeSystemDef::audit(TevAuditInfo* info) {
+    TevbImpSystemDef::audit(info);
+    return Zkad::eOk;
+}
+
+void TevbImpPipeSystemDef::list(TevListWriter& out) const {
+    TevbImpSystemDef::list(out);
+    if (valueC_ > 0) out.item(label(kLabelValueC), decimal(valueC_));
+}
+
+Zkad::ErrorStatus TevbImpPipeSystemDef::getValueC(double& out) const {
+    return getSystemValue(valueC_, out, kValueCNotSet);
+}
+Zkad::ErrorStatus TevbImpPipeSystemDef::setValueC(double v) {
+    return setSystemValue(*this, valueC_, v);
+}
+
+ZkRxObject* TevbImpSchematicSystemDef::create() {
+    return new TevbImpSchematicSystemDef;
+}
+
+Zkad::ErrorStatus TevbImpSchematicSystemDef::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevbImpSystemDef::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    return TevbImpSchematicSystemDef::cast(other) ? Zkad::eOk : Zkad::eInvalidInput;
+}
+
+Zkad::ErrorStatus TevbImpSchematicSystemDef::dwgInFields(ZkDbDwgFiler* filer) {
+    TEVB_DOMAIN_DWG_IN(TevbImpSchematicSystemDef);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbImpSchematicSystemDef::dwgOutFields(ZkDbDwgFiler* filer) const {
+    TEVB_DOMAIN_DWG_OUT();
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbImpSchematicSystemDef::dxfInFields(ZkDbDxfFiler* filer) {
+    TEVB_DOMAIN_DXF_IN(TevbImpSchematicSystemDef);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbImpSchematicSystemDef::dxfOutFields(ZkDbDxfFiler* filer) const {
+    TEVB_DOMAIN_DXF_OUT(TevbImpSchematicSystemDef);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbImpSchematicSystemDef::audit(TevAuditInfo* info) {
+    TevbImpSystemDef::audit(info);
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Database classes
+
+#define TEVB_DEFINE_OPEN_AND_CAST(CLASS)                                                           \
+    Zkad::ErrorStatus CLASS::openAndCast(CLASS*& out, const ZkDbObjectId& id, ZkDb::OpenMode mode, \
+                                         bool openErased) {                                        \
+        return tevbOpenAndCast(out, id, mode, openErased);                                         \
+    }                                                                                              \
+    Zkad::ErrorStatus CLASS::openAndCastInTransaction(CLASS*& out, const ZkDbObjectId& id,         \
+                                                      ZkDb::OpenMode mode, bool openErased) {      \
+        return tevbOpenAndCastInTransaction(out, id, mode, openErased);                            \
+    }
+
+ZkRxObject* TevbDbSystemDef::create() {
+    return new TevbDbSystemDef;
+}
+TevbDbSystemDef::TevbDbSystemDef() : TevbDbCollectionDef(0) {
+    attachImp(new TevbImpSystemDef);
+}
+TEVB_DEFINE_DB_LEVEL(TevbDbSystemDef, TevbDbCollectionDef, 30)
+TEVB_DEFINE_OPEN_AND_CAST(TevbDbSystemDef)
+
+using Imp = TevbImpSystemDef;
+
+Zkad::ErrorStatus TevbDbSystemDef::getLayerKey(std::string& out) const {
+    return tevbReadImp<Imp>(this, &Imp::getLayerKey, out);
+}
+Zkad::ErrorStatus TevbDbSystemDef::getSystemGroup(std::string& out) const {
+    return tevbReadImp<Imp>(this, &Imp::getSystemGroup, out);
+}
+Zkad::ErrorStatus TevbDbSystemDef::getAbbreviation(std::string& out) const {
+    return tevbReadImp<Imp>(this, &Imp::getAbbreviation, out);
+}
+Zkad::ErrorStatus TevbDbSystemDef::setLayerKey(const std::string& text) {
+    return tevbWriteImp<Imp>(this, &Imp::setLayerKey, text);
+}
+Zkad::ErrorStatus TevbDbSystemDef::setSystemGroup(const std::string& text) {
+    return tevbWriteImp<Imp>(this, &Imp::setSystemGroup, text);
+}
+Zkad::ErrorStatus TevbDbSystemDef::setAbbreviation(const std::string& text) {
+    return tevbWriteImp<Imp>(this, &Imp::setAbbreviation, text);
+}
+int32_t TevbDbSystemDef::getSystemType() const {
+    return tevbReadImp<Imp>(this, &Imp::getSystemType);
+}
+Zkad::ErrorStatus TevbDbSystemDef::setSystemType(int32_t code) {
+    return tevbWriteImp<Imp>(this, &Imp::setSystemType, code);
+}
+int32_t TevbDbSystemDef::getCatalogDataCount() const {
+    return tevbReadImp<Imp>(this, &Imp::getCatalogDataCount);
+}
+Zkad::ErrorStatus TevbDbSystemDef::appendCatalogData(TevbPartCatalogData* data) {
+    return tevbWriteImp<Imp>(this, &Imp::appendCatalogData, data);
+}
+Zkad::ErrorStatus TevbDbSystemDef::insertCatalogData(int32_t index, TevbPartCatalogData* data) {
+    return tevbWriteImp<Imp>(this, &Imp::insertCatalogData, index, data);
+}
+TevbPartCatalogData* TevbDbSystemDef::getCatalogDataAt(int32_t index) {
+    return tevbWriteImp<Imp>(this, &Imp::getCatalogDataAt, index);
+}
+Zkad::ErrorStatus TevbDbSystemDef::removeCatalogDataAt(int32_t index) {
+    return tevbWriteImp<Imp>(this, &Imp::removeCatalogDataAt, index);
+}
+Zkad::ErrorStatus TevbDbSystemDef::removeAllCatalogData() {
+    return tevbWriteImp<Imp>(this, &Imp::removeAllCatalogData);
+}
+int32_t TevbDbSystemDef::findCatalogDataByType(int32_t partType) const {
+    const Imp* imp = impForRead<Imp>();
+    return imp ? imp->findCatalogDataByType(partType) : -1;
+}
+Zkad::ErrorStatus TevbDbSystemDef::setDesignDouble(const std::string& name, double value,
+                                                   const std::string& units) {
+    return tevbWriteImp<Imp>(this, &Imp::setDesignDouble, name, value, units);
+}
+Zkad::ErrorStatus TevbDbSystemDef::getDesignDouble(const std::string& name, double& value,
+                                                   std::string& units) {
+    return tevbWriteImp<Imp>(this, &Imp::getDesignDouble, name, value, units);
+}
+Zkad::ErrorStatus TevbDbSystemDef::setDesignBool(const std::string& name, bool value) {
+    return tevbWriteImp<Imp>(this, &Imp::setDesignBool, name, value);
+}
+Zkad::ErrorStatus TevbDbSystemDef::getDesignBool(const std::string& name, bool& value) {
+    return tevbWriteImp<Imp>(this, &Imp::getDesignBool, name, value);
+}
+Zkad::ErrorStatus TevbDbSystemDef::initDesignField(TevbPartCatalogDataField& field) {
+    return Imp::initDesignField(field);
+}
+Zkad::ErrorStatus TevbDbSystemDef::addDesignField(int32_t propertyId) {
+    return tevbWriteImp<Imp>(this, &Imp::addDesignField, propertyId);
+}
+int32_t TevbDbSystemDef::getLayerOverrideCount() const {
+    return tevbReadImp<Imp>(this, &Imp::getLayerOverrideCount);
+}
+std::string TevbDbSystemDef::getLayerOverride(const std::string& key, std::string& out) {
+    return tevbWriteImp<Imp>(this, &Imp::getLayerOverride, key, out);
+}
+std::string TevbDbSystemDef::getLayerOverrideAt(int32_t index, std::string& key, std::string& out) {
+    return tevbWriteImp<Imp>(this, &Imp::getLayerOverrideAt, index, key, out);
+}
+void TevbDbSystemDef::setLayerOverride(const std::string& key, const std::string& text) {
+    tevbWriteImp<Imp>(this, &Imp::setLayerOverride, key, text);
+}
+void TevbDbSystemDef::setLayerOverrideAt(int32_t index, const std::string& text) {
+    tevbWriteImp<Imp>(this, &Imp::setLayerOverrideAt, index, text);
+}
+Zkad::ErrorStatus TevbDbSystemDef::removeLayerOverrideAt(int32_t index) {
+    return tevbWriteImp<Imp>(this, &Imp::removeLayerOverrideAt, index);
+}
+Zkad::ErrorStatus TevbDbSystemDef::removeAllLayerOverrides() {
+    return tevbWriteImp<Imp>(this, &Imp::removeAllLayerOverrides);
+}
+
+ZkRxObject* TevbDbDuctSystemDef::create() {
+    return new TevbDbDuctSystemDef;
+}
+TevbDbDuctSystemDef::TevbDbDuctSystemDef() : TevbDbSystemDef(0) {
+    attachImp(new TevbImpDuctSystemDef);
+}
+TEVB_DEFINE_DB_LEVEL(TevbDbDuctSystemDef, TevbDbSystemDef, 30)
+TEVB_DEFINE_OPEN_AND_CAST(TevbDbDuctSystemDef)
+
+using DuctImp = TevbImpDuctSystemDef;
+Zkad::ErrorStatus TevbDbDuctSystemDef::getValueA(double& out) const {
+    return tevbReadImp<DuctImp>(this, &DuctImp::getValueA, out);
+}
+Zkad::ErrorStatus TevbDbDuctSystemDef::getValueB(double& out) const {
+    return tevbReadImp<DuctImp>(this, &DuctImp::getValueB, out);
+}
+Zkad::ErrorStatus TevbDbDuctSystemDef::getValueC(double& out) const {
+    return tevbReadImp<DuctImp>(this, &DuctImp::getValueC, out);
+}
+Zkad::ErrorStatus TevbDbDuctSystemDef::setValueA(double v) {
+    return tevbWriteImp<DuctImp>(this, &DuctImp::setValueA, v);
+}
+Zkad::ErrorStatus TevbDbDuctSystemDef::setValueB(double v) {
+    return tevbWriteImp<DuctImp>(this, &DuctImp::setValueB, v);
+}
+Zkad::ErrorStatus TevbDbDuctSystemDef::setValueC(double v) {
+    return tevbWriteImp<DuctImp>(this, &DuctImp::setValueC, v);
+}
+
+ZkRxObject* TevbDbElecSystemDef::create() {
+    return new TevbDbElecSystemDef;
+}
+TevbDbElecSystemDef::TevbDbElecSystemDef() : TevbDbSystemDef(0) {
+    attachImp(new TevbImpElecSystemDef);
+}
+TEVB_DEFINE_DB_LEVEL(TevbDbElecSystemDef, TevbDbSystemDef, 30)
+TEVB_DEFINE_OPEN_AND_CAST(TevbDbElecSystemDef)
+
+int32_t TevbDbElecSystemDef::getElectricalKind() const {
+    return tevbReadImp<TevbImpElecSystemDef>(this, &TevbImpElecSystemDef::getElectricalKind);
+}
+void TevbDbElecSystemDef::setElectricalKind(int32_t kind) {
+    tevbWriteImp<TevbImpElecSystemDef>(this, &TevbImpElecSystemDef::setElectricalKind, kind);
+}
+void TevbDbElecSystemDef::upgradeSystemType(ZkDbDatabase*) {
+    tevbWriteImp<TevbImpElecSystemDef>(this, &TevbImpElecSystemDef::upgradeSystemType);
+}
+
+ZkRxObject* TevbDbPipeSystemDef::create() {
+    return new TevbDbPipeSystemDef;
+}
+TevbDbPipeSystemDef::TevbDbPipeSystemDef() : TevbDbSystemDef(0) {
+    attachImp(new TevbImpPipeSystemDef);
+}
+TEVB_DEFINE_DB_LEVEL(TevbDbPipeSystemDef, TevbDbSystemDef, 30)
+TEVB_DEFINE_OPEN_AND_CAST(TevbDbPipeSystemDef)
+
+Zkad::ErrorStatus TevbDbPipeSystemDef::getValueC(double& out) const {
+    return tevbReadImp<TevbImpPipeSystemDef>(this, &TevbImpPipeSystemDef::getValueC, out);
+}
+Zkad::ErrorStatus TevbDbPipeSystemDef::setValueC(double v) {
+    return tevbWriteImp<TevbImpPipeSystemDef>(this, &TevbImpPipeSystemDef::setValueC, v);
+}
+
+ZkRxObject* TevbDbSchematicSystemDef::create() {
+    return new TevbDbSchematicSystemDef;
+}
+TevbDbSchematicSystemDef::TevbDbSchematicSystemDef() : TevbDbSystemDef(0) {
+    attachImp(new TevbImpSchematicSystemDef);
+}
+TEVB_DEFINE_DB_LEVEL(TevbDbSchematicSystemDef, TevbDbSystemDef, 33)
+TEVB_DEFINE_OPEN_AND_CAST(TevbDbSchematicSystemDef)

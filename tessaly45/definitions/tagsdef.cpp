@@ -1,0 +1,249 @@
+#include "tessaly45/definitions/tagsdef.h"
+
+#include "tevbase/filing.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+
+TEV_RX_DEFINE_FILED(TevbTagReference, TevImpObj, &TevbTagReference::create)
+TEV_RX_DEFINE_FILED(TevbImpTagsDef, TevImpDictRecord, &TevbImpTagsDef::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbTagsDef, TevDbDictRecord, 129, &TevbDbTagsDef::create,
+                         "TEVB_TAGSDEF", "Tessaly45|Custom Application")
+TEVB_DEFINE_DICT(TevbDictTagsDef, "TEVB_TAGSDEFS", TevbDbTagsDef, false)
+
+// ---------------------------------------------------------------------------------------------
+// TevbTagReference
+
+ZkRxObject* TevbTagReference::create() {
+    return new TevbTagReference;
+}
+
+Zkad::ErrorStatus TevbTagReference::setFlag(int bit, bool on) {
+    const int32_t word = on ? (flags_ | (1 << bit)) : (flags_ & ~(1 << bit));
+    return setField(flags_, word);
+}
+
+Zkad::ErrorStatus TevbTagReference::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevImpObj::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    const auto* src = TevbTagReference::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    for (int i = 0; i < 4; ++i)
+        texts_[i] = src->texts_[i];
+    scale_ = src->scale_;
+    vector_ = src->vector_;
+    flags_ = src->flags_;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbTagReference::dwgInFields(ZkDbDwgFiler* filer) {
+    TevFilingScope scope(filer, this, TevbTagReference::desc());
+    Zkad::ErrorStatus es = TevImpObj::dwgInFields(filer);
+    if (es != Zkad::eOk) return es;
+    es = dwgInVersion(filer);
+    if (es != Zkad::eOk) return es;
+    for (std::string& text : texts_)
+        filer->readString(&text);
+    filer->readScale3d(&scale_);
+    filer->readVector2d(&vector_);
+    uint32_t word = 0;
+    filer->readUInt32(&word);
+    flags_ = static_cast<int32_t>(word);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbTagReference::dwgOutFields(ZkDbDwgFiler* filer) const {
+    Zkad::ErrorStatus es = TevImpObj::dwgOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    tevDwgOutVersion(filer);
+    for (const std::string& text : texts_)
+        filer->writeString(text);
+    filer->writeScale3d(scale_);
+    filer->writeVector2d(vector_);
+    filer->writeUInt32(static_cast<uint32_t>(flags_));
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbTagReference::dxfInFields(ZkDbDxfFiler* filer) {
+    Zkad::ErrorStatus es = TevImpObj::dxfInFields(filer);
+    if (es != Zkad::eOk) return es;
+    int16_t version = 0;
+    es = tevDxfInBegin(filer, TevbTagReference::desc(), &version);
+    if (es != Zkad::eOk) return es;
+    setObjectVersion(version);
+    // The items are stored as they come, without the setters' change checks.
+    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+        switch (item.groupCode) {
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+            texts_[item.groupCode - 1] = item.text;
+            return Zkad::eOk;
+        case 10:
+            scale_ = ZkGeScale3d(item.point.x, item.point.y, item.point.z);
+            return Zkad::eOk;
+        case 11:
+            vector_ = ZkGeVector2d(item.point.x, item.point.y);
+            return Zkad::eOk;
+        case 90:
+            flags_ = static_cast<int32_t>(item.integer);
+            return Zkad::eOk;
+        default:
+            return Zkad::eEndOfObject;
+        }
+    });
+}
+
+Zkad::ErrorStatus TevbTagReference::dxfOutFields(ZkDbDxfFiler* filer) const {
+    Zkad::ErrorStatus es = TevImpObj::dxfOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    es = tevDxfOutBegin(filer, TevbTagReference::desc());
+    if (es != Zkad::eOk) return es;
+    for (int i = 0; i < 4; ++i)
+        filer->writeString(i + 1, texts_[i]);
+    filer->writeScale3d(10, scale_);
+    filer->writeVector2d(11, vector_);
+    filer->writeInt32(90, flags_);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbTagReference::audit(TevAuditInfo* info) {
+    TevImpObj::audit(info);
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TevbImpTagsDef
+
+ZkRxObject* TevbImpTagsDef::create() {
+    return new TevbImpTagsDef;
+}
+
+TevbImpTagsDef::TevbImpTagsDef() : references_("TEVB_TAG_REFERENCES") {
+    references_.setOwner(this);
+}
+
+Zkad::ErrorStatus TevbImpTagsDef::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevImpDictRecord::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    const auto* src = TevbImpTagsDef::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    return references_.copyFrom(src->references_);
+}
+
+Zkad::ErrorStatus TevbImpTagsDef::dwgInFields(ZkDbDwgFiler* filer) {
+    TevFilingScope scope(filer, this, TevbImpTagsDef::desc());
+    Zkad::ErrorStatus es = TevImpDictRecord::dwgInFields(filer);
+    if (es != Zkad::eOk) return es;
+    es = dwgInVersion(filer);
+    if (es != Zkad::eOk) return es;
+    return references_.dwgInFields(filer);
+}
+
+Zkad::ErrorStatus TevbImpTagsDef::dwgOutFields(ZkDbDwgFiler* filer) const {
+    Zkad::ErrorStatus es = TevImpDictRecord::dwgOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    tevDwgOutVersion(filer);
+    return references_.dwgOutFields(filer);
+}
+
+Zkad::ErrorStatus TevbImpTagsDef::dxfInFields(ZkDbDxfFiler* filer) {
+    Zkad::ErrorStatus es = TevImpDictRecord::dxfInFields(filer);
+    if (es != Zkad::eOk) return es;
+    int16_t version = 0;
+    es = tevDxfInBegin(filer, TevbImpTagsDef::desc(), &version);
+    if (es != Zkad::eOk) return es;
+    setObjectVersion(version);
+    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+        if (!references_.isStartItem(item)) return Zkad::eEndOfObject;
+        filer->pushBackItem();
+        return references_.dxfInFields(filer);
+    });
+}
+
+Zkad::ErrorStatus TevbImpTagsDef::dxfOutFields(ZkDbDxfFiler* filer) const {
+    Zkad::ErrorStatus es = TevImpDictRecord::dxfOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    es = tevDxfOutBegin(filer, TevbImpTagsDef::desc());
+    if (es != Zkad::eOk) return es;
+    return references_.dxfOutFields(filer);
+}
+
+Zkad::ErrorStatus TevbImpTagsDef::audit(TevAuditInfo* info) {
+    TevImpDictRecord::audit(info);
+    if (ownerObject()) references_.audit(info);
+    return Zkad::eOk;
+}
+
+void TevbImpTagsDef::collectReferences(TevReferenceCollector& ids) const {
+    TevImpDictRecord::collectReferences(ids);
+    references_.collectReferences(ids);
+}
+
+TevbTagReference* TevbImpTagsDef::getTagReferenceAt(int32_t index) const {
+    return TevbTagReference::cast(references_.at(index));
+}
+
+Zkad::ErrorStatus TevbImpTagsDef::addTagReference(TevbTagReference* reference) {
+    if (!reference) return Zkad::eNullObjectPointer;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    return references_.append(reference);
+}
+
+Zkad::ErrorStatus TevbImpTagsDef::removeTagReferenceAt(int32_t index) {
+    if (index < 0 || index >= references_.count()) return Zkad::eInvalidIndex;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    return references_.removeAt(index);
+}
+
+Zkad::ErrorStatus TevbImpTagsDef::removeAllTagReferences() {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    return references_.removeAll();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TevbDbTagsDef
+
+ZkRxObject* TevbDbTagsDef::create() {
+    return new TevbDbTagsDef;
+}
+
+TevbDbTagsDef::TevbDbTagsDef() {
+    attachImp(new TevbImpTagsDef);
+}
+
+TEVB_DEFINE_DB_LEVEL(TevbDbTagsDef, TevDbDictRecord, 40)
+
+Zkad::ErrorStatus TevbDbTagsDef::openAndCast(TevbDbTagsDef*& out, const ZkDbObjectId& id,
+                                             ZkDb::OpenMode mode, bool openErased) {
+    return tevbOpenAndCast(out, id, mode, openErased);
+}
+
+Zkad::ErrorStatus TevbDbTagsDef::openAndCastInTransaction(TevbDbTagsDef*& out,
+                                                          const ZkDbObjectId& id,
+                                                          ZkDb::OpenMode mode, bool openErased) {
+    return tevbOpenAndCastInTransaction(out, id, mode, openErased);
+}
+
+using Imp = TevbImpTagsDef;
+int32_t TevbDbTagsDef::getTagReferenceCount() const {
+    return tevbReadImp<Imp>(this, &Imp::getTagReferenceCount);
+}
+const TevbTagReference* TevbDbTagsDef::getTagReferenceAt(int32_t index) const {
+    return tevbReadImp<Imp>(this, &Imp::getTagReferenceAt, index);
+}
+TevbTagReference* TevbDbTagsDef::getTagReferenceForWrite(int32_t index) {
+    return tevbWriteImp<Imp>(this, &Imp::getTagReferenceAt, index);
+}
+Zkad::ErrorStatus TevbDbTagsDef::addTagReference(TevbTagReference* reference) {
+    if (!reference) return Zkad::eNullObjectPointer;
+    return tevbWriteImp<Imp>(this, &Imp::addTagReference, reference);
+}
+Zkad::ErrorStatus TevbDbTagsDef::removeTagReferenceAt(int32_t index) {
+    return tevbWriteImp<Imp>(this, &Imp::removeTagReferenceAt, index);
+}
+Zkad::ErrorStatus TevbDbTagsDef::removeAllTagReferences() {
+    return tevbWriteImp<Imp>(this, &Imp::removeAllTagReferences);
+}

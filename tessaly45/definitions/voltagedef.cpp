@@ -1,0 +1,158 @@
+#include "tessaly45/definitions/voltagedef.h"
+
+#include "tevbase/filing.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+
+TEV_RX_DEFINE_FILED(TevbImpVoltageDefinition, TevbImpCollectionDef,
+                    &TevbImpVoltageDefinition::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbVoltageDefinition, TevbDbCollectionDef, 129,
+                         &TevbDbVoltageDefinition::create, "TEVB_VOLTAGEDEFINITION",
+                         "Tessaly45|Custom Application")
+TEVB_DEFINE_DICT(TevbDictVoltageDefinition, "TEVB_VOLTAGEDEFINITIONS", TevbDbVoltageDefinition,
+                 false)
+
+ZkRxObject* TevbImpVoltageDefinition::create() {
+    return new TevbImpVoltageDefinition;
+}
+
+Zkad::ErrorStatus TevbImpVoltageDefinition::setAlways(double& field, double value) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    field = value;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpVoltageDefinition::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevbImpCollectionDef::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    const auto* src = TevbImpVoltageDefinition::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    phaseCount_ = src->phaseCount_;
+    voltage1_ = src->voltage1_;
+    voltage2_ = src->voltage2_;
+    voltage3_ = src->voltage3_;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpVoltageDefinition::dwgInFields(ZkDbDwgFiler* filer) {
+    TevFilingScope scope(filer, this, TevbImpVoltageDefinition::desc());
+    Zkad::ErrorStatus es = TevbImpCollectionDef::dwgInFields(filer);
+    if (es != Zkad::eOk) return es;
+    es = dwgInVersion(filer);
+    if (es != Zkad::eOk) return es;
+    filer->readUInt16(&phaseCount_);
+    filer->readDouble(&voltage1_);
+    filer->readDouble(&voltage2_);
+    filer->readDouble(&voltage3_);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbImpVoltageDefinition::dwgOutFields(ZkDbDwgFiler* filer) const {
+    Zkad::ErrorStatus es = TevbImpCollectionDef::dwgOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    tevDwgOutVersion(filer);
+    filer->writeUInt16(phaseCount_);
+    filer->writeDouble(voltage1_);
+    filer->writeDouble(voltage2_);
+    filer->writeDouble(voltage3_);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbImpVoltageDefinition::dxfInFields(ZkDbDxfFiler* filer) {
+    Zkad::ErrorStatus es = TevbImpCollectionDef::dxfInFields(filer);
+    if (es != Zkad::eOk) return es;
+    int16_t version = 0;
+    es = tevDxfInBegin(filer, TevbImpVoltageDefinition::desc(), &version);
+    if (es != Zkad::eOk) return es;
+    setObjectVersion(version);
+    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+        switch (item.groupCode) {
+        case 61:
+            return setPhaseCount(static_cast<uint16_t>(item.integer));
+        case 140:
+            return setVoltage(item.real);
+        case 141:
+            return setSecondVoltage(item.real);
+        case 142:
+            return setThirdVoltage(item.real);
+        default:
+            return Zkad::eEndOfObject;
+        }
+    });
+}
+
+Zkad::ErrorStatus TevbImpVoltageDefinition::dxfOutFields(ZkDbDxfFiler* filer) const {
+    Zkad::ErrorStatus es = TevbImpCollectionDef::dxfOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    es = tevDxfOutBegin(filer, TevbImpVoltageDefinition::desc());
+    if (es != Zkad::eOk) return es;
+    filer->writeUInt16(61, phaseCount_);
+    filer->writeDouble(140, voltage1_);
+    filer->writeDouble(141, voltage2_);
+    filer->writeDouble(142, voltage3_);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbImpVoltageDefinition::audit(TevAuditInfo* info) {
+    TevbImpCollectionDef::audit(info);
+    return Zkad::eOk;
+}
+
+void TevbImpVoltageDefinition::list(TevListWriter&) const {}
+
+Zkad::ErrorStatus TevbImpVoltageDefinition::addMember(const ZkDbObjectId& id) {
+    TevDbDictRecord* member = nullptr;
+    if (zkdbOpenObject(member, id, ZkDb::kForRead) != Zkad::eOk) return Zkad::eInvalidInput;
+    member->close();
+    return addMemberId(id);
+}
+
+ZkRxObject* TevbDbVoltageDefinition::create() {
+    return new TevbDbVoltageDefinition;
+}
+
+TevbDbVoltageDefinition::TevbDbVoltageDefinition() : TevbDbCollectionDef(0) {
+    attachImp(new TevbImpVoltageDefinition);
+}
+
+TEVB_DEFINE_DB_LEVEL(TevbDbVoltageDefinition, TevbDbCollectionDef, 33)
+
+Zkad::ErrorStatus TevbDbVoltageDefinition::openAndCast(TevbDbVoltageDefinition*& out,
+                                                       const ZkDbObjectId& id, ZkDb::OpenMode mode,
+                                                       bool openErased) {
+    return tevbOpenAndCast(out, id, mode, openErased);
+}
+
+Zkad::ErrorStatus TevbDbVoltageDefinition::openAndCastInTransaction(TevbDbVoltageDefinition*& out,
+                                                                    const ZkDbObjectId& id,
+                                                                    ZkDb::OpenMode mode,
+                                                                    bool openErased) {
+    return tevbOpenAndCastInTransaction(out, id, mode, openErased);
+}
+
+using Imp = TevbImpVoltageDefinition;
+uint16_t TevbDbVoltageDefinition::getPhaseCount() const {
+    return tevbReadImp<Imp>(this, &Imp::getPhaseCount);
+}
+Zkad::ErrorStatus TevbDbVoltageDefinition::setPhaseCount(uint16_t count) {
+    return tevbWriteImp<Imp>(this, &Imp::setPhaseCount, count);
+}
+double TevbDbVoltageDefinition::getVoltage() const {
+    return tevbReadImp<Imp>(this, &Imp::getVoltage);
+}
+Zkad::ErrorStatus TevbDbVoltageDefinition::setVoltage(double v) {
+    return tevbWriteImp<Imp>(this, &Imp::setVoltage, v);
+}
+double TevbDbVoltageDefinition::getSecondVoltage() const {
+    return tevbReadImp<Imp>(this, &Imp::getSecondVoltage);
+}
+Zkad::ErrorStatus TevbDbVoltageDefinition::setSecondVoltage(double v) {
+    return tevbWriteImp<Imp>(this, &Imp::setSecondVoltage, v);
+}
+double TevbDbVoltageDefinition::getThirdVoltage() const {
+    return tevbReadImp<Imp>(this, &Imp::getThirdVoltage);
+}
+Zkad::ErrorStatus TevbDbVoltageDefinition::setThirdVoltage(double v) {
+    return tevbWriteImp<Imp>(this, &Imp::setThirdVoltage, v);
+}

@@ -1,0 +1,405 @@
+#include "tessaly45/geometry/curve.h"
+
+#include "tessaly45/frame/app.h"
+#include "tessaly45/base/tolerance.h"
+#include "tevbase/filing.h"
+#include "tevresmgr/strings.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+#include "zk/ge/boundblock.h"
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/interval.h"
+#include "zk/ge/line3d.h"
+#include "zk/ge/matrix3d.h"
+
+#include <cmath>
+#include <cstdio>
+
+TEV_RX_DEFINE_FILED(TevbGeCurve, TevImpLayoutTool, &TevbGeCurve::create)
+
+namespace {
+
+// The thickness of the box of a bare path.
+constexpr double kThinSide = 1e-5;
+
+double pointTol() {
+    return ZkGeContext::gTol.equalPoint();
+}
+
+ZkGeInterval intervalOf(const ZkGeCurve3d& curve) {
+    ZkGeInterval interval(kTevbIntervalTolerance);
+    curve.getInterval(interval);
+    return interval;
+}
+
+} // namespace
+
+std::unique_ptr<ZkGeCurve3d> TevbPathData::makeCurve(bool reversed) const {
+    if (kind == kTevbPathLine)
+        return std::make_unique<ZkGeLineSeg3d>(startPoint, startPoint + direction * length);
+    auto arc = std::make_unique<ZkGeCircArc3d>(center, normal, direction, radius, 0.0, angle);
+    if (reversed) arc->reverseParam();
+    return arc;
+}
+
+ZkGeMatrix3d TevbPathData::lineFrame() const {
+    ZkGeMatrix3d frame;
+    frame.setCoordSystem(startPoint, direction, direction.perpVector(), normal);
+    return frame;
+}
+
+ZkGeBoundBlock3d TevbPathData::arcBox(bool reversed) const {
+    ZkGeBoundBlock3d box = makeCurve(reversed)->orthoBoundBlock();
+    ZkGePoint3d lo = box.getMinPoint(), hi = box.getMaxPoint();
+    ZkGeBoundBlock3d block;
+    block.set(lo, ZkGeVector3d::kXAxis * (hi.x - lo.x), ZkGeVector3d::kYAxis * (hi.y - lo.y),
+              ZkGeVector3d::kZAxis * kThinSide);
+    return block;
+}
+
+ZkGeBoundBlock3d TevbPathData::lineBox(double lineLength, bool centred) const {
+    double half = centred ? kThinSide / 2 : 0.0;
+    ZkGeBoundBlock3d block;
+    block.set(ZkGePoint3d(0.0, -half, -half), ZkGeVector3d::kXAxis * lineLength,
+              ZkGeVector3d::kYAxis * kThinSide, ZkGeVector3d::kZAxis * kThinSide);
+    block.transformBy(lineFrame());
+    return block;
+}
+
+bool tevbReadPathCurve(ZkGeCurve3d& curve, const ZkGeVector3d& up, TevbPathFromCurve& out) {
+    out = TevbPathFromCurve();
+    if (curve.type() == ZkGe::kLineSeg3d) {
+        auto& seg = static_cast<ZkGeLineSeg3d&>(curve);
+        out.path.kind = kTevbPathLine;
+        out.path.startPoint = seg.startPoint();
+        out.path.length = seg.length();
+        out.path.direction = (seg.endPoint() - seg.startPoint()).normal();
+        out.path.normal = up;
+        return true;
+    }
+    if (curve.type() != ZkGe::kCircArc3d) return false;
+    auto& arc = static_cast<ZkGeCircArc3d&>(curve);
+    if (arc.normal().isEqualTo(-up)) {
+        arc.reverseParam();
+        out.reversed = true;
+    }
+    out.path.kind = kTevbPathArc;
+    out.path.radius = arc.radius();
+    out.path.angle = arc.endAng() - arc.startAng();
+    out.path.normal = arc.normal();
+    out.path.center = arc.center();
+    // The reference direction points from the centre to the start of the (reversed) arc: the
+    // tangent there crossed with the normal, or start point - centre when there is no tangent.
+    ZkGeVector3d tangent = arc.firstDeriv(arc.startAng());
+    if (tangent.isZeroLength())
+        out.path.direction = (arc.startPoint() - arc.center()).normal();
+    else
+        out.path.direction = tangent.crossProduct(arc.normal()).normal();
+    return true;
+}
+
+ZkGePoint3d tevbCurveStartPoint(const ZkGeCurve3d& curve) {
+    return curve.evalPoint(intervalOf(curve).lowerBound());
+}
+
+ZkGePoint3d tevbCurveEndPoint(const ZkGeCurve3d& curve) {
+    return curve.evalPoint(intervalOf(curve).upperBound());
+}
+
+ZkGePoint3d tevbCurveMidPoint(const ZkGeCurve3d& curve) {
+    ZkGeInterval interval = intervalOf(curve);
+    return curve.evalPoint((interval.lowerBound() + interval.upperBound()) * 0.5);
+}
+
+double tevbCurveLength(const ZkGeCurve3d& curve) {
+    ZkGeInterval interval = intervalOf(curve);
+    return curve.length(interval.lowerBound(), interval.upperBound(), pointTol());
+}
+
+std::string tevbFormatDistance(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.4f", value);
+    return text;
+}
+
+std::string tevbFormatAngle(double radians) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.4f", radians * 180.0 / M_PI);
+    return text;
+}
+
+std::string tevbFormatPoint(const ZkGePoint3d& p) {
+    char text[160];
+    std::snprintf(text, sizeof text, "(%.4f, %.4f, %.4f)", p.x, p.y, p.z);
+    return text;
+}
+
+ZkRxObject* TevbGeCurve::create() {
+    return new TevbGeCurve;
+}
+
+TevbGeCurve::~TevbGeCurve() = default;
+
+Zkad::ErrorStatus TevbGeCurve::setPathType(int kind) {
+    path_.kind = kind;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbGeCurve::setStartPoint(const ZkGePoint3d& point) {
+    return setField(path_.startPoint, point);
+}
+
+Zkad::ErrorStatus TevbGeCurve::setDirection(const ZkGeVector3d& direction) {
+    if (direction.length() < pointTol()) return Zkad::eInvalidInput;
+    return setField(path_.direction, direction.normal());
+}
+
+Zkad::ErrorStatus TevbGeCurve::setLength(double length) {
+    if (std::fabs(length) <= pointTol()) return Zkad::eInvalidInput;
+    return setField(path_.length, length);
+}
+
+Zkad::ErrorStatus TevbGeCurve::setNormal(const ZkGeVector3d& normal) {
+    if (normal.length() < pointTol()) return Zkad::eInvalidInput;
+    return setField(path_.normal, normal.normal());
+}
+
+Zkad::ErrorStatus TevbGeCurve::setCenter(const ZkGePoint3d& center) {
+    return setField(path_.center, center);
+}
+
+Zkad::ErrorStatus TevbGeCurve::setRadius(double radius) {
+    if (std::fabs(radius) <= pointTol() || radius < 0.0) return Zkad::eInvalidInput;
+    return setField(path_.radius, radius);
+}
+
+Zkad::ErrorStatus TevbGeCurve::setAngle(double angle) {
+    return setField(path_.angle, angle);
+}
+
+Zkad::ErrorStatus TevbGeCurve::setReversed(bool on) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    setBit(kReversed, on);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbGeCurve::getTypeCode(int* code) const {
+    static const uint32_t kBits[] = {kTypeCode0, kTypeCode1, kTypeCode2};
+    for (int c = 0; c < 3; ++c) {
+        if (!(flags_ & kBits[c])) continue;
+        *code = c;
+        return Zkad::eOk;
+    }
+    return Zkad::eNotApplicable;
+}
+
+Zkad::ErrorStatus TevbGeCurve::setTypeCode(int code) {
+    int current = -1;
+    if (getTypeCode(&current) == Zkad::eOk && current == code) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    static const uint32_t kBits[] = {kTypeCode0, kTypeCode1, kTypeCode2};
+    if (code < 0 || code > 2) return Zkad::eInvalidInput;
+    flags_ = (flags_ & ~kTypeCodeMask) | kBits[code];
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbGeCurve::clearTypeCode() {
+    if (!hasTypeCode()) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    flags_ &= ~kTypeCodeMask;
+    return Zkad::eOk;
+}
+
+std::unique_ptr<ZkGeCurve3d> TevbGeCurve::makeGeCurve() const {
+    return path_.makeCurve(isReversed());
+}
+
+ZkGePoint3d TevbGeCurve::getCurveStartPoint() const {
+    return tevbCurveStartPoint(*makeGeCurve());
+}
+
+ZkGePoint3d TevbGeCurve::getCurveEndPoint() const {
+    return tevbCurveEndPoint(*makeGeCurve());
+}
+
+ZkGePoint3d TevbGeCurve::getCurveMidPoint() const {
+    return tevbCurveMidPoint(*makeGeCurve());
+}
+
+double TevbGeCurve::getLength() const {
+    return tevbCurveLength(*makeGeCurve());
+}
+
+Zkad::ErrorStatus TevbGeCurve::setPathFromCurve(std::unique_ptr<ZkGeCurve3d>& curve,
+                                                const ZkGeVector3d& up) {
+    TevbPathFromCurve read;
+    if (!curve || !tevbReadPathCurve(*curve, up, read)) return Zkad::eInvalidInput;
+    const TevbPathData& p = read.path;
+    // The setters' own refusals are not passed on: a zero-length line keeps its old length.
+    if (p.kind == kTevbPathLine) {
+        setPathType(kTevbPathLine);
+        setReversed(false);
+        setLength(p.length);
+        setDirection(p.direction);
+        setStartPoint(p.startPoint);
+        setNormal(p.normal);
+    } else {
+        setReversed(read.reversed);
+        setRadius(p.radius);
+        setAngle(p.angle);
+        setPathType(kTevbPathArc);
+        setNormal(p.normal);
+        setCenter(p.center);
+        setDirection(p.direction);
+    }
+    curve.reset();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbGeCurve::getBoundBlock(ZkGeBoundBlock3d& block) const {
+    if (path_.kind == kTevbPathArc) {
+        block = path_.arcBox(isReversed());
+        return Zkad::eOk;
+    }
+    double length = getLength();
+    if (std::fabs(length) <= pointTol()) length = 1.0;
+    block = path_.lineBox(length, true);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbGeCurve::setSize(const ZkGeVector3d& size, unsigned) {
+    double first = 0.0, second = 0.0, third = 0.0;
+    tevSplitSize(size, &first, &second, &third);
+    if (std::fabs(first) <= kTevSizeTolerance || std::fabs(second) <= kTevSizeTolerance)
+        return Zkad::eInvalidInput;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    setLength(third);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbGeCurve::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevImpLayoutTool::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    const TevbGeCurve* src = TevbGeCurve::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    path_ = src->path_;
+    flags_ = src->flags_;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbGeCurve::dwgInFields(ZkDbDwgFiler* filer) {
+    TevFilingScope scope(filer, this, desc());
+    Zkad::ErrorStatus es = TevImpLayoutTool::dwgInFields(filer);
+    if (es != Zkad::eOk) return es;
+    es = dwgInVersion(filer);
+    if (es != Zkad::eOk) return es;
+    uint16_t kind = 0;
+    filer->readUInt16(&kind);
+    path_.kind = kind;
+    filer->readPoint3d(&path_.startPoint);
+    filer->readVector3d(&path_.direction);
+    filer->readDouble(&path_.length);
+    filer->readPoint3d(&path_.center);
+    filer->readVector3d(&path_.normal);
+    filer->readDouble(&path_.radius);
+    filer->readDouble(&path_.angle);
+    filer->readUInt32(&flags_);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbGeCurve::dwgOutFields(ZkDbDwgFiler* filer) const {
+    Zkad::ErrorStatus es = TevImpLayoutTool::dwgOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    tevDwgOutVersion(filer);
+    filer->writeUInt16(static_cast<uint16_t>(path_.kind));
+    filer->writePoint3d(path_.startPoint);
+    filer->writeVector3d(path_.direction);
+    filer->writeDouble(path_.length);
+    filer->writePoint3d(path_.center);
+    filer->writeVector3d(path_.normal);
+    filer->writeDouble(path_.radius);
+    filer->writeDouble(path_.angle);
+    filer->writeUInt32(flags_);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbGeCurve::dxfOutFields(ZkDbDxfFiler* filer) const {
+    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
+    Zkad::ErrorStatus es = TevImpLayoutTool::dxfOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    es = tevDxfOutBegin(filer, desc());
+    if (es != Zkad::eOk) return es;
+    filer->writeInt16(63, static_cast<int16_t>(path_.kind));
+    filer->writePoint3d(10, path_.startPoint);
+    filer->writeVector3d(11, path_.direction);
+    filer->writeDouble(41, path_.length);
+    filer->writePoint3d(12, path_.center);
+    filer->writeVector3d(210, path_.normal);
+    filer->writeDouble(40, path_.radius);
+    filer->writeDouble(50, path_.angle);
+    filer->writeUInt32(90, flags_);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbGeCurve::dxfInFields(ZkDbDxfFiler* filer) {
+    Zkad::ErrorStatus es = TevImpLayoutTool::dxfInFields(filer);
+    if (es != Zkad::eOk) return es;
+    int16_t version = 0;
+    es = tevDxfInBegin(filer, desc(), &version);
+    if (es != Zkad::eOk) return es;
+    setObjectVersion(version);
+    auto asVector = [](const ZkGePoint3d& p) { return p.asVector(); };
+    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+        switch (item.groupCode) {
+        case 10:
+            setStartPoint(item.point);
+            break;
+        case 11:
+            setDirection(asVector(item.point));
+            break;
+        case 12:
+            setCenter(item.point);
+            break;
+        case 40:
+            setRadius(item.real);
+            break;
+        case 41:
+            setLength(item.real);
+            break;
+        case 50:
+            setAngle(item.real);
+            break;
+        case 210:
+            setNormal(asVector(item.point));
+            break;
+        case 63:
+            path_.kind = static_cast<int16_t>(item.integer);
+            break;
+        case 90:
+            flags_ = static_cast<uint32_t>(item.integer);
+            break;
+        default:
+            return Zkad::eEndOfObject;
+        }
+        return Zkad::eOk;
+    });
+}
+
+void TevbGeCurve::list(TevListWriter& out) const {
+    TevImpLayoutTool::list(out);
+    out.item(tevLoadString(tevbResourceModule(), 584), tevbFormatDistance(getLength()));
+}
+
+Zkad::ErrorStatus TevbGeCurve::convertUnits(const TevScaleData& data) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    Zkad::ErrorStatus es = TevImpLayoutTool::convertUnits(data);
+    if (es != Zkad::eOk) return es;
+    ZkGeMatrix3d scale;
+    data.scale.getMatrix(scale);
+    path_.startPoint.transformBy(scale);
+    path_.center.transformBy(scale);
+    path_.length *= data.lengthFactor();
+    path_.radius *= data.lengthFactor();
+    return Zkad::eOk;
+}

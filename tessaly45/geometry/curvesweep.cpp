@@ -1,0 +1,941 @@
+#include "tessaly45/geometry/curvesweep.h"
+
+#include "tessaly45/frame/app.h"
+#include "tessaly45/base/tolerance.h"
+#include "tessaly45/definitions/profiledef.h"
+#include "tevbase/collection.h"
+#include "tevbase/filing.h"
+#include "tevbase/layouttool.h"
+#include "tevresmgr/strings.h"
+#include "zk/db/object.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+#include "zk/ge/boundblock.h"
+#include "zk/ge/curve3d.h"
+#include "zk/ge/matrix3d.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <vector>
+
+TEV_RX_DEFINE_FILED(TevbGeCurveSweep, TevImpMassElem, &TevbGeCurveSweep::create)
+
+namespace {
+
+double pointTol() {
+    return ZkGeContext::gTol.equalPoint();
+}
+
+bool isValidCode(int code) {
+    return code >= 0 && code <= 9;
+}
+
+// The display text ids of the justification codes 0 to 9.
+constexpr int kJustificationNameIds[10] = {476, 484, 483, 485, 481, 480, 482, 478, 477, 479};
+
+// The list labels.
+constexpr int kLabelAngle = 588;
+constexpr int kLabelCenter = 589;
+constexpr int kLabelEndPoint = 591;
+constexpr int kLabelLength = 585;
+constexpr int kLabelRadius = 601;
+constexpr int kLabelStartPoint = 602;
+constexpr int kLabelStartRotation = 586;
+
+std::string label(int id) {
+    return tevLoadString(tevbResourceModule(), id);
+}
+
+bool equalNoCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// A free-standing copy of profile turned about the 2d origin, unless the angle is nought.
+std::unique_ptr<TevProfile> rotatedCopy(const TevProfile& profile, double angle) {
+    std::unique_ptr<TevProfile> copy = profile.copy();
+    if (!tevbToleranceEqual(angle, 0.0, kTevbTolerance)) copy->rotate(angle);
+    return copy;
+}
+
+Zkad::ErrorStatus writeProfile(ZkDbDwgFiler* filer, const TevProfile* profile) {
+    filer->writeBool(profile != nullptr);
+    if (filer->filerStatus() != Zkad::eOk) return filer->filerStatus();
+    return profile ? profile->dwgOutFields(filer) : Zkad::eOk;
+}
+
+Zkad::ErrorStatus readProfile(ZkDbDwgFiler* filer, std::unique_ptr<TevProfile>& profile) {
+    bool present = false;
+    Zkad::ErrorStatus es = filer->readBool(&present);
+    if (es != Zkad::eOk) return es;
+    if (!present) {
+        profile.reset();
+        return Zkad::eOk;
+    }
+    auto read = std::make_unique<TevProfile>();
+    es = read->dwgInFields(filer);
+    if (es != Zkad::eOk) return es;
+    profile = std::move(read);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus writeProfile(ZkDbDxfFiler* filer, const TevProfile* profile) {
+    filer->writeBool(290, profile != nullptr);
+    if (filer->filerStatus() != Zkad::eOk) return filer->filerStatus();
+    return profile ? profile->dxfOutFields(filer) : Zkad::eOk;
+}
+
+Zkad::ErrorStatus readProfile(ZkDbDxfFiler* filer, std::unique_ptr<TevProfile>& profile) {
+    ZkDbDxfItem item;
+    if (filer->readItem(&item) != Zkad::eOk || item.groupCode != 290) return Zkad::eBadDxfSequence;
+    if (item.integer == 0) {
+        profile.reset();
+        return Zkad::eOk;
+    }
+    auto read = std::make_unique<TevProfile>();
+    Zkad::ErrorStatus es = read->dxfInFields(filer);
+    if (es != Zkad::eOk) return es;
+    profile = std::move(read);
+    return Zkad::eOk;
+}
+
+} // namespace
+
+ZkRxObject* TevbGeCurveSweep::create() {
+    return new TevbGeCurveSweep;
+}
+
+TevbGeCurveSweep::~TevbGeCurveSweep() {
+    for (auto* slot : {&startProfile_, &endProfile_})
+        if (*slot) (*slot)->setOwnerObject(nullptr);
+}
+
+template <class T> Zkad::ErrorStatus TevbGeCurveSweep::setAndRefresh(T& field, const T& value) {
+    if (field == value) return Zkad::eOk;
+    Zkad::ErrorStatus es = setField(field, value);
+    if (es != Zkad::eOk) return es;
+    update();
+    return Zkad::eOk;
+}
+
+// --- Path --------------------------------------------------------------------------------------
+
+Zkad::ErrorStatus TevbGeCurveSweep::setPathType(int kind) {
+    return setField(path_.kind, kind);
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::setStartPoint(const ZkGePoint3d& point) {
+    return setAndRefresh(path_.startPoint, point);
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::setUnitVector(ZkGeVector3d& field, const ZkGeVector3d& value) {
+    if (value.length() < pointTol()) return Zkad::eInvalidInput;
+    return setAndRefresh(field, value.normal());
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::setDirection(const ZkGeVector3d& direction) {
+    return setUnitVector(path_.direction, direction);
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::setLength(double length) {
+    if (std::fabs(length) <= pointTol()) return Zkad::eInvalidInput;
+    return setAndRefresh(path_.length, length);
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::setNormal(const ZkGeVector3d& normal) {
+    return setUnitVector(path_.normal, normal);
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::setArcCenter(const ZkGePoint3d& center) {
+    return setAndRefresh(path_.center, center);
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::setArcRadius(double radius) {
+    if (std::fabs(radius) <= pointTol() || radius < 0.0) return Zkad::eInvalidInput;
+    return setAndRefresh(path_.radius, radius);
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::setArcAngle(double angle) {
+    return setAndRefresh(path_.angle, angle);
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::setReversed(bool on) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    setBit(kReversed, on);
+    update();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::setPathFromCurve(std::unique_ptr<ZkGeCurve3d>& curve,
+                                                     const ZkGeVector3d& up) {
+    TevbPathFromCurve read;
+    if (!curve || !tevbReadPathCurve(*curve, up, read)) return Zkad::eInvalidInput;
+    const TevbPathData& p = read.path;
+    // The setters' own refusals are not passed on: a zero-length line keeps its old length.
+    if (p.kind == kTevbPathLine) {
+        setPathType(kTevbPathLine);
+        setReversed(false);
+        setLength(p.length);
+        setDirection(p.direction);
+        setStartPoint(p.startPoint);
+        setNormal(p.normal);
+    } else {
+        setReversed(read.reversed);
+        setArcRadius(p.radius);
+        setArcAngle(p.angle);
+        setPathType(kTevbPathArc);
+        setNormal(p.normal);
+        setArcCenter(p.center);
+        setDirection(p.direction);
+    }
+    curve.reset();
+    update();
+    return Zkad::eOk;
+}
+
+std::unique_ptr<ZkGeCurve3d> TevbGeCurveSweep::makeGeCurve() const {
+    return path_.makeCurve(isReversed());
+}
+
+ZkGePoint3d TevbGeCurveSweep::getCurveStartPoint() const {
+    return tevbCurveStartPoint(*makeGeCurve());
+}
+
+ZkGePoint3d TevbGeCurveSweep::getCurveEndPoint() const {
+    return tevbCurveEndPoint(*makeGeCurve());
+}
+
+ZkGePoint3d TevbGeCurveSweep::getCurveMidPoint() const {
+    return tevbCurveMidPoint(*makeGeCurve());
+}
+
+double TevbGeCurveSweep::getLength() const {
+    return tevbCurveLength(*makeGeCurve());
+}
+
+// --- Profiles ----------------------------------------------------------------------------------
+
+TevProfile* TevbGeCurveSweep::getEndProfile() const {
+    return endProfile_ ? endProfile_.get() : startProfile_.get();
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::takeProfile(std::unique_ptr<TevProfile>& slot,
+                                                std::unique_ptr<TevProfile> profile) {
+    if (!profile) return Zkad::eNullObjectPointer;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    // The profile is handed its lower-left corner while it is still free-standing.
+    profile->setOwnerObject(nullptr);
+    ZkGePoint2d lo, hi;
+    if (profile->getExtents(lo, hi)) profile->setInsertionPoint(lo);
+    if (slot) slot->setOwnerObject(nullptr);
+    slot = std::move(profile);
+    tevAdoptEmbedded(this, slot.get());
+    update();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::setStartProfile(std::unique_ptr<TevProfile> profile) {
+    return takeProfile(startProfile_, std::move(profile));
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::setEndProfile(std::unique_ptr<TevProfile> profile) {
+    return takeProfile(endProfile_, std::move(profile));
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::setProfileFromDef(std::unique_ptr<TevProfile>& slot,
+                                                      const ZkDbObjectId& id) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    TevbDbProfileDef* def = nullptr;
+    if (zkdbOpenObject(def, id, ZkDb::kForRead) == Zkad::eOk) {
+        const TevProfile* shape = def->getProfile();
+        std::unique_ptr<TevProfile> copy = shape ? shape->copy() : nullptr;
+        def->close();
+        if (copy) takeProfile(slot, std::move(copy));
+        return Zkad::eOk;
+    }
+    if (!id.isNull()) return Zkad::eOk;
+    if (slot) slot->setOwnerObject(nullptr);
+    slot.reset();
+    update();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::setStartProfileFromDef(const ZkDbObjectId& profileDefId) {
+    return setProfileFromDef(startProfile_, profileDefId);
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::setEndProfileFromDef(const ZkDbObjectId& profileDefId) {
+    return setProfileFromDef(endProfile_, profileDefId);
+}
+
+// --- Rotations, justification, offsets ---------------------------------------------------------
+
+Zkad::ErrorStatus TevbGeCurveSweep::setStartRotation(double rotation) {
+    return setAndRefresh(startRotation_, rotation);
+}
+
+double TevbGeCurveSweep::getEndRotation() const {
+    return isEndRotationUnset() ? startRotation_ : endRotation_;
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::setEndRotation(double rotation) {
+    return setAndRefresh(
+        endRotation_, rotation < kTevbSweepUnsetRotationLimit ? kTevbSweepUnsetRotation : rotation);
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::setStartJustificationSize(double size) {
+    return setAndRefresh(startJustSize_, size);
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::setEndJustificationSize(double size) {
+    return setAndRefresh(endJustSize_, size);
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::setStartOffset(const ZkGeVector2d& offset) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    startOffset_ = offset;
+    update();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::setEndOffset(const ZkGeVector2d& offset) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    endOffset_ = offset;
+    update();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::setStartJustification(int code) {
+    startJust_ = code;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::setEndJustification(int code) {
+    endJust_ = code;
+    return Zkad::eOk;
+}
+
+// --- Cuts and faces ----------------------------------------------------------------------------
+
+Zkad::ErrorStatus TevbGeCurveSweep::setStartCutNormal(const ZkGeVector3d& normal) {
+    return setAndRefresh(startCutNormal_, normal.normal());
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::setEndCutNormal(const ZkGeVector3d& normal) {
+    return setAndRefresh(endCutNormal_, normal.normal());
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::setStartCutOffset(double offset) {
+    return setAndRefresh(startCutOffset_, offset);
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::setEndCutOffset(double offset) {
+    return setAndRefresh(endCutOffset_, offset);
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::setFaceNormal(ZkGeVector3d& field, const ZkGeVector3d& value) {
+    if (field == value) return Zkad::eOk;
+    ZkGeVector3d v = value.isZeroLength() ? value : value.normal();
+    for (double* c : {&v.x, &v.y, &v.z})
+        if (std::fabs(*c) < kTevbTolerance) *c = 0.0;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    field = v;
+    update();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::setStartFaceNormal(const ZkGeVector3d& normal) {
+    return setFaceNormal(startFaceNormal_, normal);
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::setEndFaceNormal(const ZkGeVector3d& normal) {
+    return setFaceNormal(endFaceNormal_, normal);
+}
+
+void TevbGeCurveSweep::swapEndFlags() {
+    static const uint32_t kPairs[][2] = {{kStartCut, kEndCut},
+                                         {kStartConnection, kEndConnection},
+                                         {kStartMitre, kEndMitre},
+                                         {kStartIntersectionCut, kEndIntersectionCut},
+                                         {kFlagBit15, kFlagBit16}};
+    for (const auto& pair : kPairs) {
+        bool start = (flags_ & pair[0]) != 0, end = (flags_ & pair[1]) != 0;
+        setBit(pair[0], end);
+        setBit(pair[1], start);
+    }
+}
+
+// --- Justification -----------------------------------------------------------------------------
+
+Zkad::ErrorStatus TevbGeCurveSweep::getJustificationOffset(const TevProfile* profile, int code,
+                                                           ZkGeVector2d& offset) const {
+    if (!isValidCode(code)) return Zkad::eInvalidInput;
+    if (code == kJustifyNone) return Zkad::eOk;
+    ZkGePoint2d lo, hi;
+    if (!profile || !profile->getExtents(lo, hi)) return Zkad::eInvalidInput;
+    int column = (code - 1) % 3, row = (code - 1) / 3;
+    double x = column == 0 ? hi.x : column == 1 ? (lo.x + hi.x) * 0.5 : lo.x;
+    double y = row == 0 ? hi.y : row == 1 ? (lo.y + hi.y) * 0.5 : lo.y;
+    offset = ZkGeVector2d(-x, -y);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::getStartJustificationOffset(ZkGeVector2d& offset) const {
+    if (!startProfile_) return Zkad::eInvalidInput;
+    return getJustificationOffset(startProfile_.get(), startJust_, offset);
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::getEndJustificationOffset(ZkGeVector2d& offset) const {
+    if (endProfile_) return getJustificationOffset(endProfile_.get(), endJust_, offset);
+    if (startProfile_) return getJustificationOffset(startProfile_.get(), startJust_, offset);
+    return Zkad::eInvalidInput;
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::buildStartProfile(std::unique_ptr<TevProfile>& profile) const {
+    if (!profile || profile->numCurves() == 0) {
+        if (!startProfile_) return Zkad::eInvalidInput;
+        profile = startProfile_->copy();
+    }
+    ZkGeVector2d offset;
+    Zkad::ErrorStatus es = getJustificationOffset(profile.get(), startJust_, offset);
+    if (es != Zkad::eOk) return es;
+    profile->move(offset);
+    profile->move(startOffset_);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::buildEndProfile(std::unique_ptr<TevProfile>& profile) const {
+    ZkGeVector2d offset;
+    if (profile && profile->numCurves() > 0 && isValidCode(endJust_)) {
+        getJustificationOffset(profile.get(), endJust_, offset);
+        profile->move(offset);
+        profile->move(endOffset_);
+        return Zkad::eOk;
+    }
+    const TevProfile* source = endProfile_ ? endProfile_.get() : startProfile_.get();
+    if (!source) return Zkad::eInvalidInput;
+    int code = endProfile_ ? endJust_ : startJust_;
+    const ZkGeVector2d& extra = endProfile_ ? endOffset_ : startOffset_;
+    profile = source->copy();
+    Zkad::ErrorStatus es = getJustificationOffset(profile.get(), code, offset);
+    if (es != Zkad::eOk) return es;
+    profile->move(offset);
+    profile->move(extra);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::getJustificationVector(const TevProfile* profile, int code,
+                                                           bool atEnd, ZkGeVector3d& vector) const {
+    if (!isValidCode(code)) return Zkad::eInvalidInput;
+    if (code == kJustifyNone || code == kJustifyCenter) return Zkad::eOk;
+    if (!profile) return Zkad::eInvalidInput;
+    double w = profile->width() / 2, h = profile->height() / 2;
+    int column = (code - 1) % 3, row = (code - 1) / 3;
+    ZkGeVector3d local(column == 0   ? w
+                       : column == 1 ? 0.0
+                                     : -w,
+                       row == 0   ? -h
+                       : row == 1 ? 0.0
+                                  : h,
+                       0.0);
+    std::unique_ptr<ZkGeCurve3d> curve = makeGeCurve();
+    ZkGeInterval interval(kTevbIntervalTolerance);
+    curve->getInterval(interval);
+    double param = atEnd ? interval.upperBound() : interval.lowerBound();
+    ZkGePoint3d point = curve->evalPoint(param);
+    ZkGeVector3d tangent = curve->firstDeriv(param).normal();
+    vector = tevFrameAlong(-tangent, point) * local;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::getStartJustificationVector(int code,
+                                                                ZkGeVector3d& vector) const {
+    if (!startProfile_ || !isValidCode(code)) return Zkad::eInvalidInput;
+    return getJustificationVector(startProfile_.get(), code, false, vector);
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::getEndJustificationVector(int code,
+                                                              ZkGeVector3d& vector) const {
+    const TevProfile* profile = getEndProfile();
+    if (!profile || !isValidCode(code)) return Zkad::eInvalidInput;
+    return getJustificationVector(profile, code, true, vector);
+}
+
+namespace {
+// The point moved by a justification vector (sign 1 adds it, -1 subtracts it), once the vector
+// could be had.
+Zkad::ErrorStatus shiftedBy(Zkad::ErrorStatus vectorStatus, const ZkGePoint3d& point,
+                            const ZkGeVector3d& v, double sign, ZkGePoint3d& result) {
+    if (vectorStatus != Zkad::eOk) return vectorStatus;
+    result = ZkGePoint3d(point.x + sign * v.x, point.y + sign * v.y, point.z + sign * v.z);
+    return Zkad::eOk;
+}
+} // namespace
+
+Zkad::ErrorStatus TevbGeCurveSweep::addStartJustification(int code, const ZkGePoint3d& point,
+                                                          ZkGePoint3d& result) const {
+    ZkGeVector3d v;
+    return shiftedBy(getStartJustificationVector(code, v), point, v, 1.0, result);
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::subtractStartJustification(int code, const ZkGePoint3d& point,
+                                                               ZkGePoint3d& result) const {
+    ZkGeVector3d v;
+    return shiftedBy(getStartJustificationVector(code, v), point, v, -1.0, result);
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::addEndJustification(int code, const ZkGePoint3d& point,
+                                                        ZkGePoint3d& result) const {
+    ZkGeVector3d v;
+    return shiftedBy(getEndJustificationVector(code, v), point, v, 1.0, result);
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::subtractEndJustification(int code, const ZkGePoint3d& point,
+                                                             ZkGePoint3d& result) const {
+    ZkGeVector3d v;
+    return shiftedBy(getEndJustificationVector(code, v), point, v, -1.0, result);
+}
+
+bool TevbGeCurveSweep::getJustificationName(int code, std::string& name) {
+    if (!isValidCode(code)) return false;
+    name = label(kJustificationNameIds[code]);
+    return true;
+}
+
+std::string TevbGeCurveSweep::getJustificationName(int code) {
+    std::string name;
+    getJustificationName(code, name);
+    return name;
+}
+
+bool TevbGeCurveSweep::getJustificationCode(const std::string& name, int& code) {
+    for (int c = 0; c <= 9; ++c) {
+        if (!equalNoCase(label(kJustificationNameIds[c]), name)) continue;
+        code = c;
+        return true;
+    }
+    return false;
+}
+
+int TevbGeCurveSweep::getJustificationCode(const std::string& name) {
+    int code = -1;
+    getJustificationCode(name, code);
+    return code;
+}
+
+// --- Whole-sweep operations --------------------------------------------------------------------
+
+Zkad::ErrorStatus TevbGeCurveSweep::reverse() {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    std::unique_ptr<ZkGeCurve3d> curve = makeGeCurve();
+    curve->reverseParam();
+    Zkad::ErrorStatus es = setPathFromCurve(curve, path_.normal);
+    if (es != Zkad::eOk) return es;
+    if (startProfile_ && endProfile_) std::swap(startProfile_, endProfile_);
+    // An unset end rotation stays unset: the end keeps following the start.
+    if (!isEndRotationUnset()) std::swap(startRotation_, endRotation_);
+    std::swap(startJustSize_, endJustSize_);
+    std::swap(startOffset_, endOffset_);
+    std::swap(startJust_, endJust_);
+    std::swap(startCutNormal_, endCutNormal_);
+    std::swap(startCutOffset_, endCutOffset_);
+    update();
+    return Zkad::eOk;
+}
+
+ZkGeBoundBlock3d TevbGeCurveSweep::pathOnlyBox(bool arcForm) const {
+    if (arcForm && path_.kind == kTevbPathArc) return path_.arcBox(isReversed());
+    return path_.lineBox(getLength(), false);
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::getBoundBlock(ZkGeBoundBlock3d& block) const {
+    if (!startProfile_ || isFlagBit6()) {
+        block = pathOnlyBox(true);
+        return Zkad::eOk;
+    }
+    // The start profile as placed across the path.
+    std::unique_ptr<TevProfile> p = rotatedCopy(*startProfile_, startRotation_);
+    if (isExplicitPlacement()) {
+        p->move(-startOffset_);
+    } else {
+        if (buildStartProfile(p) != Zkad::eOk) {
+            block = pathOnlyBox(false);
+            return Zkad::eOk;
+        }
+        if (!startOffset_.isZeroLength()) p->move(startOffset_ * -2.0);
+    }
+    ZkGePoint2d lo, hi;
+    p->getExtents(lo, hi);
+    double w = hi.x - lo.x, h = hi.y - lo.y, x0 = lo.x, y0 = lo.y, length = 1.0;
+
+    if (endProfile_) {
+        std::unique_ptr<TevProfile> q = rotatedCopy(*endProfile_, getEndRotation());
+        if (buildEndProfile(q) != Zkad::eOk) {
+            block = pathOnlyBox(false);
+            return Zkad::eOk;
+        }
+        if (isFlagBit9()) {
+            ZkGeVector3d v = path_.direction * getLength();
+            q->move(ZkGeVector2d(v.y, v.z));
+            length = v.x;
+        }
+        if (!endOffset_.isZeroLength()) q->move(endOffset_ * -2.0);
+        ZkGePoint2d qlo, qhi;
+        q->getExtents(qlo, qhi);
+        w = std::max(w, qhi.x - qlo.x);
+        h = std::max(h, qhi.y - qlo.y);
+        x0 = std::min(x0, qlo.x);
+        y0 = std::min(y0, qlo.y);
+    }
+
+    if (isExplicitPlacement()) {
+        double s = startJustSize_;
+        double z0 = startJust_ >= 1 && startJust_ <= 3   ? -s
+                    : startJust_ >= 4 && startJust_ <= 6 ? -s / 2
+                                                         : 0.0;
+        block.set(ZkGePoint3d(x0, y0, z0), ZkGeVector3d::kXAxis * w, ZkGeVector3d::kYAxis * h,
+                  ZkGeVector3d::kZAxis * s);
+        ZkGeMatrix3d frame;
+        frame.setCoordSystem(path_.startPoint, -path_.direction, path_.direction.perpVector(),
+                             path_.normal);
+        block.transformBy(frame);
+        return Zkad::eOk;
+    }
+
+    if (path_.kind == kTevbPathArc) {
+        std::unique_ptr<ZkGeCurve3d> arc = makeGeCurve();
+        double xlo = 1e9, xhi = -1e9, ylo = 1e9, yhi = -1e9;
+        auto widen = [&](const ZkGeCurve3d& c) {
+            ZkGeBoundBlock3d box = c.orthoBoundBlock();
+            ZkGePoint3d a = box.getMinPoint(), b = box.getMaxPoint();
+            xlo = std::min({xlo, a.x, b.x});
+            xhi = std::max({xhi, a.x, b.x});
+            ylo = std::min({ylo, a.y, b.y});
+            yhi = std::max({yhi, a.y, b.y});
+        };
+        for (double d : {-w / 2, w / 2}) {
+            std::vector<std::unique_ptr<ZkGeCurve3d>> offsets;
+            if (arc->getTrimmedOffset(d, path_.normal, offsets) && offsets.size() == 1)
+                widen(*offsets[0]);
+        }
+        widen(*arc);
+        double z = arc->orthoBoundBlock().getMinPoint().z;
+        if (startJust_ >= 1 && startJust_ <= 3)
+            z -= h;
+        else if (startJust_ >= 4 && startJust_ <= 6)
+            z -= h / 2;
+        block.set(ZkGePoint3d(xlo, ylo, z), ZkGeVector3d::kXAxis * (xhi - xlo),
+                  ZkGeVector3d::kYAxis * (yhi - ylo), ZkGeVector3d::kZAxis * h);
+        return Zkad::eOk;
+    }
+
+    if (!isFlagBit9()) length = getLength();
+    block.set(ZkGePoint3d(0.0, x0, y0), ZkGeVector3d::kXAxis * length, ZkGeVector3d::kYAxis * w,
+              ZkGeVector3d::kZAxis * h);
+    if (isFlagBit9()) {
+        block.transformBy(
+            ZkGeMatrix3d::translation(ZkGeVector3d(path_.startPoint.x, path_.startPoint.y, 0.0)));
+    } else {
+        block.transformBy(path_.lineFrame());
+    }
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::setSize(const ZkGeVector3d& size, unsigned keepMask) {
+    if (!startProfile_) return Zkad::eInvalidInput;
+    double width = 0.0, height = 0.0, length = 0.0;
+    tevSplitSize(size, &width, &height, &length);
+    if (keepMask & kTevKeepWidth) width = startProfile_->width();
+    if (keepMask & kTevKeepHeight) height = startProfile_->height();
+    if (std::fabs(width) <= kTevSizeTolerance || std::fabs(height) <= kTevSizeTolerance)
+        return Zkad::eInvalidInput;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    startProfile_->resize(width, height);
+    if (endProfile_) endProfile_->resize(width, height);
+    setLength(length);
+    update();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevImpMassElem::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    const TevbGeCurveSweep* src = TevbGeCurveSweep::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    auto copyProfile = [this](std::unique_ptr<TevProfile>& slot, const TevProfile* from) {
+        if (slot) slot->setOwnerObject(nullptr);
+        slot = from ? from->copy() : nullptr;
+        tevAdoptEmbedded(this, slot.get());
+    };
+    copyProfile(startProfile_, src->startProfile_.get());
+    copyProfile(endProfile_, src->endProfile_.get());
+    startRotation_ = src->startRotation_;
+    startJustSize_ = src->startJustSize_;
+    startOffset_ = src->startOffset_;
+    startJust_ = src->startJust_;
+    endRotation_ = src->endRotation_;
+    endJustSize_ = src->endJustSize_;
+    endOffset_ = src->endOffset_;
+    endJust_ = src->endJust_;
+    startCutNormal_ = src->startCutNormal_;
+    endCutNormal_ = src->endCutNormal_;
+    startCutOffset_ = src->startCutOffset_;
+    endCutOffset_ = src->endCutOffset_;
+    flags_ = src->flags_;
+    startFaceNormal_ = src->startFaceNormal_;
+    endFaceNormal_ = src->endFaceNormal_;
+    path_ = src->path_;
+    update();
+    return Zkad::eOk;
+}
+
+// --- Filing ------------------------------------------------------------------------------------
+
+Zkad::ErrorStatus TevbGeCurveSweep::dwgInFields(ZkDbDwgFiler* filer) {
+    TevFilingScope scope(filer, this, desc());
+    Zkad::ErrorStatus es = TevImpMassElem::dwgInFields(filer);
+    if (es != Zkad::eOk) return es;
+    es = dwgInVersion(filer);
+    if (es != Zkad::eOk) return es;
+    es = readProfile(filer, startProfile_);
+    if (es != Zkad::eOk) return es;
+    es = readProfile(filer, endProfile_);
+    if (es != Zkad::eOk) return es;
+    tevAdoptEmbedded(this, startProfile_.get());
+    tevAdoptEmbedded(this, endProfile_.get());
+    filer->readDouble(&startRotation_);
+    filer->readDouble(&endRotation_);
+    filer->readDouble(&startJustSize_);
+    filer->readDouble(&endJustSize_);
+    uint16_t kind = 0, startJust = 0, endJust = 0;
+    filer->readUInt16(&kind);
+    filer->readVector2d(&startOffset_);
+    filer->readVector2d(&endOffset_);
+    filer->readUInt16(&startJust);
+    filer->readUInt16(&endJust);
+    filer->readPoint3d(&path_.startPoint);
+    filer->readVector3d(&path_.direction);
+    filer->readDouble(&path_.length);
+    filer->readPoint3d(&path_.center);
+    filer->readVector3d(&path_.normal);
+    filer->readDouble(&path_.radius);
+    filer->readDouble(&path_.angle);
+    filer->readVector3d(&startCutNormal_);
+    filer->readVector3d(&endCutNormal_);
+    filer->readDouble(&startCutOffset_);
+    filer->readDouble(&endCutOffset_);
+    filer->readUInt32(&flags_);
+    if (objectVersion() >= 31) {
+        filer->readVector3d(&startFaceNormal_);
+        filer->readVector3d(&endFaceNormal_);
+    }
+    path_.kind = kind;
+    startJust_ = startJust;
+    endJust_ = endJust;
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::dwgOutFields(ZkDbDwgFiler* filer) const {
+    Zkad::ErrorStatus es = TevImpMassElem::dwgOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    tevDwgOutVersion(filer);
+    es = writeProfile(filer, startProfile_.get());
+    if (es != Zkad::eOk) return es;
+    es = writeProfile(filer, endProfile_.get());
+    if (es != Zkad::eOk) return es;
+    filer->writeDouble(startRotation_);
+    filer->writeDouble(endRotation_);
+    filer->writeDouble(startJustSize_);
+    filer->writeDouble(endJustSize_);
+    filer->writeUInt16(static_cast<uint16_t>(path_.kind));
+    filer->writeVector2d(startOffset_);
+    filer->writeVector2d(endOffset_);
+    filer->writeUInt16(static_cast<uint16_t>(startJust_));
+    filer->writeUInt16(static_cast<uint16_t>(endJust_));
+    filer->writePoint3d(path_.startPoint);
+    filer->writeVector3d(path_.direction);
+    filer->writeDouble(path_.length);
+    filer->writePoint3d(path_.center);
+    filer->writeVector3d(path_.normal);
+    filer->writeDouble(path_.radius);
+    filer->writeDouble(path_.angle);
+    filer->writeVector3d(startCutNormal_);
+    filer->writeVector3d(endCutNormal_);
+    filer->writeDouble(startCutOffset_);
+    filer->writeDouble(endCutOffset_);
+    filer->writeUInt32(flags_);
+    filer->writeVector3d(startFaceNormal_);
+    filer->writeVector3d(endFaceNormal_);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::dxfOutFields(ZkDbDxfFiler* filer) const {
+    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
+    Zkad::ErrorStatus es = TevImpMassElem::dxfOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    es = tevDxfOutBegin(filer, desc());
+    if (es != Zkad::eOk) return es;
+    es = writeProfile(filer, startProfile_.get());
+    if (es != Zkad::eOk) return es;
+    es = writeProfile(filer, endProfile_.get());
+    if (es != Zkad::eOk) return es;
+    filer->writeDouble(42, startRotation_);
+    filer->writeDouble(43, endRotation_);
+    filer->writeDouble(44, startJustSize_);
+    filer->writeDouble(45, endJustSize_);
+    filer->writeInt16(63, static_cast<int16_t>(path_.kind));
+    filer->writeVector2d(13, startOffset_);
+    filer->writeVector2d(14, endOffset_);
+    filer->writeInt16(65, static_cast<int16_t>(startJust_));
+    filer->writeInt16(66, static_cast<int16_t>(endJust_));
+    filer->writePoint3d(10, path_.startPoint);
+    filer->writeVector3d(11, path_.direction);
+    filer->writeDouble(41, path_.length);
+    filer->writePoint3d(12, path_.center);
+    filer->writeVector3d(210, path_.normal);
+    filer->writeDouble(40, path_.radius);
+    filer->writeDouble(50, path_.angle);
+    filer->writeVector3d(15, startCutNormal_);
+    filer->writeVector3d(16, endCutNormal_);
+    filer->writeDouble(46, startCutOffset_);
+    filer->writeDouble(47, endCutOffset_);
+    filer->writeUInt32(90, flags_);
+    filer->writeVector3d(211, startFaceNormal_);
+    filer->writeVector3d(212, endFaceNormal_);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::dxfInFields(ZkDbDxfFiler* filer) {
+    Zkad::ErrorStatus es = TevImpMassElem::dxfInFields(filer);
+    if (es != Zkad::eOk) return es;
+    int16_t version = 0;
+    es = tevDxfInBegin(filer, desc(), &version);
+    if (es != Zkad::eOk) return es;
+    setObjectVersion(version);
+    // The profiles are installed as they were filed, insertion points included.
+    es = readProfile(filer, startProfile_);
+    if (es != Zkad::eOk) return es;
+    es = readProfile(filer, endProfile_);
+    if (es != Zkad::eOk) return es;
+    tevAdoptEmbedded(this, startProfile_.get());
+    tevAdoptEmbedded(this, endProfile_.get());
+    auto vector2d = [](const ZkGePoint3d& p) { return ZkGeVector2d(p.x, p.y); };
+    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+        const ZkGeVector3d v = item.point.asVector();
+        switch (item.groupCode) {
+        case 10:
+            setStartPoint(item.point);
+            break;
+        case 11:
+            setDirection(v);
+            break;
+        case 12:
+            setArcCenter(item.point);
+            break;
+        case 13:
+            setStartOffset(vector2d(item.point));
+            break;
+        case 14:
+            setEndOffset(vector2d(item.point));
+            break;
+        case 15:
+            setStartCutNormal(v);
+            break;
+        case 16:
+            setEndCutNormal(v);
+            break;
+        case 40:
+            setArcRadius(item.real);
+            break;
+        case 41:
+            setLength(item.real);
+            break;
+        case 42:
+            setStartRotation(item.real);
+            break;
+        case 43:
+            setEndRotation(item.real);
+            break;
+        case 44:
+            setStartJustificationSize(item.real);
+            break;
+        case 45:
+            setEndJustificationSize(item.real);
+            break;
+        case 46:
+            setStartCutOffset(item.real);
+            break;
+        case 47:
+            setEndCutOffset(item.real);
+            break;
+        case 50:
+            setArcAngle(item.real);
+            break;
+        case 63:
+            setPathType(static_cast<int16_t>(item.integer));
+            break;
+        case 65:
+            setStartJustification(static_cast<int16_t>(item.integer));
+            break;
+        case 66:
+            setEndJustification(static_cast<int16_t>(item.integer));
+            break;
+        case 90:
+            flags_ = static_cast<uint32_t>(item.integer);
+            break;
+        case 210:
+            setNormal(v);
+            break;
+        case 211:
+            setStartFaceNormal(v);
+            break;
+        case 212:
+            setEndFaceNormal(v);
+            break;
+        default:
+            return Zkad::eEndOfObject;
+        }
+        return Zkad::eOk;
+    });
+}
+
+void TevbGeCurveSweep::list(TevListWriter& out) const {
+    TevImpMassElem::list(out);
+    if (path_.kind == kTevbPathLine) {
+        out.item(label(kLabelStartPoint), tevbFormatPoint(getCurveStartPoint()));
+        out.item(label(kLabelEndPoint), tevbFormatPoint(getCurveEndPoint()));
+    } else if (path_.kind == kTevbPathArc) {
+        out.item(label(kLabelCenter), tevbFormatPoint(path_.center));
+        out.item(label(kLabelRadius), tevbFormatDistance(path_.radius));
+        out.item(label(kLabelAngle), tevbFormatAngle(path_.angle));
+    }
+    out.item(label(kLabelLength), tevbFormatDistance(getLength()));
+    out.item(label(kLabelStartRotation), tevbFormatAngle(startRotation_));
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::convertUnits(const TevScaleData& data) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    Zkad::ErrorStatus es = TevImpMassElem::convertUnits(data);
+    if (es != Zkad::eOk) return es;
+    double factor = data.lengthFactor();
+    for (TevProfile* p : {startProfile_.get(), endProfile_.get()})
+        if (p) p->scale(data.scale.sx, data.scale.sy);
+    startJustSize_ *= factor;
+    endJustSize_ *= factor;
+    startOffset_ *= factor;
+    endOffset_ *= factor;
+    ZkGeMatrix3d scale;
+    data.scale.getMatrix(scale);
+    path_.startPoint.transformBy(scale);
+    path_.center.transformBy(scale);
+    path_.length *= factor;
+    path_.radius *= factor;
+    update();
+    return Zkad::eOk;
+}

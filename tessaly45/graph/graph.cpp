@@ -1,0 +1,527 @@
+#include "tessaly45/graph/graph.h"
+
+#include "tessaly45/frame/services.h"
+#include "tessaly45/member/connectioncomponent.h"
+#include "tessaly45/member/connectivity.h"
+#include "tessaly45/member/member.h"
+#include "tevbase/dbrecord.h"
+#include "tevbase/dict.h"
+#include "tevbase/spatialindex.h"
+#include "zk/db/database.h"
+#include "zk/db/symboltable.h"
+#include "zk/ge/tol.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+bool sameNameIgnoringCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// Two extents overlap unless, along some axis, one's minimum exceeds the other's maximum by
+// more than the point tolerance.
+bool extentsOverlap(const ZkDbExtents& a, const ZkDbExtents& b) {
+    const double tol = ZkGeContext::gTol.equalPoint();
+    return !(a.minPoint.x - b.maxPoint.x > tol || b.minPoint.x - a.maxPoint.x > tol ||
+             a.minPoint.y - b.maxPoint.y > tol || b.minPoint.y - a.maxPoint.y > tol ||
+             a.minPoint.z - b.maxPoint.z > tol || b.minPoint.z - a.maxPoint.z > tol);
+}
+
+// The member index of the member's drawing; null without services or data.
+TevSpatialIndex* memberIndexOf(ZkDbDatabase* db) {
+    TessalyServices* services = TessalyServices::instance();
+    TevbDatabaseDataTessaly* data = services ? services->getDatabaseData(db) : nullptr;
+    return data ? data->getMemberIndex() : nullptr;
+}
+
+// A member opened for a graph operation: opened here and closed at the end of the scope, or
+// borrowed (the object an undo holds open, which is not ours to close).
+class CandidateOpen {
+public:
+    CandidateOpen(const ZkDbObjectId& id, ZkDbDatabase* db) {
+        status_ = TevbDbBuildingServiceMember::openAndCast(member_, id, ZkDb::kForRead);
+        if (status_ != Zkad::eWasOpenedForUndo) return;
+        TevDbRecord* record = tevDbRecordOf(db);
+        ZkDbObject* designated = record ? record->designatedObject() : nullptr;
+        auto* member = TevbDbBuildingServiceMember::cast(designated);
+        if (!member || member->objectId() != id || !member->isReadEnabled()) return;
+        member_ = member;
+        borrowed_ = true;
+        status_ = Zkad::eOk;
+    }
+    ~CandidateOpen() {
+        if (member_ && !borrowed_) member_->close();
+    }
+    CandidateOpen(const CandidateOpen&) = delete;
+    CandidateOpen& operator=(const CandidateOpen&) = delete;
+
+    Zkad::ErrorStatus status() const { return status_; }
+    const TevbDbBuildingServiceMember* member() const { return member_; }
+
+private:
+    TevbDbBuildingServiceMember* member_ = nullptr;
+    bool borrowed_ = false;
+    Zkad::ErrorStatus status_ = Zkad::eOk;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Busy scope
+
+void TevbRgBusyScope::hold(TevbRgGraphManager* manager) {
+    if (manager == manager_) return;
+    release();
+    if (!manager) return;
+    manager_ = manager;
+    previous_ = manager->getSuspendFlag();
+    manager->setSuspendFlag(true);
+}
+
+void TevbRgBusyScope::release() {
+    if (!manager_) return;
+    manager_->setSuspendFlag(previous_);
+    manager_ = nullptr;
+    previous_ = false;
+}
+
+TevbRgGraphManager* tevbGraphManagerOf(ZkDbDatabase* db, bool create) {
+    if (!db) return nullptr;
+    TessalyServices* services = TessalyServices::instance();
+    if (!services) return nullptr;
+    TevbDatabaseDataTessaly* data =
+        create ? services->getDatabaseData(db) : services->findDatabaseData(db);
+    return data ? data->graphManager() : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TevbRgGraphCollection
+
+TevbRgGraphCollection::TevbRgGraphCollection(TevbRgGraphManager* manager, const std::string& name)
+    : manager_(manager), name_(name), memberGraph_(std::make_unique<TevbRgNodeMap>()),
+      connectorGraph_(std::make_unique<TevbRgNodeMap>()) {
+    groupIndex_.rehash(257);
+}
+
+TevbRgGraphCollection::~TevbRgGraphCollection() {
+    clear();
+}
+
+void TevbRgGraphCollection::clear() {
+    memberGraph_->clearAdjacency();
+    connectorGraph_->clearAdjacency();
+    // The member graph goes first: its groups delete their connector nodes through the
+    // connector graph.
+    memberGraph_.reset();
+    connectorGraph_.reset();
+    groupIndex_.clear();
+}
+
+Zkad::ErrorStatus TevbRgGraphCollection::setHashSize(int32_t n) {
+    memberGraph_->reserve(n);
+    connectorGraph_->reserve(n);
+    if (groupIndex_.empty() && n > 0) {
+        std::unordered_map<ZkDbObjectId, TevbRgNodeGroup*> fresh;
+        fresh.rehash(static_cast<size_t>(n) + static_cast<size_t>(n) / 5);
+        groupIndex_.swap(fresh);
+    }
+    return Zkad::eOk;
+}
+
+TevbRgNodeGroup* TevbRgGraphCollection::findGroup(const ZkDbObjectId& id) const {
+    auto it = groupIndex_.find(id);
+    return it == groupIndex_.end() ? nullptr : it->second;
+}
+
+TevbRgNodeGroup*
+TevbRgGraphCollection::findGroupForObject(const TevbDbBuildingServiceMember* member) const {
+    return member ? findGroup(member->objectId()) : nullptr;
+}
+
+void TevbRgGraphCollection::indexGroup(const ZkDbObjectId& id, TevbRgNodeGroup* group) {
+    groupIndex_[id] = group;
+}
+
+Zkad::ErrorStatus TevbRgGraphCollection::addMember(const TevbDbBuildingServiceMember* member) {
+    if (!member) return Zkad::eNullObjectPointer;
+    // A member added twice would leave its first group in the graph with nothing pointing to
+    // it, and walks would meet the member twice: the old group goes first.
+    if (findGroup(member->objectId())) removeMember(member);
+    auto* group = new TevbRgNodeGroup(member);
+    memberGraph_->addNode(group);
+    indexGroup(member->objectId(), group);
+    for (TevbRgNode* sub : group->subNodes()) {
+        if (!sub->getGraph()) connectorGraph_->addNode(sub);
+        TevbRgNodeMap* map = sub->getGraph();
+        const std::vector<TevbRgNode*> preds = sub->predecessors();
+        const std::vector<TevbRgNode*> succs = sub->successors();
+        for (TevbRgNode* p : preds)
+            map->addEdge(p, sub);
+        for (TevbRgNode* s : succs)
+            map->addEdge(sub, s);
+    }
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus
+TevbRgGraphCollection::addMemberGuarded(const TevbDbBuildingServiceMember* member) {
+    if (manager_ && manager_->getSuspendFlag()) return Zkad::eGraphBusy;
+    TevbRgBusyScope busy(manager_);
+    return addMember(member);
+}
+
+Zkad::ErrorStatus TevbRgGraphCollection::removeMember(const TevbDbBuildingServiceMember* member) {
+    if (!member) return Zkad::eOk;
+    auto it = groupIndex_.find(member->objectId());
+    if (it == groupIndex_.end()) return Zkad::eOk;
+    TevbRgNodeGroup* group = it->second;
+    groupIndex_.erase(it);
+    if (TevbRgNodeMap* map = group->getGraph())
+        map->removeNode(group);
+    else
+        delete group;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus
+TevbRgGraphCollection::removeMemberGuarded(const TevbDbBuildingServiceMember* member) {
+    if (manager_ && manager_->getSuspendFlag()) return Zkad::eGraphBusy;
+    TevbRgBusyScope busy(manager_);
+    return removeMember(member);
+}
+
+Zkad::ErrorStatus TevbRgGraphCollection::connectTo(const TevbDbBuildingServiceMember* member,
+                                                   TevbRgNodeGroup* group,
+                                                   const TevbDbBuildingServiceMember* candidate,
+                                                   TevbRgNodeGroup* candidateGroup, bool& stop) {
+    Zkad::ErrorStatus es = Zkad::eNotApplicable; // "nothing decided": the caller keeps its own
+    if (candidate->ownerId() != member->ownerId()) return es;
+    for (TevbRgNode* j : group->subNodes()) {
+        TevbConnectionComponentMember* cj = j->getComponent();
+        if (!cj) {
+            es = Zkad::eInvalidInput;
+            continue;
+        }
+        ZkDbExtents cjBox;
+        cj->getGeomExtents(cjBox);
+        if (cj->flags() != 0) {
+            // A connector whose position is unknown stops the search for this member.
+            stop = true;
+            return Zkad::eInvalidInput;
+        }
+        for (TevbRgNode* k : candidateGroup->subNodes()) {
+            TevbConnectionComponentMember* ck = k->getComponent();
+            ZkDbExtents ckBox;
+            if (ck) ck->getGeomExtents(ckBox);
+            if (!ck || ck->flags() != 0) {
+                es = Zkad::eInvalidInput;
+                continue;
+            }
+            es = Zkad::eOk;
+            if (!extentsOverlap(ckBox, cjBox)) continue;
+            if (ck->mayConnect(name_, cj)) {
+                k->getGraph()->addEdge(k, j);
+                candidateGroup->getGraph()->addEdge(candidateGroup, group);
+                indexGroup(member->objectId(), group);
+            }
+            if (cj->mayConnect(name_, ck)) {
+                k->getGraph()->addEdge(j, k);
+                candidateGroup->getGraph()->addEdge(group, candidateGroup);
+                indexGroup(member->objectId(), group);
+            }
+        }
+    }
+    return es;
+}
+
+Zkad::ErrorStatus TevbRgGraphCollection::connectMember(const TevbDbBuildingServiceMember* member) {
+    if (!member || member->getConnectionComponentCount() == 0 || member->objectId().isNull())
+        return Zkad::eOk;
+    Zkad::ErrorStatus result = Zkad::eOk;
+    if (!forceSearch_ && useStoredConnections_ &&
+        sameNameIgnoringCase(name_, TevbRgGraphManager::defaultCollectionName())) {
+        result = reconnectFromStoredConnections(member);
+        if (result == Zkad::eOk) return Zkad::eOk;
+    }
+    TevbRgNodeGroup* group = findGroup(member->objectId());
+    if (!group) return result;
+    ZkDbDatabase* db = member->database();
+    TevSpatialIndex* index = memberIndexOf(db);
+    if (!index) return result;
+
+    std::vector<TevObjectPath> candidates;
+    if (db->isUndoing()) {
+        // The member cannot be measured while the undo restores it: the index answers from
+        // the extents it measured last.
+        index->getCandidates(member->objectId(), candidates);
+    } else {
+        ZkDbExtents extents;
+        if (member->getGeomExtents(extents) == Zkad::eOk)
+            index->queryBox(extents.minPoint, extents.maxPoint, candidates);
+    }
+    if (candidates.empty()) return result;
+    TevbRgGraphCollection* collection = manager_ ? manager_->findCollection(name_) : this;
+    if (!collection) return result;
+
+    for (const TevObjectPath& path : candidates) {
+        TevbRgNodeGroup* candidateGroup = collection->findGroup(path.leaf);
+        if (!candidateGroup || path.leaf == member->objectId()) continue;
+        CandidateOpen open(path.leaf, db);
+        if (open.status() == Zkad::eWasOpenedForUndo) continue;
+        if (open.status() != Zkad::eOk) {
+            result = open.status();
+            continue;
+        }
+        bool stop = false;
+        Zkad::ErrorStatus es = connectTo(member, group, open.member(), candidateGroup, stop);
+        if (stop) return es;
+        if (es != Zkad::eNotApplicable) result = es;
+    }
+    return result;
+}
+
+Zkad::ErrorStatus
+TevbRgGraphCollection::reconnectFromStoredConnections(const TevbDbBuildingServiceMember* member) {
+    if (!member) return Zkad::eNullObjectPointer;
+    TessalyServices* services = TessalyServices::instance();
+    TevbDatabaseDataTessaly* data =
+        services ? services->getDatabaseData(member->database()) : nullptr;
+    if (!data) return Zkad::eNullObjectPointer;
+    TevbRgGraphManager* manager = data->graphManager();
+    if (!manager) return Zkad::eOk;
+    TevbRgGraphCollection* collection = manager->findCollection(name_);
+    if (!collection) return Zkad::eNullObjectPointer;
+    TevbRgNodeGroup* group = collection->findGroup(member->objectId());
+    if (!group) return Zkad::eInvalidInput;
+
+    Zkad::ErrorStatus result = Zkad::eOk;
+    const std::vector<TevbRgNode*> subNodes = group->subNodes();
+    for (TevbRgNode* j : subNodes) {
+        TevbConnectionComponentMember* cj = j->getComponent();
+        if (!cj) continue;
+        std::vector<ZkDbObjectId> ids;
+        std::vector<int32_t> keys;
+        cj->getConnectedIds(ids);
+        cj->getConnectedKeys(keys);
+        for (size_t t = 0; t < ids.size(); ++t) {
+            TevbRgNodeGroup* candidateGroup = collection->findGroup(ids[t]);
+            if (!candidateGroup) continue;
+            TevbDbBuildingServiceMember* candidate = nullptr;
+            Zkad::ErrorStatus es =
+                TevbDbBuildingServiceMember::openAndCast(candidate, ids[t], ZkDb::kForRead);
+            if (es != Zkad::eOk) {
+                result = es;
+                continue;
+            }
+            result = Zkad::eOk;
+            for (TevbRgNode* k : candidateGroup->subNodes()) {
+                TevbConnectionComponentMember* ck = k->getComponent();
+                if (!ck) continue;
+                std::vector<ZkDbObjectId> theirs;
+                ck->getConnectedIds(theirs);
+                if (std::find(theirs.begin(), theirs.end(), member->objectId()) == theirs.end())
+                    continue;
+                k->getGraph()->addEdge(k, j);
+                candidateGroup->getGraph()->addEdge(candidateGroup, group);
+                if (t < keys.size() && ck->getKey() == keys[t]) {
+                    k->getGraph()->addEdge(j, k);
+                    candidateGroup->getGraph()->addEdge(group, candidateGroup);
+                }
+            }
+            candidate->close();
+        }
+    }
+    return result;
+}
+
+void TevbRgGraphCollection::updateMember(const TevbDbBuildingServiceMember* member) {
+    if (!member) return;
+    if (member->isErased()) {
+        removeMemberGuarded(member);
+        return;
+    }
+    if (manager_ && manager_->getSuspendFlag()) return;
+    TevbRgBusyScope busy(manager_);
+    removeMember(member);
+    addMember(member);
+    connectMember(member);
+}
+
+Zkad::ErrorStatus TevbRgGraphCollection::rebuild() {
+    ZkDbDatabase* db = manager_ ? manager_->getDatabase() : nullptr;
+    TevDbRecord* record = tevDbRecordOf(db);
+    if (!record) return Zkad::eOk;
+    std::vector<ZkDbObjectId> ids;
+    ids.reserve(128);
+    record->getObjectIds(TevbDbBuildingServiceMember::desc(), ids);
+    auto eachMember = [&ids](auto&& step) {
+        for (const ZkDbObjectId& id : ids) {
+            TevbDbBuildingServiceMember* member = nullptr;
+            if (TevbDbBuildingServiceMember::openAndCast(member, id, ZkDb::kForRead) != Zkad::eOk)
+                continue;
+            step(member);
+            member->close();
+        }
+    };
+    eachMember([this](TevbDbBuildingServiceMember* m) { removeMemberGuarded(m); });
+    eachMember([this](TevbDbBuildingServiceMember* m) { addMemberGuarded(m); });
+    TevbRgBusyScope busy(manager_);
+    eachMember([this](TevbDbBuildingServiceMember* m) { connectMember(m); });
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TevbRgGraphManager
+
+const char* TevbRgGraphManager::defaultCollectionName() {
+    return TevDict::standardName();
+}
+
+TevbRgGraphManager::TevbRgGraphManager(TevbDatabaseDataTessaly* owner) : owner_(owner) {
+    collections_.reserve(8);
+    addCollection(defaultCollectionName());
+    addCollection("TevbWireCleanup");
+    addCollection("TevbSchematicCleanup");
+}
+
+TevbRgGraphManager::~TevbRgGraphManager() {
+    collections_.clear();
+}
+
+ZkDbDatabase* TevbRgGraphManager::getDatabase() const {
+    return owner_ ? owner_->database() : nullptr;
+}
+
+TevbRgGraphCollection* TevbRgGraphManager::getCollection(int32_t i) const {
+    return i >= 0 && i < getCollectionCount() ? collections_[i].get() : nullptr;
+}
+
+TevbRgGraphCollection* TevbRgGraphManager::findCollection(const std::string& name) const {
+    for (const auto& c : collections_)
+        if (sameNameIgnoringCase(c->getName(), name)) return c.get();
+    return nullptr;
+}
+
+Zkad::ErrorStatus TevbRgGraphManager::addCollection(const std::string& name) {
+    if (findCollection(name)) return Zkad::eDuplicateKey;
+    collections_.push_back(std::make_unique<TevbRgGraphCollection>(this, name));
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbRgGraphManager::removeCollection(const std::string& name) {
+    for (auto it = collections_.begin(); it != collections_.end(); ++it) {
+        if (!sameNameIgnoringCase((*it)->getName(), name)) continue;
+        collections_.erase(it);
+        return Zkad::eOk;
+    }
+    return Zkad::eKeyNotFound;
+}
+
+TevbRgNodeGroup* TevbRgGraphManager::findNode(const ZkDbObjectId& id,
+                                              const std::string& name) const {
+    TevbRgGraphCollection* c = findCollection(name);
+    return c ? c->findGroup(id) : nullptr;
+}
+
+TevbRgNodeGroup* TevbRgGraphManager::findNodeForObject(const TevbDbBuildingServiceMember* member,
+                                                       const std::string& name) const {
+    return member ? findNode(member->objectId(), name) : nullptr;
+}
+
+TevbRgNodeMap* TevbRgGraphManager::getMemberGraph(const std::string& name) const {
+    TevbRgGraphCollection* c = findCollection(name);
+    return c ? c->getMemberGraph() : nullptr;
+}
+
+TevbRgNodeMap* TevbRgGraphManager::getConnectorGraph(const std::string& name) const {
+    TevbRgGraphCollection* c = findCollection(name);
+    return c ? c->getConnectorGraph() : nullptr;
+}
+
+bool TevbRgGraphManager::getCollectionsFlag() const {
+    return !collections_.empty() && collections_.front()->isUsingStoredConnections();
+}
+
+Zkad::ErrorStatus TevbRgGraphManager::setCollectionsFlag(bool value) {
+    for (auto& c : collections_)
+        c->setUsingStoredConnections(value);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbRgGraphManager::setHashSize(int32_t n) {
+    if (n < 256) return Zkad::eOk;
+    hashSize_ = n;
+    for (auto& c : collections_)
+        c->setHashSize(n);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbRgGraphManager::rebuildAll() {
+    for (auto& c : collections_)
+        c->rebuild();
+    return Zkad::eOk;
+}
+
+std::vector<TevbRgGraphCollection*>
+TevbRgGraphManager::collectionsOf(const TevbDbBuildingServiceMember* member) {
+    std::vector<TevbRgGraphCollection*> found;
+    if (!member) return found;
+    std::vector<std::string> names;
+    member->getConnectorRuleSetNames(names);
+    for (const std::string& name : names) {
+        TevbRgGraphCollection* c = findCollection(name);
+        if (c && std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
+    }
+    return found;
+}
+
+Zkad::ErrorStatus TevbRgGraphManager::addToCollections(const TevbDbBuildingServiceMember* member) {
+    Zkad::ErrorStatus result = Zkad::eOk;
+    for (TevbRgGraphCollection* c : collectionsOf(member)) {
+        Zkad::ErrorStatus es = c->addMemberGuarded(member);
+        if (es != Zkad::eOk) result = es;
+    }
+    return result;
+}
+
+Zkad::ErrorStatus
+TevbRgGraphManager::removeFromCollections(const TevbDbBuildingServiceMember* member) {
+    Zkad::ErrorStatus result = Zkad::eOk;
+    for (TevbRgGraphCollection* c : collectionsOf(member)) {
+        Zkad::ErrorStatus es = c->removeMemberGuarded(member);
+        if (es != Zkad::eOk) result = es;
+    }
+    return result;
+}
+
+Zkad::ErrorStatus
+TevbRgGraphManager::updateInCollections(const TevbDbBuildingServiceMember* member) {
+    for (TevbRgGraphCollection* c : collectionsOf(member))
+        c->updateMember(member);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus
+TevbRgGraphManager::connectInCollections(const TevbDbBuildingServiceMember* member) {
+    Zkad::ErrorStatus result = Zkad::eOk;
+    for (TevbRgGraphCollection* c : collectionsOf(member)) {
+        c->setForcingSearch(forceSearch_);
+        result = c->connectMember(member);
+        c->setForcingSearch(false);
+    }
+    return result;
+}
+
+Zkad::ErrorStatus TevbRgGraphManager::updateById(const ZkDbObjectId& id) {
+    TevbDbBuildingServiceMember* member = nullptr;
+    Zkad::ErrorStatus es = TevbDbBuildingServiceMember::openAndCast(member, id, ZkDb::kForRead);
+    if (es != Zkad::eOk) return es;
+    updateInCollections(member);
+    member->close();
+    return Zkad::eOk;
+}

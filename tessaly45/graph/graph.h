@@ -1,0 +1,168 @@
+#pragma once
+
+#include "tessaly45/graph/graphnode.h"
+#include "zk/db/objectid.h"
+#include "zk/errorstatus.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class TevbDatabaseDataTessaly;
+class TevbDbBuildingServiceMember;
+class TevbRgGraphManager;
+class ZkDbDatabase;
+
+// The graph of one connection rule set: every member whose connectors name the set is a group
+// node in the member graph, its connectors are nodes in the connector graph, and edges join
+// connectors that may connect under the set (and their members likewise).
+class TevbRgGraphCollection {
+public:
+    TevbRgGraphCollection(TevbRgGraphManager* manager, const std::string& name);
+    virtual ~TevbRgGraphCollection();
+    TevbRgGraphCollection(const TevbRgGraphCollection&) = delete;
+    TevbRgGraphCollection& operator=(const TevbRgGraphCollection&) = delete;
+
+    const std::string& getName() const { return name_; }
+    TevbRgGraphManager* getManager() const { return manager_; }
+    TevbRgNodeMap* getMemberGraph() const { return memberGraph_.get(); }
+    TevbRgNodeMap* getConnectorGraph() const { return connectorGraph_.get(); }
+    bool isUsingStoredConnections() const { return useStoredConnections_; }
+    void setUsingStoredConnections(bool value) { useStoredConnections_ = value; }
+    bool isForcingSearch() const { return forceSearch_; }
+    void setForcingSearch(bool value) { forceSearch_ = value; }
+    Zkad::ErrorStatus setHashSize(int32_t n);
+
+    TevbRgNodeGroup* findGroup(const ZkDbObjectId& id) const;
+    TevbRgNodeGroup* findGroupForObject(const TevbDbBuildingServiceMember* member) const;
+
+    // The member's group joins the graph (a group it had already leaves first); 0.
+    Zkad::ErrorStatus addMember(const TevbDbBuildingServiceMember* member);
+    // 85 while the manager is busy.
+    Zkad::ErrorStatus addMemberGuarded(const TevbDbBuildingServiceMember* member);
+    // The member's group and its connector nodes leave the graph; 0.
+    Zkad::ErrorStatus removeMember(const TevbDbBuildingServiceMember* member);
+    Zkad::ErrorStatus removeMemberGuarded(const TevbDbBuildingServiceMember* member);
+    // Joins the member to its neighbours: from the stored connections in the default
+    // collection while they are used, else with the members the member index finds near it.
+    Zkad::ErrorStatus connectMember(const TevbDbBuildingServiceMember* member);
+    // Edges from the connections the member's connectors read from the file.
+    Zkad::ErrorStatus reconnectFromStoredConnections(const TevbDbBuildingServiceMember* member);
+    // Erased: removed. Otherwise, unless the manager is busy, removed, added and connected.
+    void updateMember(const TevbDbBuildingServiceMember* member);
+    // Every member of the drawing leaves, joins again and is connected again.
+    Zkad::ErrorStatus rebuild();
+
+private:
+    Zkad::ErrorStatus connectTo(const TevbDbBuildingServiceMember* member, TevbRgNodeGroup* group,
+                                const TevbDbBuildingServiceMember* candidate,
+                                TevbRgNodeGroup* candidateGroup, bool& stop);
+    void indexGroup(const ZkDbObjectId& id, TevbRgNodeGroup* group);
+    void clear();
+
+    TevbRgGraphManager* manager_;
+    std::string name_;
+    std::unique_ptr<TevbRgNodeMap> memberGraph_;
+    std::unique_ptr<TevbRgNodeMap> connectorGraph_;
+    std::unordered_map<ZkDbObjectId, TevbRgNodeGroup*> groupIndex_;
+    bool useStoredConnections_ = true;
+    bool forceSearch_ = false;
+};
+
+// The connectivity graph of one drawing: one collection per rule set, the first being the
+// default collection (the base library's standard name). The busy flag is the graph's
+// re-entry guard: while a graph operation or a walk runs, the guarded operations refuse with
+// 85 and member updates are skipped.
+class TevbRgGraphManager {
+public:
+    explicit TevbRgGraphManager(TevbDatabaseDataTessaly* owner);
+    ~TevbRgGraphManager();
+    TevbRgGraphManager(const TevbRgGraphManager&) = delete;
+    TevbRgGraphManager& operator=(const TevbRgGraphManager&) = delete;
+
+    // The name of the default collection.
+    static const char* defaultCollectionName();
+
+    bool getSuspendFlag() const { return busy_; }
+    void setSuspendFlag(bool busy) { busy_ = busy; }
+    bool getForceSearch() const { return forceSearch_; }
+    void setForceSearch(bool value) { forceSearch_ = value; }
+    TevbDatabaseDataTessaly* owner() const { return owner_; }
+    ZkDbDatabase* getDatabase() const;
+
+    int32_t getCollectionCount() const { return static_cast<int32_t>(collections_.size()); }
+    TevbRgGraphCollection* getCollection(int32_t i) const;
+    // Names compare ignoring case.
+    TevbRgGraphCollection* findCollection(const std::string& name) const;
+    // 23 when the name is used.
+    Zkad::ErrorStatus addCollection(const std::string& name);
+    // 22 when no collection has the name.
+    Zkad::ErrorStatus removeCollection(const std::string& name);
+    TevbRgNodeGroup* findNode(const ZkDbObjectId& id, const std::string& name) const;
+    TevbRgNodeGroup* findNodeForObject(const TevbDbBuildingServiceMember* member,
+                                       const std::string& name) const;
+    TevbRgNodeMap* getMemberGraph(const std::string& name) const;
+    TevbRgNodeMap* getConnectorGraph(const std::string& name) const;
+    bool getCollectionsFlag() const;
+    Zkad::ErrorStatus setCollectionsFlag(bool value);
+    int32_t getHashSize() const { return hashSize_; }
+    Zkad::ErrorStatus setHashSize(int32_t n);
+    Zkad::ErrorStatus rebuildAll();
+
+    // The member in every collection its connectors' rule sets name, each once.
+    Zkad::ErrorStatus addToCollections(const TevbDbBuildingServiceMember* member);
+    Zkad::ErrorStatus removeFromCollections(const TevbDbBuildingServiceMember* member);
+    Zkad::ErrorStatus updateInCollections(const TevbDbBuildingServiceMember* member);
+    Zkad::ErrorStatus connectInCollections(const TevbDbBuildingServiceMember* member);
+    // Opens the id as a member and updates it; the open status when it does not open.
+    Zkad::ErrorStatus updateById(const ZkDbObjectId& id);
+
+private:
+    std::vector<TevbRgGraphCollection*> collectionsOf(const TevbDbBuildingServiceMember* member);
+
+    bool busy_ = false;
+    int32_t hashSize_ = 256;
+    TevbDatabaseDataTessaly* owner_;
+    std::vector<std::unique_ptr<TevbRgGraphCollection>> collections_;
+    bool forceSearch_ = false;
+};
+
+// Holds a graph manager busy for a scope: sets the flag and puts back what it was on every way
+// out, so that no return path can leave the graph refusing every later update.
+class TevbRgBusyScope {
+public:
+    TevbRgBusyScope() = default;
+    explicit TevbRgBusyScope(TevbRgGraphManager* manager) { hold(manager); }
+    ~TevbRgBusyScope() { release(); }
+    TevbRgBusyScope(const TevbRgBusyScope&) = delete;
+    TevbRgBusyScope& operator=(const TevbRgBusyScope&) = delete;
+
+    // Holds the manager (releasing one held before); null holds nothing.
+    void hold(TevbRgGraphManager* manager);
+    // Puts the flag back; nothing when nothing is held.
+    void release();
+    TevbRgGraphManager* manager() const { return manager_; }
+
+private:
+    TevbRgGraphManager* manager_ = nullptr;
+    bool previous_ = false;
+};
+
+// The drawing's graph manager through the services' per-drawing data; null when either is
+// missing. Without create, data that does not exist yet is not made.
+TevbRgGraphManager* tevbGraphManagerOf(ZkDbDatabase* db, bool create = true);
+
+// The member's connectivity calls into the graph, installed while the module is loaded. The
+// connector-style calls go on to the calls that were installed before (the styles' own, or
+// the defaults); `tevbGraphSetStyleCalls` replaces them (null: the defaults).
+void tevbInstallGraphConnectivity();
+void tevbUninstallGraphConnectivity();
+class TevbMemberConnectivity;
+void tevbGraphSetStyleCalls(TevbMemberConnectivity* styles);
+TevbMemberConnectivity* tevbGraphStyleCalls();
+// The graph's calls object itself (installed or not).
+TevbMemberConnectivity* tevbGraphConnectivity();
+
+// The host's regeneration queue (kept by the services).
+std::vector<ZkDbObjectId>& tevbRegenerationRequests();

@@ -1,0 +1,472 @@
+#include "tessaly45/graph/graphevents.h"
+
+#include "tessaly45/frame/services.h"
+#include "tessaly45/graph/graph.h"
+#include "tessaly45/member/member.h"
+#include "tevbase/dbrecord.h"
+#include "tevbase/drawingsetup.h"
+#include "tevbase/spatialindex.h"
+#include "zk/db/blockreference.h"
+#include "zk/db/symboltable.h"
+#include "zk/ge/vector.h"
+#include "zk/rx/dictionary.h"
+
+#include <algorithm>
+
+TEV_RX_DEFINE_TRANSIENT(TevbRgGraphDatabaseReactor, ZkDbDatabaseReactor)
+TEV_RX_DEFINE_TRANSIENT(TevbRgMsgGraph, TevMsgObject)
+
+namespace {
+
+// The member classes whose objects the message object hears about, in subscription order.
+const char* const kMemberClassNames[] = {
+    "TevbDbCableTray",
+    "TevbDbCableTrayFitting",
+    "TevbDbConduit",
+    "TevbDbConduitFitting",
+    "TevbDbDevice",
+    "TevbDbDuct",
+    "TevbDbDuctCustomFitting",
+    "TevbDbDuctFitting",
+    "TevbDbDuctFlex",
+    "TevbDbMvPart",
+    "TevbDbPanel",
+    "TevbDbPipe",
+    "TevbDbPipeFitting",
+    "TevbDbPipeFlex",
+    "TevbDbPipeCustomFitting",
+    "TevbDbSchematic",
+    "TevbDbSchematicSymbol",
+    "TevbDbWire",
+};
+
+ZkRxClass* classNamed(const char* name) {
+    return static_cast<ZkRxClass*>(zkrxClassDictionary()->at(name));
+}
+
+// The member class of another module of the product, when it is loaded.
+ZkRxClass* foreignMemberClass() {
+    return classNamed("TevsDbMember");
+}
+
+const ZkGeVector3d kPlanView(0.0, 0.0, 1.0);
+
+TevbRgMsgGraph* messageObjectOf(ZkDbDatabase* db) {
+    TessalyServices* services = TessalyServices::instance();
+    TevbDatabaseDataTessaly* data = services ? services->findDatabaseData(db) : nullptr;
+    return data ? data->getMessageObject() : nullptr;
+}
+
+// A path's leaf opened for read as a member for one step, closed at the end of the step.
+class LeafOpen {
+public:
+    explicit LeafOpen(const TevObjectPath& path) {
+        if (TevbDbBuildingServiceMember::openAndCast(member_, path.leaf, ZkDb::kForRead) !=
+            Zkad::eOk)
+            member_ = nullptr;
+    }
+    ~LeafOpen() {
+        if (member_) member_->close();
+    }
+    LeafOpen(const LeafOpen&) = delete;
+    LeafOpen& operator=(const LeafOpen&) = delete;
+    TevbDbBuildingServiceMember* operator->() const { return member_; }
+    explicit operator bool() const { return member_ != nullptr; }
+
+private:
+    TevbDbBuildingServiceMember* member_ = nullptr;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TevbRgGraphDatabaseReactor
+
+TevbRgGraphDatabaseReactor::TevbRgGraphDatabaseReactor(ZkDbDatabase* db) : db_(db) {
+    if (db_) db_->addReactor(this);
+}
+
+TevbRgGraphDatabaseReactor::~TevbRgGraphDatabaseReactor() {
+    if (db_) db_->removeReactor(this);
+}
+
+TevbRgMsgGraph* TevbRgGraphDatabaseReactor::messageObject() const {
+    return messageObjectOf(db_);
+}
+
+void TevbRgGraphDatabaseReactor::queue(const ZkDbObject* obj, int code) {
+    if (!enabled_ || !obj || !obj->isKindOf(ZkDbBlockReference::desc())) return;
+    if (TevbRgMsgGraph* msg = messageObject()) msg->queueEvent(obj->objectId(), code);
+}
+
+void TevbRgGraphDatabaseReactor::objectAppended(const ZkDbDatabase* db, const ZkDbObject* obj) {
+    if (!enabled_ || !obj || db != db_) return;
+    // A new object is still in its first open; it is complete only once that open closes.
+    if (db_->isInFirstOpen(obj)) return;
+    if (TevDbRecord* record = tevDbRecordOf(db_))
+        if (record->isMarked()) return;
+    queue(obj, kTevbRgAppended);
+}
+
+void TevbRgGraphDatabaseReactor::objectModified(const ZkDbDatabase* db, const ZkDbObject* obj) {
+    if (db != db_) return;
+    queue(obj, kTevbRgModified);
+}
+
+void TevbRgGraphDatabaseReactor::objectErased(const ZkDbDatabase* db, const ZkDbObject* obj,
+                                              bool erased) {
+    if (db != db_) return;
+    queue(obj, erased ? kTevbRgErased : kTevbRgUnerased);
+}
+
+void TevbRgGraphDatabaseReactor::goodbye(const ZkDbDatabase* db) {
+    if (db != db_) return;
+    db_->removeReactor(this);
+    db_ = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TevbRgMsgGraph: set-up
+
+TevbRgMsgGraph::TevbRgMsgGraph(TevbRgGraphManager* manager, TevSpatialIndex* memberIndex,
+                               TevSpatialIndex* foreignMemberIndex)
+    : manager_(manager), memberIndex_(memberIndex), foreignMemberIndex_(foreignMemberIndex) {}
+
+TevbRgMsgGraph::~TevbRgMsgGraph() {
+    finishEvents();
+    clearNestedPaths();
+    stop();
+}
+
+ZkDbDatabase* TevbRgMsgGraph::database() const {
+    return manager_ ? manager_->getDatabase() : nullptr;
+}
+
+Zkad::ErrorStatus TevbRgMsgGraph::setGraphManager(TevbRgGraphManager* manager) {
+    manager_ = manager;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbRgMsgGraph::setMemberIndex(TevSpatialIndex* index) {
+    memberIndex_ = index;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbRgMsgGraph::setGraphTracking(bool on) {
+    tracking_ = on;
+    return Zkad::eOk;
+}
+
+std::vector<ZkRxClass*> TevbRgMsgGraph::subscribedClasses() const {
+    std::vector<ZkRxClass*> classes;
+    // The member families register their classes as they are loaded; those not loaded have
+    // no objects to hear about.
+    for (const char* name : kMemberClassNames)
+        if (ZkRxClass* cls = classNamed(name)) classes.push_back(cls);
+    classes.push_back(TevDbDrawingSetup::desc());
+    if (ZkRxClass* foreign = foreignMemberClass()) classes.push_back(foreign);
+    return classes;
+}
+
+Zkad::ErrorStatus TevbRgMsgGraph::subscribeClasses(const std::vector<ZkRxClass*>& classes) {
+    TevDbRecord* record = tevDbRecordOf(database());
+    if (!record) return Zkad::eOk;
+    for (ZkRxClass* cls : classes)
+        record->subscribe(this, cls);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbRgMsgGraph::unsubscribeClasses(const std::vector<ZkRxClass*>& classes) {
+    TevDbRecord* record = tevDbRecordOf(database());
+    if (!record) return Zkad::eOk;
+    for (ZkRxClass* cls : classes)
+        record->unsubscribe(this, cls);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbRgMsgGraph::start() {
+    if (!tevDbRecordOf(database())) return Zkad::eOk;
+    subscribeClasses(subscribedClasses());
+    registered_ = true;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbRgMsgGraph::stop() {
+    registered_ = false;
+    TevDbRecord* record = tevDbRecordOf(database());
+    if (!record) return Zkad::eOk;
+    unsubscribeClasses(subscribedClasses());
+    return record->removeReceiver(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TevbRgMsgGraph: notices
+
+void TevbRgMsgGraph::unitCheck(ZkDbObject* obj) {
+    const TevDbDrawingSetup* setup = TevDbDrawingSetup::cast(obj);
+    if (!setup) return;
+    const int code = setup->unitCode();
+    if (code == unitCode_) return;
+    memberIndex_->unitsChanged(unitCode_, code);
+    unitCode_ = code;
+}
+
+void TevbRgMsgGraph::appendedMember(ZkDbObject* obj) {
+    auto* member = TevbDbBuildingServiceMember::cast(obj);
+    ZkDbDatabase* db = obj->database();
+    if (db && db->xrefBlockId().isNull()) {
+        if (markedState_) {
+            TevObjectPath path(obj->objectId(), {}, db);
+            pendingPaths_.add(path);
+            memberIndex_->addPath(path);
+        } else if (!noticeFlags_[2]) {
+            memberIndex_->addId(obj->objectId());
+        }
+    }
+    manager_->addToCollections(member);
+    manager_->connectInCollections(member);
+}
+
+void TevbRgMsgGraph::appendedForeign(ZkDbObject* obj) {
+    ZkDbDatabase* db = obj->database();
+    if (!db || !db->xrefBlockId().isNull()) return;
+    if (markedState_) {
+        TevObjectPath path(obj->objectId(), {}, db);
+        pendingPaths_.add(path);
+        foreignMemberIndex_->addPath(path);
+        return;
+    }
+    foreignMemberIndex_->addId(obj->objectId());
+}
+
+void TevbRgMsgGraph::onMessage(ZkDbObject* obj, int code) {
+    if (!obj || !manager_ || !memberIndex_ || !foreignMemberIndex_) return;
+    auto* member = TevbDbBuildingServiceMember::cast(obj);
+    const bool settings = !member && obj->isKindOf(TevDbDrawingSetup::desc());
+    ZkRxClass* foreignClass = foreignMemberClass();
+    const bool foreign = !member && !settings && foreignClass && obj->isA() == foreignClass;
+
+    if (member || foreign) {
+        if (TevDbRecord* record = tevDbRecordOf(database())) {
+            if (record->isMarked()) {
+                const ZkDbEntity* entity = ZkDbEntity::cast(obj);
+                if (entity && !entity->blockId().isNull() && code == kTevMsgAppended) return;
+                if (nestedUpdate_) return;
+                markedState_ = true;
+            } else {
+                markedState_ = false;
+            }
+        }
+    }
+
+    const ZkDbObjectId id = obj->objectId();
+    switch (code) {
+    case kTevMsgModified:
+        if (member && tracking_) {
+            memberIndex_->updateId(id);
+            manager_->updateInCollections(member);
+        } else if (foreign && tracking_) {
+            foreignMemberIndex_->updateId(id);
+        } else {
+            unitCheck(obj);
+        }
+        break;
+    case kTevMsgErased:
+        if (member && tracking_) {
+            manager_->removeFromCollections(member);
+            memberIndex_->removeId(id);
+        } else if (foreign) {
+            foreignMemberIndex_->removeId(id);
+        }
+        break;
+    case kTevMsgUnerased:
+        if (member && tracking_) {
+            memberIndex_->addId(id);
+            manager_->addToCollections(member);
+            manager_->connectInCollections(member);
+        } else if (foreign && tracking_) {
+            foreignMemberIndex_->addId(id);
+        }
+        break;
+    case kTevMsgAppended:
+        if (member && tracking_)
+            appendedMember(obj);
+        else if (foreign && tracking_)
+            appendedForeign(obj);
+        else
+            unitCheck(obj);
+        break;
+    default:
+        return;
+    }
+
+    if (code == kTevMsgAppended && !handOffSuppressed_) {
+        if (TevDbRecord* record = tevDbRecordOf(obj->database())) record->handOff(id, this);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TevbRgMsgGraph: block-reference events and nested paths
+
+void TevbRgMsgGraph::queueEvent(const ZkDbObjectId& id, int code) {
+    auto it = queue_.find(id);
+    if (it == queue_.end()) {
+        queue_.emplace(id, code);
+        return;
+    }
+    int& stored = it->second;
+    // A reference erased and brought back before processing is there again: keeping the
+    // erase would lose the paths it shows.
+    if (stored == kTevbRgErased && code == kTevbRgUnerased) {
+        stored = code;
+        return;
+    }
+    if (stored < code || (stored == kTevbRgAppended && code == kTevbRgUnerased)) stored = code;
+}
+
+int TevbRgMsgGraph::queuedEvent(const ZkDbObjectId& id) const {
+    auto it = queue_.find(id);
+    return it == queue_.end() ? -1 : it->second;
+}
+
+void TevbRgMsgGraph::processNestedEvents(std::vector<ZkDbObjectId>& ids) {
+    TessalyServices* services = TessalyServices::instance();
+    const bool planCache = services && services->isPlanCacheInUse();
+    auto listed = [&ids](const ZkDbObjectId& id) {
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    };
+    std::vector<ZkDbObjectId> regenerate;
+    for (const auto& event : queue_) {
+        const ZkDbObjectId& id = event.first;
+        const TevObjectPathSet* paths = nestedPaths(id);
+        static const TevObjectPathSet kNone;
+        const TevObjectPathSet& set = paths ? *paths : kNone;
+        switch (event.second) {
+        case kTevbRgAppended:
+            if (!id.isValid()) break;
+            ids.push_back(id);
+            for (const TevObjectPath& p : set) {
+                LeafOpen leaf(p);
+                (leaf ? memberIndex_ : foreignMemberIndex_)->removePath(p);
+            }
+            break;
+        case kTevbRgErased:
+            for (const TevObjectPath& p : set) {
+                LeafOpen leaf(p);
+                if (!leaf) {
+                    foreignMemberIndex_->removePath(p);
+                    continue;
+                }
+                if (planCache) leaf->updatePlanCache(kPlanView, p, 1);
+                memberIndex_->removePath(p);
+            }
+            break;
+        case kTevbRgUnerased:
+            if (!paths) break;
+            for (const TevObjectPath& p : set) {
+                LeafOpen leaf(p);
+                if (!leaf) {
+                    foreignMemberIndex_->addPath(p);
+                    continue;
+                }
+                if (planCache) leaf->updatePlanCache(kPlanView, p, 0);
+                memberIndex_->addPath(p);
+            }
+            regenerate.push_back(id);
+            break;
+        case kTevbRgModified:
+            if (paths) {
+                for (const TevObjectPath& p : set) {
+                    LeafOpen leaf(p);
+                    if (!leaf) {
+                        if (noticeFlags_[0])
+                            foreignMemberIndex_->removePath(p);
+                        else
+                            foreignMemberIndex_->updatePath(p);
+                        continue;
+                    }
+                    if (noticeFlags_[0]) {
+                        if (planCache) leaf->updatePlanCache(kPlanView, p, 0);
+                        memberIndex_->removePath(p);
+                    } else if (noticeFlags_[1]) {
+                        if (planCache) leaf->updatePlanCache(kPlanView, p, 1);
+                        memberIndex_->removePath(p);
+                    } else if (noticeFlags_[3]) {
+                        memberIndex_->removePath(p);
+                    } else {
+                        if (planCache) leaf->updatePlanCache(kPlanView, p, 1);
+                        leaf->updatePlanCache(kPlanView, p, 0);
+                        memberIndex_->updatePath(p);
+                    }
+                }
+                if (noticeFlags_[0]) ids.push_back(id);
+                regenerate.push_back(id);
+                break;
+            }
+            if (noticeFlags_[3] || !id.isValid() || listed(id)) break;
+            {
+                // A reference not seen before: it is looked at when it lies in the space new
+                // entities go to.
+                ZkDbDatabase* current = services ? services->currentDatabase() : nullptr;
+                if (!current) current = id.database();
+                ZkDbObjectPointer<ZkDbBlockTableRecord> space(current->modelSpaceId(),
+                                                              ZkDb::kForRead);
+                if (!space) break;
+                for (const ZkDbObjectId& e : space->entityIds()) {
+                    ZkDbObjectPointer<ZkDbEntity> entity(e, ZkDb::kForRead);
+                    if (entity && entity->isA() == ZkDbBlockReference::desc() && e == id) {
+                        ids.push_back(id);
+                        break;
+                    }
+                }
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (!regenerate.empty()) {
+        std::vector<ZkDbObjectId>& requests = tevbRegenerationRequests();
+        requests.insert(requests.end(), regenerate.begin(), regenerate.end());
+    }
+}
+
+void TevbRgMsgGraph::finishEvents() {
+    if (!pendingPaths_.isEmpty() && memberIndex_ && foreignMemberIndex_) {
+        for (const TevObjectPath& p : pendingPaths_) {
+            std::vector<TevObjectPath> all;
+            const bool shared = memberIndex_->getPaths(p.leaf, all) == Zkad::eOk && all.size() > 1;
+            if (!shared && !nestedUpdate_) continue;
+            LeafOpen leaf(p);
+            (leaf ? memberIndex_ : foreignMemberIndex_)->removePath(p);
+        }
+    }
+    pendingPaths_.clear();
+    nestedUpdate_ = false;
+    markedState_ = false;
+    std::fill(std::begin(noticeFlags_), std::end(noticeFlags_), false);
+    queue_.clear();
+}
+
+void TevbRgMsgGraph::recordNestedPath(const TevObjectPath& path, const ZkDbObjectId& reference) {
+    std::unique_ptr<TevObjectPathSet>& set = nested_[reference];
+    if (!set) set = std::make_unique<TevObjectPathSet>();
+    set->add(path);
+}
+
+bool TevbRgMsgGraph::isNestedReference(const ZkDbObjectId& id) const {
+    return nested_.count(id) != 0;
+}
+
+const TevObjectPathSet* TevbRgMsgGraph::nestedPaths(const ZkDbObjectId& id) const {
+    auto it = nested_.find(id);
+    return it == nested_.end() ? nullptr : it->second.get();
+}
+
+void TevbRgMsgGraph::removeNestedPaths(const ZkDbObjectId& id) {
+    nested_.erase(id);
+}
+
+void TevbRgMsgGraph::clearNestedPaths() {
+    nested_.clear();
+}

@@ -1,0 +1,172 @@
+#include "tessaly45/definitions/collectiondef.h"
+
+#include "tevbase/impobj.h"
+#include "zk/db/database.h"
+#include "zk/db/dictionary.h"
+#include "zk/db/drawingfile.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+class CollectionDefTest : public ::testing::Test {
+protected:
+    template <class T> ZkDbObjectId add(T* obj) {
+        ZkDbObjectId id;
+        db.addZkDbObject(id, obj);
+        obj->close();
+        return id;
+    }
+    ZkDbDatabase db;
+};
+
+} // namespace
+
+TEST_F(CollectionDefTest, MemberListKeepsIdsUniqueAndMarksOnlyChanges) {
+    ZkDbObjectId defId = add(new TevbDbCollectionDef);
+    ZkDbObjectId a = add(new TevbDbDictRecord), b = add(new TevbDbDictRecord);
+    TevbDbCollectionDef* def = nullptr;
+    ASSERT_EQ(TevbDbCollectionDef::openAndCast(def, defId, ZkDb::kForWrite), Zkad::eOk);
+    TevbImpCollectionDef* imp = def->impObjectForWrite();
+    def->clearModified();
+    EXPECT_EQ(def->removeAllMembers(), Zkad::eOk);
+    EXPECT_FALSE(def->isModified());
+    EXPECT_EQ(imp->addMemberId(a), Zkad::eOk);
+    EXPECT_TRUE(def->isModified());
+    def->clearModified();
+    EXPECT_EQ(imp->addMemberId(a), Zkad::eOk);
+    EXPECT_FALSE(def->isModified());
+    imp->addMemberId(b);
+    EXPECT_EQ(def->getMemberCount(), 2);
+    EXPECT_EQ(def->getMemberAt(1), b);
+    EXPECT_TRUE(def->getMemberAt(-1).isNull());
+    EXPECT_TRUE(def->getMemberAt(2).isNull());
+    def->clearModified();
+    EXPECT_EQ(def->removeMember(ZkDbObjectId(&db, 999)), Zkad::eOk);
+    EXPECT_FALSE(def->isModified());
+    EXPECT_EQ(def->removeMember(a), Zkad::eOk);
+    EXPECT_EQ(def->getMemberAt(0), b);
+    // The base definition adds no members of its own.
+    EXPECT_EQ(def->addMember(a), Zkad::eNotImplementedYet);
+    def->close();
+}
+
+TEST_F(CollectionDefTest, MembersOfAClassSkipIdsThatDoNotOpen) {
+    ZkDbObjectId defId = add(new TevbDbCollectionDef);
+    ZkDbObjectId rec = add(new TevbDbDictRecord), coll = add(new TevbDbCollectionDef);
+    ZkDbObjectPointer<TevbDbCollectionDef> def(defId, ZkDb::kForWrite);
+    def->impObjectForWrite()->addMemberId(rec);
+    def->impObjectForWrite()->addMemberId(ZkDbObjectId(&db, 4242));
+    def->impObjectForWrite()->addMemberId(coll);
+    std::vector<ZkDbObjectId> out;
+    EXPECT_EQ(def->getMembersOfClass(TevbDbCollectionDef::desc(), out), Zkad::eOk);
+    EXPECT_EQ(out, std::vector<ZkDbObjectId>{coll});
+    out.clear();
+    def->getMembersOfClass(TevbDbDictRecord::desc(), out);
+    EXPECT_EQ(out, (std::vector<ZkDbObjectId>{rec, coll}));
+}
+
+TEST_F(CollectionDefTest, DxfReadsRepeatedIdsAndAnEmptyList) {
+    TevbImpCollectionDef source;
+    ZkDbObjectId a(&db, 5);
+    source.addMemberId(a);
+    ZkDbDxfFiler dxf(ZkDb::kCopyFiler, &db);
+    ASSERT_EQ(source.dxfOutFields(&dxf), Zkad::eOk);
+    dxf.writeObjectId(341, a); // a repeat, as a foreign writer might leave it
+    TevbImpCollectionDef back;
+    ASSERT_EQ(back.dxfInFields(&dxf), Zkad::eOk);
+    EXPECT_EQ(back.getMemberCount(), 2);
+
+    ZkDbDxfFiler empty(ZkDb::kBagFiler, &db);
+    TevbImpCollectionDef none;
+    ASSERT_EQ(none.dxfOutFields(&empty), Zkad::eOk);
+    for (const ZkDbDxfItem& item : empty.items())
+        EXPECT_NE(item.groupCode, 170);
+    ASSERT_EQ(back.dxfInFields(&empty), Zkad::eOk);
+    EXPECT_EQ(back.getMemberCount(), 0);
+}
+
+TEST_F(CollectionDefTest, DwgRoundTripsFlagsAndMembersAndRefusesNewerData) {
+    TevbImpCollectionDef source;
+    source.setFlag(true);
+    source.addMemberId(ZkDbObjectId(&db, 3));
+    source.addMemberId(ZkDbObjectId(&db, 8));
+    ZkDbDwgFiler dwg(ZkDb::kCopyFiler, &db);
+    ASSERT_EQ(source.dwgOutFields(&dwg), Zkad::eOk);
+    dwg.rewind();
+    TevbImpCollectionDef back;
+    ASSERT_EQ(back.dwgInFields(&dwg), Zkad::eOk);
+    EXPECT_TRUE(back.isFlagSet());
+    EXPECT_EQ(back.getMemberAt(1), ZkDbObjectId(&db, 8));
+    TevbImpCollectionDef copy;
+    EXPECT_EQ(copy.copyFrom(&back), Zkad::eOk);
+    EXPECT_EQ(copy.getMemberCount(), 2);
+    TevbImpDictRecord plain;
+    EXPECT_EQ(copy.copyFrom(&plain), Zkad::eInvalidInput);
+
+    ZkDbDxfFiler newer(ZkDb::kCopyFiler, &db);
+    newer.writeString(100, "TevImpDictRecord");
+    newer.writeString(100, "TevbImpDictRecord");
+    newer.writeInt16(170, 46);
+    TevbImpCollectionDef refused;
+    EXPECT_EQ(refused.dxfInFields(&newer), Zkad::eMakeMeProxy);
+}
+
+TEST_F(CollectionDefTest, AuditReportsAndNullsADanglingMember) {
+    ZkDbObjectId defId = add(new TevbDbCollectionDef);
+    ZkDbObjectId good = add(new TevbDbDictRecord);
+    ZkDbObjectId notARecord = add(new ZkDbDictionary);
+    ZkDbObjectPointer<TevbDbCollectionDef> def(defId, ZkDb::kForWrite);
+    def->impObjectForWrite()->addMemberId(good);
+    def->impObjectForWrite()->addMemberId(ZkDbObjectId(&db, 4242));
+    def->impObjectForWrite()->addMemberId(notARecord);
+    TevAuditInfo check(false);
+    EXPECT_EQ(def->audit(&check), Zkad::eOk);
+    EXPECT_EQ(check.numErrors(), 2);
+    EXPECT_EQ(check.numFixes(), 0);
+    ASSERT_EQ(check.reports().size(), 2u);
+    EXPECT_EQ(check.reports()[0].objectId, defId);
+    EXPECT_FALSE(check.reports()[0].message.empty());
+    TevAuditInfo fix(true);
+    def->audit(&fix);
+    EXPECT_EQ(fix.numFixes(), 2);
+    EXPECT_EQ(def->getMemberCount(), 3); // nulled in place
+    EXPECT_TRUE(def->getMemberAt(1).isNull());
+    EXPECT_TRUE(def->getMemberAt(2).isNull());
+    EXPECT_EQ(def->getMemberAt(0), good);
+    TevReferenceCollector ids;
+    def->collectReferences(ids);
+    EXPECT_EQ(ids.size(), 3u);
+}
+
+TEST_F(CollectionDefTest, TheDictionaryKeepsADefaultEntryThatSurvivesTheDrawingFile) {
+    EXPECT_TRUE(TevbDictCollectionDef::getDefaultId(&db).isNull()); // no dictionary yet
+    TevbDictCollectionDef dict(&db);
+    EXPECT_EQ(dict.dictionaryName(), "TEVB_COLLECTIONDEFS");
+    EXPECT_TRUE(dict.keepsDefaultEntry());
+    ZkDbObjectId standard = dict.getDefaultId();
+    ASSERT_FALSE(standard.isNull());
+    EXPECT_EQ(TevbDictCollectionDef::getDefaultId(&db), standard);
+    {
+        ZkDbObjectPointer<TevbDbCollectionDef> def(standard, ZkDb::kForWrite);
+        def->impObjectForWrite()->addMemberId(standard);
+        def->setFlag(true);
+    }
+    const std::string path = testing::TempDir() + "collectiondefs.vdw";
+    ASSERT_EQ(zkdbSaveDrawingFile(&db, path), Zkad::eOk);
+    std::unique_ptr<ZkDbDatabase> reopened;
+    ASSERT_EQ(zkdbOpenDrawingFile(path, reopened), Zkad::eOk);
+    std::remove(path.c_str());
+    TevbDictCollectionDef again(reopened.get());
+    ZkDbObjectId id;
+    ASSERT_EQ(again.getAt("Standard", id), Zkad::eOk);
+    ZkDbObjectPointer<TevbDbCollectionDef> def(id, ZkDb::kForRead);
+    ASSERT_TRUE(def);
+    EXPECT_TRUE(def->isFlagSet());
+    EXPECT_EQ(def->getMemberCount(), 1);
+    EXPECT_EQ(def->getMemberAt(0), id);
+}

@@ -1,0 +1,556 @@
+#include "tessaly45/graph/connectorstyle.h"
+
+#include "tessaly45/frame/app.h"
+#include "tessaly45/member/connectioncomponent.h"
+#include "tessaly45/member/connectivity.h"
+#include "tessaly45/member/member.h"
+#include "tessaly45/graph/rules.h"
+#include "tevbase/registries.h"
+#include "tevresmgr/strings.h"
+#include "zk/db/database.h"
+#include "zk/db/drawingfile.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+const std::string kStandard = TevDict::standardName();
+
+std::vector<std::string> ruleClassNames(const TevbImpConnectorStyle& style,
+                                        const std::string& set) {
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < style.getRuleCount(set); ++i)
+        names.push_back(style.getRule(set, i)->isA()->name());
+    return names;
+}
+
+class TevbConnectorStyleTest : public ::testing::Test {
+protected:
+    // A style in the drawing's dictionary whose sets hold new rules of the classes given.
+    ZkDbObjectId addStyle(const std::string& name,
+                          std::initializer_list<std::pair<std::string, TevbRlRule*>> rules) {
+        auto* style = new TevbDbConnectorStyle;
+        for (const auto& r : rules)
+            EXPECT_EQ(style->addRule(r.first, r.second), Zkad::eOk);
+        ZkDbObjectId id;
+        EXPECT_EQ(TevbDictConnectorStyle(&db).add(name, style, id), Zkad::eOk);
+        style->close();
+        return id;
+    }
+    ZkDbDatabase db;
+};
+
+// One connector of a free-standing member, with the style given.
+struct Side {
+    std::unique_ptr<TevbDbBuildingServiceMember> member;
+    TevbConnectionComponentMember* c = nullptr;
+    explicit Side(const ZkDbObjectId& style) {
+        member = std::make_unique<TevbDbBuildingServiceMember>();
+        c = new TevbConnectionComponentMember;
+        c->setKey(1);
+        c->setStyleId(style);
+        member->addConnectionComponent(c);
+    }
+};
+
+} // namespace
+
+TEST_F(TevbConnectorStyleTest, TheClassesAreRegisteredWithTheirPersistentId) {
+    ASSERT_NE(TevbDbConnectorStyle::desc(), nullptr);
+    EXPECT_EQ(TevbDbConnectorStyle::desc()->myParent(), TevDbDictRecord::desc());
+    EXPECT_EQ(TevbDbConnectorStyle::desc()->dxfName(), "TEVB_CONNECTOR_STYLE");
+    EXPECT_EQ(TevbDbConnectorStyle::desc()->proxyFlags(), 129);
+    ASSERT_NE(TevbImpConnectorStyle::desc(), nullptr);
+    EXPECT_EQ(TevbImpConnectorStyle::desc()->myParent(), TevImpDictRecord::desc());
+    EXPECT_EQ(tevPersistentIdOf(TevbImpConnectorStyle::desc()), 10014);
+    ASSERT_NE(TevbDictConnectorStyle::desc(), nullptr);
+    EXPECT_EQ(TevbDictConnectorStyle(&db).dictionaryName(), "TEVB_CONNECTOR_STYLES");
+    EXPECT_FALSE(TevbDictConnectorStyle(&db).keepsDefaultEntry());
+    TevbDbConnectorStyle style;
+    EXPECT_EQ(style.getFirstVersion(), 30);
+    EXPECT_EQ(style.getCurrentVersion(), 45);
+    EXPECT_FALSE(TevbImpConnectorStyle().queryOption());
+    TevClassId id{};
+    ASSERT_EQ(style.getClassID(id), Zkad::eOk);
+    EXPECT_NE(id, TevClassId{});
+    EXPECT_EQ(TevbDbConnectorStyle(0).imp(), nullptr);
+}
+
+TEST_F(TevbConnectorStyleTest, RuleSetsHoldOneRuleOfAClassAndFindNamesIgnoringCase) {
+    TevbImpConnectorStyle style;
+    EXPECT_EQ(style.addRule("Wire", new TevbRlDomain), Zkad::eOk);
+    EXPECT_EQ(style.addRule("WIRE", new TevbRlFlow), Zkad::eOk);
+    TevbRlDomain duplicate;
+    EXPECT_EQ(style.addRule("wire", &duplicate), Zkad::eDuplicateKey); // stays with the caller
+    TevbRlGauge spare;
+    EXPECT_EQ(style.addRule("", &spare), Zkad::eInvalidInput);
+    EXPECT_EQ(style.addRule("Wire", nullptr), Zkad::eNullObjectPointer);
+    std::vector<std::string> names;
+    style.getRuleSetNames(names);
+    EXPECT_EQ(names, std::vector<std::string>{"Wire"});
+    EXPECT_EQ(ruleClassNames(style, "wIRE"),
+              (std::vector<std::string>{"TevbRlDomain", "TevbRlFlow"}));
+
+    struct Case {
+        const char* set;
+        int32_t index;
+        bool found;
+    } cases[] = {{"Wire", 0, true},
+                 {"Wire", 1, true},
+                 {"Wire", -1, false},
+                 {"Wire", 2, false},
+                 {"Pipe", 0, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(style.getRule(c.set, c.index) != nullptr, c.found) << c.set << c.index;
+
+    int32_t index = -1;
+    EXPECT_TRUE(style.hasRule("wire", TevbRlFlow::desc(), index));
+    EXPECT_EQ(index, 1);
+    EXPECT_FALSE(style.hasRule("", TevbRlFlow::desc(), index));
+    EXPECT_FALSE(style.hasRule("Wire", nullptr, index));
+    EXPECT_FALSE(style.hasRule("Wire", TevbRlGauge::desc(), index));
+    EXPECT_FALSE(style.hasRule("Wire", TevbRlRule::desc(), index)); // exact class only
+
+    EXPECT_EQ(style.setRuleMode("Wire", TevbRlFlow::desc(), 1), Zkad::eOk);
+    EXPECT_EQ(style.getRule("Wire", 1)->getMode(), 1);
+    EXPECT_EQ(style.setRuleMode("Wire", TevbRlGauge::desc(), 1), Zkad::eKeyNotFound);
+    EXPECT_EQ(style.setRuleMode("Pipe", TevbRlFlow::desc(), 1), Zkad::eKeyNotFound);
+    EXPECT_EQ(style.setRuleMode("Wire", nullptr, 1), Zkad::eNullObjectPointer);
+
+    EXPECT_EQ(style.removeRule("Wire", static_cast<const TevbRlRule*>(nullptr)),
+              Zkad::eNullObjectPointer);
+    EXPECT_EQ(style.removeRule("Wire", static_cast<const ZkRxClass*>(nullptr)),
+              Zkad::eNullObjectPointer);
+    EXPECT_EQ(style.removeRule("Wire", &duplicate), Zkad::eOk); // by the rule's class
+    EXPECT_EQ(style.removeRule("Wire", TevbRlDomain::desc()), Zkad::eKeyNotFound);
+    EXPECT_EQ(style.getRuleCount("Wire"), 1);
+    EXPECT_EQ(style.removeAllRules("Wire"), Zkad::eOk);
+    EXPECT_EQ(style.getRuleCount("Wire"), 0);
+    EXPECT_EQ(style.getRuleCount("Pipe"), 0);
+    names.clear();
+    style.getRuleSetNames(names);
+    EXPECT_EQ(names, std::vector<std::string>{"Wire"}); // an emptied set keeps its name
+}
+
+TEST_F(TevbConnectorStyleTest, OnlyModeChangesAndEmptyingMarkTheStyleModified) {
+    ZkDbObjectId id = addStyle("S", {{kStandard, new TevbRlDomain}});
+    TevbDbConnectorStyle* style = nullptr;
+    ASSERT_EQ(TevbDbConnectorStyle::openAndCast(style, id, ZkDb::kForWrite), Zkad::eOk);
+    style->clearModified();
+    EXPECT_EQ(style->addRule(kStandard, new TevbRlFlow), Zkad::eOk);
+    EXPECT_EQ(style->removeRule(kStandard, TevbRlFlow::desc()), Zkad::eOk);
+    EXPECT_FALSE(style->isModified());
+    EXPECT_EQ(style->removeAllRules("Not there"), Zkad::eOk);
+    EXPECT_TRUE(style->isModified());
+    style->clearModified();
+    EXPECT_EQ(style->setRuleMode(kStandard, TevbRlDomain::desc(), 0), Zkad::eOk);
+    EXPECT_TRUE(style->isModified());
+    EXPECT_EQ(style->getRule(kStandard, 0)->getMode(), 0);
+    style->close();
+
+    ASSERT_EQ(TevbDbConnectorStyle::openAndCast(style, id, ZkDb::kForRead), Zkad::eOk);
+    EXPECT_EQ(style->getRuleCount(kStandard), 1);
+    EXPECT_EQ(style->addRule(kStandard, nullptr), Zkad::eWasNotOpen);
+    EXPECT_EQ(style->getRule(kStandard, 0), nullptr); // a writer's access
+    style->close();
+    TevbDbConnectorStyle* wrong = nullptr;
+    EXPECT_EQ(
+        TevbDbConnectorStyle::openAndCast(wrong, db.namedObjectsDictionaryId(), ZkDb::kForRead),
+        Zkad::eWrongObjectType);
+    EXPECT_EQ(TevbDbConnectorStyle::openAndCastInTransaction(wrong, ZkDbObjectId(), ZkDb::kForRead),
+              Zkad::eNullObjectId);
+}
+
+TEST_F(TevbConnectorStyleTest, TheDefaultStylesCarryTheirRulesAndAreMadeOnce) {
+    using Getter = ZkDbObjectId& (*)(ZkDbObjectId&, ZkDbDatabase*);
+    struct Case {
+        int32_t kind;
+        Getter get;
+        const char* name;
+        std::vector<std::string> rules;
+    } cases[] = {
+        {1,
+         &TevbDictConnectorStyle::getDefaultHvacStyle,
+         "HVAC Connector Style",
+         {"TevbRlConnectionType", "TevbRlDomain", "TevbRlSystem", "TevbRlProfile",
+          "TevbRlStandardGeometry", "TevbRlDirection"}},
+        {2,
+         &TevbDictConnectorStyle::getDefaultPipeStyle,
+         "Pipe Connector Style",
+         {"TevbRlConnectionType", "TevbRlDomain", "TevbRlSystem", "TevbRlProfile",
+          "TevbRlStandardGeometry", "TevbRlDirection", "TevbRlGauge"}},
+        {3,
+         &tevbDefaultElectricConnectorStyle,
+         "Electric Connector Style",
+         {"TevbRlDomain", "TevbRlSystemType", "TevbRlStandardGeometry"}},
+        {5,
+         &TevbDictConnectorStyle::getDefaultCableTrayStyle,
+         "Cable Tray Connector Style",
+         {"TevbRlConnectionType", "TevbRlDomain", "TevbRlSystem", "TevbRlExtendedGeometry"}},
+        {6,
+         &TevbDictConnectorStyle::getDefaultConduitStyle,
+         "Conduit Connector Style",
+         {"TevbRlConnectionType", "TevbRlDomain", "TevbRlSystem", "TevbRlProfile",
+          "TevbRlStandardGeometry", "TevbRlDirection"}},
+        {7,
+         &tevbDefaultSchematicConnectorStyle,
+         "Schematic Connector Style",
+         {"TevbRlDomain", "TevbRlSystem", "TevbRlStandardGeometry"}},
+    };
+    TevbDictConnectorStyle dict(&db);
+    for (const Case& c : cases) {
+        ZkDbObjectId id;
+        ASSERT_FALSE(c.get(id, &db).isNull()) << c.name;
+        ZkDbObjectId again;
+        EXPECT_EQ(c.get(again, &db), id) << c.name;
+        ZkDbObjectId byKind;
+        EXPECT_EQ(TevbDictConnectorStyle::getDefaultStyleOfKind(byKind, &db, c.kind), id);
+        ZkDbObjectId named;
+        ASSERT_EQ(dict.getAt(c.name, named), Zkad::eOk);
+        EXPECT_EQ(named, id);
+        ZkDbObjectPointer<TevbDbConnectorStyle> style(id, ZkDb::kForRead);
+        ASSERT_TRUE(style);
+        EXPECT_EQ(ruleClassNames(*style->impObjectForRead(), kStandard), c.rules) << c.name;
+        std::vector<std::string> sets;
+        style->getRuleSetNames(sets);
+        EXPECT_EQ(sets, std::vector<std::string>{kStandard});
+        for (int32_t i = 0; i < style->getRuleCount(kStandard); ++i)
+            EXPECT_EQ(style->impObjectForRead()->getRule(kStandard, i)->getMode(), 2);
+    }
+    EXPECT_EQ(dict.names().size(), 6u);
+    for (int32_t kind : {0, 4, 8, -1}) {
+        ZkDbObjectId id;
+        EXPECT_TRUE(TevbDictConnectorStyle::getDefaultStyleOfKind(id, &db, kind).isNull());
+    }
+    EXPECT_EQ(dict.names().size(), 6u);
+    ZkDbObjectId none;
+    EXPECT_TRUE(TevbDictConnectorStyle::getDefaultHvacStyle(none, nullptr).isNull());
+}
+
+namespace {
+
+// Counts the notices, and adds a "Wire" set to the electric style as the wires do.
+struct Notices {
+    int electric = 0, hvac = 0, byKind = 0;
+    std::vector<ZkDbObjectId> seen;
+    ZkDbObjectId replacement;
+};
+Notices gNotices;
+
+class WireLikeReactor : public TevbConnectorStyleReactor {
+public:
+    void onElectricStyleCreated(ZkDbObjectId& id) override {
+        ++gNotices.electric;
+        gNotices.seen.push_back(id);
+        ZkDbObjectPointer<TevbDbConnectorStyle> style(id, ZkDb::kForWrite);
+        if (!style) return;
+        for (TevbRlRule* rule : {static_cast<TevbRlRule*>(new TevbRlDomain),
+                                 static_cast<TevbRlRule*>(new TevbRlIntersectGeometry)})
+            if (style->addRule("Wire", rule) != Zkad::eOk) delete rule;
+    }
+    void onHvacStyleCreated(ZkDbObjectId&) override { ++gNotices.hvac; }
+    void onDefaultStyle(ZkDbObjectId& id, int32_t kind) override {
+        ++gNotices.byKind;
+        if (kind == 4) id = gNotices.replacement;
+    }
+};
+
+TevbConnectorStyleReactor* makeWireLike() {
+    return new WireLikeReactor;
+}
+TevbConnectorStyleReactor* makeNothing() {
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(TevbConnectorStyleTest, ReactorsHearOfEveryFetchAndTheirSetsStayAsTheFirstLeftThem) {
+    gNotices = Notices();
+    tevbAddConnectorStyleReactorFactory(&makeNothing);
+    tevbAddConnectorStyleReactorFactory(&makeWireLike);
+    tevbAddConnectorStyleReactorFactory(&makeWireLike); // listed once
+    ZkDbObjectId id;
+    for (int i = 0; i < 3; ++i)
+        tevbDefaultElectricConnectorStyle(id, &db);
+    EXPECT_EQ(gNotices.electric, 3);
+    {
+        ZkDbObjectPointer<TevbDbConnectorStyle> style(id, ZkDb::kForRead);
+        EXPECT_EQ(ruleClassNames(*style->impObjectForRead(), "wire"),
+                  (std::vector<std::string>{"TevbRlDomain", "TevbRlIntersectGeometry"}));
+    }
+    // By kind: the kind's notice and then onDefaultStyle, each from a reactor of its own.
+    ZkDbObjectId byKind;
+    TevbDictConnectorStyle::getDefaultStyleOfKind(byKind, &db, 1);
+    EXPECT_EQ(gNotices.hvac, 1);
+    EXPECT_EQ(gNotices.byKind, 1);
+    gNotices.replacement = id;
+    EXPECT_EQ(TevbDictConnectorStyle::getDefaultStyleOfKind(byKind, &db, 4), id);
+    // Without a drawing the reactors still hear of the null id.
+    ZkDbObjectId none;
+    tevbDefaultElectricConnectorStyle(none, nullptr);
+    EXPECT_TRUE(gNotices.seen.back().isNull());
+
+    EXPECT_TRUE(tevbRemoveConnectorStyleReactorFactory(&makeWireLike));
+    EXPECT_FALSE(tevbRemoveConnectorStyleReactorFactory(&makeWireLike));
+    EXPECT_TRUE(tevbRemoveConnectorStyleReactorFactory(&makeNothing));
+    gNotices.replacement = id;
+    EXPECT_TRUE(TevbDictConnectorStyle::getDefaultStyleOfKind(byKind, &db, 4).isNull());
+}
+
+TEST_F(TevbConnectorStyleTest, MayConnectEvaluatesOnlyRulesOfBothSetsInThisSetsOrder) {
+    // Mine: domain, then flow ignored. Theirs: flow tested, system type; no domain rule.
+    auto* ignoredFlow = new TevbRlFlow;
+    ignoredFlow->setMode(0);
+    ZkDbObjectId mineStyle = addStyle(
+        "Mine",
+        {{kStandard, new TevbRlSystemType}, {kStandard, ignoredFlow}, {"Other", new TevbRlDomain}});
+    ZkDbObjectId theirStyle = addStyle("Theirs", {{kStandard, new TevbRlFlow},
+                                                  {kStandard, new TevbRlSystemType},
+                                                  {"Other", new TevbRlDomain}});
+    Side mine(mineStyle), theirs(theirStyle);
+    mine.c->setFlowDirection(1);
+    theirs.c->setFlowDirection(1); // refused by a flow test
+    mine.c->setDomain(1);
+    theirs.c->setDomain(2);
+    auto mayConnect = [](const Side& a, const Side& b, const std::string& set) {
+        ZkDbObjectPointer<TevbDbConnectorStyle> style(a.c->getStyleId(), ZkDb::kForRead);
+        return style->mayConnect(set, a.c, b.c);
+    };
+    EXPECT_TRUE(mayConnect(mine, theirs, kStandard));  // mine's flow rule ignores
+    EXPECT_FALSE(mayConnect(theirs, mine, kStandard)); // theirs tests: not symmetric
+    EXPECT_FALSE(mayConnect(mine, theirs, "other"));   // domains differ
+    EXPECT_TRUE(mayConnect(mine, theirs, "No such set"));
+    mine.c->setSystemType(5);
+    theirs.c->setSystemType(6);
+    TevbLastError::setFlag(true);
+    EXPECT_FALSE(mayConnect(mine, theirs, kStandard)); // stops at the system type
+    EXPECT_EQ(TevbLastError::getCode(), -5);
+
+    // A rule only the other side holds is never evaluated; a style that does not open lets
+    // everything through.
+    ZkDbObjectId domainOnly = addStyle("DomainOnly", {{kStandard, new TevbRlDomain}});
+    Side lone{ZkDbObjectId()};
+    lone.c->setDomain(9);
+    Side onlyDomain(domainOnly);
+    EXPECT_TRUE(mayConnect(mine, onlyDomain, kStandard));
+    EXPECT_TRUE(mayConnect(onlyDomain, lone, kStandard));
+    theirs.c->setStyleId(db.namedObjectsDictionaryId());
+    EXPECT_TRUE(mayConnect(onlyDomain, theirs, kStandard));
+
+    // The same style on both sides opens once, even while it is open for write.
+    Side a(domainOnly), b(domainOnly);
+    b.c->setDomain(3);
+    ZkDbObjectPointer<TevbDbConnectorStyle> writing(domainOnly, ZkDb::kForWrite);
+    EXPECT_FALSE(writing->impObjectForRead()->mayConnect(kStandard, a.c, b.c));
+    EXPECT_EQ(writing->impObjectForRead()->getRule(kStandard, 0)->getComponent(), nullptr);
+}
+
+TEST_F(TevbConnectorStyleTest, TheMembersReachTheStylesThroughTheConnectivityCalls) {
+    ZkDbObjectId style = addStyle("S", {{"Duct", new TevbRlDomain}, {"Pipe", new TevbRlFlow}});
+    Side a(style), b(style);
+    a.c->setDomain(1);
+    b.c->setDomain(2);
+    a.c->setFlowDirection(1);
+    b.c->setFlowDirection(2);
+    // Other tests install calls of their own: make sure the styles answer here.
+    TevbMemberConnectivity* previous = &tevbMemberConnectivity();
+    tevbSetMemberConnectivity(tevbConnectorStyleCalls());
+    TevbMemberConnectivity& calls = tevbMemberConnectivity();
+    EXPECT_FALSE(calls.styleMayConnect(style, "duct", *a.c, *b.c));
+    EXPECT_TRUE(calls.styleMayConnect(style, "pipe", *a.c, *b.c));
+    EXPECT_FALSE(calls.styleMayConnect(ZkDbObjectId(), "pipe", *a.c, *b.c));
+    EXPECT_FALSE(a.c->mayConnect("Duct", b.c));
+    EXPECT_TRUE(a.c->mayConnect("Pipe", b.c));
+    EXPECT_TRUE(calls.rulesAgree(TevbRlFlow::desc(), "Pipe", *a.c, *b.c));
+    EXPECT_FALSE(calls.rulesAgree(TevbRlDomain::desc(), "Duct", *a.c, *b.c));
+    EXPECT_FALSE(calls.rulesAgree(TevbRlGauge::desc(), "Pipe", *a.c, *b.c));
+    std::vector<std::string> names{"first"};
+    EXPECT_EQ(calls.getRuleSetNames(style, names), Zkad::eOk);
+    EXPECT_EQ(names, (std::vector<std::string>{"first", "Duct", "Pipe"}));
+    EXPECT_EQ(calls.getRuleSetNames(db.namedObjectsDictionaryId(), names), Zkad::eWrongObjectType);
+    tevbSetMemberConnectivity(previous);
+}
+
+TEST_F(TevbConnectorStyleTest, DwgAndDxfFilingKeepSetsRulesAndModes) {
+    auto* never = new TevbRlGauge;
+    never->setMode(1);
+    ZkDbObjectId id = addStyle(
+        "S",
+        {{kStandard, new TevbRlDomain}, {kStandard, never}, {"Wire", new TevbRlIntersectGeometry}});
+    auto check = [](const TevbImpConnectorStyle& s) {
+        std::vector<std::string> names;
+        s.getRuleSetNames(names);
+        EXPECT_EQ(names, (std::vector<std::string>{kStandard, "Wire"}));
+        EXPECT_EQ(ruleClassNames(s, kStandard),
+                  (std::vector<std::string>{"TevbRlDomain", "TevbRlGauge"}));
+        EXPECT_EQ(ruleClassNames(s, "Wire"), std::vector<std::string>{"TevbRlIntersectGeometry"});
+        ASSERT_NE(s.getRule(kStandard, 1), nullptr);
+        EXPECT_EQ(s.getRule(kStandard, 1)->getMode(), 1);
+    };
+    ZkDbObjectPointer<TevbDbConnectorStyle> style(id, ZkDb::kForRead);
+    const TevbImpConnectorStyle& source = *style->impObjectForRead();
+
+    ZkDbDwgFiler dwg(ZkDb::kCopyFiler, &db);
+    ASSERT_EQ(style->dwgOutFields(&dwg), Zkad::eOk);
+    dwg.rewind();
+    TevbDbConnectorStyle shell(0);
+    ASSERT_EQ(shell.dwgInFields(&dwg), Zkad::eOk);
+    ASSERT_NE(TevbImpConnectorStyle::cast(shell.imp()), nullptr);
+    check(*TevbImpConnectorStyle::cast(shell.imp()));
+
+    ZkDbDxfFiler dxf;
+    ASSERT_EQ(source.dxfOutFields(&dxf), Zkad::eOk);
+    dxf.writeInt16(70, 1); // the next reader's group
+    TevbImpConnectorStyle fromDxf;
+    ASSERT_EQ(fromDxf.dxfInFields(&dxf), Zkad::eOk);
+    check(fromDxf);
+    ZkDbDxfItem next;
+    ASSERT_EQ(dxf.readItem(&next), Zkad::eOk);
+    EXPECT_EQ(next.groupCode, 70);
+
+    TevbImpConnectorStyle copy;
+    ASSERT_EQ(copy.copyFrom(&source), Zkad::eOk);
+    check(copy);
+    EXPECT_NE(copy.getRule(kStandard, 0), source.getRule(kStandard, 0));
+    TevbImpDictRecord other;
+    EXPECT_EQ(copy.copyFrom(&other), Zkad::eInvalidInput);
+}
+
+TEST_F(TevbConnectorStyleTest, ReadingRefusesNewerDataAndDropsDuplicateNamesWithTheirSets) {
+    TevbImpConnectorStyle source;
+    source.addRule("A", new TevbRlDomain);
+    source.addRule("B", new TevbRlFlow);
+
+    // The style's version word follows the dictionary record's data.
+    TevImpDictRecord base;
+    ZkDbDwgFiler dwg;
+    base.dwgOutFields(&dwg);
+    dwg.writeInt16(46);
+    dwg.writeInt32(0);
+    dwg.writeInt32(0);
+    dwg.rewind();
+    TevbImpConnectorStyle newer;
+    EXPECT_EQ(newer.dwgInFields(&dwg), Zkad::eMakeMeProxy);
+    // A name count that differs from the set count is a filer error.
+    {
+        ZkDbDwgFiler twoNames;
+        base.dwgOutFields(&twoNames);
+        twoNames.writeInt16(45);
+        twoNames.writeInt32(0);
+        twoNames.writeInt32(1);
+        twoNames.writeString("A");
+        twoNames.rewind();
+        TevbImpConnectorStyle read;
+        EXPECT_EQ(read.dwgInFields(&twoNames), Zkad::eFilerError);
+    }
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> names;
+        Zkad::ErrorStatus want;
+        std::vector<std::string> kept;
+        std::vector<std::string> firstRules;
+    } cases[] = {
+        {"as written", {"A", "B"}, Zkad::eOk, {"A", "B"}, {"TevbRlDomain"}},
+        {"a duplicate", {"A", "a"}, Zkad::eOk, {"A"}, {"TevbRlDomain"}},
+        {"one name short", {"A"}, Zkad::eBadDxfSequence, {}, {}},
+    };
+    for (const Case& c : cases) {
+        ZkDbDxfFiler out;
+        source.dxfOutFields(&out);
+        // Everything up to the end of the rule sets, then the names of the case.
+        ZkDbDxfFiler crafted;
+        size_t end = 0;
+        for (size_t i = 0; i < out.items().size(); ++i)
+            if (out.items()[i].groupCode == 102 && out.items()[i].text == "}") end = i;
+        for (size_t i = 0; i <= end; ++i)
+            crafted.writeItem(out.items()[i]);
+        crafted.writeInt32(90, static_cast<int32_t>(c.names.size()));
+        for (const std::string& n : c.names)
+            crafted.writeString(9, n);
+        TevbImpConnectorStyle read;
+        EXPECT_EQ(read.dxfInFields(&crafted), c.want) << c.name;
+        std::vector<std::string> names;
+        read.getRuleSetNames(names);
+        EXPECT_EQ(names, c.kept) << c.name;
+        if (!c.kept.empty()) {
+            EXPECT_EQ(ruleClassNames(read, c.kept[0]), c.firstRules) << c.name;
+        }
+        EXPECT_EQ(read.getRuleCount("B"), c.kept.size() == 2 ? 1 : 0) << c.name;
+    }
+    ZkDbDxfFiler newerDxf;
+    base.dxfOutFields(&newerDxf);
+    newerDxf.writeString(100, "TevbImpConnectorStyle");
+    newerDxf.writeInt16(170, 46);
+    TevbImpConnectorStyle r;
+    EXPECT_EQ(r.dxfInFields(&newerDxf), Zkad::eMakeMeProxy);
+}
+
+TEST_F(TevbConnectorStyleTest, ListingNamesTheStandardSetsRulesAndModes) {
+    TevbImpConnectorStyle style;
+    auto* never = new TevbRlFlow;
+    never->setMode(1);
+    auto* ignore = new TevbRlGauge;
+    ignore->setMode(0);
+    style.addRule(kStandard, new TevbRlDomain);
+    style.addRule(kStandard, never);
+    style.addRule(kStandard, ignore);
+    style.addRule("Wire", new TevbRlSystem);
+    TevListWriter out;
+    style.list(out);
+    auto text = [](int id) { return tevLoadString(tevbResourceModule(), id); };
+    const std::vector<std::string> want = {
+        text(518) + ": " + text(426), text(519) + ": " + text(521), text(518) + ": " + text(435),
+        text(519) + ": " + text(520), text(518) + ": " + text(424), text(519) + ": " + text(517),
+    };
+    EXPECT_EQ(out.lines(), want);
+}
+
+TEST_F(TevbConnectorStyleTest, ADrawingKeepsItsConnectorStyles) {
+    namespace fs = std::filesystem;
+    fs::path dir =
+        fs::path(::testing::TempDir()) / ("tevb_connstyle_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string path = (dir / "styles.dwg").string();
+    ZkDbObjectId pipe;
+    TevbDictConnectorStyle::getDefaultPipeStyle(pipe, &db);
+    {
+        ZkDbObjectPointer<TevbDbConnectorStyle> style(pipe, ZkDb::kForWrite);
+        style->setRuleMode(kStandard, TevbRlGauge::desc(), 0);
+        style->addRule("Extra", new TevbRlMaterial);
+    }
+    ASSERT_EQ(zkdbSaveDrawingFile(&db, path), Zkad::eOk);
+    std::unique_ptr<ZkDbDatabase> read;
+    ASSERT_EQ(zkdbOpenDrawingFile(path, read), Zkad::eOk);
+    ZkDbObjectId again;
+    ASSERT_EQ(TevbDictConnectorStyle(read.get()).getAt("pipe connector style", again), Zkad::eOk);
+    {
+        ZkDbObjectPointer<TevbDbConnectorStyle> style(again, ZkDb::kForRead);
+        ASSERT_TRUE(style) << style.openStatus();
+        const TevbImpConnectorStyle& imp = *style->impObjectForRead();
+        EXPECT_EQ(imp.getRuleCount(kStandard), 7);
+        EXPECT_EQ(imp.getRule(kStandard, 6)->getMode(), 0);
+        EXPECT_EQ(ruleClassNames(imp, "extra"), std::vector<std::string>{"TevbRlMaterial"});
+    }
+    ZkDbObjectId fetched;
+    EXPECT_EQ(TevbDictConnectorStyle::getDefaultPipeStyle(fetched, read.get()), again);
+    read.reset();
+    fs::remove_all(dir);
+}
+
+TEST(TevbStringArrayAt, AnIndexOutsideTheListGivesTheSharedEmptyString) {
+    const std::vector<std::string> list{"a", "b"};
+    struct Case {
+        int32_t index;
+        const char* want;
+    } cases[] = {{0, "a"}, {1, "b"}, {2, ""}, {-1, ""}, {INT32_MIN, ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(tevbStringArrayAt(list, c.index), c.want) << c.index;
+    EXPECT_EQ(&tevbStringArrayAt(list, 5), &tevbStringArrayAt({}, 0));
+}

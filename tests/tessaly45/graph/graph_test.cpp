@@ -1,0 +1,229 @@
+#include "tessaly45/graph/graph.h"
+#include "tessaly45/graph/graphiterator.h"
+#include "tessaly45/graph/graphnode.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Nodes numbered by the handle of their id, for readable expectations.
+TevbRgNode* numbered(uint64_t n) {
+    auto* node = new TevbRgNode;
+    node->setObjectId(ZkDbObjectId(reinterpret_cast<ZkDbDatabase*>(0x1000), n));
+    return node;
+}
+
+std::vector<uint64_t> handles(const std::vector<TevbRgNode*>& nodes) {
+    std::vector<uint64_t> out;
+    for (const TevbRgNode* n : nodes)
+        out.push_back(n->getObjectId().handle());
+    return out;
+}
+
+} // namespace
+
+TEST(GraphNodeMap, AnEdgeAddedTwiceIsListedOnce) {
+    TevbRgNodeMap map;
+    TevbRgNode* a = numbered(1);
+    TevbRgNode* b = numbered(2);
+    EXPECT_EQ(map.addEdge(a, b), Zkad::eOk);
+    EXPECT_EQ(map.addEdge(a, b), Zkad::eOk);
+    EXPECT_EQ(map.getNodeCount(), 2);
+    EXPECT_EQ(handles(a->successors()), std::vector<uint64_t>{2});
+    EXPECT_EQ(handles(b->predecessors()), std::vector<uint64_t>{1});
+    EXPECT_EQ(map.addEdge(a, nullptr), Zkad::eNullObjectPointer);
+    EXPECT_EQ(map.getNode(2), nullptr);
+    EXPECT_EQ(map.getNode(-1), nullptr);
+    EXPECT_EQ(map.findNode(b->getObjectId()), b);
+}
+
+TEST(GraphNodeMap, RemovingANodeLeavesNoNeighbourPointingAtIt) {
+    TevbRgNodeMap map;
+    TevbRgNode* a = numbered(1);
+    TevbRgNode* b = numbered(2);
+    TevbRgNode* c = numbered(3);
+    map.addEdge(a, b);
+    map.addEdge(b, a);
+    map.addEdge(b, c);
+    map.addEdge(c, b);
+    EXPECT_EQ(map.removeNode(b), Zkad::eOk);
+    EXPECT_EQ(map.getNodeCount(), 2);
+    EXPECT_TRUE(a->successors().empty() && a->predecessors().empty());
+    EXPECT_TRUE(c->successors().empty() && c->predecessors().empty());
+    EXPECT_FALSE(map.hasEdge(a, b));
+    EXPECT_EQ(map.removeEdge(a, c), Zkad::eOk); // absent: still 0
+}
+
+TEST(GraphNodeMap, AddingANodeOfAnotherMapBringsThatWholeMap) {
+    TevbRgNodeMap left, right;
+    TevbRgNode* a = numbered(1);
+    TevbRgNode* b = numbered(2);
+    TevbRgNode* c = numbered(3);
+    right.addEdge(b, c);
+    left.addNode(a);
+    EXPECT_EQ(left.addNode(b), Zkad::eOk);
+    EXPECT_EQ(handles({left.getNode(0), left.getNode(1), left.getNode(2)}),
+              (std::vector<uint64_t>{1, 2, 3}));
+    EXPECT_TRUE(right.isEmpty());
+    EXPECT_EQ(c->getGraph(), &left);
+    EXPECT_TRUE(left.hasEdge(b, c));
+}
+
+TEST(GraphNode, LinkingRefusesNullAndDuplicatesAndMovesNodesOfOtherMaps) {
+    TevbRgNodeMap mine, theirs;
+    TevbRgNode* a = numbered(1);
+    TevbRgNode* b = numbered(2);
+    TevbRgNode* c = numbered(3);
+    mine.addNode(a);
+    theirs.addEdge(b, c);
+    EXPECT_EQ(a->addSuccessor(nullptr), Zkad::eNullObjectPointer);
+    EXPECT_EQ(a->addSuccessor(b), Zkad::eOk);
+    EXPECT_EQ(b->getGraph(), &mine);
+    EXPECT_EQ(theirs.getNodeCount(), 1);
+    EXPECT_TRUE(c->predecessors().empty());
+    EXPECT_EQ(a->addSuccessor(b), Zkad::eDuplicateKey);
+    EXPECT_EQ(a->setGraph(nullptr), Zkad::eNullObjectPointer);
+    EXPECT_EQ(a->getGraph(), &mine);
+    mine.addNode(b);
+}
+
+TEST(GraphNodeGroup, InsertingSubNodesFollowsThePositionRules) {
+    struct Case {
+        int32_t position;
+        bool alreadyListed;
+        Zkad::ErrorStatus status;
+        std::vector<uint64_t> after;
+    };
+    const Case cases[] = {
+        {-1, false, Zkad::eOk, {1, 2}},
+        {2, false, Zkad::eOk, {1, 2, 9}},
+        {2, true, Zkad::eOk, {1, 2}}, // the end appends, and only when absent
+        {1, false, Zkad::eOk, {1, 9, 2}},
+        {0, true, Zkad::eOk, {2, 1, 2}}, // inside: inserted even when listed
+        {3, false, Zkad::eInvalidInput, {1, 2}},
+    };
+    for (const Case& c : cases) {
+        TevbRgNodeGroup group;
+        TevbRgNode* one = numbered(1);
+        TevbRgNode* two = numbered(2);
+        group.addSubNode(one);
+        group.addSubNode(two);
+        TevbRgNode* extra = c.alreadyListed ? two : numbered(9);
+        EXPECT_EQ(group.insertSubNode(c.position, extra), c.status) << c.position;
+        EXPECT_EQ(handles(group.subNodes()), c.after) << c.position;
+        if (!c.alreadyListed && c.after.size() == 2) delete extra;
+    }
+}
+
+TEST(GraphNodeGroup, RemovingASubNodeDeletesItThroughItsMap) {
+    TevbRgNodeMap connectors;
+    auto* group = new TevbRgNodeGroup;
+    TevbRgNode* a = numbered(1);
+    TevbRgNode* b = numbered(2);
+    TevbRgNode* loose = numbered(3);
+    group->addSubNode(a);
+    group->addSubNode(b);
+    group->addSubNode(loose);
+    connectors.addEdge(a, b);
+    group->removeSubNode(7); // outside: nothing
+    group->removeSubNode(0);
+    EXPECT_EQ(connectors.getNodeCount(), 1);
+    EXPECT_TRUE(b->predecessors().empty());
+    TevbRgNode* taken = group->takeSubNode(1);
+    EXPECT_EQ(taken, loose);
+    EXPECT_EQ(group->takeSubNode(5), nullptr);
+    delete taken;
+    delete group; // deletes b through the connector map
+    EXPECT_TRUE(connectors.isEmpty());
+}
+
+TEST(GraphManager, StartsWithThreeCollectionsFoundIgnoringCase) {
+    TevbRgGraphManager manager(nullptr);
+    ASSERT_EQ(manager.getCollectionCount(), 3);
+    EXPECT_EQ(manager.getCollection(0)->getName(), TevbRgGraphManager::defaultCollectionName());
+    EXPECT_EQ(manager.getCollection(1)->getName(), "TevbWireCleanup");
+    EXPECT_EQ(manager.getCollection(2)->getName(), "TevbSchematicCleanup");
+    EXPECT_EQ(manager.getCollection(3), nullptr);
+    EXPECT_EQ(manager.findCollection("TEVBWIRECLEANUP"), manager.getCollection(1));
+    EXPECT_EQ(manager.addCollection("tevbwirecleanup"), Zkad::eDuplicateKey);
+    EXPECT_EQ(manager.removeCollection("Nothing"), Zkad::eKeyNotFound);
+    EXPECT_EQ(manager.removeCollection("TevbSchematicCleanup"), Zkad::eOk);
+    EXPECT_EQ(manager.getCollectionCount(), 2);
+    EXPECT_TRUE(manager.getCollectionsFlag());
+    manager.setCollectionsFlag(false);
+    EXPECT_FALSE(manager.getCollection(1)->isUsingStoredConnections());
+    manager.setHashSize(100);
+    EXPECT_EQ(manager.getHashSize(), 256);
+    manager.setHashSize(1000);
+    EXPECT_EQ(manager.getHashSize(), 1000);
+}
+
+TEST(GraphManager, GuardedOperationsAreRefusedWhileBusy) {
+    TevbRgGraphManager manager(nullptr);
+    TevbRgGraphCollection* c = manager.getCollection(0);
+    manager.setSuspendFlag(true);
+    EXPECT_EQ(c->addMemberGuarded(nullptr), Zkad::eGraphBusy);
+    EXPECT_EQ(c->removeMemberGuarded(nullptr), Zkad::eGraphBusy);
+    manager.setSuspendFlag(false);
+    EXPECT_EQ(c->removeMemberGuarded(nullptr), Zkad::eOk);
+    EXPECT_FALSE(manager.getSuspendFlag());
+}
+
+TEST(GraphBusyScope, PutsTheFlagBackOnEveryWayOut) {
+    TevbRgGraphManager manager(nullptr);
+    {
+        TevbRgBusyScope scope(&manager);
+        EXPECT_TRUE(manager.getSuspendFlag());
+    }
+    EXPECT_FALSE(manager.getSuspendFlag());
+    // A flag someone else set stays set.
+    manager.setSuspendFlag(true);
+    { TevbRgBusyScope scope(&manager); }
+    EXPECT_TRUE(manager.getSuspendFlag());
+}
+
+TEST(GraphPathFinder, FindsShortestChainsAlongDirectedEdges) {
+    TevbRgNodeMap map, other;
+    TevbRgNode* a = numbered(1);
+    TevbRgNode* b = numbered(2);
+    TevbRgNode* c = numbered(3);
+    TevbRgNode* d = numbered(4);
+    TevbRgNode* lonely = numbered(5);
+    map.addEdge(a, b);
+    map.addEdge(b, c);
+    map.addEdge(a, d);
+    map.addEdge(d, c);
+    map.addNode(lonely);
+    TevbRgNode* elsewhere = numbered(6);
+    other.addNode(elsewhere);
+    TevbRgPathFinder finder;
+
+    std::vector<TevbRgNode*> path;
+    EXPECT_EQ(finder.findPath(a, c, path), Zkad::eOk);
+    EXPECT_EQ(handles(path), (std::vector<uint64_t>{1, 2, 3})); // the earlier parent wins
+    path.clear();
+    EXPECT_EQ(finder.findPath(b, b, path), Zkad::eOk);
+    EXPECT_EQ(handles(path), std::vector<uint64_t>{2});
+    path.clear();
+    EXPECT_EQ(finder.findPath(c, a, path), Zkad::eOk); // against the edges: unreachable
+    EXPECT_EQ(finder.findPath(a, lonely, path), Zkad::eOk);
+    EXPECT_EQ(finder.findPath(a, elsewhere, path), Zkad::eOk);
+    EXPECT_TRUE(path.empty());
+    EXPECT_EQ(finder.findPath(a, nullptr, path), Zkad::eNullObjectPointer);
+    TevbRgNode free1, free2;
+    EXPECT_EQ(finder.findPath(&free1, &free2, path), Zkad::eNullObjectPointer);
+    std::vector<ZkDbObjectId> ids;
+    EXPECT_EQ(finder.getRun(0, ids), Zkad::eInvalidInput);
+}
+
+TEST(GraphLink, SettersRefuseNull) {
+    int x = 0, y = 0;
+    TevbRgLink link(&x, &y);
+    EXPECT_EQ(link.setFirst(nullptr), Zkad::eNullObjectPointer);
+    EXPECT_EQ(link.getFirst(), &x);
+    EXPECT_EQ(link.setSecond(&x), Zkad::eOk);
+    EXPECT_EQ(link.getSecond(), &x);
+    EXPECT_EQ(link.setWeight(2.5), Zkad::eOk);
+    EXPECT_EQ(link.getWeight(), 2.5);
+    EXPECT_EQ(TevbRgLink().getWeight(), 0.0);
+}

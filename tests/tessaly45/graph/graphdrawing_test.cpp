@@ -1,0 +1,232 @@
+#include "graphfixture.h"
+
+#include "tessaly45/graph/graphiterator.h"
+#include "tevbase/dbrecord.h"
+#include "zk/db/blockreference.h"
+#include "zk/db/drawingfile.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+TEST_F(GraphDrawingTest, TwoPipesDrawnEndToEndConnectBothWays) {
+    ZkDbObjectId a = addPipe(0, 10);
+    ZkDbObjectId b = addPipe(10, 20);
+    EXPECT_TRUE(joined(a, b));
+    EXPECT_TRUE(joined(b, a));
+    // Connector level: a's second connector and b's first, both ways, nothing else.
+    EXPECT_EQ(connectorEdges(db.get()), (std::set<GraphEdge>{{a.handle(), 2, b.handle(), 1},
+                                                             {b.handle(), 1, a.handle(), 2}}));
+    // The members answer through the graph.
+    ZkDbObjectPointer<TevbDbBuildingServiceMember> pa(a, ZkDb::kForRead);
+    std::vector<ZkDbObjectId> ids;
+    EXPECT_EQ(pa->getObjectsConnectedAtIndex(2, ids), Zkad::eOk);
+    EXPECT_EQ(ids, std::vector<ZkDbObjectId>{b});
+    ids.clear();
+    EXPECT_EQ(pa->getObjectsConnectedAtIndex(1, ids), Zkad::eOk);
+    EXPECT_TRUE(ids.empty());
+}
+
+TEST_F(GraphDrawingTest, PipesApartOrWithoutRuleSetsStayUnjoined) {
+    ZkDbObjectId a = addPipe(0, 10);
+    ZkDbObjectId far = addPipe(13, 20);
+    ZkDbObjectId unstyled = addMember({ZkGePoint3d(10, 0, 0), ZkGePoint3d(10, 10, 0)},
+                                      ZkGePoint3d::kOrigin, ZkDbObjectId(), false);
+    EXPECT_FALSE(joined(a, far));
+    EXPECT_EQ(group(unstyled), nullptr);
+    EXPECT_TRUE(connectorEdges(db.get()).empty());
+}
+
+TEST_F(GraphDrawingTest, MovingOnePipeApartDisconnectsAndMovingBackReconnects) {
+    ZkDbObjectId a = addPipe(0, 10);
+    ZkDbObjectId b = addPipe(10, 20);
+    moveTo(b, ZkGePoint3d(30, 0, 0));
+    EXPECT_FALSE(joined(a, b));
+    EXPECT_FALSE(joined(b, a));
+    EXPECT_TRUE(connectorEdges(db.get()).empty());
+    EXPECT_NE(group(b), nullptr);
+    moveTo(b, ZkGePoint3d::kOrigin);
+    EXPECT_TRUE(joined(a, b));
+    EXPECT_TRUE(joined(b, a));
+}
+
+TEST_F(GraphDrawingTest, ErasingRemovesTheNodeAndUnerasingRestoresIt) {
+    ZkDbObjectId a = addPipe(0, 10);
+    ZkDbObjectId b = addPipe(10, 20);
+    const int32_t connectorNodes = standard()->getConnectorGraph()->getNodeCount();
+    erase(b);
+    EXPECT_EQ(group(b), nullptr);
+    EXPECT_EQ(standard()->getMemberGraph()->findNode(b), nullptr);
+    EXPECT_EQ(standard()->getConnectorGraph()->getNodeCount(), connectorNodes - 2);
+    EXPECT_TRUE(group(a)->successors().empty());
+    std::vector<TevObjectPath> paths;
+    EXPECT_EQ(data()->getMemberIndex()->getPaths(b, paths), Zkad::eKeyNotFound);
+    erase(b, false);
+    ASSERT_NE(group(b), nullptr);
+    EXPECT_TRUE(joined(a, b));
+    EXPECT_TRUE(joined(b, a));
+    EXPECT_EQ(data()->getMemberIndex()->getPaths(b, paths), Zkad::eOk);
+}
+
+TEST_F(GraphDrawingTest, UndoLeavesTheGraphAsItWas) {
+    ZkDbObjectId a = addPipe(0, 10);
+    ZkDbObjectId b = addPipe(10, 20);
+    const std::set<GraphEdge> before = connectorEdges(db.get());
+    ASSERT_EQ(before.size(), 2u);
+
+    db->setUndoRecording(true);
+    moveTo(b, ZkGePoint3d(30, 0, 0));
+    ASSERT_FALSE(joined(a, b));
+    EXPECT_EQ(db->undo(), Zkad::eOk);
+    EXPECT_EQ(connectorEdges(db.get()), before);
+    EXPECT_TRUE(joined(a, b));
+    EXPECT_TRUE(joined(b, a));
+
+    db->setUndoRecording(true);
+    erase(a);
+    ASSERT_EQ(group(a), nullptr);
+    EXPECT_EQ(db->undo(), Zkad::eOk);
+    EXPECT_EQ(connectorEdges(db.get()), before);
+    EXPECT_FALSE(manager()->getSuspendFlag());
+    db->setUndoRecording(false);
+}
+
+TEST_F(GraphDrawingTest, WithTrackingOffNoticesChangeNeitherGraphNorIndex) {
+    data()->getMessageObject()->setGraphTracking(false);
+    ZkDbObjectId a = addPipe(0, 10);
+    EXPECT_EQ(group(a), nullptr);
+    EXPECT_EQ(data()->getMemberIndex()->size(), 0u);
+}
+
+TEST_F(GraphDrawingTest, AMemberInsideABlockReferenceIsFoundThroughItsPath) {
+    ZkDbObjectId blockId;
+    {
+        ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForWrite);
+        auto* block = new ZkDbBlockTableRecord;
+        block->setName("RISER");
+        ASSERT_EQ(table->add(blockId, block), Zkad::eOk);
+        block->close();
+    }
+    // Tracking is off while the drawing is registered, as when it is opened.
+    data()->getMessageObject()->setGraphTracking(false);
+    ZkDbObjectId nested =
+        addMember({ZkGePoint3d(0, 0, 0), ZkGePoint3d(0, 0, 5)}, ZkGePoint3d::kOrigin, blockId);
+    ZkDbObjectId reference;
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        auto* ref = new ZkDbBlockReference(ZkGePoint3d(50, 0, 0), blockId);
+        ASSERT_EQ(space->appendZkDbEntity(reference, ref), Zkad::eOk);
+        ref->close();
+    }
+    ZkDbObjectId plain = addPipe(0, 10);
+
+    services->processMemberUpdates(db.get(), 0);
+    TevbRgMsgGraph* msg = data()->getMessageObject();
+    EXPECT_TRUE(msg->getGraphTracking());
+    EXPECT_TRUE(msg->isNestedReference(reference));
+    const TevObjectPath expected(nested, {reference});
+    ASSERT_NE(msg->nestedPaths(reference), nullptr);
+    EXPECT_TRUE(msg->nestedPaths(reference)->contains(expected));
+    std::vector<TevObjectPath> paths;
+    ASSERT_EQ(data()->getMemberIndex()->getPaths(nested, paths), Zkad::eOk);
+    EXPECT_EQ(paths, std::vector<TevObjectPath>{expected});
+    // The index measured the member where the reference shows it.
+    std::vector<TevObjectPath> found;
+    data()->getMemberIndex()->queryBox(ZkGePoint3d(49, -1, 1), ZkGePoint3d(51, 1, 4), found);
+    EXPECT_EQ(found, std::vector<TevObjectPath>{expected});
+    EXPECT_NE(group(nested), nullptr);
+    EXPECT_NE(group(plain), nullptr);
+    // Both members were handed back to the drawing's record.
+    std::vector<ZkDbObjectId> handed = tevDbRecordOf(db.get())->handedOffIds(msg);
+    EXPECT_NE(std::find(handed.begin(), handed.end(), nested), handed.end());
+
+    // Mode 1 ignores the reference it knows already.
+    tevbRegenerationRequests().clear();
+    services->processMemberUpdates(db.get(), 1);
+    EXPECT_TRUE(tevbRegenerationRequests().empty());
+}
+
+TEST_F(GraphDrawingTest, ErasingABlockReferenceTakesItsNestedPathsOutOfTheIndex) {
+    ZkDbObjectId blockId;
+    {
+        ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForWrite);
+        auto* block = new ZkDbBlockTableRecord;
+        block->setName("UNIT");
+        ASSERT_EQ(table->add(blockId, block), Zkad::eOk);
+        block->close();
+    }
+    ZkDbObjectId nested = addMember({ZkGePoint3d(0, 0, 0)}, ZkGePoint3d::kOrigin, blockId);
+    ZkDbObjectId reference;
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        auto* ref = new ZkDbBlockReference(ZkGePoint3d(5, 0, 0), blockId);
+        ASSERT_EQ(space->appendZkDbEntity(reference, ref), Zkad::eOk);
+        ref->close();
+    }
+    services->processMemberUpdates(db.get(), 1);
+    ASSERT_TRUE(data()->getMemberIndex()->contains(TevObjectPath(nested, {reference})));
+    {
+        ZkDbObjectPointer<ZkDbBlockReference> ref(reference, ZkDb::kForWrite);
+        ref->erase();
+    }
+    EXPECT_EQ(data()->getMessageObject()->queuedEvent(reference), kTevbRgErased);
+    services->processMemberUpdates(db.get(), 2);
+    EXPECT_FALSE(data()->getMemberIndex()->contains(TevObjectPath(nested, {reference})));
+    EXPECT_EQ(data()->getMessageObject()->queuedEventCount(), 0u);
+}
+
+TEST_F(GraphDrawingTest, AnAppendInABlockWhileTheDrawingIsMarkedIsIgnoredEntirely) {
+    TevDbRecord* record = tevDbRecordOf(db.get());
+    ASSERT_NE(record, nullptr);
+    record->setStateByte(1);
+    ZkDbObjectId a = addPipe(0, 10);
+    record->setStateByte(0);
+    EXPECT_EQ(group(a), nullptr);
+    EXPECT_EQ(data()->getMemberIndex()->size(), 0u);
+    EXPECT_TRUE(record->handedOffIds(data()->getMessageObject()).empty());
+}
+
+TEST_F(GraphDrawingTest, ASavedNetworkReopensToTheSameGraph) {
+    ZkDbObjectId a = addPipe(0, 10);
+    ZkDbObjectId b = addPipe(10, 20);
+    ZkDbObjectId c =
+        addMember({ZkGePoint3d(20, 0, 0), ZkGePoint3d(30, 0, 0), ZkGePoint3d(25, 5, 0)});
+    (void)a;
+    (void)b;
+    (void)c;
+    const std::set<GraphEdge> before = connectorEdges(db.get());
+    ASSERT_EQ(before.size(), 4u);
+
+    const fs::path dir = fs::path(::testing::TempDir()) /
+                         (std::string("graph_reopen_") +
+                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir);
+    const std::string file = (dir / "network.zdw").string();
+    ASSERT_EQ(zkdbSaveDrawingFile(db.get(), file), Zkad::eOk);
+
+    std::unique_ptr<ZkDbDatabase> reopened;
+    ASSERT_EQ(zkdbOpenDrawingFile(file, reopened), Zkad::eOk);
+    prepare(reopened.get());
+    // As the frame registers an opened drawing: stored connections in use while members are
+    // registered, then tracking on and the flag off.
+    manager(reopened.get())->setCollectionsFlag(true);
+    data(reopened.get())->getMessageObject()->setGraphTracking(false);
+    services->processMemberUpdates(reopened.get(), 0);
+    manager(reopened.get())->setCollectionsFlag(false);
+    EXPECT_EQ(connectorEdges(reopened.get()), before);
+    EXPECT_TRUE(data(reopened.get())->getMessageObject()->getGraphTracking());
+    reopened.reset();
+    fs::remove_all(dir);
+}
+
+TEST_F(GraphDrawingTest, StoredConnectionsAreUsedAloneWhileTheFlagIsSet) {
+    manager()->setCollectionsFlag(true);
+    ZkDbObjectId a = addPipe(0, 10);
+    ZkDbObjectId b = addPipe(10, 20);
+    // Nothing stored: the reconnection answers 0 and no spatial search runs.
+    EXPECT_FALSE(joined(a, b));
+    manager()->setForceSearch(true);
+    ZkDbObjectPointer<TevbDbBuildingServiceMember> pb(b, ZkDb::kForRead);
+    manager()->connectInCollections(pb.object());
+    EXPECT_TRUE(joined(a, b));
+}

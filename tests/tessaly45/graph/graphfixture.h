@@ -1,0 +1,146 @@
+#pragma once
+
+#include "tessaly45/frame/services.h"
+#include "tessaly45/member/connectioncomponent.h"
+#include "tessaly45/member/connectivity.h"
+#include "tessaly45/graph/graph.h"
+#include "tessaly45/graph/graphevents.h"
+#include "tessaly45/member/member.h"
+#include "tevbase/spatialindex.h"
+#include "zk/db/database.h"
+#include "zk/db/symboltable.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+// Connector styles for graph tests: every style names the default rule set and lets any two
+// connectors of it connect. The test installs the graph's calls with these style calls behind
+// them, and puts back what was installed before.
+class GraphTestStyles : public TevbMemberConnectivity {
+public:
+    bool styleMayConnect(const ZkDbObjectId& styleId, const std::string& ruleSetName,
+                         const TevbConnectionComponentMember&,
+                         const TevbConnectionComponentMember&) const override {
+        return !styleId.isNull() && ruleSetName == TevbRgGraphManager::defaultCollectionName();
+    }
+    Zkad::ErrorStatus getRuleSetNames(const ZkDbObjectId& styleId,
+                                      std::vector<std::string>& names) const override {
+        if (styleId.isNull()) return Zkad::eNullObjectId;
+        names.push_back(TevbRgGraphManager::defaultCollectionName());
+        return Zkad::eOk;
+    }
+};
+
+// A connector edge of the default collection: from member and key to member and key, by
+// handle, so that two drawings' graphs compare.
+using GraphEdge = std::tuple<uint64_t, int32_t, uint64_t, int32_t>;
+
+// A drawing whose graph follows it as the frame sets it up: per-drawing data made, the
+// message object hearing every member, graph tracking on, stored connections not used.
+class GraphDrawingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        services = TessalyServices::instance();
+        ASSERT_NE(services, nullptr);
+        previousCalls = &tevbMemberConnectivity();
+        previousStyles = tevbGraphStyleCalls();
+        tevbSetMemberConnectivity(tevbGraphConnectivity());
+        tevbGraphSetStyleCalls(&styles);
+        previousWorking = zkdbWorkingDatabase();
+        db = std::make_unique<ZkDbDatabase>();
+        zkdbSetWorkingDatabase(db.get());
+        prepare(db.get());
+        styleId = db->namedObjectsDictionaryId();
+    }
+    void TearDown() override {
+        services->setCurrentDatabase(nullptr);
+        db.reset();
+        zkdbSetWorkingDatabase(previousWorking);
+        tevbGraphSetStyleCalls(previousStyles);
+        tevbSetMemberConnectivity(previousCalls);
+    }
+
+    void prepare(ZkDbDatabase* d) {
+        TevbDatabaseDataTessaly* data = services->getDatabaseData(d);
+        ASSERT_NE(data, nullptr);
+        data->getMessageObject()->subscribeClasses({TevbDbBuildingServiceMember::desc()});
+        data->getMessageObject()->setGraphTracking(true);
+        data->graphManager()->setCollectionsFlag(false);
+    }
+
+    TevbDatabaseDataTessaly* data(ZkDbDatabase* d = nullptr) {
+        return services->getDatabaseData(d ? d : db.get());
+    }
+    TevbRgGraphManager* manager(ZkDbDatabase* d = nullptr) { return data(d)->graphManager(); }
+    TevbRgGraphCollection* standard(ZkDbDatabase* d = nullptr) {
+        return manager(d)->findCollection(TevbRgGraphManager::defaultCollectionName());
+    }
+    TevbRgNodeGroup* group(const ZkDbObjectId& id) { return standard()->findGroup(id); }
+
+    // A member with a connector at each point, located at `at`, appended to a block (model
+    // space by default). A null style leaves its connectors without rule sets.
+    ZkDbObjectId addMember(const std::vector<ZkGePoint3d>& points,
+                           const ZkGePoint3d& at = ZkGePoint3d::kOrigin,
+                           ZkDbObjectId block = ZkDbObjectId(), bool styled = true) {
+        auto* member = new TevbDbBuildingServiceMember;
+        TevbImpBuildingServiceMember* imp = member->getImpForWrite();
+        imp->setLocation(at);
+        for (size_t i = 0; i < points.size(); ++i)
+            imp->addConnector(static_cast<int32_t>(i + 1), points[i]);
+        member->syncConnectionComponents(styled ? styleId : ZkDbObjectId(), 0);
+        if (block.isNull()) block = db->modelSpaceId();
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(block, ZkDb::kForWrite);
+        ZkDbObjectId id;
+        EXPECT_EQ(space->appendZkDbEntity(id, member), Zkad::eOk);
+        member->close();
+        return id;
+    }
+    ZkDbObjectId addPipe(double from, double to) {
+        return addMember({ZkGePoint3d(from, 0, 0), ZkGePoint3d(to, 0, 0)});
+    }
+    void moveTo(const ZkDbObjectId& id, const ZkGePoint3d& at) {
+        ZkDbObjectPointer<TevbDbBuildingServiceMember> m(id, ZkDb::kForWrite);
+        ASSERT_TRUE(m);
+        m->getImpForWrite()->setLocation(at);
+    }
+    void erase(const ZkDbObjectId& id, bool erasing = true) {
+        ZkDbObjectPointer<TevbDbBuildingServiceMember> m(id, ZkDb::kForWrite, true);
+        ASSERT_TRUE(m);
+        ASSERT_EQ(m->erase(erasing), Zkad::eOk);
+    }
+
+    // Whether the member-level edge a -> b exists in the default collection.
+    bool joined(const ZkDbObjectId& a, const ZkDbObjectId& b) {
+        TevbRgNodeGroup* ga = group(a);
+        TevbRgNodeGroup* gb = group(b);
+        if (!ga || !gb) return false;
+        const auto& s = ga->successors();
+        return std::find(s.begin(), s.end(), gb) != s.end();
+    }
+
+    // Every connector edge of the default collection.
+    std::set<GraphEdge> connectorEdges(ZkDbDatabase* d) {
+        std::set<GraphEdge> edges;
+        TevbRgNodeMap* map = standard(d)->getConnectorGraph();
+        for (int32_t i = 0; i < map->getNodeCount(); ++i) {
+            TevbRgNode* n = map->getNode(i);
+            for (TevbRgNode* s : n->successors())
+                edges.emplace(n->getObjectId().handle(), n->getComponent()->getKey(),
+                              s->getObjectId().handle(), s->getComponent()->getKey());
+        }
+        return edges;
+    }
+
+    TessalyServices* services = nullptr;
+    GraphTestStyles styles;
+    TevbMemberConnectivity* previousStyles = nullptr;
+    TevbMemberConnectivity* previousCalls = nullptr;
+    ZkDbDatabase* previousWorking = nullptr;
+    std::unique_ptr<ZkDbDatabase> db;
+    ZkDbObjectId styleId;
+};
