@@ -15,6 +15,7 @@
 #include "zk/rx/service.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -33,6 +34,10 @@ TevClassRecord::~TevClassRecord() {
     auto& records = allRecords();
     records.erase(std::remove(records.begin(), records.end(), this), records.end());
     if (ZkRxClass* cls = info_.desc ? info_.desc() : nullptr) deleteZkRxClass(cls);
+}
+
+ZkRxClass* TevClassRecord::createClass() const {
+    return info_.createClass ? info_.createClass(info_.spec) : nullptr;
 }
 
 std::vector<const TevClassRecord*> tevClassRecordsOf(void* const* moduleHandle) {
@@ -77,7 +82,7 @@ int tevCreateModuleClasses(void* const* moduleHandle) {
     for (;;) {
         std::vector<const TevClassRecord*> failed;
         for (const TevClassRecord* r : pending)
-            if (!r->info().createClass || !r->info().createClass()) failed.push_back(r);
+            if (!r->createClass()) failed.push_back(r);
         if (failed.empty() || failed.size() == pending.size())
             return static_cast<int>(failed.size());
         pending.swap(failed);
@@ -85,8 +90,10 @@ int tevCreateModuleClasses(void* const* moduleHandle) {
 }
 
 ZkRxClass* tevCreateClass(ZkRxClass*& cache, const char* name, const char* parentName,
-                          TevClassKind kind, int proxyFlags, ZkRxCreateFn create,
-                          const char* dxfName, const char* appName) {
+                          TevClassKind kind, ZkRxCreateFn create, const TevClassSpec& spec) {
+    // The list row must describe this class: the same kind and the same parent.
+    if (spec.kind != kind) return nullptr;
+    if (spec.parentName && std::strcmp(spec.parentName, parentName) != 0) return nullptr;
     ZkRxDictionary* classes = zkrxClassDictionary();
     ZkRxObject* existing = classes->at(name);
     if (cache && existing == cache) return cache;
@@ -97,7 +104,9 @@ ZkRxClass* tevCreateClass(ZkRxClass*& cache, const char* name, const char* paren
     }
     switch (kind) {
     case TevClassKind::Persistent:
-        cache = newZkRxClass(name, parentName, 23, 3, proxyFlags, create, dxfName, appName);
+        cache = newZkRxClass(name, parentName, spec.dwgVersion, spec.maintenanceVersion,
+                             spec.proxyFlags, create, spec.dxfName ? spec.dxfName : "",
+                             spec.appName ? spec.appName : "");
         break;
     case TevClassKind::Filed:
         cache = newZkRxClass(name, parentName, 0, 0, 45, create, "", "");

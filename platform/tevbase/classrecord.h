@@ -2,21 +2,35 @@
 
 #include "zk/rx/object.h"
 
-#include <typeinfo>
 #include <vector>
+
+// The three kinds of class descriptor a module creates.
+enum class TevClassKind { Persistent, Filed, Transient };
+
+// What a module's class list says of one class's descriptor: its kind and parent and, for a
+// persistent class, the DWG version pair, proxy flags and DXF name it is filed with, together
+// with the module's application name.
+struct TevClassSpec {
+    TevClassKind kind;
+    const char* parentName;
+    int dwgVersion;
+    int maintenanceVersion;
+    int proxyFlags;
+    const char* dxfName;
+    const char* appName;
+};
 
 // The registration record of one runtime class of a module. A module builds one record per
 // class, in its own fixed order, before its application object exists; the base library later
 // creates every recorded class in the host's "ClassDictionary" (before the module initialises)
 // and, when a record is destroyed at unload, removes its class again.
 struct TevClassRecordInfo {
-    const std::type_info* classType;
-    const std::type_info* parentType;
-    ZkRxClass* (*createClass)(); // creates the runtime class (or finds it when it exists)
-    ZkRxClass* (*desc)();        // looks the runtime class up; never creates it
-    void* const* moduleHandle;   // address of the module's instance handle, read later
-    int stringId1;               // display name; -1 when none
-    int stringId2;               // second display name; -1 when none
+    TevClassSpec spec;
+    ZkRxClass* (*createClass)(const TevClassSpec&); // creates the runtime class (or finds it)
+    ZkRxClass* (*desc)();                           // looks the runtime class up; never creates
+    void* const* moduleHandle; // address of the module's instance handle, read later
+    int stringId1;             // display name; -1 when none
+    int stringId2;             // second display name; -1 when none
 };
 
 class TevClassRecord {
@@ -28,6 +42,9 @@ public:
     TevClassRecord& operator=(const TevClassRecord&) = delete;
 
     const TevClassRecordInfo& info() const { return info_; }
+    // Creates the record's class as its list row describes it; answers the existing descriptor
+    // when the class exists, null when it cannot be created.
+    ZkRxClass* createClass() const;
 
 private:
     TevClassRecordInfo info_;
@@ -46,24 +63,27 @@ int tevCreateModuleClasses(void* const* moduleHandle);
 // before anything asked for them still finds them. Runs once; later calls do nothing.
 void tevInitPlatformClasses();
 
-// The three kinds of class descriptor a module creates.
-enum class TevClassKind { Persistent, Filed, Transient };
-
 // The shared body of a class's creation function: returns the cached descriptor when
 // "ClassDictionary" holds it; stops the process with "Class mismatch" when the dictionary holds
-// another descriptor of that name; otherwise creates the descriptor and caches it.
+// another descriptor of that name; otherwise creates the descriptor and caches it. The class
+// itself gives its name, kind, parent and creation function; the descriptor's filing data comes
+// from the list row (`spec`). A row whose kind or parent is not the class's creates nothing.
 ZkRxClass* tevCreateClass(ZkRxClass*& cache, const char* name, const char* parentName,
-                          TevClassKind kind, int proxyFlags, ZkRxCreateFn create,
-                          const char* dxfName, const char* appName);
+                          TevClassKind kind, ZkRxCreateFn create, const TevClassSpec& spec);
 // The shared body of a descriptor function: the cache, or a lookup by name that fills it.
 ZkRxClass* tevLookUpClass(ZkRxClass*& cache, const char* name);
 
-// Runtime-class members of a module class: `desc`, `isA`, `cast` and `rxCreateClass`.
-#define TEV_RX_DECLARE_MEMBERS(CLASS)                                                              \
-    ZK_RX_DECLARE_MEMBERS(CLASS);                                                                  \
-    static ZkRxClass* rxCreateClass()
+// Runtime-class members of a module class: `desc`, `isA` and `cast`.
+#define TEV_RX_DECLARE_MEMBERS(CLASS) ZK_RX_DECLARE_MEMBERS(CLASS)
 
-#define TEV_RX_DEFINE_MEMBERS_IMPL(CLASS, PARENT, KIND, PROXY, CREATE, DXF, APP)                   \
+// The runtime functions of a class that its TEV_RX_DEFINE_* line defines beside the members:
+// free functions named after the class, so that a module's registration reaches them through its
+// class list without the class's declaration.
+#define TEV_RX_DECLARE_CLASS_FUNCTIONS(CLASS)                                                      \
+    ZkRxClass* tevRxCreateClass_##CLASS(const TevClassSpec& spec);                                 \
+    ZkRxClass* tevRxDesc_##CLASS()
+
+#define TEV_RX_DEFINE_MEMBERS_IMPL(CLASS, PARENT, KIND, CREATE)                                    \
     namespace {                                                                                    \
     ZkRxClass* gpDesc_##CLASS = nullptr;                                                           \
     }                                                                                              \
@@ -73,26 +93,23 @@ ZkRxClass* tevLookUpClass(ZkRxClass*& cache, const char* name);
     ZkRxClass* CLASS::isA() const {                                                                \
         return CLASS::desc();                                                                      \
     }                                                                                              \
-    ZkRxClass* CLASS::rxCreateClass() {                                                            \
+    TEV_RX_DECLARE_CLASS_FUNCTIONS(CLASS);                                                         \
+    ZkRxClass* tevRxDesc_##CLASS() {                                                               \
+        return CLASS::desc();                                                                      \
+    }                                                                                              \
+    ZkRxClass* tevRxCreateClass_##CLASS(const TevClassSpec& spec) {                                \
         ZkRxClass* parent = PARENT::desc();                                                        \
         return tevCreateClass(gpDesc_##CLASS, #CLASS, parent ? parent->name().c_str() : #PARENT,   \
-                              KIND, PROXY, CREATE, DXF, APP);                                      \
+                              KIND, CREATE, spec);                                                 \
     }
 
 // A transient class: no creation function, no DXF name, no application name.
 #define TEV_RX_DEFINE_TRANSIENT(CLASS, PARENT)                                                     \
-    TEV_RX_DEFINE_MEMBERS_IMPL(CLASS, PARENT, TevClassKind::Transient, 0, nullptr, "", "")
+    TEV_RX_DEFINE_MEMBERS_IMPL(CLASS, PARENT, TevClassKind::Transient, nullptr)
 // An implementation or other filed class: created through its creation function.
 #define TEV_RX_DEFINE_FILED(CLASS, PARENT, CREATE)                                                 \
-    TEV_RX_DEFINE_MEMBERS_IMPL(CLASS, PARENT, TevClassKind::Filed, 45, CREATE, "", "")
-// A persistent database class with its DXF name and proxy flags.
-#define TEV_RX_DEFINE_PERSISTENT(CLASS, PARENT, PROXY, CREATE, DXF, APP)                           \
-    TEV_RX_DEFINE_MEMBERS_IMPL(CLASS, PARENT, TevClassKind::Persistent, PROXY, CREATE, DXF, APP)
-
-// The record info of a class T with parent P.
-template <class T, class P>
-TevClassRecordInfo tevRecordInfo(void* const* moduleHandle, int stringId1 = -1,
-                                 int stringId2 = -1) {
-    return TevClassRecordInfo{&typeid(T),   &typeid(P), &T::rxCreateClass, &T::desc,
-                              moduleHandle, stringId1,  stringId2};
-}
+    TEV_RX_DEFINE_MEMBERS_IMPL(CLASS, PARENT, TevClassKind::Filed, CREATE)
+// A persistent database class, created through its creation function; its DWG version pair,
+// proxy flags and DXF name are in its row of the module's class list.
+#define TEV_RX_DEFINE_PERSISTENT(CLASS, PARENT, CREATE)                                            \
+    TEV_RX_DEFINE_MEMBERS_IMPL(CLASS, PARENT, TevClassKind::Persistent, CREATE)

@@ -27,8 +27,7 @@ TevbDatabaseDataTessaly* dataOf(ZkDbDatabase* db) {
 }
 } // namespace
 
-TEV_RX_DEFINE_PERSISTENT(TevbDbVarsTessaly, TevDbVars, 129, &TevbDbVarsTessaly::create,
-                         "TEV_VARS_TESSALY", "Tessaly45|Custom Application")
+TEV_RX_DEFINE_PERSISTENT(TevbDbVarsTessaly, TevDbVars, &TevbDbVarsTessaly::create)
 
 ZkRxObject* TevbDbVarsTessaly::create() {
     return new TevbDbVarsTessaly;

@@ -10,8 +10,7 @@
 #include <algorithm>
 
 TEV_RX_DEFINE_FILED(TevbImpCollectionDef, TevbImpDictRecord, &TevbImpCollectionDef::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbCollectionDef, TevbDbDictRecord, 129, &TevbDbCollectionDef::create,
-                         "TEVB_COLLECTIONDEF", "Tessaly45|Custom Application")
+TEV_RX_DEFINE_PERSISTENT(TevbDbCollectionDef, TevbDbDictRecord, &TevbDbCollectionDef::create)
 TEV_RX_DEFINE_TRANSIENT(TevbDictCollectionDef, TevDict)
 
 namespace {

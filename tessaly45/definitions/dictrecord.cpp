@@ -5,8 +5,7 @@
 #include "zk/filer/dxffiler.h"
 
 TEV_RX_DEFINE_FILED(TevbImpDictRecord, TevImpDictRecord, &TevbImpDictRecord::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbDictRecord, TevDbDictRecord, 129, &TevbDbDictRecord::create,
-                         "TEVB_DICT_RECORD", "Tessaly45|Custom Application")
+TEV_RX_DEFINE_PERSISTENT(TevbDbDictRecord, TevDbDictRecord, &TevbDbDictRecord::create)
 
 // ---------------------------------------------------------------------------------------------
 // TevbImpDictRecord

@@ -6,8 +6,7 @@
 #include "zk/filer/dxffiler.h"
 
 TEV_RX_DEFINE_FILED(TevbImpProfileDef, TevImpProfileDef, &TevbImpProfileDef::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbProfileDef, TevDbProfileDef, 129, &TevbDbProfileDef::create,
-                         "TEVB_PROFILE_DEF", "Tessaly45|Custom Application")
+TEV_RX_DEFINE_PERSISTENT(TevbDbProfileDef, TevDbProfileDef, &TevbDbProfileDef::create)
 TEV_RX_DEFINE_TRANSIENT(TevbDictProfileDef, TevDict)
 
 // ---------------------------------------------------------------------------------------------

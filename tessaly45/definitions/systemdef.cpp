@@ -21,18 +21,12 @@ TEV_RX_DEFINE_FILED(TevbImpDuctSystemDef, TevbImpSystemDef, &TevbImpDuctSystemDe
 TEV_RX_DEFINE_FILED(TevbImpElecSystemDef, TevbImpSystemDef, &TevbImpElecSystemDef::create)
 TEV_RX_DEFINE_FILED(TevbImpPipeSystemDef, TevbImpSystemDef, &TevbImpPipeSystemDef::create)
 TEV_RX_DEFINE_FILED(TevbImpSchematicSystemDef, TevbImpSystemDef, &TevbImpSchematicSystemDef::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbSystemDef, TevbDbCollectionDef, 129, &TevbDbSystemDef::create,
-                         "TEVB_SYSTEMDEF", "Tessaly45|Custom Application")
-TEV_RX_DEFINE_PERSISTENT(TevbDbDuctSystemDef, TevbDbSystemDef, 129, &TevbDbDuctSystemDef::create,
-                         "TEVB_DUCTSYSTEMDEF", "Tessaly45|Custom Application")
-TEV_RX_DEFINE_PERSISTENT(TevbDbElecSystemDef, TevbDbSystemDef, 129, &TevbDbElecSystemDef::create,
-                         "TEVB_ELECSYSTEMDEF", "Tessaly45|Custom Application")
-TEV_RX_DEFINE_PERSISTENT(TevbDbPipeSystemDef, TevbDbSystemDef, 129, &TevbDbPipeSystemDef::create,
-                         "TEVB_PIPESYSTEMDEF", "Tessaly45|Custom Application")
-// The schematic definition is filed under the duct definition's record name.
-TEV_RX_DEFINE_PERSISTENT(TevbDbSchematicSystemDef, TevbDbSystemDef, 129,
-                         &TevbDbSchematicSystemDef::create, "TEVB_DUCTSYSTEMDEF",
-                         "Tessaly45|Custom Application")
+TEV_RX_DEFINE_PERSISTENT(TevbDbSystemDef, TevbDbCollectionDef, &TevbDbSystemDef::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbDuctSystemDef, TevbDbSystemDef, &TevbDbDuctSystemDef::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbElecSystemDef, TevbDbSystemDef, &TevbDbElecSystemDef::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbPipeSystemDef, TevbDbSystemDef, &TevbDbPipeSystemDef::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbSchematicSystemDef, TevbDbSystemDef,
+                         &TevbDbSchematicSystemDef::create)
 TEVB_DEFINE_DICT(TevbDictSystemDef, "TEVB_SYSTEMDEFS", TevbDbSystemDef, true)
 TEVB_DEFINE_DICT(TevbDictDuctSystemDef, "TEVB_DUCTSYSTEMDEFS", TevbDbDuctSystemDef, true)
 TEVB_DEFINE_DICT(TevbDictElecSystemDef, "TEVB_ELECSYSTEMDEFS", TevbDbElecSystemDef, true)

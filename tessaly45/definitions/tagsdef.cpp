@@ -6,8 +6,7 @@
 
 TEV_RX_DEFINE_FILED(TevbTagReference, TevImpObj, &TevbTagReference::create)
 TEV_RX_DEFINE_FILED(TevbImpTagsDef, TevImpDictRecord, &TevbImpTagsDef::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbTagsDef, TevDbDictRecord, 129, &TevbDbTagsDef::create,
-                         "TEVB_TAGSDEF", "Tessaly45|Custom Application")
+TEV_RX_DEFINE_PERSISTENT(TevbDbTagsDef, TevDbDictRecord, &TevbDbTagsDef::create)
 TEVB_DEFINE_DICT(TevbDictTagsDef, "TEVB_TAGSDEFS", TevbDbTagsDef, false)
 
 // ---------------------------------------------------------------------------------------------

@@ -6,9 +6,8 @@
 
 TEV_RX_DEFINE_FILED(TevbImpVoltageDefinition, TevbImpCollectionDef,
                     &TevbImpVoltageDefinition::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbVoltageDefinition, TevbDbCollectionDef, 129,
-                         &TevbDbVoltageDefinition::create, "TEVB_VOLTAGEDEFINITION",
-                         "Tessaly45|Custom Application")
+TEV_RX_DEFINE_PERSISTENT(TevbDbVoltageDefinition, TevbDbCollectionDef,
+                         &TevbDbVoltageDefinition::create)
 TEVB_DEFINE_DICT(TevbDictVoltageDefinition, "TEVB_VOLTAGEDEFINITIONS", TevbDbVoltageDefinition,
                  false)
 

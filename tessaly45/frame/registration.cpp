@@ -1,139 +1,48 @@
 #include "tessaly45/frame/registration.h"
 
-#include "tessaly45/frame/app.h"
-#include "tessaly45/frame/eventreactor.h"
-#include "tessaly45/frame/services.h"
-#include "tessaly45/base/settings.h"
-#include "tessaly45/geometry/acisbody.h"
-#include "tessaly45/geometry/storage.h"
-#include "tessaly45/member/connectioncomponent.h"
-#include "tessaly45/graph/connectorstyle.h"
-#include "tessaly45/geometry/curve.h"
-#include "tessaly45/geometry/curvesweep.h"
-#include "tessaly45/graph/graphevents.h"
-#include "tessaly45/member/member.h"
-#include "tessaly45/definitions/collectiondef.h"
-#include "tessaly45/definitions/partcatalogdata.h"
-#include "tessaly45/definitions/partstyledata.h"
-#include "tessaly45/definitions/systemdef.h"
-#include "tessaly45/definitions/tagsdef.h"
-#include "tessaly45/definitions/voltagedef.h"
-#include "tessaly45/definitions/profiledef.h"
-#include "tessaly45/graph/rules.h"
-#include "tevbase/classrecord.h"
+#include "tevbase/classtable.h"
 
-#include <memory>
-#include <vector>
+// The runtime functions of every listed class, defined beside the class by its TEV_RX_DEFINE_*
+// line.
+#define TEV_PERSISTENT_CLASS(CLASS, ...) TEV_RX_DECLARE_CLASS_FUNCTIONS(CLASS);
+#define TEV_FILED_CLASS(CLASS, ...) TEV_RX_DECLARE_CLASS_FUNCTIONS(CLASS);
+#define TEV_TRANSIENT_CLASS(CLASS, ...) TEV_RX_DECLARE_CLASS_FUNCTIONS(CLASS);
+#include "tessaly45/frame/classes.def"
 
 void* gTessalyInstanceHandle = nullptr;
 
 namespace {
 
-// Plain pointers, not static objects: the records must go at a moment the library entry
+// The application name the module's persistent classes are filed under.
+const char kTessalyAppName[] = "Tessaly45|Custom Application";
+
+// One row per class of the list, in the list's order: persistent database classes first, then
+// implementation and other filed classes, then transient classes.
+const TevClassTableRow kTessalyClassRows[] = {
+#define TEV_PERSISTENT_CLASS(...) TEV_PERSISTENT_ROW(__VA_ARGS__),
+#define TEV_FILED_CLASS(...) TEV_FILED_ROW(__VA_ARGS__),
+#define TEV_TRANSIENT_CLASS(...) TEV_TRANSIENT_ROW(__VA_ARGS__),
+#include "tessaly45/frame/classes.def"
+};
+
+// A plain pointer, not a static object: the records must go at a moment the library entry
 // chooses, not whenever the loader runs static destructors.
-std::vector<std::unique_ptr<TevClassRecord>>* gRecords = nullptr;
-
-std::vector<std::unique_ptr<TevClassRecord>>& records() {
-    if (!gRecords) gRecords = new std::vector<std::unique_ptr<TevClassRecord>>;
-    return *gRecords;
-}
-
-template <class T, class P> void record(int stringId1 = -1, int stringId2 = -1) {
-    records().push_back(std::make_unique<TevClassRecord>(
-        tevRecordInfo<T, P>(&gTessalyInstanceHandle, stringId1, stringId2)));
-}
+TevClassTable* gTable = nullptr;
 
 } // namespace
 
-// The table grows as the module's classes are built: persistent database classes first, then
-// implementation and other filed classes, then transient classes, each at its place.
 void tessalyBuildClassRecords() {
-    if (!records().empty()) return;
-
-    // Persistent database classes.
-    record<TevbDbVarsTessaly, TevDbVars>();
-    record<TevbDbBuildingServiceMember, TevDbLayoutTool>(240);
-    record<TevbDbCollectionDef, TevbDbDictRecord>(248);
-    record<TevbDbConnectorStyle, TevDbDictRecord>(422, 173);
-    record<TevbDbDictRecord, TevDbDictRecord>(76);
-    record<TevbDbProfileDef, TevDbProfileDef>(423);
-    record<TevbDbDuctSystemDef, TevbDbSystemDef>(363, 137);
-    record<TevbDbElecSystemDef, TevbDbSystemDef>(364, 138);
-    record<TevbDbPipeSystemDef, TevbDbSystemDef>(393, 162);
-    record<TevbDbSchematicSystemDef, TevbDbSystemDef>(399, 168);
-    record<TevbDbSystemDef, TevbDbCollectionDef>(402);
-    record<TevbDbTagsDef, TevDbDictRecord>(403);
-    record<TevbDbVoltageDefinition, TevbDbCollectionDef>(405);
-
-    // Implementation and other filed classes.
-    record<TevbStorageAcisBody, TevGraphicsStorage>();
-    record<TevbStorageHaloedLines, TevGraphicsStorage>();
-    record<TevbDatabaseDataTessaly, TevDatabaseData>();
-    record<TevbPdVariable, TevImpObj>();
-    record<TevbPartCatalogData, TevImpObj>();
-    record<TevbPartCatalogDataField, TevImpObj>();
-    record<TevbPartStyleData, TevImpObj>();
-    record<TevbRlRule, TevImpObj>();
-    record<TevbLayerKeyOverride, TevImpObj>();
-    record<TevbTagReference, TevImpObj>();
-    record<TevbConnectionComponentMember, TevConnectionComponent>();
-    record<TevbGeCurve, TevImpLayoutTool>();
-    record<TevbImpBuildingServiceMember, TevImpLayoutTool>();
-    record<TevbGeCurveSweep, TevImpMassElem>();
-    record<TevbImpCollectionDef, TevbImpDictRecord>();
-    record<TevbImpConnectorStyle, TevImpDictRecord>();
-    record<TevbImpDictRecord, TevImpDictRecord>();
-    record<TevbImpTagsDef, TevImpDictRecord>();
-    record<TevbImpProfileDef, TevImpProfileDef>();
-    record<TevbRlFlow, TevbRlRule>();
-    record<TevbRlConnectionType, TevbRlRule>();
-    record<TevbRlDomain, TevbRlRule>();
-    record<TevbRlSystem, TevbRlRule>();
-    record<TevbRlSystemType, TevbRlRule>();
-    record<TevbRlProfile, TevbRlRule>();
-    record<TevbRlStandardGeometry, TevbRlRule>();
-    record<TevbRlIntersectGeometry, TevbRlRule>();
-    record<TevbRlExtendedGeometry, TevbRlRule>();
-    record<TevbRlDirection, TevbRlRule>();
-    record<TevbRlMaterial, TevbRlRule>();
-    record<TevbRlGauge, TevbRlRule>();
-    record<TevbImpSystemDef, TevbImpCollectionDef>();
-    record<TevbImpVoltageDefinition, TevbImpCollectionDef>();
-    record<TevbImpDuctSystemDef, TevbImpSystemDef>();
-    record<TevbImpElecSystemDef, TevbImpSystemDef>();
-    record<TevbImpPipeSystemDef, TevbImpSystemDef>();
-    record<TevbImpSchematicSystemDef, TevbImpSystemDef>();
-
-    // Transient classes.
-    record<TevbAcisBody, ZkRxObject>();
-    record<TevbAppEditorServices, ZkRxService>();
-    record<TessalyServices, ZkRxService>();
-    record<TessalyApp, TevAppZor>();
-    record<TessalyEventReactor, ZkRxEventReactor>();
-    record<TevbDictCollectionDef, TevDict>(68);
-    record<TevbDictConnectorStyle, TevDict>(72);
-    record<TevbDictProfileDef, TevDict>(94);
-    record<TevbDictDuctSystemDef, TevDict>(82);
-    record<TevbDictElecSystemDef, TevDict>(83);
-    record<TevbDictPipeSystemDef, TevDict>(93);
-    record<TevbDictSchematicSystemDef, TevDict>(98);
-    record<TevbDictSystemDef, TevDict>(99);
-    record<TevbDictTagsDef, TevDict>(100);
-    record<TevbDictVoltageDefinition, TevDict>(101);
-    record<TevbRgGraphDatabaseReactor, ZkDbDatabaseReactor>();
-    record<TevbRgMsgGraph, TevMsgObject>();
+    if (!gTable)
+        gTable = new TevClassTable(kTessalyClassRows, &gTessalyInstanceHandle, kTessalyAppName);
 }
 
 void tessalyDestroyClassRecords() {
-    if (!gRecords) return;
-    while (!gRecords->empty())
-        gRecords->pop_back();
-    delete gRecords;
-    gRecords = nullptr;
+    delete gTable;
+    gTable = nullptr;
 }
 
 size_t tessalyClassRecordCount() {
-    return gRecords ? gRecords->size() : 0;
+    return gTable ? gTable->recordCount() : 0;
 }
 
 const char* const kTessalyPersistentIdClasses[] = {

@@ -13,8 +13,7 @@
 #include <utility>
 
 TEV_RX_DEFINE_FILED(TevbImpConnectorStyle, TevImpDictRecord, &TevbImpConnectorStyle::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbConnectorStyle, TevDbDictRecord, 129, &TevbDbConnectorStyle::create,
-                         "TEVB_CONNECTOR_STYLE", "Tessaly45|Custom Application")
+TEV_RX_DEFINE_PERSISTENT(TevbDbConnectorStyle, TevDbDictRecord, &TevbDbConnectorStyle::create)
 TEV_RX_DEFINE_TRANSIENT(TevbDictConnectorStyle, TevDict)
 
 namespace {

@@ -20,9 +20,8 @@
 
 TEV_RX_DEFINE_FILED(TevbImpBuildingServiceMember, TevImpLayoutTool,
                     &TevbImpBuildingServiceMember::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbBuildingServiceMember, TevDbLayoutTool, 893,
-                         &TevbDbBuildingServiceMember::create, "TEVB_BUILDING_SYSTEMS_MEMBER",
-                         "Tessaly45|Custom Application")
+TEV_RX_DEFINE_PERSISTENT(TevbDbBuildingServiceMember, TevDbLayoutTool,
+                         &TevbDbBuildingServiceMember::create)
 
 namespace {
 

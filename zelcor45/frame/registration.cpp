@@ -1,76 +1,47 @@
 #include "zelcor45/frame/registration.h"
 
-#include "tevbase/classrecord.h"
-#include "zelcor45/frame/app.h"
-#include "zelcor45/frame/eventreactor.h"
-#include "zelcor45/frame/services.h"
-#include "zelcor45/frame/solverconstants.h"
-#include "zelcor45/frame/solvernodes.h"
-#include "zelcor45/frame/vars.h"
+#include "tevbase/classtable.h"
 
-#include <memory>
-#include <vector>
+// The runtime functions of every listed class, defined beside the class by its TEV_RX_DEFINE_*
+// line, and the functions of the module steps.
+#define TEV_PERSISTENT_CLASS(CLASS, ...) TEV_RX_DECLARE_CLASS_FUNCTIONS(CLASS);
+#define TEV_FILED_CLASS(CLASS, ...) TEV_RX_DECLARE_CLASS_FUNCTIONS(CLASS);
+#define TEV_TRANSIENT_CLASS(CLASS, ...) TEV_RX_DECLARE_CLASS_FUNCTIONS(CLASS);
+#define TEV_MODULE_STEP(...) TEV_DECLARE_MODULE_STEP(__VA_ARGS__)
+#include "zelcor45/frame/classes.def"
 
 void* gZelcorInstanceHandle = nullptr;
 
 namespace {
 
-// One step of the load: a class record, or the construction of a module global together with
-// what frees it again. Unloading undoes the steps last to first.
-struct LoadStep {
-    std::unique_ptr<TevClassRecord> record;
-    void (*undo)() = nullptr;
+// The application name the module's persistent classes are filed under.
+const char kZelcorAppName[] = "Zelcor45|Custom Application";
+
+// One row per class and per module global of the list, in the list's order.
+const TevClassTableRow kZelcorClassRows[] = {
+#define TEV_PERSISTENT_CLASS(...) TEV_PERSISTENT_ROW(__VA_ARGS__),
+#define TEV_FILED_CLASS(...) TEV_FILED_ROW(__VA_ARGS__),
+#define TEV_TRANSIENT_CLASS(...) TEV_TRANSIENT_ROW(__VA_ARGS__),
+#define TEV_MODULE_STEP(...) TEV_MODULE_STEP_ROW(__VA_ARGS__),
+#include "zelcor45/frame/classes.def"
 };
 
 // A plain pointer, not a static object: the steps must be undone at a moment the library entry
 // chooses, not whenever the loader runs static destructors.
-std::vector<LoadStep>* gSteps = nullptr;
-
-template <class T, class P> void record(int stringId1 = -1, int stringId2 = -1) {
-    LoadStep step;
-    step.record = std::make_unique<TevClassRecord>(
-        tevRecordInfo<T, P>(&gZelcorInstanceHandle, stringId1, stringId2));
-    gSteps->push_back(std::move(step));
-}
-
-void global(void (*construct)(), void (*undo)()) {
-    construct();
-    LoadStep step;
-    step.undo = undo;
-    gSteps->push_back(std::move(step));
-}
+TevClassTable* gTable = nullptr;
 
 } // namespace
 
-// The table grows as the module's classes are built, each record at its place in the order.
 void zelcorBuildClassRecords() {
-    if (gSteps) return;
-    gSteps = new std::vector<LoadStep>;
-
-    record<ZelcorApp, TevAppZor>();
-    record<ZelcorEventReactor, ZkRxEventReactor>();
-    global(&zelcorCreateSolverNodeRegistry, &zelcorDestroySolverNodeRegistry);
-    record<ZelcorServices, ZkRxService>();
-    global(&zelcorComputeModuleTolerance, nullptr);
-    record<TevbDatabaseDataZelcor, TevDatabaseData>();
-    record<TevbDbVarsZelcor, TevDbVars>(13051);
+    if (!gTable)
+        gTable = new TevClassTable(kZelcorClassRows, &gZelcorInstanceHandle, kZelcorAppName);
 }
 
 void zelcorDestroyClassRecords() {
-    if (!gSteps) return;
-    while (!gSteps->empty()) {
-        LoadStep step = std::move(gSteps->back());
-        gSteps->pop_back();
-        if (step.undo) step.undo();
-    }
-    delete gSteps;
-    gSteps = nullptr;
+    delete gTable;
+    gTable = nullptr;
 }
 
 size_t zelcorClassRecordCount() {
-    if (!gSteps) return 0;
-    size_t count = 0;
-    for (const LoadStep& step : *gSteps)
-        if (step.record) ++count;
-    return count;
+    return gTable ? gTable->recordCount() : 0;
 }

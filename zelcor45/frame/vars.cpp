@@ -11,8 +11,7 @@
 
 const char kTevbVarsZelcorKey[] = "TEVB_VARS_COLE";
 
-TEV_RX_DEFINE_PERSISTENT(TevbDbVarsZelcor, TevDbVars, 129, &TevbDbVarsZelcor::create,
-                         "TEV_VARS_ZELCOR", "Zelcor45|Custom Application")
+TEV_RX_DEFINE_PERSISTENT(TevbDbVarsZelcor, TevDbVars, &TevbDbVarsZelcor::create)
 
 namespace {
 

@@ -18,20 +18,29 @@ struct AbortCapture {
 };
 } // namespace
 
+namespace {
+// A list row of the given kind under ZkRxObject with the DWG version pair (23, 3).
+TevClassSpec rowOf(TevClassKind kind, int proxyFlags, const char* dxf, const char* app) {
+    return TevClassSpec{kind, "ZkRxObject", 23, 3, proxyFlags, dxf, app};
+}
+} // namespace
+
 TEST(ClassCreation, CreatingTwiceAnswersTheSameDescriptorAndCreatesNothingNew) {
     ZkRxClass* cache = nullptr;
+    TevClassSpec row = rowOf(TevClassKind::Persistent, 893, "TEST_TWICE", "App");
     ZkRxClass* first = tevCreateClass(cache, "TestTwiceClass", "ZkRxObject",
-                                      TevClassKind::Persistent, 893, nullptr, "TEST_TWICE", "App");
+                                      TevClassKind::Persistent, nullptr, row);
     ASSERT_NE(first, nullptr);
     size_t count = zkrxClassDictionary()->numEntries();
     ZkRxClass* second = tevCreateClass(cache, "TestTwiceClass", "ZkRxObject",
-                                       TevClassKind::Persistent, 893, nullptr, "TEST_TWICE", "App");
+                                       TevClassKind::Persistent, nullptr, row);
     EXPECT_EQ(first, second);
     EXPECT_EQ(zkrxClassDictionary()->numEntries(), count);
     EXPECT_EQ(first->dwgVersion(), 23);
     EXPECT_EQ(first->maintenanceVersion(), 3);
     EXPECT_EQ(first->proxyFlags(), 893);
     EXPECT_EQ(first->dxfName(), "TEST_TWICE");
+    EXPECT_EQ(first->appName(), "App");
     deleteZkRxClass(first);
 }
 
@@ -42,37 +51,64 @@ TEST(ClassCreation, TheThreeKindsCarryTheirArguments) {
         const char* dxf;
         int wantProxy;
         const char* wantDxf;
+        int wantDwgVersion;
+        int wantMaintenanceVersion;
+        const char* wantApp;
     } cases[] = {
-        {TevClassKind::Persistent, 129, "TEST_P", 129, "TEST_P"},
-        {TevClassKind::Filed, 0, "IGNORED", 45, ""},
-        {TevClassKind::Transient, 7, "IGNORED", 0, ""},
+        {TevClassKind::Persistent, 129, "TEST_P", 129, "TEST_P", 23, 3, "App"},
+        {TevClassKind::Filed, 0, "IGNORED", 45, "", 0, 0, ""},
+        {TevClassKind::Transient, 7, "IGNORED", 0, "", 0, 0, ""},
     };
     int n = 0;
     for (const Case& c : cases) {
         ZkRxClass* cache = nullptr;
         std::string name = "TestKindClass" + std::to_string(n++);
-        ZkRxClass* cls = tevCreateClass(cache, name.c_str(), "ZkRxObject", c.kind, c.proxyFlags,
-                                        nullptr, c.dxf, "App");
+        ZkRxClass* cls = tevCreateClass(cache, name.c_str(), "ZkRxObject", c.kind, nullptr,
+                                        rowOf(c.kind, c.proxyFlags, c.dxf, "App"));
         ASSERT_NE(cls, nullptr);
         EXPECT_EQ(cls->proxyFlags(), c.wantProxy) << name;
         EXPECT_EQ(cls->dxfName(), c.wantDxf) << name;
+        EXPECT_EQ(cls->dwgVersion(), c.wantDwgVersion) << name;
+        EXPECT_EQ(cls->maintenanceVersion(), c.wantMaintenanceVersion) << name;
+        EXPECT_EQ(cls->appName(), c.wantApp) << name;
         deleteZkRxClass(cls);
+    }
+}
+
+TEST(ClassCreation, ARowOfAnotherKindOrParentCreatesNothing) {
+    struct Case {
+        TevClassKind rowKind;
+        const char* rowParent;
+    } cases[] = {
+        {TevClassKind::Persistent, "ZkRxObject"}, // the class is filed
+        {TevClassKind::Transient, "ZkRxObject"},  // the class is filed
+        {TevClassKind::Filed, "ZkRxService"},     // the class derives from ZkRxObject
+    };
+    for (const Case& c : cases) {
+        ZkRxClass* cache = nullptr;
+        TevClassSpec row{c.rowKind, c.rowParent, 23, 3, 129, "TEST_ROW", "App"};
+        EXPECT_EQ(tevCreateClass(cache, "TestRowMismatch", "ZkRxObject", TevClassKind::Filed,
+                                 nullptr, row),
+                  nullptr);
+        EXPECT_EQ(cache, nullptr);
+        EXPECT_EQ(zkrxClassDictionary()->at("TestRowMismatch"), nullptr);
     }
 }
 
 TEST(ClassCreation, ADifferentDescriptorUnderTheNameStopsWithClassMismatch) {
     AbortCapture capture;
     ZkRxClass* cache = nullptr;
-    ZkRxClass* mine = tevCreateClass(cache, "TestMismatch", "ZkRxObject", TevClassKind::Transient,
-                                     0, nullptr, "", "");
+    TevClassSpec row = rowOf(TevClassKind::Transient, 0, "", "");
+    ZkRxClass* mine =
+        tevCreateClass(cache, "TestMismatch", "ZkRxObject", TevClassKind::Transient, nullptr, row);
     ASSERT_NE(mine, nullptr);
     // Another module replaces the entry behind our back.
     deleteZkRxClass(mine);
     ZkRxClass* theirs = newZkRxClass("TestMismatch", "ZkRxObject");
     ZkRxClass* stale = reinterpret_cast<ZkRxClass*>(&capture); // any non-null, not the entry
-    EXPECT_EQ(tevCreateClass(stale, "TestMismatch", "ZkRxObject", TevClassKind::Transient, 0,
-                             nullptr, "", ""),
-              nullptr);
+    EXPECT_EQ(
+        tevCreateClass(stale, "TestMismatch", "ZkRxObject", TevClassKind::Transient, nullptr, row),
+        nullptr);
     EXPECT_EQ(gAbortMessage, "Class mismatch");
     deleteZkRxClass(theirs);
 }
@@ -102,8 +138,20 @@ TEV_RX_DEFINE_TRANSIENT(TestRecordedB, TestRecordedA)
 
 TEST(ClassRecords, TheCreationPassMakesClassesInRecordOrderAndRecordsRemoveThem) {
     {
-        TevClassRecord a(tevRecordInfo<TestRecordedA, ZkRxObject>(&gFakeModuleHandle, 12));
-        TevClassRecord b(tevRecordInfo<TestRecordedB, TestRecordedA>(&gFakeModuleHandle));
+        TevClassRecord a(
+            TevClassRecordInfo{{TevClassKind::Transient, "ZkRxObject", 0, 0, 0, "", ""},
+                               &tevRxCreateClass_TestRecordedA,
+                               &tevRxDesc_TestRecordedA,
+                               &gFakeModuleHandle,
+                               12,
+                               -1});
+        TevClassRecord b(
+            TevClassRecordInfo{{TevClassKind::Transient, "TestRecordedA", 0, 0, 0, "", ""},
+                               &tevRxCreateClass_TestRecordedB,
+                               &tevRxDesc_TestRecordedB,
+                               &gFakeModuleHandle,
+                               -1,
+                               -1});
         EXPECT_EQ(a.info().stringId1, 12);
         EXPECT_EQ(a.info().stringId2, -1);
         EXPECT_EQ(b.info().stringId1, -1);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 TEST(VersionInfo, DwgVersionWritesThroughAPointerAndAnswersTheRelease) {
     int version = 0;
     EXPECT_EQ(ZkadVersionInfo::getDwgVersion(&version), 39);
@@ -52,7 +54,7 @@ TEST(ClassTable, RecordsEveryBuiltClassWithItsKind) {
             EXPECT_EQ(r->info().stringId2, -1) << cls->name();
         }
         // Creating a class that exists answers the same descriptor.
-        EXPECT_EQ(r->info().createClass(), cls);
+        EXPECT_EQ(r->createClass(), cls);
     }
     // The frame's own classes have no display names.
     for (const TevClassRecord* r : records) {
@@ -70,6 +72,74 @@ TEST(ClassTable, RecordsEveryBuiltClassWithItsKind) {
     ASSERT_NE(services, nullptr);
     EXPECT_EQ(services->proxyFlags(), 0);
     EXPECT_EQ(services->constructor(), nullptr);
+}
+
+namespace {
+
+// A row of the module's class list, as the tests read it.
+struct ListedClass {
+    const char* name;
+    const char* parent;
+    bool persistent;
+    int dwgVersion, maintenanceVersion, proxyFlags;
+    const char* dxfName;
+    int stringId1, stringId2;
+};
+
+const ListedClass kListedClasses[] = {
+#define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2)              \
+    {#CLASS, #PARENT, true, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2},
+#define TEV_FILED_CLASS(CLASS, PARENT, STR1, STR2)                                                 \
+    {#CLASS, #PARENT, false, 0, 0, 45, "", STR1, STR2},
+#define TEV_TRANSIENT_CLASS(CLASS, PARENT, STR1, STR2)                                             \
+    {#CLASS, #PARENT, false, 0, 0, 0, "", STR1, STR2},
+#include "tessaly45/frame/classes.def"
+};
+
+} // namespace
+
+TEST(ClassTable, RecordsTheListsClassesInItsOrderAsTheRowsDescribeThem) {
+    auto records = tevClassRecordsOf(&gTessalyInstanceHandle);
+    ASSERT_EQ(records.size(), std::size(kListedClasses));
+    for (size_t i = 0; i < records.size(); ++i) {
+        const ListedClass& row = kListedClasses[i];
+        ZkRxClass* cls = records[i]->info().desc();
+        ASSERT_NE(cls, nullptr) << row.name;
+        EXPECT_EQ(cls->name(), row.name);
+        ASSERT_NE(cls->myParent(), nullptr) << row.name;
+        EXPECT_EQ(cls->myParent()->name(), row.parent) << row.name;
+        EXPECT_EQ(cls->dwgVersion(), row.dwgVersion) << row.name;
+        EXPECT_EQ(cls->maintenanceVersion(), row.maintenanceVersion) << row.name;
+        EXPECT_EQ(cls->proxyFlags(), row.proxyFlags) << row.name;
+        EXPECT_EQ(cls->dxfName(), row.dxfName) << row.name;
+        EXPECT_EQ(cls->appName(), row.persistent ? "Tessaly45|Custom Application" : "") << row.name;
+        EXPECT_EQ(records[i]->info().stringId1, row.stringId1) << row.name;
+        EXPECT_EQ(records[i]->info().stringId2, row.stringId2) << row.name;
+    }
+}
+
+TEST(ClassTable, PersistentClassesKeepTheirFilingNames) {
+    // What drawings already hold: these must not change.
+    struct Case {
+        const char* name;
+        int proxyFlags;
+        const char* dxfName;
+    } cases[] = {
+        {"TevbDbVarsTessaly", 129, "TEV_VARS_TESSALY"},
+        {"TevbDbBuildingServiceMember", 893, "TEVB_BUILDING_SYSTEMS_MEMBER"},
+        {"TevbDbDuctSystemDef", 129, "TEVB_DUCTSYSTEMDEF"},
+        {"TevbDbSchematicSystemDef", 129, "TEVB_DUCTSYSTEMDEF"},
+        {"TevbDbVoltageDefinition", 129, "TEVB_VOLTAGEDEFINITION"},
+    };
+    for (const Case& c : cases) {
+        auto* cls = static_cast<ZkRxClass*>(zkrxClassDictionary()->at(c.name));
+        ASSERT_NE(cls, nullptr) << c.name;
+        EXPECT_EQ(cls->dwgVersion(), 23) << c.name;
+        EXPECT_EQ(cls->maintenanceVersion(), 3) << c.name;
+        EXPECT_EQ(cls->proxyFlags(), c.proxyFlags) << c.name;
+        EXPECT_EQ(cls->dxfName(), c.dxfName) << c.name;
+        EXPECT_EQ(cls->appName(), "Tessaly45|Custom Application") << c.name;
+    }
 }
 
 TEST(ClassTable, PersistentIdsCountUpFrom10000InTheirOrder) {

@@ -79,7 +79,7 @@ TEST(ClassTable, RecordsTheBuiltClassesInTheModulesOrder) {
         EXPECT_EQ(r->info().stringId1, cls->name() == "TevbDbVarsZelcor" ? 13051 : -1)
             << cls->name();
         EXPECT_EQ(r->info().stringId2, -1) << cls->name();
-        EXPECT_EQ(r->info().createClass(), cls) << "creating an existing class answers it";
+        EXPECT_EQ(r->createClass(), cls) << "creating an existing class answers it";
     }
     EXPECT_EQ(names, (std::vector<std::string>{"ZelcorApp", "ZelcorEventReactor", "ZelcorServices",
                                                "TevbDatabaseDataZelcor", "TevbDbVarsZelcor"}));
@@ -101,6 +101,45 @@ TEST(ClassTable, RecordsTheBuiltClassesInTheModulesOrder) {
         EXPECT_TRUE(cls->dxfName().empty()) << c.name;
         EXPECT_TRUE(cls->appName().empty()) << c.name;
     }
+}
+
+TEST(ClassTable, RecordsTheListsClassesInItsOrderAndThePersistentRowsFilingData) {
+    zelcorLoadedApp();
+    std::vector<std::string> listed;
+#define TEV_PERSISTENT_CLASS(CLASS, ...) listed.push_back(#CLASS);
+#define TEV_FILED_CLASS(CLASS, ...) listed.push_back(#CLASS);
+#define TEV_TRANSIENT_CLASS(CLASS, ...) listed.push_back(#CLASS);
+#include "zelcor45/frame/classes.def"
+    std::vector<std::string> recorded;
+    for (const TevClassRecord* r : tevClassRecordsOf(&gZelcorInstanceHandle))
+        recorded.push_back(r->info().desc()->name());
+    EXPECT_EQ(recorded, listed);
+
+    struct Persistent {
+        const char* name;
+        int dwgVersion, maintenanceVersion, proxyFlags;
+        const char* dxfName;
+    } rows[] = {
+#define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2)              \
+    {#CLASS, DWGVER, MAINTVER, PROXY, DXF},
+#include "zelcor45/frame/classes.def"
+    };
+    for (const Persistent& row : rows) {
+        ZkRxClass* cls = classNamed(row.name);
+        ASSERT_NE(cls, nullptr) << row.name;
+        EXPECT_EQ(cls->dwgVersion(), row.dwgVersion) << row.name;
+        EXPECT_EQ(cls->maintenanceVersion(), row.maintenanceVersion) << row.name;
+        EXPECT_EQ(cls->proxyFlags(), row.proxyFlags) << row.name;
+        EXPECT_EQ(cls->dxfName(), row.dxfName) << row.name;
+        EXPECT_EQ(cls->appName(), "Zelcor45|Custom Application") << row.name;
+    }
+    // What drawings already hold: the variables object's filing data must not change.
+    ZkRxClass* vars = classNamed("TevbDbVarsZelcor");
+    ASSERT_NE(vars, nullptr);
+    EXPECT_EQ(vars->dwgVersion(), 23);
+    EXPECT_EQ(vars->maintenanceVersion(), 3);
+    EXPECT_EQ(vars->proxyFlags(), 129);
+    EXPECT_EQ(vars->dxfName(), "TEV_VARS_ZELCOR");
 }
 
 TEST(ZelcorApp, InitServicesTwiceAddsTwoDependenciesToTheOneServicesObject) {
