@@ -37,7 +37,7 @@ TevClassRecord::~TevClassRecord() {
 }
 
 ZkRxClass* TevClassRecord::createClass() const {
-    return info_.createClass ? info_.createClass(info_.spec) : nullptr;
+    return info_.createClass ? info_.createClass(info_.listing) : nullptr;
 }
 
 std::vector<const TevClassRecord*> tevClassRecordsOf(void* const* moduleHandle) {
@@ -90,10 +90,10 @@ int tevCreateModuleClasses(void* const* moduleHandle) {
 }
 
 ZkRxClass* tevCreateClass(ZkRxClass*& cache, const char* name, const char* parentName,
-                          TevClassKind kind, ZkRxCreateFn create, const TevClassSpec& spec) {
+                          TevClassKind kind, ZkRxCreateFn create, const TevClassListing& listing) {
     // The list row must describe this class: the same kind and the same parent.
-    if (spec.kind != kind) return nullptr;
-    if (spec.parentName && std::strcmp(spec.parentName, parentName) != 0) return nullptr;
+    if (listing.kind != kind) return nullptr;
+    if (listing.parentName && std::strcmp(listing.parentName, parentName) != 0) return nullptr;
     ZkRxDictionary* classes = zkrxClassDictionary();
     ZkRxObject* existing = classes->at(name);
     if (cache && existing == cache) return cache;
@@ -104,9 +104,9 @@ ZkRxClass* tevCreateClass(ZkRxClass*& cache, const char* name, const char* paren
     }
     switch (kind) {
     case TevClassKind::Persistent:
-        cache = newZkRxClass(name, parentName, spec.dwgVersion, spec.maintenanceVersion,
-                             spec.proxyFlags, create, spec.dxfName ? spec.dxfName : "",
-                             spec.appName ? spec.appName : "");
+        cache = newZkRxClass(name, parentName, listing.dwgVersion, listing.maintenanceVersion,
+                             listing.proxyFlags, create, listing.dxfName ? listing.dxfName : "",
+                             listing.appName ? listing.appName : "");
         break;
     case TevClassKind::Filed:
         cache = newZkRxClass(name, parentName, 0, 0, 45, create, "", "");

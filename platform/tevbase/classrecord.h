@@ -10,7 +10,7 @@ enum class TevClassKind { Persistent, Filed, Transient };
 // What a module's class list says of one class's descriptor: its kind and parent and, for a
 // persistent class, the DWG version pair, proxy flags and DXF name it is filed with, together
 // with the module's application name.
-struct TevClassSpec {
+struct TevClassListing {
     TevClassKind kind;
     const char* parentName;
     int dwgVersion;
@@ -25,9 +25,9 @@ struct TevClassSpec {
 // creates every recorded class in the host's "ClassDictionary" (before the module initialises)
 // and, when a record is destroyed at unload, removes its class again.
 struct TevClassRecordInfo {
-    TevClassSpec spec;
-    ZkRxClass* (*createClass)(const TevClassSpec&); // creates the runtime class (or finds it)
-    ZkRxClass* (*desc)();                           // looks the runtime class up; never creates
+    TevClassListing listing;
+    ZkRxClass* (*createClass)(const TevClassListing&); // creates the runtime class (or finds it)
+    ZkRxClass* (*desc)();                              // looks the runtime class up; never creates
     void* const* moduleHandle; // address of the module's instance handle, read later
     int stringId1;             // display name; -1 when none
     int stringId2;             // second display name; -1 when none
@@ -67,9 +67,9 @@ void tevInitPlatformClasses();
 // "ClassDictionary" holds it; stops the process with "Class mismatch" when the dictionary holds
 // another descriptor of that name; otherwise creates the descriptor and caches it. The class
 // itself gives its name, kind, parent and creation function; the descriptor's filing data comes
-// from the list row (`spec`). A row whose kind or parent is not the class's creates nothing.
+// from the list row (`listing`). A row whose kind or parent is not the class's creates nothing.
 ZkRxClass* tevCreateClass(ZkRxClass*& cache, const char* name, const char* parentName,
-                          TevClassKind kind, ZkRxCreateFn create, const TevClassSpec& spec);
+                          TevClassKind kind, ZkRxCreateFn create, const TevClassListing& listing);
 // The shared body of a descriptor function: the cache, or a lookup by name that fills it.
 ZkRxClass* tevLookUpClass(ZkRxClass*& cache, const char* name);
 
@@ -80,7 +80,7 @@ ZkRxClass* tevLookUpClass(ZkRxClass*& cache, const char* name);
 // free functions named after the class, so that a module's registration reaches them through its
 // class list without the class's declaration.
 #define TEV_RX_DECLARE_CLASS_FUNCTIONS(CLASS)                                                      \
-    ZkRxClass* tevRxCreateClass_##CLASS(const TevClassSpec& spec);                                 \
+    ZkRxClass* tevRxCreateClass_##CLASS(const TevClassListing& listing);                           \
     ZkRxClass* tevRxDesc_##CLASS()
 
 #define TEV_RX_DEFINE_MEMBERS_IMPL(CLASS, PARENT, KIND, CREATE)                                    \
@@ -97,10 +97,10 @@ ZkRxClass* tevLookUpClass(ZkRxClass*& cache, const char* name);
     ZkRxClass* tevRxDesc_##CLASS() {                                                               \
         return CLASS::desc();                                                                      \
     }                                                                                              \
-    ZkRxClass* tevRxCreateClass_##CLASS(const TevClassSpec& spec) {                                \
+    ZkRxClass* tevRxCreateClass_##CLASS(const TevClassListing& listing) {                          \
         ZkRxClass* parent = PARENT::desc();                                                        \
         return tevCreateClass(gpDesc_##CLASS, #CLASS, parent ? parent->name().c_str() : #PARENT,   \
-                              KIND, CREATE, spec);                                                 \
+                              KIND, CREATE, listing);                                              \
     }
 
 // A transient class: no creation function, no DXF name, no application name.

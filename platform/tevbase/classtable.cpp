@@ -17,7 +17,7 @@ TevClassTable::TevClassTable(const TevClassTableRow* rows, size_t count, void* c
         } else {
             TevClassRecordInfo info = row.record;
             info.moduleHandle = moduleHandle;
-            if (info.spec.kind == TevClassKind::Persistent) info.spec.appName = appName;
+            if (info.listing.kind == TevClassKind::Persistent) info.listing.appName = appName;
             entry.record = new TevClassRecord(info);
         }
         count_ = i + 1;

@@ -20,14 +20,14 @@ struct AbortCapture {
 
 namespace {
 // A list row of the given kind under ZkRxObject with the DWG version pair (23, 3).
-TevClassSpec rowOf(TevClassKind kind, int proxyFlags, const char* dxf, const char* app) {
-    return TevClassSpec{kind, "ZkRxObject", 23, 3, proxyFlags, dxf, app};
+TevClassListing rowOf(TevClassKind kind, int proxyFlags, const char* dxf, const char* app) {
+    return TevClassListing{kind, "ZkRxObject", 23, 3, proxyFlags, dxf, app};
 }
 } // namespace
 
 TEST(ClassCreation, CreatingTwiceAnswersTheSameDescriptorAndCreatesNothingNew) {
     ZkRxClass* cache = nullptr;
-    TevClassSpec row = rowOf(TevClassKind::Persistent, 893, "TEST_TWICE", "App");
+    TevClassListing row = rowOf(TevClassKind::Persistent, 893, "TEST_TWICE", "App");
     ZkRxClass* first = tevCreateClass(cache, "TestTwiceClass", "ZkRxObject",
                                       TevClassKind::Persistent, nullptr, row);
     ASSERT_NE(first, nullptr);
@@ -86,7 +86,7 @@ TEST(ClassCreation, ARowOfAnotherKindOrParentCreatesNothing) {
     };
     for (const Case& c : cases) {
         ZkRxClass* cache = nullptr;
-        TevClassSpec row{c.rowKind, c.rowParent, 23, 3, 129, "TEST_ROW", "App"};
+        TevClassListing row{c.rowKind, c.rowParent, 23, 3, 129, "TEST_ROW", "App"};
         EXPECT_EQ(tevCreateClass(cache, "TestRowMismatch", "ZkRxObject", TevClassKind::Filed,
                                  nullptr, row),
                   nullptr);
@@ -98,7 +98,7 @@ TEST(ClassCreation, ARowOfAnotherKindOrParentCreatesNothing) {
 TEST(ClassCreation, ADifferentDescriptorUnderTheNameStopsWithClassMismatch) {
     AbortCapture capture;
     ZkRxClass* cache = nullptr;
-    TevClassSpec row = rowOf(TevClassKind::Transient, 0, "", "");
+    TevClassListing row = rowOf(TevClassKind::Transient, 0, "", "");
     ZkRxClass* mine =
         tevCreateClass(cache, "TestMismatch", "ZkRxObject", TevClassKind::Transient, nullptr, row);
     ASSERT_NE(mine, nullptr);
