@@ -83,15 +83,19 @@ protected:
 
     const PersistentClassRow& row() const { return ClassListRow<T>::row; }
 
-    // A default object of the class, made through its descriptor and put where it belongs.
+    // A default object of the class, made through its descriptor and put where it belongs (in
+    // the named-object dictionary under the class name and a number).
     ZkDbObjectId placeDefaultObject() {
         std::unique_ptr<ZkDbObject> obj = newObjectOfClass(T::desc());
         EXPECT_NE(obj, nullptr) << row().name << " makes no database object";
         if (!obj) return ZkDbObjectId();
-        return drawing.place(obj.release(), row().name);
+        return drawing.place(obj.release(), row().name + std::to_string(++placed_));
     }
 
     TestDrawing drawing;
+
+private:
+    int placed_ = 0;
 };
 
 TYPED_TEST_SUITE_P(PersistentClassConformance);
@@ -118,19 +122,30 @@ TYPED_TEST_P(PersistentClassConformance, IsMadeThroughItsDescriptorAsItsRowSays)
 }
 
 TYPED_TEST_P(PersistentClassConformance, FilersAndTheDrawingFileGiveBackTheSameDwgBytes) {
-    const ZkDbObjectId id = this->placeDefaultObject();
-    ASSERT_FALSE(id.isNull());
-    const std::vector<uint8_t> bytes = dwgBytesOf(id);
-    ASSERT_FALSE(bytes.empty());
-    {
-        ZkDbObjectPointer<ZkDbObject> obj(id, ZkDb::kForRead);
-        ASSERT_TRUE(obj);
-        for (ZkDb::FilerType type : {ZkDb::kFileFiler, ZkDb::kCopyFiler, ZkDb::kUndoFiler})
-            EXPECT_TRUE(givesBack(dwgRoundTrip(*obj.object(), type), bytes))
-                << "DWG filer of type " << type;
-        EXPECT_TRUE(givesBack(dxfCopyRoundTrip(*obj.object()), bytes)) << "DXF copy filer";
+    // A default object, and one with the field ConformanceChange sets: DXF leaves some fields
+    // out by design, so only the default object is held to give back every byte through it.
+    for (bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "a changed object" : "a default object");
+        const ZkDbObjectId id = this->placeDefaultObject();
+        ASSERT_FALSE(id.isNull());
+        if (changed) {
+            ZkDbObjectPointer<TypeParam> obj(id, ZkDb::kForWrite);
+            ASSERT_TRUE(obj);
+            ConformanceChange<TypeParam>::apply(obj.object());
+        }
+        const std::vector<uint8_t> bytes = dwgBytesOf(id);
+        ASSERT_FALSE(bytes.empty());
+        {
+            ZkDbObjectPointer<ZkDbObject> obj(id, ZkDb::kForRead);
+            ASSERT_TRUE(obj);
+            for (ZkDb::FilerType type : {ZkDb::kFileFiler, ZkDb::kCopyFiler, ZkDb::kUndoFiler})
+                EXPECT_TRUE(givesBack(dwgRoundTrip(*obj.object(), type), bytes))
+                    << "DWG filer of type " << type;
+            if (!changed)
+                EXPECT_TRUE(givesBack(dxfCopyRoundTrip(*obj.object()), bytes)) << "DXF copy filer";
+        }
+        EXPECT_TRUE(givesBack(drawingFileRoundTrip(id), bytes)) << "drawing file";
     }
-    EXPECT_TRUE(givesBack(drawingFileRoundTrip(id), bytes)) << "drawing file";
 }
 
 TYPED_TEST_P(PersistentClassConformance, UndoRestoresTheObjectAsItWasBeforeAChange) {

@@ -1,5 +1,6 @@
 #include "tessaly45/member/member.h"
 
+#include "support/drawing.h"
 #include "support/filing.h"
 #include "tessaly45/frame/services.h"
 #include "tessaly45/member/connectioncomponent.h"
@@ -595,12 +596,11 @@ TEST(BuildingServiceMember, ADrawingOfMembersSavesAndReopensWithEveryComponent) 
 }
 
 TEST(BuildingServiceMember, AppliedPendingSetsUpdateAndResetPlanCaches) {
-    ZkDbDatabase db;
-    ZkDbDatabase* previous = zkdbWorkingDatabase();
-    zkdbSetWorkingDatabase(&db);
+    TestDrawing drawing; // the working drawing for the test
+    ZkDbDatabase& db = drawing.db();
     LineMember* imp = nullptr;
-    const ZkDbObjectId id = append(db, lineMember(imp));
-    const ZkDbObjectId record = addRecord(db);
+    const ZkDbObjectId id = drawing.appendToModelSpace(lineMember(imp));
+    const ZkDbObjectId record = drawing.add(new TevbDbDictRecord);
     TessalyServices* services = TessalyServices::instance();
     ASSERT_NE(services, nullptr);
     tevbRegenerationRequests().clear();
@@ -620,7 +620,6 @@ TEST(BuildingServiceMember, AppliedPendingSetsUpdateAndResetPlanCaches) {
     EXPECT_TRUE(data->pendingObjects.empty());
     EXPECT_TRUE(data->pendingPaths.empty());
     services->setCurrentDatabase(nullptr);
-    zkdbSetWorkingDatabase(previous);
 }
 
 } // namespace
