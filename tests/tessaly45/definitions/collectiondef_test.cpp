@@ -1,15 +1,13 @@
 #include "tessaly45/definitions/collectiondef.h"
 
+#include "support/filing.h"
 #include "tevbase/impobj.h"
 #include "zk/db/database.h"
 #include "zk/db/dictionary.h"
-#include "zk/db/drawingfile.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
 
 namespace {
 
@@ -156,12 +154,9 @@ TEST_F(CollectionDefTest, TheDictionaryKeepsADefaultEntryThatSurvivesTheDrawingF
         def->impObjectForWrite()->addMemberId(standard);
         def->setFlag(true);
     }
-    const std::string path = testing::TempDir() + "collectiondefs.vdw";
-    ASSERT_EQ(zkdbSaveDrawingFile(&db, path), Zkad::eOk);
-    std::unique_ptr<ZkDbDatabase> reopened;
-    ASSERT_EQ(zkdbOpenDrawingFile(path, reopened), Zkad::eOk);
-    std::remove(path.c_str());
-    TevbDictCollectionDef again(reopened.get());
+    ReopenedDrawing reopened = saveAndReopen(db);
+    ASSERT_EQ(reopened.status, Zkad::eOk);
+    TevbDictCollectionDef again(reopened.db.get());
     ZkDbObjectId id;
     ASSERT_EQ(again.getAt("Standard", id), Zkad::eOk);
     ZkDbObjectPointer<TevbDbCollectionDef> def(id, ZkDb::kForRead);

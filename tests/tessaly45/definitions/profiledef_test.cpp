@@ -1,17 +1,14 @@
 #include "tessaly45/definitions/profiledef.h"
 
+#include "support/filing.h"
 #include "tessaly45/frame/profiles.h"
 #include "tevbase/registries.h"
 #include "zk/db/database.h"
 #include "zk/db/dictionary.h"
-#include "zk/db/drawingfile.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
-#include <unistd.h>
 
 namespace {
 
@@ -296,21 +293,15 @@ TEST_F(TevbProfileDefTest, TheStandardEntryIsMadeOnlyInAnExistingDictionary) {
 }
 
 TEST_F(TevbProfileDefTest, ADrawingKeepsItsProfileDefinitions) {
-    namespace fs = std::filesystem;
-    fs::path dir =
-        fs::path(::testing::TempDir()) / ("tevb_profiledef_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    std::string path = (dir / "defs.dwg").string();
     ZkDbObjectId id = addDef("Oval", 2);
     {
         ZkDbObjectPointer<TevbDbProfileDef> def(id, ZkDb::kForWrite);
         def->setShapeType(-1);
         def->setDescription("kept");
     }
-    ASSERT_EQ(zkdbSaveDrawingFile(&db, path), Zkad::eOk);
-    std::unique_ptr<ZkDbDatabase> read;
-    ASSERT_EQ(zkdbOpenDrawingFile(path, read), Zkad::eOk);
-    TevbDictProfileDef dict(read.get());
+    ReopenedDrawing read = saveAndReopen(db);
+    ASSERT_EQ(read.status, Zkad::eOk);
+    TevbDictProfileDef dict(read.db.get());
     ZkDbObjectId readId;
     ASSERT_EQ(dict.getAt("oval", readId), Zkad::eOk);
     {
@@ -322,6 +313,4 @@ TEST_F(TevbProfileDefTest, ADrawingKeepsItsProfileDefinitions) {
         ASSERT_NE(def->getProfile(), nullptr);
         EXPECT_EQ(def->getProfile()->getLoop()->curveAt(0)->type(), ZkGe::kEllipArc2d);
     }
-    read.reset();
-    fs::remove_all(dir);
 }

@@ -1,18 +1,16 @@
 #include "tessaly45/definitions/systemdef.h"
 
+#include "support/filing.h"
 #include "tevbase/drawingsetup.h"
 #include "tevbase/registries.h"
 #include "tevbase/units.h"
 #include "tevbenummap/enummap.h"
 #include "zk/db/database.h"
 #include "zk/db/dictionary.h"
-#include "zk/db/drawingfile.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
 
 namespace {
 
@@ -293,12 +291,9 @@ TEST(SystemDef, DictionariesMakeTheirDefaultsAndKeepThemThroughTheDrawingFile) {
         duct->setValueC(3.0);
         duct->setLayerOverride("Duct", "M-DUCT");
     }
-    const std::string path = testing::TempDir() + "systemdefs.vdw";
-    ASSERT_EQ(zkdbSaveDrawingFile(&db, path), Zkad::eOk);
-    std::unique_ptr<ZkDbDatabase> reopened;
-    ASSERT_EQ(zkdbOpenDrawingFile(path, reopened), Zkad::eOk);
-    std::remove(path.c_str());
-    TevbDictDuctSystemDef dict(reopened.get());
+    ReopenedDrawing reopened = saveAndReopen(db);
+    ASSERT_EQ(reopened.status, Zkad::eOk);
+    TevbDictDuctSystemDef dict(reopened.db.get());
     ZkDbObjectId id;
     ASSERT_EQ(dict.getAt("Standard", id), Zkad::eOk);
     ZkDbObjectPointer<TevbDbDuctSystemDef> duct(id, ZkDb::kForWrite);

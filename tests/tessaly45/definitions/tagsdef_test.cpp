@@ -1,14 +1,12 @@
 #include "tessaly45/definitions/tagsdef.h"
 
+#include "support/filing.h"
 #include "tevbase/registries.h"
 #include "zk/db/database.h"
-#include "zk/db/drawingfile.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
 
 namespace {
 
@@ -134,12 +132,9 @@ TEST(TagsDef, TheDictionaryKeepsDefinitionsThroughTheDrawingFile) {
     ASSERT_EQ(dict.add("Equipment", def, id), Zkad::eOk);
     def->addTagReference(reference("tag", 4, 1));
     def->close();
-    const std::string path = testing::TempDir() + "tagsdefs.vdw";
-    ASSERT_EQ(zkdbSaveDrawingFile(&db, path), Zkad::eOk);
-    std::unique_ptr<ZkDbDatabase> reopened;
-    ASSERT_EQ(zkdbOpenDrawingFile(path, reopened), Zkad::eOk);
-    std::remove(path.c_str());
-    TevbDictTagsDef again(reopened.get());
+    ReopenedDrawing reopened = saveAndReopen(db);
+    ASSERT_EQ(reopened.status, Zkad::eOk);
+    TevbDictTagsDef again(reopened.db.get());
     ZkDbObjectId backId;
     ASSERT_EQ(again.getAt("equipment", backId), Zkad::eOk);
     TevbDbTagsDef* back = nullptr;

@@ -1,15 +1,13 @@
 #include "tessaly45/definitions/voltagedef.h"
 
+#include "support/filing.h"
 #include "tevbase/registries.h"
 #include "zk/db/database.h"
 #include "zk/db/dictionary.h"
-#include "zk/db/drawingfile.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
 
 TEST(VoltageDefinition, ANewDefinitionIsEmptyAndListsNothing) {
     EXPECT_EQ(tevPersistentIdOf(TevbImpVoltageDefinition::desc()), 10088);
@@ -113,12 +111,9 @@ TEST(VoltageDefinition, TheDictionaryHoldsAnonymousEntriesAndKeepsNoDefault) {
     ASSERT_EQ(dict.add("*A", def, id, &name), Zkad::eOk);
     def->close();
     EXPECT_EQ(name, "*A1");
-    const std::string path = testing::TempDir() + "voltagedefs.vdw";
-    ASSERT_EQ(zkdbSaveDrawingFile(&db, path), Zkad::eOk);
-    std::unique_ptr<ZkDbDatabase> reopened;
-    ASSERT_EQ(zkdbOpenDrawingFile(path, reopened), Zkad::eOk);
-    std::remove(path.c_str());
-    TevbDictVoltageDefinition again(reopened.get());
+    ReopenedDrawing reopened = saveAndReopen(db);
+    ASSERT_EQ(reopened.status, Zkad::eOk);
+    TevbDictVoltageDefinition again(reopened.db.get());
     std::vector<ZkDbObjectId> ids = again.entryIds();
     ASSERT_EQ(ids.size(), 1u);
     TevbDbVoltageDefinition* back = nullptr;

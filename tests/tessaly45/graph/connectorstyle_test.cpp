@@ -1,5 +1,6 @@
 #include "tessaly45/graph/connectorstyle.h"
 
+#include "support/filing.h"
 #include "tessaly45/frame/app.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/member/connectivity.h"
@@ -8,15 +9,12 @@
 #include "tevbase/registries.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/database.h"
-#include "zk/db/drawingfile.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -513,11 +511,6 @@ TEST_F(TevbConnectorStyleTest, ListingNamesTheStandardSetsRulesAndModes) {
 }
 
 TEST_F(TevbConnectorStyleTest, ADrawingKeepsItsConnectorStyles) {
-    namespace fs = std::filesystem;
-    fs::path dir =
-        fs::path(::testing::TempDir()) / ("tevb_connstyle_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    const std::string path = (dir / "styles.dwg").string();
     ZkDbObjectId pipe;
     TevbDictConnectorStyle::getDefaultPipeStyle(pipe, &db);
     {
@@ -525,11 +518,11 @@ TEST_F(TevbConnectorStyleTest, ADrawingKeepsItsConnectorStyles) {
         style->setRuleMode(kStandard, TevbRlGauge::desc(), 0);
         style->addRule("Extra", new TevbRlMaterial);
     }
-    ASSERT_EQ(zkdbSaveDrawingFile(&db, path), Zkad::eOk);
-    std::unique_ptr<ZkDbDatabase> read;
-    ASSERT_EQ(zkdbOpenDrawingFile(path, read), Zkad::eOk);
+    ReopenedDrawing read = saveAndReopen(db);
+    ASSERT_EQ(read.status, Zkad::eOk);
     ZkDbObjectId again;
-    ASSERT_EQ(TevbDictConnectorStyle(read.get()).getAt("pipe connector style", again), Zkad::eOk);
+    ASSERT_EQ(TevbDictConnectorStyle(read.db.get()).getAt("pipe connector style", again),
+              Zkad::eOk);
     {
         ZkDbObjectPointer<TevbDbConnectorStyle> style(again, ZkDb::kForRead);
         ASSERT_TRUE(style) << style.openStatus();
@@ -539,9 +532,7 @@ TEST_F(TevbConnectorStyleTest, ADrawingKeepsItsConnectorStyles) {
         EXPECT_EQ(ruleClassNames(imp, "extra"), std::vector<std::string>{"TevbRlMaterial"});
     }
     ZkDbObjectId fetched;
-    EXPECT_EQ(TevbDictConnectorStyle::getDefaultPipeStyle(fetched, read.get()), again);
-    read.reset();
-    fs::remove_all(dir);
+    EXPECT_EQ(TevbDictConnectorStyle::getDefaultPipeStyle(fetched, read.db.get()), again);
 }
 
 TEST(TevbStringArrayAt, AnIndexOutsideTheListGivesTheSharedEmptyString) {

@@ -1,5 +1,7 @@
 #include "tessaly45/member/member.h"
 
+#include "support/drawing.h"
+#include "support/filing.h"
 #include "tessaly45/frame/services.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/member/connectivity.h"
@@ -8,7 +10,6 @@
 #include "tevbase/filing.h"
 #include "tevbase/registries.h"
 #include "zk/db/database.h"
-#include "zk/db/drawingfile.h"
 #include "zk/db/symboltable.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
@@ -19,7 +20,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <map>
 
 // The host's regeneration queue as the services record it.
@@ -580,17 +580,14 @@ TEST(BuildingServiceMember, ADrawingOfMembersSavesAndReopensWithEveryComponent) 
     const ZkDbObjectId style = addRecord(db);
     const ZkDbObjectId first = append(db, threeDomainMember(style));
     const ZkDbObjectId second = append(db, threeDomainMember(style));
-    const std::string path = testing::TempDir() + "members.vdw";
-    ASSERT_EQ(zkdbSaveDrawingFile(&db, path), Zkad::eOk);
-    std::unique_ptr<ZkDbDatabase> reopened;
-    ASSERT_EQ(zkdbOpenDrawingFile(path, reopened), Zkad::eOk);
-    std::remove(path.c_str());
-    const ZkDbObjectId reopenedStyle = reopened->getObjectId(style.handle());
+    ReopenedDrawing reopened = saveAndReopen(db);
+    ASSERT_EQ(reopened.status, Zkad::eOk);
+    const ZkDbObjectId reopenedStyle = reopened.idOf(style);
     for (const ZkDbObjectId& id : {first, second}) {
         TevbDbBuildingServiceMember* member = nullptr;
-        ASSERT_EQ(TevbDbBuildingServiceMember::openAndCast(
-                      member, reopened->getObjectId(id.handle()), ZkDb::kForRead),
-                  Zkad::eOk);
+        ASSERT_EQ(
+            TevbDbBuildingServiceMember::openAndCast(member, reopened.idOf(id), ZkDb::kForRead),
+            Zkad::eOk);
         expectThreeDomains(*member->getImpForRead(), reopenedStyle);
         expectDwgOnlyFields(*member->getImpForRead());
         EXPECT_EQ(member->validate(true), Zkad::eReferenceInvalid); // plain records as styles
@@ -599,12 +596,11 @@ TEST(BuildingServiceMember, ADrawingOfMembersSavesAndReopensWithEveryComponent) 
 }
 
 TEST(BuildingServiceMember, AppliedPendingSetsUpdateAndResetPlanCaches) {
-    ZkDbDatabase db;
-    ZkDbDatabase* previous = zkdbWorkingDatabase();
-    zkdbSetWorkingDatabase(&db);
+    TestDrawing drawing; // the working drawing for the test
+    ZkDbDatabase& db = drawing.db();
     LineMember* imp = nullptr;
-    const ZkDbObjectId id = append(db, lineMember(imp));
-    const ZkDbObjectId record = addRecord(db);
+    const ZkDbObjectId id = drawing.appendToModelSpace(lineMember(imp));
+    const ZkDbObjectId record = drawing.add(new TevbDbDictRecord);
     TessalyServices* services = TessalyServices::instance();
     ASSERT_NE(services, nullptr);
     tevbRegenerationRequests().clear();
@@ -624,7 +620,6 @@ TEST(BuildingServiceMember, AppliedPendingSetsUpdateAndResetPlanCaches) {
     EXPECT_TRUE(data->pendingObjects.empty());
     EXPECT_TRUE(data->pendingPaths.empty());
     services->setCurrentDatabase(nullptr);
-    zkdbSetWorkingDatabase(previous);
 }
 
 } // namespace

@@ -1,0 +1,30 @@
+// The filing conformance test over every persistent class in Zelcor45's class list. A new
+// persistent class is its row in the class list (and its header here, when it has a new one).
+#include "support/conformance.h"
+
+#include "frame/loaded_module.h"
+#include "zelcor45/frame/vars.h"
+
+void conformanceModuleReady() {
+    zelcorLoadedApp();
+}
+
+// The variables object has no implementation: its change is a dependency added.
+template <> struct ConformanceChange<TevbDbVarsZelcor> {
+    static void apply(TevbDbVarsZelcor* vars) {
+        ZkDbDatabase* db = vars->database();
+        EXPECT_EQ(vars->addDependency(db->modelSpaceId(), db->paperSpaceId()), Zkad::eOk);
+    }
+};
+
+#define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2)              \
+    VELLUM_CLASS_LIST_ROW(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF)
+#include "zelcor45/frame/classes.def"
+
+#define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2) , CLASS
+using ZelcorPersistentClasses = WithoutFirstType<::testing::Types<void
+#include "zelcor45/frame/classes.def"
+                                                                  >>::type;
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Zelcor45, PersistentClassConformance, ZelcorPersistentClasses,
+                               ClassListNames);
