@@ -7,7 +7,41 @@
 
 ZK_RX_DEFINE_MEMBERS(TevDatabaseData, ZkRxObject)
 
-TevDatabaseData::~TevDatabaseData() = default;
+TevDatabaseDataPart::~TevDatabaseDataPart() = default;
+
+ZkDbDatabase* TevDatabaseDataPart::database() const {
+    return owner_ ? owner_->database() : nullptr;
+}
+
+// Parts go in the reverse order of their making: a later part may hold on to an earlier one.
+// Each leaves the list before it is destroyed, so that its destructor cannot find itself.
+TevDatabaseData::~TevDatabaseData() {
+    while (!parts_.empty()) {
+        std::unique_ptr<TevDatabaseDataPart> part = std::move(parts_.back().second);
+        parts_.pop_back();
+    }
+}
+
+std::vector<const TevDatabaseDataPartKey*> TevDatabaseData::partKeys() const {
+    std::vector<const TevDatabaseDataPartKey*> keys;
+    keys.reserve(parts_.size());
+    for (const auto& p : parts_)
+        keys.push_back(p.first);
+    return keys;
+}
+
+TevDatabaseDataPart* TevDatabaseData::findPart(const TevDatabaseDataPartKey* key) const {
+    for (const auto& p : parts_)
+        if (p.first == key) return p.second.get();
+    return nullptr;
+}
+
+Zkad::ErrorStatus TevDatabaseData::joinPart(const TevDatabaseDataPartKey* key,
+                                            TevDatabaseDataPart* part) {
+    part->owner_ = this;
+    parts_.emplace_back(key, std::unique_ptr<TevDatabaseDataPart>(part));
+    return part->initialize();
+}
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "tessaly45/base/settings.h"
 
-#include "tessaly45/frame/names.h"
-#include "tessaly45/frame/services.h"
+#include "tessaly45/base/drawingdata.h"
+#include "tessaly45/base/frameaccess.h"
 #include "tevbase/filing.h"
 #include "tevbase/impobj.h"
 #include "tevbase/registries.h"
@@ -20,10 +20,9 @@ const char kElevationDefault[] = "UCS|0.0|UCS, UCS";
 // What the per-drawing data records for a drawing whose settings a newer module wrote.
 constexpr int kNewerDrawingVersion = 9999;
 
-TevbDatabaseDataTessaly* dataOf(ZkDbDatabase* db) {
+TevbSettingsDrawingData* dataOf(ZkDbDatabase* db) {
     if (!db) return nullptr;
-    TessalyServices* services = TessalyServices::instance();
-    return services ? services->getDatabaseData(db) : nullptr;
+    return tevbDrawingPart<TevbSettingsDrawingData>(db);
 }
 } // namespace
 
@@ -65,7 +64,7 @@ ZkDbObjectId TevbDbVarsTessaly::findId(ZkDbObjectId& id, ZkDbDatabase* db, bool 
 namespace {
 // Opens id as settings and, on success, keeps the id in the drawing's data.
 TevbDbVarsTessaly* openAndCache(const ZkDbObjectId& id, ZkDb::OpenMode mode,
-                                TevbDatabaseDataTessaly* data) {
+                                TevbSettingsDrawingData* data) {
     TevbDbVarsTessaly* vars = nullptr;
     if (TevbDbVarsTessaly::openAndCast(vars, id, mode) != Zkad::eOk) return nullptr;
     if (data) data->setSettingsId(vars->objectId());
@@ -77,9 +76,10 @@ TevbDbVarsTessaly* TevbDbVarsTessaly::openOrCreate(ZkDb::OpenMode mode, ZkDbData
                                                    bool retryForNotify) {
     if (!db) db = zkdbWorkingDatabase();
     if (!db) return nullptr;
-    TessalyServices* services = TessalyServices::instance();
-    if (!services) return nullptr;
-    TevbDatabaseDataTessaly* data = services->getDatabaseData(db);
+    // Without services nothing opens; without per-drawing data the settings are still found,
+    // only not remembered.
+    if (!tevbHasServices()) return nullptr;
+    TevbSettingsDrawingData* data = tevbDrawingPart<TevbSettingsDrawingData>(db);
 
     if (data && !data->settingsId().isNull()) {
         TevbDbVarsTessaly* vars = nullptr;
@@ -449,7 +449,7 @@ Zkad::ErrorStatus TevbDbVarsTessaly::dwgInFields(ZkDbDwgFiler* filer) {
     TevFilingScope scope(filer, this, desc());
     // The version read is recorded for the object's drawing (the filer's while the object is
     // not in one), so that a drawing written by a newer module can be told apart.
-    TevbDatabaseDataTessaly* data = dataOf(database() ? database() : filer->database());
+    TevbSettingsDrawingData* data = dataOf(database() ? database() : filer->database());
     const bool fileFiler = filer->filerType() == ZkDb::kFileFiler;
 
     Zkad::ErrorStatus es = TevDbVars::dwgInFields(filer);

@@ -1,7 +1,8 @@
 #include "tessaly45/base/settingspreferences.h"
 
-#include "tessaly45/frame/app.h"
+#include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/settings.h"
+#include "tevbase/app.h"
 #include "tevbase/preferences.h"
 #include "zk/db/database.h"
 
@@ -21,7 +22,7 @@ std::string tevbPreferencesKeyName() {
 }
 
 std::string tevbGetPreferencesPath() {
-    const TessalyApp* app = tevbApp();
+    const TevAppZor* app = tevbApplication();
     if (!app) return {};
     return std::string(kTevbPreferencesKeyName) + "\\" + app->registryKeyText();
 }
@@ -31,11 +32,11 @@ namespace {
 // The two stores, opened for one drawing for the length of one operation: the machine-wide
 // module reader, and the user's application store, which is read last and so wins.
 TevPreferenceReader moduleReader(ZkDbDatabase* db) {
-    return TevPreferenceReader(db, tevbApp(), kTevbPreferencesKeyName, 0, 1);
+    return TevPreferenceReader(db, tevbApplication(), kTevbPreferencesKeyName, 0, 1);
 }
 
 TevAppPreferenceStore appStore(ZkDbDatabase* db) {
-    const TessalyApp* app = tevbApp();
+    const TevAppZor* app = tevbApplication();
     return TevAppPreferenceStore(db, app, kTevbPreferencesKeyName,
                                  app ? app->registryKeyText() : std::string());
 }

@@ -1,4 +1,5 @@
-#include "tessaly45/frame/app.h"
+#include "tessaly45/base/strings.h"
+
 #include "tevresmgr/strings.h"
 
 // The module's localized texts, by string id. Display names of classes and the messages of

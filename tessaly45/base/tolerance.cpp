@@ -1,5 +1,6 @@
 #include "tessaly45/base/tolerance.h"
 
+#include "tevbase/drawingsetup.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/interval.h"
 #include "zk/ge/line3d.h"
@@ -81,4 +82,22 @@ Zkad::ErrorStatus tevbSetArcMidPoint(ZkGeCurve3d* curve, const ZkGePoint3d& poin
     if (start.isEqualTo(end)) return Zkad::eNotApplicable;
     if (ZkGeLine3d(start, end).isOn(point)) return Zkad::eNotApplicable;
     return rebuildArc(*arc, start, point, end);
+}
+
+double tevbUnitToleranceFactor(ZkDbDatabase* db) {
+    if (!db) return 1.0;
+    int code = 31;
+    tevDrawingUnitCode(db, code);
+    switch (code) {
+    case 24:
+        return 0.1;
+    case 23:
+        return 0.01;
+    case 2:
+        return 0.001;
+    case 30:
+        return 1.0 / 12.0;
+    default:
+        return 1.0;
+    }
 }

@@ -3,6 +3,7 @@
 #include "zk/errorstatus.h"
 #include "zk/ge/vector.h"
 
+class ZkDbDatabase;
 class ZkGeCurve3d;
 
 // The module's tolerance: sizes, angles, scales and curve parameters are equal when they
@@ -16,6 +17,11 @@ bool tevbToleranceEqual(double a, double b, double tolerance);
 // True when p is strictly closer to q than r: the squared distance is compared with r * r, so
 // a distance equal to r is not closer.
 bool tevbIsCloserThan(const ZkGePoint3d& p, const ZkGePoint3d& q, double r);
+
+// The services' tolerance by the drawing's unit code: 24 gives 0.1, 23 gives 0.01, 2 gives
+// 0.001, 30 gives 1/12, any other code (31 when the drawing has no setup) 1.0; 1.0 for no
+// drawing.
+double tevbUnitToleranceFactor(ZkDbDatabase* db);
 
 // Curve end editors for line segments and circular arcs, changed in place. Each refusal comes
 // before the curve is touched: 2 (not applicable) for a null curve or another kind of curve,

@@ -1,6 +1,6 @@
 #include "tessaly45/definitions/collectiondef.h"
 
-#include "tessaly45/frame/app.h"
+#include "tessaly45/base/strings.h"
 #include "tevbase/collection.h"
 #include "tevbase/filing.h"
 #include "tevresmgr/strings.h"

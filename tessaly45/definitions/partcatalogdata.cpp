@@ -1,6 +1,6 @@
 #include "tessaly45/definitions/partcatalogdata.h"
 
-#include "tessaly45/frame/app.h"
+#include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/dictrecord.h"
 #include "tevbase/filing.h"
 #include "tevbenummap/enummap.h"

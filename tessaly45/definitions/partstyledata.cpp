@@ -1,6 +1,6 @@
 #include "tessaly45/definitions/partstyledata.h"
 
-#include "tessaly45/frame/app.h"
+#include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/definitions/profiledef.h"
 #include "tevbase/filing.h"

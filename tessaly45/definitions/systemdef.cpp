@@ -1,6 +1,6 @@
 #include "tessaly45/definitions/systemdef.h"
 
-#include "tessaly45/frame/app.h"
+#include "tessaly45/base/strings.h"
 #include "tevbase/drawingsetup.h"
 #include "tevbase/filing.h"
 #include "tevbase/units.h"

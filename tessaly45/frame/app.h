@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/base/strings.h"
 #include "tevbase/app.h"
 #include "tevbase/classrecord.h"
 #include "tevbase/registries.h"
@@ -68,5 +69,3 @@ private:
 TessalyApp* tevbApp();
 // Frees the classification managers; the library entry calls it on detach.
 void tessalyFreeClassificationManagers();
-// The module's table of localized texts.
-const TevResourceModule* tevbResourceModule();

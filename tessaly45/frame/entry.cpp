@@ -3,15 +3,18 @@
 #include "tessaly45/frame/app.h"
 #include "tessaly45/frame/layerkey.h"
 #include "tessaly45/frame/registration.h"
+#include "tessaly45/frame/services.h"
 #include "tevbase/moduleentry.h"
 
 namespace {
 
 TevModuleEntry<TessalyApp> gEntry;
 
-// Load hooks. The class records come first (they must exist before the application object),
-// and go last, after the detach processing, in reverse order.
+// Load hooks. The lower folders' way to the frame is installed first, the class records next
+// (they must exist before the application object); the records go last, after the detach
+// processing, in reverse order.
 __attribute__((constructor)) void tessalyLibraryLoad() {
+    tessalyInstallFrameAccess();
     tessalyBuildClassRecords();
     gEntry.attach(gTessalyInstanceHandle, reinterpret_cast<const void*>(&tessalyLibraryLoad));
 }

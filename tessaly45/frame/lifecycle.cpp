@@ -88,8 +88,9 @@ void processReadDrawing(ZkDbDatabase* db, bool dxf) {
             TevDbRecord* record = tevDbRecordOf(db);
             consult = !record || record->openState() == kTevDbOpened;
         }
-        if (consult && data->storedVersion != data->currentVersion)
-            showNonCurrentVersionMessage(db, data->storedVersion, data->currentVersion);
+        const TevbSettingsDrawingData* versions = data->settings();
+        if (consult && versions->storedVersion != versions->currentVersion)
+            showNonCurrentVersionMessage(db, versions->storedVersion, versions->currentVersion);
         (dxf ? data->dxfInProcessed : data->openProcessed) = true;
         manager = data->graphManager();
         messages = data->getMessageObject();

@@ -90,12 +90,3 @@ void tevbFormatSizeText(std::string& out, ZkDbDatabase* db, const int* single, c
     if (single && *single == 1) return;
     out += separator + tevFormatLength(b ? *b : 0.0, mode, precision);
 }
-
-bool tevbIsDrawingFromNewerVersion(ZkDbDatabase* db) {
-    db = orWorking(db);
-    if (!db) return false;
-    if (tevDrawingVersionCode(db) > 4) return true;
-    TessalyServices* services = TessalyServices::instance();
-    TevbDatabaseDataTessaly* data = services ? services->getDatabaseData(db) : nullptr;
-    return data && data->storedVersion > kTevCurrentVersion;
-}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/base/drawingdata.h"
 #include "zk/db/objectid.h"
 #include "zk/errorstatus.h"
 
@@ -36,7 +37,3 @@ void tevbFormatLength(std::string& out, const double* length, ZkDbDatabase* db);
 // one; modes above 3 as fractional).
 void tevbFormatSizeText(std::string& out, ZkDbDatabase* db, const int* single, const double* a,
                         const std::string& separator, const double* b);
-
-// True when the drawing was written by a newer release: its drawing setup's release code is
-// above 4, or the module's per-drawing data records a settings version above 45.
-bool tevbIsDrawingFromNewerVersion(ZkDbDatabase* db);

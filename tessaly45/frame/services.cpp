@@ -36,34 +36,17 @@ ZkRxObject* TevbDatabaseDataTessaly::create() {
 
 TevbDatabaseDataTessaly::TevbDatabaseDataTessaly() = default;
 
+// The parts (the graph's first, then the settings') go after this, in the base class.
 TevbDatabaseDataTessaly::~TevbDatabaseDataTessaly() {
-    if (messageObject_) messageObject_->stop();
-    databaseReactor_.reset();
-    messageObject_.reset();
-    graphManager_.reset();
-    if (memberIndex_) memberIndex_->clear();
-    memberIndex_.reset();
-    if (foreignMemberIndex_) foreignMemberIndex_->clear();
-    foreignMemberIndex_.reset();
     clearPendingSets();
 }
 
 Zkad::ErrorStatus TevbDatabaseDataTessaly::initialize() {
     Zkad::ErrorStatus es = TevDatabaseData::initialize();
     if (es != Zkad::eOk) return es;
-    graphManager_ = std::make_unique<TevbRgGraphManager>(this);
-    memberIndex_ = std::make_unique<TevSpatialIndex>(database(), 1, 16.0);
-    foreignMemberIndex_ = std::make_unique<TevSpatialIndex>(database(), 1, 16.0);
-    messageObject_ = std::make_unique<TevbRgMsgGraph>(graphManager_.get(), memberIndex_.get(),
-                                                      foreignMemberIndex_.get());
-    databaseReactor_ = std::make_unique<TevbRgGraphDatabaseReactor>(database());
-    return messageObject_->start();
-}
-
-Zkad::ErrorStatus TevbDatabaseDataTessaly::setSettingsId(const ZkDbObjectId& id) {
-    if (id.database() != database()) return Zkad::eWrongDatabase;
-    settingsId_ = id;
-    return Zkad::eOk;
+    part<TevbSettingsDrawingData>();
+    TevbGraphDrawingData* graph = nullptr;
+    return addPart(graph);
 }
 
 void TevbDatabaseDataTessaly::clearPendingSets() {
@@ -132,13 +115,13 @@ TevbAppEditorServices* TessalyServices::editorServices() {
 }
 
 void TessalyServices::setCurrentDatabase(ZkDbDatabase* db) {
-    if (db == currentDatabase_) return;
-    currentDatabase_ = db;
+    if (db == state_.currentDatabase) return;
+    state_.currentDatabase = db;
     if (TevbDatabaseDataTessaly* data = getDatabaseData(db)) data->clearPendingSets();
 }
 
 Zkad::ErrorStatus TessalyServices::addPendingPaths(const std::vector<TevObjectPath>& paths) {
-    TevbDatabaseDataTessaly* data = getDatabaseData(currentDatabase_);
+    TevbDatabaseDataTessaly* data = getDatabaseData(state_.currentDatabase);
     if (!data) return Zkad::eInvalidInput;
     for (const TevObjectPath& p : paths)
         if (std::find(data->pendingPaths.begin(), data->pendingPaths.end(), p) ==
@@ -148,10 +131,10 @@ Zkad::ErrorStatus TessalyServices::addPendingPaths(const std::vector<TevObjectPa
 }
 
 void TessalyServices::addPendingObject(const TevObjectPath& path) {
-    if (pendingObjectsSuppressed_) return;
-    TevbDatabaseDataTessaly* data = getDatabaseData(currentDatabase_);
+    if (state_.pendingObjectsSuppressed) return;
+    TevbDatabaseDataTessaly* data = getDatabaseData(state_.currentDatabase);
     if (!data) return;
-    if (workingDrawingOnly_ && path.leaf.database() != zkdbWorkingDatabase()) return;
+    if (state_.workingDrawingOnly && path.leaf.database() != zkdbWorkingDatabase()) return;
     if (std::find(data->pendingObjects.begin(), data->pendingObjects.end(), path) !=
         data->pendingObjects.end())
         return;
@@ -159,41 +142,34 @@ void TessalyServices::addPendingObject(const TevObjectPath& path) {
 }
 
 bool TessalyServices::hasPendingObjects() const {
-    TevbDatabaseDataTessaly* data = getDatabaseData(currentDatabase_);
+    TevbDatabaseDataTessaly* data = getDatabaseData(state_.currentDatabase);
     return data && !data->pendingObjects.empty();
 }
 
 void TessalyServices::clearPendingUpdates() {
-    if (TevbDatabaseDataTessaly* data = getDatabaseData(currentDatabase_)) data->clearPendingSets();
+    if (TevbDatabaseDataTessaly* data = getDatabaseData(state_.currentDatabase))
+        data->clearPendingSets();
 }
 
 // Ending the deferred mode applies what was deferred for the working drawing and always resets
 // the current drawing and the four per-operation flags, also when the drawing has no data:
 // leaving them set would keep the next operation in a mode nobody asked for.
 void TessalyServices::setDeferredUpdates(bool value, bool regenerate) {
-    deferringUpdates_ = value;
+    state_.deferringUpdates = value;
     if (value) return;
     processMemberUpdates(nullptr, 2);
     ZkDbDatabase* working = zkdbWorkingDatabase();
-    if (currentDatabase_ && currentDatabase_ == working) {
+    if (state_.currentDatabase && state_.currentDatabase == working) {
         if (TevbDatabaseDataTessaly* data = getDatabaseData(working)) {
             applyPendingObjects(data);
             applyPendingPaths(data, regenerate);
         }
     }
-    currentDatabase_ = nullptr;
-    workingDrawingOnly_ = false;
-    pendingObjectsSuppressed_ = false;
-    planCacheResetSuppressed_ = false;
-    haloedCacheMode_ = false;
-}
-
-// The host's regeneration queue: the ids queued for regeneration, in order. The stand-in host
-// has no display list to regenerate, so the queue is a record of the requests.
-std::vector<ZkDbObjectId>& tevbRegenerationRequests() {
-    // An object, not a heap pointer: it goes with the module when the module is unloaded.
-    static std::vector<ZkDbObjectId> requests;
-    return requests;
+    state_.currentDatabase = nullptr;
+    state_.workingDrawingOnly = false;
+    state_.pendingObjectsSuppressed = false;
+    state_.planCacheResetSuppressed = false;
+    state_.haloedCacheMode = false;
 }
 
 // Each pending member gets its plan cache updated for the plan view.
@@ -220,7 +196,7 @@ void TessalyServices::applyPendingPaths(TevbDatabaseDataTessaly* data, bool rege
         if (TevbDbBuildingServiceMember::openAndCast(member, path.leaf, ZkDb::kForWrite) !=
             Zkad::eOk)
             continue;
-        if (!planCacheResetSuppressed_) member->resetPlanCache(ZkGeVector3d(0.0, 0.0, 1.0));
+        if (!state_.planCacheResetSuppressed) member->resetPlanCache(ZkGeVector3d(0.0, 0.0, 1.0));
         if (regenerate && path.hasContainers())
             regenerateIds.push_back(path.firstContainer());
         else if (path.leaf.database() == working)
@@ -296,7 +272,7 @@ void TessalyServices::processMemberUpdates(ZkDbDatabase* db, int mode) {
     TevbDatabaseDataTessaly* data = getDatabaseData(db);
     TevbRgMsgGraph* msg = data ? data->getMessageObject() : nullptr;
     if (!msg) return;
-    if (workingDrawingOnly_ && mode == 2) msg->setNestedUpdate(true);
+    if (state_.workingDrawingOnly && mode == 2) msg->setNestedUpdate(true);
 
     std::vector<ZkDbObjectId> look;
     look.reserve(1024);
@@ -322,7 +298,7 @@ void TessalyServices::processMemberUpdates(ZkDbDatabase* db, int mode) {
         return;
     }
 
-    if (!workingDrawingOnly_) setCurrentDatabase(db);
+    if (!state_.workingDrawingOnly) setCurrentDatabase(db);
     TevSpatialIndex* memberIndex = data->getMemberIndex();
     TevSpatialIndex* foreignIndex = data->getForeignMemberIndex();
     TevbRgGraphManager* manager = data->graphManager();
@@ -359,7 +335,7 @@ void TessalyServices::processMemberUpdates(ZkDbDatabase* db, int mode) {
             if (path.hasContainers()) {
                 msg->recordNestedPath(full, path.firstContainer());
                 member->enablePlanCache();
-                if (planCacheInUse_) addPendingObject(full);
+                if (state_.planCacheInUse) addPendingObject(full);
             }
             if (!placed) {
                 manager->addToCollections(member);
@@ -396,20 +372,36 @@ void TessalyServices::processMemberUpdates(ZkDbDatabase* db, int mode) {
     }
 }
 
-double tevbUnitToleranceFactor(ZkDbDatabase* db) {
-    if (!db) return 1.0;
-    int code = 31;
-    tevDrawingUnitCode(db, code);
-    switch (code) {
-    case 24:
-        return 0.1;
-    case 23:
-        return 0.01;
-    case 2:
-        return 0.001;
-    case 30:
-        return 1.0 / 12.0;
-    default:
-        return 1.0;
+// ---------------------------------------------------------------------------------------------
+// The frame's answers to the lower folders
+
+namespace {
+
+// Each answer goes through the services' singleton, so that a lower folder asking before the
+// services exist or after they shut down stops the process as any other access does.
+class TessalyFrameAccess : public TevbFrameAccess {
+public:
+    TevDatabaseData* drawingData(ZkDbDatabase* db, bool create) const override {
+        TessalyServices* services = TessalyServices::instance();
+        if (!services) return nullptr;
+        return create ? services->getDatabaseData(db) : services->findDatabaseData(db);
     }
+    TevbServiceState* serviceState() const override {
+        TessalyServices* services = TessalyServices::instance();
+        return services ? &services->state() : nullptr;
+    }
+    void noticeObjectEdit(const ZkDbObjectId& id) const override {
+        TessalyServices* services = TessalyServices::instance();
+        TevbAppEditorServices* editor = services ? services->editorServices() : nullptr;
+        if (editor) editor->noticeObjectEdit(id);
+    }
+    TevAppZor* application() const override { return tevbApp(); }
+};
+
+const TessalyFrameAccess kFrameAccess;
+
+} // namespace
+
+void tessalyInstallFrameAccess() {
+    tevbSetFrameAccess(&kFrameAccess);
 }

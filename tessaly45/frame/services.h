@@ -1,5 +1,8 @@
 #pragma once
 
+#include "tessaly45/base/drawingdata.h"
+#include "tessaly45/base/frameaccess.h"
+#include "tessaly45/graph/graphdata.h"
 #include "tevbase/classrecord.h"
 #include "tevbase/databasedata.h"
 #include "tevbase/objectpath.h"
@@ -12,15 +15,14 @@
 
 class TevAppZor;
 class TevDatabaseDataMap;
-class TevSpatialIndex;
-class TevbRgGraphDatabaseReactor;
-class TevbRgGraphManager;
-class TevbRgMsgGraph;
 class TessalyEventReactor;
 class TevbAppEditorServices;
 class ZkDbDatabase;
 
-// What Tessaly45 keeps about one open drawing without storing it in the drawing.
+// What Tessaly45 keeps about one open drawing without storing it in the drawing: the frame's
+// own state (the pending member updates and the drawing's open and DXF-in marks) here, each
+// lower folder's state in its part. Initializing makes the settings' part and then the graph's;
+// a family keeps its state in a part of its own, made on its first request.
 class TevbDatabaseDataTessaly : public TevDatabaseData {
     TEV_RX_DECLARE_MEMBERS(TevbDatabaseDataTessaly);
 
@@ -28,19 +30,33 @@ public:
     static ZkRxObject* create();
     TevbDatabaseDataTessaly();
     ~TevbDatabaseDataTessaly() override;
-    // Makes the drawing's graph manager, the two member indexes, the message object and the
-    // database reactor, and starts the message object (its status).
+    // Makes the settings' part and the graph's part (the graph manager, the two member
+    // indexes, the message object and the database reactor); the graph part's status.
     Zkad::ErrorStatus initialize() override;
 
-    TevbRgGraphManager* graphManager() const { return graphManager_.get(); }
-    TevSpatialIndex* getMemberIndex() const { return memberIndex_.get(); }
-    TevSpatialIndex* getForeignMemberIndex() const { return foreignMemberIndex_.get(); }
-    TevbRgGraphDatabaseReactor* getDatabaseReactor() const { return databaseReactor_.get(); }
-    TevbRgMsgGraph* getMessageObject() const { return messageObject_.get(); }
+    TevbSettingsDrawingData* settings() { return part<TevbSettingsDrawingData>(); }
+    TevbGraphDrawingData* graph() const { return findPart<TevbGraphDrawingData>(); }
 
-    ZkDbObjectId settingsId() const { return settingsId_; }
-    // Keeps the id when it belongs to this data's drawing (0); 35 otherwise, keeping the old id.
-    Zkad::ErrorStatus setSettingsId(const ZkDbObjectId& id);
+    // The graph part's objects; null before the part is made.
+    TevbRgGraphManager* graphManager() const { return graph() ? graph()->graphManager() : nullptr; }
+    TevSpatialIndex* getMemberIndex() const {
+        return graph() ? graph()->getMemberIndex() : nullptr;
+    }
+    TevSpatialIndex* getForeignMemberIndex() const {
+        return graph() ? graph()->getForeignMemberIndex() : nullptr;
+    }
+    TevbRgGraphDatabaseReactor* getDatabaseReactor() const {
+        return graph() ? graph()->getDatabaseReactor() : nullptr;
+    }
+    TevbRgMsgGraph* getMessageObject() const {
+        return graph() ? graph()->getMessageObject() : nullptr;
+    }
+
+    // The settings part's id.
+    ZkDbObjectId settingsId() { return settings()->settingsId(); }
+    Zkad::ErrorStatus setSettingsId(const ZkDbObjectId& id) {
+        return settings()->setSettingsId(id);
+    }
 
     int pendingObjectCount() const { return static_cast<int>(pendingObjects.size()); }
     void clearPendingSets();
@@ -49,24 +65,15 @@ public:
     bool dxfInProcessed = false;
     bool updatesOutstanding = false;
     bool extraFlag = false;
-    int currentVersion = 45;
-    int storedVersion = 45;
     std::vector<TevObjectPath> pendingPaths;
     std::vector<TevObjectPath> pendingObjects;
     std::string fileName;
-
-private:
-    ZkDbObjectId settingsId_;
-    std::unique_ptr<TevbRgMsgGraph> messageObject_;
-    std::unique_ptr<TevbRgGraphManager> graphManager_;
-    std::unique_ptr<TevSpatialIndex> memberIndex_;
-    std::unique_ptr<TevSpatialIndex> foreignMemberIndex_;
-    std::unique_ptr<TevbRgGraphDatabaseReactor> databaseReactor_;
 };
 
 // The module's one service object, shared with the plumbing module through the host's
-// "ServiceDictionary": thirteen mode flags that the display and update code reads, the link to
-// each drawing's data, and the pending member updates of the current drawing.
+// "ServiceDictionary": thirteen mode flags that the display and update code reads (kept in a
+// base-level object that the lower folders reach through `tevbServiceState`), the link to each
+// drawing's data, and the pending member updates of the current drawing.
 class TessalyServices : public ZkRxService {
     TEV_RX_DECLARE_MEMBERS(TessalyServices);
 
@@ -91,7 +98,7 @@ public:
     TessalyEventReactor* eventReactor() const { return eventReactor_.get(); }
     bool hasDatabaseDataMap() const { return databaseDataMap_ != nullptr; }
 
-    ZkDbDatabase* currentDatabase() const { return currentDatabase_; }
+    ZkDbDatabase* currentDatabase() const { return state_.currentDatabase; }
     void setCurrentDatabase(ZkDbDatabase* db);
 
     Zkad::ErrorStatus addPendingPaths(const std::vector<TevObjectPath>& paths);
@@ -105,29 +112,30 @@ public:
     // of the block references whose queued events the message object processes.
     void processMemberUpdates(ZkDbDatabase* db, int mode);
 
-    bool isVisitingDependents() const { return visitingDependents_; }
-    void setVisitingDependents(bool v) { visitingDependents_ = v; }
-    bool isDrawModeOverride() const { return drawModeOverride_; }
-    void setDrawModeOverride(bool v) { drawModeOverride_ = v; }
-    bool isSpareFlagA() const { return spareFlagA_; }
-    void setSpareFlagA(bool v) { spareFlagA_ = v; }
-    bool isSpareFlagB() const { return spareFlagB_; }
-    void setSpareFlagB(bool v) { spareFlagB_ = v; }
-    bool isDeferringUpdates() const { return deferringUpdates_; }
-    bool isPlanCacheResetSuppressed() const { return planCacheResetSuppressed_; }
-    void setPlanCacheResetSuppressed(bool v) { planCacheResetSuppressed_ = v; }
-    bool isWorkingDrawingOnly() const { return workingDrawingOnly_; }
-    void setWorkingDrawingOnly(bool v) { workingDrawingOnly_ = v; }
-    bool isPendingObjectsSuppressed() const { return pendingObjectsSuppressed_; }
-    void setPendingObjectsSuppressed(bool v) { pendingObjectsSuppressed_ = v; }
-    bool isOpeningDrawing() const { return openingDrawing_; }
-    void setOpeningDrawing(bool v) { openingDrawing_ = v; }
-    bool isPlanCacheInUse() const { return planCacheInUse_; }
-    void setPlanCacheInUse(bool v) { planCacheInUse_ = v; }
-    bool isCopyOperationActive() const { return copyOperationActive_; }
-    void setCopyOperationActive(bool v) { copyOperationActive_ = v; }
-    bool isHaloedCacheMode() const { return haloedCacheMode_; }
-    void setHaloedCacheMode(bool v) { haloedCacheMode_ = v; }
+    bool isVisitingDependents() const { return state_.visitingDependents; }
+    void setVisitingDependents(bool v) { state_.visitingDependents = v; }
+    bool isDrawModeOverride() const { return state_.drawModeOverride; }
+    void setDrawModeOverride(bool v) { state_.drawModeOverride = v; }
+    bool isSpareFlagA() const { return state_.spareFlagA; }
+    void setSpareFlagA(bool v) { state_.spareFlagA = v; }
+    bool isSpareFlagB() const { return state_.spareFlagB; }
+    void setSpareFlagB(bool v) { state_.spareFlagB = v; }
+    bool isDeferringUpdates() const { return state_.deferringUpdates; }
+    TevbServiceState& state() { return state_; }
+    bool isPlanCacheResetSuppressed() const { return state_.planCacheResetSuppressed; }
+    void setPlanCacheResetSuppressed(bool v) { state_.planCacheResetSuppressed = v; }
+    bool isWorkingDrawingOnly() const { return state_.workingDrawingOnly; }
+    void setWorkingDrawingOnly(bool v) { state_.workingDrawingOnly = v; }
+    bool isPendingObjectsSuppressed() const { return state_.pendingObjectsSuppressed; }
+    void setPendingObjectsSuppressed(bool v) { state_.pendingObjectsSuppressed = v; }
+    bool isOpeningDrawing() const { return state_.openingDrawing; }
+    void setOpeningDrawing(bool v) { state_.openingDrawing = v; }
+    bool isPlanCacheInUse() const { return state_.planCacheInUse; }
+    void setPlanCacheInUse(bool v) { state_.planCacheInUse = v; }
+    bool isCopyOperationActive() const { return state_.copyOperationActive; }
+    void setCopyOperationActive(bool v) { state_.copyOperationActive = v; }
+    bool isHaloedCacheMode() const { return state_.haloedCacheMode; }
+    void setHaloedCacheMode(bool v) { state_.haloedCacheMode = v; }
 
 private:
     explicit TessalyServices(TevAppZor* app);
@@ -139,25 +147,12 @@ private:
     std::unique_ptr<TessalyEventReactor> eventReactor_;
     std::unique_ptr<TevbAppEditorServices> defaultEditorServices_;
     TevbAppEditorServices* registeredEditorServices_ = nullptr;
-    bool visitingDependents_ = false;
-    bool drawModeOverride_ = false;
-    bool spareFlagA_ = false;
-    bool spareFlagB_ = false;
-    bool deferringUpdates_ = false;
-    bool planCacheResetSuppressed_ = false;
-    bool workingDrawingOnly_ = false;
-    bool pendingObjectsSuppressed_ = false;
-    bool idleFlag_ = false;
-    bool openingDrawing_ = false;
-    bool planCacheInUse_ = false;
-    bool copyOperationActive_ = false;
-    bool haloedCacheMode_ = false;
-    ZkDbDatabase* currentDatabase_ = nullptr;
+    TevbServiceState state_;
 
     friend class TevbAppEditorServices;
 };
 
-// The services' tolerance by the drawing's unit code: 24 gives 0.1, 23 gives 0.01, 2 gives
-// 0.001, 30 gives 1/12, any other code (31 when the drawing has no setup) 1.0; 1.0 for no
-// drawing.
-double tevbUnitToleranceFactor(ZkDbDatabase* db);
+// Installs the frame's answers to the lower folders' questions (the drawing's data, the
+// services' modes, the editor's notices, the application) through the services; the library
+// load calls it before anything else runs.
+void tessalyInstallFrameAccess();

@@ -1,7 +1,7 @@
 #include "tessaly45/geometry/bodymakers.h"
 
 #include "solidkernel/api.h"
-#include "tessaly45/frame/services.h"
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tevbase/drawingsetup.h"
 #include "tevbase/profile.h"

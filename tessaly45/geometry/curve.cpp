@@ -1,6 +1,6 @@
 #include "tessaly45/geometry/curve.h"
 
-#include "tessaly45/frame/app.h"
+#include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
 #include "tevbase/filing.h"
 #include "tevresmgr/strings.h"

@@ -5,7 +5,7 @@
 
 #include "solidkernel/ahl.h"
 #include "solidkernel/api.h"
-#include "tessaly45/frame/services.h"
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/geometry/haloedlines.h"
 #include "zk/ge/matrix3d.h"
 #include "zk/ge/plane.h"

@@ -1,6 +1,6 @@
 #include "tessaly45/graph/connectorstyle.h"
 
-#include "tessaly45/frame/app.h"
+#include "tessaly45/base/strings.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/member/connectivity.h"
 #include "tessaly45/graph/rules.h"

@@ -1,6 +1,7 @@
 #include "tessaly45/graph/graph.h"
 
-#include "tessaly45/frame/services.h"
+#include "tessaly45/base/drawingdata.h"
+#include "tessaly45/graph/graphdata.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/member/connectivity.h"
 #include "tessaly45/member/member.h"
@@ -34,8 +35,7 @@ bool extentsOverlap(const ZkDbExtents& a, const ZkDbExtents& b) {
 
 // The member index of the member's drawing; null without services or data.
 TevSpatialIndex* memberIndexOf(ZkDbDatabase* db) {
-    TessalyServices* services = TessalyServices::instance();
-    TevbDatabaseDataTessaly* data = services ? services->getDatabaseData(db) : nullptr;
+    TevbGraphDrawingData* data = tevbDrawingPart<TevbGraphDrawingData>(db);
     return data ? data->getMemberIndex() : nullptr;
 }
 
@@ -92,10 +92,8 @@ void TevbRgBusyScope::release() {
 
 TevbRgGraphManager* tevbGraphManagerOf(ZkDbDatabase* db, bool create) {
     if (!db) return nullptr;
-    TessalyServices* services = TessalyServices::instance();
-    if (!services) return nullptr;
-    TevbDatabaseDataTessaly* data =
-        create ? services->getDatabaseData(db) : services->findDatabaseData(db);
+    TevbGraphDrawingData* data = create ? tevbDrawingPart<TevbGraphDrawingData>(db)
+                                        : tevbFindDrawingPart<TevbGraphDrawingData>(db);
     return data ? data->graphManager() : nullptr;
 }
 
@@ -288,9 +286,7 @@ Zkad::ErrorStatus TevbRgGraphCollection::connectMember(const TevbDbBuildingServi
 Zkad::ErrorStatus
 TevbRgGraphCollection::reconnectFromStoredConnections(const TevbDbBuildingServiceMember* member) {
     if (!member) return Zkad::eNullObjectPointer;
-    TessalyServices* services = TessalyServices::instance();
-    TevbDatabaseDataTessaly* data =
-        services ? services->getDatabaseData(member->database()) : nullptr;
+    TevbGraphDrawingData* data = tevbDrawingPart<TevbGraphDrawingData>(member->database());
     if (!data) return Zkad::eNullObjectPointer;
     TevbRgGraphManager* manager = data->graphManager();
     if (!manager) return Zkad::eOk;
@@ -382,7 +378,7 @@ const char* TevbRgGraphManager::defaultCollectionName() {
     return TevDict::standardName();
 }
 
-TevbRgGraphManager::TevbRgGraphManager(TevbDatabaseDataTessaly* owner) : owner_(owner) {
+TevbRgGraphManager::TevbRgGraphManager(TevDatabaseData* owner) : owner_(owner) {
     collections_.reserve(8);
     addCollection(defaultCollectionName());
     addCollection("TevbWireCleanup");

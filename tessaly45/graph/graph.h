@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-class TevbDatabaseDataTessaly;
+class TevDatabaseData;
 class TevbDbBuildingServiceMember;
 class TevbRgGraphManager;
 class ZkDbDatabase;
@@ -76,7 +76,7 @@ private:
 // 85 and member updates are skipped.
 class TevbRgGraphManager {
 public:
-    explicit TevbRgGraphManager(TevbDatabaseDataTessaly* owner);
+    explicit TevbRgGraphManager(TevDatabaseData* owner);
     ~TevbRgGraphManager();
     TevbRgGraphManager(const TevbRgGraphManager&) = delete;
     TevbRgGraphManager& operator=(const TevbRgGraphManager&) = delete;
@@ -88,7 +88,7 @@ public:
     void setSuspendFlag(bool busy) { busy_ = busy; }
     bool getForceSearch() const { return forceSearch_; }
     void setForceSearch(bool value) { forceSearch_ = value; }
-    TevbDatabaseDataTessaly* owner() const { return owner_; }
+    TevDatabaseData* owner() const { return owner_; }
     ZkDbDatabase* getDatabase() const;
 
     int32_t getCollectionCount() const { return static_cast<int32_t>(collections_.size()); }
@@ -123,7 +123,7 @@ private:
 
     bool busy_ = false;
     int32_t hashSize_ = 256;
-    TevbDatabaseDataTessaly* owner_;
+    TevDatabaseData* owner_;
     std::vector<std::unique_ptr<TevbRgGraphCollection>> collections_;
     bool forceSearch_ = false;
 };
@@ -164,5 +164,6 @@ TevbMemberConnectivity* tevbGraphStyleCalls();
 // The graph's calls object itself (installed or not).
 TevbMemberConnectivity* tevbGraphConnectivity();
 
-// The host's regeneration queue (kept by the services).
+// The host's regeneration queue: the ids queued for regeneration, in order. The stand-in host
+// has no display list to regenerate, so the queue is a record of the requests.
 std::vector<ZkDbObjectId>& tevbRegenerationRequests();

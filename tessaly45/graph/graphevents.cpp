@@ -1,6 +1,8 @@
 #include "tessaly45/graph/graphevents.h"
 
-#include "tessaly45/frame/services.h"
+#include "tessaly45/base/drawingdata.h"
+#include "tessaly45/base/frameaccess.h"
+#include "tessaly45/graph/graphdata.h"
 #include "tessaly45/graph/graph.h"
 #include "tessaly45/member/member.h"
 #include "tevbase/dbrecord.h"
@@ -52,8 +54,7 @@ ZkRxClass* foreignMemberClass() {
 const ZkGeVector3d kPlanView(0.0, 0.0, 1.0);
 
 TevbRgMsgGraph* messageObjectOf(ZkDbDatabase* db) {
-    TessalyServices* services = TessalyServices::instance();
-    TevbDatabaseDataTessaly* data = services ? services->findDatabaseData(db) : nullptr;
+    TevbGraphDrawingData* data = tevbFindDrawingPart<TevbGraphDrawingData>(db);
     return data ? data->getMessageObject() : nullptr;
 }
 
@@ -330,8 +331,8 @@ int TevbRgMsgGraph::queuedEvent(const ZkDbObjectId& id) const {
 }
 
 void TevbRgMsgGraph::processNestedEvents(std::vector<ZkDbObjectId>& ids) {
-    TessalyServices* services = TessalyServices::instance();
-    const bool planCache = services && services->isPlanCacheInUse();
+    const TevbServiceState* services = tevbServiceState();
+    const bool planCache = services && services->planCacheInUse;
     auto listed = [&ids](const ZkDbObjectId& id) {
         return std::find(ids.begin(), ids.end(), id) != ids.end();
     };
@@ -407,7 +408,7 @@ void TevbRgMsgGraph::processNestedEvents(std::vector<ZkDbObjectId>& ids) {
             {
                 // A reference not seen before: it is looked at when it lies in the space new
                 // entities go to.
-                ZkDbDatabase* current = services ? services->currentDatabase() : nullptr;
+                ZkDbDatabase* current = services ? services->currentDatabase : nullptr;
                 if (!current) current = id.database();
                 ZkDbObjectPointer<ZkDbBlockTableRecord> space(current->modelSpaceId(),
                                                               ZkDb::kForRead);
@@ -469,4 +470,10 @@ void TevbRgMsgGraph::removeNestedPaths(const ZkDbObjectId& id) {
 
 void TevbRgMsgGraph::clearNestedPaths() {
     nested_.clear();
+}
+
+std::vector<ZkDbObjectId>& tevbRegenerationRequests() {
+    // An object, not a heap pointer: it goes with the module when the module is unloaded.
+    static std::vector<ZkDbObjectId> requests;
+    return requests;
 }

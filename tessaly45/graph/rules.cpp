@@ -1,6 +1,6 @@
 #include "tessaly45/graph/rules.h"
 
-#include "tessaly45/frame/app.h"
+#include "tessaly45/base/strings.h"
 #include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/definitions/dictrecord.h"

@@ -1,9 +1,8 @@
 #include "tessaly45/member/member.h"
 
-#include "tessaly45/frame/app.h"
-#include "tessaly45/frame/eventreactor.h"
-#include "tessaly45/frame/services.h"
+#include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/settingsaccess.h"
+#include "tessaly45/base/strings.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/member/connectivity.h"
 #include "tessaly45/definitions/partcatalogdata.h"
@@ -821,9 +820,7 @@ namespace {
 
 void noticeEdit(const ZkDbObjectId& id) {
     if (id.isNull()) return;
-    TessalyServices* services = TessalyServices::instance();
-    TevbAppEditorServices* editor = services ? services->editorServices() : nullptr;
-    if (editor) editor->noticeObjectEdit(id);
+    tevbNoticeObjectEdit(id);
 }
 
 // The class identifier, parsed from the resource module on first success.

@@ -1,4 +1,5 @@
 #include "tessaly45/base/settings.h"
+#include "tessaly45/base/drawingdata.h"
 #include "tessaly45/frame/names.h"
 
 #include "tessaly45/frame/app.h"
@@ -32,8 +33,8 @@ protected:
         for (const char* hive : {"HKEY_LOCAL_MACHINE\\", "HKEY_CURRENT_USER\\"})
             if (ZkRegKey* key = zkRegistry()->open(hive + appKey)) key->removeSubKey("Preferences");
     }
-    TevbDatabaseDataTessaly* dataOf(ZkDbDatabase& d) {
-        return TessalyServices::instance()->getDatabaseData(&d);
+    TevbSettingsDrawingData* dataOf(ZkDbDatabase& d) {
+        return tevbDrawingPart<TevbSettingsDrawingData>(&d);
     }
     ZkDbObjectId idOf(uint64_t handle) { return ZkDbObjectId(&db, handle); }
 

@@ -29,7 +29,7 @@ public:
     explicit StoredVersionSetter(int version) : version_(version) { zkrxEvent()->addReactor(this); }
     ~StoredVersionSetter() override { zkrxEvent()->removeReactor(this); }
     void dwgFileOpened(ZkDbDatabase* db, const std::string&) override {
-        TessalyServices::instance()->getDatabaseData(db)->storedVersion = version_;
+        TessalyServices::instance()->getDatabaseData(db)->settings()->storedVersion = version_;
     }
 
 private:
@@ -126,7 +126,7 @@ TEST_F(DrawingLifecycle, OlderAndNewerSettingsVersionsTellTheirMessage) {
         auto fresh = std::make_unique<ZkDbDatabase>();
         ZkDbObjectId settingsId;
         if (c.settings) TevbDbVarsTessaly::findId(settingsId, fresh.get(), true);
-        data(fresh.get())->storedVersion = c.stored;
+        data(fresh.get())->settings()->storedVersion = c.stored;
         // Only a drawing read from a file is asked about.
         ASSERT_NE(tevDbRecordOf(fresh.get()), nullptr);
         tevDbRecordOf(fresh.get())->setOpenState(kTevDbOpened);
@@ -145,7 +145,7 @@ TEST_F(DrawingLifecycle, VersionsWithinFourAboveAndTheCurrentOneTellNothing) {
     for (int stored : {45, 46, 49}) {
         zkuiOutput()->clear();
         auto fresh = std::make_unique<ZkDbDatabase>();
-        data(fresh.get())->storedVersion = stored;
+        data(fresh.get())->settings()->storedVersion = stored;
         processOpenedDrawing(fresh.get());
         EXPECT_TRUE(zkuiOutput()->messages().empty()) << stored;
         services->setCurrentDatabase(nullptr);

@@ -202,7 +202,7 @@ TEST_F(DrawingXrefs, DxfInIsProcessedOnceAndCreatesTheSettings) {
     auto fresh = std::make_unique<ZkDbDatabase>();
     TevbDatabaseDataTessaly* d = data(fresh.get());
     ASSERT_NE(d, nullptr);
-    d->storedVersion = 30;
+    d->settings()->storedVersion = 30;
     d->graphManager()->setForceSearch(true);
     ZkDbObjectId settingsId;
     ASSERT_TRUE(TevbDbVarsTessaly::findId(settingsId, fresh.get(), false).isNull());
@@ -240,7 +240,7 @@ TEST_F(DrawingXrefs, TheMachinePreferenceSilencesTheVersionMessage) {
 
     // The upgrades still run.
     auto fresh = std::make_unique<ZkDbDatabase>();
-    data(fresh.get())->storedVersion = 30;
+    data(fresh.get())->settings()->storedVersion = 30;
     processOpenedDrawing(fresh.get());
     EXPECT_TRUE(data(fresh.get())->openProcessed);
     EXPECT_TRUE(zkuiOutput()->messages().empty());

@@ -104,7 +104,7 @@ TEST(NewerRelease, TheReleaseCodeOrTheStoredSettingsVersionSayIt) {
     }
     EXPECT_TRUE(tevbIsDrawingFromNewerVersion(&db));
     ZkDbDatabase other;
-    TessalyServices::instance()->getDatabaseData(&other)->storedVersion = 9999;
+    TessalyServices::instance()->getDatabaseData(&other)->settings()->storedVersion = 9999;
     EXPECT_TRUE(tevbIsDrawingFromNewerVersion(&other));
 }
 

@@ -1,7 +1,9 @@
 #include "tessaly45/frame/services.h"
 
+#include "tessaly45/base/tolerance.h"
 #include "tessaly45/frame/app.h"
 #include "tessaly45/frame/eventreactor.h"
+#include "tessaly45/graph/graph.h"
 #include "tevbase/drawingsetup.h"
 #include "zk/db/database.h"
 #include "zk/db/symboltable.h"
@@ -47,9 +49,36 @@ TEST_F(ServicesTest, DataIsMadePerDrawingOnFirstRequest) {
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(services->getDatabaseData(&working), data);
     EXPECT_EQ(data->database(), &working);
-    EXPECT_EQ(data->currentVersion, 45);
-    EXPECT_EQ(data->storedVersion, 45);
+    EXPECT_EQ(data->settings()->currentVersion, 45);
+    EXPECT_EQ(data->settings()->storedVersion, 45);
     EXPECT_EQ(services->getDatabaseData(nullptr), nullptr);
+}
+
+TEST_F(ServicesTest, LowerFoldersReachTheDrawingDataAndStateThroughTheFrame) {
+    ZkDbDatabase other;
+    EXPECT_EQ(tevbFindDrawingData(&other), nullptr);
+    TevbDatabaseDataTessaly* data = services->getDatabaseData(&working);
+    EXPECT_EQ(tevbDrawingData(&working), data);
+    EXPECT_EQ(tevbFindDrawingData(&working), data);
+    EXPECT_EQ(tevbDrawingData(nullptr), nullptr);
+    // The settings' part is made before the graph's, so it goes after it.
+    EXPECT_EQ(data->partKeys(),
+              (std::vector<const TevDatabaseDataPartKey*>{&TevbSettingsDrawingData::kPartKey,
+                                                          &TevbGraphDrawingData::kPartKey}));
+    EXPECT_EQ(tevbDrawingPart<TevbSettingsDrawingData>(&working), data->settings());
+    EXPECT_EQ(tevbFindDrawingPart<TevbGraphDrawingData>(&working), data->graph());
+    ASSERT_NE(data->graph(), nullptr);
+    EXPECT_EQ(data->graphManager(), data->graph()->graphManager());
+    EXPECT_EQ(data->graphManager()->owner(), data);
+
+    EXPECT_EQ(tevbServiceState(), &services->state());
+    EXPECT_TRUE(tevbHasServices());
+    services->setPlanCacheInUse(true);
+    services->setCurrentDatabase(&working);
+    EXPECT_TRUE(tevbServiceState()->planCacheInUse);
+    EXPECT_EQ(tevbServiceState()->currentDatabase, &working);
+    services->setPlanCacheInUse(false);
+    EXPECT_EQ(tevbApplication(), tevbApp());
 }
 
 TEST_F(ServicesTest, SettingsIdOfAnotherDrawingIsRefused) {

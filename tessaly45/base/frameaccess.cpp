@@ -1,0 +1,46 @@
+#include "tessaly45/base/frameaccess.h"
+
+namespace {
+const TevbFrameAccess kDefaults;
+const TevbFrameAccess* gInstalled = nullptr;
+} // namespace
+
+TevbFrameAccess::~TevbFrameAccess() = default;
+
+TevDatabaseData* TevbFrameAccess::drawingData(ZkDbDatabase*, bool) const {
+    return nullptr;
+}
+
+TevbServiceState* TevbFrameAccess::serviceState() const {
+    return nullptr;
+}
+
+void TevbFrameAccess::noticeObjectEdit(const ZkDbObjectId&) const {}
+
+TevAppZor* TevbFrameAccess::application() const {
+    return nullptr;
+}
+
+const TevbFrameAccess& tevbFrameAccess() {
+    return gInstalled ? *gInstalled : kDefaults;
+}
+
+void tevbSetFrameAccess(const TevbFrameAccess* access) {
+    gInstalled = access;
+}
+
+TevbServiceState* tevbServiceState() {
+    return tevbFrameAccess().serviceState();
+}
+
+bool tevbHasServices() {
+    return tevbServiceState() != nullptr;
+}
+
+void tevbNoticeObjectEdit(const ZkDbObjectId& id) {
+    tevbFrameAccess().noticeObjectEdit(id);
+}
+
+TevAppZor* tevbApplication() {
+    return tevbFrameAccess().application();
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+class TevAppZor;
+class TevDatabaseData;
+class ZkDbDatabase;
+class ZkDbObjectId;
+
+// The module-wide state the services keep (the services own one of these), read by the display
+// and update code of every folder: the drawing whose member updates are being collected, and
+// thirteen modes, each starting clear.
+struct TevbServiceState {
+    ZkDbDatabase* currentDatabase = nullptr;
+    bool visitingDependents = false;
+    bool drawModeOverride = false;
+    bool spareFlagA = false;
+    bool spareFlagB = false;
+    bool deferringUpdates = false;
+    bool planCacheResetSuppressed = false;
+    bool workingDrawingOnly = false;
+    bool pendingObjectsSuppressed = false;
+    bool idleFlag = false;
+    bool openingDrawing = false;
+    bool planCacheInUse = false;
+    bool copyOperationActive = false;
+    bool haloedCacheMode = false;
+};
+
+// What the module's lower folders ask of its frame: the drawing's data, the service modes, the
+// editor's notices and the application. The frame installs its answers when the library loads;
+// until then the answers are those of a module without services: no data, no modes, no
+// application, and notices go nowhere.
+class TevbFrameAccess {
+public:
+    virtual ~TevbFrameAccess();
+    // The drawing's data: made on first request with create, else only when it exists already;
+    // null without a drawing or without per-drawing data.
+    virtual TevDatabaseData* drawingData(ZkDbDatabase* db, bool create) const;
+    // The services' state; null without services.
+    virtual TevbServiceState* serviceState() const;
+    // Tells the editor services that an object was edited in place (grip or stretch).
+    virtual void noticeObjectEdit(const ZkDbObjectId& id) const;
+    // The module's application object; null before the library entry and after detach.
+    virtual TevAppZor* application() const;
+};
+
+// The installed answers; the defaults while nothing is installed.
+const TevbFrameAccess& tevbFrameAccess();
+// Installs the answers (not owned); null restores the defaults.
+void tevbSetFrameAccess(const TevbFrameAccess* access);
+
+// Shorthands for the installed answers.
+TevbServiceState* tevbServiceState();
+// Whether the services exist (their state does).
+bool tevbHasServices();
+void tevbNoticeObjectEdit(const ZkDbObjectId& id);
+TevAppZor* tevbApplication();

@@ -1,0 +1,6 @@
+#pragma once
+
+class TevResourceModule;
+
+// The module's table of localized texts.
+const TevResourceModule* tevbResourceModule();
