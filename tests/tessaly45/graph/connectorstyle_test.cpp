@@ -30,6 +30,48 @@ std::vector<std::string> ruleClassNames(const TevbImpConnectorStyle& style,
     return names;
 }
 
+// A DWG stream as lowercase hex, two digits a byte.
+std::string hexOf(const std::vector<uint8_t>& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (uint8_t b : bytes) {
+        text += digits[b >> 4];
+        text += digits[b & 15];
+    }
+    return text;
+}
+
+// A DXF item stream as text, one "code=value" a line.
+std::string dxfText(const ZkDbDxfFiler& filer) {
+    std::string text;
+    for (const ZkDbDxfItem& item : filer.items()) {
+        text += std::to_string(item.groupCode) + "=";
+        switch (item.kind()) {
+        case ZkDb::kDxfString:
+            text += item.text;
+            break;
+        case ZkDb::kDxfDouble:
+            text += std::to_string(item.real);
+            break;
+        case ZkDb::kDxfPoint:
+            text += std::to_string(item.point.x) + "," + std::to_string(item.point.y) + "," +
+                    std::to_string(item.point.z);
+            break;
+        case ZkDb::kDxfObjectId:
+            text += item.id.asString();
+            break;
+        case ZkDb::kDxfBinary:
+            text += hexOf(item.bytes);
+            break;
+        default:
+            text += std::to_string(item.integer);
+            break;
+        }
+        text += "\n";
+    }
+    return text;
+}
+
 class TevbConnectorStyleTest : public ::testing::Test {
 protected:
     // A style in the drawing's dictionary whose sets hold new rules of the classes given.
@@ -542,6 +584,51 @@ TEST_F(TevbConnectorStyleTest, ADrawingKeepsItsConnectorStyles) {
     EXPECT_EQ(TevbDictConnectorStyle::getDefaultPipeStyle(fetched, read.get()), again);
     read.reset();
     fs::remove_all(dir);
+}
+
+// The stored form of a style, pinned: a style in a drawing with a display name, a description
+// and two rule sets (one rule of mode 1) writes exactly these DWG bytes and DXF items at the
+// database level, and a style read from those bytes writes them again unchanged.
+TEST_F(TevbConnectorStyleTest, TheStoredFormIsPinnedByteForByte) {
+    auto* never = new TevbRlGauge;
+    never->setMode(1);
+    ZkDbObjectId id = addStyle(
+        "Pinned", {{kStandard, new TevbRlDomain}, {kStandard, never}, {"Wire", new TevbRlSystem}});
+    {
+        ZkDbObjectPointer<TevbDbConnectorStyle> style(id, ZkDb::kForWrite);
+        ASSERT_EQ(style->setDisplayName("Shown"), Zkad::eOk);
+        ASSERT_EQ(style->setDescription("Told"), Zkad::eOk);
+    }
+    ZkDbObjectPointer<TevbDbConnectorStyle> style(id, ZkDb::kForRead);
+    ASSERT_TRUE(style) << style.openStatus();
+
+    const std::string wantDwg =
+        "031e270000022d00090500000053686f776e0904000000546f6c64022d0003020000000302000000"
+        "090c00000054657662526c446f6d61696e022d000302000000022d00090b00000054657662526c47"
+        "61756765022d000301000000022d000301000000090c00000054657662526c53797374656d022d00"
+        "0302000000022d00030200000009080000005374616e64617264090400000057697265022d00";
+    const std::string wantDxf =
+        "100=TevImpDictRecord\n170=45\n3=Shown\n4=Told\n100=TevbImpConnectorStyle\n"
+        "170=45\n102={TEVB_CONNECTOR_RULE_SET\n102={TEVB_CONNECTOR_RULE_ARRAY\n"
+        "102=TevbRlDomain\n100=TevbRlRule\n170=45\n90=2\n100=TevbRlDomain\n170=45\n"
+        "102=TevbRlGauge\n100=TevbRlRule\n170=45\n90=1\n100=TevbRlGauge\n170=45\n102=}\n"
+        "102={TEVB_CONNECTOR_RULE_ARRAY\n102=TevbRlSystem\n100=TevbRlRule\n170=45\n90=2\n"
+        "100=TevbRlSystem\n170=45\n102=}\n102=}\n90=2\n9=Standard\n9=Wire\n"
+        "100=TevbDbConnectorStyle\n170=45\n";
+    ZkDbDwgFiler dwg(ZkDb::kFileFiler, &db);
+    ASSERT_EQ(style->dwgOutFields(&dwg), Zkad::eOk);
+    EXPECT_EQ(hexOf(dwg.bytes()), wantDwg);
+    ZkDbDxfFiler dxf(ZkDb::kCopyFiler, &db);
+    ASSERT_EQ(style->dxfOutFields(&dxf), Zkad::eOk);
+    EXPECT_EQ(dxfText(dxf), wantDxf);
+
+    ZkDbDwgFiler in(ZkDb::kFileFiler, &db);
+    ASSERT_EQ(in.setBytes(dwg.bytes()), Zkad::eOk);
+    TevbDbConnectorStyle read;
+    ASSERT_EQ(read.dwgInFields(&in), Zkad::eOk);
+    ZkDbDwgFiler again(ZkDb::kFileFiler, &db);
+    ASSERT_EQ(read.dwgOutFields(&again), Zkad::eOk);
+    EXPECT_EQ(hexOf(again.bytes()), wantDwg);
 }
 
 TEST(TevbStringArrayAt, AnIndexOutsideTheListGivesTheSharedEmptyString) {
