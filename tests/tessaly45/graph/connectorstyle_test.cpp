@@ -1,5 +1,6 @@
 #include "tessaly45/graph/connectorstyle.h"
 
+#include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/frame/app.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/member/connectivity.h"
@@ -258,12 +259,12 @@ TEST_F(TevbConnectorStyleTest, TheDefaultStylesCarryTheirRulesAndAreMadeOnce) {
         EXPECT_EQ(named, id);
         ZkDbObjectPointer<TevbDbConnectorStyle> style(id, ZkDb::kForRead);
         ASSERT_TRUE(style);
-        EXPECT_EQ(ruleClassNames(*style->impObjectForRead(), kStandard), c.rules) << c.name;
+        EXPECT_EQ(ruleClassNames(*style->getImpForRead(), kStandard), c.rules) << c.name;
         std::vector<std::string> sets;
         style->getRuleSetNames(sets);
         EXPECT_EQ(sets, std::vector<std::string>{kStandard});
         for (int32_t i = 0; i < style->getRuleCount(kStandard); ++i)
-            EXPECT_EQ(style->impObjectForRead()->getRule(kStandard, i)->getMode(), 2);
+            EXPECT_EQ(style->getImpForRead()->getRule(kStandard, i)->getMode(), 2);
     }
     EXPECT_EQ(dict.names().size(), 6u);
     for (int32_t kind : {0, 4, 8, -1}) {
@@ -323,7 +324,7 @@ TEST_F(TevbConnectorStyleTest, ReactorsHearOfEveryFetchAndTheirSetsStayAsTheFirs
     EXPECT_EQ(gNotices.electric, 3);
     {
         ZkDbObjectPointer<TevbDbConnectorStyle> style(id, ZkDb::kForRead);
-        EXPECT_EQ(ruleClassNames(*style->impObjectForRead(), "wire"),
+        EXPECT_EQ(ruleClassNames(*style->getImpForRead(), "wire"),
                   (std::vector<std::string>{"TevbRlDomain", "TevbRlIntersectGeometry"}));
     }
     // By kind: the kind's notice and then onDefaultStyle, each from a reactor of its own.
@@ -389,8 +390,8 @@ TEST_F(TevbConnectorStyleTest, MayConnectEvaluatesOnlyRulesOfBothSetsInThisSetsO
     Side a(domainOnly), b(domainOnly);
     b.c->setDomain(3);
     ZkDbObjectPointer<TevbDbConnectorStyle> writing(domainOnly, ZkDb::kForWrite);
-    EXPECT_FALSE(writing->impObjectForRead()->mayConnect(kStandard, a.c, b.c));
-    EXPECT_EQ(writing->impObjectForRead()->getRule(kStandard, 0)->getComponent(), nullptr);
+    EXPECT_FALSE(writing->getImpForRead()->mayConnect(kStandard, a.c, b.c));
+    EXPECT_EQ(writing->getImpForRead()->getRule(kStandard, 0)->getComponent(), nullptr);
 }
 
 TEST_F(TevbConnectorStyleTest, TheMembersReachTheStylesThroughTheConnectivityCalls) {
@@ -436,7 +437,7 @@ TEST_F(TevbConnectorStyleTest, DwgAndDxfFilingKeepSetsRulesAndModes) {
         EXPECT_EQ(s.getRule(kStandard, 1)->getMode(), 1);
     };
     ZkDbObjectPointer<TevbDbConnectorStyle> style(id, ZkDb::kForRead);
-    const TevbImpConnectorStyle& source = *style->impObjectForRead();
+    const TevbImpConnectorStyle& source = *style->getImpForRead();
 
     ZkDbDwgFiler dwg(ZkDb::kCopyFiler, &db);
     ASSERT_EQ(style->dwgOutFields(&dwg), Zkad::eOk);
@@ -575,7 +576,7 @@ TEST_F(TevbConnectorStyleTest, ADrawingKeepsItsConnectorStyles) {
     {
         ZkDbObjectPointer<TevbDbConnectorStyle> style(again, ZkDb::kForRead);
         ASSERT_TRUE(style) << style.openStatus();
-        const TevbImpConnectorStyle& imp = *style->impObjectForRead();
+        const TevbImpConnectorStyle& imp = *style->getImpForRead();
         EXPECT_EQ(imp.getRuleCount(kStandard), 7);
         EXPECT_EQ(imp.getRule(kStandard, 6)->getMode(), 0);
         EXPECT_EQ(ruleClassNames(imp, "extra"), std::vector<std::string>{"TevbRlMaterial"});
