@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <unistd.h>
 
@@ -630,6 +631,73 @@ TEST_F(TevbConnectorStyleTest, TheStoredFormIsPinnedByteForByte) {
     ZkDbDwgFiler again(ZkDb::kFileFiler, &db);
     ASSERT_EQ(read.dwgOutFields(&again), Zkad::eOk);
     EXPECT_EQ(hexOf(again.bytes()), wantDwg);
+}
+
+// Every operation of the database class reaches the implementation in its own form: a style open
+// for read answers every query as its implementation does, and refuses every change (eWasNotOpen,
+// or null for the writer's rule access) without touching the rules.
+TEST_F(TevbConnectorStyleTest, TheDatabaseClassForwardsQueriesForReadAndChangesForWrite) {
+    ZkDbObjectId id = addStyle("Forwarded", {{"Wire", new TevbRlDomain}, {"Wire", new TevbRlFlow}});
+    ZkDbObjectPointer<TevbDbConnectorStyle> style(id, ZkDb::kForRead);
+    ASSERT_TRUE(style) << style.openStatus();
+    const TevbImpConnectorStyle& imp = *style->getImpForRead();
+    TevbConnectionComponentMember mine, other;
+
+    struct Query {
+        const char* name;
+        std::function<std::string(const TevbDbConnectorStyle&)> viaDb;
+        std::function<std::string(const TevbImpConnectorStyle&)> viaImp;
+    };
+    const Query queries[] = {
+        {"getRuleCount", [](auto& s) { return std::to_string(s.getRuleCount("wire")); },
+         [](auto& s) { return std::to_string(s.getRuleCount("wire")); }},
+        {"hasRule",
+         [](auto& s) {
+             int32_t index = -1;
+             const bool found = s.hasRule("Wire", TevbRlFlow::desc(), index);
+             return std::to_string(found) + "@" + std::to_string(index);
+         },
+         [](auto& s) {
+             int32_t index = -1;
+             const bool found = s.hasRule("Wire", TevbRlFlow::desc(), index);
+             return std::to_string(found) + "@" + std::to_string(index);
+         }},
+        {"getRuleSetNames",
+         [](auto& s) {
+             std::vector<std::string> names{"kept"};
+             s.getRuleSetNames(names);
+             return ::testing::PrintToString(names);
+         },
+         [](auto& s) {
+             std::vector<std::string> names{"kept"};
+             s.getRuleSetNames(names);
+             return ::testing::PrintToString(names);
+         }},
+        {"mayConnect", [&](auto& s) { return std::to_string(s.mayConnect("Wire", &mine, &other)); },
+         [&](auto& s) { return std::to_string(s.mayConnect("Wire", &mine, &other)); }},
+    };
+    for (const Query& q : queries)
+        EXPECT_EQ(q.viaDb(*style.object()), q.viaImp(imp)) << q.name;
+    EXPECT_EQ(queries[0].viaDb(*style.object()), "2");
+    EXPECT_EQ(queries[1].viaDb(*style.object()), "1@1");
+
+    auto* rule = new TevbRlGauge;
+    struct Change {
+        const char* name;
+        std::function<Zkad::ErrorStatus(TevbDbConnectorStyle&)> call;
+    } changes[] = {
+        {"addRule", [&](auto& s) { return s.addRule("Wire", rule); }},
+        {"removeRule(rule)", [&](auto& s) { return s.removeRule("Wire", imp.getRule("Wire", 0)); }},
+        {"removeAllRules", [](auto& s) { return s.removeAllRules("Wire"); }},
+        {"removeRule(class)", [](auto& s) { return s.removeRule("Wire", TevbRlFlow::desc()); }},
+        {"setRuleMode", [](auto& s) { return s.setRuleMode("Wire", TevbRlFlow::desc(), 1); }},
+    };
+    for (const Change& c : changes)
+        EXPECT_EQ(c.call(*style.object()), Zkad::eWasNotOpen) << c.name;
+    EXPECT_EQ(style->getRule("Wire", 0), nullptr);
+    delete rule; // refused, so still the caller's
+    EXPECT_EQ(imp.getRuleCount("Wire"), 2);
+    EXPECT_EQ(imp.getRule("Wire", 1)->getMode(), 2);
 }
 
 TEST(TevbStringArrayAt, AnIndexOutsideTheListGivesTheSharedEmptyString) {
