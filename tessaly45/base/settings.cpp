@@ -2,6 +2,7 @@
 
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/base/frameaccess.h"
+#include "tevbase/dbpair.h"
 #include "tevbase/filing.h"
 #include "tevbase/impobj.h"
 #include "tevbase/registries.h"
@@ -43,16 +44,14 @@ TevbDbVarsTessaly::~TevbDbVarsTessaly() = default;
 
 Zkad::ErrorStatus TevbDbVarsTessaly::openAndCast(TevbDbVarsTessaly*& out, const ZkDbObjectId& id,
                                                  ZkDb::OpenMode mode, bool openErased) {
-    return zkdbOpenObject<TevbDbVarsTessaly>(out, id, mode, openErased);
+    return tevOpenAndCast(out, id, mode, openErased);
 }
 
 Zkad::ErrorStatus TevbDbVarsTessaly::openAndCastInTransaction(TevbDbVarsTessaly*& out,
                                                               const ZkDbObjectId& id,
-                                                              ZkDb::OpenMode, bool) {
-    out = nullptr;
-    if (id.isNull()) return Zkad::eNullObjectId;
-    // The host's drawings have no transaction manager.
-    return Zkad::eInvalidInput;
+                                                              ZkDb::OpenMode mode,
+                                                              bool openErased) {
+    return tevOpenAndCastInTransaction(out, id, mode, openErased);
 }
 
 ZkDbObjectId TevbDbVarsTessaly::findId(ZkDbObjectId& id, ZkDbDatabase* db, bool create) {

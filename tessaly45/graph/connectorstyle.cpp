@@ -153,7 +153,7 @@ bool TevbImpConnectorStyle::mayConnect(const std::string& setName,
     if (otherId.isNull() || otherId != ownerId()) {
         if (TevbDbConnectorStyle::openAndCast(otherStyle, otherId, ZkDb::kForRead) != Zkad::eOk)
             return true;
-        otherImp = otherStyle->impObjectForRead();
+        otherImp = otherStyle->getImpForRead();
     }
 
     bool result = true;
@@ -379,32 +379,6 @@ Zkad::ErrorStatus TevbImpConnectorStyle::convertUnits(const TevScaleData& data) 
 // ---------------------------------------------------------------------------------------------
 // TevbDbConnectorStyle
 
-ZkRxObject* TevbDbConnectorStyle::create() {
-    return new TevbDbConnectorStyle;
-}
-
-TevbDbConnectorStyle::TevbDbConnectorStyle() {
-    attachImp(new TevbImpConnectorStyle);
-}
-
-// The base still files an implementation: the derived class attaches it.
-TevbDbConnectorStyle::TevbDbConnectorStyle(int) {}
-
-TEVB_DEFINE_DB_LEVEL(TevbDbConnectorStyle, TevDbDictRecord, 30)
-
-Zkad::ErrorStatus TevbDbConnectorStyle::openAndCast(TevbDbConnectorStyle*& out,
-                                                    const ZkDbObjectId& id, ZkDb::OpenMode mode,
-                                                    bool openErased) {
-    return tevbOpenAndCast(out, id, mode, openErased);
-}
-
-Zkad::ErrorStatus TevbDbConnectorStyle::openAndCastInTransaction(TevbDbConnectorStyle*& out,
-                                                                 const ZkDbObjectId& id,
-                                                                 ZkDb::OpenMode mode,
-                                                                 bool openErased) {
-    return tevbOpenAndCastInTransaction(out, id, mode, openErased);
-}
-
 namespace {
 TevClassId gClassId{};
 }
@@ -420,48 +394,11 @@ Zkad::ErrorStatus TevbDbConnectorStyle::getClassID(TevClassId& id) const {
     return Zkad::eOk;
 }
 
-using Imp = TevbImpConnectorStyle;
-using RemoveByRule = Zkad::ErrorStatus (Imp::*)(const std::string&, const TevbRlRule*);
-using RemoveByClass = Zkad::ErrorStatus (Imp::*)(const std::string&, const ZkRxClass*);
-using RuleAt = TevbRlRule* (Imp::*)(const std::string&, int32_t);
-
-Zkad::ErrorStatus TevbDbConnectorStyle::addRule(const std::string& setName, TevbRlRule* rule) {
-    return tevbWriteImp<Imp>(this, &Imp::addRule, setName, rule);
-}
-Zkad::ErrorStatus TevbDbConnectorStyle::removeRule(const std::string& setName,
-                                                   const TevbRlRule* rule) {
-    return tevbWriteImp<Imp>(this, static_cast<RemoveByRule>(&Imp::removeRule), setName, rule);
-}
-Zkad::ErrorStatus TevbDbConnectorStyle::removeAllRules(const std::string& setName) {
-    return tevbWriteImp<Imp>(this, &Imp::removeAllRules, setName);
-}
-Zkad::ErrorStatus TevbDbConnectorStyle::removeRule(const std::string& setName,
-                                                   const ZkRxClass* ruleClass) {
-    return tevbWriteImp<Imp>(this, static_cast<RemoveByClass>(&Imp::removeRule), setName,
-                             ruleClass);
-}
-int32_t TevbDbConnectorStyle::getRuleCount(const std::string& setName) const {
-    return tevbReadImp<Imp>(this, &Imp::getRuleCount, setName);
-}
-TevbRlRule* TevbDbConnectorStyle::getRule(const std::string& setName, int32_t index) {
-    return tevbWriteImp<Imp>(this, static_cast<RuleAt>(&Imp::getRule), setName, index);
-}
-Zkad::ErrorStatus TevbDbConnectorStyle::setRuleMode(const std::string& setName,
-                                                    const ZkRxClass* ruleClass, int32_t mode) {
-    return tevbWriteImp<Imp>(this, &Imp::setRuleMode, setName, ruleClass, mode);
-}
-bool TevbDbConnectorStyle::mayConnect(const std::string& setName,
-                                      const TevbConnectionComponentMember* mine,
-                                      const TevbConnectionComponentMember* other) const {
-    return tevbReadImp<Imp>(this, &Imp::mayConnect, setName, mine, other);
-}
-bool TevbDbConnectorStyle::hasRule(const std::string& setName, const ZkRxClass* ruleClass,
-                                   int32_t& index) const {
-    return tevbReadImp<Imp>(this, &Imp::hasRule, setName, ruleClass, index);
-}
-void TevbDbConnectorStyle::getRuleSetNames(std::vector<std::string>& out) const {
-    tevbReadImp<Imp>(this, &Imp::getRuleSetNames, out);
-}
+// The forwarders of the connector style's operation table.
+#define TEV_OPS_FILE "tessaly45/graph/connectorstyle.ops"
+#define TEV_OPS_DB TevbDbConnectorStyle
+#define TEV_OPS_IMP TevbImpConnectorStyle
+#include "tevbase/opsforward.inc"
 
 // ---------------------------------------------------------------------------------------------
 // Reactors and their factories
@@ -659,9 +596,7 @@ public:
     OpenStyle& operator=(const OpenStyle&) = delete;
 
     Zkad::ErrorStatus status() const { return status_; }
-    const TevbImpConnectorStyle* imp() const {
-        return style_ ? style_->impObjectForRead() : nullptr;
-    }
+    const TevbImpConnectorStyle* imp() const { return style_ ? style_->getImpForRead() : nullptr; }
     TevbDbConnectorStyle* style() const { return style_; }
 
 private:

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "tessaly45/definitions/dictrecord.h"
 #include "tevbase/classrecord.h"
 #include "tevbase/collection.h"
+#include "tevbase/dbpair.h"
 #include "tevbase/dict.h"
 #include "tevbase/dictrecord.h"
 #include "tevbase/layouttool.h"
@@ -40,35 +40,8 @@ public:
     ~TevbImpConnectorStyle() override;
 
     virtual bool queryOption() const { return false; }
-    // Appends every set name, in order.
-    virtual void getRuleSetNames(std::vector<std::string>& out) const;
-    // 15 null rule, 3 empty name, 23 when the set holds a rule of exactly the rule's class (the
-    // rule stays the caller's). Otherwise the set (made when new) takes the rule: 0.
-    virtual Zkad::ErrorStatus addRule(const std::string& setName, TevbRlRule* rule);
-    // 15 null rule; otherwise as removing the rule's class.
-    virtual Zkad::ErrorStatus removeRule(const std::string& setName, const TevbRlRule* rule);
-    // Marks the style modified, then empties the set when it exists. 0.
-    virtual Zkad::ErrorStatus removeAllRules(const std::string& setName);
-    // 15 null class; 22 when the set or a rule of the class is missing.
-    virtual Zkad::ErrorStatus removeRule(const std::string& setName, const ZkRxClass* ruleClass);
-    // 0 for a set that does not exist.
-    virtual int32_t getRuleCount(const std::string& setName) const;
     // Null for a missing set or an index outside it.
     virtual const TevbRlRule* getRule(const std::string& setName, int32_t index) const;
-    virtual TevbRlRule* getRule(const std::string& setName, int32_t index);
-    // 15 null class, 22 missing set or rule; otherwise the style is marked modified and the
-    // rule's mode set. 0.
-    virtual Zkad::ErrorStatus setRuleMode(const std::string& setName, const ZkRxClass* ruleClass,
-                                          int32_t mode);
-    // The may-connect test: mine (a connector of this style) with other under the set. The
-    // rules present in both same-named sets are evaluated in this set's order with this set's
-    // modes, stopping at the first refusal. True without such a set here, or when other's style
-    // does not open as a connector style.
-    virtual bool mayConnect(const std::string& setName, const TevbConnectionComponentMember* mine,
-                            const TevbConnectionComponentMember* other) const;
-    // False for an empty name, a null class, a missing set or rule; else the rule's index.
-    virtual bool hasRule(const std::string& setName, const ZkRxClass* ruleClass,
-                         int32_t& index) const;
 
     // The base part, then (3 for another class) the names and a copy of every set.
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
@@ -82,6 +55,10 @@ public:
     void collectReferences(TevReferenceCollector& ids) const override;
     Zkad::ErrorStatus setObjectDefaults(ZkDbObject* owner) override;
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
+
+    // The operations the database class forwards, from the table.
+#define TEV_OPS_FILE "tessaly45/graph/connectorstyle.ops"
+#include "tevbase/opsimp.inc"
 
 private:
     // The position of the set of that name; -1 when there is none.
@@ -97,43 +74,19 @@ private:
     std::vector<std::unique_ptr<TevNamedCollection>> sets_;
 };
 
-class TevbDbConnectorStyle : public TevDbDictRecord {
+// The database class of a connector style; it forwards to its implementation.
+class TevbDbConnectorStyle
+    : public TevDbShell<TevbDbConnectorStyle, TevDbDictRecord, TevbImpConnectorStyle> {
     TEV_RX_DECLARE_MEMBERS(TevbDbConnectorStyle);
 
 public:
-    static ZkRxObject* create();
-    TevbDbConnectorStyle();
-    // For a derived class that attaches its own implementation: attaches nothing.
-    explicit TevbDbConnectorStyle(int noImplementation);
+    using TevDbShell::TevDbShell;
 
-    // The host's open status; 46 (the object closed again) for an object of another class.
-    static Zkad::ErrorStatus openAndCast(TevbDbConnectorStyle*& out, const ZkDbObjectId& id,
-                                         ZkDb::OpenMode mode, bool openErased = false);
-    static Zkad::ErrorStatus openAndCastInTransaction(TevbDbConnectorStyle*& out,
-                                                      const ZkDbObjectId& id, ZkDb::OpenMode mode,
-                                                      bool openErased = false);
-    TevbImpConnectorStyle* impObjectForWrite() { return impForWrite<TevbImpConnectorStyle>(); }
-    const TevbImpConnectorStyle* impObjectForRead() const {
-        return impForRead<TevbImpConnectorStyle>();
-    }
     // The identifier parsed from string 15 of the resource module, cached once parsed.
     Zkad::ErrorStatus getClassID(TevClassId& id) const;
 
-    TEVB_DECLARE_DB_LEVEL();
-
-    virtual Zkad::ErrorStatus addRule(const std::string& setName, TevbRlRule* rule);
-    virtual Zkad::ErrorStatus removeRule(const std::string& setName, const TevbRlRule* rule);
-    virtual Zkad::ErrorStatus removeAllRules(const std::string& setName);
-    virtual Zkad::ErrorStatus removeRule(const std::string& setName, const ZkRxClass* ruleClass);
-    virtual int32_t getRuleCount(const std::string& setName) const;
-    virtual TevbRlRule* getRule(const std::string& setName, int32_t index);
-    virtual Zkad::ErrorStatus setRuleMode(const std::string& setName, const ZkRxClass* ruleClass,
-                                          int32_t mode);
-    virtual bool mayConnect(const std::string& setName, const TevbConnectionComponentMember* mine,
-                            const TevbConnectionComponentMember* other) const;
-    virtual bool hasRule(const std::string& setName, const ZkRxClass* ruleClass,
-                         int32_t& index) const;
-    virtual void getRuleSetNames(std::vector<std::string>& out) const;
+#define TEV_OPS_FILE "tessaly45/graph/connectorstyle.ops"
+#include "tevbase/opsdb.inc"
 };
 
 // Told when a default connector style is fetched, so that other families can add rule sets of

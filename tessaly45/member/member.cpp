@@ -109,6 +109,10 @@ Zkad::ErrorStatus TevbImpBuildingServiceMember::setPartCatalogData(TevbPartCatal
     return Zkad::eOk;
 }
 
+bool TevbImpBuildingServiceMember::isFlagSet() const {
+    return flag_;
+}
+
 bool TevbImpBuildingServiceMember::setFlag(bool value) {
     if (assertWriteEnabled()) flag_ = value;
     return value;
@@ -177,6 +181,10 @@ TevbImpBuildingServiceMember::findConnectionComponentByKey(int32_t key) const {
 // ---------------------------------------------------------------------------------------------
 // TevbImpBuildingServiceMember: style, system, components
 
+ZkDbObjectId TevbImpBuildingServiceMember::getStyleId() const {
+    return styleId_;
+}
+
 Zkad::ErrorStatus TevbImpBuildingServiceMember::setStyleId(const ZkDbObjectId& id) {
     if (id.isNull()) return Zkad::eNullObjectId;
     if (styleId_ == id) return Zkad::eOk;
@@ -199,6 +207,10 @@ Zkad::ErrorStatus TevbImpBuildingServiceMember::setSystemId(const ZkDbObjectId& 
     for (int32_t i = 0; i < components_.count(); ++i)
         componentAt(i)->setSystemId(id);
     return Zkad::eOk;
+}
+
+int32_t TevbImpBuildingServiceMember::getBoundCurveCount() const {
+    return 0;
 }
 
 std::unique_ptr<ZkGeCurve3d> TevbImpBuildingServiceMember::getBoundCurve(int32_t) const {
@@ -757,64 +769,11 @@ Zkad::ErrorStatus TevbImpBuildingServiceMember::convertUnits(const TevScaleData&
 // ---------------------------------------------------------------------------------------------
 // TevbDbBuildingServiceMember
 
-ZkRxObject* TevbDbBuildingServiceMember::create() {
-    return new TevbDbBuildingServiceMember;
-}
-
-TevbDbBuildingServiceMember::TevbDbBuildingServiceMember() {
-    attachImp(new TevbImpBuildingServiceMember);
-}
-
-TevbDbBuildingServiceMember::TevbDbBuildingServiceMember(int) : TevDbLayoutTool(1) {}
-
-TEVB_DEFINE_DB_LEVEL(TevbDbBuildingServiceMember, TevDbLayoutTool, 30)
-
-Zkad::ErrorStatus TevbDbBuildingServiceMember::openAndCast(TevbDbBuildingServiceMember*& out,
-                                                           const ZkDbObjectId& id,
-                                                           ZkDb::OpenMode mode, bool openErased) {
-    return tevbOpenAndCast(out, id, mode, openErased);
-}
-
-Zkad::ErrorStatus
-TevbDbBuildingServiceMember::openAndCastInTransaction(TevbDbBuildingServiceMember*& out,
-                                                      const ZkDbObjectId& id, ZkDb::OpenMode mode,
-                                                      bool openErased) {
-    return tevbOpenAndCastInTransaction(out, id, mode, openErased);
-}
-
-namespace {
-
-using Imp = TevbImpBuildingServiceMember;
-
-} // namespace
-
-// One-to-one forwarders: queries through the reading form, changes through the writing form.
-#define TEVB_MEMBER_READ(FN, ...) return tevbReadImp<Imp>(this, &Imp::FN, ##__VA_ARGS__)
-#define TEVB_MEMBER_WRITE(FN, ...) return tevbWriteImp<Imp>(this, &Imp::FN, ##__VA_ARGS__)
-
-TevbPartCatalogData* TevbDbBuildingServiceMember::getPartCatalogData() {
-    TEVB_MEMBER_WRITE(getPartCatalogData);
-}
-Zkad::ErrorStatus TevbDbBuildingServiceMember::setPartCatalogData(TevbPartCatalogData* data) {
-    TEVB_MEMBER_WRITE(setPartCatalogData, data);
-}
-bool TevbDbBuildingServiceMember::isFlagSet() const {
-    TEVB_MEMBER_READ(isFlagSet);
-}
-bool TevbDbBuildingServiceMember::setFlag(bool value) {
-    TEVB_MEMBER_WRITE(setFlag, value);
-}
-Zkad::ErrorStatus TevbDbBuildingServiceMember::getMaxSize(uint32_t code, int16_t index,
-                                                          double& value) const {
-    TEVB_MEMBER_READ(getMaxSize, code, index, value);
-}
-Zkad::ErrorStatus TevbDbBuildingServiceMember::setMaxSize(uint32_t code, int16_t index,
-                                                          double value) {
-    TEVB_MEMBER_WRITE(setMaxSize, code, index, value);
-}
-Zkad::ErrorStatus TevbDbBuildingServiceMember::removeMaxSize(uint32_t code, int16_t index) {
-    TEVB_MEMBER_WRITE(removeMaxSize, code, index);
-}
+// The forwarders of the member's operation table.
+#define TEV_OPS_FILE "tessaly45/member/member.ops"
+#define TEV_OPS_DB TevbDbBuildingServiceMember
+#define TEV_OPS_IMP TevbImpBuildingServiceMember
+#include "tevbase/opsforward.inc"
 
 namespace {
 
@@ -853,181 +812,25 @@ Zkad::ErrorStatus TevbDbBuildingServiceMember::getClassID(TevClassId& id) const 
     return Zkad::eOk;
 }
 
-ZkDbObjectId TevbDbBuildingServiceMember::getStyleId() const {
-    TEVB_MEMBER_READ(getStyleId);
-}
-Zkad::ErrorStatus TevbDbBuildingServiceMember::setStyleId(const ZkDbObjectId& id) {
-    TEVB_MEMBER_WRITE(setStyleId, id);
-}
-ZkDbObjectId TevbDbBuildingServiceMember::getSystemId() const {
-    TEVB_MEMBER_READ(getSystemId);
-}
-Zkad::ErrorStatus TevbDbBuildingServiceMember::setSystemId(const ZkDbObjectId& id) {
-    TEVB_MEMBER_WRITE(setSystemId, id);
-}
 std::unique_ptr<TevLayoutGeometry> TevbDbBuildingServiceMember::getLayoutGeometry() const {
     return layoutGeometry();
 }
-int32_t TevbDbBuildingServiceMember::getBoundCurveCount() const {
-    TEVB_MEMBER_READ(getBoundCurveCount);
-}
-std::unique_ptr<ZkGeCurve3d> TevbDbBuildingServiceMember::getBoundCurve(int32_t i) const {
-    TEVB_MEMBER_READ(getBoundCurve, i);
-}
-std::unique_ptr<ZkGeCurve3d> TevbDbBuildingServiceMember::getPathCurve() const {
-    TEVB_MEMBER_READ(getPathCurve);
-}
+
 Zkad::ErrorStatus
 TevbDbBuildingServiceMember::splitCurveAtPoints(const std::vector<ZkGePoint3d>&,
                                                 std::vector<std::unique_ptr<ZkGeCurve3d>>&) {
     return Zkad::eNotApplicable;
 }
-Zkad::ErrorStatus
-TevbDbBuildingServiceMember::addConnectionComponent(TevbConnectionComponentMember* c) {
-    TEVB_MEMBER_WRITE(addConnectionComponent, c);
-}
-Zkad::ErrorStatus
-TevbDbBuildingServiceMember::removeConnectionComponent(TevbConnectionComponentMember* c) {
-    TEVB_MEMBER_WRITE(removeConnectionComponent, c);
-}
-Zkad::ErrorStatus TevbDbBuildingServiceMember::removeAllConnectionComponents() {
-    TEVB_MEMBER_WRITE(removeAllConnectionComponents);
-}
-TevbConnectionComponentMember*
-TevbDbBuildingServiceMember::findConnectionComponent(int32_t connectorIndex) const {
-    TEVB_MEMBER_READ(findConnectionComponent, connectorIndex);
-}
-int32_t TevbDbBuildingServiceMember::getConnectionComponentCount() const {
-    TEVB_MEMBER_READ(getConnectionComponentCount);
-}
-TevbConnectionComponentMember* TevbDbBuildingServiceMember::getConnectionComponent(int32_t p) {
-    using Fn = TevbConnectionComponentMember* (Imp::*)(int32_t);
-    return tevbWriteImp<Imp>(this, static_cast<Fn>(&Imp::getConnectionComponent), p);
-}
-const TevbConnectionComponentMember*
-TevbDbBuildingServiceMember::getConnectionComponent(int32_t p) const {
-    using Fn = const TevbConnectionComponentMember* (Imp::*)(int32_t) const;
-    return tevbReadImp<Imp>(this, static_cast<Fn>(&Imp::getConnectionComponent), p);
-}
-Zkad::ErrorStatus
-TevbDbBuildingServiceMember::getConnectorRuleSetNames(std::vector<std::string>& names) const {
-    TEVB_MEMBER_READ(getConnectorRuleSetNames, names);
-}
-Zkad::ErrorStatus TevbDbBuildingServiceMember::syncConnectionComponents(const ZkDbObjectId& style,
-                                                                        int32_t domain) {
-    TEVB_MEMBER_WRITE(syncConnectionComponents, style, domain);
-}
-Zkad::ErrorStatus TevbDbBuildingServiceMember::setConnectorStyleAndDomain(const ZkDbObjectId& style,
-                                                                          int32_t domain) {
-    TEVB_MEMBER_WRITE(setConnectorStyleAndDomain, style, domain);
-}
-Zkad::ErrorStatus TevbDbBuildingServiceMember::linkBoundComponent() {
-    TEVB_MEMBER_WRITE(linkBoundComponent);
-}
-Zkad::ErrorStatus TevbDbBuildingServiceMember::getEndPoints(std::vector<ZkGePoint3d>& pts) const {
-    TEVB_MEMBER_READ(getEndPoints, pts);
-}
-Zkad::ErrorStatus TevbDbBuildingServiceMember::getConnectorProfile(int32_t index,
-                                                                   ZkDbObjectId& profile,
-                                                                   ZkGeVector3d& direction,
-                                                                   ZkGeVector3d& second) const {
-    using Fn =
-        Zkad::ErrorStatus (Imp::*)(int32_t, ZkDbObjectId&, ZkGeVector3d&, ZkGeVector3d&) const;
-    return tevbReadImp<Imp>(this, static_cast<Fn>(&Imp::getConnectorProfile), index, profile,
-                            direction, second);
-}
-Zkad::ErrorStatus TevbDbBuildingServiceMember::getConnectorProfile(int32_t index,
-                                                                   ZkDbObjectId& profile,
-                                                                   ZkGeVector3d& direction) const {
-    using Fn = Zkad::ErrorStatus (Imp::*)(int32_t, ZkDbObjectId&, ZkGeVector3d&) const;
-    return tevbReadImp<Imp>(this, static_cast<Fn>(&Imp::getConnectorProfile), index, profile,
-                            direction);
-}
-Zkad::ErrorStatus TevbDbBuildingServiceMember::getSystemIdAt(int32_t index,
-                                                             ZkDbObjectId& id) const {
-    TEVB_MEMBER_READ(getSystemIdAt, index, id);
-}
-Zkad::ErrorStatus TevbDbBuildingServiceMember::getNearestConnector(
-    const ZkGePoint3d& pick, ZkGePoint3d& point, int32_t& index, ZkDbObjectId& system,
-    ZkDbObjectId& profile, ZkGeVector3d& direction, ZkGeVector3d& second) {
-    using Fn = Zkad::ErrorStatus (Imp::*)(const ZkGePoint3d&, ZkGePoint3d&, int32_t&, ZkDbObjectId&,
-                                          ZkDbObjectId&, ZkGeVector3d&, ZkGeVector3d&);
-    return tevbWriteImp<Imp>(this, static_cast<Fn>(&Imp::getNearestConnector), pick, point, index,
-                             system, profile, direction, second);
-}
-Zkad::ErrorStatus
-TevbDbBuildingServiceMember::getNearestConnector(const ZkGePoint3d& pick, ZkGePoint3d& point,
-                                                 int32_t& index, ZkDbObjectId& system,
-                                                 ZkDbObjectId& profile, ZkGeVector3d& direction) {
-    using Fn = Zkad::ErrorStatus (Imp::*)(const ZkGePoint3d&, ZkGePoint3d&, int32_t&, ZkDbObjectId&,
-                                          ZkDbObjectId&, ZkGeVector3d&);
-    return tevbWriteImp<Imp>(this, static_cast<Fn>(&Imp::getNearestConnector), pick, point, index,
-                             system, profile, direction);
-}
-bool TevbDbBuildingServiceMember::canConnectTo(const TevbDbBuildingServiceMember* other,
-                                               const ZkRxClass* ruleClass,
-                                               const std::string& ruleSetName) const {
-    TEVB_MEMBER_READ(canConnectTo, other, ruleClass, ruleSetName);
-}
-bool TevbDbBuildingServiceMember::isConnectedTo(const TevbDbBuildingServiceMember* other,
-                                                const std::string& ruleSetName) const {
-    TEVB_MEMBER_READ(isConnectedTo, other, ruleSetName);
-}
-Zkad::ErrorStatus
-TevbDbBuildingServiceMember::getObjectsConnectedAtIndex(int32_t index,
-                                                        std::vector<ZkDbObjectId>& ids) const {
-    TEVB_MEMBER_READ(getObjectsConnectedAtIndex, index, ids);
-}
-Zkad::ErrorStatus
-TevbDbBuildingServiceMember::getObjectsConnectedAtPoint(const ZkGePoint3d& point,
-                                                        std::vector<ZkDbObjectId>& ids) {
-    TEVB_MEMBER_WRITE(getObjectsConnectedAtPoint, point, ids);
-}
-Zkad::ErrorStatus
-TevbDbBuildingServiceMember::getObjectsConnectedAtLayoutIndex(int32_t layoutIndex,
-                                                              std::vector<ZkDbObjectId>& ids) {
-    TEVB_MEMBER_WRITE(getObjectsConnectedAtLayoutIndex, layoutIndex, ids);
-}
-Zkad::ErrorStatus TevbDbBuildingServiceMember::getConnectionTypeAt(int32_t index,
-                                                                   int32_t& type) const {
-    TEVB_MEMBER_READ(getConnectionTypeAt, index, type);
-}
-Zkad::ErrorStatus TevbDbBuildingServiceMember::getObjectsConnectedAtComponent(
-    const TevbConnectionComponentMember* component, std::vector<ZkDbObjectId>& ids) const {
-    TEVB_MEMBER_READ(getObjectsConnectedAtComponent, component, ids);
-}
-Zkad::ErrorStatus TevbDbBuildingServiceMember::getAnnotationText(std::string& text) const {
-    TEVB_MEMBER_READ(getAnnotationText, text);
-}
-Zkad::ErrorStatus TevbDbBuildingServiceMember::getDisplayHaloedLines(const ZkGeVector3d& view,
-                                                                     const ZkGeMatrix3d& xform,
-                                                                     TevbHaloedLineLists& out) {
-    TEVB_MEMBER_WRITE(getDisplayHaloedLines, view, xform, out);
-}
+
 void TevbDbBuildingServiceMember::resetPlanCache(const ZkGeVector3d& view) {
     if (!assertWriteEnabled()) return;
     recordGraphicsModified();
-    TEVB_MEMBER_WRITE(resetPlanCache, view);
+    if (auto* imp = getImpForWrite()) imp->resetPlanCache(view);
 }
-Zkad::ErrorStatus TevbDbBuildingServiceMember::getOuterExtents(ZkDbExtents& extents) const {
-    TEVB_MEMBER_READ(getOuterExtents, extents);
-}
+
 // The plan cache is drawn graphics, not filed data: a member open for read refreshes it.
 void TevbDbBuildingServiceMember::updatePlanCache(const ZkGeVector3d& view, TevObjectPath path,
                                                   int flag) {
-    auto* imp = const_cast<Imp*>(getImpForRead());
+    auto* imp = const_cast<TevbImpBuildingServiceMember*>(getImpForRead());
     if (imp) imp->updatePlanCache(view, std::move(path), flag);
 }
-void TevbDbBuildingServiceMember::enablePlanCache() {
-    TEVB_MEMBER_WRITE(enablePlanCache);
-}
-bool TevbDbBuildingServiceMember::isPlanCacheEnabled() {
-    TEVB_MEMBER_WRITE(isPlanCacheEnabled);
-}
-TevbConnectionComponentMember*
-TevbDbBuildingServiceMember::findConnectionComponentByKey(int32_t key) const {
-    TEVB_MEMBER_READ(findConnectionComponentByKey, key);
-}
-
-#undef TEVB_MEMBER_READ
-#undef TEVB_MEMBER_WRITE

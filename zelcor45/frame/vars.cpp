@@ -1,5 +1,6 @@
 #include "zelcor45/frame/vars.h"
 
+#include "tevbase/dbpair.h"
 #include "tevbase/filing.h"
 #include "tevbase/registries.h"
 #include "zelcor45/frame/services.h"
@@ -59,15 +60,13 @@ TevbDbVarsZelcor::~TevbDbVarsZelcor() = default;
 
 Zkad::ErrorStatus TevbDbVarsZelcor::openAndCast(TevbDbVarsZelcor*& out, const ZkDbObjectId& id,
                                                 ZkDb::OpenMode mode, bool openErased) {
-    return zkdbOpenObject<TevbDbVarsZelcor>(out, id, mode, openErased);
+    return tevOpenAndCast(out, id, mode, openErased);
 }
 
 Zkad::ErrorStatus TevbDbVarsZelcor::openInTransaction(TevbDbVarsZelcor*& out,
-                                                      const ZkDbObjectId& id, ZkDb::OpenMode,
-                                                      bool) {
-    out = nullptr;
-    if (id.isNull()) return Zkad::eNullObjectId;
-    return Zkad::eInvalidInput;
+                                                      const ZkDbObjectId& id, ZkDb::OpenMode mode,
+                                                      bool openErased) {
+    return tevOpenAndCastInTransaction(out, id, mode, openErased);
 }
 
 TevbDbVarsZelcor* TevbDbVarsZelcor::open(ZkDb::OpenMode mode, ZkDbDatabase* db,

@@ -1,6 +1,7 @@
 #include "tessaly45/graph/connectorstyle.h"
 
 #include "support/filing.h"
+#include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/frame/app.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/member/connectivity.h"
@@ -14,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -26,6 +29,48 @@ std::vector<std::string> ruleClassNames(const TevbImpConnectorStyle& style,
     for (int32_t i = 0; i < style.getRuleCount(set); ++i)
         names.push_back(style.getRule(set, i)->isA()->name());
     return names;
+}
+
+// A DWG stream as lowercase hex, two digits a byte.
+std::string hexOf(const std::vector<uint8_t>& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (uint8_t b : bytes) {
+        text += digits[b >> 4];
+        text += digits[b & 15];
+    }
+    return text;
+}
+
+// A DXF item stream as text, one "code=value" a line.
+std::string dxfText(const ZkDbDxfFiler& filer) {
+    std::string text;
+    for (const ZkDbDxfItem& item : filer.items()) {
+        text += std::to_string(item.groupCode) + "=";
+        switch (item.kind()) {
+        case ZkDb::kDxfString:
+            text += item.text;
+            break;
+        case ZkDb::kDxfDouble:
+            text += std::to_string(item.real);
+            break;
+        case ZkDb::kDxfPoint:
+            text += std::to_string(item.point.x) + "," + std::to_string(item.point.y) + "," +
+                    std::to_string(item.point.z);
+            break;
+        case ZkDb::kDxfObjectId:
+            text += item.id.asString();
+            break;
+        case ZkDb::kDxfBinary:
+            text += hexOf(item.bytes);
+            break;
+        default:
+            text += std::to_string(item.integer);
+            break;
+        }
+        text += "\n";
+    }
+    return text;
 }
 
 class TevbConnectorStyleTest : public ::testing::Test {
@@ -214,12 +259,12 @@ TEST_F(TevbConnectorStyleTest, TheDefaultStylesCarryTheirRulesAndAreMadeOnce) {
         EXPECT_EQ(named, id);
         ZkDbObjectPointer<TevbDbConnectorStyle> style(id, ZkDb::kForRead);
         ASSERT_TRUE(style);
-        EXPECT_EQ(ruleClassNames(*style->impObjectForRead(), kStandard), c.rules) << c.name;
+        EXPECT_EQ(ruleClassNames(*style->getImpForRead(), kStandard), c.rules) << c.name;
         std::vector<std::string> sets;
         style->getRuleSetNames(sets);
         EXPECT_EQ(sets, std::vector<std::string>{kStandard});
         for (int32_t i = 0; i < style->getRuleCount(kStandard); ++i)
-            EXPECT_EQ(style->impObjectForRead()->getRule(kStandard, i)->getMode(), 2);
+            EXPECT_EQ(style->getImpForRead()->getRule(kStandard, i)->getMode(), 2);
     }
     EXPECT_EQ(dict.names().size(), 6u);
     for (int32_t kind : {0, 4, 8, -1}) {
@@ -279,7 +324,7 @@ TEST_F(TevbConnectorStyleTest, ReactorsHearOfEveryFetchAndTheirSetsStayAsTheFirs
     EXPECT_EQ(gNotices.electric, 3);
     {
         ZkDbObjectPointer<TevbDbConnectorStyle> style(id, ZkDb::kForRead);
-        EXPECT_EQ(ruleClassNames(*style->impObjectForRead(), "wire"),
+        EXPECT_EQ(ruleClassNames(*style->getImpForRead(), "wire"),
                   (std::vector<std::string>{"TevbRlDomain", "TevbRlIntersectGeometry"}));
     }
     // By kind: the kind's notice and then onDefaultStyle, each from a reactor of its own.
@@ -345,8 +390,8 @@ TEST_F(TevbConnectorStyleTest, MayConnectEvaluatesOnlyRulesOfBothSetsInThisSetsO
     Side a(domainOnly), b(domainOnly);
     b.c->setDomain(3);
     ZkDbObjectPointer<TevbDbConnectorStyle> writing(domainOnly, ZkDb::kForWrite);
-    EXPECT_FALSE(writing->impObjectForRead()->mayConnect(kStandard, a.c, b.c));
-    EXPECT_EQ(writing->impObjectForRead()->getRule(kStandard, 0)->getComponent(), nullptr);
+    EXPECT_FALSE(writing->getImpForRead()->mayConnect(kStandard, a.c, b.c));
+    EXPECT_EQ(writing->getImpForRead()->getRule(kStandard, 0)->getComponent(), nullptr);
 }
 
 TEST_F(TevbConnectorStyleTest, TheMembersReachTheStylesThroughTheConnectivityCalls) {
@@ -392,7 +437,7 @@ TEST_F(TevbConnectorStyleTest, DwgAndDxfFilingKeepSetsRulesAndModes) {
         EXPECT_EQ(s.getRule(kStandard, 1)->getMode(), 1);
     };
     ZkDbObjectPointer<TevbDbConnectorStyle> style(id, ZkDb::kForRead);
-    const TevbImpConnectorStyle& source = *style->impObjectForRead();
+    const TevbImpConnectorStyle& source = *style->getImpForRead();
 
     ZkDbDwgFiler dwg(ZkDb::kCopyFiler, &db);
     ASSERT_EQ(style->dwgOutFields(&dwg), Zkad::eOk);
@@ -526,13 +571,125 @@ TEST_F(TevbConnectorStyleTest, ADrawingKeepsItsConnectorStyles) {
     {
         ZkDbObjectPointer<TevbDbConnectorStyle> style(again, ZkDb::kForRead);
         ASSERT_TRUE(style) << style.openStatus();
-        const TevbImpConnectorStyle& imp = *style->impObjectForRead();
+        const TevbImpConnectorStyle& imp = *style->getImpForRead();
         EXPECT_EQ(imp.getRuleCount(kStandard), 7);
         EXPECT_EQ(imp.getRule(kStandard, 6)->getMode(), 0);
         EXPECT_EQ(ruleClassNames(imp, "extra"), std::vector<std::string>{"TevbRlMaterial"});
     }
     ZkDbObjectId fetched;
     EXPECT_EQ(TevbDictConnectorStyle::getDefaultPipeStyle(fetched, read.db.get()), again);
+}
+
+// The stored form of a style, pinned: a style in a drawing with a display name, a description
+// and two rule sets (one rule of mode 1) writes exactly these DWG bytes and DXF items at the
+// database level, and a style read from those bytes writes them again unchanged.
+TEST_F(TevbConnectorStyleTest, TheStoredFormIsPinnedByteForByte) {
+    auto* never = new TevbRlGauge;
+    never->setMode(1);
+    ZkDbObjectId id = addStyle(
+        "Pinned", {{kStandard, new TevbRlDomain}, {kStandard, never}, {"Wire", new TevbRlSystem}});
+    {
+        ZkDbObjectPointer<TevbDbConnectorStyle> style(id, ZkDb::kForWrite);
+        ASSERT_EQ(style->setDisplayName("Shown"), Zkad::eOk);
+        ASSERT_EQ(style->setDescription("Told"), Zkad::eOk);
+    }
+    ZkDbObjectPointer<TevbDbConnectorStyle> style(id, ZkDb::kForRead);
+    ASSERT_TRUE(style) << style.openStatus();
+
+    const std::string wantDwg =
+        "031e270000022d00090500000053686f776e0904000000546f6c64022d0003020000000302000000"
+        "090c00000054657662526c446f6d61696e022d000302000000022d00090b00000054657662526c47"
+        "61756765022d000301000000022d000301000000090c00000054657662526c53797374656d022d00"
+        "0302000000022d00030200000009080000005374616e64617264090400000057697265022d00";
+    const std::string wantDxf =
+        "100=TevImpDictRecord\n170=45\n3=Shown\n4=Told\n100=TevbImpConnectorStyle\n"
+        "170=45\n102={TEVB_CONNECTOR_RULE_SET\n102={TEVB_CONNECTOR_RULE_ARRAY\n"
+        "102=TevbRlDomain\n100=TevbRlRule\n170=45\n90=2\n100=TevbRlDomain\n170=45\n"
+        "102=TevbRlGauge\n100=TevbRlRule\n170=45\n90=1\n100=TevbRlGauge\n170=45\n102=}\n"
+        "102={TEVB_CONNECTOR_RULE_ARRAY\n102=TevbRlSystem\n100=TevbRlRule\n170=45\n90=2\n"
+        "100=TevbRlSystem\n170=45\n102=}\n102=}\n90=2\n9=Standard\n9=Wire\n"
+        "100=TevbDbConnectorStyle\n170=45\n";
+    ZkDbDwgFiler dwg(ZkDb::kFileFiler, &db);
+    ASSERT_EQ(style->dwgOutFields(&dwg), Zkad::eOk);
+    EXPECT_EQ(hexOf(dwg.bytes()), wantDwg);
+    ZkDbDxfFiler dxf(ZkDb::kCopyFiler, &db);
+    ASSERT_EQ(style->dxfOutFields(&dxf), Zkad::eOk);
+    EXPECT_EQ(dxfText(dxf), wantDxf);
+
+    ZkDbDwgFiler in(ZkDb::kFileFiler, &db);
+    ASSERT_EQ(in.setBytes(dwg.bytes()), Zkad::eOk);
+    TevbDbConnectorStyle read;
+    ASSERT_EQ(read.dwgInFields(&in), Zkad::eOk);
+    ZkDbDwgFiler again(ZkDb::kFileFiler, &db);
+    ASSERT_EQ(read.dwgOutFields(&again), Zkad::eOk);
+    EXPECT_EQ(hexOf(again.bytes()), wantDwg);
+}
+
+// Every operation of the database class reaches the implementation in its own form: a style open
+// for read answers every query as its implementation does, and refuses every change (eWasNotOpen,
+// or null for the writer's rule access) without touching the rules.
+TEST_F(TevbConnectorStyleTest, TheDatabaseClassForwardsQueriesForReadAndChangesForWrite) {
+    ZkDbObjectId id = addStyle("Forwarded", {{"Wire", new TevbRlDomain}, {"Wire", new TevbRlFlow}});
+    ZkDbObjectPointer<TevbDbConnectorStyle> style(id, ZkDb::kForRead);
+    ASSERT_TRUE(style) << style.openStatus();
+    const TevbImpConnectorStyle& imp = *style->getImpForRead();
+    TevbConnectionComponentMember mine, other;
+
+    struct Query {
+        const char* name;
+        std::function<std::string(const TevbDbConnectorStyle&)> viaDb;
+        std::function<std::string(const TevbImpConnectorStyle&)> viaImp;
+    };
+    const Query queries[] = {
+        {"getRuleCount", [](auto& s) { return std::to_string(s.getRuleCount("wire")); },
+         [](auto& s) { return std::to_string(s.getRuleCount("wire")); }},
+        {"hasRule",
+         [](auto& s) {
+             int32_t index = -1;
+             const bool found = s.hasRule("Wire", TevbRlFlow::desc(), index);
+             return std::to_string(found) + "@" + std::to_string(index);
+         },
+         [](auto& s) {
+             int32_t index = -1;
+             const bool found = s.hasRule("Wire", TevbRlFlow::desc(), index);
+             return std::to_string(found) + "@" + std::to_string(index);
+         }},
+        {"getRuleSetNames",
+         [](auto& s) {
+             std::vector<std::string> names{"kept"};
+             s.getRuleSetNames(names);
+             return ::testing::PrintToString(names);
+         },
+         [](auto& s) {
+             std::vector<std::string> names{"kept"};
+             s.getRuleSetNames(names);
+             return ::testing::PrintToString(names);
+         }},
+        {"mayConnect", [&](auto& s) { return std::to_string(s.mayConnect("Wire", &mine, &other)); },
+         [&](auto& s) { return std::to_string(s.mayConnect("Wire", &mine, &other)); }},
+    };
+    for (const Query& q : queries)
+        EXPECT_EQ(q.viaDb(*style.object()), q.viaImp(imp)) << q.name;
+    EXPECT_EQ(queries[0].viaDb(*style.object()), "2");
+    EXPECT_EQ(queries[1].viaDb(*style.object()), "1@1");
+
+    auto* rule = new TevbRlGauge;
+    struct Change {
+        const char* name;
+        std::function<Zkad::ErrorStatus(TevbDbConnectorStyle&)> call;
+    } changes[] = {
+        {"addRule", [&](auto& s) { return s.addRule("Wire", rule); }},
+        {"removeRule(rule)", [&](auto& s) { return s.removeRule("Wire", imp.getRule("Wire", 0)); }},
+        {"removeAllRules", [](auto& s) { return s.removeAllRules("Wire"); }},
+        {"removeRule(class)", [](auto& s) { return s.removeRule("Wire", TevbRlFlow::desc()); }},
+        {"setRuleMode", [](auto& s) { return s.setRuleMode("Wire", TevbRlFlow::desc(), 1); }},
+    };
+    for (const Change& c : changes)
+        EXPECT_EQ(c.call(*style.object()), Zkad::eWasNotOpen) << c.name;
+    EXPECT_EQ(style->getRule("Wire", 0), nullptr);
+    delete rule; // refused, so still the caller's
+    EXPECT_EQ(imp.getRuleCount("Wire"), 2);
+    EXPECT_EQ(imp.getRule("Wire", 1)->getMode(), 2);
 }
 
 TEST(TevbStringArrayAt, AnIndexOutsideTheListGivesTheSharedEmptyString) {
