@@ -1,5 +1,6 @@
 #include "tevbase/dictrecord.h"
 
+#include "tevbase/dwgwalk.h"
 #include "tevbase/filing.h"
 #include "zk/db/dictionary.h"
 #include "zk/filer/dwgfiler.h"
@@ -52,24 +53,18 @@ Zkad::ErrorStatus TevImpDictRecord::copyFrom(const ZkRxObject* other) {
     return setDescription(src->description_);
 }
 
+template <class Self, class Io> Zkad::ErrorStatus TevImpDictRecord::walkDwg(Self& self, Io& io) {
+    io.text(self.displayName_);
+    io.text(self.description_);
+    return io.status();
+}
+
 Zkad::ErrorStatus TevImpDictRecord::dwgInFields(ZkDbDwgFiler* filer) {
-    TevFilingScope scope(filer, this, TevImpDictRecord::desc());
-    Zkad::ErrorStatus es = TevImpObj::dwgInFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = dwgInVersion(filer);
-    if (es != Zkad::eOk) return es;
-    filer->readString(&displayName_);
-    filer->readString(&description_);
-    return filer->filerStatus();
+    return tevDwgInLevel<TevImpObj>(this, TevImpDictRecord::desc(), filer);
 }
 
 Zkad::ErrorStatus TevImpDictRecord::dwgOutFields(ZkDbDwgFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpObj::dwgOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    tevDwgOutVersion(filer);
-    filer->writeString(displayName_);
-    filer->writeString(description_);
-    return filer->filerStatus();
+    return tevDwgOutLevel<TevImpObj>(this, filer);
 }
 
 Zkad::ErrorStatus TevImpDictRecord::dxfInFields(ZkDbDxfFiler* filer) {

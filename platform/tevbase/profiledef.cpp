@@ -1,5 +1,6 @@
 #include "tevbase/profiledef.h"
 
+#include "tevbase/dwgwalk.h"
 #include "tevbase/filing.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
@@ -70,33 +71,32 @@ Zkad::ErrorStatus TevImpProfileDef::convertUnits(const TevScaleData& data) {
     return profile_->scale(factor, factor);
 }
 
-Zkad::ErrorStatus TevImpProfileDef::dwgOutFields(ZkDbDwgFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpDictRecord::dwgOutFields(filer);
+// A Bool telling whether a profile follows, then the profile as its own level.
+template <class Self, class Io> Zkad::ErrorStatus TevImpProfileDef::walkDwg(Self& self, Io& io) {
+    bool hasProfile = self.profile_ != nullptr;
+    Zkad::ErrorStatus es = io.flag(hasProfile);
     if (es != Zkad::eOk) return es;
-    tevDwgOutVersion(filer);
-    filer->writeBool(profile_ != nullptr);
-    if (filer->filerStatus() != Zkad::eOk) return filer->filerStatus();
-    return profile_ ? profile_->dwgOutFields(filer) : Zkad::eOk;
+    if constexpr (Io::isReading()) {
+        if (!hasProfile) {
+            self.adopt(nullptr);
+            return Zkad::eOk;
+        }
+        auto profile = std::make_unique<TevProfile>();
+        es = profile->dwgInFields(io.filer());
+        if (es != Zkad::eOk) return es;
+        self.adopt(std::move(profile));
+        return Zkad::eOk;
+    } else {
+        return self.profile_ ? self.profile_->dwgOutFields(io.filer()) : Zkad::eOk;
+    }
+}
+
+Zkad::ErrorStatus TevImpProfileDef::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevImpDictRecord>(this, filer);
 }
 
 Zkad::ErrorStatus TevImpProfileDef::dwgInFields(ZkDbDwgFiler* filer) {
-    TevFilingScope scope(filer, this, TevImpProfileDef::desc());
-    Zkad::ErrorStatus es = TevImpDictRecord::dwgInFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = dwgInVersion(filer);
-    if (es != Zkad::eOk) return es;
-    bool hasProfile = false;
-    es = filer->readBool(&hasProfile);
-    if (es != Zkad::eOk) return es;
-    if (!hasProfile) {
-        adopt(nullptr);
-        return Zkad::eOk;
-    }
-    auto profile = std::make_unique<TevProfile>();
-    es = profile->dwgInFields(filer);
-    if (es != Zkad::eOk) return es;
-    adopt(std::move(profile));
-    return Zkad::eOk;
+    return tevDwgInLevel<TevImpDictRecord>(this, TevImpProfileDef::desc(), filer);
 }
 
 Zkad::ErrorStatus TevImpProfileDef::dxfOutFields(ZkDbDxfFiler* filer) const {

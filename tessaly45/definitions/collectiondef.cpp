@@ -2,6 +2,7 @@
 
 #include "tessaly45/frame/app.h"
 #include "tevbase/collection.h"
+#include "tevbase/dwgwalk.h"
 #include "tevbase/filing.h"
 #include "tevresmgr/strings.h"
 #include "zk/filer/dwgfiler.h"
@@ -33,20 +34,17 @@ Zkad::ErrorStatus TevbImpCollectionDef::copyFrom(const ZkRxObject* other) {
     return setField(members_, src->members_);
 }
 
+template <class Self, class Io>
+Zkad::ErrorStatus TevbImpCollectionDef::walkDwg(Self& self, Io& io) {
+    return io.idList(self.members_, TevIdKind::HardPointer);
+}
+
 Zkad::ErrorStatus TevbImpCollectionDef::dwgInFields(ZkDbDwgFiler* filer) {
-    TevFilingScope scope(filer, this, TevbImpCollectionDef::desc());
-    Zkad::ErrorStatus es = TevbImpDictRecord::dwgInFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = dwgInVersion(filer);
-    if (es != Zkad::eOk) return es;
-    return tevDwgInIdList(filer, members_, TevIdKind::HardPointer);
+    return tevDwgInLevel<TevbImpDictRecord>(this, TevbImpCollectionDef::desc(), filer);
 }
 
 Zkad::ErrorStatus TevbImpCollectionDef::dwgOutFields(ZkDbDwgFiler* filer) const {
-    Zkad::ErrorStatus es = TevbImpDictRecord::dwgOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    tevDwgOutVersion(filer);
-    return tevDwgOutIdList(filer, members_, TevIdKind::HardPointer);
+    return tevDwgOutLevel<TevbImpDictRecord>(this, filer);
 }
 
 Zkad::ErrorStatus TevbImpCollectionDef::dxfInFields(ZkDbDxfFiler* filer) {

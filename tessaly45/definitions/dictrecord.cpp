@@ -1,5 +1,6 @@
 #include "tessaly45/definitions/dictrecord.h"
 
+#include "tevbase/dwgwalk.h"
 #include "tevbase/filing.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
@@ -23,22 +24,16 @@ Zkad::ErrorStatus TevbImpDictRecord::copyFrom(const ZkRxObject* other) {
     return setField(flags_, src->flags_);
 }
 
+template <class Self, class Io> Zkad::ErrorStatus TevbImpDictRecord::walkDwg(Self& self, Io& io) {
+    return io.uint32(self.flags_);
+}
+
 Zkad::ErrorStatus TevbImpDictRecord::dwgInFields(ZkDbDwgFiler* filer) {
-    TevFilingScope scope(filer, this, TevbImpDictRecord::desc());
-    Zkad::ErrorStatus es = TevImpDictRecord::dwgInFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = dwgInVersion(filer);
-    if (es != Zkad::eOk) return es;
-    filer->readUInt32(&flags_);
-    return filer->filerStatus();
+    return tevDwgInLevel<TevImpDictRecord>(this, TevbImpDictRecord::desc(), filer);
 }
 
 Zkad::ErrorStatus TevbImpDictRecord::dwgOutFields(ZkDbDwgFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpDictRecord::dwgOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    tevDwgOutVersion(filer);
-    filer->writeUInt32(flags_);
-    return filer->filerStatus();
+    return tevDwgOutLevel<TevImpDictRecord>(this, filer);
 }
 
 Zkad::ErrorStatus TevbImpDictRecord::dxfInFields(ZkDbDxfFiler* filer) {

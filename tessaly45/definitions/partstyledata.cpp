@@ -3,6 +3,7 @@
 #include "tessaly45/frame/app.h"
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/definitions/profiledef.h"
+#include "tevbase/dwgwalk.h"
 #include "tevbase/filing.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/object.h"
@@ -112,39 +113,26 @@ Zkad::ErrorStatus TevbPartStyleData::copyFrom(const ZkRxObject* other) {
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbPartStyleData::dwgInFields(ZkDbDwgFiler* filer) {
-    TevFilingScope scope(filer, this, desc());
-    Zkad::ErrorStatus es = TevImpObj::dwgInFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = dwgInVersion(filer);
-    if (es != Zkad::eOk) return es;
-    filer->readHardPointerId(&startProfileId_);
-    filer->readHardPointerId(&endProfileId_);
-    filer->readDouble(&startRotation_);
-    filer->readDouble(&endRotation_);
-    filer->readDouble(&dimension_);
-    filer->readUInt16(&code_);
-    filer->readBool(&flagA_);
-    filer->readBool(&flagB_);
+template <class Self, class Io> Zkad::ErrorStatus TevbPartStyleData::walkDwg(Self& self, Io& io) {
+    io.hardPointer(self.startProfileId_);
+    io.hardPointer(self.endProfileId_);
+    io.real(self.startRotation_);
+    io.real(self.endRotation_);
+    io.real(self.dimension_);
+    io.uint16(self.code_);
+    io.flag(self.flagA_);
+    io.flag(self.flagB_);
     // Data from before version 31 has no connector dimension: the field stays as it was.
-    if (objectVersion() >= 31) filer->readDouble(&connectorDimension_);
-    return filer->filerStatus();
+    if (io.above(30)) io.real(self.connectorDimension_);
+    return io.status();
+}
+
+Zkad::ErrorStatus TevbPartStyleData::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevImpObj>(this, desc(), filer);
 }
 
 Zkad::ErrorStatus TevbPartStyleData::dwgOutFields(ZkDbDwgFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpObj::dwgOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    tevDwgOutVersion(filer);
-    filer->writeHardPointerId(startProfileId_);
-    filer->writeHardPointerId(endProfileId_);
-    filer->writeDouble(startRotation_);
-    filer->writeDouble(endRotation_);
-    filer->writeDouble(dimension_);
-    filer->writeUInt16(code_);
-    filer->writeBool(flagA_);
-    filer->writeBool(flagB_);
-    filer->writeDouble(connectorDimension_);
-    return filer->filerStatus();
+    return tevDwgOutLevel<TevImpObj>(this, filer);
 }
 
 Zkad::ErrorStatus TevbPartStyleData::dxfOutFields(ZkDbDxfFiler* filer) const {

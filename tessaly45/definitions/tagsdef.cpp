@@ -1,5 +1,6 @@
 #include "tessaly45/definitions/tagsdef.h"
 
+#include "tevbase/dwgwalk.h"
 #include "tevbase/filing.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
@@ -36,32 +37,21 @@ Zkad::ErrorStatus TevbTagReference::copyFrom(const ZkRxObject* other) {
     return Zkad::eOk;
 }
 
+template <class Self, class Io> Zkad::ErrorStatus TevbTagReference::walkDwg(Self& self, Io& io) {
+    for (auto& text : self.texts_)
+        io.text(text);
+    io.scale3d(self.scale_);
+    io.vector2d(self.vector_);
+    io.uint32As(self.flags_);
+    return io.status();
+}
+
 Zkad::ErrorStatus TevbTagReference::dwgInFields(ZkDbDwgFiler* filer) {
-    TevFilingScope scope(filer, this, TevbTagReference::desc());
-    Zkad::ErrorStatus es = TevImpObj::dwgInFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = dwgInVersion(filer);
-    if (es != Zkad::eOk) return es;
-    for (std::string& text : texts_)
-        filer->readString(&text);
-    filer->readScale3d(&scale_);
-    filer->readVector2d(&vector_);
-    uint32_t word = 0;
-    filer->readUInt32(&word);
-    flags_ = static_cast<int32_t>(word);
-    return filer->filerStatus();
+    return tevDwgInLevel<TevImpObj>(this, TevbTagReference::desc(), filer);
 }
 
 Zkad::ErrorStatus TevbTagReference::dwgOutFields(ZkDbDwgFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpObj::dwgOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    tevDwgOutVersion(filer);
-    for (const std::string& text : texts_)
-        filer->writeString(text);
-    filer->writeScale3d(scale_);
-    filer->writeVector2d(vector_);
-    filer->writeUInt32(static_cast<uint32_t>(flags_));
-    return filer->filerStatus();
+    return tevDwgOutLevel<TevImpObj>(this, filer);
 }
 
 Zkad::ErrorStatus TevbTagReference::dxfInFields(ZkDbDxfFiler* filer) {
@@ -133,20 +123,16 @@ Zkad::ErrorStatus TevbImpTagsDef::copyFrom(const ZkRxObject* other) {
     return references_.copyFrom(src->references_);
 }
 
+template <class Self, class Io> Zkad::ErrorStatus TevbImpTagsDef::walkDwg(Self& self, Io& io) {
+    return io.fields(self.references_);
+}
+
 Zkad::ErrorStatus TevbImpTagsDef::dwgInFields(ZkDbDwgFiler* filer) {
-    TevFilingScope scope(filer, this, TevbImpTagsDef::desc());
-    Zkad::ErrorStatus es = TevImpDictRecord::dwgInFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = dwgInVersion(filer);
-    if (es != Zkad::eOk) return es;
-    return references_.dwgInFields(filer);
+    return tevDwgInLevel<TevImpDictRecord>(this, TevbImpTagsDef::desc(), filer);
 }
 
 Zkad::ErrorStatus TevbImpTagsDef::dwgOutFields(ZkDbDwgFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpDictRecord::dwgOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    tevDwgOutVersion(filer);
-    return references_.dwgOutFields(filer);
+    return tevDwgOutLevel<TevImpDictRecord>(this, filer);
 }
 
 Zkad::ErrorStatus TevbImpTagsDef::dxfInFields(ZkDbDxfFiler* filer) {

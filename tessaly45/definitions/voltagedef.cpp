@@ -1,5 +1,6 @@
 #include "tessaly45/definitions/voltagedef.h"
 
+#include "tevbase/dwgwalk.h"
 #include "tevbase/filing.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
@@ -35,28 +36,21 @@ Zkad::ErrorStatus TevbImpVoltageDefinition::copyFrom(const ZkRxObject* other) {
     return Zkad::eOk;
 }
 
+template <class Self, class Io>
+Zkad::ErrorStatus TevbImpVoltageDefinition::walkDwg(Self& self, Io& io) {
+    io.uint16(self.phaseCount_);
+    io.real(self.voltage1_);
+    io.real(self.voltage2_);
+    io.real(self.voltage3_);
+    return io.status();
+}
+
 Zkad::ErrorStatus TevbImpVoltageDefinition::dwgInFields(ZkDbDwgFiler* filer) {
-    TevFilingScope scope(filer, this, TevbImpVoltageDefinition::desc());
-    Zkad::ErrorStatus es = TevbImpCollectionDef::dwgInFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = dwgInVersion(filer);
-    if (es != Zkad::eOk) return es;
-    filer->readUInt16(&phaseCount_);
-    filer->readDouble(&voltage1_);
-    filer->readDouble(&voltage2_);
-    filer->readDouble(&voltage3_);
-    return filer->filerStatus();
+    return tevDwgInLevel<TevbImpCollectionDef>(this, TevbImpVoltageDefinition::desc(), filer);
 }
 
 Zkad::ErrorStatus TevbImpVoltageDefinition::dwgOutFields(ZkDbDwgFiler* filer) const {
-    Zkad::ErrorStatus es = TevbImpCollectionDef::dwgOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    tevDwgOutVersion(filer);
-    filer->writeUInt16(phaseCount_);
-    filer->writeDouble(voltage1_);
-    filer->writeDouble(voltage2_);
-    filer->writeDouble(voltage3_);
-    return filer->filerStatus();
+    return tevDwgOutLevel<TevbImpCollectionDef>(this, filer);
 }
 
 Zkad::ErrorStatus TevbImpVoltageDefinition::dxfInFields(ZkDbDxfFiler* filer) {

@@ -2,6 +2,7 @@
 
 #include "tessaly45/frame/app.h"
 #include "tessaly45/base/tolerance.h"
+#include "tevbase/dwgwalk.h"
 #include "tevbase/filing.h"
 #include "tevresmgr/strings.h"
 #include "zk/filer/dwgfiler.h"
@@ -288,40 +289,25 @@ Zkad::ErrorStatus TevbGeCurve::copyFrom(const ZkRxObject* other) {
     return Zkad::eOk;
 }
 
+template <class Self, class Io> Zkad::ErrorStatus TevbGeCurve::walkDwg(Self& self, Io& io) {
+    io.uint16As(self.path_.kind);
+    io.point3d(self.path_.startPoint);
+    io.vector3d(self.path_.direction);
+    io.real(self.path_.length);
+    io.point3d(self.path_.center);
+    io.vector3d(self.path_.normal);
+    io.real(self.path_.radius);
+    io.real(self.path_.angle);
+    io.uint32(self.flags_);
+    return io.status();
+}
+
 Zkad::ErrorStatus TevbGeCurve::dwgInFields(ZkDbDwgFiler* filer) {
-    TevFilingScope scope(filer, this, desc());
-    Zkad::ErrorStatus es = TevImpLayoutTool::dwgInFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = dwgInVersion(filer);
-    if (es != Zkad::eOk) return es;
-    uint16_t kind = 0;
-    filer->readUInt16(&kind);
-    path_.kind = kind;
-    filer->readPoint3d(&path_.startPoint);
-    filer->readVector3d(&path_.direction);
-    filer->readDouble(&path_.length);
-    filer->readPoint3d(&path_.center);
-    filer->readVector3d(&path_.normal);
-    filer->readDouble(&path_.radius);
-    filer->readDouble(&path_.angle);
-    filer->readUInt32(&flags_);
-    return filer->filerStatus();
+    return tevDwgInLevel<TevImpLayoutTool>(this, desc(), filer);
 }
 
 Zkad::ErrorStatus TevbGeCurve::dwgOutFields(ZkDbDwgFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpLayoutTool::dwgOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    tevDwgOutVersion(filer);
-    filer->writeUInt16(static_cast<uint16_t>(path_.kind));
-    filer->writePoint3d(path_.startPoint);
-    filer->writeVector3d(path_.direction);
-    filer->writeDouble(path_.length);
-    filer->writePoint3d(path_.center);
-    filer->writeVector3d(path_.normal);
-    filer->writeDouble(path_.radius);
-    filer->writeDouble(path_.angle);
-    filer->writeUInt32(flags_);
-    return filer->filerStatus();
+    return tevDwgOutLevel<TevImpLayoutTool>(this, filer);
 }
 
 Zkad::ErrorStatus TevbGeCurve::dxfOutFields(ZkDbDxfFiler* filer) const {

@@ -4,6 +4,7 @@
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/member/connectivity.h"
 #include "tessaly45/graph/rules.h"
+#include "tevbase/dwgwalk.h"
 #include "tevbase/filing.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/dictionary.h"
@@ -206,62 +207,54 @@ bool TevbImpConnectorStyle::takeReadNames(std::vector<std::string>& names,
     return true;
 }
 
-Zkad::ErrorStatus TevbImpConnectorStyle::dwgOutFields(ZkDbDwgFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpDictRecord::dwgOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    tevDwgOutVersion(filer);
-    filer->writeInt32(static_cast<int32_t>(sets_.size()));
-    for (const auto& set : sets_) {
-        es = set->dwgOutFields(filer);
+// The rule sets behind an Int32 count, then their names behind another. Reading checks each
+// count before it sizes anything, builds both lists aside and takes them only when the names
+// fit the sets.
+template <class Self, class Io>
+Zkad::ErrorStatus TevbImpConnectorStyle::walkDwg(Self& self, Io& io) {
+    Zkad::ErrorStatus es;
+    if constexpr (Io::isReading()) {
+        int32_t n = 0;
+        es = io.count(n);
         if (es != Zkad::eOk) return es;
+        std::vector<std::unique_ptr<TevNamedCollection>> sets;
+        for (int32_t i = 0; i < n; ++i) {
+            sets.push_back(self.newRuleArray());
+            es = io.fields(*sets.back());
+            if (es != Zkad::eOk) return es;
+        }
+        es = io.count(n);
+        if (es != Zkad::eOk) return es;
+        std::vector<std::string> names;
+        for (int32_t i = 0; i < n; ++i) {
+            std::string name;
+            es = io.text(name);
+            if (es != Zkad::eOk) return es;
+            names.push_back(std::move(name));
+        }
+        if (!self.takeReadNames(names, sets)) {
+            io.filer()->setFilerStatus(Zkad::eFilerError);
+            return Zkad::eFilerError;
+        }
+    } else {
+        io.count(static_cast<int32_t>(self.sets_.size()));
+        for (const auto& set : self.sets_) {
+            es = io.fields(*set);
+            if (es != Zkad::eOk) return es;
+        }
+        io.count(static_cast<int32_t>(self.names_.size()));
+        for (const std::string& name : self.names_)
+            io.text(name);
     }
-    filer->writeInt32(static_cast<int32_t>(names_.size()));
-    for (const std::string& name : names_)
-        filer->writeString(name);
-    return filer->filerStatus();
+    return io.status();
 }
 
-namespace {
-
-Zkad::ErrorStatus readCount(ZkDbDwgFiler* filer, int32_t& n) {
-    Zkad::ErrorStatus es = filer->readInt32(&n);
-    if (es != Zkad::eOk) return es;
-    if (n >= 0) return Zkad::eOk;
-    filer->setFilerStatus(Zkad::eFilerError);
-    return Zkad::eFilerError;
+Zkad::ErrorStatus TevbImpConnectorStyle::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevImpDictRecord>(this, filer);
 }
-
-} // namespace
 
 Zkad::ErrorStatus TevbImpConnectorStyle::dwgInFields(ZkDbDwgFiler* filer) {
-    TevFilingScope scope(filer, this, TevbImpConnectorStyle::desc());
-    Zkad::ErrorStatus es = TevImpDictRecord::dwgInFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = dwgInVersion(filer);
-    if (es != Zkad::eOk) return es;
-    int32_t n = 0;
-    es = readCount(filer, n);
-    if (es != Zkad::eOk) return es;
-    std::vector<std::unique_ptr<TevNamedCollection>> sets;
-    for (int32_t i = 0; i < n; ++i) {
-        sets.push_back(newRuleArray());
-        es = sets.back()->dwgInFields(filer);
-        if (es != Zkad::eOk) return es;
-    }
-    es = readCount(filer, n);
-    if (es != Zkad::eOk) return es;
-    std::vector<std::string> names;
-    for (int32_t i = 0; i < n; ++i) {
-        std::string name;
-        es = filer->readString(&name);
-        if (es != Zkad::eOk) return es;
-        names.push_back(std::move(name));
-    }
-    if (!takeReadNames(names, sets)) {
-        filer->setFilerStatus(Zkad::eFilerError);
-        return Zkad::eFilerError;
-    }
-    return filer->filerStatus();
+    return tevDwgInLevel<TevImpDictRecord>(this, TevbImpConnectorStyle::desc(), filer);
 }
 
 Zkad::ErrorStatus TevbImpConnectorStyle::dxfOutFields(ZkDbDxfFiler* filer) const {

@@ -8,6 +8,7 @@
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/profiledef.h"
 #include "tessaly45/definitions/systemdef.h"
+#include "tevbase/dwgwalk.h"
 #include "tevbase/filing.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/dictionary.h"
@@ -101,25 +102,21 @@ Zkad::ErrorStatus TevbRlRule::copyFrom(const ZkRxObject* other) {
     return setField(mode_, src->mode_);
 }
 
-Zkad::ErrorStatus TevbRlRule::dwgOutFields(ZkDbDwgFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpObj::dwgOutFields(filer);
+// The mode is read aside and taken only when it was read.
+template <class Self, class Io> Zkad::ErrorStatus TevbRlRule::walkDwg(Self& self, Io& io) {
+    int32_t mode = self.mode_;
+    Zkad::ErrorStatus es = io.int32(mode);
     if (es != Zkad::eOk) return es;
-    tevDwgOutVersion(filer);
-    filer->writeInt32(mode_);
-    return filer->filerStatus();
+    if constexpr (Io::isReading()) self.mode_ = mode;
+    return io.status();
+}
+
+Zkad::ErrorStatus TevbRlRule::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevImpObj>(this, filer);
 }
 
 Zkad::ErrorStatus TevbRlRule::dwgInFields(ZkDbDwgFiler* filer) {
-    TevFilingScope scope(filer, this, TevbRlRule::desc());
-    Zkad::ErrorStatus es = TevImpObj::dwgInFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = dwgInVersion(filer);
-    if (es != Zkad::eOk) return es;
-    int32_t mode = kTest;
-    es = filer->readInt32(&mode);
-    if (es != Zkad::eOk) return es;
-    mode_ = mode;
-    return filer->filerStatus();
+    return tevDwgInLevel<TevImpObj>(this, TevbRlRule::desc(), filer);
 }
 
 Zkad::ErrorStatus TevbRlRule::dxfOutFields(ZkDbDxfFiler* filer) const {
@@ -144,19 +141,13 @@ Zkad::ErrorStatus TevbRlRule::dxfInFields(ZkDbDxfFiler* filer) {
     });
 }
 
+// A rule class's level files its version word and nothing else.
 Zkad::ErrorStatus TevbRlRule::dwgInClassLevel(ZkDbDwgFiler* filer, const ZkRxClass* cls) {
-    TevFilingScope scope(filer, this, cls);
-    Zkad::ErrorStatus es = TevbRlRule::dwgInFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = dwgInVersion(filer);
-    if (es != Zkad::eOk) return es;
-    return filer->filerStatus();
+    return tevDwgInLevel<TevbRlRule>(this, cls, filer, TevNoItems());
 }
 
 Zkad::ErrorStatus TevbRlRule::dwgOutClassLevel(ZkDbDwgFiler* filer) const {
-    Zkad::ErrorStatus es = TevbRlRule::dwgOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    return tevDwgOutVersion(filer);
+    return tevDwgOutLevel<TevbRlRule>(this, filer, TevNoItems());
 }
 
 Zkad::ErrorStatus TevbRlRule::dxfInClassLevel(ZkDbDxfFiler* filer, const ZkRxClass* cls) {

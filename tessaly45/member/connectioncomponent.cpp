@@ -3,6 +3,7 @@
 #include "tessaly45/frame/app.h"
 #include "tessaly45/member/connectivity.h"
 #include "tessaly45/member/member.h"
+#include "tevbase/dwgwalk.h"
 #include "tevbase/filing.h"
 #include "tevbase/layouttool.h"
 #include "tevresmgr/strings.h"
@@ -252,69 +253,47 @@ void TevbConnectionComponentMember::connectionsFromGraph(std::vector<ZkDbObjectI
     }
 }
 
-Zkad::ErrorStatus TevbConnectionComponentMember::dwgInFields(ZkDbDwgFiler* filer) {
-    TevFilingScope scope(filer, this, desc());
-    Zkad::ErrorStatus es = TevConnectionComponent::dwgInFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = dwgInVersion(filer);
-    if (es != Zkad::eOk) return es;
-    filer->readString(&name_);
-    filer->readHardPointerId(&styleId_);
-    filer->readHardPointerId(&systemId_);
-    tevDwgInInt32List(filer, internal_);
-    filer->readVector3d(&direction_);
-    filer->readInt32(&key_);
-    uint32_t index = 0;
-    filer->readUInt32(&index);
-    connectorIndex_ = static_cast<int32_t>(index);
-    filer->readInt32(&domain_);
-    filer->readInt32(&flowDirection_);
-    filer->readInt32(&connectionType_);
-    filer->readInt32(&endPairing_);
-    filer->readBool(&bound_);
-    if (objectVersion() > 32) {
-        filer->readInt32(&systemType_);
-        if (filer->filerType() == ZkDb::kFileFiler) {
-            std::vector<ZkDbObjectId> ids;
-            std::vector<int32_t> keys;
-            tevDwgInIdList(filer, ids, TevIdKind::SoftPointer);
-            tevDwgInInt32List(filer, keys);
-            if (filer->filerStatus() == Zkad::eOk) {
-                connectedIds_ = std::move(ids);
-                connectedKeys_ = std::move(keys);
-            }
+// From version 33 the system type and, in a drawing file, the connections.
+template <class Self, class Io>
+Zkad::ErrorStatus TevbConnectionComponentMember::walkDwg(Self& self, Io& io) {
+    io.text(self.name_);
+    io.hardPointer(self.styleId_);
+    io.hardPointer(self.systemId_);
+    io.int32List(self.internal_);
+    io.vector3d(self.direction_);
+    io.int32(self.key_);
+    io.uint32As(self.connectorIndex_);
+    io.int32(self.domain_);
+    io.int32(self.flowDirection_);
+    io.int32(self.connectionType_);
+    io.int32(self.endPairing_);
+    io.flag(self.bound_);
+    if (!io.above(32)) return io.status();
+    io.int32(self.systemType_);
+    if (io.filer()->filerType() != ZkDb::kFileFiler) return io.status();
+    // Writing files what the graph says now, not what was read: the drawing file keeps the
+    // connections so that the graph can be rebuilt without a search when the drawing opens
+    // again. Reading takes them only when both lists were read.
+    std::vector<ZkDbObjectId> ids;
+    std::vector<int32_t> keys;
+    if constexpr (!Io::isReading()) self.connectionsFromGraph(ids, keys);
+    io.idList(ids, TevIdKind::SoftPointer);
+    io.int32List(keys);
+    if constexpr (Io::isReading()) {
+        if (io.ok()) {
+            self.connectedIds_ = std::move(ids);
+            self.connectedKeys_ = std::move(keys);
         }
     }
-    return filer->filerStatus();
+    return io.status();
+}
+
+Zkad::ErrorStatus TevbConnectionComponentMember::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevConnectionComponent>(this, desc(), filer);
 }
 
 Zkad::ErrorStatus TevbConnectionComponentMember::dwgOutFields(ZkDbDwgFiler* filer) const {
-    Zkad::ErrorStatus es = TevConnectionComponent::dwgOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    tevDwgOutVersion(filer);
-    filer->writeString(name_);
-    filer->writeHardPointerId(styleId_);
-    filer->writeHardPointerId(systemId_);
-    tevDwgOutInt32List(filer, internal_);
-    filer->writeVector3d(direction_);
-    filer->writeInt32(key_);
-    filer->writeUInt32(static_cast<uint32_t>(connectorIndex_));
-    filer->writeInt32(domain_);
-    filer->writeInt32(flowDirection_);
-    filer->writeInt32(connectionType_);
-    filer->writeInt32(endPairing_);
-    filer->writeBool(bound_);
-    filer->writeInt32(systemType_);
-    if (filer->filerType() == ZkDb::kFileFiler) {
-        // What the graph says now, not what was read: the drawing file keeps the connections
-        // so that the graph can be rebuilt without a search when the drawing opens again.
-        std::vector<ZkDbObjectId> ids;
-        std::vector<int32_t> keys;
-        connectionsFromGraph(ids, keys);
-        tevDwgOutIdList(filer, ids, TevIdKind::SoftPointer);
-        tevDwgOutInt32List(filer, keys);
-    }
-    return filer->filerStatus();
+    return tevDwgOutLevel<TevConnectionComponent>(this, filer);
 }
 
 Zkad::ErrorStatus TevbConnectionComponentMember::dxfInFields(ZkDbDxfFiler* filer) {
