@@ -1,6 +1,7 @@
 #include "tevbase/dictrecord.h"
 
 #include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "zk/db/dictionary.h"
 #include "zk/filer/dwgfiler.h"
@@ -68,32 +69,28 @@ Zkad::ErrorStatus TevImpDictRecord::dwgOutFields(ZkDbDwgFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevImpDictRecord::dxfInFields(ZkDbDxfFiler* filer) {
-    Zkad::ErrorStatus es = TevImpObj::dxfInFields(filer);
-    if (es != Zkad::eOk) return es;
-    int16_t version = 0;
-    es = tevDxfInBegin(filer, TevImpDictRecord::desc(), &version);
-    if (es != Zkad::eOk) return es;
-    setObjectVersion(version);
-    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-        switch (item.groupCode) {
-        case 3:
-            return setDisplayName(item.text);
-        case 4:
-            return setDescription(item.text);
-        default:
-            return Zkad::eEndOfObject;
-        }
-    });
+    return tevDxfInLevel<TevImpObj>(
+        this, TevImpDictRecord::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+                switch (item.groupCode) {
+                case 3:
+                    return setDisplayName(item.text);
+                case 4:
+                    return setDescription(item.text);
+                default:
+                    return Zkad::eEndOfObject;
+                }
+            });
+        });
 }
 
 Zkad::ErrorStatus TevImpDictRecord::dxfOutFields(ZkDbDxfFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpObj::dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = tevDxfOutBegin(filer, TevImpDictRecord::desc());
-    if (es != Zkad::eOk) return es;
-    filer->writeString(3, displayName_);
-    filer->writeString(4, description_);
-    return filer->filerStatus();
+    return tevDxfOutLevel<TevImpObj>(this, TevImpDictRecord::desc(), filer,
+                                     [&]() -> Zkad::ErrorStatus {
+                                         filer->writeString(3, displayName_);
+                                         filer->writeString(4, description_);
+                                         return filer->filerStatus();
+                                     });
 }
 
 void TevImpDictRecord::list(TevListWriter& out) const {

@@ -1,6 +1,7 @@
 #include "tevbase/profile.h"
 
 #include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "zk/db/polyline.h"
 #include "zk/filer/dwgfiler.h"
@@ -627,18 +628,16 @@ Zkad::ErrorStatus TevProfile::dwgInFields(ZkDbDwgFiler* filer) {
 }
 
 Zkad::ErrorStatus TevProfile::dxfOutFields(ZkDbDxfFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpObj::dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = tevDxfOutBegin(filer, desc());
-    if (es != Zkad::eOk) return es;
-    filer->writePoint2d(10, insertion_);
-    filer->writeInt32(90, static_cast<int32_t>(loops_.size()));
-    for (const TevProfileLoop& loop : loops_) {
-        filer->writeInt32(91, static_cast<int32_t>(loop.numCurves()));
-        for (size_t i = 0; i < loop.numCurves(); ++i)
-            writeCurveDxf(filer, *loop.curveAt(i));
-    }
-    return filer->filerStatus();
+    return tevDxfOutLevel<TevImpObj>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+        filer->writePoint2d(10, insertion_);
+        filer->writeInt32(90, static_cast<int32_t>(loops_.size()));
+        for (const TevProfileLoop& loop : loops_) {
+            filer->writeInt32(91, static_cast<int32_t>(loop.numCurves()));
+            for (size_t i = 0; i < loop.numCurves(); ++i)
+                writeCurveDxf(filer, *loop.curveAt(i));
+        }
+        return filer->filerStatus();
+    });
 }
 
 Zkad::ErrorStatus TevProfile::dxfInFields(ZkDbDxfFiler* filer) {

@@ -1,6 +1,7 @@
 #include "tevbase/profiledef.h"
 
 #include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
@@ -100,31 +101,29 @@ Zkad::ErrorStatus TevImpProfileDef::dwgInFields(ZkDbDwgFiler* filer) {
 }
 
 Zkad::ErrorStatus TevImpProfileDef::dxfOutFields(ZkDbDxfFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpDictRecord::dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = tevDxfOutBegin(filer, TevImpProfileDef::desc());
-    if (es != Zkad::eOk) return es;
-    filer->writeBool(290, profile_ != nullptr);
-    if (filer->filerStatus() != Zkad::eOk) return filer->filerStatus();
-    return profile_ ? profile_->dxfOutFields(filer) : Zkad::eOk;
+    return tevDxfOutLevel<TevImpDictRecord>(
+        this, TevImpProfileDef::desc(), filer, [&]() -> Zkad::ErrorStatus {
+            filer->writeBool(290, profile_ != nullptr);
+            if (filer->filerStatus() != Zkad::eOk) return filer->filerStatus();
+            return profile_ ? profile_->dxfOutFields(filer) : Zkad::eOk;
+        });
 }
 
 Zkad::ErrorStatus TevImpProfileDef::dxfInFields(ZkDbDxfFiler* filer) {
-    Zkad::ErrorStatus es = TevImpDictRecord::dxfInFields(filer);
-    if (es != Zkad::eOk) return es;
-    int16_t version = 0;
-    es = tevDxfInBegin(filer, TevImpProfileDef::desc(), &version);
-    if (es != Zkad::eOk) return es;
-    setObjectVersion(version);
-    ZkDbDxfItem item;
-    if (filer->readItem(&item) != Zkad::eOk || item.groupCode != 290) return Zkad::eBadDxfSequence;
-    if (item.integer == 0) {
-        adopt(nullptr);
-        return filer->filerStatus();
-    }
-    auto profile = std::make_unique<TevProfile>();
-    es = profile->dxfInFields(filer);
-    if (es != Zkad::eOk) return es;
-    adopt(std::move(profile));
-    return Zkad::eOk;
+    return tevDxfInLevel<TevImpDictRecord>(
+        this, TevImpProfileDef::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+            Zkad::ErrorStatus es = Zkad::eOk;
+            ZkDbDxfItem item;
+            if (filer->readItem(&item) != Zkad::eOk || item.groupCode != 290)
+                return Zkad::eBadDxfSequence;
+            if (item.integer == 0) {
+                adopt(nullptr);
+                return filer->filerStatus();
+            }
+            auto profile = std::make_unique<TevProfile>();
+            es = profile->dxfInFields(filer);
+            if (es != Zkad::eOk) return es;
+            adopt(std::move(profile));
+            return Zkad::eOk;
+        });
 }

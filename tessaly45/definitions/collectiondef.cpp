@@ -3,6 +3,7 @@
 #include "tessaly45/frame/app.h"
 #include "tevbase/collection.h"
 #include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "tevresmgr/strings.h"
 #include "zk/filer/dwgfiler.h"
@@ -48,32 +49,28 @@ Zkad::ErrorStatus TevbImpCollectionDef::dwgOutFields(ZkDbDwgFiler* filer) const 
 }
 
 Zkad::ErrorStatus TevbImpCollectionDef::dxfInFields(ZkDbDxfFiler* filer) {
-    Zkad::ErrorStatus es = TevbImpDictRecord::dxfInFields(filer);
-    if (es != Zkad::eOk) return es;
-    int16_t version = 0;
-    es = tevDxfInBegin(filer, TevbImpCollectionDef::desc(), &version);
-    if (es != Zkad::eOk) return es;
-    setObjectVersion(version);
-    if (!members_.empty()) {
-        if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-        members_.clear();
-    }
-    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-        if (item.groupCode != 341) return Zkad::eEndOfObject;
-        if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-        members_.push_back(item.id);
-        return Zkad::eOk;
-    });
+    return tevDxfInLevel<TevbImpDictRecord>(
+        this, TevbImpCollectionDef::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+            if (!members_.empty()) {
+                if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+                members_.clear();
+            }
+            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+                if (item.groupCode != 341) return Zkad::eEndOfObject;
+                if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+                members_.push_back(item.id);
+                return Zkad::eOk;
+            });
+        });
 }
 
 Zkad::ErrorStatus TevbImpCollectionDef::dxfOutFields(ZkDbDxfFiler* filer) const {
-    Zkad::ErrorStatus es = TevbImpDictRecord::dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = tevDxfOutBegin(filer, TevbImpCollectionDef::desc());
-    if (es != Zkad::eOk) return es;
-    for (const ZkDbObjectId& id : members_)
-        filer->writeObjectId(341, id);
-    return filer->filerStatus();
+    return tevDxfOutLevel<TevbImpDictRecord>(this, TevbImpCollectionDef::desc(), filer,
+                                             [&]() -> Zkad::ErrorStatus {
+                                                 for (const ZkDbObjectId& id : members_)
+                                                     filer->writeObjectId(341, id);
+                                                 return filer->filerStatus();
+                                             });
 }
 
 Zkad::ErrorStatus TevbImpCollectionDef::audit(TevAuditInfo* info) {

@@ -3,6 +3,7 @@
 #include "tessaly45/frame/app.h"
 #include "tessaly45/definitions/dictrecord.h"
 #include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "tevbenummap/enummap.h"
 #include "tevresmgr/strings.h"
@@ -254,88 +255,85 @@ Zkad::ErrorStatus TevbPartCatalogDataField::dwgInFields(ZkDbDwgFiler* filer) {
 }
 
 Zkad::ErrorStatus TevbPartCatalogDataField::dxfOutFields(ZkDbDxfFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpObj::dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = tevDxfOutBegin(filer, TevbPartCatalogDataField::desc());
-    if (es != Zkad::eOk) return es;
-    filer->writeString(1, name_);
-    filer->writeString(2, displayName_);
-    filer->writeString(3, units_);
-    filer->writeString(4, stringValue_);
-    filer->writeInt16(63, static_cast<int16_t>(propertyId_));
-    filer->writeInt32(90, instance_);
-    filer->writeInt16(66, static_cast<int16_t>(code_));
-    filer->writeInt16(68, static_cast<int16_t>(index_));
-    filer->writeInt16(65, static_cast<int16_t>(valueType_));
-    switch (valueType_) {
-    case kDoubleValue:
-        filer->writeDouble(40, doubleValue_);
-        break;
-    case kInt32Value:
-        filer->writeInt32(91, intValue_);
-        break;
-    case kBoolValue:
-        filer->writeBool(280, boolValue_);
-        break;
-    case kObjectIdValue:
-        filer->writeObjectId(341, idValue_);
-        break;
-    default:
-        break;
-    }
-    filer->writeBool(281, flagA_);
-    filer->writeBool(282, flagB_);
-    filer->writeBool(283, overridable_);
-    return filer->filerStatus();
+    return tevDxfOutLevel<TevImpObj>(this, TevbPartCatalogDataField::desc(), filer,
+                                     [&]() -> Zkad::ErrorStatus {
+                                         filer->writeString(1, name_);
+                                         filer->writeString(2, displayName_);
+                                         filer->writeString(3, units_);
+                                         filer->writeString(4, stringValue_);
+                                         filer->writeInt16(63, static_cast<int16_t>(propertyId_));
+                                         filer->writeInt32(90, instance_);
+                                         filer->writeInt16(66, static_cast<int16_t>(code_));
+                                         filer->writeInt16(68, static_cast<int16_t>(index_));
+                                         filer->writeInt16(65, static_cast<int16_t>(valueType_));
+                                         switch (valueType_) {
+                                         case kDoubleValue:
+                                             filer->writeDouble(40, doubleValue_);
+                                             break;
+                                         case kInt32Value:
+                                             filer->writeInt32(91, intValue_);
+                                             break;
+                                         case kBoolValue:
+                                             filer->writeBool(280, boolValue_);
+                                             break;
+                                         case kObjectIdValue:
+                                             filer->writeObjectId(341, idValue_);
+                                             break;
+                                         default:
+                                             break;
+                                         }
+                                         filer->writeBool(281, flagA_);
+                                         filer->writeBool(282, flagB_);
+                                         filer->writeBool(283, overridable_);
+                                         return filer->filerStatus();
+                                     });
 }
 
 Zkad::ErrorStatus TevbPartCatalogDataField::dxfInFields(ZkDbDxfFiler* filer) {
-    Zkad::ErrorStatus es = TevImpObj::dxfInFields(filer);
-    if (es != Zkad::eOk) return es;
-    int16_t version = 0;
-    es = tevDxfInBegin(filer, TevbPartCatalogDataField::desc(), &version);
-    if (es != Zkad::eOk) return es;
-    setObjectVersion(version);
-    std::string* texts[] = {&name_, &displayName_, &units_, &stringValue_};
-    for (std::string* text : texts) {
-        ZkDbDxfItem item;
-        if (filer->readItem(&item) != Zkad::eOk || !isTextItem(item)) return Zkad::eBadDxfSequence;
-        *text = item.text;
-    }
-    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-        const auto whole = static_cast<int32_t>(item.integer);
-        switch (item.groupCode) {
-        case 40:
-            return setDoubleValue(item.real);
-        case 63:
-            return setPropertyId(whole);
-        case 65:
-            valueType_ = whole;
-            return Zkad::eOk;
-        case 66:
-            return setCode(whole);
-        case 68:
-            return setIndex(whole);
-        case 90:
-            return setInstance(whole);
-        case 91:
-            return setIntValue(whole);
-        case 280:
-            return setBoolValue(item.integer != 0);
-        case 281:
-            return setFlagA(item.integer != 0);
-        case 282:
-            return setFlagB(item.integer != 0);
-        case 283:
-            return setOverridable(item.integer != 0);
-        case 341:
-            idValue_ = item.id;
-            valueType_ = kObjectIdValue;
-            return Zkad::eOk;
-        default:
-            return Zkad::eEndOfObject;
-        }
-    });
+    return tevDxfInLevel<TevImpObj>(
+        this, TevbPartCatalogDataField::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+            std::string* texts[] = {&name_, &displayName_, &units_, &stringValue_};
+            for (std::string* text : texts) {
+                ZkDbDxfItem item;
+                if (filer->readItem(&item) != Zkad::eOk || !isTextItem(item))
+                    return Zkad::eBadDxfSequence;
+                *text = item.text;
+            }
+            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+                const auto whole = static_cast<int32_t>(item.integer);
+                switch (item.groupCode) {
+                case 40:
+                    return setDoubleValue(item.real);
+                case 63:
+                    return setPropertyId(whole);
+                case 65:
+                    valueType_ = whole;
+                    return Zkad::eOk;
+                case 66:
+                    return setCode(whole);
+                case 68:
+                    return setIndex(whole);
+                case 90:
+                    return setInstance(whole);
+                case 91:
+                    return setIntValue(whole);
+                case 280:
+                    return setBoolValue(item.integer != 0);
+                case 281:
+                    return setFlagA(item.integer != 0);
+                case 282:
+                    return setFlagB(item.integer != 0);
+                case 283:
+                    return setOverridable(item.integer != 0);
+                case 341:
+                    idValue_ = item.id;
+                    valueType_ = kObjectIdValue;
+                    return Zkad::eOk;
+                default:
+                    return Zkad::eEndOfObject;
+                }
+            });
+        });
 }
 
 void TevbPartCatalogDataField::collectReferences(TevReferenceCollector& ids) const {
@@ -429,38 +427,34 @@ Zkad::ErrorStatus TevbPdVariable::dwgInFields(ZkDbDwgFiler* filer) {
 }
 
 Zkad::ErrorStatus TevbPdVariable::dxfOutFields(ZkDbDxfFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpObj::dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = tevDxfOutBegin(filer, TevbPdVariable::desc());
-    if (es != Zkad::eOk) return es;
-    filer->writeString(7, name_);
-    filer->writeDouble(40, value_);
-    filer->writeInt32(91, instance_);
-    filer->writeInt32(90, propertyId_);
-    return filer->filerStatus();
+    return tevDxfOutLevel<TevImpObj>(this, TevbPdVariable::desc(), filer,
+                                     [&]() -> Zkad::ErrorStatus {
+                                         filer->writeString(7, name_);
+                                         filer->writeDouble(40, value_);
+                                         filer->writeInt32(91, instance_);
+                                         filer->writeInt32(90, propertyId_);
+                                         return filer->filerStatus();
+                                     });
 }
 
 Zkad::ErrorStatus TevbPdVariable::dxfInFields(ZkDbDxfFiler* filer) {
-    Zkad::ErrorStatus es = TevImpObj::dxfInFields(filer);
-    if (es != Zkad::eOk) return es;
-    int16_t version = 0;
-    es = tevDxfInBegin(filer, TevbPdVariable::desc(), &version);
-    if (es != Zkad::eOk) return es;
-    setObjectVersion(version);
-    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-        switch (item.groupCode) {
-        case 7:
-            return setName(item.text);
-        case 40:
-            return setValue(item.real);
-        case 91:
-            return setInstance(static_cast<int32_t>(item.integer));
-        case 90:
-            return setPropertyId(static_cast<int32_t>(item.integer));
-        default:
-            return Zkad::eEndOfObject;
-        }
-    });
+    return tevDxfInLevel<TevImpObj>(
+        this, TevbPdVariable::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+                switch (item.groupCode) {
+                case 7:
+                    return setName(item.text);
+                case 40:
+                    return setValue(item.real);
+                case 91:
+                    return setInstance(static_cast<int32_t>(item.integer));
+                case 90:
+                    return setPropertyId(static_cast<int32_t>(item.integer));
+                default:
+                    return Zkad::eEndOfObject;
+                }
+            });
+        });
 }
 
 Zkad::ErrorStatus TevbPdVariable::convertUnits(const TevScaleData& data) {
@@ -778,26 +772,21 @@ Zkad::ErrorStatus TevbPartCatalogData::dwgInOldFormat(ZkDbDwgFiler* filer) {
 }
 
 Zkad::ErrorStatus TevbPartCatalogData::dxfOutFields(ZkDbDxfFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpObj::dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = tevDxfOutBegin(filer, TevbPartCatalogData::desc());
-    if (es != Zkad::eOk) return es;
-    return fields_.dxfOutFields(filer);
+    return tevDxfOutLevel<TevImpObj>(
+        this, TevbPartCatalogData::desc(), filer,
+        [&]() -> Zkad::ErrorStatus { return fields_.dxfOutFields(filer); });
 }
 
 Zkad::ErrorStatus TevbPartCatalogData::dxfInFields(ZkDbDxfFiler* filer) {
-    Zkad::ErrorStatus es = TevImpObj::dxfInFields(filer);
-    if (es != Zkad::eOk) return es;
-    int16_t version = 0;
-    es = tevDxfInBegin(filer, TevbPartCatalogData::desc(), &version);
-    if (es != Zkad::eOk) return es;
-    setObjectVersion(version);
-    if (version < 31) return dxfInOldFormat(filer);
-    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-        if (!fields_.isStartItem(item)) return Zkad::eEndOfObject;
-        filer->pushBackItem();
-        return fields_.dxfInFields(filer);
-    });
+    return tevDxfInLevel<TevImpObj>(
+        this, TevbPartCatalogData::desc(), filer, [&](int16_t version) -> Zkad::ErrorStatus {
+            if (version < 31) return dxfInOldFormat(filer);
+            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+                if (!fields_.isStartItem(item)) return Zkad::eEndOfObject;
+                filer->pushBackItem();
+                return fields_.dxfInFields(filer);
+            });
+        });
 }
 
 Zkad::ErrorStatus TevbPartCatalogData::dxfInOldFormat(ZkDbDxfFiler* filer) {

@@ -4,6 +4,7 @@
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/definitions/profiledef.h"
 #include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/object.h"
@@ -137,52 +138,46 @@ Zkad::ErrorStatus TevbPartStyleData::dwgOutFields(ZkDbDwgFiler* filer) const {
 
 Zkad::ErrorStatus TevbPartStyleData::dxfOutFields(ZkDbDxfFiler* filer) const {
     if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
-    Zkad::ErrorStatus es = TevImpObj::dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = tevDxfOutBegin(filer, desc());
-    if (es != Zkad::eOk) return es;
-    filer->writeObjectId(341, startProfileId_);
-    filer->writeObjectId(342, endProfileId_);
-    filer->writeDouble(43, startRotation_);
-    filer->writeDouble(44, endRotation_);
-    filer->writeDouble(40, dimension_);
-    filer->writeUInt16(63, code_);
-    filer->writeBoolean(64, flagA_);
-    filer->writeBoolean(65, flagB_);
-    filer->writeDouble(45, connectorDimension_);
-    return filer->filerStatus();
+    return tevDxfOutLevel<TevImpObj>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+        filer->writeObjectId(341, startProfileId_);
+        filer->writeObjectId(342, endProfileId_);
+        filer->writeDouble(43, startRotation_);
+        filer->writeDouble(44, endRotation_);
+        filer->writeDouble(40, dimension_);
+        filer->writeUInt16(63, code_);
+        filer->writeBoolean(64, flagA_);
+        filer->writeBoolean(65, flagB_);
+        filer->writeDouble(45, connectorDimension_);
+        return filer->filerStatus();
+    });
 }
 
 Zkad::ErrorStatus TevbPartStyleData::dxfInFields(ZkDbDxfFiler* filer) {
-    Zkad::ErrorStatus es = TevImpObj::dxfInFields(filer);
-    if (es != Zkad::eOk) return es;
-    int16_t version = 0;
-    es = tevDxfInBegin(filer, desc(), &version);
-    if (es != Zkad::eOk) return es;
-    setObjectVersion(version);
-    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-        switch (item.groupCode) {
-        case 40:
-            return setDimension(item.real);
-        case 43:
-            return setStartRotation(item.real);
-        case 44:
-            return setEndRotation(item.real);
-        case 45:
-            return setConnectorDimension(item.real);
-        case 63:
-            return setCode(static_cast<uint16_t>(item.integer));
-        case 64:
-            return setFlagA(item.integer == 1);
-        case 65:
-            return setFlagB(item.integer == 1);
-        case 341:
-            return setStartProfileId(item.id);
-        case 342:
-            return setEndProfileId(item.id);
-        default:
-            return Zkad::eEndOfObject;
-        }
+    return tevDxfInLevel<TevImpObj>(this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+        return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+            switch (item.groupCode) {
+            case 40:
+                return setDimension(item.real);
+            case 43:
+                return setStartRotation(item.real);
+            case 44:
+                return setEndRotation(item.real);
+            case 45:
+                return setConnectorDimension(item.real);
+            case 63:
+                return setCode(static_cast<uint16_t>(item.integer));
+            case 64:
+                return setFlagA(item.integer == 1);
+            case 65:
+                return setFlagB(item.integer == 1);
+            case 341:
+                return setStartProfileId(item.id);
+            case 342:
+                return setEndProfileId(item.id);
+            default:
+                return Zkad::eEndOfObject;
+            }
+        });
     });
 }
 

@@ -1,6 +1,7 @@
 #include "tessaly45/definitions/profiledef.h"
 
 #include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "zk/db/database.h"
 #include "zk/filer/dwgfiler.h"
@@ -83,38 +84,34 @@ Zkad::ErrorStatus TevbImpProfileDef::dwgInFields(ZkDbDwgFiler* filer) {
 }
 
 Zkad::ErrorStatus TevbImpProfileDef::dxfOutFields(ZkDbDxfFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpProfileDef::dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = tevDxfOutBegin(filer, TevbImpProfileDef::desc());
-    if (es != Zkad::eOk) return es;
-    filer->writeDouble(40, width_);
-    filer->writeDouble(41, height_);
-    filer->writeInt16(63, static_cast<int16_t>(shapeType_));
-    return filer->filerStatus();
+    return tevDxfOutLevel<TevImpProfileDef>(
+        this, TevbImpProfileDef::desc(), filer, [&]() -> Zkad::ErrorStatus {
+            filer->writeDouble(40, width_);
+            filer->writeDouble(41, height_);
+            filer->writeInt16(63, static_cast<int16_t>(shapeType_));
+            return filer->filerStatus();
+        });
 }
 
 Zkad::ErrorStatus TevbImpProfileDef::dxfInFields(ZkDbDxfFiler* filer) {
-    Zkad::ErrorStatus es = TevImpProfileDef::dxfInFields(filer);
-    if (es != Zkad::eOk) return es;
-    int16_t version = 0;
-    es = tevDxfInBegin(filer, TevbImpProfileDef::desc(), &version);
-    if (es != Zkad::eOk) return es;
-    setObjectVersion(version);
-    // A negative size is refused by its setter; the stored value stays and reading goes on.
-    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-        switch (item.groupCode) {
-        case 40:
-            setWidth(item.real);
-            return Zkad::eOk;
-        case 41:
-            setHeight(item.real);
-            return Zkad::eOk;
-        case 63:
-            return setShapeType(static_cast<int16_t>(item.integer));
-        default:
-            return Zkad::eEndOfObject;
-        }
-    });
+    return tevDxfInLevel<TevImpProfileDef>(
+        this, TevbImpProfileDef::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+            // A negative size is refused by its setter; the stored value stays and reading goes on.
+            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+                switch (item.groupCode) {
+                case 40:
+                    setWidth(item.real);
+                    return Zkad::eOk;
+                case 41:
+                    setHeight(item.real);
+                    return Zkad::eOk;
+                case 63:
+                    return setShapeType(static_cast<int16_t>(item.integer));
+                default:
+                    return Zkad::eEndOfObject;
+                }
+            });
+        });
 }
 
 // ---------------------------------------------------------------------------------------------

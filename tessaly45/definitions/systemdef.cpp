@@ -3,6 +3,7 @@
 #include "tessaly45/frame/app.h"
 #include "tevbase/drawingsetup.h"
 #include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "tevbase/units.h"
 #include "tevbenummap/enummap.h"
@@ -146,34 +147,30 @@ Zkad::ErrorStatus TevbLayerKeyOverride::dwgOutFields(ZkDbDwgFiler* filer) const 
 }
 
 Zkad::ErrorStatus TevbLayerKeyOverride::dxfInFields(ZkDbDxfFiler* filer) {
-    Zkad::ErrorStatus es = TevImpObj::dxfInFields(filer);
-    if (es != Zkad::eOk) return es;
-    int16_t version = 0;
-    es = tevDxfInBegin(filer, TevbLayerKeyOverride::desc(), &version);
-    if (es != Zkad::eOk) return es;
-    setObjectVersion(version);
-    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-        switch (item.groupCode) {
-        case 1:
-            key_ = item.text;
-            return Zkad::eOk;
-        case 2:
-            override_ = item.text;
-            return Zkad::eOk;
-        default:
-            return Zkad::eEndOfObject;
-        }
-    });
+    return tevDxfInLevel<TevImpObj>(
+        this, TevbLayerKeyOverride::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+                switch (item.groupCode) {
+                case 1:
+                    key_ = item.text;
+                    return Zkad::eOk;
+                case 2:
+                    override_ = item.text;
+                    return Zkad::eOk;
+                default:
+                    return Zkad::eEndOfObject;
+                }
+            });
+        });
 }
 
 Zkad::ErrorStatus TevbLayerKeyOverride::dxfOutFields(ZkDbDxfFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpObj::dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = tevDxfOutBegin(filer, TevbLayerKeyOverride::desc());
-    if (es != Zkad::eOk) return es;
-    filer->writeString(1, key_);
-    filer->writeString(2, override_);
-    return filer->filerStatus();
+    return tevDxfOutLevel<TevImpObj>(this, TevbLayerKeyOverride::desc(), filer,
+                                     [&]() -> Zkad::ErrorStatus {
+                                         filer->writeString(1, key_);
+                                         filer->writeString(2, override_);
+                                         return filer->filerStatus();
+                                     });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -255,48 +252,45 @@ Zkad::ErrorStatus TevbImpSystemDef::dwgInFields(ZkDbDwgFiler* filer) {
 }
 
 Zkad::ErrorStatus TevbImpSystemDef::dxfOutFields(ZkDbDxfFiler* filer) const {
-    Zkad::ErrorStatus es = TevbImpCollectionDef::dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = tevDxfOutBegin(filer, TevbImpSystemDef::desc());
-    if (es != Zkad::eOk) return es;
-    es = catalog_.dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    filer->writeString(300, layerKey_);
-    filer->writeString(301, systemGroup_);
-    filer->writeString(302, abbreviation_);
-    es = overrides_.dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    filer->writeUInt16(61, static_cast<uint16_t>(systemType_));
-    return filer->filerStatus();
+    return tevDxfOutLevel<TevbImpCollectionDef>(
+        this, TevbImpSystemDef::desc(), filer, [&]() -> Zkad::ErrorStatus {
+            Zkad::ErrorStatus es = Zkad::eOk;
+            es = catalog_.dxfOutFields(filer);
+            if (es != Zkad::eOk) return es;
+            filer->writeString(300, layerKey_);
+            filer->writeString(301, systemGroup_);
+            filer->writeString(302, abbreviation_);
+            es = overrides_.dxfOutFields(filer);
+            if (es != Zkad::eOk) return es;
+            filer->writeUInt16(61, static_cast<uint16_t>(systemType_));
+            return filer->filerStatus();
+        });
 }
 
 Zkad::ErrorStatus TevbImpSystemDef::dxfInFields(ZkDbDxfFiler* filer) {
-    Zkad::ErrorStatus es = TevbImpCollectionDef::dxfInFields(filer);
-    if (es != Zkad::eOk) return es;
-    int16_t version = 0;
-    es = tevDxfInBegin(filer, TevbImpSystemDef::desc(), &version);
-    if (es != Zkad::eOk) return es;
-    setObjectVersion(version);
-    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-        switch (item.groupCode) {
-        case 300:
-            return setLayerKey(item.text);
-        case 301:
-            return setSystemGroup(item.text);
-        case 302:
-            return setAbbreviation(item.text);
-        case 61:
-            return setSystemType(static_cast<int32_t>(item.integer));
-        default:
-            break;
-        }
-        TevNamedCollection* collection = catalog_.isStartItem(item)     ? &catalog_
-                                         : overrides_.isStartItem(item) ? &overrides_
-                                                                        : nullptr;
-        if (!collection) return Zkad::eEndOfObject;
-        filer->pushBackItem();
-        return collection->dxfInFields(filer);
-    });
+    return tevDxfInLevel<TevbImpCollectionDef>(
+        this, TevbImpSystemDef::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+                switch (item.groupCode) {
+                case 300:
+                    return setLayerKey(item.text);
+                case 301:
+                    return setSystemGroup(item.text);
+                case 302:
+                    return setAbbreviation(item.text);
+                case 61:
+                    return setSystemType(static_cast<int32_t>(item.integer));
+                default:
+                    break;
+                }
+                TevNamedCollection* collection = catalog_.isStartItem(item)     ? &catalog_
+                                                 : overrides_.isStartItem(item) ? &overrides_
+                                                                                : nullptr;
+                if (!collection) return Zkad::eEndOfObject;
+                filer->pushBackItem();
+                return collection->dxfInFields(filer);
+            });
+        });
 }
 
 Zkad::ErrorStatus TevbImpSystemDef::audit(TevAuditInfo* info) {
@@ -559,20 +553,6 @@ Zkad::ErrorStatus TevbImpSystemDef::removeAllLayerOverrides() {
 // Domain implementations: each level files its version word and its own data after the
 // system definition's.
 
-#define TEVB_DOMAIN_DXF_IN(CLASS)                                                                  \
-    Zkad::ErrorStatus es = TevbImpSystemDef::dxfInFields(filer);                                   \
-    if (es != Zkad::eOk) return es;                                                                \
-    int16_t version = 0;                                                                           \
-    es = tevDxfInBegin(filer, CLASS::desc(), &version);                                            \
-    if (es != Zkad::eOk) return es;                                                                \
-    setObjectVersion(version)
-
-#define TEVB_DOMAIN_DXF_OUT(CLASS)                                                                 \
-    Zkad::ErrorStatus es = TevbImpSystemDef::dxfOutFields(filer);                                  \
-    if (es != Zkad::eOk) return es;                                                                \
-    es = tevDxfOutBegin(filer, CLASS::desc());                                                     \
-    if (es != Zkad::eOk) return es
-
 ZkRxObject* TevbImpDuctSystemDef::create() {
     return new TevbImpDuctSystemDef;
 }
@@ -624,13 +604,13 @@ Zkad::ErrorStatus TevbImpDuctSystemDef::dwgOutFields(ZkDbDwgFiler* filer) const 
 }
 
 Zkad::ErrorStatus TevbImpDuctSystemDef::dxfInFields(ZkDbDxfFiler* filer) {
-    TEVB_DOMAIN_DXF_IN(TevbImpDuctSystemDef);
-    return filer->filerStatus();
+    return tevDxfInLevel<TevbImpSystemDef>(this, TevbImpDuctSystemDef::desc(), filer,
+                                           [&](int16_t) { return filer->filerStatus(); });
 }
 
 Zkad::ErrorStatus TevbImpDuctSystemDef::dxfOutFields(ZkDbDxfFiler* filer) const {
-    TEVB_DOMAIN_DXF_OUT(TevbImpDuctSystemDef);
-    return filer->filerStatus();
+    return tevDxfOutLevel<TevbImpSystemDef>(this, TevbImpDuctSystemDef::desc(), filer,
+                                            [&] { return filer->filerStatus(); });
 }
 
 Zkad::ErrorStatus TevbImpDuctSystemDef::audit(TevAuditInfo* info) {
@@ -690,17 +670,19 @@ Zkad::ErrorStatus TevbImpElecSystemDef::dwgOutFields(ZkDbDwgFiler* filer) const 
 }
 
 Zkad::ErrorStatus TevbImpElecSystemDef::dxfInFields(ZkDbDxfFiler* filer) {
-    TEVB_DOMAIN_DXF_IN(TevbImpElecSystemDef);
-    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-        if (item.groupCode != 63) return Zkad::eEndOfObject;
-        return setElectricalKind(static_cast<int32_t>(item.integer));
+    return tevDxfInLevel<TevbImpSystemDef>(this, TevbImpElecSystemDef::desc(), filer, [&](int16_t) {
+        return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+            if (item.groupCode != 63) return Zkad::eEndOfObject;
+            return setElectricalKind(static_cast<int32_t>(item.integer));
+        });
     });
 }
 
 Zkad::ErrorStatus TevbImpElecSystemDef::dxfOutFields(ZkDbDxfFiler* filer) const {
-    TEVB_DOMAIN_DXF_OUT(TevbImpElecSystemDef);
-    filer->writeUInt16(63, static_cast<uint16_t>(kind_));
-    return filer->filerStatus();
+    return tevDxfOutLevel<TevbImpSystemDef>(this, TevbImpElecSystemDef::desc(), filer, [&] {
+        filer->writeUInt16(63, static_cast<uint16_t>(kind_));
+        return filer->filerStatus();
+    });
 }
 
 Zkad::ErrorStatus TevbImpElecSystemDef::audit(TevAuditInfo* info) {
@@ -746,13 +728,13 @@ Zkad::ErrorStatus TevbImpPipeSystemDef::dwgOutFields(ZkDbDwgFiler* filer) const 
 }
 
 Zkad::ErrorStatus TevbImpPipeSystemDef::dxfInFields(ZkDbDxfFiler* filer) {
-    TEVB_DOMAIN_DXF_IN(TevbImpPipeSystemDef);
-    return filer->filerStatus();
+    return tevDxfInLevel<TevbImpSystemDef>(this, TevbImpPipeSystemDef::desc(), filer,
+                                           [&](int16_t) { return filer->filerStatus(); });
 }
 
 Zkad::ErrorStatus TevbImpPipeSystemDef::dxfOutFields(ZkDbDxfFiler* filer) const {
-    TEVB_DOMAIN_DXF_OUT(TevbImpPipeSystemDef);
-    return filer->filerStatus();
+    return tevDxfOutLevel<TevbImpSystemDef>(this, TevbImpPipeSystemDef::desc(), filer,
+                                            [&] { return filer->filerStatus(); });
 }
 
 Zkad::ErrorStatus TevbImpPipeSystemDef::audit(TevAuditInfo* info) {
@@ -791,13 +773,13 @@ Zkad::ErrorStatus TevbImpSchematicSystemDef::dwgOutFields(ZkDbDwgFiler* filer) c
 }
 
 Zkad::ErrorStatus TevbImpSchematicSystemDef::dxfInFields(ZkDbDxfFiler* filer) {
-    TEVB_DOMAIN_DXF_IN(TevbImpSchematicSystemDef);
-    return filer->filerStatus();
+    return tevDxfInLevel<TevbImpSystemDef>(this, TevbImpSchematicSystemDef::desc(), filer,
+                                           [&](int16_t) { return filer->filerStatus(); });
 }
 
 Zkad::ErrorStatus TevbImpSchematicSystemDef::dxfOutFields(ZkDbDxfFiler* filer) const {
-    TEVB_DOMAIN_DXF_OUT(TevbImpSchematicSystemDef);
-    return filer->filerStatus();
+    return tevDxfOutLevel<TevbImpSystemDef>(this, TevbImpSchematicSystemDef::desc(), filer,
+                                            [&] { return filer->filerStatus(); });
 }
 
 Zkad::ErrorStatus TevbImpSchematicSystemDef::audit(TevAuditInfo* info) {

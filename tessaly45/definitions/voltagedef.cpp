@@ -1,6 +1,7 @@
 #include "tessaly45/definitions/voltagedef.h"
 
 #include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
@@ -54,38 +55,34 @@ Zkad::ErrorStatus TevbImpVoltageDefinition::dwgOutFields(ZkDbDwgFiler* filer) co
 }
 
 Zkad::ErrorStatus TevbImpVoltageDefinition::dxfInFields(ZkDbDxfFiler* filer) {
-    Zkad::ErrorStatus es = TevbImpCollectionDef::dxfInFields(filer);
-    if (es != Zkad::eOk) return es;
-    int16_t version = 0;
-    es = tevDxfInBegin(filer, TevbImpVoltageDefinition::desc(), &version);
-    if (es != Zkad::eOk) return es;
-    setObjectVersion(version);
-    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-        switch (item.groupCode) {
-        case 61:
-            return setPhaseCount(static_cast<uint16_t>(item.integer));
-        case 140:
-            return setVoltage(item.real);
-        case 141:
-            return setSecondVoltage(item.real);
-        case 142:
-            return setThirdVoltage(item.real);
-        default:
-            return Zkad::eEndOfObject;
-        }
-    });
+    return tevDxfInLevel<TevbImpCollectionDef>(
+        this, TevbImpVoltageDefinition::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+                switch (item.groupCode) {
+                case 61:
+                    return setPhaseCount(static_cast<uint16_t>(item.integer));
+                case 140:
+                    return setVoltage(item.real);
+                case 141:
+                    return setSecondVoltage(item.real);
+                case 142:
+                    return setThirdVoltage(item.real);
+                default:
+                    return Zkad::eEndOfObject;
+                }
+            });
+        });
 }
 
 Zkad::ErrorStatus TevbImpVoltageDefinition::dxfOutFields(ZkDbDxfFiler* filer) const {
-    Zkad::ErrorStatus es = TevbImpCollectionDef::dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = tevDxfOutBegin(filer, TevbImpVoltageDefinition::desc());
-    if (es != Zkad::eOk) return es;
-    filer->writeUInt16(61, phaseCount_);
-    filer->writeDouble(140, voltage1_);
-    filer->writeDouble(141, voltage2_);
-    filer->writeDouble(142, voltage3_);
-    return filer->filerStatus();
+    return tevDxfOutLevel<TevbImpCollectionDef>(this, TevbImpVoltageDefinition::desc(), filer,
+                                                [&]() -> Zkad::ErrorStatus {
+                                                    filer->writeUInt16(61, phaseCount_);
+                                                    filer->writeDouble(140, voltage1_);
+                                                    filer->writeDouble(141, voltage2_);
+                                                    filer->writeDouble(142, voltage3_);
+                                                    return filer->filerStatus();
+                                                });
 }
 
 Zkad::ErrorStatus TevbImpVoltageDefinition::audit(TevAuditInfo* info) {

@@ -3,6 +3,7 @@
 #include "tessaly45/frame/app.h"
 #include "tessaly45/base/tolerance.h"
 #include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "tevresmgr/strings.h"
 #include "zk/filer/dwgfiler.h"
@@ -312,63 +313,57 @@ Zkad::ErrorStatus TevbGeCurve::dwgOutFields(ZkDbDwgFiler* filer) const {
 
 Zkad::ErrorStatus TevbGeCurve::dxfOutFields(ZkDbDxfFiler* filer) const {
     if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
-    Zkad::ErrorStatus es = TevImpLayoutTool::dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = tevDxfOutBegin(filer, desc());
-    if (es != Zkad::eOk) return es;
-    filer->writeInt16(63, static_cast<int16_t>(path_.kind));
-    filer->writePoint3d(10, path_.startPoint);
-    filer->writeVector3d(11, path_.direction);
-    filer->writeDouble(41, path_.length);
-    filer->writePoint3d(12, path_.center);
-    filer->writeVector3d(210, path_.normal);
-    filer->writeDouble(40, path_.radius);
-    filer->writeDouble(50, path_.angle);
-    filer->writeUInt32(90, flags_);
-    return filer->filerStatus();
+    return tevDxfOutLevel<TevImpLayoutTool>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+        filer->writeInt16(63, static_cast<int16_t>(path_.kind));
+        filer->writePoint3d(10, path_.startPoint);
+        filer->writeVector3d(11, path_.direction);
+        filer->writeDouble(41, path_.length);
+        filer->writePoint3d(12, path_.center);
+        filer->writeVector3d(210, path_.normal);
+        filer->writeDouble(40, path_.radius);
+        filer->writeDouble(50, path_.angle);
+        filer->writeUInt32(90, flags_);
+        return filer->filerStatus();
+    });
 }
 
 Zkad::ErrorStatus TevbGeCurve::dxfInFields(ZkDbDxfFiler* filer) {
-    Zkad::ErrorStatus es = TevImpLayoutTool::dxfInFields(filer);
-    if (es != Zkad::eOk) return es;
-    int16_t version = 0;
-    es = tevDxfInBegin(filer, desc(), &version);
-    if (es != Zkad::eOk) return es;
-    setObjectVersion(version);
-    auto asVector = [](const ZkGePoint3d& p) { return p.asVector(); };
-    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-        switch (item.groupCode) {
-        case 10:
-            setStartPoint(item.point);
-            break;
-        case 11:
-            setDirection(asVector(item.point));
-            break;
-        case 12:
-            setCenter(item.point);
-            break;
-        case 40:
-            setRadius(item.real);
-            break;
-        case 41:
-            setLength(item.real);
-            break;
-        case 50:
-            setAngle(item.real);
-            break;
-        case 210:
-            setNormal(asVector(item.point));
-            break;
-        case 63:
-            path_.kind = static_cast<int16_t>(item.integer);
-            break;
-        case 90:
-            flags_ = static_cast<uint32_t>(item.integer);
-            break;
-        default:
-            return Zkad::eEndOfObject;
-        }
-        return Zkad::eOk;
+    return tevDxfInLevel<TevImpLayoutTool>(this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+        auto asVector = [](const ZkGePoint3d& p) { return p.asVector(); };
+        return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+            switch (item.groupCode) {
+            case 10:
+                setStartPoint(item.point);
+                break;
+            case 11:
+                setDirection(asVector(item.point));
+                break;
+            case 12:
+                setCenter(item.point);
+                break;
+            case 40:
+                setRadius(item.real);
+                break;
+            case 41:
+                setLength(item.real);
+                break;
+            case 50:
+                setAngle(item.real);
+                break;
+            case 210:
+                setNormal(asVector(item.point));
+                break;
+            case 63:
+                path_.kind = static_cast<int16_t>(item.integer);
+                break;
+            case 90:
+                flags_ = static_cast<uint32_t>(item.integer);
+                break;
+            default:
+                return Zkad::eEndOfObject;
+            }
+            return Zkad::eOk;
+        });
     });
 }
 

@@ -5,6 +5,7 @@
 #include "tessaly45/member/connectivity.h"
 #include "tessaly45/graph/rules.h"
 #include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/dictionary.h"
@@ -258,64 +259,62 @@ Zkad::ErrorStatus TevbImpConnectorStyle::dwgInFields(ZkDbDwgFiler* filer) {
 }
 
 Zkad::ErrorStatus TevbImpConnectorStyle::dxfOutFields(ZkDbDxfFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpDictRecord::dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = tevDxfOutBegin(filer, TevbImpConnectorStyle::desc());
-    if (es != Zkad::eOk) return es;
-    filer->writeString(kMarkerGroup, std::string("{") + kRuleSetCollectionName);
-    for (const auto& set : sets_) {
-        es = set->dxfOutFields(filer);
-        if (es != Zkad::eOk) return es;
-    }
-    filer->writeString(kMarkerGroup, kEndMarker);
-    filer->writeInt32(90, static_cast<int32_t>(names_.size()));
-    for (const std::string& name : names_)
-        filer->writeString(9, name);
-    return filer->filerStatus();
+    return tevDxfOutLevel<TevImpDictRecord>(
+        this, TevbImpConnectorStyle::desc(), filer, [&]() -> Zkad::ErrorStatus {
+            Zkad::ErrorStatus es = Zkad::eOk;
+            filer->writeString(kMarkerGroup, std::string("{") + kRuleSetCollectionName);
+            for (const auto& set : sets_) {
+                es = set->dxfOutFields(filer);
+                if (es != Zkad::eOk) return es;
+            }
+            filer->writeString(kMarkerGroup, kEndMarker);
+            filer->writeInt32(90, static_cast<int32_t>(names_.size()));
+            for (const std::string& name : names_)
+                filer->writeString(9, name);
+            return filer->filerStatus();
+        });
 }
 
 Zkad::ErrorStatus TevbImpConnectorStyle::dxfInFields(ZkDbDxfFiler* filer) {
-    Zkad::ErrorStatus es = TevImpDictRecord::dxfInFields(filer);
-    if (es != Zkad::eOk) return es;
-    int16_t version = 0;
-    es = tevDxfInBegin(filer, TevbImpConnectorStyle::desc(), &version);
-    if (es != Zkad::eOk) return es;
-    setObjectVersion(version);
-
-    std::vector<std::unique_ptr<TevNamedCollection>> sets;
-    std::vector<std::string> names;
-    bool sawSets = false;
-    // The rule sets, from after their start item to their end item: rule arrays only.
-    auto readSets = [&]() {
-        sawSets = true;
-        sets.clear();
-        ZkDbDxfItem item;
-        for (;;) {
-            if (filer->readItem(&item) != Zkad::eOk || item.groupCode != kMarkerGroup)
-                return Zkad::eBadDxfSequence;
-            if (item.text == kEndMarker) return Zkad::eOk;
-            if (item.text != std::string("{") + kRuleArrayName) return Zkad::eBadDxfSequence;
-            filer->pushBackItem();
-            sets.push_back(newRuleArray());
-            Zkad::ErrorStatus read = sets.back()->dxfInFields(filer);
-            if (read != Zkad::eOk) return read;
-        }
-    };
-    es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-        if (item.groupCode == 90) return Zkad::eOk;
-        if (item.groupCode == kMarkerGroup &&
-            item.text == std::string("{") + kRuleSetCollectionName)
-            return readSets();
-        if (item.groupCode == 9) {
-            names.push_back(item.text);
-            return Zkad::eOk;
-        }
-        return Zkad::eEndOfObject;
-    });
-    if (es != Zkad::eOk) return es;
-    if (!sawSets && names.empty()) return filer->filerStatus();
-    if (!takeReadNames(names, sets)) return Zkad::eBadDxfSequence;
-    return filer->filerStatus();
+    return tevDxfInLevel<TevImpDictRecord>(
+        this, TevbImpConnectorStyle::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+            Zkad::ErrorStatus es = Zkad::eOk;
+            std::vector<std::unique_ptr<TevNamedCollection>> sets;
+            std::vector<std::string> names;
+            bool sawSets = false;
+            // The rule sets, from after their start item to their end item: rule arrays only.
+            auto readSets = [&]() {
+                sawSets = true;
+                sets.clear();
+                ZkDbDxfItem item;
+                for (;;) {
+                    if (filer->readItem(&item) != Zkad::eOk || item.groupCode != kMarkerGroup)
+                        return Zkad::eBadDxfSequence;
+                    if (item.text == kEndMarker) return Zkad::eOk;
+                    if (item.text != std::string("{") + kRuleArrayName)
+                        return Zkad::eBadDxfSequence;
+                    filer->pushBackItem();
+                    sets.push_back(newRuleArray());
+                    Zkad::ErrorStatus read = sets.back()->dxfInFields(filer);
+                    if (read != Zkad::eOk) return read;
+                }
+            };
+            es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+                if (item.groupCode == 90) return Zkad::eOk;
+                if (item.groupCode == kMarkerGroup &&
+                    item.text == std::string("{") + kRuleSetCollectionName)
+                    return readSets();
+                if (item.groupCode == 9) {
+                    names.push_back(item.text);
+                    return Zkad::eOk;
+                }
+                return Zkad::eEndOfObject;
+            });
+            if (es != Zkad::eOk) return es;
+            if (!sawSets && names.empty()) return filer->filerStatus();
+            if (!takeReadNames(names, sets)) return Zkad::eBadDxfSequence;
+            return filer->filerStatus();
+        });
 }
 
 void TevbImpConnectorStyle::list(TevListWriter& out) const {

@@ -9,6 +9,7 @@
 #include "tessaly45/definitions/profiledef.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/dictionary.h"
@@ -120,25 +121,20 @@ Zkad::ErrorStatus TevbRlRule::dwgInFields(ZkDbDwgFiler* filer) {
 }
 
 Zkad::ErrorStatus TevbRlRule::dxfOutFields(ZkDbDxfFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpObj::dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = tevDxfOutBegin(filer, TevbRlRule::desc());
-    if (es != Zkad::eOk) return es;
-    filer->writeInt32(90, mode_);
-    return filer->filerStatus();
+    return tevDxfOutLevel<TevImpObj>(this, TevbRlRule::desc(), filer, [&]() -> Zkad::ErrorStatus {
+        filer->writeInt32(90, mode_);
+        return filer->filerStatus();
+    });
 }
 
 Zkad::ErrorStatus TevbRlRule::dxfInFields(ZkDbDxfFiler* filer) {
-    Zkad::ErrorStatus es = TevImpObj::dxfInFields(filer);
-    if (es != Zkad::eOk) return es;
-    int16_t version = 0;
-    es = tevDxfInBegin(filer, TevbRlRule::desc(), &version);
-    if (es != Zkad::eOk) return es;
-    setObjectVersion(version);
-    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-        if (item.groupCode != 90) return Zkad::eEndOfObject;
-        return setMode(static_cast<int32_t>(item.integer));
-    });
+    return tevDxfInLevel<TevImpObj>(
+        this, TevbRlRule::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+                if (item.groupCode != 90) return Zkad::eEndOfObject;
+                return setMode(static_cast<int32_t>(item.integer));
+            });
+        });
 }
 
 // A rule class's level files its version word and nothing else.
@@ -151,19 +147,12 @@ Zkad::ErrorStatus TevbRlRule::dwgOutClassLevel(ZkDbDwgFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevbRlRule::dxfInClassLevel(ZkDbDxfFiler* filer, const ZkRxClass* cls) {
-    Zkad::ErrorStatus es = TevbRlRule::dxfInFields(filer);
-    if (es != Zkad::eOk) return es;
-    int16_t version = 0;
-    es = tevDxfInBegin(filer, cls, &version);
-    if (es != Zkad::eOk) return es;
-    setObjectVersion(version);
-    return filer->filerStatus();
+    return tevDxfInLevel<TevbRlRule>(this, cls, filer,
+                                     [&](int16_t) { return filer->filerStatus(); });
 }
 
 Zkad::ErrorStatus TevbRlRule::dxfOutClassLevel(ZkDbDxfFiler* filer, const ZkRxClass* cls) const {
-    Zkad::ErrorStatus es = TevbRlRule::dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    return tevDxfOutBegin(filer, cls);
+    return tevDxfOutLevel<TevbRlRule>(this, cls, filer, [] { return Zkad::eOk; });
 }
 
 // ---------------------------------------------------------------------------------------------

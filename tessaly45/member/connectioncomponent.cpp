@@ -4,6 +4,7 @@
 #include "tessaly45/member/connectivity.h"
 #include "tessaly45/member/member.h"
 #include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "tevbase/layouttool.h"
 #include "tevresmgr/strings.h"
@@ -297,69 +298,65 @@ Zkad::ErrorStatus TevbConnectionComponentMember::dwgOutFields(ZkDbDwgFiler* file
 }
 
 Zkad::ErrorStatus TevbConnectionComponentMember::dxfInFields(ZkDbDxfFiler* filer) {
-    Zkad::ErrorStatus es = TevConnectionComponent::dxfInFields(filer);
-    if (es != Zkad::eOk) return es;
-    int16_t version = 0;
-    es = tevDxfInBegin(filer, desc(), &version);
-    if (es != Zkad::eOk) return es;
-    setObjectVersion(version);
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    internal_.clear();
-    es = tevDxfInStringItem(filer, name_);
-    if (es != Zkad::eOk) return es;
-    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-        const auto value = static_cast<int32_t>(item.integer);
-        switch (item.groupCode) {
-        case 10:
-            return setDirection(item.point.asVector());
-        case 61:
-            return addInternalConnection(static_cast<int16_t>(item.integer));
-        case 63:
-            return setBoundToGeometry(item.integer != 0);
-        case 90:
-            return setKey(value);
-        case 91:
-            return setConnectorIndex(value);
-        case 92:
-            return setDomain(value);
-        case 93:
-            return setFlowDirection(value);
-        case 94:
-            return setConnectionType(value);
-        case 95:
-            return setEndPairing(value);
-        case 96:
-            return setSystemType(value);
-        case 341:
-            return setSystemId(item.id);
-        case 342:
-            return setStyleId(item.id);
-        default:
-            return Zkad::eEndOfObject;
-        }
-    });
+    return tevDxfInLevel<TevConnectionComponent>(
+        this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+            Zkad::ErrorStatus es = Zkad::eOk;
+            if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+            internal_.clear();
+            es = tevDxfInStringItem(filer, name_);
+            if (es != Zkad::eOk) return es;
+            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+                const auto value = static_cast<int32_t>(item.integer);
+                switch (item.groupCode) {
+                case 10:
+                    return setDirection(item.point.asVector());
+                case 61:
+                    return addInternalConnection(static_cast<int16_t>(item.integer));
+                case 63:
+                    return setBoundToGeometry(item.integer != 0);
+                case 90:
+                    return setKey(value);
+                case 91:
+                    return setConnectorIndex(value);
+                case 92:
+                    return setDomain(value);
+                case 93:
+                    return setFlowDirection(value);
+                case 94:
+                    return setConnectionType(value);
+                case 95:
+                    return setEndPairing(value);
+                case 96:
+                    return setSystemType(value);
+                case 341:
+                    return setSystemId(item.id);
+                case 342:
+                    return setStyleId(item.id);
+                default:
+                    return Zkad::eEndOfObject;
+                }
+            });
+        });
 }
 
 Zkad::ErrorStatus TevbConnectionComponentMember::dxfOutFields(ZkDbDxfFiler* filer) const {
-    Zkad::ErrorStatus es = TevConnectionComponent::dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = tevDxfOutBegin(filer, desc());
-    if (es != Zkad::eOk) return es;
-    tevDxfOutStringItem(filer, name_);
-    filer->writeObjectId(342, styleId_);
-    filer->writeObjectId(341, systemId_);
-    for (int32_t key : internal_)
-        filer->writeInt16(61, static_cast<int16_t>(key));
-    filer->writeVector3d(10, direction_);
-    filer->writeInt32(90, key_);
-    filer->writeUInt32(91, static_cast<uint32_t>(connectorIndex_));
-    filer->writeInt32(92, domain_);
-    filer->writeInt32(93, flowDirection_);
-    filer->writeInt32(94, connectionType_);
-    filer->writeInt32(95, endPairing_);
-    filer->writeBool(63, bound_);
-    filer->writeInt32(96, systemType_);
-    return filer->filerStatus();
+    return tevDxfOutLevel<TevConnectionComponent>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+        tevDxfOutStringItem(filer, name_);
+        filer->writeObjectId(342, styleId_);
+        filer->writeObjectId(341, systemId_);
+        for (int32_t key : internal_)
+            filer->writeInt16(61, static_cast<int16_t>(key));
+        filer->writeVector3d(10, direction_);
+        filer->writeInt32(90, key_);
+        filer->writeUInt32(91, static_cast<uint32_t>(connectorIndex_));
+        filer->writeInt32(92, domain_);
+        filer->writeInt32(93, flowDirection_);
+        filer->writeInt32(94, connectionType_);
+        filer->writeInt32(95, endPairing_);
+        filer->writeBool(63, bound_);
+        filer->writeInt32(96, systemType_);
+        return filer->filerStatus();
+    });
 }
 
 Zkad::ErrorStatus TevbConnectionComponentMember::audit(TevAuditInfo* info) {

@@ -8,6 +8,7 @@
 #include "tessaly45/member/connectivity.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/symboltable.h"
@@ -643,43 +644,40 @@ Zkad::ErrorStatus TevbImpBuildingServiceMember::dwgOutFields(ZkDbDwgFiler* filer
 }
 
 Zkad::ErrorStatus TevbImpBuildingServiceMember::dxfInFields(ZkDbDxfFiler* filer) {
-    Zkad::ErrorStatus es = TevImpLayoutTool::dxfInFields(filer);
-    if (es != Zkad::eOk) return es;
-    int16_t version = 0;
-    es = tevDxfInBegin(filer, desc(), &version);
-    if (es != Zkad::eOk) return es;
-    setObjectVersion(version);
-    if (version > 32) {
-        if (!partData_) partData_ = std::make_unique<TevbPartCatalogData>();
-        tevAdoptEmbedded(this, partData_.get());
-        es = partData_->dxfInFields(filer);
-        if (es != Zkad::eOk) return es;
-    }
-    es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-        if (item.groupCode == 341) {
-            styleId_ = item.id;
-            return Zkad::eOk;
-        }
-        if (!components_.isStartItem(item)) return Zkad::eEndOfObject;
-        filer->pushBackItem();
-        return components_.dxfInFields(filer);
-    });
-    components_.validate(false);
-    return es;
+    return tevDxfInLevel<TevImpLayoutTool>(
+        this, desc(), filer, [&](int16_t version) -> Zkad::ErrorStatus {
+            Zkad::ErrorStatus es = Zkad::eOk;
+            if (version > 32) {
+                if (!partData_) partData_ = std::make_unique<TevbPartCatalogData>();
+                tevAdoptEmbedded(this, partData_.get());
+                es = partData_->dxfInFields(filer);
+                if (es != Zkad::eOk) return es;
+            }
+            es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+                if (item.groupCode == 341) {
+                    styleId_ = item.id;
+                    return Zkad::eOk;
+                }
+                if (!components_.isStartItem(item)) return Zkad::eEndOfObject;
+                filer->pushBackItem();
+                return components_.dxfInFields(filer);
+            });
+            components_.validate(false);
+            return es;
+        });
 }
 
 Zkad::ErrorStatus TevbImpBuildingServiceMember::dxfOutFields(ZkDbDxfFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpLayoutTool::dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = tevDxfOutBegin(filer, desc());
-    if (es != Zkad::eOk) return es;
-    const TevbPartCatalogData empty;
-    es = (partData_ ? *partData_ : empty).dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = components_.dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    filer->writeObjectId(341, styleId_);
-    return filer->filerStatus();
+    return tevDxfOutLevel<TevImpLayoutTool>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+        Zkad::ErrorStatus es = Zkad::eOk;
+        const TevbPartCatalogData empty;
+        es = (partData_ ? *partData_ : empty).dxfOutFields(filer);
+        if (es != Zkad::eOk) return es;
+        es = components_.dxfOutFields(filer);
+        if (es != Zkad::eOk) return es;
+        filer->writeObjectId(341, styleId_);
+        return filer->filerStatus();
+    });
 }
 
 Zkad::ErrorStatus TevbImpBuildingServiceMember::audit(TevAuditInfo* info) {
