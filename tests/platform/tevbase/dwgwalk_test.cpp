@@ -1,6 +1,7 @@
 #include "tevbase/dwgwalk.h"
 
 #include "tevbase/collection.h"
+#include "tevbase/dbobject.h"
 #include "tevbase/impobj.h"
 #include "zk/filer/dwgfiler.h"
 
@@ -402,6 +403,44 @@ TEST(DwgWalk, ReaderRefusesNegativeCountsAndReadsNoEntriesForThem) {
     std::string after;
     rg.text(after);
     EXPECT_EQ(after, "after");
+}
+
+// A database class's level that keeps its data in itself: the prologue alone, as the Db levels
+// of the dictionary records file it.
+class DbLevel : public TevDbObject {
+public:
+    DbLevel() : TevDbObject(0) {}
+    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override {
+        return tevDwgInLevel<TevDbObject>(this, nullptr, filer, TevNoItems());
+    }
+    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override {
+        return tevDwgOutLevel<TevDbObject>(this, filer, TevNoItems());
+    }
+};
+
+TEST(DwgWalk, DatabaseClassLevelsKeepTheirVersionWord) {
+    DbLevel out;
+    ZkDbDwgFiler f(ZkDb::kCopyFiler);
+    ASSERT_EQ(out.dwgOutFields(&f), Zkad::eOk);
+    EXPECT_EQ(itemTypes(f), std::vector<ZkDb::DwgItemType>{ZkDb::kDwgInt16});
+
+    struct Case {
+        int16_t version;
+        Zkad::ErrorStatus status;
+        int16_t kept;
+    };
+    const Case cases[] = {{45, Zkad::eOk, 45}, {27, Zkad::eOk, 27}, {46, Zkad::eMakeMeProxy, 40}};
+    for (const Case& c : cases) {
+        ZkDbDwgFiler in(ZkDb::kCopyFiler);
+        in.writeInt16(c.version);
+        if (c.version >= 20 && c.version <= 29) in.writeBoolean(false);
+        in.rewind();
+        DbLevel level;
+        level.setObjectVersion(40);
+        EXPECT_EQ(level.dwgInFields(&in), c.status) << c.version;
+        EXPECT_EQ(level.objectVersion(), c.kept) << c.version;
+        if (c.status == Zkad::eOk) EXPECT_TRUE(in.atEnd()) << c.version;
+    }
 }
 
 } // namespace
