@@ -35,6 +35,8 @@ public:
 
     // The version word read last by a database class's level.
     int16_t objectVersion() const { return version_; }
+    // Keeps the version word a reader of the level found.
+    void setObjectVersion(int16_t version) { version_ = version; }
 
     TEV_DECLARE_FILING();
 
@@ -53,8 +55,6 @@ protected:
     // The version word of a database class's level (301 above 45, the legacy Boolean of
     // versions 20 to 29).
     Zkad::ErrorStatus dwgInVersion(ZkDbDwgFiler* filer);
-    // Keeps the version a DXF reader found.
-    void setObjectVersion(int16_t version) { version_ = version; }
 
 private:
     std::unique_ptr<TevImpObj> imp_;

@@ -1,5 +1,7 @@
 #include "tevbase/dictrecord.h"
 
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "zk/db/dictionary.h"
 #include "zk/filer/dwgfiler.h"
@@ -52,53 +54,43 @@ Zkad::ErrorStatus TevImpDictRecord::copyFrom(const ZkRxObject* other) {
     return setDescription(src->description_);
 }
 
+template <class Self, class Io> Zkad::ErrorStatus TevImpDictRecord::walkDwg(Self& self, Io& io) {
+    io.text(self.displayName_);
+    io.text(self.description_);
+    return io.status();
+}
+
 Zkad::ErrorStatus TevImpDictRecord::dwgInFields(ZkDbDwgFiler* filer) {
-    TevFilingScope scope(filer, this, TevImpDictRecord::desc());
-    Zkad::ErrorStatus es = TevImpObj::dwgInFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = dwgInVersion(filer);
-    if (es != Zkad::eOk) return es;
-    filer->readString(&displayName_);
-    filer->readString(&description_);
-    return filer->filerStatus();
+    return tevDwgInLevel<TevImpObj>(this, TevImpDictRecord::desc(), filer);
 }
 
 Zkad::ErrorStatus TevImpDictRecord::dwgOutFields(ZkDbDwgFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpObj::dwgOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    tevDwgOutVersion(filer);
-    filer->writeString(displayName_);
-    filer->writeString(description_);
-    return filer->filerStatus();
+    return tevDwgOutLevel<TevImpObj>(this, filer);
 }
 
 Zkad::ErrorStatus TevImpDictRecord::dxfInFields(ZkDbDxfFiler* filer) {
-    Zkad::ErrorStatus es = TevImpObj::dxfInFields(filer);
-    if (es != Zkad::eOk) return es;
-    int16_t version = 0;
-    es = tevDxfInBegin(filer, TevImpDictRecord::desc(), &version);
-    if (es != Zkad::eOk) return es;
-    setObjectVersion(version);
-    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-        switch (item.groupCode) {
-        case 3:
-            return setDisplayName(item.text);
-        case 4:
-            return setDescription(item.text);
-        default:
-            return Zkad::eEndOfObject;
-        }
-    });
+    return tevDxfInLevel<TevImpObj>(
+        this, TevImpDictRecord::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+                switch (item.groupCode) {
+                case 3:
+                    return setDisplayName(item.text);
+                case 4:
+                    return setDescription(item.text);
+                default:
+                    return Zkad::eEndOfObject;
+                }
+            });
+        });
 }
 
 Zkad::ErrorStatus TevImpDictRecord::dxfOutFields(ZkDbDxfFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpObj::dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = tevDxfOutBegin(filer, TevImpDictRecord::desc());
-    if (es != Zkad::eOk) return es;
-    filer->writeString(3, displayName_);
-    filer->writeString(4, description_);
-    return filer->filerStatus();
+    return tevDxfOutLevel<TevImpObj>(this, TevImpDictRecord::desc(), filer,
+                                     [&]() -> Zkad::ErrorStatus {
+                                         filer->writeString(3, displayName_);
+                                         filer->writeString(4, description_);
+                                         return filer->filerStatus();
+                                     });
 }
 
 void TevImpDictRecord::list(TevListWriter& out) const {

@@ -68,8 +68,12 @@ private:
     std::vector<std::string> lines_;
 };
 
-// The four filing operations a filed class overrides, declared in one line.
+// The four filing operations a filed class overrides, declared in one line, and the walk of
+// the level's DWG items that both directions share (Self: the class, const when writing; Io:
+// TevDwgReader or TevDwgWriter of tevbase/dwgwalk.h). A level that defines no walk of its own
+// never instantiates it.
 #define TEV_DECLARE_FILING()                                                                       \
+    template <class Self, class Io> static Zkad::ErrorStatus walkDwg(Self& self, Io& io);          \
     Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;                                   \
     Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;                            \
     Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;                                   \

@@ -1,5 +1,6 @@
 #include "tevbase/layouttool.h"
 
+#include "tevbase/dwgwalk.h"
 #include "tevbase/filing.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
@@ -245,43 +246,45 @@ Zkad::ErrorStatus TevImpLayoutTool::copyFrom(const ZkRxObject* other) {
     return Zkad::eOk;
 }
 
+// The placement and the connectors behind an Int32 count. The level has no version word of its
+// own: it is filed only for a placed tool, right after the base part.
+template <class Self, class Io> Zkad::ErrorStatus TevImpLayoutTool::walkDwg(Self& self, Io& io) {
+    io.point3d(self.location_);
+    io.real(self.rotation_);
+    io.scale3d(self.scale_);
+    io.vector3d(self.normal_);
+    int32_t n = static_cast<int32_t>(self.connectors_.size());
+    Zkad::ErrorStatus es = io.count(n);
+    if constexpr (Io::isReading()) {
+        if (es != Zkad::eOk) return es;
+        self.connectors_.clear();
+        for (int32_t i = 0; i < n && io.ok(); ++i) {
+            Connector c;
+            io.int32(c.index);
+            io.point3d(c.point);
+            self.connectors_.push_back(c);
+        }
+    } else {
+        for (const Connector& c : self.connectors_) {
+            io.int32(c.index);
+            io.point3d(c.point);
+        }
+    }
+    return io.status();
+}
+
 Zkad::ErrorStatus TevImpLayoutTool::dwgInFields(ZkDbDwgFiler* filer) {
     Zkad::ErrorStatus es = TevImpObj::dwgInFields(filer);
     if (es != Zkad::eOk || !placed_) return es;
-    filer->readPoint3d(&location_);
-    filer->readDouble(&rotation_);
-    filer->readScale3d(&scale_);
-    filer->readVector3d(&normal_);
-    int32_t n = 0;
-    es = filer->readInt32(&n);
-    if (es != Zkad::eOk) return es;
-    if (n < 0) {
-        filer->setFilerStatus(Zkad::eFilerError);
-        return Zkad::eFilerError;
-    }
-    connectors_.clear();
-    for (int32_t i = 0; i < n && filer->filerStatus() == Zkad::eOk; ++i) {
-        Connector c;
-        filer->readInt32(&c.index);
-        filer->readPoint3d(&c.point);
-        connectors_.push_back(c);
-    }
-    return filer->filerStatus();
+    TevDwgReader io(filer, objectVersion());
+    return walkDwg(*this, io);
 }
 
 Zkad::ErrorStatus TevImpLayoutTool::dwgOutFields(ZkDbDwgFiler* filer) const {
     Zkad::ErrorStatus es = TevImpObj::dwgOutFields(filer);
     if (es != Zkad::eOk || !placed_) return es;
-    filer->writePoint3d(location_);
-    filer->writeDouble(rotation_);
-    filer->writeScale3d(scale_);
-    filer->writeVector3d(normal_);
-    filer->writeInt32(static_cast<int32_t>(connectors_.size()));
-    for (const Connector& c : connectors_) {
-        filer->writeInt32(c.index);
-        filer->writePoint3d(c.point);
-    }
-    return filer->filerStatus();
+    TevDwgWriter io(filer);
+    return walkDwg(*this, io);
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "tevbase/profile.h"
 
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "zk/db/polyline.h"
 #include "zk/filer/dwgfiler.h"
@@ -583,63 +585,59 @@ std::unique_ptr<ZkGeCurve2d> readCurveDxf(DxfSequence& in) {
 
 } // namespace
 
+// The insertion point, a UInt32 count of loops and, for each loop, a UInt32 count of curves and
+// the curves. Reading builds the loops aside and takes them only once all were read.
 Zkad::ErrorStatus TevProfile::dwgOutFields(ZkDbDwgFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpObj::dwgOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    tevDwgOutVersion(filer);
-    filer->writePoint2d(insertion_);
-    filer->writeUInt32(static_cast<uint32_t>(loops_.size()));
-    for (const TevProfileLoop& loop : loops_) {
-        filer->writeUInt32(static_cast<uint32_t>(loop.numCurves()));
-        for (size_t i = 0; i < loop.numCurves(); ++i)
-            writeCurve(filer, *loop.curveAt(i));
-    }
-    return filer->filerStatus();
+    return tevDwgOutLevel<TevImpObj>(this, filer, [this](TevDwgWriter& io) {
+        io.point2d(insertion_);
+        io.uint32As(loops_.size());
+        for (const TevProfileLoop& loop : loops_) {
+            io.uint32As(loop.numCurves());
+            for (size_t i = 0; i < loop.numCurves(); ++i)
+                writeCurve(io.filer(), *loop.curveAt(i));
+        }
+        return io.status();
+    });
 }
 
 Zkad::ErrorStatus TevProfile::dwgInFields(ZkDbDwgFiler* filer) {
-    TevFilingScope scope(filer, this, desc());
-    Zkad::ErrorStatus es = TevImpObj::dwgInFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = dwgInVersion(filer);
-    if (es != Zkad::eOk) return es;
-    ZkGePoint2d insertion;
-    uint32_t numLoops = 0;
-    filer->readPoint2d(&insertion);
-    es = filer->readUInt32(&numLoops);
-    if (es != Zkad::eOk) return es;
-    std::vector<TevProfileLoop> loops;
-    for (uint32_t l = 0; l < numLoops; ++l) {
-        uint32_t numCurves = 0;
-        es = filer->readUInt32(&numCurves);
+    return tevDwgInLevel<TevImpObj>(this, desc(), filer, [this](TevDwgReader& io) {
+        ZkGePoint2d insertion;
+        uint32_t numLoops = 0;
+        io.point2d(insertion);
+        Zkad::ErrorStatus es = io.uint32(numLoops);
         if (es != Zkad::eOk) return es;
-        TevProfileLoop loop;
-        for (uint32_t c = 0; c < numCurves; ++c) {
-            std::unique_ptr<ZkGeCurve2d> curve = readCurve(filer, es);
-            if (!curve) return es != Zkad::eOk ? es : Zkad::eInvalidInput;
-            loop.appendCurve(std::move(curve));
+        std::vector<TevProfileLoop> loops;
+        for (uint32_t l = 0; l < numLoops; ++l) {
+            uint32_t numCurves = 0;
+            es = io.uint32(numCurves);
+            if (es != Zkad::eOk) return es;
+            TevProfileLoop loop;
+            for (uint32_t c = 0; c < numCurves; ++c) {
+                std::unique_ptr<ZkGeCurve2d> curve = readCurve(io.filer(), es);
+                if (!curve) return es != Zkad::eOk ? es : Zkad::eInvalidInput;
+                loop.appendCurve(std::move(curve));
+            }
+            loops.push_back(std::move(loop));
         }
-        loops.push_back(std::move(loop));
-    }
-    loops_ = std::move(loops);
-    insertion_ = insertion;
-    touched();
-    return filer->filerStatus();
+        loops_ = std::move(loops);
+        insertion_ = insertion;
+        touched();
+        return io.status();
+    });
 }
 
 Zkad::ErrorStatus TevProfile::dxfOutFields(ZkDbDxfFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpObj::dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = tevDxfOutBegin(filer, desc());
-    if (es != Zkad::eOk) return es;
-    filer->writePoint2d(10, insertion_);
-    filer->writeInt32(90, static_cast<int32_t>(loops_.size()));
-    for (const TevProfileLoop& loop : loops_) {
-        filer->writeInt32(91, static_cast<int32_t>(loop.numCurves()));
-        for (size_t i = 0; i < loop.numCurves(); ++i)
-            writeCurveDxf(filer, *loop.curveAt(i));
-    }
-    return filer->filerStatus();
+    return tevDxfOutLevel<TevImpObj>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+        filer->writePoint2d(10, insertion_);
+        filer->writeInt32(90, static_cast<int32_t>(loops_.size()));
+        for (const TevProfileLoop& loop : loops_) {
+            filer->writeInt32(91, static_cast<int32_t>(loop.numCurves()));
+            for (size_t i = 0; i < loop.numCurves(); ++i)
+                writeCurveDxf(filer, *loop.curveAt(i));
+        }
+        return filer->filerStatus();
+    });
 }
 
 Zkad::ErrorStatus TevProfile::dxfInFields(ZkDbDxfFiler* filer) {

@@ -1,5 +1,7 @@
 #include "tevbase/profiledef.h"
 
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
@@ -70,61 +72,58 @@ Zkad::ErrorStatus TevImpProfileDef::convertUnits(const TevScaleData& data) {
     return profile_->scale(factor, factor);
 }
 
-Zkad::ErrorStatus TevImpProfileDef::dwgOutFields(ZkDbDwgFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpDictRecord::dwgOutFields(filer);
+// A Bool telling whether a profile follows, then the profile as its own level.
+template <class Self, class Io> Zkad::ErrorStatus TevImpProfileDef::walkDwg(Self& self, Io& io) {
+    bool hasProfile = self.profile_ != nullptr;
+    Zkad::ErrorStatus es = io.flag(hasProfile);
     if (es != Zkad::eOk) return es;
-    tevDwgOutVersion(filer);
-    filer->writeBool(profile_ != nullptr);
-    if (filer->filerStatus() != Zkad::eOk) return filer->filerStatus();
-    return profile_ ? profile_->dwgOutFields(filer) : Zkad::eOk;
+    if constexpr (Io::isReading()) {
+        if (!hasProfile) {
+            self.adopt(nullptr);
+            return Zkad::eOk;
+        }
+        auto profile = std::make_unique<TevProfile>();
+        es = profile->dwgInFields(io.filer());
+        if (es != Zkad::eOk) return es;
+        self.adopt(std::move(profile));
+        return Zkad::eOk;
+    } else {
+        return self.profile_ ? self.profile_->dwgOutFields(io.filer()) : Zkad::eOk;
+    }
+}
+
+Zkad::ErrorStatus TevImpProfileDef::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevImpDictRecord>(this, filer);
 }
 
 Zkad::ErrorStatus TevImpProfileDef::dwgInFields(ZkDbDwgFiler* filer) {
-    TevFilingScope scope(filer, this, TevImpProfileDef::desc());
-    Zkad::ErrorStatus es = TevImpDictRecord::dwgInFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = dwgInVersion(filer);
-    if (es != Zkad::eOk) return es;
-    bool hasProfile = false;
-    es = filer->readBool(&hasProfile);
-    if (es != Zkad::eOk) return es;
-    if (!hasProfile) {
-        adopt(nullptr);
-        return Zkad::eOk;
-    }
-    auto profile = std::make_unique<TevProfile>();
-    es = profile->dwgInFields(filer);
-    if (es != Zkad::eOk) return es;
-    adopt(std::move(profile));
-    return Zkad::eOk;
+    return tevDwgInLevel<TevImpDictRecord>(this, TevImpProfileDef::desc(), filer);
 }
 
 Zkad::ErrorStatus TevImpProfileDef::dxfOutFields(ZkDbDxfFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpDictRecord::dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = tevDxfOutBegin(filer, TevImpProfileDef::desc());
-    if (es != Zkad::eOk) return es;
-    filer->writeBool(290, profile_ != nullptr);
-    if (filer->filerStatus() != Zkad::eOk) return filer->filerStatus();
-    return profile_ ? profile_->dxfOutFields(filer) : Zkad::eOk;
+    return tevDxfOutLevel<TevImpDictRecord>(
+        this, TevImpProfileDef::desc(), filer, [&]() -> Zkad::ErrorStatus {
+            filer->writeBool(290, profile_ != nullptr);
+            if (filer->filerStatus() != Zkad::eOk) return filer->filerStatus();
+            return profile_ ? profile_->dxfOutFields(filer) : Zkad::eOk;
+        });
 }
 
 Zkad::ErrorStatus TevImpProfileDef::dxfInFields(ZkDbDxfFiler* filer) {
-    Zkad::ErrorStatus es = TevImpDictRecord::dxfInFields(filer);
-    if (es != Zkad::eOk) return es;
-    int16_t version = 0;
-    es = tevDxfInBegin(filer, TevImpProfileDef::desc(), &version);
-    if (es != Zkad::eOk) return es;
-    setObjectVersion(version);
-    ZkDbDxfItem item;
-    if (filer->readItem(&item) != Zkad::eOk || item.groupCode != 290) return Zkad::eBadDxfSequence;
-    if (item.integer == 0) {
-        adopt(nullptr);
-        return filer->filerStatus();
-    }
-    auto profile = std::make_unique<TevProfile>();
-    es = profile->dxfInFields(filer);
-    if (es != Zkad::eOk) return es;
-    adopt(std::move(profile));
-    return Zkad::eOk;
+    return tevDxfInLevel<TevImpDictRecord>(
+        this, TevImpProfileDef::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+            Zkad::ErrorStatus es = Zkad::eOk;
+            ZkDbDxfItem item;
+            if (filer->readItem(&item) != Zkad::eOk || item.groupCode != 290)
+                return Zkad::eBadDxfSequence;
+            if (item.integer == 0) {
+                adopt(nullptr);
+                return filer->filerStatus();
+            }
+            auto profile = std::make_unique<TevProfile>();
+            es = profile->dxfInFields(filer);
+            if (es != Zkad::eOk) return es;
+            adopt(std::move(profile));
+            return Zkad::eOk;
+        });
 }

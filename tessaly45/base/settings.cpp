@@ -3,6 +3,7 @@
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tevbase/dbpair.h"
+#include "tevbase/dwgwalk.h"
 #include "tevbase/filing.h"
 #include "tevbase/impobj.h"
 #include "tevbase/registries.h"
@@ -108,81 +109,11 @@ bool TevbDbVarsTessaly::isLocked() const {
 // ---------------------------------------------------------------------------------------------
 // Filing
 
-namespace {
-
-// Reads the DWG items into the fields; `above(v)` tells whether items written from version
-// v + 1 on are present.
-struct DwgItemReader {
-    ZkDbDwgFiler* f;
-    int version;
-    bool above(int v) const { return version > v; }
-    void text(std::string& s) { f->readString(&s); }
-    void flag(bool& b) { f->readBool(&b); }
-    void real(double& d) { f->readDouble(&d); }
-    void int8(uint8_t& v) {
-        int8_t x = 0;
-        f->readInt8(&x);
-        v = static_cast<uint8_t>(x);
-    }
-    void int16(int16_t& v) { f->readInt16(&v); }
-    void int16Held32(int32_t& v) {
-        int16_t x = 0;
-        f->readInt16(&x);
-        v = x;
-    }
-    void int32(int32_t& v) { f->readInt32(&v); }
-    void uint16(uint16_t& v) { f->readUInt16(&v); }
-    void uint32(uint32_t& v) { f->readUInt32(&v); }
-    void id(ZkDbObjectId& v) { f->readHardPointerId(&v); }
-    void legacyText() {
-        std::string dropped;
-        f->readString(&dropped);
-    }
-    void legacyReal() {
-        double dropped = 0.0;
-        f->readDouble(&dropped);
-    }
-    // The count is signed: zero or less reads no entries.
-    void list(std::vector<std::string>& entries) {
-        entries.clear();
-        int16_t count = 0;
-        f->readInt16(&count);
-        for (int i = 0; i < count && f->filerStatus() == Zkad::eOk; ++i) {
-            std::string entry;
-            if (f->readString(&entry) != Zkad::eOk) break;
-            entries.push_back(entry);
-        }
-    }
-};
-
-struct DwgItemWriter {
-    ZkDbDwgFiler* f;
-    bool above(int) const { return true; }
-    void text(const std::string& s) { f->writeString(s); }
-    void flag(bool b) { f->writeBool(b); }
-    void real(double d) { f->writeDouble(d); }
-    void int8(uint8_t v) { f->writeInt8(static_cast<int8_t>(v)); }
-    void int16(int16_t v) { f->writeInt16(v); }
-    void int16Held32(int32_t v) { f->writeInt16(static_cast<int16_t>(v)); }
-    void int32(int32_t v) { f->writeInt32(v); }
-    void uint16(uint16_t v) { f->writeUInt16(v); }
-    void uint32(uint32_t v) { f->writeUInt32(v); }
-    void id(const ZkDbObjectId& v) { f->writeHardPointerId(v); }
-    void legacyText() { f->writeString("0"); }
-    void legacyReal() { f->writeDouble(0.0); }
-    void list(const std::vector<std::string>& entries) {
-        f->writeInt16(static_cast<int16_t>(entries.size()));
-        for (const std::string& e : entries)
-            f->writeString(e);
-    }
-};
-
-} // namespace
-
 struct TevbVarsTessalyFiling {
     using V = TevbDbVarsTessaly;
 
-    // The DWG items in their filed order; reading and writing walk the same list.
+    // The DWG items in their filed order; reading and writing walk the same list
+    // (TevDwgReader / TevDwgWriter).
     template <class Obj, class Items> static void walkDwg(Obj& v, Items& io) {
         io.text(v.CatalogMvPart_);
         io.text(v.CatalogHvac_);
@@ -219,23 +150,23 @@ struct TevbVarsTessalyFiling {
         io.real(v.DuctLiningThickness_);
         io.flag(v.EnableDuctInsulation_);
         io.real(v.DuctInsulationThickness_);
-        io.int16Held32(v.FlexDuctRoutingMode_);
+        io.int16As(v.FlexDuctRoutingMode_);
         io.real(v.FlexDuctRadiusFactor_);
-        io.int16Held32(v.FlexDuctSingleLinePattern_);
+        io.int16As(v.FlexDuctSingleLinePattern_);
         io.real(v.FlexDuctSingleLineSpacing_);
-        io.int16Held32(v.FlexDuctDoubleLinePattern_);
+        io.int16As(v.FlexDuctDoubleLinePattern_);
         io.real(v.FlexDuctDoubleLineSpacing_);
-        io.int16Held32(v.DefaultDuctConnectionType_);
+        io.int16As(v.DefaultDuctConnectionType_);
         io.id(v.DuctConnectionObjectId_);
         io.text(v.DuctGauge_);
         io.text(v.DuctMaterial_);
         io.flag(v.EnablePipeInsulation_);
         io.real(v.PipeInsulationThickness_);
-        io.int16Held32(v.FlexPipeRoutingMode_);
+        io.int16As(v.FlexPipeRoutingMode_);
         io.real(v.FlexPipeRadiusFactor_);
-        io.int16Held32(v.FlexPipeSingleLinePattern_);
+        io.int16As(v.FlexPipeSingleLinePattern_);
         io.real(v.FlexPipeSingleLineSpacing_);
-        io.int16Held32(v.FlexPipeDoubleLinePattern_);
+        io.int16As(v.FlexPipeDoubleLinePattern_);
         io.real(v.FlexPipeDoubleLineSpacing_);
         io.int32(v.DefaultPipeConnectionType_);
         io.id(v.PipeConnectionObjectId_);
@@ -445,34 +376,22 @@ const size_t TevbVarsTessalyFiling::kDxfGroupCount =
 #undef TEVB_DXF_SLOT_ID
 
 Zkad::ErrorStatus TevbDbVarsTessaly::dwgInFields(ZkDbDwgFiler* filer) {
-    TevFilingScope scope(filer, this, desc());
     // The version read is recorded for the object's drawing (the filer's while the object is
     // not in one), so that a drawing written by a newer module can be told apart.
     TevbSettingsDrawingData* data = dataOf(database() ? database() : filer->database());
     const bool fileFiler = filer->filerType() == ZkDb::kFileFiler;
-
-    Zkad::ErrorStatus es = TevDbVars::dwgInFields(filer);
-    if (es == Zkad::eOk) es = dwgInVersion(filer);
-    if (es == Zkad::eMakeMeProxy) {
-        if (fileFiler && data) data->storedVersion = kNewerDrawingVersion;
-        return es;
-    }
-    if (es != Zkad::eOk) return es;
-    if (data) data->storedVersion = objectVersion();
-
-    DwgItemReader reader{filer, objectVersion()};
-    TevbVarsTessalyFiling::walkDwg(*this, reader);
-    return filer->filerStatus();
+    Zkad::ErrorStatus es =
+        tevDwgInLevel<TevDbVars>(this, desc(), filer, [this, data](TevDwgReader& io) {
+            if (data) data->storedVersion = io.version();
+            TevbVarsTessalyFiling::walkDwg(*this, io);
+        });
+    if (es == Zkad::eMakeMeProxy && fileFiler && data) data->storedVersion = kNewerDrawingVersion;
+    return es;
 }
 
 Zkad::ErrorStatus TevbDbVarsTessaly::dwgOutFields(ZkDbDwgFiler* filer) const {
-    Zkad::ErrorStatus es = TevDbVars::dwgOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = tevDwgOutVersion(filer);
-    if (es != Zkad::eOk) return es;
-    DwgItemWriter writer{filer};
-    TevbVarsTessalyFiling::walkDwg(*this, writer);
-    return filer->filerStatus();
+    return tevDwgOutLevel<TevDbVars>(
+        this, filer, [this](TevDwgWriter& io) { TevbVarsTessalyFiling::walkDwg(*this, io); });
 }
 
 Zkad::ErrorStatus TevbDbVarsTessaly::dxfOutFields(ZkDbDxfFiler* filer) const {

@@ -2,6 +2,8 @@
 
 #include "tessaly45/base/strings.h"
 #include "tevbase/collection.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "tevresmgr/strings.h"
 #include "zk/filer/dwgfiler.h"
@@ -32,49 +34,42 @@ Zkad::ErrorStatus TevbImpCollectionDef::copyFrom(const ZkRxObject* other) {
     return setField(members_, src->members_);
 }
 
+template <class Self, class Io>
+Zkad::ErrorStatus TevbImpCollectionDef::walkDwg(Self& self, Io& io) {
+    return io.idList(self.members_, TevIdKind::HardPointer);
+}
+
 Zkad::ErrorStatus TevbImpCollectionDef::dwgInFields(ZkDbDwgFiler* filer) {
-    TevFilingScope scope(filer, this, TevbImpCollectionDef::desc());
-    Zkad::ErrorStatus es = TevbImpDictRecord::dwgInFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = dwgInVersion(filer);
-    if (es != Zkad::eOk) return es;
-    return tevDwgInIdList(filer, members_, TevIdKind::HardPointer);
+    return tevDwgInLevel<TevbImpDictRecord>(this, TevbImpCollectionDef::desc(), filer);
 }
 
 Zkad::ErrorStatus TevbImpCollectionDef::dwgOutFields(ZkDbDwgFiler* filer) const {
-    Zkad::ErrorStatus es = TevbImpDictRecord::dwgOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    tevDwgOutVersion(filer);
-    return tevDwgOutIdList(filer, members_, TevIdKind::HardPointer);
+    return tevDwgOutLevel<TevbImpDictRecord>(this, filer);
 }
 
 Zkad::ErrorStatus TevbImpCollectionDef::dxfInFields(ZkDbDxfFiler* filer) {
-    Zkad::ErrorStatus es = TevbImpDictRecord::dxfInFields(filer);
-    if (es != Zkad::eOk) return es;
-    int16_t version = 0;
-    es = tevDxfInBegin(filer, TevbImpCollectionDef::desc(), &version);
-    if (es != Zkad::eOk) return es;
-    setObjectVersion(version);
-    if (!members_.empty()) {
-        if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-        members_.clear();
-    }
-    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-        if (item.groupCode != 341) return Zkad::eEndOfObject;
-        if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-        members_.push_back(item.id);
-        return Zkad::eOk;
-    });
+    return tevDxfInLevel<TevbImpDictRecord>(
+        this, TevbImpCollectionDef::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+            if (!members_.empty()) {
+                if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+                members_.clear();
+            }
+            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+                if (item.groupCode != 341) return Zkad::eEndOfObject;
+                if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+                members_.push_back(item.id);
+                return Zkad::eOk;
+            });
+        });
 }
 
 Zkad::ErrorStatus TevbImpCollectionDef::dxfOutFields(ZkDbDxfFiler* filer) const {
-    Zkad::ErrorStatus es = TevbImpDictRecord::dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = tevDxfOutBegin(filer, TevbImpCollectionDef::desc());
-    if (es != Zkad::eOk) return es;
-    for (const ZkDbObjectId& id : members_)
-        filer->writeObjectId(341, id);
-    return filer->filerStatus();
+    return tevDxfOutLevel<TevbImpDictRecord>(this, TevbImpCollectionDef::desc(), filer,
+                                             [&]() -> Zkad::ErrorStatus {
+                                                 for (const ZkDbObjectId& id : members_)
+                                                     filer->writeObjectId(341, id);
+                                                 return filer->filerStatus();
+                                             });
 }
 
 Zkad::ErrorStatus TevbImpCollectionDef::audit(TevAuditInfo* info) {

@@ -1,5 +1,7 @@
 #include "tessaly45/definitions/dictrecord.h"
 
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
@@ -22,44 +24,34 @@ Zkad::ErrorStatus TevbImpDictRecord::copyFrom(const ZkRxObject* other) {
     return setField(flags_, src->flags_);
 }
 
+template <class Self, class Io> Zkad::ErrorStatus TevbImpDictRecord::walkDwg(Self& self, Io& io) {
+    return io.uint32(self.flags_);
+}
+
 Zkad::ErrorStatus TevbImpDictRecord::dwgInFields(ZkDbDwgFiler* filer) {
-    TevFilingScope scope(filer, this, TevbImpDictRecord::desc());
-    Zkad::ErrorStatus es = TevImpDictRecord::dwgInFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = dwgInVersion(filer);
-    if (es != Zkad::eOk) return es;
-    filer->readUInt32(&flags_);
-    return filer->filerStatus();
+    return tevDwgInLevel<TevImpDictRecord>(this, TevbImpDictRecord::desc(), filer);
 }
 
 Zkad::ErrorStatus TevbImpDictRecord::dwgOutFields(ZkDbDwgFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpDictRecord::dwgOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    tevDwgOutVersion(filer);
-    filer->writeUInt32(flags_);
-    return filer->filerStatus();
+    return tevDwgOutLevel<TevImpDictRecord>(this, filer);
 }
 
 Zkad::ErrorStatus TevbImpDictRecord::dxfInFields(ZkDbDxfFiler* filer) {
-    Zkad::ErrorStatus es = TevImpDictRecord::dxfInFields(filer);
-    if (es != Zkad::eOk) return es;
-    int16_t version = 0;
-    es = tevDxfInBegin(filer, TevbImpDictRecord::desc(), &version);
-    if (es != Zkad::eOk) return es;
-    setObjectVersion(version);
-    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-        if (item.groupCode != 90) return Zkad::eEndOfObject;
-        return setField(flags_, static_cast<uint32_t>(item.integer));
-    });
+    return tevDxfInLevel<TevImpDictRecord>(
+        this, TevbImpDictRecord::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+                if (item.groupCode != 90) return Zkad::eEndOfObject;
+                return setField(flags_, static_cast<uint32_t>(item.integer));
+            });
+        });
 }
 
 Zkad::ErrorStatus TevbImpDictRecord::dxfOutFields(ZkDbDxfFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpDictRecord::dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = tevDxfOutBegin(filer, TevbImpDictRecord::desc());
-    if (es != Zkad::eOk) return es;
-    filer->writeInt32(90, static_cast<int32_t>(flags_));
-    return filer->filerStatus();
+    return tevDxfOutLevel<TevImpDictRecord>(this, TevbImpDictRecord::desc(), filer,
+                                            [&]() -> Zkad::ErrorStatus {
+                                                filer->writeInt32(90, static_cast<int32_t>(flags_));
+                                                return filer->filerStatus();
+                                            });
 }
 
 Zkad::ErrorStatus TevbImpDictRecord::getStartProfileId(int32_t, ZkDbObjectId&) const {

@@ -2,6 +2,8 @@
 
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/dictrecord.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "tevbenummap/enummap.h"
 #include "tevresmgr/strings.h"
@@ -202,175 +204,136 @@ Zkad::ErrorStatus TevbPartCatalogDataField::setIntValue(int32_t value) {
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbPartCatalogDataField::dwgOutFields(ZkDbDwgFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpObj::dwgOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    tevDwgOutVersion(filer);
-    filer->writeString(name_);
-    filer->writeString(displayName_);
-    filer->writeString(units_);
-    filer->writeBool(flagA_);
-    filer->writeBool(flagB_);
-    filer->writeInt32(instance_);
-    filer->writeInt16(static_cast<int16_t>(propertyId_));
-    filer->writeInt16(static_cast<int16_t>(code_));
-    filer->writeInt16(static_cast<int16_t>(index_));
-    filer->writeInt16(static_cast<int16_t>(valueType_));
-    switch (valueType_) {
+// The value item depends on the value type. Before version 33 an object-id field carried
+// neither its id nor the overridable flag.
+template <class Self, class Io>
+Zkad::ErrorStatus TevbPartCatalogDataField::walkDwg(Self& self, Io& io) {
+    io.text(self.name_);
+    io.text(self.displayName_);
+    io.text(self.units_);
+    io.flag(self.flagA_);
+    io.flag(self.flagB_);
+    io.int32(self.instance_);
+    io.int16As(self.propertyId_);
+    if constexpr (Io::isReading()) self.propertyName_ = tevbPropertyName(self.propertyId_);
+    io.int16As(self.code_);
+    io.int16As(self.index_);
+    io.int16As(self.valueType_);
+    if constexpr (Io::isReading()) {
+        if (!io.ok()) return io.status();
+        if (!io.above(32) && self.valueType_ == kObjectIdValue) return io.status();
+    }
+    switch (self.valueType_) {
     case kDoubleValue:
-        filer->writeDouble(doubleValue_);
+        io.real(self.doubleValue_);
         break;
     case kInt32Value:
-        filer->writeInt32(intValue_);
+        io.int32(self.intValue_);
         break;
     case kBoolValue:
-        filer->writeBool(boolValue_);
+        io.flag(self.boolValue_);
         break;
     case kStringValue:
-        filer->writeString(stringValue_);
+        io.text(self.stringValue_);
         break;
     case kObjectIdValue:
-        filer->writeHardPointerId(idValue_);
+        io.hardPointer(self.idValue_);
         break;
     default:
         break;
     }
-    filer->writeBool(overridable_);
-    return filer->filerStatus();
+    if (io.above(32)) io.flag(self.overridable_);
+    return io.status();
+}
+
+Zkad::ErrorStatus TevbPartCatalogDataField::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevImpObj>(this, filer);
 }
 
 Zkad::ErrorStatus TevbPartCatalogDataField::dwgInFields(ZkDbDwgFiler* filer) {
-    TevFilingScope scope(filer, this, TevbPartCatalogDataField::desc());
-    Zkad::ErrorStatus es = TevImpObj::dwgInFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = dwgInVersion(filer);
-    if (es != Zkad::eOk) return es;
-    const int16_t version = objectVersion();
-    int16_t word = 0;
-    filer->readString(&name_);
-    filer->readString(&displayName_);
-    filer->readString(&units_);
-    filer->readBool(&flagA_);
-    filer->readBool(&flagB_);
-    filer->readInt32(&instance_);
-    filer->readInt16(&word);
-    propertyId_ = word;
-    propertyName_ = tevbPropertyName(propertyId_);
-    filer->readInt16(&word);
-    code_ = word;
-    filer->readInt16(&word);
-    index_ = word;
-    filer->readInt16(&word);
-    valueType_ = word;
-    if (filer->filerStatus() != Zkad::eOk) return filer->filerStatus();
-    // Before version 33 an object-id field carried neither its id nor the overridable flag.
-    if (version < 33 && valueType_ == kObjectIdValue) return filer->filerStatus();
-    switch (valueType_) {
-    case kDoubleValue:
-        filer->readDouble(&doubleValue_);
-        break;
-    case kInt32Value:
-        filer->readInt32(&intValue_);
-        break;
-    case kBoolValue:
-        filer->readBool(&boolValue_);
-        break;
-    case kStringValue:
-        filer->readString(&stringValue_);
-        break;
-    case kObjectIdValue:
-        filer->readHardPointerId(&idValue_);
-        break;
-    default:
-        break;
-    }
-    if (version >= 33) filer->readBool(&overridable_);
-    return filer->filerStatus();
+    return tevDwgInLevel<TevImpObj>(this, TevbPartCatalogDataField::desc(), filer);
 }
 
 Zkad::ErrorStatus TevbPartCatalogDataField::dxfOutFields(ZkDbDxfFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpObj::dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = tevDxfOutBegin(filer, TevbPartCatalogDataField::desc());
-    if (es != Zkad::eOk) return es;
-    filer->writeString(1, name_);
-    filer->writeString(2, displayName_);
-    filer->writeString(3, units_);
-    filer->writeString(4, stringValue_);
-    filer->writeInt16(63, static_cast<int16_t>(propertyId_));
-    filer->writeInt32(90, instance_);
-    filer->writeInt16(66, static_cast<int16_t>(code_));
-    filer->writeInt16(68, static_cast<int16_t>(index_));
-    filer->writeInt16(65, static_cast<int16_t>(valueType_));
-    switch (valueType_) {
-    case kDoubleValue:
-        filer->writeDouble(40, doubleValue_);
-        break;
-    case kInt32Value:
-        filer->writeInt32(91, intValue_);
-        break;
-    case kBoolValue:
-        filer->writeBool(280, boolValue_);
-        break;
-    case kObjectIdValue:
-        filer->writeObjectId(341, idValue_);
-        break;
-    default:
-        break;
-    }
-    filer->writeBool(281, flagA_);
-    filer->writeBool(282, flagB_);
-    filer->writeBool(283, overridable_);
-    return filer->filerStatus();
+    return tevDxfOutLevel<TevImpObj>(this, TevbPartCatalogDataField::desc(), filer,
+                                     [&]() -> Zkad::ErrorStatus {
+                                         filer->writeString(1, name_);
+                                         filer->writeString(2, displayName_);
+                                         filer->writeString(3, units_);
+                                         filer->writeString(4, stringValue_);
+                                         filer->writeInt16(63, static_cast<int16_t>(propertyId_));
+                                         filer->writeInt32(90, instance_);
+                                         filer->writeInt16(66, static_cast<int16_t>(code_));
+                                         filer->writeInt16(68, static_cast<int16_t>(index_));
+                                         filer->writeInt16(65, static_cast<int16_t>(valueType_));
+                                         switch (valueType_) {
+                                         case kDoubleValue:
+                                             filer->writeDouble(40, doubleValue_);
+                                             break;
+                                         case kInt32Value:
+                                             filer->writeInt32(91, intValue_);
+                                             break;
+                                         case kBoolValue:
+                                             filer->writeBool(280, boolValue_);
+                                             break;
+                                         case kObjectIdValue:
+                                             filer->writeObjectId(341, idValue_);
+                                             break;
+                                         default:
+                                             break;
+                                         }
+                                         filer->writeBool(281, flagA_);
+                                         filer->writeBool(282, flagB_);
+                                         filer->writeBool(283, overridable_);
+                                         return filer->filerStatus();
+                                     });
 }
 
 Zkad::ErrorStatus TevbPartCatalogDataField::dxfInFields(ZkDbDxfFiler* filer) {
-    Zkad::ErrorStatus es = TevImpObj::dxfInFields(filer);
-    if (es != Zkad::eOk) return es;
-    int16_t version = 0;
-    es = tevDxfInBegin(filer, TevbPartCatalogDataField::desc(), &version);
-    if (es != Zkad::eOk) return es;
-    setObjectVersion(version);
-    std::string* texts[] = {&name_, &displayName_, &units_, &stringValue_};
-    for (std::string* text : texts) {
-        ZkDbDxfItem item;
-        if (filer->readItem(&item) != Zkad::eOk || !isTextItem(item)) return Zkad::eBadDxfSequence;
-        *text = item.text;
-    }
-    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-        const auto whole = static_cast<int32_t>(item.integer);
-        switch (item.groupCode) {
-        case 40:
-            return setDoubleValue(item.real);
-        case 63:
-            return setPropertyId(whole);
-        case 65:
-            valueType_ = whole;
-            return Zkad::eOk;
-        case 66:
-            return setCode(whole);
-        case 68:
-            return setIndex(whole);
-        case 90:
-            return setInstance(whole);
-        case 91:
-            return setIntValue(whole);
-        case 280:
-            return setBoolValue(item.integer != 0);
-        case 281:
-            return setFlagA(item.integer != 0);
-        case 282:
-            return setFlagB(item.integer != 0);
-        case 283:
-            return setOverridable(item.integer != 0);
-        case 341:
-            idValue_ = item.id;
-            valueType_ = kObjectIdValue;
-            return Zkad::eOk;
-        default:
-            return Zkad::eEndOfObject;
-        }
-    });
+    return tevDxfInLevel<TevImpObj>(
+        this, TevbPartCatalogDataField::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+            std::string* texts[] = {&name_, &displayName_, &units_, &stringValue_};
+            for (std::string* text : texts) {
+                ZkDbDxfItem item;
+                if (filer->readItem(&item) != Zkad::eOk || !isTextItem(item))
+                    return Zkad::eBadDxfSequence;
+                *text = item.text;
+            }
+            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+                const auto whole = static_cast<int32_t>(item.integer);
+                switch (item.groupCode) {
+                case 40:
+                    return setDoubleValue(item.real);
+                case 63:
+                    return setPropertyId(whole);
+                case 65:
+                    valueType_ = whole;
+                    return Zkad::eOk;
+                case 66:
+                    return setCode(whole);
+                case 68:
+                    return setIndex(whole);
+                case 90:
+                    return setInstance(whole);
+                case 91:
+                    return setIntValue(whole);
+                case 280:
+                    return setBoolValue(item.integer != 0);
+                case 281:
+                    return setFlagA(item.integer != 0);
+                case 282:
+                    return setFlagB(item.integer != 0);
+                case 283:
+                    return setOverridable(item.integer != 0);
+                case 341:
+                    idValue_ = item.id;
+                    valueType_ = kObjectIdValue;
+                    return Zkad::eOk;
+                default:
+                    return Zkad::eEndOfObject;
+                }
+            });
+        });
 }
 
 void TevbPartCatalogDataField::collectReferences(TevReferenceCollector& ids) const {
@@ -447,63 +410,51 @@ Zkad::ErrorStatus TevbPdVariable::copyFrom(const ZkRxObject* other) {
     return Zkad::eOk;
 }
 
+template <class Self, class Io> Zkad::ErrorStatus TevbPdVariable::walkDwg(Self& self, Io& io) {
+    io.text(self.name_);
+    io.real(self.value_);
+    io.int32(self.instance_);
+    io.int32(self.propertyId_);
+    return io.status();
+}
+
 Zkad::ErrorStatus TevbPdVariable::dwgOutFields(ZkDbDwgFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpObj::dwgOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    tevDwgOutVersion(filer);
-    filer->writeString(name_);
-    filer->writeDouble(value_);
-    filer->writeInt32(instance_);
-    filer->writeInt32(propertyId_);
-    return filer->filerStatus();
+    return tevDwgOutLevel<TevImpObj>(this, filer);
 }
 
 Zkad::ErrorStatus TevbPdVariable::dwgInFields(ZkDbDwgFiler* filer) {
-    TevFilingScope scope(filer, this, TevbPdVariable::desc());
-    Zkad::ErrorStatus es = TevImpObj::dwgInFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = dwgInVersion(filer);
-    if (es != Zkad::eOk) return es;
-    filer->readString(&name_);
-    filer->readDouble(&value_);
-    filer->readInt32(&instance_);
-    filer->readInt32(&propertyId_);
-    return filer->filerStatus();
+    return tevDwgInLevel<TevImpObj>(this, TevbPdVariable::desc(), filer);
 }
 
 Zkad::ErrorStatus TevbPdVariable::dxfOutFields(ZkDbDxfFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpObj::dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = tevDxfOutBegin(filer, TevbPdVariable::desc());
-    if (es != Zkad::eOk) return es;
-    filer->writeString(7, name_);
-    filer->writeDouble(40, value_);
-    filer->writeInt32(91, instance_);
-    filer->writeInt32(90, propertyId_);
-    return filer->filerStatus();
+    return tevDxfOutLevel<TevImpObj>(this, TevbPdVariable::desc(), filer,
+                                     [&]() -> Zkad::ErrorStatus {
+                                         filer->writeString(7, name_);
+                                         filer->writeDouble(40, value_);
+                                         filer->writeInt32(91, instance_);
+                                         filer->writeInt32(90, propertyId_);
+                                         return filer->filerStatus();
+                                     });
 }
 
 Zkad::ErrorStatus TevbPdVariable::dxfInFields(ZkDbDxfFiler* filer) {
-    Zkad::ErrorStatus es = TevImpObj::dxfInFields(filer);
-    if (es != Zkad::eOk) return es;
-    int16_t version = 0;
-    es = tevDxfInBegin(filer, TevbPdVariable::desc(), &version);
-    if (es != Zkad::eOk) return es;
-    setObjectVersion(version);
-    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-        switch (item.groupCode) {
-        case 7:
-            return setName(item.text);
-        case 40:
-            return setValue(item.real);
-        case 91:
-            return setInstance(static_cast<int32_t>(item.integer));
-        case 90:
-            return setPropertyId(static_cast<int32_t>(item.integer));
-        default:
-            return Zkad::eEndOfObject;
-        }
-    });
+    return tevDxfInLevel<TevImpObj>(
+        this, TevbPdVariable::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+                switch (item.groupCode) {
+                case 7:
+                    return setName(item.text);
+                case 40:
+                    return setValue(item.real);
+                case 91:
+                    return setInstance(static_cast<int32_t>(item.integer));
+                case 90:
+                    return setPropertyId(static_cast<int32_t>(item.integer));
+                default:
+                    return Zkad::eEndOfObject;
+                }
+            });
+        });
 }
 
 Zkad::ErrorStatus TevbPdVariable::convertUnits(const TevScaleData& data) {
@@ -746,21 +697,20 @@ std::unique_ptr<TevNamedCollection> TevbPartCatalogData::makeVariables() const {
     return variables;
 }
 
+// The fields as a collection; data from before version 31 has the older layout.
+template <class Self, class Io> Zkad::ErrorStatus TevbPartCatalogData::walkDwg(Self& self, Io& io) {
+    if constexpr (Io::isReading()) {
+        if (!io.above(30)) return self.dwgInOldFormat(io.filer());
+    }
+    return io.fields(self.fields_);
+}
+
 Zkad::ErrorStatus TevbPartCatalogData::dwgOutFields(ZkDbDwgFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpObj::dwgOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    tevDwgOutVersion(filer);
-    return fields_.dwgOutFields(filer);
+    return tevDwgOutLevel<TevImpObj>(this, filer);
 }
 
 Zkad::ErrorStatus TevbPartCatalogData::dwgInFields(ZkDbDwgFiler* filer) {
-    TevFilingScope scope(filer, this, TevbPartCatalogData::desc());
-    Zkad::ErrorStatus es = TevImpObj::dwgInFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = dwgInVersion(filer);
-    if (es != Zkad::eOk) return es;
-    if (objectVersion() < 31) return dwgInOldFormat(filer);
-    return fields_.dwgInFields(filer);
+    return tevDwgInLevel<TevImpObj>(this, TevbPartCatalogData::desc(), filer);
 }
 
 Zkad::ErrorStatus TevbPartCatalogData::convertVariables(TevNamedCollection& variables) {
@@ -822,26 +772,21 @@ Zkad::ErrorStatus TevbPartCatalogData::dwgInOldFormat(ZkDbDwgFiler* filer) {
 }
 
 Zkad::ErrorStatus TevbPartCatalogData::dxfOutFields(ZkDbDxfFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpObj::dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = tevDxfOutBegin(filer, TevbPartCatalogData::desc());
-    if (es != Zkad::eOk) return es;
-    return fields_.dxfOutFields(filer);
+    return tevDxfOutLevel<TevImpObj>(
+        this, TevbPartCatalogData::desc(), filer,
+        [&]() -> Zkad::ErrorStatus { return fields_.dxfOutFields(filer); });
 }
 
 Zkad::ErrorStatus TevbPartCatalogData::dxfInFields(ZkDbDxfFiler* filer) {
-    Zkad::ErrorStatus es = TevImpObj::dxfInFields(filer);
-    if (es != Zkad::eOk) return es;
-    int16_t version = 0;
-    es = tevDxfInBegin(filer, TevbPartCatalogData::desc(), &version);
-    if (es != Zkad::eOk) return es;
-    setObjectVersion(version);
-    if (version < 31) return dxfInOldFormat(filer);
-    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-        if (!fields_.isStartItem(item)) return Zkad::eEndOfObject;
-        filer->pushBackItem();
-        return fields_.dxfInFields(filer);
-    });
+    return tevDxfInLevel<TevImpObj>(
+        this, TevbPartCatalogData::desc(), filer, [&](int16_t version) -> Zkad::ErrorStatus {
+            if (version < 31) return dxfInOldFormat(filer);
+            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+                if (!fields_.isStartItem(item)) return Zkad::eEndOfObject;
+                filer->pushBackItem();
+                return fields_.dxfInFields(filer);
+            });
+        });
 }
 
 Zkad::ErrorStatus TevbPartCatalogData::dxfInOldFormat(ZkDbDxfFiler* filer) {

@@ -3,6 +3,8 @@
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/definitions/profiledef.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/object.h"
@@ -112,89 +114,70 @@ Zkad::ErrorStatus TevbPartStyleData::copyFrom(const ZkRxObject* other) {
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbPartStyleData::dwgInFields(ZkDbDwgFiler* filer) {
-    TevFilingScope scope(filer, this, desc());
-    Zkad::ErrorStatus es = TevImpObj::dwgInFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = dwgInVersion(filer);
-    if (es != Zkad::eOk) return es;
-    filer->readHardPointerId(&startProfileId_);
-    filer->readHardPointerId(&endProfileId_);
-    filer->readDouble(&startRotation_);
-    filer->readDouble(&endRotation_);
-    filer->readDouble(&dimension_);
-    filer->readUInt16(&code_);
-    filer->readBool(&flagA_);
-    filer->readBool(&flagB_);
+template <class Self, class Io> Zkad::ErrorStatus TevbPartStyleData::walkDwg(Self& self, Io& io) {
+    io.hardPointer(self.startProfileId_);
+    io.hardPointer(self.endProfileId_);
+    io.real(self.startRotation_);
+    io.real(self.endRotation_);
+    io.real(self.dimension_);
+    io.uint16(self.code_);
+    io.flag(self.flagA_);
+    io.flag(self.flagB_);
     // Data from before version 31 has no connector dimension: the field stays as it was.
-    if (objectVersion() >= 31) filer->readDouble(&connectorDimension_);
-    return filer->filerStatus();
+    if (io.above(30)) io.real(self.connectorDimension_);
+    return io.status();
+}
+
+Zkad::ErrorStatus TevbPartStyleData::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevImpObj>(this, desc(), filer);
 }
 
 Zkad::ErrorStatus TevbPartStyleData::dwgOutFields(ZkDbDwgFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpObj::dwgOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    tevDwgOutVersion(filer);
-    filer->writeHardPointerId(startProfileId_);
-    filer->writeHardPointerId(endProfileId_);
-    filer->writeDouble(startRotation_);
-    filer->writeDouble(endRotation_);
-    filer->writeDouble(dimension_);
-    filer->writeUInt16(code_);
-    filer->writeBool(flagA_);
-    filer->writeBool(flagB_);
-    filer->writeDouble(connectorDimension_);
-    return filer->filerStatus();
+    return tevDwgOutLevel<TevImpObj>(this, filer);
 }
 
 Zkad::ErrorStatus TevbPartStyleData::dxfOutFields(ZkDbDxfFiler* filer) const {
     if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
-    Zkad::ErrorStatus es = TevImpObj::dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = tevDxfOutBegin(filer, desc());
-    if (es != Zkad::eOk) return es;
-    filer->writeObjectId(341, startProfileId_);
-    filer->writeObjectId(342, endProfileId_);
-    filer->writeDouble(43, startRotation_);
-    filer->writeDouble(44, endRotation_);
-    filer->writeDouble(40, dimension_);
-    filer->writeUInt16(63, code_);
-    filer->writeBoolean(64, flagA_);
-    filer->writeBoolean(65, flagB_);
-    filer->writeDouble(45, connectorDimension_);
-    return filer->filerStatus();
+    return tevDxfOutLevel<TevImpObj>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+        filer->writeObjectId(341, startProfileId_);
+        filer->writeObjectId(342, endProfileId_);
+        filer->writeDouble(43, startRotation_);
+        filer->writeDouble(44, endRotation_);
+        filer->writeDouble(40, dimension_);
+        filer->writeUInt16(63, code_);
+        filer->writeBoolean(64, flagA_);
+        filer->writeBoolean(65, flagB_);
+        filer->writeDouble(45, connectorDimension_);
+        return filer->filerStatus();
+    });
 }
 
 Zkad::ErrorStatus TevbPartStyleData::dxfInFields(ZkDbDxfFiler* filer) {
-    Zkad::ErrorStatus es = TevImpObj::dxfInFields(filer);
-    if (es != Zkad::eOk) return es;
-    int16_t version = 0;
-    es = tevDxfInBegin(filer, desc(), &version);
-    if (es != Zkad::eOk) return es;
-    setObjectVersion(version);
-    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-        switch (item.groupCode) {
-        case 40:
-            return setDimension(item.real);
-        case 43:
-            return setStartRotation(item.real);
-        case 44:
-            return setEndRotation(item.real);
-        case 45:
-            return setConnectorDimension(item.real);
-        case 63:
-            return setCode(static_cast<uint16_t>(item.integer));
-        case 64:
-            return setFlagA(item.integer == 1);
-        case 65:
-            return setFlagB(item.integer == 1);
-        case 341:
-            return setStartProfileId(item.id);
-        case 342:
-            return setEndProfileId(item.id);
-        default:
-            return Zkad::eEndOfObject;
-        }
+    return tevDxfInLevel<TevImpObj>(this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+        return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+            switch (item.groupCode) {
+            case 40:
+                return setDimension(item.real);
+            case 43:
+                return setStartRotation(item.real);
+            case 44:
+                return setEndRotation(item.real);
+            case 45:
+                return setConnectorDimension(item.real);
+            case 63:
+                return setCode(static_cast<uint16_t>(item.integer));
+            case 64:
+                return setFlagA(item.integer == 1);
+            case 65:
+                return setFlagB(item.integer == 1);
+            case 341:
+                return setStartProfileId(item.id);
+            case 342:
+                return setEndProfileId(item.id);
+            default:
+                return Zkad::eEndOfObject;
+            }
+        });
     });
 }
 

@@ -1,5 +1,7 @@
 #include "tessaly45/definitions/profiledef.h"
 
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "zk/db/database.h"
 #include "zk/filer/dwgfiler.h"
@@ -54,69 +56,61 @@ Zkad::ErrorStatus TevbImpProfileDef::convertUnits(const TevScaleData& data) {
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbImpProfileDef::dwgOutFields(ZkDbDwgFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpProfileDef::dwgOutFields(filer);
+// The three items are read aside and taken only once all of them were read.
+template <class Self, class Io> Zkad::ErrorStatus TevbImpProfileDef::walkDwg(Self& self, Io& io) {
+    double width = self.width_, height = self.height_;
+    uint16_t stored = static_cast<uint16_t>(self.shapeType_);
+    io.real(width);
+    io.real(height);
+    Zkad::ErrorStatus es = io.uint16(stored);
     if (es != Zkad::eOk) return es;
-    tevDwgOutVersion(filer);
-    filer->writeDouble(width_);
-    filer->writeDouble(height_);
-    filer->writeUInt16(static_cast<uint16_t>(shapeType_));
-    return filer->filerStatus();
+    if constexpr (Io::isReading()) {
+        self.width_ = width;
+        self.height_ = height;
+        // The shape type is a signed 16-bit value: only 32768 and above are negative (65535 is
+        // -1); small codes such as 5 stay as they are.
+        self.shapeType_ = static_cast<int16_t>(stored);
+    }
+    return io.status();
+}
+
+Zkad::ErrorStatus TevbImpProfileDef::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevImpProfileDef>(this, filer);
 }
 
 Zkad::ErrorStatus TevbImpProfileDef::dwgInFields(ZkDbDwgFiler* filer) {
-    TevFilingScope scope(filer, this, TevbImpProfileDef::desc());
-    Zkad::ErrorStatus es = TevImpProfileDef::dwgInFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = dwgInVersion(filer);
-    if (es != Zkad::eOk) return es;
-    double width = 0.0, height = 0.0;
-    uint16_t stored = 0;
-    filer->readDouble(&width);
-    filer->readDouble(&height);
-    es = filer->readUInt16(&stored);
-    if (es != Zkad::eOk) return es;
-    width_ = width;
-    height_ = height;
-    // The shape type is a signed 16-bit value: only 32768 and above are negative (65535 is
-    // -1); small codes such as 5 stay as they are.
-    shapeType_ = static_cast<int16_t>(stored);
-    return filer->filerStatus();
+    return tevDwgInLevel<TevImpProfileDef>(this, TevbImpProfileDef::desc(), filer);
 }
 
 Zkad::ErrorStatus TevbImpProfileDef::dxfOutFields(ZkDbDxfFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpProfileDef::dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = tevDxfOutBegin(filer, TevbImpProfileDef::desc());
-    if (es != Zkad::eOk) return es;
-    filer->writeDouble(40, width_);
-    filer->writeDouble(41, height_);
-    filer->writeInt16(63, static_cast<int16_t>(shapeType_));
-    return filer->filerStatus();
+    return tevDxfOutLevel<TevImpProfileDef>(
+        this, TevbImpProfileDef::desc(), filer, [&]() -> Zkad::ErrorStatus {
+            filer->writeDouble(40, width_);
+            filer->writeDouble(41, height_);
+            filer->writeInt16(63, static_cast<int16_t>(shapeType_));
+            return filer->filerStatus();
+        });
 }
 
 Zkad::ErrorStatus TevbImpProfileDef::dxfInFields(ZkDbDxfFiler* filer) {
-    Zkad::ErrorStatus es = TevImpProfileDef::dxfInFields(filer);
-    if (es != Zkad::eOk) return es;
-    int16_t version = 0;
-    es = tevDxfInBegin(filer, TevbImpProfileDef::desc(), &version);
-    if (es != Zkad::eOk) return es;
-    setObjectVersion(version);
-    // A negative size is refused by its setter; the stored value stays and reading goes on.
-    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-        switch (item.groupCode) {
-        case 40:
-            setWidth(item.real);
-            return Zkad::eOk;
-        case 41:
-            setHeight(item.real);
-            return Zkad::eOk;
-        case 63:
-            return setShapeType(static_cast<int16_t>(item.integer));
-        default:
-            return Zkad::eEndOfObject;
-        }
-    });
+    return tevDxfInLevel<TevImpProfileDef>(
+        this, TevbImpProfileDef::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+            // A negative size is refused by its setter; the stored value stays and reading goes on.
+            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+                switch (item.groupCode) {
+                case 40:
+                    setWidth(item.real);
+                    return Zkad::eOk;
+                case 41:
+                    setHeight(item.real);
+                    return Zkad::eOk;
+                case 63:
+                    return setShapeType(static_cast<int16_t>(item.integer));
+                default:
+                    return Zkad::eEndOfObject;
+                }
+            });
+        });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 
 #include "tessaly45/base/strings.h"
 #include "tevbase/drawingsetup.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "tevbase/units.h"
 #include "tevbenummap/enummap.h"
@@ -123,55 +125,46 @@ Zkad::ErrorStatus TevbLayerKeyOverride::setOverride(const std::string& text) {
     return setField(override_, text);
 }
 
+template <class Self, class Io>
+Zkad::ErrorStatus TevbLayerKeyOverride::walkDwg(Self& self, Io& io) {
+    io.text(self.key_);
+    io.text(self.override_);
+    return io.status();
+}
+
 Zkad::ErrorStatus TevbLayerKeyOverride::dwgInFields(ZkDbDwgFiler* filer) {
-    TevFilingScope scope(filer, this, TevbLayerKeyOverride::desc());
-    Zkad::ErrorStatus es = TevImpObj::dwgInFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = dwgInVersion(filer);
-    if (es != Zkad::eOk) return es;
-    filer->readString(&key_);
-    filer->readString(&override_);
-    return filer->filerStatus();
+    return tevDwgInLevel<TevImpObj>(this, TevbLayerKeyOverride::desc(), filer);
 }
 
 Zkad::ErrorStatus TevbLayerKeyOverride::dwgOutFields(ZkDbDwgFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpObj::dwgOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    tevDwgOutVersion(filer);
-    filer->writeString(key_);
-    filer->writeString(override_);
-    return filer->filerStatus();
+    return tevDwgOutLevel<TevImpObj>(this, filer);
 }
 
 Zkad::ErrorStatus TevbLayerKeyOverride::dxfInFields(ZkDbDxfFiler* filer) {
-    Zkad::ErrorStatus es = TevImpObj::dxfInFields(filer);
-    if (es != Zkad::eOk) return es;
-    int16_t version = 0;
-    es = tevDxfInBegin(filer, TevbLayerKeyOverride::desc(), &version);
-    if (es != Zkad::eOk) return es;
-    setObjectVersion(version);
-    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-        switch (item.groupCode) {
-        case 1:
-            key_ = item.text;
-            return Zkad::eOk;
-        case 2:
-            override_ = item.text;
-            return Zkad::eOk;
-        default:
-            return Zkad::eEndOfObject;
-        }
-    });
+    return tevDxfInLevel<TevImpObj>(
+        this, TevbLayerKeyOverride::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+                switch (item.groupCode) {
+                case 1:
+                    key_ = item.text;
+                    return Zkad::eOk;
+                case 2:
+                    override_ = item.text;
+                    return Zkad::eOk;
+                default:
+                    return Zkad::eEndOfObject;
+                }
+            });
+        });
 }
 
 Zkad::ErrorStatus TevbLayerKeyOverride::dxfOutFields(ZkDbDxfFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpObj::dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = tevDxfOutBegin(filer, TevbLayerKeyOverride::desc());
-    if (es != Zkad::eOk) return es;
-    filer->writeString(1, key_);
-    filer->writeString(2, override_);
-    return filer->filerStatus();
+    return tevDxfOutLevel<TevImpObj>(this, TevbLayerKeyOverride::desc(), filer,
+                                     [&]() -> Zkad::ErrorStatus {
+                                         filer->writeString(1, key_);
+                                         filer->writeString(2, override_);
+                                         return filer->filerStatus();
+                                     });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -218,92 +211,80 @@ Zkad::ErrorStatus TevbImpSystemDef::copyFrom(const ZkRxObject* other) {
     return Zkad::eOk;
 }
 
+// The part catalog, the layer key and names, the layer overrides, the system type (from
+// version 33; a file read of older data remembers that it was old) and the design data (from
+// version 45), each embedded record filed in place.
+template <class Self, class Io> Zkad::ErrorStatus TevbImpSystemDef::walkDwg(Self& self, Io& io) {
+    Zkad::ErrorStatus es = io.fields(self.catalog_);
+    if (es != Zkad::eOk) return es;
+    io.text(self.layerKey_);
+    io.text(self.systemGroup_);
+    io.text(self.abbreviation_);
+    es = io.fields(self.overrides_);
+    if (es != Zkad::eOk) return es;
+    if (io.above(32)) {
+        io.uint16As(self.systemType_);
+    } else if constexpr (Io::isReading()) {
+        if (io.filer()->filerType() == ZkDb::kFileFiler) self.oldFile_ = 1;
+    }
+    if (io.above(44)) {
+        if constexpr (Io::isReading())
+            es = tevDwgInEmbedded(io.filer(), self.design());
+        else
+            es = tevDwgOutEmbedded(io.filer(), self.designData());
+        if (es != Zkad::eOk) return es;
+    }
+    return io.status();
+}
+
 Zkad::ErrorStatus TevbImpSystemDef::dwgOutFields(ZkDbDwgFiler* filer) const {
-    Zkad::ErrorStatus es = TevbImpCollectionDef::dwgOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    tevDwgOutVersion(filer);
-    es = catalog_.dwgOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    filer->writeString(layerKey_);
-    filer->writeString(systemGroup_);
-    filer->writeString(abbreviation_);
-    es = overrides_.dwgOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    filer->writeUInt16(static_cast<uint16_t>(systemType_));
-    return tevDwgOutEmbedded(filer, designData());
+    return tevDwgOutLevel<TevbImpCollectionDef>(this, filer);
 }
 
 Zkad::ErrorStatus TevbImpSystemDef::dwgInFields(ZkDbDwgFiler* filer) {
-    TevFilingScope scope(filer, this, TevbImpSystemDef::desc());
-    Zkad::ErrorStatus es = TevbImpCollectionDef::dwgInFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = dwgInVersion(filer);
-    if (es != Zkad::eOk) return es;
-    const int16_t version = objectVersion();
-    es = catalog_.dwgInFields(filer);
-    if (es != Zkad::eOk) return es;
-    filer->readString(&layerKey_);
-    filer->readString(&systemGroup_);
-    filer->readString(&abbreviation_);
-    es = overrides_.dwgInFields(filer);
-    if (es != Zkad::eOk) return es;
-    if (version >= 33) {
-        uint16_t type = 0;
-        filer->readUInt16(&type);
-        systemType_ = type;
-    } else if (filer->filerType() == ZkDb::kFileFiler) {
-        oldFile_ = 1;
-    }
-    if (version >= 45) {
-        es = tevDwgInEmbedded(filer, design());
-        if (es != Zkad::eOk) return es;
-    }
-    return filer->filerStatus();
+    return tevDwgInLevel<TevbImpCollectionDef>(this, TevbImpSystemDef::desc(), filer);
 }
 
 Zkad::ErrorStatus TevbImpSystemDef::dxfOutFields(ZkDbDxfFiler* filer) const {
-    Zkad::ErrorStatus es = TevbImpCollectionDef::dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = tevDxfOutBegin(filer, TevbImpSystemDef::desc());
-    if (es != Zkad::eOk) return es;
-    es = catalog_.dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    filer->writeString(300, layerKey_);
-    filer->writeString(301, systemGroup_);
-    filer->writeString(302, abbreviation_);
-    es = overrides_.dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    filer->writeUInt16(61, static_cast<uint16_t>(systemType_));
-    return filer->filerStatus();
+    return tevDxfOutLevel<TevbImpCollectionDef>(
+        this, TevbImpSystemDef::desc(), filer, [&]() -> Zkad::ErrorStatus {
+            Zkad::ErrorStatus es = Zkad::eOk;
+            es = catalog_.dxfOutFields(filer);
+            if (es != Zkad::eOk) return es;
+            filer->writeString(300, layerKey_);
+            filer->writeString(301, systemGroup_);
+            filer->writeString(302, abbreviation_);
+            es = overrides_.dxfOutFields(filer);
+            if (es != Zkad::eOk) return es;
+            filer->writeUInt16(61, static_cast<uint16_t>(systemType_));
+            return filer->filerStatus();
+        });
 }
 
 Zkad::ErrorStatus TevbImpSystemDef::dxfInFields(ZkDbDxfFiler* filer) {
-    Zkad::ErrorStatus es = TevbImpCollectionDef::dxfInFields(filer);
-    if (es != Zkad::eOk) return es;
-    int16_t version = 0;
-    es = tevDxfInBegin(filer, TevbImpSystemDef::desc(), &version);
-    if (es != Zkad::eOk) return es;
-    setObjectVersion(version);
-    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-        switch (item.groupCode) {
-        case 300:
-            return setLayerKey(item.text);
-        case 301:
-            return setSystemGroup(item.text);
-        case 302:
-            return setAbbreviation(item.text);
-        case 61:
-            return setSystemType(static_cast<int32_t>(item.integer));
-        default:
-            break;
-        }
-        TevNamedCollection* collection = catalog_.isStartItem(item)     ? &catalog_
-                                         : overrides_.isStartItem(item) ? &overrides_
-                                                                        : nullptr;
-        if (!collection) return Zkad::eEndOfObject;
-        filer->pushBackItem();
-        return collection->dxfInFields(filer);
-    });
+    return tevDxfInLevel<TevbImpCollectionDef>(
+        this, TevbImpSystemDef::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+                switch (item.groupCode) {
+                case 300:
+                    return setLayerKey(item.text);
+                case 301:
+                    return setSystemGroup(item.text);
+                case 302:
+                    return setAbbreviation(item.text);
+                case 61:
+                    return setSystemType(static_cast<int32_t>(item.integer));
+                default:
+                    break;
+                }
+                TevNamedCollection* collection = catalog_.isStartItem(item)     ? &catalog_
+                                                 : overrides_.isStartItem(item) ? &overrides_
+                                                                                : nullptr;
+                if (!collection) return Zkad::eEndOfObject;
+                filer->pushBackItem();
+                return collection->dxfInFields(filer);
+            });
+        });
 }
 
 Zkad::ErrorStatus TevbImpSystemDef::audit(TevAuditInfo* info) {
@@ -566,32 +547,6 @@ Zkad::ErrorStatus TevbImpSystemDef::removeAllLayerOverrides() {
 // Domain implementations: each level files its version word and its own data after the
 // system definition's.
 
-#define TEVB_DOMAIN_DWG_IN(CLASS)                                                                  \
-    TevFilingScope scope(filer, this, CLASS::desc());                                              \
-    Zkad::ErrorStatus es = TevbImpSystemDef::dwgInFields(filer);                                   \
-    if (es != Zkad::eOk) return es;                                                                \
-    es = dwgInVersion(filer);                                                                      \
-    if (es != Zkad::eOk) return es
-
-#define TEVB_DOMAIN_DWG_OUT()                                                                      \
-    Zkad::ErrorStatus es = TevbImpSystemDef::dwgOutFields(filer);                                  \
-    if (es != Zkad::eOk) return es;                                                                \
-    tevDwgOutVersion(filer)
-
-#define TEVB_DOMAIN_DXF_IN(CLASS)                                                                  \
-    Zkad::ErrorStatus es = TevbImpSystemDef::dxfInFields(filer);                                   \
-    if (es != Zkad::eOk) return es;                                                                \
-    int16_t version = 0;                                                                           \
-    es = tevDxfInBegin(filer, CLASS::desc(), &version);                                            \
-    if (es != Zkad::eOk) return es;                                                                \
-    setObjectVersion(version)
-
-#define TEVB_DOMAIN_DXF_OUT(CLASS)                                                                 \
-    Zkad::ErrorStatus es = TevbImpSystemDef::dxfOutFields(filer);                                  \
-    if (es != Zkad::eOk) return es;                                                                \
-    es = tevDxfOutBegin(filer, CLASS::desc());                                                     \
-    if (es != Zkad::eOk) return es
-
 ZkRxObject* TevbImpDuctSystemDef::create() {
     return new TevbImpDuctSystemDef;
 }
@@ -623,34 +578,33 @@ Zkad::ErrorStatus TevbImpDuctSystemDef::copyFrom(const ZkRxObject* other) {
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbImpDuctSystemDef::dwgInFields(ZkDbDwgFiler* filer) {
-    TEVB_DOMAIN_DWG_IN(TevbImpDuctSystemDef);
-    if (objectVersion() < 45) {
-        ensureDesignFields();
-        return filer->filerStatus();
+// Data from before version 45 has no values of its own: the design fields are made instead.
+template <class Self, class Io>
+Zkad::ErrorStatus TevbImpDuctSystemDef::walkDwg(Self& self, Io& io) {
+    if (!io.above(44)) {
+        if constexpr (Io::isReading()) self.ensureDesignFields();
+        return io.status();
     }
-    filer->readDouble(&valueA_);
-    filer->readDouble(&valueB_);
-    filer->readDouble(&valueC_);
-    return filer->filerStatus();
+    io.real(self.valueA_);
+    io.real(self.valueB_);
+    io.real(self.valueC_);
+    return io.status();
 }
-
+Zkad::ErrorStatus TevbImpDuctSystemDef::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevbImpSystemDef>(this, TevbImpDuctSystemDef::desc(), filer);
+}
 Zkad::ErrorStatus TevbImpDuctSystemDef::dwgOutFields(ZkDbDwgFiler* filer) const {
-    TEVB_DOMAIN_DWG_OUT();
-    filer->writeDouble(valueA_);
-    filer->writeDouble(valueB_);
-    filer->writeDouble(valueC_);
-    return filer->filerStatus();
+    return tevDwgOutLevel<TevbImpSystemDef>(this, filer);
 }
 
 Zkad::ErrorStatus TevbImpDuctSystemDef::dxfInFields(ZkDbDxfFiler* filer) {
-    TEVB_DOMAIN_DXF_IN(TevbImpDuctSystemDef);
-    return filer->filerStatus();
+    return tevDxfInLevel<TevbImpSystemDef>(this, TevbImpDuctSystemDef::desc(), filer,
+                                           [&](int16_t) { return filer->filerStatus(); });
 }
 
 Zkad::ErrorStatus TevbImpDuctSystemDef::dxfOutFields(ZkDbDxfFiler* filer) const {
-    TEVB_DOMAIN_DXF_OUT(TevbImpDuctSystemDef);
-    return filer->filerStatus();
+    return tevDxfOutLevel<TevbImpSystemDef>(this, TevbImpDuctSystemDef::desc(), filer,
+                                            [&] { return filer->filerStatus(); });
 }
 
 Zkad::ErrorStatus TevbImpDuctSystemDef::audit(TevAuditInfo* info) {
@@ -697,34 +651,32 @@ Zkad::ErrorStatus TevbImpElecSystemDef::copyFrom(const ZkRxObject* other) {
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbImpElecSystemDef::dwgInFields(ZkDbDwgFiler* filer) {
-    TEVB_DOMAIN_DWG_IN(TevbImpElecSystemDef);
-    if (objectVersion() >= 31) {
-        uint16_t kind = 0;
-        filer->readUInt16(&kind);
-        kind_ = kind;
-    }
-    return filer->filerStatus();
+template <class Self, class Io>
+Zkad::ErrorStatus TevbImpElecSystemDef::walkDwg(Self& self, Io& io) {
+    if (io.above(30)) io.uint16As(self.kind_);
+    return io.status();
 }
-
+Zkad::ErrorStatus TevbImpElecSystemDef::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevbImpSystemDef>(this, TevbImpElecSystemDef::desc(), filer);
+}
 Zkad::ErrorStatus TevbImpElecSystemDef::dwgOutFields(ZkDbDwgFiler* filer) const {
-    TEVB_DOMAIN_DWG_OUT();
-    filer->writeUInt16(static_cast<uint16_t>(kind_));
-    return filer->filerStatus();
+    return tevDwgOutLevel<TevbImpSystemDef>(this, filer);
 }
 
 Zkad::ErrorStatus TevbImpElecSystemDef::dxfInFields(ZkDbDxfFiler* filer) {
-    TEVB_DOMAIN_DXF_IN(TevbImpElecSystemDef);
-    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-        if (item.groupCode != 63) return Zkad::eEndOfObject;
-        return setElectricalKind(static_cast<int32_t>(item.integer));
+    return tevDxfInLevel<TevbImpSystemDef>(this, TevbImpElecSystemDef::desc(), filer, [&](int16_t) {
+        return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+            if (item.groupCode != 63) return Zkad::eEndOfObject;
+            return setElectricalKind(static_cast<int32_t>(item.integer));
+        });
     });
 }
 
 Zkad::ErrorStatus TevbImpElecSystemDef::dxfOutFields(ZkDbDxfFiler* filer) const {
-    TEVB_DOMAIN_DXF_OUT(TevbImpElecSystemDef);
-    filer->writeUInt16(63, static_cast<uint16_t>(kind_));
-    return filer->filerStatus();
+    return tevDxfOutLevel<TevbImpSystemDef>(this, TevbImpElecSystemDef::desc(), filer, [&] {
+        filer->writeUInt16(63, static_cast<uint16_t>(kind_));
+        return filer->filerStatus();
+    });
 }
 
 Zkad::ErrorStatus TevbImpElecSystemDef::audit(TevAuditInfo* info) {
@@ -757,26 +709,26 @@ Zkad::ErrorStatus TevbImpPipeSystemDef::copyFrom(const ZkRxObject* other) {
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbImpPipeSystemDef::dwgInFields(ZkDbDwgFiler* filer) {
-    TEVB_DOMAIN_DWG_IN(TevbImpPipeSystemDef);
-    if (objectVersion() >= 45) filer->readDouble(&valueC_);
-    return filer->filerStatus();
+template <class Self, class Io>
+Zkad::ErrorStatus TevbImpPipeSystemDef::walkDwg(Self& self, Io& io) {
+    if (io.above(44)) io.real(self.valueC_);
+    return io.status();
 }
-
+Zkad::ErrorStatus TevbImpPipeSystemDef::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevbImpSystemDef>(this, TevbImpPipeSystemDef::desc(), filer);
+}
 Zkad::ErrorStatus TevbImpPipeSystemDef::dwgOutFields(ZkDbDwgFiler* filer) const {
-    TEVB_DOMAIN_DWG_OUT();
-    filer->writeDouble(valueC_);
-    return filer->filerStatus();
+    return tevDwgOutLevel<TevbImpSystemDef>(this, filer);
 }
 
 Zkad::ErrorStatus TevbImpPipeSystemDef::dxfInFields(ZkDbDxfFiler* filer) {
-    TEVB_DOMAIN_DXF_IN(TevbImpPipeSystemDef);
-    return filer->filerStatus();
+    return tevDxfInLevel<TevbImpSystemDef>(this, TevbImpPipeSystemDef::desc(), filer,
+                                           [&](int16_t) { return filer->filerStatus(); });
 }
 
 Zkad::ErrorStatus TevbImpPipeSystemDef::dxfOutFields(ZkDbDxfFiler* filer) const {
-    TEVB_DOMAIN_DXF_OUT(TevbImpPipeSystemDef);
-    return filer->filerStatus();
+    return tevDxfOutLevel<TevbImpSystemDef>(this, TevbImpPipeSystemDef::desc(), filer,
+                                            [&] { return filer->filerStatus(); });
 }
 
 Zkad::ErrorStatus TevbImpPipeSystemDef::audit(TevAuditInfo* info) {
@@ -807,23 +759,21 @@ Zkad::ErrorStatus TevbImpSchematicSystemDef::copyFrom(const ZkRxObject* other) {
 }
 
 Zkad::ErrorStatus TevbImpSchematicSystemDef::dwgInFields(ZkDbDwgFiler* filer) {
-    TEVB_DOMAIN_DWG_IN(TevbImpSchematicSystemDef);
-    return filer->filerStatus();
+    return tevDwgInLevel<TevbImpSystemDef>(this, TevbImpSchematicSystemDef::desc(), filer,
+                                           TevNoItems());
 }
-
 Zkad::ErrorStatus TevbImpSchematicSystemDef::dwgOutFields(ZkDbDwgFiler* filer) const {
-    TEVB_DOMAIN_DWG_OUT();
-    return filer->filerStatus();
+    return tevDwgOutLevel<TevbImpSystemDef>(this, filer, TevNoItems());
 }
 
 Zkad::ErrorStatus TevbImpSchematicSystemDef::dxfInFields(ZkDbDxfFiler* filer) {
-    TEVB_DOMAIN_DXF_IN(TevbImpSchematicSystemDef);
-    return filer->filerStatus();
+    return tevDxfInLevel<TevbImpSystemDef>(this, TevbImpSchematicSystemDef::desc(), filer,
+                                           [&](int16_t) { return filer->filerStatus(); });
 }
 
 Zkad::ErrorStatus TevbImpSchematicSystemDef::dxfOutFields(ZkDbDxfFiler* filer) const {
-    TEVB_DOMAIN_DXF_OUT(TevbImpSchematicSystemDef);
-    return filer->filerStatus();
+    return tevDxfOutLevel<TevbImpSystemDef>(this, TevbImpSchematicSystemDef::desc(), filer,
+                                            [&] { return filer->filerStatus(); });
 }
 
 Zkad::ErrorStatus TevbImpSchematicSystemDef::audit(TevAuditInfo* info) {

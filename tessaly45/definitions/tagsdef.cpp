@@ -1,5 +1,7 @@
 #include "tessaly45/definitions/tagsdef.h"
 
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
@@ -35,76 +37,61 @@ Zkad::ErrorStatus TevbTagReference::copyFrom(const ZkRxObject* other) {
     return Zkad::eOk;
 }
 
+template <class Self, class Io> Zkad::ErrorStatus TevbTagReference::walkDwg(Self& self, Io& io) {
+    for (auto& text : self.texts_)
+        io.text(text);
+    io.scale3d(self.scale_);
+    io.vector2d(self.vector_);
+    io.uint32As(self.flags_);
+    return io.status();
+}
+
 Zkad::ErrorStatus TevbTagReference::dwgInFields(ZkDbDwgFiler* filer) {
-    TevFilingScope scope(filer, this, TevbTagReference::desc());
-    Zkad::ErrorStatus es = TevImpObj::dwgInFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = dwgInVersion(filer);
-    if (es != Zkad::eOk) return es;
-    for (std::string& text : texts_)
-        filer->readString(&text);
-    filer->readScale3d(&scale_);
-    filer->readVector2d(&vector_);
-    uint32_t word = 0;
-    filer->readUInt32(&word);
-    flags_ = static_cast<int32_t>(word);
-    return filer->filerStatus();
+    return tevDwgInLevel<TevImpObj>(this, TevbTagReference::desc(), filer);
 }
 
 Zkad::ErrorStatus TevbTagReference::dwgOutFields(ZkDbDwgFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpObj::dwgOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    tevDwgOutVersion(filer);
-    for (const std::string& text : texts_)
-        filer->writeString(text);
-    filer->writeScale3d(scale_);
-    filer->writeVector2d(vector_);
-    filer->writeUInt32(static_cast<uint32_t>(flags_));
-    return filer->filerStatus();
+    return tevDwgOutLevel<TevImpObj>(this, filer);
 }
 
 Zkad::ErrorStatus TevbTagReference::dxfInFields(ZkDbDxfFiler* filer) {
-    Zkad::ErrorStatus es = TevImpObj::dxfInFields(filer);
-    if (es != Zkad::eOk) return es;
-    int16_t version = 0;
-    es = tevDxfInBegin(filer, TevbTagReference::desc(), &version);
-    if (es != Zkad::eOk) return es;
-    setObjectVersion(version);
-    // The items are stored as they come, without the setters' change checks.
-    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-        switch (item.groupCode) {
-        case 1:
-        case 2:
-        case 3:
-        case 4:
-            texts_[item.groupCode - 1] = item.text;
-            return Zkad::eOk;
-        case 10:
-            scale_ = ZkGeScale3d(item.point.x, item.point.y, item.point.z);
-            return Zkad::eOk;
-        case 11:
-            vector_ = ZkGeVector2d(item.point.x, item.point.y);
-            return Zkad::eOk;
-        case 90:
-            flags_ = static_cast<int32_t>(item.integer);
-            return Zkad::eOk;
-        default:
-            return Zkad::eEndOfObject;
-        }
-    });
+    return tevDxfInLevel<TevImpObj>(
+        this, TevbTagReference::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+            // The items are stored as they come, without the setters' change checks.
+            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+                switch (item.groupCode) {
+                case 1:
+                case 2:
+                case 3:
+                case 4:
+                    texts_[item.groupCode - 1] = item.text;
+                    return Zkad::eOk;
+                case 10:
+                    scale_ = ZkGeScale3d(item.point.x, item.point.y, item.point.z);
+                    return Zkad::eOk;
+                case 11:
+                    vector_ = ZkGeVector2d(item.point.x, item.point.y);
+                    return Zkad::eOk;
+                case 90:
+                    flags_ = static_cast<int32_t>(item.integer);
+                    return Zkad::eOk;
+                default:
+                    return Zkad::eEndOfObject;
+                }
+            });
+        });
 }
 
 Zkad::ErrorStatus TevbTagReference::dxfOutFields(ZkDbDxfFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpObj::dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = tevDxfOutBegin(filer, TevbTagReference::desc());
-    if (es != Zkad::eOk) return es;
-    for (int i = 0; i < 4; ++i)
-        filer->writeString(i + 1, texts_[i]);
-    filer->writeScale3d(10, scale_);
-    filer->writeVector2d(11, vector_);
-    filer->writeInt32(90, flags_);
-    return filer->filerStatus();
+    return tevDxfOutLevel<TevImpObj>(this, TevbTagReference::desc(), filer,
+                                     [&]() -> Zkad::ErrorStatus {
+                                         for (int i = 0; i < 4; ++i)
+                                             filer->writeString(i + 1, texts_[i]);
+                                         filer->writeScale3d(10, scale_);
+                                         filer->writeVector2d(11, vector_);
+                                         filer->writeInt32(90, flags_);
+                                         return filer->filerStatus();
+                                     });
 }
 
 Zkad::ErrorStatus TevbTagReference::audit(TevAuditInfo* info) {
@@ -132,42 +119,33 @@ Zkad::ErrorStatus TevbImpTagsDef::copyFrom(const ZkRxObject* other) {
     return references_.copyFrom(src->references_);
 }
 
+template <class Self, class Io> Zkad::ErrorStatus TevbImpTagsDef::walkDwg(Self& self, Io& io) {
+    return io.fields(self.references_);
+}
+
 Zkad::ErrorStatus TevbImpTagsDef::dwgInFields(ZkDbDwgFiler* filer) {
-    TevFilingScope scope(filer, this, TevbImpTagsDef::desc());
-    Zkad::ErrorStatus es = TevImpDictRecord::dwgInFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = dwgInVersion(filer);
-    if (es != Zkad::eOk) return es;
-    return references_.dwgInFields(filer);
+    return tevDwgInLevel<TevImpDictRecord>(this, TevbImpTagsDef::desc(), filer);
 }
 
 Zkad::ErrorStatus TevbImpTagsDef::dwgOutFields(ZkDbDwgFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpDictRecord::dwgOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    tevDwgOutVersion(filer);
-    return references_.dwgOutFields(filer);
+    return tevDwgOutLevel<TevImpDictRecord>(this, filer);
 }
 
 Zkad::ErrorStatus TevbImpTagsDef::dxfInFields(ZkDbDxfFiler* filer) {
-    Zkad::ErrorStatus es = TevImpDictRecord::dxfInFields(filer);
-    if (es != Zkad::eOk) return es;
-    int16_t version = 0;
-    es = tevDxfInBegin(filer, TevbImpTagsDef::desc(), &version);
-    if (es != Zkad::eOk) return es;
-    setObjectVersion(version);
-    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-        if (!references_.isStartItem(item)) return Zkad::eEndOfObject;
-        filer->pushBackItem();
-        return references_.dxfInFields(filer);
-    });
+    return tevDxfInLevel<TevImpDictRecord>(
+        this, TevbImpTagsDef::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+                if (!references_.isStartItem(item)) return Zkad::eEndOfObject;
+                filer->pushBackItem();
+                return references_.dxfInFields(filer);
+            });
+        });
 }
 
 Zkad::ErrorStatus TevbImpTagsDef::dxfOutFields(ZkDbDxfFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpDictRecord::dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = tevDxfOutBegin(filer, TevbImpTagsDef::desc());
-    if (es != Zkad::eOk) return es;
-    return references_.dxfOutFields(filer);
+    return tevDxfOutLevel<TevImpDictRecord>(
+        this, TevbImpTagsDef::desc(), filer,
+        [&]() -> Zkad::ErrorStatus { return references_.dxfOutFields(filer); });
 }
 
 Zkad::ErrorStatus TevbImpTagsDef::audit(TevAuditInfo* info) {

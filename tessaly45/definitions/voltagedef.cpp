@@ -1,5 +1,7 @@
 #include "tessaly45/definitions/voltagedef.h"
 
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
@@ -34,63 +36,52 @@ Zkad::ErrorStatus TevbImpVoltageDefinition::copyFrom(const ZkRxObject* other) {
     return Zkad::eOk;
 }
 
+template <class Self, class Io>
+Zkad::ErrorStatus TevbImpVoltageDefinition::walkDwg(Self& self, Io& io) {
+    io.uint16(self.phaseCount_);
+    io.real(self.voltage1_);
+    io.real(self.voltage2_);
+    io.real(self.voltage3_);
+    return io.status();
+}
+
 Zkad::ErrorStatus TevbImpVoltageDefinition::dwgInFields(ZkDbDwgFiler* filer) {
-    TevFilingScope scope(filer, this, TevbImpVoltageDefinition::desc());
-    Zkad::ErrorStatus es = TevbImpCollectionDef::dwgInFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = dwgInVersion(filer);
-    if (es != Zkad::eOk) return es;
-    filer->readUInt16(&phaseCount_);
-    filer->readDouble(&voltage1_);
-    filer->readDouble(&voltage2_);
-    filer->readDouble(&voltage3_);
-    return filer->filerStatus();
+    return tevDwgInLevel<TevbImpCollectionDef>(this, TevbImpVoltageDefinition::desc(), filer);
 }
 
 Zkad::ErrorStatus TevbImpVoltageDefinition::dwgOutFields(ZkDbDwgFiler* filer) const {
-    Zkad::ErrorStatus es = TevbImpCollectionDef::dwgOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    tevDwgOutVersion(filer);
-    filer->writeUInt16(phaseCount_);
-    filer->writeDouble(voltage1_);
-    filer->writeDouble(voltage2_);
-    filer->writeDouble(voltage3_);
-    return filer->filerStatus();
+    return tevDwgOutLevel<TevbImpCollectionDef>(this, filer);
 }
 
 Zkad::ErrorStatus TevbImpVoltageDefinition::dxfInFields(ZkDbDxfFiler* filer) {
-    Zkad::ErrorStatus es = TevbImpCollectionDef::dxfInFields(filer);
-    if (es != Zkad::eOk) return es;
-    int16_t version = 0;
-    es = tevDxfInBegin(filer, TevbImpVoltageDefinition::desc(), &version);
-    if (es != Zkad::eOk) return es;
-    setObjectVersion(version);
-    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-        switch (item.groupCode) {
-        case 61:
-            return setPhaseCount(static_cast<uint16_t>(item.integer));
-        case 140:
-            return setVoltage(item.real);
-        case 141:
-            return setSecondVoltage(item.real);
-        case 142:
-            return setThirdVoltage(item.real);
-        default:
-            return Zkad::eEndOfObject;
-        }
-    });
+    return tevDxfInLevel<TevbImpCollectionDef>(
+        this, TevbImpVoltageDefinition::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+                switch (item.groupCode) {
+                case 61:
+                    return setPhaseCount(static_cast<uint16_t>(item.integer));
+                case 140:
+                    return setVoltage(item.real);
+                case 141:
+                    return setSecondVoltage(item.real);
+                case 142:
+                    return setThirdVoltage(item.real);
+                default:
+                    return Zkad::eEndOfObject;
+                }
+            });
+        });
 }
 
 Zkad::ErrorStatus TevbImpVoltageDefinition::dxfOutFields(ZkDbDxfFiler* filer) const {
-    Zkad::ErrorStatus es = TevbImpCollectionDef::dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = tevDxfOutBegin(filer, TevbImpVoltageDefinition::desc());
-    if (es != Zkad::eOk) return es;
-    filer->writeUInt16(61, phaseCount_);
-    filer->writeDouble(140, voltage1_);
-    filer->writeDouble(141, voltage2_);
-    filer->writeDouble(142, voltage3_);
-    return filer->filerStatus();
+    return tevDxfOutLevel<TevbImpCollectionDef>(this, TevbImpVoltageDefinition::desc(), filer,
+                                                [&]() -> Zkad::ErrorStatus {
+                                                    filer->writeUInt16(61, phaseCount_);
+                                                    filer->writeDouble(140, voltage1_);
+                                                    filer->writeDouble(141, voltage2_);
+                                                    filer->writeDouble(142, voltage3_);
+                                                    return filer->filerStatus();
+                                                });
 }
 
 Zkad::ErrorStatus TevbImpVoltageDefinition::audit(TevAuditInfo* info) {

@@ -2,6 +2,8 @@
 
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "tevresmgr/strings.h"
 #include "zk/filer/dwgfiler.h"
@@ -288,101 +290,80 @@ Zkad::ErrorStatus TevbGeCurve::copyFrom(const ZkRxObject* other) {
     return Zkad::eOk;
 }
 
+template <class Self, class Io> Zkad::ErrorStatus TevbGeCurve::walkDwg(Self& self, Io& io) {
+    io.uint16As(self.path_.kind);
+    io.point3d(self.path_.startPoint);
+    io.vector3d(self.path_.direction);
+    io.real(self.path_.length);
+    io.point3d(self.path_.center);
+    io.vector3d(self.path_.normal);
+    io.real(self.path_.radius);
+    io.real(self.path_.angle);
+    io.uint32(self.flags_);
+    return io.status();
+}
+
 Zkad::ErrorStatus TevbGeCurve::dwgInFields(ZkDbDwgFiler* filer) {
-    TevFilingScope scope(filer, this, desc());
-    Zkad::ErrorStatus es = TevImpLayoutTool::dwgInFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = dwgInVersion(filer);
-    if (es != Zkad::eOk) return es;
-    uint16_t kind = 0;
-    filer->readUInt16(&kind);
-    path_.kind = kind;
-    filer->readPoint3d(&path_.startPoint);
-    filer->readVector3d(&path_.direction);
-    filer->readDouble(&path_.length);
-    filer->readPoint3d(&path_.center);
-    filer->readVector3d(&path_.normal);
-    filer->readDouble(&path_.radius);
-    filer->readDouble(&path_.angle);
-    filer->readUInt32(&flags_);
-    return filer->filerStatus();
+    return tevDwgInLevel<TevImpLayoutTool>(this, desc(), filer);
 }
 
 Zkad::ErrorStatus TevbGeCurve::dwgOutFields(ZkDbDwgFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpLayoutTool::dwgOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    tevDwgOutVersion(filer);
-    filer->writeUInt16(static_cast<uint16_t>(path_.kind));
-    filer->writePoint3d(path_.startPoint);
-    filer->writeVector3d(path_.direction);
-    filer->writeDouble(path_.length);
-    filer->writePoint3d(path_.center);
-    filer->writeVector3d(path_.normal);
-    filer->writeDouble(path_.radius);
-    filer->writeDouble(path_.angle);
-    filer->writeUInt32(flags_);
-    return filer->filerStatus();
+    return tevDwgOutLevel<TevImpLayoutTool>(this, filer);
 }
 
 Zkad::ErrorStatus TevbGeCurve::dxfOutFields(ZkDbDxfFiler* filer) const {
     if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
-    Zkad::ErrorStatus es = TevImpLayoutTool::dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = tevDxfOutBegin(filer, desc());
-    if (es != Zkad::eOk) return es;
-    filer->writeInt16(63, static_cast<int16_t>(path_.kind));
-    filer->writePoint3d(10, path_.startPoint);
-    filer->writeVector3d(11, path_.direction);
-    filer->writeDouble(41, path_.length);
-    filer->writePoint3d(12, path_.center);
-    filer->writeVector3d(210, path_.normal);
-    filer->writeDouble(40, path_.radius);
-    filer->writeDouble(50, path_.angle);
-    filer->writeUInt32(90, flags_);
-    return filer->filerStatus();
+    return tevDxfOutLevel<TevImpLayoutTool>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+        filer->writeInt16(63, static_cast<int16_t>(path_.kind));
+        filer->writePoint3d(10, path_.startPoint);
+        filer->writeVector3d(11, path_.direction);
+        filer->writeDouble(41, path_.length);
+        filer->writePoint3d(12, path_.center);
+        filer->writeVector3d(210, path_.normal);
+        filer->writeDouble(40, path_.radius);
+        filer->writeDouble(50, path_.angle);
+        filer->writeUInt32(90, flags_);
+        return filer->filerStatus();
+    });
 }
 
 Zkad::ErrorStatus TevbGeCurve::dxfInFields(ZkDbDxfFiler* filer) {
-    Zkad::ErrorStatus es = TevImpLayoutTool::dxfInFields(filer);
-    if (es != Zkad::eOk) return es;
-    int16_t version = 0;
-    es = tevDxfInBegin(filer, desc(), &version);
-    if (es != Zkad::eOk) return es;
-    setObjectVersion(version);
-    auto asVector = [](const ZkGePoint3d& p) { return p.asVector(); };
-    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-        switch (item.groupCode) {
-        case 10:
-            setStartPoint(item.point);
-            break;
-        case 11:
-            setDirection(asVector(item.point));
-            break;
-        case 12:
-            setCenter(item.point);
-            break;
-        case 40:
-            setRadius(item.real);
-            break;
-        case 41:
-            setLength(item.real);
-            break;
-        case 50:
-            setAngle(item.real);
-            break;
-        case 210:
-            setNormal(asVector(item.point));
-            break;
-        case 63:
-            path_.kind = static_cast<int16_t>(item.integer);
-            break;
-        case 90:
-            flags_ = static_cast<uint32_t>(item.integer);
-            break;
-        default:
-            return Zkad::eEndOfObject;
-        }
-        return Zkad::eOk;
+    return tevDxfInLevel<TevImpLayoutTool>(this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+        auto asVector = [](const ZkGePoint3d& p) { return p.asVector(); };
+        return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+            switch (item.groupCode) {
+            case 10:
+                setStartPoint(item.point);
+                break;
+            case 11:
+                setDirection(asVector(item.point));
+                break;
+            case 12:
+                setCenter(item.point);
+                break;
+            case 40:
+                setRadius(item.real);
+                break;
+            case 41:
+                setLength(item.real);
+                break;
+            case 50:
+                setAngle(item.real);
+                break;
+            case 210:
+                setNormal(asVector(item.point));
+                break;
+            case 63:
+                path_.kind = static_cast<int16_t>(item.integer);
+                break;
+            case 90:
+                flags_ = static_cast<uint32_t>(item.integer);
+                break;
+            default:
+                return Zkad::eEndOfObject;
+            }
+            return Zkad::eOk;
+        });
     });
 }
 

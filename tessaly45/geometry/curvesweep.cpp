@@ -4,6 +4,8 @@
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/definitions/profiledef.h"
 #include "tevbase/collection.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "tevbase/layouttool.h"
 #include "tevresmgr/strings.h"
@@ -697,211 +699,182 @@ Zkad::ErrorStatus TevbGeCurveSweep::copyFrom(const ZkRxObject* other) {
 
 // --- Filing ------------------------------------------------------------------------------------
 
-Zkad::ErrorStatus TevbGeCurveSweep::dwgInFields(ZkDbDwgFiler* filer) {
-    TevFilingScope scope(filer, this, desc());
-    Zkad::ErrorStatus es = TevImpMassElem::dwgInFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = dwgInVersion(filer);
-    if (es != Zkad::eOk) return es;
-    es = readProfile(filer, startProfile_);
-    if (es != Zkad::eOk) return es;
-    es = readProfile(filer, endProfile_);
-    if (es != Zkad::eOk) return es;
-    tevAdoptEmbedded(this, startProfile_.get());
-    tevAdoptEmbedded(this, endProfile_.get());
-    filer->readDouble(&startRotation_);
-    filer->readDouble(&endRotation_);
-    filer->readDouble(&startJustSize_);
-    filer->readDouble(&endJustSize_);
-    uint16_t kind = 0, startJust = 0, endJust = 0;
-    filer->readUInt16(&kind);
-    filer->readVector2d(&startOffset_);
-    filer->readVector2d(&endOffset_);
-    filer->readUInt16(&startJust);
-    filer->readUInt16(&endJust);
-    filer->readPoint3d(&path_.startPoint);
-    filer->readVector3d(&path_.direction);
-    filer->readDouble(&path_.length);
-    filer->readPoint3d(&path_.center);
-    filer->readVector3d(&path_.normal);
-    filer->readDouble(&path_.radius);
-    filer->readDouble(&path_.angle);
-    filer->readVector3d(&startCutNormal_);
-    filer->readVector3d(&endCutNormal_);
-    filer->readDouble(&startCutOffset_);
-    filer->readDouble(&endCutOffset_);
-    filer->readUInt32(&flags_);
-    if (objectVersion() >= 31) {
-        filer->readVector3d(&startFaceNormal_);
-        filer->readVector3d(&endFaceNormal_);
+// The two profiles, each behind a Bool, then the sweep's own values; the face normals came in
+// version 31.
+template <class Self, class Io> Zkad::ErrorStatus TevbGeCurveSweep::walkDwg(Self& self, Io& io) {
+    Zkad::ErrorStatus es;
+    if constexpr (Io::isReading()) {
+        es = readProfile(io.filer(), self.startProfile_);
+        if (es != Zkad::eOk) return es;
+        es = readProfile(io.filer(), self.endProfile_);
+        if (es != Zkad::eOk) return es;
+        tevAdoptEmbedded(&self, self.startProfile_.get());
+        tevAdoptEmbedded(&self, self.endProfile_.get());
+    } else {
+        es = writeProfile(io.filer(), self.startProfile_.get());
+        if (es != Zkad::eOk) return es;
+        es = writeProfile(io.filer(), self.endProfile_.get());
+        if (es != Zkad::eOk) return es;
     }
-    path_.kind = kind;
-    startJust_ = startJust;
-    endJust_ = endJust;
-    return filer->filerStatus();
+    io.real(self.startRotation_);
+    io.real(self.endRotation_);
+    io.real(self.startJustSize_);
+    io.real(self.endJustSize_);
+    io.uint16As(self.path_.kind);
+    io.vector2d(self.startOffset_);
+    io.vector2d(self.endOffset_);
+    io.uint16As(self.startJust_);
+    io.uint16As(self.endJust_);
+    io.point3d(self.path_.startPoint);
+    io.vector3d(self.path_.direction);
+    io.real(self.path_.length);
+    io.point3d(self.path_.center);
+    io.vector3d(self.path_.normal);
+    io.real(self.path_.radius);
+    io.real(self.path_.angle);
+    io.vector3d(self.startCutNormal_);
+    io.vector3d(self.endCutNormal_);
+    io.real(self.startCutOffset_);
+    io.real(self.endCutOffset_);
+    io.uint32(self.flags_);
+    if (io.above(30)) {
+        io.vector3d(self.startFaceNormal_);
+        io.vector3d(self.endFaceNormal_);
+    }
+    return io.status();
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevImpMassElem>(this, desc(), filer);
 }
 
 Zkad::ErrorStatus TevbGeCurveSweep::dwgOutFields(ZkDbDwgFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpMassElem::dwgOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    tevDwgOutVersion(filer);
-    es = writeProfile(filer, startProfile_.get());
-    if (es != Zkad::eOk) return es;
-    es = writeProfile(filer, endProfile_.get());
-    if (es != Zkad::eOk) return es;
-    filer->writeDouble(startRotation_);
-    filer->writeDouble(endRotation_);
-    filer->writeDouble(startJustSize_);
-    filer->writeDouble(endJustSize_);
-    filer->writeUInt16(static_cast<uint16_t>(path_.kind));
-    filer->writeVector2d(startOffset_);
-    filer->writeVector2d(endOffset_);
-    filer->writeUInt16(static_cast<uint16_t>(startJust_));
-    filer->writeUInt16(static_cast<uint16_t>(endJust_));
-    filer->writePoint3d(path_.startPoint);
-    filer->writeVector3d(path_.direction);
-    filer->writeDouble(path_.length);
-    filer->writePoint3d(path_.center);
-    filer->writeVector3d(path_.normal);
-    filer->writeDouble(path_.radius);
-    filer->writeDouble(path_.angle);
-    filer->writeVector3d(startCutNormal_);
-    filer->writeVector3d(endCutNormal_);
-    filer->writeDouble(startCutOffset_);
-    filer->writeDouble(endCutOffset_);
-    filer->writeUInt32(flags_);
-    filer->writeVector3d(startFaceNormal_);
-    filer->writeVector3d(endFaceNormal_);
-    return filer->filerStatus();
+    return tevDwgOutLevel<TevImpMassElem>(this, filer);
 }
 
 Zkad::ErrorStatus TevbGeCurveSweep::dxfOutFields(ZkDbDxfFiler* filer) const {
     if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
-    Zkad::ErrorStatus es = TevImpMassElem::dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = tevDxfOutBegin(filer, desc());
-    if (es != Zkad::eOk) return es;
-    es = writeProfile(filer, startProfile_.get());
-    if (es != Zkad::eOk) return es;
-    es = writeProfile(filer, endProfile_.get());
-    if (es != Zkad::eOk) return es;
-    filer->writeDouble(42, startRotation_);
-    filer->writeDouble(43, endRotation_);
-    filer->writeDouble(44, startJustSize_);
-    filer->writeDouble(45, endJustSize_);
-    filer->writeInt16(63, static_cast<int16_t>(path_.kind));
-    filer->writeVector2d(13, startOffset_);
-    filer->writeVector2d(14, endOffset_);
-    filer->writeInt16(65, static_cast<int16_t>(startJust_));
-    filer->writeInt16(66, static_cast<int16_t>(endJust_));
-    filer->writePoint3d(10, path_.startPoint);
-    filer->writeVector3d(11, path_.direction);
-    filer->writeDouble(41, path_.length);
-    filer->writePoint3d(12, path_.center);
-    filer->writeVector3d(210, path_.normal);
-    filer->writeDouble(40, path_.radius);
-    filer->writeDouble(50, path_.angle);
-    filer->writeVector3d(15, startCutNormal_);
-    filer->writeVector3d(16, endCutNormal_);
-    filer->writeDouble(46, startCutOffset_);
-    filer->writeDouble(47, endCutOffset_);
-    filer->writeUInt32(90, flags_);
-    filer->writeVector3d(211, startFaceNormal_);
-    filer->writeVector3d(212, endFaceNormal_);
-    return filer->filerStatus();
+    return tevDxfOutLevel<TevImpMassElem>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+        Zkad::ErrorStatus es = Zkad::eOk;
+        es = writeProfile(filer, startProfile_.get());
+        if (es != Zkad::eOk) return es;
+        es = writeProfile(filer, endProfile_.get());
+        if (es != Zkad::eOk) return es;
+        filer->writeDouble(42, startRotation_);
+        filer->writeDouble(43, endRotation_);
+        filer->writeDouble(44, startJustSize_);
+        filer->writeDouble(45, endJustSize_);
+        filer->writeInt16(63, static_cast<int16_t>(path_.kind));
+        filer->writeVector2d(13, startOffset_);
+        filer->writeVector2d(14, endOffset_);
+        filer->writeInt16(65, static_cast<int16_t>(startJust_));
+        filer->writeInt16(66, static_cast<int16_t>(endJust_));
+        filer->writePoint3d(10, path_.startPoint);
+        filer->writeVector3d(11, path_.direction);
+        filer->writeDouble(41, path_.length);
+        filer->writePoint3d(12, path_.center);
+        filer->writeVector3d(210, path_.normal);
+        filer->writeDouble(40, path_.radius);
+        filer->writeDouble(50, path_.angle);
+        filer->writeVector3d(15, startCutNormal_);
+        filer->writeVector3d(16, endCutNormal_);
+        filer->writeDouble(46, startCutOffset_);
+        filer->writeDouble(47, endCutOffset_);
+        filer->writeUInt32(90, flags_);
+        filer->writeVector3d(211, startFaceNormal_);
+        filer->writeVector3d(212, endFaceNormal_);
+        return filer->filerStatus();
+    });
 }
 
 Zkad::ErrorStatus TevbGeCurveSweep::dxfInFields(ZkDbDxfFiler* filer) {
-    Zkad::ErrorStatus es = TevImpMassElem::dxfInFields(filer);
-    if (es != Zkad::eOk) return es;
-    int16_t version = 0;
-    es = tevDxfInBegin(filer, desc(), &version);
-    if (es != Zkad::eOk) return es;
-    setObjectVersion(version);
-    // The profiles are installed as they were filed, insertion points included.
-    es = readProfile(filer, startProfile_);
-    if (es != Zkad::eOk) return es;
-    es = readProfile(filer, endProfile_);
-    if (es != Zkad::eOk) return es;
-    tevAdoptEmbedded(this, startProfile_.get());
-    tevAdoptEmbedded(this, endProfile_.get());
-    auto vector2d = [](const ZkGePoint3d& p) { return ZkGeVector2d(p.x, p.y); };
-    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-        const ZkGeVector3d v = item.point.asVector();
-        switch (item.groupCode) {
-        case 10:
-            setStartPoint(item.point);
-            break;
-        case 11:
-            setDirection(v);
-            break;
-        case 12:
-            setArcCenter(item.point);
-            break;
-        case 13:
-            setStartOffset(vector2d(item.point));
-            break;
-        case 14:
-            setEndOffset(vector2d(item.point));
-            break;
-        case 15:
-            setStartCutNormal(v);
-            break;
-        case 16:
-            setEndCutNormal(v);
-            break;
-        case 40:
-            setArcRadius(item.real);
-            break;
-        case 41:
-            setLength(item.real);
-            break;
-        case 42:
-            setStartRotation(item.real);
-            break;
-        case 43:
-            setEndRotation(item.real);
-            break;
-        case 44:
-            setStartJustificationSize(item.real);
-            break;
-        case 45:
-            setEndJustificationSize(item.real);
-            break;
-        case 46:
-            setStartCutOffset(item.real);
-            break;
-        case 47:
-            setEndCutOffset(item.real);
-            break;
-        case 50:
-            setArcAngle(item.real);
-            break;
-        case 63:
-            setPathType(static_cast<int16_t>(item.integer));
-            break;
-        case 65:
-            setStartJustification(static_cast<int16_t>(item.integer));
-            break;
-        case 66:
-            setEndJustification(static_cast<int16_t>(item.integer));
-            break;
-        case 90:
-            flags_ = static_cast<uint32_t>(item.integer);
-            break;
-        case 210:
-            setNormal(v);
-            break;
-        case 211:
-            setStartFaceNormal(v);
-            break;
-        case 212:
-            setEndFaceNormal(v);
-            break;
-        default:
-            return Zkad::eEndOfObject;
-        }
-        return Zkad::eOk;
+    return tevDxfInLevel<TevImpMassElem>(this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+        Zkad::ErrorStatus es = Zkad::eOk;
+        // The profiles are installed as they were filed, insertion points included.
+        es = readProfile(filer, startProfile_);
+        if (es != Zkad::eOk) return es;
+        es = readProfile(filer, endProfile_);
+        if (es != Zkad::eOk) return es;
+        tevAdoptEmbedded(this, startProfile_.get());
+        tevAdoptEmbedded(this, endProfile_.get());
+        auto vector2d = [](const ZkGePoint3d& p) { return ZkGeVector2d(p.x, p.y); };
+        return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+            const ZkGeVector3d v = item.point.asVector();
+            switch (item.groupCode) {
+            case 10:
+                setStartPoint(item.point);
+                break;
+            case 11:
+                setDirection(v);
+                break;
+            case 12:
+                setArcCenter(item.point);
+                break;
+            case 13:
+                setStartOffset(vector2d(item.point));
+                break;
+            case 14:
+                setEndOffset(vector2d(item.point));
+                break;
+            case 15:
+                setStartCutNormal(v);
+                break;
+            case 16:
+                setEndCutNormal(v);
+                break;
+            case 40:
+                setArcRadius(item.real);
+                break;
+            case 41:
+                setLength(item.real);
+                break;
+            case 42:
+                setStartRotation(item.real);
+                break;
+            case 43:
+                setEndRotation(item.real);
+                break;
+            case 44:
+                setStartJustificationSize(item.real);
+                break;
+            case 45:
+                setEndJustificationSize(item.real);
+                break;
+            case 46:
+                setStartCutOffset(item.real);
+                break;
+            case 47:
+                setEndCutOffset(item.real);
+                break;
+            case 50:
+                setArcAngle(item.real);
+                break;
+            case 63:
+                setPathType(static_cast<int16_t>(item.integer));
+                break;
+            case 65:
+                setStartJustification(static_cast<int16_t>(item.integer));
+                break;
+            case 66:
+                setEndJustification(static_cast<int16_t>(item.integer));
+                break;
+            case 90:
+                flags_ = static_cast<uint32_t>(item.integer);
+                break;
+            case 210:
+                setNormal(v);
+                break;
+            case 211:
+                setStartFaceNormal(v);
+                break;
+            case 212:
+                setEndFaceNormal(v);
+                break;
+            default:
+                return Zkad::eEndOfObject;
+            }
+            return Zkad::eOk;
+        });
     });
 }
 

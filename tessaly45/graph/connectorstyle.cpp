@@ -4,6 +4,8 @@
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/member/connectivity.h"
 #include "tessaly45/graph/rules.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/dictionary.h"
@@ -205,123 +207,113 @@ bool TevbImpConnectorStyle::takeReadNames(std::vector<std::string>& names,
     return true;
 }
 
-Zkad::ErrorStatus TevbImpConnectorStyle::dwgOutFields(ZkDbDwgFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpDictRecord::dwgOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    tevDwgOutVersion(filer);
-    filer->writeInt32(static_cast<int32_t>(sets_.size()));
-    for (const auto& set : sets_) {
-        es = set->dwgOutFields(filer);
+// The rule sets behind an Int32 count, then their names behind another. Reading checks each
+// count before it sizes anything, builds both lists aside and takes them only when the names
+// fit the sets.
+template <class Self, class Io>
+Zkad::ErrorStatus TevbImpConnectorStyle::walkDwg(Self& self, Io& io) {
+    Zkad::ErrorStatus es;
+    if constexpr (Io::isReading()) {
+        int32_t n = 0;
+        es = io.count(n);
         if (es != Zkad::eOk) return es;
+        std::vector<std::unique_ptr<TevNamedCollection>> sets;
+        for (int32_t i = 0; i < n; ++i) {
+            sets.push_back(self.newRuleArray());
+            es = io.fields(*sets.back());
+            if (es != Zkad::eOk) return es;
+        }
+        es = io.count(n);
+        if (es != Zkad::eOk) return es;
+        std::vector<std::string> names;
+        for (int32_t i = 0; i < n; ++i) {
+            std::string name;
+            es = io.text(name);
+            if (es != Zkad::eOk) return es;
+            names.push_back(std::move(name));
+        }
+        if (!self.takeReadNames(names, sets)) {
+            io.filer()->setFilerStatus(Zkad::eFilerError);
+            return Zkad::eFilerError;
+        }
+    } else {
+        io.count(static_cast<int32_t>(self.sets_.size()));
+        for (const auto& set : self.sets_) {
+            es = io.fields(*set);
+            if (es != Zkad::eOk) return es;
+        }
+        io.count(static_cast<int32_t>(self.names_.size()));
+        for (const std::string& name : self.names_)
+            io.text(name);
     }
-    filer->writeInt32(static_cast<int32_t>(names_.size()));
-    for (const std::string& name : names_)
-        filer->writeString(name);
-    return filer->filerStatus();
+    return io.status();
 }
 
-namespace {
-
-Zkad::ErrorStatus readCount(ZkDbDwgFiler* filer, int32_t& n) {
-    Zkad::ErrorStatus es = filer->readInt32(&n);
-    if (es != Zkad::eOk) return es;
-    if (n >= 0) return Zkad::eOk;
-    filer->setFilerStatus(Zkad::eFilerError);
-    return Zkad::eFilerError;
+Zkad::ErrorStatus TevbImpConnectorStyle::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevImpDictRecord>(this, filer);
 }
-
-} // namespace
 
 Zkad::ErrorStatus TevbImpConnectorStyle::dwgInFields(ZkDbDwgFiler* filer) {
-    TevFilingScope scope(filer, this, TevbImpConnectorStyle::desc());
-    Zkad::ErrorStatus es = TevImpDictRecord::dwgInFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = dwgInVersion(filer);
-    if (es != Zkad::eOk) return es;
-    int32_t n = 0;
-    es = readCount(filer, n);
-    if (es != Zkad::eOk) return es;
-    std::vector<std::unique_ptr<TevNamedCollection>> sets;
-    for (int32_t i = 0; i < n; ++i) {
-        sets.push_back(newRuleArray());
-        es = sets.back()->dwgInFields(filer);
-        if (es != Zkad::eOk) return es;
-    }
-    es = readCount(filer, n);
-    if (es != Zkad::eOk) return es;
-    std::vector<std::string> names;
-    for (int32_t i = 0; i < n; ++i) {
-        std::string name;
-        es = filer->readString(&name);
-        if (es != Zkad::eOk) return es;
-        names.push_back(std::move(name));
-    }
-    if (!takeReadNames(names, sets)) {
-        filer->setFilerStatus(Zkad::eFilerError);
-        return Zkad::eFilerError;
-    }
-    return filer->filerStatus();
+    return tevDwgInLevel<TevImpDictRecord>(this, TevbImpConnectorStyle::desc(), filer);
 }
 
 Zkad::ErrorStatus TevbImpConnectorStyle::dxfOutFields(ZkDbDxfFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpDictRecord::dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = tevDxfOutBegin(filer, TevbImpConnectorStyle::desc());
-    if (es != Zkad::eOk) return es;
-    filer->writeString(kMarkerGroup, std::string("{") + kRuleSetCollectionName);
-    for (const auto& set : sets_) {
-        es = set->dxfOutFields(filer);
-        if (es != Zkad::eOk) return es;
-    }
-    filer->writeString(kMarkerGroup, kEndMarker);
-    filer->writeInt32(90, static_cast<int32_t>(names_.size()));
-    for (const std::string& name : names_)
-        filer->writeString(9, name);
-    return filer->filerStatus();
+    return tevDxfOutLevel<TevImpDictRecord>(
+        this, TevbImpConnectorStyle::desc(), filer, [&]() -> Zkad::ErrorStatus {
+            Zkad::ErrorStatus es = Zkad::eOk;
+            filer->writeString(kMarkerGroup, std::string("{") + kRuleSetCollectionName);
+            for (const auto& set : sets_) {
+                es = set->dxfOutFields(filer);
+                if (es != Zkad::eOk) return es;
+            }
+            filer->writeString(kMarkerGroup, kEndMarker);
+            filer->writeInt32(90, static_cast<int32_t>(names_.size()));
+            for (const std::string& name : names_)
+                filer->writeString(9, name);
+            return filer->filerStatus();
+        });
 }
 
 Zkad::ErrorStatus TevbImpConnectorStyle::dxfInFields(ZkDbDxfFiler* filer) {
-    Zkad::ErrorStatus es = TevImpDictRecord::dxfInFields(filer);
-    if (es != Zkad::eOk) return es;
-    int16_t version = 0;
-    es = tevDxfInBegin(filer, TevbImpConnectorStyle::desc(), &version);
-    if (es != Zkad::eOk) return es;
-    setObjectVersion(version);
-
-    std::vector<std::unique_ptr<TevNamedCollection>> sets;
-    std::vector<std::string> names;
-    bool sawSets = false;
-    // The rule sets, from after their start item to their end item: rule arrays only.
-    auto readSets = [&]() {
-        sawSets = true;
-        sets.clear();
-        ZkDbDxfItem item;
-        for (;;) {
-            if (filer->readItem(&item) != Zkad::eOk || item.groupCode != kMarkerGroup)
-                return Zkad::eBadDxfSequence;
-            if (item.text == kEndMarker) return Zkad::eOk;
-            if (item.text != std::string("{") + kRuleArrayName) return Zkad::eBadDxfSequence;
-            filer->pushBackItem();
-            sets.push_back(newRuleArray());
-            Zkad::ErrorStatus read = sets.back()->dxfInFields(filer);
-            if (read != Zkad::eOk) return read;
-        }
-    };
-    es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-        if (item.groupCode == 90) return Zkad::eOk;
-        if (item.groupCode == kMarkerGroup &&
-            item.text == std::string("{") + kRuleSetCollectionName)
-            return readSets();
-        if (item.groupCode == 9) {
-            names.push_back(item.text);
-            return Zkad::eOk;
-        }
-        return Zkad::eEndOfObject;
-    });
-    if (es != Zkad::eOk) return es;
-    if (!sawSets && names.empty()) return filer->filerStatus();
-    if (!takeReadNames(names, sets)) return Zkad::eBadDxfSequence;
-    return filer->filerStatus();
+    return tevDxfInLevel<TevImpDictRecord>(
+        this, TevbImpConnectorStyle::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+            Zkad::ErrorStatus es = Zkad::eOk;
+            std::vector<std::unique_ptr<TevNamedCollection>> sets;
+            std::vector<std::string> names;
+            bool sawSets = false;
+            // The rule sets, from after their start item to their end item: rule arrays only.
+            auto readSets = [&]() {
+                sawSets = true;
+                sets.clear();
+                ZkDbDxfItem item;
+                for (;;) {
+                    if (filer->readItem(&item) != Zkad::eOk || item.groupCode != kMarkerGroup)
+                        return Zkad::eBadDxfSequence;
+                    if (item.text == kEndMarker) return Zkad::eOk;
+                    if (item.text != std::string("{") + kRuleArrayName)
+                        return Zkad::eBadDxfSequence;
+                    filer->pushBackItem();
+                    sets.push_back(newRuleArray());
+                    Zkad::ErrorStatus read = sets.back()->dxfInFields(filer);
+                    if (read != Zkad::eOk) return read;
+                }
+            };
+            es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+                if (item.groupCode == 90) return Zkad::eOk;
+                if (item.groupCode == kMarkerGroup &&
+                    item.text == std::string("{") + kRuleSetCollectionName)
+                    return readSets();
+                if (item.groupCode == 9) {
+                    names.push_back(item.text);
+                    return Zkad::eOk;
+                }
+                return Zkad::eEndOfObject;
+            });
+            if (es != Zkad::eOk) return es;
+            if (!sawSets && names.empty()) return filer->filerStatus();
+            if (!takeReadNames(names, sets)) return Zkad::eBadDxfSequence;
+            return filer->filerStatus();
+        });
 }
 
 void TevbImpConnectorStyle::list(TevListWriter& out) const {

@@ -8,6 +8,8 @@
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/profiledef.h"
 #include "tessaly45/definitions/systemdef.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/dictionary.h"
@@ -101,78 +103,56 @@ Zkad::ErrorStatus TevbRlRule::copyFrom(const ZkRxObject* other) {
     return setField(mode_, src->mode_);
 }
 
-Zkad::ErrorStatus TevbRlRule::dwgOutFields(ZkDbDwgFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpObj::dwgOutFields(filer);
+// The mode is read aside and taken only when it was read.
+template <class Self, class Io> Zkad::ErrorStatus TevbRlRule::walkDwg(Self& self, Io& io) {
+    int32_t mode = self.mode_;
+    Zkad::ErrorStatus es = io.int32(mode);
     if (es != Zkad::eOk) return es;
-    tevDwgOutVersion(filer);
-    filer->writeInt32(mode_);
-    return filer->filerStatus();
+    if constexpr (Io::isReading()) self.mode_ = mode;
+    return io.status();
+}
+
+Zkad::ErrorStatus TevbRlRule::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevImpObj>(this, filer);
 }
 
 Zkad::ErrorStatus TevbRlRule::dwgInFields(ZkDbDwgFiler* filer) {
-    TevFilingScope scope(filer, this, TevbRlRule::desc());
-    Zkad::ErrorStatus es = TevImpObj::dwgInFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = dwgInVersion(filer);
-    if (es != Zkad::eOk) return es;
-    int32_t mode = kTest;
-    es = filer->readInt32(&mode);
-    if (es != Zkad::eOk) return es;
-    mode_ = mode;
-    return filer->filerStatus();
+    return tevDwgInLevel<TevImpObj>(this, TevbRlRule::desc(), filer);
 }
 
 Zkad::ErrorStatus TevbRlRule::dxfOutFields(ZkDbDxfFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpObj::dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = tevDxfOutBegin(filer, TevbRlRule::desc());
-    if (es != Zkad::eOk) return es;
-    filer->writeInt32(90, mode_);
-    return filer->filerStatus();
-}
-
-Zkad::ErrorStatus TevbRlRule::dxfInFields(ZkDbDxfFiler* filer) {
-    Zkad::ErrorStatus es = TevImpObj::dxfInFields(filer);
-    if (es != Zkad::eOk) return es;
-    int16_t version = 0;
-    es = tevDxfInBegin(filer, TevbRlRule::desc(), &version);
-    if (es != Zkad::eOk) return es;
-    setObjectVersion(version);
-    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-        if (item.groupCode != 90) return Zkad::eEndOfObject;
-        return setMode(static_cast<int32_t>(item.integer));
+    return tevDxfOutLevel<TevImpObj>(this, TevbRlRule::desc(), filer, [&]() -> Zkad::ErrorStatus {
+        filer->writeInt32(90, mode_);
+        return filer->filerStatus();
     });
 }
 
+Zkad::ErrorStatus TevbRlRule::dxfInFields(ZkDbDxfFiler* filer) {
+    return tevDxfInLevel<TevImpObj>(
+        this, TevbRlRule::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+                if (item.groupCode != 90) return Zkad::eEndOfObject;
+                return setMode(static_cast<int32_t>(item.integer));
+            });
+        });
+}
+
+// A rule class's level files its version word and nothing else.
 Zkad::ErrorStatus TevbRlRule::dwgInClassLevel(ZkDbDwgFiler* filer, const ZkRxClass* cls) {
-    TevFilingScope scope(filer, this, cls);
-    Zkad::ErrorStatus es = TevbRlRule::dwgInFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = dwgInVersion(filer);
-    if (es != Zkad::eOk) return es;
-    return filer->filerStatus();
+    return tevDwgInLevel<TevbRlRule>(this, cls, filer, TevNoItems());
 }
 
 Zkad::ErrorStatus TevbRlRule::dwgOutClassLevel(ZkDbDwgFiler* filer) const {
-    Zkad::ErrorStatus es = TevbRlRule::dwgOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    return tevDwgOutVersion(filer);
+    return tevDwgOutLevel<TevbRlRule>(this, filer, TevNoItems());
 }
 
 Zkad::ErrorStatus TevbRlRule::dxfInClassLevel(ZkDbDxfFiler* filer, const ZkRxClass* cls) {
-    Zkad::ErrorStatus es = TevbRlRule::dxfInFields(filer);
-    if (es != Zkad::eOk) return es;
-    int16_t version = 0;
-    es = tevDxfInBegin(filer, cls, &version);
-    if (es != Zkad::eOk) return es;
-    setObjectVersion(version);
-    return filer->filerStatus();
+    return tevDxfInLevel<TevbRlRule>(this, cls, filer,
+                                     [&](int16_t) { return filer->filerStatus(); });
 }
 
 Zkad::ErrorStatus TevbRlRule::dxfOutClassLevel(ZkDbDxfFiler* filer, const ZkRxClass* cls) const {
-    Zkad::ErrorStatus es = TevbRlRule::dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    return tevDxfOutBegin(filer, cls);
+    return tevDxfOutLevel<TevbRlRule>(this, cls, filer, [] { return Zkad::eOk; });
 }
 
 // ---------------------------------------------------------------------------------------------

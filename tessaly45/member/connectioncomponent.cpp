@@ -3,6 +3,8 @@
 #include "tessaly45/base/strings.h"
 #include "tessaly45/member/connectivity.h"
 #include "tessaly45/member/member.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "tevbase/layouttool.h"
 #include "tevresmgr/strings.h"
@@ -252,135 +254,109 @@ void TevbConnectionComponentMember::connectionsFromGraph(std::vector<ZkDbObjectI
     }
 }
 
-Zkad::ErrorStatus TevbConnectionComponentMember::dwgInFields(ZkDbDwgFiler* filer) {
-    TevFilingScope scope(filer, this, desc());
-    Zkad::ErrorStatus es = TevConnectionComponent::dwgInFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = dwgInVersion(filer);
-    if (es != Zkad::eOk) return es;
-    filer->readString(&name_);
-    filer->readHardPointerId(&styleId_);
-    filer->readHardPointerId(&systemId_);
-    tevDwgInInt32List(filer, internal_);
-    filer->readVector3d(&direction_);
-    filer->readInt32(&key_);
-    uint32_t index = 0;
-    filer->readUInt32(&index);
-    connectorIndex_ = static_cast<int32_t>(index);
-    filer->readInt32(&domain_);
-    filer->readInt32(&flowDirection_);
-    filer->readInt32(&connectionType_);
-    filer->readInt32(&endPairing_);
-    filer->readBool(&bound_);
-    if (objectVersion() > 32) {
-        filer->readInt32(&systemType_);
-        if (filer->filerType() == ZkDb::kFileFiler) {
-            std::vector<ZkDbObjectId> ids;
-            std::vector<int32_t> keys;
-            tevDwgInIdList(filer, ids, TevIdKind::SoftPointer);
-            tevDwgInInt32List(filer, keys);
-            if (filer->filerStatus() == Zkad::eOk) {
-                connectedIds_ = std::move(ids);
-                connectedKeys_ = std::move(keys);
-            }
+// From version 33 the system type and, in a drawing file, the connections.
+template <class Self, class Io>
+Zkad::ErrorStatus TevbConnectionComponentMember::walkDwg(Self& self, Io& io) {
+    io.text(self.name_);
+    io.hardPointer(self.styleId_);
+    io.hardPointer(self.systemId_);
+    io.int32List(self.internal_);
+    io.vector3d(self.direction_);
+    io.int32(self.key_);
+    io.uint32As(self.connectorIndex_);
+    io.int32(self.domain_);
+    io.int32(self.flowDirection_);
+    io.int32(self.connectionType_);
+    io.int32(self.endPairing_);
+    io.flag(self.bound_);
+    if (!io.above(32)) return io.status();
+    io.int32(self.systemType_);
+    if (io.filer()->filerType() != ZkDb::kFileFiler) return io.status();
+    // Writing files what the graph says now, not what was read: the drawing file keeps the
+    // connections so that the graph can be rebuilt without a search when the drawing opens
+    // again. Reading takes them only when both lists were read.
+    std::vector<ZkDbObjectId> ids;
+    std::vector<int32_t> keys;
+    if constexpr (!Io::isReading()) self.connectionsFromGraph(ids, keys);
+    io.idList(ids, TevIdKind::SoftPointer);
+    io.int32List(keys);
+    if constexpr (Io::isReading()) {
+        if (io.ok()) {
+            self.connectedIds_ = std::move(ids);
+            self.connectedKeys_ = std::move(keys);
         }
     }
-    return filer->filerStatus();
+    return io.status();
+}
+
+Zkad::ErrorStatus TevbConnectionComponentMember::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevConnectionComponent>(this, desc(), filer);
 }
 
 Zkad::ErrorStatus TevbConnectionComponentMember::dwgOutFields(ZkDbDwgFiler* filer) const {
-    Zkad::ErrorStatus es = TevConnectionComponent::dwgOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    tevDwgOutVersion(filer);
-    filer->writeString(name_);
-    filer->writeHardPointerId(styleId_);
-    filer->writeHardPointerId(systemId_);
-    tevDwgOutInt32List(filer, internal_);
-    filer->writeVector3d(direction_);
-    filer->writeInt32(key_);
-    filer->writeUInt32(static_cast<uint32_t>(connectorIndex_));
-    filer->writeInt32(domain_);
-    filer->writeInt32(flowDirection_);
-    filer->writeInt32(connectionType_);
-    filer->writeInt32(endPairing_);
-    filer->writeBool(bound_);
-    filer->writeInt32(systemType_);
-    if (filer->filerType() == ZkDb::kFileFiler) {
-        // What the graph says now, not what was read: the drawing file keeps the connections
-        // so that the graph can be rebuilt without a search when the drawing opens again.
-        std::vector<ZkDbObjectId> ids;
-        std::vector<int32_t> keys;
-        connectionsFromGraph(ids, keys);
-        tevDwgOutIdList(filer, ids, TevIdKind::SoftPointer);
-        tevDwgOutInt32List(filer, keys);
-    }
-    return filer->filerStatus();
+    return tevDwgOutLevel<TevConnectionComponent>(this, filer);
 }
 
 Zkad::ErrorStatus TevbConnectionComponentMember::dxfInFields(ZkDbDxfFiler* filer) {
-    Zkad::ErrorStatus es = TevConnectionComponent::dxfInFields(filer);
-    if (es != Zkad::eOk) return es;
-    int16_t version = 0;
-    es = tevDxfInBegin(filer, desc(), &version);
-    if (es != Zkad::eOk) return es;
-    setObjectVersion(version);
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    internal_.clear();
-    es = tevDxfInStringItem(filer, name_);
-    if (es != Zkad::eOk) return es;
-    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-        const auto value = static_cast<int32_t>(item.integer);
-        switch (item.groupCode) {
-        case 10:
-            return setDirection(item.point.asVector());
-        case 61:
-            return addInternalConnection(static_cast<int16_t>(item.integer));
-        case 63:
-            return setBoundToGeometry(item.integer != 0);
-        case 90:
-            return setKey(value);
-        case 91:
-            return setConnectorIndex(value);
-        case 92:
-            return setDomain(value);
-        case 93:
-            return setFlowDirection(value);
-        case 94:
-            return setConnectionType(value);
-        case 95:
-            return setEndPairing(value);
-        case 96:
-            return setSystemType(value);
-        case 341:
-            return setSystemId(item.id);
-        case 342:
-            return setStyleId(item.id);
-        default:
-            return Zkad::eEndOfObject;
-        }
-    });
+    return tevDxfInLevel<TevConnectionComponent>(
+        this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+            Zkad::ErrorStatus es = Zkad::eOk;
+            if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+            internal_.clear();
+            es = tevDxfInStringItem(filer, name_);
+            if (es != Zkad::eOk) return es;
+            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+                const auto value = static_cast<int32_t>(item.integer);
+                switch (item.groupCode) {
+                case 10:
+                    return setDirection(item.point.asVector());
+                case 61:
+                    return addInternalConnection(static_cast<int16_t>(item.integer));
+                case 63:
+                    return setBoundToGeometry(item.integer != 0);
+                case 90:
+                    return setKey(value);
+                case 91:
+                    return setConnectorIndex(value);
+                case 92:
+                    return setDomain(value);
+                case 93:
+                    return setFlowDirection(value);
+                case 94:
+                    return setConnectionType(value);
+                case 95:
+                    return setEndPairing(value);
+                case 96:
+                    return setSystemType(value);
+                case 341:
+                    return setSystemId(item.id);
+                case 342:
+                    return setStyleId(item.id);
+                default:
+                    return Zkad::eEndOfObject;
+                }
+            });
+        });
 }
 
 Zkad::ErrorStatus TevbConnectionComponentMember::dxfOutFields(ZkDbDxfFiler* filer) const {
-    Zkad::ErrorStatus es = TevConnectionComponent::dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = tevDxfOutBegin(filer, desc());
-    if (es != Zkad::eOk) return es;
-    tevDxfOutStringItem(filer, name_);
-    filer->writeObjectId(342, styleId_);
-    filer->writeObjectId(341, systemId_);
-    for (int32_t key : internal_)
-        filer->writeInt16(61, static_cast<int16_t>(key));
-    filer->writeVector3d(10, direction_);
-    filer->writeInt32(90, key_);
-    filer->writeUInt32(91, static_cast<uint32_t>(connectorIndex_));
-    filer->writeInt32(92, domain_);
-    filer->writeInt32(93, flowDirection_);
-    filer->writeInt32(94, connectionType_);
-    filer->writeInt32(95, endPairing_);
-    filer->writeBool(63, bound_);
-    filer->writeInt32(96, systemType_);
-    return filer->filerStatus();
+    return tevDxfOutLevel<TevConnectionComponent>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+        tevDxfOutStringItem(filer, name_);
+        filer->writeObjectId(342, styleId_);
+        filer->writeObjectId(341, systemId_);
+        for (int32_t key : internal_)
+            filer->writeInt16(61, static_cast<int16_t>(key));
+        filer->writeVector3d(10, direction_);
+        filer->writeInt32(90, key_);
+        filer->writeUInt32(91, static_cast<uint32_t>(connectorIndex_));
+        filer->writeInt32(92, domain_);
+        filer->writeInt32(93, flowDirection_);
+        filer->writeInt32(94, connectionType_);
+        filer->writeInt32(95, endPairing_);
+        filer->writeBool(63, bound_);
+        filer->writeInt32(96, systemType_);
+        return filer->filerStatus();
+    });
 }
 
 Zkad::ErrorStatus TevbConnectionComponentMember::audit(TevAuditInfo* info) {

@@ -6,6 +6,8 @@
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/member/connectivity.h"
 #include "tessaly45/definitions/partcatalogdata.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/symboltable.h"
@@ -573,120 +575,119 @@ Zkad::ErrorStatus TevbImpBuildingServiceMember::copyFrom(const ZkRxObject* other
     return Zkad::eOk;
 }
 
+// The connection components, the style, the part-catalog data (from version 33) and the flag
+// and maximum sizes (from version 45).
+template <class Self, class Io>
+Zkad::ErrorStatus TevbImpBuildingServiceMember::walkDwg(Self& self, Io& io) {
+    Zkad::ErrorStatus es;
+    if constexpr (Io::isReading()) {
+        // The graph nodes of the components held now follow the components of the same keys
+        // that the read brings (an undo reads a member in place while the graph stays).
+        struct Links {
+            int32_t key;
+            std::vector<TevbRgNode*> nodes;
+        };
+        std::vector<Links> links;
+        for (int32_t i = 0; i < self.components_.count(); ++i) {
+            Links l{self.componentAt(i)->getKey(), {}};
+            self.componentAt(i)->getNodes(l.nodes);
+            links.push_back(std::move(l));
+        }
+        es = io.fields(self.components_);
+        for (auto it = links.rbegin(); it != links.rend(); ++it) {
+            for (int32_t i = 0; i < self.components_.count(); ++i) {
+                TevbConnectionComponentMember* c = self.componentAt(i);
+                if (c->getKey() != it->key) continue;
+                for (TevbRgNode* node : it->nodes)
+                    tevbMemberConnectivity().setNodeComponent(node, c);
+            }
+        }
+    } else {
+        es = io.fields(self.components_);
+    }
+    if (es != Zkad::eOk) return es;
+
+    io.hardPointer(self.styleId_);
+    if (io.above(32)) {
+        if constexpr (Io::isReading()) {
+            if (!self.partData_) self.partData_ = std::make_unique<TevbPartCatalogData>();
+            tevAdoptEmbedded(&self, self.partData_.get());
+            es = tevDwgInEmbedded(io.filer(), *self.partData_);
+        } else {
+            // A member without part-catalog data files an empty record, so that the format
+            // stays one.
+            const TevbPartCatalogData empty;
+            es = tevDwgOutEmbedded(io.filer(), self.partData_ ? *self.partData_ : empty);
+        }
+        if (es != Zkad::eOk) return es;
+    }
+    if (io.above(44)) {
+        io.flag(self.flag_);
+        int32_t n = static_cast<int32_t>(self.maxSizes_.size());
+        es = io.count(n);
+        if constexpr (Io::isReading()) {
+            if (es != Zkad::eOk) return es;
+            // A read replaces the records (an undo or a second read must not double them).
+            self.maxSizes_.clear();
+            for (int32_t i = 0; i < n && io.ok(); ++i) {
+                auto r = std::make_unique<MaxSizeInfo>();
+                r->dwgInFields(io.filer());
+                self.maxSizes_.push_back(std::move(r));
+            }
+        } else {
+            for (const auto& r : self.maxSizes_)
+                r->dwgOutFields(io.filer());
+        }
+    }
+    if constexpr (Io::isReading()) {
+        if (io.filer()->filerType() == ZkDb::kFileFiler) self.components_.validate(false);
+    }
+    return io.status();
+}
+
 Zkad::ErrorStatus TevbImpBuildingServiceMember::dwgInFields(ZkDbDwgFiler* filer) {
-    TevFilingScope scope(filer, this, desc());
-    Zkad::ErrorStatus es = TevImpLayoutTool::dwgInFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = dwgInVersion(filer);
-    if (es != Zkad::eOk) return es;
-
-    // The graph nodes of the components held now follow the components of the same keys that
-    // the read brings (an undo reads a member in place while the graph stays).
-    struct Links {
-        int32_t key;
-        std::vector<TevbRgNode*> nodes;
-    };
-    std::vector<Links> links;
-    for (int32_t i = 0; i < components_.count(); ++i) {
-        Links l{componentAt(i)->getKey(), {}};
-        componentAt(i)->getNodes(l.nodes);
-        links.push_back(std::move(l));
-    }
-    es = components_.dwgInFields(filer);
-    for (auto it = links.rbegin(); it != links.rend(); ++it) {
-        for (int32_t i = 0; i < components_.count(); ++i) {
-            TevbConnectionComponentMember* c = componentAt(i);
-            if (c->getKey() != it->key) continue;
-            for (TevbRgNode* node : it->nodes)
-                tevbMemberConnectivity().setNodeComponent(node, c);
-        }
-    }
-    if (es != Zkad::eOk) return es;
-
-    filer->readHardPointerId(&styleId_);
-    if (objectVersion() > 32) {
-        if (!partData_) partData_ = std::make_unique<TevbPartCatalogData>();
-        tevAdoptEmbedded(this, partData_.get());
-        es = tevDwgInEmbedded(filer, *partData_);
-        if (es != Zkad::eOk) return es;
-    }
-    if (objectVersion() > 44) {
-        filer->readBool(&flag_);
-        int32_t n = 0;
-        es = filer->readInt32(&n);
-        if (es != Zkad::eOk) return es;
-        if (n < 0) {
-            filer->setFilerStatus(Zkad::eFilerError);
-            return Zkad::eFilerError;
-        }
-        // A read replaces the records (an undo or a second read must not double them).
-        maxSizes_.clear();
-        for (int32_t i = 0; i < n && filer->filerStatus() == Zkad::eOk; ++i) {
-            auto r = std::make_unique<MaxSizeInfo>();
-            r->dwgInFields(filer);
-            maxSizes_.push_back(std::move(r));
-        }
-    }
-    if (filer->filerType() == ZkDb::kFileFiler) components_.validate(false);
-    return filer->filerStatus();
+    return tevDwgInLevel<TevImpLayoutTool>(this, desc(), filer);
 }
 
 Zkad::ErrorStatus TevbImpBuildingServiceMember::dwgOutFields(ZkDbDwgFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpLayoutTool::dwgOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    tevDwgOutVersion(filer);
-    es = components_.dwgOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    filer->writeHardPointerId(styleId_);
-    // A member without part-catalog data files an empty record, so that the format stays one.
-    const TevbPartCatalogData empty;
-    es = tevDwgOutEmbedded(filer, partData_ ? *partData_ : empty);
-    if (es != Zkad::eOk) return es;
-    filer->writeBool(flag_);
-    filer->writeInt32(static_cast<int32_t>(maxSizes_.size()));
-    for (const auto& r : maxSizes_)
-        r->dwgOutFields(filer);
-    return filer->filerStatus();
+    return tevDwgOutLevel<TevImpLayoutTool>(this, filer);
 }
 
 Zkad::ErrorStatus TevbImpBuildingServiceMember::dxfInFields(ZkDbDxfFiler* filer) {
-    Zkad::ErrorStatus es = TevImpLayoutTool::dxfInFields(filer);
-    if (es != Zkad::eOk) return es;
-    int16_t version = 0;
-    es = tevDxfInBegin(filer, desc(), &version);
-    if (es != Zkad::eOk) return es;
-    setObjectVersion(version);
-    if (version > 32) {
-        if (!partData_) partData_ = std::make_unique<TevbPartCatalogData>();
-        tevAdoptEmbedded(this, partData_.get());
-        es = partData_->dxfInFields(filer);
-        if (es != Zkad::eOk) return es;
-    }
-    es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-        if (item.groupCode == 341) {
-            styleId_ = item.id;
-            return Zkad::eOk;
-        }
-        if (!components_.isStartItem(item)) return Zkad::eEndOfObject;
-        filer->pushBackItem();
-        return components_.dxfInFields(filer);
-    });
-    components_.validate(false);
-    return es;
+    return tevDxfInLevel<TevImpLayoutTool>(
+        this, desc(), filer, [&](int16_t version) -> Zkad::ErrorStatus {
+            Zkad::ErrorStatus es = Zkad::eOk;
+            if (version > 32) {
+                if (!partData_) partData_ = std::make_unique<TevbPartCatalogData>();
+                tevAdoptEmbedded(this, partData_.get());
+                es = partData_->dxfInFields(filer);
+                if (es != Zkad::eOk) return es;
+            }
+            es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+                if (item.groupCode == 341) {
+                    styleId_ = item.id;
+                    return Zkad::eOk;
+                }
+                if (!components_.isStartItem(item)) return Zkad::eEndOfObject;
+                filer->pushBackItem();
+                return components_.dxfInFields(filer);
+            });
+            components_.validate(false);
+            return es;
+        });
 }
 
 Zkad::ErrorStatus TevbImpBuildingServiceMember::dxfOutFields(ZkDbDxfFiler* filer) const {
-    Zkad::ErrorStatus es = TevImpLayoutTool::dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = tevDxfOutBegin(filer, desc());
-    if (es != Zkad::eOk) return es;
-    const TevbPartCatalogData empty;
-    es = (partData_ ? *partData_ : empty).dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = components_.dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    filer->writeObjectId(341, styleId_);
-    return filer->filerStatus();
+    return tevDxfOutLevel<TevImpLayoutTool>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+        Zkad::ErrorStatus es = Zkad::eOk;
+        const TevbPartCatalogData empty;
+        es = (partData_ ? *partData_ : empty).dxfOutFields(filer);
+        if (es != Zkad::eOk) return es;
+        es = components_.dxfOutFields(filer);
+        if (es != Zkad::eOk) return es;
+        filer->writeObjectId(341, styleId_);
+        return filer->filerStatus();
+    });
 }
 
 Zkad::ErrorStatus TevbImpBuildingServiceMember::audit(TevAuditInfo* info) {

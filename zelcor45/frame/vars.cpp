@@ -1,6 +1,7 @@
 #include "zelcor45/frame/vars.h"
 
 #include "tevbase/dbpair.h"
+#include "tevbase/dwgwalk.h"
 #include "tevbase/filing.h"
 #include "tevbase/registries.h"
 #include "zelcor45/frame/services.h"
@@ -150,48 +151,47 @@ Zkad::ErrorStatus TevbDbVarsZelcor::getDependencies(const ZkDbObjectId& id,
 // ---------------------------------------------------------------------------------------------
 // Filing
 
-Zkad::ErrorStatus TevbDbVarsZelcor::dwgOutFields(ZkDbDwgFiler* filer) const {
-    Zkad::ErrorStatus es = TevDbVars::dwgOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = tevDwgOutVersion(filer);
-    if (es != Zkad::eOk) return es;
-    filer->writeInt32(static_cast<int32_t>(store_.size()));
-    for (const auto& entry : store_) {
-        filer->writeHardPointerId(entry.first);
-        writeIdArray(filer, entry.second);
+// The store: an Int32 count of entries, each a key and the key's id list. Older versions carry
+// no store: what the object holds stays.
+template <class Self, class Io> Zkad::ErrorStatus TevbDbVarsZelcor::walkDwg(Self& self, Io& io) {
+    if (!io.above(kFirstVersionWithStore - 1)) return io.status();
+    if constexpr (!Io::isReading()) {
+        io.int32As(self.store_.size());
+        for (const auto& entry : self.store_) {
+            io.hardPointer(entry.first);
+            writeIdArray(io.filer(), entry.second);
+        }
+        return io.status();
+    } else {
+        // The entries are gathered aside and replace the store only once all of them were
+        // read, so a damaged stream leaves the store as it was.
+        std::map<ZkDbObjectId, std::vector<ZkDbObjectId>> read;
+        int32_t count = 0;
+        Zkad::ErrorStatus es = io.int32(count);
+        if (es != Zkad::eOk) return es;
+        for (int32_t i = 0; i < count; ++i) {
+            ZkDbObjectId key;
+            es = io.hardPointer(key);
+            if (es != Zkad::eOk) return es;
+            std::vector<ZkDbObjectId> ids;
+            ids.reserve(8);
+            es = readIdArray(io.filer(), ids);
+            if (es != Zkad::eOk) return es;
+            // A null key is never stored; its list is read past.
+            if (key.isNull()) continue;
+            read[key] = std::move(ids);
+        }
+        self.store_ = std::move(read);
+        return io.status();
     }
-    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbDbVarsZelcor::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevDbVars>(this, filer);
 }
 
 Zkad::ErrorStatus TevbDbVarsZelcor::dwgInFields(ZkDbDwgFiler* filer) {
-    TevFilingScope scope(filer, this, desc());
-    Zkad::ErrorStatus es = TevDbVars::dwgInFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = dwgInVersion(filer);
-    if (es != Zkad::eOk) return es;
-    // Older versions carry no store: what the object holds stays.
-    if (objectVersion() < kFirstVersionWithStore) return filer->filerStatus();
-
-    // The entries are gathered aside and replace the store only once all of them were read, so
-    // a damaged stream leaves the store as it was.
-    std::map<ZkDbObjectId, std::vector<ZkDbObjectId>> read;
-    int32_t count = 0;
-    es = filer->readInt32(&count);
-    if (es != Zkad::eOk) return es;
-    for (int32_t i = 0; i < count; ++i) {
-        ZkDbObjectId key;
-        es = filer->readHardPointerId(&key);
-        if (es != Zkad::eOk) return es;
-        std::vector<ZkDbObjectId> ids;
-        ids.reserve(8);
-        es = readIdArray(filer, ids);
-        if (es != Zkad::eOk) return es;
-        // A null key is never stored; its list is read past.
-        if (key.isNull()) continue;
-        read[key] = std::move(ids);
-    }
-    store_ = std::move(read);
-    return filer->filerStatus();
+    return tevDwgInLevel<TevDbVars>(this, desc(), filer);
 }
 
 Zkad::ErrorStatus TevbDbVarsZelcor::dxfOutFields(ZkDbDxfFiler* filer) const {

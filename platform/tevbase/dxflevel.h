@@ -1,0 +1,44 @@
+#pragma once
+
+// The prologue every DXF level of a class chain repeats, in one call for each direction.
+//
+//   reading: Base's level, then the level's subclass marker and optional version group 170
+//            (tevDxfInBegin; a newer version answers 301), the version kept on the object, then
+//            body(version) reads the level's groups and answers the level;
+//   writing: Base's level, then the subclass marker and version group (tevDxfOutBegin), then
+//            body() writes the level's groups and answers the level.
+// A failing step ends the level with its status and the body is not run. Each level keeps its
+// own groups in its body; only the prologue is shared.
+//
+//   Zkad::ErrorStatus TevbRlRule::dxfOutFields(ZkDbDxfFiler* filer) const {
+//       return tevDxfOutLevel<TevImpObj>(this, TevbRlRule::desc(), filer, [&] {
+//           filer->writeInt32(90, mode_);
+//           return filer->filerStatus();
+//       });
+//   }
+
+#include "tevbase/filing.h"
+#include "zk/errorstatus.h"
+
+#include <cstdint>
+
+template <class Base, class Obj, class Body>
+Zkad::ErrorStatus tevDxfInLevel(Obj* obj, const ZkRxClass* cls, ZkDbDxfFiler* filer, Body&& body) {
+    Zkad::ErrorStatus es = obj->Base::dxfInFields(filer);
+    if (es != Zkad::eOk) return es;
+    int16_t version = 0;
+    es = tevDxfInBegin(filer, cls, &version);
+    if (es != Zkad::eOk) return es;
+    obj->setObjectVersion(version);
+    return body(version);
+}
+
+template <class Base, class Obj, class Body>
+Zkad::ErrorStatus tevDxfOutLevel(const Obj* obj, const ZkRxClass* cls, ZkDbDxfFiler* filer,
+                                 Body&& body) {
+    Zkad::ErrorStatus es = obj->Base::dxfOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    es = tevDxfOutBegin(filer, cls);
+    if (es != Zkad::eOk) return es;
+    return body();
+}
