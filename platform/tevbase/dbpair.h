@@ -55,6 +55,19 @@ Zkad::ErrorStatus tevOpenAndCastInTransaction(T*& out, const ZkDbObjectId& id,
 // no implementation object.
 struct TevDbShellMark {};
 
+// A shell over another shell carries the mark through its base (a second copy would make it
+// ambiguous); it takes an empty base of its own instead.
+template <class Self> struct TevDbShellLevel {};
+template <class Self, class Base>
+using TevDbShellMarkFor = std::conditional_t<std::is_base_of_v<TevDbShellMark, Base>,
+                                             TevDbShellLevel<Self>, TevDbShellMark>;
+
+// Whether the integer constructor of Base attaches no implementation object yet still files the
+// one a derived class attaches: true over another shell. A base-library pair whose integer form
+// means that too (rather than "no implementation at all") says so by a specialisation.
+template <class Base>
+struct TevDbShellBaseAttachesNothing : std::is_base_of<TevDbShellMark, Base>::type {};
+
 // The class shell of a database class Self over Base, owning an implementation of class Imp.
 // It gives the class its creation function, the two open functions, the implementation in its
 // reading and writing forms, and its level in the filing chain: the base's fields, then its own
@@ -64,12 +77,12 @@ struct TevDbShellMark {};
 // The default constructor attaches a new Imp. The integer constructor attaches none: a derived
 // class uses it and attaches its own implementation, which is still filed.
 template <class Self, class Base, class Imp, int First = 30>
-class TevDbShell : public Base, public TevDbShellMark {
+class TevDbShell : public Base, public TevDbShellMarkFor<Self, Base> {
 public:
     using ImpType = Imp;
 
     TevDbShell() : TevDbShell(0) { this->attachImp(new Imp); }
-    explicit TevDbShell(int) : TevDbShell(std::is_base_of<TevDbShellMark, Base>{}) {}
+    explicit TevDbShell(int) : TevDbShell(typename TevDbShellBaseAttachesNothing<Base>::type{}) {}
 
     static ZkRxObject* create() { return new Self; }
     // The host's open status; 46 (the object closed again) for an object of another class.
@@ -111,8 +124,9 @@ public:
     }
 
 private:
-    // Over another shell, the base's integer form attaches nothing; over a base-library pair,
-    // its default form does (its integer form would mean "no implementation at all").
+    // Over another shell (or a pair that says so), the base's integer form attaches nothing;
+    // over a base-library pair, its default form does (its integer form would mean "no
+    // implementation at all").
     explicit TevDbShell(std::true_type) : Base(1) {}
     explicit TevDbShell(std::false_type) : Base() {}
 };

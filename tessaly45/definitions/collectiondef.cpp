@@ -125,6 +125,10 @@ Zkad::ErrorStatus TevbImpCollectionDef::removeAllMembers() {
     return Zkad::eOk;
 }
 
+int32_t TevbImpCollectionDef::getMemberCount() const {
+    return static_cast<int32_t>(members_.size());
+}
+
 ZkDbObjectId TevbImpCollectionDef::getMemberAt(int32_t index) const {
     if (index < 0 || index >= getMemberCount()) return {};
     return members_[index];
@@ -144,49 +148,11 @@ Zkad::ErrorStatus TevbImpCollectionDef::getMembersOfClass(const ZkRxClass* cls,
 // ---------------------------------------------------------------------------------------------
 // TevbDbCollectionDef
 
-ZkRxObject* TevbDbCollectionDef::create() {
-    return new TevbDbCollectionDef;
-}
-
-TevbDbCollectionDef::TevbDbCollectionDef() : TevbDbDictRecord(0) {
-    attachImp(new TevbImpCollectionDef);
-}
-
-TEVB_DEFINE_DB_LEVEL(TevbDbCollectionDef, TevbDbDictRecord, 30)
-
-Zkad::ErrorStatus TevbDbCollectionDef::openAndCast(TevbDbCollectionDef*& out,
-                                                   const ZkDbObjectId& id, ZkDb::OpenMode mode,
-                                                   bool openErased) {
-    return tevbOpenAndCast(out, id, mode, openErased);
-}
-
-Zkad::ErrorStatus TevbDbCollectionDef::openAndCastInTransaction(TevbDbCollectionDef*& out,
-                                                                const ZkDbObjectId& id,
-                                                                ZkDb::OpenMode mode,
-                                                                bool openErased) {
-    return tevbOpenAndCastInTransaction(out, id, mode, openErased);
-}
-
-Zkad::ErrorStatus TevbDbCollectionDef::addMember(const ZkDbObjectId& id) {
-    return tevbWriteImp<TevbImpCollectionDef>(this, &TevbImpCollectionDef::addMember, id);
-}
-Zkad::ErrorStatus TevbDbCollectionDef::removeMember(const ZkDbObjectId& id) {
-    return tevbWriteImp<TevbImpCollectionDef>(this, &TevbImpCollectionDef::removeMember, id);
-}
-Zkad::ErrorStatus TevbDbCollectionDef::removeAllMembers() {
-    return tevbWriteImp<TevbImpCollectionDef>(this, &TevbImpCollectionDef::removeAllMembers);
-}
-int32_t TevbDbCollectionDef::getMemberCount() const {
-    return tevbReadImp<TevbImpCollectionDef>(this, &TevbImpCollectionDef::getMemberCount);
-}
-ZkDbObjectId TevbDbCollectionDef::getMemberAt(int32_t index) const {
-    return tevbReadImp<TevbImpCollectionDef>(this, &TevbImpCollectionDef::getMemberAt, index);
-}
-Zkad::ErrorStatus TevbDbCollectionDef::getMembersOfClass(const ZkRxClass* cls,
-                                                         std::vector<ZkDbObjectId>& out) {
-    return tevbWriteImp<TevbImpCollectionDef>(this, &TevbImpCollectionDef::getMembersOfClass, cls,
-                                              out);
-}
+// The forwarders of the collection's operation table.
+#define TEV_OPS_FILE "tessaly45/definitions/collectiondef.ops"
+#define TEV_OPS_DB TevbDbCollectionDef
+#define TEV_OPS_IMP TevbImpCollectionDef
+#include "tevbase/opsforward.inc"
 
 // ---------------------------------------------------------------------------------------------
 // TevbDictCollectionDef

@@ -27,12 +27,8 @@ public:
     virtual Zkad::ErrorStatus addMember(const ZkDbObjectId& id);
     // Appends id unless it is listed already (then nothing changes).
     Zkad::ErrorStatus addMemberId(const ZkDbObjectId& id);
-    // 0 in every case; an absent id changes nothing.
-    Zkad::ErrorStatus removeMember(const ZkDbObjectId& id);
-    Zkad::ErrorStatus removeAllMembers();
-    int32_t getMemberCount() const { return static_cast<int32_t>(members_.size()); }
-    // The null id outside 0 ... count - 1.
-    ZkDbObjectId getMemberAt(int32_t index) const;
+#define TEV_OPS_FILE "tessaly45/definitions/collectiondef.ops"
+#include "tevbase/opsimp.inc"
     // Appends the members that open as a kind of cls, in list order.
     Zkad::ErrorStatus getMembersOfClass(const ZkRxClass* cls, std::vector<ZkDbObjectId>& out) const;
 
@@ -40,32 +36,15 @@ private:
     std::vector<ZkDbObjectId> members_;
 };
 
-class TevbDbCollectionDef : public TevbDbDictRecord {
+class TevbDbCollectionDef
+    : public TevDbShell<TevbDbCollectionDef, TevbDbDictRecord, TevbImpCollectionDef> {
     TEV_RX_DECLARE_MEMBERS(TevbDbCollectionDef);
 
 public:
-    static ZkRxObject* create();
-    TevbDbCollectionDef();
-    explicit TevbDbCollectionDef(int noImplementation) : TevbDbDictRecord(noImplementation) {}
+    using TevDbShell::TevDbShell;
 
-    static Zkad::ErrorStatus openAndCast(TevbDbCollectionDef*& out, const ZkDbObjectId& id,
-                                         ZkDb::OpenMode mode, bool openErased = false);
-    static Zkad::ErrorStatus openAndCastInTransaction(TevbDbCollectionDef*& out,
-                                                      const ZkDbObjectId& id, ZkDb::OpenMode mode,
-                                                      bool openErased = false);
-    TevbImpCollectionDef* impObjectForWrite() { return impForWrite<TevbImpCollectionDef>(); }
-    const TevbImpCollectionDef* impObjectForRead() const {
-        return impForRead<TevbImpCollectionDef>();
-    }
-
-    TEVB_DECLARE_DB_LEVEL();
-
-    Zkad::ErrorStatus addMember(const ZkDbObjectId& id);
-    Zkad::ErrorStatus removeMember(const ZkDbObjectId& id);
-    Zkad::ErrorStatus removeAllMembers();
-    int32_t getMemberCount() const;
-    ZkDbObjectId getMemberAt(int32_t index) const;
-    Zkad::ErrorStatus getMembersOfClass(const ZkRxClass* cls, std::vector<ZkDbObjectId>& out);
+#define TEV_OPS_FILE "tessaly45/definitions/collectiondef.ops"
+#include "tevbase/opsdb.inc"
 };
 
 // The drawing's "TEVB_COLLECTIONDEFS" dictionary, which keeps a default entry.

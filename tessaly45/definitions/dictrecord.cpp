@@ -82,6 +82,10 @@ Zkad::ErrorStatus TevbImpDictRecord::setClassification(uint32_t) {
     return Zkad::eOk;
 }
 
+bool TevbImpDictRecord::isFlagSet() const {
+    return (flags_ & 1u) != 0;
+}
+
 Zkad::ErrorStatus TevbImpDictRecord::setFlag(bool value) {
     const uint32_t word = value ? (flags_ | 1u) : (flags_ & ~1u);
     return setField(flags_, word);
@@ -90,67 +94,20 @@ Zkad::ErrorStatus TevbImpDictRecord::setFlag(bool value) {
 // ---------------------------------------------------------------------------------------------
 // TevbDbDictRecord
 
-ZkRxObject* TevbDbDictRecord::create() {
-    return new TevbDbDictRecord;
-}
+// The forwarders of the record's operation table.
+#define TEV_OPS_FILE "tessaly45/definitions/dictrecord.ops"
+#define TEV_OPS_DB TevbDbDictRecord
+#define TEV_OPS_IMP TevbImpDictRecord
+#include "tevbase/opsforward.inc"
 
-TevbDbDictRecord::TevbDbDictRecord() {
-    attachImp(new TevbImpDictRecord);
-}
-
-TevbDbDictRecord::TevbDbDictRecord(int) {}
-
-TEVB_DEFINE_DB_LEVEL(TevbDbDictRecord, TevDbDictRecord, 30)
-
-Zkad::ErrorStatus TevbDbDictRecord::openAndCast(TevbDbDictRecord*& out, const ZkDbObjectId& id,
-                                                ZkDb::OpenMode mode, bool openErased) {
-    return tevbOpenAndCast(out, id, mode, openErased);
-}
-
-Zkad::ErrorStatus TevbDbDictRecord::openAndCastInTransaction(TevbDbDictRecord*& out,
-                                                             const ZkDbObjectId& id,
-                                                             ZkDb::OpenMode mode, bool openErased) {
-    return tevbOpenAndCastInTransaction(out, id, mode, openErased);
-}
-
-using ProfileAt = Zkad::ErrorStatus (TevbImpDictRecord::*)(int32_t, ZkDbObjectId&) const;
-using ProfileOf = Zkad::ErrorStatus (TevbImpDictRecord::*)(ZkDbObjectId&) const;
-
-Zkad::ErrorStatus TevbDbDictRecord::getStartProfileId(int32_t c, ZkDbObjectId& out) const {
-    return tevbReadImp<TevbImpDictRecord>(this, &TevbImpDictRecord::getStartProfileId, c, out);
-}
-Zkad::ErrorStatus TevbDbDictRecord::getProfileId(ZkDbObjectId& out) const {
-    return tevbReadImp<TevbImpDictRecord>(this, &TevbImpDictRecord::getProfileId, out);
-}
-Zkad::ErrorStatus TevbDbDictRecord::getEndProfileId(int32_t c, ZkDbObjectId& out) const {
-    return tevbReadImp<TevbImpDictRecord>(
-        this, static_cast<ProfileAt>(&TevbImpDictRecord::getEndProfileId), c, out);
-}
-Zkad::ErrorStatus TevbDbDictRecord::getEndProfileId(ZkDbObjectId& out) const {
-    return tevbReadImp<TevbImpDictRecord>(
-        this, static_cast<ProfileOf>(&TevbImpDictRecord::getEndProfileId), out);
-}
-Zkad::ErrorStatus TevbDbDictRecord::getDimension(int32_t code, double& out) const {
-    return tevbReadImp<TevbImpDictRecord>(this, &TevbImpDictRecord::getDimension, code, out);
-}
-Zkad::ErrorStatus TevbDbDictRecord::getConnectorDimension(int32_t c, double& out) const {
-    return tevbReadImp<TevbImpDictRecord>(this, &TevbImpDictRecord::getDimension, c, out);
+Zkad::ErrorStatus TevbDbDictRecord::getConnectorDimension(int32_t connector, double& out) const {
+    const TevbImpDictRecord* imp = getImpForRead();
+    if (!imp) return tevNotOpenAnswer<Zkad::ErrorStatus>();
+    return imp->getDimension(connector, out);
 }
 // Open for read is enough to hand the record out: a change through it still needs the record's
 // owner open for write, which every setter of the record checks.
 TevbPartCatalogData* TevbDbDictRecord::getPartCatalogData() {
-    auto* imp = const_cast<TevbImpDictRecord*>(impForRead<TevbImpDictRecord>());
+    auto* imp = const_cast<TevbImpDictRecord*>(getImpForRead());
     return imp ? imp->getPartCatalogData() : nullptr;
-}
-Zkad::ErrorStatus TevbDbDictRecord::setPartCatalogData(TevbPartCatalogData* data) {
-    return tevbWriteImp<TevbImpDictRecord>(this, &TevbImpDictRecord::setPartCatalogData, data);
-}
-Zkad::ErrorStatus TevbDbDictRecord::setClassification(uint32_t value) {
-    return tevbWriteImp<TevbImpDictRecord>(this, &TevbImpDictRecord::setClassification, value);
-}
-bool TevbDbDictRecord::isFlagSet() const {
-    return tevbReadImp<TevbImpDictRecord>(this, &TevbImpDictRecord::isFlagSet);
-}
-Zkad::ErrorStatus TevbDbDictRecord::setFlag(bool value) {
-    return tevbWriteImp<TevbImpDictRecord>(this, &TevbImpDictRecord::setFlag, value);
 }

@@ -1,36 +1,29 @@
 #pragma once
 
 #include "tevbase/classrecord.h"
+#include "tevbase/dbpair.h"
 #include "tevbase/dict.h"
 #include "tevbase/dictrecord.h"
 #include "zk/db/object.h"
 
 #include <cstdint>
 #include <functional>
-#include <type_traits>
 #include <utility>
 
 class TevbPartCatalogData;
 
-// What a forwarder answers when the object is not open the way it needs: eWasNotOpen for a
-// status, the zero value otherwise.
+// The earlier spellings of the pair helpers of tevbase/dbpair.h, kept for the classes not yet
+// written as shells (the connector style); they go once no class uses them.
 template <class R> R tevbNotOpenAnswer() {
-    if constexpr (std::is_void_v<R>)
-        return;
-    else if constexpr (std::is_same_v<R, Zkad::ErrorStatus>)
-        return Zkad::eWasNotOpen;
-    else
-        return R{};
+    return tevNotOpenAnswer<R>();
 }
 
-// The database classes forward one to one to their implementation: for reading (queries) or
-// for writing (changes), through the base library's accessors.
 template <class Imp, class Db, class Fn, class... A>
 auto tevbReadImp(const Db* db, Fn fn, A&&... args)
     -> decltype(std::invoke(fn, std::declval<const Imp*>(), std::forward<A>(args)...)) {
     using R = decltype(std::invoke(fn, std::declval<const Imp*>(), std::forward<A>(args)...));
     const Imp* imp = db->template impForRead<Imp>();
-    if (!imp) return tevbNotOpenAnswer<R>();
+    if (!imp) return tevNotOpenAnswer<R>();
     return std::invoke(fn, imp, std::forward<A>(args)...);
 }
 
@@ -39,30 +32,23 @@ auto tevbWriteImp(Db* db, Fn fn, A&&... args)
     -> decltype(std::invoke(fn, std::declval<Imp*>(), std::forward<A>(args)...)) {
     using R = decltype(std::invoke(fn, std::declval<Imp*>(), std::forward<A>(args)...));
     Imp* imp = db->template impForWrite<Imp>();
-    if (!imp) return tevbNotOpenAnswer<R>();
+    if (!imp) return tevNotOpenAnswer<R>();
     return std::invoke(fn, imp, std::forward<A>(args)...);
 }
 
-// Opens id as a T: 46 (the object closed again) when it is of another class.
 template <class T>
 Zkad::ErrorStatus tevbOpenAndCast(T*& out, const ZkDbObjectId& id, ZkDb::OpenMode mode,
                                   bool openErased = false) {
-    return zkdbOpenObject<T>(out, id, mode, openErased);
+    return tevOpenAndCast(out, id, mode, openErased);
 }
 
-// The same through the drawing's transaction manager: 16 for a null id; the host's drawings
-// have no transaction manager, so every other id answers 3.
 template <class T>
-Zkad::ErrorStatus tevbOpenAndCastInTransaction(T*& out, const ZkDbObjectId& id,
-                                               ZkDb::OpenMode /*mode*/,
-                                               bool /*openErased*/ = false) {
-    out = nullptr;
-    if (id.isNull()) return Zkad::eNullObjectId;
-    return Zkad::eInvalidInput;
+Zkad::ErrorStatus tevbOpenAndCastInTransaction(T*& out, const ZkDbObjectId& id, ZkDb::OpenMode mode,
+                                               bool openErased = false) {
+    return tevOpenAndCastInTransaction(out, id, mode, openErased);
 }
 
-// The level of a database class in the filing chain: its base's fields, then its own version
-// word 45 (DWG), or its subclass marker and group 170 (DXF). Its data is the implementation's.
+// The level of a database class in the filing chain, as TevDbShell gives it.
 #define TEVB_DECLARE_DB_LEVEL()                                                                    \
     int getFirstVersion() const override;                                                          \
     int getCurrentVersion() const override {                                                       \
@@ -140,59 +126,24 @@ public:
     TEV_DECLARE_FILING();
 
     virtual bool queryOption() const { return false; }
-    // The base answers 3 to the profile and dimension queries.
-    virtual Zkad::ErrorStatus getStartProfileId(int32_t connector, ZkDbObjectId& out) const;
-    virtual Zkad::ErrorStatus getProfileId(ZkDbObjectId& out) const;
-    virtual Zkad::ErrorStatus getEndProfileId(int32_t connector, ZkDbObjectId& out) const;
-    virtual Zkad::ErrorStatus getEndProfileId(ZkDbObjectId& out) const;
-    virtual Zkad::ErrorStatus getDimension(int32_t code, double& out) const;
-    virtual Zkad::ErrorStatus getConnectorDimension(int32_t connector, double& out) const;
-    // Null in the base; styles holding part-catalog data hand it out.
-    virtual TevbPartCatalogData* getPartCatalogData();
-    // 1 in the base; styles holding data take ownership of the record.
-    virtual Zkad::ErrorStatus setPartCatalogData(TevbPartCatalogData* data);
-    virtual Zkad::ErrorStatus setClassification(uint32_t value);
-    virtual bool isFlagSet() const { return (flags_ & 1u) != 0; }
-    // Sets or clears bit 0; the other bits stay. A change marks the record modified.
-    virtual Zkad::ErrorStatus setFlag(bool value);
+#define TEV_OPS_FILE "tessaly45/definitions/dictrecord.ops"
+#include "tevbase/opsimp.inc"
 
-    uint32_t flagWord() const { return flags_; }
+    uint32_t flagWord() const {
+        return flags_;
+    }
 
 private:
     uint32_t flags_ = 0;
 };
 
 // The database class of the module's styles and definitions.
-class TevbDbDictRecord : public TevDbDictRecord {
+class TevbDbDictRecord : public TevDbShell<TevbDbDictRecord, TevDbDictRecord, TevbImpDictRecord> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDictRecord);
 
 public:
-    static ZkRxObject* create();
-    TevbDbDictRecord();
-    // For a derived class that attaches its own implementation: attaches nothing.
-    explicit TevbDbDictRecord(int);
+    using TevDbShell::TevDbShell;
 
-    static Zkad::ErrorStatus openAndCast(TevbDbDictRecord*& out, const ZkDbObjectId& id,
-                                         ZkDb::OpenMode mode, bool openErased = false);
-    static Zkad::ErrorStatus openAndCastInTransaction(TevbDbDictRecord*& out,
-                                                      const ZkDbObjectId& id, ZkDb::OpenMode mode,
-                                                      bool openErased = false);
-    TevbImpDictRecord* impObjectForWrite() { return impForWrite<TevbImpDictRecord>(); }
-    const TevbImpDictRecord* impObjectForRead() const { return impForRead<TevbImpDictRecord>(); }
-
-    TEVB_DECLARE_DB_LEVEL();
-
-    virtual Zkad::ErrorStatus getStartProfileId(int32_t connector, ZkDbObjectId& out) const;
-    virtual Zkad::ErrorStatus getProfileId(ZkDbObjectId& out) const;
-    virtual Zkad::ErrorStatus getEndProfileId(int32_t connector, ZkDbObjectId& out) const;
-    virtual Zkad::ErrorStatus getEndProfileId(ZkDbObjectId& out) const;
-    virtual Zkad::ErrorStatus getDimension(int32_t code, double& out) const;
-    // Answers through the implementation's getDimension, as the callers (the straight run's
-    // measure of its end fittings) expect.
-    virtual Zkad::ErrorStatus getConnectorDimension(int32_t connector, double& out) const;
-    virtual TevbPartCatalogData* getPartCatalogData();
-    virtual Zkad::ErrorStatus setPartCatalogData(TevbPartCatalogData* data);
-    virtual Zkad::ErrorStatus setClassification(uint32_t value);
-    virtual bool isFlagSet() const;
-    virtual Zkad::ErrorStatus setFlag(bool value);
+#define TEV_OPS_FILE "tessaly45/definitions/dictrecord.ops"
+#include "tevbase/opsdb.inc"
 };

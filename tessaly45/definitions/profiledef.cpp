@@ -18,6 +18,18 @@ ZkRxObject* TevbImpProfileDef::create() {
     return new TevbImpProfileDef;
 }
 
+double TevbImpProfileDef::getWidth() const {
+    return width_;
+}
+
+double TevbImpProfileDef::getHeight() const {
+    return height_;
+}
+
+int32_t TevbImpProfileDef::getShapeType() const {
+    return shapeType_;
+}
+
 Zkad::ErrorStatus TevbImpProfileDef::setWidth(double width) {
     if (width < 0.0) return Zkad::eInvalidInput;
     return setField(width_, width);
@@ -116,47 +128,11 @@ Zkad::ErrorStatus TevbImpProfileDef::dxfInFields(ZkDbDxfFiler* filer) {
 // ---------------------------------------------------------------------------------------------
 // TevbDbProfileDef
 
-ZkRxObject* TevbDbProfileDef::create() {
-    return new TevbDbProfileDef;
-}
-
-TevbDbProfileDef::TevbDbProfileDef() : TevDbProfileDef(0) {
-    attachImp(new TevbImpProfileDef);
-}
-
-TevbDbProfileDef::TevbDbProfileDef(int) : TevDbProfileDef(0) {}
-
-TEVB_DEFINE_DB_LEVEL(TevbDbProfileDef, TevDbProfileDef, 30)
-
-Zkad::ErrorStatus TevbDbProfileDef::openAndCast(TevbDbProfileDef*& out, const ZkDbObjectId& id,
-                                                ZkDb::OpenMode mode, bool openErased) {
-    return tevbOpenAndCast(out, id, mode, openErased);
-}
-
-Zkad::ErrorStatus TevbDbProfileDef::openAndCastInTransaction(TevbDbProfileDef*& out,
-                                                             const ZkDbObjectId& id,
-                                                             ZkDb::OpenMode mode, bool openErased) {
-    return tevbOpenAndCastInTransaction(out, id, mode, openErased);
-}
-
-double TevbDbProfileDef::getWidth() const {
-    return tevbReadImp<TevbImpProfileDef>(this, &TevbImpProfileDef::getWidth);
-}
-double TevbDbProfileDef::getHeight() const {
-    return tevbReadImp<TevbImpProfileDef>(this, &TevbImpProfileDef::getHeight);
-}
-int32_t TevbDbProfileDef::getShapeType() const {
-    return tevbReadImp<TevbImpProfileDef>(this, &TevbImpProfileDef::getShapeType);
-}
-Zkad::ErrorStatus TevbDbProfileDef::setWidth(double width) {
-    return tevbWriteImp<TevbImpProfileDef>(this, &TevbImpProfileDef::setWidth, width);
-}
-Zkad::ErrorStatus TevbDbProfileDef::setHeight(double height) {
-    return tevbWriteImp<TevbImpProfileDef>(this, &TevbImpProfileDef::setHeight, height);
-}
-Zkad::ErrorStatus TevbDbProfileDef::setShapeType(int32_t type) {
-    return tevbWriteImp<TevbImpProfileDef>(this, &TevbImpProfileDef::setShapeType, type);
-}
+// The forwarders of the definition's operation table.
+#define TEV_OPS_FILE "tessaly45/definitions/profiledef.ops"
+#define TEV_OPS_DB TevbDbProfileDef
+#define TEV_OPS_IMP TevbImpProfileDef
+#include "tevbase/opsforward.inc"
 
 // ---------------------------------------------------------------------------------------------
 // TevbDictProfileDef

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "tessaly45/definitions/dictrecord.h"
 #include "tevbase/classrecord.h"
+#include "tevbase/dbpair.h"
 #include "tevbase/dict.h"
 #include "tevbase/profiledef.h"
 
 #include <cstdint>
+#include <type_traits>
 
 // The module's profile definition: the base library's (name, description, profile shape) with
 // a nominal width, a nominal height and a shape type (0 rectangular, 1 round, 2 oval, 3 the
@@ -16,23 +17,23 @@ class TevbImpProfileDef : public TevImpProfileDef {
 public:
     static ZkRxObject* create();
 
-    double getWidth() const { return width_; }
-    double getHeight() const { return height_; }
-    int32_t getShapeType() const { return shapeType_; }
-    // 3 for a negative size, nothing changed; the stored value again marks nothing.
-    Zkad::ErrorStatus setWidth(double width);
-    Zkad::ErrorStatus setHeight(double height);
-    // Any value; a change marks the record modified.
-    Zkad::ErrorStatus setShapeType(int32_t type);
+#define TEV_OPS_FILE "tessaly45/definitions/profiledef.ops"
+#include "tevbase/opsimp.inc"
 
-    virtual bool queryOption() const { return false; }
+    virtual bool queryOption() const {
+        return false;
+    }
 
     // The base part, then (3 for another class) the two sizes and the shape type.
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     // The base's conversion, then, when the record scales, both nominal sizes.
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
-    int getFirstVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
+    int getFirstVersion() const override {
+        return 30;
+    }
+    int getCurrentVersion() const override {
+        return 45;
+    }
     // DWG after the base: version word, nominal width, nominal height, shape type (UInt16, read
     // back as a signed 16-bit value). DXF after the base: 100 "TevbImpProfileDef", 170, 40
     // width, 41 height, 63 shape type; read in any order and number through the setters.
@@ -44,31 +45,18 @@ private:
     int32_t shapeType_ = 0;
 };
 
-class TevbDbProfileDef : public TevDbProfileDef {
+// The base library's profile definition attaches nothing in its integer form and still files
+// the implementation a derived class attaches.
+template <> struct TevDbShellBaseAttachesNothing<TevDbProfileDef> : std::true_type {};
+
+class TevbDbProfileDef : public TevDbShell<TevbDbProfileDef, TevDbProfileDef, TevbImpProfileDef> {
     TEV_RX_DECLARE_MEMBERS(TevbDbProfileDef);
 
 public:
-    static ZkRxObject* create();
-    TevbDbProfileDef();
-    // For a derived class that attaches its own implementation: attaches nothing.
-    explicit TevbDbProfileDef(int noImplementation);
+    using TevDbShell::TevDbShell;
 
-    static Zkad::ErrorStatus openAndCast(TevbDbProfileDef*& out, const ZkDbObjectId& id,
-                                         ZkDb::OpenMode mode, bool openErased = false);
-    static Zkad::ErrorStatus openAndCastInTransaction(TevbDbProfileDef*& out,
-                                                      const ZkDbObjectId& id, ZkDb::OpenMode mode,
-                                                      bool openErased = false);
-    TevbImpProfileDef* impObjectForWrite() { return impForWrite<TevbImpProfileDef>(); }
-    const TevbImpProfileDef* impObjectForRead() const { return impForRead<TevbImpProfileDef>(); }
-
-    TEVB_DECLARE_DB_LEVEL();
-
-    double getWidth() const;
-    double getHeight() const;
-    int32_t getShapeType() const;
-    Zkad::ErrorStatus setWidth(double width);
-    Zkad::ErrorStatus setHeight(double height);
-    Zkad::ErrorStatus setShapeType(int32_t type);
+#define TEV_OPS_FILE "tessaly45/definitions/profiledef.ops"
+#include "tevbase/opsdb.inc"
 };
 
 // The drawing's profile definitions, "TEVB_PROFILE_DEFS"; it keeps no default entry.

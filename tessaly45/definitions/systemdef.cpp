@@ -366,6 +366,18 @@ Zkad::ErrorStatus TevbImpSystemDef::setAbbreviation(const std::string& t) {
     return setText(abbreviation_, t);
 }
 
+int32_t TevbImpSystemDef::getSystemType() const {
+    return systemType_;
+}
+
+Zkad::ErrorStatus TevbImpSystemDef::setSystemType(int32_t code) {
+    return setField(systemType_, code);
+}
+
+int32_t TevbImpSystemDef::getCatalogDataCount() const {
+    return catalog_.count();
+}
+
 Zkad::ErrorStatus TevbImpSystemDef::appendCatalogData(TevbPartCatalogData* data) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     return catalog_.append(data);
@@ -489,6 +501,10 @@ Zkad::ErrorStatus TevbImpSystemDef::addDesignField(int32_t propertyId) {
 
 TevbLayerKeyOverride* TevbImpSystemDef::overrideAt(int32_t index) const {
     return TevbLayerKeyOverride::cast(overrides_.at(index));
+}
+
+int32_t TevbImpSystemDef::getLayerOverrideCount() const {
+    return overrides_.count();
 }
 
 std::string TevbImpSystemDef::getLayerOverride(const std::string& key, std::string& out) const {
@@ -684,6 +700,10 @@ Zkad::ErrorStatus TevbImpElecSystemDef::audit(TevAuditInfo* info) {
     return Zkad::eOk;
 }
 
+int32_t TevbImpElecSystemDef::getElectricalKind() const {
+    return kind_;
+}
+
 Zkad::ErrorStatus TevbImpElecSystemDef::setDatabaseDefaults(ZkDbDatabase* db) {
     Zkad::ErrorStatus es = TevbImpSystemDef::setDatabaseDefaults(db);
     if (es != Zkad::eOk) return es;
@@ -784,184 +804,38 @@ Zkad::ErrorStatus TevbImpSchematicSystemDef::audit(TevAuditInfo* info) {
 // ---------------------------------------------------------------------------------------------
 // Database classes
 
-#define TEVB_DEFINE_OPEN_AND_CAST(CLASS)                                                           \
-    Zkad::ErrorStatus CLASS::openAndCast(CLASS*& out, const ZkDbObjectId& id, ZkDb::OpenMode mode, \
-                                         bool openErased) {                                        \
-        return tevbOpenAndCast(out, id, mode, openErased);                                         \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::openAndCastInTransaction(CLASS*& out, const ZkDbObjectId& id,         \
-                                                      ZkDb::OpenMode mode, bool openErased) {      \
-        return tevbOpenAndCastInTransaction(out, id, mode, openErased);                            \
-    }
+// The forwarders of the operation tables.
+#define TEV_OPS_FILE "tessaly45/definitions/systemdef.ops"
+#define TEV_OPS_DB TevbDbSystemDef
+#define TEV_OPS_IMP TevbImpSystemDef
+#include "tevbase/opsforward.inc"
 
-ZkRxObject* TevbDbSystemDef::create() {
-    return new TevbDbSystemDef;
-}
-TevbDbSystemDef::TevbDbSystemDef() : TevbDbCollectionDef(0) {
-    attachImp(new TevbImpSystemDef);
-}
-TEVB_DEFINE_DB_LEVEL(TevbDbSystemDef, TevbDbCollectionDef, 30)
-TEVB_DEFINE_OPEN_AND_CAST(TevbDbSystemDef)
-
-using Imp = TevbImpSystemDef;
-
-Zkad::ErrorStatus TevbDbSystemDef::getLayerKey(std::string& out) const {
-    return tevbReadImp<Imp>(this, &Imp::getLayerKey, out);
-}
-Zkad::ErrorStatus TevbDbSystemDef::getSystemGroup(std::string& out) const {
-    return tevbReadImp<Imp>(this, &Imp::getSystemGroup, out);
-}
-Zkad::ErrorStatus TevbDbSystemDef::getAbbreviation(std::string& out) const {
-    return tevbReadImp<Imp>(this, &Imp::getAbbreviation, out);
-}
-Zkad::ErrorStatus TevbDbSystemDef::setLayerKey(const std::string& text) {
-    return tevbWriteImp<Imp>(this, &Imp::setLayerKey, text);
-}
-Zkad::ErrorStatus TevbDbSystemDef::setSystemGroup(const std::string& text) {
-    return tevbWriteImp<Imp>(this, &Imp::setSystemGroup, text);
-}
-Zkad::ErrorStatus TevbDbSystemDef::setAbbreviation(const std::string& text) {
-    return tevbWriteImp<Imp>(this, &Imp::setAbbreviation, text);
-}
-int32_t TevbDbSystemDef::getSystemType() const {
-    return tevbReadImp<Imp>(this, &Imp::getSystemType);
-}
-Zkad::ErrorStatus TevbDbSystemDef::setSystemType(int32_t code) {
-    return tevbWriteImp<Imp>(this, &Imp::setSystemType, code);
-}
-int32_t TevbDbSystemDef::getCatalogDataCount() const {
-    return tevbReadImp<Imp>(this, &Imp::getCatalogDataCount);
-}
-Zkad::ErrorStatus TevbDbSystemDef::appendCatalogData(TevbPartCatalogData* data) {
-    return tevbWriteImp<Imp>(this, &Imp::appendCatalogData, data);
-}
-Zkad::ErrorStatus TevbDbSystemDef::insertCatalogData(int32_t index, TevbPartCatalogData* data) {
-    return tevbWriteImp<Imp>(this, &Imp::insertCatalogData, index, data);
-}
-TevbPartCatalogData* TevbDbSystemDef::getCatalogDataAt(int32_t index) {
-    return tevbWriteImp<Imp>(this, &Imp::getCatalogDataAt, index);
-}
-Zkad::ErrorStatus TevbDbSystemDef::removeCatalogDataAt(int32_t index) {
-    return tevbWriteImp<Imp>(this, &Imp::removeCatalogDataAt, index);
-}
-Zkad::ErrorStatus TevbDbSystemDef::removeAllCatalogData() {
-    return tevbWriteImp<Imp>(this, &Imp::removeAllCatalogData);
-}
 int32_t TevbDbSystemDef::findCatalogDataByType(int32_t partType) const {
-    const Imp* imp = impForRead<Imp>();
+    const TevbImpSystemDef* imp = getImpForRead();
     return imp ? imp->findCatalogDataByType(partType) : -1;
 }
-Zkad::ErrorStatus TevbDbSystemDef::setDesignDouble(const std::string& name, double value,
-                                                   const std::string& units) {
-    return tevbWriteImp<Imp>(this, &Imp::setDesignDouble, name, value, units);
-}
-Zkad::ErrorStatus TevbDbSystemDef::getDesignDouble(const std::string& name, double& value,
-                                                   std::string& units) {
-    return tevbWriteImp<Imp>(this, &Imp::getDesignDouble, name, value, units);
-}
-Zkad::ErrorStatus TevbDbSystemDef::setDesignBool(const std::string& name, bool value) {
-    return tevbWriteImp<Imp>(this, &Imp::setDesignBool, name, value);
-}
-Zkad::ErrorStatus TevbDbSystemDef::getDesignBool(const std::string& name, bool& value) {
-    return tevbWriteImp<Imp>(this, &Imp::getDesignBool, name, value);
-}
 Zkad::ErrorStatus TevbDbSystemDef::initDesignField(TevbPartCatalogDataField& field) {
-    return Imp::initDesignField(field);
-}
-Zkad::ErrorStatus TevbDbSystemDef::addDesignField(int32_t propertyId) {
-    return tevbWriteImp<Imp>(this, &Imp::addDesignField, propertyId);
-}
-int32_t TevbDbSystemDef::getLayerOverrideCount() const {
-    return tevbReadImp<Imp>(this, &Imp::getLayerOverrideCount);
-}
-std::string TevbDbSystemDef::getLayerOverride(const std::string& key, std::string& out) {
-    return tevbWriteImp<Imp>(this, &Imp::getLayerOverride, key, out);
-}
-std::string TevbDbSystemDef::getLayerOverrideAt(int32_t index, std::string& key, std::string& out) {
-    return tevbWriteImp<Imp>(this, &Imp::getLayerOverrideAt, index, key, out);
-}
-void TevbDbSystemDef::setLayerOverride(const std::string& key, const std::string& text) {
-    tevbWriteImp<Imp>(this, &Imp::setLayerOverride, key, text);
-}
-void TevbDbSystemDef::setLayerOverrideAt(int32_t index, const std::string& text) {
-    tevbWriteImp<Imp>(this, &Imp::setLayerOverrideAt, index, text);
-}
-Zkad::ErrorStatus TevbDbSystemDef::removeLayerOverrideAt(int32_t index) {
-    return tevbWriteImp<Imp>(this, &Imp::removeLayerOverrideAt, index);
-}
-Zkad::ErrorStatus TevbDbSystemDef::removeAllLayerOverrides() {
-    return tevbWriteImp<Imp>(this, &Imp::removeAllLayerOverrides);
+    return TevbImpSystemDef::initDesignField(field);
 }
 
-ZkRxObject* TevbDbDuctSystemDef::create() {
-    return new TevbDbDuctSystemDef;
-}
-TevbDbDuctSystemDef::TevbDbDuctSystemDef() : TevbDbSystemDef(0) {
-    attachImp(new TevbImpDuctSystemDef);
-}
-TEVB_DEFINE_DB_LEVEL(TevbDbDuctSystemDef, TevbDbSystemDef, 30)
-TEVB_DEFINE_OPEN_AND_CAST(TevbDbDuctSystemDef)
+#define TEV_OPS_FILE "tessaly45/definitions/ductsystemdef.ops"
+#define TEV_OPS_DB TevbDbDuctSystemDef
+#define TEV_OPS_IMP TevbImpDuctSystemDef
+#include "tevbase/opsforward.inc"
 
-using DuctImp = TevbImpDuctSystemDef;
-Zkad::ErrorStatus TevbDbDuctSystemDef::getValueA(double& out) const {
-    return tevbReadImp<DuctImp>(this, &DuctImp::getValueA, out);
-}
-Zkad::ErrorStatus TevbDbDuctSystemDef::getValueB(double& out) const {
-    return tevbReadImp<DuctImp>(this, &DuctImp::getValueB, out);
-}
-Zkad::ErrorStatus TevbDbDuctSystemDef::getValueC(double& out) const {
-    return tevbReadImp<DuctImp>(this, &DuctImp::getValueC, out);
-}
-Zkad::ErrorStatus TevbDbDuctSystemDef::setValueA(double v) {
-    return tevbWriteImp<DuctImp>(this, &DuctImp::setValueA, v);
-}
-Zkad::ErrorStatus TevbDbDuctSystemDef::setValueB(double v) {
-    return tevbWriteImp<DuctImp>(this, &DuctImp::setValueB, v);
-}
-Zkad::ErrorStatus TevbDbDuctSystemDef::setValueC(double v) {
-    return tevbWriteImp<DuctImp>(this, &DuctImp::setValueC, v);
-}
+#define TEV_OPS_FILE "tessaly45/definitions/elecsystemdef.ops"
+#define TEV_OPS_DB TevbDbElecSystemDef
+#define TEV_OPS_IMP TevbImpElecSystemDef
+#include "tevbase/opsforward.inc"
 
-ZkRxObject* TevbDbElecSystemDef::create() {
-    return new TevbDbElecSystemDef;
-}
-TevbDbElecSystemDef::TevbDbElecSystemDef() : TevbDbSystemDef(0) {
-    attachImp(new TevbImpElecSystemDef);
-}
-TEVB_DEFINE_DB_LEVEL(TevbDbElecSystemDef, TevbDbSystemDef, 30)
-TEVB_DEFINE_OPEN_AND_CAST(TevbDbElecSystemDef)
-
-int32_t TevbDbElecSystemDef::getElectricalKind() const {
-    return tevbReadImp<TevbImpElecSystemDef>(this, &TevbImpElecSystemDef::getElectricalKind);
-}
 void TevbDbElecSystemDef::setElectricalKind(int32_t kind) {
-    tevbWriteImp<TevbImpElecSystemDef>(this, &TevbImpElecSystemDef::setElectricalKind, kind);
+    if (TevbImpElecSystemDef* imp = getImpForWrite()) imp->setElectricalKind(kind);
 }
 void TevbDbElecSystemDef::upgradeSystemType(ZkDbDatabase*) {
-    tevbWriteImp<TevbImpElecSystemDef>(this, &TevbImpElecSystemDef::upgradeSystemType);
+    if (TevbImpElecSystemDef* imp = getImpForWrite()) imp->upgradeSystemType();
 }
 
-ZkRxObject* TevbDbPipeSystemDef::create() {
-    return new TevbDbPipeSystemDef;
-}
-TevbDbPipeSystemDef::TevbDbPipeSystemDef() : TevbDbSystemDef(0) {
-    attachImp(new TevbImpPipeSystemDef);
-}
-TEVB_DEFINE_DB_LEVEL(TevbDbPipeSystemDef, TevbDbSystemDef, 30)
-TEVB_DEFINE_OPEN_AND_CAST(TevbDbPipeSystemDef)
-
-Zkad::ErrorStatus TevbDbPipeSystemDef::getValueC(double& out) const {
-    return tevbReadImp<TevbImpPipeSystemDef>(this, &TevbImpPipeSystemDef::getValueC, out);
-}
-Zkad::ErrorStatus TevbDbPipeSystemDef::setValueC(double v) {
-    return tevbWriteImp<TevbImpPipeSystemDef>(this, &TevbImpPipeSystemDef::setValueC, v);
-}
-
-ZkRxObject* TevbDbSchematicSystemDef::create() {
-    return new TevbDbSchematicSystemDef;
-}
-TevbDbSchematicSystemDef::TevbDbSchematicSystemDef() : TevbDbSystemDef(0) {
-    attachImp(new TevbImpSchematicSystemDef);
-}
-TEVB_DEFINE_DB_LEVEL(TevbDbSchematicSystemDef, TevbDbSystemDef, 33)
-TEVB_DEFINE_OPEN_AND_CAST(TevbDbSchematicSystemDef)
+#define TEV_OPS_FILE "tessaly45/definitions/pipesystemdef.ops"
+#define TEV_OPS_DB TevbDbPipeSystemDef
+#define TEV_OPS_IMP TevbImpPipeSystemDef
+#include "tevbase/opsforward.inc"

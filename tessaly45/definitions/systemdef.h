@@ -56,51 +56,26 @@ public:
     // 3 for an id that does not open as a dictionary record.
     Zkad::ErrorStatus addMember(const ZkDbObjectId& id) override;
 
-    // 22 when the text is empty (out left as it was).
-    Zkad::ErrorStatus getLayerKey(std::string& out) const;
-    Zkad::ErrorStatus getSystemGroup(std::string& out) const;
-    Zkad::ErrorStatus getAbbreviation(std::string& out) const;
-    // Always mark the definition modified.
-    Zkad::ErrorStatus setLayerKey(const std::string& text);
-    Zkad::ErrorStatus setSystemGroup(const std::string& text);
-    Zkad::ErrorStatus setAbbreviation(const std::string& text);
-    int32_t getSystemType() const { return systemType_; }
-    Zkad::ErrorStatus setSystemType(int32_t code) { return setField(systemType_, code); }
-
-    int32_t getCatalogDataCount() const { return catalog_.count(); }
-    Zkad::ErrorStatus appendCatalogData(TevbPartCatalogData* data);
-    Zkad::ErrorStatus insertCatalogData(int32_t index, TevbPartCatalogData* data);
-    TevbPartCatalogData* getCatalogDataAt(int32_t index);
-    Zkad::ErrorStatus removeCatalogDataAt(int32_t index);
-    Zkad::ErrorStatus removeAllCatalogData();
-    // The index of the first record of that part type; -1 when none.
-    int32_t findCatalogDataByType(int32_t partType) const;
-
-    Zkad::ErrorStatus setDesignDouble(const std::string& name, double value,
-                                      const std::string& units);
+#define TEV_OPS_FILE "tessaly45/definitions/systemdef.ops"
+#include "tevbase/opsimp.inc"
     // -27 without a field of that name; 3 when it holds another type.
     Zkad::ErrorStatus getDesignDouble(const std::string& name, double& value,
                                       std::string& units) const;
-    Zkad::ErrorStatus setDesignBool(const std::string& name, bool value);
     Zkad::ErrorStatus getDesignBool(const std::string& name, bool& value) const;
     // Gives a template field of a design property its default for the working drawing's
     // measurement; -27 for a property without a design default.
     static Zkad::ErrorStatus initDesignField(TevbPartCatalogDataField& field);
-    Zkad::ErrorStatus addDesignField(int32_t propertyId);
     const TevbPartCatalogData& designData() const;
-
-    int32_t getLayerOverrideCount() const { return overrides_.count(); }
     // The override text of key (ignoring case); empty when none.
     std::string getLayerOverride(const std::string& key, std::string& out) const;
     std::string getLayerOverrideAt(int32_t index, std::string& key, std::string& out) const;
-    void setLayerOverride(const std::string& key, const std::string& text);
-    void setLayerOverrideAt(int32_t index, const std::string& text);
-    // 151 outside the list.
-    Zkad::ErrorStatus removeLayerOverrideAt(int32_t index);
-    Zkad::ErrorStatus removeAllLayerOverrides();
 
-    bool isOldFile() const { return oldFile_ != 0; }
-    void clearOldFile() { oldFile_ = 0; }
+    bool isOldFile() const {
+        return oldFile_ != 0;
+    }
+    void clearOldFile() {
+        oldFile_ = 0;
+    }
 
 protected:
     TevbPartCatalogData& design();
@@ -135,14 +110,8 @@ public:
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void list(TevListWriter& out) const override;
 
-    // The stored value (-1.0 when not set); -37, -38, -35 when it is not above 0.
-    Zkad::ErrorStatus getValueA(double& out) const;
-    Zkad::ErrorStatus getValueB(double& out) const;
-    Zkad::ErrorStatus getValueC(double& out) const;
-    // A value of 0 or below is stored as -1.0 (not set).
-    Zkad::ErrorStatus setValueA(double value);
-    Zkad::ErrorStatus setValueB(double value);
-    Zkad::ErrorStatus setValueC(double value);
+#define TEV_OPS_FILE "tessaly45/definitions/ductsystemdef.ops"
+#include "tevbase/opsimp.inc"
     // Adds each design field the definition lacks.
     void ensureDesignFields();
 
@@ -164,8 +133,11 @@ public:
     // Electrical systems are of system type 100 in a new drawing.
     Zkad::ErrorStatus setDatabaseDefaults(ZkDbDatabase* db) override;
 
-    int32_t getElectricalKind() const { return kind_; }
-    Zkad::ErrorStatus setElectricalKind(int32_t kind) { return setField(kind_, kind); }
+#define TEV_OPS_FILE "tessaly45/definitions/elecsystemdef.ops"
+#include "tevbase/opsimp.inc"
+    Zkad::ErrorStatus setElectricalKind(int32_t kind) {
+        return setField(kind_, kind);
+    }
     // After a drawing of an old file is opened: clears the old-file mark and gives a kind-3
     // definition without a system type the type 100.
     void upgradeSystemType();
@@ -184,8 +156,8 @@ public:
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void list(TevListWriter& out) const override;
 
-    Zkad::ErrorStatus getValueC(double& out) const;
-    Zkad::ErrorStatus setValueC(double value);
+#define TEV_OPS_FILE "tessaly45/definitions/pipesystemdef.ops"
+#include "tevbase/opsimp.inc"
 
 private:
     double valueC_ = -1.0;
@@ -202,119 +174,58 @@ public:
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
 };
 
-class TevbDbSystemDef : public TevbDbCollectionDef {
+class TevbDbSystemDef : public TevDbShell<TevbDbSystemDef, TevbDbCollectionDef, TevbImpSystemDef> {
     TEV_RX_DECLARE_MEMBERS(TevbDbSystemDef);
 
 public:
-    static ZkRxObject* create();
-    TevbDbSystemDef();
-    explicit TevbDbSystemDef(int noImplementation) : TevbDbCollectionDef(noImplementation) {}
+    using TevDbShell::TevDbShell;
 
-    static Zkad::ErrorStatus openAndCast(TevbDbSystemDef*& out, const ZkDbObjectId& id,
-                                         ZkDb::OpenMode mode, bool openErased = false);
-    static Zkad::ErrorStatus openAndCastInTransaction(TevbDbSystemDef*& out, const ZkDbObjectId& id,
-                                                      ZkDb::OpenMode mode, bool openErased = false);
-    TEVB_DECLARE_DB_LEVEL();
-
-    Zkad::ErrorStatus getLayerKey(std::string& out) const;
-    Zkad::ErrorStatus getSystemGroup(std::string& out) const;
-    Zkad::ErrorStatus getAbbreviation(std::string& out) const;
-    Zkad::ErrorStatus setLayerKey(const std::string& text);
-    Zkad::ErrorStatus setSystemGroup(const std::string& text);
-    Zkad::ErrorStatus setAbbreviation(const std::string& text);
-    int32_t getSystemType() const;
-    Zkad::ErrorStatus setSystemType(int32_t code);
-    int32_t getCatalogDataCount() const;
-    Zkad::ErrorStatus appendCatalogData(TevbPartCatalogData* data);
-    Zkad::ErrorStatus insertCatalogData(int32_t index, TevbPartCatalogData* data);
-    TevbPartCatalogData* getCatalogDataAt(int32_t index);
-    Zkad::ErrorStatus removeCatalogDataAt(int32_t index);
-    Zkad::ErrorStatus removeAllCatalogData();
-    int32_t findCatalogDataByType(int32_t partType) const;
-    Zkad::ErrorStatus setDesignDouble(const std::string& name, double value,
-                                      const std::string& units);
-    Zkad::ErrorStatus getDesignDouble(const std::string& name, double& value, std::string& units);
-    Zkad::ErrorStatus setDesignBool(const std::string& name, bool value);
-    Zkad::ErrorStatus getDesignBool(const std::string& name, bool& value);
+#define TEV_OPS_FILE "tessaly45/definitions/systemdef.ops"
+#include "tevbase/opsdb.inc"
     static Zkad::ErrorStatus initDesignField(TevbPartCatalogDataField& field);
-    Zkad::ErrorStatus addDesignField(int32_t propertyId);
-    int32_t getLayerOverrideCount() const;
-    std::string getLayerOverride(const std::string& key, std::string& out);
-    std::string getLayerOverrideAt(int32_t index, std::string& key, std::string& out);
-    void setLayerOverride(const std::string& key, const std::string& text);
-    void setLayerOverrideAt(int32_t index, const std::string& text);
-    Zkad::ErrorStatus removeLayerOverrideAt(int32_t index);
-    Zkad::ErrorStatus removeAllLayerOverrides();
 };
 
-class TevbDbDuctSystemDef : public TevbDbSystemDef {
+class TevbDbDuctSystemDef
+    : public TevDbShell<TevbDbDuctSystemDef, TevbDbSystemDef, TevbImpDuctSystemDef> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDuctSystemDef);
 
 public:
-    static ZkRxObject* create();
-    TevbDbDuctSystemDef();
-    static Zkad::ErrorStatus openAndCast(TevbDbDuctSystemDef*& out, const ZkDbObjectId& id,
-                                         ZkDb::OpenMode mode, bool openErased = false);
-    static Zkad::ErrorStatus openAndCastInTransaction(TevbDbDuctSystemDef*& out,
-                                                      const ZkDbObjectId& id, ZkDb::OpenMode mode,
-                                                      bool openErased = false);
-    TEVB_DECLARE_DB_LEVEL();
+    using TevDbShell::TevDbShell;
 
-    Zkad::ErrorStatus getValueA(double& out) const;
-    Zkad::ErrorStatus getValueB(double& out) const;
-    Zkad::ErrorStatus getValueC(double& out) const;
-    Zkad::ErrorStatus setValueA(double value);
-    Zkad::ErrorStatus setValueB(double value);
-    Zkad::ErrorStatus setValueC(double value);
+#define TEV_OPS_FILE "tessaly45/definitions/ductsystemdef.ops"
+#include "tevbase/opsdb.inc"
 };
 
-class TevbDbElecSystemDef : public TevbDbSystemDef {
+class TevbDbElecSystemDef
+    : public TevDbShell<TevbDbElecSystemDef, TevbDbSystemDef, TevbImpElecSystemDef> {
     TEV_RX_DECLARE_MEMBERS(TevbDbElecSystemDef);
 
 public:
-    static ZkRxObject* create();
-    TevbDbElecSystemDef();
-    static Zkad::ErrorStatus openAndCast(TevbDbElecSystemDef*& out, const ZkDbObjectId& id,
-                                         ZkDb::OpenMode mode, bool openErased = false);
-    static Zkad::ErrorStatus openAndCastInTransaction(TevbDbElecSystemDef*& out,
-                                                      const ZkDbObjectId& id, ZkDb::OpenMode mode,
-                                                      bool openErased = false);
-    TEVB_DECLARE_DB_LEVEL();
+    using TevDbShell::TevDbShell;
 
-    int32_t getElectricalKind() const;
-    void setElectricalKind(int32_t kind);
-    void upgradeSystemType(ZkDbDatabase* db);
+#define TEV_OPS_FILE "tessaly45/definitions/elecsystemdef.ops"
+#include "tevbase/opsdb.inc"
 };
 
-class TevbDbPipeSystemDef : public TevbDbSystemDef {
+class TevbDbPipeSystemDef
+    : public TevDbShell<TevbDbPipeSystemDef, TevbDbSystemDef, TevbImpPipeSystemDef> {
     TEV_RX_DECLARE_MEMBERS(TevbDbPipeSystemDef);
 
 public:
-    static ZkRxObject* create();
-    TevbDbPipeSystemDef();
-    static Zkad::ErrorStatus openAndCast(TevbDbPipeSystemDef*& out, const ZkDbObjectId& id,
-                                         ZkDb::OpenMode mode, bool openErased = false);
-    static Zkad::ErrorStatus openAndCastInTransaction(TevbDbPipeSystemDef*& out,
-                                                      const ZkDbObjectId& id, ZkDb::OpenMode mode,
-                                                      bool openErased = false);
-    TEVB_DECLARE_DB_LEVEL();
+    using TevDbShell::TevDbShell;
 
-    Zkad::ErrorStatus getValueC(double& out) const;
-    Zkad::ErrorStatus setValueC(double value);
+#define TEV_OPS_FILE "tessaly45/definitions/pipesystemdef.ops"
+#include "tevbase/opsdb.inc"
 };
 
-class TevbDbSchematicSystemDef : public TevbDbSystemDef {
+// A schematic system adds no operation of its own; its database class first appeared in
+// version 33.
+class TevbDbSchematicSystemDef
+    : public TevDbShell<TevbDbSchematicSystemDef, TevbDbSystemDef, TevbImpSchematicSystemDef, 33> {
     TEV_RX_DECLARE_MEMBERS(TevbDbSchematicSystemDef);
 
 public:
-    static ZkRxObject* create();
-    TevbDbSchematicSystemDef();
-    static Zkad::ErrorStatus openAndCast(TevbDbSchematicSystemDef*& out, const ZkDbObjectId& id,
-                                         ZkDb::OpenMode mode, bool openErased = false);
-    static Zkad::ErrorStatus openAndCastInTransaction(TevbDbSchematicSystemDef*& out,
-                                                      const ZkDbObjectId& id, ZkDb::OpenMode mode,
-                                                      bool openErased = false);
-    TEVB_DECLARE_DB_LEVEL();
+    using TevDbShell::TevDbShell;
 };
 
 TEVB_DECLARE_DICT(TevbDictSystemDef);

@@ -159,6 +159,10 @@ void TevbImpTagsDef::collectReferences(TevReferenceCollector& ids) const {
     references_.collectReferences(ids);
 }
 
+int32_t TevbImpTagsDef::getTagReferenceCount() const {
+    return references_.count();
+}
+
 TevbTagReference* TevbImpTagsDef::getTagReferenceAt(int32_t index) const {
     return TevbTagReference::cast(references_.at(index));
 }
@@ -183,44 +187,19 @@ Zkad::ErrorStatus TevbImpTagsDef::removeAllTagReferences() {
 // ---------------------------------------------------------------------------------------------
 // TevbDbTagsDef
 
-ZkRxObject* TevbDbTagsDef::create() {
-    return new TevbDbTagsDef;
-}
+// The forwarders of the definition's operation table.
+#define TEV_OPS_FILE "tessaly45/definitions/tagsdef.ops"
+#define TEV_OPS_DB TevbDbTagsDef
+#define TEV_OPS_IMP TevbImpTagsDef
+#include "tevbase/opsforward.inc"
 
-TevbDbTagsDef::TevbDbTagsDef() {
-    attachImp(new TevbImpTagsDef);
-}
-
-TEVB_DEFINE_DB_LEVEL(TevbDbTagsDef, TevDbDictRecord, 40)
-
-Zkad::ErrorStatus TevbDbTagsDef::openAndCast(TevbDbTagsDef*& out, const ZkDbObjectId& id,
-                                             ZkDb::OpenMode mode, bool openErased) {
-    return tevbOpenAndCast(out, id, mode, openErased);
-}
-
-Zkad::ErrorStatus TevbDbTagsDef::openAndCastInTransaction(TevbDbTagsDef*& out,
-                                                          const ZkDbObjectId& id,
-                                                          ZkDb::OpenMode mode, bool openErased) {
-    return tevbOpenAndCastInTransaction(out, id, mode, openErased);
-}
-
-using Imp = TevbImpTagsDef;
-int32_t TevbDbTagsDef::getTagReferenceCount() const {
-    return tevbReadImp<Imp>(this, &Imp::getTagReferenceCount);
-}
-const TevbTagReference* TevbDbTagsDef::getTagReferenceAt(int32_t index) const {
-    return tevbReadImp<Imp>(this, &Imp::getTagReferenceAt, index);
-}
 TevbTagReference* TevbDbTagsDef::getTagReferenceForWrite(int32_t index) {
-    return tevbWriteImp<Imp>(this, &Imp::getTagReferenceAt, index);
+    TevbImpTagsDef* imp = getImpForWrite();
+    return imp ? imp->getTagReferenceAt(index) : nullptr;
 }
 Zkad::ErrorStatus TevbDbTagsDef::addTagReference(TevbTagReference* reference) {
     if (!reference) return Zkad::eNullObjectPointer;
-    return tevbWriteImp<Imp>(this, &Imp::addTagReference, reference);
-}
-Zkad::ErrorStatus TevbDbTagsDef::removeTagReferenceAt(int32_t index) {
-    return tevbWriteImp<Imp>(this, &Imp::removeTagReferenceAt, index);
-}
-Zkad::ErrorStatus TevbDbTagsDef::removeAllTagReferences() {
-    return tevbWriteImp<Imp>(this, &Imp::removeAllTagReferences);
+    TevbImpTagsDef* imp = getImpForWrite();
+    if (!imp) return tevNotOpenAnswer<Zkad::ErrorStatus>();
+    return imp->addTagReference(reference);
 }

@@ -70,14 +70,10 @@ public:
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void collectReferences(TevReferenceCollector& ids) const override;
 
-    int32_t getTagReferenceCount() const { return references_.count(); }
+#define TEV_OPS_FILE "tessaly45/definitions/tagsdef.ops"
+#include "tevbase/opsimp.inc"
     // Null outside the list or for an entry of another class.
     TevbTagReference* getTagReferenceAt(int32_t index) const;
-    // 15 for null; the definition owns the reference from then on.
-    Zkad::ErrorStatus addTagReference(TevbTagReference* reference);
-    // 24 outside the list.
-    Zkad::ErrorStatus removeTagReferenceAt(int32_t index);
-    Zkad::ErrorStatus removeAllTagReferences();
 
 private:
     TevNamedCollection references_;
@@ -85,26 +81,14 @@ private:
 
 // A tags definition: a named record of "TEVB_TAGSDEFS" holding an ordered list of tag
 // references.
-class TevbDbTagsDef : public TevDbDictRecord {
+class TevbDbTagsDef : public TevDbShell<TevbDbTagsDef, TevDbDictRecord, TevbImpTagsDef, 40> {
     TEV_RX_DECLARE_MEMBERS(TevbDbTagsDef);
 
 public:
-    static ZkRxObject* create();
-    TevbDbTagsDef();
-    static Zkad::ErrorStatus openAndCast(TevbDbTagsDef*& out, const ZkDbObjectId& id,
-                                         ZkDb::OpenMode mode, bool openErased = false);
-    static Zkad::ErrorStatus openAndCastInTransaction(TevbDbTagsDef*& out, const ZkDbObjectId& id,
-                                                      ZkDb::OpenMode mode, bool openErased = false);
-    TEVB_DECLARE_DB_LEVEL();
+    using TevDbShell::TevDbShell;
 
-    int32_t getTagReferenceCount() const;
-    // Through the implementation opened for read.
-    const TevbTagReference* getTagReferenceAt(int32_t index) const;
-    // Through the implementation opened for write.
-    TevbTagReference* getTagReferenceForWrite(int32_t index);
-    Zkad::ErrorStatus addTagReference(TevbTagReference* reference);
-    Zkad::ErrorStatus removeTagReferenceAt(int32_t index);
-    Zkad::ErrorStatus removeAllTagReferences();
+#define TEV_OPS_FILE "tessaly45/definitions/tagsdef.ops"
+#include "tevbase/opsdb.inc"
 };
 
 TEVB_DECLARE_DICT(TevbDictTagsDef);

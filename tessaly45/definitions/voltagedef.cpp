@@ -23,6 +23,31 @@ Zkad::ErrorStatus TevbImpVoltageDefinition::setAlways(double& field, double valu
     return Zkad::eOk;
 }
 
+uint16_t TevbImpVoltageDefinition::getPhaseCount() const {
+    return phaseCount_;
+}
+Zkad::ErrorStatus TevbImpVoltageDefinition::setPhaseCount(uint16_t count) {
+    return setField(phaseCount_, count);
+}
+double TevbImpVoltageDefinition::getVoltage() const {
+    return voltage1_;
+}
+Zkad::ErrorStatus TevbImpVoltageDefinition::setVoltage(double value) {
+    return setAlways(voltage1_, value);
+}
+double TevbImpVoltageDefinition::getSecondVoltage() const {
+    return voltage2_;
+}
+Zkad::ErrorStatus TevbImpVoltageDefinition::setSecondVoltage(double value) {
+    return setAlways(voltage2_, value);
+}
+double TevbImpVoltageDefinition::getThirdVoltage() const {
+    return voltage3_;
+}
+Zkad::ErrorStatus TevbImpVoltageDefinition::setThirdVoltage(double value) {
+    return setAlways(voltage3_, value);
+}
+
 Zkad::ErrorStatus TevbImpVoltageDefinition::copyFrom(const ZkRxObject* other) {
     Zkad::ErrorStatus es = TevbImpCollectionDef::copyFrom(other);
     if (es != Zkad::eOk) return es;
@@ -98,51 +123,8 @@ Zkad::ErrorStatus TevbImpVoltageDefinition::addMember(const ZkDbObjectId& id) {
     return addMemberId(id);
 }
 
-ZkRxObject* TevbDbVoltageDefinition::create() {
-    return new TevbDbVoltageDefinition;
-}
-
-TevbDbVoltageDefinition::TevbDbVoltageDefinition() : TevbDbCollectionDef(0) {
-    attachImp(new TevbImpVoltageDefinition);
-}
-
-TEVB_DEFINE_DB_LEVEL(TevbDbVoltageDefinition, TevbDbCollectionDef, 33)
-
-Zkad::ErrorStatus TevbDbVoltageDefinition::openAndCast(TevbDbVoltageDefinition*& out,
-                                                       const ZkDbObjectId& id, ZkDb::OpenMode mode,
-                                                       bool openErased) {
-    return tevbOpenAndCast(out, id, mode, openErased);
-}
-
-Zkad::ErrorStatus TevbDbVoltageDefinition::openAndCastInTransaction(TevbDbVoltageDefinition*& out,
-                                                                    const ZkDbObjectId& id,
-                                                                    ZkDb::OpenMode mode,
-                                                                    bool openErased) {
-    return tevbOpenAndCastInTransaction(out, id, mode, openErased);
-}
-
-using Imp = TevbImpVoltageDefinition;
-uint16_t TevbDbVoltageDefinition::getPhaseCount() const {
-    return tevbReadImp<Imp>(this, &Imp::getPhaseCount);
-}
-Zkad::ErrorStatus TevbDbVoltageDefinition::setPhaseCount(uint16_t count) {
-    return tevbWriteImp<Imp>(this, &Imp::setPhaseCount, count);
-}
-double TevbDbVoltageDefinition::getVoltage() const {
-    return tevbReadImp<Imp>(this, &Imp::getVoltage);
-}
-Zkad::ErrorStatus TevbDbVoltageDefinition::setVoltage(double v) {
-    return tevbWriteImp<Imp>(this, &Imp::setVoltage, v);
-}
-double TevbDbVoltageDefinition::getSecondVoltage() const {
-    return tevbReadImp<Imp>(this, &Imp::getSecondVoltage);
-}
-Zkad::ErrorStatus TevbDbVoltageDefinition::setSecondVoltage(double v) {
-    return tevbWriteImp<Imp>(this, &Imp::setSecondVoltage, v);
-}
-double TevbDbVoltageDefinition::getThirdVoltage() const {
-    return tevbReadImp<Imp>(this, &Imp::getThirdVoltage);
-}
-Zkad::ErrorStatus TevbDbVoltageDefinition::setThirdVoltage(double v) {
-    return tevbWriteImp<Imp>(this, &Imp::setThirdVoltage, v);
-}
+// The forwarders of the definition's operation table.
+#define TEV_OPS_FILE "tessaly45/definitions/voltagedef.ops"
+#define TEV_OPS_DB TevbDbVoltageDefinition
+#define TEV_OPS_IMP TevbImpVoltageDefinition
+#include "tevbase/opsforward.inc"

@@ -23,16 +23,8 @@ public:
     // 3 for an id that does not open as a dictionary record.
     Zkad::ErrorStatus addMember(const ZkDbObjectId& id) override;
 
-    uint16_t getPhaseCount() const { return phaseCount_; }
-    // Marks modified only on a change.
-    Zkad::ErrorStatus setPhaseCount(uint16_t count) { return setField(phaseCount_, count); }
-    double getVoltage() const { return voltage1_; }
-    double getSecondVoltage() const { return voltage2_; }
-    double getThirdVoltage() const { return voltage3_; }
-    // Always mark modified.
-    Zkad::ErrorStatus setVoltage(double value) { return setAlways(voltage1_, value); }
-    Zkad::ErrorStatus setSecondVoltage(double value) { return setAlways(voltage2_, value); }
-    Zkad::ErrorStatus setThirdVoltage(double value) { return setAlways(voltage3_, value); }
+#define TEV_OPS_FILE "tessaly45/definitions/voltagedef.ops"
+#include "tevbase/opsimp.inc"
 
 private:
     Zkad::ErrorStatus setAlways(double& field, double value);
@@ -43,27 +35,15 @@ private:
     double voltage3_ = 0.0;
 };
 
-class TevbDbVoltageDefinition : public TevbDbCollectionDef {
+class TevbDbVoltageDefinition : public TevDbShell<TevbDbVoltageDefinition, TevbDbCollectionDef,
+                                                  TevbImpVoltageDefinition, 33> {
     TEV_RX_DECLARE_MEMBERS(TevbDbVoltageDefinition);
 
 public:
-    static ZkRxObject* create();
-    TevbDbVoltageDefinition();
-    static Zkad::ErrorStatus openAndCast(TevbDbVoltageDefinition*& out, const ZkDbObjectId& id,
-                                         ZkDb::OpenMode mode, bool openErased = false);
-    static Zkad::ErrorStatus openAndCastInTransaction(TevbDbVoltageDefinition*& out,
-                                                      const ZkDbObjectId& id, ZkDb::OpenMode mode,
-                                                      bool openErased = false);
-    TEVB_DECLARE_DB_LEVEL();
+    using TevDbShell::TevDbShell;
 
-    uint16_t getPhaseCount() const;
-    Zkad::ErrorStatus setPhaseCount(uint16_t count);
-    double getVoltage() const;
-    Zkad::ErrorStatus setVoltage(double value);
-    double getSecondVoltage() const;
-    Zkad::ErrorStatus setSecondVoltage(double value);
-    double getThirdVoltage() const;
-    Zkad::ErrorStatus setThirdVoltage(double value);
+#define TEV_OPS_FILE "tessaly45/definitions/voltagedef.ops"
+#include "tevbase/opsdb.inc"
 };
 
 TEVB_DECLARE_DICT(TevbDictVoltageDefinition);

@@ -29,7 +29,7 @@ TEST_F(CollectionDefTest, MemberListKeepsIdsUniqueAndMarksOnlyChanges) {
     ZkDbObjectId a = add(new TevbDbDictRecord), b = add(new TevbDbDictRecord);
     TevbDbCollectionDef* def = nullptr;
     ASSERT_EQ(TevbDbCollectionDef::openAndCast(def, defId, ZkDb::kForWrite), Zkad::eOk);
-    TevbImpCollectionDef* imp = def->impObjectForWrite();
+    TevbImpCollectionDef* imp = def->getImpForWrite();
     def->clearModified();
     EXPECT_EQ(def->removeAllMembers(), Zkad::eOk);
     EXPECT_FALSE(def->isModified());
@@ -57,9 +57,9 @@ TEST_F(CollectionDefTest, MembersOfAClassSkipIdsThatDoNotOpen) {
     ZkDbObjectId defId = add(new TevbDbCollectionDef);
     ZkDbObjectId rec = add(new TevbDbDictRecord), coll = add(new TevbDbCollectionDef);
     ZkDbObjectPointer<TevbDbCollectionDef> def(defId, ZkDb::kForWrite);
-    def->impObjectForWrite()->addMemberId(rec);
-    def->impObjectForWrite()->addMemberId(ZkDbObjectId(&db, 4242));
-    def->impObjectForWrite()->addMemberId(coll);
+    def->getImpForWrite()->addMemberId(rec);
+    def->getImpForWrite()->addMemberId(ZkDbObjectId(&db, 4242));
+    def->getImpForWrite()->addMemberId(coll);
     std::vector<ZkDbObjectId> out;
     EXPECT_EQ(def->getMembersOfClass(TevbDbCollectionDef::desc(), out), Zkad::eOk);
     EXPECT_EQ(out, std::vector<ZkDbObjectId>{coll});
@@ -119,9 +119,9 @@ TEST_F(CollectionDefTest, AuditReportsAndNullsADanglingMember) {
     ZkDbObjectId good = add(new TevbDbDictRecord);
     ZkDbObjectId notARecord = add(new ZkDbDictionary);
     ZkDbObjectPointer<TevbDbCollectionDef> def(defId, ZkDb::kForWrite);
-    def->impObjectForWrite()->addMemberId(good);
-    def->impObjectForWrite()->addMemberId(ZkDbObjectId(&db, 4242));
-    def->impObjectForWrite()->addMemberId(notARecord);
+    def->getImpForWrite()->addMemberId(good);
+    def->getImpForWrite()->addMemberId(ZkDbObjectId(&db, 4242));
+    def->getImpForWrite()->addMemberId(notARecord);
     TevAuditInfo check(false);
     EXPECT_EQ(def->audit(&check), Zkad::eOk);
     EXPECT_EQ(check.numErrors(), 2);
@@ -151,7 +151,7 @@ TEST_F(CollectionDefTest, TheDictionaryKeepsADefaultEntryThatSurvivesTheDrawingF
     EXPECT_EQ(TevbDictCollectionDef::getDefaultId(&db), standard);
     {
         ZkDbObjectPointer<TevbDbCollectionDef> def(standard, ZkDb::kForWrite);
-        def->impObjectForWrite()->addMemberId(standard);
+        def->getImpForWrite()->addMemberId(standard);
         def->setFlag(true);
     }
     ReopenedDrawing reopened = saveAndReopen(db);

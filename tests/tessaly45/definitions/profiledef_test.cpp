@@ -260,7 +260,7 @@ TEST_F(TevbProfileDefTest, CopyAndUnitConversion) {
         EXPECT_EQ(dst->getProfile()->numCurves(), 4u);
         // From another class: 3 (the base library's copy refuses it already).
         TevImpProfileDef other;
-        EXPECT_EQ(dst->impObjectForWrite()->copyFrom(&other), Zkad::eInvalidInput);
+        EXPECT_EQ(dst->getImpForWrite()->copyFrom(&other), Zkad::eInvalidInput);
         EXPECT_EQ(dst->getShapeType(), 0);
     }
     struct Case {
