@@ -7,84 +7,8 @@
 #include "zk/db/object.h"
 
 #include <cstdint>
-#include <functional>
-#include <utility>
 
 class TevbPartCatalogData;
-
-// The earlier spellings of the pair helpers of tevbase/dbpair.h, kept for the classes not yet
-// written as shells (the connector style); they go once no class uses them.
-template <class R> R tevbNotOpenAnswer() {
-    return tevNotOpenAnswer<R>();
-}
-
-template <class Imp, class Db, class Fn, class... A>
-auto tevbReadImp(const Db* db, Fn fn, A&&... args)
-    -> decltype(std::invoke(fn, std::declval<const Imp*>(), std::forward<A>(args)...)) {
-    using R = decltype(std::invoke(fn, std::declval<const Imp*>(), std::forward<A>(args)...));
-    const Imp* imp = db->template impForRead<Imp>();
-    if (!imp) return tevNotOpenAnswer<R>();
-    return std::invoke(fn, imp, std::forward<A>(args)...);
-}
-
-template <class Imp, class Db, class Fn, class... A>
-auto tevbWriteImp(Db* db, Fn fn, A&&... args)
-    -> decltype(std::invoke(fn, std::declval<Imp*>(), std::forward<A>(args)...)) {
-    using R = decltype(std::invoke(fn, std::declval<Imp*>(), std::forward<A>(args)...));
-    Imp* imp = db->template impForWrite<Imp>();
-    if (!imp) return tevNotOpenAnswer<R>();
-    return std::invoke(fn, imp, std::forward<A>(args)...);
-}
-
-template <class T>
-Zkad::ErrorStatus tevbOpenAndCast(T*& out, const ZkDbObjectId& id, ZkDb::OpenMode mode,
-                                  bool openErased = false) {
-    return tevOpenAndCast(out, id, mode, openErased);
-}
-
-template <class T>
-Zkad::ErrorStatus tevbOpenAndCastInTransaction(T*& out, const ZkDbObjectId& id, ZkDb::OpenMode mode,
-                                               bool openErased = false) {
-    return tevOpenAndCastInTransaction(out, id, mode, openErased);
-}
-
-// The level of a database class in the filing chain, as TevDbShell gives it.
-#define TEVB_DECLARE_DB_LEVEL()                                                                    \
-    int getFirstVersion() const override;                                                          \
-    int getCurrentVersion() const override {                                                       \
-        return 45;                                                                                 \
-    }                                                                                              \
-    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;                                   \
-    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;                            \
-    Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;                                   \
-    Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override
-
-#define TEVB_DEFINE_DB_LEVEL(CLASS, BASE, FIRST)                                                   \
-    int CLASS::getFirstVersion() const {                                                           \
-        return FIRST;                                                                              \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dwgInFields(ZkDbDwgFiler* filer) {                                    \
-        TevFilingScope scope(filer, this, CLASS::desc());                                          \
-        Zkad::ErrorStatus es = BASE::dwgInFields(filer);                                           \
-        if (es != Zkad::eOk) return es;                                                            \
-        return dwgInVersion(filer);                                                                \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dwgOutFields(ZkDbDwgFiler* filer) const {                             \
-        Zkad::ErrorStatus es = BASE::dwgOutFields(filer);                                          \
-        if (es != Zkad::eOk) return es;                                                            \
-        return tevDwgOutVersion(filer);                                                            \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dxfInFields(ZkDbDxfFiler* filer) {                                    \
-        Zkad::ErrorStatus es = BASE::dxfInFields(filer);                                           \
-        if (es != Zkad::eOk) return es;                                                            \
-        int16_t version = 0;                                                                       \
-        return tevDxfInBegin(filer, CLASS::desc(), &version);                                      \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dxfOutFields(ZkDbDxfFiler* filer) const {                             \
-        Zkad::ErrorStatus es = BASE::dxfOutFields(filer);                                          \
-        if (es != Zkad::eOk) return es;                                                            \
-        return tevDxfOutBegin(filer, CLASS::desc());                                               \
-    }
 
 // A dictionary accessor of the module: a TevDict for one drawing (given as the drawing or as an
 // object of it) with its dictionary name, record class and style flag. `getDefaultId` gives the
