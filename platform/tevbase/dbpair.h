@@ -67,6 +67,10 @@ using TevDbShellMarkFor = std::conditional_t<std::is_base_of_v<TevDbShellMark, B
 // means that too (rather than "no implementation at all") says so by a specialisation.
 template <class Base>
 struct TevDbShellBaseAttachesNothing : std::is_base_of<TevDbShellMark, Base>::type {};
+// The base library's profile definition attaches nothing in its integer form and still files
+// the implementation a derived class attaches.
+class TevDbProfileDef;
+template <> struct TevDbShellBaseAttachesNothing<TevDbProfileDef> : std::true_type {};
 
 // The class shell of a database class Self over Base, owning an implementation of class Imp.
 // It gives the class its creation function, the two open functions, the implementation in its

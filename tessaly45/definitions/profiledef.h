@@ -45,10 +45,6 @@ private:
     int32_t shapeType_ = 0;
 };
 
-// The base library's profile definition attaches nothing in its integer form and still files
-// the implementation a derived class attaches.
-template <> struct TevDbShellBaseAttachesNothing<TevDbProfileDef> : std::true_type {};
-
 class TevbDbProfileDef : public TevDbShell<TevbDbProfileDef, TevDbProfileDef, TevbImpProfileDef> {
     TEV_RX_DECLARE_MEMBERS(TevbDbProfileDef);
 
