@@ -60,20 +60,8 @@ public:
     TevbImpBuildingServiceMember();
     ~TevbImpBuildingServiceMember() override;
 
-    // The operations of the member's table (member.ops): part-catalog data (owned; may be null
-    // after `setPartCatalogData(nullptr)`, which replaces and deletes the held data, 0), the
-    // flag (its setter answers the value set), the maximum-size records (`getMaxSize`: -51 and
-    // value -1.0 without a record of the code and index; `setMaxSize` marks modified always and
-    // updates the first matching record, or appends a new one for a code of 600 to 606 and an
-    // index above 0, 3 otherwise; `removeMaxSize`: 3 without a matching record), and the
-    // virtual operations every family answers with its own behaviour.
-#define TEV_OPS_FILE "tessaly45/member/member.ops"
-#include "tevbase/opsimp.inc"
-
     const TevbPartCatalogData* partCatalogData() const;
-    size_t maxSizeRecordCount() const {
-        return maxSizes_.size();
-    }
+    size_t maxSizeRecordCount() const { return maxSizes_.size(); }
     const MaxSizeInfo* maxSizeRecordAt(size_t i) const {
         return i < maxSizes_.size() ? maxSizes_[i].get() : nullptr;
     }
@@ -86,12 +74,8 @@ public:
 
     Zkad::ErrorStatus getBoundBlock(ZkGeBoundBlock3d& block) const override;
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override {
-        return 30;
-    }
-    int getCurrentVersion() const override {
-        return 45;
-    }
+    int getFirstVersion() const override { return 30; }
+    int getCurrentVersion() const override { return 45; }
     TEV_DECLARE_FILING();
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void collectReferences(TevReferenceCollector& ids) const override;
@@ -99,9 +83,17 @@ public:
     void list(TevListWriter& out) const override;
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 
-    const TevNamedCollection& components() const {
-        return components_;
-    }
+    const TevNamedCollection& components() const { return components_; }
+
+    // The operations of the member's table (member.ops): part-catalog data (owned; may be null
+    // after `setPartCatalogData(nullptr)`, which replaces and deletes the held data, 0), the
+    // flag (its setter answers the value set), the maximum-size records (`getMaxSize`: -51 and
+    // value -1.0 without a record of the code and index; `setMaxSize` marks modified always and
+    // updates the first matching record, or appends a new one for a code of 600 to 606 and an
+    // index above 0, 3 otherwise; `removeMaxSize`: 3 without a matching record), and the
+    // virtual operations every family answers with its own behaviour.
+#define TEV_OPS_FILE "tessaly45/member/member.ops"
+#include "tevbase/opsimp.inc"
 
 private:
     TevbConnectionComponentMember* componentAt(int32_t position) const;
@@ -121,9 +113,6 @@ class TevbDbBuildingServiceMember : public TevDbShell<TevbDbBuildingServiceMembe
 public:
     using TevDbShell::TevDbShell;
 
-#define TEV_OPS_FILE "tessaly45/member/member.ops"
-#include "tevbase/opsdb.inc"
-
     // Tell the editor services which object is edited, then move.
     Zkad::ErrorStatus moveGripPointsAt(const std::vector<int>& indices, const ZkGeVector3d& offset,
                                        int flags) override;
@@ -131,7 +120,9 @@ public:
                                           const ZkGeVector3d& offset) override;
     // The identifier parsed from string 4 of the resource module, cached once parsed.
     Zkad::ErrorStatus getClassID(TevClassId& id) const override;
-    ZkDbObjectId styleId() const override {
-        return getStyleId();
-    }
+    ZkDbObjectId styleId() const override { return getStyleId(); }
+
+    // The operations of the member's table (member.ops).
+#define TEV_OPS_FILE "tessaly45/member/member.ops"
+#include "tevbase/opsdb.inc"
 };
