@@ -1,0 +1,63 @@
+#pragma once
+
+// Timing for the benchmark programs: the median of repeated runs, and a table printer that puts
+// figures side by side with their ratio.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// Runs fn until at least minSeconds have passed (and at least minRuns times) and answers the
+// median wall time of one run in seconds.
+template <class Fn> double medianSeconds(Fn&& fn, double minSeconds = 0.2, int minRuns = 3) {
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> runs;
+    const auto start = Clock::now();
+    while (static_cast<int>(runs.size()) < minRuns ||
+           std::chrono::duration<double>(Clock::now() - start).count() < minSeconds) {
+        const auto t0 = Clock::now();
+        fn();
+        runs.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+        if (runs.size() >= 1000) break;
+    }
+    std::sort(runs.begin(), runs.end());
+    return runs[runs.size() / 2];
+}
+
+// One wall-time measurement of a single run, in seconds (for runs too long to repeat).
+template <class Fn> double onceSeconds(Fn&& fn) {
+    using Clock = std::chrono::steady_clock;
+    const auto t0 = Clock::now();
+    fn();
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// A human figure: seconds shown in s, ms, us or ns.
+inline std::string formatSeconds(double s) {
+    char buf[32];
+    if (s >= 1.0)
+        std::snprintf(buf, sizeof buf, "%.3f s", s);
+    else if (s >= 1e-3)
+        std::snprintf(buf, sizeof buf, "%.3f ms", s * 1e3);
+    else if (s >= 1e-6)
+        std::snprintf(buf, sizeof buf, "%.3f us", s * 1e6);
+    else
+        std::snprintf(buf, sizeof buf, "%.1f ns", s * 1e9);
+    return buf;
+}
+
+// Prints "label: ours | reference | ratio x" on one line.
+inline void printRatio(const std::string& label, double ours, double reference) {
+    std::printf("%-40s %14s | %14s | %6.2fx\n", label.c_str(), formatSeconds(ours).c_str(),
+                formatSeconds(reference).c_str(), reference > 0 ? ours / reference : 0.0);
+}
+
+inline void printFigure(const std::string& label, double seconds) {
+    std::printf("%-40s %14s\n", label.c_str(), formatSeconds(seconds).c_str());
+}
+
+} // namespace bench
