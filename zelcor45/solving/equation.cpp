@@ -142,6 +142,12 @@ double applyFunction(Type function, double x, Zkad::ErrorStatus& es) {
 
 // Precedence climbing over the flat term list. A failing operator or function does not stop
 // the evaluation: its stand-in value is used and the status is kept for the caller.
+//
+// Each evaluation from a term at a minimum precedence reads an operand, then takes operators
+// while they bind at least that tightly. The operand of "(", of a function or of a leading
+// minus, the right side of an operator and the branches of "?" are evaluations of their own.
+// They are kept on a stack of frames in memory rather than on the call stack, so that any
+// nesting a term list can hold (a hundred thousand parentheses, say) evaluates in full.
 class TermEvaluator {
 public:
     TermEvaluator(const std::vector<TevbEquationTerm>& terms, bool useSolverValues)
@@ -152,47 +158,128 @@ public:
     // Evaluates from terms_[pos] while the operators bind at least `minPrecedence`; `pos` ends
     // on the first term not consumed. Only the evaluation opened by "(" consumes its ")":
     // the branches of "?" stop in front of it, so (c ? a : b) * 2 multiplies the chosen value.
-    double evaluate(size_t& pos, int minPrecedence, bool closesParen) {
-        if (pos >= terms_.size()) return 0.0;
-        const TevbEquationTerm& first = terms_[pos++];
-        double value = 0.0;
-        if (first.type() == TevbEquationTerm::kConstant ||
-            first.type() == TevbEquationTerm::kVariable) {
-            value = first.evaluate(useSolverValues_);
-        } else if (first.type() == TevbEquationTerm::kOpenParen) {
-            value = evaluate(pos, 1, true);
-        } else if (TevbEquationTerm::isFunction(first.type())) {
-            double operand = evaluate(pos, first.precedence(), false);
-            value = applyFunction(first.type(), operand, status_);
-        }
-
-        while (pos < terms_.size()) {
-            const TevbEquationTerm& next = terms_[pos];
-            if (next.type() == TevbEquationTerm::kCloseParen) {
-                if (closesParen) ++pos;
-                break;
+    double evaluate(size_t& pos, int minPrecedence) {
+        frames_.clear();
+        frames_.push_back(Frame{minPrecedence, false});
+        double result = 0.0;
+        bool returning = false; // result holds the value of the frame just finished
+        for (;;) {
+            Frame& frame = frames_.back();
+            Next next = Next::kTakeOperators;
+            if (!returning) {
+                next = readOperand(frame, pos);
+            } else {
+                returning = false;
+                switch (frame.waitsFor) {
+                case Waits::kParenthesis:
+                    frame.value = result;
+                    break;
+                case Waits::kFunctionOperand:
+                    frame.value = applyFunction(frame.op, result, status_);
+                    break;
+                case Waits::kThenBranch:
+                    frame.thenValue = result;
+                    if (pos < terms_.size() && terms_[pos].type() == TevbEquationTerm::kColon)
+                        ++pos;
+                    frame.waitsFor = Waits::kElseBranch;
+                    frames_.push_back(Frame{1, false});
+                    continue;
+                case Waits::kElseBranch:
+                    frame.value = std::fabs(frame.value) > kTolerance ? frame.thenValue : result;
+                    break;
+                case Waits::kRightOperand:
+                    frame.value = applyBinary(frame.op, frame.value, result, status_);
+                    break;
+                case Waits::kNothing:
+                    break;
+                }
             }
-            int precedence = next.precedence();
-            if (precedence < minPrecedence) break;
-            ++pos;
-            if (next.type() == TevbEquationTerm::kQuestion) {
-                double thenValue = evaluate(pos, 1, false);
-                if (pos < terms_.size() && terms_[pos].type() == TevbEquationTerm::kColon) ++pos;
-                double elseValue = evaluate(pos, 1, false);
-                value = std::fabs(value) > kTolerance ? thenValue : elseValue;
-                continue;
-            }
-            // Left-associative throughout, "^" included: 2^3^2 is 64.
-            double right = evaluate(pos, precedence + 1, false);
-            value = applyBinary(next.type(), value, right, status_);
+            if (next == Next::kRunPushed) continue;
+            if (next == Next::kTakeOperators && takeOperator(frame, pos)) continue;
+            result = frame.value;
+            frames_.pop_back();
+            if (frames_.empty()) return result;
+            returning = true;
         }
-        return value;
     }
 
 private:
+    // What a frame waits for from the evaluation it started.
+    enum class Waits {
+        kNothing,
+        kParenthesis,
+        kFunctionOperand,
+        kThenBranch,
+        kElseBranch,
+        kRightOperand,
+    };
+    struct Frame {
+        int minPrecedence;
+        bool closesParen;
+        Waits waitsFor = Waits::kNothing;
+        TevbEquationTerm::Type op = TevbEquationTerm::kNone;
+        double value = 0.0;
+        double thenValue = 0.0;
+    };
+
+    // What the loop does after a frame's operand is read.
+    enum class Next {
+        kRunPushed,     // the operand is an evaluation of its own, pushed to run first
+        kTakeOperators, // the operand is there; operators may follow
+        kFinish,        // no term left: the frame's value stays 0.0
+    };
+
+    // Reads the frame's operand. Pushing a frame leaves `frame` dangling for the caller.
+    Next readOperand(Frame& frame, size_t& pos) {
+        if (pos >= terms_.size()) return Next::kFinish;
+        const TevbEquationTerm& first = terms_[pos++];
+        if (first.type() == TevbEquationTerm::kConstant ||
+            first.type() == TevbEquationTerm::kVariable) {
+            frame.value = first.evaluate(useSolverValues_);
+            return Next::kTakeOperators;
+        }
+        if (first.type() == TevbEquationTerm::kOpenParen) {
+            frame.waitsFor = Waits::kParenthesis;
+            frames_.push_back(Frame{1, true});
+            return Next::kRunPushed;
+        }
+        if (TevbEquationTerm::isFunction(first.type())) {
+            frame.waitsFor = Waits::kFunctionOperand;
+            frame.op = first.type();
+            frames_.push_back(Frame{first.precedence(), false});
+            return Next::kRunPushed;
+        }
+        return Next::kTakeOperators; // any other term reads as 0.0
+    }
+
+    // Takes the next operator that binds at least as tightly as the frame asks, pushing the
+    // evaluation of its right side (or of a "?"'s then-branch). False when the frame is done.
+    bool takeOperator(Frame& frame, size_t& pos) {
+        if (pos >= terms_.size()) return false;
+        const TevbEquationTerm& next = terms_[pos];
+        if (next.type() == TevbEquationTerm::kCloseParen) {
+            if (frame.closesParen) ++pos;
+            return false;
+        }
+        const int precedence = next.precedence();
+        if (precedence < frame.minPrecedence) return false;
+        ++pos;
+        if (next.type() == TevbEquationTerm::kQuestion) {
+            frame.waitsFor = Waits::kThenBranch;
+            frames_.push_back(Frame{1, false});
+            return true;
+        }
+        // Left-associative throughout, "^" included: 2^3^2 is 64.
+        frame.waitsFor = Waits::kRightOperand;
+        frame.op = next.type();
+        frames_.push_back(Frame{precedence + 1, false});
+        return true;
+    }
+
     const std::vector<TevbEquationTerm>& terms_;
     bool useSolverValues_;
     Zkad::ErrorStatus status_ = Zkad::eOk;
+    std::vector<Frame> frames_;
 };
 
 } // namespace
@@ -297,7 +384,7 @@ Zkad::ErrorStatus ZelcorEquationNonlinear::residual(bool useSolverValues, double
             ++pos;
             continue;
         }
-        sum += sign * evaluator.evaluate(pos, 0, false);
+        sum += sign * evaluator.evaluate(pos, 0);
     }
     value = sum;
     return evaluator.status();

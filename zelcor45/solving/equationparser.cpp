@@ -4,8 +4,10 @@
 
 #include "zk/db/database.h"
 
+#include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -23,6 +25,24 @@ bool isNameChar(char c) {
 }
 bool isNumberChar(char c) {
     return (c >= '0' && c <= '9') || c == '.';
+}
+bool isHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// The characters at `text` (which begins with "0x") that a "%lg" scan can take: hex digits and
+// points, then a binary exponent with its sign and digits.
+size_t hexNumberLength(const char* text) {
+    size_t length = 2;
+    while (isHexDigit(text[length]) || text[length] == '.')
+        ++length;
+    if (text[length] == 'p' || text[length] == 'P') {
+        ++length;
+        if (text[length] == '+' || text[length] == '-') ++length;
+        while (text[length] >= '0' && text[length] <= '9')
+            ++length;
+    }
+    return length;
 }
 
 bool isGeneralOperator(Term::Type type) {
@@ -73,17 +93,19 @@ TevbEquationTerm TevbEquationParser::termAt(int index) const {
     return terms_[static_cast<size_t>(index)];
 }
 
-// Reads one token at the cursor into token_ (with identifier_ or number_). An unknown
+// Reads one token at the cursor into token_ (with nameToken_ or number_). An unknown
 // character leaves the cursor where it is.
 void TevbEquationParser::nextToken() {
-    while (cursor_ < text_.size() && text_[cursor_] == ' ')
+    nameLookedUp_ = false;
+    const size_t size = text_.size();
+    while (cursor_ < size && text_[cursor_] == ' ')
         ++cursor_;
-    if (cursor_ >= text_.size()) {
+    if (cursor_ >= size) {
         token_ = Term::kEnd;
         return;
     }
     const char c = text_[cursor_];
-    const char following = cursor_ + 1 < text_.size() ? text_[cursor_ + 1] : '\0';
+    const char following = cursor_ + 1 < size ? text_[cursor_ + 1] : '\0';
     auto take = [this](Term::Type type, size_t length) {
         token_ = type;
         cursor_ += length;
@@ -123,194 +145,227 @@ void TevbEquationParser::nextToken() {
         break;
     }
 
-    // Function names match case-sensitively and only as whole names: "sinx" and "SIN" are
-    // parameter names.
-    for (int code = Term::kSin; code <= Term::kFrac; ++code) {
-        const char* function = Term::functionName(static_cast<Term::Type>(code));
-        if (!function) continue;
-        const size_t length = std::strlen(function);
-        if (text_.compare(cursor_, length, function) != 0) continue;
-        const size_t after = cursor_ + length;
-        if (after < text_.size() && isNameChar(text_[after])) continue;
-        return take(static_cast<Term::Type>(code), length);
-    }
-
     if (isLetter(c)) {
         size_t end = cursor_ + 1;
-        while (end < text_.size() && isNameChar(text_[end]))
+        while (end < size && isNameChar(text_[end]))
             ++end;
-        identifier_ = text_.substr(cursor_, end - cursor_);
-        return take(Term::kVariable, end - cursor_);
+        const size_t length = end - cursor_;
+        // A function name is a keyword only as a whole name spelled exactly: "sinx" and "SIN"
+        // are parameter names.
+        const Term::Type function = Term::functionNamed(text_.data() + cursor_, length);
+        if (function != Term::kNone) return take(function, length);
+        nameToken_ = {cursor_, length};
+        return take(Term::kVariable, length);
     }
 
     // The scan takes an exponent into the value, but the cursor passes digits and points only:
     // in 2e3 the value is 2000 and "e3" is read next.
-    if (isNumberChar(c) && std::sscanf(text_.c_str() + cursor_, "%lg", &number_) == 1) {
+    if (isNumberChar(c) && scanNumber()) {
         size_t end = cursor_;
-        while (end < text_.size() && isNumberChar(text_[end]))
+        while (end < size && isNumberChar(text_[end]))
             ++end;
         return take(Term::kConstant, end - cursor_);
     }
     token_ = Term::kNone;
 }
 
+// The number at the cursor as a "%lg" scan of the text reads it. The scan measures the whole
+// rest of the text first, so it runs only on a hex number's own characters (it refuses some
+// that strtod takes, "0x" alone for one); every other number the scan reads exactly as strtod
+// does, in the locale's notation, which this shortcut expects to be the plain one.
+bool TevbEquationParser::scanNumber() {
+    const char* start = text_.c_str() + cursor_;
+    if (!plainDecimalPoint_) return std::sscanf(start, "%lg", &number_) == 1;
+    if (start[0] == '0' && (start[1] == 'x' || start[1] == 'X')) {
+        const std::string hex(start, hexNumberLength(start));
+        return std::sscanf(hex.c_str(), "%lg", &number_) == 1;
+    }
+    char* end = nullptr;
+    const double value = std::strtod(start, &end);
+    if (end == start) return false;
+    number_ = value;
+    return true;
+}
+
+// Both readings run side by side over one pass of the text. The linear one answers when it
+// finishes or meets a parameter twice; otherwise the general one answers with its structural
+// check. Each reading keeps its own left-name flag, terms and last name, so the answer is the
+// one the linear reading followed by a fresh general reading would give.
 Zkad::ErrorStatus TevbEquationParser::parse() {
     if (text_.empty()) return Zkad::eInvalidInput;
-    Zkad::ErrorStatus es = readLinear();
-    if (es == Zkad::eOk || es == Zkad::eParserRepeatedVariable) return es;
-    return readGeneral();
-}
-
-// Both sides as sums of linear terms; the right side enters negated, so the terms and the
-// constant read "left minus right = 0".
-Zkad::ErrorStatus TevbEquationParser::readLinear() {
     terms_.clear();
+    linearTerms_.clear();
     constant_ = 0.0;
-    leftNameSeen_ = false;
     nonlinear_ = false;
-    cursor_ = 0;
-    nextToken();
-    Zkad::ErrorStatus es = readLinearTerm(1.0);
-    if (es != Zkad::eOk) return es;
-    while (token_ != Term::kAssign) {
-        double sign = 0.0;
-        if (token_ == Term::kPlus)
-            sign = 1.0;
-        else if (token_ == Term::kMinus)
-            sign = -1.0;
-        else
-            return Zkad::eInvalidInput;
-        nextToken();
-        es = readLinearTerm(sign);
-        if (es != Zkad::eOk) return es;
-    }
-
-    nextToken();
-    es = readLinearTerm(-1.0);
-    if (es != Zkad::eOk) return es;
-    while (token_ != Term::kEnd) {
-        // An unknown character ends the right side; what follows it is not read.
-        if (token_ == Term::kNone) return Zkad::eOk;
-        double sign = 0.0;
-        if (token_ == Term::kPlus)
-            sign = -1.0;
-        else if (token_ == Term::kMinus)
-            sign = 1.0;
-        else
-            return Zkad::eInvalidInput;
-        nextToken();
-        es = readLinearTerm(sign);
-        if (es != Zkad::eOk) return es;
-    }
-    return Zkad::eOk;
-}
-
-// One of N, N*P, N*P/N2, N1/N2*P, P, P*N, P*N/N2, P/N with an optional sign in front. A zero
-// divisor makes the term non-linear, so the general reading takes the text.
-Zkad::ErrorStatus TevbEquationParser::readLinearTerm(double sign) {
-    auto outOfPlace = [this]() {
-        if (token_ == Term::kAssign) nextToken();
-        return Zkad::eInvalidInput;
-    };
-    auto readDivisor = [this](double& divisor) {
-        if (token_ != Term::kConstant || std::fabs(number_) < kTolerance) return false;
-        divisor = number_;
-        nextToken();
-        return true;
-    };
-
-    if (token_ == Term::kPlus) {
-        nextToken();
-    } else if (token_ == Term::kMinus) {
-        sign = -sign;
-        nextToken();
-    }
-
-    ZkDbObjectId id;
-    if (token_ == Term::kConstant) {
-        const double first = number_;
-        nextToken();
-        if (token_ == Term::kTimes) {
-            nextToken();
-            if (token_ != Term::kVariable) return outOfPlace();
-            Zkad::ErrorStatus es = resolveName(identifier_, id);
-            if (es != Zkad::eOk) return es;
-            nextToken();
-            double coefficient = sign * first;
-            if (token_ == Term::kDivide) {
-                nextToken();
-                double divisor = 1.0;
-                if (!readDivisor(divisor)) return outOfPlace();
-                coefficient /= divisor;
-            }
-            terms_.emplace_back(Term::kVariable, coefficient, id);
-            return Zkad::eOk;
-        }
-        if (token_ == Term::kDivide) {
-            nextToken();
-            double divisor = 1.0;
-            if (!readDivisor(divisor)) return outOfPlace();
-            if (token_ != Term::kTimes) return outOfPlace();
-            nextToken();
-            if (token_ != Term::kVariable) return outOfPlace();
-            Zkad::ErrorStatus es = resolveName(identifier_, id);
-            if (es != Zkad::eOk) return es;
-            nextToken();
-            terms_.emplace_back(Term::kVariable, sign * first / divisor, id);
-            return Zkad::eOk;
-        }
-        constant_ += sign * first;
-        return Zkad::eOk;
-    }
-
-    if (token_ != Term::kVariable) return outOfPlace();
-    Zkad::ErrorStatus es = resolveName(identifier_, id);
-    if (es != Zkad::eOk) return es;
-    nextToken();
-    double coefficient = sign;
-    if (token_ == Term::kTimes) {
-        nextToken();
-        if (token_ != Term::kConstant) return outOfPlace();
-        coefficient *= number_;
-        nextToken();
-        if (token_ == Term::kDivide) {
-            nextToken();
-            double divisor = 1.0;
-            if (!readDivisor(divisor)) return outOfPlace();
-            coefficient /= divisor;
-        }
-    } else if (token_ == Term::kDivide) {
-        nextToken();
-        double divisor = 1.0;
-        if (!readDivisor(divisor)) return outOfPlace();
-        coefficient /= divisor;
-    }
-    terms_.emplace_back(Term::kVariable, coefficient, id);
-    return Zkad::eOk;
-}
-
-// The whole text as a flat term list in written order. The reading stops at the first token
-// that does not fit; the answer is the structural check of what was collected.
-Zkad::ErrorStatus TevbEquationParser::readGeneral() {
-    terms_.clear();
     leftNameSeen_ = false;
-    nonlinear_ = true;
-    constant_ = 0.0;
-    cursor_ = 0;
+    linearLeftNameSeen_ = false;
+    hasLastName_ = false;
+    hasLinearLastName_ = false;
     state_ = State::kExpectOperand;
+    linearState_ = LinearState::kTermStart;
+    linearRightSide_ = false;
+    linearSign_ = 1.0;
+    linearConstant_ = 0.0;
+    const std::lconv* conventions = std::localeconv();
+    plainDecimalPoint_ = conventions && std::strcmp(conventions->decimal_point, ".") == 0;
+    cursor_ = 0;
     nextToken();
-    bool wholeTextRead = true;
-    while (token_ != Term::kEnd) {
-        if (readGeneralStep() != Zkad::eOk) {
-            wholeTextRead = false;
-            break;
+
+    Progress linear = Progress::kReading;
+    Progress general = Progress::kReading;
+    Zkad::ErrorStatus linearStatus = Zkad::eOk;
+    for (;;) {
+        if (linear == Progress::kReading) {
+            linear = stepLinear(linearStatus);
+            if (linearStatus == Zkad::eParserRepeatedVariable) break;
         }
+        if (general == Progress::kReading) {
+            if (token_ == Term::kEnd)
+                general = Progress::kFinished;
+            else if (stepGeneral() != Zkad::eOk)
+                general = Progress::kStopped;
+        }
+        // The end of the text and an unknown character end both readings.
+        if (linear != Progress::kReading && general != Progress::kReading) break;
         nextToken();
     }
-    return checkStructure(wholeTextRead);
+
+    auto nameAt = [this](const NameSpan& span) { return text_.substr(span.start, span.length); };
+    if (linear == Progress::kFinished || linearStatus == Zkad::eParserRepeatedVariable) {
+        terms_.swap(linearTerms_);
+        constant_ = linearConstant_;
+        if (hasLinearLastName_) lastName_ = nameAt(linearLastNameSpan_);
+        return linear == Progress::kFinished ? Zkad::eOk : linearStatus;
+    }
+    nonlinear_ = true;
+    if (hasLastName_)
+        lastName_ = nameAt(lastNameSpan_);
+    else if (hasLinearLastName_)
+        lastName_ = nameAt(linearLastNameSpan_);
+    return checkStructure(general == Progress::kFinished);
 }
 
-Zkad::ErrorStatus TevbEquationParser::readGeneralStep() {
+// One token of the linear reading: both sides as sums of N, N*P, N*P/N2, N1/N2*P, P, P*N,
+// P*N/N2 or P/N, each with an optional sign in front. The right side enters negated, so the
+// terms and the constant read "left minus right = 0". A zero divisor makes the term
+// non-linear, so the general reading takes the text.
+TevbEquationParser::Progress TevbEquationParser::stepLinear(Zkad::ErrorStatus& es) {
+    auto stop = [&es](Zkad::ErrorStatus status) {
+        es = status;
+        return Progress::kStopped;
+    };
+    auto isDivisor = [this] {
+        return token_ == Term::kConstant && !(std::fabs(number_) < kTolerance);
+    };
+    auto reading = [this](LinearState next) {
+        linearState_ = next;
+        return Progress::kReading;
+    };
+    Zkad::ErrorStatus status = Zkad::eOk;
+
+    switch (linearState_) {
+    case LinearState::kTermStart:
+        if (token_ == Term::kPlus) return reading(LinearState::kOperand);
+        if (token_ == Term::kMinus) {
+            linearSign_ = -linearSign_;
+            return reading(LinearState::kOperand);
+        }
+        [[fallthrough]];
+    case LinearState::kOperand:
+        if (token_ == Term::kConstant) {
+            linearFirst_ = number_;
+            return reading(LinearState::kAfterNumber);
+        }
+        if (token_ != Term::kVariable) return stop(Zkad::eInvalidInput);
+        status = resolveName(true, linearId_);
+        if (status != Zkad::eOk) return stop(status);
+        linearCoefficient_ = linearSign_;
+        return reading(LinearState::kAfterName);
+    case LinearState::kAfterNumber:
+        if (token_ == Term::kTimes) return reading(LinearState::kNumberTimes);
+        if (token_ == Term::kDivide) return reading(LinearState::kNumberOver);
+        linearConstant_ += linearSign_ * linearFirst_;
+        break;
+    case LinearState::kNumberTimes:
+        if (token_ != Term::kVariable) return stop(Zkad::eInvalidInput);
+        status = resolveName(true, linearId_);
+        if (status != Zkad::eOk) return stop(status);
+        linearCoefficient_ = linearSign_ * linearFirst_;
+        return reading(LinearState::kNumberTimesName);
+    case LinearState::kNumberTimesName:
+    case LinearState::kNameTimesNumber:
+        if (token_ == Term::kDivide) return reading(LinearState::kDivisor);
+        appendLinearTerm(linearId_);
+        break;
+    case LinearState::kDivisor:
+        if (!isDivisor()) return stop(Zkad::eInvalidInput);
+        linearCoefficient_ /= number_;
+        appendLinearTerm(linearId_);
+        return reading(LinearState::kAfterTerm);
+    case LinearState::kNumberOver:
+        if (!isDivisor()) return stop(Zkad::eInvalidInput);
+        linearCoefficient_ = linearSign_ * linearFirst_ / number_;
+        return reading(LinearState::kNumberOverNumber);
+    case LinearState::kNumberOverNumber:
+        if (token_ != Term::kTimes) return stop(Zkad::eInvalidInput);
+        return reading(LinearState::kNumberOverNumberTimes);
+    case LinearState::kNumberOverNumberTimes:
+        if (token_ != Term::kVariable) return stop(Zkad::eInvalidInput);
+        status = resolveName(true, linearId_);
+        if (status != Zkad::eOk) return stop(status);
+        appendLinearTerm(linearId_);
+        return reading(LinearState::kAfterTerm);
+    case LinearState::kAfterName:
+        if (token_ == Term::kTimes) return reading(LinearState::kNameTimes);
+        if (token_ == Term::kDivide) return reading(LinearState::kDivisor);
+        appendLinearTerm(linearId_);
+        break;
+    case LinearState::kNameTimes:
+        if (token_ != Term::kConstant) return stop(Zkad::eInvalidInput);
+        linearCoefficient_ *= number_;
+        return reading(LinearState::kNameTimesNumber);
+    case LinearState::kAfterTerm:
+        break;
+    }
+
+    // Between two terms: the token that ended the term joins the next one or ends a side.
+    linearState_ = LinearState::kAfterTerm;
+    if (!linearRightSide_) {
+        if (token_ == Term::kAssign) {
+            linearRightSide_ = true;
+            linearSign_ = -1.0;
+            return reading(LinearState::kTermStart);
+        }
+        if (token_ == Term::kPlus) {
+            linearSign_ = 1.0;
+            return reading(LinearState::kTermStart);
+        }
+        if (token_ == Term::kMinus) {
+            linearSign_ = -1.0;
+            return reading(LinearState::kTermStart);
+        }
+        return stop(Zkad::eInvalidInput);
+    }
+    // An unknown character ends the right side; what follows it is not read.
+    if (token_ == Term::kEnd || token_ == Term::kNone) return Progress::kFinished;
+    if (token_ == Term::kPlus) {
+        linearSign_ = -1.0;
+        return reading(LinearState::kTermStart);
+    }
+    if (token_ == Term::kMinus) {
+        linearSign_ = 1.0;
+        return reading(LinearState::kTermStart);
+    }
+    return stop(Zkad::eInvalidInput);
+}
+
+void TevbEquationParser::appendLinearTerm(const ZkDbObjectId& id) {
+    linearTerms_.emplace_back(Term::kVariable, linearCoefficient_, id);
+}
+
+// One token of the general reading: the whole text as a flat term list in written order. The
+// reading stops at the first token that does not fit.
+Zkad::ErrorStatus TevbEquationParser::stepGeneral() {
     switch (state_) {
     case State::kExpectOperand:
         if (token_ == Term::kConstant) {
@@ -320,7 +375,7 @@ Zkad::ErrorStatus TevbEquationParser::readGeneralStep() {
         }
         if (token_ == Term::kVariable) {
             ZkDbObjectId id;
-            Zkad::ErrorStatus es = resolveName(identifier_, id);
+            Zkad::ErrorStatus es = resolveName(false, id);
             if (es != Zkad::eOk) return es;
             terms_.emplace_back(Term::kVariable, 0.0, id);
             state_ = State::kExpectOperator;
@@ -396,25 +451,38 @@ Zkad::ErrorStatus TevbEquationParser::checkStructure(bool wholeTextRead) const {
 }
 
 // The parameter being defined may not exist yet: its own name resolves once to a null id when
-// the dictionary does not hold it. In a linear reading a parameter may occur only once.
-Zkad::ErrorStatus TevbEquationParser::resolveName(const std::string& name, ZkDbObjectId& id) {
-    lastName_ = name;
-    const ZelcorParameterAccess* access = zelcorParameterAccess();
-    if (!access) return Zkad::eInvalidInput;
-    ZkDbObjectId found;
-    Zkad::ErrorStatus es = access->lookUpName(database_, name, found);
-    if (es == Zkad::eInvalidInput) return es; // no parameters dictionary to look in
-    const bool isLeftName = std::strcoll(name.c_str(), name_.c_str()) == 0;
-    if (isLeftName && !leftNameSeen_) {
-        leftNameSeen_ = true;
-        id = es == Zkad::eOk ? found : ZkDbObjectId();
+// the dictionary does not hold it. In a linear reading a parameter may occur only once. The
+// name at the cursor is looked up once, for whichever reading asks first.
+Zkad::ErrorStatus TevbEquationParser::resolveName(bool linear, ZkDbObjectId& id) {
+    if (linear) {
+        hasLinearLastName_ = true;
+        linearLastNameSpan_ = nameToken_;
+    } else {
+        hasLastName_ = true;
+        lastNameSpan_ = nameToken_;
+    }
+    if (!nameLookedUp_) {
+        nameLookedUp_ = true;
+        identifier_.assign(text_, nameToken_.start, nameToken_.length);
+        const ZelcorParameterAccess* access = zelcorParameterAccess();
+        nameId_ = ZkDbObjectId();
+        nameStatus_ =
+            access ? access->lookUpName(database_, identifier_, nameId_) : Zkad::eInvalidInput;
+        nameIsLeftName_ = std::strcoll(identifier_.c_str(), name_.c_str()) == 0;
+    }
+    // No parameters dictionary to look in.
+    if (nameStatus_ == Zkad::eInvalidInput) return nameStatus_;
+    bool& leftNameSeen = linear ? linearLeftNameSeen_ : leftNameSeen_;
+    if (nameIsLeftName_ && !leftNameSeen) {
+        leftNameSeen = true;
+        id = nameStatus_ == Zkad::eOk ? nameId_ : ZkDbObjectId();
         return Zkad::eOk;
     }
-    if (es != Zkad::eOk) return es;
-    if (!nonlinear_) {
-        for (const Term& term : terms_)
-            if (term.variableId() == found) return Zkad::eParserRepeatedVariable;
+    if (nameStatus_ != Zkad::eOk) return nameStatus_;
+    if (linear) {
+        for (const Term& term : linearTerms_)
+            if (term.variableId() == nameId_) return Zkad::eParserRepeatedVariable;
     }
-    id = found;
+    id = nameId_;
     return Zkad::eOk;
 }

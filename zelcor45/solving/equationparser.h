@@ -12,8 +12,10 @@ class ZkDbDatabase;
 
 // Turns the expression of a named parameter into equation terms. The text parsed is the
 // parameter's name, " = " and the expression. A linear reading (coefficient times parameter
-// terms and constants) is tried first; when it fails the text is read as a general expression.
-// Names resolve to parameter ids through the installed parameter access.
+// terms and constants) answers when it succeeds; when it fails the text's general reading as an
+// expression does. Both readings go side by side over one pass of the text, each name looked
+// up once. Names resolve to parameter ids through the installed parameter access. Any bytes
+// may be given, of any length: the parser does not recurse.
 class TevbEquationParser {
 public:
     // `db` is the drawing whose parameters the names refer to; null means the working drawing.
@@ -43,26 +45,75 @@ public:
 
 private:
     enum class State { kExpectOperand, kExpectOperator, kExpectOpenParen };
+    // Where the linear reading stands inside one term (N, N*P, N*P/N2, N1/N2*P, P, P*N,
+    // P*N/N2, P/N) or between two terms.
+    enum class LinearState {
+        kTermStart,
+        kOperand,
+        kAfterNumber,
+        kNumberTimes,
+        kNumberTimesName,
+        kNumberOver,
+        kNumberOverNumber,
+        kNumberOverNumberTimes,
+        kAfterName,
+        kNameTimes,
+        kNameTimesNumber,
+        kDivisor,
+        kAfterTerm,
+    };
+    // A reading still going, finished (the linear one only: it may end before the text does),
+    // or stopped by a token it could not take.
+    enum class Progress { kReading, kFinished, kStopped };
+    // The text of a name read, as its place in the text.
+    struct NameSpan {
+        size_t start = 0;
+        size_t length = 0;
+    };
 
     void nextToken();
-    Zkad::ErrorStatus readLinear();
-    Zkad::ErrorStatus readLinearTerm(double sign);
-    Zkad::ErrorStatus readGeneral();
-    Zkad::ErrorStatus readGeneralStep();
+    bool scanNumber();
+    Progress stepLinear(Zkad::ErrorStatus& es);
+    Zkad::ErrorStatus stepGeneral();
+    void appendLinearTerm(const ZkDbObjectId& id);
     Zkad::ErrorStatus checkStructure(bool wholeTextRead) const;
-    Zkad::ErrorStatus resolveName(const std::string& name, ZkDbObjectId& id);
+    Zkad::ErrorStatus resolveName(bool linear, ZkDbObjectId& id);
 
     std::string text_;
     std::string name_;
     bool nonlinear_ = false;
     size_t cursor_ = 0;
     ZkDbDatabase* database_ = nullptr;
-    std::string identifier_;
+    std::string identifier_; // the name handed to the lookup
     std::string lastName_;
     double number_ = 0.0;
     double constant_ = 0.0;
     TevbEquationTerm::Type token_ = TevbEquationTerm::kEnd;
     State state_ = State::kExpectOperand;
     std::vector<TevbEquationTerm> terms_;
+
+    // The name token at the cursor: where it stands, and its lookup once one reading asked.
+    NameSpan nameToken_;
+    bool nameLookedUp_ = false;
+    Zkad::ErrorStatus nameStatus_ = Zkad::eOk;
+    ZkDbObjectId nameId_;
+    bool nameIsLeftName_ = false;
+    // False when the locale writes numbers with another decimal point than ".".
+    bool plainDecimalPoint_ = true;
+
+    // Each reading keeps its own left-name flag and last name; the linear one its own terms.
     bool leftNameSeen_ = false;
+    bool linearLeftNameSeen_ = false;
+    bool hasLastName_ = false;
+    bool hasLinearLastName_ = false;
+    NameSpan lastNameSpan_;
+    NameSpan linearLastNameSpan_;
+    LinearState linearState_ = LinearState::kTermStart;
+    bool linearRightSide_ = false;
+    double linearSign_ = 1.0;
+    double linearFirst_ = 0.0;
+    double linearCoefficient_ = 0.0;
+    ZkDbObjectId linearId_;
+    double linearConstant_ = 0.0;
+    std::vector<TevbEquationTerm> linearTerms_;
 };

@@ -4,10 +4,14 @@
 
 #include "zk/filer/dwgfiler.h"
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
 namespace {
 
-// One row per term kind that has a precedence or a written name. The function rows stand in
-// code order, which is also the order in which the parser tries the names.
+// One row per term kind that has a precedence or a written name. The written names also make
+// the parser's keyword table (below).
 struct TermKind {
     TevbEquationTerm::Type type;
     int precedence;
@@ -47,6 +51,55 @@ constexpr TermKind kTermKinds[] = {
     {TevbEquationTerm::kQuestion, 1, nullptr},
 };
 
+// A name of at most four characters packed into one integer, so that a name is found by
+// comparing integers. Names hold no zero byte, so names of different lengths never collide.
+constexpr uint32_t packName(const char* text, size_t length) {
+    uint32_t key = 0;
+    for (size_t i = 0; i < length; ++i)
+        key = (key << 8) | static_cast<unsigned char>(text[i]);
+    return key;
+}
+
+constexpr size_t nameLength(const char* text) {
+    size_t length = 0;
+    while (text[length])
+        ++length;
+    return length;
+}
+
+struct FunctionKey {
+    uint32_t key = 0;
+    TevbEquationTerm::Type type = TevbEquationTerm::kNone;
+};
+
+constexpr size_t kLongestFunctionName = 4;
+
+constexpr bool functionNamesFitTheKey() {
+    for (const TermKind& kind : kTermKinds)
+        if (kind.functionName && nameLength(kind.functionName) > kLongestFunctionName) return false;
+    return true;
+}
+static_assert(functionNamesFitTheKey(), "a function name longer than the packed key");
+
+constexpr size_t countFunctionNames() {
+    size_t count = 0;
+    for (const TermKind& kind : kTermKinds)
+        if (kind.functionName) ++count;
+    return count;
+}
+
+// The keyword table: every written function name of the term table, packed.
+constexpr auto kFunctionKeys = [] {
+    std::array<FunctionKey, countFunctionNames()> keys{};
+    size_t next = 0;
+    for (const TermKind& kind : kTermKinds) {
+        if (!kind.functionName) continue;
+        keys[next].key = packName(kind.functionName, nameLength(kind.functionName));
+        keys[next].type = kind.type;
+        ++next;
+    }
+    return keys;
+}();
 const TermKind* findKind(TevbEquationTerm::Type type) {
     for (const TermKind& kind : kTermKinds)
         if (kind.type == type) return &kind;
@@ -81,6 +134,14 @@ int TevbEquationTerm::precedenceOf(Type type) {
 const char* TevbEquationTerm::functionName(Type type) {
     const TermKind* kind = findKind(type);
     return kind ? kind->functionName : nullptr;
+}
+
+TevbEquationTerm::Type TevbEquationTerm::functionNamed(const char* text, size_t length) {
+    if (length == 0 || length > kLongestFunctionName) return kNone;
+    const uint32_t key = packName(text, length);
+    for (const FunctionKey& function : kFunctionKeys)
+        if (function.key == key) return function.type;
+    return kNone;
 }
 
 Zkad::ErrorStatus TevbEquationTerm::dwgInFields(ZkDbDwgFiler* filer) {

@@ -3,6 +3,8 @@
 #include "zk/db/objectid.h"
 #include "zk/errorstatus.h"
 
+#include <cstddef>
+
 class ZkDbDwgFiler;
 
 // One term of an equation: a number, a parameter, an operator, a parenthesis or a function,
@@ -75,6 +77,9 @@ public:
     static int precedenceOf(Type type);
     // The written name of a function term ("sin", "sqr", ...), null for kinds without one.
     static const char* functionName(Type type);
+    // The function written as the `length` characters at `text` (exactly, case-sensitively);
+    // kNone when they spell none.
+    static Type functionNamed(const char* text, size_t length);
     static bool isFunction(Type type) { return (type >= kSin && type <= kFrac) || type == kNegate; }
 
     // The kind, then the number of a constant or the id of a parameter; 15 for a null filer.

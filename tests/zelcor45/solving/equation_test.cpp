@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using Term = TevbEquationTerm;
@@ -167,6 +169,46 @@ TEST_F(EquationEvaluation, AFailureBeforeTheLastEqualsSignIsStillReported) {
     double value = 0.0;
     EXPECT_EQ(equation.residual(false, value), Zkad::eInvalidInput);
     EXPECT_DOUBLE_EQ(value, -2.0); // x (0.0) - 0.0 - 2
+}
+
+// Nesting is as deep as the text: parentheses, functions, leading minuses and "?" branches are
+// followed on a stack of its own, so a hundred thousand levels evaluate in full, failures
+// deep inside included.
+TEST_F(EquationEvaluation, DeepNestingEvaluatesInFull) {
+    params.add("a", 5.0);
+    constexpr int kDepth = 100000;
+    auto repeat = [](const char* piece, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i)
+            text += piece;
+        return text;
+    };
+    struct Case {
+        std::string expression;
+        double value;
+        Zkad::ErrorStatus status;
+    };
+    const Case cases[] = {
+        {repeat("(", kDepth) + "a" + repeat(")", kDepth), 5.0, Zkad::eOk},
+        {repeat("-", kDepth) + "a", 5.0, Zkad::eOk},
+        {repeat("-", kDepth + 1) + "a", -5.0, Zkad::eOk},
+        {repeat("abs(", kDepth) + "-a" + repeat(")", kDepth), 5.0, Zkad::eOk},
+        {repeat("-(", kDepth) + "a" + repeat(")", kDepth) + " + 1", 6.0, Zkad::eOk},
+        {repeat("1 ? ", kDepth) + "a" + repeat(" : 0", kDepth), 5.0, Zkad::eOk},
+        {repeat("0 ? 1 : ", kDepth) + "a", 5.0, Zkad::eOk},
+        {repeat("2 * (", kDepth) + "a * 0" + repeat(")", kDepth), 0.0, Zkad::eOk},
+        {repeat("int(", kDepth) + "sqr(-1)" + repeat(")", kDepth) + " + a", 5.0,
+         Zkad::eInvalidInput},
+    };
+    for (const Case& c : cases) {
+        double value = -99.0;
+        Zkad::ErrorStatus es = Zkad::eNotApplicable;
+        evaluate(c.expression, value, es);
+        const std::string label = c.expression.substr(0, 12) + "... (" +
+                                  std::to_string(c.expression.size()) + " characters)";
+        EXPECT_DOUBLE_EQ(value, c.value) << label;
+        EXPECT_EQ(es, c.status) << label;
+    }
 }
 
 TEST_F(EquationEvaluation, UnreadableParametersCountAsZero) {

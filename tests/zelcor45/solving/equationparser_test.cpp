@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -192,11 +195,250 @@ TEST_F(EquationParser, NamesAreCaseSensitiveAndFunctionsNeedTheirExactSpelling) 
     EXPECT_EQ(parser.lastName(), "SIN");
 }
 
+// Any bytes at all, zero bytes and bytes above 127 included, read to one of the parser's
+// answers, and as deep a nesting as the text holds reads in one pass.
+TEST_F(EquationParser, AnyBytesAnswerAStatus) {
+    std::string every;
+    for (int c = 0; c < 256; ++c)
+        every += static_cast<char>(c);
+    std::vector<std::string> texts = {every,
+                                      std::string("d2\0 + 1", 6),
+                                      "0x",
+                                      "0x1p",
+                                      ".",
+                                      "1e",
+                                      std::string(100000, '('),
+                                      std::string(100000, '-') + "d2"};
+    uint32_t seed = 2463534242u;
+    for (int i = 0; i < 2000; ++i) {
+        std::string text;
+        const size_t length = i % 40;
+        for (size_t j = 0; j < length; ++j) {
+            seed ^= seed << 13; // xorshift: the same texts on every run
+            seed ^= seed >> 17;
+            seed ^= seed << 5;
+            text += i % 2 ? every[seed % 256] : "d2 3.(-)*^=!<>?:sinfrac0x.e"[seed % 27];
+        }
+        texts.push_back(text);
+    }
+    const Zkad::ErrorStatus answers[] = {Zkad::eOk, Zkad::eParserRepeatedVariable,
+                                         Zkad::eParserNoVariable, Zkad::eParserUnbalanced,
+                                         Zkad::eParserBadEnd};
+    for (const std::string& text : texts) {
+        TevbEquationParser parser("d1", text);
+        const Zkad::ErrorStatus es = parser.parse();
+        EXPECT_NE(std::find(std::begin(answers), std::end(answers), es), std::end(answers)) << es;
+    }
+    TevbEquationParser deep("d1", std::string(100000, '-') + "d2");
+    EXPECT_EQ(deep.parse(), Zkad::eOk);
+    EXPECT_EQ(deep.termCount(), 100003);
+}
+
 TEST_F(EquationParser, TermsOutOfRangeAreEmpty) {
     TevbEquationParser parser("d1", "d2*d3");
     ASSERT_EQ(parser.parse(), Zkad::eOk);
     EXPECT_EQ(parser.termAt(-1).type(), Term::kNone);
     EXPECT_EQ(parser.termAt(parser.termCount()).type(), Term::kNone);
+}
+
+// Every text below keeps the answer it had when the parser read linear texts and general ones
+// in two separate passes and tried each function name in turn: status, reading, term count,
+// constant and the last name looked up. Texts of each kind: linear forms with their signs and
+// divisors, numbers the scan reads oddly, function names as whole words, parentheses,
+// operators, unknown characters, repeated and unknown names; each with and without "d1" in
+// the dictionary.
+TEST_F(EquationParser, EveryTextKeepsItsAnswer) {
+    struct Case {
+        const char* expression;
+        bool d1Exists;
+        int status;
+        bool nonlinear;
+        int termCount;
+        double constant;
+        const char* lastName;
+    };
+    const Case cases[] = {
+        {"2*d2 + 3", true, 0, false, 2, -3, "d2"},
+        {"+d2", true, 0, false, 2, 0, "d2"},
+        {"--d2", true, 0, true, 5, 0, "d2"},
+        {"- -d2", true, 0, true, 5, 0, "d2"},
+        {"d2 - -3", true, 0, false, 2, -3, "d2"},
+        {"2/0*d2", true, 0, true, 7, 0, "d2"},
+        {"d2/0", true, 0, true, 5, 0, "d2"},
+        {"d2*0", true, 0, false, 2, 0, "d2"},
+        {"0*d2", true, 0, false, 2, 0, "d2"},
+        {"d2/1e-12", true, -47, true, 5, 0, "d2"},
+        {"d2 * 2 / 0", true, 0, true, 7, 0, "d2"},
+        {"3/4*d2/2", true, 0, true, 9, 0, "d2"},
+        {"1/2", true, 0, true, 5, 0, "d1"},
+        {"5 $", true, 0, false, 1, -5, "d1"},
+        {"5 $ d2", true, 0, false, 1, -5, "d1"},
+        {"d2 ! d3", true, 0, false, 2, 0, "d2"},
+        {"d2 != d3", true, 0, true, 5, 0, "d3"},
+        {"2e", true, -47, true, 3, 0, "d1"},
+        {"2e3", true, -47, true, 3, 0, "d1"},
+        {"2e3*d2", true, -47, true, 3, 0, "d1"},
+        {"0x1A", true, -47, true, 3, 0, "d1"},
+        {"0x", true, -47, true, 2, 0, "d1"},
+        {"0x*d2", true, -47, true, 2, 0, "d1"},
+        {"0x1p3*d2", true, -47, true, 3, 0, "d1"},
+        {". * d2", true, -47, true, 2, 0, "d1"},
+        {"1..2*d2", true, 0, false, 2, 0, "d2"},
+        {".5*d2", true, 0, false, 2, 0, "d2"},
+        {"7.*d2", true, 0, false, 2, 0, "d2"},
+        {"d2 = 3", true, 0, true, 5, 0, "d2"},
+        {"d2 = d3", true, 0, true, 5, 0, "d3"},
+        {"= d2", true, -47, true, 2, 0, "d1"},
+        {"d2 + = 3", true, -47, true, 4, 0, "d2"},
+        {"sin(d2)", true, 0, true, 6, 0, "d2"},
+        {"sin (d2)", true, 0, true, 6, 0, "d2"},
+        {"sin d2", true, -47, true, 3, 0, "d1"},
+        {"sinx", true, 0, false, 2, 0, "sinx"},
+        {"sinx(2)", true, -47, true, 3, 0, "sinx"},
+        {"frac(d2)^2", true, 0, true, 8, 0, "d2"},
+        {"fra(d2)", true, -47, true, 2, 0, "fra"},
+        {"abs(-d2)", true, 0, true, 7, 0, "d2"},
+        {"(((d2)))", true, 0, true, 9, 0, "d2"},
+        {"((d2)", true, -46, true, 6, 0, "d2"},
+        {"d2))", true, -46, true, 5, 0, "d2"},
+        {")d2(", true, -47, true, 2, 0, "d1"},
+        {"d2 ? d3 : 1", true, 0, true, 7, 0, "d3"},
+        {"d2 ? : 1", true, -47, true, 4, 0, "d2"},
+        {"d2 :", true, -47, true, 4, 0, "d2"},
+        {"d1", true, -44, false, 1, 0, "d1"},
+        {"d1 + d1", true, -44, false, 1, 0, "d1"},
+        {"d2 + 2*d2", true, -44, false, 2, 0, "d2"},
+        {"d3 - d2 + d3", true, -44, false, 3, 0, "d3"},
+        {"d9", true, -47, true, 2, 0, "d9"},
+        {"d2 + d9", true, -47, true, 4, 0, "d9"},
+        {"d9 * d2", true, -47, true, 2, 0, "d9"},
+        {"", true, -47, true, 2, 0, "d1"},
+        {"   ", true, -47, true, 2, 0, "d1"},
+        {"$", true, -47, true, 2, 0, "d1"},
+        {"d2 $ + d3", true, 0, false, 2, 0, "d2"},
+        {"d2 +$", true, -47, true, 4, 0, "d2"},
+        {"1e400*d2", true, -47, true, 3, 0, "d1"},
+        {"d2/1e400", true, -47, true, 5, 0, "d2"},
+        {"x_1 + d2", true, -47, true, 2, 0, "x_1"},
+        {"d2_", true, -47, true, 2, 0, "d2_"},
+        {"_d2", true, -47, true, 2, 0, "d1"},
+        {"\xc3\xa9", true, -47, true, 2, 0, "d1"},
+        {"d2\td3", true, 0, false, 2, 0, "d2"},
+        {"d2 * d3 * d9", true, -47, true, 6, 0, "d9"},
+        {"2*d2*3", true, 0, true, 7, 0, "d2"},
+        {"d2*3*d3", true, 0, true, 7, 0, "d3"},
+        {"2 3", true, -47, true, 3, 0, "d1"},
+        {"d2 d2", true, -47, true, 3, 0, "d2"},
+        {"-(d2+d3)*-2", true, 0, true, 11, 0, "d3"},
+        {"1 == 1 ? d2 : d3", true, 0, true, 9, 0, "d3"},
+        {"d2 = = d3", true, -47, true, 4, 0, "d2"},
+        {"d2==d3", true, 0, true, 5, 0, "d3"},
+        {"d2 <= 3 >= 4 < 5 > 6", true, 0, true, 11, 0, "d2"},
+        {"2 % d2", true, 0, true, 5, 0, "d2"},
+        {"d2 ^ 0.5", true, 0, true, 5, 0, "d2"},
+        {"sqr(d2) + atn(1) + log(d3) + exp(0) + sgn(d2) + int(d3) + tan(45) + cos(0)", true, 0,
+         true, 41, 0, "d3"},
+        {"2*d2 + 3", false, 0, false, 2, -3, "d2"},
+        {"+d2", false, 0, false, 2, 0, "d2"},
+        {"--d2", false, 0, true, 5, 0, "d2"},
+        {"- -d2", false, 0, true, 5, 0, "d2"},
+        {"d2 - -3", false, 0, false, 2, -3, "d2"},
+        {"2/0*d2", false, 0, true, 7, 0, "d2"},
+        {"d2/0", false, 0, true, 5, 0, "d2"},
+        {"d2*0", false, 0, false, 2, 0, "d2"},
+        {"0*d2", false, 0, false, 2, 0, "d2"},
+        {"d2/1e-12", false, -47, true, 5, 0, "d2"},
+        {"d2 * 2 / 0", false, 0, true, 7, 0, "d2"},
+        {"3/4*d2/2", false, 0, true, 9, 0, "d2"},
+        {"1/2", false, 0, true, 5, 0, "d1"},
+        {"5 $", false, 0, false, 1, -5, "d1"},
+        {"5 $ d2", false, 0, false, 1, -5, "d1"},
+        {"d2 ! d3", false, 0, false, 2, 0, "d2"},
+        {"d2 != d3", false, 0, true, 5, 0, "d3"},
+        {"2e", false, -47, true, 3, 0, "d1"},
+        {"2e3", false, -47, true, 3, 0, "d1"},
+        {"2e3*d2", false, -47, true, 3, 0, "d1"},
+        {"0x1A", false, -47, true, 3, 0, "d1"},
+        {"0x", false, -47, true, 2, 0, "d1"},
+        {"0x*d2", false, -47, true, 2, 0, "d1"},
+        {"0x1p3*d2", false, -47, true, 3, 0, "d1"},
+        {". * d2", false, -47, true, 2, 0, "d1"},
+        {"1..2*d2", false, 0, false, 2, 0, "d2"},
+        {".5*d2", false, 0, false, 2, 0, "d2"},
+        {"7.*d2", false, 0, false, 2, 0, "d2"},
+        {"d2 = 3", false, 0, true, 5, 0, "d2"},
+        {"d2 = d3", false, 0, true, 5, 0, "d3"},
+        {"= d2", false, -47, true, 2, 0, "d1"},
+        {"d2 + = 3", false, -47, true, 4, 0, "d2"},
+        {"sin(d2)", false, 0, true, 6, 0, "d2"},
+        {"sin (d2)", false, 0, true, 6, 0, "d2"},
+        {"sin d2", false, -47, true, 3, 0, "d1"},
+        {"sinx", false, 0, false, 2, 0, "sinx"},
+        {"sinx(2)", false, -47, true, 3, 0, "sinx"},
+        {"frac(d2)^2", false, 0, true, 8, 0, "d2"},
+        {"fra(d2)", false, -47, true, 2, 0, "fra"},
+        {"abs(-d2)", false, 0, true, 7, 0, "d2"},
+        {"(((d2)))", false, 0, true, 9, 0, "d2"},
+        {"((d2)", false, -46, true, 6, 0, "d2"},
+        {"d2))", false, -46, true, 5, 0, "d2"},
+        {")d2(", false, -47, true, 2, 0, "d1"},
+        {"d2 ? d3 : 1", false, 0, true, 7, 0, "d3"},
+        {"d2 ? : 1", false, -47, true, 4, 0, "d2"},
+        {"d2 :", false, -47, true, 4, 0, "d2"},
+        {"d1", false, -47, true, 2, 0, "d1"},
+        {"d1 + d1", false, -47, true, 2, 0, "d1"},
+        {"d2 + 2*d2", false, -44, false, 2, 0, "d2"},
+        {"d3 - d2 + d3", false, -44, false, 3, 0, "d3"},
+        {"d9", false, -47, true, 2, 0, "d9"},
+        {"d2 + d9", false, -47, true, 4, 0, "d9"},
+        {"d9 * d2", false, -47, true, 2, 0, "d9"},
+        {"", false, -47, true, 2, 0, "d1"},
+        {"   ", false, -47, true, 2, 0, "d1"},
+        {"$", false, -47, true, 2, 0, "d1"},
+        {"d2 $ + d3", false, 0, false, 2, 0, "d2"},
+        {"d2 +$", false, -47, true, 4, 0, "d2"},
+        {"1e400*d2", false, -47, true, 3, 0, "d1"},
+        {"d2/1e400", false, -47, true, 5, 0, "d2"},
+        {"x_1 + d2", false, -47, true, 2, 0, "x_1"},
+        {"d2_", false, -47, true, 2, 0, "d2_"},
+        {"_d2", false, -47, true, 2, 0, "d1"},
+        {"\xc3\xa9", false, -47, true, 2, 0, "d1"},
+        {"d2\td3", false, 0, false, 2, 0, "d2"},
+        {"d2 * d3 * d9", false, -47, true, 6, 0, "d9"},
+        {"2*d2*3", false, 0, true, 7, 0, "d2"},
+        {"d2*3*d3", false, 0, true, 7, 0, "d3"},
+        {"2 3", false, -47, true, 3, 0, "d1"},
+        {"d2 d2", false, -47, true, 3, 0, "d2"},
+        {"-(d2+d3)*-2", false, 0, true, 11, 0, "d3"},
+        {"1 == 1 ? d2 : d3", false, 0, true, 9, 0, "d3"},
+        {"d2 = = d3", false, -47, true, 4, 0, "d2"},
+        {"d2==d3", false, 0, true, 5, 0, "d3"},
+        {"d2 <= 3 >= 4 < 5 > 6", false, 0, true, 11, 0, "d2"},
+        {"2 % d2", false, 0, true, 5, 0, "d2"},
+        {"d2 ^ 0.5", false, 0, true, 5, 0, "d2"},
+        {"sqr(d2) + atn(1) + log(d3) + exp(0) + sgn(d2) + int(d3) + tan(45) + cos(0)", false, 0,
+         true, 41, 0, "d3"},
+    };
+    for (const Case& c : cases) {
+        FakeParameterAccess local;
+        local.add("d2");
+        local.add("d3");
+        local.add("sinx");
+        if (c.d1Exists) local.add("d1");
+        zelcorSetParameterAccess(&local);
+        TevbEquationParser parser("d1", c.expression);
+        const std::string label =
+            std::string("d1 = ") + c.expression + (c.d1Exists ? " (d1 exists)" : "");
+        EXPECT_EQ(parser.parse(), static_cast<Zkad::ErrorStatus>(c.status)) << label;
+        EXPECT_EQ(parser.isNonlinear(), c.nonlinear) << label;
+        EXPECT_EQ(parser.termCount(), c.termCount) << label;
+        EXPECT_DOUBLE_EQ(parser.constant(), c.constant) << label;
+        EXPECT_EQ(parser.lastName(), c.lastName) << label;
+        // A second parse of the same text answers the same.
+        EXPECT_EQ(parser.parse(), static_cast<Zkad::ErrorStatus>(c.status)) << label;
+        EXPECT_EQ(parser.termCount(), c.termCount) << label;
+        zelcorSetParameterAccess(&params);
+    }
 }
 
 } // namespace
