@@ -338,13 +338,16 @@ bool AHL::Impl::seenEdgeOn(const TopoDS_Edge& edge, const TopoDS_Face& face, dou
     double from = 0.0, to = 0.0;
     Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, from, to);
     if (curve.IsNull()) return false;
+    int checked = 0;
     for (double f : {0.0, 0.19, 0.37, 0.5, 0.63, 0.81, 1.0}) {
         const double t = first + (last - first) * f;
         gp_Vec n;
-        if (!normalOnEdge(edge, face, t, n)) return false;
+        // A pole of the surface has no normal; the other places decide.
+        if (!normalOnEdge(edge, face, t, n)) continue;
         if (std::fabs(n.Dot(towardsViewer(curve->Value(t)))) >= kEdgeOn) return false;
+        ++checked;
     }
-    return true;
+    return checked >= 3;
 }
 
 // Whether the face of a seam is seen edge-on all along the piece of it the run reported.
