@@ -2,17 +2,102 @@
 
 #include "internal.h"
 
-#include <BRepBndLib.hxx>
-#include <Bnd_Box.hxx>
-#include <IntCurvesFace_ShapeIntersector.hxx>
-#include <gp_Lin.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom2d_Curve.hxx>
+#include <Geom_Curve.hxx>
+#include <HLRAlgo_EdgeIterator.hxx>
+#include <HLRAlgo_Projector.hxx>
+#include <HLRBRep_Algo.hxx>
+#include <HLRBRep_Data.hxx>
+#include <HLRBRep_EdgeData.hxx>
+#include <HLRTopoBRep_OutLiner.hxx>
+#include <NCollection_DataMap.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_ListIteratorOfListOfShape.hxx>
+#include <TopTools_ShapeMapHasher.hxx>
+#include <TopoDS.hxx>
+#include <gp_Ax2.hxx>
 
+#include <algorithm>
 #include <cmath>
 
-// Visibility is found by looking back from the edge to the viewer: a point of an edge is hidden
-// when the ray from just in front of it towards the eye meets the body. Each edge is cut into
-// even pieces classified at their middles (the ends of an edge touch other faces and prove
-// nothing), and the changes of visibility between pieces are narrowed down by bisection.
+// Hidden lines come from the kernel's exact hidden-line removal. All bodies are loaded into one
+// run, so that they hide one another; the run adds the outlines of curved faces to each body
+// (new edges along which the surface turns away from the viewer) and may split body edges where
+// such outlines meet them. Each piece the run reports is mapped back to the body edge it lies
+// on: the edge itself, or the edge it was split from. Pieces of outlines become extra result
+// edges, free edges owned by the AHL, after the body's own edges.
+
+namespace {
+
+// A face whose normal is this close to perpendicular to the view is seen edge-on.
+constexpr double kEdgeOn = 1e-6;
+
+using EdgeIndexMap = NCollection_DataMap<TopoDS_Shape, int, TopTools_ShapeMapHasher>;
+using ShapeMap = NCollection_DataMap<TopoDS_Shape, TopoDS_Shape, TopTools_ShapeMapHasher>;
+
+// A visible or hidden stretch of an edge, in its curve's parameter.
+struct Piece {
+    double start, end;
+    bool hidden;
+};
+
+// The distinct faces on either side of an edge (a seam's face counts once).
+void edgeFaces(const SkBodyCache& cache, const TopoDS_Shape& edge, TopoDS_Face& first,
+               TopoDS_Face& second) {
+    first.Nullify();
+    second.Nullify();
+    const int index = cache.edgeFaces.FindIndex(edge);
+    if (index == 0) return;
+    for (TopTools_ListIteratorOfListOfShape it(cache.edgeFaces(index)); it.More(); it.Next()) {
+        const TopoDS_Face& face = TopoDS::Face(it.Value());
+        if (first.IsNull()) {
+            first = face;
+        } else if (!face.IsSame(first)) {
+            second = face;
+            return;
+        }
+    }
+}
+
+// The outward unit normal of the face at the point of the edge at curve parameter t, from the
+// edge's curve on the face. False where the face has no such curve or the normal is undefined.
+bool normalOnEdge(const TopoDS_Edge& edge, const TopoDS_Face& face, double t, gp_Vec& normal) {
+    double first = 0.0, last = 0.0;
+    Handle(Geom2d_Curve) onFace = BRep_Tool::CurveOnSurface(edge, face, first, last);
+    if (onFace.IsNull()) return false;
+    const gp_Pnt2d uv = onFace->Value(t);
+    BRepAdaptor_Surface surface(face, Standard_False);
+    gp_Pnt p;
+    gp_Vec du, dv;
+    surface.D1(uv.X(), uv.Y(), p, du, dv);
+    normal = du.Crossed(dv);
+    const double length = normal.Magnitude();
+    if (length < 1e-12) return false;
+    normal /= length;
+    if (face.Orientation() == TopAbs_REVERSED) normal.Reverse();
+    return true;
+}
+
+// Sorts the pieces along the edge and joins neighbours of the same visibility that meet.
+void joinPieces(std::vector<Piece>& pieces) {
+    std::sort(pieces.begin(), pieces.end(),
+              [](const Piece& a, const Piece& b) { return a.start < b.start; });
+    std::vector<Piece> joined;
+    for (const Piece& p : pieces) {
+        if (!joined.empty() && joined.back().hidden == p.hidden &&
+            std::fabs(joined.back().end - p.start) <= resabs) {
+            joined.back().end = std::max(joined.back().end, p.end);
+            continue;
+        }
+        joined.push_back(p);
+    }
+    pieces.swap(joined);
+}
+
+} // namespace
 
 struct AHL::Impl {
     double smoothAngle = 0.0;
@@ -24,13 +109,27 @@ struct AHL::Impl {
     bool viewSet = false;
     std::vector<BODY*> bodies;
     std::vector<std::unique_ptr<AHL_EDGE>> results;
+    std::vector<std::unique_ptr<EDGE>> outlineEdges; // the extra result edges' edges
     bool computed = false;
 
     gp_Vec towardsViewer(const gp_Pnt& p) const {
         gp_Vec d = perspective ? gp_Vec(p, eye) : gp_Vec(target, eye);
         return d.Magnitude() > 0.0 ? d.Normalized() : d;
     }
-    void computeBody(BODY* body);
+    HLRAlgo_Projector projector() const {
+        const gp_Ax2 frame(target, gp_Dir(gp_Vec(target, eye)));
+        return perspective ? HLRAlgo_Projector(frame, eye.Distance(target))
+                           : HLRAlgo_Projector(frame);
+    }
+    void compute();
+    void collectBody(BODY* body, const Handle(HLRBRep_Data) & data,
+                     const Handle(HLRTopoBRep_OutLiner) & outliner, int firstEdge, int lastEdge);
+    bool isSmooth(const SkBodyCache& cache, const EDGE* edge, bool& onOutline) const;
+    bool seenEdgeOn(const TopoDS_Edge& edge, const TopoDS_Face& face, double first,
+                    double last) const;
+    bool seamOnOutline(const SkBodyCache& cache, const TopoDS_Edge& seam,
+                       const TopoDS_Edge& piece) const;
+    int outlineClass(const SkBodyCache& cache, const EDGE* edge, double t) const;
 };
 
 AHL::AHL() : impl_(std::make_unique<Impl>()) {}
@@ -55,19 +154,22 @@ void AHL::set_view(const ZkGePoint3d& eye, const ZkGePoint3d& target, bool persp
 }
 
 void AHL::set_bodies(int count, BODY* const bodies[]) {
-    impl_->bodies.assign(bodies, bodies + (count > 0 ? count : 0));
+    if (count > 0 && bodies)
+        impl_->bodies.assign(bodies, bodies + count);
+    else
+        impl_->bodies.clear();
 }
 
 outcome AHL::compute_hidden_line() {
     return api_guarded([&] {
+        impl_->results.clear();
+        impl_->outlineEdges.clear();
+        impl_->computed = false;
         if (!impl_->viewSet || impl_->eye.Distance(impl_->target) < resabs)
             return outcome(SK_KERNEL_FAILURE);
-        impl_->results.clear();
-        impl_->computed = false;
-        for (BODY* body : impl_->bodies) {
+        for (BODY* body : impl_->bodies)
             if (!body) return outcome(SK_KERNEL_FAILURE);
-            impl_->computeBody(body);
-        }
+        impl_->compute();
         impl_->computed = true;
         return outcome();
     });
@@ -82,99 +184,195 @@ outcome AHL::get_hidden_line_results(std::vector<AHL_EDGE*>& edges) {
     });
 }
 
-void AHL::Impl::computeBody(BODY* body) {
-    const TopoDS_Shape& shape = body->rep().shape;
-    if (sk::isEmptyShape(shape)) return;
-    Bnd_Box bounds;
-    BRepBndLib::Add(shape, bounds);
-    const double size = std::sqrt(bounds.SquareExtent());
-    const double offset = std::max(1e-7, 1e-7 * size);
-    IntCurvesFace_ShapeIntersector rays;
-    rays.Load(shape, 1e-7);
+void AHL::Impl::compute() {
+    Handle(HLRBRep_Algo) algo = new HLRBRep_Algo();
+    std::vector<BODY*> loaded;
+    for (BODY* body : bodies) {
+        if (sk::isEmptyShape(body->rep().shape)) continue;
+        if (std::find(loaded.begin(), loaded.end(), body) != loaded.end()) continue;
+        algo->Add(body->rep().shape);
+        loaded.push_back(body);
+    }
+    if (loaded.empty()) return;
+    algo->Projector(projector());
+    algo->Update();
+    algo->Hide();
+    Handle(HLRBRep_Data) data = algo->DataStructure();
+    if (data.IsNull()) return;
+    for (int i = 1; i <= algo->NbShapes() && i <= static_cast<int>(loaded.size()); ++i) {
+        HLRBRep_ShapeBounds& bounds = algo->ShapeBounds(i);
+        int v1, v2, e1, e2, f1, f2;
+        bounds.Bounds(v1, v2, e1, e2, f1, f2);
+        collectBody(loaded[i - 1], data, bounds.Shape(), e1, e2);
+    }
+}
 
-    auto hidden = [&](const gp_Pnt& p) {
-        gp_Vec d = towardsViewer(p);
-        double reach = perspective ? p.Distance(eye) : 2.0 * size + 1.0;
-        rays.Perform(gp_Lin(p, gp_Dir(d)), offset, reach);
-        if (!rays.IsDone()) return false;
-        for (int i = 1; i <= rays.NbPnt(); ++i)
-            if (rays.WParameter(i) > offset) return true;
-        return false;
+void AHL::Impl::collectBody(BODY* body, const Handle(HLRBRep_Data) & data,
+                            const Handle(HLRTopoBRep_OutLiner) & outliner, int firstEdge,
+                            int lastEdge) {
+    const SkBodyCache& cache = body->cache();
+    const TopoDS_Shape& shape = body->rep().shape;
+
+    // Every edge of the body (seams and degenerate edges too, which draw nothing), the index
+    // of each edge the callers know, and the pieces the run split edges into.
+    TopTools_IndexedMapOfShape allEdges;
+    TopExp::MapShapes(shape, TopAbs_EDGE, allEdges);
+    EdgeIndexMap known(cache.edges.size() + 1);
+    for (size_t i = 0; i < cache.edges.size(); ++i)
+        known.Bind(cache.edges[i]->rep().shape, static_cast<int>(i));
+    ShapeMap splitFrom;
+    if (!outliner.IsNull()) {
+        HLRTopoBRep_Data& topo = outliner->DataStructure();
+        for (int i = 1; i <= allEdges.Extent(); ++i) {
+            const TopoDS_Edge& e = TopoDS::Edge(allEdges(i));
+            if (!topo.EdgeHasSplE(e)) continue;
+            for (TopTools_ListIteratorOfListOfShape it(topo.EdgeSplE(e)); it.More(); it.Next())
+                splitFrom.Bind(it.Value(), e);
+        }
+    }
+
+    std::vector<std::vector<Piece>> edgePieces(cache.edges.size());
+    struct OutlinePiece {
+        TopoDS_Edge edge;
+        std::vector<Piece> pieces;
+    };
+    std::vector<OutlinePiece> outlines;
+
+    TopTools_IndexedMapOfShape& edgeMap = data->EdgeMap();
+    HLRBRep_Array1OfEData& edgeData = data->EDataArray();
+    for (int ie = firstEdge; ie <= lastEdge && ie <= edgeMap.Extent(); ++ie) {
+        HLRBRep_EdgeData& ed = edgeData.ChangeValue(ie);
+        // Seen end-on, the edge projects to a point.
+        if (ed.Vertical()) continue;
+        const TopoDS_Edge& runEdge = TopoDS::Edge(edgeMap(ie));
+        std::vector<Piece>* pieces = nullptr;
+        const TopoDS_Shape* original =
+            allEdges.Contains(runEdge) ? &runEdge : splitFrom.Seek(runEdge);
+        if (original) {
+            const int* index = known.Seek(*original);
+            if (index) {
+                pieces = &edgePieces[*index];
+            } else {
+                // A seam draws nothing, unless the surface turns away from the viewer along
+                // it: then it is the outline there, and the run makes no other.
+                if (!seamOnOutline(cache, TopoDS::Edge(*original), runEdge)) continue;
+                outlines.push_back({runEdge, {}});
+                pieces = &outlines.back().pieces;
+            }
+        } else {
+            outlines.push_back({runEdge, {}});
+            pieces = &outlines.back().pieces;
+        }
+        // The run's intervals are in the parameter of the edge's own curve.
+        HLRAlgo_EdgeIterator it;
+        double start, end;
+        float tolStart, tolEnd;
+        for (it.InitVisible(ed.Status()); it.MoreVisible(); it.NextVisible()) {
+            it.Visible(start, tolStart, end, tolEnd);
+            pieces->push_back({start, end, false});
+        }
+        for (it.InitHidden(ed.Status()); it.MoreHidden(); it.NextHidden()) {
+            it.Hidden(start, tolStart, end, tolEnd);
+            pieces->push_back({start, end, true});
+        }
+    }
+
+    auto segmentsOf = [](std::vector<Piece>& pieces, auto&& outlineAt) {
+        joinPieces(pieces);
+        std::vector<AHL_SEGMENT> segments;
+        for (const Piece& p : pieces) {
+            const double a = std::min(p.start, p.end), b = std::max(p.start, p.end);
+            if (b - a <= resabs) continue;
+            segments.emplace_back(a, b, p.hidden ? AHL_SEGMENT::hidden : AHL_SEGMENT::visible,
+                                  outlineAt((a + b) / 2));
+        }
+        return segments;
     };
 
-    for (EDGE* edge : body->cache().edges) {
-        const curve* c = edge->geometry();
-        if (!c) continue;
-        const double t0 = edge->start_param(), t1 = edge->end_param();
-        if (std::fabs(t1 - t0) <= resabs) continue;
-        const bool straight = c->type() == straight_type;
-        const int pieces = straight ? 8 : 32;
-        auto at = [&](double t) { return sk::pnt(c->eval_position(t)); };
-        auto param = [&](int i) { return t0 + (t1 - t0) * i / pieces; };
-
-        // An edge seen end-on projects to a point: it draws nothing.
-        const gp_Pnt first = at(t0);
-        double spread = 0.0;
-        for (int i = 1; i <= pieces; ++i) {
-            gp_Vec d = towardsViewer(first);
-            gp_Vec rel(first, at(param(i)));
-            spread = std::max(spread, (rel - d * rel.Dot(d)).Magnitude());
-        }
-        if (spread < 10 * resabs) continue;
-
-        FACE* face1 = nullptr;
-        FACE* face2 = nullptr;
-        edge->faces(face1, face2);
-        auto normalAt = [&](FACE* face, const gp_Pnt& p, gp_Vec& n) {
-            ZkGeVector3d normal;
-            if (!face || !face->normal_at(sk::point(p), normal)) return false;
-            n = sk::vec(normal);
-            return true;
-        };
-
-        if (hideSmooth && face1 && face2) {
-            gp_Pnt mid = at((t0 + t1) / 2);
-            gp_Vec n1, n2;
-            if (normalAt(face1, mid, n1) && normalAt(face2, mid, n2) && n1.Angle(n2) < smoothAngle)
-                continue;
-        }
-
-        auto outlineAt = [&](double t) {
-            if (!face1) return 0;
-            if (!face2) return 1;
-            gp_Pnt p = at(t);
-            gp_Vec d = towardsViewer(p), n1, n2;
-            if (!normalAt(face1, p, n1) || !normalAt(face2, p, n2)) return 0;
-            bool front1 = n1.Dot(d) > 1e-7, front2 = n2.Dot(d) > 1e-7;
-            return front1 != front2 ? 1 : 0;
-        };
-
-        std::vector<bool> pieceHidden(pieces);
-        for (int i = 0; i < pieces; ++i)
-            pieceHidden[i] = hidden(at((param(i) + param(i + 1)) / 2));
-
-        std::vector<AHL_SEGMENT> segments;
-        double segStart = t0;
-        for (int i = 0; i < pieces; ++i) {
-            const bool last = i + 1 == pieces;
-            if (!last && pieceHidden[i + 1] == pieceHidden[i]) continue;
-            double segEnd = t1;
-            if (!last) {
-                // The change lies between the two pieces' middles.
-                double lo = (param(i) + param(i + 1)) / 2, hi = (param(i + 1) + param(i + 2)) / 2;
-                for (int k = 0; k < 40; ++k) {
-                    double mid = (lo + hi) / 2;
-                    (hidden(at(mid)) == pieceHidden[i] ? lo : hi) = mid;
-                }
-                segEnd = (lo + hi) / 2;
-            }
-            if (std::fabs(segEnd - segStart) > resabs) {
-                segments.emplace_back(segStart, segEnd,
-                                      pieceHidden[i] ? AHL_SEGMENT::hidden : AHL_SEGMENT::visible,
-                                      outlineAt((segStart + segEnd) / 2));
-            }
-            segStart = segEnd;
-        }
+    for (size_t i = 0; i < cache.edges.size(); ++i) {
+        if (edgePieces[i].empty()) continue;
+        EDGE* edge = cache.edges[i];
+        bool onOutline = false;
+        if (hideSmooth && isSmooth(cache, edge, onOutline) && !onOutline) continue;
+        std::vector<AHL_SEGMENT> segments = segmentsOf(edgePieces[i], [&](double t) {
+            return onOutline ? int(AHL_SEGMENT::on_outline) : outlineClass(cache, edge, t);
+        });
+        if (segments.empty()) continue;
         results.push_back(std::make_unique<AHL_EDGE>(edge, std::move(segments)));
     }
+    for (OutlinePiece& o : outlines) {
+        if (o.pieces.empty()) continue;
+        std::vector<AHL_SEGMENT> segments =
+            segmentsOf(o.pieces, [](double) { return int(AHL_SEGMENT::on_outline); });
+        if (segments.empty()) continue;
+        std::unique_ptr<EDGE> edge(sk::newFreeEdge(o.edge));
+        if (!edge || !edge->geometry()) continue;
+        results.push_back(std::make_unique<AHL_EDGE>(edge.get(), std::move(segments)));
+        outlineEdges.push_back(std::move(edge));
+    }
+}
+
+// Whether the faces on either side of the edge meet at less than the smoothing angle (at its
+// middle). A smooth edge along which both faces are seen edge-on is the outline of the body
+// there, and `onOutline` tells so.
+bool AHL::Impl::isSmooth(const SkBodyCache& cache, const EDGE* edge, bool& onOutline) const {
+    onOutline = false;
+    TopoDS_Face face1, face2;
+    edgeFaces(cache, edge->rep().shape, face1, face2);
+    if (face1.IsNull() || face2.IsNull()) return false;
+    const TopoDS_Edge& e = TopoDS::Edge(edge->rep().shape);
+    const double mid = (edge->start_param() + edge->end_param()) / 2;
+    gp_Vec n1, n2;
+    if (!normalOnEdge(e, face1, mid, n1) || !normalOnEdge(e, face2, mid, n2) ||
+        n1.Angle(n2) >= smoothAngle)
+        return false;
+    const double first = edge->start_param(), last = edge->end_param();
+    onOutline = seenEdgeOn(e, face1, first, last) && seenEdgeOn(e, face2, first, last);
+    return true;
+}
+
+// Whether the face is seen edge-on all along the edge from `first` to `last`, checked at a few
+// places spread unevenly, so that a curve turning about the view cannot pass by symmetry.
+bool AHL::Impl::seenEdgeOn(const TopoDS_Edge& edge, const TopoDS_Face& face, double first,
+                           double last) const {
+    double from = 0.0, to = 0.0;
+    Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, from, to);
+    if (curve.IsNull()) return false;
+    int checked = 0;
+    for (double f : {0.0, 0.19, 0.37, 0.5, 0.63, 0.81, 1.0}) {
+        const double t = first + (last - first) * f;
+        gp_Vec n;
+        // A pole of the surface has no normal; the other places decide.
+        if (!normalOnEdge(edge, face, t, n)) continue;
+        if (std::fabs(n.Dot(towardsViewer(curve->Value(t)))) >= kEdgeOn) return false;
+        ++checked;
+    }
+    return checked >= 3;
+}
+
+// Whether the face of a seam is seen edge-on all along the piece of it the run reported.
+bool AHL::Impl::seamOnOutline(const SkBodyCache& cache, const TopoDS_Edge& seam,
+                              const TopoDS_Edge& piece) const {
+    TopoDS_Face face, other;
+    edgeFaces(cache, seam, face, other);
+    if (face.IsNull() || !other.IsNull()) return false;
+    double first = 0.0, last = 0.0;
+    BRep_Tool::Range(piece, first, last);
+    return last - first > resabs && seenEdgeOn(seam, face, first, last);
+}
+
+// 1 where the edge bounds the outline at t: one face turned to the viewer and the other away,
+// or an edge of one face only; 0 between two faces on the same side, and for loose edges.
+int AHL::Impl::outlineClass(const SkBodyCache& cache, const EDGE* edge, double t) const {
+    TopoDS_Face face1, face2;
+    edgeFaces(cache, edge->rep().shape, face1, face2);
+    if (face1.IsNull()) return AHL_SEGMENT::not_outline;
+    if (face2.IsNull()) return AHL_SEGMENT::on_outline;
+    const TopoDS_Edge& e = TopoDS::Edge(edge->rep().shape);
+    gp_Vec n1, n2;
+    if (!normalOnEdge(e, face1, t, n1) || !normalOnEdge(e, face2, t, n2))
+        return AHL_SEGMENT::not_outline;
+    const gp_Vec d = towardsViewer(sk::pnt(edge->geometry()->eval_position(t)));
+    const bool front1 = n1.Dot(d) > 1e-7, front2 = n2.Dot(d) > 1e-7;
+    return front1 != front2 ? AHL_SEGMENT::on_outline : AHL_SEGMENT::not_outline;
 }

@@ -110,6 +110,141 @@ TEST(SolidKernelHiddenLines, OutlineMarksEdgesBetweenFrontAndBackFaces) {
     EXPECT_EQ(inner, 3);
 }
 
+TEST(SolidKernelHiddenLines, PerspectiveFromAboveTheTopShowsOnlyTheTop) {
+    // The eye over the middle of the top face sees the four top edges; the upright edges run
+    // towards the eye's foot behind the top face and the bottom is hidden.
+    BodyPtr block = makeBlock({0, 0, 0}, {1, 1, 1});
+    AHL ahl;
+    ahl.set_view({0.5, 0.5, 5}, {0.5, 0.5, 0}, true);
+    BODY* const bodies[] = {block.get()};
+    ahl.set_bodies(1, bodies);
+    ASSERT_TRUE(ahl.compute_hidden_line().ok());
+    std::vector<AHL_EDGE*> results;
+    ASSERT_TRUE(ahl.get_hidden_line_results(results).ok());
+    int visible = 0, hidden = 0;
+    for (AHL_EDGE* e : results) {
+        ASSERT_EQ(e->segment_list().size(), 1u);
+        const bool top = e->edge()->start_pos().z == 1 && e->edge()->end_pos().z == 1;
+        EXPECT_EQ(e->segment_list()[0].visibility(),
+                  top ? AHL_SEGMENT::visible : AHL_SEGMENT::hidden);
+        ++(top ? visible : hidden);
+    }
+    EXPECT_EQ(visible, 4);
+    EXPECT_EQ(hidden, 8);
+}
+
+TEST(SolidKernelHiddenLines, BodiesHideOneAnother) {
+    // Seen from above, the lower block lies wholly behind the upper one.
+    BodyPtr upper = makeBlock({0, 0, 0}, {2, 2, 1});
+    BodyPtr lower = makeBlock({0.5, 0.5, -3}, {1.5, 1.5, -2});
+    AHL ahl;
+    ahl.set_view({0, 0, 0}, {0, 0, -1}, false);
+    BODY* const bodies[] = {upper.get(), lower.get()};
+    ahl.set_bodies(2, bodies);
+    ASSERT_TRUE(ahl.compute_hidden_line().ok());
+    std::vector<AHL_EDGE*> results;
+    ASSERT_TRUE(ahl.get_hidden_line_results(results).ok());
+    int lowerEdges = 0;
+    bool upperSeen = false;
+    for (AHL_EDGE* e : results) {
+        if (e->edge()->owner() == upper.get()) {
+            upperSeen = true;
+            continue;
+        }
+        EXPECT_TRUE(upperSeen) << "results come in body order";
+        ASSERT_EQ(e->edge()->owner(), lower.get());
+        ++lowerEdges;
+        for (const AHL_SEGMENT& s : e->segment_list())
+            EXPECT_EQ(s.visibility(), AHL_SEGMENT::hidden);
+    }
+    EXPECT_EQ(lowerEdges, 8);
+}
+
+// The outlines of curved faces come after the body's edges as result edges of their own, on
+// free edges the AHL owns.
+TEST(SolidKernelHiddenLines, CylinderFromTheSideHasTwoOutlineRulings) {
+    BODY* raw = nullptr;
+    ASSERT_TRUE(api_solid_cylinder_cone({0, 0, 0}, {0, 0, 4}, 1, 1, 1, nullptr, raw).ok());
+    BodyPtr cylinder(raw);
+    // Seen along -y the seam of the side face lies on the outline; along -x it faces the viewer.
+    const ZkGeVector3d views[] = {{0, 1, 0}, {1, 0, 0}, {1, -1, 0}};
+    for (const ZkGeVector3d& v : views) {
+        SCOPED_TRACE(testing::Message() << v.x << " " << v.y << " " << v.z);
+        AHL ahl;
+        ahl.set_smooth_angle(0.1, 1);
+        ahl.set_view({0, 0, 0}, {-v.x, -v.y, -v.z}, false);
+        BODY* const bodies[] = {raw};
+        ahl.set_bodies(1, bodies);
+        ASSERT_TRUE(ahl.compute_hidden_line().ok());
+        std::vector<AHL_EDGE*> results;
+        ASSERT_TRUE(ahl.get_hidden_line_results(results).ok());
+        int rulings = 0, circles = 0;
+        bool outlinesStarted = false;
+        for (AHL_EDGE* e : results) {
+            const EDGE* edge = e->edge();
+            if (edge->owner() == raw) {
+                EXPECT_FALSE(outlinesStarted);
+                ++circles;
+                continue;
+            }
+            outlinesStarted = true;
+            ++rulings;
+            EXPECT_TRUE(is_linear_edge(edge));
+            ASSERT_EQ(e->segment_list().size(), 1u);
+            const AHL_SEGMENT& s = e->segment_list()[0];
+            EXPECT_EQ(s.visibility(), AHL_SEGMENT::visible);
+            EXPECT_EQ(s.outline(), AHL_SEGMENT::on_outline);
+            const ZkGePoint3d a = edge->geometry()->eval_position(s.start_pt());
+            const ZkGePoint3d b = edge->geometry()->eval_position(s.end_pt());
+            EXPECT_NEAR(std::fabs(b.z - a.z), 4, 1e-6);
+            EXPECT_NEAR(std::hypot(a.x, a.y), 1, 1e-6);
+            EXPECT_NEAR((a.x * v.x + a.y * v.y) / std::hypot(v.x, v.y), 0, 1e-6)
+                << "the ruling where the side turns away";
+        }
+        EXPECT_EQ(rulings, 2);
+        EXPECT_EQ(circles, 2);
+    }
+}
+
+TEST(SolidKernelHiddenLines, SphereOutlineIsAGreatCircleFromAnyView) {
+    BODY* raw = nullptr;
+    ASSERT_TRUE(api_solid_sphere({0, 0, 0}, 2, raw).ok());
+    BodyPtr sphere(raw);
+    const ZkGeVector3d views[] = {{0, 1, 0}, {1, 1, 1}, {0, 0, 1}, {-1, 2, 0.5}};
+    for (const ZkGeVector3d& v : views) {
+        SCOPED_TRACE(testing::Message() << v.x << " " << v.y << " " << v.z);
+        const double vl = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+        AHL ahl;
+        ahl.set_smooth_angle(0.1, 1);
+        ahl.set_view({0, 0, 0}, {-v.x, -v.y, -v.z}, false);
+        BODY* const bodies[] = {raw};
+        ahl.set_bodies(1, bodies);
+        ASSERT_TRUE(ahl.compute_hidden_line().ok());
+        std::vector<AHL_EDGE*> results;
+        ASSERT_TRUE(ahl.get_hidden_line_results(results).ok());
+        double length = 0;
+        for (AHL_EDGE* e : results) {
+            ASSERT_EQ(e->edge()->owner(), nullptr) << "a sphere has no edge of its own to draw";
+            const curve* c = e->edge()->geometry();
+            ASSERT_NE(c, nullptr);
+            for (const AHL_SEGMENT& s : e->segment_list()) {
+                EXPECT_EQ(s.visibility(), AHL_SEGMENT::visible);
+                const int n = 64;
+                ZkGePoint3d prev = c->eval_position(s.start_pt());
+                for (int k = 1; k <= n; ++k) {
+                    const ZkGePoint3d p =
+                        c->eval_position(s.start_pt() + (s.end_pt() - s.start_pt()) * k / n);
+                    EXPECT_NEAR(p.distanceTo(ZkGePoint3d()), 2, 1e-4);
+                    EXPECT_NEAR((p.x * v.x + p.y * v.y + p.z * v.z) / vl, 0, 1e-4);
+                    length += p.distanceTo(prev);
+                    prev = p;
+                }
+            }
+        }
+        EXPECT_NEAR(length, 4 * M_PI, 1e-2);
+    }
+}
+
 TEST(SolidKernelHiddenLines, ResultsNeedAComputedView) {
     AHL ahl;
     std::vector<AHL_EDGE*> results;
