@@ -52,10 +52,20 @@ std::map<const void*, std::unique_ptr<TevDatabaseDataMap>>& allMaps() {
     return *maps;
 }
 
-// Drops every module's data of a drawing that is being destroyed.
+// The drawings whose destruction has begun. An address stays here until a new drawing is made
+// there, so that a pointer somebody kept to a freed drawing is refused, not followed.
+std::set<const ZkDbDatabase*>& goneDatabases() {
+    static auto* gone = new std::set<const ZkDbDatabase*>;
+    return *gone;
+}
+
+// Drops every module's data of a drawing that is being destroyed, and refuses new data for it
+// from then on (also while the data's own destructors run).
 class DatabaseDataReaper : public ZkRxEventReactor {
 public:
+    void databaseConstructed(ZkDbDatabase* db) override { goneDatabases().erase(db); }
     void databaseToBeDestroyed(ZkDbDatabase* db) override {
+        goneDatabases().insert(db);
         for (auto& m : allMaps())
             m.second->release(db);
     }
@@ -78,7 +88,7 @@ TevDatabaseDataMap::~TevDatabaseDataMap() {
 TevDatabaseData* TevDatabaseDataMap::get(ZkDbDatabase* db) {
     if (!db) return nullptr;
     if (TevDatabaseData* found = find(db)) return found;
-    if (gFailCreation) return nullptr;
+    if (gFailCreation || tevIsDatabaseGone(db) || releasing_.count(db)) return nullptr;
     ZkRxObject* obj = dataClass_ ? dataClass_->create() : nullptr;
     TevDatabaseData* data = TevDatabaseData::cast(obj);
     if (!data) {
@@ -99,9 +109,17 @@ TevDatabaseData* TevDatabaseDataMap::find(ZkDbDatabase* db) const {
 void TevDatabaseDataMap::release(ZkDbDatabase* db) {
     auto it = data_.find(db);
     if (it == data_.end()) return;
-    // Taken out of the map first so that the data's destructor cannot find itself.
+    // Taken out of the map first so that the data's destructor cannot find itself, and kept
+    // from being made again while it goes.
     std::unique_ptr<TevDatabaseData> data = std::move(it->second);
     data_.erase(it);
+    releasing_.insert(db);
+    data.reset();
+    releasing_.erase(db);
+}
+
+bool tevIsDatabaseGone(const ZkDbDatabase* db) {
+    return db && goneDatabases().count(db) != 0;
 }
 
 Zkad::ErrorStatus tevRegisterDatabaseDataClass(const void* moduleHandle, ZkRxClass* dataClass,

@@ -5,7 +5,7 @@
 
 #include <map>
 #include <memory>
-
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -84,8 +84,10 @@ public:
     explicit TevDatabaseDataMap(ZkRxClass* dataClass) : dataClass_(dataClass) {}
     ~TevDatabaseDataMap();
 
-    // The drawing's data, created on first request; null for a null drawing or when the data
-    // class cannot create an object.
+    // The drawing's data, created on first request; null for a null drawing, when the data
+    // class cannot create an object, and for a drawing that is being destroyed or was destroyed
+    // (tevIsDatabaseGone) or whose data is being released: data made then would outlive its
+    // drawing.
     TevDatabaseData* get(ZkDbDatabase* db);
     // The drawing's data when it exists, without creating it.
     TevDatabaseData* find(ZkDbDatabase* db) const;
@@ -97,7 +99,13 @@ public:
 private:
     ZkRxClass* dataClass_;
     std::map<ZkDbDatabase*, std::unique_ptr<TevDatabaseData>> data_;
+    std::set<ZkDbDatabase*> releasing_;
 };
+
+// True for a drawing from the host's notice that it is about to be destroyed until a new
+// drawing is made at the same address; false for a null drawing. Known once a module has
+// registered per-drawing data (the base library watches the drawings from then on).
+bool tevIsDatabaseGone(const ZkDbDatabase* db);
 
 // Fault injection: while set, no new per-drawing data can be created (get answers null), as
 // when the data class's creation fails.

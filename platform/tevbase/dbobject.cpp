@@ -11,6 +11,11 @@ ZK_RX_DEFINE_MEMBERS(TevDbEntity, ZkDbEntity)
 template <class Base> TevDbPair<Base>::~TevDbPair() = default;
 
 template <class Base> void TevDbPair<Base>::attachImp(TevImpObj* imp) {
+    ownImp(imp);
+    impClass_ = imp ? imp->isA() : nullptr;
+}
+
+template <class Base> void TevDbPair<Base>::ownImp(TevImpObj* imp) {
     imp_.reset(imp);
     if (imp) imp->setOwnerObject(this);
 }
@@ -33,13 +38,16 @@ template <class Base> Zkad::ErrorStatus TevDbPair<Base>::dwgInFields(ZkDbDwgFile
     if (classId < 0) return Zkad::eOk;
     if (!imp_ || tevPersistentIdOf(imp_->isA()) != classId) {
         ZkRxClass* cls = tevClassOfPersistentId(classId);
+        // Another class's implementation would be read as this class's: refused before anything
+        // is made or replaced.
+        if (cls && impClass_ && !cls->isDerivedFrom(impClass_)) return Zkad::eWrongObjectType;
         ZkRxObject* made = cls ? cls->create() : nullptr;
         TevImpObj* imp = TevImpObj::cast(made);
         if (!imp) {
             delete made;
             return Zkad::eMakeMeProxy;
         }
-        attachImp(imp);
+        ownImp(imp);
     }
     return imp_->dwgInFields(filer);
 }

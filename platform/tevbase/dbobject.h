@@ -14,7 +14,10 @@
 // Filing: the host object's part is followed by the implementation object, preceded by the
 // implementation class's persistent class id, so that an object read without an implementation
 // (or with one of another class) gets the right one made from that id. An id nobody registered
-// answers 301, and the drawing keeps the object's data as it is.
+// answers 301, and the drawing keeps the object's data as it is. The pair takes only its own
+// implementation classes: the class last attached, or a class derived from it; an id of any
+// other class answers 46 and leaves the object as it was (a shell that never had one attached
+// takes any implementation class).
 //
 // The same pair exists over a plain object (TevDbObject) and over an entity (TevDbEntity).
 template <class Base> class TevDbPair : public Base {
@@ -23,8 +26,11 @@ public:
     explicit TevDbPair(int /*noImplementation*/) : holdsImp_(false) {}
     ~TevDbPair() override;
 
-    // Makes the object own imp (replacing any earlier one).
+    // Makes the object own imp (replacing any earlier one); imp's class becomes the class the
+    // object's filed implementations must be of.
     void attachImp(TevImpObj* imp);
+    // The class last attached; null when none was.
+    ZkRxClass* attachedImpClass() const { return impClass_; }
     // The implementation for queries, or null when the object is not open.
     const TevImpObj* impForRead() const;
     // The implementation for changes, or null when the object is not open for write.
@@ -57,7 +63,10 @@ protected:
     Zkad::ErrorStatus dwgInVersion(ZkDbDwgFiler* filer);
 
 private:
+    void ownImp(TevImpObj* imp);
+
     std::unique_ptr<TevImpObj> imp_;
+    ZkRxClass* impClass_ = nullptr;
     bool holdsImp_ = true;
     int16_t version_ = 45;
 };

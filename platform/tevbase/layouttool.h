@@ -129,6 +129,10 @@ public:
 
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     TEV_DECLARE_FILING();
+    // Reports each non-finite number (NaN, infinity) of the location, rotation, scale, normal
+    // and connector points, one error per field; fixing puts the field's default back (origin,
+    // 0, unit scale, Z axis; a connector point goes to the origin).
+    Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void list(TevListWriter& out) const override;
     // Lengths (the location and the connector points) follow the unit scale.
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;

@@ -15,6 +15,10 @@ TessalyEventReactor::~TessalyEventReactor() {
     zkrxEvent()->removeReactor(this);
 }
 
+void TessalyEventReactor::databaseToBeDestroyed(ZkDbDatabase* db) {
+    if (TessalyServices* services = TessalyServices::instance()) services->forgetDatabase(db);
+}
+
 void TessalyEventReactor::dwgFileOpened(ZkDbDatabase* db, const std::string& fileName) {
     TessalyServices* services = TessalyServices::instance();
     if (!services) return;

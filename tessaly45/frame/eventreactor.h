@@ -16,6 +16,8 @@ public:
     TessalyEventReactor();
     ~TessalyEventReactor() override;
 
+    // The services forget a drawing that is about to be destroyed.
+    void databaseToBeDestroyed(ZkDbDatabase* db) override;
     void dwgFileOpened(ZkDbDatabase* db, const std::string& fileName) override;
     // The after-reading processing (lifecycle.h), once per drawing: a drawing the working-drawing
     // set-up has processed already is left alone.

@@ -115,9 +115,40 @@ TevbAppEditorServices* TessalyServices::editorServices() {
 }
 
 void TessalyServices::setCurrentDatabase(ZkDbDatabase* db) {
+    if (tevIsDatabaseGone(db)) db = nullptr;
     if (db == state_.currentDatabase) return;
     state_.currentDatabase = db;
     if (TevbDatabaseDataTessaly* data = getDatabaseData(db)) data->clearPendingSets();
+}
+
+namespace {
+
+bool leadsInto(const TevObjectPath& path, const ZkDbDatabase* db) {
+    if (path.leaf.database() == db || path.drawing == db) return true;
+    return std::any_of(path.containers.begin(), path.containers.end(),
+                       [db](const ZkDbObjectId& id) { return id.database() == db; });
+}
+
+void dropPathsInto(std::vector<TevObjectPath>& paths, const ZkDbDatabase* db) {
+    paths.erase(std::remove_if(paths.begin(), paths.end(),
+                               [db](const TevObjectPath& p) { return leadsInto(p, db); }),
+                paths.end());
+}
+
+} // namespace
+
+void TessalyServices::forgetDatabase(ZkDbDatabase* db) {
+    if (!db) return;
+    if (state_.currentDatabase == db) {
+        state_.currentDatabase = nullptr;
+    } else if (TevbDatabaseDataTessaly* data = findDatabaseData(state_.currentDatabase)) {
+        dropPathsInto(data->pendingPaths, db);
+        dropPathsInto(data->pendingObjects, db);
+    }
+    std::vector<ZkDbObjectId>& requests = tevbRegenerationRequests();
+    requests.erase(std::remove_if(requests.begin(), requests.end(),
+                                  [db](const ZkDbObjectId& id) { return id.database() == db; }),
+                   requests.end());
 }
 
 Zkad::ErrorStatus TessalyServices::addPendingPaths(const std::vector<TevObjectPath>& paths) {

@@ -99,7 +99,14 @@ public:
     bool hasDatabaseDataMap() const { return databaseDataMap_ != nullptr; }
 
     ZkDbDatabase* currentDatabase() const { return state_.currentDatabase; }
+    // A drawing that is being destroyed or was destroyed is not taken: the current drawing
+    // becomes null instead.
     void setCurrentDatabase(ZkDbDatabase* db);
+    // Forgets a drawing that is about to be destroyed (the event reactor calls it): it stops
+    // being the current drawing, and the current drawing's pending updates and the queued
+    // regenerations lose what lies in it (members of an external reference's drawing). Its own
+    // data goes with the drawing, through the base library.
+    void forgetDatabase(ZkDbDatabase* db);
 
     Zkad::ErrorStatus addPendingPaths(const std::vector<TevObjectPath>& paths);
     void addPendingObject(const TevObjectPath& path);

@@ -1,7 +1,11 @@
 #include "tevbase/databasedata.h"
 
+#include "zk/db/database.h"
+#include "zk/rx/event.h"
+
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,4 +83,85 @@ TEST(DatabaseDataParts, AddPartAnswersTheInitializeStatusOnlyWhenMaking) {
         EXPECT_EQ(again, made);
         PartA::status = Zkad::eOk;
     }
+}
+
+namespace {
+
+TevDatabaseDataMap* gLifetimeMap = nullptr;
+// What the data's part got when it asked for its drawing's data again while it went.
+TevDatabaseData* gAskedWhileGoing = nullptr;
+
+// A part that asks its map for its drawing's data again from its destructor.
+class AskingPart : public TevDatabaseDataPart {
+public:
+    static const TevDatabaseDataPartKey kPartKey;
+    ~AskingPart() override { gAskedWhileGoing = gLifetimeMap->get(database()); }
+};
+const TevDatabaseDataPartKey AskingPart::kPartKey{"AskingPart"};
+
+class LifetimeData : public TevDatabaseData {
+    ZK_RX_DECLARE_MEMBERS(LifetimeData);
+
+public:
+    static ZkRxObject* create() { return new LifetimeData; }
+};
+ZK_RX_DEFINE_MEMBERS(LifetimeData, TevDatabaseData, &LifetimeData::create)
+
+// A reactor that hears of a drawing's destruction after the base library has let its data go,
+// and asks for the data then.
+struct LateAsker : ZkRxEventReactor {
+    const ZkDbDatabase* asked = nullptr;
+    TevDatabaseData* got = reinterpret_cast<TevDatabaseData*>(1);
+    void databaseToBeDestroyed(ZkDbDatabase* db) override {
+        asked = db;
+        got = gLifetimeMap->get(db);
+    }
+};
+
+const char gLifetimeModuleKey = 0;
+
+} // namespace
+
+// Data made for a drawing that is going or gone would hold a freed drawing and put reactors on
+// it: the map makes none, whoever asks, and answers the data of a new drawing as usual.
+TEST(DatabaseDataMap, MakesNoDataForADrawingBeingDestroyedOrDestroyed) {
+    ASSERT_EQ(tevRegisterDatabaseDataClass(&gLifetimeModuleKey, LifetimeData::desc(), gLifetimeMap),
+              Zkad::eOk);
+    LateAsker late;
+    zkrxEvent()->addReactor(&late);
+
+    auto db = std::make_unique<ZkDbDatabase>();
+    ZkDbDatabase* raw = db.get();
+    EXPECT_FALSE(tevIsDatabaseGone(raw));
+    TevDatabaseData* data = gLifetimeMap->get(raw);
+    ASSERT_NE(data, nullptr);
+    data->part<AskingPart>();
+    gAskedWhileGoing = reinterpret_cast<TevDatabaseData*>(1);
+    db.reset();
+    EXPECT_EQ(gAskedWhileGoing, nullptr);
+    EXPECT_EQ(late.asked, raw);
+    EXPECT_EQ(late.got, nullptr);
+    EXPECT_EQ(gLifetimeMap->size(), 0u);
+    EXPECT_TRUE(tevIsDatabaseGone(raw));
+    EXPECT_EQ(gLifetimeMap->get(raw), nullptr);
+    EXPECT_EQ(gLifetimeMap->size(), 0u);
+    EXPECT_FALSE(tevIsDatabaseGone(nullptr));
+
+    // A module letting the data of a living drawing go: none is made while it goes, and the
+    // next request makes fresh data.
+    auto next = std::make_unique<ZkDbDatabase>();
+    EXPECT_FALSE(tevIsDatabaseGone(next.get()));
+    ASSERT_NE(gLifetimeMap->get(next.get()), nullptr);
+    gLifetimeMap->get(next.get())->part<AskingPart>();
+    gAskedWhileGoing = reinterpret_cast<TevDatabaseData*>(1);
+    gLifetimeMap->release(next.get());
+    EXPECT_EQ(gAskedWhileGoing, nullptr);
+    EXPECT_EQ(gLifetimeMap->size(), 0u);
+    EXPECT_NE(gLifetimeMap->get(next.get()), nullptr);
+    next.reset();
+    EXPECT_EQ(gLifetimeMap->size(), 0u);
+
+    zkrxEvent()->removeReactor(&late);
+    EXPECT_EQ(tevUnregisterDatabaseDataClass(&gLifetimeModuleKey), Zkad::eOk);
+    gLifetimeMap = nullptr;
 }

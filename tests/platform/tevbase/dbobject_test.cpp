@@ -75,11 +75,36 @@ public:
 };
 ZK_RX_DEFINE_MEMBERS(TestDbThing, TevDbObject, &TestDbThing::create)
 
-// Gives the implementation class a persistent id for the test's lifetime.
+// A class derived from the thing's implementation, and one of another family.
+class TestImpLongThing : public TestImpThing {
+    ZK_RX_DECLARE_MEMBERS(TestImpLongThing);
+
+public:
+    static ZkRxObject* create() { return new TestImpLongThing; }
+};
+ZK_RX_DEFINE_MEMBERS(TestImpLongThing, TestImpThing, &TestImpLongThing::create)
+
+class TestImpOther : public TevImpObj {
+    ZK_RX_DECLARE_MEMBERS(TestImpOther);
+
+public:
+    static ZkRxObject* create() { return new TestImpOther; }
+};
+ZK_RX_DEFINE_MEMBERS(TestImpOther, TevImpObj, &TestImpOther::create)
+
+// Gives the implementation classes persistent ids for the test's lifetime.
 class DbObjectTest : public ::testing::Test {
 protected:
-    void SetUp() override { tevRegisterPersistentId(TestImpThing::desc(), 990001); }
-    void TearDown() override { tevUnregisterPersistentId(TestImpThing::desc()); }
+    void SetUp() override {
+        tevRegisterPersistentId(TestImpThing::desc(), 990001);
+        tevRegisterPersistentId(TestImpLongThing::desc(), 990002);
+        tevRegisterPersistentId(TestImpOther::desc(), 990003);
+    }
+    void TearDown() override {
+        tevUnregisterPersistentId(TestImpOther::desc());
+        tevUnregisterPersistentId(TestImpLongThing::desc());
+        tevUnregisterPersistentId(TestImpThing::desc());
+    }
 
     ZkDbObjectId addThing(double length) {
         auto* thing = new TestDbThing;
@@ -142,6 +167,56 @@ TEST_F(DbObjectTest, AnUnknownImplementationClassIdIsKeptAsNewerData) {
     filer.rewind();
     TestDbThing thing;
     EXPECT_EQ(thing.dwgInFields(&filer), Zkad::eMakeMeProxy);
+}
+
+// The filed implementation record decides the class made on reading: the pair takes its own
+// class and those derived from it, and refuses any other, leaving its own implementation as it
+// was.
+TEST_F(DbObjectTest, OnlyTheAttachedImplementationClassOrADerivedOneIsRead) {
+    struct Case {
+        int32_t classId;
+        Zkad::ErrorStatus status;
+        ZkRxClass* made;
+    };
+    const Case cases[] = {
+        {990001, Zkad::eOk, TestImpThing::desc()},
+        {990002, Zkad::eOk, TestImpLongThing::desc()},
+        {990003, Zkad::eWrongObjectType, TestImpThing::desc()},
+        {424242, Zkad::eMakeMeProxy, TestImpThing::desc()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.classId);
+        ZkDbDwgFiler filer(ZkDb::kFileFiler, &db);
+        filer.writeInt32(c.classId);
+        filer.writeInt16(45);
+        filer.writeDouble(3.5);
+        filer.rewind();
+        TestDbThing thing;
+        TevImpObj* before = thing.imp();
+        EXPECT_EQ(thing.dwgInFields(&filer), c.status);
+        ASSERT_NE(thing.imp(), nullptr);
+        EXPECT_EQ(thing.imp()->isA(), c.made);
+        EXPECT_EQ(thing.imp()->ownerObject(), &thing);
+        EXPECT_EQ(thing.attachedImpClass(), TestImpThing::desc());
+        if (c.status != Zkad::eOk) {
+            EXPECT_EQ(thing.imp(), before);
+            EXPECT_EQ(TestImpThing::cast(thing.imp())->length(), 1.0);
+        } else {
+            EXPECT_EQ(TestImpThing::cast(thing.imp())->length(), 3.5);
+        }
+    }
+    // A thing that read a derived implementation still takes its own class's record again.
+    TestDbThing thing;
+    for (int32_t id : {990002, 990001, 990003}) {
+        ZkDbDwgFiler filer(ZkDb::kFileFiler, &db);
+        filer.writeInt32(id);
+        filer.writeInt16(45);
+        filer.writeDouble(2.0);
+        filer.rewind();
+        EXPECT_EQ(thing.dwgInFields(&filer), id == 990003 ? Zkad::eWrongObjectType : Zkad::eOk)
+            << id;
+    }
+    EXPECT_EQ(thing.imp()->isA(), TestImpThing::desc());
 }
 
 TEST_F(DbObjectTest, VersionWordsFollowThePattern) {
