@@ -6,7 +6,6 @@
 #include "zk/db/object.h"
 
 #include <cstdint>
-#include <functional>
 #include <type_traits>
 #include <utility>
 
@@ -25,22 +24,24 @@ template <class R> R tevbNotOpenAnswer() {
 
 // The database classes forward one to one to their implementation: for reading (queries) or
 // for writing (changes), through the base library's accessors.
+// fn is a member function of Imp; called directly rather than through std::invoke, whose
+// header (<functional>) is heavy for the many files that include this one.
 template <class Imp, class Db, class Fn, class... A>
 auto tevbReadImp(const Db* db, Fn fn, A&&... args)
-    -> decltype(std::invoke(fn, std::declval<const Imp*>(), std::forward<A>(args)...)) {
-    using R = decltype(std::invoke(fn, std::declval<const Imp*>(), std::forward<A>(args)...));
+    -> decltype((std::declval<const Imp*>()->*fn)(std::forward<A>(args)...)) {
+    using R = decltype((std::declval<const Imp*>()->*fn)(std::forward<A>(args)...));
     const Imp* imp = db->template impForRead<Imp>();
     if (!imp) return tevbNotOpenAnswer<R>();
-    return std::invoke(fn, imp, std::forward<A>(args)...);
+    return (imp->*fn)(std::forward<A>(args)...);
 }
 
 template <class Imp, class Db, class Fn, class... A>
 auto tevbWriteImp(Db* db, Fn fn, A&&... args)
-    -> decltype(std::invoke(fn, std::declval<Imp*>(), std::forward<A>(args)...)) {
-    using R = decltype(std::invoke(fn, std::declval<Imp*>(), std::forward<A>(args)...));
+    -> decltype((std::declval<Imp*>()->*fn)(std::forward<A>(args)...)) {
+    using R = decltype((std::declval<Imp*>()->*fn)(std::forward<A>(args)...));
     Imp* imp = db->template impForWrite<Imp>();
     if (!imp) return tevbNotOpenAnswer<R>();
-    return std::invoke(fn, imp, std::forward<A>(args)...);
+    return (imp->*fn)(std::forward<A>(args)...);
 }
 
 // Opens id as a T: 46 (the object closed again) when it is of another class.

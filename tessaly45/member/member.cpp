@@ -9,7 +9,7 @@
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tevbase/filing.h"
 #include "tevresmgr/strings.h"
-#include "zk/db/symboltable.h"
+#include "zk/db/entity.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 #include "zk/ge/boundblock.h"
