@@ -1,6 +1,6 @@
 #include "tevbase/connectioncomponent.h"
 
-#include "zk/db/symboltable.h"
+#include "zk/db/entity.h"
 #include "zk/filer/dxffiler.h"
 
 ZK_RX_DEFINE_MEMBERS(TevConnectionComponent, TevImpObj)

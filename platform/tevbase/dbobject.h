@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tevbase/impobj.h"
-#include "zk/db/symboltable.h"
+#include "zk/db/entity.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tevbase/objectpath.h"
-#include "zk/db/symboltable.h"
+#include "zk/db/entity.h"
 
 #include <array>
 #include <cstdint>

@@ -9,7 +9,7 @@
 #include "tevbase/dict.h"
 #include "tevbase/spatialindex.h"
 #include "zk/db/database.h"
-#include "zk/db/symboltable.h"
+#include "zk/db/entity.h"
 #include "zk/ge/tol.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tessaly45/graph/graphnode.h"
-#include "zk/db/objectid.h"
+#include "zk/db/objectidhash.h"
 #include "zk/errorstatus.h"
 
 #include <memory>

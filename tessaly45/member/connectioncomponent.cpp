@@ -8,7 +8,7 @@
 #include "tevbase/filing.h"
 #include "tevbase/layouttool.h"
 #include "tevresmgr/strings.h"
-#include "zk/db/symboltable.h"
+#include "zk/db/entity.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 #include "zk/ge/boundblock.h"

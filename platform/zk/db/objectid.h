@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 class ZkDbDatabase;
@@ -31,7 +30,8 @@ public:
     // Ordered by handle first so that lists sorted by id read in creation order.
     friend bool operator<(const ZkDbObjectId& a, const ZkDbObjectId& b) {
         if (a.handle_ != b.handle_) return a.handle_ < b.handle_;
-        return std::less<const ZkDbDatabase*>()(a.db_, b.db_);
+        // The same total order as std::less on the pointers, without its header.
+        return reinterpret_cast<uintptr_t>(a.db_) < reinterpret_cast<uintptr_t>(b.db_);
     }
 
 private:
@@ -39,8 +39,4 @@ private:
     uint64_t handle_ = 0;
 };
 
-template <> struct std::hash<ZkDbObjectId> {
-    size_t operator()(const ZkDbObjectId& id) const noexcept {
-        return std::hash<uint64_t>()(id.handle()) ^ (std::hash<const void*>()(id.database()) << 1);
-    }
-};
+// Hashing for unordered containers keyed by id: include "zk/db/objectidhash.h".

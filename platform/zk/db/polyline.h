@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zk/db/symboltable.h"
+#include "zk/db/entity.h"
 #include "zk/ge/vector.h"
 
 #include <vector>

@@ -2,6 +2,7 @@
 
 #include "zk/db/database.h"
 #include "zk/db/drawingfile.h"
+#include "zk/db/symboltable.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 #include "zk/ge/circarc2d.h"

@@ -6,7 +6,7 @@
 #include "tevbase/registries.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/database.h"
-#include "zk/db/symboltable.h"
+#include "zk/db/entity.h"
 #include "zk/rx/dictionary.h"
 
 #include <gtest/gtest.h>

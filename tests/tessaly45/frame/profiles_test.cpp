@@ -8,6 +8,7 @@
 #include "tevresmgr/strings.h"
 #include "zk/db/database.h"
 #include "zk/db/polyline.h"
+#include "zk/db/symboltable.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/elliparc2d.h"
 #include "zk/ge/line3d.h"

@@ -1,0 +1,89 @@
+#include "zk/db/entity.h"
+
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+#include "zk/ge/matrix3d.h"
+
+#include <algorithm>
+
+namespace {
+// The creation function, so that a drawing being read can make entities by name.
+ZkRxObject* createEntity() {
+    return new ZkDbEntity;
+}
+} // namespace
+
+ZK_RX_DEFINE_MEMBERS(ZkDbEntity, ZkDbObject, createEntity)
+
+void ZkDbExtents::addPoint(const ZkGePoint3d& pt) {
+    minPoint = {std::min(minPoint.x, pt.x), std::min(minPoint.y, pt.y), std::min(minPoint.z, pt.z)};
+    maxPoint = {std::max(maxPoint.x, pt.x), std::max(maxPoint.y, pt.y), std::max(maxPoint.z, pt.z)};
+}
+
+void ZkDbExtents::addExt(const ZkDbExtents& other) {
+    if (other.isEmpty()) return;
+    addPoint(other.minPoint);
+    addPoint(other.maxPoint);
+}
+
+void ZkDbExtents::transformBy(const ZkGeMatrix3d& mat) {
+    if (isEmpty()) return;
+    const ZkGePoint3d lo = minPoint, hi = maxPoint;
+    *this = ZkDbExtents();
+    for (int corner = 0; corner < 8; ++corner) {
+        const ZkGePoint3d pt{corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y,
+                             corner & 4 ? hi.z : lo.z};
+        addPoint(mat * pt);
+    }
+}
+
+Zkad::ErrorStatus ZkDbEntity::setLayer(const std::string& layer) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    if (layer.empty()) return Zkad::eInvalidInput;
+    layer_ = layer;
+    recordModified();
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Filing
+
+Zkad::ErrorStatus ZkDbEntity::dwgOutFields(ZkDbDwgFiler* filer) const {
+    if (!filer) return Zkad::eNullObjectPointer;
+    Zkad::ErrorStatus es = ZkDbObject::dwgOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    filer->writeString(layer_);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus ZkDbEntity::dwgInFields(ZkDbDwgFiler* filer) {
+    if (!filer) return Zkad::eNullObjectPointer;
+    Zkad::ErrorStatus es = ZkDbObject::dwgInFields(filer);
+    if (es != Zkad::eOk) return es;
+    std::string layer;
+    es = filer->readString(&layer);
+    if (es != Zkad::eOk) return es;
+    layer_ = std::move(layer);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus ZkDbEntity::dxfOutFields(ZkDbDxfFiler* filer) const {
+    if (!filer) return Zkad::eNullObjectPointer;
+    Zkad::ErrorStatus es = ZkDbObject::dxfOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    filer->writeString(100, "ZkDbEntity");
+    filer->writeString(8, layer_);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus ZkDbEntity::dxfInFields(ZkDbDxfFiler* filer) {
+    if (!filer) return Zkad::eNullObjectPointer;
+    Zkad::ErrorStatus es = ZkDbObject::dxfInFields(filer);
+    if (es != Zkad::eOk) return es;
+    if (!filer->atSubclassData("ZkDbEntity")) return Zkad::eWrongSubclassMarker;
+    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+        if (item.groupCode != 8) return Zkad::eEndOfObject;
+        layer_ = item.text;
+        return Zkad::eOk;
+    });
+}
