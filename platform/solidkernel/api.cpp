@@ -6,6 +6,8 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepAlgoAPI_Section.hxx>
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_GTransform.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -26,6 +28,7 @@
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_Ellipse.hxx>
@@ -45,6 +48,7 @@
 #include <gp_Pln.hxx>
 #include <gp_Trsf.hxx>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -86,6 +90,7 @@ outcome api_body(BODY*& body) {
 outcome api_solid_block(const ZkGePoint3d& c1, const ZkGePoint3d& c2, BODY*& body) {
     body = nullptr;
     return api_guarded([&] {
+        if (!sk::finite(c1, c2, c2 - c1)) return kFailed;
         // The kernel throws on a flat box; refuse it here.
         if (std::fabs(c2.x - c1.x) < resabs || std::fabs(c2.y - c1.y) < resabs ||
             std::fabs(c2.z - c1.z) < resabs)
@@ -101,9 +106,11 @@ outcome api_solid_cylinder_cone(const ZkGePoint3d& bottom, const ZkGePoint3d& to
                                 const ZkGePoint3d* x_point, BODY*& body) {
     body = nullptr;
     return api_guarded([&] {
+        if (!sk::finite(bottom, top, major_radius, minor_radius, top_radius)) return kFailed;
+        if (x_point && !sk::finite(*x_point)) return kFailed;
         gp_Vec axis(sk::pnt(bottom), sk::pnt(top));
         double height = axis.Magnitude();
-        if (height < resabs) return kFailed;
+        if (height < resabs || !sk::finite(height)) return kFailed;
         if (std::fabs(major_radius - minor_radius) > resabs) return kFailed;
         if (major_radius < 0.0 || top_radius < 0.0) return kFailed;
         if (major_radius < resabs && top_radius < resabs) return kFailed;
@@ -124,7 +131,7 @@ outcome api_solid_cylinder_cone(const ZkGePoint3d& bottom, const ZkGePoint3d& to
 outcome api_solid_sphere(const ZkGePoint3d& centre, double radius, BODY*& body) {
     body = nullptr;
     return api_guarded([&] {
-        if (radius < resabs) return kFailed;
+        if (!sk::finite(centre, radius) || radius < resabs) return kFailed;
         return answerBody(body, BRepPrimAPI_MakeSphere(sk::pnt(centre), radius).Shape());
     });
 }
@@ -133,6 +140,7 @@ outcome api_solid_torus(const ZkGePoint3d& centre, double major_radius, double m
                         BODY*& body) {
     body = nullptr;
     return api_guarded([&] {
+        if (!sk::finite(centre, major_radius, minor_radius)) return kFailed;
         if (minor_radius < resabs || major_radius - minor_radius < resabs) return kFailed;
         gp_Ax2 frame(sk::pnt(centre), gp::DZ());
         return answerBody(body, BRepPrimAPI_MakeTorus(frame, major_radius, minor_radius).Shape());
@@ -143,8 +151,9 @@ outcome api_make_pyramid(double height, double major_radius, double minor_radius
                          int sides, BODY*& body) {
     body = nullptr;
     return api_guarded([&] {
-        if (sides < 3 || height < resabs || major_radius < resabs || minor_radius < resabs ||
-            top < 0.0)
+        if (!sk::finite(height, major_radius, minor_radius, top)) return kFailed;
+        if (sides < 3 || sides > max_polygon_sides || height < resabs || major_radius < resabs ||
+            minor_radius < resabs || top < 0.0)
             return kFailed;
         auto ring = [&](double scale, double z) {
             BRepBuilderAPI_MakePolygon polygon;
@@ -313,6 +322,7 @@ namespace {
 // Applies the transform by rebuilding the geometry: the kernel refuses scaled or mirrored
 // placements, so nothing is left as a placement.
 bool transformShape(const TopoDS_Shape& shape, const transf& t, TopoDS_Shape& result) {
+    if (!sk::finite(t, t.determinant())) return false;
     if (std::fabs(t.determinant()) < 1e-12) return false;
     if (shape.IsNull()) {
         result = shape;
@@ -354,8 +364,9 @@ outcome api_apply_transf(BODY* body, const transf& t) {
     return result;
 }
 
-outcome api_change_body_trans(BODY* body, const transf*, bool) {
-    return api_guarded([&] { return body ? outcome() : outcome(SK_TRANSFORM_REFUSED); });
+outcome api_change_body_trans(BODY* body, const transf* t, bool) {
+    return api_guarded(
+        [&] { return body && sk::finite(t) ? outcome() : outcome(SK_TRANSFORM_REFUSED); });
 }
 
 outcome api_transform_entity(ENTITY* entity, const transf& t) {
@@ -372,10 +383,11 @@ outcome api_transform_entity(ENTITY* entity, const transf& t) {
 
 // --- Queries -------------------------------------------------------------------------------
 
-outcome api_body_mass_pr(const BODY* body, const ZkGePoint3d&, const ZkGeVector3d&, int, double,
-                         double& volume, ZkGePoint3d& centroid, double& est_rel_accy) {
+outcome api_body_mass_pr(const BODY* body, const ZkGePoint3d& root, const ZkGeVector3d& normal, int,
+                         double req_rel_accy, double& volume, ZkGePoint3d& centroid,
+                         double& est_rel_accy) {
     return api_guarded([&] {
-        if (!body) return kFailed;
+        if (!body || !sk::finite(root, normal, req_rel_accy)) return kFailed;
         volume = 0.0;
         centroid = ZkGePoint3d();
         est_rel_accy = 0.0;
@@ -432,7 +444,8 @@ outcome api_planar_slice(const BODY* body, const ZkGePoint3d& root, const ZkGeVe
                          BODY*& slice) {
     slice = nullptr;
     return api_guarded([&] {
-        if (!body || sk::length(normal) < resabs) return kFailed;
+        if (!body || !sk::finite(root, normal, sk::length(normal))) return kFailed;
+        if (sk::length(normal) < resabs) return kFailed;
         if (sk::isEmptyShape(body->rep().shape)) return answerBody(slice, TopoDS_Shape());
         BRepAlgoAPI_Section section(body->rep().shape,
                                     gp_Pln(sk::pnt(root), gp_Dir(sk::vec(normal))), Standard_False);
@@ -448,6 +461,7 @@ outcome api_planar_slice(const BODY* body, const ZkGePoint3d& root, const ZkGeVe
 outcome api_mk_ed_line(const ZkGePoint3d& start, const ZkGePoint3d& end, EDGE*& edge) {
     edge = nullptr;
     return api_guarded([&] {
+        if (!sk::finite(start, end, sk::pnt(start).Distance(sk::pnt(end)))) return kFailed;
         if (sk::pnt(start).Distance(sk::pnt(end)) < resabs) return kFailed;
         BRepBuilderAPI_MakeEdge make(sk::pnt(start), sk::pnt(end));
         if (!make.IsDone()) return kFailed;
@@ -461,6 +475,9 @@ outcome api_mk_ed_ellipse(const ZkGePoint3d& centre, const ZkGeVector3d& normal,
                           double end_angle, EDGE*& edge) {
     edge = nullptr;
     return api_guarded([&] {
+        if (!sk::finite(centre, normal, major_axis, radius_ratio, start_angle, end_angle,
+                        end_angle - start_angle, sk::length(normal), sk::length(major_axis)))
+            return kFailed;
         gp_Vec n = sk::vec(normal), x = sk::vec(major_axis);
         double major = x.Magnitude();
         if (n.Magnitude() < resabs || major < resabs) return kFailed;
@@ -484,8 +501,17 @@ outcome api_mk_ed_ellipse(const ZkGePoint3d& centre, const ZkGeVector3d& normal,
 
 outcome api_make_ewire(int count, EDGE* const edges[], BODY*& wire) {
     wire = nullptr;
+    // The edges the call consumes, each once however often it is listed.
+    std::vector<EDGE*> distinct;
+    if (edges && count > 0) {
+        distinct.assign(edges, edges + count);
+        std::sort(distinct.begin(), distinct.end());
+        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    }
     outcome result = api_guarded([&] {
-        if (count < 1 || !edges) return kFailed;
+        if (count < 1 || count > max_wire_edges || !edges) return kFailed;
+        // An edge listed twice would run through the wire twice and be freed twice.
+        if (static_cast<int>(distinct.size()) != count) return kFailed;
         BRepBuilderAPI_MakeWire make;
         for (int i = 0; i < count; ++i) {
             if (!edges[i]) return kFailed;
@@ -495,8 +521,8 @@ outcome api_make_ewire(int count, EDGE* const edges[], BODY*& wire) {
         return answerBody(wire, make.Wire());
     });
     // The edges now live in the wire (or are of no further use): free the caller's ones.
-    for (int i = 0; edges && i < count; ++i)
-        if (edges[i] && !edges[i]->owner()) delete edges[i];
+    for (EDGE* edge : distinct)
+        if (edge && !edge->owner()) delete edge;
     return result;
 }
 
@@ -505,7 +531,8 @@ namespace {
 outcome polylineWire(BODY* in, bool closed, int count, const ZkGePoint3d points[], BODY*& wire) {
     wire = nullptr;
     return api_guarded([&] {
-        if (in || count < 2 || !points) return kFailed;
+        if (in || count < 2 || count > max_wire_edges || !points) return kFailed;
+        if (!sk::finitePoints(count, points)) return kFailed;
         BRepBuilderAPI_MakePolygon polygon;
         int added = 0;
         gp_Pnt last;
@@ -533,18 +560,112 @@ outcome api_build_wire(BODY* in, bool closed, int count, const ZkGePoint3d point
     return polylineWire(in, closed, count, points, wire);
 }
 
+namespace {
+
+// An edge of a self-intersection check: its box (grown by resabs), its end vertices, and for a
+// straight edge its end points.
+struct CheckedEdge {
+    TopoDS_Edge edge;
+    TopoDS_Vertex first, last;
+    double low[3], high[3];
+    bool straight = false;
+    gp_Pnt start, end;
+};
+
+bool sharesVertex(const CheckedEdge& a, const CheckedEdge& b) {
+    for (const TopoDS_Vertex* v : {&a.first, &a.last})
+        if (!v->IsNull() && (v->IsSame(b.first) || v->IsSame(b.last))) return true;
+    return false;
+}
+
+// The squared distance between the segments pq and rs (closest points clamped to both).
+double segmentDistanceSquared(const gp_Pnt& p, const gp_Pnt& q, const gp_Pnt& r, const gp_Pnt& s) {
+    const gp_Vec d1(p, q), d2(r, s), w(r, p);
+    const double a = d1.SquareMagnitude(), e = d2.SquareMagnitude(), f = d2.Dot(w);
+    double t1 = 0.0, t2 = 0.0;
+    if (a <= 1e-300 && e <= 1e-300) return p.SquareDistance(r);
+    if (a <= 1e-300) {
+        t2 = std::clamp(f / e, 0.0, 1.0);
+    } else {
+        const double c = d1.Dot(w);
+        if (e <= 1e-300) {
+            t1 = std::clamp(-c / a, 0.0, 1.0);
+        } else {
+            const double b = d1.Dot(d2), denominator = a * e - b * b;
+            t1 = denominator > 0.0 ? std::clamp((b * f - c * e) / denominator, 0.0, 1.0) : 0.0;
+            t2 = (b * t1 + f) / e;
+            if (t2 < 0.0) {
+                t2 = 0.0;
+                t1 = std::clamp(-c / a, 0.0, 1.0);
+            } else if (t2 > 1.0) {
+                t2 = 1.0;
+                t1 = std::clamp((b - c) / a, 0.0, 1.0);
+            }
+        }
+    }
+    const gp_Pnt c1 = p.Translated(d1 * t1), c2 = r.Translated(d2 * t2);
+    return c1.SquareDistance(c2);
+}
+
+bool edgesTouch(const CheckedEdge& a, const CheckedEdge& b) {
+    if (a.straight && b.straight)
+        return segmentDistanceSquared(a.start, a.end, b.start, b.end) < resabs * resabs;
+    BRepExtrema_DistShapeShape distance(a.edge, b.edge);
+    return distance.IsDone() && distance.Value() < resabs;
+}
+
+} // namespace
+
 outcome api_check_wire_self_inters(const BODY* wire) {
     return api_guarded([&] {
         if (!wire) return kFailed;
-        TopTools_IndexedMapOfShape edges;
-        TopExp::MapShapes(wire->rep().shape, TopAbs_EDGE, edges);
-        for (int i = 1; i <= edges.Extent(); ++i) {
-            for (int j = i + 1; j <= edges.Extent(); ++j) {
-                TopoDS_Vertex common;
-                if (TopExp::CommonVertex(TopoDS::Edge(edges(i)), TopoDS::Edge(edges(j)), common))
-                    continue;
-                BRepExtrema_DistShapeShape distance(edges(i), edges(j));
-                if (distance.IsDone() && distance.Value() < resabs) return kFailed;
+        TopTools_IndexedMapOfShape edgeMap;
+        TopExp::MapShapes(wire->rep().shape, TopAbs_EDGE, edgeMap);
+        std::vector<CheckedEdge> edges(edgeMap.Extent());
+        double spreadLow[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
+        double spreadHigh[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+        for (int i = 0; i < edgeMap.Extent(); ++i) {
+            CheckedEdge& e = edges[i];
+            e.edge = TopoDS::Edge(edgeMap(i + 1));
+            TopExp::Vertices(e.edge, e.first, e.last);
+            Bnd_Box bounds;
+            BRepAdaptor_Curve curve(e.edge);
+            if (curve.GetType() == GeomAbs_Line) {
+                e.straight = true;
+                e.start = curve.Value(curve.FirstParameter());
+                e.end = curve.Value(curve.LastParameter());
+                bounds.Add(e.start);
+                bounds.Add(e.end);
+            } else {
+                BRepBndLib::Add(e.edge, bounds, Standard_False);
+            }
+            if (bounds.IsVoid()) return kFailed;
+            bounds.Get(e.low[0], e.low[1], e.low[2], e.high[0], e.high[1], e.high[2]);
+            for (int k = 0; k < 3; ++k) {
+                e.low[k] -= resabs;
+                e.high[k] += resabs;
+                spreadLow[k] = std::min(spreadLow[k], e.low[k]);
+                spreadHigh[k] = std::max(spreadHigh[k], e.high[k]);
+            }
+        }
+        // Sort and sweep along the axis the wire spreads most: only edges whose boxes overlap
+        // on that axis meet, and of those only the ones whose boxes overlap on all three are
+        // measured.
+        int axis = 0;
+        for (int k = 1; k < 3; ++k)
+            if (spreadHigh[k] - spreadLow[k] > spreadHigh[axis] - spreadLow[axis]) axis = k;
+        std::sort(edges.begin(), edges.end(), [axis](const CheckedEdge& a, const CheckedEdge& b) {
+            return a.low[axis] < b.low[axis];
+        });
+        for (size_t i = 0; i < edges.size(); ++i) {
+            const CheckedEdge& a = edges[i];
+            for (size_t j = i + 1; j < edges.size() && edges[j].low[axis] <= a.high[axis]; ++j) {
+                const CheckedEdge& b = edges[j];
+                bool overlap = true;
+                for (int k = 0; k < 3 && overlap; ++k)
+                    overlap = a.low[k] <= b.high[k] && b.low[k] <= a.high[k];
+                if (!overlap || sharesVertex(a, b)) continue;
+                if (edgesTouch(a, b)) return kFailed;
             }
         }
         return outcome();
@@ -555,7 +676,7 @@ outcome api_check_wire_self_inters(const BODY* wire) {
 
 outcome api_cover_wires(BODY* body, const plane* surface, ENTITY_LIST& faces) {
     return api_guarded([&] {
-        if (!body) return outcome(SK_COVER_FAILED);
+        if (!body || !sk::finite(surface)) return outcome(SK_COVER_FAILED);
         const TopoDS_Shape shape = body->rep().shape;
         std::vector<TopoDS_Wire> wires = sk::wiresOf(shape);
         if (wires.empty()) return outcome(SK_COVER_FAILED);
@@ -586,7 +707,7 @@ outcome api_cover_wires(BODY* body, const plane* surface, ENTITY_LIST& faces) {
 }
 
 outcome api_cover_sheet(BODY* sheet, const plane* surface, ENTITY_LIST& faces, bool) {
-    if (!sheet) return api_guarded([] { return outcome(SK_COVER_FAILED); });
+    if (!sheet || !sk::finite(surface)) return api_guarded([] { return outcome(SK_COVER_FAILED); });
     if (!sk::wiresOf(sheet->rep().shape).empty()) {
         ENTITY_LIST covered;
         outcome result = api_cover_wires(sheet, surface, covered);

@@ -11,6 +11,15 @@
 // The absolute resolution of the kernel: lengths and parameter spans below it are zero.
 constexpr double resabs = 1e-6;
 
+// What every operation refuses before it does anything: a NaN or infinite number among its
+// arguments (coordinates, vectors, radii, distances, angles, transforms, options, planes), and
+// a count above the limits below. Transforms answer SK_TRANSFORM_REFUSED, covers
+// SK_COVER_FAILED, every other operation SK_KERNEL_FAILURE, as for any other input they refuse.
+// The kernel's work grows faster than linearly with these counts, so they are bounded:
+constexpr int max_polygon_sides = 1000; // sides of api_make_pyramid and api_make_prism
+constexpr int max_wire_edges = 1000000; // points of a polyline wire, edges of api_make_ewire
+constexpr int max_skin_wires = 1000;    // wires of api_skin_wires
+
 // A plane given by a point on it and its normal.
 struct plane {
     ZkGePoint3d root;
@@ -128,14 +137,17 @@ outcome api_mk_ed_line(const ZkGePoint3d& start, const ZkGePoint3d& end, EDGE*& 
 outcome api_mk_ed_ellipse(const ZkGePoint3d& centre, const ZkGeVector3d& normal,
                           const ZkGeVector3d& major_axis, double radius_ratio, double start_angle,
                           double end_angle, EDGE*& edge);
-// A wire body of connected edges. The edges are consumed whatever the outcome.
+// A wire body of connected edges. An edge listed twice is refused. The edges are consumed
+// whatever the outcome: each free edge of the array is deleted once.
 outcome api_make_ewire(int count, EDGE* const edges[], BODY*& wire);
 // A polyline wire body through the points (`in` must be null; coincident neighbours are
 // skipped).
 outcome api_make_wire(BODY* in, int count, const ZkGePoint3d points[], BODY*& wire);
 // A polyline wire body, closed back to the first point when asked.
 outcome api_build_wire(BODY* in, bool closed, int count, const ZkGePoint3d points[], BODY*& wire);
-// Fails when two non-neighbouring edges of the body's wires touch.
+// Fails when two non-neighbouring edges of the body's wires touch (come within resabs).
+// Only edges whose boxes overlap are compared, so a wire that does not fold back on itself
+// costs about n log n for n edges.
 outcome api_check_wire_self_inters(const BODY* wire);
 
 // --- Covering -----------------------------------------------------------------------------

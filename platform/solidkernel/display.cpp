@@ -136,9 +136,9 @@ void sphereSilhouette(const TopoDS_Face& face, const gp_Sphere& sphere, const gp
 outcome api_silhouette_edges(FACE* face, const transf* face_transf, const ZkGePoint3d& eye,
                              const ZkGePoint3d& target, int, ENTITY_LIST& edges) {
     return api_guarded([&] {
-        if (!face) return kFailed;
+        if (!face || !sk::finite(face_transf, eye, target)) return kFailed;
         gp_Vec direction(sk::pnt(eye), sk::pnt(target));
-        if (direction.Magnitude() < resabs) return kFailed;
+        if (!sk::finite(direction.Magnitude()) || direction.Magnitude() < resabs) return kFailed;
         TopoDS_Face f = TopoDS::Face(face->rep().shape);
         if (face_transf && !face_transf->identity()) {
             const transf& t = *face_transf;
@@ -170,6 +170,7 @@ outcome api_facet_curve(const curve& crv, double t0, double t1, double tolerance
                         int& count, ZkGePoint3d positions[], double params[]) {
     count = 0;
     return api_guarded([&] {
+        if (!sk::finite(t0, t1, tolerance, t1 - t0)) return kFailed;
         if (max_points < 2 || tolerance <= 0.0 || !positions || !params) return kFailed;
         const bool reversed = t1 < t0;
         const double lo = reversed ? t1 : t0, hi = reversed ? t0 : t1;

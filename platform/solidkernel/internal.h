@@ -15,6 +15,7 @@
 #include <gp_Pnt.hxx>
 #include <gp_Vec.hxx>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -43,6 +44,43 @@ struct SkBodyCache {
 };
 
 namespace sk {
+
+// Non-finite numbers: the kernel's algorithms do not come back from NaN or infinite
+// coordinates, so every entry refuses them before anything else.
+inline bool finiteNumber(double v) {
+    return std::isfinite(v);
+}
+inline bool finiteNumber(const ZkGePoint3d& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+inline bool finiteNumber(const ZkGeVector3d& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+inline bool finiteNumber(const transf& t) {
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            if (!std::isfinite(t.element(r, c))) return false;
+    return true;
+}
+// Absent options and planes have nothing to check.
+inline bool finiteNumber(const transf* t) {
+    return !t || finiteNumber(*t);
+}
+inline bool finiteNumber(const plane* p) {
+    return !p || (finiteNumber(p->root) && finiteNumber(p->normal));
+}
+inline bool finiteNumber(const sweep_options* o) {
+    return !o || (std::isfinite(o->sweep_angle()) && std::isfinite(o->end_draft_dist()) &&
+                  std::isfinite(o->twist_angle()));
+}
+template <class... Numbers> bool finite(const Numbers&... numbers) {
+    return (finiteNumber(numbers) && ...);
+}
+inline bool finitePoints(int count, const ZkGePoint3d points[]) {
+    for (int i = 0; i < count; ++i)
+        if (!finiteNumber(points[i])) return false;
+    return true;
+}
 
 inline gp_Pnt pnt(const ZkGePoint3d& p) {
     return gp_Pnt(p.x, p.y, p.z);

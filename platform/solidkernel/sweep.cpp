@@ -73,10 +73,23 @@ bool profileOf(ENTITY* profile, bool solid, TopoDS_Shape& result) {
     return true;
 }
 
+// Whether a sweep's solids may come out inside out, so that their orientation has to be checked
+// (by integrating their volume, which costs as much as the sweep itself).
+//
+// The kernel's extrusions (prisms) and revolutions orient each solid from the sweep direction,
+// or the axis and the sign of the angle, against the face's normal; its pipes and its lofts of
+// open runs of sections orient their solids too. What it leaves unoriented are lofts whose
+// sections close on themselves (the last section is the first, so the loft has no end caps to
+// tell inside from outside): a closed skin and a lofted revolution through a full turn. Only
+// those are checked.
+enum class Orientation { kernels, check };
+
 // Puts a sweep's result where the callers look for it: in the profile's body, or in a new body
 // when the profile was a free edge.
-outcome placeResult(ENTITY* profile, const TopoDS_Shape& swept, BODY*& new_body) {
-    TopoDS_Shape oriented = sk::orientSolids(swept);
+outcome placeResult(ENTITY* profile, const TopoDS_Shape& swept, BODY*& new_body,
+                    Orientation orientation = Orientation::kernels) {
+    const TopoDS_Shape oriented =
+        orientation == Orientation::check ? sk::orientSolids(swept) : swept;
     BODY* body = sk::bodyOf(profile);
     if (!body) {
         new_body = sk::newBody(oriented);
@@ -155,6 +168,7 @@ outcome api_sweep_with_options(ENTITY* profile, const ZkGeVector3d& vector,
     new_body = nullptr;
     return api_guarded([&] {
         TopoDS_Shape shape;
+        if (!sk::finite(vector, options, sk::length(vector))) return kFailed;
         if (sk::length(vector) < resabs) return kFailed;
         if (!profileOf(profile, options ? options->solid() : true, shape)) return kFailed;
         BRepPrimAPI_MakePrism prism(shape, sk::vec(vector), Standard_True);
@@ -170,6 +184,7 @@ outcome api_sweep_with_options(ENTITY* profile, const ZkGePoint3d& root, const Z
         sweep_options defaults;
         const sweep_options& opts = options ? *options : defaults;
         TopoDS_Shape shape;
+        if (!sk::finite(root, axis, options, sk::length(axis))) return kFailed;
         if (sk::length(axis) < resabs) return kFailed;
         if (std::fabs(opts.sweep_angle()) < 1e-9) return kFailed;
         if (!profileOf(profile, opts.solid(), shape)) return kFailed;
@@ -180,7 +195,9 @@ outcome api_sweep_with_options(ENTITY* profile, const ZkGePoint3d& root, const Z
             if (!loftedRevolution(shape, ax, angle, opts.end_draft_dist(), opts.twist_angle(),
                                   lofted))
                 return kFailed;
-            return placeResult(profile, lofted, new_body);
+            const bool fullTurn = std::fabs(angle) >= kTwoPi - 1e-9;
+            return placeResult(profile, lofted, new_body,
+                               fullTurn ? Orientation::check : Orientation::kernels);
         }
         BRepPrimAPI_MakeRevol revol(shape, ax, angle, Standard_True);
         if (!revol.IsDone()) return kFailed;
@@ -194,6 +211,7 @@ outcome api_sweep_with_options(ENTITY* profile, ENTITY* path, const sweep_option
     return api_guarded([&] {
         TopoDS_Shape shape;
         TopoDS_Wire spine;
+        if (!sk::finite(options)) return kFailed;
         if (!pathWireOf(path, spine)) return kFailed;
         if (!profileOf(profile, options ? options->solid() : true, shape)) return kFailed;
         BRepOffsetAPI_MakePipe pipe(spine, shape);
@@ -205,7 +223,8 @@ outcome api_sweep_with_options(ENTITY* profile, ENTITY* path, const sweep_option
 
 outcome api_sw_wire_axis_sol(BODY* wire, const ZkGePoint3d& root, const ZkGeVector3d& axis,
                              double angle, int, double draft_angle, int) {
-    if (std::fabs(draft_angle) > 1e-12) return api_guarded([] { return kFailed; });
+    if (!sk::finite(angle, draft_angle) || std::fabs(draft_angle) > 1e-12)
+        return api_guarded([] { return kFailed; });
     sweep_options options;
     options.set_sweep_angle(angle);
     BODY* unused = nullptr;
@@ -221,8 +240,8 @@ outcome api_rsw_face_vec(FACE* face, int, const ZkGeVector3d& vector,
 
 outcome api_sw_face_norm(FACE* face, int, double distance, double draft_angle, int) {
     return api_guarded([&] {
-        if (!face || !face->owner() || std::fabs(draft_angle) > 1e-12) return kFailed;
-        if (std::fabs(distance) < resabs) return kFailed;
+        if (!face || !face->owner() || !sk::finite(distance, draft_angle)) return kFailed;
+        if (std::fabs(draft_angle) > 1e-12 || std::fabs(distance) < resabs) return kFailed;
         GProp_GProps props;
         BRepGProp::SurfaceProperties(face->rep().shape, props);
         ZkGeVector3d normal;
@@ -236,7 +255,8 @@ outcome api_sw_face_norm(FACE* face, int, double distance, double draft_angle, i
 
 outcome api_sw_face_wire(FACE* face, int, const BODY* path, double draft_angle, int) {
     return api_guarded([&] {
-        if (!face || !face->owner() || std::fabs(draft_angle) > 1e-12) return kFailed;
+        if (!face || !face->owner() || !sk::finite(draft_angle)) return kFailed;
+        if (std::fabs(draft_angle) > 1e-12) return kFailed;
         TopoDS_Wire spine;
         if (!pathWireOf(path, spine)) return kFailed;
         BRepOffsetAPI_MakePipe pipe(spine, face->rep().shape);
@@ -252,7 +272,7 @@ outcome api_skin_wires(int count, BODY* const wires[], BODY*& body, const skin_o
     return api_guarded([&] {
         skin_options defaults;
         const skin_options& opts = options ? *options : defaults;
-        if (count < 2 || !wires) return kFailed;
+        if (count < 2 || count > max_skin_wires || !wires) return kFailed;
         std::vector<TopoDS_Wire> sections;
         bool allClosed = true;
         for (int i = 0; i < count; ++i) {
@@ -270,7 +290,8 @@ outcome api_skin_wires(int count, BODY* const wires[], BODY*& body, const skin_o
             loft.AddWire(w);
         loft.Build();
         if (!loft.IsDone()) return kFailed;
-        body = sk::newBody(sk::orientSolids(loft.Shape()));
+        // A closed skin has no end caps: the kernel leaves its solid as the sections ran.
+        body = sk::newBody(opts.closed ? sk::orientSolids(loft.Shape()) : loft.Shape());
         return outcome();
     });
 }

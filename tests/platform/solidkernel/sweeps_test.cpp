@@ -132,6 +132,127 @@ TEST(SolidKernelSweeps, FaceSweptAlongAnArcPath) {
     EXPECT_NEAR(volumeOf(profile.get()), M_PI * 0.25 * (M_PI / 2 * 10), 1e-3);
 }
 
+// The sweeps leave the orientation of their solids to the kernel except where the sections of a
+// loft close on themselves; every sweep must still give solids the right way out, whichever way
+// the profile runs, the sweep goes or the angle turns.
+TEST(SolidKernelSweeps, EverySweepLeavesItsSolidsTheRightWayOut) {
+    const ZkGePoint3d counterClockwise[] = {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}};
+    const ZkGePoint3d clockwise[] = {{0, 3, 0}, {4, 3, 0}, {4, 0, 0}, {0, 0, 0}};
+    struct Case {
+        const char* name;
+        std::function<outcome(BODY*)> sweep;
+        double volume;
+    };
+    auto revolve = [](double angle, const ZkGeVector3d& axis, double draft, double twist) {
+        return [=](BODY* w) {
+            sweep_options options;
+            options.set_sweep_angle(angle);
+            options.set_end_draft_dist(draft);
+            options.set_twist_angle(twist);
+            BODY* none = nullptr;
+            return api_sweep_with_options(w, ZkGePoint3d(-1, 0, 0), axis, &options, none);
+        };
+    };
+    auto alongPath = [](std::vector<ZkGePoint3d> points) {
+        return [=](BODY* w) {
+            BODY* path = nullptr;
+            outcome made =
+                api_make_wire(nullptr, static_cast<int>(points.size()), points.data(), path);
+            if (!made.ok()) return made;
+            BodyPtr held(path);
+            BODY* none = nullptr;
+            return api_sweep_with_options(w, path, nullptr, none);
+        };
+    };
+    auto faceSweep = [](std::function<outcome(FACE*)> sweep) {
+        return [=](BODY* w) {
+            ENTITY_LIST faces;
+            outcome covered = api_cover_wires(w, nullptr, faces);
+            if (!covered.ok()) return covered;
+            return sweep(static_cast<FACE*>(faces[0]));
+        };
+    };
+    const double turn = 2 * M_PI;
+    const Case cases[] = {
+        {"up",
+         [](BODY* w) {
+             BODY* n = nullptr;
+             return api_sweep_with_options(w, ZkGeVector3d(0, 0, 2), nullptr, n);
+         },
+         24},
+        {"down and aslant",
+         [](BODY* w) {
+             BODY* n = nullptr;
+             return api_sweep_with_options(w, ZkGeVector3d(1, 0, -2), nullptr, n);
+         },
+         24},
+        {"face up", faceSweep([](FACE* f) {
+             return api_rsw_face_vec(f, 0, {0, 0, 2}, nullptr);
+         }),
+         24},
+        {"face down", faceSweep([](FACE* f) {
+             return api_rsw_face_vec(f, 0, {0, 0, -2}, nullptr);
+         }),
+         24},
+        {"face along its normal",
+         faceSweep([](FACE* f) { return api_sw_face_norm(f, 0, 2, 0, 2); }), 24},
+        {"face against its normal",
+         faceSweep([](FACE* f) { return api_sw_face_norm(f, 0, -2, 0, 2); }), 24},
+        {"half turn", revolve(M_PI, {0, 1, 0}, 0, 0), 36 * M_PI},
+        {"half turn back", revolve(-M_PI, {0, 1, 0}, 0, 0), 36 * M_PI},
+        {"half turn about the reversed axis", revolve(M_PI, {0, -1, 0}, 0, 0), 36 * M_PI},
+        {"full turn back", revolve(-turn, {0, 1, 0}, 0, 0), 72 * M_PI},
+        {"twisted quarter turn", revolve(M_PI / 2, {0, 1, 0}, 0, 0.5), 0},
+        {"twisted full turn", revolve(turn, {0, 1, 0}, 0, 0.5), 0},
+        {"twisted full turn back", revolve(-turn, {0, 1, 0}, 0, -0.5), 0},
+        {"up a polyline", alongPath({{2, 1, 0}, {2, 1, 5}, {12, 1, 5}}), 0},
+        {"down a polyline", alongPath({{2, 1, 0}, {2, 1, -5}, {2, 11, -5}}), 0},
+    };
+    for (const auto* profile : {counterClockwise, clockwise}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (profile == clockwise ? " clockwise" : ""));
+            BODY* raw = nullptr;
+            ASSERT_TRUE(api_build_wire(nullptr, true, 4, profile, raw).ok());
+            BodyPtr wire(raw);
+            ASSERT_TRUE(c.sweep(raw).ok());
+            ASSERT_TRUE(is_solid_body(raw));
+            const double volume = volumeOf(raw);
+            if (c.volume > 0)
+                EXPECT_NEAR(volume, c.volume, 1e-6 * c.volume);
+            else
+                EXPECT_GT(volume, 1.0);
+        }
+    }
+
+    // Skins: open runs of sections either way up, and a closed ring of sections.
+    for (bool closed : {false, true}) {
+        for (bool upwards : {true, false}) {
+            SCOPED_TRACE(std::string(closed ? "closed" : "open") + (upwards ? " up" : " down"));
+            std::vector<BodyPtr> held;
+            std::vector<BODY*> wires;
+            for (int i = 0; i < 4; ++i) {
+                const double angle = (upwards ? 1 : -1) * M_PI / 2 * i;
+                const double c = std::cos(angle), s = std::sin(angle);
+                // A square of side 1 standing at radius 2..3 from the z axis, turned about it.
+                const ZkGePoint3d corners[] = {
+                    {2 * c, 2 * s, 0}, {3 * c, 3 * s, 0}, {3 * c, 3 * s, 1}, {2 * c, 2 * s, 1}};
+                BODY* w = nullptr;
+                ASSERT_TRUE(api_build_wire(nullptr, true, 4, corners, w).ok());
+                held.emplace_back(w);
+                wires.push_back(w);
+            }
+            if (!closed) wires.pop_back();
+            skin_options options;
+            options.closed = closed;
+            BODY* raw = nullptr;
+            ASSERT_TRUE(
+                api_skin_wires(static_cast<int>(wires.size()), wires.data(), raw, &options).ok());
+            BodyPtr skin(raw);
+            EXPECT_GT(volumeOf(raw), 1.0);
+        }
+    }
+}
+
 TEST(SolidKernelSkins, SkinBetweenTwoCirclesIsAFrustum) {
     BodyPtr lower = circleWire({0, 0, 0}, 1);
     BodyPtr upper = circleWire({0, 0, 3}, 2);
