@@ -54,6 +54,8 @@ Zkad::ErrorStatus tevbMatrixToKernelTransform(const ZkGeMatrix3d& matrix, transf
     const double lx = x.length(), ly = y.length(), lz = z.length();
     const double sum = lx + ly + lz;
     const double s = sum / 3.0;
+    // A matrix with a non-finite entry would pass every comparison below (each is false on NaN).
+    if (!std::isfinite(origin.x + origin.y + origin.z + sum)) return Zkad::eInvalidInput;
     if (sum < 1e-10 || s <= 1e-13) return Zkad::eInvalidInput;
     if ((std::fabs(s - lz) + std::fabs(s - ly) + std::fabs(s - lx)) / s > 1e-10)
         return Zkad::eInvalidInput;

@@ -454,6 +454,14 @@ TEST(TevbAcisBody, MatrixToKernelTransformRefusesWhatIsNoUniformScaleMotion) {
     EXPECT_EQ(tevbMatrixToKernelTransform(ZkGeMatrix3d::mirroring(ZkGePoint3d(0, 0, 0)), t),
               Zkad::eOk);
     expectPoint(t.apply(ZkGePoint3d(1, 2, 3)), {-1, -2, -3}, 1e-12);
+    // A non-finite entry anywhere is no motion at all.
+    for (int cell : {0, 5, 3, 11}) {
+        for (double bad : {std::nan(""), HUGE_VAL}) {
+            ZkGeMatrix3d m;
+            m(cell / 4, cell % 4) = bad;
+            EXPECT_EQ(tevbMatrixToKernelTransform(m, t), Zkad::eInvalidInput) << cell;
+        }
+    }
 }
 
 TEST(TevbAcisBody, FarthestPairAndMostEquidistantPoint) {
