@@ -2,7 +2,7 @@
 // directly (algorithm, projector, hiding and conversion of the result to edges) on the same
 // bodies and views: a union of boxes and a pipe swept along a bent path.
 //
-// Run by hand from a Release build:  build-rel/bench/bench_hiddenlines
+// Run by hand from a Release build:  build-rel/bench/hiddenlines_bench
 
 #include "benchutil.h"
 #include "direct.h"
