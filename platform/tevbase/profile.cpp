@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -423,7 +424,76 @@ Zkad::ErrorStatus TevProfile::makeFromPolyline(const ZkDbPolyline& polyline) {
 
 namespace {
 
-void writeCurve(ZkDbDwgFiler* filer, const ZkGeCurve2d& curve) {
+// The numbers a curve files, in filing order (a circular arc's direction as 0 or 1).
+std::vector<double> fieldsOf(const ZkGeCurve2d& curve) {
+    switch (curve.type()) {
+    case ZkGe::kLineSeg2d: {
+        const auto& seg = static_cast<const ZkGeLineSeg2d&>(curve);
+        return {seg.startPoint().x, seg.startPoint().y, seg.endPoint().x, seg.endPoint().y};
+    }
+    case ZkGe::kCircArc2d: {
+        const auto& arc = static_cast<const ZkGeCircArc2d&>(curve);
+        return {arc.center().x, arc.center().y, arc.radius(),   arc.startAng(),
+                arc.endAng(),   arc.refVec().x, arc.refVec().y, arc.isClockWise() ? 1.0 : 0.0};
+    }
+    default: {
+        const auto& ell = static_cast<const ZkGeEllipArc2d&>(curve);
+        return {ell.center().x,    ell.center().y,    ell.majorAxis().x, ell.majorAxis().y,
+                ell.minorAxis().x, ell.minorAxis().y, ell.majorRadius(), ell.minorRadius(),
+                ell.startAng(),    ell.endAng()};
+    }
+    }
+}
+
+// The curve a reader makes of the fields another curve files: the arcs' constructors turn
+// their axes into unit vectors (a zero axis into the X axis, or the major one turned) and
+// shift their angles into the first turn.
+std::unique_ptr<ZkGeCurve2d> rebuilt(const ZkGeCurve2d& curve) {
+    switch (curve.type()) {
+    case ZkGe::kLineSeg2d: {
+        const auto& seg = static_cast<const ZkGeLineSeg2d&>(curve);
+        return std::make_unique<ZkGeLineSeg2d>(seg.startPoint(), seg.endPoint());
+    }
+    case ZkGe::kCircArc2d: {
+        const auto& arc = static_cast<const ZkGeCircArc2d&>(curve);
+        return std::make_unique<ZkGeCircArc2d>(arc.center(), arc.radius(), arc.startAng(),
+                                               arc.endAng(), arc.refVec(), arc.isClockWise());
+    }
+    default: {
+        const auto& ell = static_cast<const ZkGeEllipArc2d&>(curve);
+        return std::make_unique<ZkGeEllipArc2d>(ell.center(), ell.majorAxis(), ell.minorAxis(),
+                                                ell.majorRadius(), ell.minorRadius(),
+                                                ell.startAng(), ell.endAng());
+    }
+    }
+}
+
+// Bit for bit, so that NaN fields compare as the bytes they file.
+bool sameFields(const ZkGeCurve2d& a, const ZkGeCurve2d& b) {
+    std::vector<double> fa = fieldsOf(a), fb = fieldsOf(b);
+    return fa.size() == fb.size() &&
+           std::memcmp(fa.data(), fb.data(), fa.size() * sizeof(double)) == 0;
+}
+
+// The curve as it reads back: rebuilt until rebuilding keeps its fields. A curve made in memory
+// may hold what its constructor never makes (zero axes after collapsing to a point, say); a
+// rebuilt one settles after a round or two of rounding. Both writers write the settled curve and
+// both readers settle what they read, so what is written reads back as it stands and a second
+// save writes the same bytes as the first.
+std::unique_ptr<ZkGeCurve2d> settled(const ZkGeCurve2d& curve) {
+    constexpr int kMaxRounds = 8;
+    std::unique_ptr<ZkGeCurve2d> current = rebuilt(curve);
+    for (int round = 1; round < kMaxRounds; ++round) {
+        std::unique_ptr<ZkGeCurve2d> next = rebuilt(*current);
+        if (sameFields(*next, *current)) break;
+        current = std::move(next);
+    }
+    return current;
+}
+
+void writeCurve(ZkDbDwgFiler* filer, const ZkGeCurve2d& written) {
+    std::unique_ptr<ZkGeCurve2d> settledCurve = settled(written);
+    const ZkGeCurve2d& curve = *settledCurve;
     filer->writeInt16(static_cast<int16_t>(curve.type()));
     switch (curve.type()) {
     case ZkGe::kLineSeg2d: {
@@ -470,7 +540,7 @@ std::unique_ptr<ZkGeCurve2d> readCurve(ZkDbDwgFiler* filer, Zkad::ErrorStatus& e
         filer->readPoint2d(&p1);
         es = filer->readPoint2d(&p2);
         if (es != Zkad::eOk) return nullptr;
-        return std::make_unique<ZkGeLineSeg2d>(p1, p2);
+        return settled(ZkGeLineSeg2d(p1, p2));
     case ZkGe::kCircArc2d:
         filer->readPoint2d(&p1);
         for (int i = 0; i < 3; ++i)
@@ -478,7 +548,7 @@ std::unique_ptr<ZkGeCurve2d> readCurve(ZkDbDwgFiler* filer, Zkad::ErrorStatus& e
         filer->readVector2d(&v1);
         es = filer->readBool(&clockWise);
         if (es != Zkad::eOk) return nullptr;
-        return std::make_unique<ZkGeCircArc2d>(p1, d[0], d[1], d[2], v1, clockWise);
+        return settled(ZkGeCircArc2d(p1, d[0], d[1], d[2], v1, clockWise));
     case ZkGe::kEllipArc2d:
         filer->readPoint2d(&p1);
         filer->readVector2d(&v1);
@@ -486,7 +556,7 @@ std::unique_ptr<ZkGeCurve2d> readCurve(ZkDbDwgFiler* filer, Zkad::ErrorStatus& e
         for (int i = 0; i < 4; ++i)
             es = filer->readDouble(&d[i]);
         if (es != Zkad::eOk) return nullptr;
-        return std::make_unique<ZkGeEllipArc2d>(p1, v1, v2, d[0], d[1], d[2], d[3]);
+        return settled(ZkGeEllipArc2d(p1, v1, v2, d[0], d[1], d[2], d[3]));
     default:
         es = Zkad::eInvalidInput;
         return nullptr;
@@ -496,7 +566,9 @@ std::unique_ptr<ZkGeCurve2d> readCurve(ZkDbDwgFiler* filer, Zkad::ErrorStatus& e
 // The DXF form of one curve: 72 the kind, then lines 11 and 12; circular arcs 11 the centre,
 // 40 the radius, 50 and 51 the angles, 13 the reference vector, 290 clockwise; elliptical arcs
 // 11 the centre, 13 and 14 the axes, 40 and 41 the radii, 50 and 51 the angles.
-void writeCurveDxf(ZkDbDxfFiler* filer, const ZkGeCurve2d& curve) {
+void writeCurveDxf(ZkDbDxfFiler* filer, const ZkGeCurve2d& written) {
+    std::unique_ptr<ZkGeCurve2d> settledCurve = settled(written);
+    const ZkGeCurve2d& curve = *settledCurve;
     filer->writeInt16(72, static_cast<int16_t>(curve.type()));
     switch (curve.type()) {
     case ZkGe::kLineSeg2d: {
@@ -563,7 +635,7 @@ std::unique_ptr<ZkGeCurve2d> readCurveDxf(DxfSequence& in) {
     if (kind == ZkGe::kLineSeg2d) {
         ZkGePoint2d a = in.point(11), b = in.point(12);
         if (in.status() != Zkad::eOk) return nullptr;
-        return std::make_unique<ZkGeLineSeg2d>(a, b);
+        return settled(ZkGeLineSeg2d(a, b));
     }
     if (kind == ZkGe::kCircArc2d) {
         ZkGePoint2d c = in.point(11);
@@ -571,14 +643,14 @@ std::unique_ptr<ZkGeCurve2d> readCurveDxf(DxfSequence& in) {
         ZkGeVector2d ref = in.vector(13);
         bool cw = in.integer(290) != 0;
         if (in.status() != Zkad::eOk) return nullptr;
-        return std::make_unique<ZkGeCircArc2d>(c, r, s, e, ref, cw);
+        return settled(ZkGeCircArc2d(c, r, s, e, ref, cw));
     }
     if (kind == ZkGe::kEllipArc2d) {
         ZkGePoint2d c = in.point(11);
         ZkGeVector2d major = in.vector(13), minor = in.vector(14);
         double a = in.real(40), b = in.real(41), s = in.real(50), e = in.real(51);
         if (in.status() != Zkad::eOk) return nullptr;
-        return std::make_unique<ZkGeEllipArc2d>(c, major, minor, a, b, s, e);
+        return settled(ZkGeEllipArc2d(c, major, minor, a, b, s, e));
     }
     return nullptr;
 }

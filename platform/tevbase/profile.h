@@ -127,7 +127,9 @@ public:
     // curve count (UInt32) and per curve its kind (Int16, the geometry entity id) and data.
     // DXF: 100 "TevProfile", 170; 10 the insertion point; 90 the ring count; per ring 91 the
     // curve count; per curve 72 the kind and then its data in fixed order. A read that fails
-    // leaves the rings as they were.
+    // leaves the rings as they were. Curves are filed as they read back (an arc's axes as the
+    // unit vectors its reader makes of them, a zero axis included), so a second save of what
+    // was read writes the same bytes.
     TEV_DECLARE_FILING();
 
 private:

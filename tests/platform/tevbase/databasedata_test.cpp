@@ -26,12 +26,13 @@ public:
     ~LoggedPart() override {
         gLog.push_back(std::string("drop ") + Name);
         // A part being destroyed has left its data: a lookup does not find it.
-        if (owner() && owner()->findPart<LoggedPart>() == this) gLog.push_back("found itself");
+        if (owner() && owner()->template findPart<LoggedPart>() == this)
+            gLog.push_back("found itself");
     }
     Zkad::ErrorStatus initialize() override {
         gLog.push_back(std::string("init ") + Name);
         // The part is in its data while it initializes, so lookups during the call find it.
-        if (owner()->findPart<LoggedPart>() != this) gLog.push_back("missing while init");
+        if (owner()->template findPart<LoggedPart>() != this) gLog.push_back("missing while init");
         return status;
     }
     static Zkad::ErrorStatus status;

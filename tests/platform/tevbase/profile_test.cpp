@@ -335,3 +335,50 @@ TEST(TevProfile, AFailedReadKeepsTheRings) {
     EXPECT_EQ(kept.dxfInFields(&dxf), Zkad::eBadDxfSequence);
     EXPECT_EQ(kept.numCurves(), 1u);
 }
+
+// Arcs that collapsed to a point in memory hold axes no constructor makes (zero, or the axes
+// of a transformed point). Whatever the ring holds, the first save writes what reading makes
+// of it, so saving what was read gives the same bytes.
+TEST(TevProfile, ArcsWithDegenerateAxesSaveTheSameBytesTwice) {
+    ZkGeMatrix2d stretch;
+    stretch.setToScaling(2.0);
+    ZkGeEllipArc2d point({1, 1}, {1, 0}, {0, 1}, 0.0, 0.0);
+    point.transformBy(stretch);
+    ZkGeEllipArc2d thin({0, 0}, {1, 0}, {0, 1}, 0.0, 0.0, 0.25, 0.25 + 2.0 * kPi);
+    thin.transformBy(stretch);
+    ZkGeCircArc2d dot({3, 3}, 0.0, 0.0, 2.0 * kPi);
+    dot.transformBy(stretch);
+    const struct {
+        const char* name;
+        const ZkGeCurve2d& curve;
+    } cases[] = {{"elliptical arc collapsed to a point", point},
+                 {"elliptical arc collapsed with a start angle", thin},
+                 {"circular arc collapsed to a point", dot}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TevProfileLoop ring;
+        ASSERT_TRUE(ring.appendCurve(c.curve.copy()));
+        TevProfile source;
+        ASSERT_EQ(source.addLoop(ring), Zkad::eOk);
+
+        for (ZkDb::FilerType type : {ZkDb::kFileFiler, ZkDb::kCopyFiler}) {
+            ZkDbDwgFiler first(type);
+            ASSERT_EQ(source.dwgOutFields(&first), Zkad::eOk);
+            first.rewind();
+            TevProfile read;
+            ASSERT_EQ(read.dwgInFields(&first), Zkad::eOk);
+            ZkDbDwgFiler second(type);
+            ASSERT_EQ(read.dwgOutFields(&second), Zkad::eOk);
+            EXPECT_EQ(first.bytes(), second.bytes());
+            expectSameShape(source, read);
+        }
+        ZkDbDxfFiler dxf;
+        ASSERT_EQ(source.dxfOutFields(&dxf), Zkad::eOk);
+        TevProfile read;
+        ASSERT_EQ(read.dxfInFields(&dxf), Zkad::eOk);
+        ZkDbDwgFiler firstDwg, secondDwg;
+        source.dwgOutFields(&firstDwg);
+        read.dwgOutFields(&secondDwg);
+        EXPECT_EQ(firstDwg.bytes(), secondDwg.bytes());
+    }
+}

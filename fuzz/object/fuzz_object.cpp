@@ -1,0 +1,329 @@
+// One object's filing: the first input byte picks a persistent class of the modules' class
+// lists, the second the form (a DWG stream through a file, copy or undo filer, or DXF items),
+// the rest is the stream. A new object of the class reads it; what it refuses is fine. The
+// oracle: after a successful read, write -> read -> write is stable. What the object writes
+// must read back whole, into a new object, and that object must write the same stream again.
+//
+// DXF items are coded in the input as: the group code (Int16, little-endian), then the value as
+// the code's kind asks: strings and binary chunks a length byte and that many bytes, doubles 8
+// bytes, points 3 doubles, integers their width, booleans one byte, object ids an 8-byte handle.
+
+#include "fuzzsupport.h"
+
+#include "host/host.h"
+#include "zk/db/database.h"
+#include "zk/db/drawingfile.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+#include "zk/rx/dictionary.h"
+#include "zk/rx/object.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Every persistent class of the modules' class lists, in list order.
+const char* const kClassNames[] = {
+#define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2) #CLASS,
+#include "tessaly45/frame/classes.def"
+#define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2) #CLASS,
+#include "zelcor45/frame/classes.def"
+};
+constexpr size_t kNumClasses = sizeof(kClassNames) / sizeof(kClassNames[0]);
+
+enum Form : uint8_t { kDwgFile = 0, kDwgCopy = 1, kDwgUndo = 2, kDxf = 3, kNumForms = 4 };
+
+struct Session {
+    std::unique_ptr<ZkDbDatabase> db; // the drawing the filers resolve handles in
+    const ZkRxClass* classes[kNumClasses] = {};
+};
+
+Session& session() {
+    static Session* s = [] {
+        auto* made = new Session;
+        VhHost& host = fuzzHost();
+        made->db = host.newDrawing();
+        for (size_t i = 0; i < kNumClasses; ++i) {
+            made->classes[i] =
+                dynamic_cast<const ZkRxClass*>(zkrxClassDictionary()->at(kClassNames[i]));
+            if (!made->classes[i]) {
+                std::fprintf(stderr, "fuzz: class %s is not registered\n", kClassNames[i]);
+                std::abort();
+            }
+        }
+        return made;
+    }();
+    return *s;
+}
+
+std::unique_ptr<ZkDbObject> newObject(const ZkRxClass* cls) {
+    ZkRxObject* made = cls->create();
+    ZkDbObject* obj = ZkDbObject::cast(made);
+    if (!obj) {
+        delete made;
+        fuzzFail("a persistent class makes a database object");
+    }
+    return std::unique_ptr<ZkDbObject>(obj);
+}
+
+ZkDb::FilerType dwgFilerType(Form form) {
+    return form == kDwgCopy   ? ZkDb::kCopyFiler
+           : form == kDwgUndo ? ZkDb::kUndoFiler
+                              : ZkDb::kFileFiler;
+}
+
+// Reads the input's DXF items; stops at the first item that is cut short.
+class ItemDecoder {
+public:
+    ItemDecoder(const uint8_t* data, size_t size, ZkDbDatabase* db)
+        : p_(data), end_(data + size), db_(db) {}
+
+    bool next(ZkDbDxfItem& item) {
+        for (;;) {
+            int16_t code = 0;
+            if (!take(&code, 2)) return false;
+            item = ZkDbDxfItem();
+            item.groupCode = code;
+            switch (item.kind()) {
+            case ZkDb::kDxfInvalid:
+                continue;
+            case ZkDb::kDxfString:
+            case ZkDb::kDxfBinary: {
+                uint8_t n = 0;
+                if (!take(&n, 1) || static_cast<size_t>(end_ - p_) < n) return false;
+                if (item.kind() == ZkDb::kDxfString)
+                    item.text.assign(reinterpret_cast<const char*>(p_), n);
+                else
+                    item.bytes.assign(p_, p_ + n);
+                p_ += n;
+                return true;
+            }
+            case ZkDb::kDxfDouble:
+                return take(&item.real, 8);
+            case ZkDb::kDxfPoint:
+                return take(&item.point.x, 8) && take(&item.point.y, 8) && take(&item.point.z, 8);
+            case ZkDb::kDxfObjectId: {
+                uint64_t handle = 0;
+                if (!take(&handle, 8)) return false;
+                item.id = ZkDbObjectId(db_, handle);
+                return true;
+            }
+            default:
+                return takeInteger(item);
+            }
+        }
+    }
+
+private:
+    bool take(void* out, size_t n) {
+        if (static_cast<size_t>(end_ - p_) < n) return false;
+        std::memcpy(out, p_, n);
+        p_ += n;
+        return true;
+    }
+    bool takeInteger(ZkDbDxfItem& item) {
+        switch (item.kind()) {
+        case ZkDb::kDxfInt8:
+        case ZkDb::kDxfBool: {
+            int8_t v = 0;
+            if (!take(&v, 1)) return false;
+            item.integer = v;
+            return true;
+        }
+        case ZkDb::kDxfInt16: {
+            int16_t v = 0;
+            if (!take(&v, 2)) return false;
+            item.integer = v;
+            return true;
+        }
+        case ZkDb::kDxfInt32: {
+            int32_t v = 0;
+            if (!take(&v, 4)) return false;
+            item.integer = v;
+            return true;
+        }
+        default:
+            return take(&item.integer, 8);
+        }
+    }
+
+    const uint8_t* p_;
+    const uint8_t* end_;
+    ZkDbDatabase* db_;
+};
+
+// The inverse of ItemDecoder, for the seeds.
+void encodeItem(const ZkDbDxfItem& item, std::vector<uint8_t>& out) {
+    auto put = [&out](const void* p, size_t n) {
+        const auto* b = static_cast<const uint8_t*>(p);
+        out.insert(out.end(), b, b + n);
+    };
+    const int16_t code = static_cast<int16_t>(item.groupCode);
+    put(&code, 2);
+    switch (item.kind()) {
+    case ZkDb::kDxfInvalid:
+        return;
+    case ZkDb::kDxfString: {
+        const uint8_t n = static_cast<uint8_t>(std::min<size_t>(item.text.size(), 255));
+        put(&n, 1);
+        put(item.text.data(), n);
+        return;
+    }
+    case ZkDb::kDxfBinary: {
+        const uint8_t n = static_cast<uint8_t>(std::min<size_t>(item.bytes.size(), 255));
+        put(&n, 1);
+        put(item.bytes.data(), n);
+        return;
+    }
+    case ZkDb::kDxfDouble:
+        put(&item.real, 8);
+        return;
+    case ZkDb::kDxfPoint:
+        put(&item.point.x, 8);
+        put(&item.point.y, 8);
+        put(&item.point.z, 8);
+        return;
+    case ZkDb::kDxfObjectId: {
+        const uint64_t handle = item.id.handle();
+        put(&handle, 8);
+        return;
+    }
+    case ZkDb::kDxfInt8:
+    case ZkDb::kDxfBool:
+        put(&item.integer, 1);
+        return;
+    case ZkDb::kDxfInt16:
+        put(&item.integer, 2);
+        return;
+    case ZkDb::kDxfInt32:
+        put(&item.integer, 4);
+        return;
+    default:
+        put(&item.integer, 8);
+        return;
+    }
+}
+
+// Bit for bit, so that a NaN written twice counts as the same.
+bool sameItem(const ZkDbDxfItem& a, const ZkDbDxfItem& b) {
+    auto sameBits = [](const void* x, const void* y, size_t n) {
+        return std::memcmp(x, y, n) == 0;
+    };
+    return a.groupCode == b.groupCode && a.text == b.text && sameBits(&a.real, &b.real, 8) &&
+           a.integer == b.integer && sameBits(&a.point.x, &b.point.x, 8) &&
+           sameBits(&a.point.y, &b.point.y, 8) && sameBits(&a.point.z, &b.point.z, 8) &&
+           a.id.handle() == b.id.handle() && a.bytes == b.bytes;
+}
+
+void checkDwg(const ZkRxClass* cls, Form form, const uint8_t* data, size_t size, ZkDbDatabase* db) {
+    const ZkDb::FilerType type = dwgFilerType(form);
+    ZkDbDwgFiler input(type, db);
+    if (input.setBytes(std::vector<uint8_t>(data, data + size)) != Zkad::eOk) return;
+    std::unique_ptr<ZkDbObject> read = newObject(cls);
+    if (read->dwgInFields(&input) != Zkad::eOk) return;
+
+    ZkDbDwgFiler first(type, db);
+    fuzzCheck(read->dwgOutFields(&first) == Zkad::eOk, "an object that read writes");
+    first.rewind();
+    std::unique_ptr<ZkDbObject> again = newObject(cls);
+    fuzzCheck(again->dwgInFields(&first) == Zkad::eOk, "what an object wrote reads back");
+    fuzzCheck(first.atEnd(), "what an object wrote reads back whole");
+    ZkDbDwgFiler second(type, db);
+    fuzzCheck(again->dwgOutFields(&second) == Zkad::eOk, "an object read back writes");
+    fuzzCheck(first.bytes() == second.bytes(), "write -> read -> write gives the same DWG stream");
+}
+
+void checkDxf(const ZkRxClass* cls, const uint8_t* data, size_t size, ZkDbDatabase* db) {
+    ZkDbDxfFiler input(ZkDb::kCopyFiler, db);
+    ItemDecoder decoder(data, size, db);
+    ZkDbDxfItem item;
+    while (decoder.next(item))
+        input.writeItem(item);
+    input.resetFilerStatus();
+    input.rewind();
+    std::unique_ptr<ZkDbObject> read = newObject(cls);
+    if (read->dxfInFields(&input) != Zkad::eOk) return;
+
+    ZkDbDxfFiler first(ZkDb::kCopyFiler, db);
+    fuzzCheck(read->dxfOutFields(&first) == Zkad::eOk, "an object that read DXF writes it");
+    first.rewind();
+    std::unique_ptr<ZkDbObject> again = newObject(cls);
+    fuzzCheck(again->dxfInFields(&first) == Zkad::eOk, "the DXF an object wrote reads back");
+    fuzzCheck(first.atEndOfObject(), "the DXF an object wrote reads back whole");
+    ZkDbDxfFiler second(ZkDb::kCopyFiler, db);
+    fuzzCheck(again->dxfOutFields(&second) == Zkad::eOk, "an object read back from DXF writes it");
+    bool same = first.items().size() == second.items().size();
+    for (size_t i = 0; same && i < first.items().size(); ++i)
+        same = sameItem(first.items()[i], second.items()[i]);
+    fuzzCheck(same, "write -> read -> write gives the same DXF items");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    session();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2) return 0;
+    Session& s = session();
+    const ZkRxClass* cls = s.classes[data[0] % kNumClasses];
+    const Form form = static_cast<Form>(data[1] % kNumForms);
+    if (form == kDxf)
+        checkDxf(cls, data + 2, size - 2, s.db.get());
+    else
+        checkDwg(cls, form, data + 2, size - 2, s.db.get());
+    return 0;
+}
+
+// Seeds: each class's default object as a file-filer DWG stream and as DXF items, and the
+// objects of the test data's saved drawings as DWG streams.
+int fuzzWriteSeeds(const std::string& dir) {
+    Session& s = session();
+    int written = 0;
+    auto seed = [&](size_t index, Form form, const std::vector<uint8_t>& payload,
+                    const std::string& name) {
+        std::vector<uint8_t> bytes{static_cast<uint8_t>(index), form};
+        bytes.insert(bytes.end(), payload.begin(), payload.end());
+        if (fuzzWriteSeed(dir, name, bytes)) ++written;
+    };
+    for (size_t i = 0; i < kNumClasses; ++i) {
+        std::unique_ptr<ZkDbObject> obj = newObject(s.classes[i]);
+        ZkDbDwgFiler dwg(ZkDb::kFileFiler, s.db.get());
+        if (obj->dwgOutFields(&dwg) == Zkad::eOk)
+            seed(i, kDwgFile, dwg.bytes(), std::string(kClassNames[i]) + ".dwg");
+        ZkDbDxfFiler dxf(ZkDb::kCopyFiler, s.db.get());
+        if (obj->dxfOutFields(&dxf) == Zkad::eOk) {
+            std::vector<uint8_t> items;
+            for (const ZkDbDxfItem& item : dxf.items())
+                encodeItem(item, items);
+            seed(i, kDxf, items, std::string(kClassNames[i]) + ".dxf");
+        }
+    }
+    for (const char* file : {"tessaly45-populated.vdw", "zelcor45-vars.vdw"}) {
+        std::unique_ptr<ZkDbDatabase> db;
+        if (zkdbOpenDrawingFile(std::string(VELLUM_TEST_DATA_DIR) + "/" + file, db) != Zkad::eOk)
+            continue;
+        int perClass[kNumClasses] = {};
+        for (const ZkDbObjectId& id : db->objectIds()) {
+            ZkDbObject* obj = nullptr;
+            if (zkdbOpenObject(obj, id, ZkDb::kForRead) != Zkad::eOk) continue;
+            for (size_t i = 0; i < kNumClasses; ++i) {
+                // A few objects of each class are enough.
+                if (obj->isA() != s.classes[i] || perClass[i] >= 2) continue;
+                ZkDbDwgFiler dwg(ZkDb::kFileFiler, db.get());
+                if (obj->dwgOutFields(&dwg) == Zkad::eOk)
+                    seed(i, kDwgFile, dwg.bytes(),
+                         std::string(kClassNames[i]) + "-saved-" + std::to_string(++perClass[i]) +
+                             ".dwg");
+            }
+            obj->close();
+        }
+    }
+    return written;
+}
