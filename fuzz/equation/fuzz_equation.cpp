@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -53,7 +54,15 @@ public:
 
 template <class Equation> void checkRecord(const Equation& written) {
     ZkDbDwgFiler first;
-    fuzzCheck(written.dwgOutFields(&first) == Zkad::eOk, "an equation writes its record");
+    const Zkad::ErrorStatus es = written.dwgOutFields(&first);
+    // A general equation too long for its record's Int16 count is refused, not filed.
+    if constexpr (std::is_same_v<Equation, ZelcorEquationNonlinear>) {
+        if (written.termCount() > ZelcorEquationNonlinear::kMaxFiledTerms) {
+            fuzzCheck(es == Zkad::eInvalidInput, "an equation too long to file is refused");
+            return;
+        }
+    }
+    fuzzCheck(es == Zkad::eOk, "an equation writes its record");
     first.rewind();
     Equation read;
     fuzzCheck(read.dwgInFields(&first) == Zkad::eOk, "an equation's record reads back");

@@ -463,6 +463,9 @@ Zkad::ErrorStatus ZelcorEquationNonlinear::dwgInFields(ZkDbDwgFiler* filer) {
 }
 
 Zkad::ErrorStatus ZelcorEquationNonlinear::dwgOutFields(ZkDbDwgFiler* filer) const {
+    // The term count is filed as an Int16: a longer list could not be read back, so it is
+    // refused before anything is written.
+    if (terms_.size() > static_cast<size_t>(kMaxFiledTerms)) return Zkad::eInvalidInput;
     Zkad::ErrorStatus es = ZelcorEquation::dwgOutFields(filer);
     if (es != Zkad::eOk) return es;
     filer->writeInt16(static_cast<int16_t>(terms_.size()));

@@ -73,6 +73,9 @@ private:
 // the left side minus the right side.
 class ZelcorEquationNonlinear : public ZelcorEquation {
 public:
+    // The most terms a record can hold (its count is an Int16); writing more answers 3.
+    static constexpr int kMaxFiledTerms = 32767;
+
     ZelcorEquationNonlinear() : ZelcorEquation(kNonlinear) {}
     ~ZelcorEquationNonlinear() override;
 

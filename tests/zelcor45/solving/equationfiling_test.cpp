@@ -89,3 +89,30 @@ TEST(EquationFiling, CoefficientsAndIdsOfDifferentLengthsAreRefused) {
 }
 
 } // namespace
+
+namespace {
+
+// The term count is filed as an Int16: the longest list that fits is filed and read back whole;
+// one term more is refused before anything is written, instead of a record that cannot be read.
+TEST(EquationFiling, ATermListTooLongForItsCountIsRefused) {
+    for (int count :
+         {ZelcorEquationNonlinear::kMaxFiledTerms, ZelcorEquationNonlinear::kMaxFiledTerms + 1}) {
+        ZelcorEquationNonlinear written;
+        for (int i = 0; i < count; ++i)
+            written.appendTerm(Term(Term::kConstant, 1.0));
+        ZkDbDwgFiler filer;
+        const bool fits = count <= ZelcorEquationNonlinear::kMaxFiledTerms;
+        EXPECT_EQ(written.dwgOutFields(&filer), fits ? Zkad::eOk : Zkad::eInvalidInput) << count;
+        if (!fits) {
+            EXPECT_TRUE(filer.bytes().empty());
+            continue;
+        }
+        filer.rewind();
+        ZelcorEquationNonlinear read;
+        ASSERT_EQ(read.dwgInFields(&filer), Zkad::eOk);
+        EXPECT_TRUE(filer.atEnd());
+        EXPECT_EQ(read.termCount(), count);
+    }
+}
+
+} // namespace
