@@ -257,9 +257,9 @@ TevbRgNode* TevbRgNodeMap::getNode(int32_t i) const {
 }
 
 TevbRgNode* TevbRgNodeMap::getFirstNode() const {
-    for (TevbRgNode* node : nodes_)
-        if (node) return node;
-    return nullptr;
+    if (live_ == 0) return nullptr;
+    compact();
+    return nodes_.front();
 }
 
 TevbRgNode* TevbRgNodeMap::findNode(const ZkDbObjectId& id) const {
