@@ -81,14 +81,39 @@ Zkad::ErrorStatus TevDbRecord::handOff(const ZkDbObjectId& id, TevMsgObject* rec
         receivers_.push_back(Receiver{receiver, {}, {}});
         r = &receivers_.back();
     }
-    if (std::find(r->handedOff.begin(), r->handedOff.end(), id) == r->handedOff.end())
-        r->handedOff.push_back(id);
+    r->handedOff.add(id);
     return Zkad::eOk;
 }
 
 std::vector<ZkDbObjectId> TevDbRecord::handedOffIds(const TevMsgObject* receiver) const {
     const Receiver* r = find(receiver);
-    return r ? r->handedOff : std::vector<ZkDbObjectId>{};
+    return r ? r->handedOff.ids() : std::vector<ZkDbObjectId>{};
+}
+
+std::vector<ZkDbObjectId> TevDbRecord::takeHandedOffIds(const TevMsgObject* receiver) {
+    Receiver* r = find(receiver);
+    return r ? r->handedOff.take() : std::vector<ZkDbObjectId>{};
+}
+
+void TevDbRecord::HandedOff::add(const ZkDbObjectId& id) {
+    if (rising_) {
+        if (ids_.empty() || ids_.back() < id) {
+            ids_.push_back(id);
+            return;
+        }
+        if (std::binary_search(ids_.begin(), ids_.end(), id)) return;
+        rising_ = false;
+        index_.insert(ids_.begin(), ids_.end());
+    }
+    if (index_.insert(id).second) ids_.push_back(id);
+}
+
+std::vector<ZkDbObjectId> TevDbRecord::HandedOff::take() {
+    std::vector<ZkDbObjectId> taken;
+    taken.swap(ids_);
+    index_.clear();
+    rising_ = true;
+    return taken;
 }
 
 void TevDbRecord::dispatch(const ZkDbObject* obj, int code) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class TevMsgObject;
@@ -66,10 +67,13 @@ public:
     std::vector<ZkRxClass*> subscriptions(const TevMsgObject* receiver) const;
 
     // The hand-off: a receiver gives back the id of an appended object it has taken in. The
-    // record keeps the ids per receiver, in order and each once. 16 for a null id, 15 for a
-    // null receiver.
+    // record keeps the ids per receiver, in order and each once, until they are taken. 16 for
+    // a null id, 15 for a null receiver.
     Zkad::ErrorStatus handOff(const ZkDbObjectId& id, TevMsgObject* receiver);
     std::vector<ZkDbObjectId> handedOffIds(const TevMsgObject* receiver) const;
+    // The receiver's handed-off ids, which the record then forgets (an id handed off again
+    // later is kept again).
+    std::vector<ZkDbObjectId> takeHandedOffIds(const TevMsgObject* receiver);
 
     // The object the record designates while an undo restores one: the one the undo holds
     // open for write (other opens of it answer 84). Null when no undo runs.
@@ -81,10 +85,24 @@ public:
     void goodbye(const ZkDbDatabase* db) override;
 
 private:
+    // Ids handed off, in order and each once. Appended objects come in rising handle order,
+    // so while the ids rise a binary search finds them; once one comes out of order a hash
+    // set takes over.
+    class HandedOff {
+    public:
+        void add(const ZkDbObjectId& id);
+        const std::vector<ZkDbObjectId>& ids() const { return ids_; }
+        std::vector<ZkDbObjectId> take();
+
+    private:
+        std::vector<ZkDbObjectId> ids_;
+        bool rising_ = true;
+        std::unordered_set<ZkDbObjectId> index_; // used once the ids stop rising
+    };
     struct Receiver {
         TevMsgObject* receiver;
         std::vector<ZkRxClass*> classes;
-        std::vector<ZkDbObjectId> handedOff;
+        HandedOff handedOff;
     };
     Receiver* find(const TevMsgObject* receiver);
     const Receiver* find(const TevMsgObject* receiver) const;

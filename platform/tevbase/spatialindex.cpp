@@ -11,6 +11,9 @@ namespace {
 // An entry or a query covering more cells than this is tested against every entry instead.
 constexpr double kMaxCells = 4096.0;
 constexpr int kMaxLevels = 16;
+// Grids beyond the built levels, for entries too large for the coarsest one: the cell doubles
+// up to this level (far beyond any finite drawing's extents).
+constexpr int kMaxOverflowLevel = 1000;
 // Cell coordinates are kept well inside 64 bits.
 constexpr double kMaxCellCoordinate = 1e15;
 
@@ -68,43 +71,56 @@ bool TevSpatialIndex::cellRange(const ZkDbExtents& ext, int level, CellKey& lo, 
     return count <= kMaxCells;
 }
 
-void TevSpatialIndex::place(uint64_t seq, Entry& e) {
+void TevSpatialIndex::place(Entry& e) {
     CellKey lo, hi;
-    if (!cellRange(e.extents, levelFor(e.extents), lo, hi)) {
-        e.oversized = true;
-        oversized_.insert(seq);
-        return;
+    int level = levelFor(e.extents);
+    while (!cellRange(e.extents, level, lo, hi)) {
+        if (++level > kMaxOverflowLevel) {
+            e.oversized = true;
+            oversized_.insert(e.seq);
+            return;
+        }
     }
+    ++levelCounts_[level];
     for (int64_t x = lo[1]; x <= hi[1]; ++x)
         for (int64_t y = lo[2]; y <= hi[2]; ++y)
             for (int64_t z = lo[3]; z <= hi[3]; ++z) {
                 CellKey key{lo[0], x, y, z};
-                cells_[key].push_back(seq);
+                cells_[key].push_back(&e);
                 e.cells.push_back(key);
             }
 }
 
-void TevSpatialIndex::unplace(uint64_t seq, Entry& e) {
+void TevSpatialIndex::unplace(Entry& e) {
     for (const CellKey& key : e.cells) {
         auto it = cells_.find(key);
         if (it == cells_.end()) continue;
         auto& list = it->second;
-        list.erase(std::remove(list.begin(), list.end(), seq), list.end());
+        auto at = std::find(list.begin(), list.end(), &e);
+        if (at != list.end()) {
+            // Order inside a cell does not matter: queries sort what they find.
+            *at = list.back();
+            list.pop_back();
+        }
         if (list.empty()) cells_.erase(it);
     }
+    if (!e.cells.empty()) {
+        auto level = levelCounts_.find(static_cast<int>(e.cells.front()[0]));
+        if (level != levelCounts_.end() && --level->second == 0) levelCounts_.erase(level);
+    }
     e.cells.clear();
-    if (e.oversized) oversized_.erase(seq);
+    if (e.oversized) oversized_.erase(e.seq);
     e.oversized = false;
     e.placed = false;
 }
 
-void TevSpatialIndex::measure(uint64_t seq, Entry& e) {
-    unplace(seq, e);
+void TevSpatialIndex::measure(Entry& e) {
+    unplace(e);
     ZkDbExtents ext;
     if (e.path.getExtents(ext) != Zkad::eOk || ext.isEmpty()) return;
     e.extents = ext;
     e.placed = true;
-    place(seq, e);
+    place(e);
 }
 
 Zkad::ErrorStatus TevSpatialIndex::addId(const ZkDbObjectId& id) {
@@ -123,16 +139,17 @@ Zkad::ErrorStatus TevSpatialIndex::addPath(const TevObjectPath& path) {
 
     auto found = byPath_.find(path);
     if (found != byPath_.end()) {
-        measure(found->second, entries_[found->second]);
+        measure(entries_[found->second]);
         return Zkad::eOk;
     }
     const uint64_t seq = nextSeq_++;
     Entry& e = entries_[seq];
+    e.seq = seq;
     e.path = path;
     e.path.drawing = db_;
     byPath_[path] = seq;
     byLeaf_[path.leaf].insert(seq);
-    measure(seq, e);
+    measure(e);
     return Zkad::eOk;
 }
 
@@ -140,14 +157,14 @@ Zkad::ErrorStatus TevSpatialIndex::updateId(const ZkDbObjectId& id) {
     auto it = byLeaf_.find(id);
     if (it == byLeaf_.end()) return Zkad::eKeyNotFound;
     for (uint64_t seq : it->second)
-        measure(seq, entries_[seq]);
+        measure(entries_[seq]);
     return Zkad::eOk;
 }
 
 Zkad::ErrorStatus TevSpatialIndex::updatePath(const TevObjectPath& path) {
     auto it = byPath_.find(path);
     if (it == byPath_.end()) return Zkad::eKeyNotFound;
-    measure(it->second, entries_[it->second]);
+    measure(entries_[it->second]);
     return Zkad::eOk;
 }
 
@@ -155,7 +172,7 @@ void TevSpatialIndex::eraseEntry(uint64_t seq) {
     auto it = entries_.find(seq);
     if (it == entries_.end()) return;
     Entry& e = it->second;
-    unplace(seq, e);
+    unplace(e);
     byPath_.erase(e.path);
     auto leaf = byLeaf_.find(e.path.leaf);
     if (leaf != byLeaf_.end()) {
@@ -181,29 +198,62 @@ Zkad::ErrorStatus TevSpatialIndex::removePath(const TevObjectPath& path) {
     return Zkad::eOk;
 }
 
-void TevSpatialIndex::collectInBox(const ZkDbExtents& box, std::set<uint64_t>& hits) const {
-    std::set<uint64_t> near(oversized_.begin(), oversized_.end());
-    bool scanAll = false;
-    for (int level = 0; level < levels_ && !scanAll; ++level) {
+void TevSpatialIndex::collectInBox(const ZkDbExtents& box, uint64_t visit,
+                                   std::vector<const Entry*>& hits) const {
+    auto test = [&](const Entry& e) {
+        if (e.visit == visit) return;
+        e.visit = visit;
+        if (e.placed && extentsMeet(e.extents, box)) hits.push_back(&e);
+    };
+    // The cells the box covers in each grid that holds entries; a box covering more cells than
+    // the index has entries (or too many to visit) tests every entry instead.
+    struct Range {
         CellKey lo, hi;
-        if (!cellRange(box, level, lo, hi)) {
+    };
+    std::vector<Range> ranges;
+    ranges.reserve(levelCounts_.size());
+    double cells = 0.0;
+    bool scanAll = false;
+    for (const auto& grid : levelCounts_) {
+        Range r;
+        if (!cellRange(box, grid.first, r.lo, r.hi)) {
             scanAll = true;
             break;
         }
-        for (int64_t x = lo[1]; x <= hi[1]; ++x)
-            for (int64_t y = lo[2]; y <= hi[2]; ++y)
-                for (int64_t z = lo[3]; z <= hi[3]; ++z) {
-                    auto it = cells_.find(CellKey{level, x, y, z});
-                    if (it != cells_.end()) near.insert(it->second.begin(), it->second.end());
-                }
+        double count = 1.0;
+        for (int axis = 1; axis < 4; ++axis)
+            count *= static_cast<double>(r.hi[axis] - r.lo[axis]) + 1.0;
+        cells += count;
+        ranges.push_back(r);
     }
-    if (scanAll)
+    if (cells > static_cast<double>(entries_.size())) scanAll = true;
+    if (!scanAll) {
+        for (const Range& r : ranges)
+            for (int64_t x = r.lo[1]; x <= r.hi[1]; ++x)
+                for (int64_t y = r.lo[2]; y <= r.hi[2]; ++y)
+                    for (int64_t z = r.lo[3]; z <= r.hi[3]; ++z) {
+                        auto it = cells_.find(CellKey{r.lo[0], x, y, z});
+                        if (it == cells_.end()) continue;
+                        for (const Entry* e : it->second)
+                            test(*e);
+                    }
+    }
+    if (scanAll) {
         for (const auto& e : entries_)
-            if (e.second.placed) near.insert(e.first);
-    for (uint64_t seq : near) {
-        const Entry& e = entries_.at(seq);
-        if (e.placed && extentsMeet(e.extents, box)) hits.insert(seq);
+            test(e.second);
+        return;
     }
+    for (uint64_t seq : oversized_)
+        test(entries_.at(seq));
+}
+
+void TevSpatialIndex::appendInOrder(std::vector<const Entry*>& hits,
+                                    std::vector<TevObjectPath>& paths) {
+    std::sort(hits.begin(), hits.end(),
+              [](const Entry* a, const Entry* b) { return a->seq < b->seq; });
+    paths.reserve(paths.size() + hits.size());
+    for (const Entry* e : hits)
+        paths.push_back(e->path);
 }
 
 Zkad::ErrorStatus TevSpatialIndex::queryBox(const ZkGePoint3d& minPt, const ZkGePoint3d& maxPt,
@@ -211,10 +261,9 @@ Zkad::ErrorStatus TevSpatialIndex::queryBox(const ZkGePoint3d& minPt, const ZkGe
     ZkDbExtents box;
     box.addPoint(minPt);
     box.addPoint(maxPt);
-    std::set<uint64_t> hits;
-    collectInBox(box, hits);
-    for (uint64_t seq : hits)
-        paths.push_back(entries_.at(seq).path);
+    std::vector<const Entry*> hits;
+    collectInBox(box, ++lastVisit_, hits);
+    appendInOrder(hits, paths);
     return Zkad::eOk;
 }
 
@@ -231,15 +280,16 @@ Zkad::ErrorStatus TevSpatialIndex::getCandidates(const ZkDbObjectId& leaf,
                                                  std::vector<TevObjectPath>& paths) const {
     auto it = byLeaf_.find(leaf);
     if (it == byLeaf_.end()) return Zkad::eKeyNotFound;
-    std::set<uint64_t> hits;
+    std::vector<const Entry*> hits;
+    const uint64_t visit = ++lastVisit_;
     for (uint64_t seq : it->second) {
         const Entry& own = entries_.at(seq);
-        if (own.placed) collectInBox(own.extents, hits);
+        if (own.placed) collectInBox(own.extents, visit, hits);
     }
-    for (uint64_t seq : hits) {
-        const Entry& e = entries_.at(seq);
-        if (e.path.leaf != leaf) paths.push_back(e.path);
-    }
+    hits.erase(std::remove_if(hits.begin(), hits.end(),
+                              [&](const Entry* e) { return e->path.leaf == leaf; }),
+               hits.end());
+    appendInOrder(hits, paths);
     return Zkad::eOk;
 }
 
@@ -248,11 +298,12 @@ Zkad::ErrorStatus TevSpatialIndex::unitsChanged(int oldCode, int newCode) {
     const double factor = tevUnitsPerInch(newCode) / tevUnitsPerInch(oldCode);
     if (std::isfinite(factor) && factor > 0.0) cellSize_ *= factor;
     cells_.clear();
+    levelCounts_.clear();
     oversized_.clear();
     for (auto& e : entries_) {
         e.second.cells.clear();
         e.second.oversized = false;
-        measure(e.first, e.second);
+        measure(e.second);
     }
     return Zkad::eOk;
 }
@@ -262,5 +313,6 @@ void TevSpatialIndex::clear() {
     byPath_.clear();
     byLeaf_.clear();
     cells_.clear();
+    levelCounts_.clear();
     oversized_.clear();
 }

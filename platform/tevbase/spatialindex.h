@@ -21,8 +21,13 @@ class ZkDbDatabase;
 //   cellSize  the edge of a cell of the finest level, in drawing units; each further level
 //             doubles it.
 // An entry lives in the finest level whose cells are at least half as large as its largest
-// extent, so that it covers few cells; entries too large for every level live in the coarsest
-// one. The drawings' member indexes are built with (1, 16.0): one grid of 16-unit cells.
+// extent, so that it covers few cells; an entry too large for every level lives in a coarser
+// grid still (each doubling the cell again) where it covers few cells, so that no entry is
+// tested by queries that do not come near it. The drawings' member indexes are built with
+// (1, 16.0): one grid of 16-unit cells.
+//
+// A box query visits the cells the box covers in each grid that holds entries and tests each
+// entry met there once, so it costs what it finds and not what the index holds.
 //
 // Entries whose leaf cannot be measured now (open for write elsewhere, or without geometry)
 // are still indexed and found through their leaf, but not by box queries until an update
@@ -79,21 +84,28 @@ private:
         size_t operator()(const CellKey& k) const noexcept;
     };
     struct Entry {
+        uint64_t seq = 0;
         TevObjectPath path;
         ZkDbExtents extents;
         bool placed = false;
-        bool oversized = false; // covers too many cells: tested by every query instead
+        bool oversized = false; // covers too many cells even in the coarsest grid
         std::vector<CellKey> cells;
+        mutable uint64_t visit = 0; // the last query that met it
     };
 
     double levelCellSize(int level) const;
     int levelFor(const ZkDbExtents& ext) const;
     // The cell ranges of a box at a level; false when they hold more than the cell limit.
     bool cellRange(const ZkDbExtents& ext, int level, CellKey& lo, CellKey& hi) const;
-    void place(uint64_t seq, Entry& e);
-    void unplace(uint64_t seq, Entry& e);
-    void measure(uint64_t seq, Entry& e);
-    void collectInBox(const ZkDbExtents& box, std::set<uint64_t>& hits) const;
+    void place(Entry& e);
+    void unplace(Entry& e);
+    void measure(Entry& e);
+    // Appends the entries whose extents meet the box and that the visit has not met yet, in no
+    // particular order.
+    void collectInBox(const ZkDbExtents& box, uint64_t visit,
+                      std::vector<const Entry*>& hits) const;
+    // Paths of the hits in the order they were first added.
+    static void appendInOrder(std::vector<const Entry*>& hits, std::vector<TevObjectPath>& paths);
     void eraseEntry(uint64_t seq);
 
     ZkDbDatabase* db_;
@@ -103,6 +115,8 @@ private:
     std::map<uint64_t, Entry> entries_;        // by the order paths were added
     std::map<TevObjectPath, uint64_t> byPath_; // path to its entry
     std::map<ZkDbObjectId, std::set<uint64_t>> byLeaf_;
-    std::unordered_map<CellKey, std::vector<uint64_t>, CellKeyHash> cells_;
+    std::unordered_map<CellKey, std::vector<const Entry*>, CellKeyHash> cells_;
+    std::map<int, size_t> levelCounts_; // grids that hold entries, with their entry counts
     std::set<uint64_t> oversized_;
+    mutable uint64_t lastVisit_ = 0;
 };

@@ -19,9 +19,16 @@ void removeFirst(std::vector<TevbRgNode*>& list, const TevbRgNode* node) {
     if (it != list.end()) list.erase(it);
 }
 
-// Lists grow in fixed steps, as the graph's lists always have.
+// A node's own lists grow in fixed steps: they stay short.
 void growFor(std::vector<TevbRgNode*>& list, size_t step) {
     if (list.size() == list.capacity()) list.reserve(list.capacity() + step);
+}
+
+// The node list grows by at least its step and by half of what it holds, so that a large
+// map is built in amortised constant time per node.
+void growNodeList(std::vector<TevbRgNode*>& list) {
+    if (list.size() == list.capacity())
+        list.reserve(list.capacity() + std::max(kNodeListGrowth, list.capacity() / 2));
 }
 
 } // namespace
@@ -38,6 +45,14 @@ TevbRgNode::TevbRgNode(TevbConnectionComponentMember* component) {
 
 TevbRgNode::~TevbRgNode() {
     if (component_) component_->removeNode(this);
+    // No list or edge list keeps a node that is gone, whoever deletes it.
+    if (listedIn_) listedIn_->unlist(this);
+    for (TevbRgNode* to : edgeTargets_)
+        removeFirst(to->edgeSources_, this);
+    for (TevbRgNode* from : edgeSources_) {
+        removeFirst(from->edgeTargets_, this);
+        if (from->edgeTargets_.empty()) from->edgesIn_ = nullptr;
+    }
 }
 
 void TevbRgNode::setComponent(TevbConnectionComponentMember* component) {
@@ -179,45 +194,83 @@ void TevbRgNodeGroup::removeAllSubNodes() {
 
 TevbRgNodeMap::TevbRgNodeMap() {
     nodes_.reserve(kNodeListGrowth);
-    adjacency_.rehash(17);
 }
 
 TevbRgNodeMap::~TevbRgNodeMap() {
-    adjacency_.clear();
+    clearAdjacency();
     // Group nodes go first: each deletes its sub-nodes through the sub-nodes' own maps (which
-    // therefore must outlive this one, or be this one), so no sub-node is deleted twice.
-    std::vector<TevbRgNode*> groups;
-    for (TevbRgNode* node : nodes_)
-        if (dynamic_cast<TevbRgNodeGroup*>(node)) groups.push_back(node);
-    auto dropFromList = [this](TevbRgNode* node) {
+    // therefore must outlive this one, or be this one), so no sub-node is deleted twice. The
+    // list is walked by position: what a group's deletion takes out of it leaves holes.
+    auto drop = [this](TevbRgNode* node) {
+        unlist(node);
         node->graph_ = nullptr;
         node->successors_.clear();
         node->predecessors_.clear();
-        removeFirst(nodes_, node);
-    };
-    for (TevbRgNode* group : groups) {
-        dropFromList(group);
-        delete group;
-    }
-    while (!nodes_.empty()) {
-        TevbRgNode* node = nodes_.back();
-        dropFromList(node);
         delete node;
+    };
+    for (size_t i = 0; i < nodes_.size(); ++i)
+        if (nodes_[i] && dynamic_cast<TevbRgNodeGroup*>(nodes_[i])) drop(nodes_[i]);
+    for (size_t i = nodes_.size(); i-- > 0;)
+        if (i < nodes_.size() && nodes_[i]) drop(nodes_[i]);
+}
+
+void TevbRgNodeMap::list(TevbRgNode* node) {
+    // Holes are closed once they outnumber the nodes, so the list stays within twice its size.
+    if (holes_ > 0 && holes_ >= live_) compact();
+    growNodeList(nodes_);
+    node->listedIn_ = this;
+    node->slot_ = nodes_.size();
+    nodes_.push_back(node);
+    ++live_;
+}
+
+void TevbRgNodeMap::unlist(TevbRgNode* node) {
+    if (node->listedIn_ != this) return;
+    nodes_[node->slot_] = nullptr;
+    node->listedIn_ = nullptr;
+    node->slot_ = 0;
+    --live_;
+    ++holes_;
+    // A list left with nothing but holes is simply emptied.
+    if (live_ == 0) {
+        nodes_.clear();
+        holes_ = 0;
     }
 }
 
+void TevbRgNodeMap::compact() const {
+    if (holes_ == 0) return;
+    size_t to = 0;
+    for (TevbRgNode* node : nodes_) {
+        if (!node) continue;
+        node->slot_ = to;
+        nodes_[to++] = node;
+    }
+    nodes_.resize(to);
+    holes_ = 0;
+}
+
 TevbRgNode* TevbRgNodeMap::getNode(int32_t i) const {
-    return i >= 0 && i < getNodeCount() ? nodes_[i] : nullptr;
+    if (i < 0 || i >= getNodeCount()) return nullptr;
+    compact();
+    return nodes_[static_cast<size_t>(i)];
+}
+
+TevbRgNode* TevbRgNodeMap::getFirstNode() const {
+    if (live_ == 0) return nullptr;
+    compact();
+    return nodes_.front();
 }
 
 TevbRgNode* TevbRgNodeMap::findNode(const ZkDbObjectId& id) const {
     for (TevbRgNode* node : nodes_)
-        if (node->getObjectId() == id) return node;
+        if (node && node->getObjectId() == id) return node;
     return nullptr;
 }
 
 void TevbRgNodeMap::clearMarks() {
     for (TevbRgNode* node : nodes_) {
+        if (!node) continue;
         node->setMark(0);
         node->setCursor(0);
         node->setParent(nullptr);
@@ -228,55 +281,58 @@ Zkad::ErrorStatus TevbRgNodeMap::addNode(TevbRgNode* node) {
     if (!node) return Zkad::eNullObjectPointer;
     TevbRgNodeMap* other = node->graph_;
     if (other && other != this) {
-        // The other map comes along whole. When both know edges of one node, the lists are
-        // joined; the nodes' own lists are what walks read.
-        if (adjacency_.empty() && adjacency_.bucket_count() < other->adjacency_.bucket_count())
-            adjacency_.rehash(other->adjacency_.bucket_count());
-        for (TevbRgNode* n : other->nodes_) {
+        // The other map comes along whole, its nodes in its order, each with its edge list.
+        other->compact();
+        std::vector<TevbRgNode*> moving;
+        moving.swap(other->nodes_);
+        other->live_ = 0;
+        other->holes_ = 0;
+        for (TevbRgNode* n : moving) {
+            n->listedIn_ = nullptr;
             n->graph_ = this;
-            if (!listed(nodes_, n)) {
-                growFor(nodes_, kNodeListGrowth);
-                nodes_.push_back(n);
-            }
+            if (n->edgesIn_ == other) n->edgesIn_ = this;
+            list(n);
         }
-        other->nodes_.clear();
-        for (auto& entry : other->adjacency_) {
-            std::vector<TevbRgNode*>& mine = adjacency_[entry.first];
-            for (TevbRgNode* to : entry.second)
-                if (!listed(mine, to)) mine.push_back(to);
-        }
-        other->adjacency_.clear();
     }
     node->graph_ = this;
-    if (!listed(nodes_, node)) {
-        growFor(nodes_, kNodeListGrowth);
-        nodes_.push_back(node);
+    if (node->listedIn_ != this) {
+        // A node listed in another map that no longer is its map (it was given this map
+        // directly) moves here with its edge list: a node is in one list only.
+        if (TevbRgNodeMap* listed = node->listedIn_) {
+            listed->unlist(node);
+            if (node->edgesIn_ == listed) node->edgesIn_ = this;
+        }
+        list(node);
     }
     return Zkad::eOk;
 }
 
 bool TevbRgNodeMap::hasEdge(TevbRgNode* from, TevbRgNode* to) const {
-    auto it = adjacency_.find(from);
-    return it != adjacency_.end() && listed(it->second, to);
+    return from && from->edgesIn_ == this && listed(from->edgeTargets_, to);
 }
 
 Zkad::ErrorStatus TevbRgNodeMap::addEdge(TevbRgNode* from, TevbRgNode* to) {
     if (!from || !to) return Zkad::eNullObjectPointer;
     if (hasEdge(from, to)) return Zkad::eOk;
-    std::vector<TevbRgNode*>& list = adjacency_[from];
-    growFor(list, kListGrowth);
-    list.push_back(to);
     addNode(from);
     addNode(to);
+    // The merges above bring the from-node's edge list here along with its map; a list of a
+    // map the node has left without merging (it was given this map directly) joins it too.
+    from->edgesIn_ = this;
+    if (!listed(from->edgeTargets_, to)) {
+        from->edgeTargets_.push_back(to);
+        to->edgeSources_.push_back(from);
+    }
     from->addSuccessor(to);
     to->addPredecessor(from);
     return Zkad::eOk;
 }
 
 Zkad::ErrorStatus TevbRgNodeMap::removeEdge(TevbRgNode* from, TevbRgNode* to) {
-    auto it = adjacency_.find(from);
-    if (it == adjacency_.end() || !listed(it->second, to)) return Zkad::eOk;
-    removeFirst(it->second, to);
+    if (!hasEdge(from, to)) return Zkad::eOk;
+    removeFirst(from->edgeTargets_, to);
+    removeFirst(to->edgeSources_, from);
+    if (from->edgeTargets_.empty()) from->edgesIn_ = nullptr;
     from->removeSuccessor(to);
     to->removePredecessor(from);
     return Zkad::eOk;
@@ -289,15 +345,21 @@ void TevbRgNodeMap::detach(TevbRgNode* node) {
         if (s != node) s->removePredecessor(node);
     node->predecessors_.clear();
     node->successors_.clear();
-    adjacency_.erase(node);
-    for (auto it = adjacency_.begin(); it != adjacency_.end();) {
-        removeFirst(it->second, node);
-        if (it->second.empty())
-            it = adjacency_.erase(it);
-        else
-            ++it;
+    // Its own edge list goes, and it leaves the edge lists of this map that hold it.
+    if (node->edgesIn_ == this) {
+        for (TevbRgNode* to : node->edgeTargets_)
+            removeFirst(to->edgeSources_, node);
+        node->edgeTargets_.clear();
+        node->edgesIn_ = nullptr;
     }
-    removeFirst(nodes_, node);
+    for (size_t i = node->edgeSources_.size(); i-- > 0;) {
+        TevbRgNode* from = node->edgeSources_[i];
+        if (from->edgesIn_ != this) continue;
+        removeFirst(from->edgeTargets_, node);
+        if (from->edgeTargets_.empty()) from->edgesIn_ = nullptr;
+        node->edgeSources_.erase(node->edgeSources_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    unlist(node);
 }
 
 Zkad::ErrorStatus TevbRgNodeMap::removeNode(TevbRgNode* node) {
@@ -309,15 +371,16 @@ Zkad::ErrorStatus TevbRgNodeMap::removeNode(TevbRgNode* node) {
 }
 
 void TevbRgNodeMap::clearAdjacency() {
-    adjacency_.clear();
+    for (TevbRgNode* node : nodes_) {
+        if (!node || node->edgesIn_ != this) continue;
+        for (TevbRgNode* to : node->edgeTargets_)
+            removeFirst(to->edgeSources_, node);
+        node->edgeTargets_.clear();
+        node->edgesIn_ = nullptr;
+    }
 }
 
 void TevbRgNodeMap::reserve(int32_t n) {
     if (n < 0) return;
-    if (nodes_.empty()) nodes_.reserve(static_cast<size_t>(n));
-    if (adjacency_.empty()) {
-        std::unordered_map<TevbRgNode*, std::vector<TevbRgNode*>> fresh;
-        fresh.rehash(static_cast<size_t>(n) + static_cast<size_t>(n) / 5);
-        adjacency_.swap(fresh);
-    }
+    if (live_ == 0) nodes_.reserve(static_cast<size_t>(n));
 }

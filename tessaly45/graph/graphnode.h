@@ -4,7 +4,6 @@
 #include "zk/errorstatus.h"
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 class TevbConnectionComponentMember;
@@ -66,6 +65,17 @@ private:
     int32_t cursor_ = 0;
     TevbRgNode* parent_ = nullptr;
     ZkDbObjectId objectId_;
+
+    // Kept by the node maps, so that finding, listing and unlinking a node costs what its own
+    // edges cost rather than what the whole map holds:
+    //   listedIn_, slot_  the map whose node list holds the node, and its position there;
+    //   edgesIn_          the map whose edge table holds this node's list (edgeTargets_);
+    //   edgeSources_      the nodes whose edge lists hold this node.
+    TevbRgNodeMap* listedIn_ = nullptr;
+    size_t slot_ = 0;
+    TevbRgNodeMap* edgesIn_ = nullptr;
+    std::vector<TevbRgNode*> edgeTargets_;
+    std::vector<TevbRgNode*> edgeSources_;
 };
 
 // A member's node: its sub-nodes are the nodes of its connectors, which it owns.
@@ -100,7 +110,12 @@ private:
 };
 
 // A directed graph that owns its nodes: the node list and, per node, the list of nodes its
-// edges lead to.
+// edges lead to (its edge table).
+//
+// Each node knows its place in the list and the edge lists it appears in, so adding, finding
+// and removing a node or an edge costs what that node's edges cost. A removed node leaves a
+// hole that is closed, in order, before the list is read by position again or when the holes
+// outnumber the nodes: positions and order are those of a list the nodes were erased from.
 class TevbRgNodeMap {
 public:
     TevbRgNodeMap();
@@ -109,10 +124,10 @@ public:
     TevbRgNodeMap(const TevbRgNodeMap&) = delete;
     TevbRgNodeMap& operator=(const TevbRgNodeMap&) = delete;
 
-    bool isEmpty() const { return nodes_.empty(); }
-    int32_t getNodeCount() const { return static_cast<int32_t>(nodes_.size()); }
+    bool isEmpty() const { return live_ == 0; }
+    int32_t getNodeCount() const { return static_cast<int32_t>(live_); }
     TevbRgNode* getNode(int32_t i) const;
-    TevbRgNode* getFirstNode() const { return nodes_.empty() ? nullptr : nodes_.front(); }
+    TevbRgNode* getFirstNode() const;
     // The first node with the id (a linear search).
     TevbRgNode* findNode(const ZkDbObjectId& id) const;
     // Mark 0, cursor 0 and no parent on every node.
@@ -135,7 +150,14 @@ private:
     friend class TevbRgNode;
     // Takes the node out of this map as removeNode does, without deleting it.
     void detach(TevbRgNode* node);
+    // Appends the node to the list (it is in no list).
+    void list(TevbRgNode* node);
+    // Takes the node out of the list, leaving a hole.
+    void unlist(TevbRgNode* node);
+    // Closes the holes of the list, keeping the order.
+    void compact() const;
 
-    std::vector<TevbRgNode*> nodes_;
-    std::unordered_map<TevbRgNode*, std::vector<TevbRgNode*>> adjacency_;
+    mutable std::vector<TevbRgNode*> nodes_; // with holes (null) where nodes left
+    size_t live_ = 0;
+    mutable size_t holes_ = 0;
 };

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -93,6 +95,25 @@ TEST_F(RecordFixture, HandOffKeepsIdsPerReceiverInOrderAndOnce) {
     EXPECT_EQ(record->handOff(ZkDbObjectId(), &r), Zkad::eNullObjectId);
     EXPECT_EQ(record->handOff(a, nullptr), Zkad::eNullObjectPointer);
     EXPECT_EQ(record->handedOffIds(&r), (std::vector<ZkDbObjectId>{a, b}));
+}
+
+TEST_F(RecordFixture, HandedOffIdsOutOfOrderStayOnceAndTakingThemForgetsThem) {
+    MsgLog r;
+    std::vector<ZkDbObjectId> expected;
+    for (uint64_t h : {5u, 6u, 9u, 7u, 6u, 9u, 8u, 7u, 100u, 5u}) {
+        const ZkDbObjectId id(&db, h);
+        record->handOff(id, &r);
+        if (std::find(expected.begin(), expected.end(), id) == expected.end())
+            expected.push_back(id);
+    }
+    EXPECT_EQ(record->handedOffIds(&r), expected);
+    EXPECT_EQ(record->takeHandedOffIds(&r), expected);
+    EXPECT_TRUE(record->handedOffIds(&r).empty());
+    // Forgotten: an id handed off again is kept again.
+    record->handOff(ZkDbObjectId(&db, 9), &r);
+    EXPECT_EQ(record->handedOffIds(&r), std::vector<ZkDbObjectId>{ZkDbObjectId(&db, 9)});
+    MsgLog stranger;
+    EXPECT_TRUE(record->takeHandedOffIds(&stranger).empty());
 }
 
 TEST_F(RecordFixture, QueryByClassListsLiveObjectsOfTheClassAndItsDerivedClasses) {

@@ -182,3 +182,52 @@ TEST(SpatialIndex, LevelsPlaceLargeEntriesInCoarserGridsAndStillFindThem) {
     EXPECT_EQ(odd.levels(), 1);
     EXPECT_EQ(odd.cellSize(), 1.0);
 }
+
+TEST_F(IndexFixture, EntriesTooLargeForTheGridAreFoundOnlyWhereTheyReach) {
+    ZkDbObjectId ms = db.modelSpaceId();
+    ZkDbObjectId huge = addBox(ms, {1e6, 1e6, 1e6}, {1e8, 1e8, 1e8}); // beyond the grid
+    ZkDbObjectId plate = addBox(ms, {-5e5, -5e5, 0}, {5e5, 5e5, 1});  // too many cells too
+    ZkDbObjectId a = addBox(ms, {0, 0, 0}, {10, 1, 1});
+    ZkDbObjectId b = addBox(ms, {10, 0, 0}, {20, 1, 1});
+    for (ZkDbObjectId id : {huge, plate, a, b})
+        ASSERT_EQ(index.addId(id), Zkad::eOk);
+    struct Case {
+        ZkGePoint3d lo, hi;
+        std::vector<ZkDbObjectId> expected;
+    } cases[] = {
+        {{5, 0, 0}, {6, 1, 1}, {plate, a}},
+        {{5e7, 5e7, 5e7}, {5e7, 5e7, 5e7}, {huge}},
+        {{0, 0, 2}, {1, 1, 3}, {}},
+        {{-1e9, -1e9, -1e9}, {1e9, 1e9, 1e9}, {huge, plate, a, b}},
+        {{4e5, 4e5, 1}, {2e6, 2e6, 2e6}, {huge, plate}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(inBox(c.lo, c.hi), c.expected) << c.lo.x;
+    std::vector<TevObjectPath> paths;
+    ASSERT_EQ(index.getCandidates(a, paths), Zkad::eOk);
+    EXPECT_EQ(leaves(paths), (std::vector<ZkDbObjectId>{plate, b}));
+    ASSERT_EQ(index.removeId(plate), Zkad::eOk);
+    EXPECT_EQ(inBox({5, 0, 0}, {6, 1, 1}), std::vector<ZkDbObjectId>{a});
+    {
+        // Moved out of the large grid and into the fine one.
+        ZkDbObjectPointer<IndexTestBox> moved(huge, ZkDb::kForWrite);
+        moved->moveTo({21, 0, 0}, {22, 1, 1});
+    }
+    ASSERT_EQ(index.updateId(huge), Zkad::eOk);
+    EXPECT_EQ(inBox({15, 0, 0}, {21, 1, 1}), (std::vector<ZkDbObjectId>{huge, b}));
+    EXPECT_EQ(inBox({5e7, 5e7, 5e7}, {5e7, 5e7, 5e7}), std::vector<ZkDbObjectId>{});
+}
+
+TEST_F(IndexFixture, AnEntryOverManyCellsIsAnsweredOnceInTheOrderItWasAdded) {
+    ZkDbObjectId ms = db.modelSpaceId();
+    std::vector<ZkDbObjectId> added;
+    // Each box spans several cells, later ones further to the left, so that cells meet them
+    // in an order other than the order they were added.
+    for (int i = 0; i < 40; ++i)
+        added.push_back(addBox(ms, {-10.0 * i, 0, 0}, {-10.0 * i + 60.0, 40, 1}));
+    for (ZkDbObjectId id : added)
+        ASSERT_EQ(index.addId(id), Zkad::eOk);
+    EXPECT_EQ(inBox({-1000, 0, 0}, {1000, 40, 1}), added);
+    std::vector<ZkDbObjectId> near(added.begin(), added.begin() + 7); // reach x in [0, 60]
+    EXPECT_EQ(inBox({0, 0, 0}, {0, 0, 0}), near);
+}

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 // Nodes numbered by the handle of their id, for readable expectations.
@@ -67,6 +69,101 @@ TEST(GraphNodeMap, AddingANodeOfAnotherMapBringsThatWholeMap) {
     EXPECT_TRUE(right.isEmpty());
     EXPECT_EQ(c->getGraph(), &left);
     EXPECT_TRUE(left.hasEdge(b, c));
+}
+
+TEST(GraphNodeMap, PositionsAfterRemovalsAreThoseOfTheListWithTheNodesTakenOut) {
+    // Random removals, additions and merges against a plain list of what the map holds.
+    TevbRgNodeMap map;
+    std::vector<TevbRgNode*> model;
+    std::mt19937 random(7);
+    uint64_t next = 1;
+    for (int step = 0; step < 3000; ++step) {
+        const unsigned action = random() % 10;
+        if (action < 5 || model.empty()) {
+            TevbRgNode* node = numbered(next++);
+            if (!model.empty())
+                map.addEdge(model[random() % model.size()], node);
+            else
+                map.addNode(node);
+            model.push_back(node);
+        } else if (action < 9) {
+            const size_t i = random() % model.size();
+            ASSERT_EQ(map.removeNode(model[i]), Zkad::eOk);
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            // A small map with edges of its own joins through one of its nodes.
+            TevbRgNodeMap other;
+            TevbRgNode* x = numbered(next++);
+            TevbRgNode* y = numbered(next++);
+            other.addEdge(x, y);
+            other.addEdge(y, x);
+            if (!model.empty())
+                map.addEdge(model.back(), x);
+            else
+                map.addNode(x);
+            model.push_back(x);
+            model.push_back(y);
+            EXPECT_TRUE(other.isEmpty());
+            EXPECT_TRUE(map.hasEdge(y, x));
+        }
+        if (step % 97 == 0 || step == 2999) {
+            ASSERT_EQ(map.getNodeCount(), static_cast<int32_t>(model.size())) << step;
+            EXPECT_EQ(map.getFirstNode(), model.empty() ? nullptr : model.front());
+            for (size_t i = 0; i < model.size(); ++i)
+                ASSERT_EQ(map.getNode(static_cast<int32_t>(i)), model[i]) << step << " " << i;
+        }
+    }
+    for (TevbRgNode* node : model) {
+        for (TevbRgNode* s : node->successors())
+            EXPECT_EQ(s->getGraph(), &map);
+        EXPECT_EQ(map.findNode(node->getObjectId()), node);
+    }
+}
+
+TEST(GraphNodeMap, FindNodeAnswersTheFirstOfTheIdInListOrder) {
+    TevbRgNodeMap map;
+    TevbRgNode* first = numbered(5);
+    TevbRgNode* second = numbered(5);
+    TevbRgNode* other = numbered(6);
+    map.addNode(other);
+    map.addNode(first);
+    map.addNode(second);
+    EXPECT_EQ(map.findNode(first->getObjectId()), first);
+    map.removeNode(first);
+    EXPECT_EQ(map.findNode(second->getObjectId()), second);
+    EXPECT_EQ(map.getNode(1), second);
+}
+
+TEST(GraphNodeMap, ANodeDeletedOutsideItsMapLeavesNoListPointingAtIt) {
+    TevbRgNodeMap map, elsewhere;
+    TevbRgNode* a = numbered(1);
+    TevbRgNode* b = numbered(2);
+    TevbRgNode* c = numbered(3);
+    map.addEdge(a, b);
+    map.addEdge(b, c);
+    map.addEdge(c, b);
+    // b moves to another map through a link; the edge lists of this map forget it there.
+    TevbRgNode* d = numbered(4);
+    elsewhere.addNode(d);
+    d->addSuccessor(b);
+    EXPECT_EQ(b->getGraph(), &elsewhere);
+    EXPECT_FALSE(map.hasEdge(a, b));
+    EXPECT_FALSE(map.hasEdge(c, b));
+    EXPECT_EQ(map.getNodeCount(), 2);
+    // c is deleted by hand while listed: the map forgets it and its edges.
+    delete c;
+    EXPECT_EQ(map.getNodeCount(), 1);
+    EXPECT_EQ(map.getNode(0), a);
+    // A node given a map directly and then added to it is listed there only, and each map
+    // deletes what it lists.
+    TevbRgNode* e = numbered(5);
+    map.addEdge(a, e);
+    e->setGraph(&elsewhere);
+    elsewhere.addNode(e);
+    EXPECT_EQ(map.getNodeCount(), 1);
+    EXPECT_EQ(elsewhere.getNodeCount(), 2);
+    EXPECT_TRUE(map.hasEdge(a, e)); // the edge list of a stays with a
+    delete b;
 }
 
 TEST(GraphNode, LinkingRefusesNullAndDuplicatesAndMovesNodesOfOtherMaps) {

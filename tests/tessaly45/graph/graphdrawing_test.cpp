@@ -45,7 +45,7 @@ TEST_F(GraphDrawingTest, MovingOnePipeApartDisconnectsAndMovingBackReconnects) {
     EXPECT_FALSE(joined(b, a));
     EXPECT_TRUE(connectorEdges(db.get()).empty());
     EXPECT_NE(group(b), nullptr);
-    moveTo(b, ZkGePoint3d::kOrigin);
+    moveTo(b, ZkGePoint3d(10, 0, 0));
     EXPECT_TRUE(joined(a, b));
     EXPECT_TRUE(joined(b, a));
 }

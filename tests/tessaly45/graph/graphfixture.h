@@ -82,16 +82,20 @@ protected:
     }
     TevbRgNodeGroup* group(const ZkDbObjectId& id) { return standard()->findGroup(id); }
 
-    // A member with a connector at each point, located at `at`, appended to a block (model
-    // space by default). A null style leaves its connectors without rule sets.
+    // A member with a connector at each point (in the block's coordinates), shifted by `at`,
+    // appended to a block (model space by default). As a drawn member, it is located at its
+    // first connector and its connector points are relative to that location, so its extents
+    // are those of its connectors. A null style leaves its connectors without rule sets.
     ZkDbObjectId addMember(const std::vector<ZkGePoint3d>& points,
                            const ZkGePoint3d& at = ZkGePoint3d::kOrigin,
                            ZkDbObjectId block = ZkDbObjectId(), bool styled = true) {
         auto* member = new TevbDbBuildingServiceMember;
         TevbImpBuildingServiceMember* imp = member->getImpForWrite();
-        imp->setLocation(at);
+        const ZkGePoint3d first = points.empty() ? ZkGePoint3d::kOrigin : points.front();
+        imp->setLocation(first + at.asVector());
         for (size_t i = 0; i < points.size(); ++i)
-            imp->addConnector(static_cast<int32_t>(i + 1), points[i]);
+            imp->addConnector(static_cast<int32_t>(i + 1),
+                              ZkGePoint3d::kOrigin + (points[i] - first));
         member->syncConnectionComponents(styled ? styleId : ZkDbObjectId(), 0);
         if (block.isNull()) block = db->modelSpaceId();
         ZkDbObjectPointer<ZkDbBlockTableRecord> space(block, ZkDb::kForWrite);
@@ -103,6 +107,7 @@ protected:
     ZkDbObjectId addPipe(double from, double to) {
         return addMember({ZkGePoint3d(from, 0, 0), ZkGePoint3d(to, 0, 0)});
     }
+    // Moves the member's location (its first connector) to `at`.
     void moveTo(const ZkDbObjectId& id, const ZkGePoint3d& at) {
         ZkDbObjectPointer<TevbDbBuildingServiceMember> m(id, ZkDb::kForWrite);
         ASSERT_TRUE(m);

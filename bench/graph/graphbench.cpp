@@ -1,0 +1,242 @@
+// The connectivity graph at scale: pipes drawn end to end, each placed at its own location, in
+// networks of 1,000, 10,000 and 100,000 members. For each size it prints the cost of adding one
+// member (over the whole build and for members added to the finished network), of one move, one
+// erase and one un-erase, of closing the drawing, of opening it saved (stored connections), and
+// the heap per member; each figure also as a ratio to the 1,000-member figure.
+//
+//   build-rel/bench/graph_bench            1k, 10k and 100k
+//   build-rel/bench/graph_bench 1000 5000  chosen sizes (the first is the reference)
+
+#include "benchutil.h"
+
+#include "tessaly45/frame/entry.h"
+#include "tessaly45/frame/services.h"
+#include "tessaly45/graph/graph.h"
+#include "tessaly45/graph/graphevents.h"
+#include "tessaly45/member/connectivity.h"
+#include "tessaly45/member/member.h"
+#include "zk/db/database.h"
+#include "zk/db/drawingfile.h"
+#include "zk/db/symboltable.h"
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Every connector names the default rule set and any two of them may connect.
+class BenchStyles : public TevbMemberConnectivity {
+public:
+    bool styleMayConnect(const ZkDbObjectId& styleId, const std::string& ruleSetName,
+                         const TevbConnectionComponentMember&,
+                         const TevbConnectionComponentMember&) const override {
+        return !styleId.isNull() && ruleSetName == TevbRgGraphManager::defaultCollectionName();
+    }
+    Zkad::ErrorStatus getRuleSetNames(const ZkDbObjectId& styleId,
+                                      std::vector<std::string>& names) const override {
+        if (styleId.isNull()) return Zkad::eNullObjectId;
+        names.push_back(TevbRgGraphManager::defaultCollectionName());
+        return Zkad::eOk;
+    }
+};
+
+constexpr double kLength = 10.0;
+
+size_t heapInUse() {
+    struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// A drawing followed by its graph as the frame sets it up.
+void prepare(TessalyServices* services, ZkDbDatabase* db) {
+    TevbDatabaseDataTessaly* data = services->getDatabaseData(db);
+    data->getMessageObject()->subscribeClasses({TevbDbBuildingServiceMember::desc()});
+    data->getMessageObject()->setGraphTracking(true);
+    data->graphManager()->setCollectionsFlag(false);
+}
+
+// Pipe i runs from 10 i to 10 (i + 1) along x, located at its start.
+ZkDbObjectId addPipe(ZkDbDatabase* db, const ZkDbObjectId& style, int64_t i) {
+    auto* member = new TevbDbBuildingServiceMember;
+    TevbImpBuildingServiceMember* imp = member->getImpForWrite();
+    imp->setLocation(ZkGePoint3d(kLength * static_cast<double>(i), 0, 0));
+    imp->addConnector(1, ZkGePoint3d(0, 0, 0));
+    imp->addConnector(2, ZkGePoint3d(kLength, 0, 0));
+    member->syncConnectionComponents(style, 0);
+    ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+    ZkDbObjectId id;
+    space->appendZkDbEntity(id, member);
+    member->close();
+    return id;
+}
+
+void moveTo(const ZkDbObjectId& id, double x) {
+    ZkDbObjectPointer<TevbDbBuildingServiceMember> m(id, ZkDb::kForWrite);
+    m->getImpForWrite()->setLocation(ZkGePoint3d(x, 0, 0));
+}
+
+void erase(const ZkDbObjectId& id, bool erasing) {
+    ZkDbObjectPointer<TevbDbBuildingServiceMember> m(id, ZkDb::kForWrite, true);
+    m->erase(erasing);
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+struct Figures {
+    int64_t size = 0;
+    double addAverage = 0, addMarginal = 0, move = 0, erase = 0, unerase = 0, close = 0;
+    double open = 0, heapPerMember = 0;
+    bool connected = true;
+};
+
+Figures measure(TessalyServices* services, int64_t n, const std::string& dir) {
+    Figures f;
+    f.size = n;
+    auto db = std::make_unique<ZkDbDatabase>();
+    zkdbSetWorkingDatabase(db.get());
+    prepare(services, db.get());
+    const ZkDbObjectId style = db->namedObjectsDictionaryId();
+    const size_t heapBefore = heapInUse();
+    std::vector<ZkDbObjectId> ids;
+    ids.reserve(static_cast<size_t>(n));
+    f.addAverage = bench::onceSeconds([&] {
+                       for (int64_t i = 0; i < n; ++i)
+                           ids.push_back(addPipe(db.get(), style, i));
+                   }) /
+                   static_cast<double>(n);
+    f.heapPerMember = static_cast<double>(heapInUse() - heapBefore) / static_cast<double>(n);
+
+    // A member added to the finished network (at its end), then taken away again.
+    const int kExtra = 50;
+    std::vector<ZkDbObjectId> extra;
+    f.addMarginal = bench::onceSeconds([&] {
+                        for (int i = 0; i < kExtra; ++i)
+                            extra.push_back(addPipe(db.get(), style, n + i));
+                    }) /
+                    kExtra;
+    for (auto it = extra.rbegin(); it != extra.rend(); ++it)
+        erase(*it, true);
+
+    // One member in the middle moved away and back, erased and un-erased.
+    const ZkDbObjectId middle = ids[static_cast<size_t>(n / 2)];
+    const double home = kLength * static_cast<double>(n / 2);
+    std::vector<double> moves, erases, unerases;
+    for (int r = 0; r < 15; ++r) {
+        moves.push_back(bench::onceSeconds([&] { moveTo(middle, home + 0.5 * kLength); }));
+        moves.push_back(bench::onceSeconds([&] { moveTo(middle, home); }));
+        erases.push_back(bench::onceSeconds([&] { erase(middle, true); }));
+        unerases.push_back(bench::onceSeconds([&] { erase(middle, false); }));
+    }
+    f.move = median(moves);
+    f.erase = median(erases);
+    f.unerase = median(unerases);
+
+    TevbRgGraphCollection* standard =
+        services->getDatabaseData(db.get())->graphManager()->findCollection(
+            TevbRgGraphManager::defaultCollectionName());
+    const TevbRgNodeGroup* g = standard->findGroup(middle);
+    f.connected = g && g->getSuccessorCount() == 2;
+
+    const std::string file = dir + "/network_" + std::to_string(n) + ".zdw";
+    zkdbSaveDrawingFile(db.get(), file);
+    zkdbSetWorkingDatabase(nullptr);
+    f.close = bench::onceSeconds([&] {
+        services->setCurrentDatabase(nullptr);
+        db.reset();
+    });
+
+    // Opened as the frame registers a drawing's members: stored connections in use.
+    std::unique_ptr<ZkDbDatabase> reopened;
+    f.open = bench::onceSeconds([&] {
+        zkdbOpenDrawingFile(file, reopened);
+        zkdbSetWorkingDatabase(reopened.get());
+        prepare(services, reopened.get());
+        TevbDatabaseDataTessaly* data = services->getDatabaseData(reopened.get());
+        data->graphManager()->setCollectionsFlag(true);
+        data->getMessageObject()->setGraphTracking(false);
+        services->processMemberUpdates(reopened.get(), 0);
+        data->graphManager()->setCollectionsFlag(false);
+    });
+    TevbRgGraphCollection* again =
+        services->getDatabaseData(reopened.get())
+            ->graphManager()
+            ->findCollection(TevbRgGraphManager::defaultCollectionName());
+    const TevbRgNodeGroup* g2 = again->findGroup(ids[static_cast<size_t>(n / 2)]);
+    f.connected = f.connected && again->getMemberGraph()->getNodeCount() == n && g2 &&
+                  g2->getSuccessorCount() == 2;
+    zkdbSetWorkingDatabase(nullptr);
+    services->setCurrentDatabase(nullptr);
+    reopened.reset();
+    std::filesystem::remove(file);
+    return f;
+}
+
+void row(const char* label, double value, double reference) {
+    bench::printRatio(label, value, reference);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<int64_t> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.push_back(std::atoll(argv[i]));
+    if (sizes.empty()) sizes = {1000, 10000, 100000};
+
+    if (zkrxEntryPoint(ZkRx::kInitAppMsg, nullptr) != ZkRx::kRetOK) {
+        std::fprintf(stderr, "the module did not initialise\n");
+        return 1;
+    }
+    TessalyServices* services = TessalyServices::instance();
+    TevbMemberConnectivity* previousCalls = &tevbMemberConnectivity();
+    TevbMemberConnectivity* previousStyles = tevbGraphStyleCalls();
+    BenchStyles styles;
+    tevbSetMemberConnectivity(tevbGraphConnectivity());
+    tevbGraphSetStyleCalls(&styles);
+
+    const std::string dir =
+        (std::filesystem::temp_directory_path() / ("graph_bench_" + std::to_string(::getpid())))
+            .string();
+    std::filesystem::create_directories(dir);
+
+    std::vector<Figures> all;
+    for (int64_t n : sizes) {
+        all.push_back(measure(services, n, dir));
+        std::fflush(stdout);
+    }
+    const Figures& ref = all.front();
+    std::printf("%-40s %14s | %14s | %7s\n", "figure (members)", "this size", "first size",
+                "ratio");
+    for (const Figures& f : all) {
+        const std::string n = " (" + std::to_string(f.size) + ")";
+        row(("add one member, build average" + n).c_str(), f.addAverage, ref.addAverage);
+        row(("add one member to the network" + n).c_str(), f.addMarginal, ref.addMarginal);
+        row(("one move" + n).c_str(), f.move, ref.move);
+        row(("one erase" + n).c_str(), f.erase, ref.erase);
+        row(("one un-erase" + n).c_str(), f.unerase, ref.unerase);
+        row(("close the drawing" + n).c_str(), f.close, ref.close);
+        row(("close, per member" + n).c_str(), f.close / f.size, ref.close / ref.size);
+        row(("open the saved drawing" + n).c_str(), f.open, ref.open);
+        row(("open, per member" + n).c_str(), f.open / f.size, ref.open / ref.size);
+        std::printf("%-40s %11.0f B | %12.0f B | %6.2fx\n", ("heap per member" + n).c_str(),
+                    f.heapPerMember, ref.heapPerMember, f.heapPerMember / ref.heapPerMember);
+        if (!f.connected)
+            std::printf("  (the network of %lld was not connected as drawn)\n",
+                        static_cast<long long>(f.size));
+    }
+    std::filesystem::remove_all(dir);
+    tevbGraphSetStyleCalls(previousStyles);
+    tevbSetMemberConnectivity(previousCalls);
+    zkrxEntryPoint(ZkRx::kUnloadAppMsg, nullptr);
+    return 0;
+}
