@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zk/db/database.h"
+#include "zk/db/objectidhash.h"
 #include "zk/errorstatus.h"
 
 #include <cstdint>
