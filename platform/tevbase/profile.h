@@ -129,6 +129,9 @@ public:
     // curve count; per curve 72 the kind and then its data in fixed order. A read that fails
     // leaves the rings as they were.
     TEV_DECLARE_FILING();
+    // Reports a non-finite insertion point (repaired to the origin) and rings holding a curve
+    // with a non-finite number (repaired by removing every ring: the shape of a new profile).
+    Zkad::ErrorStatus audit(TevAuditInfo* info) override;
 
 private:
     // Installs a maker's ring after the write check; the ring is closed by construction.
