@@ -159,12 +159,15 @@ Zkad::ErrorStatus TevNamedCollection::dxfInFields(ZkDbDxfFiler* filer) {
     }
 }
 
+// A record's failure does not stop the audit: the records after it hold problems of their own,
+// which are to be reported (and repaired) in the same pass.
 Zkad::ErrorStatus TevNamedCollection::audit(TevAuditInfo* info) {
+    Zkad::ErrorStatus first = Zkad::eOk;
     for (int32_t i = 0; i < count(); ++i) {
         Zkad::ErrorStatus es = at(i)->audit(info);
-        if (es != Zkad::eOk) return es;
+        if (first == Zkad::eOk) first = es;
     }
-    return Zkad::eOk;
+    return first;
 }
 
 Zkad::ErrorStatus TevNamedCollection::validate(bool deep) const {

@@ -61,7 +61,7 @@ public:
     // Whether item is the start of this collection in DXF.
     bool isStartItem(const ZkDbDxfItem& item) const;
 
-    // Each record in order; the first failure is returned (the records after it are skipped).
+    // Each record in order, every one of them; the first failure is returned.
     Zkad::ErrorStatus audit(TevAuditInfo* info);
     Zkad::ErrorStatus validate(bool deep) const;
     Zkad::ErrorStatus convertUnits(const TevScaleData& data);

@@ -1,5 +1,6 @@
 #include "tevbase/layouttool.h"
 
+#include "tevbase/auditcheck.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/filing.h"
 #include "zk/filer/dwgfiler.h"
@@ -473,42 +474,16 @@ void TevDbLayoutTool::subClose() {
     TevDbEntity::subClose();
 }
 
-namespace {
-
-bool isFiniteValue(double v) {
-    return std::isfinite(v);
-}
-bool isFiniteValue(const ZkGePoint3d& p) {
-    return isFiniteValue(p.x) && isFiniteValue(p.y) && isFiniteValue(p.z);
-}
-bool isFiniteValue(const ZkGeVector3d& v) {
-    return isFiniteValue(v.x) && isFiniteValue(v.y) && isFiniteValue(v.z);
-}
-bool isFiniteValue(const ZkGeScale3d& s) {
-    return isFiniteValue(s.sx) && isFiniteValue(s.sy) && isFiniteValue(s.sz);
-}
-
-} // namespace
-
 Zkad::ErrorStatus TevImpLayoutTool::audit(TevAuditInfo* info) {
     Zkad::ErrorStatus es = TevImpObj::audit(info);
     if (es != Zkad::eOk || !info) return es;
-    const std::string name = isA()->name();
-    // Reports one field and, when fixing, puts its default back.
-    auto check = [&](auto& field, const auto& fallback, const char* what) {
-        if (isFiniteValue(field)) return;
-        info->printError(ownerId(), std::string("Non-finite ") + what + " of a layout tool",
-                         Zkad::eInvalidInput, name);
-        info->errorsFound(1);
-        if (!info->fixErrors() || !assertWriteEnabled()) return;
-        field = fallback;
-        info->errorsFixed(1);
-    };
-    check(location_, ZkGePoint3d::kOrigin, "location");
-    check(rotation_, 0.0, "rotation");
-    check(scale_, ZkGeScale3d{}, "scale");
-    check(normal_, ZkGeVector3d(0.0, 0.0, 1.0), "normal");
+    TevAuditChecks checks(*this, info, "Non-finite number of a layout tool");
+    checks.finite(location_, ZkGePoint3d::kOrigin, "Non-finite location of a layout tool");
+    checks.finite(rotation_, 0.0, "Non-finite rotation of a layout tool");
+    checks.finite(scale_, ZkGeScale3d{}, "Non-finite scale of a layout tool");
+    checks.finite(normal_, ZkGeVector3d(0.0, 0.0, 1.0), "Non-finite normal of a layout tool");
     for (Connector& c : connectors_)
-        check(c.point, ZkGePoint3d::kOrigin, "connector point");
+        checks.finite(c.point, ZkGePoint3d::kOrigin, "Non-finite connector point of a layout tool");
+    if (checks.repaired() > 0) recordGraphicsModified();
     return Zkad::eOk;
 }

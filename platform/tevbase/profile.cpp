@@ -1,5 +1,6 @@
 #include "tevbase/profile.h"
 
+#include "tevbase/auditcheck.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
@@ -738,4 +739,58 @@ Zkad::ErrorStatus TevProfile::dxfInFields(ZkDbDxfFiler* filer) {
     insertion_ = insertion;
     touched();
     return filer->filerStatus();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Audit
+
+namespace {
+
+// Whether every number that defines the curve is finite.
+bool isFiniteCurve(const ZkGeCurve2d& curve) {
+    switch (curve.type()) {
+    case ZkGe::kLineSeg2d: {
+        const auto& seg = static_cast<const ZkGeLineSeg2d&>(curve);
+        return tevIsFinite(seg.startPoint()) && tevIsFinite(seg.endPoint());
+    }
+    case ZkGe::kCircArc2d: {
+        const auto& arc = static_cast<const ZkGeCircArc2d&>(curve);
+        return tevIsFinite(arc.center()) && tevIsFinite(arc.radius()) &&
+               tevIsFinite(arc.startAng()) && tevIsFinite(arc.endAng()) &&
+               tevIsFinite(arc.refVec());
+    }
+    case ZkGe::kEllipArc2d: {
+        const auto& ell = static_cast<const ZkGeEllipArc2d&>(curve);
+        return tevIsFinite(ell.center()) && tevIsFinite(ell.majorAxis()) &&
+               tevIsFinite(ell.minorAxis()) && tevIsFinite(ell.majorRadius()) &&
+               tevIsFinite(ell.minorRadius()) && tevIsFinite(ell.startAng()) &&
+               tevIsFinite(ell.endAng());
+    }
+    default:
+        return true;
+    }
+}
+
+bool isFiniteLoop(const TevProfileLoop& loop) {
+    for (size_t i = 0; i < loop.numCurves(); ++i)
+        if (!isFiniteCurve(*loop.curveAt(i))) return false;
+    return true;
+}
+
+} // namespace
+
+Zkad::ErrorStatus TevProfile::audit(TevAuditInfo* info) {
+    Zkad::ErrorStatus es = TevImpObj::audit(info);
+    if (es != Zkad::eOk || !info) return es;
+    TevAuditChecks checks(*this, info, "Non-finite number of a profile");
+    checks.finite(insertion_, ZkGePoint2d::kOrigin, "Non-finite insertion point of a profile");
+    // One ring that cannot be drawn spoils the shape: the repair leaves the profile empty, as a
+    // new one is.
+    if (!std::all_of(loops_.begin(), loops_.end(), isFiniteLoop) &&
+        checks.report("Non-finite curve of a profile")) {
+        loops_.clear();
+        touched();
+    }
+    if (checks.repaired() > 0) recordGraphicsModified();
+    return Zkad::eOk;
 }

@@ -131,6 +131,9 @@ public:
     // unit vectors its reader makes of them, a zero axis included), so a second save of what
     // was read writes the same bytes.
     TEV_DECLARE_FILING();
+    // Reports a non-finite insertion point (repaired to the origin) and rings holding a curve
+    // with a non-finite number (repaired by removing every ring: the shape of a new profile).
+    Zkad::ErrorStatus audit(TevAuditInfo* info) override;
 
 private:
     // Installs a maker's ring after the write check; the ring is closed by construction.

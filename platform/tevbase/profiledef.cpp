@@ -1,5 +1,6 @@
 #include "tevbase/profiledef.h"
 
+#include "tevbase/collection.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
@@ -61,6 +62,13 @@ Zkad::ErrorStatus TevImpProfileDef::copyFrom(const ZkRxObject* other) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     adopt(src->profile_ ? src->profile_->copy() : nullptr);
     return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevImpProfileDef::audit(TevAuditInfo* info) {
+    Zkad::ErrorStatus es = TevImpDictRecord::audit(info);
+    if (es != Zkad::eOk || !profile_) return es;
+    tevAdoptEmbedded(this, profile_.get());
+    return profile_->audit(info);
 }
 
 Zkad::ErrorStatus TevImpProfileDef::convertUnits(const TevScaleData& data) {

@@ -47,6 +47,8 @@ public:
     // profile. DXF: the dictionary-record part; 100 "TevImpProfileDef", 170; 290 whether a
     // profile follows; the profile's groups.
     TEV_DECLARE_FILING();
+    // The dictionary record's audit, then the profile's.
+    Zkad::ErrorStatus audit(TevAuditInfo* info) override;
 
 private:
     // Takes a profile as the one held, owned through this record's owner.

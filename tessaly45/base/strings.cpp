@@ -81,7 +81,8 @@ const TevStringEntry kStrings[] = {
     {510, "Width"},
     {427, "This drawing was saved with an older version of the building-services settings."},
     {428, "This drawing was saved with a newer version of the building-services settings."},
-    {219, "A part data field refers to an object that is missing from the drawing."},
+    {219, "A part data field refers to an object that is missing from the drawing or is no "
+          "style or definition."},
     {222, "A collection definition lists a member that is not a style or definition."},
     {557, "System group"},
     {558, "Abbreviation"},
@@ -117,6 +118,7 @@ const TevStringEntry kStrings[] = {
     {178, "A building-services object refers to a style that is missing from the drawing."},
     {179, "A building-services object holds a maximum-size record without code or index."},
     {228, "A connector refers to a style or system definition that is missing from the drawing."},
+    {294, "A building-services object holds a number that is not finite (NaN or infinite)."},
     {15, "{B3E0C7D1-5A42-4F96-8C1B-7D2E9A04F6C5}"},
     {230, "Connection type"},
     {236, "Direction"},
@@ -144,4 +146,8 @@ const TevResourceModule* tevbResourceModule() {
     static const TevResourceModule module("Tessaly45", kStrings,
                                           sizeof kStrings / sizeof kStrings[0]);
     return &module;
+}
+
+std::string tevbNonFiniteNumberMessage() {
+    return tevLoadString(tevbResourceModule(), kTevbNonFiniteNumberMessage);
 }

@@ -2,6 +2,7 @@
 
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/dictrecord.h"
+#include "tevbase/auditcheck.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
@@ -353,11 +354,18 @@ Zkad::ErrorStatus TevbPartCatalogDataField::validate(bool deep) const {
 
 Zkad::ErrorStatus TevbPartCatalogDataField::audit(TevAuditInfo* info) {
     Zkad::ErrorStatus es = TevImpObj::audit(info);
-    if (es != Zkad::eOk || valueType_ != kObjectIdValue || !info) return es;
-    ZkDbObject* obj = nullptr;
-    Zkad::ErrorStatus openStatus = zkdbOpenObject(obj, idValue_, ZkDb::kForRead);
+    if (es != Zkad::eOk || !info) return es;
+    if (valueType_ == kDoubleValue) {
+        TevAuditChecks checks(*this, info, tevbNonFiniteNumberMessage());
+        checks.finite(doubleValue_, 0.0);
+    }
+    // A null id is the "none" of an object-id field; an id names a style or definition (what
+    // the deep validation asks of it).
+    if (valueType_ != kObjectIdValue || idValue_.isNull()) return Zkad::eOk;
+    TevbDbDictRecord* record = nullptr;
+    Zkad::ErrorStatus openStatus = TevbDbDictRecord::openAndCast(record, idValue_, ZkDb::kForRead);
     if (openStatus == Zkad::eOk) {
-        obj->close();
+        record->close();
         return Zkad::eOk;
     }
     info->printError(ownerId(), tevLoadString(tevbResourceModule(), kAuditBadFieldIdMessage),

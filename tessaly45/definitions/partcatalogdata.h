@@ -32,6 +32,9 @@ public:
     int getFirstVersion() const override { return 30; }
     int getCurrentVersion() const override { return 45; }
     TEV_DECLARE_FILING();
+    // A double value that is not finite is reported and, when fixing, set to 0; an object id
+    // that is not null and does not open as a style or definition (TevbDbDictRecord) is
+    // reported and, when fixing, set to the null id.
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void collectReferences(TevReferenceCollector& ids) const override;
     Zkad::ErrorStatus validate(bool deep) const override;

@@ -3,6 +3,7 @@
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/definitions/profiledef.h"
+#include "tevbase/auditcheck.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
@@ -183,6 +184,12 @@ Zkad::ErrorStatus TevbPartStyleData::dxfInFields(ZkDbDxfFiler* filer) {
 
 Zkad::ErrorStatus TevbPartStyleData::audit(TevAuditInfo* info) {
     TevImpObj::audit(info);
+    TevAuditChecks checks(*this, info, tevbNonFiniteNumberMessage());
+    checks.finite(startRotation_, 0.0);
+    checks.finite(endRotation_, kTevbPartStyleUnsetRotation);
+    checks.finite(dimension_, 0.0);
+    checks.finite(connectorDimension_, 0.0);
+    if (checks.repaired() > 0) recordGraphicsModified();
     if (!info || !ownerObject()) return Zkad::eOk;
     ZkDbDatabase* db = database();
     auto check = [&](ZkDbObjectId& id) {

@@ -55,8 +55,9 @@ public:
     int getFirstVersion() const override { return 31; }
     int getCurrentVersion() const override { return 45; }
     TEV_DECLARE_FILING();
-    // Reports (and, when fixing, nulls) a start or end profile id that does not open as a
-    // profile definition. Always 0.
+    // Reports (and, when fixing, sets to its default: 0, the end rotation unset) a rotation or
+    // dimension that is not finite; then, in a drawing, reports (and, when fixing, nulls) a
+    // start or end profile id that does not open as a profile definition. Always 0.
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     // The start and the end profile id, null ones included.
     void collectReferences(TevReferenceCollector& ids) const override;

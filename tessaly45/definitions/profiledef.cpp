@@ -1,5 +1,7 @@
 #include "tessaly45/definitions/profiledef.h"
 
+#include "tessaly45/base/strings.h"
+#include "tevbase/auditcheck.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
@@ -65,6 +67,15 @@ Zkad::ErrorStatus TevbImpProfileDef::convertUnits(const TevScaleData& data) {
     if (factor == 1.0) return Zkad::eOk;
     width_ *= factor;
     height_ *= factor;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpProfileDef::audit(TevAuditInfo* info) {
+    Zkad::ErrorStatus es = TevImpProfileDef::audit(info);
+    if (es != Zkad::eOk) return es;
+    TevAuditChecks checks(*this, info, tevbNonFiniteNumberMessage());
+    checks.finite(width_, 0.0);
+    checks.finite(height_, 0.0);
     return Zkad::eOk;
 }
 

@@ -24,6 +24,9 @@ public:
         return false;
     }
 
+    // The base's audit (the profile), then a nominal size that is not finite is reported and,
+    // when fixing, set to 0.
+    Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     // The base part, then (3 for another class) the two sizes and the shape type.
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     // The base's conversion, then, when the record scales, both nominal sizes.

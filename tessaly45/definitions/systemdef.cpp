@@ -1,6 +1,7 @@
 #include "tessaly45/definitions/systemdef.h"
 
 #include "tessaly45/base/strings.h"
+#include "tevbase/auditcheck.h"
 #include "tevbase/drawingsetup.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
@@ -625,6 +626,9 @@ Zkad::ErrorStatus TevbImpDuctSystemDef::dxfOutFields(ZkDbDxfFiler* filer) const 
 
 Zkad::ErrorStatus TevbImpDuctSystemDef::audit(TevAuditInfo* info) {
     TevbImpSystemDef::audit(info);
+    TevAuditChecks checks(*this, info, tevbNonFiniteNumberMessage());
+    for (double* value : {&valueA_, &valueB_, &valueC_})
+        checks.finite(*value, -1.0);
     return Zkad::eOk;
 }
 
@@ -753,6 +757,8 @@ Zkad::ErrorStatus TevbImpPipeSystemDef::dxfOutFields(ZkDbDxfFiler* filer) const 
 
 Zkad::ErrorStatus TevbImpPipeSystemDef::audit(TevAuditInfo* info) {
     TevbImpSystemDef::audit(info);
+    TevAuditChecks checks(*this, info, tevbNonFiniteNumberMessage());
+    checks.finite(valueC_, -1.0);
     return Zkad::eOk;
 }
 

@@ -107,6 +107,8 @@ public:
 
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     TEV_DECLARE_FILING();
+    // The system definition's audit; then a value A, B or C that is not finite is reported
+    // and, when fixing, set to -1 (not set).
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void list(TevListWriter& out) const override;
 
@@ -153,6 +155,8 @@ public:
     static ZkRxObject* create();
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     TEV_DECLARE_FILING();
+    // The system definition's audit; then a value C that is not finite is reported and, when
+    // fixing, set to -1 (not set).
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void list(TevListWriter& out) const override;
 

@@ -1,5 +1,7 @@
 #include "tessaly45/definitions/tagsdef.h"
 
+#include "tessaly45/base/strings.h"
+#include "tevbase/auditcheck.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
@@ -96,6 +98,9 @@ Zkad::ErrorStatus TevbTagReference::dxfOutFields(ZkDbDxfFiler* filer) const {
 
 Zkad::ErrorStatus TevbTagReference::audit(TevAuditInfo* info) {
     TevImpObj::audit(info);
+    TevAuditChecks checks(*this, info, tevbNonFiniteNumberMessage());
+    checks.finite(scale_, ZkGeScale3d{});
+    checks.finite(vector_, ZkGeVector2d{});
     return Zkad::eOk;
 }
 

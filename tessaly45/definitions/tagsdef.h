@@ -21,6 +21,8 @@ public:
     // DWG: version word, four texts, Scale3d, Vector2d, UInt32 flags. DXF: 100
     // "TevbTagReference", 170, 1-4 texts, 10 scale, 11 vector, 90 flags.
     TEV_DECLARE_FILING();
+    // A scale or vector with a number that is not finite is reported and, when fixing, set to
+    // its default (unit scale, zero vector).
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
 
     const std::string& getText1() const { return texts_[0]; }

@@ -1,5 +1,7 @@
 #include "tessaly45/definitions/voltagedef.h"
 
+#include "tessaly45/base/strings.h"
+#include "tevbase/auditcheck.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
@@ -111,6 +113,9 @@ Zkad::ErrorStatus TevbImpVoltageDefinition::dxfOutFields(ZkDbDxfFiler* filer) co
 
 Zkad::ErrorStatus TevbImpVoltageDefinition::audit(TevAuditInfo* info) {
     TevbImpCollectionDef::audit(info);
+    TevAuditChecks checks(*this, info, tevbNonFiniteNumberMessage());
+    for (double* voltage : {&voltage1_, &voltage2_, &voltage3_})
+        checks.finite(*voltage, 0.0);
     return Zkad::eOk;
 }
 

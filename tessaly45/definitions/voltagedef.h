@@ -17,6 +17,8 @@ public:
     // DWG: version word, UInt16 phase count, three doubles. DXF: 100
     // "TevbImpVoltageDefinition", 170, 61 phase count, 140 141 142 voltages.
     TEV_DECLARE_FILING();
+    // The collection definition's audit; then a voltage that is not finite is reported and,
+    // when fixing, set to 0.
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     // A voltage definition lists nothing, not even its base's lines.
     void list(TevListWriter& out) const override;

@@ -2,6 +2,7 @@
 
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
+#include "tevbase/auditcheck.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
@@ -365,6 +366,27 @@ Zkad::ErrorStatus TevbGeCurve::dxfInFields(ZkDbDxfFiler* filer) {
             return Zkad::eOk;
         });
     });
+}
+
+bool tevbAuditPath(TevbPathData& path, TevAuditChecks& checks) {
+    const int before = checks.repaired();
+    const TevbPathData fresh;
+    checks.finite(path.startPoint, fresh.startPoint);
+    checks.finite(path.direction, fresh.direction);
+    checks.finite(path.length, fresh.length);
+    checks.finite(path.center, fresh.center);
+    checks.finite(path.normal, fresh.normal);
+    checks.finite(path.radius, fresh.radius);
+    checks.finite(path.angle, fresh.angle);
+    return checks.repaired() > before;
+}
+
+Zkad::ErrorStatus TevbGeCurve::audit(TevAuditInfo* info) {
+    Zkad::ErrorStatus es = TevImpLayoutTool::audit(info);
+    if (es != Zkad::eOk) return es;
+    TevAuditChecks checks(*this, info, tevbNonFiniteNumberMessage());
+    if (tevbAuditPath(path_, checks)) recordGraphicsModified();
+    return Zkad::eOk;
 }
 
 void TevbGeCurve::list(TevListWriter& out) const {

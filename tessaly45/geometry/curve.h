@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+class TevAuditChecks;
 class ZkGeBoundBlock3d;
 class ZkGeCurve3d;
 class ZkGeMatrix3d;
@@ -49,6 +50,10 @@ struct TevbPathData {
     ZkGeBoundBlock3d arcBox(bool reversed) const;
     ZkGeBoundBlock3d lineBox(double lineLength, bool centred) const;
 };
+
+// The audit of a stored path: each point, vector or number that is not finite is reported and,
+// when fixing, set to its default (a new path's). Answers whether anything was repaired.
+bool tevbAuditPath(TevbPathData& path, TevAuditChecks& checks);
 
 // What a host curve makes of a path, before the owner applies it through its setters.
 struct TevbPathFromCurve {
@@ -159,6 +164,8 @@ public:
     int getFirstVersion() const override { return 30; }
     int getCurrentVersion() const override { return 45; }
     TEV_DECLARE_FILING();
+    // The layout tool's audit, then the path's (tevbAuditPath).
+    Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void list(TevListWriter& out) const override;
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 

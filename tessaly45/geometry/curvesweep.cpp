@@ -3,6 +3,7 @@
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/definitions/profiledef.h"
+#include "tevbase/auditcheck.h"
 #include "tevbase/collection.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
@@ -876,6 +877,33 @@ Zkad::ErrorStatus TevbGeCurveSweep::dxfInFields(ZkDbDxfFiler* filer) {
             return Zkad::eOk;
         });
     });
+}
+
+Zkad::ErrorStatus TevbGeCurveSweep::audit(TevAuditInfo* info) {
+    Zkad::ErrorStatus es = TevImpMassElem::audit(info);
+    if (es != Zkad::eOk || !info) return es;
+    const int fixesBefore = info->numFixes();
+    for (TevProfile* profile : {startProfile_.get(), endProfile_.get()}) {
+        if (!profile) continue;
+        tevAdoptEmbedded(this, profile);
+        profile->audit(info);
+    }
+    TevAuditChecks checks(*this, info, tevbNonFiniteNumberMessage());
+    tevbAuditPath(path_, checks);
+    checks.finite(startRotation_, 0.0);
+    checks.finite(endRotation_, kTevbSweepUnsetRotation);
+    checks.finite(startJustSize_, 0.0);
+    checks.finite(endJustSize_, 0.0);
+    checks.finite(startOffset_, ZkGeVector2d{});
+    checks.finite(endOffset_, ZkGeVector2d{});
+    checks.finite(startCutNormal_, ZkGeVector3d{});
+    checks.finite(endCutNormal_, ZkGeVector3d{});
+    checks.finite(startCutOffset_, 0.0);
+    checks.finite(endCutOffset_, 0.0);
+    checks.finite(startFaceNormal_, ZkGeVector3d{});
+    checks.finite(endFaceNormal_, ZkGeVector3d{});
+    if (info->numFixes() > fixesBefore) update();
+    return Zkad::eOk;
 }
 
 void TevbGeCurveSweep::list(TevListWriter& out) const {

@@ -248,6 +248,11 @@ public:
         return 45;
     }
     TEV_DECLARE_FILING();
+    // The profiles' audits; then the path (tevbAuditPath), the rotations, justification sizes,
+    // offsets, cut normals and offsets and face normals: each that is not finite is reported
+    // and, when fixing, set to its default (the end rotation unset, vectors zero, numbers 0),
+    // and the element is refreshed.
+    Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void list(TevListWriter& out) const override;
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 

@@ -3,6 +3,7 @@
 #include "tessaly45/base/strings.h"
 #include "tessaly45/member/connectivity.h"
 #include "tessaly45/member/member.h"
+#include "tevbase/auditcheck.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
@@ -361,6 +362,9 @@ Zkad::ErrorStatus TevbConnectionComponentMember::dxfOutFields(ZkDbDxfFiler* file
 
 Zkad::ErrorStatus TevbConnectionComponentMember::audit(TevAuditInfo* info) {
     TevConnectionComponent::audit(info);
+    TevAuditChecks checks(*this, info, tevbNonFiniteNumberMessage());
+    if (!checks.finite(direction_, ZkGeVector3d(1.0, 0.0, 0.0)) && checks.repaired() > 0)
+        recordGraphicsModified();
     if (!info || !ownerObject()) return Zkad::eOk;
     auto check = [&](ZkDbObjectId& id, const char* className) {
         if (id.isNull()) return Zkad::eOk;

@@ -77,6 +77,10 @@ public:
     int getFirstVersion() const override { return 30; }
     int getCurrentVersion() const override { return 45; }
     TEV_DECLARE_FILING();
+    // A direction that is not finite is reported and, when fixing, set to the X axis; then, in
+    // a drawing, a style id that does not open as a connector style or a system-definition id
+    // that does not open as a system definition (null passes) is reported and, when fixing,
+    // nulled. Answers the status of the system-definition check.
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void collectReferences(TevReferenceCollector& ids) const override;
     Zkad::ErrorStatus validate(bool deep) const override;

@@ -6,6 +6,7 @@
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/member/connectivity.h"
 #include "tessaly45/definitions/partcatalogdata.h"
+#include "tevbase/auditcheck.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
@@ -713,8 +714,10 @@ Zkad::ErrorStatus TevbImpBuildingServiceMember::audit(TevAuditInfo* info) {
         Zkad::ErrorStatus es = partData_->audit(info);
         if (es != Zkad::eOk) return es;
     }
+    TevAuditChecks checks(*this, info, tevbNonFiniteNumberMessage());
     for (size_t i = 0; i < maxSizes_.size();) {
         if (maxSizes_[i]->isValid()) {
+            checks.finite(maxSizes_[i]->value, 0.0);
             ++i;
             continue;
         }

@@ -77,6 +77,10 @@ public:
     int getFirstVersion() const override { return 30; }
     int getCurrentVersion() const override { return 45; }
     TEV_DECLARE_FILING();
+    // The layout tool's audit; a style id that does not open as a style or definition (null
+    // passes), nulled when fixing; the connectors; the part-catalog data; then each
+    // maximum-size record: an invalid one is reported and, when fixing, removed, a value that
+    // is not finite is reported and, when fixing, set to 0.
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void collectReferences(TevReferenceCollector& ids) const override;
     Zkad::ErrorStatus validate(bool deep) const override;
