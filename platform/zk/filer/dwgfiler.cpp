@@ -2,6 +2,7 @@
 
 #include "zk/db/database.h"
 
+#include <algorithm>
 #include <cstring>
 
 // The byte form of a DWG filer stream
@@ -96,10 +97,11 @@ double getDouble(const uint8_t* in, size_t index) {
     return bitsDouble(getLE(in + 8 * index, 8));
 }
 
-// Length of the whole item starting at pos, or 0 when it is not a whole, well-formed item.
-size_t itemLength(const std::vector<uint8_t>& bytes, size_t pos) {
-    if (pos >= bytes.size() || !isKnownTag(bytes[pos])) return 0;
-    size_t left = bytes.size() - pos - 1;
+// Length of the whole item starting at pos of bytes[0, size), or 0 when it is not a whole,
+// well-formed item.
+size_t itemLength(const uint8_t* bytes, size_t size, size_t pos) {
+    if (pos >= size || !isKnownTag(bytes[pos])) return 0;
+    size_t left = size - pos - 1;
     size_t fixed = kItemKinds[bytes[pos]].payloadSize;
     if (fixed) {
         if (left < fixed) return 0;
@@ -127,46 +129,101 @@ ZkDbDwgFiler::~ZkDbDwgFiler() = default;
 
 void ZkDbDwgFiler::clear() {
     bytes_.clear();
+    borrowed_ = nullptr;
+    borrowedSize_ = 0;
     pos_ = 0;
     status_ = Zkad::eOk;
+    ownershipHandles_.clear();
+}
+
+bool ZkDbDwgFiler::isWholeStream(const uint8_t* bytes, size_t size) {
+    for (size_t pos = 0; pos < size;) {
+        size_t n = itemLength(bytes, size, pos);
+        if (n == 0) return false;
+        pos += n;
+    }
+    return true;
 }
 
 Zkad::ErrorStatus ZkDbDwgFiler::setBytes(std::vector<uint8_t> bytes) {
     clear();
-    for (size_t pos = 0; pos < bytes.size();) {
-        size_t n = itemLength(bytes, pos);
-        if (n == 0) {
-            status_ = Zkad::eFilerError;
-            return status_;
-        }
-        pos += n;
+    if (!isWholeStream(bytes.data(), bytes.size())) {
+        status_ = Zkad::eFilerError;
+        return status_;
     }
     bytes_ = std::move(bytes);
     return Zkad::eOk;
 }
 
+Zkad::ErrorStatus ZkDbDwgFiler::setBytes(const uint8_t* data, size_t size) {
+    clear();
+    if (size == 0) return Zkad::eOk;
+    if (!data) return Zkad::eNullObjectPointer;
+    if (!isWholeStream(data, size)) {
+        status_ = Zkad::eFilerError;
+        return status_;
+    }
+    bytes_.assign(data, data + size);
+    return Zkad::eOk;
+}
+
+void ZkDbDwgFiler::setBorrowedBytes(const uint8_t* data, size_t size) {
+    clear();
+    if (data && size) {
+        borrowed_ = data;
+        borrowedSize_ = size;
+    }
+}
+
+bool zkdbDwgOwnershipHandles(const uint8_t* bytes, size_t size, std::vector<uint64_t>& handles) {
+    if (!bytes) return size == 0;
+    for (size_t pos = 0; pos < size;) {
+        size_t n = itemLength(bytes, size, pos);
+        if (n == 0) return false;
+        const uint8_t tag = bytes[pos];
+        if (tag == ZkDb::kDwgHardOwnershipId || tag == ZkDb::kDwgSoftOwnershipId) {
+            uint64_t handle = getLE(&bytes[pos + 1], 8);
+            if (handle != 0) handles.push_back(handle);
+        }
+        pos += n;
+    }
+    return true;
+}
+
 bool ZkDbDwgFiler::peekItemType(ZkDb::DwgItemType* type) const {
-    if (itemLength(bytes_, pos_) == 0) return false;
-    if (type) *type = static_cast<ZkDb::DwgItemType>(bytes_[pos_]);
+    if (itemLength(streamData(), streamSize(), pos_) == 0) return false;
+    if (type) *type = static_cast<ZkDb::DwgItemType>(streamData()[pos_]);
     return true;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Writing
 
-void ZkDbDwgFiler::put(ZkDb::DwgItemType type, const void* data, size_t size) {
-    bytes_.push_back(type);
+// Each item grows the stream once and is copied into place. Flattened, so that the vector's
+// growth is inlined: an item is a few bytes, and a call per item was most of a write (the buffer
+// grows geometrically, so a filer reused for many objects soon stops allocating).
+__attribute__((flatten)) inline void ZkDbDwgFiler::put(ZkDb::DwgItemType type, const void* data,
+                                                       size_t size) {
+    const size_t at = bytes_.size();
+    bytes_.resize(at + 1 + size);
+    uint8_t* out = bytes_.data() + at;
+    out[0] = type;
     const auto* p = static_cast<const uint8_t*>(data);
-    bytes_.insert(bytes_.end(), p, p + size);
+    std::memcpy(out + 1, p, size);
+    if (type == ZkDb::kDwgHardOwnershipId || type == ZkDb::kDwgSoftOwnershipId) {
+        const uint64_t handle = getLE(p, 8);
+        if (handle != 0) ownershipHandles_.push_back(handle);
+    }
 }
 
-void ZkDbDwgFiler::putSized(ZkDb::DwgItemType type, const void* data, size_t size) {
-    uint8_t len[4];
-    putLE(len, size, 4);
-    bytes_.push_back(type);
-    bytes_.insert(bytes_.end(), len, len + 4);
-    const auto* p = static_cast<const uint8_t*>(data);
-    if (size) bytes_.insert(bytes_.end(), p, p + size);
+__attribute__((flatten)) void ZkDbDwgFiler::putSized(ZkDb::DwgItemType type, const void* data,
+                                                     size_t size) {
+    const size_t at = bytes_.size();
+    bytes_.resize(at + 5 + size);
+    uint8_t* out = bytes_.data() + at;
+    out[0] = type;
+    putLE(out + 1, size, 4);
+    if (size) std::memcpy(out + 5, data, size);
 }
 
 Zkad::ErrorStatus ZkDbDwgFiler::writeInt8(int8_t value) {
@@ -306,21 +363,37 @@ Zkad::ErrorStatus ZkDbDwgFiler::fail() {
     return status_;
 }
 
+// The tag is compared first and the length is that of the kind asked for: the same checks as
+// itemLength, in the order that costs least on the common path.
 const uint8_t* ZkDbDwgFiler::take(ZkDb::DwgItemType type, size_t* payloadSize) {
     if (status_ != Zkad::eOk) return nullptr;
-    size_t n = itemLength(bytes_, pos_);
-    if (n == 0 || bytes_[pos_] != type) {
+    const uint8_t* data = streamData();
+    const size_t size = streamSize();
+    if (pos_ >= size || data[pos_] != type || !isKnownTag(type)) {
         fail();
         return nullptr;
     }
-    const uint8_t* item = &bytes_[pos_];
-    pos_ += n;
-    if (kItemKinds[type].payloadSize) {
-        *payloadSize = n - 1;
-        return item + 1;
+    const size_t left = size - pos_ - 1;
+    const uint8_t* item = data + pos_ + 1;
+    size_t payload = kItemKinds[type].payloadSize;
+    if (payload) {
+        if (left < payload ||
+            ((type == ZkDb::kDwgBool || type == ZkDb::kDwgBoolean) && item[0] > 1)) {
+            fail();
+            return nullptr;
+        }
+        pos_ += 1 + payload;
+        *payloadSize = payload;
+        return item;
     }
-    *payloadSize = n - 5;
-    return item + 5;
+    if (left < 4 || getLE(item, 4) > left - 4) {
+        fail();
+        return nullptr;
+    }
+    payload = static_cast<size_t>(getLE(item, 4));
+    pos_ += 5 + payload;
+    *payloadSize = payload;
+    return item + 4;
 }
 
 Zkad::ErrorStatus ZkDbDwgFiler::takeFixed(ZkDb::DwgItemType type, void* out, size_t size) {
@@ -329,20 +402,17 @@ Zkad::ErrorStatus ZkDbDwgFiler::takeFixed(ZkDb::DwgItemType type, void* out, siz
     if (!p) return status_;
     // Integers are little-endian in the stream: widen through getLE so the host order does not
     // matter.
-    uint64_t v = getLE(p, size);
     switch (size) {
-    case 1: {
-        auto b = static_cast<uint8_t>(v);
-        std::memcpy(out, &b, 1);
+    case 1:
+        std::memcpy(out, p, 1);
         break;
-    }
     case 2: {
-        auto w = static_cast<uint16_t>(v);
+        auto w = static_cast<uint16_t>(getLE(p, 2));
         std::memcpy(out, &w, 2);
         break;
     }
     case 4: {
-        auto w = static_cast<uint32_t>(v);
+        auto w = static_cast<uint32_t>(getLE(p, 4));
         std::memcpy(out, &w, 4);
         break;
     }
@@ -358,7 +428,10 @@ Zkad::ErrorStatus ZkDbDwgFiler::takeId(ZkDb::DwgItemType type, ZkDbObjectId* id)
     size_t n = 0;
     const uint8_t* p = take(type, &n);
     if (!p) return status_;
-    *id = ZkDbObjectId(db_, getLE(p, 8));
+    const uint64_t handle = getLE(p, 8);
+    *id = ZkDbObjectId(db_, handle);
+    if (handle != 0 && (type == ZkDb::kDwgHardOwnershipId || type == ZkDb::kDwgSoftOwnershipId))
+        ownershipHandles_.push_back(handle);
     return status_;
 }
 
