@@ -249,6 +249,17 @@ Zkad::ErrorStatus ZkDbDatabase::replaceObjectWithHandle(ZkDbObject* obj, uint64_
     return Zkad::eOk;
 }
 
+Zkad::ErrorStatus ZkDbDatabase::readEnteredObject(ZkDbObject* obj, ZkDbDwgFiler* filer) {
+    if (!obj || !filer) return Zkad::eNullObjectPointer;
+    if (obj->database() != this || obj->isReadEnabled() || obj == undoObject_)
+        return Zkad::eWasOpenedForWrite;
+    if (undoRecording_) recordUndoState(obj);
+    obj->writer_ = true;
+    Zkad::ErrorStatus es = obj->dwgInFields(filer);
+    obj->close();
+    return es;
+}
+
 void ZkDbDatabase::setNextHandle(uint64_t handle) {
     if (handle > nextHandle_) nextHandle_ = handle;
 }

@@ -52,6 +52,10 @@ public:
     // saved. Handles entered in rising order are entered in constant time.
     Zkad::ErrorStatus addZkDbObjectWithHandle(ZkDbObject* obj, uint64_t handle,
                                               const ZkDbObjectId& owner, bool erased = false);
+    // Used when a drawing is read: reads the fields of obj, just entered under its handle and not
+    // open, through filer, as an open for write, dwgInFields and close would (without looking
+    // the object up again). 83 when obj is open or not of this drawing.
+    Zkad::ErrorStatus readEnteredObject(ZkDbObject* obj, ZkDbDwgFiler* filer);
     // Used when a drawing is read: puts obj in the place of the object under handle, with its
     // owner and erased mark, and deletes the one it replaces (a read that became a proxy). 22
     // when the handle names nothing, 83 while the old object is open.

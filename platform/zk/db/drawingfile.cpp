@@ -62,12 +62,13 @@
 // owners comes back to where it started. A symbol table files each record once.
 //
 // A save writes everything into a new file beside the target, named "<target>.saving-<pid>-<n>"
-// (pid: the saving process), with SQLite's rollback journal off: the file is new, so there is
-// nothing to roll back to. Once the file is complete it takes the target's permissions, is
-// synced once and is renamed over the target, so the target holds either the old drawing or the
-// new one, never a mixture. A target that is a symbolic link is saved through the link: the
-// file it names is replaced, the link stays. A save killed midway leaves its new file behind;
-// the next save of that drawing removes such files of processes that are gone (and journals
+// (pid: the saving process), with 16 KiB pages and SQLite's rollback journal off: the file is
+// new, so there is nothing to roll back to. (A reader takes any page size.) Once the file is
+// complete it takes the target's permissions, is synced once and is renamed over the target, so the
+// target holds either the old drawing or the new one, never a mixture. A target that is a symbolic
+// link is saved through the link: the file it names is replaced, the link stays. A save killed
+// midway leaves its new file behind; the next save of that drawing removes such files of processes
+// that are gone (and journals
 // "<name>-journal" left by earlier versions, which kept one).
 //
 // Opening reads in one read transaction, in handle order, into a fresh database, and hands the
@@ -500,12 +501,17 @@ void reachStage(void (*hook)(ZkDbSaveStage), ZkDbSaveStage stage) {
 Zkad::ErrorStatus writeDrawing(const std::string& path, ZkDbDatabase* db,
                                void (*hook)(ZkDbSaveStage)) {
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    // One thread uses the connection: SQLite need not lock each call.
+    int rc =
+        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     SqliteDb file(raw);
     if (rc != SQLITE_OK) return Zkad::eFileAccessError;
     // The file is new and is renamed into place only when complete: no journal to roll back
-    // to and no sync but the one before the rename.
+    // to and no sync but the one before the rename. An object's row is about a kilobyte:
+    // 16 KiB pages take a dozen rows each, so that a large drawing has a quarter of the pages
+    // to write and read of SQLite's default size (a new, empty drawing takes 48 KiB).
     const std::string schema =
+        "PRAGMA page_size = 16384;"
         "PRAGMA journal_mode = OFF;"
         "PRAGMA synchronous = OFF;"
         "PRAGMA application_id = " +
@@ -801,11 +807,7 @@ Zkad::ErrorStatus loadRow(ZkDbDatabase* db, ZkDbDwgFiler& filer, ClassCache& cla
     // The reader reads straight from SQLite's copy of the row; each item is checked as it is
     // read, and a reader that reads to the end has met only whole items.
     filer.setBorrowedBytes(row.data, row.size);
-    ZkDbObject* opened = nullptr;
-    es = zkdbOpenObject(opened, obj->objectId(), ZkDb::kForWrite, true);
-    if (es != Zkad::eOk) return Zkad::eCorruptDrawingFile;
-    es = obj->dwgInFields(&filer);
-    obj->close();
+    es = db->readEnteredObject(obj, &filer);
     if (es == Zkad::eMakeMeProxy) {
         // Newer data than the loaded class reads: keep the bytes for the next save, when they
         // are a whole stream.
@@ -906,7 +908,8 @@ Zkad::ErrorStatus zkdbOpenDrawingFile(const std::string& path, std::unique_ptr<Z
     if (::access(path.c_str(), R_OK) != 0) return Zkad::eFileAccessError;
 
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    int rc =
+        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     SqliteDb file(raw);
     if (rc != SQLITE_OK) return openStatusOf(rc);
     return readDrawing(file.get(), path, static_cast<uint64_t>(info.st_size), out);

@@ -25,6 +25,14 @@
 // A reader never trusts a length: a length that runs past the end of the stream, a tag that
 // is not in the table or a payload cut short is a damaged stream (eFilerError).
 
+// An item is written or read in a few instructions; a filer function marked so has everything
+// it calls inlined into it, so that an item costs no calls beyond the one made for it.
+#if defined(__GNUC__) || defined(__clang__)
+#define ZK_FLATTEN __attribute__((flatten))
+#else
+#define ZK_FLATTEN
+#endif
+
 namespace {
 
 struct ItemKind {
@@ -202,8 +210,7 @@ bool ZkDbDwgFiler::peekItemType(ZkDb::DwgItemType* type) const {
 // Each item grows the stream once and is copied into place. Flattened, so that the vector's
 // growth is inlined: an item is a few bytes, and a call per item was most of a write (the buffer
 // grows geometrically, so a filer reused for many objects soon stops allocating).
-__attribute__((flatten)) inline void ZkDbDwgFiler::put(ZkDb::DwgItemType type, const void* data,
-                                                       size_t size) {
+ZK_FLATTEN inline void ZkDbDwgFiler::put(ZkDb::DwgItemType type, const void* data, size_t size) {
     const size_t at = bytes_.size();
     bytes_.resize(at + 1 + size);
     uint8_t* out = bytes_.data() + at;
@@ -216,8 +223,7 @@ __attribute__((flatten)) inline void ZkDbDwgFiler::put(ZkDb::DwgItemType type, c
     }
 }
 
-__attribute__((flatten)) void ZkDbDwgFiler::putSized(ZkDb::DwgItemType type, const void* data,
-                                                     size_t size) {
+ZK_FLATTEN void ZkDbDwgFiler::putSized(ZkDb::DwgItemType type, const void* data, size_t size) {
     const size_t at = bytes_.size();
     bytes_.resize(at + 5 + size);
     uint8_t* out = bytes_.data() + at;
@@ -358,6 +364,9 @@ Zkad::ErrorStatus ZkDbDwgFiler::writeBytes(const void* data, size_t size) {
 // ---------------------------------------------------------------------------------------------
 // Reading
 
+// A read is a few checks and a few bytes: take, takeFixed and takeId are inline (a function of
+// a shared library that may be interposed is never inlined), so that each read makes no calls.
+
 Zkad::ErrorStatus ZkDbDwgFiler::fail() {
     if (status_ == Zkad::eOk) status_ = Zkad::eFilerError;
     return status_;
@@ -365,7 +374,7 @@ Zkad::ErrorStatus ZkDbDwgFiler::fail() {
 
 // The tag is compared first and the length is that of the kind asked for: the same checks as
 // itemLength, in the order that costs least on the common path.
-const uint8_t* ZkDbDwgFiler::take(ZkDb::DwgItemType type, size_t* payloadSize) {
+inline const uint8_t* ZkDbDwgFiler::take(ZkDb::DwgItemType type, size_t* payloadSize) {
     if (status_ != Zkad::eOk) return nullptr;
     const uint8_t* data = streamData();
     const size_t size = streamSize();
@@ -396,7 +405,7 @@ const uint8_t* ZkDbDwgFiler::take(ZkDb::DwgItemType type, size_t* payloadSize) {
     return item + 4;
 }
 
-Zkad::ErrorStatus ZkDbDwgFiler::takeFixed(ZkDb::DwgItemType type, void* out, size_t size) {
+inline Zkad::ErrorStatus ZkDbDwgFiler::takeFixed(ZkDb::DwgItemType type, void* out, size_t size) {
     size_t n = 0;
     const uint8_t* p = take(type, &n);
     if (!p) return status_;
@@ -422,7 +431,7 @@ Zkad::ErrorStatus ZkDbDwgFiler::takeFixed(ZkDb::DwgItemType type, void* out, siz
     return status_;
 }
 
-Zkad::ErrorStatus ZkDbDwgFiler::takeId(ZkDb::DwgItemType type, ZkDbObjectId* id) {
+inline Zkad::ErrorStatus ZkDbDwgFiler::takeId(ZkDb::DwgItemType type, ZkDbObjectId* id) {
     if (!id) return Zkad::eNullObjectPointer;
     *id = ZkDbObjectId();
     size_t n = 0;
@@ -435,37 +444,37 @@ Zkad::ErrorStatus ZkDbDwgFiler::takeId(ZkDb::DwgItemType type, ZkDbObjectId* id)
     return status_;
 }
 
-Zkad::ErrorStatus ZkDbDwgFiler::readInt8(int8_t* value) {
+ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readInt8(int8_t* value) {
     if (!value) return Zkad::eNullObjectPointer;
     *value = 0;
     return takeFixed(ZkDb::kDwgInt8, value, 1);
 }
 
-Zkad::ErrorStatus ZkDbDwgFiler::readInt16(int16_t* value) {
+ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readInt16(int16_t* value) {
     if (!value) return Zkad::eNullObjectPointer;
     *value = 0;
     return takeFixed(ZkDb::kDwgInt16, value, 2);
 }
 
-Zkad::ErrorStatus ZkDbDwgFiler::readInt32(int32_t* value) {
+ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readInt32(int32_t* value) {
     if (!value) return Zkad::eNullObjectPointer;
     *value = 0;
     return takeFixed(ZkDb::kDwgInt32, value, 4);
 }
 
-Zkad::ErrorStatus ZkDbDwgFiler::readUInt16(uint16_t* value) {
+ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readUInt16(uint16_t* value) {
     if (!value) return Zkad::eNullObjectPointer;
     *value = 0;
     return takeFixed(ZkDb::kDwgUInt16, value, 2);
 }
 
-Zkad::ErrorStatus ZkDbDwgFiler::readUInt32(uint32_t* value) {
+ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readUInt32(uint32_t* value) {
     if (!value) return Zkad::eNullObjectPointer;
     *value = 0;
     return takeFixed(ZkDb::kDwgUInt32, value, 4);
 }
 
-Zkad::ErrorStatus ZkDbDwgFiler::readBool(bool* value) {
+ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readBool(bool* value) {
     if (!value) return Zkad::eNullObjectPointer;
     *value = false;
     size_t n = 0;
@@ -474,7 +483,7 @@ Zkad::ErrorStatus ZkDbDwgFiler::readBool(bool* value) {
     return status_;
 }
 
-Zkad::ErrorStatus ZkDbDwgFiler::readBoolean(bool* value) {
+ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readBoolean(bool* value) {
     if (!value) return Zkad::eNullObjectPointer;
     *value = false;
     size_t n = 0;
@@ -483,7 +492,7 @@ Zkad::ErrorStatus ZkDbDwgFiler::readBoolean(bool* value) {
     return status_;
 }
 
-Zkad::ErrorStatus ZkDbDwgFiler::readDouble(double* value) {
+ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readDouble(double* value) {
     if (!value) return Zkad::eNullObjectPointer;
     *value = 0.0;
     size_t n = 0;
@@ -492,7 +501,7 @@ Zkad::ErrorStatus ZkDbDwgFiler::readDouble(double* value) {
     return status_;
 }
 
-Zkad::ErrorStatus ZkDbDwgFiler::readString(std::string* value) {
+ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readString(std::string* value) {
     if (!value) return Zkad::eNullObjectPointer;
     value->clear();
     size_t n = 0;
@@ -501,7 +510,7 @@ Zkad::ErrorStatus ZkDbDwgFiler::readString(std::string* value) {
     return status_;
 }
 
-Zkad::ErrorStatus ZkDbDwgFiler::readPoint2d(ZkGePoint2d* value) {
+ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readPoint2d(ZkGePoint2d* value) {
     if (!value) return Zkad::eNullObjectPointer;
     *value = ZkGePoint2d();
     size_t n = 0;
@@ -510,7 +519,7 @@ Zkad::ErrorStatus ZkDbDwgFiler::readPoint2d(ZkGePoint2d* value) {
     return status_;
 }
 
-Zkad::ErrorStatus ZkDbDwgFiler::readPoint3d(ZkGePoint3d* value) {
+ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readPoint3d(ZkGePoint3d* value) {
     if (!value) return Zkad::eNullObjectPointer;
     *value = ZkGePoint3d();
     size_t n = 0;
@@ -519,7 +528,7 @@ Zkad::ErrorStatus ZkDbDwgFiler::readPoint3d(ZkGePoint3d* value) {
     return status_;
 }
 
-Zkad::ErrorStatus ZkDbDwgFiler::readVector2d(ZkGeVector2d* value) {
+ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readVector2d(ZkGeVector2d* value) {
     if (!value) return Zkad::eNullObjectPointer;
     *value = ZkGeVector2d();
     size_t n = 0;
@@ -528,7 +537,7 @@ Zkad::ErrorStatus ZkDbDwgFiler::readVector2d(ZkGeVector2d* value) {
     return status_;
 }
 
-Zkad::ErrorStatus ZkDbDwgFiler::readVector3d(ZkGeVector3d* value) {
+ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readVector3d(ZkGeVector3d* value) {
     if (!value) return Zkad::eNullObjectPointer;
     *value = ZkGeVector3d();
     size_t n = 0;
@@ -537,7 +546,7 @@ Zkad::ErrorStatus ZkDbDwgFiler::readVector3d(ZkGeVector3d* value) {
     return status_;
 }
 
-Zkad::ErrorStatus ZkDbDwgFiler::readScale3d(ZkGeScale3d* value) {
+ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readScale3d(ZkGeScale3d* value) {
     if (!value) return Zkad::eNullObjectPointer;
     // The zero value of a scale is all zeros, not the unit scale: a failed read must not look
     // like a plausible value.
@@ -548,23 +557,23 @@ Zkad::ErrorStatus ZkDbDwgFiler::readScale3d(ZkGeScale3d* value) {
     return status_;
 }
 
-Zkad::ErrorStatus ZkDbDwgFiler::readHardOwnershipId(ZkDbObjectId* id) {
+ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readHardOwnershipId(ZkDbObjectId* id) {
     return takeId(ZkDb::kDwgHardOwnershipId, id);
 }
 
-Zkad::ErrorStatus ZkDbDwgFiler::readSoftOwnershipId(ZkDbObjectId* id) {
+ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readSoftOwnershipId(ZkDbObjectId* id) {
     return takeId(ZkDb::kDwgSoftOwnershipId, id);
 }
 
-Zkad::ErrorStatus ZkDbDwgFiler::readHardPointerId(ZkDbObjectId* id) {
+ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readHardPointerId(ZkDbObjectId* id) {
     return takeId(ZkDb::kDwgHardPointerId, id);
 }
 
-Zkad::ErrorStatus ZkDbDwgFiler::readSoftPointerId(ZkDbObjectId* id) {
+ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readSoftPointerId(ZkDbObjectId* id) {
     return takeId(ZkDb::kDwgSoftPointerId, id);
 }
 
-Zkad::ErrorStatus ZkDbDwgFiler::readBytes(std::vector<uint8_t>* data) {
+ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readBytes(std::vector<uint8_t>* data) {
     if (!data) return Zkad::eNullObjectPointer;
     data->clear();
     size_t n = 0;
