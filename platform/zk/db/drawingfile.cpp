@@ -175,9 +175,9 @@ ZK_FOLDING uint32_t foldedCrc(const uint8_t* buf, size_t len, uint32_t crc) {
     x1 = _mm_xor_si128(_mm_clmulepi64_si128(_mm_and_si128(x1, low32), k, 0x00),
                        _mm_srli_si128(x1, 4));
     k = _mm_load_si128(reinterpret_cast<const __m128i*>(poly));
-    __m128i x2b = _mm_clmulepi64_si128(_mm_and_si128(x1, low32), k, 0x10);
-    x2b = _mm_clmulepi64_si128(_mm_and_si128(x2b, low32), k, 0x00);
-    return static_cast<uint32_t>(_mm_extract_epi32(_mm_xor_si128(x1, x2b), 1));
+    __m128i reduced = _mm_clmulepi64_si128(_mm_and_si128(x1, low32), k, 0x10);
+    reduced = _mm_clmulepi64_si128(_mm_and_si128(reduced, low32), k, 0x00);
+    return static_cast<uint32_t>(_mm_extract_epi32(_mm_xor_si128(x1, reduced), 1));
 }
 #endif
 
