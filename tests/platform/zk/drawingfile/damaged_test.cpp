@@ -10,6 +10,7 @@
 #include "zk/db/dictionary.h"
 #include "zk/db/symboltable.h"
 #include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -392,4 +393,31 @@ TEST_F(DamagedDrawings, WriteTheCorpusWhenAsked) {
         writeDamaged(file, d);
         runSql(file, "PRAGMA page_size = 512; VACUUM");
     }
+}
+
+TEST(SymbolTableReading, ARecordUnderTwoNamesIsRefusedInDwgAndInDxf) {
+    ZkDbDatabase db;
+    const ZkDbObjectId model = db.modelSpaceId();
+
+    ZkDbDwgFiler dwg(ZkDb::kFileFiler, &db);
+    dwg.writeUInt32(2);
+    dwg.writeString("*Model_Space");
+    dwg.writeHardOwnershipId(model);
+    dwg.writeString("Gate");
+    dwg.writeHardOwnershipId(model);
+    dwg.rewind();
+    ZkDbBlockTable fromDwg;
+    EXPECT_EQ(fromDwg.dwgInFields(&dwg), Zkad::eFilerError);
+    EXPECT_TRUE(fromDwg.recordIds().empty());
+
+    ZkDbDxfFiler dxf(ZkDb::kCopyFiler, &db);
+    dxf.writeString(100, "ZkDbSymbolTable");
+    dxf.writeString(2, "*Model_Space");
+    dxf.writeObjectId(360, model);
+    dxf.writeString(2, "Gate");
+    dxf.writeObjectId(360, model);
+    dxf.rewind();
+    ZkDbBlockTable fromDxf;
+    EXPECT_EQ(fromDxf.dxfInFields(&dxf), Zkad::eDuplicateKey);
+    EXPECT_TRUE(fromDxf.recordIds().empty());
 }
