@@ -203,6 +203,7 @@ Zkad::ErrorStatus ZkDbDatabase::addZkDbObject(ZkDbObjectId& id, ZkDbObject* obj,
     id = ZkDbObjectId();
     if (!obj) return Zkad::eNullObjectPointer;
     if (!obj->id_.isNull()) return Zkad::eInvalidInput;
+    if (nextHandle_ > kMaxHandle) return Zkad::eIndexOutOfRange;
     uint64_t handle = nextHandle_++;
     obj->id_ = ZkDbObjectId(this, handle);
     obj->ownerId_ = owner;
@@ -220,11 +221,17 @@ Zkad::ErrorStatus ZkDbDatabase::addZkDbObject(ZkDbObjectId& id, ZkDbObject* obj,
 Zkad::ErrorStatus ZkDbDatabase::addZkDbObjectWithHandle(ZkDbObject* obj, uint64_t handle,
                                                         const ZkDbObjectId& owner, bool erased) {
     if (!obj) return Zkad::eNullObjectPointer;
-    if (handle == 0 || objects_.count(handle)) return Zkad::eDuplicateKey;
+    if (handle > kMaxHandle) return Zkad::eIndexOutOfRange;
+    // A drawing being read enters its handles in rising order: each goes at the end.
+    const bool last = objects_.empty() || handle > objects_.rbegin()->first;
+    if (handle == 0 || (!last && objects_.count(handle))) return Zkad::eDuplicateKey;
     obj->id_ = ZkDbObjectId(this, handle);
     obj->ownerId_ = owner;
     obj->erased_ = erased;
-    objects_[handle].reset(obj);
+    if (last)
+        objects_.emplace_hint(objects_.end(), handle, std::unique_ptr<ZkDbObject>(obj));
+    else
+        objects_[handle].reset(obj);
     if (handle >= nextHandle_) nextHandle_ = handle + 1;
     return Zkad::eOk;
 }
@@ -240,6 +247,17 @@ Zkad::ErrorStatus ZkDbDatabase::replaceObjectWithHandle(ZkDbObject* obj, uint64_
     obj->erased_ = old->erased_;
     it->second.reset(obj);
     return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZkDbDatabase::readEnteredObject(ZkDbObject* obj, ZkDbDwgFiler* filer) {
+    if (!obj || !filer) return Zkad::eNullObjectPointer;
+    if (obj->database() != this || obj->isReadEnabled() || obj == undoObject_)
+        return Zkad::eWasOpenedForWrite;
+    if (undoRecording_) recordUndoState(obj);
+    obj->writer_ = true;
+    Zkad::ErrorStatus es = obj->dwgInFields(filer);
+    obj->close();
+    return es;
 }
 
 void ZkDbDatabase::setNextHandle(uint64_t handle) {
@@ -324,6 +342,14 @@ std::vector<ZkDbObjectId> ZkDbDatabase::objectIds() const {
     for (const auto& e : objects_)
         ids.push_back(e.second->objectId());
     return ids;
+}
+
+std::vector<ZkDbObject*> ZkDbDatabase::objectsInHandleOrder() const {
+    std::vector<ZkDbObject*> objects;
+    objects.reserve(objects_.size());
+    for (const auto& e : objects_)
+        objects.push_back(e.second.get());
+    return objects;
 }
 
 void ZkDbDatabase::addReactor(ZkDbDatabaseReactor* reactor) {

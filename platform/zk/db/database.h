@@ -36,17 +36,26 @@ public:
     // and "*Paper_Space", and the layer table with layer "0". An empty database holds nothing
     // (it is what a drawing file is read into).
     explicit ZkDbDatabase(bool buildDefaultDrawing = true);
+    // The largest handle an object can have. A drawing file stores handles, and the next handle
+    // beyond them, as signed 64-bit numbers, so the next handle must stay at most 2^63-1.
+    static constexpr uint64_t kMaxHandle = (uint64_t(1) << 63) - 2;
     ~ZkDbDatabase() override;
     ZkDbDatabase(const ZkDbDatabase&) = delete;
     ZkDbDatabase& operator=(const ZkDbDatabase&) = delete;
 
-    // Takes ownership of obj, gives it the next handle and leaves it open for write.
+    // Takes ownership of obj, gives it the next handle and leaves it open for write. 151 (and obj
+    // stays the caller's) once the handles up to kMaxHandle are used up.
     Zkad::ErrorStatus addZkDbObject(ZkDbObjectId& id, ZkDbObject* obj,
                                     const ZkDbObjectId& owner = ZkDbObjectId());
-    // Enters obj under a given handle (used when a drawing is read); 23 when it is taken. The
-    // object is not left open; `erased` enters it erased, as it was saved.
+    // Enters obj under a given handle (used when a drawing is read); 23 when it is taken or 0,
+    // 151 beyond kMaxHandle. The object is not left open; `erased` enters it erased, as it was
+    // saved. Handles entered in rising order are entered in constant time.
     Zkad::ErrorStatus addZkDbObjectWithHandle(ZkDbObject* obj, uint64_t handle,
                                               const ZkDbObjectId& owner, bool erased = false);
+    // Used when a drawing is read: reads the fields of obj, just entered under its handle and not
+    // open, through filer, as an open for write, dwgInFields and close would (without looking
+    // the object up again). 83 when obj is open or not of this drawing.
+    Zkad::ErrorStatus readEnteredObject(ZkDbObject* obj, ZkDbDwgFiler* filer);
     // Used when a drawing is read: puts obj in the place of the object under handle, with its
     // owner and erased mark, and deletes the one it replaces (a read that became a proxy). 22
     // when the handle names nothing, 83 while the old object is open.
@@ -118,6 +127,8 @@ public:
 
     // Internal to the runtime: the object behind a handle, open or not.
     ZkDbObject* objectAt(uint64_t handle) const;
+    // Internal to the runtime: every object, open or not, in handle order, erased ones included.
+    std::vector<ZkDbObject*> objectsInHandleOrder() const;
     // Internal to the runtime: called by an open for write while recording undo.
     void recordUndoState(const ZkDbObject* obj);
     void notifyModified(const ZkDbObject* obj);

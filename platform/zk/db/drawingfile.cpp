@@ -12,11 +12,23 @@
 #include <sqlite3.h>
 #include <zlib.h>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <set>
+#include <signal.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,9 +55,24 @@
 //                             byte form (see zk/filer/dwgfiler.cpp)
 //     checksum       INTEGER  CRC-32 of data
 //
-// A save writes everything in one transaction into a new file beside the target and renames it
-// over the target. Opening reads in one read transaction, in handle order, into a fresh
-// database, and hands the database out only when every check has passed.
+// Handles, owners and next_handle lie between 0 and 2^63-1. The database's next handle comes
+// above every handle of the file (a smaller next_handle is raised when read) and must itself be
+// stored, so the largest handle is 2^63-2. Ownership holds together: every owner and every
+// ownership id (hard or soft) in an object's data names an object of the file, and no chain of
+// owners comes back to where it started. A symbol table files each record once.
+//
+// A save writes everything into a new file beside the target, named "<target>.saving-<pid>-<n>"
+// (pid: the saving process), with 16 KiB pages and SQLite's rollback journal off: the file is
+// new, so there is nothing to roll back to. (A reader takes any page size.) Once the file is
+// complete it takes the target's permissions, is synced once and is renamed over the target, so the
+// target holds either the old drawing or the new one, never a mixture. A target that is a symbolic
+// link is saved through the link: the file it names is replaced, the link stays. A save killed
+// midway leaves its new file behind; the next save of that drawing removes such files of processes
+// that are gone (and journals
+// "<name>-journal" left by earlier versions, which kept one).
+//
+// Opening reads in one read transaction, in handle order, into a fresh database, and hands the
+// database out only when every check has passed.
 
 namespace {
 
@@ -54,6 +81,10 @@ constexpr int kFormatVersion = 1;
 constexpr const char* kMagic = "VellumDrawing";
 
 std::atomic<bool> gFailNextWrite{false};
+std::atomic<void (*)(ZkDbSaveStage)> gSaveHook{nullptr};
+
+// The largest number a column of the file holds.
+constexpr uint64_t kMaxStored = static_cast<uint64_t>(INT64_MAX);
 
 struct SqliteCloser {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -88,18 +119,80 @@ Statement prepare(sqlite3* db, const char* sql, int* rc) {
     return Statement(st);
 }
 
-int64_t checksumOf(const std::vector<uint8_t>& data) {
-    uLong crc = crc32(0L, Z_NULL, 0);
+uLong zlibCrc(uLong crc, const uint8_t* p, size_t left) {
     // zlib takes the length as uInt: feed large data in pieces.
-    const uint8_t* p = data.data();
-    size_t left = data.size();
     while (left > 0) {
         uInt n = left > 0x40000000u ? 0x40000000u : static_cast<uInt>(left);
         crc = crc32(crc, p, n);
         p += n;
         left -= n;
     }
-    return static_cast<int64_t>(crc);
+    return crc;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define ZK_DRAWING_FOLDED_CRC 1
+// CRC-32 of zlib (the reflected polynomial 0xEDB88320) by folding with carry-less
+// multiplication: four 16-byte lanes are folded 64 bytes at a time, then into one lane, which
+// is reduced to 32 bits (Barrett). The constants are those of the reflected polynomial from
+// "Fast CRC Computation for Generic Polynomials Using PCLMULQDQ Instruction" (Gopal et al.,
+// Intel, 2009). len is at least 64 and a multiple of 16; crc is the running value inverted, as
+// zlib keeps it inside. About ten times zlib's speed on the rows of a drawing.
+#define ZK_FOLDING __attribute__((target("pclmul,sse4.1")))
+ZK_FOLDING inline __m128i load(const uint8_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+// One lane folded forward over 128 bits and merged with the next 16 bytes.
+ZK_FOLDING inline __m128i fold(__m128i lane, __m128i k, __m128i next) {
+    return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(lane, k, 0x11), next),
+                         _mm_clmulepi64_si128(lane, k, 0x00));
+}
+
+ZK_FOLDING uint32_t foldedCrc(const uint8_t* buf, size_t len, uint32_t crc) {
+    alignas(16) static const uint64_t k1k2[] = {0x0154442bd4, 0x01c6e41596};
+    alignas(16) static const uint64_t k3k4[] = {0x01751997d0, 0x00ccaa009e};
+    alignas(16) static const uint64_t k5k0[] = {0x0163cd6124, 0x0000000000};
+    alignas(16) static const uint64_t poly[] = {0x01db710641, 0x01f7011641};
+    __m128i x1 = _mm_xor_si128(load(buf), _mm_cvtsi32_si128(static_cast<int>(crc)));
+    __m128i x2 = load(buf + 16), x3 = load(buf + 32), x4 = load(buf + 48);
+    __m128i k = _mm_load_si128(reinterpret_cast<const __m128i*>(k1k2));
+    for (buf += 64, len -= 64; len >= 64; buf += 64, len -= 64) {
+        x1 = fold(x1, k, load(buf));
+        x2 = fold(x2, k, load(buf + 16));
+        x3 = fold(x3, k, load(buf + 32));
+        x4 = fold(x4, k, load(buf + 48));
+    }
+    k = _mm_load_si128(reinterpret_cast<const __m128i*>(k3k4));
+    x1 = fold(x1, k, x2);
+    x1 = fold(x1, k, x3);
+    x1 = fold(x1, k, x4);
+    for (; len >= 16; buf += 16, len -= 16)
+        x1 = fold(x1, k, load(buf));
+    // 128 bits to 64, then to 32.
+    const __m128i low32 = _mm_setr_epi32(~0, 0, ~0, 0);
+    x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), _mm_clmulepi64_si128(x1, k, 0x10));
+    k = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(k5k0));
+    x1 = _mm_xor_si128(_mm_clmulepi64_si128(_mm_and_si128(x1, low32), k, 0x00),
+                       _mm_srli_si128(x1, 4));
+    k = _mm_load_si128(reinterpret_cast<const __m128i*>(poly));
+    __m128i reduced = _mm_clmulepi64_si128(_mm_and_si128(x1, low32), k, 0x10);
+    reduced = _mm_clmulepi64_si128(_mm_and_si128(reduced, low32), k, 0x00);
+    return static_cast<uint32_t>(_mm_extract_epi32(_mm_xor_si128(x1, reduced), 1));
+}
+#endif
+
+// The checksum of a row's data: CRC-32 as zlib computes it.
+int64_t checksumOf(const uint8_t* p, size_t size) {
+#ifdef ZK_DRAWING_FOLDED_CRC
+    static const bool folding =
+        __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+    if (folding && size >= 64) {
+        const size_t bulk = size & ~size_t(15);
+        const uLong crc = ~foldedCrc(p, bulk, 0xFFFFFFFFu) & 0xFFFFFFFFu;
+        return static_cast<int64_t>(zlibCrc(crc, p + bulk, size - bulk));
+    }
+#endif
+    return static_cast<int64_t>(zlibCrc(crc32(0L, Z_NULL, 0), p, size));
 }
 
 // The database classes of the runtime itself, entered in "ClassDictionary" before a drawing is
@@ -119,13 +212,50 @@ void registerDatabaseClasses() {
     ZkDbProxyObject::desc();
 }
 
-struct Row {
-    int64_t handle;
-    std::string className;
-    int64_t owner;
-    bool erased;
-    std::vector<uint8_t> data;
+// An object as the ownership check sees it.
+struct Owned {
+    uint64_t handle;
+    uint64_t owner; // 0: none
 };
+
+// Whether the ownership of a drawing holds together: every owner and every ownership id names
+// one of its objects, and no chain of owners comes back to where it started (an object that
+// owns itself included). `objects` are in rising handle order; `ownershipIds` are the handles
+// the objects' data hold as ownership ids. Linear in the objects, but for the look-ups.
+bool ownershipHoldsTogether(const std::vector<Owned>& objects,
+                            const std::vector<uint64_t>& ownershipIds) {
+    constexpr size_t kNone = SIZE_MAX;
+    auto indexOf = [&](uint64_t handle) {
+        auto it = std::lower_bound(objects.begin(), objects.end(), handle,
+                                   [](const Owned& o, uint64_t h) { return o.handle < h; });
+        return it != objects.end() && it->handle == handle ? size_t(it - objects.begin()) : kNone;
+    };
+    for (uint64_t handle : ownershipIds)
+        if (indexOf(handle) == kNone) return false;
+    std::vector<size_t> ownerIndex(objects.size(), kNone);
+    for (size_t i = 0; i < objects.size(); ++i) {
+        if (objects[i].owner == 0) continue;
+        ownerIndex[i] = indexOf(objects[i].owner);
+        if (ownerIndex[i] == kNone) return false;
+    }
+    // Each chain is walked once: 1 marks the objects of the chain being walked, 2 the objects
+    // whose chains are known to end.
+    std::vector<uint8_t> state(objects.size(), 0);
+    std::vector<size_t> chain;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        size_t at = i;
+        while (at != kNone && state[at] == 0) {
+            state[at] = 1;
+            chain.push_back(at);
+            at = ownerIndex[at];
+        }
+        if (at != kNone && state[at] == 1) return false;
+        for (size_t c : chain)
+            state[c] = 2;
+        chain.clear();
+    }
+    return true;
+}
 
 } // namespace
 
@@ -196,52 +326,196 @@ void zkdbFailNextDrawingFileWrite() {
     gFailNextWrite = true;
 }
 
+void zkdbSetDrawingFileSaveHook(void (*fn)(ZkDbSaveStage)) {
+    gSaveHook = fn;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Saving
 
 namespace {
 
-// Files every object of db into rows, in handle order. Nothing is written when one fails.
-Zkad::ErrorStatus collectRows(ZkDbDatabase* db, std::vector<Row>& rows) {
-    for (const ZkDbObjectId& id : db->objectIds()) {
-        const ZkDbObject* obj = db->objectAt(id.handle());
-        Row row;
-        row.handle = static_cast<int64_t>(id.handle());
-        row.owner = static_cast<int64_t>(obj->ownerId().handle());
-        row.erased = obj->isErased();
-        if (const ZkDbProxyObject* proxy = ZkDbProxyObject::cast(obj)) {
-            row.className = proxy->originalClassName();
-            row.data = proxy->originalData();
-        } else {
-            // A class taken out of the runtime while its objects live cannot be named.
-            if (!obj->isA()) return Zkad::eNotLoaded;
-            row.className = obj->isA()->name();
-            ZkDbDwgFiler filer(ZkDb::kFileFiler, db);
-            Zkad::ErrorStatus es = obj->dwgOutFields(&filer);
-            if (es == Zkad::eOk) es = filer.filerStatus();
-            if (es != Zkad::eOk) return es;
-            row.data = filer.bytes();
-        }
-        rows.push_back(std::move(row));
-    }
-    return Zkad::eOk;
+constexpr const char* kTempInfix = ".saving-";
+
+// The new files of the saves under way in this process, so that no save takes another's for a
+// leftover.
+std::mutex gSavesMutex;
+std::set<std::string>& savesUnderWay() {
+    static std::set<std::string> names;
+    return names;
 }
+
+// The file a save of path replaces: path itself, or the file a chain of symbolic links ending
+// at path names (a relative link is taken from the folder of the link). False for a chain of
+// more than 40 links or a link that cannot be read.
+bool resolveLinks(const std::string& path, std::string& target) {
+    target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info {};
+        if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+        std::vector<char> buf(PATH_MAX + 1);
+        ssize_t n = ::readlink(target.c_str(), buf.data(), buf.size());
+        if (n <= 0 || static_cast<size_t>(n) >= buf.size()) return false;
+        std::string link(buf.data(), static_cast<size_t>(n));
+        if (link[0] != '/') {
+            size_t slash = target.rfind('/');
+            link =
+                (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + link;
+        }
+        target = std::move(link);
+    }
+    return false;
+}
+
+// Whether `rest`, what follows "<target name>.saving-" in a file name, is "<pid>-<n>" or
+// "<pid>-<n>-journal"; answers the pid.
+bool parseTempSuffix(std::string_view rest, long& pid) {
+    auto digits = [&](size_t maxDigits, unsigned long long& value) {
+        size_t n = 0;
+        value = 0;
+        while (n < rest.size() && n < maxDigits && rest[n] >= '0' && rest[n] <= '9')
+            value = value * 10 + static_cast<unsigned>(rest[n++] - '0');
+        rest.remove_prefix(n);
+        return n > 0;
+    };
+    unsigned long long p = 0, counter = 0;
+    if (!digits(9, p) || rest.empty() || rest[0] != '-') return false;
+    rest.remove_prefix(1);
+    if (!digits(19, counter)) return false;
+    if (!rest.empty() && rest != "-journal") return false;
+    if (p == 0) return false;
+    pid = static_cast<long>(p);
+    return true;
+}
+
+// Removes the files that earlier saves of target left behind when they were killed: files of
+// ours named "<target>.saving-<pid>-<n>" (or that with "-journal") whose process is gone, or
+// that are this process's own but belong to no save under way. Nothing else is touched: not a
+// name of another form, not a link or folder, not another user's file, not a file of a live
+// process (another program may be saving the same drawing).
+void removeLeftoverSaves(const std::string& target) {
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const std::string prefix =
+        (slash == std::string::npos ? target : target.substr(slash + 1)) + kTempInfix;
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+    if (!dir) return;
+    const long self = static_cast<long>(::getpid());
+    while (const dirent* entry = ::readdir(dir.get())) {
+        std::string_view name(entry->d_name);
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        long pid = 0;
+        if (!parseTempSuffix(name.substr(prefix.size()), pid)) continue;
+        const std::string file = (slash == std::string::npos ? "" : folder) + std::string(name);
+        if (pid == self) {
+            std::string ownName = file;
+            if (ownName.size() > 8 && ownName.compare(ownName.size() - 8, 8, "-journal") == 0)
+                ownName.resize(ownName.size() - 8);
+            std::lock_guard<std::mutex> lock(gSavesMutex);
+            if (savesUnderWay().count(ownName)) continue;
+        } else if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) {
+            continue; // the process lives (or is not ours to ask about)
+        }
+        struct stat info {};
+        if (::lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid != ::geteuid())
+            continue;
+        ::unlink(file.c_str());
+    }
+}
+
+// The new file of one save: made empty and private beside the target, entered among the saves
+// under way, and removed again unless the save renames it over the target.
+class TempFile {
+public:
+    // A file that replaces a drawing is private while it is written (it takes the drawing's
+    // permissions when complete); a new drawing's is made as any new file of the user's.
+    TempFile(const std::string& target, bool replacing) {
+        static std::atomic<unsigned> counter{0};
+        for (int attempt = 0; attempt < 3 && fd_ < 0; ++attempt) {
+            name_ = target + kTempInfix + std::to_string(::getpid()) + "-" +
+                    std::to_string(counter.fetch_add(1));
+            {
+                std::lock_guard<std::mutex> lock(gSavesMutex);
+                savesUnderWay().insert(name_);
+            }
+            fd_ = ::open(name_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC,
+                         replacing ? 0600 : 0666);
+            if (fd_ < 0) forget();
+        }
+    }
+    ~TempFile() {
+        if (fd_ >= 0) ::close(fd_);
+        if (!renamed_ && !name_.empty()) {
+            ::unlink(name_.c_str());
+            forget();
+        }
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    bool made() const { return fd_ >= 0; }
+    const std::string& name() const { return name_; }
+    // Gives the complete file the permissions of the file it replaces, when it replaces one,
+    // and syncs it: the one sync of a save.
+    bool finish(const struct stat* replaced) {
+        if (replaced && ::fchmod(fd_, replaced->st_mode & 07777) != 0) return false;
+        if (::fdatasync(fd_) != 0) return false;
+        int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+    bool renameOver(const std::string& target) {
+        if (::rename(name_.c_str(), target.c_str()) != 0) return false;
+        renamed_ = true;
+        forget();
+        return true;
+    }
+
+private:
+    void forget() {
+        std::lock_guard<std::mutex> lock(gSavesMutex);
+        savesUnderWay().erase(name_);
+    }
+
+    std::string name_;
+    int fd_ = -1;
+    bool renamed_ = false;
+};
 
 bool bindBlob(sqlite3_stmt* st, int index, const std::vector<uint8_t>& data) {
-    // An empty blob is bound as a zero-length blob, not as NULL.
+    // An empty blob is bound as a zero-length blob, not as NULL. SQLite copies the bytes into its
+    // page when the row is stepped, before the buffer changes.
     if (data.empty()) return sqlite3_bind_zeroblob(st, index, 0) == SQLITE_OK;
-    return sqlite3_bind_blob64(st, index, data.data(), data.size(), SQLITE_TRANSIENT) == SQLITE_OK;
+    return sqlite3_bind_blob64(st, index, data.data(), data.size(), SQLITE_STATIC) == SQLITE_OK;
 }
 
-// Writes the whole drawing into the empty SQLite file at path.
-bool writeDrawing(const std::string& path, ZkDbDatabase* db, const std::vector<Row>& rows) {
+void reachStage(void (*hook)(ZkDbSaveStage), ZkDbSaveStage stage) {
+    if (hook) hook(stage);
+}
+
+// Writes the whole drawing into the empty file at path: the objects are filed one by one, each
+// straight into its row. Answers an object's own status when it fails to file itself, 151 for a
+// handle the file cannot hold, eReferenceInvalid when the ownership does not hold together (the
+// file would not open), eFileAccessError when the file cannot be written.
+Zkad::ErrorStatus writeDrawing(const std::string& path, ZkDbDatabase* db,
+                               void (*hook)(ZkDbSaveStage)) {
     sqlite3* raw = nullptr;
+    // One thread uses the connection: SQLite need not lock each call.
     int rc =
-        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     SqliteDb file(raw);
-    if (rc != SQLITE_OK) return false;
+    if (rc != SQLITE_OK) return Zkad::eFileAccessError;
+    // The file is new and is renamed into place only when complete: no journal to roll back
+    // to and no sync but the one before the rename. An object's row is about a kilobyte:
+    // 16 KiB pages take a dozen rows each, so that a large drawing has a quarter of the pages
+    // to write and read of SQLite's default size (a new, empty drawing takes 48 KiB).
     const std::string schema =
-        "PRAGMA application_id = " + std::to_string(kApplicationId) +
+        "PRAGMA page_size = 16384;"
+        "PRAGMA journal_mode = OFF;"
+        "PRAGMA synchronous = OFF;"
+        "PRAGMA application_id = " +
+        std::to_string(kApplicationId) +
         ";"
         "PRAGMA user_version = " +
         std::to_string(kFormatVersion) +
@@ -255,14 +529,15 @@ bool writeDrawing(const std::string& path, ZkDbDatabase* db, const std::vector<R
         " owner INTEGER NOT NULL, erased INTEGER NOT NULL, data BLOB NOT NULL,"
         " checksum INTEGER NOT NULL);";
     if (sqlite3_exec(file.get(), schema.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
-        return false;
+        return Zkad::eFileAccessError;
 
+    const std::vector<ZkDbObject*> objects = db->objectsInHandleOrder();
     Statement header = prepare(file.get(),
                                "INSERT INTO drawing (magic, format, next_handle, named_objects,"
                                " block_table, layer_table, object_count)"
                                " VALUES (?, ?, ?, ?, ?, ?, ?)",
                                &rc);
-    if (rc != SQLITE_OK) return false;
+    if (rc != SQLITE_OK) return Zkad::eFileAccessError;
     sqlite3_bind_text(header.get(), 1, kMagic, -1, SQLITE_STATIC);
     sqlite3_bind_int(header.get(), 2, kFormatVersion);
     sqlite3_bind_int64(header.get(), 3, static_cast<int64_t>(db->nextHandle()));
@@ -270,56 +545,104 @@ bool writeDrawing(const std::string& path, ZkDbDatabase* db, const std::vector<R
                        static_cast<int64_t>(db->namedObjectsDictionaryId().handle()));
     sqlite3_bind_int64(header.get(), 5, static_cast<int64_t>(db->blockTableId().handle()));
     sqlite3_bind_int64(header.get(), 6, static_cast<int64_t>(db->layerTableId().handle()));
-    sqlite3_bind_int64(header.get(), 7, static_cast<int64_t>(rows.size()));
-    if (sqlite3_step(header.get()) != SQLITE_DONE) return false;
+    sqlite3_bind_int64(header.get(), 7, static_cast<int64_t>(objects.size()));
+    if (sqlite3_step(header.get()) != SQLITE_DONE) return Zkad::eFileAccessError;
 
     Statement insert = prepare(file.get(),
                                "INSERT INTO objects (handle, class, owner, erased, data, checksum)"
                                " VALUES (?, ?, ?, ?, ?, ?)",
                                &rc);
-    if (rc != SQLITE_OK) return false;
-    for (const Row& row : rows) {
+    if (rc != SQLITE_OK) return Zkad::eFileAccessError;
+    ZkRxClass* const proxyClass = ZkDbProxyObject::desc();
+    ZkDbDwgFiler filer(ZkDb::kFileFiler, db);
+    std::vector<Owned> owned;
+    owned.reserve(objects.size());
+    std::vector<uint64_t> ownershipIds;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const ZkDbObject* obj = objects[i];
+        const uint64_t handle = obj->objectId().handle();
+        const uint64_t owner = obj->ownerId().handle();
+        if (handle >= db->nextHandle() || owner > kMaxStored) return Zkad::eIndexOutOfRange;
+        const ZkRxClass* cls = obj->isA();
+        // A class taken out of the runtime while its objects live cannot be named.
+        if (!cls) return Zkad::eNotLoaded;
+        const std::string* className = &cls->name();
+        const std::vector<uint8_t>* data = nullptr;
+        if (cls == proxyClass) {
+            const auto* proxy = static_cast<const ZkDbProxyObject*>(obj);
+            className = &proxy->originalClassName();
+            data = &proxy->originalData();
+        } else {
+            filer.clear();
+            Zkad::ErrorStatus es = obj->dwgOutFields(&filer);
+            if (es == Zkad::eOk) es = filer.filerStatus();
+            if (es != Zkad::eOk) return es;
+            data = &filer.bytes();
+        }
+        // A proxy's bytes are kept as read; any ownership ids they hold are checked all the same.
+        if (cls == proxyClass)
+            zkdbDwgOwnershipHandles(data->data(), data->size(), ownershipIds);
+        else
+            ownershipIds.insert(ownershipIds.end(), filer.ownershipHandles().begin(),
+                                filer.ownershipHandles().end());
+        owned.push_back({handle, owner});
+
+        sqlite3_bind_int64(insert.get(), 1, static_cast<int64_t>(handle));
+        sqlite3_bind_text(insert.get(), 2, className->data(), static_cast<int>(className->size()),
+                          SQLITE_STATIC);
+        sqlite3_bind_int64(insert.get(), 3, static_cast<int64_t>(owner));
+        sqlite3_bind_int(insert.get(), 4, obj->isErased() ? 1 : 0);
+        if (!bindBlob(insert.get(), 5, *data)) return Zkad::eFileAccessError;
+        sqlite3_bind_int64(insert.get(), 6, checksumOf(data->data(), data->size()));
+        if (sqlite3_step(insert.get()) != SQLITE_DONE) return Zkad::eFileAccessError;
         sqlite3_reset(insert.get());
-        sqlite3_clear_bindings(insert.get());
-        sqlite3_bind_int64(insert.get(), 1, row.handle);
-        sqlite3_bind_text(insert.get(), 2, row.className.c_str(),
-                          static_cast<int>(row.className.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int64(insert.get(), 3, row.owner);
-        sqlite3_bind_int(insert.get(), 4, row.erased ? 1 : 0);
-        if (!bindBlob(insert.get(), 5, row.data)) return false;
-        sqlite3_bind_int64(insert.get(), 6, checksumOf(row.data));
-        if (sqlite3_step(insert.get()) != SQLITE_DONE) return false;
+        if (i == objects.size() / 2) reachStage(hook, ZkDbSaveStage::kHalfTheRowsWritten);
     }
+    // What the reader would refuse is not written.
+    if (!ownershipHoldsTogether(owned, ownershipIds)) return Zkad::eReferenceInvalid;
     header.reset();
     insert.reset();
-    if (gFailNextWrite.exchange(false)) {
-        sqlite3_exec(file.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-        return false;
-    }
-    if (sqlite3_exec(file.get(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
-    return sqlite3_close(file.release()) == SQLITE_OK;
+    if (gFailNextWrite.exchange(false)) return Zkad::eFileAccessError;
+    if (sqlite3_exec(file.get(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return Zkad::eFileAccessError;
+    return sqlite3_close(file.release()) == SQLITE_OK ? Zkad::eOk : Zkad::eFileAccessError;
+}
+
+// Syncs the folder that holds path, so that the rename is on the disk when the save answers.
+void syncFolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 } // namespace
 
 Zkad::ErrorStatus zkdbSaveDrawingFile(ZkDbDatabase* db, const std::string& path) {
+    void (*hook)(ZkDbSaveStage) = gSaveHook.exchange(nullptr);
     if (!db) return Zkad::eNullObjectPointer;
     if (path.empty()) return Zkad::eInvalidInput;
-    std::vector<Row> rows;
-    Zkad::ErrorStatus es = collectRows(db, rows);
-    if (es != Zkad::eOk) return es;
+    // Every handle lies below the next one, so a next handle the file holds holds them all.
+    if (db->nextHandle() > kMaxStored) return Zkad::eIndexOutOfRange;
+
+    std::string target;
+    if (!resolveLinks(path, target)) return Zkad::eFileAccessError;
+    removeLeftoverSaves(target);
+    // A drawing saved over another keeps that file's permissions.
+    struct stat old {};
+    const bool replacing = ::stat(target.c_str(), &old) == 0;
 
     // The new file sits beside the target so that the rename stays within one file system.
-    static std::atomic<unsigned> counter{0};
-    const std::string temp =
-        path + ".saving-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
-    std::remove(temp.c_str());
-    bool written = writeDrawing(temp, db, rows);
-    if (!written || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        std::remove((temp + "-journal").c_str());
-        return Zkad::eFileAccessError;
-    }
+    TempFile temp(target, replacing);
+    if (!temp.made()) return Zkad::eFileAccessError;
+    Zkad::ErrorStatus es = writeDrawing(temp.name(), db, hook);
+    if (es != Zkad::eOk) return es;
+    if (!temp.finish(replacing ? &old : nullptr)) return Zkad::eFileAccessError;
+    reachStage(hook, ZkDbSaveStage::kFileSynced);
+    if (!temp.renameOver(target)) return Zkad::eFileAccessError;
+    syncFolderOf(target);
     db->setFileName(path);
     db->clearModifiedMarks();
     return Zkad::eOk;
@@ -366,6 +689,7 @@ Zkad::ErrorStatus readHeader(sqlite3* file, Header& header) {
     header.blockTable = sqlite3_column_int64(st.get(), 4);
     header.layerTable = sqlite3_column_int64(st.get(), 5);
     header.objectCount = sqlite3_column_int64(st.get(), 6);
+    if (header.nextHandle < 0 || header.objectCount < 0) return Zkad::eCorruptDrawingFile;
     // Exactly one header row.
     rc = sqlite3_step(st.get());
     if (rc == SQLITE_ROW) return Zkad::eCorruptDrawingFile;
@@ -373,93 +697,133 @@ Zkad::ErrorStatus readHeader(sqlite3* file, Header& header) {
     return Zkad::eOk;
 }
 
-// Reads the current row of the objects query, checking each column's type and the checksum.
-Zkad::ErrorStatus readRow(sqlite3_stmt* st, Row& row) {
+// One row of the objects query, its text and bytes as SQLite holds them until the next step.
+struct Row {
+    uint64_t handle = 0;
+    uint64_t owner = 0;
+    bool erased = false;
+    std::string_view className;
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+};
+
+// Reads the current row of the objects query, checking each column's type, the ranges and the
+// checksum. Handles must rise from row to row (the query orders them; a damaged index might
+// not), which makes each one unique.
+Zkad::ErrorStatus readRow(sqlite3_stmt* st, uint64_t previousHandle, Row& row) {
     static const int kTypes[] = {SQLITE_INTEGER, SQLITE_TEXT, SQLITE_INTEGER,
                                  SQLITE_INTEGER, SQLITE_BLOB, SQLITE_INTEGER};
     for (int col = 0; col < 6; ++col)
         if (sqlite3_column_type(st, col) != kTypes[col]) return Zkad::eCorruptDrawingFile;
-    row.handle = sqlite3_column_int64(st, 0);
-    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-    row.className.assign(name ? name : "", static_cast<size_t>(sqlite3_column_bytes(st, 1)));
-    row.owner = sqlite3_column_int64(st, 2);
-    int64_t erased = sqlite3_column_int64(st, 3);
-    const void* blob = sqlite3_column_blob(st, 4);
-    auto size = static_cast<size_t>(sqlite3_column_bytes(st, 4));
-    const auto* bytes = static_cast<const uint8_t*>(blob);
-    row.data.assign(bytes, bytes + (blob ? size : 0));
-    if (row.handle <= 0 || row.className.empty() || (erased != 0 && erased != 1))
+    const int64_t handle = sqlite3_column_int64(st, 0);
+    const int64_t owner = sqlite3_column_int64(st, 2);
+    const int64_t erased = sqlite3_column_int64(st, 3);
+    if (handle <= 0 || static_cast<uint64_t>(handle) <= previousHandle ||
+        static_cast<uint64_t>(handle) > ZkDbDatabase::kMaxHandle || owner < 0 ||
+        (erased != 0 && erased != 1))
         return Zkad::eCorruptDrawingFile;
+    row.handle = static_cast<uint64_t>(handle);
+    row.owner = static_cast<uint64_t>(owner);
     row.erased = erased == 1;
-    if (sqlite3_column_int64(st, 5) != checksumOf(row.data)) return Zkad::eCorruptDrawingFile;
+    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+    row.className =
+        std::string_view(name ? name : "", static_cast<size_t>(sqlite3_column_bytes(st, 1)));
+    if (row.className.empty()) return Zkad::eCorruptDrawingFile;
+    row.data = static_cast<const uint8_t*>(sqlite3_column_blob(st, 4));
+    row.size = row.data ? static_cast<size_t>(sqlite3_column_bytes(st, 4)) : 0;
+    if (sqlite3_column_int64(st, 5) != checksumOf(row.data, row.size))
+        return Zkad::eCorruptDrawingFile;
     return Zkad::eOk;
 }
 
-// The object a row's class makes; null when the class is not loaded or cannot make objects,
-// in which case the row becomes a proxy. A class that makes something other than a database
-// object answers eCorruptDrawingFile: no drawing of ours names one.
-Zkad::ErrorStatus makeObject(const std::string& className, ZkDbObject*& obj) {
-    obj = nullptr;
-    ZkRxObject* entry = zkrxClassDictionary()->at(className);
-    ZkRxClass* cls = entry ? static_cast<ZkRxClass*>(entry) : nullptr;
-    if (!cls || !cls->constructor()) return Zkad::eOk;
-    if (!cls->isDerivedFrom(ZkDbObject::desc())) return Zkad::eCorruptDrawingFile;
-    ZkRxObject* made = cls->create();
-    if (!made) return Zkad::eOk;
-    obj = ZkDbObject::cast(made);
-    if (!obj) {
+// The class each class name of a drawing makes, looked up in "ClassDictionary" once per name.
+class ClassCache {
+public:
+    // Answers the class of name, or null for a class that is not loaded or cannot make objects
+    // (its rows become proxies). False for a class that makes something other than a database
+    // object: no drawing of ours names one.
+    bool find(std::string_view name, ZkRxClass*& cls) {
+        if (last_ == classes_.end() || last_->first != name) {
+            last_ = classes_.find(name);
+            if (last_ == classes_.end())
+                last_ = classes_.emplace(std::string(name), lookUp(name)).first;
+        }
+        cls = last_->second.cls;
+        return !last_->second.refused;
+    }
+    // ZkDbObject's class, looked up once.
+    ZkRxClass* dbObjectClass() const { return dbObject_; }
+
+private:
+    struct Entry {
+        ZkRxClass* cls = nullptr;
+        bool refused = false;
+    };
+    static Entry lookUp(std::string_view name) {
+        ZkRxObject* found = zkrxClassDictionary()->at(std::string(name));
+        auto* cls = found ? static_cast<ZkRxClass*>(found) : nullptr;
+        if (!cls || !cls->constructor()) return {};
+        if (!cls->isDerivedFrom(ZkDbObject::desc())) return {nullptr, true};
+        return {cls, false};
+    }
+
+    ZkRxClass* const dbObject_ = ZkDbObject::desc();
+    std::map<std::string, Entry, std::less<>> classes_;
+    std::map<std::string, Entry, std::less<>>::iterator last_ = classes_.end();
+};
+
+// Enters one row's object in db and reads its fields through filer. The handles of the
+// ownership ids in its data are appended to ownershipIds: those the reader read, or for a proxy
+// those its bytes hold.
+Zkad::ErrorStatus loadRow(ZkDbDatabase* db, ZkDbDwgFiler& filer, ClassCache& classes,
+                          const Row& row, std::vector<uint64_t>& ownershipIds) {
+    auto makeProxy = [&] {
+        zkdbDwgOwnershipHandles(row.data, row.size, ownershipIds);
+        return new ZkDbProxyObject(std::string(row.className),
+                                   std::vector<uint8_t>(row.data, row.data + row.size));
+    };
+    const ZkDbObjectId owner(db, row.owner);
+    ZkRxClass* cls = nullptr;
+    if (!classes.find(row.className, cls)) return Zkad::eCorruptDrawingFile;
+    ZkRxObject* made = cls ? cls->create() : nullptr;
+    ZkDbObject* obj =
+        made && made->isKindOf(classes.dbObjectClass()) ? static_cast<ZkDbObject*>(made) : nullptr;
+    if (made && !obj) {
         delete made;
         return Zkad::eCorruptDrawingFile;
     }
-    return Zkad::eOk;
-}
-
-// Enters one row's object in db and reads its fields.
-Zkad::ErrorStatus loadRow(ZkDbDatabase* db, Row& row) {
-    auto handle = static_cast<uint64_t>(row.handle);
-    ZkDbObjectId owner(db, static_cast<uint64_t>(row.owner));
-    ZkDbObject* obj = nullptr;
-    Zkad::ErrorStatus es = makeObject(row.className, obj);
-    if (es != Zkad::eOk) return es;
     if (!obj) {
-        auto* proxy = new ZkDbProxyObject(row.className, std::move(row.data));
-        es = db->addZkDbObjectWithHandle(proxy, handle, owner, row.erased);
+        ZkDbProxyObject* proxy = makeProxy();
+        Zkad::ErrorStatus es = db->addZkDbObjectWithHandle(proxy, row.handle, owner, row.erased);
         if (es != Zkad::eOk) delete proxy;
         return es == Zkad::eOk ? es : Zkad::eCorruptDrawingFile;
     }
-    es = db->addZkDbObjectWithHandle(obj, handle, owner, row.erased);
+    Zkad::ErrorStatus es = db->addZkDbObjectWithHandle(obj, row.handle, owner, row.erased);
     if (es != Zkad::eOk) {
         delete obj;
         return Zkad::eCorruptDrawingFile;
     }
 
-    ZkDbDwgFiler filer(ZkDb::kFileFiler, db);
-    if (filer.setBytes(row.data) != Zkad::eOk) return Zkad::eCorruptDrawingFile;
-    ZkDbObject* opened = nullptr;
-    es = zkdbOpenObject(opened, obj->objectId(), ZkDb::kForWrite, true);
-    if (es != Zkad::eOk) return Zkad::eCorruptDrawingFile;
-    es = obj->dwgInFields(&filer);
-    obj->close();
+    // The reader reads straight from SQLite's copy of the row; each item is checked as it is
+    // read, and a reader that reads to the end has met only whole items.
+    filer.setBorrowedBytes(row.data, row.size);
+    es = db->readEnteredObject(obj, &filer);
     if (es == Zkad::eMakeMeProxy) {
-        // Newer data than the loaded class reads: keep the bytes for the next save.
-        es = db->replaceObjectWithHandle(new ZkDbProxyObject(row.className, std::move(row.data)),
-                                         handle);
+        // Newer data than the loaded class reads: keep the bytes for the next save, when they
+        // are a whole stream.
+        if (!ZkDbDwgFiler::isWholeStream(row.data, row.size)) return Zkad::eCorruptDrawingFile;
+        es = db->replaceObjectWithHandle(makeProxy(), row.handle);
         return es == Zkad::eOk ? es : Zkad::eCorruptDrawingFile;
     }
     if (es != Zkad::eOk || filer.filerStatus() != Zkad::eOk || !filer.atEnd())
         return Zkad::eCorruptDrawingFile;
+    ownershipIds.insert(ownershipIds.end(), filer.ownershipHandles().begin(),
+                        filer.ownershipHandles().end());
     return Zkad::eOk;
 }
 
-// The checks that need the whole drawing: owners and roots exist, roots are of their classes.
-Zkad::ErrorStatus checkDrawing(ZkDbDatabase* db, const Header& header,
-                               const std::set<int64_t>& handles) {
-    if (static_cast<int64_t>(handles.size()) != header.objectCount)
-        return Zkad::eCorruptDrawingFile;
-    for (const ZkDbObjectId& id : db->objectIds()) {
-        uint64_t owner = db->objectAt(id.handle())->ownerId().handle();
-        if (owner != 0 && !db->hasHandle(owner)) return Zkad::eCorruptDrawingFile;
-    }
+// The roots exist and are of their classes.
+Zkad::ErrorStatus checkRoots(ZkDbDatabase* db, const Header& header) {
     struct Root {
         int64_t handle;
         ZkRxClass* cls;
@@ -476,7 +840,7 @@ Zkad::ErrorStatus checkDrawing(ZkDbDatabase* db, const Header& header,
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus readDrawing(sqlite3* file, const std::string& path,
+Zkad::ErrorStatus readDrawing(sqlite3* file, const std::string& path, uint64_t fileSize,
                               std::unique_ptr<ZkDbDatabase>& out) {
     if (sqlite3_exec(file, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
         return Zkad::eFileAccessError;
@@ -492,26 +856,38 @@ Zkad::ErrorStatus readDrawing(sqlite3* file, const std::string& path,
                            " ORDER BY handle",
                            &rc);
     if (rc != SQLITE_OK) return rc == SQLITE_ERROR ? Zkad::eCorruptDrawingFile : openStatusOf(rc);
-    std::set<int64_t> handles;
-    int64_t maxHandle = 0;
+    // The stored count sizes nothing beyond what the file could hold (a row takes more than
+    // eight bytes of it).
+    std::vector<Owned> owned;
+    owned.reserve(static_cast<size_t>(
+        std::min<uint64_t>(static_cast<uint64_t>(header.objectCount), fileSize / 8)));
+    std::vector<uint64_t> ownershipIds;
+    ZkDbDwgFiler filer(ZkDb::kFileFiler, db.get());
+    ClassCache classes;
+    uint64_t previous = 0;
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
         Row row;
-        es = readRow(st.get(), row);
+        es = readRow(st.get(), previous, row);
         if (es != Zkad::eOk) return es;
-        if (!handles.insert(row.handle).second) return Zkad::eCorruptDrawingFile;
-        maxHandle = std::max(maxHandle, row.handle);
-        es = loadRow(db.get(), row);
+        previous = row.handle;
+        es = loadRow(db.get(), filer, classes, row, ownershipIds);
         if (es != Zkad::eOk) return es;
+        owned.push_back({row.handle, row.owner});
     }
     if (rc != SQLITE_DONE) return openStatusOf(rc);
     st.reset();
-    es = checkDrawing(db.get(), header, handles);
+    if (owned.size() != static_cast<uint64_t>(header.objectCount)) return Zkad::eCorruptDrawingFile;
+    // Owners and owned objects that are missing, and owners that own each other, are damage the
+    // runtime's walks up and down the ownership cannot survive.
+    if (!ownershipHoldsTogether(owned, ownershipIds)) return Zkad::eCorruptDrawingFile;
+    es = checkRoots(db.get(), header);
     if (es != Zkad::eOk) return es;
 
     db->setRootIds(db->getObjectId(static_cast<uint64_t>(header.namedObjects)),
                    db->getObjectId(static_cast<uint64_t>(header.blockTable)),
                    db->getObjectId(static_cast<uint64_t>(header.layerTable)));
-    db->setNextHandle(static_cast<uint64_t>(std::max(header.nextHandle, maxHandle + 1)));
+    // Both are at most 2^63-1: the previous handle is below kMaxHandle + 1.
+    db->setNextHandle(std::max(static_cast<uint64_t>(header.nextHandle), previous + 1));
     db->clearModifiedMarks();
     db->setFileName(path);
     sqlite3_exec(file, "COMMIT", nullptr, nullptr, nullptr);
@@ -532,8 +908,9 @@ Zkad::ErrorStatus zkdbOpenDrawingFile(const std::string& path, std::unique_ptr<Z
     if (::access(path.c_str(), R_OK) != 0) return Zkad::eFileAccessError;
 
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    int rc =
+        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     SqliteDb file(raw);
     if (rc != SQLITE_OK) return openStatusOf(rc);
-    return readDrawing(file.get(), path, out);
+    return readDrawing(file.get(), path, static_cast<uint64_t>(info.st_size), out);
 }

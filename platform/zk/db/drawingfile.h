@@ -36,11 +36,16 @@ private:
 };
 
 // Saves db to the drawing file at path. The whole drawing is written to a new file beside the
-// target in one transaction and then renamed over the target, so the target holds either the
-// old drawing or the new one, never a mixture. On success the database takes path as its file
-// name and every object's modified mark is cleared. Statuses: 15 for no database, 3 for an
-// empty path, an object's own status when it fails to file itself (nothing is written),
-// eFileAccessError when the file cannot be written (the target is left as it was).
+// target and then renamed over the target, so the target holds either the old drawing or the
+// new one, never a mixture; the file replaced keeps its permissions, and a symbolic link is
+// saved through (the file it names is replaced). New files that earlier saves of the drawing
+// left behind when they were killed are removed. On success the database takes path as its
+// file name and every object's modified mark is cleared. Statuses: 15 for no database, 3 for
+// an empty path, an object's own status when it fails to file itself, 151 for a handle beyond
+// what a drawing file holds (ZkDbDatabase::kMaxHandle), eReferenceInvalid when an owner or an
+// ownership id names no object of the drawing or owners own each other (the file would not
+// open), eFileAccessError when the file cannot be written. On failure the target is left as
+// it was.
 Zkad::ErrorStatus zkdbSaveDrawingFile(ZkDbDatabase* db, const std::string& path);
 
 // Opens the drawing file at path into a new database, which is handed out only when the whole
@@ -51,9 +56,20 @@ Zkad::ErrorStatus zkdbSaveDrawingFile(ZkDbDatabase* db, const std::string& path)
 // cannot be read, eNotADrawingFile for a file that is not a drawing file of ours (not SQLite,
 // another application's SQLite file, zero length, a newer format), eCorruptDrawingFile for a
 // drawing file whose content is damaged (truncated, a row that fails its checksum, a reader
-// that fails or leaves items unread, a missing owner or root object).
+// that fails or leaves items unread, a handle out of range, a missing root object, an owner or
+// ownership id that names no object of the file, owners that own each other, a symbol table
+// record under two names).
 Zkad::ErrorStatus zkdbOpenDrawingFile(const std::string& path, std::unique_ptr<ZkDbDatabase>& out);
 
 // Test hook: makes the next save fail as if the disk refused the write, just before its
 // transaction would commit. The save answers eFileAccessError.
 void zkdbFailNextDrawingFileWrite();
+
+// Test hook: the points of a save at which the hook below is called.
+enum class ZkDbSaveStage {
+    kHalfTheRowsWritten, // the new file holds about half the objects
+    kFileSynced,         // the new file is complete and synced, not yet renamed over the target
+};
+// Test hook: the next save calls fn at each stage it reaches, then forgets it. A test that
+// kills its own process there sees what a save killed at that point leaves behind.
+void zkdbSetDrawingFileSaveHook(void (*fn)(ZkDbSaveStage));

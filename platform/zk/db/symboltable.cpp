@@ -200,9 +200,16 @@ Zkad::ErrorStatus ZkDbSymbolTable::dwgInFields(ZkDbDwgFiler* filer) {
     std::vector<std::pair<std::string, ZkDbObjectId>> pairs;
     es = zkdbReadNamedIds(filer, pairs, true);
     if (es != Zkad::eOk) return es;
+    // A record stands under one name: the table files each record once, under its own key, so
+    // a record under two names could not be written back as it was read.
     std::map<std::string, ZkDbObjectId> byName;
     std::vector<ZkDbObjectId> order;
+    std::set<ZkDbObjectId> records;
     for (const auto& p : pairs) {
+        if (!records.insert(p.second).second) {
+            filer->setFilerStatus(Zkad::eFilerError);
+            return Zkad::eFilerError;
+        }
         byName.emplace(zkdbUpperKey(p.first), p.second);
         order.push_back(p.second);
     }
@@ -233,6 +240,7 @@ Zkad::ErrorStatus ZkDbSymbolTable::dxfInFields(ZkDbDxfFiler* filer) {
     if (!filer->atSubclassData("ZkDbSymbolTable")) return Zkad::eWrongSubclassMarker;
     std::map<std::string, ZkDbObjectId> byName;
     std::vector<ZkDbObjectId> order;
+    std::set<ZkDbObjectId> records; // each record under one name, as for DWG
     std::string pendingName;
     bool haveName = false;
     es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
@@ -244,7 +252,8 @@ Zkad::ErrorStatus ZkDbSymbolTable::dxfInFields(ZkDbDxfFiler* filer) {
         if (item.groupCode == 360 && haveName) {
             haveName = false;
             if (pendingName.empty() || item.id.isNull()) return Zkad::eBadDxfSequence;
-            if (!byName.emplace(zkdbUpperKey(pendingName), item.id).second)
+            if (!records.insert(item.id).second ||
+                !byName.emplace(zkdbUpperKey(pendingName), item.id).second)
                 return Zkad::eDuplicateKey;
             order.push_back(item.id);
             return Zkad::eOk;

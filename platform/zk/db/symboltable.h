@@ -41,6 +41,7 @@ public:
 
     // Files the records in the order they were added: their count, then each lookup key with its
     // id. DXF: group 100 "ZkDbSymbolTable", then group 2 (name) and group 360 (id) for each.
+    // Reading refuses a record filed under two names (DWG: eFilerError; DXF: 23).
     Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
     Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
     Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;

@@ -2,6 +2,7 @@
 
 #include "zk/db/database.h"
 
+#include <algorithm>
 #include <cstring>
 
 // The byte form of a DWG filer stream
@@ -23,6 +24,14 @@
 //
 // A reader never trusts a length: a length that runs past the end of the stream, a tag that
 // is not in the table or a payload cut short is a damaged stream (eFilerError).
+
+// An item is written or read in a few instructions; a filer function marked so has everything
+// it calls inlined into it, so that an item costs no calls beyond the one made for it.
+#if defined(__GNUC__) || defined(__clang__)
+#define ZK_FLATTEN __attribute__((flatten))
+#else
+#define ZK_FLATTEN
+#endif
 
 namespace {
 
@@ -96,10 +105,11 @@ double getDouble(const uint8_t* in, size_t index) {
     return bitsDouble(getLE(in + 8 * index, 8));
 }
 
-// Length of the whole item starting at pos, or 0 when it is not a whole, well-formed item.
-size_t itemLength(const std::vector<uint8_t>& bytes, size_t pos) {
-    if (pos >= bytes.size() || !isKnownTag(bytes[pos])) return 0;
-    size_t left = bytes.size() - pos - 1;
+// Length of the whole item starting at pos of bytes[0, size), or 0 when it is not a whole,
+// well-formed item.
+size_t itemLength(const uint8_t* bytes, size_t size, size_t pos) {
+    if (pos >= size || !isKnownTag(bytes[pos])) return 0;
+    size_t left = size - pos - 1;
     size_t fixed = kItemKinds[bytes[pos]].payloadSize;
     if (fixed) {
         if (left < fixed) return 0;
@@ -127,46 +137,99 @@ ZkDbDwgFiler::~ZkDbDwgFiler() = default;
 
 void ZkDbDwgFiler::clear() {
     bytes_.clear();
+    borrowed_ = nullptr;
+    borrowedSize_ = 0;
     pos_ = 0;
     status_ = Zkad::eOk;
+    ownershipHandles_.clear();
+}
+
+bool ZkDbDwgFiler::isWholeStream(const uint8_t* bytes, size_t size) {
+    for (size_t pos = 0; pos < size;) {
+        size_t n = itemLength(bytes, size, pos);
+        if (n == 0) return false;
+        pos += n;
+    }
+    return true;
 }
 
 Zkad::ErrorStatus ZkDbDwgFiler::setBytes(std::vector<uint8_t> bytes) {
     clear();
-    for (size_t pos = 0; pos < bytes.size();) {
-        size_t n = itemLength(bytes, pos);
-        if (n == 0) {
-            status_ = Zkad::eFilerError;
-            return status_;
-        }
-        pos += n;
+    if (!isWholeStream(bytes.data(), bytes.size())) {
+        status_ = Zkad::eFilerError;
+        return status_;
     }
     bytes_ = std::move(bytes);
     return Zkad::eOk;
 }
 
+Zkad::ErrorStatus ZkDbDwgFiler::setBytes(const uint8_t* data, size_t size) {
+    clear();
+    if (size == 0) return Zkad::eOk;
+    if (!data) return Zkad::eNullObjectPointer;
+    if (!isWholeStream(data, size)) {
+        status_ = Zkad::eFilerError;
+        return status_;
+    }
+    bytes_.assign(data, data + size);
+    return Zkad::eOk;
+}
+
+void ZkDbDwgFiler::setBorrowedBytes(const uint8_t* data, size_t size) {
+    clear();
+    if (data && size) {
+        borrowed_ = data;
+        borrowedSize_ = size;
+    }
+}
+
+bool zkdbDwgOwnershipHandles(const uint8_t* bytes, size_t size, std::vector<uint64_t>& handles) {
+    if (!bytes) return size == 0;
+    for (size_t pos = 0; pos < size;) {
+        size_t n = itemLength(bytes, size, pos);
+        if (n == 0) return false;
+        const uint8_t tag = bytes[pos];
+        if (tag == ZkDb::kDwgHardOwnershipId || tag == ZkDb::kDwgSoftOwnershipId) {
+            uint64_t handle = getLE(&bytes[pos + 1], 8);
+            if (handle != 0) handles.push_back(handle);
+        }
+        pos += n;
+    }
+    return true;
+}
+
 bool ZkDbDwgFiler::peekItemType(ZkDb::DwgItemType* type) const {
-    if (itemLength(bytes_, pos_) == 0) return false;
-    if (type) *type = static_cast<ZkDb::DwgItemType>(bytes_[pos_]);
+    if (itemLength(streamData(), streamSize(), pos_) == 0) return false;
+    if (type) *type = static_cast<ZkDb::DwgItemType>(streamData()[pos_]);
     return true;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Writing
 
-void ZkDbDwgFiler::put(ZkDb::DwgItemType type, const void* data, size_t size) {
-    bytes_.push_back(type);
+// Each item grows the stream once and is copied into place. Flattened, so that the vector's
+// growth is inlined: an item is a few bytes, and a call per item was most of a write (the buffer
+// grows geometrically, so a filer reused for many objects soon stops allocating).
+ZK_FLATTEN inline void ZkDbDwgFiler::put(ZkDb::DwgItemType type, const void* data, size_t size) {
+    const size_t at = bytes_.size();
+    bytes_.resize(at + 1 + size);
+    uint8_t* out = bytes_.data() + at;
+    out[0] = type;
     const auto* p = static_cast<const uint8_t*>(data);
-    bytes_.insert(bytes_.end(), p, p + size);
+    std::memcpy(out + 1, p, size);
+    if (type == ZkDb::kDwgHardOwnershipId || type == ZkDb::kDwgSoftOwnershipId) {
+        const uint64_t handle = getLE(p, 8);
+        if (handle != 0) ownershipHandles_.push_back(handle);
+    }
 }
 
-void ZkDbDwgFiler::putSized(ZkDb::DwgItemType type, const void* data, size_t size) {
-    uint8_t len[4];
-    putLE(len, size, 4);
-    bytes_.push_back(type);
-    bytes_.insert(bytes_.end(), len, len + 4);
-    const auto* p = static_cast<const uint8_t*>(data);
-    if (size) bytes_.insert(bytes_.end(), p, p + size);
+ZK_FLATTEN void ZkDbDwgFiler::putSized(ZkDb::DwgItemType type, const void* data, size_t size) {
+    const size_t at = bytes_.size();
+    bytes_.resize(at + 5 + size);
+    uint8_t* out = bytes_.data() + at;
+    out[0] = type;
+    putLE(out + 1, size, 4);
+    if (size) std::memcpy(out + 5, data, size);
 }
 
 Zkad::ErrorStatus ZkDbDwgFiler::writeInt8(int8_t value) {
@@ -301,48 +364,64 @@ Zkad::ErrorStatus ZkDbDwgFiler::writeBytes(const void* data, size_t size) {
 // ---------------------------------------------------------------------------------------------
 // Reading
 
+// A read is a few checks and a few bytes: take, takeFixed and takeId are inline (a function of
+// a shared library that may be interposed is never inlined), so that each read makes no calls.
+
 Zkad::ErrorStatus ZkDbDwgFiler::fail() {
     if (status_ == Zkad::eOk) status_ = Zkad::eFilerError;
     return status_;
 }
 
-const uint8_t* ZkDbDwgFiler::take(ZkDb::DwgItemType type, size_t* payloadSize) {
+// The tag is compared first and the length is that of the kind asked for: the same checks as
+// itemLength, in the order that costs least on the common path.
+inline const uint8_t* ZkDbDwgFiler::take(ZkDb::DwgItemType type, size_t* payloadSize) {
     if (status_ != Zkad::eOk) return nullptr;
-    size_t n = itemLength(bytes_, pos_);
-    if (n == 0 || bytes_[pos_] != type) {
+    const uint8_t* data = streamData();
+    const size_t size = streamSize();
+    if (pos_ >= size || data[pos_] != type || !isKnownTag(type)) {
         fail();
         return nullptr;
     }
-    const uint8_t* item = &bytes_[pos_];
-    pos_ += n;
-    if (kItemKinds[type].payloadSize) {
-        *payloadSize = n - 1;
-        return item + 1;
+    const size_t left = size - pos_ - 1;
+    const uint8_t* item = data + pos_ + 1;
+    size_t payload = kItemKinds[type].payloadSize;
+    if (payload) {
+        if (left < payload ||
+            ((type == ZkDb::kDwgBool || type == ZkDb::kDwgBoolean) && item[0] > 1)) {
+            fail();
+            return nullptr;
+        }
+        pos_ += 1 + payload;
+        *payloadSize = payload;
+        return item;
     }
-    *payloadSize = n - 5;
-    return item + 5;
+    if (left < 4 || getLE(item, 4) > left - 4) {
+        fail();
+        return nullptr;
+    }
+    payload = static_cast<size_t>(getLE(item, 4));
+    pos_ += 5 + payload;
+    *payloadSize = payload;
+    return item + 4;
 }
 
-Zkad::ErrorStatus ZkDbDwgFiler::takeFixed(ZkDb::DwgItemType type, void* out, size_t size) {
+inline Zkad::ErrorStatus ZkDbDwgFiler::takeFixed(ZkDb::DwgItemType type, void* out, size_t size) {
     size_t n = 0;
     const uint8_t* p = take(type, &n);
     if (!p) return status_;
     // Integers are little-endian in the stream: widen through getLE so the host order does not
     // matter.
-    uint64_t v = getLE(p, size);
     switch (size) {
-    case 1: {
-        auto b = static_cast<uint8_t>(v);
-        std::memcpy(out, &b, 1);
+    case 1:
+        std::memcpy(out, p, 1);
         break;
-    }
     case 2: {
-        auto w = static_cast<uint16_t>(v);
+        auto w = static_cast<uint16_t>(getLE(p, 2));
         std::memcpy(out, &w, 2);
         break;
     }
     case 4: {
-        auto w = static_cast<uint32_t>(v);
+        auto w = static_cast<uint32_t>(getLE(p, 4));
         std::memcpy(out, &w, 4);
         break;
     }
@@ -352,47 +431,50 @@ Zkad::ErrorStatus ZkDbDwgFiler::takeFixed(ZkDb::DwgItemType type, void* out, siz
     return status_;
 }
 
-Zkad::ErrorStatus ZkDbDwgFiler::takeId(ZkDb::DwgItemType type, ZkDbObjectId* id) {
+inline Zkad::ErrorStatus ZkDbDwgFiler::takeId(ZkDb::DwgItemType type, ZkDbObjectId* id) {
     if (!id) return Zkad::eNullObjectPointer;
     *id = ZkDbObjectId();
     size_t n = 0;
     const uint8_t* p = take(type, &n);
     if (!p) return status_;
-    *id = ZkDbObjectId(db_, getLE(p, 8));
+    const uint64_t handle = getLE(p, 8);
+    *id = ZkDbObjectId(db_, handle);
+    if (handle != 0 && (type == ZkDb::kDwgHardOwnershipId || type == ZkDb::kDwgSoftOwnershipId))
+        ownershipHandles_.push_back(handle);
     return status_;
 }
 
-Zkad::ErrorStatus ZkDbDwgFiler::readInt8(int8_t* value) {
+ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readInt8(int8_t* value) {
     if (!value) return Zkad::eNullObjectPointer;
     *value = 0;
     return takeFixed(ZkDb::kDwgInt8, value, 1);
 }
 
-Zkad::ErrorStatus ZkDbDwgFiler::readInt16(int16_t* value) {
+ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readInt16(int16_t* value) {
     if (!value) return Zkad::eNullObjectPointer;
     *value = 0;
     return takeFixed(ZkDb::kDwgInt16, value, 2);
 }
 
-Zkad::ErrorStatus ZkDbDwgFiler::readInt32(int32_t* value) {
+ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readInt32(int32_t* value) {
     if (!value) return Zkad::eNullObjectPointer;
     *value = 0;
     return takeFixed(ZkDb::kDwgInt32, value, 4);
 }
 
-Zkad::ErrorStatus ZkDbDwgFiler::readUInt16(uint16_t* value) {
+ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readUInt16(uint16_t* value) {
     if (!value) return Zkad::eNullObjectPointer;
     *value = 0;
     return takeFixed(ZkDb::kDwgUInt16, value, 2);
 }
 
-Zkad::ErrorStatus ZkDbDwgFiler::readUInt32(uint32_t* value) {
+ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readUInt32(uint32_t* value) {
     if (!value) return Zkad::eNullObjectPointer;
     *value = 0;
     return takeFixed(ZkDb::kDwgUInt32, value, 4);
 }
 
-Zkad::ErrorStatus ZkDbDwgFiler::readBool(bool* value) {
+ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readBool(bool* value) {
     if (!value) return Zkad::eNullObjectPointer;
     *value = false;
     size_t n = 0;
@@ -401,7 +483,7 @@ Zkad::ErrorStatus ZkDbDwgFiler::readBool(bool* value) {
     return status_;
 }
 
-Zkad::ErrorStatus ZkDbDwgFiler::readBoolean(bool* value) {
+ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readBoolean(bool* value) {
     if (!value) return Zkad::eNullObjectPointer;
     *value = false;
     size_t n = 0;
@@ -410,7 +492,7 @@ Zkad::ErrorStatus ZkDbDwgFiler::readBoolean(bool* value) {
     return status_;
 }
 
-Zkad::ErrorStatus ZkDbDwgFiler::readDouble(double* value) {
+ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readDouble(double* value) {
     if (!value) return Zkad::eNullObjectPointer;
     *value = 0.0;
     size_t n = 0;
@@ -419,7 +501,7 @@ Zkad::ErrorStatus ZkDbDwgFiler::readDouble(double* value) {
     return status_;
 }
 
-Zkad::ErrorStatus ZkDbDwgFiler::readString(std::string* value) {
+ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readString(std::string* value) {
     if (!value) return Zkad::eNullObjectPointer;
     value->clear();
     size_t n = 0;
@@ -428,7 +510,7 @@ Zkad::ErrorStatus ZkDbDwgFiler::readString(std::string* value) {
     return status_;
 }
 
-Zkad::ErrorStatus ZkDbDwgFiler::readPoint2d(ZkGePoint2d* value) {
+ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readPoint2d(ZkGePoint2d* value) {
     if (!value) return Zkad::eNullObjectPointer;
     *value = ZkGePoint2d();
     size_t n = 0;
@@ -437,7 +519,7 @@ Zkad::ErrorStatus ZkDbDwgFiler::readPoint2d(ZkGePoint2d* value) {
     return status_;
 }
 
-Zkad::ErrorStatus ZkDbDwgFiler::readPoint3d(ZkGePoint3d* value) {
+ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readPoint3d(ZkGePoint3d* value) {
     if (!value) return Zkad::eNullObjectPointer;
     *value = ZkGePoint3d();
     size_t n = 0;
@@ -446,7 +528,7 @@ Zkad::ErrorStatus ZkDbDwgFiler::readPoint3d(ZkGePoint3d* value) {
     return status_;
 }
 
-Zkad::ErrorStatus ZkDbDwgFiler::readVector2d(ZkGeVector2d* value) {
+ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readVector2d(ZkGeVector2d* value) {
     if (!value) return Zkad::eNullObjectPointer;
     *value = ZkGeVector2d();
     size_t n = 0;
@@ -455,7 +537,7 @@ Zkad::ErrorStatus ZkDbDwgFiler::readVector2d(ZkGeVector2d* value) {
     return status_;
 }
 
-Zkad::ErrorStatus ZkDbDwgFiler::readVector3d(ZkGeVector3d* value) {
+ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readVector3d(ZkGeVector3d* value) {
     if (!value) return Zkad::eNullObjectPointer;
     *value = ZkGeVector3d();
     size_t n = 0;
@@ -464,7 +546,7 @@ Zkad::ErrorStatus ZkDbDwgFiler::readVector3d(ZkGeVector3d* value) {
     return status_;
 }
 
-Zkad::ErrorStatus ZkDbDwgFiler::readScale3d(ZkGeScale3d* value) {
+ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readScale3d(ZkGeScale3d* value) {
     if (!value) return Zkad::eNullObjectPointer;
     // The zero value of a scale is all zeros, not the unit scale: a failed read must not look
     // like a plausible value.
@@ -475,23 +557,23 @@ Zkad::ErrorStatus ZkDbDwgFiler::readScale3d(ZkGeScale3d* value) {
     return status_;
 }
 
-Zkad::ErrorStatus ZkDbDwgFiler::readHardOwnershipId(ZkDbObjectId* id) {
+ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readHardOwnershipId(ZkDbObjectId* id) {
     return takeId(ZkDb::kDwgHardOwnershipId, id);
 }
 
-Zkad::ErrorStatus ZkDbDwgFiler::readSoftOwnershipId(ZkDbObjectId* id) {
+ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readSoftOwnershipId(ZkDbObjectId* id) {
     return takeId(ZkDb::kDwgSoftOwnershipId, id);
 }
 
-Zkad::ErrorStatus ZkDbDwgFiler::readHardPointerId(ZkDbObjectId* id) {
+ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readHardPointerId(ZkDbObjectId* id) {
     return takeId(ZkDb::kDwgHardPointerId, id);
 }
 
-Zkad::ErrorStatus ZkDbDwgFiler::readSoftPointerId(ZkDbObjectId* id) {
+ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readSoftPointerId(ZkDbObjectId* id) {
     return takeId(ZkDb::kDwgSoftPointerId, id);
 }
 
-Zkad::ErrorStatus ZkDbDwgFiler::readBytes(std::vector<uint8_t>* data) {
+ZK_FLATTEN Zkad::ErrorStatus ZkDbDwgFiler::readBytes(std::vector<uint8_t>* data) {
     if (!data) return Zkad::eNullObjectPointer;
     data->clear();
     size_t n = 0;

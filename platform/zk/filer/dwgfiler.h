@@ -108,7 +108,7 @@ public:
 
     // The kind of the next item, when there is a whole one; false at the end or on a bad tag.
     bool peekItemType(ZkDb::DwgItemType* type) const;
-    bool atEnd() const { return pos_ >= bytes_.size(); }
+    bool atEnd() const { return pos_ >= streamSize(); }
     // Starts reading from the first item again; the status is left as it is.
     void rewind() { pos_ = 0; }
 
@@ -118,10 +118,28 @@ public:
     // first: a bad tag, a truncated item or a length beyond the end answers eFilerError and
     // leaves the filer empty with that status.
     Zkad::ErrorStatus setBytes(std::vector<uint8_t> bytes);
+    // The same from bytes the caller keeps: they are copied into the filer's own buffer, whose
+    // storage a filer used for one object after another reuses.
+    Zkad::ErrorStatus setBytes(const uint8_t* data, size_t size);
+    // Reads from bytes the caller keeps alive and unchanged until the filer is next set, cleared
+    // or destroyed: nothing is copied and, unlike setBytes, nothing is checked up front. Each
+    // item is still checked as it is read, so a reader that reads to the end has met only whole,
+    // well-formed items. Rewinds and resets the status; bytes() stays empty meanwhile (what is
+    // written goes to the filer's own stream).
+    void setBorrowedBytes(const uint8_t* data, size_t size);
+    // Whether bytes[0, size) is a whole stream of well-formed items.
+    static bool isWholeStream(const uint8_t* bytes, size_t size);
     // Empties the stream and resets the status.
     void clear();
+    // The handles of the non-null ownership ids (hard and soft) written to or read from the
+    // stream since it was last emptied or set, in that order. A reader that reads a stream to
+    // its end has passed every ownership id of it: each item is read as its own kind.
+    const std::vector<uint64_t>& ownershipHandles() const { return ownershipHandles_; }
 
 private:
+    // The stream being read: the filer's own or the borrowed one.
+    const uint8_t* streamData() const { return borrowed_ ? borrowed_ : bytes_.data(); }
+    size_t streamSize() const { return borrowed_ ? borrowedSize_ : bytes_.size(); }
     void put(ZkDb::DwgItemType type, const void* data, size_t size);
     void putSized(ZkDb::DwgItemType type, const void* data, size_t size);
     // Checks the next item's tag and length and hands out its payload; on any failure sets the
@@ -135,5 +153,13 @@ private:
     ZkDbDatabase* db_;
     Zkad::ErrorStatus status_ = Zkad::eOk;
     std::vector<uint8_t> bytes_;
+    const uint8_t* borrowed_ = nullptr;
+    size_t borrowedSize_ = 0;
     size_t pos_ = 0;
+    std::vector<uint64_t> ownershipHandles_;
 };
+
+// The handles of the ownership ids (hard and soft) a stream in its byte form holds, in stream
+// order, null ones left out, appended to `handles`. Answers false when the bytes are not a whole
+// stream; the handles before the damage are appended all the same.
+bool zkdbDwgOwnershipHandles(const uint8_t* bytes, size_t size, std::vector<uint64_t>& handles);

@@ -1,0 +1,302 @@
+// Saving and opening a drawing file at 1k, 10k and 100k members, side by side with SQLite
+// writing the very same rows (handle, class, owner, erased mark, data, checksum) into a fresh
+// file in one transaction and reading them back.
+//
+// The members are host objects of a benchmark class that files the item mix of a building
+// service member as Tessaly45 writes it (about 140 items, 1.1 kB: short integers, flags, thirty
+// short strings, points, vectors, a scale and pointer ids), so the filers do the same work
+// per member as for a real one. Real members would add the connectivity graph's rebuild to the
+// open, which has its own benchmark.
+//
+// Run by hand from a Release build: build-rel/bench/bench_drawingfile [folder [members ...]]
+// (the files go to /tmp by default; the sizes are 1000, 10000 and 100000 by default).
+
+#include "benchutil.h"
+
+#include "zk/db/database.h"
+#include "zk/db/drawingfile.h"
+#include "zk/db/symboltable.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/rx/dictionary.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A member-sized entity. Its fields are built from its number so that no two are alike.
+class BenchMember : public ZkDbEntity {
+    ZK_RX_DECLARE_MEMBERS(BenchMember);
+
+public:
+    int32_t seed = 0;
+    ZkDbObjectId neighbour;
+    // A member holds its names and descriptions as strings; they are filed as they stand.
+    std::string texts[29];
+
+    void fill(int32_t number, const ZkDbObjectId& next) {
+        seed = number;
+        neighbour = next;
+        for (int i = 0; i < 29; ++i)
+            texts[i] = "Supply air " + std::to_string(i);
+    }
+
+    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override {
+        Zkad::ErrorStatus es = ZkDbEntity::dwgOutFields(filer);
+        if (es != Zkad::eOk) return es;
+        filer->writeInt16(45);
+        filer->writeInt32(seed);
+        for (int i = 0; i < 33; ++i)
+            filer->writeInt16(static_cast<int16_t>(seed + i));
+        for (int i = 0; i < 39; ++i)
+            filer->writeInt32(seed * 7 + i);
+        filer->writeUInt16(2);
+        filer->writeUInt16(3);
+        for (int i = 0; i < 3; ++i)
+            filer->writeUInt32(static_cast<uint32_t>(seed + i));
+        for (int i = 0; i < 19; ++i)
+            filer->writeBool(((seed + i) & 1) != 0);
+        for (int i = 0; i < 4; ++i)
+            filer->writeDouble(seed * 0.5 + i);
+        for (const std::string& text : texts)
+            filer->writeString(text);
+        for (int i = 0; i < 4; ++i) {
+            filer->writePoint3d(ZkGePoint3d(seed, i, 2.5));
+            filer->writeVector3d(ZkGeVector3d(0, 0, 1));
+        }
+        filer->writeScale3d(ZkGeScale3d(1, 1, 1));
+        for (int i = 0; i < 8; ++i)
+            filer->writeHardPointerId(neighbour);
+        return filer->filerStatus();
+    }
+
+    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override {
+        Zkad::ErrorStatus es = ZkDbEntity::dwgInFields(filer);
+        if (es != Zkad::eOk) return es;
+        int16_t version = 0, s16 = 0;
+        int32_t s32 = 0;
+        uint16_t u16 = 0;
+        uint32_t u32 = 0;
+        bool flag = false;
+        double d = 0;
+        ZkGePoint3d pt;
+        ZkGeVector3d vec;
+        ZkGeScale3d scale;
+        filer->readInt16(&version);
+        filer->readInt32(&seed);
+        for (int i = 0; i < 33; ++i)
+            filer->readInt16(&s16);
+        for (int i = 0; i < 39; ++i)
+            filer->readInt32(&s32);
+        filer->readUInt16(&u16);
+        filer->readUInt16(&u16);
+        for (int i = 0; i < 3; ++i)
+            filer->readUInt32(&u32);
+        for (int i = 0; i < 19; ++i)
+            filer->readBool(&flag);
+        for (int i = 0; i < 4; ++i)
+            filer->readDouble(&d);
+        for (std::string& text : texts)
+            filer->readString(&text);
+        for (int i = 0; i < 4; ++i) {
+            filer->readPoint3d(&pt);
+            filer->readVector3d(&vec);
+        }
+        filer->readScale3d(&scale);
+        for (int i = 0; i < 8; ++i)
+            filer->readHardPointerId(&neighbour);
+        return filer->filerStatus();
+    }
+};
+
+ZkRxObject* createBenchMember() {
+    return new BenchMember;
+}
+
+// A module's class keeps its descriptor once found, as the modules' own classes do.
+ZkRxClass* BenchMember::desc() {
+    static ZkRxClass* cls = zkrxPlatformClass("BenchMember", ZkDbEntity::desc(), createBenchMember);
+    return cls;
+}
+ZkRxClass* BenchMember::isA() const {
+    return desc();
+}
+
+std::unique_ptr<ZkDbDatabase> buildDrawing(int members) {
+    auto db = std::make_unique<ZkDbDatabase>();
+    ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+    ZkDbObjectId previous;
+    for (int i = 0; i < members; ++i) {
+        auto* m = new BenchMember;
+        m->fill(i, previous);
+        ZkDbObjectId id;
+        space->appendZkDbEntity(id, m);
+        m->close();
+        previous = id;
+    }
+    return db;
+}
+
+struct Row {
+    int64_t handle, owner, erased, checksum;
+    std::string className;
+    std::vector<uint8_t> data;
+};
+
+// The rows of a saved drawing, as the reference writes them.
+std::vector<Row> rowsOf(const std::string& path) {
+    std::vector<Row> rows;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT handle, class, owner, erased, data, checksum FROM objects", -1,
+                       &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        Row r;
+        r.handle = sqlite3_column_int64(st, 0);
+        r.className = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        r.owner = sqlite3_column_int64(st, 2);
+        r.erased = sqlite3_column_int64(st, 3);
+        const auto* p = static_cast<const uint8_t*>(sqlite3_column_blob(st, 4));
+        r.data.assign(p, p + sqlite3_column_bytes(st, 4));
+        r.checksum = sqlite3_column_int64(st, 5);
+        rows.push_back(std::move(r));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return rows;
+}
+
+// SQLite with its default settings writing the rows into a fresh file in one transaction.
+void referenceWrite(const std::string& path, const std::vector<Row>& rows) {
+    std::remove(path.c_str());
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3_exec(db,
+                 "BEGIN;"
+                 "CREATE TABLE drawing (magic TEXT NOT NULL, format INTEGER NOT NULL,"
+                 " next_handle INTEGER NOT NULL, named_objects INTEGER NOT NULL,"
+                 " block_table INTEGER NOT NULL, layer_table INTEGER NOT NULL,"
+                 " object_count INTEGER NOT NULL);"
+                 "CREATE TABLE objects (handle INTEGER PRIMARY KEY, class TEXT NOT NULL,"
+                 " owner INTEGER NOT NULL, erased INTEGER NOT NULL, data BLOB NOT NULL,"
+                 " checksum INTEGER NOT NULL);"
+                 "INSERT INTO drawing VALUES ('VellumDrawing', 1, 0, 0, 0, 0, 0);",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO objects VALUES (?, ?, ?, ?, ?, ?)", -1, &st, nullptr);
+    for (const Row& r : rows) {
+        sqlite3_bind_int64(st, 1, r.handle);
+        sqlite3_bind_text(st, 2, r.className.data(), static_cast<int>(r.className.size()),
+                          SQLITE_STATIC);
+        sqlite3_bind_int64(st, 3, r.owner);
+        sqlite3_bind_int64(st, 4, r.erased);
+        sqlite3_bind_blob64(st, 5, r.data.data(), r.data.size(), SQLITE_STATIC);
+        sqlite3_bind_int64(st, 6, r.checksum);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+// SQLite reading every row back in handle order in one transaction; each blob is touched.
+size_t referenceRead(const std::string& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT handle, class, owner, erased, data, checksum FROM objects"
+                       " ORDER BY handle",
+                       -1, &st, nullptr);
+    size_t total = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        total += static_cast<size_t>(sqlite3_column_int64(st, 0));
+        total += static_cast<size_t>(sqlite3_column_bytes(st, 1));
+        const auto* p = static_cast<const uint8_t*>(sqlite3_column_blob(st, 4));
+        const int n = sqlite3_column_bytes(st, 4);
+        total += n > 0 ? p[n - 1] : 0;
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return total;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string folder = argc > 1 ? argv[1] : "/tmp";
+    const std::string tag = std::to_string(::getpid());
+    const std::string ours = folder + "/bench_drawing_" + tag + ".vdwg";
+    const std::string reference = folder + "/bench_reference_" + tag + ".sqlite";
+    ZkDbEntity::desc();
+    BenchMember::desc();
+
+    std::vector<int> sizes;
+    for (int i = 2; i < argc; ++i)
+        sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty()) sizes = {1000, 10000, 100000};
+
+    std::printf("%-40s %14s | %14s | %7s\n", "members", "drawing file", "SQLite", "ratio");
+    for (int members : sizes) {
+        std::unique_ptr<ZkDbDatabase> db = buildDrawing(members);
+        if (zkdbSaveDrawingFile(db.get(), ours) != Zkad::eOk) std::abort();
+        const std::vector<Row> rows = rowsOf(ours);
+        size_t bytes = 0;
+        for (const Row& r : rows)
+            bytes += r.data.size();
+
+        // The four are timed in turn, round after round, so that a machine whose load drifts
+        // weighs on both sides alike; each figure is the median of its rounds.
+        std::vector<double> saves, opens, writes, reads;
+        size_t sink = 0;
+        const double budget = members >= 100000 ? 20.0 : 4.0;
+        double spent = 0;
+        while (saves.size() < 5 || spent < budget) {
+            saves.push_back(bench::onceSeconds([&] {
+                if (zkdbSaveDrawingFile(db.get(), ours) != Zkad::eOk) std::abort();
+            }));
+            writes.push_back(bench::onceSeconds([&] { referenceWrite(reference, rows); }));
+            // Closing the drawing is not part of the open: the drawing read is closed untimed.
+            std::unique_ptr<ZkDbDatabase> read;
+            opens.push_back(bench::onceSeconds([&] {
+                if (zkdbOpenDrawingFile(ours, read) != Zkad::eOk) std::abort();
+            }));
+            read.reset();
+            reads.push_back(bench::onceSeconds([&] { sink += referenceRead(reference); }));
+            spent += saves.back() + writes.back() + opens.back() + reads.back();
+            if (saves.size() >= 200) break;
+        }
+        auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        const double save = median(saves), open = median(opens);
+        const double write = median(writes), read = median(reads);
+        std::vector<double> ratios;
+        for (size_t i = 0; i < saves.size(); ++i)
+            ratios.push_back((saves[i] + opens[i]) / (writes[i] + reads[i]));
+
+        const std::string n = std::to_string(members / 1000) + "k";
+        std::printf("-- %s members, %zu rows, %.1f MB of object data, %zu rounds%s\n", n.c_str(),
+                    rows.size(), bytes / 1e6, saves.size(), sink == 42 ? " " : "");
+        bench::printRatio("save " + n, save, write);
+        bench::printRatio("open " + n, open, read);
+        bench::printRatio("save + open " + n, save + open, write + read);
+        std::printf("%-40s %40.2fx\n", ("median of the rounds' ratios " + n).c_str(),
+                    median(ratios));
+    }
+    std::remove(ours.c_str());
+    std::remove(reference.c_str());
+    return 0;
+}

@@ -1,0 +1,377 @@
+// What a save leaves on the disk: the permissions and links of the drawing it replaces, no
+// leftovers of killed saves, the old drawing whole when a save is killed, nothing it could not
+// read back.
+
+#include "zk/db/drawingfile.h"
+
+#include "platform/zk/filer/testfiledobject.h"
+#include "zk/db/database.h"
+#include "zk/db/dictionary.h"
+#include "zk/db/symboltable.h"
+#include "zk/filer/dwgfiler.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <climits>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SavedDrawings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::path(::testing::TempDir()) /
+               (std::string("zk_saved_") + info->name() + "_" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        ZkTestFiledObject::registerClass();
+        fs::remove_all(dir_);
+    }
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    std::vector<std::string> filesIn(const fs::path& dir) const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::vector<std::string> files() const { return filesIn(dir_); }
+
+    fs::path dir_;
+};
+
+// Adds `count` entities to model space.
+void addEntities(ZkDbDatabase& db, int count) {
+    ZkDbObjectPointer<ZkDbBlockTableRecord> space(db.modelSpaceId(), ZkDb::kForWrite);
+    for (int i = 0; i < count; ++i) {
+        auto* ent = new ZkDbEntity;
+        ZkDbObjectId id;
+        ASSERT_EQ(space->appendZkDbEntity(id, ent), Zkad::eOk);
+        ent->close();
+    }
+}
+
+// The number of objects of the drawing at path; -1 when it does not open.
+long objectsIn(const std::string& path) {
+    std::unique_ptr<ZkDbDatabase> db;
+    if (zkdbOpenDrawingFile(path, db) != Zkad::eOk) return -1;
+    return static_cast<long>(db->numObjects());
+}
+
+mode_t modeOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return info.st_mode;
+}
+
+// A process id that no process has: a child that has ended and been waited for.
+pid_t goneProcess() {
+    pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return pid;
+}
+
+ZkDbSaveStage gKillAt = ZkDbSaveStage::kFileSynced;
+void killAtStage(ZkDbSaveStage stage) {
+    if (stage == gKillAt) ::raise(SIGKILL);
+}
+
+// CRC-32 as zlib computes it, bit by bit.
+int64_t crc32Of(const uint8_t* p, size_t n) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) {
+        crc ^= p[i];
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return static_cast<int64_t>(~crc & 0xFFFFFFFFu);
+}
+
+} // namespace
+
+TEST_F(SavedDrawings, ADrawingSavedOverAnotherKeepsItsPermissions) {
+    for (mode_t mode : {0600, 0640, 0664, 0400}) {
+        SCOPED_TRACE(mode);
+        ZkDbDatabase db;
+        ASSERT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eOk);
+        ASSERT_EQ(::chmod(path("a.vdwg").c_str(), mode), 0);
+        addEntities(db, 3);
+        ASSERT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eOk);
+        EXPECT_EQ(modeOf(path("a.vdwg")) & 07777, mode);
+        EXPECT_EQ(objectsIn(path("a.vdwg")), static_cast<long>(db.numObjects()));
+        fs::remove(path("a.vdwg"));
+    }
+    // A new drawing is made as any new file of the user's.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ZkDbDatabase db;
+    ASSERT_EQ(zkdbSaveDrawingFile(&db, path("new.vdwg")), Zkad::eOk);
+    EXPECT_EQ(modeOf(path("new.vdwg")) & 07777, 0666 & ~mask);
+}
+
+TEST_F(SavedDrawings, ASaveThroughASymbolicLinkReplacesTheFileItNamesAndKeepsTheLink) {
+    fs::create_directories(path("store"));
+    struct Case {
+        const char* link;
+        const char* linkTarget; // as the link holds it
+        const char* file;       // the file the save must write
+    };
+    const Case cases[] = {
+        {"relative.vdwg", "store/r.vdwg", "store/r.vdwg"},
+        {"absolute.vdwg", nullptr, "store/abs.vdwg"}, // made absolute below
+        {"chain.vdwg", "relative.vdwg", "store/r.vdwg"},
+        {"store/up.vdwg", "../u.vdwg", "u.vdwg"},
+        {"dangling.vdwg", "store/not-yet.vdwg", "store/not-yet.vdwg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        const std::string target = c.linkTarget ? c.linkTarget : path(c.file);
+        fs::create_symlink(target, path(c.link));
+        ZkDbDatabase db;
+        addEntities(db, 2);
+        ASSERT_EQ(zkdbSaveDrawingFile(&db, path(c.link)), Zkad::eOk);
+        EXPECT_TRUE(S_ISLNK(modeOf(path(c.link))));
+        EXPECT_TRUE(S_ISREG(modeOf(path(c.file))));
+        EXPECT_EQ(objectsIn(path(c.file)), static_cast<long>(db.numObjects()));
+        EXPECT_EQ(db.fileName(), path(c.link));
+    }
+    // Links that name each other lead nowhere: refused, nothing written.
+    fs::create_symlink("loop-b.vdwg", path("loop-a.vdwg"));
+    fs::create_symlink("loop-a.vdwg", path("loop-b.vdwg"));
+    const std::vector<std::string> before = files();
+    ZkDbDatabase db;
+    EXPECT_EQ(zkdbSaveDrawingFile(&db, path("loop-a.vdwg")), Zkad::eFileAccessError);
+    EXPECT_EQ(files(), before);
+}
+
+TEST_F(SavedDrawings, LeftoversOfKilledSavesOfTheDrawingAreRemovedAndNothingElse) {
+    const std::string gone = std::to_string(goneProcess());
+    const std::string alive = std::to_string(::getppid());
+    const std::string self = std::to_string(::getpid());
+    const std::vector<std::string> leftovers = {
+        "a.vdwg.saving-" + gone + "-0", "a.vdwg.saving-" + gone + "-17-journal",
+        "a.vdwg.saving-" + self + "-123456", // this process's, but no save of it is under way
+    };
+    const std::vector<std::string> kept = {
+        "a.vdwg.saving-" + alive + "-0",    // a live process may be saving it
+        "a.vdwg.saving-" + gone + "-0.bak", // not a name a save makes
+        "a.vdwg.saving-" + gone,            // nor this
+        "a.vdwg.saving-x" + gone + "-0",    // nor this
+        "b.vdwg.saving-" + gone + "-0",     // another drawing's
+        "a.vdwg.savings-" + gone + "-0",    // another name
+        "notes.txt",
+    };
+    for (const auto& name : leftovers)
+        std::ofstream(path(name)) << "half a drawing";
+    for (const auto& name : kept)
+        std::ofstream(path(name)) << "not ours to remove";
+    // Neither a folder nor a link of the right name is a leftover.
+    fs::create_directories(path("a.vdwg.saving-" + gone + "-1"));
+    fs::create_symlink("notes.txt", path("a.vdwg.saving-" + gone + "-2"));
+
+    ZkDbDatabase db;
+    ASSERT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eOk);
+    std::vector<std::string> expected = kept;
+    expected.push_back("a.vdwg");
+    expected.push_back("a.vdwg.saving-" + gone + "-1");
+    expected.push_back("a.vdwg.saving-" + gone + "-2");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(files(), expected);
+}
+
+TEST_F(SavedDrawings, ASaveKilledMidwayLeavesTheOldDrawingAndTheNextSaveClearsUp) {
+    for (ZkDbSaveStage stage : {ZkDbSaveStage::kHalfTheRowsWritten, ZkDbSaveStage::kFileSynced}) {
+        SCOPED_TRACE(static_cast<int>(stage));
+        ZkDbDatabase db;
+        addEntities(db, 400);
+        ASSERT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eOk);
+        const long saved = static_cast<long>(db.numObjects());
+        addEntities(db, 100);
+
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::alarm(60); // ends the child should the hook never fire
+            gKillAt = stage;
+            zkdbSetDrawingFileSaveHook(killAtStage);
+            zkdbSaveDrawingFile(&db, path("a.vdwg"));
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+        EXPECT_EQ(objectsIn(path("a.vdwg")), saved);
+        const std::string leftover = "a.vdwg.saving-" + std::to_string(child) + "-";
+        std::vector<std::string> names = files();
+        ASSERT_EQ(names.size(), 2u);
+        EXPECT_EQ(names[1].rfind(leftover, 0), 0u) << names[1];
+
+        ASSERT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eOk);
+        EXPECT_EQ(files(), (std::vector<std::string>{"a.vdwg"}));
+        EXPECT_EQ(objectsIn(path("a.vdwg")), static_cast<long>(db.numObjects()));
+        fs::remove(path("a.vdwg"));
+    }
+}
+
+TEST_F(SavedDrawings, TheLastHandlesAreRefusedBeforeAFileCouldNotHoldThem) {
+    ZkDbDatabase db;
+    ASSERT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eOk);
+    const long saved = static_cast<long>(db.numObjects());
+
+    // Handles up to 2^63-2 are given; the next handle then is 2^63-1 and none is left.
+    db.setNextHandle(ZkDbDatabase::kMaxHandle);
+    auto* last = new ZkDbDictionary;
+    ZkDbObjectId lastId;
+    ASSERT_EQ(db.addZkDbObject(lastId, last), Zkad::eOk);
+    EXPECT_EQ(lastId.handle(), uint64_t(INT64_MAX) - 1);
+    last->close();
+    auto* beyond = new ZkDbDictionary;
+    ZkDbObjectId beyondId;
+    EXPECT_EQ(db.addZkDbObject(beyondId, beyond), Zkad::eIndexOutOfRange);
+    EXPECT_TRUE(beyondId.isNull());
+    delete beyond;
+    auto* entered = new ZkDbDictionary;
+    EXPECT_EQ(db.addZkDbObjectWithHandle(entered, uint64_t(INT64_MAX), ZkDbObjectId()),
+              Zkad::eIndexOutOfRange);
+    delete entered;
+
+    // The drawing with the last handle saves and opens again.
+    ASSERT_EQ(zkdbSaveDrawingFile(&db, path("b.vdwg")), Zkad::eOk);
+    std::unique_ptr<ZkDbDatabase> read;
+    ASSERT_EQ(zkdbOpenDrawingFile(path("b.vdwg"), read), Zkad::eOk);
+    EXPECT_EQ(read->nextHandle(), uint64_t(INT64_MAX));
+    EXPECT_TRUE(read->hasHandle(uint64_t(INT64_MAX) - 1));
+
+    // A next handle the file cannot hold is refused, and the old file stays.
+    db.setNextHandle(uint64_t(1) << 63);
+    EXPECT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eIndexOutOfRange);
+    EXPECT_EQ(objectsIn(path("a.vdwg")), saved);
+    EXPECT_EQ(files(), (std::vector<std::string>{"a.vdwg", "b.vdwg"}));
+}
+
+TEST_F(SavedDrawings, OwnershipThatWouldNotOpenAgainIsRefusedBeforeAnythingIsReplaced) {
+    struct Case {
+        const char* what;
+        void (*damage)(ZkDbDatabase& db);
+    };
+    const Case cases[] = {
+        {"an entity list naming a missing object",
+         [](ZkDbDatabase& db) {
+             ZkDbObjectPointer<ZkDbBlockTableRecord> space(db.modelSpaceId(), ZkDb::kForWrite);
+             space->enterEntity(ZkDbObjectId(&db, 4242));
+         }},
+        {"owners that own each other",
+         [](ZkDbDatabase& db) {
+             ZkDbObjectId ent =
+                 ZkDbObjectPointer<ZkDbBlockTableRecord>(db.modelSpaceId(), ZkDb::kForRead)
+                     ->entityIds()
+                     .front();
+             ZkDbObjectPointer<ZkDbBlockTableRecord> space(db.modelSpaceId(), ZkDb::kForWrite);
+             space->setOwnerId(ent);
+         }},
+        {"an owner that is missing",
+         [](ZkDbDatabase& db) {
+             ZkDbObjectPointer<ZkDbBlockTableRecord> space(db.modelSpaceId(), ZkDb::kForWrite);
+             space->setOwnerId(ZkDbObjectId(&db, 777));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZkDbDatabase db;
+        addEntities(db, 2);
+        ASSERT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eOk);
+        const long saved = static_cast<long>(db.numObjects());
+        addEntities(db, 1);
+        c.damage(db);
+        EXPECT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eReferenceInvalid);
+        EXPECT_EQ(objectsIn(path("a.vdwg")), saved);
+        EXPECT_EQ(files(), (std::vector<std::string>{"a.vdwg"}));
+        fs::remove(path("a.vdwg"));
+    }
+}
+
+TEST_F(SavedDrawings, EachRowCarriesTheCrc32OfItsDataWhateverItsLength) {
+    ZkTestFiledObject::registerClass();
+    ZkDbDatabase db(false);
+    std::vector<ZkDbObjectId> ids;
+    for (int length = 0; length < 300; ++length) {
+        auto* obj = new ZkTestFiledObject;
+        obj->label.assign(static_cast<size_t>(length), static_cast<char>('a' + length % 26));
+        ZkDbObjectId id;
+        ASSERT_EQ(db.addZkDbObject(id, obj), Zkad::eOk);
+        obj->close();
+    }
+    ASSERT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eOk);
+    sqlite3* file = nullptr;
+    ASSERT_EQ(sqlite3_open(path("a.vdwg").c_str(), &file), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(file, "SELECT data, checksum FROM objects", -1, &st, nullptr);
+    int rows = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const auto* data = static_cast<const uint8_t*>(sqlite3_column_blob(st, 0));
+        const auto size = static_cast<size_t>(sqlite3_column_bytes(st, 0));
+        EXPECT_EQ(sqlite3_column_int64(st, 1), crc32Of(data, size)) << size;
+        ++rows;
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(file);
+    EXPECT_EQ(rows, 300);
+    EXPECT_EQ(objectsIn(path("a.vdwg")), 300);
+}
+
+TEST(DwgFilerForDrawings, BorrowedBytesAreReadInPlaceAndCheckedItemByItem) {
+    ZkDbDatabase db(false);
+    ZkDbDwgFiler out(ZkDb::kFileFiler, &db);
+    out.writeString("door");
+    out.writeHardOwnershipId(ZkDbObjectId(&db, 0x2A));
+    out.writeSoftPointerId(ZkDbObjectId(&db, 0x2B));
+    out.writeSoftOwnershipId(ZkDbObjectId(&db, 0x2C));
+    out.writeHardOwnershipId(ZkDbObjectId());
+    EXPECT_EQ(out.ownershipHandles(), (std::vector<uint64_t>{0x2A, 0x2C}));
+    const std::vector<uint8_t> bytes = out.bytes();
+
+    ZkDbDwgFiler in(ZkDb::kFileFiler, &db);
+    in.setBorrowedBytes(bytes.data(), bytes.size());
+    EXPECT_TRUE(in.bytes().empty());
+    std::string name;
+    ZkDbObjectId a, b, c, d;
+    EXPECT_EQ(in.readString(&name), Zkad::eOk);
+    EXPECT_EQ(in.readHardOwnershipId(&a), Zkad::eOk);
+    EXPECT_EQ(in.readSoftPointerId(&b), Zkad::eOk);
+    EXPECT_EQ(in.readSoftOwnershipId(&c), Zkad::eOk);
+    EXPECT_EQ(in.readHardOwnershipId(&d), Zkad::eOk);
+    EXPECT_TRUE(in.atEnd());
+    EXPECT_EQ(name, "door");
+    EXPECT_EQ(c, ZkDbObjectId(&db, 0x2C));
+    EXPECT_EQ(in.ownershipHandles(), (std::vector<uint64_t>{0x2A, 0x2C}));
+    std::vector<uint64_t> scanned;
+    EXPECT_TRUE(zkdbDwgOwnershipHandles(bytes.data(), bytes.size(), scanned));
+    EXPECT_EQ(scanned, (std::vector<uint64_t>{0x2A, 0x2C}));
+
+    // Cut short: the item that runs past the end fails when it is read, and every read after.
+    in.setBorrowedBytes(bytes.data(), 12);
+    EXPECT_EQ(in.filerStatus(), Zkad::eOk);
+    EXPECT_EQ(in.readString(&name), Zkad::eOk);
+    EXPECT_EQ(in.readHardOwnershipId(&a), Zkad::eFilerError);
+    EXPECT_TRUE(a.isNull());
+    EXPECT_EQ(in.readSoftPointerId(&b), Zkad::eFilerError);
+    EXPECT_TRUE(in.ownershipHandles().empty());
+    EXPECT_FALSE(ZkDbDwgFiler::isWholeStream(bytes.data(), 12));
+    scanned.clear();
+    EXPECT_FALSE(zkdbDwgOwnershipHandles(bytes.data(), 12, scanned));
+}
