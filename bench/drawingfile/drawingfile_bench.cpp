@@ -8,7 +8,7 @@
 // per member as for a real one. Real members would add the connectivity graph's rebuild to the
 // open, which has its own benchmark.
 //
-// Run by hand from a Release build: build-rel/bench/bench_drawingfile [folder [members ...]]
+// Run by hand from a Release build: build-rel/bench/drawingfile_bench [folder [members ...]]
 // (the files go to /tmp by default; the sizes are 1000, 10000 and 100000 by default).
 
 #include "benchutil.h"
