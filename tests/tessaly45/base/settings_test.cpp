@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -548,6 +549,43 @@ TEST_F(SettingsTest, DxfReadingAppliesGroupsThroughTheSetters) {
     ZkDbDxfItem next;
     EXPECT_EQ(f.readItem(&next), Zkad::eOk);
     EXPECT_EQ(next.groupCode, 999);
+}
+
+// A -0 over a held 0 used to count as no change (-0 == 0), while over any other value it was
+// kept: the object that read "46: 1, 46: -0" wrote -0, and the object that read that wrote 0.
+TEST_F(SettingsTest, ANegativeZeroReadFromDxfWritesBackTheSame) {
+    const int groups[] = {46, 47, 140, 40}; // lengths whose setters take any value
+    ZkDbDxfFiler f;
+    writeDxfStart(f);
+    for (int code : groups) {
+        f.writeDouble(code, 1.0);
+        f.writeDouble(code, -0.0);
+    }
+    f.rewind();
+    TevbDbVarsTessaly read;
+    ASSERT_EQ(read.dxfInFields(&f), Zkad::eOk);
+    ZkDbDxfFiler first = dxfOf(read);
+    TevbDbVarsTessaly again;
+    ASSERT_EQ(again.dxfInFields(&first), Zkad::eOk);
+    ZkDbDxfFiler second = dxfOf(again);
+    ASSERT_EQ(first.items().size(), second.items().size());
+    for (int code : groups) {
+        int seen = 0;
+        for (size_t i = 0; i < first.items().size(); ++i) {
+            if (first.items()[i].groupCode != code) continue;
+            ++seen;
+            EXPECT_TRUE(std::signbit(first.items()[i].real)) << code;
+            EXPECT_TRUE(std::signbit(second.items()[i].real)) << code;
+        }
+        EXPECT_EQ(seen, 1) << code;
+    }
+    // The setters store the -0 they are given over a default 0 too.
+    TevbDbVarsTessaly v;
+    ASSERT_EQ(v.getDuctLiningThickness(), 0.0);
+    EXPECT_EQ(v.setDuctLiningThickness(-0.0), Zkad::eOk);
+    EXPECT_TRUE(std::signbit(v.getDuctLiningThickness()));
+    EXPECT_EQ(v.setSlotLength(2, -0.0), Zkad::eOk);
+    EXPECT_TRUE(std::signbit(v.getSlotLength(2)));
 }
 
 TEST_F(SettingsTest, DxfVersionAndMarkerChecks) {
