@@ -141,8 +141,9 @@ TYPED_TEST_P(PersistentClassConformance, FilersAndTheDrawingFileGiveBackTheSameD
             for (ZkDb::FilerType type : {ZkDb::kFileFiler, ZkDb::kCopyFiler, ZkDb::kUndoFiler})
                 EXPECT_TRUE(givesBack(dwgRoundTrip(*obj.object(), type), bytes))
                     << "DWG filer of type " << type;
-            if (!changed)
+            if (!changed) {
                 EXPECT_TRUE(givesBack(dxfCopyRoundTrip(*obj.object()), bytes)) << "DXF copy filer";
+            }
         }
         EXPECT_TRUE(givesBack(drawingFileRoundTrip(id), bytes)) << "drawing file";
     }

@@ -363,3 +363,22 @@ UndoRoundTrip undoRoundTrip(const ZkDbObjectId& id,
     trip.erasedAfterUndo = id.isErased();
     return trip;
 }
+
+std::string describeDrawing(const ZkDbDatabase& db) {
+    std::ostringstream out;
+    out << "next " << db.nextHandle() << " roots " << db.namedObjectsDictionaryId().handle() << " "
+        << db.blockTableId().handle() << " " << db.layerTableId().handle() << "\n";
+    for (const ZkDbObjectId& id : db.objectIds()) {
+        const ZkDbObject* obj = db.objectAt(id.handle());
+        const auto* proxy = ZkDbProxyObject::cast(obj);
+        out << id.asString() << " "
+            << (proxy ? proxy->originalClassName() + " (proxy)" : obj->isA()->name()) << " owner "
+            << obj->ownerId().asString() << (obj->isErased() ? " erased" : "") << " [";
+        ZkDbDwgFiler f(ZkDb::kCopyFiler, const_cast<ZkDbDatabase*>(&db));
+        obj->dwgOutFields(&f);
+        for (uint8_t b : f.bytes())
+            out << int(b) << ",";
+        out << "]\n";
+    }
+    return out.str();
+}

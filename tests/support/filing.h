@@ -84,4 +84,10 @@ struct UndoRoundTrip {
     std::vector<uint8_t> before, changed, after;
     bool erasedAfterUndo = false;
 };
+// Everything a drawing holds, object by object in handle order: the next handle and the roots,
+// then per object its handle, class (a proxy's stored class), owner, erased mark and fields
+// through a copy filer. Ids are filed as handles, so two drawings with the same content describe
+// alike.
+std::string describeDrawing(const ZkDbDatabase& db);
+
 UndoRoundTrip undoRoundTrip(const ZkDbObjectId& id, const std::function<void(ZkDbObject*)>& change);

@@ -12,6 +12,8 @@
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 
+#include "support/filing.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -105,26 +107,6 @@ Sample buildSample(ZkDbDatabase& db) {
     s.modelLine = addEntity(db.modelSpaceId(), new ZkDbEntity).handle();
     addEntity(db.modelSpaceId(), new ZkDbBlockReference(ZkGePoint3d(1, 2, 0), doorId));
     return s;
-}
-
-// Everything a drawing holds, object by object: handle, class, owner, erased mark and fields.
-std::string describe(const ZkDbDatabase& db) {
-    std::ostringstream out;
-    out << "next " << db.nextHandle() << " roots " << db.namedObjectsDictionaryId().handle() << " "
-        << db.blockTableId().handle() << " " << db.layerTableId().handle() << "\n";
-    for (const ZkDbObjectId& id : db.objectIds()) {
-        const ZkDbObject* obj = db.objectAt(id.handle());
-        const auto* proxy = ZkDbProxyObject::cast(obj);
-        out << id.asString() << " "
-            << (proxy ? proxy->originalClassName() + " (proxy)" : obj->isA()->name()) << " owner "
-            << obj->ownerId().asString() << (obj->isErased() ? " erased" : "") << " [";
-        ZkDbDwgFiler f(ZkDb::kCopyFiler, const_cast<ZkDbDatabase*>(&db));
-        obj->dwgOutFields(&f);
-        for (uint8_t b : f.bytes())
-            out << int(b) << ",";
-        out << "]\n";
-    }
-    return out.str();
 }
 
 // CRC-32 as zlib computes it, bit by bit: the checksum of a row's data.
@@ -332,7 +314,7 @@ Zkad::ErrorStatus openSaveAndReopen(const std::string& path, const std::string& 
     std::unique_ptr<ZkDbDatabase> again;
     EXPECT_EQ(zkdbOpenDrawingFile(resaved, again), Zkad::eOk);
     if (again) {
-        EXPECT_EQ(describe(*again), describe(*db));
+        EXPECT_EQ(describeDrawing(*again), describeDrawing(*db));
     }
     return es;
 }

@@ -7,6 +7,8 @@
 #include "zk/filer/dwgfiler.h"
 #include "zk/rx/dictionary.h"
 
+#include "support/filing.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -112,28 +114,6 @@ Sample buildSample(ZkDbDatabase& db) {
     return s;
 }
 
-// Everything a drawing holds, object by object in handle order: handle, class, owner, erased
-// mark and the object's fields through a copy filer (ids are filed as handles, so two drawings
-// with the same content describe alike).
-std::string describe(const ZkDbDatabase& db) {
-    std::ostringstream out;
-    out << "next " << db.nextHandle() << " roots " << db.namedObjectsDictionaryId().handle() << " "
-        << db.blockTableId().handle() << " " << db.layerTableId().handle() << "\n";
-    for (const ZkDbObjectId& id : db.objectIds()) {
-        const ZkDbObject* obj = db.objectAt(id.handle());
-        const auto* proxy = ZkDbProxyObject::cast(obj);
-        out << id.asString() << " "
-            << (proxy ? proxy->originalClassName() + " (proxy)" : obj->isA()->name()) << " owner "
-            << obj->ownerId().asString() << (obj->isErased() ? " erased" : "") << " [";
-        ZkDbDwgFiler f(ZkDb::kCopyFiler, const_cast<ZkDbDatabase*>(&db));
-        obj->dwgOutFields(&f);
-        for (uint8_t b : f.bytes())
-            out << int(b) << ",";
-        out << "]\n";
-    }
-    return out.str();
-}
-
 void writeFile(const std::string& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;
 }
@@ -166,7 +146,7 @@ TEST_F(DrawingFile, ANewDrawingRoundTripsWithItsDictionariesBlocksAndLayers) {
     ASSERT_EQ(zkdbOpenDrawingFile(path("a.vdwg"), read), Zkad::eOk);
     ASSERT_TRUE(read);
     // Handles differ only in their database: describe prints handles.
-    EXPECT_EQ(describe(*read), describe(db));
+    EXPECT_EQ(describeDrawing(*read), describeDrawing(db));
     EXPECT_EQ(read->fileName(), path("a.vdwg"));
 
     // Names and entries through the runtime's own protocol.
@@ -232,7 +212,7 @@ TEST_F(DrawingFile, AnObjectOfAClassThatIsNotLoadedIsKeptAsAProxyAndWrittenBack)
     {
         ZkDbDatabase db;
         settingsHandle = buildSample(db).settings.handle();
-        before = describe(db);
+        before = describeDrawing(db);
         ASSERT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eOk);
     }
     ZkTestFiledObject::unregisterClass();
@@ -254,7 +234,7 @@ TEST_F(DrawingFile, AnObjectOfAClassThatIsNotLoadedIsKeptAsAProxyAndWrittenBack)
     ZkTestFiledObject::registerClass();
     std::unique_ptr<ZkDbDatabase> again;
     ASSERT_EQ(zkdbOpenDrawingFile(path("b.vdwg"), again), Zkad::eOk);
-    EXPECT_EQ(describe(*again), before);
+    EXPECT_EQ(describeDrawing(*again), before);
     ZkDbObjectPointer<ZkTestFiledObject> settings(again->getObjectId(settingsHandle),
                                                   ZkDb::kForRead);
     ASSERT_TRUE(settings);
@@ -287,7 +267,7 @@ TEST_F(DrawingFile, DataOfANewerClassVersionIsKeptAsAProxyAndWrittenBackUnchange
     auto* proxyAgain = ZkDbProxyObject::cast(again->objectAt(settingsHandle));
     ASSERT_NE(proxyAgain, nullptr);
     EXPECT_EQ(proxyAgain->originalData(), proxy->originalData());
-    EXPECT_EQ(describe(*again), describe(*read));
+    EXPECT_EQ(describeDrawing(*again), describeDrawing(*read));
 }
 
 TEST_F(DrawingFile, FilesThatAreNoDrawingsAreRefusedWithAStatus) {
@@ -398,7 +378,7 @@ TEST_F(DrawingFile, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
     ZkDbDatabase db;
     buildSample(db);
     ASSERT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eOk);
-    const std::string saved = describe(db);
+    const std::string saved = describeDrawing(db);
 
     addEntity(db.modelSpaceId(), "Walls");
     zkdbFailNextDrawingFileWrite();
@@ -408,12 +388,12 @@ TEST_F(DrawingFile, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
 
     std::unique_ptr<ZkDbDatabase> read;
     ASSERT_EQ(zkdbOpenDrawingFile(path("a.vdwg"), read), Zkad::eOk);
-    EXPECT_EQ(describe(*read), saved);
+    EXPECT_EQ(describeDrawing(*read), saved);
 
     // The hook fires once: the next save goes through.
     ASSERT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eOk);
     ASSERT_EQ(zkdbOpenDrawingFile(path("a.vdwg"), read), Zkad::eOk);
-    EXPECT_EQ(describe(*read), describe(db));
+    EXPECT_EQ(describeDrawing(*read), describeDrawing(db));
 }
 
 TEST_F(DrawingFile, SavingWhereNoFileCanBeWrittenIsRefused) {
