@@ -439,7 +439,9 @@ TEST(DwgWalk, DatabaseClassLevelsKeepTheirVersionWord) {
         level.setObjectVersion(40);
         EXPECT_EQ(level.dwgInFields(&in), c.status) << c.version;
         EXPECT_EQ(level.objectVersion(), c.kept) << c.version;
-        if (c.status == Zkad::eOk) EXPECT_TRUE(in.atEnd()) << c.version;
+        if (c.status == Zkad::eOk) {
+            EXPECT_TRUE(in.atEnd()) << c.version;
+        }
     }
 }
 
