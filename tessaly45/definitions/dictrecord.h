@@ -50,12 +50,10 @@ public:
     TEV_DECLARE_FILING();
 
     virtual bool queryOption() const { return false; }
+    uint32_t flagWord() const { return flags_; }
+
 #define TEV_OPS_FILE "tessaly45/definitions/dictrecord.ops"
 #include "tevbase/opsimp.inc"
-
-    uint32_t flagWord() const {
-        return flags_;
-    }
 
 private:
     uint32_t flags_ = 0;

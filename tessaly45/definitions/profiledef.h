@@ -17,12 +17,7 @@ class TevbImpProfileDef : public TevImpProfileDef {
 public:
     static ZkRxObject* create();
 
-#define TEV_OPS_FILE "tessaly45/definitions/profiledef.ops"
-#include "tevbase/opsimp.inc"
-
-    virtual bool queryOption() const {
-        return false;
-    }
+    virtual bool queryOption() const { return false; }
 
     // The base's audit (the profile), then a nominal size that is not finite is reported and,
     // when fixing, set to 0.
@@ -31,16 +26,15 @@ public:
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     // The base's conversion, then, when the record scales, both nominal sizes.
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
-    int getFirstVersion() const override {
-        return 30;
-    }
-    int getCurrentVersion() const override {
-        return 45;
-    }
+    int getFirstVersion() const override { return 30; }
+    int getCurrentVersion() const override { return 45; }
     // DWG after the base: version word, nominal width, nominal height, shape type (UInt16, read
     // back as a signed 16-bit value). DXF after the base: 100 "TevbImpProfileDef", 170, 40
     // width, 41 height, 63 shape type; read in any order and number through the setters.
     TEV_DECLARE_FILING();
+
+#define TEV_OPS_FILE "tessaly45/definitions/profiledef.ops"
+#include "tevbase/opsimp.inc"
 
 private:
     double width_ = 0.0;

@@ -56,8 +56,6 @@ public:
     // 3 for an id that does not open as a dictionary record.
     Zkad::ErrorStatus addMember(const ZkDbObjectId& id) override;
 
-#define TEV_OPS_FILE "tessaly45/definitions/systemdef.ops"
-#include "tevbase/opsimp.inc"
     // -27 without a field of that name; 3 when it holds another type.
     Zkad::ErrorStatus getDesignDouble(const std::string& name, double& value,
                                       std::string& units) const;
@@ -70,12 +68,11 @@ public:
     std::string getLayerOverride(const std::string& key, std::string& out) const;
     std::string getLayerOverrideAt(int32_t index, std::string& key, std::string& out) const;
 
-    bool isOldFile() const {
-        return oldFile_ != 0;
-    }
-    void clearOldFile() {
-        oldFile_ = 0;
-    }
+    bool isOldFile() const { return oldFile_ != 0; }
+    void clearOldFile() { oldFile_ = 0; }
+
+#define TEV_OPS_FILE "tessaly45/definitions/systemdef.ops"
+#include "tevbase/opsimp.inc"
 
 protected:
     TevbPartCatalogData& design();
@@ -112,10 +109,11 @@ public:
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void list(TevListWriter& out) const override;
 
-#define TEV_OPS_FILE "tessaly45/definitions/ductsystemdef.ops"
-#include "tevbase/opsimp.inc"
     // Adds each design field the definition lacks.
     void ensureDesignFields();
+
+#define TEV_OPS_FILE "tessaly45/definitions/ductsystemdef.ops"
+#include "tevbase/opsimp.inc"
 
 private:
     double valueA_ = -1.0;
@@ -135,14 +133,13 @@ public:
     // Electrical systems are of system type 100 in a new drawing.
     Zkad::ErrorStatus setDatabaseDefaults(ZkDbDatabase* db) override;
 
-#define TEV_OPS_FILE "tessaly45/definitions/elecsystemdef.ops"
-#include "tevbase/opsimp.inc"
-    Zkad::ErrorStatus setElectricalKind(int32_t kind) {
-        return setField(kind_, kind);
-    }
+    Zkad::ErrorStatus setElectricalKind(int32_t kind) { return setField(kind_, kind); }
     // After a drawing of an old file is opened: clears the old-file mark and gives a kind-3
     // definition without a system type the type 100.
     void upgradeSystemType();
+
+#define TEV_OPS_FILE "tessaly45/definitions/elecsystemdef.ops"
+#include "tevbase/opsimp.inc"
 
 private:
     int32_t kind_ = 3;
