@@ -173,7 +173,7 @@ bool zkgiWriteSvg(const std::vector<ZkGiPrimitive>& recording, const ZkGeVector3
             const double du = d.dotProduct(proj.xAxis), dv = d.dotProduct(proj.yAxis);
             const double angle =
                 (du == 0.0 && dv == 0.0) ? 0.0 : -std::atan2(dv, du) * 180.0 / 3.141592653589793;
-            const double x = proj.u(c), y = -proj.v(c);
+            const double x = proj.u(c), y = 0.0 - proj.v(c);
             out << "<text x=\"" << x << "\" y=\"" << y << "\" font-size=\""
                 << p.radius * p.transform.scale() << "\" fill=\"" << zkgiSvgColor(p.traits.color)
                 << "\" data-layer=\"";
@@ -189,7 +189,7 @@ bool zkgiWriteSvg(const std::vector<ZkGiPrimitive>& recording, const ZkGeVector3
         }
         if (p.kind == ZkGiPrimitiveKind::kCircle && circleStaysCircle(p, proj)) {
             const ZkGePoint3d c = p.worldCenter();
-            out << "<circle cx=\"" << proj.u(c) << "\" cy=\"" << -proj.v(c) << "\" r=\""
+            out << "<circle cx=\"" << proj.u(c) << "\" cy=\"" << 0.0 - proj.v(c) << "\" r=\""
                 << p.radius * p.transform.scale() << "\"";
             writeStyle(out, p, options);
             out << "/>\n";
@@ -200,7 +200,7 @@ bool zkgiWriteSvg(const std::vector<ZkGiPrimitive>& recording, const ZkGeVector3
         }
         out << "<path d=\"";
         for (std::size_t k = 0; k < pts.size(); ++k) {
-            out << (k == 0 ? "M" : " L") << proj.u(pts[k]) << ' ' << -proj.v(pts[k]);
+            out << (k == 0 ? "M" : " L") << proj.u(pts[k]) << ' ' << 0.0 - proj.v(pts[k]);
         }
         if (p.kind == ZkGiPrimitiveKind::kPolygon || p.kind == ZkGiPrimitiveKind::kCircle) {
             out << " Z";
