@@ -1,0 +1,89 @@
+#pragma once
+
+#include "zk/ge/matrix3d.h"
+#include "zk/ge/vector.h"
+
+#include <cstdint>
+#include <string>
+
+// The graphics interface entities draw into. An entity's world draw receives a `ZkGiWorldDraw`
+// and asks it for two parts: the geometry (primitives and the model-transform stack) and the
+// sub-entity traits (colour, layer, linetype, fill) that apply to every primitive drawn after
+// they are set. Back ends implement both; the recording back end is `ZkGiRecorder`.
+
+// Whether closed primitives (polygons, circles) are drawn filled.
+enum ZkGiFillType : int {
+    kZkGiFillAlways = 1,
+    kZkGiFillNever = 2,
+};
+
+// Colour indices with a meaning of their own.
+enum : std::int16_t {
+    kZkGiColorByBlock = 0,
+    kZkGiColorByLayer = 256,
+};
+
+// The traits one primitive is drawn with. Layer and linetype are kept by name.
+struct ZkGiTraits {
+    std::int16_t color = 7;
+    std::string layer = "0";
+    std::string linetype = "ByLayer";
+    double linetypeScale = 1.0;
+    int lineWeight = -1; // by layer
+    ZkGiFillType fillType = kZkGiFillNever;
+
+    friend bool operator==(const ZkGiTraits& a, const ZkGiTraits& b) {
+        return a.color == b.color && a.layer == b.layer && a.linetype == b.linetype &&
+               a.linetypeScale == b.linetypeScale && a.lineWeight == b.lineWeight &&
+               a.fillType == b.fillType;
+    }
+    friend bool operator!=(const ZkGiTraits& a, const ZkGiTraits& b) { return !(a == b); }
+};
+
+class ZkGiSubEntityTraits {
+public:
+    virtual ~ZkGiSubEntityTraits() = default;
+    virtual void setColor(std::int16_t color) = 0;
+    virtual void setLayer(const std::string& layer) = 0;
+    virtual void setLineType(const std::string& linetype) = 0;
+    virtual void setLineTypeScale(double scale) = 0;
+    virtual void setLineWeight(int lineWeight) = 0;
+    virtual void setFillType(ZkGiFillType fillType) = 0;
+    // The traits in force now; every setter changes one field of them.
+    virtual const ZkGiTraits& traits() const = 0;
+    // Replaces all traits at once (the draw context restores a saved set this way).
+    virtual void setTraits(const ZkGiTraits& traits) = 0;
+};
+
+class ZkGiWorldGeometry {
+public:
+    virtual ~ZkGiWorldGeometry() = default;
+
+    // Primitives, in the coordinates of the current model transform. Each answers false when
+    // it was not drawn (too few points, a null point list, a non-positive radius or height).
+    virtual bool polyline(std::uint32_t nbPoints, const ZkGePoint3d* points) = 0;
+    // A closed outline; filled when the fill trait says so.
+    virtual bool polygon(std::uint32_t nbPoints, const ZkGePoint3d* points) = 0;
+    virtual bool circle(const ZkGePoint3d& center, double radius, const ZkGeVector3d& normal) = 0;
+    // The arc from startVector (in the plane normal to `normal`) turning sweepAngle radians
+    // counter-clockwise about the normal.
+    virtual bool circularArc(const ZkGePoint3d& center, double radius, const ZkGeVector3d& normal,
+                             const ZkGeVector3d& startVector, double sweepAngle) = 0;
+    // Text whose baseline starts at position and runs along direction, in the plane normal to
+    // `normal`.
+    virtual bool text(const ZkGePoint3d& position, const ZkGeVector3d& normal,
+                      const ZkGeVector3d& direction, double height, const std::string& string) = 0;
+
+    // The model-transform stack: a push composes the matrix onto the current transform (it acts
+    // first on what is drawn after it); a pop without a push is refused with false.
+    virtual void pushModelTransform(const ZkGeMatrix3d& transform) = 0;
+    virtual bool popModelTransform() = 0;
+    virtual ZkGeMatrix3d modelTransform() const = 0;
+};
+
+class ZkGiWorldDraw {
+public:
+    virtual ~ZkGiWorldDraw() = default;
+    virtual ZkGiWorldGeometry& geometry() = 0;
+    virtual ZkGiSubEntityTraits& subEntityTraits() = 0;
+};
