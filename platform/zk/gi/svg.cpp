@@ -93,11 +93,14 @@ std::vector<ZkGePoint3d> outline(const ZkGiPrimitive& p, const ZkGiSvgOptions& o
     return {};
 }
 
-void writeStyle(std::ostream& out, const ZkGiPrimitive& p, const ZkGiSvgOptions& options) {
+// strokeWidth is in the drawing's units: a pixel of a picture 1000 pixels across the drawing's
+// larger extent, so lines look alike whatever renders the file (not every renderer keeps a
+// non-scaling stroke).
+void writeStyle(std::ostream& out, const ZkGiPrimitive& p, double strokeWidth) {
     const char* colour = zkgiSvgColor(p.traits.color);
-    out << " stroke=\"" << colour << "\" stroke-width=\"" << options.strokeWidth
-        << "\" vector-effect=\"non-scaling-stroke\" fill=\"" << (p.isFilled() ? colour : "none")
-        << "\" data-layer=\"";
+    out << " stroke=\"" << colour << "\" stroke-width=\"" << strokeWidth
+        << "\" stroke-linejoin=\"round\" stroke-linecap=\"round\" fill=\""
+        << (p.isFilled() ? colour : "none") << "\" data-layer=\"";
     writeEscaped(out, p.traits.layer);
     out << "\" data-linetype=\"";
     writeEscaped(out, p.traits.linetype);
@@ -156,6 +159,7 @@ bool zkgiWriteSvg(const std::vector<ZkGiPrimitive>& recording, const ZkGeVector3
         height = bounds.maxV - bounds.minV + 2 * pad;
     }
 
+    const double strokeWidth = options.strokeWidth * std::max(width, height) / 1000.0;
     const auto oldPrecision = out.precision(12);
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" << minX << ' ' << minY << ' '
@@ -191,7 +195,7 @@ bool zkgiWriteSvg(const std::vector<ZkGiPrimitive>& recording, const ZkGeVector3
             const ZkGePoint3d c = p.worldCenter();
             out << "<circle cx=\"" << proj.u(c) << "\" cy=\"" << 0.0 - proj.v(c) << "\" r=\""
                 << p.radius * p.transform.scale() << "\"";
-            writeStyle(out, p, options);
+            writeStyle(out, p, strokeWidth);
             out << "/>\n";
             continue;
         }
@@ -206,7 +210,7 @@ bool zkgiWriteSvg(const std::vector<ZkGiPrimitive>& recording, const ZkGeVector3
             out << " Z";
         }
         out << "\"";
-        writeStyle(out, p, options);
+        writeStyle(out, p, strokeWidth);
         out << "/>\n";
     }
     out << "</svg>\n";

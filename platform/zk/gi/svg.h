@@ -12,7 +12,7 @@
 
 struct ZkGiSvgOptions {
     double margin = 0.05;     // of the larger extent, on each side
-    double strokeWidth = 1.0; // in screen pixels (the stroke does not scale)
+    double strokeWidth = 1.0; // in pixels of a picture 1000 pixels across the larger extent
     int curveSegments = 64;   // segments of a full circle where a curve is written as a path
     const char* background = "white";
 };
