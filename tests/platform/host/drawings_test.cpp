@@ -11,8 +11,16 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <unistd.h>
 
 namespace {
+
+// A drawing path in the test folder of this process alone: test programs of several builds may
+// run at once on one machine.
+std::string tempPath(const std::string& name) {
+    return ::testing::TempDir() + name + "-" + std::to_string(::getpid()) + ".vdwg";
+}
 
 struct OpenLog : ZkRxEventReactor {
     std::vector<std::string> events;
@@ -40,7 +48,7 @@ std::string run(const std::string& command) {
 } // namespace
 
 TEST(HostDrawings, ANewDrawingSavesOpensAsTheWorkingDrawingWithItsNotices) {
-    std::string path = ::testing::TempDir() + "host_roundtrip.vdwg";
+    std::string path = tempPath("host_roundtrip");
     OpenLog log;
     zkrxEvent()->addReactor(&log);
     VhHost host;
@@ -70,7 +78,7 @@ TEST(HostDrawings, ANewDrawingSavesOpensAsTheWorkingDrawingWithItsNotices) {
 }
 
 TEST(HostDrawings, ABadFileLeavesNoDrawing) {
-    std::string path = ::testing::TempDir() + "host_bad.vdwg";
+    std::string path = tempPath("host_bad");
     std::ofstream(path) << "random bytes, not a drawing";
     VhHost host;
     std::unique_ptr<ZkDbDatabase> db;
@@ -82,15 +90,15 @@ TEST(HostDrawings, ABadFileLeavesNoDrawing) {
 
 TEST(Vellumhost, NewInfoAndResaveRunInFreshProcesses) {
     std::string bin = std::string(VELLUM_BIN_DIR) + "/vellumhost";
-    std::string a = ::testing::TempDir() + "cli_a.vdwg", b = ::testing::TempDir() + "cli_b.vdwg";
+    std::string a = tempPath("cli_a"), b = tempPath("cli_b");
+    const std::string missing = tempPath("missing");
     EXPECT_NE(run(bin + " new " + a + " 2>/dev/null").find("created"), std::string::npos);
     EXPECT_NE(run(bin + " resave " + a + " " + b + " 2>/dev/null").find("saved"),
               std::string::npos);
     std::string info = run(bin + " info " + b + " 2>/dev/null");
     EXPECT_NE(info.find("6 objects"), std::string::npos) << info;
     EXPECT_NE(info.find("ZkDbBlockTableRecord"), std::string::npos) << info;
-    EXPECT_EQ(run(bin + " info " + ::testing::TempDir() + "missing.vdwg 2>&1"),
-              ::testing::TempDir() + "missing.vdwg: eFileNotFound\n");
+    EXPECT_EQ(run(bin + " info " + missing + " 2>&1"), missing + ": eFileNotFound\n");
     std::remove(a.c_str());
     std::remove(b.c_str());
 }
