@@ -3,6 +3,9 @@
 #include "zk/db/blockreference.h"
 #include "zk/db/database.h"
 #include "zk/db/dictionary.h"
+#include "zk/db/arc.h"
+#include "zk/db/curve.h"
+#include "zk/db/line.h"
 #include "zk/db/polyline.h"
 #include "zk/db/symboltable.h"
 #include "zk/filer/dwgfiler.h"
@@ -208,6 +211,10 @@ void registerDatabaseClasses() {
     ZkDbLayerTableRecord::desc();
     ZkDbEntity::desc();
     ZkDbBlockReference::desc();
+    ZkDbCurve::desc();
+    ZkDbLine::desc();
+    ZkDbArc::desc();
+    ZkDbCircle::desc();
     ZkDbPolyline::desc();
     ZkDbProxyObject::desc();
 }

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "zk/db/entity.h"
+#include "zk/ge/vector.h"
+
+#include <memory>
+
+class ZkGeCurve3d;
+
+// The base of the entities that are curves: a map from a parameter range [start, end] into
+// space. Every query goes through a geometry curve the class makes (`makeGeCurve`) whose
+// parameter is the entity's own, so a line, an arc and a circle answer alike.
+//
+// A parameter outside the range, a distance outside [0, length] or a point not on the curve
+// answers eInvalidInput and leaves the output untouched.
+class ZkDbCurve : public ZkDbEntity {
+    ZK_RX_DECLARE_MEMBERS(ZkDbCurve);
+
+public:
+    virtual bool isClosed() const { return false; }
+
+    Zkad::ErrorStatus getStartParam(double& param) const;
+    Zkad::ErrorStatus getEndParam(double& param) const;
+    Zkad::ErrorStatus getStartPoint(ZkGePoint3d& point) const;
+    Zkad::ErrorStatus getEndPoint(ZkGePoint3d& point) const;
+    Zkad::ErrorStatus getPointAtParam(double param, ZkGePoint3d& point) const;
+    Zkad::ErrorStatus getParamAtPoint(const ZkGePoint3d& point, double& param) const;
+    // The length along the curve from its start to param.
+    Zkad::ErrorStatus getDistAtParam(double param, double& dist) const;
+    Zkad::ErrorStatus getParamAtDist(double dist, double& param) const;
+    Zkad::ErrorStatus getFirstDeriv(double param, ZkGeVector3d& deriv) const;
+    // The point of the curve (not extended) nearest to givenPoint.
+    Zkad::ErrorStatus getClosestPointTo(const ZkGePoint3d& givenPoint,
+                                        ZkGePoint3d& pointOnCurve) const;
+
+protected:
+    // The geometry, parameterised as the entity is; its interval is [start, end] except for a
+    // line, whose carrier is unbounded (see `paramRange`).
+    virtual std::unique_ptr<ZkGeCurve3d> makeGeCurve() const = 0;
+    virtual void paramRange(double& start, double& end) const = 0;
+
+private:
+    // The parameter clamped into the range when it lies within it (a small relative slack);
+    // false when it lies outside.
+    bool takeParam(double& param) const;
+};

@@ -1,0 +1,97 @@
+#include "zk/db/line.h"
+
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+#include "zk/ge/line3d.h"
+
+namespace {
+// So that a drawing being read can make lines by class name.
+ZkRxObject* createLine() {
+    return new ZkDbLine;
+}
+} // namespace
+
+ZK_RX_DEFINE_MEMBERS(ZkDbLine, ZkDbCurve, createLine)
+
+Zkad::ErrorStatus ZkDbLine::setStartPoint(const ZkGePoint3d& point) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    start_ = point;
+    recordModified();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZkDbLine::setEndPoint(const ZkGePoint3d& point) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    end_ = point;
+    recordModified();
+    return Zkad::eOk;
+}
+
+std::unique_ptr<ZkGeCurve3d> ZkDbLine::makeGeCurve() const {
+    // A unit direction makes the carrier's parameter the distance from the start; a line of
+    // no length still gets a direction so that its one point evaluates.
+    ZkGeVector3d dir = end_ - start_;
+    dir = dir.length() > 0.0 ? dir / dir.length() : ZkGeVector3d::kXAxis;
+    return std::make_unique<ZkGeLine3d>(start_, dir);
+}
+
+void ZkDbLine::paramRange(double& start, double& end) const {
+    start = 0.0;
+    end = (end_ - start_).length();
+}
+
+Zkad::ErrorStatus ZkDbLine::dwgOutFields(ZkDbDwgFiler* filer) const {
+    if (!filer) return Zkad::eNullObjectPointer;
+    Zkad::ErrorStatus es = ZkDbCurve::dwgOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    filer->writePoint3d(start_);
+    filer->writePoint3d(end_);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus ZkDbLine::dwgInFields(ZkDbDwgFiler* filer) {
+    if (!filer) return Zkad::eNullObjectPointer;
+    Zkad::ErrorStatus es = ZkDbCurve::dwgInFields(filer);
+    if (es != Zkad::eOk) return es;
+    ZkGePoint3d start, end;
+    filer->readPoint3d(&start);
+    filer->readPoint3d(&end);
+    if (filer->filerStatus() != Zkad::eOk) return filer->filerStatus();
+    start_ = start;
+    end_ = end;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZkDbLine::dxfOutFields(ZkDbDxfFiler* filer) const {
+    if (!filer) return Zkad::eNullObjectPointer;
+    Zkad::ErrorStatus es = ZkDbCurve::dxfOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    filer->writeString(100, "ZkDbLine");
+    filer->writePoint3d(10, start_);
+    filer->writePoint3d(11, end_);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus ZkDbLine::dxfInFields(ZkDbDxfFiler* filer) {
+    if (!filer) return Zkad::eNullObjectPointer;
+    Zkad::ErrorStatus es = ZkDbCurve::dxfInFields(filer);
+    if (es != Zkad::eOk) return es;
+    if (!filer->atSubclassData("ZkDbLine")) return Zkad::eWrongSubclassMarker;
+    ZkGePoint3d start = start_, end = end_;
+    es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+        switch (item.groupCode) {
+        case 10:
+            start = item.point;
+            return Zkad::eOk;
+        case 11:
+            end = item.point;
+            return Zkad::eOk;
+        default:
+            return Zkad::eEndOfObject;
+        }
+    });
+    if (es != Zkad::eOk) return es;
+    start_ = start;
+    end_ = end;
+    return Zkad::eOk;
+}

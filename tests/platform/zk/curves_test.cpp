@@ -1,0 +1,345 @@
+#include "zk/db/arc.h"
+#include "zk/db/line.h"
+
+#include "zk/db/database.h"
+#include "zk/db/drawingfile.h"
+#include "zk/db/symboltable.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kTol = 1e-9;
+
+void expectNear(const ZkGePoint3d& got, const ZkGePoint3d& want, const std::string& what) {
+    EXPECT_NEAR(got.x, want.x, kTol) << what;
+    EXPECT_NEAR(got.y, want.y, kTol) << what;
+    EXPECT_NEAR(got.z, want.z, kTol) << what;
+}
+
+// A line from (1, 2, 0) to (4, 6, 0): length 5, direction (0.6, 0.8, 0).
+std::unique_ptr<ZkDbCurve> sampleLine() {
+    return std::make_unique<ZkDbLine>(ZkGePoint3d(1, 2, 0), ZkGePoint3d(4, 6, 0));
+}
+// A quarter arc of radius 2 about (1, 1, 0) from 90 to 180 degrees.
+std::unique_ptr<ZkDbCurve> sampleArc() {
+    return std::make_unique<ZkDbArc>(ZkGePoint3d(1, 1, 0), ZkGeVector3d(0, 0, 1), 2.0, kPi / 2,
+                                     kPi);
+}
+// A circle of radius 3 about (0, 0, 5).
+std::unique_ptr<ZkDbCurve> sampleCircle() {
+    return std::make_unique<ZkDbCircle>(ZkGePoint3d(0, 0, 5), ZkGeVector3d(0, 0, 1), 3.0);
+}
+
+struct CurveCase {
+    const char* name;
+    std::unique_ptr<ZkDbCurve> (*make)();
+    double startParam, endParam;
+    ZkGePoint3d startPoint, endPoint;
+    double midParam;
+    ZkGePoint3d midPoint;
+    double midDist;
+    ZkGeVector3d midDeriv;
+    ZkGePoint3d off;     // a point off the curve
+    ZkGePoint3d closest; // the curve's nearest point to it
+};
+
+const CurveCase kCurves[] = {
+    {"line",
+     sampleLine,
+     0.0,
+     5.0,
+     {1, 2, 0},
+     {4, 6, 0},
+     2.5,
+     {2.5, 4, 0},
+     2.5,
+     {0.6, 0.8, 0},
+     // beyond the end: the end is nearest
+     {7, 10, 0},
+     {4, 6, 0}},
+    {"arc",
+     sampleArc,
+     kPi / 2,
+     kPi,
+     {1, 3, 0},
+     {-1, 1, 0},
+     3 * kPi / 4,
+     {1 - std::sqrt(2.0), 1 + std::sqrt(2.0), 0},
+     kPi / 2,
+     {-std::sqrt(2.0), -std::sqrt(2.0), 0},
+     {-3, 1, 4},
+     {-1, 1, 0}},
+    {"circle",
+     sampleCircle,
+     0.0,
+     2 * kPi,
+     {3, 0, 5},
+     {3, 0, 5},
+     kPi / 2,
+     {0, 3, 5},
+     1.5 * kPi,
+     {-3, 0, 0},
+     {0, -6, 5},
+     {0, -3, 5}},
+};
+
+} // namespace
+
+TEST(ZkDbCurve, ParametersPointsDistancesDerivativesAndClosestPoints) {
+    for (const CurveCase& c : kCurves) {
+        std::unique_ptr<ZkDbCurve> curve = c.make();
+        double start = -1, end = -1;
+        ASSERT_EQ(curve->getStartParam(start), Zkad::eOk);
+        ASSERT_EQ(curve->getEndParam(end), Zkad::eOk);
+        EXPECT_NEAR(start, c.startParam, kTol) << c.name;
+        EXPECT_NEAR(end, c.endParam, kTol) << c.name;
+
+        ZkGePoint3d p;
+        ASSERT_EQ(curve->getStartPoint(p), Zkad::eOk);
+        expectNear(p, c.startPoint, c.name);
+        ASSERT_EQ(curve->getEndPoint(p), Zkad::eOk);
+        expectNear(p, c.endPoint, c.name);
+        ASSERT_EQ(curve->getPointAtParam(c.midParam, p), Zkad::eOk);
+        expectNear(p, c.midPoint, c.name);
+
+        double param = -1;
+        ASSERT_EQ(curve->getParamAtPoint(c.midPoint, param), Zkad::eOk) << c.name;
+        EXPECT_NEAR(param, c.midParam, kTol) << c.name;
+        double dist = -1;
+        ASSERT_EQ(curve->getDistAtParam(c.midParam, dist), Zkad::eOk);
+        EXPECT_NEAR(dist, c.midDist, kTol) << c.name;
+        ASSERT_EQ(curve->getParamAtDist(c.midDist, param), Zkad::eOk);
+        EXPECT_NEAR(param, c.midParam, kTol) << c.name;
+        ASSERT_EQ(curve->getDistAtParam(c.endParam, dist), Zkad::eOk);
+        ASSERT_EQ(curve->getParamAtDist(dist, param), Zkad::eOk);
+        EXPECT_NEAR(param, c.endParam, kTol) << c.name;
+
+        ZkGeVector3d d;
+        ASSERT_EQ(curve->getFirstDeriv(c.midParam, d), Zkad::eOk);
+        expectNear(ZkGePoint3d::kOrigin + d, ZkGePoint3d::kOrigin + c.midDeriv, c.name);
+
+        ASSERT_EQ(curve->getClosestPointTo(c.off, p), Zkad::eOk);
+        expectNear(p, c.closest, c.name);
+        ASSERT_EQ(curve->getClosestPointTo(c.midPoint, p), Zkad::eOk);
+        expectNear(p, c.midPoint, c.name);
+
+        // Outside the range or off the curve: refused, the output untouched.
+        ZkGePoint3d kept(7, 7, 7);
+        EXPECT_EQ(curve->getPointAtParam(c.endParam + 1.0, kept), Zkad::eInvalidInput) << c.name;
+        EXPECT_EQ(curve->getPointAtParam(c.startParam - 1.0, kept), Zkad::eInvalidInput);
+        EXPECT_EQ(curve->getPointAtParam(std::nan(""), kept), Zkad::eInvalidInput);
+        EXPECT_EQ(kept, ZkGePoint3d(7, 7, 7));
+        double keptParam = 42;
+        EXPECT_EQ(curve->getParamAtPoint(c.off, keptParam), Zkad::eInvalidInput) << c.name;
+        EXPECT_EQ(curve->getParamAtDist(-1.0, keptParam), Zkad::eInvalidInput);
+        EXPECT_EQ(curve->getParamAtDist(dist + 1.0, keptParam), Zkad::eInvalidInput);
+        EXPECT_EQ(keptParam, 42);
+        EXPECT_EQ(curve->getFirstDeriv(c.endParam + 1.0, d), Zkad::eInvalidInput);
+        EXPECT_EQ(curve->getDistAtParam(c.endParam + 1.0, dist), Zkad::eInvalidInput);
+    }
+}
+
+TEST(ZkDbCurve, ArcAnglesWrapAndClosedness) {
+    struct Case {
+        double start, end;
+        double wantStart, wantEnd;
+    } cases[] = {
+        {kPi * 1.5, kPi * 0.5, kPi * 1.5, kPi * 2.5}, // across the zero angle
+        {-kPi / 2, 0.0, kPi * 1.5, kPi * 2},          // a negative start is taken into a turn
+        {1.0, 1.0, 1.0, 1.0 + 2 * kPi},               // equal angles: a full turn
+    };
+    for (const Case& c : cases) {
+        ZkDbArc arc({0, 0, 0}, {0, 0, 1}, 1.0, c.start, c.end);
+        double s = 0, e = 0;
+        arc.getStartParam(s);
+        arc.getEndParam(e);
+        EXPECT_NEAR(s, c.wantStart, kTol) << c.start;
+        EXPECT_NEAR(e, c.wantEnd, kTol) << c.start;
+        ZkGePoint3d p;
+        ASSERT_EQ(arc.getStartPoint(p), Zkad::eOk);
+        expectNear(p, {std::cos(c.start), std::sin(c.start), 0}, "start");
+    }
+    EXPECT_TRUE(ZkDbCircle().isClosed());
+    EXPECT_FALSE(ZkDbArc().isClosed());
+    EXPECT_FALSE(ZkDbLine().isClosed());
+
+    // About a turned-over normal the arc runs clockwise as seen from above.
+    ZkDbArc under({0, 0, 0}, {0, 0, -1}, 1.0, 0.0, kPi / 2);
+    ZkGePoint3d start, quarter;
+    under.getStartPoint(start);
+    under.getEndPoint(quarter);
+    EXPECT_NEAR(std::hypot(start.x, start.y), 1.0, kTol);
+    EXPECT_NEAR((quarter - start).length(), std::sqrt(2.0), kTol);
+    double mid = 0;
+    under.getParamAtDist(kPi / 4, mid);
+    EXPECT_NEAR(mid, kPi / 4, kTol);
+}
+
+TEST(ZkDbCurve, ChangesNeedWriteAccessAndSoundValues) {
+    ZkDbDatabase db;
+    ZkDbObjectId lineId, arcId, circleId;
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> ms(db.modelSpaceId(), ZkDb::kForWrite);
+        auto* line = new ZkDbLine;
+        auto* arc = new ZkDbArc;
+        auto* circle = new ZkDbCircle;
+        ASSERT_EQ(ms->appendZkDbEntity(lineId, line), Zkad::eOk);
+        ASSERT_EQ(ms->appendZkDbEntity(arcId, arc), Zkad::eOk);
+        ASSERT_EQ(ms->appendZkDbEntity(circleId, circle), Zkad::eOk);
+        EXPECT_EQ(line->setEndPoint({1, 0, 0}), Zkad::eOk);
+        EXPECT_EQ(arc->setRadius(-1.0), Zkad::eInvalidInput);
+        EXPECT_EQ(arc->setRadius(std::nan("")), Zkad::eInvalidInput);
+        EXPECT_EQ(arc->setEndAngle(INFINITY), Zkad::eInvalidInput);
+        EXPECT_EQ(arc->setNormal({0, 0, 0}), Zkad::eInvalidInput);
+        EXPECT_EQ(circle->setNormal({0, 0, 4}), Zkad::eOk);
+        EXPECT_EQ(circle->normal(), ZkGeVector3d(0, 0, 1));
+        line->close();
+        arc->close();
+        circle->close();
+    }
+    ZkDbObjectPointer<ZkDbLine> line(lineId, ZkDb::kForRead);
+    ZkDbObjectPointer<ZkDbArc> arc(arcId, ZkDb::kForRead);
+    ZkDbObjectPointer<ZkDbCircle> circle(circleId, ZkDb::kForRead);
+    EXPECT_EQ(line->setStartPoint({5, 5, 5}), Zkad::eWasNotOpen);
+    EXPECT_EQ(arc->setStartAngle(1.0), Zkad::eWasNotOpen);
+    EXPECT_EQ(circle->setRadius(2.0), Zkad::eWasNotOpen);
+    EXPECT_EQ(line->startPoint(), ZkGePoint3d(0, 0, 0));
+    EXPECT_EQ(line->endPoint(), ZkGePoint3d(1, 0, 0));
+    EXPECT_TRUE(line->isKindOf(ZkDbCurve::desc()));
+    EXPECT_TRUE(circle->isKindOf(ZkDbCurve::desc()));
+}
+
+namespace {
+ZkDbLine fullLine() {
+    return ZkDbLine({1, 2, 3}, {-4, 5, 6.5});
+}
+ZkDbArc fullArc() {
+    return ZkDbArc({1, 2, 3}, {0, 1, 1}, 2.5, 0.25, 4.0);
+}
+ZkDbCircle fullCircle() {
+    return ZkDbCircle({-1, 0, 2}, {1, 0, 0}, 0.75);
+}
+void expectSame(const ZkDbLine& a, const ZkDbLine& b) {
+    EXPECT_EQ(a.startPoint(), b.startPoint());
+    EXPECT_EQ(a.endPoint(), b.endPoint());
+}
+void expectSame(const ZkDbArc& a, const ZkDbArc& b) {
+    EXPECT_EQ(a.center(), b.center());
+    EXPECT_EQ(a.radius(), b.radius());
+    EXPECT_EQ(a.normal(), b.normal());
+    EXPECT_EQ(a.startAngle(), b.startAngle());
+    EXPECT_EQ(a.endAngle(), b.endAngle());
+}
+void expectSame(const ZkDbCircle& a, const ZkDbCircle& b) {
+    EXPECT_EQ(a.center(), b.center());
+    EXPECT_EQ(a.radius(), b.radius());
+    EXPECT_EQ(a.normal(), b.normal());
+}
+
+template <class T> void roundTrip(const T& source) {
+    for (ZkDb::FilerType type : {ZkDb::kFileFiler, ZkDb::kCopyFiler}) {
+        ZkDbDwgFiler filer(type);
+        ASSERT_EQ(source.dwgOutFields(&filer), Zkad::eOk);
+        filer.rewind();
+        T read;
+        ASSERT_EQ(read.dwgInFields(&filer), Zkad::eOk);
+        expectSame(read, source);
+        EXPECT_TRUE(filer.atEnd());
+    }
+    ZkDbDxfFiler dxf;
+    ASSERT_EQ(source.dxfOutFields(&dxf), Zkad::eOk);
+    T read;
+    ASSERT_EQ(read.dxfInFields(&dxf), Zkad::eOk);
+    expectSame(read, source);
+
+    // Cut short after the entity's part: the read fails and changes nothing.
+    ZkDbDwgFiler cut;
+    cut.writeString("0");
+    cut.writePoint3d({9, 9, 9});
+    cut.rewind();
+    T kept = source;
+    EXPECT_NE(kept.dwgInFields(&cut), Zkad::eOk);
+    expectSame(kept, source);
+}
+} // namespace
+
+TEST(ZkDbCurve, DwgAndDxfFilingRoundTrip) {
+    roundTrip(fullLine());
+    roundTrip(fullArc());
+    roundTrip(fullCircle());
+}
+
+TEST(ZkDbCurve, DxfRefusesANegativeRadiusAndAZeroNormal) {
+    struct Case {
+        const char* marker;
+        double radius;
+        ZkGeVector3d normal;
+    } cases[] = {{"ZkDbCircle", -1.0, {0, 0, 1}},
+                 {"ZkDbCircle", 1.0, {0, 0, 0}},
+                 {"ZkDbArc", -1.0, {0, 0, 1}},
+                 {"ZkDbArc", 1.0, {0, 0, 0}}};
+    for (const Case& c : cases) {
+        ZkDbDxfFiler filer;
+        filer.writeString(100, "ZkDbEntity");
+        filer.writeString(8, "0");
+        filer.writeString(100, c.marker);
+        filer.writePoint3d(10, {0, 0, 0});
+        filer.writeDouble(40, c.radius);
+        filer.writeVector3d(210, c.normal);
+        ZkDbCircle circle = fullCircle();
+        ZkDbArc arc = fullArc();
+        if (std::string(c.marker) == "ZkDbCircle") {
+            EXPECT_EQ(circle.dxfInFields(&filer), Zkad::eBadDxfSequence);
+            expectSame(circle, fullCircle());
+        } else {
+            EXPECT_EQ(arc.dxfInFields(&filer), Zkad::eBadDxfSequence);
+            expectSame(arc, fullArc());
+        }
+    }
+}
+
+TEST(ZkDbCurve, ADrawingKeepsItsLinesArcsAndCircles) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::path(::testing::TempDir()) / ("zk_curves_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string path = (dir / "curves.dwg").string();
+    ZkDbObjectId lineId, arcId, circleId;
+    {
+        ZkDbDatabase db;
+        ZkDbObjectPointer<ZkDbBlockTableRecord> ms(db.modelSpaceId(), ZkDb::kForWrite);
+        auto* line = new ZkDbLine(fullLine());
+        auto* arc = new ZkDbArc(fullArc());
+        auto* circle = new ZkDbCircle(fullCircle());
+        ASSERT_EQ(ms->appendZkDbEntity(lineId, line), Zkad::eOk);
+        ASSERT_EQ(ms->appendZkDbEntity(arcId, arc), Zkad::eOk);
+        ASSERT_EQ(ms->appendZkDbEntity(circleId, circle), Zkad::eOk);
+        line->close();
+        arc->close();
+        circle->close();
+        ms.close();
+        ASSERT_EQ(zkdbSaveDrawingFile(&db, path), Zkad::eOk);
+    }
+    {
+        std::unique_ptr<ZkDbDatabase> read;
+        ASSERT_EQ(zkdbOpenDrawingFile(path, read), Zkad::eOk);
+        ZkDbObjectPointer<ZkDbLine> line(read->getObjectId(lineId.handle()), ZkDb::kForRead);
+        ZkDbObjectPointer<ZkDbArc> arc(read->getObjectId(arcId.handle()), ZkDb::kForRead);
+        ZkDbObjectPointer<ZkDbCircle> circle(read->getObjectId(circleId.handle()), ZkDb::kForRead);
+        ASSERT_TRUE(line) << line.openStatus();
+        ASSERT_TRUE(arc) << arc.openStatus();
+        ASSERT_TRUE(circle) << circle.openStatus();
+        expectSame(*line.object(), fullLine());
+        expectSame(*arc.object(), fullArc());
+        expectSame(*circle.object(), fullCircle());
+    }
+    fs::remove_all(dir);
+}
