@@ -90,6 +90,10 @@ void ZkDbCircle::paramRange(double& start, double& end) const {
     end = kFullTurn;
 }
 
+ZkDbCurve::Carrier ZkDbCircle::carrier() const {
+    return Carrier{true, center_, normal_, radius_};
+}
+
 Zkad::ErrorStatus ZkDbCircle::dwgOutFields(ZkDbDwgFiler* filer) const {
     if (!filer) return Zkad::eNullObjectPointer;
     Zkad::ErrorStatus es = ZkDbCurve::dwgOutFields(filer);
@@ -214,6 +218,10 @@ void ZkDbArc::paramRange(double& start, double& end) const {
     ZkGeCircArc3d arc = makeArc(center_, normal_, radius_, startAngle_, endAngle_);
     start = arc.startAng();
     end = arc.endAng();
+}
+
+ZkDbCurve::Carrier ZkDbArc::carrier() const {
+    return Carrier{true, center_, normal_, radius_};
 }
 
 Zkad::ErrorStatus ZkDbArc::dwgOutFields(ZkDbDwgFiler* filer) const {

@@ -31,6 +31,7 @@ public:
 protected:
     std::unique_ptr<ZkGeCurve3d> makeGeCurve() const override;
     void paramRange(double& start, double& end) const override;
+    Carrier carrier() const override;
 
 private:
     ZkGePoint3d center_;
@@ -74,6 +75,7 @@ public:
 protected:
     std::unique_ptr<ZkGeCurve3d> makeGeCurve() const override;
     void paramRange(double& start, double& end) const override;
+    Carrier carrier() const override;
 
 private:
     ZkGePoint3d center_;

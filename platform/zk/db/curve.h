@@ -4,6 +4,7 @@
 #include "zk/ge/vector.h"
 
 #include <memory>
+#include <vector>
 
 class ZkGeCurve3d;
 
@@ -17,6 +18,15 @@ class ZkDbCurve : public ZkDbEntity {
     ZK_RX_DECLARE_MEMBERS(ZkDbCurve);
 
 public:
+    // The whole carrier the curve lies on: a line (a point and a unit direction) or a circle
+    // (its centre, unit normal and radius).
+    struct Carrier {
+        bool circle = false;
+        ZkGePoint3d point;
+        ZkGeVector3d axis;
+        double radius = 0.0;
+    };
+
     virtual bool isClosed() const { return false; }
 
     Zkad::ErrorStatus getStartParam(double& param) const;
@@ -32,12 +42,17 @@ public:
     // The point of the curve (not extended) nearest to givenPoint.
     Zkad::ErrorStatus getClosestPointTo(const ZkGePoint3d& givenPoint,
                                         ZkGePoint3d& pointOnCurve) const;
+    // Appends the points where this curve and other meet, neither extended. Curves that
+    // overlap along a stretch give the ends of the stretch. eInvalidInput for no other curve.
+    Zkad::ErrorStatus intersectWith(const ZkDbCurve* other, std::vector<ZkGePoint3d>& points) const;
 
 protected:
     // The geometry, parameterised as the entity is; its interval is [start, end] except for a
     // line, whose carrier is unbounded (see `paramRange`).
     virtual std::unique_ptr<ZkGeCurve3d> makeGeCurve() const = 0;
     virtual void paramRange(double& start, double& end) const = 0;
+    // The carrier intersections are found on.
+    virtual Carrier carrier() const = 0;
 
 private:
     // The parameter clamped into the range when it lies within it (a small relative slack);

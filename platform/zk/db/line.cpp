@@ -40,6 +40,12 @@ void ZkDbLine::paramRange(double& start, double& end) const {
     end = (end_ - start_).length();
 }
 
+ZkDbCurve::Carrier ZkDbLine::carrier() const {
+    ZkGeVector3d dir = end_ - start_;
+    dir = dir.length() > 0.0 ? dir / dir.length() : ZkGeVector3d::kXAxis;
+    return Carrier{false, start_, dir, 0.0};
+}
+
 Zkad::ErrorStatus ZkDbLine::dwgOutFields(ZkDbDwgFiler* filer) const {
     if (!filer) return Zkad::eNullObjectPointer;
     Zkad::ErrorStatus es = ZkDbCurve::dwgOutFields(filer);

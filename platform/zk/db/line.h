@@ -27,6 +27,7 @@ public:
 protected:
     std::unique_ptr<ZkGeCurve3d> makeGeCurve() const override;
     void paramRange(double& start, double& end) const override;
+    Carrier carrier() const override;
 
 private:
     ZkGePoint3d start_;

@@ -343,3 +343,80 @@ TEST(ZkDbCurve, ADrawingKeepsItsLinesArcsAndCircles) {
     }
     fs::remove_all(dir);
 }
+
+namespace {
+std::unique_ptr<ZkDbCurve> line(ZkGePoint3d a, ZkGePoint3d b) {
+    return std::make_unique<ZkDbLine>(a, b);
+}
+std::unique_ptr<ZkDbCurve> arc(ZkGePoint3d c, double r, double s, double e,
+                               ZkGeVector3d n = {0, 0, 1}) {
+    return std::make_unique<ZkDbArc>(c, n, r, s, e);
+}
+std::unique_ptr<ZkDbCurve> circle(ZkGePoint3d c, double r, ZkGeVector3d n = {0, 0, 1}) {
+    return std::make_unique<ZkDbCircle>(c, n, r);
+}
+} // namespace
+
+TEST(ZkDbCurve, IntersectionsOfUnextendedCurves) {
+    struct Case {
+        const char* name;
+        std::unique_ptr<ZkDbCurve> a, b;
+        std::vector<ZkGePoint3d> want;
+    };
+    Case cases[] = {
+        {"crossing lines", line({0, 0, 0}, {2, 2, 0}), line({0, 2, 0}, {2, 0, 0}), {{1, 1, 0}}},
+        {"lines that would meet if extended",
+         line({0, 0, 0}, {1, 0, 0}),
+         line({2, -1, 0}, {2, 1, 0}),
+         {}},
+        {"skew lines", line({0, 0, 0}, {2, 0, 0}), line({1, -1, 1}, {1, 1, 1}), {}},
+        {"overlapping lines give the stretch's ends",
+         line({0, 0, 0}, {3, 0, 0}),
+         line({2, 0, 0}, {5, 0, 0}),
+         {{2, 0, 0}, {3, 0, 0}}},
+        {"line through a circle",
+         line({-5, 0, 0}, {5, 0, 0}),
+         circle({0, 0, 0}, 2),
+         {{2, 0, 0}, {-2, 0, 0}}},
+        {"line piercing a circle's plane on it",
+         line({2, 0, -1}, {2, 0, 1}),
+         circle({0, 0, 0}, 2),
+         {{2, 0, 0}}},
+        {"line through an arc's gap", line({-5, 0, 0}, {5, 0, 0}), arc({0, 0, 0}, 2, 0.5, 3.0), {}},
+        {"line through an upper arc",
+         line({-5, 1, 0}, {5, 1, 0}),
+         arc({0, 0, 0}, 2, 0.0, kPi),
+         {{std::sqrt(3.0), 1, 0}, {-std::sqrt(3.0), 1, 0}}},
+        {"two circles",
+         circle({0, 0, 0}, 2),
+         circle({2, 0, 0}, 2),
+         {{1, std::sqrt(3.0), 0}, {1, -std::sqrt(3.0), 0}}},
+        {"circle and an arc on its lower half",
+         circle({0, 0, 0}, 2),
+         arc({2, 0, 0}, 2, kPi, 1.5 * kPi),
+         {{1, -std::sqrt(3.0), 0}}},
+        {"circles in crossing planes",
+         circle({0, 0, 0}, 1),
+         circle({0, 0, 0}, 1, {1, 0, 0}),
+         {{0, 1, 0}, {0, -1, 0}}},
+        {"circles apart", circle({0, 0, 0}, 1), circle({5, 0, 0}, 1), {}},
+    };
+    for (Case& c : cases) {
+        std::vector<ZkGePoint3d> got;
+        ASSERT_EQ(c.a->intersectWith(c.b.get(), got), Zkad::eOk) << c.name;
+        ASSERT_EQ(got.size(), c.want.size()) << c.name;
+        for (const ZkGePoint3d& w : c.want) {
+            bool found = false;
+            for (const ZkGePoint3d& g : got)
+                found = found || g.isEqualTo(w);
+            EXPECT_TRUE(found) << c.name << " misses " << w.x << "," << w.y << "," << w.z;
+        }
+        // Either way round the same points.
+        std::vector<ZkGePoint3d> back;
+        ASSERT_EQ(c.b->intersectWith(c.a.get(), back), Zkad::eOk);
+        EXPECT_EQ(back.size(), got.size()) << c.name;
+    }
+    std::vector<ZkGePoint3d> kept{{1, 1, 1}};
+    EXPECT_EQ(ZkDbLine().intersectWith(nullptr, kept), Zkad::eInvalidInput);
+    EXPECT_EQ(kept.size(), 1u);
+}
