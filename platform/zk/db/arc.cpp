@@ -40,49 +40,114 @@ ZkGeVector3d readNormal(const ZkGeVector3d& normal) {
     return std::fabs(normal.length() - 1.0) <= 1e-12 ? normal : normal.normal();
 }
 
-// The centre, radius and normal as a DXF record holds them; shared by the circle and the arc.
-struct Disc {
-    ZkGePoint3d center;
-    double radius = 0.0;
-    ZkGeVector3d normal{0, 0, 1};
-};
+bool discFits(const ZkDbDisc& d) {
+    return radiusFits(d.radius) && !d.normal.isZeroLength();
+}
+
+// What a disc read from a file keeps: its values, the normal as `readNormal` gives it.
+ZkDbDisc takenDisc(const ZkDbDisc& d) {
+    return ZkDbDisc{d.center, d.radius, readNormal(d.normal)};
+}
+
+// DWG: centre, radius, normal.
+void writeDisc(ZkDbDwgFiler* filer, const ZkDbDisc& d) {
+    filer->writePoint3d(d.center);
+    filer->writeDouble(d.radius);
+    filer->writeVector3d(d.normal);
+}
+
+void readDisc(ZkDbDwgFiler* filer, ZkDbDisc& d) {
+    filer->readPoint3d(&d.center);
+    filer->readDouble(&d.radius);
+    filer->readVector3d(&d.normal);
+}
+
+// DXF: 10 the centre, 40 the radius, 210 the normal (written last, after a class's own groups).
+void writeDiscCenterAndRadius(ZkDbDxfFiler* filer, const ZkDbDisc& d) {
+    filer->writePoint3d(10, d.center);
+    filer->writeDouble(40, d.radius);
+}
+
+// Takes one DXF item of the disc; false for a group that is not the disc's.
+bool readDiscGroup(const ZkDbDxfItem& item, ZkDbDisc& d) {
+    switch (item.groupCode) {
+    case 10:
+        d.center = item.point;
+        return true;
+    case 40:
+        d.radius = item.real;
+        return true;
+    case 210:
+        d.normal = ZkGeVector3d(item.point.x, item.point.y, item.point.z);
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 ZK_RX_DEFINE_MEMBERS(ZkDbCircle, ZkDbCurve, createCircle)
 ZK_RX_DEFINE_MEMBERS(ZkDbArc, ZkDbCurve, createArc)
 
 // ---------------------------------------------------------------------------------------------
-// Circle
+// Circle and arc: the disc's setters
+
+namespace {
+ZkGeVector3d unitOrZero(const ZkGeVector3d& v) {
+    return v.isZeroLength() ? v : v.normal();
+}
+} // namespace
 
 ZkDbCircle::ZkDbCircle(const ZkGePoint3d& center, const ZkGeVector3d& normal, double radius)
-    : center_(center), radius_(radiusFits(radius) ? radius : 0.0),
-      normal_(normal.isZeroLength() ? ZkGeVector3d::kZAxis : normal.normal()) {}
+    : disc_{center, radiusFits(radius) ? radius : 0.0,
+            normal.isZeroLength() ? ZkGeVector3d::kZAxis : normal.normal()} {}
 
 Zkad::ErrorStatus ZkDbCircle::setCenter(const ZkGePoint3d& center) {
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    center_ = center;
-    recordModified();
-    return Zkad::eOk;
+    return storeField(disc_.center, center);
 }
 
 Zkad::ErrorStatus ZkDbCircle::setRadius(double radius) {
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    if (!radiusFits(radius)) return Zkad::eInvalidInput;
-    radius_ = radius;
-    recordModified();
-    return Zkad::eOk;
+    return storeField(disc_.radius, radius, radiusFits(radius));
 }
 
 Zkad::ErrorStatus ZkDbCircle::setNormal(const ZkGeVector3d& normal) {
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    if (normal.isZeroLength()) return Zkad::eInvalidInput;
-    normal_ = normal.normal();
-    recordModified();
-    return Zkad::eOk;
+    return storeField(disc_.normal, unitOrZero(normal), !normal.isZeroLength());
 }
 
+ZkDbArc::ZkDbArc(const ZkGePoint3d& center, const ZkGeVector3d& normal, double radius,
+                 double startAngle, double endAngle)
+    : disc_{center, radiusFits(radius) ? radius : 0.0,
+            normal.isZeroLength() ? ZkGeVector3d::kZAxis : normal.normal()},
+      startAngle_(std::isfinite(startAngle) ? startAngle : 0.0),
+      endAngle_(std::isfinite(endAngle) ? endAngle : 0.0) {}
+
+Zkad::ErrorStatus ZkDbArc::setCenter(const ZkGePoint3d& center) {
+    return storeField(disc_.center, center);
+}
+
+Zkad::ErrorStatus ZkDbArc::setRadius(double radius) {
+    return storeField(disc_.radius, radius, radiusFits(radius));
+}
+
+Zkad::ErrorStatus ZkDbArc::setNormal(const ZkGeVector3d& normal) {
+    return storeField(disc_.normal, unitOrZero(normal), !normal.isZeroLength());
+}
+
+Zkad::ErrorStatus ZkDbArc::setStartAngle(double angle) {
+    return storeField(startAngle_, angle, std::isfinite(angle));
+}
+
+Zkad::ErrorStatus ZkDbArc::setEndAngle(double angle) {
+    return storeField(endAngle_, angle, std::isfinite(angle));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Circle
+
 std::unique_ptr<ZkGeCurve3d> ZkDbCircle::makeGeCurve() const {
-    return std::make_unique<ZkGeCircArc3d>(makeArc(center_, normal_, radius_, 0.0, 0.0));
+    return std::make_unique<ZkGeCircArc3d>(
+        makeArc(disc_.center, disc_.normal, disc_.radius, 0.0, 0.0));
 }
 
 void ZkDbCircle::paramRange(double& start, double& end) const {
@@ -91,16 +156,14 @@ void ZkDbCircle::paramRange(double& start, double& end) const {
 }
 
 ZkDbCurve::Carrier ZkDbCircle::carrier() const {
-    return Carrier{true, center_, normal_, radius_};
+    return Carrier{true, disc_.center, disc_.normal, disc_.radius};
 }
 
 Zkad::ErrorStatus ZkDbCircle::dwgOutFields(ZkDbDwgFiler* filer) const {
     if (!filer) return Zkad::eNullObjectPointer;
     Zkad::ErrorStatus es = ZkDbCurve::dwgOutFields(filer);
     if (es != Zkad::eOk) return es;
-    filer->writePoint3d(center_);
-    filer->writeDouble(radius_);
-    filer->writeVector3d(normal_);
+    writeDisc(filer, disc_);
     return filer->filerStatus();
 }
 
@@ -108,15 +171,11 @@ Zkad::ErrorStatus ZkDbCircle::dwgInFields(ZkDbDwgFiler* filer) {
     if (!filer) return Zkad::eNullObjectPointer;
     Zkad::ErrorStatus es = ZkDbCurve::dwgInFields(filer);
     if (es != Zkad::eOk) return es;
-    Disc d;
-    filer->readPoint3d(&d.center);
-    filer->readDouble(&d.radius);
-    filer->readVector3d(&d.normal);
+    ZkDbDisc d;
+    readDisc(filer, d);
     if (filer->filerStatus() != Zkad::eOk) return filer->filerStatus();
-    if (!radiusFits(d.radius) || d.normal.isZeroLength()) return Zkad::eInvalidInput;
-    center_ = d.center;
-    radius_ = d.radius;
-    normal_ = readNormal(d.normal);
+    if (!discFits(d)) return Zkad::eInvalidInput;
+    disc_ = takenDisc(d);
     return Zkad::eOk;
 }
 
@@ -125,9 +184,8 @@ Zkad::ErrorStatus ZkDbCircle::dxfOutFields(ZkDbDxfFiler* filer) const {
     Zkad::ErrorStatus es = ZkDbCurve::dxfOutFields(filer);
     if (es != Zkad::eOk) return es;
     filer->writeString(100, "ZkDbCircle");
-    filer->writePoint3d(10, center_);
-    filer->writeDouble(40, radius_);
-    filer->writeVector3d(210, normal_);
+    writeDiscCenterAndRadius(filer, disc_);
+    filer->writeVector3d(210, disc_.normal);
     return filer->filerStatus();
 }
 
@@ -136,101 +194,39 @@ Zkad::ErrorStatus ZkDbCircle::dxfInFields(ZkDbDxfFiler* filer) {
     Zkad::ErrorStatus es = ZkDbCurve::dxfInFields(filer);
     if (es != Zkad::eOk) return es;
     if (!filer->atSubclassData("ZkDbCircle")) return Zkad::eWrongSubclassMarker;
-    Disc d;
+    ZkDbDisc d;
     es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-        switch (item.groupCode) {
-        case 10:
-            d.center = item.point;
-            return Zkad::eOk;
-        case 40:
-            d.radius = item.real;
-            return Zkad::eOk;
-        case 210:
-            d.normal = ZkGeVector3d(item.point.x, item.point.y, item.point.z);
-            return Zkad::eOk;
-        default:
-            return Zkad::eEndOfObject;
-        }
+        return readDiscGroup(item, d) ? Zkad::eOk : Zkad::eEndOfObject;
     });
     if (es != Zkad::eOk) return es;
-    if (!radiusFits(d.radius) || d.normal.isZeroLength()) return Zkad::eBadDxfSequence;
-    center_ = d.center;
-    radius_ = d.radius;
-    normal_ = readNormal(d.normal);
+    if (!discFits(d)) return Zkad::eBadDxfSequence;
+    disc_ = takenDisc(d);
     return Zkad::eOk;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Arc
 
-ZkDbArc::ZkDbArc(const ZkGePoint3d& center, const ZkGeVector3d& normal, double radius,
-                 double startAngle, double endAngle)
-    : center_(center), radius_(radiusFits(radius) ? radius : 0.0),
-      normal_(normal.isZeroLength() ? ZkGeVector3d::kZAxis : normal.normal()),
-      startAngle_(std::isfinite(startAngle) ? startAngle : 0.0),
-      endAngle_(std::isfinite(endAngle) ? endAngle : 0.0) {}
-
-Zkad::ErrorStatus ZkDbArc::setCenter(const ZkGePoint3d& center) {
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    center_ = center;
-    recordModified();
-    return Zkad::eOk;
-}
-
-Zkad::ErrorStatus ZkDbArc::setRadius(double radius) {
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    if (!radiusFits(radius)) return Zkad::eInvalidInput;
-    radius_ = radius;
-    recordModified();
-    return Zkad::eOk;
-}
-
-Zkad::ErrorStatus ZkDbArc::setNormal(const ZkGeVector3d& normal) {
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    if (normal.isZeroLength()) return Zkad::eInvalidInput;
-    normal_ = normal.normal();
-    recordModified();
-    return Zkad::eOk;
-}
-
-Zkad::ErrorStatus ZkDbArc::setStartAngle(double angle) {
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    if (!std::isfinite(angle)) return Zkad::eInvalidInput;
-    startAngle_ = angle;
-    recordModified();
-    return Zkad::eOk;
-}
-
-Zkad::ErrorStatus ZkDbArc::setEndAngle(double angle) {
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    if (!std::isfinite(angle)) return Zkad::eInvalidInput;
-    endAngle_ = angle;
-    recordModified();
-    return Zkad::eOk;
-}
-
 std::unique_ptr<ZkGeCurve3d> ZkDbArc::makeGeCurve() const {
     return std::make_unique<ZkGeCircArc3d>(
-        makeArc(center_, normal_, radius_, startAngle_, endAngle_));
+        makeArc(disc_.center, disc_.normal, disc_.radius, startAngle_, endAngle_));
 }
 
 void ZkDbArc::paramRange(double& start, double& end) const {
-    ZkGeCircArc3d arc = makeArc(center_, normal_, radius_, startAngle_, endAngle_);
+    ZkGeCircArc3d arc = makeArc(disc_.center, disc_.normal, disc_.radius, startAngle_, endAngle_);
     start = arc.startAng();
     end = arc.endAng();
 }
 
 ZkDbCurve::Carrier ZkDbArc::carrier() const {
-    return Carrier{true, center_, normal_, radius_};
+    return Carrier{true, disc_.center, disc_.normal, disc_.radius};
 }
 
 Zkad::ErrorStatus ZkDbArc::dwgOutFields(ZkDbDwgFiler* filer) const {
     if (!filer) return Zkad::eNullObjectPointer;
     Zkad::ErrorStatus es = ZkDbCurve::dwgOutFields(filer);
     if (es != Zkad::eOk) return es;
-    filer->writePoint3d(center_);
-    filer->writeDouble(radius_);
-    filer->writeVector3d(normal_);
+    writeDisc(filer, disc_);
     filer->writeDouble(startAngle_);
     filer->writeDouble(endAngle_);
     return filer->filerStatus();
@@ -240,20 +236,15 @@ Zkad::ErrorStatus ZkDbArc::dwgInFields(ZkDbDwgFiler* filer) {
     if (!filer) return Zkad::eNullObjectPointer;
     Zkad::ErrorStatus es = ZkDbCurve::dwgInFields(filer);
     if (es != Zkad::eOk) return es;
-    Disc d;
+    ZkDbDisc d;
     double startAngle = 0.0, endAngle = 0.0;
-    filer->readPoint3d(&d.center);
-    filer->readDouble(&d.radius);
-    filer->readVector3d(&d.normal);
+    readDisc(filer, d);
     filer->readDouble(&startAngle);
     filer->readDouble(&endAngle);
     if (filer->filerStatus() != Zkad::eOk) return filer->filerStatus();
-    if (!radiusFits(d.radius) || d.normal.isZeroLength() || !std::isfinite(startAngle) ||
-        !std::isfinite(endAngle))
+    if (!discFits(d) || !std::isfinite(startAngle) || !std::isfinite(endAngle))
         return Zkad::eInvalidInput;
-    center_ = d.center;
-    radius_ = d.radius;
-    normal_ = readNormal(d.normal);
+    disc_ = takenDisc(d);
     startAngle_ = startAngle;
     endAngle_ = endAngle;
     return Zkad::eOk;
@@ -264,11 +255,10 @@ Zkad::ErrorStatus ZkDbArc::dxfOutFields(ZkDbDxfFiler* filer) const {
     Zkad::ErrorStatus es = ZkDbCurve::dxfOutFields(filer);
     if (es != Zkad::eOk) return es;
     filer->writeString(100, "ZkDbArc");
-    filer->writePoint3d(10, center_);
-    filer->writeDouble(40, radius_);
+    writeDiscCenterAndRadius(filer, disc_);
     filer->writeDouble(50, startAngle_);
     filer->writeDouble(51, endAngle_);
-    filer->writeVector3d(210, normal_);
+    filer->writeVector3d(210, disc_.normal);
     return filer->filerStatus();
 }
 
@@ -277,36 +267,24 @@ Zkad::ErrorStatus ZkDbArc::dxfInFields(ZkDbDxfFiler* filer) {
     Zkad::ErrorStatus es = ZkDbCurve::dxfInFields(filer);
     if (es != Zkad::eOk) return es;
     if (!filer->atSubclassData("ZkDbArc")) return Zkad::eWrongSubclassMarker;
-    Disc d;
+    ZkDbDisc d;
     double startAngle = 0.0, endAngle = 0.0;
     es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-        switch (item.groupCode) {
-        case 10:
-            d.center = item.point;
-            return Zkad::eOk;
-        case 40:
-            d.radius = item.real;
-            return Zkad::eOk;
-        case 50:
+        if (readDiscGroup(item, d)) return Zkad::eOk;
+        if (item.groupCode == 50) {
             startAngle = item.real;
             return Zkad::eOk;
-        case 51:
+        }
+        if (item.groupCode == 51) {
             endAngle = item.real;
             return Zkad::eOk;
-        case 210:
-            d.normal = ZkGeVector3d(item.point.x, item.point.y, item.point.z);
-            return Zkad::eOk;
-        default:
-            return Zkad::eEndOfObject;
         }
+        return Zkad::eEndOfObject;
     });
     if (es != Zkad::eOk) return es;
-    if (!radiusFits(d.radius) || d.normal.isZeroLength() || !std::isfinite(startAngle) ||
-        !std::isfinite(endAngle))
+    if (!discFits(d) || !std::isfinite(startAngle) || !std::isfinite(endAngle))
         return Zkad::eBadDxfSequence;
-    center_ = d.center;
-    radius_ = d.radius;
-    normal_ = readNormal(d.normal);
+    disc_ = takenDisc(d);
     startAngle_ = startAngle;
     endAngle_ = endAngle;
     return Zkad::eOk;

@@ -2,6 +2,13 @@
 
 #include "zk/db/curve.h"
 
+// The centre, radius and plane normal that a circle and an arc share, with their filing.
+struct ZkDbDisc {
+    ZkGePoint3d center;
+    double radius = 0.0;
+    ZkGeVector3d normal{0, 0, 1};
+};
+
 // A full circle: centre, radius and the normal of its plane. Its parameter is the angle from
 // the plane's x axis (the perpendicular-vector rule from the normal), counter-clockwise about
 // the normal: [0, 2pi]. Changes need it open for write (eWasNotOpen); a negative or
@@ -14,9 +21,9 @@ public:
     ZkDbCircle(const ZkGePoint3d& center, const ZkGeVector3d& normal, double radius);
 
     bool isClosed() const override { return true; }
-    const ZkGePoint3d& center() const { return center_; }
-    double radius() const { return radius_; }
-    const ZkGeVector3d& normal() const { return normal_; }
+    const ZkGePoint3d& center() const { return disc_.center; }
+    double radius() const { return disc_.radius; }
+    const ZkGeVector3d& normal() const { return disc_.normal; }
     Zkad::ErrorStatus setCenter(const ZkGePoint3d& center);
     Zkad::ErrorStatus setRadius(double radius);
     Zkad::ErrorStatus setNormal(const ZkGeVector3d& normal);
@@ -34,9 +41,7 @@ protected:
     Carrier carrier() const override;
 
 private:
-    ZkGePoint3d center_;
-    double radius_ = 0.0;
-    ZkGeVector3d normal_{0, 0, 1};
+    ZkDbDisc disc_;
 };
 
 // A circular arc: centre, radius, start and end angle and the normal of its plane. The angles
@@ -52,9 +57,9 @@ public:
     ZkDbArc(const ZkGePoint3d& center, const ZkGeVector3d& normal, double radius, double startAngle,
             double endAngle);
 
-    const ZkGePoint3d& center() const { return center_; }
-    double radius() const { return radius_; }
-    const ZkGeVector3d& normal() const { return normal_; }
+    const ZkGePoint3d& center() const { return disc_.center; }
+    double radius() const { return disc_.radius; }
+    const ZkGeVector3d& normal() const { return disc_.normal; }
     double startAngle() const { return startAngle_; }
     double endAngle() const { return endAngle_; }
     Zkad::ErrorStatus setCenter(const ZkGePoint3d& center);
@@ -78,9 +83,7 @@ protected:
     Carrier carrier() const override;
 
 private:
-    ZkGePoint3d center_;
-    double radius_ = 0.0;
-    ZkGeVector3d normal_{0, 0, 1};
+    ZkDbDisc disc_;
     double startAngle_ = 0.0;
     double endAngle_ = 0.0;
 };

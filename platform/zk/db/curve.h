@@ -54,6 +54,16 @@ protected:
     // The carrier intersections are found on.
     virtual Carrier carrier() const = 0;
 
+    // The shared body of the curves' setters: eWasNotOpen unless open for write, eInvalidInput
+    // for a value its setter refuses, else the value is stored and the change recorded.
+    template <class T> Zkad::ErrorStatus storeField(T& field, const T& value, bool valid = true) {
+        if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+        if (!valid) return Zkad::eInvalidInput;
+        field = value;
+        recordModified();
+        return Zkad::eOk;
+    }
+
 private:
     // The parameter clamped into the range when it lies within it (a small relative slack);
     // false when it lies outside.

@@ -14,25 +14,22 @@ ZkRxObject* createLine() {
 ZK_RX_DEFINE_MEMBERS(ZkDbLine, ZkDbCurve, createLine)
 
 Zkad::ErrorStatus ZkDbLine::setStartPoint(const ZkGePoint3d& point) {
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    start_ = point;
-    recordModified();
-    return Zkad::eOk;
+    return storeField(start_, point);
 }
 
 Zkad::ErrorStatus ZkDbLine::setEndPoint(const ZkGePoint3d& point) {
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    end_ = point;
-    recordModified();
-    return Zkad::eOk;
+    return storeField(end_, point);
+}
+
+// A unit direction makes the carrier's parameter the distance from the start; a line of no
+// length still gets a direction so that its one point evaluates.
+ZkGeVector3d ZkDbLine::unitDirection() const {
+    const ZkGeVector3d dir = end_ - start_;
+    return dir.length() > 0.0 ? dir / dir.length() : ZkGeVector3d::kXAxis;
 }
 
 std::unique_ptr<ZkGeCurve3d> ZkDbLine::makeGeCurve() const {
-    // A unit direction makes the carrier's parameter the distance from the start; a line of
-    // no length still gets a direction so that its one point evaluates.
-    ZkGeVector3d dir = end_ - start_;
-    dir = dir.length() > 0.0 ? dir / dir.length() : ZkGeVector3d::kXAxis;
-    return std::make_unique<ZkGeLine3d>(start_, dir);
+    return std::make_unique<ZkGeLine3d>(start_, unitDirection());
 }
 
 void ZkDbLine::paramRange(double& start, double& end) const {
@@ -41,9 +38,7 @@ void ZkDbLine::paramRange(double& start, double& end) const {
 }
 
 ZkDbCurve::Carrier ZkDbLine::carrier() const {
-    ZkGeVector3d dir = end_ - start_;
-    dir = dir.length() > 0.0 ? dir / dir.length() : ZkGeVector3d::kXAxis;
-    return Carrier{false, start_, dir, 0.0};
+    return Carrier{false, start_, unitDirection(), 0.0};
 }
 
 Zkad::ErrorStatus ZkDbLine::dwgOutFields(ZkDbDwgFiler* filer) const {

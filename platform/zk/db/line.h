@@ -30,6 +30,8 @@ protected:
     Carrier carrier() const override;
 
 private:
+    ZkGeVector3d unitDirection() const;
+
     ZkGePoint3d start_;
     ZkGePoint3d end_;
 };
