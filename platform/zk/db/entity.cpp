@@ -5,6 +5,7 @@
 #include "zk/ge/matrix3d.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 // The creation function, so that a drawing being read can make entities by name.
@@ -41,6 +42,39 @@ Zkad::ErrorStatus ZkDbEntity::setLayer(const std::string& layer) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     if (layer.empty()) return Zkad::eInvalidInput;
     layer_ = layer;
+    recordModified();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZkDbEntity::setColorIndex(std::int16_t color, bool /*doSubents*/) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    if (color < 0 || color > 257) return Zkad::eInvalidInput;
+    color_ = color;
+    recordModified();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZkDbEntity::setLinetype(const std::string& linetype, bool /*doSubents*/) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    if (linetype.empty()) return Zkad::eInvalidInput;
+    linetype_ = linetype;
+    recordModified();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZkDbEntity::setLinetypeScale(double scale, bool /*doSubents*/) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    if (!(scale > 0.0) || !std::isfinite(scale)) return Zkad::eInvalidInput;
+    linetypeScale_ = scale;
+    recordModified();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZkDbEntity::setVisibility(ZkDb::Visibility visibility, bool /*doSubents*/) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    if (visibility != ZkDb::kVisible && visibility != ZkDb::kInvisible)
+        return Zkad::eInvalidInput;
+    visibility_ = visibility;
     recordModified();
     return Zkad::eOk;
 }

@@ -3,9 +3,16 @@
 #include "zk/db/object.h"
 #include "zk/ge/vector.h"
 
+#include <cstdint>
 #include <string>
 
 class ZkGeMatrix3d;
+class ZkGiWorldDraw;
+
+namespace ZkDb {
+// Whether an entity is drawn.
+enum Visibility { kVisible = 0, kInvisible = 1 };
+} // namespace ZkDb
 
 // The extents of an entity: the world-axis box from a minimum to a maximum point. A new record
 // is empty (its minimum lies above its maximum) until a point is added.
@@ -33,6 +40,24 @@ public:
     ZkDbObjectId blockId() const { return ownerId(); }
     const std::string& layer() const { return layer_; }
     Zkad::ErrorStatus setLayer(const std::string& layer);
+    // Traits every entity carries. A setter with doSubents set also gives the value to the
+    // entity's sub-entities (classes that own some override the setter).
+    std::int16_t colorIndex() const { return color_; }
+    virtual Zkad::ErrorStatus setColorIndex(std::int16_t color, bool doSubents = true);
+    const std::string& linetype() const { return linetype_; }
+    virtual Zkad::ErrorStatus setLinetype(const std::string& linetype, bool doSubents = true);
+    double linetypeScale() const { return linetypeScale_; }
+    virtual Zkad::ErrorStatus setLinetypeScale(double scale, bool doSubents = true);
+    ZkDb::Visibility visibility() const { return visibility_; }
+    virtual Zkad::ErrorStatus setVisibility(ZkDb::Visibility visibility, bool doSubents = true);
+
+    // Draws the entity's geometry into wd; the caller has set the sub-entity traits from the
+    // entity's own. False when the class has nothing to draw.
+    virtual bool worldDraw(ZkGiWorldDraw* /*wd*/) const { return false; }
+    // Moves the entity by a matrix; 2 unless a class knows its geometry.
+    virtual Zkad::ErrorStatus transformBy(const ZkGeMatrix3d& /*transform*/) {
+        return Zkad::eNotApplicable;
+    }
     // The entity's extents in world coordinates; 2 (nothing to measure) unless a class knows
     // its geometry.
     virtual Zkad::ErrorStatus getGeomExtents(ZkDbExtents& /*extents*/) const {
@@ -47,4 +72,8 @@ public:
 
 private:
     std::string layer_ = "0";
+    std::int16_t color_ = 256; // by layer
+    std::string linetype_ = "ByLayer";
+    double linetypeScale_ = 1.0;
+    ZkDb::Visibility visibility_ = ZkDb::kVisible;
 };
