@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class ZkDbDatabase;
@@ -44,6 +45,8 @@ public:
     // library's standard name for what was checked.
     void printError(const ZkDbObjectId& id, const std::string& message, Zkad::ErrorStatus es,
                     const std::string& name);
+    // Keeps a report as it is (one whose problem text is not a status's).
+    void addReport(TevAuditReport report) { reports_.push_back(std::move(report)); }
     const std::vector<TevAuditReport>& reports() const { return reports_; }
 
 private:

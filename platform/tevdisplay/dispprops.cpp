@@ -1,0 +1,336 @@
+#include "tevdisplay/dispprops.h"
+
+#include "tevbase/auditcheck.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+
+#include <cmath>
+
+ZK_RX_DEFINE_MEMBERS(TevDispComp, TevImpObj, &TevDispComp::create)
+ZK_RX_DEFINE_MEMBERS(TevDispCompEnt, TevDispComp, &TevDispCompEnt::create)
+ZK_RX_DEFINE_MEMBERS(TevDispCompHatch, TevDispComp, &TevDispCompHatch::create)
+ZK_RX_DEFINE_MEMBERS(TevImpDispProps, TevImpDictRecord, &TevImpDispProps::create)
+ZK_RX_DEFINE_MEMBERS(TevDbDispProps, TevDbDictRecord, &TevDbDispProps::create, 129,
+                     "TEV_DISP_PROPS")
+
+namespace {
+
+bool isPositive(double v) {
+    return std::isfinite(v) && v > 0.0;
+}
+
+} // namespace
+
+// ---- TevDispComp
+
+ZkRxObject* TevDispComp::create() {
+    return new TevDispComp;
+}
+
+Zkad::ErrorStatus TevDispComp::setColor(std::int16_t color) {
+    if (color < 0 || color > 256) return Zkad::eInvalidInput;
+    return setField(color_, color);
+}
+
+Zkad::ErrorStatus TevDispComp::setLinetypeScale(double scale) {
+    if (!isPositive(scale)) return Zkad::eInvalidInput;
+    return setField(linetypeScale_, scale);
+}
+
+ZkGiTraits TevDispComp::traitsOver(const ZkGiTraits& base) const {
+    ZkGiTraits t = base;
+    if (color_ != kZkGiColorByBlock) t.color = color_;
+    if (!layer_.empty() && layer_ != "0") t.layer = layer_;
+    if (!linetype_.empty() && linetype_ != "ByBlock") {
+        t.linetype = linetype_;
+        t.linetypeScale = linetypeScale_;
+    }
+    if (lineWeight_ != -2) t.lineWeight = lineWeight_;
+    return t;
+}
+
+Zkad::ErrorStatus TevDispComp::copyFrom(const ZkRxObject* other) {
+    const auto* src = TevDispComp::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    Zkad::ErrorStatus es = TevImpObj::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    for (Zkad::ErrorStatus s :
+         {setName(src->name_), setVisible(src->visible_), setColor(src->color_),
+          setLayer(src->layer_), setLinetype(src->linetype_), setLinetypeScale(src->linetypeScale_),
+          setLineWeight(src->lineWeight_)})
+        if (s != Zkad::eOk) return s;
+    return Zkad::eOk;
+}
+
+template <class Self, class Io> Zkad::ErrorStatus TevDispComp::walkDwg(Self& self, Io& io) {
+    io.text(self.name_);
+    io.flag(self.visible_);
+    io.int16(self.color_);
+    io.text(self.layer_);
+    io.text(self.linetype_);
+    io.real(self.linetypeScale_);
+    io.int32As(self.lineWeight_);
+    return io.status();
+}
+
+Zkad::ErrorStatus TevDispComp::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevImpObj>(this, TevDispComp::desc(), filer);
+}
+
+Zkad::ErrorStatus TevDispComp::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevImpObj>(this, filer);
+}
+
+Zkad::ErrorStatus TevDispComp::dxfInFields(ZkDbDxfFiler* filer) {
+    return tevDxfInLevel<TevImpObj>(
+        this, TevDispComp::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
+                switch (item.groupCode) {
+                case 1:
+                    return setName(item.text);
+                case 290:
+                    return setVisible(item.integer != 0);
+                case 62:
+                    return setColor(static_cast<std::int16_t>(item.integer));
+                case 8:
+                    return setLayer(item.text);
+                case 6:
+                    return setLinetype(item.text);
+                case 48:
+                    return setLinetypeScale(item.real);
+                case 370:
+                    return setLineWeight(static_cast<int>(item.integer));
+                default:
+                    return Zkad::eEndOfObject;
+                }
+            });
+        });
+}
+
+Zkad::ErrorStatus TevDispComp::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return tevDxfOutLevel<TevImpObj>(this, TevDispComp::desc(), filer, [&]() {
+        filer->writeString(1, name_);
+        filer->writeBool(290, visible_);
+        filer->writeInt16(62, color_);
+        filer->writeString(8, layer_);
+        filer->writeString(6, linetype_);
+        filer->writeDouble(48, linetypeScale_);
+        filer->writeInt32(370, lineWeight_);
+        return filer->filerStatus();
+    });
+}
+
+Zkad::ErrorStatus TevDispComp::audit(TevAuditInfo* info) {
+    TevAuditChecks checks(*this, info, "Display component");
+    if ((color_ < 0 || color_ > 256) && checks.report("Display component colour")) color_ = 0;
+    checks.finite(linetypeScale_, 1.0);
+    if (!(linetypeScale_ > 0.0) && checks.report("Display component linetype scale"))
+        linetypeScale_ = 1.0;
+    return Zkad::eOk;
+}
+
+// ---- TevDispCompEnt
+
+ZkRxObject* TevDispCompEnt::create() {
+    return new TevDispCompEnt;
+}
+
+template <class Self, class Io> Zkad::ErrorStatus TevDispCompEnt::walkDwg(Self&, Io& io) {
+    return io.status();
+}
+
+Zkad::ErrorStatus TevDispCompEnt::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevDispComp>(this, TevDispCompEnt::desc(), filer);
+}
+
+Zkad::ErrorStatus TevDispCompEnt::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevDispComp>(this, filer);
+}
+
+Zkad::ErrorStatus TevDispCompEnt::dxfInFields(ZkDbDxfFiler* filer) {
+    return tevDxfInLevel<TevDispComp>(this, TevDispCompEnt::desc(), filer,
+                                      [&](int16_t) { return filer->filerStatus(); });
+}
+
+Zkad::ErrorStatus TevDispCompEnt::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return tevDxfOutLevel<TevDispComp>(this, TevDispCompEnt::desc(), filer,
+                                       [&]() { return filer->filerStatus(); });
+}
+
+// ---- TevDispCompHatch
+
+ZkRxObject* TevDispCompHatch::create() {
+    return new TevDispCompHatch;
+}
+
+Zkad::ErrorStatus TevDispCompHatch::setPatternScale(double scale) {
+    if (!isPositive(scale)) return Zkad::eInvalidInput;
+    return setField(scale_, scale);
+}
+
+Zkad::ErrorStatus TevDispCompHatch::setPatternAngle(double angle) {
+    if (!std::isfinite(angle)) return Zkad::eInvalidInput;
+    return setField(angle_, angle);
+}
+
+Zkad::ErrorStatus TevDispCompHatch::copyFrom(const ZkRxObject* other) {
+    const auto* src = TevDispCompHatch::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    Zkad::ErrorStatus es = TevDispComp::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    for (Zkad::ErrorStatus s : {setPatternName(src->pattern_), setPatternScale(src->scale_),
+                                setPatternAngle(src->angle_)})
+        if (s != Zkad::eOk) return s;
+    return Zkad::eOk;
+}
+
+template <class Self, class Io> Zkad::ErrorStatus TevDispCompHatch::walkDwg(Self& self, Io& io) {
+    io.text(self.pattern_);
+    io.real(self.scale_);
+    io.real(self.angle_);
+    return io.status();
+}
+
+Zkad::ErrorStatus TevDispCompHatch::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevDispComp>(this, TevDispCompHatch::desc(), filer);
+}
+
+Zkad::ErrorStatus TevDispCompHatch::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevDispComp>(this, filer);
+}
+
+Zkad::ErrorStatus TevDispCompHatch::dxfInFields(ZkDbDxfFiler* filer) {
+    return tevDxfInLevel<TevDispComp>(
+        this, TevDispCompHatch::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
+                switch (item.groupCode) {
+                case 2:
+                    return setPatternName(item.text);
+                case 41:
+                    return setPatternScale(item.real);
+                case 52:
+                    return setPatternAngle(item.real);
+                default:
+                    return Zkad::eEndOfObject;
+                }
+            });
+        });
+}
+
+Zkad::ErrorStatus TevDispCompHatch::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return tevDxfOutLevel<TevDispComp>(this, TevDispCompHatch::desc(), filer, [&]() {
+        filer->writeString(2, pattern_);
+        filer->writeDouble(41, scale_);
+        filer->writeDouble(52, angle_);
+        return filer->filerStatus();
+    });
+}
+
+// ---- TevImpDispProps
+
+ZkRxObject* TevImpDispProps::create() {
+    return new TevImpDispProps;
+}
+
+TevImpDispProps::TevImpDispProps() {
+    components_.setOwner(this);
+    hatches_.setOwner(this);
+}
+
+TevImpDispProps::~TevImpDispProps() = default;
+
+TevDispComp* TevImpDispProps::component(int32_t index) {
+    return TevDispComp::cast(components_.at(index));
+}
+
+const TevDispComp* TevImpDispProps::component(int32_t index) const {
+    return TevDispComp::cast(components_.at(index));
+}
+
+TevDispCompHatch* TevImpDispProps::hatchComponent(int32_t index) {
+    return TevDispCompHatch::cast(hatches_.at(index));
+}
+
+const TevDispCompHatch* TevImpDispProps::hatchComponent(int32_t index) const {
+    return TevDispCompHatch::cast(hatches_.at(index));
+}
+
+Zkad::ErrorStatus TevImpDispProps::copyFrom(const ZkRxObject* other) {
+    const auto* src = TevImpDispProps::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    Zkad::ErrorStatus es = TevImpDictRecord::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    es = components_.copyFrom(src->components_);
+    if (es != Zkad::eOk) return es;
+    return hatches_.copyFrom(src->hatches_);
+}
+
+template <class Self, class Io> Zkad::ErrorStatus TevImpDispProps::walkDwg(Self& self, Io& io) {
+    Zkad::ErrorStatus es = io.fields(self.components_);
+    if (es != Zkad::eOk) return es;
+    es = io.fields(self.hatches_);
+    if (es != Zkad::eOk) return es;
+    return io.status();
+}
+
+Zkad::ErrorStatus TevImpDispProps::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevImpDictRecord>(this, TevImpDispProps::desc(), filer);
+}
+
+Zkad::ErrorStatus TevImpDispProps::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevImpDictRecord>(this, filer);
+}
+
+Zkad::ErrorStatus TevImpDispProps::dxfInFields(ZkDbDxfFiler* filer) {
+    return tevDxfInLevel<TevImpDictRecord>(
+        this, TevImpDispProps::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
+                TevNamedCollection* collection = components_.isStartItem(item) ? &components_
+                                                 : hatches_.isStartItem(item)  ? &hatches_
+                                                                               : nullptr;
+                if (!collection) return Zkad::eEndOfObject;
+                filer->pushBackItem();
+                return collection->dxfInFields(filer);
+            });
+        });
+}
+
+Zkad::ErrorStatus TevImpDispProps::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return tevDxfOutLevel<TevImpDictRecord>(
+        this, TevImpDispProps::desc(), filer, [&]() -> Zkad::ErrorStatus {
+            Zkad::ErrorStatus es = components_.dxfOutFields(filer);
+            if (es != Zkad::eOk) return es;
+            es = hatches_.dxfOutFields(filer);
+            if (es != Zkad::eOk) return es;
+            return filer->filerStatus();
+        });
+}
+
+Zkad::ErrorStatus TevImpDispProps::audit(TevAuditInfo* info) {
+    Zkad::ErrorStatus es = TevImpDictRecord::audit(info);
+    if (es != Zkad::eOk) return es;
+    es = components_.audit(info);
+    if (es != Zkad::eOk) return es;
+    return hatches_.audit(info);
+}
+
+Zkad::ErrorStatus TevImpDispProps::validate(bool deep) const {
+    Zkad::ErrorStatus es = components_.validate(deep);
+    if (es != Zkad::eOk) return es;
+    return hatches_.validate(deep);
+}
+
+// ---- TevDbDispProps
+
+int32_t TevDbDispProps::numComponents() const {
+    const TevImpDispProps* imp = propsForRead();
+    return imp ? imp->getDisplayComponents().count() : 0;
+}
+
+const TevDispComp* TevDbDispProps::component(int32_t index) const {
+    const TevImpDispProps* imp = propsForRead();
+    return imp ? imp->component(index) : nullptr;
+}

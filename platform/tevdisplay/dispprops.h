@@ -1,0 +1,145 @@
+#pragma once
+
+#include "tevbase/collection.h"
+#include "tevbase/dbpair.h"
+#include "tevbase/dictrecord.h"
+#include "zk/gi/gi.h"
+
+#include <cstdint>
+#include <string>
+
+// A display component: one part of an object's drawing (a body, a centre line, a hatch) that
+// can be switched off and carries its own traits. Components live in the display properties'
+// collections and are addressed by their index there.
+class TevDispComp : public TevImpObj {
+    ZK_RX_DECLARE_MEMBERS(TevDispComp);
+
+public:
+    static ZkRxObject* create();
+
+    const std::string& name() const { return name_; }
+    Zkad::ErrorStatus setName(const std::string& name) { return setField(name_, name); }
+    bool isVisible() const { return visible_; }
+    Zkad::ErrorStatus setVisible(bool visible) { return setField(visible_, visible); }
+    // Colour index (0 by block, 256 by layer), layer name, linetype, linetype scale, lineweight.
+    std::int16_t color() const { return color_; }
+    // 3 outside 0 to 256.
+    Zkad::ErrorStatus setColor(std::int16_t color);
+    const std::string& layer() const { return layer_; }
+    Zkad::ErrorStatus setLayer(const std::string& layer) { return setField(layer_, layer); }
+    const std::string& linetype() const { return linetype_; }
+    Zkad::ErrorStatus setLinetype(const std::string& linetype) {
+        return setField(linetype_, linetype);
+    }
+    double linetypeScale() const { return linetypeScale_; }
+    // 3 for a scale that is not a finite positive number.
+    Zkad::ErrorStatus setLinetypeScale(double scale);
+    int lineWeight() const { return lineWeight_; }
+    Zkad::ErrorStatus setLineWeight(int lineWeight) { return setField(lineWeight_, lineWeight); }
+
+    // The traits the component draws with over the traits in force (`base`, the entity's):
+    // by-block colour and linetype keep base's, a layer of "0" keeps base's layer.
+    ZkGiTraits traitsOver(const ZkGiTraits& base) const;
+
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    // DWG: version word; name, visibility, colour, layer, linetype, linetype scale,
+    // lineweight. DXF: 100 "TevDispComp", 170; 1 name, 290 visible, 62 colour, 8 layer,
+    // 6 linetype, 48 linetype scale, 370 lineweight.
+    TEV_DECLARE_FILING();
+    // A colour outside 0 to 256 and a linetype scale that is not finite and positive.
+    Zkad::ErrorStatus audit(TevAuditInfo* info) override;
+
+private:
+    std::string name_;
+    bool visible_ = true;
+    std::int16_t color_ = 0;
+    std::string layer_ = "0";
+    std::string linetype_ = "ByBlock";
+    double linetypeScale_ = 1.0;
+    int lineWeight_ = -2; // by block
+};
+
+// An entity component: the lines, arcs and bodies of an object's drawing.
+class TevDispCompEnt : public TevDispComp {
+    ZK_RX_DECLARE_MEMBERS(TevDispCompEnt);
+
+public:
+    static ZkRxObject* create();
+    TEV_DECLARE_FILING();
+};
+
+// A hatch component: the fill of an area, with its pattern name, scale and angle.
+class TevDispCompHatch : public TevDispComp {
+    ZK_RX_DECLARE_MEMBERS(TevDispCompHatch);
+
+public:
+    static ZkRxObject* create();
+
+    const std::string& patternName() const { return pattern_; }
+    Zkad::ErrorStatus setPatternName(const std::string& name) { return setField(pattern_, name); }
+    double patternScale() const { return scale_; }
+    // 3 for a scale that is not a finite positive number.
+    Zkad::ErrorStatus setPatternScale(double scale);
+    double patternAngle() const { return angle_; }
+    // 3 for an angle that is not finite.
+    Zkad::ErrorStatus setPatternAngle(double angle);
+
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    // DWG: the component; version word; pattern name, scale, angle. DXF: the component;
+    // 100 "TevDispCompHatch", 170; 2 pattern, 41 scale, 52 angle.
+    TEV_DECLARE_FILING();
+
+private:
+    std::string pattern_ = "SOLID";
+    double scale_ = 1.0;
+    double angle_ = 0.0;
+};
+
+// The implementation of display properties: the entity components ("TEV_DISPLAY_COMPONENTS")
+// and the hatch components ("TEV_DISPLAY_COMPONENTS_HATCH"). Derived properties create their
+// fixed components in their constructors and address them by index.
+class TevImpDispProps : public TevImpDictRecord {
+    ZK_RX_DECLARE_MEMBERS(TevImpDispProps);
+
+public:
+    static ZkRxObject* create();
+    TevImpDispProps();
+    ~TevImpDispProps() override;
+
+    TevNamedCollection& getDisplayComponents() { return components_; }
+    const TevNamedCollection& getDisplayComponents() const { return components_; }
+    TevNamedCollection& getHatchComponents() { return hatches_; }
+    const TevNamedCollection& getHatchComponents() const { return hatches_; }
+    // Null outside the list (or for a record of another class).
+    TevDispComp* component(int32_t index);
+    const TevDispComp* component(int32_t index) const;
+    TevDispCompHatch* hatchComponent(int32_t index);
+    const TevDispCompHatch* hatchComponent(int32_t index) const;
+
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    // DWG: the dictionary record; version word; the two collections. DXF: the dictionary
+    // record; 100 "TevImpDispProps", 170; the two collections.
+    TEV_DECLARE_FILING();
+    Zkad::ErrorStatus audit(TevAuditInfo* info) override;
+    Zkad::ErrorStatus validate(bool deep) const override;
+
+private:
+    TevNamedCollection components_{"TEV_DISPLAY_COMPONENTS"};
+    TevNamedCollection hatches_{"TEV_DISPLAY_COMPONENTS_HATCH"};
+};
+
+// Display properties: a dictionary record holding an object's display components. They are
+// kept in the drawing's display-properties dictionary, as the default of a representation or
+// as the override an object, a style or a system definition holds (tevdisplay/display.h).
+class TevDbDispProps : public TevDbShell<TevDbDispProps, TevDbDictRecord, TevImpDispProps> {
+    ZK_RX_DECLARE_MEMBERS(TevDbDispProps);
+
+public:
+    using TevDbShell::TevDbShell;
+
+    // Null when not open (or for write: not open for write).
+    const TevImpDispProps* propsForRead() const { return getImpForRead(); }
+    TevImpDispProps* propsForWrite() { return getImpForWrite(); }
+    int32_t numComponents() const;
+    const TevDispComp* component(int32_t index) const;
+};

@@ -1,0 +1,186 @@
+#include "tevdisplay/dispconfig.h"
+#include "tevdisplay/display.h"
+#include "tevdisplay/dispprops.h"
+#include "tevdisplay/disprep.h"
+#include "tevbase/objectcheck.h"
+
+#include "support/drawing.h"
+#include "support/filing.h"
+#include "zk/db/database.h"
+#include "zk/filer/dwgfiler.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// Properties with two entity components and a hatch component, none at its defaults.
+void fill(TevImpDispProps& props) {
+    auto* body = new TevDispCompEnt;
+    body->setName("Body");
+    body->setColor(3);
+    body->setLayer("PIPE");
+    body->setLinetype("DASHED");
+    body->setLinetypeScale(2.5);
+    body->setLineWeight(35);
+    auto* centre = new TevDispCompEnt;
+    centre->setName("Centre line");
+    centre->setVisible(false);
+    auto* hatch = new TevDispCompHatch;
+    hatch->setName("Hatch");
+    hatch->setPatternName("ANSI31");
+    hatch->setPatternScale(4.0);
+    hatch->setPatternAngle(0.5);
+    props.getDisplayComponents().append(body);
+    props.getDisplayComponents().append(centre);
+    props.getHatchComponents().append(hatch);
+}
+
+void expectFilled(const TevImpDispProps* props) {
+    ASSERT_NE(props, nullptr);
+    ASSERT_EQ(props->getDisplayComponents().count(), 2);
+    ASSERT_EQ(props->getHatchComponents().count(), 1);
+    const TevDispComp* body = props->component(0);
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(TevDispCompEnt::cast(body));
+    EXPECT_EQ(body->name(), "Body");
+    EXPECT_TRUE(body->isVisible());
+    EXPECT_EQ(body->color(), 3);
+    EXPECT_EQ(body->layer(), "PIPE");
+    EXPECT_EQ(body->linetype(), "DASHED");
+    EXPECT_EQ(body->linetypeScale(), 2.5);
+    EXPECT_EQ(body->lineWeight(), 35);
+    EXPECT_FALSE(props->component(1)->isVisible());
+    const TevDispCompHatch* hatch = props->hatchComponent(0);
+    ASSERT_NE(hatch, nullptr);
+    EXPECT_EQ(hatch->patternName(), "ANSI31");
+    EXPECT_EQ(hatch->patternScale(), 4.0);
+    EXPECT_EQ(hatch->patternAngle(), 0.5);
+}
+
+} // namespace
+
+TEST(TevDispProps, RoundTripsThroughDwgFileCopyDxfAndTheDrawingFile) {
+    tevInitDisplayClasses();
+    TestDrawing drawing;
+    auto* props = new TevDbDispProps;
+    fill(*props->propsForWrite());
+    ZkDbObjectId id = drawing.addToNamedObjects("PROPS", props);
+    std::vector<uint8_t> bytes = dwgBytesOf(id);
+    ASSERT_FALSE(bytes.empty());
+    ZkDbObjectPointer<TevDbDispProps> open(id, ZkDb::kForRead);
+    expectFilled(open->propsForRead());
+
+    struct Case {
+        const char* name;
+        RoundTrip trip;
+    };
+    Case cases[] = {{"file", dwgRoundTrip(*open.object(), ZkDb::kFileFiler)},
+                    {"copy", dwgRoundTrip(*open.object(), ZkDb::kCopyFiler)},
+                    {"dxf", dxfCopyRoundTrip(*open.object())}};
+    open.close();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(givesBack(c.trip, bytes));
+    }
+    RoundTrip file = drawingFileRoundTrip(id);
+    EXPECT_TRUE(givesBack(file, bytes));
+
+    // The drawing file reads the components back as their own classes.
+    ReopenedDrawing reopened = saveAndReopen(drawing.db());
+    ASSERT_EQ(reopened.status, Zkad::eOk);
+    ZkDbObjectPointer<TevDbDispProps> back(reopened.idOf(id), ZkDb::kForRead);
+    ASSERT_TRUE(back);
+    expectFilled(back->propsForRead());
+}
+
+TEST(TevDispProps, ComponentSettersRefuseBadValues) {
+    TevDispComp comp;
+    TevDispCompHatch hatch;
+    EXPECT_EQ(comp.setColor(-1), Zkad::eInvalidInput);
+    EXPECT_EQ(comp.setColor(257), Zkad::eInvalidInput);
+    EXPECT_EQ(comp.setLinetypeScale(0.0), Zkad::eInvalidInput);
+    EXPECT_EQ(comp.setLinetypeScale(std::nan("")), Zkad::eInvalidInput);
+    EXPECT_EQ(hatch.setPatternScale(-2.0), Zkad::eInvalidInput);
+    EXPECT_EQ(hatch.setPatternAngle(INFINITY), Zkad::eInvalidInput);
+    EXPECT_EQ(comp.color(), 0);
+    EXPECT_EQ(comp.linetypeScale(), 1.0);
+    EXPECT_EQ(hatch.patternScale(), 1.0);
+}
+
+TEST(TevDispProps, ComponentTraitsKeepTheEntitysWhereByBlock) {
+    ZkGiTraits entity;
+    entity.color = 5;
+    entity.layer = "WALLS";
+    entity.linetype = "CENTER";
+    TevDispComp byBlock; // colour 0, layer "0", linetype ByBlock
+    EXPECT_EQ(byBlock.traitsOver(entity), entity);
+    TevDispComp own;
+    own.setColor(1);
+    own.setLayer("HIDDEN");
+    own.setLinetype("DOT");
+    own.setLinetypeScale(3.0);
+    ZkGiTraits t = own.traitsOver(entity);
+    EXPECT_EQ(t.color, 1);
+    EXPECT_EQ(t.layer, "HIDDEN");
+    EXPECT_EQ(t.linetype, "DOT");
+    EXPECT_EQ(t.linetypeScale, 3.0);
+}
+
+TEST(TevDisplayConfig, RoundTripsAndBoundsItsCounts) {
+    tevInitDisplayClasses();
+    TestDrawing drawing;
+    auto* config = new TevDbDisplayConfig;
+    TevImpDisplayConfig* imp = config->configForWrite();
+    ASSERT_EQ(imp->setRepresentation(1, "Duct", "DuctPlan"), Zkad::eOk);
+    ASSERT_EQ(imp->setRepresentation(2, "Duct", "DuctModel"), Zkad::eOk);
+    ASSERT_EQ(imp->setRepresentation(2, "Pipe", "PipeModel"), Zkad::eOk);
+    ASSERT_EQ(imp->setDisplayState(false), Zkad::eOk);
+    ASSERT_EQ(imp->setDrawingScale(48.0), Zkad::eOk);
+    ZkDbObjectId id = drawing.addToNamedObjects("CONFIG", config);
+    std::vector<uint8_t> bytes = dwgBytesOf(id);
+    {
+        ZkDbObjectPointer<TevDbDisplayConfig> open(id, ZkDb::kForRead);
+        EXPECT_TRUE(givesBack(dwgRoundTrip(*open.object(), ZkDb::kFileFiler), bytes));
+        EXPECT_TRUE(givesBack(dwgRoundTrip(*open.object(), ZkDb::kCopyFiler), bytes));
+        EXPECT_TRUE(givesBack(dxfCopyRoundTrip(*open.object()), bytes));
+    }
+    EXPECT_TRUE(givesBack(drawingFileRoundTrip(id), bytes));
+
+    // Counts beyond their bounds (or negative) fail the read and leave the entries as they were.
+    struct Case {
+        int32_t kinds, entries;
+    };
+    for (Case c : {Case{TevImpDisplayConfig::kMaxKinds + 1, 0}, Case{-1, 0},
+                   Case{1, TevImpDisplayConfig::kMaxEntries + 1}, Case{1, -5}}) {
+        SCOPED_TRACE(testing::Message() << c.kinds << " kinds, " << c.entries << " entries");
+        ZkDbDwgFiler filer;
+        TevImpDictRecord prefix;
+        ASSERT_EQ(prefix.dwgOutFields(&filer), Zkad::eOk);
+        filer.writeInt16(45);
+        filer.writeBool(true);
+        filer.writeDouble(1.0);
+        filer.writeInt32(c.kinds);
+        filer.writeInt32(7);
+        filer.writeInt32(c.entries);
+        filer.rewind();
+        TevImpDisplayConfig read;
+        read.setRepresentation(3, "Kept", "KeptRep");
+        EXPECT_NE(read.dwgInFields(&filer), Zkad::eOk);
+        EXPECT_EQ(read.representationOf(3, "Kept"), "KeptRep");
+    }
+}
+
+TEST(TevDisplayConfig, DrawingScaleIsKeptWithTheDrawing) {
+    tevInitDisplayClasses();
+    TestDrawing drawing;
+    EXPECT_EQ(tevDrawingScale(drawing.get()), 1.0); // nothing set: no configuration made
+    EXPECT_TRUE(tevDisplayConfigId(drawing.get(), false).isNull());
+    EXPECT_EQ(tevSetDrawingScale(drawing.get(), -4.0), Zkad::eInvalidInput);
+    ASSERT_EQ(tevSetDrawingScale(drawing.get(), 48.0), Zkad::eOk);
+    EXPECT_EQ(tevDrawingScale(drawing.get()), 48.0);
+    ReopenedDrawing reopened = saveAndReopen(drawing.db());
+    ASSERT_EQ(reopened.status, Zkad::eOk);
+    EXPECT_EQ(tevDrawingScale(reopened.db.get()), 48.0);
+}
