@@ -1,12 +1,21 @@
 #include "host/host.h"
 
 #include "tevbase/classrecord.h"
+#include "tevdisplay/display.h"
+#include "tevdisplay/drawcontext.h"
+#include "zk/db/symboltable.h"
+#include "zk/gi/recorder.h"
+#include "zk/gi/svg.h"
 #include "zk/db/database.h"
 #include "zk/db/drawingfile.h"
 #include "zk/rx/event.h"
 #include "zk/rx/dictionary.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <strings.h>
 #include <dlfcn.h>
 #include <filesystem>
 #include <set>
@@ -39,6 +48,7 @@ std::string moduleNameOf(const std::string& path) {
 
 VhHost::VhHost() {
     tevInitPlatformClasses();
+    tevInitDisplayClasses();
 }
 
 VhHost::~VhHost() {
@@ -184,4 +194,78 @@ void VhHost::closeDrawing(std::unique_ptr<ZkDbDatabase>& db) {
     broadcast(ZkRx::kUnloadDwgMsg, db.get());
     if (zkdbWorkingDatabase() == db.get()) zkdbSetWorkingDatabase(nullptr);
     db.reset();
+}
+
+bool vhParseViewKind(const std::string& text, int& kind) {
+    const std::pair<const char*, int> names[] = {{"plan", kTevViewKindPlan},
+                                                 {"model", kTevViewKindModel},
+                                                 {"reflected", kTevViewKindReflected}};
+    for (const auto& n : names)
+        if (strcasecmp(text.c_str(), n.first) == 0) {
+            kind = n.second;
+            return true;
+        }
+    if (text.empty() || text.size() > 9 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    int value = std::atoi(text.c_str());
+    if (value <= 0) return false;
+    kind = value;
+    return true;
+}
+
+bool vhParseDirection(const std::string& text, ZkGeVector3d& direction) {
+    std::istringstream in(text);
+    double v[3];
+    for (int i = 0; i < 3; ++i) {
+        std::string part;
+        if (!std::getline(in, part, ',')) return false;
+        char* end = nullptr;
+        v[i] = std::strtod(part.c_str(), &end);
+        if (part.empty() || end == part.c_str() || *end != '\0' || !std::isfinite(v[i]))
+            return false;
+    }
+    std::string rest;
+    if (std::getline(in, rest)) return false;
+    ZkGeVector3d d(v[0], v[1], v[2]);
+    if (!(d.length() > 0.0)) return false;
+    direction = d;
+    return true;
+}
+
+ZkGeVector3d vhDefaultViewDirection(int kind) {
+    switch (kind) {
+    case kTevViewKindPlan:
+        return ZkGeVector3d(0, 0, 1);
+    case kTevViewKindReflected:
+        return ZkGeVector3d(0, 0, -1);
+    default:
+        return ZkGeVector3d(-1, -1, 1);
+    }
+}
+
+Zkad::ErrorStatus vhRenderDrawing(ZkDbDatabase* db, int kind, const ZkGeVector3d& direction,
+                                  std::ostream& out, std::size_t* primitives) {
+    if (!db) return Zkad::eNoDatabase;
+    if (!(direction.length() > 0.0) || !std::isfinite(direction.length()))
+        return Zkad::eInvalidInput;
+    tevInitDisplayClasses();
+    std::vector<ZkDbObjectId> ids;
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForRead);
+        if (!space) return space.openStatus();
+        ids = space->entityIds();
+    }
+    TevView previous = tevCurrentView();
+    tevSetCurrentView(TevView{direction, kind});
+    ZkGiRecorder recording;
+    {
+        TevDrawContext ctx(&recording, db, direction, TevDrawContextClass::kViewportDraw);
+        ctx.setViewKind(kind);
+        for (const ZkDbObjectId& id : ids)
+            ctx.drawEntity(id);
+    }
+    tevSetCurrentView(previous);
+    if (primitives) *primitives = recording.primitives().size();
+    return zkgiWriteSvg(recording.primitives(), direction, out) ? Zkad::eOk : Zkad::eInvalidInput;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "zk/errorstatus.h"
+#include "zk/ge/vector.h"
 #include "zk/rx/appmsg.h"
 
+#include <cstddef>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,3 +64,19 @@ private:
 std::vector<std::string> vhFindModules(const std::string& folder);
 // The folder of the running executable.
 std::string vhExecutableFolder();
+
+// Rendering a drawing: model space drawn through the display system for one view kind into a
+// recording, written as SVG projected along the view direction.
+//
+// A view kind by its standard name ("plan", "model", "reflected", in any case) or its number
+// (a positive integer); false for anything else.
+bool vhParseViewKind(const std::string& text, int& kind);
+// "X,Y,Z": three finite numbers, not all zero; false otherwise.
+bool vhParseDirection(const std::string& text, ZkGeVector3d& direction);
+// The direction a kind is looked at from when none is given: plan from above (0, 0, 1),
+// reflected from below (0, 0, -1), model and the others from the south-west (-1, -1, 1).
+ZkGeVector3d vhDefaultViewDirection(int kind);
+// Draws the drawing's model space and writes the SVG. The count of primitives drawn goes to
+// primitives when given. 124 without a drawing, 3 for a zero direction.
+Zkad::ErrorStatus vhRenderDrawing(ZkDbDatabase* db, int kind, const ZkGeVector3d& direction,
+                                  std::ostream& out, std::size_t* primitives = nullptr);

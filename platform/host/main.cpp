@@ -8,6 +8,8 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <fstream>
+#include <iostream>
 #include <map>
 
 namespace {
@@ -122,6 +124,48 @@ int resaveDrawing(const std::string& folder, const std::string& in, const std::s
     return 0;
 }
 
+// Draws a drawing's model space through a view kind and writes it as SVG, to out or to the
+// standard output.
+int renderDrawing(const std::string& folder, const std::string& path, const std::string& kindText,
+                  const std::string& directionText, const std::string& out) {
+    int kind = 0;
+    if (!vhParseViewKind(kindText, kind)) {
+        std::fprintf(stderr, "unknown view kind %s (plan, model, reflected or a number)\n",
+                     kindText.c_str());
+        return 2;
+    }
+    ZkGeVector3d direction = vhDefaultViewDirection(kind);
+    if (!directionText.empty() && !vhParseDirection(directionText, direction)) {
+        std::fprintf(stderr, "bad direction %s (X,Y,Z, not all zero)\n", directionText.c_str());
+        return 2;
+    }
+    VhHost host;
+    loadModules(host, folder);
+    std::unique_ptr<ZkDbDatabase> db;
+    if (host.openDrawing(path, db) != Zkad::eOk) {
+        std::fprintf(stderr, "%s\n", host.lastError().c_str());
+        return 1;
+    }
+    Zkad::ErrorStatus es = Zkad::eOk;
+    std::size_t count = 0;
+    if (out.empty()) {
+        es = vhRenderDrawing(db.get(), kind, direction, std::cout, &count);
+    } else {
+        std::ofstream file(out);
+        es = file ? vhRenderDrawing(db.get(), kind, direction, file, &count) : Zkad::eFileNotFound;
+        file.close();
+        if (es == Zkad::eOk && !file) es = Zkad::eFileNotFound;
+        if (es == Zkad::eOk) std::fprintf(stderr, "wrote %s: %zu primitives\n", out.c_str(), count);
+    }
+    host.closeDrawing(db);
+    if (es != Zkad::eOk) {
+        std::fprintf(stderr, "%s: %s\n", out.empty() ? path.c_str() : out.c_str(),
+                     Zkad::errorStatusText(es));
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -140,10 +184,18 @@ int main(int argc, char** argv) {
     resave->add_option("file", path, "drawing file to read")->required();
     resave->add_option("out", out, "drawing file to write (the input when left out)");
 
+    CLI::App* render = app.add_subcommand("render", "draw model space through a view kind as SVG");
+    std::string kind, direction;
+    render->add_option("file", path, "drawing file to read")->required();
+    render->add_option("--view", kind, "view kind: plan, model, reflected or a number")->required();
+    render->add_option("--direction", direction, "view direction X,Y,Z (towards the viewer)");
+    render->add_option("-o", out, "SVG file to write (standard output when left out)");
+
     CLI11_PARSE(app, argc, argv);
     if (modules->parsed()) return listModules(folder);
     if (create->parsed()) return newDrawing(folder, path);
     if (info->parsed()) return drawingInfo(folder, path);
     if (resave->parsed()) return resaveDrawing(folder, path, out.empty() ? path : out);
+    if (render->parsed()) return renderDrawing(folder, path, kind, direction, out);
     return 0;
 }

@@ -1,0 +1,228 @@
+#include "host/host.h"
+
+#include "platform/zk/gi/xmlreader.h"
+#include "support/drawing.h"
+#include "zk/db/blockreference.h"
+#include "zk/db/database.h"
+#include "zk/db/entity.h"
+#include "zk/gi/gi.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+using testxml::Element;
+using testxml::named;
+using testxml::numbers;
+using testxml::parseXml;
+
+namespace {
+
+// A test entity drawing one primitive of each kind the drawings hold: a line, a polyline, an
+// arc, a circle, a text and a hatch (a filled outline).
+class RenderShape : public ZkDbEntity {
+    ZK_RX_DECLARE_MEMBERS(RenderShape);
+
+public:
+    enum Kind { kLine, kPolyline, kArc, kCircle, kText, kHatch };
+    static ZkRxObject* create() { return new RenderShape; }
+    RenderShape() = default;
+    RenderShape(Kind k, ZkGePoint3d at) : kind(k), at(at) {}
+    bool worldDraw(ZkGiWorldDraw* wd) const override {
+        ZkGiWorldGeometry& geo = wd->geometry();
+        const ZkGeVector3d z = ZkGeVector3d::kZAxis;
+        switch (kind) {
+        case kLine: {
+            const ZkGePoint3d pts[] = {at, at + ZkGeVector3d(10, 0, 0)};
+            return geo.polyline(2, pts);
+        }
+        case kPolyline: {
+            const ZkGePoint3d pts[] = {at, at + ZkGeVector3d(4, 0, 0), at + ZkGeVector3d(4, 3, 0)};
+            return geo.polyline(3, pts);
+        }
+        case kArc:
+            return geo.circularArc(at, 2.0, z, ZkGeVector3d::kXAxis, 3.141592653589793);
+        case kCircle:
+            return geo.circle(at, 1.5, z);
+        case kText:
+            return geo.text(at, z, ZkGeVector3d::kXAxis, 1.0, "Valve V-1");
+        case kHatch: {
+            wd->subEntityTraits().setFillType(kZkGiFillAlways);
+            const ZkGePoint3d pts[] = {at, at + ZkGeVector3d(3, 0, 0), at + ZkGeVector3d(3, 3, 0),
+                                       at + ZkGeVector3d(0, 3, 0)};
+            return geo.polygon(4, pts);
+        }
+        }
+        return false;
+    }
+    Kind kind = kLine;
+    ZkGePoint3d at;
+};
+
+ZK_RX_DEFINE_MEMBERS(RenderShape, ZkDbEntity, &RenderShape::create)
+
+ZkDbObjectId add(TestDrawing& drawing, RenderShape::Kind kind, double x, double y,
+                 std::int16_t color) {
+    auto* shape = new RenderShape(kind, ZkGePoint3d(x, y, 0));
+    shape->setColorIndex(color);
+    return drawing.appendToModelSpace(shape);
+}
+
+std::string run(const std::string& command, int* status = nullptr) {
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return output;
+    std::array<char, 512> buffer{};
+    while (fgets(buffer.data(), buffer.size(), pipe))
+        output += buffer.data();
+    int rc = pclose(pipe);
+    if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return output;
+}
+
+std::string tempPath(const std::string& name, const char* ext) {
+    return ::testing::TempDir() + name + "-" + std::to_string(::getpid()) + ext;
+}
+
+} // namespace
+
+TEST(HostRender, ModelSpaceDrawsEachPrimitiveInPlace) {
+    TestDrawing drawing;
+    add(drawing, RenderShape::kLine, 0, 0, 1);
+    add(drawing, RenderShape::kPolyline, 0, 5, 2);
+    add(drawing, RenderShape::kArc, 20, 0, 3);
+    add(drawing, RenderShape::kCircle, 30, 0, 4);
+    add(drawing, RenderShape::kText, 0, 10, 7);
+    add(drawing, RenderShape::kHatch, 10, 10, 5);
+    ZkDbObjectId block = drawing.addBlock("VALVE");
+    drawing.appendToBlock(block, new RenderShape(RenderShape::kCircle, ZkGePoint3d(1, 0, 0)));
+    auto* ref = new ZkDbBlockReference(ZkGePoint3d(50, 0, 0), block);
+    ref->setColorIndex(6); // the block's circle is by layer: it keeps its own colour
+    drawing.appendToModelSpace(ref);
+
+    std::ostringstream svg;
+    std::size_t count = 0;
+    ASSERT_EQ(vhRenderDrawing(drawing.get(), 1, ZkGeVector3d(0, 0, 1), svg, &count), Zkad::eOk);
+    EXPECT_EQ(count, 7u);
+    std::vector<Element> elements;
+    ASSERT_TRUE(parseXml(svg.str(), elements)) << svg.str();
+    ASSERT_FALSE(elements.empty());
+    EXPECT_EQ(elements[0].name, "svg");
+
+    const auto paths = named(elements, "path"); // line, polyline, arc, hatch
+    ASSERT_EQ(paths.size(), 4u);
+    const std::vector<double> line = numbers(paths[0]->attributes.at("d"));
+    ASSERT_EQ(line.size(), 4u);
+    EXPECT_DOUBLE_EQ(line[0], 0.0);
+    EXPECT_DOUBLE_EQ(line[2], 10.0);
+    EXPECT_EQ(paths[0]->attributes.at("stroke"), "#ff0000");
+    const std::vector<double> poly = numbers(paths[1]->attributes.at("d"));
+    ASSERT_EQ(poly.size(), 6u);
+    EXPECT_DOUBLE_EQ(poly[1], -5.0); // y flipped
+    EXPECT_DOUBLE_EQ(poly[4], 4.0);
+    EXPECT_DOUBLE_EQ(poly[5], -8.0);
+    const std::vector<double> arc = numbers(paths[2]->attributes.at("d"));
+    ASSERT_GE(arc.size(), 4u);
+    EXPECT_NEAR(arc[0], 22.0, 1e-9); // from (22, 0) over the top to (18, 0)
+    EXPECT_NEAR(arc[arc.size() - 2], 18.0, 1e-9);
+    EXPECT_EQ(paths[3]->attributes.at("fill"), "#0000ff"); // the hatch is filled
+    EXPECT_EQ(paths[3]->attributes.at("d").back(), 'Z');
+
+    const auto circles = named(elements, "circle");
+    ASSERT_EQ(circles.size(), 2u);
+    EXPECT_DOUBLE_EQ(std::stod(circles[0]->attributes.at("cx")), 30.0);
+    EXPECT_DOUBLE_EQ(std::stod(circles[0]->attributes.at("r")), 1.5);
+    EXPECT_DOUBLE_EQ(std::stod(circles[1]->attributes.at("cx")), 51.0); // in the block at 50
+    const auto texts = named(elements, "text");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->text, "Valve V-1");
+    EXPECT_DOUBLE_EQ(std::stod(texts[0]->attributes.at("y")), -10.0);
+
+    // A front view projects along Y: x stays where it was.
+    std::ostringstream front;
+    ASSERT_EQ(vhRenderDrawing(drawing.get(), 2, ZkGeVector3d(0, -1, 0), front), Zkad::eOk);
+    std::vector<Element> frontElements;
+    ASSERT_TRUE(parseXml(front.str(), frontElements));
+    const auto frontPaths = named(frontElements, "path");
+    ASSERT_GE(frontPaths.size(), 1u);
+    EXPECT_DOUBLE_EQ(numbers(frontPaths[0]->attributes.at("d"))[2], 10.0);
+
+    EXPECT_EQ(vhRenderDrawing(nullptr, 1, ZkGeVector3d(0, 0, 1), svg), Zkad::eNoDatabase);
+    EXPECT_EQ(vhRenderDrawing(drawing.get(), 1, ZkGeVector3d(0, 0, 0), svg), Zkad::eInvalidInput);
+}
+
+TEST(HostRender, ViewKindAndDirectionArguments) {
+    struct KindCase {
+        const char* text;
+        bool ok;
+        int kind;
+    };
+    for (const KindCase& c :
+         {KindCase{"plan", true, 1}, KindCase{"MODEL", true, 2}, KindCase{"Reflected", true, 4},
+          KindCase{"7", true, 7}, KindCase{"0", false, 0}, KindCase{"-1", false, 0},
+          KindCase{"elevation", false, 0}, KindCase{"", false, 0},
+          KindCase{"99999999999", false, 0}}) {
+        SCOPED_TRACE(c.text);
+        int kind = -5;
+        EXPECT_EQ(vhParseViewKind(c.text, kind), c.ok);
+        if (c.ok) EXPECT_EQ(kind, c.kind);
+    }
+    struct DirCase {
+        const char* text;
+        bool ok;
+        ZkGeVector3d dir;
+    };
+    for (const DirCase& c :
+         {DirCase{"0,0,1", true, {0, 0, 1}}, DirCase{"1,-2.5,3e1", true, {1, -2.5, 30}},
+          DirCase{"0,0,0", false, {}}, DirCase{"1,2", false, {}}, DirCase{"1,2,3,4", false, {}},
+          DirCase{"1,x,3", false, {}}, DirCase{"1,,3", false, {}}, DirCase{"nan,0,1", false, {}},
+          DirCase{"inf,0,1", false, {}}, DirCase{"1e999,0,1", false, {}}}) {
+        SCOPED_TRACE(c.text);
+        ZkGeVector3d d(7, 7, 7);
+        EXPECT_EQ(vhParseDirection(c.text, d), c.ok);
+        if (c.ok) EXPECT_EQ(d, c.dir);
+        if (!c.ok) EXPECT_EQ(d, ZkGeVector3d(7, 7, 7));
+    }
+    EXPECT_EQ(vhDefaultViewDirection(1), ZkGeVector3d(0, 0, 1));
+    EXPECT_EQ(vhDefaultViewDirection(4), ZkGeVector3d(0, 0, -1));
+    EXPECT_EQ(vhDefaultViewDirection(2), ZkGeVector3d(-1, -1, 1));
+}
+
+TEST(Vellumhost, RenderWritesAnSvgDocument) {
+    std::string bin = std::string(VELLUM_BIN_DIR) + "/vellumhost";
+    std::string drawing = tempPath("render_in", ".vdwg"), out = tempPath("render_out", ".svg");
+    ASSERT_NE(run(bin + " new " + drawing + " 2>/dev/null").find("created"), std::string::npos);
+    int status = -1;
+    std::string printed = run(bin + " render " + drawing + " --view plan 2>/dev/null", &status);
+    EXPECT_EQ(status, 0);
+    std::vector<Element> elements;
+    ASSERT_TRUE(parseXml(printed, elements)) << printed;
+    ASSERT_FALSE(elements.empty());
+    EXPECT_EQ(elements[0].name, "svg");
+
+    run(bin + " render " + drawing + " --view model --direction 1,1,1 -o " + out + " 2>&1",
+        &status);
+    EXPECT_EQ(status, 0);
+    std::ifstream file(out);
+    std::stringstream written;
+    written << file.rdbuf();
+    elements.clear();
+    EXPECT_TRUE(parseXml(written.str(), elements));
+    EXPECT_FALSE(elements.empty());
+
+    EXPECT_NE(run(bin + " render " + drawing + " --view sideways 2>&1", &status).find("sideways"),
+              std::string::npos);
+    EXPECT_EQ(status, 2);
+    run(bin + " render " + drawing + " --view plan --direction 0,0,0 2>&1", &status);
+    EXPECT_EQ(status, 2);
+    run(bin + " render " + tempPath("missing", ".vdwg") + " --view plan 2>&1", &status);
+    EXPECT_EQ(status, 1);
+    std::remove(drawing.c_str());
+    std::remove(out.c_str());
+}
