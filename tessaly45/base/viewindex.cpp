@@ -1,5 +1,8 @@
 #include "tessaly45/base/viewindex.h"
 
+#include "tevdisplay/display.h"
+#include "tevdisplay/drawcontext.h"
+
 namespace {
 
 constexpr double kQuarterTurn = 1.5707963267948966;
@@ -53,12 +56,12 @@ int tevbViewIndexOfDirection(const ZkGeVector3d& direction) {
     return kTevbViewOther;
 }
 
-int tevbViewIndexOfObject(const TevbViewContext* context, const ZkGeMatrix3d& blockTransform) {
-    ZkGeVector3d d(0, 0, 1);
+int tevbViewIndexOfObject(const TevDrawContext* context, const ZkGeMatrix3d& blockTransform) {
+    ZkGeVector3d d = tevCurrentView().direction;
     ZkGeMatrix3d m = blockTransform;
     if (context) {
-        d = context->viewDirection;
-        m = context->modelTransform * blockTransform;
+        d = context->viewDirection();
+        m = context->modelTransform() * blockTransform;
     }
     // The direction from the eye, in the block's frame; its index is the table's for M^-1 d.
     ZkGeVector3d v = -d;

@@ -25,19 +25,14 @@ enum TevbIsoPlane { kTevbIsoLeft = 0, kTevbIsoTop = 1, kTevbIsoRight = 2 };
 
 int tevbViewIndexOfDirection(const ZkGeVector3d& direction);
 
-// What the classification needs of a draw context: the direction it views from (towards the
-// eye; plan view is +Z) and its model-to-world transform.
-struct TevbViewContext {
-    ZkGeVector3d viewDirection{0, 0, 1};
-    ZkGeMatrix3d modelTransform;
-};
+class TevDrawContext;
 
 // The view index of the current view direction seen in the frame of a block placed with
-// blockTransform. With a context, the block's frame is the context's model transform followed
-// by blockTransform and the direction is the context's; without one, the frame is
-// blockTransform alone and the direction is plan (+Z), the drawing having no current view of
-// its own here.
-int tevbViewIndexOfObject(const TevbViewContext* context, const ZkGeMatrix3d& blockTransform);
+// blockTransform. With a draw context, the block's frame is the context's current model
+// transform followed by blockTransform and the direction is the context's view direction;
+// without one, the frame is blockTransform alone and the direction is the current view's
+// (tevdisplay/display.h; plan, +Z, until a view is set).
+int tevbViewIndexOfObject(const TevDrawContext* context, const ZkGeMatrix3d& blockTransform);
 
 // The view index an isometric symbol turned by angle (radians) shows on its isometric plane:
 // one of 5, 0, 4 and 1 by the plane's sectors; 0 for a plane other than 0 to 2 or an angle

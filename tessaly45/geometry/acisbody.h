@@ -13,6 +13,7 @@ class FACE;
 class WIRE;
 class outcome;
 class transf;
+class TevDrawContext;
 class TevProfile;
 class TevbHaloedLines;
 class ZkDbDatabase;
@@ -21,19 +22,6 @@ class ZkGeCurve3d;
 class ZkGeLineSeg3d;
 class ZkGeMatrix3d;
 class ZkGePlane;
-
-// What the body's view operations need from the display they draw into: its drawing, whether
-// it asks for coarse output, its model transform and viewing direction, and a polyline.
-class TevbBodyDrawContext {
-public:
-    virtual ~TevbBodyDrawContext() = default;
-    virtual ZkDbDatabase* database() const = 0;
-    // True when the display wants coarse line work (facet tolerance 0.5).
-    virtual bool isCoarse() const = 0;
-    virtual ZkGeMatrix3d modelTransform() const = 0;
-    virtual void viewDirection(ZkGeVector3d& direction) const = 0;
-    virtual void polyline(const ZkGePoint3d* points, int count) = 0;
-};
 
 // The module's holder of one solid-kernel body. Every build happens into a local body first and
 // replaces the held one only when it succeeded; no kernel failure leaves the class as anything
@@ -135,8 +123,11 @@ public:
     virtual Zkad::ErrorStatus getBoundingBox(ZkGeBoundBlock3d& block) const;
 
     // --- views (hiddenlines.cpp) ----------------------------------------------------------
-    virtual void getSilhouetteCurves(TevbBodyDrawContext* context, bool keep3d);
-    virtual void getVisibleLines(TevbBodyDrawContext* context, bool keep3d);
+    virtual void getSilhouetteCurves(TevDrawContext* context, bool keep3d);
+    // The visible edges seen along the context's view direction (taken through its model
+    // transform), drawn into the context as polylines; flattened to z = 0 unless keep3d.
+    // Facets with tolerance 0.5 in a coarse context, else the drawing's unit tolerance.
+    virtual void getVisibleLines(TevDrawContext* context, bool keep3d);
     virtual void getHaloedLines(TevbHaloedLines* lines, const ZkGeVector3d& view, ZkDbDatabase* db,
                                 bool chainFirst, bool outline, bool chainSecond);
     virtual void getVisibleLinesForView(std::vector<std::vector<ZkGePoint3d>*>& out,

@@ -10,7 +10,7 @@ TevProfile* TevbAcisBody::sliceByPlane(const ZkGePlane&, const ZkGeMatrix3d&) {
     return nullptr;
 }
 
-void TevbAcisBody::getSilhouetteCurves(TevbBodyDrawContext*, bool) {}
+void TevbAcisBody::getSilhouetteCurves(TevDrawContext*, bool) {}
 
 void TevbAcisBody::getProjectedEdgeCurves(std::vector<std::vector<ZkGePoint3d>*>&,
                                           const ZkGeVector3d&, ZkDbDatabase*, bool) {}

@@ -7,6 +7,7 @@
 #include "solidkernel/api.h"
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/geometry/haloedlines.h"
+#include "tevdisplay/drawcontext.h"
 #include "zk/ge/matrix3d.h"
 #include "zk/ge/plane.h"
 
@@ -139,11 +140,10 @@ private:
     std::vector<double> params_;
 };
 
-void TevbAcisBody::getVisibleLines(TevbBodyDrawContext* context, bool keep3d) {
+void TevbAcisBody::getVisibleLines(TevDrawContext* context, bool keep3d) {
     if (!context || !body_) return;
     const double tolerance = context->isCoarse() ? 0.5 : unitFacetTolerance(context->database());
-    ZkGeVector3d view;
-    context->viewDirection(view);
+    ZkGeVector3d view = context->viewDirection();
     view.transformBy(context->modelTransform());
     TevbHiddenLineWalk walk(tolerance);
     std::vector<ZkGePoint3d> flat;
@@ -153,7 +153,7 @@ void TevbAcisBody::getVisibleLines(TevbBodyDrawContext* context, bool keep3d) {
                  if (!keep3d)
                      for (ZkGePoint3d& p : flat)
                          p.z = 0.0;
-                 context->polyline(flat.data(), static_cast<int>(flat.size()));
+                 context->drawPolyline(flat);
              });
 }
 

@@ -1,5 +1,9 @@
 #include "tessaly45/base/viewindex.h"
 
+#include "tevdisplay/display.h"
+#include "tevdisplay/drawcontext.h"
+#include "zk/gi/recorder.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -91,9 +95,36 @@ TEST(TevbViewIndex, ABlockSeesTheViewInItsOwnFrame) {
          kTevbViewOther},
     };
     for (const Case& c : cases) {
-        TevbViewContext context{c.view, c.model};
+        ZkGiRecorder rec;
+        TevDrawContext context(&rec, nullptr, c.view);
+        context.pushModelTransform(c.model);
         EXPECT_EQ(tevbViewIndexOfObject(&context, c.block), c.want);
     }
+}
+
+TEST(TevbViewIndex, WithoutAContextTheCurrentViewDecides) {
+    struct Case {
+        ZkGeVector3d view;
+        ZkGeMatrix3d block;
+        int want;
+    } cases[] = {
+        {{0, 0, -1}, ZkGeMatrix3d::kIdentity, kTevbViewBottom},
+        {{0, -1, 0}, ZkGeMatrix3d::kIdentity, kTevbViewFront},
+        {{0, -1, 0}, ZkGeMatrix3d::rotation(0.5 * kPi, {0, 0, 1}), kTevbViewLeft},
+    };
+    for (const Case& c : cases) {
+        tevSetCurrentView(TevView{c.view, kTevViewKindModel});
+        EXPECT_EQ(tevbViewIndexOfObject(nullptr, c.block), c.want);
+    }
+    tevResetCurrentView();
+    EXPECT_EQ(tevbViewIndexOfObject(nullptr, ZkGeMatrix3d::kIdentity), kTevbViewTop);
+    // A context pops what it pushed: the index follows the context's own stack.
+    ZkGiRecorder rec;
+    TevDrawContext context(&rec, nullptr, ZkGeVector3d(1, 0, 0));
+    context.pushModelTransform(ZkGeMatrix3d::rotation(0.5 * kPi, {0, 0, 1}));
+    EXPECT_EQ(tevbViewIndexOfObject(&context, ZkGeMatrix3d::kIdentity), kTevbViewFront);
+    context.popModelTransform();
+    EXPECT_EQ(tevbViewIndexOfObject(&context, ZkGeMatrix3d::kIdentity), kTevbViewRight);
 }
 
 TEST(TevbViewIndex, IsometricSectorsByPlane) {

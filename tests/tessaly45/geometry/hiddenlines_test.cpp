@@ -2,6 +2,8 @@
 
 #include "solidkernel/api.h"
 #include "tessaly45/geometry/haloedlines.h"
+#include "tevdisplay/drawcontext.h"
+#include "zk/gi/recorder.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/matrix3d.h"
 
@@ -13,21 +15,13 @@
 
 namespace {
 
-// Records the polylines a body draws.
-class RecordingContext : public TevbBodyDrawContext {
-public:
-    ZkDbDatabase* database() const override { return nullptr; }
-    bool isCoarse() const override { return coarse; }
-    ZkGeMatrix3d modelTransform() const override { return ZkGeMatrix3d(); }
-    void viewDirection(ZkGeVector3d& direction) const override { direction = view; }
-    void polyline(const ZkGePoint3d* points, int count) override {
-        polylines.emplace_back(points, points + count);
-    }
-
-    bool coarse = false;
-    ZkGeVector3d view{0, 0, 1};
-    std::vector<std::vector<ZkGePoint3d>> polylines;
-};
+// The polylines a body drew into a recording, as they were passed.
+std::vector<std::vector<ZkGePoint3d>> polylinesOf(const ZkGiRecorder& rec) {
+    std::vector<std::vector<ZkGePoint3d>> out;
+    for (const ZkGiPrimitive& p : rec.primitives())
+        if (p.kind == ZkGiPrimitiveKind::kPolyline) out.push_back(p.points);
+    return out;
+}
 
 void freeAll(std::vector<std::vector<ZkGePoint3d>*>& lines) {
     for (auto* l : lines)
@@ -135,18 +129,35 @@ TEST(TevbAcisBodyViews, CylinderFromTheSideShowsItsCirclesEdgeOn) {
 TEST(TevbAcisBodyViews, VisibleLinesOfABoxFromAbove) {
     TevbAcisBody box;
     ASSERT_EQ(box.createBlock({0, 0, 1}, {2, 1, 1}), Zkad::eOk);
-    RecordingContext context;
+    ZkGiRecorder rec;
+    TevDrawContext context(&rec, nullptr);
     box.getVisibleLines(&context, false);
-    ASSERT_EQ(context.polylines.size(), 4u);
-    for (const auto& line : context.polylines) {
+    std::vector<std::vector<ZkGePoint3d>> polylines = polylinesOf(rec);
+    ASSERT_EQ(polylines.size(), 4u);
+    for (const auto& line : polylines) {
         ASSERT_EQ(line.size(), 2u);
         for (const ZkGePoint3d& p : line)
             EXPECT_EQ(p.z, 0.0);
     }
-    context.polylines.clear();
+    rec.clear();
     box.getVisibleLines(&context, true);
-    ASSERT_EQ(context.polylines.size(), 4u);
-    EXPECT_EQ(context.polylines[0][0].z, 2.0);
+    polylines = polylinesOf(rec);
+    ASSERT_EQ(polylines.size(), 4u);
+    EXPECT_EQ(polylines[0][0].z, 2.0);
+    // Seen from the front, through a model transform that turns the front view into the plan
+    // the box shows its top face's outline again.
+    rec.clear();
+    TevDrawContext front(&rec, nullptr, ZkGeVector3d(0, -1, 0));
+    front.pushModelTransform(ZkGeMatrix3d::rotation(-1.5707963267948966, {1, 0, 0}));
+    box.getVisibleLines(&front, true);
+    EXPECT_EQ(polylinesOf(rec).size(), 4u);
+    // Nothing is drawn without a context, or while a hidden component is open.
+    box.getVisibleLines(nullptr, true);
+    rec.clear();
+    context.beginComponent(false, ZkGiTraits());
+    box.getVisibleLines(&context, true);
+    context.endComponent();
+    EXPECT_TRUE(rec.primitives().empty());
 }
 
 TEST(TevbAcisBodyViews, VisibleLinesForViewProjectOrFlatten) {
