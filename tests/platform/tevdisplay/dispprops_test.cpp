@@ -184,3 +184,56 @@ TEST(TevDisplayConfig, DrawingScaleIsKeptWithTheDrawing) {
     ASSERT_EQ(reopened.status, Zkad::eOk);
     EXPECT_EQ(tevDrawingScale(reopened.db.get()), 48.0);
 }
+
+namespace {
+
+// One display class as the drawing keeps it: a default object and a change of its own data.
+struct DisplayClassCase {
+    const char* name;
+    ZkDbObject* (*make)();
+    void (*change)(ZkDbObject*);
+};
+
+const DisplayClassCase kDisplayClasses[] = {
+    {"TevDbDispProps", [] { return static_cast<ZkDbObject*>(new TevDbDispProps); },
+     [](ZkDbObject* obj) {
+         auto* comp = new TevDispCompHatch;
+         comp->setPatternName("NET");
+         TevDbDispProps::cast(obj)->propsForWrite()->getHatchComponents().append(comp);
+     }},
+    {"TevDbDispRep", [] { return static_cast<ZkDbObject*>(new TevDbDispRep); },
+     [](ZkDbObject* obj) {
+         TevDbDispRep::cast(obj)->getImpForWrite()->setCompatibleReps({"A", "B"});
+     }},
+    {"TevDbDisplayConfig", [] { return static_cast<ZkDbObject*>(new TevDbDisplayConfig); },
+     [](ZkDbObject* obj) {
+         TevDbDisplayConfig::cast(obj)->configForWrite()->setRepresentation(1, "X", "XPlan");
+     }},
+};
+
+} // namespace
+
+TEST(TevDisplayClasses, UndoRestoresAndANewerVersionWordIsRefused) {
+    tevInitDisplayClasses();
+    for (const DisplayClassCase& c : kDisplayClasses) {
+        SCOPED_TRACE(c.name);
+        TestDrawing drawing;
+        ZkDbObjectId id = drawing.addToNamedObjects(c.name, c.make());
+        UndoRoundTrip trip = undoRoundTrip(id, c.change);
+        ASSERT_EQ(trip.status, Zkad::eOk) << trip.failedStep;
+        EXPECT_FALSE(sameDwgBytes(trip.before, trip.changed));
+        EXPECT_TRUE(sameDwgBytes(trip.before, trip.after));
+
+        // Every level's version word: 46 is a newer class, read as nothing of this one.
+        std::vector<uint8_t> bytes = dwgBytesOf(id, ZkDb::kFileFiler);
+        std::vector<size_t> words = int16ItemsHolding(bytes, 45);
+        EXPECT_GE(words.size(), 3u);
+        for (size_t word : words) {
+            SCOPED_TRACE(word);
+            std::unique_ptr<ZkDbObject> fresh(c.make());
+            EXPECT_EQ(readDwgBytes(*fresh, withInt16Item(bytes, word, 46), ZkDb::kFileFiler,
+                                   drawing.get()),
+                      Zkad::eMakeMeProxy);
+        }
+    }
+}
