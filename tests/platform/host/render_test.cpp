@@ -171,7 +171,9 @@ TEST(HostRender, ViewKindAndDirectionArguments) {
         SCOPED_TRACE(c.text);
         int kind = -5;
         EXPECT_EQ(vhParseViewKind(c.text, kind), c.ok);
-        if (c.ok) EXPECT_EQ(kind, c.kind);
+        if (c.ok) {
+            EXPECT_EQ(kind, c.kind);
+        }
     }
     struct DirCase {
         const char* text;
@@ -186,8 +188,12 @@ TEST(HostRender, ViewKindAndDirectionArguments) {
         SCOPED_TRACE(c.text);
         ZkGeVector3d d(7, 7, 7);
         EXPECT_EQ(vhParseDirection(c.text, d), c.ok);
-        if (c.ok) EXPECT_EQ(d, c.dir);
-        if (!c.ok) EXPECT_EQ(d, ZkGeVector3d(7, 7, 7));
+        if (c.ok) {
+            EXPECT_EQ(d, c.dir);
+        }
+        if (!c.ok) {
+            EXPECT_EQ(d, ZkGeVector3d(7, 7, 7));
+        }
     }
     EXPECT_EQ(vhDefaultViewDirection(1), ZkGeVector3d(0, 0, 1));
     EXPECT_EQ(vhDefaultViewDirection(4), ZkGeVector3d(0, 0, -1));

@@ -125,7 +125,9 @@ TEST(TevDisplay, RepresentationLookupPerClassAndViewKind) {
         {"no class", nullptr, kTevViewKindPlan, nullptr},
     };
     for (bool withConfig : {false, true}) {
-        if (withConfig) ASSERT_FALSE(tevDisplayConfigId(drawing.get(), true).isNull());
+        if (withConfig) {
+            ASSERT_FALSE(tevDisplayConfigId(drawing.get(), true).isNull());
+        }
         for (const Case& c : seeded) {
             SCOPED_TRACE(testing::Message() << c.name << (withConfig ? " (configured)" : ""));
             EXPECT_EQ(tevRepresentationClassFor(drawing.get(), c.objectClass, c.kind), c.expected);
