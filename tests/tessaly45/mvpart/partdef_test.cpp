@@ -9,6 +9,7 @@
 #include "zk/db/symboltable.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
+#include "tevbase/impobj.h"
 #include "zk/ge/matrix3d.h"
 
 #include <gtest/gtest.h>
@@ -420,4 +421,63 @@ TEST_F(PartDefTest, IsometricViewBlocksComeFromTheDefinitionOpenForRead) {
         if (c.status != Zkad::eOk) names = {names.at(0).substr(0, 4)};
         EXPECT_EQ(names, c.want) << c.angle / degree << " " << c.plane;
     }
+}
+
+TEST_F(PartDefTest, ValidationAndAuditFindViewDefinitionsWithoutABlock) {
+    const ZkDbObjectId block = drawing.addBlock("GOOD");
+    const ZkDbObjectId id = addDefinition({});
+    {
+        ZkDbObjectPointer<TevbDbMvPartBaseDef> def(id, ZkDb::kForWrite);
+        auto* good = new TevbMvPartViewDef;
+        ASSERT_EQ(good->setBlockId(block), Zkad::eOk);
+        ASSERT_EQ(def.object()->addViewDef(good), Zkad::eOk);
+    }
+    struct Case {
+        const char* what;
+        bool addBroken;
+        bool deep;
+        Zkad::ErrorStatus status;
+    } cases[] = {
+        {"a good block, shallow", false, false, Zkad::eOk},
+        {"a good block, deep", false, true, Zkad::eOk},
+        {"no block, shallow", true, false, Zkad::eReferenceInvalid},
+        {"no block, deep", false, true, Zkad::eReferenceInvalid},
+    };
+    for (const Case& c : cases) {
+        ZkDbObjectPointer<TevbDbMvPartBaseDef> def(id, ZkDb::kForWrite);
+        if (c.addBroken) def.object()->addViewDef(new TevbMvPartViewDef);
+        EXPECT_EQ(def.object()->getImpForRead()->validate(c.deep), c.status) << c.what;
+    }
+    // The record without a block is reported; fixing leaves the good one alone.
+    ZkDbObjectPointer<TevbDbMvPartBaseDef> def(id, ZkDb::kForWrite);
+    TevAuditInfo check(false), fix(true);
+    EXPECT_EQ(def.object()->getImpForWrite()->audit(&check), Zkad::eOk);
+    EXPECT_EQ(check.numErrors(), 1);
+    EXPECT_EQ(check.numFixes(), 0);
+    EXPECT_EQ(def.object()->getImpForWrite()->audit(&fix), Zkad::eOk);
+    EXPECT_EQ(fix.numFixes(), 1);
+    const TevbDbMvPartBaseDef& reading = *def.object();
+    EXPECT_EQ(reading.getViewDef(0)->getBlockId(), block);
+}
+
+TEST_F(PartDefTest, CopyingTakesBothListsAndThePartTypeButNotAnotherClass) {
+    const ZkDbObjectId from =
+        addDefinition({{"A", "", false, {0}}, {"B", "", false, {1}}}, {{1, 1, 1}});
+    const ZkDbObjectId to = addDefinition({{"OLD", "", false, {0}}});
+    {
+        ZkDbObjectPointer<TevbDbMvPartBaseDef> source(from, ZkDb::kForWrite);
+        source.object()->setPartType(42);
+    }
+    ZkDbObjectPointer<TevbDbMvPartBaseDef> source(from, ZkDb::kForRead);
+    ZkDbObjectPointer<TevbDbMvPartBaseDef> target(to, ZkDb::kForWrite);
+    TevbImpMvPartBaseDef* imp = target.object()->getImpForWrite();
+    ASSERT_EQ(imp->copyFrom(source.object()->getImpForRead()), Zkad::eOk);
+    TevbBlockIdList ids;
+    ASSERT_EQ(imp->collectAllViewBlockIds(ids), Zkad::eOk);
+    EXPECT_EQ(namesOf(ids), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(imp->getConnectorCount(), 1);
+    EXPECT_EQ(imp->getPartType(), 42);
+    TevbImpDictRecord other;
+    EXPECT_EQ(imp->copyFrom(&other), Zkad::eInvalidInput);
+    EXPECT_EQ(imp->getViewDefCount(), 2);
 }
