@@ -481,3 +481,45 @@ TEST_F(PartDefTest, CopyingTakesBothListsAndThePartTypeButNotAnotherClass) {
     EXPECT_EQ(imp->copyFrom(&other), Zkad::eInvalidInput);
     EXPECT_EQ(imp->getViewDefCount(), 2);
 }
+
+TEST(TevbImpMvPartBaseDef, OlderVersionsDropTheirLegacyBooleanAndNewerAreRefused) {
+    struct Case {
+        int16_t version;
+        bool legacyBoolean;
+        Zkad::ErrorStatus status;
+    } cases[] = {
+        {45, false, Zkad::eOk},
+        {30, false, Zkad::eOk},
+        {25, true, Zkad::eOk},
+        {46, false, Zkad::eMakeMeProxy},
+    };
+    for (const Case& c : cases) {
+        // The two dictionary-record levels as the current version writes them, then this level.
+        ZkDbDwgFiler filer(ZkDb::kFileFiler);
+        filer.writeInt16(45);
+        filer.writeString("Pump");
+        filer.writeString("");
+        filer.writeInt16(45);
+        filer.writeUInt32(0);
+        filer.writeInt16(c.version);
+        if (c.legacyBoolean) filer.writeBoolean(true);
+        filer.writeInt32(1);
+        filer.writeString("TevbMvPartViewDef");
+        TevbMvPartViewDef view;
+        view.setName("Top");
+        view.dwgOutFields(&filer);
+        filer.writeInt32(0);
+        filer.writeUInt16(77);
+        filer.rewind();
+        TevbImpMvPartBaseDef def;
+        EXPECT_EQ(def.dwgInFields(&filer), c.status) << c.version;
+        if (c.status != Zkad::eOk) continue;
+        EXPECT_TRUE(filer.atEnd()) << c.version;
+        EXPECT_EQ(def.objectVersion(), c.version);
+        EXPECT_EQ(def.getPartType(), 77) << c.version;
+        ASSERT_EQ(def.getViewDefCount(), 1) << c.version;
+        std::string name;
+        def.getViewDef(0)->getName(name);
+        EXPECT_EQ(name, "Top");
+    }
+}
