@@ -21,7 +21,7 @@
 
 namespace {
 
-struct ViewDefSpec {
+struct ViewDefRow {
     const char* name;
     const char* rep;
     bool allReps;
@@ -33,10 +33,10 @@ struct ViewDefSpec {
 // between steps, as a display finds it.
 class PartDefTest : public ::testing::Test {
 protected:
-    ZkDbObjectId addDefinition(const std::vector<ViewDefSpec>& views,
+    ZkDbObjectId addDefinition(const std::vector<ViewDefRow>& views,
                                const std::vector<ZkGePoint3d>& connectors = {}) {
         auto* def = new TevbDbMvPartBaseDef;
-        for (const ViewDefSpec& v : views) {
+        for (const ViewDefRow& v : views) {
             auto* view = new TevbMvPartViewDef;
             EXPECT_EQ(view->setBlockId(drawing.addBlock(v.name)), Zkad::eOk);
             view->setName(v.name);
