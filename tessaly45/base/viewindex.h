@@ -44,9 +44,11 @@ int tevbIsoViewIndex(double angle, int plane);
 // the plane, and whose view-direction mask holds the index of tevbIsoViewIndex. 0 with `out`
 // replaced by the taken block ids; 3 (out untouched) when none is taken.
 //
-// Def answers getViewDefCount() and getViewDef(i) (null is skipped); a view definition answers
-// isAnnotation(), getViewKind(int&) (eOk when a kind is set), hasViewDirection(int) and
-// getBlockId().
+// Def answers getViewDefCount() and getViewDef(i) (null is skipped) on a const definition; a
+// view definition answers isAnnotation(), getViewKind(int&) (eOk when a kind is set),
+// hasViewDirection(int) and getBlockId(). The part definition (tessaly45/mvpart/partdef.h) is
+// such a Def through its reading forms, so a definition open for read serves; that header
+// declares the form callers use.
 template <class Def>
 Zkad::ErrorStatus tevbIsoViewBlocks(const Def* definition, double angle, int plane,
                                     std::vector<ZkDbObjectId>& out) {

@@ -7,6 +7,9 @@
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "tevresmgr/strings.h"
+#include "zk/db/arc.h"
+#include "zk/db/entity.h"
+#include "zk/db/line.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 #include "zk/ge/boundblock.h"
@@ -15,6 +18,7 @@
 #include "zk/ge/line3d.h"
 #include "zk/ge/matrix3d.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -233,6 +237,28 @@ double TevbGeCurve::getLength() const {
     return tevbCurveLength(*makeGeCurve());
 }
 
+namespace {
+std::unique_ptr<TevLayoutGeometry> layoutGeometryOf(std::unique_ptr<ZkGeCurve3d> curve) {
+    std::unique_ptr<ZkDbCurve> entity = tevbMakeDatabaseCurve(*curve);
+    if (!entity) return nullptr;
+    return std::make_unique<TevbPathLayoutGeometry>(std::move(curve), std::move(entity));
+}
+} // namespace
+
+std::unique_ptr<TevLayoutGeometry> TevbGeCurve::getLayoutGeometry() const {
+    return layoutGeometryOf(makeGeCurve());
+}
+
+std::unique_ptr<TevLayoutGeometry> TevbGeCurve::getLayoutGeometryAt(int32_t /*index*/,
+                                                                    int32_t /*reserved*/) const {
+    std::unique_ptr<ZkGeCurve3d> curve = makeGeCurve();
+    if (curve->type() == ZkGe::kCircArc3d) {
+        auto& arc = static_cast<ZkGeCircArc3d&>(*curve);
+        if (!arc.normal().isEqualTo(path_.normal)) arc.reverseParam();
+    }
+    return layoutGeometryOf(std::move(curve));
+}
+
 Zkad::ErrorStatus TevbGeCurve::setPathFromCurve(std::unique_ptr<ZkGeCurve3d>& curve,
                                                 const ZkGeVector3d& up) {
     TevbPathFromCurve read;
@@ -405,4 +431,64 @@ Zkad::ErrorStatus TevbGeCurve::convertUnits(const TevScaleData& data) {
     path_.length *= data.lengthFactor();
     path_.radius *= data.lengthFactor();
     return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Host entities of path curves
+
+std::unique_ptr<ZkDbCurve> tevbMakeDatabaseCurve(const ZkGeCurve3d& curve) {
+    if (curve.type() == ZkGe::kLineSeg3d)
+        return std::make_unique<ZkDbLine>(tevbCurveStartPoint(curve), tevbCurveEndPoint(curve));
+    if (curve.type() != ZkGe::kCircArc3d) return nullptr;
+    const auto& arc = static_cast<const ZkGeCircArc3d&>(curve);
+    // The host arc measures its angles from its plane's x axis, the perpendicular of its
+    // normal; the start angle is that of the curve's start point, the sweep the curve's own.
+    const ZkGeVector3d normal = arc.normal();
+    const ZkGeVector3d xAxis = normal.perpVector();
+    const ZkGeVector3d yAxis = normal.crossProduct(xAxis);
+    const ZkGeVector3d toStart = arc.startPoint() - arc.center();
+    const double start = std::atan2(toStart.dotProduct(yAxis), toStart.dotProduct(xAxis));
+    const double end = start + (arc.endAng() - arc.startAng());
+    return std::make_unique<ZkDbArc>(arc.center(), normal, arc.radius(), start, end);
+}
+
+TevbPathLayoutGeometry::TevbPathLayoutGeometry(std::unique_ptr<ZkGeCurve3d> curve,
+                                               std::unique_ptr<ZkDbCurve> entity)
+    : curve_(std::move(curve)), entity_(std::move(entity)) {}
+
+TevbPathLayoutGeometry::~TevbPathLayoutGeometry() = default;
+
+std::unique_ptr<ZkGeCurve3d> TevbPathLayoutGeometry::getCurve() const {
+    return curve_ ? curve_->copy() : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Extents records
+
+void tevbSetExtents(ZkDbExtents& extents, const ZkGePoint3d& minPoint,
+                    const ZkGePoint3d& maxPoint) {
+    extents.minPoint = minPoint;
+    extents.maxPoint = maxPoint;
+}
+
+ZkDbExtents& tevbAddExtents(ZkDbExtents& extents, const ZkDbExtents& other) {
+    ZkGePoint3d& lo = extents.minPoint;
+    ZkGePoint3d& hi = extents.maxPoint;
+    lo = {std::min(lo.x, other.minPoint.x), std::min(lo.y, other.minPoint.y),
+          std::min(lo.z, other.minPoint.z)};
+    hi = {std::max(hi.x, other.maxPoint.x), std::max(hi.y, other.maxPoint.y),
+          std::max(hi.z, other.maxPoint.z)};
+    return extents;
+}
+
+bool tevbExtentsOverlap(const ZkDbExtents& extents, const ZkDbExtents& other) {
+    const double t = ZkGeContext::gTol.equalPoint();
+    const ZkGePoint3d& lo = extents.minPoint;
+    const ZkGePoint3d& hi = extents.maxPoint;
+    const ZkGePoint3d& otherLo = other.minPoint;
+    const ZkGePoint3d& otherHi = other.maxPoint;
+    if (otherLo.x - t > hi.x || otherHi.x + t < lo.x) return false;
+    if (otherLo.y - t > hi.y || otherHi.y + t < lo.y) return false;
+    if (otherLo.z - t > hi.z || otherHi.z + t < lo.z) return false;
+    return true;
 }

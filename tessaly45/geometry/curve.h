@@ -9,6 +9,8 @@
 #include <string>
 
 class TevAuditChecks;
+class ZkDbCurve;
+struct ZkDbExtents;
 class ZkGeBoundBlock3d;
 class ZkGeCurve3d;
 class ZkGeMatrix3d;
@@ -77,6 +79,34 @@ double tevbCurveLength(const ZkGeCurve3d& curve);
 std::string tevbFormatDistance(double value);
 std::string tevbFormatAngle(double radians);
 std::string tevbFormatPoint(const ZkGePoint3d& point);
+
+// The host entity a made path curve stands for: a line segment becomes a line, a circular arc
+// an arc about the same normal running over the same points. Null for any other curve.
+std::unique_ptr<ZkDbCurve> tevbMakeDatabaseCurve(const ZkGeCurve3d& curve);
+
+// The layout geometry of a path piece: its host line or arc, and the curve it was made from.
+class TevbPathLayoutGeometry : public TevLayoutGeometry {
+public:
+    TevbPathLayoutGeometry(std::unique_ptr<ZkGeCurve3d> curve, std::unique_ptr<ZkDbCurve> entity);
+    ~TevbPathLayoutGeometry() override;
+
+    // A copy of the curve the entity was made from.
+    std::unique_ptr<ZkGeCurve3d> getCurve() const override;
+    // The host line or arc; the caller may take it.
+    std::unique_ptr<ZkDbCurve>& entity() { return entity_; }
+
+private:
+    std::unique_ptr<ZkGeCurve3d> curve_;
+    std::unique_ptr<ZkDbCurve> entity_;
+};
+
+// Extents records as the connection components and the connectivity graph use them.
+// Sets the two corners as given, without checking their order.
+void tevbSetExtents(ZkDbExtents& extents, const ZkGePoint3d& minPoint, const ZkGePoint3d& maxPoint);
+// Grows extents to hold other, coordinate by coordinate; answers extents.
+ZkDbExtents& tevbAddExtents(ZkDbExtents& extents, const ZkDbExtents& other);
+// True unless the two boxes are apart on some axis by more than the point tolerance.
+bool tevbExtentsOverlap(const ZkDbExtents& extents, const ZkDbExtents& other);
 
 // One piece of a member's path: a line segment or a circular arc with a word of flags. Owners
 // keep pieces in their containers and file them as embedded objects; the owning chain marks
@@ -150,6 +180,14 @@ public:
     virtual ZkGePoint3d getCurveMidPoint() const;
     // The length of the made curve (never negative).
     virtual double getLength() const;
+
+    // The piece as a new host line or arc made from its host curve as it runs: a reversed arc
+    // comes out about the negated normal. Null for a piece that is neither.
+    std::unique_ptr<TevLayoutGeometry> getLayoutGeometry() const override;
+    // The same, except that a reversed arc is turned back first, so the arc always lies about
+    // the stored normal. The piece is one curve: index and reserved are not read.
+    virtual std::unique_ptr<TevLayoutGeometry> getLayoutGeometryAt(int32_t index,
+                                                                   int32_t reserved) const;
 
     // Sets the piece from a line segment or a circular arc and an up vector; the piece takes
     // the curve (curve becomes null). 3 for any other curve, which the caller keeps.

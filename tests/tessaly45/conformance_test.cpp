@@ -11,6 +11,7 @@
 #include "tessaly45/definitions/voltagedef.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/member/member.h"
+#include "tessaly45/mvpart/partdef.h"
 
 // The test program's environment has initialised the module already.
 void conformanceModuleReady() {}
@@ -19,6 +20,22 @@ void conformanceModuleReady() {}
 // its settings.
 template <> struct ConformanceChange<TevbDbVarsTessaly> {
     static void apply(TevbDbVarsTessaly* vars) { EXPECT_EQ(vars->setCollisionColor(3), Zkad::eOk); }
+};
+
+// A part definition's change is a record in each of its lists and its part type, so that every
+// filer carries the records.
+template <> struct ConformanceChange<TevbDbMvPartBaseDef> {
+    static void apply(TevbDbMvPartBaseDef* def) {
+        auto* view = new TevbMvPartViewDef;
+        view->setName("Plan");
+        view->setViewDirection(0, true);
+        EXPECT_EQ(def->addViewDef(view), Zkad::eOk);
+        auto* connector = new TevbMvPartConnector;
+        connector->setPosition(ZkGePoint3d(1, 2, 3));
+        connector->setUpVector(ZkGeVector3d(0, 0, 1));
+        EXPECT_EQ(def->addConnector(connector), Zkad::eOk);
+        EXPECT_EQ(def->setPartType(7), Zkad::eOk);
+    }
 };
 
 #define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2)              \

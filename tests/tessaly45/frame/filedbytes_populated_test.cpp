@@ -9,6 +9,7 @@
 #include "tessaly45/geometry/curve.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/graph/rules.h"
+#include "tessaly45/mvpart/partdef.h"
 
 #include <functional>
 
@@ -151,6 +152,45 @@ uint64_t hashOf(const TevImpObj& obj, ZkDb::FilerType type) {
     return filedbytes::fnv1a(f.bytes());
 }
 
+// A part definition with a record of each kind it lists, every field away from its default.
+TevImpObj* partDefinition() {
+    auto* d = new TevbImpMvPartBaseDef;
+    auto* v = new TevbMvPartViewDef;
+    v->setViewDirection(2, true);
+    v->setName("Front");
+    v->setDisplayRepName("2 Line");
+    v->setAppliesToAllReps(1);
+    v->setKind(-1);
+    v->setViewKind(2);
+    v->setScale(ZkGeScale3d(1, 2, 3));
+    v->setDescription("front view");
+    v->setReferenceScale(48.0);
+    d->addViewDef(v);
+    auto* c = new TevbMvPartConnector;
+    c->setProfileId(idOf(0x44));
+    c->setRotation(0.5);
+    c->setPosition(ZkGePoint3d(1, 2, 3));
+    c->setDirection(ZkGeVector3d(0, 1, 0));
+    c->setUpVector(ZkGeVector3d(0, 0, 1));
+    c->setName("Inlet");
+    c->setDomain(3);
+    c->setSystemType(7);
+    d->addConnector(c);
+    d->setPartType(0x1234);
+    return d;
+}
+
+TevImpObj* annotationBlock() {
+    auto* a = new TevbMvPartAnnotationBlock;
+    a->setPosition(ZkGePoint3d(4, 5, 6));
+    a->setNormal(ZkGeVector3d(0, 0, 1));
+    a->setRotation(0.25);
+    a->setShown(1);
+    a->setKeepsTextReadable(1);
+    a->setReferenceScale(96.0);
+    return a;
+}
+
 TEST(TessalyFiledBytes, PopulatedObjectsKeepTheirStoredForm) {
     const Case cases[] = {
         {"duct system", ductSystem, 0x258183b13af26e24ull, 0x258183b13af26e24ull},
@@ -169,6 +209,8 @@ TEST(TessalyFiledBytes, PopulatedObjectsKeepTheirStoredForm) {
         {"catalog field, id", [] { return catalogField(2); }, 0x0a27cf66fb9fd7f9ull,
          0x0a27cf66fb9fd7f9ull},
         {"variable", variable, 0x9a2f2ce362a9497eull, 0x9a2f2ce362a9497eull},
+        {"part definition", partDefinition, 0x3fe735b0b9409643ull, 0x3fe735b0b9409643ull},
+        {"annotation block", annotationBlock, 0x2cbefdf0bd81b305ull, 0x2cbefdf0bd81b305ull},
         {"connector style", connectorStyle, 0x880c4e4cec5ec96bull, 0x880c4e4cec5ec96bull},
     };
     for (const Case& c : cases) {

@@ -4,7 +4,10 @@
 #include "tessaly45/definitions/partstyledata.h"
 #include "tevbase/dbobject.h"
 #include "tevbase/registries.h"
+#include "zk/db/arc.h"
 #include "zk/db/database.h"
+#include "zk/db/entity.h"
+#include "zk/db/line.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 #include "zk/ge/boundblock.h"
@@ -15,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -433,4 +437,113 @@ TEST(TevbGeCurve, ListingGivesTheLength) {
     c.list(out);
     ASSERT_EQ(out.lines().size(), 1u);
     EXPECT_NE(out.lines()[0].find("4.0000"), std::string::npos);
+}
+
+TEST(TevbGeCurve, LayoutGeometryIsAHostLineOrArcOverTheSamePoints) {
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<ZkGeCurve3d>()> curve;
+        bool at; // getLayoutGeometryAt rather than getLayoutGeometry
+        ZkRxClass* cls;
+        ZkGeVector3d normal; // of an arc
+        ZkGePoint3d start, end;
+    } cases[] = {
+        {"a line",
+         [] { return std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(1, 2, 3), ZkGePoint3d(5, 2, 3)); },
+         false,
+         ZkDbLine::desc(),
+         {},
+         {1, 2, 3},
+         {5, 2, 3}},
+        {"an arc", [] { return quarterArc(); }, false, ZkDbArc::desc(), kUp, {2, 0, 0}, {0, 2, 0}},
+        {"an arc, at",
+         [] { return quarterArc(); },
+         true,
+         ZkDbArc::desc(),
+         kUp,
+         {2, 0, 0},
+         {0, 2, 0}},
+        // Stored about +Z and reversed: as it runs, the arc lies about -Z from (2, 0, 0) to
+        // (0, -2, 0); turned back, about the stored +Z from (0, -2, 0) to (2, 0, 0).
+        {"a reversed arc",
+         [] { return quarterArc(-kUp); },
+         false,
+         ZkDbArc::desc(),
+         -kUp,
+         {2, 0, 0},
+         {0, -2, 0}},
+        {"a reversed arc, at",
+         [] { return quarterArc(-kUp); },
+         true,
+         ZkDbArc::desc(),
+         kUp,
+         {0, -2, 0},
+         {2, 0, 0}},
+        {"an arc across the up vector, at",
+         [] { return quarterArc(ZkGeVector3d(0, 1, 0)); },
+         true,
+         ZkDbArc::desc(),
+         {0, 1, 0},
+         {2, 0, 0},
+         {0, 0, -2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TevbGeCurve piece;
+        std::unique_ptr<ZkGeCurve3d> curve = c.curve();
+        ASSERT_EQ(piece.setPathFromCurve(curve, kUp), Zkad::eOk);
+        std::unique_ptr<TevLayoutGeometry> geometry =
+            c.at ? piece.getLayoutGeometryAt(7, 9) : piece.getLayoutGeometry();
+        auto* path = dynamic_cast<TevbPathLayoutGeometry*>(geometry.get());
+        ASSERT_NE(path, nullptr);
+        ASSERT_NE(path->entity(), nullptr);
+        ZkDbCurve& entity = *path->entity();
+        ASSERT_EQ(entity.isA(), c.cls);
+        if (const ZkDbArc* arc = ZkDbArc::cast(&entity)) {
+            EXPECT_TRUE(arc->normal().isEqualTo(c.normal));
+            EXPECT_NEAR(arc->radius(), 2.0, 1e-12);
+        }
+        ZkGePoint3d start, end;
+        ASSERT_EQ(entity.getStartPoint(start), Zkad::eOk);
+        ASSERT_EQ(entity.getEndPoint(end), Zkad::eOk);
+        expectNear(start, c.start, "start");
+        expectNear(end, c.end, "end");
+        // The curve it was made from comes along.
+        std::unique_ptr<ZkGeCurve3d> made = geometry->getCurve();
+        ASSERT_NE(made, nullptr);
+        expectNear(tevbCurveStartPoint(*made), c.start, "curve start");
+    }
+}
+
+TEST(TevbExtents, AddingAndOverlapWorkPerAxisWithinThePointTolerance) {
+    ZkDbExtents a;
+    tevbSetExtents(a, ZkGePoint3d(0, 0, 0), ZkGePoint3d(1, 1, 1));
+    const double t = ZkGeContext::gTol.equalPoint();
+    struct Case {
+        const char* what;
+        ZkGePoint3d min, max;
+        bool overlap;
+    } cases[] = {
+        {"inside", {0.2, 0.2, 0.2}, {0.8, 0.8, 0.8}, true},
+        {"touching on x", {1, 0, 0}, {2, 1, 1}, true},
+        {"apart on x within the tolerance", {1 + t / 2, 0, 0}, {2, 1, 1}, true},
+        {"apart on x", {1 + 2 * t, 0, 0}, {2, 1, 1}, false},
+        {"below on y", {0, -2, 0}, {1, -2 * t, 1}, false},
+        {"apart on z only", {0, 0, 3}, {1, 1, 4}, false},
+    };
+    for (const Case& c : cases) {
+        ZkDbExtents b;
+        tevbSetExtents(b, c.min, c.max);
+        EXPECT_EQ(tevbExtentsOverlap(a, b), c.overlap) << c.what;
+        EXPECT_EQ(tevbExtentsOverlap(b, a), c.overlap) << c.what;
+    }
+    // Corners are taken as given, in any order.
+    ZkDbExtents grown;
+    tevbSetExtents(grown, ZkGePoint3d(0, 5, 0), ZkGePoint3d(1, 6, -1));
+    EXPECT_EQ(grown.minPoint, ZkGePoint3d(0, 5, 0));
+    ZkDbExtents other;
+    tevbSetExtents(other, ZkGePoint3d(-1, 7, 2), ZkGePoint3d(0.5, 8, 3));
+    EXPECT_EQ(&tevbAddExtents(grown, other), &grown);
+    EXPECT_EQ(grown.minPoint, ZkGePoint3d(-1, 5, 0));
+    EXPECT_EQ(grown.maxPoint, ZkGePoint3d(1, 8, 3));
 }

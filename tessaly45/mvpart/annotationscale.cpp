@@ -1,0 +1,20 @@
+#include "tessaly45/mvpart/annotationscale.h"
+
+#include "tessaly45/base/frameaccess.h"
+
+namespace {
+TevbAnnotationScaleQuery gQuery = nullptr;
+}
+
+double tevbAnnotationScaleOf(const ZkDbDatabase* db) {
+    return gQuery ? gQuery(db) : 1.0;
+}
+
+void tevbSetAnnotationScaleQuery(TevbAnnotationScaleQuery query) {
+    gQuery = query;
+}
+
+ZkDbDatabase* tevbCurrentDrawing() {
+    const TevbServiceState* state = tevbServiceState();
+    return state ? state->currentDatabase : nullptr;
+}

@@ -1,0 +1,841 @@
+#include "tessaly45/mvpart/partrecords.h"
+
+#include "tessaly45/base/strings.h"
+#include "tessaly45/base/tolerance.h"
+#include "tessaly45/definitions/profiledef.h"
+#include "tessaly45/mvpart/annotationscale.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
+#include "tevbase/filing.h"
+#include "tevresmgr/strings.h"
+#include "zk/db/object.h"
+#include "zk/db/symboltable.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+#include "zk/ge/matrix3d.h"
+#include "zk/rx/dictionary.h"
+
+#include <cmath>
+#include <sstream>
+
+TEV_RX_DEFINE_FILED(TevbMvPartViewDef, TevImpObj, &TevbMvPartViewDef::create)
+TEV_RX_DEFINE_FILED(TevbMvPartConnector, TevImpObj, &TevbMvPartConnector::create)
+TEV_RX_DEFINE_FILED(TevbMvPartAnnotationBlock, TevImpObj, &TevbMvPartAnnotationBlock::create)
+
+namespace {
+
+// A reference of another class than the one required.
+constexpr Zkad::ErrorStatus kOtherClass = Zkad::eNotABodyWrapper;
+
+// Labels of the listings and messages of the audits (resource strings).
+constexpr int kLabelConnectorName = 212;
+constexpr int kLabelConnectorPosition = 213;
+constexpr int kLabelAnnotationScaled = 214;
+constexpr int kLabelBlock = 215;
+constexpr int kLabelScale = 216;
+constexpr int kLabelViewDefName = 217;
+constexpr int kLabelViewDefTitle = 218;
+constexpr int kMessageBadFittingDef = 225;
+constexpr int kMessageBadProfileDef = 227;
+
+// The bit of each view index 0 to 6 in a direction mask.
+constexpr uint32_t kViewDirectionBits[7] = {0x01, 0x02, 0x10, 0x20, 0x04, 0x08, 0x40};
+constexpr uint32_t kAllViewDirections = 0x7f;
+// Symbol shapes 0, 1, 2 and -1, in the order getKind tests them.
+constexpr uint32_t kShapeBits[4] = {0x40, 0x80, 0x100, 0x200};
+constexpr int32_t kShapes[4] = {0, 1, 2, -1};
+constexpr uint32_t kAllShapeBits = 0x3c0;
+constexpr int32_t kNoShape = -3;
+constexpr uint32_t kViewKindBits[3] = {0x400, 0x800, 0x1000};
+constexpr uint32_t kAllViewKindBits = 0x1c00;
+
+std::string resourceText(int id) {
+    return tevLoadString(tevbResourceModule(), id);
+}
+
+std::string pointText(double x, double y, double z) {
+    std::ostringstream out;
+    out << x << ", " << y << ", " << z;
+    return out.str();
+}
+
+// Opens id for read as a block: its open status, 35 for a block of an external reference.
+Zkad::ErrorStatus checkBlock(const ZkDbObjectId& id) {
+    ZkDbBlockTableRecord* block = nullptr;
+    Zkad::ErrorStatus es = zkdbOpenObject(block, id, ZkDb::kForRead);
+    if (es != Zkad::eOk) return es;
+    const bool external = block->isFromExternalReference();
+    block->close();
+    return external ? Zkad::eWrongDatabase : Zkad::eOk;
+}
+
+// Whether id is a block of db that opens.
+bool isBlockOf(const ZkDbObjectId& id, const ZkDbDatabase* db) {
+    if (id.isNull() || id.database() != db) return false;
+    ZkDbBlockTableRecord* block = nullptr;
+    if (zkdbOpenObject(block, id, ZkDb::kForRead) != Zkad::eOk) return false;
+    block->close();
+    return true;
+}
+
+// Whether id opens as a kind of the class named, which need not be loaded: a class that does not
+// exist has no objects.
+bool opensAsClassNamed(const ZkDbObjectId& id, const char* className) {
+    const auto* cls = static_cast<const ZkRxClass*>(zkrxClassDictionary()->at(className));
+    if (!cls || id.isNull()) return false;
+    ZkDbObject* obj = nullptr;
+    if (zkdbOpenObject(obj, id, ZkDb::kForRead) != Zkad::eOk) return false;
+    const bool kind = obj->isKindOf(cls);
+    obj->close();
+    return kind;
+}
+
+bool opensAsFittingDef(const ZkDbObjectId& id) {
+    return opensAsClassNamed(id, "TevbDbFittingDef");
+}
+
+bool opensAsProfileDef(const ZkDbObjectId& id) {
+    if (id.isNull()) return false;
+    TevbDbProfileDef* def = nullptr;
+    if (zkdbOpenObject(def, id, ZkDb::kForRead) != Zkad::eOk) return false;
+    def->close();
+    return true;
+}
+
+uint32_t withBit(uint32_t word, uint32_t bit, bool on) {
+    return on ? (word | bit) : (word & ~bit);
+}
+
+ZkGePoint3d scaledAboutOrigin(const ZkGePoint3d& p, double factor) {
+    return {p.x * factor, p.y * factor, p.z * factor};
+}
+
+ZkGePoint3d scaledBy(const ZkGePoint3d& p, const ZkGeScale3d& s) {
+    return {p.x * s.sx, p.y * s.sy, p.z * s.sz};
+}
+
+bool isZero(double value) {
+    return std::fabs(value) <= kTevbTolerance;
+}
+
+// Reports a block reference that is not a block of the record's drawing and, when fixing,
+// nulls it; a record outside a drawing is not checked.
+void auditBlock(TevImpObj& record, ZkDbObjectId& blockId, TevAuditInfo* info) {
+    if (!info || !record.ownerObject()) return;
+    if (isBlockOf(blockId, record.database())) return;
+    info->printError(record.ownerId(), ZkDbBlockTableRecord::desc()->name(),
+                     Zkad::eReferenceInvalid, record.isA()->name());
+    info->errorsFound(1);
+    if (!info->fixErrors() || !record.assertWriteEnabled()) return;
+    blockId = ZkDbObjectId();
+    info->errorsFixed(1);
+}
+
+Zkad::ErrorStatus validateBlock(const TevImpObj& record, const ZkDbObjectId& blockId, bool deep) {
+    if (!deep) return blockId.isNull() ? Zkad::eReferenceInvalid : Zkad::eOk;
+    if (!record.ownerObject() || !isBlockOf(blockId, record.database()))
+        return Zkad::eReferenceInvalid;
+    return Zkad::eOk;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TevbMvPartViewDef
+
+ZkRxObject* TevbMvPartViewDef::create() {
+    return new TevbMvPartViewDef;
+}
+
+TevbMvPartViewDef::~TevbMvPartViewDef() = default;
+
+Zkad::ErrorStatus TevbMvPartViewDef::setBlockId(const ZkDbObjectId& id) {
+    if (id == blockId_) return Zkad::eOk;
+    if (!id.isNull()) {
+        Zkad::ErrorStatus es = checkBlock(id);
+        if (es != Zkad::eOk) return es;
+    }
+    Zkad::ErrorStatus es = setField(blockId_, id);
+    if (es != Zkad::eOk) return es;
+    recordGraphicsModified();
+    return Zkad::eOk;
+}
+
+bool TevbMvPartViewDef::hasViewDirection(int32_t viewIndex) const {
+    if (viewIndex < 0 || viewIndex > 6) return false;
+    return (mask_ & kViewDirectionBits[viewIndex]) != 0;
+}
+
+Zkad::ErrorStatus TevbMvPartViewDef::setViewDirection(int32_t viewIndex, bool on) {
+    if (viewIndex < 0 || viewIndex > 6) return Zkad::eInvalidInput;
+    const uint32_t bit = kViewDirectionBits[viewIndex];
+    if (on && (mask_ & bit)) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    mask_ = withBit(mask_, bit, on);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbMvPartViewDef::setAllViewDirections(bool on) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    mask_ = on ? kAllViewDirections : 0u;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbMvPartViewDef::getName(std::string& out) const {
+    if (!name_.empty()) {
+        out = name_;
+        return Zkad::eOk;
+    }
+    if (blockId_.isNull()) return Zkad::eInvalidInput;
+    ZkDbBlockTableRecord* block = nullptr;
+    if (zkdbOpenObject(block, blockId_, ZkDb::kForRead) != Zkad::eOk) return Zkad::eInvalidInput;
+    out = block->getName();
+    block->close();
+    return Zkad::eOk;
+}
+
+// The texts tell the owner too, since a change of name shows in listings and labels.
+Zkad::ErrorStatus TevbMvPartViewDef::setName(const std::string& name) {
+    if (name == name_) return Zkad::eOk;
+    Zkad::ErrorStatus es = setField(name_, name);
+    if (es == Zkad::eOk) recordGraphicsModified();
+    return es;
+}
+
+Zkad::ErrorStatus TevbMvPartViewDef::setDisplayRepName(const std::string& name) {
+    if (name == repName_) return Zkad::eOk;
+    Zkad::ErrorStatus es = setField(repName_, name);
+    if (es == Zkad::eOk) recordGraphicsModified();
+    return es;
+}
+
+Zkad::ErrorStatus TevbMvPartViewDef::setDescription(const std::string& text) {
+    if (text == description_) return Zkad::eOk;
+    Zkad::ErrorStatus es = setField(description_, text);
+    if (es == Zkad::eOk) recordGraphicsModified();
+    return es;
+}
+
+Zkad::ErrorStatus TevbMvPartViewDef::setScale(const ZkGeScale3d& scale) {
+    return setField(scale_, scale);
+}
+
+Zkad::ErrorStatus TevbMvPartViewDef::setReferenceScale(double scale) {
+    return setField(referenceScale_, scale);
+}
+
+Zkad::ErrorStatus TevbMvPartViewDef::setFlag(uint32_t bit, int32_t on) {
+    return setField(flags_, withBit(flags_, bit, on == 1));
+}
+
+Zkad::ErrorStatus TevbMvPartViewDef::setAppliesToAllReps(int32_t on) {
+    return setFlag(0x1u, on);
+}
+Zkad::ErrorStatus TevbMvPartViewDef::setUsesAnnotationScale(int32_t on) {
+    return setFlag(0x2u, on);
+}
+Zkad::ErrorStatus TevbMvPartViewDef::setUsesOwnScale(int32_t on) {
+    return setFlag(0x4u, on);
+}
+Zkad::ErrorStatus TevbMvPartViewDef::setKeepsTextHorizontal(int32_t on) {
+    return setFlag(0x8u, on);
+}
+Zkad::ErrorStatus TevbMvPartViewDef::setKeepsTextReadable(int32_t on) {
+    return setFlag(0x10u, on);
+}
+Zkad::ErrorStatus TevbMvPartViewDef::setIsAnnotation(int32_t on) {
+    return setFlag(0x20u, on);
+}
+
+int32_t TevbMvPartViewDef::getKind() const {
+    for (int i = 0; i < 4; ++i)
+        if (flags_ & kShapeBits[i]) return kShapes[i];
+    return kNoShape;
+}
+
+bool TevbMvPartViewDef::isKind(int32_t shape) const {
+    for (int i = 0; i < 4; ++i)
+        if (kShapes[i] == shape) return (flags_ & kShapeBits[i]) != 0;
+    return false;
+}
+
+Zkad::ErrorStatus TevbMvPartViewDef::setKind(int32_t shape) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    flags_ &= ~kAllShapeBits;
+    for (int i = 0; i < 4; ++i)
+        if (kShapes[i] == shape) flags_ |= kShapeBits[i];
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbMvPartViewDef::getViewKind(int32_t& out) const {
+    for (int32_t kind = 0; kind < 3; ++kind)
+        if (flags_ & kViewKindBits[kind]) {
+            out = kind;
+            return Zkad::eOk;
+        }
+    return Zkad::eNotApplicable;
+}
+
+bool TevbMvPartViewDef::hasViewKind() const {
+    return (flags_ & kAllViewKindBits) != 0;
+}
+
+Zkad::ErrorStatus TevbMvPartViewDef::setViewKind(int32_t kind) {
+    if (kind < 0 || kind > 2) return Zkad::eInvalidInput;
+    if (flags_ & kViewKindBits[kind]) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    flags_ = (flags_ & ~kAllViewKindBits) | kViewKindBits[kind];
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbMvPartViewDef::clearViewKind() {
+    if (!hasViewKind()) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    flags_ &= ~kAllViewKindBits;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbMvPartViewDef::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevImpObj::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    const auto* src = TevbMvPartViewDef::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    if (src == this) return Zkad::eOk;
+    es = setBlockId(src->blockId_);
+    if (es != Zkad::eOk) return es;
+    mask_ = src->mask_;
+    name_ = src->name_;
+    repName_ = src->repName_;
+    flags_ = src->flags_;
+    scale_ = src->scale_;
+    description_ = src->description_;
+    referenceScale_ = src->referenceScale_;
+    return Zkad::eOk;
+}
+
+template <class Self, class Io> Zkad::ErrorStatus TevbMvPartViewDef::walkDwg(Self& self, Io& io) {
+    io.hardPointer(self.blockId_);
+    io.uint32(self.mask_);
+    io.text(self.name_);
+    io.text(self.repName_);
+    io.uint32(self.flags_);
+    io.scale3d(self.scale_);
+    // Data from before version 31 has no description, before 32 no reference scale: the
+    // fields keep their defaults.
+    if (io.above(30)) io.text(self.description_);
+    if (io.above(31)) io.real(self.referenceScale_);
+    return io.status();
+}
+
+Zkad::ErrorStatus TevbMvPartViewDef::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevImpObj>(this, desc(), filer);
+}
+
+Zkad::ErrorStatus TevbMvPartViewDef::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevImpObj>(this, filer);
+}
+
+Zkad::ErrorStatus TevbMvPartViewDef::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return tevDxfOutLevel<TevImpObj>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+        filer->writeObjectId(341, blockId_);
+        filer->writeUInt32(90, mask_);
+        filer->writeString(2, name_);
+        filer->writeString(3, repName_);
+        filer->writeUInt32(91, flags_);
+        filer->writeScale3d(15, scale_);
+        filer->writeString(4, description_);
+        filer->writeDouble(40, referenceScale_);
+        return filer->filerStatus();
+    });
+}
+
+// Groups go through the setters, whose refusals are ignored; the mask and the flags are stored
+// as read.
+Zkad::ErrorStatus TevbMvPartViewDef::dxfInFields(ZkDbDxfFiler* filer) {
+    return tevDxfInLevel<TevImpObj>(this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+        return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+            switch (item.groupCode) {
+            case 341:
+                setBlockId(item.id);
+                return Zkad::eOk;
+            case 90:
+                mask_ = static_cast<uint32_t>(item.integer);
+                return Zkad::eOk;
+            case 2:
+                setName(item.text);
+                return Zkad::eOk;
+            case 3:
+                setDisplayRepName(item.text);
+                return Zkad::eOk;
+            case 91:
+                flags_ = static_cast<uint32_t>(item.integer);
+                return Zkad::eOk;
+            case 15:
+                setScale(ZkGeScale3d(item.point.x, item.point.y, item.point.z));
+                return Zkad::eOk;
+            case 4:
+                setDescription(item.text);
+                return Zkad::eOk;
+            case 40:
+                setReferenceScale(item.real);
+                return Zkad::eOk;
+            default:
+                return Zkad::eEndOfObject;
+            }
+        });
+    });
+}
+
+Zkad::ErrorStatus TevbMvPartViewDef::audit(TevAuditInfo* info) {
+    Zkad::ErrorStatus es = TevImpObj::audit(info);
+    if (es != Zkad::eOk) return es;
+    auditBlock(*this, blockId_, info);
+    return Zkad::eOk;
+}
+
+void TevbMvPartViewDef::collectReferences(TevReferenceCollector& ids) const {
+    TevImpObj::collectReferences(ids);
+    ids.push_back(blockId_);
+}
+
+Zkad::ErrorStatus TevbMvPartViewDef::validate(bool deep) const {
+    Zkad::ErrorStatus es = TevImpObj::validate(deep);
+    if (es != Zkad::eOk) return es;
+    return validateBlock(*this, blockId_, deep);
+}
+
+void TevbMvPartViewDef::list(TevListWriter& out) const {
+    TevImpObj::list(out);
+    std::string name;
+    getName(name);
+    out.item(resourceText(kLabelViewDefTitle), name);
+    out.item(resourceText(kLabelViewDefName), name);
+    if (blockId_.isNull()) return;
+    std::string blockName;
+    ZkDbBlockTableRecord* block = nullptr;
+    if (zkdbOpenObject(block, blockId_, ZkDb::kForRead) == Zkad::eOk) {
+        blockName = block->getName();
+        block->close();
+    }
+    out.item(resourceText(kLabelBlock), blockName);
+    out.item(resourceText(kLabelScale), pointText(scale_.sx, scale_.sy, scale_.sz));
+    if (usesAnnotationScale()) out.item(resourceText(kLabelAnnotationScaled), "true");
+}
+
+// ---------------------------------------------------------------------------------------------
+// TevbMvPartConnector
+
+ZkRxObject* TevbMvPartConnector::create() {
+    return new TevbMvPartConnector;
+}
+
+TevbMvPartConnector::~TevbMvPartConnector() = default;
+
+Zkad::ErrorStatus TevbMvPartConnector::setPosition(const ZkGePoint3d& point) {
+    return setField(position_, point);
+}
+
+Zkad::ErrorStatus TevbMvPartConnector::setDirection(const ZkGeVector3d& direction) {
+    return setField(direction_, direction);
+}
+
+ZkGeVector3d TevbMvPartConnector::getUpVector() const {
+    if (upVector_.isZeroLength()) return upVector_;
+    if (upVector_.isParallelTo(direction_)) return direction_.perpVector();
+    return upVector_;
+}
+
+Zkad::ErrorStatus TevbMvPartConnector::setUpVector(const ZkGeVector3d& up) {
+    if (up == upVector_) return Zkad::eOk;
+    if (up.isParallelTo(direction_)) return Zkad::eInvalidInput;
+    return setField(upVector_, up);
+}
+
+Zkad::ErrorStatus TevbMvPartConnector::setRotation(double rotation) {
+    return setField(rotation_, rotation);
+}
+
+Zkad::ErrorStatus TevbMvPartConnector::setProfileId(const ZkDbObjectId& id) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    profileId_ = id;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbMvPartConnector::setFittingDefId(const ZkDbObjectId& id) {
+    if (id == fittingDefId_) return Zkad::eOk;
+    if (!id.isNull() && !opensAsFittingDef(id)) return kOtherClass;
+    Zkad::ErrorStatus es = setField(fittingDefId_, id);
+    if (es == Zkad::eOk) recordGraphicsModified();
+    return es;
+}
+
+Zkad::ErrorStatus TevbMvPartConnector::setName(const std::string& name) {
+    return setField(name_, name);
+}
+
+Zkad::ErrorStatus TevbMvPartConnector::setDomain(uint16_t domain) {
+    return setField(domain_, domain);
+}
+
+Zkad::ErrorStatus TevbMvPartConnector::setSystemType(uint16_t type) {
+    return setField(systemType_, type);
+}
+
+Zkad::ErrorStatus TevbMvPartConnector::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevImpObj::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    const auto* src = TevbMvPartConnector::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    profileId_ = src->profileId_;
+    rotation_ = src->rotation_;
+    position_ = src->position_;
+    direction_ = src->direction_;
+    fittingDefId_ = src->fittingDefId_;
+    name_ = src->name_;
+    domain_ = src->domain_;
+    upVector_ = src->upVector_;
+    systemType_ = src->systemType_;
+    return Zkad::eOk;
+}
+
+template <class Self, class Io> Zkad::ErrorStatus TevbMvPartConnector::walkDwg(Self& self, Io& io) {
+    io.hardPointer(self.profileId_);
+    io.real(self.rotation_);
+    io.point3d(self.position_);
+    io.vector3d(self.direction_);
+    io.hardPointer(self.fittingDefId_);
+    io.text(self.name_);
+    io.uint16(self.domain_);
+    // Data from before version 33 has neither: the up vector stays unset, the type 0.
+    if (io.above(32)) {
+        io.vector3d(self.upVector_);
+        io.uint16(self.systemType_);
+    }
+    return io.status();
+}
+
+Zkad::ErrorStatus TevbMvPartConnector::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevImpObj>(this, desc(), filer);
+}
+
+Zkad::ErrorStatus TevbMvPartConnector::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevImpObj>(this, filer);
+}
+
+Zkad::ErrorStatus TevbMvPartConnector::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return tevDxfOutLevel<TevImpObj>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+        filer->writeObjectId(341, profileId_);
+        filer->writeDouble(50, rotation_);
+        filer->writePoint3d(10, position_);
+        filer->writeVector3d(11, direction_);
+        filer->writeObjectId(342, fittingDefId_);
+        filer->writeString(3, name_);
+        filer->writeUInt16(63, domain_);
+        filer->writeVector3d(12, upVector_);
+        filer->writeUInt16(64, systemType_);
+        return filer->filerStatus();
+    });
+}
+
+Zkad::ErrorStatus TevbMvPartConnector::dxfInFields(ZkDbDxfFiler* filer) {
+    return tevDxfInLevel<TevImpObj>(this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+        return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+            const ZkGeVector3d vector = item.point.asVector();
+            switch (item.groupCode) {
+            case 341:
+                setProfileId(item.id);
+                return Zkad::eOk;
+            case 50:
+                setRotation(item.real);
+                return Zkad::eOk;
+            case 10:
+                setPosition(item.point);
+                return Zkad::eOk;
+            case 11:
+                setDirection(vector);
+                return Zkad::eOk;
+            case 342:
+                setFittingDefId(item.id);
+                return Zkad::eOk;
+            case 3:
+                setName(item.text);
+                return Zkad::eOk;
+            case 63:
+                setDomain(static_cast<uint16_t>(item.integer));
+                return Zkad::eOk;
+            case 12:
+                setUpVector(vector);
+                return Zkad::eOk;
+            case 64:
+                setSystemType(static_cast<uint16_t>(item.integer));
+                return Zkad::eOk;
+            default:
+                return Zkad::eEndOfObject;
+            }
+        });
+    });
+}
+
+// A null fitting id is not reported: a connector without a fitting definition is the common
+// case, not a broken reference.
+Zkad::ErrorStatus TevbMvPartConnector::audit(TevAuditInfo* info) {
+    Zkad::ErrorStatus es = TevImpObj::audit(info);
+    if (es != Zkad::eOk) return es;
+    if (!info) return Zkad::eOk;
+    if (!opensAsProfileDef(profileId_)) {
+        info->printError(ownerId(), resourceText(kMessageBadProfileDef), Zkad::eReferenceInvalid,
+                         desc()->name());
+        info->errorsFound(1);
+        if (info->fixErrors() && assertWriteEnabled()) {
+            profileId_ = ZkDbObjectId();
+            info->errorsFixed(1);
+        }
+    }
+    if (!fittingDefId_.isNull() && !opensAsFittingDef(fittingDefId_)) {
+        info->printError(ownerId(), resourceText(kMessageBadFittingDef), Zkad::eReferenceInvalid,
+                         desc()->name());
+        info->errorsFound(1);
+        if (info->fixErrors() && setFittingDefId(ZkDbObjectId()) == Zkad::eOk) info->errorsFixed(1);
+    }
+    return Zkad::eOk;
+}
+
+void TevbMvPartConnector::collectReferences(TevReferenceCollector& ids) const {
+    TevImpObj::collectReferences(ids);
+    ids.push_back(profileId_);
+    ids.push_back(fittingDefId_);
+}
+
+Zkad::ErrorStatus TevbMvPartConnector::validate(bool deep) const {
+    Zkad::ErrorStatus es = TevImpObj::validate(deep);
+    if (es != Zkad::eOk) return es;
+    if (!deep)
+        return profileId_.isNull() || fittingDefId_.isNull() ? Zkad::eReferenceInvalid : Zkad::eOk;
+    if (!ownerObject() || !opensAsProfileDef(profileId_) || !opensAsFittingDef(fittingDefId_))
+        return Zkad::eReferenceInvalid;
+    return Zkad::eOk;
+}
+
+void TevbMvPartConnector::list(TevListWriter& out) const {
+    TevImpObj::list(out);
+    out.item(resourceText(kLabelConnectorName), name_);
+    const ZkGePoint3d p = getPosition();
+    out.item(resourceText(kLabelConnectorPosition), pointText(p.x, p.y, p.z));
+}
+
+Zkad::ErrorStatus TevbMvPartConnector::convertUnits(const TevScaleData& data) {
+    Zkad::ErrorStatus es = TevImpObj::convertUnits(data);
+    if (es != Zkad::eOk) return es;
+    return setPosition(scaledBy(position_, data.scale));
+}
+
+// ---------------------------------------------------------------------------------------------
+// TevbMvPartAnnotationBlock
+
+ZkRxObject* TevbMvPartAnnotationBlock::create() {
+    return new TevbMvPartAnnotationBlock;
+}
+
+TevbMvPartAnnotationBlock::~TevbMvPartAnnotationBlock() = default;
+
+Zkad::ErrorStatus TevbMvPartAnnotationBlock::setBlockId(const ZkDbObjectId& id) {
+    if (id == blockId_) return Zkad::eOk;
+    if (!id.isNull()) {
+        Zkad::ErrorStatus es = checkBlock(id);
+        if (es != Zkad::eOk) return es;
+    }
+    Zkad::ErrorStatus es = setField(blockId_, id);
+    if (es == Zkad::eOk) recordGraphicsModified();
+    return es;
+}
+
+namespace {
+// The annotation scale the record's own drawing has, or the current drawing's when the record is
+// in none.
+double ownAnnotationScale(const TevImpObj& record) {
+    const ZkDbDatabase* db = record.database();
+    return tevbAnnotationScaleOf(db ? db : tevbCurrentDrawing());
+}
+} // namespace
+
+ZkGePoint3d TevbMvPartAnnotationBlock::getPosition() const {
+    if (!followsAnnotationScale()) return position_;
+    const double current = tevbAnnotationScaleOf(tevbCurrentDrawing());
+    double factor = 1.0;
+    if (!isZero(current) && !isZero(annotationScale_)) factor = current / annotationScale_;
+    if (isZero(factor)) return position_;
+    return scaledAboutOrigin(position_, factor);
+}
+
+Zkad::ErrorStatus TevbMvPartAnnotationBlock::setPosition(const ZkGePoint3d& point) {
+    if (point == position_) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    ZkGePoint3d stored = point;
+    if (followsAnnotationScale()) {
+        const double scale = ownAnnotationScale(*this);
+        if (!isZero(scale) && !isZero(annotationScale_))
+            stored = scaledAboutOrigin(point, annotationScale_ / scale);
+    }
+    position_ = stored;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbMvPartAnnotationBlock::setNormal(const ZkGeVector3d& normal) {
+    if (normal == normal_) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    normal_ = normal.normal();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbMvPartAnnotationBlock::setRotation(double rotation) {
+    return setField(rotation_, rotation);
+}
+
+Zkad::ErrorStatus TevbMvPartAnnotationBlock::setReferenceScale(double scale) {
+    return setField(referenceScale_, scale);
+}
+
+Zkad::ErrorStatus TevbMvPartAnnotationBlock::setFlag(uint32_t bit, int32_t on) {
+    return setField(flags_, withBit(flags_, bit, on == 1));
+}
+
+Zkad::ErrorStatus TevbMvPartAnnotationBlock::setShown(int32_t on) {
+    return setFlag(0x1u, on);
+}
+Zkad::ErrorStatus TevbMvPartAnnotationBlock::setUsesAnnotationScale(int32_t on) {
+    return setFlag(0x2u, on);
+}
+Zkad::ErrorStatus TevbMvPartAnnotationBlock::setUsesPartScale(int32_t on) {
+    return setFlag(0x4u, on);
+}
+Zkad::ErrorStatus TevbMvPartAnnotationBlock::setKeepsTextHorizontal(int32_t on) {
+    return setFlag(0x8u, on);
+}
+Zkad::ErrorStatus TevbMvPartAnnotationBlock::setKeepsTextReadable(int32_t on) {
+    return setFlag(0x10u, on);
+}
+
+Zkad::ErrorStatus TevbMvPartAnnotationBlock::setFollowsAnnotationScale(int32_t on) {
+    Zkad::ErrorStatus es = setField(annotationScale_, ownAnnotationScale(*this));
+    if (es != Zkad::eOk) return es;
+    return setFlag(0x20u, on);
+}
+
+Zkad::ErrorStatus TevbMvPartAnnotationBlock::clearFlags() {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    flags_ = 0;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbMvPartAnnotationBlock::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevImpObj::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    const auto* src = TevbMvPartAnnotationBlock::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    if (src == this) return Zkad::eOk;
+    es = setBlockId(src->blockId_);
+    if (es != Zkad::eOk) return es;
+    position_ = src->position_;
+    normal_ = src->normal_;
+    rotation_ = src->rotation_;
+    flags_ = src->flags_;
+    referenceScale_ = src->referenceScale_;
+    annotationScale_ = src->annotationScale_;
+    return Zkad::eOk;
+}
+
+template <class Self, class Io>
+Zkad::ErrorStatus TevbMvPartAnnotationBlock::walkDwg(Self& self, Io& io) {
+    io.hardPointer(self.blockId_);
+    io.point3d(self.position_);
+    io.vector3d(self.normal_);
+    io.real(self.rotation_);
+    io.uint32(self.flags_);
+    // Data from before version 31 has neither scale: both keep their defaults.
+    if (io.above(30)) {
+        io.real(self.referenceScale_);
+        io.real(self.annotationScale_);
+    }
+    return io.status();
+}
+
+Zkad::ErrorStatus TevbMvPartAnnotationBlock::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevImpObj>(this, desc(), filer);
+}
+
+Zkad::ErrorStatus TevbMvPartAnnotationBlock::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevImpObj>(this, filer);
+}
+
+Zkad::ErrorStatus TevbMvPartAnnotationBlock::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return tevDxfOutLevel<TevImpObj>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+        filer->writeObjectId(341, blockId_);
+        filer->writePoint3d(10, position_);
+        filer->writeVector3d(11, normal_);
+        filer->writeDouble(50, rotation_);
+        filer->writeUInt32(90, flags_);
+        filer->writeDouble(40, referenceScale_);
+        filer->writeDouble(41, annotationScale_);
+        return filer->filerStatus();
+    });
+}
+
+// The flags and the stored annotation scale are stored as read, so the position (group 10,
+// through setPosition) is scaled by whatever of them came before it; the groups are written in
+// an order that puts the position before both.
+Zkad::ErrorStatus TevbMvPartAnnotationBlock::dxfInFields(ZkDbDxfFiler* filer) {
+    return tevDxfInLevel<TevImpObj>(this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+        return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+            switch (item.groupCode) {
+            case 341:
+                setBlockId(item.id);
+                return Zkad::eOk;
+            case 10:
+                setPosition(item.point);
+                return Zkad::eOk;
+            case 11:
+                setNormal(item.point.asVector());
+                return Zkad::eOk;
+            case 50:
+                setRotation(item.real);
+                return Zkad::eOk;
+            case 90:
+                flags_ = static_cast<uint32_t>(item.integer);
+                return Zkad::eOk;
+            case 40:
+                setReferenceScale(item.real);
+                return Zkad::eOk;
+            case 41:
+                annotationScale_ = item.real;
+                return Zkad::eOk;
+            default:
+                return Zkad::eEndOfObject;
+            }
+        });
+    });
+}
+
+Zkad::ErrorStatus TevbMvPartAnnotationBlock::audit(TevAuditInfo* info) {
+    Zkad::ErrorStatus es = TevImpObj::audit(info);
+    if (es != Zkad::eOk) return es;
+    auditBlock(*this, blockId_, info);
+    return Zkad::eOk;
+}
+
+void TevbMvPartAnnotationBlock::collectReferences(TevReferenceCollector& ids) const {
+    TevImpObj::collectReferences(ids);
+    ids.push_back(blockId_);
+}
+
+Zkad::ErrorStatus TevbMvPartAnnotationBlock::validate(bool deep) const {
+    Zkad::ErrorStatus es = TevImpObj::validate(deep);
+    if (es != Zkad::eOk) return es;
+    return validateBlock(*this, blockId_, deep);
+}
+
+Zkad::ErrorStatus TevbMvPartAnnotationBlock::convertUnits(const TevScaleData& data) {
+    Zkad::ErrorStatus es = TevImpObj::convertUnits(data);
+    if (es != Zkad::eOk) return es;
+    const ZkGePoint3d scaled = scaledBy(position_, data.scale);
+    return setField(position_, scaled);
+}
