@@ -2,6 +2,7 @@
 
 #include "tevbase/registries.h"
 #include "tevresmgr/strings.h"
+#include "zelcor45/frame/registration.h"
 #include "zelcor45/frame/services.h"
 #include "zelcor45/frame/vars.h"
 #include "zk/db/database.h"
@@ -21,13 +22,28 @@ ZelcorApp::ZelcorApp(void* const* instanceHandle, TevExtensionModule* extension)
 
 ZelcorApp::~ZelcorApp() = default;
 
+namespace {
+
+// A class of the persistent-id list; null while it is not part of the module.
+ZkRxClass* persistentIdClass(size_t i) {
+    ZkRxObject* entry = zkrxClassDictionary()->at(kZelcorPersistentIdClasses[i]);
+    return entry && entry->isKindOf(ZkRxClass::desc()) ? static_cast<ZkRxClass*>(entry) : nullptr;
+}
+
+} // namespace
+
 Zkad::ErrorStatus ZelcorApp::initApp() {
     if (ZkRxDynamicLinker* linker = zkrxDynamicLinker()) linker->registerApp(appPackage());
     zkdbModelerStart();
+    for (size_t i = 0; i < kZelcorPersistentIdCount; ++i)
+        if (ZkRxClass* cls = persistentIdClass(i))
+            tevRegisterPersistentId(cls, kZelcorFirstPersistentId + static_cast<int>(i));
     return Zkad::eOk;
 }
 
 Zkad::ErrorStatus ZelcorApp::unloadApp() {
+    for (size_t i = 0; i < kZelcorPersistentIdCount; ++i)
+        if (ZkRxClass* cls = persistentIdClass(i)) tevUnregisterPersistentId(cls);
     zkdbModelerEnd();
     return Zkad::eOk;
 }
