@@ -5,6 +5,7 @@
 #include "zelcor45/frame/registration.h"
 #include "zelcor45/frame/services.h"
 #include "zelcor45/frame/vars.h"
+#include "zelcor45/objects/parametermanager.h"
 #include "zk/db/database.h"
 #include "zk/rx/dictionary.h"
 #include "zk/rx/service.h"
@@ -48,11 +49,16 @@ Zkad::ErrorStatus ZelcorApp::unloadApp() {
     return Zkad::eOk;
 }
 
-// The working drawing gets its per-drawing data. Rebuilding and evaluating the drawing's
-// parameters, when they were read from a file, joins this once the parameter manager exists.
+// The working drawing gets its per-drawing data; parameters read from a file are registered
+// again. Evaluating them joins here with the solver kit.
 Zkad::ErrorStatus ZelcorApp::onDatabaseLoaded() {
     ZkDbDatabase* db = zkdbWorkingDatabase();
-    if (ZelcorServices* services = ZelcorServices::instance()) services->getDatabaseData(db);
+    ZelcorServices* services = ZelcorServices::instance();
+    TevbDatabaseDataZelcor* data = services ? services->getDatabaseData(db) : nullptr;
+    ZelcorParameterManager* parameters = data ? data->parameterManager() : nullptr;
+    if (!parameters || !parameters->needsRebuild()) return Zkad::eOk;
+    parameters->build();
+    parameters->setNeedsRebuild(false);
     return Zkad::eOk;
 }
 

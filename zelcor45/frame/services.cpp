@@ -9,6 +9,7 @@
 #include "zelcor45/objects/frameaccess.h"
 #include "zelcor45/objects/graphmanager.h"
 #include "zelcor45/objects/msgobject.h"
+#include "zelcor45/objects/parametermanager.h"
 #include "zelcor45/objects/session.h"
 #include "zk/db/database.h"
 #include "zk/rx/dictionary.h"
@@ -35,6 +36,10 @@ public:
     ZelcorGraphManager* graphManager(ZkDbDatabase* db) const override {
         TevbDatabaseDataZelcor* data = dataOf(db);
         return data ? data->graphManager() : nullptr;
+    }
+    ZelcorParameterManager* parameterManager(ZkDbDatabase* db) const override {
+        TevbDatabaseDataZelcor* data = dataOf(db);
+        return data ? data->parameterManager() : nullptr;
     }
     Zkad::ErrorStatus changeStoredDependency(const ZkDbObjectId& id,
                                              const ZkDbObjectId& dependencyId, bool add,
@@ -73,6 +78,7 @@ ZkRxObject* TevbDatabaseDataZelcor::create() {
 TevbDatabaseDataZelcor::~TevbDatabaseDataZelcor() {
     // The message object goes first: its going unsubscribes it.
     msgObject_.reset();
+    parameterManager_.reset();
     session_.reset();
     graphManager_.reset();
 }
@@ -81,6 +87,7 @@ Zkad::ErrorStatus TevbDatabaseDataZelcor::initialize() {
     Zkad::ErrorStatus es = TevDatabaseData::initialize();
     if (es != Zkad::eOk) return es;
     session_ = std::make_unique<ZelcorSession>(database());
+    parameterManager_ = std::make_unique<ZelcorParameterManager>(database());
     graphManager_ = std::make_unique<ZelcorGraphManager>();
     msgObject_ = std::make_unique<ZelcorMsgObject>(session_.get(), graphManager_.get());
     msgObject_->subscribe();

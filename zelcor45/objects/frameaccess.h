@@ -6,18 +6,20 @@
 #include <vector>
 
 class ZelcorGraphManager;
+class ZelcorParameterManager;
 class ZelcorSession;
 class ZkDbDatabase;
 
 // What the parametric objects, the session and the dependency graph ask of the module's frame:
-// the per-drawing session and graph manager, and the drawing's dependency store (kept by the
-// drawing's variables object). The frame installs its answers while its services exist; until
-// then there is no per-drawing state and no store.
+// the per-drawing session, graph manager and parameter manager, and the drawing's dependency store
+// (kept by the drawing's variables object). The frame installs its answers while its services
+// exist; until then there is no per-drawing state and no store.
 class ZelcorFrameAccess {
 public:
     virtual ~ZelcorFrameAccess();
     virtual ZelcorSession* session(ZkDbDatabase* db) const = 0;
     virtual ZelcorGraphManager* graphManager(ZkDbDatabase* db) const = 0;
+    virtual ZelcorParameterManager* parameterManager(ZkDbDatabase* db) const = 0;
     // Adds (or removes) the pair to the store of id's drawing. `hasStore` false and 0 when the
     // drawing has no variables object; otherwise the status of closing it.
     virtual Zkad::ErrorStatus changeStoredDependency(const ZkDbObjectId& id,
