@@ -2,7 +2,9 @@
 
 #include "tevbase/dbobject.h"
 #include "tevbase/filing.h"
+#include "zk/db/database.h"
 #include "zk/db/object.h"
+#include "zk/db/transaction.h"
 
 #include <cstdint>
 #include <type_traits>
@@ -40,15 +42,22 @@ Zkad::ErrorStatus tevOpenAndCast(T*& out, const ZkDbObjectId& id, ZkDb::OpenMode
     return zkdbOpenObject<T>(out, id, mode, openErased);
 }
 
-// The same through the drawing's transaction manager: 16 for a null id; the host's drawings
-// have no transaction manager, so every other id answers 3.
+// The same through the drawing's transaction manager, which then owns the object: 16 for a
+// null id, 3 when the drawing has no transaction manager, the manager's status when it fails,
+// 46 (the object left to the transaction) for another class.
 template <class T>
-Zkad::ErrorStatus tevOpenAndCastInTransaction(T*& out, const ZkDbObjectId& id,
-                                              ZkDb::OpenMode /*mode*/,
-                                              bool /*openErased*/ = false) {
+Zkad::ErrorStatus tevOpenAndCastInTransaction(T*& out, const ZkDbObjectId& id, ZkDb::OpenMode mode,
+                                              bool openErased = false) {
     out = nullptr;
     if (id.isNull()) return Zkad::eNullObjectId;
-    return Zkad::eInvalidInput;
+    ZkDbDatabase* db = id.database();
+    ZkDbTransactionManager* tm = db ? db->transactionManager() : nullptr;
+    if (!tm) return Zkad::eInvalidInput;
+    ZkDbObject* obj = nullptr;
+    Zkad::ErrorStatus es = tm->getObject(obj, id, mode, openErased);
+    if (es != Zkad::eOk) return es;
+    out = T::cast(obj);
+    return out ? Zkad::eOk : Zkad::eWrongObjectType;
 }
 
 // Marks the shells, so that a shell derived from another shell knows how to ask its base for

@@ -38,7 +38,7 @@ Zkad::ErrorStatus TevDbRecord::subscribe(TevMsgObject* receiver, ZkRxClass* cls)
     if (!receiver || !cls) return Zkad::eNullObjectPointer;
     Receiver* r = find(receiver);
     if (!r) {
-        receivers_.push_back(Receiver{receiver, {}, {}});
+        receivers_.push_back(Receiver{receiver, {}, {}, {}});
         r = &receivers_.back();
     }
     if (std::find(r->classes.begin(), r->classes.end(), cls) != r->classes.end())
@@ -78,11 +78,38 @@ Zkad::ErrorStatus TevDbRecord::handOff(const ZkDbObjectId& id, TevMsgObject* rec
     if (id.isNull()) return Zkad::eNullObjectId;
     Receiver* r = find(receiver);
     if (!r) {
-        receivers_.push_back(Receiver{receiver, {}, {}});
+        receivers_.push_back(Receiver{receiver, {}, {}, {}});
         r = &receivers_.back();
     }
     r->handedOff.add(id);
     return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevDbRecord::subscribeId(TevMsgObject* receiver, const ZkDbObjectId& id) {
+    if (!receiver) return Zkad::eNullObjectPointer;
+    if (id.isNull()) return Zkad::eNullObjectId;
+    Receiver* r = find(receiver);
+    if (!r) {
+        receivers_.push_back(Receiver{receiver, {}, {}, {}});
+        r = &receivers_.back();
+    }
+    return r->ids.insert(id).second ? Zkad::eOk : Zkad::eDuplicateKey;
+}
+
+Zkad::ErrorStatus TevDbRecord::unsubscribeId(TevMsgObject* receiver, const ZkDbObjectId& id) {
+    Receiver* r = find(receiver);
+    if (!r || r->ids.erase(id) == 0) return Zkad::eKeyNotFound;
+    return Zkad::eOk;
+}
+
+bool TevDbRecord::isSubscribedToId(const TevMsgObject* receiver, const ZkDbObjectId& id) const {
+    const Receiver* r = find(receiver);
+    return r && r->ids.count(id) != 0;
+}
+
+void TevDbRecord::notifyChanged(const ZkDbObject* obj) {
+    if (!obj || obj->database() != db_ || db_->isInFirstOpen(obj)) return;
+    dispatch(obj, kTevMsgUnerased);
 }
 
 std::vector<ZkDbObjectId> TevDbRecord::handedOffIds(const TevMsgObject* receiver) const {
@@ -128,7 +155,8 @@ void TevDbRecord::dispatch(const ZkDbObject* obj, int code) {
     for (TevMsgObject* receiver : snapshot) {
         const Receiver* r = find(receiver);
         if (!r) continue;
-        bool wanted = std::any_of(r->classes.begin(), r->classes.end(),
+        bool wanted = r->ids.count(obj->objectId()) != 0 ||
+                      std::any_of(r->classes.begin(), r->classes.end(),
                                   [&](const ZkRxClass* cls) { return obj->isKindOf(cls); });
         if (!wanted) continue;
         // Notices that come after an open closed find the object closed; the receiver gets it

@@ -67,6 +67,16 @@ public:
     // The receiver's classes in the order it subscribed them.
     std::vector<ZkRxClass*> subscriptions(const TevMsgObject* receiver) const;
 
+    // Subscriptions by id: the receiver hears about that one object whatever its class (once
+    // per notice, also when a class of it is subscribed too). 15 for a null receiver, 16 for a
+    // null id, 23 when the receiver has the id already; unsubscribing an id it lacks: 22.
+    Zkad::ErrorStatus subscribeId(TevMsgObject* receiver, const ZkDbObjectId& id);
+    Zkad::ErrorStatus unsubscribeId(TevMsgObject* receiver, const ZkDbObjectId& id);
+    bool isSubscribedToId(const TevMsgObject* receiver, const ZkDbObjectId& id) const;
+    // The change notice of an object open for write (tevNotifyChanged): code 3 to every
+    // receiver that listens to it, at once.
+    void notifyChanged(const ZkDbObject* obj);
+
     // The hand-off: a receiver gives back the id of an appended object it has taken in. The
     // record keeps the ids per receiver, in order and each once, until they are taken. 16 for
     // a null id, 15 for a null receiver.
@@ -104,6 +114,7 @@ private:
         TevMsgObject* receiver;
         std::vector<ZkRxClass*> classes;
         HandedOff handedOff;
+        std::unordered_set<ZkDbObjectId> ids; // subscriptions by id
     };
     Receiver* find(const TevMsgObject* receiver);
     const Receiver* find(const TevMsgObject* receiver) const;

@@ -9,13 +9,15 @@ class ZkDbObject;
 enum TevMsgCode : int {
     kTevMsgModified = 1, // the object changed (sent when its write open closes)
     kTevMsgErased = 2,   // the object was erased
-    kTevMsgUnerased = 3, // the object came back
+    kTevMsgUnerased = 3, // the object came back, or told its dependants of a change
+                         // (tevNotifyChanged, sent while it is open for write)
     kTevMsgAppended = 5, // the object was added (sent when its first open closes)
 };
 
 // A receiver of the base library's object notices. It subscribes by class at a drawing's
 // database record (`TevDbRecord::subscribe`) and then hears, through `onMessage`, about every
-// object of those classes (derived classes included). A receiver that is destroyed leaves
+// object of those classes (derived classes included); it may subscribe to single objects by
+// id too (`TevDbRecord::subscribeId`). A receiver that is destroyed leaves
 // every record it was known to.
 class TevMsgObject : public ZkRxObject {
     ZK_RX_DECLARE_MEMBERS(TevMsgObject);

@@ -4,6 +4,7 @@
 
 #include "frame/loaded_module.h"
 #include "zelcor45/frame/vars.h"
+#include "zelcor45/objects/colobject.h"
 
 void conformanceModuleReady() {
     zelcorLoadedApp();
@@ -14,6 +15,13 @@ template <> struct ConformanceChange<TevbDbVarsZelcor> {
     static void apply(TevbDbVarsZelcor* vars) {
         ZkDbDatabase* db = vars->database();
         EXPECT_EQ(vars->addDependency(db->modelSpaceId(), db->paperSpaceId()), Zkad::eOk);
+    }
+};
+
+// A parametric object's change: the parameter name it carries.
+template <> struct ConformanceChange<TevbDbColObject> {
+    static void apply(TevbDbColObject* obj) {
+        EXPECT_EQ(obj->setParameterName("Width"), Zkad::eOk);
     }
 };
 

@@ -2,8 +2,10 @@
 
 #include "tevbase/registries.h"
 #include "tevresmgr/strings.h"
+#include "zelcor45/frame/registration.h"
 #include "zelcor45/frame/services.h"
 #include "zelcor45/frame/vars.h"
+#include "zelcor45/objects/parametermanager.h"
 #include "zk/db/database.h"
 #include "zk/rx/dictionary.h"
 #include "zk/rx/service.h"
@@ -21,22 +23,42 @@ ZelcorApp::ZelcorApp(void* const* instanceHandle, TevExtensionModule* extension)
 
 ZelcorApp::~ZelcorApp() = default;
 
+namespace {
+
+// A class of the persistent-id list; null while it is not part of the module.
+ZkRxClass* persistentIdClass(size_t i) {
+    ZkRxObject* entry = zkrxClassDictionary()->at(kZelcorPersistentIdClasses[i]);
+    return entry && entry->isKindOf(ZkRxClass::desc()) ? static_cast<ZkRxClass*>(entry) : nullptr;
+}
+
+} // namespace
+
 Zkad::ErrorStatus ZelcorApp::initApp() {
     if (ZkRxDynamicLinker* linker = zkrxDynamicLinker()) linker->registerApp(appPackage());
     zkdbModelerStart();
+    for (size_t i = 0; i < kZelcorPersistentIdCount; ++i)
+        if (ZkRxClass* cls = persistentIdClass(i))
+            tevRegisterPersistentId(cls, kZelcorFirstPersistentId + static_cast<int>(i));
     return Zkad::eOk;
 }
 
 Zkad::ErrorStatus ZelcorApp::unloadApp() {
+    for (size_t i = 0; i < kZelcorPersistentIdCount; ++i)
+        if (ZkRxClass* cls = persistentIdClass(i)) tevUnregisterPersistentId(cls);
     zkdbModelerEnd();
     return Zkad::eOk;
 }
 
-// The working drawing gets its per-drawing data. Rebuilding and evaluating the drawing's
-// parameters, when they were read from a file, joins this once the parameter manager exists.
+// The working drawing gets its per-drawing data; parameters read from a file are registered
+// again. Evaluating them joins here with the solver kit.
 Zkad::ErrorStatus ZelcorApp::onDatabaseLoaded() {
     ZkDbDatabase* db = zkdbWorkingDatabase();
-    if (ZelcorServices* services = ZelcorServices::instance()) services->getDatabaseData(db);
+    ZelcorServices* services = ZelcorServices::instance();
+    TevbDatabaseDataZelcor* data = services ? services->getDatabaseData(db) : nullptr;
+    ZelcorParameterManager* parameters = data ? data->parameterManager() : nullptr;
+    if (!parameters || !parameters->needsRebuild()) return Zkad::eOk;
+    parameters->build();
+    parameters->setNeedsRebuild(false);
     return Zkad::eOk;
 }
 

@@ -3,6 +3,8 @@
 #include "tevbase/dbrecord.h"
 #include "tevbase/registries.h"
 #include "zelcor45/frame/services.h"
+#include "zelcor45/objects/graphmanager.h"
+#include "zelcor45/objects/msgobject.h"
 #include "zk/db/idmapping.h"
 #include "zk/rx/dictionary.h"
 
@@ -64,14 +66,34 @@ ZelcorEventReactor::~ZelcorEventReactor() {
     if (ZkRxEvent* events = zkrxEvent()) events->removeReactor(this);
 }
 
-// The opened drawing gets its per-drawing data here, so that everything read from the file
-// finds it. Rebuilding the drawing's dependency graph from its parametric objects (objects
-// first, then parameters, with the graph locked throughout) needs the graph manager of the
-// per-drawing data; the data holds none yet, so the handler stops once the data is made.
+// The whole drawing has been read: its dependency graph is rebuilt from its parametric objects,
+// then its parameters, with the graph locked throughout, so that every edge exists and nothing
+// is propagated meanwhile. A drawing read from a file announces no new objects, so the objects
+// that have no node yet get one (and are listened to by id) before the edges are drawn.
 void ZelcorEventReactor::initialDwgFileOpenComplete(ZkDbDatabase* db) {
     ZelcorServices* services = ZelcorServices::instance();
-    if (!services) return;
-    services->getDatabaseData(db);
+    TevbDatabaseDataZelcor* data = services ? services->getDatabaseData(db) : nullptr;
+    if (!data) return;
+    ZelcorGraphManager* graph = data->graphManager();
+    TevDbRecord* record = tevDbRecordOf(db);
+    if (!record || !graph) return;
+    std::vector<ZkDbObjectId> ids;
+    appendIdsOfClass(*record, kObjectClassName, ids);
+    appendIdsOfClass(*record, kParameterClassName, ids);
+    graph->lock();
+    for (const ZkDbObjectId& id : ids) {
+        if (graph->hasNode(id)) continue;
+        ZkDbObjectPointer<ZkDbObject> obj(id, ZkDb::kForRead);
+        if (!obj) continue;
+        graph->addObject(obj.object());
+        if (data->msgObject() && data->msgObject()->isSubscribed())
+            record->subscribeId(data->msgObject(), id);
+    }
+    for (const ZkDbObjectId& id : ids) {
+        ZkDbObjectPointer<ZkDbObject> obj(id, ZkDb::kForRead);
+        if (obj) graph->updateObject(obj.object());
+    }
+    graph->unlock();
 }
 
 void ZelcorEventReactor::beginDeepClone(ZkDbDatabase* /*to*/, ZkDbIdMapping& mapping) {

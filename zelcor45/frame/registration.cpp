@@ -12,6 +12,54 @@
 
 void* gZelcorInstanceHandle = nullptr;
 
+const char* const kZelcorPersistentIdClasses[] = {
+    "TevbImpColBlock",
+    "TevbImpColCircArc2d",
+    "TevbImpColConCoincident",
+    "TevbImpColConConcentric",
+    "TevbImpColConEqualDistance",
+    "TevbImpColConEqualRadius",
+    "TevbImpColConMidpoint",
+    "TevbImpColConNormal",
+    "TevbImpColConParallel",
+    "TevbImpColConPerpendicular",
+    "TevbImpColConSymmetric",
+    "TevbImpColConTangent",
+    "TevbImpColConnector",
+    "TevbImpColConstraint",
+    "TevbImpColDimAngle",
+    "TevbImpColDimDiameter",
+    "TevbImpColDimDistance",
+    "TevbImpColDimLength",
+    "TevbImpColDimMajorRadius",
+    "TevbImpColDimMinorRadius",
+    "TevbImpColDimRadius",
+    "TevbImpColDimension",
+    "TevbImpColEllipArc2d",
+    "TevbImpColGeometry",
+    "TevbImpColLayoutData",
+    "TevbImpColLine2d",
+    "TevbImpColModAdd",
+    "TevbImpColModCutPlane",
+    "TevbImpColModExtrusion",
+    "TevbImpColModGroup",
+    "TevbImpColModPath",
+    "TevbImpColModSubtract",
+    "TevbImpColModTransition",
+    "TevbImpColModelDimension",
+    "TevbImpColModelLimit",
+    "TevbImpColModifier",
+    "TevbImpColObject",
+    "TevbImpColParameter",
+    "TevbImpColPoint2d",
+    "TevbImpColProfile",
+    "TevbImpColWorkPlane",
+    "TevbImpColWorkPlaneLimit",
+    "TevbImpColWorkPlaneRef",
+};
+const size_t kZelcorPersistentIdCount =
+    sizeof kZelcorPersistentIdClasses / sizeof kZelcorPersistentIdClasses[0];
+
 namespace {
 
 // The application name the module's persistent classes are filed under.

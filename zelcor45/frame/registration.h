@@ -16,3 +16,11 @@ void zelcorBuildClassRecords();
 // dictionary, each global is freed.
 void zelcorDestroyClassRecords();
 size_t zelcorClassRecordCount();
+
+// The implementation classes whose objects a drawing names by a persistent class id, in the
+// order of their ids from kZelcorFirstPersistentId. Every class of the family keeps its place
+// (and its id) whether or not it is part of the module yet; the application registers the ids
+// of those that are.
+extern const char* const kZelcorPersistentIdClasses[];
+extern const size_t kZelcorPersistentIdCount;
+constexpr int kZelcorFirstPersistentId = 20000;

@@ -10,10 +10,16 @@
 
 class TevDatabaseDataMap;
 class ZelcorEventReactor;
+class ZelcorGraphManager;
+class ZelcorMsgObject;
+class ZelcorParameterManager;
+class ZelcorSession;
 class ZkDbDatabase;
 
-// What Zelcor45 keeps about one open drawing without storing it in the drawing: the id of the
-// drawing's variables object and the ids a deep clone in progress entered into its id mapping.
+// What Zelcor45 keeps about one open drawing without storing it in the drawing: the drawing's
+// solve session, parameter manager, dependency-graph manager and the message object that keeps the
+// graph in step, the id of the drawing's variables object and the ids a deep clone in progress
+// entered into its id mapping.
 class TevbDatabaseDataZelcor : public TevDatabaseData {
     TEV_RX_DECLARE_MEMBERS(TevbDatabaseDataZelcor);
 
@@ -22,7 +28,14 @@ public:
     static ZkRxObject* create();
     ~TevbDatabaseDataZelcor() override;
 
+    // Makes the session, the parameter manager, the graph manager and the message object, and
+    // subscribes the last.
     Zkad::ErrorStatus initialize() override;
+
+    ZelcorSession* session() const { return session_.get(); }
+    ZelcorParameterManager* parameterManager() const { return parameterManager_.get(); }
+    ZelcorGraphManager* graphManager() const { return graphManager_.get(); }
+    ZelcorMsgObject* msgObject() const { return msgObject_.get(); }
 
     ZkDbObjectId varsObjectId() const { return varsObjectId_; }
     // Keeps the id when it belongs to this data's drawing (0); 35 otherwise, keeping the old id.
@@ -33,6 +46,11 @@ public:
 
 private:
     ZkDbObjectId varsObjectId_;
+    // Declared so that the message object goes first (it listens with the other two).
+    std::unique_ptr<ZelcorSession> session_;
+    std::unique_ptr<ZelcorParameterManager> parameterManager_;
+    std::unique_ptr<ZelcorGraphManager> graphManager_;
+    std::unique_ptr<ZelcorMsgObject> msgObject_;
     std::vector<ZkDbObjectId> cloneIds_;
 };
 

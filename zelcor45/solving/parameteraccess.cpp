@@ -6,6 +6,11 @@ const ZelcorParameterAccess* gParameterAccess = nullptr;
 
 ZelcorParameterAccess::~ZelcorParameterAccess() = default;
 
+bool ZelcorParameterAccess::parameterDependencies(const ZkDbObjectId& /*id*/,
+                                                  std::vector<ZkDbObjectId>& /*ids*/) const {
+    return false;
+}
+
 const ZelcorParameterAccess* zelcorParameterAccess() {
     return gParameterAccess;
 }

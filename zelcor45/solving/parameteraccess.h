@@ -4,6 +4,7 @@
 #include "zk/errorstatus.h"
 
 #include <string>
+#include <vector>
 
 class ZkDbDatabase;
 
@@ -25,6 +26,12 @@ public:
     // of that kind.
     virtual bool parameterValue(const ZkDbObjectId& id, bool useSolverValues,
                                 double& value) const = 0;
+
+    // Appends the ids the parameter `id` depends on: the parameters its equation uses, the
+    // object it drives and what the drawing's store holds for it. False, and nothing appended,
+    // when the id is no parameter that opens; so without parameters every id answers false.
+    virtual bool parameterDependencies(const ZkDbObjectId& id,
+                                       std::vector<ZkDbObjectId>& ids) const;
 };
 
 // The installed access, null when none is. Without one every name lookup answers 3 and every

@@ -2,6 +2,7 @@
 
 #include "zk/db/dictionary.h"
 #include "zk/db/symboltable.h"
+#include "zk/db/transaction.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/rx/event.h"
 
@@ -186,6 +187,7 @@ ZkDbDatabase::ZkDbDatabase(bool buildDefaultDrawing) {
 
 ZkDbDatabase::~ZkDbDatabase() {
     zkrxEvent()->notify([this](ZkRxEventReactor* r) { r->databaseToBeDestroyed(this); });
+    transactionManager_.reset();
     // Loaded external-reference drawings go first, while the blocks that stand for them exist.
     while (!xrefDatabases_.empty())
         xrefDatabases_.erase(std::prev(xrefDatabases_.end()));
@@ -359,6 +361,11 @@ void ZkDbDatabase::addReactor(ZkDbDatabaseReactor* reactor) {
 
 void ZkDbDatabase::removeReactor(ZkDbDatabaseReactor* reactor) {
     reactors_.erase(std::remove(reactors_.begin(), reactors_.end(), reactor), reactors_.end());
+}
+
+ZkDbTransactionManager* ZkDbDatabase::createTransactionManager() {
+    if (!transactionManager_) transactionManager_ = std::make_unique<ZkDbTransactionManager>();
+    return transactionManager_.get();
 }
 
 ZkDbObject* ZkDbDatabase::objectAt(uint64_t handle) const {

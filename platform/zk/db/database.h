@@ -11,6 +11,7 @@
 #include <vector>
 
 class ZkDbDatabase;
+class ZkDbTransactionManager;
 
 // Receives the notices of one database. Every notice does nothing unless overridden.
 class ZkDbDatabaseReactor : public ZkRxObject {
@@ -125,6 +126,12 @@ public:
     void addReactor(ZkDbDatabaseReactor* reactor);
     void removeReactor(ZkDbDatabaseReactor* reactor);
 
+    // Transactions (zk/db/transaction.h). A drawing has no transaction manager of its own until
+    // one is made for it; it goes before the drawing's objects do, closing what it holds.
+    ZkDbTransactionManager* transactionManager() const { return transactionManager_.get(); }
+    // Makes the drawing's manager when it has none; answers it.
+    ZkDbTransactionManager* createTransactionManager();
+
     // Internal to the runtime: the object behind a handle, open or not.
     ZkDbObject* objectAt(uint64_t handle) const;
     // Internal to the runtime: every object, open or not, in handle order, erased ones included.
@@ -162,6 +169,7 @@ private:
         bool erased = false;
     };
     std::map<uint64_t, UndoState> undoStates_;
+    std::unique_ptr<ZkDbTransactionManager> transactionManager_;
 };
 
 // The host's working drawing: the one the user is editing. Null when no drawing is open.

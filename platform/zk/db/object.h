@@ -56,6 +56,11 @@ public:
     virtual Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer);
     virtual Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const;
 
+    // A copy of the object that belongs to no drawing: a new object of the same class with the
+    // fields filed across through a copy filer. The caller owns it (closing it deletes it).
+    // Null when the class cannot be made or the filing fails.
+    virtual ZkDbObject* clone() const;
+
     // Hooks the database calls; the defaults do nothing.
     virtual void subClose() {}
     virtual Zkad::ErrorStatus subErase(bool /*erasing*/) { return Zkad::eOk; }

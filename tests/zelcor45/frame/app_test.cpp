@@ -76,13 +76,16 @@ TEST(ClassTable, RecordsTheBuiltClassesInTheModulesOrder) {
         ZkRxClass* cls = r->info().desc();
         ASSERT_NE(cls, nullptr);
         names.push_back(cls->name());
-        EXPECT_EQ(r->info().stringId1, cls->name() == "TevbDbVarsZelcor" ? 13051 : -1)
-            << cls->name();
+        const int stringId = cls->name() == "TevbDbVarsZelcor"  ? 13051
+                             : cls->name() == "TevbDbColObject" ? 13092
+                                                                : -1;
+        EXPECT_EQ(r->info().stringId1, stringId) << cls->name();
         EXPECT_EQ(r->info().stringId2, -1) << cls->name();
         EXPECT_EQ(r->createClass(), cls) << "creating an existing class answers it";
     }
     EXPECT_EQ(names, (std::vector<std::string>{"ZelcorApp", "ZelcorEventReactor", "ZelcorServices",
-                                               "TevbDatabaseDataZelcor", "TevbDbVarsZelcor"}));
+                                               "TevbDatabaseDataZelcor", "TevbDbColObject",
+                                               "TevbDbVarsZelcor", "TevbImpColObject"}));
     struct Case {
         const char* name;
         const char* parent;

@@ -3,6 +3,7 @@
 #include "loaded_module.h"
 #include "tevbase/registries.h"
 #include "zelcor45/frame/services.h"
+#include "zelcor45/objects/colobject.h"
 #include "zk/db/clone.h"
 #include "zk/db/database.h"
 #include "zk/db/dictionary.h"
@@ -35,14 +36,19 @@ private:
     const char* className_;
 };
 
+// A parametric object of a class the module does not have yet, derived from the object class.
+class StandInBlock : public TevbDbColObject {
+public:
+    ZkRxClass* isA() const override {
+        return static_cast<ZkRxClass*>(zkrxClassDictionary()->at(kBlockClass));
+    }
+};
+
 ZkRxObject* makeParameter() {
     return new StandInObject(kParameterClass);
 }
-ZkRxObject* makeObject() {
-    return new StandInObject(kObjectClass);
-}
 ZkRxObject* makeBlock() {
-    return new StandInObject(kBlockClass);
+    return new StandInBlock;
 }
 
 TevbDatabaseDataZelcor* dataOf(ZkDbDatabase* db) {
@@ -110,7 +116,7 @@ protected:
         zelcorLoadedApp();
         const std::string base = ZkDbObject::desc()->name();
         parameterClass_ = newZkRxClass(kParameterClass, base, 0, 0, 0, makeParameter);
-        objectClass_ = newZkRxClass(kObjectClass, base, 0, 0, 0, makeObject);
+        objectClass_ = TevbDbColObject::desc();
         blockClass_ = newZkRxClass(kBlockClass, kObjectClass, 0, 0, 0, makeBlock);
         ASSERT_NE(parameterClass_, nullptr);
         ASSERT_NE(objectClass_, nullptr);
@@ -119,9 +125,9 @@ protected:
         from = std::make_unique<ZkDbDatabase>();
         to = std::make_unique<ZkDbDatabase>();
         p1 = addNamed(*from, "P1", new StandInObject(kParameterClass));
-        o1 = addNamed(*from, "O1", new StandInObject(kObjectClass));
+        o1 = addNamed(*from, "O1", new TevbDbColObject);
         p2 = addNamed(*from, "P2", new StandInObject(kParameterClass));
-        b1 = addNamed(*from, "B1", new StandInObject(kBlockClass));
+        b1 = addNamed(*from, "B1", new StandInBlock);
         plain = addNamed(*from, "PLAIN", new ZkDbDictionary);
         spy = std::make_unique<CloneSpy>();
     }
@@ -131,7 +137,6 @@ protected:
         from.reset();
         to.reset();
         deleteZkRxClass(blockClass_);
-        deleteZkRxClass(objectClass_);
         deleteZkRxClass(parameterClass_);
     }
 
@@ -212,14 +217,16 @@ TEST_F(ZelcorClone, PreparedContextsKeepParametricObjectsOutOfTheClone) {
 
 TEST_F(ZelcorClone, WriteBlockOfObjectsIsPreparedAtItsDeepCloneBeginning) {
     ZkDbIdMapping mapping;
-    ASSERT_EQ(from->wblockCloneObjects({plain, o1}, to->namedObjectsDictionaryId(), mapping),
+    // The parametric object is an entity, which goes into blocks only: the parameter stands for
+    // the parametric objects among dictionary entries.
+    ASSERT_EQ(from->wblockCloneObjects({plain, p1}, to->namedObjectsDictionaryId(), mapping),
               Zkad::eOk);
     EXPECT_EQ(mapping.deepCloneContext(), ZkDb::kDcWblkObjects);
     EXPECT_TRUE(spy->wblockBegun);
     expectPrepared(spy->atBegin);
     EXPECT_FALSE(mapsAny(spy->atXlation, parametricIds()));
     EXPECT_TRUE(hasKey(*to, "PLAIN"));
-    EXPECT_FALSE(hasKey(*to, "O1"));
+    EXPECT_FALSE(hasKey(*to, "P1"));
     EXPECT_TRUE(dataOf(to.get())->cloneIds().empty());
 }
 
@@ -320,7 +327,7 @@ TEST_F(ZelcorClone, AbortOfAMappingWithoutDrawingsIsReported) {
 TEST(ZelcorCloneWithoutParametricClasses, CollectsNothing) {
     zelcorLoadedApp();
     ASSERT_EQ(zkrxClassDictionary()->at(kParameterClass), nullptr);
-    ASSERT_EQ(zkrxClassDictionary()->at(kObjectClass), nullptr);
+    // The object class is the module's own; the drawing has no object of it.
     ZkDbDatabase from, to;
     ZkDbObjectId plain = addNamed(from, "PLAIN", new ZkDbDictionary);
     CloneSpy spy;

@@ -49,7 +49,8 @@ bool hasService(const char* name) {
         c.check(zelcor && zelcor->classes ==
                               std::vector<std::string>{"ZelcorApp", "ZelcorEventReactor",
                                                        "ZelcorServices", "TevbDatabaseDataZelcor",
-                                                       "TevbDbVarsZelcor"},
+                                                       "TevbDbColObject", "TevbDbVarsZelcor",
+                                                       "TevbImpColObject"},
                 "Zelcor45's classes in their order");
         c.check(zelcor && zelcor->services == std::vector<std::string>{"ZelcorServices"},
                 "Zelcor45 enters its services");

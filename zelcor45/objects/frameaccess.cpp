@@ -1,0 +1,23 @@
+#include "zelcor45/objects/frameaccess.h"
+
+namespace {
+const ZelcorFrameAccess* gAccess = nullptr;
+}
+
+ZelcorFrameAccess::~ZelcorFrameAccess() = default;
+
+const ZelcorFrameAccess* zelcorFrameAccess() {
+    return gAccess;
+}
+
+void zelcorSetFrameAccess(const ZelcorFrameAccess* access) {
+    gAccess = access;
+}
+
+ZelcorSession* tevbGetSession(ZkDbDatabase* db) {
+    return db && gAccess ? gAccess->session(db) : nullptr;
+}
+
+ZelcorGraphManager* tevbGetGraphManager(ZkDbDatabase* db) {
+    return db && gAccess ? gAccess->graphManager(db) : nullptr;
+}
