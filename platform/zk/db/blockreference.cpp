@@ -61,14 +61,20 @@ ZkGeMatrix3d ZkDbBlockReference::blockTransform() const {
     const ZkGeVector3d yAxis = normal_.crossProduct(xAxis);
     ZkGeMatrix3d plane;
     plane.setCoordSystem(position_, xAxis, yAxis, normal_);
-    return plane * turn * scaling;
+    // The block's base point comes to the position.
+    ZkGePoint3d origin;
+    if (!blockId_.isNull()) {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> block(blockId_, ZkDb::kForRead);
+        if (block) origin = block->origin();
+    }
+    return plane * turn * scaling * ZkGeMatrix3d::translation(ZkGePoint3d::kOrigin - origin);
 }
 
 namespace {
 
 // Blocks showing blocks deeper than this are taken for a block that shows itself.
 constexpr int kMaxBlockNesting = 32;
-int gNestingDepth = 0;
+thread_local int gNestingDepth = 0;
 
 struct NestingGuard {
     NestingGuard() { ++gNestingDepth; }
@@ -81,18 +87,13 @@ Zkad::ErrorStatus ZkDbBlockReference::getGeomExtents(ZkDbExtents& extents) const
     if (blockId_.isNull()) return Zkad::eNotApplicable;
     NestingGuard guard;
     if (gNestingDepth > kMaxBlockNesting) return Zkad::eInvalidInput;
-    ZkDbObjectPointer<ZkDbBlockTableRecord> block(blockId_, ZkDb::kForRead);
-    if (!block) return block.openStatus();
     ZkDbExtents inBlock;
-    for (const ZkDbObjectId& id : block->entityIds()) {
-        ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
-        if (!entity) continue;
-        ZkDbExtents one;
-        Zkad::ErrorStatus es = entity->getGeomExtents(one);
-        if (es == Zkad::eInvalidInput) return es;
-        if (es == Zkad::eOk) inBlock.addExt(one);
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> block(blockId_, ZkDb::kForRead);
+        if (!block) return block.openStatus();
+        Zkad::ErrorStatus es = block->getGeomExtents(inBlock);
+        if (es != Zkad::eOk) return es;
     }
-    if (inBlock.isEmpty()) return Zkad::eNotApplicable;
     inBlock.transformBy(blockTransform());
     extents = inBlock;
     return Zkad::eOk;

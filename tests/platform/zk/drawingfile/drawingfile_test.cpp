@@ -361,7 +361,7 @@ TEST_F(DrawingFile, DamagedContentIsRefusedAsCorruptOrForeign) {
         {"INSERT INTO drawing SELECT * FROM drawing", Zkad::eCorruptDrawingFile},
         {"DROP TABLE objects", Zkad::eCorruptDrawingFile},
         {"UPDATE drawing SET magic = 'SomethingElse'", Zkad::eNotADrawingFile},
-        {"UPDATE drawing SET format = 2", Zkad::eNotADrawingFile},
+        {"UPDATE drawing SET format = 3", Zkad::eNotADrawingFile},
         {"PRAGMA application_id = 7", Zkad::eNotADrawingFile},
     };
     for (const Case& c : cases) {
