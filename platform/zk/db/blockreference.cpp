@@ -3,6 +3,7 @@
 #include "zk/db/database.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
+#include "zk/gi/gi.h"
 
 #include <cmath>
 
@@ -96,6 +97,58 @@ Zkad::ErrorStatus ZkDbBlockReference::getGeomExtents(ZkDbExtents& extents) const
     }
     inBlock.transformBy(blockTransform());
     extents = inBlock;
+    return Zkad::eOk;
+}
+
+bool ZkDbBlockReference::worldDraw(ZkGiWorldDraw* wd) const {
+    if (!wd || blockId_.isNull()) return false;
+    NestingGuard guard;
+    if (gNestingDepth > kMaxBlockNesting) return false;
+    std::vector<ZkDbObjectId> ids;
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> block(blockId_, ZkDb::kForRead);
+        if (!block) return false;
+        ids = block->entityIds();
+    }
+    ZkGiSubEntityTraits& traits = wd->subEntityTraits();
+    const ZkGiTraits outer = traits.traits();
+    wd->geometry().pushModelTransform(blockTransform());
+    bool drew = false;
+    for (const ZkDbObjectId& id : ids) {
+        ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+        if (!entity || entity->visibility() == ZkDb::kInvisible) continue;
+        ZkGiTraits own = outer;
+        if (entity->colorIndex() != kZkGiColorByBlock) own.color = entity->colorIndex();
+        if (entity->layer() != "0") own.layer = entity->layer();
+        if (entity->linetype() != "ByBlock") own.linetype = entity->linetype();
+        own.linetypeScale = outer.linetypeScale * entity->linetypeScale();
+        own.fillType = kZkGiFillNever;
+        traits.setTraits(own);
+        drew = entity->worldDraw(wd) || drew;
+    }
+    wd->geometry().popModelTransform();
+    traits.setTraits(outer);
+    return drew;
+}
+
+Zkad::ErrorStatus ZkDbBlockReference::transformBy(const ZkGeMatrix3d& transform) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    if (!transform.isUniScaledOrtho() || transform.isSingular()) return Zkad::eTransformRefused;
+    const double s = transform.scale();
+    const bool mirrored = transform.det() < 0.0;
+    // The block's x axis in the world, and the new plane's normal: a mirror is taken up by the
+    // x factor, so the block's axes stay right-handed about the new normal.
+    ZkGeVector3d x = normal_.perpVector();
+    x.rotateBy(rotation_, normal_);
+    ZkGeVector3d newX = (transform * x) / s;
+    if (mirrored) newX = ZkGeVector3d() - newX;
+    const ZkGeVector3d normal = ((transform * normal_) / s).normal();
+    if (normal.isZeroLength() || !std::isfinite(s)) return Zkad::eTransformRefused;
+    position_ = transform * position_;
+    normal_ = normal;
+    rotation_ = normal.perpVector().angleTo(newX, normal);
+    scale_ = ZkGeScale3d(scale_.sx * s * (mirrored ? -1.0 : 1.0), scale_.sy * s, scale_.sz * s);
+    recordModified();
     return Zkad::eOk;
 }
 

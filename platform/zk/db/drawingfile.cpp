@@ -6,7 +6,11 @@
 #include "zk/db/arc.h"
 #include "zk/db/curve.h"
 #include "zk/db/line.h"
+#include "zk/db/hatch.h"
+#include "zk/db/point.h"
 #include "zk/db/polyline.h"
+#include "zk/db/polyline3d.h"
+#include "zk/db/text.h"
 #include "zk/db/symboltable.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
@@ -221,6 +225,11 @@ void registerDatabaseClasses() {
     ZkDbArc::desc();
     ZkDbCircle::desc();
     ZkDbPolyline::desc();
+    ZkDb3dPolyline::desc();
+    ZkDbPoint::desc();
+    ZkDbText::desc();
+    ZkDbMText::desc();
+    ZkDbHatch::desc();
     ZkDbProxyObject::desc();
 }
 
