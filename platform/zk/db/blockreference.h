@@ -52,7 +52,7 @@ public:
     // moves, the normal and rotation turn and the scale factors grow (a mirror negates x).
     Zkad::ErrorStatus transformBy(const ZkGeMatrix3d& transform) override;
 
-    // The extents of the block's entities (erased ones left out) carried by the block
+    // The extents of the block's entities (erased and invisible ones left out) carried by the block
     // transform. 2 for a reference without block or whose block shows nothing measurable; 3
     // for blocks nested deeper than 32 levels (a block that shows itself).
     Zkad::ErrorStatus getGeomExtents(ZkDbExtents& extents) const override;

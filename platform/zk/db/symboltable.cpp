@@ -288,7 +288,8 @@ Zkad::ErrorStatus ZkDbBlockTableRecord::getGeomExtents(ZkDbExtents& extents) con
     ZkDbExtents all;
     for (const ZkDbObjectId& id : entityIds()) {
         ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
-        if (!entity) continue;
+        // What is not drawn takes no room.
+        if (!entity || entity->visibility() == ZkDb::kInvisible) continue;
         ZkDbExtents one;
         Zkad::ErrorStatus es = entity->getGeomExtents(one);
         // A block that shows itself: the whole answer is wrong, not only this entity's.

@@ -80,7 +80,8 @@ public:
     const ZkGePoint3d& origin() const { return origin_; }
     // A point that is not finite is refused (3).
     Zkad::ErrorStatus setOrigin(const ZkGePoint3d& origin);
-    // The extents of the block's entities, erased ones left out, in block coordinates. 2 when
+    // The extents of the block's entities, erased and invisible ones left out, in block
+    // coordinates. 2 when
     // nothing in it is measurable; 3 for a block that shows itself through references.
     Zkad::ErrorStatus getGeomExtents(ZkDbExtents& extents) const;
     // Used when a drawing is read.
