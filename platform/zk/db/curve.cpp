@@ -13,9 +13,9 @@ double slack(double start, double end) {
 }
 } // namespace
 
-bool ZkDbCurve::pieceAt(double param, PieceAt& at) const {
+bool ZkDbCurve::segmentAt(double param, SegmentAt& at) const {
     if (!takeParam(param)) return false;
-    std::vector<std::unique_ptr<ZkDbCurve>> all = pieces();
+    std::vector<std::unique_ptr<ZkDbCurve>> all = segments();
     if (all.empty()) return false;
     double start = 0.0;
     getStartParam(start);
@@ -28,7 +28,7 @@ bool ZkDbCurve::pieceAt(double param, PieceAt& at) const {
     at.scale = s1 - s0;
     at.param = s0 + f * at.scale;
     at.index = k;
-    at.piece = std::move(all[k]);
+    at.segment = std::move(all[k]);
     return true;
 }
 
@@ -68,9 +68,9 @@ Zkad::ErrorStatus ZkDbCurve::getEndPoint(ZkGePoint3d& point) const {
 
 Zkad::ErrorStatus ZkDbCurve::getPointAtParam(double param, ZkGePoint3d& point) const {
     if (isComposite()) {
-        PieceAt at;
-        if (!pieceAt(param, at)) return Zkad::eInvalidInput;
-        return at.piece->getPointAtParam(at.param, point);
+        SegmentAt at;
+        if (!segmentAt(param, at)) return Zkad::eInvalidInput;
+        return at.segment->getPointAtParam(at.param, point);
     }
     if (!takeParam(param)) return Zkad::eInvalidInput;
     point = makeGeCurve()->evalPoint(param);
@@ -79,7 +79,7 @@ Zkad::ErrorStatus ZkDbCurve::getPointAtParam(double param, ZkGePoint3d& point) c
 
 Zkad::ErrorStatus ZkDbCurve::getParamAtPoint(const ZkGePoint3d& point, double& param) const {
     if (isComposite()) {
-        std::vector<std::unique_ptr<ZkDbCurve>> all = pieces();
+        std::vector<std::unique_ptr<ZkDbCurve>> all = segments();
         double start = 0.0;
         getStartParam(start);
         for (size_t k = 0; k < all.size(); ++k) {
@@ -105,16 +105,16 @@ Zkad::ErrorStatus ZkDbCurve::getParamAtPoint(const ZkGePoint3d& point, double& p
 
 Zkad::ErrorStatus ZkDbCurve::getDistAtParam(double param, double& dist) const {
     if (isComposite()) {
-        PieceAt at;
-        if (!pieceAt(param, at)) return Zkad::eInvalidInput;
-        std::vector<std::unique_ptr<ZkDbCurve>> all = pieces();
+        SegmentAt at;
+        if (!segmentAt(param, at)) return Zkad::eInvalidInput;
+        std::vector<std::unique_ptr<ZkDbCurve>> all = segments();
         double total = 0.0, len = 0.0, end = 0.0;
         for (size_t k = 0; k < at.index; ++k) {
             all[k]->getEndParam(end);
             all[k]->getDistAtParam(end, len);
             total += len;
         }
-        at.piece->getDistAtParam(at.param, len);
+        at.segment->getDistAtParam(at.param, len);
         dist = total + len;
         return Zkad::eOk;
     }
@@ -128,14 +128,14 @@ Zkad::ErrorStatus ZkDbCurve::getDistAtParam(double param, double& dist) const {
 Zkad::ErrorStatus ZkDbCurve::getParamAtDist(double dist, double& param) const {
     if (isComposite()) {
         if (!std::isfinite(dist)) return Zkad::eInvalidInput;
-        std::vector<std::unique_ptr<ZkDbCurve>> all = pieces();
+        std::vector<std::unique_ptr<ZkDbCurve>> all = segments();
         if (all.empty()) return Zkad::eInvalidInput;
         std::vector<double> lengths;
         double total = 0.0;
-        for (const auto& piece : all) {
+        for (const auto& segment : all) {
             double end = 0.0, len = 0.0;
-            piece->getEndParam(end);
-            piece->getDistAtParam(end, len);
+            segment->getEndParam(end);
+            segment->getDistAtParam(end, len);
             lengths.push_back(len);
             total += len;
         }
@@ -172,10 +172,10 @@ Zkad::ErrorStatus ZkDbCurve::getParamAtDist(double dist, double& param) const {
 
 Zkad::ErrorStatus ZkDbCurve::getFirstDeriv(double param, ZkGeVector3d& deriv) const {
     if (isComposite()) {
-        PieceAt at;
-        if (!pieceAt(param, at)) return Zkad::eInvalidInput;
+        SegmentAt at;
+        if (!segmentAt(param, at)) return Zkad::eInvalidInput;
         ZkGeVector3d d;
-        Zkad::ErrorStatus es = at.piece->getFirstDeriv(at.param, d);
+        Zkad::ErrorStatus es = at.segment->getFirstDeriv(at.param, d);
         if (es == Zkad::eOk) deriv = d * at.scale;
         return es;
     }
@@ -187,12 +187,12 @@ Zkad::ErrorStatus ZkDbCurve::getFirstDeriv(double param, ZkGeVector3d& deriv) co
 Zkad::ErrorStatus ZkDbCurve::getClosestPointTo(const ZkGePoint3d& givenPoint,
                                                ZkGePoint3d& pointOnCurve) const {
     if (isComposite()) {
-        std::vector<std::unique_ptr<ZkDbCurve>> all = pieces();
+        std::vector<std::unique_ptr<ZkDbCurve>> all = segments();
         if (all.empty()) return Zkad::eInvalidInput;
         double best = -1.0;
-        for (const auto& piece : all) {
+        for (const auto& segment : all) {
             ZkGePoint3d pt;
-            if (piece->getClosestPointTo(givenPoint, pt) != Zkad::eOk) continue;
+            if (segment->getClosestPointTo(givenPoint, pt) != Zkad::eOk) continue;
             const double d = (pt - givenPoint).length();
             if (best < 0.0 || d < best) {
                 best = d;
@@ -273,17 +273,17 @@ Zkad::ErrorStatus ZkDbCurve::intersectWith(const ZkDbCurve* other,
                                            std::vector<ZkGePoint3d>& points) const {
     if (!other) return Zkad::eInvalidInput;
     if (isComposite() || other->isComposite()) {
-        // Piece by piece; a point where pieces meet is found once.
-        std::vector<std::unique_ptr<ZkDbCurve>> mine = pieces(), theirs = other->pieces();
+        // Segment by segment; a point where segments meet is found once.
+        std::vector<std::unique_ptr<ZkDbCurve>> mine = segments(), theirs = other->segments();
         std::vector<const ZkDbCurve*> a, b;
         if (isComposite())
-            for (const auto& piece : mine)
-                a.push_back(piece.get());
+            for (const auto& segment : mine)
+                a.push_back(segment.get());
         else
             a.push_back(this);
         if (other->isComposite())
-            for (const auto& piece : theirs)
-                b.push_back(piece.get());
+            for (const auto& segment : theirs)
+                b.push_back(segment.get());
         else
             b.push_back(other);
         std::vector<ZkGePoint3d> found;

@@ -132,7 +132,7 @@ Statement prepare(sqlite3* db, const char* sql, int* rc) {
 }
 
 uLong zlibCrc(uLong crc, const uint8_t* p, size_t left) {
-    // zlib takes the length as uInt: feed large data in pieces.
+    // zlib takes the length as uInt: feed large data in segments.
     while (left > 0) {
         uInt n = left > 0x40000000u ? 0x40000000u : static_cast<uInt>(left);
         crc = crc32(crc, p, n);

@@ -168,10 +168,10 @@ void ZkDbPolyline::paramRange(double& start, double& end) const {
 }
 
 std::unique_ptr<ZkGeCurve3d> ZkDbPolyline::makeGeCurve() const {
-    return nullptr; // answered through the pieces
+    return nullptr; // answered through the segments
 }
 
-std::vector<std::unique_ptr<ZkDbCurve>> ZkDbPolyline::pieces() const {
+std::vector<std::unique_ptr<ZkDbCurve>> ZkDbPolyline::segments() const {
     std::vector<std::unique_ptr<ZkDbCurve>> out;
     if (verts_.empty()) return out;
     ZkGePoint3d first;
@@ -222,13 +222,13 @@ bool ZkDbPolyline::worldDraw(ZkGiWorldDraw* wd) const {
                 wd->geometry().polyline(static_cast<std::uint32_t>(run.size()), run.data()) || drew;
         run.clear();
     };
-    for (const auto& piece : pieces()) {
-        if (piece->isKindOf(ZkDbArc::desc())) {
+    for (const auto& segment : segments()) {
+        if (segment->isKindOf(ZkDbArc::desc())) {
             flush();
-            drew = piece->worldDraw(wd) || drew;
+            drew = segment->worldDraw(wd) || drew;
             continue;
         }
-        const auto* line = static_cast<const ZkDbLine*>(piece.get());
+        const auto* line = static_cast<const ZkDbLine*>(segment.get());
         if (run.empty()) run.push_back(line->startPoint());
         run.push_back(line->endPoint());
     }
@@ -277,9 +277,9 @@ Zkad::ErrorStatus ZkDbPolyline::transformBy(const ZkGeMatrix3d& transform) {
 Zkad::ErrorStatus ZkDbPolyline::getGeomExtents(ZkDbExtents& extents) const {
     if (verts_.empty()) return Zkad::eNotApplicable;
     ZkDbExtents all;
-    for (const auto& piece : pieces()) {
+    for (const auto& segment : segments()) {
         ZkDbExtents one;
-        if (piece->getGeomExtents(one) == Zkad::eOk) all.addExt(one);
+        if (segment->getGeomExtents(one) == Zkad::eOk) all.addExt(one);
     }
     extents = all;
     return Zkad::eOk;

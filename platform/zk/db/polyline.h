@@ -82,7 +82,7 @@ public:
 
 protected:
     bool isComposite() const override { return true; }
-    std::vector<std::unique_ptr<ZkDbCurve>> pieces() const override;
+    std::vector<std::unique_ptr<ZkDbCurve>> segments() const override;
     std::unique_ptr<ZkGeCurve3d> makeGeCurve() const override;
     void paramRange(double& start, double& end) const override;
     Carrier carrier() const override { return Carrier{}; }

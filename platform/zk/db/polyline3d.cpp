@@ -57,10 +57,10 @@ void ZkDb3dPolyline::paramRange(double& start, double& end) const {
 }
 
 std::unique_ptr<ZkGeCurve3d> ZkDb3dPolyline::makeGeCurve() const {
-    return nullptr; // answered through the pieces
+    return nullptr; // answered through the segments
 }
 
-std::vector<std::unique_ptr<ZkDbCurve>> ZkDb3dPolyline::pieces() const {
+std::vector<std::unique_ptr<ZkDbCurve>> ZkDb3dPolyline::segments() const {
     std::vector<std::unique_ptr<ZkDbCurve>> out;
     const size_t n = points_.size();
     if (n == 1) out.push_back(std::make_unique<ZkDbLine>(points_[0], points_[0]));

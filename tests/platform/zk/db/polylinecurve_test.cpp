@@ -108,7 +108,7 @@ TEST(PolylineCurve, DerivativesAndClosestPoints) {
     EXPECT_NEAR(param, 2.5, 1e-9);
 }
 
-TEST(PolylineCurve, IntersectionsGoPieceByPieceAndFindSharedVerticesOnce) {
+TEST(PolylineCurve, IntersectionsGoSegmentBySegmentAndFindSharedVerticesOnce) {
     auto pl = bulged();
     auto tri = triangle();
     struct Case {
