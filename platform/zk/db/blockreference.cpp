@@ -62,12 +62,13 @@ ZkGeMatrix3d ZkDbBlockReference::blockTransform() const {
     const ZkGeVector3d yAxis = normal_.crossProduct(xAxis);
     ZkGeMatrix3d plane;
     plane.setCoordSystem(position_, xAxis, yAxis, normal_);
-    // The block's base point comes to the position.
+    // The block's base point comes to the position. It is read without opening the block, so
+    // that a block open for write (being edited while its references are drawn) still counts.
     ZkGePoint3d origin;
-    if (!blockId_.isNull()) {
-        ZkDbObjectPointer<ZkDbBlockTableRecord> block(blockId_, ZkDb::kForRead);
-        if (block) origin = block->origin();
-    }
+    ZkDbDatabase* db = blockId_.database();
+    ZkDbObject* block = db ? db->objectAt(blockId_.handle()) : nullptr;
+    if (block && block->isKindOf(ZkDbBlockTableRecord::desc()))
+        origin = static_cast<const ZkDbBlockTableRecord*>(block)->origin();
     return plane * turn * scaling * ZkGeMatrix3d::translation(ZkGePoint3d::kOrigin - origin);
 }
 

@@ -178,6 +178,12 @@ TEST(BlockReferences, DrawTheirBlockUnderTheirTransformWithByBlockTraits) {
     ASSERT_EQ(r->getGeomExtents(ext), Zkad::eOk);
     expectNear(ext.minPoint, {8, -2, 0}, "extents min");
     expectNear(ext.maxPoint, {12, 4, 0}, "extents max");
+
+    // The base point counts while the block is open for write.
+    ZkDbObjectPointer<ZkDbBlockTableRecord> editing(id, ZkDb::kForWrite);
+    ASSERT_TRUE(editing);
+    const ZkGePoint3d shown = r->blockTransform() * ZkGePoint3d(1, 1, 0);
+    expectNear(shown, {10, 0, 0}, "base point at the position");
 }
 
 TEST(BlockReferences, NestedBlocksComposeTheirTransforms) {
