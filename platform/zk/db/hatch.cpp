@@ -14,6 +14,11 @@ ZkRxObject* createHatch() {
 
 constexpr double kPi = 3.141592653589793;
 
+// A normal a plane can be built on: finite and not zero.
+bool normalFits(const ZkGeVector3d& n) {
+    return std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z) && !n.isZeroLength();
+}
+
 bool loopFits(const ZkDbHatch::Loop& loop) {
     if (loop.vertices.size() < 2 || loop.bulges.size() != loop.vertices.size()) return false;
     for (size_t i = 0; i < loop.vertices.size(); ++i)
@@ -57,7 +62,7 @@ ZK_RX_DEFINE_MEMBERS(ZkDbHatch, ZkDbEntity, createHatch)
 
 Zkad::ErrorStatus ZkDbHatch::setNormal(const ZkGeVector3d& normal) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    if (normal.isZeroLength() || !std::isfinite(normal.length())) return Zkad::eInvalidInput;
+    if (!normalFits(normal)) return Zkad::eInvalidInput;
     normal_ = normal.normal();
     recordModified();
     return Zkad::eOk;
@@ -222,7 +227,7 @@ Zkad::ErrorStatus ZkDbHatch::dwgInFields(ZkDbDwgFiler* filer) {
         loops.push_back(std::move(loop));
     }
     if (filer->filerStatus() != Zkad::eOk) return filer->filerStatus();
-    bool fits = !normal.isZeroLength() && std::isfinite(elevation) && !pattern.empty();
+    bool fits = normalFits(normal) && std::isfinite(elevation) && !pattern.empty();
     for (const Loop& loop : loops)
         fits = fits && loopFits(loop);
     if (!fits) {
@@ -304,7 +309,7 @@ Zkad::ErrorStatus ZkDbHatch::dxfInFields(ZkDbDxfFiler* filer) {
         }
     });
     if (es != Zkad::eOk) return es;
-    bool fits = !stray && !normal.isZeroLength() && std::isfinite(elevation) && !pattern.empty() &&
+    bool fits = !stray && normalFits(normal) && std::isfinite(elevation) && !pattern.empty() &&
                 loopCount == static_cast<int64_t>(loops.size());
     for (size_t i = 0; i < loops.size(); ++i)
         fits = fits && loopFits(loops[i]) &&

@@ -11,6 +11,11 @@ namespace {
 ZkRxObject* createPoint() {
     return new ZkDbPoint;
 }
+
+// A normal a plane can be built on: finite and not zero.
+bool normalFits(const ZkGeVector3d& n) {
+    return std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z) && !n.isZeroLength();
+}
 } // namespace
 
 ZK_RX_DEFINE_MEMBERS(ZkDbPoint, ZkDbEntity, createPoint)
@@ -26,7 +31,7 @@ Zkad::ErrorStatus ZkDbPoint::setPosition(const ZkGePoint3d& position) {
 
 Zkad::ErrorStatus ZkDbPoint::setNormal(const ZkGeVector3d& normal) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    if (normal.isZeroLength()) return Zkad::eInvalidInput;
+    if (!normalFits(normal)) return Zkad::eInvalidInput;
     normal_ = normal.normal();
     recordModified();
     return Zkad::eOk;
@@ -70,7 +75,7 @@ Zkad::ErrorStatus ZkDbPoint::dwgInFields(ZkDbDwgFiler* filer) {
     filer->readPoint3d(&position);
     filer->readVector3d(&normal);
     if (filer->filerStatus() != Zkad::eOk) return filer->filerStatus();
-    if (normal.isZeroLength()) {
+    if (!normalFits(normal)) {
         filer->setFilerStatus(Zkad::eFilerError);
         return Zkad::eFilerError;
     }
@@ -109,7 +114,7 @@ Zkad::ErrorStatus ZkDbPoint::dxfInFields(ZkDbDxfFiler* filer) {
         }
     });
     if (es != Zkad::eOk) return es;
-    if (normal.isZeroLength()) return Zkad::eInvalidInput;
+    if (!normalFits(normal)) return Zkad::eInvalidInput;
     position_ = position;
     normal_ = normal;
     return Zkad::eOk;

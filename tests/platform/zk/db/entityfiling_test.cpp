@@ -296,6 +296,18 @@ TEST(EntityFiling, DamagedNewKindsAreRefused) {
              f.writePoint3d({0, 0, 0});
              f.writeVector3d({0, 0, 0});
          }},
+        {"point with a normal that is not a number", [] { return new ZkDbPoint; },
+         [](ZkDbDwgFiler& f) {
+             f.writePoint3d({0, 0, 0});
+             f.writeVector3d({0, NAN, 1});
+         }},
+        {"hatch with an infinite normal", [] { return new ZkDbHatch; },
+         [](ZkDbDwgFiler& f) {
+             f.writeVector3d({0, 0, HUGE_VAL});
+             f.writeDouble(0.0);
+             f.writeString("SOLID");
+             f.writeUInt32(0);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
