@@ -3,6 +3,8 @@
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 #include "zk/ge/circarc3d.h"
+#include "zk/ge/matrix3d.h"
+#include "zk/gi/gi.h"
 
 #include <cmath>
 
@@ -287,5 +289,114 @@ Zkad::ErrorStatus ZkDbArc::dxfInFields(ZkDbDxfFiler* filer) {
     disc_ = takenDisc(d);
     startAngle_ = startAngle;
     endAngle_ = endAngle;
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing, moving and measuring
+
+namespace {
+
+// A disc carried by a matrix that keeps circles round: the new disc and the angle the plane's
+// reference axis turned by (to add to an arc's angles). False for any other matrix.
+bool carryDisc(const ZkDbDisc& disc, const ZkGeMatrix3d& m, ZkDbDisc& out, double& turn) {
+    if (!m.isUniScaledOrtho() || m.isSingular()) return false;
+    const ZkGeVector3d xOld = disc.normal.perpVector();
+    const ZkGeVector3d yOld = disc.normal.crossProduct(xOld);
+    ZkGeVector3d x = m * xOld, y = m * yOld;
+    const double scale = x.length();
+    if (!(scale > 0.0) || !std::isfinite(scale)) return false;
+    x = x / scale;
+    y = y / scale;
+    // The image's own normal keeps the arc running counter-clockwise (a mirror turns it over).
+    const ZkGeVector3d normal = x.crossProduct(y).normal();
+    out.center = m * disc.center;
+    out.radius = disc.radius * scale;
+    out.normal = normal;
+    turn = normal.perpVector().angleTo(x, normal);
+    return std::isfinite(out.radius);
+}
+
+// Where along world axis k a circle of the disc reaches furthest: its angle (a circle's
+// parameter) for the positive side; the negative side lies half a turn on.
+double extremeAngle(const ZkDbDisc& disc, int axis) {
+    const ZkGeVector3d x = disc.normal.perpVector();
+    const ZkGeVector3d y = disc.normal.crossProduct(x);
+    const double ax = axis == 0 ? x.x : axis == 1 ? x.y : x.z;
+    const double ay = axis == 0 ? y.x : axis == 1 ? y.y : y.z;
+    return std::atan2(ay, ax);
+}
+
+ZkGePoint3d pointAt(const ZkDbDisc& disc, double angle) {
+    const ZkGeVector3d x = disc.normal.perpVector();
+    const ZkGeVector3d y = disc.normal.crossProduct(x);
+    return disc.center + (x * std::cos(angle) + y * std::sin(angle)) * disc.radius;
+}
+
+} // namespace
+
+bool ZkDbCircle::worldDraw(ZkGiWorldDraw* wd) const {
+    return wd && wd->geometry().circle(disc_.center, disc_.radius, disc_.normal);
+}
+
+Zkad::ErrorStatus ZkDbCircle::transformBy(const ZkGeMatrix3d& transform) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    ZkDbDisc moved;
+    double turn = 0.0;
+    if (!carryDisc(disc_, transform, moved, turn)) return Zkad::eTransformRefused;
+    disc_ = moved;
+    recordModified();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZkDbCircle::getGeomExtents(ZkDbExtents& extents) const {
+    extents = ZkDbExtents();
+    for (int axis = 0; axis < 3; ++axis) {
+        const double a = extremeAngle(disc_, axis);
+        extents.addPoint(pointAt(disc_, a));
+        extents.addPoint(pointAt(disc_, a + kFullTurn / 2));
+    }
+    return Zkad::eOk;
+}
+
+bool ZkDbArc::worldDraw(ZkGiWorldDraw* wd) const {
+    if (!wd) return false;
+    double start = 0.0, end = 0.0;
+    paramRange(start, end);
+    const ZkGeVector3d x = disc_.normal.perpVector();
+    const ZkGeVector3d y = disc_.normal.crossProduct(x);
+    const ZkGeVector3d startVector = x * std::cos(start) + y * std::sin(start);
+    return wd->geometry().circularArc(disc_.center, disc_.radius, disc_.normal, startVector,
+                                      end - start);
+}
+
+Zkad::ErrorStatus ZkDbArc::transformBy(const ZkGeMatrix3d& transform) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    ZkDbDisc moved;
+    double turn = 0.0;
+    if (!carryDisc(disc_, transform, moved, turn)) return Zkad::eTransformRefused;
+    const double start = startAngle_ + turn, end = endAngle_ + turn;
+    if (!std::isfinite(start) || !std::isfinite(end)) return Zkad::eTransformRefused;
+    disc_ = moved;
+    startAngle_ = std::fmod(start, kFullTurn);
+    endAngle_ = std::fmod(end, kFullTurn);
+    recordModified();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZkDbArc::getGeomExtents(ZkDbExtents& extents) const {
+    double start = 0.0, end = 0.0;
+    paramRange(start, end);
+    extents = ZkDbExtents();
+    extents.addPoint(pointAt(disc_, start));
+    extents.addPoint(pointAt(disc_, end));
+    for (int axis = 0; axis < 3; ++axis) {
+        for (double a : {extremeAngle(disc_, axis), extremeAngle(disc_, axis) + kFullTurn / 2}) {
+            // The first turn of a at or after the start.
+            double t = std::fmod(a - start, kFullTurn);
+            if (t < 0.0) t += kFullTurn;
+            if (start + t <= end) extents.addPoint(pointAt(disc_, start + t));
+        }
+    }
     return Zkad::eOk;
 }

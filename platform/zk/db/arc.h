@@ -28,6 +28,13 @@ public:
     Zkad::ErrorStatus setRadius(double radius);
     Zkad::ErrorStatus setNormal(const ZkGeVector3d& normal);
 
+    bool worldDraw(ZkGiWorldDraw* wd) const override;
+    // A rigid motion with a uniform scale, mirrored or not; any other matrix is refused (150)
+    // and the circle stays as it was.
+    Zkad::ErrorStatus transformBy(const ZkGeMatrix3d& transform) override;
+    // The exact box of the circle in its plane.
+    Zkad::ErrorStatus getGeomExtents(ZkDbExtents& extents) const override;
+
     // DWG: the entity's part, the centre, the radius, the normal. DXF: group 100 "ZkDbCircle",
     // 10 the centre, 40 the radius, 210 the normal. A read that fails leaves it as it was.
     Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
@@ -68,6 +75,12 @@ public:
     // Non-finite angles are refused (eInvalidInput).
     Zkad::ErrorStatus setStartAngle(double angle);
     Zkad::ErrorStatus setEndAngle(double angle);
+
+    bool worldDraw(ZkGiWorldDraw* wd) const override;
+    // As a circle's; a mirror keeps the arc's points, turning its normal over.
+    Zkad::ErrorStatus transformBy(const ZkGeMatrix3d& transform) override;
+    // The box of the ends and of the points of the arc furthest along each axis.
+    Zkad::ErrorStatus getGeomExtents(ZkDbExtents& extents) const override;
 
     // DWG: the entity's part, the centre, the radius, the normal, the start and end angle.
     // DXF: group 100 "ZkDbArc", 10 the centre, 40 the radius, 50 and 51 the angles, 210 the

@@ -3,6 +3,7 @@
 #include "zk/db/database.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
+#include "zk/gi/gi.h"
 
 #include <cmath>
 
@@ -61,14 +62,21 @@ ZkGeMatrix3d ZkDbBlockReference::blockTransform() const {
     const ZkGeVector3d yAxis = normal_.crossProduct(xAxis);
     ZkGeMatrix3d plane;
     plane.setCoordSystem(position_, xAxis, yAxis, normal_);
-    return plane * turn * scaling;
+    // The block's base point comes to the position. It is read without opening the block, so
+    // that a block open for write (being edited while its references are drawn) still counts.
+    ZkGePoint3d origin;
+    ZkDbDatabase* db = blockId_.database();
+    ZkDbObject* block = db ? db->objectAt(blockId_.handle()) : nullptr;
+    if (block && block->isKindOf(ZkDbBlockTableRecord::desc()))
+        origin = static_cast<const ZkDbBlockTableRecord*>(block)->origin();
+    return plane * turn * scaling * ZkGeMatrix3d::translation(ZkGePoint3d::kOrigin - origin);
 }
 
 namespace {
 
 // Blocks showing blocks deeper than this are taken for a block that shows itself.
 constexpr int kMaxBlockNesting = 32;
-int gNestingDepth = 0;
+thread_local int gNestingDepth = 0;
 
 struct NestingGuard {
     NestingGuard() { ++gNestingDepth; }
@@ -81,20 +89,67 @@ Zkad::ErrorStatus ZkDbBlockReference::getGeomExtents(ZkDbExtents& extents) const
     if (blockId_.isNull()) return Zkad::eNotApplicable;
     NestingGuard guard;
     if (gNestingDepth > kMaxBlockNesting) return Zkad::eInvalidInput;
-    ZkDbObjectPointer<ZkDbBlockTableRecord> block(blockId_, ZkDb::kForRead);
-    if (!block) return block.openStatus();
     ZkDbExtents inBlock;
-    for (const ZkDbObjectId& id : block->entityIds()) {
-        ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
-        if (!entity) continue;
-        ZkDbExtents one;
-        Zkad::ErrorStatus es = entity->getGeomExtents(one);
-        if (es == Zkad::eInvalidInput) return es;
-        if (es == Zkad::eOk) inBlock.addExt(one);
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> block(blockId_, ZkDb::kForRead);
+        if (!block) return block.openStatus();
+        Zkad::ErrorStatus es = block->getGeomExtents(inBlock);
+        if (es != Zkad::eOk) return es;
     }
-    if (inBlock.isEmpty()) return Zkad::eNotApplicable;
     inBlock.transformBy(blockTransform());
     extents = inBlock;
+    return Zkad::eOk;
+}
+
+bool ZkDbBlockReference::worldDraw(ZkGiWorldDraw* wd) const {
+    if (!wd || blockId_.isNull()) return false;
+    NestingGuard guard;
+    if (gNestingDepth > kMaxBlockNesting) return false;
+    std::vector<ZkDbObjectId> ids;
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> block(blockId_, ZkDb::kForRead);
+        if (!block) return false;
+        ids = block->entityIds();
+    }
+    ZkGiSubEntityTraits& traits = wd->subEntityTraits();
+    const ZkGiTraits outer = traits.traits();
+    wd->geometry().pushModelTransform(blockTransform());
+    bool drew = false;
+    for (const ZkDbObjectId& id : ids) {
+        ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+        if (!entity || entity->visibility() == ZkDb::kInvisible) continue;
+        ZkGiTraits own = outer;
+        if (entity->colorIndex() != kZkGiColorByBlock) own.color = entity->colorIndex();
+        if (entity->layer() != "0") own.layer = entity->layer();
+        if (entity->linetype() != "ByBlock") own.linetype = entity->linetype();
+        own.linetypeScale = outer.linetypeScale * entity->linetypeScale();
+        own.fillType = kZkGiFillNever;
+        traits.setTraits(own);
+        drew = entity->worldDraw(wd) || drew;
+    }
+    wd->geometry().popModelTransform();
+    traits.setTraits(outer);
+    return drew;
+}
+
+Zkad::ErrorStatus ZkDbBlockReference::transformBy(const ZkGeMatrix3d& transform) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    if (!transform.isUniScaledOrtho() || transform.isSingular()) return Zkad::eTransformRefused;
+    const double s = transform.scale();
+    const bool mirrored = transform.det() < 0.0;
+    // The block's x axis in the world, and the new plane's normal: a mirror is taken up by the
+    // x factor, so the block's axes stay right-handed about the new normal.
+    ZkGeVector3d x = normal_.perpVector();
+    x.rotateBy(rotation_, normal_);
+    ZkGeVector3d newX = (transform * x) / s;
+    if (mirrored) newX = ZkGeVector3d() - newX;
+    const ZkGeVector3d normal = ((transform * normal_) / s).normal();
+    if (normal.isZeroLength() || !std::isfinite(s)) return Zkad::eTransformRefused;
+    position_ = transform * position_;
+    normal_ = normal;
+    rotation_ = normal.perpVector().angleTo(newX, normal);
+    scale_ = ZkGeScale3d(scale_.sx * s * (mirrored ? -1.0 : 1.0), scale_.sy * s, scale_.sz * s);
+    recordModified();
     return Zkad::eOk;
 }
 

@@ -36,11 +36,23 @@ public:
     // A factor of zero answers 3 (the block would collapse); negative factors mirror.
     Zkad::ErrorStatus setScaleFactors(const ZkGeScale3d& scale);
 
-    // Block coordinates to world coordinates: scale, then rotation about the block's z axis,
-    // then the plane of the normal (axes by the perpendicular-vector rule), then the position.
+    // Block coordinates to world coordinates: the block's base point to the origin, scale,
+    // then rotation about the block's z axis, then the plane of the normal (axes by the
+    // perpendicular-vector rule), then the position.
     ZkGeMatrix3d blockTransform() const;
 
-    // The extents of the block's entities (erased ones left out) carried by the block
+    // Draws the block's entities (erased and invisible ones left out) under the block
+    // transform, pushed for them and popped after. Each is drawn with its own traits, where
+    // colour 0 (by block), linetype "ByBlock" and layer "0" take the reference's traits in force
+    // at the call; the traits in force are put back afterwards. Nothing is drawn (false) for
+    // a reference without block, a block that is erased or does not open, or blocks nested
+    // deeper than 32 levels (a block that shows itself).
+    bool worldDraw(ZkGiWorldDraw* wd) const override;
+    // A rigid motion with a uniform scale, mirrored or not (150 otherwise): the position
+    // moves, the normal and rotation turn and the scale factors grow (a mirror negates x).
+    Zkad::ErrorStatus transformBy(const ZkGeMatrix3d& transform) override;
+
+    // The extents of the block's entities (erased and invisible ones left out) carried by the block
     // transform. 2 for a reference without block or whose block shows nothing measurable; 3
     // for blocks nested deeper than 32 levels (a block that shows itself).
     Zkad::ErrorStatus getGeomExtents(ZkDbExtents& extents) const override;

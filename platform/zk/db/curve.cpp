@@ -13,6 +13,25 @@ double slack(double start, double end) {
 }
 } // namespace
 
+bool ZkDbCurve::segmentAt(double param, SegmentAt& at) const {
+    if (!takeParam(param)) return false;
+    std::vector<std::unique_ptr<ZkDbCurve>> all = segments();
+    if (all.empty()) return false;
+    double start = 0.0;
+    getStartParam(start);
+    const double offset = param - start;
+    size_t k = offset <= 0.0 ? 0 : static_cast<size_t>(std::floor(offset));
+    k = std::min(k, all.size() - 1);
+    double s0 = 0.0, s1 = 0.0;
+    all[k]->paramRange(s0, s1);
+    const double f = std::min(std::max(offset - static_cast<double>(k), 0.0), 1.0);
+    at.scale = s1 - s0;
+    at.param = s0 + f * at.scale;
+    at.index = k;
+    at.segment = std::move(all[k]);
+    return true;
+}
+
 bool ZkDbCurve::takeParam(double& param) const {
     double start = 0.0, end = 0.0;
     paramRange(start, end);
@@ -48,12 +67,30 @@ Zkad::ErrorStatus ZkDbCurve::getEndPoint(ZkGePoint3d& point) const {
 }
 
 Zkad::ErrorStatus ZkDbCurve::getPointAtParam(double param, ZkGePoint3d& point) const {
+    if (isComposite()) {
+        SegmentAt at;
+        if (!segmentAt(param, at)) return Zkad::eInvalidInput;
+        return at.segment->getPointAtParam(at.param, point);
+    }
     if (!takeParam(param)) return Zkad::eInvalidInput;
     point = makeGeCurve()->evalPoint(param);
     return Zkad::eOk;
 }
 
 Zkad::ErrorStatus ZkDbCurve::getParamAtPoint(const ZkGePoint3d& point, double& param) const {
+    if (isComposite()) {
+        std::vector<std::unique_ptr<ZkDbCurve>> all = segments();
+        double start = 0.0;
+        getStartParam(start);
+        for (size_t k = 0; k < all.size(); ++k) {
+            double t = 0.0, s0 = 0.0, s1 = 0.0;
+            if (all[k]->getParamAtPoint(point, t) != Zkad::eOk) continue;
+            all[k]->paramRange(s0, s1);
+            param = start + static_cast<double>(k) + (s1 > s0 ? (t - s0) / (s1 - s0) : 0.0);
+            return Zkad::eOk;
+        }
+        return Zkad::eInvalidInput;
+    }
     std::unique_ptr<ZkGeCurve3d> curve = makeGeCurve();
     double t = curve->paramOf(point);
     if (!takeParam(t)) {
@@ -67,6 +104,20 @@ Zkad::ErrorStatus ZkDbCurve::getParamAtPoint(const ZkGePoint3d& point, double& p
 }
 
 Zkad::ErrorStatus ZkDbCurve::getDistAtParam(double param, double& dist) const {
+    if (isComposite()) {
+        SegmentAt at;
+        if (!segmentAt(param, at)) return Zkad::eInvalidInput;
+        std::vector<std::unique_ptr<ZkDbCurve>> all = segments();
+        double total = 0.0, len = 0.0, end = 0.0;
+        for (size_t k = 0; k < at.index; ++k) {
+            all[k]->getEndParam(end);
+            all[k]->getDistAtParam(end, len);
+            total += len;
+        }
+        at.segment->getDistAtParam(at.param, len);
+        dist = total + len;
+        return Zkad::eOk;
+    }
     if (!takeParam(param)) return Zkad::eInvalidInput;
     double start = 0.0;
     getStartParam(start);
@@ -75,6 +126,37 @@ Zkad::ErrorStatus ZkDbCurve::getDistAtParam(double param, double& dist) const {
 }
 
 Zkad::ErrorStatus ZkDbCurve::getParamAtDist(double dist, double& param) const {
+    if (isComposite()) {
+        if (!std::isfinite(dist)) return Zkad::eInvalidInput;
+        std::vector<std::unique_ptr<ZkDbCurve>> all = segments();
+        if (all.empty()) return Zkad::eInvalidInput;
+        std::vector<double> lengths;
+        double total = 0.0;
+        for (const auto& segment : all) {
+            double end = 0.0, len = 0.0;
+            segment->getEndParam(end);
+            segment->getDistAtParam(end, len);
+            lengths.push_back(len);
+            total += len;
+        }
+        const double eps = slack(0.0, total);
+        if (dist < -eps || dist > total + eps) return Zkad::eInvalidInput;
+        dist = std::min(std::max(dist, 0.0), total);
+        double start = 0.0;
+        getStartParam(start);
+        for (size_t k = 0; k < all.size(); ++k) {
+            if (dist > lengths[k] && k + 1 < all.size()) {
+                dist -= lengths[k];
+                continue;
+            }
+            double t = 0.0, s0 = 0.0, s1 = 0.0;
+            all[k]->paramRange(s0, s1);
+            if (all[k]->getParamAtDist(std::min(dist, lengths[k]), t) != Zkad::eOk) t = s1;
+            param = start + static_cast<double>(k) + (s1 > s0 ? (t - s0) / (s1 - s0) : 0.0);
+            return Zkad::eOk;
+        }
+        return Zkad::eInvalidInput;
+    }
     double start = 0.0, end = 0.0;
     paramRange(start, end);
     std::unique_ptr<ZkGeCurve3d> curve = makeGeCurve();
@@ -89,6 +171,14 @@ Zkad::ErrorStatus ZkDbCurve::getParamAtDist(double dist, double& param) const {
 }
 
 Zkad::ErrorStatus ZkDbCurve::getFirstDeriv(double param, ZkGeVector3d& deriv) const {
+    if (isComposite()) {
+        SegmentAt at;
+        if (!segmentAt(param, at)) return Zkad::eInvalidInput;
+        ZkGeVector3d d;
+        Zkad::ErrorStatus es = at.segment->getFirstDeriv(at.param, d);
+        if (es == Zkad::eOk) deriv = d * at.scale;
+        return es;
+    }
     if (!takeParam(param)) return Zkad::eInvalidInput;
     deriv = makeGeCurve()->firstDeriv(param);
     return Zkad::eOk;
@@ -96,6 +186,21 @@ Zkad::ErrorStatus ZkDbCurve::getFirstDeriv(double param, ZkGeVector3d& deriv) co
 
 Zkad::ErrorStatus ZkDbCurve::getClosestPointTo(const ZkGePoint3d& givenPoint,
                                                ZkGePoint3d& pointOnCurve) const {
+    if (isComposite()) {
+        std::vector<std::unique_ptr<ZkDbCurve>> all = segments();
+        if (all.empty()) return Zkad::eInvalidInput;
+        double best = -1.0;
+        for (const auto& segment : all) {
+            ZkGePoint3d pt;
+            if (segment->getClosestPointTo(givenPoint, pt) != Zkad::eOk) continue;
+            const double d = (pt - givenPoint).length();
+            if (best < 0.0 || d < best) {
+                best = d;
+                pointOnCurve = pt;
+            }
+        }
+        return best < 0.0 ? Zkad::eInvalidInput : Zkad::eOk;
+    }
     std::unique_ptr<ZkGeCurve3d> curve = makeGeCurve();
     double start = 0.0, end = 0.0;
     paramRange(start, end);
@@ -167,6 +272,35 @@ void circleCircle(const Carrier& a, const Carrier& b, std::vector<ZkGePoint3d>& 
 Zkad::ErrorStatus ZkDbCurve::intersectWith(const ZkDbCurve* other,
                                            std::vector<ZkGePoint3d>& points) const {
     if (!other) return Zkad::eInvalidInput;
+    if (isComposite() || other->isComposite()) {
+        // Segment by segment; a point where segments meet is found once.
+        std::vector<std::unique_ptr<ZkDbCurve>> mine = segments(), theirs = other->segments();
+        std::vector<const ZkDbCurve*> a, b;
+        if (isComposite())
+            for (const auto& segment : mine)
+                a.push_back(segment.get());
+        else
+            a.push_back(this);
+        if (other->isComposite())
+            for (const auto& segment : theirs)
+                b.push_back(segment.get());
+        else
+            b.push_back(other);
+        std::vector<ZkGePoint3d> found;
+        for (const ZkDbCurve* x : a)
+            for (const ZkDbCurve* y : b) {
+                std::vector<ZkGePoint3d> some;
+                x->intersectWith(y, some);
+                for (const ZkGePoint3d& pt : some) {
+                    bool seen = false;
+                    for (const ZkGePoint3d& f : found)
+                        seen = seen || f.isEqualTo(pt);
+                    if (!seen) found.push_back(pt);
+                }
+            }
+        points.insert(points.end(), found.begin(), found.end());
+        return Zkad::eOk;
+    }
     Carrier a = carrier(), b = other->carrier();
     std::vector<ZkGePoint3d> candidates;
     if (!a.circle && !b.circle)

@@ -12,6 +12,9 @@ class ZkGeCurve3d;
 // space. Every query goes through a geometry curve the class makes (`makeGeCurve`) whose
 // parameter is the entity's own, so a line, an arc and a circle answer alike.
 //
+// A curve made of segments (the polylines) maps segment i onto the parameters [i, i + 1] and
+// answers each query through its segments, each in proportion to its own parameter.
+//
 // A parameter outside the range, a distance outside [0, length] or a point not on the curve
 // answers eInvalidInput and leaves the output untouched.
 class ZkDbCurve : public ZkDbEntity {
@@ -46,7 +49,17 @@ public:
     // overlap along a stretch give the ends of the stretch. eInvalidInput for no other curve.
     Zkad::ErrorStatus intersectWith(const ZkDbCurve* other, std::vector<ZkGePoint3d>& points) const;
 
+    // Moves the curve; a class refuses a matrix its kind of curve cannot follow (150
+    // for a circle or an arc under a non-uniform or singular matrix).
+    Zkad::ErrorStatus transformBy(const ZkGeMatrix3d& transform) override = 0;
+
 protected:
+    // Whether the curve answers through `segments` rather than one geometry curve.
+    virtual bool isComposite() const { return false; }
+    // The segments of a composite curve, in order: lines and arcs, each running the way the
+    // curve runs. A degenerate curve (a single vertex) answers one zero-length line.
+    virtual std::vector<std::unique_ptr<ZkDbCurve>> segments() const { return {}; }
+
     // The geometry, parameterised as the entity is; its interval is [start, end] except for a
     // line, whose carrier is unbounded (see `paramRange`).
     virtual std::unique_ptr<ZkGeCurve3d> makeGeCurve() const = 0;
@@ -68,4 +81,12 @@ private:
     // The parameter clamped into the range when it lies within it (a small relative slack);
     // false when it lies outside.
     bool takeParam(double& param) const;
+    // The segment param falls on and the parameter within that segment.
+    struct SegmentAt {
+        std::unique_ptr<ZkDbCurve> segment;
+        double param = 0.0;
+        double scale = 1.0; // the segment's parameter per unit of the curve's
+        size_t index = 0;
+    };
+    bool segmentAt(double param, SegmentAt& at) const;
 };

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 
 ZK_RX_DEFINE_MEMBERS(ZkDbObject, ZkRxObject)
@@ -406,4 +407,37 @@ void ZkDbDatabase::notifyErased(const ZkDbObject* obj, bool erased) {
     std::vector<ZkDbDatabaseReactor*> snapshot = reactors_;
     for (ZkDbDatabaseReactor* r : snapshot)
         r->objectErased(this, obj, erased);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing settings
+
+Zkad::ErrorStatus ZkDbDatabase::setExtmax(const ZkGePoint3d& point) {
+    if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z))
+        return Zkad::eInvalidInput;
+    extmax_ = point;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZkDbDatabase::setAnnotationScale(double scale) {
+    if (!(scale > 0.0) || !std::isfinite(scale)) return Zkad::eInvalidInput;
+    annotationScale_ = scale;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZkDbDatabase::setSaveProxyGraphics(std::int16_t save) {
+    if (save != 0 && save != 1) return Zkad::eInvalidInput;
+    saveProxyGraphics_ = save;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZkDbDatabase::updateExt() {
+    ZkDbObjectPointer<ZkDbBlockTableRecord> space(modelSpaceId(), ZkDb::kForRead);
+    if (!space) return space.openStatus();
+    ZkDbExtents extents;
+    Zkad::ErrorStatus es = space->getGeomExtents(extents);
+    if (es != Zkad::eOk && es != Zkad::eNotApplicable) return es;
+    extmax_ =
+        extents.isEmpty() ? ZkGePoint3d{kNoExtents, kNoExtents, kNoExtents} : extents.maxPoint;
+    return Zkad::eOk;
 }

@@ -2,6 +2,7 @@
 
 #include "zk/db/idmapping.h"
 #include "zk/db/object.h"
+#include "zk/ge/vector.h"
 
 #include <cstdint>
 #include <map>
@@ -123,6 +124,21 @@ public:
     // Merges the whole drawing from into this one.
     Zkad::ErrorStatus insert(ZkDbDatabase* from, ZkDbIdMapping& mapping);
 
+    // Drawing settings, saved with the drawing. The extents maximum (EXTMAX) starts below
+    // everything, as for a drawing that shows nothing, and `updateExt` recomputes it from the
+    // model-space entities. The annotation scale is positive and finite (3 otherwise). The
+    // proxy-graphics setting says whether the drawing saves proxy graphics: 0 or 1 (3 otherwise).
+    // The file saves them all (zk/db/drawingfile.h).
+    const ZkGePoint3d& extmax() const { return extmax_; }
+    // A point that is not finite is refused (3).
+    Zkad::ErrorStatus setExtmax(const ZkGePoint3d& point);
+    Zkad::ErrorStatus updateExt();
+    double annotationScale() const { return annotationScale_; }
+    Zkad::ErrorStatus setAnnotationScale(double scale);
+    std::int16_t saveProxyGraphics() const { return saveProxyGraphics_; }
+    Zkad::ErrorStatus setSaveProxyGraphics(std::int16_t save);
+    static constexpr double kNoExtents = -1e20;
+
     void addReactor(ZkDbDatabaseReactor* reactor);
     void removeReactor(ZkDbDatabaseReactor* reactor);
 
@@ -159,6 +175,9 @@ private:
     ZkDbObjectId xrefBlockId_;
     std::map<uint64_t, std::unique_ptr<ZkDbDatabase>> xrefDatabases_; // by block handle
     std::string fileName_;
+    ZkGePoint3d extmax_{kNoExtents, kNoExtents, kNoExtents};
+    double annotationScale_ = 1.0;
+    std::int16_t saveProxyGraphics_ = 1;
     std::vector<ZkDbDatabaseReactor*> reactors_;
     bool undoRecording_ = false;
     bool restoring_ = false;

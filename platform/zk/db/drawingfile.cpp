@@ -6,7 +6,11 @@
 #include "zk/db/arc.h"
 #include "zk/db/curve.h"
 #include "zk/db/line.h"
+#include "zk/db/hatch.h"
+#include "zk/db/point.h"
 #include "zk/db/polyline.h"
+#include "zk/db/polyline3d.h"
+#include "zk/db/text.h"
 #include "zk/db/symboltable.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
@@ -23,6 +27,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -48,6 +53,9 @@
 //     block_table    INTEGER  handle of the block table (0: none)
 //     layer_table    INTEGER  handle of the layer table (0: none)
 //     object_count   INTEGER  the number of rows in `objects`
+//     extmax_x, extmax_y, extmax_z  REAL  the extents maximum         (from format 2)
+//     annotation_scale  REAL     the annotation scale, > 0           (from format 2)
+//     proxy_graphics    INTEGER  whether proxy graphics are saved: 0 or 1 (from format 2)
 //
 //   objects   one row per object, erased ones included
 //     handle         INTEGER PRIMARY KEY  the object's handle, > 0
@@ -55,7 +63,8 @@
 //     owner          INTEGER  the owner's handle (0: none); it must be a handle of the file
 //     erased         INTEGER  0 or 1
 //     data           BLOB     the object's fields through a file filer, in the DWG filer's
-//                             byte form (see zk/filer/dwgfiler.cpp)
+//                             byte form (see zk/filer/dwgfiler.cpp), in the file's format
+//                             (objects read data of format 1 as that format)
 //     checksum       INTEGER  CRC-32 of data
 //
 // Handles, owners and next_handle lie between 0 and 2^63-1. The database's next handle comes
@@ -80,7 +89,7 @@
 namespace {
 
 constexpr int kApplicationId = 0x564C4D44; // 'VLMD'
-constexpr int kFormatVersion = 1;
+constexpr int kFormatVersion = ZkDb::kCurrentDataFormat;
 constexpr const char* kMagic = "VellumDrawing";
 
 std::atomic<bool> gFailNextWrite{false};
@@ -123,7 +132,7 @@ Statement prepare(sqlite3* db, const char* sql, int* rc) {
 }
 
 uLong zlibCrc(uLong crc, const uint8_t* p, size_t left) {
-    // zlib takes the length as uInt: feed large data in pieces.
+    // zlib takes the length as uInt: feed large data in segments.
     while (left > 0) {
         uInt n = left > 0x40000000u ? 0x40000000u : static_cast<uInt>(left);
         crc = crc32(crc, p, n);
@@ -216,6 +225,11 @@ void registerDatabaseClasses() {
     ZkDbArc::desc();
     ZkDbCircle::desc();
     ZkDbPolyline::desc();
+    ZkDb3dPolyline::desc();
+    ZkDbPoint::desc();
+    ZkDbText::desc();
+    ZkDbMText::desc();
+    ZkDbHatch::desc();
     ZkDbProxyObject::desc();
 }
 
@@ -531,7 +545,9 @@ Zkad::ErrorStatus writeDrawing(const std::string& path, ZkDbDatabase* db,
         "CREATE TABLE drawing (magic TEXT NOT NULL, format INTEGER NOT NULL,"
         " next_handle INTEGER NOT NULL, named_objects INTEGER NOT NULL,"
         " block_table INTEGER NOT NULL, layer_table INTEGER NOT NULL,"
-        " object_count INTEGER NOT NULL);"
+        " object_count INTEGER NOT NULL, extmax_x REAL NOT NULL, extmax_y REAL NOT NULL,"
+        " extmax_z REAL NOT NULL, annotation_scale REAL NOT NULL,"
+        " proxy_graphics INTEGER NOT NULL);"
         "CREATE TABLE objects (handle INTEGER PRIMARY KEY, class TEXT NOT NULL,"
         " owner INTEGER NOT NULL, erased INTEGER NOT NULL, data BLOB NOT NULL,"
         " checksum INTEGER NOT NULL);";
@@ -541,8 +557,9 @@ Zkad::ErrorStatus writeDrawing(const std::string& path, ZkDbDatabase* db,
     const std::vector<ZkDbObject*> objects = db->objectsInHandleOrder();
     Statement header = prepare(file.get(),
                                "INSERT INTO drawing (magic, format, next_handle, named_objects,"
-                               " block_table, layer_table, object_count)"
-                               " VALUES (?, ?, ?, ?, ?, ?, ?)",
+                               " block_table, layer_table, object_count, extmax_x, extmax_y,"
+                               " extmax_z, annotation_scale, proxy_graphics)"
+                               " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                                &rc);
     if (rc != SQLITE_OK) return Zkad::eFileAccessError;
     sqlite3_bind_text(header.get(), 1, kMagic, -1, SQLITE_STATIC);
@@ -553,6 +570,11 @@ Zkad::ErrorStatus writeDrawing(const std::string& path, ZkDbDatabase* db,
     sqlite3_bind_int64(header.get(), 5, static_cast<int64_t>(db->blockTableId().handle()));
     sqlite3_bind_int64(header.get(), 6, static_cast<int64_t>(db->layerTableId().handle()));
     sqlite3_bind_int64(header.get(), 7, static_cast<int64_t>(objects.size()));
+    sqlite3_bind_double(header.get(), 8, db->extmax().x);
+    sqlite3_bind_double(header.get(), 9, db->extmax().y);
+    sqlite3_bind_double(header.get(), 10, db->extmax().z);
+    sqlite3_bind_double(header.get(), 11, db->annotationScale());
+    sqlite3_bind_int(header.get(), 12, db->saveProxyGraphics());
     if (sqlite3_step(header.get()) != SQLITE_DONE) return Zkad::eFileAccessError;
 
     Statement insert = prepare(file.get(),
@@ -661,12 +683,44 @@ Zkad::ErrorStatus zkdbSaveDrawingFile(ZkDbDatabase* db, const std::string& path)
 namespace {
 
 struct Header {
+    int64_t format = 0;
     int64_t nextHandle = 0;
     int64_t namedObjects = 0;
     int64_t blockTable = 0;
     int64_t layerTable = 0;
     int64_t objectCount = 0;
+    // The settings; a file of format 1 has none and keeps a new drawing's.
+    ZkGePoint3d extmax{ZkDbDatabase::kNoExtents, ZkDbDatabase::kNoExtents,
+                       ZkDbDatabase::kNoExtents};
+    double annotationScale = 1.0;
+    int16_t proxyGraphics = 1;
 };
+
+// Reads the settings of a file of format 2 or later from its one header row.
+Zkad::ErrorStatus readSettings(sqlite3* file, Header& header) {
+    int rc = SQLITE_OK;
+    Statement st = prepare(file,
+                           "SELECT extmax_x, extmax_y, extmax_z, annotation_scale, proxy_graphics"
+                           " FROM drawing",
+                           &rc);
+    if (rc != SQLITE_OK) return rc == SQLITE_ERROR ? Zkad::eCorruptDrawingFile : openStatusOf(rc);
+    rc = sqlite3_step(st.get());
+    if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? Zkad::eCorruptDrawingFile : openStatusOf(rc);
+    for (int col = 0; col < 4; ++col)
+        if (sqlite3_column_type(st.get(), col) != SQLITE_FLOAT) return Zkad::eCorruptDrawingFile;
+    if (sqlite3_column_type(st.get(), 4) != SQLITE_INTEGER) return Zkad::eCorruptDrawingFile;
+    const ZkGePoint3d extmax{sqlite3_column_double(st.get(), 0), sqlite3_column_double(st.get(), 1),
+                             sqlite3_column_double(st.get(), 2)};
+    const double scale = sqlite3_column_double(st.get(), 3);
+    const int64_t proxy = sqlite3_column_int64(st.get(), 4);
+    if (!std::isfinite(extmax.x) || !std::isfinite(extmax.y) || !std::isfinite(extmax.z) ||
+        !(scale > 0.0) || !std::isfinite(scale) || (proxy != 0 && proxy != 1))
+        return Zkad::eCorruptDrawingFile;
+    header.extmax = extmax;
+    header.annotationScale = scale;
+    header.proxyGraphics = static_cast<int16_t>(proxy);
+    return Zkad::eOk;
+}
 
 // Checks that the file is a drawing file of ours and reads its header row.
 Zkad::ErrorStatus readHeader(sqlite3* file, Header& header) {
@@ -690,7 +744,8 @@ Zkad::ErrorStatus readHeader(sqlite3* file, Header& header) {
     if (!magic || std::string(magic) != kMagic) return Zkad::eNotADrawingFile;
     for (int col = 1; col <= 6; ++col)
         if (sqlite3_column_type(st.get(), col) != SQLITE_INTEGER) return Zkad::eCorruptDrawingFile;
-    if (sqlite3_column_int64(st.get(), 1) > kFormatVersion) return Zkad::eNotADrawingFile;
+    header.format = sqlite3_column_int64(st.get(), 1);
+    if (header.format > kFormatVersion) return Zkad::eNotADrawingFile;
     header.nextHandle = sqlite3_column_int64(st.get(), 2);
     header.namedObjects = sqlite3_column_int64(st.get(), 3);
     header.blockTable = sqlite3_column_int64(st.get(), 4);
@@ -701,7 +756,7 @@ Zkad::ErrorStatus readHeader(sqlite3* file, Header& header) {
     rc = sqlite3_step(st.get());
     if (rc == SQLITE_ROW) return Zkad::eCorruptDrawingFile;
     if (rc != SQLITE_DONE) return openStatusOf(rc);
-    return Zkad::eOk;
+    return header.format >= 2 ? readSettings(file, header) : Zkad::eOk;
 }
 
 // One row of the objects query, its text and bytes as SQLite holds them until the next step.
@@ -870,6 +925,9 @@ Zkad::ErrorStatus readDrawing(sqlite3* file, const std::string& path, uint64_t f
         std::min<uint64_t>(static_cast<uint64_t>(header.objectCount), fileSize / 8)));
     std::vector<uint64_t> ownershipIds;
     ZkDbDwgFiler filer(ZkDb::kFileFiler, db.get());
+    // The objects read their data in the format the file was written in (kept within the
+    // formats there are).
+    filer.setDataFormat(static_cast<int>(std::max<int64_t>(header.format, 1)));
     ClassCache classes;
     uint64_t previous = 0;
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
@@ -895,6 +953,9 @@ Zkad::ErrorStatus readDrawing(sqlite3* file, const std::string& path, uint64_t f
                    db->getObjectId(static_cast<uint64_t>(header.layerTable)));
     // Both are at most 2^63-1: the previous handle is below kMaxHandle + 1.
     db->setNextHandle(std::max(static_cast<uint64_t>(header.nextHandle), previous + 1));
+    db->setExtmax(header.extmax);
+    db->setAnnotationScale(header.annotationScale);
+    db->setSaveProxyGraphics(header.proxyGraphics);
     db->clearModifiedMarks();
     db->setFileName(path);
     sqlite3_exec(file, "COMMIT", nullptr, nullptr, nullptr);

@@ -12,6 +12,13 @@ namespace {
 ZkRxObject* createEntity() {
     return new ZkDbEntity;
 }
+
+// Trait values the setters take; what a file holds is checked against the same.
+bool traitsFit(std::int16_t color, const std::string& linetype, double scale,
+               std::int16_t visibility) {
+    return color >= 0 && color <= 257 && !linetype.empty() && scale > 0.0 && std::isfinite(scale) &&
+           (visibility == ZkDb::kVisible || visibility == ZkDb::kInvisible);
+}
 } // namespace
 
 ZK_RX_DEFINE_MEMBERS(ZkDbEntity, ZkDbObject, createEntity)
@@ -72,8 +79,7 @@ Zkad::ErrorStatus ZkDbEntity::setLinetypeScale(double scale, bool /*doSubents*/)
 
 Zkad::ErrorStatus ZkDbEntity::setVisibility(ZkDb::Visibility visibility, bool /*doSubents*/) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    if (visibility != ZkDb::kVisible && visibility != ZkDb::kInvisible)
-        return Zkad::eInvalidInput;
+    if (visibility != ZkDb::kVisible && visibility != ZkDb::kInvisible) return Zkad::eInvalidInput;
     visibility_ = visibility;
     recordModified();
     return Zkad::eOk;
@@ -87,6 +93,10 @@ Zkad::ErrorStatus ZkDbEntity::dwgOutFields(ZkDbDwgFiler* filer) const {
     Zkad::ErrorStatus es = ZkDbObject::dwgOutFields(filer);
     if (es != Zkad::eOk) return es;
     filer->writeString(layer_);
+    filer->writeInt16(color_);
+    filer->writeString(linetype_);
+    filer->writeDouble(linetypeScale_);
+    filer->writeInt16(static_cast<std::int16_t>(visibility_));
     return filer->filerStatus();
 }
 
@@ -97,7 +107,27 @@ Zkad::ErrorStatus ZkDbEntity::dwgInFields(ZkDbDwgFiler* filer) {
     std::string layer;
     es = filer->readString(&layer);
     if (es != Zkad::eOk) return es;
+    std::int16_t color = 256;
+    std::string linetype = "ByLayer";
+    double scale = 1.0;
+    std::int16_t visibility = ZkDb::kVisible;
+    // Data of the first format has no traits: the entity keeps the defaults.
+    if (filer->dataFormat() >= 2) {
+        filer->readInt16(&color);
+        filer->readString(&linetype);
+        filer->readDouble(&scale);
+        filer->readInt16(&visibility);
+        if (filer->filerStatus() != Zkad::eOk) return filer->filerStatus();
+        if (!traitsFit(color, linetype, scale, visibility)) {
+            filer->setFilerStatus(Zkad::eFilerError);
+            return Zkad::eFilerError;
+        }
+    }
     layer_ = std::move(layer);
+    color_ = color;
+    linetype_ = std::move(linetype);
+    linetypeScale_ = scale;
+    visibility_ = static_cast<ZkDb::Visibility>(visibility);
     return filer->filerStatus();
 }
 
@@ -107,6 +137,12 @@ Zkad::ErrorStatus ZkDbEntity::dxfOutFields(ZkDbDxfFiler* filer) const {
     if (es != Zkad::eOk) return es;
     filer->writeString(100, "ZkDbEntity");
     filer->writeString(8, layer_);
+    // Traits at their defaults are left out.
+    if (color_ != 256) filer->writeInt16(62, color_);
+    if (linetype_ != "ByLayer") filer->writeString(6, linetype_);
+    if (linetypeScale_ != 1.0) filer->writeDouble(48, linetypeScale_);
+    if (visibility_ != ZkDb::kVisible)
+        filer->writeInt16(60, static_cast<std::int16_t>(visibility_));
     return filer->filerStatus();
 }
 
@@ -115,9 +151,36 @@ Zkad::ErrorStatus ZkDbEntity::dxfInFields(ZkDbDxfFiler* filer) {
     Zkad::ErrorStatus es = ZkDbObject::dxfInFields(filer);
     if (es != Zkad::eOk) return es;
     if (!filer->atSubclassData("ZkDbEntity")) return Zkad::eWrongSubclassMarker;
-    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-        if (item.groupCode != 8) return Zkad::eEndOfObject;
-        layer_ = item.text;
-        return Zkad::eOk;
+    std::string layer = layer_, linetype = "ByLayer";
+    std::int16_t color = 256, visibility = ZkDb::kVisible;
+    double scale = 1.0;
+    es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+        switch (item.groupCode) {
+        case 8:
+            layer = item.text;
+            return Zkad::eOk;
+        case 62:
+            color = static_cast<std::int16_t>(item.integer);
+            return Zkad::eOk;
+        case 6:
+            linetype = item.text;
+            return Zkad::eOk;
+        case 48:
+            scale = item.real;
+            return Zkad::eOk;
+        case 60:
+            visibility = static_cast<std::int16_t>(item.integer);
+            return Zkad::eOk;
+        default:
+            return Zkad::eEndOfObject;
+        }
     });
+    if (es != Zkad::eOk) return es;
+    if (layer.empty() || !traitsFit(color, linetype, scale, visibility)) return Zkad::eInvalidInput;
+    layer_ = std::move(layer);
+    color_ = color;
+    linetype_ = std::move(linetype);
+    linetypeScale_ = scale;
+    visibility_ = static_cast<ZkDb::Visibility>(visibility);
+    return Zkad::eOk;
 }

@@ -41,7 +41,9 @@ public:
     const std::string& layer() const { return layer_; }
     Zkad::ErrorStatus setLayer(const std::string& layer);
     // Traits every entity carries. A setter with doSubents set also gives the value to the
-    // entity's sub-entities (classes that own some override the setter).
+    // entity's sub-entities (classes that own some override the setter; none of the host's
+    // entities here owns any: 3D polyline vertices are points and block references carry no
+    // attributes).
     std::int16_t colorIndex() const { return color_; }
     virtual Zkad::ErrorStatus setColorIndex(std::int16_t color, bool doSubents = true);
     const std::string& linetype() const { return linetype_; }
@@ -64,7 +66,12 @@ public:
         return Zkad::eNotApplicable;
     }
 
-    // Files the layer name. DXF: group 100 "ZkDbEntity", group 8 the layer.
+    // Files the layer name, then the colour index (Int16), linetype (String), linetype scale
+    // (Double) and visibility (Int16); data of the first format (ZkDbDwgFiler::dataFormat 1)
+    // holds the layer only and reads with the traits at their defaults. DXF: group 100
+    // "ZkDbEntity", group 8 the layer, then 62 the colour, 6 the linetype, 48 the linetype scale
+    // and 60 the visibility, each written only away from its default. A trait outside what its
+    // setter takes is refused (DWG: eFilerError; DXF: 3) and the entity stays as it was.
     Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
     Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
     Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;

@@ -3,6 +3,8 @@
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 #include "zk/ge/line3d.h"
+#include "zk/ge/matrix3d.h"
+#include "zk/gi/gi.h"
 
 namespace {
 // So that a drawing being read can make lines by class name.
@@ -26,6 +28,27 @@ Zkad::ErrorStatus ZkDbLine::setEndPoint(const ZkGePoint3d& point) {
 ZkGeVector3d ZkDbLine::unitDirection() const {
     const ZkGeVector3d dir = end_ - start_;
     return dir.length() > 0.0 ? dir / dir.length() : ZkGeVector3d::kXAxis;
+}
+
+bool ZkDbLine::worldDraw(ZkGiWorldDraw* wd) const {
+    if (!wd) return false;
+    const ZkGePoint3d pts[2] = {start_, end_};
+    return wd->geometry().polyline(2, pts);
+}
+
+Zkad::ErrorStatus ZkDbLine::transformBy(const ZkGeMatrix3d& transform) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    start_ = transform * start_;
+    end_ = transform * end_;
+    recordModified();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZkDbLine::getGeomExtents(ZkDbExtents& extents) const {
+    extents = ZkDbExtents();
+    extents.addPoint(start_);
+    extents.addPoint(end_);
+    return Zkad::eOk;
 }
 
 std::unique_ptr<ZkGeCurve3d> ZkDbLine::makeGeCurve() const {

@@ -17,6 +17,12 @@ public:
     Zkad::ErrorStatus setStartPoint(const ZkGePoint3d& point);
     Zkad::ErrorStatus setEndPoint(const ZkGePoint3d& point);
 
+    // Draws the segment as a two-point polyline.
+    bool worldDraw(ZkGiWorldDraw* wd) const override;
+    // Any matrix: both ends move.
+    Zkad::ErrorStatus transformBy(const ZkGeMatrix3d& transform) override;
+    Zkad::ErrorStatus getGeomExtents(ZkDbExtents& extents) const override;
+
     // DWG: the entity's part, the start and the end point. DXF: group 100 "ZkDbLine", 10 the
     // start, 11 the end. A read that fails leaves the line as it was.
     Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;

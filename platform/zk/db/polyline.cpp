@@ -1,9 +1,14 @@
 #include "zk/db/polyline.h"
 
+#include "zk/db/arc.h"
+#include "zk/db/line.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 #include "zk/ge/circarc2d.h"
+#include "zk/ge/curve3d.h"
 #include "zk/ge/lineseg2d.h"
+#include "zk/ge/matrix3d.h"
+#include "zk/gi/gi.h"
 
 #include <cmath>
 
@@ -18,7 +23,7 @@ bool isStraight(double bulge) {
 }
 } // namespace
 
-ZK_RX_DEFINE_MEMBERS(ZkDbPolyline, ZkDbEntity, createPolyline)
+ZK_RX_DEFINE_MEMBERS(ZkDbPolyline, ZkDbCurve, createPolyline)
 
 Zkad::ErrorStatus ZkDbPolyline::checkChange(unsigned index) const {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
@@ -151,6 +156,132 @@ Zkad::ErrorStatus ZkDbPolyline::getArcSegAt(unsigned index, ZkGeCircArc2d& arc) 
              error);
     if (error != ZkGe::kOk) return Zkad::eInvalidIndex;
     arc = made;
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// As a curve, drawing, moving and measuring
+
+void ZkDbPolyline::paramRange(double& start, double& end) const {
+    start = 0.0;
+    end = static_cast<double>(numSegments());
+}
+
+std::unique_ptr<ZkGeCurve3d> ZkDbPolyline::makeGeCurve() const {
+    return nullptr; // answered through the segments
+}
+
+std::vector<std::unique_ptr<ZkDbCurve>> ZkDbPolyline::segments() const {
+    std::vector<std::unique_ptr<ZkDbCurve>> out;
+    if (verts_.empty()) return out;
+    ZkGePoint3d first;
+    getPointAt(0, first);
+    if (verts_.size() == 1) {
+        out.push_back(std::make_unique<ZkDbLine>(first, first));
+        return out;
+    }
+    const ZkGeVector3d xAxis = normal_.perpVector();
+    const ZkGeVector3d yAxis = normal_.crossProduct(xAxis);
+    const ZkGePoint3d base = ZkGePoint3d::kOrigin + normal_ * elevation_;
+    for (unsigned i = 0; i < numSegments(); ++i) {
+        const unsigned j = (i + 1) % numVerts();
+        ZkGePoint3d p0, p1;
+        getPointAt(i, p0);
+        getPointAt(j, p1);
+        if (segType(i) != kArc) {
+            out.push_back(std::make_unique<ZkDbLine>(p0, p1));
+            continue;
+        }
+        // The centre from the chord and the bulge: it lies to the left of the chord for a
+        // positive bulge, (1 - b^2) / (4b) chords from its middle.
+        const ZkGePoint2d a = verts_[i].point, b = verts_[j].point;
+        const double bulge = verts_[i].bulge;
+        const ZkGeVector2d chord = b - a;
+        const ZkGeVector2d left{-chord.y, chord.x};
+        const double h = (1.0 - bulge * bulge) / (4.0 * bulge);
+        const ZkGePoint2d c2{(a.x + b.x) / 2 + left.x * h, (a.y + b.y) / 2 + left.y * h};
+        const ZkGePoint3d center = base + xAxis * c2.x + yAxis * c2.y;
+        // A negative bulge turns clockwise: counter-clockwise about the opposite normal.
+        const ZkGeVector3d normal = bulge > 0.0 ? normal_ : ZkGeVector3d() - normal_;
+        const ZkGeVector3d ref = normal.perpVector();
+        const double start = ref.angleTo(p0 - center, normal);
+        const double end = ref.angleTo(p1 - center, normal);
+        out.push_back(
+            std::make_unique<ZkDbArc>(center, normal, (p0 - center).length(), start, end));
+    }
+    return out;
+}
+
+bool ZkDbPolyline::worldDraw(ZkGiWorldDraw* wd) const {
+    if (!wd || verts_.empty()) return false;
+    bool drew = false;
+    std::vector<ZkGePoint3d> run;
+    auto flush = [&] {
+        if (run.size() >= 2)
+            drew =
+                wd->geometry().polyline(static_cast<std::uint32_t>(run.size()), run.data()) || drew;
+        run.clear();
+    };
+    for (const auto& segment : segments()) {
+        if (segment->isKindOf(ZkDbArc::desc())) {
+            flush();
+            drew = segment->worldDraw(wd) || drew;
+            continue;
+        }
+        const auto* line = static_cast<const ZkDbLine*>(segment.get());
+        if (run.empty()) run.push_back(line->startPoint());
+        run.push_back(line->endPoint());
+    }
+    flush();
+    return drew;
+}
+
+Zkad::ErrorStatus ZkDbPolyline::transformBy(const ZkGeMatrix3d& transform) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    bool hasArcs = false;
+    for (const Vertex& v : verts_)
+        hasArcs = hasArcs || !isStraight(v.bulge);
+    const bool uniform = transform.isUniScaledOrtho();
+    if (transform.isSingular() || (hasArcs && !uniform)) return Zkad::eTransformRefused;
+    ZkGeMatrix3d inverse;
+    if (!transform.inverse(inverse)) return Zkad::eTransformRefused;
+    // The plane's normal goes by the inverse transpose; the points by the matrix.
+    const ZkGeMatrix3d cofactor = inverse.transpose();
+    ZkGeVector3d normal = (cofactor * normal_).normal();
+    const bool mirrored = transform.det() < 0.0;
+    if (normal.isZeroLength()) return Zkad::eTransformRefused;
+    const ZkGeVector3d xAxis = normal.perpVector();
+    const ZkGeVector3d yAxis = normal.crossProduct(xAxis);
+    std::vector<Vertex> verts = verts_;
+    double elevation = elevation_;
+    for (unsigned i = 0; i < verts.size(); ++i) {
+        ZkGePoint3d p;
+        getPointAt(i, p);
+        const ZkGeVector3d moved = (transform * p) - ZkGePoint3d::kOrigin;
+        if (i == 0) elevation = moved.dotProduct(normal);
+        verts[i].point = {moved.dotProduct(xAxis), moved.dotProduct(yAxis)};
+        // A mirror turns the plane over: arcs turn the other way in it.
+        if (mirrored) verts[i].bulge = -verts[i].bulge;
+        if (uniform) {
+            verts[i].startWidth *= transform.scale();
+            verts[i].endWidth *= transform.scale();
+        }
+    }
+    verts_ = std::move(verts);
+    normal_ = normal;
+    elevation_ = elevation;
+    recordModified();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZkDbPolyline::getGeomExtents(ZkDbExtents& extents) const {
+    if (verts_.empty()) return Zkad::eNotApplicable;
+    ZkDbExtents all;
+    for (const auto& segment : segments()) {
+        ZkDbExtents one;
+        if (segment->getGeomExtents(one) == Zkad::eOk) all.addExt(one);
+    }
+    extents = all;
     return Zkad::eOk;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zk/db/entity.h"
+#include "zk/db/curve.h"
 #include "zk/ge/vector.h"
 
 #include <vector>
@@ -15,9 +15,12 @@ class ZkGeLineSeg2d;
 // included angle; positive turns counter-clockwise, 0 is straight) and the segment's start and
 // end widths.
 //
+// As a curve its parameter runs from 0 at the first vertex to the vertex count less one (open)
+// or the vertex count (closed), one unit per segment.
+//
 // Changes need the entity open for write (eWasNotOpen otherwise) and mark it modified; an
 // index outside the vertices answers eInvalidIndex and changes nothing.
-class ZkDbPolyline : public ZkDbEntity {
+class ZkDbPolyline : public ZkDbCurve {
     ZK_RX_DECLARE_MEMBERS(ZkDbPolyline);
 
 public:
@@ -42,7 +45,7 @@ public:
     Zkad::ErrorStatus getWidthsAt(unsigned index, double& startWidth, double& endWidth) const;
     Zkad::ErrorStatus setWidthsAt(unsigned index, double startWidth, double endWidth);
 
-    bool isClosed() const { return closed_; }
+    bool isClosed() const override { return closed_; }
     Zkad::ErrorStatus setClosed(bool closed);
     double elevation() const { return elevation_; }
     Zkad::ErrorStatus setElevation(double elevation);
@@ -58,6 +61,15 @@ public:
     Zkad::ErrorStatus getLineSegAt(unsigned index, ZkGeLineSeg2d& seg) const;
     Zkad::ErrorStatus getArcSegAt(unsigned index, ZkGeCircArc2d& arc) const;
 
+    // Straight runs as polylines, arcs as arcs; a single vertex as a point (a polyline of two
+    // equal points). Widths are not drawn.
+    bool worldDraw(ZkGiWorldDraw* wd) const override;
+    // A polyline with arcs takes only a rigid motion with a uniform scale, mirrored or not
+    // (150 otherwise); a straight one any matrix that keeps its plane a plane (not singular).
+    // Widths scale with a uniform scale.
+    Zkad::ErrorStatus transformBy(const ZkGeMatrix3d& transform) override;
+    Zkad::ErrorStatus getGeomExtents(ZkDbExtents& extents) const override;
+
     // DWG: the entity's part, then the vertex count (UInt32), the closed flag (Bool), the
     // elevation, the normal, and per vertex its point, bulge, start and end width. DXF: group
     // 100 "ZkDbPolyline", 90 the vertex count, 70 the flags (1 closed), 38 the elevation, 210
@@ -67,6 +79,13 @@ public:
     Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
     Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;
     Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override;
+
+protected:
+    bool isComposite() const override { return true; }
+    std::vector<std::unique_ptr<ZkDbCurve>> segments() const override;
+    std::unique_ptr<ZkGeCurve3d> makeGeCurve() const override;
+    void paramRange(double& start, double& end) const override;
+    Carrier carrier() const override { return Carrier{}; }
 
 private:
     struct Vertex {

@@ -6,6 +6,7 @@
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 
+#include <cmath>
 #include <set>
 
 namespace {
@@ -267,6 +268,71 @@ Zkad::ErrorStatus ZkDbSymbolTable::dxfInFields(ZkDbDxfFiler* filer) {
     return filer->filerStatus();
 }
 
+Zkad::ErrorStatus ZkDbBlockTableRecord::setOrigin(const ZkGePoint3d& origin) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z))
+        return Zkad::eInvalidInput;
+    origin_ = origin;
+    recordModified();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZkDbBlockTableRecord::setIsFromOverlayReference(bool overlay) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    overlay_ = overlay;
+    recordModified();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZkDbBlockTableRecord::getGeomExtents(ZkDbExtents& extents) const {
+    ZkDbExtents all;
+    for (const ZkDbObjectId& id : entityIds()) {
+        ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+        // What is not drawn takes no room.
+        if (!entity || entity->visibility() == ZkDb::kInvisible) continue;
+        ZkDbExtents one;
+        Zkad::ErrorStatus es = entity->getGeomExtents(one);
+        // A block that shows itself: the whole answer is wrong, not only this entity's.
+        if (es == Zkad::eInvalidInput) return es;
+        if (es == Zkad::eOk) all.addExt(one);
+    }
+    if (all.isEmpty()) return Zkad::eNotApplicable;
+    extents = all;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus zkdbBlockIdByName(ZkDbDatabase* db, const std::string& name, ZkDbObjectId& id) {
+    if (!db) return Zkad::eNullObjectPointer;
+    ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForRead);
+    if (!table) return table.openStatus();
+    return table->getAt(name, id);
+}
+
+Zkad::ErrorStatus zkdbCreateBlock(ZkDbDatabase* db, const std::string& name,
+                                  const ZkGePoint3d& origin, ZkDbObjectId& id) {
+    if (!db) return Zkad::eNullObjectPointer;
+    if (name.empty() || name[0] == '*') return Zkad::eInvalidInput;
+    ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForWrite);
+    if (!table) return table.openStatus();
+    if (table->has(name)) return Zkad::eDuplicateKey;
+    auto* record = new ZkDbBlockTableRecord;
+    Zkad::ErrorStatus es = record->setName(name);
+    if (es != Zkad::eOk) {
+        delete record;
+        return es;
+    }
+    ZkDbObjectId made;
+    es = table->add(made, record);
+    if (es != Zkad::eOk) {
+        delete record;
+        return es;
+    }
+    es = record->setOrigin(origin);
+    record->close();
+    if (es == Zkad::eOk) id = made;
+    return es;
+}
+
 Zkad::ErrorStatus ZkDbBlockTableRecord::dwgOutFields(ZkDbDwgFiler* filer) const {
     Zkad::ErrorStatus es = ZkDbSymbolTableRecord::dwgOutFields(filer);
     if (es != Zkad::eOk) return es;
@@ -274,6 +340,8 @@ Zkad::ErrorStatus ZkDbBlockTableRecord::dwgOutFields(ZkDbDwgFiler* filer) const 
     for (const ZkDbObjectId& id : entities_)
         filer->writeHardOwnershipId(id);
     filer->writeString(pathName_);
+    filer->writePoint3d(origin_);
+    filer->writeBool(overlay_);
     return filer->filerStatus();
 }
 
@@ -293,8 +361,18 @@ Zkad::ErrorStatus ZkDbBlockTableRecord::dwgInFields(ZkDbDwgFiler* filer) {
     std::string path;
     es = filer->readString(&path);
     if (es != Zkad::eOk) return es;
+    // Data of the first format has neither base point nor overlay flag.
+    ZkGePoint3d origin;
+    bool overlay = false;
+    if (filer->dataFormat() >= 2) {
+        filer->readPoint3d(&origin);
+        filer->readBool(&overlay);
+        if (filer->filerStatus() != Zkad::eOk) return filer->filerStatus();
+    }
     entities_ = std::move(entities);
     pathName_ = std::move(path);
+    origin_ = origin;
+    overlay_ = overlay;
     return filer->filerStatus();
 }
 
@@ -303,6 +381,8 @@ Zkad::ErrorStatus ZkDbBlockTableRecord::dxfOutFields(ZkDbDxfFiler* filer) const 
     if (es != Zkad::eOk) return es;
     filer->writeString(100, "ZkDbBlockTableRecord");
     filer->writeString(1, pathName_);
+    if (!(origin_ == ZkGePoint3d::kOrigin)) filer->writePoint3d(10, origin_);
+    if (overlay_) filer->writeInt16(70, 8);
     for (const ZkDbObjectId& id : entities_)
         filer->writeObjectId(360, id);
     return filer->filerStatus();
@@ -314,9 +394,19 @@ Zkad::ErrorStatus ZkDbBlockTableRecord::dxfInFields(ZkDbDxfFiler* filer) {
     if (!filer->atSubclassData("ZkDbBlockTableRecord")) return Zkad::eWrongSubclassMarker;
     std::vector<ZkDbObjectId> entities;
     std::string path;
+    ZkGePoint3d origin;
+    bool overlay = false;
     es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
         if (item.groupCode == 1) {
             path = item.text;
+            return Zkad::eOk;
+        }
+        if (item.groupCode == 10) {
+            origin = item.point;
+            return Zkad::eOk;
+        }
+        if (item.groupCode == 70) {
+            overlay = (item.integer & 8) != 0;
             return Zkad::eOk;
         }
         if (item.groupCode != 360) return Zkad::eEndOfObject;
@@ -326,6 +416,8 @@ Zkad::ErrorStatus ZkDbBlockTableRecord::dxfInFields(ZkDbDxfFiler* filer) {
     if (es != Zkad::eOk) return es;
     entities_ = std::move(entities);
     pathName_ = std::move(path);
+    origin_ = origin;
+    overlay_ = overlay;
     return filer->filerStatus();
 }
 

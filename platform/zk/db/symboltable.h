@@ -72,11 +72,25 @@ public:
     const std::string& pathName() const { return pathName_; }
     void setPathName(const std::string& path) { pathName_ = path; }
     bool isFromExternalReference() const { return !pathName_.empty(); }
+    // An external reference attached as an overlay (not followed when the drawing that
+    // attaches it is itself referenced).
+    bool isFromOverlayReference() const { return overlay_; }
+    Zkad::ErrorStatus setIsFromOverlayReference(bool overlay);
+    // The base point: block coordinates of the point a block reference's position shows.
+    const ZkGePoint3d& origin() const { return origin_; }
+    // A point that is not finite is refused (3).
+    Zkad::ErrorStatus setOrigin(const ZkGePoint3d& origin);
+    // The extents of the block's entities, erased and invisible ones left out, in block
+    // coordinates. 2 when
+    // nothing in it is measurable; 3 for a block that shows itself through references.
+    Zkad::ErrorStatus getGeomExtents(ZkDbExtents& extents) const;
     // Used when a drawing is read.
     void enterEntity(const ZkDbObjectId& id) { entities_.push_back(id); }
 
-    // Files the record's part, then the entity count and ids in order, then the path name.
-    // DXF: group 100 "ZkDbBlockTableRecord", group 1 the path, group 360 for each entity.
+    // Files the record's part, then the entity count and ids in order, the path name, the base
+    // point and the overlay flag (Bool). DXF: group 100 "ZkDbBlockTableRecord", group 1 the
+    // path, 10 the base point and 70 the flags (8 overlay) when not at their defaults, group 360
+    // for each entity.
     Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
     Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
     Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;
@@ -85,7 +99,17 @@ public:
 private:
     std::vector<ZkDbObjectId> entities_;
     std::string pathName_;
+    ZkGePoint3d origin_;
+    bool overlay_ = false;
 };
+
+// The block of db named name (names compare ignoring case): 0 with its id, or the table's
+// answer (22 for no such block).
+Zkad::ErrorStatus zkdbBlockIdByName(ZkDbDatabase* db, const std::string& name, ZkDbObjectId& id);
+// Adds a new, empty block named name with base point origin to db's block table and closes it.
+// 3 for an empty name or one starting with "*" (the layouts' names), 23 when the name is taken.
+Zkad::ErrorStatus zkdbCreateBlock(ZkDbDatabase* db, const std::string& name,
+                                  const ZkGePoint3d& origin, ZkDbObjectId& id);
 
 class ZkDbBlockTable : public ZkDbSymbolTable {
     ZK_RX_DECLARE_MEMBERS(ZkDbBlockTable);

@@ -39,6 +39,11 @@ enum DwgItemType : uint8_t {
 };
 // The item kind's name ("Int16", "HardOwnershipId", ...); "?" for a tag that is none of them.
 const char* dwgItemTypeName(DwgItemType type);
+
+// The format of the data objects file. Format 1 entities carry their layer only; from format 2
+// they also carry colour index, linetype, linetype scale and visibility. A filer writes the
+// current format; one reading stored data is told the format it was written in.
+constexpr int kCurrentDataFormat = 2;
 } // namespace ZkDb
 
 // A DWG filer: a typed binary item stream in memory. Objects write their fields in order and
@@ -59,6 +64,11 @@ public:
     void setFilerType(ZkDb::FilerType type) { type_ = type; }
     ZkDbDatabase* database() const { return db_; }
     void setDatabase(ZkDbDatabase* db) { db_ = db; }
+
+    // The format of the data being read (ZkDb::kCurrentDataFormat unless set); emptying or
+    // setting the stream keeps it.
+    int dataFormat() const { return dataFormat_; }
+    void setDataFormat(int format) { dataFormat_ = format; }
 
     Zkad::ErrorStatus filerStatus() const { return status_; }
     void setFilerStatus(Zkad::ErrorStatus es) { status_ = es; }
@@ -151,6 +161,7 @@ private:
 
     ZkDb::FilerType type_;
     ZkDbDatabase* db_;
+    int dataFormat_ = ZkDb::kCurrentDataFormat;
     Zkad::ErrorStatus status_ = Zkad::eOk;
     std::vector<uint8_t> bytes_;
     const uint8_t* borrowed_ = nullptr;

@@ -11,9 +11,9 @@ const double kGaussNodes[5] = {0.0, -0.5384693101056831, 0.5384693101056831, -0.
 const double kGaussWeights[5] = {0.5688888888888889, 0.4786286704993665, 0.4786286704993665,
                                  0.2369268850561891, 0.2369268850561891};
 
-double speedIntegral(const ZkGeCurve3d& curve, double a, double b, int pieces) {
-    double total = 0.0, h = (b - a) / pieces;
-    for (int i = 0; i < pieces; ++i) {
+double speedIntegral(const ZkGeCurve3d& curve, double a, double b, int segments) {
+    double total = 0.0, h = (b - a) / segments;
+    for (int i = 0; i < segments; ++i) {
         double mid = a + h * (i + 0.5), half = h * 0.5;
         for (int k = 0; k < 5; ++k)
             total += kGaussWeights[k] * curve.firstDeriv(mid + half * kGaussNodes[k]).length();
@@ -123,12 +123,12 @@ bool ZkGeCurve3d::isOn(const ZkGePoint3d& pt, double& param, const ZkGeTol& tol)
 double ZkGeCurve3d::length(double fromParam, double toParam, double tol) const {
     double a = std::min(fromParam, toParam), b = std::max(fromParam, toParam);
     if (b == a) return 0.0;
-    // Double the number of pieces until two estimates agree.
-    int pieces = 8;
-    double previous = speedIntegral(*this, a, b, pieces);
-    while (pieces < 8192) {
-        pieces *= 2;
-        double current = speedIntegral(*this, a, b, pieces);
+    // Double the number of segments until two estimates agree.
+    int segments = 8;
+    double previous = speedIntegral(*this, a, b, segments);
+    while (segments < 8192) {
+        segments *= 2;
+        double current = speedIntegral(*this, a, b, segments);
         if (std::fabs(current - previous) <= tol * std::max(1.0, current)) return current;
         previous = current;
     }

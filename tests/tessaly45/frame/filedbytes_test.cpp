@@ -10,7 +10,7 @@ const filedbytes::Pin kPins[] = {
     {"TevImpProfileDef", 0xa7240d804d132f29ull},
     {"TevProfile", 0xbf4618e84bb2ef7bull},
     {"TevbConnectionComponentMember", 0x168672a4965b8c45ull},
-    {"TevbDbBuildingServiceMember", 0xc40d914e3fdad6dcull},
+    {"TevbDbBuildingServiceMember", 0x7fe5373a30f0d89cull},
     {"TevbDbCollectionDef", 0x32eacdd823c65ea9ull},
     {"TevbDbConnectorStyle", 0xc3118fb75cca8eecull},
     {"TevbDbDictRecord", 0x1c9abb043be0a7d3ull},
@@ -63,7 +63,7 @@ const filedbytes::Pin kPins[] = {
     {"TevbStorageAcisBody", 0x14650fb0739d0383ull},
     {"TevbStorageHaloedLines", 0x14650fb0739d0383ull},
     {"TevbTagReference", 0x6d190e81bb029656ull},
-    {"ZkDbEntity", 0x765f96eac2ebd4edull},
+    {"ZkDbEntity", 0x77dfa5635ba6feadull},
 };
 
 TEST(TessalyFiledBytes, EveryClassKeepsItsStoredFormAndRoundTrips) {

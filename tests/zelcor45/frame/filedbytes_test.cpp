@@ -8,7 +8,7 @@ const filedbytes::Pin kPins[] = {
     {"TevDbDrawingSetup", 0x98838fd081ae1996ull}, {"TevDbLayerKeyStyle", 0x6f0b9686e22b3ea9ull},
     {"TevDbProfileDef", 0x1e06a0f75ad3c092ull},   {"TevImpProfileDef", 0xa7240d804d132f29ull},
     {"TevProfile", 0xbf4618e84bb2ef7bull},        {"TevbDbVarsZelcor", 0xcd9579e966000747ull},
-    {"ZkDbEntity", 0x765f96eac2ebd4edull},        {"TevbDbColObject", 0x382941bf8731a0c5ull},
+    {"ZkDbEntity", 0x77dfa5635ba6feadull},        {"TevbDbColObject", 0x932e11e5337fc205ull},
     {"TevbImpColObject", 0x2e394ea190ca8331ull},
 };
 

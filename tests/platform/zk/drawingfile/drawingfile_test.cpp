@@ -360,8 +360,13 @@ TEST_F(DrawingFile, DamagedContentIsRefusedAsCorruptOrForeign) {
         {"DELETE FROM drawing", Zkad::eCorruptDrawingFile},
         {"INSERT INTO drawing SELECT * FROM drawing", Zkad::eCorruptDrawingFile},
         {"DROP TABLE objects", Zkad::eCorruptDrawingFile},
+        {"UPDATE drawing SET annotation_scale = -1.0", Zkad::eCorruptDrawingFile},
+        {"UPDATE drawing SET annotation_scale = 'big'", Zkad::eCorruptDrawingFile},
+        {"UPDATE drawing SET proxy_graphics = 2", Zkad::eCorruptDrawingFile},
+        {"UPDATE drawing SET extmax_x = 'far'", Zkad::eCorruptDrawingFile},
+        {"ALTER TABLE drawing DROP COLUMN proxy_graphics", Zkad::eCorruptDrawingFile},
         {"UPDATE drawing SET magic = 'SomethingElse'", Zkad::eNotADrawingFile},
-        {"UPDATE drawing SET format = 2", Zkad::eNotADrawingFile},
+        {"UPDATE drawing SET format = 3", Zkad::eNotADrawingFile},
         {"PRAGMA application_id = 7", Zkad::eNotADrawingFile},
     };
     for (const Case& c : cases) {
