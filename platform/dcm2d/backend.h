@@ -58,6 +58,9 @@ struct Problem {
     std::vector<Relation> relations;
     // Parameters the solver should change as little as possible (at most four are honoured).
     std::vector<int> dragged;
+    // Right angles and angles measured as between directions in space, which for lines of the
+    // plane is the same: libslvs builds far smaller equations for them.
+    bool orientationsIn3d = true;
 
     int param(double v, bool fixed) {
         params.push_back({v, fixed});

@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <array>
 #include <limits>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace dcm2d {
 namespace {
@@ -101,6 +104,9 @@ public:
     std::vector<DimInfo> dims;
     Problem pb;
     int freeLines = 0;
+    std::vector<int> dimTypes;
+    // Coincidences that hold by construction (a line built through the two points).
+    std::unordered_set<int> anchoredDims;
     // Freedoms of helper points that the backend counts and the sketch does not have.
     int helperFreedoms = 0;
 
@@ -124,24 +130,91 @@ public:
                 a.dir = len > 0.0 ? a.dir / len : Vec{1.0, 0.0};
             }
             a.free = !node->fixed && mv == moved.end();
+        }
+        for (size_t i = 0; i < gs.size(); ++i)
+            index_.emplace(gs[i], static_cast<int>(i));
+        dimTypes.resize(dn.size());
+        for (size_t k = 0; k < dn.size(); ++k) {
+            dimTypes[k] = cb_.DCM_dimension_type ? cb_.DCM_dimension_type(dn[k]->ad) : DCM_DISTANCE;
+            if (dn[k]->radius && dimTypes[k] != DCM_MAJOR_RADIUS && dimTypes[k] != DCM_MINOR_RADIUS)
+                dimTypes[k] = DCM_RADIUS;
+        }
+        const std::vector<std::array<int, 2>> anchors = lineAnchors();
+
+        for (size_t i = 0; i < gs.size(); ++i) {
+            Pulled& a = after[i];
+            if (a.type == DCM_LINE) continue;
             a.point = pb.point(a.p.x, a.p.y, !a.free);
-            if (a.type == DCM_LINE) {
-                const Vec q = a.p + a.dir * lineLength;
-                const int b = pb.point(q.x, q.y, !a.free);
-                pb.lines.push_back({a.point, b});
-                a.line = static_cast<int>(pb.lines.size()) - 1;
-                if (a.free) ++freeLines;
-            } else if (a.type == DCM_CIRCLE) {
+            if (a.type == DCM_CIRCLE) {
                 pb.circles.push_back({a.point, pb.param(a.r, !a.free)});
                 a.circle = static_cast<int>(pb.circles.size()) - 1;
             }
         }
+        for (size_t i = 0; i < gs.size(); ++i) {
+            Pulled& a = after[i];
+            if (a.type != DCM_LINE) continue;
+            if (anchors[i][0] >= 0) {
+                // Through two points that lie on it: the line needs no parameters of its own.
+                a.point = after[static_cast<size_t>(anchors[i][0])].point;
+                pb.lines.push_back({a.point, after[static_cast<size_t>(anchors[i][1])].point});
+            } else {
+                a.point = pb.point(a.p.x, a.p.y, !a.free);
+                const Vec q = a.p + a.dir * lineLength;
+                pb.lines.push_back({a.point, pb.point(q.x, q.y, !a.free)});
+                if (a.free) ++freeLines;
+            }
+            a.line = static_cast<int>(pb.lines.size()) - 1;
+        }
+    }
+
+    // For each free line on which two separate points are put by coincidences, those two
+    // points in the line's direction (else -1); the two coincidences then hold by construction
+    // and are noted in anchoredDims.
+    std::vector<std::array<int, 2>> lineAnchors() {
+        std::vector<std::array<int, 2>> anchors(gs.size(), {-1, -1});
+        std::vector<std::array<int, 2>> by(gs.size(), {-1, -1});
+        if (gPlain) return anchors;
+        const double minSeparation = 1e-6 * std::max(ds_->size, 1.0);
+        for (size_t k = 0; k < dn.size(); ++k) {
+            if (dimTypes[k] != DCM_COINCIDENT && dimTypes[k] != DCM_IDENTICAL) continue;
+            const DCM_d_node* d = dn[k];
+            if (d->radius || d->g.size() != 2) continue;
+            int li = indexOf(d->g[0]), pi = indexOf(d->g[1]);
+            if (li < 0 || pi < 0) continue;
+            if (after[static_cast<size_t>(li)].type != DCM_LINE) std::swap(li, pi);
+            const Pulled& ln = after[static_cast<size_t>(li)];
+            if (ln.type != DCM_LINE || !ln.free || after[static_cast<size_t>(pi)].type != DCM_POINT)
+                continue;
+            std::array<int, 2>& an = anchors[static_cast<size_t>(li)];
+            std::array<int, 2>& dims2 = by[static_cast<size_t>(li)];
+            if (an[0] < 0) {
+                an[0] = pi;
+                dims2[0] = static_cast<int>(k);
+            } else if (an[1] < 0 && pi != an[0] &&
+                       norm(after[static_cast<size_t>(pi)].p -
+                            after[static_cast<size_t>(an[0])].p) > minSeparation) {
+                an[1] = pi;
+                dims2[1] = static_cast<int>(k);
+            }
+        }
+        for (size_t i = 0; i < gs.size(); ++i) {
+            std::array<int, 2>& an = anchors[i];
+            if (an[1] < 0) {
+                an = {-1, -1};
+                continue;
+            }
+            // The first point towards the second along the line's direction.
+            const Vec d = after[static_cast<size_t>(an[1])].p - after[static_cast<size_t>(an[0])].p;
+            if (dot(d, after[i].dir) < 0.0) std::swap(an[0], an[1]);
+            anchoredDims.insert(by[i][0]);
+            anchoredDims.insert(by[i][1]);
+        }
+        return anchors;
     }
 
     int indexOf(const DCM_g_node* g) const {
-        for (size_t i = 0; i < gs.size(); ++i)
-            if (gs[i] == g) return static_cast<int>(i);
-        return -1;
+        const auto it = index_.find(g);
+        return it == index_.end() ? -1 : it->second;
     }
 
     void addRelation(DimInfo& info, int owner, Problem::Relation r) {
@@ -161,9 +234,7 @@ public:
         for (size_t k = 0; k < dn.size(); ++k) {
             DCM_d_node* d = dn[k];
             DimInfo& info = dims[k];
-            info.type = cb_.DCM_dimension_type ? cb_.DCM_dimension_type(d->ad) : DCM_DISTANCE;
-            if (d->radius && info.type != DCM_MAJOR_RADIUS && info.type != DCM_MINOR_RADIUS)
-                info.type = DCM_RADIUS;
+            info.type = dimTypes[k];
             const bool valued = info.type == DCM_DISTANCE || info.type == DCM_ANGLE ||
                                 info.type == DCM_RADIUS || info.type == DCM_MAJOR_RADIUS ||
                                 info.type == DCM_MINOR_RADIUS;
@@ -173,7 +244,8 @@ public:
             for (DCM_g_node* g : d->g)
                 gi.push_back(indexOf(g));
             pullHelpPoints(d, info);
-            info.supported = translate(static_cast<int>(k), d, info, gi);
+            info.supported = anchoredDims.count(static_cast<int>(k)) != 0 ||
+                             translate(static_cast<int>(k), d, info, gi);
         }
     }
 
@@ -419,6 +491,7 @@ private:
 
     DCM_dimension_system* ds_;
     const DCM_callbacks& cb_;
+    std::unordered_map<const DCM_g_node*, int> index_;
 };
 
 // The variables and equations as a Newton problem over the variables' values.
@@ -563,6 +636,7 @@ int evaluateSystem(DCM_dimension_system* ds, const std::vector<DCM_g_node*>& mov
     build.pull(moved, transforms);
     build.addDimensions();
     Problem& pb = build.pb;
+    pb.orientationsIn3d = !gPlain;
 
     // Relations without any free parameter are only checked; the backend never sees them.
     std::vector<char> checkedOnly(pb.relations.size(), 0);
