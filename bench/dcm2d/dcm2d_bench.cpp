@@ -1,6 +1,6 @@
 // Solves sketches of 10 to 200 constraints with many angles through the solver kit and prints
-// the time and the status of each solve, with the kit's handling of redundant orientations and
-// of flat angles on and off (off: every relation goes to libslvs as it stands).
+// the time and the status of each solve, with the kit's own preparation of the problem on and
+// off (off: every relation goes to libslvs as it stands).
 //
 //   build-rel/bench/dcm2d_bench
 
@@ -163,9 +163,12 @@ int main() {
     const DCM_callbacks t = table();
     DCM_install_callbacks(&t);
     std::printf(
-        "Each sketch solved once from a jittered start; \"plain\" gives libslvs every relation as\n"
-        "it stands, \"handled\" drops implied orientations and sends flat and right angles as\n"
-        "parallels and perpendiculars.\n\n");
+        "Each sketch solved once from a jittered start. \"plain\": every relation goes to libslvs "
+        "as\n"
+        "it stands. \"handled\": relations that follow from others are held back and checked "
+        "after\n"
+        "the solve, a line through two of its points is built on them, angles of 0, 90 and 180\n"
+        "degrees go as parallels and perpendiculars, angles are measured in space.\n\n");
     for (int n : {3, 6, 12, 25, 50})
         run("polyline, turning angles", n + 1, false, false);
     for (int n : {3, 6, 12, 25, 50})

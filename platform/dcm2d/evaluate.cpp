@@ -644,11 +644,12 @@ int evaluateSystem(DCM_dimension_system* ds, const std::vector<DCM_g_node*>& mov
         checkedOnly[i] = relationHasFreeParam(pb, pb.relations[i]) ? 0 : 1;
 
     std::vector<char> dropped(pb.relations.size(), 0);
+    RowSpace space;
     if (!gPlain) {
         for (size_t i = 0; i < pb.relations.size(); ++i)
             dropped[i] = checkedOnly[i];
         removeRedundantOrientations(pb, dropped, ds->resolution);
-        removeDependentRelations(pb, dropped);
+        space = removeDependentRelations(pb, dropped);
     }
 
     Problem given = pb;
@@ -744,6 +745,39 @@ int evaluateSystem(DCM_dimension_system* ds, const std::vector<DCM_g_node*>& mov
     }
 
     const int freedoms = res.freedoms - 2 * build.freeLines - build.helperFreedoms;
+    // Whether each geometry's own quantities are held: a point's two coordinates; a line's
+    // distance from its two points' sides (sliding along itself is no freedom); a circle's centre
+    // and radius; an ellipse's centre (its radii come from their dimensions).
+    const auto determined = [&](const Pulled& g) {
+        if (space.column.empty()) return freedoms <= 0; // no row space (plain translation)
+        const auto coords = [&](int point) {
+            const Problem::Point& p = pb.points[static_cast<size_t>(point)];
+            return space.determines({{p.x, 1.0}}) && space.determines({{p.y, 1.0}});
+        };
+        switch (g.type) {
+        case DCM_LINE: {
+            // The row space was taken at the start: so is the line's normal.
+            const Problem::Line& ln = pb.lines[static_cast<size_t>(g.line)];
+            const auto at = [&](int point) {
+                const Problem::Point& p = pb.points[static_cast<size_t>(point)];
+                return Vec{pb.params[static_cast<size_t>(p.x)].value,
+                           pb.params[static_cast<size_t>(p.y)].value};
+            };
+            Vec n = at(ln.b) - at(ln.a);
+            n = Vec{-n.y, n.x};
+            for (int end : {ln.a, ln.b}) {
+                const Problem::Point& p = pb.points[static_cast<size_t>(end)];
+                if (!space.determines({{p.x, n.x}, {p.y, n.y}})) return false;
+            }
+            return true;
+        }
+        case DCM_CIRCLE:
+            return coords(g.point) &&
+                   space.determines({{pb.circles[static_cast<size_t>(g.circle)].radius, 1.0}});
+        default:
+            return coords(g.point);
+        }
+    };
     for (size_t i = 0; i < build.gs.size(); ++i) {
         DCM_g_node* g = build.gs[i];
         if (!ds->owns(g)) continue;
@@ -778,7 +812,7 @@ int evaluateSystem(DCM_dimension_system* ds, const std::vector<DCM_g_node*>& mov
         else if (res.status != Result::Status::Solved)
             g->status = G_NOT_CHANGED;
         else
-            g->status = freedoms <= 0 ? G_WELL_DEFINED : G_UNDER_DEFINED;
+            g->status = determined(build.after[i]) ? G_WELL_DEFINED : G_UNDER_DEFINED;
     }
 
     // Help points follow their geometry.

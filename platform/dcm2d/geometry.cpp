@@ -211,9 +211,34 @@ void relationResiduals(const Problem& pb, const Problem::Relation& r, const std:
 
 } // namespace
 
-void removeDependentRelations(const Problem& pb, std::vector<char>& dropped) {
+bool RowSpace::determines(const std::vector<std::pair<int, double>>& gradient) const {
+    // Project the unit gradient onto the basis: all of it lies there when it is determined.
+    std::vector<std::pair<size_t, double>> g;
+    double n = 0.0;
+    for (const auto& [param, d] : gradient) {
+        if (param < 0 || static_cast<size_t>(param) >= column.size() ||
+            column[static_cast<size_t>(param)] < 0)
+            continue;
+        g.emplace_back(static_cast<size_t>(column[static_cast<size_t>(param)]), d);
+        n += d * d;
+    }
+    if (n <= 0.0) return true;
+    n = std::sqrt(n);
+    double inside = 0.0;
+    for (const std::vector<double>& q : basis) {
+        double dot = 0.0;
+        for (const auto& [col, d] : g)
+            dot += q[col] * d / n;
+        inside += dot * dot;
+    }
+    return inside > 1.0 - 1e-6;
+}
+
+RowSpace removeDependentRelations(const Problem& pb, std::vector<char>& dropped) {
+    RowSpace space;
     // Columns: the free parameters.
-    std::vector<int> column(pb.params.size(), -1);
+    std::vector<int>& column = space.column;
+    column.assign(pb.params.size(), -1);
     int columns = 0;
     for (size_t i = 0; i < pb.params.size(); ++i)
         if (!pb.params[i].fixed) column[i] = columns++;
@@ -224,7 +249,7 @@ void removeDependentRelations(const Problem& pb, std::vector<char>& dropped) {
 
     // An orthonormal basis of the rows accepted so far, each row kept sparse as its nonzero
     // columns are few until projection fills them; the basis is dense.
-    std::vector<std::vector<double>> basis;
+    std::vector<std::vector<double>>& basis = space.basis;
     std::vector<double> r0, rp, rm, row;
     std::vector<std::vector<double>> rows;
     for (size_t k = 0; k < pb.relations.size(); ++k) {
@@ -292,6 +317,7 @@ void removeDependentRelations(const Problem& pb, std::vector<char>& dropped) {
         for (auto& q : added)
             basis.push_back(std::move(q));
     }
+    return space;
 }
 
 void removeRedundantOrientations(const Problem& pb, std::vector<char>& dropped, double resolution) {

@@ -94,10 +94,21 @@ bool relationHolds(const Problem& pb, const Problem::Relation& r, const std::vec
 // call a consistent sketch inconsistent. Relations that contradict the others stay.
 void removeRedundantOrientations(const Problem& pb, std::vector<char>& dropped, double resolution);
 
+// The space spanned by the relations' equations' gradients over the free parameters, at the
+// parameters' current values: a quantity of the sketch is determined when its own gradient lies
+// in it.
+struct RowSpace {
+    std::vector<int> column;                // parameter -> column, -1 for a fixed parameter
+    std::vector<std::vector<double>> basis; // orthonormal rows
+    // True when the quantity with this gradient (parameter, derivative) is held by the
+    // relations; a gradient over fixed parameters only is held.
+    bool determines(const std::vector<std::pair<int, double>>& gradient) const;
+};
+
 // Marks (in dropped) every relation whose equations depend, at the parameters' current values, on
 // those of the relations before it (and every relation of fixed parameters only): libslvs
 // rejects a system with dependent equations as inconsistent even when they agree. The caller
-// checks the marked relations after the solve.
-void removeDependentRelations(const Problem& pb, std::vector<char>& dropped);
+// checks the marked relations after the solve. Answers the space the kept relations span.
+RowSpace removeDependentRelations(const Problem& pb, std::vector<char>& dropped);
 
 } // namespace dcm2d

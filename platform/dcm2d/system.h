@@ -65,9 +65,10 @@ const DCM_callbacks* callbacks();
 // Evaluation (evaluate.cpp): moved geometries with their transforms (may be empty).
 int evaluateSystem(DCM_dimension_system* ds, const std::vector<DCM_g_node*>& moved,
                    const std::vector<const double (*)[3]>& transforms, bool resetAccumulated);
-// Off by default: with it on, every relation reaches the backend as it stands (no implied
-// orientations dropped, no angle of 0, 90 or 180 degrees sent as a parallel or perpendicular,
-// relations between fixed geometries not held back). For the benchmark's comparison.
+// Off by default: with it on, every relation reaches the backend as it stands (nothing held
+// back as following from others, no line built on its own points, no angle of 0, 90 or 180
+// degrees sent as a parallel or perpendicular, angles projected into the plane). For the
+// benchmark's comparison.
 void setPlainTranslation(bool plain);
 bool plainTranslation();
 // Solves the variables and equations; answers false when they cannot all be satisfied.

@@ -329,6 +329,30 @@ TEST(Dcm2dFacade, StatusesTellWellUnderAndOverDefined) {
     EXPECT_NEAR(dist(a->p, b->p), 5.0, kTol);
     EXPECT_NEAR(std::fabs(b->p.y), 3.0, kTol);
 
+    // Another point held by one length only: it is free to turn, b stays held.
+    Geo* c = f.point(-2, 1);
+    f.dim(DCM_DISTANCE, a, c, 2.0);
+    Geo* m = f.line(5, 5, 1, 1);
+    Geo* q = f.point(5, 4);
+    f.dim(DCM_COINCIDENT, q, m);
+    f.dim(DCM_DISTANCE, q, b, 4.0);
+    Dim* turn = f.dim(DCM_ANGLE, l, m, 0.5);
+    EXPECT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
+    EXPECT_EQ(DCM_status_g(f.ds, b->node), G_WELL_DEFINED);
+    EXPECT_EQ(DCM_status_g(f.ds, c->node), G_UNDER_DEFINED);
+    EXPECT_EQ(DCM_status_g(f.ds, m->node), G_UNDER_DEFINED)
+        << "q, which it passes through, is free";
+    EXPECT_EQ(DCM_status_g(f.ds, q->node), G_UNDER_DEFINED);
+    f.dim(DCM_DISTANCE, q, l, 6.0);
+    EXPECT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
+    EXPECT_EQ(DCM_status_g(f.ds, m->node), G_WELL_DEFINED);
+    EXPECT_EQ(DCM_status_g(f.ds, q->node), G_WELL_DEFINED);
+    EXPECT_EQ(DCM_status_g(f.ds, c->node), G_UNDER_DEFINED);
+    EXPECT_EQ(DCM_status_d(f.ds, turn->node), D_SOLVED);
+    DCM_erase_g(f.ds, c->node);
+    DCM_erase_g(f.ds, m->node);
+    DCM_erase_g(f.ds, q->node);
+
     // A second, different length between the same points cannot hold with the first.
     Dim* d3 = f.dim(DCM_DISTANCE, a, b, 7.0);
     EXPECT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_PARTLY_SOLVED);
