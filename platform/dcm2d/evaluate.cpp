@@ -649,7 +649,12 @@ int evaluateSystem(DCM_dimension_system* ds, const std::vector<DCM_g_node*>& mov
         for (size_t i = 0; i < pb.relations.size(); ++i)
             dropped[i] = checkedOnly[i];
         removeRedundantOrientations(pb, dropped, ds->resolution);
+    }
+    std::vector<char> rankDropped = dropped;
+    if (!gPlain) {
         space = removeDependentRelations(pb, dropped);
+        for (size_t i = 0; i < pb.relations.size(); ++i)
+            rankDropped[i] = dropped[i] && !rankDropped[i];
     }
 
     Problem given = pb;
@@ -662,6 +667,39 @@ int evaluateSystem(DCM_dimension_system* ds, const std::vector<DCM_g_node*>& mov
         }
 
     Result res = ds->backend->solve(given);
+    if (res.status == Result::Status::Solved) {
+        // The dependence was judged where the geometry started, which can be a degenerate spot
+        // (a point still on the line it is to leave along a distance). A relation held back
+        // there that does not hold at the answer is given after all, from the start again;
+        // that answer is taken when the solver accepts it.
+        Problem again = given;
+        std::vector<int> touched;
+        for (size_t i = 0; i < pb.relations.size(); ++i)
+            if (rankDropped[i] &&
+                !relationHolds(pb, pb.relations[i], res.params, ds->resolution, ds->size)) {
+                again.relations.push_back(pb.relations[i]);
+                relationParams(pb, pb.relations[i], touched);
+            }
+        if (again.relations.size() > given.relations.size()) {
+            Result second = ds->backend->solve(again);
+            if (second.status != Result::Status::Solved) {
+                // Still singular where it starts: nudge the free parameters of those relations
+                // off the spot.
+                std::sort(touched.begin(), touched.end());
+                touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+                double sign = 1.0;
+                const double step = 1e-3 * std::max(1.0, ds->size * 1e-3);
+                for (int i : touched) {
+                    Problem::Param& p = again.params[static_cast<size_t>(i)];
+                    if (p.fixed) continue;
+                    p.value += sign * step;
+                    sign = -sign;
+                }
+                second = ds->backend->solve(again);
+            }
+            if (second.status == Result::Status::Solved) res = std::move(second);
+        }
+    }
     std::vector<char> failed(pb.relations.size(), 0);
     if (res.status != Result::Status::Solved) {
         // Solve what can be solved: once more without the relations the solver blamed (or,

@@ -80,6 +80,15 @@ bool lineFixed(const Problem& pb, int line) {
 
 } // namespace
 
+void relationParams(const Problem& pb, const Problem::Relation& r, std::vector<int>& ps) {
+    pointParams(pb, r.a, ps);
+    pointParams(pb, r.b, ps);
+    lineParams(pb, r.l, ps);
+    lineParams(pb, r.m, ps);
+    circleParams(pb, r.c, ps);
+    circleParams(pb, r.d, ps);
+}
+
 bool relationHasFreeParam(const Problem& pb, const Problem::Relation& r) {
     std::vector<int> ps;
     pointParams(pb, r.a, ps);

@@ -81,6 +81,9 @@ struct Transform {
     double angle() const { return std::atan2(c, a); }
 };
 
+// The parameters the relation reads (possibly repeated).
+void relationParams(const Problem& pb, const Problem::Relation& r, std::vector<int>& out);
+
 // True when any parameter the relation reads is free.
 bool relationHasFreeParam(const Problem& pb, const Problem::Relation& r);
 

@@ -402,6 +402,39 @@ TEST(Dcm2dFacade, ADragDefersTransformsAndAppliesThemOnce) {
     EXPECT_EQ(DCM_enquire_transform(f.ds, b->node, m, nullptr, nullptr), 0) << "taken once";
 }
 
+TEST(Dcm2dFacade, AMovedLineTakesItsTransformAndCarriesItsPoint) {
+    // Turn a line a quarter about the origin: it reports exactly that turn, once; the point held
+    // on it at its distance follows on the turned line; nothing slides along a line for nothing.
+    Fake f;
+    Geo* l = f.line(0, 0, 1, 0);
+    Geo* p = f.point(3, 0);
+    Geo* anchor = f.point(0, 0);
+    f.fix(anchor);
+    f.dim(DCM_COINCIDENT, p, l);
+    f.dim(DCM_DISTANCE, anchor, p, 3.0);
+    ASSERT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
+    ASSERT_EQ(l->transforms + p->transforms, 0);
+
+    double turn[1][3][3] = {{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}};
+    DCM_g_node* nodes[] = {l->node};
+    EXPECT_EQ(DCM_move_and_evaluate(f.ds, 1, nodes, turn, nullptr, nullptr, 3), DCM_SOLVED);
+    EXPECT_EQ(l->transforms, 1);
+    EXPECT_NEAR(dist(l->p, {0, 0}), 0.0, kTol);
+    EXPECT_NEAR(dist(l->dir, {0, 1}), 0.0, kTol);
+    EXPECT_EQ(p->transforms, 1);
+    EXPECT_NEAR(std::fabs(p->p.y), 3.0, kTol);
+    EXPECT_NEAR(p->p.x, 0.0, kTol);
+    double m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    EXPECT_EQ(DCM_enquire_transform(f.ds, l->node, m, nullptr, nullptr), 1);
+    EXPECT_NEAR(m[0][1], -1.0, kTol);
+    EXPECT_NEAR(m[1][0], 1.0, kTol);
+
+    // Foreign and null nodes in the list are skipped.
+    DCM_g_node* junk[] = {nullptr};
+    EXPECT_EQ(DCM_move_and_evaluate(f.ds, 1, junk, turn, nullptr, nullptr, 3), DCM_SOLVED);
+    EXPECT_EQ(l->transforms, 1);
+}
+
 TEST(Dcm2dFacade, ErasedNodesAreReportedDimensionsFirst) {
     Fake f;
     Geo* a = f.point(0, 0);
