@@ -10,10 +10,17 @@ DCM_callbacks gTable;
 DCM_callbacks gPrevious;
 bool gInstalled = false;
 
-template <class Node> void removeNode(std::vector<std::unique_ptr<Node>>& nodes, const Node* n) {
-    nodes.erase(std::remove_if(nodes.begin(), nodes.end(),
-                               [n](const std::unique_ptr<Node>& p) { return p.get() == n; }),
-                nodes.end());
+// Takes the node out of the system. During an evaluation the node is kept alive until the
+// evaluation ends (a callback may erase nodes the evaluation still holds).
+template <class Node>
+void removeNode(DCM_dimension_system* ds, std::vector<std::unique_ptr<Node>>& nodes,
+                std::vector<std::unique_ptr<Node>>& dead, const Node* n) {
+    for (auto it = nodes.begin(); it != nodes.end(); ++it)
+        if (it->get() == n) {
+            if (ds->evaluating) dead.push_back(std::move(*it));
+            nodes.erase(it);
+            return;
+        }
 }
 
 void reportErased(DCM_dimension_system* ds, int type, void* app) {
@@ -43,7 +50,7 @@ void eraseDimension(DCM_dimension_system* ds, DCM_d_node* d) {
     const bool radius = d->radius;
     void* app = d->ad;
     ds->live.erase(d);
-    removeNode(ds->d, d);
+    removeNode(ds, ds->d, ds->deadD, d);
     reportErased(ds, radius ? DCM_R_NODE : DCM_D_NODE, app);
 }
 } // namespace
@@ -172,7 +179,7 @@ void DCM_erase_g(DCM_dimension_system* ds, DCM_g_node* g) {
     }
     void* app = g->ag;
     ds->live.erase(g);
-    removeNode(ds->g, g);
+    removeNode(ds, ds->g, ds->deadG, g);
     reportErased(ds, DCM_G_NODE, app);
 }
 
@@ -195,7 +202,7 @@ void DCM_erase_v(DCM_dimension_system* ds, DCM_v_node* v) {
             e->vars.end());
     void* app = v->av;
     ds->live.erase(v);
-    removeNode(ds->v, v);
+    removeNode(ds, ds->v, ds->deadV, v);
     reportErased(ds, DCM_V_NODE, app);
 }
 
@@ -203,7 +210,7 @@ void DCM_erase_e(DCM_dimension_system* ds, DCM_e_node* e) {
     if (!ds || !ds->owns(e)) return;
     void* app = e->ae;
     ds->live.erase(e);
-    removeNode(ds->e, e);
+    removeNode(ds, ds->e, ds->deadE, e);
     reportErased(ds, DCM_E_NODE, app);
 }
 

@@ -7,8 +7,6 @@
 // rigid 3x3 transform per moved geometry, new radii and new variable values through the same
 // table. Every node carries the application pointer it was added with.
 
-#include <cstdint>
-
 struct DCM_dimension_system;
 struct DCM_g_node;
 struct DCM_d_node;
@@ -151,7 +149,9 @@ const DCM_callbacks* DCM_install_callbacks(const DCM_callbacks* table);
 
 // Systems. resolution: the linear tolerance; size: the extent of the geometry expected.
 DCM_dimension_system* DCM_create_dimension_system(double resolution, double size);
-// Erases every node (reporting each through DCM_erased_node) and frees the system.
+// Erases every node (reporting each through DCM_erased_node) and frees the system. Never from
+// inside one of the system's own callbacks (erasing single nodes there is fine: the evaluation
+// leaves them alone from then on).
 void DCM_delete_dimension_system(DCM_dimension_system* ds);
 
 // Nodes. Adding answers null for a null system, or for a dimension given a null or foreign

@@ -115,7 +115,7 @@ public:
         const double lineLength = std::max(1.0, ds_->size * 0.01);
         before.reserve(gs.size());
         for (DCM_g_node* g : gs)
-            before.push_back(pullGeometry(cb_, g->ag));
+            before.push_back(ds_->owns(g) ? pullGeometry(cb_, g->ag) : Pulled{});
         after = before;
         for (size_t i = 0; i < gs.size(); ++i) {
             DCM_g_node* node = gs[i];
@@ -494,33 +494,59 @@ private:
     std::unordered_map<const DCM_g_node*, int> index_;
 };
 
-// The variables and equations as a Newton problem over the variables' values.
+// The variables and equations as a Newton problem over the variables' values. Everything is
+// taken as it is when the evaluation begins: a callback may erase nodes meanwhile.
 class VariableProblem final : public NewtonProblem {
 public:
-    VariableProblem(DCM_dimension_system* ds, const DCM_callbacks& cb) : ds_(ds), cb_(cb) {
-        for (const auto& e : ds_->e) {
-            std::vector<int> u;
-            for (const auto& p : e->vars)
-                u.push_back(indexOf(p.first));
-            unknowns_.push_back(std::move(u));
+    VariableProblem(DCM_dimension_system* ds, const DCM_callbacks& cb,
+                    const std::vector<DCM_v_node*>& vs)
+        : cb_(cb), vs_(vs) {
+        std::unordered_map<const DCM_v_node*, int> index;
+        for (size_t i = 0; i < vs.size(); ++i)
+            index.emplace(vs[i], static_cast<int>(i));
+        for (const auto& e : ds->e) {
+            Equation q;
+            q.ae = e->ae;
+            q.linear = e->linear;
+            q.constant = e->constant;
+            for (const auto& p : e->vars) {
+                const auto it = index.find(p.first);
+                if (it == index.end()) continue;
+                q.terms.emplace_back(it->second, p.second);
+                q.unknowns.push_back(it->second);
+            }
+            eqs_.push_back(std::move(q));
+        }
+        // Constants and coefficients are read once per evaluation.
+        for (Equation& q : eqs_) {
+            if (!q.linear) continue;
+            if (cb_.DCM_equation_constant_value) q.constant = cb_.DCM_equation_constant_value(q.ae);
+            if (cb_.DCM_equation_coefficient_value)
+                for (auto& t : q.terms)
+                    t.second = cb_.DCM_equation_coefficient_value(
+                        q.ae, vs_[static_cast<size_t>(t.first)]->av);
+            if (!std::isfinite(q.constant)) q.constant = 0.0;
+            for (auto& t : q.terms)
+                if (!std::isfinite(t.second)) t.second = 0.0;
         }
     }
 
+    size_t equations() const { return eqs_.size(); }
+
     bool residuals(const std::vector<double>& x, std::vector<double>& r) override {
-        for (size_t i = 0; i < x.size(); ++i)
-            ds_->v[i]->value = x[i];
-        r.assign(ds_->e.size(), 0.0);
-        for (size_t k = 0; k < ds_->e.size(); ++k) {
-            DCM_e_node* e = ds_->e[k].get();
-            if (e->linear) {
-                double s = constant(e);
-                for (size_t j = 0; j < e->vars.size(); ++j)
-                    s += coefficient(e, j) * e->vars[j].first->value;
+        for (size_t i = 0; i < x.size() && i < vs_.size(); ++i)
+            vs_[i]->value = x[i];
+        r.assign(eqs_.size(), 0.0);
+        for (size_t k = 0; k < eqs_.size(); ++k) {
+            const Equation& q = eqs_[k];
+            if (q.linear) {
+                double s = q.constant;
+                for (const auto& t : q.terms)
+                    s += t.second * x[static_cast<size_t>(t.first)];
                 r[k] = s;
-            } else {
+            } else if (cb_.DCM_equation_residual) {
                 double v = 0.0;
-                if (!cb_.DCM_equation_residual) continue;
-                if (cb_.DCM_equation_residual(&v, e->ae) != 0 || !std::isfinite(v)) return false;
+                if (cb_.DCM_equation_residual(&v, q.ae) != 0 || !std::isfinite(v)) return false;
                 r[k] = v;
             }
         }
@@ -528,46 +554,29 @@ public:
     }
 
     const std::vector<int>& unknownsOf(size_t equation) const override {
-        return unknowns_[equation];
+        return eqs_[equation].unknowns;
     }
 
     bool linearCoefficient(size_t equation, int unknown, double& c) const override {
-        DCM_e_node* e = ds_->e[equation].get();
-        if (!e->linear) return false;
+        const Equation& q = eqs_[equation];
+        if (!q.linear) return false;
         c = 0.0;
-        for (size_t j = 0; j < e->vars.size(); ++j)
-            if (indexOf(e->vars[j].first) == unknown) c += coefficient(e, j);
+        for (const auto& t : q.terms)
+            if (t.first == unknown) c += t.second;
         return true;
     }
 
-    void readLinearTerms() {
-        // The equations' constants and coefficients are read once per evaluation.
-        for (const auto& e : ds_->e) {
-            if (!e->linear) continue;
-            if (cb_.DCM_equation_constant_value)
-                e->constant = cb_.DCM_equation_constant_value(e->ae);
-            if (cb_.DCM_equation_coefficient_value)
-                for (auto& p : e->vars)
-                    p.second = cb_.DCM_equation_coefficient_value(e->ae, p.first->av);
-        }
-    }
-
 private:
-    int indexOf(const DCM_v_node* v) const {
-        for (size_t i = 0; i < ds_->v.size(); ++i)
-            if (ds_->v[i].get() == v) return static_cast<int>(i);
-        return -1;
-    }
-    static double constant(const DCM_e_node* e) {
-        return std::isfinite(e->constant) ? e->constant : 0.0;
-    }
-    static double coefficient(const DCM_e_node* e, size_t j) {
-        return std::isfinite(e->vars[j].second) ? e->vars[j].second : 0.0;
-    }
-
-    DCM_dimension_system* ds_;
+    struct Equation {
+        void* ae = nullptr;
+        bool linear = true;
+        double constant = 0.0;
+        std::vector<std::pair<int, double>> terms; // variable index, coefficient
+        std::vector<int> unknowns;
+    };
     const DCM_callbacks& cb_;
-    std::vector<std::vector<int>> unknowns_;
+    const std::vector<DCM_v_node*>& vs_;
+    std::vector<Equation> eqs_;
 };
 
 bool identity(const Transform& t, double resolution, double size) {
@@ -585,32 +594,33 @@ bool plainTranslation() {
 }
 
 bool solveVariables(DCM_dimension_system* ds) {
-    const DCM_callbacks* cb = callbacks();
-    if (!cb || ds->v.empty()) return true;
-    std::vector<double> x, start;
-    for (const auto& v : ds->v) {
-        v->value = cb->DCM_variable_start_value ? cb->DCM_variable_start_value(v->av) : 0.0;
-        if (!std::isfinite(v->value)) v->value = 0.0;
+    const DCM_callbacks* table = callbacks();
+    if (!table || ds->v.empty()) return true;
+    const DCM_callbacks cb = *table;
+    std::vector<DCM_v_node*> vs;
+    for (const auto& v : ds->v)
+        vs.push_back(v.get());
+    std::vector<double> x;
+    for (DCM_v_node* v : vs) {
+        double value = cb.DCM_variable_start_value && ds->owns(v)
+                           ? cb.DCM_variable_start_value(v->av)
+                           : v->value;
+        if (!std::isfinite(value)) value = 0.0;
+        v->value = value;
         v->started = true;
-        x.push_back(v->value);
+        x.push_back(value);
     }
-    start = x;
+    const std::vector<double> start = x;
     bool ok = true;
     if (!ds->e.empty()) {
-        VariableProblem problem(ds, *cb);
-        problem.readLinearTerms();
-        const NewtonResult res = solveNewton(problem, ds->e.size(), x, ds->resolution);
-        ok = res.converged;
+        VariableProblem problem(ds, cb, vs);
+        ok = solveNewton(problem, problem.equations(), x, ds->resolution).converged;
     }
-    std::vector<DCM_v_node*> vs;
-    for (size_t i = 0; i < ds->v.size(); ++i) {
-        ds->v[i]->value = x[i];
-        vs.push_back(ds->v[i].get());
-    }
-    const auto newValue = cb->DCM_variable_new_value;
-    if (newValue)
+    for (size_t i = 0; i < vs.size(); ++i)
+        vs[i]->value = x[i];
+    if (cb.DCM_variable_new_value)
         for (size_t i = 0; i < vs.size(); ++i)
-            if (x[i] != start[i] && ds->owns(vs[i])) newValue(x[i], vs[i]->av);
+            if (x[i] != start[i] && ds->owns(vs[i])) cb.DCM_variable_new_value(x[i], vs[i]->av);
     return ok;
 }
 
@@ -870,6 +880,10 @@ int evaluateSystem(DCM_dimension_system* ds, const std::vector<DCM_g_node*>& mov
         }
 
     ds->evaluating = false;
+    ds->deadG.clear();
+    ds->deadD.clear();
+    ds->deadV.clear();
+    ds->deadE.clear();
     if (res.status != Result::Status::Solved) return DCM_NOT_SOLVED;
     return allHeld ? DCM_SOLVED : DCM_PARTLY_SOLVED;
 }

@@ -53,6 +53,11 @@ struct DCM_dimension_system {
     std::vector<std::unique_ptr<DCM_v_node>> v;
     std::vector<std::unique_ptr<DCM_e_node>> e;
     std::unordered_set<const void*> live;
+    // Nodes erased by a callback during an evaluation, freed when it ends.
+    std::vector<std::unique_ptr<DCM_g_node>> deadG;
+    std::vector<std::unique_ptr<DCM_d_node>> deadD;
+    std::vector<std::unique_ptr<DCM_v_node>> deadV;
+    std::vector<std::unique_ptr<DCM_e_node>> deadE;
     bool evaluating = false;
     int autodimMask[3] = {0, 0, 0};
 

@@ -476,6 +476,35 @@ TEST(Dcm2dFacade, ErasedNodesAreReportedDimensionsFirst) {
     (void)b;
 }
 
+TEST(Dcm2dFacade, NodesErasedByACallbackDuringAnEvaluationAreLeftAlone) {
+    Fake f;
+    Geo* a = f.point(0, 0);
+    Geo* b = f.point(1, 0);
+    Geo* c = f.point(0, 1);
+    f.fix(a);
+    f.dim(DCM_DISTANCE, a, b, 2.0);
+    Dim* dc = f.dim(DCM_DISTANCE, a, c, 2.0);
+    Var* u = f.var(0.0);
+    Var* w = f.var(0.0);
+    f.linear(-1.0, {{u, 1.0}});
+    f.linear(-2.0, {{w, 1.0}});
+    f.eraseOnTransform = c;
+    f.eraseOnNewValue = w;
+    EXPECT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
+    EXPECT_EQ(b->transforms, 1);
+    EXPECT_EQ(c->transforms, 0) << "erased before its turn";
+    EXPECT_DOUBLE_EQ(u->value, 1.0);
+    EXPECT_EQ(w->newValues, 0);
+    const std::vector<std::pair<int, void*>> want = {
+        {DCM_V_NODE, w}, {DCM_D_NODE, dc}, {DCM_G_NODE, c}};
+    EXPECT_EQ(f.erased, want);
+    EXPECT_EQ(DCM_count_nodes(f.ds, DCM_G_NODE), 2);
+    // w's equation lost its only variable and can no longer hold; the rest still solves.
+    EXPECT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_PARTLY_SOLVED);
+    EXPECT_DOUBLE_EQ(u->value, 1.0);
+    EXPECT_NEAR(dist(a->p, b->p), 2.0, kTol);
+}
+
 TEST(Dcm2dFacade, RadiiAndEllipseRadiiAreSetThroughTheirCallbacks) {
     Fake f;
     Geo* c = f.circle(0, 0, 1.0);

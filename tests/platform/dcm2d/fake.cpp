@@ -210,6 +210,11 @@ DCM_callbacks Fake::table() {
     };
     t.DCM_variable_start_value = [](void* av) { return V(av)->value; };
     t.DCM_variable_new_value = [](double value, void* av) {
+        Fake* f = Fake::current;
+        if (Var* victim = f->eraseOnNewValue) {
+            f->eraseOnNewValue = nullptr;
+            DCM_erase_v(f->ds, victim->node);
+        }
         V(av)->value = value;
         ++V(av)->newValues;
     };
@@ -231,6 +236,10 @@ DCM_callbacks Fake::table() {
     t.DCM_transform = [](double m[3][3], void* ag) {
         Fake* f = Fake::current;
         Geo* g = G(ag);
+        if (Geo* victim = f->eraseOnTransform) {
+            f->eraseOnTransform = nullptr;
+            DCM_erase_g(f->ds, victim->node);
+        }
         if (!f->deferring) {
             transformGeo(*g, m);
             return;

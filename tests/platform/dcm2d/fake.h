@@ -81,6 +81,11 @@ struct Fake {
 
     std::vector<std::pair<int, std::pair<void*, void*>>> autoConstraints;
 
+    // Erased from inside the next transform or new-value callback (the application erasing
+    // objects while the kit evaluates).
+    Geo* eraseOnTransform = nullptr;
+    Var* eraseOnNewValue = nullptr;
+
     Fake();
     ~Fake();
 
