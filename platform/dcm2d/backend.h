@@ -1,0 +1,93 @@
+#pragma once
+
+// The geometric solver behind the kit: one batch problem in, solved parameters out. The kit
+// builds the problem from the nodes it pulled through the callbacks; a backend knows nothing of
+// nodes or callbacks, so a second solver can replace the first by implementing this class.
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace dcm2d {
+
+// A problem: parameters (fixed ones are constants), points of two parameters, lines through two
+// points, circles of a centre point and a radius parameter, and relations between them.
+struct Problem {
+    struct Param {
+        double value = 0.0;
+        bool fixed = false;
+    };
+    struct Point {
+        int x = -1, y = -1; // parameter indices
+    };
+    struct Line {
+        int a = -1, b = -1; // point indices
+    };
+    struct Circle {
+        int center = -1; // point index
+        int radius = -1; // parameter index
+    };
+    enum class Kind {
+        Coincident,        // points a, b
+        PointDistance,     // points a, b; value
+        ProjectedDistance, // points a, b measured along line l; value
+        PointLineDistance, // point a, line l; signed value (side of the line's left normal)
+        PointOnLine,       // point a, line l
+        PointOnCircle,     // point a, circle c
+        Parallel,          // lines l, m
+        Perpendicular,     // lines l, m
+        Angle,             // lines l, m; value in radians, direction of m from l, counter-clockwise
+        Diameter,          // circle c; value
+        EqualRadius,       // circles c, d
+        EqualLength,       // lines l, m
+        LengthIsDistance,  // the length of line l equals the distance of point a from line m
+        Symmetric,         // points a, b about line l
+        Midpoint,          // point a at the middle of line l
+    };
+    struct Relation {
+        Kind kind = Kind::Coincident;
+        int a = -1, b = -1, l = -1, m = -1, c = -1, d = -1;
+        double value = 0.0;
+        int owner = -1; // the kit's index of the dimension it comes from
+    };
+
+    std::vector<Param> params;
+    std::vector<Point> points;
+    std::vector<Line> lines;
+    std::vector<Circle> circles;
+    std::vector<Relation> relations;
+    // Parameters the solver should change as little as possible (at most four are honoured).
+    std::vector<int> dragged;
+    // Right angles and angles measured as between directions in space, which for lines of the
+    // plane is the same: libslvs builds far smaller equations for them.
+    bool orientationsIn3d = true;
+
+    int param(double v, bool fixed) {
+        params.push_back({v, fixed});
+        return static_cast<int>(params.size()) - 1;
+    }
+    int point(double x, double y, bool fixed) {
+        points.push_back({param(x, fixed), param(y, fixed)});
+        return static_cast<int>(points.size()) - 1;
+    }
+};
+
+struct Result {
+    enum class Status { Solved, Inconsistent, NotConverged, TooManyUnknowns };
+    Status status = Status::Solved;
+    std::vector<double> params; // solved values (the given ones when not solved)
+    std::vector<int> failed;    // relation indices the solver blames
+    int freedoms = 0;           // remaining degrees of freedom as the solver counts them
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual const char* name() const = 0;
+    virtual Result solve(const Problem& problem) = 0;
+};
+
+// The backend over SolveSpace's libslvs.
+std::unique_ptr<Backend> makeSlvsBackend();
+
+} // namespace dcm2d

@@ -1,0 +1,891 @@
+// Evaluation: every geometry and dimension is pulled through the callbacks, turned into one
+// backend problem and solved; each moved geometry is reported as one rigid transform. The
+// variables and equations are solved by the kit's own Newton iteration.
+
+#include "dcm2d/geometry.h"
+#include "dcm2d/newton.h"
+#include "dcm2d/system.h"
+
+#include <algorithm>
+#include <cmath>
+#include <array>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace dcm2d {
+namespace {
+
+bool gPlain = false;
+
+struct Pulled {
+    int type = DCM_POINT;
+    Vec p, dir{1.0, 0.0};
+    double r = 1.0, r2 = 1.0;
+    // The problem's view of it.
+    int point = -1; // point, or the line's first point, or the centre
+    int line = -1;
+    int circle = -1;
+    bool free = true;
+};
+
+void readPoint(void (*fn)(double[2], void*), void* app, Vec& out) {
+    double v[2] = {0.0, 0.0};
+    if (fn) fn(v, app);
+    out = {v[0], v[1]};
+}
+
+Pulled pullGeometry(const DCM_callbacks& cb, void* ag) {
+    Pulled g;
+    g.type = cb.DCM_g_identify ? cb.DCM_g_identify(ag) : DCM_POINT;
+    switch (g.type) {
+    case DCM_LINE:
+        readPoint(cb.DCM_line_point, ag, g.p);
+        readPoint(cb.DCM_line_direction, ag, g.dir);
+        break;
+    case DCM_CIRCLE:
+        readPoint(cb.DCM_circle_center, ag, g.p);
+        g.r = cb.DCM_circle_radius ? cb.DCM_circle_radius(ag) : 1.0;
+        break;
+    case DCM_ELLIPSE:
+        readPoint(cb.DCM_ellipse_center, ag, g.p);
+        readPoint(cb.DCM_ellipse_direction, ag, g.dir);
+        g.r = cb.DCM_ellipse_major_radius ? cb.DCM_ellipse_major_radius(ag) : 1.0;
+        g.r2 = cb.DCM_ellipse_minor_radius ? cb.DCM_ellipse_minor_radius(ag) : 1.0;
+        break;
+    default:
+        g.type = DCM_POINT;
+        readPoint(cb.DCM_point_point, ag, g.p);
+        break;
+    }
+    if (!finite(g.p)) g.p = {0.0, 0.0};
+    const double len = norm(g.dir);
+    g.dir = std::isfinite(len) && len > 0.0 ? g.dir / len : Vec{1.0, 0.0};
+    if (!std::isfinite(g.r)) g.r = 1.0;
+    if (!std::isfinite(g.r2)) g.r2 = 1.0;
+    return g;
+}
+
+Transform transformBetween(const Pulled& before, const Pulled& after) {
+    if (before.type == DCM_LINE) {
+        // A line is infinite: sliding along itself is no move. The old base point goes to its
+        // foot on the new line, so that a line that only slid reports nothing.
+        const Vec foot = after.p + after.dir * dot(before.p - after.p, after.dir);
+        return Transform::mapping(before.p, before.dir, foot, after.dir);
+    }
+    return Transform::translation(after.p - before.p);
+}
+
+struct DimInfo {
+    int type = DCM_DISTANCE;
+    double value = 1.0;
+    std::vector<int> relations; // indices into the problem's relations
+    bool given = false;         // reached the backend
+    bool supported = true;
+    // Help points: one per geometry, NaN when the application gave none.
+    std::vector<Vec> help;
+    // Ellipse radii set directly.
+    int ellipse = -1;
+};
+
+class GeometryBuild {
+public:
+    GeometryBuild(DCM_dimension_system* ds, const DCM_callbacks& cb) : ds_(ds), cb_(cb) {
+        for (const auto& g : ds->g)
+            gs.push_back(g.get());
+        for (const auto& d : ds->d)
+            dn.push_back(d.get());
+    }
+
+    // The nodes as they were when the evaluation began: a callback may erase nodes meanwhile.
+    std::vector<DCM_g_node*> gs;
+    std::vector<DCM_d_node*> dn;
+    std::vector<Pulled> before, after;
+    std::vector<DimInfo> dims;
+    Problem pb;
+    int freeLines = 0;
+    std::vector<int> dimTypes;
+    // Coincidences that hold by construction (a line built through the two points).
+    std::unordered_set<int> anchoredDims;
+    // Freedoms of helper points that the backend counts and the sketch does not have.
+    int helperFreedoms = 0;
+
+    void pull(const std::vector<DCM_g_node*>& moved,
+              const std::vector<const double (*)[3]>& transforms) {
+        const double lineLength = std::max(1.0, ds_->size * 0.01);
+        before.reserve(gs.size());
+        for (DCM_g_node* g : gs)
+            before.push_back(ds_->owns(g) ? pullGeometry(cb_, g->ag) : Pulled{});
+        after = before;
+        for (size_t i = 0; i < gs.size(); ++i) {
+            DCM_g_node* node = gs[i];
+            Pulled& a = after[i];
+            auto mv = std::find(moved.begin(), moved.end(), node);
+            if (mv != moved.end()) {
+                const Transform t =
+                    Transform::fromRows(transforms[static_cast<size_t>(mv - moved.begin())]);
+                a.p = t.apply(a.p);
+                a.dir = t.applyVector(a.dir);
+                const double len = norm(a.dir);
+                a.dir = len > 0.0 ? a.dir / len : Vec{1.0, 0.0};
+            }
+            a.free = !node->fixed && mv == moved.end();
+        }
+        for (size_t i = 0; i < gs.size(); ++i)
+            index_.emplace(gs[i], static_cast<int>(i));
+        dimTypes.resize(dn.size());
+        for (size_t k = 0; k < dn.size(); ++k) {
+            dimTypes[k] = cb_.DCM_dimension_type ? cb_.DCM_dimension_type(dn[k]->ad) : DCM_DISTANCE;
+            if (dn[k]->radius && dimTypes[k] != DCM_MAJOR_RADIUS && dimTypes[k] != DCM_MINOR_RADIUS)
+                dimTypes[k] = DCM_RADIUS;
+        }
+        const std::vector<std::array<int, 2>> anchors = lineAnchors();
+
+        for (size_t i = 0; i < gs.size(); ++i) {
+            Pulled& a = after[i];
+            if (a.type == DCM_LINE) continue;
+            a.point = pb.point(a.p.x, a.p.y, !a.free);
+            if (a.type == DCM_CIRCLE) {
+                pb.circles.push_back({a.point, pb.param(a.r, !a.free)});
+                a.circle = static_cast<int>(pb.circles.size()) - 1;
+            }
+        }
+        for (size_t i = 0; i < gs.size(); ++i) {
+            Pulled& a = after[i];
+            if (a.type != DCM_LINE) continue;
+            if (anchors[i][0] >= 0) {
+                // Through two points that lie on it: the line needs no parameters of its own.
+                a.point = after[static_cast<size_t>(anchors[i][0])].point;
+                pb.lines.push_back({a.point, after[static_cast<size_t>(anchors[i][1])].point});
+            } else {
+                a.point = pb.point(a.p.x, a.p.y, !a.free);
+                const Vec q = a.p + a.dir * lineLength;
+                pb.lines.push_back({a.point, pb.point(q.x, q.y, !a.free)});
+                if (a.free) ++freeLines;
+            }
+            a.line = static_cast<int>(pb.lines.size()) - 1;
+        }
+    }
+
+    // For each free line on which two separate points are put by coincidences, those two
+    // points in the line's direction (else -1); the two coincidences then hold by construction
+    // and are noted in anchoredDims.
+    std::vector<std::array<int, 2>> lineAnchors() {
+        std::vector<std::array<int, 2>> anchors(gs.size(), {-1, -1});
+        std::vector<std::array<int, 2>> by(gs.size(), {-1, -1});
+        if (gPlain) return anchors;
+        const double minSeparation = 1e-6 * std::max(ds_->size, 1.0);
+        for (size_t k = 0; k < dn.size(); ++k) {
+            if (dimTypes[k] != DCM_COINCIDENT && dimTypes[k] != DCM_IDENTICAL) continue;
+            const DCM_d_node* d = dn[k];
+            if (d->radius || d->g.size() != 2) continue;
+            int li = indexOf(d->g[0]), pi = indexOf(d->g[1]);
+            if (li < 0 || pi < 0) continue;
+            if (after[static_cast<size_t>(li)].type != DCM_LINE) std::swap(li, pi);
+            const Pulled& ln = after[static_cast<size_t>(li)];
+            if (ln.type != DCM_LINE || !ln.free || after[static_cast<size_t>(pi)].type != DCM_POINT)
+                continue;
+            std::array<int, 2>& an = anchors[static_cast<size_t>(li)];
+            std::array<int, 2>& dims2 = by[static_cast<size_t>(li)];
+            if (an[0] < 0) {
+                an[0] = pi;
+                dims2[0] = static_cast<int>(k);
+            } else if (an[1] < 0 && pi != an[0] &&
+                       norm(after[static_cast<size_t>(pi)].p -
+                            after[static_cast<size_t>(an[0])].p) > minSeparation) {
+                an[1] = pi;
+                dims2[1] = static_cast<int>(k);
+            }
+        }
+        for (size_t i = 0; i < gs.size(); ++i) {
+            std::array<int, 2>& an = anchors[i];
+            if (an[1] < 0) {
+                an = {-1, -1};
+                continue;
+            }
+            // The first point towards the second along the line's direction.
+            const Vec d = after[static_cast<size_t>(an[1])].p - after[static_cast<size_t>(an[0])].p;
+            if (dot(d, after[i].dir) < 0.0) std::swap(an[0], an[1]);
+            anchoredDims.insert(by[i][0]);
+            anchoredDims.insert(by[i][1]);
+        }
+        return anchors;
+    }
+
+    int indexOf(const DCM_g_node* g) const {
+        const auto it = index_.find(g);
+        return it == index_.end() ? -1 : it->second;
+    }
+
+    void addRelation(DimInfo& info, int owner, Problem::Relation r) {
+        r.owner = owner;
+        info.relations.push_back(static_cast<int>(pb.relations.size()));
+        pb.relations.push_back(r);
+    }
+
+    // A helper line between two points of the problem (no freedom of its own).
+    int helperLine(int a, int b) {
+        pb.lines.push_back({a, b});
+        return static_cast<int>(pb.lines.size()) - 1;
+    }
+
+    void addDimensions() {
+        dims.resize(dn.size());
+        for (size_t k = 0; k < dn.size(); ++k) {
+            DCM_d_node* d = dn[k];
+            DimInfo& info = dims[k];
+            info.type = dimTypes[k];
+            const bool valued = info.type == DCM_DISTANCE || info.type == DCM_ANGLE ||
+                                info.type == DCM_RADIUS || info.type == DCM_MAJOR_RADIUS ||
+                                info.type == DCM_MINOR_RADIUS;
+            if (valued) info.value = cb_.DCM_dimension_value ? cb_.DCM_dimension_value(d->ad) : 1.0;
+            if (!std::isfinite(info.value)) info.value = 1.0;
+            std::vector<int> gi;
+            for (DCM_g_node* g : d->g)
+                gi.push_back(indexOf(g));
+            pullHelpPoints(d, info);
+            info.supported = anchoredDims.count(static_cast<int>(k)) != 0 ||
+                             translate(static_cast<int>(k), d, info, gi);
+        }
+    }
+
+private:
+    void pullHelpPoints(DCM_d_node* d, DimInfo& info) {
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        info.help.assign(d->g.size(), Vec{nan, nan});
+        if (d->radius || !cb_.DCM_dimension_point) return;
+        if (info.type != DCM_DISTANCE && info.type != DCM_COINCIDENT && info.type != DCM_TANGENT &&
+            info.type != DCM_IDENTICAL)
+            return;
+        for (size_t i = 0; i < d->g.size(); ++i) {
+            // An answer of 1 that wrote nothing (the point stays NaN) counts as no help point.
+            double pt[2] = {nan, nan};
+            if (cb_.DCM_dimension_point(pt, d->ad, d->g[i]->ag) != 0 && std::isfinite(pt[0]) &&
+                std::isfinite(pt[1]))
+                info.help[i] = {pt[0], pt[1]};
+        }
+    }
+
+    bool translate(int k, DCM_d_node* d, DimInfo& info, const std::vector<int>& gi) {
+        using K = Problem::Kind;
+        for (int i : gi)
+            if (i < 0) return false;
+        auto& G = after;
+        auto type = [&](size_t i) { return G[static_cast<size_t>(gi[i])].type; };
+        auto geo = [&](size_t i) -> Pulled& { return G[static_cast<size_t>(gi[i])]; };
+        Problem::Relation r;
+        switch (info.type) {
+        case DCM_DISTANCE: {
+            if (gi.size() != 2) return false;
+            size_t a = 0, b = 1;
+            if (type(a) == DCM_LINE && type(b) == DCM_POINT) std::swap(a, b);
+            if (type(a) == DCM_POINT && type(b) == DCM_POINT) {
+                DCM_g_node* lineNode = nullptr;
+                double dir[2] = {0.0, 0.0};
+                const int kind = cb_.DCM_directed_distance
+                                     ? cb_.DCM_directed_distance(d->ad, dir, &lineNode)
+                                     : DCM_NOT_DIRECTED;
+                if (kind == DCM_FIXED_DIRECTION) {
+                    Vec u{dir[0], dir[1]};
+                    const double len = norm(u);
+                    if (!(len > 0.0) || !std::isfinite(len)) return false;
+                    u = u / len;
+                    const int p0 = pb.point(0.0, 0.0, true);
+                    const int p1 = pb.point(u.x, u.y, true);
+                    r.l = helperLine(p0, p1);
+                    r.kind = K::ProjectedDistance;
+                    // The sign follows the current order of the two points along u.
+                    const double now = dot(geo(b).p - geo(a).p, u);
+                    r.value = now < 0.0 ? -info.value : info.value;
+                } else if (kind == DCM_PARALLEL_TO_LINE) {
+                    const int li = indexOf(lineNode);
+                    if (li < 0 || G[static_cast<size_t>(li)].type != DCM_LINE) return false;
+                    r.kind = K::ProjectedDistance;
+                    r.l = G[static_cast<size_t>(li)].line;
+                    const double now = dot(geo(b).p - geo(a).p, G[static_cast<size_t>(li)].dir);
+                    r.value = now < 0.0 ? -info.value : info.value;
+                } else if (kind == DCM_NOT_DIRECTED) {
+                    r.kind = K::PointDistance;
+                    r.value = info.value;
+                } else {
+                    return false;
+                }
+                r.a = geo(a).point;
+                r.b = geo(b).point;
+                addRelation(info, k, r);
+                return true;
+            }
+            if (type(a) == DCM_POINT && type(b) == DCM_LINE) {
+                r.kind = K::PointLineDistance;
+                r.a = geo(a).point;
+                r.l = geo(b).line;
+                const double side = cross(geo(b).dir, geo(a).p - geo(b).p);
+                r.value = side < 0.0 ? -info.value : info.value;
+                addRelation(info, k, r);
+                return true;
+            }
+            if (type(a) == DCM_LINE && type(b) == DCM_LINE) {
+                // Parallel lines at a distance: the second's point at that distance from the first.
+                addRelation(info, k, {K::Parallel, -1, -1, geo(a).line, geo(b).line});
+                r.kind = K::PointLineDistance;
+                r.a = geo(b).point;
+                r.l = geo(a).line;
+                const double side = cross(geo(a).dir, geo(b).p - geo(a).p);
+                r.value = side < 0.0 ? -info.value : info.value;
+                addRelation(info, k, r);
+                return true;
+            }
+            return false;
+        }
+        case DCM_ANGLE:
+            if (gi.size() != 2 || type(0) != DCM_LINE || type(1) != DCM_LINE) return false;
+            addRelation(info, k, angleRelation(geo(0), geo(1), info.value));
+            return true;
+        case DCM_PARALLEL:
+        case DCM_PERPENDICULAR:
+            if (gi.size() != 2 || type(0) != DCM_LINE || type(1) != DCM_LINE) return false;
+            addRelation(info, k,
+                        {info.type == DCM_PARALLEL ? K::Parallel : K::Perpendicular, -1, -1,
+                         geo(0).line, geo(1).line});
+            return true;
+        case DCM_CONCENTRIC:
+            if (gi.size() != 2 || !centred(type(0)) || !centred(type(1))) return false;
+            addRelation(info, k, {K::Coincident, geo(0).point, geo(1).point});
+            return true;
+        case DCM_COINCIDENT:
+        case DCM_IDENTICAL: {
+            if (gi.size() != 2) return false;
+            size_t a = 0, b = 1;
+            if (type(a) != DCM_POINT && type(b) == DCM_POINT) std::swap(a, b);
+            if (type(a) == DCM_POINT && type(b) == DCM_POINT)
+                addRelation(info, k, {K::Coincident, geo(a).point, geo(b).point});
+            else if (type(a) == DCM_POINT && type(b) == DCM_LINE)
+                addRelation(info, k, {K::PointOnLine, geo(a).point, -1, geo(b).line});
+            else if (type(a) == DCM_POINT && type(b) == DCM_CIRCLE)
+                addRelation(info, k, {K::PointOnCircle, geo(a).point, -1, -1, -1, geo(b).circle});
+            else if (type(a) == DCM_LINE && type(b) == DCM_LINE) {
+                addRelation(info, k, {K::Parallel, -1, -1, geo(a).line, geo(b).line});
+                addRelation(info, k, {K::PointOnLine, geo(b).point, -1, geo(a).line});
+            } else if (type(a) == DCM_CIRCLE && type(b) == DCM_CIRCLE) {
+                addRelation(info, k, {K::Coincident, geo(a).point, geo(b).point});
+                addRelation(info, k,
+                            {K::EqualRadius, -1, -1, -1, -1, geo(a).circle, geo(b).circle});
+            } else
+                return false;
+            return true;
+        }
+        case DCM_TANGENT: {
+            if (gi.size() != 2) return false;
+            size_t a = 0, b = 1;
+            if (type(a) == DCM_CIRCLE && type(b) == DCM_LINE) std::swap(a, b);
+            if (type(a) == DCM_LINE && type(b) == DCM_CIRCLE) {
+                // A helper point on the circle; the radius to it is as long as the centre is
+                // far from the line.
+                const Pulled& ln = geo(a);
+                const Pulled& ci = geo(b);
+                const Vec foot = ln.p + ln.dir * dot(ci.p - ln.p, ln.dir);
+                Vec towards = foot - ci.p;
+                const double n = norm(towards);
+                towards = n > 0.0 ? towards / n : Vec{-ln.dir.y, ln.dir.x};
+                const Vec h = ci.p + towards * ci.r;
+                const int hp = pb.point(h.x, h.y, false);
+                addRelation(info, k, {K::PointOnCircle, hp, -1, -1, -1, ci.circle});
+                r.kind = K::LengthIsDistance;
+                r.a = ci.point;
+                r.l = helperLine(ci.point, hp);
+                r.m = ln.line;
+                addRelation(info, k, r);
+                ++helperFreedoms;
+                return true;
+            }
+            if (type(a) == DCM_CIRCLE && type(b) == DCM_CIRCLE) {
+                // A helper point on both circles and on the line through their centres.
+                const Pulled& c1 = geo(a);
+                const Pulled& c2 = geo(b);
+                Vec u = c2.p - c1.p;
+                const double n = norm(u);
+                u = n > 0.0 ? u / n : Vec{1.0, 0.0};
+                const Vec h = c1.p + u * c1.r;
+                const int hp = pb.point(h.x, h.y, false);
+                addRelation(info, k, {K::PointOnCircle, hp, -1, -1, -1, c1.circle});
+                addRelation(info, k, {K::PointOnCircle, hp, -1, -1, -1, c2.circle});
+                addRelation(info, k, {K::PointOnLine, hp, -1, helperLine(c1.point, c2.point)});
+                return true;
+            }
+            return false;
+        }
+        case DCM_NORMAL: {
+            if (gi.size() != 2) return false;
+            size_t a = 0, b = 1;
+            if (type(a) == DCM_LINE) std::swap(a, b);
+            if (!centred(type(a)) || type(b) != DCM_LINE) return false;
+            addRelation(info, k, {K::PointOnLine, geo(a).point, -1, geo(b).line});
+            return true;
+        }
+        case DCM_RADIUS:
+            if (gi.size() != 1 || type(0) != DCM_CIRCLE || !(info.value > 0.0)) return false;
+            r.kind = K::Diameter;
+            r.c = geo(0).circle;
+            r.value = 2.0 * info.value;
+            addRelation(info, k, r);
+            return true;
+        case DCM_MAJOR_RADIUS:
+        case DCM_MINOR_RADIUS:
+            if (gi.size() != 1 || type(0) != DCM_ELLIPSE || !(info.value > 0.0)) return false;
+            info.ellipse = gi[0];
+            return true;
+        case DCM_EQUAL_RADIUS:
+            if (gi.size() != 2 || type(0) != DCM_CIRCLE || type(1) != DCM_CIRCLE) return false;
+            addRelation(info, k, {K::EqualRadius, -1, -1, -1, -1, geo(0).circle, geo(1).circle});
+            return true;
+        case DCM_SYMMETRIC:
+            if (gi.size() != 3 || type(2) != DCM_LINE || type(0) != type(1) ||
+                !(type(0) == DCM_POINT || centred(type(0))))
+                return false;
+            addRelation(info, k, {K::Symmetric, geo(0).point, geo(1).point, geo(2).line});
+            return true;
+        case DCM_MIDPOINT:
+            // The third point at the middle of the first two.
+            if (gi.size() != 3 || type(0) != DCM_POINT || type(1) != DCM_POINT ||
+                type(2) != DCM_POINT)
+                return false;
+            addRelation(info, k,
+                        {K::Midpoint, geo(2).point, -1, helperLine(geo(0).point, geo(1).point)});
+            return true;
+        case DCM_EQUAL_DISTANCE:
+            // Distance of the first two points equals that of the last two.
+            if (gi.size() != 4) return false;
+            for (size_t i = 0; i < 4; ++i)
+                if (type(i) != DCM_POINT) return false;
+            addRelation(info, k,
+                        {K::EqualLength, -1, -1, helperLine(geo(0).point, geo(1).point),
+                         helperLine(geo(2).point, geo(3).point)});
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    static bool centred(int type) { return type == DCM_CIRCLE || type == DCM_ELLIPSE; }
+
+    // The angle from the first line's direction to the second's, counter-clockwise. libslvs
+    // reads angles through their cosine, which is flat at 0 and 180 degrees: those become
+    // parallels and right angles perpendiculars, whose equations are not.
+    static Problem::Relation angleRelation(const Pulled& l, const Pulled& m, double value) {
+        using K = Problem::Kind;
+        constexpr double kPi = 3.14159265358979323846;
+        double a = std::fmod(value, kPi);
+        if (a < 0.0) a += kPi;
+        const double eps = 1e-9;
+        if (gPlain) {
+            Problem::Relation r{K::Angle, -1, -1, l.line, m.line};
+            r.value = value;
+            return r;
+        }
+        if (a < eps || kPi - a < eps) return {K::Parallel, -1, -1, l.line, m.line};
+        if (std::fabs(a - kPi / 2) < eps) return {K::Perpendicular, -1, -1, l.line, m.line};
+        Problem::Relation r{K::Angle, -1, -1, l.line, m.line};
+        r.value = value;
+        return r;
+    }
+
+    DCM_dimension_system* ds_;
+    const DCM_callbacks& cb_;
+    std::unordered_map<const DCM_g_node*, int> index_;
+};
+
+// The variables and equations as a Newton problem over the variables' values. Everything is
+// taken as it is when the evaluation begins: a callback may erase nodes meanwhile.
+class VariableProblem final : public NewtonProblem {
+public:
+    VariableProblem(DCM_dimension_system* ds, const DCM_callbacks& cb,
+                    const std::vector<DCM_v_node*>& vs)
+        : cb_(cb), vs_(vs) {
+        std::unordered_map<const DCM_v_node*, int> index;
+        for (size_t i = 0; i < vs.size(); ++i)
+            index.emplace(vs[i], static_cast<int>(i));
+        for (const auto& e : ds->e) {
+            Equation q;
+            q.ae = e->ae;
+            q.linear = e->linear;
+            q.constant = e->constant;
+            for (const auto& p : e->vars) {
+                const auto it = index.find(p.first);
+                if (it == index.end()) continue;
+                q.terms.emplace_back(it->second, p.second);
+                q.unknowns.push_back(it->second);
+            }
+            eqs_.push_back(std::move(q));
+        }
+        // Constants and coefficients are read once per evaluation.
+        for (Equation& q : eqs_) {
+            if (!q.linear) continue;
+            if (cb_.DCM_equation_constant_value) q.constant = cb_.DCM_equation_constant_value(q.ae);
+            if (cb_.DCM_equation_coefficient_value)
+                for (auto& t : q.terms)
+                    t.second = cb_.DCM_equation_coefficient_value(
+                        q.ae, vs_[static_cast<size_t>(t.first)]->av);
+            if (!std::isfinite(q.constant)) q.constant = 0.0;
+            for (auto& t : q.terms)
+                if (!std::isfinite(t.second)) t.second = 0.0;
+        }
+    }
+
+    size_t equations() const { return eqs_.size(); }
+
+    bool residuals(const std::vector<double>& x, std::vector<double>& r) override {
+        for (size_t i = 0; i < x.size() && i < vs_.size(); ++i)
+            vs_[i]->value = x[i];
+        r.assign(eqs_.size(), 0.0);
+        for (size_t k = 0; k < eqs_.size(); ++k) {
+            const Equation& q = eqs_[k];
+            if (q.linear) {
+                double s = q.constant;
+                for (const auto& t : q.terms)
+                    s += t.second * x[static_cast<size_t>(t.first)];
+                r[k] = s;
+            } else if (cb_.DCM_equation_residual) {
+                double v = 0.0;
+                if (cb_.DCM_equation_residual(&v, q.ae) != 0 || !std::isfinite(v)) return false;
+                r[k] = v;
+            }
+        }
+        return true;
+    }
+
+    const std::vector<int>& unknownsOf(size_t equation) const override {
+        return eqs_[equation].unknowns;
+    }
+
+    bool linearCoefficient(size_t equation, int unknown, double& c) const override {
+        const Equation& q = eqs_[equation];
+        if (!q.linear) return false;
+        c = 0.0;
+        for (const auto& t : q.terms)
+            if (t.first == unknown) c += t.second;
+        return true;
+    }
+
+private:
+    struct Equation {
+        void* ae = nullptr;
+        bool linear = true;
+        double constant = 0.0;
+        std::vector<std::pair<int, double>> terms; // variable index, coefficient
+        std::vector<int> unknowns;
+    };
+    const DCM_callbacks& cb_;
+    const std::vector<DCM_v_node*>& vs_;
+    std::vector<Equation> eqs_;
+};
+
+bool identity(const Transform& t, double resolution, double size) {
+    return norm(t.translationPart()) <= resolution && std::fabs(t.angle()) <= resolution / size;
+}
+
+} // namespace
+
+void setPlainTranslation(bool plain) {
+    gPlain = plain;
+}
+
+bool plainTranslation() {
+    return gPlain;
+}
+
+bool solveVariables(DCM_dimension_system* ds) {
+    const DCM_callbacks* table = callbacks();
+    if (!table || ds->v.empty()) return true;
+    const DCM_callbacks cb = *table;
+    std::vector<DCM_v_node*> vs;
+    for (const auto& v : ds->v)
+        vs.push_back(v.get());
+    std::vector<double> x;
+    for (DCM_v_node* v : vs) {
+        double value = cb.DCM_variable_start_value && ds->owns(v)
+                           ? cb.DCM_variable_start_value(v->av)
+                           : v->value;
+        if (!std::isfinite(value)) value = 0.0;
+        v->value = value;
+        v->started = true;
+        x.push_back(value);
+    }
+    const std::vector<double> start = x;
+    bool ok = true;
+    if (!ds->e.empty()) {
+        VariableProblem problem(ds, cb, vs);
+        ok = solveNewton(problem, problem.equations(), x, ds->resolution).converged;
+    }
+    for (size_t i = 0; i < vs.size(); ++i)
+        vs[i]->value = x[i];
+    if (cb.DCM_variable_new_value)
+        for (size_t i = 0; i < vs.size(); ++i)
+            if (x[i] != start[i] && ds->owns(vs[i])) cb.DCM_variable_new_value(x[i], vs[i]->av);
+    return ok;
+}
+
+int evaluateSystem(DCM_dimension_system* ds, const std::vector<DCM_g_node*>& moved,
+                   const std::vector<const double (*)[3]>& transforms, bool resetAccumulated) {
+    const DCM_callbacks* table = callbacks();
+    if (!table) return DCM_NO_CALLBACKS;
+    if (ds->evaluating) return DCM_NOT_SOLVED;
+    ds->evaluating = true;
+    const DCM_callbacks cb = *table; // a callback may install another table meanwhile
+
+    if (resetAccumulated)
+        for (auto& g : ds->g) {
+            g->hasAccumulated = false;
+            g->accumulated[0][0] = g->accumulated[1][1] = g->accumulated[2][2] = 1.0;
+            g->accumulated[0][1] = g->accumulated[0][2] = g->accumulated[1][0] = 0.0;
+            g->accumulated[1][2] = g->accumulated[2][0] = g->accumulated[2][1] = 0.0;
+        }
+
+    const bool variablesSolved = solveVariables(ds);
+
+    GeometryBuild build(ds, cb);
+    build.pull(moved, transforms);
+    build.addDimensions();
+    Problem& pb = build.pb;
+    pb.orientationsIn3d = !gPlain;
+
+    // Relations without any free parameter are only checked; the backend never sees them.
+    std::vector<char> checkedOnly(pb.relations.size(), 0);
+    for (size_t i = 0; i < pb.relations.size(); ++i)
+        checkedOnly[i] = relationHasFreeParam(pb, pb.relations[i]) ? 0 : 1;
+
+    std::vector<char> dropped(pb.relations.size(), 0);
+    RowSpace space;
+    if (!gPlain) {
+        for (size_t i = 0; i < pb.relations.size(); ++i)
+            dropped[i] = checkedOnly[i];
+        removeRedundantOrientations(pb, dropped, ds->resolution);
+    }
+    std::vector<char> rankDropped = dropped;
+    if (!gPlain) {
+        space = removeDependentRelations(pb, dropped);
+        for (size_t i = 0; i < pb.relations.size(); ++i)
+            rankDropped[i] = dropped[i] && !rankDropped[i];
+    }
+
+    Problem given = pb;
+    given.relations.clear();
+    std::vector<int> givenIndex;
+    for (size_t i = 0; i < pb.relations.size(); ++i)
+        if (!dropped[i]) {
+            given.relations.push_back(pb.relations[i]);
+            givenIndex.push_back(static_cast<int>(i));
+        }
+
+    Result res = ds->backend->solve(given);
+    if (res.status == Result::Status::Solved) {
+        // The dependence was judged where the geometry started, which can be a degenerate spot
+        // (a point still on the line it is to leave along a distance). A relation held back
+        // there that does not hold at the answer is given after all, from the start again;
+        // that answer is taken when the solver accepts it.
+        Problem again = given;
+        std::vector<int> touched;
+        for (size_t i = 0; i < pb.relations.size(); ++i)
+            if (rankDropped[i] &&
+                !relationHolds(pb, pb.relations[i], res.params, ds->resolution, ds->size)) {
+                again.relations.push_back(pb.relations[i]);
+                relationParams(pb, pb.relations[i], touched);
+            }
+        if (again.relations.size() > given.relations.size()) {
+            Result second = ds->backend->solve(again);
+            if (second.status != Result::Status::Solved) {
+                // Still singular where it starts: nudge the free parameters of those relations
+                // off the spot.
+                std::sort(touched.begin(), touched.end());
+                touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+                double sign = 1.0;
+                const double step = 1e-3 * std::max(1.0, ds->size * 1e-3);
+                for (int i : touched) {
+                    Problem::Param& p = again.params[static_cast<size_t>(i)];
+                    if (p.fixed) continue;
+                    p.value += sign * step;
+                    sign = -sign;
+                }
+                second = ds->backend->solve(again);
+            }
+            if (second.status == Result::Status::Solved) res = std::move(second);
+        }
+    }
+    std::vector<char> failed(pb.relations.size(), 0);
+    if (res.status != Result::Status::Solved) {
+        // Solve what can be solved: once more without the relations the solver blamed (or,
+        // when it blamed none, without any).
+        for (int f : res.failed)
+            failed[static_cast<size_t>(givenIndex[static_cast<size_t>(f)])] = 1;
+        if (res.failed.empty())
+            for (int gi : givenIndex)
+                failed[static_cast<size_t>(gi)] = 1;
+        Problem retry = pb;
+        retry.relations.clear();
+        std::vector<int> retryIndex;
+        for (size_t i = 0; i < pb.relations.size(); ++i)
+            if (!dropped[i] && !failed[i]) {
+                retry.relations.push_back(pb.relations[i]);
+                retryIndex.push_back(static_cast<int>(i));
+            }
+        Result second = ds->backend->solve(retry);
+        if (second.status == Result::Status::Solved)
+            res = second;
+        else {
+            res.params.clear();
+            for (const auto& p : pb.params)
+                res.params.push_back(p.value);
+            for (int gi : retryIndex)
+                failed[static_cast<size_t>(gi)] = 1;
+        }
+    }
+    const std::vector<double>& x = res.params;
+
+    // Dimension statuses: a relation holds when its residual is within the resolution.
+    bool allHeld = variablesSolved;
+    for (size_t k = 0; k < build.dn.size(); ++k) {
+        DimInfo& info = build.dims[k];
+        DCM_d_node* d = build.dn[k];
+        if (!ds->owns(d)) continue;
+        if (!info.supported) {
+            d->status = D_NOT_CONSISTENT_OTHER;
+            allHeld = false;
+            continue;
+        }
+        bool held = true, blamed = false;
+        for (int ri : info.relations) {
+            blamed = blamed || failed[static_cast<size_t>(ri)];
+            held = held && relationHolds(pb, pb.relations[static_cast<size_t>(ri)], x,
+                                         ds->resolution, ds->size);
+        }
+        if (held)
+            d->status = D_SOLVED;
+        else if (blamed || !info.relations.empty())
+            d->status = D_NOT_CONSISTENT_DIMENSIONS;
+        if (info.ellipse >= 0) d->status = D_SOLVED;
+        allHeld = allHeld && (held || info.ellipse >= 0);
+    }
+
+    // Ellipse radii come straight from their dimensions.
+    for (size_t k = 0; k < build.dn.size(); ++k) {
+        const DimInfo& info = build.dims[k];
+        if (info.ellipse < 0) continue;
+        Pulled& e = build.after[static_cast<size_t>(info.ellipse)];
+        if (build.gs[static_cast<size_t>(info.ellipse)]->fixed) continue;
+        (info.type == DCM_MAJOR_RADIUS ? e.r : e.r2) = info.value;
+    }
+
+    // Moved geometry, in the order the geometries were added.
+    std::vector<Transform> moves(build.gs.size());
+    for (size_t i = 0; i < build.gs.size(); ++i) {
+        Pulled& a = build.after[i];
+        const Problem::Point& pt = pb.points[static_cast<size_t>(a.point)];
+        a.p = {x[static_cast<size_t>(pt.x)], x[static_cast<size_t>(pt.y)]};
+        if (a.type == DCM_LINE) {
+            const Problem::Point& q =
+                pb.points[static_cast<size_t>(pb.lines[static_cast<size_t>(a.line)].b)];
+            const Vec dir = Vec{x[static_cast<size_t>(q.x)], x[static_cast<size_t>(q.y)]} - a.p;
+            const double len = norm(dir);
+            if (len > 0.0) a.dir = dir / len;
+        } else if (a.type == DCM_CIRCLE) {
+            a.r = x[static_cast<size_t>(pb.circles[static_cast<size_t>(a.circle)].radius)];
+        }
+        moves[i] = transformBetween(build.before[i], a);
+    }
+
+    const int freedoms = res.freedoms - 2 * build.freeLines - build.helperFreedoms;
+    // Whether each geometry's own quantities are held: a point's two coordinates; a line's
+    // distance from its two points' sides (sliding along itself is no freedom); a circle's centre
+    // and radius; an ellipse's centre (its radii come from their dimensions).
+    const auto determined = [&](const Pulled& g) {
+        if (space.column.empty()) return freedoms <= 0; // no row space (plain translation)
+        const auto coords = [&](int point) {
+            const Problem::Point& p = pb.points[static_cast<size_t>(point)];
+            return space.determines({{p.x, 1.0}}) && space.determines({{p.y, 1.0}});
+        };
+        switch (g.type) {
+        case DCM_LINE: {
+            // The row space was taken at the start: so is the line's normal.
+            const Problem::Line& ln = pb.lines[static_cast<size_t>(g.line)];
+            const auto at = [&](int point) {
+                const Problem::Point& p = pb.points[static_cast<size_t>(point)];
+                return Vec{pb.params[static_cast<size_t>(p.x)].value,
+                           pb.params[static_cast<size_t>(p.y)].value};
+            };
+            Vec n = at(ln.b) - at(ln.a);
+            n = Vec{-n.y, n.x};
+            for (int end : {ln.a, ln.b}) {
+                const Problem::Point& p = pb.points[static_cast<size_t>(end)];
+                if (!space.determines({{p.x, n.x}, {p.y, n.y}})) return false;
+            }
+            return true;
+        }
+        case DCM_CIRCLE:
+            return coords(g.point) &&
+                   space.determines({{pb.circles[static_cast<size_t>(g.circle)].radius, 1.0}});
+        default:
+            return coords(g.point);
+        }
+    };
+    for (size_t i = 0; i < build.gs.size(); ++i) {
+        DCM_g_node* g = build.gs[i];
+        if (!ds->owns(g)) continue;
+        const Pulled& b = build.before[i];
+        const Pulled& a = build.after[i];
+        if (!identity(moves[i], ds->resolution, ds->size)) {
+            double m[3][3];
+            moves[i].toRows(m);
+            // Accumulate: the new move after the ones reported before.
+            double acc[3][3];
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c) {
+                    acc[r][c] = 0.0;
+                    for (int k = 0; k < 3; ++k)
+                        acc[r][c] += m[r][k] * g->accumulated[k][c];
+                }
+            std::copy(&acc[0][0], &acc[0][0] + 9, &g->accumulated[0][0]);
+            g->hasAccumulated = true;
+            if (cb.DCM_transform) cb.DCM_transform(m, g->ag);
+        }
+        if (a.type == DCM_CIRCLE && a.r != b.r && cb.DCM_set_radius && ds->owns(g))
+            cb.DCM_set_radius(a.r, g->ag);
+        if (a.type == DCM_ELLIPSE) {
+            if (a.r != b.r && cb.DCM_set_major_radius && ds->owns(g))
+                cb.DCM_set_major_radius(a.r, g->ag);
+            if (a.r2 != b.r2 && cb.DCM_set_minor_radius && ds->owns(g))
+                cb.DCM_set_minor_radius(a.r2, g->ag);
+        }
+        if (!ds->owns(g)) continue;
+        if (g->fixed)
+            g->status = G_FIXED;
+        else if (res.status != Result::Status::Solved)
+            g->status = G_NOT_CHANGED;
+        else
+            g->status = determined(build.after[i]) ? G_WELL_DEFINED : G_UNDER_DEFINED;
+    }
+
+    // Help points follow their geometry.
+    if (cb.DCM_dimension_point_update)
+        for (size_t k = 0; k < build.dn.size(); ++k) {
+            DCM_d_node* d = build.dn[k];
+            const DimInfo& info = build.dims[k];
+            for (size_t j = 0; j < info.help.size(); ++j) {
+                if (!ds->owns(d) || j >= d->g.size() || !finite(info.help[j])) continue;
+                const int gi = build.indexOf(d->g[j]);
+                if (gi < 0 || identity(moves[static_cast<size_t>(gi)], ds->resolution, ds->size))
+                    continue;
+                const Vec moved = moves[static_cast<size_t>(gi)].apply(info.help[j]);
+                double pt[2] = {moved.x, moved.y};
+                cb.DCM_dimension_point_update(pt, d->ad, d->g[j]->ag);
+            }
+        }
+
+    ds->evaluating = false;
+    ds->deadG.clear();
+    ds->deadD.clear();
+    ds->deadV.clear();
+    ds->deadE.clear();
+    if (res.status != Result::Status::Solved) return DCM_NOT_SOLVED;
+    return allHeld ? DCM_SOLVED : DCM_PARTLY_SOLVED;
+}
+
+} // namespace dcm2d

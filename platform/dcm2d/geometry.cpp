@@ -1,0 +1,400 @@
+#include "dcm2d/geometry.h"
+
+#include <algorithm>
+
+namespace dcm2d {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+using K = Problem::Kind;
+
+void pointParams(const Problem& pb, int point, std::vector<int>& out) {
+    if (point < 0 || static_cast<size_t>(point) >= pb.points.size()) return;
+    out.push_back(pb.points[static_cast<size_t>(point)].x);
+    out.push_back(pb.points[static_cast<size_t>(point)].y);
+}
+
+void lineParams(const Problem& pb, int line, std::vector<int>& out) {
+    if (line < 0 || static_cast<size_t>(line) >= pb.lines.size()) return;
+    pointParams(pb, pb.lines[static_cast<size_t>(line)].a, out);
+    pointParams(pb, pb.lines[static_cast<size_t>(line)].b, out);
+}
+
+void circleParams(const Problem& pb, int circle, std::vector<int>& out) {
+    if (circle < 0 || static_cast<size_t>(circle) >= pb.circles.size()) return;
+    pointParams(pb, pb.circles[static_cast<size_t>(circle)].center, out);
+    out.push_back(pb.circles[static_cast<size_t>(circle)].radius);
+}
+
+struct Eval {
+    const Problem& pb;
+    const std::vector<double>& x;
+    Vec point(int i) const {
+        const Problem::Point& p = pb.points[static_cast<size_t>(i)];
+        return {x[static_cast<size_t>(p.x)], x[static_cast<size_t>(p.y)]};
+    }
+    Vec lineA(int l) const { return point(pb.lines[static_cast<size_t>(l)].a); }
+    Vec lineB(int l) const { return point(pb.lines[static_cast<size_t>(l)].b); }
+    Vec unit(int l) const {
+        const Vec d = lineB(l) - lineA(l);
+        const double n = norm(d);
+        return n > 0.0 ? d / n : Vec{1.0, 0.0};
+    }
+    Vec center(int c) const { return point(pb.circles[static_cast<size_t>(c)].center); }
+    double radius(int c) const {
+        return x[static_cast<size_t>(pb.circles[static_cast<size_t>(c)].radius)];
+    }
+};
+
+// Angle wrapped into (-pi, pi].
+double wrap(double a) {
+    a = std::fmod(a, 2.0 * kPi);
+    if (a > kPi) a -= 2.0 * kPi;
+    if (a <= -kPi) a += 2.0 * kPi;
+    return a;
+}
+
+// Angle wrapped into [0, pi).
+double wrapHalf(double a) {
+    a = std::fmod(a, kPi);
+    if (a < 0.0) a += kPi;
+    return a;
+}
+
+double directionOf(const Problem& pb, int line) {
+    const Problem::Line& l = pb.lines[static_cast<size_t>(line)];
+    const Problem::Point& a = pb.points[static_cast<size_t>(l.a)];
+    const Problem::Point& b = pb.points[static_cast<size_t>(l.b)];
+    const auto v = [&](int i) { return pb.params[static_cast<size_t>(i)].value; };
+    return std::atan2(v(b.y) - v(a.y), v(b.x) - v(a.x));
+}
+
+bool lineFixed(const Problem& pb, int line) {
+    std::vector<int> ps;
+    lineParams(pb, line, ps);
+    for (int p : ps)
+        if (!pb.params[static_cast<size_t>(p)].fixed) return false;
+    return true;
+}
+
+} // namespace
+
+void relationParams(const Problem& pb, const Problem::Relation& r, std::vector<int>& ps) {
+    pointParams(pb, r.a, ps);
+    pointParams(pb, r.b, ps);
+    lineParams(pb, r.l, ps);
+    lineParams(pb, r.m, ps);
+    circleParams(pb, r.c, ps);
+    circleParams(pb, r.d, ps);
+}
+
+bool relationHasFreeParam(const Problem& pb, const Problem::Relation& r) {
+    std::vector<int> ps;
+    pointParams(pb, r.a, ps);
+    pointParams(pb, r.b, ps);
+    lineParams(pb, r.l, ps);
+    lineParams(pb, r.m, ps);
+    circleParams(pb, r.c, ps);
+    circleParams(pb, r.d, ps);
+    for (int p : ps)
+        if (!pb.params[static_cast<size_t>(p)].fixed) return true;
+    return false;
+}
+
+bool relationHolds(const Problem& pb, const Problem::Relation& r, const std::vector<double>& x,
+                   double resolution, double size) {
+    const Eval ev{pb, x};
+    // The backends converge to about 1e-10 of the size; the check allows a little more.
+    const double lin = std::max(resolution, 1e-9 * size) * 10.0;
+    const double ang = lin / std::max(size, 1.0);
+    switch (r.kind) {
+    case K::Coincident:
+        return norm(ev.point(r.a) - ev.point(r.b)) <= lin;
+    case K::PointDistance:
+        return std::fabs(norm(ev.point(r.a) - ev.point(r.b)) - std::fabs(r.value)) <= lin;
+    case K::ProjectedDistance:
+        return std::fabs(std::fabs(dot(ev.point(r.b) - ev.point(r.a), ev.unit(r.l))) -
+                         std::fabs(r.value)) <= lin;
+    case K::PointLineDistance:
+        return std::fabs(std::fabs(cross(ev.unit(r.l), ev.point(r.a) - ev.lineA(r.l))) -
+                         std::fabs(r.value)) <= lin;
+    case K::PointOnLine:
+        return std::fabs(cross(ev.unit(r.l), ev.point(r.a) - ev.lineA(r.l))) <= lin;
+    case K::PointOnCircle:
+        return std::fabs(norm(ev.point(r.a) - ev.center(r.c)) - ev.radius(r.c)) <= lin;
+    case K::Parallel:
+        return std::fabs(cross(ev.unit(r.l), ev.unit(r.m))) <= ang;
+    case K::Perpendicular:
+        return std::fabs(dot(ev.unit(r.l), ev.unit(r.m))) <= ang;
+    case K::Angle: {
+        const Vec u = ev.unit(r.l), w = ev.unit(r.m);
+        const double now = std::atan2(cross(u, w), dot(u, w));
+        return std::fabs(wrap(now - r.value)) <= ang || std::fabs(wrap(now + r.value)) <= ang;
+    }
+    case K::Diameter:
+        return std::fabs(2.0 * ev.radius(r.c) - r.value) <= lin;
+    case K::EqualRadius:
+        return std::fabs(ev.radius(r.c) - ev.radius(r.d)) <= lin;
+    case K::EqualLength:
+        return std::fabs(norm(ev.lineB(r.l) - ev.lineA(r.l)) -
+                         norm(ev.lineB(r.m) - ev.lineA(r.m))) <= lin;
+    case K::LengthIsDistance:
+        return std::fabs(norm(ev.lineB(r.l) - ev.lineA(r.l)) -
+                         std::fabs(cross(ev.unit(r.m), ev.point(r.a) - ev.lineA(r.m)))) <= lin;
+    case K::Symmetric: {
+        const Vec a = ev.point(r.a), b = ev.point(r.b), u = ev.unit(r.l);
+        const Vec mid = (a + b) * 0.5;
+        return std::fabs(cross(u, mid - ev.lineA(r.l))) <= lin && std::fabs(dot(b - a, u)) <= lin;
+    }
+    case K::Midpoint:
+        return norm(ev.point(r.a) - (ev.lineA(r.l) + ev.lineB(r.l)) * 0.5) <= lin;
+    }
+    return false;
+}
+
+namespace {
+
+// The relation's equations as residuals at x (zero when it holds).
+void relationResiduals(const Problem& pb, const Problem::Relation& r, const std::vector<double>& x,
+                       std::vector<double>& out) {
+    const Eval ev{pb, x};
+    out.clear();
+    switch (r.kind) {
+    case K::Coincident: {
+        const Vec d = ev.point(r.a) - ev.point(r.b);
+        out = {d.x, d.y};
+        break;
+    }
+    case K::PointDistance:
+        out = {norm(ev.point(r.a) - ev.point(r.b)) - r.value};
+        break;
+    case K::ProjectedDistance:
+        out = {dot(ev.point(r.b) - ev.point(r.a), ev.unit(r.l)) - r.value};
+        break;
+    case K::PointLineDistance:
+        out = {cross(ev.unit(r.l), ev.point(r.a) - ev.lineA(r.l)) - r.value};
+        break;
+    case K::PointOnLine:
+        out = {cross(ev.unit(r.l), ev.point(r.a) - ev.lineA(r.l))};
+        break;
+    case K::PointOnCircle:
+        out = {norm(ev.point(r.a) - ev.center(r.c)) - ev.radius(r.c)};
+        break;
+    case K::Parallel:
+        out = {cross(ev.unit(r.l), ev.unit(r.m))};
+        break;
+    case K::Perpendicular:
+        out = {dot(ev.unit(r.l), ev.unit(r.m))};
+        break;
+    case K::Angle: {
+        const Vec u = ev.unit(r.l), w = ev.unit(r.m);
+        out = {cross(u, w) * std::cos(r.value) - dot(u, w) * std::sin(r.value)};
+        break;
+    }
+    case K::Diameter:
+        out = {2.0 * ev.radius(r.c) - r.value};
+        break;
+    case K::EqualRadius:
+        out = {ev.radius(r.c) - ev.radius(r.d)};
+        break;
+    case K::EqualLength:
+        out = {norm(ev.lineB(r.l) - ev.lineA(r.l)) - norm(ev.lineB(r.m) - ev.lineA(r.m))};
+        break;
+    case K::LengthIsDistance:
+        out = {norm(ev.lineB(r.l) - ev.lineA(r.l)) -
+               std::fabs(cross(ev.unit(r.m), ev.point(r.a) - ev.lineA(r.m)))};
+        break;
+    case K::Symmetric: {
+        const Vec a = ev.point(r.a), b = ev.point(r.b), u = ev.unit(r.l);
+        out = {cross(u, (a + b) * 0.5 - ev.lineA(r.l)), dot(b - a, u)};
+        break;
+    }
+    case K::Midpoint: {
+        const Vec d = ev.point(r.a) - (ev.lineA(r.l) + ev.lineB(r.l)) * 0.5;
+        out = {d.x, d.y};
+        break;
+    }
+    }
+}
+
+} // namespace
+
+bool RowSpace::determines(const std::vector<std::pair<int, double>>& gradient) const {
+    // Project the unit gradient onto the basis: all of it lies there when it is determined.
+    std::vector<std::pair<size_t, double>> g;
+    double n = 0.0;
+    for (const auto& [param, d] : gradient) {
+        if (param < 0 || static_cast<size_t>(param) >= column.size() ||
+            column[static_cast<size_t>(param)] < 0)
+            continue;
+        g.emplace_back(static_cast<size_t>(column[static_cast<size_t>(param)]), d);
+        n += d * d;
+    }
+    if (n <= 0.0) return true;
+    n = std::sqrt(n);
+    double inside = 0.0;
+    for (const std::vector<double>& q : basis) {
+        double dot = 0.0;
+        for (const auto& [col, d] : g)
+            dot += q[col] * d / n;
+        inside += dot * dot;
+    }
+    return inside > 1.0 - 1e-6;
+}
+
+RowSpace removeDependentRelations(const Problem& pb, std::vector<char>& dropped) {
+    RowSpace space;
+    // Columns: the free parameters.
+    std::vector<int>& column = space.column;
+    column.assign(pb.params.size(), -1);
+    int columns = 0;
+    for (size_t i = 0; i < pb.params.size(); ++i)
+        if (!pb.params[i].fixed) column[i] = columns++;
+    std::vector<double> x;
+    x.reserve(pb.params.size());
+    for (const auto& p : pb.params)
+        x.push_back(p.value);
+
+    // An orthonormal basis of the rows accepted so far, each row kept sparse as its nonzero
+    // columns are few until projection fills them; the basis is dense.
+    std::vector<std::vector<double>>& basis = space.basis;
+    std::vector<double> r0, rp, rm, row;
+    std::vector<std::vector<double>> rows;
+    for (size_t k = 0; k < pb.relations.size(); ++k) {
+        if (dropped[k]) continue;
+        const Problem::Relation& r = pb.relations[k];
+        std::vector<int> ps;
+        pointParams(pb, r.a, ps);
+        pointParams(pb, r.b, ps);
+        lineParams(pb, r.l, ps);
+        lineParams(pb, r.m, ps);
+        circleParams(pb, r.c, ps);
+        circleParams(pb, r.d, ps);
+        std::sort(ps.begin(), ps.end());
+        ps.erase(std::unique(ps.begin(), ps.end()), ps.end());
+        relationResiduals(pb, r, x, r0);
+        rows.assign(r0.size(), std::vector<double>(static_cast<size_t>(columns), 0.0));
+        for (int p : ps) {
+            const int col = column[static_cast<size_t>(p)];
+            if (col < 0) continue;
+            const double v = x[static_cast<size_t>(p)];
+            const double h = 1e-6 * std::max(1.0, std::fabs(v));
+            x[static_cast<size_t>(p)] = v + h;
+            relationResiduals(pb, r, x, rp);
+            x[static_cast<size_t>(p)] = v - h;
+            relationResiduals(pb, r, x, rm);
+            x[static_cast<size_t>(p)] = v;
+            for (size_t e = 0; e < r0.size(); ++e)
+                rows[e][static_cast<size_t>(col)] = (rp[e] - rm[e]) / (2.0 * h);
+        }
+        // Dependent when no row of it adds a new direction.
+        std::vector<std::vector<double>> added;
+        for (std::vector<double>& candidate : rows) {
+            double n0 = 0.0;
+            for (double c : candidate)
+                n0 += c * c;
+            n0 = std::sqrt(n0);
+            if (!(n0 > 1e-12)) continue;
+            for (double& c : candidate)
+                c /= n0;
+            // Two passes of Gram-Schmidt keep the basis orthogonal to rounding.
+            for (int pass = 0; pass < 2; ++pass) {
+                for (const auto* set : {&basis, &added})
+                    for (const std::vector<double>& q : *set) {
+                        double d = 0.0;
+                        for (size_t i = 0; i < q.size(); ++i)
+                            d += q[i] * candidate[i];
+                        if (d == 0.0) continue;
+                        for (size_t i = 0; i < q.size(); ++i)
+                            candidate[i] -= d * q[i];
+                    }
+            }
+            double n1 = 0.0;
+            for (double c : candidate)
+                n1 += c * c;
+            n1 = std::sqrt(n1);
+            if (n1 < 1e-6) continue;
+            for (double& c : candidate)
+                c /= n1;
+            added.push_back(std::move(candidate));
+        }
+        if (added.empty()) {
+            dropped[k] = 1;
+            continue;
+        }
+        for (auto& q : added)
+            basis.push_back(std::move(q));
+    }
+    return space;
+}
+
+void removeRedundantOrientations(const Problem& pb, std::vector<char>& dropped, double resolution) {
+    // Weighted union-find over the lines' orientations modulo pi: offset[i] is the orientation
+    // of line i minus that of its root. The extra node (index n) is the fixed frame.
+    const size_t n = pb.lines.size();
+    std::vector<size_t> parent(n + 1);
+    std::vector<double> offset(n + 1, 0.0);
+    for (size_t i = 0; i <= n; ++i)
+        parent[i] = i;
+    const auto find = [&](size_t i) {
+        // Iterative with path compression; offsets add up along the path.
+        std::vector<size_t> path;
+        while (parent[i] != i) {
+            path.push_back(i);
+            i = parent[i];
+        }
+        const size_t root = i;
+        for (size_t k = path.size(); k-- > 0;) {
+            const size_t node = path[k];
+            if (parent[node] != root) offset[node] = wrapHalf(offset[node] + offset[parent[node]]);
+            parent[node] = root;
+        }
+        return root;
+    };
+    // Join: orientation(m) - orientation(l) = rel (mod pi). Answers false when l and m were
+    // already joined; then `implied` holds the relation the others give.
+    const auto join = [&](size_t l, size_t m, double rel, double& implied) {
+        const size_t rl = find(l), rm = find(m);
+        if (rl == rm) {
+            implied = wrapHalf(offset[m] - offset[l]);
+            return false;
+        }
+        parent[rm] = rl;
+        offset[rm] = wrapHalf(offset[l] + rel - offset[m]);
+        return true;
+    };
+
+    double unused = 0.0;
+    for (size_t i = 0; i < n; ++i)
+        if (lineFixed(pb, static_cast<int>(i)))
+            join(n, i, wrapHalf(directionOf(pb, static_cast<int>(i))), unused);
+
+    const double eps = std::max(resolution, 1e-12) * 1e-2;
+    for (size_t k = 0; k < pb.relations.size(); ++k) {
+        if (dropped[k]) continue;
+        const Problem::Relation& r = pb.relations[k];
+        double rel = 0.0;
+        if (r.kind == K::Parallel)
+            rel = 0.0;
+        else if (r.kind == K::Perpendicular)
+            rel = kPi / 2;
+        else if (r.kind == K::Angle)
+            rel = wrapHalf(r.value);
+        else
+            continue;
+        if (r.l < 0 || r.m < 0) continue;
+        double implied = 0.0;
+        if (join(static_cast<size_t>(r.l), static_cast<size_t>(r.m), rel, implied)) continue;
+        double diff = std::fabs(implied - rel);
+        diff = std::min(diff, kPi - diff);
+        // An angle relation fixes the orientation only up to its sign; the others do not care.
+        if (r.kind == K::Angle) {
+            double diff2 = std::fabs(implied - wrapHalf(-r.value));
+            diff = std::min({diff, diff2, kPi - diff2});
+        }
+        if (diff <= eps) dropped[k] = 1;
+    }
+}
+
+} // namespace dcm2d

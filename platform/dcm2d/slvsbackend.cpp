@@ -1,0 +1,235 @@
+// The solver backend over SolveSpace's libslvs: every problem becomes one libslvs system on the
+// xy work plane, solved as one group; fixed parameters sit in another group and stay constant.
+
+#include "dcm2d/backend.h"
+
+#include <cmath>
+#include <cstring>
+
+#include <slvs.h>
+
+namespace dcm2d {
+namespace {
+
+constexpr Slvs_hGroup kFixedGroup = 1;
+constexpr Slvs_hGroup kSolveGroup = 2;
+
+// Handles: the work plane's own parameters and entities first, the problem's after them.
+constexpr Slvs_hParam kFirstParam = 8;
+constexpr Slvs_hEntity kOrigin = 1, kNormal3d = 2, kWorkplane = 3, kNormal2d = 4;
+constexpr Slvs_hEntity kFirstEntity = 10;
+
+constexpr double kPi = 3.14159265358979323846;
+
+class SlvsBackend final : public Backend {
+public:
+    const char* name() const override { return "libslvs"; }
+
+    Result solve(const Problem& pb) override {
+        std::vector<Slvs_Param> params;
+        std::vector<Slvs_Entity> entities;
+        std::vector<Slvs_Constraint> constraints;
+        params.reserve(pb.params.size() + 7);
+        entities.reserve(pb.points.size() + pb.lines.size() + 2 * pb.circles.size() + 4);
+        constraints.reserve(pb.relations.size());
+
+        // The xy plane: origin (0, 0, 0), identity orientation.
+        params.push_back(Slvs_MakeParam(1, kFixedGroup, 0.0));
+        params.push_back(Slvs_MakeParam(2, kFixedGroup, 0.0));
+        params.push_back(Slvs_MakeParam(3, kFixedGroup, 0.0));
+        params.push_back(Slvs_MakeParam(4, kFixedGroup, 1.0));
+        params.push_back(Slvs_MakeParam(5, kFixedGroup, 0.0));
+        params.push_back(Slvs_MakeParam(6, kFixedGroup, 0.0));
+        params.push_back(Slvs_MakeParam(7, kFixedGroup, 0.0));
+        entities.push_back(Slvs_MakePoint3d(kOrigin, kFixedGroup, 1, 2, 3));
+        entities.push_back(Slvs_MakeNormal3d(kNormal3d, kFixedGroup, 4, 5, 6, 7));
+        entities.push_back(Slvs_MakeWorkplane(kWorkplane, kFixedGroup, kOrigin, kNormal3d));
+        entities.push_back(Slvs_MakeNormal2d(kNormal2d, kFixedGroup, kWorkplane));
+
+        for (size_t i = 0; i < pb.params.size(); ++i)
+            params.push_back(Slvs_MakeParam(paramHandle(static_cast<int>(i)),
+                                            pb.params[i].fixed ? kFixedGroup : kSolveGroup,
+                                            pb.params[i].value));
+
+        const auto pointHandle = [&](int i) { return kFirstEntity + static_cast<Slvs_hEntity>(i); };
+        const Slvs_hEntity firstLine = kFirstEntity + static_cast<Slvs_hEntity>(pb.points.size());
+        const auto lineHandle = [&](int i) { return firstLine + static_cast<Slvs_hEntity>(i); };
+        const Slvs_hEntity firstRadius = firstLine + static_cast<Slvs_hEntity>(pb.lines.size());
+        const Slvs_hEntity firstCircle = firstRadius + static_cast<Slvs_hEntity>(pb.circles.size());
+        const auto circleHandle = [&](int i) { return firstCircle + static_cast<Slvs_hEntity>(i); };
+
+        for (size_t i = 0; i < pb.points.size(); ++i)
+            entities.push_back(Slvs_MakePoint2d(pointHandle(static_cast<int>(i)), kSolveGroup,
+                                                kWorkplane, paramHandle(pb.points[i].x),
+                                                paramHandle(pb.points[i].y)));
+        for (size_t i = 0; i < pb.lines.size(); ++i)
+            entities.push_back(Slvs_MakeLineSegment(lineHandle(static_cast<int>(i)), kSolveGroup,
+                                                    kWorkplane, pointHandle(pb.lines[i].a),
+                                                    pointHandle(pb.lines[i].b)));
+        for (size_t i = 0; i < pb.circles.size(); ++i)
+            entities.push_back(Slvs_MakeDistance(firstRadius + static_cast<Slvs_hEntity>(i),
+                                                 kSolveGroup, kWorkplane,
+                                                 paramHandle(pb.circles[i].radius)));
+        for (size_t i = 0; i < pb.circles.size(); ++i)
+            entities.push_back(Slvs_MakeCircle(circleHandle(static_cast<int>(i)), kSolveGroup,
+                                               kWorkplane, pointHandle(pb.circles[i].center),
+                                               kNormal2d,
+                                               firstRadius + static_cast<Slvs_hEntity>(i)));
+
+        for (size_t i = 0; i < pb.relations.size(); ++i) {
+            const Problem::Relation& r = pb.relations[i];
+            const Slvs_hConstraint h = static_cast<Slvs_hConstraint>(i + 1);
+            Slvs_Constraint c = Slvs_MakeConstraint(h, kSolveGroup, 0, kWorkplane, 0.0, 0, 0, 0, 0);
+            using K = Problem::Kind;
+            switch (r.kind) {
+            case K::Coincident:
+                c.type = SLVS_C_POINTS_COINCIDENT;
+                c.ptA = pointHandle(r.a);
+                c.ptB = pointHandle(r.b);
+                break;
+            case K::PointDistance:
+                c.type = SLVS_C_PT_PT_DISTANCE;
+                c.valA = r.value;
+                c.ptA = pointHandle(r.a);
+                c.ptB = pointHandle(r.b);
+                break;
+            case K::ProjectedDistance:
+                c.type = SLVS_C_PROJ_PT_DISTANCE;
+                c.valA = r.value;
+                c.ptA = pointHandle(r.a);
+                c.ptB = pointHandle(r.b);
+                c.entityA = lineHandle(r.l);
+                break;
+            case K::PointLineDistance:
+                c.type = SLVS_C_PT_LINE_DISTANCE;
+                c.valA = r.value;
+                c.ptA = pointHandle(r.a);
+                c.entityA = lineHandle(r.l);
+                break;
+            case K::PointOnLine:
+                c.type = SLVS_C_PT_ON_LINE;
+                c.ptA = pointHandle(r.a);
+                c.entityA = lineHandle(r.l);
+                break;
+            case K::PointOnCircle:
+                c.type = SLVS_C_PT_ON_CIRCLE;
+                c.ptA = pointHandle(r.a);
+                c.entityA = circleHandle(r.c);
+                break;
+            case K::Parallel:
+                c.type = SLVS_C_PARALLEL;
+                c.entityA = lineHandle(r.l);
+                c.entityB = lineHandle(r.m);
+                break;
+            case K::Perpendicular:
+                c.type = SLVS_C_PERPENDICULAR;
+                if (pb.orientationsIn3d) c.wrkpl = SLVS_FREE_IN_3D;
+                c.entityA = lineHandle(r.l);
+                c.entityB = lineHandle(r.m);
+                break;
+            case K::Angle:
+                // libslvs measures the angle through its cosine, in degrees. Measured in space
+                // rather than projected into the plane (the same for lines of the plane), its
+                // equation is a third as large and solves about three times as fast.
+                c.type = SLVS_C_ANGLE;
+                if (pb.orientationsIn3d) c.wrkpl = SLVS_FREE_IN_3D;
+                c.valA = r.value * 180.0 / kPi;
+                c.entityA = lineHandle(r.l);
+                c.entityB = lineHandle(r.m);
+                break;
+            case K::Diameter:
+                c.type = SLVS_C_DIAMETER;
+                c.valA = r.value;
+                c.entityA = circleHandle(r.c);
+                break;
+            case K::EqualRadius:
+                c.type = SLVS_C_EQUAL_RADIUS;
+                c.entityA = circleHandle(r.c);
+                c.entityB = circleHandle(r.d);
+                break;
+            case K::EqualLength:
+                c.type = SLVS_C_EQUAL_LENGTH_LINES;
+                c.entityA = lineHandle(r.l);
+                c.entityB = lineHandle(r.m);
+                break;
+            case K::LengthIsDistance:
+                c.type = SLVS_C_EQ_LEN_PT_LINE_D;
+                c.ptA = pointHandle(r.a);
+                c.entityA = lineHandle(r.l);
+                c.entityB = lineHandle(r.m);
+                break;
+            case K::Symmetric:
+                c.type = SLVS_C_SYMMETRIC_LINE;
+                c.ptA = pointHandle(r.a);
+                c.ptB = pointHandle(r.b);
+                c.entityA = lineHandle(r.l);
+                break;
+            case K::Midpoint:
+                c.type = SLVS_C_AT_MIDPOINT;
+                c.ptA = pointHandle(r.a);
+                c.entityA = lineHandle(r.l);
+                break;
+            }
+            constraints.push_back(c);
+        }
+
+        std::vector<Slvs_hConstraint> failed(constraints.size() + 1, 0);
+        Slvs_System sys;
+        std::memset(&sys, 0, sizeof sys);
+        sys.param = params.data();
+        sys.params = static_cast<int>(params.size());
+        sys.entity = entities.data();
+        sys.entities = static_cast<int>(entities.size());
+        sys.constraint = constraints.data();
+        sys.constraints = static_cast<int>(constraints.size());
+        for (size_t i = 0; i < pb.dragged.size() && i < 4; ++i)
+            sys.dragged[i] = paramHandle(pb.dragged[i]);
+        sys.calculateFaileds = 1;
+        sys.failed = failed.data();
+        sys.faileds = static_cast<int>(failed.size());
+
+        Result out;
+        out.params.resize(pb.params.size());
+        if (constraints.empty()) {
+            // libslvs answers nothing useful for an empty group: everything stays.
+            for (size_t i = 0; i < pb.params.size(); ++i)
+                out.params[i] = pb.params[i].value;
+            return out;
+        }
+        Slvs_Solve(&sys, kSolveGroup);
+
+        switch (sys.result) {
+        case SLVS_RESULT_OKAY:
+            out.status = Result::Status::Solved;
+            break;
+        case SLVS_RESULT_INCONSISTENT:
+            out.status = Result::Status::Inconsistent;
+            break;
+        case SLVS_RESULT_DIDNT_CONVERGE:
+            out.status = Result::Status::NotConverged;
+            break;
+        default:
+            out.status = Result::Status::TooManyUnknowns;
+            break;
+        }
+        out.freedoms = sys.dof;
+        for (size_t i = 0; i < pb.params.size(); ++i)
+            out.params[i] =
+                out.status == Result::Status::Solved ? params[i + 7].val : pb.params[i].value;
+        for (int i = 0; i < sys.faileds && i < static_cast<int>(failed.size()); ++i)
+            if (failed[i] >= 1 && failed[i] <= constraints.size())
+                out.failed.push_back(static_cast<int>(failed[i]) - 1);
+        return out;
+    }
+
+private:
+    static Slvs_hParam paramHandle(int i) { return kFirstParam + static_cast<Slvs_hParam>(i); }
+};
+
+} // namespace
+
+std::unique_ptr<Backend> makeSlvsBackend() {
+    return std::make_unique<SlvsBackend>();
+}
+
+} // namespace dcm2d

@@ -1,0 +1,81 @@
+#pragma once
+
+// The kit's nodes and systems (internal to the library).
+
+#include "dcm2d/backend.h"
+#include "dcm2d/dcm2d.h"
+
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+struct DCM_g_node {
+    DCM_dimension_system* ds = nullptr;
+    void* ag = nullptr;
+    bool fixed = false;
+    int status = G_UNKNOWN;
+    bool hasAccumulated = false;
+    double accumulated[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+};
+
+// Dimension and radius nodes share one shape; a radius node has one geometry.
+struct DCM_d_node {
+    DCM_dimension_system* ds = nullptr;
+    void* ad = nullptr;
+    bool radius = false;
+    std::vector<DCM_g_node*> g;
+    int status = D_UNKNOWN;
+};
+struct DCM_r_node : DCM_d_node {};
+
+struct DCM_v_node {
+    DCM_dimension_system* ds = nullptr;
+    void* av = nullptr;
+    double value = 0.0;
+    bool started = false; // value read from the application at least once
+};
+
+struct DCM_e_node {
+    DCM_dimension_system* ds = nullptr;
+    void* ae = nullptr;
+    bool linear = true;
+    double constant = 0.0;
+    std::vector<std::pair<DCM_v_node*, double>> vars;
+};
+
+struct DCM_dimension_system {
+    double resolution = 1e-8;
+    double size = 1000.0;
+    std::unique_ptr<dcm2d::Backend> backend;
+    // Nodes in the order they were added (evaluation order); the sets tell live nodes.
+    std::vector<std::unique_ptr<DCM_g_node>> g;
+    std::vector<std::unique_ptr<DCM_d_node>> d; // dimension and radius nodes
+    std::vector<std::unique_ptr<DCM_v_node>> v;
+    std::vector<std::unique_ptr<DCM_e_node>> e;
+    std::unordered_set<const void*> live;
+    // Nodes erased by a callback during an evaluation, freed when it ends.
+    std::vector<std::unique_ptr<DCM_g_node>> deadG;
+    std::vector<std::unique_ptr<DCM_d_node>> deadD;
+    std::vector<std::unique_ptr<DCM_v_node>> deadV;
+    std::vector<std::unique_ptr<DCM_e_node>> deadE;
+    bool evaluating = false;
+    int autodimMask[3] = {0, 0, 0};
+
+    bool owns(const void* node) const { return node && live.count(node) != 0; }
+};
+
+namespace dcm2d {
+// The installed callback table, or null.
+const DCM_callbacks* callbacks();
+// Evaluation (evaluate.cpp): moved geometries with their transforms (may be empty).
+int evaluateSystem(DCM_dimension_system* ds, const std::vector<DCM_g_node*>& moved,
+                   const std::vector<const double (*)[3]>& transforms, bool resetAccumulated);
+// Off by default: with it on, every relation reaches the backend as it stands (nothing held
+// back as following from others, no line built on its own points, no angle of 0, 90 or 180
+// degrees sent as a parallel or perpendicular, angles projected into the plane). For the
+// benchmark's comparison.
+void setPlainTranslation(bool plain);
+bool plainTranslation();
+// Solves the variables and equations; answers false when they cannot all be satisfied.
+bool solveVariables(DCM_dimension_system* ds);
+} // namespace dcm2d
