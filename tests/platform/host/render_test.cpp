@@ -2,9 +2,15 @@
 
 #include "platform/zk/gi/xmlreader.h"
 #include "support/drawing.h"
+#include "zk/db/arc.h"
 #include "zk/db/blockreference.h"
 #include "zk/db/database.h"
+#include "zk/db/drawingfile.h"
 #include "zk/db/entity.h"
+#include "zk/db/hatch.h"
+#include "zk/db/line.h"
+#include "zk/db/polyline.h"
+#include "zk/db/text.h"
 #include "zk/gi/gi.h"
 
 #include <gtest/gtest.h>
@@ -231,4 +237,72 @@ TEST(Vellumhost, RenderWritesAnSvgDocument) {
     EXPECT_EQ(status, 1);
     std::remove(drawing.c_str());
     std::remove(out.c_str());
+}
+
+// The host's own entities, saved in a drawing file and drawn by the command: each primitive
+// comes out once, where the entity puts it, in the entity's colour.
+TEST(Vellumhost, RenderDrawsTheHostEntitiesOfASavedDrawing) {
+    const double kPi = 3.141592653589793;
+    TestDrawing drawing;
+    auto colored = [](ZkDbEntity* entity, std::int16_t color) {
+        entity->setColorIndex(color);
+        return entity;
+    };
+    drawing.appendToModelSpace(
+        colored(new ZkDbLine(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0)), 1));
+    auto* polyline = new ZkDbPolyline;
+    polyline->addVertexAt(0, ZkGePoint2d(0, 5));
+    polyline->addVertexAt(1, ZkGePoint2d(4, 5));
+    polyline->addVertexAt(2, ZkGePoint2d(4, 8));
+    drawing.appendToModelSpace(colored(polyline, 2));
+    drawing.appendToModelSpace(
+        colored(new ZkDbArc(ZkGePoint3d(20, 0, 0), ZkGeVector3d::kZAxis, 2.0, 0.0, kPi), 3));
+    drawing.appendToModelSpace(
+        colored(new ZkDbCircle(ZkGePoint3d(30, 0, 0), ZkGeVector3d::kZAxis, 1.5), 4));
+    drawing.appendToModelSpace(colored(new ZkDbText(ZkGePoint3d(0, 10, 0), "Riser R-2", 1.0), 7));
+    auto* hatch = new ZkDbHatch;
+    hatch->appendLoop(
+        {ZkGePoint2d(10, 10), ZkGePoint2d(13, 10), ZkGePoint2d(13, 13), ZkGePoint2d(10, 13)});
+    drawing.appendToModelSpace(colored(hatch, 5));
+    ZkDbObjectId block = drawing.addBlock("TAP");
+    drawing.appendToBlock(block, new ZkDbCircle(ZkGePoint3d(1, 0, 0), ZkGeVector3d::kZAxis, 0.5));
+    drawing.appendToModelSpace(new ZkDbBlockReference(ZkGePoint3d(50, 0, 0), block));
+
+    const std::string path = tempPath("render_entities", ".vdwg");
+    ASSERT_EQ(zkdbSaveDrawingFile(drawing.get(), path), Zkad::eOk);
+    int status = -1;
+    const std::string bin = std::string(VELLUM_BIN_DIR) + "/vellumhost";
+    const std::string printed = run(bin + " render " + path + " --view plan 2>/dev/null", &status);
+    std::remove(path.c_str());
+    ASSERT_EQ(status, 0);
+    std::vector<Element> elements;
+    ASSERT_TRUE(parseXml(printed, elements)) << printed;
+
+    const auto paths = named(elements, "path"); // line, polyline, arc, hatch in drawing order
+    ASSERT_EQ(paths.size(), 4u) << printed;
+    const std::vector<double> line = numbers(paths[0]->attributes.at("d"));
+    ASSERT_EQ(line.size(), 4u);
+    EXPECT_DOUBLE_EQ(line[2], 10.0);
+    EXPECT_EQ(paths[0]->attributes.at("stroke"), "#ff0000");
+    const std::vector<double> poly = numbers(paths[1]->attributes.at("d"));
+    ASSERT_EQ(poly.size(), 6u);
+    EXPECT_DOUBLE_EQ(poly[5], -8.0); // y flipped
+    const std::vector<double> arc = numbers(paths[2]->attributes.at("d"));
+    ASSERT_GE(arc.size(), 4u);
+    EXPECT_NEAR(arc[0], 22.0, 1e-9);
+    EXPECT_NEAR(arc[arc.size() - 2], 18.0, 1e-9);
+    EXPECT_EQ(paths[3]->attributes.at("fill"), "#0000ff");
+    const std::vector<double> fill = numbers(paths[3]->attributes.at("d"));
+    ASSERT_GE(fill.size(), 8u);
+    EXPECT_DOUBLE_EQ(fill[0], 10.0);
+    EXPECT_DOUBLE_EQ(fill[1], -10.0);
+
+    const auto circles = named(elements, "circle");
+    ASSERT_EQ(circles.size(), 2u);
+    EXPECT_DOUBLE_EQ(std::stod(circles[0]->attributes.at("cx")), 30.0);
+    EXPECT_DOUBLE_EQ(std::stod(circles[1]->attributes.at("cx")), 51.0); // in the block at 50
+    EXPECT_DOUBLE_EQ(std::stod(circles[1]->attributes.at("r")), 0.5);
+    const auto texts = named(elements, "text");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->text, "Riser R-2");
 }
