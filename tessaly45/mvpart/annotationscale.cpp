@@ -1,13 +1,15 @@
 #include "tessaly45/mvpart/annotationscale.h"
 
 #include "tessaly45/base/frameaccess.h"
+#include "zk/db/database.h"
 
 namespace {
 TevbAnnotationScaleQuery gQuery = nullptr;
 }
 
 double tevbAnnotationScaleOf(const ZkDbDatabase* db) {
-    return gQuery ? gQuery(db) : 1.0;
+    if (gQuery) return gQuery(db);
+    return db ? db->annotationScale() : 1.0;
 }
 
 void tevbSetAnnotationScaleQuery(TevbAnnotationScaleQuery query) {

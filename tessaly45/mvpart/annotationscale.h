@@ -2,13 +2,13 @@
 
 class ZkDbDatabase;
 
-// The annotation scale of a drawing as the part records read it. The host's drawing keeps no
-// annotation scale of its own yet, so the answer comes from a query installed by whoever knows
-// it (the frame, a test); without one every drawing answers 1.0.
+// The annotation scale of a drawing as the part records read it: the drawing's own setting, or
+// the answer of a query installed in its place (a test pins the scale this way); 1.0 without a
+// drawing.
 using TevbAnnotationScaleQuery = double (*)(const ZkDbDatabase* db);
 
 double tevbAnnotationScaleOf(const ZkDbDatabase* db);
-// Installs the query; null restores the answer 1.0.
+// Installs the query; null goes back to the drawing's own setting.
 void tevbSetAnnotationScaleQuery(TevbAnnotationScaleQuery query);
 
 // The drawing the module's services are working in (null without services): the "current

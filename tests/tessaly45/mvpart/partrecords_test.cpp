@@ -414,3 +414,10 @@ TEST(TevbMvPartAnnotationBlock, TheNormalIsStoredNormalised) {
     ASSERT_EQ(block.setNormal(ZkGeVector3d(0, 0, 5)), Zkad::eOk);
     EXPECT_TRUE(block.getNormal().isEqualTo(ZkGeVector3d(0, 0, 1)));
 }
+
+TEST(TevbMvPartAnnotationBlock, TheDrawingsOwnAnnotationScaleAnswersWithoutAQuery) {
+    ZkDbDatabase drawing;
+    ASSERT_EQ(drawing.setAnnotationScale(48.0), Zkad::eOk);
+    EXPECT_EQ(tevbAnnotationScaleOf(&drawing), 48.0);
+    EXPECT_EQ(tevbAnnotationScaleOf(nullptr), 1.0);
+}
