@@ -59,12 +59,13 @@ std::string pointText(double x, double y, double z) {
     return out.str();
 }
 
-// Opens id for read as a block: its open status, 35 for a block of an external reference.
+// Opens id for read as a block: its open status, 35 for a block of an external reference or an
+// overlay.
 Zkad::ErrorStatus checkBlock(const ZkDbObjectId& id) {
     ZkDbBlockTableRecord* block = nullptr;
     Zkad::ErrorStatus es = zkdbOpenObject(block, id, ZkDb::kForRead);
     if (es != Zkad::eOk) return es;
-    const bool external = block->isFromExternalReference();
+    const bool external = block->isFromExternalReference() || block->isFromOverlayReference();
     block->close();
     return external ? Zkad::eWrongDatabase : Zkad::eOk;
 }
@@ -179,6 +180,24 @@ Zkad::ErrorStatus TevbMvPartViewDef::setAllViewDirections(bool on) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     mask_ = on ? kAllViewDirections : 0u;
     return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbMvPartViewDef::getBlockOrigin(ZkGePoint3d& out) const {
+    if (blockId_.isNull()) return Zkad::eInvalidInput;
+    ZkDbBlockTableRecord* block = nullptr;
+    if (zkdbOpenObject(block, blockId_, ZkDb::kForRead) != Zkad::eOk) return Zkad::eInvalidInput;
+    out = block->origin();
+    block->close();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbMvPartViewDef::setBlockOrigin(const ZkGePoint3d& origin) {
+    if (blockId_.isNull()) return Zkad::eInvalidInput;
+    ZkDbBlockTableRecord* block = nullptr;
+    if (zkdbOpenObject(block, blockId_, ZkDb::kForWrite) != Zkad::eOk) return Zkad::eInvalidInput;
+    const Zkad::ErrorStatus es = block->setOrigin(origin);
+    block->close();
+    return es;
 }
 
 Zkad::ErrorStatus TevbMvPartViewDef::getName(std::string& out) const {

@@ -59,6 +59,10 @@ public:
     Zkad::ErrorStatus setScale(const ZkGeScale3d& scale);
     double getReferenceScale() const { return referenceScale_; }
     Zkad::ErrorStatus setReferenceScale(double scale);
+    // The base point of the record's block, read or set through the block itself: 3 when there
+    // is no block or it does not open (for read, or for write), out untouched.
+    Zkad::ErrorStatus getBlockOrigin(ZkGePoint3d& out) const;
+    Zkad::ErrorStatus setBlockOrigin(const ZkGePoint3d& origin);
 
     uint32_t flagWord() const { return flags_; }
     bool appliesToAllReps() const { return (flags_ & 0x1u) != 0; }

@@ -145,8 +145,43 @@ TEST(TevbMvPartViewDef, TheBlockStandsInForAnEmptyNameAndExternalBlocksAreRefuse
 
     EXPECT_EQ(def.setBlockId(external), Zkad::eWrongDatabase);
     EXPECT_EQ(def.getBlockId(), block);
+    const ZkDbObjectId overlay = drawing.addBlock("OVERLAY_SITE");
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> record(overlay, ZkDb::kForWrite);
+        ASSERT_TRUE(record);
+        ASSERT_EQ(record.object()->setIsFromOverlayReference(true), Zkad::eOk);
+    }
+    EXPECT_EQ(def.setBlockId(overlay), Zkad::eWrongDatabase);
+    EXPECT_EQ(def.getBlockId(), block);
     EXPECT_EQ(def.setBlockId(ZkDbObjectId()), Zkad::eOk);
     EXPECT_TRUE(def.getBlockId().isNull());
+}
+
+TEST(TevbMvPartViewDef, TheBlockOriginIsTheBlocksBasePoint) {
+    TestDrawing drawing;
+    const ZkDbObjectId block = drawing.addBlock("PUMP_FRONT");
+    TevbMvPartViewDef def;
+    ZkGePoint3d origin(9, 9, 9);
+    EXPECT_EQ(def.getBlockOrigin(origin), Zkad::eInvalidInput); // no block
+    EXPECT_EQ(def.setBlockOrigin(ZkGePoint3d(1, 2, 3)), Zkad::eInvalidInput);
+    EXPECT_EQ(origin, ZkGePoint3d(9, 9, 9));
+
+    ASSERT_EQ(def.setBlockId(block), Zkad::eOk);
+    EXPECT_EQ(def.setBlockOrigin(ZkGePoint3d(1, 2, 3)), Zkad::eOk);
+    EXPECT_EQ(def.getBlockOrigin(origin), Zkad::eOk);
+    EXPECT_EQ(origin, ZkGePoint3d(1, 2, 3));
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> record(block, ZkDb::kForRead);
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record.object()->origin(), ZkGePoint3d(1, 2, 3));
+        // Held open for read elsewhere: the block still reads, but cannot be written.
+        EXPECT_EQ(def.getBlockOrigin(origin), Zkad::eOk);
+    }
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> record(block, ZkDb::kForWrite);
+        ASSERT_TRUE(record);
+        EXPECT_EQ(def.setBlockOrigin(ZkGePoint3d(4, 5, 6)), Zkad::eInvalidInput);
+    }
 }
 
 TEST(TevbMvPartConnector, TheUpVectorIsUnsetOrKeptOffTheDirection) {
