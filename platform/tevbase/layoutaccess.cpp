@@ -20,9 +20,10 @@ Zkad::ErrorStatus tevOpenLayoutTool(TevDbLayoutTool*& out, const ZkDbObjectId& i
 Zkad::ErrorStatus tevGetLayoutPoint(const TevDbLayoutTool* tool, int32_t index,
                                     ZkGePoint3d& point) {
     if (!tool) return Zkad::eNullObjectPointer;
-    const auto* imp = TevImpLayoutTool::cast(tool->impForRead());
-    if (!imp) return Zkad::eWasNotOpen;
-    return imp->getConnectorPoint(index, point);
+    const auto* layout = TevImpLayoutTool::cast(tool->imp());
+    if (!layout) return Zkad::eNotApplicable;
+    if (!tool->impForRead()) return Zkad::eWasNotOpen;
+    return layout->getConnectorPoint(index, point);
 }
 
 ZkDbEntity* tevObjectManagerEntity(ZkDbDatabase* db) {

@@ -24,7 +24,8 @@ Zkad::ErrorStatus tevOpenLayoutTool(TevDbLayoutTool*& out, const ZkDbObjectId& i
 
 // The layout-point query of a layout tool: the world point of its connector index, as its
 // implementation answers it. 15 for a null tool, the not-open status when the tool is not open
-// for read, 22 for an index the tool does not have.
+// for read, 2 for a tool without a layout implementation, 22 for an index the tool does not
+// have.
 Zkad::ErrorStatus tevGetLayoutPoint(const TevDbLayoutTool* tool, int32_t index, ZkGePoint3d& point);
 
 // The entity the drawing's object manager has in hand: the object an undo is restoring (which

@@ -1014,6 +1014,8 @@ Zkad::ErrorStatus TevbImpSegment::dwgOutFields(ZkDbDwgFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevbImpSegment::dxfOutFields(ZkDbDxfFiler* filer) const {
+    // A DXF file is no place for the object: nothing of any level is written.
+    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
     const ZkDb::FilerType type = filer->filerType();
     if (type != ZkDb::kFileFiler && type != ZkDb::kPurgeFiler) {
         auto* self = const_cast<TevbImpSegment*>(this);
@@ -1050,6 +1052,11 @@ Zkad::ErrorStatus TevbImpSegment::dxfOutFields(ZkDbDxfFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevbImpSegment::dxfInFields(ZkDbDxfFiler* filer) {
+    if (filer->filerType() == ZkDb::kFileFiler) {
+        // Refused before any level reads: the filer carries the standard error.
+        int16_t version = 0;
+        return tevDxfInBegin(filer, desc(), &version);
+    }
     resetCells(0, kCellCount - 1);
     Zkad::ErrorStatus es = tevDxfInLevel<TevbImpBuildingServiceMember>(
         this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {

@@ -110,6 +110,8 @@ Zkad::ErrorStatus TevbImpSegmentStyle::dwgOutFields(ZkDbDwgFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevbImpSegmentStyle::dxfOutFields(ZkDbDxfFiler* filer) const {
+    // A DXF file is no place for the object: nothing of any level is written.
+    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
     return tevDxfOutLevel<TevbImpDictRecord>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
         Zkad::ErrorStatus es = data()->dxfOutFields(filer);
         if (es != Zkad::eOk) return es;
@@ -121,6 +123,11 @@ Zkad::ErrorStatus TevbImpSegmentStyle::dxfOutFields(ZkDbDxfFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevbImpSegmentStyle::dxfInFields(ZkDbDxfFiler* filer) {
+    if (filer->filerType() == ZkDb::kFileFiler) {
+        // Refused before any level reads: the filer carries the standard error.
+        int16_t version = 0;
+        return tevDxfInBegin(filer, desc(), &version);
+    }
     return tevDxfInLevel<TevbImpDictRecord>(this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
         auto read = std::make_unique<TevbPartCatalogData>();
         Zkad::ErrorStatus es = read->dxfInFields(filer);
