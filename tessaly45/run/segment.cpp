@@ -469,11 +469,18 @@ Zkad::ErrorStatus TevbImpSegment::fittingLengthAt(double extentX, int32_t connec
     return Zkad::eOk;
 }
 
-double TevbImpSegment::fittingLength(const ZkDbObjectId& id, int32_t) const {
-    // A definition's length is the X extent of its bound block, read through the fitting
-    // definition class; an id that does not open as one takes up nothing.
-    if (fittingDefStatus(id) != Zkad::eOk) return 0.0;
-    return 0.0;
+Zkad::ErrorStatus TevbImpSegment::fittingDefExtent(const ZkDbObjectId& id, double& extentX) {
+    // The X extent of the definition's bound block is the fitting definition class's to
+    // answer; until that class is part of the module no id opens as one.
+    extentX = 0.0;
+    return fittingDefStatus(id);
+}
+
+double TevbImpSegment::fittingLength(const ZkDbObjectId& id, int32_t connector) const {
+    double extent = 0.0;
+    if (fittingDefExtent(id, extent) != Zkad::eOk) return 0.0;
+    double length = 0.0;
+    return fittingLengthAt(extent, connector, length) == Zkad::eOk ? length : 0.0;
 }
 
 double TevbImpSegment::getStartFittingLength(bool useAlternative) const {

@@ -239,6 +239,10 @@ private:
     Zkad::ErrorStatus setFittingDefId(ZkDbObjectId& field, const ZkDbObjectId& id);
     // The open status of id as a fitting definition (16 for the null id).
     static Zkad::ErrorStatus fittingDefStatus(const ZkDbObjectId& id);
+    // The X extent of a fitting definition's bound block: the open status when id does not
+    // open as a fitting definition.
+    static Zkad::ErrorStatus fittingDefExtent(const ZkDbObjectId& id, double& extentX);
+    // What the definition takes up at connector c (0 when it does not open).
     double fittingLength(const ZkDbObjectId& id, int32_t connector) const;
     bool isFilingConnections(const ZkDbDwgFiler* filer) const;
     void resetCells(int first, int last);

@@ -341,6 +341,9 @@ TEST(TevbImpSegment, DxfGroupsReadInAnyOrderAndAnUnknownGroupEndsThem) {
     shuffled.writeDouble(43, 2.5);
     shuffled.writeObjectId(340, a);
     shuffled.writeUInt32(90, 2);
+    // A cleared flag that is clear already leaves the alternative definition as read.
+    shuffled.writeObjectId(344, b);
+    shuffled.writeUInt16(64, 0);
     shuffled.writeInt16(62, 3); // not the run's: ends its data
     shuffled.writeDouble(43, 9.0);
     shuffled.rewind();
@@ -356,6 +359,8 @@ TEST(TevbImpSegment, DxfGroupsReadInAnyOrderAndAnUnknownGroupEndsThem) {
     run.getEndConnection(id, index);
     EXPECT_EQ(id, b);
     EXPECT_EQ(index, 5u);
+    EXPECT_EQ(run.getStartAltFittingDefId(), b);
+    EXPECT_FALSE(run.usesStartAltFittingDef());
     // The unknown group is left for the next reader.
     ZkDbDxfItem next;
     ASSERT_EQ(shuffled.readItem(&next), Zkad::eOk);
