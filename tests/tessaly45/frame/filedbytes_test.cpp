@@ -36,6 +36,8 @@ const filedbytes::Pin kPins[] = {
     {"TevbImpPipeSystemDef", 0xd9eb7d22a5f7765full},
     {"TevbImpProfileDef", 0x5b40ca8034100908ull},
     {"TevbImpSchematicSystemDef", 0xaf5212870ef06002ull},
+    {"TevbImpSegment", 0x7a0e3b6d30432133ull},
+    {"TevbImpSegmentStyle", 0x7d6b7d3ad350f8f1ull},
     {"TevbImpSystemDef", 0xff3234880a141fe7ull},
     {"TevbImpTagsDef", 0x623a86b82e886d8cull},
     {"TevbImpVoltageDefinition", 0x3a72edf8f1044395ull},

@@ -1,0 +1,88 @@
+#include "tessaly45/run/runsupport.h"
+
+#include "tessaly45/base/strings.h"
+#include "tessaly45/definitions/profiledef.h"
+#include "tevbase/drawingsetup.h"
+#include "tevbase/profile.h"
+#include "tevbase/units.h"
+#include "tevresmgr/strings.h"
+#include "zk/rx/object.h"
+
+#include <memory>
+
+namespace {
+
+const TevStringEntry kRunTexts[] = {
+    {kTevbRunBadFittingDef,
+     "A run refers to a fitting definition that is missing from the drawing."},
+    {kTevbRunBadConnection, "A run is joined to an object that is missing from the drawing."},
+    {kTevbRunBadProfileDef,
+     "A part style refers to a profile definition that is missing from the drawing."},
+    {kTevbRunLabelAngle, "Angle"},
+    {kTevbRunLabelCenter, "Center"},
+    {kTevbRunLabelNetLength, "Net length"},
+    {kTevbRunLabelEndPoint, "End point"},
+    {kTevbRunLabelStartAltFitting, "Alternative start fitting"},
+    {kTevbRunLabelStartFitting, "Start fitting"},
+    {kTevbRunLabelEndAltFitting, "Alternative end fitting"},
+    {kTevbRunLabelEndFitting, "End fitting"},
+    {kTevbRunLabelThirdAltFitting, "Second third fitting"},
+    {kTevbRunLabelThirdFitting, "Third fitting"},
+    {kTevbRunLabelInsulation, "Insulation"},
+    {kTevbRunLabelLength, "Length"},
+    {kTevbRunLabelLining, "Lining"},
+    {kTevbRunLabelRadius, "Radius"},
+    {kTevbRunLabelStartPoint, "Start point"},
+};
+
+} // namespace
+
+std::string tevbRunText(int id) {
+    const TevResourceModule* module = tevbResourceModule();
+    if (module && module->hasString(id)) return module->loadString(id);
+    for (const TevStringEntry& e : kRunTexts)
+        if (e.id == id) return e.text;
+    return {};
+}
+
+double tevbRunDefaultSize(ZkDbDatabase* db) {
+    int code = kTevUnitInches;
+    tevDrawingUnitCode(db, code);
+    return tevIsImperialUnitCode(code) ? 6.0 : 150.0;
+}
+
+bool tevbIsKindOfNamed(const ZkRxObject* obj, const char* className) {
+    if (!obj || !className) return false;
+    for (const ZkRxClass* c = obj->isA(); c; c = c->myParent())
+        if (c->name() == className) return true;
+    return false;
+}
+
+Zkad::ErrorStatus tevbRunDefaultProfileDef(ZkDbDatabase* db, bool rectangular, ZkDbObjectId& id) {
+    id = ZkDbObjectId();
+    if (!db) return Zkad::eInvalidInput;
+    TevbDictProfileDef dict(db);
+    if (!dict.isUsable()) return Zkad::eInvalidInput;
+    const std::string name =
+        rectangular ? kTevbDefaultRectangularProfile : kTevbDefaultRoundProfile;
+    if (dict.getAt(name, id) == Zkad::eOk && !id.isNull()) return Zkad::eOk;
+    id = ZkDbObjectId();
+    const double s = tevbRunDefaultSize(db);
+    TevProfile shape;
+    Zkad::ErrorStatus es =
+        rectangular ? shape.makeRectangle(2.0 * s, s) : shape.makeCircle(s / 2.0);
+    if (es != Zkad::eOk) return Zkad::eInvalidInput;
+    auto def = std::make_unique<TevbDbProfileDef>();
+    def->setDatabaseDefaults(db);
+    es = def->setProfile(&shape, ZkGePoint2d(0, 0));
+    if (es == Zkad::eOk) es = def->setWidth(rectangular ? 2.0 * s : s);
+    if (es == Zkad::eOk) es = def->setHeight(s);
+    if (es == Zkad::eOk) es = def->setShapeType(rectangular ? 0 : 1);
+    if (es != Zkad::eOk) return Zkad::eInvalidInput;
+    ZkDbObjectId added;
+    if (dict.add(name, def.get(), added) != Zkad::eOk) return Zkad::eInvalidInput;
+    // The drawing owns it now.
+    def.release()->close();
+    id = added;
+    return Zkad::eOk;
+}

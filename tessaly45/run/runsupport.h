@@ -1,0 +1,52 @@
+#pragma once
+
+#include "zk/db/objectid.h"
+#include "zk/errorstatus.h"
+
+#include <string>
+
+class ZkDbDatabase;
+class ZkRxObject;
+
+// Texts of the run family by string id: the module's resource text when it has one, else the
+// family's own wording.
+std::string tevbRunText(int id);
+
+// String ids of the run family's audit lines and listing labels.
+enum TevbRunStringId {
+    kTevbRunBadFittingDef = 225,
+    kTevbRunBadConnection = 226,
+    kTevbRunBadProfileDef = 227,
+    kTevbRunLabelAngle = 588,
+    kTevbRunLabelCenter = 589,
+    kTevbRunLabelNetLength = 590,
+    kTevbRunLabelEndPoint = 591,
+    kTevbRunLabelStartAltFitting = 592,
+    kTevbRunLabelStartFitting = 593,
+    kTevbRunLabelEndAltFitting = 594,
+    kTevbRunLabelEndFitting = 595,
+    kTevbRunLabelThirdAltFitting = 596,
+    kTevbRunLabelThirdFitting = 597,
+    kTevbRunLabelInsulation = 598,
+    kTevbRunLabelLength = 599,
+    kTevbRunLabelLining = 600,
+    kTevbRunLabelRadius = 601,
+    kTevbRunLabelStartPoint = 602,
+};
+
+// The default names of profile definitions.
+constexpr const char* kTevbDefaultRoundProfile = "INTERNAL_DEFAULT";
+constexpr const char* kTevbDefaultRectangularProfile = "INTERNAL_DEFAULT_RECTANGULAR";
+
+// The default size of a run in a drawing: 150 in a metric drawing, else 6.
+double tevbRunDefaultSize(ZkDbDatabase* db);
+// Whether obj's class or one of its parents is registered under className (the run families
+// that sit on the generic run are told apart by name, so that the generic run needs none of
+// their headers).
+bool tevbIsKindOfNamed(const ZkRxObject* obj, const char* className);
+// The default profile definition of a run or style: the rectangle of 2s by s named
+// "INTERNAL_DEFAULT_RECTANGULAR" when rectangular is set, else the circle of diameter s named
+// "INTERNAL_DEFAULT" (s the default size). Added to the drawing's "TEVB_PROFILE_DEFS" only when
+// no definition of that name is there. 0 with its id; 3 (and the null id) when the drawing or
+// its dictionary is unusable or the add is refused.
+Zkad::ErrorStatus tevbRunDefaultProfileDef(ZkDbDatabase* db, bool rectangular, ZkDbObjectId& id);

@@ -1,0 +1,1302 @@
+#include "tessaly45/run/segment.h"
+
+#include "tessaly45/base/frameaccess.h"
+#include "tessaly45/base/settingsaccess.h"
+#include "tessaly45/geometry/curvesweep.h"
+#include "tessaly45/geometry/storage.h"
+#include "tessaly45/member/connectivity.h"
+#include "tessaly45/run/runsupport.h"
+#include "tessaly45/run/segmentstyle.h"
+#include "tessaly45/definitions/dictrecord.h"
+#include "tevbase/collection.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
+#include "tevbase/filing.h"
+#include "tevbase/layoutaccess.h"
+#include "tevbase/objectcheck.h"
+#include "tevbase/profile.h"
+#include "tevbase/profiledef.h"
+#include "zk/db/curve.h"
+#include "zk/db/database.h"
+#include "zk/db/entity.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/curve3d.h"
+#include "zk/ge/interval.h"
+#include "zk/ge/line3d.h"
+
+#include <cmath>
+#include <sstream>
+
+TEV_RX_DEFINE_FILED(TevbImpSegment, TevbImpBuildingServiceMember, &TevbImpSegment::create)
+
+namespace {
+
+constexpr double kSmall = 1e-8;
+// The key code of a filed haloed-line cell is its index less this.
+constexpr int kHaloedKeyOffset = 13;
+// The plan haloed-line cells (key codes 15 to 23).
+constexpr int kFirstHaloedCell = 28;
+constexpr int kLastHaloedCell = 36;
+// The cells kept while a drawing is being opened: they may have come from the file.
+constexpr int kLastOpenResetCell = 27;
+// The five cells a writer other than a file, copy, clone or purge filer resets (key codes 15,
+// 18, 16, 17 and 19).
+constexpr int kWriterResetCells[] = {28, 31, 29, 30, 32};
+
+bool isZero(double v) {
+    return std::fabs(v) <= kSmall;
+}
+
+std::string pointText(const ZkGePoint3d& p) {
+    std::ostringstream s;
+    s << p.x << ", " << p.y << ", " << p.z;
+    return s.str();
+}
+
+bool openingDrawing() {
+    const TevbServiceState* state = tevbServiceState();
+    return state && state->openingDrawing;
+}
+
+// Trims a line segment or circular arc to [from, to] of its parameter.
+void trimCurve(ZkGeCurve3d& curve, double from, double to) {
+    if (curve.type() == ZkGe::kLineSeg3d) {
+        auto& line = static_cast<ZkGeLineSeg3d&>(curve);
+        const ZkGePoint3d a = line.evalPoint(from);
+        const ZkGePoint3d b = line.evalPoint(to);
+        line.set(a, b);
+    } else if (curve.type() == ZkGe::kCircArc3d) {
+        static_cast<ZkGeCircArc3d&>(curve).setAngles(from, to);
+    }
+}
+
+} // namespace
+
+ZkRxObject* TevbImpSegment::create() {
+    return new TevbImpSegment;
+}
+
+TevbImpSegment::TevbImpSegment() : sweep_(std::make_unique<TevbGeCurveSweep>()) {
+    std::unique_ptr<ZkGeCurve3d> path =
+        std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0));
+    sweep_->setPathFromCurve(path, ZkGeVector3d::kZAxis);
+    boundBlock_.set(ZkGePoint3d::kOrigin, ZkGeVector3d(1, 0, 0), ZkGeVector3d(0, 1, 0),
+                    ZkGeVector3d(0, 0, 1));
+}
+
+TevbImpSegment::~TevbImpSegment() {
+    if (ownProfile_) ownProfile_->setOwnerObject(nullptr);
+    dependents_.clear();
+}
+
+void TevbImpSegment::setDependentPaths(const TevObjectPath& path,
+                                       std::vector<TevObjectPath> paths) {
+    dependents_[path] = std::move(paths);
+}
+
+ZkGeMatrix3d TevbImpSegment::placement() const {
+    return coordSystem();
+}
+
+Zkad::ErrorStatus TevbImpSegment::setFrame(const ZkGePoint3d& origin, const ZkGeVector3d& x,
+                                           const ZkGeVector3d& z) {
+    Zkad::ErrorStatus es = setNormal(z);
+    if (es != Zkad::eOk) return es;
+    // The rotation about the normal that turns the normal's own X axis onto x.
+    const ZkGeVector3d n = normal();
+    const ZkGeVector3d x0 = n.perpVector();
+    const ZkGeVector3d y0 = n.crossProduct(x0);
+    es = setRotation(std::atan2(x.dotProduct(y0), x.dotProduct(x0)));
+    if (es != Zkad::eOk) return es;
+    return setLocation(origin);
+}
+
+void TevbImpSegment::resetCells(int first, int last) {
+    for (int i = first; i <= last; ++i)
+        cells_[static_cast<size_t>(i)].invalidate();
+}
+
+void TevbImpSegment::invalidateCache() {
+    resetCells(0, openingDrawing() ? kLastOpenResetCell : kCellCount - 1);
+    extentsStale_ = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Connections and flags
+
+Zkad::ErrorStatus TevbImpSegment::setConnected(bool on) {
+    if (on) {
+        if (startConnected_.isNull() && endConnected_.isNull()) return Zkad::eInvalidInput;
+        if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+        connected_ = true;
+        connectionsChanged_ = true;
+        return Zkad::eOk;
+    }
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    startConnected_ = endConnected_ = ZkDbObjectId();
+    startIndex_ = endIndex_ = 0;
+    connected_ = false;
+    connectionsChanged_ = false;
+    recordGraphicsModified();
+    return Zkad::eOk;
+}
+
+void TevbImpSegment::getStartConnection(ZkDbObjectId& id, uint32_t& index) const {
+    id = startConnected_;
+    index = startIndex_;
+}
+
+void TevbImpSegment::getEndConnection(ZkDbObjectId& id, uint32_t& index) const {
+    id = endConnected_;
+    index = endIndex_;
+}
+
+Zkad::ErrorStatus TevbImpSegment::setStartConnection(const ZkDbObjectId& id, uint32_t index) {
+    if (id == startConnected_) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    startConnected_ = id;
+    startIndex_ = index;
+    connectionsChanged_ = true;
+    recordGraphicsModified();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSegment::setEndConnection(const ZkDbObjectId& id, uint32_t index) {
+    if (id == endConnected_) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    endConnected_ = id;
+    endIndex_ = index;
+    connectionsChanged_ = true;
+    recordGraphicsModified();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSegment::setInsulationThickness(double t) {
+    if (t == insulation_) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    invalidateCache();
+    insulation_ = t;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSegment::setLiningThickness(double t) {
+    if (t == lining_) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    invalidateCache();
+    lining_ = t;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSegment::fittingDefStatus(const ZkDbObjectId& id) {
+    // Fitting definitions are a class of their own; an id opens as one only when that class
+    // is registered and the object is of it.
+    return tevbOpenAsClassStatus(id, "TevbDbFittingDef");
+}
+
+Zkad::ErrorStatus TevbImpSegment::setFittingDefId(ZkDbObjectId& field, const ZkDbObjectId& id) {
+    if (id == field) return Zkad::eOk;
+    if (!id.isNull()) {
+        const Zkad::ErrorStatus es = fittingDefStatus(id);
+        if (es != Zkad::eOk) return es;
+    }
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    recordGraphicsModified();
+    field = id;
+    invalidateCache();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSegment::setStartFittingDefId(const ZkDbObjectId& id) {
+    return setFittingDefId(startDef_, id);
+}
+Zkad::ErrorStatus TevbImpSegment::setStartAltFittingDefId(const ZkDbObjectId& id) {
+    return setFittingDefId(startAltDef_, id);
+}
+Zkad::ErrorStatus TevbImpSegment::setEndFittingDefId(const ZkDbObjectId& id) {
+    return setFittingDefId(endDef_, id);
+}
+Zkad::ErrorStatus TevbImpSegment::setEndAltFittingDefId(const ZkDbObjectId& id) {
+    return setFittingDefId(endAltDef_, id);
+}
+Zkad::ErrorStatus TevbImpSegment::setThirdFittingDefId(const ZkDbObjectId& id) {
+    return setFittingDefId(thirdDef_, id);
+}
+Zkad::ErrorStatus TevbImpSegment::setThirdAltFittingDefId(const ZkDbObjectId& id) {
+    return setFittingDefId(thirdAltDef_, id);
+}
+
+Zkad::ErrorStatus TevbImpSegment::setUsesStartAltFittingDef(bool on) {
+    if (on == usesStartAlt_) return Zkad::eInvalidInput;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    usesStartAlt_ = on;
+    connectionsChanged_ = true;
+    if (!on) setStartAltFittingDefId(ZkDbObjectId());
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSegment::setUsesEndAltFittingDef(bool on) {
+    if (on == usesEndAlt_) return Zkad::eInvalidInput;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    usesEndAlt_ = on;
+    connectionsChanged_ = true;
+    if (!on) setEndAltFittingDefId(ZkDbObjectId());
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSegment::setUsesOwnProfile(bool on) {
+    if (on == usesOwnProfile_) return Zkad::eInvalidInput;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    usesOwnProfile_ = on;
+    connectionsChanged_ = true;
+    if (!on) setOwnProfile(ZkDbObjectId());
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSegment::replaceOwnProfile(std::unique_ptr<TevProfile> profile) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    if (ownProfile_) ownProfile_->setOwnerObject(nullptr);
+    ownProfile_ = std::move(profile);
+    tevAdoptEmbedded(this, ownProfile_.get());
+    invalidateCache();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSegment::setOwnProfile(const ZkDbObjectId& profileDefId) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    ZkDbObjectPointer<TevDbProfileDef> def(profileDefId, ZkDb::kForRead);
+    if (!def) {
+        if (profileDefId.isNull()) return replaceOwnProfile(nullptr);
+        return Zkad::eOk;
+    }
+    const TevProfile* shape = def->getProfile();
+    if (!shape) return Zkad::eOk;
+    return replaceOwnProfile(shape->copy());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Path forwarders
+
+int TevbImpSegment::getPathType() const {
+    return sweep_->getPathType();
+}
+Zkad::ErrorStatus TevbImpSegment::setPathType(int kind) {
+    tevAdoptEmbedded(this, sweep_.get());
+    return sweep_->setPathType(kind);
+}
+ZkGeVector3d TevbImpSegment::getPathDirection() const {
+    return sweep_->getDirection();
+}
+Zkad::ErrorStatus TevbImpSegment::setPathDirection(const ZkGeVector3d& direction) {
+    tevAdoptEmbedded(this, sweep_.get());
+    return sweep_->setDirection(direction);
+}
+ZkGePoint3d TevbImpSegment::getLineStartPoint() const {
+    return sweep_->getStartPoint();
+}
+Zkad::ErrorStatus TevbImpSegment::setLineStartPoint(const ZkGePoint3d& point) {
+    tevAdoptEmbedded(this, sweep_.get());
+    return sweep_->setStartPoint(point);
+}
+Zkad::ErrorStatus TevbImpSegment::setLineLength(double length) {
+    invalidateCache();
+    tevAdoptEmbedded(this, sweep_.get());
+    return sweep_->setLength(length);
+}
+ZkGeVector3d TevbImpSegment::getPathNormal() const {
+    return sweep_->getNormal();
+}
+Zkad::ErrorStatus TevbImpSegment::setPathNormal(const ZkGeVector3d& normal) {
+    tevAdoptEmbedded(this, sweep_.get());
+    return sweep_->setNormal(normal);
+}
+ZkGePoint3d TevbImpSegment::getArcCenter() const {
+    return sweep_->getArcCenter();
+}
+Zkad::ErrorStatus TevbImpSegment::setArcCenter(const ZkGePoint3d& center) {
+    tevAdoptEmbedded(this, sweep_.get());
+    return sweep_->setArcCenter(center);
+}
+double TevbImpSegment::getArcRadius() const {
+    return sweep_->getArcRadius();
+}
+Zkad::ErrorStatus TevbImpSegment::setArcRadius(double radius) {
+    invalidateCache();
+    tevAdoptEmbedded(this, sweep_.get());
+    return sweep_->setArcRadius(radius);
+}
+double TevbImpSegment::getArcAngle() const {
+    return sweep_->getArcAngle();
+}
+Zkad::ErrorStatus TevbImpSegment::setArcAngle(double angle) {
+    invalidateCache();
+    tevAdoptEmbedded(this, sweep_.get());
+    return sweep_->setArcAngle(angle);
+}
+bool TevbImpSegment::isArcReversed() const {
+    return sweep_->isReversed();
+}
+Zkad::ErrorStatus TevbImpSegment::setArcReversed(bool on) {
+    tevAdoptEmbedded(this, sweep_.get());
+    return sweep_->setReversed(on);
+}
+const TevProfile* TevbImpSegment::getStartProfile() const {
+    return sweep_->getStartProfile();
+}
+Zkad::ErrorStatus TevbImpSegment::setStartProfile(std::unique_ptr<TevProfile> profile) {
+    invalidateCache();
+    tevAdoptEmbedded(this, sweep_.get());
+    return sweep_->setStartProfile(std::move(profile));
+}
+Zkad::ErrorStatus TevbImpSegment::setProfile(const ZkDbObjectId& profileDefId) {
+    invalidateCache();
+    tevAdoptEmbedded(this, sweep_.get());
+    return sweep_->setStartProfileFromDef(profileDefId);
+}
+Zkad::ErrorStatus TevbImpSegment::buildStartProfile(std::unique_ptr<TevProfile>& profile) const {
+    return sweep_->buildStartProfile(profile);
+}
+double TevbImpSegment::getStartRotation() const {
+    return sweep_->getStartRotation();
+}
+Zkad::ErrorStatus TevbImpSegment::setStartRotation(double rotation) {
+    invalidateCache();
+    tevAdoptEmbedded(this, sweep_.get());
+    return sweep_->setStartRotation(rotation);
+}
+
+Zkad::ErrorStatus TevbImpSegment::resizeProfile(const ZkGeVector3d& size, unsigned keepMask) {
+    tevAdoptEmbedded(this, sweep_.get());
+    return sweep_->setSize(size, keepMask);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Points, curves and lengths
+
+ZkGePoint3d TevbImpSegment::getStartPoint() const {
+    return placement() * sweep_->getCurveStartPoint();
+}
+
+ZkGePoint3d TevbImpSegment::getMidPoint() const {
+    return placement() * sweep_->getCurveMidPoint();
+}
+
+ZkGePoint3d TevbImpSegment::getEndPoint() const {
+    return placement() * sweep_->getCurveEndPoint();
+}
+
+double TevbImpSegment::getLength() const {
+    return sweep_->getLength();
+}
+
+std::unique_ptr<ZkGeCurve3d> TevbImpSegment::getPathCurve() const {
+    std::unique_ptr<ZkGeCurve3d> curve = sweep_->makeGeCurve();
+    if (curve) curve->transformBy(placement());
+    return curve;
+}
+
+std::unique_ptr<ZkGeCurve3d> TevbImpSegment::getBoundCurve(int32_t flag) const {
+    return flag ? nullptr : getPathCurve();
+}
+
+std::unique_ptr<ZkDbCurve> TevbImpSegment::getBoundCurveEntity() const {
+    std::unique_ptr<ZkGeCurve3d> curve = getPathCurve();
+    return tevMakeDatabaseCurve(curve.get());
+}
+
+namespace {
+
+// The layout geometry of a run: its world path and its two connectors.
+class SegmentLayoutGeometry : public TevLayoutGeometry {
+public:
+    explicit SegmentLayoutGeometry(std::unique_ptr<ZkGeCurve3d> curve) : curve_(std::move(curve)) {}
+    std::unique_ptr<ZkGeCurve3d> getCurve() const override {
+        return curve_ ? curve_->copy() : nullptr;
+    }
+
+private:
+    std::unique_ptr<ZkGeCurve3d> curve_;
+};
+
+} // namespace
+
+std::unique_ptr<TevLayoutGeometry> TevbImpSegment::getLayoutGeometry() const {
+    auto geometry = std::make_unique<SegmentLayoutGeometry>(getPathCurve());
+    geometry->connectorIndices = {1, 2};
+    geometry->connectorPoints = {getStartPoint(), getEndPoint()};
+    return geometry;
+}
+
+Zkad::ErrorStatus TevbImpSegment::getConnectorIndices(std::vector<int32_t>& indices) const {
+    indices = {1, 2};
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSegment::getConnectorPoint(int32_t index, ZkGePoint3d& point) const {
+    if (index == 1) {
+        point = getStartPoint();
+        return Zkad::eOk;
+    }
+    if (index == 2) {
+        point = getEndPoint();
+        return Zkad::eOk;
+    }
+    return Zkad::eInvalidInput;
+}
+
+Zkad::ErrorStatus TevbImpSegment::getEndPoints(std::vector<ZkGePoint3d>& points) const {
+    points.push_back(getStartPoint());
+    points.push_back(getEndPoint());
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSegment::fittingLengthAt(double extentX, int32_t connector,
+                                                  double& length) const {
+    length = extentX;
+    if (connector == 0) return Zkad::eOk;
+    int32_t type = 0;
+    Zkad::ErrorStatus es = getConnectionTypeAt(connector, type);
+    if (es != Zkad::eOk) return es;
+    if (type >= 2 && type <= 6) return Zkad::eOk;
+    if (type == 7 || type == 8) {
+        std::vector<ZkDbObjectId> joined;
+        const bool failed = getObjectsConnectedAtIndex(connector, joined) != Zkad::eOk;
+        length = (failed || !joined.empty()) ? extentX / 2.0 : 0.0;
+        return Zkad::eOk;
+    }
+    length = 0.0;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSegment::fittingDefExtent(const ZkDbObjectId& id, double& extentX) {
+    // The X extent of the definition's bound block is the fitting definition class's to
+    // answer; until that class is part of the module no id opens as one.
+    extentX = 0.0;
+    return fittingDefStatus(id);
+}
+
+double TevbImpSegment::fittingLength(const ZkDbObjectId& id, int32_t connector) const {
+    double extent = 0.0;
+    if (fittingDefExtent(id, extent) != Zkad::eOk) return 0.0;
+    double length = 0.0;
+    return fittingLengthAt(extent, connector, length) == Zkad::eOk ? length : 0.0;
+}
+
+double TevbImpSegment::getStartFittingLength(bool useAlternative) const {
+    return fittingLength(useAlternative && usesStartAlt_ ? startAltDef_ : startDef_, 1);
+}
+
+double TevbImpSegment::getEndFittingLength(bool useAlternative) const {
+    return fittingLength(useAlternative && usesEndAlt_ ? endAltDef_ : endDef_, 2);
+}
+
+double TevbImpSegment::getStartFittingEngagement(bool useAlternative) const {
+    return fittingLength(useAlternative && usesStartAlt_ ? startAltDef_ : startDef_, 1);
+}
+
+double TevbImpSegment::getEndFittingEngagement(bool useAlternative) const {
+    return fittingLength(useAlternative && usesEndAlt_ ? endAltDef_ : endDef_, 2);
+}
+
+double TevbImpSegment::getNetLength() const {
+    // Without a definition that opens at an end, that end takes nothing off the path.
+    return getLength() - fittingLength(startDef_, 1) - fittingLength(endDef_, 2);
+}
+
+std::unique_ptr<ZkGeCurve3d> TevbImpSegment::getTrimmedCurve(bool useAlternative) const {
+    std::unique_ptr<ZkGeCurve3d> curve = sweep_->makeGeCurve();
+    if (!curve) return nullptr;
+    ZkGeInterval interval;
+    curve->getInterval(interval);
+    const double lo = interval.lowerBound();
+    const double hi = interval.upperBound();
+    const double a = getStartFittingLength(useAlternative);
+    const double b = getEndFittingLength(useAlternative);
+    const double p1 = curve->paramAtLength(lo, a, true);
+    const double p2 = curve->paramAtLength(hi, b, false);
+    if (p2 > p1) trimCurve(*curve, p1, p2);
+    return curve;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Connector frames
+
+Zkad::ErrorStatus TevbImpSegment::getConnectorProfile(int32_t index, ZkDbObjectId& profileId,
+                                                      ZkGeVector3d& direction,
+                                                      ZkGeVector3d& xDirection) const {
+    if (index != 1 && index != 2) return Zkad::eInvalidInput;
+    profileId = ZkDbObjectId();
+    // The fitting definition at the end gives the profile when one opens; no fitting
+    // definition opens yet, so the style answers.
+    Zkad::ErrorStatus es = Zkad::eInvalidInput;
+    {
+        ZkDbObjectPointer<TevbDbDictRecord> style(getStyleId(), ZkDb::kForRead);
+        if (style)
+            es = index == 1 ? style->getProfileId(profileId) : style->getEndProfileId(profileId);
+    }
+    std::unique_ptr<ZkGeCurve3d> path = getPathCurve();
+    if (!path) return Zkad::eInvalidInput;
+    ZkGeInterval interval;
+    path->getInterval(interval);
+    // Both connectors look out of the run: backwards along the path at the start, forwards
+    // at the end.
+    if (index == 1) {
+        direction = -path->firstDeriv(interval.lowerBound());
+    } else {
+        direction = path->firstDeriv(interval.upperBound());
+    }
+    direction.normalize();
+    ZkGeVector3d r = index == 1 ? -ZkGeVector3d::kXAxis : ZkGeVector3d::kXAxis;
+    const double rotation = sweep_->getStartRotation();
+    if (!isZero(rotation)) r.rotateBy(rotation, ZkGeVector3d::kZAxis);
+    r.transformBy(tevMatrixFromNormal(ZkGeVector3d::kXAxis));
+    r.transformBy(placement());
+    xDirection = r;
+    return es;
+}
+
+Zkad::ErrorStatus TevbImpSegment::getConnectorProfile(int32_t index, ZkDbObjectId& profileId,
+                                                      ZkGeVector3d& direction) const {
+    ZkGeVector3d unused;
+    return getConnectorProfile(index, profileId, direction, unused);
+}
+
+Zkad::ErrorStatus TevbImpSegment::getConnectorMatrix(int32_t index, ZkGeMatrix3d& matrix) const {
+    ZkGePoint3d point;
+    Zkad::ErrorStatus es = getConnectorPoint(index, point);
+    if (es != Zkad::eOk) return es;
+    ZkDbObjectId profileId;
+    ZkGeVector3d d, r;
+    es = getConnectorProfile(index, profileId, d, r);
+    // The frame needs the directions only; a run without a style still has them.
+    if (es != Zkad::eOk && d.isZeroLength()) return es;
+    d.normalize();
+    r.normalize();
+    ZkGeVector3d z = d.crossProduct(r);
+    z.normalize();
+    matrix.setCoordSystem(point, d, r, z);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSegment::getNearestConnector(
+    const ZkGePoint3d& pick, ZkGePoint3d& point, int32_t& connectorIndex, ZkDbObjectId& systemId,
+    ZkDbObjectId& profileId, ZkGeVector3d& direction, ZkGeVector3d& xDirection) {
+    std::vector<int32_t> indices;
+    getConnectorIndices(indices);
+    double best = 1e9;
+    int32_t winner = 0;
+    Zkad::ErrorStatus es = Zkad::eOk;
+    for (int32_t index : indices) {
+        ZkGePoint3d at;
+        es = getConnectorPoint(index, at);
+        if (es != Zkad::eOk) continue;
+        const double d = at.distanceTo(pick);
+        if (d < best) {
+            best = d;
+            winner = index;
+            point = at;
+        }
+    }
+    if (es != Zkad::eOk || winner == 0) return Zkad::eInvalidInput;
+    connectorIndex = winner;
+    systemId = getSystemId();
+    if (systemId.isNull()) return Zkad::eInvalidInput;
+    es = getConnectorProfile(winner, profileId, direction, xDirection);
+    return (es == Zkad::eOk || profileId.isNull()) ? Zkad::eOk : Zkad::eInvalidInput;
+}
+
+Zkad::ErrorStatus TevbImpSegment::getNearestConnector(const ZkGePoint3d& pick, ZkGePoint3d& point,
+                                                      int32_t& connectorIndex,
+                                                      ZkDbObjectId& systemId,
+                                                      ZkDbObjectId& profileId,
+                                                      ZkGeVector3d& direction) {
+    ZkGeVector3d unused;
+    return getNearestConnector(pick, point, connectorIndex, systemId, profileId, direction, unused);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ends follow the connections
+
+int TevbImpSegment::endPoint(const ZkDbObjectId& id, uint32_t index, int32_t ownConnector,
+                             ZkGePoint3d& point) const {
+    constexpr int kPoint = 0, kRefused = 1, kNone = 2;
+    if (id.isNull()) return kNone;
+    const auto connector = static_cast<int32_t>(index);
+    TevDbLayoutTool* tool = nullptr;
+    const Zkad::ErrorStatus es = tevOpenLayoutTool(tool, id, ZkDb::kForRead);
+    if (es == Zkad::eOk) {
+        const Zkad::ErrorStatus asked = tevGetLayoutPoint(tool, connector, point);
+        tool->close();
+        return asked == Zkad::eOk ? kPoint : kRefused;
+    }
+    if (es != Zkad::eWasOpenedForUndo) return kNone;
+    // The object is in the hands of the drawing's object manager.
+    ZkDbEntity* held = tevObjectManagerEntity(id.database());
+    if (!held) return kNone;
+    if (held->objectId() != id)
+        return getConnectorPoint(ownConnector, point) == Zkad::eOk ? kPoint : kNone;
+    const auto* heldTool = TevDbLayoutTool::cast(held);
+    if (!heldTool || !held->assertReadEnabled()) return kNone;
+    return tevGetLayoutPoint(heldTool, connector, point) == Zkad::eOk ? kPoint : kNone;
+}
+
+Zkad::ErrorStatus TevbImpSegment::updateFromConnections() {
+    if (startConnected_.isNull() && endConnected_.isNull()) return Zkad::eOk;
+    const TevbServiceState* state = tevbServiceState();
+    if (state && state->copyOperationActive && tevIsDatabaseBeingCopied(database()))
+        return Zkad::eOk;
+    ZkGePoint3d start, end;
+    const int startState = endPoint(startConnected_, startIndex_, 1, start);
+    const int endState = endPoint(endConnected_, endIndex_, 2, end);
+    if (startState == 1 && endState == 1) {
+        // Neither joined object can say where the run ends: the run goes.
+        ZkDbObject* owner = ownerObject();
+        if (owner && owner->isWriteEnabled()) owner->erase(true);
+        return Zkad::eOk;
+    }
+    const bool hasStart = startState == 0;
+    const bool hasEnd = endState == 0;
+    if (!hasStart && !hasEnd) return Zkad::eOk;
+    if (!hasStart || !hasEnd) {
+        // The free end is the current end farther from the joined connector.
+        const ZkGePoint3d known = hasStart ? start : end;
+        const ZkGePoint3d a = getStartPoint();
+        const ZkGePoint3d b = getEndPoint();
+        const ZkGePoint3d farther = a.distanceTo(known) > b.distanceTo(known) ? a : b;
+        (hasStart ? end : start) = farther;
+    }
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    tevAdoptEmbedded(this, sweep_.get());
+    ZkGeVector3d runNormal = sweep_->getNormal();
+    runNormal.transformBy(placement());
+    runNormal.normalize();
+    if (sweep_->getPathType() == kArcPath) {
+        const ZkGePoint3d mid = getMidPoint();
+        ZkGeCircArc3d arc;
+        ZkGe::ErrorCondition error = ZkGe::kOk;
+        arc.set(start, mid, end, error);
+        if (error == ZkGe::kOk) {
+            if (arc.normal().isEqualTo(-runNormal)) arc.reverseParam();
+            ZkGeInterval interval;
+            arc.getInterval(interval);
+            ZkGeVector3d t = arc.firstDeriv(interval.lowerBound());
+            if (!t.isZeroLength() && !runNormal.isZeroLength()) {
+                t.normalize();
+                if (setFrame(arc.center(), t, runNormal) == Zkad::eOk) {
+                    std::unique_ptr<ZkGeCurve3d> local = arc.copy();
+                    local->transformBy(placement().inverse());
+                    sweep_->setPathFromCurve(local, ZkGeVector3d::kZAxis);
+                }
+            }
+        }
+    } else {
+        ZkGeVector3d x = end - start;
+        if (!x.isZeroLength()) {
+            x.normalize();
+            ZkGeVector3d z;
+            if (x.isPerpendicularTo(runNormal)) {
+                z = runNormal;
+            } else {
+                const ZkGeVector3d y = x.perpVector();
+                z = x.crossProduct(y);
+                z.normalize();
+            }
+            if (setFrame(start, x, z) == Zkad::eOk) {
+                const ZkGeMatrix3d toLocal = placement().inverse();
+                ZkGePoint3d a = start, b = end;
+                a.transformBy(toLocal);
+                b.transformBy(toLocal);
+                ZkGeVector3d up = runNormal;
+                up.transformBy(toLocal);
+                std::unique_ptr<ZkGeCurve3d> line = std::make_unique<ZkGeLineSeg3d>(a, b);
+                sweep_->setPathFromCurve(line, up);
+            }
+        }
+    }
+    connectionsChanged_ = false;
+    extentsStale_ = true;
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Extents
+
+Zkad::ErrorStatus TevbImpSegment::getExtents(ZkGeBoundBlock3d& block) const {
+    if (!extentsStale_) {
+        block = boundBlock_;
+        return Zkad::eOk;
+    }
+    ZkGeBoundBlock3d swept;
+    Zkad::ErrorStatus es = sweep_->getBoundBlock(swept);
+    if (es != Zkad::eOk) return es;
+    const ZkGePoint3d lo = swept.getMinPoint();
+    const ZkGePoint3d hi = swept.getMaxPoint();
+    auto size = [](double d) { return isZero(d) ? 1.0 : d; };
+    block.set(lo, ZkGeVector3d(size(hi.x - lo.x), 0, 0), ZkGeVector3d(0, size(hi.y - lo.y), 0),
+              ZkGeVector3d(0, 0, size(hi.z - lo.z)));
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSegment::getTransformedExtents(ZkGeBoundBlock3d& block) const {
+    Zkad::ErrorStatus es = getExtents(block);
+    if (es != Zkad::eOk) return es;
+    block.transformBy(placement());
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSegment::getOuterExtents(ZkGeBoundBlock3d& block) const {
+    Zkad::ErrorStatus es = getTransformedExtents(block);
+    if (es != Zkad::eOk || isZero(insulation_)) return es;
+    const double t = insulation_;
+    const ZkGeVector3d e1 = block.getDirection1();
+    ZkGeVector3d e2 = block.getDirection2();
+    ZkGeVector3d e3 = block.getDirection3();
+    auto grow = [t](ZkGeVector3d& e, ZkGePoint3d& base) {
+        const double len = e.length();
+        if (isZero(len)) {
+            // A side without a direction has nothing to grow along.
+            return;
+        }
+        const ZkGeVector3d unit = e / len;
+        base -= unit * t;
+        const double grown = len + 2.0 * t;
+        e = unit * (isZero(grown) ? 1.0 : grown);
+    };
+    ZkGePoint3d base = block.getBasePoint();
+    grow(e2, base);
+    grow(e3, base);
+    block.set(base, e1, e2, e3);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSegment::getOuterExtents(ZkDbExtents& extents) const {
+    ZkGeBoundBlock3d block;
+    Zkad::ErrorStatus es = getOuterExtents(block);
+    if (es != Zkad::eOk) return es;
+    extents = ZkDbExtents(block.getMinPoint(), block.getMaxPoint());
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSegment::getGeomExtents(ZkDbExtents& extents) const {
+    ZkGeBoundBlock3d block;
+    Zkad::ErrorStatus es = getTransformedExtents(block);
+    if (es != Zkad::eOk) return es;
+    extents = ZkDbExtents(block.getMinPoint(), block.getMaxPoint());
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSegment::getBoundBlock(ZkGeBoundBlock3d& block) const {
+    return getTransformedExtents(block);
+}
+
+Zkad::ErrorStatus TevbImpSegment::updateExtents() {
+    ZkDbDatabase* db = database();
+    if (db && db->isUndoing()) extentsStale_ = true;
+    if (!extentsStale_) return Zkad::eOk;
+    boundBlock_.set(ZkGePoint3d::kOrigin, ZkGeVector3d(1, 0, 0), ZkGeVector3d(0, 1, 0),
+                    ZkGeVector3d(0, 0, 1));
+    ZkGeBoundBlock3d block;
+    Zkad::ErrorStatus es = getExtents(block);
+    if (es != Zkad::eOk) return es;
+    boundBlock_ = block;
+    extentsStale_ = false;
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Style
+
+Zkad::ErrorStatus TevbImpSegment::setStyleId(const ZkDbObjectId& id) {
+    if (!id.isNull()) {
+        ZkDbObjectPointer<TevbDbDictRecord> style(id, ZkDb::kForRead);
+        const auto* imp = style ? style->impForRead<TevbImpSegmentStyle>() : nullptr;
+        if (imp) {
+            if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+            ZkDbObjectId profileId;
+            if (imp->getProfileId(profileId) == Zkad::eOk) setProfile(profileId);
+            setStartRotation(imp->getRotation());
+        }
+    }
+    return TevbImpBuildingServiceMember::setStyleId(id);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Standard operations
+
+Zkad::ErrorStatus TevbImpSegment::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevbImpBuildingServiceMember::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    const auto* src = TevbImpSegment::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    tevAdoptEmbedded(this, sweep_.get());
+    es = sweep_->copyFrom(src->sweep_.get());
+    if (es != Zkad::eOk) return es;
+    if (ownProfile_) ownProfile_->setOwnerObject(nullptr);
+    ownProfile_ = src->ownProfile_ ? src->ownProfile_->copy() : nullptr;
+    tevAdoptEmbedded(this, ownProfile_.get());
+    connected_ = src->connected_;
+    startConnected_ = src->startConnected_;
+    endConnected_ = src->endConnected_;
+    startIndex_ = src->startIndex_;
+    endIndex_ = src->endIndex_;
+    insulation_ = src->insulation_;
+    lining_ = src->lining_;
+    startDef_ = src->startDef_;
+    startAltDef_ = src->startAltDef_;
+    usesStartAlt_ = src->usesStartAlt_;
+    endDef_ = src->endDef_;
+    endAltDef_ = src->endAltDef_;
+    usesEndAlt_ = src->usesEndAlt_;
+    thirdDef_ = src->thirdDef_;
+    thirdAltDef_ = src->thirdAltDef_;
+    usesOwnProfile_ = src->usesOwnProfile_;
+    boundBlock_ = src->boundBlock_;
+    return Zkad::eOk;
+}
+
+bool TevbImpSegment::isFilingConnections(const ZkDbDwgFiler* filer) const {
+    const ZkDb::FilerType type = filer->filerType();
+    return type != ZkDb::kCopyFiler && type != ZkDb::kDeepCloneFiler;
+}
+
+template <class Self, class Io> Zkad::ErrorStatus TevbImpSegment::walkDwg(Self& self, Io& io) {
+    ZkDbDwgFiler* filer = io.filer();
+    const bool fileFiler = filer->filerType() == ZkDb::kFileFiler;
+    Zkad::ErrorStatus es = Zkad::eOk;
+    if constexpr (Io::isReading()) {
+        bool present = false;
+        es = tevReadEmbeddedPresence(filer, present);
+        if (es == Zkad::eOk && present) es = tevReadEmbeddedFields(filer, *self.sweep_);
+        if (es != Zkad::eOk) return es;
+        es = tevReadEmbeddedObject(filer, self.ownProfile_,
+                                   [] { return std::make_unique<TevProfile>(); });
+        if (es != Zkad::eOk) return es;
+        tevAdoptEmbedded(&self, self.sweep_.get());
+        tevAdoptEmbedded(&self, self.ownProfile_.get());
+    } else {
+        es = tevWriteEmbeddedObject(filer, self.sweep_.get());
+        if (es != Zkad::eOk) return es;
+        es = tevWriteEmbeddedObject(filer, self.ownProfile_.get());
+        if (es != Zkad::eOk) return es;
+    }
+
+    if constexpr (!Io::isReading()) {
+        if (!self.isFilingConnections(filer)) {
+            // A copy is never joined to what the original is joined to.
+            io.flag(false);
+            io.hardPointer(ZkDbObjectId());
+            io.hardPointer(ZkDbObjectId());
+            io.uint32(0);
+            io.uint32(0);
+        } else {
+            io.flag(self.connected_);
+            io.hardPointer(self.startConnected_);
+            io.hardPointer(self.endConnected_);
+            io.uint32(self.startIndex_);
+            io.uint32(self.endIndex_);
+        }
+    } else {
+        io.flag(self.connected_);
+        io.hardPointer(self.startConnected_);
+        io.hardPointer(self.endConnected_);
+        io.uint32(self.startIndex_);
+        io.uint32(self.endIndex_);
+    }
+    io.real(self.insulation_);
+    io.real(self.lining_);
+    io.hardPointer(self.startDef_);
+    io.hardPointer(self.startAltDef_);
+    io.flag(self.usesStartAlt_);
+    io.hardPointer(self.endDef_);
+    io.hardPointer(self.endAltDef_);
+    io.flag(self.usesEndAlt_);
+    io.hardPointer(self.thirdDef_);
+    io.hardPointer(self.thirdAltDef_);
+    io.flag(self.usesOwnProfile_);
+    if (!io.ok()) return io.status();
+
+    if constexpr (Io::isReading()) {
+        self.extentsStale_ = true;
+        if (!io.above(32)) return io.status();
+        ZkGePoint3d base;
+        ZkGeVector3d e1, e2, e3;
+        io.point3d(base);
+        io.vector3d(e1);
+        io.vector3d(e2);
+        io.vector3d(e3);
+        int32_t cached = 0;
+        io.int32(cached);
+        if (!io.ok()) return io.status();
+        self.boundBlock_.set(base, e1, e2, e3);
+        self.extentsStale_ = !fileFiler;
+        if (cached != 1 || !fileFiler) return io.status();
+        for (int index : kFiledHaloedCells) {
+            bool present = false;
+            io.boolean(present);
+            if (!io.ok()) return io.status();
+            if (!present) continue;
+            auto lines = std::make_unique<TevbStorageHaloedLines>();
+            es = tevDwgInEmbedded(filer, *lines);
+            if (es != Zkad::eOk) return es;
+            TevCacheCell& c = self.cells_[static_cast<size_t>(index)];
+            TevCacheKey key;
+            key.values = {TevCacheKeyValue::of(static_cast<long long>(self.ownerId().handle())),
+                          TevCacheKeyValue::of(0.0),
+                          TevCacheKeyValue::of(static_cast<long long>(index - kHaloedKeyOffset))};
+            key.ownerClass = self.isA();
+            c.reset(key);
+            c.store(lines.release());
+            self.planGraphicsStored_ = false;
+            self.graphicsChanged_ = false;
+        }
+        std::vector<ZkDbObjectId> ids;
+        es = tevDwgInIdList(filer, ids, TevIdKind::HardPointer);
+        if (es != Zkad::eOk) return es;
+        ZkDbDatabase* db = self.database() ? self.database() : zkdbWorkingDatabase();
+        if (db && db == zkdbWorkingDatabase()) {
+            if (!ids.empty()) {
+                std::vector<TevObjectPath> paths;
+                for (const ZkDbObjectId& id : ids)
+                    paths.emplace_back(id);
+                self.dependents_[TevObjectPath()] = std::move(paths);
+            }
+        } else {
+            self.resetCells(kFirstHaloedCell, kLastHaloedCell);
+            self.planGraphicsStored_ = true;
+            self.graphicsChanged_ = true;
+        }
+        if (!self.planGraphicsStored_ && !self.graphicsChanged_) self.planCacheCount_ = 0;
+    } else {
+        const ZkGeBoundBlock3d& b = self.boundBlock_;
+        io.point3d(b.getBasePoint());
+        io.vector3d(b.getDirection1());
+        io.vector3d(b.getDirection2());
+        io.vector3d(b.getDirection3());
+        ZkDbDatabase* db = self.database() ? self.database() : zkdbWorkingDatabase();
+        const bool cached = db && db == zkdbWorkingDatabase() && tevbGetSaveCachedGraphics(db);
+        io.int32(cached ? 1 : 0);
+        if (!cached || !fileFiler) return io.status();
+        for (int index : kFiledHaloedCells) {
+            const auto* lines =
+                TevbStorageHaloedLines::cast(self.cells_[static_cast<size_t>(index)].get());
+            io.boolean(lines != nullptr);
+            if (lines) {
+                es = tevDwgOutEmbedded(filer, *lines);
+                if (es != Zkad::eOk) return es;
+            }
+        }
+        std::vector<ZkDbObjectId> ids;
+        auto it = self.dependents_.find(TevObjectPath());
+        if (it != self.dependents_.end()) {
+            for (const TevObjectPath& p : it->second) {
+                if (p.hasContainers() || p.leaf.isNull()) continue;
+                ZkDbObjectPointer<ZkDbObject> obj(p.leaf, ZkDb::kForRead);
+                if (obj) ids.push_back(p.leaf);
+            }
+        }
+        es = tevDwgOutIdList(filer, ids, TevIdKind::HardPointer);
+        if (es != Zkad::eOk) return es;
+    }
+    return io.status();
+}
+
+Zkad::ErrorStatus TevbImpSegment::dwgInFields(ZkDbDwgFiler* filer) {
+    resetCells(0, kCellCount - 1);
+    Zkad::ErrorStatus es = tevDwgInLevel<TevbImpBuildingServiceMember>(this, desc(), filer);
+    if (es == Zkad::eOk && filer->filerType() == ZkDb::kFileFiler) validate(false);
+    return es != Zkad::eOk ? es : filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbImpSegment::dwgOutFields(ZkDbDwgFiler* filer) const {
+    const ZkDb::FilerType type = filer->filerType();
+    if (type != ZkDb::kFileFiler && type != ZkDb::kCopyFiler && type != ZkDb::kDeepCloneFiler &&
+        type != ZkDb::kPurgeFiler && !openingDrawing()) {
+        auto* self = const_cast<TevbImpSegment*>(this);
+        for (int index : kWriterResetCells)
+            self->cells_[static_cast<size_t>(index)].invalidate();
+    }
+    return tevDwgOutLevel<TevbImpBuildingServiceMember>(this, filer);
+}
+
+Zkad::ErrorStatus TevbImpSegment::dxfOutFields(ZkDbDxfFiler* filer) const {
+    // A DXF file is no place for the object: nothing of any level is written.
+    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
+    const ZkDb::FilerType type = filer->filerType();
+    if (type != ZkDb::kFileFiler && type != ZkDb::kPurgeFiler) {
+        auto* self = const_cast<TevbImpSegment*>(this);
+        for (int index : kWriterResetCells)
+            self->cells_[static_cast<size_t>(index)].invalidate();
+    }
+    return tevDxfOutLevel<TevbImpBuildingServiceMember>(
+        this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+            Zkad::ErrorStatus es = sweep_->dxfOutFields(filer);
+            if (es != Zkad::eOk) return es;
+            filer->writeBool(290, ownProfile_ != nullptr);
+            if (ownProfile_) {
+                es = ownProfile_->dxfOutFields(filer);
+                if (es != Zkad::eOk) return es;
+            }
+            filer->writeUInt16(63, connected_ ? 1 : 0);
+            filer->writeObjectId(340, startConnected_);
+            filer->writeObjectId(341, endConnected_);
+            filer->writeUInt32(90, startIndex_);
+            filer->writeUInt32(91, endIndex_);
+            filer->writeDouble(43, insulation_);
+            filer->writeDouble(44, lining_);
+            filer->writeObjectId(343, startDef_);
+            filer->writeObjectId(344, startAltDef_);
+            filer->writeUInt16(64, usesStartAlt_ ? 1 : 0);
+            filer->writeObjectId(345, endDef_);
+            filer->writeObjectId(346, endAltDef_);
+            filer->writeUInt16(65, usesEndAlt_ ? 1 : 0);
+            filer->writeObjectId(347, thirdDef_);
+            filer->writeObjectId(348, thirdAltDef_);
+            filer->writeUInt16(66, usesOwnProfile_ ? 1 : 0);
+            return filer->filerStatus();
+        });
+}
+
+Zkad::ErrorStatus TevbImpSegment::dxfInFields(ZkDbDxfFiler* filer) {
+    if (filer->filerType() == ZkDb::kFileFiler) {
+        // Refused before any level reads: the filer carries the standard error.
+        int16_t version = 0;
+        return tevDxfInBegin(filer, desc(), &version);
+    }
+    resetCells(0, kCellCount - 1);
+    Zkad::ErrorStatus es = tevDxfInLevel<TevbImpBuildingServiceMember>(
+        this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+            tevAdoptEmbedded(this, sweep_.get());
+            Zkad::ErrorStatus read = sweep_->dxfInFields(filer);
+            if (read != Zkad::eOk) return read;
+            ZkDbDxfItem item;
+            if (filer->readItem(&item) != Zkad::eOk || item.groupCode != 290)
+                return Zkad::eBadDxfSequence;
+            if (item.integer == 0) {
+                if (ownProfile_) ownProfile_->setOwnerObject(nullptr);
+                ownProfile_.reset();
+            } else {
+                auto profile = std::make_unique<TevProfile>();
+                read = profile->dxfInFields(filer);
+                if (read != Zkad::eOk) return read;
+                if (ownProfile_) ownProfile_->setOwnerObject(nullptr);
+                ownProfile_ = std::move(profile);
+                tevAdoptEmbedded(this, ownProfile_.get());
+            }
+            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
+                switch (g.groupCode) {
+                case 43:
+                    setInsulationThickness(g.real);
+                    break;
+                case 44:
+                    setLiningThickness(g.real);
+                    break;
+                case 63:
+                    connected_ = g.integer == 1;
+                    break;
+                case 64:
+                    setUsesStartAltFittingDef(g.integer == 1);
+                    break;
+                case 65:
+                    setUsesEndAltFittingDef(g.integer == 1);
+                    break;
+                case 66:
+                    setUsesOwnProfile(g.integer == 1);
+                    break;
+                case 90:
+                    startIndex_ = static_cast<uint32_t>(g.integer);
+                    break;
+                case 91:
+                    endIndex_ = static_cast<uint32_t>(g.integer);
+                    break;
+                case 340:
+                    startConnected_ = g.id;
+                    break;
+                case 341:
+                    endConnected_ = g.id;
+                    break;
+                case 343:
+                    startDef_ = g.id;
+                    break;
+                case 344:
+                    startAltDef_ = g.id;
+                    break;
+                case 345:
+                    endDef_ = g.id;
+                    break;
+                case 346:
+                    endAltDef_ = g.id;
+                    break;
+                case 347:
+                    thirdDef_ = g.id;
+                    break;
+                case 348:
+                    thirdAltDef_ = g.id;
+                    break;
+                default:
+                    return Zkad::eEndOfObject;
+                }
+                return Zkad::eOk;
+            });
+        });
+    if (es != Zkad::eOk) return es;
+    validate(false);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbImpSegment::audit(TevAuditInfo* info) {
+    TevbImpBuildingServiceMember::audit(info);
+    if (!info) return Zkad::eOk;
+    ZkDbObject* owner = ownerObject();
+    if (ZkDbEntity::cast(owner)) {
+        for (ZkDbObjectId* id : {&startConnected_, &endConnected_}) {
+            if (id->isNull()) continue;
+            const Zkad::ErrorStatus why = tevCheckEntityReference(owner, *id, nullptr, true);
+            if (why == Zkad::eOk) continue;
+            tevAuditReport(info, owner, tevbRunText(kTevbRunBadConnection), std::to_string(why));
+            if (info->fixErrors() && assertWriteEnabled()) {
+                *id = ZkDbObjectId();
+                recordGraphicsModified();
+                info->errorsFixed(1);
+            }
+        }
+    }
+    using Setter = Zkad::ErrorStatus (TevbImpSegment::*)(const ZkDbObjectId&);
+    const std::pair<ZkDbObjectId*, Setter> defs[] = {
+        {&startDef_, &TevbImpSegment::setStartFittingDefId},
+        {&startAltDef_, &TevbImpSegment::setStartAltFittingDefId},
+        {&endDef_, &TevbImpSegment::setEndFittingDefId},
+        {&endAltDef_, &TevbImpSegment::setEndAltFittingDefId},
+        {&thirdDef_, &TevbImpSegment::setThirdFittingDefId},
+        {&thirdAltDef_, &TevbImpSegment::setThirdAltFittingDefId},
+    };
+    for (const auto& [field, setter] : defs) {
+        if (field->isNull()) continue;
+        const Zkad::ErrorStatus why = fittingDefStatus(*field);
+        if (why == Zkad::eOk) continue;
+        tevAuditReport(info, owner, tevbRunText(kTevbRunBadFittingDef), std::to_string(why));
+        if (info->fixErrors() && (this->*setter)(ZkDbObjectId()) == Zkad::eOk) info->errorsFixed(1);
+    }
+    return Zkad::eOk;
+}
+
+void TevbImpSegment::collectReferences(TevReferenceCollector& ids) const {
+    TevbImpBuildingServiceMember::collectReferences(ids);
+    ids.push_back(startConnected_);
+    ids.push_back(endConnected_);
+    for (const ZkDbObjectId& id :
+         {startDef_, startAltDef_, endDef_, endAltDef_, thirdDef_, thirdAltDef_})
+        ids.push_back(id);
+    sweep_->collectReferences(ids);
+}
+
+Zkad::ErrorStatus TevbImpSegment::validate(bool deep) const {
+    Zkad::ErrorStatus es = TevbImpBuildingServiceMember::validate(deep);
+    if (es != Zkad::eOk || !deep) return es;
+    const ZkDbObject* owner = ownerObject();
+    if (!ZkDbEntity::cast(owner)) return Zkad::eReferenceInvalid;
+    for (const ZkDbObjectId& id : {startConnected_, endConnected_})
+        if (!id.isNull() && tevCheckEntityReference(owner, id, nullptr, true) != Zkad::eOk)
+            return Zkad::eReferenceInvalid;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSegment::validate(int& fixes, bool deep) {
+    Zkad::ErrorStatus es = TevbImpBuildingServiceMember::validate(deep);
+    if (es != Zkad::eOk || !deep) return es;
+    const ZkDbObject* owner = ownerObject();
+    if (!ZkDbEntity::cast(owner)) return Zkad::eReferenceInvalid;
+    for (ZkDbObjectId* id : {&startConnected_, &endConnected_}) {
+        if (id->isNull() || tevCheckEntityReference(owner, *id, nullptr, true) == Zkad::eOk)
+            continue;
+        if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+        *id = ZkDbObjectId();
+        ++fixes;
+    }
+    return Zkad::eOk;
+}
+
+void TevbImpSegment::list(TevListWriter& out) const {
+    TevbImpBuildingServiceMember::list(out);
+    out.item(tevbRunText(kTevbRunLabelLength), std::to_string(getLength()));
+    out.item(tevbRunText(kTevbRunLabelNetLength), std::to_string(getNetLength()));
+    if (getPathType() == kArcPath) {
+        ZkGePoint3d center = sweep_->getArcCenter();
+        center.transformBy(placement());
+        out.item(tevbRunText(kTevbRunLabelCenter), pointText(center));
+        out.item(tevbRunText(kTevbRunLabelRadius), std::to_string(getArcRadius()));
+        out.item(tevbRunText(kTevbRunLabelAngle), std::to_string(getArcAngle()));
+    } else {
+        out.item(tevbRunText(kTevbRunLabelStartPoint), pointText(getStartPoint()));
+        out.item(tevbRunText(kTevbRunLabelEndPoint), pointText(getEndPoint()));
+    }
+    if (!isZero(insulation_))
+        out.item(tevbRunText(kTevbRunLabelInsulation), std::to_string(insulation_));
+    if (!isZero(lining_)) out.item(tevbRunText(kTevbRunLabelLining), std::to_string(lining_));
+    // The end definitions with what they take up (a definition that does not open takes up
+    // nothing and is not listed).
+    const struct {
+        const ZkDbObjectId& id;
+        int label;
+        double length;
+    } ends[] = {
+        {startDef_, kTevbRunLabelStartFitting, getStartFittingLength(false)},
+        {endDef_, kTevbRunLabelEndFitting, getEndFittingLength(false)},
+        {startAltDef_, kTevbRunLabelStartAltFitting, getStartFittingLength(false)},
+        {endAltDef_, kTevbRunLabelEndAltFitting, getEndFittingLength(false)},
+    };
+    for (const auto& e : ends) {
+        if (e.id.isNull() || isZero(e.length)) continue;
+        out.item(tevbRunText(e.label), e.id.asString());
+        out.item(tevbRunText(kTevbRunLabelLength), std::to_string(e.length));
+    }
+    if (!thirdDef_.isNull()) out.item(tevbRunText(kTevbRunLabelThirdFitting), thirdDef_.asString());
+    if (!thirdAltDef_.isNull())
+        out.item(tevbRunText(kTevbRunLabelThirdAltFitting), thirdAltDef_.asString());
+}
+
+Zkad::ErrorStatus TevbImpSegment::setObjectDefaults(ZkDbObject* owner) {
+    Zkad::ErrorStatus es = TevbImpBuildingServiceMember::setObjectDefaults(owner);
+    if (es != Zkad::eOk) return es;
+    tevAdoptEmbedded(this, sweep_.get());
+    return sweep_->setObjectDefaults(owner);
+}
+
+Zkad::ErrorStatus TevbImpSegment::setDatabaseDefaults(ZkDbDatabase* db) {
+    Zkad::ErrorStatus es = TevbImpBuildingServiceMember::setDatabaseDefaults(db);
+    if (es != Zkad::eOk) return es;
+    ZkDbObjectId profileId;
+    // Without the drawing's profile definitions there are no defaults to take.
+    if (tevbRunDefaultProfileDef(db, tevbIsKindOfNamed(this, "TevbImpCableTray"), profileId) !=
+        Zkad::eOk)
+        return Zkad::eOk;
+    const double s = tevbRunDefaultSize(db);
+    tevAdoptEmbedded(this, sweep_.get());
+    std::unique_ptr<ZkGeCurve3d> path =
+        std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(5.0 * s, 0, 0));
+    es = sweep_->setPathFromCurve(path, ZkGeVector3d::kZAxis);
+    if (es != Zkad::eOk) return es;
+    invalidateCache();
+    return sweep_->setStartProfileFromDef(profileId);
+}
+
+Zkad::ErrorStatus TevbImpSegment::convertUnits(const TevScaleData& data) {
+    Zkad::ErrorStatus es = TevbImpBuildingServiceMember::convertUnits(data);
+    if (es != Zkad::eOk) return es;
+    tevAdoptEmbedded(this, sweep_.get());
+    es = sweep_->convertUnits(data);
+    if (es != Zkad::eOk) return es;
+    const double f = data.lengthFactor();
+    if (f != 1.0) {
+        if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+        insulation_ *= f;
+        lining_ *= f;
+        if (ownProfile_) {
+            tevAdoptEmbedded(this, ownProfile_.get());
+            ownProfile_->scale(data.scale.sx, data.scale.sy);
+        }
+    }
+    invalidateCache();
+    return Zkad::eOk;
+}

@@ -1,0 +1,281 @@
+#pragma once
+
+#include "tessaly45/member/member.h"
+#include "tevbase/cachecell.h"
+#include "tevbase/objectpath.h"
+#include "zk/ge/boundblock.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+class TevProfile;
+class TevbGeCurveSweep;
+class ZkDbCurve;
+
+// The implementation of every straight run: a profile swept along a line or arc path (the
+// sweep, in the run's own coordinates; the placement maps them to the world), what is joined
+// at each end (object id and its connector index), insulation and lining, the fitting
+// definitions at the ends (a main and an alternative one at each end, and a third pair that is
+// only filed, copied, listed, audited and reported), an optional profile of the run's own, the
+// stored extents and the cached bodies and graphics.
+//
+// The run's connectors are 1 (start of the path) and 2 (end). A run is joined to connectors of
+// other layout tools; `updateFromConnections` makes its ends follow them.
+//
+// DWG after the member: version word; the sweep and the own profile as embedded objects
+// (presence Bool, version word, fields); Bool connected, hard pointers start and end object,
+// UInt32 start and end connector index (a copy or deep-clone filer writes false, null, null,
+// 0, 0: a copied run is never joined); Double insulation, lining; the three pairs of fitting
+// definitions (hard pointers) each with its Bool (alternative start, alternative end, own
+// profile); from version 33 the extents (base point, three direction vectors), the cached
+// graphics flag (Int32) and, when it is 1 and the filer is a file filer, nine cells of haloed
+// lines (Boolean presence, embedded storage) and the ids of the dependents (Int32 count, hard
+// pointers).
+// DXF (not for a file filer): 100 "TevbImpSegment", 170, the sweep, the own profile (290
+// presence), 63 connected, 340/341 the joined objects, 90/91 their connector indices, 43
+// insulation, 44 lining, 343/344 start definitions, 64 alternative start, 345/346 end
+// definitions, 65 alternative end, 347/348 the third pair, 66 own profile. Read in any order
+// after the embedded objects; the first group outside the list ends the run's data.
+class TevbImpSegment : public TevbImpBuildingServiceMember {
+    TEV_RX_DECLARE_MEMBERS(TevbImpSegment);
+
+public:
+    static constexpr int kCellCount = 37;
+    // The cells of the nine haloed-line sets that a file may carry, in filed order (their key
+    // codes are 20, 15, 23, 18, 21, 16, 22, 17, 19; code c is cell 13 + c).
+    static constexpr std::array<int, 9> kFiledHaloedCells{33, 28, 36, 31, 34, 29, 35, 30, 32};
+    // Path kinds of the sweep.
+    static constexpr int kLinePath = 1;
+    static constexpr int kArcPath = 2;
+
+    static ZkRxObject* create();
+    TevbImpSegment();
+    ~TevbImpSegment() override;
+
+    // Data.
+    TevbGeCurveSweep* getCurveSweep() const { return sweep_.get(); }
+    const TevProfile* getOwnProfile() const { return ownProfile_.get(); }
+    bool connectionsChanged() const { return connectionsChanged_; }
+    bool extentsStale() const { return extentsStale_; }
+    bool planGraphicsStored() const { return planGraphicsStored_; }
+    bool graphicsChanged() const { return graphicsChanged_; }
+    int32_t planCacheCount() const { return planCacheCount_; }
+    TevCacheCell& cell(int index) { return cells_[static_cast<size_t>(index)]; }
+    const TevCacheCell& cell(int index) const { return cells_[static_cast<size_t>(index)]; }
+    const ZkGeBoundBlock3d& storedExtents() const { return boundBlock_; }
+    // Neighbours whose haloed graphics took this run into account, per block-reference path.
+    const std::map<TevObjectPath, std::vector<TevObjectPath>>& dependentPaths() const {
+        return dependents_;
+    }
+    void setDependentPaths(const TevObjectPath& path, std::vector<TevObjectPath> paths);
+
+    // Connections.
+    bool isConnected() const { return connected_; }
+    // True needs a joined object at either end (3 otherwise); false forgets both joins.
+    Zkad::ErrorStatus setConnected(bool on);
+    void getStartConnection(ZkDbObjectId& id, uint32_t& index) const;
+    void getEndConnection(ZkDbObjectId& id, uint32_t& index) const;
+    // Nothing at all (not even the index) when id is the one stored.
+    Zkad::ErrorStatus setStartConnection(const ZkDbObjectId& id, uint32_t index);
+    Zkad::ErrorStatus setEndConnection(const ZkDbObjectId& id, uint32_t index);
+
+    double getInsulationThickness() const { return insulation_; }
+    Zkad::ErrorStatus setInsulationThickness(double t);
+    double getLiningThickness() const { return lining_; }
+    Zkad::ErrorStatus setLiningThickness(double t);
+
+    // Fitting definitions. A setter given another id opens it as a fitting definition: the
+    // open's status when it does not open (nothing changes); the null id is always taken.
+    ZkDbObjectId getStartFittingDefId() const { return startDef_; }
+    Zkad::ErrorStatus setStartFittingDefId(const ZkDbObjectId& id);
+    ZkDbObjectId getStartAltFittingDefId() const { return startAltDef_; }
+    Zkad::ErrorStatus setStartAltFittingDefId(const ZkDbObjectId& id);
+    ZkDbObjectId getEndFittingDefId() const { return endDef_; }
+    Zkad::ErrorStatus setEndFittingDefId(const ZkDbObjectId& id);
+    ZkDbObjectId getEndAltFittingDefId() const { return endAltDef_; }
+    Zkad::ErrorStatus setEndAltFittingDefId(const ZkDbObjectId& id);
+    ZkDbObjectId getThirdFittingDefId() const { return thirdDef_; }
+    Zkad::ErrorStatus setThirdFittingDefId(const ZkDbObjectId& id);
+    ZkDbObjectId getThirdAltFittingDefId() const { return thirdAltDef_; }
+    Zkad::ErrorStatus setThirdAltFittingDefId(const ZkDbObjectId& id);
+    // Flags: 3 for the stored value. Clearing an alternative flag nulls its id; clearing the
+    // own-profile flag deletes the own profile.
+    bool usesStartAltFittingDef() const { return usesStartAlt_; }
+    Zkad::ErrorStatus setUsesStartAltFittingDef(bool on);
+    bool usesEndAltFittingDef() const { return usesEndAlt_; }
+    Zkad::ErrorStatus setUsesEndAltFittingDef(bool on);
+    bool usesOwnProfile() const { return usesOwnProfile_; }
+    Zkad::ErrorStatus setUsesOwnProfile(bool on);
+
+    // Own profile: replace takes ownership (null deletes it); set copies a profile definition's
+    // profile (a null id deletes the own profile, another id that does not open changes
+    // nothing). Both answer 0.
+    Zkad::ErrorStatus replaceOwnProfile(std::unique_ptr<TevProfile> profile);
+    Zkad::ErrorStatus setOwnProfile(const ZkDbObjectId& profileDefId);
+
+    // Path forwarders (the sweep's own values, in the run's coordinates).
+    int getPathType() const;
+    Zkad::ErrorStatus setPathType(int kind);
+    ZkGeVector3d getPathDirection() const;
+    Zkad::ErrorStatus setPathDirection(const ZkGeVector3d& direction);
+    ZkGePoint3d getLineStartPoint() const;
+    Zkad::ErrorStatus setLineStartPoint(const ZkGePoint3d& point);
+    Zkad::ErrorStatus setLineLength(double length);
+    ZkGeVector3d getPathNormal() const;
+    Zkad::ErrorStatus setPathNormal(const ZkGeVector3d& normal);
+    ZkGePoint3d getArcCenter() const;
+    Zkad::ErrorStatus setArcCenter(const ZkGePoint3d& center);
+    double getArcRadius() const;
+    Zkad::ErrorStatus setArcRadius(double radius);
+    double getArcAngle() const;
+    Zkad::ErrorStatus setArcAngle(double angle);
+    bool isArcReversed() const;
+    Zkad::ErrorStatus setArcReversed(bool on);
+    const TevProfile* getStartProfile() const;
+    Zkad::ErrorStatus setStartProfile(std::unique_ptr<TevProfile> profile);
+    // The start profile copied from a profile definition.
+    Zkad::ErrorStatus setProfile(const ZkDbObjectId& profileDefId);
+    Zkad::ErrorStatus buildStartProfile(std::unique_ptr<TevProfile>& profile) const;
+    double getStartRotation() const;
+    Zkad::ErrorStatus setStartRotation(double rotation);
+
+    // World points and lengths of the path.
+    ZkGePoint3d getStartPoint() const;
+    ZkGePoint3d getMidPoint() const;
+    ZkGePoint3d getEndPoint() const;
+    double getLength() const;
+    // The path less what the fittings at the ends take up.
+    double getNetLength() const;
+    // The path in the run's own coordinates, shortened at each end by the fitting length
+    // there; the whole path when the two lengths leave nothing. Null without a path.
+    std::unique_ptr<ZkGeCurve3d> getTrimmedCurve(bool useAlternative) const;
+    // The run's database curve of its world path (the caller owns it); null without a path.
+    std::unique_ptr<ZkDbCurve> getBoundCurveEntity() const;
+
+    // What a fitting definition takes up at the ends: 0 when the definition does not open as
+    // a fitting definition.
+    double getStartFittingLength(bool useAlternative) const;
+    double getEndFittingLength(bool useAlternative) const;
+    double getStartFittingEngagement(bool useAlternative) const;
+    double getEndFittingEngagement(bool useAlternative) const;
+    // The part of a definition's X extent that counts at connector c (0: all of it): the
+    // connection type at c decides (2 to 6 all, 7 and 8 half while something is joined there
+    // or the question fails, and nothing otherwise); a failing connection-type question is
+    // answered.
+    Zkad::ErrorStatus fittingLengthAt(double extentX, int32_t connector, double& length) const;
+
+    // Connector frame: the point of the connector, the run's direction out of it (first axis),
+    // the profile's X direction (second axis).
+    Zkad::ErrorStatus getConnectorMatrix(int32_t index, ZkGeMatrix3d& matrix) const;
+
+    // Ends follow the joined connectors.
+    Zkad::ErrorStatus updateFromConnections();
+
+    // Extents in the run's coordinates (sizes of 0 become 1); stored ones while they are
+    // current.
+    Zkad::ErrorStatus getExtents(ZkGeBoundBlock3d& block) const;
+    Zkad::ErrorStatus getTransformedExtents(ZkGeBoundBlock3d& block) const;
+    // The transformed extents grown by the insulation across the path.
+    Zkad::ErrorStatus getOuterExtents(ZkGeBoundBlock3d& block) const;
+    Zkad::ErrorStatus updateExtents();
+    // Empties every cell and marks the extents stale.
+    void invalidateCache();
+    Zkad::ErrorStatus resizeProfile(const ZkGeVector3d& size, unsigned keepMask);
+
+    // The member's protocol as a run answers it.
+    Zkad::ErrorStatus setStyleId(const ZkDbObjectId& id) override;
+    int32_t getBoundCurveCount() const override { return 1; }
+    std::unique_ptr<ZkGeCurve3d> getBoundCurve(int32_t flag) const override;
+    // A new copy of the path curve in world coordinates.
+    std::unique_ptr<ZkGeCurve3d> getPathCurve() const override;
+    Zkad::ErrorStatus getEndPoints(std::vector<ZkGePoint3d>& points) const override;
+    Zkad::ErrorStatus getConnectorProfile(int32_t index, ZkDbObjectId& profileId,
+                                          ZkGeVector3d& direction,
+                                          ZkGeVector3d& xDirection) const override;
+    Zkad::ErrorStatus getConnectorProfile(int32_t index, ZkDbObjectId& profileId,
+                                          ZkGeVector3d& direction) const override;
+    Zkad::ErrorStatus getNearestConnector(const ZkGePoint3d& pick, ZkGePoint3d& point,
+                                          int32_t& connectorIndex, ZkDbObjectId& systemId,
+                                          ZkDbObjectId& profileId, ZkGeVector3d& direction,
+                                          ZkGeVector3d& xDirection) override;
+    Zkad::ErrorStatus getNearestConnector(const ZkGePoint3d& pick, ZkGePoint3d& point,
+                                          int32_t& connectorIndex, ZkDbObjectId& systemId,
+                                          ZkDbObjectId& profileId,
+                                          ZkGeVector3d& direction) override;
+    Zkad::ErrorStatus getOuterExtents(ZkDbExtents& extents) const override;
+
+    // The layout tool's protocol: connectors 1 and 2 at the ends of the path.
+    Zkad::ErrorStatus getConnectorIndices(std::vector<int32_t>& indices) const override;
+    Zkad::ErrorStatus getConnectorPoint(int32_t index, ZkGePoint3d& point) const override;
+    std::unique_ptr<TevLayoutGeometry> getLayoutGeometry() const override;
+    Zkad::ErrorStatus getGeomExtents(ZkDbExtents& extents) const override;
+    Zkad::ErrorStatus getBoundBlock(ZkGeBoundBlock3d& block) const override;
+
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    int getFirstVersion() const override { return 30; }
+    int getCurrentVersion() const override { return 45; }
+    TEV_DECLARE_FILING();
+    Zkad::ErrorStatus audit(TevAuditInfo* info) override;
+    void collectReferences(TevReferenceCollector& ids) const override;
+    // The member's check; a deep check also answers 192 for a joined id that is no entity of
+    // the drawing (nothing changes: see the counting form).
+    Zkad::ErrorStatus validate(bool deep) const override;
+    // The member's check; a deep one then nulls each joined id that is no entity of the
+    // drawing, counting each in fixes (192 when the owner is no entity).
+    Zkad::ErrorStatus validate(int& fixes, bool deep);
+    void list(TevListWriter& out) const override;
+    Zkad::ErrorStatus setObjectDefaults(ZkDbObject* owner) override;
+    Zkad::ErrorStatus setDatabaseDefaults(ZkDbDatabase* db) override;
+    Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
+
+private:
+    ZkGeMatrix3d placement() const;
+    // Places the run: origin and the axes x, z (y = z x x).
+    Zkad::ErrorStatus setFrame(const ZkGePoint3d& origin, const ZkGeVector3d& x,
+                               const ZkGeVector3d& z);
+    Zkad::ErrorStatus setFittingDefId(ZkDbObjectId& field, const ZkDbObjectId& id);
+    // The open status of id as a fitting definition (16 for the null id).
+    static Zkad::ErrorStatus fittingDefStatus(const ZkDbObjectId& id);
+    // The X extent of a fitting definition's bound block: the open status when id does not
+    // open as a fitting definition.
+    static Zkad::ErrorStatus fittingDefExtent(const ZkDbObjectId& id, double& extentX);
+    // What the definition takes up at connector c (0 when it does not open).
+    double fittingLength(const ZkDbObjectId& id, int32_t connector) const;
+    bool isFilingConnections(const ZkDbDwgFiler* filer) const;
+    void resetCells(int first, int last);
+    // Where the connector of an end is: 0 with a point, 1 refused by the joined object, 2 no
+    // point.
+    int endPoint(const ZkDbObjectId& id, uint32_t index, int32_t ownConnector,
+                 ZkGePoint3d& point) const;
+
+    std::unique_ptr<TevbGeCurveSweep> sweep_;
+    ZkDbObjectId startConnected_;
+    ZkDbObjectId endConnected_;
+    bool connected_ = false;
+    uint32_t startIndex_ = 0;
+    uint32_t endIndex_ = 0;
+    double insulation_ = 0.0;
+    double lining_ = 0.0;
+    ZkDbObjectId startDef_;
+    ZkDbObjectId startAltDef_;
+    bool usesStartAlt_ = false;
+    ZkDbObjectId endDef_;
+    ZkDbObjectId endAltDef_;
+    bool usesEndAlt_ = false;
+    ZkDbObjectId thirdDef_;
+    ZkDbObjectId thirdAltDef_;
+    std::unique_ptr<TevProfile> ownProfile_;
+    bool usesOwnProfile_ = false;
+    bool connectionsChanged_ = false;
+    ZkGeBoundBlock3d boundBlock_;
+    std::array<TevCacheCell, kCellCount> cells_;
+    ZkGeVector3d planViewDirection_{1.0, 0.0, 0.0};
+    bool planGraphicsStored_ = true;
+    bool graphicsChanged_ = true;
+    int32_t planCacheCount_ = -1;
+    std::map<TevObjectPath, std::vector<TevObjectPath>> dependents_;
+    bool extentsStale_ = true;
+};

@@ -1,0 +1,211 @@
+#include "tessaly45/run/segmentstyle.h"
+
+#include "tessaly45/definitions/partcatalogdata.h"
+#include "tessaly45/definitions/profiledef.h"
+#include "tessaly45/run/runsupport.h"
+#include "tevbase/collection.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
+#include "tevbase/filing.h"
+#include "tevbase/objectcheck.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+
+TEV_RX_DEFINE_FILED(TevbImpSegmentStyle, TevbImpDictRecord, &TevbImpSegmentStyle::create)
+
+ZkRxObject* TevbImpSegmentStyle::create() {
+    return new TevbImpSegmentStyle;
+}
+
+TevbImpSegmentStyle::TevbImpSegmentStyle() : partData_(std::make_unique<TevbPartCatalogData>()) {}
+
+TevbImpSegmentStyle::~TevbImpSegmentStyle() {
+    partData_.reset();
+}
+
+TevbPartCatalogData* TevbImpSegmentStyle::data() const {
+    tevAdoptEmbedded(this, partData_.get());
+    return partData_.get();
+}
+
+const TevbPartCatalogData* TevbImpSegmentStyle::partCatalogData() const {
+    return data();
+}
+
+Zkad::ErrorStatus TevbImpSegmentStyle::setStyleCode(uint16_t code) {
+    return setField(styleCode_, code);
+}
+
+Zkad::ErrorStatus TevbImpSegmentStyle::setRotation(double rotation) {
+    return setField(rotation_, rotation);
+}
+
+Zkad::ErrorStatus TevbImpSegmentStyle::setProfileId(const ZkDbObjectId& id) {
+    return setField(profileDefId_, id);
+}
+
+Zkad::ErrorStatus TevbImpSegmentStyle::getProfileId(ZkDbObjectId& out) const {
+    out = profileDefId_;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSegmentStyle::getEndProfileId(ZkDbObjectId& out) const {
+    out = profileDefId_;
+    return Zkad::eOk;
+}
+
+TevbPartCatalogData* TevbImpSegmentStyle::getPartCatalogData() {
+    return data();
+}
+
+Zkad::ErrorStatus TevbImpSegmentStyle::setPartCatalogData(TevbPartCatalogData* record) {
+    // The style's other operations read the record unchecked: a null one is refused.
+    if (!record) return Zkad::eNullObjectPointer;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    if (record == partData_.get()) return Zkad::eOk;
+    partData_.reset(record);
+    tevAdoptEmbedded(this, record);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSegmentStyle::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevbImpDictRecord::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    const auto* src = TevbImpSegmentStyle::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    es = data()->copyFrom(src->partData_.get());
+    if (es != Zkad::eOk) return es;
+    styleCode_ = src->styleCode_;
+    profileDefId_ = src->profileDefId_;
+    rotation_ = src->rotation_;
+    return Zkad::eOk;
+}
+
+template <class Self, class Io> Zkad::ErrorStatus TevbImpSegmentStyle::walkDwg(Self& self, Io& io) {
+    Zkad::ErrorStatus es;
+    if constexpr (Io::isReading()) {
+        // The record read replaces the one held only when it read whole.
+        auto read = std::make_unique<TevbPartCatalogData>();
+        es = tevDwgInEmbedded(io.filer(), *read);
+        if (es != Zkad::eOk) return es;
+        self.partData_ = std::move(read);
+        tevAdoptEmbedded(&self, self.partData_.get());
+    } else {
+        es = tevDwgOutEmbedded(io.filer(), *self.data());
+        if (es != Zkad::eOk) return es;
+    }
+    io.uint16(self.styleCode_);
+    io.hardPointer(self.profileDefId_);
+    io.real(self.rotation_);
+    return io.status();
+}
+
+Zkad::ErrorStatus TevbImpSegmentStyle::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevbImpDictRecord>(this, desc(), filer);
+}
+
+Zkad::ErrorStatus TevbImpSegmentStyle::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevbImpDictRecord>(this, filer);
+}
+
+Zkad::ErrorStatus TevbImpSegmentStyle::dxfOutFields(ZkDbDxfFiler* filer) const {
+    // A DXF file is no place for the object: nothing of any level is written.
+    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
+    return tevDxfOutLevel<TevbImpDictRecord>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+        Zkad::ErrorStatus es = data()->dxfOutFields(filer);
+        if (es != Zkad::eOk) return es;
+        filer->writeUInt16(63, styleCode_);
+        filer->writeObjectId(341, profileDefId_);
+        filer->writeDouble(42, rotation_);
+        return filer->filerStatus();
+    });
+}
+
+Zkad::ErrorStatus TevbImpSegmentStyle::dxfInFields(ZkDbDxfFiler* filer) {
+    if (filer->filerType() == ZkDb::kFileFiler) {
+        // Refused before any level reads: the filer carries the standard error.
+        int16_t version = 0;
+        return tevDxfInBegin(filer, desc(), &version);
+    }
+    return tevDxfInLevel<TevbImpDictRecord>(this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+        auto read = std::make_unique<TevbPartCatalogData>();
+        Zkad::ErrorStatus es = read->dxfInFields(filer);
+        if (es != Zkad::eOk) return es;
+        partData_ = std::move(read);
+        tevAdoptEmbedded(this, partData_.get());
+        es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
+            switch (item.groupCode) {
+            case 63:
+                setStyleCode(static_cast<uint16_t>(item.integer));
+                return Zkad::eOk;
+            case 341:
+                setProfileId(item.id);
+                return Zkad::eOk;
+            case 42:
+                setRotation(item.real);
+                return Zkad::eOk;
+            default:
+                return Zkad::eEndOfObject;
+            }
+        });
+        if (es != Zkad::eOk) return es;
+        return filer->filerStatus();
+    });
+}
+
+Zkad::ErrorStatus TevbImpSegmentStyle::audit(TevAuditInfo* info) {
+    TevbImpDictRecord::audit(info);
+    if (!info) return Zkad::eOk;
+    ZkDbObject* owner = ownerObject();
+    if (owner) {
+        const Zkad::ErrorStatus why =
+            tevCheckObjectReference(owner, profileDefId_, TevbDbProfileDef::desc(), true);
+        if (why != Zkad::eOk) {
+            tevAuditReport(info, owner, tevbRunText(kTevbRunBadProfileDef), std::to_string(why));
+            if (info->fixErrors() && assertWriteEnabled()) {
+                profileDefId_ = ZkDbObjectId();
+                info->errorsFixed(1);
+            }
+        }
+    }
+    return data()->audit(info);
+}
+
+void TevbImpSegmentStyle::collectReferences(TevReferenceCollector& ids) const {
+    TevbImpDictRecord::collectReferences(ids);
+    ids.push_back(profileDefId_);
+}
+
+Zkad::ErrorStatus TevbImpSegmentStyle::validate(bool deep) const {
+    Zkad::ErrorStatus es = TevbImpDictRecord::validate(deep);
+    if (es != Zkad::eOk || !deep) return es;
+    const ZkDbObject* owner = ownerObject();
+    if (owner &&
+        tevCheckObjectReference(owner, profileDefId_, TevbDbProfileDef::desc(), true) != Zkad::eOk)
+        return Zkad::eReferenceInvalid;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSegmentStyle::setObjectDefaults(ZkDbObject* owner) {
+    Zkad::ErrorStatus es = TevbImpDictRecord::setObjectDefaults(owner);
+    if (es != Zkad::eOk) return es;
+    return data()->setObjectDefaults(owner);
+}
+
+Zkad::ErrorStatus TevbImpSegmentStyle::setDatabaseDefaults(ZkDbDatabase* db) {
+    Zkad::ErrorStatus es = TevbImpDictRecord::setDatabaseDefaults(db);
+    if (es != Zkad::eOk) return es;
+    ZkDbObjectId id;
+    if (tevbRunDefaultProfileDef(db, tevbIsKindOfNamed(this, "TevbImpCableTrayStyle"), id) !=
+        Zkad::eOk)
+        return Zkad::eOk;
+    return setProfileId(id);
+}
+
+Zkad::ErrorStatus TevbImpSegmentStyle::convertUnits(const TevScaleData& scale) {
+    Zkad::ErrorStatus es = TevbImpDictRecord::convertUnits(scale);
+    if (es != Zkad::eOk) return es;
+    data()->convertUnits(scale);
+    return Zkad::eOk;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "tessaly45/definitions/dictrecord.h"
+
+#include <cstdint>
+#include <memory>
+
+class TevbPartCatalogData;
+
+// The implementation of every straight-run style: the catalog part data (always held), a
+// 16-bit style code (filed and offered, not interpreted here), the profile definition that
+// gives the style's runs their cross-section and that profile's rotation about the path.
+//
+// DWG after the dictionary record: version word; the part data (embedded, version 45); UInt16
+// style code; hard pointer profile definition; Double rotation.
+// DXF (not for a file filer): 100 "TevbImpSegmentStyle", 170, the part data, 63 style code,
+// 341 profile definition, 42 rotation; the three groups read in any order, the first other
+// group ends the style's data.
+class TevbImpSegmentStyle : public TevbImpDictRecord {
+    TEV_RX_DECLARE_MEMBERS(TevbImpSegmentStyle);
+
+public:
+    static ZkRxObject* create();
+    TevbImpSegmentStyle();
+    ~TevbImpSegmentStyle() override;
+
+    uint16_t getStyleCode() const { return styleCode_; }
+    Zkad::ErrorStatus setStyleCode(uint16_t code);
+    double getRotation() const { return rotation_; }
+    Zkad::ErrorStatus setRotation(double rotation);
+    // The id is not checked.
+    Zkad::ErrorStatus setProfileId(const ZkDbObjectId& id);
+    const TevbPartCatalogData* partCatalogData() const;
+
+    // One profile serves both ends: the single-profile queries answer it; the per-connector
+    // ones keep the dictionary record's 3.
+    Zkad::ErrorStatus getProfileId(ZkDbObjectId& out) const override;
+    Zkad::ErrorStatus getEndProfileId(ZkDbObjectId& out) const override;
+    using TevbImpDictRecord::getEndProfileId;
+    TevbPartCatalogData* getPartCatalogData() override;
+    // Takes ownership of a new record and deletes the one held; a null record is refused with
+    // 15 and the held record stays (the style always holds one).
+    Zkad::ErrorStatus setPartCatalogData(TevbPartCatalogData* data) override;
+
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    int getFirstVersion() const override { return 30; }
+    int getCurrentVersion() const override { return 45; }
+    TEV_DECLARE_FILING();
+    // The record's audit; a profile definition that does not open as one is reported and,
+    // when fixing, nulled; then the part data's audit.
+    Zkad::ErrorStatus audit(TevAuditInfo* info) override;
+    void collectReferences(TevReferenceCollector& ids) const override;
+    // A deep check answers 192 when the style has an owner and its profile definition is not
+    // null and does not open as one.
+    Zkad::ErrorStatus validate(bool deep) const override;
+    Zkad::ErrorStatus setObjectDefaults(ZkDbObject* owner) override;
+    // The default profile definition of the drawing (the rectangular one for cable tray
+    // styles), added when missing, becomes the style's.
+    Zkad::ErrorStatus setDatabaseDefaults(ZkDbDatabase* db) override;
+    Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
+
+private:
+    TevbPartCatalogData* data() const;
+
+    std::unique_ptr<TevbPartCatalogData> partData_;
+    uint16_t styleCode_ = 0;
+    ZkDbObjectId profileDefId_;
+    double rotation_ = 0.0;
+};
