@@ -1,13 +1,17 @@
 #include "tessaly45/definitions/profiledef.h"
 
 #include "tessaly45/base/strings.h"
+#include "tessaly45/base/tolerance.h"
 #include "tevbase/auditcheck.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
+#include "tevbase/profile.h"
 #include "zk/db/database.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
+
+#include <memory>
 
 TEV_RX_DEFINE_FILED(TevbImpProfileDef, TevImpProfileDef, &TevbImpProfileDef::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbProfileDef, TevDbProfileDef, &TevbDbProfileDef::create)
@@ -167,4 +171,33 @@ ZkDbObjectId TevbDictProfileDef::getStandardId(ZkDbDatabase* db) {
     }
     def->close();
     return id;
+}
+
+Zkad::ErrorStatus tevbAddProfileDef(ZkDbObjectId& id, const std::string& name,
+                                    const TevProfile* shape, ZkDbDatabase* db, int kind,
+                                    double nominalWidth, double nominalHeight) {
+    id = ZkDbObjectId();
+    if (!db) db = zkdbWorkingDatabase();
+    if (!db || !shape) return Zkad::eInvalidInput;
+    TevbDictProfileDef dict(db);
+    if (!dict.isUsable()) return Zkad::eInvalidInput;
+    if (dict.has(name)) return Zkad::eDuplicateKey;
+    if (tevbToleranceEqual(nominalWidth, 0.0, kTevbTolerance) &&
+        tevbToleranceEqual(nominalHeight, 0.0, kTevbTolerance)) {
+        nominalWidth = shape->width();
+        nominalHeight = shape->height();
+    }
+    auto def = std::make_unique<TevbDbProfileDef>();
+    def->setDatabaseDefaults(db);
+    Zkad::ErrorStatus es = def->setProfile(shape, ZkGePoint2d(0, 0));
+    if (es == Zkad::eOk) es = def->setWidth(nominalWidth);
+    if (es == Zkad::eOk) es = def->setHeight(nominalHeight);
+    if (es == Zkad::eOk) es = def->setShapeType(kind);
+    if (es != Zkad::eOk) return es;
+    ZkDbObjectId added;
+    if (dict.add(name, def.get(), added) != Zkad::eOk) return Zkad::eInvalidInput;
+    // The drawing owns it now.
+    def.release()->close();
+    id = added;
+    return Zkad::eOk;
 }

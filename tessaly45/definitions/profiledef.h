@@ -4,8 +4,10 @@
 #include "tevbase/dbpair.h"
 #include "tevbase/dict.h"
 #include "tevbase/profiledef.h"
+#include "zk/db/objectid.h"
 
 #include <cstdint>
+#include <string>
 #include <type_traits>
 
 // The module's profile definition: the base library's (name, description, profile shape) with
@@ -66,3 +68,15 @@ public:
     // dictionary exists without one. Null when the dictionary is missing or the add is refused.
     static ZkDbObjectId getStandardId(ZkDbDatabase* db);
 };
+
+class TevProfile;
+class ZkDbDatabase;
+
+// Adds a profile definition named name to the drawing's "TEVB_PROFILE_DEFS" (a null drawing is
+// the host's working drawing): the shape placed at the origin, the nominal sizes (both 0 within
+// 1e-8: the shape's extents) and the shape kind. 0 with the new id; 3 for no drawing, no shape,
+// an unusable dictionary or a refused record; 23 when the name exists (nothing changes); a
+// setter's status for a negative nominal size. The id is null on every failure.
+Zkad::ErrorStatus tevbAddProfileDef(ZkDbObjectId& id, const std::string& name,
+                                    const TevProfile* shape, ZkDbDatabase* db, int kind,
+                                    double nominalWidth, double nominalHeight);

@@ -93,34 +93,6 @@ Zkad::ErrorStatus tevbGetShapeSize(const TevProfile* shape, const double* angle,
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus tevbAddProfileDef(ZkDbObjectId& id, const std::string& name,
-                                    const TevProfile* shape, ZkDbDatabase* db, int kind,
-                                    double nominalWidth, double nominalHeight) {
-    id = ZkDbObjectId();
-    db = drawingOrWorking(db);
-    if (!db || !shape) return Zkad::eInvalidInput;
-    TevbDictProfileDef dict(db);
-    if (!dict.isUsable()) return Zkad::eInvalidInput;
-    if (dict.has(name)) return Zkad::eDuplicateKey;
-    if (isZero(nominalWidth) && isZero(nominalHeight)) {
-        nominalWidth = shape->width();
-        nominalHeight = shape->height();
-    }
-    auto def = std::make_unique<TevbDbProfileDef>();
-    def->setDatabaseDefaults(db);
-    Zkad::ErrorStatus es = def->setProfile(shape, ZkGePoint2d(0, 0));
-    if (es == Zkad::eOk) es = def->setWidth(nominalWidth);
-    if (es == Zkad::eOk) es = def->setHeight(nominalHeight);
-    if (es == Zkad::eOk) es = def->setShapeType(kind);
-    if (es != Zkad::eOk) return es;
-    ZkDbObjectId added;
-    if (dict.add(name, def.get(), added) != Zkad::eOk) return Zkad::eInvalidInput;
-    // The drawing owns it now.
-    def.release()->close();
-    id = added;
-    return Zkad::eOk;
-}
-
 Zkad::ErrorStatus tevbAddProfileDefFromPolyline(ZkDbObjectId& id, const std::string& name,
                                                 const ZkDbObjectId& polylineId, ZkDbDatabase* db,
                                                 int kind, double nominalWidth,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/definitions/profiledef.h"
 #include "zk/db/objectid.h"
 #include "zk/errorstatus.h"
 
@@ -38,14 +39,6 @@ std::unique_ptr<TevProfile> tevbMakeProfileShape(double width, double height, in
 Zkad::ErrorStatus tevbGetShapeSize(const TevProfile* shape, const double* angle, double& width,
                                    double& height);
 
-// Adds a profile definition named name to the drawing's "TEVB_PROFILE_DEFS" (a null drawing is
-// the host's working drawing): the shape placed at the origin, the nominal sizes (both 0 within
-// 1e-8: the shape's extents) and the shape kind. 0 with the new id; 3 for no drawing, no shape,
-// an unusable dictionary or a refused record; 23 when the name exists (nothing changes); a
-// setter's status for a negative nominal size. The id is null on every failure.
-Zkad::ErrorStatus tevbAddProfileDef(ZkDbObjectId& id, const std::string& name,
-                                    const TevProfile* shape, ZkDbDatabase* db, int kind,
-                                    double nominalWidth, double nominalHeight);
 // The same from the outline of a lightweight polyline entity. The open status when the entity
 // does not open; 46 when it is no lightweight polyline; 3 (after printing the message that a
 // closed outline is needed) when it neither is closed nor ends on its start, or when its

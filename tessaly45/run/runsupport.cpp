@@ -72,17 +72,6 @@ Zkad::ErrorStatus tevbRunDefaultProfileDef(ZkDbDatabase* db, bool rectangular, Z
     Zkad::ErrorStatus es =
         rectangular ? shape.makeRectangle(2.0 * s, s) : shape.makeCircle(s / 2.0);
     if (es != Zkad::eOk) return Zkad::eInvalidInput;
-    auto def = std::make_unique<TevbDbProfileDef>();
-    def->setDatabaseDefaults(db);
-    es = def->setProfile(&shape, ZkGePoint2d(0, 0));
-    if (es == Zkad::eOk) es = def->setWidth(rectangular ? 2.0 * s : s);
-    if (es == Zkad::eOk) es = def->setHeight(s);
-    if (es == Zkad::eOk) es = def->setShapeType(rectangular ? 0 : 1);
-    if (es != Zkad::eOk) return Zkad::eInvalidInput;
-    ZkDbObjectId added;
-    if (dict.add(name, def.get(), added) != Zkad::eOk) return Zkad::eInvalidInput;
-    // The drawing owns it now.
-    def.release()->close();
-    id = added;
-    return Zkad::eOk;
+    es = tevbAddProfileDef(id, name, &shape, db, rectangular ? 0 : 1, rectangular ? 2.0 * s : s, s);
+    return es == Zkad::eOk ? Zkad::eOk : Zkad::eInvalidInput;
 }
