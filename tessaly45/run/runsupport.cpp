@@ -10,39 +10,9 @@
 
 #include <memory>
 
-namespace {
-
-const TevStringEntry kRunTexts[] = {
-    {kTevbRunBadFittingDef,
-     "A run refers to a fitting definition that is missing from the drawing."},
-    {kTevbRunBadConnection, "A run is joined to an object that is missing from the drawing."},
-    {kTevbRunBadProfileDef,
-     "A part style refers to a profile definition that is missing from the drawing."},
-    {kTevbRunLabelAngle, "Angle"},
-    {kTevbRunLabelCenter, "Center"},
-    {kTevbRunLabelNetLength, "Net length"},
-    {kTevbRunLabelEndPoint, "End point"},
-    {kTevbRunLabelStartAltFitting, "Alternative start fitting"},
-    {kTevbRunLabelStartFitting, "Start fitting"},
-    {kTevbRunLabelEndAltFitting, "Alternative end fitting"},
-    {kTevbRunLabelEndFitting, "End fitting"},
-    {kTevbRunLabelThirdAltFitting, "Second third fitting"},
-    {kTevbRunLabelThirdFitting, "Third fitting"},
-    {kTevbRunLabelInsulation, "Insulation"},
-    {kTevbRunLabelLength, "Length"},
-    {kTevbRunLabelLining, "Lining"},
-    {kTevbRunLabelRadius, "Radius"},
-    {kTevbRunLabelStartPoint, "Start point"},
-};
-
-} // namespace
-
 std::string tevbRunText(int id) {
     const TevResourceModule* module = tevbResourceModule();
-    if (module && module->hasString(id)) return module->loadString(id);
-    for (const TevStringEntry& e : kRunTexts)
-        if (e.id == id) return e.text;
-    return {};
+    return module ? module->loadString(id) : std::string();
 }
 
 double tevbRunDefaultSize(ZkDbDatabase* db) {

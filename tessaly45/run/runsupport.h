@@ -8,8 +8,7 @@
 class ZkDbDatabase;
 class ZkRxObject;
 
-// Texts of the run family by string id: the module's resource text when it has one, else the
-// family's own wording.
+// Texts of the run family by string id, from the module's table.
 std::string tevbRunText(int id);
 
 // String ids of the run family's audit lines and listing labels.
