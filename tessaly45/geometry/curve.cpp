@@ -2,6 +2,7 @@
 
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
+#include "tevbase/layoutaccess.h"
 #include "tevbase/auditcheck.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
@@ -437,19 +438,7 @@ Zkad::ErrorStatus TevbGeCurve::convertUnits(const TevScaleData& data) {
 // Host entities of path curves
 
 std::unique_ptr<ZkDbCurve> tevbMakeDatabaseCurve(const ZkGeCurve3d& curve) {
-    if (curve.type() == ZkGe::kLineSeg3d)
-        return std::make_unique<ZkDbLine>(tevbCurveStartPoint(curve), tevbCurveEndPoint(curve));
-    if (curve.type() != ZkGe::kCircArc3d) return nullptr;
-    const auto& arc = static_cast<const ZkGeCircArc3d&>(curve);
-    // The host arc measures its angles from its plane's x axis, the perpendicular of its
-    // normal; the start angle is that of the curve's start point, the sweep the curve's own.
-    const ZkGeVector3d normal = arc.normal();
-    const ZkGeVector3d xAxis = normal.perpVector();
-    const ZkGeVector3d yAxis = normal.crossProduct(xAxis);
-    const ZkGeVector3d toStart = arc.startPoint() - arc.center();
-    const double start = std::atan2(toStart.dotProduct(yAxis), toStart.dotProduct(xAxis));
-    const double end = start + (arc.endAng() - arc.startAng());
-    return std::make_unique<ZkDbArc>(arc.center(), normal, arc.radius(), start, end);
+    return tevMakeDatabaseCurve(&curve);
 }
 
 TevbPathLayoutGeometry::TevbPathLayoutGeometry(std::unique_ptr<ZkGeCurve3d> curve,

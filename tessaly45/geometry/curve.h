@@ -81,7 +81,8 @@ std::string tevbFormatAngle(double radians);
 std::string tevbFormatPoint(const ZkGePoint3d& point);
 
 // The host entity a made path curve stands for: a line segment becomes a line, a circular arc
-// an arc about the same normal running over the same points. Null for any other curve.
+// an arc about the same normal running over the same points (a full turn a circle). Null for
+// any other curve. The base library's conversion under the module's name.
 std::unique_ptr<ZkDbCurve> tevbMakeDatabaseCurve(const ZkGeCurve3d& curve);
 
 // The layout geometry of a path piece: its host line or arc, and the curve it was made from.
