@@ -18,6 +18,7 @@ class TevProfile;
 class TevbHaloedLines;
 class ZkDbDatabase;
 class ZkGeBoundBlock3d;
+class ZkGeCurve2d;
 class ZkGeCurve3d;
 class ZkGeLineSeg3d;
 class ZkGeMatrix3d;
@@ -187,6 +188,19 @@ bool tevbPlaneCutsBox(const ZkGePlane& plane, const ZkGeBoundBlock3d& box);
 ENTITY* tevbMakeLineEdge(const ZkGePoint3d& start, const ZkGePoint3d& end, bool makeWire);
 Zkad::ErrorStatus tevbCollectEdges(ENTITY* entity, std::vector<EDGE*>& edges, bool append);
 Zkad::ErrorStatus tevbCollectWireEdges(WIRE* wire, std::vector<EDGE*>& edges);
+// The edges of a wire body's wires, each once (emptied first unless appending). A body with
+// lumps gives the loose wire edges of each lump's first shell, which the kernel's shells never
+// hold: none.
+Zkad::ErrorStatus tevbCollectWireEdges(BODY* body, std::vector<EDGE*>& edges, bool append);
+// The section's edges as 2d line segments, appended, made with new: each point is taken
+// through the frame and its x and y are used. Curved edges are faceted at the chord tolerance
+// 0.001 and closed ones get their closing segment; segments without length are skipped.
+void tevbSectionEdgesTo2d(BODY* section, std::vector<ZkGeCurve2d*>& pieces,
+                          const ZkGeMatrix3d& frame);
+// A profile of the closed rings the pieces chain into (a piece may be turned round to fit);
+// pieces that close no ring are dropped. Takes the pieces over (the list is emptied). Null when
+// no ring closes; otherwise owned by the caller.
+TevProfile* tevbProfileFromPieces(std::vector<ZkGeCurve2d*>& pieces);
 bool tevbFaceNormalAt(const FACE* face, const ZkGePoint3d& point, ZkGeVector3d& normal);
 void tevbEdgeFaces(const EDGE* edge, FACE*& face1, FACE*& face2);
 WIRE* tevbBodyWire(const BODY* body);

@@ -6,6 +6,7 @@
 #include "zk/db/arc.h"
 #include "zk/db/curve.h"
 #include "zk/db/line.h"
+#include "zk/db/solid3d.h"
 #include "zk/db/polyline.h"
 #include "zk/db/symboltable.h"
 #include "zk/filer/dwgfiler.h"
@@ -213,6 +214,7 @@ void registerDatabaseClasses() {
     ZkDbBlockReference::desc();
     ZkDbCurve::desc();
     ZkDbLine::desc();
+    ZkDb3dSolid::desc();
     ZkDbArc::desc();
     ZkDbCircle::desc();
     ZkDbPolyline::desc();
