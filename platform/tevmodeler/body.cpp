@@ -3,6 +3,7 @@
 #include "solidkernel/ahl.h"
 #include "solidkernel/api.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -118,21 +119,70 @@ Body Body::box(const ZkGePoint3d& corner, const ZkGeVector3d& size) {
     return result;
 }
 
+namespace {
+
+// The profile swept straight from `from` along `along`, its x axis `x`; empty on failure.
+Body prism(const std::vector<ZkGePoint2d>& profile, const ZkGePoint3d& from,
+           const ZkGeVector3d& along, const ZkGeVector3d& x) {
+    const ZkGeVector3d z = along.normal();
+    const ZkGeVector3d y = z.crossProduct(x).normal();
+    Held wire{placedRing(profile, from, x, y)};
+    if (!wire.body) return Body();
+    BODY* unused = nullptr;
+    if (!api_sweep_with_options(wire.body, along, nullptr, unused).ok() ||
+        !is_solid_body(wire.body))
+        return Body();
+    Body result;
+    result.adopt(wire.release());
+    return result;
+}
+
+} // namespace
+
 Body Body::sweep(const std::vector<ZkGePoint2d>& profile, const std::vector<ZkGePoint3d>& path,
                  double rotation, unsigned) {
-    Body result;
-    if (!usablePath(path) || !std::isfinite(rotation)) return result;
+    if (!usablePath(path) || !std::isfinite(rotation)) return Body();
+    // Each stretch of the path is a prism, lengthened past its inner ends and cut back there
+    // by the plane that halves the corner (a mitre), so that neighbours meet face to face. The
+    // profile's x axis is carried round each corner by the turn that takes one stretch into
+    // the next.
+    double reach = 0.0;
+    for (const ZkGePoint2d& p : profile)
+        reach = std::max(reach, std::hypot(p.x, p.y));
     ZkGeVector3d x, y;
     profileFrame(path[1] - path[0], rotation, x, y);
-    Held wire{placedRing(profile, path[0], x, y)};
-    if (!wire.body) return result;
-    Held spine;
-    if (!api_make_wire(nullptr, static_cast<int>(path.size()), path.data(), spine.body).ok())
-        return result;
-    BODY* unused = nullptr;
-    if (!api_sweep_with_options(wire.body, spine.body, nullptr, unused).ok()) return result;
-    if (!is_solid_body(wire.body)) return result;
-    result.body_ = wire.release();
+    Body result;
+    ZkGeVector3d previous;
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        const ZkGeVector3d d = path[i + 1] - path[i];
+        if (d.isZeroLength()) continue; // a repeated point adds no stretch
+        const ZkGeVector3d z = d.normal();
+        if (!previous.isZeroLength()) {
+            const ZkGeVector3d axis = previous.crossProduct(z);
+            if (!axis.isZeroLength()) x.rotateBy(previous.angleTo(z), axis.normal());
+            x = (x - z * x.dotProduct(z)).normal();
+        }
+        const bool first = previous.isZeroLength();
+        const bool last = i + 2 == path.size();
+        // Past a corner the prism needs at most the profile's reach times the corner's
+        // tangent; four times the reach plus one covers corners up to about 75 degrees each
+        // side, and the cut takes away whatever is too much.
+        const double extra = 4.0 * reach + 1.0;
+        const ZkGePoint3d from = first ? path[i] : path[i] - z * extra;
+        const ZkGePoint3d to = last ? path[i + 1] : path[i + 1] + z * extra;
+        Body piece = prism(profile, from, to - from, x);
+        if (piece.isEmpty()) return Body();
+        if (!first && !piece.cut(path[i], -(previous + z).normal())) return Body();
+        if (!last) {
+            ZkGeVector3d next;
+            for (std::size_t k = i + 2; k < path.size() && next.isZeroLength(); ++k)
+                next = path[k] - path[i + 1];
+            if (!next.isZeroLength() && !piece.cut(path[i + 1], (z + next.normal()).normal()))
+                return Body();
+        }
+        if (!result.unite(piece)) return Body();
+        previous = z;
+    }
     return result;
 }
 
