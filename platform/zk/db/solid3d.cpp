@@ -19,6 +19,10 @@ void ZkDb3dSolid::setKernelHooks(const KernelHooks& h) {
     hooks() = h;
 }
 
+ZkDb3dSolid::KernelHooks ZkDb3dSolid::kernelHooks() {
+    return hooks();
+}
+
 bool ZkDb3dSolid::hasKernelHooks() {
     return hooks().destroy != nullptr;
 }

@@ -23,6 +23,7 @@ public:
         bool (*extents)(const void* body, ZkGePoint3d& low, ZkGePoint3d& high) = nullptr;
     };
     static void setKernelHooks(const KernelHooks& hooks);
+    static KernelHooks kernelHooks();
     static bool hasKernelHooks();
 
     ZkDb3dSolid() = default;
