@@ -76,6 +76,28 @@ TEST(TevbAcisBodyViews, SilhouettesFromAboveAreFlatAndCoarseDropsRepeats) {
     }
 }
 
+TEST(TevbAcisBodyViews, ACoarseContextFacetsAtHalfAUnit) {
+    TevbAcisBody body;
+    ASSERT_EQ(body.createCylinder(ZkGeLineSeg3d({0, 0, 0}, {0, 0, 4}), 10.0), Zkad::eOk);
+    size_t points[2] = {0, 0};
+    for (bool coarse : {false, true}) {
+        ZkGiRecorder recorder;
+        TevDrawContext context(&recorder, nullptr, ZkGeVector3d(0, 0, 1));
+        context.setCoarse(coarse);
+        body.getSilhouetteCurves(&context, false);
+        ASSERT_FALSE(recorder.primitives().empty());
+        const std::vector<ZkGePoint3d>& circle = recorder.primitives().front().points;
+        points[coarse] = circle.size();
+        // Every chord stays within the tolerance of the circle of radius 10.
+        const double tol = coarse ? 0.5 : 0.01;
+        for (size_t i = 1; i < circle.size(); ++i) {
+            const ZkGePoint3d mid = circle[i - 1] + (circle[i] - circle[i - 1]) * 0.5;
+            EXPECT_LE(10 - mid.distanceTo(ZkGePoint3d::kOrigin), tol * 1.0001);
+        }
+    }
+    EXPECT_GT(points[0], 4 * points[1]);
+}
+
 TEST(TevbAcisBodyViews, SideViewOfACylinderAddsItsSilhouetteLines) {
     TevbAcisBody body;
     uprightCylinder(body);
