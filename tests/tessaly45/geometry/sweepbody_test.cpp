@@ -350,3 +350,86 @@ TEST(TevbOffsetCircularProfile, GrowsCirclesAndStraightRings) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TevbBuildSweepBody, FaceNormalsCutTheirEnds) {
+    // A start face tilted by theta about +Z takes the wedge x < y tan(theta), y > 0: tan(theta)
+    // of the 2 x 2 x 10 prism; the end face likewise.
+    const double theta = 0.4;
+    struct Case {
+        const char* name;
+        bool start;
+        ZkGeVector3d normal;
+    } cases[] = {
+        {"start", true, {-std::cos(theta), std::sin(theta), 0}},
+        {"end", false, {std::cos(theta), std::sin(theta), 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TevbGeCurveSweep s;
+        setLine(s, {0, 0, 0}, {10, 0, 0});
+        s.setStartProfile(rectangle(2, 2));
+        if (c.start) {
+            s.setFlagBit11(true);
+            s.setStartFaceNormal(c.normal);
+        } else {
+            s.setFlagBit12(true);
+            s.setEndFaceNormal(c.normal);
+        }
+        expectBodies(s, 0, 40 - std::tan(theta), 1e-6);
+    }
+}
+
+TEST(TevbBuildSweepBody, TransitionsBetweenUnlikeProfilesLieBetweenTheirEnds) {
+    struct Case {
+        const char* name;
+        bool arc;
+        std::function<std::unique_ptr<TevProfile>()> start, end;
+        double startArea, endArea, length;
+    } cases[] = {
+        {"round into rectangular along a line", false, [] { return circle(1); },
+         [] { return rectangle(4, 3); }, M_PI, 12, 6},
+        {"round into larger round along an arc", true, [] { return circle(1); },
+         [] { return circle(1.5); }, M_PI, M_PI * 2.25, 10 * M_PI / 2},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TevbGeCurveSweep s;
+        if (c.arc)
+            setArc(s);
+        else
+            setLine(s, {0, 0, 0}, {0, 0, c.length});
+        s.setStartProfile(c.start());
+        s.setEndProfile(c.end());
+        for (int kind : {2, 0}) {
+            SCOPED_TRACE(kind);
+            TevbAcisBody solid;
+            Facetmodeler::Body facets;
+            void* target = kind == 2 ? static_cast<void*>(&solid) : static_cast<void*>(&facets);
+            ASSERT_EQ(tevbBuildSweepBody(target, kind, nullptr, s, ZkGeMatrix3d(), 0), Zkad::eOk);
+            const double v = kind == 2 ? solid.getVolume() : facets.volume();
+            EXPECT_GT(v, c.startArea * c.length * 1.01);
+            EXPECT_LT(v, c.endArea * c.length * 0.99);
+        }
+    }
+}
+
+TEST(TevbSweepBetweenProfiles, TwoRectanglesGiveAFrustum) {
+    auto small = rectangle(2, 2), large = rectangle(4, 4);
+    const ZkGeLineSeg3d path({0, 0, 0}, {0, 0, 6});
+    Facetmodeler::Body body;
+    ASSERT_EQ(tevbSweepBetweenProfiles(nullptr, body, path, ZkGeMatrix3d::translation({0, 0, 1}),
+                                       small.get(), 0, large.get(), 0),
+              Zkad::eOk);
+    EXPECT_NEAR(body.volume(), 6.0 / 3 * (4 + 16 + 8), 1e-6);
+    ZkGePoint3d lo, hi;
+    ASSERT_TRUE(body.extents(lo, hi));
+    EXPECT_NEAR(lo.z, 1, 1e-6);
+    EXPECT_NEAR(hi.z, 7, 1e-6);
+    EXPECT_EQ(
+        tevbSweepBetweenProfiles(nullptr, body, path, ZkGeMatrix3d(), nullptr, 0, large.get(), 0),
+        Zkad::eInvalidInput);
+}
+
+} // namespace
