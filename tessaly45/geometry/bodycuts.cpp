@@ -64,7 +64,8 @@ Zkad::ErrorStatus TevbAcisBody::sweepProfileAlongCurve(const ZkGeCurve3d& path, 
         if (cutter.extrudeProfile(segment, P, E, square.get(), 0.0) != Zkad::eOk)
             return Zkad::eNullObjectPointer;
     } else {
-        if (!profile) return Zkad::eNullObjectPointer;
+        // Paths are lines or circular arcs; any other curve gives no cutting body.
+        if (!profile || !path.isKindOf(ZkGe::kCircArc3d)) return Zkad::eNullObjectPointer;
         const auto& arc = static_cast<const ZkGeCircArc3d&>(path);
         const ZkGeVector3d N = arc.normal();
         const double alpha = r.angleTo(V, N);
@@ -204,9 +205,13 @@ TevProfile* tevbProfileFromPieces(std::vector<ZkGeCurve2d*>& pieces) {
         ZkGePoint2d at = endOf(*open[first]);
         ring.appendCurve(std::move(open[first]));
         // Each pass takes one unused piece that continues the ring (turned round if needed).
+        // The search starts after the piece taken last: a section's pieces mostly come in
+        // ring order, so a ring of n pieces usually costs n steps, not n squared.
+        size_t last = first;
         while (at.distanceTo(origin) > tol) {
             size_t next = open.size();
-            for (size_t k = 0; k < open.size() && next == open.size(); ++k) {
+            for (size_t step = 1; step <= open.size() && next == open.size(); ++step) {
+                const size_t k = (last + step) % open.size();
                 if (used[k]) continue;
                 if (startOf(*open[k]).distanceTo(at) <= tol) {
                     next = k;
@@ -217,6 +222,7 @@ TevProfile* tevbProfileFromPieces(std::vector<ZkGeCurve2d*>& pieces) {
             }
             if (next == open.size()) break;
             used[next] = true;
+            last = next;
             at = endOf(*open[next]);
             ring.appendCurve(std::move(open[next]));
         }

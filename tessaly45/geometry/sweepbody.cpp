@@ -332,6 +332,7 @@ Zkad::ErrorStatus tevbBuildSweepBody(void* target, int kind, ZkDbDatabase* db,
     std::unique_ptr<ZkGeCurve3d> path = sweep.makeGeCurve();
     if (!path) return Zkad::eInvalidInput;
     const bool straight = path->isKindOf(ZkGe::kLineSeg3d);
+    if (!straight && !path->isKindOf(ZkGe::kCircArc3d)) return Zkad::eInvalidInput;
     ZkGeInterval range(1e-12);
     path->getInterval(range);
     const ZkGePoint3d S = path->evalPoint(range.lowerBound());

@@ -4,7 +4,9 @@
 #include "tevbase/profile.h"
 #include "zk/ge/boundblock.h"
 #include "zk/ge/circarc3d.h"
+#include "zk/ge/elliparc3d.h"
 #include "zk/ge/line3d.h"
+#include "zk/ge/lineseg2d.h"
 #include "zk/ge/matrix3d.h"
 #include "zk/ge/plane.h"
 
@@ -99,6 +101,13 @@ TEST(TevbBodyCuts, NormalsThatDoNotPointOutOfThePathChangeNothing) {
     TevbAcisBody empty;
     EXPECT_EQ(empty.sweepProfileFromCurveEnd(path, profile.get(), {1, 0, 0}, true),
               Zkad::eNullObjectPointer);
+    // A path that is neither a line nor a circular arc gives no cutting body.
+    TevbAcisBody duct;
+    straightDuct(duct, path, profile.get());
+    const ZkGeEllipArc3d ellipse({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 10, 5, 0, M_PI / 2);
+    EXPECT_EQ(duct.sweepProfileFromCurveEnd(ellipse, profile.get(), {0, -1, 0}, false),
+              Zkad::eNullObjectPointer);
+    EXPECT_NEAR(duct.getVolume(), M_PI * 10, 1e-3);
 }
 
 TEST(TevbBodyCuts, AnArcDuctCutTiltedEitherWayLosesOnlyVsSide) {
@@ -213,6 +222,39 @@ TEST(TevbBodyCuts, APlaneThatMissesGivesNoSection) {
     EXPECT_EQ(duct.sliceByPlane(ZkGePlane({20, 0, 0}, {1, 0, 0}), ZkGeMatrix3d()), nullptr);
     TevbAcisBody empty;
     EXPECT_EQ(empty.sliceByPlane(ZkGePlane({5, 0, 0}, {1, 0, 0}), ZkGeMatrix3d()), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TevbProfileFromPieces, ChainsPiecesInAnyOrderAndDirectionIntoRings) {
+    auto seg = [](double x0, double y0, double x1, double y1) -> ZkGeCurve2d* {
+        return new ZkGeLineSeg2d({x0, y0}, {x1, y1});
+    };
+    {
+        SCOPED_TRACE("two squares, shuffled and turned, and a stray piece");
+        std::vector<ZkGeCurve2d*> pieces{
+            seg(0, 0, 1, 0),   seg(5, 5, 6, 5), seg(1, 1, 1, 0), // turned round
+            seg(9, 9, 10, 10),                                   // closes nothing
+            seg(6, 5, 6, 6),   seg(1, 1, 0, 1), seg(6, 6, 5, 6), seg(0, 1, 0, 0), seg(5, 6, 5, 5),
+        };
+        std::unique_ptr<TevProfile> profile(tevbProfileFromPieces(pieces));
+        EXPECT_TRUE(pieces.empty());
+        ASSERT_TRUE(profile);
+        ASSERT_EQ(profile->numLoops(), 2u);
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_TRUE(profile->getLoop(i)->isClosed());
+            EXPECT_EQ(profile->getLoop(i)->numCurves(), 4u);
+            EXPECT_NEAR(std::fabs(profile->getLoop(i)->signedArea()), 1.0, 1e-12);
+        }
+    }
+    {
+        SCOPED_TRACE("an open chain: no profile");
+        std::vector<ZkGeCurve2d*> pieces{seg(0, 0, 1, 0), seg(1, 0, 1, 1)};
+        EXPECT_EQ(tevbProfileFromPieces(pieces), nullptr);
+        EXPECT_TRUE(pieces.empty());
+    }
 }
 
 } // namespace
