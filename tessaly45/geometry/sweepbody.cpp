@@ -301,8 +301,10 @@ Zkad::ErrorStatus tevbBuildSweepBody(void* target, int kind, ZkDbDatabase* db,
                                      double offset) {
     if (kind < 0 || kind >= kTevbBodyKindCount) return Zkad::eInvalidInput;
     if (sweep.isFlagBit6()) return Zkad::eOk;
-    // A path local to a part, adjusted for slopes, is not built here yet.
-    if (sweep.isFlagBit9()) return Zkad::eNotImplementedYet;
+    // A part-local path (flag bit 9) lays a sloped segment flat and moves its end profile by the
+    // slope instead; for sheets that is not built here.
+    const bool local = sweep.isFlagBit9();
+    if (local && kind >= 4 && kind != 8 && kind != 9) return Zkad::eNotImplementedYet;
 
     Ends ends;
     Zkad::ErrorStatus es = sweep.buildStartProfile(ends.start);
@@ -336,14 +338,34 @@ Zkad::ErrorStatus tevbBuildSweepBody(void* target, int kind, ZkDbDatabase* db,
     ZkGeInterval range(1e-12);
     path->getInterval(range);
     const ZkGePoint3d S = path->evalPoint(range.lowerBound());
-    const ZkGePoint3d E = path->evalPoint(range.upperBound());
+    ZkGePoint3d E = path->evalPoint(range.upperBound());
+    if (local && straight) {
+        // The path keeps only its run along x (with flag bit 22: along y); the rise and the
+        // other run move the end profile.
+        const ZkGeVector3d dir = (E - S).normal();
+        const double L = S.distanceTo(E);
+        const bool alongY = sweep.isFlagBit22();
+        const double sigma = alongY ? (dir.y < 0 ? -1.0 : 1.0) : (dir.x > 0 ? -1.0 : 1.0);
+        E = alongY ? S + ZkGeVector3d(0, dir.y * L, 0) : S + ZkGeVector3d(dir.x * L, 0, 0);
+        if (E.isEqualTo(S)) return Zkad::eInvalidInput; // nothing left to run along
+        ends.end->move(alongY ? ZkGeVector2d(sigma * dir.x * L, dir.z * L)
+                              : ZkGeVector2d(sigma * dir.y * L, dir.z * L));
+        path = line(S, E);
+        path->getInterval(range);
+    } else if (local) {
+        const TevProfile* rawStart = sweep.getStartProfile();
+        const TevProfile* rawEnd = sweep.getEndProfile();
+        if (rawStart && rawEnd)
+            ends.end->move(ZkGeVector2d(0, (rawEnd->height() - rawStart->height()) / 2));
+    }
 
-    // Ends that need a cut (straight paths only), and how far each is lengthened first.
+    // Ends that need a cut (straight paths only, and not on a part-local path), and how far
+    // each is lengthened first.
     const ZkGeVector3d d = straight ? (E - S).normal() : ZkGeVector3d();
     // Only a normal pointing out of the path at its end cuts anything: an end whose normal
     // points into the path or across it would keep its extension uncut.
     auto needsCut = [&](bool flag, const ZkGeVector3d& normal, double cutOffset, double out) {
-        if (!straight || !flag || normal.isZeroLength()) return false;
+        if (!straight || local || !flag || normal.isZeroLength()) return false;
         if (!(normal.dotProduct(d) * out > 0.0)) return false;
         return !(normal.isParallelTo(d) && nearZero(cutOffset));
     };
@@ -394,14 +416,14 @@ Zkad::ErrorStatus tevbBuildSweepBody(void* target, int kind, ZkDbDatabase* db,
         // The shortcuts need the path through the profile's middle and an unturned profile.
         const bool plain = noOffsets && centred(first) && nearZero(r1);
         const bool alongX = d.isCodirectionalTo(ZkGeVector3d::kXAxis);
-        if (ends.alike && equalRotations) {
+        if (ends.alike && equalRotations && !local) {
             if (!sheets && plain && ringEdges(first) < 3)
                 es = solid->createCylinder(along, first->width() / 2);
             else if (plain && alongX && (sheets || isQuadrilateral(first)))
                 es = solid->createBlockAlongSegment(along, first->width(), first->height());
             else
                 es = solid->extrudeProfile(along, P, V, first, r1);
-        } else if (!sheets && ends.alike == false && equalRotations && plain && centred(last) &&
+        } else if (!sheets && !local && !ends.alike && equalRotations && plain && centred(last) &&
                    ringEdges(first) < 3 && ringEdges(last) < 3) {
             es = solid->createCone(along, first->width() / 2, last->width() / 2);
         } else {

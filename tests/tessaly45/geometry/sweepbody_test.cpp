@@ -433,3 +433,50 @@ TEST(TevbSweepBetweenProfiles, TwoRectanglesGiveAFrustum) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TevbBuildSweepBody, APartLocalPathLaysTheSlopeFlatAndMovesTheEndProfile) {
+    // From (0, 0, 0) up to (6, 0, 8): the path keeps its run of 6 along x, and the end profile
+    // moves 8 across it, so the body is a sheared prism of the profile's area times 6.
+    TevbGeCurveSweep s;
+    setLine(s, {0, 0, 0}, {6, 0, 8});
+    s.setStartProfile(rectangle(2, 2));
+    s.setFlagBit9(true);
+    for (int kind : {2, 0}) {
+        SCOPED_TRACE(kind);
+        TevbAcisBody solid;
+        Facetmodeler::Body facets;
+        void* target = kind == 2 ? static_cast<void*>(&solid) : static_cast<void*>(&facets);
+        ASSERT_EQ(tevbBuildSweepBody(target, kind, nullptr, s, ZkGeMatrix3d(), 0), Zkad::eOk);
+        ZkGePoint3d lo, hi;
+        if (kind == 2) {
+            EXPECT_NEAR(solid.getVolume(), 24, 1e-6);
+            ZkGeBoundBlock3d b;
+            ASSERT_EQ(solid.getBoundingBox(b), Zkad::eOk);
+            lo = b.getMinPoint();
+            hi = b.getMaxPoint();
+        } else {
+            EXPECT_NEAR(facets.volume(), 24, 1e-6);
+            ASSERT_TRUE(facets.extents(lo, hi));
+        }
+        EXPECT_NEAR(hi.x - lo.x, 6, 1e-6);
+        const double dy = hi.y - lo.y, dz = hi.z - lo.z;
+        EXPECT_NEAR(std::max(dy, dz), 10, 1e-6);
+        EXPECT_NEAR(std::min(dy, dz), 2, 1e-6);
+    }
+    // A vertical segment has no run left; sheets on such a path are not built.
+    TevbGeCurveSweep upright;
+    setLine(upright, {0, 0, 0}, {0, 0, 8});
+    upright.setStartProfile(rectangle(2, 2));
+    upright.setFlagBit9(true);
+    TevbAcisBody solid;
+    EXPECT_EQ(tevbBuildSweepBody(&solid, 2, nullptr, upright, ZkGeMatrix3d(), 0),
+              Zkad::eInvalidInput);
+    EXPECT_TRUE(solid.isNull());
+    Facetmodeler::Body sheet;
+    EXPECT_EQ(tevbBuildSweepBody(&sheet, 4, nullptr, s, ZkGeMatrix3d(), 0),
+              Zkad::eNotImplementedYet);
+}
+
+} // namespace
