@@ -4,6 +4,8 @@
 #include "solidkernel/outcome.h"
 #include "solidkernel/transf.h"
 
+#include <vector>
+
 // The kernel's operations. Each answers an outcome and never throws; a failed operation leaves
 // its inputs as they were and its outputs null, unless its comment says otherwise. Operations
 // that consume an input say so.
@@ -197,3 +199,16 @@ outcome api_silhouette_edges(FACE* face, const transf* face_transf, const ZkGePo
 // order, both ends included. Fails when more than `max_points` would be needed.
 outcome api_facet_curve(const curve& crv, double t0, double t1, double tolerance, int max_points,
                         int& count, ZkGePoint3d positions[], double params[]);
+
+// --- Meshing ------------------------------------------------------------------------------
+// The faces of the body as triangles whose chords stay within `tolerance` of the surfaces:
+// shared vertices, and three vertex indices per triangle, turned so that their normal points
+// out of the body. Both lists are replaced. An empty body gives none. Refused for a tolerance
+// that is not positive or above max_triangles triangles.
+constexpr int max_triangles = 2000000;
+outcome api_facet_body(const BODY* body, double tolerance, std::vector<ZkGePoint3d>& vertices,
+                       std::vector<int>& triangles);
+// Each edge of the body (as api_get_edges lists them) as a polyline within `tolerance`,
+// appended. Refused for a tolerance that is not positive.
+outcome api_facet_body_edges(const BODY* body, double tolerance,
+                             std::vector<std::vector<ZkGePoint3d>>& polylines);

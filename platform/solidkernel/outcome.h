@@ -28,7 +28,16 @@ private:
 // fail with `status` before it does anything. A status of 0 clears a pending failure.
 void sk_fail_next_call(int status);
 
-// Answers and clears the pending forced failure; 0 when none is pending.
+// Makes the n-th kernel call from now (1: the next one) fail with `status`; the calls before it
+// run normally. Lets a test fail one step deep inside an operation.
+void sk_fail_call(int n, int status);
+
+// The number of kernel calls made so far (each api_ function and guarded block counts once,
+// nested ones included).
+long long sk_call_count();
+
+// Counts one kernel call and answers the forced failure that is due now, clearing it; 0 when
+// none is due.
 int sk_take_forced_failure();
 
 // The guarded call block: runs `work` so that no kernel error or exception leaves it. A forced

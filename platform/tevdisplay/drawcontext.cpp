@@ -1,6 +1,7 @@
 #include "tevdisplay/drawcontext.h"
 
 #include "tevdisplay/display.h"
+#include "tevmodeler/body.h"
 #include "zk/db/blockreference.h"
 #include "zk/db/entity.h"
 #include "zk/db/symboltable.h"
@@ -236,4 +237,12 @@ int TevDrawContext::drawMode() const {
     if (contextKind() == 1) return 1;
     if (isStream() || isClass("TevStreamObjExplode")) return 2;
     return 0;
+}
+
+bool TevDrawContext::drawFacetBody(const Facetmodeler::Body& body, int) {
+    if (hidden_ > 0) return false;
+    bool drew = false;
+    for (const std::vector<ZkGePoint3d>& line : body.edgePolylines())
+        drew = drawPolyline(line) || drew;
+    return drew;
 }

@@ -12,6 +12,9 @@
 class ZkDbDatabase;
 class ZkDbEntity;
 class ZkGeCurve3d;
+namespace Facetmodeler {
+class Body;
+}
 
 // What kind of draw a context serves. Members and representations ask the context, never the
 // back end, what they are drawing for.
@@ -87,6 +90,9 @@ public:
     // A geometric curve: a line segment as a polyline, a circular arc as an arc (a full circle
     // as a circle), any other bounded curve sampled into a polyline.
     bool drawCurve(const ZkGeCurve3d& curve);
+    // A facet body: its edges as polylines at the body's chord tolerance (flags 0; no other
+    // flag is defined). False when nothing was drawn.
+    bool drawFacetBody(const Facetmodeler::Body& body, int flags = 0);
     // A hatch: each closed loop of points drawn as a filled polygon in the current traits.
     bool drawHatch(const std::vector<std::vector<ZkGePoint3d>>& loops);
 

@@ -118,6 +118,15 @@ Zkad::ErrorStatus tevbCollectWireEdges(WIRE* wire, std::vector<EDGE*>& edges) {
     return Zkad::eOk;
 }
 
+Zkad::ErrorStatus tevbCollectWireEdges(BODY* body, std::vector<EDGE*>& edges, bool append) {
+    if (!append) edges.clear();
+    if (!body) return Zkad::eOk;
+    WIRE* wire = nullptr;
+    api_guarded([&] { wire = tevbBodyWire(body); });
+    if (wire) tevbCollectWireEdges(wire, edges);
+    return Zkad::eOk;
+}
+
 bool tevbFaceNormalAt(const FACE* face, const ZkGePoint3d& point, ZkGeVector3d& normal) {
     // The facade's normal is already the outward one, the face's sense taken into account.
     return face && face->normal_at(point, normal);

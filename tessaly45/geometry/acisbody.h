@@ -18,6 +18,7 @@ class TevProfile;
 class TevbHaloedLines;
 class ZkDbDatabase;
 class ZkGeBoundBlock3d;
+class ZkGeCurve2d;
 class ZkGeCurve3d;
 class ZkGeLineSeg3d;
 class ZkGeMatrix3d;
@@ -91,7 +92,11 @@ public:
     virtual Zkad::ErrorStatus createFromFaceList(int reserved,
                                                  const std::vector<ZkGePoint3d>& vertices,
                                                  unsigned valueCount, const int* values);
-    // Trims the body at one end of a line or arc path (bodycuts.cpp).
+    // Cuts away what lies beyond the point on the normal's side: a huge slab for a line path;
+    // for an arc an enlarged profile slab along the normal, plus the profile revolved over the
+    // stretch of the arc between the point and the chosen end (bodycuts.cpp). A normal that does
+    // not point out of the path there cuts nothing (0). 15 without a body or a cutting body;
+    // 337 when the subtraction fails, and the body is gone.
     virtual Zkad::ErrorStatus sweepProfileAlongCurve(const ZkGeCurve3d& path, TevProfile* profile,
                                                      const ZkGePoint3d& point,
                                                      const ZkGeVector3d& direction, bool useEnd);
@@ -118,11 +123,17 @@ public:
     virtual bool isNull() const;
     virtual bool isSolid() const;
     virtual Zkad::ErrorStatus takeBody(ZkRxObject* other);
-    // A profile of the body's section with the plane; owned by the caller; null when none.
+    // A profile of the body's section with the plane, its points taken through the frame (x
+    // and y used); owned by the caller; null when the plane misses or no ring closes.
     virtual TevProfile* sliceByPlane(const ZkGePlane& plane, const ZkGeMatrix3d& frame);
     virtual Zkad::ErrorStatus getBoundingBox(ZkGeBoundBlock3d& block) const;
 
-    // --- views (hiddenlines.cpp) ----------------------------------------------------------
+    // --- views (hiddenlines.cpp; without hidden lines, bodyviews.cpp) ----------------------
+    // Every edge and every face's silhouette edges, as polylines drawn into the context (no
+    // hidden-line removal). The view vector is the context's, taken through its model
+    // transform; a plan view flattens to z = 0, and a coarse flat draw leaves out edges whose
+    // ends repeat an earlier edge's in x and y. Facets at 0.5 when coarse, else at the
+    // drawing's unit tolerance.
     virtual void getSilhouetteCurves(TevDrawContext* context, bool keep3d);
     // The visible edges seen along the context's view direction (taken through its model
     // transform), drawn into the context as polylines; flattened to z = 0 unless keep3d.
@@ -132,6 +143,10 @@ public:
                                 bool chainFirst, bool outline, bool chainSecond);
     virtual void getVisibleLinesForView(std::vector<std::vector<ZkGePoint3d>*>& out,
                                         const ZkGeVector3d& view, ZkDbDatabase* db, bool project);
+    // The same edges as new point arrays (one per edge, the caller's), projected along the
+    // view onto the plane through the origin when project is set or the view is exactly
+    // (0, 0, 1), else flattened; projected edges whose ends repeat an earlier edge's are left
+    // out. The outline form sorts them into new lines, arcs and circles (edgefacets.h).
     virtual void getProjectedEdgeCurves(std::vector<std::vector<ZkGePoint3d>*>& out,
                                         const ZkGeVector3d& view, ZkDbDatabase* db, bool project);
     virtual void getProjectedOutlineCurves(std::vector<ZkGeCurve3d*>& lines,
@@ -187,6 +202,19 @@ bool tevbPlaneCutsBox(const ZkGePlane& plane, const ZkGeBoundBlock3d& box);
 ENTITY* tevbMakeLineEdge(const ZkGePoint3d& start, const ZkGePoint3d& end, bool makeWire);
 Zkad::ErrorStatus tevbCollectEdges(ENTITY* entity, std::vector<EDGE*>& edges, bool append);
 Zkad::ErrorStatus tevbCollectWireEdges(WIRE* wire, std::vector<EDGE*>& edges);
+// The edges of a wire body's wires, each once (emptied first unless appending). A body with
+// lumps gives the loose wire edges of each lump's first shell, which the kernel's shells never
+// hold: none.
+Zkad::ErrorStatus tevbCollectWireEdges(BODY* body, std::vector<EDGE*>& edges, bool append);
+// The section's edges as 2d line segments, appended, made with new: each point is taken
+// through the frame and its x and y are used. Curved edges are faceted at the chord tolerance
+// 0.001 and closed ones get their closing segment; segments without length are skipped.
+void tevbSectionEdgesTo2d(BODY* section, std::vector<ZkGeCurve2d*>& pieces,
+                          const ZkGeMatrix3d& frame);
+// A profile of the closed rings the pieces chain into (a piece may be turned round to fit);
+// pieces that close no ring are dropped. Takes the pieces over (the list is emptied). Null when
+// no ring closes; otherwise owned by the caller.
+TevProfile* tevbProfileFromPieces(std::vector<ZkGeCurve2d*>& pieces);
 bool tevbFaceNormalAt(const FACE* face, const ZkGePoint3d& point, ZkGeVector3d& normal);
 void tevbEdgeFaces(const EDGE* edge, FACE*& face1, FACE*& face2);
 WIRE* tevbBodyWire(const BODY* body);

@@ -66,7 +66,7 @@ void pathEnds(const ZkGeCurve3d& path, ZkGeInterval& range, ZkGePoint3d& start, 
 TevProfile* normalised(TevProfile* profile, std::unique_ptr<TevProfile>& holder, int& kind) {
     kind = -1;
     holder = std::make_unique<TevProfile>();
-    if (tevbNormalizeCircularProfile(profile, holder.get(), kind) == Zkad::eOk && kind != -1)
+    if (tevbSplitProfileForSkin(profile, holder.get(), kind) == Zkad::eOk && kind != -1)
         return holder.get();
     kind = -1;
     return profile;
@@ -269,8 +269,7 @@ Zkad::ErrorStatus tevbMakeRoundOrOvalProfile(TevProfile& profile, int kind, doub
     return profile.addLoop(std::move(ring));
 }
 
-Zkad::ErrorStatus tevbNormalizeCircularProfile(TevProfile* profile, TevProfile* newProfile,
-                                               int& kind) {
+Zkad::ErrorStatus tevbSplitProfileForSkin(TevProfile* profile, TevProfile* newProfile, int& kind) {
     const TevProfileLoop* ring = profile ? profile->getLoop(0) : nullptr;
     if (!ring || !newProfile) return Zkad::eInvalidInput;
     std::vector<const ZkGeCurve2d*> arcs, lines;

@@ -39,8 +39,7 @@ Zkad::ErrorStatus tevbMakeRoundOrOvalProfile(TevProfile& profile, int kind, doub
                                              double height);
 // Classifies the profile's first ring as four straight sides (0), circular (1) or oval (2) and
 // fills newProfile with a rebuilt four-segment ring of that kind; kind stays -1 otherwise.
-Zkad::ErrorStatus tevbNormalizeCircularProfile(TevProfile* profile, TevProfile* newProfile,
-                                               int& kind);
+Zkad::ErrorStatus tevbSplitProfileForSkin(TevProfile* profile, TevProfile* newProfile, int& kind);
 
 // The plane that fits the points best (Newell's normal through their centre); 3 for fewer
 // than three points or points on one line.

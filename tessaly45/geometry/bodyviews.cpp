@@ -1,37 +1,122 @@
-// Operations of the wrapper whose full behaviour belongs to the section and silhouette views,
-// which are built with the members that draw them. Until then they give no output.
+// The wrapper's line drawings without hidden-line removal: every edge of the body and the
+// silhouette edges of every face for one view direction, each cut into a polyline.
 
 #include "tessaly45/geometry/acisbody.h"
 
-#include "tevbase/profile.h"
+#include "solidkernel/api.h"
+#include "tessaly45/geometry/edgefacets.h"
+#include "tevdisplay/drawcontext.h"
 #include "zk/ge/curve3d.h"
+#include "zk/ge/matrix3d.h"
 
-TevProfile* TevbAcisBody::sliceByPlane(const ZkGePlane&, const ZkGeMatrix3d&) {
-    return nullptr;
+#include <vector>
+
+namespace {
+
+// The plan view: the vector compared as given, not normalised.
+bool isPlanView(const ZkGeVector3d& v) {
+    const double tol = ZkGeContext::gTol.equalPoint();
+    return (v - ZkGeVector3d(0, 0, 1)).lengthSqrd() < tol * tol;
 }
 
-void TevbAcisBody::getSilhouetteCurves(TevDrawContext*, bool) {}
-
-void TevbAcisBody::getProjectedEdgeCurves(std::vector<std::vector<ZkGePoint3d>*>&,
-                                          const ZkGeVector3d&, ZkDbDatabase*, bool) {}
-
-void TevbAcisBody::getProjectedOutlineCurves(std::vector<ZkGeCurve3d*>&, std::vector<ZkGeCurve3d*>&,
-                                             std::vector<ZkGeCurve3d*>&, const ZkGePoint3d&,
-                                             const ZkGeVector3d&, ZkDbDatabase*, bool, bool) {}
-
-Zkad::ErrorStatus TevbAcisBody::sweepProfileAlongCurve(const ZkGeCurve3d&, TevProfile*,
-                                                       const ZkGePoint3d&, const ZkGeVector3d&,
-                                                       bool) {
-    if (!body_) return Zkad::eNullObjectPointer;
-    return Zkad::eNotImplementedYet;
+// The shared walk: the body's edges (de-duplicated when asked), then each face's silhouette
+// edges seen from the origin towards `target`, each handed to `deliver` and the silhouette
+// edges deleted again.
+template <class Deliver>
+void walkViewEdges(BODY* body, const ZkGePoint3d& target, bool dedupe, bool dedupeKeepZ,
+                   Deliver&& deliver) {
+    if (!body) return;
+    std::vector<EDGE*> edges;
+    if (tevbCollectEdges(body, edges, false) == Zkad::eOk) {
+        if (dedupe) {
+            std::vector<EDGE*> kept;
+            tevbRemoveCoincidentEdges(edges, kept, dedupeKeepZ);
+            edges.swap(kept);
+        }
+        for (EDGE* edge : edges)
+            deliver(edge);
+    }
+    std::vector<FACE*> faces;
+    tevbCollectBodyFaces(body, faces, false);
+    std::vector<EDGE*> silhouettes;
+    for (FACE* face : faces) {
+        ENTITY_LIST list;
+        const transf identity;
+        if (!api_silhouette_edges(face, &identity, ZkGePoint3d::kOrigin, target, 0, list).ok() ||
+            list.count() == 0) {
+            // Whatever a failed call made is still the caller's to delete.
+            for (int i = 0; i < list.count(); ++i)
+                if (ENTITY* e = list[i]) api_del_entity(e);
+            continue;
+        }
+        silhouettes.reserve(list.count());
+        for (int i = 0; i < list.count(); ++i)
+            silhouettes.push_back(static_cast<EDGE*>(list[i]));
+        for (EDGE* edge : silhouettes) {
+            if (!edge) continue;
+            deliver(edge);
+            api_guarded([&] { api_del_entity(edge); });
+        }
+        silhouettes.clear();
+    }
 }
 
-Zkad::ErrorStatus TevbAcisBody::sweepProfileFromCurveEnd(const ZkGeCurve3d& path,
-                                                         TevProfile* profile,
-                                                         const ZkGeVector3d& direction,
-                                                         bool useEnd) {
-    ZkGeInterval range(1e-12);
-    path.getInterval(range);
-    const ZkGePoint3d point = path.evalPoint(useEnd ? range.upperBound() : range.lowerBound());
-    return sweepProfileAlongCurve(path, profile, point, direction, useEnd);
+} // namespace
+
+void TevbAcisBody::getSilhouetteCurves(TevDrawContext* context, bool keep3d) {
+    if (!context) return;
+    TevbKernelCallGuard guard;
+    const ZkGeMatrix3d m = context->modelTransform();
+    ZkGeVector3d v = context->viewDirection();
+    if (!m.isEqualTo(ZkGeMatrix3d::kIdentity))
+        v.transformBy(m);
+    else
+        v = -v;
+    const ZkGePoint3d target = ZkGePoint3d::kOrigin + v;
+    const double tolerance =
+        context->isCoarse() ? 0.5 : tevbUnitFacetTolerance(context->database());
+    if (isPlanView(context->viewDirection())) keep3d = false;
+    const bool dedupe = !keep3d && context->isCoarse();
+    std::vector<ZkGePoint3d> points;
+    walkViewEdges(body_, target, dedupe, false, [&](EDGE* edge) {
+        tevbFacetEdge(edge, points, tolerance, keep3d, ZkGeVector3d());
+        context->drawPolyline(points);
+        points.clear();
+    });
+}
+
+void TevbAcisBody::getProjectedEdgeCurves(std::vector<std::vector<ZkGePoint3d>*>& out,
+                                          const ZkGeVector3d& view, ZkDbDatabase* db,
+                                          bool project) {
+    TevbKernelCallGuard guard;
+    const ZkGePoint3d target = ZkGePoint3d::kOrigin - view;
+    const double tolerance = tevbUnitFacetTolerance(db);
+    if (isPlanView(view)) project = true;
+    std::vector<ZkGePoint3d> points;
+    walkViewEdges(body_, target, project, true, [&](EDGE* edge) {
+        tevbFacetEdge(edge, points, tolerance, project, project ? view : ZkGeVector3d());
+        auto* line = new std::vector<ZkGePoint3d>(points);
+        out.push_back(line);
+        points.clear();
+    });
+}
+
+void TevbAcisBody::getProjectedOutlineCurves(std::vector<ZkGeCurve3d*>& lines,
+                                             std::vector<ZkGeCurve3d*>& arcs,
+                                             std::vector<ZkGeCurve3d*>& circles,
+                                             const ZkGePoint3d& planePoint,
+                                             const ZkGeVector3d& view, ZkDbDatabase* db,
+                                             bool project, bool chains) {
+    TevbKernelCallGuard guard;
+    const ZkGePoint3d target = ZkGePoint3d::kOrigin - view;
+    const double tolerance = tevbUnitFacetTolerance(db);
+    if (isPlanView(view)) project = true;
+    walkViewEdges(body_, target, project, true, [&](EDGE* edge) {
+        if (project)
+            tevbEdgeToOutlineCurves(edge, lines, arcs, circles, tolerance, true, planePoint, view,
+                                    chains);
+        else
+            tevbEdgeToOutlineCurves(edge, lines, arcs, circles, tolerance, false,
+                                    ZkGePoint3d::kOrigin, ZkGeVector3d(), false);
+    });
 }

@@ -8,6 +8,7 @@
 #include "zk/db/line.h"
 #include "zk/db/hatch.h"
 #include "zk/db/point.h"
+#include "zk/db/solid3d.h"
 #include "zk/db/polyline.h"
 #include "zk/db/polyline3d.h"
 #include "zk/db/text.h"
@@ -222,6 +223,7 @@ void registerDatabaseClasses() {
     ZkDbBlockReference::desc();
     ZkDbCurve::desc();
     ZkDbLine::desc();
+    ZkDb3dSolid::desc();
     ZkDbArc::desc();
     ZkDbCircle::desc();
     ZkDbPolyline::desc();

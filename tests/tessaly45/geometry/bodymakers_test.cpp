@@ -254,13 +254,13 @@ TEST(TevbBodyMakers, RoundAndOvalProfiles) {
     for (Case& c : cases) {
         TevProfile normal;
         int kind = -1;
-        EXPECT_EQ(tevbNormalizeCircularProfile(c.profile.get(), &normal, kind), Zkad::eOk);
+        EXPECT_EQ(tevbSplitProfileForSkin(c.profile.get(), &normal, kind), Zkad::eOk);
         EXPECT_EQ(kind, c.kind) << c.name;
         EXPECT_EQ(normal.getLoop(0)->numCurves(), 4u) << c.name;
     }
     TevProfile none, out;
     int kind = -1;
-    EXPECT_EQ(tevbNormalizeCircularProfile(&none, &out, kind), Zkad::eInvalidInput);
+    EXPECT_EQ(tevbSplitProfileForSkin(&none, &out, kind), Zkad::eInvalidInput);
 }
 
 TEST(TevbBodyMakers, ArcEdgesRefuseDegenerateInput) {

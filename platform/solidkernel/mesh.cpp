@@ -1,0 +1,143 @@
+// The mesher: faces as triangles and edges as polylines, from OpenCASCADE's incremental mesh.
+// Also installs the kernel's hooks into the host's 3d solid entity.
+
+#include "solidkernel/api.h"
+
+#include "internal.h"
+#include "zk/db/solid3d.h"
+#include "zk/ge/matrix3d.h"
+#include "zk/gi/gi.h"
+
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRep_Tool.hxx>
+#include <GCPnts_QuasiUniformDeflection.hxx>
+#include <BRepAdaptor_Curve.hxx>
+#include <Poly_Triangulation.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopLoc_Location.hxx>
+#include <TopoDS.hxx>
+
+namespace {
+const outcome kFailed(SK_KERNEL_FAILURE);
+} // namespace
+
+outcome api_facet_body(const BODY* body, double tolerance, std::vector<ZkGePoint3d>& vertices,
+                       std::vector<int>& triangles) {
+    vertices.clear();
+    triangles.clear();
+    return api_guarded([&] {
+        if (!body || !sk::finite(tolerance) || !(tolerance > 0.0)) return kFailed;
+        const TopoDS_Shape& shape = body->rep().shape;
+        if (sk::isEmptyShape(shape)) return outcome();
+        BRepMesh_IncrementalMesh mesher(shape, tolerance, Standard_False, 0.5, Standard_False);
+        for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
+            const TopoDS_Face& face = TopoDS::Face(ex.Current());
+            TopLoc_Location location;
+            Handle(Poly_Triangulation) mesh = BRep_Tool::Triangulation(face, location);
+            if (mesh.IsNull()) continue;
+            if (static_cast<long long>(triangles.size()) / 3 + mesh->NbTriangles() > max_triangles)
+                return kFailed;
+            const int base = static_cast<int>(vertices.size());
+            const gp_Trsf trsf = location.Transformation();
+            for (int i = 1; i <= mesh->NbNodes(); ++i)
+                vertices.push_back(sk::point(mesh->Node(i).Transformed(trsf)));
+            const bool reversed = face.Orientation() == TopAbs_REVERSED;
+            for (int i = 1; i <= mesh->NbTriangles(); ++i) {
+                int a = 0, b = 0, c = 0;
+                mesh->Triangle(i).Get(a, b, c);
+                if (reversed) std::swap(b, c);
+                triangles.push_back(base + a - 1);
+                triangles.push_back(base + b - 1);
+                triangles.push_back(base + c - 1);
+            }
+        }
+        return outcome();
+    });
+}
+
+outcome api_facet_body_edges(const BODY* body, double tolerance,
+                             std::vector<std::vector<ZkGePoint3d>>& polylines) {
+    return api_guarded([&] {
+        if (!body || !sk::finite(tolerance) || !(tolerance > 0.0)) return kFailed;
+        ENTITY_LIST edges;
+        if (!api_get_edges(const_cast<BODY*>(body), edges).ok()) return kFailed;
+        for (int i = 0; i < edges.count(); ++i) {
+            ENTITY* e = edges[i];
+            if (!e) continue;
+            const TopoDS_Edge& edge = TopoDS::Edge(e->rep().shape);
+            if (BRep_Tool::Degenerated(edge)) continue;
+            BRepAdaptor_Curve adaptor(edge);
+            std::vector<ZkGePoint3d> line;
+            if (adaptor.GetType() == GeomAbs_Line) {
+                line.push_back(sk::point(adaptor.Value(adaptor.FirstParameter())));
+                line.push_back(sk::point(adaptor.Value(adaptor.LastParameter())));
+            } else {
+                GCPnts_QuasiUniformDeflection sampler(adaptor, tolerance);
+                if (!sampler.IsDone()) continue;
+                for (int k = 1; k <= sampler.NbPoints(); ++k)
+                    line.push_back(sk::point(sampler.Value(k)));
+            }
+            polylines.push_back(std::move(line));
+        }
+        return outcome();
+    });
+}
+
+// --- the host's 3d solid ---------------------------------------------------------------------
+
+namespace {
+
+void destroyBody(void* body) {
+    api_del_entity(static_cast<BODY*>(body));
+}
+
+void* copyBody(const void* body) {
+    BODY* copy = nullptr;
+    if (!api_copy_body(static_cast<const BODY*>(body), copy).ok()) return nullptr;
+    return copy;
+}
+
+bool drawBody(const void* body, ZkGiWorldDraw* wd) {
+    std::vector<std::vector<ZkGePoint3d>> lines;
+    if (!api_facet_body_edges(static_cast<const BODY*>(body), 0.01, lines).ok()) return false;
+    bool drew = false;
+    for (const auto& line : lines)
+        if (line.size() >= 2)
+            drew = wd->geometry().polyline(static_cast<std::uint32_t>(line.size()), line.data()) ||
+                   drew;
+    return drew;
+}
+
+bool transformBody(void* body, const ZkGeMatrix3d& matrix) {
+    double m[16];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            m[r * 4 + c] = matrix(r, c);
+    return api_apply_transf(static_cast<BODY*>(body), transf(m)).ok();
+}
+
+bool bodyExtents(const void* body, ZkGePoint3d& low, ZkGePoint3d& high) {
+    const box b = get_body_box(static_cast<const BODY*>(body));
+    if (b.empty()) return false;
+    low = b.low();
+    high = b.high();
+    return true;
+}
+
+// Installed when the kernel library is loaded and taken out again when it is unloaded, so that
+// the runtime never calls into a library that is gone.
+struct HookInstaller {
+    HookInstaller() {
+        ZkDb3dSolid::KernelHooks hooks;
+        hooks.destroy = &destroyBody;
+        hooks.copy = &copyBody;
+        hooks.draw = &drawBody;
+        hooks.transform = &transformBody;
+        hooks.extents = &bodyExtents;
+        ZkDb3dSolid::setKernelHooks(hooks);
+    }
+    ~HookInstaller() { ZkDb3dSolid::setKernelHooks(ZkDb3dSolid::KernelHooks()); }
+};
+const HookInstaller kHookInstaller;
+
+} // namespace

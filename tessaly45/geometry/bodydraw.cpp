@@ -1,0 +1,146 @@
+// Drawing kernel solids and blocks, and cutting dependents' bodies out of a facet body.
+
+#include "tessaly45/geometry/bodydraw.h"
+
+#include "tessaly45/base/drawingdata.h"
+#include "tessaly45/base/frameaccess.h"
+#include "tessaly45/geometry/acisbody.h"
+#include "tevbase/dependents.h"
+#include "tevdisplay/drawcontext.h"
+#include "tevmodeler/body.h"
+#include "zk/db/solid3d.h"
+#include "zk/db/symboltable.h"
+
+#include <memory>
+#include <vector>
+
+void tevbDrawAcisBody(TevDrawContext* context, TevbAcisBody* solid) {
+    std::unique_ptr<TevbAcisBody> held(solid); // consumed on every path
+    if (!context || !held) return;
+    if (!context->isProxyGraphics() && held->body()) {
+        auto host = std::make_unique<ZkDb3dSolid>();
+        // The host solid frees the body it holds: the wrapper gives its ownership up first.
+        if (host->setBody(held->body()) == Zkad::eOk) {
+            held->releaseBodyOwnership();
+            const ZkGiTraits& traits = context->traits();
+            host->setLayer(traits.layer);
+            host->setColorIndex(traits.color, true);
+            host->setLinetype(traits.linetype, true);
+            host->setLinetypeScale(traits.linetypeScale, true);
+            context->drawEntity(host.get());
+            return;
+        }
+        // No host solid can hold the body: it is drawn as silhouettes instead, and the
+        // wrapper is still deleted.
+    }
+    held->getSilhouetteCurves(context, true);
+}
+
+void tevbDrawBlockContents(TevDrawContext* context, const ZkDbObjectId* blockId,
+                           const ZkGeMatrix3d& transform) {
+    if (!context || !blockId || blockId->isNull()) return;
+    ZkDbBlockTableRecord* block = nullptr;
+    if (zkdbOpenObject(block, *blockId, ZkDb::kForRead) != Zkad::eOk) return;
+    std::vector<ZkDbObjectId> ids = block->entityIds();
+    block->close();
+    const std::int16_t color = context->traits().color;
+    const bool explode = context->contextClass() == TevDrawContextClass::kExplode ||
+                         context->isClass("TevStreamObjExplode");
+    if (color == 0 || color == 256 || explode) {
+        context->drawBlock(*blockId, transform);
+        return;
+    }
+    context->pushModelTransform(transform);
+    for (const ZkDbObjectId& id : ids)
+        context->drawEntity(id);
+    context->popModelTransform();
+}
+
+namespace {
+
+struct BuilderEntry {
+    const ZkRxClass* cls;
+    TevbDependentBodyBuilder builder;
+};
+
+std::vector<BuilderEntry>& builders(bool second) {
+    static std::vector<BuilderEntry> first, other;
+    return second ? other : first;
+}
+
+// Sets the services' visiting-dependents mode while it lives.
+class VisitingDependents {
+public:
+    VisitingDependents() : state_(tevbServiceState()) {
+        if (state_) state_->visitingDependents = true;
+    }
+    ~VisitingDependents() {
+        if (state_) state_->visitingDependents = false;
+    }
+
+private:
+    TevbServiceState* state_;
+};
+
+Zkad::ErrorStatus subtractDependents(Facetmodeler::Body& body, const ZkDbObject* object,
+                                     bool requireAny, bool second) {
+    if (!object) return Zkad::eInvalidInput;
+    ZkDbDatabase* db = object->database();
+    if (!db) return Zkad::eOk;
+    std::vector<ZkDbObjectId> ids;
+    if (auto* service = tevbFindDrawingPart<TevDependencyService>(db)) {
+        if (second)
+            service->getSecondDependents(object->objectId(), ids);
+        else
+            service->getDependents(object->objectId(), ids);
+    }
+    if (requireAny && ids.empty()) return Zkad::eInvalidInput;
+    VisitingDependents visiting;
+    const std::vector<BuilderEntry> registered = builders(second);
+    for (const ZkDbObjectId& id : ids) {
+        if (id == object->objectId()) continue;
+        ZkDbObject* dependent = nullptr;
+        if (zkdbOpenObject(dependent, id, ZkDb::kForRead) != Zkad::eOk) continue;
+        TevbDependentBodyBuilder builder = nullptr;
+        for (const BuilderEntry& e : registered) {
+            if (dependent->isKindOf(e.cls)) {
+                builder = e.builder;
+                break;
+            }
+        }
+        Facetmodeler::Body cut;
+        const Zkad::ErrorStatus es =
+            builder ? builder(dependent, object, cut) : Zkad::eNotApplicable;
+        dependent->close();
+        if (es != Zkad::eOk) continue; // skipped, or no body to cut
+        if (!body.subtract(cut)) return Zkad::eInvalidInput;
+    }
+    return Zkad::eOk;
+}
+
+} // namespace
+
+void tevbRegisterDependentBodyBuilder(const ZkRxClass* cls, TevbDependentBodyBuilder builder,
+                                      bool second) {
+    if (!cls) return;
+    std::vector<BuilderEntry>& list = builders(second);
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->cls != cls) continue;
+        if (builder)
+            it->builder = builder;
+        else
+            list.erase(it);
+        return;
+    }
+    if (builder) list.push_back({cls, builder});
+}
+
+Zkad::ErrorStatus tevbSubtractDependentBodies(Facetmodeler::Body& body, const ZkDbObject* object,
+                                              bool requireAny) {
+    return subtractDependents(body, object, requireAny, false);
+}
+
+Zkad::ErrorStatus tevbSubtractSecondDependentBodies(Facetmodeler::Body& body,
+                                                    const ZkDbObject* object, bool requireAny) {
+    return subtractDependents(body, object, requireAny, true);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "zk/errorstatus.h"
+
+class TevDrawContext;
+class TevbAcisBody;
+class ZkDbObject;
+class ZkDbObjectId;
+class ZkGeMatrix3d;
+class ZkRxClass;
+namespace Facetmodeler {
+class Body;
+}
+
+// Draws a kernel solid: as a temporary host 3d solid carrying the context's traits, or as the
+// solid's silhouettes when the context draws proxy graphics or no host solid can be made.
+// Always consumes the solid (null: nothing).
+void tevbDrawAcisBody(TevDrawContext* context, TevbAcisBody* solid);
+
+// Draws a block definition under a transform: handed over whole when the context's colour is
+// by block (0) or by layer (256) or the context explodes, else entity by entity. A null id or
+// an object that is no block draws nothing.
+void tevbDrawBlockContents(TevDrawContext* context, const ZkDbObjectId* blockId,
+                           const ZkGeMatrix3d& transform);
+
+// Builds the facet body of a dependent object that is cut out of `object`'s body. Answers 0
+// with the body to cut (an empty body cuts nothing), 2 to skip the dependent, anything else
+// for a failure.
+using TevbDependentBodyBuilder = Zkad::ErrorStatus (*)(const ZkDbObject* dependent,
+                                                       const ZkDbObject* object,
+                                                       Facetmodeler::Body& body);
+// Registers the builder of one class of dependents for the first (second = false) or the
+// second dependents query; a class registered again gets the new builder. Dependents are
+// matched against the registered classes in registration order (the first that the object is
+// of wins). A null builder takes the class out.
+void tevbRegisterDependentBodyBuilder(const ZkRxClass* cls, TevbDependentBodyBuilder builder,
+                                      bool second);
+
+// Subtracts the bodies of the objects that depend on `object` (the drawing's first or second
+// dependents query) from `body`. Answers 0; 3 for a null object, for no dependents when some
+// are required, and when the modeller fails on a subtraction (the subtractions made before it
+// stay). Dependents of no registered class, and `object` itself, are skipped.
+Zkad::ErrorStatus tevbSubtractDependentBodies(Facetmodeler::Body& body, const ZkDbObject* object,
+                                              bool requireAny);
+Zkad::ErrorStatus tevbSubtractSecondDependentBodies(Facetmodeler::Body& body,
+                                                    const ZkDbObject* object, bool requireAny);

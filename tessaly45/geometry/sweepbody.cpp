@@ -1,0 +1,541 @@
+// The body of one segment's sweep, by body kind: profiles prepared (offset, sheets, cut
+// extensions), the body built as a kernel solid, cut at its ends, transformed, and delivered
+// as a solid or as a facet body.
+
+#include "tessaly45/geometry/sweepbody.h"
+
+#include "solidkernel/api.h"
+#include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/geometry/bodydraw.h"
+#include "tessaly45/geometry/curvesweep.h"
+#include "tevbase/profile.h"
+#include "tevdisplay/drawcontext.h"
+#include "tevmodeler/body.h"
+#include "zk/ge/circarc2d.h"
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/line3d.h"
+#include "zk/ge/lineseg2d.h"
+#include "zk/ge/matrix2d.h"
+#include "zk/ge/matrix3d.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kTol = 1e-8;
+
+bool nearZero(double v) {
+    return std::fabs(v) <= kTol;
+}
+
+size_t ringEdges(const TevProfile* p) {
+    const TevProfileLoop* ring = p ? p->getLoop(0) : nullptr;
+    return ring ? ring->numCurves() : 0;
+}
+
+// Four straight sides.
+bool isQuadrilateral(const TevProfile* p) {
+    const TevProfileLoop* ring = p ? p->getLoop(0) : nullptr;
+    if (!ring || ring->numCurves() != 4) return false;
+    for (size_t i = 0; i < 4; ++i)
+        if (!ring->curveAt(i)->isKindOf(ZkGe::kLineSeg2d)) return false;
+    return true;
+}
+
+// Width and height of the profile turned by the rotation.
+void sizeUnder(const TevProfile* p, double rotation, double& w, double& h) {
+    w = h = 0.0;
+    if (!p) return;
+    std::unique_ptr<TevProfile> turned = p->copy();
+    if (!nearZero(rotation)) turned->rotate(rotation);
+    w = turned->width();
+    h = turned->height();
+}
+
+double areaOf(const TevProfile* p) {
+    const TevProfileLoop* ring = p ? p->getLoop(0) : nullptr;
+    return ring ? std::fabs(ring->signedArea()) : 0.0;
+}
+
+// Whether the profile's box is centred on its origin (the path runs through its middle).
+bool centred(const TevProfile* p) {
+    ZkGePoint2d lo, hi;
+    if (!p || !p->getExtents(lo, hi)) return false;
+    return std::fabs(lo.x + hi.x) <= 1e-6 && std::fabs(lo.y + hi.y) <= 1e-6;
+}
+
+// A rectangle w x h centred on the origin.
+std::unique_ptr<TevProfile> rectangle(double w, double h) {
+    auto p = std::make_unique<TevProfile>();
+    if (p->makeRectangle(w, h) != Zkad::eOk) return nullptr;
+    return p;
+}
+
+// The sheet that stands for a profile: flat (the box squeezed to the sheet thickness, after the
+// rotation) or upright (the sheet thickness wide, as high as the profile). Placed by the sweep
+// at that end. Null when it cannot be placed.
+std::unique_ptr<TevProfile> makeSheet(const TevbGeCurveSweep& sweep, const TevProfile* profile,
+                                      double rotation, bool flat, bool atEnd) {
+    if (!profile) return nullptr;
+    std::unique_ptr<TevProfile> sheet = flat ? rectangle(profile->width(), profile->height())
+                                             : rectangle(kTevbSheetThickness, profile->height());
+    if (!sheet) return nullptr;
+    if ((atEnd ? sweep.buildEndProfile(sheet) : sweep.buildStartProfile(sheet)) != Zkad::eOk)
+        return nullptr;
+    if (flat) {
+        if (!nearZero(rotation) && sheet->rotate(rotation) != Zkad::eOk) return nullptr;
+        if (sheet->resize(sheet->width(), kTevbSheetThickness) != Zkad::eOk) return nullptr;
+    }
+    return sheet;
+}
+
+// Everything one build needs about the sweep's ends.
+struct Ends {
+    std::unique_ptr<TevProfile> start, end;
+    double rs = 0.0, re = 0.0;
+    bool alike = false;
+};
+
+// A line through the two points as a path curve.
+std::unique_ptr<ZkGeCurve3d> line(const ZkGePoint3d& a, const ZkGePoint3d& b) {
+    return std::make_unique<ZkGeLineSeg3d>(a, b);
+}
+
+// The face-normal cut of one end (flag bits 11 and 12): a cut at that end of a fresh path.
+Zkad::ErrorStatus faceNormalCut(TevbAcisBody& solid, const ZkGeCurve3d& path, TevProfile* profile,
+                                const ZkGeVector3d& normal, const ZkGeVector3d& direction,
+                                bool atEnd) {
+    if (normal.isZeroLength() || normal.isParallelTo(direction)) return Zkad::eOk;
+    return solid.sweepProfileFromCurveEnd(path, profile, normal, atEnd);
+}
+
+// Hands the finished solid over as the kind says; the solid is used up.
+Zkad::ErrorStatus deliver(void* target, int kind, std::unique_ptr<TevbAcisBody> solid) {
+    switch (kind) {
+    case 0:
+    case 4:
+    case 6: {
+        auto* body = static_cast<Facetmodeler::Body*>(target);
+        if (!body) return Zkad::eInvalidInput;
+        Facetmodeler::Body facets;
+        solid->releaseBodyOwnership();
+        facets.adopt(solid->body());
+        solid->deleteBody();
+        *body = std::move(facets);
+        return Zkad::eOk;
+    }
+    case 1:
+    case 5:
+    case 7: {
+        auto* context = static_cast<TevDrawContext*>(target);
+        if (!context) return Zkad::eInvalidInput;
+        Facetmodeler::Body facets;
+        solid->releaseBodyOwnership();
+        facets.adopt(solid->body());
+        solid->deleteBody();
+        context->drawFacetBody(facets, 0);
+        return Zkad::eOk;
+    }
+    case 2:
+    case 10:
+    case 12: {
+        auto* into = static_cast<TevbAcisBody*>(target);
+        if (!into) return Zkad::eInvalidInput;
+        return into->unite(solid.get());
+    }
+    case 8: {
+        auto* into = static_cast<TevbAcisBody*>(target);
+        if (!into) return Zkad::eInvalidInput;
+        return into->combine(solid.get());
+    }
+    default: {
+        auto* context = static_cast<TevDrawContext*>(target);
+        if (!context) return Zkad::eInvalidInput;
+        auto drawn = std::make_unique<TevbAcisBody>();
+        Zkad::ErrorStatus es = kind == 9 ? drawn->combine(solid.get()) : drawn->unite(solid.get());
+        if (es != Zkad::eOk) return es;
+        tevbDrawAcisBody(context, drawn.release());
+        return Zkad::eOk;
+    }
+    }
+}
+
+bool isSolidKind(int kind) {
+    return kind == 2 || kind == 3 || kind >= 8;
+}
+bool isFlatSheetKind(int kind) {
+    return kind == 4 || kind == 5 || kind == 10 || kind == 11;
+}
+bool isUprightSheetKind(int kind) {
+    return kind == 6 || kind == 7 || kind == 12 || kind == 13;
+}
+
+// Ring of straight sides moved out by d and mitred at the corners; false for a ring with a
+// curve or a corner it cannot mitre.
+bool offsetStraightRing(const TevProfileLoop& ring, double d, TevProfileLoop& out) {
+    std::vector<ZkGePoint2d> corners;
+    for (size_t i = 0; i < ring.numCurves(); ++i) {
+        const ZkGeCurve2d* c = ring.curveAt(i);
+        if (!c->isKindOf(ZkGe::kLineSeg2d)) return false;
+        corners.push_back(static_cast<const ZkGeLineSeg2d*>(c)->startPoint());
+    }
+    const size_t n = corners.size();
+    if (n < 3) return false;
+    // Outward is to the right of a counter-clockwise ring.
+    const double sense = ring.signedArea() >= 0 ? 1.0 : -1.0;
+    std::vector<ZkGePoint2d> moved(n);
+    for (size_t i = 0; i < n; ++i) {
+        const ZkGePoint2d& prev = corners[(i + n - 1) % n];
+        const ZkGePoint2d& here = corners[i];
+        const ZkGePoint2d& next = corners[(i + 1) % n];
+        ZkGeVector2d a = (here - prev), b = (next - here);
+        if (a.length() <= kTol || b.length() <= kTol) return false;
+        a = a / a.length();
+        b = b / b.length();
+        const ZkGeVector2d na(a.y * sense, -a.x * sense), nb(b.y * sense, -b.x * sense);
+        const ZkGeVector2d bis = na + nb;
+        const double c = bis.x * na.x + bis.y * na.y; // |bis| cos(half angle) relation
+        if (c <= kTol) return false;
+        moved[i] = here + bis * (d / c);
+    }
+    TevProfileLoop result;
+    for (size_t i = 0; i < n; ++i)
+        result.appendCurve(std::make_unique<ZkGeLineSeg2d>(moved[i], moved[(i + 1) % n]));
+    if (!result.isClosed()) return false;
+    out = std::move(result);
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<TevProfile> tevbOffsetCircularProfile(const TevProfile& profile, double distance) {
+    auto result = std::make_unique<TevProfile>();
+    for (size_t i = 0; i < profile.numLoops(); ++i) {
+        const TevProfileLoop* ring = profile.getLoop(i);
+        if (!ring || ring->isEmpty()) continue;
+        if (ring->numCurves() < 3) {
+            // Circular: one full circle, or two half circles.
+            const double r = ring->extents().getMaxPoint().x - ring->extents().getMinPoint().x;
+            const double grown = r / 2 + distance;
+            if (!(grown > 0)) continue;
+            TevProfileLoop circle;
+            circle.appendCurve(
+                std::make_unique<ZkGeCircArc2d>(ZkGePoint2d(grown, grown), grown, 0.0, 2 * M_PI));
+            if (circle.isClosed()) result->addLoop(std::move(circle));
+            continue;
+        }
+        TevProfileLoop grownRing;
+        if (offsetStraightRing(*ring, distance, grownRing)) result->addLoop(std::move(grownRing));
+    }
+    if (result->isEmpty()) return nullptr;
+    return result;
+}
+
+Zkad::ErrorStatus tevbComputeCutExtension(const TevbGeCurveSweep& sweep, const ZkGeCurve3d& path,
+                                          const TevProfile& startProfile,
+                                          const TevProfile& endProfile, double& extension,
+                                          double& width, double& height, bool atEnd) {
+    const double ws = startProfile.width(), hs = startProfile.height();
+    const double we = endProfile.width(), he = endProfile.height();
+    double dw = std::fabs(we - ws), dh = std::fabs(he - hs);
+    if (!atEnd) {
+        if (we > ws) dw = -dw;
+        if (he > hs) dh = -dh;
+    } else {
+        if (we < ws) dw = -dw;
+        if (he < hs) dh = -dh;
+    }
+    ZkGeInterval range(1e-12);
+    path.getInterval(range);
+    const double L = path.length(range.lowerBound(), range.upperBound());
+    const double param = atEnd ? range.upperBound() : range.lowerBound();
+    ZkGeVector3d tangent = path.firstDeriv(param).normal();
+    if (!path.isKindOf(ZkGe::kLineSeg3d)) tangent = -tangent;
+    const ZkGeVector3d reference = atEnd ? -tangent : tangent;
+    const ZkGeVector3d& cut = atEnd ? sweep.getEndCutNormal() : sweep.getStartCutNormal();
+    const double a = cut.angleTo(reference, sweep.getNormal());
+    const ZkGeVector2d& off = atEnd ? sweep.getEndOffset() : sweep.getStartOffset();
+    const double o = off.length();
+    const double w = atEnd ? we : ws, h = atEnd ? he : hs;
+    const double s = std::max(w, h);
+    extension = std::fabs(std::tan(a)) * (s + o);
+    width = w;
+    height = h;
+    const int just = sweep.getStartJustification();
+    if (!nearZero(dw) && !nearZero(L)) {
+        double kw = dw / L;
+        if (just == 2 || just == 5 || just == 8) kw /= 2;
+        width = w + kw * extension;
+    }
+    if (!nearZero(dh) && !nearZero(L)) {
+        double kh = dh / L;
+        if (just == 4 || just == 5 || just == 6) kh /= 2;
+        height = h + kh * extension;
+    }
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus tevbSweepBetweenProfiles(ZkDbDatabase*, Facetmodeler::Body& body,
+                                           const ZkGeCurve3d& path, const ZkGeMatrix3d& transform,
+                                           TevProfile* startProfile, double startRotation,
+                                           TevProfile* endProfile, double endRotation) {
+    if (!startProfile || !endProfile) return Zkad::eInvalidInput;
+    ZkGeInterval range(1e-12);
+    path.getInterval(range);
+    TevbAcisBody solid;
+    Zkad::ErrorStatus es = solid.createSkin(path, path.evalPoint(range.lowerBound()), nullptr,
+                                            startProfile, startRotation, endProfile, endRotation);
+    if (es != Zkad::eOk) return es;
+    es = solid.transformBy(transform);
+    if (es != Zkad::eOk) return es;
+    solid.releaseBodyOwnership();
+    Facetmodeler::Body facets;
+    facets.adopt(solid.body());
+    solid.deleteBody();
+    body = std::move(facets);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus tevbBuildSweepBody(void* target, int kind, ZkDbDatabase* db,
+                                     const TevbGeCurveSweep& sweep, const ZkGeMatrix3d& transform,
+                                     double offset) {
+    if (kind < 0 || kind >= kTevbBodyKindCount) return Zkad::eInvalidInput;
+    if (sweep.isFlagBit6()) return Zkad::eOk;
+    // A part-local path (flag bit 9) lays a sloped segment flat and moves its end profile by the
+    // slope instead; for sheets that is not built here.
+    const bool local = sweep.isFlagBit9();
+    if (local && kind >= 4 && kind != 8 && kind != 9) return Zkad::eNotImplementedYet;
+
+    Ends ends;
+    Zkad::ErrorStatus es = sweep.buildStartProfile(ends.start);
+    if (es != Zkad::eOk) return es;
+    es = sweep.buildEndProfile(ends.end);
+    if (es != Zkad::eOk) return es;
+    if (!nearZero(offset)) {
+        const TevProfile* rawStart = sweep.getStartProfile();
+        const TevProfile* rawEnd = sweep.getEndProfile();
+        if (!rawStart || !rawEnd) return Zkad::eInvalidInput;
+        ends.start = tevbOffsetCircularProfile(*rawStart, offset);
+        ends.end = tevbOffsetCircularProfile(*rawEnd, offset);
+        if (!ends.start || !ends.end) return Zkad::eInvalidInput;
+        if (sweep.buildStartProfile(ends.start) != Zkad::eOk ||
+            sweep.buildEndProfile(ends.end) != Zkad::eOk)
+            return Zkad::eInvalidInput;
+    }
+    ends.rs = sweep.getStartRotation();
+    ends.re = sweep.getEndRotation();
+    double ws = 0, hs = 0, we = 0, he = 0;
+    sizeUnder(ends.start.get(), ends.rs, ws, hs);
+    sizeUnder(ends.end.get(), ends.re, we, he);
+    ends.alike = nearZero(areaOf(ends.start.get()) - areaOf(ends.end.get())) && nearZero(ws - we) &&
+                 nearZero(hs - he) && sweep.getEndJustification() == sweep.getStartJustification();
+    const bool equalRotations = nearZero(ends.rs - ends.re);
+
+    std::unique_ptr<ZkGeCurve3d> path = sweep.makeGeCurve();
+    if (!path) return Zkad::eInvalidInput;
+    const bool straight = path->isKindOf(ZkGe::kLineSeg3d);
+    if (!straight && !path->isKindOf(ZkGe::kCircArc3d)) return Zkad::eInvalidInput;
+    ZkGeInterval range(1e-12);
+    path->getInterval(range);
+    const ZkGePoint3d S = path->evalPoint(range.lowerBound());
+    ZkGePoint3d E = path->evalPoint(range.upperBound());
+    if (local && straight) {
+        // The path keeps only its run along x (with flag bit 22: along y); the rise and the
+        // other run move the end profile.
+        const ZkGeVector3d dir = (E - S).normal();
+        const double L = S.distanceTo(E);
+        const bool alongY = sweep.isFlagBit22();
+        const double sigma = alongY ? (dir.y < 0 ? -1.0 : 1.0) : (dir.x > 0 ? -1.0 : 1.0);
+        E = alongY ? S + ZkGeVector3d(0, dir.y * L, 0) : S + ZkGeVector3d(dir.x * L, 0, 0);
+        if (E.isEqualTo(S)) return Zkad::eInvalidInput; // nothing left to run along
+        ends.end->move(alongY ? ZkGeVector2d(sigma * dir.x * L, dir.z * L)
+                              : ZkGeVector2d(sigma * dir.y * L, dir.z * L));
+        path = line(S, E);
+        path->getInterval(range);
+    } else if (local) {
+        const TevProfile* rawStart = sweep.getStartProfile();
+        const TevProfile* rawEnd = sweep.getEndProfile();
+        if (rawStart && rawEnd)
+            ends.end->move(ZkGeVector2d(0, (rawEnd->height() - rawStart->height()) / 2));
+    }
+
+    // Ends that need a cut (straight paths only, and not on a part-local path), and how far
+    // each is lengthened first.
+    const ZkGeVector3d d = straight ? (E - S).normal() : ZkGeVector3d();
+    // Only a normal pointing out of the path at its end cuts anything: an end whose normal
+    // points into the path or across it would keep its extension uncut.
+    auto needsCut = [&](bool flag, const ZkGeVector3d& normal, double cutOffset, double out) {
+        if (!straight || local || !flag || normal.isZeroLength()) return false;
+        if (!(normal.dotProduct(d) * out > 0.0)) return false;
+        return !(normal.isParallelTo(d) && nearZero(cutOffset));
+    };
+    const bool cutStart =
+        needsCut(sweep.isStartCut(), sweep.getStartCutNormal(), sweep.getStartCutOffset(), -1.0);
+    const bool cutEnd =
+        needsCut(sweep.isEndCut(), sweep.getEndCutNormal(), sweep.getEndCutOffset(), 1.0);
+    double extS = 0.0, extE = 0.0;
+    if (cutStart || cutEnd) {
+        double w = 0, h = 0;
+        if (cutStart) {
+            extS = kTevbCutExtension;
+            if (!ends.alike)
+                tevbComputeCutExtension(sweep, *path, *ends.start, *ends.end, extS, w, h, false);
+        }
+        if (cutEnd) {
+            extE = kTevbCutExtension;
+            if (!ends.alike)
+                tevbComputeCutExtension(sweep, *path, *ends.start, *ends.end, extE, w, h, true);
+        }
+    }
+
+    // Sheets stand in for the profiles.
+    const bool flat = isFlatSheetKind(kind), upright = isUprightSheetKind(kind);
+    std::unique_ptr<TevProfile> startSheet, endSheet;
+    if (flat || upright) {
+        const TevProfile* rawStart = sweep.getStartProfile();
+        startSheet = makeSheet(sweep, rawStart, ends.rs, flat, false);
+        if (!startSheet) return Zkad::eInvalidInput;
+        if (!ends.alike) {
+            endSheet = makeSheet(sweep, sweep.getEndProfile(), ends.re, flat, true);
+            if (!endSheet) return Zkad::eInvalidInput;
+        }
+    }
+    const bool sheets = flat || upright;
+    TevProfile* first = sheets ? startSheet.get() : ends.start.get();
+    TevProfile* last = sheets ? (endSheet ? endSheet.get() : startSheet.get()) : ends.end.get();
+    const double r1 = sheets ? 0.0 : ends.rs, r2 = sheets ? 0.0 : ends.re;
+
+    auto solid = std::make_unique<TevbAcisBody>();
+    if (straight) {
+        const double len = S.distanceTo(E);
+        const ZkGePoint3d P = S - d * extS;
+        const ZkGeVector3d V = d * (len + extS + extE);
+        const ZkGeLineSeg3d along(P, P + V);
+        const bool noOffsets =
+            sweep.getStartOffset().isZeroLength() && sweep.getEndOffset().isZeroLength();
+        // The shortcuts need the path through the profile's middle and an unturned profile.
+        const bool plain = noOffsets && centred(first) && nearZero(r1);
+        const bool alongX = d.isCodirectionalTo(ZkGeVector3d::kXAxis);
+        if (ends.alike && equalRotations && !local) {
+            if (!sheets && plain && ringEdges(first) < 3)
+                es = solid->createCylinder(along, first->width() / 2);
+            else if (plain && alongX && (sheets || isQuadrilateral(first)))
+                es = solid->createBlockAlongSegment(along, first->width(), first->height());
+            else
+                es = solid->extrudeProfile(along, P, V, first, r1);
+        } else if (!sheets && !local && !ends.alike && equalRotations && plain && centred(last) &&
+                   ringEdges(first) < 3 && ringEdges(last) < 3) {
+            es = solid->createCone(along, first->width() / 2, last->width() / 2);
+        } else {
+            es = solid->createSkin(along, P, nullptr, first, r1, last, r2);
+        }
+    } else {
+        const auto& arc = static_cast<const ZkGeCircArc3d&>(*path);
+        ZkGeVector3d normal = arc.normal();
+        if (sweep.isReversed()) normal = -normal;
+        const double angle = range.upperBound() - range.lowerBound();
+        if (ends.alike && equalRotations)
+            es = solid->revolveProfile(*path, S, arc.center(), normal, angle, first, r1);
+        else if (!sheets && ringEdges(first) < 3 && ringEdges(last) < 3)
+            es = solid->revolveTransition(*path, S, arc.center(), normal, angle, first, r1, last,
+                                          r2);
+        else
+            es = solid->createSkinAlongPath(*path, first, r1, last, r2, db);
+    }
+    if (es != Zkad::eOk) return es;
+    if (solid->isNull()) return Zkad::eInvalidInput;
+
+    // End cuts, start first: at the cut offset in from each end.
+    if (cutStart) {
+        const ZkGePoint3d at = S + d * sweep.getStartCutOffset();
+        es = solid->sweepProfileFromCurveEnd(*line(at, E), first, sweep.getStartCutNormal(), false);
+        if (es != Zkad::eOk) return es;
+    }
+    if (cutEnd) {
+        const ZkGePoint3d at = E - d * sweep.getEndCutOffset();
+        es = solid->sweepProfileFromCurveEnd(*line(S, at), last, sweep.getEndCutNormal(), true);
+        if (es != Zkad::eOk) return es;
+    }
+    const ZkGeVector3d startDir = path->firstDeriv(range.lowerBound()).normal();
+    const ZkGeVector3d endDir = path->firstDeriv(range.upperBound()).normal();
+    if (sweep.isFlagBit11()) {
+        es = faceNormalCut(*solid, *path, first, sweep.getStartFaceNormal(), startDir, false);
+        if (es != Zkad::eOk) return es;
+    }
+    if (sweep.isFlagBit12()) {
+        es = faceNormalCut(*solid, *path, last, sweep.getEndFaceNormal(), endDir, true);
+        if (es != Zkad::eOk) return es;
+    }
+    es = solid->transformBy(transform);
+    if (es != Zkad::eOk) return es;
+    if (!isSolidKind(kind) && !target) return Zkad::eInvalidInput;
+    return deliver(target, kind, std::move(solid));
+}
+
+Zkad::ErrorStatus tevbBuildOffsetProfileSolid(void* target, int kind, const TevbGeCurveSweep& sweep,
+                                              const ZkGeMatrix3d& transform, double offset) {
+    if (kind < 0 || kind >= kTevbBodyKindCount) return Zkad::eInvalidInput;
+    if (sweep.isFlagBit6()) return Zkad::eOk;
+    const TevProfile* raw = sweep.getStartProfile();
+    if (!raw) return Zkad::eInvalidInput;
+    std::unique_ptr<TevProfile> copy =
+        nearZero(offset) ? raw->copy() : tevbOffsetCircularProfile(*raw, offset);
+    if (!copy) return Zkad::eInvalidInput;
+    copy->move(sweep.getStartOffset());
+    const double e = sweep.getStartJustificationSize();
+    if (nearZero(e)) return Zkad::eOk;
+
+    const ZkGePoint3d S = sweep.getStartPoint();
+    const ZkGeVector3d Z = ZkGeVector3d::kZAxis;
+    ZkGePoint3d from, to;
+    switch (sweep.getStartJustification()) {
+    case 1:
+    case 2:
+    case 3:
+        from = S + Z * e;
+        to = S;
+        break;
+    case 4:
+    case 5:
+    case 6:
+        from = S - Z * (e / 2);
+        to = S + Z * (e / 2);
+        break;
+    default:
+        from = S - Z * e;
+        to = S;
+        break;
+    }
+    const ZkGeVector3d t = (to - from).normal();
+    // An end is lengthened only when its normal is tilted against the line and points out of
+    // it there: the cut back happens only then, and an uncut extension would stay on the body.
+    auto extended = [&](const ZkGeVector3d& n, double out) {
+        return !n.isZeroLength() && std::fabs(n.normal().dotProduct(t)) > kTol &&
+               !n.isParallelTo(t) && n.dotProduct(t) * out > 0.0;
+    };
+    const bool cutStart = extended(sweep.getStartCutNormal(), -1.0);
+    const bool cutEnd = extended(sweep.getEndCutNormal(), 1.0);
+    const double extS = cutStart ? kTevbCutExtension : 0.0;
+    const double extE = cutEnd ? kTevbCutExtension : 0.0;
+    const double L = from.distanceTo(to) + extS + extE;
+    const ZkGePoint3d P = from - t * extS;
+    const ZkGeVector3d V = t * L;
+
+    auto solid = std::make_unique<TevbAcisBody>();
+    Zkad::ErrorStatus es =
+        solid->extrudeProfile(ZkGeLineSeg3d(P, P + V), P, V, copy.get(), sweep.getStartRotation());
+    if (es != Zkad::eOk) return es;
+    if (cutStart) {
+        es = solid->sweepProfileFromCurveEnd(*line(from, to), copy.get(), sweep.getStartCutNormal(),
+                                             false);
+        if (es != Zkad::eOk) return es;
+    }
+    if (cutEnd) {
+        es = solid->sweepProfileFromCurveEnd(*line(from, to), copy.get(), sweep.getEndCutNormal(),
+                                             true);
+        if (es != Zkad::eOk) return es;
+    }
+    es = solid->transformBy(transform);
+    if (es != Zkad::eOk) return es;
+    return deliver(target, kind, std::move(solid));
+}

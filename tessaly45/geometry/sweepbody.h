@@ -1,0 +1,66 @@
+#pragma once
+
+#include "zk/errorstatus.h"
+
+#include <memory>
+
+class TevProfile;
+class TevbGeCurveSweep;
+class ZkDbDatabase;
+class ZkGeCurve3d;
+class ZkGeMatrix3d;
+namespace Facetmodeler {
+class Body;
+}
+
+// Body kinds: what a segment's body is built from (full profiles, a flat or an upright sheet),
+// what it is (a facet body or a kernel solid) and where it goes (into the target body, or drawn
+// at once through the target draw context). The target pointer is read by the kind:
+//   0, 4, 6   facet body copied into the target Facetmodeler::Body
+//   1, 5, 7   facet body drawn through the target TevDrawContext
+//   2, 10, 12 solid united into the target TevbAcisBody
+//   8         solid combined (lumps joined without a boolean) into the target TevbAcisBody
+//   3, 11, 13 solid united into a new solid drawn through the target TevDrawContext
+//   9         solid combined into a new solid drawn through the target TevDrawContext
+// Kinds 4, 5, 10, 11 sweep a flat sheet (the profile's box squeezed to 0.001 high), kinds 6, 7,
+// 12, 13 an upright sheet (0.001 wide, the profile's height).
+constexpr int kTevbBodyKindCount = 14;
+constexpr double kTevbSheetThickness = 0.001;
+// How far a cut end is lengthened before it is cut back, for ends alike in size.
+constexpr double kTevbCutExtension = 10000.0;
+
+// Builds the body of one segment's sweep by kind and delivers it; the transform is applied
+// last. A non-zero offset widens the profiles outward first (insulation, lining). Answers 0 when
+// delivered (or when the sweep has no profile volume: nothing is built), 3 for a profile the
+// offset removes, a sheet that cannot be placed, a kind outside 0-13, a path it cannot sweep
+// along, or a null target; otherwise the failing operation's status. Nothing is delivered
+// unless every step succeeded. A part-local path (flag bit 9) keeps a straight path's run along
+// x (bit 22: along y) and moves the end profile by the rest; sheets on such a path answer 1.
+// Only a cut normal that points out of the path at its end lengthens and cuts that end.
+Zkad::ErrorStatus tevbBuildSweepBody(void* target, int kind, ZkDbDatabase* db,
+                                     const TevbGeCurveSweep& sweep, const ZkGeMatrix3d& transform,
+                                     double offset);
+// The same for a sweep with explicit placement: the start profile extruded along a vertical
+// line of the start justification size through the sweep's start point. 0 and no body for a
+// justification size of 0.
+Zkad::ErrorStatus tevbBuildOffsetProfileSolid(void* target, int kind, const TevbGeCurveSweep& sweep,
+                                              const ZkGeMatrix3d& transform, double offset);
+
+// A new profile with every ring widened outward by the distance: a circular ring of radius r
+// becomes a circle of radius r + d whose extents start at the origin (none when r + d <= 0); a
+// ring of straight sides gets its sides moved out and mitred. Null when no ring is left.
+std::unique_ptr<TevProfile> tevbOffsetCircularProfile(const TevProfile& profile, double distance);
+
+// How far a cut end (atEnd: the end, else the start) of a tapering segment is lengthened, and
+// the profile's width and height at the lengthened end. Answers 0.
+Zkad::ErrorStatus tevbComputeCutExtension(const TevbGeCurveSweep& sweep, const ZkGeCurve3d& path,
+                                          const TevProfile& startProfile,
+                                          const TevProfile& endProfile, double& extension,
+                                          double& width, double& height, bool atEnd);
+
+// The facet body swept from the start profile to the end profile along a straight path,
+// placed as the solid builders place profiles, then transformed. Answers 0 or 3.
+Zkad::ErrorStatus tevbSweepBetweenProfiles(ZkDbDatabase* db, Facetmodeler::Body& body,
+                                           const ZkGeCurve3d& path, const ZkGeMatrix3d& transform,
+                                           TevProfile* startProfile, double startRotation,
+                                           TevProfile* endProfile, double endRotation);

@@ -1,0 +1,482 @@
+#include "tessaly45/geometry/sweepbody.h"
+
+#include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/geometry/curvesweep.h"
+#include "tevbase/profile.h"
+#include "tevdisplay/drawcontext.h"
+#include "tevmodeler/body.h"
+#include "zk/ge/boundblock.h"
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/line3d.h"
+#include "zk/ge/matrix3d.h"
+#include "zk/gi/recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+const ZkGeVector3d kUp(0, 0, 1);
+
+std::unique_ptr<TevProfile> rectangle(double w, double h) {
+    auto p = std::make_unique<TevProfile>();
+    EXPECT_EQ(p->makeRectangle(w, h), Zkad::eOk);
+    return p;
+}
+
+std::unique_ptr<TevProfile> circle(double r) {
+    auto p = std::make_unique<TevProfile>();
+    EXPECT_EQ(p->makeCircle(r), Zkad::eOk);
+    return p;
+}
+
+void setLine(TevbGeCurveSweep& s, const ZkGePoint3d& a, const ZkGePoint3d& b) {
+    std::unique_ptr<ZkGeCurve3d> seg = std::make_unique<ZkGeLineSeg3d>(a, b);
+    ASSERT_EQ(s.setPathFromCurve(seg, kUp), Zkad::eOk);
+}
+
+// A quarter turn of radius 10 about +Z from (10, 0, 0).
+void setArc(TevbGeCurveSweep& s) {
+    std::unique_ptr<ZkGeCurve3d> arc = std::make_unique<ZkGeCircArc3d>(
+        ZkGePoint3d(0, 0, 0), kUp, ZkGeVector3d(1, 0, 0), 10.0, 0.0, M_PI / 2);
+    ASSERT_EQ(s.setPathFromCurve(arc, kUp), Zkad::eOk);
+}
+
+struct Box {
+    ZkGePoint3d lo, hi;
+};
+
+// Builds kind 2 (a solid united into the target) and kind 0 (a facet body) of the sweep and
+// checks both against the closed form.
+void expectBodies(const TevbGeCurveSweep& s, double offset, double volume, double relTol,
+                  const Box* box = nullptr, const ZkGeMatrix3d& transform = ZkGeMatrix3d()) {
+    TevbAcisBody solid;
+    ASSERT_EQ(tevbBuildSweepBody(&solid, 2, nullptr, s, transform, offset), Zkad::eOk);
+    EXPECT_TRUE(solid.isSolid());
+    EXPECT_NEAR(solid.getVolume(), volume, volume * relTol);
+    if (box) {
+        ZkGeBoundBlock3d b;
+        ASSERT_EQ(solid.getBoundingBox(b), Zkad::eOk);
+        const ZkGePoint3d lo = b.getMinPoint(), hi = b.getMaxPoint();
+        const double got[6] = {lo.x, lo.y, lo.z, hi.x, hi.y, hi.z};
+        const double want[6] = {box->lo.x, box->lo.y, box->lo.z, box->hi.x, box->hi.y, box->hi.z};
+        for (int i = 0; i < 6; ++i)
+            EXPECT_NEAR(got[i], want[i], 1e-4) << i;
+    }
+    Facetmodeler::Body facets;
+    ASSERT_EQ(tevbBuildSweepBody(&facets, 0, nullptr, s, transform, offset), Zkad::eOk);
+    EXPECT_TRUE(facets.isValid());
+    EXPECT_NEAR(facets.volume(), volume, volume * relTol);
+}
+
+TEST(TevbBuildSweepBody, BodiesMatchTheirClosedForms) {
+    const double pi = M_PI;
+    struct Case {
+        const char* name;
+        std::function<void(TevbGeCurveSweep&)> make;
+        double offset;
+        double volume;
+        double relTol;
+        Box box;
+    } cases[] = {
+        {"round along a slant: cylinder",
+         [](TevbGeCurveSweep& s) {
+             setLine(s, {0, 0, 0}, {0, 6, 8});
+             s.setStartProfile(circle(1));
+         },
+         0,
+         pi * 10,
+         1e-6,
+         {{-1, -0.8, -0.6}, {1, 6.8, 8.6}}},
+        {"rectangle along +X: block",
+         [](TevbGeCurveSweep& s) {
+             setLine(s, {1, 2, 3}, {11, 2, 3});
+             s.setStartProfile(rectangle(4, 2));
+         },
+         0,
+         80,
+         1e-9,
+         {{1, 0, 2}, {11, 4, 4}}},
+        {"rectangle along +Y: extrusion",
+         [](TevbGeCurveSweep& s) {
+             setLine(s, {0, 0, 0}, {0, 10, 0});
+             s.setStartProfile(rectangle(4, 2));
+         },
+         0,
+         80,
+         1e-9,
+         {{-2, 0, -1}, {2, 10, 1}}},
+        {"two round sizes: cone",
+         [](TevbGeCurveSweep& s) {
+             setLine(s, {0, 0, 0}, {0, 0, 6});
+             s.setStartProfile(circle(1));
+             s.setEndProfile(circle(2));
+         },
+         0,
+         pi * 6 / 3 * (1 + 2 + 4),
+         1e-4,
+         {{-2, -2, 0}, {2, 2, 6}}},
+        {"two rectangles: skin (frustum)",
+         [](TevbGeCurveSweep& s) {
+             setLine(s, {0, 0, 0}, {0, 0, 6});
+             s.setStartProfile(rectangle(2, 2));
+             s.setEndProfile(rectangle(4, 4));
+         },
+         0,
+         6.0 / 3 * (4 + 16 + 8),
+         1e-6,
+         {{-2, -2, 0}, {2, 2, 6}}},
+        {"round along a quarter turn: revolution",
+         [](TevbGeCurveSweep& s) {
+             setArc(s);
+             s.setStartProfile(circle(1));
+         },
+         0,
+         pi * 1 * (2 * pi * 10 / 4),
+         2e-3,
+         {{0, 0, -1}, {11, 11, 1}}},
+        {"round widened by an insulation offset",
+         [](TevbGeCurveSweep& s) {
+             setLine(s, {0, 0, 0}, {10, 0, 0});
+             s.setStartProfile(circle(1));
+         },
+         0.5,
+         pi * 1.5 * 1.5 * 10,
+         1e-5,
+         {{0, -1.5, -1.5}, {10, 1.5, 1.5}}},
+        {"rectangle widened by a lining offset",
+         [](TevbGeCurveSweep& s) {
+             setLine(s, {0, 0, 0}, {0, 10, 0});
+             s.setStartProfile(rectangle(4, 2));
+         },
+         1,
+         6 * 4 * 10,
+         1e-9,
+         {{-3, 0, -2}, {3, 10, 2}}},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TevbGeCurveSweep s;
+        c.make(s);
+        expectBodies(s, c.offset, c.volume, c.relTol, &c.box);
+    }
+}
+
+TEST(TevbBuildSweepBody, ATiltedEndIsExtendedAndCutBack) {
+    // A plane tilted by 30 degrees through the end: what the tilt adds on one side it takes on
+    // the other, so the volume stays that of the straight prism.
+    for (double tilt : {0.5, -0.5}) {
+        SCOPED_TRACE(tilt);
+        TevbGeCurveSweep s;
+        setLine(s, {0, 0, 0}, {10, 0, 0});
+        s.setStartProfile(rectangle(2, 2));
+        s.setEndCut(true);
+        ZkGeVector3d n(1, 0, 0);
+        n.rotateBy(tilt, kUp);
+        s.setEndCutNormal(n);
+        const Box box{{0, -1, -1}, {10 + std::tan(std::fabs(tilt)), 1, 1}};
+        expectBodies(s, 0, 40, 1e-6, &box);
+        // With a cut offset the cut plane moves in from the end by that much.
+        s.setEndCutOffset(2);
+        expectBodies(s, 0, 32, 1e-6);
+    }
+    // Normals that cut nothing leave the end where it is, unextended.
+    const Box box{{0, -1, -1}, {10, 1, 1}};
+    for (const ZkGeVector3d& n :
+         {ZkGeVector3d(1, 0, 0), ZkGeVector3d(-1, 0.3, 0), ZkGeVector3d(0, 1, 0)}) {
+        TevbGeCurveSweep s;
+        setLine(s, {0, 0, 0}, {10, 0, 0});
+        s.setStartProfile(rectangle(2, 2));
+        s.setEndCut(true);
+        s.setEndCutNormal(n);
+        expectBodies(s, 0, 40, 1e-9, &box);
+    }
+}
+
+TEST(TevbBuildSweepBody, SheetsAreThinBoxesOfTheProfile) {
+    struct Case {
+        const char* name;
+        int solidKind;
+        int facetKind;
+        double width, height;
+    } cases[] = {
+        {"flat", 10, 4, 4, kTevbSheetThickness},
+        {"upright", 12, 6, kTevbSheetThickness, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TevbGeCurveSweep s;
+        setLine(s, {0, 0, 0}, {0, 10, 0});
+        s.setStartProfile(rectangle(4, 2));
+        const double volume = c.width * c.height * 10;
+        TevbAcisBody solid;
+        ASSERT_EQ(tevbBuildSweepBody(&solid, c.solidKind, nullptr, s, ZkGeMatrix3d(), 0),
+                  Zkad::eOk);
+        EXPECT_NEAR(solid.getVolume(), volume, volume * 1e-6);
+        ZkGeBoundBlock3d b;
+        ASSERT_EQ(solid.getBoundingBox(b), Zkad::eOk);
+        EXPECT_NEAR(b.getMaxPoint().x - b.getMinPoint().x, c.width, 1e-6);
+        EXPECT_NEAR(b.getMaxPoint().z - b.getMinPoint().z, c.height, 1e-6);
+        Facetmodeler::Body facets;
+        ASSERT_EQ(tevbBuildSweepBody(&facets, c.facetKind, nullptr, s, ZkGeMatrix3d(), 0),
+                  Zkad::eOk);
+        EXPECT_NEAR(facets.volume(), volume, volume * 1e-6);
+    }
+}
+
+TEST(TevbBuildSweepBody, DeliveryFollowsTheKind) {
+    TevbGeCurveSweep s;
+    setLine(s, {0, 0, 0}, {10, 0, 0});
+    s.setStartProfile(rectangle(2, 2));
+    const ZkGeMatrix3d up = ZkGeMatrix3d::translation({0, 0, 100});
+    {
+        SCOPED_TRACE("2 unites, 8 combines into the target solid; the transform comes last");
+        TevbAcisBody target;
+        ASSERT_EQ(target.createBlock({0, -1, 99}, {5, 2, 2}), Zkad::eOk); // overlaps half
+        ASSERT_EQ(tevbBuildSweepBody(&target, 2, nullptr, s, up, 0), Zkad::eOk);
+        EXPECT_NEAR(target.getVolume(), 40, 1e-6);
+        ASSERT_EQ(tevbBuildSweepBody(&target, 8, nullptr, s, up, 0), Zkad::eOk);
+        EXPECT_NEAR(target.getVolume(), 80, 1e-6); // joined, not united
+    }
+    for (int kind : {1, 3, 5, 7, 9, 11, 13}) {
+        SCOPED_TRACE(kind);
+        ZkGiRecorder recorder;
+        TevDrawContext context(&recorder, nullptr, ZkGeVector3d(0, -1, 0));
+        ASSERT_EQ(tevbBuildSweepBody(&context, kind, nullptr, s, up, 0), Zkad::eOk);
+        EXPECT_GE(recorder.primitives().size(), 4u);
+        for (const ZkGiPrimitive& p : recorder.primitives())
+            for (const ZkGePoint3d& q : p.worldPoints())
+                EXPECT_GE(q.z, 99 - 1e-6);
+        EXPECT_EQ(tevbBuildSweepBody(nullptr, kind, nullptr, s, up, 0), Zkad::eInvalidInput);
+    }
+    Facetmodeler::Body facets = Facetmodeler::Body::box({0, 0, 0}, {1, 1, 1});
+    EXPECT_EQ(tevbBuildSweepBody(&facets, 14, nullptr, s, up, 0), Zkad::eInvalidInput);
+    EXPECT_EQ(tevbBuildSweepBody(&facets, -1, nullptr, s, up, 0), Zkad::eInvalidInput);
+    // No profile volume: nothing is built and the target stays.
+    s.setFlagBit6(true);
+    EXPECT_EQ(tevbBuildSweepBody(&facets, 0, nullptr, s, up, 0), Zkad::eOk);
+    EXPECT_NEAR(facets.volume(), 1, 1e-9);
+    EXPECT_EQ(tevbBuildOffsetProfileSolid(&facets, 0, s, up, 0), Zkad::eOk);
+    EXPECT_NEAR(facets.volume(), 1, 1e-9);
+    // An offset that removes the profile.
+    TevbGeCurveSweep round;
+    setLine(round, {0, 0, 0}, {10, 0, 0});
+    round.setStartProfile(circle(1));
+    EXPECT_EQ(tevbBuildSweepBody(&facets, 0, nullptr, round, up, -1), Zkad::eInvalidInput);
+    EXPECT_NEAR(facets.volume(), 1, 1e-9);
+}
+
+TEST(TevbBuildOffsetProfileSolid, ExtrudesAlongTheJustificationHeight) {
+    struct Case {
+        int justification;
+        double lo, hi;
+    } cases[] = {{2, 0, 3}, {5, -1.5, 1.5}, {8, -3, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.justification);
+        TevbGeCurveSweep s;
+        setLine(s, {0, 0, 0}, {10, 0, 0});
+        s.setStartProfile(rectangle(2, 4));
+        s.setExplicitPlacement(true);
+        s.setStartJustification(c.justification);
+        s.setStartJustificationSize(3);
+        TevbAcisBody solid;
+        ASSERT_EQ(tevbBuildOffsetProfileSolid(&solid, 2, s, ZkGeMatrix3d(), 0), Zkad::eOk);
+        EXPECT_NEAR(solid.getVolume(), 2 * 4 * 3, 1e-6);
+        ZkGeBoundBlock3d b;
+        ASSERT_EQ(solid.getBoundingBox(b), Zkad::eOk);
+        EXPECT_NEAR(b.getMinPoint().z, c.lo, 1e-6);
+        EXPECT_NEAR(b.getMaxPoint().z, c.hi, 1e-6);
+        // A tilted start cut is extended and cut back: the volume stays.
+        ZkGeVector3d n(0, 0, -1);
+        n.rotateBy(0.3, ZkGeVector3d::kXAxis);
+        s.setStartCutNormal(n);
+        TevbAcisBody cut;
+        ASSERT_EQ(tevbBuildOffsetProfileSolid(&cut, 2, s, ZkGeMatrix3d(), 0), Zkad::eOk);
+        EXPECT_NEAR(cut.getVolume(), 2 * 4 * 3, 1e-6);
+        Facetmodeler::Body facets;
+        ASSERT_EQ(tevbBuildOffsetProfileSolid(&facets, 0, s, ZkGeMatrix3d(), 0), Zkad::eOk);
+        EXPECT_NEAR(facets.volume(), 2 * 4 * 3, 1e-6);
+    }
+    TevbGeCurveSweep zero;
+    setLine(zero, {0, 0, 0}, {10, 0, 0});
+    zero.setStartProfile(rectangle(2, 4));
+    TevbAcisBody untouched;
+    EXPECT_EQ(tevbBuildOffsetProfileSolid(&untouched, 2, zero, ZkGeMatrix3d(), 0), Zkad::eOk);
+    EXPECT_TRUE(untouched.isNull());
+}
+
+TEST(TevbComputeCutExtension, TaperingEndsGrowWithTheirSlope) {
+    // Width 10 to 20 over 100, start justification 5: the width slope at the start is -10/100
+    // halved.
+    TevbGeCurveSweep s;
+    setLine(s, {0, 0, 0}, {100, 0, 0});
+    s.setStartProfile(rectangle(10, 4));
+    s.setEndProfile(rectangle(20, 4));
+    s.setStartJustification(5);
+    ZkGeVector3d n(-1, 0, 0);
+    n.rotateBy(0.4, kUp);
+    s.setStartCutNormal(n);
+    std::unique_ptr<ZkGeCurve3d> path = s.makeGeCurve();
+    double ext = 0, w = 0, h = 0;
+    ASSERT_EQ(tevbComputeCutExtension(s, *path, *s.getStartProfile(), *s.getEndProfile(), ext, w, h,
+                                      false),
+              Zkad::eOk);
+    EXPECT_NEAR(ext, std::fabs(std::tan(M_PI - 0.4)) * 10, 1e-9);
+    EXPECT_NEAR(w, 10 - 0.05 * ext, 1e-9);
+    EXPECT_NEAR(h, 4, 1e-12);
+}
+
+TEST(TevbOffsetCircularProfile, GrowsCirclesAndStraightRings) {
+    auto round = circle(2);
+    std::unique_ptr<TevProfile> grown = tevbOffsetCircularProfile(*round, 1);
+    ASSERT_TRUE(grown);
+    EXPECT_NEAR(grown->width(), 6, 1e-9);
+    ZkGePoint2d lo, hi;
+    ASSERT_TRUE(grown->getExtents(lo, hi));
+    EXPECT_NEAR(lo.x, 0, 1e-9);
+    EXPECT_NEAR(lo.y, 0, 1e-9);
+    EXPECT_EQ(tevbOffsetCircularProfile(*round, -2), nullptr);
+    EXPECT_EQ(tevbOffsetCircularProfile(*round, -3), nullptr);
+    auto rect = rectangle(4, 2);
+    std::unique_ptr<TevProfile> lined = tevbOffsetCircularProfile(*rect, 0.5);
+    ASSERT_TRUE(lined);
+    EXPECT_NEAR(lined->width(), 5, 1e-9);
+    EXPECT_NEAR(lined->height(), 3, 1e-9);
+    std::unique_ptr<TevProfile> shrunk = tevbOffsetCircularProfile(*rect, -0.5);
+    ASSERT_TRUE(shrunk);
+    EXPECT_NEAR(shrunk->width(), 3, 1e-9);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TevbBuildSweepBody, FaceNormalsCutTheirEnds) {
+    // A start face tilted by theta about +Z takes the wedge x < y tan(theta), y > 0: tan(theta)
+    // of the 2 x 2 x 10 prism; the end face likewise.
+    const double theta = 0.4;
+    struct Case {
+        const char* name;
+        bool start;
+        ZkGeVector3d normal;
+    } cases[] = {
+        {"start", true, {-std::cos(theta), std::sin(theta), 0}},
+        {"end", false, {std::cos(theta), std::sin(theta), 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TevbGeCurveSweep s;
+        setLine(s, {0, 0, 0}, {10, 0, 0});
+        s.setStartProfile(rectangle(2, 2));
+        if (c.start) {
+            s.setFlagBit11(true);
+            s.setStartFaceNormal(c.normal);
+        } else {
+            s.setFlagBit12(true);
+            s.setEndFaceNormal(c.normal);
+        }
+        expectBodies(s, 0, 40 - std::tan(theta), 1e-6);
+    }
+}
+
+TEST(TevbBuildSweepBody, TransitionsBetweenUnlikeProfilesLieBetweenTheirEnds) {
+    struct Case {
+        const char* name;
+        bool arc;
+        std::function<std::unique_ptr<TevProfile>()> start, end;
+        double startArea, endArea, length;
+    } cases[] = {
+        {"round into rectangular along a line", false, [] { return circle(1); },
+         [] { return rectangle(4, 3); }, M_PI, 12, 6},
+        {"round into larger round along an arc", true, [] { return circle(1); },
+         [] { return circle(1.5); }, M_PI, M_PI * 2.25, 10 * M_PI / 2},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TevbGeCurveSweep s;
+        if (c.arc)
+            setArc(s);
+        else
+            setLine(s, {0, 0, 0}, {0, 0, c.length});
+        s.setStartProfile(c.start());
+        s.setEndProfile(c.end());
+        for (int kind : {2, 0}) {
+            SCOPED_TRACE(kind);
+            TevbAcisBody solid;
+            Facetmodeler::Body facets;
+            void* target = kind == 2 ? static_cast<void*>(&solid) : static_cast<void*>(&facets);
+            ASSERT_EQ(tevbBuildSweepBody(target, kind, nullptr, s, ZkGeMatrix3d(), 0), Zkad::eOk);
+            const double v = kind == 2 ? solid.getVolume() : facets.volume();
+            EXPECT_GT(v, c.startArea * c.length * 1.01);
+            EXPECT_LT(v, c.endArea * c.length * 0.99);
+        }
+    }
+}
+
+TEST(TevbSweepBetweenProfiles, TwoRectanglesGiveAFrustum) {
+    auto small = rectangle(2, 2), large = rectangle(4, 4);
+    const ZkGeLineSeg3d path({0, 0, 0}, {0, 0, 6});
+    Facetmodeler::Body body;
+    ASSERT_EQ(tevbSweepBetweenProfiles(nullptr, body, path, ZkGeMatrix3d::translation({0, 0, 1}),
+                                       small.get(), 0, large.get(), 0),
+              Zkad::eOk);
+    EXPECT_NEAR(body.volume(), 6.0 / 3 * (4 + 16 + 8), 1e-6);
+    ZkGePoint3d lo, hi;
+    ASSERT_TRUE(body.extents(lo, hi));
+    EXPECT_NEAR(lo.z, 1, 1e-6);
+    EXPECT_NEAR(hi.z, 7, 1e-6);
+    EXPECT_EQ(
+        tevbSweepBetweenProfiles(nullptr, body, path, ZkGeMatrix3d(), nullptr, 0, large.get(), 0),
+        Zkad::eInvalidInput);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TevbBuildSweepBody, APartLocalPathLaysTheSlopeFlatAndMovesTheEndProfile) {
+    // From (0, 0, 0) up to (6, 0, 8): the path keeps its run of 6 along x, and the end profile
+    // moves 8 across it, so the body is a sheared prism of the profile's area times 6.
+    TevbGeCurveSweep s;
+    setLine(s, {0, 0, 0}, {6, 0, 8});
+    s.setStartProfile(rectangle(2, 2));
+    s.setFlagBit9(true);
+    for (int kind : {2, 0}) {
+        SCOPED_TRACE(kind);
+        TevbAcisBody solid;
+        Facetmodeler::Body facets;
+        void* target = kind == 2 ? static_cast<void*>(&solid) : static_cast<void*>(&facets);
+        ASSERT_EQ(tevbBuildSweepBody(target, kind, nullptr, s, ZkGeMatrix3d(), 0), Zkad::eOk);
+        ZkGePoint3d lo, hi;
+        if (kind == 2) {
+            EXPECT_NEAR(solid.getVolume(), 24, 1e-6);
+            ZkGeBoundBlock3d b;
+            ASSERT_EQ(solid.getBoundingBox(b), Zkad::eOk);
+            lo = b.getMinPoint();
+            hi = b.getMaxPoint();
+        } else {
+            EXPECT_NEAR(facets.volume(), 24, 1e-6);
+            ASSERT_TRUE(facets.extents(lo, hi));
+        }
+        EXPECT_NEAR(hi.x - lo.x, 6, 1e-6);
+        const double dy = hi.y - lo.y, dz = hi.z - lo.z;
+        EXPECT_NEAR(std::max(dy, dz), 10, 1e-6);
+        EXPECT_NEAR(std::min(dy, dz), 2, 1e-6);
+    }
+    // A vertical segment has no run left; sheets on such a path are not built.
+    TevbGeCurveSweep upright;
+    setLine(upright, {0, 0, 0}, {0, 0, 8});
+    upright.setStartProfile(rectangle(2, 2));
+    upright.setFlagBit9(true);
+    TevbAcisBody solid;
+    EXPECT_EQ(tevbBuildSweepBody(&solid, 2, nullptr, upright, ZkGeMatrix3d(), 0),
+              Zkad::eInvalidInput);
+    EXPECT_TRUE(solid.isNull());
+    Facetmodeler::Body sheet;
+    EXPECT_EQ(tevbBuildSweepBody(&sheet, 4, nullptr, s, ZkGeMatrix3d(), 0),
+              Zkad::eNotImplementedYet);
+}
+
+} // namespace
