@@ -1,5 +1,5 @@
 // The mesher: faces as triangles and edges as polylines, from OpenCASCADE's incremental mesh.
-// Also installs the kernel's hooks into the host's 3d solid entity.
+// Also installs the kernel's hooks into the host's 3d solid entity, with the body's stored form.
 
 #include "solidkernel/api.h"
 
@@ -8,7 +8,10 @@
 #include "zk/ge/matrix3d.h"
 #include "zk/gi/gi.h"
 
+#include <BRepCheck_Analyzer.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <GCPnts_QuasiUniformDeflection.hxx>
 #include <BRepAdaptor_Curve.hxx>
@@ -16,6 +19,11 @@
 #include <TopExp_Explorer.hxx>
 #include <TopLoc_Location.hxx>
 #include <TopoDS.hxx>
+
+#include <cstring>
+#include <locale>
+#include <sstream>
+#include <string>
 
 namespace {
 const outcome kFailed(SK_KERNEL_FAILURE);
@@ -124,6 +132,56 @@ bool bodyExtents(const void* body, ZkGePoint3d& low, ZkGePoint3d& high) {
     return true;
 }
 
+// The stored form is OpenCASCADE's text form of the body's shape, without triangulations (the
+// mesher makes them again), in the format version spelt out so that what is written does not
+// change with the library. It holds the reader's header line first.
+constexpr char kStoredHeader[] = "CASCADE Topology V";
+
+bool saveBody(const void* body, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    try {
+        const TopoDS_Shape& shape = static_cast<const BODY*>(body)->rep().shape;
+        if (sk::isEmptyShape(shape)) return true;
+        std::ostringstream out;
+        out.imbue(std::locale::classic());
+        BRepTools::Write(shape, out, Standard_False, Standard_False,
+                         TopTools_FormatVersion_VERSION_3);
+        if (!out) return false;
+        const std::string text = out.str();
+        bytes.assign(text.begin(), text.end());
+        return !bytes.empty();
+    } catch (...) {
+        bytes.clear();
+        return false;
+    }
+}
+
+// The reader trusts the counts it reads (they size arrays and drive loops), so what reaches it
+// is only what the solid was asked to use: restoring happens on first use, never on opening a
+// drawing. Within the reader, a read that fails or runs past the end throws instead of going on
+// with zeros, and the shape it makes must pass the kernel's check.
+void* restoreBody(const uint8_t* data, size_t size) {
+    // The writer puts a line break before the header.
+    size_t at = 0;
+    while (at < size && (data[at] == '\n' || data[at] == '\r' || data[at] == ' '))
+        ++at;
+    const size_t header = sizeof(kStoredHeader) - 1;
+    if (!data || size - at < header || std::memcmp(data + at, kStoredHeader, header) != 0)
+        return nullptr;
+    try {
+        std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+        in.imbue(std::locale::classic());
+        in.exceptions(std::ios::failbit | std::ios::badbit);
+        TopoDS_Shape shape;
+        BRep_Builder builder;
+        BRepTools::Read(shape, in, builder);
+        if (sk::isEmptyShape(shape) || !BRepCheck_Analyzer(shape).IsValid()) return nullptr;
+        return sk::newBody(shape);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 // Installed when the kernel library is loaded and taken out again when it is unloaded, so that
 // the runtime never calls into a library that is gone.
 struct HookInstaller {
@@ -134,6 +192,8 @@ struct HookInstaller {
         hooks.draw = &drawBody;
         hooks.transform = &transformBody;
         hooks.extents = &bodyExtents;
+        hooks.save = &saveBody;
+        hooks.restore = &restoreBody;
         ZkDb3dSolid::setKernelHooks(hooks);
     }
     ~HookInstaller() { ZkDb3dSolid::setKernelHooks(ZkDb3dSolid::KernelHooks()); }

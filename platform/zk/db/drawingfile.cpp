@@ -65,7 +65,8 @@
 //     erased         INTEGER  0 or 1
 //     data           BLOB     the object's fields through a file filer, in the DWG filer's
 //                             byte form (see zk/filer/dwgfiler.cpp), in the file's format
-//                             (objects read data of format 1 as that format)
+//                             (objects read data of formats 1 and 2 as that format: entities
+//                             without traits before 2, solids without bodies before 3)
 //     checksum       INTEGER  CRC-32 of data
 //
 // Handles, owners and next_handle lie between 0 and 2^63-1. The database's next handle comes

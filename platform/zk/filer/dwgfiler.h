@@ -41,9 +41,10 @@ enum DwgItemType : uint8_t {
 const char* dwgItemTypeName(DwgItemType type);
 
 // The format of the data objects file. Format 1 entities carry their layer only; from format 2
-// they also carry colour index, linetype, linetype scale and visibility. A filer writes the
-// current format; one reading stored data is told the format it was written in.
-constexpr int kCurrentDataFormat = 2;
+// they also carry colour index, linetype, linetype scale and visibility; from format 3 a 3d
+// solid carries its body's stored form. A filer writes the current format; one reading stored
+// data is told the format it was written in.
+constexpr int kCurrentDataFormat = 3;
 } // namespace ZkDb
 
 // A DWG filer: a typed binary item stream in memory. Objects write their fields in order and
