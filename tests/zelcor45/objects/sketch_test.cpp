@@ -1,0 +1,280 @@
+// Sketches solved through the module's own objects in a drawing: points and lines on a work
+// plane, held by constraints and driving dimensions.
+#include "objects_support.h"
+#include "zelcor45/objects/geometry.h"
+#include "zelcor45/objects/limits.h"
+#include "zelcor45/objects/workplane.h"
+#include "zelcor45/solving/solvernodes.h"
+#include "zk/db/database.h"
+#include "zk/db/drawingfile.h"
+#include "zk/rx/event.h"
+
+#include "dcm2d/dcm2d.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+ZkGePoint2d pointOf(const ZkDbObjectId& id) {
+    ZkDbObjectPointer<TevbDbColPoint2d> p(id, ZkDb::kForRead);
+    EXPECT_TRUE(p) << p.openStatus();
+    return p ? p->point() : ZkGePoint2d(NAN, NAN);
+}
+
+// A rectangle sketch: four corners, four sides through them, each corner on its two sides,
+// three right angles, a width and a height, the first corner and the first side fixed.
+struct Rectangle {
+    ZkDbObjectId plane;
+    ZkDbObjectId corner[4];
+    ZkDbObjectId side[4];
+    ZkDbObjectId width, height;
+    std::vector<ZkDbObjectId> limits;
+};
+
+template <class T> ZkDbObjectId addPair(TestDrawing& d, const ZkDbObjectId& a, const ZkDbObjectId& b) {
+    T* c = new T;
+    c->setGeometry1(a);
+    c->setGeometry2(b);
+    return d.appendToModelSpace(c);
+}
+
+ZkDbObjectId addDistance(TestDrawing& d, const ZkDbObjectId& a, const ZkDbObjectId& b,
+                         double value) {
+    auto* dim = new TevbDbColDimDistance;
+    dim->setGeometry1(a);
+    dim->setGeometry2(b);
+    dim->setValue(value);
+    return d.appendToModelSpace(dim);
+}
+
+// Corners start near, not at, the rectangle 40 x 25.
+Rectangle makeRectangle(TestDrawing& d, double width = 40.0, double height = 25.0) {
+    Rectangle r;
+    auto* plane = new TevbDbColWorkPlane;
+    r.plane = d.appendToModelSpace(plane);
+    const ZkGePoint2d start[4] = {{0, 0}, {37, 2}, {42, 22}, {-3, 27}};
+    for (int i = 0; i < 4; ++i) {
+        auto* p = new TevbDbColPoint2d;
+        p->setPoint(start[i]);
+        r.corner[i] = d.appendToModelSpace(p);
+    }
+    for (int i = 0; i < 4; ++i) {
+        auto* l = new TevbDbColLine2d;
+        l->setSegment(ZkGeLineSeg2d(start[i], start[(i + 1) % 4]));
+        r.side[i] = d.appendToModelSpace(l);
+        ZkDbObjectPointer<TevbDbColLine2d> open(r.side[i], ZkDb::kForWrite);
+        open->setPointIds(r.corner[i], r.corner[(i + 1) % 4]);
+    }
+    for (int i = 0; i < 4; ++i) {
+        r.limits.push_back(addPair<TevbDbColConCoincident>(d, r.corner[i], r.side[i]));
+        r.limits.push_back(addPair<TevbDbColConCoincident>(d, r.corner[(i + 1) % 4], r.side[i]));
+    }
+    for (int i = 0; i < 3; ++i)
+        r.limits.push_back(addPair<TevbDbColConPerpendicular>(d, r.side[i], r.side[i + 1]));
+    r.width = addDistance(d, r.corner[0], r.corner[1], width);
+    r.height = addDistance(d, r.corner[1], r.corner[2], height);
+    r.limits.push_back(r.width);
+    r.limits.push_back(r.height);
+    for (const ZkDbObjectId& id : {r.corner[0], r.side[0]}) {
+        ZkDbObjectPointer<TevbDbColGeometry> g(id, ZkDb::kForWrite);
+        g->setFixed(true);
+    }
+    std::vector<ZkDbObjectId> all(r.corner, r.corner + 4);
+    all.insert(all.end(), r.side, r.side + 4);
+    all.insert(all.end(), r.limits.begin(), r.limits.end());
+    EXPECT_EQ(tevbAssignToWorkPlane(all, r.plane), Zkad::eOk);
+    return r;
+}
+
+void solve(const ZkDbObjectId& plane) {
+    ZkDbObjectPointer<TevbDbColWorkPlane> p(plane, ZkDb::kForWrite);
+    ASSERT_TRUE(p) << p.openStatus();
+    p->solve(true);
+}
+
+void expectRectangle(const Rectangle& r, double width, double height) {
+    const ZkGePoint2d c0 = pointOf(r.corner[0]);
+    const ZkGePoint2d c1 = pointOf(r.corner[1]);
+    const ZkGePoint2d c2 = pointOf(r.corner[2]);
+    const ZkGePoint2d c3 = pointOf(r.corner[3]);
+    EXPECT_NEAR(c0.x, 0.0, 1e-6);
+    EXPECT_NEAR(c0.y, 0.0, 1e-6);
+    EXPECT_NEAR(c0.distanceTo(c1), width, 1e-6);
+    EXPECT_NEAR(c1.distanceTo(c2), height, 1e-6);
+    EXPECT_NEAR(c2.distanceTo(c3), width, 1e-6);
+    EXPECT_NEAR(c3.distanceTo(c0), height, 1e-6);
+    // The fixed first side keeps its direction through the fixed corner.
+    const ZkGeVector2d along = (c1 - c0).normal();
+    const ZkGeVector2d fixedDir = (ZkGePoint2d(37, 2) - ZkGePoint2d(0, 0)).normal();
+    EXPECT_NEAR(along.x, fixedDir.x, 1e-6);
+    EXPECT_NEAR(along.y, fixedDir.y, 1e-6);
+    const ZkGeVector2d up = c2 - c1;
+    EXPECT_NEAR(along.x * up.x + along.y * up.y, 0.0, 1e-6);
+}
+
+struct Sketch : ::testing::Test, ParametricDrawing {};
+
+} // namespace
+
+TEST_F(Sketch, ARectangleSolvesToItsDimensionsAndFollowsANewValue) {
+    Rectangle r = makeRectangle(drawing);
+    {
+        ZkDbObjectPointer<TevbDbColWorkPlane> p(r.plane, ZkDb::kForRead);
+        ASSERT_NE(p->dimensionSystem(), nullptr);
+        std::vector<ZkDbObjectId> limits;
+        p->childrenOfClass(TevbDbColWorkPlaneLimit::desc(), limits);
+        EXPECT_EQ(limits, r.limits);
+        EXPECT_TRUE(p->hasChild(r.corner[2])) << "a query answers on a read open";
+    }
+    for (const ZkDbObjectId& id : r.limits) {
+        ZkDbObjectPointer<TevbDbColWorkPlaneLimit> l(id, ZkDb::kForRead);
+        EXPECT_NE(l->solverNode(), nullptr) << "every constraint and dimension is in the solver";
+    }
+    solve(r.plane);
+    expectRectangle(r, 40.0, 25.0);
+    {
+        ZkDbObjectPointer<TevbDbColDimension> w(r.width, ZkDb::kForRead);
+        EXPECT_EQ(w->solverStatus(), D_SOLVED);
+        ZkDbObjectPointer<TevbDbColGeometry> c(r.corner[0], ZkDb::kForRead);
+        EXPECT_EQ(c->solverStatus(), G_FIXED);
+    }
+    {
+        ZkDbObjectPointer<TevbDbColDimension> w(r.width, ZkDb::kForWrite);
+        ASSERT_EQ(w->setValue(60.0), Zkad::eOk);
+    }
+    solve(r.plane);
+    expectRectangle(r, 60.0, 25.0);
+}
+
+TEST_F(Sketch, ErasingAGeometryTakesItOutOfThePlaneAndTheSolver) {
+    Rectangle r = makeRectangle(drawing);
+    DCM_dimension_system* system = nullptr;
+    {
+        ZkDbObjectPointer<TevbDbColWorkPlane> p(r.plane, ZkDb::kForRead);
+        system = p->dimensionSystem();
+    }
+    const int geometries = DCM_count_nodes(system, DCM_G_NODE);
+    {
+        ZkDbObjectPointer<TevbDbColGeometry> g(r.corner[3], ZkDb::kForWrite);
+        ASSERT_EQ(g->erase(), Zkad::eOk);
+    }
+    EXPECT_EQ(tevbSolverNodeForId(r.corner[3]), nullptr);
+    EXPECT_EQ(DCM_count_nodes(system, DCM_G_NODE), geometries - 1);
+    // The constraints on the erased corner lost their nodes with it.
+    ZkDbObjectPointer<TevbDbColWorkPlaneLimit> on(r.limits[5], ZkDb::kForRead);
+    EXPECT_EQ(on->solverNode(), nullptr);
+    EXPECT_EQ(on->solverStatus(), 0);
+    ZkDbObjectPointer<TevbDbColWorkPlane> p(r.plane, ZkDb::kForRead);
+    EXPECT_FALSE(p->hasChild(r.corner[3]));
+}
+
+// A copy of a geometry starts without a node: sharing the original's would leave the copy with
+// a dangling node once the original is erased.
+TEST_F(Sketch, ACopiedGeometryStartsWithoutANode) {
+    Rectangle r = makeRectangle(drawing);
+    ZkDbObjectId copyId;
+    {
+        ZkDbObjectPointer<TevbDbColPoint2d> original(r.corner[1], ZkDb::kForRead);
+        ASSERT_NE(original->solverNode(), nullptr);
+        auto* copy = new TevbDbColPoint2d;
+        copyId = drawing.appendToModelSpace(copy);
+        ZkDbObjectPointer<TevbDbColPoint2d> c(copyId, ZkDb::kForWrite);
+        ASSERT_EQ(c->getImpForWrite()->copyFrom(original->getImpForRead()), Zkad::eOk);
+        EXPECT_EQ(c->point().x, original->point().x);
+    }
+    EXPECT_EQ(tevbSolverNodeForId(copyId), nullptr);
+}
+
+TEST_F(Sketch, AProjectedGeometryStaysFixed) {
+    ZkDbObjectId id = drawing.appendToModelSpace(new TevbDbColLine2d);
+    ZkDbObjectPointer<TevbDbColLine2d> l(id, ZkDb::kForWrite);
+    ASSERT_EQ(l->setFixed(true), Zkad::eOk);
+    ASSERT_EQ(l->setProjected(true), Zkad::eOk);
+    EXPECT_EQ(l->setFixed(false), kTevbProjectedStaysFixed);
+    EXPECT_TRUE(l->isFixed());
+    EXPECT_EQ(l->geometryType(), 1);
+}
+
+// The resolved segment of a line: from its end points where present and apart, else the stored
+// segment moved onto the point that is there.
+TEST_F(Sketch, ALineResolvesItsSegmentFromItsPoints) {
+    struct Case {
+        bool start, end;
+        ZkGePoint2d startAt, endAt;
+        ZkGePoint2d wantStart, wantEnd;
+    };
+    const Case cases[] = {
+        {false, false, {}, {}, {0, 0}, {1, 0}},
+        {true, false, {2, 0}, {}, {2, 0}, {3, 0}},
+        {false, true, {}, {2, 0}, {1, 0}, {2, 0}},
+        {true, true, {5, 5}, {5, 5}, {0, 0}, {1, 0}},
+        {true, true, {1, 1}, {4, 5}, {1, 1}, {4, 5}},
+    };
+    for (const Case& c : cases) {
+        ZkDbObjectId lineId = drawing.appendToModelSpace(new TevbDbColLine2d);
+        ZkDbObjectPointer<TevbDbColLine2d> line(lineId, ZkDb::kForWrite);
+        // The points are set after the ids so the stored segment stays (0,0)-(1,0).
+        ZkDbObjectId s, e;
+        if (c.start) s = drawing.appendToModelSpace(new TevbDbColPoint2d);
+        if (c.end) e = drawing.appendToModelSpace(new TevbDbColPoint2d);
+        line->setSegment(ZkGeLineSeg2d(ZkGePoint2d(0, 0), ZkGePoint2d(1, 0)));
+        line.close();
+        {
+            ZkDbObjectPointer<TevbDbColLine2d> w(lineId, ZkDb::kForWrite);
+            // Set the ids directly on the stored fields' defaults: the new points sit at the
+            // origin, on the stored start, so the stored segment is kept.
+            if (c.start) w->setStartPointId(s);
+            if (c.end) w->setEndPointId(e);
+            w->setSegment(ZkGeLineSeg2d(ZkGePoint2d(0, 0), ZkGePoint2d(1, 0)));
+        }
+        for (auto [id, at] : {std::make_pair(s, c.startAt), std::make_pair(e, c.endAt)}) {
+            if (id.isNull()) continue;
+            ZkDbObjectPointer<TevbDbColPoint2d> p(id, ZkDb::kForWrite);
+            p->setPoint(at);
+        }
+        ZkDbObjectPointer<TevbDbColLine2d> r(lineId, ZkDb::kForRead);
+        const ZkGeLineSeg2d seg = r->segment();
+        EXPECT_TRUE(seg.startPoint().isEqualTo(c.wantStart)) << seg.startPoint().x;
+        EXPECT_TRUE(seg.endPoint().isEqualTo(c.wantEnd)) << seg.endPoint().x;
+        std::unique_ptr<ZkGeCurve2d> curve(r->curve2d());
+        EXPECT_EQ(curve != nullptr, (c.start || c.end) && !c.startAt.isEqualTo(c.endAt) ||
+                                        (c.start != c.end));
+    }
+}
+
+// The drawing saved with its rectangle opens, rebuilds its plane's system and solves the same.
+TEST(SketchReopen, ASavedRectangleRebuildsAndSolvesTheSame) {
+    zelcorLoadedApp();
+    const std::string path =
+        ::testing::TempDir() + "zelcor_sketch_" + std::to_string(getpid()) + ".drw";
+    Rectangle saved;
+    {
+        TestDrawing drawing(false);
+        saved = makeRectangle(drawing, 30.0, 20.0);
+        ASSERT_EQ(zkdbSaveDrawingFile(drawing.get(), path), Zkad::eOk);
+    }
+    std::unique_ptr<ZkDbDatabase> db;
+    ASSERT_EQ(zkdbOpenDrawingFile(path, db), Zkad::eOk);
+    std::remove(path.c_str());
+    ZkDbDatabase* raw = db.get();
+    zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->dwgFileOpened(raw, "sketch.drw"); });
+    zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->initialDwgFileOpenComplete(raw); });
+    Rectangle r = saved;
+    r.plane = raw->getObjectId(saved.plane.handle());
+    for (int i = 0; i < 4; ++i) {
+        r.corner[i] = raw->getObjectId(saved.corner[i].handle());
+        r.side[i] = raw->getObjectId(saved.side[i].handle());
+    }
+    {
+        ZkDbObjectPointer<TevbDbColWorkPlane> p(r.plane, ZkDb::kForRead);
+        ASSERT_TRUE(p);
+        ASSERT_NE(p->dimensionSystem(), nullptr) << "the plane rebuilt its system";
+        EXPECT_EQ(DCM_count_nodes(p->dimensionSystem(), DCM_D_NODE), 13);
+    }
+    solve(r.plane);
+    expectRectangle(r, 30.0, 20.0);
+}

@@ -1,0 +1,182 @@
+#include "zelcor45/objects/solvercallbacks.h"
+
+#include "dcm2d/dcm2d.h"
+#include "zelcor45/objects/frameaccess.h"
+#include "zelcor45/objects/geometry.h"
+#include "zelcor45/objects/limits.h"
+#include "zelcor45/objects/session.h"
+#include "zelcor45/solving/solvernodes.h"
+#include "zk/db/database.h"
+
+namespace {
+
+// An object opened for a callback: through the drawing's session (which owns what it answers
+// with -26) or by the callback itself (0: closed here).
+template <class T> class Opened {
+public:
+    Opened(void* handle, ZkDb::OpenMode mode) {
+        const ZkDbObjectId id = tevbIdOfSolverHandle(handle);
+        ZelcorSession* session = id.isNull() ? nullptr : tevbGetSession(id.database());
+        if (!session) return;
+        status_ = session->openPlain(obj_, id, mode);
+        if (status_ != Zkad::eOk && status_ != Zkad::eObjectFromSession) obj_ = nullptr;
+    }
+    ~Opened() {
+        if (obj_ && status_ == Zkad::eOk) obj_->close();
+    }
+    Opened(const Opened&) = delete;
+    Opened& operator=(const Opened&) = delete;
+    T* operator->() const { return obj_; }
+    T* get() const { return obj_; }
+    explicit operator bool() const { return obj_ != nullptr; }
+
+private:
+    T* obj_ = nullptr;
+    Zkad::ErrorStatus status_ = Zkad::eNullObjectId;
+};
+
+void write(double out[2], double x, double y) {
+    out[0] = x;
+    out[1] = y;
+}
+
+int gIdentify(void* ag) {
+    Opened<TevbDbColGeometry> g(ag, ZkDb::kForRead);
+    return g ? g->geometryType() : 0;
+}
+
+void gPointPoint(double point[2], void* ag) {
+    Opened<TevbDbColPoint2d> p(ag, ZkDb::kForRead);
+    const ZkGePoint2d at = p ? p->point() : ZkGePoint2d::kOrigin;
+    write(point, at.x, at.y);
+}
+
+void gLinePoint(double point[2], void* ag) {
+    Opened<TevbDbColLine2d> l(ag, ZkDb::kForRead);
+    const ZkGePoint2d at = l ? l->startPoint() : ZkGePoint2d::kOrigin;
+    write(point, at.x, at.y);
+}
+
+void gLineDirection(double dir[2], void* ag) {
+    Opened<TevbDbColLine2d> l(ag, ZkDb::kForRead);
+    const ZkGeVector2d d = l ? l->direction() : ZkGeVector2d(0.0, 0.0);
+    write(dir, d.x, d.y);
+}
+
+int gDimensionType(void* ad) {
+    Opened<TevbDbColWorkPlaneLimit> d(ad, ZkDb::kForRead);
+    return d ? d->dimensionType() : 0;
+}
+
+double gDimensionValue(void* ad) {
+    Opened<TevbDbColDimension> d(ad, ZkDb::kForRead);
+    return d ? d->value(true) : 1.0;
+}
+
+int gDirectedDistance(void* ad, double dir[2], DCM_g_node** line) {
+    Opened<TevbDbColDimDistance> d(ad, ZkDb::kForRead);
+    if (!d) return 0;
+    const int kind = d->directionKind();
+    if (kind == DCM_FIXED_DIRECTION) {
+        const ZkGeVector2d v = d->direction();
+        write(dir, v.x, v.y);
+    } else if (kind == DCM_PERPENDICULAR_TO_LINE || kind == DCM_PARALLEL_TO_LINE) {
+        Opened<TevbDbColLine2d> l(tevbSolverHandle(d->directionLineId()), ZkDb::kForRead);
+        if (l) *line = static_cast<DCM_g_node*>(l->solverNode());
+    }
+    return kind;
+}
+
+// The help point of one of the dimension's geometries. A geometry that is neither of the
+// object's gets no point and the answer says so: answering "given" without writing one would
+// hand the solver whatever the buffer held.
+int gDimensionPoint(double point[2], void* ad, void* ag) {
+    Opened<TevbDbColWorkPlaneLimit> limit(ad, ZkDb::kForRead);
+    if (!limit) return 0;
+    const ZkDbObjectId gid = tevbIdOfSolverHandle(ag);
+    auto answer = [&](bool use, const ZkDbObjectId& g1, const ZkGePoint2d& p1,
+                      const ZkDbObjectId& g2, const ZkGePoint2d& p2) {
+        if (!use) return 0;
+        if (gid == g1) {
+            write(point, p1.x, p1.y);
+            return 1;
+        }
+        if (gid == g2) {
+            write(point, p2.x, p2.y);
+            return 1;
+        }
+        return 0;
+    };
+    if (auto* d = TevbDbColDimDistance::cast(limit.get()))
+        return answer(d->useHelpPoints(), d->geometry1(), d->helpPoint1(), d->geometry2(),
+                      d->helpPoint2());
+    if (auto* c = TevbDbColConCoincident::cast(limit.get()))
+        return answer(c->useHelpPoints(), c->geometry1(), c->helpPoint1(), c->geometry2(),
+                      c->helpPoint2());
+    return 0;
+}
+
+void gDimensionPointUpdate(double point[2], void* ad, void* ag) {
+    Opened<TevbDbColWorkPlaneLimit> limit(ad, ZkDb::kForWrite);
+    if (!limit) return;
+    const ZkDbObjectId gid = tevbIdOfSolverHandle(ag);
+    const ZkGePoint2d p(point[0], point[1]);
+    if (auto* d = TevbDbColDimDistance::cast(limit.get())) {
+        if (gid == d->geometry1())
+            d->setHelpPoint1(p);
+        else if (gid == d->geometry2())
+            d->setHelpPoint2(p);
+    } else if (auto* c = TevbDbColConCoincident::cast(limit.get())) {
+        if (gid == c->geometry1())
+            c->setHelpPoint1(p);
+        else if (gid == c->geometry2())
+            c->setHelpPoint2(p);
+    }
+}
+
+void gTransform(double mat[3][3], void* ag) {
+    ZkGeMatrix2d m;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            m(r, c) = mat[r][c];
+    Opened<TevbDbColGeometry> g(ag, ZkDb::kForWrite);
+    if (g) g->transformBy(m);
+}
+
+void gErasedNode(int type, DCM_dimension_system* /*ds*/, void* app) {
+    if (type == DCM_E_NODE) {
+        tevbSetSolverNodeForKey(app, nullptr);
+        return;
+    }
+    if (type == DCM_G_NODE || type == DCM_D_NODE || type == DCM_R_NODE || type == DCM_V_NODE)
+        tevbSetSolverNodeForId(tevbIdOfSolverHandle(app), nullptr);
+}
+
+const DCM_callbacks* gBefore = nullptr;
+bool gInstalled = false;
+
+} // namespace
+
+void zelcorInstallSolverCallbacks() {
+    DCM_callbacks table{};
+    table.DCM_g_identify = gIdentify;
+    table.DCM_point_point = gPointPoint;
+    table.DCM_line_point = gLinePoint;
+    table.DCM_line_direction = gLineDirection;
+    table.DCM_dimension_type = gDimensionType;
+    table.DCM_dimension_value = gDimensionValue;
+    table.DCM_directed_distance = gDirectedDistance;
+    table.DCM_dimension_point = gDimensionPoint;
+    table.DCM_dimension_point_update = gDimensionPointUpdate;
+    table.DCM_transform = gTransform;
+    table.DCM_erased_node = gErasedNode;
+    gBefore = DCM_install_callbacks(&table);
+    gInstalled = true;
+}
+
+void zelcorRemoveSolverCallbacks() {
+    if (!gInstalled) return;
+    DCM_install_callbacks(nullptr);
+    gInstalled = false;
+    gBefore = nullptr;
+}
