@@ -420,7 +420,8 @@ Zkad::ErrorStatus TevbImpColLine2d::setEndPointId(const ZkDbObjectId& id) {
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbImpColLine2d::setPointIds(const ZkDbObjectId& start, const ZkDbObjectId& end) {
+Zkad::ErrorStatus TevbImpColLine2d::setPointIds(const ZkDbObjectId& start,
+                                                const ZkDbObjectId& end) {
     if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
     setStartPointId(start);
     return setEndPointId(end);

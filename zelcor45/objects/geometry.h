@@ -58,8 +58,8 @@ class TevbDbColGeometry
     TEV_RX_DECLARE_MEMBERS(TevbDbColGeometry);
 
 public:
-    using TevDbShell::TevDbShell;
     using TevbDbColObject::transformBy;
+    using TevDbShell::TevDbShell;
 
     // On erase: out of the work plane's children and out of its solver, the graph held still.
     Zkad::ErrorStatus subErase(bool erasing) override;

@@ -21,13 +21,18 @@ TEV_RX_DEFINE_PERSISTENT(TevbDbColDimension, TevbDbColWorkPlaneLimit, &TevbDbCol
 TEV_RX_DEFINE_FILED(TevbImpColDimDistance, TevbImpColDimension, &TevbImpColDimDistance::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbColDimDistance, TevbDbColDimension, &TevbDbColDimDistance::create)
 TEV_RX_DEFINE_FILED(TevbImpColConConcentric, TevbImpColConstraint, &TevbImpColConConcentric::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbColConConcentric, TevbDbColConstraint, &TevbDbColConConcentric::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbColConConcentric, TevbDbColConstraint,
+                         &TevbDbColConConcentric::create)
 TEV_RX_DEFINE_FILED(TevbImpColConParallel, TevbImpColConstraint, &TevbImpColConParallel::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbColConParallel, TevbDbColConstraint, &TevbDbColConParallel::create)
-TEV_RX_DEFINE_FILED(TevbImpColConPerpendicular, TevbImpColConstraint, &TevbImpColConPerpendicular::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbColConPerpendicular, TevbDbColConstraint, &TevbDbColConPerpendicular::create)
-TEV_RX_DEFINE_FILED(TevbImpColConEqualRadius, TevbImpColConstraint, &TevbImpColConEqualRadius::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbColConEqualRadius, TevbDbColConstraint, &TevbDbColConEqualRadius::create)
+TEV_RX_DEFINE_FILED(TevbImpColConPerpendicular, TevbImpColConstraint,
+                    &TevbImpColConPerpendicular::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbColConPerpendicular, TevbDbColConstraint,
+                         &TevbDbColConPerpendicular::create)
+TEV_RX_DEFINE_FILED(TevbImpColConEqualRadius, TevbImpColConstraint,
+                    &TevbImpColConEqualRadius::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbColConEqualRadius, TevbDbColConstraint,
+                         &TevbDbColConEqualRadius::create)
 TEV_RX_DEFINE_FILED(TevbImpColConNormal, TevbImpColConstraint, &TevbImpColConNormal::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbColConNormal, TevbDbColConstraint, &TevbDbColConNormal::create)
 
@@ -78,8 +83,8 @@ Zkad::ErrorStatus TevbImpColWorkPlaneLimit::copyFrom(const ZkRxObject* other) {
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbImpColWorkPlaneLimit::registerDependencies(
-    std::vector<ZkDbObjectId>& ids) const {
+Zkad::ErrorStatus
+TevbImpColWorkPlaneLimit::registerDependencies(std::vector<ZkDbObjectId>& ids) const {
     appendIfSet(ids, workPlaneId_);
     return TevbImpColObject::registerDependencies(ids);
 }
@@ -204,8 +209,8 @@ Zkad::ErrorStatus TevbImpColConCoincident::copyFrom(const ZkRxObject* other) {
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbImpColConCoincident::registerDependencies(
-    std::vector<ZkDbObjectId>& ids) const {
+Zkad::ErrorStatus
+TevbImpColConCoincident::registerDependencies(std::vector<ZkDbObjectId>& ids) const {
     appendIfSet(ids, geometry1_);
     appendIfSet(ids, geometry2_);
     return TevbImpColWorkPlaneLimit::registerDependencies(ids);
@@ -267,7 +272,8 @@ Zkad::ErrorStatus TevbImpColConConcentric::copyFrom(const ZkRxObject* other) {
     geometry2_ = src->geometry2_;
     return Zkad::eOk;
 }
-Zkad::ErrorStatus TevbImpColConConcentric::registerDependencies(std::vector<ZkDbObjectId>& ids) const {
+Zkad::ErrorStatus
+TevbImpColConConcentric::registerDependencies(std::vector<ZkDbObjectId>& ids) const {
     appendIfSet(ids, geometry1_);
     appendIfSet(ids, geometry2_);
     return TevbImpColWorkPlaneLimit::registerDependencies(ids);
@@ -275,7 +281,8 @@ Zkad::ErrorStatus TevbImpColConConcentric::registerDependencies(std::vector<ZkDb
 void TevbImpColConConcentric::addToSolver(DCM_dimension_system* system) {
     addDimensionNode(system, {geometry1_, geometry2_});
 }
-template <class Self, class Io> Zkad::ErrorStatus TevbImpColConConcentric::walkDwg(Self& self, Io& io) {
+template <class Self, class Io>
+Zkad::ErrorStatus TevbImpColConConcentric::walkDwg(Self& self, Io& io) {
     io.hardPointer(self.geometry1_);
     io.hardPointer(self.geometry2_);
     return io.status();
@@ -306,7 +313,8 @@ Zkad::ErrorStatus TevbImpColConParallel::copyFrom(const ZkRxObject* other) {
     geometry2_ = src->geometry2_;
     return Zkad::eOk;
 }
-Zkad::ErrorStatus TevbImpColConParallel::registerDependencies(std::vector<ZkDbObjectId>& ids) const {
+Zkad::ErrorStatus
+TevbImpColConParallel::registerDependencies(std::vector<ZkDbObjectId>& ids) const {
     appendIfSet(ids, geometry1_);
     appendIfSet(ids, geometry2_);
     return TevbImpColWorkPlaneLimit::registerDependencies(ids);
@@ -314,7 +322,8 @@ Zkad::ErrorStatus TevbImpColConParallel::registerDependencies(std::vector<ZkDbOb
 void TevbImpColConParallel::addToSolver(DCM_dimension_system* system) {
     addDimensionNode(system, {geometry1_, geometry2_});
 }
-template <class Self, class Io> Zkad::ErrorStatus TevbImpColConParallel::walkDwg(Self& self, Io& io) {
+template <class Self, class Io>
+Zkad::ErrorStatus TevbImpColConParallel::walkDwg(Self& self, Io& io) {
     io.hardPointer(self.geometry1_);
     io.hardPointer(self.geometry2_);
     return io.status();
@@ -345,7 +354,8 @@ Zkad::ErrorStatus TevbImpColConPerpendicular::copyFrom(const ZkRxObject* other) 
     geometry2_ = src->geometry2_;
     return Zkad::eOk;
 }
-Zkad::ErrorStatus TevbImpColConPerpendicular::registerDependencies(std::vector<ZkDbObjectId>& ids) const {
+Zkad::ErrorStatus
+TevbImpColConPerpendicular::registerDependencies(std::vector<ZkDbObjectId>& ids) const {
     appendIfSet(ids, geometry1_);
     appendIfSet(ids, geometry2_);
     return TevbImpColWorkPlaneLimit::registerDependencies(ids);
@@ -353,7 +363,8 @@ Zkad::ErrorStatus TevbImpColConPerpendicular::registerDependencies(std::vector<Z
 void TevbImpColConPerpendicular::addToSolver(DCM_dimension_system* system) {
     addDimensionNode(system, {geometry1_, geometry2_});
 }
-template <class Self, class Io> Zkad::ErrorStatus TevbImpColConPerpendicular::walkDwg(Self& self, Io& io) {
+template <class Self, class Io>
+Zkad::ErrorStatus TevbImpColConPerpendicular::walkDwg(Self& self, Io& io) {
     io.hardPointer(self.geometry1_);
     io.hardPointer(self.geometry2_);
     return io.status();
@@ -384,7 +395,8 @@ Zkad::ErrorStatus TevbImpColConEqualRadius::copyFrom(const ZkRxObject* other) {
     geometry2_ = src->geometry2_;
     return Zkad::eOk;
 }
-Zkad::ErrorStatus TevbImpColConEqualRadius::registerDependencies(std::vector<ZkDbObjectId>& ids) const {
+Zkad::ErrorStatus
+TevbImpColConEqualRadius::registerDependencies(std::vector<ZkDbObjectId>& ids) const {
     appendIfSet(ids, geometry1_);
     appendIfSet(ids, geometry2_);
     return TevbImpColWorkPlaneLimit::registerDependencies(ids);
@@ -392,7 +404,8 @@ Zkad::ErrorStatus TevbImpColConEqualRadius::registerDependencies(std::vector<ZkD
 void TevbImpColConEqualRadius::addToSolver(DCM_dimension_system* system) {
     addDimensionNode(system, {geometry1_, geometry2_});
 }
-template <class Self, class Io> Zkad::ErrorStatus TevbImpColConEqualRadius::walkDwg(Self& self, Io& io) {
+template <class Self, class Io>
+Zkad::ErrorStatus TevbImpColConEqualRadius::walkDwg(Self& self, Io& io) {
     io.hardPointer(self.geometry1_);
     io.hardPointer(self.geometry2_);
     return io.status();
@@ -523,8 +536,8 @@ Zkad::ErrorStatus TevbImpColDimDistance::copyFrom(const ZkRxObject* other) {
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbImpColDimDistance::registerDependencies(
-    std::vector<ZkDbObjectId>& ids) const {
+Zkad::ErrorStatus
+TevbImpColDimDistance::registerDependencies(std::vector<ZkDbObjectId>& ids) const {
     appendIfSet(ids, geometry1_);
     appendIfSet(ids, geometry2_);
     appendIfSet(ids, directionLineId_);
@@ -611,10 +624,12 @@ Zkad::ErrorStatus TevbImpColWorkPlaneLimit::dwgOutFields(ZkDbDwgFiler* filer) co
     return tevDwgOutLevel<TevbImpColObject>(this, filer);
 }
 Zkad::ErrorStatus TevbImpColWorkPlaneLimit::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColObject>(this, TevbImpColWorkPlaneLimit::desc(), filer, [](int16_t) { return Zkad::eOk; });
+    return tevDxfInLevel<TevbImpColObject>(this, TevbImpColWorkPlaneLimit::desc(), filer,
+                                           [](int16_t) { return Zkad::eOk; });
 }
 Zkad::ErrorStatus TevbImpColWorkPlaneLimit::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColObject>(this, TevbImpColWorkPlaneLimit::desc(), filer, [] { return Zkad::eOk; });
+    return tevDxfOutLevel<TevbImpColObject>(this, TevbImpColWorkPlaneLimit::desc(), filer,
+                                            [] { return Zkad::eOk; });
 }
 
 Zkad::ErrorStatus TevbImpColConstraint::dwgInFields(ZkDbDwgFiler* filer) {
@@ -624,10 +639,12 @@ Zkad::ErrorStatus TevbImpColConstraint::dwgOutFields(ZkDbDwgFiler* filer) const 
     return tevDwgOutLevel<TevbImpColWorkPlaneLimit>(this, filer);
 }
 Zkad::ErrorStatus TevbImpColConstraint::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColWorkPlaneLimit>(this, TevbImpColConstraint::desc(), filer, [](int16_t) { return Zkad::eOk; });
+    return tevDxfInLevel<TevbImpColWorkPlaneLimit>(this, TevbImpColConstraint::desc(), filer,
+                                                   [](int16_t) { return Zkad::eOk; });
 }
 Zkad::ErrorStatus TevbImpColConstraint::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColWorkPlaneLimit>(this, TevbImpColConstraint::desc(), filer, [] { return Zkad::eOk; });
+    return tevDxfOutLevel<TevbImpColWorkPlaneLimit>(this, TevbImpColConstraint::desc(), filer,
+                                                    [] { return Zkad::eOk; });
 }
 
 Zkad::ErrorStatus TevbImpColConCoincident::dwgInFields(ZkDbDwgFiler* filer) {
@@ -637,10 +654,12 @@ Zkad::ErrorStatus TevbImpColConCoincident::dwgOutFields(ZkDbDwgFiler* filer) con
     return tevDwgOutLevel<TevbImpColConstraint>(this, filer);
 }
 Zkad::ErrorStatus TevbImpColConCoincident::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColConstraint>(this, TevbImpColConCoincident::desc(), filer, [](int16_t) { return Zkad::eOk; });
+    return tevDxfInLevel<TevbImpColConstraint>(this, TevbImpColConCoincident::desc(), filer,
+                                               [](int16_t) { return Zkad::eOk; });
 }
 Zkad::ErrorStatus TevbImpColConCoincident::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColConstraint>(this, TevbImpColConCoincident::desc(), filer, [] { return Zkad::eOk; });
+    return tevDxfOutLevel<TevbImpColConstraint>(this, TevbImpColConCoincident::desc(), filer,
+                                                [] { return Zkad::eOk; });
 }
 
 Zkad::ErrorStatus TevbImpColDimension::dwgInFields(ZkDbDwgFiler* filer) {
@@ -650,10 +669,12 @@ Zkad::ErrorStatus TevbImpColDimension::dwgOutFields(ZkDbDwgFiler* filer) const {
     return tevDwgOutLevel<TevbImpColWorkPlaneLimit>(this, filer);
 }
 Zkad::ErrorStatus TevbImpColDimension::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColWorkPlaneLimit>(this, TevbImpColDimension::desc(), filer, [](int16_t) { return Zkad::eOk; });
+    return tevDxfInLevel<TevbImpColWorkPlaneLimit>(this, TevbImpColDimension::desc(), filer,
+                                                   [](int16_t) { return Zkad::eOk; });
 }
 Zkad::ErrorStatus TevbImpColDimension::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColWorkPlaneLimit>(this, TevbImpColDimension::desc(), filer, [] { return Zkad::eOk; });
+    return tevDxfOutLevel<TevbImpColWorkPlaneLimit>(this, TevbImpColDimension::desc(), filer,
+                                                    [] { return Zkad::eOk; });
 }
 
 Zkad::ErrorStatus TevbImpColDimDistance::dwgInFields(ZkDbDwgFiler* filer) {
@@ -663,10 +684,12 @@ Zkad::ErrorStatus TevbImpColDimDistance::dwgOutFields(ZkDbDwgFiler* filer) const
     return tevDwgOutLevel<TevbImpColDimension>(this, filer);
 }
 Zkad::ErrorStatus TevbImpColDimDistance::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColDimension>(this, TevbImpColDimDistance::desc(), filer, [](int16_t) { return Zkad::eOk; });
+    return tevDxfInLevel<TevbImpColDimension>(this, TevbImpColDimDistance::desc(), filer,
+                                              [](int16_t) { return Zkad::eOk; });
 }
 Zkad::ErrorStatus TevbImpColDimDistance::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColDimension>(this, TevbImpColDimDistance::desc(), filer, [] { return Zkad::eOk; });
+    return tevDxfOutLevel<TevbImpColDimension>(this, TevbImpColDimDistance::desc(), filer,
+                                               [] { return Zkad::eOk; });
 }
 
 Zkad::ErrorStatus TevbImpColConConcentric::dwgInFields(ZkDbDwgFiler* filer) {
@@ -676,10 +699,12 @@ Zkad::ErrorStatus TevbImpColConConcentric::dwgOutFields(ZkDbDwgFiler* filer) con
     return tevDwgOutLevel<TevbImpColConstraint>(this, filer);
 }
 Zkad::ErrorStatus TevbImpColConConcentric::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColConstraint>(this, TevbImpColConConcentric::desc(), filer, [](int16_t) { return Zkad::eOk; });
+    return tevDxfInLevel<TevbImpColConstraint>(this, TevbImpColConConcentric::desc(), filer,
+                                               [](int16_t) { return Zkad::eOk; });
 }
 Zkad::ErrorStatus TevbImpColConConcentric::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColConstraint>(this, TevbImpColConConcentric::desc(), filer, [] { return Zkad::eOk; });
+    return tevDxfOutLevel<TevbImpColConstraint>(this, TevbImpColConConcentric::desc(), filer,
+                                                [] { return Zkad::eOk; });
 }
 
 Zkad::ErrorStatus TevbImpColConParallel::dwgInFields(ZkDbDwgFiler* filer) {
@@ -689,10 +714,12 @@ Zkad::ErrorStatus TevbImpColConParallel::dwgOutFields(ZkDbDwgFiler* filer) const
     return tevDwgOutLevel<TevbImpColConstraint>(this, filer);
 }
 Zkad::ErrorStatus TevbImpColConParallel::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColConstraint>(this, TevbImpColConParallel::desc(), filer, [](int16_t) { return Zkad::eOk; });
+    return tevDxfInLevel<TevbImpColConstraint>(this, TevbImpColConParallel::desc(), filer,
+                                               [](int16_t) { return Zkad::eOk; });
 }
 Zkad::ErrorStatus TevbImpColConParallel::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColConstraint>(this, TevbImpColConParallel::desc(), filer, [] { return Zkad::eOk; });
+    return tevDxfOutLevel<TevbImpColConstraint>(this, TevbImpColConParallel::desc(), filer,
+                                                [] { return Zkad::eOk; });
 }
 
 Zkad::ErrorStatus TevbImpColConPerpendicular::dwgInFields(ZkDbDwgFiler* filer) {
@@ -702,10 +729,12 @@ Zkad::ErrorStatus TevbImpColConPerpendicular::dwgOutFields(ZkDbDwgFiler* filer) 
     return tevDwgOutLevel<TevbImpColConstraint>(this, filer);
 }
 Zkad::ErrorStatus TevbImpColConPerpendicular::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColConstraint>(this, TevbImpColConPerpendicular::desc(), filer, [](int16_t) { return Zkad::eOk; });
+    return tevDxfInLevel<TevbImpColConstraint>(this, TevbImpColConPerpendicular::desc(), filer,
+                                               [](int16_t) { return Zkad::eOk; });
 }
 Zkad::ErrorStatus TevbImpColConPerpendicular::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColConstraint>(this, TevbImpColConPerpendicular::desc(), filer, [] { return Zkad::eOk; });
+    return tevDxfOutLevel<TevbImpColConstraint>(this, TevbImpColConPerpendicular::desc(), filer,
+                                                [] { return Zkad::eOk; });
 }
 
 Zkad::ErrorStatus TevbImpColConEqualRadius::dwgInFields(ZkDbDwgFiler* filer) {
@@ -715,10 +744,12 @@ Zkad::ErrorStatus TevbImpColConEqualRadius::dwgOutFields(ZkDbDwgFiler* filer) co
     return tevDwgOutLevel<TevbImpColConstraint>(this, filer);
 }
 Zkad::ErrorStatus TevbImpColConEqualRadius::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColConstraint>(this, TevbImpColConEqualRadius::desc(), filer, [](int16_t) { return Zkad::eOk; });
+    return tevDxfInLevel<TevbImpColConstraint>(this, TevbImpColConEqualRadius::desc(), filer,
+                                               [](int16_t) { return Zkad::eOk; });
 }
 Zkad::ErrorStatus TevbImpColConEqualRadius::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColConstraint>(this, TevbImpColConEqualRadius::desc(), filer, [] { return Zkad::eOk; });
+    return tevDxfOutLevel<TevbImpColConstraint>(this, TevbImpColConEqualRadius::desc(), filer,
+                                                [] { return Zkad::eOk; });
 }
 
 Zkad::ErrorStatus TevbImpColConNormal::dwgInFields(ZkDbDwgFiler* filer) {
@@ -728,10 +759,12 @@ Zkad::ErrorStatus TevbImpColConNormal::dwgOutFields(ZkDbDwgFiler* filer) const {
     return tevDwgOutLevel<TevbImpColConstraint>(this, filer);
 }
 Zkad::ErrorStatus TevbImpColConNormal::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColConstraint>(this, TevbImpColConNormal::desc(), filer, [](int16_t) { return Zkad::eOk; });
+    return tevDxfInLevel<TevbImpColConstraint>(this, TevbImpColConNormal::desc(), filer,
+                                               [](int16_t) { return Zkad::eOk; });
 }
 Zkad::ErrorStatus TevbImpColConNormal::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColConstraint>(this, TevbImpColConNormal::desc(), filer, [] { return Zkad::eOk; });
+    return tevDxfOutLevel<TevbImpColConstraint>(this, TevbImpColConNormal::desc(), filer,
+                                                [] { return Zkad::eOk; });
 }
 
 #define TEV_OPS_FILE "zelcor45/objects/limit.ops"

@@ -66,8 +66,8 @@ protected:
     explicit TevbImpColConstraint(int32_t type) : TevbImpColWorkPlaneLimit(type) {}
 };
 
-class TevbDbColConstraint : public TevDbShell<TevbDbColConstraint, TevbDbColWorkPlaneLimit,
-                                              TevbImpColConstraint, 33> {
+class TevbDbColConstraint
+    : public TevDbShell<TevbDbColConstraint, TevbDbColWorkPlaneLimit, TevbImpColConstraint, 33> {
     TEV_RX_DECLARE_MEMBERS(TevbDbColConstraint);
 
 public:
@@ -155,8 +155,8 @@ private:
     ZkDbObjectId geometry2_;
 };
 
-class TevbDbColConPerpendicular
-    : public TevDbShell<TevbDbColConPerpendicular, TevbDbColConstraint, TevbImpColConPerpendicular, 33> {
+class TevbDbColConPerpendicular : public TevDbShell<TevbDbColConPerpendicular, TevbDbColConstraint,
+                                                    TevbImpColConPerpendicular, 33> {
     TEV_RX_DECLARE_MEMBERS(TevbDbColConPerpendicular);
 
 public:
@@ -185,8 +185,8 @@ private:
     ZkDbObjectId geometry2_;
 };
 
-class TevbDbColConEqualRadius
-    : public TevDbShell<TevbDbColConEqualRadius, TevbDbColConstraint, TevbImpColConEqualRadius, 33> {
+class TevbDbColConEqualRadius : public TevDbShell<TevbDbColConEqualRadius, TevbDbColConstraint,
+                                                  TevbImpColConEqualRadius, 33> {
     TEV_RX_DECLARE_MEMBERS(TevbDbColConEqualRadius);
 
 public:
@@ -225,7 +225,6 @@ public:
 #include "tevbase/opsdb.inc"
 };
 
-
 // Two geometries that meet, optionally near two help points (which are not filed).
 class TevbImpColConCoincident : public TevbImpColConstraint {
     TEV_RX_DECLARE_MEMBERS(TevbImpColConCoincident);
@@ -249,8 +248,8 @@ private:
     ZkGePoint2d helpPoint2_;
 };
 
-class TevbDbColConCoincident : public TevDbShell<TevbDbColConCoincident, TevbDbColConstraint,
-                                                 TevbImpColConCoincident, 33> {
+class TevbDbColConCoincident
+    : public TevDbShell<TevbDbColConCoincident, TevbDbColConstraint, TevbImpColConCoincident, 33> {
     TEV_RX_DECLARE_MEMBERS(TevbDbColConCoincident);
 
 public:
@@ -283,8 +282,8 @@ private:
     ZkDbObjectId parameterId_;
 };
 
-class TevbDbColDimension : public TevDbShell<TevbDbColDimension, TevbDbColWorkPlaneLimit,
-                                             TevbImpColDimension, 33> {
+class TevbDbColDimension
+    : public TevDbShell<TevbDbColDimension, TevbDbColWorkPlaneLimit, TevbImpColDimension, 33> {
     TEV_RX_DECLARE_MEMBERS(TevbDbColDimension);
 
 public:
@@ -320,8 +319,8 @@ private:
     ZkGePoint2d helpPoint2_;
 };
 
-class TevbDbColDimDistance : public TevDbShell<TevbDbColDimDistance, TevbDbColDimension,
-                                               TevbImpColDimDistance, 33> {
+class TevbDbColDimDistance
+    : public TevDbShell<TevbDbColDimDistance, TevbDbColDimension, TevbImpColDimDistance, 33> {
     TEV_RX_DECLARE_MEMBERS(TevbDbColDimDistance);
 
 public:

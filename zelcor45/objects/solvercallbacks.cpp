@@ -8,6 +8,8 @@
 #include "zelcor45/solving/solvernodes.h"
 #include "zk/db/database.h"
 
+#include <dlfcn.h>
+
 namespace {
 
 // An object opened for a callback: through the drawing's session (which owns what it answers
@@ -157,7 +159,20 @@ bool gInstalled = false;
 
 } // namespace
 
+namespace {
+// The solver kit and the geometry library under it come with this module and would go with it;
+// the geometry library keeps memory for the process's lifetime, which an unloaded library
+// leaves behind unreachable. The kit stays loaded once it has been.
+void keepKitLoaded() {
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&DCM_install_callbacks), &info) || !info.dli_fname) return;
+    // A reference taken with RTLD_NODELETE is never given back: the library stays.
+    dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+} // namespace
+
 void zelcorInstallSolverCallbacks() {
+    keepKitLoaded();
     DCM_callbacks table{};
     table.DCM_g_identify = gIdentify;
     table.DCM_point_point = gPointPoint;

@@ -90,7 +90,8 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpColWorkPlane::walkDwg(S
 }
 
 Zkad::ErrorStatus TevbImpColWorkPlane::dwgInFields(ZkDbDwgFiler* filer) {
-    Zkad::ErrorStatus es = tevDwgInLevel<TevbImpColObject>(this, TevbImpColWorkPlane::desc(), filer);
+    Zkad::ErrorStatus es =
+        tevDwgInLevel<TevbImpColObject>(this, TevbImpColWorkPlane::desc(), filer);
     if (es != Zkad::eOk) return es;
     if (objectVersion() <= 33) {
         const ZkGeMatrix3d m = matrix();

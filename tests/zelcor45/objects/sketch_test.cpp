@@ -35,7 +35,8 @@ struct Rectangle {
     std::vector<ZkDbObjectId> limits;
 };
 
-template <class T> ZkDbObjectId addPair(TestDrawing& d, const ZkDbObjectId& a, const ZkDbObjectId& b) {
+template <class T>
+ZkDbObjectId addPair(TestDrawing& d, const ZkDbObjectId& a, const ZkDbObjectId& b) {
     T* c = new T;
     c->setGeometry1(a);
     c->setGeometry2(b);
@@ -208,10 +209,8 @@ TEST_F(Sketch, ALineResolvesItsSegmentFromItsPoints) {
         ZkGePoint2d wantStart, wantEnd;
     };
     const Case cases[] = {
-        {false, false, {}, {}, {0, 0}, {1, 0}},
-        {true, false, {2, 0}, {}, {2, 0}, {3, 0}},
-        {false, true, {}, {2, 0}, {1, 0}, {2, 0}},
-        {true, true, {5, 5}, {5, 5}, {0, 0}, {1, 0}},
+        {false, false, {}, {}, {0, 0}, {1, 0}},       {true, false, {2, 0}, {}, {2, 0}, {3, 0}},
+        {false, true, {}, {2, 0}, {1, 0}, {2, 0}},    {true, true, {5, 5}, {5, 5}, {0, 0}, {1, 0}},
         {true, true, {1, 1}, {4, 5}, {1, 1}, {4, 5}},
     };
     for (const Case& c : cases) {
@@ -241,8 +240,8 @@ TEST_F(Sketch, ALineResolvesItsSegmentFromItsPoints) {
         EXPECT_TRUE(seg.startPoint().isEqualTo(c.wantStart)) << seg.startPoint().x;
         EXPECT_TRUE(seg.endPoint().isEqualTo(c.wantEnd)) << seg.endPoint().x;
         std::unique_ptr<ZkGeCurve2d> curve(r->curve2d());
-        EXPECT_EQ(curve != nullptr, (c.start || c.end) && !c.startAt.isEqualTo(c.endAt) ||
-                                        (c.start != c.end));
+        EXPECT_EQ(curve != nullptr,
+                  (c.start || c.end) && !c.startAt.isEqualTo(c.endAt) || (c.start != c.end));
     }
 }
 
