@@ -9,6 +9,7 @@
 #include "zk/db/database.h"
 
 #include <dlfcn.h>
+#include <type_traits>
 
 namespace {
 
@@ -20,7 +21,11 @@ public:
         const ZkDbObjectId id = tevbIdOfSolverHandle(handle);
         ZelcorSession* session = id.isNull() ? nullptr : tevbGetSession(id.database());
         if (!session) return;
-        status_ = session->openPlain(obj_, id, mode);
+        // Geometry is read from the session's copies while it defers updates.
+        if constexpr (std::is_base_of_v<TevbDbColGeometry, T>)
+            status_ = session->openCached(obj_, id, mode);
+        else
+            status_ = session->openPlain(obj_, id, mode);
         if (status_ != Zkad::eOk && status_ != Zkad::eObjectFromSession) obj_ = nullptr;
     }
     ~Opened() {
@@ -141,6 +146,12 @@ void gTransform(double mat[3][3], void* ag) {
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
             m(r, c) = mat[r][c];
+    const ZkDbObjectId id = tevbIdOfSolverHandle(ag);
+    ZelcorSession* session = id.isNull() ? nullptr : tevbGetSession(id.database());
+    if (session && session->isDeferringUpdates()) {
+        session->deferTransform(id, m);
+        return;
+    }
     Opened<TevbDbColGeometry> g(ag, ZkDb::kForWrite);
     if (g) g->transformBy(m);
 }

@@ -3,6 +3,8 @@
 #include "objects_support.h"
 #include "zelcor45/objects/geometry.h"
 #include "zelcor45/objects/limits.h"
+#include "zelcor45/objects/frameaccess.h"
+#include "zelcor45/objects/session.h"
 #include "zelcor45/objects/workplane.h"
 #include "zelcor45/solving/solvernodes.h"
 #include "zk/db/database.h"
@@ -276,4 +278,99 @@ TEST(SketchReopen, ASavedRectangleRebuildsAndSolvesTheSame) {
     }
     solve(r.plane);
     expectRectangle(r, 30.0, 20.0);
+}
+
+namespace {
+
+// The module's installed answers, read back from the kit (and put back as they were).
+DCM_callbacks installedCallbacks() {
+    const DCM_callbacks* table = DCM_install_callbacks(nullptr);
+    EXPECT_NE(table, nullptr);
+    DCM_callbacks copy = table ? *table : DCM_callbacks{};
+    DCM_install_callbacks(&copy);
+    return copy;
+}
+
+} // namespace
+
+// A drag: the solver's moves go to the session's copies, the drawing keeps its positions until
+// the drag is applied, and then each geometry receives the accumulated move once.
+TEST_F(Sketch, ADragDefersTheMovesAndAppliesThemOnce) {
+    drawing.db().createTransactionManager();
+    auto* plane = new TevbDbColWorkPlane;
+    const ZkDbObjectId planeId = drawing.appendToModelSpace(plane);
+    ZkDbObjectId a, b;
+    for (auto [id, at] :
+         {std::make_pair(&a, ZkGePoint2d(0, 0)), std::make_pair(&b, ZkGePoint2d(10, 0))}) {
+        auto* p = new TevbDbColPoint2d;
+        p->setPoint(at);
+        *id = drawing.appendToModelSpace(p);
+    }
+    const ZkDbObjectId dist = addDistance(drawing, a, b, 10.0);
+    ASSERT_EQ(tevbAssignToWorkPlane({a, b, dist}, planeId), Zkad::eOk);
+    DCM_dimension_system* system = nullptr;
+    {
+        ZkDbObjectPointer<TevbDbColWorkPlane> p(planeId, ZkDb::kForRead);
+        system = p->dimensionSystem();
+    }
+    ZelcorSession* session = tevbGetSession(drawing.get());
+    ASSERT_NE(session, nullptr);
+    session->setDeferringUpdates(true);
+    auto* nodeA = static_cast<DCM_g_node*>(tevbSolverNodeForId(a));
+    double step[1][3][3] = {{{1, 0, 5}, {0, 1, 0}, {0, 0, 1}}};
+    DCM_move_and_evaluate(system, 1, &nodeA, step, nullptr, nullptr, 0);
+    DCM_move_and_evaluate(system, 1, &nodeA, step, nullptr, nullptr, 0);
+    EXPECT_TRUE(pointOf(a).isEqualTo(ZkGePoint2d(0, 0))) << "the drawing waits for the drag";
+    EXPECT_TRUE(pointOf(b).isEqualTo(ZkGePoint2d(10, 0)));
+    EXPECT_EQ(session->deferredIds(), (std::vector<ZkDbObjectId>{a, b}))
+        << "each moved geometry listed once";
+    EXPECT_EQ(session->numCopies(), 2u);
+    ASSERT_EQ(session->applyDeferredUpdates(), Zkad::eOk);
+    EXPECT_FALSE(session->isDeferringUpdates());
+    EXPECT_EQ(session->numCopies(), 0u);
+    EXPECT_TRUE(session->deferredIds().empty());
+    EXPECT_NEAR(pointOf(a).x, 10.0, 1e-9) << "two moves of 5 arrive as one of 10";
+    EXPECT_NEAR(pointOf(a).distanceTo(pointOf(b)), 10.0, 1e-6);
+}
+
+// The help point of a geometry that is not one of the constraint's own: none is given, and the
+// answer says so (a "given" without a point would hand the solver whatever the buffer held).
+TEST_F(Sketch, AHelpPointIsAnsweredOnlyForTheConstraintsOwnGeometry) {
+    const DCM_callbacks cb = installedCallbacks();
+    ASSERT_NE(cb.DCM_dimension_point, nullptr);
+    const ZkDbObjectId p = drawing.appendToModelSpace(new TevbDbColPoint2d);
+    const ZkDbObjectId l = drawing.appendToModelSpace(new TevbDbColLine2d);
+    const ZkDbObjectId other = drawing.appendToModelSpace(new TevbDbColPoint2d);
+    const ZkDbObjectId c = addPair<TevbDbColConCoincident>(drawing, p, l);
+    {
+        ZkDbObjectPointer<TevbDbColConCoincident> con(c, ZkDb::kForWrite);
+        con->setHelpPoint1(ZkGePoint2d(1, 2));
+        con->setHelpPoint2(ZkGePoint2d(3, 4));
+    }
+    struct Case {
+        bool use;
+        ZkDbObjectId geometry;
+        int answer;
+        double x, y;
+    };
+    const Case cases[] = {
+        {false, p, 0, -7, -7}, {true, p, 1, 1, 2}, {true, l, 1, 3, 4}, {true, other, 0, -7, -7}};
+    for (const Case& k : cases) {
+        {
+            ZkDbObjectPointer<TevbDbColConCoincident> con(c, ZkDb::kForWrite);
+            con->setUseHelpPoints(k.use);
+        }
+        double point[2] = {-7, -7};
+        EXPECT_EQ(cb.DCM_dimension_point(point, tevbSolverHandle(c), tevbSolverHandle(k.geometry)),
+                  k.answer);
+        EXPECT_EQ(point[0], k.x);
+        EXPECT_EQ(point[1], k.y);
+    }
+    // Defaults for what does not open as the class asked for.
+    double at[2] = {9, 9};
+    cb.DCM_point_point(at, tevbSolverHandle(l));
+    EXPECT_EQ(at[0], 0.0);
+    EXPECT_EQ(cb.DCM_dimension_value(tevbSolverHandle(p)), 1.0);
+    EXPECT_EQ(cb.DCM_dimension_type(tevbSolverHandle(c)), DCM_COINCIDENT);
+    EXPECT_EQ(cb.DCM_g_identify(tevbSolverHandle(l)), DCM_LINE);
 }
