@@ -7,6 +7,7 @@
 #include "zelcor45/objects/colobject.h"
 #include "zelcor45/objects/geometry.h"
 #include "zelcor45/objects/limits.h"
+#include "zelcor45/objects/parameter.h"
 #include "zelcor45/objects/workplane.h"
 
 void conformanceModuleReady() {

@@ -4,6 +4,8 @@
 #include "zelcor45/objects/frameaccess.h"
 #include "zelcor45/objects/geometry.h"
 #include "zelcor45/objects/limits.h"
+#include "zelcor45/objects/parameter.h"
+#include "zelcor45/solving/equation.h"
 #include "zelcor45/objects/session.h"
 #include "zelcor45/solving/solvernodes.h"
 #include "zk/db/database.h"
@@ -165,6 +167,46 @@ void gErasedNode(int type, DCM_dimension_system* /*ds*/, void* app) {
         tevbSetSolverNodeForId(tevbIdOfSolverHandle(app), nullptr);
 }
 
+double gVariableStart(void* av) {
+    Opened<TevbDbColParameter> p(av, ZkDb::kForRead);
+    return p ? p->value() : 0.0;
+}
+
+void gVariableNewValue(double value, void* av) {
+    Opened<TevbDbColParameter> p(av, ZkDb::kForWrite);
+    if (p) p->setValue(value);
+}
+
+const ZelcorEquation* equationOf(void* ae) {
+    return static_cast<const ZelcorEquation*>(ae);
+}
+
+int gEquationType(void* ae) {
+    return ae ? equationOf(ae)->kind() : DCM_LINEAR_EQUATION;
+}
+
+double gEquationConstant(void* ae) {
+    const auto* e = dynamic_cast<const ZelcorEquationLinear*>(equationOf(ae));
+    return e ? e->constant() : 0.0;
+}
+
+double gEquationCoefficient(void* ae, void* av) {
+    const auto* e = dynamic_cast<const ZelcorEquationLinear*>(equationOf(ae));
+    return e ? e->coefficientOf(tevbIdOfSolverHandle(av)) : 0.0;
+}
+
+int gEquationResidual(double* residual, void* ae) {
+    const auto* e = dynamic_cast<const ZelcorEquationNonlinear*>(equationOf(ae));
+    if (!e) {
+        *residual = 0.0;
+        return 0;
+    }
+    double value = 0.0;
+    const Zkad::ErrorStatus es = e->residual(true, value);
+    *residual = value;
+    return es == Zkad::eOk ? 0 : 1;
+}
+
 const DCM_callbacks* gBefore = nullptr;
 bool gInstalled = false;
 
@@ -194,6 +236,12 @@ void zelcorInstallSolverCallbacks() {
     table.DCM_directed_distance = gDirectedDistance;
     table.DCM_dimension_point = gDimensionPoint;
     table.DCM_dimension_point_update = gDimensionPointUpdate;
+    table.DCM_variable_start_value = gVariableStart;
+    table.DCM_variable_new_value = gVariableNewValue;
+    table.DCM_equation_type = gEquationType;
+    table.DCM_equation_constant_value = gEquationConstant;
+    table.DCM_equation_coefficient_value = gEquationCoefficient;
+    table.DCM_equation_residual = gEquationResidual;
     table.DCM_transform = gTransform;
     table.DCM_erased_node = gErasedNode;
     gBefore = DCM_install_callbacks(&table);

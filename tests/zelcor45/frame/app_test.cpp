@@ -87,7 +87,8 @@ TEST(ClassTable, RecordsTheBuiltClassesInTheModulesOrder) {
             {"TevbDbColConstraint", 13066},     {"TevbDbColDimDistance", 13071},
             {"TevbDbColDimension", 13072},      {"TevbDbColGeometry", 13079},
             {"TevbDbColLine2d", 13081},         {"TevbDbColPoint2d", 13093},
-            {"TevbDbColWorkPlane", 13095},      {"TevbDbColWorkPlaneLimit", 13096}};
+            {"TevbDbColWorkPlane", 13095},      {"TevbDbColWorkPlaneLimit", 13096},
+            {"TevbDbColParameter", 13098},      {"TevbDictColParameters", 13099}};
         auto known = kStringIds.find(cls->name());
         const int stringId = known == kStringIds.end() ? -1 : known->second;
         EXPECT_EQ(r->info().stringId1, stringId) << cls->name();
@@ -112,10 +113,12 @@ TEST(ClassTable, RecordsTheBuiltClassesInTheModulesOrder) {
                                                "TevbDbColGeometry",
                                                "TevbDbColLine2d",
                                                "TevbDbColObject",
+                                               "TevbDbColParameter",
                                                "TevbDbColPoint2d",
                                                "TevbDbColWorkPlane",
                                                "TevbDbColWorkPlaneLimit",
                                                "TevbDbVarsZelcor",
+                                               "TevbDictColParameters",
                                                "TevbImpColConCoincident",
                                                "TevbImpColConConcentric",
                                                "TevbImpColConEqualRadius",
@@ -128,6 +131,7 @@ TEST(ClassTable, RecordsTheBuiltClassesInTheModulesOrder) {
                                                "TevbImpColGeometry",
                                                "TevbImpColLine2d",
                                                "TevbImpColObject",
+                                               "TevbImpColParameter",
                                                "TevbImpColPoint2d",
                                                "TevbImpColWorkPlane",
                                                "TevbImpColWorkPlaneLimit"}));

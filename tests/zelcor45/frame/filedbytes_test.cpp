@@ -42,6 +42,8 @@ const filedbytes::Pin kPins[] = {
     {"TevbImpColPoint2d", 0x7d1497ea01da3491ull},
     {"TevbImpColWorkPlane", 0x43dabf1ec5c3cd55ull},
     {"TevbImpColWorkPlaneLimit", 0x3b5010405e23c6ebull},
+    {"TevbDbColParameter", 0x107184f8ed03b76eull},
+    {"TevbImpColParameter", 0xd0f0200db90599fbull},
 };
 
 TEST(ZelcorFiledBytes, EveryClassKeepsItsStoredFormAndRoundTrips) {

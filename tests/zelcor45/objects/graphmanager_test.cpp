@@ -209,7 +209,7 @@ TEST(ZelcorMsgObject, ListensByIdToTheDrawingsObjectsAndLeavesEverything) {
                            "TevbDbColPoint2d", "TevbDbColLine2d", "TevbDbColWorkPlane",
                            "TevbDbColDimDistance", "TevbDbColConCoincident", "TevbDbColConParallel",
                            "TevbDbColConPerpendicular", "TevbDbColConConcentric",
-                           "TevbDbColConEqualRadius", "TevbDbColConNormal"}));
+                           "TevbDbColConEqualRadius", "TevbDbColConNormal", "TevbDbColParameter"}));
 
     // A new object announced to the message object joins the graph and is listened to.
     ZkDbObjectId e = s.add({s.d});
