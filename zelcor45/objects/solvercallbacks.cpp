@@ -7,7 +7,9 @@
 #include "zelcor45/objects/parameter.h"
 #include "zelcor45/solving/equation.h"
 #include "zelcor45/objects/session.h"
+#include "zelcor45/objects/workplane.h"
 #include "zelcor45/solving/solvernodes.h"
+#include "zk/db/symboltable.h"
 #include "zk/db/database.h"
 
 #include <dlfcn.h>
@@ -207,6 +209,78 @@ int gEquationResidual(double* residual, void* ae) {
     return es == Zkad::eOk ? 0 : 1;
 }
 
+// A constraint the solver's automatic constraining found, between geometries of one drawing:
+// added to that drawing (whichever drawing is current) and to the first geometry's plane.
+template <class T>
+void addFoundConstraint(const ZkDbObjectId& g1, const ZkDbObjectId& g2, const double* hp1 = nullptr,
+                        const double* hp2 = nullptr) {
+    ZkDbDatabase* db = g1.database();
+    if (!db || g2.isNull()) return;
+    ZkDbObjectId planeId;
+    {
+        ZkDbObjectPointer<TevbDbColGeometry> g(g1, ZkDb::kForRead);
+        if (g) planeId = g->workPlaneId();
+    }
+    auto* c = new T;
+    c->setGeometry1(g1);
+    c->setGeometry2(g2);
+    if constexpr (std::is_same_v<T, TevbDbColConCoincident>) {
+        if (hp1 || hp2) c->setUseHelpPoints(true);
+        if (hp1) c->setHelpPoint1(ZkGePoint2d(hp1[0], hp1[1]));
+        if (hp2) c->setHelpPoint2(ZkGePoint2d(hp2[0], hp2[1]));
+    }
+    ZkDbObjectId id;
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        if (!space || space->appendZkDbEntity(id, c) != Zkad::eOk) {
+            delete c;
+            return;
+        }
+    }
+    c->close();
+    tevbAssignToWorkPlane({id}, planeId);
+}
+
+// The kinds the module has; the others are not made.
+void addFoundConstraint(int type, void* ag1, void* ag2, const double* hp1, const double* hp2) {
+    const ZkDbObjectId g1 = tevbIdOfSolverHandle(ag1);
+    const ZkDbObjectId g2 = tevbIdOfSolverHandle(ag2);
+    switch (type) {
+    case DCM_CONCENTRIC:
+        addFoundConstraint<TevbDbColConConcentric>(g1, g2);
+        break;
+    case DCM_PARALLEL:
+        addFoundConstraint<TevbDbColConParallel>(g1, g2);
+        break;
+    case DCM_PERPENDICULAR:
+        addFoundConstraint<TevbDbColConPerpendicular>(g1, g2);
+        break;
+    case DCM_EQUAL_RADIUS:
+        addFoundConstraint<TevbDbColConEqualRadius>(g1, g2);
+        break;
+    case DCM_NORMAL:
+        addFoundConstraint<TevbDbColConNormal>(g1, g2);
+        break;
+    case DCM_COINCIDENT:
+    case DCM_IDENTICAL:
+        addFoundConstraint<TevbDbColConCoincident>(g1, g2, hp1, hp2);
+        break;
+    default:
+        break;
+    }
+}
+
+void gAutomaticClass(int type, int count, void** ags) {
+    if (!ags || count < 2) return;
+    if (type == DCM_PERPENDICULAR || type == DCM_NORMAL) return;
+    for (int i = 1; i < count; ++i)
+        addFoundConstraint(type, ags[0], ags[i], nullptr, nullptr);
+}
+
+void gAutomaticConstraint(int type, void* ag1, void* ag2, double* hp1, double* hp2) {
+    addFoundConstraint(type, ag1, ag2, hp1, hp2);
+}
+
 const DCM_callbacks* gBefore = nullptr;
 bool gInstalled = false;
 
@@ -244,6 +318,8 @@ void zelcorInstallSolverCallbacks() {
     table.DCM_equation_residual = gEquationResidual;
     table.DCM_transform = gTransform;
     table.DCM_erased_node = gErasedNode;
+    table.DCM_automatic_class = gAutomaticClass;
+    table.DCM_automatic_constraint = gAutomaticConstraint;
     gBefore = DCM_install_callbacks(&table);
     gInstalled = true;
 }

@@ -5,6 +5,8 @@
 #include "zelcor45/objects/limits.h"
 #include "zelcor45/objects/frameaccess.h"
 #include "zelcor45/objects/session.h"
+#include "zelcor45/objects/solverutils.h"
+#include "zk/db/transaction.h"
 #include "zelcor45/objects/workplane.h"
 #include "zelcor45/solving/solvernodes.h"
 #include "zk/db/database.h"
@@ -373,4 +375,59 @@ TEST_F(Sketch, AHelpPointIsAnsweredOnlyForTheConstraintsOwnGeometry) {
     EXPECT_EQ(cb.DCM_dimension_value(tevbSolverHandle(p)), 1.0);
     EXPECT_EQ(cb.DCM_dimension_type(tevbSolverHandle(c)), DCM_COINCIDENT);
     EXPECT_EQ(cb.DCM_g_identify(tevbSolverHandle(l)), DCM_LINE);
+}
+
+// The relations the solver finds become constraints of the geometries' own drawing and plane,
+// whichever drawing is current.
+TEST_F(Sketch, AutomaticConstraintsGoToTheGeometriesDrawing) {
+    TestDrawing other(false);
+    ASSERT_NE(zkdbWorkingDatabase(), other.get());
+    const ZkDbObjectId plane = other.appendToModelSpace(new TevbDbColWorkPlane);
+    auto* l1 = new TevbDbColLine2d;
+    l1->setSegment(ZkGeLineSeg2d(ZkGePoint2d(0, 0), ZkGePoint2d(5, 0)));
+    auto* l2 = new TevbDbColLine2d;
+    l2->setSegment(ZkGeLineSeg2d(ZkGePoint2d(7, 1), ZkGePoint2d(7, 6)));
+    const ZkDbObjectId a = other.appendToModelSpace(l1);
+    const ZkDbObjectId b = other.appendToModelSpace(l2);
+    ASSERT_EQ(tevbAssignToWorkPlane({a, b}, plane), Zkad::eOk);
+    tevbAutoconstrain(plane);
+    std::vector<ZkDbObjectId> found;
+    {
+        ZkDbObjectPointer<TevbDbColWorkPlane> p(plane, ZkDb::kForRead);
+        p->childrenOfClass(TevbDbColConPerpendicular::desc(), found);
+    }
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].database(), other.get());
+    ZkDbObjectPointer<TevbDbColConPerpendicular> c(found[0], ZkDb::kForRead);
+    EXPECT_EQ(c->geometry1(), a);
+    EXPECT_EQ(c->geometry2(), b);
+    EXPECT_EQ(c->workPlaneId(), plane);
+    EXPECT_NE(c->solverNode(), nullptr);
+}
+
+// Moves hand the solver only geometries that have a node; the rest follows.
+TEST_F(Sketch, MovesTakeOnlyGeometriesWithANode) {
+    drawing.db().createTransactionManager();
+    const ZkDbObjectId plane = drawing.appendToModelSpace(new TevbDbColWorkPlane);
+    auto* q = new TevbDbColPoint2d;
+    q->setPoint(ZkGePoint2d(3, 0));
+    const ZkDbObjectId a = drawing.appendToModelSpace(new TevbDbColPoint2d);
+    const ZkDbObjectId b = drawing.appendToModelSpace(q);
+    const ZkDbObjectId loose = drawing.appendToModelSpace(new TevbDbColPoint2d); // no plane
+    const ZkDbObjectId dist = addDistance(drawing, a, b, 3.0);
+    ASSERT_EQ(tevbAssignToWorkPlane({a, b, dist}, plane), Zkad::eOk);
+    ZkGeMatrix2d up;
+    up.setToTranslation(ZkGeVector2d(0, 4));
+    tevbMoveGeometries({a, loose}, {up, up});
+    EXPECT_NEAR(pointOf(a).y, 4.0, 1e-9);
+    EXPECT_NEAR(pointOf(a).distanceTo(pointOf(b)), 3.0, 1e-6);
+    EXPECT_TRUE(pointOf(loose).isEqualTo(ZkGePoint2d(0, 0)));
+    {
+        ZkDbObjectPointer<TevbDbColGeometry> g(b, ZkDb::kForWrite);
+        tevbMoveGeometry(g.object(), ZkGeVector2d(0, 0)); // nothing at all
+    }
+    EXPECT_EQ(drawing.db().transactionManager()->numActiveTransactions(), 0);
+    int balance = 99;
+    EXPECT_EQ(tevbConstraintBalance(plane, balance), Zkad::eOk);
+    EXPECT_EQ(balance, 4 - 1);
 }
