@@ -4,6 +4,7 @@
 #include "zelcor45/objects/geometry.h"
 #include "zelcor45/objects/limits.h"
 #include "zelcor45/objects/frameaccess.h"
+#include "zelcor45/objects/graphmanager.h"
 #include "zelcor45/objects/session.h"
 #include "zelcor45/objects/solverutils.h"
 #include "zk/db/transaction.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <unistd.h>
@@ -430,4 +432,44 @@ TEST_F(Sketch, MovesTakeOnlyGeometriesWithANode) {
     int balance = 99;
     EXPECT_EQ(tevbConstraintBalance(plane, balance), Zkad::eOk);
     EXPECT_EQ(balance, 4 - 1);
+}
+
+// The connected set spreads through constraints and geometry, and stops at geometry projected
+// from elsewhere; erasing a geometry erases what depends on it.
+TEST_F(Sketch, ConnectedSetsStopAtProjectedGeometry) {
+    for (bool projected : {false, true}) {
+        SCOPED_TRACE(projected ? "middle point projected" : "middle point drawn");
+        const ZkDbObjectId plane = drawing.appendToModelSpace(new TevbDbColWorkPlane);
+        ZkDbObjectId p[3];
+        for (ZkDbObjectId& id : p)
+            id = drawing.appendToModelSpace(new TevbDbColPoint2d);
+        {
+            ZkDbObjectPointer<TevbDbColGeometry> mid(p[1], ZkDb::kForWrite);
+            mid->setFixed(true);
+            mid->setProjected(projected);
+        }
+        const ZkDbObjectId c1 = addPair<TevbDbColConCoincident>(drawing, p[0], p[1]);
+        const ZkDbObjectId c2 = addPair<TevbDbColConCoincident>(drawing, p[1], p[2]);
+        ASSERT_EQ(tevbAssignToWorkPlane({p[0], p[1], p[2], c1, c2}, plane), Zkad::eOk);
+        openComplete();
+        ZelcorGraphManager* graph = tevbGetGraphManager(drawing.get());
+        ASSERT_NE(graph, nullptr);
+        std::vector<ZkDbObjectId> out;
+        graph->collectConnectedGeometry(p[0], out);
+        const bool reachesFar = std::find(out.begin(), out.end(), p[2]) != out.end();
+        EXPECT_EQ(reachesFar, !projected);
+        EXPECT_NE(std::find(out.begin(), out.end(), p[1]), out.end());
+        out.clear();
+        graph->collectConnectedGeometryOnPlane(p[0], plane, out);
+        EXPECT_NE(std::find(out.begin(), out.end(), p[1]), out.end());
+        out.clear();
+        graph->collectConnectedGeometryOnPlane(p[0], drawing.db().modelSpaceId(), out);
+        EXPECT_TRUE(out.empty()) << "no geometry of another plane";
+        {
+            ZkDbObjectPointer<TevbDbColGeometry> g(p[2], ZkDb::kForWrite);
+            ASSERT_EQ(g->erase(), Zkad::eOk);
+        }
+        EXPECT_TRUE(c2.isErased()) << "the constraint on the erased point goes with it";
+        EXPECT_FALSE(c1.isErased());
+    }
 }
