@@ -9,6 +9,8 @@
 #include "zelcor45/objects/workplane.h"
 #include "zk/db/database.h"
 
+#include <cmath>
+
 TEV_RX_DEFINE_FILED(TevbImpColWorkPlaneLimit, TevbImpColObject, &TevbImpColWorkPlaneLimit::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbColWorkPlaneLimit, TevbDbColObject, &TevbDbColWorkPlaneLimit::create)
 TEV_RX_DEFINE_FILED(TevbImpColConstraint, TevbImpColWorkPlaneLimit, &TevbImpColConstraint::create)
@@ -35,6 +37,19 @@ TEV_RX_DEFINE_PERSISTENT(TevbDbColConEqualRadius, TevbDbColConstraint,
                          &TevbDbColConEqualRadius::create)
 TEV_RX_DEFINE_FILED(TevbImpColConNormal, TevbImpColConstraint, &TevbImpColConNormal::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbColConNormal, TevbDbColConstraint, &TevbDbColConNormal::create)
+
+TEV_RX_DEFINE_FILED(TevbImpColConMidpoint, TevbImpColConstraint, &TevbImpColConMidpoint::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbColConMidpoint, TevbDbColConstraint, &TevbDbColConMidpoint::create)
+TEV_RX_DEFINE_FILED(TevbImpColConEqualDistance, TevbImpColConstraint,
+                    &TevbImpColConEqualDistance::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbColConEqualDistance, TevbDbColConstraint,
+                         &TevbDbColConEqualDistance::create)
+TEV_RX_DEFINE_FILED(TevbImpColConSymmetric, TevbImpColConstraint, &TevbImpColConSymmetric::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbColConSymmetric, TevbDbColConstraint, &TevbDbColConSymmetric::create)
+TEV_RX_DEFINE_FILED(TevbImpColConTangent, TevbImpColConstraint, &TevbImpColConTangent::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbColConTangent, TevbDbColConstraint, &TevbDbColConTangent::create)
+TEV_RX_DEFINE_FILED(TevbImpColDimAngle, TevbImpColDimension, &TevbImpColDimAngle::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbColDimAngle, TevbDbColDimension, &TevbDbColDimAngle::create)
 
 namespace {
 
@@ -615,7 +630,424 @@ Zkad::ErrorStatus TevbImpColDimDistance::setUseHelpPoints(bool on) {
     return setFlagField(this, useHelpPoints_, on);
 }
 
+// ---- ConMidpoint ----
+
+ZkRxObject* TevbImpColConMidpoint::create() {
+    return new TevbImpColConMidpoint;
+}
+Zkad::ErrorStatus TevbImpColConMidpoint::copyFrom(const ZkRxObject* other) {
+    TevbImpColConstraint::copyFrom(other);
+    const TevbImpColConMidpoint* src = TevbImpColConMidpoint::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    geometry1_ = src->geometry1_;
+    geometry2_ = src->geometry2_;
+    geometry3_ = src->geometry3_;
+    return Zkad::eOk;
+}
+Zkad::ErrorStatus
+TevbImpColConMidpoint::registerDependencies(std::vector<ZkDbObjectId>& ids) const {
+    appendIfSet(ids, geometry1_);
+    appendIfSet(ids, geometry2_);
+    appendIfSet(ids, geometry3_);
+    return TevbImpColWorkPlaneLimit::registerDependencies(ids);
+}
+void TevbImpColConMidpoint::addToSolver(DCM_dimension_system* system) {
+    addDimensionNode(system, {geometry1_, geometry2_, geometry3_});
+}
+template <class Self, class Io>
+Zkad::ErrorStatus TevbImpColConMidpoint::walkDwg(Self& self, Io& io) {
+    io.hardPointer(self.geometry1_);
+    io.hardPointer(self.geometry2_);
+    io.hardPointer(self.geometry3_);
+    return io.status();
+}
+ZkDbObjectId TevbImpColConMidpoint::geometry1() const {
+    return geometry1_;
+}
+Zkad::ErrorStatus TevbImpColConMidpoint::setGeometry1(const ZkDbObjectId& id) {
+    return setIdField(this, geometry1_, id, true);
+}
+ZkDbObjectId TevbImpColConMidpoint::geometry2() const {
+    return geometry2_;
+}
+Zkad::ErrorStatus TevbImpColConMidpoint::setGeometry2(const ZkDbObjectId& id) {
+    return setIdField(this, geometry2_, id, true);
+}
+ZkDbObjectId TevbImpColConMidpoint::geometry3() const {
+    return geometry3_;
+}
+Zkad::ErrorStatus TevbImpColConMidpoint::setGeometry3(const ZkDbObjectId& id) {
+    return setIdField(this, geometry3_, id, true);
+}
+
+// ---- ConEqualDistance ----
+
+ZkRxObject* TevbImpColConEqualDistance::create() {
+    return new TevbImpColConEqualDistance;
+}
+Zkad::ErrorStatus TevbImpColConEqualDistance::copyFrom(const ZkRxObject* other) {
+    TevbImpColConstraint::copyFrom(other);
+    const TevbImpColConEqualDistance* src = TevbImpColConEqualDistance::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    geometry1_ = src->geometry1_;
+    geometry2_ = src->geometry2_;
+    geometry3_ = src->geometry3_;
+    geometry4_ = src->geometry4_;
+    return Zkad::eOk;
+}
+Zkad::ErrorStatus
+TevbImpColConEqualDistance::registerDependencies(std::vector<ZkDbObjectId>& ids) const {
+    appendIfSet(ids, geometry1_);
+    appendIfSet(ids, geometry2_);
+    appendIfSet(ids, geometry3_);
+    appendIfSet(ids, geometry4_);
+    return TevbImpColWorkPlaneLimit::registerDependencies(ids);
+}
+void TevbImpColConEqualDistance::addToSolver(DCM_dimension_system* system) {
+    addDimensionNode(system, {geometry1_, geometry2_, geometry3_, geometry4_});
+}
+template <class Self, class Io>
+Zkad::ErrorStatus TevbImpColConEqualDistance::walkDwg(Self& self, Io& io) {
+    io.hardPointer(self.geometry1_);
+    io.hardPointer(self.geometry2_);
+    io.hardPointer(self.geometry3_);
+    io.hardPointer(self.geometry4_);
+    return io.status();
+}
+ZkDbObjectId TevbImpColConEqualDistance::geometry1() const {
+    return geometry1_;
+}
+Zkad::ErrorStatus TevbImpColConEqualDistance::setGeometry1(const ZkDbObjectId& id) {
+    return setIdField(this, geometry1_, id, true);
+}
+ZkDbObjectId TevbImpColConEqualDistance::geometry2() const {
+    return geometry2_;
+}
+Zkad::ErrorStatus TevbImpColConEqualDistance::setGeometry2(const ZkDbObjectId& id) {
+    return setIdField(this, geometry2_, id, true);
+}
+ZkDbObjectId TevbImpColConEqualDistance::geometry3() const {
+    return geometry3_;
+}
+Zkad::ErrorStatus TevbImpColConEqualDistance::setGeometry3(const ZkDbObjectId& id) {
+    return setIdField(this, geometry3_, id, true);
+}
+ZkDbObjectId TevbImpColConEqualDistance::geometry4() const {
+    return geometry4_;
+}
+Zkad::ErrorStatus TevbImpColConEqualDistance::setGeometry4(const ZkDbObjectId& id) {
+    return setIdField(this, geometry4_, id, true);
+}
+
+// ---- ConSymmetric ----
+
+ZkRxObject* TevbImpColConSymmetric::create() {
+    return new TevbImpColConSymmetric;
+}
+Zkad::ErrorStatus TevbImpColConSymmetric::copyFrom(const ZkRxObject* other) {
+    TevbImpColConstraint::copyFrom(other);
+    const TevbImpColConSymmetric* src = TevbImpColConSymmetric::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    geometry1_ = src->geometry1_;
+    geometry2_ = src->geometry2_;
+    axis_ = src->axis_;
+    return Zkad::eOk;
+}
+Zkad::ErrorStatus
+TevbImpColConSymmetric::registerDependencies(std::vector<ZkDbObjectId>& ids) const {
+    appendIfSet(ids, geometry1_);
+    appendIfSet(ids, geometry2_);
+    appendIfSet(ids, axis_);
+    return TevbImpColWorkPlaneLimit::registerDependencies(ids);
+}
+void TevbImpColConSymmetric::addToSolver(DCM_dimension_system* system) {
+    addDimensionNode(system, {geometry1_, geometry2_, axis_}, axis_);
+}
+template <class Self, class Io>
+Zkad::ErrorStatus TevbImpColConSymmetric::walkDwg(Self& self, Io& io) {
+    io.hardPointer(self.geometry1_);
+    io.hardPointer(self.geometry2_);
+    io.hardPointer(self.axis_);
+    return io.status();
+}
+ZkDbObjectId TevbImpColConSymmetric::geometry1() const {
+    return geometry1_;
+}
+Zkad::ErrorStatus TevbImpColConSymmetric::setGeometry1(const ZkDbObjectId& id) {
+    return setIdField(this, geometry1_, id, true);
+}
+ZkDbObjectId TevbImpColConSymmetric::geometry2() const {
+    return geometry2_;
+}
+Zkad::ErrorStatus TevbImpColConSymmetric::setGeometry2(const ZkDbObjectId& id) {
+    return setIdField(this, geometry2_, id, true);
+}
+ZkDbObjectId TevbImpColConSymmetric::axis() const {
+    return axis_;
+}
+Zkad::ErrorStatus TevbImpColConSymmetric::setAxis(const ZkDbObjectId& id) {
+    return setIdField(this, axis_, id, true);
+}
+
+// ---- tangent ----
+
+ZkRxObject* TevbImpColConTangent::create() {
+    return new TevbImpColConTangent;
+}
+Zkad::ErrorStatus TevbImpColConTangent::copyFrom(const ZkRxObject* other) {
+    TevbImpColConstraint::copyFrom(other);
+    const TevbImpColConTangent* src = TevbImpColConTangent::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    geometry1_ = src->geometry1_;
+    geometry2_ = src->geometry2_;
+    useHelpPoints_ = src->useHelpPoints_;
+    helpPoint1_ = src->helpPoint1_;
+    helpPoint2_ = src->helpPoint2_;
+    return Zkad::eOk;
+}
+Zkad::ErrorStatus TevbImpColConTangent::registerDependencies(std::vector<ZkDbObjectId>& ids) const {
+    appendIfSet(ids, geometry1_);
+    appendIfSet(ids, geometry2_);
+    return TevbImpColWorkPlaneLimit::registerDependencies(ids);
+}
+void TevbImpColConTangent::addToSolver(DCM_dimension_system* system) {
+    addDimensionNode(system, {geometry1_, geometry2_});
+}
+template <class Self, class Io>
+Zkad::ErrorStatus TevbImpColConTangent::walkDwg(Self& self, Io& io) {
+    io.hardPointer(self.geometry1_);
+    io.hardPointer(self.geometry2_);
+    io.flag(self.useHelpPoints_);
+    io.point2d(self.helpPoint1_);
+    io.point2d(self.helpPoint2_);
+    return io.status();
+}
+ZkDbObjectId TevbImpColConTangent::geometry1() const {
+    return geometry1_;
+}
+Zkad::ErrorStatus TevbImpColConTangent::setGeometry1(const ZkDbObjectId& id) {
+    return setIdField(this, geometry1_, id, true);
+}
+ZkGePoint2d TevbImpColConTangent::helpPoint1() const {
+    return helpPoint1_;
+}
+Zkad::ErrorStatus TevbImpColConTangent::setHelpPoint1(const ZkGePoint2d& p) {
+    return setPointField(this, helpPoint1_, p);
+}
+ZkDbObjectId TevbImpColConTangent::geometry2() const {
+    return geometry2_;
+}
+Zkad::ErrorStatus TevbImpColConTangent::setGeometry2(const ZkDbObjectId& id) {
+    return setIdField(this, geometry2_, id, true);
+}
+ZkGePoint2d TevbImpColConTangent::helpPoint2() const {
+    return helpPoint2_;
+}
+Zkad::ErrorStatus TevbImpColConTangent::setHelpPoint2(const ZkGePoint2d& p) {
+    return setPointField(this, helpPoint2_, p);
+}
+bool TevbImpColConTangent::useHelpPoints() const {
+    return useHelpPoints_;
+}
+Zkad::ErrorStatus TevbImpColConTangent::setUseHelpPoints(bool on) {
+    return setFlagField(this, useHelpPoints_, on);
+}
+
+// ---- angle ----
+
+namespace {
+
+double cross2(const ZkGeVector2d& a, const ZkGeVector2d& b) {
+    return a.x * b.y - a.y * b.x;
+}
+
+// The counterclockwise angle from a to b, in [0, 2 pi).
+double sweepFrom(const ZkGeVector2d& a, const ZkGeVector2d& b) {
+    double angle = std::atan2(cross2(a, b), a.x * b.x + a.y * b.y);
+    if (angle < 0.0) angle += kTevFullTurn;
+    return angle;
+}
+
+// The end the two segments share (V) and their other ends (A, B).
+bool commonVertex(const ZkGeLineSeg2d& s1, const ZkGeLineSeg2d& s2, ZkGePoint2d& v, ZkGePoint2d& a,
+                  ZkGePoint2d& b) {
+    const ZkGePoint2d ends1[2] = {s1.startPoint(), s1.endPoint()};
+    const ZkGePoint2d ends2[2] = {s2.startPoint(), s2.endPoint()};
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j)
+            if (ends1[i].isEqualTo(ends2[j])) {
+                v = ends1[i];
+                a = ends1[1 - i];
+                b = ends2[1 - j];
+                return true;
+            }
+    return false;
+}
+
+} // namespace
+
+ZkRxObject* TevbImpColDimAngle::create() {
+    return new TevbImpColDimAngle;
+}
+Zkad::ErrorStatus TevbImpColDimAngle::copyFrom(const ZkRxObject* other) {
+    TevbImpColDimension::copyFrom(other);
+    const TevbImpColDimAngle* src = TevbImpColDimAngle::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    line1Id_ = src->line1Id_;
+    line2Id_ = src->line2Id_;
+    sideFlag_ = src->sideFlag_;
+    sweepFlag_ = src->sweepFlag_;
+    return Zkad::eOk;
+}
+Zkad::ErrorStatus TevbImpColDimAngle::registerDependencies(std::vector<ZkDbObjectId>& ids) const {
+    appendIfSet(ids, line1Id_);
+    appendIfSet(ids, line2Id_);
+    return TevbImpColDimension::registerDependencies(ids);
+}
+void TevbImpColDimAngle::addToSolver(DCM_dimension_system* system) {
+    addDimensionNode(system, {line1Id_, line2Id_});
+}
+template <class Self, class Io> Zkad::ErrorStatus TevbImpColDimAngle::walkDwg(Self& self, Io& io) {
+    io.hardPointer(self.line1Id_);
+    io.hardPointer(self.line2Id_);
+    io.int16As(self.sideFlag_);
+    io.int16As(self.sweepFlag_);
+    return io.status();
+}
+
+double TevbImpColDimAngle::value(bool forSolver) const {
+    double v = TevbImpColDimension::value(false);
+    if (!forSolver) return v;
+    if (sideFlag_ == 1) v += kTevHalfTurn;
+    if (sweepFlag_ == 0) v = -v;
+    return v;
+}
+
+Zkad::ErrorStatus TevbImpColDimAngle::setPlacementPoint(const ZkGePoint2d& p) {
+    if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
+    ZkGeLineSeg2d seg[2];
+    const ZkDbObjectId ids[2] = {line1Id_, line2Id_};
+    for (int i = 0; i < 2; ++i) {
+        TevbDbColLine2d* line = nullptr;
+        Zkad::ErrorStatus es = TevbDbColLine2d::openAndCast(line, ids[i], ZkDb::kForRead);
+        if (es != Zkad::eOk) return es;
+        seg[i] = line->segment();
+        line->close();
+    }
+    ZkGePoint2d v, a, b;
+    if (!commonVertex(seg[0], seg[1], v, a, b)) return Zkad::eInvalidInput;
+    ZkGeVector2d u1 = a - v, u2 = b - v, w = p - v;
+    if (u1.isZeroLength() || u2.isZeroLength() || w.isZeroLength()) return Zkad::eInvalidInput;
+    const double distance = w.length();
+    u1 = u1.normal();
+    u2 = u2.normal();
+    w = w.normal();
+    const double a1 = sweepFrom(w, u2);
+    const double a2 = sweepFrom(u1, u2);
+    ZkGeVector2d d = u2 * std::cos(a2 / 2) + tevbPerpendicular2d(u2) * std::sin(a2 / 2);
+    if (a1 > a2) d = d * -1.0;
+    const ZkGePoint2d snapped = v + d * distance;
+    const ZkGeVector2d d1 = seg[0].endPoint() - seg[0].startPoint();
+    const ZkGeVector2d d2 = seg[1].endPoint() - seg[1].startPoint();
+    sideFlag_ =
+        cross2(d1, snapped - seg[0].startPoint()) * cross2(d2, snapped - seg[1].startPoint()) >= 0.0
+            ? 1
+            : 0;
+    const ZkGeVector2d ws = (snapped - v).normal();
+    sweepFlag_ = sweepFrom(u1, u2) > sweepFrom(ws, u2) ? 1 : 0;
+    TevbImpColDimension::setPlacementPoint(snapped);
+    return Zkad::eOk;
+}
+
+ZkDbObjectId TevbImpColDimAngle::line1Id() const {
+    return line1Id_;
+}
+Zkad::ErrorStatus TevbImpColDimAngle::setLine1Id(const ZkDbObjectId& id) {
+    return setIdField(this, line1Id_, id, true);
+}
+ZkDbObjectId TevbImpColDimAngle::line2Id() const {
+    return line2Id_;
+}
+Zkad::ErrorStatus TevbImpColDimAngle::setLine2Id(const ZkDbObjectId& id) {
+    return setIdField(this, line2Id_, id, true);
+}
+
 // ---- filing levels ----
+
+Zkad::ErrorStatus TevbImpColConMidpoint::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevbImpColConstraint>(this, TevbImpColConMidpoint::desc(), filer);
+}
+Zkad::ErrorStatus TevbImpColConMidpoint::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevbImpColConstraint>(this, filer);
+}
+Zkad::ErrorStatus TevbImpColConMidpoint::dxfInFields(ZkDbDxfFiler* filer) {
+    return tevDxfInLevel<TevbImpColConstraint>(this, TevbImpColConMidpoint::desc(), filer,
+                                               [](int16_t) { return Zkad::eOk; });
+}
+Zkad::ErrorStatus TevbImpColConMidpoint::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return tevDxfOutLevel<TevbImpColConstraint>(this, TevbImpColConMidpoint::desc(), filer,
+                                                [] { return Zkad::eOk; });
+}
+
+Zkad::ErrorStatus TevbImpColConEqualDistance::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevbImpColConstraint>(this, TevbImpColConEqualDistance::desc(), filer);
+}
+Zkad::ErrorStatus TevbImpColConEqualDistance::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevbImpColConstraint>(this, filer);
+}
+Zkad::ErrorStatus TevbImpColConEqualDistance::dxfInFields(ZkDbDxfFiler* filer) {
+    return tevDxfInLevel<TevbImpColConstraint>(this, TevbImpColConEqualDistance::desc(), filer,
+                                               [](int16_t) { return Zkad::eOk; });
+}
+Zkad::ErrorStatus TevbImpColConEqualDistance::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return tevDxfOutLevel<TevbImpColConstraint>(this, TevbImpColConEqualDistance::desc(), filer,
+                                                [] { return Zkad::eOk; });
+}
+
+Zkad::ErrorStatus TevbImpColConSymmetric::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevbImpColConstraint>(this, TevbImpColConSymmetric::desc(), filer);
+}
+Zkad::ErrorStatus TevbImpColConSymmetric::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevbImpColConstraint>(this, filer);
+}
+Zkad::ErrorStatus TevbImpColConSymmetric::dxfInFields(ZkDbDxfFiler* filer) {
+    return tevDxfInLevel<TevbImpColConstraint>(this, TevbImpColConSymmetric::desc(), filer,
+                                               [](int16_t) { return Zkad::eOk; });
+}
+Zkad::ErrorStatus TevbImpColConSymmetric::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return tevDxfOutLevel<TevbImpColConstraint>(this, TevbImpColConSymmetric::desc(), filer,
+                                                [] { return Zkad::eOk; });
+}
+
+Zkad::ErrorStatus TevbImpColConTangent::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevbImpColConstraint>(this, TevbImpColConTangent::desc(), filer);
+}
+Zkad::ErrorStatus TevbImpColConTangent::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevbImpColConstraint>(this, filer);
+}
+Zkad::ErrorStatus TevbImpColConTangent::dxfInFields(ZkDbDxfFiler* filer) {
+    return tevDxfInLevel<TevbImpColConstraint>(this, TevbImpColConTangent::desc(), filer,
+                                               [](int16_t) { return Zkad::eOk; });
+}
+Zkad::ErrorStatus TevbImpColConTangent::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return tevDxfOutLevel<TevbImpColConstraint>(this, TevbImpColConTangent::desc(), filer,
+                                                [] { return Zkad::eOk; });
+}
+
+Zkad::ErrorStatus TevbImpColDimAngle::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevbImpColDimension>(this, TevbImpColDimAngle::desc(), filer);
+}
+Zkad::ErrorStatus TevbImpColDimAngle::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevbImpColDimension>(this, filer);
+}
+Zkad::ErrorStatus TevbImpColDimAngle::dxfInFields(ZkDbDxfFiler* filer) {
+    return tevDxfInLevel<TevbImpColDimension>(this, TevbImpColDimAngle::desc(), filer,
+                                              [](int16_t) { return Zkad::eOk; });
+}
+Zkad::ErrorStatus TevbImpColDimAngle::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return tevDxfOutLevel<TevbImpColDimension>(this, TevbImpColDimAngle::desc(), filer,
+                                               [] { return Zkad::eOk; });
+}
 
 Zkad::ErrorStatus TevbImpColWorkPlaneLimit::dwgInFields(ZkDbDwgFiler* filer) {
     return tevDwgInLevel<TevbImpColObject>(this, TevbImpColWorkPlaneLimit::desc(), filer);
@@ -802,4 +1234,24 @@ Zkad::ErrorStatus TevbImpColConNormal::dxfOutFields(ZkDbDxfFiler* filer) const {
 #define TEV_OPS_FILE "zelcor45/objects/conpair.ops"
 #define TEV_OPS_DB TevbDbColConNormal
 #define TEV_OPS_IMP TevbImpColConNormal
+#include "tevbase/opsforward.inc"
+#define TEV_OPS_FILE "zelcor45/objects/conmidpoint.ops"
+#define TEV_OPS_DB TevbDbColConMidpoint
+#define TEV_OPS_IMP TevbImpColConMidpoint
+#include "tevbase/opsforward.inc"
+#define TEV_OPS_FILE "zelcor45/objects/conequaldistance.ops"
+#define TEV_OPS_DB TevbDbColConEqualDistance
+#define TEV_OPS_IMP TevbImpColConEqualDistance
+#include "tevbase/opsforward.inc"
+#define TEV_OPS_FILE "zelcor45/objects/consymmetric.ops"
+#define TEV_OPS_DB TevbDbColConSymmetric
+#define TEV_OPS_IMP TevbImpColConSymmetric
+#include "tevbase/opsforward.inc"
+#define TEV_OPS_FILE "zelcor45/objects/contangent.ops"
+#define TEV_OPS_DB TevbDbColConTangent
+#define TEV_OPS_IMP TevbImpColConTangent
+#include "tevbase/opsforward.inc"
+#define TEV_OPS_FILE "zelcor45/objects/dimangle.ops"
+#define TEV_OPS_DB TevbDbColDimAngle
+#define TEV_OPS_IMP TevbImpColDimAngle
 #include "tevbase/opsforward.inc"

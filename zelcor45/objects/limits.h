@@ -258,6 +258,135 @@ public:
 #include "tevbase/opsdb.inc"
 };
 
+// A point at the middle of two others (the solver says which).
+class TevbImpColConMidpoint : public TevbImpColConstraint {
+    TEV_RX_DECLARE_MEMBERS(TevbImpColConMidpoint);
+
+public:
+    static ZkRxObject* create();
+    TevbImpColConMidpoint() : TevbImpColConstraint(14) {}
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
+    void addToSolver(DCM_dimension_system* system) override;
+    TEV_DECLARE_FILING();
+
+#define TEV_OPS_FILE "zelcor45/objects/conmidpoint.ops"
+#include "tevbase/opsimp.inc"
+
+private:
+    ZkDbObjectId geometry1_;
+    ZkDbObjectId geometry2_;
+    ZkDbObjectId geometry3_;
+};
+
+class TevbDbColConMidpoint
+    : public TevDbShell<TevbDbColConMidpoint, TevbDbColConstraint, TevbImpColConMidpoint, 33> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbColConMidpoint);
+
+public:
+    using TevDbShell::TevDbShell;
+#define TEV_OPS_FILE "zelcor45/objects/conmidpoint.ops"
+#include "tevbase/opsdb.inc"
+};
+
+// Two equal distances between two pairs of geometries.
+class TevbImpColConEqualDistance : public TevbImpColConstraint {
+    TEV_RX_DECLARE_MEMBERS(TevbImpColConEqualDistance);
+
+public:
+    static ZkRxObject* create();
+    TevbImpColConEqualDistance() : TevbImpColConstraint(13) {}
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
+    void addToSolver(DCM_dimension_system* system) override;
+    TEV_DECLARE_FILING();
+
+#define TEV_OPS_FILE "zelcor45/objects/conequaldistance.ops"
+#include "tevbase/opsimp.inc"
+
+private:
+    ZkDbObjectId geometry1_;
+    ZkDbObjectId geometry2_;
+    ZkDbObjectId geometry3_;
+    ZkDbObjectId geometry4_;
+};
+
+class TevbDbColConEqualDistance : public TevDbShell<TevbDbColConEqualDistance, TevbDbColConstraint,
+                                                    TevbImpColConEqualDistance, 33> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbColConEqualDistance);
+
+public:
+    using TevDbShell::TevDbShell;
+#define TEV_OPS_FILE "zelcor45/objects/conequaldistance.ops"
+#include "tevbase/opsdb.inc"
+};
+
+// Two geometries mirror images of each other in an axis line.
+class TevbImpColConSymmetric : public TevbImpColConstraint {
+    TEV_RX_DECLARE_MEMBERS(TevbImpColConSymmetric);
+
+public:
+    static ZkRxObject* create();
+    TevbImpColConSymmetric() : TevbImpColConstraint(9) {}
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
+    void addToSolver(DCM_dimension_system* system) override;
+    TEV_DECLARE_FILING();
+
+#define TEV_OPS_FILE "zelcor45/objects/consymmetric.ops"
+#include "tevbase/opsimp.inc"
+
+private:
+    ZkDbObjectId geometry1_;
+    ZkDbObjectId geometry2_;
+    ZkDbObjectId axis_;
+};
+
+class TevbDbColConSymmetric
+    : public TevDbShell<TevbDbColConSymmetric, TevbDbColConstraint, TevbImpColConSymmetric, 33> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbColConSymmetric);
+
+public:
+    using TevDbShell::TevDbShell;
+#define TEV_OPS_FILE "zelcor45/objects/consymmetric.ops"
+#include "tevbase/opsdb.inc"
+};
+
+// Two curves that touch, optionally near two help points (filed with it).
+class TevbImpColConTangent : public TevbImpColConstraint {
+    TEV_RX_DECLARE_MEMBERS(TevbImpColConTangent);
+
+public:
+    static ZkRxObject* create();
+    TevbImpColConTangent() : TevbImpColConstraint(7) {}
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
+    void addToSolver(DCM_dimension_system* system) override;
+    TEV_DECLARE_FILING();
+
+#define TEV_OPS_FILE "zelcor45/objects/contangent.ops"
+#include "tevbase/opsimp.inc"
+
+private:
+    ZkDbObjectId geometry1_;
+    ZkDbObjectId geometry2_;
+    bool useHelpPoints_ = false;
+    ZkGePoint2d helpPoint1_;
+    ZkGePoint2d helpPoint2_;
+};
+
+class TevbDbColConTangent
+    : public TevDbShell<TevbDbColConTangent, TevbDbColConstraint, TevbImpColConTangent, 33> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbColConTangent);
+
+public:
+    using TevDbShell::TevDbShell;
+    // Unlike the other constraints, a tangent hears its geometries' changes as any entity does.
+    void dependencyChanged() override { TevDbGeo::dependencyChanged(); }
+#define TEV_OPS_FILE "zelcor45/objects/contangent.ops"
+#include "tevbase/opsdb.inc"
+};
+
 // The base of the driving dimensions: the value (never 0), where it is placed and the named
 // parameter that drives it.
 class TevbImpColDimension : public TevbImpColWorkPlaneLimit {
@@ -328,3 +457,47 @@ public:
 #define TEV_OPS_FILE "zelcor45/objects/dimdistance.ops"
 #include "tevbase/opsdb.inc"
 };
+
+// The angle between two lines; where it is placed decides which of the four angles it means.
+class TevbImpColDimAngle : public TevbImpColDimension {
+    TEV_RX_DECLARE_MEMBERS(TevbImpColDimAngle);
+
+public:
+    static ZkRxObject* create();
+    TevbImpColDimAngle() : TevbImpColDimension(1) {}
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
+    void addToSolver(DCM_dimension_system* system) override;
+    // For the solver: a half turn added on the far side, negated against the sweep.
+    double value(bool forSolver) const override;
+    // Snaps the point onto the bisector of the angle it lies in and takes the side and sweep
+    // from it: 3 when the lines share no end, a line's open status when it does not open.
+    Zkad::ErrorStatus setPlacementPoint(const ZkGePoint2d& p) override;
+    int32_t sideFlag() const { return sideFlag_; }
+    int32_t sweepFlag() const { return sweepFlag_; }
+    TEV_DECLARE_FILING();
+
+#define TEV_OPS_FILE "zelcor45/objects/dimangle.ops"
+#include "tevbase/opsimp.inc"
+
+private:
+    ZkDbObjectId line1Id_;
+    ZkDbObjectId line2Id_;
+    int32_t sideFlag_ = 0;
+    int32_t sweepFlag_ = 1;
+};
+
+class TevbDbColDimAngle
+    : public TevDbShell<TevbDbColDimAngle, TevbDbColDimension, TevbImpColDimAngle, 33> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbColDimAngle);
+
+public:
+    using TevDbShell::TevDbShell;
+#define TEV_OPS_FILE "zelcor45/objects/dimangle.ops"
+#include "tevbase/opsdb.inc"
+};
+
+// The perpendicular (y, -x) of a 2D vector.
+inline ZkGeVector2d tevbPerpendicular2d(const ZkGeVector2d& v) {
+    return ZkGeVector2d(v.y, -v.x);
+}

@@ -124,6 +124,9 @@ int gDimensionPoint(double point[2], void* ad, void* ag) {
     if (auto* c = TevbDbColConCoincident::cast(limit.get()))
         return answer(c->useHelpPoints(), c->geometry1(), c->helpPoint1(), c->geometry2(),
                       c->helpPoint2());
+    if (auto* t = TevbDbColConTangent::cast(limit.get()))
+        return answer(t->useHelpPoints(), t->geometry1(), t->helpPoint1(), t->geometry2(),
+                      t->helpPoint2());
     return 0;
 }
 
@@ -142,6 +145,11 @@ void gDimensionPointUpdate(double point[2], void* ad, void* ag) {
             c->setHelpPoint1(p);
         else if (gid == c->geometry2())
             c->setHelpPoint2(p);
+    } else if (auto* t = TevbDbColConTangent::cast(limit.get())) {
+        if (gid == t->geometry1())
+            t->setHelpPoint1(p);
+        else if (gid == t->geometry2())
+            t->setHelpPoint2(p);
     }
 }
 
@@ -224,7 +232,8 @@ void addFoundConstraint(const ZkDbObjectId& g1, const ZkDbObjectId& g2, const do
     auto* c = new T;
     c->setGeometry1(g1);
     c->setGeometry2(g2);
-    if constexpr (std::is_same_v<T, TevbDbColConCoincident>) {
+    if constexpr (std::is_same_v<T, TevbDbColConCoincident> ||
+                  std::is_same_v<T, TevbDbColConTangent>) {
         if (hp1 || hp2) c->setUseHelpPoints(true);
         if (hp1) c->setHelpPoint1(ZkGePoint2d(hp1[0], hp1[1]));
         if (hp2) c->setHelpPoint2(ZkGePoint2d(hp2[0], hp2[1]));
@@ -281,6 +290,34 @@ void gAutomaticConstraint(int type, void* ag1, void* ag2, double* hp1, double* h
     addFoundConstraint(type, ag1, ag2, hp1, hp2);
 }
 
+// A symmetry of two geometries about an axis line, in the first geometry's drawing and plane.
+void gAutomaticConstraint3(int /*type*/, void* ag1, void* ag2, void* axis) {
+    const ZkDbObjectId g1 = tevbIdOfSolverHandle(ag1);
+    const ZkDbObjectId g2 = tevbIdOfSolverHandle(ag2);
+    const ZkDbObjectId a = tevbIdOfSolverHandle(axis);
+    ZkDbDatabase* db = g1.database();
+    if (!db || g2.isNull() || a.isNull()) return;
+    ZkDbObjectId planeId;
+    {
+        ZkDbObjectPointer<TevbDbColGeometry> g(g1, ZkDb::kForRead);
+        if (g) planeId = g->workPlaneId();
+    }
+    auto* c = new TevbDbColConSymmetric;
+    c->setGeometry1(g1);
+    c->setGeometry2(g2);
+    c->setAxis(a);
+    ZkDbObjectId id;
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        if (!space || space->appendZkDbEntity(id, c) != Zkad::eOk) {
+            delete c;
+            return;
+        }
+    }
+    c->close();
+    tevbAssignToWorkPlane({id}, planeId);
+}
+
 const DCM_callbacks* gBefore = nullptr;
 bool gInstalled = false;
 
@@ -320,6 +357,7 @@ void zelcorInstallSolverCallbacks() {
     table.DCM_erased_node = gErasedNode;
     table.DCM_automatic_class = gAutomaticClass;
     table.DCM_automatic_constraint = gAutomaticConstraint;
+    table.DCM_automatic_constraint3 = gAutomaticConstraint3;
     gBefore = DCM_install_callbacks(&table);
     gInstalled = true;
 }

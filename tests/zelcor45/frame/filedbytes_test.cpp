@@ -44,6 +44,16 @@ const filedbytes::Pin kPins[] = {
     {"TevbImpColWorkPlaneLimit", 0x3b5010405e23c6ebull},
     {"TevbDbColParameter", 0x107184f8ed03b76eull},
     {"TevbImpColParameter", 0xd0f0200db90599fbull},
+    {"TevbDbColConEqualDistance", 0xf899d871594874d1ull},
+    {"TevbDbColConMidpoint", 0xebbe7b788e9d2133ull},
+    {"TevbDbColConSymmetric", 0x93425e45b155ca64ull},
+    {"TevbDbColConTangent", 0x1f8c2ea00611d352ull},
+    {"TevbDbColDimAngle", 0xb1bcb2b0e4128494ull},
+    {"TevbImpColConEqualDistance", 0xdd7c34fdc6cdea64ull},
+    {"TevbImpColConMidpoint", 0x8732c023f615aa92ull},
+    {"TevbImpColConSymmetric", 0x84193e351061ca79ull},
+    {"TevbImpColConTangent", 0xfa49759c6130ced2ull},
+    {"TevbImpColDimAngle", 0x2a9a9e7cb5a4bf41ull},
 };
 
 TEST(ZelcorFiledBytes, EveryClassKeepsItsStoredFormAndRoundTrips) {

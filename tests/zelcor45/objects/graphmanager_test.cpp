@@ -205,11 +205,14 @@ TEST(ZelcorMsgObject, ListensByIdToTheDrawingsObjectsAndLeavesEverything) {
     std::vector<std::string> classes;
     for (ZkRxClass* cls : record->subscriptions(msg))
         classes.push_back(cls->name());
-    EXPECT_EQ(classes, (std::vector<std::string>{
-                           "TevbDbColPoint2d", "TevbDbColLine2d", "TevbDbColWorkPlane",
-                           "TevbDbColDimDistance", "TevbDbColConCoincident", "TevbDbColConParallel",
-                           "TevbDbColConPerpendicular", "TevbDbColConConcentric",
-                           "TevbDbColConEqualRadius", "TevbDbColConNormal", "TevbDbColParameter"}));
+    EXPECT_EQ(
+        classes,
+        (std::vector<std::string>{
+            "TevbDbColPoint2d", "TevbDbColLine2d", "TevbDbColWorkPlane", "TevbDbColDimDistance",
+            "TevbDbColDimAngle", "TevbDbColConCoincident", "TevbDbColConTangent",
+            "TevbDbColConParallel", "TevbDbColConPerpendicular", "TevbDbColConConcentric",
+            "TevbDbColConEqualDistance", "TevbDbColConEqualRadius", "TevbDbColConMidpoint",
+            "TevbDbColConSymmetric", "TevbDbColConNormal", "TevbDbColParameter"}));
 
     // A new object announced to the message object joins the graph and is listened to.
     ZkDbObjectId e = s.add({s.d});

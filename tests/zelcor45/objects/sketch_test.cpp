@@ -246,8 +246,10 @@ TEST_F(Sketch, ALineResolvesItsSegmentFromItsPoints) {
         EXPECT_TRUE(seg.startPoint().isEqualTo(c.wantStart)) << seg.startPoint().x;
         EXPECT_TRUE(seg.endPoint().isEqualTo(c.wantEnd)) << seg.endPoint().x;
         std::unique_ptr<ZkGeCurve2d> curve(r->curve2d());
-        EXPECT_EQ(curve != nullptr,
-                  (c.start || c.end) && !c.startAt.isEqualTo(c.endAt) || (c.start != c.end));
+        // Complete: a point object there and, with both, apart.
+        const bool complete =
+            (c.start || c.end) && !(c.start && c.end && c.startAt.isEqualTo(c.endAt));
+        EXPECT_EQ(curve != nullptr, complete);
     }
 }
 
@@ -472,4 +474,128 @@ TEST_F(Sketch, ConnectedSetsStopAtProjectedGeometry) {
         EXPECT_TRUE(c2.isErased()) << "the constraint on the erased point goes with it";
         EXPECT_FALSE(c1.isErased());
     }
+}
+
+// A tangent constraint files its help points and flag; a coincident constraint does not.
+TEST_F(Sketch, OnlyTangentsKeepTheirHelpPointsThroughTheFile) {
+    const ZkDbObjectId coincident =
+        addPair<TevbDbColConCoincident>(drawing, ZkDbObjectId(), ZkDbObjectId());
+    const ZkDbObjectId tangent =
+        addPair<TevbDbColConTangent>(drawing, ZkDbObjectId(), ZkDbObjectId());
+    {
+        ZkDbObjectPointer<TevbDbColConCoincident> c(coincident, ZkDb::kForWrite);
+        c->setUseHelpPoints(true);
+        c->setHelpPoint1(ZkGePoint2d(1, 2));
+        ZkDbObjectPointer<TevbDbColConTangent> t(tangent, ZkDb::kForWrite);
+        t->setUseHelpPoints(true);
+        t->setHelpPoint1(ZkGePoint2d(1, 2));
+    }
+    for (const ZkDbObjectId& id : {coincident, tangent}) {
+        ZkDbObjectPointer<TevbDbColConstraint> original(id, ZkDb::kForRead);
+        std::unique_ptr<ZkDbObject> copy(original->clone()); // through the copy filer
+        ASSERT_TRUE(copy);
+        if (auto* c = TevbDbColConCoincident::cast(copy.get())) {
+            EXPECT_FALSE(c->useHelpPoints());
+            EXPECT_TRUE(c->helpPoint1().isEqualTo(ZkGePoint2d(0, 0)));
+        } else {
+            auto* t = TevbDbColConTangent::cast(copy.get());
+            ASSERT_NE(t, nullptr);
+            EXPECT_TRUE(t->useHelpPoints());
+            EXPECT_TRUE(t->helpPoint1().isEqualTo(ZkGePoint2d(1, 2)));
+        }
+    }
+}
+
+// A symmetry needs a line for its axis; an equal distance lists the geometries it has.
+TEST_F(Sketch, ASymmetryWithoutALineAxisStaysOutOfTheSolver) {
+    const ZkDbObjectId plane = drawing.appendToModelSpace(new TevbDbColWorkPlane);
+    const ZkDbObjectId p1 = drawing.appendToModelSpace(new TevbDbColPoint2d);
+    const ZkDbObjectId p2 = drawing.appendToModelSpace(new TevbDbColPoint2d);
+    const ZkDbObjectId p3 = drawing.appendToModelSpace(new TevbDbColPoint2d);
+    const ZkDbObjectId line = drawing.appendToModelSpace(new TevbDbColLine2d);
+    struct Case {
+        ZkDbObjectId axis;
+        bool inSolver;
+    };
+    std::vector<ZkDbObjectId> all = {p1, p2, p3, line};
+    ASSERT_EQ(tevbAssignToWorkPlane(all, plane), Zkad::eOk);
+    for (const Case& c : {Case{line, true}, Case{p3, false}}) {
+        auto* s = new TevbDbColConSymmetric;
+        s->setGeometry1(p1);
+        s->setGeometry2(p2);
+        s->setAxis(c.axis);
+        const ZkDbObjectId id = drawing.appendToModelSpace(s);
+        ASSERT_EQ(tevbAssignToWorkPlane({id}, plane), Zkad::eOk);
+        ZkDbObjectPointer<TevbDbColConSymmetric> r(id, ZkDb::kForRead);
+        EXPECT_EQ(r->solverNode() != nullptr, c.inSolver);
+        EXPECT_EQ(r->dimensionType(), DCM_SYMMETRIC);
+    }
+    auto* e = new TevbDbColConEqualDistance;
+    e->setGeometry1(p1);
+    e->setGeometry2(p2);
+    e->setGeometry4(line);
+    const ZkDbObjectId eq = drawing.appendToModelSpace(e);
+    ASSERT_EQ(tevbAssignToWorkPlane({eq}, plane), Zkad::eOk);
+    ZkDbObjectPointer<TevbDbColConEqualDistance> r(eq, ZkDb::kForRead);
+    std::vector<ZkDbObjectId> deps;
+    r->registerDependencies(deps);
+    EXPECT_EQ(deps, (std::vector<ZkDbObjectId>{p1, p2, line, plane}));
+    EXPECT_EQ(r->solverNode(), nullptr) << "a missing geometry keeps it out of the solver";
+}
+
+// The angle dimension takes its side and sweep from where it is placed, snapped onto the
+// bisector of the angle the point lies in, and hands the solver the angle it means.
+TEST_F(Sketch, AnAngleDimensionMeansTheAngleItIsPlacedIn) {
+    auto* l1 = new TevbDbColLine2d;
+    l1->setSegment(ZkGeLineSeg2d(ZkGePoint2d(0, 0), ZkGePoint2d(4, 0)));
+    auto* l2 = new TevbDbColLine2d;
+    l2->setSegment(ZkGeLineSeg2d(ZkGePoint2d(0, 0), ZkGePoint2d(0, 4)));
+    const ZkDbObjectId a = drawing.appendToModelSpace(l1);
+    const ZkDbObjectId b = drawing.appendToModelSpace(l2);
+    auto* d = new TevbDbColDimAngle;
+    d->setLine1Id(a);
+    d->setLine2Id(b);
+    d->setValue(kTevQuarterTurn);
+    const ZkDbObjectId dim = drawing.appendToModelSpace(d);
+    struct Case {
+        ZkGeLineSeg2d second; // the second line, through the shared corner (0, 0)
+        ZkGePoint2d at;
+        ZkGePoint2d snapped;
+        int side, sweep;
+        double forSolver;
+    };
+    const double k = std::sqrt(4.25) / std::sqrt(2.0); // |at| along the diagonal
+    const ZkGeLineSeg2d up(ZkGePoint2d(0, 0), ZkGePoint2d(0, 4));
+    const ZkGeLineSeg2d down(ZkGePoint2d(0, 4), ZkGePoint2d(0, 0));
+    const Case cases[] = {
+        // Inside the sweep from the first line to the second: onto the bisector.
+        {up, {2, 0.5}, {k, k}, 0, 1, kTevQuarterTurn},
+        // Outside it: onto the opposite ray, the sweep turned.
+        {up, {2, -0.5}, {-k, -k}, 0, 0, -kTevQuarterTurn},
+        // The second line drawn towards the corner: the far side, a half turn more.
+        {down, {2, 0.5}, {k, k}, 1, 1, kTevQuarterTurn + kTevHalfTurn},
+    };
+    for (const Case& c : cases) {
+        {
+            ZkDbObjectPointer<TevbDbColLine2d> w(b, ZkDb::kForWrite);
+            w->setSegment(c.second);
+        }
+        ZkDbObjectPointer<TevbDbColDimAngle> w(dim, ZkDb::kForWrite);
+        ASSERT_EQ(w->setPlacementPoint(c.at), Zkad::eOk);
+        const TevbImpColDimAngle* imp = w->getImpForRead();
+        EXPECT_TRUE(w->placementPoint().isEqualTo(c.snapped)) << w->placementPoint().x;
+        EXPECT_EQ(imp->sideFlag(), c.side);
+        EXPECT_EQ(imp->sweepFlag(), c.sweep);
+        EXPECT_NEAR(w->value(true), c.forSolver, 1e-12);
+        EXPECT_EQ(w->value(false), kTevQuarterTurn);
+    }
+    // Lines that share no end: refused, the placement kept.
+    {
+        ZkDbObjectPointer<TevbDbColLine2d> w(b, ZkDb::kForWrite);
+        w->setSegment(ZkGeLineSeg2d(ZkGePoint2d(5, 5), ZkGePoint2d(5, 9)));
+    }
+    ZkDbObjectPointer<TevbDbColDimAngle> w(dim, ZkDb::kForWrite);
+    const ZkGePoint2d before = w->placementPoint();
+    EXPECT_EQ(w->setPlacementPoint(ZkGePoint2d(1, 1)), Zkad::eInvalidInput);
+    EXPECT_TRUE(w->placementPoint().isEqualTo(before));
 }
