@@ -3,6 +3,8 @@
 #include "dcm2d/dcm2d.h"
 #include "zelcor45/objects/colobject.h"
 #include "zelcor45/objects/geometry.h"
+#include "zelcor45/objects/limits.h"
+#include "zelcor45/objects/parameter.h"
 #include "zelcor45/objects/workplane.h"
 #include "zk/db/database.h"
 #include "zk/db/transaction.h"
@@ -134,4 +136,100 @@ Zkad::ErrorStatus ZelcorSession::applyDeferredUpdates() {
     dragObjectId_ = ZkDbObjectId();
     deferredIds_.clear();
     return discardCopies();
+}
+
+Zkad::ErrorStatus ZelcorSession::openGeometry(TevbDbColGeometry*& out, const ZkDbObjectId& id,
+                                              ZkDb::OpenMode mode, bool openErased) {
+    return openCached(out, id, mode, openErased);
+}
+
+Zkad::ErrorStatus ZelcorSession::openPoint2d(TevbDbColPoint2d*& out, const ZkDbObjectId& id,
+                                             ZkDb::OpenMode mode, bool openErased) {
+    return openCached(out, id, mode, openErased);
+}
+
+Zkad::ErrorStatus ZelcorSession::openLine2d(TevbDbColLine2d*& out, const ZkDbObjectId& id,
+                                            ZkDb::OpenMode mode, bool openErased) {
+    return openCached(out, id, mode, openErased);
+}
+
+Zkad::ErrorStatus ZelcorSession::openWorkPlane(TevbDbColWorkPlane*& out, const ZkDbObjectId& id,
+                                               ZkDb::OpenMode mode, bool openErased) {
+    return openPlain(out, id, mode, openErased);
+}
+
+Zkad::ErrorStatus ZelcorSession::openWorkPlaneLimit(TevbDbColWorkPlaneLimit*& out,
+                                                    const ZkDbObjectId& id, ZkDb::OpenMode mode,
+                                                    bool openErased) {
+    return openPlain(out, id, mode, openErased);
+}
+
+Zkad::ErrorStatus ZelcorSession::openConstraint(TevbDbColConstraint*& out, const ZkDbObjectId& id,
+                                                ZkDb::OpenMode mode, bool openErased) {
+    return openPlain(out, id, mode, openErased);
+}
+
+Zkad::ErrorStatus ZelcorSession::openDimension(TevbDbColDimension*& out, const ZkDbObjectId& id,
+                                               ZkDb::OpenMode mode, bool openErased) {
+    return openPlain(out, id, mode, openErased);
+}
+
+Zkad::ErrorStatus ZelcorSession::openDimDistance(TevbDbColDimDistance*& out, const ZkDbObjectId& id,
+                                                 ZkDb::OpenMode mode, bool openErased) {
+    return openPlain(out, id, mode, openErased);
+}
+
+Zkad::ErrorStatus ZelcorSession::openDimAngle(TevbDbColDimAngle*& out, const ZkDbObjectId& id,
+                                              ZkDb::OpenMode mode, bool openErased) {
+    return openPlain(out, id, mode, openErased);
+}
+
+Zkad::ErrorStatus ZelcorSession::openConCoincident(TevbDbColConCoincident*& out,
+                                                   const ZkDbObjectId& id, ZkDb::OpenMode mode,
+                                                   bool openErased) {
+    return openPlain(out, id, mode, openErased);
+}
+
+Zkad::ErrorStatus ZelcorSession::openConConcentric(TevbDbColConConcentric*& out,
+                                                   const ZkDbObjectId& id, ZkDb::OpenMode mode,
+                                                   bool openErased) {
+    return openPlain(out, id, mode, openErased);
+}
+
+Zkad::ErrorStatus ZelcorSession::openConParallel(TevbDbColConParallel*& out, const ZkDbObjectId& id,
+                                                 ZkDb::OpenMode mode, bool openErased) {
+    return openPlain(out, id, mode, openErased);
+}
+
+Zkad::ErrorStatus ZelcorSession::openConPerpendicular(TevbDbColConPerpendicular*& out,
+                                                      const ZkDbObjectId& id, ZkDb::OpenMode mode,
+                                                      bool openErased) {
+    return openPlain(out, id, mode, openErased);
+}
+
+Zkad::ErrorStatus ZelcorSession::openConTangent(TevbDbColConTangent*& out, const ZkDbObjectId& id,
+                                                ZkDb::OpenMode mode, bool openErased) {
+    return openPlain(out, id, mode, openErased);
+}
+
+Zkad::ErrorStatus ZelcorSession::openConEqualRadius(TevbDbColConEqualRadius*& out,
+                                                    const ZkDbObjectId& id, ZkDb::OpenMode mode,
+                                                    bool openErased) {
+    return openPlain(out, id, mode, openErased);
+}
+
+Zkad::ErrorStatus ZelcorSession::openConSymmetric(TevbDbColConSymmetric*& out,
+                                                  const ZkDbObjectId& id, ZkDb::OpenMode mode,
+                                                  bool openErased) {
+    return openPlain(out, id, mode, openErased);
+}
+
+Zkad::ErrorStatus ZelcorSession::openConNormal(TevbDbColConNormal*& out, const ZkDbObjectId& id,
+                                               ZkDb::OpenMode mode, bool openErased) {
+    return openPlain(out, id, mode, openErased);
+}
+
+Zkad::ErrorStatus ZelcorSession::openParameter(TevbDbColParameter*& out, const ZkDbObjectId& id,
+                                               ZkDb::OpenMode mode, bool openErased) {
+    return openPlain(out, id, mode, openErased);
 }

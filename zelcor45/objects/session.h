@@ -9,6 +9,24 @@
 #include <vector>
 
 class TevbDbColObject;
+class TevbDbColGeometry;
+class TevbDbColPoint2d;
+class TevbDbColLine2d;
+class TevbDbColWorkPlane;
+class TevbDbColWorkPlaneLimit;
+class TevbDbColConstraint;
+class TevbDbColDimension;
+class TevbDbColDimDistance;
+class TevbDbColDimAngle;
+class TevbDbColConCoincident;
+class TevbDbColConConcentric;
+class TevbDbColConParallel;
+class TevbDbColConPerpendicular;
+class TevbDbColConTangent;
+class TevbDbColConEqualRadius;
+class TevbDbColConSymmetric;
+class TevbDbColConNormal;
+class TevbDbColParameter;
 class ZkDbDatabase;
 class ZkGeMatrix2d;
 class ZkDbTransactionManager;
@@ -61,6 +79,45 @@ public:
     // outside one, the class's open (0, the caller closes).
     Zkad::ErrorStatus openObject(TevbDbColObject*& out, const ZkDbObjectId& id, ZkDb::OpenMode mode,
                                  bool openErased = false);
+
+    // The typed opens the solver's answers use: geometry from the drag and the copies while
+    // deferring, everything else plainly (see openCached and openPlain).
+    Zkad::ErrorStatus openGeometry(TevbDbColGeometry*& out, const ZkDbObjectId& id,
+                                   ZkDb::OpenMode mode, bool openErased = false);
+    Zkad::ErrorStatus openPoint2d(TevbDbColPoint2d*& out, const ZkDbObjectId& id,
+                                  ZkDb::OpenMode mode, bool openErased = false);
+    Zkad::ErrorStatus openLine2d(TevbDbColLine2d*& out, const ZkDbObjectId& id, ZkDb::OpenMode mode,
+                                 bool openErased = false);
+    Zkad::ErrorStatus openWorkPlane(TevbDbColWorkPlane*& out, const ZkDbObjectId& id,
+                                    ZkDb::OpenMode mode, bool openErased = false);
+    Zkad::ErrorStatus openWorkPlaneLimit(TevbDbColWorkPlaneLimit*& out, const ZkDbObjectId& id,
+                                         ZkDb::OpenMode mode, bool openErased = false);
+    Zkad::ErrorStatus openConstraint(TevbDbColConstraint*& out, const ZkDbObjectId& id,
+                                     ZkDb::OpenMode mode, bool openErased = false);
+    Zkad::ErrorStatus openDimension(TevbDbColDimension*& out, const ZkDbObjectId& id,
+                                    ZkDb::OpenMode mode, bool openErased = false);
+    Zkad::ErrorStatus openDimDistance(TevbDbColDimDistance*& out, const ZkDbObjectId& id,
+                                      ZkDb::OpenMode mode, bool openErased = false);
+    Zkad::ErrorStatus openDimAngle(TevbDbColDimAngle*& out, const ZkDbObjectId& id,
+                                   ZkDb::OpenMode mode, bool openErased = false);
+    Zkad::ErrorStatus openConCoincident(TevbDbColConCoincident*& out, const ZkDbObjectId& id,
+                                        ZkDb::OpenMode mode, bool openErased = false);
+    Zkad::ErrorStatus openConConcentric(TevbDbColConConcentric*& out, const ZkDbObjectId& id,
+                                        ZkDb::OpenMode mode, bool openErased = false);
+    Zkad::ErrorStatus openConParallel(TevbDbColConParallel*& out, const ZkDbObjectId& id,
+                                      ZkDb::OpenMode mode, bool openErased = false);
+    Zkad::ErrorStatus openConPerpendicular(TevbDbColConPerpendicular*& out, const ZkDbObjectId& id,
+                                           ZkDb::OpenMode mode, bool openErased = false);
+    Zkad::ErrorStatus openConTangent(TevbDbColConTangent*& out, const ZkDbObjectId& id,
+                                     ZkDb::OpenMode mode, bool openErased = false);
+    Zkad::ErrorStatus openConEqualRadius(TevbDbColConEqualRadius*& out, const ZkDbObjectId& id,
+                                         ZkDb::OpenMode mode, bool openErased = false);
+    Zkad::ErrorStatus openConSymmetric(TevbDbColConSymmetric*& out, const ZkDbObjectId& id,
+                                       ZkDb::OpenMode mode, bool openErased = false);
+    Zkad::ErrorStatus openConNormal(TevbDbColConNormal*& out, const ZkDbObjectId& id,
+                                    ZkDb::OpenMode mode, bool openErased = false);
+    Zkad::ErrorStatus openParameter(TevbDbColParameter*& out, const ZkDbObjectId& id,
+                                    ZkDb::OpenMode mode, bool openErased = false);
 
     // The same for any class T of the family: the drag object and the copies answer only
     // while deferring, each cast to T (null when of another class, still -26).

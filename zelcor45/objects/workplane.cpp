@@ -34,6 +34,13 @@ DCM_dimension_system* TevbDbColWorkPlane::currentDimensionSystem() {
     return gCurrentSystem;
 }
 
+ZkDbObject* TevbDbColWorkPlane::clone() const {
+    gCloning = true;
+    ZkDbObject* copy = TevDbShell::clone();
+    gCloning = false;
+    return copy;
+}
+
 ZkRxObject* TevbImpColWorkPlane::create() {
     return new TevbImpColWorkPlane;
 }

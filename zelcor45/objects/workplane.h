@@ -59,6 +59,8 @@ public:
     // The system a work plane last built, rebuilt or solved; null once a plane that had a
     // system is destroyed.
     static DCM_dimension_system* currentDimensionSystem();
+    // The host's copy, read without rebuilding a system: the copy has none until it rebuilds.
+    ZkDbObject* clone() const override;
 
 #define TEV_OPS_FILE "zelcor45/objects/workplane.ops"
 #include "tevbase/opsdb.inc"

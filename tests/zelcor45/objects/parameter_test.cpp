@@ -191,6 +191,14 @@ TEST(ParametersReopen, SavedParametersRebuildAndDriveTheirDimension) {
             ZkDbObjectPointer<TevbDbColParameter> w(b, ZkDb::kForWrite);
             w->setDrivenObjectId(dim);
         }
+        // Evaluated once: b is held at its value when saved (the fixing equation is not filed).
+        tevbAddParameterById(a);
+        tevbAddParameterById(b);
+        tevbEvaluateParameters(drawing.get());
+        {
+            ZkDbObjectPointer<TevbDbColParameter> held(b, ZkDb::kForRead);
+            ASSERT_TRUE(held->isFixed());
+        }
         ASSERT_EQ(zkdbSaveDrawingFile(drawing.get(), path), Zkad::eOk);
     }
     std::unique_ptr<ZkDbDatabase> db;
@@ -206,6 +214,11 @@ TEST(ParametersReopen, SavedParametersRebuildAndDriveTheirDimension) {
     zelcorLoadedApp()->onDatabaseLoaded();
     zkdbSetWorkingDatabase(before);
     EXPECT_NEAR(valueOf(rb), 6.0, 1e-9);
+    {
+        ZkDbObjectPointer<TevbDbColParameter> held(rb, ZkDb::kForRead);
+        EXPECT_TRUE(held->isFixed());
+        EXPECT_NE(held->fixNode(), nullptr) << "read as held, and held again by an equation";
+    }
     const ZkDbObjectId rdim = raw->getObjectId(dim.handle());
     EXPECT_NEAR(dimensionValue(rdim), 6.0, 1e-9);
     ZkDbObjectPointer<TevbDbColPoint2d> q(raw->getObjectId(p1.handle()), ZkDb::kForRead);

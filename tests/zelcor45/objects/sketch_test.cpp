@@ -1,6 +1,7 @@
 // Sketches solved through the module's own objects in a drawing: points and lines on a work
 // plane, held by constraints and driving dimensions.
 #include "objects_support.h"
+#include "support/filing.h"
 #include "zelcor45/objects/geometry.h"
 #include "zelcor45/objects/limits.h"
 #include "zelcor45/objects/frameaccess.h"
@@ -598,4 +599,56 @@ TEST_F(Sketch, AnAngleDimensionMeansTheAngleItIsPlacedIn) {
     const ZkGePoint2d before = w->placementPoint();
     EXPECT_EQ(w->setPlacementPoint(ZkGePoint2d(1, 1)), Zkad::eInvalidInput);
     EXPECT_TRUE(w->placementPoint().isEqualTo(before));
+}
+
+// A plane read with its solving flag set (foreign data: no file this module writes has it) is
+// not left believing a solve runs, which would stop every later solve of it.
+TEST_F(Sketch, APlaneReadWhileSolvingIsNotLeftSolving) {
+    const ZkDbObjectId plane = drawing.appendToModelSpace(new TevbDbColWorkPlane);
+    // The flag is the plane's last item; only the database levels' version words (Int16
+    // items: a type byte and two bytes) follow it.
+    auto trailingWords = [](const std::vector<std::string>& items) {
+        size_t n = 0;
+        while (n < items.size() && items[items.size() - 1 - n] == "Int16 45")
+            ++n;
+        return n;
+    };
+    auto flagOf = [&](const std::vector<uint8_t>& b) {
+        const std::vector<std::string> items = dwgItemTexts(b);
+        const size_t n = trailingWords(items);
+        return n < items.size() ? items[items.size() - 1 - n] : std::string();
+    };
+    std::vector<uint8_t> bytes = dwgBytesOf(plane);
+    ASSERT_EQ(flagOf(bytes), "Bool 0");
+    const size_t words = trailingWords(dwgItemTexts(bytes));
+    ASSERT_GE(bytes.size(), 3 * words + 1);
+    bytes[bytes.size() - 3 * words - 1] = 1;
+    ASSERT_EQ(flagOf(bytes), "Bool 1");
+    TevbDbColWorkPlane fresh;
+    ASSERT_EQ(readDwgBytes(fresh, bytes, ZkDb::kCopyFiler, drawing.get()), Zkad::eOk);
+    EXPECT_EQ(flagOf(dwgBytes(fresh)), "Bool 0");
+}
+
+TEST_F(Sketch, APlaneClonedHasNoSystemAndAPlacedPlaneItsOutline) {
+    Rectangle r = makeRectangle(drawing);
+    ZkDbObjectPointer<TevbDbColWorkPlane> p(r.plane, ZkDb::kForWrite);
+    ASSERT_NE(p->dimensionSystem(), nullptr);
+    std::unique_ptr<ZkDbObject> copy(p->clone());
+    auto* plane = TevbDbColWorkPlane::cast(copy.get());
+    ASSERT_NE(plane, nullptr);
+    EXPECT_EQ(plane->dimensionSystem(), nullptr);
+    std::vector<ZkDbObjectId> kept;
+    for (const ZkDbObjectId& id : r.corner)
+        if (plane->hasChild(id)) kept.push_back(id);
+    EXPECT_EQ(kept.size(), 4u) << "the copy lists the same children";
+    // Placing a plane gives it the default square outline of the drawing's units.
+    const double size = tevbDefaultPlaneSize(drawing.get());
+    EXPECT_TRUE(size == 30.0 || size == 750.0);
+    ASSERT_EQ(p->setPlane(ZkGePoint3d(1, 2, 3), ZkGeVector3d(0, 0, 1)), Zkad::eOk);
+    const std::vector<ZkGePoint3d> corners = p->corners();
+    ASSERT_EQ(corners.size(), 4u);
+    EXPECT_TRUE(corners[0].isEqualTo(ZkGePoint3d(1, 2, 3)));
+    EXPECT_NEAR(corners[0].distanceTo(corners[2]), size * std::sqrt(2.0), 1e-9);
+    EXPECT_EQ(p->setCorners({ZkGePoint3d()}), Zkad::eOk);
+    EXPECT_EQ(p->corners().size(), 4u) << "only four corners are taken";
 }
