@@ -318,7 +318,6 @@ void gAutomaticConstraint3(int /*type*/, void* ag1, void* ag2, void* axis) {
     tevbAssignToWorkPlane({id}, planeId);
 }
 
-const DCM_callbacks* gBefore = nullptr;
 bool gInstalled = false;
 
 } // namespace
@@ -358,7 +357,7 @@ void zelcorInstallSolverCallbacks() {
     table.DCM_automatic_class = gAutomaticClass;
     table.DCM_automatic_constraint = gAutomaticConstraint;
     table.DCM_automatic_constraint3 = gAutomaticConstraint3;
-    gBefore = DCM_install_callbacks(&table);
+    DCM_install_callbacks(&table);
     gInstalled = true;
 }
 
@@ -366,5 +365,4 @@ void zelcorRemoveSolverCallbacks() {
     if (!gInstalled) return;
     DCM_install_callbacks(nullptr);
     gInstalled = false;
-    gBefore = nullptr;
 }
