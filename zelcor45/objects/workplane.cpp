@@ -228,7 +228,8 @@ void TevbImpColWorkPlane::build(const std::vector<ZkDbObjectId>& ids) {
     gCurrentSystem = system_;
     for (const ZkDbObjectId& id : ids) {
         if (!hasChild(id)) continue;
-        // Added with the object open for write: the node is recorded under its id.
+        // A read open is enough: the node is recorded in the registry under the object's id,
+        // nothing of the object changes.
         ZkDbObjectPointer<TevbDbColObject> obj(id, ZkDb::kForRead);
         if (!obj) continue;
         if (TevbDbColGeometry* g = TevbDbColGeometry::cast(obj.object())) {
