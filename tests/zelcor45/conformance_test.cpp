@@ -5,6 +5,10 @@
 #include "frame/loaded_module.h"
 #include "zelcor45/frame/vars.h"
 #include "zelcor45/objects/colobject.h"
+#include "zelcor45/objects/geometry.h"
+#include "zelcor45/objects/limits.h"
+#include "zelcor45/objects/parameter.h"
+#include "zelcor45/objects/workplane.h"
 
 void conformanceModuleReady() {
     zelcorLoadedApp();
@@ -24,6 +28,32 @@ template <> struct ConformanceChange<TevbDbColObject> {
         EXPECT_EQ(obj->setParameterName("Width"), Zkad::eOk);
     }
 };
+
+// Every other parametric class changes the same way.
+#define PARAMETRIC_CHANGE(CLASS)                                                                   \
+    template <> struct ConformanceChange<CLASS> : ConformanceChange<TevbDbColObject> {             \
+        static void apply(CLASS* obj) { ConformanceChange<TevbDbColObject>::apply(obj); }          \
+    };
+PARAMETRIC_CHANGE(TevbDbColGeometry)
+PARAMETRIC_CHANGE(TevbDbColPoint2d)
+PARAMETRIC_CHANGE(TevbDbColLine2d)
+PARAMETRIC_CHANGE(TevbDbColWorkPlane)
+PARAMETRIC_CHANGE(TevbDbColWorkPlaneLimit)
+PARAMETRIC_CHANGE(TevbDbColConstraint)
+PARAMETRIC_CHANGE(TevbDbColConCoincident)
+PARAMETRIC_CHANGE(TevbDbColConConcentric)
+PARAMETRIC_CHANGE(TevbDbColConEqualRadius)
+PARAMETRIC_CHANGE(TevbDbColConNormal)
+PARAMETRIC_CHANGE(TevbDbColConParallel)
+PARAMETRIC_CHANGE(TevbDbColConPerpendicular)
+PARAMETRIC_CHANGE(TevbDbColDimension)
+PARAMETRIC_CHANGE(TevbDbColDimDistance)
+PARAMETRIC_CHANGE(TevbDbColDimAngle)
+PARAMETRIC_CHANGE(TevbDbColConMidpoint)
+PARAMETRIC_CHANGE(TevbDbColConEqualDistance)
+PARAMETRIC_CHANGE(TevbDbColConSymmetric)
+PARAMETRIC_CHANGE(TevbDbColConTangent)
+#undef PARAMETRIC_CHANGE
 
 #define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2)              \
     VELLUM_CLASS_LIST_ROW(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF)

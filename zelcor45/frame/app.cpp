@@ -58,6 +58,7 @@ Zkad::ErrorStatus ZelcorApp::onDatabaseLoaded() {
     ZelcorParameterManager* parameters = data ? data->parameterManager() : nullptr;
     if (!parameters || !parameters->needsRebuild()) return Zkad::eOk;
     parameters->build();
+    parameters->evaluate();
     parameters->setNeedsRebuild(false);
     return Zkad::eOk;
 }

@@ -1,5 +1,7 @@
 #include "zelcor45/frame/eventreactor.h"
 
+#include "zelcor45/objects/workplane.h"
+
 #include "tevbase/dbrecord.h"
 #include "tevbase/registries.h"
 #include "zelcor45/frame/services.h"
@@ -94,6 +96,13 @@ void ZelcorEventReactor::initialDwgFileOpenComplete(ZkDbDatabase* db) {
         if (obj) graph->updateObject(obj.object());
     }
     graph->unlock();
+    // A work plane read before its children found none of them: now that every object of the
+    // drawing is there, each plane builds its system again and solves it.
+    for (const ZkDbObjectId& id : ids) {
+        ZkDbObjectPointer<TevbDbColWorkPlane> plane(id, ZkDb::kForWrite);
+        if (!plane) continue;
+        if (TevbImpColWorkPlane* imp = plane->getImpForWrite()) imp->rebuild();
+    }
 }
 
 void ZelcorEventReactor::beginDeepClone(ZkDbDatabase* /*to*/, ZkDbIdMapping& mapping) {

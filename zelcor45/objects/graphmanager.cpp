@@ -1,5 +1,9 @@
 #include "zelcor45/objects/graphmanager.h"
 
+#include "zelcor45/objects/geometry.h"
+#include "zelcor45/objects/limits.h"
+#include "zelcor45/objects/parameter.h"
+
 #include "zelcor45/objects/colobject.h"
 #include "zelcor45/objects/frameaccess.h"
 #include "zk/rx/dictionary.h"
@@ -60,7 +64,10 @@ ZelcorGraphManager::Node* ZelcorGraphManager::nodeOf(const ZkDbObjectId& id) con
 
 void ZelcorGraphManager::collectDependencies(ZkDbObject* obj,
                                              std::vector<ZkDbObjectId>& ids) const {
-    if (TevbDbColObject* col = TevbDbColObject::cast(obj)) col->registerDependencies(ids);
+    if (TevbDbColObject* col = TevbDbColObject::cast(obj))
+        col->registerDependencies(ids);
+    else if (TevbDbColParameter* parameter = TevbDbColParameter::cast(obj))
+        parameter->getDependencies(ids);
 }
 
 void ZelcorGraphManager::linkDependencies(ZkDbObject* obj, Node* node) {
@@ -146,6 +153,8 @@ void ZelcorGraphManager::eraseDependents(ZkDbObject* obj) {
         Zkad::ErrorStatus result = Zkad::eOk;
         if (TevbDbColObject* col = TevbDbColObject::cast(dep.object()))
             col->ownerErased(obj, true, result);
+        else if (TevbDbColParameter* parameter = TevbDbColParameter::cast(dep.object()))
+            if (!parameter->isErased()) parameter->erase();
     }
     // Erasing the dependants may have taken the node away.
     if (Node* still = nodeOf(obj->objectId())) still->disconnectAll();
@@ -214,9 +223,13 @@ void ZelcorGraphManager::collectConnected(const ZkDbObjectId& id,
         }
     }
     for (const ZkDbObjectId& n : added) {
-        // Geometry projected from elsewhere ends the walk; the geometry classes answer that
-        // once they are part of the module, until then no object is geometry.
-        if (!opensAs(n, "TevbDbColGeometry")) collectConnected(n, out);
+        // Geometry projected from elsewhere ends the walk.
+        bool projected = false;
+        {
+            ZkDbObjectPointer<TevbDbColGeometry> g(n, ZkDb::kForRead);
+            projected = g && g->isProjected();
+        }
+        if (!projected) collectConnected(n, out);
         if (opensAs(n, "TevbDbColModExtrusion")) collectConnected(n, out);
     }
 }
@@ -240,6 +253,47 @@ void ZelcorGraphManager::collectConnectedDimensions(const ZkDbObjectId& id,
 
 void ZelcorGraphManager::collectConnectedProfiles(const ZkDbObjectId& id,
                                                   std::vector<ZkDbObjectId>& out) const {
+    collectConnected(id, out);
+    keepOnly(out, "TevbDbColProfile");
+}
+
+namespace {
+// Drops from out, from its end, what is no `T` open on the plane.
+template <class T> void keepOnPlane(std::vector<ZkDbObjectId>& out, const ZkDbObjectId& planeId) {
+    for (size_t i = out.size(); i-- > 0;) {
+        ZkDbObjectPointer<T> obj(out[i], ZkDb::kForRead);
+        if (!obj || obj->workPlaneId() != planeId)
+            out.erase(out.begin() + static_cast<ptrdiff_t>(i));
+    }
+}
+} // namespace
+
+void ZelcorGraphManager::collectConnectedGeometryOnPlane(const ZkDbObjectId& id,
+                                                         const ZkDbObjectId& planeId,
+                                                         std::vector<ZkDbObjectId>& out) const {
+    if (planeId.isNull()) return;
+    collectConnected(id, out);
+    keepOnPlane<TevbDbColGeometry>(out, planeId);
+}
+
+// Model dimensions, which lie on no plane, are kept as well.
+void ZelcorGraphManager::collectConnectedDimensionsOnPlane(const ZkDbObjectId& id,
+                                                           const ZkDbObjectId& planeId,
+                                                           std::vector<ZkDbObjectId>& out) const {
+    if (planeId.isNull()) return;
+    collectConnected(id, out);
+    for (size_t i = out.size(); i-- > 0;) {
+        if (opensAs(out[i], "TevbDbColModelDimension")) continue;
+        ZkDbObjectPointer<TevbDbColDimension> d(out[i], ZkDb::kForRead);
+        if (!d || d->workPlaneId() != planeId) out.erase(out.begin() + static_cast<ptrdiff_t>(i));
+    }
+}
+
+// The module has no profiles yet: nothing is kept.
+void ZelcorGraphManager::collectConnectedProfilesOnPlane(const ZkDbObjectId& id,
+                                                         const ZkDbObjectId& planeId,
+                                                         std::vector<ZkDbObjectId>& out) const {
+    if (planeId.isNull()) return;
     collectConnected(id, out);
     keepOnly(out, "TevbDbColProfile");
 }

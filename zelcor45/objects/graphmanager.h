@@ -55,12 +55,21 @@ public:
     // Every dependant, depth first, each once.
     void collectAllDependents(const ZkDbObjectId& id, std::vector<ZkDbObjectId>& out) const;
     // The set connected to id through constraints, dimensions, geometry and extrusions; never
-    // through work planes, connectors, other modifiers, blocks or parameters.
+    // through work planes, connectors, other modifiers, blocks, parameters or geometry
+    // projected from elsewhere.
     void collectConnected(const ZkDbObjectId& id, std::vector<ZkDbObjectId>& out) const;
     void collectConnectedGeometry(const ZkDbObjectId& id, std::vector<ZkDbObjectId>& out) const;
     void collectConnectedDimensions(const ZkDbObjectId& id, std::vector<ZkDbObjectId>& out) const;
     void collectConnectedProfiles(const ZkDbObjectId& id, std::vector<ZkDbObjectId>& out) const;
     void collectConnectedParameters(const ZkDbObjectId& id, std::vector<ZkDbObjectId>& out) const;
+    // The same kept to one work plane (nothing for a null plane id); dimensions keep model
+    // dimensions too.
+    void collectConnectedGeometryOnPlane(const ZkDbObjectId& id, const ZkDbObjectId& planeId,
+                                         std::vector<ZkDbObjectId>& out) const;
+    void collectConnectedDimensionsOnPlane(const ZkDbObjectId& id, const ZkDbObjectId& planeId,
+                                           std::vector<ZkDbObjectId>& out) const;
+    void collectConnectedProfilesOnPlane(const ZkDbObjectId& id, const ZkDbObjectId& planeId,
+                                         std::vector<ZkDbObjectId>& out) const;
 
     // Changes one pair of the drawing's dependency store, then re-links id. 0 when the drawing
     // has no store; else id's open status, or the status of closing it.

@@ -1,41 +1,43 @@
 #include "zelcor45/objects/parametermanager.h"
 
+#include "dcm2d/dcm2d.h"
 #include "zelcor45/objects/frameaccess.h"
+#include "zelcor45/objects/parameter.h"
+#include "zelcor45/objects/session.h"
 #include "zelcor45/solving/parameteraccess.h"
 #include "zk/db/database.h"
 #include "zk/db/dictionary.h"
-#include "zk/rx/dictionary.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr const char* kParameterClassName = "TevbDbColParameter";
 constexpr const char* kParametersDictionary = "TEVB_COLPARAMETERS";
 
 bool contains(const std::vector<ZkDbObjectId>& ids, const ZkDbObjectId& id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
-// Opens id for read as a parameter: its open status, 46 when it is of another class (or the
-// module has no parameter class yet).
+// Opens id for read as a parameter: its open status, 46 when it is of another class.
 Zkad::ErrorStatus checkParameter(const ZkDbObjectId& id) {
-    ZkDbObjectPointer<ZkDbObject> obj(id, ZkDb::kForRead);
-    if (!obj) return obj.openStatus();
-    ZkRxObject* entry = zkrxClassDictionary()->at(kParameterClassName);
-    const bool isClass = entry && entry->isKindOf(ZkRxClass::desc());
-    if (!isClass || !obj->isKindOf(static_cast<ZkRxClass*>(entry))) return Zkad::eWrongObjectType;
-    return Zkad::eOk;
+    TevbDbColParameter* p = nullptr;
+    Zkad::ErrorStatus es = TevbDbColParameter::openAndCast(p, id, ZkDb::kForRead);
+    if (es == Zkad::eOk) p->close();
+    return es;
 }
 
 } // namespace
 
 ZelcorParameterManager::ZelcorParameterManager(ZkDbDatabase* db) : database_(db) {}
 
-ZelcorParameterManager::~ZelcorParameterManager() = default;
+ZelcorParameterManager::~ZelcorParameterManager() {
+    if (system_) DCM_delete_dimension_system(system_);
+}
 
 Zkad::ErrorStatus ZelcorParameterManager::build() {
-    if (!database_ || !tevbGetSession(database_)) return Zkad::eOk;
+    if (system_) return Zkad::eOk;
+    ZelcorSession* session = database_ ? tevbGetSession(database_) : nullptr;
+    if (!session) return Zkad::eOk;
     ZkDbObjectPointer<ZkDbDictionary> nod(database_->namedObjectsDictionaryId(), ZkDb::kForRead);
     ZkDbObjectId dictId;
     if (!nod || nod->getAt(kParametersDictionary, dictId) != Zkad::eOk) return Zkad::eOk;
@@ -48,6 +50,99 @@ Zkad::ErrorStatus ZelcorParameterManager::build() {
     dict.close();
     for (const ZkDbObjectId& id : ids)
         registerParameterId(id, false);
+    // An expression read before the parameters it names has no equation yet.
+    for (const ZkDbObjectId& id : ids) {
+        ZkDbObjectPointer<TevbDbColParameter> p(id, ZkDb::kForWrite);
+        if (!p) continue;
+        TevbImpColParameter* imp = p->getImpForWrite();
+        if (imp && !imp->equation() && !imp->expression().empty())
+            imp->setExpressionText(imp->expression(), true);
+    }
+    system_ = DCM_create_dimension_system(1e-8, 1000.0);
+    session->begin();
+    for (int mode : {1, 2})
+        for (const ZkDbObjectId& id : ids) {
+            TevbDbColParameter* p = nullptr;
+            Zkad::ErrorStatus es = session->openPlain(p, id, ZkDb::kForWrite);
+            if (es != Zkad::eOk && es != Zkad::eObjectFromSession) continue;
+            p->addToSolver(system_, mode);
+            if (es == Zkad::eOk) p->close();
+        }
+    session->end();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZelcorParameterManager::registerParameter(TevbDbColParameter* parameter,
+                                                            bool addNow) {
+    if (!parameter) return Zkad::eNullObjectPointer;
+    const ZkDbObjectId id = parameter->objectId();
+    if (isRegistered(id)) return Zkad::eOk;
+    registered_.push_back(id);
+    if (!addNow) return Zkad::eOk;
+    if (!system_) system_ = DCM_create_dimension_system(1e-8, 1000.0);
+    ZelcorSession* session = tevbGetSession(database_);
+    if (session) session->begin();
+    // The nodes are the registry's, not the record's: a read open is enough.
+    if (const TevbImpColParameter* imp = parameter->getImpForRead())
+        const_cast<TevbImpColParameter*>(imp)->addToSolver(system_, 0);
+    if (session) session->end();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZelcorParameterManager::unregisterParameter(TevbDbColParameter* parameter) {
+    if (!parameter) return Zkad::eNullObjectPointer;
+    const ZkDbObjectId id = parameter->objectId();
+    if (!isRegistered(id)) return Zkad::eOk;
+    registered_.erase(std::remove(registered_.begin(), registered_.end(), id), registered_.end());
+    if (!system_) return Zkad::eOk;
+    const TevbImpColParameter* imp = parameter->getImpForRead();
+    if (!imp) return Zkad::eOk;
+    TevbImpColParameter* w = const_cast<TevbImpColParameter*>(imp);
+    if (auto* e = static_cast<DCM_e_node*>(imp->equationNode())) {
+        DCM_erase_e(system_, e);
+        w->setEquationNode(nullptr);
+    }
+    if (auto* e = static_cast<DCM_e_node*>(imp->fixNode())) {
+        DCM_erase_e(system_, e);
+        w->setFixNode(nullptr);
+    }
+    if (auto* v = static_cast<DCM_v_node*>(imp->variableNode())) {
+        DCM_erase_v(system_, v);
+        w->setVariableNode(nullptr);
+    }
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZelcorParameterManager::evaluate() {
+    if (busy_) return Zkad::eOk;
+    busy_ = true;
+    const std::vector<ZkDbObjectId> order = registered_;
+    for (const ZkDbObjectId& pid : order) {
+        std::vector<ZkDbObjectId> released;
+        {
+            ZkDbObjectPointer<TevbDbColParameter> p(pid, ZkDb::kForWrite);
+            if (!p) continue;
+            released.push_back(pid);
+            p->unfix();
+        }
+        for (const ZkDbObjectId& qid : order) {
+            if (qid == pid) continue;
+            ZkDbObjectPointer<TevbDbColParameter> q(qid, ZkDb::kForRead);
+            if (!q) continue;
+            std::vector<ZkDbObjectId> deps;
+            q->getDependencies(deps);
+            if (!contains(deps, pid) || q->upgradeOpen() != Zkad::eOk) continue;
+            released.push_back(qid);
+            q->unfix();
+        }
+        if (!system_) continue;
+        DCM_evaluate(system_, 0, nullptr, 1);
+        for (const ZkDbObjectId& id : released) {
+            ZkDbObjectPointer<TevbDbColParameter> r(id, ZkDb::kForWrite);
+            if (r) r->fix();
+        }
+    }
+    busy_ = false;
     return Zkad::eOk;
 }
 
@@ -59,17 +154,24 @@ void ZelcorParameterManager::appendRegisteredIds(std::vector<ZkDbObjectId>& ids)
     ids.insert(ids.end(), registered_.begin(), registered_.end());
 }
 
-// Adding the parameter to the drawing's parameter system joins here with the solver kit.
-Zkad::ErrorStatus ZelcorParameterManager::registerParameterId(const ZkDbObjectId& id,
-                                                              bool /*addNow*/) {
-    Zkad::ErrorStatus es = checkParameter(id);
+Zkad::ErrorStatus ZelcorParameterManager::registerParameterId(const ZkDbObjectId& id, bool addNow) {
+    TevbDbColParameter* p = nullptr;
+    Zkad::ErrorStatus es = TevbDbColParameter::openAndCast(p, id, ZkDb::kForRead);
     if (es != Zkad::eOk) return es;
-    if (!isRegistered(id)) registered_.push_back(id);
-    return Zkad::eOk;
+    es = registerParameter(p, addNow);
+    p->close();
+    return es;
 }
 
 Zkad::ErrorStatus ZelcorParameterManager::unregisterParameterId(const ZkDbObjectId& id) {
-    registered_.erase(std::remove(registered_.begin(), registered_.end(), id), registered_.end());
+    TevbDbColParameter* p = nullptr;
+    if (TevbDbColParameter::openAndCast(p, id, ZkDb::kForWrite) == Zkad::eOk) {
+        unregisterParameter(p);
+        p->close();
+    } else {
+        registered_.erase(std::remove(registered_.begin(), registered_.end(), id),
+                          registered_.end());
+    }
     return Zkad::eOk;
 }
 

@@ -1,8 +1,15 @@
 #include "zelcor45/objects/session.h"
 
+#include "dcm2d/dcm2d.h"
 #include "zelcor45/objects/colobject.h"
+#include "zelcor45/objects/geometry.h"
+#include "zelcor45/objects/limits.h"
+#include "zelcor45/objects/parameter.h"
+#include "zelcor45/objects/workplane.h"
 #include "zk/db/database.h"
 #include "zk/db/transaction.h"
+
+#include <algorithm>
 
 ZelcorSession::ZelcorSession(ZkDbDatabase* db) : database_(db) {}
 
@@ -70,17 +77,159 @@ Zkad::ErrorStatus ZelcorSession::openThroughTransaction(ZkDbObject*& obj, const 
 
 Zkad::ErrorStatus ZelcorSession::openObject(TevbDbColObject*& out, const ZkDbObjectId& id,
                                             ZkDb::OpenMode mode, bool openErased) {
-    out = nullptr;
-    if (deferringUpdates_) {
-        if (!id.isNull() && id == dragObjectId_) {
-            out = TevbDbColObject::cast(dragObject_);
-            return Zkad::eObjectFromSession;
-        }
-        auto it = copies_.find(id);
-        if (it != copies_.end()) {
-            out = TevbDbColObject::cast(it->second.get());
-            return Zkad::eObjectFromSession;
-        }
+    return openCached(out, id, mode, openErased);
+}
+
+Zkad::ErrorStatus ZelcorSession::deferTransform(const ZkDbObjectId& id,
+                                                const ZkGeMatrix2d& transform) {
+    if (id == dragObjectId_) return Zkad::eOk;
+    if (std::find(deferredIds_.begin(), deferredIds_.end(), id) == deferredIds_.end())
+        deferredIds_.push_back(id);
+    auto it = copies_.find(id);
+    if (it != copies_.end()) {
+        if (TevbDbColGeometry* copy = TevbDbColGeometry::cast(it->second.get()))
+            copy->transformBy(transform);
+        return Zkad::eOk;
     }
+    TevbDbColGeometry* geometry = nullptr;
+    Zkad::ErrorStatus es = openPlain(geometry, id, ZkDb::kForRead);
+    if (es != Zkad::eOk && es != Zkad::eObjectFromSession) return Zkad::eOk;
+    std::unique_ptr<ZkDbObject> copy(geometry ? geometry->clone() : nullptr);
+    if (es == Zkad::eOk && geometry) geometry->close();
+    if (TevbDbColGeometry* g = TevbDbColGeometry::cast(copy.get())) {
+        g->transformBy(transform);
+        copies_[id] = std::move(copy);
+    }
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZelcorSession::applyDeferredUpdates() {
+    if (inTransaction_) return Zkad::eOk;
+    deferringUpdates_ = false;
+    if (!deferredIds_.empty() && begin() == Zkad::eOk) {
+        DCM_dimension_system* system = nullptr;
+        for (const ZkDbObjectId& id : deferredIds_) {
+            TevbDbColGeometry* geometry = nullptr;
+            if (openPlain(geometry, id, ZkDb::kForWrite) != Zkad::eObjectFromSession || !geometry)
+                continue;
+            if (!system) {
+                TevbDbColWorkPlane* plane = nullptr;
+                if (openPlain(plane, geometry->workPlaneId(), ZkDb::kForRead) ==
+                        Zkad::eObjectFromSession &&
+                    plane)
+                    system = plane->dimensionSystem();
+                if (!system) continue;
+            }
+            double m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+            auto* node = static_cast<DCM_g_node*>(geometry->solverNode());
+            if (!node || !DCM_enquire_transform(system, node, m, nullptr, nullptr)) continue;
+            ZkGeMatrix2d transform;
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c)
+                    transform(r, c) = m[r][c];
+            geometry->transformBy(transform);
+        }
+        end();
+    }
+    deferringUpdates_ = false;
+    dragObject_ = nullptr;
+    dragObjectId_ = ZkDbObjectId();
+    deferredIds_.clear();
+    return discardCopies();
+}
+
+Zkad::ErrorStatus ZelcorSession::openGeometry(TevbDbColGeometry*& out, const ZkDbObjectId& id,
+                                              ZkDb::OpenMode mode, bool openErased) {
+    return openCached(out, id, mode, openErased);
+}
+
+Zkad::ErrorStatus ZelcorSession::openPoint2d(TevbDbColPoint2d*& out, const ZkDbObjectId& id,
+                                             ZkDb::OpenMode mode, bool openErased) {
+    return openCached(out, id, mode, openErased);
+}
+
+Zkad::ErrorStatus ZelcorSession::openLine2d(TevbDbColLine2d*& out, const ZkDbObjectId& id,
+                                            ZkDb::OpenMode mode, bool openErased) {
+    return openCached(out, id, mode, openErased);
+}
+
+Zkad::ErrorStatus ZelcorSession::openWorkPlane(TevbDbColWorkPlane*& out, const ZkDbObjectId& id,
+                                               ZkDb::OpenMode mode, bool openErased) {
+    return openPlain(out, id, mode, openErased);
+}
+
+Zkad::ErrorStatus ZelcorSession::openWorkPlaneLimit(TevbDbColWorkPlaneLimit*& out,
+                                                    const ZkDbObjectId& id, ZkDb::OpenMode mode,
+                                                    bool openErased) {
+    return openPlain(out, id, mode, openErased);
+}
+
+Zkad::ErrorStatus ZelcorSession::openConstraint(TevbDbColConstraint*& out, const ZkDbObjectId& id,
+                                                ZkDb::OpenMode mode, bool openErased) {
+    return openPlain(out, id, mode, openErased);
+}
+
+Zkad::ErrorStatus ZelcorSession::openDimension(TevbDbColDimension*& out, const ZkDbObjectId& id,
+                                               ZkDb::OpenMode mode, bool openErased) {
+    return openPlain(out, id, mode, openErased);
+}
+
+Zkad::ErrorStatus ZelcorSession::openDimDistance(TevbDbColDimDistance*& out, const ZkDbObjectId& id,
+                                                 ZkDb::OpenMode mode, bool openErased) {
+    return openPlain(out, id, mode, openErased);
+}
+
+Zkad::ErrorStatus ZelcorSession::openDimAngle(TevbDbColDimAngle*& out, const ZkDbObjectId& id,
+                                              ZkDb::OpenMode mode, bool openErased) {
+    return openPlain(out, id, mode, openErased);
+}
+
+Zkad::ErrorStatus ZelcorSession::openConCoincident(TevbDbColConCoincident*& out,
+                                                   const ZkDbObjectId& id, ZkDb::OpenMode mode,
+                                                   bool openErased) {
+    return openPlain(out, id, mode, openErased);
+}
+
+Zkad::ErrorStatus ZelcorSession::openConConcentric(TevbDbColConConcentric*& out,
+                                                   const ZkDbObjectId& id, ZkDb::OpenMode mode,
+                                                   bool openErased) {
+    return openPlain(out, id, mode, openErased);
+}
+
+Zkad::ErrorStatus ZelcorSession::openConParallel(TevbDbColConParallel*& out, const ZkDbObjectId& id,
+                                                 ZkDb::OpenMode mode, bool openErased) {
+    return openPlain(out, id, mode, openErased);
+}
+
+Zkad::ErrorStatus ZelcorSession::openConPerpendicular(TevbDbColConPerpendicular*& out,
+                                                      const ZkDbObjectId& id, ZkDb::OpenMode mode,
+                                                      bool openErased) {
+    return openPlain(out, id, mode, openErased);
+}
+
+Zkad::ErrorStatus ZelcorSession::openConTangent(TevbDbColConTangent*& out, const ZkDbObjectId& id,
+                                                ZkDb::OpenMode mode, bool openErased) {
+    return openPlain(out, id, mode, openErased);
+}
+
+Zkad::ErrorStatus ZelcorSession::openConEqualRadius(TevbDbColConEqualRadius*& out,
+                                                    const ZkDbObjectId& id, ZkDb::OpenMode mode,
+                                                    bool openErased) {
+    return openPlain(out, id, mode, openErased);
+}
+
+Zkad::ErrorStatus ZelcorSession::openConSymmetric(TevbDbColConSymmetric*& out,
+                                                  const ZkDbObjectId& id, ZkDb::OpenMode mode,
+                                                  bool openErased) {
+    return openPlain(out, id, mode, openErased);
+}
+
+Zkad::ErrorStatus ZelcorSession::openConNormal(TevbDbColConNormal*& out, const ZkDbObjectId& id,
+                                               ZkDb::OpenMode mode, bool openErased) {
+    return openPlain(out, id, mode, openErased);
+}
+
+Zkad::ErrorStatus ZelcorSession::openParameter(TevbDbColParameter*& out, const ZkDbObjectId& id,
+                                               ZkDb::OpenMode mode, bool openErased) {
     return openPlain(out, id, mode, openErased);
 }

@@ -6,9 +6,29 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 class TevbDbColObject;
+class TevbDbColGeometry;
+class TevbDbColPoint2d;
+class TevbDbColLine2d;
+class TevbDbColWorkPlane;
+class TevbDbColWorkPlaneLimit;
+class TevbDbColConstraint;
+class TevbDbColDimension;
+class TevbDbColDimDistance;
+class TevbDbColDimAngle;
+class TevbDbColConCoincident;
+class TevbDbColConConcentric;
+class TevbDbColConParallel;
+class TevbDbColConPerpendicular;
+class TevbDbColConTangent;
+class TevbDbColConEqualRadius;
+class TevbDbColConSymmetric;
+class TevbDbColConNormal;
+class TevbDbColParameter;
 class ZkDbDatabase;
+class ZkGeMatrix2d;
 class ZkDbTransactionManager;
 
 // The solve session of one drawing: it brackets a group of solver changes in one host
@@ -60,6 +80,75 @@ public:
     Zkad::ErrorStatus openObject(TevbDbColObject*& out, const ZkDbObjectId& id, ZkDb::OpenMode mode,
                                  bool openErased = false);
 
+    // The typed opens the solver's answers use: geometry from the drag and the copies while
+    // deferring, everything else plainly (see openCached and openPlain).
+    Zkad::ErrorStatus openGeometry(TevbDbColGeometry*& out, const ZkDbObjectId& id,
+                                   ZkDb::OpenMode mode, bool openErased = false);
+    Zkad::ErrorStatus openPoint2d(TevbDbColPoint2d*& out, const ZkDbObjectId& id,
+                                  ZkDb::OpenMode mode, bool openErased = false);
+    Zkad::ErrorStatus openLine2d(TevbDbColLine2d*& out, const ZkDbObjectId& id, ZkDb::OpenMode mode,
+                                 bool openErased = false);
+    Zkad::ErrorStatus openWorkPlane(TevbDbColWorkPlane*& out, const ZkDbObjectId& id,
+                                    ZkDb::OpenMode mode, bool openErased = false);
+    Zkad::ErrorStatus openWorkPlaneLimit(TevbDbColWorkPlaneLimit*& out, const ZkDbObjectId& id,
+                                         ZkDb::OpenMode mode, bool openErased = false);
+    Zkad::ErrorStatus openConstraint(TevbDbColConstraint*& out, const ZkDbObjectId& id,
+                                     ZkDb::OpenMode mode, bool openErased = false);
+    Zkad::ErrorStatus openDimension(TevbDbColDimension*& out, const ZkDbObjectId& id,
+                                    ZkDb::OpenMode mode, bool openErased = false);
+    Zkad::ErrorStatus openDimDistance(TevbDbColDimDistance*& out, const ZkDbObjectId& id,
+                                      ZkDb::OpenMode mode, bool openErased = false);
+    Zkad::ErrorStatus openDimAngle(TevbDbColDimAngle*& out, const ZkDbObjectId& id,
+                                   ZkDb::OpenMode mode, bool openErased = false);
+    Zkad::ErrorStatus openConCoincident(TevbDbColConCoincident*& out, const ZkDbObjectId& id,
+                                        ZkDb::OpenMode mode, bool openErased = false);
+    Zkad::ErrorStatus openConConcentric(TevbDbColConConcentric*& out, const ZkDbObjectId& id,
+                                        ZkDb::OpenMode mode, bool openErased = false);
+    Zkad::ErrorStatus openConParallel(TevbDbColConParallel*& out, const ZkDbObjectId& id,
+                                      ZkDb::OpenMode mode, bool openErased = false);
+    Zkad::ErrorStatus openConPerpendicular(TevbDbColConPerpendicular*& out, const ZkDbObjectId& id,
+                                           ZkDb::OpenMode mode, bool openErased = false);
+    Zkad::ErrorStatus openConTangent(TevbDbColConTangent*& out, const ZkDbObjectId& id,
+                                     ZkDb::OpenMode mode, bool openErased = false);
+    Zkad::ErrorStatus openConEqualRadius(TevbDbColConEqualRadius*& out, const ZkDbObjectId& id,
+                                         ZkDb::OpenMode mode, bool openErased = false);
+    Zkad::ErrorStatus openConSymmetric(TevbDbColConSymmetric*& out, const ZkDbObjectId& id,
+                                       ZkDb::OpenMode mode, bool openErased = false);
+    Zkad::ErrorStatus openConNormal(TevbDbColConNormal*& out, const ZkDbObjectId& id,
+                                    ZkDb::OpenMode mode, bool openErased = false);
+    Zkad::ErrorStatus openParameter(TevbDbColParameter*& out, const ZkDbObjectId& id,
+                                    ZkDb::OpenMode mode, bool openErased = false);
+
+    // The same for any class T of the family: the drag object and the copies answer only
+    // while deferring, each cast to T (null when of another class, still -26).
+    template <class T>
+    Zkad::ErrorStatus openCached(T*& out, const ZkDbObjectId& id, ZkDb::OpenMode mode,
+                                 bool openErased = false) {
+        out = nullptr;
+        if (deferringUpdates_ && !id.isNull()) {
+            if (id == dragObjectId_) {
+                out = T::cast(dragObject_);
+                return Zkad::eObjectFromSession;
+            }
+            auto it = copies_.find(id);
+            if (it != copies_.end()) {
+                out = T::cast(it->second.get());
+                return Zkad::eObjectFromSession;
+            }
+        }
+        return openPlain(out, id, mode, openErased);
+    }
+
+    // While deferring: the solver's transform of a geometry goes to the session's copy of it
+    // (made from the geometry on the first transform) instead of the drawing; the dragged
+    // object's own transform is left to whoever drags it. Answers 0.
+    Zkad::ErrorStatus deferTransform(const ZkDbObjectId& id, const ZkGeMatrix2d& transform);
+    // Ends the deferral: each geometry with deferred transforms receives, in one transaction,
+    // the solver's accumulated transform once; the drag and the copies are dropped. Nothing
+    // inside a transaction. Answers 0.
+    Zkad::ErrorStatus applyDeferredUpdates();
+    const std::vector<ZkDbObjectId>& deferredIds() const { return deferredIds_; }
+
     // The same without the drag and the copies, for any class T of the family.
     template <class T>
     Zkad::ErrorStatus openPlain(T*& out, const ZkDbObjectId& id, ZkDb::OpenMode mode,
@@ -85,5 +174,6 @@ private:
     ZkDbTransactionManager* transactionManager_ = nullptr;
     ZkDbObject* dragObject_ = nullptr;
     ZkDbObjectId dragObjectId_;
+    std::vector<ZkDbObjectId> deferredIds_;
     std::map<ZkDbObjectId, std::unique_ptr<ZkDbObject>> copies_;
 };

@@ -2,6 +2,10 @@
 
 #include "zk/filer/dwgfiler.h"
 
+#include "dcm2d/dcm2d.h"
+#include "zelcor45/solving/parameteraccess.h"
+#include "zelcor45/solving/solvernodes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -284,7 +288,53 @@ private:
 
 } // namespace
 
-ZelcorEquation::~ZelcorEquation() = default;
+// The registry forgets the equation with it: a later equation at the same address must not
+// find this one's node.
+ZelcorEquation::~ZelcorEquation() {
+    tevbSetSolverNodeForKey(this, nullptr);
+}
+
+void* ZelcorEquation::node() const {
+    return tevbSolverNodeForKey(this);
+}
+
+void ZelcorEquation::setNode(void* node) {
+    tevbSetSolverNodeForKey(this, node);
+}
+
+void ZelcorEquation::addToSystem(DCM_dimension_system* system) {
+    if (!system) return;
+    std::vector<ZkDbObjectId> ids;
+    getVariableIds(ids);
+    DCM_e_node* e = nullptr;
+    if (const auto* linear = dynamic_cast<const ZelcorEquationLinear*>(this)) {
+        e = DCM_add_e_pointer_value(system, this, linear->constant());
+        for (int i = 0; i < linear->termCount(); ++i) {
+            auto* v = static_cast<DCM_v_node*>(tevbSolverNodeForId(linear->variableAt(i)));
+            if (v) DCM_add_v_to_e_value(system, e, v, linear->coefficientAt(i));
+        }
+    } else {
+        e = DCM_add_e(system, this);
+        for (const ZkDbObjectId& id : ids) {
+            auto* v = static_cast<DCM_v_node*>(tevbSolverNodeForId(id));
+            if (v) DCM_add_v_to_e(system, e, v);
+        }
+    }
+    setNode(e);
+}
+
+Zkad::ErrorStatus ZelcorEquation::derivative(const ZkDbObjectId& id, bool useSolverValues,
+                                             double& value) const {
+    value = 0.0;
+    if (const auto* linear = dynamic_cast<const ZelcorEquationLinear*>(this)) {
+        double sum = 0.0;
+        for (int i = 0; i < linear->termCount(); ++i)
+            if (linear->variableAt(i) == id) sum += linear->coefficientAt(i);
+        value = sum;
+        return Zkad::eOk;
+    }
+    return Zkad::eNotApplicable;
+}
 
 Zkad::ErrorStatus ZelcorEquation::setObjectId(const ZkDbObjectId& id) {
     if (objectId_ != id) objectId_ = id;

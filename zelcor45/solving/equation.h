@@ -8,6 +8,7 @@
 #include <vector>
 
 class ZkDbDwgFiler;
+struct DCM_dimension_system;
 
 // The equation that drives a named parameter. A linear equation is a sum of coefficient times
 // parameter plus a constant, equal to zero; a non-linear equation is the written term list of
@@ -25,6 +26,18 @@ public:
     // Appends the ids of the parameters the equation uses; the base uses none.
     virtual void getVariableIds(std::vector<ZkDbObjectId>& ids) const;
     virtual int kind() const { return kind_; }
+
+    // Adds the equation to the solver's system as an equation node with a variable for each
+    // parameter it uses (each parameter's variable node, recorded under its id, must be there),
+    // and records the node under the equation. Nothing for a null system.
+    virtual void addToSystem(DCM_dimension_system* system);
+    // The node recorded for this equation; null when it is in no system.
+    void* node() const;
+    void setNode(void* node);
+    // The partial derivative of a linear equation by the parameter: the sum of its
+    // coefficients. 2 for a non-linear equation, which the solver differentiates itself.
+    virtual Zkad::ErrorStatus derivative(const ZkDbObjectId& id, bool useSolverValues,
+                                         double& value) const;
 
     // Equations are filed only inside old parameter records: the id, then the kind.
     virtual Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer);

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 ZkRxClass* classNamed(const char* name) {
@@ -76,16 +78,76 @@ TEST(ClassTable, RecordsTheBuiltClassesInTheModulesOrder) {
         ZkRxClass* cls = r->info().desc();
         ASSERT_NE(cls, nullptr);
         names.push_back(cls->name());
-        const int stringId = cls->name() == "TevbDbVarsZelcor"  ? 13051
-                             : cls->name() == "TevbDbColObject" ? 13092
-                                                                : -1;
+        // The display-name ids of the database classes; every other class has none.
+        static const std::map<std::string, int> kStringIds = {
+            {"TevbDbVarsZelcor", 13051},        {"TevbDbColObject", 13092},
+            {"TevbDbColConCoincident", 13057},  {"TevbDbColConConcentric", 13058},
+            {"TevbDbColConEqualRadius", 13060}, {"TevbDbColConNormal", 13063},
+            {"TevbDbColConParallel", 13064},    {"TevbDbColConPerpendicular", 13065},
+            {"TevbDbColConstraint", 13066},     {"TevbDbColDimDistance", 13071},
+            {"TevbDbColDimension", 13072},      {"TevbDbColGeometry", 13079},
+            {"TevbDbColLine2d", 13081},         {"TevbDbColPoint2d", 13093},
+            {"TevbDbColWorkPlane", 13095},      {"TevbDbColWorkPlaneLimit", 13096},
+            {"TevbDbColParameter", 13098},      {"TevbDbColConEqualDistance", 13059},
+            {"TevbDbColConMidpoint", 13061},    {"TevbDbColConSymmetric", 13067},
+            {"TevbDbColConTangent", 13068},     {"TevbDbColDimAngle", 13069},
+            {"TevbDictColParameters", 13099}};
+        auto known = kStringIds.find(cls->name());
+        const int stringId = known == kStringIds.end() ? -1 : known->second;
         EXPECT_EQ(r->info().stringId1, stringId) << cls->name();
         EXPECT_EQ(r->info().stringId2, -1) << cls->name();
         EXPECT_EQ(r->createClass(), cls) << "creating an existing class answers it";
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"ZelcorApp", "ZelcorEventReactor", "ZelcorServices",
-                                               "TevbDatabaseDataZelcor", "TevbDbColObject",
-                                               "TevbDbVarsZelcor", "TevbImpColObject"}));
+    // The database classes in the byte order of their names, the variables object, then the
+    // implementation classes in the same order.
+    EXPECT_EQ(names, (std::vector<std::string>{"ZelcorApp",
+                                               "ZelcorEventReactor",
+                                               "ZelcorServices",
+                                               "TevbDatabaseDataZelcor",
+                                               "TevbDbColConCoincident",
+                                               "TevbDbColConConcentric",
+                                               "TevbDbColConEqualDistance",
+                                               "TevbDbColConEqualRadius",
+                                               "TevbDbColConMidpoint",
+                                               "TevbDbColConNormal",
+                                               "TevbDbColConParallel",
+                                               "TevbDbColConPerpendicular",
+                                               "TevbDbColConSymmetric",
+                                               "TevbDbColConTangent",
+                                               "TevbDbColConstraint",
+                                               "TevbDbColDimAngle",
+                                               "TevbDbColDimDistance",
+                                               "TevbDbColDimension",
+                                               "TevbDbColGeometry",
+                                               "TevbDbColLine2d",
+                                               "TevbDbColObject",
+                                               "TevbDbColParameter",
+                                               "TevbDbColPoint2d",
+                                               "TevbDbColWorkPlane",
+                                               "TevbDbColWorkPlaneLimit",
+                                               "TevbDbVarsZelcor",
+                                               "TevbDictColParameters",
+                                               "TevbImpColConCoincident",
+                                               "TevbImpColConConcentric",
+                                               "TevbImpColConEqualDistance",
+                                               "TevbImpColConEqualRadius",
+                                               "TevbImpColConMidpoint",
+                                               "TevbImpColConNormal",
+                                               "TevbImpColConParallel",
+                                               "TevbImpColConPerpendicular",
+                                               "TevbImpColConSymmetric",
+                                               "TevbImpColConTangent",
+                                               "TevbImpColConstraint",
+                                               "TevbImpColDimAngle",
+                                               "TevbImpColDimDistance",
+                                               "TevbImpColDimension",
+                                               "TevbImpColGeometry",
+                                               "TevbImpColLine2d",
+                                               "TevbImpColObject",
+                                               "TevbImpColParameter",
+                                               "TevbImpColPoint2d",
+                                               "TevbImpColWorkPlane",
+                                               "TevbImpColWorkPlaneLimit"}));
     struct Case {
         const char* name;
         const char* parent;

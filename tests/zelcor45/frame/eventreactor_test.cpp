@@ -4,6 +4,7 @@
 #include "tevbase/registries.h"
 #include "zelcor45/frame/services.h"
 #include "zelcor45/objects/colobject.h"
+#include "zelcor45/objects/parameter.h"
 #include "zk/db/clone.h"
 #include "zk/db/database.h"
 #include "zk/db/dictionary.h"
@@ -23,19 +24,6 @@ constexpr const char* kParameterClass = "TevbDbColParameter";
 constexpr const char* kObjectClass = "TevbDbColObject";
 constexpr const char* kBlockClass = "TevbDbColBlock"; // derives from the object class
 
-// Stands in for the parametric classes, which are looked up by name: a plain database object
-// that answers the class it was made for.
-class StandInObject : public ZkDbObject {
-public:
-    explicit StandInObject(const char* className) : className_(className) {}
-    ZkRxClass* isA() const override {
-        return static_cast<ZkRxClass*>(zkrxClassDictionary()->at(className_));
-    }
-
-private:
-    const char* className_;
-};
-
 // A parametric object of a class the module does not have yet, derived from the object class.
 class StandInBlock : public TevbDbColObject {
 public:
@@ -44,9 +32,6 @@ public:
     }
 };
 
-ZkRxObject* makeParameter() {
-    return new StandInObject(kParameterClass);
-}
 ZkRxObject* makeBlock() {
     return new StandInBlock;
 }
@@ -115,7 +100,7 @@ protected:
     void SetUp() override {
         zelcorLoadedApp();
         const std::string base = ZkDbObject::desc()->name();
-        parameterClass_ = newZkRxClass(kParameterClass, base, 0, 0, 0, makeParameter);
+        parameterClass_ = TevbDbColParameter::desc();
         objectClass_ = TevbDbColObject::desc();
         blockClass_ = newZkRxClass(kBlockClass, kObjectClass, 0, 0, 0, makeBlock);
         ASSERT_NE(parameterClass_, nullptr);
@@ -124,9 +109,9 @@ protected:
 
         from = std::make_unique<ZkDbDatabase>();
         to = std::make_unique<ZkDbDatabase>();
-        p1 = addNamed(*from, "P1", new StandInObject(kParameterClass));
+        p1 = addNamed(*from, "P1", new TevbDbColParameter);
         o1 = addNamed(*from, "O1", new TevbDbColObject);
-        p2 = addNamed(*from, "P2", new StandInObject(kParameterClass));
+        p2 = addNamed(*from, "P2", new TevbDbColParameter);
         b1 = addNamed(*from, "B1", new StandInBlock);
         plain = addNamed(*from, "PLAIN", new ZkDbDictionary);
         spy = std::make_unique<CloneSpy>();
@@ -137,7 +122,6 @@ protected:
         from.reset();
         to.reset();
         deleteZkRxClass(blockClass_);
-        deleteZkRxClass(parameterClass_);
     }
 
     // Parameters first, then objects (derived classes included), each in handle order.
@@ -326,8 +310,8 @@ TEST_F(ZelcorClone, AbortOfAMappingWithoutDrawingsIsReported) {
 
 TEST(ZelcorCloneWithoutParametricClasses, CollectsNothing) {
     zelcorLoadedApp();
-    ASSERT_EQ(zkrxClassDictionary()->at(kParameterClass), nullptr);
-    // The object class is the module's own; the drawing has no object of it.
+    // The parameter and object classes are the module's own; the drawing has no object of them.
+    ASSERT_EQ(zkrxClassDictionary()->at(kParameterClass), TevbDbColParameter::desc());
     ZkDbDatabase from, to;
     ZkDbObjectId plain = addNamed(from, "PLAIN", new ZkDbDictionary);
     CloneSpy spy;

@@ -1,5 +1,5 @@
 #include "zelcor45/frame/solverconstants.h"
-#include "zelcor45/frame/solvernodes.h"
+#include "zelcor45/solving/solvernodes.h"
 
 #include "zk/db/database.h"
 

@@ -201,8 +201,18 @@ TEST(ZelcorMsgObject, ListensByIdToTheDrawingsObjectsAndLeavesEverything) {
     EXPECT_EQ(ZelcorMsgObject::kClassCount, 35);
     TevDbRecord* record = tevDbRecordOf(s.drawing.get());
     EXPECT_TRUE(record->isSubscribedToId(msg, s.a));
-    // None of the 35 classes is part of the module yet.
-    EXPECT_TRUE(record->subscriptions(msg).empty());
+    // Of the 35 classes, those the module has, in the subscription order.
+    std::vector<std::string> classes;
+    for (ZkRxClass* cls : record->subscriptions(msg))
+        classes.push_back(cls->name());
+    EXPECT_EQ(
+        classes,
+        (std::vector<std::string>{
+            "TevbDbColPoint2d", "TevbDbColLine2d", "TevbDbColWorkPlane", "TevbDbColDimDistance",
+            "TevbDbColDimAngle", "TevbDbColConCoincident", "TevbDbColConTangent",
+            "TevbDbColConParallel", "TevbDbColConPerpendicular", "TevbDbColConConcentric",
+            "TevbDbColConEqualDistance", "TevbDbColConEqualRadius", "TevbDbColConMidpoint",
+            "TevbDbColConSymmetric", "TevbDbColConNormal", "TevbDbColParameter"}));
 
     // A new object announced to the message object joins the graph and is listened to.
     ZkDbObjectId e = s.add({s.d});

@@ -3,6 +3,7 @@
 #include "objects_support.h"
 #include "zelcor45/frame/app.h"
 #include "zelcor45/frame/services.h"
+#include "zelcor45/objects/parameter.h"
 #include "zelcor45/solving/parameteraccess.h"
 #include "zk/db/database.h"
 #include "zk/db/dictionary.h"
@@ -15,21 +16,6 @@
 namespace {
 
 using Ids = std::vector<ZkDbObjectId>;
-
-constexpr const char* kParameterClass = "TevbDbColParameter";
-
-// Stands in for the parameter class, which the module does not have yet and which is looked up
-// by name: a plain object answering that class.
-class StandInParameter : public ZkDbObject {
-public:
-    ZkRxClass* isA() const override {
-        return static_cast<ZkRxClass*>(zkrxClassDictionary()->at(kParameterClass));
-    }
-};
-
-ZkRxObject* makeParameter() {
-    return new StandInParameter;
-}
 
 // The dependencies of each parameter, as its equation would give them.
 class DependencyAccess : public ZelcorParameterAccess {
@@ -48,35 +34,25 @@ public:
 };
 
 struct Parameters : ::testing::Test, ParametricDrawing {
-    ZkRxClass* parameterClass = nullptr;
     DependencyAccess access;
+    const ZelcorParameterAccess* installed = nullptr;
     ZelcorParameterManager* manager = nullptr;
 
     void SetUp() override {
-        parameterClass =
-            newZkRxClass(kParameterClass, ZkDbObject::desc()->name(), 0, 0, 0, makeParameter);
-        ASSERT_NE(parameterClass, nullptr);
+        installed = zelcorParameterAccess();
         zelcorSetParameterAccess(&access);
         manager = data()->parameterManager();
         ASSERT_NE(manager, nullptr);
     }
-    void TearDown() override {
-        zelcorSetParameterAccess(nullptr);
-        deleteZkRxClass(parameterClass);
-    }
+    void TearDown() override { zelcorSetParameterAccess(installed); }
     // A parameter in the drawing's parameters dictionary under name.
     ZkDbObjectId parameter(const std::string& name) {
-        ZkDbObjectId dict;
-        {
-            ZkDbObjectPointer<ZkDbDictionary> nod(drawing.db().namedObjectsDictionaryId(),
-                                                  ZkDb::kForWrite);
-            if (nod->getAt("TEVB_COLPARAMETERS", dict) != Zkad::eOk) {
-                auto* d = new ZkDbDictionary;
-                nod->setAt("TEVB_COLPARAMETERS", d, dict);
-                d->close();
-            }
-        }
-        return drawing.addToDictionary(dict, name, new StandInParameter);
+        TevbDictColParameters dict(drawing.get());
+        auto* p = new TevbDbColParameter;
+        ZkDbObjectId id;
+        EXPECT_EQ(dict.add(name, p, id), Zkad::eOk);
+        p->close();
+        return id;
     }
 };
 

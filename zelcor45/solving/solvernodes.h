@@ -27,3 +27,9 @@ void zelcorCreateSolverNodeRegistry();
 void zelcorDestroySolverNodeRegistry();
 // The number of recorded nodes.
 size_t zelcorSolverNodeCount();
+
+// The application pointer a solver node carries for an object: one stable handle per id for
+// the registry's lifetime (null for a null id or outside it), and the id behind a handle (the
+// null id for a pointer the registry never gave out).
+void* tevbSolverHandle(const ZkDbObjectId& id);
+ZkDbObjectId tevbIdOfSolverHandle(const void* handle);

@@ -1,7 +1,9 @@
-#include "zelcor45/frame/solvernodes.h"
+#include "zelcor45/solving/solvernodes.h"
 
 #include <cstdint>
 #include <map>
+#include <set>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -11,6 +13,9 @@ namespace {
 using NodeKey = std::pair<const void*, uint64_t>;
 
 std::map<NodeKey, TevbSolverNode>* gNodes = nullptr;
+// The handles given out: a set keeps its elements where they are.
+std::set<ZkDbObjectId>* gHandles = nullptr;
+std::unordered_set<const void*>* gHandleAddresses = nullptr;
 
 TevbSolverNode nodeFor(const NodeKey& key) {
     if (!gNodes) return nullptr;
@@ -55,13 +60,33 @@ void tevbSetSolverNodeForKey(const void* key, TevbSolverNode node) {
 
 void zelcorCreateSolverNodeRegistry() {
     if (!gNodes) gNodes = new std::map<NodeKey, TevbSolverNode>;
+    if (!gHandles) gHandles = new std::set<ZkDbObjectId>;
+    if (!gHandleAddresses) gHandleAddresses = new std::unordered_set<const void*>;
 }
 
 void zelcorDestroySolverNodeRegistry() {
     delete gNodes;
     gNodes = nullptr;
+    delete gHandleAddresses;
+    gHandleAddresses = nullptr;
+    delete gHandles;
+    gHandles = nullptr;
 }
 
 size_t zelcorSolverNodeCount() {
     return gNodes ? gNodes->size() : 0;
+}
+
+void* tevbSolverHandle(const ZkDbObjectId& id) {
+    if (id.isNull() || !gHandles) return nullptr;
+    const ZkDbObjectId& kept = *gHandles->insert(id).first;
+    gHandleAddresses->insert(&kept);
+    return const_cast<ZkDbObjectId*>(&kept);
+}
+
+ZkDbObjectId tevbIdOfSolverHandle(const void* handle) {
+    if (!handle || !gHandles) return ZkDbObjectId();
+    // Only a handle given out is read: it is one of the set's elements.
+    if (!gHandleAddresses->count(handle)) return ZkDbObjectId();
+    return *static_cast<const ZkDbObjectId*>(handle);
 }

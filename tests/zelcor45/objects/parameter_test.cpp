@@ -1,0 +1,228 @@
+// Named parameters: values computed from other parameters through the drawing's parameter
+// system, pushed to the dimensions they drive, renamed, saved and read back.
+#include "objects_support.h"
+#include "tevbase/geo.h"
+#include "zelcor45/frame/app.h"
+#include "zelcor45/objects/frameaccess.h"
+#include "zelcor45/objects/geometry.h"
+#include "zelcor45/objects/limits.h"
+#include "zelcor45/objects/parameter.h"
+#include "zelcor45/objects/parametermanager.h"
+#include "zelcor45/objects/workplane.h"
+#include "zk/db/database.h"
+#include "zk/db/drawingfile.h"
+#include "zk/rx/event.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+// A parameter added to the drawing's dictionary under its name; the expression is set later.
+ZkDbObjectId addParameter(ZkDbDatabase* db, const std::string& name, double value = 0.0,
+                          int32_t type = 0) {
+    TevbDictColParameters dict(db);
+    auto* p = new TevbDbColParameter;
+    ZkDbObjectId id;
+    EXPECT_EQ(dict.add(name, p, id), Zkad::eOk);
+    EXPECT_EQ(p->setName(name), Zkad::eOk);
+    p->setType(type);
+    p->setValue(value);
+    p->close();
+    return id;
+}
+
+Zkad::ErrorStatus setExpression(const ZkDbObjectId& id, const std::string& text) {
+    ZkDbObjectPointer<TevbDbColParameter> p(id, ZkDb::kForWrite);
+    return p ? p->setExpression(text) : p.openStatus();
+}
+
+double valueOf(const ZkDbObjectId& id) {
+    ZkDbObjectPointer<TevbDbColParameter> p(id, ZkDb::kForRead);
+    return p ? p->value() : NAN;
+}
+
+std::string expressionOf(const ZkDbObjectId& id) {
+    ZkDbObjectPointer<TevbDbColParameter> p(id, ZkDb::kForRead);
+    return p ? p->expression() : "?";
+}
+
+void registerAll(std::initializer_list<ZkDbObjectId> ids) {
+    for (const ZkDbObjectId& id : ids)
+        tevbAddParameterById(id);
+}
+
+double dimensionValue(const ZkDbObjectId& id) {
+    ZkDbObjectPointer<TevbDbColDimension> d(id, ZkDb::kForRead);
+    return d ? d->value(false) : NAN;
+}
+
+struct NamedParameters : ::testing::Test, ParametricDrawing {};
+
+} // namespace
+
+TEST_F(NamedParameters, AValueFollowsTheParameterItsExpressionUses) {
+    const ZkDbObjectId a = addParameter(drawing.get(), "a");
+    const ZkDbObjectId b = addParameter(drawing.get(), "b");
+    ASSERT_EQ(setExpression(a, "5"), Zkad::eOk);
+    ASSERT_EQ(setExpression(b, "2*a"), Zkad::eOk);
+    {
+        ZkDbObjectPointer<TevbDbColParameter> pa(a, ZkDb::kForRead);
+        EXPECT_TRUE(pa->isConstantExpression()) << "a number alone makes a constant";
+        ZkDbObjectPointer<TevbDbColParameter> pb(b, ZkDb::kForRead);
+        EXPECT_FALSE(pb->isConstantExpression());
+    }
+    registerAll({a, b});
+    tevbEvaluateParameters(drawing.get());
+    EXPECT_NEAR(valueOf(a), 5.0, 1e-9);
+    EXPECT_NEAR(valueOf(b), 10.0, 1e-9);
+    ASSERT_EQ(setExpression(a, "7"), Zkad::eOk);
+    tevbEvaluateParameters(drawing.get());
+    EXPECT_NEAR(valueOf(b), 14.0, 1e-9);
+    // Unparsable text is refused and leaves the expression as it was.
+    EXPECT_NE(setExpression(b, "2*nobody"), Zkad::eOk);
+    EXPECT_EQ(expressionOf(b), "2*a");
+}
+
+TEST_F(NamedParameters, AnAngleInDegreesReachesItsDimensionInRadians) {
+    struct Case {
+        int32_t type;
+        double value, expected;
+    };
+    const Case cases[] = {
+        {101, 90.0, kTevQuarterTurn}, {400, 180.0, kTevHalfTurn}, {0, 90.0, 90.0}};
+    int n = 0;
+    for (const Case& c : cases) {
+        const ZkDbObjectId dim = drawing.appendToModelSpace(new TevbDbColDimDistance);
+        const ZkDbObjectId p =
+            addParameter(drawing.get(), "angle" + std::to_string(n++), 0.0, c.type);
+        {
+            ZkDbObjectPointer<TevbDbColParameter> w(p, ZkDb::kForWrite);
+            w->setDrivenObjectId(dim);
+            w->setValue(c.value);
+        }
+        EXPECT_NEAR(dimensionValue(dim), c.expected, 1e-12) << c.type;
+        ZkDbObjectPointer<TevbDbColDimension> d(dim, ZkDb::kForRead);
+        EXPECT_EQ(d->parameterId(), p);
+        EXPECT_EQ(d->parameterType(), c.type);
+    }
+}
+
+TEST(ParameterNames, RenamingRewritesWholeWordsOnly) {
+    struct Case {
+        const char* text;
+        const char* expected;
+        bool replaced;
+    };
+    const Case cases[] = {{"2*d1", "2*len", true},    {"d10 + d1", "d10 + len", true},
+                          {"d1*3", "len*3", true},    {"d10+_d1+d1_", "d10+_d1+d1_", false},
+                          {"d1+d1", "len+len", true}, {"xd1", "xd1", false}};
+    for (const Case& c : cases) {
+        std::string text = c.text;
+        EXPECT_EQ(tevbReplaceWholeWord(text, "d1", "len"), c.replaced) << c.text;
+        EXPECT_EQ(text, c.expected);
+    }
+}
+
+TEST_F(NamedParameters, RenamingAParameterRewritesTheExpressionsThatUseIt) {
+    const ZkDbObjectId a = addParameter(drawing.get(), "d1");
+    const ZkDbObjectId a10 = addParameter(drawing.get(), "d10");
+    const ZkDbObjectId b = addParameter(drawing.get(), "b");
+    ASSERT_EQ(setExpression(a, "3"), Zkad::eOk);
+    ASSERT_EQ(setExpression(a10, "4"), Zkad::eOk);
+    ASSERT_EQ(setExpression(b, "d10 + d1"), Zkad::eOk);
+    TevbDictColParameters dict(drawing.get());
+    EXPECT_TRUE(dict.renameParameter("d1", "len", 0, -1, ""));
+    EXPECT_EQ(expressionOf(b), "d10 + len");
+    ZkDbObjectId found;
+    EXPECT_EQ(dict.getAt("len", found), Zkad::eOk);
+    EXPECT_EQ(found, a);
+    registerAll({a, a10, b});
+    tevbEvaluateParameters(drawing.get());
+    EXPECT_NEAR(valueOf(b), 7.0, 1e-9) << "the rewritten expression still resolves";
+}
+
+// A parameter read as held has no fixing equation; fixing it makes one, so that evaluating the
+// parameters that use it does not move it.
+TEST_F(NamedParameters, FixingAParameterHeldWithoutAnEquationMakesOne) {
+    const ZkDbObjectId a = addParameter(drawing.get(), "a", 4.0);
+    const ZkDbObjectId b = addParameter(drawing.get(), "b", 1.0);
+    ASSERT_EQ(setExpression(a, "b*b"), Zkad::eOk);
+    ASSERT_EQ(setExpression(b, "a/2"), Zkad::eOk);
+    registerAll({a, b});
+    ZkDbObjectPointer<TevbDbColParameter> p(a, ZkDb::kForWrite);
+    EXPECT_EQ(p->fixNode(), nullptr);
+    ASSERT_EQ(p->fix(), Zkad::eOk);
+    EXPECT_TRUE(p->isFixed());
+    EXPECT_NE(p->fixNode(), nullptr) << "held again through a fixing equation";
+}
+
+// Saved parameters come back with their equations, the dimension they drive solved: even an
+// expression read before the parameter it names (which cannot parse then) keeps its text and
+// is parsed once every parameter is there.
+TEST(ParametersReopen, SavedParametersRebuildAndDriveTheirDimension) {
+    zelcorLoadedApp();
+    const std::string path =
+        ::testing::TempDir() + "zelcor_parameters_" + std::to_string(getpid()) + ".drw";
+    ZkDbObjectId a, b, plane, p0, p1, dim;
+    {
+        TestDrawing drawing(false);
+        b = addParameter(drawing.get(), "b"); // filed before a, which its expression names
+        a = addParameter(drawing.get(), "a", 3.0);
+        ASSERT_EQ(setExpression(a, "3"), Zkad::eOk);
+        ASSERT_EQ(setExpression(b, "2*a"), Zkad::eOk);
+        plane = drawing.appendToModelSpace(new TevbDbColWorkPlane);
+        auto* q0 = new TevbDbColPoint2d;
+        q0->setFixed(true);
+        p0 = drawing.appendToModelSpace(q0);
+        auto* q1 = new TevbDbColPoint2d;
+        q1->setPoint(ZkGePoint2d(1, 0));
+        p1 = drawing.appendToModelSpace(q1);
+        auto* d = new TevbDbColDimDistance;
+        d->setGeometry1(p0);
+        d->setGeometry2(p1);
+        d->setValue(1.0);
+        dim = drawing.appendToModelSpace(d);
+        ASSERT_EQ(tevbAssignToWorkPlane({p0, p1, dim}, plane), Zkad::eOk);
+        {
+            ZkDbObjectPointer<TevbDbColParameter> w(b, ZkDb::kForWrite);
+            w->setDrivenObjectId(dim);
+        }
+        // Evaluated once: b is held at its value when saved (the fixing equation is not filed).
+        tevbAddParameterById(a);
+        tevbAddParameterById(b);
+        tevbEvaluateParameters(drawing.get());
+        {
+            ZkDbObjectPointer<TevbDbColParameter> held(b, ZkDb::kForRead);
+            ASSERT_TRUE(held->isFixed());
+        }
+        ASSERT_EQ(zkdbSaveDrawingFile(drawing.get(), path), Zkad::eOk);
+    }
+    std::unique_ptr<ZkDbDatabase> db;
+    ASSERT_EQ(zkdbOpenDrawingFile(path, db), Zkad::eOk);
+    std::remove(path.c_str());
+    ZkDbDatabase* raw = db.get();
+    zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->dwgFileOpened(raw, "parameters.drw"); });
+    zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->initialDwgFileOpenComplete(raw); });
+    const ZkDbObjectId rb = raw->getObjectId(b.handle());
+    EXPECT_EQ(expressionOf(rb), "2*a") << "the text read is kept though it did not parse then";
+    ZkDbDatabase* before = zkdbWorkingDatabase();
+    zkdbSetWorkingDatabase(raw);
+    zelcorLoadedApp()->onDatabaseLoaded();
+    zkdbSetWorkingDatabase(before);
+    EXPECT_NEAR(valueOf(rb), 6.0, 1e-9);
+    {
+        ZkDbObjectPointer<TevbDbColParameter> held(rb, ZkDb::kForRead);
+        EXPECT_TRUE(held->isFixed());
+        EXPECT_NE(held->fixNode(), nullptr) << "read as held, and held again by an equation";
+    }
+    const ZkDbObjectId rdim = raw->getObjectId(dim.handle());
+    EXPECT_NEAR(dimensionValue(rdim), 6.0, 1e-9);
+    ZkDbObjectPointer<TevbDbColPoint2d> q(raw->getObjectId(p1.handle()), ZkDb::kForRead);
+    ASSERT_TRUE(q);
+    EXPECT_NEAR(q->point().distanceTo(ZkGePoint2d(0, 0)), 6.0, 1e-6)
+        << "the driven dimension's plane solved to the new value";
+}

@@ -1,0 +1,654 @@
+// Sketches solved through the module's own objects in a drawing: points and lines on a work
+// plane, held by constraints and driving dimensions.
+#include "objects_support.h"
+#include "support/filing.h"
+#include "zelcor45/objects/geometry.h"
+#include "zelcor45/objects/limits.h"
+#include "zelcor45/objects/frameaccess.h"
+#include "zelcor45/objects/graphmanager.h"
+#include "zelcor45/objects/session.h"
+#include "zelcor45/objects/solverutils.h"
+#include "zk/db/transaction.h"
+#include "zelcor45/objects/workplane.h"
+#include "zelcor45/solving/solvernodes.h"
+#include "zk/db/database.h"
+#include "zk/db/drawingfile.h"
+#include "zk/rx/event.h"
+
+#include "dcm2d/dcm2d.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+ZkGePoint2d pointOf(const ZkDbObjectId& id) {
+    ZkDbObjectPointer<TevbDbColPoint2d> p(id, ZkDb::kForRead);
+    EXPECT_TRUE(p) << p.openStatus();
+    return p ? p->point() : ZkGePoint2d(NAN, NAN);
+}
+
+// A rectangle sketch: four corners, four sides through them, each corner on its two sides,
+// three right angles, a width and a height, the first corner and the first side fixed.
+struct Rectangle {
+    ZkDbObjectId plane;
+    ZkDbObjectId corner[4];
+    ZkDbObjectId side[4];
+    ZkDbObjectId width, height;
+    std::vector<ZkDbObjectId> limits;
+};
+
+template <class T>
+ZkDbObjectId addPair(TestDrawing& d, const ZkDbObjectId& a, const ZkDbObjectId& b) {
+    T* c = new T;
+    c->setGeometry1(a);
+    c->setGeometry2(b);
+    return d.appendToModelSpace(c);
+}
+
+ZkDbObjectId addDistance(TestDrawing& d, const ZkDbObjectId& a, const ZkDbObjectId& b,
+                         double value) {
+    auto* dim = new TevbDbColDimDistance;
+    dim->setGeometry1(a);
+    dim->setGeometry2(b);
+    dim->setValue(value);
+    return d.appendToModelSpace(dim);
+}
+
+// Corners start near, not at, the rectangle 40 x 25.
+Rectangle makeRectangle(TestDrawing& d, double width = 40.0, double height = 25.0) {
+    Rectangle r;
+    auto* plane = new TevbDbColWorkPlane;
+    r.plane = d.appendToModelSpace(plane);
+    const ZkGePoint2d start[4] = {{0, 0}, {37, 2}, {42, 22}, {-3, 27}};
+    for (int i = 0; i < 4; ++i) {
+        auto* p = new TevbDbColPoint2d;
+        p->setPoint(start[i]);
+        r.corner[i] = d.appendToModelSpace(p);
+    }
+    for (int i = 0; i < 4; ++i) {
+        auto* l = new TevbDbColLine2d;
+        l->setSegment(ZkGeLineSeg2d(start[i], start[(i + 1) % 4]));
+        r.side[i] = d.appendToModelSpace(l);
+        ZkDbObjectPointer<TevbDbColLine2d> open(r.side[i], ZkDb::kForWrite);
+        open->setPointIds(r.corner[i], r.corner[(i + 1) % 4]);
+    }
+    for (int i = 0; i < 4; ++i) {
+        r.limits.push_back(addPair<TevbDbColConCoincident>(d, r.corner[i], r.side[i]));
+        r.limits.push_back(addPair<TevbDbColConCoincident>(d, r.corner[(i + 1) % 4], r.side[i]));
+    }
+    for (int i = 0; i < 3; ++i)
+        r.limits.push_back(addPair<TevbDbColConPerpendicular>(d, r.side[i], r.side[i + 1]));
+    r.width = addDistance(d, r.corner[0], r.corner[1], width);
+    r.height = addDistance(d, r.corner[1], r.corner[2], height);
+    r.limits.push_back(r.width);
+    r.limits.push_back(r.height);
+    for (const ZkDbObjectId& id : {r.corner[0], r.side[0]}) {
+        ZkDbObjectPointer<TevbDbColGeometry> g(id, ZkDb::kForWrite);
+        g->setFixed(true);
+    }
+    std::vector<ZkDbObjectId> all(r.corner, r.corner + 4);
+    all.insert(all.end(), r.side, r.side + 4);
+    all.insert(all.end(), r.limits.begin(), r.limits.end());
+    EXPECT_EQ(tevbAssignToWorkPlane(all, r.plane), Zkad::eOk);
+    return r;
+}
+
+void solve(const ZkDbObjectId& plane) {
+    ZkDbObjectPointer<TevbDbColWorkPlane> p(plane, ZkDb::kForWrite);
+    ASSERT_TRUE(p) << p.openStatus();
+    p->solve(true);
+}
+
+void expectRectangle(const Rectangle& r, double width, double height) {
+    const ZkGePoint2d c0 = pointOf(r.corner[0]);
+    const ZkGePoint2d c1 = pointOf(r.corner[1]);
+    const ZkGePoint2d c2 = pointOf(r.corner[2]);
+    const ZkGePoint2d c3 = pointOf(r.corner[3]);
+    EXPECT_NEAR(c0.x, 0.0, 1e-6);
+    EXPECT_NEAR(c0.y, 0.0, 1e-6);
+    EXPECT_NEAR(c0.distanceTo(c1), width, 1e-6);
+    EXPECT_NEAR(c1.distanceTo(c2), height, 1e-6);
+    EXPECT_NEAR(c2.distanceTo(c3), width, 1e-6);
+    EXPECT_NEAR(c3.distanceTo(c0), height, 1e-6);
+    // The fixed first side keeps its direction through the fixed corner.
+    const ZkGeVector2d along = (c1 - c0).normal();
+    const ZkGeVector2d fixedDir = (ZkGePoint2d(37, 2) - ZkGePoint2d(0, 0)).normal();
+    EXPECT_NEAR(along.x, fixedDir.x, 1e-6);
+    EXPECT_NEAR(along.y, fixedDir.y, 1e-6);
+    const ZkGeVector2d up = c2 - c1;
+    EXPECT_NEAR(along.x * up.x + along.y * up.y, 0.0, 1e-6);
+}
+
+struct Sketch : ::testing::Test, ParametricDrawing {};
+
+} // namespace
+
+TEST_F(Sketch, ARectangleSolvesToItsDimensionsAndFollowsANewValue) {
+    Rectangle r = makeRectangle(drawing);
+    {
+        ZkDbObjectPointer<TevbDbColWorkPlane> p(r.plane, ZkDb::kForRead);
+        ASSERT_NE(p->dimensionSystem(), nullptr);
+        std::vector<ZkDbObjectId> limits;
+        p->childrenOfClass(TevbDbColWorkPlaneLimit::desc(), limits);
+        EXPECT_EQ(limits, r.limits);
+        EXPECT_TRUE(p->hasChild(r.corner[2])) << "a query answers on a read open";
+    }
+    for (const ZkDbObjectId& id : r.limits) {
+        ZkDbObjectPointer<TevbDbColWorkPlaneLimit> l(id, ZkDb::kForRead);
+        EXPECT_NE(l->solverNode(), nullptr) << "every constraint and dimension is in the solver";
+    }
+    solve(r.plane);
+    expectRectangle(r, 40.0, 25.0);
+    {
+        ZkDbObjectPointer<TevbDbColDimension> w(r.width, ZkDb::kForRead);
+        EXPECT_EQ(w->solverStatus(), D_SOLVED);
+        ZkDbObjectPointer<TevbDbColGeometry> c(r.corner[0], ZkDb::kForRead);
+        EXPECT_EQ(c->solverStatus(), G_FIXED);
+    }
+    {
+        ZkDbObjectPointer<TevbDbColDimension> w(r.width, ZkDb::kForWrite);
+        ASSERT_EQ(w->setValue(60.0), Zkad::eOk);
+    }
+    solve(r.plane);
+    expectRectangle(r, 60.0, 25.0);
+}
+
+TEST_F(Sketch, ErasingAGeometryTakesItOutOfThePlaneAndTheSolver) {
+    Rectangle r = makeRectangle(drawing);
+    DCM_dimension_system* system = nullptr;
+    {
+        ZkDbObjectPointer<TevbDbColWorkPlane> p(r.plane, ZkDb::kForRead);
+        system = p->dimensionSystem();
+    }
+    const int geometries = DCM_count_nodes(system, DCM_G_NODE);
+    {
+        ZkDbObjectPointer<TevbDbColGeometry> g(r.corner[3], ZkDb::kForWrite);
+        ASSERT_EQ(g->erase(), Zkad::eOk);
+    }
+    EXPECT_EQ(tevbSolverNodeForId(r.corner[3]), nullptr);
+    EXPECT_EQ(DCM_count_nodes(system, DCM_G_NODE), geometries - 1);
+    // The constraints on the erased corner lost their nodes with it.
+    ZkDbObjectPointer<TevbDbColWorkPlaneLimit> on(r.limits[5], ZkDb::kForRead);
+    EXPECT_EQ(on->solverNode(), nullptr);
+    EXPECT_EQ(on->solverStatus(), 0);
+    ZkDbObjectPointer<TevbDbColWorkPlane> p(r.plane, ZkDb::kForRead);
+    EXPECT_FALSE(p->hasChild(r.corner[3]));
+}
+
+// A copy of a geometry starts without a node: sharing the original's would leave the copy with
+// a dangling node once the original is erased.
+TEST_F(Sketch, ACopiedGeometryStartsWithoutANode) {
+    Rectangle r = makeRectangle(drawing);
+    ZkDbObjectId copyId;
+    {
+        ZkDbObjectPointer<TevbDbColPoint2d> original(r.corner[1], ZkDb::kForRead);
+        ASSERT_NE(original->solverNode(), nullptr);
+        auto* copy = new TevbDbColPoint2d;
+        copyId = drawing.appendToModelSpace(copy);
+        ZkDbObjectPointer<TevbDbColPoint2d> c(copyId, ZkDb::kForWrite);
+        ASSERT_EQ(c->getImpForWrite()->copyFrom(original->getImpForRead()), Zkad::eOk);
+        EXPECT_EQ(c->point().x, original->point().x);
+    }
+    EXPECT_EQ(tevbSolverNodeForId(copyId), nullptr);
+}
+
+TEST_F(Sketch, AProjectedGeometryStaysFixed) {
+    ZkDbObjectId id = drawing.appendToModelSpace(new TevbDbColLine2d);
+    ZkDbObjectPointer<TevbDbColLine2d> l(id, ZkDb::kForWrite);
+    ASSERT_EQ(l->setFixed(true), Zkad::eOk);
+    ASSERT_EQ(l->setProjected(true), Zkad::eOk);
+    EXPECT_EQ(l->setFixed(false), kTevbProjectedStaysFixed);
+    EXPECT_TRUE(l->isFixed());
+    EXPECT_EQ(l->geometryType(), 1);
+}
+
+// The resolved segment of a line: from its end points where present and apart, else the stored
+// segment moved onto the point that is there.
+TEST_F(Sketch, ALineResolvesItsSegmentFromItsPoints) {
+    struct Case {
+        bool start, end;
+        ZkGePoint2d startAt, endAt;
+        ZkGePoint2d wantStart, wantEnd;
+    };
+    const Case cases[] = {
+        {false, false, {}, {}, {0, 0}, {1, 0}},       {true, false, {2, 0}, {}, {2, 0}, {3, 0}},
+        {false, true, {}, {2, 0}, {1, 0}, {2, 0}},    {true, true, {5, 5}, {5, 5}, {0, 0}, {1, 0}},
+        {true, true, {1, 1}, {4, 5}, {1, 1}, {4, 5}},
+    };
+    for (const Case& c : cases) {
+        ZkDbObjectId lineId = drawing.appendToModelSpace(new TevbDbColLine2d);
+        ZkDbObjectPointer<TevbDbColLine2d> line(lineId, ZkDb::kForWrite);
+        // The points are set after the ids so the stored segment stays (0,0)-(1,0).
+        ZkDbObjectId s, e;
+        if (c.start) s = drawing.appendToModelSpace(new TevbDbColPoint2d);
+        if (c.end) e = drawing.appendToModelSpace(new TevbDbColPoint2d);
+        line->setSegment(ZkGeLineSeg2d(ZkGePoint2d(0, 0), ZkGePoint2d(1, 0)));
+        line.close();
+        {
+            ZkDbObjectPointer<TevbDbColLine2d> w(lineId, ZkDb::kForWrite);
+            // Set the ids directly on the stored fields' defaults: the new points sit at the
+            // origin, on the stored start, so the stored segment is kept.
+            if (c.start) w->setStartPointId(s);
+            if (c.end) w->setEndPointId(e);
+            w->setSegment(ZkGeLineSeg2d(ZkGePoint2d(0, 0), ZkGePoint2d(1, 0)));
+        }
+        for (auto [id, at] : {std::make_pair(s, c.startAt), std::make_pair(e, c.endAt)}) {
+            if (id.isNull()) continue;
+            ZkDbObjectPointer<TevbDbColPoint2d> p(id, ZkDb::kForWrite);
+            p->setPoint(at);
+        }
+        ZkDbObjectPointer<TevbDbColLine2d> r(lineId, ZkDb::kForRead);
+        const ZkGeLineSeg2d seg = r->segment();
+        EXPECT_TRUE(seg.startPoint().isEqualTo(c.wantStart)) << seg.startPoint().x;
+        EXPECT_TRUE(seg.endPoint().isEqualTo(c.wantEnd)) << seg.endPoint().x;
+        std::unique_ptr<ZkGeCurve2d> curve(r->curve2d());
+        // Complete: a point object there and, with both, apart.
+        const bool complete =
+            (c.start || c.end) && !(c.start && c.end && c.startAt.isEqualTo(c.endAt));
+        EXPECT_EQ(curve != nullptr, complete);
+    }
+}
+
+// The drawing saved with its rectangle opens, rebuilds its plane's system and solves the same.
+TEST(SketchReopen, ASavedRectangleRebuildsAndSolvesTheSame) {
+    zelcorLoadedApp();
+    const std::string path =
+        ::testing::TempDir() + "zelcor_sketch_" + std::to_string(getpid()) + ".drw";
+    Rectangle saved;
+    {
+        TestDrawing drawing(false);
+        saved = makeRectangle(drawing, 30.0, 20.0);
+        ASSERT_EQ(zkdbSaveDrawingFile(drawing.get(), path), Zkad::eOk);
+    }
+    std::unique_ptr<ZkDbDatabase> db;
+    ASSERT_EQ(zkdbOpenDrawingFile(path, db), Zkad::eOk);
+    std::remove(path.c_str());
+    ZkDbDatabase* raw = db.get();
+    zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->dwgFileOpened(raw, "sketch.drw"); });
+    zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->initialDwgFileOpenComplete(raw); });
+    Rectangle r = saved;
+    r.plane = raw->getObjectId(saved.plane.handle());
+    for (int i = 0; i < 4; ++i) {
+        r.corner[i] = raw->getObjectId(saved.corner[i].handle());
+        r.side[i] = raw->getObjectId(saved.side[i].handle());
+    }
+    {
+        ZkDbObjectPointer<TevbDbColWorkPlane> p(r.plane, ZkDb::kForRead);
+        ASSERT_TRUE(p);
+        ASSERT_NE(p->dimensionSystem(), nullptr) << "the plane rebuilt its system";
+        EXPECT_EQ(DCM_count_nodes(p->dimensionSystem(), DCM_D_NODE), 13);
+    }
+    solve(r.plane);
+    expectRectangle(r, 30.0, 20.0);
+}
+
+namespace {
+
+// The module's installed answers, read back from the kit (and put back as they were).
+DCM_callbacks installedCallbacks() {
+    const DCM_callbacks* table = DCM_install_callbacks(nullptr);
+    EXPECT_NE(table, nullptr);
+    DCM_callbacks copy = table ? *table : DCM_callbacks{};
+    DCM_install_callbacks(&copy);
+    return copy;
+}
+
+} // namespace
+
+// A drag: the solver's moves go to the session's copies, the drawing keeps its positions until
+// the drag is applied, and then each geometry receives the accumulated move once.
+TEST_F(Sketch, ADragDefersTheMovesAndAppliesThemOnce) {
+    drawing.db().createTransactionManager();
+    auto* plane = new TevbDbColWorkPlane;
+    const ZkDbObjectId planeId = drawing.appendToModelSpace(plane);
+    ZkDbObjectId a, b;
+    for (auto [id, at] :
+         {std::make_pair(&a, ZkGePoint2d(0, 0)), std::make_pair(&b, ZkGePoint2d(10, 0))}) {
+        auto* p = new TevbDbColPoint2d;
+        p->setPoint(at);
+        *id = drawing.appendToModelSpace(p);
+    }
+    const ZkDbObjectId dist = addDistance(drawing, a, b, 10.0);
+    ASSERT_EQ(tevbAssignToWorkPlane({a, b, dist}, planeId), Zkad::eOk);
+    DCM_dimension_system* system = nullptr;
+    {
+        ZkDbObjectPointer<TevbDbColWorkPlane> p(planeId, ZkDb::kForRead);
+        system = p->dimensionSystem();
+    }
+    ZelcorSession* session = tevbGetSession(drawing.get());
+    ASSERT_NE(session, nullptr);
+    session->setDeferringUpdates(true);
+    auto* nodeA = static_cast<DCM_g_node*>(tevbSolverNodeForId(a));
+    double step[1][3][3] = {{{1, 0, 5}, {0, 1, 0}, {0, 0, 1}}};
+    DCM_move_and_evaluate(system, 1, &nodeA, step, nullptr, nullptr, 0);
+    DCM_move_and_evaluate(system, 1, &nodeA, step, nullptr, nullptr, 0);
+    EXPECT_TRUE(pointOf(a).isEqualTo(ZkGePoint2d(0, 0))) << "the drawing waits for the drag";
+    EXPECT_TRUE(pointOf(b).isEqualTo(ZkGePoint2d(10, 0)));
+    EXPECT_EQ(session->deferredIds(), (std::vector<ZkDbObjectId>{a, b}))
+        << "each moved geometry listed once";
+    EXPECT_EQ(session->numCopies(), 2u);
+    ASSERT_EQ(session->applyDeferredUpdates(), Zkad::eOk);
+    EXPECT_FALSE(session->isDeferringUpdates());
+    EXPECT_EQ(session->numCopies(), 0u);
+    EXPECT_TRUE(session->deferredIds().empty());
+    EXPECT_NEAR(pointOf(a).x, 10.0, 1e-9) << "two moves of 5 arrive as one of 10";
+    EXPECT_NEAR(pointOf(a).distanceTo(pointOf(b)), 10.0, 1e-6);
+}
+
+// The help point of a geometry that is not one of the constraint's own: none is given, and the
+// answer says so (a "given" without a point would hand the solver whatever the buffer held).
+TEST_F(Sketch, AHelpPointIsAnsweredOnlyForTheConstraintsOwnGeometry) {
+    const DCM_callbacks cb = installedCallbacks();
+    ASSERT_NE(cb.DCM_dimension_point, nullptr);
+    const ZkDbObjectId p = drawing.appendToModelSpace(new TevbDbColPoint2d);
+    const ZkDbObjectId l = drawing.appendToModelSpace(new TevbDbColLine2d);
+    const ZkDbObjectId other = drawing.appendToModelSpace(new TevbDbColPoint2d);
+    const ZkDbObjectId c = addPair<TevbDbColConCoincident>(drawing, p, l);
+    {
+        ZkDbObjectPointer<TevbDbColConCoincident> con(c, ZkDb::kForWrite);
+        con->setHelpPoint1(ZkGePoint2d(1, 2));
+        con->setHelpPoint2(ZkGePoint2d(3, 4));
+    }
+    struct Case {
+        bool use;
+        ZkDbObjectId geometry;
+        int answer;
+        double x, y;
+    };
+    const Case cases[] = {
+        {false, p, 0, -7, -7}, {true, p, 1, 1, 2}, {true, l, 1, 3, 4}, {true, other, 0, -7, -7}};
+    for (const Case& k : cases) {
+        {
+            ZkDbObjectPointer<TevbDbColConCoincident> con(c, ZkDb::kForWrite);
+            con->setUseHelpPoints(k.use);
+        }
+        double point[2] = {-7, -7};
+        EXPECT_EQ(cb.DCM_dimension_point(point, tevbSolverHandle(c), tevbSolverHandle(k.geometry)),
+                  k.answer);
+        EXPECT_EQ(point[0], k.x);
+        EXPECT_EQ(point[1], k.y);
+    }
+    // Defaults for what does not open as the class asked for.
+    double at[2] = {9, 9};
+    cb.DCM_point_point(at, tevbSolverHandle(l));
+    EXPECT_EQ(at[0], 0.0);
+    EXPECT_EQ(cb.DCM_dimension_value(tevbSolverHandle(p)), 1.0);
+    EXPECT_EQ(cb.DCM_dimension_type(tevbSolverHandle(c)), DCM_COINCIDENT);
+    EXPECT_EQ(cb.DCM_g_identify(tevbSolverHandle(l)), DCM_LINE);
+}
+
+// The relations the solver finds become constraints of the geometries' own drawing and plane,
+// whichever drawing is current.
+TEST_F(Sketch, AutomaticConstraintsGoToTheGeometriesDrawing) {
+    TestDrawing other(false);
+    ASSERT_NE(zkdbWorkingDatabase(), other.get());
+    const ZkDbObjectId plane = other.appendToModelSpace(new TevbDbColWorkPlane);
+    auto* l1 = new TevbDbColLine2d;
+    l1->setSegment(ZkGeLineSeg2d(ZkGePoint2d(0, 0), ZkGePoint2d(5, 0)));
+    auto* l2 = new TevbDbColLine2d;
+    l2->setSegment(ZkGeLineSeg2d(ZkGePoint2d(7, 1), ZkGePoint2d(7, 6)));
+    const ZkDbObjectId a = other.appendToModelSpace(l1);
+    const ZkDbObjectId b = other.appendToModelSpace(l2);
+    ASSERT_EQ(tevbAssignToWorkPlane({a, b}, plane), Zkad::eOk);
+    tevbAutoconstrain(plane);
+    std::vector<ZkDbObjectId> found;
+    {
+        ZkDbObjectPointer<TevbDbColWorkPlane> p(plane, ZkDb::kForRead);
+        p->childrenOfClass(TevbDbColConPerpendicular::desc(), found);
+    }
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].database(), other.get());
+    ZkDbObjectPointer<TevbDbColConPerpendicular> c(found[0], ZkDb::kForRead);
+    EXPECT_EQ(c->geometry1(), a);
+    EXPECT_EQ(c->geometry2(), b);
+    EXPECT_EQ(c->workPlaneId(), plane);
+    EXPECT_NE(c->solverNode(), nullptr);
+}
+
+// Moves hand the solver only geometries that have a node; the rest follows.
+TEST_F(Sketch, MovesTakeOnlyGeometriesWithANode) {
+    drawing.db().createTransactionManager();
+    const ZkDbObjectId plane = drawing.appendToModelSpace(new TevbDbColWorkPlane);
+    auto* q = new TevbDbColPoint2d;
+    q->setPoint(ZkGePoint2d(3, 0));
+    const ZkDbObjectId a = drawing.appendToModelSpace(new TevbDbColPoint2d);
+    const ZkDbObjectId b = drawing.appendToModelSpace(q);
+    const ZkDbObjectId loose = drawing.appendToModelSpace(new TevbDbColPoint2d); // no plane
+    const ZkDbObjectId dist = addDistance(drawing, a, b, 3.0);
+    ASSERT_EQ(tevbAssignToWorkPlane({a, b, dist}, plane), Zkad::eOk);
+    ZkGeMatrix2d up;
+    up.setToTranslation(ZkGeVector2d(0, 4));
+    tevbMoveGeometries({a, loose}, {up, up});
+    EXPECT_NEAR(pointOf(a).y, 4.0, 1e-9);
+    EXPECT_NEAR(pointOf(a).distanceTo(pointOf(b)), 3.0, 1e-6);
+    EXPECT_TRUE(pointOf(loose).isEqualTo(ZkGePoint2d(0, 0)));
+    {
+        ZkDbObjectPointer<TevbDbColGeometry> g(b, ZkDb::kForWrite);
+        tevbMoveGeometry(g.object(), ZkGeVector2d(0, 0)); // nothing at all
+    }
+    EXPECT_EQ(drawing.db().transactionManager()->numActiveTransactions(), 0);
+    int balance = 99;
+    EXPECT_EQ(tevbConstraintBalance(plane, balance), Zkad::eOk);
+    EXPECT_EQ(balance, 4 - 1);
+}
+
+// The connected set spreads through constraints and geometry, and stops at geometry projected
+// from elsewhere; erasing a geometry erases what depends on it.
+TEST_F(Sketch, ConnectedSetsStopAtProjectedGeometry) {
+    for (bool projected : {false, true}) {
+        SCOPED_TRACE(projected ? "middle point projected" : "middle point drawn");
+        const ZkDbObjectId plane = drawing.appendToModelSpace(new TevbDbColWorkPlane);
+        ZkDbObjectId p[3];
+        for (ZkDbObjectId& id : p)
+            id = drawing.appendToModelSpace(new TevbDbColPoint2d);
+        {
+            ZkDbObjectPointer<TevbDbColGeometry> mid(p[1], ZkDb::kForWrite);
+            mid->setFixed(true);
+            mid->setProjected(projected);
+        }
+        const ZkDbObjectId c1 = addPair<TevbDbColConCoincident>(drawing, p[0], p[1]);
+        const ZkDbObjectId c2 = addPair<TevbDbColConCoincident>(drawing, p[1], p[2]);
+        ASSERT_EQ(tevbAssignToWorkPlane({p[0], p[1], p[2], c1, c2}, plane), Zkad::eOk);
+        openComplete();
+        ZelcorGraphManager* graph = tevbGetGraphManager(drawing.get());
+        ASSERT_NE(graph, nullptr);
+        std::vector<ZkDbObjectId> out;
+        graph->collectConnectedGeometry(p[0], out);
+        const bool reachesFar = std::find(out.begin(), out.end(), p[2]) != out.end();
+        EXPECT_EQ(reachesFar, !projected);
+        EXPECT_NE(std::find(out.begin(), out.end(), p[1]), out.end());
+        out.clear();
+        graph->collectConnectedGeometryOnPlane(p[0], plane, out);
+        EXPECT_NE(std::find(out.begin(), out.end(), p[1]), out.end());
+        out.clear();
+        graph->collectConnectedGeometryOnPlane(p[0], drawing.db().modelSpaceId(), out);
+        EXPECT_TRUE(out.empty()) << "no geometry of another plane";
+        {
+            ZkDbObjectPointer<TevbDbColGeometry> g(p[2], ZkDb::kForWrite);
+            ASSERT_EQ(g->erase(), Zkad::eOk);
+        }
+        EXPECT_TRUE(c2.isErased()) << "the constraint on the erased point goes with it";
+        EXPECT_FALSE(c1.isErased());
+    }
+}
+
+// A tangent constraint files its help points and flag; a coincident constraint does not.
+TEST_F(Sketch, OnlyTangentsKeepTheirHelpPointsThroughTheFile) {
+    const ZkDbObjectId coincident =
+        addPair<TevbDbColConCoincident>(drawing, ZkDbObjectId(), ZkDbObjectId());
+    const ZkDbObjectId tangent =
+        addPair<TevbDbColConTangent>(drawing, ZkDbObjectId(), ZkDbObjectId());
+    {
+        ZkDbObjectPointer<TevbDbColConCoincident> c(coincident, ZkDb::kForWrite);
+        c->setUseHelpPoints(true);
+        c->setHelpPoint1(ZkGePoint2d(1, 2));
+        ZkDbObjectPointer<TevbDbColConTangent> t(tangent, ZkDb::kForWrite);
+        t->setUseHelpPoints(true);
+        t->setHelpPoint1(ZkGePoint2d(1, 2));
+    }
+    for (const ZkDbObjectId& id : {coincident, tangent}) {
+        ZkDbObjectPointer<TevbDbColConstraint> original(id, ZkDb::kForRead);
+        std::unique_ptr<ZkDbObject> copy(original->clone()); // through the copy filer
+        ASSERT_TRUE(copy);
+        if (auto* c = TevbDbColConCoincident::cast(copy.get())) {
+            EXPECT_FALSE(c->useHelpPoints());
+            EXPECT_TRUE(c->helpPoint1().isEqualTo(ZkGePoint2d(0, 0)));
+        } else {
+            auto* t = TevbDbColConTangent::cast(copy.get());
+            ASSERT_NE(t, nullptr);
+            EXPECT_TRUE(t->useHelpPoints());
+            EXPECT_TRUE(t->helpPoint1().isEqualTo(ZkGePoint2d(1, 2)));
+        }
+    }
+}
+
+// A symmetry needs a line for its axis; an equal distance lists the geometries it has.
+TEST_F(Sketch, ASymmetryWithoutALineAxisStaysOutOfTheSolver) {
+    const ZkDbObjectId plane = drawing.appendToModelSpace(new TevbDbColWorkPlane);
+    const ZkDbObjectId p1 = drawing.appendToModelSpace(new TevbDbColPoint2d);
+    const ZkDbObjectId p2 = drawing.appendToModelSpace(new TevbDbColPoint2d);
+    const ZkDbObjectId p3 = drawing.appendToModelSpace(new TevbDbColPoint2d);
+    const ZkDbObjectId line = drawing.appendToModelSpace(new TevbDbColLine2d);
+    struct Case {
+        ZkDbObjectId axis;
+        bool inSolver;
+    };
+    std::vector<ZkDbObjectId> all = {p1, p2, p3, line};
+    ASSERT_EQ(tevbAssignToWorkPlane(all, plane), Zkad::eOk);
+    for (const Case& c : {Case{line, true}, Case{p3, false}}) {
+        auto* s = new TevbDbColConSymmetric;
+        s->setGeometry1(p1);
+        s->setGeometry2(p2);
+        s->setAxis(c.axis);
+        const ZkDbObjectId id = drawing.appendToModelSpace(s);
+        ASSERT_EQ(tevbAssignToWorkPlane({id}, plane), Zkad::eOk);
+        ZkDbObjectPointer<TevbDbColConSymmetric> r(id, ZkDb::kForRead);
+        EXPECT_EQ(r->solverNode() != nullptr, c.inSolver);
+        EXPECT_EQ(r->dimensionType(), DCM_SYMMETRIC);
+    }
+    auto* e = new TevbDbColConEqualDistance;
+    e->setGeometry1(p1);
+    e->setGeometry2(p2);
+    e->setGeometry4(line);
+    const ZkDbObjectId eq = drawing.appendToModelSpace(e);
+    ASSERT_EQ(tevbAssignToWorkPlane({eq}, plane), Zkad::eOk);
+    ZkDbObjectPointer<TevbDbColConEqualDistance> r(eq, ZkDb::kForRead);
+    std::vector<ZkDbObjectId> deps;
+    r->registerDependencies(deps);
+    EXPECT_EQ(deps, (std::vector<ZkDbObjectId>{p1, p2, line, plane}));
+    EXPECT_EQ(r->solverNode(), nullptr) << "a missing geometry keeps it out of the solver";
+}
+
+// The angle dimension takes its side and sweep from where it is placed, snapped onto the
+// bisector of the angle the point lies in, and hands the solver the angle it means.
+TEST_F(Sketch, AnAngleDimensionMeansTheAngleItIsPlacedIn) {
+    auto* l1 = new TevbDbColLine2d;
+    l1->setSegment(ZkGeLineSeg2d(ZkGePoint2d(0, 0), ZkGePoint2d(4, 0)));
+    auto* l2 = new TevbDbColLine2d;
+    l2->setSegment(ZkGeLineSeg2d(ZkGePoint2d(0, 0), ZkGePoint2d(0, 4)));
+    const ZkDbObjectId a = drawing.appendToModelSpace(l1);
+    const ZkDbObjectId b = drawing.appendToModelSpace(l2);
+    auto* d = new TevbDbColDimAngle;
+    d->setLine1Id(a);
+    d->setLine2Id(b);
+    d->setValue(kTevQuarterTurn);
+    const ZkDbObjectId dim = drawing.appendToModelSpace(d);
+    struct Case {
+        ZkGeLineSeg2d second; // the second line, through the shared corner (0, 0)
+        ZkGePoint2d at;
+        ZkGePoint2d snapped;
+        int side, sweep;
+        double forSolver;
+    };
+    const double k = std::sqrt(4.25) / std::sqrt(2.0); // |at| along the diagonal
+    const ZkGeLineSeg2d up(ZkGePoint2d(0, 0), ZkGePoint2d(0, 4));
+    const ZkGeLineSeg2d down(ZkGePoint2d(0, 4), ZkGePoint2d(0, 0));
+    const Case cases[] = {
+        // Inside the sweep from the first line to the second: onto the bisector.
+        {up, {2, 0.5}, {k, k}, 0, 1, kTevQuarterTurn},
+        // Outside it: onto the opposite ray, the sweep turned.
+        {up, {2, -0.5}, {-k, -k}, 0, 0, -kTevQuarterTurn},
+        // The second line drawn towards the corner: the far side, a half turn more.
+        {down, {2, 0.5}, {k, k}, 1, 1, kTevQuarterTurn + kTevHalfTurn},
+    };
+    for (const Case& c : cases) {
+        {
+            ZkDbObjectPointer<TevbDbColLine2d> w(b, ZkDb::kForWrite);
+            w->setSegment(c.second);
+        }
+        ZkDbObjectPointer<TevbDbColDimAngle> w(dim, ZkDb::kForWrite);
+        ASSERT_EQ(w->setPlacementPoint(c.at), Zkad::eOk);
+        const TevbImpColDimAngle* imp = w->getImpForRead();
+        EXPECT_TRUE(w->placementPoint().isEqualTo(c.snapped)) << w->placementPoint().x;
+        EXPECT_EQ(imp->sideFlag(), c.side);
+        EXPECT_EQ(imp->sweepFlag(), c.sweep);
+        EXPECT_NEAR(w->value(true), c.forSolver, 1e-12);
+        EXPECT_EQ(w->value(false), kTevQuarterTurn);
+    }
+    // Lines that share no end: refused, the placement kept.
+    {
+        ZkDbObjectPointer<TevbDbColLine2d> w(b, ZkDb::kForWrite);
+        w->setSegment(ZkGeLineSeg2d(ZkGePoint2d(5, 5), ZkGePoint2d(5, 9)));
+    }
+    ZkDbObjectPointer<TevbDbColDimAngle> w(dim, ZkDb::kForWrite);
+    const ZkGePoint2d before = w->placementPoint();
+    EXPECT_EQ(w->setPlacementPoint(ZkGePoint2d(1, 1)), Zkad::eInvalidInput);
+    EXPECT_TRUE(w->placementPoint().isEqualTo(before));
+}
+
+// A plane read with its solving flag set (foreign data: no file this module writes has it) is
+// not left believing a solve runs, which would stop every later solve of it.
+TEST_F(Sketch, APlaneReadWhileSolvingIsNotLeftSolving) {
+    const ZkDbObjectId plane = drawing.appendToModelSpace(new TevbDbColWorkPlane);
+    // The flag is the plane's last item; only the database levels' version words (Int16
+    // items: a type byte and two bytes) follow it.
+    auto trailingWords = [](const std::vector<std::string>& items) {
+        size_t n = 0;
+        while (n < items.size() && items[items.size() - 1 - n] == "Int16 45")
+            ++n;
+        return n;
+    };
+    auto flagOf = [&](const std::vector<uint8_t>& b) {
+        const std::vector<std::string> items = dwgItemTexts(b);
+        const size_t n = trailingWords(items);
+        return n < items.size() ? items[items.size() - 1 - n] : std::string();
+    };
+    std::vector<uint8_t> bytes = dwgBytesOf(plane);
+    ASSERT_EQ(flagOf(bytes), "Bool 0");
+    const size_t words = trailingWords(dwgItemTexts(bytes));
+    ASSERT_GE(bytes.size(), 3 * words + 1);
+    bytes[bytes.size() - 3 * words - 1] = 1;
+    ASSERT_EQ(flagOf(bytes), "Bool 1");
+    TevbDbColWorkPlane fresh;
+    ASSERT_EQ(readDwgBytes(fresh, bytes, ZkDb::kCopyFiler, drawing.get()), Zkad::eOk);
+    EXPECT_EQ(flagOf(dwgBytes(fresh)), "Bool 0");
+}
+
+TEST_F(Sketch, APlaneClonedHasNoSystemAndAPlacedPlaneItsOutline) {
+    Rectangle r = makeRectangle(drawing);
+    ZkDbObjectPointer<TevbDbColWorkPlane> p(r.plane, ZkDb::kForWrite);
+    ASSERT_NE(p->dimensionSystem(), nullptr);
+    std::unique_ptr<ZkDbObject> copy(p->clone());
+    auto* plane = TevbDbColWorkPlane::cast(copy.get());
+    ASSERT_NE(plane, nullptr);
+    EXPECT_EQ(plane->dimensionSystem(), nullptr);
+    std::vector<ZkDbObjectId> kept;
+    for (const ZkDbObjectId& id : r.corner)
+        if (plane->hasChild(id)) kept.push_back(id);
+    EXPECT_EQ(kept.size(), 4u) << "the copy lists the same children";
+    // Placing a plane gives it the default square outline of the drawing's units.
+    const double size = tevbDefaultPlaneSize(drawing.get());
+    EXPECT_TRUE(size == 30.0 || size == 750.0);
+    ASSERT_EQ(p->setPlane(ZkGePoint3d(1, 2, 3), ZkGeVector3d(0, 0, 1)), Zkad::eOk);
+    const std::vector<ZkGePoint3d> corners = p->corners();
+    ASSERT_EQ(corners.size(), 4u);
+    EXPECT_TRUE(corners[0].isEqualTo(ZkGePoint3d(1, 2, 3)));
+    EXPECT_NEAR(corners[0].distanceTo(corners[2]), size * std::sqrt(2.0), 1e-9);
+    EXPECT_EQ(p->setCorners({ZkGePoint3d()}), Zkad::eOk);
+    EXPECT_EQ(p->corners().size(), 4u) << "only four corners are taken";
+}

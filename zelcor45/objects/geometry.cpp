@@ -1,0 +1,464 @@
+#include "zelcor45/objects/geometry.h"
+
+#include "dcm2d/dcm2d.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
+#include "zelcor45/objects/frameaccess.h"
+#include "zelcor45/objects/graphmanager.h"
+#include "zelcor45/objects/workplane.h"
+#include "zk/db/database.h"
+
+TEV_RX_DEFINE_FILED(TevbImpColGeometry, TevbImpColObject, &TevbImpColGeometry::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbColGeometry, TevbDbColObject, &TevbDbColGeometry::create)
+TEV_RX_DEFINE_FILED(TevbImpColPoint2d, TevbImpColGeometry, &TevbImpColPoint2d::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbColPoint2d, TevbDbColGeometry, &TevbDbColPoint2d::create)
+TEV_RX_DEFINE_FILED(TevbImpColLine2d, TevbImpColGeometry, &TevbImpColLine2d::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbColLine2d, TevbDbColGeometry, &TevbDbColLine2d::create)
+
+namespace {
+
+// The dimension system of a work plane, null when it does not open or has none.
+DCM_dimension_system* systemOfWorkPlane(const ZkDbObjectId& id) {
+    if (id.isNull()) return nullptr;
+    ZkDbObjectPointer<TevbDbColWorkPlane> plane(id, ZkDb::kForRead);
+    return plane ? plane->dimensionSystem() : nullptr;
+}
+
+} // namespace
+
+// ---- geometry base ----
+
+ZkRxObject* TevbImpColGeometry::create() {
+    return new TevbImpColGeometry;
+}
+
+Zkad::ErrorStatus TevbImpColGeometry::copyFrom(const ZkRxObject* other) {
+    TevbImpColObject::copyFrom(other);
+    const TevbImpColGeometry* src = TevbImpColGeometry::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    geometryType_ = src->geometryType_;
+    workPlaneId_ = src->workPlaneId_;
+    sourceId_ = src->sourceId_;
+    sourceIndex_ = src->sourceIndex_;
+    fixed_ = src->fixed_;
+    projected_ = src->projected_;
+    return Zkad::eOk;
+}
+
+template <class Self, class Io> Zkad::ErrorStatus TevbImpColGeometry::walkDwg(Self& self, Io& io) {
+    io.int16As(self.geometryType_);
+    io.hardPointer(self.workPlaneId_);
+    io.hardPointer(self.sourceId_);
+    io.int16(self.sourceIndex_);
+    io.flag(self.fixed_);
+    io.flag(self.projected_);
+    return io.status();
+}
+
+Zkad::ErrorStatus TevbImpColGeometry::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevbImpColObject>(this, TevbImpColGeometry::desc(), filer);
+}
+Zkad::ErrorStatus TevbImpColGeometry::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevbImpColObject>(this, filer);
+}
+Zkad::ErrorStatus TevbImpColGeometry::dxfInFields(ZkDbDxfFiler* filer) {
+    return tevDxfInLevel<TevbImpColObject>(this, TevbImpColGeometry::desc(), filer,
+                                           [](int16_t) { return Zkad::eOk; });
+}
+Zkad::ErrorStatus TevbImpColGeometry::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return tevDxfOutLevel<TevbImpColObject>(this, TevbImpColGeometry::desc(), filer,
+                                            [] { return Zkad::eOk; });
+}
+
+Zkad::ErrorStatus TevbImpColGeometry::registerDependencies(std::vector<ZkDbObjectId>& ids) const {
+    if (!workPlaneId_.isNull()) ids.push_back(workPlaneId_);
+    if (projected_ && !sourceId_.isNull()) ids.push_back(sourceId_);
+    return TevbImpColObject::registerDependencies(ids);
+}
+
+bool TevbImpColGeometry::isProjected() const {
+    return projected_;
+}
+Zkad::ErrorStatus TevbImpColGeometry::setProjected(bool on) {
+    if (on == projected_) return Zkad::eOk;
+    if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
+    projected_ = on;
+    return Zkad::eOk;
+}
+int16_t TevbImpColGeometry::sourceIndex() const {
+    return sourceIndex_;
+}
+ZkDbObjectId TevbImpColGeometry::sourceId() const {
+    return sourceId_;
+}
+Zkad::ErrorStatus TevbImpColGeometry::setSource(const ZkDbObjectId& id, int16_t index) {
+    if (id == sourceId_ && index == sourceIndex_) return Zkad::eOk;
+    if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
+    sourceId_ = id;
+    sourceIndex_ = index;
+    return Zkad::eOk;
+}
+int32_t TevbImpColGeometry::geometryType() const {
+    return geometryType_;
+}
+
+TevbSolverNode TevbImpColGeometry::solverNode() const {
+    ZkDbObject* owner = tevImpDbObject(this);
+    return owner ? tevbSolverNodeForId(owner->objectId()) : nullptr;
+}
+
+Zkad::ErrorStatus TevbImpColGeometry::setSolverNode(TevbSolverNode node) {
+    ZkDbObject* owner = tevImpDbObject(this);
+    if (!owner) return Zkad::eNullObjectPointer;
+    tevbSetSolverNodeForId(owner->objectId(), node);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpColGeometry::transformBy(const ZkGeMatrix2d& /*m*/) {
+    return Zkad::eNotApplicable;
+}
+ZkGeCurve2d* TevbImpColGeometry::curve2d() const {
+    return nullptr;
+}
+ZkGePoint2d TevbImpColGeometry::closestPointTo(const ZkGePoint2d& /*p*/) const {
+    return ZkGePoint2d::kOrigin;
+}
+Zkad::ErrorStatus TevbImpColGeometry::getEndPoints(ZkGePoint2d& /*first*/,
+                                                   ZkGePoint2d& /*second*/) const {
+    return Zkad::eNotApplicable;
+}
+ZkDbObjectId TevbImpColGeometry::workPlaneId() const {
+    return workPlaneId_;
+}
+Zkad::ErrorStatus TevbImpColGeometry::setWorkPlaneId(const ZkDbObjectId& id) {
+    if (id == workPlaneId_) return Zkad::eOk;
+    if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
+    workPlaneId_ = id;
+    return Zkad::eOk;
+}
+bool TevbImpColGeometry::isFixed() const {
+    return fixed_;
+}
+
+// A projected geometry stays fixed (-32). The kit's fixed state follows at once when the work
+// plane has a system and the geometry a node.
+Zkad::ErrorStatus TevbImpColGeometry::setFixed(bool on) {
+    if (on == fixed_) return Zkad::eOk;
+    if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
+    if (projected_ && !on) return kTevbProjectedStaysFixed;
+    fixed_ = on;
+    syncFixedState(systemOfWorkPlane(workPlaneId_));
+    return Zkad::eOk;
+}
+
+void TevbImpColGeometry::syncFixedState(DCM_dimension_system* system) const {
+    auto* node = static_cast<DCM_g_node*>(solverNode());
+    if (!system || !node) return;
+    const bool kitFixed = DCM_status_g(system, node) == G_FIXED;
+    if (kitFixed != fixed_) DCM_fix(system, node);
+}
+
+void TevbImpColGeometry::addNode(DCM_dimension_system* system) {
+    if (!system) return;
+    ZkDbObject* owner = tevImpDbObject(this);
+    if (!owner) return;
+    setSolverNode(DCM_add_g(system, tevbSolverHandle(owner->objectId())));
+    syncFixedState(system);
+}
+
+void TevbImpColGeometry::addToSolver(DCM_dimension_system* system) {
+    syncFixedState(system);
+}
+
+int TevbImpColGeometry::solverStatus() const {
+    auto* node = static_cast<DCM_g_node*>(solverNode());
+    if (!node) return 0;
+    DCM_dimension_system* system = systemOfWorkPlane(workPlaneId_);
+    return system ? DCM_status_g(system, node) : 0;
+}
+
+Zkad::ErrorStatus TevbDbColGeometry::subErase(bool erasing) {
+    Zkad::ErrorStatus es = TevbDbColObject::subErase(erasing);
+    if (es != Zkad::eOk || !erasing) return es;
+    ZelcorGraphManager* graph = tevbGetGraphManager(database());
+    if (!graph) return Zkad::eOk;
+    graph->lock();
+    DCM_dimension_system* system = nullptr;
+    {
+        ZkDbObjectPointer<TevbDbColWorkPlane> plane(workPlaneId(), ZkDb::kForWrite);
+        if (plane) {
+            plane->removeChild(objectId(), false);
+            system = plane->dimensionSystem();
+        }
+    }
+    auto* node = static_cast<DCM_g_node*>(solverNode());
+    if (node && system) {
+        DCM_erase_g(system, node);
+        setSolverNode(nullptr);
+    }
+    graph->unlock();
+    return Zkad::eOk;
+}
+
+void TevbDbColGeometry::dependencyChanged() {
+    if (isErased()) return;
+    const bool upgraded = !isWriteEnabled();
+    if (upgraded && upgradeOpen() != Zkad::eOk) return;
+    if (TevbImpColGeometry* imp = getImpForWrite())
+        if (imp->isProjected()) imp->updateFromSource();
+    if (upgraded) downgradeOpen();
+}
+
+// ---- point ----
+
+ZkRxObject* TevbImpColPoint2d::create() {
+    return new TevbImpColPoint2d;
+}
+
+Zkad::ErrorStatus TevbImpColPoint2d::copyFrom(const ZkRxObject* other) {
+    TevbImpColGeometry::copyFrom(other);
+    const TevbImpColPoint2d* src = TevbImpColPoint2d::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    point_ = src->point_;
+    return Zkad::eOk;
+}
+
+template <class Self, class Io> Zkad::ErrorStatus TevbImpColPoint2d::walkDwg(Self& self, Io& io) {
+    io.point2d(self.point_);
+    return io.status();
+}
+Zkad::ErrorStatus TevbImpColPoint2d::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevbImpColGeometry>(this, TevbImpColPoint2d::desc(), filer);
+}
+Zkad::ErrorStatus TevbImpColPoint2d::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevbImpColGeometry>(this, filer);
+}
+Zkad::ErrorStatus TevbImpColPoint2d::dxfInFields(ZkDbDxfFiler* filer) {
+    return tevDxfInLevel<TevbImpColGeometry>(this, TevbImpColPoint2d::desc(), filer,
+                                             [](int16_t) { return Zkad::eOk; });
+}
+Zkad::ErrorStatus TevbImpColPoint2d::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return tevDxfOutLevel<TevbImpColGeometry>(this, TevbImpColPoint2d::desc(), filer,
+                                              [] { return Zkad::eOk; });
+}
+
+ZkGePoint2d TevbImpColPoint2d::point() const {
+    return point_;
+}
+Zkad::ErrorStatus TevbImpColPoint2d::setPoint(const ZkGePoint2d& p) {
+    if (isProjected()) return Zkad::eNotApplicable;
+    if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
+    point_ = p;
+    return Zkad::eOk;
+}
+Zkad::ErrorStatus TevbImpColPoint2d::transformBy(const ZkGeMatrix2d& m) {
+    if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
+    point_.transformBy(m);
+    return Zkad::eOk;
+}
+ZkGePoint2d TevbImpColPoint2d::closestPointTo(const ZkGePoint2d& /*p*/) const {
+    return point_;
+}
+void TevbImpColPoint2d::addToSolver(DCM_dimension_system* system) {
+    addNode(system);
+}
+
+// ---- line ----
+
+ZkRxObject* TevbImpColLine2d::create() {
+    return new TevbImpColLine2d;
+}
+
+Zkad::ErrorStatus TevbImpColLine2d::copyFrom(const ZkRxObject* other) {
+    TevbImpColGeometry::copyFrom(other);
+    const TevbImpColLine2d* src = TevbImpColLine2d::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    segment_ = src->segment_;
+    startPointId_ = src->startPointId_;
+    endPointId_ = src->endPointId_;
+    leader_ = src->leader_;
+    return Zkad::eOk;
+}
+
+template <class Self, class Io> Zkad::ErrorStatus TevbImpColLine2d::walkDwg(Self& self, Io& io) {
+    ZkGePoint2d start = self.segment_.startPoint();
+    ZkGePoint2d end = self.segment_.endPoint();
+    io.point2d(start);
+    io.point2d(end);
+    if constexpr (Io::isReading()) self.segment_.set(start, end);
+    io.hardPointer(self.startPointId_);
+    io.hardPointer(self.endPointId_);
+    io.flag(self.leader_);
+    return io.status();
+}
+Zkad::ErrorStatus TevbImpColLine2d::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevbImpColGeometry>(this, TevbImpColLine2d::desc(), filer);
+}
+Zkad::ErrorStatus TevbImpColLine2d::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevbImpColGeometry>(this, filer);
+}
+Zkad::ErrorStatus TevbImpColLine2d::dxfInFields(ZkDbDxfFiler* filer) {
+    return tevDxfInLevel<TevbImpColGeometry>(this, TevbImpColLine2d::desc(), filer,
+                                             [](int16_t) { return Zkad::eOk; });
+}
+Zkad::ErrorStatus TevbImpColLine2d::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return tevDxfOutLevel<TevbImpColGeometry>(this, TevbImpColLine2d::desc(), filer,
+                                              [] { return Zkad::eOk; });
+}
+
+Zkad::ErrorStatus TevbImpColLine2d::registerDependencies(std::vector<ZkDbObjectId>& ids) const {
+    if (!isProjected()) {
+        if (!startPointId_.isNull()) ids.push_back(startPointId_);
+        if (!endPointId_.isNull()) ids.push_back(endPointId_);
+    }
+    return TevbImpColGeometry::registerDependencies(ids);
+}
+
+void TevbImpColLine2d::endPositions(bool& hasStart, ZkGePoint2d& start, bool& hasEnd,
+                                    ZkGePoint2d& end) const {
+    hasStart = hasEnd = false;
+    if (!startPointId_.isNull()) {
+        ZkDbObjectPointer<TevbDbColPoint2d> p(startPointId_, ZkDb::kForRead);
+        if (p) {
+            hasStart = true;
+            start = p->point();
+        }
+    }
+    if (!endPointId_.isNull()) {
+        ZkDbObjectPointer<TevbDbColPoint2d> p(endPointId_, ZkDb::kForRead);
+        if (p) {
+            hasEnd = true;
+            end = p->point();
+        }
+    }
+}
+
+ZkGeLineSeg2d TevbImpColLine2d::segment() const {
+    bool hasStart = false, hasEnd = false;
+    ZkGePoint2d start, end;
+    endPositions(hasStart, start, hasEnd, end);
+    const ZkGeVector2d along = segment_.endPoint() - segment_.startPoint();
+    if (hasStart && hasEnd) {
+        if (start.isEqualTo(end)) return segment_;
+        return ZkGeLineSeg2d(start, end);
+    }
+    if (hasStart) return ZkGeLineSeg2d(start, start + along);
+    if (hasEnd) return ZkGeLineSeg2d(end - along, end);
+    return segment_;
+}
+
+ZkGeLineSeg2d TevbImpColLine2d::rawSegment() const {
+    return segment_;
+}
+
+ZkGeCurve2d* TevbImpColLine2d::curve2d() const {
+    bool hasStart = false, hasEnd = false;
+    ZkGePoint2d start, end;
+    endPositions(hasStart, start, hasEnd, end);
+    const bool complete = (hasStart || hasEnd) && !(hasStart && hasEnd && start.isEqualTo(end));
+    return complete ? new ZkGeLineSeg2d(segment()) : nullptr;
+}
+
+Zkad::ErrorStatus TevbImpColLine2d::getEndPoints(ZkGePoint2d& first, ZkGePoint2d& second) const {
+    const ZkGeLineSeg2d seg = segment();
+    first = seg.startPoint();
+    second = seg.endPoint();
+    return Zkad::eOk;
+}
+
+// On the unbounded line through the stored segment.
+ZkGePoint2d TevbImpColLine2d::closestPointTo(const ZkGePoint2d& p) const {
+    const ZkGeVector2d along = segment_.endPoint() - segment_.startPoint();
+    const double len2 = along.x * along.x + along.y * along.y;
+    if (len2 <= 0.0) return segment_.startPoint();
+    const ZkGeVector2d to = p - segment_.startPoint();
+    const double t = (to.x * along.x + to.y * along.y) / len2;
+    return segment_.startPoint() + along * t;
+}
+
+Zkad::ErrorStatus TevbImpColLine2d::transformBy(const ZkGeMatrix2d& m) {
+    if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
+    segment_.transformBy(m);
+    return Zkad::eOk;
+}
+
+void TevbImpColLine2d::addToSolver(DCM_dimension_system* system) {
+    addNode(system);
+}
+
+ZkDbObjectId TevbImpColLine2d::startPointId() const {
+    return startPointId_;
+}
+ZkDbObjectId TevbImpColLine2d::endPointId() const {
+    return endPointId_;
+}
+
+// The stored segment starts at the new point unless the point lies on its end.
+Zkad::ErrorStatus TevbImpColLine2d::setStartPointId(const ZkDbObjectId& id) {
+    if (id == startPointId_) return Zkad::eOk;
+    if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
+    startPointId_ = id;
+    if (!id.isNull()) {
+        ZkDbObjectPointer<TevbDbColPoint2d> p(id, ZkDb::kForRead);
+        if (p && !p->point().isEqualTo(segment_.endPoint()))
+            segment_.set(p->point(), segment_.endPoint());
+    }
+    tevNotifyChanged(this);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpColLine2d::setEndPointId(const ZkDbObjectId& id) {
+    if (id == endPointId_) return Zkad::eOk;
+    if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
+    endPointId_ = id;
+    if (!id.isNull()) {
+        ZkDbObjectPointer<TevbDbColPoint2d> p(id, ZkDb::kForRead);
+        if (p && !p->point().isEqualTo(segment_.startPoint()))
+            segment_.set(segment_.startPoint(), p->point());
+    }
+    tevNotifyChanged(this);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpColLine2d::setPointIds(const ZkDbObjectId& start,
+                                                const ZkDbObjectId& end) {
+    if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
+    setStartPointId(start);
+    return setEndPointId(end);
+}
+
+Zkad::ErrorStatus TevbImpColLine2d::setSegment(const ZkGeLineSeg2d& segment) {
+    if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
+    segment_ = segment;
+    tevNotifyChanged(this);
+    return Zkad::eOk;
+}
+
+ZkGeVector2d TevbImpColLine2d::direction() const {
+    return segment_.direction();
+}
+ZkGePoint2d TevbImpColLine2d::startPoint() const {
+    return segment_.startPoint();
+}
+bool TevbImpColLine2d::isLeader() const {
+    return leader_;
+}
+Zkad::ErrorStatus TevbImpColLine2d::setLeader(bool on) {
+    if (on == leader_) return Zkad::eOk;
+    if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
+    leader_ = on;
+    return Zkad::eOk;
+}
+
+#define TEV_OPS_FILE "zelcor45/objects/geometry.ops"
+#define TEV_OPS_DB TevbDbColGeometry
+#define TEV_OPS_IMP TevbImpColGeometry
+#include "tevbase/opsforward.inc"
+#define TEV_OPS_FILE "zelcor45/objects/point2d.ops"
+#define TEV_OPS_DB TevbDbColPoint2d
+#define TEV_OPS_IMP TevbImpColPoint2d
+#include "tevbase/opsforward.inc"
+#define TEV_OPS_FILE "zelcor45/objects/line2d.ops"
+#define TEV_OPS_DB TevbDbColLine2d
+#define TEV_OPS_IMP TevbImpColLine2d
+#include "tevbase/opsforward.inc"

@@ -1,0 +1,503 @@
+#pragma once
+
+#include "zelcor45/objects/colobject.h"
+#include "zelcor45/solving/solvernodes.h"
+#include "zk/ge/vector.h"
+
+#include <cstdint>
+
+struct DCM_dimension_system;
+
+// The base of constraints and dimensions: one dimension node of the solver in the system of
+// the work plane the object belongs to, of the kit's dimension type the class gives. The node
+// is kept in the module's node registry under the object's id, never filed.
+class TevbImpColWorkPlaneLimit : public TevbImpColObject {
+    TEV_RX_DECLARE_MEMBERS(TevbImpColWorkPlaneLimit);
+
+public:
+    static ZkRxObject* create();
+    TevbImpColWorkPlaneLimit() = default;
+
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    // The work plane, then what the object base adds.
+    Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
+    TEV_DECLARE_FILING();
+
+#define TEV_OPS_FILE "zelcor45/objects/limit.ops"
+#include "tevbase/opsimp.inc"
+
+protected:
+    explicit TevbImpColWorkPlaneLimit(int32_t type) : dimensionType_(type) {}
+    // The kit's node of this object between the given geometries' nodes, recorded; nothing
+    // when any geometry has no node (or does not open as the class).
+    void addDimensionNode(DCM_dimension_system* system, const std::vector<ZkDbObjectId>& geometries,
+                          const ZkDbObjectId& lineOnly = ZkDbObjectId());
+
+private:
+    int32_t dimensionType_ = -1;
+    ZkDbObjectId workPlaneId_;
+};
+
+class TevbDbColWorkPlaneLimit
+    : public TevDbShell<TevbDbColWorkPlaneLimit, TevbDbColObject, TevbImpColWorkPlaneLimit, 33> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbColWorkPlaneLimit);
+
+public:
+    using TevDbShell::TevDbShell;
+    // On erase: out of the work plane's children and its node out of the solver.
+    Zkad::ErrorStatus subErase(bool erasing) override;
+
+#define TEV_OPS_FILE "zelcor45/objects/limit.ops"
+#include "tevbase/opsdb.inc"
+};
+
+// The base of the geometric constraints: a filing level of its own; propagation leaves
+// constraints alone.
+class TevbImpColConstraint : public TevbImpColWorkPlaneLimit {
+    TEV_RX_DECLARE_MEMBERS(TevbImpColConstraint);
+
+public:
+    static ZkRxObject* create();
+    TevbImpColConstraint() = default;
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    TEV_DECLARE_FILING();
+
+protected:
+    explicit TevbImpColConstraint(int32_t type) : TevbImpColWorkPlaneLimit(type) {}
+};
+
+class TevbDbColConstraint
+    : public TevDbShell<TevbDbColConstraint, TevbDbColWorkPlaneLimit, TevbImpColConstraint, 33> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbColConstraint);
+
+public:
+    using TevDbShell::TevDbShell;
+    void dependencyChanged() override {}
+};
+
+// Two circles or ellipses about one centre.
+class TevbImpColConConcentric : public TevbImpColConstraint {
+    TEV_RX_DECLARE_MEMBERS(TevbImpColConConcentric);
+
+public:
+    static ZkRxObject* create();
+    TevbImpColConConcentric() : TevbImpColConstraint(2) {}
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
+    void addToSolver(DCM_dimension_system* system) override;
+    TEV_DECLARE_FILING();
+
+#define TEV_OPS_FILE "zelcor45/objects/conpair.ops"
+#include "tevbase/opsimp.inc"
+
+private:
+    ZkDbObjectId geometry1_;
+    ZkDbObjectId geometry2_;
+};
+
+class TevbDbColConConcentric
+    : public TevDbShell<TevbDbColConConcentric, TevbDbColConstraint, TevbImpColConConcentric, 33> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbColConConcentric);
+
+public:
+    using TevDbShell::TevDbShell;
+#define TEV_OPS_FILE "zelcor45/objects/conpair.ops"
+#include "tevbase/opsdb.inc"
+};
+
+// Two parallel lines.
+class TevbImpColConParallel : public TevbImpColConstraint {
+    TEV_RX_DECLARE_MEMBERS(TevbImpColConParallel);
+
+public:
+    static ZkRxObject* create();
+    TevbImpColConParallel() : TevbImpColConstraint(4) {}
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
+    void addToSolver(DCM_dimension_system* system) override;
+    TEV_DECLARE_FILING();
+
+#define TEV_OPS_FILE "zelcor45/objects/conpair.ops"
+#include "tevbase/opsimp.inc"
+
+private:
+    ZkDbObjectId geometry1_;
+    ZkDbObjectId geometry2_;
+};
+
+class TevbDbColConParallel
+    : public TevDbShell<TevbDbColConParallel, TevbDbColConstraint, TevbImpColConParallel, 33> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbColConParallel);
+
+public:
+    using TevDbShell::TevDbShell;
+#define TEV_OPS_FILE "zelcor45/objects/conpair.ops"
+#include "tevbase/opsdb.inc"
+};
+
+// Two perpendicular lines.
+class TevbImpColConPerpendicular : public TevbImpColConstraint {
+    TEV_RX_DECLARE_MEMBERS(TevbImpColConPerpendicular);
+
+public:
+    static ZkRxObject* create();
+    TevbImpColConPerpendicular() : TevbImpColConstraint(5) {}
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
+    void addToSolver(DCM_dimension_system* system) override;
+    TEV_DECLARE_FILING();
+
+#define TEV_OPS_FILE "zelcor45/objects/conpair.ops"
+#include "tevbase/opsimp.inc"
+
+private:
+    ZkDbObjectId geometry1_;
+    ZkDbObjectId geometry2_;
+};
+
+class TevbDbColConPerpendicular : public TevDbShell<TevbDbColConPerpendicular, TevbDbColConstraint,
+                                                    TevbImpColConPerpendicular, 33> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbColConPerpendicular);
+
+public:
+    using TevDbShell::TevDbShell;
+#define TEV_OPS_FILE "zelcor45/objects/conpair.ops"
+#include "tevbase/opsdb.inc"
+};
+
+// Two circles of one radius.
+class TevbImpColConEqualRadius : public TevbImpColConstraint {
+    TEV_RX_DECLARE_MEMBERS(TevbImpColConEqualRadius);
+
+public:
+    static ZkRxObject* create();
+    TevbImpColConEqualRadius() : TevbImpColConstraint(12) {}
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
+    void addToSolver(DCM_dimension_system* system) override;
+    TEV_DECLARE_FILING();
+
+#define TEV_OPS_FILE "zelcor45/objects/conpair.ops"
+#include "tevbase/opsimp.inc"
+
+private:
+    ZkDbObjectId geometry1_;
+    ZkDbObjectId geometry2_;
+};
+
+class TevbDbColConEqualRadius : public TevDbShell<TevbDbColConEqualRadius, TevbDbColConstraint,
+                                                  TevbImpColConEqualRadius, 33> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbColConEqualRadius);
+
+public:
+    using TevDbShell::TevDbShell;
+#define TEV_OPS_FILE "zelcor45/objects/conpair.ops"
+#include "tevbase/opsdb.inc"
+};
+
+// A line normal to a curve.
+class TevbImpColConNormal : public TevbImpColConstraint {
+    TEV_RX_DECLARE_MEMBERS(TevbImpColConNormal);
+
+public:
+    static ZkRxObject* create();
+    TevbImpColConNormal() : TevbImpColConstraint(18) {}
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
+    void addToSolver(DCM_dimension_system* system) override;
+    TEV_DECLARE_FILING();
+
+#define TEV_OPS_FILE "zelcor45/objects/conpair.ops"
+#include "tevbase/opsimp.inc"
+
+private:
+    ZkDbObjectId geometry1_;
+    ZkDbObjectId geometry2_;
+};
+
+class TevbDbColConNormal
+    : public TevDbShell<TevbDbColConNormal, TevbDbColConstraint, TevbImpColConNormal, 33> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbColConNormal);
+
+public:
+    using TevDbShell::TevDbShell;
+#define TEV_OPS_FILE "zelcor45/objects/conpair.ops"
+#include "tevbase/opsdb.inc"
+};
+
+// Two geometries that meet, optionally near two help points (which are not filed).
+class TevbImpColConCoincident : public TevbImpColConstraint {
+    TEV_RX_DECLARE_MEMBERS(TevbImpColConCoincident);
+
+public:
+    static ZkRxObject* create();
+    TevbImpColConCoincident() : TevbImpColConstraint(6) {}
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
+    void addToSolver(DCM_dimension_system* system) override;
+    TEV_DECLARE_FILING();
+
+#define TEV_OPS_FILE "zelcor45/objects/conhelp.ops"
+#include "tevbase/opsimp.inc"
+
+private:
+    ZkDbObjectId geometry1_;
+    ZkDbObjectId geometry2_;
+    bool useHelpPoints_ = false;
+    ZkGePoint2d helpPoint1_;
+    ZkGePoint2d helpPoint2_;
+};
+
+class TevbDbColConCoincident
+    : public TevDbShell<TevbDbColConCoincident, TevbDbColConstraint, TevbImpColConCoincident, 33> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbColConCoincident);
+
+public:
+    using TevDbShell::TevDbShell;
+#define TEV_OPS_FILE "zelcor45/objects/conhelp.ops"
+#include "tevbase/opsdb.inc"
+};
+
+// A point at the middle of two others (the solver says which).
+class TevbImpColConMidpoint : public TevbImpColConstraint {
+    TEV_RX_DECLARE_MEMBERS(TevbImpColConMidpoint);
+
+public:
+    static ZkRxObject* create();
+    TevbImpColConMidpoint() : TevbImpColConstraint(14) {}
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
+    void addToSolver(DCM_dimension_system* system) override;
+    TEV_DECLARE_FILING();
+
+#define TEV_OPS_FILE "zelcor45/objects/conmidpoint.ops"
+#include "tevbase/opsimp.inc"
+
+private:
+    ZkDbObjectId geometry1_;
+    ZkDbObjectId geometry2_;
+    ZkDbObjectId geometry3_;
+};
+
+class TevbDbColConMidpoint
+    : public TevDbShell<TevbDbColConMidpoint, TevbDbColConstraint, TevbImpColConMidpoint, 33> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbColConMidpoint);
+
+public:
+    using TevDbShell::TevDbShell;
+#define TEV_OPS_FILE "zelcor45/objects/conmidpoint.ops"
+#include "tevbase/opsdb.inc"
+};
+
+// Two equal distances between two pairs of geometries.
+class TevbImpColConEqualDistance : public TevbImpColConstraint {
+    TEV_RX_DECLARE_MEMBERS(TevbImpColConEqualDistance);
+
+public:
+    static ZkRxObject* create();
+    TevbImpColConEqualDistance() : TevbImpColConstraint(13) {}
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
+    void addToSolver(DCM_dimension_system* system) override;
+    TEV_DECLARE_FILING();
+
+#define TEV_OPS_FILE "zelcor45/objects/conequaldistance.ops"
+#include "tevbase/opsimp.inc"
+
+private:
+    ZkDbObjectId geometry1_;
+    ZkDbObjectId geometry2_;
+    ZkDbObjectId geometry3_;
+    ZkDbObjectId geometry4_;
+};
+
+class TevbDbColConEqualDistance : public TevDbShell<TevbDbColConEqualDistance, TevbDbColConstraint,
+                                                    TevbImpColConEqualDistance, 33> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbColConEqualDistance);
+
+public:
+    using TevDbShell::TevDbShell;
+#define TEV_OPS_FILE "zelcor45/objects/conequaldistance.ops"
+#include "tevbase/opsdb.inc"
+};
+
+// Two geometries mirror images of each other in an axis line.
+class TevbImpColConSymmetric : public TevbImpColConstraint {
+    TEV_RX_DECLARE_MEMBERS(TevbImpColConSymmetric);
+
+public:
+    static ZkRxObject* create();
+    TevbImpColConSymmetric() : TevbImpColConstraint(9) {}
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
+    void addToSolver(DCM_dimension_system* system) override;
+    TEV_DECLARE_FILING();
+
+#define TEV_OPS_FILE "zelcor45/objects/consymmetric.ops"
+#include "tevbase/opsimp.inc"
+
+private:
+    ZkDbObjectId geometry1_;
+    ZkDbObjectId geometry2_;
+    ZkDbObjectId axis_;
+};
+
+class TevbDbColConSymmetric
+    : public TevDbShell<TevbDbColConSymmetric, TevbDbColConstraint, TevbImpColConSymmetric, 33> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbColConSymmetric);
+
+public:
+    using TevDbShell::TevDbShell;
+#define TEV_OPS_FILE "zelcor45/objects/consymmetric.ops"
+#include "tevbase/opsdb.inc"
+};
+
+// Two curves that touch, optionally near two help points (filed with it).
+class TevbImpColConTangent : public TevbImpColConstraint {
+    TEV_RX_DECLARE_MEMBERS(TevbImpColConTangent);
+
+public:
+    static ZkRxObject* create();
+    TevbImpColConTangent() : TevbImpColConstraint(7) {}
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
+    void addToSolver(DCM_dimension_system* system) override;
+    TEV_DECLARE_FILING();
+
+#define TEV_OPS_FILE "zelcor45/objects/contangent.ops"
+#include "tevbase/opsimp.inc"
+
+private:
+    ZkDbObjectId geometry1_;
+    ZkDbObjectId geometry2_;
+    bool useHelpPoints_ = false;
+    ZkGePoint2d helpPoint1_;
+    ZkGePoint2d helpPoint2_;
+};
+
+class TevbDbColConTangent
+    : public TevDbShell<TevbDbColConTangent, TevbDbColConstraint, TevbImpColConTangent, 33> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbColConTangent);
+
+public:
+    using TevDbShell::TevDbShell;
+    // Unlike the other constraints, a tangent hears its geometries' changes as any entity does.
+    void dependencyChanged() override { TevDbGeo::dependencyChanged(); }
+#define TEV_OPS_FILE "zelcor45/objects/contangent.ops"
+#include "tevbase/opsdb.inc"
+};
+
+// The base of the driving dimensions: the value (never 0), where it is placed and the named
+// parameter that drives it.
+class TevbImpColDimension : public TevbImpColWorkPlaneLimit {
+    TEV_RX_DECLARE_MEMBERS(TevbImpColDimension);
+
+public:
+    static ZkRxObject* create();
+    TevbImpColDimension() = default;
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
+    TEV_DECLARE_FILING();
+
+#define TEV_OPS_FILE "zelcor45/objects/dimension.ops"
+#include "tevbase/opsimp.inc"
+
+protected:
+    explicit TevbImpColDimension(int32_t type) : TevbImpColWorkPlaneLimit(type) {}
+
+private:
+    double value_ = -1.0;
+    ZkGePoint2d placementPoint_;
+    ZkDbObjectId parameterId_;
+};
+
+class TevbDbColDimension
+    : public TevDbShell<TevbDbColDimension, TevbDbColWorkPlaneLimit, TevbImpColDimension, 33> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbColDimension);
+
+public:
+    using TevDbShell::TevDbShell;
+#define TEV_OPS_FILE "zelcor45/objects/dimension.ops"
+#include "tevbase/opsdb.inc"
+};
+
+// The distance between two geometries: plain, along a fixed direction, or along or across a
+// line; optionally measured near two help points.
+class TevbImpColDimDistance : public TevbImpColDimension {
+    TEV_RX_DECLARE_MEMBERS(TevbImpColDimDistance);
+
+public:
+    static ZkRxObject* create();
+    TevbImpColDimDistance() : TevbImpColDimension(0) {}
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
+    void addToSolver(DCM_dimension_system* system) override;
+    TEV_DECLARE_FILING();
+
+#define TEV_OPS_FILE "zelcor45/objects/dimdistance.ops"
+#include "tevbase/opsimp.inc"
+
+private:
+    ZkDbObjectId geometry1_;
+    ZkDbObjectId geometry2_;
+    ZkDbObjectId directionLineId_;
+    int32_t directionKind_ = 0;
+    ZkGeVector2d direction_{1.0, 0.0};
+    bool useHelpPoints_ = false;
+    ZkGePoint2d helpPoint1_;
+    ZkGePoint2d helpPoint2_;
+};
+
+class TevbDbColDimDistance
+    : public TevDbShell<TevbDbColDimDistance, TevbDbColDimension, TevbImpColDimDistance, 33> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbColDimDistance);
+
+public:
+    using TevDbShell::TevDbShell;
+#define TEV_OPS_FILE "zelcor45/objects/dimdistance.ops"
+#include "tevbase/opsdb.inc"
+};
+
+// The angle between two lines; where it is placed decides which of the four angles it means.
+class TevbImpColDimAngle : public TevbImpColDimension {
+    TEV_RX_DECLARE_MEMBERS(TevbImpColDimAngle);
+
+public:
+    static ZkRxObject* create();
+    TevbImpColDimAngle() : TevbImpColDimension(1) {}
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
+    void addToSolver(DCM_dimension_system* system) override;
+    // For the solver: a half turn added on the far side, negated against the sweep.
+    double value(bool forSolver) const override;
+    // Snaps the point onto the bisector of the angle it lies in and takes the side and sweep
+    // from it: 3 when the lines share no end, a line's open status when it does not open.
+    Zkad::ErrorStatus setPlacementPoint(const ZkGePoint2d& p) override;
+    int32_t sideFlag() const { return sideFlag_; }
+    int32_t sweepFlag() const { return sweepFlag_; }
+    TEV_DECLARE_FILING();
+
+#define TEV_OPS_FILE "zelcor45/objects/dimangle.ops"
+#include "tevbase/opsimp.inc"
+
+private:
+    ZkDbObjectId line1Id_;
+    ZkDbObjectId line2Id_;
+    int32_t sideFlag_ = 0;
+    int32_t sweepFlag_ = 1;
+};
+
+class TevbDbColDimAngle
+    : public TevDbShell<TevbDbColDimAngle, TevbDbColDimension, TevbImpColDimAngle, 33> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbColDimAngle);
+
+public:
+    using TevDbShell::TevDbShell;
+#define TEV_OPS_FILE "zelcor45/objects/dimangle.ops"
+#include "tevbase/opsdb.inc"
+};
+
+// The perpendicular (y, -x) of a 2D vector.
+inline ZkGeVector2d tevbPerpendicular2d(const ZkGeVector2d& v) {
+    return ZkGeVector2d(v.y, -v.x);
+}

@@ -1,0 +1,562 @@
+#include "zelcor45/objects/parameter.h"
+
+#include "dcm2d/dcm2d.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
+#include "tevbase/geo.h"
+#include "zelcor45/objects/frameaccess.h"
+#include "zelcor45/objects/graphmanager.h"
+#include "zelcor45/objects/limits.h"
+#include "zelcor45/objects/parametermanager.h"
+#include "zelcor45/objects/session.h"
+#include "zelcor45/objects/workplane.h"
+#include "zelcor45/solving/equation.h"
+#include "zelcor45/solving/equationparser.h"
+#include "zelcor45/solving/parameteraccess.h"
+#include "zk/db/database.h"
+#include "zk/filer/dwgfiler.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+TEV_RX_DEFINE_FILED(TevbImpColParameter, TevImpDictRecord, &TevbImpColParameter::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbColParameter, TevDbDictRecord, &TevbDbColParameter::create)
+TEV_RX_DEFINE_TRANSIENT(TevbDictColParameters, TevDict)
+
+namespace {
+
+constexpr const char* kParametersDictionary = "TEVB_COLPARAMETERS";
+
+bool sameIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// Angle parameters hold degrees; their dimensions radians.
+bool isAngleType(int32_t type) {
+    return type == 101 || type == 400;
+}
+
+ZkDbDatabase* databaseOf(const TevImpObj* imp) {
+    ZkDbObject* owner = tevImpDbObject(imp);
+    return owner ? owner->database() : nullptr;
+}
+
+ZkDbObjectId idOf(const TevImpObj* imp) {
+    ZkDbObject* owner = tevImpDbObject(imp);
+    return owner ? owner->objectId() : ZkDbObjectId();
+}
+
+ZelcorParameterManager* managerOf(ZkDbDatabase* db) {
+    const ZelcorFrameAccess* access = zelcorFrameAccess();
+    return db && access ? access->parameterManager(db) : nullptr;
+}
+
+bool isWordChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+} // namespace
+
+bool tevbReplaceWholeWord(std::string& text, const std::string& from, const std::string& to) {
+    if (from.empty()) return false;
+    bool replaced = false;
+    size_t pos = 0;
+    while ((pos = text.find(from, pos)) != std::string::npos) {
+        const size_t end = pos + from.size();
+        const bool wordStart = pos == 0 || !isWordChar(text[pos - 1]);
+        const bool wordEnd = end == text.size() || !isWordChar(text[end]);
+        if (wordStart && wordEnd) {
+            text.replace(pos, from.size(), to);
+            pos += to.size();
+            replaced = true;
+        } else {
+            pos = end;
+        }
+    }
+    return replaced;
+}
+
+// ---- implementation ----
+
+ZkRxObject* TevbImpColParameter::create() {
+    return new TevbImpColParameter;
+}
+
+TevbImpColParameter::TevbImpColParameter() = default;
+TevbImpColParameter::~TevbImpColParameter() = default;
+
+template <class Fn> void TevbImpColParameter::inSession(Fn&& fn) const {
+    ZelcorSession* session = tevbGetSession(databaseOf(this));
+    if (session) session->begin();
+    fn();
+    if (session) session->end();
+}
+
+Zkad::ErrorStatus TevbImpColParameter::copyFrom(const ZkRxObject* other) {
+    TevImpDictRecord::copyFrom(other);
+    const TevbImpColParameter* src = TevbImpColParameter::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    drivenObjectId_ = src->drivenObjectId_;
+    value_ = src->value_;
+    name_ = src->name_;
+    expression_ = src->expression_;
+    note_ = src->note_;
+    fixed_ = src->fixed_;
+    constantExpression_ = src->constantExpression_;
+    type_ = src->type_;
+    subtype_ = src->subtype_;
+    return Zkad::eOk;
+}
+
+template <class Self, class Io> Zkad::ErrorStatus TevbImpColParameter::walkDwg(Self& self, Io& io) {
+    io.hardPointer(self.drivenObjectId_);
+    io.real(self.value_);
+    io.flag(self.fixed_);
+    if (!io.above(33)) io.flag(self.constantExpression_);
+    io.int16As(self.type_);
+    io.int16(self.subtype_);
+    io.text(self.name_);
+    io.text(self.expression_);
+    io.text(self.note_);
+    if constexpr (Io::isReading()) {
+        // Old records carried their equations; they are rebuilt from the expression.
+        if (!io.above(33)) {
+            bool has = false;
+            io.flag(has);
+            if (has && io.status() == Zkad::eOk) ZelcorEquationLinear().dwgInFields(io.filer());
+            io.flag(has);
+            if (has && io.status() == Zkad::eOk) {
+                int16_t kind = 0;
+                io.int16(kind);
+                if (kind != 0)
+                    ZelcorEquationNonlinear().dwgInFields(io.filer());
+                else
+                    ZelcorEquationLinear().dwgInFields(io.filer());
+            }
+        }
+    }
+    return io.status();
+}
+
+// The equation is rebuilt from the expression read. An expression that does not parse (yet:
+// the parameters it names may come later in the file) keeps its text and has no equation until
+// it parses.
+Zkad::ErrorStatus TevbImpColParameter::dwgInFields(ZkDbDwgFiler* filer) {
+    Zkad::ErrorStatus es =
+        tevDwgInLevel<TevImpDictRecord>(this, TevbImpColParameter::desc(), filer);
+    if (es != Zkad::eOk) return es;
+    if (filer->filerType() == ZkDb::kFileFiler)
+        if (ZelcorParameterManager* m = managerOf(databaseOf(this))) m->setNeedsRebuild(true);
+    equation_.reset();
+    fixingEquation_.reset();
+    if (!expression_.empty()) setExpressionText(expression_, true);
+    return filer->filerStatus();
+}
+Zkad::ErrorStatus TevbImpColParameter::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevImpDictRecord>(this, filer);
+}
+Zkad::ErrorStatus TevbImpColParameter::dxfInFields(ZkDbDxfFiler* filer) {
+    return tevDxfInLevel<TevImpDictRecord>(this, TevbImpColParameter::desc(), filer,
+                                           [](int16_t) { return Zkad::eOk; });
+}
+Zkad::ErrorStatus TevbImpColParameter::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return tevDxfOutLevel<TevImpDictRecord>(this, TevbImpColParameter::desc(), filer,
+                                            [] { return Zkad::eOk; });
+}
+
+DCM_dimension_system* TevbImpColParameter::parameterSystem(bool force) const {
+    ZelcorParameterManager* m = managerOf(databaseOf(this));
+    if (!m) return nullptr;
+    if (!force && !m->isRegistered(idOf(this))) return nullptr;
+    return m->system();
+}
+
+DCM_dimension_system* TevbImpColParameter::system() const {
+    return parameterSystem(false);
+}
+
+Zkad::ErrorStatus TevbImpColParameter::setExpressionText(const std::string& text, bool force) {
+    if (text.empty()) return Zkad::eInvalidInput;
+    if (!force && sameIgnoringCase(text, expression_)) return Zkad::eOk;
+    // While read from a file the object is not marked: it is being filled, not changed.
+    if (!tevMarkModified(this) && !force) return Zkad::eWasNotOpen;
+    unfix();
+    constantExpression_ = false;
+    ZkDbDatabase* db = databaseOf(this);
+    TevbEquationParser parser(name_, text, db ? db : zkdbWorkingDatabase());
+    Zkad::ErrorStatus es = parser.parse();
+    if (es != Zkad::eOk) {
+        if (force) expression_ = text;
+        return es;
+    }
+    DCM_dimension_system* system = parameterSystem(force);
+    if (equation_) {
+        if (system && equation_->node())
+            DCM_erase_e(system, static_cast<DCM_e_node*>(equation_->node()));
+        equation_.reset();
+    }
+    const ZkDbObjectId self = idOf(this);
+    if (!parser.isNonlinear()) {
+        auto linear = std::make_unique<ZelcorEquationLinear>();
+        linear->setConstant(parser.constant());
+        std::vector<double> coefficients;
+        std::vector<ZkDbObjectId> ids;
+        parser.getCoefficients(coefficients);
+        parser.getVariableIds(ids);
+        const int n = static_cast<int>(std::min(coefficients.size(), ids.size()));
+        linear->setTermCount(n);
+        for (int i = 0; i < n; ++i)
+            linear->setTerm(i, coefficients[i], ids[i]);
+        if (n == 1 && ids[0] == self) fixed_ = constantExpression_ = true;
+        equation_ = std::move(linear);
+    } else {
+        auto nonlinear = std::make_unique<ZelcorEquationNonlinear>();
+        int variables = 0;
+        for (int i = 0; i < parser.termCount(); ++i) {
+            const TevbEquationTerm term = parser.termAt(i);
+            if (term.type() == TevbEquationTerm::kVariable) ++variables;
+            nonlinear->appendTerm(term);
+        }
+        nonlinear->closeAtCurrentValue();
+        if (variables == 1) fixed_ = constantExpression_ = true;
+        equation_ = std::move(nonlinear);
+    }
+    equation_->setObjectId(self);
+    expression_ = text;
+    if (system) inSession([&] { equation_->addToSystem(system); });
+    return Zkad::eOk;
+}
+
+// A parameter read as held has no fixing equation (none is filed): fixing makes the missing
+// one, so that it is held again.
+Zkad::ErrorStatus TevbImpColParameter::fix() {
+    if (constantExpression_ || (fixed_ && fixingEquation_)) return Zkad::eOk;
+    if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
+    DCM_dimension_system* system = this->system();
+    if (fixingEquation_) {
+        if (system && fixingEquation_->node())
+            DCM_erase_e(system, static_cast<DCM_e_node*>(fixingEquation_->node()));
+        fixingEquation_.reset();
+    }
+    auto eq = std::make_unique<ZelcorEquationLinear>();
+    eq->setTermCount(1);
+    eq->setTerm(0, 1.0, idOf(this));
+    eq->setConstant(-value_);
+    eq->setObjectId(idOf(this));
+    fixingEquation_ = std::move(eq);
+    fixed_ = true;
+    if (system) inSession([&] { fixingEquation_->addToSystem(system); });
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpColParameter::unfix() {
+    if (!fixed_ || constantExpression_) return Zkad::eOk;
+    if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
+    DCM_dimension_system* system = this->system();
+    if (system && fixingEquation_) {
+        if (fixingEquation_->node())
+            DCM_erase_e(system, static_cast<DCM_e_node*>(fixingEquation_->node()));
+        fixingEquation_.reset();
+        fixed_ = false;
+    }
+    return Zkad::eOk;
+}
+
+int32_t TevbImpColParameter::type() const {
+    return type_;
+}
+Zkad::ErrorStatus TevbImpColParameter::setType(int32_t type) {
+    if (type == type_) return Zkad::eOk;
+    if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
+    type_ = type;
+    return Zkad::eOk;
+}
+int16_t TevbImpColParameter::subtype() const {
+    return subtype_;
+}
+Zkad::ErrorStatus TevbImpColParameter::setSubtype(int16_t subtype) {
+    if (subtype == subtype_) return Zkad::eOk;
+    if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
+    subtype_ = subtype;
+    return Zkad::eOk;
+}
+bool TevbImpColParameter::isFixed() const {
+    return fixed_;
+}
+std::string TevbImpColParameter::name() const {
+    return name_;
+}
+
+Zkad::ErrorStatus TevbImpColParameter::setName(const std::string& name) {
+    if (sameIgnoringCase(name, name_)) return Zkad::eOk;
+    if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
+    name_ = name;
+    if (!variableNode()) {
+        if (DCM_dimension_system* system = this->system())
+            inSession([&] { addToSolver(system, 0); });
+        pushToTarget();
+    }
+    return Zkad::eOk;
+}
+
+bool TevbImpColParameter::isConstantExpression() const {
+    return constantExpression_;
+}
+std::string TevbImpColParameter::expression() const {
+    return expression_;
+}
+
+Zkad::ErrorStatus TevbImpColParameter::setExpressionFromValue(double value) {
+    if (isAngleType(type_)) value = tevRadiansToDegrees(value);
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", value);
+    return setExpressionText(text, false);
+}
+
+Zkad::ErrorStatus TevbImpColParameter::setExpression(const std::string& text) {
+    return setExpressionText(text, false);
+}
+
+std::string TevbImpColParameter::note() const {
+    return note_;
+}
+Zkad::ErrorStatus TevbImpColParameter::setNote(const std::string& note) {
+    if (sameIgnoringCase(note, note_)) return Zkad::eOk;
+    if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
+    note_ = note;
+    return Zkad::eOk;
+}
+
+double TevbImpColParameter::value() const {
+    return value_;
+}
+Zkad::ErrorStatus TevbImpColParameter::setValue(double value) {
+    if (value == value_) return Zkad::eOk;
+    if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
+    value_ = value;
+    pushToTarget();
+    return Zkad::eOk;
+}
+ZkDbObjectId TevbImpColParameter::drivenObjectId() const {
+    return drivenObjectId_;
+}
+Zkad::ErrorStatus TevbImpColParameter::setDrivenObjectId(const ZkDbObjectId& id) {
+    if (id == drivenObjectId_) return Zkad::eOk;
+    if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
+    drivenObjectId_ = id;
+    pushToTarget();
+    return Zkad::eOk;
+}
+
+// The driven dimension's work plane is opened for write to solve: a solve sets the plane's
+// re-entry flag, which a plane open for read could not.
+void TevbImpColParameter::pushToTarget() const {
+    if (value_ == 0.0 || drivenObjectId_.isNull()) return;
+    ZkDbObjectId planeId;
+    {
+        ZkDbObjectPointer<TevbDbColObject> target(drivenObjectId_, ZkDb::kForWrite);
+        if (!target) return;
+        target->setParameterType(type_);
+        target->setParameterSubtype(subtype_);
+        if (TevbDbColDimension* dim = TevbDbColDimension::cast(target.object())) {
+            dim->setParameterName(name_);
+            dim->setValue(isAngleType(type_) ? tevDegreesToRadians(value_) : value_);
+            dim->setParameterId(idOf(this));
+            planeId = dim->workPlaneId();
+        }
+    }
+    if (planeId.isNull()) return;
+    ZkDbObjectPointer<TevbDbColWorkPlane> plane(planeId, ZkDb::kForWrite);
+    if (plane) plane->solve(false);
+}
+
+Zkad::ErrorStatus TevbImpColParameter::getDependencies(std::vector<ZkDbObjectId>& ids) const {
+    if (equation_) {
+        std::vector<ZkDbObjectId> used;
+        equation_->getVariableIds(used);
+        auto own = std::find(used.begin(), used.end(), idOf(this));
+        if (own != used.end()) used.erase(own);
+        ids.insert(ids.end(), used.begin(), used.end());
+        if (!drivenObjectId_.isNull()) ids.push_back(drivenObjectId_);
+    }
+    ZelcorGraphManager* graph = tevbGetGraphManager(databaseOf(this));
+    return graph ? graph->mergeStoredDependencies(idOf(this), ids) : Zkad::eOk;
+}
+
+void TevbImpColParameter::addToSolver(DCM_dimension_system* system, int mode) {
+    if (!system) return;
+    if (mode == 0 || mode == 1) setVariableNode(DCM_add_v(system, tevbSolverHandle(idOf(this))));
+    if (mode == 0 || mode == 2) {
+        if (fixingEquation_) fixingEquation_->addToSystem(system);
+        if (equation_) equation_->addToSystem(system);
+    }
+}
+
+TevbSolverNode TevbImpColParameter::variableNode() const {
+    return tevbSolverNodeForId(idOf(this));
+}
+Zkad::ErrorStatus TevbImpColParameter::setVariableNode(TevbSolverNode node) {
+    const ZkDbObjectId id = idOf(this);
+    if (id.isNull()) return Zkad::eNullObjectPointer;
+    tevbSetSolverNodeForId(id, node);
+    return Zkad::eOk;
+}
+TevbSolverNode TevbImpColParameter::equationNode() const {
+    return equation_ ? equation_->node() : nullptr;
+}
+Zkad::ErrorStatus TevbImpColParameter::setEquationNode(TevbSolverNode node) {
+    if (!equation_) return Zkad::eNullObjectPointer;
+    equation_->setNode(node);
+    return Zkad::eOk;
+}
+TevbSolverNode TevbImpColParameter::fixNode() const {
+    return fixingEquation_ ? fixingEquation_->node() : nullptr;
+}
+Zkad::ErrorStatus TevbImpColParameter::setFixNode(TevbSolverNode node) {
+    if (!fixingEquation_) return Zkad::eNullObjectPointer;
+    fixingEquation_->setNode(node);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbColParameter::subErase(bool erasing) {
+    Zkad::ErrorStatus es = TevDbShell::subErase(erasing);
+    if (es != Zkad::eOk) return es;
+    if (erasing)
+        tevbRemoveParameter(this);
+    else
+        tevbAddParameter(this);
+    return Zkad::eOk;
+}
+
+#define TEV_OPS_FILE "zelcor45/objects/parameter.ops"
+#define TEV_OPS_DB TevbDbColParameter
+#define TEV_OPS_IMP TevbImpColParameter
+#include "tevbase/opsforward.inc"
+
+// ---- the dictionary ----
+
+TevbDictColParameters::TevbDictColParameters(ZkDbDatabase* db)
+    : TevDict(db, kParametersDictionary, TevbDbColParameter::desc(), false) {}
+
+bool TevbDictColParameters::findByTypeAndSubtype(int32_t type, int16_t subtype,
+                                                 ZkDbObjectId& id) const {
+    for (const ZkDbObjectId& entry : entryIds()) {
+        ZkDbObjectPointer<TevbDbColParameter> p(entry, ZkDb::kForRead);
+        if (p && p->type() == type && p->subtype() == subtype) {
+            id = entry;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TevbDictColParameters::renameParameter(const std::string& oldName, const std::string& newName,
+                                            int32_t type, int16_t subtype,
+                                            const std::string& note) {
+    ZkDbObjectId id;
+    if (getAt(oldName, id) != Zkad::eOk) return false;
+    if (rename(oldName, newName) != Zkad::eOk) return false;
+    ZkDbObjectId driven;
+    {
+        ZkDbObjectPointer<TevbDbColParameter> p(id, ZkDb::kForWrite);
+        if (p) {
+            p->setName(newName);
+            p->setType(type);
+            p->setSubtype(subtype);
+            p->setNote(note);
+            driven = p->drivenObjectId();
+        }
+    }
+    if (!driven.isNull()) {
+        ZkDbObjectPointer<TevbDbColDimension> dim(driven, ZkDb::kForWrite);
+        if (dim) {
+            dim->setParameterName(newName);
+            dim->setParameterType(type);
+            dim->setParameterSubtype(subtype);
+        }
+    }
+    bool rewritten = false;
+    for (const ZkDbObjectId& entry : entryIds()) {
+        ZkDbObjectPointer<TevbDbColParameter> p(entry, ZkDb::kForRead);
+        if (!p) continue;
+        std::string text = p->expression();
+        if (!tevbReplaceWholeWord(text, oldName, newName)) continue;
+        if (p->upgradeOpen() != Zkad::eOk) continue;
+        if (p->setExpression(text) == Zkad::eOk) rewritten = true;
+        p->downgradeOpen();
+    }
+    return rewritten;
+}
+
+// ---- forwarders ----
+
+void tevbEvaluateParameters(ZkDbDatabase* db) {
+    if (ZelcorParameterManager* m = managerOf(db)) m->evaluate();
+}
+
+void tevbAddParameter(TevbDbColParameter* parameter) {
+    if (!parameter) return;
+    if (ZelcorParameterManager* m = managerOf(parameter->database()))
+        m->registerParameter(parameter, true);
+}
+
+void tevbRemoveParameter(TevbDbColParameter* parameter) {
+    if (!parameter) return;
+    if (ZelcorParameterManager* m = managerOf(parameter->database()))
+        m->unregisterParameter(parameter);
+}
+
+// ---- the parameter access ----
+
+namespace {
+
+class DrawingParameters : public ZelcorParameterAccess {
+public:
+    Zkad::ErrorStatus lookUpName(ZkDbDatabase* db, const std::string& name,
+                                 ZkDbObjectId& id) const override {
+        TevbDictColParameters dict(db);
+        if (dict.dictionaryId().isNull()) return Zkad::eInvalidInput;
+        return dict.getAt(name, id);
+    }
+
+    bool parameterValue(const ZkDbObjectId& id, bool useSolverValues,
+                        double& value) const override {
+        ZkDbObjectPointer<TevbDbColParameter> p(id, ZkDb::kForRead);
+        if (!p) return false;
+        if (!useSolverValues) {
+            value = p->value();
+            return true;
+        }
+        DCM_dimension_system* system = p->system();
+        auto* node = static_cast<DCM_v_node*>(p->variableNode());
+        if (!system || !node) return false;
+        value = DCM_value(system, node);
+        return true;
+    }
+
+    bool parameterDependencies(const ZkDbObjectId& id,
+                               std::vector<ZkDbObjectId>& ids) const override {
+        ZkDbObjectPointer<TevbDbColParameter> p(id, ZkDb::kForRead);
+        if (!p) return false;
+        p->getDependencies(ids);
+        return true;
+    }
+};
+
+DrawingParameters gDrawingParameters;
+
+} // namespace
+
+void zelcorInstallParameterAccess() {
+    zelcorSetParameterAccess(&gDrawingParameters);
+}
+
+void zelcorRemoveParameterAccess() {
+    if (zelcorParameterAccess() == &gDrawingParameters) zelcorSetParameterAccess(nullptr);
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "zelcor45/objects/colobject.h"
+#include "zk/ge/matrix3d.h"
+#include "zk/ge/plane.h"
+
+#include <vector>
+
+class ZkRxClass;
+struct DCM_dimension_system;
+
+// A plane that carries a sketch: the objects on it (its children, in the order they were added)
+// and the solver's dimension system they are solved in. Positions on it are 2D in its own
+// coordinates; `matrix` maps them to the world. The system is never filed: the plane rebuilds
+// it after being read.
+class TevbImpColWorkPlane : public TevbImpColObject {
+    TEV_RX_DECLARE_MEMBERS(TevbImpColWorkPlane);
+
+public:
+    static ZkRxObject* create();
+    TevbImpColWorkPlane() = default;
+    ~TevbImpColWorkPlane() override;
+
+    // The copy has no system of its own until it rebuilds. 3 for another class.
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    TEV_DECLARE_FILING();
+
+    // Adds the listed children, in list order, to the system (made when there is none).
+    void build(const std::vector<ZkDbObjectId>& ids);
+    void addObjectToSolver(const ZkDbObjectId& id);
+    // A fresh system of all children in stored order, then evaluated.
+    void rebuild();
+    // Corners: origin, origin + width * axis1, then + height * axis2, origin + height * axis2.
+    void resizeCorners(double width, double height);
+    const std::vector<ZkDbObjectId>& children() const { return children_; }
+
+#define TEV_OPS_FILE "zelcor45/objects/workplane.ops"
+#include "tevbase/opsimp.inc"
+
+private:
+    void deleteSystem();
+
+    std::vector<ZkGePoint3d> corners_;
+    std::vector<ZkDbObjectId> children_;
+    ZkGePoint3d origin_;
+    ZkGeVector3d axis1_{1.0, 0.0, 0.0};
+    ZkGeVector3d axis2_{0.0, 1.0, 0.0};
+    DCM_dimension_system* system_ = nullptr;
+    bool solving_ = false;
+};
+
+class TevbDbColWorkPlane
+    : public TevDbShell<TevbDbColWorkPlane, TevbDbColObject, TevbImpColWorkPlane, 33> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbColWorkPlane);
+
+public:
+    using TevDbShell::TevDbShell;
+
+    // The system a work plane last built, rebuilt or solved; null once a plane that had a
+    // system is destroyed.
+    static DCM_dimension_system* currentDimensionSystem();
+    // The host's copy, read without rebuilding a system: the copy has none until it rebuilds.
+    ZkDbObject* clone() const override;
+
+#define TEV_OPS_FILE "zelcor45/objects/workplane.ops"
+#include "tevbase/opsdb.inc"
+};
+
+// The default extent of a new work plane's outline: 30.0 in metric drawings, 750.0 otherwise
+// (the services' current drawing when db is null).
+double tevbDefaultPlaneSize(ZkDbDatabase* db);
+
+// Makes the objects children of the work plane and adds them to its system (made when there
+// is none), then sets each one's work plane id. Nothing for an empty list; the plane's open
+// status when it does not open.
+Zkad::ErrorStatus tevbAssignToWorkPlane(const std::vector<ZkDbObjectId>& ids,
+                                        const ZkDbObjectId& planeId);
+// Takes the objects off the plane and clears the work plane id of each geometry or constraint
+// or dimension among them. The plane's open status when it does not open; else the status of
+// the last object's open.
+Zkad::ErrorStatus tevbRemoveFromWorkPlane(const ZkDbObjectId& planeId,
+                                          const std::vector<ZkDbObjectId>& ids);
