@@ -323,7 +323,9 @@ void ZelcorEquation::addToSystem(DCM_dimension_system* system) {
     setNode(e);
 }
 
-Zkad::ErrorStatus ZelcorEquation::derivative(const ZkDbObjectId& id, bool useSolverValues,
+// A linear equation's derivative is its coefficient whatever the values, so useSolverValues
+// changes nothing here.
+Zkad::ErrorStatus ZelcorEquation::derivative(const ZkDbObjectId& id, bool /*useSolverValues*/,
                                              double& value) const {
     value = 0.0;
     if (const auto* linear = dynamic_cast<const ZelcorEquationLinear*>(this)) {
