@@ -1,6 +1,7 @@
 #include "tessaly45/mvpart/risedrop.h"
 
 #include "tessaly45/base/strings.h"
+#include "tessaly45/definitions/risedrophooks.h"
 #include "tessaly45/geometry/symbolblocks.h"
 #include "tessaly45/mvpart/blockviewdef.h"
 
@@ -192,3 +193,61 @@ Zkad::ErrorStatus tevbCreateDefaultPipeRiseDropStyle(ZkDbDatabase* db) {
     TevbDictPipeRiseDropStyle dict(db);
     return createDefault<TevbDbPipeRiseDropStyle>(dict, "PIPEROUNDRISEDROP", kRound, db);
 }
+
+// ---------------------------------------------------------------------------------------------
+// The answers the system definitions' defaults reach through (definitions/risedrophooks.h).
+
+namespace {
+
+const ZkRxClass* styleClass(TevbRiseDropFamily family) {
+    switch (family) {
+    case TevbRiseDropFamily::kDuct:
+        return TevbDbDuctRiseDropStyle::desc();
+    case TevbRiseDropFamily::kCableTray:
+        return TevbDbCableTrayRiseDropStyle::desc();
+    case TevbRiseDropFamily::kConduit:
+        return TevbDbConduitRiseDropStyle::desc();
+    case TevbRiseDropFamily::kPipe:
+        return TevbDbPipeRiseDropStyle::desc();
+    }
+    return nullptr;
+}
+
+ZkDbObjectId defaultId(TevbRiseDropFamily family, ZkDbDatabase* db) {
+    ZkDbObjectId id;
+    switch (family) {
+    case TevbRiseDropFamily::kDuct:
+        id = TevbDictDuctRiseDropStyle(db).getDefaultId();
+        break;
+    case TevbRiseDropFamily::kCableTray:
+        id = TevbDictCableTrayRiseDropStyle(db).getDefaultId();
+        break;
+    case TevbRiseDropFamily::kConduit:
+        id = TevbDictConduitRiseDropStyle(db).getDefaultId();
+        break;
+    case TevbRiseDropFamily::kPipe:
+        id = TevbDictPipeRiseDropStyle(db).getDefaultId();
+        break;
+    }
+    return id;
+}
+
+Zkad::ErrorStatus createDefaults(TevbRiseDropFamily family, ZkDbDatabase* db) {
+    switch (family) {
+    case TevbRiseDropFamily::kDuct:
+        return tevbCreateDefaultDuctRiseDropStyles(db);
+    case TevbRiseDropFamily::kCableTray:
+        return tevbCreateDefaultCableTrayRiseDropStyle(db);
+    case TevbRiseDropFamily::kConduit:
+        return tevbCreateDefaultConduitRiseDropStyle(db);
+    case TevbRiseDropFamily::kPipe:
+        return tevbCreateDefaultPipeRiseDropStyle(db);
+    }
+    return Zkad::eInvalidInput;
+}
+
+const TevbRiseDropHooks kHooks = {styleClass, defaultId, createDefaults};
+// Installed when the library loads (the hooks' pointer is constant-initialised).
+const bool kHooksInstalled = (tevbSetRiseDropHooks(&kHooks), true);
+
+} // namespace
