@@ -3,6 +3,7 @@
 #include "zk/db/arc.h"
 #include "zk/db/database.h"
 #include "zk/db/line.h"
+#include "zk/db/polyline.h"
 #include "zk/db/linetype.h"
 #include "zk/db/symboltable.h"
 #include "zk/ge/matrix3d.h"
@@ -346,6 +347,46 @@ Zkad::ErrorStatus tevbEnsureRectRise2LineBlock(ZkDbObjectId& id, ZkDbDatabase* d
         [](ZkDbBlockTableRecord* r, ZkDbDatabase* d) {
             tevbAppendUnitRectangle(r, true);
             tevbAppendUnitDiagonals(r, false, d);
+        },
+        id, db);
+}
+
+Zkad::ErrorStatus tevbEnsureTickMarkLineBlock(ZkDbObjectId& id, ZkDbDatabase* db) {
+    return ensureBlock(
+        "TEVB_TICKMARKSYMBOL_LINE",
+        [](ZkDbBlockTableRecord* r, ZkDbDatabase*) { line(r, -0.5, 0, 0.5, 0); }, id, db);
+}
+
+Zkad::ErrorStatus tevbEnsureTickMarkPinFilledBlock(ZkDbObjectId& id, ZkDbDatabase* db) {
+    return ensureBlock(
+        "TEVB_TICKMARKSYMBOL_PIN_FILLED",
+        [](ZkDbBlockTableRecord* r, ZkDbDatabase*) {
+            line(r, -0.5, 0, 0.4, 0);
+            auto* dot = new ZkDbPolyline;
+            dot->addVertexAt(0, {0.35, 0}, 1.0, 0.1, 0.1);
+            dot->addVertexAt(1, {0.45, 0}, 1.0, 0.1, 0.1);
+            dot->setClosed(true);
+            append(r, dot, Look());
+        },
+        id, db);
+}
+
+Zkad::ErrorStatus tevbEnsureTickMarkPinNoFillBlock(ZkDbObjectId& id, ZkDbDatabase* db) {
+    return ensureBlock(
+        "TEVB_TICKMARKSYMBOL_PIN_NO_FILL",
+        [](ZkDbBlockTableRecord* r, ZkDbDatabase*) {
+            line(r, -0.5, 0, 0.3, 0);
+            append(r, new ZkDbCircle({0.4, 0, 0}, ZkGeVector3d::kZAxis, 0.1), Look());
+        },
+        id, db);
+}
+
+Zkad::ErrorStatus tevbEnsureTickMarkTeeBlock(ZkDbObjectId& id, ZkDbDatabase* db) {
+    return ensureBlock(
+        "TEVB_TICKMARKSYMBOL_TEE",
+        [](ZkDbBlockTableRecord* r, ZkDbDatabase*) {
+            line(r, -0.5, 0, 0.5, 0);
+            line(r, 0.6, -0.1, 0.4, 0.1);
         },
         id, db);
 }

@@ -56,3 +56,15 @@ Zkad::ErrorStatus tevbEnsureOvalRise2LineBlock(ZkDbObjectId& id, ZkDbDatabase* d
 Zkad::ErrorStatus tevbEnsureRectDrop2LineBlock(ZkDbObjectId& id, ZkDbDatabase* db);
 Zkad::ErrorStatus tevbEnsureRectDrop2LineWithEdgesBlock(ZkDbObjectId& id, ZkDbDatabase* db);
 Zkad::ErrorStatus tevbEnsureRectRise2LineBlock(ZkDbObjectId& id, ZkDbDatabase* db);
+
+// The tick marks wires draw, as blocks of the drawing defined when missing (0, or the status of
+// creating the block). All entities by layer, on layer "0", in the XY plane:
+// "TEVB_TICKMARKSYMBOL_LINE": a line from (-0.5,0) to (0.5,0);
+// "TEVB_TICKMARKSYMBOL_PIN_FILLED": a line to (0.4,0) and a dot of radius 0.1 about (0.4,0) (a
+//   closed two-vertex polyline of bulge 1 and width 0.1);
+// "TEVB_TICKMARKSYMBOL_PIN_NO_FILL": a line to (0.3,0) and a circle of radius 0.1 about (0.4,0);
+// "TEVB_TICKMARKSYMBOL_TEE": the line and a short slash from (0.6,-0.1) to (0.4,0.1).
+Zkad::ErrorStatus tevbEnsureTickMarkLineBlock(ZkDbObjectId& id, ZkDbDatabase* db);
+Zkad::ErrorStatus tevbEnsureTickMarkPinFilledBlock(ZkDbObjectId& id, ZkDbDatabase* db);
+Zkad::ErrorStatus tevbEnsureTickMarkPinNoFillBlock(ZkDbObjectId& id, ZkDbDatabase* db);
+Zkad::ErrorStatus tevbEnsureTickMarkTeeBlock(ZkDbObjectId& id, ZkDbDatabase* db);

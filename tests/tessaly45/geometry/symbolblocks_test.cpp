@@ -9,6 +9,7 @@
 #include "zk/db/database.h"
 #include "zk/db/line.h"
 #include "zk/db/linetype.h"
+#include "zk/db/polyline.h"
 #include "zk/db/symboltable.h"
 
 #include <gtest/gtest.h>
@@ -142,4 +143,57 @@ TEST(SymbolBlocks, HiddenIsLoadedWhenMissingAndABlockPresentIsNotRepaired) {
     ZkDbObjectId working;
     ASSERT_EQ(tevbEnsureCircRise1LineBlock(working, nullptr), Zkad::eOk);
     EXPECT_EQ(working, mine);
+}
+
+TEST(SymbolBlocks, TickMarkBlocksHoldTheirMarksOnLayerZeroByLayer) {
+    struct Case {
+        const char* name;
+        Ensure ensure;
+        int lines, circles, polylines;
+        double x0, x1; // extents along x
+    };
+    const Case cases[] = {
+        {"TEVB_TICKMARKSYMBOL_LINE", tevbEnsureTickMarkLineBlock, 1, 0, 0, -0.5, 0.5},
+        {"TEVB_TICKMARKSYMBOL_PIN_FILLED", tevbEnsureTickMarkPinFilledBlock, 1, 0, 1, -0.5, 0.45},
+        {"TEVB_TICKMARKSYMBOL_PIN_NO_FILL", tevbEnsureTickMarkPinNoFillBlock, 1, 1, 0, -0.5, 0.5},
+        {"TEVB_TICKMARKSYMBOL_TEE", tevbEnsureTickMarkTeeBlock, 2, 0, 0, -0.5, 0.6},
+    };
+    TestDrawing drawing;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZkDbObjectId id, again;
+        ASSERT_EQ(c.ensure(id, drawing.get()), Zkad::eOk);
+        ASSERT_EQ(c.ensure(again, drawing.get()), Zkad::eOk);
+        EXPECT_EQ(again, id);
+        int lines = 0, circles = 0, polylines = 0;
+        ZkDbExtents all;
+        ZkDbObjectPointer<ZkDbBlockTableRecord> block(id, ZkDb::kForRead);
+        ASSERT_TRUE(block);
+        EXPECT_EQ(block->getName(), c.name);
+        for (const ZkDbObjectId& eid : block->entityIds()) {
+            ZkDbObjectPointer<ZkDbEntity> e(eid, ZkDb::kForRead);
+            ASSERT_TRUE(e);
+            EXPECT_EQ(e->colorIndex(), 256);
+            EXPECT_EQ(e->layer(), "0");
+            EXPECT_EQ(e->linetype(), "ByLayer");
+            lines += ZkDbLine::cast(e.object()) ? 1 : 0;
+            circles += ZkDbCircle::cast(e.object()) ? 1 : 0;
+            if (const ZkDbPolyline* pl = ZkDbPolyline::cast(e.object())) {
+                ++polylines;
+                EXPECT_TRUE(pl->isClosed());
+                double bulge = 0.0, w0 = 0.0, w1 = 0.0;
+                ASSERT_EQ(pl->getBulgeAt(0, bulge), Zkad::eOk);
+                ASSERT_EQ(pl->getWidthsAt(0, w0, w1), Zkad::eOk);
+                EXPECT_EQ(bulge, 1.0);
+                EXPECT_EQ(w0, 0.1);
+            }
+            ZkDbExtents ext;
+            if (e->getGeomExtents(ext) == Zkad::eOk) all.addExt(ext);
+        }
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(circles, c.circles);
+        EXPECT_EQ(polylines, c.polylines);
+        EXPECT_NEAR(all.minPoint.x, c.x0, 1e-9);
+        EXPECT_NEAR(all.maxPoint.x, c.x1, 1e-9);
+    }
 }

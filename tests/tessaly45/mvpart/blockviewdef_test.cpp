@@ -3,7 +3,10 @@
 #include "support/drawing.h"
 
 #include "tessaly45/mvpart/blockviewdef.h"
+#include "tessaly45/mvpart/partdef.h"
 #include "tessaly45/mvpart/partrecords.h"
+
+#include "tevbase/dict.h"
 
 #include "zk/db/database.h"
 #include "zk/db/line.h"
@@ -63,4 +66,49 @@ TEST(BlockViewDef, TheThreeFormsSetWhatTheyNameAndRefuseWhatIsNoBlockOfTheDrawin
                   Zkad::eInvalidInput);
         EXPECT_EQ(raw, nullptr);
     }
+}
+
+TEST(PartStyleCreation, ARefusedCallLeavesTheDictionaryAlone) {
+    TestDrawing drawing;
+    const ZkDbObjectId block = drawing.addBlock("SYMBOL");
+    // The multi-view part and schematic symbol styles are not registered yet.
+    EXPECT_EQ(tevbCreateMvPartStyle("A", {}, {}, drawing.get()), Zkad::eInvalidInput);
+    EXPECT_EQ(tevbCreateSchematicSymbolStyle("A", {}, {}, drawing.get()), Zkad::eInvalidInput);
+
+    // Through a part-definition class that is: two empty lists are refused before any style is
+    // added, so the name stays free.
+    const char* cls = "TevbDbPipeRiseDropStyle";
+    const char* dictName = "TEVB_PIPE_RISEDROP_STYLES";
+    TevDict dict(drawing.get(), dictName, nullptr, false);
+    EXPECT_EQ(tevbCreatePartStyleOfClass(cls, dictName, "Mine", {}, {}, drawing.get()),
+              Zkad::eInvalidInput);
+    EXPECT_EQ(
+        tevbCreatePartStyleOfClass(cls, dictName, "Mine", {nullptr}, {nullptr}, drawing.get()),
+        Zkad::eInvalidInput);
+    EXPECT_FALSE(dict.has("Mine"));
+
+    TevbMvPartViewDef* view = nullptr;
+    ASSERT_EQ(tevbCreateBlockViewDefAllReps(view, block, 0, drawing.get()), Zkad::eOk);
+    auto* connector = new TevbMvPartConnector;
+    ASSERT_EQ(tevbCreatePartStyleOfClass(cls, dictName, "Mine", {nullptr, view}, {connector},
+                                         drawing.get()),
+              Zkad::eOk);
+    ZkDbObjectId id;
+    ASSERT_EQ(dict.getAt("Mine", id), Zkad::eOk);
+    {
+        ZkDbObjectPointer<TevbDbMvPartBaseDef> style(id, ZkDb::kForRead);
+        ASSERT_TRUE(style);
+        EXPECT_EQ(style->getViewDefCount(), 1);
+        EXPECT_EQ(style->getConnectorCount(), 1);
+    }
+    // A name taken: 23, and the records stay the caller's.
+    TevbMvPartViewDef* second = nullptr;
+    ASSERT_EQ(tevbCreateBlockViewDefAllReps(second, block, 1, drawing.get()), Zkad::eOk);
+    std::unique_ptr<TevbMvPartViewDef> keep(second);
+    EXPECT_EQ(tevbCreatePartStyleOfClass(cls, dictName, "MINE", {second}, {}, drawing.get()),
+              Zkad::eDuplicateKey);
+    // A class that is no part definition is refused.
+    EXPECT_EQ(
+        tevbCreatePartStyleOfClass("TevbDbTagsDef", dictName, "Other", {second}, {}, drawing.get()),
+        Zkad::eInvalidInput);
 }
