@@ -6,6 +6,7 @@
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -177,6 +178,13 @@ Zkad::ErrorStatus tevbDrawFlexGraphics(TevDrawContext* ctx, const ZkDb3dPolyline
     double step = length / static_cast<double>(n);
     double h = step / 2.0;
     double first = s0;
+    // The tighter spacing of the zigzag and loop patterns: three quarters of the width.
+    auto tighten = [&]() {
+        if (!stations(0.75 * w, n)) return false;
+        step = length / static_cast<double>(n);
+        h = 0.75 * w / 2.0;
+        return true;
+    };
     switch (kind) {
     case 1:
         if (w > pitch) {
@@ -185,6 +193,27 @@ Zkad::ErrorStatus tevbDrawFlexGraphics(TevDrawContext* ctx, const ZkDb3dPolyline
             first = s0 + step / 2.0;
         }
         h = w / 2.0;
+        break;
+    case 5:
+        if (w > pitch) {
+            const double q = length / w;
+            if (!std::isfinite(q) || q > static_cast<double>(kTevbMaxFlexStations))
+                return Zkad::eInvalidInput;
+            n = std::max(1L, static_cast<long>(std::floor(q)));
+            step = length / static_cast<double>(n);
+        }
+        h = w / 2.0;
+        break;
+    case 2:
+    case 3:
+        if (w <= pitch && !tighten()) return Zkad::eInvalidInput;
+        break;
+    case 4:
+        if (std::fabs(w - pitch) < kTol) {
+            if (!tighten()) return Zkad::eInvalidInput;
+        } else if (w / 2.0 < h) {
+            h = w / 4.0;
+        }
         break;
     default:
         if (w / 2.0 < h) h = w / 4.0;
@@ -195,7 +224,23 @@ Zkad::ErrorStatus tevbDrawFlexGraphics(TevDrawContext* ctx, const ZkDb3dPolyline
         p.z = flat ? 0.0 : p.z + elevation;
         return p;
     };
-    for (double s = first; s <= length + kTol; s += step) {
+    // The path's point at distance x, x clamped to limit.
+    auto at = [&](double x, double limit) {
+        ZkGePoint3d pt;
+        ZkGeVector3d t, sd, nm;
+        tevbFrameAtLengthOnPolyline(std::min(x, limit), path, up, pt, t, sd, nm);
+        return pt;
+    };
+    auto line = [&](const ZkGePoint3d& a, const ZkGePoint3d& b) {
+        drawLine(ctx, place(a), place(b));
+    };
+    auto arc3 = [&](const ZkGePoint3d& a, const ZkGePoint3d& m, const ZkGePoint3d& b) {
+        if (a.isEqualTo(m) || a.isEqualTo(b) || m.isEqualTo(b)) return;
+        drawArc(ctx, place(a), place(m), place(b));
+    };
+    const double nearEnd = length - 1e-6;
+    bool stop = false;
+    for (double s = first; s <= length + kTol && !stop; s += step) {
         ZkGePoint3d pt;
         ZkGeVector3d tangent, side, normal;
         if (tevbFrameAtLengthOnPolyline(std::min(s, length), path, up, pt, tangent, side, normal) !=
@@ -216,6 +261,85 @@ Zkad::ErrorStatus tevbDrawFlexGraphics(TevDrawContext* ctx, const ZkDb3dPolyline
             if (std::fabs(s) < kTol) a = pt;
             if (std::fabs(s - length) < kTol) b = pt;
             drawLine(ctx, place(a), place(b));
+            break;
+        }
+        case 5: {
+            // A wave: half a period to each side.
+            if (std::fabs(s - length) < kTol) {
+                stop = true;
+                break;
+            }
+            if (s + step / 2.0 > length + kTol) {
+                stop = true;
+                break;
+            }
+            const ZkGePoint3d a = pt, b = at(s + step / 4.0, length) + side * (w / 2.0),
+                              c = at(s + step / 2.0, length),
+                              d = at(s + 3.0 * step / 4.0, length) - side * (w / 2.0),
+                              e = at(s + step, nearEnd);
+            arc3(a, b, c);
+            arc3(c, d, e);
+            break;
+        }
+        case 3: {
+            // A zigzag of crossing lines between the ribs.
+            const ZkGePoint3d a = pt + side * (w / 2.0), b = pt - side * (w / 2.0);
+            line(a, b);
+            if (std::fabs(s - length) < kTol) {
+                stop = true;
+                break;
+            }
+            const ZkGePoint3d c = at(s + step, length) + side * (w / 2.0), d = c - side * w;
+            const ZkGePoint3d e = at(s + h, length) + side * (w / 2.0 - h),
+                              g = e - side * (w - step);
+            line(e, g);
+            line(a, e);
+            line(c, e);
+            line(b, g);
+            line(d, g);
+            break;
+        }
+        case 4: {
+            // Ribs inset by h with a full-width rib halfway, joined at the sides.
+            const ZkGePoint3d a = pt + side * (w / 2.0 - h), b = a - side * (w - 2.0 * h);
+            line(a, b);
+            if (std::fabs(s - length) < kTol) {
+                stop = true;
+                break;
+            }
+            line(a, b);
+            const ZkGePoint3d mid = at(s + step / 2.0, nearEnd);
+            line(mid + side * (w / 2.0 - h), mid - side * (w / 2.0 - h));
+            const ZkGePoint3d e = mid + side * (w / 2.0), g = mid - side * (w / 2.0);
+            line(a, e);
+            line(b, g);
+            const ZkGePoint3d next = at(s + step, nearEnd);
+            const ZkGePoint3d c = next + side * (w / 2.0 - h), d = c - side * (w - 2.0 * h);
+            line(c, e);
+            line(d, g);
+            break;
+        }
+        case 2: {
+            // Ribs with loops bulging out between them.
+            const ZkGePoint3d a = pt + side * (w / 2.0 - h), b = a - side * (w - step);
+            line(a, b);
+            if (std::fabs(s - length) < kTol) {
+                stop = true;
+                break;
+            }
+            const ZkGePoint3d c = at(s + step, length) + side * (w / 2.0 - h),
+                              d = c - side * (w - step), f = at(s + h, length);
+            auto bulge = [&](const ZkGeVector3d& chord, double& dist) {
+                dist = 0.0;
+                if (chord.dotProduct(tangent) <= 0.0) return 0.0;
+                dist = chord.length();
+                return 1.5 * h < dist ? 0.0 : h - dist / 2.0;
+            };
+            double dA = 0.0, dB = 0.0;
+            const double r1 = bulge(c - a, dA), r2 = bulge(d - b, dB);
+            const ZkGePoint3d e = f + side * (w / 2.0 - r1), g = f - side * (w / 2.0 - r2);
+            if (dA > h / 2.0) arc3(a, e, c);
+            if (dB > h / 2.0) arc3(b, g, d);
             break;
         }
         default:

@@ -38,9 +38,11 @@ constexpr long kTevbMaxFlexStations = 10000;
 
 // The pattern of a flexible run along its path, at stations a pitch apart, between the path's
 // start and end parameters narrowed to the limits given (an end limit of 0 does not narrow).
-// Pattern kinds: 0 lines across, 1 circles, 6 slanted lines; the other kinds draw nothing at a
-// station. Points take z = 0 when flat, else z + elevation. 0; 3 for no path, a zero pitch,
-// width or length, no station, or more than kTevbMaxFlexStations stations.
+// Pattern kinds: 0 lines across, 1 circles (spaced by the width when it is larger than the
+// pitch, starting half a step in), 2 ribs with loops, 3 a zigzag, 4 inset ribs joined at the
+// sides, 5 a wave, 6 slanted lines; other kinds draw nothing at a station. Points take z = 0 when
+// flat, else z + elevation. 0; 3 for no path, a zero pitch, width or length, no station, or more
+// than kTevbMaxFlexStations stations.
 Zkad::ErrorStatus tevbDrawFlexGraphics(TevDrawContext* ctx, const ZkDb3dPolyline* path,
                                        const ZkGeVector3d& up, const double* pitch,
                                        const double* width, int kind, double startLimit,

@@ -164,3 +164,49 @@ TEST(FlexGraphics, FrameFollowsThePathAndTurnsWhenItRunsAlongUp) {
     EXPECT_NEAR(s.length(), 1.0, 1e-12);
     EXPECT_NE(tevbFrameAtLengthOnPolyline(20, &path, {0, 0, 1}, p, t, s, n), Zkad::eOk);
 }
+
+TEST(FlexGraphics, PatternKindsDrawTheirPiecesPerStationWithinTheWidth) {
+    TestDrawing drawing;
+    ZkDb3dPolyline path({{0, 0, 0}, {10, 0, 0}});
+    struct Case {
+        int kind;
+        double pitch, width;
+        int lines, arcs; // -1: not counted
+    };
+    const Case cases[] = {
+        {5, 2, 1, 0, 10},  // five waves of two arcs; the station at the end ends the loop
+        {3, 2, 1, 79, 0},  // thirteen zigzags of six lines at 0.75 of the width, a last rib
+        {4, 2, 1, 36, 0},  // five bays of seven lines, a last rib
+        {2, 2, 1, 14, -1}, // fourteen ribs, loops between them
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ZkGiRecorder rec;
+        TevDrawContext ctx(&rec, drawing.get());
+        ASSERT_EQ(
+            tevbDrawFlexGraphics(&ctx, &path, {0, 0, 1}, &c.pitch, &c.width, c.kind, 0, 0, true, 0),
+            Zkad::eOk);
+        const Counts got = countOf(rec);
+        EXPECT_EQ(got.lines, c.lines);
+        if (c.arcs >= 0) {
+            EXPECT_EQ(got.arcs, c.arcs);
+        } else {
+            EXPECT_GT(got.arcs, 0);
+        }
+        for (const ZkGiPrimitive& p : rec.primitives()) {
+            for (const ZkGePoint3d& pt : p.points) {
+                EXPECT_LE(std::fabs(pt.y), c.width / 2 + 1e-9);
+                EXPECT_GE(pt.x, -1e-9);
+                EXPECT_LE(pt.x, 10 + 1e-9);
+            }
+        }
+        // A stride far too small for the length draws no pattern.
+        const double tiny = 1e-7;
+        ZkGiRecorder none;
+        TevDrawContext ctx2(&none, drawing.get());
+        EXPECT_EQ(
+            tevbDrawFlexGraphics(&ctx2, &path, {0, 0, 1}, &tiny, &tiny, c.kind, 0, 0, true, 0),
+            Zkad::eInvalidInput);
+        EXPECT_TRUE(none.primitives().empty());
+    }
+}
