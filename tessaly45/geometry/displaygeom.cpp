@@ -1,5 +1,6 @@
 #include "tessaly45/geometry/displaygeom.h"
 
+#include "tevbase/profile.h"
 #include "tevdisplay/drawcontext.h"
 #include "zk/db/arc.h"
 #include "zk/db/database.h"
@@ -225,4 +226,14 @@ void tevbDeletePolylines(std::vector<ZkDb3dPolyline*>& polylines) {
     for (ZkDb3dPolyline* polyline : polylines)
         delete polyline;
     polylines.clear();
+}
+
+Zkad::ErrorStatus tevbDrawProfileExtentLine(TevDrawContext* ctx, TevProfile* profile,
+                                            const double* angle, const ZkGeMatrix3d& m) {
+    if (!ctx || !profile) return Zkad::eInvalidInput;
+    if (angle && std::fabs(*angle) >= 1e-8) profile->rotate(*angle);
+    ZkGePoint2d lo, hi;
+    if (!profile->getExtents(lo, hi)) return Zkad::eOk;
+    ctx->drawCurve(ZkGeLineSeg3d(m * ZkGePoint3d(lo.x, lo.y, 0), m * ZkGePoint3d(hi.x, hi.y, 0)));
+    return Zkad::eOk;
 }

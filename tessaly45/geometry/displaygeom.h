@@ -45,3 +45,11 @@ void tevbProjectPointsToPlane(std::vector<ZkGePoint3d>& points, ZkGeVector3d n,
 
 // Deletes the polylines and empties the list.
 void tevbDeletePolylines(std::vector<ZkDb3dPolyline*>& polylines);
+
+class TevProfile;
+
+// Draws the diagonal of a profile's extents, from its minimum to its maximum corner at z = 0,
+// carried by m; a non-zero *angle (1e-8) first turns the profile itself about the origin. 0; 3
+// for no context or no profile, and nothing drawn for an empty profile.
+Zkad::ErrorStatus tevbDrawProfileExtentLine(TevDrawContext* ctx, TevProfile* profile,
+                                            const double* angle, const ZkGeMatrix3d& m);

@@ -4,9 +4,11 @@
 
 #include "tessaly45/geometry/displaygeom.h"
 
+#include "tevbase/profile.h"
 #include "tevdisplay/drawcontext.h"
 #include "zk/db/database.h"
 #include "zk/db/polyline3d.h"
+#include "zk/ge/matrix3d.h"
 #include "zk/gi/recorder.h"
 
 #include "zk/ge/circarc3d.h"
@@ -132,4 +134,24 @@ TEST(DisplayGeometry, CurvesAtElevationTakeTheExtentsTopOnlyWhenFlattened) {
     ASSERT_EQ(tevbDrawCurveAtElevation(ZkGeLineSeg3d({1, 1, 0}, {1, 1, 9}), &ctx), Zkad::eOk);
     EXPECT_TRUE(rec.primitives().empty());
     EXPECT_EQ(tevbDrawCurveAtElevation(line, nullptr), Zkad::eInvalidInput);
+}
+
+TEST(DisplayGeometry, AProfilesExtentLineIsTheDiagonalOfItsTurnedExtents) {
+    TestDrawing drawing;
+    ZkGiRecorder rec;
+    TevDrawContext ctx(&rec, drawing.get());
+    const double pi = 3.14159265358979323846;
+    TevProfile profile;
+    ASSERT_EQ(profile.makeRectangle(4, 2), Zkad::eOk);
+    const double quarter = pi / 2;
+    ASSERT_EQ(
+        tevbDrawProfileExtentLine(&ctx, &profile, &quarter, ZkGeMatrix3d::translation({0, 0, 5})),
+        Zkad::eOk);
+    ASSERT_EQ(rec.primitives().size(), 1u);
+    // Turned a quarter, the 4 x 2 rectangle is 2 wide and 4 high; the profile keeps the turn.
+    EXPECT_TRUE(rec.primitives()[0].points[0].isEqualTo({-1, -2, 5}));
+    EXPECT_TRUE(rec.primitives()[0].points[1].isEqualTo({1, 2, 5}));
+    EXPECT_NEAR(profile.height(), 4.0, 1e-9);
+    EXPECT_EQ(tevbDrawProfileExtentLine(&ctx, nullptr, nullptr, ZkGeMatrix3d()),
+              Zkad::eInvalidInput);
 }
