@@ -51,6 +51,10 @@ public:
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void collectReferences(TevReferenceCollector& ids) const override;
     void list(TevListWriter& out) const override;
+    // Both run the collection definition's defaults; then the duct, electrical and pipe
+    // definitions add their families' default rise and drop styles to the members (the
+    // dictionaries' default entries) and make the families' default styles. Object defaults do
+    // so only while no member is a style of the domain's (first) family, for the owner's drawing.
     Zkad::ErrorStatus setObjectDefaults(ZkDbObject* owner) override;
     Zkad::ErrorStatus setDatabaseDefaults(ZkDbDatabase* db) override;
     // 3 for an id that does not open as a dictionary record.
@@ -80,6 +84,7 @@ protected:
     bool hasMemberOfClass(const ZkRxClass* cls) const;
 
 private:
+    void addDefaultRiseDropStyles(ZkDbDatabase* db);
     TevbLayerKeyOverride* overrideAt(int32_t index) const;
     TevbPartCatalogDataField* findDesignField(const std::string& name) const;
     Zkad::ErrorStatus setText(std::string& field, const std::string& text);

@@ -12,6 +12,7 @@
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/member/member.h"
 #include "tessaly45/mvpart/partdef.h"
+#include "tessaly45/mvpart/risedrop.h"
 
 // The test program's environment has initialised the module already.
 void conformanceModuleReady() {}

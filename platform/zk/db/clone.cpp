@@ -349,6 +349,9 @@ private:
         Zkad::ErrorStatus es = in.setBytes(fields);
         if (es == Zkad::eOk) es = copyItems(in, scratch, collect);
         if (es != Zkad::eOk) return es;
+        // The extension dictionary is owned without being filed by its object.
+        const ZkDbObjectId xdict = from_->extensionDictionaryOf(obj->objectId().handle());
+        if (!xdict.isNull()) owned.push_back(xdict);
         for (const ZkDbObjectId& id : owned) {
             es = cloneInto(id, cloneId, false, false, std::string());
             if (es != Zkad::eOk) return es;

@@ -8,8 +8,11 @@
 ZK_RX_DEFINE_MEMBERS(ZkDbCurve, ZkDbEntity)
 
 namespace {
+// The slack a parameter may stray outside the range. An unbounded end (a ray) does not count,
+// or every parameter would pass.
 double slack(double start, double end) {
-    return 1e-10 * std::max({1.0, std::fabs(start), std::fabs(end)});
+    const double far = std::isfinite(end) ? std::fabs(end) : 0.0;
+    return 1e-10 * std::max({1.0, std::fabs(start), far});
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "zk/db/dictionary.h"
 #include "zk/db/symboltable.h"
 #include "zk/db/transaction.h"
+#include "zk/db/xdictionary.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/rx/event.h"
 
@@ -50,7 +51,52 @@ Zkad::ErrorStatus ZkDbObject::erase(bool erasing) {
     if (es != Zkad::eOk) return es;
     erased_ = erasing;
     recordModified();
-    if (ZkDbDatabase* db = database()) db->notifyErased(this, erasing);
+    if (ZkDbDatabase* db = database()) {
+        db->notifyErased(this, erasing);
+        // The extension dictionary goes and comes back with its object. One that is open
+        // elsewhere keeps its mark; the object's own erase stands.
+        const ZkDbObjectId xdict = db->extensionDictionaryOf(id_.handle());
+        ZkDbObject* dict = nullptr;
+        if (!xdict.isNull() && zkdbOpenObject(dict, xdict, ZkDb::kForWrite, true) == Zkad::eOk) {
+            if (dict->isErased() != erasing) dict->erase(erasing);
+            dict->close();
+        }
+    }
+    return Zkad::eOk;
+}
+
+ZkDbObjectId ZkDbObject::extensionDictionary() const {
+    ZkDbDatabase* db = database();
+    if (!db) return ZkDbObjectId();
+    const ZkDbObjectId id = db->extensionDictionaryOf(id_.handle());
+    return id.isErased() ? ZkDbObjectId() : id;
+}
+
+Zkad::ErrorStatus ZkDbObject::createExtensionDictionary() {
+    ZkDbDatabase* db = database();
+    if (!db) return Zkad::eNoDatabase;
+    if (!writer_) return Zkad::eWasNotOpen;
+    const ZkDbObjectId existing = db->extensionDictionaryOf(id_.handle());
+    if (!existing.isNull()) {
+        if (!existing.isErased()) return Zkad::eOk;
+        // An erased one left behind (its object was erased and brought back while it was open
+        // elsewhere) comes back rather than a second being made.
+        ZkDbObject* dict = nullptr;
+        Zkad::ErrorStatus es = zkdbOpenObject(dict, existing, ZkDb::kForWrite, true);
+        if (es != Zkad::eOk) return es;
+        es = dict->erase(false);
+        dict->close();
+        return es;
+    }
+    auto* dict = new ZkDbExtensionDictionary;
+    ZkDbObjectId made;
+    Zkad::ErrorStatus es = db->addZkDbObject(made, dict, id_);
+    if (es != Zkad::eOk) {
+        delete dict;
+        return es;
+    }
+    dict->close();
+    recordModified();
     return Zkad::eOk;
 }
 
@@ -215,6 +261,7 @@ Zkad::ErrorStatus ZkDbDatabase::addZkDbObject(ZkDbObjectId& id, ZkDbObject* obj,
     objects_[handle].reset(obj);
     id = obj->id_;
     firstOpen_.insert(handle);
+    linkExtensionDictionary(obj);
     std::vector<ZkDbDatabaseReactor*> snapshot = reactors_;
     for (ZkDbDatabaseReactor* r : snapshot)
         r->objectAppended(this, obj);
@@ -236,7 +283,19 @@ Zkad::ErrorStatus ZkDbDatabase::addZkDbObjectWithHandle(ZkDbObject* obj, uint64_
     else
         objects_[handle].reset(obj);
     if (handle >= nextHandle_) nextHandle_ = handle + 1;
+    linkExtensionDictionary(obj);
     return Zkad::eOk;
+}
+
+void ZkDbDatabase::linkExtensionDictionary(const ZkDbObject* obj) {
+    if (!obj || obj->ownerId_.isNull() || !ZkDbExtensionDictionary::cast(obj)) return;
+    extensionDictionaries_.emplace(obj->ownerId_.handle(), obj->id_.handle());
+}
+
+ZkDbObjectId ZkDbDatabase::extensionDictionaryOf(uint64_t handle) const {
+    auto it = extensionDictionaries_.find(handle);
+    if (it == extensionDictionaries_.end() || !hasHandle(it->second)) return ZkDbObjectId();
+    return ZkDbObjectId(const_cast<ZkDbDatabase*>(this), it->second);
 }
 
 Zkad::ErrorStatus ZkDbDatabase::replaceObjectWithHandle(ZkDbObject* obj, uint64_t handle) {
@@ -249,6 +308,7 @@ Zkad::ErrorStatus ZkDbDatabase::replaceObjectWithHandle(ZkDbObject* obj, uint64_
     obj->ownerId_ = old->ownerId_;
     obj->erased_ = old->erased_;
     it->second.reset(obj);
+    linkExtensionDictionary(obj);
     return Zkad::eOk;
 }
 
@@ -399,6 +459,9 @@ Zkad::ErrorStatus ZkDbDatabase::discardNewObject(uint64_t handle) {
         return Zkad::eWasOpenedForWrite;
     firstOpen_.erase(handle);
     undoStates_.erase(handle);
+    extensionDictionaries_.erase(handle);
+    for (auto x = extensionDictionaries_.begin(); x != extensionDictionaries_.end();)
+        x = x->second == handle ? extensionDictionaries_.erase(x) : std::next(x);
     objects_.erase(it);
     return Zkad::eOk;
 }

@@ -74,6 +74,10 @@ public:
                     const ZkDbObjectId& layerTable);
 
     ZkDbObjectId getObjectId(uint64_t handle) const;
+    // The extension dictionary of the object under handle, erased or not; null for none. The
+    // link is made when a ZkDbExtensionDictionary owned by the object is added or read (the
+    // first one wins).
+    ZkDbObjectId extensionDictionaryOf(uint64_t handle) const;
     bool hasHandle(uint64_t handle) const { return objects_.count(handle) != 0; }
     size_t numObjects() const { return objects_.size(); }
     // Every id of the drawing, in handle order, erased ones included.
@@ -167,7 +171,10 @@ public:
     void endFirstOpen(const ZkDbObject* obj);
 
 private:
+    void linkExtensionDictionary(const ZkDbObject* obj);
+
     std::map<uint64_t, std::unique_ptr<ZkDbObject>> objects_;
+    std::map<uint64_t, uint64_t> extensionDictionaries_; // object handle -> dictionary handle
     uint64_t nextHandle_ = 1;
     ZkDbObjectId namedObjectsDictionaryId_;
     ZkDbObjectId blockTableId_;

@@ -42,8 +42,16 @@ public:
     void clearModified() { modified_ = false; }
 
     bool isErased() const { return erased_; }
-    // Erases (true) or un-erases (false) the object; it must be open for write.
+    // Erases (true) or un-erases (false) the object; it must be open for write. Its extension
+    // dictionary follows it.
     Zkad::ErrorStatus erase(bool erasing = true);
+
+    // The extension dictionary (zk/db/xdictionary.h): a dictionary the object owns for other
+    // applications' data. Null when the object has none, or it is erased.
+    ZkDbObjectId extensionDictionary() const;
+    // Makes the extension dictionary when the object has none (0 also when it has one). The
+    // object must be open for write (eWasNotOpen) and in a drawing (eNoDatabase).
+    Zkad::ErrorStatus createExtensionDictionary();
 
     Zkad::ErrorStatus upgradeOpen();
     Zkad::ErrorStatus downgradeOpen();

@@ -1,0 +1,9 @@
+#include "zk/db/xdictionary.h"
+
+namespace {
+ZkRxObject* createExtensionDictionaryObject() {
+    return new ZkDbExtensionDictionary;
+}
+} // namespace
+
+ZK_RX_DEFINE_MEMBERS(ZkDbExtensionDictionary, ZkDbDictionary, createExtensionDictionaryObject)

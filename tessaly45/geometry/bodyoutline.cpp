@@ -1,0 +1,205 @@
+#include "tessaly45/geometry/bodyoutline.h"
+
+#include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/geometry/displaygeom.h"
+
+#include "zk/ge/circarc2d.h"
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/interval.h"
+#include "zk/ge/line3d.h"
+#include "zk/ge/lineseg2d.h"
+#include "zk/ge/matrix3d.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kPointTol = 1e-6; // ends and points on arcs
+
+ZkGePoint3d startOf(const ZkGeCurve3d& c) {
+    ZkGeInterval r;
+    c.getInterval(r);
+    return c.evalPoint(r.lowerBound());
+}
+ZkGePoint3d endOf(const ZkGeCurve3d& c) {
+    ZkGeInterval r;
+    c.getInterval(r);
+    return c.evalPoint(r.upperBound());
+}
+
+bool same(const ZkGePoint3d& a, const ZkGePoint3d& b) {
+    return a.distanceTo(b) <= kPointTol;
+}
+
+// Whether p lies on the arc: on its circle and within its angles.
+bool onArc(const ZkGeCircArc3d& arc, const ZkGePoint3d& p) {
+    if (std::fabs(p.distanceTo(arc.center()) - arc.radius()) > kPointTol) return false;
+    if (std::fabs((p - arc.center()).dotProduct(arc.normal())) > kPointTol) return false;
+    double t = arc.paramOf(p);
+    const double turn = 2.0 * kPi;
+    t = arc.startAng() + std::fmod(std::fmod(t - arc.startAng(), turn) + turn, turn);
+    return t <= arc.endAng() + 1e-9 || same(arc.evalPoint(arc.startAng()), p);
+}
+
+// The view plane: R turns +Z onto v; a point maps to (x, y) of R^-1 p.
+struct ViewPlane {
+    ZkGeMatrix3d toPlane;
+    explicit ViewPlane(const ZkGeVector3d& v) {
+        const ZkGeVector3d z = ZkGeVector3d::kZAxis;
+        ZkGeMatrix3d r;
+        if (v.isCodirectionalTo(-z))
+            r = ZkGeMatrix3d::rotation(kPi, ZkGeVector3d::kXAxis);
+        else if (!v.isCodirectionalTo(z))
+            r = ZkGeMatrix3d::rotation(z.angleTo(v), z.crossProduct(v).normal());
+        toPlane = r.inverse();
+    }
+    ZkGePoint2d map(const ZkGePoint3d& p) const {
+        const ZkGePoint3d q = toPlane * p;
+        return {q.x, q.y};
+    }
+};
+
+void deleteAll(std::vector<ZkGeCurve3d*>& curves) {
+    for (ZkGeCurve3d* c : curves)
+        delete c;
+    curves.clear();
+}
+
+// The ends of a piece, by index: arcs first, then lines.
+struct Piece {
+    ZkGePoint3d start, end;
+};
+
+} // namespace
+
+void tevbBodyOutlineCurves(TevbAcisBody* body, const ZkGeVector3d& view, ZkDbDatabase* db,
+                           std::vector<std::unique_ptr<ZkGeCurve2d>>& out) {
+    if (!body || view.isZeroLength()) return;
+    const ZkGeVector3d v = view.normal();
+    std::vector<ZkGeCurve3d*> lines, arcs, circles;
+    body->getProjectedOutlineCurves(lines, arcs, circles, ZkGePoint3d::kOrigin, v, db, true, true);
+    arcs.insert(arcs.end(), circles.begin(), circles.end());
+    circles.clear();
+    // Anything else than a line among the lines, or an arc among the arcs, is dropped.
+    auto keepKind = [](std::vector<ZkGeCurve3d*>& list, ZkGe::EntityId kind) {
+        for (ZkGeCurve3d*& c : list)
+            if (c && c->type() != kind) {
+                delete c;
+                c = nullptr;
+            }
+        list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+    };
+    keepKind(lines, ZkGe::kLineSeg3d);
+    keepKind(arcs, ZkGe::kCircArc3d);
+    const ViewPlane plane(v);
+    std::vector<std::unique_ptr<ZkGeCurve2d>> curves;
+
+    for (const ZkGeCurve3d* line : lines) {
+        const ZkGePoint2d a = plane.map(startOf(*line)), b = plane.map(endOf(*line));
+        if (!a.isEqualTo(b)) curves.push_back(std::make_unique<ZkGeLineSeg2d>(a, b));
+    }
+
+    // Arcs lying on a circle that two others close.
+    auto arcAt = [&](size_t i) -> const ZkGeCircArc3d& {
+        return static_cast<const ZkGeCircArc3d&>(*arcs[i]);
+    };
+    std::vector<bool> covered(arcs.size(), false);
+    for (size_t i = 0; i < arcs.size(); ++i) {
+        size_t j = arcs.size();
+        for (size_t k = 0; k < arcs.size() && j == arcs.size(); ++k)
+            if (k != i && same(startOf(*arcs[k]), endOf(*arcs[i])) &&
+                same(endOf(*arcs[k]), startOf(*arcs[i])))
+                j = k;
+        if (j == arcs.size()) continue;
+        for (size_t k = 0; k < arcs.size(); ++k) {
+            if (k == i || k == j) continue;
+            ZkGePoint3d mid;
+            tevbCurveMidPoint(mid, *arcs[k]);
+            bool all = true;
+            for (const ZkGePoint3d& p : {startOf(*arcs[k]), mid, endOf(*arcs[k])})
+                all = all && (onArc(arcAt(i), p) || onArc(arcAt(j), p));
+            if (all) covered[k] = true;
+        }
+    }
+    for (size_t k = arcs.size(); k-- > 0;)
+        if (covered[k]) {
+            delete arcs[k];
+            arcs.erase(arcs.begin() + static_cast<std::ptrdiff_t>(k));
+        }
+
+    // Arcs into the plane; a full circle is handled as two halves.
+    for (size_t i = 0; i < arcs.size(); ++i) {
+        auto& arc = static_cast<ZkGeCircArc3d&>(*arcs[i]);
+        if (arc.endAng() - arc.startAng() >= 2.0 * kPi - 1e-12) {
+            const double mid = (arc.startAng() + arc.endAng()) / 2.0;
+            auto* second = new ZkGeCircArc3d(arc.center(), arc.normal(), arc.refVec(), arc.radius(),
+                                             mid, arc.endAng());
+            arc.setAngles(arc.startAng(), mid);
+            arcs.push_back(second);
+        }
+        ZkGePoint3d mid3;
+        tevbCurveMidPoint(mid3, arc);
+        const ZkGePoint2d s = plane.map(arc.startPoint()), m = plane.map(mid3),
+                          e = plane.map(arc.endPoint());
+        if (s.isEqualTo(m) || s.isEqualTo(e)) continue;
+        const ZkGeVector2d se = e - s, sm = m - s;
+        if (std::fabs(se.x * sm.y - se.y * sm.x) <= 1e-12 * se.length() * sm.length()) continue;
+        auto arc2 = std::make_unique<ZkGeCircArc2d>();
+        ZkGe::ErrorCondition error = ZkGe::kOk;
+        arc2->set(s, m, e, error);
+        if (error == ZkGe::kOk) curves.push_back(std::move(arc2));
+    }
+
+    // Loose ends: each joined to the nearest end of another piece, arcs searched first.
+    std::vector<Piece> pieces;
+    for (const ZkGeCurve3d* a : arcs)
+        pieces.push_back({startOf(*a), endOf(*a)});
+    for (const ZkGeCurve3d* l : lines)
+        pieces.push_back({startOf(*l), endOf(*l)});
+    std::vector<std::pair<ZkGePoint2d, ZkGePoint2d>> joins;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        for (const ZkGePoint3d& end : {pieces[i].start, pieces[i].end}) {
+            double best = std::numeric_limits<double>::max();
+            ZkGePoint3d winner;
+            bool found = false, joined = false;
+            for (size_t k = 0; k < pieces.size() && !joined; ++k) {
+                if (k == i) continue;
+                for (const ZkGePoint3d& other : {pieces[k].start, pieces[k].end}) {
+                    const double d = end.distanceTo(other);
+                    if (d < best) {
+                        best = d;
+                        winner = other;
+                        found = true;
+                    }
+                }
+                if (found && best <= kPointTol) joined = true;
+            }
+            if (!found || joined) continue;
+            const ZkGePoint2d a = plane.map(end), b = plane.map(winner);
+            if (a.isEqualTo(b)) continue;
+            // A gap is bridged once, though both its ends find each other.
+            bool seen = false;
+            for (const auto& j : joins)
+                seen = seen || (j.first.isEqualTo(b) && j.second.isEqualTo(a)) ||
+                       (j.first.isEqualTo(a) && j.second.isEqualTo(b));
+            if (seen) continue;
+            joins.push_back({a, b});
+            curves.push_back(std::make_unique<ZkGeLineSeg2d>(a, b));
+        }
+    }
+
+    // Degenerate pieces are left out.
+    for (auto& c : curves) {
+        ZkGeInterval r;
+        c->getInterval(r);
+        if (!r.isBounded()) continue;
+        if (c->evalPoint(r.lowerBound()).distanceTo(c->evalPoint(r.upperBound())) <= kPointTol)
+            continue;
+        out.push_back(std::move(c));
+    }
+    deleteAll(lines);
+    deleteAll(arcs);
+}

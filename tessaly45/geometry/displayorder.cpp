@@ -1,0 +1,111 @@
+#include "tessaly45/geometry/displayorder.h"
+
+#include "zk/db/database.h"
+#include "zk/db/dictionary.h"
+#include "zk/db/sortents.h"
+#include "zk/db/symboltable.h"
+
+namespace {
+
+const char* const kSortentsKey = "ZKAD_SORTENTS";
+
+// The model space's sort-entities table, open in mode (the caller closes it); null when it cannot
+// be had. create allows making the extension dictionary; a missing table is always made when
+// the dictionary exists.
+ZkDbSortentsTable* sortentsTable(ZkDb::OpenMode mode, bool create, ZkDbDatabase* db) {
+    if (!db) db = zkdbWorkingDatabase();
+    if (!db) return nullptr;
+    ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForRead);
+    if (!space) return nullptr;
+    if (space->extensionDictionary().isNull() && create) {
+        if (space->upgradeOpen() != Zkad::eOk || space->createExtensionDictionary() != Zkad::eOk)
+            return nullptr;
+    }
+    const ZkDbObjectId xid = space->extensionDictionary();
+    if (xid.isNull()) return nullptr;
+    ZkDbObjectPointer<ZkDbDictionary> dict(xid, ZkDb::kForRead);
+    if (!dict) return nullptr;
+    ZkDbObjectId tableId;
+    Zkad::ErrorStatus es = dict->getAt(kSortentsKey, tableId);
+    if (es == Zkad::eOk) {
+        ZkDbSortentsTable* table = nullptr;
+        return zkdbOpenObject(table, tableId, mode) == Zkad::eOk ? table : nullptr;
+    }
+    if (es != Zkad::eKeyNotFound || dict->upgradeOpen() != Zkad::eOk) return nullptr;
+    auto* table = new ZkDbSortentsTable;
+    table->setBlockId(db->modelSpaceId());
+    if (dict->setAt(kSortentsKey, table, tableId) != Zkad::eOk) {
+        delete table;
+        return nullptr;
+    }
+    if (mode == ZkDb::kForRead) table->downgradeOpen();
+    return table;
+}
+
+// The draw-order key of an entity: the table's sort handle, else its own handle. False for an
+// entity that does not open as one (the key then stays as it was).
+bool keyOf(const ZkDbSortentsTable* table, const ZkDbObjectId& id, ZkDbHandle& key) {
+    if (table->getSortHandle(id, key)) return true;
+    ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+    if (!entity) return false;
+    key = entity->objectId().handle();
+    return true;
+}
+
+int moveEach(const std::vector<ZkDbObjectId>& ids, bool reverse,
+             Zkad::ErrorStatus (*one)(ZkDbSortentsTable*, const ZkDbObjectId&)) {
+    ZkDbSortentsTable* table = sortentsTable(ZkDb::kForWrite, true, nullptr);
+    if (!table) return 1;
+    if (reverse) {
+        for (auto it = ids.rbegin(); it != ids.rend(); ++it)
+            one(table, *it);
+    } else {
+        for (const ZkDbObjectId& id : ids)
+            one(table, id);
+    }
+    table->close();
+    return 1;
+}
+
+} // namespace
+
+bool tevbDrawOrderBefore(const ZkDbObjectId& a, const ZkDbObjectId& b) {
+    if (a.isNull() || b.isNull()) return false;
+    ZkDbSortentsTable* table = sortentsTable(ZkDb::kForRead, true, nullptr);
+    if (!table) return false;
+    ZkDbHandle ka = 0, kb = 0;
+    keyOf(table, a, ka);
+    keyOf(table, b, kb);
+    table->close();
+    return ka < kb;
+}
+
+int TevbDisplayOrder::moveToTop(const std::vector<ZkDbObjectId>& ids) {
+    return moveEach(ids, false, [](ZkDbSortentsTable* t, const ZkDbObjectId& id) {
+        return t->moveToTop({id});
+    });
+}
+
+int TevbDisplayOrder::moveToBottom(const std::vector<ZkDbObjectId>& ids) {
+    return moveEach(ids, false, [](ZkDbSortentsTable* t, const ZkDbObjectId& id) {
+        return t->moveToBottom({id});
+    });
+}
+
+int TevbDisplayOrder::moveAbove(const std::vector<ZkDbObjectId>& ids, const ZkDbObjectId& target) {
+    ZkDbSortentsTable* table = sortentsTable(ZkDb::kForWrite, true, nullptr);
+    if (!table) return 1;
+    for (const ZkDbObjectId& id : ids)
+        table->moveAbove({id}, target);
+    table->close();
+    return 1;
+}
+
+int TevbDisplayOrder::moveBelow(const std::vector<ZkDbObjectId>& ids, const ZkDbObjectId& target) {
+    ZkDbSortentsTable* table = sortentsTable(ZkDb::kForWrite, true, nullptr);
+    if (!table) return 1;
+    for (auto it = ids.rbegin(); it != ids.rend(); ++it)
+        table->moveBelow({*it}, target);
+    table->close();
+    return 1;
+}

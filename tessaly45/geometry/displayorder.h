@@ -1,0 +1,26 @@
+#pragma once
+
+#include "zk/db/objectid.h"
+
+#include <vector>
+
+// The draw order of the entities in the working drawing's model space, kept by the host's
+// sort-entities table in the model space's extension dictionary ("ZKAD_SORTENTS"), made on first
+// use. An entity's key is the table's sort handle for it, else its own handle; the smaller key
+// is drawn first.
+class TevbDisplayOrder {
+public:
+    TevbDisplayOrder() = default;
+    virtual ~TevbDisplayOrder() = default;
+
+    // Each entity is moved on its own through the table: to the top, to the bottom, above or
+    // below the target, in array order, except moveBelow, which goes from the last id to the
+    // first. Ids the table refuses are passed over. Always 1 (with no table nothing moves).
+    static int moveToTop(const std::vector<ZkDbObjectId>& ids);
+    static int moveToBottom(const std::vector<ZkDbObjectId>& ids);
+    static int moveAbove(const std::vector<ZkDbObjectId>& ids, const ZkDbObjectId& target);
+    static int moveBelow(const std::vector<ZkDbObjectId>& ids, const ZkDbObjectId& target);
+};
+
+// Whether entity a is drawn before entity b. False when there is no table or either id is null.
+bool tevbDrawOrderBefore(const ZkDbObjectId& a, const ZkDbObjectId& b);

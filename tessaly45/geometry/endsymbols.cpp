@@ -1,0 +1,350 @@
+#include "tessaly45/geometry/endsymbols.h"
+
+#include "tevdisplay/drawcontext.h"
+#include "zk/db/database.h"
+#include "zk/db/polyline3d.h"
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/line3d.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr double kTol = 1e-8;
+
+void drawLine(TevDrawContext* ctx, const ZkGePoint3d& a, const ZkGePoint3d& b) {
+    ctx->drawCurve(ZkGeLineSeg3d(a, b));
+}
+
+void drawArc(TevDrawContext* ctx, const ZkGePoint3d& a, const ZkGePoint3d& m,
+             const ZkGePoint3d& b) {
+    ZkGeCircArc3d arc;
+    ZkGe::ErrorCondition error = ZkGe::kOk;
+    arc.set(a, m, b, error);
+    if (error == ZkGe::kOk) ctx->drawCurve(arc);
+}
+
+void drawDot(TevDrawContext* ctx, const ZkGePoint3d& center, double radius) {
+    ctx->pushFill();
+    ctx->drawCircle(center, radius, ctx->viewDirection());
+    ctx->popFill();
+}
+
+double annotationScale(const TevDrawContext* ctx) {
+    const ZkDbDatabase* db = ctx->database();
+    return db ? db->annotationScale() : 1.0;
+}
+
+} // namespace
+
+Zkad::ErrorStatus tevbDrawOneLineEndSymbol(TevDrawContext* ctx, const int* kind,
+                                           const ZkGePoint3d& point, const ZkGeVector3d& d,
+                                           double a, const ZkGeVector3d& e, double b, double c) {
+    if (!ctx || d.length() < kTol || std::fabs(a) < kTol) return Zkad::eInvalidInput;
+    const int k = kind ? *kind : 0;
+    if (k == 0) return Zkad::eOk;
+    const double s = annotationScale(ctx);
+    auto across = [&](const ZkGePoint3d& q) { drawLine(ctx, q + d * a, q - d * a); };
+    switch (k) {
+    case 2:
+        across(point + e * b);
+        break;
+    case 3: {
+        const ZkGePoint3d u = point + e * b;
+        across(u);
+        drawDot(ctx, u + e * b, s / 32.0);
+        break;
+    }
+    case 4: {
+        const ZkGePoint3d u = point + e * b, v = u + e * c;
+        across(u);
+        drawLine(ctx, u, v);
+        drawDot(ctx, v, s / 32.0);
+        break;
+    }
+    case 5:
+        across(point);
+        across(point + e * b);
+        break;
+    case 7:
+    case 8: {
+        const double r = a - b / 2.0 < 0.0001 ? 0.75 * a : b / 2.0, q = b / 2.0;
+        const ZkGePoint3d x = point + d * a, w = point - d * a;
+        drawArc(ctx, x - d * r + e * q, x, x - d * r - e * q);
+        drawArc(ctx, w + d * r - e * q, w, w + d * r + e * q);
+        drawLine(ctx, x - d * r + e * q, w + d * r + e * q);
+        drawLine(ctx, x - d * r - e * q, w + d * r - e * q);
+        break;
+    }
+    case 9:
+    case 10:
+    case 14:
+        across(point);
+        drawLine(ctx, point + d * a, point + d * a + e * b);
+        drawLine(ctx, point - d * a, point - d * a + e * b);
+        break;
+    case 13: {
+        const double q = std::fabs(b) < kTol ? a : b;
+        drawLine(ctx, point + d * a + e * q, point - d * a - e * q);
+        drawLine(ctx, point - d * a + e * q, point + d * a - e * q);
+        break;
+    }
+    case 15:
+        drawDot(ctx, point, 0.06125 * s);
+        break;
+    case 16: {
+        const double q = std::fabs(b) < kTol ? 0.75 * a : b;
+        const ZkGePoint3d p1 = point + d * a + e * q, p2 = point - d * a + e * q,
+                          p3 = point - d * a - e * q, p4 = point + d * a - e * q;
+        drawLine(ctx, p1, p2);
+        drawLine(ctx, p2, p3);
+        drawLine(ctx, p3, p4);
+        drawLine(ctx, p4, p1);
+        break;
+    }
+    default:
+        across(point);
+        break;
+    }
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus tevbDrawOneLineEndSymbolDefault(TevDrawContext* ctx, const int* kind,
+                                                  const ZkGePoint3d& point,
+                                                  const ZkGeVector3d& across, double halfSize) {
+    return tevbDrawOneLineEndSymbol(ctx, kind, point, across, halfSize, ZkGeVector3d(), 0.0, 0.0);
+}
+
+Zkad::ErrorStatus tevbFrameAtLengthOnPolyline(double distance, const ZkDb3dPolyline* polyline,
+                                              const ZkGeVector3d& up, ZkGePoint3d& point,
+                                              ZkGeVector3d& tangent, ZkGeVector3d& side,
+                                              ZkGeVector3d& normal) {
+    if (!polyline) return Zkad::eInvalidInput;
+    double param = 0.0;
+    Zkad::ErrorStatus es = std::fabs(distance) < kTol ? polyline->getStartParam(param)
+                                                      : polyline->getParamAtDist(distance, param);
+    if (es != Zkad::eOk) return es;
+    ZkGeVector3d t;
+    es = polyline->getFirstDeriv(param, t);
+    if (es != Zkad::eOk) return es;
+    ZkGePoint3d p;
+    es = polyline->getPointAtParam(param, p);
+    if (es != Zkad::eOk) return es;
+    if (t.length() < kTol) return Zkad::eInvalidInput;
+    tangent = t;
+    point = p;
+    if (t.isParallelTo(up) || up.length() < kTol) {
+        normal = t.perpVector();
+        side = normal.crossProduct(t).normal();
+    } else {
+        side = up.crossProduct(t).normal();
+        normal = up.normal();
+    }
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus tevbDrawFlexGraphics(TevDrawContext* ctx, const ZkDb3dPolyline* path,
+                                       const ZkGeVector3d& up, const double* pitchIn,
+                                       const double* widthIn, int kind, double startLimit,
+                                       double endLimit, bool flat, double elevation) {
+    if (!ctx || !path || !pitchIn || !widthIn) return Zkad::eInvalidInput;
+    const double pitch = *pitchIn, w = *widthIn;
+    if (!(std::fabs(pitch) >= kTol) || !(std::fabs(w) >= kTol) || !std::isfinite(pitch) ||
+        !std::isfinite(w))
+        return Zkad::eInvalidInput;
+    double p0 = 0.0, p1 = 0.0;
+    path->getStartParam(p0);
+    path->getEndParam(p1);
+    if (startLimit > p0) p0 = startLimit;
+    if (std::fabs(endLimit) >= kTol && endLimit < p1) p1 = endLimit;
+    double length = 0.0, s0 = 0.0;
+    if (path->getDistAtParam(p1, length) != Zkad::eOk) return Zkad::eInvalidInput;
+    if (path->getDistAtParam(p0, s0) != Zkad::eOk) return Zkad::eInvalidInput;
+    if (length < kTol) return Zkad::eInvalidInput;
+
+    // The station count: the whole strides in L, one more when the rest is over half a stride.
+    // Counted in doubles and bounded before anything loops over it.
+    auto stations = [&](double stride, long& n) {
+        const double q = length / stride;
+        if (!std::isfinite(q) || q > static_cast<double>(kTevbMaxFlexStations) + 1.0) return false;
+        n = static_cast<long>(std::floor(q));
+        if (q - static_cast<double>(n) > 0.5) ++n;
+        return n > 0 && n <= kTevbMaxFlexStations;
+    };
+    long n = 0;
+    if (!stations(std::fabs(pitch), n)) return Zkad::eInvalidInput;
+    double step = length / static_cast<double>(n);
+    double h = step / 2.0;
+    double first = s0;
+    // The tighter spacing of the zigzag and loop patterns: three quarters of the width.
+    auto tighten = [&]() {
+        if (!stations(0.75 * w, n)) return false;
+        step = length / static_cast<double>(n);
+        h = 0.75 * w / 2.0;
+        return true;
+    };
+    switch (kind) {
+    case 1:
+        if (w > pitch) {
+            if (!stations(w, n)) return Zkad::eInvalidInput;
+            step = length / static_cast<double>(n);
+            first = s0 + step / 2.0;
+        }
+        h = w / 2.0;
+        break;
+    case 5:
+        if (w > pitch) {
+            const double q = length / w;
+            if (!std::isfinite(q) || q > static_cast<double>(kTevbMaxFlexStations))
+                return Zkad::eInvalidInput;
+            n = std::max(1L, static_cast<long>(std::floor(q)));
+            step = length / static_cast<double>(n);
+        }
+        h = w / 2.0;
+        break;
+    case 2:
+    case 3:
+        if (w <= pitch && !tighten()) return Zkad::eInvalidInput;
+        break;
+    case 4:
+        if (std::fabs(w - pitch) < kTol) {
+            if (!tighten()) return Zkad::eInvalidInput;
+        } else if (w / 2.0 < h) {
+            h = w / 4.0;
+        }
+        break;
+    default:
+        if (w / 2.0 < h) h = w / 4.0;
+        break;
+    }
+
+    auto place = [&](ZkGePoint3d p) {
+        p.z = flat ? 0.0 : p.z + elevation;
+        return p;
+    };
+    // The path's point at distance x, x clamped to limit.
+    auto at = [&](double x, double limit) {
+        ZkGePoint3d pt;
+        ZkGeVector3d t, sd, nm;
+        tevbFrameAtLengthOnPolyline(std::min(x, limit), path, up, pt, t, sd, nm);
+        return pt;
+    };
+    auto line = [&](const ZkGePoint3d& a, const ZkGePoint3d& b) {
+        drawLine(ctx, place(a), place(b));
+    };
+    auto arc3 = [&](const ZkGePoint3d& a, const ZkGePoint3d& m, const ZkGePoint3d& b) {
+        if (a.isEqualTo(m) || a.isEqualTo(b) || m.isEqualTo(b)) return;
+        drawArc(ctx, place(a), place(m), place(b));
+    };
+    const double nearEnd = length - 1e-6;
+    bool stop = false;
+    for (double s = first; s <= length + kTol && !stop; s += step) {
+        ZkGePoint3d pt;
+        ZkGeVector3d tangent, side, normal;
+        if (tevbFrameAtLengthOnPolyline(std::min(s, length), path, up, pt, tangent, side, normal) !=
+            Zkad::eOk)
+            continue;
+        switch (kind) {
+        case 0:
+            drawLine(ctx, place(pt + side * (w / 2.0)), place(pt - side * (w / 2.0)));
+            break;
+        case 1:
+            ctx->drawCircle(place(pt), h, normal);
+            break;
+        case 6: {
+            ZkGeVector3d slant = side;
+            slant.rotateBy(3.14159265358979323846 / 4.0, normal);
+            const double half = std::sqrt(2.0) * w / 2.0;
+            ZkGePoint3d a = pt + slant * half, b = pt - slant * half;
+            if (std::fabs(s) < kTol) a = pt;
+            if (std::fabs(s - length) < kTol) b = pt;
+            drawLine(ctx, place(a), place(b));
+            break;
+        }
+        case 5: {
+            // A wave: half a period to each side.
+            if (std::fabs(s - length) < kTol) {
+                stop = true;
+                break;
+            }
+            if (s + step / 2.0 > length + kTol) {
+                stop = true;
+                break;
+            }
+            const ZkGePoint3d a = pt, b = at(s + step / 4.0, length) + side * (w / 2.0),
+                              c = at(s + step / 2.0, length),
+                              d = at(s + 3.0 * step / 4.0, length) - side * (w / 2.0),
+                              e = at(s + step, nearEnd);
+            arc3(a, b, c);
+            arc3(c, d, e);
+            break;
+        }
+        case 3: {
+            // A zigzag of crossing lines between the ribs.
+            const ZkGePoint3d a = pt + side * (w / 2.0), b = pt - side * (w / 2.0);
+            line(a, b);
+            if (std::fabs(s - length) < kTol) {
+                stop = true;
+                break;
+            }
+            const ZkGePoint3d c = at(s + step, length) + side * (w / 2.0), d = c - side * w;
+            const ZkGePoint3d e = at(s + h, length) + side * (w / 2.0 - h),
+                              g = e - side * (w - step);
+            line(e, g);
+            line(a, e);
+            line(c, e);
+            line(b, g);
+            line(d, g);
+            break;
+        }
+        case 4: {
+            // Ribs inset by h with a full-width rib halfway, joined at the sides.
+            const ZkGePoint3d a = pt + side * (w / 2.0 - h), b = a - side * (w - 2.0 * h);
+            line(a, b);
+            if (std::fabs(s - length) < kTol) {
+                stop = true;
+                break;
+            }
+            line(a, b);
+            const ZkGePoint3d mid = at(s + step / 2.0, nearEnd);
+            line(mid + side * (w / 2.0 - h), mid - side * (w / 2.0 - h));
+            const ZkGePoint3d e = mid + side * (w / 2.0), g = mid - side * (w / 2.0);
+            line(a, e);
+            line(b, g);
+            const ZkGePoint3d next = at(s + step, nearEnd);
+            const ZkGePoint3d c = next + side * (w / 2.0 - h), d = c - side * (w - 2.0 * h);
+            line(c, e);
+            line(d, g);
+            break;
+        }
+        case 2: {
+            // Ribs with loops bulging out between them.
+            const ZkGePoint3d a = pt + side * (w / 2.0 - h), b = a - side * (w - step);
+            line(a, b);
+            if (std::fabs(s - length) < kTol) {
+                stop = true;
+                break;
+            }
+            const ZkGePoint3d c = at(s + step, length) + side * (w / 2.0 - h),
+                              d = c - side * (w - step), f = at(s + h, length);
+            auto bulge = [&](const ZkGeVector3d& chord, double& dist) {
+                dist = 0.0;
+                if (chord.dotProduct(tangent) <= 0.0) return 0.0;
+                dist = chord.length();
+                return 1.5 * h < dist ? 0.0 : h - dist / 2.0;
+            };
+            double dA = 0.0, dB = 0.0;
+            const double r1 = bulge(c - a, dA), r2 = bulge(d - b, dB);
+            const ZkGePoint3d e = f + side * (w / 2.0 - r1), g = f - side * (w / 2.0 - r2);
+            if (dA > h / 2.0) arc3(a, e, c);
+            if (dB > h / 2.0) arc3(b, g, d);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return Zkad::eOk;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "zk/db/objectid.h"
+#include "zk/errorstatus.h"
+
+class ZkDbBlockTableRecord;
+class ZkDbDatabase;
+
+// The rise and drop symbols: named blocks of unit size (radius 1 about the origin, or the square
+// from (-1,-1) to (1,1)) that the rise and drop styles scale to a run's size. Each ensure function
+// answers the block's id, defining the block when the drawing lacks it; a block already present
+// is used as it stands, whatever it holds. A null drawing means the working drawing. 0, or the
+// status of creating the block.
+//
+// The unit-shape appenders add entities to a block open for write. "Hidden" entities draw in the
+// "HIDDEN" linetype, loaded from the host's linetype library when the drawing lacks it (when it
+// cannot be loaded they keep the default linetype); "invisible" ones are present, so that they
+// give the block its extents, but never drawn.
+
+// A circle of radius 1 about the origin in the XY plane.
+void tevbAppendUnitCircle(ZkDbBlockTableRecord* record, bool invisible);
+void tevbAppendUnitCircleHidden(ZkDbBlockTableRecord* record, ZkDbDatabase* db);
+// The lines x = -1 and x = 1 (from y = -1 to 1).
+void tevbAppendUnitSquareSides(ZkDbBlockTableRecord* record, bool invisible, bool hidden,
+                               ZkDbDatabase* db);
+// The lines y = -1 and y = 1 (from x = -1 to 1).
+void tevbAppendUnitSquareTopBottom(ZkDbBlockTableRecord* record, bool invisible, bool hidden,
+                                   ZkDbDatabase* db);
+// Half circles of radius 1 about (-1,0) (its left half) and (1,0) (its right half).
+void tevbAppendUnitOvalEnds(ZkDbBlockTableRecord* record, bool invisible, bool hidden,
+                            ZkDbDatabase* db);
+// The two diagonals of the square, ending at +-0.98 inside its corners.
+void tevbAppendUnitDiagonals(ZkDbBlockTableRecord* record, bool hidden, ZkDbDatabase* db);
+// The line (-1,0)-(1,0) turned by +45 and by -45 degrees: a cross ending on the unit circle.
+void tevbAppendRotatedUnitCross(ZkDbBlockTableRecord* record, bool hidden, ZkDbDatabase* db);
+void tevbAppendUnitRectangle(ZkDbBlockTableRecord* record, bool invisible);
+void tevbAppendUnitRectangleHidden(ZkDbBlockTableRecord* record, ZkDbDatabase* db);
+void tevbAppendUnitOval(ZkDbBlockTableRecord* record, bool invisible);
+void tevbAppendUnitOvalHidden(ZkDbBlockTableRecord* record, ZkDbDatabase* db);
+
+Zkad::ErrorStatus tevbEnsureCircDrop1LineBlock(ZkDbObjectId& id, ZkDbDatabase* db);
+Zkad::ErrorStatus tevbEnsureCircRise1LineBlock(ZkDbObjectId& id, ZkDbDatabase* db);
+Zkad::ErrorStatus tevbEnsureCircDrop1LineTeeBlock(ZkDbObjectId& id, ZkDbDatabase* db);
+Zkad::ErrorStatus tevbEnsureOvalDrop1LineBlock(ZkDbObjectId& id, ZkDbDatabase* db);
+Zkad::ErrorStatus tevbEnsureOvalDrop1LineTeeBlock(ZkDbObjectId& id, ZkDbDatabase* db);
+Zkad::ErrorStatus tevbEnsureOvalRise1LineBlock(ZkDbObjectId& id, ZkDbDatabase* db);
+Zkad::ErrorStatus tevbEnsureRectDrop1LineBlock(ZkDbObjectId& id, ZkDbDatabase* db);
+Zkad::ErrorStatus tevbEnsureRectDrop1LineTeeBlock(ZkDbObjectId& id, ZkDbDatabase* db);
+Zkad::ErrorStatus tevbEnsureRectRise1LineBlock(ZkDbObjectId& id, ZkDbDatabase* db);
+Zkad::ErrorStatus tevbEnsureCircDrop2LineBlock(ZkDbObjectId& id, ZkDbDatabase* db);
+Zkad::ErrorStatus tevbEnsureCircDrop2LineWithEdgesBlock(ZkDbObjectId& id, ZkDbDatabase* db);
+Zkad::ErrorStatus tevbEnsureCircRise2LineBlock(ZkDbObjectId& id, ZkDbDatabase* db);
+Zkad::ErrorStatus tevbEnsureOvalDrop2LineBlock(ZkDbObjectId& id, ZkDbDatabase* db);
+Zkad::ErrorStatus tevbEnsureOvalDrop2LineWithEdgesBlock(ZkDbObjectId& id, ZkDbDatabase* db);
+Zkad::ErrorStatus tevbEnsureOvalRise2LineBlock(ZkDbObjectId& id, ZkDbDatabase* db);
+Zkad::ErrorStatus tevbEnsureRectDrop2LineBlock(ZkDbObjectId& id, ZkDbDatabase* db);
+Zkad::ErrorStatus tevbEnsureRectDrop2LineWithEdgesBlock(ZkDbObjectId& id, ZkDbDatabase* db);
+Zkad::ErrorStatus tevbEnsureRectRise2LineBlock(ZkDbObjectId& id, ZkDbDatabase* db);
+
+// The tick marks wires draw, as blocks of the drawing defined when missing (0, or the status of
+// creating the block). All entities by layer, on layer "0", in the XY plane:
+// "TEVB_TICKMARKSYMBOL_LINE": a line from (-0.5,0) to (0.5,0);
+// "TEVB_TICKMARKSYMBOL_PIN_FILLED": a line to (0.4,0) and a dot of radius 0.1 about (0.4,0) (a
+//   closed two-vertex polyline of bulge 1 and width 0.1);
+// "TEVB_TICKMARKSYMBOL_PIN_NO_FILL": a line to (0.3,0) and a circle of radius 0.1 about (0.4,0);
+// "TEVB_TICKMARKSYMBOL_TEE": the line and a short slash from (0.6,-0.1) to (0.4,0.1).
+Zkad::ErrorStatus tevbEnsureTickMarkLineBlock(ZkDbObjectId& id, ZkDbDatabase* db);
+Zkad::ErrorStatus tevbEnsureTickMarkPinFilledBlock(ZkDbObjectId& id, ZkDbDatabase* db);
+Zkad::ErrorStatus tevbEnsureTickMarkPinNoFillBlock(ZkDbObjectId& id, ZkDbDatabase* db);
+Zkad::ErrorStatus tevbEnsureTickMarkTeeBlock(ZkDbObjectId& id, ZkDbDatabase* db);

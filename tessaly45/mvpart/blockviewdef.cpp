@@ -1,0 +1,125 @@
+#include "tessaly45/mvpart/blockviewdef.h"
+
+#include "tessaly45/mvpart/partdef.h"
+#include "tessaly45/mvpart/partrecords.h"
+
+#include "tevbase/dict.h"
+#include "zk/rx/dictionary.h"
+#include "zk/trace.h"
+
+#include "zk/db/database.h"
+#include "zk/db/symboltable.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// A new record for a block of db, with the view index's bit set; null when the block is not one
+// of db's blocks or the record refuses it.
+std::unique_ptr<TevbMvPartViewDef> recordFor(const ZkDbObjectId& blockId, int32_t viewIndex,
+                                             ZkDbDatabase*& db) {
+    if (!db) db = zkdbWorkingDatabase();
+    if (!db || blockId.isNull() || blockId.database() != db) return nullptr;
+    {
+        ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForRead);
+        if (!table) return nullptr;
+        ZkDbObjectPointer<ZkDbBlockTableRecord> block(blockId, ZkDb::kForRead);
+        if (!block || block->ownerId() != db->blockTableId()) return nullptr;
+    }
+    auto record = std::make_unique<TevbMvPartViewDef>();
+    if (record->setBlockId(blockId) != Zkad::eOk) return nullptr;
+    if (record->setViewDirection(viewIndex, true) != Zkad::eOk) return nullptr;
+    return record;
+}
+
+} // namespace
+
+Zkad::ErrorStatus tevbCreateBlockViewDef(TevbMvPartViewDef*& out, const ZkDbObjectId& blockId,
+                                         int32_t viewIndex, const std::string& name,
+                                         const std::string& repName, int32_t kind,
+                                         ZkDbDatabase* db) {
+    std::unique_ptr<TevbMvPartViewDef> record = recordFor(blockId, viewIndex, db);
+    if (!record) return Zkad::eInvalidInput;
+    record->setName(name);
+    record->setDisplayRepName(repName);
+    record->setUsesAnnotationScale(0);
+    record->setUsesOwnScale(0);
+    record->setKind(kind);
+    out = record.release();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus tevbCreateBlockViewDefForRep(TevbMvPartViewDef*& out, const ZkDbObjectId& blockId,
+                                               int32_t viewIndex, const std::string& repName,
+                                               ZkDbDatabase* db) {
+    std::unique_ptr<TevbMvPartViewDef> record = recordFor(blockId, viewIndex, db);
+    if (!record) return Zkad::eInvalidInput;
+    record->setDisplayRepName(repName);
+    out = record.release();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus tevbCreateBlockViewDefAllReps(TevbMvPartViewDef*& out,
+                                                const ZkDbObjectId& blockId, int32_t viewIndex,
+                                                ZkDbDatabase* db) {
+    std::unique_ptr<TevbMvPartViewDef> record = recordFor(blockId, viewIndex, db);
+    if (!record) return Zkad::eInvalidInput;
+    record->setDisplayRepName(std::string());
+    record->setAppliesToAllReps(1);
+    out = record.release();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus tevbCreatePartStyleOfClass(const char* className, const char* dictionaryName,
+                                             const std::string& name,
+                                             const std::vector<TevbMvPartViewDef*>& views,
+                                             const std::vector<TevbMvPartConnector*>& connectors,
+                                             ZkDbDatabase* db) {
+    if (!db) db = zkdbWorkingDatabase();
+    auto* cls = static_cast<ZkRxClass*>(zkrxClassDictionary()->at(className));
+    if (!db || !cls || !cls->isDerivedFrom(TevbDbMvPartBaseDef::desc())) return Zkad::eInvalidInput;
+    TevDict dict(db, dictionaryName, cls, false);
+    if (!dict.isUsable()) return Zkad::eInvalidInput;
+    if (dict.has(name)) return Zkad::eDuplicateKey;
+    // Checked before anything is made: a refused call leaves the dictionary alone.
+    auto present = [](const auto* record) { return record != nullptr; };
+    if (std::none_of(views.begin(), views.end(), present) &&
+        std::none_of(connectors.begin(), connectors.end(), present))
+        return Zkad::eInvalidInput;
+
+    ZkRxObject* made = cls->create();
+    auto* style = TevbDbMvPartBaseDef::cast(made);
+    if (!style) {
+        delete made;
+        return Zkad::eInvalidInput;
+    }
+    style->setObjectDefaults();
+    ZkDbObjectId id;
+    if (dict.add(name, style, id) != Zkad::eOk) {
+        delete style;
+        zkTrace("Failed adding new definition to table.");
+        return Zkad::eInvalidInput;
+    }
+    for (TevbMvPartConnector* connector : connectors)
+        if (connector && style->addConnector(connector) != Zkad::eOk) delete connector;
+    for (TevbMvPartViewDef* view : views)
+        if (view && style->addViewDef(view) != Zkad::eOk) delete view;
+    style->close();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus tevbCreateMvPartStyle(const std::string& name,
+                                        const std::vector<TevbMvPartViewDef*>& views,
+                                        const std::vector<TevbMvPartConnector*>& connectors,
+                                        ZkDbDatabase* db) {
+    return tevbCreatePartStyleOfClass("TevbDbMvPartStyle", "TEVB_MVPART_STYLES", name, views,
+                                      connectors, db);
+}
+
+Zkad::ErrorStatus tevbCreateSchematicSymbolStyle(
+    const std::string& name, const std::vector<TevbMvPartViewDef*>& views,
+    const std::vector<TevbMvPartConnector*>& connectors, ZkDbDatabase* db) {
+    return tevbCreatePartStyleOfClass("TevbDbSchematicSymbolStyle", "TEVB_SCHEMATICSYMBOL_STYLES",
+                                      name, views, connectors, db);
+}

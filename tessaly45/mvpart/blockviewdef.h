@@ -1,0 +1,55 @@
+#pragma once
+
+#include "zk/db/objectid.h"
+#include "zk/errorstatus.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TevbMvPartViewDef;
+class ZkDbDatabase;
+
+// View definitions for a block of the drawing (a null drawing means the working drawing). Each
+// answers 3 when the drawing has no block table or the block is not one of its blocks, or when
+// the record cannot be made; on 0 the caller owns the new record. The record names the block and
+// has the view index's direction bit set; then:
+// - tevbCreateBlockViewDef: the name, the representation name and the shape kind are set, and
+//   scaling by annotation scale and by its own scale are off;
+// - tevbCreateBlockViewDefForRep: the representation name is set;
+// - tevbCreateBlockViewDefAllReps: it applies to every representation.
+Zkad::ErrorStatus tevbCreateBlockViewDef(TevbMvPartViewDef*& out, const ZkDbObjectId& blockId,
+                                         int32_t viewIndex, const std::string& name,
+                                         const std::string& repName, int32_t kind,
+                                         ZkDbDatabase* db);
+Zkad::ErrorStatus tevbCreateBlockViewDefForRep(TevbMvPartViewDef*& out, const ZkDbObjectId& blockId,
+                                               int32_t viewIndex, const std::string& repName,
+                                               ZkDbDatabase* db);
+Zkad::ErrorStatus tevbCreateBlockViewDefAllReps(TevbMvPartViewDef*& out,
+                                                const ZkDbObjectId& blockId, int32_t viewIndex,
+                                                ZkDbDatabase* db);
+
+class TevbMvPartConnector;
+
+// A part style of the class named className (a kind of part definition), added under name to the
+// dictionary dictionaryName of the drawing with the drawing's object defaults, holding the
+// connectors and then the view definitions given (null entries are passed over). Answers 3 when
+// the class is not registered or the dictionary cannot be had, 23 when the name is taken, and 3
+// when both lists hold nothing: all checked before anything is made, so a refused call leaves
+// the dictionary as it was. 3 also when the dictionary refuses the style (which is deleted). On
+// 0 the style owns every record given; otherwise they stay the caller's.
+Zkad::ErrorStatus tevbCreatePartStyleOfClass(const char* className, const char* dictionaryName,
+                                             const std::string& name,
+                                             const std::vector<TevbMvPartViewDef*>& views,
+                                             const std::vector<TevbMvPartConnector*>& connectors,
+                                             ZkDbDatabase* db);
+// The multi-view part style ("TevbDbMvPartStyle" in "TEVB_MVPART_STYLES") and the schematic
+// symbol style ("TevbDbSchematicSymbolStyle" in "TEVB_SCHEMATICSYMBOL_STYLES"): 3 until those
+// classes are registered.
+Zkad::ErrorStatus tevbCreateMvPartStyle(const std::string& name,
+                                        const std::vector<TevbMvPartViewDef*>& views,
+                                        const std::vector<TevbMvPartConnector*>& connectors,
+                                        ZkDbDatabase* db);
+Zkad::ErrorStatus tevbCreateSchematicSymbolStyle(
+    const std::string& name, const std::vector<TevbMvPartViewDef*>& views,
+    const std::vector<TevbMvPartConnector*>& connectors, ZkDbDatabase* db);

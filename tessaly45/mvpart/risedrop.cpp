@@ -1,0 +1,253 @@
+#include "tessaly45/mvpart/risedrop.h"
+
+#include "tessaly45/base/strings.h"
+#include "tessaly45/definitions/risedrophooks.h"
+#include "tessaly45/geometry/symbolblocks.h"
+#include "tessaly45/mvpart/blockviewdef.h"
+
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
+#include "tevresmgr/strings.h"
+#include "zk/filer/dxffiler.h"
+#include "zk/trace.h"
+
+#include <memory>
+
+const char* const kTevbFailedAddingDefinition = "Failed adding new definition to table.";
+
+namespace {
+
+using Ensure = Zkad::ErrorStatus (*)(ZkDbObjectId&, ZkDbDatabase*);
+
+// One view of a shape's set: the block, the view index, the name's string id, the
+// representation's string id (620 "1 Line", 621 "2 Line").
+struct ViewRow {
+    Ensure ensure;
+    int32_t viewIndex;
+    int nameString;
+    int repString;
+};
+
+constexpr int kOneLine = 620;
+constexpr int kTwoLine = 621;
+
+// A shape's views in their order: drop 2-line, rise 2-line, drop 1-line, rise 1-line, drop tee
+// 1-line; and the drop block with edges, ensured but shown by no view.
+struct ShapeRows {
+    int32_t kind;
+    Ensure withEdges;
+    ViewRow views[5];
+};
+
+const ShapeRows kRect = {0,
+                         tevbEnsureRectDrop2LineWithEdgesBlock,
+                         {{tevbEnsureRectDrop2LineBlock, 1, 504, kTwoLine},
+                          {tevbEnsureRectRise2LineBlock, 0, 506, kTwoLine},
+                          {tevbEnsureRectDrop1LineBlock, 1, 502, kOneLine},
+                          {tevbEnsureRectRise1LineBlock, 0, 505, kOneLine},
+                          {tevbEnsureRectDrop1LineTeeBlock, 5, 503, kOneLine}}};
+const ShapeRows kRound = {1,
+                          tevbEnsureCircDrop2LineWithEdgesBlock,
+                          {{tevbEnsureCircDrop2LineBlock, 1, 494, kTwoLine},
+                           {tevbEnsureCircRise2LineBlock, 0, 496, kTwoLine},
+                           {tevbEnsureCircDrop1LineBlock, 1, 492, kOneLine},
+                           {tevbEnsureCircRise1LineBlock, 0, 495, kOneLine},
+                           {tevbEnsureCircDrop1LineTeeBlock, 5, 493, kOneLine}}};
+const ShapeRows kOval = {2,
+                         tevbEnsureOvalDrop2LineWithEdgesBlock,
+                         {{tevbEnsureOvalDrop2LineBlock, 1, 499, kTwoLine},
+                          {tevbEnsureOvalRise2LineBlock, 0, 501, kTwoLine},
+                          {tevbEnsureOvalDrop1LineBlock, 1, 497, kOneLine},
+                          {tevbEnsureOvalRise1LineBlock, 0, 500, kOneLine},
+                          {tevbEnsureOvalDrop1LineTeeBlock, 5, 498, kOneLine}}};
+
+std::string text(int id) {
+    return tevLoadString(tevbResourceModule(), id);
+}
+
+// Appends the first count views of a shape through add (a failing block or record leaves its
+// view out).
+template <class Add>
+void appendViews(const ShapeRows& shape, int count, ZkDbDatabase* db, Add&& add) {
+    for (int i = 0; i < count; ++i) {
+        const ViewRow& row = shape.views[i];
+        ZkDbObjectId block;
+        if (row.ensure(block, db) != Zkad::eOk) continue;
+        TevbMvPartViewDef* view = nullptr;
+        if (tevbCreateBlockViewDef(view, block, row.viewIndex, text(row.nameString),
+                                   text(row.repString), shape.kind, db) != Zkad::eOk ||
+            !view)
+            continue;
+        if (add(view) != Zkad::eOk) delete view;
+    }
+}
+
+// The database defaults of a family's style: the part definition's, then the five views of
+// each of its shapes.
+Zkad::ErrorStatus riseDropDatabaseDefaults(TevbImpMvPartBaseDef* style, ZkDbDatabase* db,
+                                           std::initializer_list<const ShapeRows*> shapes) {
+    style->TevbImpMvPartBaseDef::setDatabaseDefaults(db);
+    for (const ShapeRows* shape : shapes) {
+        ZkDbObjectId unused;
+        shape->withEdges(unused, db);
+        appendViews(*shape, 5, db, [style](TevbMvPartViewDef* v) { return style->addViewDef(v); });
+    }
+    return Zkad::eOk;
+}
+
+// A default style of a family: made under name when the dictionary lacks it.
+template <class DbStyle, class Dict>
+Zkad::ErrorStatus createDefault(Dict& dict, const char* name, const ShapeRows& shape,
+                                ZkDbDatabase* db) {
+    if (dict.has(name)) return Zkad::eOk;
+    auto* style = new DbStyle;
+    style->setObjectDefaults();
+    ZkDbObjectId id;
+    if (dict.add(name, style, id) != Zkad::eOk) {
+        delete style;
+        zkTrace(kTevbFailedAddingDefinition);
+        return Zkad::eInvalidInput;
+    }
+    appendViews(shape, 4, db, [style](TevbMvPartViewDef* v) { return style->addViewDef(v); });
+    style->close();
+    return Zkad::eOk;
+}
+
+template <class Dict> bool openDict(ZkDbDatabase*& db) {
+    if (!db) db = zkdbWorkingDatabase();
+    return db && Dict(db).isUsable();
+}
+
+} // namespace
+
+#define TEVB_DEFINE_RISEDROP_STYLE(FAMILY, DICTNAME, ...)                                          \
+    TEV_RX_DEFINE_FILED(TevbImp##FAMILY##RiseDropStyle, TevbImpMvPartBaseDef,                      \
+                        &TevbImp##FAMILY##RiseDropStyle::create)                                   \
+    TEV_RX_DEFINE_PERSISTENT(TevbDb##FAMILY##RiseDropStyle, TevbDbMvPartBaseDef,                   \
+                             &TevbDb##FAMILY##RiseDropStyle::create)                               \
+    TEVB_DEFINE_DICT(TevbDict##FAMILY##RiseDropStyle, DICTNAME, TevbDb##FAMILY##RiseDropStyle,     \
+                     true)                                                                         \
+    ZkRxObject* TevbImp##FAMILY##RiseDropStyle::create() {                                         \
+        return new TevbImp##FAMILY##RiseDropStyle;                                                 \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbImp##FAMILY##RiseDropStyle::copyFrom(const ZkRxObject* other) {          \
+        Zkad::ErrorStatus es = TevbImpMvPartBaseDef::copyFrom(other);                              \
+        if (es != Zkad::eOk) return es;                                                            \
+        return TevbImp##FAMILY##RiseDropStyle::cast(other) ? Zkad::eOk : Zkad::eInvalidInput;      \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbImp##FAMILY##RiseDropStyle::dwgInFields(ZkDbDwgFiler* filer) {           \
+        return tevDwgInLevel<TevbImpMvPartBaseDef>(this, TevbImp##FAMILY##RiseDropStyle::desc(),   \
+                                                   filer, TevNoItems());                           \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbImp##FAMILY##RiseDropStyle::dwgOutFields(ZkDbDwgFiler* filer) const {    \
+        return tevDwgOutLevel<TevbImpMvPartBaseDef>(this, filer, TevNoItems());                    \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbImp##FAMILY##RiseDropStyle::dxfInFields(ZkDbDxfFiler* filer) {           \
+        return tevDxfInLevel<TevbImpMvPartBaseDef>(this, TevbImp##FAMILY##RiseDropStyle::desc(),   \
+                                                   filer,                                          \
+                                                   [&](int16_t) { return filer->filerStatus(); }); \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbImp##FAMILY##RiseDropStyle::dxfOutFields(ZkDbDxfFiler* filer) const {    \
+        return tevDxfOutLevel<TevbImpMvPartBaseDef>(this, TevbImp##FAMILY##RiseDropStyle::desc(),  \
+                                                    filer, [&] { return filer->filerStatus(); });  \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbImp##FAMILY##RiseDropStyle::setDatabaseDefaults(ZkDbDatabase* db) {      \
+        return riseDropDatabaseDefaults(this, db, {__VA_ARGS__});                                  \
+    }
+
+TEVB_DEFINE_RISEDROP_STYLE(Duct, "TEVB_DUCT_RISEDROP_STYLES", &kRect, &kRound, &kOval)
+// The cable tray dictionary is spelled so in drawings.
+TEVB_DEFINE_RISEDROP_STYLE(CableTray, "TEVB_CABLETARY_RISEDROP_STYLES", &kRect)
+TEVB_DEFINE_RISEDROP_STYLE(Conduit, "TEVB_CONDUIT_RISEDROP_STYLES", &kRound)
+TEVB_DEFINE_RISEDROP_STYLE(Pipe, "TEVB_PIPE_RISEDROP_STYLES", &kRound)
+
+#undef TEVB_DEFINE_RISEDROP_STYLE
+
+Zkad::ErrorStatus tevbCreateDefaultDuctRiseDropStyles(ZkDbDatabase* db) {
+    if (!openDict<TevbDictDuctRiseDropStyle>(db)) return Zkad::eInvalidInput;
+    TevbDictDuctRiseDropStyle dict(db);
+    for (const auto& entry :
+         {std::make_pair("DUCTRECTRISEDROP", &kRect), std::make_pair("DUCTROUNDRISEDROP", &kRound),
+          std::make_pair("DUCTOVALRISEDROP", &kOval)}) {
+        Zkad::ErrorStatus es =
+            createDefault<TevbDbDuctRiseDropStyle>(dict, entry.first, *entry.second, db);
+        if (es != Zkad::eOk) return es;
+    }
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus tevbCreateDefaultCableTrayRiseDropStyle(ZkDbDatabase* db) {
+    if (!openDict<TevbDictCableTrayRiseDropStyle>(db)) return Zkad::eInvalidInput;
+    TevbDictCableTrayRiseDropStyle dict(db);
+    return createDefault<TevbDbCableTrayRiseDropStyle>(dict, "CABLETRAYRECTRISEDROP", kRect, db);
+}
+
+Zkad::ErrorStatus tevbCreateDefaultConduitRiseDropStyle(ZkDbDatabase* db) {
+    if (!openDict<TevbDictConduitRiseDropStyle>(db)) return Zkad::eInvalidInput;
+    TevbDictConduitRiseDropStyle dict(db);
+    return createDefault<TevbDbConduitRiseDropStyle>(dict, "CONDUITROUNDRISEDROP", kRound, db);
+}
+
+Zkad::ErrorStatus tevbCreateDefaultPipeRiseDropStyle(ZkDbDatabase* db) {
+    if (!openDict<TevbDictPipeRiseDropStyle>(db)) return Zkad::eInvalidInput;
+    TevbDictPipeRiseDropStyle dict(db);
+    return createDefault<TevbDbPipeRiseDropStyle>(dict, "PIPEROUNDRISEDROP", kRound, db);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The answers the system definitions' defaults reach through (definitions/risedrophooks.h).
+
+namespace {
+
+const ZkRxClass* styleClass(TevbRiseDropFamily family) {
+    switch (family) {
+    case TevbRiseDropFamily::kDuct:
+        return TevbDbDuctRiseDropStyle::desc();
+    case TevbRiseDropFamily::kCableTray:
+        return TevbDbCableTrayRiseDropStyle::desc();
+    case TevbRiseDropFamily::kConduit:
+        return TevbDbConduitRiseDropStyle::desc();
+    case TevbRiseDropFamily::kPipe:
+        return TevbDbPipeRiseDropStyle::desc();
+    }
+    return nullptr;
+}
+
+ZkDbObjectId defaultId(TevbRiseDropFamily family, ZkDbDatabase* db) {
+    ZkDbObjectId id;
+    switch (family) {
+    case TevbRiseDropFamily::kDuct:
+        id = TevbDictDuctRiseDropStyle(db).getDefaultId();
+        break;
+    case TevbRiseDropFamily::kCableTray:
+        id = TevbDictCableTrayRiseDropStyle(db).getDefaultId();
+        break;
+    case TevbRiseDropFamily::kConduit:
+        id = TevbDictConduitRiseDropStyle(db).getDefaultId();
+        break;
+    case TevbRiseDropFamily::kPipe:
+        id = TevbDictPipeRiseDropStyle(db).getDefaultId();
+        break;
+    }
+    return id;
+}
+
+Zkad::ErrorStatus createDefaults(TevbRiseDropFamily family, ZkDbDatabase* db) {
+    switch (family) {
+    case TevbRiseDropFamily::kDuct:
+        return tevbCreateDefaultDuctRiseDropStyles(db);
+    case TevbRiseDropFamily::kCableTray:
+        return tevbCreateDefaultCableTrayRiseDropStyle(db);
+    case TevbRiseDropFamily::kConduit:
+        return tevbCreateDefaultConduitRiseDropStyle(db);
+    case TevbRiseDropFamily::kPipe:
+        return tevbCreateDefaultPipeRiseDropStyle(db);
+    }
+    return Zkad::eInvalidInput;
+}
+
+const TevbRiseDropHooks kHooks = {styleClass, defaultId, createDefaults};
+// Installed when the library loads (the hooks' pointer is constant-initialised).
+const bool kHooksInstalled = (tevbSetRiseDropHooks(&kHooks), true);
+
+} // namespace

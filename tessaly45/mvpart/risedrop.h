@@ -1,0 +1,60 @@
+#pragma once
+
+#include "tessaly45/definitions/dictrecord.h"
+#include "tessaly45/mvpart/partdef.h"
+
+// Rise and drop styles: part definitions whose view definitions name the rise and drop symbol
+// blocks (tessaly45/geometry/symbolblocks.h), one per symbol kind, view index and
+// representation, with the symbol's shape (0 rectangular, 1 round, 2 oval). One style class
+// per run family, all alike: they file only their version word after the part definition.
+//
+// Database defaults (applied by the base library to a new record only, e.g. the dictionary's
+// default entry) ensure each shape's drop block with edges and append five views per shape of
+// the family: drop and rise for "2 Line" (views -Z and +Z), drop and rise for "1 Line" (-Z and
+// +Z) and the drop tee for "1 Line" (+X). A duct style holds the rectangular, round and oval
+// sets; the cable tray the rectangular, the conduit and the pipe the round one.
+
+#define TEVB_DECLARE_RISEDROP_STYLE(FAMILY)                                                        \
+    class TevbImp##FAMILY##RiseDropStyle : public TevbImpMvPartBaseDef {                           \
+        TEV_RX_DECLARE_MEMBERS(TevbImp##FAMILY##RiseDropStyle);                                    \
+                                                                                                   \
+    public:                                                                                        \
+        static ZkRxObject* create();                                                               \
+        /* The part definition's copy; 3 for a source of another class. */                         \
+        Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;                              \
+        int getFirstVersion() const override { return 30; }                                        \
+        int getCurrentVersion() const override { return 45; }                                      \
+        TEV_DECLARE_FILING();                                                                      \
+        Zkad::ErrorStatus setDatabaseDefaults(ZkDbDatabase* db) override;                          \
+    };                                                                                             \
+    class TevbDb##FAMILY##RiseDropStyle                                                            \
+        : public TevDbShell<TevbDb##FAMILY##RiseDropStyle, TevbDbMvPartBaseDef,                    \
+                            TevbImp##FAMILY##RiseDropStyle> {                                      \
+        TEV_RX_DECLARE_MEMBERS(TevbDb##FAMILY##RiseDropStyle);                                     \
+                                                                                                   \
+    public:                                                                                        \
+        using TevDbShell::TevDbShell;                                                              \
+    };                                                                                             \
+    TEVB_DECLARE_DICT(TevbDict##FAMILY##RiseDropStyle)
+
+TEVB_DECLARE_RISEDROP_STYLE(Duct);
+TEVB_DECLARE_RISEDROP_STYLE(CableTray);
+TEVB_DECLARE_RISEDROP_STYLE(Conduit);
+TEVB_DECLARE_RISEDROP_STYLE(Pipe);
+
+#undef TEVB_DECLARE_RISEDROP_STYLE
+
+// The default styles of a family, made when the drawing (null: the working drawing) lacks them:
+// "DUCTRECTRISEDROP", "DUCTROUNDRISEDROP" and "DUCTOVALRISEDROP"; "CABLETRAYRECTRISEDROP";
+// "CONDUITROUNDRISEDROP"; "PIPEROUNDRISEDROP". A name already present is left as it is. A new
+// style gets the object defaults only and four views of its shape (drop and rise, 2-line and
+// 1-line; no tee), each when its block can be had. 3 when the dictionary cannot be had, or when
+// it refuses a new style (which is deleted, and the other names are not tried).
+Zkad::ErrorStatus tevbCreateDefaultDuctRiseDropStyles(ZkDbDatabase* db);
+Zkad::ErrorStatus tevbCreateDefaultCableTrayRiseDropStyle(ZkDbDatabase* db);
+Zkad::ErrorStatus tevbCreateDefaultConduitRiseDropStyle(ZkDbDatabase* db);
+Zkad::ErrorStatus tevbCreateDefaultPipeRiseDropStyle(ZkDbDatabase* db);
+
+// The text the creators send to the diagnostic output (the host's trace) when a dictionary
+// refuses a new style.
+extern const char* const kTevbFailedAddingDefinition;

@@ -1,0 +1,114 @@
+// View definitions made for a block of the drawing.
+
+#include "support/drawing.h"
+
+#include "tessaly45/mvpart/blockviewdef.h"
+#include "tessaly45/mvpart/partdef.h"
+#include "tessaly45/mvpart/partrecords.h"
+
+#include "tevbase/dict.h"
+
+#include "zk/db/database.h"
+#include "zk/db/line.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+TEST(BlockViewDef, TheThreeFormsSetWhatTheyNameAndRefuseWhatIsNoBlockOfTheDrawing) {
+    TestDrawing drawing;
+    const ZkDbObjectId block = drawing.addBlock("SYMBOL");
+    TevbMvPartViewDef* raw = nullptr;
+
+    ASSERT_EQ(tevbCreateBlockViewDef(raw, block, 1, "drop", "1 Line", 2, drawing.get()), Zkad::eOk);
+    std::unique_ptr<TevbMvPartViewDef> full(raw);
+    EXPECT_EQ(full->getBlockId(), block);
+    EXPECT_EQ(full->getViewDirectionMask(), 0x02u); // -Z
+    std::string name;
+    ASSERT_EQ(full->getName(name), Zkad::eOk);
+    EXPECT_EQ(name, "drop");
+    EXPECT_EQ(full->getDisplayRepName(), "1 Line");
+    EXPECT_EQ(full->getKind(), 2);
+    EXPECT_FALSE(full->usesAnnotationScale());
+    EXPECT_FALSE(full->usesOwnScale());
+    EXPECT_FALSE(full->appliesToAllReps());
+
+    ASSERT_EQ(tevbCreateBlockViewDefForRep(raw, block, 5, "2 Line", nullptr), Zkad::eOk);
+    std::unique_ptr<TevbMvPartViewDef> forRep(raw);
+    EXPECT_EQ(forRep->getViewDirectionMask(), 0x08u); // +X
+    EXPECT_EQ(forRep->getDisplayRepName(), "2 Line");
+    EXPECT_EQ(forRep->getKind(), -3); // no shape: any
+
+    ASSERT_EQ(tevbCreateBlockViewDefAllReps(raw, block, 0, drawing.get()), Zkad::eOk);
+    std::unique_ptr<TevbMvPartViewDef> all(raw);
+    EXPECT_TRUE(all->appliesToAllReps());
+    EXPECT_EQ(all->getViewDirectionMask(), 0x01u);
+
+    // No block, an entity, a block of another drawing, a view index out of range.
+    TestDrawing other(false);
+    const ZkDbObjectId foreign = other.addBlock("SYMBOL");
+    const ZkDbObjectId line = drawing.appendToModelSpace(new ZkDbLine({0, 0, 0}, {1, 0, 0}));
+    struct Case {
+        const char* what;
+        ZkDbObjectId id;
+        int32_t view;
+    };
+    const Case refused[] = {
+        {"null", ZkDbObjectId(), 0},
+        {"an entity", line, 0},
+        {"another drawing's block", foreign, 0},
+        {"view 7", block, 7},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        raw = nullptr;
+        EXPECT_EQ(tevbCreateBlockViewDef(raw, c.id, c.view, "x", "1 Line", 0, drawing.get()),
+                  Zkad::eInvalidInput);
+        EXPECT_EQ(raw, nullptr);
+    }
+}
+
+TEST(PartStyleCreation, ARefusedCallLeavesTheDictionaryAlone) {
+    TestDrawing drawing;
+    const ZkDbObjectId block = drawing.addBlock("SYMBOL");
+    // The multi-view part and schematic symbol styles are not registered yet.
+    EXPECT_EQ(tevbCreateMvPartStyle("A", {}, {}, drawing.get()), Zkad::eInvalidInput);
+    EXPECT_EQ(tevbCreateSchematicSymbolStyle("A", {}, {}, drawing.get()), Zkad::eInvalidInput);
+
+    // Through a part-definition class that is: two empty lists are refused before any style is
+    // added, so the name stays free.
+    const char* cls = "TevbDbPipeRiseDropStyle";
+    const char* dictName = "TEVB_PIPE_RISEDROP_STYLES";
+    TevDict dict(drawing.get(), dictName, nullptr, false);
+    EXPECT_EQ(tevbCreatePartStyleOfClass(cls, dictName, "Mine", {}, {}, drawing.get()),
+              Zkad::eInvalidInput);
+    EXPECT_EQ(
+        tevbCreatePartStyleOfClass(cls, dictName, "Mine", {nullptr}, {nullptr}, drawing.get()),
+        Zkad::eInvalidInput);
+    EXPECT_FALSE(dict.has("Mine"));
+
+    TevbMvPartViewDef* view = nullptr;
+    ASSERT_EQ(tevbCreateBlockViewDefAllReps(view, block, 0, drawing.get()), Zkad::eOk);
+    auto* connector = new TevbMvPartConnector;
+    ASSERT_EQ(tevbCreatePartStyleOfClass(cls, dictName, "Mine", {nullptr, view}, {connector},
+                                         drawing.get()),
+              Zkad::eOk);
+    ZkDbObjectId id;
+    ASSERT_EQ(dict.getAt("Mine", id), Zkad::eOk);
+    {
+        ZkDbObjectPointer<TevbDbMvPartBaseDef> style(id, ZkDb::kForRead);
+        ASSERT_TRUE(style);
+        EXPECT_EQ(style->getViewDefCount(), 1);
+        EXPECT_EQ(style->getConnectorCount(), 1);
+    }
+    // A name taken: 23, and the records stay the caller's.
+    TevbMvPartViewDef* second = nullptr;
+    ASSERT_EQ(tevbCreateBlockViewDefAllReps(second, block, 1, drawing.get()), Zkad::eOk);
+    std::unique_ptr<TevbMvPartViewDef> keep(second);
+    EXPECT_EQ(tevbCreatePartStyleOfClass(cls, dictName, "MINE", {second}, {}, drawing.get()),
+              Zkad::eDuplicateKey);
+    // A class that is no part definition is refused.
+    EXPECT_EQ(
+        tevbCreatePartStyleOfClass("TevbDbTagsDef", dictName, "Other", {second}, {}, drawing.get()),
+        Zkad::eInvalidInput);
+}
