@@ -20,6 +20,8 @@ const filedbytes::Pin kPins[] = {
     {"TevbDbPipeSystemDef", 0xbf6b62082780b302ull},
     {"TevbDbProfileDef", 0x5ea3b76f8a7e98baull},
     {"TevbDbSchematicSystemDef", 0x47763653bb9e3629ull},
+    {"TevbDbSegment", 0xf8acaf56ef587ed6ull},
+    {"TevbDbSegmentStyle", 0xeddf8baa658c0d3full},
     {"TevbDbSystemDef", 0x0548429e2bcb1e14ull},
     {"TevbDbTagsDef", 0x77de28dda49bcabdull},
     {"TevbDbVarsTessaly", 0x90353f53bae7fab6ull},
