@@ -2,7 +2,14 @@
 
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/geometry/curvesweep.h"
+#include "tessaly45/graph/graph.h"
+#include "tessaly45/graph/graphdata.h"
+#include "tessaly45/graph/graphnode.h"
+#include "tessaly45/base/drawingdata.h"
+#include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/run/runsupport.h"
+#include "tevbase/collection.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
@@ -14,7 +21,10 @@
 #include "zk/db/database.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
+#include "zk/ge/boundblock.h"
+#include "zk/ge/matrix3d.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -410,4 +420,209 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpCableTrayStyle::walkDwg
         }
     }
     return io.status();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cable tray end cuts
+
+bool tevbBoxFaceSearch(const ZkGePoint3d& boxMin, const ZkGePoint3d& boxMax,
+                       const ZkGePoint3d& point, const ZkGeVector3d& outward, ZkGeVector3d& normal,
+                       double& distance) {
+    const double lo[3] = {boxMin.x, boxMin.y, boxMin.z};
+    const double hi[3] = {boxMax.x, boxMax.y, boxMax.z};
+    const double p[3] = {point.x, point.y, point.z};
+    const double u[3] = {-outward.x, -outward.y, -outward.z};
+    const double tol = 1e-8;
+    for (int a = 0; a < 3; ++a)
+        if (p[a] < lo[a] - tol || p[a] > hi[a] + tol) return false;
+    const double length = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+    double best = -1.0;
+    ZkGeVector3d bestNormal;
+    for (int a = 0; a < 3; ++a) {
+        if (std::fabs(u[a]) <= tol) continue;
+        const double face = u[a] > 0 ? hi[a] : lo[a];
+        const double candidate = (face - p[a]) / u[a] * length;
+        if (a > 0 && best >= 0.0 && best <= candidate) continue;
+        best = candidate;
+        double n[3] = {0, 0, 0};
+        n[a] = u[a] > 0 ? 1.0 : -1.0;
+        bestNormal = ZkGeVector3d(n[0], n[1], n[2]);
+    }
+    // No axis carries the direction: no face was found, and the search fails.
+    if (best < 0.0) return false;
+    normal = bestNormal;
+    distance = best;
+    return true;
+}
+
+namespace {
+
+// Where two infinite lines meet; false for parallel lines or lines that pass each other.
+bool linesMeet(const ZkGePoint3d& p, const ZkGeVector3d& d, const ZkGePoint3d& q,
+               const ZkGeVector3d& e, ZkGePoint3d& m) {
+    const ZkGeVector3d w = p - q;
+    const double a = d.dotProduct(d), b = d.dotProduct(e), c = e.dotProduct(e);
+    const double denom = a * c - b * b;
+    if (std::fabs(denom) <= 1e-12 * a * c) return false;
+    const double s = (b * e.dotProduct(w) - c * d.dotProduct(w)) / denom;
+    const double t = (a * e.dotProduct(w) - b * d.dotProduct(w)) / denom;
+    const ZkGePoint3d onFirst = p + d * s, onSecond = q + e * t;
+    if (!onFirst.isEqualTo(onSecond)) return false;
+    m = onFirst;
+    return true;
+}
+
+// The cut of one end.
+struct EndCut {
+    ZkGeVector3d normal;
+    double offset = 0.0;
+    bool on = false;
+};
+
+} // namespace
+
+Zkad::ErrorStatus TevbImpCableTray::updateEndCuts() {
+    TevbGeCurveSweep* sweep = getCurveSweep();
+    if (!sweep || !assertWriteEnabled()) return Zkad::eOk;
+    const ZkGeMatrix3d toWorld = coordSystem();
+    const ZkGeMatrix3d toOwn = toWorld.inverse();
+    const ZkGeVector3d ownDirection = sweep->getDirection();
+    ZkGeVector3d direction = ownDirection;
+    direction.transformBy(toWorld);
+    if (direction.isZeroLength()) return Zkad::eOk;
+    direction.normalize();
+    EndCut cuts[2];
+    cuts[0].normal = -ownDirection;
+    cuts[1].normal = ownDirection;
+    const ZkGePoint3d ends[2] = {getStartPoint(), getEndPoint()};
+    const std::string graphName = TevbRgGraphManager::defaultCollectionName();
+
+    // The reference connector: the first one bound to the run's geometry.
+    const TevbConnectionComponentMember* reference = nullptr;
+    for (int32_t i = 0; i < getConnectionComponentCount() && !reference; ++i) {
+        const TevbConnectionComponentMember* c = getConnectionComponent(i);
+        if (c && c->isBoundToGeometry()) reference = c;
+    }
+    for (int position = 0; position < 2; ++position) {
+        const int32_t index = position + 1;
+        const TevbConnectionComponentMember* mine = findConnectionComponent(index);
+        if (!mine) continue;
+        std::vector<ZkDbObjectId> joined;
+        getObjectsConnectedAtIndex(index, joined);
+        for (const ZkDbObjectId& id : joined) {
+            TevbDbCableTray* tray = nullptr;
+            if (TevbDbCableTray::openAndCast(tray, id, ZkDb::kForRead) != Zkad::eOk) continue;
+            const TevbImpCableTray* other = tray->getImpForRead();
+            int remembered = 0;
+            bool endToEnd = false, side = false;
+            for (int32_t k = 0; other && k < other->getConnectionComponentCount(); ++k) {
+                const TevbConnectionComponentMember* theirs = other->getConnectionComponent(k);
+                if (!theirs) continue;
+                if (mine->mayConnect(graphName, theirs)) {
+                    remembered = k + 1;
+                    if (theirs->isBoundToGeometry()) endToEnd = true;
+                } else if (reference && theirs->mayConnect(graphName, reference)) {
+                    side = true;
+                }
+            }
+            const TevbGeCurveSweep* otherSweep = other ? other->getCurveSweep() : nullptr;
+            if (!otherSweep) {
+                tray->close();
+                continue;
+            }
+            const ZkGeMatrix3d otherToWorld = other->coordSystem();
+            ZkGeVector3d otherDirection = otherSweep->getDirection();
+            otherDirection.transformBy(otherToWorld);
+            const ZkGePoint3d otherEnds[2] = {other->getStartPoint(), other->getEndPoint()};
+            if (endToEnd && !side) {
+                ZkGeBoundBlock3d box;
+                const bool parallel = direction.isParallelTo(otherDirection);
+                bool meet = false;
+                for (const ZkGePoint3d& a : ends)
+                    for (const ZkGePoint3d& b : otherEnds)
+                        meet = meet || a.isEqualTo(b);
+                if (!(meet && parallel) && otherSweep->getBoundBlock(box) == Zkad::eOk) {
+                    const ZkGeMatrix3d toOther = otherToWorld.inverse();
+                    ZkGeVector3d along = direction;
+                    along.transformBy(toOther);
+                    for (int end = 0; end < 2; ++end) {
+                        ZkGePoint3d p = ends[end];
+                        p.transformBy(toOther);
+                        ZkGeVector3d normal;
+                        double distance = 0.0;
+                        if (!tevbBoxFaceSearch(box.getMinPoint(), box.getMaxPoint(), p,
+                                               end == 0 ? -along : along, normal, distance))
+                            continue;
+                        normal.transformBy(otherToWorld);
+                        normal.transformBy(toOwn);
+                        cuts[end].normal = -normal;
+                        cuts[end].offset = distance;
+                        cuts[end].on = true;
+                    }
+                }
+            } else if (remembered > 0) {
+                ZkGeVector3d d = position == 0 ? direction : -direction;
+                ZkGeVector3d l = otherDirection;
+                ZkGePoint3d m;
+                if (!l.isZeroLength() &&
+                    linesMeet(ends[0], direction, otherEnds[0], otherDirection, m)) {
+                    if (otherEnds[1].distanceTo(m) < otherEnds[0].distanceTo(m)) l = -l;
+                    d.normalize();
+                    l.normalize();
+                    if (!d.isParallelTo(l)) {
+                        ZkGeVector3d w = (d - l).normal();
+                        w.transformBy(toOwn);
+                        EndCut& cut = cuts[position];
+                        const ZkGePoint3d& end = ends[position];
+                        cut.offset = end.distanceTo(m);
+                        const double side = (m - end).dotProduct(direction);
+                        if ((position == 0 && side < 0) || (position == 1 && side > 0))
+                            cut.offset = -cut.offset;
+                        cut.normal = -w;
+                        cut.on = true;
+                    }
+                }
+            }
+            tray->close();
+        }
+    }
+    tevAdoptEmbedded(this, sweep);
+    sweep->setStartCut(cuts[0].on);
+    sweep->setStartCutNormal(cuts[0].normal);
+    sweep->setStartCutOffset(cuts[0].offset);
+    sweep->setEndCut(cuts[1].on);
+    sweep->setEndCutNormal(cuts[1].normal);
+    sweep->setEndCutOffset(cuts[1].offset);
+    return Zkad::eOk;
+}
+
+void TevbDbCableTray::subClose() {
+    TevbDbSegment::subClose();
+    if (!isWriteEnabled() || isErased()) return;
+    if (TevbImpCableTray* imp = TevbImpCableTray::cast(this->imp())) imp->updateEndCuts();
+}
+
+Zkad::ErrorStatus TevbDbCableTray::refreshConnectedTrays() {
+    ZkDbDatabase* db = database();
+    TevbGraphDrawingData* data = db ? tevbFindDrawingPart<TevbGraphDrawingData>(db) : nullptr;
+    TevbRgGraphManager* graph = data ? data->graphManager() : nullptr;
+    if (!graph) return Zkad::eOk;
+    std::vector<ZkDbObjectId> ids;
+    if (TevbRgGraphCollection* c =
+            graph->findCollection(TevbRgGraphManager::defaultCollectionName()))
+        if (TevbRgNodeGroup* group = c->findGroup(objectId()))
+            for (TevbRgNode* next : group->successors()) {
+                const ZkDbObjectId id = next->getObjectId();
+                if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+            }
+    const bool suspended = graph->getSuspendFlag();
+    graph->setSuspendFlag(true);
+    for (const ZkDbObjectId& id : ids) {
+        TevbDbCableTray* tray = nullptr;
+        if (TevbDbCableTray::openAndCast(tray, id, ZkDb::kForRead) != Zkad::eOk) continue;
+        tray->refresh(ZkGeVector3d::kZAxis);
+        tray->close();
+    }
+    if (!suspended) graph->setSuspendFlag(false);
+    return Zkad::eOk;
 }

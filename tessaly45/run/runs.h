@@ -43,6 +43,14 @@ size_t tevbRunFamilyCount();
 // for anything else.
 const TevbRunFamily* tevbRunFamilyOf(const ZkRxObject* obj);
 
+// Where a point inside a box leaves it going against an outward direction: the face of the
+// box (min and max points, axis-aligned) first met along -outward, its outward normal and the
+// distance to it. False when the point is outside the box or no axis carries the direction (a
+// zero direction finds no face, and no cut is made).
+bool tevbBoxFaceSearch(const ZkGePoint3d& boxMin, const ZkGePoint3d& boxMax,
+                       const ZkGePoint3d& point, const ZkGeVector3d& outward, ZkGeVector3d& normal,
+                       double& distance);
+
 // The answer of a style's classification setter for classification 0.
 constexpr Zkad::ErrorStatus kTevbNoClassification = static_cast<Zkad::ErrorStatus>(335);
 
@@ -162,6 +170,11 @@ public:
     Zkad::ErrorStatus setPatternSpacing(double spacing);
     // The run's conversion; the spacing is scaled by its X factor.
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
+    // Cuts the tray's ends where it meets other cable trays: at an end joined to a tray that
+    // runs at an angle, the cut plane halves the angle between the two; at an end lying inside
+    // a tray it meets end to end, the cut follows the face of that tray's box it leaves
+    // through. Neighbours that do not open are left out; collinear trays get no cut. 0.
+    Zkad::ErrorStatus updateEndCuts();
 
 private:
     int32_t patternKind_ = kDefaultPatternKind;
@@ -171,6 +184,11 @@ class TevbDbCableTray : public TevDbShell<TevbDbCableTray, TevbDbSegment, TevbIm
     TEVB_RUN_DB_MEMBERS(CableTray);
 
 public:
+    // The run's close hook; then a write close recomputes the end cuts.
+    void subClose() override;
+    // Refreshes the cable trays the graph joins to this one (the graph's update suspended
+    // meanwhile); nothing without the drawing's graph.
+    Zkad::ErrorStatus refreshConnectedTrays();
 #define TEV_OPS_FILE "tessaly45/run/cabletray.ops"
 #include "tevbase/opsdb.inc"
 };
