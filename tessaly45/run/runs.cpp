@@ -17,12 +17,19 @@
 #include "tevbase/layerkey.h"
 #include "tevbase/objectcheck.h"
 #include "tevbase/registries.h"
+#include "tevdisplay/dispconfig.h"
+#include "tevdisplay/display.h"
+#include "tevdisplay/dispprops.h"
+#include "tevdisplay/disprep.h"
+#include "tessaly45/base/frameaccess.h"
+#include "zk/rx/dictionary.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/database.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 #include "zk/ge/boundblock.h"
 #include "zk/ge/matrix3d.h"
+#include "zk/db/object.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,7 +52,8 @@ namespace {
 
 const TevbRunFamily kFamilies[] = {
 #define TEVB_RUN_FAMILY(F, DXF, STYLE_DXF, TYPE_WORD, STYLE_DICTIONARY, CLASSIFICATION, ID,        \
-                        STYLE_ID, IMP_ID, STYLE_IMP_ID, IMP_FIRST, STYLE_IMP_FIRST, SYSTEM)        \
+                        STYLE_ID, IMP_ID, STYLE_IMP_ID, IMP_FIRST, STYLE_IMP_FIRST, SYSTEM,        \
+                        INSULATED)                                                                 \
     {#F,                                                                                           \
      "TevbDb" #F,                                                                                  \
      "TevbImp" #F,                                                                                 \
@@ -64,7 +72,10 @@ const TevbRunFamily kFamilies[] = {
      STYLE_IMP_ID,                                                                                 \
      IMP_FIRST,                                                                                    \
      STYLE_IMP_FIRST,                                                                              \
-     "TevbDb" #SYSTEM},
+     "TevbDb" #SYSTEM,                                                                             \
+     INSULATED,                                                                                    \
+     "TevbDbDispRep" #F "HaloedLine",                                                              \
+     "TevbDbDispProps" #F "HaloedLine"},
 #include "tessaly45/run/runfamilies.def"
 };
 
@@ -151,7 +162,7 @@ const TevbRunFamily* tevbRunFamilyOf(const ZkRxObject* obj) {
 // What every family defines alike
 
 #define TEVB_RUN_FAMILY(F, DXF, STYLE_DXF, TYPE_WORD, STYLE_DICTIONARY, CLASSIFICATION, ID,        \
-                        STYLE_ID, IMP_ID, STYLE_IMP_ID, IMP_FIRST, STYLE_IMP_FIRST, SYSTEM)        \
+                        STYLE_ID, IMP_ID, STYLE_IMP_ID, IMP_FIRST, STYLE_IMP_FIRST, SYSTEM, ...)   \
     ZkRxObject* TevbImp##F::create() {                                                             \
         return new TevbImp##F;                                                                     \
     }                                                                                              \
@@ -625,4 +636,88 @@ Zkad::ErrorStatus TevbDbCableTray::refreshConnectedTrays() {
     }
     if (!suspended) graph->setSuspendFlag(false);
     return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Haloed-line choice
+
+namespace {
+
+ZkRxClass* registeredClass(const char* name) {
+    return static_cast<ZkRxClass*>(zkrxClassDictionary()->at(name));
+}
+
+// Whether the configuration draws objects of cls with repClass in any view kind it has.
+bool configurationUses(ZkDbDatabase* db, const ZkRxClass* cls, const ZkRxClass* repClass,
+                       bool& answered) {
+    answered = false;
+    ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db, false), ZkDb::kForRead);
+    if (!config || !config->configForRead()) return false;
+    answered = true;
+    for (const auto& kind : config->configForRead()->kinds())
+        if (tevRepresentationClassFor(db, cls, kind.first) == repClass) return true;
+    return false;
+}
+
+bool visible(const TevDbDispProps* props, int32_t index) {
+    const TevDispComp* c = props->component(index);
+    return c && c->isVisible();
+}
+
+} // namespace
+
+TevbHaloedLineChoice tevbRunHaloedLineChoice(const TevbImpSegment& run) {
+    TevbHaloedLineChoice choice;
+    const TevbRunFamily* family = tevbRunFamilyOf(&run);
+    ZkDbObject* owner = run.ownerObject();
+    ZkDbDatabase* db = owner && owner->database() ? owner->database() : zkdbWorkingDatabase();
+    if (!family || !db) return choice;
+    if (tevDisplayConfigId(db, false).isNull()) return choice;
+    ZkRxClass* repClass = registeredClass(family->haloedRepClass);
+    const ZkDbObjectId repId =
+        repClass ? tevRepresentationObjectId(db, repClass, false) : ZkDbObjectId();
+    if (repId.isNull()) return choice;
+    const TevbServiceState* state = tevbServiceState();
+    if (state && !state->drawModeOverride && state->planCacheInUse) {
+        bool answered = false;
+        const bool used =
+            configurationUses(db, registeredClass(family->dbClass), repClass, answered);
+        if (answered && !used) return choice;
+    }
+    ZkDbObjectPointer<TevDbDispRep> rep(repId, ZkDb::kForRead);
+    if (!rep) return choice;
+    TevDbDispProps* props =
+        tevResolveDisplayProps(rep.object(), owner ? owner->objectId() : ZkDbObjectId(),
+                               run.getStyleId(), run.getSystemId());
+    if (!props) return choice;
+    const bool familyProps = tevbIsKindOfNamed(props, family->haloedPropsClass);
+    const bool hasEndDefinition =
+        !run.getStartFittingDefId().isNull() || !run.getEndFittingDefId().isNull();
+    const bool body = familyProps && visible(props, 0);
+    const bool endGraphics = familyProps && hasEndDefinition && visible(props, 2);
+    double thickness = run.getInsulationThickness();
+    bool insulation = false;
+    if (familyProps && family->insulatedHaloedLines && thickness > 0.0 && props->component(8)) {
+        insulation = visible(props, 8);
+        if (!insulation) thickness = 0.0;
+    }
+    props->close();
+    if (family->insulatedHaloedLines) {
+        if (insulation || endGraphics) {
+            choice.draw = true;
+            choice.kind = 0;
+            choice.offset = insulation ? thickness : 0.0;
+            choice.withEndGraphics = endGraphics;
+        } else if (body) {
+            choice.draw = true;
+            choice.kind = 1;
+        }
+        return choice;
+    }
+    if (body || endGraphics) {
+        choice.draw = true;
+        choice.kind = 0;
+        choice.withEndGraphics = endGraphics;
+    }
+    return choice;
 }

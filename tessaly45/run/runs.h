@@ -36,6 +36,11 @@ struct TevbRunFamily {
     int impFirstVersion;
     int styleImpFirstVersion;
     const char* systemClass; // the system definition of the family's runs
+    // How haloed lines are chosen: true for the body, insulation and end-graphics kinds of
+    // ducts and pipes, false for the two flags of cable trays and conduits.
+    bool insulatedHaloedLines;
+    const char* haloedRepClass;   // "TevbDbDispRepDuctHaloedLine"
+    const char* haloedPropsClass; // "TevbDbDispPropsDuctHaloedLine"
 };
 const TevbRunFamily* tevbRunFamilies();
 size_t tevbRunFamilyCount();
@@ -50,6 +55,20 @@ const TevbRunFamily* tevbRunFamilyOf(const ZkRxObject* obj);
 bool tevbBoxFaceSearch(const ZkGePoint3d& boxMin, const ZkGePoint3d& boxMax,
                        const ZkGePoint3d& point, const ZkGeVector3d& outward, ZkGeVector3d& normal,
                        double& distance);
+
+// What a run's haloed-line graphics show under the drawing's current display: nothing, or the
+// run's body of a kind grown by an offset, with or without its end graphics. The display
+// representation and properties are found by the family's class names; the components read
+// are 0 (body, visible), 2 (end graphics, visible, counted only when the run has a fitting
+// definition at an end) and, for ducts and pipes, 8 (insulation, visible, counted only for an
+// insulated run; when hidden the body is not grown).
+struct TevbHaloedLineChoice {
+    bool draw = false;
+    int kind = 1;        // 0: the run with its end parts; 1: the run alone
+    double offset = 0.0; // how far the body is grown (the insulation)
+    bool withEndGraphics = false;
+};
+TevbHaloedLineChoice tevbRunHaloedLineChoice(const TevbImpSegment& run);
 
 // The answer of a style's classification setter for classification 0.
 constexpr Zkad::ErrorStatus kTevbNoClassification = static_cast<Zkad::ErrorStatus>(335);
