@@ -3,10 +3,11 @@
 #include "tevbase/filing.h"
 #include "tevbase/registries.h"
 #include "zk/filer/dwgfiler.h"
+#include "zk/ge/curve3d.h"
 #include "zk/filer/dxffiler.h"
 
 ZK_RX_DEFINE_MEMBERS(TevDbObject, ZkDbObject)
-ZK_RX_DEFINE_MEMBERS(TevDbEntity, ZkDbEntity)
+ZK_RX_DEFINE_MEMBERS(TevDbEntity, ZkDbCurve)
 
 template <class Base> TevDbPair<Base>::~TevDbPair() = default;
 
@@ -109,4 +110,53 @@ template <class Base> Zkad::ErrorStatus TevDbPair<Base>::dwgInVersion(ZkDbDwgFil
 }
 
 template class TevDbPair<ZkDbObject>;
-template class TevDbPair<ZkDbEntity>;
+template class TevDbPair<ZkDbCurve>;
+
+// ---------------------------------------------------------------------------------------------
+// The curve protocol of an entity that is no curve
+
+Zkad::ErrorStatus TevDbEntity::getStartParam(double&) const {
+    return Zkad::eNotApplicable;
+}
+Zkad::ErrorStatus TevDbEntity::getEndParam(double&) const {
+    return Zkad::eNotApplicable;
+}
+Zkad::ErrorStatus TevDbEntity::getStartPoint(ZkGePoint3d&) const {
+    return Zkad::eNotApplicable;
+}
+Zkad::ErrorStatus TevDbEntity::getEndPoint(ZkGePoint3d&) const {
+    return Zkad::eNotApplicable;
+}
+Zkad::ErrorStatus TevDbEntity::getPointAtParam(double, ZkGePoint3d&) const {
+    return Zkad::eNotApplicable;
+}
+Zkad::ErrorStatus TevDbEntity::getParamAtPoint(const ZkGePoint3d&, double&) const {
+    return Zkad::eNotApplicable;
+}
+Zkad::ErrorStatus TevDbEntity::getDistAtParam(double, double&) const {
+    return Zkad::eNotApplicable;
+}
+Zkad::ErrorStatus TevDbEntity::getParamAtDist(double, double&) const {
+    return Zkad::eNotApplicable;
+}
+Zkad::ErrorStatus TevDbEntity::getFirstDeriv(double, ZkGeVector3d&) const {
+    return Zkad::eNotApplicable;
+}
+Zkad::ErrorStatus TevDbEntity::getClosestPointTo(const ZkGePoint3d&, ZkGePoint3d&) const {
+    return Zkad::eNotApplicable;
+}
+Zkad::ErrorStatus TevDbEntity::intersectWith(const ZkDbCurve*, std::vector<ZkGePoint3d>&) const {
+    return Zkad::eNotApplicable;
+}
+Zkad::ErrorStatus TevDbEntity::transformBy(const ZkGeMatrix3d&) {
+    return Zkad::eNotApplicable;
+}
+std::unique_ptr<ZkGeCurve3d> TevDbEntity::makeGeCurve() const {
+    return nullptr;
+}
+void TevDbEntity::paramRange(double& start, double& end) const {
+    start = end = 0.0;
+}
+ZkDbCurve::Carrier TevDbEntity::carrier() const {
+    return {};
+}

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tevbase/impobj.h"
-#include "zk/db/entity.h"
+#include "zk/db/curve.h"
 
 #include <cstdint>
 #include <memory>
@@ -79,12 +79,32 @@ public:
     explicit TevDbObject(int noImplementation) : TevDbPair(noImplementation) {}
 };
 
-class TevDbEntity : public TevDbPair<ZkDbEntity> {
+// Every entity of the base library is a host curve by descent, so that a class whose geometry
+// is a path can answer the host's curve protocol. The curve queries answer eNotApplicable here;
+// a class that is a curve overrides those it answers. The curve level files nothing, so the
+// stored bytes are the entity's.
+class TevDbEntity : public TevDbPair<ZkDbCurve> {
     ZK_RX_DECLARE_MEMBERS(TevDbEntity);
 
 public:
     TevDbEntity() = default;
     explicit TevDbEntity(int noImplementation) : TevDbPair(noImplementation) {}
+
+    Zkad::ErrorStatus getStartParam(double& param) const override;
+    Zkad::ErrorStatus getEndParam(double& param) const override;
+    Zkad::ErrorStatus getStartPoint(ZkGePoint3d& point) const override;
+    Zkad::ErrorStatus getEndPoint(ZkGePoint3d& point) const override;
+    Zkad::ErrorStatus getPointAtParam(double param, ZkGePoint3d& point) const override;
+    Zkad::ErrorStatus getParamAtPoint(const ZkGePoint3d& point, double& param) const override;
+    Zkad::ErrorStatus getDistAtParam(double param, double& dist) const override;
+    Zkad::ErrorStatus getParamAtDist(double dist, double& param) const override;
+    Zkad::ErrorStatus getFirstDeriv(double param, ZkGeVector3d& deriv) const override;
+    Zkad::ErrorStatus getClosestPointTo(const ZkGePoint3d& givenPoint,
+                                        ZkGePoint3d& pointOnCurve) const override;
+    Zkad::ErrorStatus intersectWith(const ZkDbCurve* other,
+                                    std::vector<ZkGePoint3d>& points) const override;
+    // Nothing to move here (eNotApplicable); the layout tool moves its placement.
+    Zkad::ErrorStatus transformBy(const ZkGeMatrix3d& transform) override;
 
     // The layer key a new object of the class goes on ("DUCT" for a duct); none by default.
     virtual std::string defaultLayerKey() const { return {}; }
@@ -94,9 +114,15 @@ public:
     void recordGraphicsModified() { ++graphicsChanges_; }
     unsigned graphicsChangeCount() const { return graphicsChanges_; }
 
+protected:
+    // No geometry curve of the host's kinds: every query that would use one is answered above.
+    std::unique_ptr<ZkGeCurve3d> makeGeCurve() const override;
+    void paramRange(double& start, double& end) const override;
+    Carrier carrier() const override;
+
 private:
     unsigned graphicsChanges_ = 0;
 };
 
 extern template class TevDbPair<ZkDbObject>;
-extern template class TevDbPair<ZkDbEntity>;
+extern template class TevDbPair<ZkDbCurve>;

@@ -14,6 +14,7 @@
 #include "zk/db/entity.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
+#include "zk/ge/matrix3d.h"
 #include "zk/ge/boundblock.h"
 #include "zk/ge/curve3d.h"
 
@@ -521,10 +522,11 @@ Zkad::ErrorStatus TevbImpBuildingServiceMember::getAnnotationText(std::string&) 
     return Zkad::eNotApplicable;
 }
 
-Zkad::ErrorStatus TevbImpBuildingServiceMember::getDisplayHaloedLines(const ZkGeVector3d&,
-                                                                      const ZkGeMatrix3d&,
-                                                                      TevbHaloedLineLists&) {
-    return Zkad::eOk;
+TevbHaloedLines* TevbImpBuildingServiceMember::getDisplayHaloedLines(const ZkGeVector3d&,
+                                                                     bool& fromCache, ZkGeMatrix3d,
+                                                                     int32_t) {
+    fromCache = false;
+    return nullptr;
 }
 
 void TevbImpBuildingServiceMember::resetPlanCache(const ZkGeVector3d&) {}
@@ -830,6 +832,15 @@ void TevbDbBuildingServiceMember::resetPlanCache(const ZkGeVector3d& view) {
     if (!assertWriteEnabled()) return;
     recordGraphicsModified();
     if (auto* imp = getImpForWrite()) imp->resetPlanCache(view);
+}
+
+TevbHaloedLines* TevbDbBuildingServiceMember::getDisplayHaloedLines(const ZkGeVector3d& view,
+                                                                    bool& fromCache,
+                                                                    ZkGeMatrix3d xform,
+                                                                    int32_t mode) {
+    fromCache = false;
+    auto* imp = const_cast<TevbImpBuildingServiceMember*>(getImpForRead());
+    return imp ? imp->getDisplayHaloedLines(view, fromCache, xform, mode) : nullptr;
 }
 
 // The plan cache is drawn graphics, not filed data: a member open for read refreshes it.

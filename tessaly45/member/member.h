@@ -19,12 +19,7 @@ class ZkGeCurve3d;
 class ZkGeMatrix3d;
 struct ZkDbExtents;
 
-// The output lists of a haloed-line query: the visible and the hidden curves (the caller owns
-// them).
-struct TevbHaloedLineLists {
-    std::vector<std::unique_ptr<ZkGeCurve3d>> visible;
-    std::vector<std::unique_ptr<ZkGeCurve3d>> hidden;
-};
+class TevbHaloedLines;
 
 // The implementation of every building-services object: its connectors (the collection
 // "TEVB_CONNECTION_COMPONENTS"), its style, its part-catalog data, a flag and its maximum-size

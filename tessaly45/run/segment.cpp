@@ -5,6 +5,8 @@
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/storage.h"
 #include "tessaly45/member/connectivity.h"
+#include "tessaly45/graph/graph.h"
+#include "tessaly45/base/strings.h"
 #include "tessaly45/run/runsupport.h"
 #include "tessaly45/run/segmentstyle.h"
 #include "tessaly45/definitions/dictrecord.h"
@@ -12,6 +14,7 @@
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
+#include "tevbase/geo.h"
 #include "tevbase/layoutaccess.h"
 #include "tevbase/objectcheck.h"
 #include "tevbase/profile.h"
@@ -25,11 +28,14 @@
 #include "zk/ge/curve3d.h"
 #include "zk/ge/interval.h"
 #include "zk/ge/line3d.h"
+#include "zk/ge/plane.h"
+#include "tevresmgr/strings.h"
 
 #include <cmath>
 #include <sstream>
 
 TEV_RX_DEFINE_FILED(TevbImpSegment, TevbImpBuildingServiceMember, &TevbImpSegment::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbSegment, TevbDbBuildingServiceMember, &TevbDbSegment::create)
 
 namespace {
 
@@ -111,6 +117,10 @@ Zkad::ErrorStatus TevbImpSegment::setFrame(const ZkGePoint3d& origin, const ZkGe
     es = setRotation(std::atan2(x.dotProduct(y0), x.dotProduct(x0)));
     if (es != Zkad::eOk) return es;
     return setLocation(origin);
+}
+
+void TevbImpSegment::resetConnectionCache() {
+    cells_[static_cast<size_t>(kLastHaloedCell)].invalidate();
 }
 
 void TevbImpSegment::resetCells(int first, int last) {
@@ -1142,6 +1152,8 @@ Zkad::ErrorStatus TevbImpSegment::dxfInFields(ZkDbDxfFiler* filer) {
         });
     if (es != Zkad::eOk) return es;
     validate(false);
+    // DXF carries no extents: they are made again from what was read, as a close would.
+    if (extentsStale_) updateExtents();
     return filer->filerStatus();
 }
 
@@ -1300,3 +1312,251 @@ Zkad::ErrorStatus TevbImpSegment::convertUnits(const TevScaleData& data) {
     invalidateCache();
     return Zkad::eOk;
 }
+
+// ---------------------------------------------------------------------------------------------
+// The database entity
+
+#define TEV_OPS_FILE "tessaly45/run/segment.ops"
+#define TEV_OPS_DB TevbDbSegment
+#define TEV_OPS_IMP TevbImpSegment
+#include "tevbase/opsforward.inc"
+
+namespace {
+
+// The string the run's automation identifier is parsed from.
+constexpr int kSegmentClassIdString = 58;
+TevClassId gSegmentClassId{};
+
+// The answer of a body or haloed-line operation whose graphics are not built yet.
+constexpr Zkad::ErrorStatus kNoBodyYet = Zkad::eInvalidInput;
+
+} // namespace
+
+void TevbDbSegment::subClose() {
+    ZkDbDatabase* db = database();
+    const bool undoing = db && db->isUndoing();
+    // The implementation itself: the hook runs on the last close of an open, which is a read
+    // close as often as a write one.
+    auto* imp = TevbImpSegment::cast(this->imp());
+    if (imp) {
+        if (isWriteEnabled() && isModifiedInOpen() && !undoing && !isErased())
+            imp->updateFromConnections();
+        if (isErased() && !undoing) {
+            // What depended on the run's graphics hears that it went.
+            if (isWriteEnabled()) tevNotifyChanged(imp);
+        } else if (undoing) {
+            imp->invalidateCache();
+        }
+        imp->updateExtents();
+    }
+    TevbDbBuildingServiceMember::subClose();
+}
+
+Zkad::ErrorStatus TevbDbSegment::onReferenceNotification(const ZkDbObjectId& notifier) {
+    TevbImpSegment* imp = getImpForWrite();
+    if (!imp) return Zkad::eWasNotOpen;
+    imp->resetConnectionCache();
+    if (!imp->isConnected() || notifier.isNull()) return Zkad::eOk;
+    ZkDbObjectId start, end;
+    uint32_t index = 0;
+    imp->getStartConnection(start, index);
+    imp->getEndConnection(end, index);
+    if (notifier == start || notifier == end) imp->markConnectionsChanged();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbSegment::refresh(const ZkGeVector3d& viewDirection) {
+    if (isErased()) return Zkad::eNotImplementedYet;
+    const bool wasWritable = isWriteEnabled();
+    Zkad::ErrorStatus es = upgradeOpen();
+    if (es != Zkad::eOk && es != Zkad::eWasOpenedForWrite) return es;
+    if (!isWriteEnabled()) return es;
+    resetPlanCache(viewDirection);
+    if (wasWritable) return Zkad::eOk;
+    // The downgrade must not queue a graph update: the graph's suspension is held around it.
+    TevbRgGraphManager* graph = tevbGraphManagerOf(database(), false);
+    const bool suspended = graph && graph->getSuspendFlag();
+    if (graph) graph->setSuspendFlag(true);
+    es = downgradeOpen();
+    if (graph) graph->setSuspendFlag(suspended);
+    return es;
+}
+
+Zkad::ErrorStatus TevbDbSegment::getClassID(TevClassId& id) const {
+    if (gSegmentClassId == TevClassId{}) {
+        TevClassId parsed{};
+        Zkad::ErrorStatus es =
+            tevParseClassId(tevLoadString(tevbResourceModule(), kSegmentClassIdString), parsed);
+        if (es != Zkad::eOk) return es;
+        gSegmentClassId = parsed;
+    }
+    id = gSegmentClassId;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbSegment::getPlane(ZkGePlane& plane, ZkDb::Planarity& type) const {
+    const TevbImpSegment* imp = getImpForRead();
+    if (!imp) return Zkad::eWasNotOpen;
+    ZkGeVector3d normal = imp->normal();
+    if (normal.isZeroLength()) normal = ZkGeVector3d::kZAxis;
+    plane.set(imp->location(), normal.normal());
+    type = ZkDb::kPlanar;
+    return Zkad::eOk;
+}
+
+// The curve protocol: each query asks the host curve of the run's world path.
+namespace {
+template <class Query> Zkad::ErrorStatus askPathCurve(const TevbDbSegment& run, Query query) {
+    std::unique_ptr<ZkDbCurve> curve = run.getLayoutToolGeometry();
+    if (!curve) return Zkad::eNotApplicable;
+    return query(*curve);
+}
+} // namespace
+
+Zkad::ErrorStatus TevbDbSegment::getStartParam(double& param) const {
+    return askPathCurve(*this, [&](const ZkDbCurve& c) { return c.getStartParam(param); });
+}
+Zkad::ErrorStatus TevbDbSegment::getEndParam(double& param) const {
+    return askPathCurve(*this, [&](const ZkDbCurve& c) { return c.getEndParam(param); });
+}
+Zkad::ErrorStatus TevbDbSegment::getStartPoint(ZkGePoint3d& point) const {
+    return askPathCurve(*this, [&](const ZkDbCurve& c) { return c.getStartPoint(point); });
+}
+Zkad::ErrorStatus TevbDbSegment::getEndPoint(ZkGePoint3d& point) const {
+    return askPathCurve(*this, [&](const ZkDbCurve& c) { return c.getEndPoint(point); });
+}
+Zkad::ErrorStatus TevbDbSegment::getPointAtParam(double param, ZkGePoint3d& point) const {
+    return askPathCurve(*this, [&](const ZkDbCurve& c) { return c.getPointAtParam(param, point); });
+}
+Zkad::ErrorStatus TevbDbSegment::getParamAtPoint(const ZkGePoint3d& point, double& param) const {
+    return askPathCurve(*this, [&](const ZkDbCurve& c) { return c.getParamAtPoint(point, param); });
+}
+Zkad::ErrorStatus TevbDbSegment::getDistAtParam(double param, double& dist) const {
+    return askPathCurve(*this, [&](const ZkDbCurve& c) { return c.getDistAtParam(param, dist); });
+}
+Zkad::ErrorStatus TevbDbSegment::getParamAtDist(double dist, double& param) const {
+    return askPathCurve(*this, [&](const ZkDbCurve& c) { return c.getParamAtDist(dist, param); });
+}
+Zkad::ErrorStatus TevbDbSegment::getFirstDeriv(double param, ZkGeVector3d& deriv) const {
+    return askPathCurve(*this, [&](const ZkDbCurve& c) { return c.getFirstDeriv(param, deriv); });
+}
+Zkad::ErrorStatus TevbDbSegment::getClosestPointTo(const ZkGePoint3d& givenPoint,
+                                                   ZkGePoint3d& pointOnCurve) const {
+    return askPathCurve(
+        *this, [&](const ZkDbCurve& c) { return c.getClosestPointTo(givenPoint, pointOnCurve); });
+}
+Zkad::ErrorStatus TevbDbSegment::intersectWith(const ZkDbCurve* other,
+                                               std::vector<ZkGePoint3d>& points) const {
+    std::unique_ptr<ZkDbCurve> curve = getLayoutToolGeometry();
+    if (!curve) return Zkad::eOk;
+    return curve->intersectWith(other, points);
+}
+
+std::unique_ptr<ZkDbCurve> TevbDbSegment::getLayoutToolGeometry() const {
+    const TevbImpSegment* imp = getImpForRead();
+    return imp ? imp->getBoundCurveEntity() : nullptr;
+}
+bool TevbDbSegment::hasLayoutToolGeometry() const {
+    return true;
+}
+std::unique_ptr<ZkGeCurve3d> TevbDbSegment::getSegmentCurve(int32_t) const {
+    const TevbImpSegment* imp = getImpForRead();
+    return imp ? imp->getPathCurve() : nullptr;
+}
+
+// The line-only and arc-only operations.
+namespace {
+bool hasPath(const TevbImpSegment* imp, int kind) {
+    return imp && imp->getPathType() == kind;
+}
+} // namespace
+
+ZkGePoint3d TevbDbSegment::getLineStartPoint() const {
+    const TevbImpSegment* imp = getImpForRead();
+    return hasPath(imp, TevbImpSegment::kLinePath) ? imp->getLineStartPoint()
+                                                   : ZkGePoint3d::kOrigin;
+}
+Zkad::ErrorStatus TevbDbSegment::setLineStartPoint(const ZkGePoint3d& point) {
+    TevbImpSegment* imp = getImpForWrite();
+    if (!imp) return Zkad::eWasNotOpen;
+    if (!hasPath(imp, TevbImpSegment::kLinePath)) return Zkad::eInvalidInput;
+    return imp->setLineStartPoint(point);
+}
+Zkad::ErrorStatus TevbDbSegment::setLineLength(double length) {
+    TevbImpSegment* imp = getImpForWrite();
+    if (!imp) return Zkad::eWasNotOpen;
+    if (!hasPath(imp, TevbImpSegment::kLinePath)) return Zkad::eInvalidInput;
+    return imp->setLineLength(length);
+}
+ZkGePoint3d TevbDbSegment::getArcCenter() const {
+    const TevbImpSegment* imp = getImpForRead();
+    return hasPath(imp, TevbImpSegment::kArcPath) ? imp->getArcCenter() : ZkGePoint3d::kOrigin;
+}
+Zkad::ErrorStatus TevbDbSegment::setArcCenter(const ZkGePoint3d& center) {
+    TevbImpSegment* imp = getImpForWrite();
+    if (!imp) return Zkad::eWasNotOpen;
+    if (!hasPath(imp, TevbImpSegment::kArcPath)) return Zkad::eInvalidInput;
+    return imp->setArcCenter(center);
+}
+double TevbDbSegment::getArcRadius() const {
+    const TevbImpSegment* imp = getImpForRead();
+    return hasPath(imp, TevbImpSegment::kArcPath) ? imp->getArcRadius() : 0.0;
+}
+Zkad::ErrorStatus TevbDbSegment::setArcRadius(double radius) {
+    TevbImpSegment* imp = getImpForWrite();
+    if (!imp) return Zkad::eWasNotOpen;
+    if (!hasPath(imp, TevbImpSegment::kArcPath)) return Zkad::eInvalidInput;
+    return imp->setArcRadius(radius);
+}
+double TevbDbSegment::getArcAngle() const {
+    const TevbImpSegment* imp = getImpForRead();
+    return hasPath(imp, TevbImpSegment::kArcPath) ? imp->getArcAngle() : 0.0;
+}
+Zkad::ErrorStatus TevbDbSegment::setArcAngle(double angle) {
+    TevbImpSegment* imp = getImpForWrite();
+    if (!imp) return Zkad::eWasNotOpen;
+    if (!hasPath(imp, TevbImpSegment::kArcPath)) return Zkad::eInvalidInput;
+    return imp->setArcAngle(angle);
+}
+Zkad::ErrorStatus TevbDbSegment::setArcReversed(bool on) {
+    TevbImpSegment* imp = getImpForWrite();
+    if (!imp) return Zkad::eWasNotOpen;
+    if (!hasPath(imp, TevbImpSegment::kArcPath)) return Zkad::eInvalidInput;
+    return imp->setArcReversed(on);
+}
+
+// Bodies and haloed lines, until their makers come.
+#define TEVB_SEGMENT_NO_SOLID(NAME)                                                                \
+    Zkad::ErrorStatus TevbDbSegment::NAME(TevbAcisBody*& solid) {                                  \
+        solid = nullptr;                                                                           \
+        return kNoBodyYet;                                                                         \
+    }
+#define TEVB_SEGMENT_NO_DRAW(NAME)                                                                 \
+    Zkad::ErrorStatus TevbDbSegment::NAME(TevDrawContext*) {                                       \
+        return kNoBodyYet;                                                                         \
+    }
+#define TEVB_SEGMENT_NO_HALOED_DRAW(NAME)                                                          \
+    Zkad::ErrorStatus TevbDbSegment::NAME(TevDrawContext*, bool) {                                 \
+        return kNoBodyYet;                                                                         \
+    }
+TEVB_SEGMENT_NO_SOLID(getSolid)
+TEVB_SEGMENT_NO_SOLID(getRunSolid)
+TEVB_SEGMENT_NO_SOLID(getEndFittingSolid)
+TEVB_SEGMENT_NO_SOLID(getInsulationSolid)
+TEVB_SEGMENT_NO_SOLID(getLiningSolid)
+TEVB_SEGMENT_NO_DRAW(drawBody)
+TEVB_SEGMENT_NO_DRAW(drawRunBody)
+TEVB_SEGMENT_NO_DRAW(drawEndFittingBody)
+TEVB_SEGMENT_NO_DRAW(drawRunSolid)
+TEVB_SEGMENT_NO_DRAW(drawInsulationSolid)
+TEVB_SEGMENT_NO_DRAW(drawLiningSolid)
+TEVB_SEGMENT_NO_DRAW(drawEndFittingSolid)
+TEVB_SEGMENT_NO_HALOED_DRAW(drawHaloedBody)
+TEVB_SEGMENT_NO_HALOED_DRAW(drawHaloedRunBody)
+TEVB_SEGMENT_NO_HALOED_DRAW(drawHaloedInsulation)
+TEVB_SEGMENT_NO_HALOED_DRAW(drawHaloedLining)
+TEVB_SEGMENT_NO_HALOED_DRAW(drawHaloedEndFittingBody)
+TEVB_SEGMENT_NO_HALOED_DRAW(drawHaloedBodyKind5)
+#undef TEVB_SEGMENT_NO_SOLID
+#undef TEVB_SEGMENT_NO_DRAW
+#undef TEVB_SEGMENT_NO_HALOED_DRAW

@@ -11,9 +11,12 @@
 #include <memory>
 #include <vector>
 
+class TevDrawContext;
 class TevProfile;
+class TevbAcisBody;
 class TevbGeCurveSweep;
 class ZkDbCurve;
+class ZkGePlane;
 
 // The implementation of every straight run: a profile swept along a line or arc path (the
 // sweep, in the run's own coordinates; the placement maps them to the world), what is joined
@@ -173,6 +176,10 @@ public:
 
     // Ends follow the joined connectors.
     Zkad::ErrorStatus updateFromConnections();
+    // A joined object changed: the next real close follows the connections.
+    void markConnectionsChanged() { connectionsChanged_ = true; }
+    // Empties the cell of the connection graphics (drawn against what is joined at the ends).
+    void resetConnectionCache();
 
     // Extents in the run's coordinates (sizes of 0 become 1); stored ones while they are
     // current.
@@ -278,4 +285,60 @@ private:
     int32_t planCacheCount_ = -1;
     std::map<TevObjectPath, std::vector<TevObjectPath>> dependents_;
     bool extentsStale_ = true;
+};
+
+// The database entity of a straight run, and the base of the four run families. It keeps no
+// data of its own (the implementation does) and forwards the table in segment.ops. What it does
+// itself: the close hook that makes a modified run follow what it is joined to, the reaction to
+// a notice from a joined object, the view refresh, and the host's curve protocol answered
+// through the run's world path (a run is a host curve).
+//
+// A bare segment made by its creation function attaches a plain segment implementation, so it
+// answers its operations like any run; the families attach their own.
+class TevbDbSegment
+    : public TevDbShell<TevbDbSegment, TevbDbBuildingServiceMember, TevbImpSegment> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbSegment);
+
+public:
+    using TevDbShell::TevDbShell;
+
+    // The close hook: a modified run whose last write open closes (not during undo) follows
+    // its connections (and is erased when both joined objects refuse their connectors); an
+    // erased run drops its graphics; a run restored by undo drops its caches; every close
+    // brings the stored extents up to date.
+    void subClose() override;
+    // A notice from another object: the run's cached connection graphics go, and when the run
+    // keeps its connections and the notifier is joined at an end, the next real close follows
+    // the connection.
+    Zkad::ErrorStatus onReferenceNotification(const ZkDbObjectId& notifier);
+    // Resets the plan graphics for the view direction (the object is upgraded to write for it
+    // and downgraded again, the connectivity graph's update suspended around the downgrade).
+    // 1 for an erased run; a failed upgrade is passed on.
+    Zkad::ErrorStatus refresh(const ZkGeVector3d& viewDirection);
+
+    // The automation identifier, parsed once from the module's string.
+    Zkad::ErrorStatus getClassID(TevClassId& id) const override;
+    // The plane through the run's location with its normal.
+    Zkad::ErrorStatus getPlane(ZkGePlane& plane, ZkDb::Planarity& type) const override;
+
+    // The host's curve protocol, answered by the host curve of the run's world path (2 when the
+    // run has no path or is not open).
+    Zkad::ErrorStatus getStartParam(double& param) const override;
+    Zkad::ErrorStatus getEndParam(double& param) const override;
+    Zkad::ErrorStatus getStartPoint(ZkGePoint3d& point) const override;
+    Zkad::ErrorStatus getEndPoint(ZkGePoint3d& point) const override;
+    Zkad::ErrorStatus getPointAtParam(double param, ZkGePoint3d& point) const override;
+    Zkad::ErrorStatus getParamAtPoint(const ZkGePoint3d& point, double& param) const override;
+    Zkad::ErrorStatus getDistAtParam(double param, double& dist) const override;
+    Zkad::ErrorStatus getParamAtDist(double dist, double& param) const override;
+    Zkad::ErrorStatus getFirstDeriv(double param, ZkGeVector3d& deriv) const override;
+    Zkad::ErrorStatus getClosestPointTo(const ZkGePoint3d& givenPoint,
+                                        ZkGePoint3d& pointOnCurve) const override;
+    // No path: no points and 0.
+    Zkad::ErrorStatus intersectWith(const ZkDbCurve* other,
+                                    std::vector<ZkGePoint3d>& points) const override;
+
+    // The operations of the run's table (segment.ops).
+#define TEV_OPS_FILE "tessaly45/run/segment.ops"
+#include "tevbase/opsdb.inc"
 };

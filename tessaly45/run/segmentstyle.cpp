@@ -3,6 +3,8 @@
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/profiledef.h"
 #include "tessaly45/run/runsupport.h"
+#include "tessaly45/base/strings.h"
+#include "tevresmgr/strings.h"
 #include "tevbase/collection.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
@@ -12,6 +14,7 @@
 #include "zk/filer/dxffiler.h"
 
 TEV_RX_DEFINE_FILED(TevbImpSegmentStyle, TevbImpDictRecord, &TevbImpSegmentStyle::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbSegmentStyle, TevbDbDictRecord, &TevbDbSegmentStyle::create)
 
 ZkRxObject* TevbImpSegmentStyle::create() {
     return new TevbImpSegmentStyle;
@@ -207,5 +210,50 @@ Zkad::ErrorStatus TevbImpSegmentStyle::convertUnits(const TevScaleData& scale) {
     Zkad::ErrorStatus es = TevbImpDictRecord::convertUnits(scale);
     if (es != Zkad::eOk) return es;
     data()->convertUnits(scale);
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The database object
+
+#define TEV_OPS_FILE "tessaly45/run/segmentstyle.ops"
+#define TEV_OPS_DB TevbDbSegmentStyle
+#define TEV_OPS_IMP TevbImpSegmentStyle
+#include "tevbase/opsforward.inc"
+
+namespace {
+constexpr int kSegmentStyleClassIdString = 59;
+TevClassId gSegmentStyleClassId{};
+// The notice kind a profile definition sends when its profile changed.
+constexpr int kProfileChangedNotice = 1;
+} // namespace
+
+ZkDbObjectId TevbDbSegmentStyle::getProfileId() const {
+    ZkDbObjectId id;
+    if (const TevbImpSegmentStyle* imp = getImpForRead()) imp->getProfileId(id);
+    return id;
+}
+
+Zkad::ErrorStatus TevbDbSegmentStyle::notify(const ZkDbObject* notifier, int kind) {
+    if (kind != kProfileChangedNotice || !TevbDbProfileDef::cast(notifier)) return Zkad::eOk;
+    if (isErased()) return Zkad::eOk;
+    const bool wasWritable = isWriteEnabled();
+    Zkad::ErrorStatus es = upgradeOpen();
+    if (es != Zkad::eOk && es != Zkad::eWasOpenedForWrite) return es;
+    if (!isWriteEnabled()) return es;
+    if (assertWriteEnabled()) recordModified();
+    if (!wasWritable) return downgradeOpen();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbSegmentStyle::getClassID(TevClassId& id) const {
+    if (gSegmentStyleClassId == TevClassId{}) {
+        TevClassId parsed{};
+        Zkad::ErrorStatus es = tevParseClassId(
+            tevLoadString(tevbResourceModule(), kSegmentStyleClassIdString), parsed);
+        if (es != Zkad::eOk) return es;
+        gSegmentStyleClassId = parsed;
+    }
+    id = gSegmentStyleClassId;
     return Zkad::eOk;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tessaly45/definitions/dictrecord.h"
+#include "tevbase/layouttool.h"
 
 #include <cstdint>
 #include <memory>
@@ -66,4 +67,25 @@ private:
     uint16_t styleCode_ = 0;
     ZkDbObjectId profileDefId_;
     double rotation_ = 0.0;
+};
+
+// The database object of a straight-run style, and the base of the four run families' styles.
+class TevbDbSegmentStyle
+    : public TevDbShell<TevbDbSegmentStyle, TevbDbDictRecord, TevbImpSegmentStyle> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbSegmentStyle);
+
+public:
+    using TevbDbDictRecord::getProfileId;
+    using TevDbShell::TevDbShell;
+
+    // The notice of another object. A changed profile definition (kind 1 from a profile
+    // definition) marks the style modified so that its runs see the change: the open is
+    // upgraded for it and downgraded again (an erased style does nothing). Other notices
+    // change nothing. The status of a failed upgrade (other than 83) is answered.
+    Zkad::ErrorStatus notify(const ZkDbObject* notifier, int kind);
+    // The automation identifier, parsed once from the module's string.
+    Zkad::ErrorStatus getClassID(TevClassId& id) const;
+
+#define TEV_OPS_FILE "tessaly45/run/segmentstyle.ops"
+#include "tevbase/opsdb.inc"
 };

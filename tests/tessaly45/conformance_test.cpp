@@ -13,6 +13,9 @@
 #include "tessaly45/member/member.h"
 #include "tessaly45/mvpart/partdef.h"
 #include "tessaly45/mvpart/risedrop.h"
+#include "tessaly45/run/runs.h"
+#include "tessaly45/run/segment.h"
+#include "tessaly45/run/segmentstyle.h"
 
 // The test program's environment has initialised the module already.
 void conformanceModuleReady() {}
@@ -36,6 +39,13 @@ template <> struct ConformanceChange<TevbDbMvPartBaseDef> {
         connector->setUpVector(ZkGeVector3d(0, 0, 1));
         EXPECT_EQ(def->addConnector(connector), Zkad::eOk);
         EXPECT_EQ(def->setPartType(7), Zkad::eOk);
+    }
+};
+
+// A run's change is in its implementation: an insulation thickness.
+template <> struct ConformanceChange<TevbDbSegment> {
+    static void apply(TevbDbSegment* run) {
+        EXPECT_EQ(run->setInsulationThickness(2.5), Zkad::eOk);
     }
 };
 

@@ -7,6 +7,12 @@
 #include <vector>
 
 class ZkGeCurve3d;
+class ZkGePlane;
+
+namespace ZkDb {
+// How an entity lies in space: not in one plane, in one plane, or along one line.
+enum Planarity { kNonPlanar = 0, kPlanar = 1, kLinear = 2 };
+} // namespace ZkDb
 
 // The base of the entities that are curves: a map from a parameter range [start, end] into
 // space. Every query goes through a geometry curve the class makes (`makeGeCurve`) whose
@@ -16,7 +22,9 @@ class ZkGeCurve3d;
 // answers each query through its segments, each in proportion to its own parameter.
 //
 // A parameter outside the range, a distance outside [0, length] or a point not on the curve
-// answers eInvalidInput and leaves the output untouched.
+// answers eInvalidInput and leaves the output untouched. The queries are virtual so that an
+// entity that is a curve only by descent (a class whose geometry is not one of these) can answer
+// them itself, or answer eNotApplicable.
 class ZkDbCurve : public ZkDbEntity {
     ZK_RX_DECLARE_MEMBERS(ZkDbCurve);
 
@@ -31,23 +39,28 @@ public:
     };
 
     virtual bool isClosed() const { return false; }
+    // The plane the curve lies in; eNotApplicable unless a class knows it.
+    virtual Zkad::ErrorStatus getPlane(ZkGePlane& /*plane*/, ZkDb::Planarity& /*type*/) const {
+        return Zkad::eNotApplicable;
+    }
 
-    Zkad::ErrorStatus getStartParam(double& param) const;
-    Zkad::ErrorStatus getEndParam(double& param) const;
-    Zkad::ErrorStatus getStartPoint(ZkGePoint3d& point) const;
-    Zkad::ErrorStatus getEndPoint(ZkGePoint3d& point) const;
-    Zkad::ErrorStatus getPointAtParam(double param, ZkGePoint3d& point) const;
-    Zkad::ErrorStatus getParamAtPoint(const ZkGePoint3d& point, double& param) const;
+    virtual Zkad::ErrorStatus getStartParam(double& param) const;
+    virtual Zkad::ErrorStatus getEndParam(double& param) const;
+    virtual Zkad::ErrorStatus getStartPoint(ZkGePoint3d& point) const;
+    virtual Zkad::ErrorStatus getEndPoint(ZkGePoint3d& point) const;
+    virtual Zkad::ErrorStatus getPointAtParam(double param, ZkGePoint3d& point) const;
+    virtual Zkad::ErrorStatus getParamAtPoint(const ZkGePoint3d& point, double& param) const;
     // The length along the curve from its start to param.
-    Zkad::ErrorStatus getDistAtParam(double param, double& dist) const;
-    Zkad::ErrorStatus getParamAtDist(double dist, double& param) const;
-    Zkad::ErrorStatus getFirstDeriv(double param, ZkGeVector3d& deriv) const;
+    virtual Zkad::ErrorStatus getDistAtParam(double param, double& dist) const;
+    virtual Zkad::ErrorStatus getParamAtDist(double dist, double& param) const;
+    virtual Zkad::ErrorStatus getFirstDeriv(double param, ZkGeVector3d& deriv) const;
     // The point of the curve (not extended) nearest to givenPoint.
-    Zkad::ErrorStatus getClosestPointTo(const ZkGePoint3d& givenPoint,
-                                        ZkGePoint3d& pointOnCurve) const;
+    virtual Zkad::ErrorStatus getClosestPointTo(const ZkGePoint3d& givenPoint,
+                                                ZkGePoint3d& pointOnCurve) const;
     // Appends the points where this curve and other meet, neither extended. Curves that
     // overlap along a stretch give the ends of the stretch. eInvalidInput for no other curve.
-    Zkad::ErrorStatus intersectWith(const ZkDbCurve* other, std::vector<ZkGePoint3d>& points) const;
+    virtual Zkad::ErrorStatus intersectWith(const ZkDbCurve* other,
+                                            std::vector<ZkGePoint3d>& points) const;
 
     // Moves the curve; a class refuses a matrix its kind of curve cannot follow (150
     // for a circle or an arc under a non-uniform or singular matrix).

@@ -122,8 +122,10 @@ Zkad::ErrorStatus ZkDbObject::close() {
         return Zkad::eOk;
     }
     if (writer_) {
-        writer_ = false;
+        // The hook runs while the object is still open as it was, so that a class can still
+        // change it on its last write close (and the change is noticed below).
         subClose();
+        writer_ = false;
         if (dirty_) {
             dirty_ = false;
             database()->notifyModified(this);
@@ -132,8 +134,8 @@ Zkad::ErrorStatus ZkDbObject::close() {
         return Zkad::eOk;
     }
     if (readers_ > 0) {
+        if (readers_ == 1) subClose();
         --readers_;
-        if (readers_ == 0) subClose();
         if (readers_ == 0 && !writer_) database()->endFirstOpen(this);
         return Zkad::eOk;
     }

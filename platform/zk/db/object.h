@@ -39,6 +39,8 @@ public:
         dirty_ = true;
     }
     bool isModified() const { return modified_; }
+    // Whether the object was changed during the current write open (the close hook asks).
+    bool isModifiedInOpen() const { return dirty_; }
     void clearModified() { modified_ = false; }
 
     bool isErased() const { return erased_; }
@@ -69,7 +71,8 @@ public:
     // Null when the class cannot be made or the filing fails.
     virtual ZkDbObject* clone() const;
 
-    // Hooks the database calls; the defaults do nothing.
+    // Hooks the database calls; the defaults do nothing. `subClose` runs on the last close of
+    // an open (a write open, or the last of the read opens), before the object is closed.
     virtual void subClose() {}
     virtual Zkad::ErrorStatus subErase(bool /*erasing*/) { return Zkad::eOk; }
 

@@ -1,0 +1,8 @@
+#include "tevscheduledata/compspec.h"
+
+ZK_RX_DEFINE_MEMBERS(TevCompSpec, ZkRxObject)
+
+bool TevCompSpec::describes(const ZkRxObject* obj) const {
+    ZkRxClass* cls = componentClass();
+    return obj && cls && obj->isKindOf(cls);
+}

@@ -1,0 +1,723 @@
+#include "tessaly45/run/runs.h"
+
+#include "tessaly45/base/strings.h"
+#include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/geometry/curvesweep.h"
+#include "tessaly45/graph/graph.h"
+#include "tessaly45/graph/graphdata.h"
+#include "tessaly45/graph/graphnode.h"
+#include "tessaly45/base/drawingdata.h"
+#include "tessaly45/member/connectioncomponent.h"
+#include "tessaly45/run/runsupport.h"
+#include "tevbase/collection.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
+#include "tevbase/filing.h"
+#include "tevbase/geo.h"
+#include "tevbase/layerkey.h"
+#include "tevbase/objectcheck.h"
+#include "tevbase/registries.h"
+#include "tevdisplay/dispconfig.h"
+#include "tevdisplay/display.h"
+#include "tevdisplay/dispprops.h"
+#include "tevdisplay/disprep.h"
+#include "tessaly45/base/frameaccess.h"
+#include "zk/rx/dictionary.h"
+#include "tevresmgr/strings.h"
+#include "zk/db/database.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+#include "zk/ge/boundblock.h"
+#include "zk/ge/matrix3d.h"
+#include "zk/db/object.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+// The runtime classes of the families, matching their rows in the module's class list.
+#define TEVB_RUN_FAMILY(F, ...)                                                                    \
+    TEV_RX_DEFINE_FILED(TevbImp##F, TevbImpSegment, &TevbImp##F::create)                           \
+    TEV_RX_DEFINE_PERSISTENT(TevbDb##F, TevbDbSegment, &TevbDb##F::create)                         \
+    TEV_RX_DEFINE_FILED(TevbImp##F##Style, TevbImpSegmentStyle, &TevbImp##F##Style::create)        \
+    TEV_RX_DEFINE_PERSISTENT(TevbDb##F##Style, TevbDbSegmentStyle, &TevbDb##F##Style::create)      \
+    TEV_RX_DEFINE_FILED(TevbCompSpec##F, TevCompSpec, &TevbCompSpec##F::create)
+#include "tessaly45/run/runfamilies.def"
+
+#define TEVB_RUN_FAMILY(F, DXF, STYLE_DXF, TYPE_WORD, STYLE_DICTIONARY, CLASSIFICATION, ...)       \
+    TEVB_DEFINE_DICT(TevbDict##F##Style, STYLE_DICTIONARY, TevbDb##F##Style, true)
+#include "tessaly45/run/runfamilies.def"
+
+namespace {
+
+const TevbRunFamily kFamilies[] = {
+#define TEVB_RUN_FAMILY(F, DXF, STYLE_DXF, TYPE_WORD, STYLE_DICTIONARY, CLASSIFICATION, ID,        \
+                        STYLE_ID, IMP_ID, STYLE_IMP_ID, IMP_FIRST, STYLE_IMP_FIRST, SYSTEM,        \
+                        INSULATED)                                                                 \
+    {#F,                                                                                           \
+     "TevbDb" #F,                                                                                  \
+     "TevbImp" #F,                                                                                 \
+     "TevbDb" #F "Style",                                                                          \
+     "TevbImp" #F "Style",                                                                         \
+     "TevbDict" #F "Style",                                                                        \
+     "TevbCompSpec" #F,                                                                            \
+     DXF,                                                                                          \
+     STYLE_DXF,                                                                                    \
+     TYPE_WORD,                                                                                    \
+     STYLE_DICTIONARY,                                                                             \
+     CLASSIFICATION,                                                                               \
+     ID,                                                                                           \
+     STYLE_ID,                                                                                     \
+     IMP_ID,                                                                                       \
+     STYLE_IMP_ID,                                                                                 \
+     IMP_FIRST,                                                                                    \
+     STYLE_IMP_FIRST,                                                                              \
+     "TevbDb" #SYSTEM,                                                                             \
+     INSULATED,                                                                                    \
+     "TevbDbDispRep" #F "HaloedLine",                                                              \
+     "TevbDbDispProps" #F "HaloedLine"},
+#include "tessaly45/run/runfamilies.def"
+};
+
+// Labels of the families' listing lines.
+constexpr int kLabelPattern = 604;
+constexpr int kLabelPatternSpacing = 614;
+constexpr int kLabelStyle = 615;
+constexpr int kLabelSystem = 616;
+
+// A class id parsed once from the module's string id into its cache.
+Zkad::ErrorStatus cachedClassId(TevClassId& cache, int stringId, TevClassId& out) {
+    if (cache == TevClassId{}) {
+        TevClassId parsed{};
+        Zkad::ErrorStatus es =
+            tevParseClassId(tevLoadString(tevbResourceModule(), stringId), parsed);
+        if (es != Zkad::eOk) return es;
+        cache = parsed;
+    }
+    out = cache;
+    return Zkad::eOk;
+}
+
+// The listing line of a style: its name, and its description in parentheses.
+void styleLine(TevListWriter& out, const ZkDbObjectId& id) {
+    TevbDbDictRecord* record = nullptr;
+    if (TevbDbDictRecord::openAndCast(record, id, ZkDb::kForRead) != Zkad::eOk) return;
+    std::string name = record->displayName();
+    if (name.empty()) record->getName(name);
+    const std::string description = record->description();
+    record->close();
+    out.item(tevbRunText(kLabelStyle),
+             description.empty() ? name : name + " (" + description + ")");
+}
+
+// One reference of a run checked against the class it must be of; when fixing, the drawing's
+// default replaces it (counted when the setter takes it).
+template <class Setter>
+void auditReference(TevAuditInfo* info, ZkDbObject* owner, const ZkDbObjectId& id,
+                    const ZkRxClass* cls, const ZkDbObjectId& fallback, Setter set) {
+    const Zkad::ErrorStatus why = tevCheckObjectReference(owner, id, cls, false);
+    if (why == Zkad::eOk) return;
+    tevAuditReport(info, owner, cls ? cls->name() : std::string(), std::to_string(why));
+    if (info->fixErrors() && set(fallback) == Zkad::eOk) info->errorsFixed(1);
+}
+
+// The classification manager registered for a style class; null when none is.
+TevClassificationManager* classificationManagerOf(const ZkRxClass* styleClass) {
+    for (TevClassificationManager* m : tevClassificationManagers())
+        if (m && m->styleClass() == styleClass) return m;
+    return nullptr;
+}
+
+// The part of a run family's implementation that every family shares.
+template <class Dict, class System> struct RunDefaults {
+    static ZkDbObjectId style(ZkDbDatabase* db) {
+        Dict dict(db);
+        return dict.isUsable() ? dict.TevDict::getDefaultId() : ZkDbObjectId();
+    }
+    static ZkDbObjectId system(ZkDbDatabase* db) {
+        System dict(db);
+        return dict.isUsable() ? dict.TevDict::getDefaultId() : ZkDbObjectId();
+    }
+};
+
+} // namespace
+
+const TevbRunFamily* tevbRunFamilies() {
+    return kFamilies;
+}
+
+size_t tevbRunFamilyCount() {
+    return sizeof kFamilies / sizeof kFamilies[0];
+}
+
+const TevbRunFamily* tevbRunFamilyOf(const ZkRxObject* obj) {
+    if (!obj) return nullptr;
+    for (const TevbRunFamily& f : kFamilies)
+        for (const char* cls : {f.dbClass, f.impClass, f.styleClass, f.styleImpClass})
+            if (tevbIsKindOfNamed(obj, cls)) return &f;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// What every family defines alike
+
+#define TEVB_RUN_FAMILY(F, DXF, STYLE_DXF, TYPE_WORD, STYLE_DICTIONARY, CLASSIFICATION, ID,        \
+                        STYLE_ID, IMP_ID, STYLE_IMP_ID, IMP_FIRST, STYLE_IMP_FIRST, SYSTEM, ...)   \
+    ZkRxObject* TevbImp##F::create() {                                                             \
+        return new TevbImp##F;                                                                     \
+    }                                                                                              \
+    int TevbImp##F::getFirstVersion() const {                                                      \
+        return IMP_FIRST;                                                                          \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbImp##F::dwgInFields(ZkDbDwgFiler* filer) {                               \
+        return tevDwgInLevel<TevbImpSegment>(this, TevbImp##F::desc(), filer);                     \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbImp##F::dwgOutFields(ZkDbDwgFiler* filer) const {                        \
+        return tevDwgOutLevel<TevbImpSegment>(this, filer);                                        \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbImp##F::audit(TevAuditInfo* info) {                                      \
+        TevbImpSegment::audit(info);                                                               \
+        ZkDbObject* owner = ownerObject();                                                         \
+        if (!info || !owner) return Zkad::eOk;                                                     \
+        using Defaults = RunDefaults<TevbDict##F##Style, TevbDict##SYSTEM>;                        \
+        auditReference(info, owner, getStyleId(), TevbDb##F##Style::desc(),                        \
+                       Defaults::style(owner->database()),                                         \
+                       [&](const ZkDbObjectId& id) { return setStyleId(id); });                    \
+        auditReference(info, owner, getSystemId(), TevbDb##SYSTEM::desc(),                         \
+                       Defaults::system(owner->database()),                                        \
+                       [&](const ZkDbObjectId& id) { return setSystemId(id); });                   \
+        return Zkad::eOk;                                                                          \
+    }                                                                                              \
+    void TevbImp##F::list(TevListWriter& out) const {                                              \
+        TevbImpSegment::list(out);                                                                 \
+        const ZkDbObjectId system = getSystemId();                                                 \
+        if (!system.isNull()) out.item(tevbRunText(kLabelSystem), system.asString());              \
+        const ZkDbObjectId style = getStyleId();                                                   \
+        if (!style.isNull()) styleLine(out, style);                                                \
+        listOwn(out);                                                                              \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbImp##F::setDatabaseDefaults(ZkDbDatabase* db) {                          \
+        Zkad::ErrorStatus es = TevbImpSegment::setDatabaseDefaults(db);                            \
+        if (es != Zkad::eOk) return es;                                                            \
+        using Defaults = RunDefaults<TevbDict##F##Style, TevbDict##SYSTEM>;                        \
+        /* A missing dictionary gives the null id, which the setters refuse. */                    \
+        if (getStyleId().isNull()) setStyleId(Defaults::style(db));                                \
+        if (getSystemId().isNull()) setSystemId(Defaults::system(db));                             \
+        return Zkad::eOk;                                                                          \
+    }                                                                                              \
+    namespace {                                                                                    \
+    TevClassId g##F##ClassId{};                                                                    \
+    TevClassId g##F##StyleClassId{};                                                               \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbDb##F::getClassID(TevClassId& id) const {                                \
+        return cachedClassId(g##F##ClassId, ID, id);                                               \
+    }                                                                                              \
+    std::string TevbDb##F::defaultLayerKey() const {                                               \
+        return TYPE_WORD;                                                                          \
+    }                                                                                              \
+    std::string TevbDb##F::getTypeName() const {                                                   \
+        return TYPE_WORD;                                                                          \
+    }                                                                                              \
+    ZkRxObject* TevbImp##F##Style::create() {                                                      \
+        return new TevbImp##F##Style;                                                              \
+    }                                                                                              \
+    int TevbImp##F##Style::getFirstVersion() const {                                               \
+        return STYLE_IMP_FIRST;                                                                    \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbImp##F##Style::copyFrom(const ZkRxObject* other) {                       \
+        Zkad::ErrorStatus es = TevbImpSegmentStyle::copyFrom(other);                               \
+        if (es != Zkad::eOk) return es;                                                            \
+        return TevbImp##F##Style::cast(other) ? Zkad::eOk : Zkad::eInvalidInput;                   \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbImp##F##Style::dwgInFields(ZkDbDwgFiler* filer) {                        \
+        return tevDwgInLevel<TevbImpSegmentStyle>(this, TevbImp##F##Style::desc(), filer);         \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbImp##F##Style::dwgOutFields(ZkDbDwgFiler* filer) const {                 \
+        return tevDwgOutLevel<TevbImpSegmentStyle>(this, filer);                                   \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbImp##F##Style::dxfInFields(ZkDbDxfFiler* filer) {                        \
+        return tevDxfInLevel<TevbImpSegmentStyle>(this, TevbImp##F##Style::desc(), filer,          \
+                                                  [&](int16_t) { return filer->filerStatus(); });  \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbImp##F##Style::dxfOutFields(ZkDbDxfFiler* filer) const {                 \
+        return tevDxfOutLevel<TevbImpSegmentStyle>(this, TevbImp##F##Style::desc(), filer,         \
+                                                   [&] { return filer->filerStatus(); });          \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbImp##F##Style::audit(TevAuditInfo* info) {                               \
+        TevbImpSegmentStyle::audit(info);                                                          \
+        return Zkad::eOk;                                                                          \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbImp##F##Style::setClassification(uint32_t value) {                       \
+        if (!assertWriteEnabled()) return Zkad::eWasNotOpen;                                       \
+        if (value == 0) return kTevbNoClassification;                                              \
+        TevClassificationManager* manager = classificationManagerOf(TevbDb##F##Style::desc());     \
+        ZkDbObject* owner = ownerObject();                                                         \
+        if (!manager || !owner) return Zkad::eInvalidInput;                                        \
+        return manager->setClassification(owner->objectId(), value);                               \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbDb##F##Style::getClassID(TevClassId& id) const {                         \
+        return cachedClassId(g##F##StyleClassId, STYLE_ID, id);                                    \
+    }                                                                                              \
+    TevbDb##F* TevbDb##F##Style::createObject() const {                                            \
+        auto* run = new TevbDb##F;                                                                 \
+        ZkDbDatabase* db = database();                                                             \
+        run->setDatabaseDefaults(db);                                                              \
+        run->setObjectDefaults();                                                                  \
+        tevApplyLayerKey(run, run->defaultLayerKey());                                             \
+        run->setStyleId(objectId());                                                               \
+        return run;                                                                                \
+    }                                                                                              \
+    ZkRxObject* TevbCompSpec##F::create() {                                                        \
+        return new TevbCompSpec##F;                                                                \
+    }
+#include "tessaly45/run/runfamilies.def"
+
+// ---------------------------------------------------------------------------------------------
+// The families without data of their own
+
+#define TEVB_PLAIN_RUN(F)                                                                          \
+    Zkad::ErrorStatus TevbImp##F::copyFrom(const ZkRxObject* other) {                              \
+        Zkad::ErrorStatus es = TevbImpSegment::copyFrom(other);                                    \
+        if (es != Zkad::eOk) return es;                                                            \
+        return TevbImp##F::cast(other) ? Zkad::eOk : Zkad::eInvalidInput;                          \
+    }                                                                                              \
+    template <class Self, class Io> Zkad::ErrorStatus TevbImp##F::walkDwg(Self&, Io& io) {         \
+        return io.status();                                                                        \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbImp##F::dxfInFields(ZkDbDxfFiler* filer) {                               \
+        return tevDxfInLevel<TevbImpSegment>(this, TevbImp##F::desc(), filer,                      \
+                                             [&](int16_t) { return filer->filerStatus(); });       \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbImp##F::dxfOutFields(ZkDbDxfFiler* filer) const {                        \
+        return tevDxfOutLevel<TevbImpSegment>(this, TevbImp##F::desc(), filer,                     \
+                                              [&] { return filer->filerStatus(); });               \
+    }                                                                                              \
+    void TevbImp##F::listOwn(TevListWriter&) const {}                                              \
+    template <class Self, class Io> Zkad::ErrorStatus TevbImp##F##Style::walkDwg(Self&, Io& io) {  \
+        return io.status();                                                                        \
+    }
+TEVB_PLAIN_RUN(Duct)
+TEVB_PLAIN_RUN(Pipe)
+TEVB_PLAIN_RUN(Conduit)
+#undef TEVB_PLAIN_RUN
+
+// ---------------------------------------------------------------------------------------------
+// Cable trays
+
+#define TEV_OPS_FILE "tessaly45/run/cabletray.ops"
+#define TEV_OPS_DB TevbDbCableTray
+#define TEV_OPS_IMP TevbImpCableTray
+#include "tevbase/opsforward.inc"
+
+namespace {
+// The pattern kinds' names in a listing (any other kind: 613).
+int patternNameString(int32_t kind) {
+    switch (kind) {
+    case 0:
+        return 612;
+    case 1:
+        return 607;
+    case 2:
+        return 611;
+    case 3:
+        return 609;
+    case 4:
+        return 610;
+    case 5:
+        return 608;
+    default:
+        return 613;
+    }
+}
+// A filed pattern kind: 7 and more stand for the negative kinds (65535 is -1).
+int32_t patternKindFromFiled(uint16_t filed) {
+    return filed >= 7 ? static_cast<int32_t>(filed) - 65536 : static_cast<int32_t>(filed);
+}
+} // namespace
+
+Zkad::ErrorStatus TevbImpCableTray::setPatternKind(int32_t kind) {
+    if (kind == patternKind_) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    patternKind_ = kind;
+    recordGraphicsModified();
+    tevNotifyChanged(this);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpCableTray::setPatternSpacing(double spacing) {
+    if (!std::isfinite(spacing)) return Zkad::eInvalidInput;
+    if (spacing == patternSpacing_) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    patternSpacing_ = spacing;
+    recordGraphicsModified();
+    tevNotifyChanged(this);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpCableTray::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevbImpSegment::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    const auto* src = TevbImpCableTray::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    patternKind_ = src->patternKind_;
+    patternSpacing_ = src->patternSpacing_;
+    return Zkad::eOk;
+}
+
+template <class Self, class Io> Zkad::ErrorStatus TevbImpCableTray::walkDwg(Self& self, Io& io) {
+    if (!io.above(30)) return io.status(); // older data keeps the defaults
+    if constexpr (Io::isReading()) {
+        uint16_t filed = 0;
+        io.uint16(filed);
+        self.patternKind_ = patternKindFromFiled(filed);
+    } else {
+        uint16_t filed = static_cast<uint16_t>(self.patternKind_);
+        io.uint16(filed);
+    }
+    io.real(self.patternSpacing_);
+    return io.status();
+}
+
+Zkad::ErrorStatus TevbImpCableTray::dxfInFields(ZkDbDxfFiler* filer) {
+    return tevDxfInLevel<TevbImpSegment>(
+        this, TevbImpCableTray::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
+                switch (g.groupCode) {
+                case 63:
+                    setPatternKind(static_cast<int16_t>(g.integer));
+                    return Zkad::eOk;
+                case 40:
+                    setPatternSpacing(g.real);
+                    return Zkad::eOk;
+                default:
+                    return Zkad::eEndOfObject;
+                }
+            });
+        });
+}
+
+Zkad::ErrorStatus TevbImpCableTray::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return tevDxfOutLevel<TevbImpSegment>(this, TevbImpCableTray::desc(), filer, [&] {
+        filer->writeUInt16(63, static_cast<uint16_t>(patternKind_));
+        filer->writeDouble(40, patternSpacing_);
+        return filer->filerStatus();
+    });
+}
+
+Zkad::ErrorStatus TevbImpCableTray::convertUnits(const TevScaleData& data) {
+    Zkad::ErrorStatus es = TevbImpSegment::convertUnits(data);
+    if (es != Zkad::eOk) return es;
+    if (data.scale.sx == 1.0) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    patternSpacing_ *= data.scale.sx;
+    return Zkad::eOk;
+}
+
+void TevbImpCableTray::listOwn(TevListWriter& out) const {
+    out.item(tevbRunText(kLabelPattern), tevbRunText(patternNameString(patternKind_)));
+    // A spacing of zero is listed as the drawing's annotation scale, which it stands for.
+    const double spacing =
+        std::fabs(patternSpacing_) < 1e-8 ? tevDrawingScale(database()) : patternSpacing_;
+    out.item(tevbRunText(kLabelPatternSpacing), std::to_string(spacing));
+}
+
+// A style of version 30 carries two items after its version word that later versions dropped.
+template <class Self, class Io> Zkad::ErrorStatus TevbImpCableTrayStyle::walkDwg(Self&, Io& io) {
+    if constexpr (Io::isReading()) {
+        if (io.version() == 30) {
+            uint16_t dropped = 0;
+            io.uint16(dropped);
+            io.legacyReal();
+        }
+    }
+    return io.status();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cable tray end cuts
+
+bool tevbBoxFaceSearch(const ZkGePoint3d& boxMin, const ZkGePoint3d& boxMax,
+                       const ZkGePoint3d& point, const ZkGeVector3d& outward, ZkGeVector3d& normal,
+                       double& distance) {
+    const double lo[3] = {boxMin.x, boxMin.y, boxMin.z};
+    const double hi[3] = {boxMax.x, boxMax.y, boxMax.z};
+    const double p[3] = {point.x, point.y, point.z};
+    const double u[3] = {-outward.x, -outward.y, -outward.z};
+    const double tol = 1e-8;
+    for (int a = 0; a < 3; ++a)
+        if (p[a] < lo[a] - tol || p[a] > hi[a] + tol) return false;
+    const double length = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+    double best = -1.0;
+    ZkGeVector3d bestNormal;
+    for (int a = 0; a < 3; ++a) {
+        if (std::fabs(u[a]) <= tol) continue;
+        const double face = u[a] > 0 ? hi[a] : lo[a];
+        const double candidate = (face - p[a]) / u[a] * length;
+        if (a > 0 && best >= 0.0 && best <= candidate) continue;
+        best = candidate;
+        double n[3] = {0, 0, 0};
+        n[a] = u[a] > 0 ? 1.0 : -1.0;
+        bestNormal = ZkGeVector3d(n[0], n[1], n[2]);
+    }
+    // No axis carries the direction: no face was found, and the search fails.
+    if (best < 0.0) return false;
+    normal = bestNormal;
+    distance = best;
+    return true;
+}
+
+namespace {
+
+// Where two infinite lines meet; false for parallel lines or lines that pass each other.
+bool linesMeet(const ZkGePoint3d& p, const ZkGeVector3d& d, const ZkGePoint3d& q,
+               const ZkGeVector3d& e, ZkGePoint3d& m) {
+    const ZkGeVector3d w = p - q;
+    const double a = d.dotProduct(d), b = d.dotProduct(e), c = e.dotProduct(e);
+    const double denom = a * c - b * b;
+    if (std::fabs(denom) <= 1e-12 * a * c) return false;
+    const double s = (b * e.dotProduct(w) - c * d.dotProduct(w)) / denom;
+    const double t = (a * e.dotProduct(w) - b * d.dotProduct(w)) / denom;
+    const ZkGePoint3d onFirst = p + d * s, onSecond = q + e * t;
+    if (!onFirst.isEqualTo(onSecond)) return false;
+    m = onFirst;
+    return true;
+}
+
+// The cut of one end.
+struct EndCut {
+    ZkGeVector3d normal;
+    double offset = 0.0;
+    bool on = false;
+};
+
+} // namespace
+
+Zkad::ErrorStatus TevbImpCableTray::updateEndCuts() {
+    TevbGeCurveSweep* sweep = getCurveSweep();
+    if (!sweep || !assertWriteEnabled()) return Zkad::eOk;
+    const ZkGeMatrix3d toWorld = coordSystem();
+    const ZkGeMatrix3d toOwn = toWorld.inverse();
+    const ZkGeVector3d ownDirection = sweep->getDirection();
+    ZkGeVector3d direction = ownDirection;
+    direction.transformBy(toWorld);
+    if (direction.isZeroLength()) return Zkad::eOk;
+    direction.normalize();
+    EndCut cuts[2];
+    cuts[0].normal = -ownDirection;
+    cuts[1].normal = ownDirection;
+    const ZkGePoint3d ends[2] = {getStartPoint(), getEndPoint()};
+    const std::string graphName = TevbRgGraphManager::defaultCollectionName();
+
+    // The reference connector: the first one bound to the run's geometry.
+    const TevbConnectionComponentMember* reference = nullptr;
+    for (int32_t i = 0; i < getConnectionComponentCount() && !reference; ++i) {
+        const TevbConnectionComponentMember* c = getConnectionComponent(i);
+        if (c && c->isBoundToGeometry()) reference = c;
+    }
+    for (int position = 0; position < 2; ++position) {
+        const int32_t index = position + 1;
+        const TevbConnectionComponentMember* mine = findConnectionComponent(index);
+        if (!mine) continue;
+        std::vector<ZkDbObjectId> joined;
+        getObjectsConnectedAtIndex(index, joined);
+        for (const ZkDbObjectId& id : joined) {
+            TevbDbCableTray* tray = nullptr;
+            if (TevbDbCableTray::openAndCast(tray, id, ZkDb::kForRead) != Zkad::eOk) continue;
+            const TevbImpCableTray* other = tray->getImpForRead();
+            int remembered = 0;
+            bool endToEnd = false, side = false;
+            for (int32_t k = 0; other && k < other->getConnectionComponentCount(); ++k) {
+                const TevbConnectionComponentMember* theirs = other->getConnectionComponent(k);
+                if (!theirs) continue;
+                if (mine->mayConnect(graphName, theirs)) {
+                    remembered = k + 1;
+                    if (theirs->isBoundToGeometry()) endToEnd = true;
+                } else if (reference && theirs->mayConnect(graphName, reference)) {
+                    side = true;
+                }
+            }
+            const TevbGeCurveSweep* otherSweep = other ? other->getCurveSweep() : nullptr;
+            if (!otherSweep) {
+                tray->close();
+                continue;
+            }
+            const ZkGeMatrix3d otherToWorld = other->coordSystem();
+            ZkGeVector3d otherDirection = otherSweep->getDirection();
+            otherDirection.transformBy(otherToWorld);
+            const ZkGePoint3d otherEnds[2] = {other->getStartPoint(), other->getEndPoint()};
+            if (endToEnd && !side) {
+                ZkGeBoundBlock3d box;
+                const bool parallel = direction.isParallelTo(otherDirection);
+                bool meet = false;
+                for (const ZkGePoint3d& a : ends)
+                    for (const ZkGePoint3d& b : otherEnds)
+                        meet = meet || a.isEqualTo(b);
+                if (!(meet && parallel) && otherSweep->getBoundBlock(box) == Zkad::eOk) {
+                    const ZkGeMatrix3d toOther = otherToWorld.inverse();
+                    ZkGeVector3d along = direction;
+                    along.transformBy(toOther);
+                    for (int end = 0; end < 2; ++end) {
+                        ZkGePoint3d p = ends[end];
+                        p.transformBy(toOther);
+                        ZkGeVector3d normal;
+                        double distance = 0.0;
+                        if (!tevbBoxFaceSearch(box.getMinPoint(), box.getMaxPoint(), p,
+                                               end == 0 ? -along : along, normal, distance))
+                            continue;
+                        normal.transformBy(otherToWorld);
+                        normal.transformBy(toOwn);
+                        cuts[end].normal = -normal;
+                        cuts[end].offset = distance;
+                        cuts[end].on = true;
+                    }
+                }
+            } else if (remembered > 0) {
+                ZkGeVector3d d = position == 0 ? direction : -direction;
+                ZkGeVector3d l = otherDirection;
+                ZkGePoint3d m;
+                if (!l.isZeroLength() &&
+                    linesMeet(ends[0], direction, otherEnds[0], otherDirection, m)) {
+                    if (otherEnds[1].distanceTo(m) < otherEnds[0].distanceTo(m)) l = -l;
+                    d.normalize();
+                    l.normalize();
+                    if (!d.isParallelTo(l)) {
+                        ZkGeVector3d w = (d - l).normal();
+                        w.transformBy(toOwn);
+                        EndCut& cut = cuts[position];
+                        const ZkGePoint3d& end = ends[position];
+                        cut.offset = end.distanceTo(m);
+                        const double side = (m - end).dotProduct(direction);
+                        if ((position == 0 && side < 0) || (position == 1 && side > 0))
+                            cut.offset = -cut.offset;
+                        cut.normal = -w;
+                        cut.on = true;
+                    }
+                }
+            }
+            tray->close();
+        }
+    }
+    tevAdoptEmbedded(this, sweep);
+    sweep->setStartCut(cuts[0].on);
+    sweep->setStartCutNormal(cuts[0].normal);
+    sweep->setStartCutOffset(cuts[0].offset);
+    sweep->setEndCut(cuts[1].on);
+    sweep->setEndCutNormal(cuts[1].normal);
+    sweep->setEndCutOffset(cuts[1].offset);
+    return Zkad::eOk;
+}
+
+void TevbDbCableTray::subClose() {
+    TevbDbSegment::subClose();
+    if (!isWriteEnabled() || isErased()) return;
+    if (TevbImpCableTray* imp = TevbImpCableTray::cast(this->imp())) imp->updateEndCuts();
+}
+
+Zkad::ErrorStatus TevbDbCableTray::refreshConnectedTrays() {
+    ZkDbDatabase* db = database();
+    TevbGraphDrawingData* data = db ? tevbFindDrawingPart<TevbGraphDrawingData>(db) : nullptr;
+    TevbRgGraphManager* graph = data ? data->graphManager() : nullptr;
+    if (!graph) return Zkad::eOk;
+    std::vector<ZkDbObjectId> ids;
+    if (TevbRgGraphCollection* c =
+            graph->findCollection(TevbRgGraphManager::defaultCollectionName()))
+        if (TevbRgNodeGroup* group = c->findGroup(objectId()))
+            for (TevbRgNode* next : group->successors()) {
+                const ZkDbObjectId id = next->getObjectId();
+                if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+            }
+    const bool suspended = graph->getSuspendFlag();
+    graph->setSuspendFlag(true);
+    for (const ZkDbObjectId& id : ids) {
+        TevbDbCableTray* tray = nullptr;
+        if (TevbDbCableTray::openAndCast(tray, id, ZkDb::kForRead) != Zkad::eOk) continue;
+        tray->refresh(ZkGeVector3d::kZAxis);
+        tray->close();
+    }
+    if (!suspended) graph->setSuspendFlag(false);
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Haloed-line choice
+
+namespace {
+
+ZkRxClass* registeredClass(const char* name) {
+    return static_cast<ZkRxClass*>(zkrxClassDictionary()->at(name));
+}
+
+// Whether the configuration draws objects of cls with repClass in any view kind it has.
+bool configurationUses(ZkDbDatabase* db, const ZkRxClass* cls, const ZkRxClass* repClass,
+                       bool& answered) {
+    answered = false;
+    ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db, false), ZkDb::kForRead);
+    if (!config || !config->configForRead()) return false;
+    answered = true;
+    for (const auto& kind : config->configForRead()->kinds())
+        if (tevRepresentationClassFor(db, cls, kind.first) == repClass) return true;
+    return false;
+}
+
+bool visible(const TevDbDispProps* props, int32_t index) {
+    const TevDispComp* c = props->component(index);
+    return c && c->isVisible();
+}
+
+} // namespace
+
+TevbHaloedLineChoice tevbRunHaloedLineChoice(const TevbImpSegment& run) {
+    TevbHaloedLineChoice choice;
+    const TevbRunFamily* family = tevbRunFamilyOf(&run);
+    ZkDbObject* owner = run.ownerObject();
+    ZkDbDatabase* db = owner && owner->database() ? owner->database() : zkdbWorkingDatabase();
+    if (!family || !db) return choice;
+    if (tevDisplayConfigId(db, false).isNull()) return choice;
+    ZkRxClass* repClass = registeredClass(family->haloedRepClass);
+    const ZkDbObjectId repId =
+        repClass ? tevRepresentationObjectId(db, repClass, false) : ZkDbObjectId();
+    if (repId.isNull()) return choice;
+    const TevbServiceState* state = tevbServiceState();
+    if (state && !state->drawModeOverride && state->planCacheInUse) {
+        bool answered = false;
+        const bool used =
+            configurationUses(db, registeredClass(family->dbClass), repClass, answered);
+        if (answered && !used) return choice;
+    }
+    ZkDbObjectPointer<TevDbDispRep> rep(repId, ZkDb::kForRead);
+    if (!rep) return choice;
+    TevDbDispProps* props =
+        tevResolveDisplayProps(rep.object(), owner ? owner->objectId() : ZkDbObjectId(),
+                               run.getStyleId(), run.getSystemId());
+    if (!props) return choice;
+    const bool familyProps = tevbIsKindOfNamed(props, family->haloedPropsClass);
+    const bool hasEndDefinition =
+        !run.getStartFittingDefId().isNull() || !run.getEndFittingDefId().isNull();
+    const bool body = familyProps && visible(props, 0);
+    const bool endGraphics = familyProps && hasEndDefinition && visible(props, 2);
+    double thickness = run.getInsulationThickness();
+    bool insulation = false;
+    if (familyProps && family->insulatedHaloedLines && thickness > 0.0 && props->component(8)) {
+        insulation = visible(props, 8);
+        if (!insulation) thickness = 0.0;
+    }
+    props->close();
+    if (family->insulatedHaloedLines) {
+        if (insulation || endGraphics) {
+            choice.draw = true;
+            choice.kind = 0;
+            choice.offset = insulation ? thickness : 0.0;
+            choice.withEndGraphics = endGraphics;
+        } else if (body) {
+            choice.draw = true;
+            choice.kind = 1;
+        }
+        return choice;
+    }
+    if (body || endGraphics) {
+        choice.draw = true;
+        choice.kind = 0;
+        choice.withEndGraphics = endGraphics;
+    }
+    return choice;
+}
