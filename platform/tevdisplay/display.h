@@ -84,8 +84,8 @@ ZkDbObjectId tevDisplayPropsOverride(const ZkDbObjectId& owner, const ZkRxClass*
 // the class, is dropped: taken out and its properties erased. Keys that name no override are
 // left. An entry whose owner cannot be opened to take it stays (and is still found by the
 // lookup); the first such status is answered. A reader may call it once a drawing is read; the
-// lookup and set
-// above call it when they meet an old entry. Answers the counts in moves when given.
+// lookup and set above call it when they meet an old entry. Answers the counts in moves when
+// given.
 struct TevDisplayPropsMoves {
     int moved = 0;
     int dropped = 0;
