@@ -11,6 +11,7 @@
 #include "zk/db/database.h"
 #include "zk/db/dictionary.h"
 #include "zk/db/entity.h"
+#include "zk/db/xdictionary.h"
 #include "zk/rx/dictionary.h"
 
 #include <memory>
@@ -94,6 +95,174 @@ Zkad::ErrorStatus keepScale(ZkDbDatabase* db, double scale) {
     if (!config) return config.openStatus();
     TevImpDisplayConfig* imp = config->configForWrite();
     return imp ? imp->setDrawingScale(scale) : Zkad::eWasNotOpen;
+}
+
+// Where an owner keeps its overrides: its extension dictionary holds kPropsDict, a dictionary of
+// display properties by representation class name.
+ZkDbObjectId ownerPropsDictIfAny(const ZkDbObjectId& owner) {
+    ZkDbDatabase* db = owner.database();
+    const ZkDbObjectId xdict = db ? db->extensionDictionaryOf(owner.handle()) : ZkDbObjectId();
+    if (xdict.isNull()) return {};
+    ZkDbObjectPointer<ZkDbDictionary> x(xdict, ZkDb::kForRead, true);
+    ZkDbObjectId id;
+    if (!x || x->getAt(kPropsDict, id) != Zkad::eOk) return {};
+    return id;
+}
+
+// Whether the object is open for write (by a caller further up): a read open then answers 83.
+// (Asked this way because a close ends whichever open the object has, so an open for notify
+// would end the caller's.)
+bool heldForWrite(const ZkDbObjectId& id) {
+    ZkDbObject* obj = nullptr;
+    Zkad::ErrorStatus es = zkdbOpenObject(obj, id, ZkDb::kForRead, true);
+    if (es == Zkad::eOk) obj->close();
+    return es == Zkad::eWasOpenedForWrite;
+}
+
+// The owner's extension dictionary, made when missing. The owner is opened for write for it;
+// one its caller holds open gets the dictionary added through the drawing, owned by it, as
+// its own open would. An erased owner's new dictionary is erased with it.
+ZkDbObjectId extensionDictionaryFor(const ZkDbObjectId& owner) {
+    ZkDbDatabase* db = owner.database();
+    ZkDbObjectId xdict = db->extensionDictionaryOf(owner.handle());
+    // One left erased behind a live owner is brought back by the owner's own make.
+    if (!xdict.isNull() && (owner.isErased() || !xdict.isErased())) return xdict;
+    {
+        ZkDbObjectPointer<ZkDbObject> obj(owner, ZkDb::kForWrite, true);
+        if (obj) {
+            if (obj->createExtensionDictionary() != Zkad::eOk) return {};
+        } else if (xdict.isNull() && heldForWrite(owner)) {
+            auto* dict = new ZkDbExtensionDictionary;
+            ZkDbObjectId made;
+            if (db->addZkDbObject(made, dict, owner) != Zkad::eOk) {
+                delete dict;
+                return {};
+            }
+            dict->close();
+        } else {
+            return {};
+        }
+    }
+    xdict = db->extensionDictionaryOf(owner.handle());
+    if (!xdict.isNull() && owner.isErased() && !xdict.isErased()) {
+        ZkDbObjectPointer<ZkDbObject> x(xdict, ZkDb::kForWrite);
+        if (x) x->erase();
+    }
+    return xdict;
+}
+
+// The owner's dictionary of overrides; with create set a missing one (and the extension
+// dictionary) is made. Null when it is not there or cannot be made.
+ZkDbObjectId ownerPropsDict(const ZkDbObjectId& owner, bool create) {
+    ZkDbObjectId id = ownerPropsDictIfAny(owner);
+    if (!id.isNull() || !create) return id;
+    const ZkDbObjectId xdict = extensionDictionaryFor(owner);
+    if (xdict.isNull()) return {};
+    ZkDbObjectPointer<ZkDbDictionary> x(xdict, ZkDb::kForWrite, true);
+    if (!x) return {};
+    auto* dict = new ZkDbDictionary;
+    if (x->setAt(kPropsDict, dict, id) != Zkad::eOk) {
+        delete dict;
+        return {};
+    }
+    dict->close();
+    return id;
+}
+
+// The override the owner keeps for a representation class; null for an erased owner (its
+// extension dictionary is erased with it) and for one without.
+ZkDbObjectId overrideInOwner(const ZkDbObjectId& owner, const std::string& repClassName) {
+    const ZkDbDatabase* db = owner.database();
+    const ZkDbObjectId xdict = db ? db->extensionDictionaryOf(owner.handle()) : ZkDbObjectId();
+    if (xdict.isNull() || xdict.isErased()) return {};
+    ZkDbObjectPointer<ZkDbDictionary> d(ownerPropsDictIfAny(owner), ZkDb::kForRead);
+    ZkDbObjectId id;
+    if (!d || d->getAt(repClassName, id) != Zkad::eOk) return {};
+    return id;
+}
+
+// A key of the drawing-wide dictionary naming an owner's override: "<handle>|<class>", the
+// handle in hexadecimal digits. Keys read from a file are checked before they are used: at
+// most 16 digits, a handle a drawing can hold, a class name of printable text of bounded length.
+struct OldKey {
+    uint64_t handle = 0;
+    std::string className;
+};
+constexpr std::size_t kMaxClassNameLength = 512;
+
+bool parseOldKey(const std::string& key, OldKey& out) {
+    const std::size_t bar = key.find('|');
+    if (bar == std::string::npos || bar == 0 || bar > 16) return false;
+    const std::string cls = key.substr(bar + 1);
+    if (cls.empty() || cls.size() > kMaxClassNameLength) return false;
+    for (unsigned char c : cls)
+        if (c < 0x21 || c > 0x7e || c == '|') return false;
+    uint64_t handle = 0;
+    for (std::size_t i = 0; i < bar; ++i) {
+        const char c = key[i];
+        int digit = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                           : -1;
+        if (digit < 0) return false; // "DEFAULT|..." stops here
+        handle = handle << 4 | static_cast<uint64_t>(digit);
+    }
+    if (handle == 0 || handle > ZkDbDatabase::kMaxHandle) return false;
+    out.handle = handle;
+    out.className = cls;
+    return true;
+}
+
+// Whether props is owner or one of owner's owners: such an owner cannot take the properties
+// into its extension dictionary without owning itself. A chain longer than any drawing nests
+// counts as owned too.
+bool ownedBy(const ZkDbObjectId& owner, const ZkDbObjectId& props) {
+    ZkDbObjectId at = owner;
+    for (int depth = 0; depth < 4096 && !at.isNull(); ++depth) {
+        if (at == props) return true;
+        ZkDbObjectPointer<ZkDbObject> obj(at, ZkDb::kForRead, true);
+        if (!obj) return false; // open elsewhere: the move waits for it anyway
+        at = obj->ownerId();
+    }
+    return !at.isNull();
+}
+
+// Takes an entry out of the drawing-wide dictionary and erases its properties.
+Zkad::ErrorStatus dropOldEntry(const ZkDbObjectId& dictId, const std::string& key,
+                               const ZkDbObjectId& props) {
+    {
+        ZkDbObjectPointer<ZkDbDictionary> d(dictId, ZkDb::kForWrite);
+        if (!d) return d.openStatus();
+        Zkad::ErrorStatus es = d->remove(key);
+        if (es != Zkad::eOk) return es;
+    }
+    ZkDbObjectPointer<ZkDbObject> gone(props, ZkDb::kForWrite, true);
+    if (gone && !gone->isErased()) gone->erase();
+    return Zkad::eOk;
+}
+
+// Moves an entry to its owner; when the owner already keeps one for the class, that one stands
+// and the entry is dropped (replaced set).
+Zkad::ErrorStatus moveOldEntry(const ZkDbObjectId& dictId, const std::string& key,
+                               const ZkDbObjectId& props, const ZkDbObjectId& owner,
+                               const std::string& className, bool& replaced) {
+    replaced = false;
+    const ZkDbObjectId target = ownerPropsDict(owner, true);
+    if (target.isNull()) return Zkad::eWasOpenedForWrite;
+    ZkDbObjectPointer<ZkDbDictionary> to(target, ZkDb::kForWrite, true);
+    if (!to) return to.openStatus();
+    if (to->has(className)) {
+        replaced = true;
+        to.close();
+        return dropOldEntry(dictId, key, props);
+    }
+    {
+        ZkDbObjectPointer<ZkDbDictionary> from(dictId, ZkDb::kForWrite);
+        if (!from) return from.openStatus();
+        Zkad::ErrorStatus es = from->remove(key);
+        if (es != Zkad::eOk) return es;
+    }
+    return to->setAt(className, props);
 }
 
 } // namespace
@@ -217,26 +386,83 @@ Zkad::ErrorStatus tevSetDisplayPropsOverride(const ZkDbObjectId& owner, const Zk
                                              TevDbDispProps* props) {
     if (owner.isNull()) return Zkad::eNullObjectId;
     if (!repClass) return Zkad::eNullObjectPointer;
-    TevDict dict = propsDict(owner.database());
-    std::string key = propsKey(owner, repClass);
+    ZkDbDatabase* db = owner.database();
+    if (!db || !db->hasHandle(owner.handle())) return Zkad::eUnknownHandle;
+    tevInitDisplayClasses();
+    if (props && !props->isNewObject()) return Zkad::eInvalidInput;
+    // An override the owner still has under the old key is moved first, so that it is the one
+    // replaced here rather than left behind.
+    tevMoveDisplayPropsOverrides(db);
+    const std::string name = repClass->name();
+    // The dictionary is made before the override held so far goes, so a failure leaves that one.
+    const ZkDbObjectId dictId = ownerPropsDict(owner, props != nullptr);
+    if (dictId.isNull()) return props ? Zkad::eWasOpenedForWrite : Zkad::eOk;
+    ZkDbObjectPointer<ZkDbDictionary> d(dictId, ZkDb::kForWrite, true);
+    if (!d) return d.openStatus();
     ZkDbObjectId old;
-    if (dict.getAt(key, old) == Zkad::eOk) {
-        ZkDbObjectPointer<ZkDbDictionary> d(dict.dictionaryId(), ZkDb::kForWrite);
-        if (!d) return d.openStatus();
-        d->remove(key);
+    if (d->getAt(name, old) == Zkad::eOk) {
+        d->remove(name);
         ZkDbObjectPointer<ZkDbObject> gone(old, ZkDb::kForWrite);
         if (gone) gone->erase();
     }
     if (!props) return Zkad::eOk;
     ZkDbObjectId id;
-    return dict.add(key, props, id);
+    return d->setAt(name, props, id);
 }
 
 ZkDbObjectId tevDisplayPropsOverride(const ZkDbObjectId& owner, const ZkRxClass* repClass) {
-    if (owner.isNull() || !repClass) return {};
-    ZkDbObjectId id;
+    if (owner.isNull() || !repClass || !owner.database()) return {};
+    const std::string name = repClass->name();
+    ZkDbObjectId id = overrideInOwner(owner, name);
+    if (!id.isNull()) return id;
+    // A drawing saved with the overrides in the drawing-wide dictionary: they are moved to their
+    // owners the first time one of them is asked for. One that cannot be moved yet (its owner is
+    // open elsewhere and has no extension dictionary) is answered from where it is.
+    ZkDbObjectId legacy;
+    if (propsDict(owner.database()).getAt(propsKey(owner, repClass), legacy) != Zkad::eOk)
+        return {};
+    tevMoveDisplayPropsOverrides(owner.database());
+    id = overrideInOwner(owner, name);
+    if (!id.isNull()) return id;
     propsDict(owner.database()).getAt(propsKey(owner, repClass), id);
-    return id;
+    return owner.isErased() ? ZkDbObjectId() : id;
+}
+
+Zkad::ErrorStatus tevMoveDisplayPropsOverrides(ZkDbDatabase* db, TevDisplayPropsMoves* moves) {
+    TevDisplayPropsMoves local;
+    TevDisplayPropsMoves& out = moves ? *moves : local;
+    out = TevDisplayPropsMoves();
+    if (!db) return Zkad::eNoDatabase;
+    tevInitDisplayClasses();
+    TevDict dict = propsDict(db);
+    const ZkDbObjectId dictId = dict.dictionaryId();
+    if (dictId.isNull()) return Zkad::eOk;
+    std::vector<ZkDbDictionary::Entry> entries;
+    {
+        ZkDbObjectPointer<ZkDbDictionary> d(dictId, ZkDb::kForRead);
+        if (!d) return d.openStatus();
+        entries = d->entries();
+    }
+    Zkad::ErrorStatus first = Zkad::eOk;
+    for (const ZkDbDictionary::Entry& e : entries) {
+        OldKey key;
+        if (!parseOldKey(e.name, key)) continue; // a default, or no key of an override
+        const ZkDbObjectId owner = db->getObjectId(key.handle);
+        Zkad::ErrorStatus es;
+        if (owner.isNull() || !db->hasHandle(key.handle) || ownedBy(owner, e.id)) {
+            es = dropOldEntry(dictId, e.name, e.id);
+            if (es == Zkad::eOk) ++out.dropped;
+        } else {
+            bool replaced = false;
+            es = moveOldEntry(dictId, e.name, e.id, owner, key.className, replaced);
+            if (es == Zkad::eOk) ++(replaced ? out.dropped : out.moved);
+        }
+        if (es != Zkad::eOk) {
+            ++out.kept;
+            if (first == Zkad::eOk) first = es;
+        }
+    }
+    return first;
 }
 
 ZkDbObjectId tevDefaultDisplayPropsId(ZkDbDatabase* db, const TevDbDispRep* rep, bool create) {

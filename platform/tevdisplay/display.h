@@ -23,9 +23,13 @@ class ZkRxClass;
 //
 // A drawing keeps, in its named-object dictionary, its display configuration
 // ("TEV_DISPLAY_CONFIGURATION"), its representation objects by class name
-// ("TEV_DISPLAY_REPRESENTATIONS") and the display properties ("TEV_DISPLAY_PROPS"): the default
-// of each representation under "DEFAULT|<representation class>" and the override an object, a style
-// or a system definition holds under "<handle>|<representation class>".
+// ("TEV_DISPLAY_REPRESENTATIONS") and the default display properties of each representation
+// ("TEV_DISPLAY_PROPS", under "DEFAULT|<representation class>"). The override an object, a style
+// or a system definition holds is its own: its extension dictionary keeps a dictionary
+// "TEV_DISPLAY_PROPS" of display properties by representation class name, so an override is
+// erased, un-erased, undone, cloned and saved with its owner. Drawings saved earlier kept the
+// overrides beside the defaults under "<handle>|<representation class>";
+// tevMoveDisplayPropsOverrides moves them to their owners.
 
 // Makes the display classes known and registers their filing ids; called by the host at start
 // and by anything that reads drawings holding display objects. Repeated calls do nothing.
@@ -63,11 +67,32 @@ Zkad::ErrorStatus tevSeedDisplayConfig(ZkDbDatabase* db, int kind);
 ZkDbObjectId tevRepresentationObjectId(ZkDbDatabase* db, const ZkRxClass* repClass, bool create);
 
 // Display properties. The override an owner (object, style or system definition) holds for a
-// representation class: set replaces one held before (the dictionary takes props; it is left
-// open for write for the caller to close); a null props removes it. 16 for a null owner.
+// representation class: set replaces one held before (the dictionary takes props, a new object;
+// it is left open for write for the caller to close); a null props removes it. The owner gets
+// its extension dictionary when it has none: it is opened for write for that, and one its caller
+// holds open for write gets the dictionary added owned by it; one open for read elsewhere answers
+// 83 and nothing changes. 16 for a null owner, 401 for one that names no object, 15 for no class,
+// 3 for props already in a drawing.
+// The lookup answers null for an erased owner.
 Zkad::ErrorStatus tevSetDisplayPropsOverride(const ZkDbObjectId& owner, const ZkRxClass* repClass,
                                              TevDbDispProps* props);
 ZkDbObjectId tevDisplayPropsOverride(const ZkDbObjectId& owner, const ZkRxClass* repClass);
+// Moves the overrides a drawing saved earlier keeps under "<handle>|<representation class>" of
+// its "TEV_DISPLAY_PROPS" to their owners' extension dictionaries (an erased owner's go into its
+// erased one and come back with it). An entry whose owner is gone (its handle names nothing, or
+// the owner is owned by the properties themselves), or whose owner already holds an override for
+// the class, is dropped: taken out and its properties erased. Keys that name no override are
+// left. An entry whose owner cannot be opened to take it stays (and is still found by the
+// lookup); the first such status is answered. A reader may call it once a drawing is read; the
+// lookup and set above call it when they meet an old entry. Answers the counts in moves when
+// given.
+struct TevDisplayPropsMoves {
+    int moved = 0;
+    int dropped = 0;
+    int kept = 0;
+};
+Zkad::ErrorStatus tevMoveDisplayPropsOverrides(ZkDbDatabase* db,
+                                               TevDisplayPropsMoves* moves = nullptr);
 // The default properties of a representation class: made (of its properties class) when missing
 // and create is set; null when the class has no properties class.
 ZkDbObjectId tevDefaultDisplayPropsId(ZkDbDatabase* db, const TevDbDispRep* rep, bool create);

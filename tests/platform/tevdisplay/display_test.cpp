@@ -16,26 +16,6 @@
 
 namespace {
 
-// Display properties whose first component has the colour given.
-TevDbDispProps* propsWithColor(std::int16_t color, int components = 1) {
-    auto* props = new TevDbDispProps;
-    for (int i = 0; i < components; ++i) {
-        auto* comp = new TevDispCompEnt;
-        comp->setColor(static_cast<std::int16_t>(color + i));
-        props->propsForWrite()->getDisplayComponents().append(comp);
-    }
-    return props;
-}
-
-std::int16_t resolvedColor(const TevDbDispRep* rep, const std::vector<ZkDbObjectId>& owners) {
-    TevDbDispProps* props = tevResolveDisplayProps(rep, owners);
-    if (!props) return -1;
-    const TevDispComp* comp = props->component(0);
-    std::int16_t color = comp ? comp->color() : -2;
-    props->close();
-    return color;
-}
-
 ZkDbObjectId addMember(TestDrawing& drawing) {
     return drawing.appendToModelSpace(new DispTestMember);
 }

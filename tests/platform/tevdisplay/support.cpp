@@ -112,3 +112,22 @@ DispTestClasses::~DispTestClasses() {
     tevUnregisterDisplayRepresentations(DispTestMember::desc());
     tevResetCurrentView();
 }
+
+TevDbDispProps* propsWithColor(std::int16_t color, int components) {
+    auto* props = new TevDbDispProps;
+    for (int i = 0; i < components; ++i) {
+        auto* comp = new TevDispCompEnt;
+        comp->setColor(static_cast<std::int16_t>(color + i));
+        props->propsForWrite()->getDisplayComponents().append(comp);
+    }
+    return props;
+}
+
+std::int16_t resolvedColor(const TevDbDispRep* rep, const std::vector<ZkDbObjectId>& owners) {
+    TevDbDispProps* props = tevResolveDisplayProps(rep, owners);
+    if (!props) return -1;
+    const TevDispComp* comp = props->component(0);
+    std::int16_t color = comp ? comp->color() : -2;
+    props->close();
+    return color;
+}

@@ -3,6 +3,7 @@
 #include "tevbase/dbobject.h"
 #include "tevdisplay/disprep.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -88,3 +89,12 @@ public:
     ~DispTestClasses();
     static const std::vector<std::string>& memberReps();
 };
+
+class TevDbDispProps;
+
+// New display properties of `components` entity components, the first with the colour given
+// and each next one colour higher.
+TevDbDispProps* propsWithColor(std::int16_t color, int components = 1);
+// The colour of the first component of the properties resolved for rep along owners: -1 when
+// nothing resolves, -2 when the properties have no component.
+std::int16_t resolvedColor(const TevDbDispRep* rep, const std::vector<ZkDbObjectId>& owners);
