@@ -105,6 +105,7 @@ Zkad::ErrorStatus ZkDbObject::upgradeOpen() {
     if (readers_ != 1) return readers_ == 0 ? Zkad::eWasNotOpen : Zkad::eWasOpenedForWrite;
     readers_ = 0;
     writer_ = true;
+    setLatestOpen(ZkDb::kForRead, ZkDb::kForWrite);
     return Zkad::eOk;
 }
 
@@ -112,13 +113,35 @@ Zkad::ErrorStatus ZkDbObject::downgradeOpen() {
     if (!writer_) return Zkad::eWasNotOpen;
     writer_ = false;
     readers_ = 1;
+    setLatestOpen(ZkDb::kForWrite, ZkDb::kForRead);
     return Zkad::eOk;
+}
+
+void ZkDbObject::setLatestOpen(ZkDb::OpenMode from, ZkDb::OpenMode to) {
+    for (auto it = opens_.rbegin(); it != opens_.rend(); ++it) {
+        if (*it == from) {
+            *it = to;
+            return;
+        }
+    }
 }
 
 Zkad::ErrorStatus ZkDbObject::close() {
     if (id_.isNull()) {
         // Never added to a database: closing a new object deletes it, as the host does.
         delete this;
+        return Zkad::eOk;
+    }
+    // The latest open ends; without a record (an open the stack never saw) the strongest does.
+    ZkDb::OpenMode mode = writer_        ? ZkDb::kForWrite
+                          : readers_ > 0 ? ZkDb::kForRead
+                                         : ZkDb::kForNotify;
+    if (!opens_.empty()) {
+        mode = opens_.back();
+        opens_.pop_back();
+    }
+    if (mode == ZkDb::kForNotify && notifiers_ > 0) {
+        --notifiers_;
         return Zkad::eOk;
     }
     if (writer_) {
@@ -182,7 +205,10 @@ Zkad::ErrorStatus zkdbOpenObject(ZkDbObject*& obj, const ZkDbObjectId& id, ZkDb:
     case ZkDb::kForNotify:
         ++found->notifiers_;
         break;
+    default:
+        return Zkad::eInvalidInput;
     }
+    found->opens_.push_back(mode);
     obj = found;
     return Zkad::eOk;
 }
@@ -259,6 +285,7 @@ Zkad::ErrorStatus ZkDbDatabase::addZkDbObject(ZkDbObjectId& id, ZkDbObject* obj,
     obj->id_ = ZkDbObjectId(this, handle);
     obj->ownerId_ = owner;
     obj->writer_ = true;
+    obj->opens_.push_back(ZkDb::kForWrite);
     obj->modified_ = true;
     objects_[handle].reset(obj);
     id = obj->id_;
@@ -320,6 +347,7 @@ Zkad::ErrorStatus ZkDbDatabase::readEnteredObject(ZkDbObject* obj, ZkDbDwgFiler*
         return Zkad::eWasOpenedForWrite;
     if (undoRecording_) recordUndoState(obj);
     obj->writer_ = true;
+    obj->opens_.push_back(ZkDb::kForWrite);
     Zkad::ErrorStatus es = obj->dwgInFields(filer);
     obj->close();
     return es;

@@ -4,6 +4,8 @@
 #include "zk/errorstatus.h"
 #include "zk/rx/object.h"
 
+#include <vector>
+
 class ZkDbDwgFiler;
 class ZkDbDxfFiler;
 
@@ -83,11 +85,16 @@ private:
     friend class ZkDbBlockTableRecord;
     friend Zkad::ErrorStatus zkdbOpenObject(ZkDbObject*&, const ZkDbObjectId&, ZkDb::OpenMode,
                                             bool);
+    // Turns the latest open of mode from into mode to (upgrade and downgrade).
+    void setLatestOpen(ZkDb::OpenMode from, ZkDb::OpenMode to);
     ZkDbObjectId id_;
     ZkDbObjectId ownerId_;
     int readers_ = 0;
     bool writer_ = false;
     int notifiers_ = 0;
+    // The modes of the opens in force, the latest last: a close ends the latest open, so a
+    // notify open taken inside a caller's read or write open closes as a notify open.
+    std::vector<ZkDb::OpenMode> opens_;
     bool erased_ = false;
     bool modified_ = false;
     bool dirty_ = false; // modified during the current write open

@@ -139,3 +139,40 @@ TEST(Database, ReactorsHearAppendsChangesErasesAndTheEnd) {
     }
     EXPECT_EQ(r.goodbyes, 1);
 }
+
+// A close ends the latest open: a notify open taken inside a caller's read or write open ends
+// as a notify open and leaves the caller's open as it was; upgrade and downgrade change the
+// caller's open in place.
+TEST(ZkDbObjectOpen, ACloseEndsTheLatestOpenWhateverItsMode) {
+    ZkDbDatabase db;
+    const ZkDbObjectId id = db.namedObjectsDictionaryId();
+    struct Case {
+        const char* what;
+        ZkDb::OpenMode outer;
+        bool upgrade;
+    } cases[] = {{"inside a read open", ZkDb::kForRead, false},
+                 {"inside a write open", ZkDb::kForWrite, false},
+                 {"inside a read open upgraded", ZkDb::kForRead, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZkDbObject* outer = nullptr;
+        ASSERT_EQ(zkdbOpenObject(outer, id, c.outer), Zkad::eOk);
+        ZkDbObject* notify = nullptr;
+        ASSERT_EQ(zkdbOpenObject(notify, id, ZkDb::kForNotify), Zkad::eOk);
+        if (c.upgrade) {
+            ASSERT_EQ(outer->upgradeOpen(), Zkad::eOk);
+        }
+        const bool writing = c.outer == ZkDb::kForWrite || c.upgrade;
+        EXPECT_EQ(notify->close(), Zkad::eOk);
+        EXPECT_FALSE(outer->isNotifyEnabled());
+        EXPECT_TRUE(outer->isReadEnabled());
+        EXPECT_EQ(outer->isWriteEnabled(), writing);
+        if (c.upgrade) {
+            ASSERT_EQ(outer->downgradeOpen(), Zkad::eOk);
+            EXPECT_FALSE(outer->isWriteEnabled());
+        }
+        EXPECT_EQ(outer->close(), Zkad::eOk);
+        EXPECT_FALSE(outer->isReadEnabled());
+        EXPECT_EQ(outer->close(), Zkad::eWasNotOpen);
+    }
+}
