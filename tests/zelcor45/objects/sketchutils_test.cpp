@@ -299,7 +299,7 @@ TEST_F(SketchUtils, APointProjectsItsSourceFromAnotherPlane) {
 // holds open.
 TEST_F(SketchUtils, AProjectedPointFollowsItsSource) {
     for (bool inSolver : {true, false}) {
-        SCOPED_TRACE(inSolver ? "in its plane's solver" : "on a plane without a solver");
+        SCOPED_TRACE(inSolver ? "in its plane's solver" : "out of its plane's solver");
         Projection p = makeProjection(drawing);
         ZkDbObjectId held;
         if (inSolver) {
@@ -309,16 +309,16 @@ TEST_F(SketchUtils, AProjectedPointFollowsItsSource) {
             c->setGeometry2(held);
             const ZkDbObjectId coincidence = drawing.appendToModelSpace(c);
             ASSERT_EQ(tevbAssignToWorkPlane({held, coincidence}, p.upright), Zkad::eOk);
-        } else {
-            // Listed with the plane but never added to its system.
-            ZkDbObjectPointer<TevbDbColPoint2d> point(p.point, ZkDb::kForWrite);
-            TevbSolverNode node = point->solverNode();
-            ZkDbObjectPointer<TevbDbColWorkPlane> plane(p.upright, ZkDb::kForRead);
-            DCM_erase_g(plane->dimensionSystem(), static_cast<DCM_g_node*>(node));
-            point->setSolverNode(nullptr);
         }
         ASSERT_EQ(setSource(p.point, p.source, 0), Zkad::eOk);
         openComplete();
+        if (!inSolver) {
+            // Listed with the plane but out of its system.
+            ZkDbObjectPointer<TevbDbColPoint2d> point(p.point, ZkDb::kForWrite);
+            ZkDbObjectPointer<TevbDbColWorkPlane> plane(p.upright, ZkDb::kForRead);
+            DCM_erase_g(plane->dimensionSystem(), static_cast<DCM_g_node*>(point->solverNode()));
+            point->setSolverNode(nullptr);
+        }
         movePoint(p.source, {5, 4});
         expectAt(pointOf(p.point), 4, 1);
         if (inSolver) expectAt(pointOf(held), 4, 1);
