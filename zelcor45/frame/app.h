@@ -3,6 +3,7 @@
 #include "tevbase/app.h"
 #include "tevbase/registries.h"
 #include "tevbase/classrecord.h"
+#include "zelcor45/objects/strings.h"
 #include "zk/db/objectid.h"
 
 #include <map>
@@ -73,5 +74,3 @@ ZelcorApp* zelcorApp();
 // The module's table of localized texts, as the application keeps it; null without the
 // application.
 const TevResourceModule* tevbColResourceInstance();
-// The table itself.
-const TevResourceModule* zelcorResourceTable();

@@ -1,10 +1,16 @@
 #include "zelcor45/objects/frameaccess.h"
 
+#include "zk/db/database.h"
+
 namespace {
 const ZelcorFrameAccess* gAccess = nullptr;
 }
 
 ZelcorFrameAccess::~ZelcorFrameAccess() = default;
+
+ZkDbDatabase* ZelcorFrameAccess::currentDatabase() const {
+    return zkdbWorkingDatabase();
+}
 
 const ZelcorFrameAccess* zelcorFrameAccess() {
     return gAccess;
@@ -20,4 +26,8 @@ ZelcorSession* tevbGetSession(ZkDbDatabase* db) {
 
 ZelcorGraphManager* tevbGetGraphManager(ZkDbDatabase* db) {
     return db && gAccess ? gAccess->graphManager(db) : nullptr;
+}
+
+ZkDbDatabase* tevbCurrentDatabase() {
+    return gAccess ? gAccess->currentDatabase() : zkdbWorkingDatabase();
 }

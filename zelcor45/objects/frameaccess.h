@@ -29,6 +29,8 @@ public:
     // closing the store, 0 when there is none.
     virtual Zkad::ErrorStatus mergeStoredDependencies(const ZkDbObjectId& id,
                                                       std::vector<ZkDbObjectId>& ids) const = 0;
+    // The drawing the user works in; by default the host's working drawing.
+    virtual ZkDbDatabase* currentDatabase() const;
 };
 
 // The installed access, null when none is. The access object stays the caller's.
@@ -39,3 +41,5 @@ void zelcorSetFrameAccess(const ZelcorFrameAccess* access);
 // per-drawing data, or before the frame has installed its access.
 ZelcorSession* tevbGetSession(ZkDbDatabase* db);
 ZelcorGraphManager* tevbGetGraphManager(ZkDbDatabase* db);
+// The drawing the user works in: the installed access's answer, else the host's working drawing.
+ZkDbDatabase* tevbCurrentDatabase();

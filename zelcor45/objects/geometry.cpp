@@ -5,6 +5,7 @@
 #include "tevbase/dxflevel.h"
 #include "zelcor45/objects/frameaccess.h"
 #include "zelcor45/objects/graphmanager.h"
+#include "zelcor45/objects/solverutils.h"
 #include "zelcor45/objects/workplane.h"
 #include "zk/db/database.h"
 
@@ -261,6 +262,60 @@ ZkGePoint2d TevbImpColPoint2d::closestPointTo(const ZkGePoint2d& /*p*/) const {
 }
 void TevbImpColPoint2d::addToSolver(DCM_dimension_system* system) {
     addNode(system);
+}
+
+Zkad::ErrorStatus TevbImpColPoint2d::projectSource(const ZkDbObjectId& sourceId,
+                                                   ZkGePoint2d& projected) const {
+    const ZkDbObjectId ownPlaneId = workPlaneId();
+    if (sourceId.isNull() || ownPlaneId.isNull()) return Zkad::eNullObjectId;
+    ZkDbObjectId sourcePlaneId;
+    ZkGePoint2d at;
+    {
+        ZkDbObjectPointer<TevbDbColPoint2d> source(sourceId, ZkDb::kForRead);
+        if (!source) return source.openStatus();
+        sourcePlaneId = source->workPlaneId();
+        at = source->point();
+    }
+    if (sourcePlaneId == ownPlaneId) return kTevbSourceOnOwnPlane;
+    ZkGePoint3d world(at.x, at.y, 0.0);
+    {
+        ZkDbObjectPointer<TevbDbColWorkPlane> plane(sourcePlaneId, ZkDb::kForRead);
+        if (!plane) return plane.openStatus();
+        world.transformBy(plane->matrix());
+    }
+    ZkDbObjectPointer<TevbDbColWorkPlane> own(ownPlaneId, ZkDb::kForRead);
+    if (!own) return own.openStatus();
+    ZkGePoint3d onPlane = own->plane().closestPointTo(world);
+    onPlane.transformBy(own->matrix().inverse());
+    projected = ZkGePoint2d(onPlane.x, onPlane.y);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpColPoint2d::setSource(const ZkDbObjectId& id, int16_t index) {
+    if (id == sourceId()) return Zkad::eOk;
+    ZkGePoint2d projected;
+    const Zkad::ErrorStatus es = projectSource(id, projected);
+    if (es != Zkad::eOk) return es;
+    if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
+    point_ = projected;
+    TevbImpColGeometry::setSource(id, index);
+    setProjected(true);
+    setFixed(true);
+    return Zkad::eOk;
+}
+
+void TevbImpColPoint2d::updateFromSource() {
+    ZkGePoint2d projected;
+    if (projectSource(sourceId(), projected) != Zkad::eOk) return;
+    const ZkGeVector2d move = projected - point_;
+    if (move.isZeroLength()) return;
+    // Without a node the solver has nothing to move and nothing held to the point to carry
+    // along: the point takes its new position itself, or it would never follow its source.
+    if (!solverNode()) {
+        if (tevMarkModified(this)) point_ = projected;
+        return;
+    }
+    tevbMoveGeometry(TevbDbColGeometry::cast(tevImpDbObject(this)), move);
 }
 
 // ---- line ----

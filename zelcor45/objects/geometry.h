@@ -11,6 +11,8 @@ class ZkGeCurve2d;
 
 // setFixed(false) on a projected geometry: it stays fixed.
 constexpr Zkad::ErrorStatus kTevbProjectedStaysFixed = static_cast<Zkad::ErrorStatus>(-32);
+// A point projected from a point of its own work plane.
+constexpr Zkad::ErrorStatus kTevbSourceOnOwnPlane = static_cast<Zkad::ErrorStatus>(-33);
 struct DCM_dimension_system;
 
 // The base of sketch geometry on a work plane: the solver's geometry type, the owning work
@@ -85,6 +87,19 @@ public:
     Zkad::ErrorStatus transformBy(const ZkGeMatrix2d& m) override;
     ZkGePoint2d closestPointTo(const ZkGePoint2d& p) const override;
     void addToSolver(DCM_dimension_system* system) override;
+
+    // Projects the point `sourceId` of another work plane onto this point's plane: its world
+    // position dropped perpendicularly onto the plane, in the plane's coordinates. 16 for a
+    // null source or a point without a plane, -33 for a source on this point's own plane, else
+    // the status of the source or a plane that does not open.
+    Zkad::ErrorStatus projectSource(const ZkDbObjectId& sourceId, ZkGePoint2d& projected) const;
+    // Takes the projection of the source as the position and keeps following it: the point
+    // becomes projected and fixed. Nothing (0) for the source it has already, whatever the
+    // index; the projection's status, with nothing changed, when it fails.
+    Zkad::ErrorStatus setSource(const ZkDbObjectId& id, int16_t index) override;
+    // Moves the point to its source's projection through the solver, so that what is held to
+    // it follows. A point that has no node in a solver is set there directly.
+    void updateFromSource() override;
 
 #define TEV_OPS_FILE "zelcor45/objects/point2d.ops"
 #include "tevbase/opsimp.inc"

@@ -154,7 +154,7 @@ void ZelcorGraphManager::eraseDependents(ZkDbObject* obj) {
         if (TevbDbColObject* col = TevbDbColObject::cast(dep.object()))
             col->ownerErased(obj, true, result);
         else if (TevbDbColParameter* parameter = TevbDbColParameter::cast(dep.object()))
-            if (!parameter->isErased()) parameter->erase();
+            parameter->ownerErased(obj, true, result);
     }
     // Erasing the dependants may have taken the node away.
     if (Node* still = nodeOf(obj->objectId())) still->disconnectAll();

@@ -434,6 +434,22 @@ Zkad::ErrorStatus TevbDbColParameter::subErase(bool erasing) {
     return Zkad::eOk;
 }
 
+void TevbDbColParameter::ownerErased(ZkDbObject* owner, bool erasing, Zkad::ErrorStatus& result) {
+    if (erasing && isErased()) return;
+    // An undo restores the owner and this parameter each from its own kept state: following the
+    // owner here would undo the undo.
+    if (owner && owner->database() && owner->database()->isUndoing()) return;
+    bool upgraded = false;
+    if (!isWriteEnabled()) {
+        const Zkad::ErrorStatus es = upgradeOpen();
+        if (es != Zkad::eOk && es != Zkad::eWasOpenedForWrite) return;
+        upgraded = es == Zkad::eOk;
+    }
+    const Zkad::ErrorStatus es = erase(erasing);
+    if (upgraded) downgradeOpen();
+    if (es == Zkad::eOk) result = erasing ? Zkad::eNotApplicable : Zkad::eInvalidInput;
+}
+
 #define TEV_OPS_FILE "zelcor45/objects/parameter.ops"
 #define TEV_OPS_DB TevbDbColParameter
 #define TEV_OPS_IMP TevbImpColParameter

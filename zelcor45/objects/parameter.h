@@ -76,6 +76,10 @@ public:
     // Erasing takes the parameter out of its drawing's parameter manager; unerasing puts it
     // back.
     Zkad::ErrorStatus subErase(bool erasing) override;
+    // The object the parameter depends on was erased (or unerased): the parameter follows it,
+    // except while an undo restores the owner. result answers 2 after an erase, 3 after an
+    // unerase, and is left as it was when nothing was done.
+    virtual void ownerErased(ZkDbObject* owner, bool erasing, Zkad::ErrorStatus& result);
 
 #define TEV_OPS_FILE "zelcor45/objects/parameter.ops"
 #include "tevbase/opsdb.inc"

@@ -149,11 +149,27 @@ public:
     Zkad::ErrorStatus applyDeferredUpdates();
     const std::vector<ZkDbObjectId>& deferredIds() const { return deferredIds_; }
 
+    // An object its caller holds open while the solver moves it (a geometry that follows its
+    // source moves while the change propagation holds it open for write): every open of its id
+    // through the session answers it (-26) instead of opening it again, which the caller's
+    // open would refuse. Null ends the lending. Answers the object lent before, for the caller
+    // to lend again when it is done.
+    ZkDbObject* lendObject(ZkDbObject* obj) {
+        ZkDbObject* before = lent_;
+        lent_ = obj;
+        return before;
+    }
+    ZkDbObject* lentObject() const { return lent_; }
+
     // The same without the drag and the copies, for any class T of the family.
     template <class T>
     Zkad::ErrorStatus openPlain(T*& out, const ZkDbObjectId& id, ZkDb::OpenMode mode,
                                 bool openErased = false) {
         out = nullptr;
+        if (lent_ && !id.isNull() && id == lent_->objectId()) {
+            out = T::cast(lent_);
+            return Zkad::eObjectFromSession;
+        }
         if (!inTransaction_) return T::openAndCast(out, id, mode, openErased);
         ZkDbObject* obj = nullptr;
         Zkad::ErrorStatus es = openThroughTransaction(obj, id, mode, openErased);
@@ -174,6 +190,7 @@ private:
     ZkDbTransactionManager* transactionManager_ = nullptr;
     ZkDbObject* dragObject_ = nullptr;
     ZkDbObjectId dragObjectId_;
+    ZkDbObject* lent_ = nullptr;
     std::vector<ZkDbObjectId> deferredIds_;
     std::map<ZkDbObjectId, std::unique_ptr<ZkDbObject>> copies_;
 };

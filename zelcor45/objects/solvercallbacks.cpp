@@ -1,6 +1,7 @@
 #include "zelcor45/objects/solvercallbacks.h"
 
 #include "dcm2d/dcm2d.h"
+#include "tevbase/layoutaccess.h"
 #include "zelcor45/objects/frameaccess.h"
 #include "zelcor45/objects/geometry.h"
 #include "zelcor45/objects/limits.h"
@@ -19,9 +20,11 @@ namespace {
 
 // An object opened for a callback: through the drawing's session (which owns what it answers
 // with -26) or by the callback itself (0: closed here).
+// With `undone` set, a read refused because an undo is restoring the object (84) is answered
+// from the object the undo holds, when it is that object, of the class asked and readable.
 template <class T> class Opened {
 public:
-    Opened(void* handle, ZkDb::OpenMode mode) {
+    Opened(void* handle, ZkDb::OpenMode mode, bool undone = false) {
         const ZkDbObjectId id = tevbIdOfSolverHandle(handle);
         ZelcorSession* session = id.isNull() ? nullptr : tevbGetSession(id.database());
         if (!session) return;
@@ -30,6 +33,12 @@ public:
             status_ = session->openCached(obj_, id, mode);
         else
             status_ = session->openPlain(obj_, id, mode);
+        if (status_ == Zkad::eWasOpenedForUndo && undone && mode == ZkDb::kForRead) {
+            obj_ = T::cast(tevObjectManagerEntity(id.database()));
+            // Borrowed: never closed here.
+            status_ = Zkad::eObjectFromSession;
+            if (obj_ && (obj_->objectId() != id || !obj_->isReadEnabled())) obj_ = nullptr;
+        }
         if (status_ != Zkad::eOk && status_ != Zkad::eObjectFromSession) obj_ = nullptr;
     }
     ~Opened() {
@@ -52,24 +61,24 @@ void write(double out[2], double x, double y) {
 }
 
 int gIdentify(void* ag) {
-    Opened<TevbDbColGeometry> g(ag, ZkDb::kForRead);
+    Opened<TevbDbColGeometry> g(ag, ZkDb::kForRead, true);
     return g ? g->geometryType() : 0;
 }
 
 void gPointPoint(double point[2], void* ag) {
-    Opened<TevbDbColPoint2d> p(ag, ZkDb::kForRead);
+    Opened<TevbDbColPoint2d> p(ag, ZkDb::kForRead, true);
     const ZkGePoint2d at = p ? p->point() : ZkGePoint2d::kOrigin;
     write(point, at.x, at.y);
 }
 
 void gLinePoint(double point[2], void* ag) {
-    Opened<TevbDbColLine2d> l(ag, ZkDb::kForRead);
+    Opened<TevbDbColLine2d> l(ag, ZkDb::kForRead, true);
     const ZkGePoint2d at = l ? l->startPoint() : ZkGePoint2d::kOrigin;
     write(point, at.x, at.y);
 }
 
 void gLineDirection(double dir[2], void* ag) {
-    Opened<TevbDbColLine2d> l(ag, ZkDb::kForRead);
+    Opened<TevbDbColLine2d> l(ag, ZkDb::kForRead, true);
     const ZkGeVector2d d = l ? l->direction() : ZkGeVector2d(0.0, 0.0);
     write(dir, d.x, d.y);
 }
@@ -80,7 +89,7 @@ int gDimensionType(void* ad) {
 }
 
 double gDimensionValue(void* ad) {
-    Opened<TevbDbColDimension> d(ad, ZkDb::kForRead);
+    Opened<TevbDbColDimension> d(ad, ZkDb::kForRead, true);
     return d ? d->value(true) : 1.0;
 }
 
@@ -178,7 +187,7 @@ void gErasedNode(int type, DCM_dimension_system* /*ds*/, void* app) {
 }
 
 double gVariableStart(void* av) {
-    Opened<TevbDbColParameter> p(av, ZkDb::kForRead);
+    Opened<TevbDbColParameter> p(av, ZkDb::kForRead, true);
     return p ? p->value() : 0.0;
 }
 

@@ -3,6 +3,7 @@
 #include "dcm2d/dcm2d.h"
 #include "zelcor45/objects/frameaccess.h"
 #include "zelcor45/objects/geometry.h"
+#include "zelcor45/objects/limits.h"
 #include "zelcor45/objects/session.h"
 #include "zelcor45/objects/workplane.h"
 #include "zk/db/database.h"
@@ -99,9 +100,12 @@ void tevbMoveGeometry(TevbDbColGeometry* geometry, const ZkGeVector2d& vector) {
     if (!system || !session) return;
     ZkGeMatrix2d move;
     move.setToTranslation(vector);
+    // The solver's reads and its transform of this geometry reach the object the caller holds.
+    ZkDbObject* lentBefore = session->lendObject(geometry);
     session->begin();
     moveNodes(system, {node}, {move});
     session->end();
+    session->lendObject(lentBefore);
 }
 
 void tevbMoveGeometries(const std::vector<ZkDbObjectId>& ids,
@@ -132,4 +136,113 @@ Zkad::ErrorStatus tevbDebugTransmit(const ZkDbObjectId& planeId, const std::stri
     DCM_dimension_system* system = systemOf(planeId, &es);
     if (system) DCM_debug_xmit(system, fileName.c_str(), 10);
     return es;
+}
+
+namespace {
+
+TevbDimensionPlacementHook gPlacementHook = nullptr;
+
+// A point of a geometry, through one read open whose status is kept in `es`.
+template <class T, class Fn>
+bool readGeometry(const ZkDbObjectId& id, Zkad::ErrorStatus& es, Fn&& fn) {
+    T* g = nullptr;
+    es = T::openAndCast(g, id, ZkDb::kForRead);
+    if (es != Zkad::eOk) return false;
+    fn(*g);
+    g->close();
+    return true;
+}
+
+// Beside the middle of what the distance measures: p1 on one geometry, p2 the closest point of
+// the other.
+Zkad::ErrorStatus placeDistance(double textHeight, const ZkDbObjectId& firstId,
+                                const ZkDbObjectId& secondId, ZkGePoint2d& point) {
+    Zkad::ErrorStatus es = Zkad::eOk;
+    ZkGePoint2d p1, p2;
+    bool firstIsPoint = false;
+    {
+        ZkDbObjectPointer<TevbDbColGeometry> first(firstId, ZkDb::kForRead);
+        es = first.openStatus();
+        if (const TevbDbColPoint2d* p = first ? TevbDbColPoint2d::cast(first.object()) : nullptr) {
+            firstIsPoint = true;
+            p1 = p->point();
+        }
+    }
+    if (firstIsPoint) {
+        readGeometry<TevbDbColGeometry>(secondId, es,
+                                        [&](TevbDbColGeometry& g) { p2 = g.closestPointTo(p1); });
+    } else {
+        bool known = false;
+        {
+            ZkDbObjectPointer<TevbDbColGeometry> second(secondId, ZkDb::kForRead);
+            es = second.openStatus();
+            if (second) {
+                if (const TevbDbColPoint2d* p = TevbDbColPoint2d::cast(second.object())) {
+                    p1 = p->point();
+                    known = true;
+                } else if (const TevbDbColLine2d* l = TevbDbColLine2d::cast(second.object())) {
+                    p1 = l->segment().midPoint();
+                    known = true;
+                }
+            }
+        }
+        if (!known) {
+            point = ZkGePoint2d::kOrigin;
+            return es;
+        }
+        readGeometry<TevbDbColGeometry>(firstId, es,
+                                        [&](TevbDbColGeometry& g) { p2 = g.closestPointTo(p1); });
+    }
+    // Coinciding ends give no side to stand off to: the middle itself.
+    const ZkGeVector2d off = (p1 - p2).normal();
+    const ZkGePoint2d middle = p2 + (p1 - p2) * 0.5;
+    point = off.isZeroLength() ? middle : middle + off * (0.4 * textHeight);
+    return es;
+}
+
+// Inside the corner of the two lines.
+Zkad::ErrorStatus placeAngle(const ZkDbObjectId& firstId, const ZkDbObjectId& secondId,
+                             ZkGePoint2d& point) {
+    Zkad::ErrorStatus es = Zkad::eOk;
+    ZkGeLineSeg2d s1, s2;
+    const bool has1 =
+        readGeometry<TevbDbColLine2d>(firstId, es, [&](TevbDbColLine2d& l) { s1 = l.segment(); });
+    const bool has2 =
+        readGeometry<TevbDbColLine2d>(secondId, es, [&](TevbDbColLine2d& l) { s2 = l.segment(); });
+    if (!has1 || !has2) return es;
+    const ZkGeVector2d d1 = s1.endPoint() - s1.startPoint();
+    const ZkGeVector2d d2 = s2.endPoint() - s2.startPoint();
+    const double cross = d1.crossProduct(d2);
+    if (d1.isZeroLength() || d2.isZeroLength() || d1.isParallelTo(d2)) return es;
+    const double t = (s2.startPoint() - s1.startPoint()).crossProduct(d2) / cross;
+    const ZkGePoint2d b = s1.startPoint() + d1 * t;
+    const ZkGePoint2d m1 = s1.midPoint();
+    const ZkGePoint2d m2 = s2.midPoint();
+    const ZkGeVector2d bisector = ((m1 - b).normal() + (m2 - b).normal()).normal();
+    const double reach = 0.5 * (b.distanceTo(m1) + b.distanceTo(m2));
+    point = bisector.isZeroLength() ? b : b + bisector * reach;
+    return es;
+}
+
+} // namespace
+
+Zkad::ErrorStatus tevbDimensionPlacement(ZkRxClass* dimensionClass, double textHeight,
+                                         const ZkDbObjectId& firstId, const ZkDbObjectId& secondId,
+                                         ZkGePoint2d& point) {
+    if (!dimensionClass || (firstId.isNull() && secondId.isNull())) return Zkad::eInvalidInput;
+    if (gPlacementHook) return gPlacementHook(dimensionClass, textHeight, firstId, secondId, point);
+    if (dimensionClass->isDerivedFrom(TevbDbColDimDistance::desc()))
+        return placeDistance(textHeight, firstId, secondId, point);
+    if (dimensionClass->isDerivedFrom(TevbDbColDimAngle::desc()))
+        return placeAngle(firstId, secondId, point);
+    return Zkad::eInvalidInput;
+}
+
+TevbDimensionPlacementHook tevbDimensionPlacementHook() {
+    return gPlacementHook;
+}
+
+TevbDimensionPlacementHook tevbSetDimensionPlacementHook(TevbDimensionPlacementHook hook) {
+    gPlacementHook = hook;
+    return gPlacementHook;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 class TevbDbColGeometry;
+class ZkRxClass;
 
 // The operations that drive a work plane's solver system for the interface modules and the
 // objects. Each opens the work plane by id and works on its system; a plane without one makes
@@ -27,7 +28,9 @@ void tevbAutoconstrain(const ZkDbObjectId& planeId);
 void tevbMoveGeometriesByVector(const ZkDbObjectId& planeId, const std::vector<ZkDbObjectId>& ids,
                                 const ZkGeVector2d& vector);
 // Moves one open geometry by the vector inside its drawing's solve session: nothing for a zero
-// vector, a geometry without a node, or without a plane system or session.
+// vector, a geometry without a node, or without a plane system or session. During the move the
+// session answers the geometry's id with the object given, so the solver reads and moves the
+// caller's open object (open it for write for the move to land).
 void tevbMoveGeometry(TevbDbColGeometry* geometry, const ZkGeVector2d& vector);
 // Moves the geometries by their matrices (one each, same order) in one move on the first
 // geometry's plane system, inside the session. A geometry that does not open or has no node
@@ -37,3 +40,21 @@ void tevbMoveGeometries(const std::vector<ZkDbObjectId>& ids,
 // Writes the solver's journal of the plane's system: 3 for a null id or an empty name, else
 // the plane's open status.
 Zkad::ErrorStatus tevbDebugTransmit(const ZkDbObjectId& planeId, const std::string& fileName);
+
+// The default position, in work-plane coordinates, of a new dimension of the given class
+// between one or two geometries: a distance sits beside the middle of what it measures (0.4
+// text heights off it), an angle inside the corner its lines make, on the mean distance of the
+// lines' midpoints from the corner (where the lines do not meet, `point` is left as it was). 3
+// for a null class, for two null ids and for a class without a placement; else the status of
+// the last open (0 when every open succeeded). A set hook answers instead.
+using TevbDimensionPlacementHook = Zkad::ErrorStatus (*)(ZkRxClass* dimensionClass,
+                                                         double textHeight,
+                                                         const ZkDbObjectId& firstId,
+                                                         const ZkDbObjectId& secondId,
+                                                         ZkGePoint2d& point);
+Zkad::ErrorStatus tevbDimensionPlacement(ZkRxClass* dimensionClass, double textHeight,
+                                         const ZkDbObjectId& firstId, const ZkDbObjectId& secondId,
+                                         ZkGePoint2d& point);
+TevbDimensionPlacementHook tevbDimensionPlacementHook();
+// Sets the hook (null: the placement above) and answers it.
+TevbDimensionPlacementHook tevbSetDimensionPlacementHook(TevbDimensionPlacementHook hook);

@@ -6,9 +6,16 @@
 #include "tevbase/dxflevel.h"
 #include "tevbase/drawingsetup.h"
 #include "tevbase/units.h"
+#include "tevresmgr/strings.h"
+#include "zelcor45/objects/frameaccess.h"
 #include "zelcor45/objects/geometry.h"
 #include "zelcor45/objects/limits.h"
+#include "zelcor45/objects/solverutils.h"
+#include "zelcor45/objects/strings.h"
 #include "zk/db/database.h"
+#include "zk/ui/output.h"
+
+#include <string>
 
 TEV_RX_DEFINE_FILED(TevbImpColWorkPlane, TevbImpColObject, &TevbImpColWorkPlane::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbColWorkPlane, TevbDbColObject, &TevbDbColWorkPlane::create)
@@ -25,6 +32,7 @@ constexpr int32_t kMaxCorners = 4096;
 } // namespace
 
 double tevbDefaultPlaneSize(ZkDbDatabase* db) {
+    if (!db) db = tevbCurrentDatabase();
     int code = kTevUnitInches;
     if (db) tevDrawingUnitCode(db, code);
     return tevIsImperialUnitCode(code) ? 30.0 : 750.0;
@@ -296,6 +304,20 @@ Zkad::ErrorStatus setPlaneOf(const ZkDbObjectId& id, const ZkDbObjectId& planeId
         l->setWorkPlaneId(planeId);
     return Zkad::eOk;
 }
+
+// Tells the user how far the plane's sketch is from being determined. The texts carry the
+// number as "%d"; it is put in here, so a text of any wording prints safely.
+void printBalance(int balance) {
+    const int id = balance < 0    ? kZelcorOverConstrainedMessage
+                   : balance == 0 ? kZelcorWellConstrainedMessage
+                                  : kZelcorUnderConstrainedMessage;
+    std::string text = tevLoadString(zelcorResourceTable(), id);
+    if (balance != 0) {
+        const size_t at = text.find("%d");
+        if (at != std::string::npos) text.replace(at, 2, std::to_string(balance));
+    }
+    zkuiPrintf("%s", text.c_str());
+}
 } // namespace
 
 Zkad::ErrorStatus tevbAssignToWorkPlane(const std::vector<ZkDbObjectId>& ids,
@@ -308,7 +330,13 @@ Zkad::ErrorStatus tevbAssignToWorkPlane(const std::vector<ZkDbObjectId>& ids,
     }
     for (const ZkDbObjectId& id : ids)
         setPlaneOf(id, planeId);
+    int balance = 0;
+    if (tevbConstraintBalance(planeId, balance) == Zkad::eOk) printBalance(balance);
     return Zkad::eOk;
+}
+
+Zkad::ErrorStatus tevbAssignObjectToWorkPlane(const ZkDbObjectId& id, const ZkDbObjectId& planeId) {
+    return tevbAssignToWorkPlane({id}, planeId);
 }
 
 Zkad::ErrorStatus tevbRemoveFromWorkPlane(const ZkDbObjectId& planeId,

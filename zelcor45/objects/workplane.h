@@ -71,10 +71,13 @@ public:
 double tevbDefaultPlaneSize(ZkDbDatabase* db);
 
 // Makes the objects children of the work plane and adds them to its system (made when there
-// is none), then sets each one's work plane id. Nothing for an empty list; the plane's open
-// status when it does not open.
+// is none), then sets each one's work plane id and prints the plane's constraint balance (over,
+// fully or under constrained). Nothing for an empty list; the plane's open status when it does
+// not open.
 Zkad::ErrorStatus tevbAssignToWorkPlane(const std::vector<ZkDbObjectId>& ids,
                                         const ZkDbObjectId& planeId);
+// The same for one object.
+Zkad::ErrorStatus tevbAssignObjectToWorkPlane(const ZkDbObjectId& id, const ZkDbObjectId& planeId);
 // Takes the objects off the plane and clears the work plane id of each geometry or constraint
 // or dimension among them. The plane's open status when it does not open; else the status of
 // the last object's open.

@@ -9,8 +9,11 @@
 #include "zelcor45/objects/parameter.h"
 #include "zelcor45/objects/parametermanager.h"
 #include "zelcor45/objects/workplane.h"
+#include "zelcor45/solving/equation.h"
+#include "zelcor45/solving/equationterm.h"
 #include "zk/db/database.h"
 #include "zk/db/drawingfile.h"
+#include "zk/filer/dwgfiler.h"
 #include "zk/rx/event.h"
 
 #include <gtest/gtest.h>
@@ -225,4 +228,59 @@ TEST(ParametersReopen, SavedParametersRebuildAndDriveTheirDimension) {
     ASSERT_TRUE(q);
     EXPECT_NEAR(q->point().distanceTo(ZkGePoint2d(0, 0)), 6.0, 1e-6)
         << "the driven dimension's plane solved to the new value";
+}
+
+// Records of class versions below 34 carry a constant-expression flag and the parameter's two
+// equations; they are read past, and the equation is made again from the expression text.
+// Versions 20 to 29 have one more Boolean after the version word.
+TEST_F(NamedParameters, OldRecordsAreReadPastTheirFiledEquations) {
+    const ZkDbObjectId driven = addParameter(drawing.get(), "driven");
+    for (int16_t version : {25, 33, 34, 45}) {
+        SCOPED_TRACE(version);
+        const bool old = version < 34;
+        TevbImpColParameter read;
+        ZkDbDwgFiler filer(ZkDb::kCopyFiler, drawing.get());
+        // What the levels below write, then this level by hand.
+        ASSERT_EQ(read.TevImpDictRecord::dwgOutFields(&filer), Zkad::eOk);
+        filer.writeInt16(version);
+        if (version >= 20 && version <= 29) filer.writeBoolean(true);
+        filer.writeHardPointerId(driven);
+        filer.writeDouble(7.5);
+        filer.writeBool(true);
+        if (old) filer.writeBool(false);
+        filer.writeInt16(101);
+        filer.writeInt16(3);
+        filer.writeString("w");
+        filer.writeString("driven + 1");
+        filer.writeString("a note");
+        if (old) {
+            ZelcorEquationLinear fixing;
+            fixing.setTermCount(1);
+            fixing.setTerm(0, 1.0, driven);
+            fixing.setConstant(-7.5);
+            filer.writeBool(true);
+            ASSERT_EQ(fixing.dwgOutFields(&filer), Zkad::eOk);
+            ZelcorEquationNonlinear filed;
+            filed.appendTerm(TevbEquationTerm(TevbEquationTerm::kVariable, 0.0, driven));
+            filed.appendTerm(TevbEquationTerm(TevbEquationTerm::kAssign, 0.0));
+            filed.appendTerm(TevbEquationTerm(TevbEquationTerm::kConstant, 9.0));
+            filer.writeBool(true);
+            filer.writeInt16(1);
+            ASSERT_EQ(filed.dwgOutFields(&filer), Zkad::eOk);
+        }
+        filer.rewind();
+        ASSERT_EQ(read.dwgInFields(&filer), Zkad::eOk);
+        EXPECT_TRUE(filer.atEnd()) << "every filed item read";
+        EXPECT_EQ(read.drivenObjectId(), driven);
+        EXPECT_EQ(read.value(), 7.5);
+        EXPECT_TRUE(read.isFixed());
+        EXPECT_EQ(read.type(), 101);
+        EXPECT_EQ(read.subtype(), 3);
+        EXPECT_EQ(read.name(), "w");
+        EXPECT_EQ(read.expression(), "driven + 1");
+        EXPECT_EQ(read.note(), "a note");
+        ASSERT_NE(read.equation(), nullptr);
+        EXPECT_EQ(read.equation()->kind(), 0) << "made again from the text, not the filed one";
+        EXPECT_EQ(read.fixNode(), nullptr);
+    }
 }

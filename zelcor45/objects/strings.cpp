@@ -1,4 +1,4 @@
-#include "zelcor45/frame/app.h"
+#include "zelcor45/objects/strings.h"
 #include "tevresmgr/strings.h"
 
 // The module's localized texts, by string id. Display names of classes and the messages of
@@ -6,6 +6,9 @@
 namespace {
 
 const TevStringEntry kStrings[] = {
+    {13100, "\nThe sketch is overconstrained (balance %d).\n"},
+    {13101, "\nThe sketch is fully constrained.\n"},
+    {13102, "\nThe sketch is underconstrained (balance %d).\n"},
     {13104, "Zelcor45 Parametric Content"},
     {13051, "Parametric Drawing Variables"},
 };
