@@ -54,6 +54,18 @@ const filedbytes::Pin kPins[] = {
     {"TevbImpColConSymmetric", 0x84193e351061ca79ull},
     {"TevbImpColConTangent", 0xfa49759c6130ced2ull},
     {"TevbImpColDimAngle", 0x2a9a9e7cb5a4bf41ull},
+    {"TevbDbColCircArc2d", 0xa95b33e5b846e726ull},
+    {"TevbDbColEllipArc2d", 0xb71b1fbb21d7f1e2ull},
+    {"TevbImpColCircArc2d", 0x9b9a40b2ea4fe917ull},
+    {"TevbImpColEllipArc2d", 0x96d72cf08ee5ef7eull},
+    {"TevbDbColDimDiameter", 0x8fe0e7b1ea994089ull},
+    {"TevbDbColDimMajorRadius", 0x0c665a30ec2d2329ull},
+    {"TevbDbColDimMinorRadius", 0x01811a87b66b0035ull},
+    {"TevbDbColDimRadius", 0x391c53ac3822b67eull},
+    {"TevbImpColDimDiameter", 0xc9c7179a2a9c100aull},
+    {"TevbImpColDimMajorRadius", 0x920085c28c182683ull},
+    {"TevbImpColDimMinorRadius", 0xee07ebd6e73c6832ull},
+    {"TevbImpColDimRadius", 0x9b3f45aa8a2e384full},
 };
 
 TEST(ZelcorFiledBytes, EveryClassKeepsItsStoredFormAndRoundTrips) {
