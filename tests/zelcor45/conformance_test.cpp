@@ -9,6 +9,7 @@
 #include "zelcor45/objects/geometry.h"
 #include "zelcor45/objects/limits.h"
 #include "zelcor45/objects/parameter.h"
+#include "zelcor45/objects/profile.h"
 #include "zelcor45/objects/radiusdims.h"
 #include "zelcor45/objects/workplane.h"
 
@@ -57,6 +58,7 @@ PARAMETRIC_CHANGE(TevbDbColDimRadius)
 PARAMETRIC_CHANGE(TevbDbColDimDiameter)
 PARAMETRIC_CHANGE(TevbDbColDimMajorRadius)
 PARAMETRIC_CHANGE(TevbDbColDimMinorRadius)
+PARAMETRIC_CHANGE(TevbDbColProfile)
 PARAMETRIC_CHANGE(TevbDbColConMidpoint)
 PARAMETRIC_CHANGE(TevbDbColConEqualDistance)
 PARAMETRIC_CHANGE(TevbDbColConSymmetric)

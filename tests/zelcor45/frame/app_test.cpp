@@ -97,7 +97,8 @@ TEST(ClassTable, RecordsTheBuiltClassesInTheModulesOrder) {
             {"TevbDbColDimMajorRadius", 13074},
             {"TevbDbColDimMinorRadius", 13075},
             {"TevbDbColDimRadius", 13076},
-            {"TevbDbColEllipArc2d", 13077}};
+            {"TevbDbColEllipArc2d", 13077},
+            {"TevbDbColProfile", 13094}};
         auto known = kStringIds.find(cls->name());
         const int stringId = known == kStringIds.end() ? -1 : known->second;
         EXPECT_EQ(r->info().stringId1, stringId) << cls->name();
@@ -135,6 +136,7 @@ TEST(ClassTable, RecordsTheBuiltClassesInTheModulesOrder) {
                                                "TevbDbColObject",
                                                "TevbDbColParameter",
                                                "TevbDbColPoint2d",
+                                               "TevbDbColProfile",
                                                "TevbDbColWorkPlane",
                                                "TevbDbColWorkPlaneLimit",
                                                "TevbDbVarsZelcor",
@@ -164,6 +166,7 @@ TEST(ClassTable, RecordsTheBuiltClassesInTheModulesOrder) {
                                                "TevbImpColObject",
                                                "TevbImpColParameter",
                                                "TevbImpColPoint2d",
+                                               "TevbImpColProfile",
                                                "TevbImpColWorkPlane",
                                                "TevbImpColWorkPlaneLimit"}));
     struct Case {

@@ -66,6 +66,8 @@ const filedbytes::Pin kPins[] = {
     {"TevbImpColDimMajorRadius", 0x920085c28c182683ull},
     {"TevbImpColDimMinorRadius", 0xee07ebd6e73c6832ull},
     {"TevbImpColDimRadius", 0x9b3f45aa8a2e384full},
+    {"TevbDbColProfile", 0xfebbf733f1945cc2ull},
+    {"TevbImpColProfile", 0xe1da322223416e44ull},
 };
 
 TEST(ZelcorFiledBytes, EveryClassKeepsItsStoredFormAndRoundTrips) {

@@ -75,6 +75,7 @@ bool hasService(const char* name) {
                                                                       "TevbDbColObject",
                                                                       "TevbDbColParameter",
                                                                       "TevbDbColPoint2d",
+                                                                      "TevbDbColProfile",
                                                                       "TevbDbColWorkPlane",
                                                                       "TevbDbColWorkPlaneLimit",
                                                                       "TevbDbVarsZelcor",
@@ -104,6 +105,7 @@ bool hasService(const char* name) {
                                                                       "TevbImpColObject",
                                                                       "TevbImpColParameter",
                                                                       "TevbImpColPoint2d",
+                                                                      "TevbImpColProfile",
                                                                       "TevbImpColWorkPlane",
                                                                       "TevbImpColWorkPlaneLimit"},
                 "Zelcor45's classes in their order");
