@@ -169,6 +169,12 @@ Zkad::ErrorStatus ZelcorAcisBody::makeProfileWire(BODY*& wire, const TevProfile*
             const auto* line = static_cast<const ZkGeLineSeg2d*>(c);
             edge = makeLineEdge(tevPoint3dFrom2d(line->startPoint()),
                                 tevPoint3dFrom2d(line->endPoint()), false);
+            // A side the kernel could not make would leave the ring open.
+            if (!edge) {
+                for (EDGE* made : edges)
+                    deleteEntity(made);
+                return Zkad::eKernelFailure;
+            }
         } else if (c->type() == ZkGe::kCircArc2d) {
             ZkGeCircArc2d arc = *static_cast<const ZkGeCircArc2d*>(c);
             if (arc.isClockWise()) arc.reverseParam();
