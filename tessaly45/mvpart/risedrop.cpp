@@ -375,10 +375,12 @@ ZkGeScale3d tevbRiseDropSymbolScale(const double* size, const std::string& rep,
     if (tevbDefaultRiseDropStyle(styleId, member, system, 1, db) != Zkad::eOk) return none;
     ZkDbObjectPointer<TevbDbMvPartBaseDef> style(styleId, ZkDb::kForRead);
     if (!style || rep.empty()) return none;
+    // Read through the definition as it is open: for read.
+    const TevbDbMvPartBaseDef& definition = *style.object();
     TevbViewBlockMap blocks;
-    if (style->collectRepViewBlocks(rep, blocks) != Zkad::eOk) return none;
+    if (definition.collectRepViewBlocks(rep, blocks) != Zkad::eOk) return none;
     for (const auto& entry : blocks) {
-        const TevbMvPartViewDef* view = style->getViewDef(entry.first);
+        const TevbMvPartViewDef* view = definition.getViewDef(entry.first);
         if (!view) continue;
         const int32_t kind = view->getKind();
         if (kind != shape && kind != -3) continue;
