@@ -4,10 +4,13 @@
 #include "zk/errorstatus.h"
 #include "zk/ge/vector.h"
 
+#include <cstdint>
+
 class TevbDbBuildingServiceMember;
 class ZkGeCurve3d;
 
-// Takeoff end gaps. A run that ends at a fitting using its takeoff definition is drawn with its
+// What the members' displays ask of fittings and fitting definitions at a run's end, and the
+// takeoff end gaps. A run that ends at a fitting using its takeoff definition is drawn with its
 // path shortened (or lengthened) at that end by the difference of what the takeoff and the main
 // definition take up at the connection. Fittings live in a family above this folder: it installs
 // the answers below when its library loads. Until then nothing opens as a fitting.
@@ -21,6 +24,11 @@ struct TevbFittingEndHooks {
     // not open as a fitting (46 for another class).
     Zkad::ErrorStatus (*takeoffGap)(const ZkDbObjectId& id, const ZkGePoint3d& point,
                                     bool& usesTakeoff, double& gap);
+    // The profile definition of a fitting definition's connection (1-based); 0 with its id, or
+    // the open's status when defId does not open as a fitting definition (3 for a connection
+    // it lacks).
+    Zkad::ErrorStatus (*connectionProfile)(const ZkDbObjectId& defId, int32_t connection,
+                                           ZkDbObjectId& profileDefId);
 };
 
 // The installed answers; null while none are installed.

@@ -33,7 +33,7 @@ Zkad::ErrorStatus standInGap(const ZkDbObjectId& id, const ZkGePoint3d&, bool& u
     gap = it->second.gap;
     return Zkad::eOk;
 }
-const TevbFittingEndHooks kStandInHooks = {standInOpen, standInGap};
+const TevbFittingEndHooks kStandInHooks = {standInOpen, standInGap, nullptr};
 
 class EndGapTest : public GraphDrawingTest {
 protected:
