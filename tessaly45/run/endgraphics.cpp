@@ -9,6 +9,7 @@
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/member/endgap.h"
 #include "tessaly45/mvpart/risedrop.h"
+#include "tessaly45/mvpart/symboldraw.h"
 #include "tessaly45/run/rundraw.h"
 #include "tessaly45/run/segment.h"
 #include "tevbase/objectcheck.h"
@@ -510,4 +511,17 @@ void tevbRunRiseDropSymbols(const TevbRunDrawData& data, bool twoLine,
         twoLineSymbols(data, out);
     else
         baseSymbols(data, out);
+}
+
+void tevbDrawRunRiseDropSymbols(const TevbRunDrawData& data, bool twoLine) {
+    std::vector<TevbRiseDropSymbol> symbols;
+    tevbRunRiseDropSymbols(data, twoLine, symbols);
+    for (const TevbRiseDropSymbol& s : symbols) {
+        if (s.line) {
+            data.context->drawCurve(ZkGeLineSeg3d(s.from, s.to));
+            continue;
+        }
+        tevbDrawRiseDropSymbol(data.context, s.style, data.repName, s.viewIndex, s.sizeX, s.sizeY,
+                               1.0, s.rotation, s.frame, s.shapeKind, s.drawWhole);
+    }
 }

@@ -13,8 +13,11 @@
 #include "tevdisplay/drawcontext.h"
 #include "zk/filer/dxffiler.h"
 #include "zk/gi/recorder.h"
+#include "zk/gi/svg.h"
 
 #include <cmath>
+#include <algorithm>
+#include <fstream>
 #include <map>
 
 namespace {
@@ -301,4 +304,55 @@ TEST_F(RunEndGraphicsTest, OneLineEndSymbolsAreLeftOutForARunSeenEndOn) {
     draw->data.orientation = 1;
     tevbDrawRunEndFittingGraphics(draw->data, TevbRunEndKind::kOneLine);
     EXPECT_TRUE(recorder.primitives().empty());
+}
+
+// The symbols drawn: a duct rising towards the viewer of a plan shows the rise block of its
+// shape, sized by its profile (10 across X, 20 across Y); a sloping duct shows the line; a
+// 2-line view of the rising duct shows its 2-line symbol. Written as SVG for a person to see.
+TEST_F(RunEndGraphicsTest, SymbolsAreDrawnFromTheStylesBlocks) {
+    // Along world +Z: the run's X axis is turned up.
+    const ZkDbObjectId rising = addDuct({0, 0, 0}, 1, ZkGeVector3d::kXAxis, M_PI / 2);
+    const double s = 0.1, c = std::sqrt(1.0 - s * s);
+    const ZkDbObjectId sloped = addDuct({30, 0, 0}, 0, {-s, 0, c}, M_PI / 2);
+    recorder.clear();
+    {
+        auto draw = drawOf(rising, ZkGeVector3d::kZAxis, 0);
+        std::vector<TevbRiseDropSymbol> symbols;
+        tevbRunRiseDropSymbols(draw->data, false, symbols);
+        ASSERT_EQ(symbols.size(), 1u);
+        EXPECT_EQ(symbols[0].viewIndex, 0);
+        tevbDrawRunRiseDropSymbols(draw->data, false);
+    }
+    ASSERT_FALSE(recorder.primitives().empty());
+    double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+    for (const ZkGiPrimitive& p : recorder.primitives()) {
+        std::vector<ZkGePoint3d> points = p.worldPoints();
+        if (p.kind == ZkGiPrimitiveKind::kCircle || p.kind == ZkGiPrimitiveKind::kCircularArc)
+            points = p.worldSamples(16);
+        for (const ZkGePoint3d& q : points) {
+            minX = std::min(minX, q.x);
+            maxX = std::max(maxX, q.x);
+            minY = std::min(minY, q.y);
+            maxY = std::max(maxY, q.y);
+        }
+    }
+    EXPECT_GT(maxX - minX, 1.0);
+    EXPECT_LE(maxX - minX, 10.0 + 1e-6);
+    EXPECT_GT(maxY - minY, 1.0);
+    EXPECT_LE(maxY - minY, 20.0 + 1e-6);
+    const size_t risingCount = recorder.primitives().size();
+    {
+        auto draw = drawOf(sloped, ZkGeVector3d::kZAxis, 0);
+        tevbDrawRunRiseDropSymbols(draw->data, false);
+    }
+    EXPECT_EQ(recorder.primitives().size(), risingCount + 1);
+    {
+        auto draw = drawOf(rising, ZkGeVector3d::kZAxis, 0);
+        draw->data.placement = draw->data.placement.translation({0, 40, 0}) * draw->data.placement;
+        draw->data.repName = "2 Line";
+        tevbDrawRunRiseDropSymbols(draw->data, true);
+    }
+    EXPECT_GT(recorder.primitives().size(), risingCount + 1);
+    std::ofstream out(::testing::TempDir() + "run_risedrop.svg");
+    zkgiWriteSvg(recorder.primitives(), ZkGeVector3d::kZAxis, out);
 }
