@@ -216,7 +216,8 @@ void drawEndSymbols(const TevbRunDrawData& data, TevbRunEndKind kind) {
                 const bool across = data.orientation == 2 && facing <= kTol;
                 const bool oblique = data.orientation == 3 && data.viewIndex != 6 &&
                                      data.showEndGraphics && facing > kNearlyAcross;
-                sideRule = data.orientation == 3 && !oblique;
+                sideRule = data.orientation == 3 && data.viewIndex != 6 && data.showEndGraphics &&
+                           facing <= kNearlyAcross;
                 if ((across || oblique) && tevbIsFitting(firstJoinedAt(*run, 1))) continue;
             }
             if (sideRule) {

@@ -356,3 +356,61 @@ TEST_F(RunEndGraphicsTest, SymbolsAreDrawnFromTheStylesBlocks) {
     std::ofstream out(::testing::TempDir() + "run_risedrop.svg");
     zkgiWriteSvg(recorder.primitives(), ZkGeVector3d::kZAxis, out);
 }
+
+// Joined ends: seen along its length a run joined at both ends shows one symbol, at the end the
+// view comes from, decided by that end's own flow; nearly across a plan view each joined end
+// gets its line.
+TEST_F(RunEndGraphicsTest, JoinedEndsAreTreatedEachOnItsOwn) {
+    // Flow 1 at the start would make a rise there; the end's flow 1 makes a drop.
+    const ZkDbObjectId run = addDuct({0, 0, 0}, 1);
+    {
+        ZkDbObjectPointer<TevbDbSegment> open(run, ZkDb::kForWrite);
+        open->getImpForWrite()->findConnectionComponent(2)->setFlowDirection(1);
+    }
+    addMember({ZkGePoint3d(0, 0, 0), ZkGePoint3d(-5, 0, 0)});
+    addMember({ZkGePoint3d(10, 0, 0), ZkGePoint3d(15, 0, 0)});
+    {
+        auto draw = drawOf(run, ZkGeVector3d::kXAxis, 5);
+        std::vector<TevbRiseDropSymbol> symbols;
+        tevbRunRiseDropSymbols(draw->data, false, symbols);
+        ASSERT_EQ(symbols.size(), 1u);
+        EXPECT_EQ(symbols[0].connector, 2);
+        // Flow 1 at the end, the view coming along the run: a drop.
+        EXPECT_EQ(symbols[0].viewIndex, 1);
+    }
+    const double s = 0.1, c = std::sqrt(1.0 - s * s);
+    const ZkDbObjectId sloped = addDuct({0, 30, 0}, 0, {-s, 0, c}, M_PI / 2);
+    addMember({ZkGePoint3d(0, 30, 0), ZkGePoint3d(-5, 30, 0)});
+    addMember({ZkGePoint3d(10 * c, 30, 10 * s), ZkGePoint3d(20, 30, 10 * s)});
+    auto draw = drawOf(sloped, ZkGeVector3d::kZAxis, 0);
+    std::vector<TevbRiseDropSymbol> symbols;
+    tevbRunRiseDropSymbols(draw->data, false, symbols);
+    ASSERT_EQ(symbols.size(), 2u);
+    EXPECT_EQ(symbols[0].connector, 1);
+    EXPECT_EQ(symbols[1].connector, 2);
+    for (const TevbRiseDropSymbol& symbol : symbols)
+        EXPECT_TRUE(symbol.line);
+    EXPECT_NEAR(symbols[1].from.x, 10 * c, 1e-9);
+}
+
+TEST_F(RunEndGraphicsTest, PlanEndSymbolsLieAcrossTheRun) {
+    const ZkDbObjectId id = addDuct({0, 0, 0}, 0);
+    {
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+        for (int32_t k : {1, 2})
+            run->getImpForWrite()->findConnectionComponent(k)->setConnectionType(2);
+    }
+    auto draw = drawOf(id, ZkGeVector3d::kZAxis, 0);
+    draw->data.orientation = 0;
+    recorder.clear();
+    tevbDrawRunEndFittingGraphics(draw->data, TevbRunEndKind::kPlan);
+    ASSERT_EQ(recorder.primitives().size(), 2u);
+    const double ends[] = {0.0, 10.0};
+    for (size_t i = 0; i < 2; ++i) {
+        const auto points = recorder.primitives()[i].worldPoints();
+        ASSERT_EQ(points.size(), 2u);
+        EXPECT_NEAR(points[0].x, ends[i], 1e-9);
+        EXPECT_NEAR(points[1].x, ends[i], 1e-9);
+        EXPECT_NEAR(std::fabs(points[0].y - points[1].y), 20.0, 1e-9);
+    }
+}
