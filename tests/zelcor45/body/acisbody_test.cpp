@@ -639,3 +639,100 @@ TEST_F(ZelcorAcisBodyTest, ItsBodyFilesThroughAHostSolid) {
         expectBox(back, {-2, -2, 0}, {2, 2, 3}, "read back");
     }
 }
+
+TEST_F(ZelcorAcisBodyTest, StandardShapesAreCirclesAndOvalsOfTheirSize) {
+    struct Case {
+        const char* what;
+        int kind;
+        double w, h;
+        Zkad::ErrorStatus status;
+        double area, width;
+    } cases[] = {
+        {"circle", 1, 2, 2, Zkad::eOk, kPi, 2},
+        {"circle of a negative width", 1, -2, 2, Zkad::eOk, kPi, 2},
+        {"oval", 2, 4, 2, Zkad::eOk, 4 + kPi, 4},
+        {"oval as wide as high is a circle", 2, 3, 3, Zkad::eOk, kPi * 2.25, 3},
+        {"narrower than high", 2, 1, 2, Zkad::eInvalidInput, 0, 0},
+        {"no width", 1, 0, 2, Zkad::eInvalidInput, 0, 0},
+        {"other kind", 5, 4, 2, Zkad::eNullObjectPointer, 0, 0},
+    };
+    for (const Case& c : cases) {
+        TevProfile p;
+        EXPECT_EQ(ZelcorAcisBody::makeProfileShape(&p, c.kind, c.w, c.h), c.status) << c.what;
+        if (c.status != Zkad::eOk) {
+            EXPECT_TRUE(p.isEmpty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(p.numLoops(), 1u) << c.what;
+        EXPECT_EQ(p.getLoop(0)->numCurves(), 4u) << c.what;
+        EXPECT_NEAR(p.getLoop(0)->signedArea(), c.area, 2e-2) << c.what;
+        EXPECT_NEAR(p.width(), c.width, 1e-9) << c.what;
+    }
+}
+
+TEST_F(ZelcorAcisBodyTest, SweepsAboutAnAxisAndAlongAPath) {
+    // A unit square across the path at (3, 0, 0), turned about the z axis: Pappus.
+    auto square = rectangle(1, 1);
+    const ZkGeLineSeg3d across({3, 0, 0}, {3, 1, 0});
+    for (double turn : {2 * kPi, kPi / 2}) {
+        ZelcorAcisBody swept;
+        ASSERT_EQ(swept.sweepProfileAlongPath(&across, {3, 0, 0}, {0, 0, 0}, {0, 0, 1}, turn,
+                                              square.get(), 0.0, square.get(), 0.0),
+                  Zkad::eOk)
+            << turn;
+        EXPECT_NEAR(swept.getVolume(), turn * 3, 1e-3) << turn;
+    }
+
+    // Covered and swept along a sampled line and a sampled quarter circle of radius 5.
+    const auto rect = rectangle(2, 1);
+    const ZkGeLineSeg3d line({0, 0, 0}, {0, 0, 5});
+    ZelcorAcisBody straight;
+    ASSERT_EQ(straight.sweepCoveredProfile(&line, rect.get(), nullptr), Zkad::eOk);
+    EXPECT_NEAR(straight.getVolume(), 10.0, 1e-6);
+    const ZkGeCircArc3d bend({0, 0, 0}, {0, 1, 0}, {1, 0, 0}, 5.0, 0.0, kPi / 2);
+    // (The facade's sweep along a bent wire keeps the section's direction at the wire's
+    // corners, so only the sweep's success is checked along the arc.)
+    ZelcorAcisBody bent;
+    ASSERT_EQ(bent.sweepCoveredProfile(&bend, square.get(), nullptr), Zkad::eOk);
+    EXPECT_TRUE(bent.isSolid());
+    const ZkGeCircArc3d closed({0, 0, 0}, {0, 1, 0}, 5.0);
+    EXPECT_EQ(bent.sweepCoveredProfile(&closed, square.get(), nullptr), Zkad::eInvalidInput);
+
+    // Round sections skinned along a quarter circle: close to the torus piece.
+    TevProfile round;
+    ASSERT_EQ(round.makeCircle(0.5), Zkad::eOk);
+    ZelcorAcisBody skinned;
+    ASSERT_EQ(skinned.createSkinAlongPath(&bend, &round, 0.0, &round, 0.0, nullptr), Zkad::eOk);
+    EXPECT_NEAR(skinned.getVolume(), kPi * 0.25 * 5 * kPi / 2, 0.05 * kPi * 0.25 * 5 * kPi / 2);
+}
+
+TEST_F(ZelcorAcisBodyTest, EndCutsRemoveWhatLiesBeyondThePlane) {
+    const auto rect = rectangle(2, 2);
+    const ZkGeLineSeg3d path({0, 0, 0}, {0, 0, 10});
+    auto extruded = [&] {
+        auto b = std::make_unique<ZelcorAcisBody>();
+        EXPECT_EQ(b->extrudeProfile(&path, {0, 0, 0}, {0, 0, 10}, rect.get(), 0.0), Zkad::eOk);
+        return b;
+    };
+    // A slanted cut at 8: the far part goes, the near one stays (8 on average).
+    auto cut = extruded();
+    ASSERT_EQ(cut->cutEndAtCurvePoint(&path, rect.get(), ZkGeVector3d(0, 1, 1).normal(), {0, 0, 8},
+                                      true),
+              Zkad::eOk);
+    EXPECT_NEAR(cut->getVolume(), 32.0, 1e-3);
+    expectBox(*cut, {-1, -1, 0}, {1, 1, 9}, "slanted end cut", 1e-3);
+
+    // A normal pointing back along the path at its end cuts nothing.
+    auto kept = extruded();
+    ASSERT_EQ(kept->cutEndAtCurveEnd(&path, rect.get(), {0, 0, -1}, true), Zkad::eOk);
+    EXPECT_NEAR(kept->getVolume(), 40.0, 1e-6);
+
+    // At the start: the part before the plane z = 1 (its normal pointing back) goes.
+    auto start = extruded();
+    ASSERT_EQ(start->cutEndAtCurvePoint(&path, rect.get(), {0, 0, -1}, {0, 0, 1}, false),
+              Zkad::eOk);
+    EXPECT_NEAR(start->getVolume(), 36.0, 1e-3);
+
+    EXPECT_EQ(ZelcorAcisBody().cutEndAtCurveEnd(&path, rect.get(), {0, 0, 1}, true),
+              Zkad::eNullObjectPointer);
+}
