@@ -364,8 +364,10 @@ void ZelcorAcisBody::getProjectedEdgeCurves(std::vector<ZkGeCurve3d*>& curves,
     if (!viewDirection) return;
     std::vector<std::vector<ZkGePoint3d>> points;
     std::vector<bool> straight;
-    const ZkGePoint3d through = (flag3d && planePoint) ? *planePoint : ZkGePoint3d::kOrigin;
-    viewEdges(*viewDirection, flag3d, through, points, &straight);
+    // The plane through planePoint serves whenever the points are projected, also when a view
+    // along z turns projection on.
+    viewEdges(*viewDirection, flag3d, planePoint ? *planePoint : ZkGePoint3d::kOrigin, points,
+              &straight);
     for (size_t i = 0; i < points.size(); ++i)
         if (straight[i] && points[i].size() == 2)
             curves.push_back(new ZkGeLineSeg3d(points[i][0], points[i][1]));

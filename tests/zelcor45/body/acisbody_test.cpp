@@ -606,6 +606,17 @@ TEST_F(ZelcorAcisBodyTest, EdgesForTheViewComeAsPointListsAndProjectedSegments) 
         EXPECT_NEAR(s.x, 5.0, 1e-9);
         delete c;
     }
+    // Seen along z the plane passes through the given point even with the flag clear.
+    const ZkGePoint3d above(0, 0, 7);
+    curves.clear();
+    body->getProjectedEdgeCurves(curves, &above, &down, false);
+    EXPECT_EQ(curves.size(), 12u);
+    for (ZkGeCurve3d* c : curves) {
+        ZkGePoint3d e;
+        ASSERT_TRUE(c->hasEndPoint(e));
+        EXPECT_NEAR(e.z, 7.0, 1e-9);
+        delete c;
+    }
 
     // A cylinder seen from the side has silhouettes; its circles give no segments.
     ZelcorAcisBody cylinder;
