@@ -126,17 +126,15 @@ Zkad::ErrorStatus ZelcorAcisBody::transformBy(const ZkGeMatrix3d& m) {
 Zkad::ErrorStatus ZelcorAcisBody::translateBy(const ZkGeVector3d& v) {
     if (!body_) return Zkad::eNullObjectPointer;
     ZelcorKernelCall call;
-    return api_transform_entity(body_, translate_transf(v)).ok() ? Zkad::eOk
-                                                                  : Zkad::eInvalidInput;
+    return api_transform_entity(body_, translate_transf(v)).ok() ? Zkad::eOk : Zkad::eInvalidInput;
 }
 
 Zkad::ErrorStatus ZelcorAcisBody::rotateAboutAxis(const ZkGeLineSeg3d& axis, double angle) {
     if (!body_) return Zkad::eNullObjectPointer;
     ZelcorKernelCall call;
     const ZkGeVector3d direction = axis.endPoint() - axis.startPoint();
-    return api_transform_entity(body_, rotate_transf(angle, direction)).ok()
-               ? Zkad::eOk
-               : Zkad::eInvalidInput;
+    return api_transform_entity(body_, rotate_transf(angle, direction)).ok() ? Zkad::eOk
+                                                                             : Zkad::eInvalidInput;
 }
 
 Zkad::ErrorStatus ZelcorAcisBody::setSweepDirection(const ZkGeMatrix3d& m) {

@@ -94,14 +94,11 @@ public:
                                                 const ZkGeVector3d& vector);
     // The start profile swept about the axis by the sweep angle, growing towards the end
     // profile's width and twisted by the difference of the angles.
-    virtual Zkad::ErrorStatus sweepProfileAlongPath(const ZkGeCurve3d* path, ZkGePoint3d origin,
-                                                    ZkGePoint3d axisRoot,
-                                                    const ZkGeVector3d& axisVector,
-                                                    double sweepAngle,
-                                                    const TevProfile* startProfile,
-                                                    double startAngle,
-                                                    const TevProfile* endProfile,
-                                                    double endAngle);
+    virtual Zkad::ErrorStatus
+    sweepProfileAlongPath(const ZkGeCurve3d* path, ZkGePoint3d origin, ZkGePoint3d axisRoot,
+                          const ZkGeVector3d& axisVector, double sweepAngle,
+                          const TevProfile* startProfile, double startAngle,
+                          const TevProfile* endProfile, double endAngle);
     virtual Zkad::ErrorStatus revolveProfile(const ZkGeCurve3d* path, ZkGePoint3d origin,
                                              ZkGePoint3d axisPoint,
                                              const ZkGeVector3d& axisDirection, double sweepAngle,
@@ -109,11 +106,11 @@ public:
     // A skin through sections along the path: 2 for a line, from the drawing's unit code for
     // an arc (3 to 32), 16 for any other curve. 3 for a closed path.
     virtual Zkad::ErrorStatus createSkinAlongPath(const ZkGeCurve3d* path,
-                                                  const TevProfile* startProfile,
-                                                  double startAngle, const TevProfile* endProfile,
-                                                  double endAngle, ZkDbDatabase* db);
-    virtual Zkad::ErrorStatus sweepCoveredProfile(const ZkGeCurve3d* path, const TevProfile* profile,
+                                                  const TevProfile* startProfile, double startAngle,
+                                                  const TevProfile* endProfile, double endAngle,
                                                   ZkDbDatabase* db);
+    virtual Zkad::ErrorStatus sweepCoveredProfile(const ZkGeCurve3d* path,
+                                                  const TevProfile* profile, ZkDbDatabase* db);
     // A closed point polygon swept along the segment; 3 for a segment without length.
     virtual Zkad::ErrorStatus extrudeAlongSegment(const std::vector<ZkGePoint3d>& points,
                                                   const ZkGeLineSeg3d& path);

@@ -30,10 +30,18 @@ Zkad::ErrorStatus ZelcorAcisBody::runBoolean(ZkRxObject* other, Boolean kind) {
     }
     outcome result;
     switch (kind) {
-    case Boolean::unite: result = api_unite(tool->body_, body_); break;
-    case Boolean::intersect: result = api_intersect(tool->body_, body_); break;
-    case Boolean::subtract: result = api_subtract(tool->body_, body_); break;
-    case Boolean::combine: result = api_combine_body(tool->body_, body_); break;
+    case Boolean::unite:
+        result = api_unite(tool->body_, body_);
+        break;
+    case Boolean::intersect:
+        result = api_intersect(tool->body_, body_);
+        break;
+    case Boolean::subtract:
+        result = api_subtract(tool->body_, body_);
+        break;
+    case Boolean::combine:
+        result = api_combine_body(tool->body_, body_);
+        break;
     }
     if (result.ok()) {
         // The kernel consumed the tool.
@@ -104,8 +112,8 @@ Zkad::ErrorStatus ZelcorAcisBody::clipByPlane(const ZkGePlane& plane) {
     const ZkGeVector3d x1 = tevMatrixFromNormal(z1).getCsXAxis();
     const ZkGeVector3d z2 = plane.normal();
     const ZkGeVector3d x2 = tevMatrixFromNormal(z2).getCsXAxis();
-    const ZkGeMatrix3d move = ZkGeMatrix3d::alignCoordSys(
-        bottom, x1, z1.crossProduct(x1), z1, onPlane, x2, z2.crossProduct(x2), z2);
+    const ZkGeMatrix3d move = ZkGeMatrix3d::alignCoordSys(bottom, x1, z1.crossProduct(x1), z1,
+                                                          onPlane, x2, z2.crossProduct(x2), z2);
 
     ZelcorAcisBody cutter;
     cutter.createBlock(low, size);
@@ -160,7 +168,8 @@ void ZelcorAcisBody::sliceToLineSegments2d(const BODY* slice, std::vector<ZkGeCu
         // coordinates as the straight ones.
         for (size_t i = 1; i < points.size(); ++i)
             segments.push_back(new ZkGeLineSeg2d(flat(points[i - 1]), flat(points[i])));
-        if (circular && closed && points.size() > 2 && !points.front().isEqualTo(points.back(), tol))
+        if (circular && closed && points.size() > 2 &&
+            !points.front().isEqualTo(points.back(), tol))
             segments.push_back(new ZkGeLineSeg2d(flat(points.back()), flat(points.front())));
     }
 }
@@ -283,10 +292,9 @@ void ZelcorAcisBody::edgeToPoints(const EDGE* edge, std::vector<ZkGePoint3d>& po
     std::vector<ZkGePoint3d> positions(kMaxPoints);
     std::vector<double> params(kMaxPoints);
     int count = 0;
-    const bool faceted =
-        api_facet_curve(*geometry, t0, t1, tolerance, kMaxPoints, count, positions.data(),
-                        params.data())
-            .ok();
+    const bool faceted = api_facet_curve(*geometry, t0, t1, tolerance, kMaxPoints, count,
+                                         positions.data(), params.data())
+                             .ok();
     if (!faceted || count < 2 || count >= kMaxPoints) {
         const int n = (faceted && count >= 2) ? kMaxPoints : 2;
         count = 0;
@@ -336,8 +344,8 @@ void ZelcorAcisBody::viewEdges(const ZkGeVector3d& view, bool flag3d, const ZkGe
     collectFaces(body_, faces, false);
     for (FACE* face : faces) {
         ENTITY_LIST silhouettes;
-        if (!api_silhouette_edges(face, nullptr, ZkGePoint3d::kOrigin,
-                                  ZkGePoint3d::kOrigin - view, 0, silhouettes)
+        if (!api_silhouette_edges(face, nullptr, ZkGePoint3d::kOrigin, ZkGePoint3d::kOrigin - view,
+                                  0, silhouettes)
                  .ok())
             continue;
         for (int i = 0; i < silhouettes.count(); ++i) {

@@ -23,7 +23,7 @@ template <class Make> Zkad::ErrorStatus ZelcorAcisBody::makeBody(Make make) {
 
 Zkad::ErrorStatus ZelcorAcisBody::createManifoldBlock(const ZkGePoint3d& corner,
                                                       const ZkGeVector3d& size) {
-    return makeBody( [&](BODY*& made) {
+    return makeBody([&](BODY*& made) {
         outcome r = api_solid_block(corner, corner + size, made);
         if (r.ok()) r = api_manifold_class(made);
         return r;
@@ -36,43 +36,43 @@ Zkad::ErrorStatus ZelcorAcisBody::createBlockAlongSegment(const ZkGeLineSeg3d& s
     const double length = s.distanceTo(segment.endPoint());
     const ZkGePoint3d low(s.x, s.y - width / 2, s.z - height / 2);
     const ZkGePoint3d high(s.x + length, s.y + width / 2, s.z + height / 2);
-    return makeBody( [&](BODY*& made) { return api_solid_block(low, high, made); });
+    return makeBody([&](BODY*& made) { return api_solid_block(low, high, made); });
 }
 
 Zkad::ErrorStatus ZelcorAcisBody::createBlock(const ZkGePoint3d& corner, const ZkGeVector3d& size) {
-    return makeBody(
-                    [&](BODY*& made) { return api_solid_block(corner, corner + size, made); });
+    return makeBody([&](BODY*& made) { return api_solid_block(corner, corner + size, made); });
 }
 
 Zkad::ErrorStatus ZelcorAcisBody::createCone(const ZkGeLineSeg3d& axis, double baseRadius,
                                              double topRadius) {
-    return makeBody( [&](BODY*& made) {
+    return makeBody([&](BODY*& made) {
         return api_solid_cylinder_cone(axis.startPoint(), axis.endPoint(), baseRadius, baseRadius,
                                        topRadius, nullptr, made);
     });
 }
 
 Zkad::ErrorStatus ZelcorAcisBody::createCylinder(const ZkGeLineSeg3d& axis, double radius) {
-    return makeBody( [&](BODY*& made) {
+    return makeBody([&](BODY*& made) {
         return api_solid_cylinder_cone(axis.startPoint(), axis.endPoint(), radius, radius, radius,
                                        nullptr, made);
     });
 }
 
 Zkad::ErrorStatus ZelcorAcisBody::createSphere(const ZkGePoint3d& centre, double radius) {
-    return makeBody( [&](BODY*& made) { return api_solid_sphere(centre, radius, made); });
+    return makeBody([&](BODY*& made) { return api_solid_sphere(centre, radius, made); });
 }
 
 Zkad::ErrorStatus ZelcorAcisBody::createPyramid(double height, double majorRadius,
                                                 double minorRadius) {
-    return makeBody( [&](BODY*& made) {
+    return makeBody([&](BODY*& made) {
         return api_make_pyramid(height, majorRadius, minorRadius, 0.0, 4, made);
     });
 }
 
 // --- point lists -------------------------------------------------------------------------------
 
-Zkad::ErrorStatus ZelcorAcisBody::makePointWire(BODY*& wire, const std::vector<ZkGePoint3d>& points) {
+Zkad::ErrorStatus ZelcorAcisBody::makePointWire(BODY*& wire,
+                                                const std::vector<ZkGePoint3d>& points) {
     wire = nullptr;
     if (points.empty()) return Zkad::eInvalidInput;
     std::vector<ZkGePoint3d> positions = points;
@@ -86,7 +86,8 @@ Zkad::ErrorStatus ZelcorAcisBody::makePolygonSheet(BODY*& sheet,
                                                    const std::vector<ZkGePoint3d>& points) {
     sheet = nullptr;
     ZelcorKernelCall call;
-    outcome r = api_build_wire(nullptr, true, static_cast<int>(points.size()), points.data(), sheet);
+    outcome r =
+        api_build_wire(nullptr, true, static_cast<int>(points.size()), points.data(), sheet);
     if (r.ok()) r = api_check_wire_self_inters(sheet);
     ENTITY_LIST faces;
     if (r.ok()) r = api_cover_wires(sheet, nullptr, faces);

@@ -186,7 +186,8 @@ Zkad::ErrorStatus ZelcorAcisBody::makeProfileWire(BODY*& wire, const TevProfile*
         if (edge) edges.push_back(static_cast<EDGE*>(edge));
     }
     ZelcorKernelCall call;
-    return outcomeToStatus(api_make_ewire(static_cast<int>(edges.size()), edges.data(), wire), wire);
+    return outcomeToStatus(api_make_ewire(static_cast<int>(edges.size()), edges.data(), wire),
+                           wire);
 }
 
 Zkad::ErrorStatus ZelcorAcisBody::placeProfileWire(BODY*& wire, const TevProfile* profile,
@@ -250,12 +251,24 @@ int ZelcorAcisBody::skinSectionCount(const ZkGeCurve3d* path, ZkDbDatabase* db) 
     int code = 0;
     if (db && tevDrawingUnitCode(db, code)) {
         switch (code) {
-        case 24: chord = 0.1 * 25.4; break;
-        case 23: chord = 0.01 * 25.4; break;
-        case 2: chord = 0.001 * 25.4; break;
-        case 30: chord = 1.0 / 12.0; break;
-        case 31: chord = 1.0; break;
-        default: chord = 1.0 * 25.4; break;
+        case 24:
+            chord = 0.1 * 25.4;
+            break;
+        case 23:
+            chord = 0.01 * 25.4;
+            break;
+        case 2:
+            chord = 0.001 * 25.4;
+            break;
+        case 30:
+            chord = 1.0 / 12.0;
+            break;
+        case 31:
+            chord = 1.0;
+            break;
+        default:
+            chord = 1.0 * 25.4;
+            break;
         }
     }
     const double x = std::min(std::fabs(1.0 - (chord / 2.0) / arc->radius()), 0.999999);
@@ -316,8 +329,8 @@ Zkad::ErrorStatus ZelcorAcisBody::createSkin(const ZkGeCurve3d* path, ZkGePoint3
     const NormalisedProfile start = normalised(startProfile);
     const NormalisedProfile end = normalised(endProfile);
     BODY* first = nullptr;
-    if (Zkad::ErrorStatus es = placeProfileWire(first, start.use(startProfile), startAngle, path,
-                                                startPoint, 0.0);
+    if (Zkad::ErrorStatus es =
+            placeProfileWire(first, start.use(startProfile), startAngle, path, startPoint, 0.0);
         es != Zkad::eOk)
         return es;
     const double u = pathInterval(*path).upperBound();
@@ -379,8 +392,8 @@ Zkad::ErrorStatus ZelcorAcisBody::sweepProfileAlongPath(
 Zkad::ErrorStatus ZelcorAcisBody::createSkinAlongPath(const ZkGeCurve3d* path,
                                                       const TevProfile* startProfile,
                                                       double startAngle,
-                                                      const TevProfile* endProfile,
-                                                      double endAngle, ZkDbDatabase* db) {
+                                                      const TevProfile* endProfile, double endAngle,
+                                                      ZkDbDatabase* db) {
     if (!path || !startProfile || !endProfile) return Zkad::eInvalidInput;
     const ZkGeInterval interval = pathInterval(*path);
     const double lower = interval.lowerBound(), upper = interval.upperBound();
@@ -397,8 +410,8 @@ Zkad::ErrorStatus ZelcorAcisBody::createSkinAlongPath(const ZkGeCurve3d* path,
             s = nullptr;
         }
     };
-    if (placeProfileWire(sections[0], start.use(startProfile), startAngle, path, startPoint,
-                         0.0) != Zkad::eOk ||
+    if (placeProfileWire(sections[0], start.use(startProfile), startAngle, path, startPoint, 0.0) !=
+            Zkad::eOk ||
         placeProfileWire(sections[n - 1], end.use(endProfile), endAngle, path, endPoint, upper) !=
             Zkad::eOk) {
         dropSections();
@@ -523,8 +536,7 @@ Zkad::ErrorStatus ZelcorAcisBody::cutEndAtCurvePoint(const ZkGeCurve3d* path,
             const ZkGePoint3d from = atEnd ? cutPoint : arc->startPoint();
             const ZkGePoint3d near = arc->closestPointTo(cutPoint + reach);
             const ZkGePoint3d to = atEnd ? arc->endPoint() : arc->startPoint();
-            const double sweep =
-                (near - arc->center()).angleTo(to - arc->center(), arc->normal());
+            const double sweep = (near - arc->center()).angleTo(to - arc->center(), arc->normal());
             ZelcorAcisBody turned;
             if (turned.revolveProfile(path, from, arc->center(), arc->normal(), sweep, profile,
                                       0.0) == Zkad::eOk) {

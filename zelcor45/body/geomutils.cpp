@@ -23,8 +23,12 @@ void tevbAppendBoxCorners(Zkad::ErrorStatus& status, const ZkGeBoundBlock3d& blo
     }
     const ZkGePoint3d lo = block.getMinPoint(), hi = block.getMaxPoint();
     points.push_back(lo);
-    const ZkGePoint3d rest[7] = {{hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z}, {lo.x, lo.y, hi.z},
-                                 {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z}, {lo.x, hi.y, hi.z},
+    const ZkGePoint3d rest[7] = {{hi.x, lo.y, lo.z},
+                                 {hi.x, lo.y, hi.z},
+                                 {lo.x, lo.y, hi.z},
+                                 {hi.x, hi.y, lo.z},
+                                 {lo.x, hi.y, lo.z},
+                                 {lo.x, hi.y, hi.z},
                                  hi};
     for (const ZkGePoint3d& p : rest)
         if (std::none_of(points.begin(), points.end(),
@@ -208,8 +212,8 @@ Zkad::ErrorStatus tevbNormalizeProfile(const TevProfile* profile, TevProfile* ou
             if (seam) centre.x += seamLength;
             const ZkGeVector2d starts[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
             for (const ZkGeVector2d& from : starts)
-                built.appendCurve(std::make_unique<ZkGeCircArc2d>(
-                    centre, arc.radius(), 0.0, kTevQuarterTurn, from.normal()));
+                built.appendCurve(std::make_unique<ZkGeCircArc2d>(centre, arc.radius(), 0.0,
+                                                                  kTevQuarterTurn, from.normal()));
         }
     } else if (kind == 2) {
         const bool alongY = ref.isCodirectionalTo(ZkGeVector3d::kYAxis);

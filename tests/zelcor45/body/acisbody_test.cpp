@@ -75,30 +75,61 @@ TEST_F(ZelcorAcisBodyTest, PrimitivesHaveTheVolumesAndBoxesOfTheirClosedForms) {
         double volume;
         ZkGePoint3d lo, hi;
     } cases[] = {
-        {"block", [](ZelcorAcisBody& b) { return b.createBlock({1, 2, 3}, {1, 2, 3}); }, 6.0,
-         {1, 2, 3}, {2, 4, 6}},
+        {"block",
+         [](ZelcorAcisBody& b) {
+             return b.createBlock({1, 2, 3}, {1, 2, 3});
+         },
+         6.0,
+         {1, 2, 3},
+         {2, 4, 6}},
         {"manifold block",
-         [](ZelcorAcisBody& b) { return b.createManifoldBlock({0, 0, 0}, {2, 2, 2}); }, 8.0,
-         {0, 0, 0}, {2, 2, 2}},
+         [](ZelcorAcisBody& b) {
+             return b.createManifoldBlock({0, 0, 0}, {2, 2, 2});
+         },
+         8.0,
+         {0, 0, 0},
+         {2, 2, 2}},
         // Along +x from the start, whatever the segment's direction.
         {"block along segment",
          [](ZelcorAcisBody& b) {
              return b.createBlockAlongSegment(ZkGeLineSeg3d({0, 0, 0}, {0, 0, 5}), 2, 4);
          },
-         40.0, {0, -1, -2}, {5, 1, 2}},
+         40.0,
+         {0, -1, -2},
+         {5, 1, 2}},
         {"cylinder",
-         [](ZelcorAcisBody& b) { return b.createCylinder(ZkGeLineSeg3d({0, 0, 0}, {0, 0, 3}), 2); },
-         kPi * 4 * 3, {-2, -2, 0}, {2, 2, 3}},
+         [](ZelcorAcisBody& b) {
+             return b.createCylinder(ZkGeLineSeg3d({0, 0, 0}, {0, 0, 3}), 2);
+         },
+         kPi * 4 * 3,
+         {-2, -2, 0},
+         {2, 2, 3}},
         {"frustum",
-         [](ZelcorAcisBody& b) { return b.createCone(ZkGeLineSeg3d({0, 0, 0}, {3, 0, 0}), 2, 1); },
-         kPi * 3 * (4 + 2 + 1) / 3, {0, -2, -2}, {3, 2, 2}},
+         [](ZelcorAcisBody& b) {
+             return b.createCone(ZkGeLineSeg3d({0, 0, 0}, {3, 0, 0}), 2, 1);
+         },
+         kPi * 3 * (4 + 2 + 1) / 3,
+         {0, -2, -2},
+         {3, 2, 2}},
         {"pointed cone",
-         [](ZelcorAcisBody& b) { return b.createCone(ZkGeLineSeg3d({0, 0, 0}, {0, 0, 3}), 1, 0); },
-         kPi * 3 / 3, {-1, -1, 0}, {1, 1, 3}},
-        {"sphere", [](ZelcorAcisBody& b) { return b.createSphere({1, 1, 1}, 2); },
-         4.0 / 3.0 * kPi * 8, {-1, -1, -1}, {3, 3, 3}},
+         [](ZelcorAcisBody& b) {
+             return b.createCone(ZkGeLineSeg3d({0, 0, 0}, {0, 0, 3}), 1, 0);
+         },
+         kPi * 3 / 3,
+         {-1, -1, 0},
+         {1, 1, 3}},
+        {"sphere",
+         [](ZelcorAcisBody& b) {
+             return b.createSphere({1, 1, 1}, 2);
+         },
+         4.0 / 3.0 * kPi * 8,
+         {-1, -1, -1},
+         {3, 3, 3}},
         // Four corners on the radii: a rhombus of area 2 * 2 * 1 under a point 3 high.
-        {"pyramid", [](ZelcorAcisBody& b) { return b.createPyramid(3, 2, 1); }, 4.0, {-2, -1, -1.5},
+        {"pyramid",
+         [](ZelcorAcisBody& b) { return b.createPyramid(3, 2, 1); },
+         4.0,
+         {-2, -1, -1.5},
          {2, 1, 1.5}},
     };
     for (const Case& c : cases) {
@@ -166,13 +197,24 @@ TEST_F(ZelcorAcisBodyTest, TransformsTakeUniformScalesAndMirrorsAndRefuseUnevenO
     uneven.setToScaling(ZkGeScale3d(1, 2, 1));
     const Case cases[] = {
         {"uniform scale", ZkGeMatrix3d::scaling(2.0), Zkad::eOk, 48.0, {0, 0, 0}, {2, 4, 6}},
-        {"mirror in x = 0", ZkGeMatrix3d::mirroring(ZkGePlane::kYZPlane), Zkad::eOk, 6.0,
-         {-1, 0, 0}, {0, 2, 3}},
-        {"scaled mirror", ZkGeMatrix3d::mirroring(ZkGePlane::kXYPlane) * ZkGeMatrix3d::scaling(2.0),
-         Zkad::eOk, 48.0, {0, 0, -6}, {2, 4, 0}},
+        {"mirror in x = 0",
+         ZkGeMatrix3d::mirroring(ZkGePlane::kYZPlane),
+         Zkad::eOk,
+         6.0,
+         {-1, 0, 0},
+         {0, 2, 3}},
+        {"scaled mirror",
+         ZkGeMatrix3d::mirroring(ZkGePlane::kXYPlane) * ZkGeMatrix3d::scaling(2.0),
+         Zkad::eOk,
+         48.0,
+         {0, 0, -6},
+         {2, 4, 0}},
         {"move and turn",
          ZkGeMatrix3d::translation({5, 0, 0}) * ZkGeMatrix3d::rotation(kPi / 2, {0, 0, 1}),
-         Zkad::eOk, 6.0, {3, 0, 0}, {5, 1, 3}},
+         Zkad::eOk,
+         6.0,
+         {3, 0, 0},
+         {5, 1, 3}},
         {"uneven scale", uneven, Zkad::eInvalidInput, 6.0, {0, 0, 0}, {1, 2, 3}},
         {"zero scale", ZkGeMatrix3d::scaling(0.0), Zkad::eInvalidInput, 6.0, {0, 0, 0}, {1, 2, 3}},
     };
@@ -232,8 +274,9 @@ TEST_F(ZelcorAcisBodyTest, ProfilesExtrudeRevolveAndSkinToTheirClosedForms) {
     ASSERT_EQ(square->move({3, 0}), Zkad::eOk);
     const ZkGeLineSeg3d along({0, 0, 0}, {0, 0, 1});
     ZelcorAcisBody ring;
-    ASSERT_EQ(ring.revolveProfile(&along, {0, 0, 0}, {0, 0, 0}, {0, 1, 0}, 2 * kPi, square.get(), 0.0),
-              Zkad::eOk);
+    ASSERT_EQ(
+        ring.revolveProfile(&along, {0, 0, 0}, {0, 0, 0}, {0, 1, 0}, 2 * kPi, square.get(), 0.0),
+        Zkad::eOk);
     EXPECT_NEAR(ring.getVolume(), 2 * kPi * 3 * 1, 1e-3);
 
     // A frustum of squares 2 x 2 to 4 x 4, 3 long: h / 3 (A1 + A2 + sqrt(A1 A2)).
@@ -277,14 +320,16 @@ TEST_F(ZelcorAcisBodyTest, SkinSectionsFollowThePathAndTheDrawingsUnits) {
         {"other curve", &ellipse, 31, 16},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ZelcorAcisBody::skinSectionCount(c.path, c.unitCode ? withUnits(c.unitCode) : nullptr),
-                  c.sections)
+        EXPECT_EQ(
+            ZelcorAcisBody::skinSectionCount(c.path, c.unitCode ? withUnits(c.unitCode) : nullptr),
+            c.sections)
             << c.what;
 
     // A skin along a straight path between equal profiles is a prism.
     const auto rect = rectangle(2, 1);
     ZelcorAcisBody prism;
-    ASSERT_EQ(prism.createSkinAlongPath(&line, rect.get(), 0.0, rect.get(), 0.0, drawing.get()), Zkad::eOk);
+    ASSERT_EQ(prism.createSkinAlongPath(&line, rect.get(), 0.0, rect.get(), 0.0, drawing.get()),
+              Zkad::eOk);
     EXPECT_NEAR(prism.getVolume(), 8.0, 1e-3);
     // Along a closed path there is nowhere to go.
     const ZkGeCircArc3d circle({0, 0, 0}, {0, 0, 1}, 5.0);
@@ -376,9 +421,8 @@ TEST_F(ZelcorAcisBodyTest, SliceGivesTheSectionAsAProfileInThePlanesCoordinates)
     // Curved edges land in the same coordinates as straight ones.
     ZelcorAcisBody cylinder;
     ASSERT_EQ(cylinder.createCylinder(ZkGeLineSeg3d({0, 0, 10}, {0, 0, 20}), 1.0), Zkad::eOk);
-    std::unique_ptr<TevProfile> round(
-        cylinder.sliceByPlane(ZkGePlane({0, 0, 15}, {0, 0, 1}),
-                              ZkGeMatrix3d::translation({5, 0, -15})));
+    std::unique_ptr<TevProfile> round(cylinder.sliceByPlane(
+        ZkGePlane({0, 0, 15}, {0, 0, 1}), ZkGeMatrix3d::translation({5, 0, -15})));
     ASSERT_TRUE(round);
     const ZkGePoint2d centre = round->referencePoint(0.01);
     EXPECT_NEAR(centre.x, 5.0, 1e-3);
@@ -387,8 +431,7 @@ TEST_F(ZelcorAcisBodyTest, SliceGivesTheSectionAsAProfileInThePlanesCoordinates)
 
     EXPECT_EQ(body->sliceByPlane(ZkGePlane({0, 0, 50}, {0, 0, 1}), ZkGeMatrix3d::kIdentity),
               nullptr);
-    EXPECT_EQ(ZelcorAcisBody().sliceByPlane(ZkGePlane::kXYPlane, ZkGeMatrix3d::kIdentity),
-              nullptr);
+    EXPECT_EQ(ZelcorAcisBody().sliceByPlane(ZkGePlane::kXYPlane, ZkGeMatrix3d::kIdentity), nullptr);
 }
 
 TEST_F(ZelcorAcisBodyTest, FaceListsBuildFacesWithHolesAndRefuseWhatRunsOutOfBounds) {
@@ -464,24 +507,40 @@ TEST_F(ZelcorAcisBodyTest, EveryKernelFailureBecomesItsStatus) {
         Zkad::ErrorStatus status;
         double volumeAfter; // the held 1 x 1 x 1 block, unless the operation empties it
     } cases[] = {
-        {"block", [](ZelcorAcisBody& b) { return b.createBlock({0, 0, 0}, {2, 2, 2}); },
+        {"block",
+         [](ZelcorAcisBody& b) {
+             return b.createBlock({0, 0, 0}, {2, 2, 2});
+         },
          Zkad::eKernelFailure, 1.0},
-        {"sphere", [](ZelcorAcisBody& b) { return b.createSphere({0, 0, 0}, 2); },
+        {"sphere",
+         [](ZelcorAcisBody& b) {
+             return b.createSphere({0, 0, 0}, 2);
+         },
          Zkad::eKernelFailure, 1.0},
         {"extrusion",
-         [&](ZelcorAcisBody& b) { return b.extrudeProfile(&up, {0, 0, 0}, {0, 0, 5}, rect.get(), 0); },
+         [&](ZelcorAcisBody& b) {
+             return b.extrudeProfile(&up, {0, 0, 0}, {0, 0, 5}, rect.get(), 0);
+         },
          Zkad::eKernelFailure, 1.0},
         {"skin",
-         [&](ZelcorAcisBody& b) { return b.createSkin(&up, {0, 0, 0}, rect.get(), 0, rect.get(), 0); },
+         [&](ZelcorAcisBody& b) {
+             return b.createSkin(&up, {0, 0, 0}, rect.get(), 0, rect.get(), 0);
+         },
          Zkad::eKernelFailure, 1.0},
         {"transform", [](ZelcorAcisBody& b) { return b.transformBy(ZkGeMatrix3d::scaling(2)); },
          Zkad::eTransformRefused, 1.0},
-        {"translate", [](ZelcorAcisBody& b) { return b.translateBy({1, 0, 0}); },
+        {"translate",
+         [](ZelcorAcisBody& b) {
+             return b.translateBy({1, 0, 0});
+         },
          Zkad::eInvalidInput, 1.0},
         {"copy", [](ZelcorAcisBody& b) { return b.setBodyCopy(b.body()); }, Zkad::eKernelFailure,
          0.0},
         {"clean", [](ZelcorAcisBody& b) { return b.cleanBody(); }, Zkad::eKernelFailure, 0.0},
-        {"clip", [](ZelcorAcisBody& b) { return b.clipByPlane(ZkGePlane({0, 0, 0.5}, {0, 0, 1})); },
+        {"clip",
+         [](ZelcorAcisBody& b) {
+             return b.clipByPlane(ZkGePlane({0, 0, 0.5}, {0, 0, 1}));
+         },
          Zkad::eInvalidInput, 1.0},
         {"revolution",
          [&](ZelcorAcisBody& b) {
@@ -727,9 +786,9 @@ TEST_F(ZelcorAcisBodyTest, EndCutsRemoveWhatLiesBeyondThePlane) {
     };
     // A slanted cut at 8: the far part goes, the near one stays (8 on average).
     auto cut = extruded();
-    ASSERT_EQ(cut->cutEndAtCurvePoint(&path, rect.get(), ZkGeVector3d(0, 1, 1).normal(), {0, 0, 8},
-                                      true),
-              Zkad::eOk);
+    ASSERT_EQ(
+        cut->cutEndAtCurvePoint(&path, rect.get(), ZkGeVector3d(0, 1, 1).normal(), {0, 0, 8}, true),
+        Zkad::eOk);
     EXPECT_NEAR(cut->getVolume(), 32.0, 1e-3);
     expectBox(*cut, {-1, -1, 0}, {1, 1, 9}, "slanted end cut", 1e-3);
 

@@ -105,12 +105,18 @@ TEST(GeometryUtilities, SegmentJointDirections) {
     } cases[] = {
         {"corner", ZkGeLineSeg3d({0, 0, 0}, {1, 0, 0}), ZkGeLineSeg3d({1, 0, 0}, {1, 1, 0}), true,
          ZkGeVector3d(-1, 1, 0).normal()},
-        {"straight on", ZkGeLineSeg3d({0, 0, 0}, {1, 0, 0}), ZkGeLineSeg3d({1, 0, 0}, {2, 0, 0}),
-         true, {1, 0, 0}},
+        {"straight on",
+         ZkGeLineSeg3d({0, 0, 0}, {1, 0, 0}),
+         ZkGeLineSeg3d({1, 0, 0}, {2, 0, 0}),
+         true,
+         {1, 0, 0}},
         // The first starts where the second ends: the second is taken the other way.
         {"end to start", ZkGeLineSeg3d({0, 0, 0}, {1, 0, 0}), ZkGeLineSeg3d({0, 1, 0}, {0, 0, 0}),
          true, ZkGeVector3d(-1, 1, 0).normal()},
-        {"apart", ZkGeLineSeg3d({0, 0, 0}, {1, 0, 0}), ZkGeLineSeg3d({5, 0, 0}, {6, 0, 0}), false,
+        {"apart",
+         ZkGeLineSeg3d({0, 0, 0}, {1, 0, 0}),
+         ZkGeLineSeg3d({5, 0, 0}, {6, 0, 0}),
+         false,
          {9, 9, 9}},
     };
     for (const Case& c : cases) {
@@ -160,8 +166,7 @@ std::vector<std::unique_ptr<ZkGeCurve2d>> curves() {
 }
 
 template <class... More>
-std::vector<std::unique_ptr<ZkGeCurve2d>> curves(std::unique_ptr<ZkGeCurve2d> first,
-                                                 More... more) {
+std::vector<std::unique_ptr<ZkGeCurve2d>> curves(std::unique_ptr<ZkGeCurve2d> first, More... more) {
     std::vector<std::unique_ptr<ZkGeCurve2d>> list = curves(std::move(more)...);
     list.insert(list.begin(), std::move(first));
     return list;
@@ -181,15 +186,16 @@ TEST(GeometryUtilities, ProfilesAreRecognisedAndNormalised) {
     int kind = 9;
     TevProfile out;
     // A circle of two half arcs becomes four quarter arcs about the same centre.
-    auto circle = ringOf(curves(arc({1, 1}, 2, 0, kPi, {1, 0}), arc({1, 1}, 2, kPi, 2 * kPi, {1, 0})));
+    auto circle =
+        ringOf(curves(arc({1, 1}, 2, 0, kPi, {1, 0}), arc({1, 1}, 2, kPi, 2 * kPi, {1, 0})));
     ASSERT_EQ(tevbNormalizeProfile(circle.get(), &out, kind), Zkad::eOk);
     EXPECT_EQ(kind, 1);
     ASSERT_EQ(out.numLoops(), 1u);
     ASSERT_EQ(out.getLoop(0)->numCurves(), 4u);
     EXPECT_NEAR(out.getLoop(0)->signedArea(), kPi * 4, 1e-2);
     const auto* first = static_cast<const ZkGeCircArc2d*>(out.getLoop(0)->curveAt(0));
-    EXPECT_TRUE(first->startPoint().isEqualTo(ZkGePoint2d(1, 1) +
-                                              ZkGeVector2d(-1, -1).normal() * 2.0));
+    EXPECT_TRUE(
+        first->startPoint().isEqualTo(ZkGePoint2d(1, 1) + ZkGeVector2d(-1, -1).normal() * 2.0));
 
     // A rectangle: its four lines, in order.
     TevProfile rect;
@@ -210,8 +216,8 @@ TEST(GeometryUtilities, ProfilesAreRecognisedAndNormalised) {
     EXPECT_NEAR(ovalOut.getLoop(0)->signedArea(), 4 + kPi, 1e-2);
 
     // A rectangle with a degenerate fifth side is none of them: nothing built.
-    auto five = ringOf(curves(line(0, 0, 2, 0), line(2, 0, 2, 1), line(2, 1, 0, 1), line(0, 1, 0, 0),
-                              line(0, 0, 0, 0)));
+    auto five = ringOf(curves(line(0, 0, 2, 0), line(2, 0, 2, 1), line(2, 1, 0, 1),
+                              line(0, 1, 0, 0), line(0, 0, 0, 0)));
     TevProfile fiveOut;
     ASSERT_EQ(tevbNormalizeProfile(five.get(), &fiveOut, kind), Zkad::eOk);
     EXPECT_EQ(kind, -1);
