@@ -8,6 +8,7 @@
 #include "zelcor45/objects/colobject.h"
 #include "zelcor45/objects/geometry.h"
 #include "zelcor45/objects/limits.h"
+#include "zelcor45/objects/modifier.h"
 #include "zelcor45/objects/parameter.h"
 #include "zelcor45/objects/profile.h"
 #include "zelcor45/objects/radiusdims.h"
@@ -59,6 +60,8 @@ PARAMETRIC_CHANGE(TevbDbColDimDiameter)
 PARAMETRIC_CHANGE(TevbDbColDimMajorRadius)
 PARAMETRIC_CHANGE(TevbDbColDimMinorRadius)
 PARAMETRIC_CHANGE(TevbDbColProfile)
+PARAMETRIC_CHANGE(TevbDbColModifier)
+PARAMETRIC_CHANGE(TevbDbColModExtrusion)
 PARAMETRIC_CHANGE(TevbDbColConMidpoint)
 PARAMETRIC_CHANGE(TevbDbColConEqualDistance)
 PARAMETRIC_CHANGE(TevbDbColConSymmetric)

@@ -10,6 +10,7 @@
 #include "zk/db/database.h"
 #include "zk/db/symboltable.h"
 #include "zk/ge/circarc3d.h"
+#include "zk/ge/matrix3d.h"
 #include "zk/ge/plane.h"
 
 #include <algorithm>
@@ -301,16 +302,18 @@ Zkad::ErrorStatus TevbImpColCircArc2d::projectSource(const ZkDbObjectId& sourceI
                                                      ZkGeCircArc2d& projected) const {
     if (sourceId.isNull()) return Zkad::eNullObjectId;
     ZkGePlane plane;
+    ZkGeMatrix3d toWorld;
     {
         TevbDbColWorkPlane* wp = nullptr;
         const Zkad::ErrorStatus es =
             TevbDbColWorkPlane::openAndCast(wp, workPlaneId(), ZkDb::kForRead);
         if (es != Zkad::eOk) return es;
         plane = wp->plane();
+        toWorld = wp->matrix();
         wp->close();
     }
     TevbSilhouette silhouette;
-    const Zkad::ErrorStatus es = tevbModifierSilhouette(sourceId, plane, silhouette);
+    const Zkad::ErrorStatus es = tevbModifierSilhouette(sourceId, plane, silhouette, &toWorld);
     if (es != Zkad::eOk) return es;
     const auto& edges = fullCircle_ ? silhouette.circles : silhouette.arcs;
     if (edges.empty()) return Zkad::eNullObjectPointer;

@@ -1,6 +1,7 @@
 #include "zelcor45/objects/solverutils.h"
 
 #include "dcm2d/dcm2d.h"
+#include "zelcor45/body/geomutils.h"
 #include "zelcor45/objects/arcs.h"
 #include "zelcor45/objects/frameaccess.h"
 #include "zelcor45/objects/geometry.h"
@@ -236,9 +237,8 @@ Zkad::ErrorStatus placeRadius(double textHeight, const ZkDbObjectId& curveId, Zk
             point = point + ZkGeVector2d(std::cos(4.0 * h), std::sin(4.0 * h)) * (1.2 * h);
             return;
         }
-        const ZkGeCircArc2d arc = a.arc();
-        const ZkGeInterval range = arc.interval();
-        const ZkGePoint2d middle = arc.evalPoint(0.5 * (range.lowerBound() + range.upperBound()));
+        ZkGePoint2d middle;
+        tevbCurve2dMidPoint(a.arc(), middle);
         point = middle + (middle - a.center()).normal() * (0.4 * h);
     });
     return es;

@@ -98,7 +98,9 @@ TEST(ClassTable, RecordsTheBuiltClassesInTheModulesOrder) {
             {"TevbDbColDimMinorRadius", 13075},
             {"TevbDbColDimRadius", 13076},
             {"TevbDbColEllipArc2d", 13077},
-            {"TevbDbColProfile", 13094}};
+            {"TevbDbColProfile", 13094},
+            {"TevbDbColModExtrusion", 13087},
+            {"TevbDbColModifier", 13084}};
         auto known = kStringIds.find(cls->name());
         const int stringId = known == kStringIds.end() ? -1 : known->second;
         EXPECT_EQ(r->info().stringId1, stringId) << cls->name();
@@ -134,6 +136,8 @@ TEST(ClassTable, RecordsTheBuiltClassesInTheModulesOrder) {
                                                "TevbDbColEllipArc2d",
                                                "TevbDbColGeometry",
                                                "TevbDbColLine2d",
+                                               "TevbDbColModExtrusion",
+                                               "TevbDbColModifier",
                                                "TevbDbColObject",
                                                "TevbDbColParameter",
                                                "TevbDbColPoint2d",
@@ -164,6 +168,8 @@ TEST(ClassTable, RecordsTheBuiltClassesInTheModulesOrder) {
                                                "TevbImpColEllipArc2d",
                                                "TevbImpColGeometry",
                                                "TevbImpColLine2d",
+                                               "TevbImpColModExtrusion",
+                                               "TevbImpColModifier",
                                                "TevbImpColObject",
                                                "TevbImpColParameter",
                                                "TevbImpColPoint2d",

@@ -68,6 +68,10 @@ const filedbytes::Pin kPins[] = {
     {"TevbImpColDimRadius", 0x9b3f45aa8a2e384full},
     {"TevbDbColProfile", 0xfebbf733f1945cc2ull},
     {"TevbImpColProfile", 0xe1da322223416e44ull},
+    {"TevbDbColModExtrusion", 0x07035a0490e8e362ull},
+    {"TevbDbColModifier", 0x87baadcfd7c07806ull},
+    {"TevbImpColModExtrusion", 0xcf5455a6a5ce5742ull},
+    {"TevbImpColModifier", 0xb78f675dd40c6824ull},
 };
 
 TEST(ZelcorFiledBytes, EveryClassKeepsItsStoredFormAndRoundTrips) {

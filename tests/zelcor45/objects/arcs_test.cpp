@@ -269,3 +269,14 @@ TEST_F(Arcs, TheSolverMovesACircleOntoAFixedCentre) {
     EXPECT_NEAR(r->radius(), 2.5, 1e-6);
     EXPECT_TRUE(r->isFullCircle());
 }
+
+// A projection without a source, or from a plane that does not open, changes nothing.
+TEST_F(Arcs, AFailedProjectionLeavesTheArcAsItWas) {
+    EndedArc a = addArc(drawing, ZkGePoint2d(1, 0), ZkGePoint2d(0, 1), ZkGePoint2d(-1, 0));
+    ZkDbObjectPointer<TevbDbColCircArc2d> w(a.arc, ZkDb::kForWrite);
+    const std::vector<uint8_t> before = dwgBytes(*w.object());
+    EXPECT_EQ(w->setSource(ZkDbObjectId(), 0), Zkad::eOk) << "the source it has already";
+    EXPECT_EQ(w->setSource(a.start, 0), Zkad::eNullObjectId) << "no plane to project onto";
+    EXPECT_FALSE(w->isProjected());
+    EXPECT_TRUE(sameDwgBytes(before, dwgBytes(*w.object())));
+}
