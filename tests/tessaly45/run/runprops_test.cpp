@@ -253,3 +253,19 @@ TEST(RunDisplayProps, DxfFileFilerIsRefused) {
     ZkDbDxfFiler in(ZkDb::kFileFiler, d.get());
     EXPECT_EQ(conduit->dxfInFields(&in), Zkad::eWrongSubclassMarker);
 }
+
+// A stream cut short anywhere is refused, whatever part of the object it ends in (the base's
+// lists, the version word, the custom block list).
+TEST(RunDisplayProps, ACutStreamIsRefused) {
+    TestDrawing d;
+    auto duct = fresh<TevbDbDispPropsDuct>();
+    ASSERT_EQ(duct->appendCustomSegmentBlock(new TevDispCompEnt), Zkad::eOk);
+    ZkDbDwgFiler out(ZkDb::kFileFiler, d.get());
+    ASSERT_EQ(duct->dwgOutFields(&out), Zkad::eOk);
+    const std::vector<uint8_t> bytes = out.bytes();
+    for (size_t n = 0; n < bytes.size(); ++n) {
+        auto back = fresh<TevbDbDispPropsDuct>();
+        const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<long>(n));
+        EXPECT_NE(readDwgBytes(*back, cut, ZkDb::kFileFiler, d.get()), Zkad::eOk) << n;
+    }
+}
