@@ -682,11 +682,16 @@ Zkad::ErrorStatus TevbImpFittingDef::dxfInFields(ZkDbDxfFiler* filer) {
                 return segments_.dxfInFields(filer);
             });
         if (es != Zkad::eOk) return es;
-        // A zero axis read stays as it was rather than break the frame.
+        // A zero axis read stays as it was rather than break the frame; a unit one is kept bit
+        // for bit, so that a round trip gives back what was stored.
+        auto unit = [](const ZkGeVector3d& v, ZkGeVector3d& field) {
+            if (v.isZeroLength()) return;
+            field = std::fabs(v.length() - 1.0) <= 1e-12 ? v : v.normal();
+        };
         origin_ = origin;
-        if (!x.isZeroLength()) xAxis_ = x.normal();
-        if (!y.isZeroLength()) yAxis_ = y.normal();
-        if (!z.isZeroLength()) zAxis_ = z.normal();
+        unit(x, xAxis_);
+        unit(y, yAxis_);
+        unit(z, zAxis_);
         rebuildFrameMatrix();
         return filer->filerStatus();
     });

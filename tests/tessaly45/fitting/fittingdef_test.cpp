@@ -1,6 +1,10 @@
 #include "tessaly45/fitting/fittingdef.h"
 
 #include "support/drawing.h"
+#include "support/filing.h"
+#include "tessaly45/fitting/fittingstyle.h"
+#include "tevbase/impobj.h"
+#include "zk/filer/dxffiler.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/run/runsupport.h"
 #include "tevbase/drawingsetup.h"
@@ -270,4 +274,55 @@ TEST(FittingDefinition, ReferenceSettersCheckTheKind) {
     EXPECT_TRUE(def->getSymbolId().isNull());
     EXPECT_EQ(def->setSymbolId(block), Zkad::eOk);
     EXPECT_EQ(def->setFittingStyleId(ZkDbObjectId()), Zkad::eNullObjectId);
+}
+
+TEST(FittingDefinition, APopulatedDefinitionRoundTripsThroughEveryFiler) {
+    TestDrawing d;
+    const ZkDbObjectId styleId = d.addToNamedObjects("Style", new TevbDbFittingStyle);
+    const ZkDbObjectId block = d.addBlock("BODY");
+    const ZkDbObjectId id = addDefinition(d, "Tee", true);
+    {
+        ZkDbObjectPointer<TevbDbFittingDef> def(id, ZkDb::kForWrite);
+        ASSERT_EQ(def->setFittingStyleId(styleId), Zkad::eOk);
+        ASSERT_EQ(def->setBlockId(block), Zkad::eOk);
+        ASSERT_EQ(def->setAnchorPoint(ZkGePoint3d(1, 2, 3)), Zkad::eOk);
+        def->getSegment(1)->setFlagBit3(true);
+    }
+    ZkDbObjectPointer<TevbDbFittingDef> def(id, ZkDb::kForRead);
+    const std::vector<uint8_t> bytes = dwgBytes(*def.object());
+    EXPECT_TRUE(givesBack(dwgRoundTrip(*def.object(), ZkDb::kFileFiler), bytes));
+    EXPECT_TRUE(givesBack(dxfCopyRoundTrip(*def.object()), bytes));
+    def.close();
+    EXPECT_TRUE(givesBack(drawingFileRoundTrip(id), bytes));
+}
+
+TEST(FittingDefinition, AuditNullsReferencesOfTheWrongKind) {
+    TestDrawing d;
+    const ZkDbObjectId id = addDefinition(d, "Tee", true);
+    const ZkDbObjectId other = addDefinition(d, "Other", false);
+    // Written past the setters' checks, as a damaged file would give them.
+    {
+        ZkDbObjectPointer<TevbDbFittingDef> def(id, ZkDb::kForWrite);
+        ZkDbDxfFiler filer(ZkDb::kCopyFiler, d.get());
+        ASSERT_EQ(def->dxfOutFields(&filer), Zkad::eOk);
+        ZkDbDxfFiler reader(ZkDb::kCopyFiler, d.get());
+        for (ZkDbDxfItem item : filer.items()) {
+            if (item.groupCode == 341 || item.groupCode == 342 || item.groupCode == 343)
+                item.id = other;
+            reader.writeItem(item);
+        }
+        reader.rewind();
+        ASSERT_EQ(def->dxfInFields(&reader), Zkad::eOk);
+        ASSERT_EQ(def->getBlockId(), other);
+    }
+    ZkDbObjectPointer<TevbDbFittingDef> def(id, ZkDb::kForWrite);
+    TevAuditInfo check(false);
+    def->audit(&check);
+    EXPECT_EQ(check.numErrors(), 2); // the block and the symbol; a definition is a dictionary record
+    TevAuditInfo fix(true);
+    def->audit(&fix);
+    EXPECT_EQ(fix.numFixes(), 2);
+    EXPECT_TRUE(def->getBlockId().isNull());
+    EXPECT_TRUE(def->getSymbolId().isNull());
+    EXPECT_EQ(def->getFittingStyleId(), other);
 }
