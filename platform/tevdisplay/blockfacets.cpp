@@ -5,6 +5,13 @@
 #include "zk/db/solid3d.h"
 #include "zk/db/symboltable.h"
 
+namespace {
+// Exactly a host 3D solid or a host body, not a class derived from either.
+bool isSolidOrBody(const ZkDb3dSolid& entity) {
+    return entity.isA() == ZkDb3dSolid::desc() || entity.isA() == ZkDbBody::desc();
+}
+} // namespace
+
 Zkad::ErrorStatus tevBlockToFacetBody(const ZkDbObjectId& blockId, Facetmodeler::Body& body) {
     body.init();
     ZkDbObjectPointer<ZkDbBlockTableRecord> block(blockId, ZkDb::kForRead);
@@ -14,7 +21,7 @@ Zkad::ErrorStatus tevBlockToFacetBody(const ZkDbObjectId& blockId, Facetmodeler:
         ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
         if (!entity) return entity.openStatus();
         const auto* solid = ZkDb3dSolid::cast(entity.object());
-        if (!solid || solid->isA() != ZkDb3dSolid::desc() || !hooks.copy) continue;
+        if (!solid || !isSolidOrBody(*solid) || !hooks.copy) continue;
         const void* kernel = solid->body();
         if (!kernel) continue;
         Facetmodeler::Body piece;

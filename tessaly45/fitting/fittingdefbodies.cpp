@@ -89,7 +89,12 @@ TevCacheKey classOnlyKey(const ZkRxObject* owner) {
     return key;
 }
 
-// The solids of a block united into body: the entities that are exactly 3D solids.
+// Exactly a host 3D solid or a host body, not a class derived from either.
+bool isSolidOrBody(const ZkDb3dSolid& entity) {
+    return entity.isA() == ZkDb3dSolid::desc() || entity.isA() == ZkDbBody::desc();
+}
+
+// The solids and bodies of a block united into body: the entities that are exactly 3D solids.
 Zkad::ErrorStatus uniteBlockSolids(const ZkDbObjectId& blockId, TevbAcisBody& body) {
     ZkDbObjectPointer<ZkDbBlockTableRecord> block(blockId, ZkDb::kForRead);
     if (!block) return Zkad::eInvalidInput;
@@ -97,7 +102,7 @@ Zkad::ErrorStatus uniteBlockSolids(const ZkDbObjectId& blockId, TevbAcisBody& bo
         ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
         if (!entity) return entity.openStatus();
         const auto* solid = ZkDb3dSolid::cast(entity.object());
-        if (!solid || solid->isA() != ZkDb3dSolid::desc() || !solid->body()) continue;
+        if (!solid || !isSolidOrBody(*solid) || !solid->body()) continue;
         TevbAcisBody piece;
         if (piece.setBodyCopy(static_cast<const BODY*>(solid->body())) != Zkad::eOk) continue;
         if (!piece.isSolid()) continue;

@@ -1,5 +1,6 @@
 #include "zk/db/arc.h"
 #include "zk/db/line.h"
+#include "zk/db/solid3d.h"
 #include "zk/ge/curve3d.h"
 
 #include <gtest/gtest.h>
@@ -68,4 +69,12 @@ TEST(CurveExtend, LinesAndArcsGrowAtTheEndNearerTheParam) {
     ASSERT_TRUE(geometry);
     EXPECT_TRUE(geometry->evalPoint(geometry->interval().upperBound())
                     .isEqualTo(ZkGePoint3d(-2, 0, 0), kTight));
+}
+
+TEST(BodyEntity, IsASolidOfItsOwnClassThroughACopy) {
+    ZkDbBody body;
+    EXPECT_TRUE(ZkDb3dSolid::cast(&body) != nullptr);
+    std::unique_ptr<ZkDbObject> copy(body.clone());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->isA(), ZkDbBody::desc());
 }

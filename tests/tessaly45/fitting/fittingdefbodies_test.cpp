@@ -10,6 +10,7 @@
 #include "tevbase/profile.h"
 #include "tevmodeler/body.h"
 #include "zk/db/database.h"
+#include "zk/db/line.h"
 #include "zk/db/solid3d.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
@@ -112,17 +113,24 @@ TEST_F(FittingDefinitionBodies, ABlockMakesTheMainSolidAlone) {
     auto* solid = new ZkDb3dSolid;
     ASSERT_EQ(solid->setBody(box), Zkad::eOk);
     d_.appendToBlock(block, solid);
+    // A body entity counts as well; a line does not.
+    BODY* cube = nullptr;
+    ASSERT_TRUE(api_solid_block({10, 0, 0}, {11, 1, 1}, cube).ok());
+    auto* body = new ZkDbBody;
+    ASSERT_EQ(body->setBody(cube), Zkad::eOk);
+    d_.appendToBlock(block, body);
+    d_.appendToBlock(block, new ZkDbLine(ZkGePoint3d(0, 0, 0), ZkGePoint3d(5, 5, 5)));
     ASSERT_EQ(def()->setBlockId(block), Zkad::eOk);
     TevbAcisBody main;
     ASSERT_EQ(def()->getSolid(&main), Zkad::eOk);
-    EXPECT_NEAR(main.getVolume(), 24.0, 1e-6);
+    EXPECT_NEAR(main.getVolume(), 25.0, 1e-6);
     Facetmodeler::Body facets;
     ASSERT_EQ(def()->getBody(facets), Zkad::eOk);
-    EXPECT_NEAR(facets.volume(), 24.0, 1e-6);
+    EXPECT_NEAR(facets.volume(), 25.0, 1e-6);
     // The segments still make kind 1.
     TevbAcisBody segments;
     ASSERT_EQ(def()->getUnmarkedSolid(&segments), Zkad::eOk);
-    EXPECT_GT(std::fabs(segments.getVolume() - 24.0), 1.0);
+    EXPECT_GT(std::fabs(segments.getVolume() - 25.0), 1.0);
 }
 
 TEST_F(FittingDefinitionBodies, ShellsTakeTheirSegmentsByThickness) {
