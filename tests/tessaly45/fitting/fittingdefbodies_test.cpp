@@ -2,6 +2,7 @@
 
 #include "support/drawing.h"
 #include "solidkernel/api.h"
+#include "solidkernel/outcome.h"
 #include "tessaly45/fitting/fittingstyle.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/curvesweep.h"
@@ -216,4 +217,28 @@ TEST_F(FittingDefinitionBodies, PiecesAreCachedOnlyWithoutThicknessOrForKindOne)
               Zkad::eOk);
     EXPECT_EQ(kernelCount, 0);
     EXPECT_EQ(facetCount, 3);
+}
+
+// Kernel faults at each call of a build in turn: the caller's body is emptied, never freed, the
+// cell is left to build again, and a later request gives the whole body.
+TEST_F(FittingDefinitionBodies, AKernelFaultLeavesTheCallersBodyEmptyAndTheCellToBuild) {
+    TevbAcisBody reference;
+    ASSERT_EQ(def()->getUnmarkedSolid(&reference), Zkad::eOk);
+    for (int n = 1; n <= 12; ++n) {
+        SCOPED_TRACE(n);
+        // Emptied cells, so that each round builds.
+        def()->getImpForWrite()->invalidateCache();
+        TevbAcisBody body;
+        ASSERT_EQ(body.createBlock({0, 0, 0}, {1, 1, 1}), Zkad::eOk);
+        sk_fail_call(n, SK_KERNEL_FAILURE);
+        const Zkad::ErrorStatus es = def()->getUnmarkedSolid(&body);
+        sk_fail_next_call(0);
+        if (es != Zkad::eOk) {
+            EXPECT_TRUE(body.isNull());
+            EXPECT_NE(state(5), TevCacheCell::kCurrent);
+        }
+        TevbAcisBody again;
+        ASSERT_EQ(def()->getUnmarkedSolid(&again), Zkad::eOk) << "after failing with " << es;
+        EXPECT_NEAR(again.getVolume(), reference.getVolume(), 1e-6 * reference.getVolume());
+    }
 }
