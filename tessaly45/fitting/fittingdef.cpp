@@ -732,10 +732,6 @@ void TevbImpFittingDef::collectReferences(TevReferenceCollector& ids) const {
     ids.push_back(symbolId_);
 }
 
-void TevbImpFittingDef::list(TevListWriter& out) const {
-    TevbImpDictRecord::list(out);
-}
-
 Zkad::ErrorStatus TevbImpFittingDef::setDatabaseDefaults(ZkDbDatabase* db) {
     Zkad::ErrorStatus es = TevbImpDictRecord::setDatabaseDefaults(db);
     if (es != Zkad::eOk) return es;

@@ -75,7 +75,6 @@ public:
     // that is no dictionary record of the module are reported and, when fixing, nulled.
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void collectReferences(TevReferenceCollector& ids) const override;
-    void list(TevListWriter& out) const override;
     // The default tee: three legs of 1.5 times the default size (6.0, metric 150.0) along -X,
     // +X and +Y meeting at the origin, swept with the drawing's "INTERNAL_DEFAULT" round
     // profile (added when missing).
