@@ -260,8 +260,7 @@ ZkDbObjectId TevbImpFittingDef::getBlockId() const {
 
 Zkad::ErrorStatus TevbImpFittingDef::setBlockId(const ZkDbObjectId& id) {
     if (id == blockId_) return Zkad::eOk;
-    if (!id.isNull() && checkBlock(ownerObject(), id) != Zkad::eOk)
-        return Zkad::eNotABodyWrapper;
+    if (!id.isNull() && checkBlock(ownerObject(), id) != Zkad::eOk) return Zkad::eNotABodyWrapper;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     blockId_ = id;
     recordGraphicsModified();
@@ -275,8 +274,7 @@ ZkDbObjectId TevbImpFittingDef::getSymbolId() const {
 
 Zkad::ErrorStatus TevbImpFittingDef::setSymbolId(const ZkDbObjectId& id) {
     if (id == symbolId_) return Zkad::eOk;
-    if (!id.isNull() && checkSymbol(ownerObject(), id) != Zkad::eOk)
-        return Zkad::eNotABodyWrapper;
+    if (!id.isNull() && checkSymbol(ownerObject(), id) != Zkad::eOk) return Zkad::eNotABodyWrapper;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     recordGraphicsModified();
     symbolId_ = id;
@@ -491,8 +489,7 @@ Zkad::ErrorStatus TevbImpFittingDef::getConnectionFrame(int32_t number, ZkDbObje
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbImpFittingDef::getConnectionDirection(int32_t number,
-                                                            ZkDbObjectId& profileId,
+Zkad::ErrorStatus TevbImpFittingDef::getConnectionDirection(int32_t number, ZkDbObjectId& profileId,
                                                             ZkGeVector3d& direction) const {
     ZkGeVector3d scratch;
     return getConnectionFrame(number, profileId, direction, scratch);
@@ -539,8 +536,7 @@ Zkad::ErrorStatus TevbImpFittingDef::getNearestConnectionFrame(const ZkGePoint3d
     int32_t n = 1;
     if (findNearestConnection(point, n) != Zkad::eOk) return Zkad::eInvalidInput;
     if (getConnectionPoint(n, connectionPoint) != Zkad::eOk) return Zkad::eInvalidInput;
-    if (getConnectionFrame(n, profileId, direction, xDirection) != Zkad::eOk &&
-        profileId.isNull())
+    if (getConnectionFrame(n, profileId, direction, xDirection) != Zkad::eOk && profileId.isNull())
         return Zkad::eInvalidInput;
     return Zkad::eOk;
 }

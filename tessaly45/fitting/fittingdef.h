@@ -107,8 +107,8 @@ public:
     double getNeighbourWidthOffset(int32_t index, double thickness) const;
     // A copy of segment index whose ends are cut against the neighbours they touch; 3 when the
     // segment is missing or touches nothing.
-    Zkad::ErrorStatus copySegmentWithEndCuts(std::unique_ptr<TevbGeCurveSweep>& out,
-                                             int32_t index, double offset) const;
+    Zkad::ErrorStatus copySegmentWithEndCuts(std::unique_ptr<TevbGeCurveSweep>& out, int32_t index,
+                                             double offset) const;
     // Draws the facet body of the kind transformed by the matrix; 3 for a null context or no
     // body.
     Zkad::ErrorStatus drawBodyOfKind(TevDrawContext* context, int kind, const ZkGeMatrix3d& m);

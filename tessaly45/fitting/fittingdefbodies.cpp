@@ -42,8 +42,10 @@ constexpr int kPieceKernelKind1 = 9;
 constexpr int kPieceKernelKind0 = 10;
 // The code each piece cell's key carries.
 double pieceKeyCode(int cell) {
-    return cell == kPieceFacetKind1 ? 5.0 : cell == kPieceFacetKind0 ? 6.0
-                                                : cell == kPieceKernelKind1 ? 8.0 : 9.0;
+    return cell == kPieceFacetKind1    ? 5.0
+           : cell == kPieceFacetKind0  ? 6.0
+           : cell == kPieceKernelKind1 ? 8.0
+                                       : 9.0;
 }
 // Where a nearest-neighbour search starts from.
 constexpr double kFarAway = 1e10;
@@ -315,8 +317,7 @@ bool hasIntersectionCut(const TevbGeCurveSweep& s) {
 
 } // namespace
 
-Zkad::ErrorStatus TevbImpFittingDef::shellSolid(TevbAcisBody* body, double thickness,
-                                                bool lining) {
+Zkad::ErrorStatus TevbImpFittingDef::shellSolid(TevbAcisBody* body, double thickness, bool lining) {
     if (isZero(thickness) || !body) return Zkad::eInvalidInput;
     const ZkGeMatrix3d identity;
     for (int32_t i = 0; i < segments_.count(); ++i) {
@@ -394,7 +395,7 @@ int buildCurvedPiece(TevbAcisBody* kernelBody, Facetmodeler::Body& piece, int ki
     const ZkGeMatrix3d identity;
     if (s.getPathType() == kTevbPathArc) {
         return tevbBuildSweepBody(kernelBody, kSweepSolid, db, s, identity, t) == Zkad::eOk ? 3
-                                                                                          : -1;
+                                                                                            : -1;
     }
     return tevbBuildSweepBody(&piece, kSweepFacetBody, db, s, identity, t) == Zkad::eOk ? 1 : -1;
 }
@@ -453,7 +454,8 @@ Zkad::ErrorStatus TevbImpFittingDef::buildSolidAndBody(TevbAcisBody* kernelBody,
         const TevbGeCurveSweep* s = getSegment(i);
         if (!s || s->isFlagBit6()) continue;
         double t = thickness;
-        if (thickness > 0.0 && s->isFlagBit3()) t = std::max(0.0, getNeighbourWidthOffset(i, thickness));
+        if (thickness > 0.0 && s->isFlagBit3())
+            t = std::max(0.0, getNeighbourWidthOffset(i, thickness));
         std::unique_ptr<TevbGeCurveSweep> cut;
         if (!isZero(t) && hasIntersectionCut(*s)) copySegmentWithEndCuts(cut, i, t);
         const TevbGeCurveSweep& used = cut ? *cut : *s;

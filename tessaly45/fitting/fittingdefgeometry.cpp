@@ -318,10 +318,8 @@ Zkad::ErrorStatus TevbDbFittingDef::extendSegmentToParam(double param, int32_t i
     return es;
 }
 
-Zkad::ErrorStatus
-TevbDbFittingDef::getSegmentOffsetCurves(double distance,
-                                         std::vector<std::unique_ptr<ZkGeCurve3d>>& curves,
-                                         int32_t index) const {
+Zkad::ErrorStatus TevbDbFittingDef::getSegmentOffsetCurves(
+    double distance, std::vector<std::unique_ptr<ZkGeCurve3d>>& curves, int32_t index) const {
     const TevbImpFittingDef* imp = getImpForRead();
     if (!imp) return Zkad::eWasNotOpen;
     std::unique_ptr<ZkGeCurve3d> local = imp->getSegmentGeCurve(index);
@@ -378,8 +376,7 @@ TevbDbFittingDef::getSegmentSplitCurvesAtParams(const std::vector<double>& param
     return es;
 }
 
-Zkad::ErrorStatus TevbDbFittingDef::getParamAtPoint(const ZkGePoint3d& point,
-                                                    double& param) const {
+Zkad::ErrorStatus TevbDbFittingDef::getParamAtPoint(const ZkGePoint3d& point, double& param) const {
     const TevbImpFittingDef* imp = getImpForRead();
     if (!imp) return Zkad::eWasNotOpen;
     param = 0.0;

@@ -236,16 +236,14 @@ Zkad::ErrorStatus TevbImpFittingStyle::getStartProfileId(int32_t connector,
     return out.isNull() ? Zkad::eInvalidInput : Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbImpFittingStyle::getEndProfileId(int32_t connector,
-                                                       ZkDbObjectId& out) const {
+Zkad::ErrorStatus TevbImpFittingStyle::getEndProfileId(int32_t connector, ZkDbObjectId& out) const {
     const TevbPartStyleData* r = recordOrFirst(connector);
     if (!r) return Zkad::eInvalidInput;
     out = r->getEndProfileId();
     return out.isNull() ? Zkad::eInvalidInput : Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbImpFittingStyle::getConnectorDimension(int32_t connector,
-                                                             double& out) const {
+Zkad::ErrorStatus TevbImpFittingStyle::getConnectorDimension(int32_t connector, double& out) const {
     const TevbPartStyleData* r = recordOrFirst(connector);
     if (!r) return Zkad::eInvalidInput;
     out = r->getConnectorDimension();

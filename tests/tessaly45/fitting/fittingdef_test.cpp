@@ -185,8 +185,8 @@ TEST(FittingDefinition, SetterAppendsUpToTheIndexAndRefusesOtherCurves) {
     TestDrawing d;
     const ZkDbObjectId id = addDefinition(d, "Def", false);
     ZkDbObjectPointer<TevbDbFittingDef> def(id, ZkDb::kForWrite);
-    std::unique_ptr<ZkGeCurve3d> ray = std::make_unique<ZkGeLine3d>(ZkGePoint3d::kOrigin,
-                                                                    ZkGeVector3d::kXAxis);
+    std::unique_ptr<ZkGeCurve3d> ray =
+        std::make_unique<ZkGeLine3d>(ZkGePoint3d::kOrigin, ZkGeVector3d::kXAxis);
     EXPECT_EQ(def->setSegmentFromCurve(ray, ZkGeVector3d::kZAxis, 0), Zkad::eInvalidInput);
     EXPECT_NE(ray, nullptr);
 }
@@ -318,7 +318,8 @@ TEST(FittingDefinition, AuditNullsReferencesOfTheWrongKind) {
     ZkDbObjectPointer<TevbDbFittingDef> def(id, ZkDb::kForWrite);
     TevAuditInfo check(false);
     def->audit(&check);
-    EXPECT_EQ(check.numErrors(), 2); // the block and the symbol; a definition is a dictionary record
+    EXPECT_EQ(check.numErrors(),
+              2); // the block and the symbol; a definition is a dictionary record
     TevAuditInfo fix(true);
     def->audit(&fix);
     EXPECT_EQ(fix.numFixes(), 2);

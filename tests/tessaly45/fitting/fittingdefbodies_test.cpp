@@ -203,9 +203,9 @@ TEST_F(FittingDefinitionBodies, PiecesAreCachedOnlyWithoutThicknessOrForKindOne)
     // From the cells: one piece each.
     TevbAcisBody again;
     Facetmodeler::Body againFacets;
-    ASSERT_EQ(def()->buildSolidAndBody(&again, kernelCount, againFacets, facetCount, 0, 0.0,
-                                       nullptr),
-              Zkad::eOk);
+    ASSERT_EQ(
+        def()->buildSolidAndBody(&again, kernelCount, againFacets, facetCount, 0, 0.0, nullptr),
+        Zkad::eOk);
     EXPECT_EQ(kernelCount, 1);
     EXPECT_EQ(facetCount, 1);
     EXPECT_NEAR(againFacets.volume(), facets0.volume(), 1e-6);

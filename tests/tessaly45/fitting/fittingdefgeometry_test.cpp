@@ -27,7 +27,9 @@ protected:
         def->close();
         open();
     }
-    void open() { def_ = std::make_unique<ZkDbObjectPointer<TevbDbFittingDef>>(id_, ZkDb::kForWrite); }
+    void open() {
+        def_ = std::make_unique<ZkDbObjectPointer<TevbDbFittingDef>>(id_, ZkDb::kForWrite);
+    }
     // Closes the definition (rebuilding its joints when changed) and opens it again.
     void reopen() {
         def_.reset();
@@ -90,11 +92,11 @@ TEST_F(FittingDefinitionEdit, ExtendToAPointStaysOnTheRay) {
         Zkad::ErrorStatus status;
     };
     const Case cases[] = {
-        {false, ZkGePoint3d(10, 8, 0), Zkad::eOk},           // the end out along the line
+        {false, ZkGePoint3d(10, 8, 0), Zkad::eOk},            // the end out along the line
         {false, ZkGePoint3d(10, -1, 0), Zkad::eInvalidInput}, // behind the start
         {false, ZkGePoint3d(10, 0, 0), Zkad::eInvalidInput},  // onto the start
         {false, ZkGePoint3d(11, 8, 0), Zkad::eInvalidInput},  // off the line
-        {true, ZkGePoint3d(10, -2, 0), Zkad::eOk},           // the start back along it
+        {true, ZkGePoint3d(10, -2, 0), Zkad::eOk},            // the start back along it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.point.y);
@@ -245,9 +247,9 @@ TEST_F(FittingDefinitionEdit, AJointMadeLaterIsNoLongerAConnection) {
 TEST_F(FittingDefinitionEdit, ArcWithOneFreeEndRunsAwayFromItsNeighbour) {
     // An arc whose end meets an earlier line's start: its start is free.
     addLine(ZkGePoint3d(2, 0, 0), ZkGePoint3d(6, 0, 0));
-    std::unique_ptr<ZkGeCurve3d> arc = std::make_unique<ZkGeCircArc3d>(
-        ZkGePoint3d(0, 0, 0), ZkGeVector3d::kZAxis, ZkGeVector3d::kYAxis, 2.0, 0.0,
-        1.5 * 3.141592653589793);
+    std::unique_ptr<ZkGeCurve3d> arc =
+        std::make_unique<ZkGeCircArc3d>(ZkGePoint3d(0, 0, 0), ZkGeVector3d::kZAxis,
+                                        ZkGeVector3d::kYAxis, 2.0, 0.0, 1.5 * 3.141592653589793);
     ASSERT_EQ(def()->appendSegmentFromCurve(arc, ZkGeVector3d::kZAxis), Zkad::eOk);
     reopen();
     EXPECT_TRUE(def()->getSegment(1)->isReversed());
