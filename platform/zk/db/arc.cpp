@@ -409,10 +409,12 @@ Zkad::ErrorStatus ZkDbArc::getSplitCurves(const std::vector<double>& params,
     paramRange(start, end);
     double from = start;
     for (double p : inner) {
-        pieces.push_back(std::make_unique<ZkDbArc>(disc_.center, disc_.normal, disc_.radius, from, p));
+        pieces.push_back(
+            std::make_unique<ZkDbArc>(disc_.center, disc_.normal, disc_.radius, from, p));
         from = p;
     }
-    pieces.push_back(std::make_unique<ZkDbArc>(disc_.center, disc_.normal, disc_.radius, from, end));
+    pieces.push_back(
+        std::make_unique<ZkDbArc>(disc_.center, disc_.normal, disc_.radius, from, end));
     return Zkad::eOk;
 }
 

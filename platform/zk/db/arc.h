@@ -77,8 +77,9 @@ public:
     Zkad::ErrorStatus setEndAngle(double angle);
 
     // Pieces of the same kind between the sorted inner parameters.
-    Zkad::ErrorStatus getSplitCurves(const std::vector<double>& params,
-                                     std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const override;
+    Zkad::ErrorStatus
+    getSplitCurves(const std::vector<double>& params,
+                   std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const override;
     using ZkDbCurve::getSplitCurves;
     Zkad::ErrorStatus extend(double param) override;
 

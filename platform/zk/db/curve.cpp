@@ -345,7 +345,8 @@ std::unique_ptr<ZkGeCurve3d> ZkDbCurve::getGeCurve() const {
     paramRange(start, end);
     // A line's carrier is unbounded; its range bounds it.
     if (geometry->isKindOf(ZkGe::kLinearEnt3d) && !geometry->isKindOf(ZkGe::kLineSeg3d))
-        return std::make_unique<ZkGeLineSeg3d>(geometry->evalPoint(start), geometry->evalPoint(end));
+        return std::make_unique<ZkGeLineSeg3d>(geometry->evalPoint(start),
+                                               geometry->evalPoint(end));
     return geometry;
 }
 
@@ -369,8 +370,9 @@ bool ZkDbCurve::innerSplitParams(const std::vector<double>& params,
     return true;
 }
 
-Zkad::ErrorStatus ZkDbCurve::getSplitCurves(const std::vector<double>& /*params*/,
-                                            std::vector<std::unique_ptr<ZkDbCurve>>& /*pieces*/) const {
+Zkad::ErrorStatus
+ZkDbCurve::getSplitCurves(const std::vector<double>& /*params*/,
+                          std::vector<std::unique_ptr<ZkDbCurve>>& /*pieces*/) const {
     return Zkad::eNotApplicable;
 }
 
