@@ -4,6 +4,7 @@
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/partstyledata.h"
 #include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/run/runsupport.h"
 #include "tevbase/impobj.h"
 #include "zk/db/database.h"
 #include "zk/filer/dwgfiler.h"
@@ -152,4 +153,40 @@ TEST(FittingStyle, DefinitionAsksItsStyleByConnectionNumber) {
     EXPECT_EQ(value, 2.0);
     ASSERT_EQ(def->getDimension(3, value), Zkad::eOk);
     EXPECT_EQ(value, 3.0);
+}
+
+// A connection's frame: its profile from the style's record of the segment, its X direction the
+// segment's rotation carried across the connection direction, mapped by the definition's frame.
+TEST(FittingStyle, ConnectionFramesTakeTheStylesProfilesAndTheSegmentsRotation) {
+    TestDrawing d;
+    ZkDbObjectId round;
+    ASSERT_EQ(tevbRunDefaultProfileDef(d.get(), false, round), Zkad::eOk);
+    const ZkDbObjectId styleId = d.addToNamedObjects("Style", new TevbDbFittingStyle);
+    {
+        ZkDbObjectPointer<TevbDbFittingStyle> style(styleId, ZkDb::kForWrite);
+        ASSERT_EQ(style->setStartProfileIdAt(round, 0), Zkad::eOk);
+    }
+    TevbDictFittingDef dict(d.get());
+    ZkDbObjectPointer<TevbDbFittingDef> def(dict.getDefaultId(), ZkDb::kForWrite);
+    ASSERT_TRUE(def);
+    ASSERT_EQ(def->setFittingStyleId(styleId), Zkad::eOk);
+    ASSERT_EQ(def->setSegmentStartRotation(1.5707963267948966, 0), Zkad::eOk);
+    ZkDbObjectId profile;
+    ZkGeVector3d direction, x;
+    ASSERT_EQ(def->getConnectionFrame(1, profile, direction, x), Zkad::eOk);
+    EXPECT_EQ(profile, round);
+    EXPECT_TRUE(direction.isEqualTo(-ZkGeVector3d::kXAxis, ZkGeTol(1e-9, 1e-9)));
+    // The plane across -X has X axis +Y (arbitrary-axis rule) and Y axis -Z; a quarter turn
+    // carries the X direction onto -Z.
+    EXPECT_TRUE(x.isPerpendicularTo(direction));
+    EXPECT_TRUE(x.isEqualTo(-ZkGeVector3d::kZAxis, ZkGeTol(1e-9, 1e-9)) ||
+                x.isEqualTo(ZkGeVector3d::kZAxis, ZkGeTol(1e-9, 1e-9)));
+    ZkGeMatrix3d m;
+    ASSERT_EQ(def->getConnectionMatrix(1, m), Zkad::eOk);
+    EXPECT_TRUE(m.getCsOrigin().isEqualTo(ZkGePoint3d(-9, 0, 0), ZkGeTol(1e-9, 1e-9)));
+    EXPECT_NEAR(m.det(), 1.0, 1e-9);
+    // Connection 3 (the end of leg 2) has no record of its own: record 0 is taken.
+    ASSERT_EQ(def->getConnectionFrame(3, profile, direction, x), Zkad::eOk);
+    EXPECT_EQ(profile, round);
+    EXPECT_EQ(def->getConnectionFrame(4, profile, direction, x), Zkad::eInvalidInput);
 }
