@@ -31,8 +31,8 @@ public:
     Zkad::ErrorStatus getClassificationId(ZkDbDatabase* db, ZkDbObjectId& id,
                                           uint32_t code) const override {
         id = ZkDbObjectId();
-        const std::string name = code > INT32_MAX ? std::string()
-                                                  : tevbClassificationName(static_cast<int32_t>(code));
+        const std::string name =
+            code > INT32_MAX ? std::string() : tevbClassificationName(static_cast<int32_t>(code));
         if (name.empty()) return Zkad::eInvalidInput;
         return findClassification(db, name, id);
     }

@@ -491,9 +491,8 @@ TevbImpBuildingServiceMember::getObjectsConnectedAtPoint(const ZkGePoint3d& poin
     return es;
 }
 
-Zkad::ErrorStatus
-TevbImpBuildingServiceMember::getObjectsConnectedAtLayoutIndex(int32_t layoutIndex,
-                                                               std::vector<ZkDbObjectId>& ids) const {
+Zkad::ErrorStatus TevbImpBuildingServiceMember::getObjectsConnectedAtLayoutIndex(
+    int32_t layoutIndex, std::vector<ZkDbObjectId>& ids) const {
     int32_t index = 0;
     Zkad::ErrorStatus es = getConnectorIndexAt(layoutIndex, index);
     if (es != Zkad::eOk) return es;

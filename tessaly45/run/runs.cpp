@@ -253,7 +253,7 @@ const TevbRunFamily* tevbRunFamilyOf(const ZkRxObject* obj) {
         if (value == 0) return kTevbNoClassification;                                              \
         TevClassificationManager* manager = classificationManagerOf(TevbDb##F##Style::desc());     \
         ZkDbObject* owner = ownerObject();                                                         \
-        if (!manager || !owner) return Zkad::eInvalidInput;                                       \
+        if (!manager || !owner) return Zkad::eInvalidInput;                                        \
         ZkDbObjectId classification;                                                               \
         Zkad::ErrorStatus es =                                                                     \
             manager->getClassificationId(owner->database(), classification, value);                \
@@ -268,7 +268,7 @@ const TevbRunFamily* tevbRunFamilyOf(const ZkRxObject* obj) {
         ZkDbDatabase* db = database();                                                             \
         run->setDatabaseDefaults(db);                                                              \
         run->setObjectDefaults();                                                                  \
-        /* No key named: the system definition's key, else the family's own. */                  \
+        /* No key named: the system definition's key, else the family's own. */                    \
         tevbApplyLayerKey(run, nullptr);                                                           \
         run->setStyleId(objectId());                                                               \
         return run;                                                                                \

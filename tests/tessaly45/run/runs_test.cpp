@@ -224,8 +224,8 @@ TEST(RunFamilies, ClassificationIsKeptWithTheStyle) {
         ZkDbObjectPointer<TevbDbSegmentStyle> again(id, ZkDb::kForWrite);
         ASSERT_EQ(again->setClassification(4), Zkad::eOk);
         again.close();
-        EXPECT_EQ(classificationNames(id), std::make_pair(std::string("Tee"),
-                                                          std::string(f.classification)));
+        EXPECT_EQ(classificationNames(id),
+                  std::make_pair(std::string("Tee"), std::string(f.classification)));
     }
     // A change taken back by undo.
     d.db().setUndoRecording(true);
@@ -246,9 +246,9 @@ TEST(RunFamilies, ClassificationIsKeptWithTheStyle) {
     for (size_t i = 0; i < styles.size(); ++i) {
         SCOPED_TRACE(kCases[i].name);
         const ZkDbObjectId id = reopened->getObjectId(styles[i].handle());
-        EXPECT_EQ(classificationNames(id),
-                  std::make_pair(std::string("Tee"),
-                                 std::string(tevbRunFamilies()[i].classification)));
+        EXPECT_EQ(
+            classificationNames(id),
+            std::make_pair(std::string("Tee"), std::string(tevbRunFamilies()[i].classification)));
     }
 }
 
