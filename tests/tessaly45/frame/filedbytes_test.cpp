@@ -4,6 +4,8 @@ namespace {
 
 // The default DWG form of every class the module and its base libraries file.
 const filedbytes::Pin kPins[] = {
+    {"TevDbClassification", 0x97ede94f30bf7202ull},
+    {"TevDbClassificationLink", 0x71f72abd3141b969ull},
     {"TevDbDispProps", 0x7ddd2361e819952aull},
     {"TevDbDispRep", 0x31681711628b44e0ull},
     {"TevDbDisplayConfig", 0x59bd1be66fed515bull},
