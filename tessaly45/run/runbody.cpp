@@ -116,6 +116,27 @@ int offsetSlot(double offset) {
     return offset > 0.0 ? 1 : 2;
 }
 
+// The key of cell 18 or 19: the run, 0.0 and the cell's code, then what the run's own body is
+// placed and shaped by. The run follows its connections and is moved through setters that do
+// not empty its cells, so a body kept for another placement or path is never taken as current.
+TevCacheKey ownBodyKey(const TevbImpSegment& run, double code) {
+    TevCacheKey key = cellKey(run, run.ownerId(), 0.0, code, nullptr);
+    const ZkGeMatrix3d frame = run.coordSystem();
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            key.values.push_back(TevCacheKeyValue::of(frame(r, c)));
+    const TevbGeCurveSweep* sweep = run.getCurveSweep();
+    const ZkGeVector3d normal = sweep->getNormal();
+    for (const ZkGePoint3d& p :
+         {sweep->getCurveStartPoint(), sweep->getCurveMidPoint(), sweep->getCurveEndPoint(),
+          ZkGePoint3d(normal.x, normal.y, normal.z)}) {
+        key.values.push_back(TevCacheKeyValue::of(p.x));
+        key.values.push_back(TevCacheKeyValue::of(p.y));
+        key.values.push_back(TevCacheKeyValue::of(p.z));
+    }
+    return key;
+}
+
 // The cells' key codes, by cell index within 0-17.
 constexpr double kPartCodes[18] = {0, 1, 2, 5, 3, 4, 0, 1, 2, 5, 3, 4, 6, 7, 8, 11, 9, 10};
 
@@ -224,11 +245,13 @@ Zkad::ErrorStatus TevbImpSegment::buildEndPartBody(const ZkDbObject* definition,
 
 Zkad::ErrorStatus TevbImpSegment::buildBody(Facetmodeler::Body& body, int kind, double offset) {
     if (kind < kTevbRunBodyWhole || kind > kTevbRunBodyEnds) return Zkad::eInvalidInput;
+    // The body is the caller's to fill: what it held before is no part of the run's body (nor
+    // of the body kept in cell 18).
+    body.init();
     const bool own = kind == kTevbRunBodyOwn;
     TevCacheCell* ownCell = own && isZero(offset) ? &cell(kTevbRunOwnFacetCell) : nullptr;
     if (ownCell) {
-        ZkRxObject* held =
-            cachedFor(*ownCell, cellKey(*this, ownerId(), 0.0, kOwnFacetCode, nullptr));
+        ZkRxObject* held = cachedFor(*ownCell, ownBodyKey(*this, kOwnFacetCode));
         if (held) {
             auto* stored = TevStorageFacetBody::cast(held);
             if (!stored || !stored->body()) return Zkad::eInvalidInput;
@@ -393,11 +416,12 @@ Zkad::ErrorStatus TevbImpSegment::buildSolid(TevbAcisBody* solid, int kind, doub
                                              TevbHaloedLines* lines) {
     if (!solid) return Zkad::eInvalidInput;
     if (kind < kTevbRunBodyWhole || kind > kTevbRunBodyEnds) return Zkad::eInvalidInput;
+    // As for facet bodies, the solid is filled, not added to.
+    solid->deleteBody();
     const bool own = kind == kTevbRunBodyOwn;
     TevCacheCell* ownCell = own && isZero(offset) ? &cell(kTevbRunOwnSolidCell) : nullptr;
     if (ownCell) {
-        ZkRxObject* held =
-            cachedFor(*ownCell, cellKey(*this, ownerId(), 0.0, kOwnSolidCode, nullptr));
+        ZkRxObject* held = cachedFor(*ownCell, ownBodyKey(*this, kOwnSolidCode));
         if (held) {
             auto* stored = TevbStorageAcisBody::cast(held);
             if (!stored || !stored->body()) return Zkad::eInvalidInput;

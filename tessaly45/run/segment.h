@@ -198,8 +198,8 @@ public:
     Zkad::ErrorStatus resizeProfile(const ZkGeVector3d& size, unsigned keepMask);
 
     // Bodies (runbody.cpp; kinds and cells: run/runbody.h). The facet body of a kind with an
-    // offset, united into body; kind 1 without offset comes from (and goes to) cell 18. A
-    // failure leaves body empty.
+    // offset, filled into body (what it held is dropped); kind 1 without offset comes from (and
+    // goes to) cell 18. A failure leaves body empty.
     Zkad::ErrorStatus buildBody(Facetmodeler::Body& body, int kind, double offset);
     // The facet fitting part of an open definition at an end (atEnd: the end, else the start),
     // placed by the run's frame there, into body (replaced); length is what the definition takes
@@ -207,7 +207,7 @@ public:
     Zkad::ErrorStatus buildEndPartBody(const ZkDbObject* definition, Facetmodeler::Body& body,
                                        const ZkGeMatrix3d& placement, bool atEnd, double& length,
                                        double offset);
-    // The solid of a kind with an offset, united into solid; kind 1 without offset comes from
+    // The solid of a kind with an offset, filled into solid; kind 1 without offset comes from
     // (and goes to) cell 19. With lines, the solid's haloed lines for the view direction are
     // computed into them. A failure leaves solid empty; the caller owns it on every path. 3 for
     // a null solid.

@@ -122,12 +122,13 @@ TEST_F(RunBodyTest, KindsZeroAndOneAgreeWithoutFittingDefinitionsAndKindTwoIsEmp
     // The placement carries the body: the path runs from x = 5 to 15.
     EXPECT_NEAR(lo1.x, 5.0, 1e-9);
     EXPECT_NEAR(hi1.x, 15.0, 1e-9);
-    // Kind 2 adds nothing to the caller's body.
-    EXPECT_NEAR(volumeOf(ends), 1.0, kVolumeTol);
+    // Kind 2 is empty: the caller's body is filled, not added to.
+    EXPECT_TRUE(ends.isEmpty());
 
     auto solidWhole = std::make_unique<TevbAcisBody>();
     auto solidOwn = std::make_unique<TevbAcisBody>();
     auto solidEnds = std::make_unique<TevbAcisBody>();
+    ASSERT_EQ(solidEnds->createBlock({0, 0, 0}, {1, 1, 1}), Zkad::eOk);
     ASSERT_EQ(run->getSolid(solidWhole.get()), Zkad::eOk);
     ASSERT_EQ(run->getRunSolid(solidOwn.get()), Zkad::eOk);
     EXPECT_EQ(run->getEndFittingSolid(solidEnds.get()), Zkad::eOk);
@@ -174,12 +175,26 @@ TEST_F(RunBodyTest, ARepeatRequestComesFromTheCellsUntilTheRunChanges) {
     ASSERT_EQ(run->getBody(whole), Zkad::eOk);
     EXPECT_EQ(gCalls.sweeps, 4);
 
+    // Moving the run (which leaves its cells as they are) never answers the body kept for the
+    // old place.
+    ASSERT_EQ(imp->setLocation({0, 5, 0}), Zkad::eOk);
+    ASSERT_EQ(run->getRunBody(second), Zkad::eOk);
+    EXPECT_EQ(gCalls.sweeps, 5);
+    ZkGePoint3d lo, hi;
+    ASSERT_TRUE(second.extents(lo, hi));
+    EXPECT_NEAR(lo.y, 4.0, 1e-6);
+    ASSERT_EQ(run->getRunSolid(again.get()), Zkad::eOk);
+    EXPECT_EQ(gCalls.sweeps, 6);
+    ZkGeBoundBlock3d box;
+    ASSERT_EQ(again->getBoundingBox(box), Zkad::eOk);
+    EXPECT_NEAR(box.getMinPoint().y, 4.0, 1e-6);
+
     const double shortVolume = volumeOf(second);
     ASSERT_EQ(run->setLineLength(20), Zkad::eOk);
     EXPECT_EQ(imp->cell(kTevbRunOwnFacetCell).get(), nullptr);
     EXPECT_EQ(imp->cell(kTevbRunOwnSolidCell).get(), nullptr);
     ASSERT_EQ(run->getRunBody(second), Zkad::eOk);
-    EXPECT_EQ(gCalls.sweeps, 5);
+    EXPECT_EQ(gCalls.sweeps, 7);
     EXPECT_NEAR(volumeOf(second), 2.0 * shortVolume, 1e-9 * shortVolume);
 }
 
@@ -209,7 +224,6 @@ TEST_F(RunBodyTest, OffsetBodiesRunTheWholePathGrownOrShrunk) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const double volume = 10.0 * (4 + 2 * c.offset) * (2 + 2 * c.offset);
-        body.init(); // the builders unite into the caller's body
         ASSERT_EQ((run.object()->*c.facet)(body), Zkad::eOk);
         EXPECT_NEAR(volumeOf(body), volume, kVolumeTol);
         EXPECT_NEAR(gCalls.lastOffset, c.offset, 1e-12);
