@@ -12,6 +12,7 @@
 #include "tessaly45/run/segment.h"
 #include "tevbase/dependents.h"
 #include "tevbase/profile.h"
+#include "tevbase/registries.h"
 #include "tevdisplay/display.h"
 #include "tevdisplay/drawcontext.h"
 #include "tevdisplay/facetstorage.h"
@@ -26,6 +27,7 @@
 
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -289,6 +291,32 @@ TEST_F(RunBodyTest, AFailureLeavesTheCallersBodyEmptyAndTheCellEmpty) {
     auto solid = std::make_unique<TevbAcisBody>();
     EXPECT_EQ(run->getRunSolid(solid.get()), Zkad::eOk);
     EXPECT_NEAR(solid->getVolume(), 80.0, kVolumeTol);
+}
+
+Zkad::ErrorStatus throwingSweep(void*, int, ZkDbDatabase*, const TevbGeCurveSweep&,
+                                const ZkGeMatrix3d&, double) {
+    throw std::runtime_error("no memory for the sweep");
+}
+
+// An exception while a facet body is built is reported and answered with 3: the body is left
+// empty, the own body's cell too, and nothing escapes.
+TEST_F(RunBodyTest, AnExceptionWhileBuildingIsReportedAndAnswered) {
+    ZkDbObjectPointer<TevbDbSegment> run(addRun(rectangle(4, 2)), ZkDb::kForWrite);
+    ASSERT_TRUE(run);
+    const TevbRunBodyRoutines throwing{&throwingSweep, nullptr, nullptr, nullptr, nullptr};
+    tevbSetRunBodyRoutines(&throwing);
+    tevClearReportedError();
+    Facetmodeler::Body body = Facetmodeler::Body::box({0, 0, 0}, {1, 1, 1});
+    EXPECT_EQ(run->getRunBody(body), Zkad::eInvalidInput);
+    EXPECT_TRUE(body.isEmpty());
+    EXPECT_EQ(tevLastReportedError(), Zkad::eInvalidInput);
+    EXPECT_EQ(run->getImpForWrite()->cell(kTevbRunOwnFacetCell).get(), nullptr);
+    // Routines left null keep their defaults.
+    EXPECT_NE(tevbRunBodyRoutines().cutDependentEndBodies, nullptr);
+    EXPECT_NE(tevbRunBodyRoutines().endPartSolid, nullptr);
+    tevbSetRunBodyRoutines(nullptr);
+    EXPECT_EQ(run->getRunBody(body), Zkad::eOk);
+    EXPECT_NEAR(volumeOf(body), 80.0, kVolumeTol);
 }
 
 // Any kernel call of a solid's build that fails leaves the caller's solid empty (never freed)
