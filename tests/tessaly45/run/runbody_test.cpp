@@ -8,6 +8,7 @@
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/bodydraw.h"
 #include "tessaly45/geometry/curvesweep.h"
+#include "tessaly45/geometry/haloedlines.h"
 #include "tessaly45/geometry/storage.h"
 #include "tessaly45/run/segment.h"
 #include "tevbase/dependents.h"
@@ -382,6 +383,27 @@ TEST_F(RunBodyTest, SolidsCutTheirDependentsOutUnlessVisitingThem) {
             EXPECT_EQ(gCalls.cutOwner, run.object());
         }
     }
+}
+
+// Asked with haloed lines, the solid's lines for the view come with it, and no dependents are
+// cut (the lines are the run's own, worked against its neighbours later).
+TEST_F(RunBodyTest, ASolidAskedWithHaloedLinesComputesThemAndCutsNothing) {
+    ZkDbObjectPointer<TevbDbSegment> run(addRun(rectangle(4, 2)), ZkDb::kForWrite);
+    ASSERT_TRUE(run);
+    TevbImpSegment* imp = run->getImpForWrite();
+    TevbHaloedLines lines;
+    auto solid = std::make_unique<TevbAcisBody>();
+    ASSERT_EQ(imp->buildSolid(solid.get(), kTevbRunBodyWhole, 0.0, ZkGeVector3d::kZAxis, &lines),
+              Zkad::eOk);
+    EXPECT_NEAR(solid->getVolume(), 80.0, kVolumeTol);
+    // Seen from above, the box shows its four outline edges.
+    EXPECT_GE(lines.lineCount() + lines.otherLineCount(), 4);
+    EXPECT_EQ(gCalls.cuts, 0);
+    EXPECT_EQ(gCalls.secondCuts, 0);
+    EXPECT_EQ(imp->buildSolid(solid.get(), 3, 0.0, ZkGeVector3d::kZAxis, nullptr),
+              Zkad::eInvalidInput);
+    EXPECT_EQ(imp->buildSolid(solid.get(), -1, 0.0, ZkGeVector3d::kZAxis, nullptr),
+              Zkad::eInvalidInput);
 }
 
 // Dependents in this test are host solids: their facet body is the box of their extents.
