@@ -11,6 +11,7 @@
 #include "tessaly45/geometry/haloedlines.h"
 #include "tessaly45/geometry/storage.h"
 #include "tessaly45/geometry/sweepbody.h"
+#include "tessaly45/member/endgap.h"
 #include "tessaly45/run/segment.h"
 #include "tevbase/profile.h"
 #include "tevbase/registries.h"
@@ -437,6 +438,13 @@ Zkad::ErrorStatus TevbImpSegment::buildSolid(TevbAcisBody* solid, int kind, doub
         // With an alternative definition at either end the whole path is kept.
         std::unique_ptr<ZkGeCurve3d> path =
             usesStartAlt_ || usesEndAlt_ ? sweep->makeGeCurve() : getTrimmedCurve(false);
+        // Ends joined to a fitting that uses its takeoff definition keep their gap; an end the
+        // gap cannot be worked out for keeps its path.
+        auto* member = TevbDbBuildingServiceMember::cast(ownerObject());
+        if (path && member) {
+            tevbApplyEndGap(member, path.get(), 0, getStartFittingLength(true));
+            tevbApplyEndGap(member, path.get(), 1, getEndFittingLength(true));
+        }
         if (path) es = sweep->setPathFromCurve(path, sweep_->getNormal());
     }
     if (es == Zkad::eOk && usesOwnProfile_ && ownProfile_)
