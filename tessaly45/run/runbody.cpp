@@ -310,7 +310,9 @@ Zkad::ErrorStatus TevbImpSegment::buildBody(Facetmodeler::Body& body, int kind, 
         if (ownCell) ownCell->invalidate();
         return es;
     }
-    if (ownCell) {
+    // A body built for another object's cut lacks the cuts of its own dependents: it is no
+    // body to keep for the run's own display.
+    if (ownCell && !visitingDependents()) {
         auto storage = std::make_unique<TevStorageFacetBody>();
         storage->setBody(std::make_unique<Facetmodeler::Body>(body));
         ownCell->store(storage.release());
@@ -492,7 +494,7 @@ Zkad::ErrorStatus TevbImpSegment::buildSolid(TevbAcisBody* solid, int kind, doub
         if (ownCell) ownCell->invalidate();
         return result;
     }
-    if (ownCell) {
+    if (ownCell && !visitingDependents()) {
         std::unique_ptr<TevbAcisBody> copy(solid->clone());
         if (copy) {
             auto storage = std::make_unique<TevbStorageAcisBody>();

@@ -368,6 +368,7 @@ TEST_F(RunBodyTest, SolidsCutTheirDependentsOutUnlessVisitingThem) {
         {"kind 2", &TevbDbSegment::getEndFittingSolid, false, 0},
         {"kind 0 while visiting", &TevbDbSegment::getSolid, true, 0},
     };
+    TevbImpSegment* imp = run->getImpForWrite();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         gCalls.cuts = gCalls.secondCuts = 0;
@@ -383,6 +384,19 @@ TEST_F(RunBodyTest, SolidsCutTheirDependentsOutUnlessVisitingThem) {
             EXPECT_EQ(gCalls.cutOwner, run.object());
         }
     }
+    // The run's own solid built while visiting is not kept: it lacks its own dependents' cuts.
+    imp->invalidateCache();
+    tevbServiceState()->visitingDependents = true;
+    auto solid = std::make_unique<TevbAcisBody>();
+    Facetmodeler::Body body;
+    EXPECT_EQ(run->getRunSolid(solid.get()), Zkad::eOk);
+    EXPECT_EQ(run->getRunBody(body), Zkad::eOk);
+    tevbServiceState()->visitingDependents = false;
+    EXPECT_EQ(imp->cell(kTevbRunOwnSolidCell).get(), nullptr);
+    EXPECT_EQ(imp->cell(kTevbRunOwnFacetCell).get(), nullptr);
+    EXPECT_EQ(run->getRunSolid(solid.get()), Zkad::eOk);
+    EXPECT_EQ(gCalls.cuts, 1);
+    EXPECT_NE(imp->cell(kTevbRunOwnSolidCell).get(), nullptr);
 }
 
 // Asked with haloed lines, the solid's lines for the view come with it, and no dependents are
