@@ -14,7 +14,7 @@
 #include "tessaly45/member/endgap.h"
 #include "tessaly45/run/segment.h"
 #include "tevbase/profile.h"
-#include "tevbase/registries.h"
+#include "tevbase/curvetools.h"
 #include "tevdisplay/display.h"
 #include "tevdisplay/drawcontext.h"
 #include "tevdisplay/facetstorage.h"
@@ -302,7 +302,10 @@ Zkad::ErrorStatus TevbImpSegment::buildBody(Facetmodeler::Body& body, int kind, 
             }
         }
     } catch (const std::exception& e) {
-        tevReportError(Zkad::eInvalidInput, std::string("run body: ") + e.what());
+        tevReportException(&e, 0);
+        es = Zkad::eInvalidInput;
+    } catch (...) {
+        tevReportException(nullptr, 0);
         es = Zkad::eInvalidInput;
     }
     if (es != Zkad::eOk) {

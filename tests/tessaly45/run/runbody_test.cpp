@@ -13,7 +13,7 @@
 #include "tessaly45/run/segment.h"
 #include "tevbase/dependents.h"
 #include "tevbase/profile.h"
-#include "tevbase/registries.h"
+#include "zk/ui/output.h"
 #include "tevdisplay/display.h"
 #include "tevdisplay/drawcontext.h"
 #include "tevdisplay/facetstorage.h"
@@ -306,11 +306,11 @@ TEST_F(RunBodyTest, AnExceptionWhileBuildingIsReportedAndAnswered) {
     ASSERT_TRUE(run);
     const TevbRunBodyRoutines throwing{&throwingSweep, nullptr, nullptr, nullptr, nullptr};
     tevbSetRunBodyRoutines(&throwing);
-    tevClearReportedError();
     Facetmodeler::Body body = Facetmodeler::Body::box({0, 0, 0}, {1, 1, 1});
+    zkuiOutput()->clear();
     EXPECT_EQ(run->getRunBody(body), Zkad::eInvalidInput);
     EXPECT_TRUE(body.isEmpty());
-    EXPECT_EQ(tevLastReportedError(), Zkad::eInvalidInput);
+    EXPECT_NE(zkuiOutput()->commandLine().find("no memory for the sweep"), std::string::npos);
     EXPECT_EQ(run->getImpForWrite()->cell(kTevbRunOwnFacetCell).get(), nullptr);
     // Routines left null keep their defaults.
     EXPECT_NE(tevbRunBodyRoutines().cutDependentEndBodies, nullptr);
