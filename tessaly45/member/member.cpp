@@ -537,6 +537,10 @@ Zkad::ErrorStatus TevbImpBuildingServiceMember::getOuterExtents(ZkDbExtents&) co
 
 void TevbImpBuildingServiceMember::updatePlanCache(const ZkGeVector3d&, TevObjectPath, int) {}
 
+Zkad::ErrorStatus TevbImpBuildingServiceMember::getFacetBody(Facetmodeler::Body&, int32_t) {
+    return Zkad::eInvalidInput;
+}
+
 void TevbImpBuildingServiceMember::enablePlanCache() {}
 
 bool TevbImpBuildingServiceMember::isPlanCacheEnabled() {
@@ -841,6 +845,13 @@ TevbHaloedLines* TevbDbBuildingServiceMember::getDisplayHaloedLines(const ZkGeVe
     fromCache = false;
     auto* imp = const_cast<TevbImpBuildingServiceMember*>(getImpForRead());
     return imp ? imp->getDisplayHaloedLines(view, fromCache, xform, mode) : nullptr;
+}
+
+// Bodies are drawn graphics: a member open for read builds and caches them.
+Zkad::ErrorStatus TevbDbBuildingServiceMember::getFacetBody(Facetmodeler::Body& body,
+                                                            int32_t type) {
+    auto* imp = const_cast<TevbImpBuildingServiceMember*>(getImpForRead());
+    return imp ? imp->getFacetBody(body, type) : Zkad::eWasNotOpen;
 }
 
 // The plan cache is drawn graphics, not filed data: a member open for read refreshes it.

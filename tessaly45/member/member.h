@@ -17,6 +17,9 @@ class TevbDbBuildingServiceMember;
 class TevbPartCatalogData;
 class ZkGeCurve3d;
 class ZkGeMatrix3d;
+namespace Facetmodeler {
+class Body;
+}
 struct ZkDbExtents;
 
 class TevbHaloedLines;

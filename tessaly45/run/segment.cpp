@@ -1327,7 +1327,7 @@ namespace {
 constexpr int kSegmentClassIdString = 58;
 TevClassId gSegmentClassId{};
 
-// The answer of a body or haloed-line operation whose graphics are not built yet.
+// The answer of a haloed-line operation whose graphics are not built yet.
 constexpr Zkad::ErrorStatus kNoBodyYet = Zkad::eInvalidInput;
 
 } // namespace
@@ -1525,38 +1525,15 @@ Zkad::ErrorStatus TevbDbSegment::setArcReversed(bool on) {
     return imp->setArcReversed(on);
 }
 
-// Bodies and haloed lines, until their makers come.
-#define TEVB_SEGMENT_NO_SOLID(NAME)                                                                \
-    Zkad::ErrorStatus TevbDbSegment::NAME(TevbAcisBody*& solid) {                                  \
-        solid = nullptr;                                                                           \
-        return kNoBodyYet;                                                                         \
-    }
-#define TEVB_SEGMENT_NO_DRAW(NAME)                                                                 \
-    Zkad::ErrorStatus TevbDbSegment::NAME(TevDrawContext*) {                                       \
-        return kNoBodyYet;                                                                         \
-    }
+// Haloed lines, until their makers come.
 #define TEVB_SEGMENT_NO_HALOED_DRAW(NAME)                                                          \
     Zkad::ErrorStatus TevbDbSegment::NAME(TevDrawContext*, bool) {                                 \
         return kNoBodyYet;                                                                         \
     }
-TEVB_SEGMENT_NO_SOLID(getSolid)
-TEVB_SEGMENT_NO_SOLID(getRunSolid)
-TEVB_SEGMENT_NO_SOLID(getEndFittingSolid)
-TEVB_SEGMENT_NO_SOLID(getInsulationSolid)
-TEVB_SEGMENT_NO_SOLID(getLiningSolid)
-TEVB_SEGMENT_NO_DRAW(drawBody)
-TEVB_SEGMENT_NO_DRAW(drawRunBody)
-TEVB_SEGMENT_NO_DRAW(drawEndFittingBody)
-TEVB_SEGMENT_NO_DRAW(drawRunSolid)
-TEVB_SEGMENT_NO_DRAW(drawInsulationSolid)
-TEVB_SEGMENT_NO_DRAW(drawLiningSolid)
-TEVB_SEGMENT_NO_DRAW(drawEndFittingSolid)
 TEVB_SEGMENT_NO_HALOED_DRAW(drawHaloedBody)
 TEVB_SEGMENT_NO_HALOED_DRAW(drawHaloedRunBody)
 TEVB_SEGMENT_NO_HALOED_DRAW(drawHaloedInsulation)
 TEVB_SEGMENT_NO_HALOED_DRAW(drawHaloedLining)
 TEVB_SEGMENT_NO_HALOED_DRAW(drawHaloedEndFittingBody)
 TEVB_SEGMENT_NO_HALOED_DRAW(drawHaloedBodyKind5)
-#undef TEVB_SEGMENT_NO_SOLID
-#undef TEVB_SEGMENT_NO_DRAW
 #undef TEVB_SEGMENT_NO_HALOED_DRAW

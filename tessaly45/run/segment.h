@@ -15,8 +15,13 @@ class TevDrawContext;
 class TevProfile;
 class TevbAcisBody;
 class TevbGeCurveSweep;
+class TevbHaloedLines;
 class ZkDbCurve;
+class ZkDbObject;
 class ZkGePlane;
+namespace Facetmodeler {
+class Body;
+}
 
 // The implementation of every straight run: a profile swept along a line or arc path (the
 // sweep, in the run's own coordinates; the placement maps them to the world), what is joined
@@ -192,6 +197,54 @@ public:
     void invalidateCache();
     Zkad::ErrorStatus resizeProfile(const ZkGeVector3d& size, unsigned keepMask);
 
+    // Bodies (runbody.cpp; kinds and cells: run/runbody.h). The facet body of a kind with an
+    // offset, filled into body (what it held is dropped); kind 1 without offset comes from (and
+    // goes to) cell 18. A failure leaves body empty.
+    Zkad::ErrorStatus buildBody(Facetmodeler::Body& body, int kind, double offset);
+    // The facet fitting part of an open definition at an end (atEnd: the end, else the start),
+    // placed by the run's frame there, into body (replaced); length is what the definition takes
+    // up at that end. 3 for a zero length or a definition that gives no body.
+    Zkad::ErrorStatus buildEndPartBody(const ZkDbObject* definition, Facetmodeler::Body& body,
+                                       const ZkGeMatrix3d& placement, bool atEnd, double& length,
+                                       double offset);
+    // The solid of a kind with an offset, filled into solid; kind 1 without offset comes from
+    // (and goes to) cell 19. With lines, the solid's haloed lines for the view direction are
+    // computed into them. A failure leaves solid empty; the caller owns it on every path. 3 for
+    // a null solid.
+    Zkad::ErrorStatus buildSolid(TevbAcisBody* solid, int kind, double offset,
+                                 const ZkGeVector3d& viewDirection, TevbHaloedLines* lines);
+    // The solid fitting part of an open definition (alternative: one of the alternative
+    // definitions) at an end of the sweep, united into solid.
+    Zkad::ErrorStatus buildEndPartSolid(const ZkDbObject* definition, bool alternative,
+                                        TevbAcisBody& solid, const ZkGeMatrix3d& placement,
+                                        bool atEnd, double& length, const TevbGeCurveSweep& sweep,
+                                        double offset);
+    Zkad::ErrorStatus getBody(Facetmodeler::Body& body);
+    Zkad::ErrorStatus getRunBody(Facetmodeler::Body& body);
+    Zkad::ErrorStatus getEndFittingBody(Facetmodeler::Body& body);
+    // 3 when the thickness is 0 (within 1e-8).
+    Zkad::ErrorStatus getInsulationBody(Facetmodeler::Body& body);
+    Zkad::ErrorStatus getLiningBody(Facetmodeler::Body& body);
+    Zkad::ErrorStatus getSolid(TevbAcisBody* solid);
+    Zkad::ErrorStatus getRunSolid(TevbAcisBody* solid);
+    Zkad::ErrorStatus getEndFittingSolid(TevbAcisBody* solid);
+    // 3 when the thickness is 0 (within 1e-8).
+    Zkad::ErrorStatus getInsulationSolid(TevbAcisBody* solid);
+    Zkad::ErrorStatus getLiningSolid(TevbAcisBody* solid);
+    // The facet body of kind 0, 1 or 2 drawn through the context; 3 for kind 2 in a plan view.
+    Zkad::ErrorStatus drawBody(TevDrawContext* context);
+    Zkad::ErrorStatus drawRunBody(TevDrawContext* context);
+    Zkad::ErrorStatus drawEndFittingBody(TevDrawContext* context);
+    // The solid of a kind with an offset drawn through the context (a host solid, or its
+    // silhouettes when the context draws proxy graphics); in a plan view the run is drawn by
+    // its haloed lines, which these do not draw: 3. Insulation and lining of zero thickness
+    // draw nothing and answer 0.
+    Zkad::ErrorStatus drawSolidOfKind(TevDrawContext* context, int kind, double offset);
+    Zkad::ErrorStatus drawRunSolid(TevDrawContext* context);
+    Zkad::ErrorStatus drawInsulationSolid(TevDrawContext* context);
+    Zkad::ErrorStatus drawLiningSolid(TevDrawContext* context);
+    Zkad::ErrorStatus drawEndFittingSolid(TevDrawContext* context);
+
     // The member's protocol as a run answers it.
     Zkad::ErrorStatus setStyleId(const ZkDbObjectId& id) override;
     int32_t getBoundCurveCount() const override { return 1; }
@@ -213,6 +266,8 @@ public:
                                           ZkDbObjectId& profileId,
                                           ZkGeVector3d& direction) const override;
     Zkad::ErrorStatus getOuterExtents(ZkDbExtents& extents) const override;
+    // Types 0 to 3: getBody, getRunBody, getEndFittingBody, getInsulationBody (runbody.cpp).
+    Zkad::ErrorStatus getFacetBody(Facetmodeler::Body& body, int32_t type) override;
 
     // The layout tool's protocol: connectors 1 and 2 at the ends of the path.
     Zkad::ErrorStatus getConnectorIndices(std::vector<int32_t>& indices) const override;

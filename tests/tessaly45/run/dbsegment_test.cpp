@@ -320,16 +320,13 @@ TEST(TevbDbSegment, RefreshUpgradesAndRestoresTheOpenAndTheGraphsSuspension) {
     graph->setSuspendFlag(false);
 }
 
-TEST(TevbDbSegment, ClassIdIsParsedOnceAndBodiesAnswerThreeUntilTheyAreBuilt) {
+TEST(TevbDbSegment, ClassIdIsParsedOnceAndHaloedDrawsAnswerThreeUntilTheyAreBuilt) {
     TevbDbSegment run;
     TevClassId first{}, second{};
     ASSERT_EQ(run.getClassID(first), Zkad::eOk);
     EXPECT_NE(first, TevClassId{});
     ASSERT_EQ(run.getClassID(second), Zkad::eOk);
     EXPECT_EQ(first, second);
-    TevbAcisBody* solid = reinterpret_cast<TevbAcisBody*>(&run);
-    EXPECT_EQ(run.getSolid(solid), Zkad::eInvalidInput);
-    EXPECT_EQ(solid, nullptr);
     EXPECT_EQ(run.drawBody(nullptr), Zkad::eInvalidInput);
     EXPECT_EQ(run.drawHaloedBody(nullptr, true), Zkad::eInvalidInput);
 }

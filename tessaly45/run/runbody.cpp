@@ -1,0 +1,588 @@
+// The bodies of a straight run: facet bodies and kernel solids of the three body kinds, the
+// fitting parts at the ends, their cache cells, and the run entity's body and drawing
+// operations.
+
+#include "tessaly45/run/runbody.h"
+
+#include "tessaly45/base/frameaccess.h"
+#include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/geometry/bodydraw.h"
+#include "tessaly45/geometry/curvesweep.h"
+#include "tessaly45/geometry/haloedlines.h"
+#include "tessaly45/geometry/storage.h"
+#include "tessaly45/geometry/sweepbody.h"
+#include "tessaly45/member/endgap.h"
+#include "tessaly45/run/segment.h"
+#include "tevbase/profile.h"
+#include "tevbase/curvetools.h"
+#include "tevdisplay/display.h"
+#include "tevdisplay/drawcontext.h"
+#include "tevdisplay/facetstorage.h"
+#include "tevmodeler/body.h"
+#include "zk/db/database.h"
+#include "zk/ge/curve3d.h"
+#include "zk/ge/matrix3d.h"
+#include "zk/rx/dictionary.h"
+
+#include <cmath>
+#include <exception>
+#include <memory>
+
+namespace {
+
+constexpr double kSmall = 1e-8;
+
+bool isZero(double v) {
+    return std::fabs(v) <= kSmall;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The routines
+
+Zkad::ErrorStatus noDependentsCut(TevbAcisBody&, const ZkDbObject*, bool) {
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus noEndPartBody(const ZkDbObject*, double, Facetmodeler::Body& body) {
+    body.init();
+    return Zkad::eInvalidInput;
+}
+
+Zkad::ErrorStatus noEndPartSolid(const ZkDbObject*, double, TevbAcisBody& solid) {
+    solid.deleteBody();
+    return Zkad::eInvalidInput;
+}
+
+constexpr TevbRunBodyRoutines kDefaultRoutines{&tevbRouteSweepBody, &noDependentsCut,
+                                               &noDependentsCut, &noEndPartBody, &noEndPartSolid};
+
+TevbRunBodyRoutines& installedRoutines() {
+    static TevbRunBodyRoutines routines = kDefaultRoutines;
+    return routines;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Helpers
+
+// An id opened for read as a fitting definition, closed when this goes; empty when the id does
+// not open as one.
+class OpenFittingDef {
+public:
+    explicit OpenFittingDef(const ZkDbObjectId& id) {
+        if (id.isNull()) return;
+        ZkDbObject* obj = nullptr;
+        if (zkdbOpenObject(obj, id, ZkDb::kForRead) != Zkad::eOk) return;
+        auto* cls = static_cast<ZkRxClass*>(zkrxClassDictionary()->at("TevbDbFittingDef"));
+        if (cls && obj->isKindOf(cls)) {
+            obj_ = obj;
+            return;
+        }
+        obj->close();
+    }
+    ~OpenFittingDef() {
+        if (obj_) obj_->close();
+    }
+    OpenFittingDef(const OpenFittingDef&) = delete;
+    OpenFittingDef& operator=(const OpenFittingDef&) = delete;
+    ZkDbObject* get() const { return obj_; }
+    explicit operator bool() const { return obj_ != nullptr; }
+
+private:
+    ZkDbObject* obj_ = nullptr;
+};
+
+TevCacheKey cellKey(const ZkRxObject& owner, const ZkDbObjectId& id, double second, double code,
+                    const double* offset) {
+    TevCacheKey key;
+    key.values = {TevCacheKeyValue::of(static_cast<long long>(id.handle())),
+                  TevCacheKeyValue::of(second), TevCacheKeyValue::of(code)};
+    if (offset) key.values.push_back(TevCacheKeyValue::of(*offset));
+    key.ownerClass = owner.isA();
+    return key;
+}
+
+// The cell's object when it holds one built for key. Otherwise null, and a cell that caches
+// is reset to key so that what is built next can be stored.
+ZkRxObject* cachedFor(TevCacheCell& cell, const TevCacheKey& key) {
+    const TevCacheCell::State state = cell.getState();
+    if (state == TevCacheCell::kNoCaching) return nullptr;
+    if (state == TevCacheCell::kCurrent && cell.hasKey(key)) return cell.get();
+    cell.reset(key);
+    return nullptr;
+}
+
+// The index of an end part's cell among its three: plain, insulation, lining.
+int offsetSlot(double offset) {
+    if (isZero(offset)) return 0;
+    return offset > 0.0 ? 1 : 2;
+}
+
+// The key of cell 18 or 19: the run, 0.0 and the cell's code, then what the run's own body is
+// placed and shaped by. The run follows its connections and is moved through setters that do
+// not empty its cells, so a body kept for another placement or path is never taken as current.
+TevCacheKey ownBodyKey(const TevbImpSegment& run, double code) {
+    TevCacheKey key = cellKey(run, run.ownerId(), 0.0, code, nullptr);
+    const ZkGeMatrix3d frame = run.coordSystem();
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            key.values.push_back(TevCacheKeyValue::of(frame(r, c)));
+    const TevbGeCurveSweep* sweep = run.getCurveSweep();
+    const ZkGeVector3d normal = sweep->getNormal();
+    for (const ZkGePoint3d& p :
+         {sweep->getCurveStartPoint(), sweep->getCurveMidPoint(), sweep->getCurveEndPoint(),
+          ZkGePoint3d(normal.x, normal.y, normal.z)}) {
+        key.values.push_back(TevCacheKeyValue::of(p.x));
+        key.values.push_back(TevCacheKeyValue::of(p.y));
+        key.values.push_back(TevCacheKeyValue::of(p.z));
+    }
+    return key;
+}
+
+// The cells' key codes, by cell index within 0-17.
+constexpr double kPartCodes[18] = {0, 1, 2, 5, 3, 4, 0, 1, 2, 5, 3, 4, 6, 7, 8, 11, 9, 10};
+
+// Cell 18's and 19's key codes.
+constexpr double kOwnFacetCode = 12.0;
+constexpr double kOwnSolidCode = 11.0;
+
+// Whether a draw is the plan view's regeneration, which shows a run by its haloed lines.
+bool isPlanRegeneration(const TevDrawContext& context) {
+    return context.viewKind() == kTevViewKindPlan;
+}
+
+// Whether the services are building the bodies of an object's dependents (which take no cuts
+// of their own dependents).
+bool visitingDependents() {
+    const TevbServiceState* state = tevbServiceState();
+    return state && state->visitingDependents;
+}
+
+} // namespace
+
+const TevbRunBodyRoutines& tevbRunBodyRoutines() {
+    return installedRoutines();
+}
+
+void tevbSetRunBodyRoutines(const TevbRunBodyRoutines* routines) {
+    TevbRunBodyRoutines& r = installedRoutines();
+    r = kDefaultRoutines;
+    if (!routines) return;
+    if (routines->addSweepBody) r.addSweepBody = routines->addSweepBody;
+    if (routines->cutDependentEndBodies) r.cutDependentEndBodies = routines->cutDependentEndBodies;
+    if (routines->cutSecondDependentEndBodies)
+        r.cutSecondDependentEndBodies = routines->cutSecondDependentEndBodies;
+    if (routines->endPartBody) r.endPartBody = routines->endPartBody;
+    if (routines->endPartSolid) r.endPartSolid = routines->endPartSolid;
+}
+
+Zkad::ErrorStatus tevbRouteSweepBody(void* target, int kind, ZkDbDatabase* db,
+                                     const TevbGeCurveSweep& sweep, const ZkGeMatrix3d& transform,
+                                     double offset) {
+    if (sweep.isFlagBit6()) return Zkad::eOk;
+    if (sweep.flags() & TevbGeCurveSweep::kExplicitPlacement)
+        return tevbBuildOffsetProfileSolid(target, kind, sweep, transform, offset);
+    return tevbBuildSweepBody(target, kind, db, sweep, transform, offset);
+}
+
+ZkGeMatrix3d tevbRunEndPartFrame(const ZkGePoint3d& origin, const ZkGeMatrix3d& placement,
+                                 bool atEnd) {
+    ZkGePoint3d o;
+    ZkGeVector3d x, y, z;
+    placement.getCoordSystem(o, x, y, z);
+    ZkGeMatrix3d frame;
+    if (atEnd) return frame.setCoordSystem(origin, x, y, z);
+    return frame.setCoordSystem(origin, -x, -y, -z);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Facet bodies
+
+Zkad::ErrorStatus TevbImpSegment::buildEndPartBody(const ZkDbObject* definition,
+                                                   Facetmodeler::Body& body,
+                                                   const ZkGeMatrix3d& placement, bool atEnd,
+                                                   double& length, double offset) {
+    body.init();
+    length = 0.0;
+    if (!definition) return Zkad::eInvalidInput;
+    const int32_t connector = atEnd ? 2 : 1;
+    int32_t type = 0;
+    if (getConnectionTypeAt(connector, type) == Zkad::eOk && (type == 7 || type == 8)) {
+        std::vector<ZkDbObjectId> joined;
+        if (getObjectsConnectedAtIndex(connector, joined) == Zkad::eOk && joined.empty())
+            return Zkad::eOk;
+    }
+    double extent = 0.0;
+    Zkad::ErrorStatus es = fittingDefExtent(definition->objectId(), extent);
+    if (es != Zkad::eOk) return es;
+    es = fittingLengthAt(extent, connector, length);
+    if (es != Zkad::eOk) return es;
+    if (isZero(length)) return Zkad::eInvalidInput;
+
+    ZkGePoint3d o;
+    ZkGeVector3d x, y, z;
+    placement.getCoordSystem(o, x, y, z);
+    const ZkGePoint3d origin = o + x * (atEnd ? getLength() - length : length);
+    const ZkGeMatrix3d frame = tevbRunEndPartFrame(origin, placement, atEnd);
+
+    const int index = (atEnd ? kTevbRunFacetEndCell : kTevbRunFacetStartCell) + offsetSlot(offset);
+    TevCacheCell& c = cell(index);
+    const TevCacheKey key = cellKey(*this, definition->objectId(), 1.0, kPartCodes[index], &offset);
+    Facetmodeler::Body part;
+    auto* stored = TevStorageFacetBody::cast(cachedFor(c, key));
+    if (stored && stored->body()) {
+        part = *stored->body();
+    } else {
+        es = tevbRunBodyRoutines().endPartBody(definition, offset, part);
+        if (es != Zkad::eOk || part.isEmpty() || !part.isValid()) return Zkad::eInvalidInput;
+        auto storage = std::make_unique<TevStorageFacetBody>();
+        storage->setBody(std::make_unique<Facetmodeler::Body>(part));
+        c.store(storage.release());
+        extentsStale_ = true;
+    }
+    if (!part.transform(Facetmodeler::Transf3d(frame))) return Zkad::eInvalidInput;
+    body = std::move(part);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSegment::buildBody(Facetmodeler::Body& body, int kind, double offset) {
+    if (kind < kTevbRunBodyWhole || kind > kTevbRunBodyEnds) return Zkad::eInvalidInput;
+    // The body is the caller's to fill: what it held before is no part of the run's body (nor
+    // of the body kept in cell 18).
+    body.init();
+    const bool own = kind == kTevbRunBodyOwn;
+    TevCacheCell* ownCell = own && isZero(offset) ? &cell(kTevbRunOwnFacetCell) : nullptr;
+    if (ownCell) {
+        ZkRxObject* held = cachedFor(*ownCell, ownBodyKey(*this, kOwnFacetCode));
+        if (held) {
+            auto* stored = TevStorageFacetBody::cast(held);
+            if (!stored || !stored->body()) return Zkad::eInvalidInput;
+            body = *stored->body();
+            return Zkad::eOk;
+        }
+    }
+
+    Zkad::ErrorStatus es = Zkad::eOk;
+    try {
+        const ZkGeMatrix3d frame = placement();
+        ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
+        double lengths[2] = {0.0, 0.0};
+        for (const bool atEnd : {false, true}) {
+            const ZkDbObjectId& id = atEnd ? endDef_ : startDef_;
+            OpenFittingDef def(id);
+            if (!def) continue;
+            if (own) {
+                lengths[atEnd] = fittingLength(id, atEnd ? 2 : 1);
+                continue;
+            }
+            // A part that cannot be built is left out; the rest of the body still is.
+            Facetmodeler::Body part;
+            if (buildEndPartBody(def.get(), part, frame, atEnd, lengths[atEnd], offset) ==
+                    Zkad::eOk &&
+                !body.unite(part))
+                es = Zkad::eInvalidInput;
+        }
+        if (es == Zkad::eOk && kind != kTevbRunBodyEnds) {
+            auto sweep = std::make_unique<TevbGeCurveSweep>();
+            es = sweep->copyFrom(sweep_.get());
+            if (es == Zkad::eOk && own &&
+                (std::fabs(lengths[0]) > 0.0 || std::fabs(lengths[1]) > 0.0)) {
+                std::unique_ptr<ZkGeCurve3d> path = getTrimmedCurve(false);
+                if (path) es = sweep->setPathFromCurve(path, sweep->getNormal());
+            }
+            Facetmodeler::Body swept;
+            if (es == Zkad::eOk)
+                es = tevbRunBodyRoutines().addSweepBody(&swept, 0, db, *sweep, frame, offset);
+            if (es == Zkad::eOk && !body.unite(swept)) es = Zkad::eInvalidInput;
+            if (es == Zkad::eOk && !visitingDependents()) {
+                const ZkDbObject* owner = ownerObject();
+                // Without an owning entity there is nothing to cut and nothing to cache under.
+                if (!owner) return Zkad::eOk;
+                es = tevbSubtractDependentBodies(body, owner, false);
+                if (es == Zkad::eOk) es = tevbSubtractSecondDependentBodies(body, owner, false);
+            }
+        }
+    } catch (const std::exception& e) {
+        tevReportException(&e, 0);
+        es = Zkad::eInvalidInput;
+    } catch (...) {
+        tevReportException(nullptr, 0);
+        es = Zkad::eInvalidInput;
+    }
+    if (es != Zkad::eOk) {
+        body.init();
+        if (ownCell) ownCell->invalidate();
+        return es;
+    }
+    // A body built for another object's cut lacks the cuts of its own dependents: it is no
+    // body to keep for the run's own display.
+    if (ownCell && !visitingDependents()) {
+        auto storage = std::make_unique<TevStorageFacetBody>();
+        storage->setBody(std::make_unique<Facetmodeler::Body>(body));
+        ownCell->store(storage.release());
+    }
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSegment::getBody(Facetmodeler::Body& body) {
+    return buildBody(body, kTevbRunBodyWhole, 0.0);
+}
+
+Zkad::ErrorStatus TevbImpSegment::getRunBody(Facetmodeler::Body& body) {
+    return buildBody(body, kTevbRunBodyOwn, 0.0);
+}
+
+Zkad::ErrorStatus TevbImpSegment::getEndFittingBody(Facetmodeler::Body& body) {
+    return buildBody(body, kTevbRunBodyEnds, 0.0);
+}
+
+Zkad::ErrorStatus TevbImpSegment::getInsulationBody(Facetmodeler::Body& body) {
+    if (isZero(insulation_)) return Zkad::eInvalidInput;
+    return buildBody(body, kTevbRunBodyWhole, insulation_);
+}
+
+Zkad::ErrorStatus TevbImpSegment::getLiningBody(Facetmodeler::Body& body) {
+    if (isZero(lining_)) return Zkad::eInvalidInput;
+    return buildBody(body, kTevbRunBodyWhole, -lining_);
+}
+
+Zkad::ErrorStatus TevbImpSegment::getFacetBody(Facetmodeler::Body& body, int32_t type) {
+    switch (type) {
+    case 0:
+        return getBody(body);
+    case 1:
+        return getRunBody(body);
+    case 2:
+        return getEndFittingBody(body);
+    case 3:
+        return getInsulationBody(body);
+    default:
+        return Zkad::eInvalidInput;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Solids
+
+Zkad::ErrorStatus TevbImpSegment::buildEndPartSolid(const ZkDbObject* definition, bool alternative,
+                                                    TevbAcisBody& solid,
+                                                    const ZkGeMatrix3d& placement, bool atEnd,
+                                                    double& length, const TevbGeCurveSweep& sweep,
+                                                    double offset) {
+    length = 0.0;
+    if (!definition) return Zkad::eInvalidInput;
+    const int32_t connector = atEnd ? 2 : 1;
+    int32_t type = 0;
+    if (getConnectionTypeAt(connector, type) == Zkad::eOk && (type == 7 || type == 8)) {
+        std::vector<ZkDbObjectId> here, there;
+        if (getObjectsConnectedAtIndex(connector, here) == Zkad::eOk && here.empty()) {
+            // Nothing here: the part is left out while the other end is joined, and a run
+            // joined at neither end has no end part to show.
+            getObjectsConnectedAtIndex(atEnd ? 1 : 2, there);
+            return there.empty() ? Zkad::eInvalidInput : Zkad::eOk;
+        }
+    }
+    double extent = 0.0;
+    Zkad::ErrorStatus es = fittingDefExtent(definition->objectId(), extent);
+    if (es != Zkad::eOk) return es;
+    es = fittingLengthAt(extent, connector, length);
+    if (es != Zkad::eOk) return es;
+    if (isZero(length)) return Zkad::eInvalidInput;
+
+    const ZkGePoint3d origin =
+        placement * (atEnd ? sweep.getCurveEndPoint() : sweep.getCurveStartPoint());
+    const ZkGeMatrix3d frame = tevbRunEndPartFrame(origin, placement, atEnd);
+
+    const int first = alternative ? (atEnd ? kTevbRunAltSolidEndCell : kTevbRunAltSolidStartCell)
+                                  : (atEnd ? kTevbRunSolidEndCell : kTevbRunSolidStartCell);
+    const int index = first + offsetSlot(offset);
+    TevCacheCell& c = cell(index);
+    const TevCacheKey key = cellKey(*this, definition->objectId(), 2.0, kPartCodes[index], &offset);
+    auto part = std::make_unique<TevbAcisBody>();
+    auto* stored = TevbStorageAcisBody::cast(cachedFor(c, key));
+    if (stored && stored->body()) {
+        es = part->copyFrom(stored->body());
+        if (es != Zkad::eOk) return es;
+    } else {
+        es = tevbRunBodyRoutines().endPartSolid(definition, offset, *part);
+        if (es != Zkad::eOk || !part->isSolid()) return Zkad::eInvalidInput;
+        std::unique_ptr<TevbAcisBody> copy(part->clone());
+        if (!copy) return Zkad::eInvalidInput;
+        auto storage = std::make_unique<TevbStorageAcisBody>();
+        storage->setBody(copy.release());
+        c.store(storage.release());
+        extentsStale_ = true;
+    }
+    es = part->transformBy(frame);
+    if (es != Zkad::eOk) return es;
+    return solid.unite(part.get());
+}
+
+Zkad::ErrorStatus TevbImpSegment::buildSolid(TevbAcisBody* solid, int kind, double offset,
+                                             const ZkGeVector3d& viewDirection,
+                                             TevbHaloedLines* lines) {
+    if (!solid) return Zkad::eInvalidInput;
+    if (kind < kTevbRunBodyWhole || kind > kTevbRunBodyEnds) return Zkad::eInvalidInput;
+    // As for facet bodies, the solid is filled, not added to.
+    solid->deleteBody();
+    const bool own = kind == kTevbRunBodyOwn;
+    TevCacheCell* ownCell = own && isZero(offset) ? &cell(kTevbRunOwnSolidCell) : nullptr;
+    if (ownCell) {
+        ZkRxObject* held = cachedFor(*ownCell, ownBodyKey(*this, kOwnSolidCode));
+        if (held) {
+            auto* stored = TevbStorageAcisBody::cast(held);
+            if (!stored || !stored->body()) return Zkad::eInvalidInput;
+            return solid->copyFrom(stored->body());
+        }
+    }
+
+    const ZkGeMatrix3d frame = placement();
+    ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
+    auto sweep = std::make_unique<TevbGeCurveSweep>();
+    Zkad::ErrorStatus es = sweep->copyFrom(sweep_.get());
+    if (es == Zkad::eOk) {
+        // With an alternative definition at either end the whole path is kept.
+        std::unique_ptr<ZkGeCurve3d> path =
+            usesStartAlt_ || usesEndAlt_ ? sweep->makeGeCurve() : getTrimmedCurve(false);
+        // Ends joined to a fitting that uses its takeoff definition keep their gap; an end the
+        // gap cannot be worked out for keeps its path.
+        auto* member = TevbDbBuildingServiceMember::cast(ownerObject());
+        if (path && member) {
+            tevbApplyEndGap(member, path.get(), 0, getStartFittingLength(true));
+            tevbApplyEndGap(member, path.get(), 1, getEndFittingLength(true));
+        }
+        if (path) es = sweep->setPathFromCurve(path, sweep_->getNormal());
+    }
+    if (es == Zkad::eOk && usesOwnProfile_ && ownProfile_)
+        es = sweep->setStartProfile(ownProfile_->copy());
+
+    Zkad::ErrorStatus result = es;
+    for (const bool atEnd : {false, true}) {
+        if (result != Zkad::eOk && kind != kTevbRunBodyEnds) break;
+        const bool alternative = atEnd ? usesEndAlt_ : usesStartAlt_;
+        const ZkDbObjectId& id =
+            atEnd ? (alternative ? endAltDef_ : endDef_) : (alternative ? startAltDef_ : startDef_);
+        OpenFittingDef def(id);
+        if (!def || own) continue;
+        double length = 0.0;
+        const Zkad::ErrorStatus part =
+            buildEndPartSolid(def.get(), alternative, *solid, frame, atEnd, length, *sweep, offset);
+        // The ends alone answer for a part that failed; the other end is still built.
+        if (kind == kTevbRunBodyEnds && part != Zkad::eOk) result = part;
+    }
+
+    if (result == Zkad::eOk && kind != kTevbRunBodyEnds) {
+        // An offset solid runs the whole path: insulation and lining are never shortened.
+        if (!own && !isZero(offset)) {
+            std::unique_ptr<ZkGeCurve3d> whole = sweep_->makeGeCurve();
+            if (whole) result = sweep->setPathFromCurve(whole, sweep_->getNormal());
+        }
+        if (result == Zkad::eOk)
+            result = tevbRunBodyRoutines().addSweepBody(solid, 2, db, *sweep, frame, offset);
+    }
+    sweep.reset();
+    if (result == Zkad::eOk && lines)
+        solid->getHaloedLines(lines, viewDirection, db, true, true, false);
+    if (result == Zkad::eOk && !lines && kind != kTevbRunBodyEnds && !visitingDependents()) {
+        const ZkDbObject* owner = ownerObject();
+        if (owner) {
+            const TevbRunBodyRoutines& routines = tevbRunBodyRoutines();
+            result = routines.cutDependentEndBodies(*solid, owner, false);
+            if (result == Zkad::eOk)
+                result = routines.cutSecondDependentEndBodies(*solid, owner, false);
+        }
+    }
+    if (result != Zkad::eOk) {
+        // The caller's solid is left empty, never freed.
+        solid->deleteBody();
+        if (ownCell) ownCell->invalidate();
+        return result;
+    }
+    if (ownCell && !visitingDependents()) {
+        std::unique_ptr<TevbAcisBody> copy(solid->clone());
+        if (copy) {
+            auto storage = std::make_unique<TevbStorageAcisBody>();
+            storage->setBody(copy.release());
+            ownCell->store(storage.release());
+        }
+    }
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSegment::getSolid(TevbAcisBody* solid) {
+    return buildSolid(solid, kTevbRunBodyWhole, 0.0, ZkGeVector3d(), nullptr);
+}
+
+Zkad::ErrorStatus TevbImpSegment::getRunSolid(TevbAcisBody* solid) {
+    return buildSolid(solid, kTevbRunBodyOwn, 0.0, ZkGeVector3d(), nullptr);
+}
+
+Zkad::ErrorStatus TevbImpSegment::getEndFittingSolid(TevbAcisBody* solid) {
+    return buildSolid(solid, kTevbRunBodyEnds, 0.0, ZkGeVector3d(), nullptr);
+}
+
+Zkad::ErrorStatus TevbImpSegment::getInsulationSolid(TevbAcisBody* solid) {
+    if (isZero(insulation_)) return Zkad::eInvalidInput;
+    return buildSolid(solid, kTevbRunBodyWhole, insulation_, ZkGeVector3d(), nullptr);
+}
+
+Zkad::ErrorStatus TevbImpSegment::getLiningSolid(TevbAcisBody* solid) {
+    if (isZero(lining_)) return Zkad::eInvalidInput;
+    return buildSolid(solid, kTevbRunBodyWhole, -lining_, ZkGeVector3d(), nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing
+
+namespace {
+
+Zkad::ErrorStatus drawFacetKind(TevbImpSegment& run, TevDrawContext* context, int kind) {
+    if (!context) return Zkad::eInvalidInput;
+    if (kind == kTevbRunBodyEnds && isPlanRegeneration(*context)) return Zkad::eInvalidInput;
+    Facetmodeler::Body body;
+    const Zkad::ErrorStatus es = run.buildBody(body, kind, 0.0);
+    if (es == Zkad::eOk) context->drawFacetBody(body);
+    return es;
+}
+
+} // namespace
+
+Zkad::ErrorStatus TevbImpSegment::drawBody(TevDrawContext* context) {
+    return drawFacetKind(*this, context, kTevbRunBodyWhole);
+}
+
+Zkad::ErrorStatus TevbImpSegment::drawRunBody(TevDrawContext* context) {
+    return drawFacetKind(*this, context, kTevbRunBodyOwn);
+}
+
+Zkad::ErrorStatus TevbImpSegment::drawEndFittingBody(TevDrawContext* context) {
+    return drawFacetKind(*this, context, kTevbRunBodyEnds);
+}
+
+Zkad::ErrorStatus TevbImpSegment::drawSolidOfKind(TevDrawContext* context, int kind,
+                                                  double offset) {
+    if (!context) return Zkad::eInvalidInput;
+    if (isPlanRegeneration(*context)) return Zkad::eInvalidInput;
+    auto solid = std::make_unique<TevbAcisBody>();
+    const Zkad::ErrorStatus es = buildSolid(solid.get(), kind, offset, ZkGeVector3d(), nullptr);
+    if (es != Zkad::eOk) return es;
+    tevbDrawAcisBody(context, solid.release());
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSegment::drawRunSolid(TevDrawContext* context) {
+    return drawSolidOfKind(context, kTevbRunBodyOwn, 0.0);
+}
+
+Zkad::ErrorStatus TevbImpSegment::drawInsulationSolid(TevDrawContext* context) {
+    if (isZero(insulation_)) return Zkad::eOk;
+    return drawSolidOfKind(context, kTevbRunBodyWhole, insulation_);
+}
+
+Zkad::ErrorStatus TevbImpSegment::drawLiningSolid(TevDrawContext* context) {
+    if (isZero(lining_)) return Zkad::eOk;
+    return drawSolidOfKind(context, kTevbRunBodyWhole, -lining_);
+}
+
+Zkad::ErrorStatus TevbImpSegment::drawEndFittingSolid(TevDrawContext* context) {
+    return drawSolidOfKind(context, kTevbRunBodyEnds, 0.0);
+}

@@ -1,0 +1,593 @@
+#include "tessaly45/run/runbody.h"
+
+#include "solidkernel/api.h"
+#include "solidkernel/outcome.h"
+#include "support/drawing.h"
+#include "tessaly45/base/drawingdata.h"
+#include "tessaly45/base/frameaccess.h"
+#include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/geometry/bodydraw.h"
+#include "tessaly45/geometry/curvesweep.h"
+#include "tessaly45/geometry/haloedlines.h"
+#include "tessaly45/geometry/storage.h"
+#include "tessaly45/run/segment.h"
+#include "tevbase/dependents.h"
+#include "tevbase/profile.h"
+#include "zk/ui/output.h"
+#include "tevdisplay/display.h"
+#include "tevdisplay/drawcontext.h"
+#include "tevdisplay/facetstorage.h"
+#include "tevmodeler/body.h"
+#include "zk/db/database.h"
+#include "zk/db/solid3d.h"
+#include "zk/ge/boundblock.h"
+#include "zk/ge/matrix3d.h"
+#include "zk/gi/recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+constexpr double kVolumeTol = 1e-6;
+
+std::unique_ptr<TevProfile> rectangle(double w, double h) {
+    auto p = std::make_unique<TevProfile>();
+    EXPECT_EQ(p->makeRectangle(w, h), Zkad::eOk);
+    return p;
+}
+
+std::unique_ptr<TevProfile> circle(double r) {
+    auto p = std::make_unique<TevProfile>();
+    EXPECT_EQ(p->makeCircle(r), Zkad::eOk);
+    return p;
+}
+
+// Counts the sweeps the run asks for, and fails them on request; the cuts are recorded.
+struct Calls {
+    int sweeps = 0;
+    double lastOffset = 0.0;
+    double lastPathLength = 0.0;
+    Zkad::ErrorStatus sweepAnswer = Zkad::eOk;
+    int cuts = 0;
+    int secondCuts = 0;
+    const ZkDbObject* cutOwner = nullptr;
+    Zkad::ErrorStatus cutAnswer = Zkad::eOk;
+};
+Calls gCalls;
+
+Zkad::ErrorStatus countingSweep(void* target, int kind, ZkDbDatabase* db,
+                                const TevbGeCurveSweep& sweep, const ZkGeMatrix3d& transform,
+                                double offset) {
+    ++gCalls.sweeps;
+    gCalls.lastOffset = offset;
+    gCalls.lastPathLength = sweep.getLength();
+    if (gCalls.sweepAnswer != Zkad::eOk) return gCalls.sweepAnswer;
+    return tevbRouteSweepBody(target, kind, db, sweep, transform, offset);
+}
+Zkad::ErrorStatus recordingCut(TevbAcisBody&, const ZkDbObject* owner, bool) {
+    ++gCalls.cuts;
+    gCalls.cutOwner = owner;
+    return gCalls.cutAnswer;
+}
+Zkad::ErrorStatus recordingSecondCut(TevbAcisBody&, const ZkDbObject* owner, bool) {
+    ++gCalls.secondCuts;
+    gCalls.cutOwner = owner;
+    return Zkad::eOk;
+}
+
+// Installs the counting routines for one test and takes them away after it.
+class RunBodyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gCalls = Calls();
+        const TevbRunBodyRoutines routines{&countingSweep, &recordingCut, &recordingSecondCut,
+                                           nullptr, nullptr};
+        tevbSetRunBodyRoutines(&routines);
+    }
+    void TearDown() override { tevbSetRunBodyRoutines(nullptr); }
+
+    // A run of model space from (0, 0, 0) to (10, 0, 0) with the profile, placed by location.
+    ZkDbObjectId addRun(std::unique_ptr<TevProfile> profile,
+                        const ZkGePoint3d& location = ZkGePoint3d::kOrigin) {
+        auto* run = new TevbDbSegment;
+        TevbImpSegment* imp = run->getImpForWrite();
+        EXPECT_EQ(imp->setStartProfile(std::move(profile)), Zkad::eOk);
+        imp->setLocation(location);
+        return drawing.appendToModelSpace(run);
+    }
+
+    TestDrawing drawing;
+};
+
+double volumeOf(const Facetmodeler::Body& body) {
+    return body.isEmpty() ? 0.0 : body.volume();
+}
+
+// Without fitting definitions the whole body and the run's own body are one body, and the
+// end parts are none: facet bodies and solids alike.
+TEST_F(RunBodyTest, KindsZeroAndOneAgreeWithoutFittingDefinitionsAndKindTwoIsEmpty) {
+    ZkDbObjectPointer<TevbDbSegment> run(addRun(rectangle(4, 2), {5, 1, 0}), ZkDb::kForWrite);
+    ASSERT_TRUE(run);
+    Facetmodeler::Body whole, own, ends = Facetmodeler::Body::box({0, 0, 0}, {1, 1, 1});
+    ASSERT_EQ(run->getBody(whole), Zkad::eOk);
+    ASSERT_EQ(run->getRunBody(own), Zkad::eOk);
+    EXPECT_EQ(run->getEndFittingBody(ends), Zkad::eOk);
+    EXPECT_NEAR(volumeOf(whole), 80.0, kVolumeTol);
+    EXPECT_NEAR(volumeOf(own), 80.0, kVolumeTol);
+    ZkGePoint3d lo1, hi1, lo2, hi2;
+    ASSERT_TRUE(whole.extents(lo1, hi1));
+    ASSERT_TRUE(own.extents(lo2, hi2));
+    EXPECT_TRUE(lo1.isEqualTo(lo2) && hi1.isEqualTo(hi2));
+    // The placement carries the body: the path runs from x = 5 to 15.
+    EXPECT_NEAR(lo1.x, 5.0, 1e-9);
+    EXPECT_NEAR(hi1.x, 15.0, 1e-9);
+    // Kind 2 is empty: the caller's body is filled, not added to.
+    EXPECT_TRUE(ends.isEmpty());
+
+    auto solidWhole = std::make_unique<TevbAcisBody>();
+    auto solidOwn = std::make_unique<TevbAcisBody>();
+    auto solidEnds = std::make_unique<TevbAcisBody>();
+    ASSERT_EQ(solidEnds->createBlock({0, 0, 0}, {1, 1, 1}), Zkad::eOk);
+    ASSERT_EQ(run->getSolid(solidWhole.get()), Zkad::eOk);
+    ASSERT_EQ(run->getRunSolid(solidOwn.get()), Zkad::eOk);
+    EXPECT_EQ(run->getEndFittingSolid(solidEnds.get()), Zkad::eOk);
+    EXPECT_NEAR(solidWhole->getVolume(), 80.0, kVolumeTol);
+    EXPECT_NEAR(solidOwn->getVolume(), 80.0, kVolumeTol);
+    EXPECT_TRUE(solidEnds->isNull());
+    // Kind 2 sweeps nothing.
+    EXPECT_EQ(gCalls.sweeps, 4);
+    EXPECT_EQ(run->getSolid(nullptr), Zkad::eInvalidInput);
+}
+
+// The run's own facet body and solid are kept in cells 18 and 19: a second request sweeps
+// nothing, a change of the run empties them.
+TEST_F(RunBodyTest, ARepeatRequestComesFromTheCellsUntilTheRunChanges) {
+    ZkDbObjectPointer<TevbDbSegment> run(addRun(circle(1)), ZkDb::kForWrite);
+    ASSERT_TRUE(run);
+    TevbImpSegment* imp = run->getImpForWrite();
+    Facetmodeler::Body first, second;
+    ASSERT_EQ(run->getRunBody(first), Zkad::eOk);
+    EXPECT_EQ(gCalls.sweeps, 1);
+    auto* stored = TevStorageFacetBody::cast(imp->cell(kTevbRunOwnFacetCell).get());
+    ASSERT_TRUE(stored && stored->body());
+    ASSERT_EQ(run->getRunBody(second), Zkad::eOk);
+    EXPECT_EQ(gCalls.sweeps, 1);
+    EXPECT_NEAR(volumeOf(second), volumeOf(first), kVolumeTol);
+
+    auto solid = std::make_unique<TevbAcisBody>();
+    ASSERT_EQ(run->getRunSolid(solid.get()), Zkad::eOk);
+    EXPECT_EQ(gCalls.sweeps, 2);
+    EXPECT_TRUE(TevbStorageAcisBody::cast(imp->cell(kTevbRunOwnSolidCell).get()));
+    auto again = std::make_unique<TevbAcisBody>();
+    ASSERT_EQ(run->getRunSolid(again.get()), Zkad::eOk);
+    EXPECT_EQ(gCalls.sweeps, 2);
+    EXPECT_NEAR(again->getVolume(), solid->getVolume(), kVolumeTol);
+
+    // The cells hold copies: what the caller does with its body leaves them as they were.
+    first.init();
+    ASSERT_EQ(run->getRunBody(second), Zkad::eOk);
+    EXPECT_NEAR(volumeOf(second), volumeOf(*stored->body()), kVolumeTol);
+
+    // Kinds 0 and 2 and offset bodies are not cached.
+    Facetmodeler::Body whole;
+    ASSERT_EQ(run->getBody(whole), Zkad::eOk);
+    ASSERT_EQ(run->getBody(whole), Zkad::eOk);
+    EXPECT_EQ(gCalls.sweeps, 4);
+
+    // Moving the run (which leaves its cells as they are) never answers the body kept for the
+    // old place.
+    ASSERT_EQ(imp->setLocation({0, 5, 0}), Zkad::eOk);
+    ASSERT_EQ(run->getRunBody(second), Zkad::eOk);
+    EXPECT_EQ(gCalls.sweeps, 5);
+    ZkGePoint3d lo, hi;
+    ASSERT_TRUE(second.extents(lo, hi));
+    EXPECT_NEAR(lo.y, 4.0, 1e-6);
+    ASSERT_EQ(run->getRunSolid(again.get()), Zkad::eOk);
+    EXPECT_EQ(gCalls.sweeps, 6);
+    ZkGeBoundBlock3d box;
+    ASSERT_EQ(again->getBoundingBox(box), Zkad::eOk);
+    EXPECT_NEAR(box.getMinPoint().y, 4.0, 1e-6);
+
+    const double shortVolume = volumeOf(second);
+    ASSERT_EQ(run->setLineLength(20), Zkad::eOk);
+    EXPECT_EQ(imp->cell(kTevbRunOwnFacetCell).get(), nullptr);
+    EXPECT_EQ(imp->cell(kTevbRunOwnSolidCell).get(), nullptr);
+    ASSERT_EQ(run->getRunBody(second), Zkad::eOk);
+    EXPECT_EQ(gCalls.sweeps, 7);
+    EXPECT_NEAR(volumeOf(second), 2.0 * shortVolume, 1e-9 * shortVolume);
+}
+
+// Insulation grows and lining shrinks the whole path's body; zero thicknesses have no body.
+TEST_F(RunBodyTest, OffsetBodiesRunTheWholePathGrownOrShrunk) {
+    ZkDbObjectPointer<TevbDbSegment> run(addRun(rectangle(4, 2)), ZkDb::kForWrite);
+    ASSERT_TRUE(run);
+    Facetmodeler::Body body;
+    auto solid = std::make_unique<TevbAcisBody>();
+    EXPECT_EQ(run->getInsulationBody(body), Zkad::eInvalidInput);
+    EXPECT_EQ(run->getLiningBody(body), Zkad::eInvalidInput);
+    EXPECT_EQ(run->getInsulationSolid(solid.get()), Zkad::eInvalidInput);
+    EXPECT_EQ(run->getLiningSolid(solid.get()), Zkad::eInvalidInput);
+    EXPECT_EQ(gCalls.sweeps, 0);
+
+    ASSERT_EQ(run->setInsulationThickness(0.5), Zkad::eOk);
+    ASSERT_EQ(run->setLiningThickness(0.25), Zkad::eOk);
+    struct Case {
+        const char* name;
+        Zkad::ErrorStatus (TevbDbSegment::*facet)(Facetmodeler::Body&);
+        Zkad::ErrorStatus (TevbDbSegment::*kernel)(TevbAcisBody*);
+        double offset;
+    } cases[] = {
+        {"insulation", &TevbDbSegment::getInsulationBody, &TevbDbSegment::getInsulationSolid, 0.5},
+        {"lining", &TevbDbSegment::getLiningBody, &TevbDbSegment::getLiningSolid, -0.25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double volume = 10.0 * (4 + 2 * c.offset) * (2 + 2 * c.offset);
+        ASSERT_EQ((run.object()->*c.facet)(body), Zkad::eOk);
+        EXPECT_NEAR(volumeOf(body), volume, kVolumeTol);
+        EXPECT_NEAR(gCalls.lastOffset, c.offset, 1e-12);
+        EXPECT_NEAR(gCalls.lastPathLength, 10.0, 1e-9);
+        auto s = std::make_unique<TevbAcisBody>();
+        ASSERT_EQ((run.object()->*c.kernel)(s.get()), Zkad::eOk);
+        EXPECT_NEAR(s->getVolume(), volume, kVolumeTol);
+        EXPECT_NEAR(gCalls.lastOffset, c.offset, 1e-12);
+        EXPECT_NEAR(gCalls.lastPathLength, 10.0, 1e-9);
+        ZkGeBoundBlock3d box;
+        ASSERT_EQ(s->getBoundingBox(box), Zkad::eOk);
+        EXPECT_NEAR(box.getMaxPoint().x - box.getMinPoint().x, 10.0, 1e-6);
+    }
+}
+
+// The run's own profile shapes its solids, never its facet bodies.
+TEST_F(RunBodyTest, TheOwnProfileShapesTheSolidsOnly) {
+    ZkDbObjectPointer<TevbDbSegment> run(addRun(rectangle(4, 2)), ZkDb::kForWrite);
+    ASSERT_TRUE(run);
+    ASSERT_EQ(run->replaceOwnProfile(rectangle(2, 2)), Zkad::eOk);
+    ASSERT_EQ(run->setUsesOwnProfile(true), Zkad::eOk);
+    Facetmodeler::Body body;
+    auto solid = std::make_unique<TevbAcisBody>();
+    ASSERT_EQ(run->getRunBody(body), Zkad::eOk);
+    ASSERT_EQ(run->getRunSolid(solid.get()), Zkad::eOk);
+    EXPECT_NEAR(volumeOf(body), 80.0, kVolumeTol);
+    EXPECT_NEAR(solid->getVolume(), 40.0, kVolumeTol);
+}
+
+// A failing sweep or cut leaves the caller's body or solid empty and in the caller's hands,
+// and the cell of the run's own body empty; the next request builds again.
+TEST_F(RunBodyTest, AFailureLeavesTheCallersBodyEmptyAndTheCellEmpty) {
+    ZkDbObjectPointer<TevbDbSegment> run(addRun(rectangle(4, 2)), ZkDb::kForWrite);
+    ASSERT_TRUE(run);
+    TevbImpSegment* imp = run->getImpForWrite();
+    struct Case {
+        const char* name;
+        Zkad::ErrorStatus sweep;
+        Zkad::ErrorStatus cut;
+        Zkad::ErrorStatus expected;
+    } cases[] = {
+        {"the sweep fails", Zkad::eKernelFailure, Zkad::eOk, Zkad::eKernelFailure},
+        {"the dependents' cut fails", Zkad::eOk, Zkad::eInvalidInput, Zkad::eInvalidInput},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gCalls.sweepAnswer = c.sweep;
+        gCalls.cutAnswer = c.cut;
+        auto solid = std::make_unique<TevbAcisBody>();
+        ASSERT_EQ(solid->createBlock({0, 0, 0}, {1, 1, 1}), Zkad::eOk);
+        EXPECT_EQ(run->getRunSolid(solid.get()), c.expected);
+        EXPECT_TRUE(solid->isNull());
+        EXPECT_EQ(imp->cell(kTevbRunOwnSolidCell).get(), nullptr);
+        if (c.sweep != Zkad::eOk) {
+            Facetmodeler::Body body = Facetmodeler::Body::box({0, 0, 0}, {1, 1, 1});
+            EXPECT_EQ(run->getBody(body), c.expected);
+            EXPECT_TRUE(body.isEmpty());
+            EXPECT_EQ(run->getRunBody(body), c.expected);
+            EXPECT_EQ(imp->cell(kTevbRunOwnFacetCell).get(), nullptr);
+        }
+    }
+    gCalls.sweepAnswer = gCalls.cutAnswer = Zkad::eOk;
+    auto solid = std::make_unique<TevbAcisBody>();
+    EXPECT_EQ(run->getRunSolid(solid.get()), Zkad::eOk);
+    EXPECT_NEAR(solid->getVolume(), 80.0, kVolumeTol);
+}
+
+Zkad::ErrorStatus throwingSweep(void*, int, ZkDbDatabase*, const TevbGeCurveSweep&,
+                                const ZkGeMatrix3d&, double) {
+    throw std::runtime_error("no memory for the sweep");
+}
+
+// An exception while a facet body is built is reported and answered with 3: the body is left
+// empty, the own body's cell too, and nothing escapes.
+TEST_F(RunBodyTest, AnExceptionWhileBuildingIsReportedAndAnswered) {
+    ZkDbObjectPointer<TevbDbSegment> run(addRun(rectangle(4, 2)), ZkDb::kForWrite);
+    ASSERT_TRUE(run);
+    const TevbRunBodyRoutines throwing{&throwingSweep, nullptr, nullptr, nullptr, nullptr};
+    tevbSetRunBodyRoutines(&throwing);
+    Facetmodeler::Body body = Facetmodeler::Body::box({0, 0, 0}, {1, 1, 1});
+    zkuiOutput()->clear();
+    EXPECT_EQ(run->getRunBody(body), Zkad::eInvalidInput);
+    EXPECT_TRUE(body.isEmpty());
+    EXPECT_NE(zkuiOutput()->commandLine().find("no memory for the sweep"), std::string::npos);
+    EXPECT_EQ(run->getImpForWrite()->cell(kTevbRunOwnFacetCell).get(), nullptr);
+    // Routines left null keep their defaults.
+    EXPECT_NE(tevbRunBodyRoutines().cutDependentEndBodies, nullptr);
+    EXPECT_NE(tevbRunBodyRoutines().endPartSolid, nullptr);
+    tevbSetRunBodyRoutines(nullptr);
+    EXPECT_EQ(run->getRunBody(body), Zkad::eOk);
+    EXPECT_NEAR(volumeOf(body), 80.0, kVolumeTol);
+}
+
+// Any kernel call of a solid's build that fails leaves the caller's solid empty (never freed)
+// or the build succeeds; a failure is never reported as success with a part of the body.
+TEST_F(RunBodyTest, AKernelFailureAnywhereInTheBuildLeavesTheSolidEmpty) {
+    tevbSetRunBodyRoutines(nullptr);
+    ZkDbObjectPointer<TevbDbSegment> run(addRun(circle(1)), ZkDb::kForWrite);
+    ASSERT_TRUE(run);
+    long long calls = 0;
+    {
+        auto solid = std::make_unique<TevbAcisBody>();
+        const long long before = sk_call_count();
+        ASSERT_EQ(run->getSolid(solid.get()), Zkad::eOk);
+        calls = sk_call_count() - before;
+    }
+    ASSERT_GT(calls, 0);
+    int failures = 0;
+    for (long long n = 1; n <= calls; ++n) {
+        SCOPED_TRACE(n);
+        auto solid = std::make_unique<TevbAcisBody>();
+        sk_fail_call(static_cast<int>(n), SK_KERNEL_FAILURE);
+        const Zkad::ErrorStatus es = run->getSolid(solid.get());
+        sk_fail_next_call(0);
+        if (es == Zkad::eOk) {
+            EXPECT_NEAR(solid->getVolume(), 10.0 * M_PI, 0.05 * 10.0 * M_PI);
+            continue;
+        }
+        ++failures;
+        EXPECT_TRUE(solid->isNull());
+    }
+    EXPECT_GT(failures, 0);
+}
+
+// Solids of kinds 0 and 1 have the dependents of their owner cut out, the end parts alone
+// not; nothing is cut while the bodies of dependents are being built.
+TEST_F(RunBodyTest, SolidsCutTheirDependentsOutUnlessVisitingThem) {
+    const ZkDbObjectId id = addRun(rectangle(4, 2));
+    ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+    ASSERT_TRUE(run);
+    struct Case {
+        const char* name;
+        Zkad::ErrorStatus (TevbDbSegment::*get)(TevbAcisBody*);
+        bool visiting;
+        int cuts;
+    } cases[] = {
+        {"kind 0", &TevbDbSegment::getSolid, false, 1},
+        {"kind 1", &TevbDbSegment::getRunSolid, false, 1},
+        {"kind 2", &TevbDbSegment::getEndFittingSolid, false, 0},
+        {"kind 0 while visiting", &TevbDbSegment::getSolid, true, 0},
+    };
+    TevbImpSegment* imp = run->getImpForWrite();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gCalls.cuts = gCalls.secondCuts = 0;
+        gCalls.cutOwner = nullptr;
+        run->getImpForWrite()->invalidateCache();
+        tevbServiceState()->visitingDependents = c.visiting;
+        auto solid = std::make_unique<TevbAcisBody>();
+        EXPECT_EQ((run.object()->*c.get)(solid.get()), Zkad::eOk);
+        tevbServiceState()->visitingDependents = false;
+        EXPECT_EQ(gCalls.cuts, c.cuts);
+        EXPECT_EQ(gCalls.secondCuts, c.cuts);
+        if (c.cuts) {
+            EXPECT_EQ(gCalls.cutOwner, run.object());
+        }
+    }
+    // The run's own solid built while visiting is not kept: it lacks its own dependents' cuts.
+    imp->invalidateCache();
+    tevbServiceState()->visitingDependents = true;
+    auto solid = std::make_unique<TevbAcisBody>();
+    Facetmodeler::Body body;
+    EXPECT_EQ(run->getRunSolid(solid.get()), Zkad::eOk);
+    EXPECT_EQ(run->getRunBody(body), Zkad::eOk);
+    tevbServiceState()->visitingDependents = false;
+    EXPECT_EQ(imp->cell(kTevbRunOwnSolidCell).get(), nullptr);
+    EXPECT_EQ(imp->cell(kTevbRunOwnFacetCell).get(), nullptr);
+    EXPECT_EQ(run->getRunSolid(solid.get()), Zkad::eOk);
+    EXPECT_EQ(gCalls.cuts, 1);
+    EXPECT_NE(imp->cell(kTevbRunOwnSolidCell).get(), nullptr);
+}
+
+// Asked with haloed lines, the solid's lines for the view come with it, and no dependents are
+// cut (the lines are the run's own, worked against its neighbours later).
+TEST_F(RunBodyTest, ASolidAskedWithHaloedLinesComputesThemAndCutsNothing) {
+    ZkDbObjectPointer<TevbDbSegment> run(addRun(rectangle(4, 2)), ZkDb::kForWrite);
+    ASSERT_TRUE(run);
+    TevbImpSegment* imp = run->getImpForWrite();
+    TevbHaloedLines lines;
+    auto solid = std::make_unique<TevbAcisBody>();
+    ASSERT_EQ(imp->buildSolid(solid.get(), kTevbRunBodyWhole, 0.0, ZkGeVector3d::kZAxis, &lines),
+              Zkad::eOk);
+    EXPECT_NEAR(solid->getVolume(), 80.0, kVolumeTol);
+    // Seen from above, the box shows its four outline edges.
+    EXPECT_GE(lines.lineCount() + lines.otherLineCount(), 4);
+    EXPECT_EQ(gCalls.cuts, 0);
+    EXPECT_EQ(gCalls.secondCuts, 0);
+    EXPECT_EQ(imp->buildSolid(solid.get(), 3, 0.0, ZkGeVector3d::kZAxis, nullptr),
+              Zkad::eInvalidInput);
+    EXPECT_EQ(imp->buildSolid(solid.get(), -1, 0.0, ZkGeVector3d::kZAxis, nullptr),
+              Zkad::eInvalidInput);
+}
+
+// Dependents in this test are host solids: their facet body is the box of their extents.
+Zkad::ErrorStatus solidBoxBuilder(const ZkDbObject* dependent, const ZkDbObject*,
+                                  Facetmodeler::Body& body) {
+    const auto* solid = ZkDb3dSolid::cast(dependent);
+    ZkDbExtents e;
+    if (!solid || solid->getGeomExtents(e) != Zkad::eOk) return Zkad::eNotApplicable;
+    body = Facetmodeler::Body::box(e.minPoint, e.maxPoint - e.minPoint);
+    return Zkad::eOk;
+}
+
+ZkDb3dSolid* boxSolid(const ZkGePoint3d& a, const ZkGePoint3d& b) {
+    BODY* body = nullptr;
+    EXPECT_TRUE(api_solid_block(a, b, body).ok());
+    auto* solid = new ZkDb3dSolid;
+    EXPECT_EQ(solid->setBody(body), Zkad::eOk);
+    return solid;
+}
+
+// Facet bodies of kinds 0 and 1 have the owner's dependents of either query cut out.
+TEST_F(RunBodyTest, FacetBodiesCutTheDependentsOfEitherQuery) {
+    tevbRegisterDependentBodyBuilder(ZkDb3dSolid::desc(), &solidBoxBuilder, false);
+    tevbRegisterDependentBodyBuilder(ZkDb3dSolid::desc(), &solidBoxBuilder, true);
+    // A 4 x 2 rectangle centred on the path.
+    const ZkDbObjectId id = addRun(rectangle(4, 2));
+    ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+    ASSERT_TRUE(run);
+    Facetmodeler::Body plain;
+    ASSERT_EQ(run->getBody(plain), Zkad::eOk);
+    ZkGePoint3d lo, hi;
+    ASSERT_TRUE(plain.extents(lo, hi));
+    // Two slices of the run, one x unit each, depend on it.
+    const ZkDbObjectId a =
+        drawing.appendToModelSpace(boxSolid({1, lo.y - 1, lo.z - 1}, {2, hi.y + 1, hi.z + 1}));
+    const ZkDbObjectId b =
+        drawing.appendToModelSpace(boxSolid({5, lo.y - 1, lo.z - 1}, {6, hi.y + 1, hi.z + 1}));
+    auto* service = tevbDrawingPart<TevDependencyService>(drawing.get());
+    ASSERT_TRUE(service);
+    ASSERT_EQ(service->addDependent(id, a), Zkad::eOk);
+    ASSERT_EQ(service->addSecondDependent(id, b), Zkad::eOk);
+    run->getImpForWrite()->invalidateCache();
+    Facetmodeler::Body whole, own, ends;
+    EXPECT_EQ(run->getBody(whole), Zkad::eOk);
+    EXPECT_EQ(run->getRunBody(own), Zkad::eOk);
+    EXPECT_EQ(run->getEndFittingBody(ends), Zkad::eOk);
+    EXPECT_NEAR(volumeOf(whole), 80.0 - 16.0, kVolumeTol);
+    EXPECT_NEAR(volumeOf(own), 80.0 - 16.0, kVolumeTol);
+    EXPECT_TRUE(ends.isEmpty());
+    tevbRegisterDependentBodyBuilder(ZkDb3dSolid::desc(), nullptr, false);
+    tevbRegisterDependentBodyBuilder(ZkDb3dSolid::desc(), nullptr, true);
+}
+
+// A run draws its solid into the context as a host solid, or as the solid's silhouettes when
+// the context draws proxy graphics, exactly as the solid itself draws; plan views draw none.
+TEST_F(RunBodyTest, ARunDrawsItsSolidAsAHostSolidOrAsSilhouettes) {
+    ZkDbObjectPointer<TevbDbSegment> run(addRun(circle(1)), ZkDb::kForWrite);
+    ASSERT_TRUE(run);
+    const ZkGeVector3d view(0, -1, 0);
+    auto record = [&](bool proxy, auto draw) {
+        ZkGiRecorder recorder;
+        TevDrawContext context(&recorder, drawing.get(), view);
+        context.setViewKind(kTevViewKindModel);
+        context.setProxyGraphics(proxy);
+        context.pushColor(4);
+        draw(context);
+        return recorder.primitives().size();
+    };
+    for (bool proxy : {false, true}) {
+        SCOPED_TRACE(proxy ? "proxy graphics" : "host solid");
+        const size_t drawn =
+            record(proxy, [&](TevDrawContext& c) { EXPECT_EQ(run->drawRunSolid(&c), Zkad::eOk); });
+        const size_t expected = record(proxy, [&](TevDrawContext& c) {
+            auto solid = std::make_unique<TevbAcisBody>();
+            ASSERT_EQ(run->getRunSolid(solid.get()), Zkad::eOk);
+            tevbDrawAcisBody(&c, solid.release());
+        });
+        EXPECT_GT(drawn, 0u);
+        EXPECT_EQ(drawn, expected);
+    }
+    // Silhouettes add the cylinder's two side lines to what the host solid draws.
+    const size_t host = record(false, [&](TevDrawContext& c) { run->drawRunSolid(&c); });
+    const size_t silhouettes = record(true, [&](TevDrawContext& c) { run->drawRunSolid(&c); });
+    EXPECT_NE(host, silhouettes);
+
+    // Zero insulation or lining draws nothing and succeeds; no end parts, nothing drawn.
+    EXPECT_EQ(record(false,
+                     [&](TevDrawContext& c) {
+                         EXPECT_EQ(run->drawInsulationSolid(&c), Zkad::eOk);
+                         EXPECT_EQ(run->drawLiningSolid(&c), Zkad::eOk);
+                         EXPECT_EQ(run->drawEndFittingSolid(&c), Zkad::eOk);
+                     }),
+              0u);
+    ZkGiRecorder recorder;
+    TevDrawContext plan(&recorder, drawing.get());
+    plan.setViewKind(kTevViewKindPlan);
+    EXPECT_EQ(run->drawRunSolid(&plan), Zkad::eInvalidInput);
+    EXPECT_EQ(run->drawRunSolid(nullptr), Zkad::eInvalidInput);
+    EXPECT_TRUE(recorder.primitives().empty());
+}
+
+// Facet bodies draw their edges (a box's twelve); the end parts alone are refused in a plan
+// view, and without fitting definitions they draw nothing.
+TEST_F(RunBodyTest, ARunDrawsItsFacetBodies) {
+    ZkDbObjectPointer<TevbDbSegment> run(addRun(rectangle(4, 2)), ZkDb::kForWrite);
+    ASSERT_TRUE(run);
+    struct Case {
+        const char* name;
+        int viewKind;
+        Zkad::ErrorStatus (TevbDbSegment::*draw)(TevDrawContext*);
+        Zkad::ErrorStatus expected;
+        size_t primitives;
+    } cases[] = {
+        {"whole body, model", kTevViewKindModel, &TevbDbSegment::drawBody, Zkad::eOk, 12},
+        {"own body, plan", kTevViewKindPlan, &TevbDbSegment::drawRunBody, Zkad::eOk, 12},
+        {"end parts, model", kTevViewKindModel, &TevbDbSegment::drawEndFittingBody, Zkad::eOk, 0},
+        {"end parts, plan", kTevViewKindPlan, &TevbDbSegment::drawEndFittingBody,
+         Zkad::eInvalidInput, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZkGiRecorder recorder;
+        TevDrawContext context(&recorder, drawing.get(), ZkGeVector3d(-1, -1, 1));
+        context.setViewKind(c.viewKind);
+        EXPECT_EQ((run.object()->*c.draw)(&context), c.expected);
+        EXPECT_EQ(recorder.primitives().size(), c.primitives);
+        EXPECT_EQ((run.object()->*c.draw)(nullptr), Zkad::eInvalidInput);
+    }
+}
+
+// The member's body interface answers a run's facet bodies by type, on a run open for read.
+TEST_F(RunBodyTest, TheMembersBodyInterfaceGivesTheRunsBodies) {
+    const ZkDbObjectId id = addRun(rectangle(4, 2));
+    {
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+        ASSERT_EQ(run->setInsulationThickness(1.0), Zkad::eOk);
+    }
+    ZkDbObjectPointer<TevbDbBuildingServiceMember> member(id, ZkDb::kForRead);
+    ASSERT_TRUE(member);
+    struct Case {
+        int32_t type;
+        Zkad::ErrorStatus expected;
+        double volume;
+    } cases[] = {
+        {0, Zkad::eOk, 80.0},  {1, Zkad::eOk, 80.0},          {2, Zkad::eOk, 0.0},
+        {3, Zkad::eOk, 240.0}, {4, Zkad::eInvalidInput, 0.0}, {-1, Zkad::eInvalidInput, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Facetmodeler::Body body;
+        EXPECT_EQ(member->getFacetBody(body, c.type), c.expected);
+        EXPECT_NEAR(volumeOf(body), c.volume, kVolumeTol);
+    }
+    // A member of no family has no body.
+    TevbDbBuildingServiceMember plain;
+    Facetmodeler::Body body;
+    EXPECT_EQ(plain.getFacetBody(body, 0), Zkad::eInvalidInput);
+}
+
+// The fitting part at the start is placed by a point reflection of the run's frame, the one
+// at the end by the run's own axes.
+TEST(TevbRunEndPartFrame, TheStartReflectsTheRunsAxesTheEndKeepsThem) {
+    ZkGeMatrix3d placement;
+    placement.setCoordSystem({1, 2, 3}, {0, 1, 0}, {-1, 0, 0}, {0, 0, 1});
+    const ZkGePoint3d origin(4, 5, 6);
+    const ZkGePoint3d p(1, 2, 3);
+    const ZkGeVector3d mapped =
+        ZkGeVector3d(0, 1, 0) * 1 + ZkGeVector3d(-1, 0, 0) * 2 + ZkGeVector3d(0, 0, 1) * 3;
+    EXPECT_TRUE((tevbRunEndPartFrame(origin, placement, true) * p).isEqualTo(origin + mapped));
+    EXPECT_TRUE((tevbRunEndPartFrame(origin, placement, false) * p).isEqualTo(origin - mapped));
+}
+
+} // namespace

@@ -1,0 +1,81 @@
+// A run's solid keeps the takeoff end gap at an end joined to a fitting on its takeoff
+// definition.
+
+#include "tessaly45/graph/graphfixture.h"
+
+#include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/member/endgap.h"
+#include "tessaly45/run/runbody.h"
+#include "tessaly45/run/runs.h"
+#include "tevbase/profile.h"
+#include "tevmodeler/body.h"
+#include "zk/ge/boundblock.h"
+
+#include <map>
+#include <memory>
+
+namespace {
+
+// Stand-in fittings: the members listed here are takeoff fittings with a gap.
+std::map<ZkDbObjectId, double>& takeoffGaps() {
+    static std::map<ZkDbObjectId, double> gaps;
+    return gaps;
+}
+Zkad::ErrorStatus standInOpen(const ZkDbObjectId& id) {
+    return takeoffGaps().count(id) ? Zkad::eOk : Zkad::eWrongObjectType;
+}
+Zkad::ErrorStatus standInGap(const ZkDbObjectId& id, const ZkGePoint3d&, bool& usesTakeoff,
+                             double& gap) {
+    auto it = takeoffGaps().find(id);
+    if (it == takeoffGaps().end()) return Zkad::eWrongObjectType;
+    usesTakeoff = true;
+    gap = it->second;
+    return Zkad::eOk;
+}
+const TevbFittingEndHooks kStandInHooks = {standInOpen, standInGap, nullptr};
+
+class RunBodyGapTest : public GraphDrawingTest {
+protected:
+    void SetUp() override {
+        GraphDrawingTest::SetUp();
+        previousHooks = tevbFittingEndHooks();
+        tevbSetFittingEndHooks(&kStandInHooks);
+    }
+    void TearDown() override {
+        takeoffGaps().clear();
+        tevbSetFittingEndHooks(previousHooks);
+        GraphDrawingTest::TearDown();
+    }
+    const TevbFittingEndHooks* previousHooks = nullptr;
+};
+
+} // namespace
+
+// Only the solids take the gap; the facet bodies keep the whole path.
+TEST_F(RunBodyGapTest, TheSolidKeepsTheGapAtATakeoffFitting) {
+    auto* duct = new TevbDbDuct;
+    auto profile = std::make_unique<TevProfile>();
+    ASSERT_EQ(profile->makeRectangle(2, 2), Zkad::eOk);
+    ASSERT_EQ(duct->getImpForWrite()->setStartProfile(std::move(profile)), Zkad::eOk);
+    duct->syncConnectionComponents(styleId, 0);
+    ZkDbObjectId id;
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        ASSERT_EQ(space->appendZkDbEntity(id, duct), Zkad::eOk);
+        duct->close();
+    }
+    takeoffGaps()[addMember({ZkGePoint3d(10, 0, 0), ZkGePoint3d(15, 0, 0)})] = 2.0;
+    ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+    ASSERT_TRUE(run);
+    auto solid = std::make_unique<TevbAcisBody>();
+    ASSERT_EQ(run->getRunSolid(solid.get()), Zkad::eOk);
+    ZkGeBoundBlock3d box;
+    ASSERT_EQ(solid->getBoundingBox(box), Zkad::eOk);
+    EXPECT_NEAR(box.getMinPoint().x, 0.0, 1e-6);
+    EXPECT_NEAR(box.getMaxPoint().x, 8.0, 1e-6);
+    Facetmodeler::Body body;
+    ASSERT_EQ(run->getRunBody(body), Zkad::eOk);
+    ZkGePoint3d lo, hi;
+    ASSERT_TRUE(body.extents(lo, hi));
+    EXPECT_NEAR(hi.x, 10.0, 1e-6);
+}
