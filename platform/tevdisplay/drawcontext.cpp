@@ -172,8 +172,9 @@ bool TevDrawContext::drawEntity(const ZkDbObjectId& id) {
     return drew;
 }
 
-bool TevDrawContext::drawEntity(const ZkDbEntity* entity) {
-    if (!wd_ || isHidden() || !entity || entity->visibility() == ZkDb::kInvisible) return false;
+bool TevDrawContext::drawEntity(const ZkDbEntity* entity, bool includeInvisible) {
+    if (!wd_ || isHidden() || !entity) return false;
+    if (entity->visibility() == ZkDb::kInvisible && !includeInvisible) return false;
     ZkGiTraits t = traits();
     // By block: the traits of the reference being drawn, which are in force now.
     if (entity->colorIndex() != kZkGiColorByBlock) t.color = entity->colorIndex();

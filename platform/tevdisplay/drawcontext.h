@@ -99,8 +99,9 @@ public:
     // An entity: nothing for an invisible one; otherwise the entity's colour, layer, linetype
     // and linetype scale become the traits (by-block colour takes the block reference's), and
     // the entity draws itself. Base-library objects go through their representation
-    // (tevdisplay/display.h). False when nothing drew.
-    bool drawEntity(const ZkDbEntity* entity);
+    // (tevdisplay/display.h). False when nothing drew. With includeInvisible an invisible entity
+    // is drawn too (the draws that show hidden entities, e.g. for proxy graphics).
+    bool drawEntity(const ZkDbEntity* entity, bool includeInvisible = false);
     bool drawEntity(const ZkDbObjectId& id);
     // A block's entities under a pushed transform. References nested deeper than
     // kMaxBlockNesting are not drawn (a block that holds itself ends there). False when the

@@ -202,6 +202,7 @@ const TevStringEntry kStrings[] = {
     {618, "System type"},
     {620, "1 Line"},
     {621, "2 Line"},
+    {622, "Haloed Line"},
     {26000, kRegistrationScript},
 };
 
