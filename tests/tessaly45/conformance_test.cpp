@@ -9,6 +9,7 @@
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/definitions/tagsdef.h"
 #include "tessaly45/definitions/voltagedef.h"
+#include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/member/member.h"
 #include "tessaly45/mvpart/partdef.h"
