@@ -16,11 +16,16 @@ class TevbAcisBody;
 class TevbGeCurveSweep;
 class ZkDbCurve;
 class ZkGeCurve3d;
-class ZkGiDrawContext;
-struct TevbCurvedPieceData;
+class TevDrawContext;
 namespace Facetmodeler {
 class Body;
 }
+
+// What the curved two-line graphics hand the piece builder along with a definition.
+struct TevbCurvedPieceData {
+    // The direction the pieces are seen from.
+    ZkGeVector3d viewDirection = ZkGeVector3d::kZAxis;
+};
 
 // The shape of a kind of fitting, kept once per drawing in "TEVB_FITTINGDEFS" and shared by
 // every fitting that names it: an ordered list of swept segments drawn in the definition's own
@@ -79,6 +84,7 @@ public:
 
     // Empties the twelve cells and marks the bound block stale.
     void invalidateCache();
+    const TevCacheCell& cell(int index) const { return cells_[index]; }
 
 #define TEV_OPS_FILE "tessaly45/fitting/fittingdef.ops"
 #include "tevbase/opsimp.inc"
@@ -106,7 +112,7 @@ public:
                                              int32_t index, double offset) const;
     // Draws the facet body of the kind transformed by the matrix; 3 for a null context or no
     // body.
-    Zkad::ErrorStatus drawBodyOfKind(ZkGiDrawContext* context, int kind, const ZkGeMatrix3d& m);
+    Zkad::ErrorStatus drawBodyOfKind(TevDrawContext* context, int kind, const ZkGeMatrix3d& m);
     // Each segment as a kernel piece added to kernelBody or a facet piece added to facetBody,
     // as the curved-piece builder decides. 0 when a piece was made, else 3.
     Zkad::ErrorStatus buildSolidAndBody(TevbAcisBody* kernelBody, int& kernelCount,
@@ -212,9 +218,9 @@ public:
     Zkad::ErrorStatus getShellBody(Facetmodeler::Body& body, double thickness);
     Zkad::ErrorStatus getLiningBody(Facetmodeler::Body& body, double thickness);
     double getNeighbourWidthOffset(int32_t index, double thickness);
-    Zkad::ErrorStatus drawBody(ZkGiDrawContext* context, const ZkGeMatrix3d& m);
-    Zkad::ErrorStatus drawUnmarkedBody(ZkGiDrawContext* context, const ZkGeMatrix3d& m);
-    Zkad::ErrorStatus drawMarkedBody(ZkGiDrawContext* context, const ZkGeMatrix3d& m);
+    Zkad::ErrorStatus drawBody(TevDrawContext* context, const ZkGeMatrix3d& m);
+    Zkad::ErrorStatus drawUnmarkedBody(TevDrawContext* context, const ZkGeMatrix3d& m);
+    Zkad::ErrorStatus drawMarkedBody(TevDrawContext* context, const ZkGeMatrix3d& m);
     Zkad::ErrorStatus buildSolidAndBody(TevbAcisBody* kernelBody, int& kernelCount,
                                         Facetmodeler::Body& facetBody, int& facetCount, int kind,
                                         double thickness, const TevbCurvedPieceData* data);

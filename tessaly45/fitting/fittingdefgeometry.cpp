@@ -101,6 +101,15 @@ Zkad::ErrorStatus TevbDbFittingDef::setSegmentOnImp(TevbImpFittingDef* imp,
                                                     std::unique_ptr<ZkGeCurve3d>& curve,
                                                     const ZkGeVector3d& up, int32_t index) {
     if (index < 0) return Zkad::eInvalidInput;
+    if (!isLine(curve.get()) && !isArc(curve.get())) return Zkad::eInvalidInput;
+    // A curve the segment cannot take (a line without length, an arc without radius) is
+    // refused before anything changes, so that an edit that would collapse a segment answers 3
+    // and leaves it as it was.
+    const double tol = ZkGeContext::gTol.equalPoint();
+    if (isLine(curve.get()) && curveStart(*curve).distanceTo(curveEnd(*curve)) <= tol)
+        return Zkad::eInvalidInput;
+    if (isArc(curve.get()) && static_cast<const ZkGeCircArc3d&>(*curve).radius() <= tol)
+        return Zkad::eInvalidInput;
     while (imp->getSegmentCount() <= index) {
         Zkad::ErrorStatus es = imp->appendSegment(new TevbGeCurveSweep);
         if (es != Zkad::eOk) return es;
@@ -155,8 +164,6 @@ Zkad::ErrorStatus TevbDbFittingDef::setSegmentOnImp(TevbImpFittingDef* imp,
         sweep->setNormal(n);
         sweep->setArcCenter(arc->center());
         sweep->setDirection(n.crossProduct(t).normal());
-    } else {
-        return Zkad::eInvalidInput;
     }
     curve.reset();
     imp->invalidateCache();
