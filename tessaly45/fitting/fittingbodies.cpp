@@ -15,6 +15,7 @@
 #include "tevbase/curvetools.h"
 #include "tevbase/registries.h"
 #include "tevdisplay/drawcontext.h"
+#include "tevdisplay/facetstorage.h"
 #include "tevmodeler/body.h"
 #include "zk/db/database.h"
 #include "zk/rx/dictionary.h"
@@ -25,15 +26,17 @@ namespace {
 
 constexpr double kSmall = 1e-8;
 
-// A facet body held by a cache cell.
-class FacetBodyHolder : public ZkRxObject {
-public:
-    explicit FacetBodyHolder(const Facetmodeler::Body& body) : body(body) {}
-    Facetmodeler::Body body;
-};
+// The facet body a cache cell holds; null when it holds none.
+const Facetmodeler::Body* heldFacetBody(const TevCacheCell& cell) {
+    const auto* storage = TevStorageFacetBody::cast(cell.get());
+    return storage ? storage->body() : nullptr;
+}
 
-const FacetBodyHolder* facetHolder(const TevCacheCell& cell) {
-    return dynamic_cast<const FacetBodyHolder*>(cell.get());
+// A storage holding a copy of body.
+TevStorageFacetBody* facetStorage(const Facetmodeler::Body& body) {
+    auto* storage = new TevStorageFacetBody;
+    storage->setBody(std::make_unique<Facetmodeler::Body>(body));
+    return storage;
 }
 
 TevCacheKey cellKey(const TevbImpFitting& fitting, std::vector<TevCacheKeyValue> values) {
@@ -82,41 +85,6 @@ bool takesEndPieces(int32_t type) {
     return type == 7 || type == 8;
 }
 
-// The definition's segments of a body kind (0 every segment, 1 the unmarked ones, 2 the
-// marked ones), each swept with its profile grown by offset, added to a kernel solid (united)
-// or a facet body (united), in definition coordinates.
-Zkad::ErrorStatus addDefinitionSolids(const TevbDbFittingDef* def, TevbAcisBody* body, int kind,
-                                      double offset) {
-    ZkDbDatabase* db = def->database() ? def->database() : zkdbWorkingDatabase();
-    for (int32_t i = 0; i < def->getSegmentCount(); ++i) {
-        const TevbGeCurveSweep* s = def->getSegment(i);
-        if (!s || (kind == 1 && s->isFlagBit3()) || (kind == 2 && !s->isFlagBit3())) continue;
-        const Zkad::ErrorStatus es = tevbAddSweepBody(body, 2, db, *s, ZkGeMatrix3d(), offset);
-        if (es != Zkad::eOk) return es;
-    }
-    return Zkad::eOk;
-}
-
-Zkad::ErrorStatus addDefinitionBodies(const TevbDbFittingDef* def, Facetmodeler::Body& body,
-                                      int kind, double offset) {
-    ZkDbDatabase* db = def->database() ? def->database() : zkdbWorkingDatabase();
-    for (int32_t i = 0; i < def->getSegmentCount(); ++i) {
-        const TevbGeCurveSweep* s = def->getSegment(i);
-        if (!s || (kind == 1 && s->isFlagBit3()) || (kind == 2 && !s->isFlagBit3())) continue;
-        Facetmodeler::Body part;
-        const Zkad::ErrorStatus es = tevbAddSweepBody(&part, 0, db, *s, ZkGeMatrix3d(), offset);
-        if (es != Zkad::eOk) return es;
-        if (part.isEmpty()) continue;
-        if (body.isEmpty()) {
-            body = part;
-        } else if (!body.unite(part)) {
-            tevReportException(nullptr, 0);
-            return Zkad::eInvalidInput;
-        }
-    }
-    return Zkad::eOk;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -148,13 +116,14 @@ Zkad::ErrorStatus TevbImpFitting::getSolid(TevbAcisBody* body, int kind) {
     {
         DefForBodies def(takeoff ? takeoffDefId_ : defId_);
         if (!def) return fail(Zkad::eInvalidInput);
-        if (kind != 2) es = addDefinitionSolids(def.get(), body, kind, 0.0);
+        if (kind == 0) es = def->getSolid(body);
+        if (kind == 1) es = def->getUnmarkedSolid(body);
         if (kind == 2) {
             if (!def->hasMarkedSegments()) return fail(Zkad::eInvalidInput);
             int32_t type = 0;
             getConnectionTypeAt(1, type);
             if (!takesEndPieces(type)) {
-                es = addDefinitionSolids(def.get(), body, 2, 0.0);
+                es = def->getMarkedSolid(body);
             } else {
                 body->deleteBody();
                 // The marked end pieces at the connections where no run is joined.
@@ -258,8 +227,8 @@ static Zkad::ErrorStatus buildShellSolid(TevbImpFitting& fitting, TevCacheCell& 
                 cache.invalidate();
                 return fail(Zkad::eInvalidInput);
             }
-            es = addDefinitionSolids(def.get(), built.get(), 0,
-                                     shell.lining ? -thickness : thickness);
+            es = shell.lining ? def->getLiningSolid(built.get(), -thickness)
+                              : def->getShellSolid(built.get(), thickness);
         }
         if (es != Zkad::eOk) {
             cache.invalidate();
@@ -309,9 +278,9 @@ Zkad::ErrorStatus TevbImpFitting::getModelerBody(Facetmodeler::Body& body, int k
     if (kind == 1) {
         const TevCacheCell::State state = cache.getState();
         if (state == TevCacheCell::kCurrent) {
-            const FacetBodyHolder* held = facetHolder(cache);
+            const Facetmodeler::Body* held = heldFacetBody(cache);
             if (!held) return Zkad::eInvalidInput;
-            body = held->body;
+            body = *held;
             return Zkad::eOk;
         }
         if (state == TevCacheCell::kEmpty)
@@ -324,13 +293,14 @@ Zkad::ErrorStatus TevbImpFitting::getModelerBody(Facetmodeler::Body& body, int k
     {
         DefForBodies def(defId_);
         if (!def) return Zkad::eInvalidInput;
-        if (kind != 2) es = addDefinitionBodies(def.get(), body, kind, 0.0);
+        if (kind == 0) es = def->getBody(body);
+        if (kind == 1) es = def->getUnmarkedBody(body);
         if (kind == 2) {
             if (!def->hasMarkedSegments()) return Zkad::eInvalidInput;
             int32_t type = 0;
             getConnectionTypeAt(1, type);
             if (!takesEndPieces(type)) {
-                es = addDefinitionBodies(def.get(), body, 2, 0.0);
+                es = def->getMarkedBody(body);
             } else {
                 std::vector<int32_t> numbers;
                 es = getConnectorIndices(numbers);
@@ -369,7 +339,7 @@ Zkad::ErrorStatus TevbImpFitting::getModelerBody(Facetmodeler::Body& body, int k
         es = addTakeoffModelerBodies(body);
         if (es != Zkad::eOk) return es;
     }
-    if (kind == 1) cache.store(new FacetBodyHolder(body));
+    if (kind == 1) cache.store(facetStorage(body));
     return Zkad::eOk;
 }
 
@@ -381,9 +351,9 @@ Zkad::ErrorStatus buildShellBody(TevbImpFitting& fitting, TevCacheCell& cache, d
     if (std::fabs(thickness) <= kSmall) return Zkad::eInvalidInput;
     const TevCacheCell::State state = cache.getState();
     if (state == TevCacheCell::kCurrent) {
-        const FacetBodyHolder* held = facetHolder(cache);
+        const Facetmodeler::Body* held = heldFacetBody(cache);
         if (!held) return Zkad::eInvalidInput;
-        body = held->body;
+        body = *held;
     } else {
         if (state == TevCacheCell::kEmpty) {
             const ZkDbObjectId styleId = fitting.getStyleId();
@@ -399,14 +369,15 @@ Zkad::ErrorStatus buildShellBody(TevbImpFitting& fitting, TevCacheCell& cache, d
         {
             DefForBodies def(defId);
             if (!def) return Zkad::eInvalidInput;
-            es = addDefinitionBodies(def.get(), built, 0, lining ? -thickness : thickness);
+            es = lining ? def->getLiningBody(built, -thickness)
+                        : def->getShellBody(built, thickness);
         }
         if (es != Zkad::eOk) return es;
         if (!built.isValid()) {
             cache.invalidate();
             return Zkad::eInvalidInput;
         }
-        if (state == TevCacheCell::kEmpty) cache.store(new FacetBodyHolder(built));
+        if (state == TevCacheCell::kEmpty) cache.store(facetStorage(built));
         body = built;
     }
     body.transform(Facetmodeler::Transf3d(fitting.coordSystem()));

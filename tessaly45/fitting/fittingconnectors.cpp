@@ -6,6 +6,7 @@
 
 #include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/fitting/fittingstyle.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tevbase/dict.h"
 #include "tevbase/layoutaccess.h"
@@ -105,12 +106,6 @@ void trimCurve(ZkGeCurve3d& curve, double from, double to) {
     } else if (curve.type() == ZkGe::kCircArc3d) {
         static_cast<ZkGeCircArc3d&>(curve).setAngles(from, to);
     }
-}
-
-bool isFittingStyle(const ZkDbObject* obj) {
-    const auto* cls =
-        static_cast<const ZkRxClass*>(zkrxClassDictionary()->at("TevbDbFittingStyle"));
-    return cls && obj->isKindOf(cls);
 }
 
 bool hasNumber(const TevbDbFittingDef* def, int32_t n) {
@@ -457,9 +452,9 @@ Zkad::ErrorStatus TevbImpFitting::getExtents(ZkGeBoundBlock3d& block) const {
 
 Zkad::ErrorStatus TevbImpFitting::setStyleId(const ZkDbObjectId& id) {
     if (id.isNull()) return TevbImpBuildingServiceMember::setStyleId(id);
-    TevbDbDictRecord* style = nullptr;
-    if (TevbDbDictRecord::openAndCast(style, id, ZkDb::kForRead) == Zkad::eOk &&
-        isFittingStyle(style)) {
+    TevbDbFittingStyle* style = nullptr;
+    if (TevbDbFittingStyle::openAndCast(style, id, ZkDb::kForRead) == Zkad::eOk) {
+        // The definition named like the style, else the standard one, takes the style.
         std::string name;
         style->getName(name);
         ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
@@ -475,15 +470,19 @@ Zkad::ErrorStatus TevbImpFitting::setStyleId(const ZkDbObjectId& id) {
             }
         }
         if (!takeoffs_.isEmpty()) {
-            // The takeoff segments take the profile of the style's first connection.
+            // The takeoff segments take the profile and rotation of the style's first record.
             ZkDbObjectId profileId;
-            if (style->getStartProfileId(0, profileId) != Zkad::eOk) profileId = ZkDbObjectId();
-            for (int32_t i = 0; i < takeoffs_.count(); ++i)
-                if (TevbGeCurveSweep* s = getTakeoffSegment(i))
-                    s->setStartProfileFromDef(profileId);
+            if (style->getStartProfileIdAt(0, profileId) != Zkad::eOk) profileId = ZkDbObjectId();
+            const double rotation = style->getStartRotationAt(0);
+            for (int32_t i = 0; i < takeoffs_.count(); ++i) {
+                TevbGeCurveSweep* s = getTakeoffSegment(i);
+                if (!s) continue;
+                s->setStartProfileFromDef(profileId);
+                s->setStartRotation(rotation);
+            }
         }
+        style->close();
     }
-    if (style) style->close();
     if (usesTakeoff_ && !takeoffDefId_.isNull()) {
         // The frame is taken again against the definition the style chose.
         const ZkDbObjectId old = takeoffDefId_;

@@ -3,6 +3,7 @@
 #include "support/drawing.h"
 #include "support/filing.h"
 #include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/fitting/fittingstyle.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/run/runsupport.h"
@@ -424,10 +425,16 @@ TEST(TevbDbFitting, AlignToCurvePlacesOnceAndTurnsAReversedFittingHalfATurn) {
 // ---------------------------------------------------------------------------------------------
 // Bodies and caches
 
-// A definition with the default profile, for bodies.
+// A fitting on an elbow whose definition and fitting carry a fitting style (the definition
+// keys its bodies by it).
 ZkDbObjectId addStyledFitting(TestDrawing& d, ZkDbObjectId& style) {
-    style = d.addToNamedObjects("Style", new TevbDbSegmentStyle);
-    const ZkDbObjectId id = addFitting(d, addElbow(d));
+    style = d.addToNamedObjects("Style", new TevbDbFittingStyle);
+    const ZkDbObjectId def = addElbow(d);
+    {
+        ZkDbObjectPointer<TevbDbFittingDef> elbow(def, ZkDb::kForWrite);
+        EXPECT_EQ(elbow->setFittingStyleId(style), Zkad::eOk);
+    }
+    const ZkDbObjectId id = addFitting(d, def);
     ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForWrite);
     EXPECT_EQ(fitting->setStyleId(style), Zkad::eOk);
     return id;
