@@ -3,6 +3,10 @@
 #include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/fitting/fittingfamilies.h"
 #include "tessaly45/geometry/curvesweep.h"
+#include "tessaly45/graph/graphevents.h"
+#include "tessaly45/graph/rules.h"
+#include "tevbase/dbrecord.h"
+#include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/run/runs.h"
 #include "zk/db/drawingfile.h"
 
@@ -142,6 +146,74 @@ TEST_F(FittingNetworkTest, JoinedFittingFollowsItsMembersAndGoesWithTheirConnect
     ZkDbObjectPointer<ZkDbObject> gone(tee, ZkDb::kForRead, true);
     ASSERT_TRUE(gone);
     EXPECT_TRUE(gone->isErased());
+}
+
+// The graph hears of every fitting family by name, in its subscription order.
+TEST_F(FittingNetworkTest, GraphHearsOfTheFittingFamilies) {
+    TevbRgMsgGraph* messages = data()->getMessageObject();
+    ASSERT_EQ(messages->start(), Zkad::eOk);
+    TevDbRecord* record = tevDbRecordOf(db.get());
+    ASSERT_NE(record, nullptr);
+    const std::vector<ZkRxClass*> classes = record->subscriptions(messages);
+    std::vector<std::string> fittings;
+    for (ZkRxClass* cls : classes)
+        if (cls->name().find("Fitting") != std::string::npos &&
+            cls->name().find("Custom") == std::string::npos)
+            fittings.push_back(cls->name());
+    EXPECT_EQ(fittings, (std::vector<std::string>{"TevbDbCableTrayFitting", "TevbDbConduitFitting",
+                                                  "TevbDbDuctFitting", "TevbDbPipeFitting"}));
+}
+
+// The geometric rules' fitting branches with a real fitting: a connector bound to a fitting's
+// curves takes a free connector inside a curve but not at a curve's end; a free connector of a
+// fitting meets a bound curve only inside it.
+TEST_F(FittingNetworkTest, GeometryRulesTreatARealFittingAsAFitting) {
+    const ZkDbObjectId tee = addTee();
+    struct Case {
+        const char* name;
+        ZkGePoint3d at;
+        bool standard;
+    } cases[] = {
+        {"inside a leg", ZkGePoint3d(-4.5, 0, 0), true},
+        {"at a connection", ZkGePoint3d(-9, 0, 0), false},
+        {"at the legs' joint", ZkGePoint3d(0, 0, 0), false},
+        {"off the legs", ZkGePoint3d(-4.5, 2, 0), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ZkDbObjectId free = addMember({c.at});
+        ZkDbObjectPointer<TevbDbDuctFitting> fitting(tee, ZkDb::kForRead);
+        ZkDbObjectPointer<TevbDbBuildingServiceMember> member(free, ZkDb::kForRead);
+        const TevbConnectionComponentMember* bound = nullptr;
+        for (int32_t i = 0; i < fitting->getConnectionComponentCount(); ++i) {
+            const TevbConnectionComponentMember* k =
+                static_cast<const TevbDbDuctFitting&>(*fitting.object()).getConnectionComponent(i);
+            if (k && k->isBoundToGeometry()) bound = k;
+        }
+        ASSERT_NE(bound, nullptr);
+        const TevbConnectionComponentMember* point =
+            static_cast<const TevbDbBuildingServiceMember&>(*member.object())
+                .getConnectionComponent(0);
+        ASSERT_NE(point, nullptr);
+        EXPECT_EQ(TevbRlStandardGeometry::compare(*bound, *point), c.standard);
+        EXPECT_EQ(TevbRlStandardGeometry::compare(*point, *bound), c.standard);
+    }
+    // A fitting's free connector on a run's path: inside it only.
+    const ZkDbObjectId line = addDuct(ZkGePoint3d(9, -5, 0), M_PI / 2);
+    ZkDbObjectPointer<TevbDbDuctFitting> fitting(tee, ZkDb::kForRead);
+    ZkDbObjectPointer<TevbDbBuildingServiceMember> member(line, ZkDb::kForRead);
+    const TevbConnectionComponentMember* lineBound = nullptr;
+    for (int32_t i = 0; i < member->getConnectionComponentCount(); ++i) {
+        const TevbConnectionComponentMember* k =
+            static_cast<const TevbDbBuildingServiceMember&>(*member.object())
+                .getConnectionComponent(i);
+        if (k && k->isBoundToGeometry()) lineBound = k;
+    }
+    const TevbConnectionComponentMember* second =
+        static_cast<const TevbDbDuctFitting&>(*fitting.object()).findConnectionComponent(2);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(lineBound, nullptr);
+    EXPECT_TRUE(TevbRlExtendedGeometry::compare(*lineBound, *second));
 }
 
 } // namespace
