@@ -538,3 +538,50 @@ TEST(TevbImpFitting, ShellNeedsAStyle) {
 }
 
 } // namespace
+
+namespace {
+
+// The audit puts the drawing's default definition in place of an erased one and forgets an
+// erased joined member, keeping its connector index.
+TEST(TevbImpFitting, AuditRepairsBrokenReferences) {
+    TestDrawing d;
+    const ZkDbObjectId def = addElbow(d);
+    auto* member = new TevbDbBuildingServiceMember;
+    member->getImpForWrite()->addConnector(1, ZkGePoint3d::kOrigin);
+    const ZkDbObjectId joined = d.appendToModelSpace(member);
+    const ZkDbObjectId id = addFitting(d, def);
+    {
+        ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForWrite);
+        ASSERT_EQ(fitting->setFirstJoinedMember(joined, 1), Zkad::eOk);
+    }
+    for (const ZkDbObjectId& gone : {def, joined}) {
+        ZkDbObjectPointer<ZkDbObject> obj(gone, ZkDb::kForWrite);
+        ASSERT_EQ(obj->erase(true), Zkad::eOk);
+    }
+    ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForWrite);
+    TevAuditInfo info(true);
+    fitting->getImpForWrite()->audit(&info);
+    EXPECT_EQ(info.numErrors(), 2);
+    EXPECT_EQ(info.numFixes(), 2);
+    EXPECT_EQ(fitting->getFittingDefId(), TevbDictFittingDef(d.get()).getDefaultId());
+    ZkDbObjectId first;
+    uint32_t index = 0;
+    fitting->getFirstJoinedMember(first, index);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(index, 1u);
+}
+
+// A fitting without thicknesses or takeoff definition lists the base lines and one line per
+// connection point.
+TEST(TevbImpFitting, ListingShowsTheConnectionPoints) {
+    TestDrawing d;
+    const ZkDbObjectId id = addFitting(d, addElbow(d));
+    ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForRead);
+    TevListWriter base, full;
+    fitting->getImpForRead()->TevbImpBuildingServiceMember::list(base);
+    fitting->getImpForRead()->list(full);
+    ASSERT_EQ(full.lines().size(), base.lines().size() + 2);
+    EXPECT_NE(full.lines().back().find("0, 10, 0"), std::string::npos) << full.lines().back();
+}
+
+} // namespace
