@@ -100,7 +100,8 @@ TEST(ClassTable, RecordsTheBuiltClassesInTheModulesOrder) {
     }
     // The database classes in the byte order of their names, the variables object, then the
     // implementation classes in the same order.
-    EXPECT_EQ(names, (std::vector<std::string>{"ZelcorApp",
+    EXPECT_EQ(names, (std::vector<std::string>{"ZelcorAcisBody",
+                                               "ZelcorApp",
                                                "ZelcorEventReactor",
                                                "ZelcorServices",
                                                "TevbDatabaseDataZelcor",
@@ -153,7 +154,8 @@ TEST(ClassTable, RecordsTheBuiltClassesInTheModulesOrder) {
         const char* parent;
         int proxyFlags;
         bool creates;
-    } cases[] = {{"ZelcorApp", "TevAppZor", 0, false},
+    } cases[] = {{"ZelcorAcisBody", "ZkRxObject", 0, false},
+                 {"ZelcorApp", "TevAppZor", 0, false},
                  {"ZelcorEventReactor", "ZkRxEventReactor", 0, false},
                  {"ZelcorServices", "ZkRxService", 0, false},
                  {"TevbDatabaseDataZelcor", "TevDatabaseData", 45, true}};

@@ -46,7 +46,8 @@ bool hasService(const char* name) {
         c.check(!host.modules().empty() && host.modules().front().name == "tessaly45",
                 "Tessaly45 loads first");
         const VhModule* zelcor = host.findModule("zelcor45");
-        c.check(zelcor && zelcor->classes == std::vector<std::string>{"ZelcorApp",
+        c.check(zelcor && zelcor->classes == std::vector<std::string>{"ZelcorAcisBody",
+                                                                      "ZelcorApp",
                                                                       "ZelcorEventReactor",
                                                                       "ZelcorServices",
                                                                       "TevbDatabaseDataZelcor",
