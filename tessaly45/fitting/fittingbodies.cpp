@@ -413,7 +413,8 @@ Zkad::ErrorStatus TevbImpFitting::addTakeoffSolids(TevbAcisBody* body, double of
     extentsStale_ = true;
     const ZkGeMatrix3d m = placement();
     ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
-    Zkad::ErrorStatus last = Zkad::eInvalidInput;
+    // Takeoff segments that all contribute nothing leave the body as it is: no failure.
+    Zkad::ErrorStatus last = Zkad::eOk;
     for (int32_t i = 0; i < takeoffs_.count(); ++i) {
         const TevbGeCurveSweep* s = getTakeoffSegment(i);
         if (!s || s->isFlagBit19()) continue;
@@ -429,7 +430,8 @@ Zkad::ErrorStatus TevbImpFitting::addTakeoffModelerBodies(Facetmodeler::Body& bo
     extentsStale_ = true;
     const ZkGeMatrix3d m = placement();
     ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
-    Zkad::ErrorStatus last = Zkad::eInvalidInput;
+    // Takeoff segments that all contribute nothing leave the body as it is: no failure.
+    Zkad::ErrorStatus last = Zkad::eOk;
     for (int32_t i = 0; i < takeoffs_.count(); ++i) {
         const TevbGeCurveSweep* s = getTakeoffSegment(i);
         if (!s || s->isFlagBit19() || std::fabs(s->getLength()) <= kSmall) continue;

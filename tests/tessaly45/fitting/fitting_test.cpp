@@ -14,6 +14,7 @@
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 #include "zk/ge/circarc3d.h"
+#include "tevmodeler/body.h"
 #include "zk/ge/line3d.h"
 
 #include <gtest/gtest.h>
@@ -582,6 +583,44 @@ TEST(TevbImpFitting, ListingShowsTheConnectionPoints) {
     fitting->getImpForRead()->list(full);
     ASSERT_EQ(full.lines().size(), base.lines().size() + 2);
     EXPECT_NE(full.lines().back().find("0, 10, 0"), std::string::npos) << full.lines().back();
+}
+
+} // namespace
+
+namespace {
+
+// Facet bodies: kind 1 is kept in its cell and given out as a copy; the takeoff segments add
+// their bodies, except one marked to contribute none (bit 19).
+TEST(TevbImpFitting, FacetBodiesAreCachedAndTakeoffSegmentsAddTheirs) {
+    TestDrawing d;
+    ZkDbObjectId style;
+    const ZkDbObjectId id = addStyledFitting(d, style);
+    ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForWrite);
+    Facetmodeler::Body plain;
+    ASSERT_EQ(fitting->getUnmarkedBody(plain), Zkad::eOk);
+    ASSERT_TRUE(plain.isValid());
+    TevbImpFitting* imp = fitting->getImpForWrite();
+    EXPECT_EQ(imp->cell(TevbImpFitting::kModelerBodyCell).getState(), TevCacheCell::kCurrent);
+    Facetmodeler::Body again;
+    ASSERT_EQ(fitting->getUnmarkedBody(again), Zkad::eOk);
+    EXPECT_NEAR(again.volume(), plain.volume(), 1e-9);
+
+    // A takeoff leg away from the elbow adds its body; marked with bit 19 it adds none.
+    ASSERT_EQ(fitting->addTakeoffSegment(
+                  lineSweep(d.get(), ZkGePoint3d(20, 0, 0), ZkGePoint3d(30, 0, 0))),
+              Zkad::eOk);
+    EXPECT_NE(imp->cell(TevbImpFitting::kModelerBodyCell).getState(), TevCacheCell::kCurrent);
+    Facetmodeler::Body withTakeoff;
+    ASSERT_EQ(fitting->getUnmarkedBody(withTakeoff), Zkad::eOk);
+    EXPECT_GT(withTakeoff.volume(), plain.volume() + 1.0);
+    fitting->getTakeoffSegment(0)->setFlagBit19(true);
+    fitting->markGeometryModified();
+    Facetmodeler::Body marked;
+    ASSERT_EQ(fitting->getUnmarkedBody(marked), Zkad::eOk);
+    EXPECT_NEAR(marked.volume(), plain.volume(), 1e-6);
+    TevbAcisBody solid;
+    ASSERT_EQ(fitting->getSolid(&solid), Zkad::eOk);
+    EXPECT_TRUE(solid.isSolid());
 }
 
 } // namespace
