@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -621,6 +622,47 @@ TEST(TevbImpFitting, FacetBodiesAreCachedAndTakeoffSegmentsAddTheirs) {
     TevbAcisBody solid;
     ASSERT_EQ(fitting->getSolid(&solid), Zkad::eOk);
     EXPECT_TRUE(solid.isSolid());
+}
+
+} // namespace
+
+namespace {
+
+// A kernel failure while a shell or a facet body is built is answered, leaves the caller's body
+// empty and nothing behind (the sanitizers watch for leaks); the next build succeeds.
+TEST(TevbImpFitting, ShellAndFacetBuildsAnswerAKernelFailure) {
+    TestDrawing d;
+    ZkDbObjectId style;
+    const ZkDbObjectId id = addStyledFitting(d, style);
+    ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForWrite);
+    ASSERT_EQ(fitting->setShellThickness(0.5), Zkad::eOk);
+    const std::function<Zkad::ErrorStatus()> builds[] = {
+        [&] {
+            TevbAcisBody shell;
+            const Zkad::ErrorStatus es = fitting->getShellSolid(&shell);
+            EXPECT_EQ(es == Zkad::eOk, !shell.isNull());
+            return es;
+        },
+        [&] {
+            Facetmodeler::Body body;
+            return fitting->getUnmarkedBody(body);
+        },
+        [&] {
+            Facetmodeler::Body body;
+            return fitting->getShellBody(body);
+        },
+    };
+    for (size_t b = 0; b < std::size(builds); ++b) {
+        SCOPED_TRACE(b);
+        fitting->markGeometryModified();
+        TevbImpFitting* imp = fitting->getImpForWrite();
+        imp->cell(TevbImpFitting::kSolidInsulationCell).invalidate();
+        imp->cell(TevbImpFitting::kModelerInsulationCell).invalidate();
+        sk_fail_next_call(337);
+        EXPECT_NE(builds[b](), Zkad::eOk);
+        sk_fail_next_call(0);
+        EXPECT_EQ(builds[b](), Zkad::eOk);
+    }
 }
 
 } // namespace
