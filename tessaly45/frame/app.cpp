@@ -1,6 +1,7 @@
 #include "tessaly45/frame/app.h"
 
 #include "tessaly45/frame/registration.h"
+#include "tessaly45/fitting/fittinghooks.h"
 #include "tessaly45/frame/services.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/space/locationfinders.h"
@@ -82,6 +83,7 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
     // The connector styles answer the members' style calls. The wire and schematic families
     // register their connector-style reactor factories here, wires first, once they exist.
     tevbInstallConnectorStyleCalls();
+    tevbInstallFittingHooks();
     for (size_t i = 0; i < kTessalyStyleClassCount; ++i)
         if (ZkRxClass* cls = classNamed(kTessalyStyleClasses[i])) tevRegisterStyleClass(cls);
     for (size_t i = 0; i < kTessalyClassificationCount; ++i)
@@ -91,6 +93,7 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
 }
 
 Zkad::ErrorStatus TessalyApp::onUnload() {
+    tevbUninstallFittingHooks();
     for (size_t i = 0; i < kTessalyClassificationCount; ++i)
         if (classNamed(kTessalyClassifications[i].styleClass))
             tevUnregisterClassificationManager(classificationManager(i));

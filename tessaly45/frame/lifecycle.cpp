@@ -10,6 +10,7 @@
 #include "tessaly45/graph/rules.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/definitions/voltagedef.h"
+#include "tessaly45/fitting/fitting.h"
 #include "tevbase/app.h"
 #include "tevbase/dbrecord.h"
 #include "tevbase/dictrecord.h"
@@ -335,6 +336,24 @@ void registerDrawingMembers(ZkDbDatabase* db) {
     if (working && tevDbRecordOf(db)) tevbTouchFittingsWithTakeoffs(db);
 }
 
+void tevbTouchFittingsWithTakeoffs(ZkDbDatabase* db) {
+    // A fitting with takeoff segments draws against the run it sits on: its graphics are
+    // recorded as changed, so that they are drawn again with the opened drawing.
+    for (const ZkDbObjectId& id : objectIdsOfClass(db, "TevbDbFitting")) {
+        TevbDbFitting* fitting = nullptr;
+        if (TevbDbFitting::openAndCast(fitting, id, ZkDb::kForRead) != Zkad::eOk) continue;
+        if (fitting->getTakeoffSegmentCount() > 0) {
+            const bool wasWritable = fitting->isWriteEnabled();
+            const Zkad::ErrorStatus es = fitting->upgradeOpen();
+            if (es == Zkad::eOk || es == Zkad::eWasOpenedForWrite) {
+                fitting->recordGraphicsModified();
+                if (!wasWritable) fitting->downgradeOpen();
+            }
+        }
+        fitting->close();
+    }
+}
+
 void refreshScheduleTables(ZkDbDatabase* db) {
     ZkRxClass* cls = classNamed("TevDbScheduleTable");
     if (!tevDbRecordOf(db) || !cls) return;
@@ -564,7 +583,6 @@ bool tevbUpgradeSchematicObject(const ZkDbObjectId&, ZkDbDatabase*, bool,
 void tevbUpgradeDeviceObjects(ZkDbDatabase*) {}
 void tevbUpgradeWireObjects(ZkDbDatabase*) {}
 void tevbUpgradeMvPartObjects(ZkDbDatabase*) {}
-void tevbTouchFittingsWithTakeoffs(ZkDbDatabase*) {}
 bool tevbListCircuitIds(ZkDbDatabase*, std::vector<ZkDbObjectId>&) {
     return false;
 }

@@ -11,8 +11,10 @@
 #include "tevbase/profile.h"
 #include "tevdisplay/drawcontext.h"
 #include "tevmodeler/body.h"
+#include "zk/db/database.h"
 #include "zk/ge/circarc2d.h"
 #include "zk/ge/circarc3d.h"
+#include "zk/ge/interval.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/lineseg2d.h"
 #include "zk/ge/matrix2d.h"
@@ -538,4 +540,76 @@ Zkad::ErrorStatus tevbBuildOffsetProfileSolid(void* target, int kind, const Tevb
     es = solid->transformBy(transform);
     if (es != Zkad::eOk) return es;
     return deliver(target, kind, std::move(solid));
+}
+
+// ---------------------------------------------------------------------------------------------
+// A member's segment added to a body, and the kind chosen by the view
+
+Zkad::ErrorStatus tevbAddSweepBody(void* target, int kind, ZkDbDatabase* db,
+                                   const TevbGeCurveSweep& sweep, const ZkGeMatrix3d& transform,
+                                   double offset) {
+    if (sweep.isFlagBit6()) return Zkad::eOk;
+    if (sweep.isExplicitPlacement())
+        return tevbBuildOffsetProfileSolid(target, kind, sweep, transform, offset);
+    // An arc whose body fails is not rebuilt from straight pieces here: that takes a flexible
+    // run, and the builder's status stands.
+    return tevbBuildSweepBody(target, kind, db ? db : zkdbWorkingDatabase(), sweep, transform,
+                              offset);
+}
+
+int tevbClassifyCurveToView(void* solidTarget, void* facetTarget, void* drawTarget,
+                            const ZkGeMatrix3d& transform, const ZkGeVector3d& a,
+                            const ZkGeVector3d& v, int endFilter, ZkDbDatabase* db,
+                            const TevbGeCurveSweep& sweep, double offset, bool draw, bool solid) {
+    if ((endFilter == 1 && sweep.isFlagBit3()) || (endFilter == 2 && !sweep.isFlagBit3())) return 0;
+    std::unique_ptr<ZkGeCurve3d> path = sweep.makeGeCurve();
+    if (!path) return -1;
+    ZkGeInterval interval;
+    path->getInterval(interval);
+    ZkGeVector3d t0 = path->firstDeriv(interval.lowerBound());
+    ZkGeVector3d t1 = path->firstDeriv(interval.upperBound());
+    t0.transformBy(transform);
+    t1.transformBy(transform);
+    if (!t0.isZeroLength()) t0.normalize();
+    if (!t1.isZeroLength()) t1.normalize();
+    const double c = std::fabs(a.dotProduct(v));
+    const bool cOne = std::fabs(c - 1.0) <= kTol;
+    const bool cZero = nearZero(c);
+    const bool parallel = t0.isParallelTo(v) && t1.isParallelTo(v);
+    const bool across = t0.isPerpendicularTo(v) && t1.isPerpendicularTo(v);
+    const int drawn = draw ? 1 : 0;
+    int kind = 2 + drawn;
+    if (sweep.isFlagBit23()) {
+        kind = 2;
+    } else if (parallel && path->type() == ZkGe::kLineSeg3d) {
+        return 0; // seen end-on
+    } else if (sweep.isExplicitPlacement() && (cOne || (across && cZero) || parallel)) {
+        kind = drawn;
+    } else if (cOne) {
+        kind = (solid ? 10 : 4) + drawn;
+    } else if (across && cZero) {
+        kind = (solid ? 12 : 6) + drawn;
+    }
+    void* target = drawTarget;
+    if (kind == 0 || kind == 4 || kind == 6) target = facetTarget;
+    if (kind == 2 || kind == 8 || kind == 10 || kind == 12) target = solidTarget;
+    if (tevbAddSweepBody(target, kind, db, sweep, transform, offset) != Zkad::eOk) return -1;
+    switch (kind) {
+    case 0:
+    case 4:
+    case 6:
+        return 1;
+    case 2:
+    case 8:
+    case 10:
+    case 12:
+        return 3;
+    case 3:
+    case 9:
+    case 11:
+    case 13:
+        return 4;
+    default:
+        return 2;
+    }
 }

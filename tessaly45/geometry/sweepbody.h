@@ -9,6 +9,7 @@ class TevbGeCurveSweep;
 class ZkDbDatabase;
 class ZkGeCurve3d;
 class ZkGeMatrix3d;
+class ZkGeVector3d;
 namespace Facetmodeler {
 class Body;
 }
@@ -64,3 +65,25 @@ Zkad::ErrorStatus tevbSweepBetweenProfiles(ZkDbDatabase* db, Facetmodeler::Body&
                                            const ZkGeCurve3d& path, const ZkGeMatrix3d& transform,
                                            TevProfile* startProfile, double startRotation,
                                            TevProfile* endProfile, double endRotation);
+
+// Adds the body of one segment to a target, by body kind (the kinds and targets of
+// tevbBuildSweepBody). A segment without geometry (flag bit 6) adds nothing and answers 0; one
+// with explicit placement (flag bit 2) is the start profile extruded upright
+// (tevbBuildOffsetProfileSolid); any other is swept along its path. Without a drawing the
+// working drawing's settings apply.
+Zkad::ErrorStatus tevbAddSweepBody(void* target, int kind, ZkDbDatabase* db,
+                                   const TevbGeCurveSweep& sweep, const ZkGeMatrix3d& transform,
+                                   double offset);
+
+// Chooses the body kind of one segment from how it is seen along the view vector v (a is the
+// reference vector of the view) and adds its body: a flat sheet when a is along v, an upright
+// sheet when the path lies across v and a across it, nothing for a straight segment seen
+// end-on, a full body otherwise (flag bit 23 always a full solid). endFilter 1 takes only
+// segments without flag bit 3, 2 only those with it, anything else every segment. draw asks
+// for the drawn kinds (through drawTarget), solid for kernel sheets rather than facet ones.
+// Answers -1 when the body failed, 0 when nothing was added, 1 added to facetTarget, 2 drawn
+// as a facet body, 3 added to solidTarget, 4 drawn as a solid.
+int tevbClassifyCurveToView(void* solidTarget, void* facetTarget, void* drawTarget,
+                            const ZkGeMatrix3d& transform, const ZkGeVector3d& a,
+                            const ZkGeVector3d& v, int endFilter, ZkDbDatabase* db,
+                            const TevbGeCurveSweep& sweep, double offset, bool draw, bool solid);

@@ -480,9 +480,10 @@ Zkad::ErrorStatus TevbImpSegment::fittingLengthAt(double extentX, int32_t connec
 }
 
 Zkad::ErrorStatus TevbImpSegment::fittingDefExtent(const ZkDbObjectId& id, double& extentX) {
-    // The X extent of the definition's bound block is the fitting definition class's to
-    // answer; until that class is part of the module no id opens as one.
+    // The X extent of the definition's bound block is the fitting family's to answer; without
+    // its answer no id opens as a fitting definition.
     extentX = 0.0;
+    if (TevbFittingDefExtentFn extent = tevbFittingDefExtentFn()) return extent(id, extentX);
     return fittingDefStatus(id);
 }
 

@@ -10,6 +10,8 @@
 #include "tessaly45/definitions/tagsdef.h"
 #include "tessaly45/definitions/voltagedef.h"
 #include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/fitting/fitting.h"
+#include "tessaly45/fitting/fittingfamilies.h"
 #include "tessaly45/fitting/fittingstyle.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/member/member.h"
@@ -69,6 +71,13 @@ template <> struct ConformanceChange<TevbDbFittingStyle> {
 template <> struct ConformanceChange<TevbDbSegment> {
     static void apply(TevbDbSegment* run) {
         EXPECT_EQ(run->setInsulationThickness(2.5), Zkad::eOk);
+    }
+};
+
+// A fitting's change is in its implementation: an insulation thickness.
+template <> struct ConformanceChange<TevbDbFitting> {
+    static void apply(TevbDbFitting* fitting) {
+        EXPECT_EQ(fitting->setShellThickness(2.5), Zkad::eOk);
     }
 };
 

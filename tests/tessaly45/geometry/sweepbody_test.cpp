@@ -480,3 +480,61 @@ TEST(TevbBuildSweepBody, APartLocalPathLaysTheSlopeFlatAndMovesTheEndProfile) {
 }
 
 } // namespace
+
+namespace {
+
+// A segment without geometry adds nothing and succeeds; any other is built as the builder
+// builds it.
+TEST(TevbAddSweepBody, SegmentWithoutGeometryAddsNothing) {
+    TevbGeCurveSweep s;
+    setLine(s, ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0));
+    s.setStartProfile(rectangle(2, 1));
+    TevbAcisBody solid;
+    s.setFlagBit6(true);
+    ASSERT_EQ(tevbAddSweepBody(&solid, 2, nullptr, s, ZkGeMatrix3d(), 0.0), Zkad::eOk);
+    EXPECT_TRUE(solid.isNull());
+    s.setFlagBit6(false);
+    ASSERT_EQ(tevbAddSweepBody(&solid, 2, nullptr, s, ZkGeMatrix3d(), 0.0), Zkad::eOk);
+    EXPECT_NEAR(solid.getVolume(), 20.0, 1e-6);
+}
+
+// The kind follows the view: a straight segment seen end-on adds nothing (unless bit 23
+// asks for its solid), one seen from the side a full body, and the end filter picks by bit 3.
+TEST(TevbClassifyCurveToView, KindFollowsTheView) {
+    struct Case {
+        const char* name;
+        ZkGeVector3d view;
+        ZkGeVector3d reference;
+        bool bit23;
+        bool marked;
+        int filter;
+        int code;
+    } cases[] = {
+        {"end-on", {1, 0, 0}, {0, 1, 0}, false, false, 0, 0},
+        {"end-on, bit 23", {1, 0, 0}, {0, 1, 0}, true, false, 0, 3},
+        {"slanted", {0.6, 0, 0.8}, {0, 1, 0}, false, false, 0, 3},
+        {"across, reference across: upright sheet", {0, 0.6, 0.8}, {1, 0, 0}, false, false, 0, 1},
+        {"reference along the view: flat sheet", {0, 0, 1}, {0, 0, 1}, false, false, 0, 1},
+        {"unmarked only, marked segment", {0.6, 0, 0.8}, {0, 1, 0}, false, true, 1, 0},
+        {"marked only, unmarked segment", {0.6, 0, 0.8}, {0, 1, 0}, false, false, 2, 0},
+        {"marked only, marked segment", {0.6, 0, 0.8}, {0, 1, 0}, false, true, 2, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TevbGeCurveSweep s;
+        setLine(s, ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0));
+        s.setStartProfile(rectangle(2, 1));
+        s.setFlagBit23(c.bit23);
+        s.setFlagBit3(c.marked);
+        TevbAcisBody solid;
+        Facetmodeler::Body facets;
+        const int code =
+            tevbClassifyCurveToView(&solid, &facets, nullptr, ZkGeMatrix3d(), c.reference, c.view,
+                                    c.filter, nullptr, s, 0.0, false, false);
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(!solid.isNull(), code == 3);
+        EXPECT_EQ(!facets.isEmpty(), code == 1);
+    }
+}
+
+} // namespace

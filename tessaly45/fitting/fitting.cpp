@@ -1,0 +1,1160 @@
+#include "tessaly45/fitting/fitting.h"
+
+#include "tessaly45/base/frameaccess.h"
+#include "tessaly45/base/settingsaccess.h"
+#include "tessaly45/base/strings.h"
+#include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/geometry/curvesweep.h"
+#include "tessaly45/geometry/storage.h"
+#include "tessaly45/graph/graph.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
+#include "tevbase/filing.h"
+#include "tevbase/geo.h"
+#include "tevbase/layoutaccess.h"
+#include "tevbase/objectcheck.h"
+#include "tevbase/registries.h"
+#include "tevresmgr/strings.h"
+#include "zk/db/curve.h"
+#include "zk/db/database.h"
+#include "zk/db/entity.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/curve3d.h"
+#include "zk/ge/interval.h"
+#include "zk/ge/line3d.h"
+#include "zk/ge/plane.h"
+
+#include <cmath>
+#include <sstream>
+
+TEV_RX_DEFINE_FILED(TevbImpFitting, TevbImpBuildingServiceMember, &TevbImpFitting::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbFitting, TevbDbBuildingServiceMember, &TevbDbFitting::create)
+
+namespace {
+
+constexpr double kSmall = 1e-8;
+// The cells of the placed bodies, and the graphics cells.
+constexpr int kLastBodyCell = 12;
+constexpr int kFirstHaloedCell = 13;
+constexpr int kLastCell = TevbImpFitting::kCellCount - 1;
+// The plan (+Z) haloed-line cells.
+constexpr int kPlanCells[] = {13, 15, 17, 19, 21};
+
+// Texts of the fitting's audit and listing lines.
+constexpr int kTextBadFittingDef = 225;
+constexpr int kTextBadJoinedMember = 226;
+constexpr int kLabelTakeoffDefinition = 532;
+constexpr int kLabelInsulation = 533;
+constexpr int kLabelLining = 534;
+constexpr int kLabelConnectionPoint = 587;
+// The string the generic fitting's automation identifier is parsed from.
+constexpr int kFittingClassIdString = 32;
+
+bool isZero(double v) {
+    return std::fabs(v) <= kSmall;
+}
+
+std::string text(int id) {
+    return tevLoadString(tevbResourceModule(), id);
+}
+
+std::string pointText(const ZkGePoint3d& p) {
+    std::ostringstream s;
+    s << p.x << ", " << p.y << ", " << p.z;
+    return s.str();
+}
+
+bool openingDrawing() {
+    const TevbServiceState* state = tevbServiceState();
+    return state && state->openingDrawing;
+}
+
+// The definition pending for the next modified close (set by a split).
+ZkDbObjectId gPendingDefId;
+bool gPendingDef = false;
+
+TevClassId gFittingClassId{};
+
+// The answer when an argument is an object of the wrong class (a definition that does not open
+// as one).
+constexpr Zkad::ErrorStatus kWrongArgumentClass = Zkad::eNotABodyWrapper;
+
+} // namespace
+
+void tevbSetPendingFittingDef(const ZkDbObjectId& id) {
+    gPendingDefId = id;
+    gPendingDef = true;
+}
+
+bool tevbHasPendingFittingDef() {
+    return gPendingDef;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Construction and caches
+
+ZkRxObject* TevbImpFitting::create() {
+    return new TevbImpFitting;
+}
+
+TevbImpFitting::TevbImpFitting() {
+    takeoffs_.setOwner(this);
+    boundBlock_.set(ZkGePoint3d::kOrigin, ZkGeVector3d(1, 0, 0), ZkGeVector3d(0, 1, 0),
+                    ZkGeVector3d(0, 0, 1));
+}
+
+TevbImpFitting::~TevbImpFitting() {
+    dependents_.clear();
+}
+
+void TevbImpFitting::setDependentPaths(const TevObjectPath& path,
+                                       std::vector<TevObjectPath> paths) {
+    dependents_[path] = std::move(paths);
+}
+
+void TevbImpFitting::resetCells(int first, int last) {
+    for (int i = first; i <= last; ++i)
+        cells_[static_cast<size_t>(i)].invalidate();
+}
+
+void TevbImpFitting::resetDependentsCell() {
+    cells_[kDependentsCell].invalidate();
+}
+
+void TevbImpFitting::resetPlacedCells() {
+    graphicsStale_ = true;
+    cells_[kModelerBodyCell].invalidate();
+    cells_[kSolidCell].invalidate();
+    resetCells(6, kLastCell);
+}
+
+bool TevbImpFitting::invalidateCache() {
+    resetCells(0, kLastBodyCell);
+    if (openingDrawing()) return true;
+    graphicsStale_ = true;
+    if (planCacheCounter_ != 0) planCacheCounter_ = -1;
+    resetCells(kFirstHaloedCell, kLastCell);
+    boundBlock_.set(ZkGePoint3d::kOrigin, ZkGeVector3d(1, 0, 0), ZkGeVector3d(0, 1, 0),
+                    ZkGeVector3d(0, 0, 1));
+    extentsStale_ = true;
+    return false;
+}
+
+void TevbImpFitting::resetPlanCache(const ZkGeVector3d& viewDirection) {
+    if (!viewDirection.isEqualTo(ZkGeVector3d::kZAxis) || openingDrawing()) return;
+    planCacheStale_ = true;
+    for (int c : kPlanCells)
+        cells_[static_cast<size_t>(c)].invalidate();
+}
+
+Zkad::ErrorStatus TevbImpFitting::markGeometryModified() {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    recordGraphicsModified();
+    invalidateCache();
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Placement
+
+Zkad::ErrorStatus TevbImpFitting::setLocation(const ZkGePoint3d& location) {
+    if (location == this->location()) return Zkad::eOk;
+    resetPlacedCells();
+    return TevbImpBuildingServiceMember::setLocation(location);
+}
+
+Zkad::ErrorStatus TevbImpFitting::setRotation(double angle) {
+    if (angle == rotation()) return Zkad::eOk;
+    resetPlacedCells();
+    return TevbImpBuildingServiceMember::setRotation(angle);
+}
+
+Zkad::ErrorStatus TevbImpFitting::setNormal(const ZkGeVector3d& normal) {
+    resetPlacedCells();
+    return TevbImpBuildingServiceMember::setNormal(normal);
+}
+
+Zkad::ErrorStatus TevbImpFitting::setScale(const ZkGeScale3d& scale) {
+    resetPlacedCells();
+    return TevbImpBuildingServiceMember::setScale(scale);
+}
+
+Zkad::ErrorStatus TevbImpFitting::setCoordSystem(const ZkGePoint3d& origin, const ZkGeVector3d& x,
+                                                 const ZkGeVector3d& z) {
+    Zkad::ErrorStatus es = setNormal(z);
+    if (es != Zkad::eOk) return es;
+    // The rotation about the normal that turns the normal's own X axis onto x.
+    const ZkGeVector3d n = normal();
+    const ZkGeVector3d x0 = tevMatrixFromNormal(n).getCsXAxis();
+    const ZkGeVector3d y0 = n.crossProduct(x0);
+    es = setRotation(std::atan2(x.dotProduct(y0), x.dotProduct(x0)));
+    if (es != Zkad::eOk) return es;
+    return setLocation(origin);
+}
+
+Zkad::ErrorStatus TevbImpFitting::transformBy(const ZkGeMatrix3d& xform) {
+    resetPlacedCells();
+    return TevbImpBuildingServiceMember::transformBy(xform);
+}
+
+void TevbImpFitting::setPlacementOption() {
+    for (int c : {13, 15, 17, 19})
+        if (cells_[static_cast<size_t>(c)].getState() == TevCacheCell::kCurrent) return;
+    cells_[kModelerBodyCell].invalidate();
+    cells_[kSolidCell].invalidate();
+    resetCells(6, kLastBodyCell);
+    if (!openingDrawing()) resetCells(kFirstHaloedCell, kLastCell);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Data
+
+Zkad::ErrorStatus TevbImpFitting::setFittingDefId(const ZkDbObjectId& id) {
+    if (id == defId_) return Zkad::eOk;
+    TevbDbFittingDef* def = nullptr;
+    const Zkad::ErrorStatus es = TevbDbFittingDef::openAndCast(def, id, ZkDb::kForRead);
+    if (es != Zkad::eOk) return es;
+    def->close();
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    defId_ = id;
+    invalidateCache();
+    recordGraphicsModified();
+    return Zkad::eOk;
+}
+
+TevbDbFittingDef* TevbImpFitting::openFittingDef() const {
+    if (defId_.isNull()) return nullptr;
+    TevbDbFittingDef* def = nullptr;
+    const Zkad::ErrorStatus es = TevbDbFittingDef::openAndCast(def, defId_, ZkDb::kForRead);
+    if (es == Zkad::eOk) return def;
+    // An erased definition, or one the undo holds, is quietly absent.
+    if (es != Zkad::eWasErased && es != Zkad::eWasOpenedForUndo)
+        tevReportError(es, "The fitting's definition cannot be opened.");
+    return nullptr;
+}
+
+Zkad::ErrorStatus TevbImpFitting::setJoined(bool on) {
+    if (on) {
+        if (firstJoined_.isNull() && secondJoined_.isNull()) return Zkad::eInvalidInput;
+        if (joined_) return Zkad::eOk;
+        if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+        joined_ = true;
+        return Zkad::eOk;
+    }
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    firstJoined_ = ZkDbObjectId();
+    secondJoined_ = ZkDbObjectId();
+    firstIndex_ = 0;
+    secondIndex_ = 0;
+    joined_ = false;
+    recordGraphicsModified();
+    return Zkad::eOk;
+}
+
+void TevbImpFitting::getFirstJoinedMember(ZkDbObjectId& id, uint32_t& index) const {
+    id = firstJoined_;
+    index = firstIndex_;
+}
+
+void TevbImpFitting::getSecondJoinedMember(ZkDbObjectId& id, uint32_t& index) const {
+    id = secondJoined_;
+    index = secondIndex_;
+}
+
+Zkad::ErrorStatus TevbImpFitting::setFirstJoinedMember(const ZkDbObjectId& id, uint32_t index) {
+    if (id.isNull()) return Zkad::eNullObjectId;
+    if (id == firstJoined_) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    firstJoined_ = id;
+    firstIndex_ = index;
+    recordGraphicsModified();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpFitting::setSecondJoinedMember(const ZkDbObjectId& id, uint32_t index) {
+    if (id.isNull()) return Zkad::eNullObjectId;
+    if (id == secondJoined_) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    secondJoined_ = id;
+    secondIndex_ = index;
+    recordGraphicsModified();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpFitting::setCurveAligned(bool on) {
+    return setField(curveAligned_, on);
+}
+
+Zkad::ErrorStatus TevbImpFitting::setInsulationThickness(double t) {
+    if (!std::isfinite(t)) return Zkad::eInvalidInput;
+    if (t == insulation_) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    invalidateCache();
+    insulation_ = t;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpFitting::setLiningThickness(double t) {
+    if (!std::isfinite(t)) return Zkad::eInvalidInput;
+    if (t == lining_) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    invalidateCache();
+    lining_ = t;
+    return Zkad::eOk;
+}
+
+ZkGeMatrix3d TevbImpFitting::getTakeoffFrame() const {
+    ZkGeMatrix3d m;
+    m.setCoordSystem(frameOrigin_, frameX_, frameY_, frameZ_);
+    return m;
+}
+
+Zkad::ErrorStatus TevbImpFitting::setTakeoffDefinitionId(const ZkDbObjectId& id) {
+    if (id == takeoffDefId_) return Zkad::eOk;
+    ZkGeMatrix3d takeoffFrame, mainFrame;
+    ZkGeVector3d takeoffVector, mainVector;
+    if (!id.isNull()) {
+        TevbDbFittingDef* def = nullptr;
+        if (TevbDbFittingDef::openAndCast(def, id, ZkDb::kForRead) != Zkad::eOk)
+            return kWrongArgumentClass;
+        def->getFrame(takeoffFrame);
+        takeoffVector = def->getAnchorPoint() - def->getOrigin();
+        def->close();
+        TevbDbFittingDef* main = openFittingDef();
+        if (!main) return kWrongArgumentClass;
+        main->getFrame(mainFrame);
+        mainVector = main->getAnchorPoint() - main->getOrigin();
+        main->close();
+    }
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    takeoffDefId_ = id;
+    usesTakeoff_ = true;
+    invalidateCache();
+    recordGraphicsModified();
+    if (id.isNull()) {
+        frameOrigin_ = ZkGePoint3d::kOrigin;
+        frameX_ = ZkGeVector3d::kXAxis;
+        frameY_ = ZkGeVector3d::kYAxis;
+        frameZ_ = ZkGeVector3d::kZAxis;
+        return Zkad::eOk;
+    }
+    // Each definition's inverse frame, with the origin moved to its anchor vector; the frame
+    // carries the takeoff definition's system onto the main one's.
+    const ZkGeMatrix3d takeoffInverse = takeoffFrame.inverse();
+    const ZkGeMatrix3d mainInverse = mainFrame.inverse();
+    ZkGePoint3d o1, o2;
+    ZkGeVector3d x1, y1, z1, x2, y2, z2;
+    takeoffInverse.getCoordSystem(o1, x1, y1, z1);
+    mainInverse.getCoordSystem(o2, x2, y2, z2);
+    takeoffVector.transformBy(takeoffInverse);
+    mainVector.transformBy(mainInverse);
+    o1 = ZkGePoint3d::kOrigin + takeoffVector;
+    o2 = ZkGePoint3d::kOrigin + mainVector;
+    const ZkGeMatrix3d frame = ZkGeMatrix3d::alignCoordSys(o1, x1, y1, z1, o2, x2, y2, z2);
+    frame.getCoordSystem(frameOrigin_, frameX_, frameY_, frameZ_);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpFitting::setUsesTakeoffDefinition(bool on) {
+    if (on == usesTakeoff_) return Zkad::eInvalidInput;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    usesTakeoff_ = on;
+    invalidateCache();
+    if (!on && !takeoffDefId_.isNull()) {
+        takeoffDefId_ = ZkDbObjectId();
+        frameOrigin_ = ZkGePoint3d::kOrigin;
+        frameX_ = ZkGeVector3d::kXAxis;
+        frameY_ = ZkGeVector3d::kYAxis;
+        frameZ_ = ZkGeVector3d::kZAxis;
+        invalidateCache();
+        recordGraphicsModified();
+    }
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Placement between the joined members
+
+Zkad::ErrorStatus TevbImpFitting::reattachToConnectors() {
+    const TevbServiceState* state = tevbServiceState();
+    if (state && state->copyOperationActive && tevIsDatabaseBeingCopied(database()))
+        return Zkad::eOk;
+    if (firstJoined_.isNull() && secondJoined_.isNull()) return Zkad::eOk;
+    bool memberMissing = false, connectorMissing = false;
+    ZkGePoint3d points[2];
+    const std::pair<ZkDbObjectId, uint32_t> joints[2] = {{firstJoined_, firstIndex_},
+                                                         {secondJoined_, secondIndex_}};
+    for (int i = 0; i < 2; ++i) {
+        TevDbLayoutTool* tool = nullptr;
+        if (tevOpenLayoutTool(tool, joints[i].first, ZkDb::kForRead) != Zkad::eOk) {
+            memberMissing = true;
+            continue;
+        }
+        if (tevGetLayoutPoint(tool, static_cast<int32_t>(joints[i].second), points[i]) != Zkad::eOk)
+            connectorMissing = true;
+        tool->close();
+    }
+    if (connectorMissing) {
+        // What the fitting was joined by has gone: the fitting goes with it.
+        ZkDbObject* owner = ownerObject();
+        if (owner && owner->isWriteEnabled()) owner->erase(true);
+        return Zkad::eOk;
+    }
+    if (memberMissing) return Zkad::eOk;
+    ZkGeVector3d x = points[1] - points[0];
+    if (x.isZeroLength()) return Zkad::eOk;
+    x.normalize();
+    ZkGeVector3d z;
+    const ZkGeVector3d current = normal();
+    if (x.isPerpendicularTo(current)) {
+        z = current;
+    } else {
+        const ZkGeVector3d y = x.perpVector().normal();
+        z = x.crossProduct(y).normal();
+    }
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    setCoordSystem(points[0], x, z);
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Takeoff segments
+
+TevbGeCurveSweep* TevbImpFitting::getTakeoffSegment(int32_t index) {
+    return TevbGeCurveSweep::cast(takeoffs_.at(index));
+}
+
+const TevbGeCurveSweep* TevbImpFitting::getTakeoffSegment(int32_t index) const {
+    return TevbGeCurveSweep::cast(takeoffs_.at(index));
+}
+
+Zkad::ErrorStatus TevbImpFitting::appendTakeoffSegment(TevbGeCurveSweep* sweep) {
+    if (!sweep) return Zkad::eNullObjectPointer;
+    std::unique_ptr<TevbGeCurveSweep> owned(sweep);
+    std::unique_ptr<ZkGeCurve3d> path = owned->makeGeCurve();
+    if (!path) return Zkad::eInvalidInput;
+    const ZkGeVector3d sweepNormal = owned->getNormal();
+    const ZkGeMatrix3d toLocal = placement().inverse();
+    if (path->type() == ZkGe::kLineSeg3d) {
+        auto& line = static_cast<ZkGeLineSeg3d&>(*path);
+        line.transformBy(toLocal);
+        const ZkGePoint3d a = line.startPoint(), b = line.endPoint();
+        owned->setReversed(false);
+        owned->setLength(a.distanceTo(b));
+        owned->setDirection((b - a).normal());
+        owned->setStartPoint(a);
+        owned->setNormal(sweepNormal);
+    } else if (path->type() == ZkGe::kCircArc3d) {
+        auto& arc = static_cast<ZkGeCircArc3d&>(*path);
+        if (arc.normal().isEqualTo(-sweepNormal)) {
+            owned->setReversed(true);
+            arc.reverseParam();
+        } else {
+            owned->setReversed(false);
+        }
+        arc.transformBy(toLocal);
+        ZkGeInterval interval;
+        arc.getInterval(interval);
+        const ZkGeVector3d d = arc.firstDeriv(interval.lowerBound()).normal();
+        const ZkGeVector3d n = arc.normal();
+        const ZkGeVector3d reference = (-(n.crossProduct(d))).normal();
+        owned->setArcRadius(arc.radius());
+        owned->setArcAngle(arc.endAng() - arc.startAng());
+        owned->setPathType(2);
+        owned->setNormal(n);
+        owned->setArcCenter(arc.center());
+        owned->setDirection(reference);
+    } else {
+        return Zkad::eInvalidInput;
+    }
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    takeoffs_.append(owned.release());
+    invalidateCache();
+    matchTakeoffEnds();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpFitting::removeTakeoffSegment(int32_t index) {
+    if (index < 0 || index >= takeoffs_.count()) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    takeoffs_.removeAt(index);
+    invalidateCache();
+    matchTakeoffEnds();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpFitting::removeAllTakeoffSegments() {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    for (int32_t i = takeoffs_.count() - 1; i >= 0; --i)
+        takeoffs_.removeAt(i);
+    invalidateCache();
+    return Zkad::eOk;
+}
+
+void TevbImpFitting::matchTakeoffEnds() {
+    const int32_t n = takeoffs_.count();
+    for (int32_t i = 0; i < n; ++i) {
+        TevbGeCurveSweep* s = getTakeoffSegment(i);
+        if (!s || s->isFlagBit20()) continue;
+        const ZkGePoint3d start = s->getCurveStartPoint(), end = s->getCurveEndPoint();
+        bool startTouched = false, endTouched = false;
+        for (int32_t j = 0; j < n; ++j) {
+            const TevbGeCurveSweep* o = getTakeoffSegment(j);
+            if (j == i || !o || o->isFlagBit20()) continue;
+            const ZkGePoint3d os = o->getCurveStartPoint(), oe = o->getCurveEndPoint();
+            startTouched = startTouched || start.isEqualTo(os) || start.isEqualTo(oe);
+            endTouched = endTouched || end.isEqualTo(os) || end.isEqualTo(oe);
+        }
+        if (!startTouched) {
+            s->setStartCut(false);
+            s->setStartConnection(true);
+        }
+        if (!endTouched) {
+            s->setEndCut(false);
+            s->setEndConnection(true);
+        }
+    }
+}
+
+void TevbImpFitting::takeoffChainEnds(ZkGePoint3d& start, ZkGePoint3d& end) const {
+    start = ZkGePoint3d::kOrigin;
+    end = ZkGePoint3d::kOrigin;
+    for (int32_t i = 0; i < takeoffs_.count(); ++i) {
+        const TevbGeCurveSweep* s = getTakeoffSegment(i);
+        if (!s) continue;
+        if (s->isStartConnection()) start = s->getCurveStartPoint();
+        if (s->isEndConnection()) end = s->getCurveEndPoint();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Extents
+
+Zkad::ErrorStatus TevbImpFitting::getTransformedExtents(ZkGeBoundBlock3d& block) const {
+    Zkad::ErrorStatus es = getExtents(block);
+    if (es != Zkad::eOk) return es;
+    block.transformBy(placement());
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpFitting::getBoundBlock(ZkGeBoundBlock3d& block) const {
+    return getTransformedExtents(block);
+}
+
+Zkad::ErrorStatus TevbImpFitting::getGeomExtents(ZkDbExtents& extents) const {
+    ZkGeBoundBlock3d block;
+    Zkad::ErrorStatus es = getTransformedExtents(block);
+    if (es != Zkad::eOk) return es;
+    extents = ZkDbExtents(block.getMinPoint(), block.getMaxPoint());
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpFitting::getOuterExtents(ZkDbExtents& extents) const {
+    ZkGeBoundBlock3d block;
+    Zkad::ErrorStatus es = const_cast<TevbImpFitting*>(this)->getOuterExtents(block);
+    if (es != Zkad::eOk) return es;
+    extents = ZkDbExtents(block.getMinPoint(), block.getMaxPoint());
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpFitting::updateExtents() {
+    ZkDbDatabase* db = database();
+    if (db && db->isUndoing()) extentsStale_ = true;
+    if (!extentsStale_) return Zkad::eOk;
+    boundBlock_.set(ZkGePoint3d::kOrigin, ZkGeVector3d(1, 0, 0), ZkGeVector3d(0, 1, 0),
+                    ZkGeVector3d(0, 0, 1));
+    ZkGeBoundBlock3d block;
+    Zkad::ErrorStatus es = getExtents(block);
+    if (es != Zkad::eOk) return es;
+    boundBlock_ = block;
+    extentsStale_ = false;
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Standard operations
+
+Zkad::ErrorStatus TevbImpFitting::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevbImpBuildingServiceMember::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    const auto* src = TevbImpFitting::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    es = takeoffs_.copyFrom(src->takeoffs_);
+    if (es != Zkad::eOk) return es;
+    joined_ = src->joined_;
+    firstJoined_ = src->firstJoined_;
+    secondJoined_ = src->secondJoined_;
+    firstIndex_ = src->firstIndex_;
+    secondIndex_ = src->secondIndex_;
+    curveAligned_ = src->curveAligned_;
+    defId_ = src->defId_;
+    insulation_ = src->insulation_;
+    lining_ = src->lining_;
+    takeoffDefId_ = src->takeoffDefId_;
+    usesTakeoff_ = src->usesTakeoff_;
+    frameOrigin_ = src->frameOrigin_;
+    frameX_ = src->frameX_;
+    frameY_ = src->frameY_;
+    frameZ_ = src->frameZ_;
+    boundBlock_ = src->boundBlock_;
+    return Zkad::eOk;
+}
+
+bool TevbImpFitting::isFilingJoint(const ZkDbDwgFiler* filer) const {
+    const ZkDb::FilerType type = filer->filerType();
+    return type != ZkDb::kCopyFiler && type != ZkDb::kDeepCloneFiler;
+}
+
+template <class Self, class Io> Zkad::ErrorStatus TevbImpFitting::walkDwg(Self& self, Io& io) {
+    ZkDbDwgFiler* filer = io.filer();
+    const bool fileFiler = filer->filerType() == ZkDb::kFileFiler;
+    Zkad::ErrorStatus es = Zkad::eOk;
+    if constexpr (Io::isReading())
+        es = self.takeoffs_.dwgInFields(filer);
+    else
+        es = self.takeoffs_.dwgOutFields(filer);
+    if (es != Zkad::eOk) return es;
+
+    if constexpr (!Io::isReading()) {
+        if (!self.isFilingJoint(filer)) {
+            // A copy is never joined to what the original is joined to.
+            io.flag(false);
+            io.hardPointer(ZkDbObjectId());
+            io.hardPointer(ZkDbObjectId());
+            io.uint32(0);
+            io.uint32(0);
+        } else {
+            io.flag(self.joined_);
+            io.hardPointer(self.firstJoined_);
+            io.hardPointer(self.secondJoined_);
+            io.uint32(self.firstIndex_);
+            io.uint32(self.secondIndex_);
+        }
+    } else {
+        io.flag(self.joined_);
+        io.hardPointer(self.firstJoined_);
+        io.hardPointer(self.secondJoined_);
+        io.uint32(self.firstIndex_);
+        io.uint32(self.secondIndex_);
+    }
+    io.flag(self.curveAligned_);
+    io.hardPointer(self.defId_);
+    io.real(self.insulation_);
+    io.real(self.lining_);
+    io.hardPointer(self.takeoffDefId_);
+    io.flag(self.usesTakeoff_);
+    io.point3d(self.frameOrigin_);
+    io.vector3d(self.frameX_);
+    io.vector3d(self.frameY_);
+    io.vector3d(self.frameZ_);
+    if (!io.ok() || !io.above(32)) return io.status();
+
+    if constexpr (Io::isReading()) {
+        ZkGePoint3d base;
+        ZkGeVector3d e1, e2, e3;
+        io.point3d(base);
+        io.vector3d(e1);
+        io.vector3d(e2);
+        io.vector3d(e3);
+        int32_t cached = 0;
+        io.int32(cached);
+        if (!io.ok()) return io.status();
+        self.boundBlock_.set(base, e1, e2, e3);
+        self.extentsStale_ = !fileFiler;
+        if (cached != 1 || !fileFiler) return io.status();
+        for (size_t k = 0; k < kFiledHaloedCells.size(); ++k) {
+            bool present = false;
+            io.boolean(present);
+            if (!io.ok()) return io.status();
+            if (!present) continue;
+            auto lines = std::make_unique<TevbStorageHaloedLines>();
+            es = tevDwgInEmbedded(filer, *lines);
+            if (es != Zkad::eOk) return es;
+            TevCacheCell& c = self.cells_[static_cast<size_t>(kFiledHaloedCells[k])];
+            TevCacheKey key;
+            key.values = {TevCacheKeyValue::of(static_cast<long long>(self.ownerId().handle())),
+                          TevCacheKeyValue::of(0.0),
+                          TevCacheKeyValue::of(static_cast<double>(kFiledHaloedCodes[k]))};
+            key.ownerClass = self.isA();
+            c.reset(key);
+            c.store(lines.release());
+            self.planCacheStale_ = false;
+            self.graphicsStale_ = false;
+        }
+        std::vector<ZkDbObjectId> ids;
+        es = tevDwgInIdList(filer, ids, TevIdKind::HardPointer);
+        if (es != Zkad::eOk) return es;
+        ZkDbDatabase* db = self.database() ? self.database() : zkdbWorkingDatabase();
+        if (db && db == zkdbWorkingDatabase()) {
+            if (!ids.empty()) {
+                std::vector<TevObjectPath> paths;
+                for (const ZkDbObjectId& id : ids)
+                    paths.emplace_back(id);
+                self.dependents_[TevObjectPath()] = std::move(paths);
+            }
+        } else {
+            // Graphics made for another drawing's view are not this drawing's.
+            for (int index : kFiledHaloedCells)
+                self.cells_[static_cast<size_t>(index)].invalidate();
+            self.planCacheStale_ = true;
+            self.graphicsStale_ = true;
+        }
+        if (!self.planCacheStale_ && !self.graphicsStale_) self.planCacheCounter_ = 0;
+    } else {
+        const ZkGeBoundBlock3d& b = self.boundBlock_;
+        io.point3d(b.getBasePoint());
+        io.vector3d(b.getDirection1());
+        io.vector3d(b.getDirection2());
+        io.vector3d(b.getDirection3());
+        ZkDbDatabase* db = self.database() ? self.database() : zkdbWorkingDatabase();
+        const bool cached = db && db == zkdbWorkingDatabase() && tevbGetSaveCachedGraphics(db);
+        io.int32(cached ? 1 : 0);
+        if (!cached || !fileFiler) return io.status();
+        for (int index : kFiledHaloedCells) {
+            const auto* lines =
+                TevbStorageHaloedLines::cast(self.cells_[static_cast<size_t>(index)].get());
+            io.boolean(lines != nullptr);
+            if (lines) {
+                es = tevDwgOutEmbedded(filer, *lines);
+                if (es != Zkad::eOk) return es;
+            }
+        }
+        std::vector<ZkDbObjectId> ids;
+        auto it = self.dependents_.find(TevObjectPath());
+        if (it != self.dependents_.end()) {
+            for (const TevObjectPath& p : it->second) {
+                if (p.hasContainers() || p.leaf.isNull()) continue;
+                ZkDbObjectPointer<ZkDbObject> obj(p.leaf, ZkDb::kForRead);
+                if (obj) ids.push_back(p.leaf);
+            }
+        }
+        es = tevDwgOutIdList(filer, ids, TevIdKind::HardPointer);
+        if (es != Zkad::eOk) return es;
+    }
+    return io.status();
+}
+
+Zkad::ErrorStatus TevbImpFitting::dwgInFields(ZkDbDwgFiler* filer) {
+    resetCells(0, kLastCell);
+    takeoffs_.setOwner(this);
+    Zkad::ErrorStatus es = tevDwgInLevel<TevbImpBuildingServiceMember>(this, desc(), filer);
+    return es != Zkad::eOk ? es : filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbImpFitting::dwgOutFields(ZkDbDwgFiler* filer) const {
+    const ZkDb::FilerType type = filer->filerType();
+    if (type != ZkDb::kFileFiler && type != ZkDb::kCopyFiler && type != ZkDb::kDeepCloneFiler &&
+        type != ZkDb::kPurgeFiler && !openingDrawing()) {
+        auto* self = const_cast<TevbImpFitting*>(this);
+        for (int c : kPlanCells)
+            self->cells_[static_cast<size_t>(c)].invalidate();
+    }
+    return tevDwgOutLevel<TevbImpBuildingServiceMember>(this, filer);
+}
+
+Zkad::ErrorStatus TevbImpFitting::dxfOutFields(ZkDbDxfFiler* filer) const {
+    // A DXF file is no place for the object: nothing of any level is written.
+    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
+    if (filer->filerType() != ZkDb::kPurgeFiler) {
+        auto* self = const_cast<TevbImpFitting*>(this);
+        for (int c : kPlanCells)
+            self->cells_[static_cast<size_t>(c)].invalidate();
+    }
+    return tevDxfOutLevel<TevbImpBuildingServiceMember>(
+        this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+            Zkad::ErrorStatus es = takeoffs_.dxfOutFields(filer);
+            if (es != Zkad::eOk) return es;
+            filer->writeUInt16(63, joined_ ? 1 : 0);
+            filer->writeObjectId(343, firstJoined_);
+            filer->writeObjectId(344, secondJoined_);
+            filer->writeUInt32(90, firstIndex_);
+            filer->writeUInt32(91, secondIndex_);
+            filer->writeUInt16(64, curveAligned_ ? 1 : 0);
+            filer->writeObjectId(345, defId_);
+            filer->writeDouble(43, insulation_);
+            filer->writeDouble(44, lining_);
+            filer->writeObjectId(346, takeoffDefId_);
+            filer->writeUInt16(65, usesTakeoff_ ? 1 : 0);
+            filer->writePoint3d(10, frameOrigin_);
+            filer->writeVector3d(11, frameX_);
+            filer->writeVector3d(12, frameY_);
+            filer->writeVector3d(13, frameZ_);
+            return filer->filerStatus();
+        });
+}
+
+Zkad::ErrorStatus TevbImpFitting::dxfInFields(ZkDbDxfFiler* filer) {
+    resetCells(0, kLastCell);
+    if (filer->filerType() == ZkDb::kFileFiler) {
+        // Refused before any level reads: the filer carries the standard error.
+        int16_t version = 0;
+        return tevDxfInBegin(filer, desc(), &version);
+    }
+    takeoffs_.setOwner(this);
+    Zkad::ErrorStatus es = tevDxfInLevel<TevbImpBuildingServiceMember>(
+        this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
+                if (takeoffs_.isStartItem(g)) {
+                    filer->pushBackItem();
+                    return takeoffs_.dxfInFields(filer);
+                }
+                switch (g.groupCode) {
+                case 10:
+                    frameOrigin_ = g.point;
+                    break;
+                case 11:
+                    frameX_ = g.point.asVector();
+                    break;
+                case 12:
+                    frameY_ = g.point.asVector();
+                    break;
+                case 13:
+                    frameZ_ = g.point.asVector();
+                    break;
+                case 43:
+                    setInsulationThickness(g.real);
+                    break;
+                case 44:
+                    setLiningThickness(g.real);
+                    break;
+                case 63:
+                    joined_ = g.integer == 1;
+                    break;
+                case 64:
+                    setCurveAligned(g.integer == 1);
+                    break;
+                case 65:
+                    // Unchanged is refused by the setter and keeps what was read.
+                    setUsesTakeoffDefinition(g.integer == 1);
+                    break;
+                case 90:
+                    firstIndex_ = static_cast<uint32_t>(g.integer);
+                    break;
+                case 91:
+                    secondIndex_ = static_cast<uint32_t>(g.integer);
+                    break;
+                case 343:
+                    firstJoined_ = g.id;
+                    break;
+                case 344:
+                    secondJoined_ = g.id;
+                    break;
+                case 345:
+                    defId_ = g.id;
+                    break;
+                case 346:
+                    takeoffDefId_ = g.id;
+                    break;
+                default:
+                    return Zkad::eEndOfObject;
+                }
+                return Zkad::eOk;
+            });
+        });
+    if (es != Zkad::eOk) return es;
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbImpFitting::audit(TevAuditInfo* info) {
+    TevbImpBuildingServiceMember::audit(info);
+    ZkDbObject* owner = ownerObject();
+    if (!info || !owner) return Zkad::eOk;
+    const Zkad::ErrorStatus defWhy =
+        tevCheckObjectReference(owner, defId_, TevbDbFittingDef::desc(), false);
+    if (defWhy != Zkad::eOk) {
+        tevAuditReport(info, owner, text(kTextBadFittingDef), std::to_string(defWhy));
+        if (info->fixErrors()) {
+            TevbDictFittingDef dict(owner->database());
+            const ZkDbObjectId fallback = dict.getDefaultId();
+            if (!fallback.isNull() && setFittingDefId(fallback) == Zkad::eOk) info->errorsFixed(1);
+        }
+    }
+    const Zkad::ErrorStatus takeoffWhy =
+        tevCheckObjectReference(owner, takeoffDefId_, TevbDbFittingDef::desc(), true);
+    if (takeoffWhy != Zkad::eOk) {
+        tevAuditReport(info, owner, text(kTextBadFittingDef), std::to_string(takeoffWhy));
+        if (info->fixErrors() && assertWriteEnabled()) {
+            takeoffDefId_ = ZkDbObjectId();
+            recordGraphicsModified();
+            info->errorsFixed(1);
+        }
+    }
+    if (ZkDbEntity::cast(owner)) {
+        for (ZkDbObjectId* id : {&firstJoined_, &secondJoined_}) {
+            if (id->isNull()) continue;
+            const Zkad::ErrorStatus why = tevCheckEntityReference(owner, *id, nullptr, true);
+            if (why == Zkad::eOk) continue;
+            tevAuditReport(info, owner, text(kTextBadJoinedMember), std::to_string(why));
+            if (info->fixErrors() && assertWriteEnabled()) {
+                // The connector index stays: only the member is gone.
+                *id = ZkDbObjectId();
+                info->errorsFixed(1);
+            }
+        }
+    }
+    return takeoffs_.audit(info);
+}
+
+void TevbImpFitting::collectReferences(TevReferenceCollector& ids) const {
+    TevbImpBuildingServiceMember::collectReferences(ids);
+    ids.push_back(defId_);
+    ids.push_back(takeoffDefId_);
+    ids.push_back(firstJoined_);
+    ids.push_back(secondJoined_);
+    takeoffs_.collectReferences(ids);
+}
+
+Zkad::ErrorStatus TevbImpFitting::validate(bool deep) const {
+    Zkad::ErrorStatus es = TevbImpBuildingServiceMember::validate(deep);
+    if (es != Zkad::eOk) return es;
+    if (!deep) return defId_.isNull() ? Zkad::eReferenceInvalid : Zkad::eOk;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpFitting::validate(int& fixes, bool deep) {
+    Zkad::ErrorStatus es = validate(deep);
+    if (es != Zkad::eOk || !deep) return es;
+    const ZkDbObject* owner = ownerObject();
+    if (!ZkDbEntity::cast(owner)) return Zkad::eOk;
+    for (ZkDbObjectId* id : {&firstJoined_, &secondJoined_}) {
+        if (id->isNull() || tevCheckEntityReference(owner, *id, nullptr, true) == Zkad::eOk)
+            continue;
+        if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+        *id = ZkDbObjectId();
+        ++fixes;
+    }
+    return Zkad::eOk;
+}
+
+void TevbImpFitting::list(TevListWriter& out) const {
+    TevbImpBuildingServiceMember::list(out);
+    std::vector<ZkGePoint3d> points;
+    getEndPoints(points);
+    for (const ZkGePoint3d& p : points)
+        out.item(text(kLabelConnectionPoint), pointText(p));
+    if (!isZero(insulation_)) out.item(text(kLabelInsulation), std::to_string(insulation_));
+    if (!isZero(lining_)) out.item(text(kLabelLining), std::to_string(lining_));
+    if (!takeoffDefId_.isNull()) out.item(text(kLabelTakeoffDefinition), takeoffDefId_.asString());
+}
+
+Zkad::ErrorStatus TevbImpFitting::convertUnits(const TevScaleData& data) {
+    Zkad::ErrorStatus es = TevbImpBuildingServiceMember::convertUnits(data);
+    if (es != Zkad::eOk) return es;
+    if (data.scale.sx == 1.0 && data.scale.sy == 1.0 && data.scale.sz == 1.0) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    es = takeoffs_.convertUnits(data);
+    if (es != Zkad::eOk) return es;
+    insulation_ *= data.scale.sx;
+    lining_ *= data.scale.sx;
+    frameOrigin_ = ZkGePoint3d(frameOrigin_.x * data.scale.sx, frameOrigin_.y * data.scale.sy,
+                               frameOrigin_.z * data.scale.sz);
+    invalidateCache();
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The database entity
+
+#define TEV_OPS_FILE "tessaly45/fitting/fitting.ops"
+#define TEV_OPS_DB TevbDbFitting
+#define TEV_OPS_IMP TevbImpFitting
+#include "tevbase/opsforward.inc"
+
+std::unique_ptr<TevProfile> TevbDbFitting::copySegmentStartProfile(int32_t index) const {
+    const TevbImpFitting* imp = getImpForRead();
+    return imp ? imp->getSegmentStartProfile(index) : nullptr;
+}
+
+std::unique_ptr<TevProfile> TevbDbFitting::copySegmentEndProfile(int32_t index) const {
+    const TevbImpFitting* imp = getImpForRead();
+    return imp ? imp->getSegmentEndProfile(index) : nullptr;
+}
+
+std::unique_ptr<TevbGeCurveSweep> TevbDbFitting::getSegment(int32_t index) {
+    TevbImpFitting* imp = getImpForWrite();
+    return imp ? imp->copyDefinitionSegment(index) : nullptr;
+}
+
+double TevbDbFitting::getShellThickness() const {
+    const TevbImpFitting* imp = getImpForRead();
+    return imp ? imp->getInsulationThickness() : 0.0;
+}
+
+Zkad::ErrorStatus TevbDbFitting::setShellThickness(double t) {
+    TevbImpFitting* imp = getImpForWrite();
+    return imp ? imp->setInsulationThickness(t) : Zkad::eWasNotOpen;
+}
+
+Zkad::ErrorStatus TevbDbFitting::addTakeoffSegment(TevbGeCurveSweep* sweep) {
+    TevbImpFitting* imp = getImpForWrite();
+    if (!imp) {
+        delete sweep;
+        return Zkad::eWasNotOpen;
+    }
+    return imp->appendTakeoffSegment(sweep);
+}
+
+#define TEVB_FITTING_BODY_FORWARD(NAME, IMPNAME, ARG)                                              \
+    Zkad::ErrorStatus TevbDbFitting::NAME(ARG) {                                                   \
+        TevbImpFitting* imp = getImpForWrite();                                                    \
+        return imp ? imp->IMPNAME(body) : Zkad::eWasNotOpen;                                       \
+    }
+TEVB_FITTING_BODY_FORWARD(getSolid, getSolidKind0, TevbAcisBody* body)
+TEVB_FITTING_BODY_FORWARD(getUnmarkedSolid, getSolidKind1, TevbAcisBody* body)
+TEVB_FITTING_BODY_FORWARD(getMarkedSolid, getSolidKind2, TevbAcisBody* body)
+TEVB_FITTING_BODY_FORWARD(getShellSolid, getInsulationSolid, TevbAcisBody* body)
+TEVB_FITTING_BODY_FORWARD(getBody, getModelerBodyKind0, Facetmodeler::Body& body)
+TEVB_FITTING_BODY_FORWARD(getUnmarkedBody, getModelerBodyKind1, Facetmodeler::Body& body)
+TEVB_FITTING_BODY_FORWARD(getMarkedBody, getModelerBodyKind2, Facetmodeler::Body& body)
+TEVB_FITTING_BODY_FORWARD(getShellBody, getInsulationModelerBody, Facetmodeler::Body& body)
+TEVB_FITTING_BODY_FORWARD(getLiningBody, getLiningModelerBody, Facetmodeler::Body& body)
+#undef TEVB_FITTING_BODY_FORWARD
+
+Zkad::ErrorStatus TevbDbFitting::drawBody(TevDrawContext* context) {
+    TevbImpFitting* imp = getImpForWrite();
+    return imp ? imp->drawModelerBody(context, 0) : Zkad::eWasNotOpen;
+}
+Zkad::ErrorStatus TevbDbFitting::drawUnmarkedBody(TevDrawContext* context) {
+    TevbImpFitting* imp = getImpForWrite();
+    return imp ? imp->drawModelerBody(context, 1) : Zkad::eWasNotOpen;
+}
+Zkad::ErrorStatus TevbDbFitting::drawMarkedBody(TevDrawContext* context) {
+    TevbImpFitting* imp = getImpForWrite();
+    return imp ? imp->drawModelerBody(context, 2) : Zkad::eWasNotOpen;
+}
+
+std::unique_ptr<ZkDbCurve> TevbDbFitting::getLayoutToolGeometry() const {
+    const TevbImpFitting* imp = getImpForRead();
+    return imp ? imp->getSegmentCurve(0) : nullptr;
+}
+
+Zkad::ErrorStatus TevbDbFitting::splitAtPoints(const std::vector<ZkGePoint3d>& points,
+                                               std::vector<std::unique_ptr<ZkGeCurve3d>>& curves) {
+    if (points.empty()) return Zkad::eInvalidInput;
+    TevbImpFitting* imp = getImpForWrite();
+    return imp ? imp->getTakeoffCurveIntervals(points, curves) : Zkad::eWasNotOpen;
+}
+
+void TevbDbFitting::subClose() {
+    ZkDbDatabase* db = database();
+    const bool undoing = db && db->isUndoing();
+    auto* imp = TevbImpFitting::cast(this->imp());
+    if (imp) {
+        if (isWriteEnabled() && isModifiedInOpen() && !isErased()) {
+            if (!undoing) imp->reattachToConnectors();
+            if (gPendingDef && !isErased()) {
+                imp->setFittingDefId(gPendingDefId);
+                gPendingDef = false;
+                gPendingDefId = ZkDbObjectId();
+            }
+        }
+        if (isErased() && !undoing) {
+            // What depended on the fitting's graphics hears that it went.
+            if (isWriteEnabled()) tevNotifyChanged(imp);
+        } else if (undoing) {
+            imp->invalidateCache();
+        }
+        imp->updateExtents();
+    }
+    TevbDbBuildingServiceMember::subClose();
+}
+
+Zkad::ErrorStatus TevbDbFitting::noteJoinedMemberChange(const ZkDbObjectId& notifier) {
+    (void)notifier;
+    TevbImpFitting* imp = TevbImpFitting::cast(this->imp());
+    if (!imp) return Zkad::eWasNotOpen;
+    imp->resetDependentsCell();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbFitting::refreshPlanCache(const ZkGeVector3d& viewDirection) {
+    if (isErased()) return Zkad::eOk;
+    const bool wasWritable = isWriteEnabled();
+    Zkad::ErrorStatus es = upgradeOpen();
+    if (es != Zkad::eOk && es != Zkad::eWasOpenedForWrite) return es;
+    TevbImpFitting* imp = getImpForWrite();
+    if (!imp) return Zkad::eWasNotOpen;
+    imp->resetPlanCache(viewDirection);
+    if (wasWritable) return Zkad::eOk;
+    // The downgrade must not queue a graph update: the graph's suspension is held around it.
+    TevbRgGraphManager* graph = tevbGraphManagerOf(database(), false);
+    const bool suspended = graph && graph->getSuspendFlag();
+    if (graph) graph->setSuspendFlag(true);
+    es = downgradeOpen();
+    if (graph) graph->setSuspendFlag(suspended);
+    return es;
+}
+
+Zkad::ErrorStatus TevbDbFitting::getClassID(TevClassId& id) const {
+    if (gFittingClassId == TevClassId{}) {
+        TevClassId parsed{};
+        Zkad::ErrorStatus es =
+            tevParseClassId(tevLoadString(tevbResourceModule(), kFittingClassIdString), parsed);
+        if (es != Zkad::eOk) return es;
+        gFittingClassId = parsed;
+    }
+    id = gFittingClassId;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbFitting::getPlane(ZkGePlane& plane, ZkDb::Planarity& type) const {
+    const TevbImpFitting* imp = getImpForRead();
+    if (!imp) return Zkad::eWasNotOpen;
+    plane.set(imp->location(), imp->normal());
+    type = ZkDb::kPlanar;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbFitting::alignToCurve(const ZkGeCurve3d& curve, const ZkGeVector3d& up,
+                                              int mode) {
+    TevbImpFitting* imp = getImpForWrite();
+    if (!imp) return Zkad::eWasNotOpen;
+    if (curve.type() == ZkGe::kLineSeg3d) {
+        const auto& line = static_cast<const ZkGeLineSeg3d&>(curve);
+        const ZkGePoint3d s = line.startPoint();
+        ZkGeVector3d d = line.endPoint() - s;
+        if (d.isZeroLength()) return Zkad::eInvalidInput;
+        d.normalize();
+        if (mode == 0 && !imp->isCurveAligned()) {
+            const ZkGeVector3d v = up.crossProduct(d);
+            if (v.isZeroLength() || std::fabs(d.dotProduct(up)) > kSmall) {
+                // The up vector cannot stand across the line: the line's own frame.
+                const ZkGeVector3d p = d.perpVector().normal();
+                imp->setCoordSystem(s, d, d.crossProduct(p).normal());
+            } else {
+                imp->setCoordSystem(s, d, up.normal());
+            }
+            imp->setCurveAligned(true);
+        } else if (mode == 1 && imp->isCurveAligned()) {
+            ZkGeVector3d x = ZkGeVector3d::kXAxis;
+            x.transformBy(imp->coordSystem());
+            // A fitting that points against the line turns half a turn about its normal.
+            if (x.dotProduct(d) < 0.0) imp->setRotation(imp->rotation() + M_PI);
+        }
+        return Zkad::eOk;
+    }
+    if (curve.type() == ZkGe::kCircArc3d) {
+        ZkGeCircArc3d arc = static_cast<const ZkGeCircArc3d&>(curve);
+        if (arc.normal().isEqualTo(-up)) arc.reverseParam();
+        ZkGeInterval interval;
+        arc.getInterval(interval);
+        if (mode == 0 && !imp->isCurveAligned()) {
+            ZkGeVector3d t = arc.firstDeriv(interval.lowerBound());
+            const ZkGeVector3d u = up.normal();
+            if (t.isZeroLength() || u.isZeroLength()) return Zkad::eInvalidInput;
+            t.normalize();
+            imp->setCoordSystem(arc.center(), t, u);
+            imp->setCurveAligned(true);
+        } else if (mode == 1 && imp->isCurveAligned()) {
+            const ZkGeVector3d t = -arc.firstDeriv(interval.upperBound());
+            ZkGeVector3d x = ZkGeVector3d::kXAxis;
+            x.transformBy(imp->coordSystem());
+            if (x.dotProduct(t) < 0.0) imp->setRotation(imp->rotation() + M_PI);
+        }
+        return Zkad::eOk;
+    }
+    return Zkad::eInvalidInput;
+}

@@ -1,0 +1,336 @@
+#pragma once
+
+#include "tessaly45/member/member.h"
+#include "tevbase/cachecell.h"
+#include "tevbase/collection.h"
+#include "tevbase/objectpath.h"
+#include "zk/ge/boundblock.h"
+#include "zk/ge/matrix3d.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+class TevDrawContext;
+class TevProfile;
+class TevbAcisBody;
+class TevbDbFittingDef;
+class TevbGeCurveSweep;
+class ZkDbCurve;
+class ZkGeCurve3d;
+class ZkGePlane;
+namespace Facetmodeler {
+class Body;
+}
+
+// The implementation of every fitting. A fitting has no shape of its own: its fitting definition
+// holds swept segments whose free ends are the fitting's connections, numbered from 1 in
+// segment order, start before end, and the fitting's placement maps the definition's
+// coordinates into the drawing. Besides it keeps what it is joined to (two members and their
+// connector indices), an insulation and a lining thickness, an optional takeoff definition
+// placed inside the main one by a frame (its connection points then come from it), the takeoff
+// segments that tie it onto a run's wall (stored in the fitting's coordinates), its extents
+// and 22 cells of cached bodies and graphics.
+//
+// DWG after the member: version word; the takeoff collection; Bool joined, hard pointers first
+// and second joined member, UInt32 their connector indices (a copy or deep-clone filer writes
+// false, null, null, 0, 0: a copy is never joined); Bool curve aligned; hard pointer
+// definition; Double insulation, lining; hard pointer takeoff definition; Bool uses it;
+// Point3d frame origin, three Vector3d frame axes; above version 32 the bound block (base
+// point, three vectors) and the cached-graphics flag (Int32), and when it is 1 and the filer is
+// a file filer nine haloed-line cells (Boolean presence, embedded storage) and the ids of the
+// dependents.
+// DXF (not for a file filer): 100 "TevbImpFitting", 170, the takeoff collection, 63 joined,
+// 343/344 joined members, 90/91 their indices, 64 curve aligned, 345 definition, 43
+// insulation, 44 lining, 346 takeoff definition, 65 uses it, 10 frame origin, 11/12/13 frame
+// axes. Read in any order; the first group nobody claims ends the fitting's data.
+class TevbImpFitting : public TevbImpBuildingServiceMember {
+    TEV_RX_DECLARE_MEMBERS(TevbImpFitting);
+
+public:
+    static constexpr int kCellCount = 22;
+    // The haloed-line cells a file may carry, in filed order, with their key codes.
+    static constexpr std::array<int, 9> kFiledHaloedCells{14, 13, 16, 15, 18, 17, 20, 19, 21};
+    static constexpr std::array<int, 9> kFiledHaloedCodes{20, 15, 23, 18, 21, 16, 22, 17, 19};
+    // The cells of the bodies.
+    static constexpr int kModelerBodyCell = 0;
+    static constexpr int kModelerInsulationCell = 1;
+    static constexpr int kModelerLiningCell = 2;
+    static constexpr int kSolidCell = 3;
+    static constexpr int kSolidInsulationCell = 4;
+    static constexpr int kSolidLiningCell = 5;
+    // The cell a joined member's change empties (the dependents' haloed lines).
+    static constexpr int kDependentsCell = 21;
+
+    static ZkRxObject* create();
+    TevbImpFitting();
+    ~TevbImpFitting() override;
+
+    // Cache state (what the display and the tests look at).
+    TevCacheCell& cell(int index) { return cells_[static_cast<size_t>(index)]; }
+    const TevCacheCell& cell(int index) const { return cells_[static_cast<size_t>(index)]; }
+    bool extentsStale() const { return extentsStale_; }
+    bool isPlanCacheStale() const { return planCacheStale_; }
+    bool graphicsStale() const { return graphicsStale_; }
+    int32_t planCacheCounter() const { return planCacheCounter_; }
+    const ZkGeBoundBlock3d& storedExtents() const { return boundBlock_; }
+    const std::map<TevObjectPath, std::vector<TevObjectPath>>& dependentPaths() const {
+        return dependents_;
+    }
+    void setDependentPaths(const TevObjectPath& path, std::vector<TevObjectPath> paths);
+    // Forgets the haloed lines drawn against the joined members (one of them changed).
+    void resetDependentsCell();
+
+    // The definition. Setting another id needs one that opens as a fitting definition (the
+    // open's status, 46 for another class, otherwise); the caches go.
+    ZkDbObjectId getFittingDefId() const { return defId_; }
+    Zkad::ErrorStatus setFittingDefId(const ZkDbObjectId& id);
+    // The definition open for read (the caller closes it); null for the null id or one that
+    // does not open (a failure other than "erased" or "held by undo" is reported).
+    TevbDbFittingDef* openFittingDef() const;
+
+    // The joint. Setting it needs a joined member (3 otherwise); clearing it forgets both.
+    bool isJoined() const { return joined_; }
+    Zkad::ErrorStatus setJoined(bool on);
+    void getFirstJoinedMember(ZkDbObjectId& id, uint32_t& index) const;
+    void getSecondJoinedMember(ZkDbObjectId& id, uint32_t& index) const;
+    // 16 for the null id; nothing at all (not even the index) when id is the one stored.
+    Zkad::ErrorStatus setFirstJoinedMember(const ZkDbObjectId& id, uint32_t index);
+    Zkad::ErrorStatus setSecondJoinedMember(const ZkDbObjectId& id, uint32_t index);
+
+    bool isCurveAligned() const { return curveAligned_; }
+    Zkad::ErrorStatus setCurveAligned(bool on);
+
+    double getInsulationThickness() const { return insulation_; }
+    Zkad::ErrorStatus setInsulationThickness(double t);
+    double getLiningThickness() const { return lining_; }
+    Zkad::ErrorStatus setLiningThickness(double t);
+
+    // The takeoff definition and the frame that places it inside the main definition.
+    ZkDbObjectId getTakeoffDefinitionId() const { return takeoffDefId_; }
+    // 34 when a new id does not open as a fitting definition or the main one then does not.
+    Zkad::ErrorStatus setTakeoffDefinitionId(const ZkDbObjectId& id);
+    bool usesTakeoffDefinition() const { return usesTakeoff_; }
+    // 3 when unchanged; clearing it drops the takeoff definition and its frame.
+    Zkad::ErrorStatus setUsesTakeoffDefinition(bool on);
+    ZkGeMatrix3d getTakeoffFrame() const;
+
+    // Marks the fitting modified and drops its caches.
+    Zkad::ErrorStatus markGeometryModified();
+
+    // Connections and placement (the definition's connections, placed).
+    std::unique_ptr<ZkDbCurve> getBoundCurveEntity(int32_t index) const;
+    Zkad::ErrorStatus getConnectorMatrix(int32_t number, ZkGeMatrix3d& matrix) const;
+    // A new database curve of definition segment index placed (an index equal to the count
+    // takes the last segment, a larger one the first); null without a definition.
+    std::unique_ptr<ZkDbCurve> getSegmentCurve(int32_t index) const;
+    // The connection points of the takeoff definition placed by the takeoff frame when it is
+    // in use, else of the main definition; all placed in the drawing.
+    Zkad::ErrorStatus getConnectionPoints(std::vector<ZkGePoint3d>& points) const;
+    // Moves the fitting onto its joined members' connectors: from the first connector point,
+    // its X axis towards the second; erases the fitting when a joined connector has gone. 0.
+    Zkad::ErrorStatus reattachToConnectors();
+    // Definition queries (3, null or 0.0 without a definition).
+    Zkad::ErrorStatus getDimension(int32_t code, double& value) const;
+    std::unique_ptr<TevProfile> getSegmentStartProfile(int32_t index) const;
+    std::unique_ptr<TevProfile> getSegmentEndProfile(int32_t index) const;
+    double getSegmentStartRotation(int32_t index) const;
+    double getSegmentEndRotation(int32_t index) const;
+    double getSegmentStartJustificationSize(int32_t index) const;
+    double getSegmentEndJustificationSize(int32_t index) const;
+    std::unique_ptr<TevbGeCurveSweep> copyDefinitionSegment(int32_t index) const;
+
+    // Takeoff segments (in the fitting's coordinates).
+    int32_t getTakeoffSegmentCount() const { return takeoffs_.count(); }
+    TevbGeCurveSweep* getTakeoffSegment(int32_t index);
+    const TevbGeCurveSweep* getTakeoffSegment(int32_t index) const;
+    // Takes the sweep (given in world coordinates) over into the fitting's coordinates and
+    // keeps it; the ends no other segment touches become connection ends. 3 (the sweep
+    // deleted) for a path that is neither line nor arc; 15 for none.
+    Zkad::ErrorStatus appendTakeoffSegment(TevbGeCurveSweep* sweep);
+    Zkad::ErrorStatus removeTakeoffSegment(int32_t index);
+    Zkad::ErrorStatus removeAllTakeoffSegments();
+    // The solids of the takeoff segments added to body (grown by offset).
+    Zkad::ErrorStatus addTakeoffSolids(TevbAcisBody* body, double offset);
+    Zkad::ErrorStatus addTakeoffModelerBodies(Facetmodeler::Body& body);
+    // The takeoff definition's segment curves, placed, split at the points in list order.
+    Zkad::ErrorStatus getTakeoffCurveIntervals(const std::vector<ZkGePoint3d>& points,
+                                               std::vector<std::unique_ptr<ZkGeCurve3d>>& curves);
+
+    // Bodies. A solid body is the caller's on every path: a failing build leaves it empty.
+    // Kinds: 0 the definition's main body, 1 its unmarked segments, 2 its marked ones.
+    Zkad::ErrorStatus getSolid(TevbAcisBody* body, int kind);
+    Zkad::ErrorStatus getSolidKind0(TevbAcisBody* body) { return getSolid(body, 0); }
+    Zkad::ErrorStatus getSolidKind1(TevbAcisBody* body) { return getSolid(body, 1); }
+    Zkad::ErrorStatus getSolidKind2(TevbAcisBody* body) { return getSolid(body, 2); }
+    Zkad::ErrorStatus getInsulationSolid(TevbAcisBody* body);
+    Zkad::ErrorStatus getLiningSolid(TevbAcisBody* body);
+    Zkad::ErrorStatus getModelerBody(Facetmodeler::Body& body, int kind);
+    Zkad::ErrorStatus getModelerBodyKind0(Facetmodeler::Body& body) {
+        return getModelerBody(body, 0);
+    }
+    Zkad::ErrorStatus getModelerBodyKind1(Facetmodeler::Body& body) {
+        return getModelerBody(body, 1);
+    }
+    Zkad::ErrorStatus getModelerBodyKind2(Facetmodeler::Body& body) {
+        return getModelerBody(body, 2);
+    }
+    Zkad::ErrorStatus getInsulationModelerBody(Facetmodeler::Body& body);
+    Zkad::ErrorStatus getLiningModelerBody(Facetmodeler::Body& body);
+    // Draws the facet body of a kind; 3 for a null context.
+    Zkad::ErrorStatus drawModelerBody(TevDrawContext* context, int kind);
+
+    // Extents in the fitting's coordinates (sizes of 0 become 1); stored ones while current.
+    Zkad::ErrorStatus getExtents(ZkGeBoundBlock3d& block) const;
+    Zkad::ErrorStatus getTransformedExtents(ZkGeBoundBlock3d& block) const;
+    Zkad::ErrorStatus getOuterExtents(ZkGeBoundBlock3d& block);
+    Zkad::ErrorStatus updateExtents();
+    // Empties the body and two-line cells; outside a drawing open also the haloed-line cells
+    // and the stored extents. Answers whether a drawing open was being processed.
+    bool invalidateCache();
+
+    // Placement: each drops the placed bodies and graphics, and keeps the shells (cached in
+    // definition coordinates).
+    Zkad::ErrorStatus setLocation(const ZkGePoint3d& location);
+    Zkad::ErrorStatus setRotation(double angle);
+    Zkad::ErrorStatus setNormal(const ZkGeVector3d& normal);
+    Zkad::ErrorStatus setScale(const ZkGeScale3d& scale);
+    // The whole coordinate system at once: origin and the axes x and z (y = z x x).
+    Zkad::ErrorStatus setCoordSystem(const ZkGePoint3d& origin, const ZkGeVector3d& x,
+                                     const ZkGeVector3d& z);
+    Zkad::ErrorStatus transformBy(const ZkGeMatrix3d& xform) override;
+    // Drops the cached bodies and graphics that depend on where the fitting is placed, unless
+    // the plan graphics are still held.
+    void setPlacementOption();
+
+    // The member's protocol as a fitting answers it.
+    Zkad::ErrorStatus setStyleId(const ZkDbObjectId& id) override;
+    int32_t getBoundCurveCount() const override;
+    std::unique_ptr<ZkGeCurve3d> getBoundCurve(int32_t index) const override;
+    std::unique_ptr<ZkGeCurve3d> getPathCurve() const override;
+    Zkad::ErrorStatus getEndPoints(std::vector<ZkGePoint3d>& points) const override;
+    Zkad::ErrorStatus getConnectorProfile(int32_t number, ZkDbObjectId& profileId,
+                                          ZkGeVector3d& direction,
+                                          ZkGeVector3d& xDirection) const override;
+    Zkad::ErrorStatus getConnectorProfile(int32_t number, ZkDbObjectId& profileId,
+                                          ZkGeVector3d& direction) const override;
+    Zkad::ErrorStatus getNearestConnector(const ZkGePoint3d& pick, ZkGePoint3d& point,
+                                          int32_t& connectorIndex, ZkDbObjectId& systemId,
+                                          ZkDbObjectId& profileId, ZkGeVector3d& direction,
+                                          ZkGeVector3d& xDirection) override;
+    Zkad::ErrorStatus getNearestConnector(const ZkGePoint3d& pick, ZkGePoint3d& point,
+                                          int32_t& connectorIndex, ZkDbObjectId& systemId,
+                                          ZkDbObjectId& profileId,
+                                          ZkGeVector3d& direction) override;
+    Zkad::ErrorStatus getOuterExtents(ZkDbExtents& extents) const override;
+    void resetPlanCache(const ZkGeVector3d& viewDirection) override;
+
+    // The layout tool's protocol: the definition's connections.
+    Zkad::ErrorStatus getConnectorIndices(std::vector<int32_t>& indices) const override;
+    Zkad::ErrorStatus getConnectorPoint(int32_t number, ZkGePoint3d& point) const override;
+    std::unique_ptr<TevLayoutGeometry> getLayoutGeometry() const override;
+    Zkad::ErrorStatus getGeomExtents(ZkDbExtents& extents) const override;
+    Zkad::ErrorStatus getBoundBlock(ZkGeBoundBlock3d& block) const override;
+
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    int getFirstVersion() const override { return 30; }
+    int getCurrentVersion() const override { return 45; }
+    TEV_DECLARE_FILING();
+    Zkad::ErrorStatus audit(TevAuditInfo* info) override;
+    void collectReferences(TevReferenceCollector& ids) const override;
+    // The member's check; a quick one answers 192 without a definition.
+    Zkad::ErrorStatus validate(bool deep) const override;
+    // The member's check; a deep one then nulls each joined id that is no entity of the
+    // drawing, counting each in fixes.
+    Zkad::ErrorStatus validate(int& fixes, bool deep);
+    void list(TevListWriter& out) const override;
+    Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
+
+private:
+    ZkGeMatrix3d placement() const { return coordSystem(); }
+    void resetCells(int first, int last);
+    // Drops what a placement change makes wrong: the placed bodies (0, 3) and the graphics
+    // (6 to 21); the shells stay.
+    void resetPlacedCells();
+    // Connection ends of the takeoff chain: the free ends become connections.
+    void matchTakeoffEnds();
+    // The connection point n of an open definition, moved along the takeoff chain, in the
+    // fitting's coordinates; false when the definition has no such connection.
+    bool definitionPoint(const TevbDbFittingDef* def, int32_t n, ZkGePoint3d& point) const;
+    // The free ends of the takeoff chain (start of the last segment starting at a connection,
+    // end of the last one ending at one; the origin when none does).
+    void takeoffChainEnds(ZkGePoint3d& start, ZkGePoint3d& end) const;
+    bool isFilingJoint(const ZkDbDwgFiler* filer) const;
+
+    ZkDbObjectId defId_;
+    ZkDbObjectId firstJoined_;
+    ZkDbObjectId secondJoined_;
+    bool joined_ = false;
+    uint32_t firstIndex_ = 0;
+    uint32_t secondIndex_ = 0;
+    bool curveAligned_ = false;
+    double insulation_ = 0.0;
+    double lining_ = 0.0;
+    TevNamedCollection takeoffs_{"TEVB_FITTING_TAKEOFF_CONNECTION"};
+    ZkDbObjectId takeoffDefId_;
+    bool usesTakeoff_ = false;
+    ZkGePoint3d frameOrigin_;
+    ZkGeVector3d frameX_{1.0, 0.0, 0.0};
+    ZkGeVector3d frameY_{0.0, 1.0, 0.0};
+    ZkGeVector3d frameZ_{0.0, 0.0, 1.0};
+    ZkGeBoundBlock3d boundBlock_;
+
+    std::array<TevCacheCell, kCellCount> cells_;
+    ZkGeVector3d lastViewDirection_{1.0, 0.0, 0.0};
+    bool planCacheStale_ = true;
+    bool graphicsStale_ = true;
+    int32_t planCacheCounter_ = -1;
+    std::map<TevObjectPath, std::vector<TevObjectPath>> dependents_;
+    bool extentsStale_ = true;
+};
+
+// The database entity of every fitting, and the base of the four fitting families. It keeps no
+// data of its own and forwards the table in fitting.ops. What it does itself: the close hook (a
+// modified fitting moves onto its joined members' connectors and takes a definition that a
+// split left for it; the extents are brought up to date), the reaction to a joined member's
+// change, the plan-cache refresh and the alignment on a line or arc.
+//
+// A bare fitting made by its creation function attaches a plain fitting implementation, so it
+// answers its operations like any fitting; the families attach their own.
+class TevbDbFitting
+    : public TevDbShell<TevbDbFitting, TevbDbBuildingServiceMember, TevbImpFitting> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbFitting);
+
+public:
+    using TevDbShell::TevDbShell;
+
+    void subClose() override;
+    // A joined member changed: the haloed lines drawn against it go.
+    Zkad::ErrorStatus noteJoinedMemberChange(const ZkDbObjectId& notifier);
+    // Resets the plan graphics for the current view (the fitting upgraded to write for it and
+    // downgraded again, the graph's update suspended around the downgrade). Nothing for an
+    // erased fitting; a failed upgrade other than "already open for write" ends it.
+    Zkad::ErrorStatus refreshPlanCache(const ZkGeVector3d& viewDirection);
+
+    Zkad::ErrorStatus getClassID(TevClassId& id) const override;
+    // The plane through the fitting's location with its normal.
+    Zkad::ErrorStatus getPlane(ZkGePlane& plane, ZkDb::Planarity& type) const override;
+
+    // Places the fitting on a line segment or circular arc. Mode 0 (once: it sets the curve-
+    // aligned flag) puts the origin at the line's start or the arc's centre, X along the line
+    // or the arc's start tangent and Z along up where it can; mode 1 (after mode 0) turns a
+    // fitting whose X axis points against the curve half a turn about its normal. 3 for any
+    // other curve; other modes only reverse an arc whose normal is -up. Needs write access.
+    Zkad::ErrorStatus alignToCurve(const ZkGeCurve3d& curve, const ZkGeVector3d& up, int mode);
+
+    // The operations of the fitting's table (fitting.ops).
+#define TEV_OPS_FILE "tessaly45/fitting/fitting.ops"
+#include "tevbase/opsdb.inc"
+};
+
+// A definition that a split made for the next fitting that closes modified; consumed by that
+// close.
+void tevbSetPendingFittingDef(const ZkDbObjectId& id);
+bool tevbHasPendingFittingDef();

@@ -1,0 +1,467 @@
+// The fitting's bodies: kernel solids and facet bodies of the three body kinds, the insulation
+// and lining shells, the bodies of the takeoff segments, the outer extents. The definition
+// builds the shape; the fitting places it and caches what it may.
+//
+// Ownership: the body handed to a solid builder is the caller's on every path. A builder that
+// fails leaves it empty (no kernel body), never deletes it.
+
+#include "tessaly45/fitting/fitting.h"
+
+#include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/geometry/curvesweep.h"
+#include "tessaly45/geometry/storage.h"
+#include "tessaly45/geometry/sweepbody.h"
+#include "tevbase/curvetools.h"
+#include "tevbase/registries.h"
+#include "tevdisplay/drawcontext.h"
+#include "tevdisplay/facetstorage.h"
+#include "tevmodeler/body.h"
+#include "zk/db/database.h"
+#include "zk/rx/dictionary.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kSmall = 1e-8;
+
+// The facet body a cache cell holds; null when it holds none.
+const Facetmodeler::Body* heldFacetBody(const TevCacheCell& cell) {
+    const auto* storage = TevStorageFacetBody::cast(cell.get());
+    return storage ? storage->body() : nullptr;
+}
+
+// A storage holding a copy of body.
+TevStorageFacetBody* facetStorage(const Facetmodeler::Body& body) {
+    auto* storage = new TevStorageFacetBody;
+    storage->setBody(std::make_unique<Facetmodeler::Body>(body));
+    return storage;
+}
+
+TevCacheKey cellKey(const TevbImpFitting& fitting, std::vector<TevCacheKeyValue> values) {
+    TevCacheKey key;
+    key.values = std::move(values);
+    key.ownerClass = fitting.isA();
+    return key;
+}
+
+long long idValue(const ZkDbObjectId& id) {
+    return static_cast<long long>(id.handle());
+}
+
+// The definition open for the body builders (they cache in the definition), closed at the end
+// of the scope.
+class DefForBodies {
+public:
+    explicit DefForBodies(const ZkDbObjectId& id) {
+        if (id.isNull() || TevbDbFittingDef::openAndCast(def_, id, ZkDb::kForWrite) != Zkad::eOk)
+            def_ = nullptr;
+    }
+    ~DefForBodies() { close(); }
+    DefForBodies(const DefForBodies&) = delete;
+    DefForBodies& operator=(const DefForBodies&) = delete;
+    TevbDbFittingDef* operator->() const { return def_; }
+    const TevbDbFittingDef* get() const { return def_; }
+    explicit operator bool() const { return def_ != nullptr; }
+    void close() {
+        if (def_) def_->close();
+        def_ = nullptr;
+    }
+
+private:
+    TevbDbFittingDef* def_ = nullptr;
+};
+
+// Whether id opens as a straight run (told by class name: the runs are a family of their own).
+bool isRun(const ZkDbObjectId& id) {
+    const auto* cls = static_cast<const ZkRxClass*>(zkrxClassDictionary()->at("TevbDbSegment"));
+    ZkDbObjectPointer<ZkDbObject> obj(id, ZkDb::kForRead);
+    return cls && obj && obj->isKindOf(cls);
+}
+
+// The connection types whose open ends carry the definition's marked end pieces.
+bool takesEndPieces(int32_t type) {
+    return type == 7 || type == 8;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Kernel solids
+
+Zkad::ErrorStatus TevbImpFitting::getSolid(TevbAcisBody* body, int kind) {
+    if (!body || kind < 0 || kind > 2) return Zkad::eInvalidInput;
+    TevCacheCell& cache = cells_[kSolidCell];
+    if (kind == 1) {
+        const TevCacheCell::State state = cache.getState();
+        if (state == TevCacheCell::kCurrent) {
+            const auto* held = TevbStorageAcisBody::cast(cache.get());
+            if (!held || !held->body()) return Zkad::eInvalidInput;
+            return body->copyFrom(held->body());
+        }
+        if (state == TevCacheCell::kEmpty)
+            cache.reset(
+                cellKey(*this, {TevCacheKeyValue::of(idValue(ownerId())), TevCacheKeyValue::of(0.0),
+                                TevCacheKeyValue::of(11.0), TevCacheKeyValue::of(0.0)}));
+    }
+    auto fail = [&](Zkad::ErrorStatus es) {
+        body->deleteBody();
+        if (kind == 1) cache.invalidate();
+        return es;
+    };
+    const bool takeoff = usesTakeoff_ && !takeoffDefId_.isNull();
+    Zkad::ErrorStatus es = Zkad::eOk;
+    body->deleteBody();
+    {
+        DefForBodies def(takeoff ? takeoffDefId_ : defId_);
+        if (!def) return fail(Zkad::eInvalidInput);
+        if (kind == 0) es = def->getSolid(body);
+        if (kind == 1) es = def->getUnmarkedSolid(body);
+        if (kind == 2) {
+            if (!def->hasMarkedSegments()) return fail(Zkad::eInvalidInput);
+            int32_t type = 0;
+            getConnectionTypeAt(1, type);
+            if (!takesEndPieces(type)) {
+                es = def->getMarkedSolid(body);
+            } else {
+                body->deleteBody();
+                // The marked end pieces at the connections where no run is joined.
+                std::vector<int32_t> numbers;
+                es = getConnectorIndices(numbers);
+                if (es != Zkad::eOk) return fail(es);
+                ZkGeMatrix3d frame;
+                def->getFrame(frame);
+                ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
+                for (int32_t n : numbers) {
+                    std::vector<ZkDbObjectId> joined;
+                    getObjectsConnectedAtIndex(n, joined);
+                    bool run = false;
+                    for (const ZkDbObjectId& id : joined)
+                        run = run || isRun(id);
+                    if (run) continue;
+                    ZkGePoint3d p;
+                    def->getConnectionPoint(n, p);
+                    p.transformBy(frame);
+                    const TevbGeCurveSweep* nearest = def->getNearestSegment(p);
+                    if (!nearest || !nearest->isFlagBit3()) continue;
+                    TevbGeCurveSweep piece;
+                    piece.copyFrom(nearest);
+                    piece.setFlagBit6(false);
+                    es = tevbAddSweepBody(body, 2, db, piece, ZkGeMatrix3d(), 0.0);
+                    if (es != Zkad::eOk) return fail(es);
+                }
+            }
+        }
+        if (es != Zkad::eOk) return fail(es);
+    }
+    if (takeoff) {
+        es = body->transformBy(getTakeoffFrame());
+        if (es != Zkad::eOk) return fail(es);
+    }
+    es = body->transformBy(placement());
+    if (es != Zkad::eOk) return fail(es);
+    if (kind != 2) {
+        es = addTakeoffSolids(body, 0.0);
+        if (es != Zkad::eOk) return fail(es);
+        // The connected members' end parts are cut out of the body here once members
+        // contribute any; none does yet.
+    }
+    if (kind == 1) {
+        TevbAcisBody* copy = body->clone();
+        if (copy) {
+            auto* storage = new TevbStorageAcisBody;
+            storage->setBody(copy);
+            cache.store(storage);
+        } else {
+            cache.invalidate();
+        }
+    }
+    return Zkad::eOk;
+}
+
+namespace {
+
+// The shell solids: insulation (outward, cell 4, code 1) and lining (inward, cell 5, code 2).
+struct ShellKind {
+    int cell;
+    double code;
+    bool lining;
+};
+
+} // namespace
+
+static Zkad::ErrorStatus buildShellSolid(TevbImpFitting& fitting, TevCacheCell& cache,
+                                         const ShellKind& shell, double thickness,
+                                         const ZkDbObjectId& defId, bool takeoff,
+                                         const ZkDbObjectId& takeoffDefId, TevbAcisBody* body) {
+    if (!body || std::fabs(thickness) <= kSmall) return Zkad::eInvalidInput;
+    auto fail = [&](Zkad::ErrorStatus es) {
+        body->deleteBody();
+        return es;
+    };
+    TevCacheCell::State state = cache.getState();
+    if (state == TevCacheCell::kEmpty) {
+        const ZkDbObjectId styleId = fitting.getStyleId();
+        if (styleId.isNull()) return fail(Zkad::eInvalidInput);
+        TevCacheKey key;
+        key.values = {TevCacheKeyValue::of(idValue(styleId)), TevCacheKeyValue::of(thickness),
+                      TevCacheKeyValue::of(shell.code),
+                      takeoff ? TevCacheKeyValue::of(idValue(takeoffDefId))
+                              : TevCacheKeyValue::of(0.0)};
+        key.ownerClass = fitting.isA();
+        cache.reset(key);
+    }
+    std::unique_ptr<TevbAcisBody> built;
+    const TevbAcisBody* shellBody = nullptr;
+    if (state == TevCacheCell::kCurrent) {
+        const auto* held = TevbStorageAcisBody::cast(cache.get());
+        shellBody = held ? held->body() : nullptr;
+        if (!shellBody) return fail(Zkad::eInvalidInput);
+    } else {
+        built = std::make_unique<TevbAcisBody>();
+        Zkad::ErrorStatus es;
+        {
+            DefForBodies def(takeoff ? takeoffDefId : defId);
+            if (!def) {
+                cache.invalidate();
+                return fail(Zkad::eInvalidInput);
+            }
+            es = shell.lining ? def->getLiningSolid(built.get(), -thickness)
+                              : def->getShellSolid(built.get(), thickness);
+        }
+        if (es != Zkad::eOk) {
+            cache.invalidate();
+            return fail(es);
+        }
+        if (!built->isSolid()) {
+            cache.invalidate();
+            return fail(Zkad::eInvalidInput);
+        }
+        shellBody = built.get();
+        if (state == TevCacheCell::kEmpty) {
+            auto* storage = new TevbStorageAcisBody;
+            storage->setBody(built.release());
+            cache.store(storage);
+        }
+    }
+    Zkad::ErrorStatus es = body->copyFrom(shellBody);
+    if (es != Zkad::eOk) return fail(es);
+    if (takeoff) {
+        es = body->transformBy(fitting.getTakeoffFrame());
+        if (es != Zkad::eOk) return fail(es);
+    }
+    es = body->transformBy(fitting.coordSystem());
+    if (es != Zkad::eOk) return fail(es);
+    es = fitting.addTakeoffSolids(body, shell.lining ? -thickness : thickness);
+    if (es != Zkad::eOk) return fail(es);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpFitting::getInsulationSolid(TevbAcisBody* body) {
+    return buildShellSolid(*this, cells_[kSolidInsulationCell], {kSolidInsulationCell, 1.0, false},
+                           insulation_, defId_, usesTakeoff_ && !takeoffDefId_.isNull(),
+                           takeoffDefId_, body);
+}
+
+Zkad::ErrorStatus TevbImpFitting::getLiningSolid(TevbAcisBody* body) {
+    return buildShellSolid(*this, cells_[kSolidLiningCell], {kSolidLiningCell, 2.0, true}, lining_,
+                           defId_, usesTakeoff_ && !takeoffDefId_.isNull(), takeoffDefId_, body);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Facet bodies
+
+Zkad::ErrorStatus TevbImpFitting::getModelerBody(Facetmodeler::Body& body, int kind) {
+    if (kind < 0 || kind > 2) return Zkad::eInvalidInput;
+    TevCacheCell& cache = cells_[kModelerBodyCell];
+    if (kind == 1) {
+        const TevCacheCell::State state = cache.getState();
+        if (state == TevCacheCell::kCurrent) {
+            const Facetmodeler::Body* held = heldFacetBody(cache);
+            if (!held) return Zkad::eInvalidInput;
+            body = *held;
+            return Zkad::eOk;
+        }
+        if (state == TevCacheCell::kEmpty)
+            cache.reset(
+                cellKey(*this, {TevCacheKeyValue::of(idValue(ownerId())), TevCacheKeyValue::of(0.0),
+                                TevCacheKeyValue::of(12.0), TevCacheKeyValue::of(0.0)}));
+    }
+    Zkad::ErrorStatus es = Zkad::eOk;
+    body.init();
+    {
+        DefForBodies def(defId_);
+        if (!def) return Zkad::eInvalidInput;
+        if (kind == 0) es = def->getBody(body);
+        if (kind == 1) es = def->getUnmarkedBody(body);
+        if (kind == 2) {
+            if (!def->hasMarkedSegments()) return Zkad::eInvalidInput;
+            int32_t type = 0;
+            getConnectionTypeAt(1, type);
+            if (!takesEndPieces(type)) {
+                es = def->getMarkedBody(body);
+            } else {
+                std::vector<int32_t> numbers;
+                es = getConnectorIndices(numbers);
+                if (es != Zkad::eOk) return es;
+                ZkGeMatrix3d frame;
+                def->getFrame(frame);
+                ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
+                for (int32_t n : numbers) {
+                    std::vector<ZkDbObjectId> joined;
+                    getObjectsConnectedAtIndex(n, joined);
+                    bool run = false;
+                    for (const ZkDbObjectId& id : joined)
+                        run = run || isRun(id);
+                    if (run) continue;
+                    ZkGePoint3d p;
+                    def->getConnectionPoint(n, p);
+                    p.transformBy(frame);
+                    const TevbGeCurveSweep* nearest = def->getNearestSegment(p);
+                    if (!nearest || !nearest->isFlagBit3()) continue;
+                    TevbGeCurveSweep piece;
+                    piece.copyFrom(nearest);
+                    piece.setFlagBit6(false);
+                    Facetmodeler::Body part;
+                    if (tevbAddSweepBody(&part, 0, db, piece, ZkGeMatrix3d(), 0.0) != Zkad::eOk ||
+                        !body.unite(part)) {
+                        tevReportException(nullptr, 0);
+                        return Zkad::eInvalidInput;
+                    }
+                }
+            }
+        }
+    }
+    if (es != Zkad::eOk) return es;
+    body.transform(Facetmodeler::Transf3d(placement()));
+    if (kind != 2 && !takeoffs_.isEmpty()) {
+        es = addTakeoffModelerBodies(body);
+        if (es != Zkad::eOk) return es;
+    }
+    if (kind == 1) cache.store(facetStorage(body));
+    return Zkad::eOk;
+}
+
+namespace {
+
+Zkad::ErrorStatus buildShellBody(TevbImpFitting& fitting, TevCacheCell& cache, double code,
+                                 bool lining, double thickness, const ZkDbObjectId& defId,
+                                 Facetmodeler::Body& body) {
+    if (std::fabs(thickness) <= kSmall) return Zkad::eInvalidInput;
+    const TevCacheCell::State state = cache.getState();
+    if (state == TevCacheCell::kCurrent) {
+        const Facetmodeler::Body* held = heldFacetBody(cache);
+        if (!held) return Zkad::eInvalidInput;
+        body = *held;
+    } else {
+        if (state == TevCacheCell::kEmpty) {
+            const ZkDbObjectId styleId = fitting.getStyleId();
+            if (styleId.isNull()) return Zkad::eInvalidInput;
+            TevCacheKey key;
+            key.values = {TevCacheKeyValue::of(idValue(styleId)), TevCacheKeyValue::of(thickness),
+                          TevCacheKeyValue::of(code), TevCacheKeyValue::of(0.0)};
+            key.ownerClass = fitting.isA();
+            cache.reset(key);
+        }
+        Facetmodeler::Body built;
+        Zkad::ErrorStatus es;
+        {
+            DefForBodies def(defId);
+            if (!def) return Zkad::eInvalidInput;
+            es = lining ? def->getLiningBody(built, -thickness)
+                        : def->getShellBody(built, thickness);
+        }
+        if (es != Zkad::eOk) return es;
+        if (!built.isValid()) {
+            cache.invalidate();
+            return Zkad::eInvalidInput;
+        }
+        if (state == TevCacheCell::kEmpty) cache.store(facetStorage(built));
+        body = built;
+    }
+    body.transform(Facetmodeler::Transf3d(fitting.coordSystem()));
+    return fitting.addTakeoffModelerBodies(body);
+}
+
+} // namespace
+
+Zkad::ErrorStatus TevbImpFitting::getInsulationModelerBody(Facetmodeler::Body& body) {
+    return buildShellBody(*this, cells_[kModelerInsulationCell], 3.0, false, insulation_, defId_,
+                          body);
+}
+
+Zkad::ErrorStatus TevbImpFitting::getLiningModelerBody(Facetmodeler::Body& body) {
+    return buildShellBody(*this, cells_[kModelerLiningCell], 4.0, true, lining_, defId_, body);
+}
+
+Zkad::ErrorStatus TevbImpFitting::drawModelerBody(TevDrawContext* context, int kind) {
+    if (!context) return Zkad::eInvalidInput;
+    Facetmodeler::Body body;
+    Zkad::ErrorStatus es = getModelerBody(body, kind);
+    if (es != Zkad::eOk) return es;
+    context->drawFacetBody(body);
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Takeoff segments' bodies
+
+Zkad::ErrorStatus TevbImpFitting::addTakeoffSolids(TevbAcisBody* body, double offset) {
+    if (!body) return Zkad::eInvalidInput;
+    if (takeoffs_.isEmpty()) return Zkad::eOk;
+    extentsStale_ = true;
+    const ZkGeMatrix3d m = placement();
+    ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
+    // Takeoff segments that all contribute nothing leave the body as it is: no failure.
+    Zkad::ErrorStatus last = Zkad::eOk;
+    for (int32_t i = 0; i < takeoffs_.count(); ++i) {
+        const TevbGeCurveSweep* s = getTakeoffSegment(i);
+        if (!s || s->isFlagBit19()) continue;
+        last = tevbAddSweepBody(body, 2, db, *s, m, offset);
+        if (last != Zkad::eOk) return last;
+    }
+    // The connected members' parts are cut out of a grown body here; none contributes yet.
+    return last;
+}
+
+Zkad::ErrorStatus TevbImpFitting::addTakeoffModelerBodies(Facetmodeler::Body& body) {
+    if (takeoffs_.isEmpty()) return Zkad::eOk;
+    extentsStale_ = true;
+    const ZkGeMatrix3d m = placement();
+    ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
+    // Takeoff segments that all contribute nothing leave the body as it is: no failure.
+    Zkad::ErrorStatus last = Zkad::eOk;
+    for (int32_t i = 0; i < takeoffs_.count(); ++i) {
+        const TevbGeCurveSweep* s = getTakeoffSegment(i);
+        if (!s || s->isFlagBit19() || std::fabs(s->getLength()) <= kSmall) continue;
+        Facetmodeler::Body part;
+        last = tevbAddSweepBody(&part, 0, db, *s, m, 0.0);
+        if (last != Zkad::eOk) return last;
+        if (!body.unite(part)) {
+            tevReportException(nullptr, 0);
+            return Zkad::eInvalidInput;
+        }
+    }
+    return last;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Outer extents
+
+Zkad::ErrorStatus TevbImpFitting::getOuterExtents(ZkGeBoundBlock3d& block) {
+    if (!takeoffs_.isEmpty()) {
+        TevbDbFittingDef* def = openFittingDef();
+        if (!def) return Zkad::eInvalidInput;
+        Zkad::ErrorStatus es = def->getBoundBlock(block);
+        def->close();
+        if (es != Zkad::eOk) return es;
+        block.transformBy(placement());
+        return Zkad::eOk;
+    }
+    if (std::fabs(insulation_) <= kSmall) return getTransformedExtents(block);
+    TevbAcisBody shell;
+    Zkad::ErrorStatus es = getInsulationSolid(&shell);
+    if (es != Zkad::eOk) return es;
+    return shell.getBoundingBox(block);
+}
