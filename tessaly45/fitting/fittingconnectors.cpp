@@ -250,7 +250,7 @@ Zkad::ErrorStatus TevbImpFitting::getConnectorMatrix(int32_t number, ZkGeMatrix3
 
 Zkad::ErrorStatus TevbImpFitting::getNearestConnector(
     const ZkGePoint3d& pick, ZkGePoint3d& point, int32_t& connectorIndex, ZkDbObjectId& systemId,
-    ZkDbObjectId& profileId, ZkGeVector3d& direction, ZkGeVector3d& xDirection) {
+    ZkDbObjectId& profileId, ZkGeVector3d& direction, ZkGeVector3d& xDirection) const {
     std::vector<int32_t> numbers;
     if (getConnectorIndices(numbers) != Zkad::eOk) return Zkad::eInvalidInput;
     int32_t best = 0;
@@ -282,7 +282,7 @@ Zkad::ErrorStatus TevbImpFitting::getNearestConnector(const ZkGePoint3d& pick, Z
                                                       int32_t& connectorIndex,
                                                       ZkDbObjectId& systemId,
                                                       ZkDbObjectId& profileId,
-                                                      ZkGeVector3d& direction) {
+                                                      ZkGeVector3d& direction) const {
     ZkGeVector3d scratch;
     return getNearestConnector(pick, point, connectorIndex, systemId, profileId, direction,
                                scratch);

@@ -6,6 +6,7 @@
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/fitting/fittingdef.h"
 #include "tevbase/dwgwalk.h"
+#include "tevbase/classification.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "tevbase/layerkey.h"
@@ -266,7 +267,11 @@ const TevbFittingFamily* tevbFittingFamilyOf(const ZkRxObject* obj) {
             classificationManagerOf(TevbDb##F##FittingStyle::desc());                              \
         ZkDbObject* owner = ownerObject();                                                         \
         if (!manager || !owner) return Zkad::eInvalidInput;                                        \
-        return manager->setClassification(owner->objectId(), value);                               \
+        ZkDbObjectId classification;                                                               \
+        Zkad::ErrorStatus es =                                                                     \
+            manager->getClassificationId(owner->database(), classification, value);                \
+        if (es != Zkad::eOk) return es;                                                            \
+        return tevSetClassification(owner, classification);                                        \
     }                                                                                              \
     Zkad::ErrorStatus TevbDb##F##FittingStyle::getClassID(TevClassId& id) const {                  \
         return cachedClassId(g##F##FittingStyleClassId, STYLE_ID, id);                             \
