@@ -16,7 +16,7 @@ constexpr int kOuterThicknessMode = 3;
 constexpr std::int16_t kRed = 1;
 
 struct SolidBuilderEntry {
-    const ZkRxClass* cls;
+    TevbMemberClassQuery classOf;
     TevbMemberSolidBuilder builder;
 };
 
@@ -30,8 +30,10 @@ std::vector<SolidBuilderEntry>& solidBuilders() {
 TevbMemberSolidBuilder builderFor(const ZkDbObjectId& id) {
     ZkDbObjectPointer<ZkDbObject> object(id, ZkDb::kForRead);
     if (!object) return nullptr;
-    for (const SolidBuilderEntry& e : solidBuilders())
-        if (object->isKindOf(e.cls)) return e.builder;
+    for (const SolidBuilderEntry& e : solidBuilders()) {
+        const ZkRxClass* cls = e.classOf();
+        if (cls && object->isKindOf(cls)) return e.builder;
+    }
     return nullptr;
 }
 
@@ -50,18 +52,18 @@ Zkad::ErrorStatus memberSolid(const ZkDbObjectId& id, int mode,
 
 } // namespace
 
-void tevbRegisterMemberSolidBuilder(const ZkRxClass* cls, TevbMemberSolidBuilder builder) {
-    if (!cls) return;
+void tevbRegisterMemberSolidBuilder(TevbMemberClassQuery classOf, TevbMemberSolidBuilder builder) {
+    if (!classOf) return;
     std::vector<SolidBuilderEntry>& list = solidBuilders();
     for (auto it = list.begin(); it != list.end(); ++it) {
-        if (it->cls != cls) continue;
+        if (it->classOf != classOf) continue;
         if (builder)
             it->builder = builder;
         else
             list.erase(it);
         return;
     }
-    if (builder) list.push_back({cls, builder});
+    if (builder) list.push_back({classOf, builder});
 }
 
 Zkad::ErrorStatus tevbBuildMembersSolidBody(TevbAcisBody& body, int mode,

@@ -25,10 +25,13 @@ class Body;
 // solid handed back is still the caller's).
 using TevbMemberSolidBuilder = Zkad::ErrorStatus (*)(const ZkDbObjectId& id, int mode,
                                                      TevbAcisBody*& solid);
+// The descriptor function of a member class (its static desc()), asked when a body is built, so
+// that a family can register when the library loads, before its classes exist.
+using TevbMemberClassQuery = ZkRxClass* (*)();
 // Registers the builder of one class of members; a class registered again gets the new builder,
 // a null builder takes the class out. An id is matched against the registered classes in
 // registration order: the first its object is of wins.
-void tevbRegisterMemberSolidBuilder(const ZkRxClass* cls, TevbMemberSolidBuilder builder);
+void tevbRegisterMemberSolidBuilder(TevbMemberClassQuery classOf, TevbMemberSolidBuilder builder);
 
 // Unites the solids of the listed members into body. Ids of no registered class (or that do
 // not open) are passed over. 0, or 3 when the solid of a listed member could not be built or

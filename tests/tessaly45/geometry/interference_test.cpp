@@ -43,8 +43,8 @@ ZkDb3dSolid* box(const ZkGePoint3d& a, const ZkGePoint3d& b, const char* layer =
 
 class InterferenceTest : public ::testing::Test {
 protected:
-    InterferenceTest() { tevbRegisterMemberSolidBuilder(ZkDb3dSolid::desc(), &boxMemberSolid); }
-    ~InterferenceTest() override { tevbRegisterMemberSolidBuilder(ZkDb3dSolid::desc(), nullptr); }
+    InterferenceTest() { tevbRegisterMemberSolidBuilder(&ZkDb3dSolid::desc, &boxMemberSolid); }
+    ~InterferenceTest() override { tevbRegisterMemberSolidBuilder(&ZkDb3dSolid::desc, nullptr); }
 
     ZkDbObjectId member(const ZkGePoint3d& a, const ZkGePoint3d& b, const char* layer = "0") {
         return drawing.appendToModelSpace(box(a, b, layer));
