@@ -170,6 +170,51 @@ double TevProfileLoop::signedArea() const {
     return 0.5 * twice;
 }
 
+namespace {
+
+// Segments for a curve so that no chord strays more than tolerance from it: one for a line;
+// for an arc the angle step whose sagitta on the larger radius equals the tolerance.
+int chordCount(const ZkGeCurve2d& curve, double tolerance) {
+    if (curve.type() == ZkGe::kLineSeg2d) return 1;
+    const ConicArc c = conicOf(curve);
+    const double radius = std::max(c.a1.length(), c.a2.length());
+    const double span = std::fabs(c.end - c.start);
+    if (!(radius > kSizeTolerance) || !(tolerance > 0.0) || !std::isfinite(span)) return 1;
+    const double step = 2.0 * std::acos(std::max(-1.0, 1.0 - tolerance / radius));
+    if (!(step > 0.0)) return TevProfileLoop::kMaxArcSamples;
+    const double n = std::ceil(span / step);
+    return static_cast<int>(std::min<double>(std::max(n, 1.0), TevProfileLoop::kMaxArcSamples));
+}
+
+} // namespace
+
+std::vector<ZkGePoint2d> TevProfileLoop::outline(double tolerance) const {
+    std::vector<ZkGePoint2d> points;
+    for (const auto& c : curves_) {
+        std::vector<ZkGePoint2d> pts;
+        c->getSamplePoints(chordCount(*c, tolerance) + 1, pts);
+        // Each curve's last point is the next one's first.
+        if (!pts.empty()) pts.pop_back();
+        points.insert(points.end(), pts.begin(), pts.end());
+    }
+    return points;
+}
+
+TevProfileLoop TevProfileLoop::fromPoints(const std::vector<ZkGePoint2d>& points) {
+    const ZkGeTol tol(kClosureTolerance, kClosureTolerance);
+    std::vector<ZkGePoint2d> corners;
+    for (const ZkGePoint2d& p : points)
+        if (corners.empty() || !corners.back().isEqualTo(p, tol)) corners.push_back(p);
+    while (corners.size() > 1 && corners.back().isEqualTo(corners.front(), tol))
+        corners.pop_back();
+    TevProfileLoop loop;
+    if (corners.size() < 3) return loop;
+    for (size_t i = 0; i < corners.size(); ++i)
+        loop.appendCurve(
+            std::make_unique<ZkGeLineSeg2d>(corners[i], corners[(i + 1) % corners.size()]));
+    return loop;
+}
+
 void TevProfileLoop::reverse() {
     std::reverse(curves_.begin(), curves_.end());
     for (auto& c : curves_)
@@ -393,6 +438,86 @@ Zkad::ErrorStatus TevProfile::makeRoundedRectangle(double width, double height, 
         ZkGeMatrix2d::translation(insertion_.asVector()) * ZkGeMatrix2d::rotation(rotation);
     loop.transformBy(place);
     return replaceLoops(std::move(loop));
+}
+
+Zkad::ErrorStatus TevProfile::makeFromCurves(const std::vector<const ZkGeCurve2d*>& curves,
+                                             bool orientLoops) {
+    const ZkGeTol tol(kChainTolerance, kChainTolerance);
+    std::vector<std::unique_ptr<ZkGeCurve2d>> pool;
+    for (const ZkGeCurve2d* c : curves)
+        if (c && isSupportedCurve(*c)) pool.push_back(c->copy());
+    std::vector<TevProfileLoop> loops;
+    std::vector<bool> used(pool.size(), false);
+    for (size_t first = 0; first < pool.size(); ++first) {
+        if (used[first]) continue;
+        used[first] = true;
+        const ZkGePoint2d ringStart = startOf(*pool[first]);
+        ZkGePoint2d ringEnd = endOf(*pool[first]);
+        TevProfileLoop loop;
+        loop.appendCurve(pool[first]->copy());
+        // Each pass takes one curve, so a ring is done after at most pool.size() passes.
+        bool closed = ringEnd.isEqualTo(ringStart, tol);
+        while (!closed) {
+            bool taken = false;
+            for (size_t i = 0; i < pool.size() && !taken; ++i) {
+                if (used[i]) continue;
+                std::unique_ptr<ZkGeCurve2d> next = pool[i]->copy();
+                if (endOf(*next).isEqualTo(ringEnd, tol) &&
+                    !startOf(*next).isEqualTo(ringEnd, tol))
+                    next->reverseParam();
+                else if (!startOf(*next).isEqualTo(ringEnd, tol))
+                    continue;
+                used[i] = taken = true;
+                ringEnd = endOf(*next);
+                loop.appendCurve(std::move(next));
+            }
+            if (!taken) break;
+            closed = ringEnd.isEqualTo(ringStart, tol);
+        }
+        if (closed && loop.isClosed()) loops.push_back(std::move(loop));
+    }
+    if (loops.empty()) return Zkad::eInvalidInput;
+    if (orientLoops) {
+        std::stable_sort(loops.begin(), loops.end(),
+                         [](const TevProfileLoop& a, const TevProfileLoop& b) {
+                             return std::fabs(a.signedArea()) > std::fabs(b.signedArea());
+                         });
+        for (size_t i = 0; i < loops.size(); ++i) {
+            const bool counterClockwise = loops[i].signedArea() > 0.0;
+            if (counterClockwise != (i == 0)) loops[i].reverse();
+        }
+    }
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    loops_ = std::move(loops);
+    touched();
+    return Zkad::eOk;
+}
+
+ZkGePoint2d TevProfile::referencePoint(double tolerance) const {
+    double area = 0.0, mx = 0.0, my = 0.0;
+    for (size_t i = 0; i < loops_.size(); ++i) {
+        const std::vector<ZkGePoint2d> pts = loops_[i].outline(tolerance);
+        double ringArea = 0.0, rx = 0.0, ry = 0.0;
+        for (size_t k = 0; k < pts.size(); ++k) {
+            const ZkGePoint2d& a = pts[k];
+            const ZkGePoint2d& b = pts[(k + 1) % pts.size()];
+            const double cross = a.x * b.y - b.x * a.y;
+            ringArea += cross;
+            rx += (a.x + b.x) * cross;
+            ry += (a.y + b.y) * cross;
+        }
+        // The outer ring adds its area and the holes take theirs away, whichever way they run.
+        const double sign = ((ringArea >= 0.0) == (i == 0)) ? 1.0 : -1.0;
+        area += sign * ringArea;
+        mx += sign * rx;
+        my += sign * ry;
+    }
+    if (std::fabs(area) > kSizeTolerance)
+        return ZkGePoint2d(mx / (3.0 * area), my / (3.0 * area));
+    if (loops_.empty()) return ZkGePoint2d::kOrigin;
+    const ZkGeBoundBlock2d box = extents();
+    const ZkGePoint2d low = box.getMinPoint(), high = box.getMaxPoint();
+    return ZkGePoint2d(0.5 * (low.x + high.x), 0.5 * (low.y + high.y));
 }
 
 Zkad::ErrorStatus TevProfile::makeFromPolyline(const ZkDbPolyline& polyline) {
@@ -793,4 +918,14 @@ Zkad::ErrorStatus TevProfile::audit(TevAuditInfo* info) {
     }
     if (checks.repaired() > 0) recordGraphicsModified();
     return Zkad::eOk;
+}
+
+Zkad::ErrorStatus tevProfileTransformBy(TevProfile* profile, const ZkGeMatrix2d& mat) {
+    if (!profile) return Zkad::eNullObjectPointer;
+    return profile->transformBy(mat);
+}
+
+Zkad::ErrorStatus tevProfileScale(TevProfile* profile, double sx, double sy) {
+    if (!profile) return Zkad::eNullObjectPointer;
+    return profile->scale(sx, sy);
 }

@@ -34,6 +34,10 @@ public:
     // The area the ring encloses, positive when it runs counter-clockwise: the orientation
     // value. Arcs are taken by sampling.
     double signedArea() const;
+    // The ring as a polygon: each curve's points from its start, arcs sampled so that no chord
+    // strays more than `tolerance` from its arc (at most kMaxArcSamples points per arc).
+    std::vector<ZkGePoint2d> outline(double tolerance) const;
+    static constexpr int kMaxArcSamples = 4096;
     // Runs the ring the other way round.
     void reverse();
     // The world-axis box of the ring's curves; an empty box at the origin for an empty ring.
@@ -42,6 +46,11 @@ public:
     // turns circular arcs into elliptical ones. False for a singular transform, which leaves
     // the ring as it was.
     bool transformBy(const ZkGeMatrix2d& mat);
+
+    // A ring of line segments through the points and back to the first. Neighbours that
+    // coincide (within kClosureTolerance) are taken once, and so is a last point that repeats
+    // the first; fewer than three points left give an empty ring, which a profile refuses.
+    static TevProfileLoop fromPoints(const std::vector<ZkGePoint2d>& points);
 
 private:
     std::vector<std::unique_ptr<ZkGeCurve2d>> curves_;
@@ -122,6 +131,22 @@ public:
     // segments, coincident vertices skipped. A polyline that is neither closed nor ends where
     // it starts, or that has no segment, is refused with 3.
     Zkad::ErrorStatus makeFromPolyline(const ZkDbPolyline& polyline);
+    // Rings chained from an unordered list of 2d curves (copies are taken; the caller keeps the
+    // list). Starting from the first curve not used yet, a ring takes, again and again, a
+    // curve that starts where the ring ends, or a reversed copy of one that ends there (ends
+    // meeting within kChainTolerance), until it closes. A chain that cannot be closed is
+    // dropped, and so are curves of other kinds than lines and arcs. Rings come in the order
+    // of their first curves. With orientLoops the ring of the largest area comes first and runs
+    // counter-clockwise and every other ring runs clockwise (outer boundary, then holes).
+    // 3, and the profile as it was, when no ring closes.
+    static constexpr double kChainTolerance = 1e-6;
+    Zkad::ErrorStatus makeFromCurves(const std::vector<const ZkGeCurve2d*>& curves,
+                                     bool orientLoops);
+
+    // The reference point of the shape: the centre of the area inside the outer ring and
+    // outside the others, with arcs sampled to within `tolerance`. A shape without area (or no
+    // rings) gives the centre of its extents (the origin when empty).
+    ZkGePoint2d referencePoint(double tolerance) const;
 
     // DWG: the version word; the insertion point; the ring count (UInt32) and per ring its
     // curve count (UInt32) and per curve its kind (Int16, the geometry entity id) and data.
@@ -145,3 +170,8 @@ private:
     mutable ZkGeBoundBlock2d extents_;
     mutable bool extentsValid_ = false;
 };
+
+// The profile operations as free functions: 15 for a null profile, else the operation's status
+// (`TevProfile::transformBy`, `TevProfile::scale`).
+Zkad::ErrorStatus tevProfileTransformBy(TevProfile* profile, const ZkGeMatrix2d& mat);
+Zkad::ErrorStatus tevProfileScale(TevProfile* profile, double sx, double sy);

@@ -1,5 +1,7 @@
 #include "tessaly45/geometry/displaygeom.h"
 
+#include "tessaly45/geometry/curvesweep.h"
+#include "tevbase/masselem.h"
 #include "tevbase/profile.h"
 #include "tevdisplay/drawcontext.h"
 #include "zk/db/arc.h"
@@ -236,4 +238,76 @@ Zkad::ErrorStatus tevbDrawProfileExtentLine(TevDrawContext* ctx, TevProfile* pro
     if (!profile->getExtents(lo, hi)) return Zkad::eOk;
     ctx->drawCurve(ZkGeLineSeg3d(m * ZkGePoint3d(lo.x, lo.y, 0), m * ZkGePoint3d(hi.x, hi.y, 0)));
     return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Symbol frames
+
+namespace {
+
+constexpr double kTol = 1e-8;
+
+ZkGeVector3d unitAxis(const ZkGeMatrix3d& m, int axis) {
+    ZkGePoint3d origin;
+    ZkGeVector3d x, y, z;
+    m.getCoordSystem(origin, x, y, z);
+    const ZkGeVector3d& v = axis == 0 ? x : (axis == 1 ? y : z);
+    return v.isZeroLength() ? v : v.normal();
+}
+
+// 3 when the frame's X axis runs along the view, 4 when the view is across its X and Z axes,
+// else 0.
+Zkad::ErrorStatus judgeFrame(const ZkGeMatrix3d& frame, const ZkGeVector3d& view) {
+    const double vx = view.dotProduct(unitAxis(frame, 0));
+    const double vz = view.dotProduct(unitAxis(frame, 2));
+    if (std::fabs(std::fabs(vx) - 1.0) <= kTol) return Zkad::eInvalidInput;
+    if (std::fabs(vx) <= kTol && std::fabs(vz) <= kTol) return static_cast<Zkad::ErrorStatus>(4);
+    return Zkad::eOk;
+}
+
+} // namespace
+
+Zkad::ErrorStatus tevbCheckViewAlignment(const ZkGeVector3d& view, const ZkGePoint3d& point,
+                                         const ZkGeVector3d& dir, const ZkGeMatrix3d& m,
+                                         ZkGeMatrix3d& out, bool refit) {
+    out = m * tevFrameAlong(dir, point);
+    const Zkad::ErrorStatus judged = judgeFrame(out, view);
+    if (judged != Zkad::eOk || !refit) return judged;
+    ZkGeVector3d carried = m * dir;
+    if (carried.isZeroLength()) return Zkad::eOk;
+    carried = carried.normal();
+    if (std::fabs(std::fabs(view.dotProduct(carried)) - 1.0) > kTol) return Zkad::eOk;
+    ZkGePoint3d origin;
+    ZkGeVector3d x, y, z;
+    out.getCoordSystem(origin, x, y, z);
+    out = tevFrameAlong(dir, origin);
+    return static_cast<Zkad::ErrorStatus>(4);
+}
+
+Zkad::ErrorStatus tevbFrameAcrossSweep(const TevbGeCurveSweep* sweep, const void* /*unused*/,
+                                       const ZkGeMatrix3d& frame, const ZkGeVector3d& view,
+                                       const ZkGeVector3d& dir, const ZkGePoint3d& point,
+                                       const int* code, ZkGeMatrix3d& out) {
+    if (!sweep || dir.isZeroLength()) return Zkad::eInvalidInput;
+    ZkGeVector3d a = dir.perpVector();
+    if (a.isParallelTo(dir)) a = a.perpVector();
+    a = a.normal();
+    ZkGeVector3d w = a.crossProduct(dir);
+    if (w.isZeroLength()) return Zkad::eInvalidInput;
+    w = w.normal();
+    const ZkGeVector3d fx = unitAxis(frame, 0), fy = unitAxis(frame, 1);
+    if (!fy.isZeroLength() && w.isParallelTo(fy))
+        w = -fy;
+    else if (!fx.isZeroLength() && w.isParallelTo(fx))
+        w = -fx;
+    if (!w.isParallelTo(view)) {
+        const double facing = w.dotProduct(view);
+        const bool arc = sweep->getPathType() == kTevbPathArc;
+        if ((facing > kTol && arc) || (facing < -kTol && !arc)) w = -w;
+    }
+    if (code && *code == 301) w = -w;
+    ZkGeMatrix3d across;
+    across.setCoordSystem(point, a, w, dir);
+    out = frame * across;
+    return judgeFrame(out, view);
 }

@@ -53,3 +53,26 @@ class TevProfile;
 // for no context or no profile, and nothing drawn for an empty profile.
 Zkad::ErrorStatus tevbDrawProfileExtentLine(TevDrawContext* ctx, TevProfile* profile,
                                             const double* angle, const ZkGeMatrix3d& m);
+
+class TevbGeCurveSweep;
+
+// How a symbol frame lies to a view. Builds out = m x (the frame at point whose Z axis runs
+// along dir, its X and Y axes by the perpendicular-vector rule) and judges it by its X and Z
+// axes: 3 when the X axis runs along the view (|view . x| = 1 within 1e-8); 4 when the view is
+// across both X and Z (both dot products 0 within 1e-8). Otherwise 0; with refit, when dir
+// carried by m runs along the view, out is rebuilt as the frame along the untransformed dir,
+// keeping the transformed frame's origin, and the answer is 4.
+Zkad::ErrorStatus tevbCheckViewAlignment(const ZkGeVector3d& view, const ZkGePoint3d& point,
+                                         const ZkGeVector3d& dir, const ZkGeMatrix3d& m,
+                                         ZkGeMatrix3d& out, bool refit);
+
+// The frame of a symbol set across a sweep at point: Z along dir, X a perpendicular of dir,
+// Y = X x dir, taken as -Y (or -X) of frame when it runs along frame's Y (or X) axis; unless it
+// runs along the view, Y is turned to face away from the viewer on an arc path and towards it
+// on a line path, and turned once more when *code is 301. out = frame x that frame at point.
+// Answered as tevbCheckViewAlignment judges it (3, 4 or 0); 3 too for a null sweep or a zero
+// dir. The second argument is not read.
+Zkad::ErrorStatus tevbFrameAcrossSweep(const TevbGeCurveSweep* sweep, const void* unused,
+                                       const ZkGeMatrix3d& frame, const ZkGeVector3d& view,
+                                       const ZkGeVector3d& dir, const ZkGePoint3d& point,
+                                       const int* code, ZkGeMatrix3d& out);

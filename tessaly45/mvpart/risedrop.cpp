@@ -1,9 +1,13 @@
 #include "tessaly45/mvpart/risedrop.h"
 
 #include "tessaly45/base/strings.h"
+#include "tessaly45/definitions/profiledef.h"
 #include "tessaly45/definitions/risedrophooks.h"
+#include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/geometry/symbolblocks.h"
+#include "tessaly45/member/member.h"
 #include "tessaly45/mvpart/blockviewdef.h"
+#include "tessaly45/mvpart/partrecords.h"
 
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
@@ -11,7 +15,9 @@
 #include "zk/filer/dxffiler.h"
 #include "zk/trace.h"
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 const char* const kTevbFailedAddingDefinition = "Failed adding new definition to table.";
 
@@ -251,3 +257,145 @@ const TevbRiseDropHooks kHooks = {styleClass, defaultId, createDefaults};
 const bool kHooksInstalled = (tevbSetRiseDropHooks(&kHooks), true);
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The style and the symbol scale a member draws with.
+
+namespace {
+
+// The family of a run or fitting, told by the names of its class and its parents (the run and
+// fitting families sit in folders beside this one).
+bool familyOf(const ZkDbObject* object, TevbRiseDropFamily& family) {
+    static const struct {
+        const char* run;
+        const char* fitting;
+        TevbRiseDropFamily family;
+    } kFamilies[] = {
+        {"TevbDbDuct", "TevbDbDuctFitting", TevbRiseDropFamily::kDuct},
+        {"TevbDbPipe", "TevbDbPipeFitting", TevbRiseDropFamily::kPipe},
+        {"TevbDbCableTray", "TevbDbCableTrayFitting", TevbRiseDropFamily::kCableTray},
+        {"TevbDbConduit", "TevbDbConduitFitting", TevbRiseDropFamily::kConduit},
+    };
+    for (const ZkRxClass* c = object->isA(); c; c = c->myParent())
+        for (const auto& row : kFamilies)
+            if (c->name() == row.run || c->name() == row.fitting) {
+                family = row.family;
+                return true;
+            }
+    return false;
+}
+
+// The family's default style name for a shape kind; null when it looks up none.
+const char* defaultStyleName(TevbRiseDropFamily family, int kind) {
+    switch (family) {
+    case TevbRiseDropFamily::kDuct:
+        return kind == 0   ? "DUCTRECTRISEDROP"
+               : kind == 1 ? "DUCTROUNDRISEDROP"
+               : kind == 2 ? "DUCTOVALRISEDROP"
+                           : nullptr;
+    case TevbRiseDropFamily::kPipe:
+        return "PIPEROUNDRISEDROP";
+    case TevbRiseDropFamily::kCableTray:
+        return "CABLETRAYRECTRISEDROP";
+    case TevbRiseDropFamily::kConduit:
+        return "CONDUITROUNDRISEDROP";
+    }
+    return nullptr;
+}
+
+template <class Dict>
+Zkad::ErrorStatus lookUpDefault(ZkDbObjectId& out, ZkDbDatabase* db, const char* name,
+                                TevbRiseDropFamily family) {
+    if (!db) db = zkdbWorkingDatabase();
+    Dict dict(db);
+    if (!db || !dict.isUsable()) return Zkad::eInvalidInput;
+    if (name) {
+        ZkDbObjectId found;
+        if (dict.getAt(name, found) == Zkad::eOk) out = found;
+    }
+    if (out.isNull()) {
+        createDefaults(family, db);
+        out = dict.getDefaultId();
+    }
+    return Zkad::eOk;
+}
+
+} // namespace
+
+Zkad::ErrorStatus tevbDefaultRiseDropStyle(ZkDbObjectId& out, const ZkDbObject* object,
+                                           const ZkDbObject* system, int kind, ZkDbDatabase* db) {
+    const auto* def = TevbDbSystemDef::cast(system);
+    if (!object || !def) return Zkad::eInvalidInput;
+    TevbRiseDropFamily family;
+    if (!familyOf(object, family)) return Zkad::eOk;
+    const TevbImpSystemDef* imp = def->getImpForRead();
+    if (!imp) return Zkad::eOk;
+    std::vector<ZkDbObjectId> listed;
+    if (imp->getMembersOfClass(styleClass(family), listed) != Zkad::eOk) return Zkad::eOk;
+    if (!listed.empty()) {
+        out = listed.front();
+        return Zkad::eOk;
+    }
+    const char* name = defaultStyleName(family, kind);
+    switch (family) {
+    case TevbRiseDropFamily::kDuct:
+        return lookUpDefault<TevbDictDuctRiseDropStyle>(out, db, name, family);
+    case TevbRiseDropFamily::kCableTray:
+        return lookUpDefault<TevbDictCableTrayRiseDropStyle>(out, db, name, family);
+    case TevbRiseDropFamily::kConduit:
+        return lookUpDefault<TevbDictConduitRiseDropStyle>(out, db, name, family);
+    case TevbRiseDropFamily::kPipe:
+        return lookUpDefault<TevbDictPipeRiseDropStyle>(out, db, name, family);
+    }
+    return Zkad::eOk;
+}
+
+ZkGeScale3d tevbRiseDropSymbolScale(const double* size, const std::string& rep,
+                                    const TevbDbBuildingServiceMember* member,
+                                    const ZkDbObject* system, ZkDbDatabase* db) {
+    const ZkGeScale3d none(1.0, 1.0, 1.0);
+    if (!member || !system) return none;
+    // The shape of the connector nearest to the origin. The question changes nothing, so it is
+    // put to the implementation of a member that is open for read, as it is while it draws.
+    int32_t shape = -3;
+    if (const TevbImpBuildingServiceMember* imp = member->getImpForRead()) {
+        ZkGePoint3d point;
+        int32_t connector = 0;
+        ZkDbObjectId systemId, profileId;
+        ZkGeVector3d direction;
+        if (const_cast<TevbImpBuildingServiceMember*>(imp)->getNearestConnector(
+                ZkGePoint3d::kOrigin, point, connector, systemId, profileId, direction) ==
+                Zkad::eOk &&
+            !profileId.isNull()) {
+            ZkDbObjectPointer<TevbDbProfileDef> profile(profileId, ZkDb::kForRead);
+            if (profile) shape = profile->getShapeType();
+        }
+    }
+    ZkDbObjectId styleId;
+    if (tevbDefaultRiseDropStyle(styleId, member, system, 1, db) != Zkad::eOk) return none;
+    ZkDbObjectPointer<TevbDbMvPartBaseDef> style(styleId, ZkDb::kForRead);
+    if (!style || rep.empty()) return none;
+    // Read through the definition as it is open: for read.
+    const TevbDbMvPartBaseDef& definition = *style.object();
+    TevbViewBlockMap blocks;
+    if (definition.collectRepViewBlocks(rep, blocks) != Zkad::eOk) return none;
+    for (const auto& entry : blocks) {
+        const TevbMvPartViewDef* view = definition.getViewDef(entry.first);
+        if (!view) continue;
+        const int32_t kind = view->getKind();
+        if (kind != shape && kind != -3) continue;
+        if (view->usesAnnotationScale()) {
+            const double s = size ? *size : 1.0;
+            const double reference = view->getReferenceScale();
+            const double f = std::fabs(reference) <= 1e-8 ? s : s / reference;
+            ZkGeScale3d scale(f, f, f);
+            if (view->usesOwnScale()) {
+                const ZkGeScale3d& own = view->getScale();
+                scale = ZkGeScale3d(f * own.sx, f * own.sy, f * own.sz);
+            }
+            return scale;
+        }
+        if (view->usesOwnScale()) return view->getScale();
+    }
+    return none;
+}

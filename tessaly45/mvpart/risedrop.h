@@ -2,6 +2,9 @@
 
 #include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/mvpart/partdef.h"
+#include "zk/ge/vector.h"
+
+#include <string>
 
 // Rise and drop styles: part definitions whose view definitions name the rise and drop symbol
 // blocks (tessaly45/geometry/symbolblocks.h), one per symbol kind, view index and
@@ -58,3 +61,26 @@ Zkad::ErrorStatus tevbCreateDefaultPipeRiseDropStyle(ZkDbDatabase* db);
 // The text the creators send to the diagnostic output (the host's trace) when a dictionary
 // refuses a new style.
 extern const char* const kTevbFailedAddingDefinition;
+
+class TevbDbBuildingServiceMember;
+
+// The rise and drop style a run or fitting draws its symbols with (object and system open, db
+// null for the working drawing). The family comes from the object's class (duct, pipe, cable
+// tray, conduit, or a fitting of one). The first style of the family's class that the system
+// definition lists; else the family's default name in the family's dictionary (a duct's by
+// shape kind 0 rectangular, 1 round, 2 oval; a duct of another kind looks up nothing); else,
+// after the family's default styles are made, the dictionary's standard entry. 0 (out as it was
+// for an object of another class, or when the system's question fails); 3 for a null object,
+// a system that is no system definition, or a dictionary that cannot be had.
+Zkad::ErrorStatus tevbDefaultRiseDropStyle(ZkDbObjectId& out, const ZkDbObject* object,
+                                           const ZkDbObject* system, int kind, ZkDbDatabase* db);
+
+// The scale a member's rise and drop symbol is drawn with for a representation: the first view
+// definition of the member's default style (looked up for shape kind 1) that serves rep and the
+// shape of the member's connector nearest to the origin (or any shape) and that scales: by
+// annotation scale, *size over its reference scale (*size when that is 0) uniformly, times its
+// own scale when it has one; else its own scale. (1, 1, 1) without member or system, an empty
+// rep, a style that is not found, or no view definition that scales.
+ZkGeScale3d tevbRiseDropSymbolScale(const double* size, const std::string& rep,
+                                    const TevbDbBuildingServiceMember* member,
+                                    const ZkDbObject* system, ZkDbDatabase* db);

@@ -382,3 +382,139 @@ TEST(TevProfile, ArcsWithDegenerateAxesSaveTheSameBytesTwice) {
         EXPECT_EQ(firstDwg.bytes(), secondDwg.bytes());
     }
 }
+
+namespace {
+
+// Owns a list of curves and hands it out the way the curve maker takes it.
+struct CurveList {
+    std::vector<std::unique_ptr<ZkGeCurve2d>> owned;
+    CurveList& line(double x0, double y0, double x1, double y1) {
+        owned.push_back(std::make_unique<ZkGeLineSeg2d>(ZkGePoint2d(x0, y0), ZkGePoint2d(x1, y1)));
+        return *this;
+    }
+    CurveList& add(std::unique_ptr<ZkGeCurve2d> c) {
+        owned.push_back(std::move(c));
+        return *this;
+    }
+    std::vector<const ZkGeCurve2d*> view() const {
+        std::vector<const ZkGeCurve2d*> v;
+        for (const auto& c : owned)
+            v.push_back(c.get());
+        return v;
+    }
+};
+
+} // namespace
+
+TEST(TevProfile, CurvesInAnyOrderAndDirectionChainIntoClosedRings) {
+    // A 4 x 2 rectangle given shuffled, two sides reversed, with a 1 x 1 square hole given
+    // counter-clockwise, and a stray line that closes nothing.
+    CurveList list;
+    list.line(4, 0, 4, 2).line(1, 1, 2, 1).line(0, 0, 4, 0).line(7, 7, 8, 8);
+    list.line(0, 2, 4, 2).line(2, 1, 2, 1.5).line(1, 1.5, 1, 1).line(0, 0, 0, 2);
+    list.line(2, 1.5, 1, 1.5);
+
+    TevProfile plain;
+    ASSERT_EQ(plain.makeFromCurves(list.view(), false), Zkad::eOk);
+    ASSERT_EQ(plain.numLoops(), 2u);
+    EXPECT_EQ(plain.getLoop(0)->numCurves(), 4u);
+    EXPECT_EQ(plain.getLoop(1)->numCurves(), 4u);
+    EXPECT_TRUE(plain.getLoop(0)->isClosed());
+    EXPECT_NEAR(std::fabs(plain.getLoop(0)->signedArea()), 8.0, 1e-9);
+
+    TevProfile oriented;
+    ASSERT_EQ(oriented.makeFromCurves(list.view(), true), Zkad::eOk);
+    ASSERT_EQ(oriented.numLoops(), 2u);
+    EXPECT_NEAR(oriented.getLoop(0)->signedArea(), 8.0, 1e-9);   // outer, counter-clockwise
+    EXPECT_NEAR(oriented.getLoop(1)->signedArea(), -0.5, 1e-9); // hole, clockwise
+    expectExtents(oriented, {0, 0}, {4, 2}, "oriented");
+}
+
+TEST(TevProfile, CurvesThatCloseNoRingAreRefusedAndTheShapeKept) {
+    TevProfile p;
+    ASSERT_EQ(p.makeCircle(1.0), Zkad::eOk);
+    CurveList open;
+    open.line(0, 0, 1, 0).line(1, 0, 1, 1).line(1, 1, 0, 2);
+    EXPECT_EQ(p.makeFromCurves(open.view(), true), Zkad::eInvalidInput);
+    EXPECT_EQ(p.makeFromCurves({}, true), Zkad::eInvalidInput);
+    EXPECT_EQ(p.makeFromCurves({nullptr}, false), Zkad::eInvalidInput);
+    ASSERT_EQ(p.numLoops(), 1u);
+    expectExtents(p, {-1, -1}, {1, 1}, "kept circle");
+}
+
+TEST(TevProfile, ArcsChainWithLinesAndAWholeCircleIsARingOfItsOwn) {
+    // A slot: two lines and two half circles, one of them given clockwise; and a lone circle.
+    CurveList list;
+    list.line(0, -1, 2, -1).line(2, 1, 0, 1);
+    list.add(std::make_unique<ZkGeCircArc2d>(ZkGePoint2d(2, 0), 1.0, 0.0, kPi,
+                                             ZkGeVector2d(0, 1), true));
+    list.add(std::make_unique<ZkGeCircArc2d>(ZkGePoint2d(0, 0), 1.0, 0.5 * kPi, 1.5 * kPi));
+    list.add(std::make_unique<ZkGeCircArc2d>(ZkGePoint2d(10, 0), 0.5, 0.0, 2.0 * kPi));
+    TevProfile p;
+    ASSERT_EQ(p.makeFromCurves(list.view(), true), Zkad::eOk);
+    ASSERT_EQ(p.numLoops(), 2u);
+    EXPECT_EQ(p.getLoop(0)->numCurves(), 4u);
+    EXPECT_NEAR(p.getLoop(0)->signedArea(), 4.0 + kPi, 2e-3); // arcs sampled
+    EXPECT_EQ(p.getLoop(1)->numCurves(), 1u);
+}
+
+TEST(TevProfile, RingFromPointsClosesBackAndSkipsRepeats) {
+    struct Case {
+        std::vector<ZkGePoint2d> points;
+        size_t curves;
+    } cases[] = {
+        {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 4},
+        {{{0, 0}, {1, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}, 4}, // repeat and closing point
+        {{{0, 0}, {1, 0}, {0, 0}}, 0},                         // too few
+        {{}, 0},
+    };
+    for (const Case& c : cases) {
+        TevProfileLoop loop = TevProfileLoop::fromPoints(c.points);
+        EXPECT_EQ(loop.numCurves(), c.curves);
+        TevProfile p;
+        EXPECT_EQ(p.addLoop(std::move(loop)), c.curves ? Zkad::eOk : Zkad::eInvalidInput);
+    }
+}
+
+TEST(TevProfile, ReferencePointIsTheCentreOfTheArea) {
+    // An L of a 2 x 2 square with the upper-right 1 x 1 square cut away: area 3, centre
+    // (5/6, 5/6), where the extents' middle would be (1, 1).
+    TevProfile l;
+    ASSERT_EQ(l.addLoop(TevProfileLoop::fromPoints(
+                  {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}})),
+              Zkad::eOk);
+    ZkGePoint2d c = l.referencePoint(0.01);
+    EXPECT_NEAR(c.x, 5.0 / 6.0, 1e-12);
+    EXPECT_NEAR(c.y, 5.0 / 6.0, 1e-12);
+
+    // A hole pulls the centre away from itself, whichever way the hole runs.
+    TevProfile holed;
+    ASSERT_EQ(holed.addLoop(TevProfileLoop::fromPoints({{0, 0}, {4, 0}, {4, 2}, {0, 2}})),
+              Zkad::eOk);
+    ASSERT_EQ(holed.addLoop(TevProfileLoop::fromPoints({{0, 0}, {1, 0}, {1, 2}, {0, 2}})),
+              Zkad::eOk);
+    c = holed.referencePoint(0.01);
+    EXPECT_NEAR(c.x, 2.5, 1e-12); // 8 at x 2 less 2 at x 0.5, over 6
+    EXPECT_NEAR(c.y, 1.0, 1e-12);
+
+    // A circle off the origin: the sampled polygon stays within the tolerance.
+    TevProfile circle(ZkGePoint2d(3, -2));
+    ASSERT_EQ(circle.makeCircle(5.0), Zkad::eOk);
+    c = circle.referencePoint(0.01);
+    EXPECT_NEAR(c.x, 3.0, 1e-9);
+    EXPECT_NEAR(c.y, -2.0, 1e-9);
+
+    EXPECT_EQ(TevProfile().referencePoint(0.01), ZkGePoint2d::kOrigin);
+}
+
+TEST(TevProfile, FreeTransformAndScaleRefuseANullProfile) {
+    ZkGeMatrix2d m;
+    EXPECT_EQ(tevProfileTransformBy(nullptr, m), Zkad::eNullObjectPointer);
+    EXPECT_EQ(tevProfileScale(nullptr, 2, 2), Zkad::eNullObjectPointer);
+    TevProfile p;
+    ASSERT_EQ(p.makeRectangle(2, 1), Zkad::eOk);
+    EXPECT_EQ(tevProfileScale(&p, 0.25, 0.5), Zkad::eOk);
+    expectExtents(p, {-0.25, -0.25}, {0.25, 0.25}, "scaled");
+    EXPECT_EQ(tevProfileTransformBy(&p, ZkGeMatrix2d::translation(ZkGeVector2d(1, 0))), Zkad::eOk);
+    expectExtents(p, {0.75, -0.25}, {1.25, 0.25}, "moved");
+}

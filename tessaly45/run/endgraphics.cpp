@@ -1,0 +1,528 @@
+#include "tessaly45/run/endgraphics.h"
+
+#include "tessaly45/base/tolerance.h"
+#include "tessaly45/definitions/profiledef.h"
+#include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/geometry/curvesweep.h"
+#include "tessaly45/geometry/displaygeom.h"
+#include "tessaly45/geometry/endsymbols.h"
+#include "tessaly45/member/connectioncomponent.h"
+#include "tessaly45/member/endgap.h"
+#include "tessaly45/mvpart/risedrop.h"
+#include "tessaly45/mvpart/symboldraw.h"
+#include "tessaly45/run/rundraw.h"
+#include "tessaly45/run/segment.h"
+#include "tevbase/objectcheck.h"
+#include "tevbase/profile.h"
+#include "tevdisplay/drawcontext.h"
+#include "zk/db/database.h"
+#include "zk/ge/interval.h"
+#include "zk/ge/line3d.h"
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr double kTol = 1e-8;
+// Ten of the base library's one-degree steps, compared with a dot product as the displays do.
+constexpr double kNearlyAcross = 10.0 * M_PI / 180.0;
+
+const TevbImpSegment* runOf(const TevbRunDrawData& data) {
+    return data.segment ? data.segment->getImpForRead() : nullptr;
+}
+
+ZkGeVector3d axisOf(const ZkGeMatrix3d& m, int axis) {
+    ZkGePoint3d origin;
+    ZkGeVector3d x, y, z;
+    m.getCoordSystem(origin, x, y, z);
+    const ZkGeVector3d& v = axis == 0 ? x : (axis == 1 ? y : z);
+    return v.isZeroLength() ? v : v.normal();
+}
+
+ZkGePoint3d originOf(const ZkGeMatrix3d& m) {
+    ZkGePoint3d origin;
+    ZkGeVector3d x, y, z;
+    m.getCoordSystem(origin, x, y, z);
+    return origin;
+}
+
+ZkGeMatrix3d withOrigin(const ZkGeMatrix3d& m, const ZkGePoint3d& origin) {
+    ZkGePoint3d o;
+    ZkGeVector3d x, y, z;
+    m.getCoordSystem(o, x, y, z);
+    ZkGeMatrix3d out;
+    out.setCoordSystem(origin, x, y, z);
+    return out;
+}
+
+bool joinedAt(const TevbImpSegment& run, int32_t connector) {
+    std::vector<ZkDbObjectId> ids;
+    return run.getObjectsConnectedAtIndex(connector, ids) == Zkad::eOk && !ids.empty();
+}
+
+ZkDbObjectId firstJoinedAt(const TevbImpSegment& run, int32_t connector) {
+    std::vector<ZkDbObjectId> ids;
+    if (run.getObjectsConnectedAtIndex(connector, ids) != Zkad::eOk || ids.empty())
+        return ZkDbObjectId();
+    return ids.front();
+}
+
+// What a profile definition holds: its shape kind, its nominal sizes and the size of its shape
+// turned by angle (radians). False when the id is no profile definition.
+struct ProfileSizes {
+    int32_t kind = 1;
+    double width = 0.0, height = 0.0;           // nominal
+    double shapeWidth = 0.0, shapeHeight = 0.0; // the shape's extents
+    std::unique_ptr<TevProfile> shape;
+};
+bool readProfile(const ZkDbObjectId& id, double angle, ProfileSizes& out) {
+    if (id.isNull()) return false;
+    ZkDbObjectPointer<TevbDbProfileDef> def(id, ZkDb::kForRead);
+    if (!def) return false;
+    out.kind = def->getShapeType();
+    out.width = def->getWidth();
+    out.height = def->getHeight();
+    if (const TevProfile* shape = def->getProfile()) {
+        out.shape = shape->copy();
+        if (std::fabs(angle) > kTol) out.shape->rotate(angle);
+        out.shapeWidth = out.shape->width();
+        out.shapeHeight = out.shape->height();
+    }
+    return true;
+}
+
+// The profile definition of a fitting definition's connection 2, through the fitting family.
+ZkDbObjectId connectionTwoProfile(const ZkDbObjectId& defId) {
+    const TevbFittingEndHooks* hooks = tevbFittingEndHooks();
+    ZkDbObjectId profile;
+    if (defId.isNull() || !hooks || !hooks->connectionProfile ||
+        hooks->connectionProfile(defId, 2, profile) != Zkad::eOk)
+        return ZkDbObjectId();
+    return profile;
+}
+
+// The world path of the run with its takeoff end gaps.
+std::unique_ptr<ZkGeCurve3d> gappedPath(const TevbRunDrawData& data) {
+    const TevbImpSegment* run = runOf(data);
+    std::unique_ptr<ZkGeCurve3d> path = run ? run->getPathCurve() : nullptr;
+    if (path) tevbApplyEndGapEitherEnd(data.segment, path.get());
+    return path;
+}
+
+bool viewAlongZ(const TevbRunDrawData& data) {
+    return data.context->viewDirection().isEqualTo(ZkGeVector3d::kZAxis);
+}
+
+double topElevation(const TevbRunDrawData& data) {
+    ZkDbDatabase* db = data.context->database();
+    if (!db) return 0.0;
+    const double z = db->extmax().z;
+    return std::isfinite(z) && std::fabs(z) < 1e20 ? z : 0.0;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// End fitting graphics
+
+namespace {
+
+// The half sizes of an end's symbol, false when a query fails.
+bool endHalfSizes(const TevbRunDrawData& data, const TevbImpSegment& run, int32_t connector,
+                  const ZkGePoint3d& point, TevbRunEndKind kind, double& w, double& h,
+                  ZkGeVector3d& across) {
+    const bool alternative =
+        connector == 1 ? run.usesStartAltFittingDef() : run.usesEndAltFittingDef();
+    const double turn = kind == TevbRunEndKind::kPlan ? run.getStartRotation() : 0.0;
+    // The run's nearest connector gives the across direction and, without an alternative
+    // definition, the profile.
+    ZkGePoint3d at;
+    int32_t index = 0;
+    ZkDbObjectId systemId, profileId;
+    ZkGeVector3d direction;
+    if (const_cast<TevbImpSegment&>(run).getNearestConnector(point, at, index, systemId, profileId,
+                                                             direction, across) != Zkad::eOk)
+        return false;
+    if (alternative) {
+        if (kind == TevbRunEndKind::kOneLine) {
+            const TevProfile* own = run.getOwnProfile();
+            if (!own) return false;
+            w = own->width();
+            h = own->height();
+        } else {
+            const ZkDbObjectId defId =
+                connector == 1 ? run.getStartAltFittingDefId() : run.getEndAltFittingDefId();
+            ProfileSizes sizes;
+            if (!readProfile(connectionTwoProfile(defId), turn, sizes) || !sizes.shape)
+                return false;
+            w = sizes.shapeWidth;
+            h = sizes.shapeHeight;
+        }
+    } else if (!profileId.isNull()) {
+        ProfileSizes sizes;
+        if (!readProfile(profileId, turn, sizes)) return false;
+        w = sizes.width;
+        h = sizes.height;
+        if (kind == TevbRunEndKind::kPlan && sizes.shape) {
+            w = sizes.shapeWidth;
+            h = sizes.shapeHeight;
+        }
+    } else {
+        w = h = tevDrawingScale(data.context->database());
+    }
+    w /= 2.0;
+    h /= 2.0;
+    return true;
+}
+
+void drawEndSymbols(const TevbRunDrawData& data, TevbRunEndKind kind) {
+    const TevbImpSegment* run = runOf(data);
+    if (!run || data.orientation == 1) return;
+    std::unique_ptr<ZkGeCurve3d> path = gappedPath(data);
+    if (!path) return;
+    ZkGeInterval range;
+    path->getInterval(range);
+    const ZkGeVector3d view = data.context->viewDirection();
+    const ZkGeVector3d normal = run->normal().normal();
+    const ZkGeVector3d d = path->firstDeriv(range.lowerBound()).normal();
+    // Whether the side rule of the oblique case, decided at the start, holds for both ends.
+    bool sideRule = false;
+    for (int32_t connector = 1; connector <= 2; ++connector) {
+        const bool atStart = connector == 1;
+        ZkGePoint3d point = path->evalPoint(atStart ? range.lowerBound() : range.upperBound());
+        double w = 0.0, h = 0.0;
+        ZkGeVector3d c;
+        if (!endHalfSizes(data, *run, connector, point, kind, w, h, c)) return;
+        int32_t type = 0;
+        if (run->getConnectionTypeAt(connector, type) != Zkad::eOk) return;
+        const ZkGeVector3d along = atStart ? d : -d;
+        double half = w;
+        ZkGeVector3d side = c;
+        if (kind == TevbRunEndKind::kPlan) {
+            // The side: across the run seen from above, else a perpendicular of the view (no
+            // fitting gives its normal); the run's normal with the half height when the run's
+            // normal lies across the view or the side runs along it.
+            side = data.orientation == 0 ? d.perpVector() : view.perpVector();
+            if (data.orientation == 2 || side.isParallelTo(normal)) {
+                side = normal;
+                half = h;
+            }
+            if (side.isParallelTo(view)) side = side.perpVector();
+        } else {
+            if (data.orientation == 2 || (!c.isZeroLength() && c.isParallelTo(normal))) half = h;
+            const double facing = std::fabs(d.dotProduct(view));
+            if (atStart) {
+                const bool across = data.orientation == 2 && facing <= kTol;
+                const bool oblique = data.orientation == 3 && data.viewIndex != 6 &&
+                                     data.showEndGraphics && facing > kNearlyAcross;
+                sideRule = data.orientation == 3 && data.viewIndex != 6 && data.showEndGraphics &&
+                           facing <= kNearlyAcross;
+                if ((across || oblique) && tevbIsFitting(firstJoinedAt(*run, 1))) continue;
+            }
+            if (sideRule) {
+                const ZkGeVector3d turned = d.crossProduct(view);
+                if (!turned.isZeroLength()) side = turned;
+            }
+            if (data.drawMode == 2 && viewAlongZ(data)) point.z = 0.0;
+        }
+        const double engagement =
+            atStart ? run->getStartFittingEngagement(true) : run->getEndFittingEngagement(true);
+        const double length =
+            atStart ? run->getStartFittingLength(true) : run->getEndFittingLength(true);
+        if (tevbDrawOneLineEndSymbol(data.context, &type, point, side, half, along, engagement,
+                                     length) != Zkad::eOk)
+            return;
+    }
+}
+
+// A tick across each end that has a fitting definition: as long as the definition's connection
+// profile is high, centred on the end point.
+void drawEndTicks(const TevbRunDrawData& data) {
+    const TevbImpSegment* run = runOf(data);
+    std::unique_ptr<ZkGeCurve3d> path = run ? run->getPathCurve() : nullptr;
+    if (!path) return;
+    ZkGeInterval range;
+    path->getInterval(range);
+    const ZkGeVector3d across = path->firstDeriv(range.lowerBound()).perpVector();
+    for (int32_t connector = 1; connector <= 2; ++connector) {
+        const bool atStart = connector == 1;
+        const bool alternative =
+            atStart ? run->usesStartAltFittingDef() : run->usesEndAltFittingDef();
+        const ZkDbObjectId defId =
+            atStart ? (alternative ? run->getStartAltFittingDefId() : run->getStartFittingDefId())
+                    : (alternative ? run->getEndAltFittingDefId() : run->getEndFittingDefId());
+        ProfileSizes sizes;
+        if (!readProfile(connectionTwoProfile(defId), run->getStartRotation(), sizes) ||
+            !sizes.shape)
+            continue;
+        const double s = sizes.shapeHeight / 2.0;
+        const ZkGePoint3d at = path->evalPoint(atStart ? range.lowerBound() : range.upperBound());
+        data.context->drawCurve(ZkGeLineSeg3d(at + across * s, at - across * s));
+    }
+}
+
+} // namespace
+
+void tevbDrawRunEndFittingGraphics(const TevbRunDrawData& data, TevbRunEndKind kind) {
+    if (!data.context || !data.segment) return;
+    if (kind == TevbRunEndKind::kSchematic)
+        drawEndTicks(data);
+    else
+        drawEndSymbols(data, kind);
+}
+
+void tevbDrawRunLine(const TevbRunDrawData& data) {
+    if (!data.context || !data.segment) return;
+    std::unique_ptr<ZkGeCurve3d> path = gappedPath(data);
+    if (!path) return;
+    if (data.drawMode == 2 && viewAlongZ(data))
+        tevbDrawCurveAtElevation(*path, data.context);
+    else
+        data.context->drawCurve(*path);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rise and drop symbols
+
+namespace {
+
+// The flow value of the run's connector, -1 without one.
+int32_t flowAt(const TevbImpSegment& run, int32_t connector) {
+    const TevbConnectionComponentMember* component = run.findConnectionComponent(connector);
+    return component ? component->getFlowDirection() : -1;
+}
+
+void baseSymbols(const TevbRunDrawData& data, std::vector<TevbRiseDropSymbol>& out) {
+    const TevbImpSegment* run = runOf(data);
+    if (!run || data.context->isReducedDetail() || data.viewIndex == 6) return;
+    const ZkGeVector3d view = data.context->viewDirection();
+    const ZkGeVector3d runX = axisOf(data.placement, 0);
+    const double d = view.dotProduct(runX);
+    if (std::fabs(d) <= kTol) return;
+    const bool nearlyAcross = std::fabs(d) <= kNearlyAcross;
+    std::unique_ptr<ZkGeCurve3d> path = run->getPathCurve();
+    if (!path) return;
+    ZkGeInterval range;
+    path->getInterval(range);
+    const ZkGePoint3d start = path->evalPoint(range.lowerBound());
+    const ZkGePoint3d end = path->evalPoint(range.upperBound());
+    const ZkGeVector3d t = path->firstDeriv(range.lowerBound()).normal();
+    const ZkGeVector3d u = path->firstDeriv(range.upperBound()).normal();
+    const bool startJoined = joinedAt(*run, 1), endJoined = joinedAt(*run, 2);
+
+    std::vector<int32_t> ends;
+    if (t.isParallelTo(view) || u.isParallelTo(view)) {
+        const bool atEnd = endJoined && (!startJoined || !(start - end).isCodirectionalTo(view));
+        ends.push_back(atEnd ? 2 : 1);
+    } else {
+        if (startJoined || !endJoined) ends.push_back(1);
+        if (endJoined) ends.push_back(2);
+    }
+
+    // The sizes: the run's connector profile at its start, else the drawing scale.
+    ZkDbObjectId profileId;
+    ZkGeVector3d unused;
+    ProfileSizes sizes;
+    if (run->getConnectorProfile(1, profileId, unused) != Zkad::eOk ||
+        !readProfile(profileId, 0.0, sizes)) {
+        sizes.kind = 1;
+        sizes.width = sizes.height = tevDrawingScale(data.context->database());
+    }
+    const ZkGeVector3d runNormal = run->normal().normal();
+
+    for (int32_t k : ends) {
+        const bool atStart = k == 1;
+        const ZkGePoint3d p = atStart ? start : end;
+        const ZkGePoint3d local = data.secondFrame * p;
+        // No member direction: the frame across the run, its Z along the run.
+        ZkGeMatrix3d across;
+        across.setCoordSystem(local, -ZkGeVector3d::kZAxis, ZkGeVector3d::kYAxis,
+                              ZkGeVector3d::kXAxis);
+        ZkGeMatrix3d frame = data.placement * across;
+        const ZkGeVector3d r = atStart ? t : u;
+        const double vr = view.dotProduct(r);
+        // Without a fitting the drop is the plain drop (no tee); no connector counts as a drop.
+        const int32_t drop = 1;
+        int32_t viewIndex = 0;
+        switch (flowAt(*run, k)) {
+        case -1:
+        case 0:
+            viewIndex = drop;
+            break;
+        case 1:
+            viewIndex = (atStart ? vr < 0.0 : vr > 0.0) ? drop : 0;
+            break;
+        case 2:
+            viewIndex = (atStart ? vr > 0.0 : vr < 0.0) ? drop : 0;
+            break;
+        default:
+            break;
+        }
+
+        double s1 = sizes.height, s2 = sizes.width;
+        if (tevbToleranceEqual(sizes.width, sizes.height, kTol) || startJoined || endJoined) {
+            const ZkGeVector3d p2 = view.perpVector();
+            const ZkGeVector3d yf = axisOf(frame, 1);
+            if (std::fabs(yf.dotProduct(p2)) < M_PI / 4.0) {
+                const bool vertical = yf.isParallelTo(ZkGeVector3d::kZAxis);
+                const bool parallel = runNormal.isParallelTo(ZkGeVector3d::kZAxis);
+                if (vertical != parallel) std::swap(s1, s2);
+            }
+        }
+
+        TevbRiseDropSymbol symbol;
+        symbol.connector = k;
+        if (tevbDefaultRiseDropStyle(symbol.style, data.segment, data.systemDef, sizes.kind,
+                                     data.context->database()) != Zkad::eOk ||
+            symbol.style.isNull())
+            continue;
+        symbol.viewIndex = viewIndex;
+        symbol.sizeX = s1;
+        symbol.sizeY = s2;
+        symbol.rotation = run->getStartRotation();
+        symbol.shapeKind = sizes.kind;
+        if (viewAlongZ(data) && nearlyAcross) {
+            ZkGePoint3d o = originOf(frame);
+            o.z = 0.0;
+            ZkGeVector3d w = t.crossProduct(view);
+            if (w.isZeroLength()) continue;
+            w = w.normal();
+            symbol.line = true;
+            symbol.from = o + w * (s1 / 2.0);
+            symbol.to = o - w * (s1 / 2.0);
+        } else {
+            if (viewAlongZ(data) && data.drawMode == 2) {
+                ZkGePoint3d o = originOf(frame);
+                o.z = 0.0;
+                frame = withOrigin(frame, o);
+                symbol.drawWhole = true;
+            } else if (viewAlongZ(data) && data.drawMode == 1) {
+                ZkGePoint3d o = originOf(frame);
+                o.z = topElevation(data);
+                frame = withOrigin(frame, o);
+            }
+            symbol.frame = frame;
+        }
+        out.push_back(symbol);
+    }
+}
+
+void twoLineSymbols(const TevbRunDrawData& data, std::vector<TevbRiseDropSymbol>& out) {
+    const TevbImpSegment* run = runOf(data);
+    if (!run || !TevbDbSystemDef::cast(data.systemDef)) return;
+    const ZkGeVector3d view = data.context->viewDirection();
+    std::unique_ptr<ZkGeCurve3d> path = run->getPathCurve();
+    if (!path) return;
+    ZkGeInterval range;
+    path->getInterval(range);
+    const ZkGeVector3d t = path->firstDeriv(range.lowerBound()).normal();
+    const ZkGeVector3d u = path->firstDeriv(range.upperBound()).normal();
+    bool atStart = true;
+    if (t.isParallelTo(view))
+        atStart = true;
+    else if (u.isParallelTo(view))
+        atStart = false;
+    else
+        return;
+    const double param = atStart ? range.lowerBound() : range.upperBound();
+    const ZkGePoint3d p = path->evalPoint(param);
+    const ZkGeVector3d z = (data.secondFrame * view).normal();
+    ZkGeVector3d x = z.perpVector();
+    if (run->getPathType() == TevbImpSegment::kArcPath) {
+        const ZkGeVector3d bend = data.secondFrame * path->secondDeriv(param);
+        if (!bend.isZeroLength()) x = bend.normal();
+    }
+    ZkGeVector3d y = z.crossProduct(x);
+    if (y.isZeroLength()) return;
+    y = y.normal();
+    ZkGeMatrix3d local;
+    local.setCoordSystem(data.secondFrame * p, x, y, z);
+    ZkGeMatrix3d frame = data.placement * local;
+    // Read in the drawing's coordinate system (its X axis is the world's here).
+    {
+        ZkGePoint3d o = originOf(frame);
+        ZkGeVector3d fx = axisOf(frame, 0), fy = axisOf(frame, 1), fz = axisOf(frame, 2);
+        const double a = ZkGeVector3d::kXAxis.dotProduct(fx);
+        const double b = ZkGeVector3d::kXAxis.dotProduct(fy);
+        if (b > M_PI / 4.0) {
+            fy = -fy;
+        } else if (b < -M_PI / 4.0) {
+            fx = -fx;
+        } else if (a < -M_PI / 4.0 || (a < 0.0 && b != 0.0)) {
+            fx = -fx;
+            fy = -fy;
+        }
+        frame.setCoordSystem(o, fx, fy, fz);
+    }
+
+    ZkDbObjectId profileId;
+    ZkGeVector3d unused;
+    ProfileSizes sizes;
+    if (run->getConnectorProfile(1, profileId, unused) != Zkad::eOk ||
+        !readProfile(profileId, 0.0, sizes) || !sizes.shape) {
+        sizes.kind = 1;
+        sizes.shapeWidth = sizes.shapeHeight = tevDrawingScale(data.context->database());
+    }
+    TevbRiseDropSymbol symbol;
+    symbol.connector = atStart ? 1 : 2;
+    if (tevbDefaultRiseDropStyle(symbol.style, data.segment, data.systemDef, sizes.kind,
+                                 data.context->database()) != Zkad::eOk ||
+        symbol.style.isNull())
+        return;
+    const bool tAlong = t.isCodirectionalTo(view), uAlong = u.isCodirectionalTo(view);
+    switch (flowAt(*run, symbol.connector)) {
+    case -1:
+        symbol.viewIndex = 0;
+        break;
+    case 1:
+        symbol.viewIndex = (atStart ? !tAlong : uAlong) ? 1 : 0;
+        break;
+    case 2:
+        symbol.viewIndex = (atStart ? tAlong : !uAlong) ? 1 : 0;
+        break;
+    default:
+        symbol.viewIndex = 1;
+        break;
+    }
+    if (viewAlongZ(data) && data.drawMode == 2) {
+        ZkGePoint3d o = originOf(frame);
+        o.z = 0.0;
+        frame = withOrigin(frame, o);
+        symbol.drawWhole = true;
+    } else if (viewAlongZ(data) && data.drawMode == 1) {
+        ZkGePoint3d o = originOf(frame);
+        o.z = topElevation(data);
+        frame = withOrigin(frame, o);
+    }
+    symbol.frame = frame;
+    symbol.sizeX = sizes.shapeWidth;
+    symbol.sizeY = sizes.shapeHeight;
+    symbol.rotation = run->getStartRotation();
+    symbol.shapeKind = sizes.kind;
+    out.push_back(symbol);
+}
+
+} // namespace
+
+void tevbRunRiseDropSymbols(const TevbRunDrawData& data, bool twoLine,
+                            std::vector<TevbRiseDropSymbol>& out) {
+    if (!data.context || !data.segment) return;
+    if (twoLine)
+        twoLineSymbols(data, out);
+    else
+        baseSymbols(data, out);
+}
+
+void tevbDrawRunRiseDropSymbols(const TevbRunDrawData& data, bool twoLine) {
+    std::vector<TevbRiseDropSymbol> symbols;
+    tevbRunRiseDropSymbols(data, twoLine, symbols);
+    for (const TevbRiseDropSymbol& s : symbols) {
+        if (s.line) {
+            data.context->drawCurve(ZkGeLineSeg3d(s.from, s.to));
+            continue;
+        }
+        tevbDrawRiseDropSymbol(data.context, s.style, data.repName, s.viewIndex, s.sizeX, s.sizeY,
+                               1.0, s.rotation, s.frame, s.shapeKind, s.drawWhole);
+    }
+}

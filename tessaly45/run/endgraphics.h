@@ -1,0 +1,53 @@
+#pragma once
+
+#include "zk/db/objectid.h"
+#include "zk/errorstatus.h"
+#include "zk/ge/matrix3d.h"
+
+#include <cstdint>
+#include <vector>
+
+struct TevbRunDrawData;
+
+// What the single-line views of a run mark at its ends: one-line end symbols, schematic end
+// ticks, the one-line run line, and the rise and drop symbols where the run turns towards or
+// away from the viewer. Each works on the per-draw data of one draw of one run and draws through
+// its context; nothing is reported: what cannot be read is left out.
+//
+// Until fittings answer them, a fitting joined at an end gives no member direction (the symbol
+// frame follows the run), no drop tee and no fitting normal; until profiles give their edges as
+// points, the one-line run line has no end outlines and an unconnected run of unequal sides
+// keeps its symbol sizes.
+
+// The kinds of single-line representation whose end graphics differ.
+enum class TevbRunEndKind { kOneLine, kPlan, kSchematic };
+
+// The end fitting graphics of a kind: one-line end symbols (1-line and plan; none for a run
+// seen end-on), or the schematic ticks across each end that has a fitting definition.
+void tevbDrawRunEndFittingGraphics(const TevbRunDrawData& data, TevbRunEndKind kind);
+
+// The 1-line kind's run line: the run's world path with its takeoff end gaps, flattened to the
+// drawing's elevation in draw mode 2 seen along +Z.
+void tevbDrawRunLine(const TevbRunDrawData& data);
+
+// One rise and drop symbol at a run end: the style's view block drawn by
+// tevbDrawRiseDropSymbol, or, nearly across a plan view, the line drawn instead.
+struct TevbRiseDropSymbol {
+    int32_t connector = 1; // 1 the start, 2 the end
+    bool line = false;     // the line across the end instead of the symbol
+    ZkGePoint3d from, to;  // the line
+    ZkDbObjectId style;
+    int32_t viewIndex = 0; // 0 rise, 1 drop, 5 drop tee
+    double sizeX = 0.0, sizeY = 0.0;
+    double rotation = 0.0;
+    ZkGeMatrix3d frame;
+    int32_t shapeKind = 1;
+    bool drawWhole = false;
+};
+
+// The symbols of the 1-line, model, plan and schematic kinds (twoLine clear) or of the 2-line
+// and haloed-line kinds (twoLine set), in the order they are drawn.
+void tevbRunRiseDropSymbols(const TevbRunDrawData& data, bool twoLine,
+                            std::vector<TevbRiseDropSymbol>& out);
+// Draws them.
+void tevbDrawRunRiseDropSymbols(const TevbRunDrawData& data, bool twoLine);

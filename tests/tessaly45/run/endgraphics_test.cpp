@@ -1,0 +1,416 @@
+// What single-line views mark at a run's ends: rise and drop symbols by the run's flow and
+// view, the line nearly across a plan view, schematic ticks and one-line end symbols.
+
+#include "tessaly45/graph/graphfixture.h"
+
+#include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/frame/profiles.h"
+#include "tessaly45/member/endgap.h"
+#include "tessaly45/run/endgraphics.h"
+#include "tessaly45/run/rundraw.h"
+#include "tessaly45/run/runs.h"
+
+#include "tevdisplay/drawcontext.h"
+#include "zk/filer/dxffiler.h"
+#include "zk/gi/recorder.h"
+#include "zk/gi/svg.h"
+
+#include <cmath>
+#include <algorithm>
+#include <fstream>
+#include <map>
+
+namespace {
+
+// Stand-in fitting definitions: the profile definition of connection 2 of each.
+std::map<ZkDbObjectId, ZkDbObjectId>& standInDefs() {
+    static std::map<ZkDbObjectId, ZkDbObjectId> defs;
+    return defs;
+}
+Zkad::ErrorStatus standInProfile(const ZkDbObjectId& def, int32_t connection,
+                                 ZkDbObjectId& profile) {
+    auto it = standInDefs().find(def);
+    if (it == standInDefs().end()) return Zkad::eWrongObjectType;
+    if (connection != 2) return Zkad::eInvalidInput;
+    profile = it->second;
+    return Zkad::eOk;
+}
+Zkad::ErrorStatus notAFitting(const ZkDbObjectId&) {
+    return Zkad::eWrongObjectType;
+}
+Zkad::ErrorStatus noGap(const ZkDbObjectId&, const ZkGePoint3d&, bool&, double&) {
+    return Zkad::eWrongObjectType;
+}
+const TevbFittingEndHooks kStandInHooks = {notAFitting, noGap, standInProfile};
+
+class RunEndGraphicsTest : public GraphDrawingTest {
+protected:
+    void SetUp() override {
+        GraphDrawingTest::SetUp();
+        previousHooks = tevbFittingEndHooks();
+        tevbSetFittingEndHooks(&kStandInHooks);
+        // A rectangular profile 20 wide and 10 high through the runs' style.
+        ASSERT_EQ(tevbAddSizedProfileDef(profileId, db.get(), 0, 20, 10, 20, 10), Zkad::eOk);
+        auto* style = new TevbDbDuctStyle;
+        style->getImpForWrite()->setProfileId(profileId);
+        ASSERT_EQ(TevbDictDuctStyle(db.get()).add("RECT", style, ductStyle), Zkad::eOk);
+        style->close();
+        systemId = TevbDictDuctSystemDef(db.get()).getDefaultId();
+        ASSERT_FALSE(systemId.isNull());
+    }
+    void TearDown() override {
+        standInDefs().clear();
+        tevbSetFittingEndHooks(previousHooks);
+        GraphDrawingTest::TearDown();
+    }
+
+    // A duct 10 long from at, along its own X axis: normal and rotation place it. flow sets the
+    // flow value of its start connector (-1: the run has no connectors).
+    template <class Run = TevbDbDuct>
+    ZkDbObjectId addDuct(const ZkGePoint3d& at = ZkGePoint3d::kOrigin, int flow = 0,
+                         const ZkGeVector3d& normal = ZkGeVector3d::kZAxis, double rotation = 0.0) {
+        auto* run = new Run;
+        auto* imp = run->getImpForWrite();
+        imp->setLocation(at);
+        imp->setNormal(normal);
+        imp->setRotation(rotation);
+        imp->setStyleId(ductStyle);
+        if (flow >= 0) {
+            // The system definition comes with connectors (its setter makes them).
+            imp->setSystemId(systemId);
+            run->syncConnectionComponents(styleId, 0);
+            imp->findConnectionComponent(1)->setFlowDirection(flow);
+        }
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        ZkDbObjectId id;
+        EXPECT_EQ(space->appendZkDbEntity(id, run), Zkad::eOk);
+        run->close();
+        return id;
+    }
+
+    // The per-draw data of a run seen along view, for the life of the returned holder.
+    struct Draw {
+        std::unique_ptr<ZkDbObjectPointer<TevbDbSegment>> run;
+        std::unique_ptr<ZkDbObjectPointer<TevbDbSystemDef>> system;
+        std::unique_ptr<TevDrawContext> context;
+        TevbRunDrawData data;
+    };
+    std::unique_ptr<Draw> drawOf(const ZkDbObjectId& id, const ZkGeVector3d& view, int viewIndex,
+                                 bool withSystem = true) {
+        auto draw = std::make_unique<Draw>();
+        draw->context = std::make_unique<TevDrawContext>(&recorder, db.get(), view);
+        draw->run = std::make_unique<ZkDbObjectPointer<TevbDbSegment>>(id, ZkDb::kForRead);
+        if (withSystem)
+            draw->system =
+                std::make_unique<ZkDbObjectPointer<TevbDbSystemDef>>(systemId, ZkDb::kForRead);
+        EXPECT_TRUE(*draw->run);
+        draw->data.context = draw->context.get();
+        draw->data.segment = draw->run->object();
+        draw->data.systemDef = draw->system ? draw->system->object() : nullptr;
+        draw->data.placement = (*draw->run)->getImpForRead()->coordSystem();
+        draw->data.secondFrame = draw->data.placement.inverse();
+        draw->data.viewIndex = viewIndex;
+        draw->data.orientation = 3;
+        draw->data.repName = "1 Line";
+        return draw;
+    }
+
+    const TevbFittingEndHooks* previousHooks = nullptr;
+    ZkDbObjectId profileId, ductStyle, systemId;
+    ZkGiRecorder recorder;
+};
+
+ZkGeVector3d axisOf(const ZkGeMatrix3d& m, int i) {
+    ZkGePoint3d o;
+    ZkGeVector3d x, y, z;
+    m.getCoordSystem(o, x, y, z);
+    return (i == 0 ? x : (i == 1 ? y : z)).normal();
+}
+
+} // namespace
+
+TEST_F(RunEndGraphicsTest, ARunTurningTowardsTheViewerShowsTheSymbolItsFlowGives) {
+    struct Case {
+        const char* what;
+        int flow;
+        ZkGeVector3d view;
+        int viewIndex;
+        int32_t symbolView; // 0 rise, 1 drop
+    };
+    const Case cases[] = {
+        {"no connector: drop", -1, {1, 0, 0}, 5, 1},
+        {"flow 0: drop", 0, {1, 0, 0}, 5, 1},
+        {"flow 1 coming at the viewer: rise", 1, {1, 0, 0}, 5, 0},
+        {"flow 2 coming at the viewer: drop", 2, {1, 0, 0}, 5, 1},
+        {"flow 1 going away: drop", 1, {-1, 0, 0}, 4, 1},
+        {"flow 2 going away: rise", 2, {-1, 0, 0}, 4, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ZkDbObjectId id = addDuct({5, 5, 0}, c.flow);
+        auto draw = drawOf(id, c.view, c.viewIndex);
+        std::vector<TevbRiseDropSymbol> symbols;
+        tevbRunRiseDropSymbols(draw->data, false, symbols);
+        ASSERT_EQ(symbols.size(), 1u);
+        const TevbRiseDropSymbol& s = symbols[0];
+        EXPECT_EQ(s.connector, 1);
+        EXPECT_FALSE(s.line);
+        EXPECT_EQ(s.viewIndex, c.symbolView);
+        EXPECT_FALSE(s.style.isNull());
+        EXPECT_EQ(s.shapeKind, 0);
+        // Sized by the profile: an unconnected run of 20 by 10 keeps height then width.
+        EXPECT_DOUBLE_EQ(s.sizeX, 10.0);
+        EXPECT_DOUBLE_EQ(s.sizeY, 20.0);
+        // The symbol lies across the run at its start, facing along it.
+        EXPECT_TRUE(axisOf(s.frame, 2).isParallelTo(ZkGeVector3d::kXAxis));
+        ZkGePoint3d o;
+        ZkGeVector3d x, y, z;
+        s.frame.getCoordSystem(o, x, y, z);
+        EXPECT_TRUE(o.isEqualTo({5, 5, 0}));
+        draw.reset();
+        erase(id);
+    }
+}
+
+TEST_F(RunEndGraphicsTest, NearlyAcrossAPlanViewTheLineInstead) {
+    // A duct rising 0.1 along its length: X = (0.995, 0, 0.1).
+    const double s = 0.1, c = std::sqrt(1.0 - s * s);
+    const ZkDbObjectId sloped = addDuct({0, 0, 0}, 0, {-s, 0, c}, M_PI / 2);
+    {
+        auto draw = drawOf(sloped, ZkGeVector3d::kZAxis, 0);
+        ASSERT_NEAR(axisOf(draw->data.placement, 0).z, 0.1, 1e-12);
+        std::vector<TevbRiseDropSymbol> symbols;
+        tevbRunRiseDropSymbols(draw->data, false, symbols);
+        ASSERT_EQ(symbols.size(), 1u);
+        EXPECT_TRUE(symbols[0].line);
+        // As long as the symbol's first size, across the run, at elevation 0.
+        EXPECT_NEAR(symbols[0].from.distanceTo(symbols[0].to), 10.0, 1e-9);
+        EXPECT_NEAR((symbols[0].to - symbols[0].from).dotProduct(axisOf(draw->data.placement, 0)),
+                    0.0, 1e-9);
+        EXPECT_NEAR(symbols[0].from.z, 0.0, 1e-12);
+    }
+    // A flat run in plan shows nothing; nor does a view of no principal direction, nor a run
+    // without a default style (no system definition).
+    const ZkDbObjectId flat = addDuct({0, 20, 0});
+    struct Case {
+        const char* what;
+        ZkDbObjectId id;
+        ZkGeVector3d view;
+        int viewIndex;
+        bool system;
+    };
+    const Case cases[] = {
+        {"flat in plan", flat, ZkGeVector3d::kZAxis, 0, true},
+        {"an oblique view", flat, ZkGeVector3d(1, 1, 1).normal(), 6, true},
+        {"no default style", flat, ZkGeVector3d::kXAxis, 5, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto draw = drawOf(k.id, k.view, k.viewIndex, k.system);
+        std::vector<TevbRiseDropSymbol> symbols;
+        tevbRunRiseDropSymbols(draw->data, false, symbols);
+        EXPECT_TRUE(symbols.empty());
+    }
+}
+
+TEST_F(RunEndGraphicsTest, TwoLineSymbolsAtTheEndThatFacesTheView) {
+    struct Case {
+        const char* what;
+        int flow;
+        ZkGeVector3d view;
+        bool system;
+        size_t count;
+        int32_t symbolView;
+    };
+    const Case cases[] = {
+        {"no connector: rise", -1, {1, 0, 0}, true, 1, 0},
+        {"flow 1 along the view: rise", 1, {1, 0, 0}, true, 1, 0},
+        {"flow 1 against the view: drop", 1, {-1, 0, 0}, true, 1, 1},
+        {"flow 2 along the view: drop", 2, {1, 0, 0}, true, 1, 1},
+        {"flow 0: drop", 0, {1, 0, 0}, true, 1, 1},
+        {"not along the view: none", 0, {0, 0, 1}, true, 0, 0},
+        {"no system definition: none", 0, {1, 0, 0}, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ZkDbObjectId id = addDuct({0, 0, 0}, c.flow);
+        auto draw = drawOf(id, c.view, 5, c.system);
+        std::vector<TevbRiseDropSymbol> symbols;
+        tevbRunRiseDropSymbols(draw->data, true, symbols);
+        ASSERT_EQ(symbols.size(), c.count);
+        if (c.count) {
+            EXPECT_EQ(symbols[0].viewIndex, c.symbolView);
+            // The shape's own width and height; the frame's Z runs along the view.
+            EXPECT_DOUBLE_EQ(symbols[0].sizeX, 20.0);
+            EXPECT_DOUBLE_EQ(symbols[0].sizeY, 10.0);
+            EXPECT_TRUE(axisOf(symbols[0].frame, 2).isParallelTo(c.view));
+        }
+        draw.reset();
+        erase(id);
+    }
+}
+
+TEST_F(RunEndGraphicsTest, SchematicTicksCrossTheEndsWithDefinitions) {
+    // A fitting definition at the start only, whose connection 2 is 8 high; the run lies away
+    // from the origin.
+    ZkDbObjectId tickProfile;
+    ASSERT_EQ(tevbAddSizedProfileDef(tickProfile, db.get(), 0, 8, 8, 8, 8), Zkad::eOk);
+    const ZkDbObjectId definition = db->namedObjectsDictionaryId();
+    standInDefs()[definition] = tickProfile;
+    // A run of the generic class, whose DXF form ends with the run's own level.
+    const ZkDbObjectId id = addDuct<TevbDbSegment>({100, 50, 0}, 0);
+    {
+        // The run keeps a definition id only when it opens as a fitting definition; the stand-in
+        // definition is given through the run's DXF form instead.
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+        TevbImpSegment* imp = run->getImpForWrite();
+        ZkDbDxfFiler filer(ZkDb::kCopyFiler, db.get());
+        ASSERT_EQ(imp->dxfOutFields(&filer), Zkad::eOk);
+        filer.writeObjectId(343, definition);
+        filer.rewind();
+        ASSERT_EQ(imp->dxfInFields(&filer), Zkad::eOk);
+        ASSERT_EQ(imp->getStartFittingDefId(), definition);
+    }
+    auto draw = drawOf(id, ZkGeVector3d::kZAxis, 0);
+    recorder.clear();
+    tevbDrawRunEndFittingGraphics(draw->data, TevbRunEndKind::kSchematic);
+    ASSERT_EQ(recorder.primitives().size(), 1u);
+    const std::vector<ZkGePoint3d> tick = recorder.primitives()[0].worldPoints();
+    ASSERT_EQ(tick.size(), 2u);
+    EXPECT_TRUE(tick[0].isEqualTo({100, 54, 0}));
+    EXPECT_TRUE(tick[1].isEqualTo({100, 46, 0}));
+}
+
+TEST_F(RunEndGraphicsTest, OneLineEndSymbolsAreLeftOutForARunSeenEndOn) {
+    const ZkDbObjectId id = addDuct({0, 0, 0}, 0);
+    {
+        // Connections of type 2: a line across the end.
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+        for (int32_t k : {1, 2})
+            run->getImpForWrite()->findConnectionComponent(k)->setConnectionType(2);
+    }
+    auto draw = drawOf(id, ZkGeVector3d::kZAxis, 0);
+    draw->data.orientation = 0;
+    recorder.clear();
+    tevbDrawRunEndFittingGraphics(draw->data, TevbRunEndKind::kOneLine);
+    // A line across each end, as wide as the profile.
+    ASSERT_EQ(recorder.primitives().size(), 2u);
+    for (const ZkGiPrimitive& p : recorder.primitives()) {
+        const auto points = p.worldPoints();
+        ASSERT_EQ(points.size(), 2u);
+        EXPECT_NEAR(points[0].distanceTo(points[1]), 20.0, 1e-9);
+    }
+    recorder.clear();
+    draw->data.orientation = 1;
+    tevbDrawRunEndFittingGraphics(draw->data, TevbRunEndKind::kOneLine);
+    EXPECT_TRUE(recorder.primitives().empty());
+}
+
+// The symbols drawn: a duct rising towards the viewer of a plan shows the rise block of its
+// shape, sized by its profile (10 across X, 20 across Y); a sloping duct shows the line; a
+// 2-line view of the rising duct shows its 2-line symbol. Written as SVG for a person to see.
+TEST_F(RunEndGraphicsTest, SymbolsAreDrawnFromTheStylesBlocks) {
+    // Along world +Z: the run's X axis is turned up.
+    const ZkDbObjectId rising = addDuct({0, 0, 0}, 1, ZkGeVector3d::kXAxis, M_PI / 2);
+    const double s = 0.1, c = std::sqrt(1.0 - s * s);
+    const ZkDbObjectId sloped = addDuct({30, 0, 0}, 0, {-s, 0, c}, M_PI / 2);
+    recorder.clear();
+    {
+        auto draw = drawOf(rising, ZkGeVector3d::kZAxis, 0);
+        std::vector<TevbRiseDropSymbol> symbols;
+        tevbRunRiseDropSymbols(draw->data, false, symbols);
+        ASSERT_EQ(symbols.size(), 1u);
+        EXPECT_EQ(symbols[0].viewIndex, 0);
+        tevbDrawRunRiseDropSymbols(draw->data, false);
+    }
+    ASSERT_FALSE(recorder.primitives().empty());
+    double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+    for (const ZkGiPrimitive& p : recorder.primitives()) {
+        std::vector<ZkGePoint3d> points = p.worldPoints();
+        if (p.kind == ZkGiPrimitiveKind::kCircle || p.kind == ZkGiPrimitiveKind::kCircularArc)
+            points = p.worldSamples(16);
+        for (const ZkGePoint3d& q : points) {
+            minX = std::min(minX, q.x);
+            maxX = std::max(maxX, q.x);
+            minY = std::min(minY, q.y);
+            maxY = std::max(maxY, q.y);
+        }
+    }
+    EXPECT_GT(maxX - minX, 1.0);
+    EXPECT_LE(maxX - minX, 10.0 + 1e-6);
+    EXPECT_GT(maxY - minY, 1.0);
+    EXPECT_LE(maxY - minY, 20.0 + 1e-6);
+    const size_t risingCount = recorder.primitives().size();
+    {
+        auto draw = drawOf(sloped, ZkGeVector3d::kZAxis, 0);
+        tevbDrawRunRiseDropSymbols(draw->data, false);
+    }
+    EXPECT_EQ(recorder.primitives().size(), risingCount + 1);
+    {
+        auto draw = drawOf(rising, ZkGeVector3d::kZAxis, 0);
+        draw->data.placement = draw->data.placement.translation({0, 40, 0}) * draw->data.placement;
+        draw->data.repName = "2 Line";
+        tevbDrawRunRiseDropSymbols(draw->data, true);
+    }
+    EXPECT_GT(recorder.primitives().size(), risingCount + 1);
+    std::ofstream out(::testing::TempDir() + "run_risedrop.svg");
+    zkgiWriteSvg(recorder.primitives(), ZkGeVector3d::kZAxis, out);
+}
+
+// Joined ends: seen along its length a run joined at both ends shows one symbol, at the end the
+// view comes from, decided by that end's own flow; nearly across a plan view each joined end
+// gets its line.
+TEST_F(RunEndGraphicsTest, JoinedEndsAreTreatedEachOnItsOwn) {
+    // Flow 1 at the start would make a rise there; the end's flow 1 makes a drop.
+    const ZkDbObjectId run = addDuct({0, 0, 0}, 1);
+    {
+        ZkDbObjectPointer<TevbDbSegment> open(run, ZkDb::kForWrite);
+        open->getImpForWrite()->findConnectionComponent(2)->setFlowDirection(1);
+    }
+    addMember({ZkGePoint3d(0, 0, 0), ZkGePoint3d(-5, 0, 0)});
+    addMember({ZkGePoint3d(10, 0, 0), ZkGePoint3d(15, 0, 0)});
+    {
+        auto draw = drawOf(run, ZkGeVector3d::kXAxis, 5);
+        std::vector<TevbRiseDropSymbol> symbols;
+        tevbRunRiseDropSymbols(draw->data, false, symbols);
+        ASSERT_EQ(symbols.size(), 1u);
+        EXPECT_EQ(symbols[0].connector, 2);
+        // Flow 1 at the end, the view coming along the run: a drop.
+        EXPECT_EQ(symbols[0].viewIndex, 1);
+    }
+    const double s = 0.1, c = std::sqrt(1.0 - s * s);
+    const ZkDbObjectId sloped = addDuct({0, 30, 0}, 0, {-s, 0, c}, M_PI / 2);
+    addMember({ZkGePoint3d(0, 30, 0), ZkGePoint3d(-5, 30, 0)});
+    addMember({ZkGePoint3d(10 * c, 30, 10 * s), ZkGePoint3d(20, 30, 10 * s)});
+    auto draw = drawOf(sloped, ZkGeVector3d::kZAxis, 0);
+    std::vector<TevbRiseDropSymbol> symbols;
+    tevbRunRiseDropSymbols(draw->data, false, symbols);
+    ASSERT_EQ(symbols.size(), 2u);
+    EXPECT_EQ(symbols[0].connector, 1);
+    EXPECT_EQ(symbols[1].connector, 2);
+    for (const TevbRiseDropSymbol& symbol : symbols)
+        EXPECT_TRUE(symbol.line);
+    EXPECT_NEAR(symbols[1].from.x, 10 * c, 1e-9);
+}
+
+TEST_F(RunEndGraphicsTest, PlanEndSymbolsLieAcrossTheRun) {
+    const ZkDbObjectId id = addDuct({0, 0, 0}, 0);
+    {
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+        for (int32_t k : {1, 2})
+            run->getImpForWrite()->findConnectionComponent(k)->setConnectionType(2);
+    }
+    auto draw = drawOf(id, ZkGeVector3d::kZAxis, 0);
+    draw->data.orientation = 0;
+    recorder.clear();
+    tevbDrawRunEndFittingGraphics(draw->data, TevbRunEndKind::kPlan);
+    ASSERT_EQ(recorder.primitives().size(), 2u);
+    const double ends[] = {0.0, 10.0};
+    for (size_t i = 0; i < 2; ++i) {
+        const auto points = recorder.primitives()[i].worldPoints();
+        ASSERT_EQ(points.size(), 2u);
+        EXPECT_NEAR(points[0].x, ends[i], 1e-9);
+        EXPECT_NEAR(points[1].x, ends[i], 1e-9);
+        EXPECT_NEAR(std::fabs(points[0].y - points[1].y), 20.0, 1e-9);
+    }
+}
