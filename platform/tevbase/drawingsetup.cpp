@@ -1,5 +1,6 @@
 #include "tevbase/drawingsetup.h"
 
+#include "tevbase/units.h"
 #include "zk/db/database.h"
 #include "zk/db/dictionary.h"
 #include "zk/filer/dwgfiler.h"
@@ -114,4 +115,10 @@ int tevDrawingLinearPrecision(ZkDbDatabase* db) {
 int tevDrawingVersionCode(ZkDbDatabase* db) {
     return readSetup(
         db, [](const TevDbDrawingSetup* s) { return s ? s->versionCode() : 4; }, 4);
+}
+
+double tevFacetDeviation(ZkDbDatabase* db) {
+    int code = 0;
+    if (!db || !tevDrawingUnitCode(db, code)) return 0.01;
+    return 0.01 * tevUnitsPerInch(code);
 }

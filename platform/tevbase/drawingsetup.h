@@ -53,3 +53,6 @@ int tevDrawingLinearUnits(ZkDbDatabase* db);
 int tevDrawingLinearPrecision(ZkDbDatabase* db);
 // The drawing's release code; 4 (this release) when it has no setup.
 int tevDrawingVersionCode(ZkDbDatabase* db);
+// The chord deviation a drawing's curves are sampled with: 0.01 inch in the drawing's units
+// (0.254 in millimetres); 0.01 for a null database or a drawing without a setup.
+double tevFacetDeviation(ZkDbDatabase* db);

@@ -271,6 +271,7 @@ Zkad::ErrorStatus TevImpDispProps::copyFrom(const ZkRxObject* other) {
 template <class Self, class Io> Zkad::ErrorStatus TevImpDispProps::walkDwg(Self& self, Io& io) {
     Zkad::ErrorStatus es = io.fields(self.components_);
     if (es != Zkad::eOk) return es;
+    if (!self.hasHatchList_) return io.status();
     es = io.fields(self.hatches_);
     if (es != Zkad::eOk) return es;
     return io.status();
@@ -289,8 +290,9 @@ Zkad::ErrorStatus TevImpDispProps::dxfInFields(ZkDbDxfFiler* filer) {
         this, TevImpDispProps::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
             return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
                 TevNamedCollection* collection = components_.isStartItem(item) ? &components_
-                                                 : hatches_.isStartItem(item)  ? &hatches_
-                                                                               : nullptr;
+                                                 : hasHatchList_ && hatches_.isStartItem(item)
+                                                     ? &hatches_
+                                                     : nullptr;
                 if (!collection) return Zkad::eEndOfObject;
                 filer->pushBackItem();
                 return collection->dxfInFields(filer);
@@ -303,6 +305,7 @@ Zkad::ErrorStatus TevImpDispProps::dxfOutFields(ZkDbDxfFiler* filer) const {
         this, TevImpDispProps::desc(), filer, [&]() -> Zkad::ErrorStatus {
             Zkad::ErrorStatus es = components_.dxfOutFields(filer);
             if (es != Zkad::eOk) return es;
+            if (!hasHatchList_) return filer->filerStatus();
             es = hatches_.dxfOutFields(filer);
             if (es != Zkad::eOk) return es;
             return filer->filerStatus();

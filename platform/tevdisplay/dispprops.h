@@ -108,6 +108,10 @@ public:
 
     TevNamedCollection& getDisplayComponents() { return components_; }
     const TevNamedCollection& getDisplayComponents() const { return components_; }
+    // Whether the object has a hatch list at all: properties without one (a class property,
+    // set by the database class when it is made, not filed) file no hatch list and read none.
+    bool hasHatchList() const { return hasHatchList_; }
+    void setHasHatchList(bool has) { hasHatchList_ = has; }
     TevNamedCollection& getHatchComponents() { return hatches_; }
     const TevNamedCollection& getHatchComponents() const { return hatches_; }
     // Null outside the list (or for a record of another class).
@@ -117,8 +121,9 @@ public:
     const TevDispCompHatch* hatchComponent(int32_t index) const;
 
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    // DWG: the dictionary record; version word; the two collections. DXF: the dictionary
-    // record; 100 "TevImpDispProps", 170; the two collections.
+    // DWG: the dictionary record; version word; the two collections (the hatch list only when
+    // the object has one). DXF: the dictionary record; 100 "TevImpDispProps", 170; the two
+    // collections (the same).
     TEV_DECLARE_FILING();
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     Zkad::ErrorStatus validate(bool deep) const override;
@@ -126,6 +131,7 @@ public:
 private:
     TevNamedCollection components_{"TEV_DISPLAY_COMPONENTS"};
     TevNamedCollection hatches_{"TEV_DISPLAY_COMPONENTS_HATCH"};
+    bool hasHatchList_ = true;
 };
 
 // Display properties: a dictionary record holding an object's display components. They are

@@ -5,6 +5,7 @@
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/space/locationfinders.h"
 #include "tevbase/registries.h"
+#include "tevdisplay/display.h"
 #include "tevresmgr/strings.h"
 #include "tevscheduledata/registries.h"
 #include "zk/rx/dictionary.h"
@@ -53,6 +54,9 @@ TessalyApp::~TessalyApp() = default;
 // a family that is not built yet keeps its place (and its persistent id) reserved.
 Zkad::ErrorStatus TessalyApp::onInitialize() {
     zkdbModelerStart();
+    // The run display properties are display objects of the base library: its display classes
+    // and their filing ids must exist before a drawing holding them is read.
+    tevInitDisplayClasses();
     if (ZkRxDynamicLinker* linker = zkrxDynamicLinker()) linker->registerApp(appPackage());
     for (size_t i = 0; i < kTessalyPersistentIdCount; ++i)
         if (ZkRxClass* cls = classNamed(kTessalyPersistentIdClasses[i]))

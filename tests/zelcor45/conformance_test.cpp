@@ -4,10 +4,14 @@
 
 #include "frame/loaded_module.h"
 #include "zelcor45/frame/vars.h"
+#include "zelcor45/objects/arcs.h"
 #include "zelcor45/objects/colobject.h"
 #include "zelcor45/objects/geometry.h"
 #include "zelcor45/objects/limits.h"
+#include "zelcor45/objects/modifier.h"
 #include "zelcor45/objects/parameter.h"
+#include "zelcor45/objects/profile.h"
+#include "zelcor45/objects/radiusdims.h"
 #include "zelcor45/objects/workplane.h"
 
 void conformanceModuleReady() {
@@ -37,6 +41,8 @@ template <> struct ConformanceChange<TevbDbColObject> {
 PARAMETRIC_CHANGE(TevbDbColGeometry)
 PARAMETRIC_CHANGE(TevbDbColPoint2d)
 PARAMETRIC_CHANGE(TevbDbColLine2d)
+PARAMETRIC_CHANGE(TevbDbColCircArc2d)
+PARAMETRIC_CHANGE(TevbDbColEllipArc2d)
 PARAMETRIC_CHANGE(TevbDbColWorkPlane)
 PARAMETRIC_CHANGE(TevbDbColWorkPlaneLimit)
 PARAMETRIC_CHANGE(TevbDbColConstraint)
@@ -49,6 +55,13 @@ PARAMETRIC_CHANGE(TevbDbColConPerpendicular)
 PARAMETRIC_CHANGE(TevbDbColDimension)
 PARAMETRIC_CHANGE(TevbDbColDimDistance)
 PARAMETRIC_CHANGE(TevbDbColDimAngle)
+PARAMETRIC_CHANGE(TevbDbColDimRadius)
+PARAMETRIC_CHANGE(TevbDbColDimDiameter)
+PARAMETRIC_CHANGE(TevbDbColDimMajorRadius)
+PARAMETRIC_CHANGE(TevbDbColDimMinorRadius)
+PARAMETRIC_CHANGE(TevbDbColProfile)
+PARAMETRIC_CHANGE(TevbDbColModifier)
+PARAMETRIC_CHANGE(TevbDbColModExtrusion)
 PARAMETRIC_CHANGE(TevbDbColConMidpoint)
 PARAMETRIC_CHANGE(TevbDbColConEqualDistance)
 PARAMETRIC_CHANGE(TevbDbColConSymmetric)

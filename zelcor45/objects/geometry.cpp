@@ -3,11 +3,15 @@
 #include "dcm2d/dcm2d.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
+#include "zelcor45/objects/bodyutils.h"
 #include "zelcor45/objects/frameaccess.h"
 #include "zelcor45/objects/graphmanager.h"
+#include "zelcor45/objects/session.h"
 #include "zelcor45/objects/solverutils.h"
 #include "zelcor45/objects/workplane.h"
 #include "zk/db/database.h"
+#include "zk/db/symboltable.h"
+#include "zk/ge/plane.h"
 
 TEV_RX_DEFINE_FILED(TevbImpColGeometry, TevbImpColObject, &TevbImpColGeometry::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbColGeometry, TevbDbColObject, &TevbDbColGeometry::create)
@@ -439,6 +443,109 @@ Zkad::ErrorStatus TevbImpColLine2d::transformBy(const ZkGeMatrix2d& m) {
 
 void TevbImpColLine2d::addToSolver(DCM_dimension_system* system) {
     addNode(system);
+}
+
+Zkad::ErrorStatus TevbImpColLine2d::projectSource(const ZkDbObjectId& sourceId, int16_t index,
+                                                  ZkGeLineSeg2d& projected) const {
+    if (sourceId.isNull()) return Zkad::eNullObjectId;
+    ZkGePlane plane;
+    ZkGeMatrix3d toWorld;
+    {
+        TevbDbColWorkPlane* wp = nullptr;
+        const Zkad::ErrorStatus es =
+            TevbDbColWorkPlane::openAndCast(wp, workPlaneId(), ZkDb::kForRead);
+        if (es != Zkad::eOk) return es;
+        plane = wp->plane();
+        toWorld = wp->matrix();
+        wp->close();
+    }
+    TevbSilhouette silhouette;
+    const Zkad::ErrorStatus es = tevbModifierSilhouette(sourceId, plane, silhouette, &toWorld);
+    if (es != Zkad::eOk) return es;
+    if (silhouette.lines.empty()) return Zkad::eNullObjectPointer;
+    if (index < 0 || static_cast<size_t>(index) >= silhouette.lines.size())
+        return Zkad::eInvalidIndex;
+    const ZkGeCurve3d& edge = *silhouette.lines[static_cast<size_t>(index)];
+    const ZkGeInterval range = edge.interval();
+    const ZkGePoint3d s = edge.evalPoint(range.lowerBound());
+    const ZkGePoint3d e = edge.evalPoint(range.upperBound());
+    projected.set(ZkGePoint2d(s.x, s.y), ZkGePoint2d(e.x, e.y));
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpColLine2d::setSource(const ZkDbObjectId& id, int16_t index) {
+    if (id == sourceId()) return Zkad::eOk;
+    ZkGeLineSeg2d projected;
+    Zkad::ErrorStatus es = projectSource(id, index, projected);
+    if (es != Zkad::eOk) return es;
+    if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
+    segment_ = projected;
+    ZkDbObject* owner = tevImpDbObject(this);
+    ZkDbDatabase* db = owner ? owner->database() : nullptr;
+    std::vector<ZkDbObjectId> made;
+    ZkDbObjectId* ids[2] = {&startPointId_, &endPointId_};
+    const ZkGePoint2d ends[2] = {projected.startPoint(), projected.endPoint()};
+    for (int i = 0; i < 2; ++i) {
+        if (!ids[i]->isNull()) {
+            TevbDbColPoint2d* point = nullptr;
+            es = TevbDbColPoint2d::openAndCast(point, *ids[i], ZkDb::kForWrite);
+            if (es != Zkad::eOk) continue;
+            tevbMoveGeometry(point, ends[i] - point->point());
+            point->close();
+            continue;
+        }
+        auto* point = new TevbDbColPoint2d;
+        point->setPoint(ends[i]);
+        ZkDbObjectId newId;
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db ? db->modelSpaceId() : ZkDbObjectId(),
+                                                      ZkDb::kForWrite);
+        es = space ? space->appendZkDbEntity(newId, point) : space.openStatus();
+        if (es != Zkad::eOk) {
+            delete point;
+            continue;
+        }
+        *ids[i] = newId;
+        made.push_back(newId);
+        point->setWorkPlaneId(workPlaneId());
+        point->close();
+    }
+    TevbImpColGeometry::setSource(id, index);
+    setProjected(true);
+    setFixed(true);
+    ZelcorSession* session = made.empty() || !db ? nullptr : tevbGetSession(db);
+    if (session) {
+        session->begin();
+        tevbAssignToWorkPlane(made, workPlaneId());
+        session->end();
+    }
+    return es;
+}
+
+void TevbImpColLine2d::updateFromSource() {
+    ZkGeLineSeg2d projected;
+    if (projectSource(sourceId(), sourceIndex(), projected) != Zkad::eOk) return;
+    bool hasStart = false, hasEnd = false;
+    ZkGePoint2d now[2] = {segment_.startPoint(), segment_.endPoint()};
+    endPositions(hasStart, now[0], hasEnd, now[1]);
+    const ZkDbObjectId ids[2] = {startPointId_, endPointId_};
+    const ZkGePoint2d to[2] = {projected.startPoint(), projected.endPoint()};
+    std::vector<ZkDbObjectId> moved;
+    std::vector<ZkGeMatrix2d> moves;
+    bool anyMove = false;
+    for (int i = 0; i < 2; ++i) {
+        const ZkGeVector2d move = to[i] - now[i];
+        if (move.isZeroLength()) continue;
+        anyMove = true;
+        // An end without its point object has nothing to move in the solver.
+        if (ids[i].isNull()) continue;
+        ZkGeMatrix2d m;
+        m.setToTranslation(move);
+        moved.push_back(ids[i]);
+        moves.push_back(m);
+    }
+    if (!anyMove || !tevMarkModified(this)) return;
+    segment_ = projected;
+    tevbMoveGeometries(moved, moves);
 }
 
 ZkDbObjectId TevbImpColLine2d::startPointId() const {

@@ -139,6 +139,19 @@ public:
     ZkGePoint2d closestPointTo(const ZkGePoint2d& p) const override;
     void addToSolver(DCM_dimension_system* system) override;
 
+    // The straight edge `index` of a solid modifier's silhouette seen along this line's plane,
+    // in the plane's coordinates: 16 for a null source, 15 when the silhouette has no straight
+    // edge, 24 for an index outside them, else the status of the plane or the silhouette.
+    Zkad::ErrorStatus projectSource(const ZkDbObjectId& sourceId, int16_t index,
+                                    ZkGeLineSeg2d& projected) const;
+    // Takes the projected edge as the line, with end points moved onto its ends or made there
+    // (new points join the line's plane); the line becomes projected and fixed. Nothing (0) for
+    // the source it has already; the projection's status, with nothing changed, when it fails;
+    // else the status of the end point's open or append.
+    Zkad::ErrorStatus setSource(const ZkDbObjectId& id, int16_t index) override;
+    // Moves the end points onto the ends of the source's projection through the solver.
+    void updateFromSource() override;
+
 #define TEV_OPS_FILE "zelcor45/objects/line2d.ops"
 #include "tevbase/opsimp.inc"
 

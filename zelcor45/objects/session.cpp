@@ -1,10 +1,12 @@
 #include "zelcor45/objects/session.h"
 
 #include "dcm2d/dcm2d.h"
+#include "zelcor45/objects/arcs.h"
 #include "zelcor45/objects/colobject.h"
 #include "zelcor45/objects/geometry.h"
 #include "zelcor45/objects/limits.h"
 #include "zelcor45/objects/parameter.h"
+#include "zelcor45/objects/radiusdims.h"
 #include "zelcor45/objects/workplane.h"
 #include "zk/db/database.h"
 #include "zk/db/transaction.h"
@@ -153,6 +155,16 @@ Zkad::ErrorStatus ZelcorSession::openLine2d(TevbDbColLine2d*& out, const ZkDbObj
     return openCached(out, id, mode, openErased);
 }
 
+Zkad::ErrorStatus ZelcorSession::openCircArc2d(TevbDbColCircArc2d*& out, const ZkDbObjectId& id,
+                                               ZkDb::OpenMode mode, bool openErased) {
+    return openCached(out, id, mode, openErased);
+}
+
+Zkad::ErrorStatus ZelcorSession::openEllipArc2d(TevbDbColEllipArc2d*& out, const ZkDbObjectId& id,
+                                                ZkDb::OpenMode mode, bool openErased) {
+    return openCached(out, id, mode, openErased);
+}
+
 Zkad::ErrorStatus ZelcorSession::openWorkPlane(TevbDbColWorkPlane*& out, const ZkDbObjectId& id,
                                                ZkDb::OpenMode mode, bool openErased) {
     return openPlain(out, id, mode, openErased);
@@ -181,6 +193,28 @@ Zkad::ErrorStatus ZelcorSession::openDimDistance(TevbDbColDimDistance*& out, con
 
 Zkad::ErrorStatus ZelcorSession::openDimAngle(TevbDbColDimAngle*& out, const ZkDbObjectId& id,
                                               ZkDb::OpenMode mode, bool openErased) {
+    return openPlain(out, id, mode, openErased);
+}
+
+Zkad::ErrorStatus ZelcorSession::openDimRadius(TevbDbColDimRadius*& out, const ZkDbObjectId& id,
+                                               ZkDb::OpenMode mode, bool openErased) {
+    return openPlain(out, id, mode, openErased);
+}
+
+Zkad::ErrorStatus ZelcorSession::openDimDiameter(TevbDbColDimDiameter*& out, const ZkDbObjectId& id,
+                                                 ZkDb::OpenMode mode, bool openErased) {
+    return openPlain(out, id, mode, openErased);
+}
+
+Zkad::ErrorStatus ZelcorSession::openDimMajorRadius(TevbDbColDimMajorRadius*& out,
+                                                    const ZkDbObjectId& id, ZkDb::OpenMode mode,
+                                                    bool openErased) {
+    return openPlain(out, id, mode, openErased);
+}
+
+Zkad::ErrorStatus ZelcorSession::openDimMinorRadius(TevbDbColDimMinorRadius*& out,
+                                                    const ZkDbObjectId& id, ZkDb::OpenMode mode,
+                                                    bool openErased) {
     return openPlain(out, id, mode, openErased);
 }
 

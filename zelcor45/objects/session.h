@@ -12,12 +12,18 @@ class TevbDbColObject;
 class TevbDbColGeometry;
 class TevbDbColPoint2d;
 class TevbDbColLine2d;
+class TevbDbColCircArc2d;
+class TevbDbColEllipArc2d;
 class TevbDbColWorkPlane;
 class TevbDbColWorkPlaneLimit;
 class TevbDbColConstraint;
 class TevbDbColDimension;
 class TevbDbColDimDistance;
 class TevbDbColDimAngle;
+class TevbDbColDimRadius;
+class TevbDbColDimDiameter;
+class TevbDbColDimMajorRadius;
+class TevbDbColDimMinorRadius;
 class TevbDbColConCoincident;
 class TevbDbColConConcentric;
 class TevbDbColConParallel;
@@ -88,6 +94,10 @@ public:
                                   ZkDb::OpenMode mode, bool openErased = false);
     Zkad::ErrorStatus openLine2d(TevbDbColLine2d*& out, const ZkDbObjectId& id, ZkDb::OpenMode mode,
                                  bool openErased = false);
+    Zkad::ErrorStatus openCircArc2d(TevbDbColCircArc2d*& out, const ZkDbObjectId& id,
+                                    ZkDb::OpenMode mode, bool openErased = false);
+    Zkad::ErrorStatus openEllipArc2d(TevbDbColEllipArc2d*& out, const ZkDbObjectId& id,
+                                     ZkDb::OpenMode mode, bool openErased = false);
     Zkad::ErrorStatus openWorkPlane(TevbDbColWorkPlane*& out, const ZkDbObjectId& id,
                                     ZkDb::OpenMode mode, bool openErased = false);
     Zkad::ErrorStatus openWorkPlaneLimit(TevbDbColWorkPlaneLimit*& out, const ZkDbObjectId& id,
@@ -100,6 +110,14 @@ public:
                                       ZkDb::OpenMode mode, bool openErased = false);
     Zkad::ErrorStatus openDimAngle(TevbDbColDimAngle*& out, const ZkDbObjectId& id,
                                    ZkDb::OpenMode mode, bool openErased = false);
+    Zkad::ErrorStatus openDimRadius(TevbDbColDimRadius*& out, const ZkDbObjectId& id,
+                                    ZkDb::OpenMode mode, bool openErased = false);
+    Zkad::ErrorStatus openDimDiameter(TevbDbColDimDiameter*& out, const ZkDbObjectId& id,
+                                      ZkDb::OpenMode mode, bool openErased = false);
+    Zkad::ErrorStatus openDimMajorRadius(TevbDbColDimMajorRadius*& out, const ZkDbObjectId& id,
+                                         ZkDb::OpenMode mode, bool openErased = false);
+    Zkad::ErrorStatus openDimMinorRadius(TevbDbColDimMinorRadius*& out, const ZkDbObjectId& id,
+                                         ZkDb::OpenMode mode, bool openErased = false);
     Zkad::ErrorStatus openConCoincident(TevbDbColConCoincident*& out, const ZkDbObjectId& id,
                                         ZkDb::OpenMode mode, bool openErased = false);
     Zkad::ErrorStatus openConConcentric(TevbDbColConConcentric*& out, const ZkDbObjectId& id,

@@ -2,6 +2,7 @@
 
 #include "dcm2d/dcm2d.h"
 #include "tevbase/layoutaccess.h"
+#include "zelcor45/objects/arcs.h"
 #include "zelcor45/objects/frameaccess.h"
 #include "zelcor45/objects/geometry.h"
 #include "zelcor45/objects/limits.h"
@@ -81,6 +82,54 @@ void gLineDirection(double dir[2], void* ag) {
     Opened<TevbDbColLine2d> l(ag, ZkDb::kForRead, true);
     const ZkGeVector2d d = l ? l->direction() : ZkGeVector2d(0.0, 0.0);
     write(dir, d.x, d.y);
+}
+
+void gCircleCenter(double point[2], void* ag) {
+    Opened<TevbDbColCircArc2d> a(ag, ZkDb::kForRead, true);
+    const ZkGePoint2d at = a ? a->center() : ZkGePoint2d::kOrigin;
+    write(point, at.x, at.y);
+}
+
+double gCircleRadius(void* ag) {
+    Opened<TevbDbColCircArc2d> a(ag, ZkDb::kForRead, true);
+    return a ? a->radius() : 1.0;
+}
+
+void gSetRadius(double radius, void* ag) {
+    Opened<TevbDbColCircArc2d> a(ag, ZkDb::kForWrite);
+    if (a) a->setRadius(radius);
+}
+
+void gEllipseCenter(double point[2], void* ag) {
+    Opened<TevbDbColEllipArc2d> e(ag, ZkDb::kForRead, true);
+    const ZkGePoint2d at = e ? e->center() : ZkGePoint2d::kOrigin;
+    write(point, at.x, at.y);
+}
+
+void gEllipseDirection(double dir[2], void* ag) {
+    Opened<TevbDbColEllipArc2d> e(ag, ZkDb::kForRead, true);
+    const ZkGeVector2d d = e ? e->ellipse().majorAxis() : ZkGeVector2d(0.0, 0.0);
+    write(dir, d.x, d.y);
+}
+
+double gEllipseMajorRadius(void* ag) {
+    Opened<TevbDbColEllipArc2d> e(ag, ZkDb::kForRead, true);
+    return e ? e->majorRadius() : 1.0;
+}
+
+double gEllipseMinorRadius(void* ag) {
+    Opened<TevbDbColEllipArc2d> e(ag, ZkDb::kForRead, true);
+    return e ? e->minorRadius() : 1.0;
+}
+
+void gSetMajorRadius(double radius, void* ag) {
+    Opened<TevbDbColEllipArc2d> e(ag, ZkDb::kForWrite);
+    if (e) e->setMajorRadius(radius);
+}
+
+void gSetMinorRadius(double radius, void* ag) {
+    Opened<TevbDbColEllipArc2d> e(ag, ZkDb::kForWrite);
+    if (e) e->setMinorRadius(radius);
 }
 
 int gDimensionType(void* ad) {
@@ -350,6 +399,15 @@ void zelcorInstallSolverCallbacks() {
     table.DCM_point_point = gPointPoint;
     table.DCM_line_point = gLinePoint;
     table.DCM_line_direction = gLineDirection;
+    table.DCM_circle_center = gCircleCenter;
+    table.DCM_circle_radius = gCircleRadius;
+    table.DCM_set_radius = gSetRadius;
+    table.DCM_ellipse_center = gEllipseCenter;
+    table.DCM_ellipse_direction = gEllipseDirection;
+    table.DCM_ellipse_major_radius = gEllipseMajorRadius;
+    table.DCM_ellipse_minor_radius = gEllipseMinorRadius;
+    table.DCM_set_major_radius = gSetMajorRadius;
+    table.DCM_set_minor_radius = gSetMinorRadius;
     table.DCM_dimension_type = gDimensionType;
     table.DCM_dimension_value = gDimensionValue;
     table.DCM_directed_distance = gDirectedDistance;

@@ -1,14 +1,18 @@
 #include "zelcor45/objects/solverutils.h"
 
 #include "dcm2d/dcm2d.h"
+#include "zelcor45/body/geomutils.h"
+#include "zelcor45/objects/arcs.h"
 #include "zelcor45/objects/frameaccess.h"
 #include "zelcor45/objects/geometry.h"
 #include "zelcor45/objects/limits.h"
+#include "zelcor45/objects/radiusdims.h"
 #include "zelcor45/objects/session.h"
 #include "zelcor45/objects/workplane.h"
 #include "zk/db/database.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -224,6 +228,22 @@ Zkad::ErrorStatus placeAngle(const ZkDbObjectId& firstId, const ZkDbObjectId& se
     return es;
 }
 
+// Beside a circle, or off the middle of an arc, away from its centre.
+Zkad::ErrorStatus placeRadius(double textHeight, const ZkDbObjectId& curveId, ZkGePoint2d& point) {
+    Zkad::ErrorStatus es = Zkad::eOk;
+    readGeometry<TevbDbColCircArc2d>(curveId, es, [&](TevbDbColCircArc2d& a) {
+        const double h = textHeight;
+        if (a.isFullCircle()) {
+            point = point + ZkGeVector2d(std::cos(4.0 * h), std::sin(4.0 * h)) * (1.2 * h);
+            return;
+        }
+        ZkGePoint2d middle;
+        tevbCurve2dMidPoint(a.arc(), middle);
+        point = middle + (middle - a.center()).normal() * (0.4 * h);
+    });
+    return es;
+}
+
 } // namespace
 
 Zkad::ErrorStatus tevbDimensionPlacement(ZkRxClass* dimensionClass, double textHeight,
@@ -233,6 +253,8 @@ Zkad::ErrorStatus tevbDimensionPlacement(ZkRxClass* dimensionClass, double textH
     if (gPlacementHook) return gPlacementHook(dimensionClass, textHeight, firstId, secondId, point);
     if (dimensionClass->isDerivedFrom(TevbDbColDimDistance::desc()))
         return placeDistance(textHeight, firstId, secondId, point);
+    if (dimensionClass->isDerivedFrom(TevbDbColDimRadius::desc()))
+        return placeRadius(textHeight, firstId, point);
     if (dimensionClass->isDerivedFrom(TevbDbColDimAngle::desc()))
         return placeAngle(firstId, secondId, point);
     return Zkad::eInvalidInput;

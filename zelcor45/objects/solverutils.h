@@ -44,7 +44,9 @@ Zkad::ErrorStatus tevbDebugTransmit(const ZkDbObjectId& planeId, const std::stri
 // The default position, in work-plane coordinates, of a new dimension of the given class
 // between one or two geometries: a distance sits beside the middle of what it measures (0.4
 // text heights off it), an angle inside the corner its lines make, on the mean distance of the
-// lines' midpoints from the corner (where the lines do not meet, `point` is left as it was). 3
+// lines' midpoints from the corner (where the lines do not meet, `point` is left as it was), a
+// radius off the middle of its arc (0.4 text heights out from the centre) or, for a whole
+// circle, `point` moved 1.2 text heights at an angle of four text heights (radians). 3
 // for a null class, for two null ids and for a class without a placement; else the status of
 // the last open (0 when every open succeeded). A set hook answers instead.
 using TevbDimensionPlacementHook = Zkad::ErrorStatus (*)(ZkRxClass* dimensionClass,

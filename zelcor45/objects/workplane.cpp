@@ -13,8 +13,10 @@
 #include "zelcor45/objects/solverutils.h"
 #include "zelcor45/objects/strings.h"
 #include "zk/db/database.h"
+#include "zk/ge/plane.h"
 #include "zk/ui/output.h"
 
+#include <iterator>
 #include <string>
 
 TEV_RX_DEFINE_FILED(TevbImpColWorkPlane, TevbImpColObject, &TevbImpColWorkPlane::create)
@@ -36,6 +38,27 @@ double tevbDefaultPlaneSize(ZkDbDatabase* db) {
     int code = kTevUnitInches;
     if (db) tevDrawingUnitCode(db, code);
     return tevIsImperialUnitCode(code) ? 30.0 : 750.0;
+}
+
+void tevbStandardPlane(ZkGePlane& plane, ZkDbDatabase* db, int kind) {
+    const double s = tevbDefaultPlaneSize(db), h = s / 2;
+    struct Standard {
+        ZkGePoint3d origin;
+        ZkGeVector3d u, v;
+    };
+    const Standard standards[] = {
+        {{-h, -h, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, -h, -h}, {0, 1, 0}, {0, 0, 1}},
+        {{h, 0, -h}, {-1, 0, 0}, {0, 0, 1}}, {{0, 0, s}, {1, 0, 0}, {0, 1, 0}},
+        {{0, s, 0}, {1, 0, 0}, {0, -1, 0}},  {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}},
+        {{s, s, 0}, {-1, 0, 0}, {0, 0, 1}},  {{0, s, 0}, {0, -1, 0}, {0, 0, 1}},
+        {{s, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+    };
+    if (kind < 0 || kind >= static_cast<int>(std::size(standards))) {
+        plane = ZkGePlane::kXYPlane;
+        return;
+    }
+    const Standard& st = standards[kind];
+    plane.set(st.origin, st.u.crossProduct(st.v));
 }
 
 DCM_dimension_system* TevbDbColWorkPlane::currentDimensionSystem() {

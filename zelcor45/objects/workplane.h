@@ -70,6 +70,12 @@ public:
 // (the services' current drawing when db is null).
 double tevbDefaultPlaneSize(ZkDbDatabase* db);
 
+// The standard work planes of a drawing, s = tevbDefaultPlaneSize(db) and h = s / 2: kinds 0 to
+// 2 the XY, YZ and ZX planes centred on the origin with extent s; kinds 3 to 8 the faces of the
+// cube [0, s]^3 (top, bottom, y = 0, y = s, x = 0, x = s) with their normals out of the cube;
+// any other kind the XY plane.
+void tevbStandardPlane(ZkGePlane& plane, ZkDbDatabase* db, int kind);
+
 // Makes the objects children of the work plane and adds them to its system (made when there
 // is none), then sets each one's work plane id and prints the plane's constraint balance (over,
 // fully or under constrained). Nothing for an empty list; the plane's open status when it does

@@ -98,3 +98,8 @@ void ZkGeCircArc2d::take3d(const ZkGeCurve3d& curve) {
     startAng_ = arc.startAng();
     endAng_ = arc.endAng();
 }
+
+ZkGeCircArc2d& ZkGeCircArc2d::complement() {
+    if (endAng_ - startAng_ >= 6.283185307179586) return *this;
+    return setAngles(endAng_, startAng_ + 6.283185307179586);
+}

@@ -45,6 +45,9 @@ public:
     ZkGeCircArc2d& setRefVec(const ZkGeVector2d& refVec);
     double length() const;
     using ZkGeCurve2d::length;
+    // The rest of the arc's circle: the same centre, radius, reference vector and sense, running
+    // on from this arc's end round to its start. A full circle has no rest and stays as it is.
+    ZkGeCircArc2d& complement();
 
 protected:
     std::unique_ptr<ZkGeCurve3d> make3d() const override;

@@ -183,3 +183,8 @@ bool ZkGeCircArc3d::getTrimmedOffset(double distance, const ZkGeVector3d& planeN
     offsetCurves.push_back(std::move(offset));
     return true;
 }
+
+ZkGeCircArc3d& ZkGeCircArc3d::complement() {
+    if (endAng_ - startAng_ >= 6.283185307179586) return *this;
+    return setAngles(endAng_, startAng_ + 6.283185307179586);
+}

@@ -51,6 +51,9 @@ public:
     // The total length of the arc.
     double length() const;
     using ZkGeCurve3d::length;
+    // The rest of the arc's circle about the same normal, from this arc's end round to its
+    // start. A full circle has no rest and stays as it is.
+    ZkGeCircArc3d& complement();
 
     void getInterval(ZkGeInterval& interval) const override;
     ZkGePoint3d evalPoint(double param) const override;

@@ -138,3 +138,52 @@ ZkGeCurve3d& ZkGeLineSeg3d::reverseParam() {
     dir_ = -dir_;
     return *this;
 }
+
+namespace {
+
+// The parameters of the closest points of two carriers, each clamped to its own interval.
+void closestParams(const ZkGeLinearEnt3d& a, const ZkGeLinearEnt3d& b, double& ta, double& tb) {
+    const ZkGeVector3d da = a.evalPoint(1.0) - a.evalPoint(0.0);
+    const ZkGeVector3d db = b.evalPoint(1.0) - b.evalPoint(0.0);
+    const ZkGeVector3d w = a.pointOnLine() - b.pointOnLine();
+    const double aa = da.dotProduct(da), bb = db.dotProduct(db), ab = da.dotProduct(db);
+    const double denom = aa * bb - ab * ab;
+    const ZkGeInterval ia = a.interval(), ib = b.interval();
+    auto clampTo = [](const ZkGeInterval& i, double t) {
+        if (i.isBoundedBelow()) t = std::max(t, i.lowerBound());
+        if (i.isBoundedAbove()) t = std::min(t, i.upperBound());
+        return t;
+    };
+    ta = denom > 1e-24 * aa * bb
+             ? clampTo(ia, (ab * db.dotProduct(w) - bb * da.dotProduct(w)) / denom)
+             : (ia.isBoundedBelow() ? ia.lowerBound() : 0.0);
+    // The other's point for this one, then this one's again for the other's clamped point.
+    tb = clampTo(ib, (db.dotProduct(w) + ab * ta) / bb);
+    ta = clampTo(ia, (ab * tb - da.dotProduct(w)) / aa);
+}
+
+} // namespace
+
+bool ZkGeLinearEnt3d::intersectWith(const ZkGeLinearEnt3d& line, ZkGePoint3d& result,
+                                    const ZkGeTol& tol) const {
+    if (dir_.isZeroLength(tol) || line.dir_.isZeroLength(tol) || isParallelTo(line, tol))
+        return false;
+    double ta = 0.0, tb = 0.0;
+    closestParams(*this, line, ta, tb);
+    const ZkGePoint3d pa = evalPoint(ta), pb = line.evalPoint(tb);
+    if (!pa.isEqualTo(pb, tol)) return false;
+    result = pa;
+    return true;
+}
+
+ZkGePoint3d ZkGeLinearEnt3d::closestPointTo(const ZkGeLinearEnt3d& line, ZkGePoint3d& pointOnOther,
+                                            const ZkGeTol&) const {
+    if (dir_.isZeroLength() || line.dir_.isZeroLength()) {
+        pointOnOther = line.closestPointTo(point_);
+        return closestPointTo(pointOnOther);
+    }
+    double ta = 0.0, tb = 0.0;
+    closestParams(*this, line, ta, tb);
+    pointOnOther = line.evalPoint(tb);
+    return evalPoint(ta);
+}

@@ -13,6 +13,16 @@ public:
     ZkGeVector3d direction() const { return dir_.normal(); }
     bool isParallelTo(const ZkGeLinearEnt3d& line, const ZkGeTol& tol = ZkGeContext::gTol) const;
     bool isColinearTo(const ZkGeLinearEnt3d& line, const ZkGeTol& tol = ZkGeContext::gTol) const;
+    // The point where this carrier meets the other: false (result untouched) when they are
+    // parallel, pass each other further apart than equalPoint, or meet outside a segment.
+    bool intersectWith(const ZkGeLinearEnt3d& line, ZkGePoint3d& result,
+                       const ZkGeTol& tol = ZkGeContext::gTol) const;
+    // The closest points of the two carriers, each within its own interval: the point on this
+    // one is answered, the one on the other is written to pointOnOther. Parallel carriers take
+    // this one's start (or point) and its nearest point on the other.
+    ZkGePoint3d closestPointTo(const ZkGeLinearEnt3d& line, ZkGePoint3d& pointOnOther,
+                               const ZkGeTol& tol = ZkGeContext::gTol) const;
+    using ZkGeCurve3d::closestPointTo;
 
     ZkGePoint3d evalPoint(double param) const override { return point_ + dir_ * param; }
     using ZkGeCurve3d::evalPoint;

@@ -285,3 +285,23 @@ ZkGeVector3d operator*(const ZkGeMatrix3d& mat, const ZkGeVector3d& vec) {
         out[r] = mat.entry[r][0] * v[0] + mat.entry[r][1] * v[1] + mat.entry[r][2] * v[2];
     return {out[0], out[1], out[2]};
 }
+
+ZkGeMatrix3d ZkGeMatrix3d::planeToWorld(const ZkGePlane& plane) {
+    ZkGePoint3d origin;
+    ZkGeVector3d axis1, axis2;
+    plane.getCoordSystem(origin, axis1, axis2);
+    ZkGeMatrix3d m;
+    return m.setCoordSystem(origin, axis1, axis2, plane.normal());
+}
+
+ZkGeMatrix3d ZkGeMatrix3d::planeToWorld(const ZkGeVector3d& normal) {
+    return planeToWorld(ZkGePlane(ZkGePoint3d::kOrigin, normal));
+}
+
+ZkGeMatrix3d ZkGeMatrix3d::worldToPlane(const ZkGePlane& plane) {
+    return planeToWorld(plane).inverse();
+}
+
+ZkGeMatrix3d ZkGeMatrix3d::worldToPlane(const ZkGeVector3d& normal) {
+    return planeToWorld(normal).inverse();
+}

@@ -70,6 +70,16 @@ public:
                                       const ZkGePoint3d& toOrigin, const ZkGeVector3d& toXAxis,
                                       const ZkGeVector3d& toYAxis, const ZkGeVector3d& toZAxis);
 
+    // Plane coordinates: the plane's axes (as ZkGePlane gives them: the perpendicular-vector
+    // rule for the first) and its normal become x, y and z, its origin the origin. For a bare
+    // normal the plane passes through the world origin.
+    static ZkGeMatrix3d planeToWorld(const ZkGeVector3d& normal);
+    static ZkGeMatrix3d planeToWorld(const ZkGePlane& plane);
+    static ZkGeMatrix3d worldToPlane(const ZkGeVector3d& normal);
+    static ZkGeMatrix3d worldToPlane(const ZkGePlane& plane);
+    ZkGeMatrix3d& setToPlaneToWorld(const ZkGePlane& plane) { return *this = planeToWorld(plane); }
+    ZkGeMatrix3d& setToWorldToPlane(const ZkGePlane& plane) { return *this = worldToPlane(plane); }
+
     double det() const;
     ZkGeMatrix3d transpose() const;
     // The inverse; a singular matrix has none and is answered unchanged (test `isSingular`

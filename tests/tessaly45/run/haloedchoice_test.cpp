@@ -1,5 +1,7 @@
 #include "tessaly45/run/runs.h"
 
+#include "tessaly45/run/runprops.h"
+
 #include "support/drawing.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tevdisplay/display.h"
@@ -9,19 +11,26 @@
 
 #include <gtest/gtest.h>
 
-// Stand-ins for the haloed-line representations and properties of the runs, registered under
-// the names the runs look them up by: properties with fourteen entity components, and a
-// representation drawing with them.
+#include <string>
+#include <utility>
+
+// Stand-ins for the haloed-line representations of the runs (they come with the run
+// representations), registered under the names the runs look them up by and drawing with the
+// family's real properties; the pipe's properties are a stand-in too, with fourteen entity
+// components.
+class TevbDbDispPropsPipeHaloedLine : public TevDbDispProps {
+public:
+    ZK_RX_DECLARE_MEMBERS(TevbDbDispPropsPipeHaloedLine);
+    static ZkRxObject* create() { return new TevbDbDispPropsPipeHaloedLine; }
+    TevbDbDispPropsPipeHaloedLine() {
+        for (int i = 0; i < 14; ++i)
+            propsForWrite()->getDisplayComponents().append(new TevDispCompEnt);
+    }
+};
+ZK_RX_DEFINE_MEMBERS(TevbDbDispPropsPipeHaloedLine, TevDbDispProps,
+                     &TevbDbDispPropsPipeHaloedLine::create, 129, "STAND_IN_PROPS_Pipe")
+
 #define STAND_IN(F)                                                                                \
-    class TevbDbDispProps##F##HaloedLine : public TevDbDispProps {                                 \
-    public:                                                                                        \
-        ZK_RX_DECLARE_MEMBERS(TevbDbDispProps##F##HaloedLine);                                     \
-        static ZkRxObject* create() { return new TevbDbDispProps##F##HaloedLine; }                 \
-        TevbDbDispProps##F##HaloedLine() {                                                         \
-            for (int i = 0; i < 14; ++i)                                                           \
-                propsForWrite()->getDisplayComponents().append(new TevDispCompEnt);                \
-        }                                                                                          \
-    };                                                                                             \
     class TevbDbDispRep##F##HaloedLine : public TevDbDispRep {                                     \
     public:                                                                                        \
         ZK_RX_DECLARE_MEMBERS(TevbDbDispRep##F##HaloedLine);                                       \
@@ -30,12 +39,12 @@
             return TevbDbDispProps##F##HaloedLine::desc();                                         \
         }                                                                                          \
     };                                                                                             \
-    ZK_RX_DEFINE_MEMBERS(TevbDbDispProps##F##HaloedLine, TevDbDispProps,                           \
-                         &TevbDbDispProps##F##HaloedLine::create, 129, "STAND_IN_PROPS_" #F)       \
     ZK_RX_DEFINE_MEMBERS(TevbDbDispRep##F##HaloedLine, TevDbDispRep,                               \
                          &TevbDbDispRep##F##HaloedLine::create, 129, "STAND_IN_REP_" #F)
 STAND_IN(Pipe)
+STAND_IN(Duct)
 STAND_IN(CableTray)
+STAND_IN(Conduit)
 #undef STAND_IN
 
 namespace {
@@ -57,11 +66,12 @@ template <class Run, class Rep> TevbHaloedLineChoice choose(int shown, double in
                                                 ZkDb::kForWrite);
         EXPECT_TRUE(props);
         TevImpDispProps* imp = props->propsForWrite();
-        for (int32_t i = 0; i < 14; ++i)
+        for (int32_t i = 0; i < imp->getDisplayComponents().count(); ++i)
             imp->component(i)->setVisible(false);
         if (shown & kBody) imp->component(0)->setVisible(true);
         if (shown & kEnd) imp->component(2)->setVisible(true);
-        if (shown & kInsulation) imp->component(8)->setVisible(true);
+        // The cable tray and conduit properties have no insulation component.
+        if ((shown & kInsulation) && imp->component(8)) imp->component(8)->setVisible(true);
     }
     auto* run = new Run;
     EXPECT_EQ(run->setInsulationThickness(insulation), Zkad::eOk);
@@ -72,7 +82,7 @@ template <class Run, class Rep> TevbHaloedLineChoice choose(int shown, double in
 
 // The duct and pipe rule: insulation or end graphics draw the run with its end parts (grown by
 // a shown insulation), else a shown body draws the run alone, else nothing.
-TEST(RunHaloedLines, PipeChoiceFollowsBodyInsulationAndEndGraphics) {
+TEST(RunHaloedLines, DuctAndPipeChoiceFollowsBodyInsulationAndEndGraphics) {
     struct Case {
         const char* name;
         int shown;
@@ -89,20 +99,25 @@ TEST(RunHaloedLines, PipeChoiceFollowsBodyInsulationAndEndGraphics) {
         {"end graphics without definitions", kEnd, 0.0, false, 1, 0.0},
         {"nothing shown", 0, 2.0, false, 1, 0.0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const TevbHaloedLineChoice got =
-            choose<TevbDbPipe, TevbDbDispRepPipeHaloedLine>(c.shown, c.insulation);
-        EXPECT_EQ(got.draw, c.draw);
-        if (!c.draw) continue;
-        EXPECT_EQ(got.kind, c.kind);
-        EXPECT_DOUBLE_EQ(got.offset, c.offset);
-    }
+    using Choose = TevbHaloedLineChoice (*)(int, double);
+    const std::pair<const char*, Choose> families[] = {
+        {"pipe", &choose<TevbDbPipe, TevbDbDispRepPipeHaloedLine>},
+        {"duct", &choose<TevbDbDuct, TevbDbDispRepDuctHaloedLine>},
+    };
+    for (const auto& family : families)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(family.first) + ": " + c.name);
+            const TevbHaloedLineChoice got = family.second(c.shown, c.insulation);
+            EXPECT_EQ(got.draw, c.draw);
+            if (!c.draw) continue;
+            EXPECT_EQ(got.kind, c.kind);
+            EXPECT_DOUBLE_EQ(got.offset, c.offset);
+        }
 }
 
 // The cable tray and conduit rule: a shown body or shown end graphics (with a definition at
 // an end) draw; neither draws nothing; insulation plays no part.
-TEST(RunHaloedLines, TrayChoiceFollowsBodyAndEndGraphicsFlags) {
+TEST(RunHaloedLines, TrayAndConduitChoiceFollowsBodyAndEndGraphicsFlags) {
     struct Case {
         const char* name;
         int shown;
@@ -113,13 +128,18 @@ TEST(RunHaloedLines, TrayChoiceFollowsBodyAndEndGraphicsFlags) {
         {"end graphics without definitions", kEnd, false},
         {"nothing", 0, false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const TevbHaloedLineChoice got =
-            choose<TevbDbCableTray, TevbDbDispRepCableTrayHaloedLine>(c.shown, 1.0);
-        EXPECT_EQ(got.draw, c.draw);
-        EXPECT_FALSE(got.withEndGraphics);
-    }
+    using Choose = TevbHaloedLineChoice (*)(int, double);
+    const std::pair<const char*, Choose> families[] = {
+        {"cable tray", &choose<TevbDbCableTray, TevbDbDispRepCableTrayHaloedLine>},
+        {"conduit", &choose<TevbDbConduit, TevbDbDispRepConduitHaloedLine>},
+    };
+    for (const auto& family : families)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(family.first) + ": " + c.name);
+            const TevbHaloedLineChoice got = family.second(c.shown, 1.0);
+            EXPECT_EQ(got.draw, c.draw);
+            EXPECT_FALSE(got.withEndGraphics);
+        }
 }
 
 // Without the family's representation in the drawing, or without a configuration, a run shows

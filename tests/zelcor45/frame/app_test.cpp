@@ -91,7 +91,16 @@ TEST(ClassTable, RecordsTheBuiltClassesInTheModulesOrder) {
             {"TevbDbColParameter", 13098},      {"TevbDbColConEqualDistance", 13059},
             {"TevbDbColConMidpoint", 13061},    {"TevbDbColConSymmetric", 13067},
             {"TevbDbColConTangent", 13068},     {"TevbDbColDimAngle", 13069},
-            {"TevbDictColParameters", 13099}};
+            {"TevbDictColParameters", 13099},
+            {"TevbDbColCircArc2d", 13056},
+            {"TevbDbColDimDiameter", 13070},
+            {"TevbDbColDimMajorRadius", 13074},
+            {"TevbDbColDimMinorRadius", 13075},
+            {"TevbDbColDimRadius", 13076},
+            {"TevbDbColEllipArc2d", 13077},
+            {"TevbDbColProfile", 13094},
+            {"TevbDbColModExtrusion", 13087},
+            {"TevbDbColModifier", 13084}};
         auto known = kStringIds.find(cls->name());
         const int stringId = known == kStringIds.end() ? -1 : known->second;
         EXPECT_EQ(r->info().stringId1, stringId) << cls->name();
@@ -100,10 +109,12 @@ TEST(ClassTable, RecordsTheBuiltClassesInTheModulesOrder) {
     }
     // The database classes in the byte order of their names, the variables object, then the
     // implementation classes in the same order.
-    EXPECT_EQ(names, (std::vector<std::string>{"ZelcorApp",
+    EXPECT_EQ(names, (std::vector<std::string>{"ZelcorAcisBody",
+                                               "ZelcorApp",
                                                "ZelcorEventReactor",
                                                "ZelcorServices",
                                                "TevbDatabaseDataZelcor",
+                                               "TevbDbColCircArc2d",
                                                "TevbDbColConCoincident",
                                                "TevbDbColConConcentric",
                                                "TevbDbColConEqualDistance",
@@ -116,17 +127,26 @@ TEST(ClassTable, RecordsTheBuiltClassesInTheModulesOrder) {
                                                "TevbDbColConTangent",
                                                "TevbDbColConstraint",
                                                "TevbDbColDimAngle",
+                                               "TevbDbColDimDiameter",
                                                "TevbDbColDimDistance",
+                                               "TevbDbColDimMajorRadius",
+                                               "TevbDbColDimMinorRadius",
+                                               "TevbDbColDimRadius",
                                                "TevbDbColDimension",
+                                               "TevbDbColEllipArc2d",
                                                "TevbDbColGeometry",
                                                "TevbDbColLine2d",
+                                               "TevbDbColModExtrusion",
+                                               "TevbDbColModifier",
                                                "TevbDbColObject",
                                                "TevbDbColParameter",
                                                "TevbDbColPoint2d",
+                                               "TevbDbColProfile",
                                                "TevbDbColWorkPlane",
                                                "TevbDbColWorkPlaneLimit",
                                                "TevbDbVarsZelcor",
                                                "TevbDictColParameters",
+                                               "TevbImpColCircArc2d",
                                                "TevbImpColConCoincident",
                                                "TevbImpColConConcentric",
                                                "TevbImpColConEqualDistance",
@@ -139,13 +159,21 @@ TEST(ClassTable, RecordsTheBuiltClassesInTheModulesOrder) {
                                                "TevbImpColConTangent",
                                                "TevbImpColConstraint",
                                                "TevbImpColDimAngle",
+                                               "TevbImpColDimDiameter",
                                                "TevbImpColDimDistance",
+                                               "TevbImpColDimMajorRadius",
+                                               "TevbImpColDimMinorRadius",
+                                               "TevbImpColDimRadius",
                                                "TevbImpColDimension",
+                                               "TevbImpColEllipArc2d",
                                                "TevbImpColGeometry",
                                                "TevbImpColLine2d",
+                                               "TevbImpColModExtrusion",
+                                               "TevbImpColModifier",
                                                "TevbImpColObject",
                                                "TevbImpColParameter",
                                                "TevbImpColPoint2d",
+                                               "TevbImpColProfile",
                                                "TevbImpColWorkPlane",
                                                "TevbImpColWorkPlaneLimit"}));
     struct Case {
@@ -153,7 +181,8 @@ TEST(ClassTable, RecordsTheBuiltClassesInTheModulesOrder) {
         const char* parent;
         int proxyFlags;
         bool creates;
-    } cases[] = {{"ZelcorApp", "TevAppZor", 0, false},
+    } cases[] = {{"ZelcorAcisBody", "ZkRxObject", 0, false},
+                 {"ZelcorApp", "TevAppZor", 0, false},
                  {"ZelcorEventReactor", "ZkRxEventReactor", 0, false},
                  {"ZelcorServices", "ZkRxService", 0, false},
                  {"TevbDatabaseDataZelcor", "TevDatabaseData", 45, true}};

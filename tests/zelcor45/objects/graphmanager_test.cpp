@@ -208,11 +208,14 @@ TEST(ZelcorMsgObject, ListensByIdToTheDrawingsObjectsAndLeavesEverything) {
     EXPECT_EQ(
         classes,
         (std::vector<std::string>{
-            "TevbDbColPoint2d", "TevbDbColLine2d", "TevbDbColWorkPlane", "TevbDbColDimDistance",
-            "TevbDbColDimAngle", "TevbDbColConCoincident", "TevbDbColConTangent",
-            "TevbDbColConParallel", "TevbDbColConPerpendicular", "TevbDbColConConcentric",
-            "TevbDbColConEqualDistance", "TevbDbColConEqualRadius", "TevbDbColConMidpoint",
-            "TevbDbColConSymmetric", "TevbDbColConNormal", "TevbDbColParameter"}));
+            "TevbDbColPoint2d",          "TevbDbColLine2d",         "TevbDbColCircArc2d",
+            "TevbDbColEllipArc2d",       "TevbDbColWorkPlane",      "TevbDbColProfile",
+            "TevbDbColDimDistance",      "TevbDbColDimRadius",      "TevbDbColDimDiameter",
+            "TevbDbColDimMajorRadius",   "TevbDbColDimMinorRadius", "TevbDbColDimAngle",
+            "TevbDbColConCoincident",    "TevbDbColConTangent",     "TevbDbColConParallel",
+            "TevbDbColConPerpendicular", "TevbDbColConConcentric",  "TevbDbColConEqualDistance",
+            "TevbDbColConEqualRadius",   "TevbDbColConMidpoint",    "TevbDbColConSymmetric",
+            "TevbDbColConNormal",        "TevbDbColModExtrusion",   "TevbDbColParameter"}));
 
     // A new object announced to the message object joins the graph and is listened to.
     ZkDbObjectId e = s.add({s.d});

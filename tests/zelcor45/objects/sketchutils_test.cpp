@@ -150,6 +150,28 @@ TEST_F(SketchUtils, TheDefaultPlaneSizeOfNoDrawingIsTheWorkingDrawings) {
     }
 }
 
+// The standard planes: three through the origin, the six faces of the cube [0, s]^3 with their
+// normals out of it, and the XY plane for any other kind.
+TEST_F(SketchUtils, StandardPlanesAreThePrincipalPlanesAndTheFacesOfTheDefaultCube) {
+    const double s = tevbDefaultPlaneSize(drawing.get()), h = s / 2;
+    struct Case {
+        int kind;
+        ZkGePoint3d onPlane;
+        ZkGeVector3d normal;
+    } cases[] = {
+        {0, {-h, -h, 0}, {0, 0, 1}}, {1, {0, -h, -h}, {1, 0, 0}}, {2, {h, 0, -h}, {0, 1, 0}},
+        {3, {0, 0, s}, {0, 0, 1}},   {4, {0, s, 0}, {0, 0, -1}},  {5, {0, 0, 0}, {0, -1, 0}},
+        {6, {s, s, 0}, {0, 1, 0}},   {7, {0, s, 0}, {-1, 0, 0}},  {8, {s, 0, 0}, {1, 0, 0}},
+        {9, {0, 0, 0}, {0, 0, 1}},   {-1, {0, 0, 0}, {0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        ZkGePlane plane({5, 5, 5}, {1, 1, 1});
+        tevbStandardPlane(plane, drawing.get(), c.kind);
+        EXPECT_TRUE(plane.normal().isEqualTo(c.normal)) << c.kind;
+        EXPECT_TRUE(plane.isOn(c.onPlane)) << c.kind;
+    }
+}
+
 // A distance stands 0.4 text heights off the middle of what it measures, on the side of the
 // geometry it measures from; an angle sits inside the corner of its lines.
 TEST_F(SketchUtils, ANewDimensionIsPlacedBesideWhatItMeasures) {

@@ -523,3 +523,69 @@ TEST(GeCurve2d, LineAndEllipseAnswerLikeTheir3dCounterparts) {
     expectPoint(points.front(), points.back());
     EXPECT_TRUE(ellipse.isClosed());
 }
+
+TEST(ZkGeLinearEnt3d, CarriersMeetWithinTheirIntervalsOnly) {
+    const ZkGeLineSeg3d a({0, 0, 0}, {2, 0, 0});
+    ZkGePoint3d hit(9, 9, 9);
+    struct Case {
+        const char* what;
+        ZkGeLineSeg3d other;
+        bool meets;
+        ZkGePoint3d at;
+    } cases[] = {
+        {"crossing", ZkGeLineSeg3d({1, -1, 0}, {1, 1, 0}), true, {1, 0, 0}},
+        {"touching an end", ZkGeLineSeg3d({2, 0, 0}, {2, 3, 0}), true, {2, 0, 0}},
+        {"stopping short", ZkGeLineSeg3d({3, -1, 0}, {3, 1, 0}), false, {}},
+        {"skew", ZkGeLineSeg3d({1, -1, 1}, {1, 1, 1}), false, {}},
+        {"parallel", ZkGeLineSeg3d({0, 1, 0}, {2, 1, 0}), false, {}},
+    };
+    for (const Case& c : cases) {
+        hit = ZkGePoint3d(9, 9, 9);
+        EXPECT_EQ(a.intersectWith(c.other, hit), c.meets) << c.what;
+        EXPECT_TRUE(hit.isEqualTo(c.meets ? c.at : ZkGePoint3d(9, 9, 9))) << c.what;
+    }
+    // Unbounded lines meet beyond any segment: the tangents of a quarter circle.
+    ASSERT_TRUE(ZkGeLine3d({1, 0, 0}, ZkGeVector3d(0, 1, 0))
+                    .intersectWith(ZkGeLine3d({0, 1, 0}, ZkGeVector3d(-1, 0, 0)), hit));
+    EXPECT_TRUE(hit.isEqualTo({1, 1, 0}));
+}
+
+TEST(ZkGeLinearEnt3d, ClosestPointsOfTwoCarriers) {
+    const ZkGeLineSeg3d a({0, 0, 0}, {2, 0, 0});
+    ZkGePoint3d onOther;
+    // Skew: the common perpendicular.
+    ZkGePoint3d onThis = a.closestPointTo(ZkGeLineSeg3d({1, -1, 1}, {1, 1, 1}), onOther);
+    EXPECT_TRUE(onThis.isEqualTo({1, 0, 0}));
+    EXPECT_TRUE(onOther.isEqualTo({1, 0, 1}));
+    // Beyond the segment's end: clamped to it.
+    onThis = a.closestPointTo(ZkGeLine3d({5, -1, 1}, ZkGeVector3d(0, 1, 0)), onOther);
+    EXPECT_TRUE(onThis.isEqualTo({2, 0, 0}));
+    EXPECT_TRUE(onOther.isEqualTo({5, 0, 1}));
+    // Parallel: this one's start and its foot on the other.
+    onThis = a.closestPointTo(ZkGeLine3d({7, 3, 0}, ZkGeVector3d(1, 0, 0)), onOther);
+    EXPECT_TRUE(onThis.isEqualTo({0, 0, 0}));
+    EXPECT_TRUE(onOther.isEqualTo({0, 3, 0}));
+}
+
+TEST(ZkGeCircArc2d, TheComplementRunsRoundTheRestOfTheCircle) {
+    const double pi = 3.14159265358979323846;
+    for (bool clockwise : {false, true}) {
+        ZkGeCircArc2d arc({1, 1}, 2.0, 0.25 * pi, 0.75 * pi, ZkGeVector2d::kXAxis, clockwise);
+        const ZkGePoint2d start = arc.startPoint(), end = arc.endPoint();
+        const double length = arc.length();
+        arc.complement();
+        EXPECT_EQ(arc.isClockWise(), clockwise);
+        EXPECT_TRUE(arc.startPoint().isEqualTo(end));
+        EXPECT_TRUE(arc.endPoint().isEqualTo(start));
+        EXPECT_NEAR(arc.length() + length, 2 * pi * 2.0, 1e-9);
+    }
+    ZkGeCircArc2d circle;
+    circle.complement();
+    EXPECT_NEAR(circle.length(), 2 * pi, 1e-12);
+
+    ZkGeCircArc3d arc3({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 1.0, 0.0, 0.5 * pi);
+    arc3.complement();
+    EXPECT_TRUE(arc3.startPoint().isEqualTo({0, 1, 0}));
+    EXPECT_TRUE(arc3.endPoint().isEqualTo({1, 0, 0}));
+    EXPECT_NEAR(arc3.length(), 1.5 * pi, 1e-12);
+}

@@ -171,3 +171,19 @@ TEST(GeMatrix2d, InverseMirrorAndAlignAgreeWithThe3dRules) {
     EXPECT_TRUE(flat.isSingular());
     EXPECT_FALSE(flat.inverse(inv));
 }
+
+TEST(ZkGeMatrix3d, WorldToPlaneAndBackAreInverse) {
+    const ZkGePlane plane({1, 2, 3}, {1, 1, 0});
+    const ZkGeMatrix3d toPlane = ZkGeMatrix3d::worldToPlane(plane);
+    const ZkGeMatrix3d toWorld = ZkGeMatrix3d::planeToWorld(plane);
+    EXPECT_TRUE((toPlane * toWorld).isEqualTo(ZkGeMatrix3d::kIdentity));
+    // The plane's origin goes to the origin, its normal to z, points on it to z = 0.
+    EXPECT_TRUE((toPlane * ZkGePoint3d(1, 2, 3)).isEqualTo(ZkGePoint3d::kOrigin));
+    EXPECT_TRUE((toPlane * plane.normal()).isEqualTo(ZkGeVector3d::kZAxis));
+    EXPECT_NEAR((toPlane * ZkGePoint3d(2, 1, 7)).z, 0.0, 1e-12);
+    // A bare normal: the plane through the world origin.
+    const ZkGeMatrix3d m = ZkGeMatrix3d::worldToPlane(ZkGeVector3d(0, 0, 5));
+    EXPECT_TRUE(m.isEqualTo(ZkGeMatrix3d::kIdentity));
+    EXPECT_NEAR((ZkGeMatrix3d::worldToPlane(ZkGeVector3d(1, 0, 0)) * ZkGePoint3d(4, 1, 1)).z, 4.0,
+                1e-12);
+}

@@ -1,0 +1,270 @@
+#include "tessaly45/run/runprops.h"
+
+#include "tessaly45/base/strings.h"
+#include "tevbase/classrecord.h"
+#include "tevresmgr/strings.h"
+#include "zk/db/database.h"
+#include "zk/db/object.h"
+#include "zk/db/symboltable.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+
+#include <algorithm>
+
+namespace {
+
+const std::vector<std::string> kTevbNoHatchReps;
+const std::vector<std::string> kTevbDuctHatchReps{
+    "TevbDbDispRepDuct2Line", "TevbDbDispRepDuctFitting2Line",
+    "TevbDbDispRepDuctCustomFitting2Line", "TevbDbDispRepDuctFlex2Line"};
+const std::vector<std::string> kTevbDuctHaloedHatchReps{
+    "TevbDbDispRepDuctHaloedLine", "TevbDbDispRepDuctFittingHaloedLine",
+    "TevbDbDispRepDuctCustomFittingHaloedLine", "TevbDbDispRepDuctFlexHaloedLine"};
+
+#define TEVB_UNPAREN(...) __VA_ARGS__
+const std::vector<TevbRunPropsShape> kShapes{
+#define TEVB_RUN_PROPS(CLASS, FIRST, NAMES, HATCH_AFTER, HATCH_REPS)                               \
+    {#CLASS, FIRST, {TEVB_UNPAREN NAMES}, HATCH_AFTER, HATCH_REPS},
+#include "tessaly45/run/runprops.def"
+};
+#undef TEVB_UNPAREN
+
+// The text a custom segment block is listed under when its block is missing.
+constexpr const char* kUnnamedBlock = "*Unnamed block*";
+
+const TevbRunPropsShape* shapeNamed(const char* className) {
+    for (const TevbRunPropsShape& s : kShapes)
+        if (std::string(s.className) == className) return &s;
+    return nullptr;
+}
+
+TevDispComp* makeComponent(int nameId) {
+    auto* c = new TevDispCompEnt;
+    c->setName(tevLoadString(tevbResourceModule(), nameId));
+    return c;
+}
+
+// The hatch component of a new duct properties object: three of its settings are cleared,
+// the pattern angle second among them.
+TevDispCompHatch* makeHatch() {
+    auto* h = new TevDispCompHatch;
+    h->setName(tevLoadString(tevbResourceModule(), kTevbHatchComponentName));
+    h->setColor(0);
+    h->setPatternAngle(0.0);
+    h->setLineWeight(0);
+    return h;
+}
+
+// The hatch setting that the defaults of older drawings clear, on a component that has it.
+void clearOldHatchSetting(TevImpObj* component) {
+    if (TevDispCompHatch* hatch = TevDispCompHatch::cast(component)) hatch->setPatternAngle(0.0);
+}
+
+// The block definition a custom segment block draws. The record class of the custom segment
+// blocks comes with the run representations; until then no record names a block.
+ZkDbObjectId customBlockId(const TevImpObj*) {
+    return ZkDbObjectId();
+}
+
+std::string blockName(const ZkDbObjectId& id) {
+    if (id.isNull()) return kUnnamedBlock;
+    ZkDbObjectPointer<ZkDbBlockTableRecord> block(id, ZkDb::kForRead);
+    return block ? block->getName() : std::string(kUnnamedBlock);
+}
+
+} // namespace
+
+#define TEVB_RUN_PROPS(CLASS, ...)                                                                 \
+    TEV_RX_DEFINE_PERSISTENT(CLASS, TevDbDispProps, &CLASS::create)                                \
+    ZkRxObject* CLASS::create() {                                                                  \
+        return new CLASS;                                                                          \
+    }                                                                                              \
+    Zkad::ErrorStatus CLASS::openAndCast(CLASS*& out, const ZkDbObjectId& id, ZkDb::OpenMode mode, \
+                                         bool openErased) {                                        \
+        return tevOpenAndCast(out, id, mode, openErased);                                          \
+    }                                                                                              \
+    Zkad::ErrorStatus CLASS::openAndCastInTransaction(CLASS*& out, const ZkDbObjectId& id,         \
+                                                      ZkDb::OpenMode mode, bool openErased) {      \
+        return tevOpenAndCastInTransaction(out, id, mode, openErased);                             \
+    }
+#include "tessaly45/run/runprops.def"
+
+const std::vector<TevbRunPropsShape>& tevbRunPropsShapes() {
+    return kShapes;
+}
+
+const TevbDbDispPropsRun* tevbRunDispProps(const ZkRxObject* obj) {
+    const TevDbDispProps* props = TevDbDispProps::cast(obj);
+    if (!props) return nullptr;
+    for (const ZkRxClass* cls = props->isA(); cls; cls = cls->myParent())
+        if (shapeNamed(cls->name().c_str())) return static_cast<const TevbDbDispPropsRun*>(props);
+    return nullptr;
+}
+
+TevbDbDispPropsRun::TevbDbDispPropsRun(const char* className) : shape_(shapeNamed(className)) {
+    TevImpDispProps* imp = TevImpDispProps::cast(this->imp());
+    customBlocks_.setOwner(imp);
+    if (!imp || !shape_) return;
+    imp->setHasHatchList(shape_->hatchAfter >= 0);
+    for (int nameId : shape_->componentNames)
+        imp->getDisplayComponents().append(makeComponent(nameId));
+    if (shape_->hatchAfter >= 0) imp->getHatchComponents().append(makeHatch());
+}
+
+int32_t TevbDbDispPropsRun::customSegmentBlockCount() const {
+    return assertReadEnabled() ? customBlocks_.count() : 0;
+}
+
+Zkad::ErrorStatus TevbDbDispPropsRun::appendCustomSegmentBlock(TevImpObj* block) {
+    if (!block) return Zkad::eNullObjectPointer;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    recordModified();
+    return customBlocks_.append(block);
+}
+
+Zkad::ErrorStatus TevbDbDispPropsRun::removeCustomSegmentBlock(int32_t index) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    if (index < 0 || index >= customBlocks_.count()) return Zkad::eInvalidIndex;
+    recordModified();
+    return customBlocks_.removeAt(index);
+}
+
+const TevDispCompHatch* TevbDbDispPropsRun::getHatchComponent() const {
+    const TevImpDispProps* imp = propsForRead();
+    return imp ? imp->hatchComponent(0) : nullptr;
+}
+
+void TevbDbDispPropsRun::listComponents(const ZkRxClass* repClass, std::vector<std::string>& names,
+                                        std::vector<const TevDispComp*>& components) const {
+    const TevImpDispProps* imp = propsForRead();
+    if (!imp) return;
+    const TevbRunPropsShape& s = *shape_;
+    const bool listsHatch =
+        s.hatchAfter >= 0 && repClass &&
+        std::find(s.hatchReps.begin(), s.hatchReps.end(), repClass->name()) != s.hatchReps.end();
+    const TevResourceModule* strings = tevbResourceModule();
+    for (size_t i = 0; i < s.componentNames.size(); ++i) {
+        names.push_back(tevLoadString(strings, s.componentNames[i]));
+        components.push_back(imp->component(static_cast<int32_t>(i)));
+        if (listsHatch && static_cast<int>(i) == s.hatchAfter) {
+            names.push_back(tevLoadString(strings, kTevbHatchComponentName));
+            components.push_back(imp->hatchComponent(0));
+        }
+    }
+    for (int32_t i = 0; i < customBlocks_.count(); ++i) {
+        const TevImpObj* block = customBlocks_.at(i);
+        names.push_back(blockName(customBlockId(block)));
+        components.push_back(TevDispComp::cast(block));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Filing
+
+Zkad::ErrorStatus TevbDbDispPropsRun::dwgOutFields(ZkDbDwgFiler* filer) const {
+    Zkad::ErrorStatus es = TevDbDispProps::dwgOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    es = tevDwgOutVersion(filer);
+    if (es != Zkad::eOk) return es;
+    es = customBlocks_.dwgOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbDbDispPropsRun::dwgInFields(ZkDbDwgFiler* filer) {
+    TevFilingScope scope(filer, this, isA());
+    Zkad::ErrorStatus es = TevDbDispProps::dwgInFields(filer);
+    if (es != Zkad::eOk) return es;
+    es = dwgInVersion(filer);
+    if (es != Zkad::eOk) return es;
+    customBlocks_.setOwner(imp());
+    es = customBlocks_.dwgInFields(filer);
+    if (es != Zkad::eOk) return es;
+    if (shape_->hatchAfter >= 0 && objectVersion() < kTevCurrentVersion) giveOldHatchDefaults();
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbDbDispPropsRun::dxfOutFields(ZkDbDxfFiler* filer) const {
+    Zkad::ErrorStatus es = TevDbDispProps::dxfOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    es = tevDxfOutBegin(filer, isA());
+    if (es != Zkad::eOk) return es;
+    es = customBlocks_.dxfOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbDbDispPropsRun::dxfInFields(ZkDbDxfFiler* filer) {
+    Zkad::ErrorStatus es = TevDbDispProps::dxfInFields(filer);
+    if (es != Zkad::eOk) return es;
+    int16_t version = kTevCurrentVersion;
+    es = tevDxfInBegin(filer, isA(), &version);
+    if (es != Zkad::eOk) return es;
+    setObjectVersion(version);
+    customBlocks_.setOwner(imp());
+    es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
+        if (!customBlocks_.isStartItem(item)) return Zkad::eEndOfObject;
+        filer->pushBackItem();
+        return customBlocks_.dxfInFields(filer);
+    });
+    if (shape_->hatchAfter >= 0 && version < kTevCurrentVersion) giveOldHatchDefaults();
+    return es == Zkad::eOk ? filer->filerStatus() : Zkad::eBadDxfSequence;
+}
+
+void TevbDbDispPropsRun::giveOldHatchDefaults() {
+    TevImpDispProps* imp = TevImpDispProps::cast(this->imp());
+    if (!imp) return;
+    // The new component takes its defaults while it is still free-standing, so that nothing
+    // depends on how the object is open while it is read.
+    TevDispCompHatch* hatch = makeHatch();
+    ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
+    hatch->setDatabaseDefaults(db);
+    hatch->setObjectDefaults(this);
+    clearOldHatchSetting(hatch);
+    TevNamedCollection& hatches = imp->getHatchComponents();
+    hatches.removeAll();
+    hatches.append(hatch);
+    clearOldHatchSetting(imp->getDisplayComponents().at(0));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The rest of the object protocol: the base's part, then the custom segment blocks
+
+Zkad::ErrorStatus TevbDbDispPropsRun::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevDbDispProps::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    const TevbDbDispPropsRun* src = tevbRunDispProps(other);
+    if (!src) return Zkad::eInvalidInput;
+    return customBlocks_.copyFrom(src->customBlocks_);
+}
+
+Zkad::ErrorStatus TevbDbDispPropsRun::audit(TevAuditInfo* info) {
+    Zkad::ErrorStatus es = TevDbDispProps::audit(info);
+    if (es != Zkad::eOk) return es;
+    return customBlocks_.audit(info);
+}
+
+void TevbDbDispPropsRun::collectReferences(TevReferenceCollector& ids) const {
+    TevDbDispProps::collectReferences(ids);
+    customBlocks_.collectReferences(ids);
+}
+
+Zkad::ErrorStatus TevbDbDispPropsRun::validate(bool deep) const {
+    Zkad::ErrorStatus es = TevDbDispProps::validate(deep);
+    if (es != Zkad::eOk) return es;
+    return customBlocks_.validate(deep);
+}
+
+Zkad::ErrorStatus TevbDbDispPropsRun::setDatabaseDefaults(ZkDbDatabase* db) {
+    Zkad::ErrorStatus es = TevDbDispProps::setDatabaseDefaults(db);
+    if (es != Zkad::eOk) return es;
+    TevImpDispProps* imp = TevImpDispProps::cast(this->imp());
+    if (!imp) return Zkad::eOk;
+    for (TevNamedCollection* list :
+         {&customBlocks_, &imp->getDisplayComponents(), &imp->getHatchComponents()})
+        for (int32_t i = 0; i < list->count(); ++i) {
+            es = list->at(i)->setDatabaseDefaults(db);
+            if (es != Zkad::eOk) return es;
+        }
+    return Zkad::eOk;
+}

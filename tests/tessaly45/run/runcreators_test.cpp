@@ -1,0 +1,108 @@
+#include "tessaly45/run/runcreators.h"
+
+#include "support/drawing.h"
+#include "tessaly45/run/runs.h"
+#include "tessaly45/run/runsupport.h"
+#include "zk/db/database.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using StyleCreator = Zkad::ErrorStatus (*)(ZkDbObjectId&, const std::string&, const std::string&,
+                                           double, ZkDbDatabase*);
+using PlainCreator = Zkad::ErrorStatus (*)(ZkDbObjectId&, const std::string&, const std::string&,
+                                           ZkDbDatabase*);
+
+struct Family {
+    const char* name;
+    const char* tableName; // the family's name in the run family table
+    StyleCreator withProfile;
+    PlainCreator plain;
+    std::vector<std::string> (*names)(ZkDbDatabase*);
+};
+
+const Family kFamilies[] = {
+    {"cable tray", "CableTray", &tevbCreateCableTrayStyleWithProfile, &tevbCreateCableTrayStyle,
+     [](ZkDbDatabase* db) { return TevbDictCableTrayStyle(db).names(); }},
+    {"conduit", "Conduit", &tevbCreateConduitStyleWithProfile, &tevbCreateConduitStyle,
+     [](ZkDbDatabase* db) { return TevbDictConduitStyle(db).names(); }},
+};
+
+} // namespace
+
+// A style with a profile and a rotation lands in its family's dictionary; the plain creator
+// leaves the rotation at zero, and an empty profile name gives a style without a profile.
+TEST(RunStyleCreators, MakeAStyleWithItsProfileAndRotation) {
+    TestDrawing d;
+    ZkDbDatabase* db = d.get();
+    ZkDbObjectId profile;
+    ASSERT_EQ(tevbRunDefaultProfileDef(db, false, profile), Zkad::eOk);
+    for (const Family& f : kFamilies) {
+        SCOPED_TRACE(f.name);
+        ZkDbObjectId rotated, plain, bare;
+        ASSERT_EQ(f.withProfile(rotated, "Rotated", kTevbDefaultRoundProfile, 0.5, db), Zkad::eOk);
+        ASSERT_EQ(f.plain(plain, "Plain", kTevbDefaultRoundProfile, db), Zkad::eOk);
+        ASSERT_EQ(f.plain(bare, "Bare", "", db), Zkad::eOk);
+        struct Expect {
+            ZkDbObjectId id;
+            ZkDbObjectId profile;
+            double rotation;
+        } expects[] = {{rotated, profile, 0.5}, {plain, profile, 0.0}, {bare, ZkDbObjectId(), 0.0}};
+        for (const Expect& e : expects) {
+            ZkDbObjectPointer<TevbDbSegmentStyle> style(e.id, ZkDb::kForRead);
+            ASSERT_TRUE(style);
+            const TevbRunFamily* family = tevbRunFamilyOf(style.object());
+            ASSERT_NE(family, nullptr);
+            EXPECT_STREQ(family->name, f.tableName);
+            EXPECT_EQ(style->getProfileId(), e.profile);
+            EXPECT_DOUBLE_EQ(style->getRotation(), e.rotation);
+        }
+        const std::vector<std::string> names = f.names(db);
+        for (const char* name : {"Rotated", "Plain", "Bare"})
+            EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    }
+}
+
+// A profile the drawing lacks answers the lookup's not-found status, and a taken name 23: in
+// both cases nothing is made and the id is left as it was.
+TEST(RunStyleCreators, RefuseAMissingProfileAndATakenNameMakingNothing) {
+    TestDrawing d;
+    ZkDbDatabase* db = d.get();
+    ZkDbObjectId profile;
+    ASSERT_EQ(tevbRunDefaultProfileDef(db, false, profile), Zkad::eOk);
+    for (const Family& f : kFamilies) {
+        SCOPED_TRACE(f.name);
+        ZkDbObjectId first;
+        ASSERT_EQ(f.plain(first, "Taken", "", db), Zkad::eOk);
+        const std::vector<std::string> before = f.names(db);
+        ZkDbObjectId id = first;
+        EXPECT_EQ(f.plain(id, "Other", "NO SUCH PROFILE", db), Zkad::eKeyNotFound);
+        EXPECT_EQ(f.withProfile(id, "TAKEN", kTevbDefaultRoundProfile, 1.0, db),
+                  Zkad::eDuplicateKey);
+        EXPECT_EQ(id, first);
+        EXPECT_EQ(f.names(db), before);
+    }
+}
+
+// The fitting-style and preference-style creators have no dictionary to add to before their
+// classes exist: 3, and the records given stay the caller's.
+TEST(RunStyleCreators, FittingAndPreferenceCreatorsAnswer3UntilTheirClassesExist) {
+    TestDrawing d;
+    ZkDbDatabase* db = d.get();
+    ZkDbObjectId id;
+    const std::vector<TevbPartStyleData*> none;
+    EXPECT_EQ(tevbCreateCableTrayFittingStyle(db, id, "F", 1, none, 0.5, 1, 0, 0, 0),
+              Zkad::eInvalidInput);
+    EXPECT_EQ(tevbCreateConduitFittingStyle(db, id, "F", 1, none, 0.5, 1, 0, 0, 0),
+              Zkad::eInvalidInput);
+    EXPECT_EQ(tevbCreateCableTrayPartCatPrefStyle(id, "P", db), Zkad::eInvalidInput);
+    EXPECT_EQ(tevbCreateCableTrayPartCatPrefStyleWithValue(id, "P", 2, db), Zkad::eInvalidInput);
+    EXPECT_EQ(tevbCreateConduitPartCatPrefStyle(id, "P", db), Zkad::eInvalidInput);
+    EXPECT_EQ(tevbCreateConduitPartCatPrefStyleWithValue(id, "P", 2, db), Zkad::eInvalidInput);
+    EXPECT_TRUE(id.isNull());
+}

@@ -1,0 +1,565 @@
+// Bodies from 2d profiles: extrusions, revolutions, sweeps and skins, and end cuts.
+#include "zelcor45/body/acisbody.h"
+
+#include "zelcor45/body/geomutils.h"
+#include "zelcor45/body/kernelcall.h"
+
+#include "solidkernel/api.h"
+#include "tevbase/drawingsetup.h"
+#include "tevbase/geo.h"
+#include "tevbase/layoutaccess.h"
+#include "tevbase/profile.h"
+#include "zk/ge/circarc2d.h"
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/line3d.h"
+#include "zk/ge/lineseg2d.h"
+#include "zk/ge/matrix3d.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// The parameter interval of a path, made with the tolerance the profile operations use.
+ZkGeInterval pathInterval(const ZkGeCurve3d& path) {
+    ZkGeInterval interval(1e-12);
+    path.getInterval(interval);
+    return interval;
+}
+
+// The profile recognition's normalised copy when it found a standard shape, else the profile.
+struct NormalisedProfile {
+    std::unique_ptr<TevProfile> copy;
+    int kind = -1;
+    const TevProfile* use(const TevProfile* given) const { return copy ? copy.get() : given; }
+};
+
+NormalisedProfile normalised(const TevProfile* profile) {
+    NormalisedProfile n;
+    if (!profile) return n;
+    auto copy = std::make_unique<TevProfile>();
+    if (tevbNormalizeProfile(profile, copy.get(), n.kind) == Zkad::eOk && n.kind != -1)
+        n.copy = std::move(copy);
+    return n;
+}
+
+// Applies a host matrix to a wire through the kernel transform.
+Zkad::ErrorStatus applyMatrix(BODY*& wire, const ZkGeMatrix3d& m) {
+    transf t;
+    if (Zkad::ErrorStatus es = ZelcorAcisBody::matrixToTransf(m, t); es != Zkad::eOk) {
+        ZelcorAcisBody::deleteEntity(wire);
+        wire = nullptr;
+        return es;
+    }
+    outcome r = api_apply_transf(wire, t);
+    if (r.ok()) r = api_change_body_trans(wire, nullptr, false);
+    return ZelcorAcisBody::outcomeToStatus(r, wire);
+}
+
+// Points of the path from its start to its end whose chords stay within the deviation: the
+// ends of a line, an arc divided by the angle whose sagitta is the deviation, any other curve
+// halved until its chords are close enough (at most kMaxSamples points).
+constexpr int kMaxSamples = 4096;
+std::vector<ZkGePoint3d> samplePoints(const ZkGeCurve3d& path, double lower, double upper,
+                                      double deviation) {
+    std::vector<ZkGePoint3d> points;
+    if (path.isKindOf(ZkGe::kLinearEnt3d)) {
+        points = {path.evalPoint(lower), path.evalPoint(upper)};
+        return points;
+    }
+    int n = 64;
+    if (path.type() == ZkGe::kCircArc3d) {
+        const double r = static_cast<const ZkGeCircArc3d&>(path).radius();
+        const double step = 2.0 * std::acos(std::max(-1.0, 1.0 - deviation / std::max(r, 1e-12)));
+        n = step > 0.0 ? static_cast<int>(std::ceil(std::fabs(upper - lower) / step)) : kMaxSamples;
+    } else {
+        // Double the count until the middle of every chord lies within the deviation.
+        for (n = 8; n < kMaxSamples; n *= 2) {
+            bool close = true;
+            for (int i = 0; i < n && close; ++i) {
+                const double a = lower + (upper - lower) * i / n;
+                const double b = lower + (upper - lower) * (i + 1) / n;
+                const ZkGePoint3d pa = path.evalPoint(a), pb = path.evalPoint(b);
+                const ZkGePoint3d mid = path.evalPoint(0.5 * (a + b));
+                close = mid.distanceTo(pa + (pb - pa) * 0.5) <= deviation;
+            }
+            if (close) break;
+        }
+    }
+    n = std::clamp(n, 1, kMaxSamples - 1);
+    for (int i = 0; i <= n; ++i)
+        points.push_back(path.evalPoint(lower + (upper - lower) * i / n));
+    return points;
+}
+
+// The first face of the first shell of the first lump; null when there is none.
+FACE* firstFace(const BODY* body) {
+    FACE* face = nullptr;
+    api_guarded([&] {
+        LUMP* lump = body ? body->lump() : nullptr;
+        SHELL* shell = lump ? lump->shell() : nullptr;
+        face = shell ? shell->face() : nullptr;
+    });
+    return face;
+}
+
+// Covers a wire into a sheet (each face made double-sided).
+outcome coverIntoSheet(BODY* wire) {
+    ENTITY_LIST faces;
+    outcome r = api_cover_wires(wire, nullptr, faces);
+    if (r.ok()) r = api_cover_sheet(wire, nullptr, faces, false);
+    return r;
+}
+
+// Skins closed sections into a solid. The sections run from the first to the last and are not
+// joined back: a skin along a path closes with end faces, not into a ring.
+outcome skinSections(const std::vector<BODY*>& sections, BODY*& skin) {
+    skin_options options;
+    options.align = true;
+    options.perpendicular = true;
+    options.closed = false;
+    options.solid = true;
+    return api_skin_wires(static_cast<int>(sections.size()), sections.data(), skin, &options);
+}
+
+} // namespace
+
+// --- edges and wires ---------------------------------------------------------------------------
+
+ENTITY* ZelcorAcisBody::makeLineEdge(const ZkGePoint3d& p1, const ZkGePoint3d& p2, bool asWire) {
+    ZelcorKernelCall call;
+    EDGE* edge = nullptr;
+    if (!api_mk_ed_line(p1, p2, edge).ok()) return nullptr;
+    if (!asWire) return edge;
+    BODY* wire = nullptr;
+    if (!api_make_ewire(1, &edge, wire).ok()) return nullptr;
+    return wire;
+}
+
+ENTITY* ZelcorAcisBody::makeEllipseEdge(const ZkGePoint3d& centre, const ZkGeVector3d& normal,
+                                        const ZkGeVector3d& majorAxis, double radiusRatio,
+                                        double startAngle, double endAngle, bool asWire) {
+    if (!(normal.lengthSqrd() > 1e-20) || !(majorAxis.lengthSqrd() > 1e-20) ||
+        !(std::fabs(startAngle - endAngle) > 1e-10) || !(radiusRatio > 1e-10))
+        return nullptr;
+    if (endAngle - startAngle > kTevFullTurn) endAngle = startAngle + kTevFullTurn;
+    const ZkGeVector3d unitNormal = normal.normal();
+    if (std::fabs(majorAxis.normal().dotProduct(unitNormal)) >= 1e-10) return nullptr;
+    ZelcorKernelCall call;
+    EDGE* edge = nullptr;
+    if (!api_mk_ed_ellipse(centre, unitNormal, majorAxis, radiusRatio, startAngle, endAngle, edge)
+             .ok())
+        return nullptr;
+    if (!asWire) return edge;
+    BODY* wire = nullptr;
+    if (!api_make_ewire(1, &edge, wire).ok()) return nullptr;
+    return wire;
+}
+
+Zkad::ErrorStatus ZelcorAcisBody::makeProfileWire(BODY*& wire, const TevProfile* profile) {
+    wire = nullptr;
+    const TevProfileLoop* ring = profile ? profile->getLoop(0) : nullptr;
+    if (!ring) return Zkad::eInvalidInput;
+    std::vector<EDGE*> edges;
+    for (size_t i = 0; i < ring->numCurves(); ++i) {
+        const ZkGeCurve2d* c = ring->curveAt(i);
+        ENTITY* edge = nullptr;
+        if (c->type() == ZkGe::kLineSeg2d) {
+            const auto* line = static_cast<const ZkGeLineSeg2d*>(c);
+            edge = makeLineEdge(tevPoint3dFrom2d(line->startPoint()),
+                                tevPoint3dFrom2d(line->endPoint()), false);
+            // A side the kernel could not make would leave the ring open.
+            if (!edge) {
+                for (EDGE* made : edges)
+                    deleteEntity(made);
+                return Zkad::eKernelFailure;
+            }
+        } else if (c->type() == ZkGe::kCircArc2d) {
+            ZkGeCircArc2d arc = *static_cast<const ZkGeCircArc2d*>(c);
+            if (arc.isClockWise()) arc.reverseParam();
+            edge = makeEllipseEdge(tevPoint3dFrom2d(arc.center()), ZkGeVector3d::kZAxis,
+                                   tevVector3dFrom2d(arc.refVec().normal() * arc.radius()), 1.0,
+                                   arc.startAng(), arc.endAng(), false);
+        }
+        // Curves of other kinds, and degenerate arcs, are left out of the wire.
+        if (edge) edges.push_back(static_cast<EDGE*>(edge));
+    }
+    ZelcorKernelCall call;
+    return outcomeToStatus(api_make_ewire(static_cast<int>(edges.size()), edges.data(), wire),
+                           wire);
+}
+
+Zkad::ErrorStatus ZelcorAcisBody::placeProfileWire(BODY*& wire, const TevProfile* profile,
+                                                   double rotationAngle, const ZkGeCurve3d* path,
+                                                   const ZkGePoint3d& origin, double param) {
+    wire = nullptr;
+    if (!profile || !profile->getLoop(0) || !path) return Zkad::eInvalidInput;
+    if (Zkad::ErrorStatus es = makeProfileWire(wire, profile); es != Zkad::eOk) return es;
+    ZelcorKernelCall call;
+    if (Zkad::ErrorStatus es = outcomeToStatus(api_body_to_2d(wire), wire); es != Zkad::eOk)
+        return es;
+    ZkGeVector3d tangent = path->firstDeriv(path->isKindOf(ZkGe::kLineSeg3d) ? 0.0 : param);
+    tangent.normalize();
+    const ZkGeMatrix3d frame = tevMatrixFromNormal(-tangent, origin);
+    if (std::fabs(rotationAngle) > 1e-8) {
+        const ZkGeMatrix3d turn = ZkGeMatrix3d::rotation(rotationAngle, ZkGeVector3d::kZAxis);
+        if (Zkad::ErrorStatus es = applyMatrix(wire, turn); es != Zkad::eOk) return es;
+    }
+    return applyMatrix(wire, frame);
+}
+
+Zkad::ErrorStatus ZelcorAcisBody::makeProfileShape(TevProfile* profile, int kind, double width,
+                                                   double height) {
+    if (!profile) return Zkad::eNullObjectPointer;
+    const double w = std::fabs(width), h = height;
+    if (w <= 1e-8 || std::fabs(h) <= 1e-8 || w < h) return Zkad::eInvalidInput;
+    TevProfileLoop ring;
+    if (kind == 1 || std::fabs(w - h) <= 1e-8) {
+        const double r = w / 2.0;
+        const ZkGeVector2d refs[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (const ZkGeVector2d& ref : refs)
+            ring.appendCurve(std::make_unique<ZkGeCircArc2d>(ZkGePoint2d::kOrigin, r, 0.0,
+                                                             kTevQuarterTurn, ref.normal()));
+    } else if (kind == 2) {
+        const double b = h / 2.0;
+        ZkGe::ErrorCondition error = ZkGe::kOk;
+        ring.appendCurve(
+            std::make_unique<ZkGeLineSeg2d>(ZkGePoint2d(-b, -b), ZkGePoint2d(w - 3 * b, -b)));
+        auto right = std::make_unique<ZkGeCircArc2d>();
+        right->set(ZkGePoint2d(w - 3 * b, -b), ZkGePoint2d(w - h, 0), ZkGePoint2d(w - 3 * b, b),
+                   error);
+        ring.appendCurve(std::move(right));
+        ring.appendCurve(
+            std::make_unique<ZkGeLineSeg2d>(ZkGePoint2d(w - 3 * b, b), ZkGePoint2d(-b, b)));
+        auto left = std::make_unique<ZkGeCircArc2d>();
+        left->set(ZkGePoint2d(-b, b), ZkGePoint2d(-h, 0), ZkGePoint2d(-b, -b), error);
+        ring.appendCurve(std::move(left));
+    } else {
+        return Zkad::eNullObjectPointer;
+    }
+    if (ring.numCurves() != 4) return Zkad::eNullObjectPointer;
+    return profile->addLoop(std::move(ring));
+}
+
+int ZelcorAcisBody::skinSectionCount(const ZkGeCurve3d* path, ZkDbDatabase* db) {
+    if (!path) return 0;
+    if (path->isKindOf(ZkGe::kLineSeg3d)) return 2;
+    if (path->type() != ZkGe::kCircArc3d) return 16;
+    const auto* arc = static_cast<const ZkGeCircArc3d*>(path);
+    double chord = 1.0;
+    int code = 0;
+    if (db && tevDrawingUnitCode(db, code)) {
+        switch (code) {
+        case 24:
+            chord = 0.1 * 25.4;
+            break;
+        case 23:
+            chord = 0.01 * 25.4;
+            break;
+        case 2:
+            chord = 0.001 * 25.4;
+            break;
+        case 30:
+            chord = 1.0 / 12.0;
+            break;
+        case 31:
+            chord = 1.0;
+            break;
+        default:
+            chord = 1.0 * 25.4;
+            break;
+        }
+    }
+    const double x = std::min(std::fabs(1.0 - (chord / 2.0) / arc->radius()), 0.999999);
+    const double step = std::acos(x);
+    const double sweep = std::fabs(arc->endAng() - arc->startAng());
+    if (!(sweep > 0.0 && sweep < kTevFullTurn)) return 3;
+    const double count = std::trunc(sweep / step);
+    const int n = static_cast<int>(std::min(count, 32.0));
+    return n <= 2 ? 3 : n;
+}
+
+// --- profile bodies ----------------------------------------------------------------------------
+
+Zkad::ErrorStatus ZelcorAcisBody::extrudeProfile(const ZkGeCurve3d* path, ZkGePoint3d origin,
+                                                 const ZkGeVector3d& vector,
+                                                 const TevProfile* profile, double rotationAngle) {
+    BODY* sheet = nullptr;
+    if (Zkad::ErrorStatus es = placeProfileWire(sheet, profile, rotationAngle, path, origin, 0.0);
+        es != Zkad::eOk)
+        return es;
+    ZelcorKernelCall call;
+    if (Zkad::ErrorStatus es = outcomeToStatus(coverIntoSheet(sheet), sheet); es != Zkad::eOk)
+        return es;
+    FACE* face = firstFace(sheet);
+    if (!face) {
+        deleteEntity(sheet);
+        return Zkad::eInvalidInput;
+    }
+    if (Zkad::ErrorStatus es = outcomeToStatus(api_rsw_face_vec(face, 0, vector, nullptr), sheet);
+        es != Zkad::eOk)
+        return es;
+    hold(sheet);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZelcorAcisBody::revolveProfile(const ZkGeCurve3d* path, ZkGePoint3d origin,
+                                                 ZkGePoint3d axisPoint,
+                                                 const ZkGeVector3d& axisDirection,
+                                                 double sweepAngle, const TevProfile* profile,
+                                                 double rotationAngle) {
+    BODY* wire = nullptr;
+    if (Zkad::ErrorStatus es = placeProfileWire(wire, profile, rotationAngle, path, origin, 0.0);
+        es != Zkad::eOk)
+        return es;
+    ZelcorKernelCall call;
+    const outcome r =
+        api_sw_wire_axis_sol(wire, axisPoint, axisDirection.normal(), sweepAngle, 0, 0.0, 2);
+    if (Zkad::ErrorStatus es = outcomeToStatus(r, wire); es != Zkad::eOk) return es;
+    api_clean_body(wire);
+    hold(wire);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZelcorAcisBody::createSkin(const ZkGeCurve3d* path, ZkGePoint3d startPoint,
+                                             const TevProfile* startProfile, double startAngle,
+                                             const TevProfile* endProfile, double endAngle) {
+    if (!path) return Zkad::eInvalidInput;
+    const NormalisedProfile start = normalised(startProfile);
+    const NormalisedProfile end = normalised(endProfile);
+    BODY* first = nullptr;
+    if (Zkad::ErrorStatus es =
+            placeProfileWire(first, start.use(startProfile), startAngle, path, startPoint, 0.0);
+        es != Zkad::eOk)
+        return es;
+    const double u = pathInterval(*path).upperBound();
+    BODY* second = nullptr;
+    if (Zkad::ErrorStatus es =
+            placeProfileWire(second, end.use(endProfile), endAngle, path, path->evalPoint(u), u);
+        es != Zkad::eOk) {
+        deleteEntity(first);
+        return es;
+    }
+    ZelcorKernelCall call;
+    // The kernel's "merge_wirecoedges" option is left as it is: the facade's skins keep the
+    // sections' edges apart already.
+    BODY* skin = nullptr;
+    const outcome r = skinSections({first, second}, skin);
+    deleteEntity(first);
+    deleteEntity(second);
+    if (Zkad::ErrorStatus es = outcomeToStatus(r, skin); es != Zkad::eOk) return es;
+    api_clean_body(skin);
+    hold(skin);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZelcorAcisBody::sweepProfileAlongPath(
+    const ZkGeCurve3d* path, ZkGePoint3d origin, ZkGePoint3d axisRoot,
+    const ZkGeVector3d& axisVector, double sweepAngle, const TevProfile* startProfile,
+    double startAngle, const TevProfile* endProfile, double endAngle) {
+    if (!path || !startProfile || !endProfile) return Zkad::eInvalidInput;
+    const double equalPoint = ZkGeContext::gTol.equalPoint();
+    const double w1 = startProfile->width(), h1 = startProfile->height();
+    const double w2 = endProfile->width(), h2 = endProfile->height();
+    const double dW = w2 - w1, dH = h2 - h1;
+    const ZkGeInterval interval = pathInterval(*path);
+    const double length = path->length(interval.lowerBound(), interval.upperBound(), equalPoint);
+
+    std::unique_ptr<TevProfile> squared;
+    const TevProfile* placed = startProfile;
+    if (std::fabs(dW - dH) > equalPoint && h1 < w1) {
+        squared = startProfile->copy();
+        if (squared->resize(w1, w1) == Zkad::eOk) placed = squared.get();
+    }
+    BODY* wire = nullptr;
+    if (Zkad::ErrorStatus es = placeProfileWire(wire, placed, startAngle, path, origin, 0.0);
+        es != Zkad::eOk)
+        return es;
+    sweep_options options;
+    options.set_sweep_angle(sweepAngle);
+    if (std::fabs(dW) > equalPoint && length > equalPoint) options.set_end_draft_dist(dW * 0.5);
+    if (std::fabs(endAngle - startAngle) > 1e-8) options.set_twist_angle(endAngle - startAngle);
+    ZelcorKernelCall call;
+    BODY* unused = nullptr;
+    const outcome r = api_sweep_with_options(wire, axisRoot, axisVector, &options, unused);
+    if (Zkad::ErrorStatus es = outcomeToStatus(r, wire); es != Zkad::eOk) return es;
+    api_clean_body(wire);
+    hold(wire);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZelcorAcisBody::createSkinAlongPath(const ZkGeCurve3d* path,
+                                                      const TevProfile* startProfile,
+                                                      double startAngle,
+                                                      const TevProfile* endProfile, double endAngle,
+                                                      ZkDbDatabase* db) {
+    if (!path || !startProfile || !endProfile) return Zkad::eInvalidInput;
+    const ZkGeInterval interval = pathInterval(*path);
+    const double lower = interval.lowerBound(), upper = interval.upperBound();
+    const ZkGePoint3d startPoint = path->evalPoint(lower), endPoint = path->evalPoint(upper);
+    if (startPoint.isEqualTo(endPoint)) return Zkad::eInvalidInput;
+    const int n = skinSectionCount(path, db);
+
+    const NormalisedProfile start = normalised(startProfile);
+    const NormalisedProfile end = normalised(endProfile);
+    std::vector<BODY*> sections(n, nullptr);
+    auto dropSections = [&] {
+        for (BODY*& s : sections) {
+            deleteEntity(s);
+            s = nullptr;
+        }
+    };
+    if (placeProfileWire(sections[0], start.use(startProfile), startAngle, path, startPoint, 0.0) !=
+            Zkad::eOk ||
+        placeProfileWire(sections[n - 1], end.use(endProfile), endAngle, path, endPoint, upper) !=
+            Zkad::eOk) {
+        dropSections();
+        return Zkad::eInvalidInput;
+    }
+    const double w1 = startProfile->width(), h1 = startProfile->height();
+    const double w2 = endProfile->width(), h2 = endProfile->height();
+    const double dW = w2 - w1, dH = h2 - h1;
+    const double widthStep = std::fabs(dW) > 1e-7 ? dW / n : 0.0;
+    const double heightStep = std::fabs(dH) > 1e-7 ? dH / n : 0.0;
+    const double paramStep = (upper - lower) / n;
+    double param = lower;
+    for (int i = 1; i <= n - 2; ++i) {
+        param += paramStep;
+        const ZkGePoint3d at = path->evalPoint(param);
+        const double w = w1 + i * widthStep, h = h1 + i * heightStep;
+        auto section = std::make_unique<TevProfile>();
+        Zkad::ErrorStatus shaped = Zkad::eInvalidInput;
+        if (start.kind == 1)
+            shaped = (h1 < h2 && h > h2) ? makeProfileShape(section.get(), 2, w, h2)
+                                         : makeProfileShape(section.get(), 1, w, h);
+        else if (start.kind == 2)
+            shaped = makeProfileShape(section.get(), 2, w, h);
+        if (shaped != Zkad::eOk) {
+            section = start.use(startProfile)->copy();
+            section->resize(w, h);
+        }
+        if (placeProfileWire(sections[i], section.get(), startAngle, path, at, param) !=
+            Zkad::eOk) {
+            dropSections();
+            return Zkad::eInvalidInput;
+        }
+    }
+    ZelcorKernelCall call;
+    BODY* skin = nullptr;
+    const outcome r = skinSections(sections, skin);
+    dropSections();
+    if (Zkad::ErrorStatus es = outcomeToStatus(r, skin); es != Zkad::eOk) return es;
+    api_clean_body(skin);
+    hold(skin);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZelcorAcisBody::sweepCoveredProfile(const ZkGeCurve3d* path,
+                                                      const TevProfile* profile, ZkDbDatabase* db) {
+    if (!path || !profile) return Zkad::eInvalidInput;
+    const ZkGeInterval interval = pathInterval(*path);
+    const double lower = interval.lowerBound(), upper = interval.upperBound();
+    const ZkGePoint3d startPoint = path->evalPoint(lower), endPoint = path->evalPoint(upper);
+    if (startPoint.isEqualTo(endPoint)) return Zkad::eInvalidInput;
+    // The host's curves carry no fit tangents, so the samples end at the path's end as they are.
+    const std::vector<ZkGePoint3d> samples =
+        samplePoints(*path, lower, upper, tevFacetDeviation(db));
+    BODY* sheet = nullptr;
+    if (placeProfileWire(sheet, profile, 0.0, path, startPoint, 0.0) != Zkad::eOk)
+        return Zkad::eInvalidInput;
+    ZelcorKernelCall call;
+    if (Zkad::ErrorStatus es = outcomeToStatus(coverIntoSheet(sheet), sheet); es != Zkad::eOk)
+        return es;
+    BODY* pathWire = nullptr;
+    if (!api_make_wire(nullptr, static_cast<int>(samples.size()), samples.data(), pathWire).ok()) {
+        deleteEntity(sheet);
+        return outcomeToStatus(outcome(SK_KERNEL_FAILURE), pathWire);
+    }
+    FACE* face = firstFace(sheet);
+    if (!face) {
+        deleteEntity(sheet);
+        deleteEntity(pathWire);
+        return Zkad::eInvalidInput;
+    }
+    const outcome r = api_sw_face_wire(face, 0, pathWire, 0.0, 2);
+    deleteEntity(pathWire);
+    if (Zkad::ErrorStatus es = outcomeToStatus(r, sheet); es != Zkad::eOk) return es;
+    // Open ends, if the sweep left any, are closed; a closed solid has none to cover.
+    coverIntoSheet(sheet);
+    api_clean_body(sheet);
+    hold(sheet);
+    return Zkad::eOk;
+}
+
+// --- end cuts ----------------------------------------------------------------------------------
+
+Zkad::ErrorStatus ZelcorAcisBody::cutEndAtCurvePoint(const ZkGeCurve3d* path,
+                                                     const TevProfile* profile,
+                                                     ZkGeVector3d cutNormal, ZkGePoint3d cutPoint,
+                                                     bool atEnd) {
+    if (!body_) return Zkad::eNullObjectPointer;
+    if (!path) return Zkad::eInvalidInput;
+    const ZkGeInterval interval = pathInterval(*path);
+    const double u = atEnd ? interval.upperBound() : interval.lowerBound();
+    const bool line = path->isKindOf(ZkGe::kLineSeg3d);
+    ZkGeVector3d tangent = path->firstDeriv(u);
+    tangent.normalize();
+    if (!line) tangent = -tangent;
+    const ZkGeVector3d d = atEnd ? -tangent : tangent;
+    if (d.dotProduct(cutNormal) >= 0.0) return Zkad::eOk;
+
+    ZelcorAcisBody cutter;
+    Zkad::ErrorStatus built = Zkad::eNullObjectPointer;
+    if (line) {
+        TevProfile square;
+        square.addLoop(TevProfileLoop::fromPoints({{0, 0}, {1e7, 0}, {1e7, 1e7}, {0, 1e7}}));
+        square.move(ZkGeVector2d(-5e6, -5e6));
+        const ZkGeVector3d reach = cutNormal * 100000.0;
+        const ZkGeLineSeg3d along(cutPoint, cutPoint + reach);
+        built = cutter.extrudeProfile(&along, cutPoint, reach, &square, 0.0);
+    } else if (path->type() == ZkGe::kCircArc3d && profile) {
+        const auto* arc = static_cast<const ZkGeCircArc3d*>(path);
+        const double a = d.angleTo(cutNormal, arc->normal());
+        const double w = 1.25 * profile->width() / std::cos(a);
+        const double h = 1.25 * profile->height() / std::cos(a);
+        std::unique_ptr<TevProfile> block = profile->copy();
+        block->clear();
+        block->addLoop(TevProfileLoop::fromPoints({{0, 0}, {w, 0}, {w, h}, {0, h}}));
+        block->move(ZkGeVector2d(-w / 2, -h / 2));
+        const ZkGeVector3d reach = cutNormal * (std::sin(a) * w);
+        const ZkGeLineSeg3d along(cutPoint, cutPoint + reach);
+        built = cutter.extrudeProfile(&along, cutPoint, reach, block.get(), 0.0);
+        const double rest = atEnd ? path->length(path->paramOf(cutPoint), interval.upperBound())
+                                  : path->length(interval.lowerBound(), path->paramOf(cutPoint));
+        if (built == Zkad::eOk && rest > 0.0) {
+            const ZkGePoint3d from = atEnd ? cutPoint : arc->startPoint();
+            const ZkGePoint3d near = arc->closestPointTo(cutPoint + reach);
+            const ZkGePoint3d to = atEnd ? arc->endPoint() : arc->startPoint();
+            const double sweep = (near - arc->center()).angleTo(to - arc->center(), arc->normal());
+            ZelcorAcisBody turned;
+            if (turned.revolveProfile(path, from, arc->center(), arc->normal(), sweep, profile,
+                                      0.0) == Zkad::eOk) {
+                if (Zkad::ErrorStatus es = cutter.unite(&turned); es != Zkad::eOk) return es;
+            }
+        }
+    }
+    if (built != Zkad::eOk) return Zkad::eNullObjectPointer;
+    ZelcorKernelCall call;
+    if (api_subtract(cutter.body_, body_).ok()) {
+        cutter.body_ = nullptr;
+        return Zkad::eOk;
+    }
+    deleteBody();
+    return Zkad::eKernelFailure;
+}
+
+Zkad::ErrorStatus ZelcorAcisBody::cutEndAtCurveEnd(const ZkGeCurve3d* path,
+                                                   const TevProfile* profile,
+                                                   ZkGeVector3d cutNormal, bool atEnd) {
+    if (!path) return Zkad::eInvalidInput;
+    const ZkGeInterval interval = pathInterval(*path);
+    const ZkGePoint3d point =
+        path->evalPoint(atEnd ? interval.upperBound() : interval.lowerBound());
+    return cutEndAtCurvePoint(path, profile, cutNormal, point, atEnd);
+}

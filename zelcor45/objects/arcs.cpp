@@ -1,0 +1,545 @@
+#include "zelcor45/objects/arcs.h"
+
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
+#include "zelcor45/objects/bodyutils.h"
+#include "zelcor45/objects/frameaccess.h"
+#include "zelcor45/objects/session.h"
+#include "zelcor45/objects/solverutils.h"
+#include "zelcor45/objects/workplane.h"
+#include "zk/db/database.h"
+#include "zk/db/symboltable.h"
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/matrix3d.h"
+#include "zk/ge/plane.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+TEV_RX_DEFINE_FILED(TevbImpColCircArc2d, TevbImpColGeometry, &TevbImpColCircArc2d::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbColCircArc2d, TevbDbColGeometry, &TevbDbColCircArc2d::create)
+TEV_RX_DEFINE_FILED(TevbImpColEllipArc2d, TevbImpColGeometry, &TevbImpColEllipArc2d::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbColEllipArc2d, TevbDbColGeometry, &TevbDbColEllipArc2d::create)
+
+namespace {
+
+constexpr double kFullTurn = 6.283185307179586;
+
+ZkGePoint2d midPointOf(const ZkGeCurve2d& curve) {
+    const ZkGeInterval range = curve.interval();
+    return curve.evalPoint(0.5 * (range.lowerBound() + range.upperBound()));
+}
+
+ZkGeCircArc2d wholeCircle(const ZkGePoint2d& center, double radius) {
+    return ZkGeCircArc2d(center, radius, 0.0, kFullTurn);
+}
+
+// The counter-clockwise arc about `center` from `from` to `to` (both on the circle of radius
+// `radius`): the complement of the clockwise arc between them.
+ZkGeCircArc2d counterClockwise(const ZkGePoint2d& center, double radius, const ZkGePoint2d& from,
+                               const ZkGePoint2d& to) {
+    const ZkGeVector2d a = (from - center).normal();
+    const ZkGeVector2d b = (to - center).normal();
+    double sweep = std::atan2(a.crossProduct(b), a.dotProduct(b));
+    if (sweep <= 0.0) sweep += kFullTurn;
+    return ZkGeCircArc2d(center, radius, 0.0, sweep, a);
+}
+
+// The position of a point object; false when it does not open.
+bool positionOf(const ZkDbObjectId& id, ZkGePoint2d& at, Zkad::ErrorStatus* es = nullptr) {
+    TevbDbColPoint2d* p = nullptr;
+    const Zkad::ErrorStatus status = TevbDbColPoint2d::openAndCast(p, id, ZkDb::kForRead);
+    if (es) *es = status;
+    if (status != Zkad::eOk) return false;
+    at = p->point();
+    p->close();
+    return true;
+}
+
+} // namespace
+
+void tevbNormalizeArc(ZkGeCircArc2d& arc, bool* clockwise) {
+    if (arc.isClosed()) return;
+    const ZkGePoint2d s = arc.startPoint(), m = midPointOf(arc), e = arc.endPoint();
+    ZkGeCircArc3d through;
+    ZkGe::ErrorCondition error = ZkGe::kOk;
+    through.set(ZkGePoint3d(s.x, s.y, 0.0), ZkGePoint3d(m.x, m.y, 0.0), ZkGePoint3d(e.x, e.y, 0.0),
+                error);
+    if (error != ZkGe::kOk) return;
+    const bool turned = through.normal().isEqualTo(-ZkGeVector3d::kZAxis);
+    if (turned) through.reverseParam();
+    if (clockwise) *clockwise = turned;
+    const ZkGePoint3d c = through.center();
+    const ZkGePoint3d start = through.startPoint();
+    const ZkGeVector2d ref = ZkGeVector2d(start.x - c.x, start.y - c.y).normal();
+    arc.set(ZkGePoint2d(c.x, c.y), through.radius(), 0.0, through.endAng() - through.startAng(),
+            ref, false);
+}
+
+// ---- circular arc ----
+
+ZkRxObject* TevbImpColCircArc2d::create() {
+    return new TevbImpColCircArc2d;
+}
+
+Zkad::ErrorStatus TevbImpColCircArc2d::copyFrom(const ZkRxObject* other) {
+    TevbImpColGeometry::copyFrom(other);
+    const TevbImpColCircArc2d* src = TevbImpColCircArc2d::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    arc_ = src->arc_;
+    std::copy(src->filedPoints_, src->filedPoints_ + 3, filedPoints_);
+    keepFiledPoints_ = src->keepFiledPoints_;
+    startPointId_ = src->startPointId_;
+    endPointId_ = src->endPointId_;
+    fullCircle_ = src->fullCircle_;
+    reversed_ = src->reversed_;
+    return Zkad::eOk;
+}
+
+// A whole circle files its radius and centre, an arc three of its points; either is rebuilt
+// and normalised when read, the orientation read from the file kept.
+template <class Self, class Io> Zkad::ErrorStatus TevbImpColCircArc2d::walkDwg(Self& self, Io& io) {
+    io.flag(self.fullCircle_);
+    io.flag(self.reversed_);
+    if constexpr (Io::isReading()) self.keepFiledPoints_ = false;
+    if (self.fullCircle_) {
+        double radius = self.arc_.radius();
+        ZkGePoint2d center = self.arc_.center();
+        io.real(radius);
+        io.point2d(center);
+        if constexpr (Io::isReading()) self.arc_ = wholeCircle(center, radius);
+    } else {
+        const bool kept = self.keepFiledPoints_;
+        ZkGePoint2d start = kept ? self.filedPoints_[0] : self.arc_.startPoint();
+        ZkGePoint2d middle = kept ? self.filedPoints_[1] : midPointOf(self.arc_);
+        ZkGePoint2d end = kept ? self.filedPoints_[2] : self.arc_.endPoint();
+        io.point2d(start);
+        io.point2d(middle);
+        io.point2d(end);
+        if constexpr (Io::isReading()) {
+            ZkGe::ErrorCondition error = ZkGe::kOk;
+            self.arc_.set(start, middle, end, error);
+            self.filedPoints_[0] = start;
+            self.filedPoints_[1] = middle;
+            self.filedPoints_[2] = end;
+            self.keepFiledPoints_ = true;
+        }
+    }
+    io.hardPointer(self.startPointId_);
+    io.hardPointer(self.endPointId_);
+    if constexpr (Io::isReading()) tevbNormalizeArc(self.arc_, nullptr);
+    return io.status();
+}
+Zkad::ErrorStatus TevbImpColCircArc2d::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevbImpColGeometry>(this, TevbImpColCircArc2d::desc(), filer);
+}
+Zkad::ErrorStatus TevbImpColCircArc2d::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevbImpColGeometry>(this, filer);
+}
+Zkad::ErrorStatus TevbImpColCircArc2d::dxfInFields(ZkDbDxfFiler* filer) {
+    return tevDxfInLevel<TevbImpColGeometry>(this, TevbImpColCircArc2d::desc(), filer,
+                                             [](int16_t) { return Zkad::eOk; });
+}
+Zkad::ErrorStatus TevbImpColCircArc2d::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return tevDxfOutLevel<TevbImpColGeometry>(this, TevbImpColCircArc2d::desc(), filer,
+                                              [] { return Zkad::eOk; });
+}
+
+Zkad::ErrorStatus TevbImpColCircArc2d::registerDependencies(std::vector<ZkDbObjectId>& ids) const {
+    if (!isProjected()) {
+        if (!startPointId_.isNull()) ids.push_back(startPointId_);
+        if (!endPointId_.isNull()) ids.push_back(endPointId_);
+    }
+    return TevbImpColGeometry::registerDependencies(ids);
+}
+
+void TevbImpColCircArc2d::setStoredThrough(const ZkGePoint2d& start, const ZkGePoint2d& middle,
+                                           const ZkGePoint2d& end) {
+    ZkGe::ErrorCondition error = ZkGe::kOk;
+    arc_.set(start, middle, end, error);
+    arcChanged();
+    tevbNormalizeArc(arc_, &reversed_);
+    fullCircle_ = arc_.isClosed();
+}
+
+ZkGeCircArc2d TevbImpColCircArc2d::arc() const {
+    const ZkGePoint2d c = arc_.center();
+    const double r = arc_.radius();
+    ZkGePoint2d p1, p2;
+    if (!positionOf(startPointId_, p1) || !positionOf(endPointId_, p2)) return wholeCircle(c, r);
+    if (reversed_) std::swap(p1, p2);
+    const ZkGePoint2d m = p1 + (p2 - p1) * 0.5;
+    ZkGeVector2d d = m.isEqualTo(c) ? ZkGeVector2d(-(p1 - c).y, (p1 - c).x) : m - c;
+    d = d.normal();
+    ZkGeCircArc2d through;
+    ZkGe::ErrorCondition error = ZkGe::kOk;
+    through.set(p1, c + d * r, p2, error);
+    if (error != ZkGe::kOk) return arc_;
+    if (p1.isEqualTo(p2)) return wholeCircle(c, r);
+    // Counter-clockwise from p1 to p2 on the circle through the three points: the arc itself,
+    // or the complement of a clockwise one.
+    ZkGeCircArc2d result = counterClockwise(through.center(), through.radius(), p1, p2);
+    tevbNormalizeArc(result, nullptr);
+    return result;
+}
+
+ZkGeCircArc2d TevbImpColCircArc2d::rawArc() const {
+    return arc_;
+}
+
+Zkad::ErrorStatus TevbImpColCircArc2d::setArcThroughPoints(const ZkDbObjectId& startId,
+                                                           const ZkGePoint2d& middle,
+                                                           const ZkDbObjectId& endId) {
+    if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
+    ZkGePoint2d start, end;
+    Zkad::ErrorStatus es = Zkad::eOk;
+    if (!positionOf(startId, start, &es)) return es;
+    if (!positionOf(endId, end, &es)) return es;
+    ZkGe::ErrorCondition error = ZkGe::kOk;
+    arc_.set(start, middle, end, error);
+    arcChanged();
+    // The arc ends on both points already: the id setters store the ids and nothing else.
+    setStartPointId(startId);
+    setEndPointId(endId);
+    tevbNormalizeArc(arc_, &reversed_);
+    fullCircle_ = arc_.isClosed();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpColCircArc2d::setArc(const ZkGeCircArc2d& arc) {
+    if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
+    arc_ = arc;
+    arcChanged();
+    tevbNormalizeArc(arc_, &reversed_);
+    fullCircle_ = arc_.isClosed();
+    return Zkad::eOk;
+}
+
+ZkDbObjectId TevbImpColCircArc2d::startPointId() const {
+    return startPointId_;
+}
+ZkDbObjectId TevbImpColCircArc2d::endPointId() const {
+    return endPointId_;
+}
+
+// The stored arc is set to start on the new point unless it starts there already.
+Zkad::ErrorStatus TevbImpColCircArc2d::setStartPointId(const ZkDbObjectId& id) {
+    if (id == startPointId_) return Zkad::eOk;
+    if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
+    startPointId_ = id;
+    ZkGePoint2d at;
+    if (!id.isNull() && positionOf(id, at) && !at.isEqualTo(arc_.startPoint()))
+        setStoredThrough(at, midPointOf(arc_), arc_.endPoint());
+    tevNotifyChanged(this);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpColCircArc2d::setEndPointId(const ZkDbObjectId& id) {
+    if (id == endPointId_) return Zkad::eOk;
+    if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
+    endPointId_ = id;
+    ZkGePoint2d at;
+    if (!id.isNull() && positionOf(id, at) && !at.isEqualTo(arc_.endPoint()))
+        setStoredThrough(arc_.startPoint(), midPointOf(arc_), at);
+    tevNotifyChanged(this);
+    return Zkad::eOk;
+}
+
+bool TevbImpColCircArc2d::isFullCircle() const {
+    return fullCircle_;
+}
+ZkGePoint2d TevbImpColCircArc2d::center() const {
+    return arc_.center();
+}
+double TevbImpColCircArc2d::radius() const {
+    return arc_.radius();
+}
+Zkad::ErrorStatus TevbImpColCircArc2d::setRadius(double radius) {
+    if (radius == arc_.radius()) return Zkad::eOk;
+    if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
+    arc_.setRadius(radius);
+    arcChanged();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpColCircArc2d::transformBy(const ZkGeMatrix2d& m) {
+    if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
+    arc_.transformBy(m);
+    arcChanged();
+    tevbNormalizeArc(arc_, nullptr);
+    return Zkad::eOk;
+}
+
+ZkGeCurve2d* TevbImpColCircArc2d::curve2d() const {
+    return new ZkGeCircArc2d(arc());
+}
+
+// The box corners of the current arc's ends, or of the whole circle.
+Zkad::ErrorStatus TevbImpColCircArc2d::getEndPoints(ZkGePoint2d& first, ZkGePoint2d& second) const {
+    const ZkGeCircArc2d current = arc();
+    if (fullCircle_) {
+        const double r = current.radius();
+        first = current.center() - ZkGeVector2d(r, r);
+        second = current.center() + ZkGeVector2d(r, r);
+        return Zkad::eOk;
+    }
+    const ZkGePoint2d s = current.startPoint(), e = current.endPoint();
+    first = ZkGePoint2d(std::min(s.x, e.x), std::min(s.y, e.y));
+    second = ZkGePoint2d(std::max(s.x, e.x), std::max(s.y, e.y));
+    return Zkad::eOk;
+}
+
+ZkGePoint2d TevbImpColCircArc2d::closestPointTo(const ZkGePoint2d& p) const {
+    return arc_.closestPointTo(p);
+}
+
+void TevbImpColCircArc2d::addToSolver(DCM_dimension_system* system) {
+    addNode(system);
+}
+
+Zkad::ErrorStatus TevbImpColCircArc2d::projectSource(const ZkDbObjectId& sourceId, int16_t index,
+                                                     ZkGeCircArc2d& projected) const {
+    if (sourceId.isNull()) return Zkad::eNullObjectId;
+    ZkGePlane plane;
+    ZkGeMatrix3d toWorld;
+    {
+        TevbDbColWorkPlane* wp = nullptr;
+        const Zkad::ErrorStatus es =
+            TevbDbColWorkPlane::openAndCast(wp, workPlaneId(), ZkDb::kForRead);
+        if (es != Zkad::eOk) return es;
+        plane = wp->plane();
+        toWorld = wp->matrix();
+        wp->close();
+    }
+    TevbSilhouette silhouette;
+    const Zkad::ErrorStatus es = tevbModifierSilhouette(sourceId, plane, silhouette, &toWorld);
+    if (es != Zkad::eOk) return es;
+    const auto& edges = fullCircle_ ? silhouette.circles : silhouette.arcs;
+    if (edges.empty()) return Zkad::eNullObjectPointer;
+    if (index < 0 || static_cast<size_t>(index) >= edges.size()) return Zkad::eInvalidIndex;
+    const ZkGeCurve3d& edge = *edges[static_cast<size_t>(index)];
+    if (fullCircle_) {
+        const auto& circle = static_cast<const ZkGeCircArc3d&>(edge);
+        projected = wholeCircle(ZkGePoint2d(circle.center().x, circle.center().y), circle.radius());
+        return Zkad::eOk;
+    }
+    const ZkGeInterval range = edge.interval();
+    const ZkGePoint3d s = edge.evalPoint(range.lowerBound());
+    const ZkGePoint3d m = edge.evalPoint(0.5 * (range.lowerBound() + range.upperBound()));
+    const ZkGePoint3d e = edge.evalPoint(range.upperBound());
+    ZkGe::ErrorCondition error = ZkGe::kOk;
+    projected.set(ZkGePoint2d(s.x, s.y), ZkGePoint2d(m.x, m.y), ZkGePoint2d(e.x, e.y), error);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpColCircArc2d::setSource(const ZkDbObjectId& id, int16_t index) {
+    if (id == sourceId()) return Zkad::eOk;
+    ZkGeCircArc2d projected;
+    Zkad::ErrorStatus es = projectSource(id, index, projected);
+    if (es != Zkad::eOk) return es;
+    if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
+    arc_ = projected;
+    arcChanged();
+    fullCircle_ = arc_.isClosed();
+    tevbNormalizeArc(arc_, nullptr);
+    ZkDbObject* owner = tevImpDbObject(this);
+    ZkDbDatabase* db = owner ? owner->database() : nullptr;
+    std::vector<ZkDbObjectId> made;
+    if (!fullCircle_) {
+        ZkDbObjectId* ids[2] = {&startPointId_, &endPointId_};
+        const ZkGePoint2d ends[2] = {arc_.startPoint(), arc_.endPoint()};
+        for (int i = 0; i < 2; ++i) {
+            if (ids[i]->isNull()) {
+                auto* point = new TevbDbColPoint2d;
+                point->setPoint(ends[i]);
+                point->setWorkPlaneId(workPlaneId());
+                point->setProjected(true);
+                point->setFixed(true);
+                ZkDbObjectId newId;
+                ZkDbObjectPointer<ZkDbBlockTableRecord> space(
+                    db ? db->modelSpaceId() : ZkDbObjectId(), ZkDb::kForWrite);
+                es = space ? space->appendZkDbEntity(newId, point) : space.openStatus();
+                if (es != Zkad::eOk) {
+                    delete point;
+                    continue;
+                }
+                point->close();
+                *ids[i] = newId;
+                made.push_back(newId);
+                continue;
+            }
+            TevbDbColPoint2d* point = nullptr;
+            es = TevbDbColPoint2d::openAndCast(point, *ids[i], ZkDb::kForWrite);
+            if (es != Zkad::eOk) continue;
+            point->setProjected(true);
+            point->setFixed(true);
+            tevbMoveGeometry(point, ends[i] - point->point());
+            point->close();
+        }
+    }
+    TevbImpColGeometry::setSource(id, index);
+    setProjected(true);
+    setFixed(true);
+    ZelcorSession* session = made.empty() || !db ? nullptr : tevbGetSession(db);
+    if (session) {
+        session->begin();
+        tevbAssignToWorkPlane(made, workPlaneId());
+        session->end();
+    }
+    return es;
+}
+
+void TevbImpColCircArc2d::updateFromSource() {
+    ZkGeCircArc2d projected;
+    if (projectSource(sourceId(), sourceIndex(), projected) != Zkad::eOk) return;
+    if (fullCircle_) {
+        if (tevMarkModified(this)) {
+            arc_ = projected;
+            arcChanged();
+        }
+        return;
+    }
+    const ZkDbObjectId ids[2] = {startPointId_, endPointId_};
+    ZkGePoint2d old[2] = {arc_.startPoint(), arc_.endPoint()};
+    const ZkGePoint2d now[2] = {projected.startPoint(), projected.endPoint()};
+    std::vector<ZkDbObjectId> moved;
+    std::vector<ZkGeMatrix2d> moves;
+    for (int i = 0; i < 2; ++i) {
+        positionOf(ids[i], old[i]);
+        const ZkGeVector2d move = now[i] - old[i];
+        if (move.isZeroLength()) continue;
+        ZkGeMatrix2d m;
+        m.setToTranslation(move);
+        moved.push_back(ids[i]);
+        moves.push_back(m);
+    }
+    if (moved.empty() || !tevMarkModified(this)) return;
+    arc_ = projected;
+    arcChanged();
+    tevbMoveGeometries(moved, moves);
+}
+
+// ---- elliptical arc ----
+
+ZkRxObject* TevbImpColEllipArc2d::create() {
+    return new TevbImpColEllipArc2d;
+}
+
+Zkad::ErrorStatus TevbImpColEllipArc2d::copyFrom(const ZkRxObject* other) {
+    TevbImpColGeometry::copyFrom(other);
+    const TevbImpColEllipArc2d* src = TevbImpColEllipArc2d::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    ellipse_ = src->ellipse_;
+    return Zkad::eOk;
+}
+
+template <class Self, class Io>
+Zkad::ErrorStatus TevbImpColEllipArc2d::walkDwg(Self& self, Io& io) {
+    ZkGePoint2d center = self.ellipse_.center();
+    ZkGeVector2d major = self.ellipse_.majorAxis(), minor = self.ellipse_.minorAxis();
+    double majorRadius = self.ellipse_.majorRadius(), minorRadius = self.ellipse_.minorRadius();
+    double startAng = self.ellipse_.startAng(), endAng = self.ellipse_.endAng();
+    io.point2d(center);
+    io.vector2d(major);
+    io.vector2d(minor);
+    io.real(majorRadius);
+    io.real(minorRadius);
+    io.real(startAng);
+    io.real(endAng);
+    if constexpr (Io::isReading())
+        if (io.status() == Zkad::eOk)
+            self.ellipse_.set(center, major, minor, majorRadius, minorRadius, startAng, endAng);
+    return io.status();
+}
+Zkad::ErrorStatus TevbImpColEllipArc2d::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevbImpColGeometry>(this, TevbImpColEllipArc2d::desc(), filer);
+}
+Zkad::ErrorStatus TevbImpColEllipArc2d::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevbImpColGeometry>(this, filer);
+}
+Zkad::ErrorStatus TevbImpColEllipArc2d::dxfInFields(ZkDbDxfFiler* filer) {
+    return tevDxfInLevel<TevbImpColGeometry>(this, TevbImpColEllipArc2d::desc(), filer,
+                                             [](int16_t) { return Zkad::eOk; });
+}
+Zkad::ErrorStatus TevbImpColEllipArc2d::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return tevDxfOutLevel<TevbImpColGeometry>(this, TevbImpColEllipArc2d::desc(), filer,
+                                              [] { return Zkad::eOk; });
+}
+
+ZkGeEllipArc2d TevbImpColEllipArc2d::ellipse() const {
+    return ellipse_;
+}
+Zkad::ErrorStatus TevbImpColEllipArc2d::setEllipse(const ZkGeEllipArc2d& ellipse) {
+    if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
+    ellipse_ = ellipse;
+    return Zkad::eOk;
+}
+ZkGePoint2d TevbImpColEllipArc2d::center() const {
+    return ellipse_.center();
+}
+Zkad::ErrorStatus TevbImpColEllipArc2d::setCenter(const ZkGePoint2d& center) {
+    if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
+    const ZkGeEllipArc2d& e = ellipse_;
+    ellipse_.set(center, e.majorAxis(), e.minorAxis(), e.majorRadius(), e.minorRadius(),
+                 e.startAng(), e.endAng());
+    return Zkad::eOk;
+}
+double TevbImpColEllipArc2d::majorRadius() const {
+    return ellipse_.majorRadius();
+}
+Zkad::ErrorStatus TevbImpColEllipArc2d::setMajorRadius(double radius) {
+    if (radius == ellipse_.majorRadius()) return Zkad::eOk;
+    if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
+    const ZkGeEllipArc2d e = ellipse_;
+    ellipse_.set(e.center(), e.majorAxis(), e.minorAxis(), radius, e.minorRadius(), e.startAng(),
+                 e.endAng());
+    return Zkad::eOk;
+}
+double TevbImpColEllipArc2d::minorRadius() const {
+    return ellipse_.minorRadius();
+}
+Zkad::ErrorStatus TevbImpColEllipArc2d::setMinorRadius(double radius) {
+    if (radius == ellipse_.minorRadius()) return Zkad::eOk;
+    if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
+    const ZkGeEllipArc2d e = ellipse_;
+    ellipse_.set(e.center(), e.majorAxis(), e.minorAxis(), e.majorRadius(), radius, e.startAng(),
+                 e.endAng());
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpColEllipArc2d::transformBy(const ZkGeMatrix2d& m) {
+    if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
+    ellipse_.transformBy(m);
+    return Zkad::eOk;
+}
+
+ZkGeCurve2d* TevbImpColEllipArc2d::curve2d() const {
+    return new ZkGeEllipArc2d(ellipse_);
+}
+
+// Along the plane's axes, whatever the ellipse's direction.
+Zkad::ErrorStatus TevbImpColEllipArc2d::getEndPoints(ZkGePoint2d& first,
+                                                     ZkGePoint2d& second) const {
+    const ZkGeVector2d half(ellipse_.majorRadius(), ellipse_.minorRadius());
+    first = ellipse_.center() - half;
+    second = ellipse_.center() + half;
+    return Zkad::eOk;
+}
+
+ZkGePoint2d TevbImpColEllipArc2d::closestPointTo(const ZkGePoint2d& p) const {
+    return ellipse_.closestPointTo(p);
+}
+
+void TevbImpColEllipArc2d::addToSolver(DCM_dimension_system* system) {
+    addNode(system);
+}
+
+#define TEV_OPS_FILE "zelcor45/objects/circarc2d.ops"
+#define TEV_OPS_DB TevbDbColCircArc2d
+#define TEV_OPS_IMP TevbImpColCircArc2d
+#include "tevbase/opsforward.inc"
+#define TEV_OPS_FILE "zelcor45/objects/elliparc2d.ops"
+#define TEV_OPS_DB TevbDbColEllipArc2d
+#define TEV_OPS_IMP TevbImpColEllipArc2d
+#include "tevbase/opsforward.inc"

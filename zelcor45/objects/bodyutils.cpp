@@ -1,0 +1,125 @@
+#include "zelcor45/objects/bodyutils.h"
+
+#include "tevbase/profile.h"
+#include "zelcor45/body/acisbody.h"
+#include "zelcor45/objects/modifier.h"
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/line3d.h"
+#include "zk/ge/matrix3d.h"
+#include "zk/ge/plane.h"
+
+#include <cmath>
+
+namespace {
+
+// Curve ends compare within this when repeats are dropped.
+const ZkGeTol kRepeatTol(0.001, 0.001);
+
+bool sameEnds(const ZkGeCurve3d& a, const ZkGeCurve3d& b) {
+    if (a.type() != b.type()) return false;
+    const ZkGeInterval ra = a.interval(), rb = b.interval();
+    const ZkGePoint3d as = a.evalPoint(ra.lowerBound()), ae = a.evalPoint(ra.upperBound());
+    const ZkGePoint3d bs = b.evalPoint(rb.lowerBound()), be = b.evalPoint(rb.upperBound());
+    const ZkGePoint3d am = a.evalPoint(0.5 * (ra.lowerBound() + ra.upperBound()));
+    const ZkGePoint3d bm = b.evalPoint(0.5 * (rb.lowerBound() + rb.upperBound()));
+    const bool ends = (as.isEqualTo(bs, kRepeatTol) && ae.isEqualTo(be, kRepeatTol)) ||
+                      (as.isEqualTo(be, kRepeatTol) && ae.isEqualTo(bs, kRepeatTol));
+    return ends && am.isEqualTo(bm, kRepeatTol);
+}
+
+} // namespace
+
+void tevbTransformAndDeduplicate(const ZkGeMatrix3d& matrix,
+                                 std::vector<std::unique_ptr<ZkGeCurve3d>>& curves,
+                                 std::vector<std::unique_ptr<ZkGeCurve3d>>& removed) {
+    for (auto& c : curves)
+        c->transformBy(matrix);
+    std::vector<std::unique_ptr<ZkGeCurve3d>> kept;
+    for (auto& c : curves) {
+        bool repeat = false;
+        for (const auto& k : kept)
+            if (sameEnds(*k, *c)) {
+                repeat = true;
+                break;
+            }
+        (repeat ? removed : kept).push_back(std::move(c));
+    }
+    curves = std::move(kept);
+}
+
+Zkad::ErrorStatus tevbModifierSilhouette(const ZkDbObjectId& modifierId, const ZkGePlane& plane,
+                                         TevbSilhouette& out, const ZkGeMatrix3d* toWorld) {
+    if (modifierId.isNull()) return Zkad::eNullObjectId;
+    std::unique_ptr<ZelcorAcisBody> body;
+    {
+        TevbDbColModifier* modifier = nullptr;
+        if (TevbDbColModifier::openAndCast(modifier, modifierId, ZkDb::kForRead) != Zkad::eOk)
+            return Zkad::eNullObjectPointer;
+        body = modifier->body();
+        modifier->close();
+    }
+    if (!body) return Zkad::eNullObjectPointer;
+    std::vector<ZkGeCurve3d*> edges;
+    const ZkGePoint3d through = plane.pointOnPlane();
+    const ZkGeVector3d along = plane.normal();
+    body->getProjectedEdgeCurves(edges, &through, &along, true);
+    body.reset();
+    for (ZkGeCurve3d* edge : edges) {
+        std::unique_ptr<ZkGeCurve3d> curve(edge);
+        // An edge seen end on shows as a point: it is no edge of the silhouette.
+        const ZkGeInterval range = curve->interval();
+        if (curve->type() != ZkGe::kCircArc3d &&
+            curve->evalPoint(range.lowerBound()).isEqualTo(curve->evalPoint(range.upperBound())))
+            continue;
+        if (curve->type() == ZkGe::kCircArc3d)
+            (curve->isClosed() ? out.circles : out.arcs).push_back(std::move(curve));
+        else
+            out.lines.push_back(std::move(curve));
+    }
+    ZkGeMatrix3d frame;
+    if (toWorld) {
+        frame = *toWorld;
+    } else {
+        ZkGePoint3d origin;
+        ZkGeVector3d axis1, axis2;
+        plane.getCoordSystem(origin, axis1, axis2);
+        frame.setCoordSystem(origin, axis1, axis2, plane.normal());
+    }
+    const ZkGeMatrix3d toPlane = frame.inverse();
+    std::vector<std::unique_ptr<ZkGeCurve3d>> removed;
+    tevbTransformAndDeduplicate(toPlane, out.lines, removed);
+    tevbTransformAndDeduplicate(toPlane, out.arcs, removed);
+    tevbTransformAndDeduplicate(toPlane, out.circles, removed);
+    return Zkad::eOk;
+}
+
+std::unique_ptr<ZelcorAcisBody> tevbBuildEndCutBody(const ZkGeLineSeg3d* segment, int32_t ends,
+                                                    const TevProfile* profile,
+                                                    const ZkGeVector3d& startNormal,
+                                                    const ZkGeVector3d& endNormal) {
+    if (!segment || !profile || ends == -1) return nullptr;
+    const ZkGeVector3d direction = (segment->endPoint() - segment->startPoint()).normal();
+    auto slanted = [&](bool selected, const ZkGeVector3d& n) {
+        return selected && std::fabs(direction.dotProduct(n)) > 1e-8 && !n.isZeroLength() &&
+               !n.isParallelTo(direction);
+    };
+    constexpr double kReach = 10000.0;
+    const bool cutStart = slanted(ends == 0 || ends == 2, startNormal);
+    const bool cutEnd = slanted(ends == 1 || ends == 2, endNormal);
+    if (!cutStart && !cutEnd) return nullptr;
+    const double before = cutStart ? kReach : 0.0, after = cutEnd ? kReach : 0.0;
+    const ZkGePoint3d from = segment->startPoint() - direction * before;
+    const ZkGePoint3d to = segment->endPoint() + direction * after;
+    const ZkGeLineSeg3d reaching(from, to);
+    auto body = std::make_unique<ZelcorAcisBody>();
+    if (body->extrudeProfile(&reaching, from, to - from, profile, 0.0) != Zkad::eOk) return nullptr;
+    if (cutStart) {
+        const ZkGeLineSeg3d path(segment->startPoint(), to);
+        if (body->cutEndAtCurveEnd(&path, profile, startNormal, false) != Zkad::eOk) return nullptr;
+    }
+    if (cutEnd) {
+        const ZkGeLineSeg3d path(segment->startPoint(), segment->endPoint());
+        if (body->cutEndAtCurveEnd(&path, profile, endNormal, true) != Zkad::eOk) return nullptr;
+    }
+    return body;
+}

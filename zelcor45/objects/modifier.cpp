@@ -1,0 +1,351 @@
+#include "zelcor45/objects/modifier.h"
+
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
+#include "tevbase/profile.h"
+#include "zelcor45/body/acisbody.h"
+#include "zelcor45/body/geomutils.h"
+#include "zelcor45/objects/profile.h"
+#include "zelcor45/objects/workplane.h"
+#include "zk/db/database.h"
+#include "zk/ge/lineseg2d.h"
+#include "zk/ge/matrix2d.h"
+#include "zk/ge/matrix3d.h"
+#include "zk/ge/plane.h"
+
+#include <cmath>
+
+TEV_RX_DEFINE_FILED(TevbImpColModifier, TevbImpColObject, &TevbImpColModifier::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbColModifier, TevbDbColObject, &TevbDbColModifier::create)
+TEV_RX_DEFINE_FILED(TevbImpColModExtrusion, TevbImpColModifier, &TevbImpColModExtrusion::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbColModExtrusion, TevbDbColModifier, &TevbDbColModExtrusion::create)
+
+namespace {
+
+// A work plane's plane and matrix; the host's default plane and the identity when it does not
+// open.
+void planeOf(const ZkDbObjectId& id, ZkGePlane* plane, ZkGeMatrix3d* matrix) {
+    TevbDbColWorkPlane* wp = nullptr;
+    if (TevbDbColWorkPlane::openAndCast(wp, id, ZkDb::kForRead) != Zkad::eOk) return;
+    if (plane) *plane = wp->plane();
+    if (matrix) *matrix = wp->matrix();
+    wp->close();
+}
+
+} // namespace
+
+double tevbProfileTurnForAxis(const ZkGeVector3d& n) {
+    if (n.isEqualTo(-ZkGeVector3d::kZAxis)) return kTevHalfTurn;
+    for (const ZkGeVector3d& axis :
+         {ZkGeVector3d::kXAxis, ZkGeVector3d::kYAxis, ZkGeVector3d::kZAxis})
+        if (n.isEqualTo(axis) || n.isEqualTo(-axis)) return 0.0;
+    return kTevQuarterTurn;
+}
+
+// ---- modifier base ----
+
+ZkRxObject* TevbImpColModifier::create() {
+    return new TevbImpColModifier;
+}
+TevbImpColModifier::TevbImpColModifier() = default;
+TevbImpColModifier::~TevbImpColModifier() = default;
+
+template <class Self, class Io> Zkad::ErrorStatus TevbImpColModifier::walkDwg(Self&, Io& io) {
+    return io.status();
+}
+Zkad::ErrorStatus TevbImpColModifier::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevbImpColObject>(this, TevbImpColModifier::desc(), filer);
+}
+Zkad::ErrorStatus TevbImpColModifier::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevbImpColObject>(this, filer);
+}
+Zkad::ErrorStatus TevbImpColModifier::dxfInFields(ZkDbDxfFiler* filer) {
+    return tevDxfInLevel<TevbImpColObject>(this, TevbImpColModifier::desc(), filer,
+                                           [](int16_t) { return Zkad::eOk; });
+}
+Zkad::ErrorStatus TevbImpColModifier::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return tevDxfOutLevel<TevbImpColObject>(this, TevbImpColModifier::desc(), filer,
+                                            [] { return Zkad::eOk; });
+}
+
+std::unique_ptr<ZelcorAcisBody> TevbImpColModifier::body() const {
+    return nullptr;
+}
+std::unique_ptr<ZkGeCurve3d> TevbImpColModifier::axisCurve() const {
+    return nullptr;
+}
+
+Zkad::ErrorStatus TevbImpColModifier::getExtentsPoints(std::vector<ZkGePoint3d>& points) const {
+    ZkGeBoundBlock3d block;
+    const Zkad::ErrorStatus es = getBoundBlock(block);
+    if (es != Zkad::eOk) return es;
+    Zkad::ErrorStatus corners = Zkad::eOk;
+    tevbAppendBoxCorners(corners, block, points);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpColModifier::getBoundBlock(ZkGeBoundBlock3d& block) const {
+    std::unique_ptr<ZelcorAcisBody> built = body();
+    if (!built) return Zkad::eNullObjectPointer;
+    return built->getBoundingBox(block);
+}
+
+Zkad::ErrorStatus TevbImpColModifier::setChildVisibility(const ZkDbObjectId& id, int visibility) {
+    TevbDbColModifier* child = nullptr;
+    const Zkad::ErrorStatus es = TevbDbColModifier::openAndCast(child, id, ZkDb::kForWrite);
+    if (es != Zkad::eOk) return es;
+    child->setVisibility(static_cast<ZkDb::Visibility>(visibility), true);
+    return child->close();
+}
+
+// ---- extrusion ----
+
+ZkRxObject* TevbImpColModExtrusion::create() {
+    return new TevbImpColModExtrusion;
+}
+
+Zkad::ErrorStatus TevbImpColModExtrusion::copyFrom(const ZkRxObject* other) {
+    TevbImpColModifier::copyFrom(other);
+    const TevbImpColModExtrusion* src = TevbImpColModExtrusion::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    profileId_ = src->profileId_;
+    endPlaneId_ = src->endPlaneId_;
+    startPlaneId_ = src->startPlaneId_;
+    length_ = src->length_;
+    rotation_ = src->rotation_;
+    extentMode_ = src->extentMode_;
+    positiveDirection_ = src->positiveDirection_;
+    mirrored_ = src->mirrored_;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus
+TevbImpColModExtrusion::registerDependencies(std::vector<ZkDbObjectId>& ids) const {
+    for (const ZkDbObjectId& id : {endPlaneId_, startPlaneId_, profileId_})
+        if (!id.isNull()) ids.push_back(id);
+    return TevbImpColModifier::registerDependencies(ids);
+}
+
+// The mirror flag and the rotation came with version 34: older records keep what the object
+// holds.
+template <class Self, class Io>
+Zkad::ErrorStatus TevbImpColModExtrusion::walkDwg(Self& self, Io& io) {
+    io.hardPointer(self.profileId_);
+    io.hardPointer(self.endPlaneId_);
+    io.hardPointer(self.startPlaneId_);
+    io.real(self.length_);
+    io.int16As(self.extentMode_);
+    io.flag(self.positiveDirection_);
+    if (io.above(33)) {
+        io.flag(self.mirrored_);
+        io.real(self.rotation_);
+    }
+    return io.status();
+}
+Zkad::ErrorStatus TevbImpColModExtrusion::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevbImpColModifier>(this, TevbImpColModExtrusion::desc(), filer);
+}
+Zkad::ErrorStatus TevbImpColModExtrusion::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevbImpColModifier>(this, filer);
+}
+Zkad::ErrorStatus TevbImpColModExtrusion::dxfInFields(ZkDbDxfFiler* filer) {
+    return tevDxfInLevel<TevbImpColModifier>(this, TevbImpColModExtrusion::desc(), filer,
+                                             [](int16_t) { return Zkad::eOk; });
+}
+Zkad::ErrorStatus TevbImpColModExtrusion::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return tevDxfOutLevel<TevbImpColModifier>(this, TevbImpColModExtrusion::desc(), filer,
+                                              [] { return Zkad::eOk; });
+}
+
+std::unique_ptr<ZkGeLineSeg3d> TevbImpColModExtrusion::extrusionAxis() const {
+    ZkDbObjectId planeId;
+    ZkGePoint2d centre = ZkGePoint2d::kOrigin;
+    {
+        TevbDbColProfile* profile = nullptr;
+        if (TevbDbColProfile::openAndCast(profile, profileId_, ZkDb::kForRead) == Zkad::eOk) {
+            planeId = profile->workPlaneId();
+            centre = profile->centerPoint();
+            profile->close();
+        }
+    }
+    ZkGeMatrix3d m;
+    planeOf(planeId, nullptr, &m);
+    ZkGePoint3d origin;
+    ZkGeVector3d x, y, z;
+    m.getCoordSystem(origin, x, y, z);
+    ZkGePoint3d onPlane = tevPoint3dFrom2d(centre);
+    onPlane.transformBy(m);
+    ZkGePoint3d start = onPlane, end = onPlane;
+    switch (extentMode_) {
+    case 0: {
+        const double reach = positiveDirection_ ? std::fabs(length_) : -std::fabs(length_);
+        end = start + z * reach;
+        break;
+    }
+    case 1: {
+        const double reach = std::fabs(length_);
+        start = onPlane - z * (reach * 0.5);
+        end = start + z * reach;
+        break;
+    }
+    case 2: {
+        ZkGePlane endPlane;
+        planeOf(endPlaneId_, &endPlane, nullptr);
+        end = endPlane.closestPointTo(start);
+        break;
+    }
+    case 3: {
+        ZkGePlane startPlane, endPlane;
+        planeOf(startPlaneId_, &startPlane, nullptr);
+        planeOf(endPlaneId_, &endPlane, nullptr);
+        start = startPlane.closestPointTo(onPlane);
+        end = endPlane.closestPointTo(onPlane);
+        break;
+    }
+    default:
+        return nullptr;
+    }
+    return std::make_unique<ZkGeLineSeg3d>(start, end);
+}
+
+std::unique_ptr<ZkGeCurve3d> TevbImpColModExtrusion::axisCurve() const {
+    return extrusionAxis();
+}
+
+// The profile's shape, centred, is turned and mirrored so that the swept solid keeps the
+// orientation the profile is drawn in on its work plane, then swept along the axis.
+std::unique_ptr<ZelcorAcisBody> TevbImpColModExtrusion::body() const {
+    ZkDbObjectId planeId;
+    {
+        TevbDbColProfile* profile = nullptr;
+        if (TevbDbColProfile::openAndCast(profile, profileId_, ZkDb::kForRead) == Zkad::eOk) {
+            planeId = profile->workPlaneId();
+            profile->close();
+        }
+    }
+    ZkGePlane plane;
+    ZkGeMatrix3d matrix;
+    planeOf(planeId, &plane, &matrix);
+    // The work plane's own y axis, in its own coordinates.
+    ZkGePoint3d origin;
+    ZkGeVector3d x, y, z;
+    matrix.getCoordSystem(origin, x, y, z);
+    const ZkGeVector2d up = tevVector2dFrom3d(y.transformBy(matrix.inverse()));
+    const ZkGeLineSeg2d mirrorLine(ZkGePoint2d::kOrigin, ZkGePoint2d::kOrigin + up);
+
+    std::unique_ptr<ZkGeLineSeg3d> axis = extrusionAxis();
+    if (!axis) return nullptr;
+    const ZkGePoint3d start = axis->startPoint();
+    const ZkGeVector3d vector = axis->endPoint() - axis->startPoint();
+    ZkGeVector3d n = vector.normal();
+
+    ZkGeMatrix2d m;
+    if (plane.normal().isCodirectionalTo(vector))
+        m.setToMirroring(mirrorLine);
+    else
+        n = -n;
+    std::unique_ptr<TevProfile> shape;
+    {
+        TevbDbColProfile* profile = nullptr;
+        if (TevbDbColProfile::openAndCast(profile, profileId_, ZkDb::kForRead) == Zkad::eOk) {
+            shape = profile->profileShape(true, m);
+            profile->close();
+        }
+    }
+    if (!shape) return nullptr;
+    if (const double turn = tevbProfileTurnForAxis(n); turn != 0.0) {
+        ZkGeMatrix2d rotate;
+        rotate.setToRotation(turn);
+        tevProfileTransformBy(shape.get(), rotate);
+    }
+    if (mirrored_) {
+        ZkGeMatrix2d mirror;
+        mirror.setToMirroring(mirrorLine);
+        tevProfileTransformBy(shape.get(), mirror);
+    }
+    if (rotation_ != 0.0) {
+        ZkGeMatrix2d rotate;
+        rotate.setToRotation(rotation_);
+        tevProfileTransformBy(shape.get(), rotate);
+    }
+    auto result = std::make_unique<ZelcorAcisBody>();
+    if (result->extrudeProfile(axis.get(), start, vector, shape.get(), 0.0) != Zkad::eOk)
+        return nullptr;
+    return result;
+}
+
+Zkad::ErrorStatus TevbImpColModExtrusion::getExtentsPoints(std::vector<ZkGePoint3d>& points) const {
+    std::unique_ptr<ZelcorAcisBody> built = body();
+    std::unique_ptr<ZkGeLineSeg3d> axis = extrusionAxis();
+    if (!built || !axis) return Zkad::eNullObjectPointer;
+    const ZkGeMatrix3d toPlane = ZkGeMatrix3d::worldToPlane(axis->endPoint() - axis->startPoint());
+    built->transformBy(toPlane);
+    ZkGeBoundBlock3d block;
+    const Zkad::ErrorStatus es = built->getBoundingBox(block);
+    if (es != Zkad::eOk) return es;
+    const size_t from = points.size();
+    Zkad::ErrorStatus corners = Zkad::eOk;
+    tevbAppendBoxCorners(corners, block, points);
+    const ZkGeMatrix3d back = toPlane.inverse();
+    for (size_t i = from; i < points.size(); ++i)
+        points[i].transformBy(back);
+    return es;
+}
+
+double TevbImpColModExtrusion::rotation() const {
+    return rotation_;
+}
+ZkDbObjectId TevbImpColModExtrusion::profileId() const {
+    return profileId_;
+}
+Zkad::ErrorStatus TevbImpColModExtrusion::setProfileId(const ZkDbObjectId& id) {
+    return TevImpObj::setField(profileId_, id);
+}
+int32_t TevbImpColModExtrusion::extentMode() const {
+    return extentMode_;
+}
+Zkad::ErrorStatus TevbImpColModExtrusion::setExtentMode(int32_t mode) {
+    return TevImpObj::setField(extentMode_, mode);
+}
+bool TevbImpColModExtrusion::isPositiveDirection() const {
+    return positiveDirection_;
+}
+Zkad::ErrorStatus TevbImpColModExtrusion::setPositiveDirection(bool on) {
+    return TevImpObj::setField(positiveDirection_, on);
+}
+ZkDbObjectId TevbImpColModExtrusion::endPlaneId() const {
+    return endPlaneId_;
+}
+Zkad::ErrorStatus TevbImpColModExtrusion::setEndPlaneId(const ZkDbObjectId& id) {
+    return TevImpObj::setField(endPlaneId_, id);
+}
+ZkDbObjectId TevbImpColModExtrusion::startPlaneId() const {
+    return startPlaneId_;
+}
+Zkad::ErrorStatus TevbImpColModExtrusion::setStartPlaneId(const ZkDbObjectId& id) {
+    return TevImpObj::setField(startPlaneId_, id);
+}
+double TevbImpColModExtrusion::length() const {
+    return length_;
+}
+Zkad::ErrorStatus TevbImpColModExtrusion::setLength(double length) {
+    return TevImpObj::setField(length_, length);
+}
+bool TevbImpColModExtrusion::isMirrored() const {
+    return mirrored_;
+}
+Zkad::ErrorStatus TevbImpColModExtrusion::setMirrored(bool on) {
+    return TevImpObj::setField(mirrored_, on);
+}
+Zkad::ErrorStatus TevbImpColModExtrusion::setRotation(double rotation) {
+    return TevImpObj::setField(rotation_, rotation);
+}
+
+#define TEV_OPS_FILE "zelcor45/objects/modifier.ops"
+#define TEV_OPS_DB TevbDbColModifier
+#define TEV_OPS_IMP TevbImpColModifier
+#include "tevbase/opsforward.inc"
+#define TEV_OPS_FILE "zelcor45/objects/modextrusion.ops"
+#define TEV_OPS_DB TevbDbColModExtrusion
+#define TEV_OPS_IMP TevbImpColModExtrusion
+#include "tevbase/opsforward.inc"

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "zelcor45/objects/colobject.h"
+#include "zk/ge/boundblock.h"
+#include "zk/ge/curve3d.h"
+#include "zk/ge/line3d.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class ZelcorAcisBody;
+
+// The base of the solid modifiers: objects that turn profiles, work planes and other modifiers
+// into a solid on request. A modifier stores no body: every request builds a new one through
+// the module's solid-body wrapper and hands it to the caller.
+class TevbImpColModifier : public TevbImpColObject {
+    TEV_RX_DECLARE_MEMBERS(TevbImpColModifier);
+
+public:
+    static ZkRxObject* create();
+    TevbImpColModifier();
+    ~TevbImpColModifier() override;
+    TEV_DECLARE_FILING();
+
+    // Shows or hides a modifier this one acts on (the host's visibility values), its
+    // subentities included: 46 for an object of another class, else the open's failure or the
+    // close's status.
+    virtual Zkad::ErrorStatus setChildVisibility(const ZkDbObjectId& id, int visibility);
+
+#define TEV_OPS_FILE "zelcor45/objects/modifier.ops"
+#include "tevbase/opsimp.inc"
+};
+
+class TevbDbColModifier
+    : public TevDbShell<TevbDbColModifier, TevbDbColObject, TevbImpColModifier, 33> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbColModifier);
+
+public:
+    using TevDbShell::TevDbShell;
+
+#define TEV_OPS_FILE "zelcor45/objects/modifier.ops"
+#include "tevbase/opsdb.inc"
+};
+
+// A closed profile swept in a straight line from its work plane: by a length along the plane's
+// normal (extent mode 0, to the side the direction flag says; 1, symmetric about the profile),
+// to an end plane (2), or from a start plane to an end plane (3).
+class TevbImpColModExtrusion : public TevbImpColModifier {
+    TEV_RX_DECLARE_MEMBERS(TevbImpColModExtrusion);
+
+public:
+    static ZkRxObject* create();
+    TevbImpColModExtrusion() = default;
+
+    // 3 for another class.
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    // The end plane, the start plane, the profile, then what the object base adds.
+    Zkad::ErrorStatus registerDependencies(std::vector<ZkDbObjectId>& ids) const override;
+    std::unique_ptr<ZelcorAcisBody> body() const override;
+    std::unique_ptr<ZkGeCurve3d> axisCurve() const override;
+    // The corners of the body's box taken along the axis (a box aligned with the extrusion, not
+    // with the world): 15 when the body or the axis cannot be built.
+    Zkad::ErrorStatus getExtentsPoints(std::vector<ZkGePoint3d>& points) const override;
+    TEV_DECLARE_FILING();
+
+#define TEV_OPS_FILE "zelcor45/objects/modextrusion.ops"
+#include "tevbase/opsimp.inc"
+
+private:
+    ZkDbObjectId profileId_;
+    ZkDbObjectId endPlaneId_;
+    ZkDbObjectId startPlaneId_;
+    double length_ = 1.0;
+    double rotation_ = 0.0;
+    int32_t extentMode_ = 0;
+    bool positiveDirection_ = true;
+    bool mirrored_ = false;
+};
+
+class TevbDbColModExtrusion
+    : public TevDbShell<TevbDbColModExtrusion, TevbDbColModifier, TevbImpColModExtrusion, 33> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbColModExtrusion);
+
+public:
+    using TevDbShell::TevDbShell;
+
+#define TEV_OPS_FILE "zelcor45/objects/modextrusion.ops"
+#include "tevbase/opsdb.inc"
+};
+
+// The turn that keeps a centred profile shape upright when it is swept along the unit
+// direction n (already turned to face the sketch): a half turn when n runs against the world
+// z axis (within the geometry tolerance, so that an axis anti-parallel up to rounding keeps
+// its turn), a quarter turn when n lies on no world axis, none otherwise.
+double tevbProfileTurnForAxis(const ZkGeVector3d& n);
