@@ -1,6 +1,7 @@
 #include "tevbase/classrecord.h"
 
 #include "tevbase/app.h"
+#include "tevbase/classification.h"
 #include "tevbase/databasedata.h"
 #include "tevbase/connectioncomponent.h"
 #include "tevbase/dbobject.h"
@@ -66,6 +67,8 @@ void tevInitPlatformClasses() {
     TevDbVars::desc();
     TevDbDrawingSetup::desc();
     TevDbLayerKeyStyle::desc();
+    TevDbClassification::desc();
+    TevDbClassificationLink::desc();
     TevProfile::desc();
     TevDbProfileDef::desc();
     TevImpProfileDef::desc();

@@ -28,7 +28,10 @@ Zkad::ErrorStatus tevRegisterStyleClass(ZkRxClass* cls);
 Zkad::ErrorStatus tevUnregisterStyleClass(ZkRxClass* cls);
 std::vector<ZkRxClass*> tevStyleClasses();
 
-// A classification manager: the classifications of the styles of one style class.
+// A classification manager: the classifications of the styles of one style class. The records
+// live in the drawing and the styles keep theirs (tevbase/classification.h); the manager finds
+// them by name under its classification text.
+class ZkDbDatabase;
 class TevClassificationManager {
 public:
     TevClassificationManager(ZkRxClass* styleClass, std::string classificationText)
@@ -37,15 +40,20 @@ public:
     ZkRxClass* styleClass() const { return styleClass_; }
     const std::string& classificationText() const { return text_; }
 
-    // The classification value of each style, by the style's id (classification.cpp). A style
-    // never classified answers 0; 16 for a null id.
-    virtual Zkad::ErrorStatus setClassification(const ZkDbObjectId& styleId, uint32_t value);
-    virtual uint32_t classificationOf(const ZkDbObjectId& styleId) const;
+    // The classification record of that name and of this manager's kind in the drawing, made
+    // when the drawing lacks it (classification.cpp). The id starts null; 124 without a drawing,
+    // 3 for an empty name, 46 when the name holds a record of another class, else the status of
+    // opening or adding.
+    Zkad::ErrorStatus findClassification(ZkDbDatabase* db, const std::string& name,
+                                         ZkDbObjectId& id) const;
+    // The classification record of a classification code: a module that names its codes
+    // overrides this; the base library knows no names and answers 3 with a null id.
+    virtual Zkad::ErrorStatus getClassificationId(ZkDbDatabase* db, ZkDbObjectId& id,
+                                                  uint32_t code) const;
 
 private:
     ZkRxClass* styleClass_;
     std::string text_;
-    std::map<ZkDbObjectId, uint32_t> values_;
 };
 
 Zkad::ErrorStatus tevRegisterClassificationManager(TevClassificationManager* manager);

@@ -171,3 +171,7 @@ std::string tevbPartTypeText(int32_t code) {
 int32_t tevbPartTypeCode(const std::string& text) {
     return codeOf(kPartTypes, text);
 }
+
+std::string tevbClassificationName(int32_t code) {
+    return tevbPartTypeText(code);
+}

@@ -20,3 +20,8 @@ std::string tevbDomainText(int32_t code);
 int32_t tevbDomainCode(const std::string& text);
 std::string tevbPartTypeText(int32_t code);
 int32_t tevbPartTypeCode(const std::string& text);
+
+// The name of a style classification code. Classification codes are part-type codes: a style
+// is classified by the kind of part it makes, so the name is the part-type text. Empty for a
+// code without one.
+std::string tevbClassificationName(int32_t code);

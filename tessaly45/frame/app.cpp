@@ -5,12 +5,15 @@
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/space/locationfinders.h"
 #include "tevbase/registries.h"
+#include "tevbenummap/enummap.h"
 #include "tevdisplay/display.h"
 #include "tevresmgr/strings.h"
 #include "tevscheduledata/registries.h"
 #include "zk/rx/dictionary.h"
 #include "zk/solidmodeler.h"
 #include "zk/win/registry.h"
+
+#include <cstdint>
 
 TEV_RX_DEFINE_TRANSIENT(TessalyApp, TevAppZor)
 
@@ -19,6 +22,21 @@ namespace {
 ZkRxClass* classNamed(const char* name) {
     return static_cast<ZkRxClass*>(zkrxClassDictionary()->at(name));
 }
+
+// The module's classification manager: a code is named by the enumeration library, and the
+// classification of that name is the drawing's record of it.
+class TevbClassificationManager : public TevClassificationManager {
+public:
+    using TevClassificationManager::TevClassificationManager;
+    Zkad::ErrorStatus getClassificationId(ZkDbDatabase* db, ZkDbObjectId& id,
+                                          uint32_t code) const override {
+        id = ZkDbObjectId();
+        const std::string name =
+            code > INT32_MAX ? std::string() : tevbClassificationName(static_cast<int32_t>(code));
+        if (name.empty()) return Zkad::eInvalidInput;
+        return findClassification(db, name, id);
+    }
+};
 
 // One classification manager per style class, made on first request and freed when the
 // library detaches.
@@ -29,7 +47,7 @@ TevClassificationManager* classificationManager(size_t index) {
     TevClassificationManager*& slot = gClassificationManagers[index];
     if (!slot) {
         const TessalyClassificationEntry& e = kTessalyClassifications[index];
-        slot = new TevClassificationManager(classNamed(e.styleClass), e.classificationText);
+        slot = new TevbClassificationManager(classNamed(e.styleClass), e.classificationText);
     }
     return slot;
 }

@@ -1,7 +1,7 @@
 #include "tessaly45/frame/entry.h"
 
 #include "tessaly45/frame/app.h"
-#include "tessaly45/frame/layerkey.h"
+#include "tessaly45/member/layerkey.h"
 #include "tessaly45/frame/registration.h"
 #include "tessaly45/frame/services.h"
 #include "tevbase/moduleentry.h"

@@ -136,9 +136,17 @@ Zkad::ErrorStatus TevbGeCurveSweep::setStartPoint(const ZkGePoint3d& point) {
     return setAndRefresh(path_.startPoint, point);
 }
 
+namespace {
+// A vector of unit length is kept bit for bit (normalising it again may move its last bit, and
+// a DXF round trip would then not give back what was stored); any other is normalised.
+ZkGeVector3d unitOf(const ZkGeVector3d& v) {
+    return std::fabs(v.length() - 1.0) <= 1e-12 ? v : v.normal();
+}
+} // namespace
+
 Zkad::ErrorStatus TevbGeCurveSweep::setUnitVector(ZkGeVector3d& field, const ZkGeVector3d& value) {
     if (value.length() < pointTol()) return Zkad::eInvalidInput;
-    return setAndRefresh(field, value.normal());
+    return setAndRefresh(field, unitOf(value));
 }
 
 Zkad::ErrorStatus TevbGeCurveSweep::setDirection(const ZkGeVector3d& direction) {
@@ -326,11 +334,11 @@ Zkad::ErrorStatus TevbGeCurveSweep::setEndJustification(int code) {
 // --- Cuts and faces ----------------------------------------------------------------------------
 
 Zkad::ErrorStatus TevbGeCurveSweep::setStartCutNormal(const ZkGeVector3d& normal) {
-    return setAndRefresh(startCutNormal_, normal.normal());
+    return setAndRefresh(startCutNormal_, unitOf(normal));
 }
 
 Zkad::ErrorStatus TevbGeCurveSweep::setEndCutNormal(const ZkGeVector3d& normal) {
-    return setAndRefresh(endCutNormal_, normal.normal());
+    return setAndRefresh(endCutNormal_, unitOf(normal));
 }
 
 Zkad::ErrorStatus TevbGeCurveSweep::setStartCutOffset(double offset) {

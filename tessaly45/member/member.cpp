@@ -406,14 +406,15 @@ Zkad::ErrorStatus TevbImpBuildingServiceMember::getSystemIdAt(int32_t connectorI
 Zkad::ErrorStatus TevbImpBuildingServiceMember::getNearestConnector(const ZkGePoint3d&,
                                                                     ZkGePoint3d&, int32_t&,
                                                                     ZkDbObjectId&, ZkDbObjectId&,
-                                                                    ZkGeVector3d&, ZkGeVector3d&) {
+                                                                    ZkGeVector3d&,
+                                                                    ZkGeVector3d&) const {
     return Zkad::eOk;
 }
 
 Zkad::ErrorStatus TevbImpBuildingServiceMember::getNearestConnector(const ZkGePoint3d&,
                                                                     ZkGePoint3d&, int32_t&,
                                                                     ZkDbObjectId&, ZkDbObjectId&,
-                                                                    ZkGeVector3d&) {
+                                                                    ZkGeVector3d&) const {
     return Zkad::eOk;
 }
 
@@ -490,9 +491,8 @@ TevbImpBuildingServiceMember::getObjectsConnectedAtPoint(const ZkGePoint3d& poin
     return es;
 }
 
-Zkad::ErrorStatus
-TevbImpBuildingServiceMember::getObjectsConnectedAtLayoutIndex(int32_t layoutIndex,
-                                                               std::vector<ZkDbObjectId>& ids) {
+Zkad::ErrorStatus TevbImpBuildingServiceMember::getObjectsConnectedAtLayoutIndex(
+    int32_t layoutIndex, std::vector<ZkDbObjectId>& ids) const {
     int32_t index = 0;
     Zkad::ErrorStatus es = getConnectorIndexAt(layoutIndex, index);
     if (es != Zkad::eOk) return es;

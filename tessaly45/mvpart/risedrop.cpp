@@ -363,9 +363,8 @@ ZkGeScale3d tevbRiseDropSymbolScale(const double* size, const std::string& rep,
         int32_t connector = 0;
         ZkDbObjectId systemId, profileId;
         ZkGeVector3d direction;
-        if (const_cast<TevbImpBuildingServiceMember*>(imp)->getNearestConnector(
-                ZkGePoint3d::kOrigin, point, connector, systemId, profileId, direction) ==
-                Zkad::eOk &&
+        if (imp->getNearestConnector(ZkGePoint3d::kOrigin, point, connector, systemId, profileId,
+                                     direction) == Zkad::eOk &&
             !profileId.isNull()) {
             ZkDbObjectPointer<TevbDbProfileDef> profile(profileId, ZkDb::kForRead);
             if (profile) shape = profile->getShapeType();

@@ -141,8 +141,8 @@ bool endHalfSizes(const TevbRunDrawData& data, const TevbImpSegment& run, int32_
     int32_t index = 0;
     ZkDbObjectId systemId, profileId;
     ZkGeVector3d direction;
-    if (const_cast<TevbImpSegment&>(run).getNearestConnector(point, at, index, systemId, profileId,
-                                                             direction, across) != Zkad::eOk)
+    if (run.getNearestConnector(point, at, index, systemId, profileId, direction, across) !=
+        Zkad::eOk)
         return false;
     if (alternative) {
         if (kind == TevbRunEndKind::kOneLine) {

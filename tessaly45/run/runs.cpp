@@ -8,13 +8,14 @@
 #include "tessaly45/graph/graphnode.h"
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/member/connectioncomponent.h"
+#include "tessaly45/member/layerkey.h"
 #include "tessaly45/run/runsupport.h"
+#include "tevbase/classification.h"
 #include "tevbase/collection.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "tevbase/geo.h"
-#include "tevbase/layerkey.h"
 #include "tevbase/objectcheck.h"
 #include "tevbase/registries.h"
 #include "tevdisplay/dispconfig.h"
@@ -253,7 +254,11 @@ const TevbRunFamily* tevbRunFamilyOf(const ZkRxObject* obj) {
         TevClassificationManager* manager = classificationManagerOf(TevbDb##F##Style::desc());     \
         ZkDbObject* owner = ownerObject();                                                         \
         if (!manager || !owner) return Zkad::eInvalidInput;                                        \
-        return manager->setClassification(owner->objectId(), value);                               \
+        ZkDbObjectId classification;                                                               \
+        Zkad::ErrorStatus es =                                                                     \
+            manager->getClassificationId(owner->database(), classification, value);                \
+        if (es != Zkad::eOk) return es;                                                            \
+        return tevSetClassification(owner, classification);                                        \
     }                                                                                              \
     Zkad::ErrorStatus TevbDb##F##Style::getClassID(TevClassId& id) const {                         \
         return cachedClassId(g##F##StyleClassId, STYLE_ID, id);                                    \
@@ -263,7 +268,8 @@ const TevbRunFamily* tevbRunFamilyOf(const ZkRxObject* obj) {
         ZkDbDatabase* db = database();                                                             \
         run->setDatabaseDefaults(db);                                                              \
         run->setObjectDefaults();                                                                  \
-        tevApplyLayerKey(run, run->defaultLayerKey());                                             \
+        /* No key named: the system definition's key, else the family's own. */                    \
+        tevbApplyLayerKey(run, nullptr);                                                           \
         run->setStyleId(objectId());                                                               \
         return run;                                                                                \
     }                                                                                              \

@@ -26,7 +26,7 @@ struct TevbRunFamily {
     const char* compSpecClass;   // "TevbCompSpecDuct"
     const char* dxfName;         // "TEVB_DUCT"
     const char* styleDxfName;    // "TEVB_DUCT_STYLE"
-    const char* typeWord;        // "DUCT", also the layer key of a new run
+    const char* typeWord;        // "DUCT", also the family's default layer key
     const char* styleDictionary; // "TEVB_DUCT_STYLES"
     const char* classification;  // "Duct Type"
     int idString;                // the module string of the entity's automation id
@@ -106,7 +106,7 @@ public:                                                                         
     using TevDbShell::TevDbShell;                                                                  \
     /* The family's automation identifier, parsed once. */                                         \
     Zkad::ErrorStatus getClassID(TevClassId& id) const override;                                   \
-    /* The type word (also the layer key of a new run). */                                         \
+    /* The type word (also its default layer key). */                                              \
     std::string defaultLayerKey() const override;                                                  \
     std::string getTypeName() const
 

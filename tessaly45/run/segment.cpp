@@ -591,7 +591,7 @@ Zkad::ErrorStatus TevbImpSegment::getConnectorMatrix(int32_t index, ZkGeMatrix3d
 
 Zkad::ErrorStatus TevbImpSegment::getNearestConnector(
     const ZkGePoint3d& pick, ZkGePoint3d& point, int32_t& connectorIndex, ZkDbObjectId& systemId,
-    ZkDbObjectId& profileId, ZkGeVector3d& direction, ZkGeVector3d& xDirection) {
+    ZkDbObjectId& profileId, ZkGeVector3d& direction, ZkGeVector3d& xDirection) const {
     std::vector<int32_t> indices;
     getConnectorIndices(indices);
     double best = 1e9;
@@ -620,7 +620,7 @@ Zkad::ErrorStatus TevbImpSegment::getNearestConnector(const ZkGePoint3d& pick, Z
                                                       int32_t& connectorIndex,
                                                       ZkDbObjectId& systemId,
                                                       ZkDbObjectId& profileId,
-                                                      ZkGeVector3d& direction) {
+                                                      ZkGeVector3d& direction) const {
     ZkGeVector3d unused;
     return getNearestConnector(pick, point, connectorIndex, systemId, profileId, direction, unused);
 }

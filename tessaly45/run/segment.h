@@ -207,11 +207,11 @@ public:
     Zkad::ErrorStatus getNearestConnector(const ZkGePoint3d& pick, ZkGePoint3d& point,
                                           int32_t& connectorIndex, ZkDbObjectId& systemId,
                                           ZkDbObjectId& profileId, ZkGeVector3d& direction,
-                                          ZkGeVector3d& xDirection) override;
+                                          ZkGeVector3d& xDirection) const override;
     Zkad::ErrorStatus getNearestConnector(const ZkGePoint3d& pick, ZkGePoint3d& point,
                                           int32_t& connectorIndex, ZkDbObjectId& systemId,
                                           ZkDbObjectId& profileId,
-                                          ZkGeVector3d& direction) override;
+                                          ZkGeVector3d& direction) const override;
     Zkad::ErrorStatus getOuterExtents(ZkDbExtents& extents) const override;
 
     // The layout tool's protocol: connectors 1 and 2 at the ends of the path.

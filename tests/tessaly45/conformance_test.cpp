@@ -9,6 +9,8 @@
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/definitions/tagsdef.h"
 #include "tessaly45/definitions/voltagedef.h"
+#include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/fitting/fittingstyle.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/member/member.h"
 #include "tessaly45/mvpart/partdef.h"
@@ -17,6 +19,7 @@
 #include "tessaly45/run/runs.h"
 #include "tessaly45/run/segment.h"
 #include "tessaly45/run/segmentstyle.h"
+#include "zk/ge/line3d.h"
 
 // The test program's environment has initialised the module already.
 void conformanceModuleReady() {}
@@ -40,6 +43,25 @@ template <> struct ConformanceChange<TevbDbMvPartBaseDef> {
         connector->setUpVector(ZkGeVector3d(0, 0, 1));
         EXPECT_EQ(def->addConnector(connector), Zkad::eOk);
         EXPECT_EQ(def->setPartType(7), Zkad::eOk);
+    }
+};
+
+// A fitting definition's change is a segment (the frame placed by it) and its anchor point, so
+// that every filer carries the segment list.
+template <> struct ConformanceChange<TevbDbFittingDef> {
+    static void apply(TevbDbFittingDef* def) {
+        std::unique_ptr<ZkGeCurve3d> line =
+            std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(1, 2, 0), ZkGePoint3d(1, 6, 0));
+        EXPECT_EQ(def->appendSegmentFromCurve(line, ZkGeVector3d::kZAxis), Zkad::eOk);
+        EXPECT_EQ(def->setAnchorPoint(ZkGePoint3d(0.5, 0, 0)), Zkad::eOk);
+    }
+};
+
+// A fitting style's change is a dimension and a part-style record.
+template <> struct ConformanceChange<TevbDbFittingStyle> {
+    static void apply(TevbDbFittingStyle* style) {
+        EXPECT_EQ(style->setDimension2(4.5), Zkad::eOk);
+        EXPECT_EQ(style->setDimensionAt(2.0, 1), Zkad::eOk);
     }
 };
 

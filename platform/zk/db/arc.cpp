@@ -400,3 +400,31 @@ Zkad::ErrorStatus ZkDbArc::getGeomExtents(ZkDbExtents& extents) const {
     }
     return Zkad::eOk;
 }
+
+Zkad::ErrorStatus ZkDbArc::getSplitCurves(const std::vector<double>& params,
+                                          std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const {
+    std::vector<double> inner;
+    if (!innerSplitParams(params, inner)) return Zkad::eInvalidInput;
+    double start = 0.0, end = 0.0;
+    paramRange(start, end);
+    double from = start;
+    for (double p : inner) {
+        pieces.push_back(
+            std::make_unique<ZkDbArc>(disc_.center, disc_.normal, disc_.radius, from, p));
+        from = p;
+    }
+    pieces.push_back(
+        std::make_unique<ZkDbArc>(disc_.center, disc_.normal, disc_.radius, from, end));
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZkDbArc::extend(double param) {
+    double start = 0.0, end = 0.0;
+    paramRange(start, end);
+    if (!std::isfinite(param) || (param >= start && param <= end)) return Zkad::eInvalidInput;
+    // The arc may grow up to, not onto, a full turn.
+    const double newStart = std::min(param, start), newEnd = std::max(param, end);
+    if (newEnd - newStart >= kFullTurn) return Zkad::eInvalidInput;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    return param < start ? setStartAngle(param) : setEndAngle(param);
+}

@@ -76,6 +76,13 @@ public:
     Zkad::ErrorStatus setStartAngle(double angle);
     Zkad::ErrorStatus setEndAngle(double angle);
 
+    // Pieces of the same kind between the sorted inner parameters.
+    Zkad::ErrorStatus
+    getSplitCurves(const std::vector<double>& params,
+                   std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const override;
+    using ZkDbCurve::getSplitCurves;
+    Zkad::ErrorStatus extend(double param) override;
+
     bool worldDraw(ZkGiWorldDraw* wd) const override;
     // As a circle's; a mirror keeps the arc's points, turning its normal over.
     Zkad::ErrorStatus transformBy(const ZkGeMatrix3d& transform) override;

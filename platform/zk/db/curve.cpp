@@ -1,6 +1,8 @@
 #include "zk/db/curve.h"
 
+#include "zk/ge/circarc3d.h"
 #include "zk/ge/curve3d.h"
+#include "zk/ge/line3d.h"
 
 #include <algorithm>
 #include <cmath>
@@ -333,4 +335,59 @@ Zkad::ErrorStatus ZkDbCurve::intersectWith(const ZkDbCurve* other,
     }
     points.insert(points.end(), found.begin(), found.end());
     return Zkad::eOk;
+}
+
+std::unique_ptr<ZkGeCurve3d> ZkDbCurve::getGeCurve() const {
+    if (isComposite()) return nullptr;
+    std::unique_ptr<ZkGeCurve3d> geometry = makeGeCurve();
+    if (!geometry) return nullptr;
+    double start = 0.0, end = 0.0;
+    paramRange(start, end);
+    // A line's carrier is unbounded; its range bounds it.
+    if (geometry->isKindOf(ZkGe::kLinearEnt3d) && !geometry->isKindOf(ZkGe::kLineSeg3d))
+        return std::make_unique<ZkGeLineSeg3d>(geometry->evalPoint(start),
+                                               geometry->evalPoint(end));
+    return geometry;
+}
+
+bool ZkDbCurve::innerSplitParams(const std::vector<double>& params,
+                                 std::vector<double>& inner) const {
+    double start = 0.0, end = 0.0;
+    paramRange(start, end);
+    const double eps = slack(start, end);
+    std::vector<double> sorted;
+    for (double p : params) {
+        if (!std::isfinite(p) || p < start - eps || p > end + eps) return false;
+        sorted.push_back(p);
+    }
+    std::sort(sorted.begin(), sorted.end());
+    double last = start;
+    for (double p : sorted) {
+        if (p <= last + eps || p >= end - eps) continue;
+        inner.push_back(p);
+        last = p;
+    }
+    return true;
+}
+
+Zkad::ErrorStatus
+ZkDbCurve::getSplitCurves(const std::vector<double>& /*params*/,
+                          std::vector<std::unique_ptr<ZkDbCurve>>& /*pieces*/) const {
+    return Zkad::eNotApplicable;
+}
+
+Zkad::ErrorStatus ZkDbCurve::getSplitCurves(const std::vector<ZkGePoint3d>& points,
+                                            std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const {
+    std::vector<double> params;
+    for (const ZkGePoint3d& point : points) {
+        double param = 0.0;
+        Zkad::ErrorStatus es = getParamAtPoint(point, param);
+        if (es != Zkad::eOk) return es;
+        params.push_back(param);
+    }
+    return getSplitCurves(params, pieces);
+}
+
+Zkad::ErrorStatus ZkDbCurve::extend(double /*param*/) {
+    return Zkad::eNotApplicable;
 }

@@ -62,6 +62,26 @@ public:
     virtual Zkad::ErrorStatus intersectWith(const ZkDbCurve* other,
                                             std::vector<ZkGePoint3d>& points) const;
 
+    // The curve's geometry over its own parameter range: a line segment for a line, a circular
+    // arc for an arc or a circle. Null for a composite curve and for kinds that have none.
+    std::unique_ptr<ZkGeCurve3d> getGeCurve() const;
+
+    // Splits the curve at the parameters into new curves of its own kind, appended to pieces in
+    // the order of the curve. Parameters are sorted first; those at an end of the range (or
+    // repeating another within the tolerance) cut nothing. eInvalidInput for a parameter
+    // outside the range (nothing appended); eNotApplicable for a kind that does not split.
+    virtual Zkad::ErrorStatus getSplitCurves(const std::vector<double>& params,
+                                             std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const;
+    // The same at points on the curve (through `getParamAtPoint`); eInvalidInput for a point
+    // that is not on it.
+    Zkad::ErrorStatus getSplitCurves(const std::vector<ZkGePoint3d>& points,
+                                     std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const;
+    // Lengthens the curve along its carrier to the parameter: one before the start parameter
+    // moves the start, one after the end moves the end. eInvalidInput for a parameter within
+    // the range (or, for an arc, one that would close or overlap it); eNotApplicable for a kind
+    // that does not extend; eWasNotOpen when the curve is not open for write.
+    virtual Zkad::ErrorStatus extend(double param);
+
     // Moves the curve; a class refuses a matrix its kind of curve cannot follow (150
     // for a circle or an arc under a non-uniform or singular matrix).
     Zkad::ErrorStatus transformBy(const ZkGeMatrix3d& transform) override = 0;
@@ -79,6 +99,10 @@ protected:
     virtual void paramRange(double& start, double& end) const = 0;
     // The carrier intersections are found on.
     virtual Carrier carrier() const = 0;
+
+    // The parameters a split cuts at, sorted: those strictly inside the range, repeats within
+    // the slack dropped. False when one lies outside the range.
+    bool innerSplitParams(const std::vector<double>& params, std::vector<double>& inner) const;
 
     // The shared body of the curves' setters: eWasNotOpen unless open for write, eInvalidInput
     // for a value its setter refuses, else the value is stored and the change recorded.

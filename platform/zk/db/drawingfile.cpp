@@ -225,6 +225,7 @@ void registerDatabaseClasses() {
     ZkDbCurve::desc();
     ZkDbLine::desc();
     ZkDb3dSolid::desc();
+    ZkDbBody::desc();
     ZkDbArc::desc();
     ZkDbCircle::desc();
     ZkDbPolyline::desc();

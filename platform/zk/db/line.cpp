@@ -1,5 +1,7 @@
 #include "zk/db/line.h"
 
+#include <cmath>
+
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 #include "zk/ge/line3d.h"
@@ -118,4 +120,26 @@ Zkad::ErrorStatus ZkDbLine::dxfInFields(ZkDbDxfFiler* filer) {
     start_ = start;
     end_ = end;
     return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZkDbLine::getSplitCurves(const std::vector<double>& params,
+                                           std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const {
+    std::vector<double> inner;
+    if (!innerSplitParams(params, inner)) return Zkad::eInvalidInput;
+    const ZkGeVector3d direction = unitDirection();
+    ZkGePoint3d from = start_;
+    for (double p : inner) {
+        const ZkGePoint3d to = start_ + direction * p;
+        pieces.push_back(std::make_unique<ZkDbLine>(from, to));
+        from = to;
+    }
+    pieces.push_back(std::make_unique<ZkDbLine>(from, end_));
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZkDbLine::extend(double param) {
+    const double length = (end_ - start_).length();
+    if (!std::isfinite(param) || (param >= 0.0 && param <= length)) return Zkad::eInvalidInput;
+    const ZkGePoint3d point = start_ + unitDirection() * param;
+    return param < 0.0 ? setStartPoint(point) : setEndPoint(point);
 }

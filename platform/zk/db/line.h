@@ -18,6 +18,13 @@ public:
     Zkad::ErrorStatus setEndPoint(const ZkGePoint3d& point);
 
     // Draws the segment as a two-point polyline.
+    // Pieces of the same kind between the sorted inner parameters.
+    Zkad::ErrorStatus
+    getSplitCurves(const std::vector<double>& params,
+                   std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const override;
+    using ZkDbCurve::getSplitCurves;
+    Zkad::ErrorStatus extend(double param) override;
+
     bool worldDraw(ZkGiWorldDraw* wd) const override;
     // Any matrix: both ends move.
     Zkad::ErrorStatus transformBy(const ZkGeMatrix3d& transform) override;

@@ -14,9 +14,14 @@ ZkDb3dSolid::KernelHooks& hooks() {
     static ZkDb3dSolid::KernelHooks h;
     return h;
 }
+
+ZkRxObject* createBody() {
+    return new ZkDbBody;
+}
 } // namespace
 
 ZK_RX_DEFINE_MEMBERS(ZkDb3dSolid, ZkDbEntity, createSolid)
+ZK_RX_DEFINE_MEMBERS(ZkDbBody, ZkDb3dSolid, createBody)
 
 void ZkDb3dSolid::setKernelHooks(const KernelHooks& h) {
     hooks() = h;

@@ -92,3 +92,12 @@ private:
     mutable std::vector<uint8_t> stored_;
     mutable bool restoreFailed_ = false;
 };
+
+// A body: the host's entity for a kernel body, held, drawn and filed exactly as a 3d solid (it
+// files nothing of its own). Callers that take "3d solids and bodies" test for both classes.
+class ZkDbBody : public ZkDb3dSolid {
+    ZK_RX_DECLARE_MEMBERS(ZkDbBody);
+
+public:
+    ZkDbBody() = default;
+};

@@ -237,15 +237,3 @@ TEST(EmbeddedFiling, RefusesANewerVersion) {
     newer.rewind();
     EXPECT_EQ(tevDwgInEmbedded(&newer, back), Zkad::eMakeMeProxy);
 }
-
-TEST(ClassificationManager, KeepsOneValuePerStyle) {
-    ZkDbDatabase db;
-    TevClassificationManager m(nullptr, "Duct Type");
-    ZkDbObjectId style(&db, 12);
-    EXPECT_EQ(m.classificationOf(style), 0u);
-    EXPECT_EQ(m.setClassification(style, 7), Zkad::eOk);
-    EXPECT_EQ(m.classificationOf(style), 7u);
-    EXPECT_EQ(m.setClassification(ZkDbObjectId(), 1), Zkad::eNullObjectId);
-    EXPECT_EQ(m.setClassification(style, 0), Zkad::eOk);
-    EXPECT_EQ(m.classificationOf(style), 0u);
-}

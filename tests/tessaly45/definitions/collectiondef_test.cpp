@@ -60,11 +60,14 @@ TEST_F(CollectionDefTest, MembersOfAClassSkipIdsThatDoNotOpen) {
     def->getImpForWrite()->addMemberId(rec);
     def->getImpForWrite()->addMemberId(ZkDbObjectId(&db, 4242));
     def->getImpForWrite()->addMemberId(coll);
+    def.close();
+    // A query: it answers on a definition open for read.
+    ZkDbObjectPointer<TevbDbCollectionDef> read(defId, ZkDb::kForRead);
     std::vector<ZkDbObjectId> out;
-    EXPECT_EQ(def->getMembersOfClass(TevbDbCollectionDef::desc(), out), Zkad::eOk);
+    EXPECT_EQ(read->getMembersOfClass(TevbDbCollectionDef::desc(), out), Zkad::eOk);
     EXPECT_EQ(out, std::vector<ZkDbObjectId>{coll});
     out.clear();
-    def->getMembersOfClass(TevbDbDictRecord::desc(), out);
+    read->getMembersOfClass(TevbDbDictRecord::desc(), out);
     EXPECT_EQ(out, (std::vector<ZkDbObjectId>{rec, coll}));
 }
 

@@ -4,6 +4,8 @@ namespace {
 
 // The default DWG form of every class the module and its base libraries file.
 const filedbytes::Pin kPins[] = {
+    {"TevDbClassification", 0x97ede94f30bf7202ull},
+    {"TevDbClassificationLink", 0x71f72abd3141b969ull},
     {"TevDbDispProps", 0x7ddd2361e819952aull},
     {"TevDbDispRep", 0x31681711628b44e0ull},
     {"TevDbDisplayConfig", 0x59bd1be66fed515bull},
@@ -40,6 +42,8 @@ const filedbytes::Pin kPins[] = {
     {"TevbDbDuctStyle", 0x159e50e6a7664c2eull},
     {"TevbDbDuctSystemDef", 0xa21d724331be7a47ull},
     {"TevbDbElecSystemDef", 0x391e5f28430b373aull},
+    {"TevbDbFittingDef", 0x1216706c25ec9a95ull},
+    {"TevbDbFittingStyle", 0xc0202813242c512bull},
     {"TevbDbMvPartBaseDef", 0x69783feebae9bf7bull},
     {"TevbDbPipe", 0xa00ec03658ac193bull},
     {"TevbDbPipeRiseDropStyle", 0x4230448bca3f5f3bull},
@@ -70,6 +74,8 @@ const filedbytes::Pin kPins[] = {
     {"TevbImpDuctStyle", 0x2ff8f8e9ecf18f64ull},
     {"TevbImpDuctSystemDef", 0xc2dc74bae76461aaull},
     {"TevbImpElecSystemDef", 0x70641970373d34d9ull},
+    {"TevbImpFittingDef", 0xdbea9ac70e60ce5aull},
+    {"TevbImpFittingStyle", 0x59be5b0cd62c3730ull},
     {"TevbImpMvPartBaseDef", 0x6fb198d440896a91ull},
     {"TevbImpPipe", 0xad9d4de98f78f19eull},
     {"TevbImpPipeRiseDropStyle", 0x03677278ea7aff84ull},

@@ -1,7 +1,7 @@
 #include "tessaly45/frame/names.h"
 
 #include "tessaly45/frame/entry.h"
-#include "tessaly45/frame/layerkey.h"
+#include "tessaly45/member/layerkey.h"
 #include "tevbase/dbobject.h"
 #include "zk/db/symboltable.h"
 

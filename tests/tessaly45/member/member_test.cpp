@@ -398,6 +398,29 @@ TEST(BuildingServiceMember, SyncMakesOneComponentPerConnectorAndOneBoundAndLinks
     EXPECT_EQ(box.maxPoint, ZkGePoint3d(4, 0, 0));
 }
 
+// The connector queries change nothing: a member open for read, as it is while it draws,
+// answers them as one open for write does.
+TEST(BuildingServiceMember, ConnectorQueriesAnswerOnAReadOpen) {
+    ZkDbDatabase db;
+    const ZkDbObjectId style = addRecord(db);
+    const ZkDbObjectId id = append(db, threeDomainMember(style));
+    ZkDbObjectPointer<TevbDbBuildingServiceMember> member(id, ZkDb::kForRead);
+    ASSERT_TRUE(member);
+    std::vector<ZkDbObjectId> ids;
+    EXPECT_EQ(member->getObjectsConnectedAtLayoutIndex(5, ids), Zkad::eInvalidIndex);
+    ZkGePoint3d point;
+    int32_t index = -1;
+    ZkDbObjectId systemId, profileId;
+    ZkGeVector3d direction, second;
+    EXPECT_EQ(member->getNearestConnector(ZkGePoint3d::kOrigin, point, index, systemId, profileId,
+                                          direction, second),
+              Zkad::eOk);
+    EXPECT_EQ(member->getNearestConnector(ZkGePoint3d::kOrigin, point, index, systemId, profileId,
+                                          direction),
+              Zkad::eOk);
+    EXPECT_EQ(index, -1); // the member itself finds none
+}
+
 TEST(BuildingServiceMember, SystemAndConnectorQueries) {
     ZkDbDatabase db;
     const ZkDbObjectId style = addRecord(db), system = addRecord(db);

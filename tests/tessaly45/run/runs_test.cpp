@@ -2,18 +2,25 @@
 
 #include "support/drawing.h"
 #include "tessaly45/definitions/systemdef.h"
+#include "tevbase/classification.h"
 #include "tevbase/dict.h"
 #include "tevbase/impobj.h"
 #include "tevbase/layerkey.h"
 #include "zk/db/database.h"
+#include "zk/db/dictionary.h"
+#include "zk/db/drawingfile.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -175,6 +182,152 @@ TEST(RunFamilies, ClassificationNeedsWriteAccessAndRefusesZero) {
         EXPECT_EQ(style->setClassification(0), kTevbNoClassification);
         EXPECT_EQ(style->setClassification(4), Zkad::eOk);
     }
+}
+
+// The name of a classification record and of the kind it belongs to (its dictionary's key).
+std::pair<std::string, std::string> classificationNames(const ZkDbObjectId& style) {
+    ZkDbObjectId id;
+    if (tevGetClassification(style, id) != Zkad::eOk) return {};
+    std::string name, kind;
+    ZkDbObjectId kindId;
+    {
+        ZkDbObjectPointer<TevDbClassification> record(id, ZkDb::kForRead);
+        if (!record) return {};
+        record->getName(name);
+        kindId = record->ownerId();
+    }
+    ZkDbObjectPointer<ZkDbDictionary> kindDict(kindId, ZkDb::kForRead);
+    if (kindDict) {
+        ZkDbObjectPointer<ZkDbDictionary> all(kindDict->ownerId(), ZkDb::kForRead);
+        if (all) all->nameAt(kindId, kind);
+    }
+    return {name, kind};
+}
+
+// A style's classification code names a classification of its family's kind, which the style
+// keeps: it is there after a save and reopen, and undo takes a change back. Codes 0 and codes
+// without a name change nothing.
+TEST(RunFamilies, ClassificationIsKeptWithTheStyle) {
+    TestDrawing d;
+    std::vector<ZkDbObjectId> styles;
+    for (size_t i = 0; i < tevbRunFamilyCount(); ++i) {
+        const TevbRunFamily& f = tevbRunFamilies()[i];
+        SCOPED_TRACE(f.name);
+        const ZkDbObjectId id = kCases[i].defaultStyle(d.get());
+        styles.push_back(id);
+        ZkDbObjectPointer<TevbDbSegmentStyle> style(id, ZkDb::kForWrite);
+        ASSERT_TRUE(style);
+        EXPECT_EQ(style->setClassification(0), kTevbNoClassification);
+        EXPECT_EQ(style->setClassification(999), Zkad::eInvalidInput);
+        style.close();
+        EXPECT_EQ(classificationNames(id), (std::pair<std::string, std::string>()));
+        ZkDbObjectPointer<TevbDbSegmentStyle> again(id, ZkDb::kForWrite);
+        ASSERT_EQ(again->setClassification(4), Zkad::eOk);
+        again.close();
+        EXPECT_EQ(classificationNames(id),
+                  std::make_pair(std::string("Tee"), std::string(f.classification)));
+    }
+    // A change taken back by undo.
+    d.db().setUndoRecording(true);
+    {
+        ZkDbObjectPointer<TevbDbSegmentStyle> style(styles[0], ZkDb::kForWrite);
+        ASSERT_EQ(style->setClassification(3), Zkad::eOk);
+    }
+    EXPECT_EQ(classificationNames(styles[0]).first, "Elbow");
+    ASSERT_EQ(d.db().undo(), Zkad::eOk);
+    d.db().setUndoRecording(false);
+    EXPECT_EQ(classificationNames(styles[0]).first, "Tee");
+
+    const std::string path = ::testing::TempDir() + "runs_classification.vdwg";
+    ASSERT_EQ(zkdbSaveDrawingFile(d.get(), path), Zkad::eOk);
+    std::unique_ptr<ZkDbDatabase> reopened;
+    ASSERT_EQ(zkdbOpenDrawingFile(path, reopened), Zkad::eOk);
+    std::remove(path.c_str());
+    for (size_t i = 0; i < styles.size(); ++i) {
+        SCOPED_TRACE(kCases[i].name);
+        const ZkDbObjectId id = reopened->getObjectId(styles[i].handle());
+        EXPECT_EQ(
+            classificationNames(id),
+            std::make_pair(std::string("Tee"), std::string(tevbRunFamilies()[i].classification)));
+    }
+}
+
+// A new run takes the layer key of its system definition when that names one, else its
+// family's own.
+TEST(RunFamilies, NewRunTakesItsSystemsLayerKeyBeforeTheFamilys) {
+    TestDrawing d;
+    ZkDbDatabase* db = d.get();
+    auto layerOfKey = [](const char* key) {
+        TevbDbDuct probe;
+        EXPECT_EQ(tevApplyLayerKey(&probe, key), Zkad::eOk);
+        return probe.layer();
+    };
+    auto newRunLayer = [&](size_t family) {
+        ZkDbObject* obj = nullptr;
+        EXPECT_EQ(zkdbOpenObject(obj, kCases[family].defaultStyle(db), ZkDb::kForRead), Zkad::eOk);
+        std::unique_ptr<TevbDbSegment> run;
+        if (auto* s = TevbDbDuctStyle::cast(obj)) run.reset(s->createObject());
+        if (auto* s = TevbDbPipeStyle::cast(obj)) run.reset(s->createObject());
+        if (auto* s = TevbDbCableTrayStyle::cast(obj)) run.reset(s->createObject());
+        if (auto* s = TevbDbConduitStyle::cast(obj)) run.reset(s->createObject());
+        if (obj) obj->close();
+        return run ? run->layer() : std::string("<none>");
+    };
+    EXPECT_EQ(newRunLayer(0), layerOfKey("DUCT"));
+    EXPECT_EQ(newRunLayer(2), layerOfKey("CABLETRAY"));
+    {
+        ZkDbObjectPointer<TevbDbSystemDef> system(kCases[0].defaultSystem(db), ZkDb::kForWrite);
+        ASSERT_TRUE(system);
+        ASSERT_EQ(system->setLayerKey("PIPE"), Zkad::eOk);
+    }
+    EXPECT_NE(layerOfKey("PIPE"), layerOfKey("DUCT"));
+    EXPECT_EQ(newRunLayer(0), layerOfKey("PIPE"));
+    // The electrical families share their system definition.
+    {
+        ZkDbObjectPointer<TevbDbSystemDef> system(kCases[2].defaultSystem(db), ZkDb::kForWrite);
+        ASSERT_EQ(system->setLayerKey("WIRE"), Zkad::eOk);
+    }
+    EXPECT_EQ(newRunLayer(2), layerOfKey("WIRE"));
+    EXPECT_EQ(newRunLayer(3), layerOfKey("WIRE"));
+    EXPECT_EQ(newRunLayer(1), layerOfKey("PIPE"));
+}
+
+// A run in the drawing open for read, as it is while it draws, answers its connector queries.
+TEST(RunFamilies, ConnectorQueriesAnswerOnAReadOpen) {
+    TestDrawing d;
+    auto* pipe = new TevbDbPipe;
+    pipe->setDatabaseDefaults(d.get());
+    const ZkDbObjectId id = d.appendToModelSpace(pipe);
+    std::vector<ZkDbObjectId> writeIds;
+    Zkad::ErrorStatus writeStatus;
+    {
+        ZkDbObjectPointer<TevbDbPipe> open(id, ZkDb::kForWrite);
+        writeStatus = open->getObjectsConnectedAtLayoutIndex(1, writeIds);
+    }
+    ZkDbObjectPointer<TevbDbPipe> run(id, ZkDb::kForRead);
+    ASSERT_TRUE(run);
+    std::vector<ZkGePoint3d> ends;
+    ASSERT_EQ(run->getEndPoints(ends), Zkad::eOk);
+    ASSERT_EQ(ends.size(), 2u);
+    const ZkGeVector3d along = ends[1] - ends[0];
+    ZkGePoint3d point;
+    int32_t index = 0;
+    ZkDbObjectId systemId, profileId;
+    ZkGeVector3d direction, across;
+    ASSERT_EQ(run->getNearestConnector(ends[0] + along * 0.9, point, index, systemId, profileId,
+                                       direction, across),
+              Zkad::eOk);
+    EXPECT_EQ(index, 2);
+    EXPECT_TRUE(point.isEqualTo(ends[1]));
+    EXPECT_EQ(systemId, run->getSystemId());
+    index = 0;
+    EXPECT_EQ(run->getNearestConnector(ends[0] + along * 0.1, point, index, systemId, profileId,
+                                       direction),
+              Zkad::eOk);
+    EXPECT_EQ(index, 1);
+    std::vector<ZkDbObjectId> ids;
+    EXPECT_EQ(run->getObjectsConnectedAtLayoutIndex(1, ids), writeStatus);
+    EXPECT_EQ(ids, writeIds);
 }
 
 // The tray's pattern files both ways; -1 is filed as 65535 and read back as -1.

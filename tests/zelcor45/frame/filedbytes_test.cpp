@@ -5,6 +5,8 @@ namespace {
 
 // The default DWG form of every class Zelcor45 and its base libraries file.
 const filedbytes::Pin kPins[] = {
+    {"TevDbClassification", 0x97ede94f30bf7202ull},
+    {"TevDbClassificationLink", 0x71f72abd3141b969ull},
     {"TevDbDrawingSetup", 0x98838fd081ae1996ull},
     {"TevDbLayerKeyStyle", 0x6f0b9686e22b3ea9ull},
     {"TevDbProfileDef", 0x1e06a0f75ad3c092ull},

@@ -1,4 +1,4 @@
-#include "tessaly45/frame/layerkey.h"
+#include "tessaly45/member/layerkey.h"
 
 #include "tessaly45/member/member.h"
 #include "tessaly45/definitions/systemdef.h"

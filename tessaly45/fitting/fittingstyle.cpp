@@ -1,0 +1,431 @@
+#include "tessaly45/fitting/fittingstyle.h"
+
+#include "tessaly45/base/strings.h"
+#include "tessaly45/base/tolerance.h"
+#include "tessaly45/definitions/partcatalogdata.h"
+#include "tessaly45/definitions/partstyledata.h"
+#include "tessaly45/definitions/profiledef.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
+#include "tevbase/filing.h"
+#include "tevbase/geo.h"
+#include "tevresmgr/strings.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+
+#include <cmath>
+
+TEV_RX_DEFINE_FILED(TevbImpFittingStyle, TevbImpDictRecord, &TevbImpFittingStyle::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbFittingStyle, TevbDbDictRecord, &TevbDbFittingStyle::create)
+
+namespace {
+
+constexpr const char* kRecordsName = "TEVB_FITTING_STYLE";
+
+bool isZero(double v) {
+    return std::fabs(v) <= kTevbTolerance;
+}
+
+} // namespace
+
+ZkRxObject* TevbImpFittingStyle::create() {
+    return new TevbImpFittingStyle;
+}
+
+TevbImpFittingStyle::TevbImpFittingStyle()
+    : partData_(std::make_unique<TevbPartCatalogData>()), records_(kRecordsName),
+      angle_(kTevHalfTurn / 2) {
+    records_.setOwner(this);
+}
+
+TevbImpFittingStyle::~TevbImpFittingStyle() = default;
+
+TevbPartCatalogData* TevbImpFittingStyle::data() const {
+    tevAdoptEmbedded(this, partData_.get());
+    return partData_.get();
+}
+
+const TevbPartCatalogData* TevbImpFittingStyle::partCatalogData() const {
+    return data();
+}
+
+TevbPartCatalogData* TevbImpFittingStyle::getPartCatalogData() {
+    return data();
+}
+
+Zkad::ErrorStatus TevbImpFittingStyle::setPartCatalogData(TevbPartCatalogData* record) {
+    if (!record) return Zkad::eNullObjectPointer;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    if (record == partData_.get()) return Zkad::eOk;
+    partData_.reset(record);
+    tevAdoptEmbedded(this, record);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpFittingStyle::setFittingType(uint16_t type) {
+    return setField(type_, type);
+}
+
+double TevbImpFittingStyle::getDimension1() const {
+    return isZero(dimensions_[0]) ? getDimensionAt(0) : dimensions_[0];
+}
+
+double TevbImpFittingStyle::getDimension2() const {
+    return isZero(dimensions_[1]) ? getDimension1() : dimensions_[1];
+}
+
+double TevbImpFittingStyle::getDimension3() const {
+    return isZero(dimensions_[2]) ? getDimension2() : dimensions_[2];
+}
+
+double TevbImpFittingStyle::getDimension4() const {
+    return isZero(dimensions_[3]) ? getDimension3() : dimensions_[3];
+}
+
+Zkad::ErrorStatus TevbImpFittingStyle::setDimension1(double value) {
+    return setField(dimensions_[0], value);
+}
+
+Zkad::ErrorStatus TevbImpFittingStyle::setDimension2(double value) {
+    return setField(dimensions_[1], value);
+}
+
+Zkad::ErrorStatus TevbImpFittingStyle::setDimension3(double value) {
+    return setField(dimensions_[2], value);
+}
+
+Zkad::ErrorStatus TevbImpFittingStyle::setDimension4(double value) {
+    return setField(dimensions_[3], value);
+}
+
+Zkad::ErrorStatus TevbImpFittingStyle::setAngle(double value) {
+    return setField(angle_, value);
+}
+
+Zkad::ErrorStatus TevbImpFittingStyle::getDimension(int32_t code, double& out) const {
+    switch (code) {
+    case 1:
+        out = getDimension1();
+        return Zkad::eOk;
+    case 2:
+        out = getDimension2();
+        return Zkad::eOk;
+    case 3:
+        out = getDimension3();
+        return Zkad::eOk;
+    case 4:
+        out = getDimension4();
+        return Zkad::eOk;
+    default:
+        break;
+    }
+    // Code 0 has no connection (and a negative code none either).
+    if (code <= 0) return Zkad::eInvalidInput;
+    out = getDimension1();
+    return Zkad::eOk;
+}
+
+// --- Records ------------------------------------------------------------------------------------
+
+int32_t TevbImpFittingStyle::getPartStyleDataCount() const {
+    return records_.count();
+}
+
+Zkad::ErrorStatus TevbImpFittingStyle::addPartStyleData(TevbPartStyleData* record) {
+    if (!record) return Zkad::eNullObjectPointer;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    return records_.append(record);
+}
+
+TevbPartStyleData* TevbImpFittingStyle::getPartStyleDataAt(int32_t index) {
+    return TevbPartStyleData::cast(records_.at(index));
+}
+
+const TevbPartStyleData* TevbImpFittingStyle::getPartStyleDataAt(int32_t index) const {
+    return TevbPartStyleData::cast(records_.at(index));
+}
+
+Zkad::ErrorStatus TevbImpFittingStyle::removePartStyleDataAt(int32_t index) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    return records_.removeAt(index);
+}
+
+Zkad::ErrorStatus TevbImpFittingStyle::removeAllPartStyleData() {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    for (int32_t i = records_.count() - 1; i >= 0; --i)
+        records_.removeAt(i);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpFittingStyle::getStartProfileIdAt(int32_t index, ZkDbObjectId& id) const {
+    const TevbPartStyleData* r = getPartStyleDataAt(index);
+    id = r ? r->getStartProfileId() : ZkDbObjectId();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpFittingStyle::getEndProfileIdAt(int32_t index, ZkDbObjectId& id) const {
+    const TevbPartStyleData* r = getPartStyleDataAt(index);
+    id = r ? r->getEndProfileId() : ZkDbObjectId();
+    return Zkad::eOk;
+}
+
+double TevbImpFittingStyle::getStartRotationAt(int32_t index) const {
+    const TevbPartStyleData* r = getPartStyleDataAt(index);
+    return r ? r->getStartRotation() : 0.0;
+}
+
+double TevbImpFittingStyle::getEndRotationAt(int32_t index) const {
+    const TevbPartStyleData* r = getPartStyleDataAt(index);
+    return r ? r->getEndRotation() : 0.0;
+}
+
+double TevbImpFittingStyle::getDimensionAt(int32_t index) const {
+    const TevbPartStyleData* r = getPartStyleDataAt(index);
+    return r ? r->getDimension() : 0.0;
+}
+
+TevbPartStyleData* TevbImpFittingStyle::growTo(int32_t index) {
+    if (index < 0) return nullptr;
+    while (records_.count() <= index) {
+        // An empty record: null profiles, start rotation 0, the end one following it.
+        if (addPartStyleData(new TevbPartStyleData) != Zkad::eOk) return nullptr;
+    }
+    return getPartStyleDataAt(index);
+}
+
+Zkad::ErrorStatus TevbImpFittingStyle::setStartProfileIdAt(const ZkDbObjectId& id, int32_t index) {
+    TevbPartStyleData* r = growTo(index);
+    return r ? r->setStartProfileId(id) : Zkad::eInvalidInput;
+}
+
+Zkad::ErrorStatus TevbImpFittingStyle::setEndProfileIdAt(const ZkDbObjectId& id, int32_t index) {
+    TevbPartStyleData* r = growTo(index);
+    return r ? r->setEndProfileId(id) : Zkad::eInvalidInput;
+}
+
+Zkad::ErrorStatus TevbImpFittingStyle::setStartRotationAt(double value, int32_t index) {
+    TevbPartStyleData* r = growTo(index);
+    return r ? r->setStartRotation(value) : Zkad::eInvalidInput;
+}
+
+Zkad::ErrorStatus TevbImpFittingStyle::setEndRotationAt(double value, int32_t index) {
+    TevbPartStyleData* r = growTo(index);
+    return r ? r->setEndRotation(value) : Zkad::eInvalidInput;
+}
+
+Zkad::ErrorStatus TevbImpFittingStyle::setDimensionAt(double value, int32_t index) {
+    TevbPartStyleData* r = growTo(index);
+    return r ? r->setDimension(value) : Zkad::eInvalidInput;
+}
+
+int32_t TevbImpFittingStyle::getPartSubtype() const {
+    return data()->getPartType();
+}
+
+const TevbPartStyleData* TevbImpFittingStyle::recordOrFirst(int32_t index) const {
+    if (records_.isEmpty()) return nullptr;
+    const TevbPartStyleData* r = getPartStyleDataAt(index);
+    return r ? r : getPartStyleDataAt(0);
+}
+
+Zkad::ErrorStatus TevbImpFittingStyle::getStartProfileId(int32_t connector,
+                                                         ZkDbObjectId& out) const {
+    const TevbPartStyleData* r = recordOrFirst(connector);
+    if (!r) return Zkad::eInvalidInput;
+    out = r->getStartProfileId();
+    return out.isNull() ? Zkad::eInvalidInput : Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpFittingStyle::getEndProfileId(int32_t connector, ZkDbObjectId& out) const {
+    const TevbPartStyleData* r = recordOrFirst(connector);
+    if (!r) return Zkad::eInvalidInput;
+    out = r->getEndProfileId();
+    return out.isNull() ? Zkad::eInvalidInput : Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpFittingStyle::getConnectorDimension(int32_t connector, double& out) const {
+    const TevbPartStyleData* r = recordOrFirst(connector);
+    if (!r) return Zkad::eInvalidInput;
+    out = r->getConnectorDimension();
+    return Zkad::eOk;
+}
+
+// --- Copy, filing, audit ------------------------------------------------------------------------
+
+Zkad::ErrorStatus TevbImpFittingStyle::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevbImpDictRecord::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    const auto* src = TevbImpFittingStyle::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    es = data()->copyFrom(src->partData_.get());
+    if (es != Zkad::eOk) return es;
+    es = records_.copyFrom(src->records_);
+    if (es != Zkad::eOk) return es;
+    for (int i = 0; i < 4; ++i)
+        dimensions_[i] = src->dimensions_[i];
+    angle_ = src->angle_;
+    type_ = src->type_;
+    return Zkad::eOk;
+}
+
+template <class Self, class Io> Zkad::ErrorStatus TevbImpFittingStyle::walkDwg(Self& self, Io& io) {
+    Zkad::ErrorStatus es;
+    if constexpr (Io::isReading()) {
+        // The record read replaces the one held only when it read whole.
+        auto read = std::make_unique<TevbPartCatalogData>();
+        es = tevDwgInEmbedded(io.filer(), *read);
+        if (es != Zkad::eOk) return es;
+        self.partData_ = std::move(read);
+        tevAdoptEmbedded(&self, self.partData_.get());
+    } else {
+        es = tevDwgOutEmbedded(io.filer(), *self.data());
+        if (es != Zkad::eOk) return es;
+    }
+    es = io.fields(self.records_);
+    if (es != Zkad::eOk) return es;
+    for (auto& d : self.dimensions_)
+        io.real(d);
+    io.real(self.angle_);
+    io.uint16(self.type_);
+    if constexpr (Io::isReading()) {
+        if (io.ok()) self.records_.validate(false);
+    }
+    return io.status();
+}
+
+Zkad::ErrorStatus TevbImpFittingStyle::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevbImpDictRecord>(this, desc(), filer);
+}
+
+Zkad::ErrorStatus TevbImpFittingStyle::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevbImpDictRecord>(this, filer);
+}
+
+Zkad::ErrorStatus TevbImpFittingStyle::dxfOutFields(ZkDbDxfFiler* filer) const {
+    // A DXF file is no place for the object: nothing of any level is written.
+    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
+    return tevDxfOutLevel<TevbImpDictRecord>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+        Zkad::ErrorStatus es = data()->dxfOutFields(filer);
+        if (es != Zkad::eOk) return es;
+        es = records_.dxfOutFields(filer);
+        if (es != Zkad::eOk) return es;
+        for (int i = 0; i < 4; ++i)
+            filer->writeDouble(40 + i, dimensions_[i]);
+        filer->writeDouble(50, angle_);
+        filer->writeUInt16(63, type_);
+        return filer->filerStatus();
+    });
+}
+
+Zkad::ErrorStatus TevbImpFittingStyle::dxfInFields(ZkDbDxfFiler* filer) {
+    if (filer->filerType() == ZkDb::kFileFiler) {
+        // Refused before any level reads: the filer carries the standard error.
+        int16_t version = 0;
+        return tevDxfInBegin(filer, desc(), &version);
+    }
+    return tevDxfInLevel<TevbImpDictRecord>(this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+        auto read = std::make_unique<TevbPartCatalogData>();
+        Zkad::ErrorStatus es = read->dxfInFields(filer);
+        if (es != Zkad::eOk) return es;
+        partData_ = std::move(read);
+        tevAdoptEmbedded(this, partData_.get());
+        es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
+            switch (item.groupCode) {
+            case 40:
+                return setDimension1(item.real);
+            case 41:
+                return setDimension2(item.real);
+            case 42:
+                return setDimension3(item.real);
+            case 43:
+                return setDimension4(item.real);
+            case 50:
+                return setAngle(item.real);
+            case 63:
+                return setFittingType(static_cast<uint16_t>(item.integer));
+            default:
+                break;
+            }
+            if (!records_.isStartItem(item)) return Zkad::eEndOfObject;
+            filer->pushBackItem();
+            return records_.dxfInFields(filer);
+        });
+        if (es != Zkad::eOk) return es;
+        records_.validate(false);
+        return filer->filerStatus();
+    });
+}
+
+Zkad::ErrorStatus TevbImpFittingStyle::audit(TevAuditInfo* info) {
+    TevbImpDictRecord::audit(info);
+    if (!info || !ownerObject()) return Zkad::eOk;
+    Zkad::ErrorStatus es = data()->audit(info);
+    if (es != Zkad::eOk) return es;
+    records_.audit(info);
+    if (info->fixErrors()) records_.validate(true);
+    return Zkad::eOk;
+}
+
+void TevbImpFittingStyle::collectReferences(TevReferenceCollector& ids) const {
+    TevbImpDictRecord::collectReferences(ids);
+    records_.collectReferences(ids);
+}
+
+Zkad::ErrorStatus TevbImpFittingStyle::setObjectDefaults(ZkDbObject* owner) {
+    Zkad::ErrorStatus es = TevbImpDictRecord::setObjectDefaults(owner);
+    if (es != Zkad::eOk) return es;
+    return data()->setObjectDefaults(owner);
+}
+
+Zkad::ErrorStatus TevbImpFittingStyle::convertUnits(const TevScaleData& scale) {
+    Zkad::ErrorStatus es = TevbImpDictRecord::convertUnits(scale);
+    if (es != Zkad::eOk) return es;
+    records_.convertUnits(scale);
+    data()->convertUnits(scale);
+    const double factor = scale.lengthFactor();
+    if (factor == 1.0) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    for (double& d : dimensions_)
+        d *= factor;
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The database object
+
+#define TEV_OPS_FILE "tessaly45/fitting/fittingstyle.ops"
+#define TEV_OPS_DB TevbDbFittingStyle
+#define TEV_OPS_IMP TevbImpFittingStyle
+#include "tevbase/opsforward.inc"
+
+namespace {
+constexpr int kFittingStyleClassIdString = 33;
+TevClassId gFittingStyleClassId{};
+// The notice kind a profile definition sends when its profile changed.
+constexpr int kProfileChangedNotice = 1;
+} // namespace
+
+Zkad::ErrorStatus TevbDbFittingStyle::onReferenceNotice(const ZkDbObject* notifier, int kind) {
+    if (kind != kProfileChangedNotice || !TevbDbProfileDef::cast(notifier)) return Zkad::eOk;
+    if (isErased()) return Zkad::eOk;
+    const bool wasWritable = isWriteEnabled();
+    Zkad::ErrorStatus es = upgradeOpen();
+    if (es != Zkad::eOk && es != Zkad::eWasOpenedForWrite) return es;
+    if (!isWriteEnabled()) return es;
+    if (assertWriteEnabled()) recordModified();
+    if (!wasWritable) return downgradeOpen();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbFittingStyle::getClassID(TevClassId& id) const {
+    if (gFittingStyleClassId == TevClassId{}) {
+        TevClassId parsed{};
+        Zkad::ErrorStatus es = tevParseClassId(
+            tevLoadString(tevbResourceModule(), kFittingStyleClassIdString), parsed);
+        if (es != Zkad::eOk) return es;
+        gFittingStyleClassId = parsed;
+    }
+    id = gFittingStyleClassId;
+    return Zkad::eOk;
+}

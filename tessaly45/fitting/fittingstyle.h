@@ -1,0 +1,126 @@
+#pragma once
+
+#include "tessaly45/definitions/dictrecord.h"
+#include "tevbase/collection.h"
+#include "tevbase/layouttool.h"
+
+#include <cstdint>
+#include <memory>
+
+class TevbPartCatalogData;
+class TevbPartStyleData;
+
+// The part data of a kind of fitting: the catalog part data (always held), one part-style
+// record per definition segment with the profiles, rotations and dimension at that segment's
+// connection, four nominal dimensions (dimension k belongs to connection k), an angle and a
+// type code. The duct, pipe, cable tray and conduit fitting styles stand on it.
+//
+// DWG after the dictionary record: version word; the part data (embedded, version 45); the
+// records (named collection "TEVB_FITTING_STYLE"); Double dimensions 1 to 4; Double angle;
+// UInt16 type.
+// DXF (not for a file filer): 100 "TevbImpFittingStyle", 170, the part data, the records'
+// groups, 40 to 43 the dimensions, 50 the angle, 63 the type; read through the setters in any
+// order, the first group nobody knows ends the style's data.
+class TevbImpFittingStyle : public TevbImpDictRecord {
+    TEV_RX_DECLARE_MEMBERS(TevbImpFittingStyle);
+
+public:
+    static ZkRxObject* create();
+    TevbImpFittingStyle();
+    ~TevbImpFittingStyle() override;
+
+    uint16_t getFittingType() const { return type_; }
+    Zkad::ErrorStatus setFittingType(uint16_t type);
+    // The dimension of a connection: the stored value unless it is 0 (within 1e-8), then the
+    // one before it; dimension 1 falls back to record 0's dimension (0.0 without records).
+    double getDimension1() const;
+    double getDimension2() const;
+    double getDimension3() const;
+    double getDimension4() const;
+    Zkad::ErrorStatus setDimension1(double value);
+    Zkad::ErrorStatus setDimension2(double value);
+    Zkad::ErrorStatus setDimension3(double value);
+    Zkad::ErrorStatus setDimension4(double value);
+    double getAngle() const { return angle_; }
+    Zkad::ErrorStatus setAngle(double value);
+
+    int32_t getPartStyleDataCount() const;
+    // Takes the record (15 for none).
+    Zkad::ErrorStatus addPartStyleData(TevbPartStyleData* record);
+    TevbPartStyleData* getPartStyleDataAt(int32_t index);
+    const TevbPartStyleData* getPartStyleDataAt(int32_t index) const;
+    Zkad::ErrorStatus removePartStyleDataAt(int32_t index);
+    Zkad::ErrorStatus removeAllPartStyleData();
+    Zkad::ErrorStatus getStartProfileIdAt(int32_t index, ZkDbObjectId& id) const;
+    Zkad::ErrorStatus getEndProfileIdAt(int32_t index, ZkDbObjectId& id) const;
+    double getStartRotationAt(int32_t index) const;
+    double getEndRotationAt(int32_t index) const;
+    double getDimensionAt(int32_t index) const;
+    Zkad::ErrorStatus setStartProfileIdAt(const ZkDbObjectId& id, int32_t index);
+    Zkad::ErrorStatus setEndProfileIdAt(const ZkDbObjectId& id, int32_t index);
+    Zkad::ErrorStatus setStartRotationAt(double value, int32_t index);
+    Zkad::ErrorStatus setEndRotationAt(double value, int32_t index);
+    Zkad::ErrorStatus setDimensionAt(double value, int32_t index);
+    // The catalog's part type code (field 801), 0 without one.
+    int32_t getPartSubtype() const;
+
+    // Record index (record 0 past the end): its start (end) profile; 3 without records or for
+    // a null id.
+    Zkad::ErrorStatus getStartProfileId(int32_t connector, ZkDbObjectId& out) const override;
+    Zkad::ErrorStatus getEndProfileId(int32_t connector, ZkDbObjectId& out) const override;
+    using TevbImpDictRecord::getEndProfileId;
+    // Code c: dimension c for 1 to 4 (with their fall-backs), dimension 1 above 4; 3 for 0 (or
+    // a negative code), the output untouched.
+    Zkad::ErrorStatus getDimension(int32_t code, double& out) const override;
+    // Record index (record 0 past the end): its connector dimension; 3 without records.
+    Zkad::ErrorStatus getConnectorDimension(int32_t connector, double& out) const override;
+    TevbPartCatalogData* getPartCatalogData() override;
+    const TevbPartCatalogData* partCatalogData() const;
+    // Takes ownership of a new record and deletes the one held; a null record is refused with
+    // 15 and the held record stays (copy, filing and unit conversion rely on one).
+    Zkad::ErrorStatus setPartCatalogData(TevbPartCatalogData* data) override;
+
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    int getFirstVersion() const override { return 30; }
+    int getCurrentVersion() const override { return 45; }
+    TEV_DECLARE_FILING();
+    // The record's audit; the part data's audit (its failure answered), then the records'.
+    Zkad::ErrorStatus audit(TevAuditInfo* info) override;
+    void collectReferences(TevReferenceCollector& ids) const override;
+    Zkad::ErrorStatus setObjectDefaults(ZkDbObject* owner) override;
+    // The records' and the part data's, and dimensions 1 to 4 (not the angle) scaled.
+    Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
+
+private:
+    TevbPartCatalogData* data() const;
+    // Record index, made (with empty records before it) when missing; null when it cannot be.
+    TevbPartStyleData* growTo(int32_t index);
+    // Record index, or record 0 past the end; null without records.
+    const TevbPartStyleData* recordOrFirst(int32_t index) const;
+
+    std::unique_ptr<TevbPartCatalogData> partData_;
+    TevNamedCollection records_;
+    double dimensions_[4] = {0.0, 0.0, 0.0, 0.0};
+    double angle_;
+    uint16_t type_ = 0;
+};
+
+// The database object of a fitting style and the base of the four families' fitting styles.
+class TevbDbFittingStyle
+    : public TevDbShell<TevbDbFittingStyle, TevbDbDictRecord, TevbImpFittingStyle> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbFittingStyle);
+
+public:
+    using TevDbShell::TevDbShell;
+
+    // The notice of another object: a changed profile definition (kind 1) marks the style
+    // modified, so that what uses it sees the change; the open is upgraded for it and
+    // downgraded again (an erased style does nothing). The status of a failed upgrade (other
+    // than 83) is answered; other notices change nothing.
+    Zkad::ErrorStatus onReferenceNotice(const ZkDbObject* notifier, int kind);
+    // The automation identifier, parsed once from the module's string.
+    Zkad::ErrorStatus getClassID(TevClassId& id) const;
+
+#define TEV_OPS_FILE "tessaly45/fitting/fittingstyle.ops"
+#include "tevbase/opsdb.inc"
+};

@@ -1,0 +1,80 @@
+#include "zk/db/arc.h"
+#include "zk/db/line.h"
+#include "zk/db/solid3d.h"
+#include "zk/ge/curve3d.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+const ZkGeTol kTight(1e-9, 1e-9);
+constexpr double kPi = 3.141592653589793;
+
+ZkGePoint3d startOf(const ZkDbCurve& c) {
+    ZkGePoint3d p;
+    c.getStartPoint(p);
+    return p;
+}
+ZkGePoint3d endOf(const ZkDbCurve& c) {
+    ZkGePoint3d p;
+    c.getEndPoint(p);
+    return p;
+}
+} // namespace
+
+TEST(CurveSplit, LineSplitsAtSortedInnerParamsOnly) {
+    ZkDbLine line(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0));
+    std::vector<std::unique_ptr<ZkDbCurve>> pieces;
+    // Unsorted, with an end and a repeat that cut nothing.
+    ASSERT_EQ(line.getSplitCurves(std::vector<double>{7.0, 0.0, 3.0, 7.0}, pieces), Zkad::eOk);
+    ASSERT_EQ(pieces.size(), 3u);
+    EXPECT_TRUE(endOf(*pieces[0]).isEqualTo(ZkGePoint3d(3, 0, 0), kTight));
+    EXPECT_TRUE(startOf(*pieces[2]).isEqualTo(ZkGePoint3d(7, 0, 0), kTight));
+    EXPECT_TRUE(endOf(*pieces[2]).isEqualTo(ZkGePoint3d(10, 0, 0), kTight));
+    pieces.clear();
+    EXPECT_EQ(line.getSplitCurves(std::vector<double>{11.0}, pieces), Zkad::eInvalidInput);
+    EXPECT_TRUE(pieces.empty());
+    EXPECT_EQ(line.getSplitCurves(std::vector<ZkGePoint3d>{ZkGePoint3d(5, 1, 0)}, pieces),
+              Zkad::eInvalidInput);
+    ASSERT_EQ(line.getSplitCurves(std::vector<ZkGePoint3d>{ZkGePoint3d(5, 0, 0)}, pieces),
+              Zkad::eOk);
+    EXPECT_EQ(pieces.size(), 2u);
+}
+
+TEST(CurveSplit, ArcSplitsIntoArcsOfItsCircle) {
+    ZkDbArc arc(ZkGePoint3d(0, 0, 0), ZkGeVector3d::kZAxis, 2.0, 0.0, kPi);
+    std::vector<std::unique_ptr<ZkDbCurve>> pieces;
+    ASSERT_EQ(arc.getSplitCurves(std::vector<double>{kPi / 2}, pieces), Zkad::eOk);
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_TRUE(endOf(*pieces[0]).isEqualTo(ZkGePoint3d(0, 2, 0), kTight));
+    EXPECT_TRUE(endOf(*pieces[1]).isEqualTo(ZkGePoint3d(-2, 0, 0), kTight));
+}
+
+TEST(CurveExtend, LinesAndArcsGrowAtTheEndNearerTheParam) {
+    ZkDbLine line(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0));
+    EXPECT_EQ(line.extend(5.0), Zkad::eInvalidInput);
+    ASSERT_EQ(line.extend(-2.0), Zkad::eOk);
+    EXPECT_TRUE(line.startPoint().isEqualTo(ZkGePoint3d(-2, 0, 0), kTight));
+    ASSERT_EQ(line.extend(14.0), Zkad::eOk); // the parameter of the line as it now is
+    EXPECT_TRUE(line.endPoint().isEqualTo(ZkGePoint3d(12, 0, 0), kTight));
+
+    ZkDbArc arc(ZkGePoint3d(0, 0, 0), ZkGeVector3d::kZAxis, 2.0, 0.0, kPi / 2);
+    ASSERT_EQ(arc.extend(kPi), Zkad::eOk);
+    EXPECT_TRUE(endOf(arc).isEqualTo(ZkGePoint3d(-2, 0, 0), kTight));
+    // Not onto a full turn.
+    EXPECT_EQ(arc.extend(2.5 * kPi), Zkad::eInvalidInput);
+    std::unique_ptr<ZkGeCurve3d> geometry = arc.getGeCurve();
+    ASSERT_TRUE(geometry);
+    EXPECT_TRUE(geometry->evalPoint(geometry->interval().upperBound())
+                    .isEqualTo(ZkGePoint3d(-2, 0, 0), kTight));
+}
+
+TEST(BodyEntity, IsASolidOfItsOwnClassThroughACopy) {
+    ZkDbBody body;
+    EXPECT_TRUE(ZkDb3dSolid::cast(&body) != nullptr);
+    std::unique_ptr<ZkDbObject> copy(body.clone());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->isA(), ZkDbBody::desc());
+}

@@ -1,0 +1,244 @@
+#include "tessaly45/fitting/fittingdef.h"
+
+#include "support/drawing.h"
+#include "solidkernel/api.h"
+#include "solidkernel/outcome.h"
+#include "tessaly45/fitting/fittingstyle.h"
+#include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/geometry/curvesweep.h"
+#include "tessaly45/run/runsupport.h"
+#include "tevbase/cachecell.h"
+#include "tevbase/profile.h"
+#include "tevmodeler/body.h"
+#include "zk/db/database.h"
+#include "zk/db/line.h"
+#include "zk/db/solid3d.h"
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/line3d.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// The default tee with a style, in a drawing; the fixture holds it open for write.
+class FittingDefinitionBodies : public ::testing::Test {
+protected:
+    void SetUp() override {
+        styleId_ = d_.addToNamedObjects("Style", new TevbDbFittingStyle);
+        TevbDictFittingDef dict(d_.get());
+        id_ = dict.getDefaultId();
+        ASSERT_FALSE(id_.isNull());
+        open();
+        ASSERT_EQ(def()->setFittingStyleId(styleId_), Zkad::eOk);
+    }
+    void open() {
+        def_ = std::make_unique<ZkDbObjectPointer<TevbDbFittingDef>>(id_, ZkDb::kForWrite);
+    }
+    void reopen() {
+        def_.reset();
+        open();
+    }
+    TevbDbFittingDef* def() { return def_->object(); }
+    const TevbImpFittingDef* imp() { return def()->getImpForRead(); }
+    TevCacheCell::State state(int cell) { return imp()->cell(cell).getState(); }
+
+    TestDrawing d_;
+    ZkDbObjectId styleId_;
+    ZkDbObjectId id_;
+    std::unique_ptr<ZkDbObjectPointer<TevbDbFittingDef>> def_;
+};
+
+} // namespace
+
+TEST_F(FittingDefinitionBodies, WithoutAStyleTheCellsHaveNoKeyAndTheCallersBodyStays) {
+    TestDrawing d;
+    TevbDictFittingDef dict(d.get());
+    ZkDbObjectPointer<TevbDbFittingDef> bare(dict.getDefaultId(), ZkDb::kForWrite);
+    ASSERT_TRUE(bare);
+    // The caller's body, holding a solid, is emptied but stays the caller's.
+    TevbAcisBody body;
+    ASSERT_EQ(body.createBlock({0, 0, 0}, {1, 1, 1}), Zkad::eOk);
+    EXPECT_EQ(bare->getSolid(&body), Zkad::eInvalidInput);
+    EXPECT_TRUE(body.isNull());
+    Facetmodeler::Body facets;
+    EXPECT_EQ(bare->getUnmarkedBody(facets), Zkad::eInvalidInput);
+    EXPECT_EQ(bare->getSolid(nullptr), Zkad::eInvalidInput);
+}
+
+TEST_F(FittingDefinitionBodies, ASolidIsBuiltOnceAndAProfileChangeBuildsAgain) {
+    TevbAcisBody first;
+    ASSERT_EQ(def()->getUnmarkedSolid(&first), Zkad::eOk);
+    EXPECT_TRUE(first.isSolid());
+    EXPECT_EQ(state(5), TevCacheCell::kCurrent);
+    TevbAcisBody second;
+    ASSERT_EQ(def()->getUnmarkedSolid(&second), Zkad::eOk);
+    EXPECT_NEAR(second.getVolume(), first.getVolume(), 1e-6);
+    // A thinner leg empties the cell; the next request builds the thinner body.
+    ZkDbObjectId profileId;
+    ASSERT_EQ(tevbRunDefaultProfileDef(d_.get(), true, profileId), Zkad::eOk);
+    ASSERT_EQ(def()->setSegmentStartProfileFromDef(profileId, 2), Zkad::eOk);
+    EXPECT_EQ(state(5), TevCacheCell::kEmpty);
+    TevbAcisBody third;
+    ASSERT_EQ(def()->getUnmarkedSolid(&third), Zkad::eOk);
+    EXPECT_GT(std::fabs(third.getVolume() - first.getVolume()), 1e-3);
+}
+
+TEST_F(FittingDefinitionBodies, FacetBodiesOfTheKindsAndTheirCells) {
+    Facetmodeler::Body all;
+    ASSERT_EQ(def()->getBody(all), Zkad::eOk);
+    EXPECT_TRUE(all.isValid());
+    EXPECT_EQ(state(0), TevCacheCell::kCurrent);
+    // Nothing marked: kind 2 is refused.
+    Facetmodeler::Body marked;
+    EXPECT_EQ(def()->getMarkedBody(marked), Zkad::eInvalidInput);
+    // The third leg marked: kind 1 the two others, kind 2 the leg alone.
+    def()->getSegment(2)->setFlagBit3(true);
+    reopen();
+    ASSERT_TRUE(imp()->hasMarkedSegments());
+    Facetmodeler::Body unmarked;
+    ASSERT_EQ(def()->getUnmarkedBody(unmarked), Zkad::eOk);
+    ASSERT_EQ(def()->getMarkedBody(marked), Zkad::eOk);
+    EXPECT_NEAR(unmarked.volume(), 2 * marked.volume(), 1e-3 * all.volume());
+    TevbAcisBody solid;
+    ASSERT_EQ(def()->getMarkedSolid(&solid), Zkad::eOk);
+    EXPECT_NEAR(solid.getVolume(), marked.volume(), 0.05 * marked.volume());
+}
+
+TEST_F(FittingDefinitionBodies, ABlockMakesTheMainSolidAlone) {
+    const ZkDbObjectId block = d_.addBlock("FITTING_BODY");
+    BODY* box = nullptr;
+    ASSERT_TRUE(api_solid_block({0, 0, 0}, {2, 3, 4}, box).ok());
+    auto* solid = new ZkDb3dSolid;
+    ASSERT_EQ(solid->setBody(box), Zkad::eOk);
+    d_.appendToBlock(block, solid);
+    // A body entity counts as well; a line does not.
+    BODY* cube = nullptr;
+    ASSERT_TRUE(api_solid_block({10, 0, 0}, {11, 1, 1}, cube).ok());
+    auto* body = new ZkDbBody;
+    ASSERT_EQ(body->setBody(cube), Zkad::eOk);
+    d_.appendToBlock(block, body);
+    d_.appendToBlock(block, new ZkDbLine(ZkGePoint3d(0, 0, 0), ZkGePoint3d(5, 5, 5)));
+    ASSERT_EQ(def()->setBlockId(block), Zkad::eOk);
+    TevbAcisBody main;
+    ASSERT_EQ(def()->getSolid(&main), Zkad::eOk);
+    EXPECT_NEAR(main.getVolume(), 25.0, 1e-6);
+    Facetmodeler::Body facets;
+    ASSERT_EQ(def()->getBody(facets), Zkad::eOk);
+    EXPECT_NEAR(facets.volume(), 25.0, 1e-6);
+    // The segments still make kind 1.
+    TevbAcisBody segments;
+    ASSERT_EQ(def()->getUnmarkedSolid(&segments), Zkad::eOk);
+    EXPECT_GT(std::fabs(segments.getVolume() - 25.0), 1.0);
+}
+
+TEST_F(FittingDefinitionBodies, ShellsTakeTheirSegmentsByThickness) {
+    TevbAcisBody shell;
+    EXPECT_EQ(def()->getShellSolid(&shell, 0.0), Zkad::eInvalidInput);
+    // A negative thickness: no unmarked segment takes part in the shell, every one in the
+    // lining.
+    EXPECT_EQ(def()->getShellSolid(&shell, -0.5), Zkad::eOk);
+    EXPECT_TRUE(shell.isNull());
+    TevbAcisBody lining;
+    ASSERT_EQ(def()->getLiningSolid(&lining, -0.5), Zkad::eOk);
+    EXPECT_FALSE(lining.isNull());
+    TevbAcisBody plain;
+    ASSERT_EQ(def()->getUnmarkedSolid(&plain), Zkad::eOk);
+    EXPECT_LT(lining.getVolume(), plain.getVolume());
+    Facetmodeler::Body grown;
+    ASSERT_EQ(def()->getShellBody(grown, 0.5), Zkad::eOk);
+    EXPECT_GT(grown.volume(), plain.getVolume());
+}
+
+TEST(FittingDefinitionNeighbour, AMarkedSegmentMeetsItsNeighboursOutside) {
+    TestDrawing d;
+    TevbDictFittingDef dict(d.get());
+    auto* raw = new TevbDbFittingDef;
+    ZkDbObjectId id;
+    ASSERT_EQ(dict.add("Reducer", raw, id), Zkad::eOk);
+    auto leg = [&](const ZkGePoint3d& a, const ZkGePoint3d& b, double width, bool marked) {
+        auto sweep = std::make_unique<TevbGeCurveSweep>();
+        std::unique_ptr<ZkGeCurve3d> path = std::make_unique<ZkGeLineSeg3d>(a, b);
+        ASSERT_EQ(sweep->setPathFromCurve(path, ZkGeVector3d::kZAxis), Zkad::eOk);
+        auto profile = std::make_unique<TevProfile>();
+        profile->makeRectangle(width, width);
+        ASSERT_EQ(sweep->setStartProfile(std::move(profile)), Zkad::eOk);
+        sweep->setFlagBit3(marked);
+        ASSERT_EQ(raw->appendSegment(sweep.release()), Zkad::eOk);
+    };
+    leg(ZkGePoint3d(0, 0, 0), ZkGePoint3d(500, 0, 0), 200, false);
+    leg(ZkGePoint3d(500, 0, 0), ZkGePoint3d(600, 0, 0), 100, true);
+    EXPECT_DOUBLE_EQ(raw->getNeighbourWidthOffset(1, 2.0), 52.0);
+    // No unmarked neighbour (the other one is marked), no segment: the thickness itself.
+    EXPECT_DOUBLE_EQ(raw->getNeighbourWidthOffset(0, 2.0), 2.0);
+    EXPECT_DOUBLE_EQ(raw->getNeighbourWidthOffset(5, 2.0), 2.0);
+    raw->close();
+}
+
+TEST_F(FittingDefinitionBodies, PiecesAreCachedOnlyWithoutThicknessOrForKindOne) {
+    // An arc leg besides the three lines, so that both a kernel and a facet piece are made.
+    std::unique_ptr<ZkGeCurve3d> arc = std::make_unique<ZkGeCircArc3d>(
+        ZkGePoint3d(0, 20, 0), ZkGeVector3d::kZAxis, ZkGeVector3d::kXAxis, 5.0, 0.0, 1.0);
+    ASSERT_EQ(def()->appendSegmentFromCurve(arc, ZkGeVector3d::kZAxis), Zkad::eOk);
+    ZkDbObjectId profileId;
+    ASSERT_EQ(tevbRunDefaultProfileDef(d_.get(), false, profileId), Zkad::eOk);
+    ASSERT_EQ(def()->setSegmentStartProfileFromDef(profileId, 3), Zkad::eOk);
+    TevbAcisBody kernel;
+    Facetmodeler::Body facets;
+    int kernelCount = 0, facetCount = 0;
+    ASSERT_EQ(def()->buildSolidAndBody(&kernel, kernelCount, facets, facetCount, 0, 1.5, nullptr),
+              Zkad::eOk);
+    EXPECT_EQ(kernelCount, 1);
+    EXPECT_EQ(facetCount, 3);
+    EXPECT_EQ(state(7), TevCacheCell::kEmpty);
+    EXPECT_EQ(state(10), TevCacheCell::kEmpty);
+    TevbAcisBody kernel0;
+    Facetmodeler::Body facets0;
+    ASSERT_EQ(def()->buildSolidAndBody(&kernel0, kernelCount, facets0, facetCount, 0, 0.0, nullptr),
+              Zkad::eOk);
+    EXPECT_EQ(state(7), TevCacheCell::kCurrent);
+    EXPECT_EQ(state(10), TevCacheCell::kCurrent);
+    // From the cells: one piece each.
+    TevbAcisBody again;
+    Facetmodeler::Body againFacets;
+    ASSERT_EQ(
+        def()->buildSolidAndBody(&again, kernelCount, againFacets, facetCount, 0, 0.0, nullptr),
+        Zkad::eOk);
+    EXPECT_EQ(kernelCount, 1);
+    EXPECT_EQ(facetCount, 1);
+    EXPECT_NEAR(againFacets.volume(), facets0.volume(), 1e-6);
+    // A segment without profile volume (flag bit 6) adds nothing: the arc gone, no kernel piece.
+    def()->getSegment(3)->setFlagBit6(true);
+    TevbAcisBody none;
+    Facetmodeler::Body lines;
+    ASSERT_EQ(def()->buildSolidAndBody(&none, kernelCount, lines, facetCount, 1, 0.0, nullptr),
+              Zkad::eOk);
+    EXPECT_EQ(kernelCount, 0);
+    EXPECT_EQ(facetCount, 3);
+}
+
+// Kernel faults at each call of a build in turn: the caller's body is emptied, never freed, the
+// cell is left to build again, and a later request gives the whole body.
+TEST_F(FittingDefinitionBodies, AKernelFaultLeavesTheCallersBodyEmptyAndTheCellToBuild) {
+    TevbAcisBody reference;
+    ASSERT_EQ(def()->getUnmarkedSolid(&reference), Zkad::eOk);
+    for (int n = 1; n <= 12; ++n) {
+        SCOPED_TRACE(n);
+        // Emptied cells, so that each round builds.
+        def()->getImpForWrite()->invalidateCache();
+        TevbAcisBody body;
+        ASSERT_EQ(body.createBlock({0, 0, 0}, {1, 1, 1}), Zkad::eOk);
+        sk_fail_call(n, SK_KERNEL_FAILURE);
+        const Zkad::ErrorStatus es = def()->getUnmarkedSolid(&body);
+        sk_fail_next_call(0);
+        if (es != Zkad::eOk) {
+            EXPECT_TRUE(body.isNull());
+            EXPECT_NE(state(5), TevCacheCell::kCurrent);
+        }
+        TevbAcisBody again;
+        ASSERT_EQ(def()->getUnmarkedSolid(&again), Zkad::eOk) << "after failing with " << es;
+        EXPECT_NEAR(again.getVolume(), reference.getVolume(), 1e-6 * reference.getVolume());
+    }
+}
