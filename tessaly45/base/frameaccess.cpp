@@ -21,6 +21,8 @@ TevAppZor* TevbFrameAccess::application() const {
     return nullptr;
 }
 
+void TevbFrameAccess::updateMemberIndexes(ZkDbDatabase*) const {}
+
 const TevbFrameAccess& tevbFrameAccess() {
     return gInstalled ? *gInstalled : kDefaults;
 }

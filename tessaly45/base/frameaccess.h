@@ -41,6 +41,9 @@ public:
     virtual void noticeObjectEdit(const ZkDbObjectId& id) const;
     // The module's application object; null before the library entry and after detach.
     virtual TevAppZor* application() const;
+    // Brings the drawing's member indexes up to date with the block-reference changes queued
+    // for them (the services' member updates); nothing when none are queued.
+    virtual void updateMemberIndexes(ZkDbDatabase* db) const;
 };
 
 // The installed answers; the defaults while nothing is installed.

@@ -243,3 +243,12 @@ Zkad::ErrorStatus TevbDbVarsTessaly::setDefaults(ZkDbDatabase* db) {
     CircuitNamingPrefix_ = readText(kTevbPref_CircuitNamingPrefix);
     return Zkad::eOk;
 }
+
+bool tevbIsFacetmodelerFittingDisplay() {
+    static constexpr const char* kName = "FacetmodelerFittingDisplay";
+    ZkDbDatabase* db = zkdbWorkingDatabase();
+    if (!db) return false;
+    TevPreferenceReader reader = moduleReader(db);
+    TevAppPreferenceStore store = appStore(db);
+    return store.readBool(kName, reader.readBool(kName, false));
+}

@@ -17,3 +17,8 @@ TEVB_PREFERENCE_NAMES(TEVB_DECLARE_PREFERENCE_NAME)
 std::string tevbPreferencesKeyName();
 // "Preferences\<the application's registry key text>"; empty without an application object.
 std::string tevbGetPreferencesPath();
+
+// Whether fittings draw their model display through the facet modeller: the boolean
+// "FacetmodelerFittingDisplay" under the module's "Preferences" key (the user's value over the
+// machine's), false when it is not set or when the host has no working drawing.
+bool tevbIsFacetmodelerFittingDisplay();

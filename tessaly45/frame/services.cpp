@@ -427,6 +427,12 @@ public:
         if (editor) editor->noticeObjectEdit(id);
     }
     TevAppZor* application() const override { return tevbApp(); }
+    void updateMemberIndexes(ZkDbDatabase* db) const override {
+        TessalyServices* services = TessalyServices::instance();
+        TevbDatabaseDataTessaly* data = services ? services->findDatabaseData(db) : nullptr;
+        TevbRgMsgGraph* msg = data ? data->getMessageObject() : nullptr;
+        if (msg && msg->queuedEventCount() > 0) services->processMemberUpdates(db, 2);
+    }
 };
 
 const TessalyFrameAccess kFrameAccess;

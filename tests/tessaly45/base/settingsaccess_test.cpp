@@ -332,3 +332,17 @@ TEST(SettingsPreferenceNames, SixtyEightDistinctNamesAndThePath) {
     EXPECT_EQ(tevbPreferencesKeyName(), "Preferences");
     EXPECT_EQ(tevbGetPreferencesPath(), "Preferences\\" + tevbApp()->registryKeyText());
 }
+
+TEST_F(SettingsAccessTest, FacetmodelerFittingDisplayIsTheUsersValueOverTheMachines) {
+    EXPECT_FALSE(tevbIsFacetmodelerFittingDisplay());
+    machine()->setValue("FacetmodelerFittingDisplay", uint32_t{1});
+    EXPECT_TRUE(tevbIsFacetmodelerFittingDisplay());
+    user()->setValue("FacetmodelerFittingDisplay", uint32_t{0});
+    EXPECT_FALSE(tevbIsFacetmodelerFittingDisplay());
+    user()->setValue("FacetmodelerFittingDisplay", uint32_t{1});
+    // Without a working drawing there is nothing to display.
+    zkdbSetWorkingDatabase(nullptr);
+    EXPECT_FALSE(tevbIsFacetmodelerFittingDisplay());
+    zkdbSetWorkingDatabase(&db);
+    EXPECT_TRUE(tevbIsFacetmodelerFittingDisplay());
+}

@@ -3,8 +3,10 @@
 #include "support/drawing.h"
 #include "tessaly45/mvpart/annotationscale.h"
 #include "tessaly45/mvpart/partdef.h"
+#include "tessaly45/mvpart/risedrop.h"
 #include "tevdisplay/drawcontext.h"
 #include "zk/db/database.h"
+#include "zk/db/dictionary.h"
 #include "zk/db/line.h"
 #include "zk/db/object.h"
 #include "zk/db/symboltable.h"
@@ -233,6 +235,39 @@ TEST_F(SymbolDrawTest, InvisibleEntitiesSizeTheBlockAndShowOnlyEntityByEntityInM
         // Scaled by 8 / 4: the visible line spans x from -2 to 2.
         expectNear(recorder.primitives()[0].worldPoints()[0], {-2, 0, 0});
     }
+}
+
+TEST_F(SymbolDrawTest, TheDefaultRoundDuctStyleDrawsItsRiseSymbolAtTheRunsSize) {
+    ASSERT_EQ(tevbCreateDefaultDuctRiseDropStyles(drawing.get()), Zkad::eOk);
+    ZkDbObjectId style;
+    {
+        ZkDbObjectId dictId;
+        ZkDbObjectPointer<ZkDbDictionary> nod(drawing.db().namedObjectsDictionaryId(),
+                                              ZkDb::kForRead);
+        ASSERT_EQ(nod->getAt("TEVB_DUCT_RISEDROP_STYLES", dictId), Zkad::eOk);
+        ZkDbObjectPointer<ZkDbDictionary> dict(dictId, ZkDb::kForRead);
+        ASSERT_EQ(dict->getAt("DUCTROUNDRISEDROP", style), Zkad::eOk);
+    }
+    // The 2-line rise symbol seen from +Z: a cross whose arms end on the unit circle, which the
+    // block holds invisibly. A duct 10 across scales it by 5, so the arms end 5 from the run's
+    // end; the circle itself is not drawn.
+    ZkGiRecorder recorder;
+    TevDrawContext ctx(&recorder, drawing.get());
+    ctx.pushColor(3);
+    const ZkGePoint3d end(20, 30, 0);
+    ASSERT_EQ(tevbDrawRiseDropSymbol(&ctx, style, "2 Line", 0, 10, 10, 1, 0,
+                                     ZkGeMatrix3d::translation(end.asVector()), 1, false),
+              Zkad::eOk);
+    const std::vector<ZkGePoint3d> points = worldPoints(recorder);
+    ASSERT_EQ(points.size(), 4u);
+    for (const ZkGePoint3d& p : points)
+        EXPECT_NEAR(p.distanceTo(end), 5.0, 1e-9);
+    // The rectangular shape has no view in a round style.
+    recorder.clear();
+    ASSERT_EQ(
+        tevbDrawRiseDropSymbol(&ctx, style, "2 Line", 0, 10, 10, 1, 0, ZkGeMatrix3d(), 0, false),
+        Zkad::eOk);
+    EXPECT_TRUE(recorder.primitives().empty());
 }
 
 TEST_F(SymbolDrawTest, AnIdThatIsNoPartDefinitionIsRefused) {

@@ -1,0 +1,196 @@
+#include "tessaly45/geometry/segmentblocks.h"
+
+#include "tessaly45/base/tolerance.h"
+#include "tevdisplay/drawcontext.h"
+#include "zk/db/entity.h"
+#include "zk/db/object.h"
+#include "zk/db/point.h"
+#include "zk/db/symboltable.h"
+#include "zk/ge/curve3d.h"
+#include "zk/ge/interval.h"
+#include "zk/ge/matrix3d.h"
+
+#include <cmath>
+#include <strings.h>
+#include <vector>
+
+namespace {
+
+using Data = TevbCustomSegmentBlockData;
+
+bool isZero(double v) {
+    return std::fabs(v) <= kTevbTolerance;
+}
+double orOne(double factor) {
+    return factor == 0.0 ? 1.0 : factor;
+}
+
+// The box of the block: its points on "defpoints" when there are two or more, else its
+// geometric extents; empty for a block with nothing measurable.
+ZkDbExtents blockBox(const ZkDbBlockTableRecord& block) {
+    ZkDbExtents marks;
+    int count = 0;
+    for (const ZkDbObjectId& id : block.entityIds()) {
+        ZkDbObjectPointer<ZkDbPoint> point(id, ZkDb::kForRead);
+        if (!point || strcasecmp(point->layer().c_str(), "defpoints") != 0) continue;
+        marks.addPoint(point->position());
+        ++count;
+    }
+    if (count >= 2) return marks;
+    ZkDbExtents extents;
+    if (block.getGeomExtents(extents) != Zkad::eOk) return ZkDbExtents();
+    return extents;
+}
+
+void drawCopy(TevDrawContext* ctx, const Data& data, const std::vector<ZkDbObjectId>& entities,
+              const ZkGeMatrix3d& placement, const ZkGeMatrix3d* fit, const ZkGeMatrix3d* mirror) {
+    ctx->pushModelTransform(placement);
+    if (fit) ctx->pushModelTransform(*fit);
+    if (mirror) ctx->pushModelTransform(*mirror);
+    if (data.colorIndex != kZkGiColorByBlock && data.colorIndex != kZkGiColorByLayer) {
+        for (const ZkDbObjectId& id : entities)
+            ctx->drawEntity(id);
+    } else {
+        ctx->drawBlock(data.blockId, ZkGeMatrix3d::kIdentity);
+    }
+    if (mirror) ctx->popModelTransform();
+    if (fit) ctx->popModelTransform();
+    ctx->popModelTransform();
+}
+
+} // namespace
+
+void tevbFrameAtLengthOnCurve(double distance, const ZkGeCurve3d& curve, const ZkGeVector3d& up,
+                              ZkGePoint3d& point, ZkGeVector3d& tangent, ZkGeVector3d& side,
+                              ZkGeVector3d& normal) {
+    ZkGeInterval range(kTevbIntervalTolerance);
+    curve.getInterval(range);
+    const double param = curve.paramAtLength(range.lowerBound(), distance);
+    point = curve.evalPoint(param);
+    tangent = curve.firstDeriv(param).normal();
+    if (tangent.isParallelTo(up)) {
+        normal = tangent.perpVector().normal();
+        side = normal.crossProduct(tangent).normal();
+    } else {
+        side = up.crossProduct(tangent).normal();
+        normal = up.normal();
+    }
+}
+
+void tevbDrawCustomSegmentBlock(TevDrawContext* ctx, const TevbCustomSegmentBlockData& data,
+                                const ZkGeCurve3d& path, const ZkGeVector3d& up, double width,
+                                double height) {
+    if (!ctx || data.blockId.isNull()) return;
+    ZkGeInterval range(kTevbIntervalTolerance);
+    path.getInterval(range);
+    if (!range.isBounded()) return;
+    const double length = path.length(range.lowerBound(), range.upperBound());
+    ZkDbObjectPointer<ZkDbBlockTableRecord> block(data.blockId, ZkDb::kForRead);
+    if (!block) return;
+    const std::vector<ZkDbObjectId> entities = block->entityIds();
+
+    const uint16_t f = data.flags;
+    const bool repeat = (f & Data::kRepeat) != 0;
+    ZkGeVector3d offset = data.offset;
+    if (!repeat) {
+        if (f & Data::kUpNegative)
+            offset.z -= height / 2;
+        else if (f & Data::kUpPositive)
+            offset.z += height / 2;
+        if (f & Data::kAlongMiddle)
+            offset.x += length / 2;
+        else if (f & Data::kAlongEnd)
+            offset.x += length;
+        if (f & Data::kAcrossPositive)
+            offset.y += width / 2;
+        else if (f & Data::kAcrossNegative)
+            offset.y -= width / 2;
+    }
+
+    const uint16_t kFits = Data::kFitToLength | Data::kFitToWidth | Data::kFitToHeight;
+    const uint16_t kMirrors = Data::kMirrorX | Data::kMirrorY | Data::kMirrorZ;
+    ZkDbExtents box;
+    if (f & (kFits | kMirrors | Data::kRepeat)) box = blockBox(*block.object());
+    block.close();
+    const ZkGeVector3d size = box.isEmpty() ? ZkGeVector3d() : box.maxPoint - box.minPoint;
+
+    ZkGeMatrix3d mirror;
+    const bool mirrored = (f & kMirrors) != 0;
+    if (mirrored) {
+        // A mirrored axis of some size is flipped within the block's box: x -> min + max - x,
+        // which keeps the block where it was (for a box from 0 this is size - x).
+        const bool mx = (f & Data::kMirrorX) && !isZero(size.x);
+        const bool my = (f & Data::kMirrorY) && !isZero(size.y);
+        const bool mz = (f & Data::kMirrorZ) && !isZero(size.z);
+        const ZkGeVector3d span =
+            box.isEmpty() ? ZkGeVector3d() : box.minPoint.asVector() + box.maxPoint.asVector();
+        mirror.setToScaling(ZkGeScale3d(mx ? -1 : 1, my ? -1 : 1, mz ? -1 : 1));
+        mirror =
+            ZkGeMatrix3d::translation({mx ? span.x : 0, my ? span.y : 0, mz ? span.z : 0}) * mirror;
+    }
+
+    double blockLength = size.x;
+    double fittedCopies = 0.0; // repeated copies fitted along the path; 0: as many as fit
+    ZkGeMatrix3d fit;
+    const bool fitted = (f & (kFits | Data::kRepeat)) != 0;
+    if (fitted) {
+        double sx = 1, sy = 1, sz = 1;
+        if ((f & Data::kFitToLength) && !isZero(size.x)) {
+            const double free = length - data.startInset - data.endInset;
+            if (!repeat) {
+                sx = free / size.x;
+            } else {
+                const double n = std::floor(free / size.x);
+                // The copies that fit, each stretched to share out what is left over; exactly
+                // these are drawn.
+                if (n >= 1) {
+                    sx = (size.x + (free - n * size.x) / n) / size.x;
+                    fittedCopies = n;
+                }
+            }
+        }
+        if ((f & Data::kFitToWidth) && !isZero(size.y)) sy = width / size.y;
+        if ((f & Data::kFitToHeight) && !isZero(size.z)) sz = height / size.z;
+        if (f & Data::kProportional) {
+            if (f & Data::kFitToLength)
+                sy = sx;
+            else if (f & Data::kFitToWidth)
+                sx = sy;
+        }
+        sx = orOne(sx), sy = orOne(sy), sz = orOne(sz);
+        fit.setToScaling(ZkGeScale3d(sx, sy, sz));
+        blockLength = size.x * sx;
+    }
+
+    auto placeAt = [&](double distance) {
+        ZkGePoint3d point;
+        ZkGeVector3d tangent, side, normal;
+        tevbFrameAtLengthOnCurve(distance, path, up, point, tangent, side, normal);
+        ZkGeMatrix3d placement;
+        placement.setCoordSystem(point + side * offset.y + normal * offset.z, tangent, side,
+                                 normal);
+        drawCopy(ctx, data, entities, placement, fitted ? &fit : nullptr,
+                 mirrored ? &mirror : nullptr);
+    };
+
+    if (!repeat) {
+        placeAt(offset.x);
+        return;
+    }
+    const double first = offset.x + data.startInset;
+    const double last = length - data.endInset;
+    if (!(first <= last)) return;
+    const double step = data.spacing + blockLength;
+    // The stored offset is counted once: the copy at p sits at arc length p.
+    if (!(step > kTevbTolerance) || (last - first) / step >= double(kTevbMaxSegmentBlockCopies)) {
+        placeAt(first);
+        return;
+    }
+    for (long i = 0;; ++i) {
+        const double p = first + double(i) * step;
+        // Copies stretched to fill the free length end on its end: the next one would start
+        // there and stick out past the path.
+        if (p > last || (fittedCopies > 0 && double(i) >= fittedCopies)) break;
+        placeAt(p);
+    }
+}
