@@ -285,3 +285,19 @@ ZkGeVector3d operator*(const ZkGeMatrix3d& mat, const ZkGeVector3d& vec) {
         out[r] = mat.entry[r][0] * v[0] + mat.entry[r][1] * v[1] + mat.entry[r][2] * v[2];
     return {out[0], out[1], out[2]};
 }
+
+ZkGeMatrix3d ZkGeMatrix3d::worldToPlane(const ZkGeVector3d& normal) {
+    const ZkGePlane plane(ZkGePoint3d::kOrigin, normal);
+    ZkGePoint3d origin;
+    ZkGeVector3d xAxis, yAxis;
+    plane.getCoordSystem(origin, xAxis, yAxis);
+    const ZkGeVector3d n = plane.normal();
+    ZkGeMatrix3d m;
+    const ZkGeVector3d rows[3] = {xAxis, yAxis, n};
+    for (int r = 0; r < 3; ++r) {
+        m.entry[r][0] = rows[r].x;
+        m.entry[r][1] = rows[r].y;
+        m.entry[r][2] = rows[r].z;
+    }
+    return m;
+}

@@ -59,6 +59,10 @@ public:
     ZkGeVector3d getTranslation() const { return {entry[0][3], entry[1][3], entry[2][3]}; }
 
     static ZkGeMatrix3d translation(const ZkGeVector3d& v);
+    // The world-to-plane transform for a plane through the origin with this normal: its rows are
+    // the plane's axes by the arbitrary-axis rule and the unit normal, so a point on the plane
+    // goes to z = 0.
+    static ZkGeMatrix3d worldToPlane(const ZkGeVector3d& normal);
     static ZkGeMatrix3d rotation(double angle, const ZkGeVector3d& axis,
                                  const ZkGePoint3d& center = ZkGePoint3d::kOrigin);
     static ZkGeMatrix3d scaling(double scale, const ZkGePoint3d& center = ZkGePoint3d::kOrigin);
