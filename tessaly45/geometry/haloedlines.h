@@ -303,6 +303,13 @@ bool tevbHaloOwnPiece(TevbHaloedLines& s, int lineIndex, int piece, const TevbHa
 bool tevbIsPointHidden(const ZkGePoint3d& x, double t, TevbHaloedLineDataList records,
                        int neighbourCount, const ZkGeVector3d& v);
 
+// Adds a neighbour's outline lines (its second list) to N's first list and their pieces to R,
+// with the neighbour's running number as owner; lineNumber counts N's lines. 0 when R holds
+// records afterwards, else 3.
+Zkad::ErrorStatus tevbAddNeighbourLines(TevbHaloedLines& n, TevbHaloedLineDataList& records,
+                                        const TevbHaloedLines& neighbour, int32_t owner,
+                                        int32_t& lineNumber, const ZkGeVector3d& v);
+
 // The crossing and hidden passes of an object's set S against neighbour lines already collected
 // into N and the records R (owners 0 .. neighbourCount - 1).
 void tevbHaloAgainstLines(TevbHaloedLines& s, const TevbHaloedLines& n,

@@ -256,6 +256,30 @@ bool tevbIsPointHidden(const ZkGePoint3d& x, double t, TevbHaloedLineDataList re
 
 // --- against neighbours ----------------------------------------------------------------------
 
+Zkad::ErrorStatus tevbAddNeighbourLines(TevbHaloedLines& n, TevbHaloedLineDataList& records,
+                                        const TevbHaloedLines& neighbour, int32_t owner,
+                                        int32_t& lineNumber, const ZkGeVector3d& v) {
+    n.setViewDirection(v);
+    const ZkGeMatrix3d m = n.worldToPlane();
+    const bool transform = !isZAxis(v);
+    const uint8_t ownerFlag = neighbour.isBlockContents() ? 1 : 0;
+    TevbHaloedLines outline;
+    neighbour.copyOtherLinesToOther(outline);
+    for (int i = 0; i < outline.otherLineCount(); ++i) {
+        const TevbHaloedLine* l = outline.otherLineAt(i);
+        if (!l || l->pointCount() < 2) continue;
+        auto copy = std::make_unique<TevbHaloedLine>();
+        copy->copyFrom(*l);
+        int32_t o = owner;
+        if (tevbAddPieceRecords(records, *copy, o, lineNumber, m, transform, ownerFlag) ==
+            Zkad::eOk) {
+            n.appendLine(copy.release());
+            ++lineNumber;
+        }
+    }
+    return records.empty() ? Zkad::eInvalidInput : Zkad::eOk;
+}
+
 void tevbHaloAgainstLines(TevbHaloedLines& s, const TevbHaloedLines& n,
                           const TevbHaloedLineDataList& records, int neighbourCount,
                           const ZkGeVector3d& v) {
