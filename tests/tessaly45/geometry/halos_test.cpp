@@ -274,3 +274,75 @@ TEST(TevbHaloOwnLines, BoxAtAnAngleKeepsOnlyItsOutline) {
 }
 
 } // namespace
+
+// --- drawing the crossing ----------------------------------------------------------------------
+
+#include "tevdisplay/drawcontext.h"
+#include "zk/gi/recorder.h"
+#include "zk/gi/svg.h"
+
+#include <fstream>
+
+namespace {
+
+std::unique_ptr<TevbHaloedLines> ductLinesSeen(const ZkGePoint3d& centre, double angle,
+                                               const ZkGeVector3d& view) {
+    TevbAcisBody box;
+    EXPECT_EQ(box.createBlock({-10, -1, -1}, {20, 2, 2}), Zkad::eOk);
+    EXPECT_EQ(box.transformBy(ZkGeMatrix3d::translation(centre - ZkGePoint3d::kOrigin) *
+                              ZkGeMatrix3d::rotation(angle, ZkGeVector3d::kZAxis)),
+              Zkad::eOk);
+    auto set = std::make_unique<TevbHaloedLines>();
+    box.getHaloedLines(set.get(), view, nullptr, false, false, false);
+    set->setViewDirection(view);
+    // The outline pass keeps, as the second list, only the pieces seen from the centre with
+    // nothing farther out: the box's silhouette, which neighbours halo against.
+    for (int i = 0; i < set->lineCount(); ++i)
+        set->lineAt(i)->setEdgeLine(true);
+    set->setPoint(centre);
+    set->splitAtHalos();
+    return set;
+}
+
+// Visible lines in the object's colour, hidden ones in red, as the two display components.
+void drawSet(TevDrawContext& ctx, const TevbHaloedLines& set, int16_t colour) {
+    for (int i = 0; i < set.lineCount(); ++i) {
+        const TevbHaloedLine* l = set.lineAt(i);
+        if (!l || l->pointCount() < 2) continue;
+        ctx.pushColor(l->isFlag0Set() ? 1 : colour);
+        ctx.drawPolyline(l->points());
+        ctx.popColor();
+    }
+}
+
+TEST_F(HaloTest, CrossingDrawnWithItsGapAndHiddenLines) {
+    options(0.5, true, false);
+    for (const ZkGeVector3d& view : {ZkGeVector3d::kZAxis, ZkGeVector3d(1, -1, 1).normal()}) {
+        auto nearer = ductLinesSeen({0, 0, 5}, 0.0, view);
+        auto far = ductLinesSeen({0, 0, 0}, 1.5707963267948966, view);
+        const int before = far->lineCount();
+        TevbHaloedLines n;
+        TevbHaloedLineDataList records;
+        int32_t number = 0;
+        ASSERT_EQ(tevbAddNeighbourLines(n, records, *nearer, 0, number, view), Zkad::eOk);
+        tevbHaloAgainstLines(*far, n, records, 1, view);
+        far->setDatabase(&drawing.db());
+        far->computeHalos();
+        EXPECT_GT(far->lineCount(), before) << "split at the crossing";
+        int hidden = 0;
+        for (int i = 0; i < far->lineCount(); ++i)
+            hidden += far->lineAt(i)->isFlag0Set() ? 1 : 0;
+        EXPECT_GE(hidden, 2) << "the stretch under the nearer duct, on each side";
+
+        ZkGiRecorder recorder;
+        TevDrawContext ctx(&recorder, &drawing.db(), view);
+        drawSet(ctx, *nearer, 3);
+        drawSet(ctx, *far, 5);
+        const std::string name = ::testing::TempDir() + "halo_crossing_" +
+                                 (view == ZkGeVector3d::kZAxis ? "plan" : "slanted") + ".svg";
+        std::ofstream out(name);
+        EXPECT_TRUE(zkgiWriteSvg(recorder.primitives(), view, out));
+    }
+}
+
+} // namespace
