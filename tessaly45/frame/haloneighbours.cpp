@@ -30,8 +30,8 @@ ZkGeMatrix3d transformOf(const TevObjectPath& path) {
 } // namespace
 
 Zkad::ErrorStatus tevbProjectedViewBox(const ZkDbObjectId& id, const ZkGeVector3d& v,
-                                       ZkGeMatrix3d xform, ZkGeBoundBlock3d& box,
-                                       ZkDbDatabase*& db, uint8_t& planCache, uint8_t shrink) {
+                                       ZkGeMatrix3d xform, ZkGeBoundBlock3d& box, ZkDbDatabase*& db,
+                                       uint8_t& planCache, uint8_t shrink) {
     TevbDbBuildingServiceMember* member = nullptr;
     Zkad::ErrorStatus es = TevbDbBuildingServiceMember::openAndCast(member, id, ZkDb::kForRead);
     if (es != Zkad::eOk) return es;

@@ -21,8 +21,8 @@ class ZkGeBoundBlock3d;
 // With shrink set the box is narrowed by 1e-6 on every side, so that boxes that only touch do not
 // meet.
 Zkad::ErrorStatus tevbProjectedViewBox(const ZkDbObjectId& id, const ZkGeVector3d& v,
-                                       ZkGeMatrix3d xform, ZkGeBoundBlock3d& box,
-                                       ZkDbDatabase*& db, uint8_t& planCache, uint8_t shrink);
+                                       ZkGeMatrix3d xform, ZkGeBoundBlock3d& box, ZkDbDatabase*& db,
+                                       uint8_t& planCache, uint8_t shrink);
 
 // The paths of the members whose view boxes meet the member's own, the member itself (found
 // through its own path when it sits in block references) left out. 0 when one was found, else 3

@@ -78,13 +78,14 @@ bool sampleDbCurve(const ZkDbCurve& curve, double tolerance, std::vector<ZkGePoi
         }
         return out.size() > 1;
     }
-    return sampleRange(a, b, tolerance,
-                       [&](double t) {
-                           ZkGePoint3d p;
-                           curve.getPointAtParam(t, p);
-                           return p;
-                       },
-                       out);
+    return sampleRange(
+        a, b, tolerance,
+        [&](double t) {
+            ZkGePoint3d p;
+            curve.getPointAtParam(t, p);
+            return p;
+        },
+        out);
 }
 
 } // namespace
@@ -92,8 +93,9 @@ bool sampleDbCurve(const ZkDbCurve& curve, double tolerance, std::vector<ZkGePoi
 bool tevbSampleCurve(const ZkGeCurve3d& curve, double tolerance, std::vector<ZkGePoint3d>& out) {
     ZkGeInterval interval;
     curve.getInterval(interval);
-    return sampleRange(interval.lowerBound(), interval.upperBound(), tolerance,
-                       [&](double t) { return curve.evalPoint(t); }, out);
+    return sampleRange(
+        interval.lowerBound(), interval.upperBound(), tolerance,
+        [&](double t) { return curve.evalPoint(t); }, out);
 }
 
 void tevbProjectWithDepth(const ZkGeVector3d& v, const ZkGePoint3d& p, ZkGePoint3d& projected,
@@ -290,7 +292,9 @@ bool projectedClosestPoint(const ZkDbCurve& path, const ZkGeVector3d& v, const Z
     std::vector<ZkGePoint3d> pts;
     if (!sampleDbCurve(path, 1e-4, pts)) return false;
     const ZkGeVector3d n = v.normal();
-    auto flat = [&](const ZkGePoint3d& x) { return x - n * (x - ZkGePoint3d::kOrigin).dotProduct(n); };
+    auto flat = [&](const ZkGePoint3d& x) {
+        return x - n * (x - ZkGePoint3d::kOrigin).dotProduct(n);
+    };
     const ZkGePoint3d pf = flat(p);
     double best = 1e300;
     for (size_t i = 0; i + 1 < pts.size(); ++i) {

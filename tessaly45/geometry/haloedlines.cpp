@@ -282,9 +282,9 @@ void TevbHaloedLines::getExtents(ZkGePoint3d& minimum, ZkGePoint3d& maximum) con
         if (!line) continue;
         for (const ZkGePoint3d& p : line->points()) {
             minimum = ZkGePoint3d(std::min(minimum.x, p.x), std::min(minimum.y, p.y),
-                        std::min(minimum.z, p.z));
+                                  std::min(minimum.z, p.z));
             maximum = ZkGePoint3d(std::max(maximum.x, p.x), std::max(maximum.y, p.y),
-                        std::max(maximum.z, p.z));
+                                  std::max(maximum.z, p.z));
         }
     }
 }

@@ -146,8 +146,7 @@ Zkad::ErrorStatus tevbJoinLineEnd(TevbHaloedLine& a, TevbHaloedLine& b, const Zk
     const double t = (be - ae).crossProduct(w).dotProduct(n) / n2;
     const ZkGePoint3d x = ae + u * t;
     const ZkGeVector3d toX = x - ae;
-    if (x.distanceTo(ae) < 3 * gap && !toX.isZeroLength() &&
-        toX.normal().isEqualTo(u.normal()))
+    if (x.distanceTo(ae) < 3 * gap && !toX.isZeroLength() && toX.normal().isEqualTo(u.normal()))
         a.setPointAt(ia, x);
     if (x.distanceTo(be) < 3 * gap) b.setPointAt(ib, x);
     return Zkad::eOk;
@@ -417,9 +416,8 @@ void TevbHaloedLines::splitAtHalos() {
             for (int k = 1; k < count; ++k) {
                 l = w.lineAt(li);
                 if (!l || k >= l->pointCount()) break;
-                if (tevbHaloOwnPiece(w, li, k - 1, w, view_, l->getPointAt(k - 1),
-                                     l->getPointAt(k), -100000000000.0, records, worldToPlane_,
-                                     transform))
+                if (tevbHaloOwnPiece(w, li, k - 1, w, view_, l->getPointAt(k - 1), l->getPointAt(k),
+                                     -100000000000.0, records, worldToPlane_, transform))
                     break;
             }
         }

@@ -241,8 +241,9 @@ bool tevbIsPointHidden(const ZkGePoint3d& x, double t, TevbHaloedLineDataList re
                 if (d < t) continue;
             }
             if (r->ownerFlag) {
-                const bool known = std::any_of(points.begin(), points.end(),
-                                               [&](const ZkGePoint3d& p) { return p.isEqualTo(hit); });
+                const bool known =
+                    std::any_of(points.begin(), points.end(),
+                                [&](const ZkGePoint3d& p) { return p.isEqualTo(hit); });
                 if (known) continue;
             }
             points.push_back(hit);
@@ -295,8 +296,8 @@ void tevbHaloAgainstLines(TevbHaloedLines& s, const TevbHaloedLines& n,
             l = s.lineAt(li);
             if (!l || i >= l->pointCount()) break;
             const ZkGePoint3d f0 = l->getPointAt(i - 1), f1 = l->getPointAt(i);
-            const double t = l->getDepthAt(i) > l->getDepthAt(i - 1) ? l->getDepthAt(i - 1)
-                                                                      : l->getDepthAt(i);
+            const double t =
+                l->getDepthAt(i) > l->getDepthAt(i - 1) ? l->getDepthAt(i - 1) : l->getDepthAt(i);
             if (tevbHaloOwnPiece(s, li, i - 1, n, v, f0, f1, t, records, m, transform)) break;
         }
     }
@@ -354,8 +355,9 @@ bool TevbHaloedLines::computeHalos() {
     if (std::fabs(g) <= 1e-8 || (!trimVisible && !trimHidden)) return true;
     for (int li = 0; li < lineCount();) {
         TevbHaloedLine* l = lineAt(li);
-        const bool selected = l && l->pointCount() >= 2 &&
-                              ((trimVisible && !l->isFlag0Set()) || (trimHidden && l->isFlag0Set()));
+        const bool selected =
+            l && l->pointCount() >= 2 &&
+            ((trimVisible && !l->isFlag0Set()) || (trimHidden && l->isFlag0Set()));
         if (!selected) {
             ++li;
             continue;
@@ -385,7 +387,8 @@ bool TevbHaloedLines::computeHalos() {
                 removed = true;
             } else {
                 const ZkGePoint3d pm = l->getPointAt(m);
-                const double h = trimLength(g, l->getDirection2(), l->getPointAt(m - 1) - pm, view_);
+                const double h =
+                    trimLength(g, l->getDirection2(), l->getPointAt(m - 1) - pm, view_);
                 int k = m - 1;
                 while (k >= 0 && !(l->getPointAt(k).distanceTo(pm) > h))
                     --k;

@@ -158,8 +158,8 @@ TEST_F(HaloNeighbourTest, ViewBoxOfAPlanMemberFollowsItsOwnExtents) {
     // Not a member.
     ZkDbObjectId block;
     ASSERT_EQ(zkdbCreateBlock(db.get(), "NOTHING", ZkGePoint3d::kOrigin, block), Zkad::eOk);
-    EXPECT_EQ(tevbProjectedViewBox(block, ZkGeVector3d::kZAxis, ZkGeMatrix3d::kIdentity, box,
-                                   boxDb, cache, 0),
+    EXPECT_EQ(tevbProjectedViewBox(block, ZkGeVector3d::kZAxis, ZkGeMatrix3d::kIdentity, box, boxDb,
+                                   cache, 0),
               Zkad::eWrongObjectType);
 }
 

@@ -106,7 +106,8 @@ TEST(TevbHaloedLinesBlocks, DeepNestingStopsAtTheBound) {
         blocks.push_back(drawing.addBlock("LEVEL" + std::to_string(i)));
     for (int i = 0; i < depth; ++i) {
         drawing.appendToBlock(blocks[i], new ZkDbLine({0, 0, 0}, {1, 0, 0}));
-        if (i + 1 < depth) drawing.appendToBlock(blocks[i], new ZkDbBlockReference({0, 1, 0}, blocks[i + 1]));
+        if (i + 1 < depth)
+            drawing.appendToBlock(blocks[i], new ZkDbBlockReference({0, 1, 0}, blocks[i + 1]));
     }
     BlockLines got;
     addContents(got, blocks[0]);
@@ -200,11 +201,11 @@ TEST(TevbFlexPatternLines, RefusedInputs) {
         ZkGePoint3d end;
     };
     const Case cases[] = {
-        {0, 1, {10, 0, 0}},     // no pitch
-        {3, 0, {10, 0, 0}},     // no width
-        {3, 1, {0, 0, 0}},      // no length
-        {20, 1, {10, 0, 0}},    // no station
-        {1e-7, 1, {10, 0, 0}},  // stations past the bound
+        {0, 1, {10, 0, 0}},    // no pitch
+        {3, 0, {10, 0, 0}},    // no width
+        {3, 1, {0, 0, 0}},     // no length
+        {20, 1, {10, 0, 0}},   // no station
+        {1e-7, 1, {10, 0, 0}}, // stations past the bound
     };
     for (const Case& c : cases) {
         Flex got;
@@ -214,9 +215,9 @@ TEST(TevbFlexPatternLines, RefusedInputs) {
     }
     TevbHaloedLines set;
     double p = 3, w = 1, t = 0.01;
-    EXPECT_EQ(tevbAddFlexPatternLines(&set, nullptr, nullptr, ZkGeVector3d::kZAxis, p, w, t, 0, 0,
-                                      0),
-              Zkad::eInvalidInput);
+    EXPECT_EQ(
+        tevbAddFlexPatternLines(&set, nullptr, nullptr, ZkGeVector3d::kZAxis, p, w, t, 0, 0, 0),
+        Zkad::eInvalidInput);
 }
 
 } // namespace

@@ -199,7 +199,7 @@ TEST(TevbHaloedLines, ChainedInsertionCases) {
     // Existing line from (0,0) to (1,0); each new line tests one rule.
     struct Case {
         ZkGePoint3d a, b;
-        int index;        // where the new line lands
+        int index;         // where the new line lands
         ZkGePoint3d first; // its first point after insertion
     };
     const Case cases[] = {
@@ -235,8 +235,7 @@ TEST(TevbHaloedLines, SplitInsideTheSecondPiece) {
     int index = 0, piece = 1;
     ASSERT_TRUE(set.splitLineAt(index, piece, {2, 1, 0}, nullptr, nullptr));
     ASSERT_EQ(set.lineCount(), 2);
-    EXPECT_EQ(set.lineAt(0)->points(),
-              (std::vector<ZkGePoint3d>{{0, 0, 0}, {2, 0, 0}, {2, 1, 0}}));
+    EXPECT_EQ(set.lineAt(0)->points(), (std::vector<ZkGePoint3d>{{0, 0, 0}, {2, 0, 0}, {2, 1, 0}}));
     EXPECT_DOUBLE_EQ(set.lineAt(0)->getDepthAt(2), 2.0);
     const TevbHaloedLine* rest = set.lineAt(1);
     EXPECT_EQ(rest->points(), (std::vector<ZkGePoint3d>{{2, 1, 0}, {2, 2, 0}}));

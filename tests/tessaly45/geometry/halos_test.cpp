@@ -3,10 +3,14 @@
 
 #include "support/drawing.h"
 #include "tessaly45/base/settingsaccess.h"
+#include "tevdisplay/drawcontext.h"
+#include "zk/gi/recorder.h"
+#include "zk/gi/svg.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 
 namespace {
 
@@ -21,8 +25,7 @@ TevbHaloedLine* makeLine(std::vector<ZkGePoint3d> points, std::vector<double> de
 
 // A duct seen from above: a box along `axis` (in the xy plane) through `centre`, 2 wide and 2
 // high, its haloed lines for the view +z; the outline is the lines themselves.
-std::unique_ptr<TevbHaloedLines> ductLines(const ZkGePoint3d& centre, double angle,
-                                           double length) {
+std::unique_ptr<TevbHaloedLines> ductLines(const ZkGePoint3d& centre, double angle, double length) {
     TevbAcisBody box;
     EXPECT_EQ(box.createBlock({-length / 2, -1, -1}, {length, 2, 2}), Zkad::eOk);
     ZkGeMatrix3d place = ZkGeMatrix3d::translation(centre - ZkGePoint3d::kOrigin) *
@@ -62,7 +65,8 @@ std::vector<LineRun> runsAlongX(const TevbHaloedLines& set, double c) {
         if (std::fabs(a.x - c) > 1e-6 || std::fabs(b.x - c) > 1e-6) continue;
         out.push_back({std::min(a.y, b.y), std::max(a.y, b.y), l->isFlag0Set()});
     }
-    std::sort(out.begin(), out.end(), [](const LineRun& p, const LineRun& q) { return p.from < q.from; });
+    std::sort(out.begin(), out.end(),
+              [](const LineRun& p, const LineRun& q) { return p.from < q.from; });
     return out;
 }
 
@@ -78,7 +82,7 @@ protected:
 
 TEST_F(HaloTest, FartherDuctSplitsAtTheCrossingAndTheHiddenPartIsItsOwnLine) {
     options(0.5, true, false);
-    auto nearer = ductLines({0, 0, 5}, 0.0, 20); // along x, on top
+    auto nearer = ductLines({0, 0, 5}, 0.0, 20);  // along x, on top
     auto far = ductLines({0, 0, 0}, kPi / 2, 20); // along y, below
     halo(*far, *nearer, &drawing.db());
     // Its side x = 1 runs under the nearer duct between y = -1 and 1.
@@ -171,8 +175,8 @@ TEST_F(HaloTest, ShallowCrossingNeverTrimsMoreThanTwiceTheGap) {
             const ZkGePoint3d p = l->getPointAt(end);
             const ZkGePoint3d q = l->getPointAt(end == 0 ? 1 : end - 1);
             // The crossing lies on the line through p and q, where |y| = 1.
-            const double yc = std::fabs(p.y) < 1.0 ? (q.y > p.y ? -1.0 : 1.0)
-                                                   : (p.y > 0 ? 1.0 : -1.0);
+            const double yc =
+                std::fabs(p.y) < 1.0 ? (q.y > p.y ? -1.0 : 1.0) : (p.y > 0 ? 1.0 : -1.0);
             const double t = (yc - p.y) / (q.y - p.y);
             const ZkGePoint3d x = p + (q - p) * t;
             EXPECT_GE(p.distanceTo(x), 0.5 - 1e-9);
@@ -185,8 +189,8 @@ TEST_F(HaloTest, ShallowCrossingNeverTrimsMoreThanTwiceTheGap) {
 TEST(TevbHaloHiddenTest, PointsInsideAndOnAnOutline) {
     // A square outline 0..2 at depth 5, one neighbour.
     TevbHaloedLines nearer;
-    nearer.appendOtherLine(makeLine({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {0, 0, 0}},
-                                    {5, 5, 5, 5, 5}));
+    nearer.appendOtherLine(
+        makeLine({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {0, 0, 0}}, {5, 5, 5, 5, 5}));
     TevbHaloedLines n;
     TevbHaloedLineDataList records;
     int32_t number = 0;
@@ -198,12 +202,12 @@ TEST(TevbHaloHiddenTest, PointsInsideAndOnAnOutline) {
         bool hidden;
     };
     const Case cases[] = {
-        {{1, 1, 0}, 0, true},    // inside, behind
-        {{1, 1, 0}, 6, false},   // inside, in front
-        {{3, 1, 0}, 0, false},   // outside
-        {{-1, 1, 0}, 0, false},  // outside to the left: two crossings
-        {{0, 1, 0}, 0, true},    // on the outline: two crossings, the first at the point
-        {{1, 1, 0}, 5, false},   // at the outline's own depth
+        {{1, 1, 0}, 0, true},   // inside, behind
+        {{1, 1, 0}, 6, false},  // inside, in front
+        {{3, 1, 0}, 0, false},  // outside
+        {{-1, 1, 0}, 0, false}, // outside to the left: two crossings
+        {{0, 1, 0}, 0, true},   // on the outline: two crossings, the first at the point
+        {{1, 1, 0}, 5, false},  // at the outline's own depth
     };
     for (const Case& c : cases)
         EXPECT_EQ(tevbIsPointHidden(c.x, c.depth, records, 1, ZkGeVector3d::kZAxis), c.hidden)
@@ -276,12 +280,6 @@ TEST(TevbHaloOwnLines, BoxAtAnAngleKeepsOnlyItsOutline) {
 } // namespace
 
 // --- drawing the crossing ----------------------------------------------------------------------
-
-#include "tevdisplay/drawcontext.h"
-#include "zk/gi/recorder.h"
-#include "zk/gi/svg.h"
-
-#include <fstream>
 
 namespace {
 
