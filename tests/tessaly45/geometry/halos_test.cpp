@@ -344,3 +344,40 @@ TEST_F(HaloTest, CrossingDrawnWithItsGapAndHiddenLines) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TevbHaloOwnLines, BoundaryStartCapKeepsLinesWithBothEndsAtTheStart) {
+    // A flexible run's path along x from 0 to 20, half width 1.
+    TevbHaloedLines set;
+    set.setBoundaryMode(true);
+    set.setStartCapRule(true);
+    set.setHalfWidth(1.0);
+    set.setPoint({0, 0, 0});
+    set.addPoint({20, 0, 0});
+    // The start cap: both ends within 1.0001 of the path's start.
+    set.appendLine(makeLine({{0, -1, 0}, {-0.5, 0, 0}, {0, 1, 0}}, {0, 0, 0}));
+    // Only one end there: dropped.
+    set.appendLine(makeLine({{0, -1, 0}, {5, -1.5, 0}, {10, -1, 0}}, {0, 0, 0}));
+    set.splitAtHalos();
+    ASSERT_EQ(set.otherLineCount(), 1);
+    EXPECT_EQ(set.otherLineAt(0)->pointCount(), 4) << "the cap's two pieces, joint twice";
+    EXPECT_EQ(set.otherLineAt(0)->getPointAt(1), ZkGePoint3d(-0.5, 0, 0));
+}
+
+TEST(TevbHaloOwnLines, BlockContentsDropDuplicatedPiecesAndRaiseTheTestDepth) {
+    TevbHaloedLines set;
+    set.setBlockContents(true);
+    set.setPoint({0, 0, 0});
+    for (int i = 0; i < 2; ++i) {
+        auto* l = makeLine({{5, -1, 0}, {5, 1, 0}}, {0, 0});
+        l->setEdgeLine(true);
+        set.appendLine(l);
+    }
+    set.splitAtHalos();
+    EXPECT_EQ(set.otherLineCount(), 1) << "two pieces with the same extents keep one";
+    EXPECT_FALSE(set.isBlockContents());
+    EXPECT_TRUE(set.raisesTestDepth());
+}
+
+} // namespace
