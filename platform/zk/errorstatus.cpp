@@ -52,6 +52,8 @@ const char* errorStatusText(ErrorStatus es) {
         return "eNoDatabase";
     case eTransformRefused:
         return "eTransformRefused";
+    case eLayerNotDisplayed:
+        return "eLayerNotDisplayed";
     case eIndexOutOfRange:
         return "eIndexOutOfRange";
     case eCoverNeedsTwoFaces:

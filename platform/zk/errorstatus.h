@@ -30,6 +30,7 @@ enum ErrorStatus : int {
     eNoDatabase = 124,
     eTransformRefused = 150,
     eIndexOutOfRange = 151,
+    eLayerNotDisplayed = 173, // on a layer that is off or frozen
     eCoverNeedsTwoFaces = 191,
     eReferenceInvalid = 192,
     eMakeMeProxy = 301, // data written by a newer class version

@@ -1,3 +1,4 @@
+#include "tessaly45/frame/haloneighbours.h"
 #include "tessaly45/frame/lifecycle.h"
 
 #include "tessaly45/frame/app.h"
@@ -410,7 +411,7 @@ Zkad::ErrorStatus TessalyApp::setUpWorkingDrawing() {
         services->setOpeningDrawing(false);
     }
     if (data->updatesOutstanding)
-        services->setDeferredUpdates(false, true);
+        tevbFinishPendingUpdates();
     else
         data->clearPendingSets();
     return Zkad::eOk;

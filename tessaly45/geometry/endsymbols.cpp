@@ -149,7 +149,37 @@ Zkad::ErrorStatus tevbDrawFlexGraphics(TevDrawContext* ctx, const ZkDb3dPolyline
                                        const ZkGeVector3d& up, const double* pitchIn,
                                        const double* widthIn, int kind, double startLimit,
                                        double endLimit, bool flat, double elevation) {
-    if (!ctx || !path || !pitchIn || !widthIn) return Zkad::eInvalidInput;
+    if (!ctx) return Zkad::eInvalidInput;
+    // Points take z = 0 when flat, else z + elevation.
+    struct DrawSink : TevbFlexPatternSink {
+        TevDrawContext* ctx;
+        bool flat;
+        double elevation;
+        ZkGePoint3d place(ZkGePoint3d p) const {
+            p.z = flat ? 0.0 : p.z + elevation;
+            return p;
+        }
+        void line(const ZkGePoint3d& a, const ZkGePoint3d& b) override {
+            drawLine(ctx, place(a), place(b));
+        }
+        void arc(const ZkGePoint3d& a, const ZkGePoint3d& m, const ZkGePoint3d& b) override {
+            drawArc(ctx, place(a), place(m), place(b));
+        }
+        void circle(const ZkGePoint3d& c, double r, const ZkGeVector3d& n) override {
+            ctx->drawCircle(place(c), r, n);
+        }
+    } sink;
+    sink.ctx = ctx;
+    sink.flat = flat;
+    sink.elevation = elevation;
+    return tevbWalkFlexPattern(path, up, pitchIn, widthIn, kind, startLimit, endLimit, sink);
+}
+
+Zkad::ErrorStatus tevbWalkFlexPattern(const ZkDb3dPolyline* path, const ZkGeVector3d& up,
+                                      const double* pitchIn, const double* widthIn, int kind,
+                                      double startLimit, double endLimit,
+                                      TevbFlexPatternSink& sink) {
+    if (!path || !pitchIn || !widthIn) return Zkad::eInvalidInput;
     const double pitch = *pitchIn, w = *widthIn;
     if (!(std::fabs(pitch) >= kTol) || !(std::fabs(w) >= kTol) || !std::isfinite(pitch) ||
         !std::isfinite(w))
@@ -220,10 +250,6 @@ Zkad::ErrorStatus tevbDrawFlexGraphics(TevDrawContext* ctx, const ZkDb3dPolyline
         break;
     }
 
-    auto place = [&](ZkGePoint3d p) {
-        p.z = flat ? 0.0 : p.z + elevation;
-        return p;
-    };
     // The path's point at distance x, x clamped to limit.
     auto at = [&](double x, double limit) {
         ZkGePoint3d pt;
@@ -231,12 +257,10 @@ Zkad::ErrorStatus tevbDrawFlexGraphics(TevDrawContext* ctx, const ZkDb3dPolyline
         tevbFrameAtLengthOnPolyline(std::min(x, limit), path, up, pt, t, sd, nm);
         return pt;
     };
-    auto line = [&](const ZkGePoint3d& a, const ZkGePoint3d& b) {
-        drawLine(ctx, place(a), place(b));
-    };
+    auto line = [&](const ZkGePoint3d& a, const ZkGePoint3d& b) { sink.line(a, b); };
     auto arc3 = [&](const ZkGePoint3d& a, const ZkGePoint3d& m, const ZkGePoint3d& b) {
         if (a.isEqualTo(m) || a.isEqualTo(b) || m.isEqualTo(b)) return;
-        drawArc(ctx, place(a), place(m), place(b));
+        sink.arc(a, m, b);
     };
     const double nearEnd = length - 1e-6;
     bool stop = false;
@@ -246,12 +270,13 @@ Zkad::ErrorStatus tevbDrawFlexGraphics(TevDrawContext* ctx, const ZkDb3dPolyline
         if (tevbFrameAtLengthOnPolyline(std::min(s, length), path, up, pt, tangent, side, normal) !=
             Zkad::eOk)
             continue;
+        if (!sink.station(pt)) break;
         switch (kind) {
         case 0:
-            drawLine(ctx, place(pt + side * (w / 2.0)), place(pt - side * (w / 2.0)));
+            line(pt + side * (w / 2.0), pt - side * (w / 2.0));
             break;
         case 1:
-            ctx->drawCircle(place(pt), h, normal);
+            sink.circle(pt, h, normal);
             break;
         case 6: {
             ZkGeVector3d slant = side;
@@ -260,7 +285,7 @@ Zkad::ErrorStatus tevbDrawFlexGraphics(TevDrawContext* ctx, const ZkDb3dPolyline
             ZkGePoint3d a = pt + slant * half, b = pt - slant * half;
             if (std::fabs(s) < kTol) a = pt;
             if (std::fabs(s - length) < kTol) b = pt;
-            drawLine(ctx, place(a), place(b));
+            line(a, b);
             break;
         }
         case 5: {

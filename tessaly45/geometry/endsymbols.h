@@ -43,6 +43,23 @@ constexpr long kTevbMaxFlexStations = 10000;
 // sides, 5 a wave, 6 slanted lines; other kinds draw nothing at a station. Points take z = 0 when
 // flat, else z + elevation. 0; 3 for no path, a zero pitch, width or length, no station, or more
 // than kTevbMaxFlexStations stations.
+// Where the pieces of a flexible-run pattern go: each station is announced with its point
+// before its pieces (false ends the pattern there), then its lines, arcs (through three points)
+// and circles.
+struct TevbFlexPatternSink {
+    virtual ~TevbFlexPatternSink() = default;
+    virtual bool station(const ZkGePoint3d&) { return true; }
+    virtual void line(const ZkGePoint3d& a, const ZkGePoint3d& b) = 0;
+    virtual void arc(const ZkGePoint3d& a, const ZkGePoint3d& m, const ZkGePoint3d& b) = 0;
+    virtual void circle(const ZkGePoint3d& centre, double radius, const ZkGeVector3d& normal) = 0;
+};
+// The pattern's stations and pieces, by the rules of tevbDrawFlexGraphics, handed to a sink;
+// the same answers.
+Zkad::ErrorStatus tevbWalkFlexPattern(const ZkDb3dPolyline* path, const ZkGeVector3d& up,
+                                      const double* pitch, const double* width, int kind,
+                                      double startLimit, double endLimit,
+                                      TevbFlexPatternSink& sink);
+
 Zkad::ErrorStatus tevbDrawFlexGraphics(TevDrawContext* ctx, const ZkDb3dPolyline* path,
                                        const ZkGeVector3d& up, const double* pitch,
                                        const double* width, int kind, double startLimit,

@@ -282,8 +282,8 @@ void TevbAcisBody::getHaloedLines(TevbHaloedLines* lines, const ZkGeVector3d& vi
                      if (arc) line->setReferencePoint(centre);
                      line->setPoints(projected);
                      line->setDepths(depths);
-                     line->setFlag3(edgeMark);
-                     line->setFlag4(arc);
+                     line->setEdgeLine(edgeMark);
+                     line->setHasCentre(arc);
                      return line;
                  };
                  if (outline && seg.outline == 0) {

@@ -2,6 +2,8 @@
 
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/haloedlines.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
 
 TEV_RX_DEFINE_FILED(TevbStorageAcisBody, TevGraphicsStorage, &TevbStorageAcisBody::create)
 TEV_RX_DEFINE_FILED(TevbStorageHaloedLines, TevGraphicsStorage, &TevbStorageHaloedLines::create)
@@ -28,4 +30,200 @@ TevbStorageHaloedLines::~TevbStorageHaloedLines() = default;
 void TevbStorageHaloedLines::setHaloedLines(TevbHaloedLines* lines) {
     assertWriteEnabled();
     lines_.reset(lines);
+}
+
+// --- copying and units -------------------------------------------------------------------------
+
+Zkad::ErrorStatus TevbStorageAcisBody::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevGraphicsStorage::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    const TevbStorageAcisBody* source = TevbStorageAcisBody::cast(other);
+    if (!source) return Zkad::eInvalidInput;
+    body_.reset();
+    if (source->body_) {
+        auto body = std::make_unique<TevbAcisBody>();
+        body->copyFrom(source->body_.get());
+        body_ = std::move(body);
+    }
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbStorageHaloedLines::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevGraphicsStorage::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    const TevbStorageHaloedLines* source = TevbStorageHaloedLines::cast(other);
+    if (!source) return Zkad::eInvalidInput;
+    lines_.reset();
+    if (source->lines_) {
+        lines_ = std::make_unique<TevbHaloedLines>();
+        lines_->copyFrom(*source->lines_);
+    }
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbStorageAcisBody::convertUnits(const TevScaleData& data) {
+    Zkad::ErrorStatus es = TevGraphicsStorage::convertUnits(data);
+    if (es != Zkad::eOk) return es;
+    assertWriteEnabled();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbStorageHaloedLines::convertUnits(const TevScaleData& data) {
+    Zkad::ErrorStatus es = TevGraphicsStorage::convertUnits(data);
+    if (es != Zkad::eOk) return es;
+    assertWriteEnabled();
+    return Zkad::eOk;
+}
+
+// --- DWG ---------------------------------------------------------------------------------------
+
+// The body cache files only its version word: a body is built again from the member.
+template <class Self, class Io> Zkad::ErrorStatus TevbStorageAcisBody::walkDwg(Self&, Io& io) {
+    return io.status();
+}
+
+Zkad::ErrorStatus TevbStorageAcisBody::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevGraphicsStorage>(this, desc(), filer);
+}
+
+Zkad::ErrorStatus TevbStorageAcisBody::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevGraphicsStorage>(this, filer);
+}
+
+namespace {
+
+void writeLine(TevDwgWriter& io, const TevbHaloedLine& line) {
+    const uint32_t k = static_cast<uint32_t>(line.pointCount());
+    io.uint32(k);
+    for (const ZkGePoint3d& p : line.points())
+        io.point3d(p);
+    for (uint32_t i = 0; i < k; ++i)
+        io.real(line.getDepthAt(static_cast<int>(i)));
+    io.int32(line.flags());
+    io.vector3d(line.getDirection1());
+    io.vector3d(line.getDirection2());
+    io.point3d(line.getReferencePoint());
+}
+
+void writeList(TevDwgWriter& io, const TevbHaloedLines* set, bool second) {
+    const int n = set ? (second ? set->otherLineCount() : set->lineCount()) : 0;
+    uint32_t written = 0;
+    for (int i = 0; i < n; ++i) {
+        const TevbHaloedLine* l = second ? set->otherLineAt(i) : set->lineAt(i);
+        if (l && l->pointCount() > 0) ++written;
+    }
+    io.uint32(written);
+    for (int i = 0; i < n; ++i) {
+        const TevbHaloedLine* l = second ? set->otherLineAt(i) : set->lineAt(i);
+        if (l && l->pointCount() > 0) writeLine(io, *l);
+    }
+}
+
+// Reads one line record, item by item; false at the first failed read.
+bool readLine(TevDwgReader& io, TevbHaloedLine& line) {
+    uint32_t k = 0;
+    if (io.uint32(k) != Zkad::eOk) return false;
+    for (uint32_t i = 0; i < k; ++i) {
+        ZkGePoint3d p;
+        if (io.point3d(p) != Zkad::eOk) return false;
+        line.appendPoint(p);
+    }
+    for (uint32_t i = 0; i < k; ++i) {
+        double d = 0.0;
+        if (io.real(d) != Zkad::eOk) return false;
+        line.appendDepth(d);
+    }
+    int32_t flags = 0;
+    ZkGeVector3d d1, d2;
+    ZkGePoint3d centre;
+    io.int32(flags);
+    io.vector3d(d1);
+    io.vector3d(d2);
+    io.point3d(centre);
+    if (!io.ok()) return false;
+    line.setFlags(flags);
+    line.setDirection1(d1);
+    line.setDirection2(d2);
+    line.setReferencePoint(centre);
+    return true;
+}
+
+bool readList(TevDwgReader& io, TevbHaloedLines& set, bool second) {
+    uint32_t n = 0;
+    if (io.uint32(n) != Zkad::eOk) return false;
+    for (uint32_t i = 0; i < n; ++i) {
+        auto line = std::make_unique<TevbHaloedLine>();
+        if (!readLine(io, *line)) return false;
+        if (second)
+            set.appendOtherLine(line.release());
+        else
+            set.appendLine(line.release());
+    }
+    return true;
+}
+
+} // namespace
+
+template <class Self, class Io>
+Zkad::ErrorStatus TevbStorageHaloedLines::walkDwg(Self& self, Io& io) {
+    if constexpr (Io::isReading()) {
+        self.lines_.reset();
+        auto set = std::make_unique<TevbHaloedLines>();
+        if (!readList(io, *set, false) || !readList(io, *set, true)) return io.status();
+        uint32_t m = 0;
+        if (io.uint32(m) != Zkad::eOk) return io.status();
+        for (uint32_t i = 0; i < m; ++i) {
+            ZkGePoint3d p;
+            if (io.point3d(p) != Zkad::eOk) return io.status();
+            set->addPoint(p);
+        }
+        ZkGeVector3d view;
+        int32_t flags = 0;
+        io.vector3d(view);
+        io.int32(flags);
+        if (!io.ok()) return io.status();
+        set->setViewDirection(view);
+        set->setFlags(flags);
+        set->setDatabase(nullptr);
+        self.lines_ = std::move(set);
+    } else {
+        const TevbHaloedLines* set = self.lines_.get();
+        writeList(io, set, false);
+        writeList(io, set, true);
+        const uint32_t m = set ? static_cast<uint32_t>(set->pointCount()) : 0;
+        io.uint32(m);
+        for (uint32_t i = 0; i < m; ++i)
+            io.point3d(set->pointAt(static_cast<int>(i)));
+        io.vector3d(set ? set->viewDirection() : ZkGeVector3d::kZAxis);
+        io.int32(set ? set->flags() : 0);
+    }
+    return io.status();
+}
+
+Zkad::ErrorStatus TevbStorageHaloedLines::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevGraphicsStorage>(this, desc(), filer);
+}
+
+Zkad::ErrorStatus TevbStorageHaloedLines::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevGraphicsStorage>(this, filer);
+}
+
+// --- DXF: only the level's marker and version, never to a file -----------------------------------
+
+Zkad::ErrorStatus TevbStorageAcisBody::dxfInFields(ZkDbDxfFiler* filer) {
+    return tevDxfInLevel<TevGraphicsStorage>(this, desc(), filer,
+                                             [](int16_t) { return Zkad::eOk; });
+}
+
+Zkad::ErrorStatus TevbStorageAcisBody::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return tevDxfOutLevel<TevGraphicsStorage>(this, desc(), filer, [] { return Zkad::eOk; });
+}
+
+Zkad::ErrorStatus TevbStorageHaloedLines::dxfInFields(ZkDbDxfFiler* filer) {
+    return tevDxfInLevel<TevGraphicsStorage>(this, desc(), filer,
+                                             [](int16_t) { return Zkad::eOk; });
+}
+
+Zkad::ErrorStatus TevbStorageHaloedLines::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return tevDxfOutLevel<TevGraphicsStorage>(this, desc(), filer, [] { return Zkad::eOk; });
 }

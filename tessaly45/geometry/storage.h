@@ -20,6 +20,9 @@ public:
 
     int getFirstVersion() const override { return 30; }
     int getCurrentVersion() const override { return 45; }
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    TEV_DECLARE_FILING();
+    Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 
     TevbAcisBody* body() const { return body_.get(); }
     // Marks the cache modified and takes ownership of the body, dropping any held before.
@@ -29,7 +32,8 @@ private:
     std::unique_ptr<TevbAcisBody> body_;
 };
 
-// A graphics cache that holds a member's haloed lines for one view.
+// A graphics cache that holds a member's haloed lines for one view. A cache without a set files
+// an empty set.
 class TevbStorageHaloedLines : public TevGraphicsStorage {
     TEV_RX_DECLARE_MEMBERS(TevbStorageHaloedLines);
 
@@ -40,6 +44,12 @@ public:
 
     int getFirstVersion() const override { return 33; }
     int getCurrentVersion() const override { return 45; }
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    // Reading sizes nothing from a stored count: lines and points are read one at a time until
+    // the count is reached or the stream fails. A failed read leaves the cache without a set
+    // (the member computes its lines again) and answers the filer's status.
+    TEV_DECLARE_FILING();
+    Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 
     TevbHaloedLines* haloedLines() const { return lines_.get(); }
     // Marks the cache modified, deletes the set it held and takes ownership of the new one.

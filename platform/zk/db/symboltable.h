@@ -124,6 +124,12 @@ public:
         locked_ = locked;
         recordModified();
     }
+    // A layer switched off or frozen shows nothing. These two states belong to the session:
+    // they are not filed.
+    bool isOff() const { return off_; }
+    void setIsOff(bool off) { off_ = off; }
+    bool isFrozen() const { return frozen_; }
+    void setIsFrozen(bool frozen) { frozen_ = frozen; }
 
     // Files the record's part, then the lock as a Bool. DXF: group 100 "ZkDbLayerTableRecord",
     // group 290 the lock.
@@ -134,6 +140,8 @@ public:
 
 private:
     bool locked_ = false;
+    bool off_ = false;
+    bool frozen_ = false;
 };
 
 class ZkDbLayerTable : public ZkDbSymbolTable {

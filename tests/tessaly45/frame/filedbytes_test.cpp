@@ -127,8 +127,8 @@ const filedbytes::Pin kPins[] = {
     {"TevbRlStandardGeometry", 0xd9841a2a3cdbb4a8ull},
     {"TevbRlSystem", 0xd9841a2a3cdbb4a8ull},
     {"TevbRlSystemType", 0xd9841a2a3cdbb4a8ull},
-    {"TevbStorageAcisBody", 0x14650fb0739d0383ull},
-    {"TevbStorageHaloedLines", 0x14650fb0739d0383ull},
+    {"TevbStorageAcisBody", 0x97a9f14f3085b2ceull},
+    {"TevbStorageHaloedLines", 0xcea54bcee145c228ull},
     {"TevbTagReference", 0x6d190e81bb029656ull},
     {"ZkDbEntity", 0x77dfa5635ba6feadull},
 };

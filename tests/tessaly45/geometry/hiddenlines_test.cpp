@@ -218,10 +218,10 @@ TEST(TevbHaloedLines, ChainedInsertionTurnsLinesToContinueTheirNeighbour) {
 TEST(TevbHaloedLine, FlagsAndReferencePoint) {
     TevbHaloedLine line;
     EXPECT_EQ(line.flags(), 0);
-    line.setFlag3(true);
-    line.setFlag4(true);
+    line.setEdgeLine(true);
+    line.setHasCentre(true);
     EXPECT_EQ(line.flags(), 24);
-    line.setFlag3(false);
+    line.setEdgeLine(false);
     EXPECT_EQ(line.flags(), 16);
     EXPECT_TRUE(line.setReferencePoint({1, 2, 3}));
     EXPECT_FALSE(line.setReferencePoint({1, 2, 3}));

@@ -1,0 +1,416 @@
+// Halos: splitting a member's haloed lines where nearer lines cross them, marking lines behind a
+// nearer outline hidden, trimming the split ends by the drawing's gap, joining and chaining line
+// ends, and the outline of one object from its own lines.
+//
+// Pieces are compared in the view plane: a piece record holds its ends in plane coordinates
+// (transformed by the set's world-to-plane matrix unless the view is the world z axis, whose
+// plane is the xy plane), so every crossing is a 2d crossing of x and y.
+
+#include "tessaly45/geometry/haloedlines.h"
+
+#include "tessaly45/base/settingsaccess.h"
+#include "tessaly45/base/viewindex.h"
+#include "zk/db/database.h"
+#include "zk/ge/tol.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kOnTolerance = 1e-8;
+
+double pointTol() {
+    return ZkGeContext::gTol.equalPoint();
+}
+
+// Whether x lies on the straight piece from s to e (in 3d).
+bool onPiece(const ZkGePoint3d& x, const ZkGePoint3d& s, const ZkGePoint3d& e) {
+    const ZkGeVector3d d = e - s;
+    const double len2 = d.dotProduct(d);
+    if (len2 <= 0.0) return x.distanceTo(s) <= kOnTolerance;
+    double t = (x - s).dotProduct(d) / len2;
+    t = std::clamp(t, 0.0, 1.0);
+    return x.distanceTo(s + d * t) <= kOnTolerance;
+}
+
+// The crossing of two pieces in x and y; false when they are parallel or do not meet.
+bool crossPieces(const ZkGePoint3d& a0, const ZkGePoint3d& a1, const ZkGePoint3d& b0,
+                 const ZkGePoint3d& b1, ZkGePoint3d& x) {
+    const double rx = a1.x - a0.x, ry = a1.y - a0.y, sx = b1.x - b0.x, sy = b1.y - b0.y;
+    const double den = rx * sy - ry * sx;
+    const double scale = std::sqrt((rx * rx + ry * ry) * (sx * sx + sy * sy));
+    if (scale <= 0.0 || std::fabs(den) <= 1e-12 * scale) return false;
+    const double qx = b0.x - a0.x, qy = b0.y - a0.y;
+    const double t = (qx * sy - qy * sx) / den, u = (qx * ry - qy * rx) / den;
+    const double eps = 1e-9;
+    if (t < -eps || t > 1 + eps || u < -eps || u > 1 + eps) return false;
+    const double tc = std::clamp(t, 0.0, 1.0);
+    x = ZkGePoint3d(a0.x + rx * tc, a0.y + ry * tc, a0.z + (a1.z - a0.z) * tc);
+    return true;
+}
+
+// The crossings of a piece with another: the proper crossing, or, for parallel pieces, the
+// other's ends that lie on the piece.
+std::vector<ZkGePoint3d> crossings(const ZkGePoint3d& f0, const ZkGePoint3d& f1,
+                                   const ZkGePoint3d& k0, const ZkGePoint3d& k1) {
+    ZkGePoint3d x;
+    if (crossPieces(f0, f1, k0, k1, x)) return {x};
+    std::vector<ZkGePoint3d> out;
+    auto flat = [](ZkGePoint3d p) { return ZkGePoint3d(p.x, p.y, 0.0); };
+    if (onPiece(flat(k0), flat(f0), flat(f1))) out.push_back(k0);
+    if (onPiece(flat(k1), flat(f0), flat(f1))) out.push_back(k1);
+    return out;
+}
+
+void extents(const ZkGePoint3d& a, const ZkGePoint3d& b, ZkGePoint3d& lo, ZkGePoint3d& hi) {
+    lo = ZkGePoint3d(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z));
+    hi = ZkGePoint3d(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z));
+}
+
+bool isZAxis(const ZkGeVector3d& v) {
+    return v.isEqualTo(ZkGeVector3d::kZAxis);
+}
+
+} // namespace
+
+// --- depths and records ----------------------------------------------------------------------
+
+double tevbDepthAtPoint(const ZkGePoint3d& p1, double d1, const ZkGePoint3d& p2, double d2,
+                        const ZkGePoint3d& x, const ZkGeVector3d&) {
+    if (std::fabs(d1 - d2) <= pointTol()) return d1;
+    // The lifted piece meets the ray from X along the view only when X is on the piece's line;
+    // the depth there is the depth interpolated along the piece.
+    const ZkGeVector3d d = p2 - p1;
+    const double len2 = d.dotProduct(d);
+    if (len2 <= 0.0) return d1;
+    const double t = (x - p1).dotProduct(d) / len2;
+    if (x.distanceTo(p1 + d * t) > 1e-6 * std::max(1.0, std::sqrt(len2))) return d1;
+    return d1 + (d2 - d1) * t;
+}
+
+Zkad::ErrorStatus tevbAddPieceRecords(TevbHaloedLineDataList& records, const TevbHaloedLine& line,
+                                      int32_t& owner, int32_t& lineNumber,
+                                      const ZkGeMatrix3d& matrix, bool transform,
+                                      uint8_t ownerFlag) {
+    const int n = line.pointCount();
+    if (n < 2) return Zkad::eInvalidInput;
+    for (int i = 0; i + 1 < n; ++i) {
+        auto r = std::make_shared<TevbHaloedLineData>();
+        r->start = line.getPointAt(i);
+        r->end = line.getPointAt(i + 1);
+        if (transform) {
+            r->start.transformBy(matrix);
+            r->end.transformBy(matrix);
+        }
+        extents(r->start, r->end, r->minCorner, r->maxCorner);
+        r->sortKey = r->minCorner.x;
+        const double di = line.getDepthAt(i), dj = line.getDepthAt(i + 1);
+        r->maxDepth = std::max(di, dj);
+        r->minDepth = std::min(di, dj);
+        r->reversed = di > dj ? 1 : 0;
+        r->owner = owner;
+        r->lineNumber = lineNumber;
+        r->pieceNumber = i;
+        r->candidate = 1;
+        r->ownerFlag = ownerFlag;
+        r->endsLine = 1;
+        auto at = std::upper_bound(records.begin(), records.end(), r->sortKey,
+                                   [](double key, const auto& rec) { return key < rec->sortKey; });
+        records.insert(at, std::move(r));
+    }
+    return records.empty() ? Zkad::eInvalidInput : Zkad::eOk;
+}
+
+// --- crossings -------------------------------------------------------------------------------
+
+namespace {
+
+bool haloAtCrossing(TevbHaloedLines& s, int lineIndex, int piece, const TevbHaloedLines& n,
+                    const ZkGeVector3d& v, const ZkGeMatrix3d& m, const ZkGePoint3d& f0,
+                    const ZkGePoint3d& f1, const TevbHaloedLineData& r) {
+    TevbHaloedLine* l = s.lineAt(lineIndex);
+    const TevbHaloedLine* w = n.lineAt(r.lineNumber);
+    if (!l || !w) return false;
+    const ZkGeMatrix3d back = m.inverse();
+    bool result = false, split = false;
+    for (const ZkGePoint3d& x : crossings(f0, f1, r.start, r.end)) {
+        const double a = l->getDepthAt(piece), b = l->getDepthAt(piece + 1);
+        const double c = w->getDepthAt(r.pieceNumber), e = w->getDepthAt(r.pieceNumber + 1);
+        ZkGePoint3d xw = x;
+        xw.transformBy(back);
+        if (!(a < c && a < e && c > b && b < e)) {
+            ZkGePoint3d fs = f0, fe = f1, ks = r.start, ke = r.end;
+            fs.transformBy(back);
+            fe.transformBy(back);
+            ks.transformBy(back);
+            ke.transformBy(back);
+            const double own = tevbDepthAtPoint(fs, a, fe, b, xw, v);
+            const double other = tevbDepthAtPoint(ks, c, ke, e, xw, v);
+            if (!(other > own)) continue;
+        }
+        ZkGeVector3d dir = r.end - r.start;
+        dir.transformBy(back);
+        if (dir.isZeroLength()) dir = ZkGeVector3d::kXAxis;
+        if (!split) {
+            int index = lineIndex, a2 = piece;
+            if (!s.splitLineAt(index, a2, xw, nullptr, nullptr)) continue;
+            split = true;
+        }
+        result = true;
+        l->setTrimsEnd(true);
+        l->setDirection2(dir);
+        if (TevbHaloedLine* last = s.lineAt(s.lineCount() - 1)) {
+            last->setTrimsStart(true);
+            last->setDirection1(dir);
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+bool tevbHaloOwnPiece(TevbHaloedLines& s, int lineIndex, int piece, const TevbHaloedLines& n,
+                      const ZkGeVector3d& v, ZkGePoint3d f0, ZkGePoint3d f1, double t,
+                      TevbHaloedLineDataList records, const ZkGeMatrix3d& m, bool transform) {
+    if (transform) {
+        f0.transformBy(m);
+        f1.transformBy(m);
+    }
+    ZkGePoint3d lo, hi;
+    extents(f0, f1, lo, hi);
+    for (auto& r : records)
+        if (r) r->candidate = 1;
+    const TevbHaloedLine* l = s.lineAt(lineIndex);
+    if (!l) return false;
+    const bool centred = l->hasCentre();
+    const ZkGePoint3d centre = l->getReferencePoint();
+    // The crossing step carries plane points back to the world through M; without a transform
+    // the pieces are world points already.
+    const ZkGeMatrix3d& toPlane = transform ? m : ZkGeMatrix3d::kIdentity;
+    bool result = false;
+    for (auto& r : records) {
+        if (!r || !r->candidate) continue;
+        if (r->maxCorner.x < lo.x || r->maxDepth < t) {
+            r->candidate = 0;
+            continue;
+        }
+        if (r->minCorner.x > hi.x || r->minCorner.y > hi.y || r->maxCorner.y < lo.y) continue;
+        const TevbHaloedLine* k = n.lineAt(r->lineNumber);
+        if (centred && k && k->hasCentre() && k->getReferencePoint().isEqualTo(centre)) {
+            r->candidate = 0;
+            continue;
+        }
+        if (haloAtCrossing(s, lineIndex, piece, n, v, toPlane, f0, f1, *r)) result = true;
+    }
+    return result;
+}
+
+// --- the hidden test -------------------------------------------------------------------------
+
+bool tevbIsPointHidden(const ZkGePoint3d& x, double t, TevbHaloedLineDataList records,
+                       int neighbourCount, const ZkGeVector3d& v) {
+    for (int i = 0; i < neighbourCount; ++i) {
+        int count = 0;
+        std::vector<ZkGePoint3d> points;
+        bool first = true;
+        for (const auto& r : records) {
+            if (!r || r->owner != i) continue;
+            if (first) {
+                first = false;
+                if (r->minCorner.x > x.x) break;
+            }
+            if (count == 0 && (t > r->maxDepth || std::fabs(t - r->maxDepth) <= pointTol()))
+                continue;
+            if (r->maxCorner.x < x.x || r->minCorner.y > x.y || r->maxCorner.y < x.y) continue;
+            if (x.x < r->minCorner.x && std::fabs(r->minCorner.y - x.y) <= 1e-8 &&
+                std::fabs(r->maxCorner.y - x.y) <= 1e-8)
+                continue;
+            // The ray from X along +x.
+            const double dy = r->end.y - r->start.y;
+            if (std::fabs(dy) <= 1e-12) continue;
+            const double u = (x.y - r->start.y) / dy;
+            if (u < -1e-9 || u > 1 + 1e-9) continue;
+            const ZkGePoint3d hit(r->start.x + (r->end.x - r->start.x) * u, x.y, x.z);
+            if (hit.x < x.x - 1e-9) continue;
+            if (count == 0 && r->maxDepth - r->minDepth > 1e-7) {
+                const ZkGePoint3d& deep = r->reversed ? r->start : r->end;
+                const ZkGePoint3d& shallow = r->reversed ? r->end : r->start;
+                const double d = tevbDepthAtPoint(deep, r->maxDepth, shallow, r->minDepth,
+                                                  ZkGePoint3d(hit.x, hit.y, deep.z), -v);
+                if (d < t) continue;
+            }
+            if (r->ownerFlag) {
+                const bool known =
+                    std::any_of(points.begin(), points.end(),
+                                [&](const ZkGePoint3d& p) { return p.isEqualTo(hit); });
+                if (known) continue;
+            }
+            points.push_back(hit);
+            ++count;
+        }
+        if (count % 2 == 1) return true;
+        if (count == 2 && points.size() == 2 && points[0].isEqualTo(x)) return true;
+    }
+    return false;
+}
+
+// --- against neighbours ----------------------------------------------------------------------
+
+Zkad::ErrorStatus tevbAddNeighbourLines(TevbHaloedLines& n, TevbHaloedLineDataList& records,
+                                        const TevbHaloedLines& neighbour, int32_t owner,
+                                        int32_t& lineNumber, const ZkGeVector3d& v) {
+    n.setViewDirection(v);
+    const ZkGeMatrix3d m = n.worldToPlane();
+    const bool transform = !isZAxis(v);
+    const uint8_t ownerFlag = neighbour.isBlockContents() ? 1 : 0;
+    TevbHaloedLines outline;
+    neighbour.copyOtherLinesToOther(outline);
+    for (int i = 0; i < outline.otherLineCount(); ++i) {
+        const TevbHaloedLine* l = outline.otherLineAt(i);
+        if (!l || l->pointCount() < 2) continue;
+        auto copy = std::make_unique<TevbHaloedLine>();
+        copy->copyFrom(*l);
+        int32_t o = owner;
+        if (tevbAddPieceRecords(records, *copy, o, lineNumber, m, transform, ownerFlag) ==
+            Zkad::eOk) {
+            n.appendLine(copy.release());
+            ++lineNumber;
+        }
+    }
+    return records.empty() ? Zkad::eInvalidInput : Zkad::eOk;
+}
+
+void tevbHaloAgainstLines(TevbHaloedLines& s, const TevbHaloedLines& n,
+                          const TevbHaloedLineDataList& records, int neighbourCount,
+                          const ZkGeVector3d& v) {
+    const int viewIndex = tevbViewIndexOfDirection(v);
+    const ZkGeMatrix3d m = s.worldToPlane();
+    const bool transform = !isZAxis(v);
+    // Crossings; lines appended by splits are visited too.
+    for (int li = 0; li < s.lineCount(); ++li) {
+        const TevbHaloedLine* l = s.lineAt(li);
+        if (!l || l->pointCount() < 2) continue;
+        const int count = l->pointCount();
+        for (int i = 1; i < count; ++i) {
+            l = s.lineAt(li);
+            if (!l || i >= l->pointCount()) break;
+            const ZkGePoint3d f0 = l->getPointAt(i - 1), f1 = l->getPointAt(i);
+            const double t =
+                l->getDepthAt(i) > l->getDepthAt(i - 1) ? l->getDepthAt(i - 1) : l->getDepthAt(i);
+            if (tevbHaloOwnPiece(s, li, i - 1, n, v, f0, f1, t, records, m, transform)) break;
+        }
+    }
+    // Hidden lines.
+    for (int li = 0; li < s.lineCount(); ++li) {
+        TevbHaloedLine* l = s.lineAt(li);
+        if (!l || l->pointCount() < 2) continue;
+        const int np = l->pointCount();
+        const int k = np > 2 ? static_cast<int>(np * 0.5) : 1;
+        const ZkGePoint3d p1 = l->getPointAt(k - 1), p2 = l->getPointAt(k);
+        ZkGePoint3d x = p1 + (p2 - p1) * 0.466;
+        const double d1 = l->getDepthAt(k - 1), d2 = l->getDepthAt(k);
+        double t = 0.0;
+        if (viewIndex == 6)
+            t = std::max(d1, d2);
+        else if (std::fabs(d1 - d2) <= pointTol())
+            t = d1;
+        else
+            t = tevbDepthAtPoint(p1, d1, p2, d2, x, v);
+        if (l->hasCentre() && l->getPointAt(0).distanceTo(l->getPointAt(np - 1)) < 1e-6) {
+            const ZkGePoint3d c = l->getReferencePoint();
+            x = c + (p1 - (c + (p2 - p1) * 0.466)) * 0.466;
+            t = *std::min_element(l->depths().begin(), l->depths().end());
+        }
+        if (s.raisesTestDepth()) t += 0.001;
+        if (transform) x.transformBy(m);
+        l->setFlag0(tevbIsPointHidden(x, t, records, neighbourCount, v));
+    }
+}
+
+// --- trimming --------------------------------------------------------------------------------
+
+namespace {
+
+double trimLength(double g, const ZkGeVector3d& d, const ZkGeVector3d& p,
+                  const ZkGeVector3d& view) {
+    double h = g;
+    if (!d.isZeroLength() && !p.isZeroLength()) {
+        const double a = d.angleTo(p, view);
+        if (std::fabs(a) > 1e-8) {
+            const double s = std::sin(a);
+            h = std::fabs(s) > 1e-300 ? std::fabs(g / s) : 2 * g;
+        }
+    }
+    return std::clamp(h, g, 2 * g);
+}
+
+} // namespace
+
+bool TevbHaloedLines::computeHalos() {
+    if (!db_) db_ = zkdbWorkingDatabase();
+    const double g = tevbGetHaloedLinesGap(db_);
+    const bool trimVisible = tevbGetSettingsBit15(db_);
+    const bool trimHidden = tevbGetSettingsBit16(db_);
+    if (std::fabs(g) <= 1e-8 || (!trimVisible && !trimHidden)) return true;
+    for (int li = 0; li < lineCount();) {
+        TevbHaloedLine* l = lineAt(li);
+        const bool selected =
+            l && l->pointCount() >= 2 &&
+            ((trimVisible && !l->isFlag0Set()) || (trimHidden && l->isFlag0Set()));
+        if (!selected) {
+            ++li;
+            continue;
+        }
+        bool removed = false;
+        if (l->trimsStart()) {
+            const ZkGePoint3d p0 = l->getPointAt(0);
+            const double h = trimLength(g, l->getDirection1(), l->getPointAt(1) - p0, view_);
+            int k = 1;
+            while (k < l->pointCount() && !(l->getPointAt(k).distanceTo(p0) > h))
+                ++k;
+            if (k >= l->pointCount()) {
+                removed = true;
+            } else if (k == 1) {
+                l->setPointAt(0, p0 + (l->getPointAt(1) - p0).normal() * h);
+            } else if (!(l->getPointAt(k) - p0).isZeroLength()) {
+                l->setPointAt(k, p0 + (l->getPointAt(k) - p0).normal() * h);
+                for (int j = 0; j < k; ++j) {
+                    l->removePointAt(0);
+                    l->removeDepthAt(0);
+                }
+            }
+        }
+        if (!removed && l->trimsEnd()) {
+            const int m = l->pointCount() - 1;
+            if (m < 1) {
+                removed = true;
+            } else {
+                const ZkGePoint3d pm = l->getPointAt(m);
+                const double h =
+                    trimLength(g, l->getDirection2(), l->getPointAt(m - 1) - pm, view_);
+                int k = m - 1;
+                while (k >= 0 && !(l->getPointAt(k).distanceTo(pm) > h))
+                    --k;
+                if (k < 0) {
+                    removed = true;
+                } else if (k < m - 1) {
+                    if (!(l->getPointAt(k) - pm).isZeroLength()) {
+                        l->setPointAt(k, pm + (l->getPointAt(k) - pm).normal() * h);
+                        for (int j = m; j > k; --j) {
+                            l->removePointAt(j);
+                            l->removeDepthAt(j);
+                        }
+                    }
+                } else {
+                    l->setPointAt(m, pm + (l->getPointAt(m - 1) - pm).normal() * h);
+                }
+            }
+        }
+        if (removed)
+            removeLineAt(li);
+        else
+            ++li;
+    }
+    return true;
+}

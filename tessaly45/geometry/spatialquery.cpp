@@ -1,0 +1,35 @@
+#include "tessaly45/geometry/spatialquery.h"
+
+#include "tevbase/spatialindex.h"
+#include "zk/ge/boundblock.h"
+
+#include <algorithm>
+
+Zkad::ErrorStatus TevbSpatialIndex::queryBox(std::vector<TevObjectPath>& paths,
+                                             const ZkGePoint3d& minimum,
+                                             const ZkGePoint3d& maximum) const {
+    if (!isValid()) return Zkad::eInvalidInput;
+    for (TevSpatialIndex* index : {index_, foreign_}) {
+        if (!index) continue;
+        std::vector<TevObjectPath> found;
+        index->queryBox(minimum, maximum, found);
+        for (TevObjectPath& p : found)
+            if (std::find(paths.begin(), paths.end(), p) == paths.end())
+                paths.push_back(std::move(p));
+    }
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbSpatialIndex::queryBoundBlock(std::vector<TevObjectPath>& paths,
+                                                    const ZkGeBoundBlock3d& box) const {
+    const ZkGePoint3d p = box.getBasePoint();
+    const ZkGeVector3d e1 = box.getDirection1(), e2 = box.getDirection2(), e3 = box.getDirection3();
+    ZkGePoint3d lo = p, hi = p;
+    for (int i = 1; i < 8; ++i) {
+        const ZkGePoint3d c = p + ((i & 1) ? e1 : ZkGeVector3d()) +
+                              ((i & 2) ? e2 : ZkGeVector3d()) + ((i & 4) ? e3 : ZkGeVector3d());
+        lo = ZkGePoint3d(std::min(lo.x, c.x), std::min(lo.y, c.y), std::min(lo.z, c.z));
+        hi = ZkGePoint3d(std::max(hi.x, c.x), std::max(hi.y, c.y), std::max(hi.z, c.z));
+    }
+    return queryBox(paths, lo, hi);
+}

@@ -1,0 +1,383 @@
+#include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/geometry/haloedlines.h"
+
+#include "support/drawing.h"
+#include "tessaly45/base/settingsaccess.h"
+#include "tevdisplay/drawcontext.h"
+#include "zk/gi/recorder.h"
+#include "zk/gi/svg.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+TevbHaloedLine* makeLine(std::vector<ZkGePoint3d> points, std::vector<double> depths) {
+    auto* l = new TevbHaloedLine;
+    l->setPoints(points);
+    l->setDepths(depths);
+    return l;
+}
+
+// A duct seen from above: a box along `axis` (in the xy plane) through `centre`, 2 wide and 2
+// high, its haloed lines for the view +z; the outline is the lines themselves.
+std::unique_ptr<TevbHaloedLines> ductLines(const ZkGePoint3d& centre, double angle, double length) {
+    TevbAcisBody box;
+    EXPECT_EQ(box.createBlock({-length / 2, -1, -1}, {length, 2, 2}), Zkad::eOk);
+    ZkGeMatrix3d place = ZkGeMatrix3d::translation(centre - ZkGePoint3d::kOrigin) *
+                         ZkGeMatrix3d::rotation(angle, ZkGeVector3d::kZAxis);
+    EXPECT_EQ(box.transformBy(place), Zkad::eOk);
+    auto set = std::make_unique<TevbHaloedLines>();
+    box.getHaloedLines(set.get(), ZkGeVector3d::kZAxis, nullptr, false, false, false);
+    set->setComputed(true);
+    set->setPoint(centre);
+    set->splitAtHalos();
+    return set;
+}
+
+// Halos `far` against `near`'s outline, then trims by the drawing's gap.
+void halo(TevbHaloedLines& far, const TevbHaloedLines& nearer, ZkDbDatabase* db) {
+    TevbHaloedLines n;
+    TevbHaloedLineDataList records;
+    int32_t lineNumber = 0;
+    ASSERT_EQ(tevbAddNeighbourLines(n, records, nearer, 0, lineNumber, far.viewDirection()),
+              Zkad::eOk);
+    tevbHaloAgainstLines(far, n, records, 1, far.viewDirection());
+    far.setDatabase(db);
+    far.computeHalos();
+}
+
+// The lines of a set that run along x = c (within 1e-6), as (y from, y to, hidden).
+struct LineRun {
+    double from, to;
+    bool hidden;
+};
+std::vector<LineRun> runsAlongX(const TevbHaloedLines& set, double c) {
+    std::vector<LineRun> out;
+    for (int i = 0; i < set.lineCount(); ++i) {
+        const TevbHaloedLine* l = set.lineAt(i);
+        if (!l || l->pointCount() < 2) continue;
+        const ZkGePoint3d a = l->getPointAt(0), b = l->getPointAt(l->pointCount() - 1);
+        if (std::fabs(a.x - c) > 1e-6 || std::fabs(b.x - c) > 1e-6) continue;
+        out.push_back({std::min(a.y, b.y), std::max(a.y, b.y), l->isFlag0Set()});
+    }
+    std::sort(out.begin(), out.end(),
+              [](const LineRun& p, const LineRun& q) { return p.from < q.from; });
+    return out;
+}
+
+class HaloTest : public ::testing::Test {
+protected:
+    void options(double gap, bool visible, bool hidden) {
+        tevbSetHaloedLinesGap(&drawing.db(), gap, false);
+        tevbSetSettingsBit15(&drawing.db(), visible, false);
+        tevbSetSettingsBit16(&drawing.db(), hidden, false);
+    }
+    TestDrawing drawing;
+};
+
+TEST_F(HaloTest, FartherDuctSplitsAtTheCrossingAndTheHiddenPartIsItsOwnLine) {
+    options(0.5, true, false);
+    auto nearer = ductLines({0, 0, 5}, 0.0, 20);  // along x, on top
+    auto far = ductLines({0, 0, 0}, kPi / 2, 20); // along y, below
+    halo(*far, *nearer, &drawing.db());
+    // Its side x = 1 runs under the nearer duct between y = -1 and 1.
+    const std::vector<LineRun> runs = runsAlongX(*far, 1.0);
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_NEAR(runs[0].from, -10, 1e-9);
+    EXPECT_NEAR(runs[0].to, -1.5, 1e-9) << "trimmed by the gap at 90 degrees";
+    EXPECT_FALSE(runs[0].hidden);
+    EXPECT_NEAR(runs[1].from, -1, 1e-9) << "hidden lines keep their length with option 1 only";
+    EXPECT_NEAR(runs[1].to, 1, 1e-9);
+    EXPECT_TRUE(runs[1].hidden);
+    EXPECT_NEAR(runs[2].from, 1.5, 1e-9);
+    EXPECT_FALSE(runs[2].hidden);
+    // The nearer duct is not touched by the farther one.
+    auto again = ductLines({0, 0, 5}, 0.0, 20);
+    halo(*again, *far, &drawing.db());
+    for (int i = 0; i < again->lineCount(); ++i)
+        EXPECT_FALSE(again->lineAt(i)->isFlag0Set());
+    EXPECT_EQ(again->lineCount(), nearer->lineCount());
+}
+
+TEST_F(HaloTest, TrimOptionsPickVisibleOrHiddenLines) {
+    struct Case {
+        bool visible, hidden;
+        double visibleEnd; // the end of the first visible run
+        double hiddenFrom; // the start of the hidden run
+    };
+    const Case cases[] = {
+        {false, false, -1.0, -1.0},
+        {true, false, -1.5, -1.0},
+        {false, true, -1.0, -0.5},
+        {true, true, -1.5, -0.5},
+    };
+    for (const Case& c : cases) {
+        options(0.5, c.visible, c.hidden);
+        auto nearer = ductLines({0, 0, 5}, 0.0, 20);
+        auto far = ductLines({0, 0, 0}, kPi / 2, 20);
+        halo(*far, *nearer, &drawing.db());
+        const std::vector<LineRun> runs = runsAlongX(*far, -1.0);
+        ASSERT_EQ(runs.size(), 3u);
+        EXPECT_NEAR(runs[0].to, c.visibleEnd, 1e-9) << c.visible << c.hidden;
+        EXPECT_NEAR(runs[1].from, c.hiddenFrom, 1e-9) << c.visible << c.hidden;
+        EXPECT_TRUE(runs[1].hidden);
+    }
+}
+
+TEST_F(HaloTest, TrimLengthFollowsTheAngleUpToTwiceTheGap) {
+    options(0.5, true, false);
+    struct Case {
+        double degrees, trim;
+    };
+    const Case cases[] = {{90, 0.5}, {30, 1.0}, {10, 1.0}, {150, 1.0}};
+    for (const Case& c : cases) {
+        TevbHaloedLines set;
+        auto* l = makeLine({{0, 0, 0}, {10, 0, 0}}, {0, 0});
+        l->setTrimsEnd(true);
+        const double a = c.degrees * kPi / 180;
+        l->setDirection2({std::cos(a), std::sin(a), 0});
+        set.appendLine(l);
+        set.setDatabase(&drawing.db());
+        set.computeHalos();
+        ASSERT_EQ(set.lineCount(), 1);
+        EXPECT_NEAR(10 - set.lineAt(0)->getPointAt(1).x, c.trim, 1e-9) << c.degrees;
+    }
+    // A line shorter than its trim goes.
+    TevbHaloedLines set;
+    auto* l = makeLine({{0, 0, 0}, {0.3, 0, 0}}, {0, 0});
+    l->setTrimsStart(true);
+    set.appendLine(l);
+    set.setDatabase(&drawing.db());
+    set.computeHalos();
+    EXPECT_EQ(set.lineCount(), 0);
+}
+
+TEST_F(HaloTest, ShallowCrossingNeverTrimsMoreThanTwiceTheGap) {
+    options(0.5, true, false);
+    auto nearer = ductLines({0, 0, 5}, 0.0, 40);
+    auto far = ductLines({0, 0, 0}, 10 * kPi / 180, 40);
+    halo(*far, *nearer, &drawing.db());
+    // Every trimmed end lies between g and 2g from a crossing with the nearer outline
+    // (y = +-1); untrimmed lines reach to the crossing itself.
+    int trimmed = 0;
+    for (int i = 0; i < far->lineCount(); ++i) {
+        const TevbHaloedLine* l = far->lineAt(i);
+        if (l->isFlag0Set() || l->pointCount() < 2) continue;
+        for (int end : {0, l->pointCount() - 1}) {
+            const bool trims = end == 0 ? l->trimsStart() : l->trimsEnd();
+            if (!trims) continue;
+            ++trimmed;
+            const ZkGePoint3d p = l->getPointAt(end);
+            const ZkGePoint3d q = l->getPointAt(end == 0 ? 1 : end - 1);
+            // The crossing lies on the line through p and q, where |y| = 1.
+            const double yc =
+                std::fabs(p.y) < 1.0 ? (q.y > p.y ? -1.0 : 1.0) : (p.y > 0 ? 1.0 : -1.0);
+            const double t = (yc - p.y) / (q.y - p.y);
+            const ZkGePoint3d x = p + (q - p) * t;
+            EXPECT_GE(p.distanceTo(x), 0.5 - 1e-9);
+            EXPECT_LE(p.distanceTo(x), 1.0 + 1e-9);
+        }
+    }
+    EXPECT_EQ(trimmed, 4);
+}
+
+TEST(TevbHaloHiddenTest, PointsInsideAndOnAnOutline) {
+    // A square outline 0..2 at depth 5, one neighbour.
+    TevbHaloedLines nearer;
+    nearer.appendOtherLine(
+        makeLine({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {0, 0, 0}}, {5, 5, 5, 5, 5}));
+    TevbHaloedLines n;
+    TevbHaloedLineDataList records;
+    int32_t number = 0;
+    ASSERT_EQ(tevbAddNeighbourLines(n, records, nearer, 0, number, ZkGeVector3d::kZAxis),
+              Zkad::eOk);
+    struct Case {
+        ZkGePoint3d x;
+        double depth;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {{1, 1, 0}, 0, true},   // inside, behind
+        {{1, 1, 0}, 6, false},  // inside, in front
+        {{3, 1, 0}, 0, false},  // outside
+        {{-1, 1, 0}, 0, false}, // outside to the left: two crossings
+        {{0, 1, 0}, 0, true},   // on the outline: two crossings, the first at the point
+        {{1, 1, 0}, 5, false},  // at the outline's own depth
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tevbIsPointHidden(c.x, c.depth, records, 1, ZkGeVector3d::kZAxis), c.hidden)
+            << c.x.x << "," << c.x.y << " depth " << c.depth;
+    EXPECT_FALSE(tevbIsPointHidden({1, 1, 0}, 0, records, 0, ZkGeVector3d::kZAxis));
+}
+
+TEST(TevbHaloDepth, DepthAtAPointOfAPiece) {
+    EXPECT_DOUBLE_EQ(tevbDepthAtPoint({0, 0, 0}, 2, {4, 0, 0}, 2, {1, 0, 0}, {0, 0, 1}), 2);
+    EXPECT_DOUBLE_EQ(tevbDepthAtPoint({0, 0, 0}, 0, {4, 0, 0}, 8, {1, 0, 0}, {0, 0, 1}), 2);
+    EXPECT_DOUBLE_EQ(tevbDepthAtPoint({0, 0, 0}, 0, {4, 0, 0}, 8, {1, 3, 0}, {0, 0, 1}), 0)
+        << "off the piece's line: the first depth";
+}
+
+TEST(TevbHaloOwnLines, AllLinesModeCopiesEveryPieceInOrderOfX) {
+    TevbHaloedLines set;
+    set.appendLine(makeLine({{5, 0, 0}, {6, 0, 0}, {7, 0, 0}}, {0, 0, 0}));
+    set.appendLine(makeLine({{0, 0, 0}, {1, 1, 0}}, {0, 0}));
+    set.appendLine(makeLine({{9, 9, 0}}, {0}));
+    set.setComputed(true);
+    set.splitAtHalos();
+    ASSERT_EQ(set.otherLineCount(), 2);
+    EXPECT_EQ(set.otherLineAt(0)->getPointAt(0), ZkGePoint3d(0, 0, 0));
+    // Consecutive pieces of one line become one line holding the joint twice.
+    EXPECT_EQ(set.otherLineAt(1)->pointCount(), 4);
+    EXPECT_EQ(set.otherLineAt(1)->getPointAt(1), set.otherLineAt(1)->getPointAt(2));
+    EXPECT_EQ(set.lineCount(), 3) << "the first list is not changed";
+}
+
+TEST(TevbHaloOwnLines, BoxAtAnAngleKeepsOnlyItsOutline) {
+    TevbAcisBody box;
+    ASSERT_EQ(box.createBlock({-1, -1, -1}, {2, 2, 2}), Zkad::eOk);
+    const ZkGeVector3d view(1, 0.5, 0.8);
+    TevbHaloedLines set;
+    box.getHaloedLines(&set, view, nullptr, false, false, false);
+    set.setViewDirection(view);
+    set.setPoint(ZkGePoint3d::kOrigin);
+    for (int i = 0; i < set.lineCount(); ++i)
+        set.lineAt(i)->setEdgeLine(true);
+    ASSERT_GE(set.lineCount(), 9) << "three faces of the box are seen";
+    set.splitAtHalos();
+    // The outline of a box seen at a general angle is a hexagon: the pieces seen from the
+    // centre with nothing farther out along their ray.
+    ASSERT_GT(set.otherLineCount(), 0);
+    double length = 0;
+    int pieces = 0;
+    const ZkGeMatrix3d m = set.worldToPlane();
+    double farthest = 0;
+    for (int i = 0; i < set.lineCount(); ++i)
+        for (const ZkGePoint3d& p : set.lineAt(i)->points()) {
+            ZkGePoint3d q = p;
+            q.transformBy(m);
+            farthest = std::max(farthest, std::hypot(q.x, q.y));
+        }
+    for (int i = 0; i < set.otherLineCount(); ++i) {
+        const TevbHaloedLine* l = set.otherLineAt(i);
+        for (int k = 0; k + 1 < l->pointCount(); k += 2) {
+            ++pieces;
+            length += l->getPointAt(k).distanceTo(l->getPointAt(k + 1));
+            // No outline piece runs through the inside: its middle is well away from the
+            // centre.
+            ZkGePoint3d mid = l->getPointAt(k) + (l->getPointAt(k + 1) - l->getPointAt(k)) * 0.5;
+            mid.transformBy(m);
+            EXPECT_GT(std::hypot(mid.x, mid.y), 0.5 * farthest);
+        }
+    }
+    EXPECT_EQ(pieces, 6);
+}
+
+} // namespace
+
+// --- drawing the crossing ----------------------------------------------------------------------
+
+namespace {
+
+std::unique_ptr<TevbHaloedLines> ductLinesSeen(const ZkGePoint3d& centre, double angle,
+                                               const ZkGeVector3d& view) {
+    TevbAcisBody box;
+    EXPECT_EQ(box.createBlock({-10, -1, -1}, {20, 2, 2}), Zkad::eOk);
+    EXPECT_EQ(box.transformBy(ZkGeMatrix3d::translation(centre - ZkGePoint3d::kOrigin) *
+                              ZkGeMatrix3d::rotation(angle, ZkGeVector3d::kZAxis)),
+              Zkad::eOk);
+    auto set = std::make_unique<TevbHaloedLines>();
+    box.getHaloedLines(set.get(), view, nullptr, false, false, false);
+    set->setViewDirection(view);
+    // The outline pass keeps, as the second list, only the pieces seen from the centre with
+    // nothing farther out: the box's silhouette, which neighbours halo against.
+    for (int i = 0; i < set->lineCount(); ++i)
+        set->lineAt(i)->setEdgeLine(true);
+    set->setPoint(centre);
+    set->splitAtHalos();
+    return set;
+}
+
+// Visible lines in the object's colour, hidden ones in red, as the two display components.
+void drawSet(TevDrawContext& ctx, const TevbHaloedLines& set, int16_t colour) {
+    for (int i = 0; i < set.lineCount(); ++i) {
+        const TevbHaloedLine* l = set.lineAt(i);
+        if (!l || l->pointCount() < 2) continue;
+        ctx.pushColor(l->isFlag0Set() ? 1 : colour);
+        ctx.drawPolyline(l->points());
+        ctx.popColor();
+    }
+}
+
+TEST_F(HaloTest, CrossingDrawnWithItsGapAndHiddenLines) {
+    options(0.5, true, false);
+    for (const ZkGeVector3d& view : {ZkGeVector3d::kZAxis, ZkGeVector3d(1, -1, 1).normal()}) {
+        auto nearer = ductLinesSeen({0, 0, 5}, 0.0, view);
+        auto far = ductLinesSeen({0, 0, 0}, 1.5707963267948966, view);
+        const int before = far->lineCount();
+        TevbHaloedLines n;
+        TevbHaloedLineDataList records;
+        int32_t number = 0;
+        ASSERT_EQ(tevbAddNeighbourLines(n, records, *nearer, 0, number, view), Zkad::eOk);
+        tevbHaloAgainstLines(*far, n, records, 1, view);
+        far->setDatabase(&drawing.db());
+        far->computeHalos();
+        EXPECT_GT(far->lineCount(), before) << "split at the crossing";
+        int hidden = 0;
+        for (int i = 0; i < far->lineCount(); ++i)
+            hidden += far->lineAt(i)->isFlag0Set() ? 1 : 0;
+        EXPECT_GE(hidden, 2) << "the stretch under the nearer duct, on each side";
+
+        ZkGiRecorder recorder;
+        TevDrawContext ctx(&recorder, &drawing.db(), view);
+        drawSet(ctx, *nearer, 3);
+        drawSet(ctx, *far, 5);
+        const std::string name = ::testing::TempDir() + "halo_crossing_" +
+                                 (view == ZkGeVector3d::kZAxis ? "plan" : "slanted") + ".svg";
+        std::ofstream out(name);
+        EXPECT_TRUE(zkgiWriteSvg(recorder.primitives(), view, out));
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(TevbHaloOwnLines, BoundaryStartCapKeepsLinesWithBothEndsAtTheStart) {
+    // A flexible run's path along x from 0 to 20, half width 1.
+    TevbHaloedLines set;
+    set.setBoundaryMode(true);
+    set.setStartCapRule(true);
+    set.setHalfWidth(1.0);
+    set.setPoint({0, 0, 0});
+    set.addPoint({20, 0, 0});
+    // The start cap: both ends within 1.0001 of the path's start.
+    set.appendLine(makeLine({{0, -1, 0}, {-0.5, 0, 0}, {0, 1, 0}}, {0, 0, 0}));
+    // Only one end there: dropped.
+    set.appendLine(makeLine({{0, -1, 0}, {5, -1.5, 0}, {10, -1, 0}}, {0, 0, 0}));
+    set.splitAtHalos();
+    ASSERT_EQ(set.otherLineCount(), 1);
+    EXPECT_EQ(set.otherLineAt(0)->pointCount(), 4) << "the cap's two pieces, joint twice";
+    EXPECT_EQ(set.otherLineAt(0)->getPointAt(1), ZkGePoint3d(-0.5, 0, 0));
+}
+
+TEST(TevbHaloOwnLines, BlockContentsDropDuplicatedPiecesAndRaiseTheTestDepth) {
+    TevbHaloedLines set;
+    set.setBlockContents(true);
+    set.setPoint({0, 0, 0});
+    for (int i = 0; i < 2; ++i) {
+        auto* l = makeLine({{5, -1, 0}, {5, 1, 0}}, {0, 0});
+        l->setEdgeLine(true);
+        set.appendLine(l);
+    }
+    set.splitAtHalos();
+    EXPECT_EQ(set.otherLineCount(), 1) << "two pieces with the same extents keep one";
+    EXPECT_FALSE(set.isBlockContents());
+    EXPECT_TRUE(set.raisesTestDepth());
+}
+
+} // namespace
