@@ -2,17 +2,21 @@
 
 #include "internal.h"
 
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepGProp.hxx>
 #include <BRepOffsetAPI_MakeOffset.hxx>
 #include <BRepOffsetAPI_MakePipe.hxx>
+#include <BRepOffsetAPI_MakePipeShell.hxx>
 #include <BRepOffsetAPI_ThruSections.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRepLib_FindSurface.hxx>
 #include <BRepTools.hxx>
+#include <BRepTools_WireExplorer.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
@@ -110,6 +114,114 @@ bool pathWireOf(const ENTITY* path, TopoDS_Wire& wire) {
     std::vector<TopoDS_Wire> wires = sk::wiresOf(shape);
     if (wires.size() != 1) return false;
     wire = wires.front();
+    return true;
+}
+
+// Whether the wire turns sharply between two of its edges. Along a smooth wire the kernel's pipe
+// turns the section with the path; at a corner it would only carry it across unturned.
+bool hasCorners(const TopoDS_Wire& spine) {
+    constexpr double kStraight = 1e-6; // radians between neighbouring tangents
+    gp_Vec previous;
+    bool first = true;
+    for (BRepTools_WireExplorer e(spine); e.More(); e.Next()) {
+        const TopoDS_Edge& edge = e.Current();
+        if (BRep_Tool::Degenerated(edge)) continue;
+        BRepAdaptor_Curve curve(edge);
+        const bool reversed = edge.Orientation() == TopAbs_REVERSED;
+        gp_Pnt at;
+        gp_Vec start, end;
+        curve.D1(reversed ? curve.LastParameter() : curve.FirstParameter(), at, start);
+        curve.D1(reversed ? curve.FirstParameter() : curve.LastParameter(), at, end);
+        if (reversed) {
+            start.Reverse();
+            end.Reverse();
+        }
+        if (!first && previous.Magnitude() > gp::Resolution() &&
+            start.Magnitude() > gp::Resolution() && previous.Angle(start) > kStraight)
+            return true;
+        previous = end;
+        first = false;
+    }
+    return false;
+}
+
+// One closed or open wire swept along a wire with corners: the section keeps its place across
+// the path (the trihedron follows the path's turn, corrected so that it does not spin about
+// the path), and at each corner the two stretches are cut by the plane that halves the corner
+// and meet there face to face.
+bool mitredPipe(const TopoDS_Wire& spine, const TopoDS_Wire& section, bool solid,
+                TopoDS_Shape& result) {
+    BRepOffsetAPI_MakePipeShell pipe(spine);
+    pipe.SetMode(Standard_False); // corrected Frenet
+    pipe.SetTransitionMode(BRepBuilderAPI_RightCorner);
+    pipe.Add(section, Standard_False, Standard_False);
+    pipe.Build();
+    if (!pipe.IsDone()) return false;
+    if (solid && !pipe.MakeSolid()) return false;
+    result = pipe.Shape();
+    return !result.IsNull();
+}
+
+// A face, wire, edge or compound of them swept along a wire with corners (see mitredPipe): a
+// face becomes the solid of its outer wire less the solids of its holes.
+bool mitredSweep(const TopoDS_Wire& spine, const TopoDS_Shape& profile, TopoDS_Shape& result) {
+    switch (profile.ShapeType()) {
+    case TopAbs_EDGE:
+        return mitredPipe(spine, BRepBuilderAPI_MakeWire(TopoDS::Edge(profile)).Wire(), false,
+                          result);
+    case TopAbs_WIRE:
+        return mitredPipe(spine, TopoDS::Wire(profile), false, result);
+    case TopAbs_FACE: {
+        const TopoDS_Face& face = TopoDS::Face(profile);
+        const TopoDS_Wire outer = BRepTools::OuterWire(face);
+        TopoDS_Shape body;
+        if (outer.IsNull() || !mitredPipe(spine, outer, true, body)) return false;
+        body = sk::orientSolids(body);
+        BRep_Builder builder;
+        TopoDS_Compound holes;
+        builder.MakeCompound(holes);
+        bool anyHole = false;
+        for (TopoDS_Iterator w(face); w.More(); w.Next()) {
+            if (w.Value().ShapeType() != TopAbs_WIRE || w.Value().IsSame(outer)) continue;
+            TopoDS_Shape hole;
+            if (!mitredPipe(spine, TopoDS::Wire(w.Value()), true, hole)) return false;
+            builder.Add(holes, sk::orientSolids(hole));
+            anyHole = true;
+        }
+        if (!anyHole) {
+            result = body;
+            return true;
+        }
+        BRepAlgoAPI_Cut cut(body, holes);
+        if (!cut.IsDone()) return false;
+        result = cut.Shape();
+        return !result.IsNull();
+    }
+    case TopAbs_COMPOUND: {
+        BRep_Builder builder;
+        TopoDS_Compound all;
+        builder.MakeCompound(all);
+        for (TopoDS_Iterator part(profile); part.More(); part.Next()) {
+            TopoDS_Shape swept;
+            if (!mitredSweep(spine, part.Value(), swept)) return false;
+            builder.Add(all, swept);
+        }
+        result = all;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// A profile swept along a path wire, the section kept across the path as the path turns: along
+// a smooth wire by the kernel's pipe, along a wire with corners by mitred stretches.
+bool sweepAlong(const TopoDS_Wire& spine, const TopoDS_Shape& profile, TopoDS_Shape& result) {
+    if (hasCorners(spine)) return mitredSweep(spine, profile, result);
+    BRepOffsetAPI_MakePipe pipe(spine, profile);
+    pipe.Build();
+    if (!pipe.IsDone()) return false;
+    result = pipe.Shape();
     return true;
 }
 
@@ -214,10 +326,9 @@ outcome api_sweep_with_options(ENTITY* profile, ENTITY* path, const sweep_option
         if (!sk::finite(options)) return kFailed;
         if (!pathWireOf(path, spine)) return kFailed;
         if (!profileOf(profile, options ? options->solid() : true, shape)) return kFailed;
-        BRepOffsetAPI_MakePipe pipe(spine, shape);
-        pipe.Build();
-        if (!pipe.IsDone()) return kFailed;
-        return placeResult(profile, pipe.Shape(), new_body);
+        TopoDS_Shape swept;
+        if (!sweepAlong(spine, shape, swept)) return kFailed;
+        return placeResult(profile, swept, new_body);
     });
 }
 
@@ -259,11 +370,10 @@ outcome api_sw_face_wire(FACE* face, int, const BODY* path, double draft_angle, 
         if (std::fabs(draft_angle) > 1e-12) return kFailed;
         TopoDS_Wire spine;
         if (!pathWireOf(path, spine)) return kFailed;
-        BRepOffsetAPI_MakePipe pipe(spine, face->rep().shape);
-        pipe.Build();
-        if (!pipe.IsDone()) return kFailed;
+        TopoDS_Shape swept;
+        if (!sweepAlong(spine, face->rep().shape, swept)) return kFailed;
         BODY* unused = nullptr;
-        return placeResult(face, pipe.Shape(), unused);
+        return placeResult(face, swept, unused);
     });
 }
 
