@@ -177,6 +177,58 @@ TEST(SolidKernelSweeps, ASectionTurnsWithAPathThatHasCorners) {
     }
 }
 
+// A round section along a polyline, and along a path with a corner between a straight edge and
+// an arc. Curved sections give spline faces, whose volume the kernel integrates only to about
+// 2%; that the section turns is checked by cutting the solid square to its last stretch, where
+// the cut is the unit-diameter circle.
+TEST(SolidKernelSweeps, ARoundSectionTurnsWithAPathThatHasCorners) {
+    const double area = M_PI * 0.25;
+    auto sweptRound = [](BODY* path) {
+        BodyPtr round = circleWire({0, 0, 0}, 0.5);
+        ENTITY_LIST faces;
+        EXPECT_TRUE(api_cover_wires(round.get(), nullptr, faces).ok());
+        EXPECT_TRUE(api_sw_face_wire(firstFace(round.get()), 0, path, 0.0, 2).ok());
+        EXPECT_TRUE(is_solid_body(round.get()));
+        return round;
+    };
+    auto expectUnitCircleCut = [](const BODY* body, const ZkGePoint3d& at,
+                                  const ZkGeVector3d& normal, const ZkGePoint3d& centre) {
+        BODY* slice = nullptr;
+        ASSERT_TRUE(api_planar_slice(body, at, normal, slice).ok());
+        BodyPtr sliced(slice);
+        box b = get_body_box(slice);
+        const ZkGeVector3d half =
+            ZkGeVector3d(0.5, 0.5, 0.5) - normal * (0.5 * normal.dotProduct(ZkGeVector3d(1, 1, 1)));
+        expectPoint(b.low(), centre - half, 1e-3);
+        expectPoint(b.high(), centre + half, 1e-3);
+    };
+    {
+        const ZkGePoint3d points[] = {{0, 0, 0}, {0, 0, 4}, {3, 0, 8}, {3, 6, 8}};
+        BODY* path = nullptr;
+        ASSERT_TRUE(api_make_wire(nullptr, 4, points, path).ok());
+        BodyPtr held(path);
+        BodyPtr swept = sweptRound(path);
+        EXPECT_NEAR(volumeOf(swept.get()), area * 15, 0.02 * area * 15);
+        expectUnitCircleCut(swept.get(), {3, 5, 8}, {0, 1, 0}, {3, 5, 8});
+    }
+    {
+        // Up the z axis by 4, then a quarter circle of radius 3 about (0, 0, 7) in the xz
+        // plane: a right-angled corner where the line meets the arc, which ends going up at
+        // (-3, 0, 7).
+        EDGE* edges[2] = {nullptr, nullptr};
+        ASSERT_TRUE(api_mk_ed_line({0, 0, 0}, {0, 0, 4}, edges[0]).ok());
+        ASSERT_TRUE(
+            api_mk_ed_ellipse({0, 0, 7}, {0, 1, 0}, {0, 0, -3}, 1.0, 0.0, M_PI / 2, edges[1]).ok());
+        BODY* path = nullptr;
+        ASSERT_TRUE(api_make_ewire(2, edges, path).ok());
+        BodyPtr held(path);
+        BodyPtr swept = sweptRound(path);
+        const double length = 4 + 3 * M_PI / 2;
+        EXPECT_NEAR(volumeOf(swept.get()), area * length, 0.02 * area * length);
+        expectUnitCircleCut(swept.get(), {-3, 0, 6.999}, {0, 0, 1}, {-3, 0, 6.999});
+    }
+}
+
 // A section with a hole keeps its hole along a path with corners.
 TEST(SolidKernelSweeps, ASectionWithAHoleSweptAlongAPathWithCorners) {
     BodyPtr outer = rectangleWire(-1, -1, 1, 1);
