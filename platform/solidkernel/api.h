@@ -168,7 +168,8 @@ outcome api_sweep_with_options(ENTITY* profile, const ZkGeVector3d& vector,
 // About the axis through `root` along `axis`, by the options' sweep angle.
 outcome api_sweep_with_options(ENTITY* profile, const ZkGePoint3d& root, const ZkGeVector3d& axis,
                                const sweep_options* options, BODY*& new_body);
-// Along a path: a wire body or an edge.
+// Along a path: a wire body or an edge. The section turns with the path, keeping its place
+// across it; where the path has a corner the two stretches meet on the plane halving the corner.
 outcome api_sweep_with_options(ENTITY* profile, ENTITY* path, const sweep_options* options,
                                BODY*& new_body);
 // A wire revolved about an axis into a solid.
@@ -180,7 +181,8 @@ outcome api_rsw_face_vec(FACE* face, int reserved, const ZkGeVector3d& vector,
 // A face swept along its outward normal by `distance` (no draft).
 outcome api_sw_face_norm(FACE* face, int reserved, double distance, double draft_angle,
                          int gap_type);
-// A face swept along a path wire (no draft); the path is not consumed.
+// A face swept along a path wire (no draft), turned with the path as above; the path is not
+// consumed. The gap type is accepted; corners are always mitred.
 outcome api_sw_face_wire(FACE* face, int reserved, const BODY* path, double draft_angle,
                          int gap_type);
 

@@ -2,22 +2,29 @@
 
 #include "internal.h"
 
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_GTransform.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepGProp.hxx>
 #include <BRepOffsetAPI_MakeOffset.hxx>
 #include <BRepOffsetAPI_MakePipe.hxx>
+#include <BRepOffsetAPI_MakePipeShell.hxx>
 #include <BRepOffsetAPI_ThruSections.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRepLib_FindSurface.hxx>
 #include <BRepTools.hxx>
+#include <BRepTools_WireExplorer.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
 #include <Geom_Plane.hxx>
 #include <ShapeAnalysis_FreeBounds.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_HSequenceOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
@@ -25,6 +32,7 @@
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Wire.hxx>
 #include <gp_Ax1.hxx>
+#include <gp_GTrsf.hxx>
 #include <gp_Pln.hxx>
 #include <gp_Trsf.hxx>
 
@@ -110,6 +118,215 @@ bool pathWireOf(const ENTITY* path, TopoDS_Wire& wire) {
     std::vector<TopoDS_Wire> wires = sk::wiresOf(shape);
     if (wires.size() != 1) return false;
     wire = wires.front();
+    return true;
+}
+
+// Whether the wire turns sharply between two of its edges. Along a smooth wire the kernel's pipe
+// turns the section with the path; at a corner it would only carry it across unturned.
+bool hasCorners(const TopoDS_Wire& spine) {
+    constexpr double kStraight = 1e-6; // radians between neighbouring tangents
+    gp_Vec previous;
+    bool first = true;
+    for (BRepTools_WireExplorer e(spine); e.More(); e.Next()) {
+        const TopoDS_Edge& edge = e.Current();
+        if (BRep_Tool::Degenerated(edge)) continue;
+        BRepAdaptor_Curve curve(edge);
+        const bool reversed = edge.Orientation() == TopAbs_REVERSED;
+        gp_Pnt at;
+        gp_Vec start, end;
+        curve.D1(reversed ? curve.LastParameter() : curve.FirstParameter(), at, start);
+        curve.D1(reversed ? curve.FirstParameter() : curve.LastParameter(), at, end);
+        if (reversed) {
+            start.Reverse();
+            end.Reverse();
+        }
+        if (!first && previous.Magnitude() > gp::Resolution() &&
+            start.Magnitude() > gp::Resolution() && previous.Angle(start) > kStraight)
+            return true;
+        previous = end;
+        first = false;
+    }
+    return false;
+}
+
+// One closed or open wire swept along a wire with corners: the section keeps its place across
+// the path (the trihedron follows the path's turn, corrected so that it does not spin about
+// the path), and at each corner the two stretches are cut by the plane that halves the corner
+// and meet there face to face.
+bool mitredPipe(const TopoDS_Wire& spine, const TopoDS_Wire& section, bool solid,
+                TopoDS_Shape& result) {
+    BRepOffsetAPI_MakePipeShell pipe(spine);
+    pipe.SetMode(Standard_False); // corrected Frenet
+    pipe.SetTransitionMode(BRepBuilderAPI_RightCorner);
+    pipe.Add(section, Standard_False, Standard_False);
+    pipe.Build();
+    if (!pipe.IsDone()) return false;
+    if (solid && !pipe.MakeSolid()) return false;
+    // The pipe shell's solid is not oriented from the section: check it.
+    result = solid ? sk::orientSolids(pipe.Shape()) : pipe.Shape();
+    return !result.IsNull();
+}
+
+// The corners of a wire made of straight edges only, in order from its start to its end; false
+// when an edge is not straight.
+bool polylineOf(const TopoDS_Wire& spine, std::vector<gp_Pnt>& points) {
+    points.clear();
+    for (BRepTools_WireExplorer e(spine); e.More(); e.Next()) {
+        if (BRep_Tool::Degenerated(e.Current())) continue;
+        if (BRepAdaptor_Curve(e.Current()).GetType() != GeomAbs_Line) return false;
+        TopoDS_Vertex from, to;
+        TopExp::Vertices(e.Current(), from, to, Standard_True);
+        if (from.IsNull() || to.IsNull()) return false;
+        if (points.empty()) points.push_back(BRep_Tool::Pnt(from));
+        points.push_back(BRep_Tool::Pnt(to));
+    }
+    return points.size() >= 2;
+}
+
+// A wire swept along a polyline, mitred at its corners. Each stretch moves its section straight
+// along it, so the swept piece between two corners is the ruled skin between the section cut by
+// the one corner's halving plane and by the next one's; the section is carried round each corner
+// by the turn that takes one stretch into the next. The pieces are exact (no approximation), and
+// much cheaper than the general pipe.
+bool mitredSkin(const std::vector<gp_Pnt>& points, const TopoDS_Wire& given, bool solid,
+                TopoDS_Shape& result) {
+    const size_t stretches = points.size() - 1;
+    // The skin joins points of equal parameter on neighbouring sections. The halving planes'
+    // cuts of a curved section are spline curves: every section is made one, so that the
+    // parameters keep matching and the rulings run straight along the stretches.
+    TopoDS_Wire section = given;
+    for (TopExp_Explorer e(given, TopAbs_EDGE); e.More(); e.Next()) {
+        if (BRepAdaptor_Curve(TopoDS::Edge(e.Current())).GetType() == GeomAbs_Line) continue;
+        BRepBuilderAPI_NurbsConvert spline(given, Standard_True);
+        if (!spline.IsDone()) return false;
+        TopExp_Explorer w(spline.Shape(), TopAbs_WIRE);
+        if (!w.More()) return false;
+        section = TopoDS::Wire(w.Current());
+        break;
+    }
+    std::vector<gp_Dir> along;
+    for (size_t i = 0; i < stretches; ++i) {
+        const gp_Vec d(points[i], points[i + 1]);
+        if (d.Magnitude() < resabs) return false;
+        along.emplace_back(d);
+    }
+    BRepOffsetAPI_ThruSections loft(solid ? Standard_True : Standard_False, Standard_True, 1e-6);
+    loft.CheckCompatibility(Standard_False);
+    loft.AddWire(section);
+    gp_Trsf turned; // the turn carried so far, about the first point
+    for (size_t i = 1; i <= stretches; ++i) {
+        // The section as it leaves the start of stretch i - 1.
+        gp_Trsf move;
+        move.SetTranslation(gp_Vec(points[0], points[i - 1]));
+        const TopoDS_Shape leaving =
+            BRepBuilderAPI_Transform(section, move * turned, Standard_True).Shape();
+        const gp_Dir& d = along[i - 1];
+        if (i == stretches) {
+            gp_Trsf last;
+            last.SetTranslation(gp_Vec(points[i - 1], points[i]));
+            loft.AddWire(
+                TopoDS::Wire(BRepBuilderAPI_Transform(leaving, last, Standard_True).Shape()));
+            break;
+        }
+        // Projected along the stretch onto the plane halving the corner at points[i].
+        const gp_Vec sum = gp_Vec(d) + gp_Vec(along[i]);
+        if (sum.Magnitude() < 1e-9) return false; // the path turns straight back
+        const gp_Dir m(sum);
+        const double dm = gp_Vec(d).Dot(gp_Vec(m));
+        gp_Mat a;
+        for (int r = 1; r <= 3; ++r)
+            for (int c = 1; c <= 3; ++c)
+                a.SetValue(r, c, (r == c ? 1.0 : 0.0) - d.Coord(r) * m.Coord(c) / dm);
+        gp_GTrsf project;
+        project.SetVectorialPart(a);
+        project.SetTranslationPart(d.XYZ() * (points[i].XYZ().Dot(m.XYZ()) / dm));
+        BRepBuilderAPI_GTransform mitre(leaving, project, Standard_True);
+        if (!mitre.IsDone()) return false;
+        TopExp_Explorer w(mitre.Shape(), TopAbs_WIRE);
+        if (!w.More()) return false;
+        loft.AddWire(TopoDS::Wire(w.Current()));
+        // Carry the section round the corner.
+        const gp_Vec axis = gp_Vec(d).Crossed(gp_Vec(along[i]));
+        if (axis.Magnitude() > 1e-12) {
+            gp_Trsf turn;
+            turn.SetRotation(gp_Ax1(points[0], gp_Dir(axis)), d.Angle(along[i]));
+            turned = turn * turned;
+        }
+    }
+    loft.Build();
+    if (!loft.IsDone()) return false;
+    result = loft.Shape();
+    return !result.IsNull();
+}
+
+// One wire swept along a wire with corners: mitred ruled skins along a polyline, the general
+// pipe otherwise.
+bool mitredWire(const TopoDS_Wire& spine, const TopoDS_Wire& section, bool solid,
+                TopoDS_Shape& result) {
+    std::vector<gp_Pnt> points;
+    if (polylineOf(spine, points)) return mitredSkin(points, section, solid, result);
+    return mitredPipe(spine, section, solid, result);
+}
+
+// A face, wire, edge or compound of them swept along a wire with corners (see mitredWire): a
+// face becomes the solid of its outer wire less the solids of its holes.
+bool mitredSweep(const TopoDS_Wire& spine, const TopoDS_Shape& profile, TopoDS_Shape& result) {
+    switch (profile.ShapeType()) {
+    case TopAbs_EDGE:
+        return mitredWire(spine, BRepBuilderAPI_MakeWire(TopoDS::Edge(profile)).Wire(), false,
+                          result);
+    case TopAbs_WIRE:
+        return mitredWire(spine, TopoDS::Wire(profile), false, result);
+    case TopAbs_FACE: {
+        const TopoDS_Face& face = TopoDS::Face(profile);
+        const TopoDS_Wire outer = BRepTools::OuterWire(face);
+        TopoDS_Shape body;
+        if (outer.IsNull() || !mitredWire(spine, outer, true, body)) return false;
+        BRep_Builder builder;
+        TopoDS_Compound holes;
+        builder.MakeCompound(holes);
+        bool anyHole = false;
+        for (TopoDS_Iterator w(face); w.More(); w.Next()) {
+            if (w.Value().ShapeType() != TopAbs_WIRE || w.Value().IsSame(outer)) continue;
+            TopoDS_Shape hole;
+            if (!mitredWire(spine, TopoDS::Wire(w.Value()), true, hole)) return false;
+            builder.Add(holes, hole);
+            anyHole = true;
+        }
+        if (!anyHole) {
+            result = body;
+            return true;
+        }
+        BRepAlgoAPI_Cut cut(body, holes);
+        if (!cut.IsDone()) return false;
+        result = cut.Shape();
+        return !result.IsNull();
+    }
+    case TopAbs_COMPOUND: {
+        BRep_Builder builder;
+        TopoDS_Compound all;
+        builder.MakeCompound(all);
+        for (TopoDS_Iterator part(profile); part.More(); part.Next()) {
+            TopoDS_Shape swept;
+            if (!mitredSweep(spine, part.Value(), swept)) return false;
+            builder.Add(all, swept);
+        }
+        result = all;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// A profile swept along a path wire, the section kept across the path as the path turns: along
+// a smooth wire by the kernel's pipe, along a wire with corners by mitred stretches.
+bool sweepAlong(const TopoDS_Wire& spine, const TopoDS_Shape& profile, TopoDS_Shape& result) {
+    if (hasCorners(spine)) return mitredSweep(spine, profile, result);
+    BRepOffsetAPI_MakePipe pipe(spine, profile);
+    pipe.Build();
+    if (!pipe.IsDone()) return false;
+    result = pipe.Shape();
     return true;
 }
 
@@ -214,10 +431,9 @@ outcome api_sweep_with_options(ENTITY* profile, ENTITY* path, const sweep_option
         if (!sk::finite(options)) return kFailed;
         if (!pathWireOf(path, spine)) return kFailed;
         if (!profileOf(profile, options ? options->solid() : true, shape)) return kFailed;
-        BRepOffsetAPI_MakePipe pipe(spine, shape);
-        pipe.Build();
-        if (!pipe.IsDone()) return kFailed;
-        return placeResult(profile, pipe.Shape(), new_body);
+        TopoDS_Shape swept;
+        if (!sweepAlong(spine, shape, swept)) return kFailed;
+        return placeResult(profile, swept, new_body);
     });
 }
 
@@ -259,11 +475,10 @@ outcome api_sw_face_wire(FACE* face, int, const BODY* path, double draft_angle, 
         if (std::fabs(draft_angle) > 1e-12) return kFailed;
         TopoDS_Wire spine;
         if (!pathWireOf(path, spine)) return kFailed;
-        BRepOffsetAPI_MakePipe pipe(spine, face->rep().shape);
-        pipe.Build();
-        if (!pipe.IsDone()) return kFailed;
+        TopoDS_Shape swept;
+        if (!sweepAlong(spine, face->rep().shape, swept)) return kFailed;
         BODY* unused = nullptr;
-        return placeResult(face, pipe.Shape(), unused);
+        return placeResult(face, swept, unused);
     });
 }
 

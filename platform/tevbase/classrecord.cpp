@@ -35,6 +35,9 @@ TevClassRecord::~TevClassRecord() {
     auto& records = allRecords();
     records.erase(std::remove(records.begin(), records.end(), this), records.end());
     if (ZkRxClass* cls = info_.desc ? info_.desc() : nullptr) deleteZkRxClass(cls);
+    // The class's descriptor cache outlives the record (a module loaded again, or a second
+    // table of the same classes, builds new descriptors): it must not keep the deleted one.
+    if (info_.forget) info_.forget();
 }
 
 ZkRxClass* TevClassRecord::createClass() const {

@@ -28,6 +28,7 @@ struct TevClassRecordInfo {
     TevClassListing listing;
     ZkRxClass* (*createClass)(const TevClassListing&); // creates the runtime class (or finds it)
     ZkRxClass* (*desc)();                              // looks the runtime class up; never creates
+    void (*forget)(); // drops the class's cached descriptor once the record has removed the class
     void* const* moduleHandle; // address of the module's instance handle, read later
     int stringId1;             // display name; -1 when none
     int stringId2;             // second display name; -1 when none
@@ -36,7 +37,8 @@ struct TevClassRecordInfo {
 class TevClassRecord {
 public:
     explicit TevClassRecord(const TevClassRecordInfo& info);
-    // Hands the record back to the base library: its class leaves "ClassDictionary".
+    // Hands the record back to the base library: its class leaves "ClassDictionary" and is
+    // deleted, and the class's cached descriptor is dropped with it.
     ~TevClassRecord();
     TevClassRecord(const TevClassRecord&) = delete;
     TevClassRecord& operator=(const TevClassRecord&) = delete;
@@ -78,10 +80,12 @@ ZkRxClass* tevLookUpClass(ZkRxClass*& cache, const char* name);
 
 // The runtime functions of a class that its TEV_RX_DEFINE_* line defines beside the members:
 // free functions named after the class, so that a module's registration reaches them through its
-// class list without the class's declaration.
+// class list without the class's declaration. The forget function empties the class's descriptor
+// cache, so that `desc` looks the class up again instead of answering a deleted descriptor.
 #define TEV_RX_DECLARE_CLASS_FUNCTIONS(CLASS)                                                      \
     ZkRxClass* tevRxCreateClass_##CLASS(const TevClassListing& listing);                           \
-    ZkRxClass* tevRxDesc_##CLASS()
+    ZkRxClass* tevRxDesc_##CLASS();                                                                \
+    void tevRxForget_##CLASS()
 
 #define TEV_RX_DEFINE_MEMBERS_IMPL(CLASS, PARENT, KIND, CREATE)                                    \
     namespace {                                                                                    \
@@ -96,6 +100,9 @@ ZkRxClass* tevLookUpClass(ZkRxClass*& cache, const char* name);
     TEV_RX_DECLARE_CLASS_FUNCTIONS(CLASS);                                                         \
     ZkRxClass* tevRxDesc_##CLASS() {                                                               \
         return CLASS::desc();                                                                      \
+    }                                                                                              \
+    void tevRxForget_##CLASS() {                                                                   \
+        gpDesc_##CLASS = nullptr;                                                                  \
     }                                                                                              \
     ZkRxClass* tevRxCreateClass_##CLASS(const TevClassListing& listing) {                          \
         ZkRxClass* parent = PARENT::desc();                                                        \

@@ -40,7 +40,7 @@ struct TevClassTableRow {
 
 #define TEV_CLASS_ROW_(CLASS, KIND, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2)              \
     {{{TevClassKind::KIND, #PARENT, DWGVER, MAINTVER, PROXY, DXF, nullptr},                        \
-      &tevRxCreateClass_##CLASS, &tevRxDesc_##CLASS, nullptr, STR1, STR2},                         \
+      &tevRxCreateClass_##CLASS, &tevRxDesc_##CLASS, &tevRxForget_##CLASS, nullptr, STR1, STR2},   \
      nullptr, nullptr}
 // clang-format on
 

@@ -132,6 +132,123 @@ TEST(SolidKernelSweeps, FaceSweptAlongAnArcPath) {
     EXPECT_NEAR(volumeOf(profile.get()), M_PI * 0.25 * (M_PI / 2 * 10), 1e-3);
 }
 
+// Along a wire with corners the section turns with each stretch of the path, and neighbouring
+// stretches meet on the plane halving their corner: with the section's centre on the path the
+// volume is the section's area times the path's length, and the last section stands square to
+// the last stretch.
+TEST(SolidKernelSweeps, ASectionTurnsWithAPathThatHasCorners) {
+    struct Case {
+        const char* name;
+        std::vector<ZkGePoint3d> path;
+        double length;
+        ZkGePoint3d endLow, endHigh; // the box of the last section
+    } cases[] = {
+        {"one right angle", {{0, 0, 0}, {0, 0, 4}, {3, 0, 4}}, 7, {3, -0.5, 3.5}, {3, 0.5, 4.5}},
+        {"two right angles out of plane",
+         {{0, 0, 0}, {0, 0, 4}, {3, 0, 4}, {3, 5, 4}},
+         12,
+         {2.5, 5, 3.5},
+         {3.5, 5, 4.5}},
+        {"an obtuse bend", {{0, 0, 0}, {0, 0, 4}, {3, 0, 8}}, 9, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A unit square centred on the path's start, square to its first stretch.
+        BodyPtr square = rectangleWire(-0.5, -0.5, 0.5, 0.5);
+        ENTITY_LIST faces;
+        ASSERT_TRUE(api_cover_wires(square.get(), nullptr, faces).ok());
+        BODY* path = nullptr;
+        ASSERT_TRUE(
+            api_make_wire(nullptr, static_cast<int>(c.path.size()), c.path.data(), path).ok());
+        BodyPtr held(path);
+        ASSERT_TRUE(api_sw_face_wire(firstFace(square.get()), 0, path, 0.0, 2).ok());
+        ASSERT_TRUE(is_solid_body(square.get()));
+        EXPECT_NEAR(volumeOf(square.get()), c.length, 1e-6 * c.length);
+        if (c.endLow.isEqualTo(c.endHigh)) continue;
+        // The end face: sliced just short of the path's end, the section is the square again.
+        const ZkGePoint3d end = c.path.back();
+        const ZkGeVector3d along = (end - c.path[c.path.size() - 2]).normal();
+        BODY* slice = nullptr;
+        ASSERT_TRUE(api_planar_slice(square.get(), end - along * 1e-3, along, slice).ok());
+        BodyPtr sliced(slice);
+        box b = get_body_box(slice);
+        expectPoint(b.low(), c.endLow - along * 1e-3, 1e-6);
+        expectPoint(b.high(), c.endHigh - along * 1e-3, 1e-6);
+    }
+}
+
+// A round section along a polyline, and along a path with a corner between a straight edge and
+// an arc. Curved sections give spline faces, whose volume the kernel integrates only to about
+// 2%; that the section turns is checked by cutting the solid square to its last stretch, where
+// the cut is the unit-diameter circle.
+TEST(SolidKernelSweeps, ARoundSectionTurnsWithAPathThatHasCorners) {
+    const double area = M_PI * 0.25;
+    auto sweptRound = [](BODY* path) {
+        BodyPtr round = circleWire({0, 0, 0}, 0.5);
+        ENTITY_LIST faces;
+        EXPECT_TRUE(api_cover_wires(round.get(), nullptr, faces).ok());
+        EXPECT_TRUE(api_sw_face_wire(firstFace(round.get()), 0, path, 0.0, 2).ok());
+        EXPECT_TRUE(is_solid_body(round.get()));
+        return round;
+    };
+    auto expectUnitCircleCut = [](const BODY* body, const ZkGePoint3d& at,
+                                  const ZkGeVector3d& normal, const ZkGePoint3d& centre) {
+        BODY* slice = nullptr;
+        ASSERT_TRUE(api_planar_slice(body, at, normal, slice).ok());
+        BodyPtr sliced(slice);
+        box b = get_body_box(slice);
+        const ZkGeVector3d half =
+            ZkGeVector3d(0.5, 0.5, 0.5) - normal * (0.5 * normal.dotProduct(ZkGeVector3d(1, 1, 1)));
+        expectPoint(b.low(), centre - half, 1e-3);
+        expectPoint(b.high(), centre + half, 1e-3);
+    };
+    {
+        const ZkGePoint3d points[] = {{0, 0, 0}, {0, 0, 4}, {3, 0, 8}, {3, 6, 8}};
+        BODY* path = nullptr;
+        ASSERT_TRUE(api_make_wire(nullptr, 4, points, path).ok());
+        BodyPtr held(path);
+        BodyPtr swept = sweptRound(path);
+        EXPECT_NEAR(volumeOf(swept.get()), area * 15, 0.02 * area * 15);
+        expectUnitCircleCut(swept.get(), {3, 5, 8}, {0, 1, 0}, {3, 5, 8});
+    }
+    {
+        // Up the z axis by 4, then a quarter circle of radius 3 about (0, 0, 7) in the xz
+        // plane: a right-angled corner where the line meets the arc, which ends going up at
+        // (-3, 0, 7).
+        EDGE* edges[2] = {nullptr, nullptr};
+        ASSERT_TRUE(api_mk_ed_line({0, 0, 0}, {0, 0, 4}, edges[0]).ok());
+        ASSERT_TRUE(
+            api_mk_ed_ellipse({0, 0, 7}, {0, 1, 0}, {0, 0, -3}, 1.0, 0.0, M_PI / 2, edges[1]).ok());
+        BODY* path = nullptr;
+        ASSERT_TRUE(api_make_ewire(2, edges, path).ok());
+        BodyPtr held(path);
+        BodyPtr swept = sweptRound(path);
+        const double length = 4 + 3 * M_PI / 2;
+        EXPECT_NEAR(volumeOf(swept.get()), area * length, 0.02 * area * length);
+        expectUnitCircleCut(swept.get(), {-3, 0, 6.999}, {0, 0, 1}, {-3, 0, 6.999});
+    }
+}
+
+// A section with a hole keeps its hole along a path with corners.
+TEST(SolidKernelSweeps, ASectionWithAHoleSweptAlongAPathWithCorners) {
+    BodyPtr outer = rectangleWire(-1, -1, 1, 1);
+    BodyPtr inner = rectangleWire(-0.5, -0.5, 0.5, 0.5);
+    ENTITY_LIST faces;
+    ASSERT_TRUE(api_cover_wires(outer.get(), nullptr, faces).ok());
+    ASSERT_TRUE(api_cover_wires(inner.get(), nullptr, faces).ok());
+    ASSERT_TRUE(api_subtract(inner.get(), outer.get()).ok());
+    inner.release(); // consumed by the subtraction
+    FACE* ring = firstFace(outer.get());
+    ASSERT_NE(ring, nullptr);
+    const ZkGePoint3d points[] = {{0, 0, 0}, {0, 0, 4}, {3, 0, 4}};
+    BODY* path = nullptr;
+    ASSERT_TRUE(api_make_wire(nullptr, 3, points, path).ok());
+    BodyPtr held(path);
+    ASSERT_TRUE(api_sw_face_wire(ring, 0, path, 0.0, 2).ok());
+    ASSERT_TRUE(is_solid_body(outer.get()));
+    EXPECT_NEAR(volumeOf(outer.get()), 3 * 7, 1e-6 * 21);
+}
+
 // The sweeps leave the orientation of their solids to the kernel except where the sections of a
 // loft close on themselves; every sweep must still give solids the right way out, whichever way
 // the profile runs, the sweep goes or the angle turns.
@@ -205,8 +322,11 @@ TEST(SolidKernelSweeps, EverySweepLeavesItsSolidsTheRightWayOut) {
         {"twisted quarter turn", revolve(M_PI / 2, {0, 1, 0}, 0, 0.5), 0},
         {"twisted full turn", revolve(turn, {0, 1, 0}, 0, 0.5), 0},
         {"twisted full turn back", revolve(-turn, {0, 1, 0}, 0, -0.5), 0},
-        {"up a polyline", alongPath({{2, 1, 0}, {2, 1, 5}, {12, 1, 5}}), 0},
-        {"down a polyline", alongPath({{2, 1, 0}, {2, 1, -5}, {2, 11, -5}}), 0},
+        // The section turns at the corner; the stretches meet mitred, so the volume is the
+        // area times the length of the path of the section's centre, which lies 0.5 off the
+        // path: across the turn's plane going up, towards the inside of the turn going down.
+        {"up a polyline", alongPath({{2, 1, 0}, {2, 1, 5}, {12, 1, 5}}), 12 * 15},
+        {"down a polyline", alongPath({{2, 1, 0}, {2, 1, -5}, {2, 11, -5}}), 12 * 14},
     };
     for (const auto* profile : {counterClockwise, clockwise}) {
         for (const auto& c : cases) {

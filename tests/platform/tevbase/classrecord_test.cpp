@@ -142,6 +142,7 @@ TEST(ClassRecords, TheCreationPassMakesClassesInRecordOrderAndRecordsRemoveThem)
             TevClassRecordInfo{{TevClassKind::Transient, "ZkRxObject", 0, 0, 0, "", ""},
                                &tevRxCreateClass_TestRecordedA,
                                &tevRxDesc_TestRecordedA,
+                               &tevRxForget_TestRecordedA,
                                &gFakeModuleHandle,
                                12,
                                -1});
@@ -149,6 +150,7 @@ TEST(ClassRecords, TheCreationPassMakesClassesInRecordOrderAndRecordsRemoveThem)
             TevClassRecordInfo{{TevClassKind::Transient, "TestRecordedA", 0, 0, 0, "", ""},
                                &tevRxCreateClass_TestRecordedB,
                                &tevRxDesc_TestRecordedB,
+                               &tevRxForget_TestRecordedB,
                                &gFakeModuleHandle,
                                -1,
                                -1});
@@ -166,4 +168,7 @@ TEST(ClassRecords, TheCreationPassMakesClassesInRecordOrderAndRecordsRemoveThem)
     EXPECT_EQ(zkrxClassDictionary()->at("TestRecordedA"), nullptr);
     EXPECT_EQ(zkrxClassDictionary()->at("TestRecordedB"), nullptr);
     EXPECT_TRUE(tevClassRecordsOf(&gFakeModuleHandle).empty());
+    // The descriptors went with the records: the classes' own lookups no longer answer them.
+    EXPECT_EQ(TestRecordedA::desc(), nullptr);
+    EXPECT_EQ(TestRecordedB::desc(), nullptr);
 }

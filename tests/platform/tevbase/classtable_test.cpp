@@ -118,6 +118,28 @@ TEST(ClassTable, APersistentClassCarriesItsRowsFilingDataAndTheModulesAppName) {
     EXPECT_EQ(cls->appName(), "Test|App");
 }
 
+// A module unloaded and loaded again builds its table twice in one process: the second table's
+// classes must be new descriptors, derived from the second table's parents, and each class's
+// own lookup must answer the live descriptor, never the one the first table deleted.
+TEST(ClassTable, ATableBuiltAgainAfterTheFirstWentAwayMakesLiveClasses) {
+    for (int round = 0; round < 2; ++round) {
+        TevClassTable table(kRows, &gTableModuleHandle, "Test|App");
+        ASSERT_EQ(tevCreateModuleClasses(&gTableModuleHandle), 0) << round;
+        ZkRxClass* base = classNamed("TestTableBase");
+        ZkRxClass* persistent = classNamed("TestTablePersistent");
+        ASSERT_NE(base, nullptr) << round;
+        ASSERT_NE(persistent, nullptr) << round;
+        EXPECT_EQ(TestTableBase::desc(), base) << round;
+        EXPECT_EQ(TestTablePersistent::desc(), persistent) << round;
+        EXPECT_EQ(persistent->myParent(), base) << round;
+        TestTablePersistent object;
+        EXPECT_EQ(TestTableBase::cast(&object), &object) << round;
+    }
+    EXPECT_EQ(TestTableBase::desc(), nullptr);
+    EXPECT_EQ(TestTableFiled::desc(), nullptr);
+    EXPECT_EQ(TestTablePersistent::desc(), nullptr);
+}
+
 TEST(ClassTable, ARowThatMisdescribesItsClassFailsTheCreationPass) {
     // The class is defined transient; the row says filed.
     const TevClassTableRow rows[] = {TEV_FILED_ROW(TestTableWrongKind, ZkRxObject, -1, -1)};

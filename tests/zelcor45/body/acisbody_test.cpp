@@ -760,11 +760,15 @@ TEST_F(ZelcorAcisBodyTest, SweepsAboutAnAxisAndAlongAPath) {
     ASSERT_EQ(straight.sweepCoveredProfile(&line, rect.get(), nullptr), Zkad::eOk);
     EXPECT_NEAR(straight.getVolume(), 10.0, 1e-6);
     const ZkGeCircArc3d bend({0, 0, 0}, {0, 1, 0}, {1, 0, 0}, 5.0, 0.0, kPi / 2);
-    // (The facade's sweep along a bent wire keeps the section's direction at the wire's
-    // corners, so only the sweep's success is checked along the arc.)
+    // Along the arc the section turns with the sampled path: a quarter of a square torus,
+    // area times the length of the centre's path (Pappus). The samples are chords inside the
+    // arc, so the solid is a little short of the torus piece, never longer.
     ZelcorAcisBody bent;
     ASSERT_EQ(bent.sweepCoveredProfile(&bend, square.get(), nullptr), Zkad::eOk);
     EXPECT_TRUE(bent.isSolid());
+    const double torusPiece = 1.0 * 5.0 * kPi / 2;
+    EXPECT_NEAR(bent.getVolume(), torusPiece, 0.005 * torusPiece);
+    EXPECT_LE(bent.getVolume(), torusPiece + 1e-6);
     const ZkGeCircArc3d closed({0, 0, 0}, {0, 1, 0}, 5.0);
     EXPECT_EQ(bent.sweepCoveredProfile(&closed, square.get(), nullptr), Zkad::eInvalidInput);
 
