@@ -2,7 +2,9 @@
 
 #include "tevbase/profile.h"
 #include "zelcor45/body/acisbody.h"
+#include "zelcor45/body/geomutils.h"
 #include "zelcor45/objects/modifier.h"
+#include "zelcor45/objects/workplane.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/matrix3d.h"
@@ -122,4 +124,44 @@ std::unique_ptr<ZelcorAcisBody> tevbBuildEndCutBody(const ZkGeLineSeg3d* segment
         if (body->cutEndAtCurveEnd(&path, profile, endNormal, true) != Zkad::eOk) return nullptr;
     }
     return body;
+}
+
+void tevbModifierPlanes(Zkad::ErrorStatus& status, const ZkDbObjectId& modifierId,
+                        const ZkDbObjectId& workPlaneId, std::vector<ZkGePlane*>& planes,
+                        bool codirectional) {
+    if (modifierId.isNull() || workPlaneId.isNull()) {
+        status = Zkad::eNullObjectId;
+        return;
+    }
+    std::vector<ZkGePoint3d> corners;
+    {
+        TevbDbColModifier* modifier = nullptr;
+        status = TevbDbColModifier::openAndCast(modifier, modifierId, ZkDb::kForRead);
+        if (status != Zkad::eOk) return;
+        status = modifier->getExtentsPoints(corners);
+        modifier->close();
+        if (status != Zkad::eOk) return;
+    }
+    const size_t first = planes.size();
+    tevbPlanesFromPoints(status, corners, planes);
+    if (status != Zkad::eOk) return;
+    ZkGePlane reference;
+    {
+        TevbDbColWorkPlane* workPlane = nullptr;
+        status = TevbDbColWorkPlane::openAndCast(workPlane, workPlaneId, ZkDb::kForRead);
+        if (status != Zkad::eOk) return;
+        reference = workPlane->plane();
+        workPlane->close();
+    }
+    const ZkGeTol tol(0.001, 0.001);
+    const ZkGeVector3d normal = reference.normal();
+    for (size_t i = planes.size(); i-- > first;) {
+        const ZkGeVector3d n = planes[i]->normal();
+        const bool keep =
+            codirectional ? n.isCodirectionalTo(normal, tol) : n.isParallelTo(normal, tol);
+        if (keep) continue;
+        delete planes[i];
+        planes.erase(planes.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    status = Zkad::eOk;
 }

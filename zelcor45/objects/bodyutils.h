@@ -46,3 +46,13 @@ std::unique_ptr<ZelcorAcisBody> tevbBuildEndCutBody(const ZkGeLineSeg3d* segment
                                                     const TevProfile* profile,
                                                     const ZkGeVector3d& startNormal,
                                                     const ZkGeVector3d& endNormal);
+
+// The face planes of a modifier's bound block that face the way a work plane does: the box's
+// corners (one plane for a flat box, six otherwise), then, from the last plane to the first,
+// every plane whose normal is not codirectional with the work plane's normal (`codirectional`)
+// or not parallel to it (otherwise) is deleted and removed; points and vectors compare within
+// 0.001. The planes appended belong to the caller. 16 when either id is null; the status of an
+// open, of the corners or of the planes when not 0; else 0.
+void tevbModifierPlanes(Zkad::ErrorStatus& status, const ZkDbObjectId& modifierId,
+                        const ZkDbObjectId& workPlaneId, std::vector<ZkGePlane*>& planes,
+                        bool codirectional);

@@ -17,6 +17,7 @@
 #include "zk/rx/event.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/matrix3d.h"
+#include "zk/ge/plane.h"
 
 #include <gtest/gtest.h>
 
@@ -353,6 +354,35 @@ TEST_F(Extrusions, TheBoxCornersRunAlongTheAxis) {
     r->registerDependencies(deps);
     ASSERT_FALSE(deps.empty());
     EXPECT_EQ(deps.front(), s.profile);
+}
+
+// The faces of the extrusion's box that face the way the sketch's plane does: the top alone
+// when codirectional, top and bottom when parallel; a null id answers 16.
+TEST_F(Extrusions, TheModifierPlanesAreTheBoxFacesAlongThePlanesNormal) {
+    Sketch s = addRectangle(drawing, 40.0, 25.0);
+    ZkDbObjectId e = addExtrusion(drawing, s.profile, 10.0);
+    struct Case {
+        bool codirectional;
+        std::vector<double> heights;
+    } cases[] = {{true, {10.0}}, {false, {10.0, 0.0}}};
+    for (const Case& c : cases) {
+        std::vector<ZkGePlane*> planes;
+        Zkad::ErrorStatus es = Zkad::eInvalidInput;
+        tevbModifierPlanes(es, e, s.plane, planes, c.codirectional);
+        EXPECT_EQ(es, Zkad::eOk);
+        ASSERT_EQ(planes.size(), c.heights.size()) << "codirectional " << c.codirectional;
+        for (size_t i = 0; i < planes.size(); ++i) {
+            EXPECT_NEAR(planes[i]->pointOnPlane().z, c.heights[i], 1e-4);
+            EXPECT_TRUE(planes[i]->normal().isParallelTo(ZkGeVector3d::kZAxis));
+        }
+        for (ZkGePlane* p : planes)
+            delete p;
+    }
+    std::vector<ZkGePlane*> none;
+    Zkad::ErrorStatus es = Zkad::eOk;
+    tevbModifierPlanes(es, ZkDbObjectId(), s.plane, none, true);
+    EXPECT_EQ(es, Zkad::eNullObjectId);
+    EXPECT_TRUE(none.empty());
 }
 
 TEST_F(Extrusions, SettersChangeOnlyWhatDiffersAndCopiesTakeEveryField) {
