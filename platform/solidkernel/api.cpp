@@ -195,12 +195,13 @@ outcome api_copy_body(const BODY* body, BODY*& copy) {
 }
 
 outcome api_del_entity(ENTITY* entity) {
-    return api_guarded([&] {
-        if (!entity) return outcome();
-        if (entity->owner()) return kFailed;
-        delete entity;
-        return outcome();
-    });
+    // Freeing cannot fail: a failure forced on this call is spent here (the call still counts
+    // and reports it, so the numbering of later calls stays the same), but a free entity is
+    // freed all the same, since no caller keeps or retries an entity it asked to delete.
+    const int forced = sk_take_forced_failure();
+    if (entity && entity->owner()) return forced ? outcome(forced) : kFailed;
+    delete entity;
+    return outcome(forced);
 }
 
 outcome api_clean_body(BODY* body) {

@@ -92,7 +92,8 @@ outcome api_make_prism(double height, double major_radius, double minor_radius, 
 // --- Copy, delete, clean ------------------------------------------------------------------
 outcome api_copy_body(const BODY* body, BODY*& copy);
 // Deletes a body or a free entity; a null entity is no failure. Parts of a body cannot be
-// deleted alone.
+// deleted alone. A forced failure (sk_fail_next_call) is reported but the free entity is still
+// freed: after this call the pointer is never valid, whatever the outcome.
 outcome api_del_entity(ENTITY* entity);
 // Merges faces on one surface and edges on one curve.
 outcome api_clean_body(BODY* body);

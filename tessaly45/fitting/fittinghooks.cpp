@@ -2,9 +2,15 @@
 
 #include "tessaly45/fitting/fitting.h"
 #include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/geometry/sweepbody.h"
 #include "tessaly45/member/endgap.h"
+#include "tessaly45/run/runbody.h"
 #include "tessaly45/run/runsupport.h"
 #include "zk/ge/boundblock.h"
+#include "tevmodeler/body.h"
+
+#include <cmath>
 
 namespace {
 
@@ -78,14 +84,83 @@ Zkad::ErrorStatus fittingDefConnectionProfile(const ZkDbObjectId& defId, int32_t
 const TevbFittingEndHooks kEndHooks = {&fittingOpenStatus, &fittingTakeoffGap,
                                        &fittingDefConnectionProfile};
 
+// A fitting definition a run has open (for read) made writable for the length of the scope:
+// its body builders keep what they build in the definition's cells. Null when the object is
+// no definition or is open elsewhere too, so that it cannot be written.
+class WritableFittingDef {
+public:
+    explicit WritableFittingDef(const ZkDbObject* object)
+        : def_(TevbDbFittingDef::cast(const_cast<ZkDbObject*>(object))) {
+        if (!def_ || def_->isWriteEnabled()) return;
+        if (def_->upgradeOpen() == Zkad::eOk)
+            upgraded_ = true;
+        else
+            def_ = nullptr;
+    }
+    ~WritableFittingDef() {
+        if (upgraded_) def_->downgradeOpen();
+    }
+    WritableFittingDef(const WritableFittingDef&) = delete;
+    WritableFittingDef& operator=(const WritableFittingDef&) = delete;
+    TevbDbFittingDef* operator->() const { return def_; }
+    explicit operator bool() const { return def_ != nullptr; }
+
+private:
+    TevbDbFittingDef* def_ = nullptr;
+    bool upgraded_ = false;
+};
+
+// The part a definition gives at a run's end, in its own coordinates: the plain body for an
+// offset of 0, the insulation shell grown by the offset above 0, the lining shrunk by it below
+// 0. The body is the caller's: it is filled, and left empty when the definition gives none.
+Zkad::ErrorStatus fittingEndPartBody(const ZkDbObject* definition, double offset,
+                                     Facetmodeler::Body& body) {
+    body.init();
+    WritableFittingDef def(definition);
+    if (!def) return Zkad::eInvalidInput;
+    Zkad::ErrorStatus es;
+    if (std::fabs(offset) <= 1e-8)
+        es = def->getBody(body);
+    else if (offset > 0.0)
+        es = def->getShellBody(body, offset);
+    else
+        es = def->getLiningBody(body, offset);
+    if (es != Zkad::eOk) body.init();
+    return es;
+}
+
+Zkad::ErrorStatus fittingEndPartSolid(const ZkDbObject* definition, double offset,
+                                      TevbAcisBody& solid) {
+    solid.deleteBody();
+    WritableFittingDef def(definition);
+    if (!def) return Zkad::eInvalidInput;
+    Zkad::ErrorStatus es;
+    if (std::fabs(offset) <= 1e-8)
+        es = def->getSolid(&solid);
+    else if (offset > 0.0)
+        es = def->getShellSolid(&solid, offset);
+    else
+        es = def->getLiningSolid(&solid, offset);
+    if (es != Zkad::eOk) solid.deleteBody();
+    return es;
+}
+
+// Sweeps go to the member sweep builder; the dependents' cuts keep the run's own defaults.
+const TevbRunBodyRoutines kRunBodyRoutines = {&tevbAddSweepBody, nullptr, nullptr,
+                                              &fittingEndPartBody, &fittingEndPartSolid};
+
 } // namespace
 
 void tevbInstallFittingHooks() {
     tevbSetFittingDefExtentFn(&fittingDefExtent);
     tevbSetFittingEndHooks(&kEndHooks);
+    tevbSetRunBodyRoutines(&kRunBodyRoutines);
 }
 
 void tevbUninstallFittingHooks() {
     if (tevbFittingDefExtentFn() == &fittingDefExtent) tevbSetFittingDefExtentFn(nullptr);
     if (tevbFittingEndHooks() == &kEndHooks) tevbSetFittingEndHooks(nullptr);
+    const TevbRunBodyRoutines& routines = tevbRunBodyRoutines();
+    if (routines.endPartBody == &fittingEndPartBody && routines.endPartSolid == &fittingEndPartSolid)
+        tevbSetRunBodyRoutines(nullptr);
 }

@@ -152,4 +152,20 @@ TEST(SolidKernelFaults, LoggingSwitchIsRemembered) {
     EXPECT_EQ(application_logging_on(), was);
 }
 
+// A delete cannot fail for real: a forced failure is reported and spent there (the calls after
+// it keep their numbers), yet the body is freed all the same (the leak checker would see it).
+TEST(SolidKernelFaults, ForcedFailureOnDeleteStillFreesTheBody) {
+    BodyPtr block = makeBlock({0, 0, 0}, {1, 1, 1});
+    const long long before = sk_call_count();
+    sk_fail_next_call(SK_KERNEL_FAILURE);
+    EXPECT_EQ(api_del_entity(block.release()).error_number(), SK_KERNEL_FAILURE);
+    EXPECT_EQ(sk_call_count(), before + 1);
+    BodyPtr next = makeBlock({0, 0, 0}, {1, 1, 1});
+    EXPECT_NEAR(volumeOf(next.get()), 1, 1e-9);
+    // A failure due later than the delete still strikes the call it was aimed at.
+    sk_fail_call(2, SK_COVER_FAILED);
+    EXPECT_TRUE(api_del_entity(next.release()).ok());
+    EXPECT_EQ(api_clean_body(nullptr).error_number(), SK_COVER_FAILED);
+}
+
 } // namespace
