@@ -1,0 +1,47 @@
+#pragma once
+// The tail a drawn member files after its own fields: its bound block and, in a drawing file
+// saved with cached graphics, the haloed-line cells and the ids of the objects it depends on.
+
+#include "zk/errorstatus.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+class TevCacheCell;
+class TevDwgReader;
+class TevDwgWriter;
+class TevbImpBuildingServiceMember;
+class ZkGeBoundBlock3d;
+struct TevCacheKeyValue;
+struct TevObjectPath;
+
+using TevDependentsMap = std::map<TevObjectPath, std::vector<TevObjectPath>>;
+
+// The owner's cells that are filed, in filing order, and the last key value of each.
+struct TevFiledHaloedCells {
+    const int* cells = nullptr;
+    size_t count = 0;
+    TevCacheKeyValue (*keyCode)(size_t k) = nullptr;
+};
+
+// The owner's state the filed graphics restore.
+struct TevFiledGraphicsState {
+    ZkGeBoundBlock3d& boundBlock;
+    TevCacheCell* cells;
+    bool& extentsStale;
+    bool& planStale;
+    bool& graphicsStale;
+    int32_t& planCacheCounter;
+    TevDependentsMap& dependents;
+};
+
+Zkad::ErrorStatus tevDwgInFiledGraphics(TevDwgReader& io, const TevbImpBuildingServiceMember& owner,
+                                        const TevFiledHaloedCells& filed,
+                                        const TevFiledGraphicsState& state);
+
+Zkad::ErrorStatus
+tevDwgOutFiledGraphics(TevDwgWriter& io, const TevbImpBuildingServiceMember& owner,
+                       const TevFiledHaloedCells& filed, const ZkGeBoundBlock3d& boundBlock,
+                       const TevCacheCell* cells, const TevDependentsMap& dependents);
