@@ -604,11 +604,6 @@ Zkad::ErrorStatus TevbImpFitting::copyFrom(const ZkRxObject* other) {
     return Zkad::eOk;
 }
 
-bool TevbImpFitting::isFilingJoint(const ZkDbDwgFiler* filer) const {
-    const ZkDb::FilerType type = filer->filerType();
-    return type != ZkDb::kCopyFiler && type != ZkDb::kDeepCloneFiler;
-}
-
 template <class Self, class Io> Zkad::ErrorStatus TevbImpFitting::walkDwg(Self& self, Io& io) {
     ZkDbDwgFiler* filer = io.filer();
     Zkad::ErrorStatus es = Zkad::eOk;
@@ -618,28 +613,10 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpFitting::walkDwg(Self& 
         es = self.takeoffs_.dwgOutFields(filer);
     if (es != Zkad::eOk) return es;
 
-    if constexpr (!Io::isReading()) {
-        if (!self.isFilingJoint(filer)) {
-            // A copy is never joined to what the original is joined to.
-            io.flag(false);
-            io.hardPointer(ZkDbObjectId());
-            io.hardPointer(ZkDbObjectId());
-            io.uint32(0);
-            io.uint32(0);
-        } else {
-            io.flag(self.joined_);
-            io.hardPointer(self.firstJoined_);
-            io.hardPointer(self.secondJoined_);
-            io.uint32(self.firstIndex_);
-            io.uint32(self.secondIndex_);
-        }
-    } else {
-        io.flag(self.joined_);
-        io.hardPointer(self.firstJoined_);
-        io.hardPointer(self.secondJoined_);
-        io.uint32(self.firstIndex_);
-        io.uint32(self.secondIndex_);
-    }
+    if constexpr (Io::isReading())
+        tevDwgInJoin(io, self.joined_, self.firstJoined_, self.secondJoined_, self.firstIndex_, self.secondIndex_);
+    else
+        tevDwgOutJoin(io, self.joined_, self.firstJoined_, self.secondJoined_, self.firstIndex_, self.secondIndex_);
     io.flag(self.curveAligned_);
     io.hardPointer(self.defId_);
     io.real(self.insulation_);

@@ -109,3 +109,30 @@ tevDwgOutFiledGraphics(TevDwgWriter& io, const TevbImpBuildingServiceMember& own
     if (es != Zkad::eOk) return es;
     return io.status();
 }
+
+void tevDwgInJoin(TevDwgReader& io, bool& joined, ZkDbObjectId& first, ZkDbObjectId& second,
+                  uint32_t& firstIndex, uint32_t& secondIndex) {
+    io.flag(joined);
+    io.hardPointer(first);
+    io.hardPointer(second);
+    io.uint32(firstIndex);
+    io.uint32(secondIndex);
+}
+
+void tevDwgOutJoin(TevDwgWriter& io, bool joined, const ZkDbObjectId& first,
+                   const ZkDbObjectId& second, uint32_t firstIndex, uint32_t secondIndex) {
+    const ZkDb::FilerType type = io.filer()->filerType();
+    if (type == ZkDb::kCopyFiler || type == ZkDb::kDeepCloneFiler) {
+        io.flag(false);
+        io.hardPointer(ZkDbObjectId());
+        io.hardPointer(ZkDbObjectId());
+        io.uint32(0);
+        io.uint32(0);
+        return;
+    }
+    io.flag(joined);
+    io.hardPointer(first);
+    io.hardPointer(second);
+    io.uint32(firstIndex);
+    io.uint32(secondIndex);
+}

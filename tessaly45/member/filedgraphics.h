@@ -1,6 +1,7 @@
 #pragma once
-// The tail a drawn member files after its own fields: its bound block and, in a drawing file
-// saved with cached graphics, the haloed-line cells and the ids of the objects it depends on.
+// Filing shared by the drawn members (segments and fittings): the join to the objects at their
+// ends, and the tail filed after their own fields: the bound block and, in a drawing file saved
+// with cached graphics, the haloed-line cells and the ids of the objects the member depends on.
 
 #include "zk/errorstatus.h"
 
@@ -13,6 +14,7 @@ class TevCacheCell;
 class TevDwgReader;
 class TevDwgWriter;
 class TevbImpBuildingServiceMember;
+class ZkDbObjectId;
 class ZkGeBoundBlock3d;
 struct TevCacheKeyValue;
 struct TevObjectPath;
@@ -45,3 +47,11 @@ Zkad::ErrorStatus
 tevDwgOutFiledGraphics(TevDwgWriter& io, const TevbImpBuildingServiceMember& owner,
                        const TevFiledHaloedCells& filed, const ZkGeBoundBlock3d& boundBlock,
                        const TevCacheCell* cells, const TevDependentsMap& dependents);
+
+// The join of a member to the two objects at its ends: the flag, both ids and the connector
+// index at each. A copy or clone is never joined to what the original is joined to, so those
+// filers are given an unjoined member.
+void tevDwgInJoin(TevDwgReader& io, bool& joined, ZkDbObjectId& first, ZkDbObjectId& second,
+                  uint32_t& firstIndex, uint32_t& secondIndex);
+void tevDwgOutJoin(TevDwgWriter& io, bool joined, const ZkDbObjectId& first,
+                   const ZkDbObjectId& second, uint32_t firstIndex, uint32_t secondIndex);

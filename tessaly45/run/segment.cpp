@@ -2,6 +2,7 @@
 
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/settingsaccess.h"
+#include "tessaly45/geometry/curve.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/storage.h"
 #include "tessaly45/member/connectivity.h"
@@ -415,24 +416,8 @@ std::unique_ptr<ZkDbCurve> TevbImpSegment::getBoundCurveEntity() const {
     return tevMakeDatabaseCurve(curve.get());
 }
 
-namespace {
-
-// The layout geometry of a run: its world path and its two connectors.
-class SegmentLayoutGeometry : public TevLayoutGeometry {
-public:
-    explicit SegmentLayoutGeometry(std::unique_ptr<ZkGeCurve3d> curve) : curve_(std::move(curve)) {}
-    std::unique_ptr<ZkGeCurve3d> getCurve() const override {
-        return curve_ ? curve_->copy() : nullptr;
-    }
-
-private:
-    std::unique_ptr<ZkGeCurve3d> curve_;
-};
-
-} // namespace
-
 std::unique_ptr<TevLayoutGeometry> TevbImpSegment::getLayoutGeometry() const {
-    auto geometry = std::make_unique<SegmentLayoutGeometry>(getPathCurve());
+    auto geometry = std::make_unique<TevbPathLayoutGeometry>(getPathCurve(), nullptr);
     geometry->connectorIndices = {1, 2};
     geometry->connectorPoints = {getStartPoint(), getEndPoint()};
     return geometry;
@@ -867,11 +852,6 @@ Zkad::ErrorStatus TevbImpSegment::copyFrom(const ZkRxObject* other) {
     return Zkad::eOk;
 }
 
-bool TevbImpSegment::isFilingConnections(const ZkDbDwgFiler* filer) const {
-    const ZkDb::FilerType type = filer->filerType();
-    return type != ZkDb::kCopyFiler && type != ZkDb::kDeepCloneFiler;
-}
-
 template <class Self, class Io> Zkad::ErrorStatus TevbImpSegment::walkDwg(Self& self, Io& io) {
     ZkDbDwgFiler* filer = io.filer();
     Zkad::ErrorStatus es = Zkad::eOk;
@@ -892,28 +872,10 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpSegment::walkDwg(Self& 
         if (es != Zkad::eOk) return es;
     }
 
-    if constexpr (!Io::isReading()) {
-        if (!self.isFilingConnections(filer)) {
-            // A copy is never joined to what the original is joined to.
-            io.flag(false);
-            io.hardPointer(ZkDbObjectId());
-            io.hardPointer(ZkDbObjectId());
-            io.uint32(0);
-            io.uint32(0);
-        } else {
-            io.flag(self.connected_);
-            io.hardPointer(self.startConnected_);
-            io.hardPointer(self.endConnected_);
-            io.uint32(self.startIndex_);
-            io.uint32(self.endIndex_);
-        }
-    } else {
-        io.flag(self.connected_);
-        io.hardPointer(self.startConnected_);
-        io.hardPointer(self.endConnected_);
-        io.uint32(self.startIndex_);
-        io.uint32(self.endIndex_);
-    }
+    if constexpr (Io::isReading())
+        tevDwgInJoin(io, self.connected_, self.startConnected_, self.endConnected_, self.startIndex_, self.endIndex_);
+    else
+        tevDwgOutJoin(io, self.connected_, self.startConnected_, self.endConnected_, self.startIndex_, self.endIndex_);
     io.real(self.insulation_);
     io.real(self.lining_);
     io.hardPointer(self.startDef_);
