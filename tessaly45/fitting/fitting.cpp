@@ -7,6 +7,7 @@
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/storage.h"
 #include "tessaly45/graph/graph.h"
+#include "tessaly45/member/filedgraphics.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
@@ -603,14 +604,8 @@ Zkad::ErrorStatus TevbImpFitting::copyFrom(const ZkRxObject* other) {
     return Zkad::eOk;
 }
 
-bool TevbImpFitting::isFilingJoint(const ZkDbDwgFiler* filer) const {
-    const ZkDb::FilerType type = filer->filerType();
-    return type != ZkDb::kCopyFiler && type != ZkDb::kDeepCloneFiler;
-}
-
 template <class Self, class Io> Zkad::ErrorStatus TevbImpFitting::walkDwg(Self& self, Io& io) {
     ZkDbDwgFiler* filer = io.filer();
-    const bool fileFiler = filer->filerType() == ZkDb::kFileFiler;
     Zkad::ErrorStatus es = Zkad::eOk;
     if constexpr (Io::isReading())
         es = self.takeoffs_.dwgInFields(filer);
@@ -618,28 +613,10 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpFitting::walkDwg(Self& 
         es = self.takeoffs_.dwgOutFields(filer);
     if (es != Zkad::eOk) return es;
 
-    if constexpr (!Io::isReading()) {
-        if (!self.isFilingJoint(filer)) {
-            // A copy is never joined to what the original is joined to.
-            io.flag(false);
-            io.hardPointer(ZkDbObjectId());
-            io.hardPointer(ZkDbObjectId());
-            io.uint32(0);
-            io.uint32(0);
-        } else {
-            io.flag(self.joined_);
-            io.hardPointer(self.firstJoined_);
-            io.hardPointer(self.secondJoined_);
-            io.uint32(self.firstIndex_);
-            io.uint32(self.secondIndex_);
-        }
-    } else {
-        io.flag(self.joined_);
-        io.hardPointer(self.firstJoined_);
-        io.hardPointer(self.secondJoined_);
-        io.uint32(self.firstIndex_);
-        io.uint32(self.secondIndex_);
-    }
+    if constexpr (Io::isReading())
+        tevDwgInJoin(io, self.joined_, self.firstJoined_, self.secondJoined_, self.firstIndex_, self.secondIndex_);
+    else
+        tevDwgOutJoin(io, self.joined_, self.firstJoined_, self.secondJoined_, self.firstIndex_, self.secondIndex_);
     io.flag(self.curveAligned_);
     io.hardPointer(self.defId_);
     io.real(self.insulation_);
@@ -652,89 +629,18 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpFitting::walkDwg(Self& 
     io.vector3d(self.frameZ_);
     if (!io.ok() || !io.above(32)) return io.status();
 
-    if constexpr (Io::isReading()) {
-        ZkGePoint3d base;
-        ZkGeVector3d e1, e2, e3;
-        io.point3d(base);
-        io.vector3d(e1);
-        io.vector3d(e2);
-        io.vector3d(e3);
-        int32_t cached = 0;
-        io.int32(cached);
-        if (!io.ok()) return io.status();
-        self.boundBlock_.set(base, e1, e2, e3);
-        self.extentsStale_ = !fileFiler;
-        if (cached != 1 || !fileFiler) return io.status();
-        for (size_t k = 0; k < kFiledHaloedCells.size(); ++k) {
-            bool present = false;
-            io.boolean(present);
-            if (!io.ok()) return io.status();
-            if (!present) continue;
-            auto lines = std::make_unique<TevbStorageHaloedLines>();
-            es = tevDwgInEmbedded(filer, *lines);
-            if (es != Zkad::eOk) return es;
-            TevCacheCell& c = self.cells_[static_cast<size_t>(kFiledHaloedCells[k])];
-            TevCacheKey key;
-            key.values = {TevCacheKeyValue::of(static_cast<long long>(self.ownerId().handle())),
-                          TevCacheKeyValue::of(0.0),
-                          TevCacheKeyValue::of(static_cast<double>(kFiledHaloedCodes[k]))};
-            key.ownerClass = self.isA();
-            c.reset(key);
-            c.store(lines.release());
-            self.planCacheStale_ = false;
-            self.graphicsStale_ = false;
-        }
-        std::vector<ZkDbObjectId> ids;
-        es = tevDwgInIdList(filer, ids, TevIdKind::HardPointer);
-        if (es != Zkad::eOk) return es;
-        ZkDbDatabase* db = self.database() ? self.database() : zkdbWorkingDatabase();
-        if (db && db == zkdbWorkingDatabase()) {
-            if (!ids.empty()) {
-                std::vector<TevObjectPath> paths;
-                for (const ZkDbObjectId& id : ids)
-                    paths.emplace_back(id);
-                self.dependents_[TevObjectPath()] = std::move(paths);
-            }
-        } else {
-            // Graphics made for another drawing's view are not this drawing's.
-            for (int index : kFiledHaloedCells)
-                self.cells_[static_cast<size_t>(index)].invalidate();
-            self.planCacheStale_ = true;
-            self.graphicsStale_ = true;
-        }
-        if (!self.planCacheStale_ && !self.graphicsStale_) self.planCacheCounter_ = 0;
-    } else {
-        const ZkGeBoundBlock3d& b = self.boundBlock_;
-        io.point3d(b.getBasePoint());
-        io.vector3d(b.getDirection1());
-        io.vector3d(b.getDirection2());
-        io.vector3d(b.getDirection3());
-        ZkDbDatabase* db = self.database() ? self.database() : zkdbWorkingDatabase();
-        const bool cached = db && db == zkdbWorkingDatabase() && tevbGetSaveCachedGraphics(db);
-        io.int32(cached ? 1 : 0);
-        if (!cached || !fileFiler) return io.status();
-        for (int index : kFiledHaloedCells) {
-            const auto* lines =
-                TevbStorageHaloedLines::cast(self.cells_[static_cast<size_t>(index)].get());
-            io.boolean(lines != nullptr);
-            if (lines) {
-                es = tevDwgOutEmbedded(filer, *lines);
-                if (es != Zkad::eOk) return es;
-            }
-        }
-        std::vector<ZkDbObjectId> ids;
-        auto it = self.dependents_.find(TevObjectPath());
-        if (it != self.dependents_.end()) {
-            for (const TevObjectPath& p : it->second) {
-                if (p.hasContainers() || p.leaf.isNull()) continue;
-                ZkDbObjectPointer<ZkDbObject> obj(p.leaf, ZkDb::kForRead);
-                if (obj) ids.push_back(p.leaf);
-            }
-        }
-        es = tevDwgOutIdList(filer, ids, TevIdKind::HardPointer);
-        if (es != Zkad::eOk) return es;
-    }
-    return io.status();
+    const TevFiledHaloedCells filed{
+        kFiledHaloedCells.data(), kFiledHaloedCells.size(), [](size_t k) {
+            return TevCacheKeyValue::of(static_cast<double>(kFiledHaloedCodes[k]));
+        }};
+    if constexpr (Io::isReading())
+        return tevDwgInFiledGraphics(io, self, filed,
+                                     {self.boundBlock_, self.cells_.data(), self.extentsStale_,
+                                      self.planCacheStale_, self.graphicsStale_,
+                                      self.planCacheCounter_, self.dependents_});
+    else
+        return tevDwgOutFiledGraphics(io, self, filed, self.boundBlock_, self.cells_.data(),
+                                      self.dependents_);
 }
 
 Zkad::ErrorStatus TevbImpFitting::dwgInFields(ZkDbDwgFiler* filer) {

@@ -262,7 +262,6 @@ private:
     // The free ends of the takeoff chain (start of the last segment starting at a connection,
     // end of the last one ending at one; the origin when none does).
     void takeoffChainEnds(ZkGePoint3d& start, ZkGePoint3d& end) const;
-    bool isFilingJoint(const ZkDbDwgFiler* filer) const;
 
     ZkDbObjectId defId_;
     ZkDbObjectId firstJoined_;

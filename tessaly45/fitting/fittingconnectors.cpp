@@ -7,6 +7,7 @@
 #include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/fitting/fittingstyle.h"
+#include "tessaly45/geometry/curve.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tevbase/dict.h"
 #include "tevbase/layoutaccess.h"
@@ -328,24 +329,8 @@ std::unique_ptr<ZkDbCurve> TevbImpFitting::getSegmentCurve(int32_t index) const 
     return tevMakeDatabaseCurve(curve.get());
 }
 
-namespace {
-
-// The layout geometry of a fitting: its first segment's placed curve and its connectors.
-class FittingLayoutGeometry : public TevLayoutGeometry {
-public:
-    explicit FittingLayoutGeometry(std::unique_ptr<ZkGeCurve3d> curve) : curve_(std::move(curve)) {}
-    std::unique_ptr<ZkGeCurve3d> getCurve() const override {
-        return curve_ ? curve_->copy() : nullptr;
-    }
-
-private:
-    std::unique_ptr<ZkGeCurve3d> curve_;
-};
-
-} // namespace
-
 std::unique_ptr<TevLayoutGeometry> TevbImpFitting::getLayoutGeometry() const {
-    auto geometry = std::make_unique<FittingLayoutGeometry>(getPathCurve());
+    auto geometry = std::make_unique<TevbPathLayoutGeometry>(getPathCurve(), nullptr);
     std::vector<int32_t> numbers;
     if (getConnectorIndices(numbers) == Zkad::eOk) {
         for (int32_t n : numbers) {

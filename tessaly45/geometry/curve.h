@@ -85,7 +85,8 @@ std::string tevbFormatPoint(const ZkGePoint3d& point);
 // any other curve. The base library's conversion under the module's name.
 std::unique_ptr<ZkDbCurve> tevbMakeDatabaseCurve(const ZkGeCurve3d& curve);
 
-// The layout geometry of a path piece: its host line or arc, and the curve it was made from.
+// The layout geometry of a path piece or a member: its curve and, where one was made from it,
+// the host line or arc (null for a member).
 class TevbPathLayoutGeometry : public TevLayoutGeometry {
 public:
     TevbPathLayoutGeometry(std::unique_ptr<ZkGeCurve3d> curve, std::unique_ptr<ZkDbCurve> entity);
@@ -93,7 +94,7 @@ public:
 
     // A copy of the curve the entity was made from.
     std::unique_ptr<ZkGeCurve3d> getCurve() const override;
-    // The host line or arc; the caller may take it.
+    // The host line or arc, or null; the caller may take it.
     std::unique_ptr<ZkDbCurve>& entity() { return entity_; }
 
 private:

@@ -2,9 +2,11 @@
 
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/settingsaccess.h"
+#include "tessaly45/geometry/curve.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/storage.h"
 #include "tessaly45/member/connectivity.h"
+#include "tessaly45/member/filedgraphics.h"
 #include "tessaly45/graph/graph.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/run/runsupport.h"
@@ -43,7 +45,6 @@ constexpr double kSmall = 1e-8;
 // The key code of a filed haloed-line cell is its index less this.
 constexpr int kHaloedKeyOffset = 13;
 // The plan haloed-line cells (key codes 15 to 23).
-constexpr int kFirstHaloedCell = 28;
 constexpr int kLastHaloedCell = 36;
 // The cells kept while a drawing is being opened: they may have come from the file.
 constexpr int kLastOpenResetCell = 27;
@@ -415,24 +416,8 @@ std::unique_ptr<ZkDbCurve> TevbImpSegment::getBoundCurveEntity() const {
     return tevMakeDatabaseCurve(curve.get());
 }
 
-namespace {
-
-// The layout geometry of a run: its world path and its two connectors.
-class SegmentLayoutGeometry : public TevLayoutGeometry {
-public:
-    explicit SegmentLayoutGeometry(std::unique_ptr<ZkGeCurve3d> curve) : curve_(std::move(curve)) {}
-    std::unique_ptr<ZkGeCurve3d> getCurve() const override {
-        return curve_ ? curve_->copy() : nullptr;
-    }
-
-private:
-    std::unique_ptr<ZkGeCurve3d> curve_;
-};
-
-} // namespace
-
 std::unique_ptr<TevLayoutGeometry> TevbImpSegment::getLayoutGeometry() const {
-    auto geometry = std::make_unique<SegmentLayoutGeometry>(getPathCurve());
+    auto geometry = std::make_unique<TevbPathLayoutGeometry>(getPathCurve(), nullptr);
     geometry->connectorIndices = {1, 2};
     geometry->connectorPoints = {getStartPoint(), getEndPoint()};
     return geometry;
@@ -867,14 +852,8 @@ Zkad::ErrorStatus TevbImpSegment::copyFrom(const ZkRxObject* other) {
     return Zkad::eOk;
 }
 
-bool TevbImpSegment::isFilingConnections(const ZkDbDwgFiler* filer) const {
-    const ZkDb::FilerType type = filer->filerType();
-    return type != ZkDb::kCopyFiler && type != ZkDb::kDeepCloneFiler;
-}
-
 template <class Self, class Io> Zkad::ErrorStatus TevbImpSegment::walkDwg(Self& self, Io& io) {
     ZkDbDwgFiler* filer = io.filer();
-    const bool fileFiler = filer->filerType() == ZkDb::kFileFiler;
     Zkad::ErrorStatus es = Zkad::eOk;
     if constexpr (Io::isReading()) {
         bool present = false;
@@ -893,28 +872,10 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpSegment::walkDwg(Self& 
         if (es != Zkad::eOk) return es;
     }
 
-    if constexpr (!Io::isReading()) {
-        if (!self.isFilingConnections(filer)) {
-            // A copy is never joined to what the original is joined to.
-            io.flag(false);
-            io.hardPointer(ZkDbObjectId());
-            io.hardPointer(ZkDbObjectId());
-            io.uint32(0);
-            io.uint32(0);
-        } else {
-            io.flag(self.connected_);
-            io.hardPointer(self.startConnected_);
-            io.hardPointer(self.endConnected_);
-            io.uint32(self.startIndex_);
-            io.uint32(self.endIndex_);
-        }
-    } else {
-        io.flag(self.connected_);
-        io.hardPointer(self.startConnected_);
-        io.hardPointer(self.endConnected_);
-        io.uint32(self.startIndex_);
-        io.uint32(self.endIndex_);
-    }
+    if constexpr (Io::isReading())
+        tevDwgInJoin(io, self.connected_, self.startConnected_, self.endConnected_, self.startIndex_, self.endIndex_);
+    else
+        tevDwgOutJoin(io, self.connected_, self.startConnected_, self.endConnected_, self.startIndex_, self.endIndex_);
     io.real(self.insulation_);
     io.real(self.lining_);
     io.hardPointer(self.startDef_);
@@ -928,89 +889,22 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpSegment::walkDwg(Self& 
     io.flag(self.usesOwnProfile_);
     if (!io.ok()) return io.status();
 
+    const TevFiledHaloedCells filed{
+        kFiledHaloedCells.data(), kFiledHaloedCells.size(), [](size_t k) {
+            return TevCacheKeyValue::of(
+                static_cast<long long>(kFiledHaloedCells[k] - kHaloedKeyOffset));
+        }};
     if constexpr (Io::isReading()) {
         self.extentsStale_ = true;
         if (!io.above(32)) return io.status();
-        ZkGePoint3d base;
-        ZkGeVector3d e1, e2, e3;
-        io.point3d(base);
-        io.vector3d(e1);
-        io.vector3d(e2);
-        io.vector3d(e3);
-        int32_t cached = 0;
-        io.int32(cached);
-        if (!io.ok()) return io.status();
-        self.boundBlock_.set(base, e1, e2, e3);
-        self.extentsStale_ = !fileFiler;
-        if (cached != 1 || !fileFiler) return io.status();
-        for (int index : kFiledHaloedCells) {
-            bool present = false;
-            io.boolean(present);
-            if (!io.ok()) return io.status();
-            if (!present) continue;
-            auto lines = std::make_unique<TevbStorageHaloedLines>();
-            es = tevDwgInEmbedded(filer, *lines);
-            if (es != Zkad::eOk) return es;
-            TevCacheCell& c = self.cells_[static_cast<size_t>(index)];
-            TevCacheKey key;
-            key.values = {TevCacheKeyValue::of(static_cast<long long>(self.ownerId().handle())),
-                          TevCacheKeyValue::of(0.0),
-                          TevCacheKeyValue::of(static_cast<long long>(index - kHaloedKeyOffset))};
-            key.ownerClass = self.isA();
-            c.reset(key);
-            c.store(lines.release());
-            self.planGraphicsStored_ = false;
-            self.graphicsChanged_ = false;
-        }
-        std::vector<ZkDbObjectId> ids;
-        es = tevDwgInIdList(filer, ids, TevIdKind::HardPointer);
-        if (es != Zkad::eOk) return es;
-        ZkDbDatabase* db = self.database() ? self.database() : zkdbWorkingDatabase();
-        if (db && db == zkdbWorkingDatabase()) {
-            if (!ids.empty()) {
-                std::vector<TevObjectPath> paths;
-                for (const ZkDbObjectId& id : ids)
-                    paths.emplace_back(id);
-                self.dependents_[TevObjectPath()] = std::move(paths);
-            }
-        } else {
-            self.resetCells(kFirstHaloedCell, kLastHaloedCell);
-            self.planGraphicsStored_ = true;
-            self.graphicsChanged_ = true;
-        }
-        if (!self.planGraphicsStored_ && !self.graphicsChanged_) self.planCacheCount_ = 0;
+        return tevDwgInFiledGraphics(io, self, filed,
+                                     {self.boundBlock_, self.cells_.data(), self.extentsStale_,
+                                      self.planGraphicsStored_, self.graphicsChanged_,
+                                      self.planCacheCount_, self.dependents_});
     } else {
-        const ZkGeBoundBlock3d& b = self.boundBlock_;
-        io.point3d(b.getBasePoint());
-        io.vector3d(b.getDirection1());
-        io.vector3d(b.getDirection2());
-        io.vector3d(b.getDirection3());
-        ZkDbDatabase* db = self.database() ? self.database() : zkdbWorkingDatabase();
-        const bool cached = db && db == zkdbWorkingDatabase() && tevbGetSaveCachedGraphics(db);
-        io.int32(cached ? 1 : 0);
-        if (!cached || !fileFiler) return io.status();
-        for (int index : kFiledHaloedCells) {
-            const auto* lines =
-                TevbStorageHaloedLines::cast(self.cells_[static_cast<size_t>(index)].get());
-            io.boolean(lines != nullptr);
-            if (lines) {
-                es = tevDwgOutEmbedded(filer, *lines);
-                if (es != Zkad::eOk) return es;
-            }
-        }
-        std::vector<ZkDbObjectId> ids;
-        auto it = self.dependents_.find(TevObjectPath());
-        if (it != self.dependents_.end()) {
-            for (const TevObjectPath& p : it->second) {
-                if (p.hasContainers() || p.leaf.isNull()) continue;
-                ZkDbObjectPointer<ZkDbObject> obj(p.leaf, ZkDb::kForRead);
-                if (obj) ids.push_back(p.leaf);
-            }
-        }
-        es = tevDwgOutIdList(filer, ids, TevIdKind::HardPointer);
-        if (es != Zkad::eOk) return es;
+        return tevDwgOutFiledGraphics(io, self, filed, self.boundBlock_, self.cells_.data(),
+                                      self.dependents_);
     }
-    return io.status();
 }
 
 Zkad::ErrorStatus TevbImpSegment::dwgInFields(ZkDbDwgFiler* filer) {

@@ -306,7 +306,6 @@ private:
     static Zkad::ErrorStatus fittingDefExtent(const ZkDbObjectId& id, double& extentX);
     // What the definition takes up at connector c (0 when it does not open).
     double fittingLength(const ZkDbObjectId& id, int32_t connector) const;
-    bool isFilingConnections(const ZkDbDwgFiler* filer) const;
     void resetCells(int first, int last);
     // Where the connector of an end is: 0 with a point, 1 refused by the joined object, 2 no
     // point.
