@@ -479,7 +479,7 @@ TevbImpBuildingServiceMember::getObjectsConnectedAtIndex(int32_t connectorIndex,
 
 Zkad::ErrorStatus
 TevbImpBuildingServiceMember::getObjectsConnectedAtPoint(const ZkGePoint3d& point,
-                                                         std::vector<ZkDbObjectId>& ids) {
+                                                         std::vector<ZkDbObjectId>& ids) const {
     std::vector<int32_t> indices;
     getConnectorIndices(indices);
     Zkad::ErrorStatus es = Zkad::eOk;

@@ -27,6 +27,27 @@ TEST_F(GraphDrawingTest, TwoPipesDrawnEndToEndConnectBothWays) {
     EXPECT_TRUE(ids.empty());
 }
 
+// Asking what is connected at a point changes nothing: a member open for read answers it.
+TEST_F(GraphDrawingTest, ObjectsConnectedAtAPointAnswerOnAReadOpen) {
+    ZkDbObjectId a = addPipe(0, 10);
+    ZkDbObjectId b = addPipe(10, 20);
+    ZkDbObjectPointer<TevbDbBuildingServiceMember> pa(a, ZkDb::kForRead);
+    ASSERT_TRUE(pa);
+    const struct {
+        ZkGePoint3d point;
+        std::vector<ZkDbObjectId> expected;
+    } cases[] = {
+        {ZkGePoint3d(10, 0, 0), {b}}, // the shared end
+        {ZkGePoint3d(0, 0, 0), {}},   // a's free end
+        {ZkGePoint3d(5, 0, 0), {}},   // no connector there
+    };
+    for (const auto& c : cases) {
+        std::vector<ZkDbObjectId> ids;
+        EXPECT_EQ(pa->getObjectsConnectedAtPoint(c.point, ids), Zkad::eOk);
+        EXPECT_EQ(ids, c.expected) << c.point.x;
+    }
+}
+
 TEST_F(GraphDrawingTest, PipesApartOrWithoutRuleSetsStayUnjoined) {
     ZkDbObjectId a = addPipe(0, 10);
     ZkDbObjectId far = addPipe(13, 20);
