@@ -4,9 +4,11 @@
 #include "objects_support.h"
 #include "support/filing.h"
 #include "zelcor45/body/acisbody.h"
+#include "zelcor45/frame/services.h"
 #include "zelcor45/objects/arcs.h"
 #include "zelcor45/objects/bodyutils.h"
 #include "zelcor45/objects/geometry.h"
+#include "zelcor45/objects/graphmanager.h"
 #include "zelcor45/objects/limits.h"
 #include "zelcor45/objects/modifier.h"
 #include "zelcor45/objects/parameter.h"
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -512,4 +515,53 @@ TEST_F(Extrusions, ALineProjectedFromTheSilhouetteFollowsTheExtrusion) {
     openComplete();
     setDistance(s.width, 70.0, s.plane);
     EXPECT_NEAR(extentX(), 70.0, 1e-6) << "the line and its points follow the wider solid";
+}
+
+// In a drawing whose parametric state is set up before anything is drawn in it (as the host's
+// per-drawing set-up does), a profile and an extrusion made afterwards join the dependency
+// graph as they are appended: a line projected from the solid follows a changed dimension
+// without the graph being rebuilt.
+TEST_F(Extrusions, AProfileAndExtrusionMadeAfterSetUpAreFollowedWithoutARebuild) {
+    TevbDatabaseDataZelcor* state = data();
+    ASSERT_NE(state, nullptr);
+    ZelcorGraphManager* graph = state->graphManager();
+    ASSERT_NE(graph, nullptr);
+    Sketch s = addRectangle(drawing, 40.0, 25.0);
+    ZkDbObjectId e = addExtrusion(drawing, s.profile, 10.0);
+    EXPECT_TRUE(graph->hasNode(s.profile));
+    EXPECT_TRUE(graph->hasNode(e));
+    std::vector<ZkDbObjectId> dependents;
+    graph->collectDependents(s.profile, dependents);
+    EXPECT_NE(std::find(dependents.begin(), dependents.end(), e), dependents.end());
+
+    auto* side = new TevbDbColWorkPlane;
+    ZkGeMatrix3d front;
+    front.setCoordSystem(ZkGePoint3d(0, -50, 0), ZkGeVector3d::kXAxis, ZkGeVector3d::kZAxis,
+                         -ZkGeVector3d::kYAxis);
+    side->setMatrix(front);
+    ZkDbObjectId sidePlane = drawing.appendToModelSpace(side);
+    ZkDbObjectId line = drawing.appendToModelSpace(new TevbDbColLine2d);
+    ASSERT_EQ(tevbAssignToWorkPlane({line}, sidePlane), Zkad::eOk);
+    TevbSilhouette silhouette;
+    {
+        ZkDbObjectPointer<TevbDbColWorkPlane> p(sidePlane, ZkDb::kForRead);
+        ASSERT_EQ(tevbModifierSilhouette(e, p->plane(), silhouette, &front), Zkad::eOk);
+    }
+    int16_t topEdge = -1;
+    for (size_t i = 0; i < silhouette.lines.size(); ++i) {
+        const ZkGeCurve3d& c = *silhouette.lines[i];
+        const ZkGePoint3d a = c.evalPoint(c.interval().lowerBound());
+        const ZkGePoint3d b = c.evalPoint(c.interval().upperBound());
+        if (std::abs(a.y - 10.0) < 1e-6 && std::abs(b.y - 10.0) < 1e-6)
+            topEdge = static_cast<int16_t>(i);
+    }
+    ASSERT_GE(topEdge, 0);
+    {
+        ZkDbObjectPointer<TevbDbColLine2d> l(line, ZkDb::kForWrite);
+        ASSERT_EQ(l->setSource(e, topEdge), Zkad::eOk);
+    }
+    setDistance(s.width, 70.0, s.plane);
+    ZkDbObjectPointer<TevbDbColLine2d> l(line, ZkDb::kForRead);
+    const ZkGeLineSeg2d seg = l->segment();
+    EXPECT_NEAR(std::abs(seg.endPoint().x - seg.startPoint().x), 70.0, 1e-6);
 }
