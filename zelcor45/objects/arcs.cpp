@@ -300,20 +300,8 @@ void TevbImpColCircArc2d::addToSolver(DCM_dimension_system* system) {
 
 Zkad::ErrorStatus TevbImpColCircArc2d::projectSource(const ZkDbObjectId& sourceId, int16_t index,
                                                      ZkGeCircArc2d& projected) const {
-    if (sourceId.isNull()) return Zkad::eNullObjectId;
-    ZkGePlane plane;
-    ZkGeMatrix3d toWorld;
-    {
-        TevbDbColWorkPlane* wp = nullptr;
-        const Zkad::ErrorStatus es =
-            TevbDbColWorkPlane::openAndCast(wp, workPlaneId(), ZkDb::kForRead);
-        if (es != Zkad::eOk) return es;
-        plane = wp->plane();
-        toWorld = wp->matrix();
-        wp->close();
-    }
     TevbSilhouette silhouette;
-    const Zkad::ErrorStatus es = tevbModifierSilhouette(sourceId, plane, silhouette, &toWorld);
+    const Zkad::ErrorStatus es = sourceSilhouette(sourceId, silhouette);
     if (es != Zkad::eOk) return es;
     const auto& edges = fullCircle_ ? silhouette.circles : silhouette.arcs;
     if (edges.empty()) return Zkad::eNullObjectPointer;
@@ -378,15 +366,7 @@ Zkad::ErrorStatus TevbImpColCircArc2d::setSource(const ZkDbObjectId& id, int16_t
             point->close();
         }
     }
-    TevbImpColGeometry::setSource(id, index);
-    setProjected(true);
-    setFixed(true);
-    ZelcorSession* session = made.empty() || !db ? nullptr : tevbGetSession(db);
-    if (session) {
-        session->begin();
-        tevbAssignToWorkPlane(made, workPlaneId());
-        session->end();
-    }
+    takeSource(id, index, made);
     return es;
 }
 

@@ -103,6 +103,36 @@ Zkad::ErrorStatus TevbImpColGeometry::setSource(const ZkDbObjectId& id, int16_t 
     sourceIndex_ = index;
     return Zkad::eOk;
 }
+Zkad::ErrorStatus TevbImpColGeometry::sourceSilhouette(const ZkDbObjectId& sourceId,
+                                                      TevbSilhouette& silhouette) const {
+    if (sourceId.isNull()) return Zkad::eNullObjectId;
+    ZkGePlane plane;
+    ZkGeMatrix3d toWorld;
+    {
+        TevbDbColWorkPlane* wp = nullptr;
+        const Zkad::ErrorStatus es =
+            TevbDbColWorkPlane::openAndCast(wp, workPlaneId(), ZkDb::kForRead);
+        if (es != Zkad::eOk) return es;
+        plane = wp->plane();
+        toWorld = wp->matrix();
+        wp->close();
+    }
+    return tevbModifierSilhouette(sourceId, plane, silhouette, &toWorld);
+}
+
+void TevbImpColGeometry::takeSource(const ZkDbObjectId& id, int16_t index,
+                                    const std::vector<ZkDbObjectId>& made) {
+    TevbImpColGeometry::setSource(id, index);
+    setProjected(true);
+    setFixed(true);
+    if (made.empty()) return;
+    ZkDbObject* owner = tevImpDbObject(this);
+    ZelcorSession* session = owner && owner->database() ? tevbGetSession(owner->database()) : nullptr;
+    if (!session) return;
+    session->begin();
+    tevbAssignToWorkPlane(made, workPlaneId());
+    session->end();
+}
 int32_t TevbImpColGeometry::geometryType() const {
     return geometryType_;
 }
@@ -302,9 +332,7 @@ Zkad::ErrorStatus TevbImpColPoint2d::setSource(const ZkDbObjectId& id, int16_t i
     if (es != Zkad::eOk) return es;
     if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
     point_ = projected;
-    TevbImpColGeometry::setSource(id, index);
-    setProjected(true);
-    setFixed(true);
+    takeSource(id, index, {});
     return Zkad::eOk;
 }
 
@@ -447,20 +475,8 @@ void TevbImpColLine2d::addToSolver(DCM_dimension_system* system) {
 
 Zkad::ErrorStatus TevbImpColLine2d::projectSource(const ZkDbObjectId& sourceId, int16_t index,
                                                   ZkGeLineSeg2d& projected) const {
-    if (sourceId.isNull()) return Zkad::eNullObjectId;
-    ZkGePlane plane;
-    ZkGeMatrix3d toWorld;
-    {
-        TevbDbColWorkPlane* wp = nullptr;
-        const Zkad::ErrorStatus es =
-            TevbDbColWorkPlane::openAndCast(wp, workPlaneId(), ZkDb::kForRead);
-        if (es != Zkad::eOk) return es;
-        plane = wp->plane();
-        toWorld = wp->matrix();
-        wp->close();
-    }
     TevbSilhouette silhouette;
-    const Zkad::ErrorStatus es = tevbModifierSilhouette(sourceId, plane, silhouette, &toWorld);
+    const Zkad::ErrorStatus es = sourceSilhouette(sourceId, silhouette);
     if (es != Zkad::eOk) return es;
     if (silhouette.lines.empty()) return Zkad::eNullObjectPointer;
     if (index < 0 || static_cast<size_t>(index) >= silhouette.lines.size())
@@ -509,15 +525,7 @@ Zkad::ErrorStatus TevbImpColLine2d::setSource(const ZkDbObjectId& id, int16_t in
         point->setWorkPlaneId(workPlaneId());
         point->close();
     }
-    TevbImpColGeometry::setSource(id, index);
-    setProjected(true);
-    setFixed(true);
-    ZelcorSession* session = made.empty() || !db ? nullptr : tevbGetSession(db);
-    if (session) {
-        session->begin();
-        tevbAssignToWorkPlane(made, workPlaneId());
-        session->end();
-    }
+    takeSource(id, index, made);
     return es;
 }
 

@@ -14,6 +14,7 @@ constexpr Zkad::ErrorStatus kTevbProjectedStaysFixed = static_cast<Zkad::ErrorSt
 // A point projected from a point of its own work plane.
 constexpr Zkad::ErrorStatus kTevbSourceOnOwnPlane = static_cast<Zkad::ErrorStatus>(-33);
 struct DCM_dimension_system;
+struct TevbSilhouette;
 
 // The base of sketch geometry on a work plane: the solver's geometry type, the owning work
 // plane, the projection source and the fixed and projected flags. The solver node is kept in
@@ -45,6 +46,14 @@ protected:
     explicit TevbImpColGeometry(int32_t type) : geometryType_(type) {}
     // The node recorded for this object, and the kit's node added for it.
     void addNode(DCM_dimension_system* system);
+    // The silhouette of the solid modifier `sourceId` seen along this geometry's work plane, in
+    // the plane's coordinates: 16 for a null source, else the status of the plane's open or of
+    // the silhouette.
+    Zkad::ErrorStatus sourceSilhouette(const ZkDbObjectId& sourceId,
+                                       TevbSilhouette& silhouette) const;
+    // The projection is taken: records the source, makes the geometry projected and fixed, and
+    // puts the end points made for it on its work plane within a solve session.
+    void takeSource(const ZkDbObjectId& id, int16_t index, const std::vector<ZkDbObjectId>& made);
 
 private:
     int32_t geometryType_ = -1;
