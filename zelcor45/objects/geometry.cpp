@@ -104,7 +104,7 @@ Zkad::ErrorStatus TevbImpColGeometry::setSource(const ZkDbObjectId& id, int16_t 
     return Zkad::eOk;
 }
 Zkad::ErrorStatus TevbImpColGeometry::sourceSilhouette(const ZkDbObjectId& sourceId,
-                                                      TevbSilhouette& silhouette) const {
+                                                       TevbSilhouette& silhouette) const {
     if (sourceId.isNull()) return Zkad::eNullObjectId;
     ZkGePlane plane;
     ZkGeMatrix3d toWorld;
@@ -127,7 +127,8 @@ void TevbImpColGeometry::takeSource(const ZkDbObjectId& id, int16_t index,
     setFixed(true);
     if (made.empty()) return;
     ZkDbObject* owner = tevImpDbObject(this);
-    ZelcorSession* session = owner && owner->database() ? tevbGetSession(owner->database()) : nullptr;
+    ZelcorSession* session =
+        owner && owner->database() ? tevbGetSession(owner->database()) : nullptr;
     if (!session) return;
     session->begin();
     tevbAssignToWorkPlane(made, workPlaneId());
