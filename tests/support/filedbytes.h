@@ -89,8 +89,17 @@ struct Pin {
     uint64_t hash;
 };
 
+// Whether a class belongs to the host runtime ("Zk" names). The runtime enters its own database
+// classes in the class dictionary only when something first asks for them (a drawing read, an
+// entity made), so which of them are present depends on what ran before in the same process;
+// their stored form is the runtime's, not the module's. Those the module pins stay checked.
+inline bool isHostRuntimeClass(const std::string& name) {
+    return name.compare(0, 2, "Zk") == 0;
+}
+
 // Compares the hashes with the pinned ones; every pinned class must still be filed, and every
-// filed class must be pinned. The line to pin a new class is printed with the failure.
+// filed class of the module and its base libraries must be pinned. The line to pin a new class
+// is printed with the failure.
 template <size_t N>
 void expectPinned(const Pin (&pins)[N], const std::vector<std::string>& partialReaders = {}) {
     std::map<std::string, uint64_t> hashes = hashEveryFiledClass(partialReaders);
@@ -107,6 +116,7 @@ void expectPinned(const Pin (&pins)[N], const std::vector<std::string>& partialR
         hashes.erase(it);
     }
     for (const auto& [name, hash] : hashes) {
+        if (isHostRuntimeClass(name)) continue;
         char line[128];
         std::snprintf(line, sizeof line, "{\"%s\", 0x%016llxull},", name.c_str(),
                       static_cast<unsigned long long>(hash));

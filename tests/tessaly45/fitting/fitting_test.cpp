@@ -499,23 +499,37 @@ TEST(TevbImpFitting, FailingSolidBuilderLeavesTheCallersBodyEmpty) {
     const ZkDbObjectId id = addStyledFitting(d, style);
     ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForWrite);
     ASSERT_EQ(fitting->setShellThickness(0.5), Zkad::eOk);
-    // The kernel fails at each step of the build in turn (the first call empties the body
-    // given); every failure leaves the body empty and the caller's.
+    // The kernel fails at each call of the build in turn, the first one (which empties the body
+    // given) included; every failure leaves the body empty and the caller's, and a build that
+    // gets over a failed call gives the whole solid.
+    long long calls = 0;
+    double volume = 0.0;
+    {
+        TevbAcisBody body;
+        ASSERT_EQ(body.createBlock(ZkGePoint3d::kOrigin, ZkGeVector3d(1, 1, 1)), Zkad::eOk);
+        fitting->getImpForWrite()->invalidateCache();
+        const long long before = sk_call_count();
+        ASSERT_EQ(fitting->getSolid(&body), Zkad::eOk);
+        calls = sk_call_count() - before;
+        volume = body.getVolume();
+    }
+    ASSERT_GT(calls, 0);
     int failures = 0;
-    for (int n = 2; n < 200; ++n) {
+    for (long long n = 1; n <= calls; ++n) {
+        SCOPED_TRACE(n);
         auto* body = new TevbAcisBody;
         ASSERT_EQ(body->createBlock(ZkGePoint3d::kOrigin, ZkGeVector3d(1, 1, 1)), Zkad::eOk);
         fitting->getImpForWrite()->invalidateCache();
-        sk_fail_call(n, 337);
+        sk_fail_call(static_cast<int>(n), 337);
         const Zkad::ErrorStatus es = fitting->getSolid(body);
         sk_fail_next_call(0);
         sk_fail_call(0, 0);
         if (es == Zkad::eOk) {
-            delete body;
-            break;
+            EXPECT_NEAR(body->getVolume(), volume, 1e-6 * volume);
+        } else {
+            ++failures;
+            EXPECT_TRUE(body->isNull());
         }
-        ++failures;
-        EXPECT_TRUE(body->isNull()) << n;
         delete body;
     }
     EXPECT_GT(failures, 0);

@@ -79,16 +79,18 @@ Zkad::ErrorStatus recordingSecondCut(TevbAcisBody&, const ZkDbObject* owner, boo
     return Zkad::eOk;
 }
 
-// Installs the counting routines for one test and takes them away after it.
+// Installs the counting routines for one test and puts back what was installed before it
+// (the fitting family's routines when the module is loaded).
 class RunBodyTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        saved_ = tevbRunBodyRoutines();
         gCalls = Calls();
         const TevbRunBodyRoutines routines{&countingSweep, &recordingCut, &recordingSecondCut,
                                            nullptr, nullptr};
         tevbSetRunBodyRoutines(&routines);
     }
-    void TearDown() override { tevbSetRunBodyRoutines(nullptr); }
+    void TearDown() override { tevbSetRunBodyRoutines(&saved_); }
 
     // A run of model space from (0, 0, 0) to (10, 0, 0) with the profile, placed by location.
     ZkDbObjectId addRun(std::unique_ptr<TevProfile> profile,
@@ -101,6 +103,9 @@ protected:
     }
 
     TestDrawing drawing;
+
+private:
+    TevbRunBodyRoutines saved_{};
 };
 
 double volumeOf(const Facetmodeler::Body& body) {

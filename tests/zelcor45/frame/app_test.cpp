@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -63,10 +65,18 @@ TEST(ZelcorApp, StartsTheSolidModelerAndRegistersWithTheLinker) {
     EXPECT_TRUE(zkrxDynamicLinker()->isAppRegistered(app->appPackage()));
     int users = zkdbModelerUsers();
     EXPECT_GE(users, 1);
+    // The unload below takes the module's persistent ids away although the module stays loaded
+    // for the tests after this one; they are entered again as they were.
+    std::vector<std::pair<ZkRxClass*, int>> persistentIds;
+    for (size_t i = 0; i < kZelcorPersistentIdCount; ++i)
+        if (ZkRxClass* cls = classNamed(kZelcorPersistentIdClasses[i]))
+            if (int id = tevPersistentIdOf(cls); id >= 0) persistentIds.emplace_back(cls, id);
     EXPECT_EQ(app->initApp(), Zkad::eOk);
     EXPECT_EQ(zkdbModelerUsers(), users + 1);
     EXPECT_EQ(app->unloadApp(), Zkad::eOk);
     EXPECT_EQ(zkdbModelerUsers(), users);
+    for (const auto& [cls, id] : persistentIds)
+        if (tevPersistentIdOf(cls) < 0) tevRegisterPersistentId(cls, id);
 }
 
 TEST(ClassTable, RecordsTheBuiltClassesInTheModulesOrder) {
