@@ -7,7 +7,7 @@
 #include <vector>
 
 // The schedule-data library: applications register the classes that publish their objects'
-// properties (query classes), the classes of component specifications and the property-location
+// properties (query classes), the classes of component descriptions and the property-location
 // finders. Only registration is kept here; the schedules themselves live elsewhere.
 
 // Finds where an object's property definitions come from.
@@ -50,7 +50,7 @@ TevClassListRegistry* tevScheduleQueryRegistry();
 TevClassListRegistry* tevScheduleCompSpecRegistry();
 TevLocationFinderRegistry* tevScheduleLocationFinderRegistry();
 
-// Whether the registries of queries and component specifications exist. They do by default; a host
+// Whether the registries of queries and component descriptions exist. They do by default; a host
 // configuration without schedules (and the tests) switches them off.
 void tevSetScheduleRegistriesPresent(bool present);
 

@@ -3,7 +3,7 @@
 #include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/fitting/fitting.h"
 #include "tessaly45/fitting/fittingstyle.h"
-#include "tevscheduledata/compspec.h"
+#include "tevscheduledata/compdesc.h"
 
 #include <cstdint>
 #include <string>
@@ -13,7 +13,7 @@ class TevbPartStyleData;
 
 // The four fitting families (ducts, pipes, cable trays and conduits): a fitting entity and its
 // implementation, a style and its implementation, the style dictionary and the component
-// specification of each. They add no data to the fitting except the duct fitting's symbol flag
+// description of each. They add no data to the fitting except the duct fitting's symbol flag
 // and the cable tray fitting's pattern; what sets them apart is one row each of
 // fittingfamilies.def.
 //
@@ -230,7 +230,7 @@ class TevbDbConduitFittingStyle
 #undef TEVB_FITTING_STYLE_IMP_MEMBERS
 #undef TEVB_FITTING_STYLE_DB_MEMBERS
 
-// The style dictionaries and the component specifications.
+// The style dictionaries and the component descriptions.
 #define TEVB_FITTING_FAMILY(F, ...)                                                                \
     TEVB_DECLARE_DICT(TevbDict##F##FittingStyle);                                                  \
     class TevbCompSpec##F##Fitting : public TevCompSpecOf<TevbDb##F##Fitting> {                    \

@@ -3,14 +3,14 @@
 #include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/run/segment.h"
 #include "tessaly45/run/segmentstyle.h"
-#include "tevscheduledata/compspec.h"
+#include "tevscheduledata/compdesc.h"
 
 #include <cstdint>
 #include <string>
 
 // The four families of straight runs (ducts, pipes, cable trays and conduits): a database
 // entity and its implementation, a style and its implementation, the style dictionary and the
-// component specification of each. They add no data to the run and the run style except the
+// component description of each. They add no data to the run and the run style except the
 // cable tray's pattern; what sets them apart is one row each of runfamilies.def.
 //
 // Filing of each level: the version word only (the cable tray adds its pattern, see below).
@@ -243,7 +243,7 @@ class TevbDbConduitStyle
 #undef TEVB_RUN_STYLE_IMP_MEMBERS
 #undef TEVB_RUN_STYLE_DB_MEMBERS
 
-// The style dictionaries and the component specifications.
+// The style dictionaries and the component descriptions.
 #define TEVB_RUN_FAMILY(F, ...)                                                                    \
     TEVB_DECLARE_DICT(TevbDict##F##Style);                                                         \
     class TevbCompSpec##F : public TevCompSpecOf<TevbDb##F> {                                      \

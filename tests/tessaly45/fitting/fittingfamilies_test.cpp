@@ -33,7 +33,7 @@ bool listed(const char* const* names, size_t count, const std::string& name) {
 
 // The family table and the module's registration say the same of every family: the classes
 // with their parents, DXF names and proxy flags, the persistent ids, the style class, the
-// classification and the component specification.
+// classification and the component description.
 TEST(FittingFamilyRegistration, TableAndClassListAgree) {
     ASSERT_EQ(tevbFittingFamilyCount(), 4u);
     for (size_t i = 0; i < tevbFittingFamilyCount(); ++i) {

@@ -22,7 +22,7 @@ bool listed(const char* const* names, size_t count, const std::string& name) {
 
 // The family table and the module's registration say the same of every family: the classes
 // with their parents, DXF names and proxy flags, the persistent ids, the style class, the
-// classification and the component specification.
+// classification and the component description.
 TEST(RunFamilyRegistration, TableAndClassListAgree) {
     ASSERT_EQ(tevbRunFamilyCount(), 4u);
     for (size_t i = 0; i < tevbRunFamilyCount(); ++i) {
@@ -72,8 +72,8 @@ TEST(RunFamilyRegistration, TableAndClassListAgree) {
     }
 }
 
-// The component specification of a family stands for its runs.
-TEST(RunFamilyRegistration, ComponentSpecificationDescribesTheFamilysRuns) {
+// The component description of a family stands for its runs.
+TEST(RunFamilyRegistration, ComponentDescriptionNamesTheFamilysRuns) {
     TevbCompSpecPipe pipes;
     TevbDbPipe pipe;
     TevbDbDuct duct;

@@ -1,4 +1,4 @@
-#include "tevscheduledata/compspec.h"
+#include "tevscheduledata/compdesc.h"
 
 ZK_RX_DEFINE_MEMBERS(TevCompSpec, ZkRxObject)
 
