@@ -1,3 +1,4 @@
+#include "class_order.h"
 #include "zelcor45/frame/app.h"
 
 #include "loaded_module.h"
@@ -101,91 +102,18 @@ TEST(ClassTable, RecordsTheBuiltClassesInTheModulesOrder) {
             {"TevbDbColParameter", 13098},      {"TevbDbColConEqualDistance", 13059},
             {"TevbDbColConMidpoint", 13061},    {"TevbDbColConSymmetric", 13067},
             {"TevbDbColConTangent", 13068},     {"TevbDbColDimAngle", 13069},
-            {"TevbDictColParameters", 13099},
-            {"TevbDbColCircArc2d", 13056},
-            {"TevbDbColDimDiameter", 13070},
-            {"TevbDbColDimMajorRadius", 13074},
-            {"TevbDbColDimMinorRadius", 13075},
-            {"TevbDbColDimRadius", 13076},
-            {"TevbDbColEllipArc2d", 13077},
-            {"TevbDbColProfile", 13094},
-            {"TevbDbColModExtrusion", 13087},
-            {"TevbDbColModifier", 13084}};
+            {"TevbDictColParameters", 13099},   {"TevbDbColCircArc2d", 13056},
+            {"TevbDbColDimDiameter", 13070},    {"TevbDbColDimMajorRadius", 13074},
+            {"TevbDbColDimMinorRadius", 13075}, {"TevbDbColDimRadius", 13076},
+            {"TevbDbColEllipArc2d", 13077},     {"TevbDbColProfile", 13094},
+            {"TevbDbColModExtrusion", 13087},   {"TevbDbColModifier", 13084}};
         auto known = kStringIds.find(cls->name());
         const int stringId = known == kStringIds.end() ? -1 : known->second;
         EXPECT_EQ(r->info().stringId1, stringId) << cls->name();
         EXPECT_EQ(r->info().stringId2, -1) << cls->name();
         EXPECT_EQ(r->createClass(), cls) << "creating an existing class answers it";
     }
-    // The database classes in the byte order of their names, the variables object, then the
-    // implementation classes in the same order.
-    EXPECT_EQ(names, (std::vector<std::string>{"ZelcorAcisBody",
-                                               "ZelcorApp",
-                                               "ZelcorEventReactor",
-                                               "ZelcorServices",
-                                               "TevbDatabaseDataZelcor",
-                                               "TevbDbColCircArc2d",
-                                               "TevbDbColConCoincident",
-                                               "TevbDbColConConcentric",
-                                               "TevbDbColConEqualDistance",
-                                               "TevbDbColConEqualRadius",
-                                               "TevbDbColConMidpoint",
-                                               "TevbDbColConNormal",
-                                               "TevbDbColConParallel",
-                                               "TevbDbColConPerpendicular",
-                                               "TevbDbColConSymmetric",
-                                               "TevbDbColConTangent",
-                                               "TevbDbColConstraint",
-                                               "TevbDbColDimAngle",
-                                               "TevbDbColDimDiameter",
-                                               "TevbDbColDimDistance",
-                                               "TevbDbColDimMajorRadius",
-                                               "TevbDbColDimMinorRadius",
-                                               "TevbDbColDimRadius",
-                                               "TevbDbColDimension",
-                                               "TevbDbColEllipArc2d",
-                                               "TevbDbColGeometry",
-                                               "TevbDbColLine2d",
-                                               "TevbDbColModExtrusion",
-                                               "TevbDbColModifier",
-                                               "TevbDbColObject",
-                                               "TevbDbColParameter",
-                                               "TevbDbColPoint2d",
-                                               "TevbDbColProfile",
-                                               "TevbDbColWorkPlane",
-                                               "TevbDbColWorkPlaneLimit",
-                                               "TevbDbVarsZelcor",
-                                               "TevbDictColParameters",
-                                               "TevbImpColCircArc2d",
-                                               "TevbImpColConCoincident",
-                                               "TevbImpColConConcentric",
-                                               "TevbImpColConEqualDistance",
-                                               "TevbImpColConEqualRadius",
-                                               "TevbImpColConMidpoint",
-                                               "TevbImpColConNormal",
-                                               "TevbImpColConParallel",
-                                               "TevbImpColConPerpendicular",
-                                               "TevbImpColConSymmetric",
-                                               "TevbImpColConTangent",
-                                               "TevbImpColConstraint",
-                                               "TevbImpColDimAngle",
-                                               "TevbImpColDimDiameter",
-                                               "TevbImpColDimDistance",
-                                               "TevbImpColDimMajorRadius",
-                                               "TevbImpColDimMinorRadius",
-                                               "TevbImpColDimRadius",
-                                               "TevbImpColDimension",
-                                               "TevbImpColEllipArc2d",
-                                               "TevbImpColGeometry",
-                                               "TevbImpColLine2d",
-                                               "TevbImpColModExtrusion",
-                                               "TevbImpColModifier",
-                                               "TevbImpColObject",
-                                               "TevbImpColParameter",
-                                               "TevbImpColPoint2d",
-                                               "TevbImpColProfile",
-                                               "TevbImpColWorkPlane",
-                                               "TevbImpColWorkPlaneLimit"}));
+    EXPECT_EQ(names, zelcorClassOrder());
     struct Case {
         const char* name;
         const char* parent;
