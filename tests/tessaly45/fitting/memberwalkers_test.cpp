@@ -17,6 +17,7 @@
 #include "tevdisplay/drawcontext.h"
 #include "tevmodeler/body.h"
 #include "zk/db/database.h"
+#include "zk/db/blockreference.h"
 #include "zk/db/symboltable.h"
 #include "zk/ge/boundblock.h"
 #include "zk/ge/line3d.h"
@@ -314,7 +315,7 @@ TEST(DependentCuts, AFittingsSolidLosesTheRunsCrossingIt) {
 // Runs whose bodies meet show their common part through the context; runs apart show none.
 class InterferenceSearchTest : public GraphDrawingTest {
 protected:
-    ZkDbObjectId run(const ZkGePoint3d& from, double angle) {
+    ZkDbObjectId run(const ZkGePoint3d& from, double angle, ZkDbObjectId block = ZkDbObjectId()) {
         auto profile = std::make_unique<TevProfile>();
         EXPECT_EQ(profile->makeRectangle(2, 2), Zkad::eOk);
         auto* r = new TevbDbSegment;
@@ -322,18 +323,21 @@ protected:
         EXPECT_EQ(imp->setStartProfile(std::move(profile)), Zkad::eOk);
         imp->setLocation(from);
         imp->setRotation(angle);
-        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(block.isNull() ? db->modelSpaceId() : block,
+                                                      ZkDb::kForWrite);
         ZkDbObjectId id;
         EXPECT_EQ(space->appendZkDbEntity(id, r), Zkad::eOk);
         r->close();
         return id;
     }
     // What highlighting the object draws: its status and the primitives drawn.
-    std::pair<Zkad::ErrorStatus, size_t> highlight(const ZkDbObjectId& id, bool reduced = false) {
+    std::pair<Zkad::ErrorStatus, size_t> highlight(const ZkDbObjectId& id, bool reduced = false,
+                                                   const ZkGeMatrix3d& through = ZkGeMatrix3d()) {
         services->processMemberUpdates(db.get(), 0);
         ZkGiRecorder recorder;
         TevDrawContext context(&recorder, db.get(), ZkGeVector3d::kZAxis);
         context.setReducedDetail(reduced);
+        context.pushModelTransform(through);
         ZkDbObjectPointer<ZkDbObject> object(id, ZkDb::kForRead);
         const Zkad::ErrorStatus es = tevbHighlightInterferences(object.object(), &context, nullptr);
         return {es, recorder.primitives().size()};
@@ -390,6 +394,36 @@ TEST(UniteMemberBodies, Type3TakesInsulationOrThePlainBodyCarriedByTheTransform)
     EXPECT_NEAR(high.z, 6.0, 1e-6);
     Facetmodeler::Body none;
     EXPECT_EQ(tevbUniteMemberBodies(none, 7, {bare}, {}, d.get()), Zkad::eInvalidInput);
+}
+
+// A run drawn through a block reference finds its own path there and does not meet itself; a
+// run of model space crossing the reference's copy of it is found.
+TEST_F(InterferenceSearchTest, ARunInsideABlockReferenceMeetsOthersButNotItself) {
+    ZkDbObjectId blockId;
+    {
+        ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForWrite);
+        auto* block = new ZkDbBlockTableRecord;
+        block->setName("PLACED");
+        ASSERT_EQ(table->add(blockId, block), Zkad::eOk);
+        block->close();
+    }
+    data()->getMessageObject()->setGraphTracking(false);
+    const ZkDbObjectId nested = run({0, 0, 0}, 0.0, blockId);
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        auto* ref = new ZkDbBlockReference(ZkGePoint3d(0, 50, 0), blockId);
+        ZkDbObjectId reference;
+        ASSERT_EQ(space->appendZkDbEntity(reference, ref), Zkad::eOk);
+        ref->close();
+    }
+    const ZkGeMatrix3d through = ZkGeMatrix3d::translation({0, 50, 0});
+    auto [status, drawn] = highlight(nested, false, through);
+    EXPECT_EQ(status, Zkad::eOk);
+    EXPECT_EQ(drawn, 0u);
+    run({5, 45, 0}, M_PI / 2);
+    std::tie(status, drawn) = highlight(nested, false, through);
+    EXPECT_EQ(status, Zkad::eOk);
+    EXPECT_GT(drawn, 0u);
 }
 
 } // namespace
