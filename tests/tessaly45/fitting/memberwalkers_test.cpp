@@ -28,6 +28,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -83,6 +84,21 @@ ZkDbObjectId addFitting(TestDrawing& d, const ZkDbObjectId& def, const ZkGePoint
     imp->setLocation(at);
     imp->setRotation(angle);
     return d.appendToModelSpace(fitting);
+}
+
+// A fitting of a style (which its bodies need) on the definition.
+ZkDbObjectId addStyledFitting(TestDrawing& d, const ZkDbObjectId& def, const ZkGePoint3d& at) {
+    static int count = 0;
+    const ZkDbObjectId style =
+        d.addToNamedObjects("Style" + std::to_string(++count), new TevbDbFittingStyle);
+    {
+        ZkDbObjectPointer<TevbDbFittingDef> definition(def, ZkDb::kForWrite);
+        EXPECT_EQ(definition->setFittingStyleId(style), Zkad::eOk);
+    }
+    const ZkDbObjectId fitting = addFitting(d, def, at);
+    ZkDbObjectPointer<TevbDbFitting> f(fitting, ZkDb::kForWrite);
+    EXPECT_EQ(f->setStyleId(style), Zkad::eOk);
+    return fitting;
 }
 
 TevDependencyService& dependencies(TestDrawing& d) {
@@ -283,16 +299,7 @@ TEST(DependentCuts, ATakeoffFittingIsCutUnlessTheRunEndsAtIt) {
 TEST(DependentCuts, AFittingsSolidLosesTheRunsCrossingIt) {
     TestDrawing d;
     const ZkDbObjectId def = addDefinition(d, "Body");
-    const ZkDbObjectId style = d.addToNamedObjects("Style", new TevbDbFittingStyle);
-    {
-        ZkDbObjectPointer<TevbDbFittingDef> definition(def, ZkDb::kForWrite);
-        ASSERT_EQ(definition->setFittingStyleId(style), Zkad::eOk);
-    }
-    const ZkDbObjectId fitting = addFitting(d, def, {0, 0, 0});
-    {
-        ZkDbObjectPointer<TevbDbFitting> f(fitting, ZkDb::kForWrite);
-        ASSERT_EQ(f->setStyleId(style), Zkad::eOk);
-    }
+    const ZkDbObjectId fitting = addStyledFitting(d, def, {0, 0, 0});
     // 1 x 1 runs across the fitting's 2 x 2 body along y at x = -3 and x = -1.
     const ZkDbObjectId crossing = addRun(d, {-3, -5, 0}, M_PI / 2, 1);
     const ZkDbObjectId ending = addRun(d, {-1, -5, 0}, M_PI / 2, 1);
@@ -394,6 +401,15 @@ TEST(UniteMemberBodies, Type3TakesInsulationOrThePlainBodyCarriedByTheTransform)
     EXPECT_NEAR(high.z, 6.0, 1e-6);
     Facetmodeler::Body none;
     EXPECT_EQ(tevbUniteMemberBodies(none, 7, {bare}, {}, d.get()), Zkad::eInvalidInput);
+
+    // A fitting gives its facet bodies by type too; without insulation type 3 is its plain body.
+    const ZkDbObjectId fitting = addStyledFitting(d, addDefinition(d, "Part"), {0, 40, 0});
+    for (const int type : {0, 3}) {
+        SCOPED_TRACE(type);
+        Facetmodeler::Body part;
+        ASSERT_EQ(tevbUniteMemberBodies(part, type, {fitting}, {}, d.get()), Zkad::eOk);
+        EXPECT_NEAR(part.volume(), 20.0, 1e-6);
+    }
 }
 
 // A run drawn through a block reference finds its own path there and does not meet itself; a
