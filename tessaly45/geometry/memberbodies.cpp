@@ -334,7 +334,10 @@ Zkad::ErrorStatus tevbHighlightInterferences(const ZkDbObject* object, TevDrawCo
         if (placed ? (hasOwnPath ? path == ownPath : path.leaf == self) : path.leaf == self)
             continue;
         ZkDbObjectPointer<ZkDbObject> other(path.leaf, ZkDb::kForRead);
-        if (!other) continue;
+        // Only members and solids have a body to meet the object's.
+        if (!other ||
+            (!tevbMemberBodyCallsFor(*other.object()) && !ZkDb3dSolid::cast(other.object())))
+            continue;
         ZkGeBoundBlock3d otherBox;
         if (tevbInterferenceExtents(*other.object(), otherBox) != Zkad::eOk) continue;
         const ZkGeMatrix3d m = transformOf(path);

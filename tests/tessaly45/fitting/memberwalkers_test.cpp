@@ -358,6 +358,8 @@ TEST_F(InterferenceSearchTest, OverlappingRunsAreDrawnAndRunsApartAreNot) {
     auto [status, drawn] = highlight(a);
     EXPECT_EQ(status, Zkad::eOk);
     EXPECT_GT(drawn, 0u);
+    // A member of no family with a body (a bare member) on the run apart meets nothing.
+    addMember({ZkGePoint3d(2, 20, 0), ZkGePoint3d(4, 20, 0)});
     std::tie(status, drawn) = highlight(apart);
     EXPECT_EQ(status, Zkad::eOk);
     EXPECT_EQ(drawn, 0u);
