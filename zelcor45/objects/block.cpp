@@ -216,9 +216,8 @@ void TevbImpColBlock::recompute() {
         plane->matrix().getCoordSystem(t.origin, t.u, t.v, z);
         plane->close();
     }
-    const ZkGeMatrix3d m =
-        ZkGeMatrix3d::alignCoordSys(r.origin, r.u.normal(), r.v.normal(), rn, t.origin,
-                                    t.u.normal(), t.v.normal(), t.normal());
+    const ZkGeMatrix3d m = ZkGeMatrix3d::alignCoordSys(
+        r.origin, r.u.normal(), r.v.normal(), rn, t.origin, t.u.normal(), t.v.normal(), t.normal());
     ZkDbBlockTableRecord* record = nullptr;
     if (zkdbOpenObject(record, blockId_, ZkDb::kForWrite) != Zkad::eOk) return;
     for (const ZkDbObjectId& id : record->entityIds()) {

@@ -120,7 +120,8 @@ std::unique_ptr<ZelcorAcisBody> tevbBuildEndCutBody(const ZkGeLineSeg3d* segment
     // outwards first, so an end given with its normal along the run is cut as well.
     if (cutStart) {
         const ZkGeLineSeg3d path(segment->startPoint(), to);
-        const ZkGeVector3d out = direction.dotProduct(startNormal) > 0.0 ? -startNormal : startNormal;
+        const ZkGeVector3d out =
+            direction.dotProduct(startNormal) > 0.0 ? -startNormal : startNormal;
         if (body->cutEndAtCurveEnd(&path, profile, out, false) != Zkad::eOk) return nullptr;
     }
     if (cutEnd) {

@@ -63,8 +63,7 @@ Zkad::ErrorStatus TevbImpColConnector::registerDependencies(std::vector<ZkDbObje
     if (!modifierId_.isNull()) ids.push_back(modifierId_);
     return TevbImpColObject::registerDependencies(ids);
 }
-template <class Self, class Io>
-Zkad::ErrorStatus TevbImpColConnector::walkDwg(Self& self, Io& io) {
+template <class Self, class Io> Zkad::ErrorStatus TevbImpColConnector::walkDwg(Self& self, Io& io) {
     io.hardPointer(self.modifierId_);
     io.int16As(self.connectionEnd_);
     io.int16As(self.value1_);
@@ -132,8 +131,7 @@ ZkDbObjectId TevbImpColConnector::profileId() const {
 
 std::unique_ptr<ZkGeLineSeg3d> TevbImpColConnector::axisSegment() const {
     TevbDbColModifier* m = nullptr;
-    if (TevbDbColModifier::openAndCast(m, modifierId_, ZkDb::kForRead) != Zkad::eOk)
-        return nullptr;
+    if (TevbDbColModifier::openAndCast(m, modifierId_, ZkDb::kForRead) != Zkad::eOk) return nullptr;
     std::unique_ptr<ZkGeLineSeg3d> axis;
     if (const auto* extrusion = TevbDbColModExtrusion::cast(m)) {
         axis = extrusion->extrusionAxis();
@@ -171,8 +169,7 @@ Zkad::ErrorStatus TevbImpColConnector::setConnectionEnd(int32_t end) {
 }
 int32_t TevbImpColConnector::profileShapeKind() const {
     TevbDbColProfile* profile = nullptr;
-    if (TevbDbColProfile::openAndCast(profile, profileId(), ZkDb::kForRead) != Zkad::eOk)
-        return -2;
+    if (TevbDbColProfile::openAndCast(profile, profileId(), ZkDb::kForRead) != Zkad::eOk) return -2;
     const int32_t kind = profile->shapeKind();
     profile->close();
     return kind;

@@ -16,7 +16,9 @@ struct TevbFaceFrame {
     ZkGeVector3d u, v;
     ZkGeVector3d normal() const { return u.crossProduct(v).normal(); }
     // The corners origin, origin + u, origin + u + v, origin + v.
-    std::vector<ZkGePoint3d> corners() const { return {origin, origin + u, origin + u + v, origin + v}; }
+    std::vector<ZkGePoint3d> corners() const {
+        return {origin, origin + u, origin + u + v, origin + v};
+    }
 };
 
 // The faces of a box given by its corners in the order of tevbAppendBoxCorners: one face for

@@ -72,8 +72,7 @@ Zkad::ErrorStatus TevbImpColLayoutData::copyFrom(const ZkRxObject* other) {
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus
-TevbImpColLayoutData::registerDependencies(std::vector<ZkDbObjectId>& ids) const {
+Zkad::ErrorStatus TevbImpColLayoutData::registerDependencies(std::vector<ZkDbObjectId>& ids) const {
     for (size_t i = 0; i < kAnchor; ++i)
         if (!ids_[i].isNull()) ids.push_back(ids_[i]);
     return Zkad::eOk;

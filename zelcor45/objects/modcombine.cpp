@@ -261,7 +261,8 @@ std::unique_ptr<ZelcorAcisBody> TevbImpColModSubtract::body() const {
     if (!result) return nullptr;
     const size_t count = children_.size();
     for (size_t i = 0; i < count; ++i)
-        if (std::unique_ptr<ZelcorAcisBody> b = operandBody(children_[i])) result->subtract(b.get());
+        if (std::unique_ptr<ZelcorAcisBody> b = operandBody(children_[i]))
+            result->subtract(b.get());
     return result;
 }
 
@@ -335,8 +336,7 @@ Zkad::ErrorStatus TevbImpColModGroup::registerDependencies(std::vector<ZkDbObjec
 }
 // The children, then an integer list kept for older readers: always written empty, read and
 // dropped.
-template <class Self, class Io>
-Zkad::ErrorStatus TevbImpColModGroup::walkDwg(Self& self, Io& io) {
+template <class Self, class Io> Zkad::ErrorStatus TevbImpColModGroup::walkDwg(Self& self, Io& io) {
     io.idList(self.children_, TevIdKind::HardPointer);
     std::vector<int32_t> unused;
     io.int32List(unused);

@@ -211,8 +211,7 @@ Zkad::ErrorStatus TevbDbColModCutPlane::subErase(bool erasing) {
     const Zkad::ErrorStatus es = TevDbShell::subErase(erasing);
     if (es != Zkad::eOk) return es;
     if (TevbImpColModCutPlane* imp = getImpForWrite())
-        imp->setChildVisibility(imp->cutModifierId(),
-                                erasing ? ZkDb::kVisible : ZkDb::kInvisible);
+        imp->setChildVisibility(imp->cutModifierId(), erasing ? ZkDb::kVisible : ZkDb::kInvisible);
     return Zkad::eOk;
 }
 

@@ -81,8 +81,8 @@ private:
     ZkDbObjectId extrusionId_;
 };
 
-class TevbDbColDimLength : public TevDbShell<TevbDbColDimLength, TevbDbColModelDimension,
-                                             TevbImpColDimLength, 33> {
+class TevbDbColDimLength
+    : public TevDbShell<TevbDbColDimLength, TevbDbColModelDimension, TevbImpColDimLength, 33> {
     TEV_RX_DECLARE_MEMBERS(TevbDbColDimLength);
 
 public:

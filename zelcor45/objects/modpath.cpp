@@ -22,10 +22,8 @@
 
 TEV_RX_DEFINE_FILED(TevbImpColModPath, TevbImpColModifier, &TevbImpColModPath::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbColModPath, TevbDbColModifier, &TevbDbColModPath::create)
-TEV_RX_DEFINE_FILED(TevbImpColModTransition, TevbImpColModifier,
-                    &TevbImpColModTransition::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbColModTransition, TevbDbColModifier,
-                         &TevbDbColModTransition::create)
+TEV_RX_DEFINE_FILED(TevbImpColModTransition, TevbImpColModifier, &TevbImpColModTransition::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbColModTransition, TevbDbColModifier, &TevbDbColModTransition::create)
 
 namespace {
 
@@ -106,8 +104,7 @@ ZkDbDatabase* databaseOfProfile(const ZkDbObjectId& id) {
 
 } // namespace
 
-Zkad::ErrorStatus tevbAppendAlignedBoxCorners(ZelcorAcisBody* body,
-                                              const ZkGeVector3d& direction,
+Zkad::ErrorStatus tevbAppendAlignedBoxCorners(ZelcorAcisBody* body, const ZkGeVector3d& direction,
                                               std::vector<ZkGePoint3d>& points) {
     if (!body || body->isNull()) return Zkad::eNullObjectPointer;
     const ZkGeMatrix3d toPlane = ZkGeMatrix3d::worldToPlane(direction);
@@ -201,8 +198,7 @@ std::unique_ptr<ZkGeCurve3d> TevbImpColModPath::axisCurve() const {
     return curve;
 }
 
-Zkad::ErrorStatus
-TevbImpColModPath::pathSegments(std::vector<ZkGeLineSeg3d*>& segments) const {
+Zkad::ErrorStatus TevbImpColModPath::pathSegments(std::vector<ZkGeLineSeg3d*>& segments) const {
     std::unique_ptr<ZkGeCurve3d> curve = axisCurve();
     if (!curve || curve->type() != ZkGe::kCircArc3d || segmentCount_ <= 1)
         return Zkad::eInvalidInput;

@@ -84,6 +84,5 @@ public:
 // The corners of the body's box taken in the frame whose z runs along `direction`, mapped back
 // to world coordinates and appended: the box's status, 15 without a body. The body is left
 // turned into that frame.
-Zkad::ErrorStatus tevbAppendAlignedBoxCorners(ZelcorAcisBody* body,
-                                              const ZkGeVector3d& direction,
+Zkad::ErrorStatus tevbAppendAlignedBoxCorners(ZelcorAcisBody* body, const ZkGeVector3d& direction,
                                               std::vector<ZkGePoint3d>& points);

@@ -371,7 +371,8 @@ void TevbImpColParameter::pushToTarget() const {
             dim->setValue(isAngleType(type_) ? tevDegreesToRadians(value_) : value_);
             dim->setParameterId(idOf(this));
             planeId = dim->workPlaneId();
-        } else if (TevbDbColModelDimension* model = TevbDbColModelDimension::cast(target.object())) {
+        } else if (TevbDbColModelDimension* model =
+                       TevbDbColModelDimension::cast(target.object())) {
             // Model dimensions take the value as it is, angles included.
             model->setParameterName(name_);
             model->setValue(value_);

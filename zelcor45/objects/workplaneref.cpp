@@ -8,8 +8,7 @@
 #include <cmath>
 
 TEV_RX_DEFINE_FILED(TevbImpColWorkPlaneRef, TevbImpColWorkPlane, &TevbImpColWorkPlaneRef::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbColWorkPlaneRef, TevbDbColWorkPlane,
-                         &TevbDbColWorkPlaneRef::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbColWorkPlaneRef, TevbDbColWorkPlane, &TevbDbColWorkPlaneRef::create)
 
 namespace {
 
@@ -170,8 +169,8 @@ Zkad::ErrorStatus TevbImpColWorkPlaneRef::placeOnModifierFace() {
     for (const ZkGePoint3d& c : corners)
         if (c.distanceTo(r.origin) < k.distanceTo(r.origin)) k = c;
 
-    const ZkGeMatrix3d m = ZkGeMatrix3d::alignCoordSys(k, f.u.normal(), f.v.normal(), f.normal(),
-                                                       k, r.x, r.y, r.z);
+    const ZkGeMatrix3d m =
+        ZkGeMatrix3d::alignCoordSys(k, f.u.normal(), f.v.normal(), f.normal(), k, r.x, r.y, r.z);
     // A face turned by a quarter against the reference axes takes its edge lengths with it.
     const double lu = f.u.length(), lv = f.v.length();
     ZkGeVector3d fu = f.u, fv = f.v;

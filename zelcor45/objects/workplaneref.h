@@ -50,8 +50,8 @@ private:
     bool firstPlacement_ = true; // neither filed nor copied
 };
 
-class TevbDbColWorkPlaneRef : public TevDbShell<TevbDbColWorkPlaneRef, TevbDbColWorkPlane,
-                                                TevbImpColWorkPlaneRef, 33> {
+class TevbDbColWorkPlaneRef
+    : public TevDbShell<TevbDbColWorkPlaneRef, TevbDbColWorkPlane, TevbImpColWorkPlaneRef, 33> {
     TEV_RX_DECLARE_MEMBERS(TevbDbColWorkPlaneRef);
 
 public:

@@ -64,16 +64,16 @@ TEST_F(Runs, TheCutModesCutTheFlaggedObliqueEnds) {
         double z0, z1;
     };
     const Case cases[] = {
-        {-1, kTilted, kTilted, true, 0.0, 10.0},       // no cut: the run's own body
-        {0, kUp, kTilted, true, 0.0, 10.0},            // a start normal along the axis
-        {0, -kUp, kTilted, true, 0.0, 10.0},           // or against it
-        {0, kTilted, kUp, true, -hw, 10.0},            // the start cut
-        {1, kUp, kTilted, true, 0.0, 10.0 + hw},       // the end cut
-        {1, kTilted, -kUp, true, 0.0, 10.0},           // an end normal along the axis
-        {2, kTilted, kUp, true, -hw, 10.0},            // both flagged, only the start oblique
-        {2, kTilted, kTilted, true, -hw, 10.0 + hw},   // both cut
-        {2, kUp, kUp, true, 0.0, 10.0},                // both along the axis
-        {3, kTilted, kTilted, false, 0.0, 0.0},        // no such mode
+        {-1, kTilted, kTilted, true, 0.0, 10.0},     // no cut: the run's own body
+        {0, kUp, kTilted, true, 0.0, 10.0},          // a start normal along the axis
+        {0, -kUp, kTilted, true, 0.0, 10.0},         // or against it
+        {0, kTilted, kUp, true, -hw, 10.0},          // the start cut
+        {1, kUp, kTilted, true, 0.0, 10.0 + hw},     // the end cut
+        {1, kTilted, -kUp, true, 0.0, 10.0},         // an end normal along the axis
+        {2, kTilted, kUp, true, -hw, 10.0},          // both flagged, only the start oblique
+        {2, kTilted, kTilted, true, -hw, 10.0 + hw}, // both cut
+        {2, kUp, kUp, true, 0.0, 10.0},              // both along the axis
+        {3, kTilted, kTilted, false, 0.0, 0.0},      // no such mode
         {-2, kUp, kUp, false, 0.0, 0.0},
     };
     for (const Case& c : cases) {
@@ -114,9 +114,8 @@ TEST_F(Runs, TheCutRunIsHiddenWhileCutAndShownWhenTheCutPlaneIsErased) {
     const ZkDbObjectId cut = cutPlane(first, 0, kTilted, kUp);
     EXPECT_EQ(visibilityOf(first), ZkDb::kInvisible);
     // Another run takes the first one's place: the first is shown, the second hidden.
-    change<TevbDbColModCutPlane>(cut, [&](TevbDbColModCutPlane* c) {
-        EXPECT_EQ(c->setCutModifierId(second), Zkad::eOk);
-    });
+    change<TevbDbColModCutPlane>(
+        cut, [&](TevbDbColModCutPlane* c) { EXPECT_EQ(c->setCutModifierId(second), Zkad::eOk); });
     EXPECT_EQ(visibilityOf(first), ZkDb::kVisible);
     EXPECT_EQ(visibilityOf(second), ZkDb::kInvisible);
     erase(cut);
@@ -142,9 +141,7 @@ TEST_F(Runs, AddSubtractAndGroupBuildTheirBodies) {
         EXPECT_EQ(a->childCount(), 2);
     });
     EXPECT_NEAR(measure(sum).volume, 120.0, 1e-3);
-    change<TevbDbColModSubtract>(difference, [&](TevbDbColModSubtract* s) {
-        s->addChild(second);
-    });
+    change<TevbDbColModSubtract>(difference, [&](TevbDbColModSubtract* s) { s->addChild(second); });
     EXPECT_FALSE(measure(difference).built) << "no base, no body";
     change<TevbDbColModSubtract>(difference,
                                  [&](TevbDbColModSubtract* s) { s->setBaseModifierId(first); });
@@ -183,9 +180,8 @@ TEST_F(Runs, MembershipDrivesVisibilityThroughEraseAndUndo) {
     EXPECT_EQ(visibilityOf(first), ZkDb::kInvisible);
     EXPECT_EQ(visibilityOf(second), ZkDb::kInvisible);
     // Removing shows the id, a child or not.
-    change<TevbDbColModSubtract>(difference, [&](TevbDbColModSubtract* s) {
-        s->removeChild(first);
-    });
+    change<TevbDbColModSubtract>(difference,
+                                 [&](TevbDbColModSubtract* s) { s->removeChild(first); });
     EXPECT_EQ(visibilityOf(first), ZkDb::kVisible);
 }
 
@@ -200,13 +196,16 @@ TEST_F(Runs, TheGroupKeepsItsChildrenInTheOrderItIsGiven) {
         int expected[3];
     };
     const Case cases[] = {
-        {"after (A, C)", [](auto* g, auto& a, auto&, auto& c) { g->moveChildAfter(a, c); },
+        {"after (A, C)",
+         [](auto* g, auto& a, auto&, auto& c) { g->moveChildAfter(a, c); },
          {1, 2, 0}},
-        {"before (C, A)", [](auto* g, auto& a, auto&, auto& c) { g->moveChildBefore(c, a); },
+        {"before (C, A)",
+         [](auto* g, auto& a, auto&, auto& c) { g->moveChildBefore(c, a); },
          {2, 0, 1}},
         {"to front C", [](auto* g, auto&, auto&, auto& c) { g->moveChildToFront(c); }, {2, 0, 1}},
         {"to end A", [](auto* g, auto& a, auto&, auto&) { g->moveChildToEnd(a); }, {1, 2, 0}},
-        {"before (B, B)", [](auto* g, auto&, auto& b, auto&) { g->moveChildBefore(b, b); },
+        {"before (B, B)",
+         [](auto* g, auto&, auto& b, auto&) { g->moveChildBefore(b, b); },
          {0, 1, 2}},
     };
     const ZkDbObjectId abc[3] = {a, b, c};
@@ -214,9 +213,8 @@ TEST_F(Runs, TheGroupKeepsItsChildrenInTheOrderItIsGiven) {
         const ZkDbObjectId group = add<TevbDbColModGroup>();
         change<TevbDbColModGroup>(group, [&](TevbDbColModGroup* g) {
             for (const ZkDbObjectId& id : abc) {
-                change<TevbDbColModifier>(id, [](TevbDbColModifier* m) {
-                    m->setVisibility(ZkDb::kVisible);
-                });
+                change<TevbDbColModifier>(
+                    id, [](TevbDbColModifier* m) { m->setVisibility(ZkDb::kVisible); });
                 g->addChild(id);
             }
             k.move(g, a, b, c);
@@ -268,9 +266,8 @@ TEST_F(Runs, AModifierCannotBecomeItsOwnDescendant) {
 TEST_F(Runs, TheGroupBodyOfASetLeavesTheDrawingsVisibilityAsItWas) {
     const ZkDbObjectId hidden =
         addExtrusion(drawing, addRectangle(drawing, plane, {20, 20}, 1, 1), 1);
-    change<TevbDbColModifier>(hidden, [](TevbDbColModifier* m) {
-        m->setVisibility(ZkDb::kInvisible);
-    });
+    change<TevbDbColModifier>(hidden,
+                              [](TevbDbColModifier* m) { m->setVisibility(ZkDb::kInvisible); });
     const ZkDbObjectId line = drawing.appendToModelSpace(new ZkDbPolyline);
     const double reach = measure(second).hi.x;
     std::unique_ptr<ZkDb3dSolid> solid(tevbGroupBody({first, second, hidden, line}));

@@ -206,25 +206,24 @@ TEST(ZelcorMsgObject, ListensByIdToTheDrawingsObjectsAndLeavesEverything) {
     for (ZkRxClass* cls : record->subscriptions(msg))
         classes.push_back(cls->name());
     EXPECT_EQ(classes,
-              (std::vector<std::string>{
-                  "TevbDbColConnector",        "TevbDbColPoint2d",
-                  "TevbDbColLine2d",           "TevbDbColCircArc2d",
-                  "TevbDbColEllipArc2d",       "TevbDbColWorkPlane",
-                  "TevbDbColWorkPlaneRef",     "TevbDbColProfile",
-                  "TevbDbColDimLength",        "TevbDbColDimDistance",
-                  "TevbDbColDimRadius",        "TevbDbColDimDiameter",
-                  "TevbDbColDimMajorRadius",   "TevbDbColDimMinorRadius",
-                  "TevbDbColDimAngle",         "TevbDbColConCoincident",
-                  "TevbDbColConTangent",       "TevbDbColConParallel",
-                  "TevbDbColConPerpendicular", "TevbDbColConConcentric",
-                  "TevbDbColConEqualDistance", "TevbDbColConEqualRadius",
-                  "TevbDbColConMidpoint",      "TevbDbColConSymmetric",
-                  "TevbDbColConNormal",        "TevbDbColModAdd",
-                  "TevbDbColModSubtract",      "TevbDbColModGroup",
-                  "TevbDbColModTransition",    "TevbDbColModExtrusion",
-                  "TevbDbColModPath",          "TevbDbColModCutPlane",
-                  "TevbDbColParameter",        "TevbDbColBlock",
-                  "TevbDbColLayoutData"}));
+              (std::vector<std::string>{"TevbDbColConnector",        "TevbDbColPoint2d",
+                                        "TevbDbColLine2d",           "TevbDbColCircArc2d",
+                                        "TevbDbColEllipArc2d",       "TevbDbColWorkPlane",
+                                        "TevbDbColWorkPlaneRef",     "TevbDbColProfile",
+                                        "TevbDbColDimLength",        "TevbDbColDimDistance",
+                                        "TevbDbColDimRadius",        "TevbDbColDimDiameter",
+                                        "TevbDbColDimMajorRadius",   "TevbDbColDimMinorRadius",
+                                        "TevbDbColDimAngle",         "TevbDbColConCoincident",
+                                        "TevbDbColConTangent",       "TevbDbColConParallel",
+                                        "TevbDbColConPerpendicular", "TevbDbColConConcentric",
+                                        "TevbDbColConEqualDistance", "TevbDbColConEqualRadius",
+                                        "TevbDbColConMidpoint",      "TevbDbColConSymmetric",
+                                        "TevbDbColConNormal",        "TevbDbColModAdd",
+                                        "TevbDbColModSubtract",      "TevbDbColModGroup",
+                                        "TevbDbColModTransition",    "TevbDbColModExtrusion",
+                                        "TevbDbColModPath",          "TevbDbColModCutPlane",
+                                        "TevbDbColParameter",        "TevbDbColBlock",
+                                        "TevbDbColLayoutData"}));
 
     // A new object announced to the message object joins the graph and is listened to.
     ZkDbObjectId e = s.add({s.d});

@@ -84,8 +84,7 @@ TEST_F(Paths, AnArcRevolvesOrIsReplacedByMitredStraightPieces) {
     EXPECT_NEAR(total, 6.0 * r * std::tan(kPi / 12), 1e-9);
     // A line path has no pieces.
     ZkDbObjectPointer<TevbDbColModPath> line(
-        addPath(addLine(drawing, plane, {0, 0}, {1, 0}), small, ZkDbObjectId(), 4),
-        ZkDb::kForRead);
+        addPath(addLine(drawing, plane, {0, 0}, {1, 0}), small, ZkDbObjectId(), 4), ZkDb::kForRead);
     std::vector<ZkGeLineSeg3d*> none;
     EXPECT_EQ(line->pathSegments(none), Zkad::eInvalidInput);
     EXPECT_TRUE(none.empty());

@@ -232,8 +232,8 @@ TEST_F(Placement, ConnectorsSitAtTheEndsOfRunsWithTheirDirections) {
         ZkGeVector3d direction;
     };
     const Case cases[] = {
-        {run, 0, {0, 0, 0}, {0, 0, -1}},   {run, 2, {0, 0, 10}, {0, 0, 1}},
-        {path, 0, {20, 0, 0}, {0, 1, 0}},  {path, 2, {0, 20, 0}, {1, 0, 0}},
+        {run, 0, {0, 0, 0}, {0, 0, -1}},  {run, 2, {0, 0, 10}, {0, 0, 1}},
+        {path, 0, {20, 0, 0}, {0, 1, 0}}, {path, 2, {0, 20, 0}, {1, 0, 0}},
         {path, -1, {0, 0, 0}, {0, 0, 0}},
     };
     for (const Case& c : cases) {

@@ -140,8 +140,8 @@ TEST(StructureReopen, ADrawingOfEveryModifierBuildsTheSameAfterReopening) {
         b->setWorkPlaneId(plane);
     });
     ids.layout = dr.appendToModelSpace(new TevbDbColLayoutData);
-    change<TevbDbColLayoutData>(ids.layout,
-                                [](TevbDbColLayoutData* l) { ASSERT_EQ(l->setSegment1(1, 2), Zkad::eOk); });
+    change<TevbDbColLayoutData>(
+        ids.layout, [](TevbDbColLayoutData* l) { ASSERT_EQ(l->setSegment1(1, 2), Zkad::eOk); });
     auto* connector = new TevbDbColConnector;
     connector->setModifierId(run);
     connector->setConnectionEnd(2);
@@ -160,8 +160,7 @@ TEST(StructureReopen, ADrawingOfEveryModifierBuildsTheSameAfterReopening) {
     ZkDbDatabase* raw = reopened.db.get();
     zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->dwgFileOpened(raw, "structure.drw"); });
     zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->initialDwgFileOpenComplete(raw); });
-    const Snapshot after =
-        take(ids, [&](const ZkDbObjectId& id) { return reopened.idOf(id); });
+    const Snapshot after = take(ids, [&](const ZkDbObjectId& id) { return reopened.idOf(id); });
     ASSERT_EQ(after.bodies.size(), before.bodies.size());
     for (size_t i = 0; i < before.bodies.size(); ++i) {
         EXPECT_TRUE(boxIs(after.bodies[i], before.bodies[i].lo, before.bodies[i].hi, 1e-6)) << i;
