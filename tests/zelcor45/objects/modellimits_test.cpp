@@ -2,6 +2,8 @@
 // its extrusion's length; model dimensions take angles unconverted; a parameter moves a
 // reference work plane, keeping the side of its offset.
 #include "structure_support.h"
+#include "zelcor45/frame/services.h"
+#include "zelcor45/objects/graphmanager.h"
 #include "zelcor45/objects/modellimits.h"
 #include "zelcor45/objects/modifier.h"
 #include "zelcor45/objects/parameter.h"
@@ -9,6 +11,8 @@
 #include "zk/db/database.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace structure;
 
@@ -120,4 +124,31 @@ TEST_F(ModelLimits, ACopyTakesTheExtrusionAndTheParameter) {
     EXPECT_EQ(b.parameterId(), plane);
     TevbImpColModelDimension plain;
     EXPECT_EQ(b.copyFrom(&plain), Zkad::eInvalidInput);
+}
+
+// The graph's walks pass through an extrusion to the length dimension that measures it (kept
+// by the dimension filter on any plane) and to its profile (kept on its own plane only), and
+// stop at a reference plane placed on it. The graph is built as the host's open of a drawing
+// ends.
+TEST_F(ModelLimits, TheGraphsWalksMeetTheStructuresClasses) {
+    const ZkDbObjectId dim = addLength(extrusion);
+    auto* ref = new TevbDbColWorkPlaneRef;
+    ref->setReferenceWorkPlaneId(plane);
+    ref->setModifierId(extrusion);
+    const ZkDbObjectId refId = drawing.appendToModelSpace(ref);
+    openComplete();
+    ZelcorGraphManager* graph = data()->graphManager();
+    ASSERT_NE(graph, nullptr);
+    std::vector<ZkDbObjectId> connected;
+    graph->collectConnected(extrusion, connected);
+    EXPECT_NE(std::find(connected.begin(), connected.end(), dim), connected.end());
+    EXPECT_EQ(std::find(connected.begin(), connected.end(), refId), connected.end());
+    std::vector<ZkDbObjectId> dims;
+    graph->collectConnectedDimensionsOnPlane(extrusion, plane, dims);
+    EXPECT_EQ(dims, std::vector<ZkDbObjectId>{dim});
+    std::vector<ZkDbObjectId> profiles, elsewhere;
+    graph->collectConnectedProfilesOnPlane(extrusion, plane, profiles);
+    EXPECT_EQ(profiles, std::vector<ZkDbObjectId>{profile});
+    graph->collectConnectedProfilesOnPlane(extrusion, addPlane(drawing), elsewhere);
+    EXPECT_TRUE(elsewhere.empty());
 }
