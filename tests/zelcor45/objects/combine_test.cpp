@@ -2,6 +2,7 @@
 // (erase and undo included), the group's order, the guard against a modifier containing itself,
 // and the one solid of a set of modifiers.
 #include "structure_support.h"
+#include "zelcor45/frame/services.h"
 #include "zelcor45/body/acisbody.h"
 #include "zelcor45/objects/modcombine.h"
 #include "zelcor45/objects/modcutplane.h"
@@ -19,6 +20,8 @@ namespace {
 
 // Two runs 4 x 2 x 10 up the z axis, the second moved by 2 along x (they share half).
 struct Runs : ::testing::Test, ParametricDrawing {
+    // The drawing's graph exists before the first object, as in a drawing the host opened.
+    TevbDatabaseDataZelcor* ready = data();
     ZkDbObjectId plane = addPlane(drawing);
     ZkDbObjectId first = addExtrusion(drawing, addRectangle(drawing, plane, {-2, -1}, 4, 2), 10);
     ZkDbObjectId second = addExtrusion(drawing, addRectangle(drawing, plane, {0, -1}, 4, 2), 10);

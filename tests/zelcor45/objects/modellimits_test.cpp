@@ -19,6 +19,8 @@ using namespace structure;
 namespace {
 
 struct ModelLimits : ::testing::Test, ParametricDrawing {
+    // The drawing's graph exists before the first object, as in a drawing the host opened.
+    TevbDatabaseDataZelcor* ready = data();
     ZkDbObjectId plane = addPlane(drawing);
     ZkDbObjectId profile = addRectangle(drawing, plane, {-2, -1}, 4, 2);
     ZkDbObjectId extrusion = addExtrusion(drawing, profile, 10);
@@ -128,15 +130,13 @@ TEST_F(ModelLimits, ACopyTakesTheExtrusionAndTheParameter) {
 
 // The graph's walks pass through an extrusion to the length dimension that measures it (kept
 // by the dimension filter on any plane) and to its profile (kept on its own plane only), and
-// stop at a reference plane placed on it. The graph is built as the host's open of a drawing
-// ends.
+// stop at a reference plane placed on it.
 TEST_F(ModelLimits, TheGraphsWalksMeetTheStructuresClasses) {
     const ZkDbObjectId dim = addLength(extrusion);
     auto* ref = new TevbDbColWorkPlaneRef;
     ref->setReferenceWorkPlaneId(plane);
     ref->setModifierId(extrusion);
     const ZkDbObjectId refId = drawing.appendToModelSpace(ref);
-    openComplete();
     ZelcorGraphManager* graph = data()->graphManager();
     ASSERT_NE(graph, nullptr);
     std::vector<ZkDbObjectId> connected;

@@ -1,6 +1,7 @@
 // Profiles swept along lines and arcs, skinned between two profiles, and transitions between
 // two work planes: their volumes against closed forms, their axes and their filing.
 #include "structure_support.h"
+#include "zelcor45/frame/services.h"
 #include "zelcor45/body/acisbody.h"
 #include "zelcor45/objects/geometry.h"
 #include "zelcor45/objects/modpath.h"
@@ -20,6 +21,8 @@ constexpr double kPi = 3.14159265358979323846;
 
 // A rectangle 4 x 2 about the origin of the XY plane (area 8) and paths on the same plane.
 struct Paths : ::testing::Test, ParametricDrawing {
+    // The drawing's graph exists before the first object, as in a drawing the host opened.
+    TevbDatabaseDataZelcor* ready = data();
     ZkDbObjectId plane = addPlane(drawing);
     ZkDbObjectId small = addRectangle(drawing, plane, {-2, -1}, 4, 2);
 

@@ -2,6 +2,7 @@
 // blocks of plain entities on a face or a work plane, layout points and segments, and
 // connectors at the ends of runs.
 #include "structure_support.h"
+#include "zelcor45/frame/services.h"
 #include "zelcor45/objects/block.h"
 #include "zelcor45/objects/connector.h"
 #include "zelcor45/objects/layoutdata.h"
@@ -25,6 +26,8 @@ constexpr double kPi = 3.14159265358979323846;
 
 // One run 4 x 2 x 10 up the z axis from the XY plane.
 struct Placement : ::testing::Test, ParametricDrawing {
+    // The drawing's graph exists before the first object, as in a drawing the host opened.
+    TevbDatabaseDataZelcor* ready = data();
     ZkDbObjectId plane = addPlane(drawing);
     ZkDbObjectId profile = addRectangle(drawing, plane, {-2, -1}, 4, 2);
     ZkDbObjectId run = addExtrusion(drawing, profile, 10);

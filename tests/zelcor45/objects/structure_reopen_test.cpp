@@ -2,6 +2,7 @@
 // layout data and a connector saves, reopens and builds the same bodies and placements.
 #include "structure_support.h"
 #include "support/filing.h"
+#include "zelcor45/frame/services.h"
 #include "zelcor45/objects/block.h"
 #include "zelcor45/objects/connector.h"
 #include "zelcor45/objects/layoutdata.h"
@@ -72,6 +73,7 @@ template <class T, class F> void change(const ZkDbObjectId& id, F f) {
 TEST(StructureReopen, ADrawingOfEveryModifierBuildsTheSameAfterReopening) {
     zelcorLoadedApp();
     ParametricDrawing d;
+    ASSERT_NE(d.data(), nullptr);
     TestDrawing& dr = d.drawing;
     const ZkDbObjectId plane = addPlane(dr);
     ZkGeMatrix3d up;
