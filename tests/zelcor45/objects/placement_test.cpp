@@ -53,12 +53,15 @@ struct Placement : ::testing::Test, ParametricDrawing {
         square->setElevation(elevation);
         return drawing.appendToModelSpace(square);
     }
+    ZkDbExtents recordBox(const ZkDbObjectId& record) {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> open(record, ZkDb::kForRead);
+        ZkDbExtents box;
+        EXPECT_EQ(open->getGeomExtents(box), Zkad::eOk);
+        return box;
+    }
     ZkDbExtents blockBox(const ZkDbObjectId& block) {
         ZkDbObjectPointer<TevbDbColBlock> b(block, ZkDb::kForRead);
-        ZkDbObjectPointer<ZkDbBlockTableRecord> record(b->blockId(), ZkDb::kForRead);
-        ZkDbExtents box;
-        EXPECT_EQ(record->getGeomExtents(box), Zkad::eOk);
-        return box;
+        return recordBox(b->blockId());
     }
 };
 
@@ -237,7 +240,7 @@ TEST_F(Placement, ConnectorsSitAtTheEndsOfRunsWithTheirDirections) {
     const Case cases[] = {
         {run, 0, {0, 0, 0}, {0, 0, -1}},  {run, 2, {0, 0, 10}, {0, 0, 1}},
         {path, 0, {20, 0, 0}, {0, 1, 0}}, {path, 2, {0, 20, 0}, {1, 0, 0}},
-        {path, -1, {0, 0, 0}, {0, 0, 0}},
+        {path, -1, {0, 0, 0}, {0, 0, 0}}, {run, -1, {0, 0, 0}, {0, 0, 1}},
     };
     for (const Case& c : cases) {
         auto* connector = new TevbDbColConnector;
@@ -247,8 +250,10 @@ TEST_F(Placement, ConnectorsSitAtTheEndsOfRunsWithTheirDirections) {
         ZkDbObjectPointer<TevbDbColConnector> open(id, ZkDb::kForRead);
         EXPECT_TRUE(open->connectionPoint().isEqualTo(c.point)) << c.end;
         EXPECT_TRUE(open->direction().isEqualTo(c.direction)) << c.end;
-        EXPECT_EQ(open->profileId(), c.end == -1 ? ZkDbObjectId() : profile);
-        EXPECT_EQ(open->profileShapeKind(), c.end == -1 ? -2 : kind);
+        // An extrusion has one profile at every end; a path has none for no end.
+        const bool none = c.end == -1 && c.modifier == path;
+        EXPECT_EQ(open->profileId(), none ? ZkDbObjectId() : profile);
+        EXPECT_EQ(open->profileShapeKind(), none ? -2 : kind);
     }
     // A stored direction wins; a cut plane stands for the run it cuts.
     const ZkDbObjectId cut = drawing.appendToModelSpace(new TevbDbColModCutPlane);
@@ -268,4 +273,45 @@ TEST_F(Placement, ConnectorsSitAtTheEndsOfRunsWithTheirDirections) {
     EXPECT_EQ(open->referenceCount(), 1);
     EXPECT_EQ(open->referenceAt(0), plane) << "read from a connector open for read";
     EXPECT_TRUE(open->referenceAt(1).isNull());
+}
+
+// A reference plane turned by a quarter against the run's box: the outline starts at the face
+// corner nearest the reference origin and its edge lengths follow the axes.
+TEST_F(Placement, AFaceTurnedByAQuarterSwapsTheOutlinesEdges) {
+    ZkGeMatrix3d turned;
+    turned.setCoordSystem(ZkGePoint3d::kOrigin, ZkGeVector3d::kYAxis, -ZkGeVector3d::kXAxis,
+                          ZkGeVector3d::kZAxis);
+    const ZkDbObjectId reference = addPlane(drawing, turned);
+    auto* ref = new TevbDbColWorkPlaneRef;
+    ref->setReferenceWorkPlaneId(reference);
+    ref->setModifierId(run);
+    const ZkDbObjectId id = drawing.appendToModelSpace(ref);
+    ZkDbObjectPointer<TevbDbColWorkPlaneRef> r(id, ZkDb::kForRead);
+    const std::vector<ZkGePoint3d> c = r->corners();
+    ASSERT_EQ(c.size(), 4u);
+    EXPECT_NEAR(c[0].distanceTo(c[1]), 2.0, 1e-9) << "along the plane's x: the face's y edge";
+    EXPECT_NEAR(c[0].distanceTo(c[3]), 4.0, 1e-9);
+    EXPECT_TRUE((c[1] - c[0]).isCodirectionalTo(ZkGeVector3d::kYAxis));
+    EXPECT_TRUE(c[0].isEqualTo({-2, -1, 10})) << "the first of four equally near corners";
+    for (const ZkGePoint3d& p : c)
+        EXPECT_NEAR(p.z, 10.0, 1e-9);
+}
+
+// Only a new work plane places a block again; its other setters store.
+TEST_F(Placement, OnlyANewWorkPlanePlacesABlockAgain) {
+    auto* block = new TevbDbColBlock;
+    const ZkDbObjectId id = drawing.appendToModelSpace(block);
+    ZkDbObjectPointer<TevbDbColBlock> b(id, ZkDb::kForWrite);
+    ASSERT_EQ(b->setBlockEntities({addSquare(5, 5, 0), addSquare(5, 5, 1)}, false), Zkad::eOk);
+    const ZkDbExtents before = recordBox(b->blockId());
+    b->setFaceIndex(1);
+    b->setAlongNormal(true);
+    b->setModifierId(run);
+    EXPECT_TRUE(recordBox(b->blockId()).maxPoint.isEqualTo(before.maxPoint));
+    for (int index : {0, 7, -1}) {
+        b->setFaceIndex(index);
+        const TevbFaceFrame face = b->referencePlane();
+        EXPECT_TRUE(face.origin.isEqualTo(ZkGePoint3d::kOrigin)) << index;
+        EXPECT_TRUE(face.normal().isEqualTo(ZkGeVector3d::kZAxis)) << index;
+    }
 }
