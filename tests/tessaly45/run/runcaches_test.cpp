@@ -13,10 +13,12 @@
 #include "tevdisplay/disprep.h"
 #include "tevdisplay/drawcontext.h"
 #include "zk/db/blockreference.h"
+#include "zk/db/drawingfile.h"
 #include "zk/filer/filertype.h"
 #include "zk/gi/recorder.h"
 #include "zk/rx/dictionary.h"
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -368,6 +370,52 @@ TEST_F(RunCacheTest, FiledPlanLinesComeBackIntoTheirCells) {
                                   false, 0.0),
               stored->haloedLines());
     EXPECT_TRUE(fromCache);
+}
+
+// A drawing saved with cached graphics and opened again by the host (which reads it before it
+// becomes the working drawing) draws the run's plan lines from the filed cells; a drawing read
+// while another one is working (an external reference) keeps none.
+TEST_F(RunCacheTest, SavedWithCachedGraphicsAndReopenedTheLinesComeBack) {
+    ASSERT_EQ(tevbSetSaveCachedGraphics(db.get(), true, false), Zkad::eOk);
+    const ZkDbObjectId id = addDuct({0, 0, 0});
+    int lineCount = 0;
+    {
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForRead);
+        auto* imp = const_cast<TevbImpSegment*>(run->getImpForRead());
+        bool fromCache = false;
+        TevbHaloedLines* lines = imp->getHaloedLines(ZkGeVector3d::kZAxis, fromCache, 1,
+                                                     ZkGeMatrix3d::kIdentity, false, 0.0);
+        ASSERT_NE(lines, nullptr);
+        ASSERT_TRUE(fromCache);
+        lineCount = lines->lineCount();
+    }
+    const std::string path = ::testing::TempDir() + "runcaches_reopen." +
+                             std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                             "." + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".vdw";
+    ASSERT_EQ(zkdbSaveDrawingFile(db.get(), path), Zkad::eOk);
+    struct Case {
+        const char* name;
+        bool anotherWorking;
+        bool kept;
+    } cases[] = {{"opened by the host", false, true}, {"read into another drawing", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zkdbSetWorkingDatabase(c.anotherWorking ? db.get() : nullptr);
+        std::unique_ptr<ZkDbDatabase> reopened;
+        const Zkad::ErrorStatus es = zkdbOpenDrawingFile(path, reopened);
+        zkdbSetWorkingDatabase(db.get());
+        ASSERT_EQ(es, Zkad::eOk);
+        ZkDbObjectPointer<TevbDbSegment> run(reopened->getObjectId(id.handle()), ZkDb::kForRead);
+        ASSERT_TRUE(run);
+        auto* imp = const_cast<TevbImpSegment*>(run->getImpForRead());
+        auto* stored = TevbStorageHaloedLines::cast(imp->cell(29).get());
+        EXPECT_EQ(stored != nullptr, c.kept);
+        if (!stored) continue;
+        ASSERT_NE(stored->haloedLines(), nullptr);
+        EXPECT_EQ(stored->haloedLines()->lineCount(), lineCount);
+        run.close();
+    }
+    std::remove(path.c_str());
 }
 
 } // namespace
