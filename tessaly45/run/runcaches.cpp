@@ -652,7 +652,10 @@ TevbHaloedLines* TevbImpSegment::getNestedHaloedLines(TevDrawContext* context,
     if (!bodyCacheEnabled() || drawModeOverride() || planCacheCount_ > 1 ||
         (services() && services()->haloedCacheMode)) {
         lines->setTransientContext(context);
-        tevbRunHaloRoutines().haloAgainstNeighbours(*lines, ownerId(), view, blockRef);
+        // The pieces split at a nearer line get their gap (as the drawing's settings trim them).
+        if (tevbRunHaloRoutines().haloAgainstNeighbours(*lines, ownerId(), view, blockRef) ==
+            Zkad::eOk)
+            lines->computeHalos();
         lines->setTransientContext(nullptr);
     }
     planGraphicsStored_ = false;

@@ -18,6 +18,7 @@
 #include "zk/gi/recorder.h"
 #include "zk/rx/dictionary.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -416,6 +417,32 @@ TEST_F(RunCacheTest, SavedWithCachedGraphicsAndReopenedTheLinesComeBack) {
         run.close();
     }
     std::remove(path.c_str());
+}
+
+// With the drawing's visible lines trimmed, the lower duct's lines stop the drawing's gap short
+// of the upper duct's outline (x from 3 to 7) on either side.
+TEST_F(RunCacheTest, TheFartherDuctKeepsTheDrawingsGapFromTheNearerOne) {
+    showHaloedBodies();
+    ASSERT_EQ(tevbSetSettingsBit15(db.get(), true, false), Zkad::eOk);
+    ASSERT_EQ(tevbSetHaloedLinesGap(db.get(), 0.5, false), Zkad::eOk);
+    const ZkDbObjectId lower = addDuct({0, 0, 0});
+    addDuct({5, -5, 3}, kQuarterTurn);
+    services->processMemberUpdates(db.get(), 0);
+    ZkDbObjectPointer<TevbDbSegment> run(lower, ZkDb::kForRead);
+    ZkGiRecorder recorder;
+    TevDrawContext context(&recorder, db.get());
+    ASSERT_EQ(run->drawHaloedRunBody(&context, false), Zkad::eOk);
+    double leftEnd = -1.0, rightStart = 100.0;
+    for (const ZkGiPrimitive& p : recorder.primitives()) {
+        const std::vector<ZkGePoint3d> points = p.worldPoints();
+        for (const ZkGePoint3d& q : points) {
+            EXPECT_FALSE(q.x > 2.5 + 1e-6 && q.x < 7.5 - 1e-6) << q.x << ", " << q.y;
+            if (q.x < 5.0) leftEnd = std::max(leftEnd, q.x);
+            if (q.x > 5.0) rightStart = std::min(rightStart, q.x);
+        }
+    }
+    EXPECT_NEAR(leftEnd, 2.5, 1e-6);
+    EXPECT_NEAR(rightStart, 7.5, 1e-6);
 }
 
 } // namespace
