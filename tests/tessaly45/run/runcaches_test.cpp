@@ -445,4 +445,58 @@ TEST_F(RunCacheTest, TheFartherDuctKeepsTheDrawingsGapFromTheNearerOne) {
     EXPECT_NEAR(rightStart, 7.5, 1e-6);
 }
 
+// Writing the run through a filer that is not a file, copy, clone or purge filer (an undo or
+// wblock record, a bag) drops its nested plan lines, which are drawn against its neighbours of
+// the moment; the others keep every cell.
+TEST_F(RunCacheTest, OtherWritersDropTheNestedPlanLines) {
+    const ZkDbObjectId id = addDuct({0, 0, 0});
+    struct Case {
+        ZkDb::FilerType type;
+        std::vector<int> dropped;
+    } cases[] = {
+        {ZkDb::kFileFiler, {}},
+        {ZkDb::kCopyFiler, {}},
+        {ZkDb::kDeepCloneFiler, {}},
+        {ZkDb::kPurgeFiler, {}},
+        {ZkDb::kUndoFiler, {28, 30, 32, 34, 36}},
+        {ZkDb::kWblockCloneFiler, {28, 30, 32, 34, 36}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+        ASSERT_TRUE(run);
+        TevbImpSegment* imp = run->getImpForWrite();
+        fillCells(*imp);
+        EXPECT_FALSE(dwgBytes(*run.object(), c.type).empty());
+        std::vector<int> expected;
+        for (int i = 0; i < TevbImpSegment::kCellCount; ++i)
+            if (std::find(c.dropped.begin(), c.dropped.end(), i) == c.dropped.end())
+                expected.push_back(i);
+        EXPECT_EQ(filledCells(*imp), expected);
+    }
+}
+
+// An erased run hands the neighbours recorded against it to the services, so that they draw
+// their lines again without it.
+TEST_F(RunCacheTest, ErasingARunHandsItsDependentsOn) {
+    const ZkDbObjectId lower = addDuct({0, 0, 0});
+    const ZkDbObjectId upper = addDuct({5, -5, 3}, kQuarterTurn);
+    services->processMemberUpdates(db.get(), 0);
+    services->setCurrentDatabase(db.get());
+    {
+        ZkDbObjectPointer<TevbDbSegment> run(lower, ZkDb::kForRead);
+        const_cast<TevbImpSegment*>(run->getImpForRead())
+            ->updatePlanCache(ZkGeVector3d::kZAxis, TevObjectPath(), 0);
+    }
+    data()->pendingPaths.clear();
+    services->setPlanCacheInUse(true);
+    {
+        ZkDbObjectPointer<TevbDbSegment> run(lower, ZkDb::kForWrite);
+        ASSERT_TRUE(run);
+        ASSERT_EQ(run->erase(true), Zkad::eOk);
+    }
+    const std::vector<TevObjectPath> expected{TevObjectPath(upper), TevObjectPath(lower)};
+    EXPECT_EQ(data()->pendingPaths, expected);
+}
+
 } // namespace
