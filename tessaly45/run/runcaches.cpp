@@ -660,7 +660,7 @@ TevbHaloedLines* TevbImpSegment::getNestedHaloedLines(TevDrawContext* context,
     }
     planGraphicsStored_ = false;
     if (graphicsChanged_ && context && !context->isStream())
-        updatePlanCache(ZkGeVector3d::kZAxis, TevObjectPath(), 0);
+        recordDependents(view, TevObjectPath());
 
     if (at.cell >= 0 && storeLines(cell(at.cell), key, lines.get())) {
         fromCache = true;
@@ -781,11 +781,16 @@ void TevbImpSegment::updatePlanCache(const ZkGeVector3d& viewDirection, TevObjec
         return;
     }
     if (!isPlanView(viewDirection) || openingDrawing() || bodyCacheEnabled()) return;
+    recordDependents(viewDirection, path);
+}
+
+void TevbImpSegment::recordDependents(const ZkGeVector3d& view, const TevObjectPath& path) {
+    const TevbRunHaloRoutines& routines = tevbRunHaloRoutines();
     const bool throughPath = planCacheCount_ > 0 && path.hasContainers();
     ZkGeMatrix3d xform = ZkGeMatrix3d::kIdentity;
     if (throughPath && path.getTransform(xform) != Zkad::eOk) xform = ZkGeMatrix3d::kIdentity;
     std::vector<TevObjectPath> neighbours;
-    routines.findNeighbours(neighbours, ownerId(), viewDirection, xform);
+    routines.findNeighbours(neighbours, ownerId(), view, xform);
     neighbours.push_back(throughPath ? path : TevObjectPath(ownerId()));
     routines.addPendingPaths(neighbours);
     dependents_[throughPath ? path : TevObjectPath()] = std::move(neighbours);

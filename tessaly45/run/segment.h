@@ -69,7 +69,6 @@ public:
     const TevProfile* getOwnProfile() const { return ownProfile_.get(); }
     bool connectionsChanged() const { return connectionsChanged_; }
     bool extentsStale() const { return extentsStale_; }
-    bool planGraphicsStored() const { return planGraphicsStored_; }
     bool graphicsChanged() const { return graphicsChanged_; }
     int32_t planCacheCount() const { return planCacheCount_; }
     TevCacheCell& cell(int index) { return cells_[static_cast<size_t>(index)]; }
@@ -394,6 +393,9 @@ private:
     void determinePlanCacheCount(const ZkGeMatrix3d& blockRef);
     // Asks the drawing how many block-reference paths show the run; false when it cannot say.
     bool countBlockReferencePaths(std::vector<TevObjectPath>* paths);
+    // Records the neighbours of the run in the view (through path's block references when the
+    // plan cache counts it), and the run itself, under path and hands them to the services.
+    void recordDependents(const ZkGeVector3d& view, const TevObjectPath& path);
     void resetPlanCells();
     void resetNestedCells();
     ZkGeVector3d planViewDirection_{1.0, 0.0, 0.0};

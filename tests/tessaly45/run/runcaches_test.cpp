@@ -293,6 +293,14 @@ TEST_F(RunCacheTest, CrossingDuctsHaloTheFartherOne) {
     EXPECT_GT(haloedPolylines(lower, false), plain);
     EXPECT_GT(haloedPolylines(lower, true), 0u);
     EXPECT_EQ(haloedPolylines(upper, true), 0u);
+    // The changed run's draw recorded the neighbour its lines were haloed against.
+    {
+        ZkDbObjectPointer<TevbDbSegment> run(lower, ZkDb::kForRead);
+        const auto& recorded = run->getImpForRead()->dependentPaths();
+        ASSERT_EQ(recorded.count(TevObjectPath()), 1u);
+        const std::vector<TevObjectPath> expected{TevObjectPath(upper), TevObjectPath(lower)};
+        EXPECT_EQ(recorded.at(TevObjectPath()), expected);
+    }
     // The neighbour answered its lines through the member's slot.
     ZkDbObjectPointer<TevbDbSegment> top(upper, ZkDb::kForRead);
     bool fromCache = false;
