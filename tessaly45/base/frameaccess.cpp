@@ -51,3 +51,11 @@ void tevbNoticeObjectEdit(const ZkDbObjectId& id) {
 TevAppZor* tevbApplication() {
     return tevbFrameAccess().application();
 }
+
+TevbVisitingDependentsScope::TevbVisitingDependentsScope() : state_(tevbServiceState()) {
+    if (state_) state_->visitingDependents = true;
+}
+
+TevbVisitingDependentsScope::~TevbVisitingDependentsScope() {
+    if (state_) state_->visitingDependents = false;
+}

@@ -62,3 +62,16 @@ TevbServiceState* tevbServiceState();
 bool tevbHasServices();
 void tevbNoticeObjectEdit(const ZkDbObjectId& id);
 TevAppZor* tevbApplication();
+
+// Sets the services' visiting-dependents mode while it lives and clears it at its end, on every
+// way out of the scope. Nothing without services.
+class TevbVisitingDependentsScope {
+public:
+    TevbVisitingDependentsScope();
+    ~TevbVisitingDependentsScope();
+    TevbVisitingDependentsScope(const TevbVisitingDependentsScope&) = delete;
+    TevbVisitingDependentsScope& operator=(const TevbVisitingDependentsScope&) = delete;
+
+private:
+    TevbServiceState* state_;
+};
