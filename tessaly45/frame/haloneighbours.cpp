@@ -3,6 +3,7 @@
 #include "tessaly45/frame/services.h"
 #include "tessaly45/geometry/spatialquery.h"
 #include "tessaly45/member/member.h"
+#include "tessaly45/run/runcaches.h"
 #include "tevbase/layershown.h"
 #include "tevbase/spatialindex.h"
 #include "tevdisplay/display.h"
@@ -250,4 +251,57 @@ void tevbFinishPendingUpdates() {
     if (!zkdbWorkingDatabase()) return;
     if (TessalyServices* services = TessalyServices::instance())
         services->setDeferredUpdates(false, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the runs' graphics caches ask of the frame
+
+namespace {
+
+Zkad::ErrorStatus runNeighbours(std::vector<TevObjectPath>& paths, const ZkDbObjectId& id,
+                                const ZkGeVector3d& view, const ZkGeMatrix3d& xform) {
+    return tevbFindHaloNeighbours(paths, id, view, xform);
+}
+
+Zkad::ErrorStatus runHalos(TevbHaloedLines& lines, const ZkDbObjectId& id, const ZkGeVector3d& view,
+                           const ZkGeMatrix3d& xform) {
+    return tevbHaloAgainstNeighbours(lines, id, view, xform);
+}
+
+Zkad::ErrorStatus runPendingPaths(const std::vector<TevObjectPath>& paths) {
+    TessalyServices* services = TessalyServices::instance();
+    return services ? services->addPendingPaths(paths) : Zkad::eInvalidInput;
+}
+
+void runPendingObject(const TevObjectPath& path) {
+    if (TessalyServices* services = TessalyServices::instance()) services->addPendingObject(path);
+}
+
+// The paths with a block-reference part under which the member indexes of the working drawing
+// know the member; false when the drawing has no indexes.
+bool runBlockReferencePaths(const ZkDbObjectId& id, std::vector<TevObjectPath>& paths) {
+    TessalyServices* services = TessalyServices::instance();
+    ZkDbDatabase* working = zkdbWorkingDatabase();
+    TevbDatabaseDataTessaly* data =
+        services && working ? services->findDatabaseData(working) : nullptr;
+    if (!data || !data->getMemberIndex()) return false;
+    for (TevSpatialIndex* source : {data->getMemberIndex(), data->getForeignMemberIndex()}) {
+        if (!source) continue;
+        std::vector<TevObjectPath> known;
+        source->getPaths(id, known);
+        for (const TevObjectPath& path : known)
+            if (path.hasContainers() && std::find(paths.begin(), paths.end(), path) == paths.end())
+                paths.push_back(path);
+    }
+    return true;
+}
+
+const TevbRunHaloRoutines kRunHaloRoutines{
+    &runNeighbours,   &runHalos,         &tevbTouchXrefBlockReferences,
+    &runPendingPaths, &runPendingObject, &runBlockReferencePaths};
+
+} // namespace
+
+void tevbInstallRunHaloRoutines() {
+    tevbSetRunHaloRoutines(&kRunHaloRoutines);
 }

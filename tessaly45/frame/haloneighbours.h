@@ -60,3 +60,7 @@ ZkGeVector3d tevbViewDirection();
 // Ends the services' pending-update mode for the working drawing and processes its pending
 // updates; called when a drawing becomes the working drawing.
 void tevbFinishPendingUpdates();
+
+// Installs the frame's answers to the runs' graphics caches (neighbours, halos, the services'
+// pending updates, the block-reference paths of a member); the library load calls it.
+void tevbInstallRunHaloRoutines();

@@ -2,6 +2,7 @@
 
 #include "tessaly45/frame/app.h"
 #include "tessaly45/frame/eventreactor.h"
+#include "tessaly45/frame/haloneighbours.h"
 #include "tessaly45/graph/graph.h"
 #include "tessaly45/graph/graphevents.h"
 #include "tessaly45/member/member.h"
@@ -448,4 +449,5 @@ const TessalyFrameAccess kFrameAccess;
 
 void tessalyInstallFrameAccess() {
     tevbSetFrameAccess(&kFrameAccess);
+    tevbInstallRunHaloRoutines();
 }

@@ -53,8 +53,12 @@ Zkad::ErrorStatus tevDwgInFiledGraphics(TevDwgReader& io, const TevbImpBuildingS
     std::vector<ZkDbObjectId> ids;
     es = tevDwgInIdList(filer, ids, TevIdKind::HardPointer);
     if (es != Zkad::eOk) return es;
-    ZkDbDatabase* db = owner.database() ? owner.database() : zkdbWorkingDatabase();
-    if (db && db == zkdbWorkingDatabase()) {
+    // The host reads a drawing it opens before making it the working one; a drawing read while
+    // another one is working is loaded into it (an external reference), and the graphics it
+    // carries were made for its own views.
+    ZkDbDatabase* working = zkdbWorkingDatabase();
+    ZkDbDatabase* db = owner.database() ? owner.database() : working;
+    if (db && (db == working || !working)) {
         if (!ids.empty()) {
             std::vector<TevObjectPath> paths;
             for (const ZkDbObjectId& id : ids)

@@ -556,16 +556,7 @@ Zkad::ErrorStatus TevbImpSegment::drawEndFittingBody(TevDrawContext* context) {
     return drawFacetKind(*this, context, kTevbRunBodyEnds);
 }
 
-Zkad::ErrorStatus TevbImpSegment::drawSolidOfKind(TevDrawContext* context, int kind,
-                                                  double offset) {
-    if (!context) return Zkad::eInvalidInput;
-    if (isPlanRegeneration(*context)) return Zkad::eInvalidInput;
-    auto solid = std::make_unique<TevbAcisBody>();
-    const Zkad::ErrorStatus es = buildSolid(solid.get(), kind, offset, ZkGeVector3d(), nullptr);
-    if (es != Zkad::eOk) return es;
-    tevbDrawAcisBody(context, solid.release());
-    return Zkad::eOk;
-}
+// drawSolidOfKind: run/runcaches.cpp (a plan view draws the solid's haloed lines).
 
 Zkad::ErrorStatus TevbImpSegment::drawRunSolid(TevDrawContext* context) {
     return drawSolidOfKind(context, kTevbRunBodyOwn, 0.0);

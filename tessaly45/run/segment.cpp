@@ -42,15 +42,9 @@ TEV_RX_DEFINE_PERSISTENT(TevbDbSegment, TevbDbBuildingServiceMember, &TevbDbSegm
 namespace {
 
 constexpr double kSmall = 1e-8;
-// The key code of a filed haloed-line cell is its index less this.
-constexpr int kHaloedKeyOffset = 13;
-// The plan haloed-line cells (key codes 15 to 23).
-constexpr int kLastHaloedCell = 36;
-// The cells kept while a drawing is being opened: they may have come from the file.
-constexpr int kLastOpenResetCell = 27;
 // The five cells a writer other than a file, copy, clone or purge filer resets (key codes 15,
-// 18, 16, 17 and 19).
-constexpr int kWriterResetCells[] = {28, 31, 29, 30, 32};
+// 18, 16, 17 and 19: the nested plan lines).
+constexpr int kWriterResetCells[] = {28, 30, 32, 34, 36};
 
 bool isZero(double v) {
     return std::fabs(v) <= kSmall;
@@ -120,18 +114,9 @@ Zkad::ErrorStatus TevbImpSegment::setFrame(const ZkGePoint3d& origin, const ZkGe
     return setLocation(origin);
 }
 
-void TevbImpSegment::resetConnectionCache() {
-    cells_[static_cast<size_t>(kLastHaloedCell)].invalidate();
-}
-
 void TevbImpSegment::resetCells(int first, int last) {
     for (int i = first; i <= last; ++i)
         cells_[static_cast<size_t>(i)].invalidate();
-}
-
-void TevbImpSegment::invalidateCache() {
-    resetCells(0, openingDrawing() ? kLastOpenResetCell : kCellCount - 1);
-    extentsStale_ = true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -891,8 +876,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpSegment::walkDwg(Self& 
 
     const TevFiledHaloedCells filed{
         kFiledHaloedCells.data(), kFiledHaloedCells.size(), [](size_t k) {
-            return TevCacheKeyValue::of(
-                static_cast<long long>(kFiledHaloedCells[k] - kHaloedKeyOffset));
+            return TevCacheKeyValue::of(static_cast<long long>(kFiledHaloedCodes[k]));
         }};
     if constexpr (Io::isReading()) {
         self.extentsStale_ = true;
@@ -1222,9 +1206,6 @@ namespace {
 constexpr int kSegmentClassIdString = 58;
 TevClassId gSegmentClassId{};
 
-// The answer of a haloed-line operation whose graphics are not built yet.
-constexpr Zkad::ErrorStatus kNoBodyYet = Zkad::eInvalidInput;
-
 } // namespace
 
 void TevbDbSegment::subClose() {
@@ -1239,8 +1220,10 @@ void TevbDbSegment::subClose() {
         if (isErased() && !undoing) {
             // What depended on the run's graphics hears that it went.
             if (isWriteEnabled()) tevNotifyChanged(imp);
+            imp->notifyTransformed(ZkGeVector3d(0.0, 0.0, 0.0), ZkGeMatrix3d::kIdentity);
         } else if (undoing) {
             imp->invalidateCache();
+            imp->refreshAfterUndo();
         }
         imp->updateExtents();
     }
@@ -1419,16 +1402,3 @@ Zkad::ErrorStatus TevbDbSegment::setArcReversed(bool on) {
     if (!hasPath(imp, TevbImpSegment::kArcPath)) return Zkad::eInvalidInput;
     return imp->setArcReversed(on);
 }
-
-// Haloed lines, until their makers come.
-#define TEVB_SEGMENT_NO_HALOED_DRAW(NAME)                                                          \
-    Zkad::ErrorStatus TevbDbSegment::NAME(TevDrawContext*, bool) {                                 \
-        return kNoBodyYet;                                                                         \
-    }
-TEVB_SEGMENT_NO_HALOED_DRAW(drawHaloedBody)
-TEVB_SEGMENT_NO_HALOED_DRAW(drawHaloedRunBody)
-TEVB_SEGMENT_NO_HALOED_DRAW(drawHaloedInsulation)
-TEVB_SEGMENT_NO_HALOED_DRAW(drawHaloedLining)
-TEVB_SEGMENT_NO_HALOED_DRAW(drawHaloedEndFittingBody)
-TEVB_SEGMENT_NO_HALOED_DRAW(drawHaloedBodyKind5)
-#undef TEVB_SEGMENT_NO_HALOED_DRAW

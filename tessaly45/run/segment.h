@@ -52,9 +52,10 @@ class TevbImpSegment : public TevbImpBuildingServiceMember {
 
 public:
     static constexpr int kCellCount = 37;
-    // The cells of the nine haloed-line sets that a file may carry, in filed order (their key
-    // codes are 20, 15, 23, 18, 21, 16, 22, 17, 19; code c is cell 13 + c).
-    static constexpr std::array<int, 9> kFiledHaloedCells{33, 28, 36, 31, 34, 29, 35, 30, 32};
+    // The cells of the nine haloed-line sets that a file may carry, in filed order, and their
+    // key codes (the cells and codes of run/runcaches.h).
+    static constexpr std::array<int, 9> kFiledHaloedCells{29, 28, 31, 30, 33, 32, 35, 34, 36};
+    static constexpr std::array<int, 9> kFiledHaloedCodes{20, 15, 23, 18, 21, 16, 22, 17, 19};
     // Path kinds of the sweep.
     static constexpr int kLinePath = 1;
     static constexpr int kArcPath = 2;
@@ -68,7 +69,6 @@ public:
     const TevProfile* getOwnProfile() const { return ownProfile_.get(); }
     bool connectionsChanged() const { return connectionsChanged_; }
     bool extentsStale() const { return extentsStale_; }
-    bool planGraphicsStored() const { return planGraphicsStored_; }
     bool graphicsChanged() const { return graphicsChanged_; }
     int32_t planCacheCount() const { return planCacheCount_; }
     TevCacheCell& cell(int index) { return cells_[static_cast<size_t>(index)]; }
@@ -193,7 +193,9 @@ public:
     // The transformed extents grown by the insulation across the path.
     Zkad::ErrorStatus getOuterExtents(ZkGeBoundBlock3d& block) const;
     Zkad::ErrorStatus updateExtents();
-    // Empties every cell and marks the extents stale.
+    // Empties the body cells 0 to 27; unless a drawing is being opened also the haloed-line
+    // cells 28 to 36, and marks the graphics changed, the plan cache count undetermined (unless
+    // it is 0) and the extents stale (run/runcaches.cpp).
     void invalidateCache();
     Zkad::ErrorStatus resizeProfile(const ZkGeVector3d& size, unsigned keepMask);
 
@@ -235,15 +237,69 @@ public:
     Zkad::ErrorStatus drawBody(TevDrawContext* context);
     Zkad::ErrorStatus drawRunBody(TevDrawContext* context);
     Zkad::ErrorStatus drawEndFittingBody(TevDrawContext* context);
-    // The solid of a kind with an offset drawn through the context (a host solid, or its
-    // silhouettes when the context draws proxy graphics); in a plan view the run is drawn by
-    // its haloed lines, which these do not draw: 3. Insulation and lining of zero thickness
-    // draw nothing and answer 0.
+    // The solid of a kind with an offset drawn through the context: in a plan view its plan
+    // haloed lines as polylines (with the draw-mode override its view bodies), 3 without lines;
+    // in any other view the solid (a host solid, or its silhouettes when the context draws
+    // proxy graphics). Insulation and lining of zero thickness draw nothing and answer 0.
     Zkad::ErrorStatus drawSolidOfKind(TevDrawContext* context, int kind, double offset);
     Zkad::ErrorStatus drawRunSolid(TevDrawContext* context);
     Zkad::ErrorStatus drawInsulationSolid(TevDrawContext* context);
     Zkad::ErrorStatus drawLiningSolid(TevDrawContext* context);
     Zkad::ErrorStatus drawEndFittingSolid(TevDrawContext* context);
+
+    // Graphics caches and haloed lines (run/runcaches.cpp; cells and kinds: run/runcaches.h).
+    // A change of placement: the graphics changed, cells 18 to 36 empty (the end parts in cells
+    // 0 to 17 are built in definition coordinates and stay).
+    void dropPlacementCaches();
+    // The placement setters drop the placement caches before they place the run; each stores
+    // only a changed value.
+    Zkad::ErrorStatus setLocation(const ZkGePoint3d& location);
+    Zkad::ErrorStatus setRotation(double angle);
+    Zkad::ErrorStatus setScale(const ZkGeScale3d& scale);
+    Zkad::ErrorStatus setNormal(const ZkGeVector3d& normal);
+    Zkad::ErrorStatus transformBy(const ZkGeMatrix3d& xform) override;
+    // While no nested plan lines are cached: the view bodies go and, unless a drawing is being
+    // opened, the plan lines too.
+    void setPlacementOption();
+    // The plan view (+Z) only, and not while a drawing is being opened: the nested plan lines
+    // go and the plan graphics count as stored.
+    void resetPlanCache(const ZkGeVector3d& viewDirection) override;
+    // The plan cache count becomes 1 when it is not positive; enabled while it is positive.
+    void enablePlanCache() override;
+    bool isPlanCacheEnabled() override;
+    bool isPlanGraphicsStored() const { return planGraphicsStored_; }
+    // The run's haloed lines of a body kind (0, 1, 2) grown by an offset, seen along view and
+    // placed by the block-reference matrix; with neighbours set the outline is made for a
+    // neighbour's halos. Plan lines of kinds 1, 2 and 0 without offset or with a lining come
+    // from (and go to) their cells: fromCache set, the cell owns the set. Otherwise the caller
+    // owns it. Null when no body or no line can be had.
+    TevbHaloedLines* getHaloedLines(const ZkGeVector3d& view, bool& fromCache, int kind,
+                                    const ZkGeMatrix3d& blockRef, bool neighbours, double offset);
+    // The same for a draw (kind 5 too: the run's outline), haloed against the neighbours when
+    // the services ask for it, kept in the nested plan cells.
+    TevbHaloedLines* getNestedHaloedLines(TevDrawContext* context, const ZkGeVector3d& view,
+                                          int kind, const ZkGeMatrix3d& blockRef, double offset,
+                                          bool& fromCache);
+    // The plan view bodies of a kind with an offset, from cells 20 to 27 or built: a solid
+    // (solidMade) and a facet body (facetMade). 0; a body that cannot be built is not made.
+    Zkad::ErrorStatus buildViewBodies(std::unique_ptr<TevbAcisBody>& solid, bool& solidMade,
+                                      Facetmodeler::Body& facet, bool& facetMade, int kind,
+                                      double offset);
+    // Haloed-line drawing of a kind (5: the outline) with an offset; 3 without lines.
+    Zkad::ErrorStatus drawHaloedOfKind(TevDrawContext* context, int kind, bool flag, double offset);
+    Zkad::ErrorStatus drawHaloedBody(TevDrawContext* context, bool flag);
+    Zkad::ErrorStatus drawHaloedRunBody(TevDrawContext* context, bool flag);
+    Zkad::ErrorStatus drawHaloedInsulation(TevDrawContext* context, bool flag);
+    Zkad::ErrorStatus drawHaloedLining(TevDrawContext* context, bool flag);
+    Zkad::ErrorStatus drawHaloedEndFittingBody(TevDrawContext* context, bool flag);
+    Zkad::ErrorStatus drawHaloedBodyKind5(TevDrawContext* context, bool flag);
+    // The dependents protocol: the neighbours whose haloed lines took this run into account.
+    void updatePlanCache(const ZkGeVector3d& viewDirection, TevObjectPath path, int flag) override;
+    void notifyTransformed(const ZkGeVector3d& scale, const ZkGeMatrix3d& transform);
+    void refreshAfterUndo();
+    // The lines the run's haloed-line display shows (run/runs.h's choice of kind and offset).
+    TevbHaloedLines* getDisplayHaloedLines(const ZkGeVector3d& viewDirection, bool& fromCache,
+                                           ZkGeMatrix3d xform, int32_t mode) override;
 
     // The member's protocol as a run answers it.
     Zkad::ErrorStatus setStyleId(const ZkDbObjectId& id) override;
@@ -333,6 +389,15 @@ private:
     bool connectionsChanged_ = false;
     ZkGeBoundBlock3d boundBlock_;
     std::array<TevCacheCell, kCellCount> cells_;
+    // The draw's block-reference count rule (see planCacheCount): decides a count of -1.
+    void determinePlanCacheCount(const ZkGeMatrix3d& blockRef);
+    // Asks the drawing how many block-reference paths show the run; false when it cannot say.
+    bool countBlockReferencePaths(std::vector<TevObjectPath>* paths);
+    // Records the neighbours of the run in the view (through path's block references when the
+    // plan cache counts it), and the run itself, under path and hands them to the services.
+    void recordDependents(const ZkGeVector3d& view, const TevObjectPath& path);
+    void resetPlanCells();
+    void resetNestedCells();
     ZkGeVector3d planViewDirection_{1.0, 0.0, 0.0};
     bool planGraphicsStored_ = true;
     bool graphicsChanged_ = true;

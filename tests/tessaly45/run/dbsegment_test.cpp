@@ -363,7 +363,7 @@ TEST(TevbDbSegment, RefreshUpgradesAndRestoresTheOpenAndTheGraphsSuspension) {
     graph->setSuspendFlag(false);
 }
 
-TEST(TevbDbSegment, ClassIdIsParsedOnceAndHaloedDrawsAnswerThreeUntilTheyAreBuilt) {
+TEST(TevbDbSegment, ClassIdIsParsedOnceAndDrawsRefuseANullContext) {
     TevbDbSegment run;
     TevClassId first{}, second{};
     ASSERT_EQ(run.getClassID(first), Zkad::eOk);

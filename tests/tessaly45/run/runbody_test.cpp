@@ -477,7 +477,8 @@ TEST_F(RunBodyTest, FacetBodiesCutTheDependentsOfEitherQuery) {
 }
 
 // A run draws its solid into the context as a host solid, or as the solid's silhouettes when
-// the context draws proxy graphics, exactly as the solid itself draws; plan views draw none.
+// the context draws proxy graphics, exactly as the solid itself draws; plan views draw its
+// haloed lines.
 TEST_F(RunBodyTest, ARunDrawsItsSolidAsAHostSolidOrAsSilhouettes) {
     ZkDbObjectPointer<TevbDbSegment> run(addRun(circle(1)), ZkDb::kForWrite);
     ASSERT_TRUE(run);
@@ -516,12 +517,15 @@ TEST_F(RunBodyTest, ARunDrawsItsSolidAsAHostSolidOrAsSilhouettes) {
                          EXPECT_EQ(run->drawEndFittingSolid(&c), Zkad::eOk);
                      }),
               0u);
+    // A plan view draws the solid's plan haloed lines instead, as polylines.
     ZkGiRecorder recorder;
     TevDrawContext plan(&recorder, drawing.get());
     plan.setViewKind(kTevViewKindPlan);
-    EXPECT_EQ(run->drawRunSolid(&plan), Zkad::eInvalidInput);
+    EXPECT_EQ(run->drawRunSolid(&plan), Zkad::eOk);
+    EXPECT_FALSE(recorder.primitives().empty());
+    for (const auto& p : recorder.primitives())
+        EXPECT_EQ(p.kind, ZkGiPrimitiveKind::kPolyline);
     EXPECT_EQ(run->drawRunSolid(nullptr), Zkad::eInvalidInput);
-    EXPECT_TRUE(recorder.primitives().empty());
 }
 
 // Facet bodies draw their edges (a box's twelve); the end parts alone are refused in a plan

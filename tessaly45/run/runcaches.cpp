@@ -1,0 +1,878 @@
+// The graphics caches of a straight run: its plan view bodies and haloed lines in cells 20 to
+// 36, the rules that empty them, the haloed-line drawing the run entity forwards, and the record
+// of the neighbours whose haloed lines took the run into account.
+
+#include "tessaly45/run/runcaches.h"
+
+#include "tessaly45/base/frameaccess.h"
+#include "tessaly45/base/tolerance.h"
+#include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/geometry/bodydraw.h"
+#include "tessaly45/geometry/bodyprojection.h"
+#include "tessaly45/geometry/curvesweep.h"
+#include "tessaly45/geometry/haloedlines.h"
+#include "tessaly45/geometry/storage.h"
+#include "tessaly45/geometry/sweepbody.h"
+#include "tessaly45/graph/graph.h"
+#include "tessaly45/member/endgap.h"
+#include "tessaly45/run/runbody.h"
+#include "tessaly45/run/runs.h"
+#include "tessaly45/run/segment.h"
+#include "tevbase/curvetools.h"
+#include "tevbase/profile.h"
+#include "tevdisplay/display.h"
+#include "tevdisplay/drawcontext.h"
+#include "tevdisplay/facetstorage.h"
+#include "tevmodeler/body.h"
+#include "zk/db/database.h"
+#include "zk/ge/curve3d.h"
+#include "zk/rx/dictionary.h"
+
+#include <cmath>
+#include <exception>
+#include <memory>
+
+namespace {
+
+constexpr double kSmall = 1e-8;
+
+bool isZero(double v) {
+    return std::fabs(v) <= kSmall;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The routines
+
+Zkad::ErrorStatus noNeighbours(std::vector<TevObjectPath>&, const ZkDbObjectId&,
+                               const ZkGeVector3d&, const ZkGeMatrix3d&) {
+    return Zkad::eInvalidInput;
+}
+
+Zkad::ErrorStatus noHalos(TevbHaloedLines&, const ZkDbObjectId&, const ZkGeVector3d&,
+                          const ZkGeMatrix3d&) {
+    return Zkad::eInvalidInput;
+}
+
+Zkad::ErrorStatus noTouch(const std::vector<TevObjectPath>&, const ZkGeVector3d&) {
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus noPendingPaths(const std::vector<TevObjectPath>&) {
+    return Zkad::eInvalidInput;
+}
+
+void noPendingObject(const TevObjectPath&) {}
+
+bool noPaths(const ZkDbObjectId&, std::vector<TevObjectPath>&) {
+    return false;
+}
+
+constexpr TevbRunHaloRoutines kDefaultRoutines{&noNeighbours,   &noHalos,         &noTouch,
+                                               &noPendingPaths, &noPendingObject, &noPaths};
+
+TevbRunHaloRoutines& installedRoutines() {
+    static TevbRunHaloRoutines routines = kDefaultRoutines;
+    return routines;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cells
+
+// The cells of the plan lines, the nested plan lines and the view bodies, with their codes.
+constexpr int kNestedCells[] = {28, 32, 34, 30, 36};
+constexpr int kPlanCells[] = {29, 33, 35, 31};
+
+struct CellCode {
+    int cell = -1;
+    long long code = 0;
+};
+
+// The plan-lines cell of a request: kind 1, kind 2, kind 0 without offset or with a lining;
+// none for any other (kind 0 with insulation is computed every time).
+CellCode planCell(int kind, double offset) {
+    if (kind == kTevbRunBodyOwn) return {29, 20};
+    if (kind == kTevbRunBodyEnds) return {31, 23};
+    if (kind == kTevbRunBodyWhole && isZero(offset)) return {33, 21};
+    if (kind == kTevbRunBodyWhole && offset < 0.0) return {35, 22};
+    return {};
+}
+
+// The nested plan-lines cell of a request; kind 1 and kind 0 without offset share one.
+CellCode nestedCell(int kind, double offset) {
+    if (kind == kTevbRunBodyOwn || (kind == kTevbRunBodyWhole && isZero(offset))) return {28, 15};
+    if (kind == kTevbRunBodyWhole) return offset > 0.0 ? CellCode{32, 16} : CellCode{34, 17};
+    if (kind == kTevbRunBodyEnds) return {30, 18};
+    if (kind == kTevbRunOutlineKind) return {36, 19};
+    return {};
+}
+
+// The facet and the solid view-body cells of a request.
+bool viewBodyCells(int kind, double offset, CellCode& facet, CellCode& solid) {
+    switch (kind) {
+    case kTevbRunBodyOwn:
+        facet = {20, 5};
+        solid = {24, 8};
+        return true;
+    case kTevbRunBodyWhole:
+        if (offset >= 0.0 || isZero(offset)) {
+            facet = {21, 6};
+            solid = {25, 9};
+        } else {
+            facet = {22, 7};
+            solid = {26, 10};
+        }
+        return true;
+    case kTevbRunBodyEnds:
+        facet = {23, 13};
+        solid = {27, 14};
+        return true;
+    default:
+        return false;
+    }
+}
+
+TevCacheKey graphicsKey(const TevbImpSegment& run, double offset, long long code) {
+    TevCacheKey key;
+    key.values = {TevCacheKeyValue::of(static_cast<long long>(run.ownerId().handle())),
+                  TevCacheKeyValue::of(offset), TevCacheKeyValue::of(code)};
+    key.ownerClass = run.isA();
+    return key;
+}
+
+// The cell's object when it holds one built for key; otherwise null, and a cell that caches is
+// reset to key.
+ZkRxObject* heldFor(TevCacheCell& cell, const TevCacheKey& key) {
+    const TevCacheCell::State state = cell.getState();
+    if (state == TevCacheCell::kNoCaching) return nullptr;
+    if (state == TevCacheCell::kCurrent && cell.hasKey(key)) return cell.get();
+    cell.reset(key);
+    return nullptr;
+}
+
+// The lines a cell holds for key, when it holds any.
+TevbHaloedLines* heldLines(TevCacheCell& cell, const TevCacheKey& key) {
+    auto* storage = TevbStorageHaloedLines::cast(heldFor(cell, key));
+    TevbHaloedLines* lines = storage ? storage->haloedLines() : nullptr;
+    return lines && lines->lineCount() > 0 ? lines : nullptr;
+}
+
+// Hands the lines to the cell under key: true when the cell keeps them (it owns them then);
+// false when it caches nothing, and the lines stay the caller's.
+bool storeLines(TevCacheCell& cell, const TevCacheKey& key, TevbHaloedLines* lines) {
+    cell.reset(key);
+    if (cell.getState() == TevCacheCell::kNoCaching) return false;
+    auto storage = std::make_unique<TevbStorageHaloedLines>();
+    storage->setHaloedLines(lines);
+    cell.store(storage.release());
+    return true;
+}
+
+bool isPlanView(const ZkGeVector3d& view) {
+    return !view.isZeroLength() && view.isCodirectionalTo(ZkGeVector3d::kZAxis);
+}
+
+bool isIdentity(const ZkGeMatrix3d& m) {
+    return m.isEqualTo(ZkGeMatrix3d::kIdentity);
+}
+
+const TevbServiceState* services() {
+    return tevbServiceState();
+}
+
+bool openingDrawing() {
+    return services() && services()->openingDrawing;
+}
+
+// Whether the services cache the members' bodies (and with them their plan graphics).
+bool bodyCacheEnabled() {
+    return services() && services()->planCacheInUse;
+}
+
+bool drawModeOverride() {
+    return services() && services()->drawModeOverride;
+}
+
+bool visitingDependents() {
+    return services() && services()->visitingDependents;
+}
+
+// The drawn lines of a set as polylines: its visible lines, or with hidden set its hidden ones.
+bool drawLines(TevDrawContext& context, const TevbHaloedLines& lines, bool hidden) {
+    bool drawn = false;
+    for (int i = 0; i < lines.lineCount(); ++i) {
+        const TevbHaloedLine* line = lines.lineAt(i);
+        if (!line || line->pointCount() < 2 || line->isFlag0Set() != hidden) continue;
+        drawn = context.drawPolyline(line->points()) || drawn;
+    }
+    return drawn;
+}
+
+// An id opened for read as a fitting definition, closed when this goes; empty when the id does
+// not open as one.
+class OpenFittingDef {
+public:
+    explicit OpenFittingDef(const ZkDbObjectId& id) {
+        if (id.isNull()) return;
+        ZkDbObject* obj = nullptr;
+        if (zkdbOpenObject(obj, id, ZkDb::kForRead) != Zkad::eOk) return;
+        auto* cls = static_cast<ZkRxClass*>(zkrxClassDictionary()->at("TevbDbFittingDef"));
+        if (cls && obj->isKindOf(cls)) {
+            obj_ = obj;
+            return;
+        }
+        obj->close();
+    }
+    ~OpenFittingDef() {
+        if (obj_) obj_->close();
+    }
+    OpenFittingDef(const OpenFittingDef&) = delete;
+    OpenFittingDef& operator=(const OpenFittingDef&) = delete;
+    ZkDbObject* get() const { return obj_; }
+
+private:
+    ZkDbObject* obj_ = nullptr;
+};
+
+} // namespace
+
+const TevbRunHaloRoutines& tevbRunHaloRoutines() {
+    return installedRoutines();
+}
+
+void tevbSetRunHaloRoutines(const TevbRunHaloRoutines* routines) {
+    TevbRunHaloRoutines& r = installedRoutines();
+    r = kDefaultRoutines;
+    if (!routines) return;
+    if (routines->findNeighbours) r.findNeighbours = routines->findNeighbours;
+    if (routines->haloAgainstNeighbours) r.haloAgainstNeighbours = routines->haloAgainstNeighbours;
+    if (routines->touchXrefBlockReferences)
+        r.touchXrefBlockReferences = routines->touchXrefBlockReferences;
+    if (routines->addPendingPaths) r.addPendingPaths = routines->addPendingPaths;
+    if (routines->addPendingObject) r.addPendingObject = routines->addPendingObject;
+    if (routines->blockReferencePaths) r.blockReferencePaths = routines->blockReferencePaths;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Invalidation
+
+void TevbImpSegment::resetPlanCells() {
+    for (int c : kPlanCells)
+        cells_[static_cast<size_t>(c)].invalidate();
+}
+
+void TevbImpSegment::resetNestedCells() {
+    for (int c : kNestedCells)
+        cells_[static_cast<size_t>(c)].invalidate();
+}
+
+void TevbImpSegment::resetConnectionCache() {
+    cells_[kTevbRunLastHaloedCell].invalidate();
+}
+
+void TevbImpSegment::invalidateCache() {
+    resetCells(0, kTevbRunFirstHaloedCell - 1);
+    extentsStale_ = true;
+    // The plan lines may have come from the drawing file: they stay while it is being opened.
+    if (openingDrawing()) return;
+    graphicsChanged_ = true;
+    if (planCacheCount_ != 0) planCacheCount_ = -1;
+    resetCells(kTevbRunFirstHaloedCell, kTevbRunLastHaloedCell);
+    boundBlock_.set(ZkGePoint3d::kOrigin, ZkGeVector3d(1, 0, 0), ZkGeVector3d(0, 1, 0),
+                    ZkGeVector3d(0, 0, 1));
+}
+
+void TevbImpSegment::dropPlacementCaches() {
+    graphicsChanged_ = true;
+    resetCells(kTevbRunOwnFacetCell, kTevbRunLastHaloedCell);
+}
+
+Zkad::ErrorStatus TevbImpSegment::setLocation(const ZkGePoint3d& location) {
+    if (location == this->location()) return Zkad::eOk;
+    dropPlacementCaches();
+    return TevbImpBuildingServiceMember::setLocation(location);
+}
+
+Zkad::ErrorStatus TevbImpSegment::setRotation(double angle) {
+    if (angle == rotation()) return Zkad::eOk;
+    dropPlacementCaches();
+    return TevbImpBuildingServiceMember::setRotation(angle);
+}
+
+Zkad::ErrorStatus TevbImpSegment::setScale(const ZkGeScale3d& scale) {
+    const ZkGeScale3d& held = this->scale();
+    if (scale.sx == held.sx && scale.sy == held.sy && scale.sz == held.sz) return Zkad::eOk;
+    dropPlacementCaches();
+    return TevbImpBuildingServiceMember::setScale(scale);
+}
+
+Zkad::ErrorStatus TevbImpSegment::setNormal(const ZkGeVector3d& normal) {
+    if (!normal.isZeroLength() && normal.normal() == this->normal()) return Zkad::eOk;
+    dropPlacementCaches();
+    return TevbImpBuildingServiceMember::setNormal(normal);
+}
+
+Zkad::ErrorStatus TevbImpSegment::transformBy(const ZkGeMatrix3d& xform) {
+    dropPlacementCaches();
+    return TevbImpBuildingServiceMember::transformBy(xform);
+}
+
+void TevbImpSegment::setPlacementOption() {
+    for (int c : {28, 32, 34, 30})
+        if (cells_[static_cast<size_t>(c)].get()) return;
+    resetCells(kTevbRunOwnFacetCell, kTevbRunFirstHaloedCell - 1);
+    if (!openingDrawing()) resetCells(kTevbRunFirstHaloedCell, kTevbRunLastHaloedCell);
+}
+
+void TevbImpSegment::resetPlanCache(const ZkGeVector3d& viewDirection) {
+    if (!viewDirection.isEqualTo(ZkGeVector3d::kZAxis) || openingDrawing()) return;
+    planGraphicsStored_ = true;
+    resetNestedCells();
+}
+
+void TevbImpSegment::enablePlanCache() {
+    if (planCacheCount_ <= 0) planCacheCount_ = 1;
+}
+
+bool TevbImpSegment::isPlanCacheEnabled() {
+    return planCacheCount_ > 0;
+}
+
+void TevbImpSegment::determinePlanCacheCount(const ZkGeMatrix3d& blockRef) {
+    if (planCacheCount_ == -1) planCacheCount_ = isIdentity(blockRef) ? 0 : 1;
+}
+
+bool TevbImpSegment::countBlockReferencePaths(std::vector<TevObjectPath>* paths) {
+    std::vector<TevObjectPath> found;
+    if (!tevbRunHaloRoutines().blockReferencePaths(ownerId(), found)) return false;
+    if (paths) *paths = std::move(found);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// View bodies
+
+Zkad::ErrorStatus TevbImpSegment::buildViewBodies(std::unique_ptr<TevbAcisBody>& solid,
+                                                  bool& solidMade, Facetmodeler::Body& facet,
+                                                  bool& facetMade, int kind, double offset) {
+    solidMade = facetMade = false;
+    solid.reset();
+    facet.init();
+    CellCode facetCell, solidCell;
+    if (!viewBodyCells(kind, offset, facetCell, solidCell)) return Zkad::eInvalidInput;
+    TevCacheCell& fc = cell(facetCell.cell);
+    TevCacheCell& sc = cell(solidCell.cell);
+    const TevCacheKey facetKey = graphicsKey(*this, offset, facetCell.code);
+    const TevCacheKey solidKey = graphicsKey(*this, offset, solidCell.code);
+    const bool facetCurrent = fc.getState() == TevCacheCell::kCurrent && fc.hasKey(facetKey);
+    const bool solidCurrent = sc.getState() == TevCacheCell::kCurrent && sc.hasKey(solidKey);
+    if (facetCurrent || solidCurrent) {
+        if (auto* stored = TevStorageFacetBody::cast(facetCurrent ? fc.get() : nullptr)) {
+            if (stored->body() && !stored->body()->isEmpty()) {
+                facet = *stored->body();
+                facetMade = true;
+            }
+        }
+        if (auto* stored = TevbStorageAcisBody::cast(solidCurrent ? sc.get() : nullptr)) {
+            if (stored->body()) {
+                solid = std::make_unique<TevbAcisBody>();
+                if (solid->copyFrom(stored->body()) == Zkad::eOk)
+                    solidMade = true;
+                else
+                    solid.reset();
+            }
+        }
+        return Zkad::eOk;
+    }
+    fc.reset(facetKey);
+    sc.reset(solidKey);
+
+    auto built = std::make_unique<TevbAcisBody>();
+    bool solidPiece = false;
+    try {
+        const ZkGeMatrix3d frame = placement();
+        ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
+        auto sweep = std::make_unique<TevbGeCurveSweep>();
+        Zkad::ErrorStatus es = sweep->copyFrom(sweep_.get());
+        if (es == Zkad::eOk && usesOwnProfile_ && ownProfile_)
+            es = sweep->setStartProfile(ownProfile_->copy());
+        // The end parts: the fitting definitions' bodies placed at the ends, each pulled in by
+        // what its definition takes up there.
+        double lengths[2] = {0.0, 0.0};
+        ZkGePoint3d o;
+        ZkGeVector3d x, y, z;
+        frame.getCoordSystem(o, x, y, z);
+        const ZkGePoint3d start = frame * sweep_->getCurveStartPoint();
+        for (const bool atEnd : {false, true}) {
+            lengths[atEnd] = atEnd ? getEndFittingLength(true) : getStartFittingLength(true);
+            if (kind == kTevbRunBodyOwn || es != Zkad::eOk || isZero(lengths[atEnd])) continue;
+            const bool alternative = atEnd ? usesEndAlt_ : usesStartAlt_;
+            const ZkDbObjectId& id = atEnd ? (alternative ? endAltDef_ : endDef_)
+                                           : (alternative ? startAltDef_ : startDef_);
+            OpenFittingDef def(id);
+            if (!def.get()) continue;
+            auto part = std::make_unique<TevbAcisBody>();
+            if (tevbRunBodyRoutines().endPartSolid(def.get(), offset, *part) != Zkad::eOk ||
+                !part->isSolid())
+                continue;
+            const double along = atEnd ? getLength() - lengths[1] : lengths[0];
+            if (part->transformBy(tevbRunEndPartFrame(start + x * along, frame, atEnd)) ==
+                Zkad::eOk)
+                built->unite(part.get());
+        }
+        if (es == Zkad::eOk && kind != kTevbRunBodyEnds) {
+            const bool shorten =
+                (std::fabs(lengths[0]) > 0.0 || std::fabs(lengths[1]) > 0.0) && isZero(offset);
+            std::unique_ptr<ZkGeCurve3d> path =
+                shorten ? getTrimmedCurve(true) : sweep_->makeGeCurve();
+            if (auto* member = TevbDbBuildingServiceMember::cast(ownerObject()); member && path)
+                tevbApplyEndGapEitherEnd(member, path.get());
+            if (path) es = sweep->setPathFromCurve(path, sweep_->getNormal());
+            if (es == Zkad::eOk) {
+                const int piece = tevbClassifyCurveToView(built.get(), &facet, nullptr, frame, z,
+                                                          ZkGeVector3d::kZAxis, kind, db, *sweep,
+                                                          offset, false, true);
+                solidPiece = piece == 3;
+            }
+        }
+    } catch (const std::exception& e) {
+        tevReportException(&e, 0);
+    } catch (...) {
+        tevReportException(nullptr, 0);
+    }
+
+    if (!solidPiece) {
+        built.reset();
+        sc.reset(solidKey);
+    } else {
+        const ZkDbObject* owner = ownerObject();
+        if (kind != kTevbRunBodyEnds && owner && !visitingDependents()) {
+            const TevbRunBodyRoutines& routines = tevbRunBodyRoutines();
+            if (routines.cutDependentEndBodies(*built, owner, false) == Zkad::eOk)
+                routines.cutSecondDependentEndBodies(*built, owner, false);
+        }
+        std::unique_ptr<TevbAcisBody> copy(built->clone());
+        if (copy) {
+            auto storage = std::make_unique<TevbStorageAcisBody>();
+            storage->setBody(copy.release());
+            sc.store(storage.release());
+        }
+        solid = std::move(built);
+        solidMade = true;
+    }
+    auto storage = std::make_unique<TevStorageFacetBody>();
+    storage->setBody(std::make_unique<Facetmodeler::Body>(facet));
+    fc.store(storage.release());
+    facetMade = !facet.isEmpty();
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Haloed lines
+
+namespace {
+
+// Whether the run has a fitting definition at an end or uses an alternative one: its kind-0
+// solid then differs from its kind-0 haloed lines' outline.
+bool hasEndParts(const TevbImpSegment& run) {
+    return !run.getStartFittingDefId().isNull() || !run.getEndFittingDefId().isNull() ||
+           run.usesStartAltFittingDef() || run.usesEndAltFittingDef();
+}
+
+} // namespace
+
+TevbHaloedLines* TevbImpSegment::getHaloedLines(const ZkGeVector3d& view, bool& fromCache, int kind,
+                                                const ZkGeMatrix3d& blockRef, bool neighbours,
+                                                double offset) {
+    fromCache = false;
+    if (kind < kTevbRunBodyWhole || kind > kTevbRunBodyEnds || view.isZeroLength()) return nullptr;
+    bool plan = isPlanView(view);
+    const bool placed = !isIdentity(blockRef);
+    if (planCacheCount_ > 0 && placed) {
+        std::vector<TevObjectPath> paths;
+        if (countBlockReferencePaths(&paths) && !paths.empty())
+            planCacheCount_ = static_cast<int32_t>(paths.size());
+    }
+    if (planCacheCount_ >= 2) {
+        resetPlanCells();
+        plan = false;
+    }
+    ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
+    const bool endParts = hasEndParts(*this);
+    // The outline of the whole kind-0 solid (end parts and all) replaces the set's outline;
+    // when that solid cannot be had, the set's own lines give it.
+    auto outlineFromWholeSolid = [&](TevbHaloedLines& lines) {
+        TevbAcisBody solid;
+        TevbHaloedLines whole;
+        whole.setDatabase(db);
+        if (buildSolid(&solid, kTevbRunBodyWhole, offset, view, &whole) == Zkad::eOk &&
+            whole.otherLineCount() > 0) {
+            lines.deleteOtherLines();
+            whole.copyOtherLinesToOther(lines);
+            return;
+        }
+        lines.splitAtHalos();
+    };
+
+    const CellCode planAt = plan ? planCell(kind, offset) : CellCode{};
+    TevCacheKey key;
+    if (planAt.cell >= 0) {
+        key = graphicsKey(*this, offset, planAt.code);
+        if (TevbHaloedLines* held = heldLines(cell(planAt.cell), key)) {
+            if (neighbours && held->otherLineCount() <= 1) {
+                if (kind != kTevbRunBodyWhole || !endParts)
+                    held->splitAtHalos();
+                else
+                    outlineFromWholeSolid(*held);
+            }
+            fromCache = true;
+            return held;
+        }
+    }
+
+    // The solid: the plan view bodies of a run lying in the plan, else the kind's solid.
+    std::unique_ptr<TevbAcisBody> solid;
+    bool fromViewBodies = false;
+    if (isPlanView(view) && normal().isParallelTo(ZkGeVector3d::kZAxis)) {
+        Facetmodeler::Body facet;
+        bool solidMade = false, facetMade = false;
+        buildViewBodies(solid, solidMade, facet, facetMade, kind, offset);
+        fromViewBodies = solidMade && solid && !solid->isNull();
+    }
+    if (!fromViewBodies) {
+        solid = std::make_unique<TevbAcisBody>();
+        if (buildSolid(solid.get(), kind, offset, ZkGeVector3d(), nullptr) != Zkad::eOk) {
+            if (planAt.cell >= 0) cell(planAt.cell).invalidate();
+            return nullptr;
+        }
+    }
+
+    auto lines = std::make_unique<TevbHaloedLines>();
+    lines->setDatabase(db);
+    if (planCacheCount_ != 0 && placed) solid->transformBy(blockRef);
+    const bool wholeOutlineLater = !fromViewBodies && kind == kTevbRunBodyWhole && endParts;
+    solid->getHaloedLines(lines.get(), view, db, true, !wholeOutlineLater, false);
+    solid.reset();
+
+    if (lines->lineCount() == 0) {
+        if (planAt.cell >= 0) cell(planAt.cell).invalidate();
+        return nullptr;
+    }
+    // The run's middle point on the view plane through the origin.
+    const ZkGeVector3d v = view.normal();
+    const ZkGePoint3d mid = getMidPoint();
+    lines->addPoint(mid - v * v.dotProduct(mid.asVector()));
+    lines->setViewDirection(view);
+    if (fromViewBodies) lines->setComputed(true);
+    // A neighbour halos against the outline: the whole solid's, or one split from the lines
+    // (a set made from the flat view bodies has none of its own).
+    if (neighbours && wholeOutlineLater)
+        outlineFromWholeSolid(*lines);
+    else if (neighbours && lines->otherLineCount() <= 1)
+        lines->splitAtHalos();
+
+    if (plan) {
+        planViewDirection_ = view;
+        planGraphicsStored_ = true;
+        if (planAt.cell >= 0 && storeLines(cell(planAt.cell), key, lines.get())) {
+            fromCache = true;
+            return lines.release();
+        }
+    }
+    return lines.release();
+}
+
+TevbHaloedLines* TevbImpSegment::getNestedHaloedLines(TevDrawContext* context,
+                                                      const ZkGeVector3d& view, int kind,
+                                                      const ZkGeMatrix3d& blockRef, double offset,
+                                                      bool& fromCache) {
+    fromCache = false;
+    if (view.isZeroLength()) return nullptr;
+    bool plan = isPlanView(view);
+    if (planCacheCount_ > 0 && !isIdentity(blockRef)) {
+        std::vector<TevObjectPath> paths;
+        if (countBlockReferencePaths(&paths) && !paths.empty()) {
+            const auto count = static_cast<int32_t>(paths.size());
+            if (count == 1 && planCacheCount_ != 1) graphicsChanged_ = true;
+            planCacheCount_ = count;
+        }
+    }
+    if (planCacheCount_ >= 2) {
+        resetNestedCells();
+        plan = false;
+    }
+    const CellCode at = plan ? nestedCell(kind, offset) : CellCode{};
+    TevCacheKey key;
+    if (at.cell >= 0) {
+        key = graphicsKey(*this, offset, at.code);
+        if (TevbHaloedLines* held = heldLines(cell(at.cell), key)) {
+            fromCache = true;
+            return held;
+        }
+    }
+
+    ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
+    std::unique_ptr<TevbHaloedLines> lines;
+    if (kind == kTevbRunOutlineKind) {
+        // The outline: the outline of the run's own solid and its path.
+        auto outline = std::make_unique<TevbHaloedLines>();
+        outline->setDatabase(db);
+        outline->setViewDirection(view);
+        TevbAcisBody solid;
+        if (buildSolid(&solid, kTevbRunBodyOwn, 0.0, ZkGeVector3d(), nullptr) == Zkad::eOk) {
+            if (!isIdentity(blockRef)) solid.transformBy(blockRef);
+            TevbHaloedLines edges;
+            edges.setDatabase(db);
+            solid.getHaloedLines(&edges, view, db, true, true, false);
+            edges.copyOtherLinesToFirst(*outline);
+        }
+        std::vector<ZkGeCurve3d*> curves;
+        if (std::unique_ptr<ZkGeCurve3d> path = getPathCurve()) curves.push_back(path.release());
+        double tolerance = 0.01 * tevbUnitToleranceFactor(db);
+        outline->addCurves(curves, blockRef, tolerance);
+        if (outline->lineCount() == 0) {
+            cell(kTevbRunLastHaloedCell).invalidate();
+            return nullptr;
+        }
+        lines = std::move(outline);
+    } else {
+        bool owned = false;
+        TevbHaloedLines* got = getHaloedLines(view, owned, kind, blockRef, false, offset);
+        if (!got || got->lineCount() == 0) {
+            if (!owned) delete got;
+            if (at.cell >= 0) cell(at.cell).invalidate();
+            return nullptr;
+        }
+        lines = std::make_unique<TevbHaloedLines>();
+        lines->copyFrom(*got);
+        lines->setDatabase(db);
+        if (!owned) delete got;
+    }
+
+    // The halos of the nearer neighbours, unless the services keep them for cached bodies.
+    if (!bodyCacheEnabled() || drawModeOverride() || planCacheCount_ > 1 ||
+        (services() && services()->haloedCacheMode)) {
+        lines->setTransientContext(context);
+        // The pieces split at a nearer line get their gap (as the drawing's settings trim them).
+        if (tevbRunHaloRoutines().haloAgainstNeighbours(*lines, ownerId(), view, blockRef) ==
+            Zkad::eOk)
+            lines->computeHalos();
+        lines->setTransientContext(nullptr);
+    }
+    planGraphicsStored_ = false;
+    if (graphicsChanged_ && context && !context->isStream())
+        recordDependents(view, TevObjectPath());
+
+    if (at.cell >= 0 && storeLines(cell(at.cell), key, lines.get())) {
+        fromCache = true;
+        return lines.release();
+    }
+    return lines.release();
+}
+
+TevbHaloedLines* TevbImpSegment::getDisplayHaloedLines(const ZkGeVector3d& viewDirection,
+                                                       bool& fromCache, ZkGeMatrix3d xform,
+                                                       int32_t mode) {
+    fromCache = false;
+    const TevbHaloedLineChoice choice = tevbRunHaloedLineChoice(*this);
+    if (!choice.draw) return nullptr;
+    return getHaloedLines(viewDirection, fromCache, choice.kind, xform, mode != 0, choice.offset);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing
+
+Zkad::ErrorStatus TevbImpSegment::drawSolidOfKind(TevDrawContext* context, int kind,
+                                                  double offset) {
+    if (!context) return Zkad::eInvalidInput;
+    // A view other than the plan shows the run's solid.
+    if (context->viewKind() != kTevViewKindPlan) {
+        auto solid = std::make_unique<TevbAcisBody>();
+        const Zkad::ErrorStatus es = buildSolid(solid.get(), kind, offset, ZkGeVector3d(), nullptr);
+        if (es != Zkad::eOk) return es;
+        tevbDrawAcisBody(context, solid.release());
+        return Zkad::eOk;
+    }
+    if (drawModeOverride()) {
+        std::unique_ptr<TevbAcisBody> solid;
+        Facetmodeler::Body facet;
+        bool solidMade = false, facetMade = false;
+        buildViewBodies(solid, solidMade, facet, facetMade, kind, offset);
+        if (facetMade) {
+            ZkGePoint3d at = location();
+            if (context->contextClass() == TevDrawContextClass::kExplode ||
+                context->isClass("TevStreamObjExplode"))
+                at.z = 0.0;
+            tevbDrawBodyProjected(context, facet, at);
+        }
+        if (solidMade && solid) tevbDrawAcisBody(context, solid.release());
+        return Zkad::eOk;
+    }
+    const ZkGeMatrix3d blockRef = context->blockReferenceMatrix();
+    determinePlanCacheCount(blockRef);
+    bool fromCache = false;
+    TevbHaloedLines* lines =
+        getHaloedLines(ZkGeVector3d::kZAxis, fromCache, kind, blockRef, false, offset);
+    if (!lines) return Zkad::eInvalidInput;
+    const bool placed = !isIdentity(blockRef);
+    // The lines are in the drawing's coordinates; the context already places the reference.
+    if (placed) context->pushModelTransform(blockRef.inverse());
+    drawLines(*context, *lines, false);
+    if (placed) context->popModelTransform();
+    if (!fromCache) delete lines;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSegment::drawHaloedOfKind(TevDrawContext* context, int kind, bool flag,
+                                                   double offset) {
+    if (!context) return Zkad::eInvalidInput;
+    const ZkGeMatrix3d blockRef = context->blockReferenceMatrix();
+    determinePlanCacheCount(blockRef);
+    bool fromCache = false;
+    TevbHaloedLines* lines =
+        getNestedHaloedLines(context, context->viewDirection(), kind, blockRef, offset, fromCache);
+    if (!lines) return Zkad::eInvalidInput;
+    const bool placed = !isIdentity(blockRef);
+    if (placed) context->pushModelTransform(blockRef.inverse());
+    // Flag clear: the visible lines; set: the lines hidden behind nearer outlines.
+    drawLines(*context, *lines, flag);
+    if (placed) context->popModelTransform();
+    if (!fromCache) delete lines;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSegment::drawHaloedBody(TevDrawContext* context, bool flag) {
+    return drawHaloedOfKind(context, kTevbRunBodyWhole, flag, 0.0);
+}
+
+Zkad::ErrorStatus TevbImpSegment::drawHaloedRunBody(TevDrawContext* context, bool flag) {
+    return drawHaloedOfKind(context, kTevbRunBodyOwn, flag, 0.0);
+}
+
+Zkad::ErrorStatus TevbImpSegment::drawHaloedInsulation(TevDrawContext* context, bool flag) {
+    if (isZero(insulation_)) return Zkad::eOk;
+    return drawHaloedOfKind(context, kTevbRunBodyWhole, flag, insulation_);
+}
+
+Zkad::ErrorStatus TevbImpSegment::drawHaloedLining(TevDrawContext* context, bool flag) {
+    if (isZero(lining_)) return Zkad::eOk;
+    return drawHaloedOfKind(context, kTevbRunBodyWhole, flag, -lining_);
+}
+
+Zkad::ErrorStatus TevbImpSegment::drawHaloedEndFittingBody(TevDrawContext* context, bool flag) {
+    return drawHaloedOfKind(context, kTevbRunBodyEnds, flag, 0.0);
+}
+
+Zkad::ErrorStatus TevbImpSegment::drawHaloedBodyKind5(TevDrawContext* context, bool flag) {
+    return drawHaloedOfKind(context, kTevbRunOutlineKind, flag, 0.0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dependents
+
+void TevbImpSegment::updatePlanCache(const ZkGeVector3d& viewDirection, TevObjectPath path,
+                                     int flag) {
+    const TevbRunHaloRoutines& routines = tevbRunHaloRoutines();
+    if (flag) {
+        auto it = dependents_.find(path);
+        if (it == dependents_.end()) return;
+        std::vector<TevObjectPath> paths = std::move(it->second);
+        dependents_.erase(it);
+        if (!paths.empty()) routines.addPendingPaths(paths);
+        return;
+    }
+    if (!isPlanView(viewDirection) || openingDrawing() || bodyCacheEnabled()) return;
+    recordDependents(viewDirection, path);
+}
+
+void TevbImpSegment::recordDependents(const ZkGeVector3d& view, const TevObjectPath& path) {
+    const TevbRunHaloRoutines& routines = tevbRunHaloRoutines();
+    const bool throughPath = planCacheCount_ > 0 && path.hasContainers();
+    ZkGeMatrix3d xform = ZkGeMatrix3d::kIdentity;
+    if (throughPath && path.getTransform(xform) != Zkad::eOk) xform = ZkGeMatrix3d::kIdentity;
+    std::vector<TevObjectPath> neighbours;
+    routines.findNeighbours(neighbours, ownerId(), view, xform);
+    neighbours.push_back(throughPath ? path : TevObjectPath(ownerId()));
+    routines.addPendingPaths(neighbours);
+    dependents_[throughPath ? path : TevObjectPath()] = std::move(neighbours);
+}
+
+void TevbImpSegment::notifyTransformed(const ZkGeVector3d& scale, const ZkGeMatrix3d& transform) {
+    const bool unitScale = scale.isEqualTo(ZkGeVector3d(1.0, 1.0, 1.0));
+    if (unitScale) {
+        bool cached = false;
+        for (int c : {28, 32, 34, 30})
+            cached = cached || cell(c).get() != nullptr;
+        if (!cached) return;
+        TevbRgGraphManager* graph = tevbGraphManagerOf(database(), false);
+        if (!graph || graph->getSuspendFlag()) return;
+    }
+    const TevbRunHaloRoutines& routines = tevbRunHaloRoutines();
+    TevObjectPath path;
+    if (planCacheCount_ >= 1 || !isIdentity(transform)) {
+        std::vector<TevObjectPath> paths;
+        if (countBlockReferencePaths(&paths) && !paths.empty()) {
+            planCacheCount_ = static_cast<int32_t>(paths.size());
+            for (const TevObjectPath& p : paths) {
+                ZkGeMatrix3d m;
+                if (p.getTransform(m) == Zkad::eOk && m.isEqualTo(transform)) {
+                    path = p;
+                    break;
+                }
+            }
+        }
+    } else {
+        planCacheCount_ = 0;
+    }
+    auto it = dependents_.find(path);
+    if (it != dependents_.end() && !it->second.empty()) {
+        if (bodyCacheEnabled())
+            routines.addPendingPaths(it->second);
+        else if (openingDrawing())
+            routines.touchXrefBlockReferences(it->second, ZkGeVector3d::kZAxis);
+    }
+    if (unitScale) return;
+    if (it != dependents_.end()) dependents_.erase(it);
+    if (!planGraphicsStored_) {
+        if (!bodyCacheEnabled() || openingDrawing()) {
+            std::vector<TevObjectPath> neighbours;
+            routines.findNeighbours(neighbours, ownerId(), ZkGeVector3d::kZAxis, transform);
+            if (!openingDrawing() && planCacheCount_ == 0)
+                routines.touchXrefBlockReferences(neighbours, ZkGeVector3d::kZAxis);
+            dependents_[path] = std::move(neighbours);
+        } else {
+            routines.addPendingObject(
+                planCacheCount_ == 0 || !path.hasContainers() ? TevObjectPath(ownerId()) : path);
+        }
+    }
+    graphicsChanged_ = false;
+}
+
+void TevbImpSegment::refreshAfterUndo() {
+    auto it = dependents_.find(TevObjectPath());
+    if (it == dependents_.end()) return;
+    std::vector<TevObjectPath> nested;
+    for (const TevObjectPath& p : it->second)
+        if (p.hasContainers()) nested.push_back(p);
+    if (nested.empty()) return;
+    if (bodyCacheEnabled())
+        tevbRunHaloRoutines().addPendingPaths(nested);
+    else if (openingDrawing())
+        tevbRunHaloRoutines().touchXrefBlockReferences(nested, ZkGeVector3d::kZAxis);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The run entity's haloed-line drawing: drawn graphics, so a run open for read draws them.
+
+#define TEVB_SEGMENT_HALOED_DRAW(NAME)                                                             \
+    Zkad::ErrorStatus TevbDbSegment::NAME(TevDrawContext* context, bool flag) {                    \
+        auto* imp = const_cast<TevbImpSegment*>(getImpForRead());                                  \
+        if (!imp) return Zkad::eWasNotOpen;                                                        \
+        return imp->NAME(context, flag);                                                           \
+    }
+TEVB_SEGMENT_HALOED_DRAW(drawHaloedBody)
+TEVB_SEGMENT_HALOED_DRAW(drawHaloedRunBody)
+TEVB_SEGMENT_HALOED_DRAW(drawHaloedInsulation)
+TEVB_SEGMENT_HALOED_DRAW(drawHaloedLining)
+TEVB_SEGMENT_HALOED_DRAW(drawHaloedEndFittingBody)
+TEVB_SEGMENT_HALOED_DRAW(drawHaloedBodyKind5)
+#undef TEVB_SEGMENT_HALOED_DRAW

@@ -1,0 +1,510 @@
+#include "tessaly45/run/runcaches.h"
+
+#include "support/filing.h"
+#include "tessaly45/base/settingsaccess.h"
+#include "tessaly45/geometry/haloedlines.h"
+#include "tessaly45/geometry/storage.h"
+#include "tessaly45/graph/graphfixture.h"
+#include "tessaly45/run/runprops.h"
+#include "tessaly45/run/runs.h"
+#include "tevbase/profile.h"
+#include "tevdisplay/display.h"
+#include "tevdisplay/dispprops.h"
+#include "tevdisplay/disprep.h"
+#include "tevdisplay/drawcontext.h"
+#include "zk/db/blockreference.h"
+#include "zk/db/drawingfile.h"
+#include "zk/filer/filertype.h"
+#include "zk/gi/recorder.h"
+#include "zk/rx/dictionary.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kQuarterTurn = 1.5707963267948966;
+
+// The ducts' haloed-line representation under its registered name, drawing with the family's
+// properties (the run representations register the real one; whichever comes first is used).
+class RunCacheDuctHaloedRep : public TevDbDispRep {
+public:
+    static ZkRxClass* desc() {
+        return zkrxPlatformClass("TevbDbDispRepDuctHaloedLine", TevDbDispRep::desc(), &create, 129,
+                                 "STAND_IN_REP_Duct");
+    }
+    ZkRxClass* isA() const override { return desc(); }
+    static ZkRxObject* create() { return new RunCacheDuctHaloedRep; }
+    ZkRxClass* getDisplayPropsClass() const override {
+        return TevbDbDispPropsDuctHaloedLine::desc();
+    }
+};
+
+std::unique_ptr<TevProfile> rectangle(double w, double h) {
+    auto p = std::make_unique<TevProfile>();
+    EXPECT_EQ(p->makeRectangle(w, h), Zkad::eOk);
+    return p;
+}
+
+class RunCacheTest : public GraphDrawingTest {
+protected:
+    void TearDown() override {
+        services->setOpeningDrawing(false);
+        services->setPlanCacheInUse(false);
+        GraphDrawingTest::TearDown();
+    }
+
+    // A duct from `at` along the x axis turned by `rotation` about z, in model space or the
+    // block given.
+    ZkDbObjectId addDuct(const ZkGePoint3d& at, double rotation = 0.0,
+                         const ZkDbObjectId& block = ZkDbObjectId(), double insulation = 0.0) {
+        auto* run = new TevbDbDuct;
+        run->getImpForWrite()->setStartProfile(rectangle(4, 2));
+        run->getImpForWrite()->setLocation(at);
+        run->getImpForWrite()->setRotation(rotation);
+        run->getImpForWrite()->setInsulationThickness(insulation);
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(block.isNull() ? db->modelSpaceId() : block,
+                                                      ZkDb::kForWrite);
+        ZkDbObjectId id;
+        EXPECT_EQ(space->appendZkDbEntity(id, run), Zkad::eOk);
+        run->close();
+        return id;
+    }
+    ZkDbObjectId addReference(const ZkDbObjectId& block, const ZkGePoint3d& at) {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        auto* ref = new ZkDbBlockReference(at, block);
+        ZkDbObjectId id;
+        EXPECT_EQ(space->appendZkDbEntity(id, ref), Zkad::eOk);
+        ref->close();
+        return id;
+    }
+    // The ducts' haloed-line display in the drawing, showing the body (component 0) only.
+    void showHaloedBodies() {
+        tevDisplayConfigId(db.get(), true);
+        ZkRxClass* repClass = RunCacheDuctHaloedRep::desc();
+        const ZkDbObjectId repId = tevRepresentationObjectId(db.get(), repClass, true);
+        ZkDbObjectPointer<TevDbDispRep> rep(repId, ZkDb::kForRead);
+        ASSERT_TRUE(rep);
+        ZkDbObjectPointer<TevDbDispProps> props(
+            tevDefaultDisplayPropsId(db.get(), rep.object(), true), ZkDb::kForWrite);
+        ASSERT_TRUE(props);
+        TevImpDispProps* imp = props->propsForWrite();
+        for (int32_t i = 0; i < imp->getDisplayComponents().count(); ++i)
+            imp->component(i)->setVisible(i == 0);
+    }
+    // Puts a value into every cell of the run.
+    static void fillCells(TevbImpSegment& run) {
+        for (int i = 0; i < TevbImpSegment::kCellCount; ++i) {
+            TevCacheKey key;
+            key.values = {TevCacheKeyValue::of(static_cast<long long>(i))};
+            run.cell(i).reset(key);
+            run.cell(i).store(new TevbStorageHaloedLines);
+        }
+    }
+    static std::vector<int> filledCells(const TevbImpSegment& run) {
+        std::vector<int> filled;
+        for (int i = 0; i < TevbImpSegment::kCellCount; ++i)
+            if (run.cell(i).get()) filled.push_back(i);
+        return filled;
+    }
+    static std::vector<int> range(int first, int last) {
+        std::vector<int> out;
+        for (int i = first; i <= last; ++i)
+            out.push_back(i);
+        return out;
+    }
+    // Polylines drawn by a haloed-line draw of the run, visible or hidden ones.
+    size_t haloedPolylines(const ZkDbObjectId& id, bool hidden) {
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForRead);
+        EXPECT_TRUE(run);
+        ZkGiRecorder recorder;
+        TevDrawContext context(&recorder, db.get());
+        EXPECT_EQ(run->drawHaloedRunBody(&context, hidden), Zkad::eOk);
+        return recorder.primitives().size();
+    }
+};
+
+// A change of insulation empties every cell and marks the extents stale; while a drawing is
+// being opened the haloed-line cells (which may have come from its file) stay.
+TEST_F(RunCacheTest, InsulationChangeEmptiesEveryCellOrOnlyBodyCellsWhileOpening) {
+    struct Case {
+        const char* name;
+        bool opening;
+        std::vector<int> kept;
+    } cases[] = {
+        {"editing", false, {}},
+        {"opening a drawing", true, range(28, 36)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ZkDbObjectId id = addDuct({0, 0, 0});
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+        ASSERT_TRUE(run);
+        TevbImpSegment* imp = run->getImpForWrite();
+        imp->updateExtents();
+        fillCells(*imp);
+        services->setOpeningDrawing(c.opening);
+        ASSERT_EQ(run->setInsulationThickness(2.0), Zkad::eOk);
+        services->setOpeningDrawing(false);
+        EXPECT_EQ(filledCells(*imp), c.kept);
+        EXPECT_TRUE(imp->extentsStale());
+    }
+}
+
+// Moving a run keeps the end-part cells (built in the definitions' coordinates) and empties
+// its placed bodies, view bodies and lines.
+TEST_F(RunCacheTest, AMoveKeepsTheEndPartCells) {
+    const ZkDbObjectId id = addDuct({0, 0, 0});
+    using Move = std::function<void(TevbDbSegment&)>;
+    const std::pair<const char*, Move> moves[] = {
+        {"transform",
+         [](TevbDbSegment& r) {
+             EXPECT_EQ(r.transformBy(ZkGeMatrix3d::translation({5, 0, 0})), Zkad::eOk);
+         }},
+        {"location",
+         [](TevbDbSegment& r) {
+             r.getImpForWrite()->setLocation({1, 2, 3});
+         }},
+        {"rotation", [](TevbDbSegment& r) { r.getImpForWrite()->setRotation(0.5); }},
+    };
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.first);
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+        ASSERT_TRUE(run);
+        fillCells(*run->getImpForWrite());
+        move.second(*run.object());
+        EXPECT_EQ(filledCells(*run->getImpForWrite()), range(0, 17));
+        EXPECT_TRUE(run->getImpForWrite()->graphicsChanged());
+    }
+}
+
+// Seen through two block references the run caches no plan lines: each draw computes them. One
+// reference keeps them.
+TEST_F(RunCacheTest, ARunSeenThroughTwoBlockReferencesCachesNoPlanLines) {
+    ZkDbObjectId twice, once;
+    ASSERT_EQ(zkdbCreateBlock(db.get(), "TWICE", ZkGePoint3d::kOrigin, twice), Zkad::eOk);
+    ASSERT_EQ(zkdbCreateBlock(db.get(), "ONCE", ZkGePoint3d::kOrigin, once), Zkad::eOk);
+    const ZkDbObjectId shared = addDuct({0, 0, 0}, 0.0, twice);
+    const ZkDbObjectId single = addDuct({0, 0, 0}, 0.0, once);
+    addReference(twice, {100, 0, 0});
+    addReference(twice, {200, 0, 0});
+    addReference(once, {300, 0, 0});
+    services->processMemberUpdates(db.get(), 0);
+
+    struct Case {
+        const char* name;
+        ZkDbObjectId id;
+        ZkGePoint3d at;
+        int32_t count;
+        bool cached;
+    } cases[] = {
+        {"two references", shared, {100, 0, 0}, 2, false},
+        {"one reference", single, {300, 0, 0}, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZkDbObjectPointer<TevbDbSegment> run(c.id, ZkDb::kForRead);
+        ASSERT_TRUE(run);
+        auto* imp = const_cast<TevbImpSegment*>(run->getImpForRead());
+        imp->enablePlanCache();
+        const ZkGeMatrix3d m = ZkGeMatrix3d::translation(c.at.asVector());
+        for (int round = 0; round < 2; ++round) {
+            bool fromCache = false;
+            TevbHaloedLines* lines =
+                imp->getHaloedLines(ZkGeVector3d::kZAxis, fromCache, 1, m, false, 0.0);
+            ASSERT_NE(lines, nullptr);
+            EXPECT_GT(lines->lineCount(), 0);
+            EXPECT_EQ(fromCache, c.cached);
+            if (!fromCache) delete lines;
+        }
+        EXPECT_EQ(imp->planCacheCount(), c.count);
+        EXPECT_EQ(imp->cell(29).get() != nullptr, c.cached);
+        // The nested lines follow the same rule.
+        ZkGiRecorder recorder;
+        TevDrawContext context(&recorder, db.get());
+        bool fromCache = false;
+        TevbHaloedLines* nested =
+            imp->getNestedHaloedLines(&context, ZkGeVector3d::kZAxis, 1, m, 0.0, fromCache);
+        ASSERT_NE(nested, nullptr);
+        EXPECT_EQ(fromCache, c.cached);
+        if (!fromCache) delete nested;
+        EXPECT_EQ(imp->cell(28).get() != nullptr, c.cached);
+    }
+}
+
+// The nested plan lines of kind 1 and of kind 0 without offset share one cell: the second
+// request answers the lines the first one cached. Kind 0 grown by the insulation is computed
+// every time.
+TEST_F(RunCacheTest, NestedKindZeroAfterKindOneAndInsulatedPlanLines) {
+    const ZkDbObjectId id = addDuct({0, 0, 0}, 0.0, ZkDbObjectId(), 1.0);
+    ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForRead);
+    ASSERT_TRUE(run);
+    auto* imp = const_cast<TevbImpSegment*>(run->getImpForRead());
+    ZkGiRecorder recorder;
+    TevDrawContext context(&recorder, db.get());
+    bool first = false, second = false;
+    TevbHaloedLines* own = imp->getNestedHaloedLines(&context, ZkGeVector3d::kZAxis, 1,
+                                                     ZkGeMatrix3d::kIdentity, 0.0, first);
+    TevbHaloedLines* whole = imp->getNestedHaloedLines(&context, ZkGeVector3d::kZAxis, 0,
+                                                       ZkGeMatrix3d::kIdentity, 0.0, second);
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(first);
+    EXPECT_TRUE(second);
+    EXPECT_EQ(whole, own);
+
+    for (int round = 0; round < 2; ++round) {
+        bool fromCache = true;
+        TevbHaloedLines* insulated = imp->getHaloedLines(ZkGeVector3d::kZAxis, fromCache, 0,
+                                                         ZkGeMatrix3d::kIdentity, false, 1.0);
+        ASSERT_NE(insulated, nullptr);
+        EXPECT_FALSE(fromCache);
+        delete insulated;
+    }
+    // No cell keeps them: the plan cells hold only the kind-1 lines asked for above.
+    for (int c : {31, 33, 35})
+        EXPECT_EQ(imp->cell(c).get(), nullptr) << "cell " << c;
+}
+
+// Two ducts crossing at different heights: the lower, farther one is split where the upper one
+// passes over it, and its lines under the upper duct are drawn by the hidden pass; the upper
+// duct is neither split nor hidden.
+TEST_F(RunCacheTest, CrossingDuctsHaloTheFartherOne) {
+    showHaloedBodies();
+    const ZkDbObjectId lower = addDuct({0, 0, 0});
+    const ZkDbObjectId upper = addDuct({5, -5, 3}, kQuarterTurn);
+    services->processMemberUpdates(db.get(), 0);
+
+    // Its own lines, without neighbours.
+    size_t plain = 0;
+    {
+        ZkDbObjectPointer<TevbDbSegment> run(lower, ZkDb::kForRead);
+        auto* imp = const_cast<TevbImpSegment*>(run->getImpForRead());
+        bool fromCache = false;
+        TevbHaloedLines* lines = imp->getHaloedLines(ZkGeVector3d::kZAxis, fromCache, 1,
+                                                     ZkGeMatrix3d::kIdentity, false, 0.0);
+        ASSERT_NE(lines, nullptr);
+        plain = static_cast<size_t>(lines->lineCount());
+        if (!fromCache) delete lines;
+    }
+    EXPECT_GT(haloedPolylines(lower, false), plain);
+    EXPECT_GT(haloedPolylines(lower, true), 0u);
+    EXPECT_EQ(haloedPolylines(upper, true), 0u);
+    // The changed run's draw recorded the neighbour its lines were haloed against.
+    {
+        ZkDbObjectPointer<TevbDbSegment> run(lower, ZkDb::kForRead);
+        const auto& recorded = run->getImpForRead()->dependentPaths();
+        ASSERT_EQ(recorded.count(TevObjectPath()), 1u);
+        const std::vector<TevObjectPath> expected{TevObjectPath(upper), TevObjectPath(lower)};
+        EXPECT_EQ(recorded.at(TevObjectPath()), expected);
+    }
+    // The neighbour answered its lines through the member's slot.
+    ZkDbObjectPointer<TevbDbSegment> top(upper, ZkDb::kForRead);
+    bool fromCache = false;
+    TevbHaloedLines* given =
+        top->getDisplayHaloedLines(ZkGeVector3d::kZAxis, fromCache, ZkGeMatrix3d::kIdentity, 1);
+    ASSERT_NE(given, nullptr);
+    EXPECT_GT(given->otherLineCount(), 0);
+    if (!fromCache) delete given;
+}
+
+// The dependents protocol: a run's plan update records its neighbours and itself and hands them
+// to the services; the remove flag takes the record back out and hands it on again.
+TEST_F(RunCacheTest, PlanUpdatesRecordAndReleaseTheDependents) {
+    const ZkDbObjectId lower = addDuct({0, 0, 0});
+    const ZkDbObjectId upper = addDuct({5, -5, 3}, kQuarterTurn);
+    services->processMemberUpdates(db.get(), 0);
+    services->setCurrentDatabase(db.get());
+    ZkDbObjectPointer<TevbDbSegment> run(lower, ZkDb::kForRead);
+    auto* imp = const_cast<TevbImpSegment*>(run->getImpForRead());
+    imp->updatePlanCache(ZkGeVector3d::kZAxis, TevObjectPath(), 0);
+    const auto& recorded = imp->dependentPaths();
+    ASSERT_EQ(recorded.count(TevObjectPath()), 1u);
+    const std::vector<TevObjectPath> expected{TevObjectPath(upper), TevObjectPath(lower)};
+    EXPECT_EQ(recorded.at(TevObjectPath()), expected);
+    EXPECT_EQ(data()->pendingPaths, expected);
+
+    // Other views, and body caching, record nothing.
+    data()->pendingPaths.clear();
+    imp->updatePlanCache(ZkGeVector3d::kXAxis, TevObjectPath(upper), 0);
+    services->setPlanCacheInUse(true);
+    imp->updatePlanCache(ZkGeVector3d::kZAxis, TevObjectPath(upper), 0);
+    EXPECT_EQ(recorded.size(), 1u);
+    EXPECT_TRUE(data()->pendingPaths.empty());
+
+    imp->updatePlanCache(ZkGeVector3d::kXAxis, TevObjectPath(), 1);
+    EXPECT_TRUE(recorded.empty());
+    EXPECT_EQ(data()->pendingPaths, expected);
+}
+
+// The lines a file carries come back into the cells they were taken from, under the keys the
+// run asks for them by, and the run draws them from there.
+TEST_F(RunCacheTest, FiledPlanLinesComeBackIntoTheirCells) {
+    ASSERT_EQ(tevbSetSaveCachedGraphics(db.get(), true, false), Zkad::eOk);
+    const ZkDbObjectId id = addDuct({0, 0, 0});
+    std::vector<uint8_t> bytes;
+    int lineCount = 0;
+    {
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForRead);
+        auto* imp = const_cast<TevbImpSegment*>(run->getImpForRead());
+        bool fromCache = false;
+        TevbHaloedLines* lines = imp->getHaloedLines(ZkGeVector3d::kZAxis, fromCache, 1,
+                                                     ZkGeMatrix3d::kIdentity, false, 0.0);
+        ASSERT_NE(lines, nullptr);
+        ASSERT_TRUE(fromCache);
+        lineCount = lines->lineCount();
+        bytes = dwgBytes(*run.object(), ZkDb::kFileFiler);
+    }
+    ZkDbObjectId copyId;
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        auto* added = new TevbDbDuct;
+        ASSERT_EQ(space->appendZkDbEntity(copyId, added), Zkad::eOk);
+        added->close();
+    }
+    ZkDbObjectPointer<TevbDbDuct> back(copyId, ZkDb::kForWrite);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(readDwgBytes(*back.object(), bytes, ZkDb::kFileFiler), Zkad::eOk);
+    TevbImpSegment* imp = back->getImpForWrite();
+    auto* stored = TevbStorageHaloedLines::cast(imp->cell(29).get());
+    ASSERT_NE(stored, nullptr);
+    ASSERT_NE(stored->haloedLines(), nullptr);
+    EXPECT_EQ(stored->haloedLines()->lineCount(), lineCount);
+    EXPECT_FALSE(imp->isPlanGraphicsStored());
+    bool fromCache = false;
+    EXPECT_EQ(imp->getHaloedLines(ZkGeVector3d::kZAxis, fromCache, 1, ZkGeMatrix3d::kIdentity,
+                                  false, 0.0),
+              stored->haloedLines());
+    EXPECT_TRUE(fromCache);
+}
+
+// A drawing saved with cached graphics and opened again by the host (which reads it before it
+// becomes the working drawing) draws the run's plan lines from the filed cells; a drawing read
+// while another one is working (an external reference) keeps none.
+TEST_F(RunCacheTest, SavedWithCachedGraphicsAndReopenedTheLinesComeBack) {
+    ASSERT_EQ(tevbSetSaveCachedGraphics(db.get(), true, false), Zkad::eOk);
+    const ZkDbObjectId id = addDuct({0, 0, 0});
+    int lineCount = 0;
+    {
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForRead);
+        auto* imp = const_cast<TevbImpSegment*>(run->getImpForRead());
+        bool fromCache = false;
+        TevbHaloedLines* lines = imp->getHaloedLines(ZkGeVector3d::kZAxis, fromCache, 1,
+                                                     ZkGeMatrix3d::kIdentity, false, 0.0);
+        ASSERT_NE(lines, nullptr);
+        ASSERT_TRUE(fromCache);
+        lineCount = lines->lineCount();
+    }
+    const std::string path = ::testing::TempDir() + "runcaches_reopen." +
+                             std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                             "." + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".vdw";
+    ASSERT_EQ(zkdbSaveDrawingFile(db.get(), path), Zkad::eOk);
+    struct Case {
+        const char* name;
+        bool anotherWorking;
+        bool kept;
+    } cases[] = {{"opened by the host", false, true}, {"read into another drawing", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zkdbSetWorkingDatabase(c.anotherWorking ? db.get() : nullptr);
+        std::unique_ptr<ZkDbDatabase> reopened;
+        const Zkad::ErrorStatus es = zkdbOpenDrawingFile(path, reopened);
+        zkdbSetWorkingDatabase(db.get());
+        ASSERT_EQ(es, Zkad::eOk);
+        ZkDbObjectPointer<TevbDbSegment> run(reopened->getObjectId(id.handle()), ZkDb::kForRead);
+        ASSERT_TRUE(run);
+        auto* imp = const_cast<TevbImpSegment*>(run->getImpForRead());
+        auto* stored = TevbStorageHaloedLines::cast(imp->cell(29).get());
+        EXPECT_EQ(stored != nullptr, c.kept);
+        if (!stored) continue;
+        ASSERT_NE(stored->haloedLines(), nullptr);
+        EXPECT_EQ(stored->haloedLines()->lineCount(), lineCount);
+        run.close();
+    }
+    std::remove(path.c_str());
+}
+
+// With the drawing's visible lines trimmed, the lower duct's lines stop the drawing's gap short
+// of the upper duct's outline (x from 3 to 7) on either side.
+TEST_F(RunCacheTest, TheFartherDuctKeepsTheDrawingsGapFromTheNearerOne) {
+    showHaloedBodies();
+    ASSERT_EQ(tevbSetSettingsBit15(db.get(), true, false), Zkad::eOk);
+    ASSERT_EQ(tevbSetHaloedLinesGap(db.get(), 0.5, false), Zkad::eOk);
+    const ZkDbObjectId lower = addDuct({0, 0, 0});
+    addDuct({5, -5, 3}, kQuarterTurn);
+    services->processMemberUpdates(db.get(), 0);
+    ZkDbObjectPointer<TevbDbSegment> run(lower, ZkDb::kForRead);
+    ZkGiRecorder recorder;
+    TevDrawContext context(&recorder, db.get());
+    ASSERT_EQ(run->drawHaloedRunBody(&context, false), Zkad::eOk);
+    double leftEnd = -1.0, rightStart = 100.0;
+    for (const ZkGiPrimitive& p : recorder.primitives()) {
+        const std::vector<ZkGePoint3d> points = p.worldPoints();
+        for (const ZkGePoint3d& q : points) {
+            EXPECT_FALSE(q.x > 2.5 + 1e-6 && q.x < 7.5 - 1e-6) << q.x << ", " << q.y;
+            if (q.x < 5.0) leftEnd = std::max(leftEnd, q.x);
+            if (q.x > 5.0) rightStart = std::min(rightStart, q.x);
+        }
+    }
+    EXPECT_NEAR(leftEnd, 2.5, 1e-6);
+    EXPECT_NEAR(rightStart, 7.5, 1e-6);
+}
+
+// Writing the run through a filer that is not a file, copy, clone or purge filer (an undo or
+// wblock record, a bag) drops its nested plan lines, which are drawn against its neighbours of
+// the moment; the others keep every cell.
+TEST_F(RunCacheTest, OtherWritersDropTheNestedPlanLines) {
+    const ZkDbObjectId id = addDuct({0, 0, 0});
+    struct Case {
+        ZkDb::FilerType type;
+        std::vector<int> dropped;
+    } cases[] = {
+        {ZkDb::kFileFiler, {}},
+        {ZkDb::kCopyFiler, {}},
+        {ZkDb::kDeepCloneFiler, {}},
+        {ZkDb::kPurgeFiler, {}},
+        {ZkDb::kUndoFiler, {28, 30, 32, 34, 36}},
+        {ZkDb::kWblockCloneFiler, {28, 30, 32, 34, 36}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+        ASSERT_TRUE(run);
+        TevbImpSegment* imp = run->getImpForWrite();
+        fillCells(*imp);
+        EXPECT_FALSE(dwgBytes(*run.object(), c.type).empty());
+        std::vector<int> expected;
+        for (int i = 0; i < TevbImpSegment::kCellCount; ++i)
+            if (std::find(c.dropped.begin(), c.dropped.end(), i) == c.dropped.end())
+                expected.push_back(i);
+        EXPECT_EQ(filledCells(*imp), expected);
+    }
+}
+
+// An erased run hands the neighbours recorded against it to the services, so that they draw
+// their lines again without it.
+TEST_F(RunCacheTest, ErasingARunHandsItsDependentsOn) {
+    const ZkDbObjectId lower = addDuct({0, 0, 0});
+    const ZkDbObjectId upper = addDuct({5, -5, 3}, kQuarterTurn);
+    services->processMemberUpdates(db.get(), 0);
+    services->setCurrentDatabase(db.get());
+    {
+        ZkDbObjectPointer<TevbDbSegment> run(lower, ZkDb::kForRead);
+        const_cast<TevbImpSegment*>(run->getImpForRead())
+            ->updatePlanCache(ZkGeVector3d::kZAxis, TevObjectPath(), 0);
+    }
+    data()->pendingPaths.clear();
+    services->setPlanCacheInUse(true);
+    {
+        ZkDbObjectPointer<TevbDbSegment> run(lower, ZkDb::kForWrite);
+        ASSERT_TRUE(run);
+        ASSERT_EQ(run->erase(true), Zkad::eOk);
+    }
+    const std::vector<TevObjectPath> expected{TevObjectPath(upper), TevObjectPath(lower)};
+    EXPECT_EQ(data()->pendingPaths, expected);
+}
+
+} // namespace
