@@ -23,6 +23,11 @@ TevAppZor* TevbFrameAccess::application() const {
 
 void TevbFrameAccess::updateMemberIndexes(ZkDbDatabase*) const {}
 
+void TevbFrameAccess::memberIndexes(ZkDbDatabase*, TevSpatialIndex*& first,
+                                    TevSpatialIndex*& second) const {
+    first = second = nullptr;
+}
+
 const TevbFrameAccess& tevbFrameAccess() {
     return gInstalled ? *gInstalled : kDefaults;
 }

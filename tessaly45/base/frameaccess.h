@@ -2,6 +2,7 @@
 
 class TevAppZor;
 class TevDatabaseData;
+class TevSpatialIndex;
 class ZkDbDatabase;
 class ZkDbObjectId;
 
@@ -44,6 +45,10 @@ public:
     // Brings the drawing's member indexes up to date with the block-reference changes queued
     // for them (the services' member updates); nothing when none are queued.
     virtual void updateMemberIndexes(ZkDbDatabase* db) const;
+    // The drawing's two member indexes (its own members, and those seen through external
+    // references), each null when the drawing has no such index or no per-drawing data.
+    virtual void memberIndexes(ZkDbDatabase* db, TevSpatialIndex*& first,
+                               TevSpatialIndex*& second) const;
 };
 
 // The installed answers; the defaults while nothing is installed.

@@ -2,6 +2,7 @@
 
 #include "tessaly45/fitting/fitting.h"
 #include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/fitting/memberwalkers.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/sweepbody.h"
 #include "tessaly45/member/endgap.h"
@@ -147,7 +148,8 @@ Zkad::ErrorStatus fittingEndPartSolid(const ZkDbObject* definition, double offse
     return es;
 }
 
-// Sweeps go to the member sweep builder; the dependents' cuts keep the run's own defaults.
+// Sweeps go to the member sweep builder; the dependents' cuts keep the run's own defaults
+// (the member walks' cuts).
 const TevbRunBodyRoutines kRunBodyRoutines = {&tevbAddSweepBody, nullptr, nullptr,
                                               &fittingEndPartBody, &fittingEndPartSolid};
 
@@ -192,9 +194,11 @@ void tevbInstallFittingHooks() {
     tevbSetFittingEndHooks(&kEndHooks);
     tevbSetRunBodyRoutines(&kRunBodyRoutines);
     tevbSetLabelGapFittingCurves(&kLabelGapCurves);
+    tevbInstallRunAndFittingBodyCalls();
 }
 
 void tevbUninstallFittingHooks() {
+    tevbUninstallRunAndFittingBodyCalls();
     if (tevbFittingDefExtentFn() == &fittingDefExtent) tevbSetFittingDefExtentFn(nullptr);
     if (tevbFittingEndHooks() == &kEndHooks) tevbSetFittingEndHooks(nullptr);
     if (tevbLabelGapFittingCurves() == &kLabelGapCurves) tevbSetLabelGapFittingCurves(nullptr);

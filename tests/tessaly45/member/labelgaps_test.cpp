@@ -6,7 +6,10 @@
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/geometry/blockcrossings.h"
+#include "tessaly45/definitions/profiledef.h"
 #include "tessaly45/run/segment.h"
+#include "tessaly45/run/segmentstyle.h"
+#include "tevbase/profile.h"
 #include "tevbase/dependents.h"
 #include "tevdisplay/drawcontext.h"
 #include "zk/db/arc.h"
@@ -235,6 +238,49 @@ TEST_F(LabelGapsTest, SeenFromTheSideATextLabelMasksACube) {
     expectPieces(cut(run, Zkad::eOk, &plan), {{0, 10}});
 }
 
+// Bits 9 and 11 measure the label against the member's width across the view (4 here): a label
+// taller than that is passed over; with bit 11 one lower than that cuts only where its node is
+// offset.
+TEST_F(LabelGapsTest, LabelsAreMeasuredAgainstTheMembersWidth) {
+    const ZkDbObjectId defId = drawing.add(new TevbDbProfileDef);
+    const ZkDbObjectId styleId = drawing.add(new TevbDbSegmentStyle);
+    {
+        ZkDbObjectPointer<TevbDbProfileDef> def(defId, ZkDb::kForWrite);
+        TevProfile shape;
+        ASSERT_EQ(shape.makeRectangle(4, 2), Zkad::eOk);
+        ASSERT_EQ(def->setProfile(&shape), Zkad::eOk);
+        ZkDbObjectPointer<TevbDbSegmentStyle> style(styleId, ZkDb::kForWrite);
+        ASSERT_EQ(style->setProfileId(defId), Zkad::eOk);
+        ZkDbObjectPointer<TevbDbSegment> member(run, ZkDb::kForWrite);
+        ASSERT_EQ(member->setStyleId(styleId), Zkad::eOk);
+    }
+    struct Case {
+        const char* name;
+        bool bit9, bit11;
+        double height;
+        ZkGeVector3d offset;
+        Pieces pieces;
+    } cases[] = {
+        {"bit 9, lower than wide", true, false, 1.0, {}, {{0, 4}, {6, 10}}},
+        {"bit 9, taller than wide", true, false, 5.0, {}, {{0, 10}}},
+        {"bit 11, taller than wide", false, true, 5.0, {0, 0.1, 0}, {{0, 10}}},
+        {"bit 11, lower, not offset", false, true, 1.0, {}, {{0, 10}}},
+        {"bit 11, lower, offset", false, true, 1.0, {0, 0.1, 0}, {{0, 4}, {6, 10}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.labels.clear();
+        tevbDrawingPart<TevDependencyService>(drawing.get())->removeDependents(run);
+        FakeLabel& label = addLabel(run, ZkGePoint3d(5, 0, 0));
+        label.style.fitsMemberWidth = c.bit9;
+        label.style.fitsMemberWidthUnlessOffset = c.bit11;
+        label.box.set(ZkGePoint3d(-1, -c.height / 2, 0), ZkGeVector3d(2, 0, 0),
+                      ZkGeVector3d(0, c.height, 0), ZkGeVector3d(0, 0, 0.5));
+        label.offset = c.offset;
+        expectPieces(cut(run), c.pieces);
+    }
+}
+
 // A split that fails must not make the member vanish: it is handed back whole.
 TEST_F(LabelGapsTest, AFailedSplitHandsBackTheWholeMember) {
     const ZkDbObjectId unsplittable = drawing.appendToModelSpace(new UnsplittableRun);
@@ -320,4 +366,44 @@ TEST(TevbProfileSizeAcrossView, AMemberWithoutAStyleHasNoSize) {
     size = 7.0;
     EXPECT_EQ(tevbProfileSizeAcrossView(&run, ZkGeVector3d::kZAxis, size), Zkad::eInvalidInput);
     EXPECT_EQ(size, 0.0);
+}
+
+// A 4 x 2 profile shows its width from above and its height from the side; a circular one its
+// diameter from anywhere.
+TEST(TevbProfileSizeAcrossView, WidthFromAboveHeightFromTheSideDiameterAlways) {
+    TestDrawing d;
+    const ZkDbObjectId defId = d.add(new TevbDbProfileDef);
+    const ZkDbObjectId styleId = d.add(new TevbDbSegmentStyle);
+    {
+        ZkDbObjectPointer<TevbDbProfileDef> def(defId, ZkDb::kForWrite);
+        TevProfile shape;
+        ASSERT_EQ(shape.makeRectangle(4, 2), Zkad::eOk);
+        ASSERT_EQ(def->setProfile(&shape), Zkad::eOk);
+        ZkDbObjectPointer<TevbDbSegmentStyle> style(styleId, ZkDb::kForWrite);
+        ASSERT_EQ(style->setProfileId(defId), Zkad::eOk);
+    }
+    const ZkDbObjectId runId = d.appendToModelSpace(new TevbDbSegment);
+    {
+        ZkDbObjectPointer<TevbDbSegment> run(runId, ZkDb::kForWrite);
+        ASSERT_EQ(run->setStyleId(styleId), Zkad::eOk);
+    }
+    struct Case {
+        int32_t shapeType;
+        ZkGeVector3d view;
+        double size;
+    } cases[] = {
+        {0, ZkGeVector3d::kZAxis, 4.0},
+        {0, ZkGeVector3d(0, -1, 0), 2.0},
+        {1, ZkGeVector3d(0, -1, 0), 4.0},
+    };
+    for (const Case& c : cases) {
+        {
+            ZkDbObjectPointer<TevbDbProfileDef> def(defId, ZkDb::kForWrite);
+            ASSERT_EQ(def->setShapeType(c.shapeType), Zkad::eOk);
+        }
+        ZkDbObjectPointer<TevbDbSegment> run(runId, ZkDb::kForRead);
+        double size = 0.0;
+        ASSERT_EQ(tevbProfileSizeAcrossView(run.object(), c.view, size), Zkad::eOk);
+        EXPECT_NEAR(size, c.size, 1e-9) << c.shapeType << " " << c.view.y;
+    }
 }
