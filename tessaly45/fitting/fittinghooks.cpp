@@ -193,8 +193,8 @@ void tevbInstallFittingHooks() {
     tevbSetFittingDefExtentFn(&fittingDefExtent);
     tevbSetFittingEndHooks(&kEndHooks);
     tevbSetRunBodyRoutines(&kRunBodyRoutines);
-    tevbSetLabelGapFittingCurves(&kLabelGapCurves);
     tevbInstallRunAndFittingBodyCalls();
+    tevbSetLabelGapFittingCurves(&kLabelGapCurves);
 }
 
 void tevbUninstallFittingHooks() {

@@ -7,6 +7,7 @@
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/geometry/blockcrossings.h"
 #include "tessaly45/definitions/profiledef.h"
+#include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/run/segment.h"
 #include "tessaly45/run/segmentstyle.h"
 #include "tevbase/profile.h"
@@ -16,6 +17,7 @@
 #include "zk/db/database.h"
 #include "zk/db/line.h"
 #include "zk/ge/boundblock.h"
+#include "zk/ge/circarc3d.h"
 #include "zk/ge/curve3d.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/matrix3d.h"
@@ -23,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <vector>
@@ -279,6 +282,40 @@ TEST_F(LabelGapsTest, LabelsAreMeasuredAgainstTheMembersWidth) {
         label.offset = c.offset;
         expectPieces(cut(run), c.pieces);
     }
+}
+
+// An arc run keeps arcs of its circle outside the label, each ending on the label's outline.
+TEST_F(LabelGapsTest, AnArcRunIsCutIntoArcsOfItsCircle) {
+    {
+        ZkDbObjectPointer<TevbDbSegment> member(run, ZkDb::kForWrite);
+        std::unique_ptr<ZkGeCurve3d> arc = std::make_unique<ZkGeCircArc3d>(
+            ZkGePoint3d::kOrigin, ZkGeVector3d::kZAxis, ZkGeVector3d::kXAxis, 10.0, 0.0, M_PI / 2);
+        ASSERT_EQ(member->getCurveSweep()->setPathFromCurve(arc, ZkGeVector3d::kZAxis), Zkad::eOk);
+    }
+    const double c = 10 * std::cos(M_PI / 4);
+    addLabel(run, ZkGePoint3d(c, c, 0));
+    ZkDbObjectPointer<ZkDbObject> object(run, ZkDb::kForRead);
+    std::vector<std::unique_ptr<ZkGeCurve3d>> pieces;
+    ASSERT_EQ(tevbCutCurvesAtLabels(nullptr, object.object(), pieces, false, false, false),
+              Zkad::eOk);
+    ASSERT_EQ(pieces.size(), 2u);
+    auto onOutline = [&](const ZkGePoint3d& p) {
+        return std::fabs(std::fabs(p.x - c) - 1) < 1e-9 ||
+               std::fabs(std::fabs(p.y - c) - 0.5) < 1e-9;
+    };
+    ZkGePoint3d ends[2][2];
+    for (size_t i = 0; i < 2; ++i) {
+        ASSERT_EQ(pieces[i]->type(), ZkGe::kCircArc3d);
+        const auto& arc = static_cast<const ZkGeCircArc3d&>(*pieces[i]);
+        EXPECT_NEAR(arc.radius(), 10.0, 1e-9);
+        EXPECT_NEAR(arc.center().distanceTo(ZkGePoint3d::kOrigin), 0.0, 1e-9);
+        ends[i][0] = arc.startPoint();
+        ends[i][1] = arc.endPoint();
+    }
+    EXPECT_NEAR(ends[0][0].distanceTo(ZkGePoint3d(10, 0, 0)), 0.0, 1e-9);
+    EXPECT_TRUE(onOutline(ends[0][1]));
+    EXPECT_TRUE(onOutline(ends[1][0]));
+    EXPECT_NEAR(ends[1][1].distanceTo(ZkGePoint3d(0, 10, 0)), 0.0, 1e-9);
 }
 
 // A split that fails must not make the member vanish: it is handed back whole.
