@@ -23,6 +23,10 @@ TevAppZor* TevbFrameAccess::application() const {
 
 void TevbFrameAccess::updateMemberIndexes(ZkDbDatabase*) const {}
 
+bool TevbFrameAccess::isDrawingOpenPending(ZkDbDatabase*) const {
+    return false;
+}
+
 const TevbFrameAccess& tevbFrameAccess() {
     return gInstalled ? *gInstalled : kDefaults;
 }

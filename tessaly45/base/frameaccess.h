@@ -44,6 +44,9 @@ public:
     // Brings the drawing's member indexes up to date with the block-reference changes queued
     // for them (the services' member updates); nothing when none are queued.
     virtual void updateMemberIndexes(ZkDbDatabase* db) const;
+    // Whether the drawing is still being opened: its data exists and neither its initial open
+    // nor its DXF reading has been processed. Members draw nothing meanwhile.
+    virtual bool isDrawingOpenPending(ZkDbDatabase* db) const;
 };
 
 // The installed answers; the defaults while nothing is installed.
