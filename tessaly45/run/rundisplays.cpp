@@ -145,8 +145,32 @@ void drawTicks(TevbDispRepTDataSegment* data) {
     ctx->popColor();
 }
 
-// Chains outline curves of the view plane into closed point loops: each piece sampled, the
-// pieces joined end to end, nearest end first.
+// The convex hull of points of the XY plane, counter-clockwise (Andrew's monotone chain).
+std::vector<ZkGePoint3d> convexHull(std::vector<ZkGePoint3d> points) {
+    std::sort(points.begin(), points.end(), [](const ZkGePoint3d& a, const ZkGePoint3d& b) {
+        return a.x < b.x || (a.x == b.x && a.y < b.y);
+    });
+    if (points.size() < 3) return points;
+    auto cross = [](const ZkGePoint3d& o, const ZkGePoint3d& a, const ZkGePoint3d& b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
+    std::vector<ZkGePoint3d> hull(2 * points.size());
+    size_t k = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+        hull[k++] = points[i];
+    }
+    for (size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && cross(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+        hull[k++] = points[i];
+    }
+    hull.resize(k > 0 ? k - 1 : 0);
+    return hull;
+}
+
+// Chains outline curves of the view plane into closed point loops: each piece sampled, a
+// piece repeating another's ends left out, the pieces joined end to end, nearest end first;
+// when some end does not meet exactly one other piece, the convex hull of them all.
 std::vector<std::vector<ZkGePoint3d>>
 outlineLoops(const std::vector<std::unique_ptr<ZkGeCurve2d>>& curves) {
     std::vector<std::vector<ZkGePoint3d>> pieces;
@@ -161,9 +185,39 @@ outlineLoops(const std::vector<std::unique_ptr<ZkGeCurve2d>>& curves) {
             const ZkGePoint2d p = curve->evalPoint(t);
             points.emplace_back(p.x, p.y, 0.0);
         }
-        pieces.push_back(std::move(points));
+        // The outline of a body seen along a face repeats that face's edges (the near and the
+        // far one project onto each other): a piece with the ends of one kept already is left
+        // out, so that a loop never runs back over itself.
+        const double tol = 1e-6 * (1.0 + points.front().asVector().length());
+        const bool repeated = std::any_of(pieces.begin(), pieces.end(), [&](const auto& kept) {
+            return (kept.front().distanceTo(points.front()) <= tol &&
+                    kept.back().distanceTo(points.back()) <= tol) ||
+                   (kept.front().distanceTo(points.back()) <= tol &&
+                    kept.back().distanceTo(points.front()) <= tol);
+        });
+        if (!repeated) pieces.push_back(std::move(points));
     }
     std::vector<std::vector<ZkGePoint3d>> loops;
+    if (pieces.empty()) return loops;
+    // Each end must meet exactly one other piece for the pieces to chain into loops. Seen along
+    // no face, a body's outline holds its inner edges too; the outline of a straight run's body
+    // (a convex profile swept straight) is then the convex hull of the pieces.
+    const double tol = 1e-6 * (1.0 + pieces.front().front().asVector().length());
+    for (const auto& piece : pieces)
+        for (const ZkGePoint3d& end : {piece.front(), piece.back()}) {
+            int meeting = 0;
+            for (const auto& other : pieces)
+                meeting += (other.front().distanceTo(end) <= tol) +
+                           (other.back().distanceTo(end) <= tol);
+            if (meeting != 2) {
+                std::vector<ZkGePoint3d> all;
+                for (const auto& p : pieces)
+                    all.insert(all.end(), p.begin(), p.end());
+                std::vector<ZkGePoint3d> hull = convexHull(all);
+                if (hull.size() >= 3) loops.push_back(std::move(hull));
+                return loops;
+            }
+        }
     std::vector<bool> used(pieces.size(), false);
     for (size_t start = 0; start < pieces.size(); ++start) {
         if (used[start]) continue;
@@ -241,6 +295,28 @@ void drawHatch(TevbDispRepTDataSegment* data, const TevbDbDispPropsRun* props) {
 
 const std::vector<TevbRunRepShape>& tevbRunRepShapes() {
     return kShapes;
+}
+
+const std::vector<TevbRunRepresentationList>& tevbRunRepresentationLists() {
+    static const std::vector<TevbRunRepresentationList> kLists{
+        {"TevbDbDuct",
+         {"TevbDbDispRepDuct2Line", "TevbDbDispRepDuct1Line", "TevbDbDispRepDuctHaloedLine",
+          "TevbDbDispRepDuctModel"}},
+        {"TevbDbCableTray",
+         {"TevbDbDispRepCableTray2Line", "TevbDbDispRepCableTray1Line",
+          "TevbDbDispRepCableTrayHaloedLine", "TevbDbDispRepCableTrayModel"}},
+        {"TevbDbConduit",
+         {"TevbDbDispRepConduit1Line", "TevbDbDispRepConduit2Line",
+          "TevbDbDispRepConduitHaloedLine", "TevbDbDispRepConduitModel"}},
+        {"TevbDbPipe",
+         {"TevbDbDispRepPipe1Line", "TevbDbDispRepPipe2Line", "TevbDbDispRepPipeHaloedLine",
+          "TevbDbDispRepPipeModel"}},
+        {"TevbDbSegment",
+         {"TevbDbDispRepSegmentPlan", "TevbDbDispRepSegment1Line", "TevbDbDispRepSegment2Line",
+          "TevbDbDispRepSegmentHaloedLine", "TevbDbDispRepSegmentModel",
+          "TevbDbDispRepSegmentSchematic"}},
+    };
+    return kLists;
 }
 
 void tevbRunLengthTicks(const TevbDbSegment* run, double spacing,

@@ -36,6 +36,18 @@ struct TevbRunRepShape {
 };
 const std::vector<TevbRunRepShape>& tevbRunRepShapes();
 
+// The representations each run class is drawn with, by class name, in the order the display
+// configuration takes them from: a view kind takes the first whose display name is the kind's
+// standard name ("Plan", "Model"), else the first. Ducts and cable trays show their 2-line
+// representation first (in plan), conduits and pipes their 1-line one; the bare segment its
+// plan kind in plan. The module hands these to the display system beside what the registry
+// lists.
+struct TevbRunRepresentationList {
+    const char* runClass;
+    std::vector<std::string> representations;
+};
+const std::vector<TevbRunRepresentationList>& tevbRunRepresentationLists();
+
 // The spacing of a duct's length ticks: -USERR5 of the working drawing, when that is negative.
 // The ticks of a 2-line duct in reduced draw: at d, 2d, ... nd from the run's start point along
 // the straight line to its end point, each across the run, 2w long for the width w of the

@@ -425,6 +425,7 @@ void TevbDbDispRepSegment::drawCustomSegmentBlock(const TevbCustomSegmentBlock* 
     const TevbImpSegment* run = drawingRun(data);
     if (!block || !ctx || !run) return;
     std::unique_ptr<ZkGeCurve3d> path = run->getTrimmedCurve(true);
+
     if (!path) return;
     double width = 1.0, height = 1.0;
     if (const TevProfile* profile = run->getStartProfile()) {
