@@ -27,6 +27,11 @@ bool TevbFrameAccess::isDrawingOpenPending(ZkDbDatabase*) const {
     return false;
 }
 
+void TevbFrameAccess::memberIndexes(ZkDbDatabase*, TevSpatialIndex*& first,
+                                    TevSpatialIndex*& second) const {
+    first = second = nullptr;
+}
+
 const TevbFrameAccess& tevbFrameAccess() {
     return gInstalled ? *gInstalled : kDefaults;
 }
@@ -49,4 +54,12 @@ void tevbNoticeObjectEdit(const ZkDbObjectId& id) {
 
 TevAppZor* tevbApplication() {
     return tevbFrameAccess().application();
+}
+
+TevbVisitingDependentsScope::TevbVisitingDependentsScope() : state_(tevbServiceState()) {
+    if (state_) state_->visitingDependents = true;
+}
+
+TevbVisitingDependentsScope::~TevbVisitingDependentsScope() {
+    if (state_) state_->visitingDependents = false;
 }

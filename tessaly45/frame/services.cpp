@@ -438,6 +438,13 @@ public:
         const TevbDatabaseDataTessaly* data = services ? services->findDatabaseData(db) : nullptr;
         return data && !data->openProcessed && !data->dxfInProcessed;
     }
+    void memberIndexes(ZkDbDatabase* db, TevSpatialIndex*& first,
+                       TevSpatialIndex*& second) const override {
+        TessalyServices* services = TessalyServices::instance();
+        TevbDatabaseDataTessaly* data = services ? services->findDatabaseData(db) : nullptr;
+        first = data ? data->getMemberIndex() : nullptr;
+        second = data ? data->getForeignMemberIndex() : nullptr;
+    }
 };
 
 const TessalyFrameAccess kFrameAccess;

@@ -8,9 +8,11 @@
 #include "tessaly45/geometry/bodydraw.h"
 #include "tessaly45/geometry/connectionmarker.h"
 #include "tessaly45/geometry/displaygeom.h"
+#include "tessaly45/geometry/memberbodies.h"
 #include "tessaly45/geometry/segmentblocks.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/member/endgap.h"
+#include "tessaly45/member/labelgaps.h"
 #include "tessaly45/run/customblock.h"
 #include "tessaly45/run/endgraphics.h"
 #include "tessaly45/run/segment.h"
@@ -159,16 +161,6 @@ bool drawTwoLineSlot(TevbDispRepTDataSegment* data, SolidSlot slot) {
     if (es != Zkad::eOk) return slot == SolidSlot::kRun;
     drawSolid(data, std::move(solid));
     return false;
-}
-
-// The run's outline curves cut at the labels laid along it: the member's curves (the path with
-// its takeoff end gaps in the end-gap variant) less the pieces inside a label, each drawn when
-// asked. Nothing lays labels along runs yet, so no run has a gap: 3, and the caller draws the
-// path whole. This is the one place the outline asks for its label gaps.
-Zkad::ErrorStatus cutRunCurvesAtLabels(TevDrawContext* /*ctx*/, TevbDbSegment* /*run*/,
-                                       std::vector<std::unique_ptr<ZkGeCurve3d>>& /*pieces*/,
-                                       bool /*endGap*/, bool /*atElevation*/) {
-    return Zkad::eInvalidInput;
 }
 
 TevbDispRepTDataSegment* segmentData(TevDispRepTData* data) {
@@ -324,9 +316,8 @@ bool TevbDbDispRepSegment::draw(TevDispRepTData* base) {
     TevDrawContext* ctx = data->run.context;
     ZkDbDatabase* db = ctx->database();
     if (!ctx->isReducedDetail() && data->showInterference) {
-        // The overlaps of the run with other objects are not highlighted yet; the colour
-        // bracket they are drawn in stands ready.
         ctx->pushColor(static_cast<int16_t>(tevbGetCollisionColor(db)));
+        tevbHighlightInterferences(data->run.segment, ctx, db);
         ctx->popColor();
     }
     if (!ctx->isReducedDetail()) drawOpenConnectorMarkers(data);
@@ -351,14 +342,13 @@ void TevbDbDispRepSegment::drawOutline(TevbDispRepTDataSegment* data) {
     const int mode = data->run.drawMode;
     const bool flat = (mode == 1 || mode == 2) && viewAlongZ(*ctx);
     const bool model = isModelRepresentation();
-    std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
-    if (cutRunCurvesAtLabels(ctx, data->run.segment, curves, !model, flat) != Zkad::eOk) {
-        curves.clear();
-        if (std::unique_ptr<ZkGeCurve3d> path = tevbRunDisplayPath(data->run.segment, model))
-            curves.push_back(std::move(path));
-    }
-    for (const std::unique_ptr<ZkGeCurve3d>& curve : curves)
-        if (curve) drawCurve(ctx, *curve, flat);
+    // The member's curves cut at the labels laid along it, drawn as they are cut; a run without
+    // labels (no dependents) is drawn whole here.
+    std::vector<std::unique_ptr<ZkGeCurve3d>> pieces;
+    if (tevbCutCurvesAtLabels(ctx, data->run.segment, pieces, true, !model, flat) == Zkad::eOk)
+        return;
+    if (std::unique_ptr<ZkGeCurve3d> path = tevbRunDisplayPath(data->run.segment, model))
+        drawCurve(ctx, *path, flat);
 }
 
 void TevbDbDispRepSegment::drawRiseDropSymbols(TevbDispRepTDataSegment* data) {

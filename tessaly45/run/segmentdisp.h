@@ -81,8 +81,8 @@ public:
     // The drawing steps.
     virtual void drawEndFittingGraphics(TevbDispRepTDataSegment* data);
     virtual void drawRunGraphics(TevbDispRepTDataSegment* data);
-    // The run's outline curves (the member's curves cut at the labels laid along it); when
-    // none come: the world path (with the takeoff end gaps, unless the model). Flat at the
+    // The run's outline curves, cut at the labels laid along it (tevbCutCurvesAtLabels); for a
+    // run without labels: the world path (with the takeoff end gaps, unless the model). Flat at the
     // drawing's elevation in draw modes 1 and 2 seen along +Z.
     virtual void drawOutline(TevbDispRepTDataSegment* data);
     virtual void drawRiseDropSymbols(TevbDispRepTDataSegment* data);
