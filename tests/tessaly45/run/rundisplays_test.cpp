@@ -331,7 +331,9 @@ TEST_F(RunDisplayTest, TickCountIsBounded) {
         std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>> ticks;
         tevbRunLengthTicks(run.object(), c.spacing, ticks);
         EXPECT_EQ(ticks.size(), c.ticks) << c.spacing;
-        if (!ticks.empty()) EXPECT_NEAR(ticks[0].first.distanceTo(ticks[0].second), 40.0, 1e-9);
+        if (!ticks.empty()) {
+            EXPECT_NEAR(ticks[0].first.distanceTo(ticks[0].second), 40.0, 1e-9);
+        }
     }
 }
 
@@ -620,7 +622,9 @@ TEST_F(RunDisplayTest, SampleNetworkDrawsInEveryViewKind) {
             ctx.setViewKind(k.kind);
             ZkDbObjectPointer<ZkDbEntity> run(id, ZkDb::kForRead);
             tevDrawObject(&ctx, run.object());
-            if (k.kind != 13) EXPECT_FALSE(recorder.primitives().empty()) << id.handle();
+            if (k.kind != 13) {
+                EXPECT_FALSE(recorder.primitives().empty()) << id.handle();
+            }
         }
     }
     const char* keep = std::getenv("TESSALY_RUN_NETWORK");
