@@ -4,6 +4,7 @@
 #include "tessaly45/fitting/fittinghooks.h"
 #include "tessaly45/frame/services.h"
 #include "tessaly45/graph/connectorstyle.h"
+#include "tessaly45/run/rundisplays.h"
 #include "tessaly45/space/locationfinders.h"
 #include "tevbase/registries.h"
 #include "tevbenummap/enummap.h"
@@ -166,6 +167,9 @@ Zkad::ErrorStatus TessalyApp::uninitScheduleData() {
 
 void TessalyApp::loadDisplayRepresentations() {
     displayRepresentations_.read(registryKey());
+    // The runs' own lists, for the classes the registry does not list.
+    for (const TevbRunRepresentationList& list : tevbRunRepresentationLists())
+        displayRepresentations_.add(classNamed(list.runClass), list.representations);
     displayRepresentations_.registerAll();
 }
 

@@ -17,6 +17,7 @@
 #include "tessaly45/member/member.h"
 #include "tessaly45/mvpart/partdef.h"
 #include "tessaly45/mvpart/risedrop.h"
+#include "tessaly45/run/rundisplays.h"
 #include "tessaly45/run/runprops.h"
 #include "tessaly45/run/runs.h"
 #include "tessaly45/run/segment.h"
