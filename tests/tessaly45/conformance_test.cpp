@@ -15,6 +15,7 @@
 #include "tessaly45/fitting/fittingstyle.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/member/member.h"
+#include "tessaly45/mvpart/mvpartbase.h"
 #include "tessaly45/mvpart/partdef.h"
 #include "tessaly45/mvpart/risedrop.h"
 #include "tessaly45/run/runprops.h"
@@ -79,6 +80,11 @@ template <> struct ConformanceChange<TevbDbFitting> {
     static void apply(TevbDbFitting* fitting) {
         EXPECT_EQ(fitting->setShellThickness(2.5), Zkad::eOk);
     }
+};
+
+// The bare part base has no implementation: its change is the entity's own colour.
+template <> struct ConformanceChange<TevbDbMvPartBase> {
+    static void apply(TevbDbMvPartBase* part) { EXPECT_EQ(part->setColorIndex(3), Zkad::eOk); }
 };
 
 #define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2)              \
