@@ -15,6 +15,7 @@
 #include "tessaly45/fitting/fittingstyle.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/member/member.h"
+#include "tessaly45/mvpart/mvpart.h"
 #include "tessaly45/mvpart/mvpartbase.h"
 #include "tessaly45/mvpart/partdef.h"
 #include "tessaly45/mvpart/risedrop.h"
@@ -85,6 +86,18 @@ template <> struct ConformanceChange<TevbDbFitting> {
 // The bare part base has no implementation: its change is the entity's own colour.
 template <> struct ConformanceChange<TevbDbMvPartBase> {
     static void apply(TevbDbMvPartBase* part) { EXPECT_EQ(part->setColorIndex(3), Zkad::eOk); }
+};
+
+// A generic part's change is in the part base: its own scale.
+template <> struct ConformanceChange<TevbDbMvPart> {
+    static void apply(TevbDbMvPart* part) {
+        EXPECT_EQ(part->setScale(ZkGeScale3d(2.0, 2.0, 2.0)), Zkad::eOk);
+    }
+};
+
+// A part style's change is its kind code.
+template <> struct ConformanceChange<TevbDbMvPartStyle> {
+    static void apply(TevbDbMvPartStyle* style) { EXPECT_EQ(style->setKind(7), Zkad::eOk); }
 };
 
 #define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2)              \
