@@ -133,3 +133,10 @@ public:
 };
 
 TEVB_DECLARE_DICT(TevbDictMvPartStyle);
+
+// The automation identifier of a part class, parsed once from the module's string into cache.
+Zkad::ErrorStatus tevbCachedClassId(TevClassId& cache, int stringId, TevClassId& out);
+// A part style's answer to another object's notice: a changed profile definition (kind 1)
+// marks the style modified, the open upgraded for it and downgraded again; nothing for an
+// erased style; the status of a failed upgrade other than 83.
+Zkad::ErrorStatus tevbStyleNotice(ZkDbObject* style, const ZkDbObject* notifier, int kind);

@@ -699,7 +699,8 @@ Zkad::ErrorStatus TevbImpMvPartBase::getOuterExtents(ZkDbExtents& extents) const
 Zkad::ErrorStatus TevbImpMvPartBase::updateExtents() {
     if (!extentsStale_) return Zkad::eOk;
     ZkGeBoundBlock3d block;
-    const Zkad::ErrorStatus es = getExtents(block);
+    // The part base's own extents: a family's wider ones are kept by the family.
+    const Zkad::ErrorStatus es = TevbImpMvPartBase::getExtents(block);
     if (es != Zkad::eOk) return es;
     storedExtents_ = block;
     ZkDbObject* owner = ownerObject();
