@@ -66,6 +66,25 @@ Zkad::ErrorStatus tevbStyleNotice(ZkDbObject* style, const ZkDbObject* notifier,
     return Zkad::eOk;
 }
 
+Zkad::ErrorStatus tevbApplyPartLayerKey(TevbDbMvPartBase* part) {
+    // The catalog field that names the layer key of the style's parts.
+    constexpr int32_t kLayerKeyField = 250;
+    std::string key;
+    TevbDbMvPartBaseDef* def = nullptr;
+    if (part &&
+        TevbDbMvPartBaseDef::openAndCast(def, part->getStyleId(), ZkDb::kForRead) == Zkad::eOk) {
+        if (const TevbImpDictRecord* imp = TevbImpDictRecord::cast(def->imp())) {
+            const TevbPartCatalogData* data =
+                const_cast<TevbImpDictRecord*>(imp)->getPartCatalogData();
+            TevbPartCatalogDataField* field = nullptr;
+            if (data && data->findField(kLayerKeyField, field) && field)
+                field->getStringValue(key);
+        }
+        def->close();
+    }
+    return tevbApplyLayerKey(part, key.empty() ? nullptr : key.c_str());
+}
+
 // ---------------------------------------------------------------------------------------------
 // The part-style pattern
 

@@ -140,3 +140,8 @@ Zkad::ErrorStatus tevbCachedClassId(TevClassId& cache, int stringId, TevClassId&
 // marks the style modified, the open upgraded for it and downgraded again; nothing for an
 // erased style; the status of a failed upgrade other than 83.
 Zkad::ErrorStatus tevbStyleNotice(ZkDbObject* style, const ZkDbObject* notifier, int kind);
+
+// Puts a part on the layer its style names: the text of the style's catalog field 250 is the
+// layer key; without a style, a catalog record, the field or a text, the part's own default key.
+// The status of tevbApplyLayerKey.
+Zkad::ErrorStatus tevbApplyPartLayerKey(TevbDbMvPartBase* part);
