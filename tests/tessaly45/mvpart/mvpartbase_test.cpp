@@ -2,6 +2,7 @@
 
 #include "support/drawing.h"
 #include "support/filing.h"
+#include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/mvpart/annotationscale.h"
 #include "tessaly45/mvpart/mvpart.h"
 #include "tessaly45/mvpart/partrecords.h"
@@ -424,4 +425,21 @@ TEST_F(MvPartTest, APartIsErasedOnlyWhenItsConnectorHasGone) {
         ASSERT_TRUE(part);
         EXPECT_EQ(part->isErased(), c.erased);
     }
+}
+
+// The style's catalog field 250 names the part's layer key; without it the part's own key.
+TEST_F(MvPartTest, APartLandsOnTheLayerItsStyleNames) {
+    const ZkDbObjectId style = addStyle({{{0}}}, {});
+    const ZkDbObjectId plain = addPart(style);
+    {
+        ZkDbObjectPointer<TevbDbMvPartStyle> open(style, ZkDb::kForWrite);
+        auto* field = new TevbPartCatalogDataField;
+        field->setPropertyId(250);
+        field->setStringValue("DUCT");
+        ASSERT_EQ(open->getPartCatalogData()->addField(field), Zkad::eOk);
+    }
+    ZkDbObjectPointer<TevbDbMvPart> part(plain, ZkDb::kForWrite);
+    EXPECT_EQ(tevbApplyPartLayerKey(part.object()), Zkad::eOk);
+    EXPECT_EQ(part->layer(), "M-Duct");
+    EXPECT_EQ(tevbApplyPartLayerKey(nullptr), Zkad::eNoInputObject);
 }
