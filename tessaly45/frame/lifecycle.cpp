@@ -581,7 +581,8 @@ void TessalyApp::processCopyPair(ZkDbDatabase* first, ZkDbDatabase* second) {
 namespace {
 
 // Each object of the class opened for write, upgraded and closed again.
-template <class T, class Step> void upgradeEach(ZkDbDatabase* db, const char* className, Step step) {
+template <class T, class Step>
+void upgradeEach(ZkDbDatabase* db, const char* className, Step step) {
     for (const ZkDbObjectId& id : objectIdsOfClass(db, className)) {
         T* obj = nullptr;
         if (T::openAndCast(obj, id, ZkDb::kForWrite) != Zkad::eOk) continue;
@@ -601,7 +602,8 @@ void tevbUpgradeDeviceObjects(ZkDbDatabase* db) {
 }
 
 void tevbUpgradeMvPartObjects(ZkDbDatabase* db) {
-    upgradeEach<TevbDbMvPart>(db, "TevbDbMvPart", [](TevbDbMvPart* part) { part->upgradeLegacyData(); });
+    upgradeEach<TevbDbMvPart>(db, "TevbDbMvPart",
+                              [](TevbDbMvPart* part) { part->upgradeLegacyData(); });
 }
 
 // ---------------------------------------------------------------------------------------------

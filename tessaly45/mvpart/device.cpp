@@ -29,7 +29,8 @@ TEV_RX_DEFINE_FILED(TevbImpDevice, TevbImpMvPartBase, &TevbImpDevice::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbDevice, TevbDbMvPartBase, &TevbDbDevice::create)
 TEV_RX_DEFINE_FILED(TevbImpDeviceStyle, TevbImpMvPartBaseDef, &TevbImpDeviceStyle::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbDeviceStyle, TevbDbMvPartBaseDef, &TevbDbDeviceStyle::create)
-TEV_RX_DEFINE_FILED(TevbImpDeviceCategoryDef, TevbImpCollectionDef, &TevbImpDeviceCategoryDef::create)
+TEV_RX_DEFINE_FILED(TevbImpDeviceCategoryDef, TevbImpCollectionDef,
+                    &TevbImpDeviceCategoryDef::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbDeviceCategoryDef, TevbDbCollectionDef,
                          &TevbDbDeviceCategoryDef::create)
 TEVB_DEFINE_DICT(TevbDictDeviceStyle, "TEVB_DEVICE_STYLES", TevbDbDeviceStyle, true)
@@ -137,8 +138,10 @@ Zkad::ErrorStatus TevbImpElecPartBase::getExtents(ZkGeBoundBlock3d& block) const
     if (TevbImpMvPartBase::getExtents(base) == Zkad::eOk) {
         const ZkGePoint3d bmin = base.getMinPoint();
         const ZkGePoint3d bmax = base.getMaxPoint();
-        min = ZkGePoint3d(std::min(min.x, bmin.x), std::min(min.y, bmin.y), std::min(min.z, bmin.z));
-        max = ZkGePoint3d(std::max(max.x, bmax.x), std::max(max.y, bmax.y), std::max(max.z, bmax.z));
+        min =
+            ZkGePoint3d(std::min(min.x, bmin.x), std::min(min.y, bmin.y), std::min(min.z, bmin.z));
+        max =
+            ZkGePoint3d(std::max(max.x, bmax.x), std::max(max.y, bmax.y), std::max(max.z, bmax.z));
     }
     block = boxOf(min, max);
     return Zkad::eOk;
@@ -252,8 +255,9 @@ Zkad::ErrorStatus TevbImpElecPartBase::syncConnectionComponents(const ZkDbObject
 Zkad::ErrorStatus TevbImpElecPartBase::copyFrom(const ZkRxObject* other) {
     Zkad::ErrorStatus es = TevbImpMvPartBase::copyFrom(other);
     if (es != Zkad::eOk) return es;
-    const auto* src = dynamic_cast<const TevbImpElecPartBase*>(other);
-    if (!src) return Zkad::eInvalidInput;
+    // Only a part of the same class copies: then it is of this C++ class too.
+    if (!other || other->isA() != isA()) return Zkad::eInvalidInput;
+    const auto* src = static_cast<const TevbImpElecPartBase*>(other);
     elevation_ = src->elevation_;
     localStale_ = true;
     return Zkad::eOk;

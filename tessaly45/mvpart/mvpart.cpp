@@ -77,8 +77,7 @@ Zkad::ErrorStatus tevbApplyPartLayerKey(TevbDbMvPartBase* part) {
             const TevbPartCatalogData* data =
                 const_cast<TevbImpDictRecord*>(imp)->getPartCatalogData();
             TevbPartCatalogDataField* field = nullptr;
-            if (data && data->findField(kLayerKeyField, field) && field)
-                field->getStringValue(key);
+            if (data && data->findField(kLayerKeyField, field) && field) field->getStringValue(key);
         }
         def->close();
     }
@@ -127,8 +126,9 @@ Zkad::ErrorStatus TevbImpPartStyleBase::setClassification(uint32_t kind) {
 Zkad::ErrorStatus TevbImpPartStyleBase::copyFrom(const ZkRxObject* other) {
     Zkad::ErrorStatus es = TevbImpMvPartBaseDef::copyFrom(other);
     if (es != Zkad::eOk) return es;
-    const auto* src = dynamic_cast<const TevbImpPartStyleBase*>(other);
-    if (!src || src->isA() != isA()) return Zkad::eInvalidInput;
+    // Only a style of the same class copies: then it is of this C++ class too.
+    if (!other || other->isA() != isA()) return Zkad::eInvalidInput;
+    const auto* src = static_cast<const TevbImpPartStyleBase*>(other);
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     es = partData_->copyFrom(src->partData_.get());
     if (es != Zkad::eOk) return es;
@@ -194,7 +194,7 @@ Zkad::ErrorStatus TevbImpPartStyleBase::dwgOutStyle(ZkDbDwgFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevbImpPartStyleBase::dxfOutStyle(ZkDbDxfFiler* filer,
-                                                   const ZkRxClass* cls) const {
+                                                    const ZkRxClass* cls) const {
     if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
     return tevDxfOutLevel<TevbImpMvPartBaseDef>(this, cls, filer, [&]() -> Zkad::ErrorStatus {
         Zkad::ErrorStatus es = partData_->dxfOutFields(filer);
@@ -279,7 +279,8 @@ Zkad::ErrorStatus TevbImpMvPart::audit(TevAuditInfo* info) {
     tevAuditReport(info, owner, TevbDbMvPartStyle::desc()->name(), std::to_string(why));
     if (info->fixErrors()) {
         TevbDictMvPartStyle dict(owner->database());
-        const ZkDbObjectId fallback = dict.isUsable() ? dict.TevDict::getDefaultId() : ZkDbObjectId();
+        const ZkDbObjectId fallback =
+            dict.isUsable() ? dict.TevDict::getDefaultId() : ZkDbObjectId();
         if (!fallback.isNull() && setStyleId(fallback) == Zkad::eOk) info->errorsFixed(1);
     }
     return Zkad::eOk;

@@ -342,8 +342,7 @@ Zkad::ErrorStatus TevbImpMvPartBase::transformBy(const ZkGeMatrix3d& xform) {
 }
 
 Zkad::ErrorStatus TevbImpMvPartBase::setCoordSystem(const ZkGePoint3d& origin,
-                                                    const ZkGeVector3d& x,
-                                                    const ZkGeVector3d& z) {
+                                                    const ZkGeVector3d& x, const ZkGeVector3d& z) {
     Zkad::ErrorStatus es = setNormal(z);
     if (es != Zkad::eOk) return es;
     // The rotation about the normal that turns the normal's own X axis onto x.
@@ -433,7 +432,8 @@ Zkad::ErrorStatus TevbImpMvPartBase::getConnectorProfile(int32_t index, ZkDbObje
         up = c->getUpVector();
         if (up.isZeroLength()) {
             up = ZkGeVector3d::kXAxis;
-            if (std::fabs(rho) > kSmall) up = ZkGeMatrix3d::rotation(rho, ZkGeVector3d::kZAxis) * up;
+            if (std::fabs(rho) > kSmall)
+                up = ZkGeMatrix3d::rotation(rho, ZkGeVector3d::kZAxis) * up;
             up = m * (tevMatrixFromNormal(c->getDirection()) * up);
             return Zkad::eOk;
         }
@@ -449,8 +449,7 @@ Zkad::ErrorStatus TevbImpMvPartBase::getConnectorProfile(int32_t index, ZkDbObje
     return getConnectorProfile(index, profileId, direction, up);
 }
 
-Zkad::ErrorStatus TevbImpMvPartBase::getConnectorMatrix(int32_t index,
-                                                        ZkGeMatrix3d& matrix) const {
+Zkad::ErrorStatus TevbImpMvPartBase::getConnectorMatrix(int32_t index, ZkGeMatrix3d& matrix) const {
     ZkGePoint3d point;
     Zkad::ErrorStatus es = getConnectorPoint(index, point);
     if (es != Zkad::eOk) return es;
@@ -482,25 +481,19 @@ Zkad::ErrorStatus TevbImpMvPartBase::getNearestConnector(const ZkGePoint3d& poin
     return es;
 }
 
-Zkad::ErrorStatus TevbImpMvPartBase::getNearestConnector(const ZkGePoint3d& pick,
-                                                         ZkGePoint3d& point,
-                                                         int32_t& connectorIndex,
-                                                         ZkDbObjectId& systemId,
-                                                         ZkDbObjectId& profileId,
-                                                         ZkGeVector3d& direction,
-                                                         ZkGeVector3d& up) const {
+Zkad::ErrorStatus TevbImpMvPartBase::getNearestConnector(
+    const ZkGePoint3d& pick, ZkGePoint3d& point, int32_t& connectorIndex, ZkDbObjectId& systemId,
+    ZkDbObjectId& profileId, ZkGeVector3d& direction, ZkGeVector3d& up) const {
     const Zkad::ErrorStatus es =
         getNearestConnector(pick, point, direction, up, profileId, systemId);
     connectorIndex = getNearestConnectorIndex(pick);
     return es;
 }
 
-Zkad::ErrorStatus TevbImpMvPartBase::getNearestConnector(const ZkGePoint3d& pick,
-                                                         ZkGePoint3d& point,
-                                                         int32_t& connectorIndex,
-                                                         ZkDbObjectId& systemId,
-                                                         ZkDbObjectId& profileId,
-                                                         ZkGeVector3d& direction) const {
+Zkad::ErrorStatus
+TevbImpMvPartBase::getNearestConnector(const ZkGePoint3d& pick, ZkGePoint3d& point,
+                                       int32_t& connectorIndex, ZkDbObjectId& systemId,
+                                       ZkDbObjectId& profileId, ZkGeVector3d& direction) const {
     ZkGeVector3d up;
     return getNearestConnector(pick, point, connectorIndex, systemId, profileId, direction, up);
 }
@@ -520,7 +513,8 @@ Zkad::ErrorStatus TevbImpMvPartBase::syncConnectionComponents(const ZkDbObjectId
     for (int32_t i = 0; i < getConnectionComponentCount(); ++i) {
         TevbConnectionComponentMember* c = getConnectionComponent(i);
         // A component whose index names no connector of the definition keeps what it has.
-        const TevbMvPartConnector* source = c ? cdef.getConnectorAt(c->getConnectorIndex() - 1) : nullptr;
+        const TevbMvPartConnector* source =
+            c ? cdef.getConnectorAt(c->getConnectorIndex() - 1) : nullptr;
         if (!source) continue;
         c->setDomain(source->getDomain());
         c->setDirection(source->getDirection());
@@ -533,10 +527,8 @@ Zkad::ErrorStatus TevbImpMvPartBase::syncConnectionComponents(const ZkDbObjectId
 // ---------------------------------------------------------------------------------------------
 // Connector points scaled like the chosen view blocks
 
-Zkad::ErrorStatus
-TevbImpMvPartBase::getConnectorPointsForViewAndRep(std::vector<ZkGePoint3d>& points,
-                                                   int32_t viewIndex,
-                                                   const std::string& repName) const {
+Zkad::ErrorStatus TevbImpMvPartBase::getConnectorPointsForViewAndRep(
+    std::vector<ZkGePoint3d>& points, int32_t viewIndex, const std::string& repName) const {
     TevbViewBlockMap selection;
     Zkad::ErrorStatus es = withStyle(*this, [&](const TevbDbMvPartBaseDef& def) {
         return def.collectViewRepViewBlockMap(viewIndex, repName, selection);
@@ -664,8 +656,8 @@ Zkad::ErrorStatus TevbImpMvPartBase::getExtents(ZkGeBoundBlock3d& block) const {
     if (isZero(edges.z)) edges.z = 1.0;
     if (!isZero(partScale_.sx - 1.0)) {
         min = scaling(partScale_) * min;
-        edges = ZkGeVector3d(edges.x * partScale_.sx, edges.y * partScale_.sy,
-                             edges.z * partScale_.sz);
+        edges =
+            ZkGeVector3d(edges.x * partScale_.sx, edges.y * partScale_.sy, edges.z * partScale_.sz);
     }
     block = boxFrom(min, edges);
     return Zkad::eOk;
@@ -906,10 +898,9 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpMvPartBase::walkDwg(Sel
 
     static constexpr int kFiledCells[] = {kOwnLinesCell, kPlanLinesCell};
     static constexpr int kFiledCodes[] = {kOwnLinesCode, kPlanLinesCode};
-    const TevFiledHaloedCells filed{kFiledCells, 2, [](size_t k) {
-                                        return TevCacheKeyValue::of(
-                                            static_cast<double>(kFiledCodes[k]));
-                                    }};
+    const TevFiledHaloedCells filed{
+        kFiledCells, 2,
+        [](size_t k) { return TevCacheKeyValue::of(static_cast<double>(kFiledCodes[k])); }};
     if constexpr (Io::isReading())
         return tevDwgInFiledGraphics(io, self, filed,
                                      {self.storedExtents_, self.cells_.data(), self.extentsStale_,

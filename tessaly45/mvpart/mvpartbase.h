@@ -161,8 +161,7 @@ public:
     Zkad::ErrorStatus setStyleId(const ZkDbObjectId& id) override;
     Zkad::ErrorStatus getEndPoints(std::vector<ZkGePoint3d>& points) const override;
     Zkad::ErrorStatus getConnectorProfile(int32_t index, ZkDbObjectId& profileId,
-                                          ZkGeVector3d& direction,
-                                          ZkGeVector3d& up) const override;
+                                          ZkGeVector3d& direction, ZkGeVector3d& up) const override;
     Zkad::ErrorStatus getConnectorProfile(int32_t index, ZkDbObjectId& profileId,
                                           ZkGeVector3d& direction) const override;
     Zkad::ErrorStatus getNearestConnector(const ZkGePoint3d& pick, ZkGePoint3d& point,

@@ -23,8 +23,7 @@ TEV_RX_DEFINE_FILED(TevbImpPanelCategoryDef, TevbImpCollectionDef, &TevbImpPanel
 TEV_RX_DEFINE_PERSISTENT(TevbDbPanelCategoryDef, TevbDbCollectionDef,
                          &TevbDbPanelCategoryDef::create)
 TEVB_DEFINE_DICT(TevbDictPanelStyle, "TEVB_PANEL_STYLES", TevbDbPanelStyle, true)
-TEVB_DEFINE_DICT(TevbDictPanelCategoryDef, "TEVB_PANELCATEGORYDEFS", TevbDbPanelCategoryDef,
-                 false)
+TEVB_DEFINE_DICT(TevbDictPanelCategoryDef, "TEVB_PANELCATEGORYDEFS", TevbDbPanelCategoryDef, false)
 
 namespace {
 

@@ -110,7 +110,9 @@ template <> struct ConformanceChange<TevbDbPanel> {
     static void apply(TevbDbPanel* part) { EXPECT_EQ(part->setWiringElevation(2.0), Zkad::eOk); }
 };
 template <> struct ConformanceChange<TevbDbDeviceStyle> {
-    static void apply(TevbDbDeviceStyle* style) { EXPECT_EQ(style->setDeviceKind(2000), Zkad::eOk); }
+    static void apply(TevbDbDeviceStyle* style) {
+        EXPECT_EQ(style->setDeviceKind(2000), Zkad::eOk);
+    }
 };
 template <> struct ConformanceChange<TevbDbPanelStyle> {
     static void apply(TevbDbPanelStyle* style) { EXPECT_EQ(style->setKind(3), Zkad::eOk); }

@@ -71,8 +71,8 @@ TEST(ModuleLoading, TessalyStartsAndUnloadsInItsOrder) {
                                       "TevbDbESpaceStyle",    "TevbDbDeviceStyle",
                                       "TevbQueryTevbDbEZone", "TevbQueryTevbDbESpace",
                                       "TevbCompSpecESpace"};
-    StandInClasses standIns{"TevbESpaceSurface",    "TevbESpaceSurfaceComponent",
-                            "TevbDbESpaceStyle",    "TevbQueryTevbDbEZone",
+    StandInClasses standIns{"TevbESpaceSurface",     "TevbESpaceSurfaceComponent",
+                            "TevbDbESpaceStyle",     "TevbQueryTevbDbEZone",
                             "TevbQueryTevbDbESpace", "TevbCompSpecESpace"};
     std::string repsPath =
         std::string(kTevProductRegistryRoot) + "\\TEV\\4.5\\Tessaly45\\DisplayRepresentations";

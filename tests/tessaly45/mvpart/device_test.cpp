@@ -68,7 +68,9 @@ protected:
         EXPECT_TRUE(imp->hasLegacyData());
         const ZkDbObjectId id = drawing.appendToModelSpace(device);
         ZkDbObjectPointer<TevbDbDevice> open(id, ZkDb::kForWrite);
-        if (!style.isNull()) EXPECT_EQ(open->setStyleId(style), Zkad::eOk);
+        if (!style.isNull()) {
+            EXPECT_EQ(open->setStyleId(style), Zkad::eOk);
+        }
         // While the legacy state lasts, the system id lives in the connectors.
         EXPECT_EQ(open->setSystemId(system), Zkad::eOk);
         return id;
@@ -97,8 +99,8 @@ TEST(TevbDeviceKind, KindsGiveTheirConnectorsSystemTypes) {
     struct Case {
         uint16_t kind;
         int32_t type;
-    } cases[] = {{1027, 100}, {2002, 100}, {2000, 102}, {2001, 102}, {2005, 102}, {0, 101},
-                 {7, 101}};
+    } cases[] = {{1027, 100}, {2002, 100}, {2000, 102}, {2001, 102},
+                 {2005, 102}, {0, 101},    {7, 101}};
     for (const Case& c : cases)
         EXPECT_EQ(tevbDeviceKindSystemType(c.kind), c.type) << c.kind;
 }

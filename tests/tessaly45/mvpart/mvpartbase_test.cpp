@@ -22,10 +22,13 @@
 namespace {
 
 struct ViewRow {
+    ViewRow(std::vector<int32_t> v, bool a = false, double r = 0.0, bool o = false,
+            ZkGeScale3d s = ZkGeScale3d())
+        : views(std::move(v)), annotation(a), referenceScale(r), own(o), scale(s) {}
     std::vector<int32_t> views;
-    bool annotation = false; // scales by annotation scale
-    double referenceScale = 0.0;
-    bool own = false; // scales by its own 3D scale
+    bool annotation;       // scales by annotation scale
+    double referenceScale; // of the annotation scaling
+    bool own;              // scales by its own 3D scale
     ZkGeScale3d scale;
 };
 
@@ -81,9 +84,9 @@ private:
     int styles_ = 0;
 };
 
-std::vector<ZkGePoint3d> pointsOf(const ZkDbObjectId& id,
-                                  Zkad::ErrorStatus (TevbDbMvPartBase::*query)(
-                                      std::vector<ZkGePoint3d>&) const) {
+std::vector<ZkGePoint3d>
+pointsOf(const ZkDbObjectId& id,
+         Zkad::ErrorStatus (TevbDbMvPartBase::*query)(std::vector<ZkGePoint3d>&) const) {
     ZkDbObjectPointer<TevbDbMvPartBase> part(id, ZkDb::kForRead);
     std::vector<ZkGePoint3d> points;
     EXPECT_EQ(((*part.object()).*query)(points), Zkad::eOk);
@@ -199,8 +202,8 @@ TEST_F(MvPartTest, OlderVersionsGateTheExtentsModeAndTheTail) {
     bool found = false;
     for (size_t w : words) {
         std::unique_ptr<ZkDbObject> copy = newObjectOfClass(TevbDbMvPart::desc());
-        if (readDwgBytes(*copy, withInt16Item(bytes, w, 44), ZkDb::kFileFiler,
-                         drawing.get()) != Zkad::eOk)
+        if (readDwgBytes(*copy, withInt16Item(bytes, w, 44), ZkDb::kFileFiler, drawing.get()) !=
+            Zkad::eOk)
             continue;
         const TevbImpMvPart* imp = TevbDbMvPart::cast(copy.get())->getImpForRead();
         if (imp->getExtentsMode() == 0) found = true;
@@ -344,9 +347,9 @@ TEST_F(MvPartTest, QueriesAnswerAPartOpenForRead) {
     int32_t index = 0;
     ZkDbObjectId system, profile;
     ZkGeVector3d direction;
-    EXPECT_EQ(reading.getNearestConnector(ZkGePoint3d(2, 0, 0), point, index, system, profile,
-                                          direction),
-              Zkad::eOk);
+    EXPECT_EQ(
+        reading.getNearestConnector(ZkGePoint3d(2, 0, 0), point, index, system, profile, direction),
+        Zkad::eOk);
     EXPECT_EQ(point, ZkGePoint3d(1, 0, 0));
     EXPECT_EQ(index, 1);
     // The block holds a line only: no solid, so the body is the box of the extents.
@@ -404,17 +407,17 @@ TEST_F(MvPartTest, APartIsErasedOnlyWhenItsConnectorHasGone) {
     const ZkDbObjectId style = addStyle({{{0}}}, {});
     struct Case {
         const char* what;
-        bool bare;       // the member cannot answer the point query at all
-        int32_t index;   // the joined index; the member has connector 2
+        bool bare;     // the member cannot answer the point query at all
+        int32_t index; // the joined index; the member has connector 2
         bool erased;
     } cases[] = {{"named connector", false, 2, false},
                  {"connector gone", false, 5, true},
                  {"query fails", true, 2, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const ZkDbObjectId member =
-            c.bare ? drawing.appendToModelSpace(new TevbDbMvPartBase)
-                   : addMemberWithConnector(drawing, 2, ZkGePoint3d(1, 1, 0));
+        const ZkDbObjectId member = c.bare
+                                        ? drawing.appendToModelSpace(new TevbDbMvPartBase)
+                                        : addMemberWithConnector(drawing, 2, ZkGePoint3d(1, 1, 0));
         const ZkDbObjectId id = addPart(style, ZkGePoint3d(7, 7, 0));
         {
             ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForWrite);
