@@ -1,5 +1,7 @@
 #include "tevbase/classrecord.h"
 
+#include "tevbase/anchor.h"
+
 #include "tevbase/app.h"
 #include "tevbase/classification.h"
 #include "tevbase/databasedata.h"
@@ -78,6 +80,11 @@ void tevInitPlatformClasses() {
     TevDbLayoutTool::desc();
     TevImpLayoutTool::desc();
     TevConnectionComponent::desc();
+    TevAnchorCurvePosition::desc();
+    TevImpAnchor::desc();
+    TevImpAnchorToRef::desc();
+    TevDbAnchor::desc();
+    TevDbAnchorToRef::desc();
 }
 
 int tevCreateModuleClasses(void* const* moduleHandle) {

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <memory>
 
+class TevDbAnchor;
+struct TevOrientedBox;
+
 // The database half of a persistent object: a thin shell that the drawing stores and that owns
 // one implementation object holding the data. Two forms: the default one expects an
 // implementation object to be attached (a derived class attaches its own in its constructor);
@@ -112,7 +115,37 @@ public:
     // The notice that what the entity looks like has changed; the count serves the display
     // caches, which rebuild when it moves.
     void recordGraphicsModified() { ++graphicsChanges_; }
+    void recordGraphicsChange() { recordGraphicsModified(); }
     unsigned graphicsChangeCount() const { return graphicsChanges_; }
+
+    // Placement as a coordinate system (entity to world), for the anchors: eNotApplicable for
+    // an entity without one. setEcs takes any frame of three perpendicular axes of one length,
+    // mirrored ones included.
+    virtual Zkad::ErrorStatus getEcs(ZkGeMatrix3d& ecs) const;
+    virtual Zkad::ErrorStatus setEcs(const ZkGeMatrix3d& ecs);
+    // The entity's extents in its own coordinates (without its placement).
+    virtual Zkad::ErrorStatus getExtentsWithoutPlacement(ZkGePoint3d& lo, ZkGePoint3d& hi) const;
+    // Those extents as a box in the entity's own coordinates.
+    Zkad::ErrorStatus getBoundingBlock(TevOrientedBox& box) const;
+    // The origin, Z axis and X axis (direction) of the coordinate system; the world's without
+    // one.
+    ZkGePoint3d getLocation() const;
+    Zkad::ErrorStatus setLocation(const ZkGePoint3d& point);
+    ZkGeVector3d getNormal() const;
+    ZkGeVector3d getDirection() const;
+
+    // The entity's anchor (tevbase/anchor.h): an object the entity owns, found through the
+    // framework's index of the drawing. Null, or eKeyNotFound from the open, when it has none.
+    ZkDbObjectId getAnchorId() const;
+    Zkad::ErrorStatus openAnchor(TevDbAnchor*& anchor, ZkDb::OpenMode mode) const;
+    void closeAnchor(TevDbAnchor* anchor) const;
+    // Adds a new anchor to the drawing, owned by the entity, in place of the one it had (which
+    // is erased), and places the entity by it. The entity must be open for write.
+    Zkad::ErrorStatus setAnchor(TevDbAnchor* anchor);
+    // Erases the entity's anchor; the entity stays where it is. eKeyNotFound without one.
+    Zkad::ErrorStatus releaseAnchor();
+    // The anchor changed: the entity is placed by it again (when open for write).
+    virtual Zkad::ErrorStatus onAnchorChanged(TevDbAnchor* anchor);
 
 protected:
     // No geometry curve of the host's kinds: every query that would use one is answered above.

@@ -1,5 +1,7 @@
 #include "tevbase/layouttool.h"
 
+#include "tevbase/anchor.h"
+
 #include "tevbase/auditcheck.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/filing.h"
@@ -80,6 +82,27 @@ ZkGeMatrix3d TevImpLayoutTool::coordSystem() const {
     ZkGeMatrix3d cs;
     cs.setCoordSystem(location_, x * scale_.sx, y * scale_.sy, normal_ * scale_.sz);
     return cs;
+}
+
+Zkad::ErrorStatus TevImpLayoutTool::setCoordSystem(const ZkGeMatrix3d& cs) {
+    if (!placed_) return Zkad::eNotApplicable;
+    ZkGeVector3d x = cs.getCsXAxis(), y = cs.getCsYAxis(), z = cs.getCsZAxis();
+    const double sx = x.length(), sy = y.length(), sz = z.length();
+    if (sx <= 0.0 || sy <= 0.0 || sz <= 0.0) return Zkad::eInvalidInput;
+    x /= sx;
+    y /= sy;
+    z /= sz;
+    if (!x.isPerpendicularTo(y) || !y.isPerpendicularTo(z) || !x.isPerpendicularTo(z))
+        return Zkad::eInvalidInput;
+    const bool mirrored = x.crossProduct(y).dotProduct(z) < 0.0;
+    const ZkGeVector3d turnedX = mirrored ? -x : x;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    location_ = cs.getCsOrigin();
+    normal_ = z;
+    rotation_ = z.perpVector().angleTo(turnedX, z);
+    scale_ = ZkGeScale3d(mirrored ? -sx : sx, sy, sz);
+    recordGraphicsModified();
+    return Zkad::eOk;
 }
 
 Zkad::ErrorStatus TevImpLayoutTool::addConnector(int32_t index, const ZkGePoint3d& point) {
@@ -427,7 +450,40 @@ Zkad::ErrorStatus TevDbLayoutTool::getGeomExtents(ZkDbExtents& extents) const {
 
 Zkad::ErrorStatus TevDbLayoutTool::transformBy(const ZkGeMatrix3d& xform) {
     TevImpLayoutTool* imp = impForWrite<TevImpLayoutTool>();
-    return imp ? imp->transformBy(xform) : Zkad::eWasNotOpen;
+    if (!imp) return Zkad::eWasNotOpen;
+    if (imp->isPlaced() && !getAnchorId().isNull()) {
+        const Zkad::ErrorStatus es = tevTransformAnchored(this, xform);
+        if (es != Zkad::eNotApplicable) return es;
+    }
+    return imp->transformBy(xform);
+}
+
+Zkad::ErrorStatus TevDbLayoutTool::getEcs(ZkGeMatrix3d& ecs) const {
+    const TevImpLayoutTool* imp = toolForRead(this);
+    if (!imp) return Zkad::eWasNotOpen;
+    if (!imp->isPlaced()) return Zkad::eNotApplicable;
+    ecs = imp->coordSystem();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevDbLayoutTool::setEcs(const ZkGeMatrix3d& ecs) {
+    TevImpLayoutTool* imp = impForWrite<TevImpLayoutTool>();
+    return imp ? imp->setCoordSystem(ecs) : Zkad::eWasNotOpen;
+}
+
+Zkad::ErrorStatus TevDbLayoutTool::getExtentsWithoutPlacement(ZkGePoint3d& lo,
+                                                              ZkGePoint3d& hi) const {
+    const TevImpLayoutTool* imp = toolForRead(this);
+    if (!imp) return Zkad::eWasNotOpen;
+    if (!imp->isPlaced()) return Zkad::eNotApplicable;
+    lo = hi = ZkGePoint3d::kOrigin;
+    for (const TevImpLayoutTool::Connector& c : imp->connectors()) {
+        lo = ZkGePoint3d(std::min(lo.x, c.point.x), std::min(lo.y, c.point.y),
+                         std::min(lo.z, c.point.z));
+        hi = ZkGePoint3d(std::max(hi.x, c.point.x), std::max(hi.y, c.point.y),
+                         std::max(hi.z, c.point.z));
+    }
+    return Zkad::eOk;
 }
 
 Zkad::ErrorStatus TevDbLayoutTool::getGripPoints(std::vector<ZkGePoint3d>& points) const {

@@ -91,6 +91,11 @@ public:
     // Tool coordinates to world: location, then the plane of the normal (arbitrary-axis rule),
     // the rotation about the normal and the scale.
     ZkGeMatrix3d coordSystem() const;
+    // Takes the placement from a coordinate system of three perpendicular axes: the location,
+    // the normal (the Z axis), the rotation and the lengths of the axes as the scale. A frame
+    // whose axes turn the other way (a mirrored one) keeps its X axis through a negative X
+    // scale. 3 for a frame whose axes are not perpendicular or have no length.
+    virtual Zkad::ErrorStatus setCoordSystem(const ZkGeMatrix3d& cs);
 
     // Connectors. 3 for an index below 1, 23 for an index already used.
     Zkad::ErrorStatus addConnector(int32_t index, const ZkGePoint3d& point);
@@ -172,7 +177,14 @@ public:
 
     // The implementation's extents (which the spatial index places the entity by).
     Zkad::ErrorStatus getGeomExtents(ZkDbExtents& extents) const override;
+    // An anchored tool is moved by its anchor (tevbase/anchor.h), which keeps it on its
+    // reference; any other is moved by the implementation.
     virtual Zkad::ErrorStatus transformBy(const ZkGeMatrix3d& xform);
+    // The placement as a coordinate system, and its extents in its own coordinates (the
+    // location and the connector points), for the anchors.
+    Zkad::ErrorStatus getEcs(ZkGeMatrix3d& ecs) const override;
+    Zkad::ErrorStatus setEcs(const ZkGeMatrix3d& ecs) override;
+    Zkad::ErrorStatus getExtentsWithoutPlacement(ZkGePoint3d& lo, ZkGePoint3d& hi) const override;
     virtual Zkad::ErrorStatus getGripPoints(std::vector<ZkGePoint3d>& points) const;
     // The flags are the host's drag flags; the layout tool does not use them.
     virtual Zkad::ErrorStatus moveGripPointsAt(const std::vector<int>& indices,
