@@ -22,6 +22,9 @@ public:
     Zkad::ErrorStatus updateExtents() override;
     // The world extents lifted by the elevation along the normal.
     Zkad::ErrorStatus getElevatedExtents(ZkGeBoundBlock3d& block) const;
+    Zkad::ErrorStatus getInterferenceExtents(ZkGeBoundBlock3d& block) const override {
+        return getElevatedExtents(block);
+    }
     Zkad::ErrorStatus buildViewBlockBody(Facetmodeler::Body& body) const override;
     // A line from the location one unit along the part's X axis.
     ZkDbEntity* getConnectorPolyline() const override;

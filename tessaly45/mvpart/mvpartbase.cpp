@@ -6,6 +6,7 @@
 #include "tessaly45/geometry/storage.h"
 #include "tessaly45/graph/graph.h"
 #include "tessaly45/member/connectioncomponent.h"
+#include "tessaly45/geometry/memberbodies.h"
 #include "tessaly45/member/filedgraphics.h"
 #include "tessaly45/mvpart/annotationscale.h"
 #include "tessaly45/mvpart/partrecords.h"
@@ -688,6 +689,11 @@ Zkad::ErrorStatus TevbImpMvPartBase::getOuterExtents(ZkDbExtents& extents) const
     return getGeomExtents(extents);
 }
 
+Zkad::ErrorStatus TevbImpMvPartBase::getFacetBody(Facetmodeler::Body& body, int32_t type) {
+    if (type != 0 && type != 1) return Zkad::eInvalidInput;
+    return buildViewBlockBody(body);
+}
+
 Zkad::ErrorStatus TevbImpMvPartBase::updateExtents() {
     if (!extentsStale_) return Zkad::eOk;
     ZkGeBoundBlock3d block;
@@ -1182,4 +1188,58 @@ Zkad::ErrorStatus TevbDbMvPartBase::invalidatePlanGraphics() {
     es = downgradeOpen();
     if (graph) graph->setSuspendFlag(suspended);
     return es;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The member-body walks
+
+namespace {
+
+ZkGeMatrix3d partCoordSystem(const ZkDbObject& member) {
+    const auto* part = TevbDbMvPartBase::cast(&member);
+    const TevbImpMvPartBase* imp = part ? part->getImpForRead() : nullptr;
+    return imp ? imp->placement() : ZkGeMatrix3d::kIdentity;
+}
+
+bool partJoints(const ZkDbObject& member, ZkDbObjectId& first, ZkDbObjectId& second) {
+    const auto* part = TevbDbMvPartBase::cast(&member);
+    if (!part || !part->isJoined()) return false;
+    uint32_t index = 0;
+    part->getJoinedMember1(first, index);
+    part->getJoinedMember2(second, index);
+    return true;
+}
+
+Zkad::ErrorStatus partFacetBody(ZkDbObject& member, int type, Facetmodeler::Body& body) {
+    auto* part = TevbDbMvPartBase::cast(&member);
+    if (!part) return Zkad::eWrongObjectType;
+    return part->getFacetBody(body, type);
+}
+
+Zkad::ErrorStatus partExtents(const ZkDbObject& member, ZkGeBoundBlock3d& box) {
+    const auto* part = TevbDbMvPartBase::cast(&member);
+    const TevbImpMvPartBase* imp = part ? part->getImpForRead() : nullptr;
+    if (!imp) return Zkad::eWrongObjectType;
+    return imp->getInterferenceExtents(box);
+}
+
+} // namespace
+
+Zkad::ErrorStatus TevbImpMvPartBase::getInterferenceExtents(ZkGeBoundBlock3d& block) const {
+    return getWorldExtents(block);
+}
+
+void tevbInstallPartBodyCalls() {
+    TevbMemberBodyCalls calls;
+    calls.classOf = &TevbDbMvPartBase::desc;
+    calls.family = TevbMemberFamily::kPart;
+    calls.coordSystem = &partCoordSystem;
+    calls.endConnections = &partJoints;
+    calls.facetBody = &partFacetBody;
+    calls.extents = &partExtents;
+    tevbRegisterMemberBodyCalls(calls);
+}
+
+void tevbUninstallPartBodyCalls() {
+    tevbUnregisterMemberBodyCalls(&TevbDbMvPartBase::desc);
 }

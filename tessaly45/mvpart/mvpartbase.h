@@ -131,6 +131,9 @@ public:
     virtual Zkad::ErrorStatus getExtents(ZkGeBoundBlock3d& block) const;
     virtual Zkad::ErrorStatus getWorldExtents(ZkGeBoundBlock3d& block) const;
     virtual Zkad::ErrorStatus updateExtents();
+    // The box the interference search measures the part by: its world extents, lifted for the
+    // families that stand above their insertion plane.
+    virtual Zkad::ErrorStatus getInterferenceExtents(ZkGeBoundBlock3d& block) const;
     // The facet body of the part's model view blocks (or of its box), placed. Works on a part
     // open for read: the body is drawn graphics.
     virtual Zkad::ErrorStatus buildViewBlockBody(Facetmodeler::Body& body) const;
@@ -175,6 +178,9 @@ public:
     Zkad::ErrorStatus syncConnectionComponents(const ZkDbObjectId& styleId,
                                                int32_t domain) override;
     Zkad::ErrorStatus getOuterExtents(ZkDbExtents& extents) const override;
+    // Types 0 (whole) and 1 (own) are the view-block body; a part has no end parts and no
+    // insulation (3).
+    Zkad::ErrorStatus getFacetBody(Facetmodeler::Body& body, int32_t type) override;
     void resetPlanCache(const ZkGeVector3d& viewDirection) override;
 
     // The layout tool's protocol: the definition's connectors.
@@ -251,3 +257,9 @@ public:
 #define TEV_OPS_FILE "tessaly45/mvpart/mvpartbase.ops"
 #include "tevbase/opsdb.inc"
 };
+
+// What the member-body walks (interference, dependents, united bodies) ask of a part: its
+// placement, its joint, its view-block body and, for devices and panels, their lifted extents.
+// Installed by the frame at start-up, removed at unload.
+void tevbInstallPartBodyCalls();
+void tevbUninstallPartBodyCalls();

@@ -3,6 +3,7 @@
 #include "support/drawing.h"
 #include "support/filing.h"
 #include "tessaly45/definitions/partcatalogdata.h"
+#include "tessaly45/geometry/memberbodies.h"
 #include "tessaly45/mvpart/annotationscale.h"
 #include "tessaly45/mvpart/mvpart.h"
 #include "tessaly45/mvpart/partrecords.h"
@@ -445,4 +446,23 @@ TEST_F(MvPartTest, APartLandsOnTheLayerItsStyleNames) {
     EXPECT_EQ(tevbApplyPartLayerKey(part.object()), Zkad::eOk);
     EXPECT_EQ(part->layer(), "M-Duct");
     EXPECT_EQ(tevbApplyPartLayerKey(nullptr), Zkad::eNoInputObject);
+}
+
+// The member-body walks reach a part through the calls its family installed: its box body
+// joins a union of members.
+TEST_F(MvPartTest, TheMemberWalksTakeAPartsBody) {
+    const ZkDbObjectId id = addPart(addStyle({{{0}}}, {}), ZkGePoint3d(10, 0, 0));
+    {
+        ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForWrite);
+        ASSERT_EQ(part->setExtentsMode(2), Zkad::eOk);
+        ASSERT_EQ(
+            part->setStoredExtents(ZkGeBoundBlock3d(ZkGePoint3d(0, 0, 0), ZkGePoint3d(2, 2, 2))),
+            Zkad::eOk);
+    }
+    Facetmodeler::Body body;
+    ASSERT_EQ(tevbUniteMemberBodies(body, 0, {id}, {}, drawing.get()), Zkad::eOk);
+    ZkGePoint3d low, high;
+    ASSERT_TRUE(body.extents(low, high));
+    EXPECT_NEAR(low.x, 10.0, 1e-6);
+    EXPECT_NEAR(high.x, 12.0, 1e-6);
 }
