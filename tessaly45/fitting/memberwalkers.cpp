@@ -137,11 +137,10 @@ TevbMemberBodyCalls fittingCalls() {
 // Fitting definitions and fittings
 
 int tevbAddFittingDefSegmentBodies(const TevbDbFittingDef& definition, TevbAcisBody* solidTarget,
-                                   int& solidCount, Facetmodeler::Body& facetBody,
-                                   int& facetCount, void* drawTarget,
-                                   const ZkGeMatrix3d& transform, const ZkGeVector3d& a,
-                                   const ZkGeVector3d& v, int endFilter, ZkDbDatabase* db,
-                                   double offset) {
+                                   int& solidCount, Facetmodeler::Body& facetBody, int& facetCount,
+                                   void* drawTarget, const ZkGeMatrix3d& transform,
+                                   const ZkGeVector3d& a, const ZkGeVector3d& v, int endFilter,
+                                   ZkDbDatabase* db, double offset) {
     int code = -1;
     const int32_t count = definition.getSegmentCount();
     for (int32_t i = 0; i < count; ++i) {
@@ -237,8 +236,7 @@ Zkad::ErrorStatus tevbAddEndFittingDefBodies(TevbAcisBody& target, int endFilter
 }
 
 Zkad::ErrorStatus tevbAddRunBodies(TevbAcisBody& target, int endFilter, const TevbDbSegment& run,
-                                   const ZkGeMatrix3d& transform, double offset,
-                                   ZkDbDatabase* db) {
+                                   const ZkGeMatrix3d& transform, double offset, ZkDbDatabase* db) {
     Zkad::ErrorStatus es = Zkad::eInvalidInput;
     if (endFilter != 1) {
         const double length = run.getLength();
@@ -247,8 +245,7 @@ Zkad::ErrorStatus tevbAddRunBodies(TevbAcisBody& target, int endFilter, const Te
                 atEnd ? run.usesEndAltFittingDef() : run.usesStartAltFittingDef();
             const ZkDbObjectId id =
                 atEnd ? (alternative ? run.getEndAltFittingDefId() : run.getEndFittingDefId())
-                      : (alternative ? run.getStartAltFittingDefId()
-                                     : run.getStartFittingDefId());
+                      : (alternative ? run.getStartAltFittingDefId() : run.getStartFittingDefId());
             OpenDefinition def(id);
             if (!def) continue;
             es = tevbAddEndFittingDefBodies(target, endFilter, *def, atEnd, length, transform,

@@ -27,11 +27,10 @@ class Body;
 // built afresh and added to facetBody (facetCount grows); a failure sets both counts to 0 and
 // ends the walk. Answers the code of the last segment handled, -1 when there was none.
 int tevbAddFittingDefSegmentBodies(const TevbDbFittingDef& definition, TevbAcisBody* solidTarget,
-                                   int& solidCount, Facetmodeler::Body& facetBody,
-                                   int& facetCount, void* drawTarget,
-                                   const ZkGeMatrix3d& transform, const ZkGeVector3d& a,
-                                   const ZkGeVector3d& v, int endFilter, ZkDbDatabase* db,
-                                   double offset);
+                                   int& solidCount, Facetmodeler::Body& facetBody, int& facetCount,
+                                   void* drawTarget, const ZkGeMatrix3d& transform,
+                                   const ZkGeVector3d& a, const ZkGeVector3d& v, int endFilter,
+                                   ZkDbDatabase* db, double offset);
 // Every segment of the definition that passes the filter.
 Zkad::ErrorStatus tevbAddFittingDefSweepBodies(TevbAcisBody& target, int endFilter,
                                                const TevbDbFittingDef& definition,
@@ -58,8 +57,7 @@ Zkad::ErrorStatus tevbAddEndFittingDefBodies(TevbAcisBody& target, int endFilter
 // them): unless the filter is 1 the definitions' segments, then, unless it is 2, the run's own
 // sweep. Filter 2 answers 3 when neither definition opens.
 Zkad::ErrorStatus tevbAddRunBodies(TevbAcisBody& target, int endFilter, const TevbDbSegment& run,
-                                   const ZkGeMatrix3d& transform, double offset,
-                                   ZkDbDatabase* db);
+                                   const ZkGeMatrix3d& transform, double offset, ZkDbDatabase* db);
 
 // Registers what the member walks of geometry/memberbodies.h ask of runs and fittings (and
 // takes it back).

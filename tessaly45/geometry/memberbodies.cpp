@@ -159,10 +159,11 @@ Zkad::ErrorStatus tevbAddMemberListBodies(TevbAcisBody& target, int mode,
         int filter = mode;
         if (mode == kOuterThicknessMode) {
             filter = 0;
-            offset = calls->outerThickness ? std::max(0.0, calls->outerThickness(*member.object())) : 0.0;
+            offset = calls->outerThickness ? std::max(0.0, calls->outerThickness(*member.object()))
+                                           : 0.0;
         }
-        if (calls->addListBodies(target, filter, *member.object(), calls->coordSystem(*member.object()), offset,
-                                 db) != Zkad::eOk)
+        if (calls->addListBodies(target, filter, *member.object(),
+                                 calls->coordSystem(*member.object()), offset, db) != Zkad::eOk)
             failed = true;
     }
     return failed ? Zkad::eInvalidInput : Zkad::eOk;
@@ -194,7 +195,8 @@ Zkad::ErrorStatus tevbCutDependentEndBodies(TevbAcisBody& target, const ZkDbObje
         if (calls->endConnections && calls->endConnections(*dependent.object(), first, second) &&
             (first == self || second == self))
             continue;
-        if (cutDependent(target, *dependent.object(), *calls, db) != Zkad::eOk) return Zkad::eInvalidInput;
+        if (cutDependent(target, *dependent.object(), *calls, db) != Zkad::eOk)
+            return Zkad::eInvalidInput;
     }
     return Zkad::eOk;
 }
@@ -251,7 +253,8 @@ Zkad::ErrorStatus tevbUniteMemberBodies(Facetmodeler::Body& body, int type,
             } else {
                 ok = calls->facetBody(*object.object(), type, piece) == Zkad::eOk;
                 // Without insulation the outer body is the plain one.
-                if (!ok && type == 3) ok = calls->facetBody(*object.object(), 0, piece) == Zkad::eOk;
+                if (!ok && type == 3)
+                    ok = calls->facetBody(*object.object(), 0, piece) == Zkad::eOk;
             }
         } else if (!entityFacetBody(*object.object(), piece)) {
             continue;
@@ -266,7 +269,8 @@ Zkad::ErrorStatus tevbUniteMemberBodies(Facetmodeler::Body& body, int type,
         }
         if (!body.unite(piece)) failed = true;
     }
-    if (!failed || body.isValid()) return Zkad::eOk;
+    // An empty union after a failure holds nothing valid either.
+    if (!failed || (!body.isEmpty() && body.isValid())) return Zkad::eOk;
     return Zkad::eInvalidInput;
 }
 
@@ -330,7 +334,10 @@ Zkad::ErrorStatus tevbHighlightInterferences(const ZkDbObject* object, TevDrawCo
         if (placed ? (hasOwnPath ? path == ownPath : path.leaf == self) : path.leaf == self)
             continue;
         ZkDbObjectPointer<ZkDbObject> other(path.leaf, ZkDb::kForRead);
-        if (!other) continue;
+        // Only members and solids have a body to meet the object's.
+        if (!other ||
+            (!tevbMemberBodyCallsFor(*other.object()) && !ZkDb3dSolid::cast(other.object())))
+            continue;
         ZkGeBoundBlock3d otherBox;
         if (tevbInterferenceExtents(*other.object(), otherBox) != Zkad::eOk) continue;
         const ZkGeMatrix3d m = transformOf(path);

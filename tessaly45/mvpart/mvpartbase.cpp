@@ -9,6 +9,7 @@
 #include "tessaly45/geometry/memberbodies.h"
 #include "tessaly45/member/filedgraphics.h"
 #include "tessaly45/mvpart/annotationscale.h"
+#include "tessaly45/mvpart/partbodies.h"
 #include "tessaly45/mvpart/partrecords.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
@@ -1216,6 +1217,29 @@ Zkad::ErrorStatus partFacetBody(ZkDbObject& member, int type, Facetmodeler::Body
     return part->getFacetBody(body, type);
 }
 
+// The part's solid for the walks: the solids of its style's view blocks in extents mode 0,
+// otherwise the box of the mode's stored extents; carried by the transform (the walks hand the
+// part's own coordinate system).
+Zkad::ErrorStatus partSolid(TevbAcisBody& target, const ZkDbObject& member,
+                            const ZkGeMatrix3d& transform, ZkDbDatabase* db) {
+    const auto* part = TevbDbMvPartBase::cast(&member);
+    const TevbImpMvPartBase* imp = part ? part->getImpForRead() : nullptr;
+    if (!imp) return Zkad::eWrongObjectType;
+    if (imp->getExtentsMode() == 0)
+        return tevbAddStyleViewBlockSolids(target, imp->getStyleId(), transform, db);
+    ZkGeBoundBlock3d box;
+    imp->getStoredExtents(box);
+    return tevbAddStoredExtentsSolid(target, box.getMinPoint(), box.getMaxPoint(), transform);
+}
+
+// A part has no end parts and no offset of its own: every filter but "end parts only" takes
+// its solid.
+Zkad::ErrorStatus partListSolid(TevbAcisBody& target, int endFilter, const ZkDbObject& member,
+                                const ZkGeMatrix3d& transform, double, ZkDbDatabase* db) {
+    if (endFilter == 2) return Zkad::eInvalidInput;
+    return partSolid(target, member, transform, db);
+}
+
 Zkad::ErrorStatus partExtents(const ZkDbObject& member, ZkGeBoundBlock3d& box) {
     const auto* part = TevbDbMvPartBase::cast(&member);
     const TevbImpMvPartBase* imp = part ? part->getImpForRead() : nullptr;
@@ -1235,6 +1259,8 @@ void tevbInstallPartBodyCalls() {
     calls.family = TevbMemberFamily::kPart;
     calls.coordSystem = &partCoordSystem;
     calls.endConnections = &partJoints;
+    calls.addPlainBodies = &partSolid;
+    calls.addListBodies = &partListSolid;
     calls.facetBody = &partFacetBody;
     calls.extents = &partExtents;
     tevbRegisterMemberBodyCalls(calls);

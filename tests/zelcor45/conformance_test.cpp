@@ -5,14 +5,22 @@
 #include "frame/loaded_module.h"
 #include "zelcor45/frame/vars.h"
 #include "zelcor45/objects/arcs.h"
+#include "zelcor45/objects/block.h"
 #include "zelcor45/objects/colobject.h"
+#include "zelcor45/objects/connector.h"
 #include "zelcor45/objects/geometry.h"
+#include "zelcor45/objects/layoutdata.h"
 #include "zelcor45/objects/limits.h"
+#include "zelcor45/objects/modcombine.h"
+#include "zelcor45/objects/modcutplane.h"
+#include "zelcor45/objects/modellimits.h"
+#include "zelcor45/objects/modpath.h"
 #include "zelcor45/objects/modifier.h"
 #include "zelcor45/objects/parameter.h"
 #include "zelcor45/objects/profile.h"
 #include "zelcor45/objects/radiusdims.h"
 #include "zelcor45/objects/workplane.h"
+#include "zelcor45/objects/workplaneref.h"
 
 void conformanceModuleReady() {
     zelcorLoadedApp();
@@ -66,6 +74,19 @@ PARAMETRIC_CHANGE(TevbDbColConMidpoint)
 PARAMETRIC_CHANGE(TevbDbColConEqualDistance)
 PARAMETRIC_CHANGE(TevbDbColConSymmetric)
 PARAMETRIC_CHANGE(TevbDbColConTangent)
+PARAMETRIC_CHANGE(TevbDbColModelLimit)
+PARAMETRIC_CHANGE(TevbDbColModelDimension)
+PARAMETRIC_CHANGE(TevbDbColDimLength)
+PARAMETRIC_CHANGE(TevbDbColModAdd)
+PARAMETRIC_CHANGE(TevbDbColModSubtract)
+PARAMETRIC_CHANGE(TevbDbColModGroup)
+PARAMETRIC_CHANGE(TevbDbColModPath)
+PARAMETRIC_CHANGE(TevbDbColModTransition)
+PARAMETRIC_CHANGE(TevbDbColModCutPlane)
+PARAMETRIC_CHANGE(TevbDbColWorkPlaneRef)
+PARAMETRIC_CHANGE(TevbDbColLayoutData)
+PARAMETRIC_CHANGE(TevbDbColBlock)
+PARAMETRIC_CHANGE(TevbDbColConnector)
 #undef PARAMETRIC_CHANGE
 
 #define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2)              \

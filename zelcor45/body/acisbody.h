@@ -182,6 +182,13 @@ public:
 
     // The held body, readable so that the display code can hand it to a host solid.
     BODY* body() const { return body_; }
+    // Gives the held body up to a new owner (a host solid): the wrapper is left empty and no
+    // longer deletes it. Null when the wrapper holds none.
+    BODY* releaseBody() {
+        BODY* held = body_;
+        body_ = nullptr;
+        return held;
+    }
     // Deletes the held body and moves the lumps of `body` (consumed) into a new one: 337, and
     // the wrapper empty, when that fails.
     Zkad::ErrorStatus adoptBody(BODY* body);

@@ -115,13 +115,19 @@ std::unique_ptr<ZelcorAcisBody> tevbBuildEndCutBody(const ZkGeLineSeg3d* segment
     const ZkGeLineSeg3d reaching(from, to);
     auto body = std::make_unique<ZelcorAcisBody>();
     if (body->extrudeProfile(&reaching, from, to - from, profile, 0.0) != Zkad::eOk) return nullptr;
+    // A cut plane is the same plane whichever way its normal points, but the body's end cut
+    // removes only what lies beyond a normal pointing out of the run: each normal is turned
+    // outwards first, so an end given with its normal along the run is cut as well.
     if (cutStart) {
         const ZkGeLineSeg3d path(segment->startPoint(), to);
-        if (body->cutEndAtCurveEnd(&path, profile, startNormal, false) != Zkad::eOk) return nullptr;
+        const ZkGeVector3d out =
+            direction.dotProduct(startNormal) > 0.0 ? -startNormal : startNormal;
+        if (body->cutEndAtCurveEnd(&path, profile, out, false) != Zkad::eOk) return nullptr;
     }
     if (cutEnd) {
         const ZkGeLineSeg3d path(segment->startPoint(), segment->endPoint());
-        if (body->cutEndAtCurveEnd(&path, profile, endNormal, true) != Zkad::eOk) return nullptr;
+        const ZkGeVector3d out = direction.dotProduct(endNormal) < 0.0 ? -endNormal : endNormal;
+        if (body->cutEndAtCurveEnd(&path, profile, out, true) != Zkad::eOk) return nullptr;
     }
     return body;
 }

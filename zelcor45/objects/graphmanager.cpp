@@ -3,6 +3,7 @@
 #include "zelcor45/objects/geometry.h"
 #include "zelcor45/objects/limits.h"
 #include "zelcor45/objects/parameter.h"
+#include "zelcor45/objects/profile.h"
 
 #include "zelcor45/objects/colobject.h"
 #include "zelcor45/objects/frameaccess.h"
@@ -289,13 +290,13 @@ void ZelcorGraphManager::collectConnectedDimensionsOnPlane(const ZkDbObjectId& i
     }
 }
 
-// The module has no profiles yet: nothing is kept.
+// Profiles whose work plane is the one given.
 void ZelcorGraphManager::collectConnectedProfilesOnPlane(const ZkDbObjectId& id,
                                                          const ZkDbObjectId& planeId,
                                                          std::vector<ZkDbObjectId>& out) const {
     if (planeId.isNull()) return;
     collectConnected(id, out);
-    keepOnly(out, "TevbDbColProfile");
+    keepOnPlane<TevbDbColProfile>(out, planeId);
 }
 
 void ZelcorGraphManager::collectConnectedParameters(const ZkDbObjectId& id,

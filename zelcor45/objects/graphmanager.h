@@ -17,8 +17,9 @@ class ZkDbObject;
 // store. The graph propagates a change to the dependants and erases the dependants of an
 // erased object.
 //
-// Classes of the family that are not part of the module yet are looked up by name: until they
-// exist, no object is of them.
+// The walks test classes by name through the class dictionary (work planes, connectors,
+// modifiers, blocks, parameters, model dimensions), so the graph includes none of the object
+// families' headers.
 class ZelcorGraphManager {
 public:
     ZelcorGraphManager();

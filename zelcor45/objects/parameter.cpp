@@ -7,6 +7,8 @@
 #include "zelcor45/objects/frameaccess.h"
 #include "zelcor45/objects/graphmanager.h"
 #include "zelcor45/objects/limits.h"
+#include "zelcor45/objects/modellimits.h"
+#include "zelcor45/objects/workplaneref.h"
 #include "zelcor45/objects/parametermanager.h"
 #include "zelcor45/objects/session.h"
 #include "zelcor45/objects/workplane.h"
@@ -369,6 +371,18 @@ void TevbImpColParameter::pushToTarget() const {
             dim->setValue(isAngleType(type_) ? tevDegreesToRadians(value_) : value_);
             dim->setParameterId(idOf(this));
             planeId = dim->workPlaneId();
+        } else if (TevbDbColModelDimension* model =
+                       TevbDbColModelDimension::cast(target.object())) {
+            // Model dimensions take the value as it is, angles included.
+            model->setParameterName(name_);
+            model->setValue(value_);
+            model->setParameterId(idOf(this));
+        } else if (TevbDbColWorkPlaneRef* ref = TevbDbColWorkPlaneRef::cast(target.object())) {
+            // The offset keeps its side of the reference plane; the plane carries no name, and
+            // no parameter id of its own.
+            const double current = ref->offset();
+            const bool flip = (current < 0.0 && value_ > 0.0) || (current > 0.0 && value_ < 0.0);
+            ref->setOffset(flip ? -value_ : value_);
         }
     }
     if (planeId.isNull()) return;

@@ -136,8 +136,12 @@ Zkad::ErrorStatus TevbImpColWorkPlane::dwgInFields(ZkDbDwgFiler* filer) {
         for (ZkGePoint3d& p : corners_)
             p.transformBy(m);
     }
-    if (!gCloning && tevImpDbObject(this) && tevImpDbObject(this)->database()) rebuild();
+    if (rebuildOnRead_) rebuildAfterRead();
     return Zkad::eOk;
+}
+
+void TevbImpColWorkPlane::rebuildAfterRead() {
+    if (!gCloning && tevImpDbObject(this) && tevImpDbObject(this)->database()) rebuild();
 }
 Zkad::ErrorStatus TevbImpColWorkPlane::dwgOutFields(ZkDbDwgFiler* filer) const {
     return tevDwgOutLevel<TevbImpColObject>(this, filer);

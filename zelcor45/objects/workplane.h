@@ -37,6 +37,13 @@ public:
 #define TEV_OPS_FILE "zelcor45/objects/workplane.ops"
 #include "tevbase/opsimp.inc"
 
+protected:
+    // The system rebuilt after a read, for a plane of a drawing that is not being copied.
+    void rebuildAfterRead();
+    // Whether reading this level rebuilds the system; a derived plane that places itself from
+    // its own fields clears it and rebuilds once its fields are read.
+    bool rebuildOnRead_ = true;
+
 private:
     void deleteSystem();
 

@@ -48,6 +48,12 @@ TEST(FrameAccess, WithNothingInstalledTheAnswersAreThoseOfAModuleWithoutServices
     EXPECT_FALSE(tevbHasServices());
     EXPECT_EQ(tevbApplication(), nullptr);
     tevbNoticeObjectEdit(ZkDbObjectId(&db, 5));
+    // No member indexes: whatever the caller held is replaced by none.
+    TevSpatialIndex* first = reinterpret_cast<TevSpatialIndex*>(&db);
+    TevSpatialIndex* second = first;
+    tevbFrameAccess().memberIndexes(&db, first, second);
+    EXPECT_EQ(first, nullptr);
+    EXPECT_EQ(second, nullptr);
     // A drawing from a newer release is still told by its setup alone.
     EXPECT_FALSE(tevbIsDrawingFromNewerVersion(&db));
 }

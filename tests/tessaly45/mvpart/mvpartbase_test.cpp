@@ -3,6 +3,7 @@
 #include "support/drawing.h"
 #include "support/filing.h"
 #include "tessaly45/definitions/partcatalogdata.h"
+#include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/memberbodies.h"
 #include "tessaly45/mvpart/annotationscale.h"
 #include "tessaly45/mvpart/mvpart.h"
@@ -465,4 +466,22 @@ TEST_F(MvPartTest, TheMemberWalksTakeAPartsBody) {
     ASSERT_TRUE(body.extents(low, high));
     EXPECT_NEAR(low.x, 10.0, 1e-6);
     EXPECT_NEAR(high.x, 12.0, 1e-6);
+}
+
+// A member list that holds a part unites the box of its stored extents, placed.
+TEST_F(MvPartTest, AMemberListTakesAPartsSolid) {
+    const ZkDbObjectId id = addPart(addStyle({{{0}}}, {}), ZkGePoint3d(10, 0, 0));
+    {
+        ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForWrite);
+        ASSERT_EQ(part->setExtentsMode(1), Zkad::eOk);
+        ASSERT_EQ(
+            part->setStoredExtents(ZkGeBoundBlock3d(ZkGePoint3d(0, 0, 0), ZkGePoint3d(2, 2, 2))),
+            Zkad::eOk);
+    }
+    TevbAcisBody solid;
+    ASSERT_EQ(tevbAddMemberListBodies(solid, 0, {id}, drawing.get()), Zkad::eOk);
+    ZkGeBoundBlock3d box;
+    ASSERT_EQ(solid.getBoundingBox(box), Zkad::eOk);
+    EXPECT_NEAR(box.getMinPoint().x, 10.0, 1e-6);
+    EXPECT_NEAR(box.getMaxPoint().x, 12.0, 1e-6);
 }

@@ -106,7 +106,14 @@ TEST(ClassTable, RecordsTheBuiltClassesInTheModulesOrder) {
             {"TevbDbColDimDiameter", 13070},    {"TevbDbColDimMajorRadius", 13074},
             {"TevbDbColDimMinorRadius", 13075}, {"TevbDbColDimRadius", 13076},
             {"TevbDbColEllipArc2d", 13077},     {"TevbDbColProfile", 13094},
-            {"TevbDbColModExtrusion", 13087},   {"TevbDbColModifier", 13084}};
+            {"TevbDbColModExtrusion", 13087},   {"TevbDbColModifier", 13084},
+            {"TevbDbColBlock", 13055},          {"TevbDbColConnector", 13062},
+            {"TevbDbColDimLength", 13073},      {"TevbDbColLayoutData", 13080},
+            {"TevbDbColModelDimension", 13082}, {"TevbDbColModelLimit", 13083},
+            {"TevbDbColModAdd", 13085},         {"TevbDbColModCutPlane", 13086},
+            {"TevbDbColModGroup", 13088},       {"TevbDbColModPath", 13089},
+            {"TevbDbColModSubtract", 13090},    {"TevbDbColModTransition", 13091},
+            {"TevbDbColWorkPlaneRef", 13097}};
         auto known = kStringIds.find(cls->name());
         const int stringId = known == kStringIds.end() ? -1 : known->second;
         EXPECT_EQ(r->info().stringId1, stringId) << cls->name();

@@ -3,6 +3,7 @@
 #include "loaded_module.h"
 #include "tevbase/registries.h"
 #include "zelcor45/frame/services.h"
+#include "zelcor45/objects/block.h"
 #include "zelcor45/objects/colobject.h"
 #include "zelcor45/objects/parameter.h"
 #include "zk/db/clone.h"
@@ -21,21 +22,6 @@
 namespace {
 
 constexpr const char* kParameterClass = "TevbDbColParameter";
-constexpr const char* kObjectClass = "TevbDbColObject";
-constexpr const char* kBlockClass = "TevbDbColBlock"; // derives from the object class
-
-// A parametric object of a class the module does not have yet, derived from the object class.
-class StandInBlock : public TevbDbColObject {
-public:
-    ZkRxClass* isA() const override {
-        return static_cast<ZkRxClass*>(zkrxClassDictionary()->at(kBlockClass));
-    }
-};
-
-ZkRxObject* makeBlock() {
-    return new StandInBlock;
-}
-
 TevbDatabaseDataZelcor* dataOf(ZkDbDatabase* db) {
     return ZelcorServices::instance()->getDatabaseData(db);
 }
@@ -93,8 +79,7 @@ bool hasKey(ZkDbDatabase& db, const std::string& key) {
 }
 
 // A source drawing with two parameters, a parametric object and one of a derived class,
-// interleaved, and an ordinary dictionary; the module's stand-in classes registered for the
-// test and taken out again afterwards.
+// interleaved, and an ordinary dictionary.
 class ZelcorClone : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -102,7 +87,7 @@ protected:
         const std::string base = ZkDbObject::desc()->name();
         parameterClass_ = TevbDbColParameter::desc();
         objectClass_ = TevbDbColObject::desc();
-        blockClass_ = newZkRxClass(kBlockClass, kObjectClass, 0, 0, 0, makeBlock);
+        blockClass_ = TevbDbColBlock::desc();
         ASSERT_NE(parameterClass_, nullptr);
         ASSERT_NE(objectClass_, nullptr);
         ASSERT_NE(blockClass_, nullptr);
@@ -112,7 +97,7 @@ protected:
         p1 = addNamed(*from, "P1", new TevbDbColParameter);
         o1 = addNamed(*from, "O1", new TevbDbColObject);
         p2 = addNamed(*from, "P2", new TevbDbColParameter);
-        b1 = addNamed(*from, "B1", new StandInBlock);
+        b1 = addNamed(*from, "B1", new TevbDbColBlock);
         plain = addNamed(*from, "PLAIN", new ZkDbDictionary);
         spy = std::make_unique<CloneSpy>();
     }
@@ -121,7 +106,6 @@ protected:
         spy.reset();
         from.reset();
         to.reset();
-        deleteZkRxClass(blockClass_);
     }
 
     // Parameters first, then objects (derived classes included), each in handle order.

@@ -201,21 +201,29 @@ TEST(ZelcorMsgObject, ListensByIdToTheDrawingsObjectsAndLeavesEverything) {
     EXPECT_EQ(ZelcorMsgObject::kClassCount, 35);
     TevDbRecord* record = tevDbRecordOf(s.drawing.get());
     EXPECT_TRUE(record->isSubscribedToId(msg, s.a));
-    // Of the 35 classes, those the module has, in the subscription order.
+    // All 35 classes, in the subscription order.
     std::vector<std::string> classes;
     for (ZkRxClass* cls : record->subscriptions(msg))
         classes.push_back(cls->name());
-    EXPECT_EQ(
-        classes,
-        (std::vector<std::string>{
-            "TevbDbColPoint2d",          "TevbDbColLine2d",         "TevbDbColCircArc2d",
-            "TevbDbColEllipArc2d",       "TevbDbColWorkPlane",      "TevbDbColProfile",
-            "TevbDbColDimDistance",      "TevbDbColDimRadius",      "TevbDbColDimDiameter",
-            "TevbDbColDimMajorRadius",   "TevbDbColDimMinorRadius", "TevbDbColDimAngle",
-            "TevbDbColConCoincident",    "TevbDbColConTangent",     "TevbDbColConParallel",
-            "TevbDbColConPerpendicular", "TevbDbColConConcentric",  "TevbDbColConEqualDistance",
-            "TevbDbColConEqualRadius",   "TevbDbColConMidpoint",    "TevbDbColConSymmetric",
-            "TevbDbColConNormal",        "TevbDbColModExtrusion",   "TevbDbColParameter"}));
+    EXPECT_EQ(classes,
+              (std::vector<std::string>{"TevbDbColConnector",        "TevbDbColPoint2d",
+                                        "TevbDbColLine2d",           "TevbDbColCircArc2d",
+                                        "TevbDbColEllipArc2d",       "TevbDbColWorkPlane",
+                                        "TevbDbColWorkPlaneRef",     "TevbDbColProfile",
+                                        "TevbDbColDimLength",        "TevbDbColDimDistance",
+                                        "TevbDbColDimRadius",        "TevbDbColDimDiameter",
+                                        "TevbDbColDimMajorRadius",   "TevbDbColDimMinorRadius",
+                                        "TevbDbColDimAngle",         "TevbDbColConCoincident",
+                                        "TevbDbColConTangent",       "TevbDbColConParallel",
+                                        "TevbDbColConPerpendicular", "TevbDbColConConcentric",
+                                        "TevbDbColConEqualDistance", "TevbDbColConEqualRadius",
+                                        "TevbDbColConMidpoint",      "TevbDbColConSymmetric",
+                                        "TevbDbColConNormal",        "TevbDbColModAdd",
+                                        "TevbDbColModSubtract",      "TevbDbColModGroup",
+                                        "TevbDbColModTransition",    "TevbDbColModExtrusion",
+                                        "TevbDbColModPath",          "TevbDbColModCutPlane",
+                                        "TevbDbColParameter",        "TevbDbColBlock",
+                                        "TevbDbColLayoutData"}));
 
     // A new object announced to the message object joins the graph and is listened to.
     ZkDbObjectId e = s.add({s.d});

@@ -1,0 +1,317 @@
+// What follows the modifiers: reference work planes placed by offset and on a modifier's face,
+// blocks of plain entities on a face or a work plane, layout points and segments, and
+// connectors at the ends of runs.
+#include "structure_support.h"
+#include "zelcor45/frame/services.h"
+#include "zelcor45/objects/block.h"
+#include "zelcor45/objects/connector.h"
+#include "zelcor45/objects/layoutdata.h"
+#include "zelcor45/objects/modcutplane.h"
+#include "zelcor45/objects/modpath.h"
+#include "zelcor45/objects/profile.h"
+#include "zelcor45/objects/workplaneref.h"
+#include "zk/db/database.h"
+#include "zk/db/polyline.h"
+#include "zk/db/symboltable.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace structure;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// One run 4 x 2 x 10 up the z axis from the XY plane.
+struct Placement : ::testing::Test, ParametricDrawing {
+    // The drawing's graph exists before the first object, as in a drawing the host opened.
+    TevbDatabaseDataZelcor* ready = data();
+    ZkDbObjectId plane = addPlane(drawing);
+    ZkDbObjectId profile = addRectangle(drawing, plane, {-2, -1}, 4, 2);
+    ZkDbObjectId run = addExtrusion(drawing, profile, 10);
+
+    void setLength(double length) {
+        ZkDbObjectPointer<TevbDbColModExtrusion> e(run, ZkDb::kForWrite);
+        e->setLength(length);
+    }
+    ZkDbObjectId addReference(const ZkDbObjectId& modifier, bool along) {
+        auto* ref = new TevbDbColWorkPlaneRef;
+        ref->setReferenceWorkPlaneId(plane);
+        ref->setAlongNormal(along);
+        ref->setModifierId(modifier);
+        return drawing.appendToModelSpace(ref);
+    }
+    // A unit square at each elevation given, at (x, y) in the XY plane.
+    ZkDbObjectId addSquare(double x, double y, double elevation) {
+        auto* square = new ZkDbPolyline;
+        const ZkGePoint2d p[4] = {{x, y}, {x + 1, y}, {x + 1, y + 1}, {x, y + 1}};
+        for (unsigned i = 0; i < 4; ++i)
+            square->addVertexAt(i, p[i]);
+        square->setClosed(true);
+        square->setElevation(elevation);
+        return drawing.appendToModelSpace(square);
+    }
+    ZkDbExtents recordBox(const ZkDbObjectId& record) {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> open(record, ZkDb::kForRead);
+        ZkDbExtents box;
+        EXPECT_EQ(open->getGeomExtents(box), Zkad::eOk);
+        return box;
+    }
+    ZkDbExtents blockBox(const ZkDbObjectId& block) {
+        ZkDbObjectPointer<TevbDbColBlock> b(block, ZkDb::kForRead);
+        return recordBox(b->blockId());
+    }
+};
+
+} // namespace
+
+TEST_F(Placement, AReferencePlaneByOffsetTakesTheReferenceOutline) {
+    {
+        ZkDbObjectPointer<TevbDbColWorkPlane> p(plane, ZkDb::kForWrite);
+        p->setCorners({{0, 0, 0}, {5, 0, 0}, {5, 3, 0}, {0, 3, 0}});
+    }
+    auto* ref = new TevbDbColWorkPlaneRef;
+    ref->setReferenceWorkPlaneId(plane);
+    const ZkDbObjectId id = drawing.appendToModelSpace(ref);
+    ZkDbObjectPointer<TevbDbColWorkPlaneRef> r(id, ZkDb::kForWrite);
+    EXPECT_EQ(r->setOffset(-99999.0), Zkad::eOk) << "the current offset places nothing";
+    ASSERT_EQ(r->setOffset(10.0), Zkad::eOk);
+    EXPECT_TRUE(r->plane().pointOnPlane().isEqualTo({0, 0, 10}));
+    const std::vector<ZkGePoint3d> expected{{0, 0, 10}, {5, 0, 10}, {5, 3, 10}, {0, 3, 10}};
+    const std::vector<ZkGePoint3d> corners = r->corners();
+    ASSERT_EQ(corners.size(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_TRUE(corners[i].isEqualTo(expected[i])) << i;
+    // A reference plane is placed only from its references.
+    EXPECT_EQ(r->setPlane(ZkGePlane::kXYPlane), Zkad::eInvalidInput);
+    EXPECT_EQ(r->setMatrix(ZkGeMatrix3d::kIdentity), Zkad::eInvalidInput);
+    EXPECT_TRUE(r->plane().pointOnPlane().isEqualTo({0, 0, 10}));
+}
+
+TEST_F(Placement, AReferencePlaneOnAFaceFollowsTheModifier) {
+    const ZkDbObjectId top = addReference(run, true);
+    const ZkDbObjectId bottom = addReference(run, false);
+    auto heightOf = [](const ZkDbObjectId& id) {
+        ZkDbObjectPointer<TevbDbColWorkPlaneRef> r(id, ZkDb::kForRead);
+        return r->plane().pointOnPlane().z;
+    };
+    EXPECT_NEAR(heightOf(top), 10.0, 1e-9);
+    EXPECT_NEAR(heightOf(bottom), 0.0, 1e-9);
+    setLength(20.0);
+    EXPECT_NEAR(heightOf(top), 20.0, 1e-9) << "the dependency graph placed it again";
+    EXPECT_NEAR(heightOf(bottom), 0.0, 1e-9);
+    // Against the normal now: the opposite face.
+    {
+        ZkDbObjectPointer<TevbDbColWorkPlaneRef> r(top, ZkDb::kForWrite);
+        ASSERT_EQ(r->setAlongNormal(false), Zkad::eOk);
+    }
+    EXPECT_NEAR(heightOf(top), 0.0, 1e-9);
+}
+
+// Two unit squares one above the other make a unit cube of plain entities. With its top face
+// (index 1) along the normal, it hangs from the run's top face, and follows it.
+TEST_F(Placement, ABlockOnAModifierFaceMovesWithIt) {
+    const ZkDbObjectId low = addSquare(5, 5, 0), high = addSquare(5, 5, 1);
+    auto* block = new TevbDbColBlock;
+    const ZkDbObjectId id = drawing.appendToModelSpace(block);
+    {
+        ZkDbObjectPointer<TevbDbColBlock> b(id, ZkDb::kForWrite);
+        EXPECT_EQ(b->setBlockEntities({}, false), Zkad::eInvalidInput);
+        EXPECT_EQ(b->setBlockEntities({run, plane}, false), Zkad::eInvalidInput);
+        EXPECT_TRUE(b->blockId().isNull()) << "parametric objects only: no record";
+        ASSERT_EQ(b->setBlockEntities({low, run, high}, true), Zkad::eOk);
+        ASSERT_FALSE(b->blockId().isNull());
+        b->setFaceIndex(1);
+        b->setAlongNormal(true);
+        b->setModifierId(run);
+        ASSERT_EQ(b->setWorkPlaneId(plane), Zkad::eOk);
+    }
+    EXPECT_TRUE(isErased(low) && isErased(high)) << "the sources go";
+    EXPECT_FALSE(isErased(run));
+    ZkDbExtents box = blockBox(id);
+    EXPECT_NEAR(box.maxPoint.z, 10.0, 1e-9);
+    EXPECT_NEAR(box.minPoint.z, 9.0, 1e-9);
+    setLength(20.0);
+    box = blockBox(id);
+    EXPECT_NEAR(box.maxPoint.z, 20.0, 1e-9);
+    EXPECT_NEAR(box.minPoint.z, 19.0, 1e-9);
+    ZkDbObjectPointer<TevbDbColBlock> b(id, ZkDb::kForRead);
+    const TevbFaceFrame face = b->referencePlane();
+    EXPECT_TRUE(face.normal().isEqualTo(ZkGeVector3d::kZAxis));
+    EXPECT_NEAR(face.origin.z, 20.0, 1e-9);
+}
+
+TEST_F(Placement, ABlockOnAWorkPlaneMovesWithIt) {
+    ZkGeMatrix3d at5;
+    at5.setToTranslation({0, 0, 5});
+    const ZkDbObjectId target = addPlane(drawing, at5);
+    auto* block = new TevbDbColBlock;
+    const ZkDbObjectId id = drawing.appendToModelSpace(block);
+    {
+        ZkDbObjectPointer<TevbDbColBlock> b(id, ZkDb::kForWrite);
+        ASSERT_EQ(b->setBlockEntities({addSquare(5, 5, 0), addSquare(5, 5, 1)}, false), Zkad::eOk);
+        b->setFaceIndex(1);
+        b->setWorkPlaneId(target);
+    }
+    ZkDbExtents box = blockBox(id);
+    EXPECT_TRUE(box.minPoint.isEqualTo({0, 0, 4}));
+    EXPECT_TRUE(box.maxPoint.isEqualTo({1, 1, 5}));
+    {
+        ZkGeMatrix3d at8;
+        at8.setToTranslation({0, 0, 8});
+        ZkDbObjectPointer<TevbDbColWorkPlane> p(target, ZkDb::kForWrite);
+        p->setMatrix(at8);
+    }
+    box = blockBox(id);
+    EXPECT_TRUE(box.minPoint.isEqualTo({0, 0, 7}));
+    EXPECT_TRUE(box.maxPoint.isEqualTo({1, 1, 8}));
+}
+
+TEST_F(Placement, LayoutPointsAndSegmentsFollowAnExtrusion) {
+    const ZkDbObjectId id = drawing.appendToModelSpace(new TevbDbColLayoutData);
+    auto layout = std::make_unique<ZkDbObjectPointer<TevbDbColLayoutData>>(id, ZkDb::kForWrite);
+    EXPECT_EQ((*layout)->definedSegmentCount(), 0);
+    EXPECT_EQ((*layout)->firstMissingSegment(), 1);
+    EXPECT_EQ((*layout)->segment1Length(), 0.0);
+    ZkGePoint3d anchor;
+    EXPECT_EQ((*layout)->anchorPoint(anchor), Zkad::eNullObjectId);
+    std::vector<ZkGePoint3d> points;
+    (*layout)->layoutPoints(points);
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_TRUE(points[0].isEqualTo({0, 0, 5})) << "the centre of the bodies";
+    EXPECT_TRUE(points[1].isEqualTo({0, 0, 0}));
+    EXPECT_TRUE(points[2].isEqualTo({0, 0, 10}));
+    EXPECT_EQ((*layout)->setSegment1(1, 3), Zkad::eInvalidIndex);
+    ASSERT_EQ((*layout)->setSegment1(1, 2), Zkad::eOk);
+    ASSERT_EQ((*layout)->setAnchor(0), Zkad::eOk);
+    EXPECT_EQ((*layout)->firstMissingSegment(), 2);
+    EXPECT_EQ((*layout)->definedSegmentCount(), 1);
+    layout.reset();
+    setLength(20.0);
+    layout = std::make_unique<ZkDbObjectPointer<TevbDbColLayoutData>>(id, ZkDb::kForWrite);
+    EXPECT_NEAR((*layout)->segment1Length(), 20.0, 1e-9);
+    ASSERT_EQ((*layout)->anchorPoint(anchor), Zkad::eOk);
+    EXPECT_TRUE(anchor.isEqualTo({0, 0, 10}));
+    // A free anchor keeps its point.
+    EXPECT_EQ((*layout)->setFreePoint({1, 2, 3}), Zkad::eOk);
+    EXPECT_TRUE((*layout)->isFreePoint());
+    EXPECT_TRUE((*layout)->freePoint().isEqualTo({1, 2, 3}));
+    EXPECT_EQ((*layout)->clearSegment1(), Zkad::eOk);
+    EXPECT_EQ((*layout)->definedSegmentCount(), 0);
+}
+
+TEST_F(Placement, AnArcPathOffersItsTangentCorner) {
+    const ZkDbObjectId arc = addArc(drawing, plane, {0, 0}, 20.0, 0.0, kPi / 2);
+    auto* path = new TevbDbColModPath;
+    path->setPathId(arc);
+    path->setStartProfileId(profile);
+    drawing.appendToModelSpace(path);
+    ZkDbObjectPointer<TevbDbColLayoutData> layout(
+        drawing.appendToModelSpace(new TevbDbColLayoutData), ZkDb::kForRead);
+    std::vector<ZkGePoint3d> points;
+    layout->layoutPoints(points);
+    ASSERT_EQ(points.size(), 6u) << "centre, the run's two ends, the arc's three points";
+    EXPECT_TRUE(points[3].isEqualTo({20, 0, 0}));
+    EXPECT_TRUE(points[4].isEqualTo({0, 20, 0}));
+    EXPECT_TRUE(points[5].isEqualTo({20, 20, 0}));
+}
+
+// At both ends of a straight run the default direction points out of it; at both ends of an
+// arc it points into the run.
+TEST_F(Placement, ConnectorsSitAtTheEndsOfRunsWithTheirDirections) {
+    const ZkDbObjectId arc = addArc(drawing, plane, {0, 0}, 20.0, 0.0, kPi / 2);
+    auto* p = new TevbDbColModPath;
+    p->setPathId(arc);
+    p->setStartProfileId(profile);
+    const ZkDbObjectId path = drawing.appendToModelSpace(p);
+    int kind = 0;
+    {
+        ZkDbObjectPointer<TevbDbColProfile> open(profile, ZkDb::kForRead);
+        kind = open->shapeKind();
+    }
+    struct Case {
+        ZkDbObjectId modifier;
+        int32_t end;
+        ZkGePoint3d point;
+        ZkGeVector3d direction;
+    };
+    const Case cases[] = {
+        {run, 0, {0, 0, 0}, {0, 0, -1}},  {run, 2, {0, 0, 10}, {0, 0, 1}},
+        {path, 0, {20, 0, 0}, {0, 1, 0}}, {path, 2, {0, 20, 0}, {1, 0, 0}},
+        {path, -1, {0, 0, 0}, {0, 0, 0}}, {run, -1, {0, 0, 0}, {0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        auto* connector = new TevbDbColConnector;
+        connector->setModifierId(c.modifier);
+        connector->setConnectionEnd(c.end);
+        const ZkDbObjectId id = drawing.appendToModelSpace(connector);
+        ZkDbObjectPointer<TevbDbColConnector> open(id, ZkDb::kForRead);
+        EXPECT_TRUE(open->connectionPoint().isEqualTo(c.point)) << c.end;
+        EXPECT_TRUE(open->direction().isEqualTo(c.direction)) << c.end;
+        // An extrusion has one profile at every end; a path has none for no end.
+        const bool none = c.end == -1 && c.modifier == path;
+        EXPECT_EQ(open->profileId(), none ? ZkDbObjectId() : profile);
+        EXPECT_EQ(open->profileShapeKind(), none ? -2 : kind);
+    }
+    // A stored direction wins; a cut plane stands for the run it cuts.
+    const ZkDbObjectId cut = drawing.appendToModelSpace(new TevbDbColModCutPlane);
+    {
+        ZkDbObjectPointer<TevbDbColModCutPlane> c(cut, ZkDb::kForWrite);
+        c->setCutModifierId(run);
+    }
+    auto* connector = new TevbDbColConnector;
+    connector->setModifierId(cut);
+    connector->setDirection({1, 0, 0});
+    connector->addReference(plane);
+    connector->addReference(plane);
+    const ZkDbObjectId id = drawing.appendToModelSpace(connector);
+    ZkDbObjectPointer<TevbDbColConnector> open(id, ZkDb::kForRead);
+    EXPECT_EQ(open->modifierId(), run);
+    EXPECT_TRUE(open->direction().isEqualTo({1, 0, 0}));
+    EXPECT_EQ(open->referenceCount(), 1);
+    EXPECT_EQ(open->referenceAt(0), plane) << "read from a connector open for read";
+    EXPECT_TRUE(open->referenceAt(1).isNull());
+}
+
+// A reference plane turned by a quarter against the run's box: the outline starts at the face
+// corner nearest the reference origin and its edge lengths follow the axes.
+TEST_F(Placement, AFaceTurnedByAQuarterSwapsTheOutlinesEdges) {
+    ZkGeMatrix3d turned;
+    turned.setCoordSystem(ZkGePoint3d::kOrigin, ZkGeVector3d::kYAxis, -ZkGeVector3d::kXAxis,
+                          ZkGeVector3d::kZAxis);
+    const ZkDbObjectId reference = addPlane(drawing, turned);
+    auto* ref = new TevbDbColWorkPlaneRef;
+    ref->setReferenceWorkPlaneId(reference);
+    ref->setModifierId(run);
+    const ZkDbObjectId id = drawing.appendToModelSpace(ref);
+    ZkDbObjectPointer<TevbDbColWorkPlaneRef> r(id, ZkDb::kForRead);
+    const std::vector<ZkGePoint3d> c = r->corners();
+    ASSERT_EQ(c.size(), 4u);
+    EXPECT_NEAR(c[0].distanceTo(c[1]), 2.0, 1e-9) << "along the plane's x: the face's y edge";
+    EXPECT_NEAR(c[0].distanceTo(c[3]), 4.0, 1e-9);
+    EXPECT_TRUE((c[1] - c[0]).isCodirectionalTo(ZkGeVector3d::kYAxis));
+    EXPECT_TRUE(c[0].isEqualTo({-2, -1, 10})) << "the first of four equally near corners";
+    for (const ZkGePoint3d& p : c)
+        EXPECT_NEAR(p.z, 10.0, 1e-9);
+}
+
+// Only a new work plane places a block again; its other setters store.
+TEST_F(Placement, OnlyANewWorkPlanePlacesABlockAgain) {
+    auto* block = new TevbDbColBlock;
+    const ZkDbObjectId id = drawing.appendToModelSpace(block);
+    ZkDbObjectPointer<TevbDbColBlock> b(id, ZkDb::kForWrite);
+    ASSERT_EQ(b->setBlockEntities({addSquare(5, 5, 0), addSquare(5, 5, 1)}, false), Zkad::eOk);
+    const ZkDbExtents before = recordBox(b->blockId());
+    b->setFaceIndex(1);
+    b->setAlongNormal(true);
+    b->setModifierId(run);
+    EXPECT_TRUE(recordBox(b->blockId()).maxPoint.isEqualTo(before.maxPoint));
+    for (int index : {0, 7, -1}) {
+        b->setFaceIndex(index);
+        const TevbFaceFrame face = b->referencePlane();
+        EXPECT_TRUE(face.origin.isEqualTo(ZkGePoint3d::kOrigin)) << index;
+        EXPECT_TRUE(face.normal().isEqualTo(ZkGeVector3d::kZAxis)) << index;
+    }
+}

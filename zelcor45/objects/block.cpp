@@ -1,0 +1,243 @@
+#include "zelcor45/objects/block.h"
+
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
+#include "zelcor45/objects/modifier.h"
+#include "zelcor45/objects/workplane.h"
+#include "zk/db/database.h"
+#include "zk/db/idmapping.h"
+#include "zk/db/symboltable.h"
+#include "zk/ge/matrix3d.h"
+#include "zk/ge/plane.h"
+
+#include <string>
+
+TEV_RX_DEFINE_FILED(TevbImpColBlock, TevbImpColObject, &TevbImpColBlock::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbColBlock, TevbDbColObject, &TevbDbColBlock::create)
+
+namespace {
+
+ZkDbDatabase* databaseOf(const TevImpObj* imp) {
+    ZkDbObject* owner = tevImpDbObject(imp);
+    return owner ? owner->database() : nullptr;
+}
+
+// A new, empty block record for a block object's entities, under the first free name of the
+// form "ZELCOR_BLOCK_<n>" (the layouts' "*" names are not for new
+// blocks). The search is bounded: a drawing that has used up the names gets 23.
+Zkad::ErrorStatus createBlockRecord(ZkDbDatabase* db, ZkDbObjectId& id) {
+    constexpr int kMaxNames = 100000;
+    for (int n = 1; n <= kMaxNames; ++n) {
+        const std::string name = "ZELCOR_BLOCK_" + std::to_string(n);
+        ZkDbObjectId existing;
+        if (zkdbBlockIdByName(db, name, existing) == Zkad::eOk) continue;
+        return zkdbCreateBlock(db, name, ZkGePoint3d::kOrigin, id);
+    }
+    return Zkad::eDuplicateKey;
+}
+
+TevbFaceFrame defaultPlane() {
+    return TevbFaceFrame{ZkGePoint3d::kOrigin, ZkGeVector3d::kXAxis, ZkGeVector3d::kYAxis};
+}
+
+} // namespace
+
+ZkRxObject* TevbImpColBlock::create() {
+    return new TevbImpColBlock;
+}
+Zkad::ErrorStatus TevbImpColBlock::copyFrom(const ZkRxObject* other) {
+    TevbImpColObject::copyFrom(other);
+    const TevbImpColBlock* src = TevbImpColBlock::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    modifierId_ = src->modifierId_;
+    workPlaneId_ = src->workPlaneId_;
+    blockId_ = src->blockId_;
+    faceIndex_ = src->faceIndex_;
+    alongNormal_ = src->alongNormal_;
+    return Zkad::eOk;
+}
+Zkad::ErrorStatus TevbImpColBlock::registerDependencies(std::vector<ZkDbObjectId>& ids) const {
+    for (const ZkDbObjectId& id : {workPlaneId_, modifierId_})
+        if (!id.isNull()) ids.push_back(id);
+    return TevbImpColObject::registerDependencies(ids);
+}
+template <class Self, class Io> Zkad::ErrorStatus TevbImpColBlock::walkDwg(Self& self, Io& io) {
+    io.hardPointer(self.blockId_);
+    io.hardPointer(self.modifierId_);
+    io.hardPointer(self.workPlaneId_);
+    io.int16As(self.faceIndex_);
+    io.flag(self.alongNormal_);
+    return io.status();
+}
+Zkad::ErrorStatus TevbImpColBlock::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevbImpColObject>(this, TevbImpColBlock::desc(), filer);
+}
+Zkad::ErrorStatus TevbImpColBlock::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevbImpColObject>(this, filer);
+}
+Zkad::ErrorStatus TevbImpColBlock::dxfInFields(ZkDbDxfFiler* filer) {
+    return tevDxfInLevel<TevbImpColObject>(this, TevbImpColBlock::desc(), filer,
+                                           [](int16_t) { return Zkad::eOk; });
+}
+Zkad::ErrorStatus TevbImpColBlock::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return tevDxfOutLevel<TevbImpColObject>(this, TevbImpColBlock::desc(), filer,
+                                            [] { return Zkad::eOk; });
+}
+
+// A record with nothing measurable in it has no box: its extents' status, the box untouched.
+Zkad::ErrorStatus TevbImpColBlock::blockExtents(ZkGeBoundBlock3d& extents) const {
+    if (blockId_.isNull()) return Zkad::eNullObjectId;
+    ZkDbBlockTableRecord* record = nullptr;
+    const Zkad::ErrorStatus es = zkdbOpenObject(record, blockId_, ZkDb::kForRead);
+    if (es != Zkad::eOk) return es;
+    ZkDbExtents box;
+    const Zkad::ErrorStatus measured = record->getGeomExtents(box);
+    record->close();
+    if (measured != Zkad::eOk || box.isEmpty())
+        return measured != Zkad::eOk ? measured : Zkad::eNotApplicable;
+    extents.set(box.minPoint, box.maxPoint);
+    return Zkad::eOk;
+}
+
+TevbFaceFrame TevbImpColBlock::referencePlane() const {
+    ZkGeBoundBlock3d box;
+    if (blockExtents(box) != Zkad::eOk) return defaultPlane();
+    Zkad::ErrorStatus es = Zkad::eOk;
+    std::vector<TevbFaceFrame> faces;
+    tevbBoundBlockFaceFrames(es, box, faces);
+    if (es != Zkad::eOk || faces.size() != 6 || faceIndex_ < 1 || faceIndex_ > 6)
+        return defaultPlane();
+    return faces[static_cast<size_t>(faceIndex_ - 1)];
+}
+
+ZkDbObjectId TevbImpColBlock::blockId() const {
+    return blockId_;
+}
+
+Zkad::ErrorStatus TevbImpColBlock::setBlockEntities(const std::vector<ZkDbObjectId>& ids,
+                                                    bool eraseSources) {
+    if (ids.empty()) return Zkad::eInvalidInput;
+    if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
+    ZkDbDatabase* db = databaseOf(this);
+    std::vector<ZkDbObjectId> plain = ids;
+    for (size_t i = plain.size(); i-- > 0;) {
+        TevbDbColObject* parametric = nullptr;
+        if (TevbDbColObject::openAndCast(parametric, plain[i], ZkDb::kForRead) != Zkad::eOk)
+            continue;
+        parametric->close();
+        plain.erase(plain.begin() + static_cast<ptrdiff_t>(i));
+    }
+    if (plain.empty()) return Zkad::eInvalidInput;
+    if (!db) db = plain.front().database();
+    if (!db) return Zkad::eNoDatabase;
+    Zkad::ErrorStatus es = Zkad::eOk;
+    if (blockId_.isNull()) {
+        ZkDbObjectId created;
+        es = createBlockRecord(db, created);
+        if (es != Zkad::eOk) return es;
+        blockId_ = created;
+    }
+    ZkDbIdMapping mapping;
+    es = db->deepCloneObjects(plain, blockId_, mapping);
+    if (es != Zkad::eOk) return es;
+    if (!eraseSources) return Zkad::eOk;
+    Zkad::ErrorStatus last = Zkad::eOk;
+    for (const ZkDbObjectId& id : plain) {
+        ZkDbObject* source = nullptr;
+        last = zkdbOpenObject(source, id, ZkDb::kForWrite);
+        if (last != Zkad::eOk) continue;
+        source->erase();
+        source->close();
+    }
+    return last;
+}
+
+ZkDbObjectId TevbImpColBlock::modifierId() const {
+    return modifierId_;
+}
+Zkad::ErrorStatus TevbImpColBlock::setModifierId(const ZkDbObjectId& id) {
+    return TevImpObj::setField(modifierId_, id);
+}
+ZkDbObjectId TevbImpColBlock::workPlaneId() const {
+    return workPlaneId_;
+}
+Zkad::ErrorStatus TevbImpColBlock::setWorkPlaneId(const ZkDbObjectId& id) {
+    if (id == workPlaneId_) return Zkad::eOk;
+    if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
+    workPlaneId_ = id;
+    recompute();
+    return Zkad::eOk;
+}
+bool TevbImpColBlock::isAlongNormal() const {
+    return alongNormal_;
+}
+Zkad::ErrorStatus TevbImpColBlock::setAlongNormal(bool on) {
+    return TevImpObj::setField(alongNormal_, on);
+}
+int32_t TevbImpColBlock::faceIndex() const {
+    return faceIndex_;
+}
+Zkad::ErrorStatus TevbImpColBlock::setFaceIndex(int32_t index) {
+    return TevImpObj::setField(faceIndex_, index);
+}
+
+void TevbImpColBlock::recompute() {
+    if (!tevMarkModified(this)) return;
+    const TevbFaceFrame r = referencePlane();
+    const ZkGeVector3d rn = r.normal();
+    TevbFaceFrame t;
+    TevbDbColModifier* modifier = nullptr;
+    if (TevbDbColModifier::openAndCast(modifier, modifierId_, ZkDb::kForRead) == Zkad::eOk) {
+        ZkGeBoundBlock3d box;
+        modifier->getBoundBlock(box);
+        modifier->close();
+        Zkad::ErrorStatus es = Zkad::eOk;
+        std::vector<TevbFaceFrame> faces;
+        tevbBoundBlockFaceFrames(es, box, faces);
+        TevbDbColWorkPlane* plane = nullptr;
+        if (TevbDbColWorkPlane::openAndCast(plane, workPlaneId_, ZkDb::kForRead) != Zkad::eOk)
+            return;
+        plane->close();
+        const ZkGeVector3d facing = alongNormal_ ? rn : -rn;
+        for (size_t i = faces.size(); i-- > 0;)
+            if (!faces[i].normal().isCodirectionalTo(facing))
+                faces.erase(faces.begin() + static_cast<ptrdiff_t>(i));
+        if (faces.size() != 1) return;
+        const TevbFaceFrame& f = faces.front();
+        const ZkGePoint3d toProject =
+            alongNormal_ ? r.origin
+                         : r.origin + r.u.normal() * tevbDefaultPlaneSize(databaseOf(this));
+        t = TevbFaceFrame{ZkGePlane(f.origin, f.normal()).closestPointTo(toProject), f.u, f.v};
+    } else {
+        TevbDbColWorkPlane* plane = nullptr;
+        if (TevbDbColWorkPlane::openAndCast(plane, workPlaneId_, ZkDb::kForRead) != Zkad::eOk)
+            return;
+        ZkGeVector3d z;
+        plane->matrix().getCoordSystem(t.origin, t.u, t.v, z);
+        plane->close();
+    }
+    const ZkGeMatrix3d m = ZkGeMatrix3d::alignCoordSys(
+        r.origin, r.u.normal(), r.v.normal(), rn, t.origin, t.u.normal(), t.v.normal(), t.normal());
+    ZkDbBlockTableRecord* record = nullptr;
+    if (zkdbOpenObject(record, blockId_, ZkDb::kForWrite) != Zkad::eOk) return;
+    for (const ZkDbObjectId& id : record->entityIds()) {
+        ZkDbEntity* entity = nullptr;
+        if (zkdbOpenObject(entity, id, ZkDb::kForWrite) != Zkad::eOk) continue;
+        entity->transformBy(m);
+        entity->close();
+    }
+    record->close();
+}
+
+void TevbDbColBlock::dependencyChanged() {
+    if (isErased()) return;
+    const bool upgraded = !isWriteEnabled();
+    if (upgraded && upgradeOpen() != Zkad::eOk) return;
+    if (TevbImpColBlock* imp = getImpForWrite()) imp->recompute();
+    if (upgraded) downgradeOpen();
+}
+
+#define TEV_OPS_FILE "zelcor45/objects/block.ops"
+#define TEV_OPS_DB TevbDbColBlock
+#define TEV_OPS_IMP TevbImpColBlock
+#include "tevbase/opsforward.inc"

@@ -1,0 +1,160 @@
+#include "zelcor45/objects/modellimits.h"
+
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
+#include "zelcor45/objects/modifier.h"
+#include "zk/db/database.h"
+
+TEV_RX_DEFINE_FILED(TevbImpColModelLimit, TevbImpColObject, &TevbImpColModelLimit::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbColModelLimit, TevbDbColObject, &TevbDbColModelLimit::create)
+TEV_RX_DEFINE_FILED(TevbImpColModelDimension, TevbImpColModelLimit,
+                    &TevbImpColModelDimension::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbColModelDimension, TevbDbColModelLimit,
+                         &TevbDbColModelDimension::create)
+TEV_RX_DEFINE_FILED(TevbImpColDimLength, TevbImpColModelDimension, &TevbImpColDimLength::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbColDimLength, TevbDbColModelDimension, &TevbDbColDimLength::create)
+
+// ---- model limit ----
+
+ZkRxObject* TevbImpColModelLimit::create() {
+    return new TevbImpColModelLimit;
+}
+Zkad::ErrorStatus TevbImpColModelLimit::copyFrom(const ZkRxObject* other) {
+    TevbImpColObject::copyFrom(other);
+    return TevbImpColModelLimit::cast(other) ? Zkad::eOk : Zkad::eInvalidInput;
+}
+template <class Self, class Io> Zkad::ErrorStatus TevbImpColModelLimit::walkDwg(Self&, Io& io) {
+    return io.status();
+}
+Zkad::ErrorStatus TevbImpColModelLimit::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevbImpColObject>(this, TevbImpColModelLimit::desc(), filer);
+}
+Zkad::ErrorStatus TevbImpColModelLimit::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevbImpColObject>(this, filer);
+}
+Zkad::ErrorStatus TevbImpColModelLimit::dxfInFields(ZkDbDxfFiler* filer) {
+    return tevDxfInLevel<TevbImpColObject>(this, TevbImpColModelLimit::desc(), filer,
+                                           [](int16_t) { return Zkad::eOk; });
+}
+Zkad::ErrorStatus TevbImpColModelLimit::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return tevDxfOutLevel<TevbImpColObject>(this, TevbImpColModelLimit::desc(), filer,
+                                            [] { return Zkad::eOk; });
+}
+
+// ---- model dimension ----
+
+ZkRxObject* TevbImpColModelDimension::create() {
+    return new TevbImpColModelDimension;
+}
+Zkad::ErrorStatus TevbImpColModelDimension::copyFrom(const ZkRxObject* other) {
+    TevbImpColModelLimit::copyFrom(other);
+    const TevbImpColModelDimension* src = TevbImpColModelDimension::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    value_ = src->value_;
+    parameterId_ = src->parameterId_;
+    return Zkad::eOk;
+}
+Zkad::ErrorStatus
+TevbImpColModelDimension::registerDependencies(std::vector<ZkDbObjectId>& ids) const {
+    if (!parameterId_.isNull()) ids.push_back(parameterId_);
+    return TevbImpColModelLimit::registerDependencies(ids);
+}
+template <class Self, class Io>
+Zkad::ErrorStatus TevbImpColModelDimension::walkDwg(Self& self, Io& io) {
+    io.real(self.value_);
+    io.hardPointer(self.parameterId_);
+    return io.status();
+}
+Zkad::ErrorStatus TevbImpColModelDimension::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevbImpColModelLimit>(this, TevbImpColModelDimension::desc(), filer);
+}
+Zkad::ErrorStatus TevbImpColModelDimension::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevbImpColModelLimit>(this, filer);
+}
+Zkad::ErrorStatus TevbImpColModelDimension::dxfInFields(ZkDbDxfFiler* filer) {
+    return tevDxfInLevel<TevbImpColModelLimit>(this, TevbImpColModelDimension::desc(), filer,
+                                               [](int16_t) { return Zkad::eOk; });
+}
+Zkad::ErrorStatus TevbImpColModelDimension::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return tevDxfOutLevel<TevbImpColModelLimit>(this, TevbImpColModelDimension::desc(), filer,
+                                                [] { return Zkad::eOk; });
+}
+
+double TevbImpColModelDimension::value() const {
+    return value_;
+}
+Zkad::ErrorStatus TevbImpColModelDimension::setValue(double value) {
+    if (value == 0.0 || value == value_) return Zkad::eOk;
+    if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
+    tevNotifyChanged(this);
+    value_ = value;
+    return Zkad::eOk;
+}
+ZkDbObjectId TevbImpColModelDimension::parameterId() const {
+    return parameterId_;
+}
+Zkad::ErrorStatus TevbImpColModelDimension::setParameterId(const ZkDbObjectId& id) {
+    return TevImpObj::setField(parameterId_, id);
+}
+
+// ---- length dimension ----
+
+ZkRxObject* TevbImpColDimLength::create() {
+    return new TevbImpColDimLength;
+}
+Zkad::ErrorStatus TevbImpColDimLength::copyFrom(const ZkRxObject* other) {
+    TevbImpColModelDimension::copyFrom(other);
+    const TevbImpColDimLength* src = TevbImpColDimLength::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    extrusionId_ = src->extrusionId_;
+    return Zkad::eOk;
+}
+Zkad::ErrorStatus TevbImpColDimLength::registerDependencies(std::vector<ZkDbObjectId>& ids) const {
+    if (!extrusionId_.isNull()) ids.push_back(extrusionId_);
+    return TevbImpColModelDimension::registerDependencies(ids);
+}
+template <class Self, class Io> Zkad::ErrorStatus TevbImpColDimLength::walkDwg(Self& self, Io& io) {
+    io.hardPointer(self.extrusionId_);
+    return io.status();
+}
+Zkad::ErrorStatus TevbImpColDimLength::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevbImpColModelDimension>(this, TevbImpColDimLength::desc(), filer);
+}
+Zkad::ErrorStatus TevbImpColDimLength::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevbImpColModelDimension>(this, filer);
+}
+Zkad::ErrorStatus TevbImpColDimLength::dxfInFields(ZkDbDxfFiler* filer) {
+    return tevDxfInLevel<TevbImpColModelDimension>(this, TevbImpColDimLength::desc(), filer,
+                                                   [](int16_t) { return Zkad::eOk; });
+}
+Zkad::ErrorStatus TevbImpColDimLength::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return tevDxfOutLevel<TevbImpColModelDimension>(this, TevbImpColDimLength::desc(), filer,
+                                                    [] { return Zkad::eOk; });
+}
+
+Zkad::ErrorStatus TevbImpColDimLength::setValue(double value) {
+    TevbImpColModelDimension::setValue(value);
+    if (value == 0.0) return Zkad::eInvalidInput;
+    TevbDbColModExtrusion* extrusion = nullptr;
+    const Zkad::ErrorStatus es =
+        TevbDbColModExtrusion::openAndCast(extrusion, extrusionId_, ZkDb::kForWrite);
+    if (es != Zkad::eOk) return es;
+    extrusion->setLength(value);
+    extrusion->close();
+    return Zkad::eOk;
+}
+ZkDbObjectId TevbImpColDimLength::extrusionId() const {
+    return extrusionId_;
+}
+Zkad::ErrorStatus TevbImpColDimLength::setExtrusionId(const ZkDbObjectId& id) {
+    return TevImpObj::setField(extrusionId_, id);
+}
+
+#define TEV_OPS_FILE "zelcor45/objects/modeldimension.ops"
+#define TEV_OPS_DB TevbDbColModelDimension
+#define TEV_OPS_IMP TevbImpColModelDimension
+#include "tevbase/opsforward.inc"
+#define TEV_OPS_FILE "zelcor45/objects/dimlength.ops"
+#define TEV_OPS_DB TevbDbColDimLength
+#define TEV_OPS_IMP TevbImpColDimLength
+#include "tevbase/opsforward.inc"

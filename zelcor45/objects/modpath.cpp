@@ -1,0 +1,471 @@
+#include "zelcor45/objects/modpath.h"
+
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
+#include "tevbase/profile.h"
+#include "zelcor45/body/acisbody.h"
+#include "zelcor45/body/geomutils.h"
+#include "zelcor45/objects/arcs.h"
+#include "zelcor45/objects/bodyutils.h"
+#include "zelcor45/objects/geometry.h"
+#include "zelcor45/objects/profile.h"
+#include "zelcor45/objects/workplane.h"
+#include "zk/db/database.h"
+#include "zk/ge/circarc2d.h"
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/lineseg2d.h"
+#include "zk/ge/matrix2d.h"
+#include "zk/ge/matrix3d.h"
+#include "zk/ge/plane.h"
+
+#include <cmath>
+
+TEV_RX_DEFINE_FILED(TevbImpColModPath, TevbImpColModifier, &TevbImpColModPath::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbColModPath, TevbDbColModifier, &TevbDbColModPath::create)
+TEV_RX_DEFINE_FILED(TevbImpColModTransition, TevbImpColModifier, &TevbImpColModTransition::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbColModTransition, TevbDbColModifier, &TevbDbColModTransition::create)
+
+namespace {
+
+// A work plane's plane and matrix; the host's default plane and the identity when it does not
+// open.
+void planeOf(const ZkDbObjectId& id, ZkGePlane* plane, ZkGeMatrix3d* matrix) {
+    TevbDbColWorkPlane* wp = nullptr;
+    if (TevbDbColWorkPlane::openAndCast(wp, id, ZkDb::kForRead) != Zkad::eOk) return;
+    if (plane) *plane = wp->plane();
+    if (matrix) *matrix = wp->matrix();
+    wp->close();
+}
+
+// What the modifiers take of a profile: its work plane, its centre and its shape (centred,
+// transformed by m). False when it does not open.
+struct ProfileTake {
+    ZkDbObjectId planeId;
+    ZkGePoint2d centre = ZkGePoint2d::kOrigin;
+    std::unique_ptr<TevProfile> shape;
+};
+bool takeProfile(const ZkDbObjectId& id, ProfileTake& out, const ZkGeMatrix2d* shapeMatrix) {
+    TevbDbColProfile* profile = nullptr;
+    if (TevbDbColProfile::openAndCast(profile, id, ZkDb::kForRead) != Zkad::eOk) return false;
+    out.planeId = profile->workPlaneId();
+    out.centre = profile->centerPoint();
+    if (shapeMatrix) out.shape = profile->profileShape(true, *shapeMatrix);
+    profile->close();
+    return true;
+}
+
+// The work plane's own y axis in its own coordinates: the line a profile is mirrored about.
+ZkGeLineSeg2d mirrorLineOf(const ZkGeMatrix3d& matrix) {
+    ZkGePoint3d origin;
+    ZkGeVector3d x, y, z;
+    matrix.getCoordSystem(origin, x, y, z);
+    const ZkGeVector2d up = tevVector2dFrom3d(y.transformBy(matrix.inverse()));
+    return ZkGeLineSeg2d(ZkGePoint2d::kOrigin, ZkGePoint2d::kOrigin + up);
+}
+
+void rotateShape(TevProfile* shape, double turn) {
+    if (turn == 0.0) return;
+    ZkGeMatrix2d rotate;
+    rotate.setToRotation(turn);
+    tevProfileTransformBy(shape, rotate);
+}
+
+void deleteAll(std::vector<ZkGeLineSeg3d*>& segments) {
+    for (ZkGeLineSeg3d* s : segments)
+        delete s;
+    segments.clear();
+}
+
+// One mitred piece of a segmented arc: its ends cut by the joint directions with its
+// neighbours (no neighbour, no cut at that end).
+std::unique_ptr<ZelcorAcisBody> pieceBody(const std::vector<ZkGeLineSeg3d*>& pieces, size_t i,
+                                          const TevProfile* shape) {
+    const size_t n = pieces.size();
+    const ZkGeLineSeg3d* piece = pieces[i];
+    ZkGeVector3d startNormal, endNormal;
+    const bool cutStart = i > 0, cutEnd = i + 1 < n;
+    if (cutStart) tevbSegmentJointDirection(*piece, *pieces[i - 1], startNormal);
+    if (cutEnd) {
+        tevbSegmentJointDirection(*pieces[i + 1], *piece, endNormal);
+        endNormal = -endNormal;
+    }
+    const int32_t ends = cutStart && cutEnd ? 2 : cutStart ? 0 : 1;
+    return tevbBuildEndCutBody(piece, ends, shape, startNormal, endNormal);
+}
+
+// The drawing a profile belongs to; null when it does not open.
+ZkDbDatabase* databaseOfProfile(const ZkDbObjectId& id) {
+    TevbDbColProfile* profile = nullptr;
+    if (TevbDbColProfile::openAndCast(profile, id, ZkDb::kForRead) != Zkad::eOk) return nullptr;
+    ZkDbDatabase* db = profile->database();
+    profile->close();
+    return db;
+}
+
+} // namespace
+
+Zkad::ErrorStatus tevbAppendAlignedBoxCorners(ZelcorAcisBody* body, const ZkGeVector3d& direction,
+                                              std::vector<ZkGePoint3d>& points) {
+    if (!body || body->isNull()) return Zkad::eNullObjectPointer;
+    const ZkGeMatrix3d toPlane = ZkGeMatrix3d::worldToPlane(direction);
+    body->transformBy(toPlane);
+    ZkGeBoundBlock3d block;
+    const Zkad::ErrorStatus es = body->getBoundingBox(block);
+    if (es != Zkad::eOk) return es;
+    const size_t from = points.size();
+    Zkad::ErrorStatus corners = Zkad::eOk;
+    tevbAppendBoxCorners(corners, block, points);
+    const ZkGeMatrix3d back = toPlane.inverse();
+    for (size_t i = from; i < points.size(); ++i)
+        points[i].transformBy(back);
+    return es;
+}
+
+// ---- path ----
+
+ZkRxObject* TevbImpColModPath::create() {
+    return new TevbImpColModPath;
+}
+Zkad::ErrorStatus TevbImpColModPath::copyFrom(const ZkRxObject* other) {
+    TevbImpColModifier::copyFrom(other);
+    const TevbImpColModPath* src = TevbImpColModPath::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    pathId_ = src->pathId_;
+    startProfileId_ = src->startProfileId_;
+    endProfileId_ = src->endProfileId_;
+    segmentCount_ = src->segmentCount_;
+    return Zkad::eOk;
+}
+Zkad::ErrorStatus TevbImpColModPath::registerDependencies(std::vector<ZkDbObjectId>& ids) const {
+    for (const ZkDbObjectId& id : {pathId_, startProfileId_, endProfileId_})
+        if (!id.isNull()) ids.push_back(id);
+    return TevbImpColModifier::registerDependencies(ids);
+}
+template <class Self, class Io> Zkad::ErrorStatus TevbImpColModPath::walkDwg(Self& self, Io& io) {
+    io.int16(self.segmentCount_);
+    io.hardPointer(self.startProfileId_);
+    io.hardPointer(self.endProfileId_);
+    io.hardPointer(self.pathId_);
+    return io.status();
+}
+Zkad::ErrorStatus TevbImpColModPath::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevbImpColModifier>(this, TevbImpColModPath::desc(), filer);
+}
+Zkad::ErrorStatus TevbImpColModPath::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevbImpColModifier>(this, filer);
+}
+Zkad::ErrorStatus TevbImpColModPath::dxfInFields(ZkDbDxfFiler* filer) {
+    return tevDxfInLevel<TevbImpColModifier>(this, TevbImpColModPath::desc(), filer,
+                                             [](int16_t) { return Zkad::eOk; });
+}
+Zkad::ErrorStatus TevbImpColModPath::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return tevDxfOutLevel<TevbImpColModifier>(this, TevbImpColModPath::desc(), filer,
+                                              [] { return Zkad::eOk; });
+}
+
+std::unique_ptr<ZkGeCurve3d> TevbImpColModPath::axisCurve() const {
+    TevbDbColGeometry* geometry = nullptr;
+    if (TevbDbColGeometry::openAndCast(geometry, pathId_, ZkDb::kForRead) != Zkad::eOk)
+        return nullptr;
+    const ZkDbObjectId planeId = geometry->workPlaneId();
+    std::unique_ptr<ZkGeCurve3d> curve;
+    if (const TevbDbColLine2d* line = TevbDbColLine2d::cast(geometry)) {
+        const ZkGeLineSeg2d s = line->segment();
+        curve = std::make_unique<ZkGeLineSeg3d>(tevPoint3dFrom2d(s.startPoint()),
+                                                tevPoint3dFrom2d(s.endPoint()));
+    } else if (const TevbDbColCircArc2d* arc = TevbDbColCircArc2d::cast(geometry)) {
+        const ZkGeCircArc2d a = arc->arc();
+        if (arc->isFullCircle()) {
+            curve = std::make_unique<ZkGeCircArc3d>(tevPoint3dFrom2d(a.center()),
+                                                    ZkGeVector3d::kZAxis, a.radius());
+        } else {
+            ZkGePoint2d mid;
+            tevbCurve2dMidPoint(a, mid);
+            auto arc3d = std::make_unique<ZkGeCircArc3d>();
+            ZkGe::ErrorCondition error = ZkGe::kOk;
+            arc3d->set(tevPoint3dFrom2d(a.startPoint()), tevPoint3dFrom2d(mid),
+                       tevPoint3dFrom2d(a.endPoint()), error);
+            if (error == ZkGe::kOk) curve = std::move(arc3d);
+        }
+    }
+    geometry->close();
+    if (!curve) return nullptr;
+    TevbDbColWorkPlane* wp = nullptr;
+    if (TevbDbColWorkPlane::openAndCast(wp, planeId, ZkDb::kForRead) == Zkad::eOk) {
+        curve->transformBy(wp->matrix());
+        wp->close();
+    }
+    return curve;
+}
+
+Zkad::ErrorStatus TevbImpColModPath::pathSegments(std::vector<ZkGeLineSeg3d*>& segments) const {
+    std::unique_ptr<ZkGeCurve3d> curve = axisCurve();
+    if (!curve || curve->type() != ZkGe::kCircArc3d || segmentCount_ <= 1)
+        return Zkad::eInvalidInput;
+    tevbAppendArcHullSegments(static_cast<const ZkGeCircArc3d&>(*curve), segmentCount_, segments,
+                              false);
+    return Zkad::eOk;
+}
+
+std::unique_ptr<ZelcorAcisBody> TevbImpColModPath::body() const {
+    ProfileTake start, end;
+    if (!takeProfile(startProfileId_, start, &ZkGeMatrix2d::kIdentity)) return nullptr;
+    const bool twoProfiles = !endProfileId_.isNull() && endProfileId_ != startProfileId_;
+    if (twoProfiles) takeProfile(endProfileId_, end, &ZkGeMatrix2d::kIdentity);
+    if (!start.shape) return nullptr;
+    std::unique_ptr<ZkGeCurve3d> path = axisCurve();
+    if (!path) return nullptr;
+    const bool isLine = path->type() == ZkGe::kLineSeg3d;
+    const bool isArc = path->type() == ZkGe::kCircArc3d;
+    if (!isLine && !isArc) return nullptr;
+
+    auto result = std::make_unique<ZelcorAcisBody>();
+    Zkad::ErrorStatus es = Zkad::eOk;
+    if (!twoProfiles) {
+        if (isLine) {
+            const auto& line = static_cast<const ZkGeLineSeg3d&>(*path);
+            es = result->extrudeProfile(path.get(), line.startPoint(),
+                                        line.direction() * line.length(), start.shape.get(), 0.0);
+        } else if (segmentCount_ <= 1) {
+            const auto& arc = static_cast<const ZkGeCircArc3d&>(*path);
+            es = result->revolveProfile(path.get(), arc.startPoint(), arc.center(), arc.normal(),
+                                        arc.endAng() - arc.startAng(), start.shape.get(), 0.0);
+        } else {
+            std::vector<ZkGeLineSeg3d*> pieces;
+            tevbAppendArcHullSegments(static_cast<const ZkGeCircArc3d&>(*path), segmentCount_,
+                                      pieces, true);
+            result.reset();
+            for (size_t i = 0; i < pieces.size(); ++i) {
+                std::unique_ptr<ZelcorAcisBody> piece = pieceBody(pieces, i, start.shape.get());
+                if (!piece) continue;
+                if (!result)
+                    result = std::move(piece);
+                else
+                    result->unite(piece.get());
+            }
+            deleteAll(pieces);
+            return result;
+        }
+    } else {
+        if (!end.shape) return nullptr;
+        if (isLine) {
+            const auto& line = static_cast<const ZkGeLineSeg3d&>(*path);
+            es = result->createSkin(path.get(), line.startPoint(), start.shape.get(), 0.0,
+                                    end.shape.get(), 0.0);
+        } else {
+            es = result->createSkinAlongPath(path.get(), start.shape.get(), 0.0, end.shape.get(),
+                                             0.0, databaseOfProfile(startProfileId_));
+        }
+    }
+    if (es != Zkad::eOk) return nullptr;
+    return result;
+}
+
+Zkad::ErrorStatus TevbImpColModPath::getExtentsPoints(std::vector<ZkGePoint3d>& points) const {
+    std::unique_ptr<ZelcorAcisBody> built = body();
+    std::unique_ptr<ZkGeCurve3d> path = axisCurve();
+    if (!built || !path) return Zkad::eNullObjectPointer;
+    ZkGeVector3d direction;
+    if (path->type() == ZkGe::kLineSeg3d) {
+        direction = static_cast<const ZkGeLineSeg3d&>(*path).direction();
+    } else if (path->type() == ZkGe::kCircArc3d) {
+        const auto& arc = static_cast<const ZkGeCircArc3d&>(*path);
+        direction = arc.firstDeriv(arc.startAng());
+    } else {
+        return Zkad::eNullObjectPointer;
+    }
+    if (direction.isZeroLength()) return Zkad::eNullObjectPointer;
+    const Zkad::ErrorStatus es = tevbAppendAlignedBoxCorners(built.get(), direction, points);
+    return es == Zkad::eOk ? es : Zkad::eNullObjectPointer;
+}
+
+ZkDbObjectId TevbImpColModPath::startProfileId() const {
+    return startProfileId_;
+}
+Zkad::ErrorStatus TevbImpColModPath::setStartProfileId(const ZkDbObjectId& id) {
+    return TevImpObj::setField(startProfileId_, id);
+}
+ZkDbObjectId TevbImpColModPath::endProfileId() const {
+    return endProfileId_;
+}
+Zkad::ErrorStatus TevbImpColModPath::setEndProfileId(const ZkDbObjectId& id) {
+    return TevImpObj::setField(endProfileId_, id);
+}
+ZkDbObjectId TevbImpColModPath::pathId() const {
+    return pathId_;
+}
+Zkad::ErrorStatus TevbImpColModPath::setPathId(const ZkDbObjectId& id) {
+    return TevImpObj::setField(pathId_, id);
+}
+int16_t TevbImpColModPath::segmentCount() const {
+    return segmentCount_;
+}
+Zkad::ErrorStatus TevbImpColModPath::setSegmentCount(int16_t count) {
+    return TevImpObj::setField(segmentCount_, count);
+}
+
+// ---- transition ----
+
+ZkRxObject* TevbImpColModTransition::create() {
+    return new TevbImpColModTransition;
+}
+Zkad::ErrorStatus TevbImpColModTransition::copyFrom(const ZkRxObject* other) {
+    TevbImpColModifier::copyFrom(other);
+    const TevbImpColModTransition* src = TevbImpColModTransition::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    startProfileId_ = src->startProfileId_;
+    endProfileId_ = src->endProfileId_;
+    return Zkad::eOk;
+}
+Zkad::ErrorStatus
+TevbImpColModTransition::registerDependencies(std::vector<ZkDbObjectId>& ids) const {
+    for (const ZkDbObjectId& id : {startProfileId_, endProfileId_})
+        if (!id.isNull()) ids.push_back(id);
+    return TevbImpColModifier::registerDependencies(ids);
+}
+template <class Self, class Io>
+Zkad::ErrorStatus TevbImpColModTransition::walkDwg(Self& self, Io& io) {
+    io.hardPointer(self.startProfileId_);
+    io.hardPointer(self.endProfileId_);
+    return io.status();
+}
+Zkad::ErrorStatus TevbImpColModTransition::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevbImpColModifier>(this, TevbImpColModTransition::desc(), filer);
+}
+Zkad::ErrorStatus TevbImpColModTransition::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevbImpColModifier>(this, filer);
+}
+Zkad::ErrorStatus TevbImpColModTransition::dxfInFields(ZkDbDxfFiler* filer) {
+    return tevDxfInLevel<TevbImpColModifier>(this, TevbImpColModTransition::desc(), filer,
+                                             [](int16_t) { return Zkad::eOk; });
+}
+Zkad::ErrorStatus TevbImpColModTransition::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return tevDxfOutLevel<TevbImpColModifier>(this, TevbImpColModTransition::desc(), filer,
+                                              [] { return Zkad::eOk; });
+}
+
+std::unique_ptr<ZkGeLineSeg3d> TevbImpColModTransition::transitionAxis() const {
+    ProfileTake start, end;
+    if (!takeProfile(startProfileId_, start, nullptr)) return nullptr;
+    if (!takeProfile(endProfileId_, end, nullptr)) return nullptr;
+    // A centre whose work plane does not open stays at the origin.
+    auto worldCentre = [](const ProfileTake& p) {
+        TevbDbColWorkPlane* wp = nullptr;
+        if (TevbDbColWorkPlane::openAndCast(wp, p.planeId, ZkDb::kForRead) != Zkad::eOk)
+            return ZkGePoint3d::kOrigin;
+        ZkGePoint3d c = tevPoint3dFrom2d(p.centre);
+        c.transformBy(wp->matrix());
+        wp->close();
+        return c;
+    };
+    return std::make_unique<ZkGeLineSeg3d>(worldCentre(start), worldCentre(end));
+}
+
+std::unique_ptr<ZkGeCurve3d> TevbImpColModTransition::axisCurve() const {
+    return transitionAxis();
+}
+
+bool TevbImpColModTransition::isOblique() const {
+    std::unique_ptr<ZkGeLineSeg3d> axis = transitionAxis();
+    ProfileTake start;
+    if (!axis || !takeProfile(startProfileId_, start, nullptr) || start.planeId.isNull())
+        return true;
+    ZkGePlane plane;
+    planeOf(start.planeId, &plane, nullptr);
+    return !axis->direction().isParallelTo(plane.normal());
+}
+
+std::unique_ptr<ZelcorAcisBody> TevbImpColModTransition::body() const {
+    ProfileTake startPlane, endPlane;
+    takeProfile(startProfileId_, startPlane, nullptr);
+    takeProfile(endProfileId_, endPlane, nullptr);
+    ZkGePlane planeA, planeB;
+    ZkGeMatrix3d matrixA, matrixB;
+    planeOf(startPlane.planeId, &planeA, &matrixA);
+    planeOf(endPlane.planeId, &planeB, &matrixB);
+    const ZkGeLineSeg2d mirrorA = mirrorLineOf(matrixA);
+    const ZkGeLineSeg2d mirrorB = mirrorLineOf(matrixB);
+
+    std::unique_ptr<ZkGeLineSeg3d> axis = transitionAxis();
+    if (!axis) return nullptr;
+    const ZkGePoint3d s = axis->startPoint();
+    const ZkGePoint3d e = axis->endPoint();
+    // The solid runs perpendicular to the end plane, from the start centre onwards.
+    axis = std::make_unique<ZkGeLineSeg3d>(s, planeB.closestPointTo(s));
+    const ZkGeVector3d v = axis->endPoint() - axis->startPoint();
+    if (v.isZeroLength()) return nullptr;
+
+    // The start shape.
+    ZkGeVector3d n = v.normal();
+    ZkGeMatrix2d m;
+    if (planeA.normal().isCodirectionalTo(v))
+        m.setToMirroring(mirrorA);
+    else
+        n = -n;
+    ProfileTake start;
+    takeProfile(startProfileId_, start, &m);
+    if (!start.shape) return nullptr;
+    rotateShape(start.shape.get(), tevbProfileTurnForAxis(n));
+
+    // The end shape, shifted within its plane to where the end profile lies.
+    const ZkGeVector3d d = e - axis->endPoint();
+    const bool hasOffset = !d.isZeroLength();
+    ZkGeVector2d offset;
+    if (hasOffset) offset = tevVector2dFrom3d(ZkGeVector3d(d).transformBy(matrixB.inverse()));
+    n = v.normal();
+    m = ZkGeMatrix2d::kIdentity;
+    if (planeB.normal().isCodirectionalTo(v)) {
+        m.setToMirroring(mirrorB);
+        if (hasOffset) offset.transformBy(m);
+    } else {
+        n = -n;
+    }
+    ProfileTake end;
+    takeProfile(endProfileId_, end, &m);
+    if (!end.shape) return nullptr;
+    if (const double turn = tevbProfileTurnForAxis(n); turn != 0.0) {
+        rotateShape(end.shape.get(), turn);
+        if (hasOffset) offset.rotateBy(turn);
+    }
+    if (hasOffset) {
+        ZkGeMatrix2d shift;
+        shift.setToTranslation(offset);
+        tevProfileTransformBy(end.shape.get(), shift);
+    }
+
+    auto result = std::make_unique<ZelcorAcisBody>();
+    if (result->createSkin(axis.get(), s, start.shape.get(), 0.0, end.shape.get(), 0.0) !=
+        Zkad::eOk)
+        return nullptr;
+    return result;
+}
+
+Zkad::ErrorStatus
+TevbImpColModTransition::getExtentsPoints(std::vector<ZkGePoint3d>& points) const {
+    std::unique_ptr<ZelcorAcisBody> built = body();
+    std::unique_ptr<ZkGeLineSeg3d> axis = transitionAxis();
+    if (!built || !axis || axis->length() == 0.0) return Zkad::eNullObjectPointer;
+    return tevbAppendAlignedBoxCorners(built.get(), axis->direction(), points);
+}
+
+ZkDbObjectId TevbImpColModTransition::startProfileId() const {
+    return startProfileId_;
+}
+Zkad::ErrorStatus TevbImpColModTransition::setStartProfileId(const ZkDbObjectId& id) {
+    return TevImpObj::setField(startProfileId_, id);
+}
+ZkDbObjectId TevbImpColModTransition::endProfileId() const {
+    return endProfileId_;
+}
+Zkad::ErrorStatus TevbImpColModTransition::setEndProfileId(const ZkDbObjectId& id) {
+    return TevImpObj::setField(endProfileId_, id);
+}
+
+#define TEV_OPS_FILE "zelcor45/objects/modpath.ops"
+#define TEV_OPS_DB TevbDbColModPath
+#define TEV_OPS_IMP TevbImpColModPath
+#include "tevbase/opsforward.inc"
+#define TEV_OPS_FILE "zelcor45/objects/modtransition.ops"
+#define TEV_OPS_DB TevbDbColModTransition
+#define TEV_OPS_IMP TevbImpColModTransition
+#include "tevbase/opsforward.inc"
