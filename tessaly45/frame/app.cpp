@@ -2,6 +2,7 @@
 
 #include "tessaly45/frame/registration.h"
 #include "tessaly45/fitting/fittinghooks.h"
+#include "tessaly45/mvpart/mvpartbase.h"
 #include "tessaly45/frame/services.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/run/rundisplays.h"
@@ -85,6 +86,7 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
     // register their connector-style reactor factories here, wires first, once they exist.
     tevbInstallConnectorStyleCalls();
     tevbInstallFittingHooks();
+    tevbInstallPartBodyCalls();
     for (size_t i = 0; i < kTessalyStyleClassCount; ++i)
         if (ZkRxClass* cls = classNamed(kTessalyStyleClasses[i])) tevRegisterStyleClass(cls);
     for (size_t i = 0; i < kTessalyClassificationCount; ++i)
@@ -94,6 +96,7 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
 }
 
 Zkad::ErrorStatus TessalyApp::onUnload() {
+    tevbUninstallPartBodyCalls();
     tevbUninstallFittingHooks();
     for (size_t i = 0; i < kTessalyClassificationCount; ++i)
         if (classNamed(kTessalyClassifications[i].styleClass))
