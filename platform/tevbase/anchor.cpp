@@ -61,13 +61,13 @@ Zkad::ErrorStatus TevAnchorCurvePosition::dxfInFields(ZkDbDxfFiler* filer) {
         this, TevAnchorCurvePosition::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
             return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
                 switch (item.groupCode) {
-                case 40:
+                case 140:
                     distance_ = item.real;
                     return Zkad::eOk;
-                case 90:
+                case 95:
                     measureFrom_ = static_cast<int32_t>(item.integer);
                     return Zkad::eOk;
-                case 91:
+                case 96:
                     referencePoint_ = static_cast<int32_t>(item.integer);
                     return Zkad::eOk;
                 default:
@@ -80,9 +80,9 @@ Zkad::ErrorStatus TevAnchorCurvePosition::dxfInFields(ZkDbDxfFiler* filer) {
 Zkad::ErrorStatus TevAnchorCurvePosition::dxfOutFields(ZkDbDxfFiler* filer) const {
     return tevDxfOutLevel<TevImpObj>(this, TevAnchorCurvePosition::desc(), filer,
                                      [&]() -> Zkad::ErrorStatus {
-                                         filer->writeDouble(40, distance_);
-                                         filer->writeInt32(90, measureFrom_);
-                                         filer->writeInt32(91, referencePoint_);
+                                         filer->writeDouble(140, distance_);
+                                         filer->writeInt32(95, measureFrom_);
+                                         filer->writeInt32(96, referencePoint_);
                                          return filer->filerStatus();
                                      });
 }

@@ -200,6 +200,11 @@ Zkad::ErrorStatus TevbImpFitting::transformBy(const ZkGeMatrix3d& xform) {
     return TevbImpBuildingServiceMember::transformBy(xform);
 }
 
+Zkad::ErrorStatus TevbImpFitting::setCoordSystem(const ZkGeMatrix3d& cs) {
+    resetPlacedCells();
+    return TevbImpBuildingServiceMember::setCoordSystem(cs);
+}
+
 void TevbImpFitting::setPlacementOption() {
     for (int c : {13, 15, 17, 19})
         if (cells_[static_cast<size_t>(c)].getState() == TevCacheCell::kCurrent) return;
@@ -1063,4 +1068,17 @@ Zkad::ErrorStatus TevbDbFitting::alignToCurve(const ZkGeCurve3d& curve, const Zk
         return Zkad::eOk;
     }
     return Zkad::eInvalidInput;
+}
+
+Zkad::ErrorStatus TevbDbFitting::getExtentsWithoutPlacement(ZkGePoint3d& lo,
+                                                            ZkGePoint3d& hi) const {
+    const TevbImpFitting* imp = getImpForRead();
+    TevbDbFittingDef* def = imp ? imp->openFittingDef() : nullptr;
+    if (!def) return Zkad::eInvalidInput;
+    ZkGeBoundBlock3d block;
+    const Zkad::ErrorStatus es = def->getBoundBlock(block);
+    def->close();
+    if (es != Zkad::eOk) return es;
+    block.getMinMaxPoints(lo, hi);
+    return Zkad::eOk;
 }

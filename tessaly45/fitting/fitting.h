@@ -201,6 +201,8 @@ public:
     Zkad::ErrorStatus setCoordSystem(const ZkGePoint3d& origin, const ZkGeVector3d& x,
                                      const ZkGeVector3d& z);
     Zkad::ErrorStatus transformBy(const ZkGeMatrix3d& xform) override;
+    // The placement from a frame (an anchor's, mirrored ones included); the placed caches go.
+    Zkad::ErrorStatus setCoordSystem(const ZkGeMatrix3d& cs) override;
     // Drops the cached bodies and graphics that depend on where the fitting is placed, unless
     // the plan graphics are still held.
     void setPlacementOption();
@@ -316,6 +318,8 @@ public:
     Zkad::ErrorStatus getClassID(TevClassId& id) const override;
     // The plane through the fitting's location with its normal.
     Zkad::ErrorStatus getPlane(ZkGePlane& plane, ZkDb::Planarity& type) const override;
+    // The definition's bound block, in the fitting's own coordinates.
+    Zkad::ErrorStatus getExtentsWithoutPlacement(ZkGePoint3d& lo, ZkGePoint3d& hi) const override;
 
     // Places the fitting on a line segment or circular arc. Mode 0 (once: it sets the curve-
     // aligned flag) puts the origin at the line's start or the arc's centre, X along the line
