@@ -122,3 +122,9 @@ double tevFacetDeviation(ZkDbDatabase* db) {
     if (!db || !tevDrawingUnitCode(db, code)) return 0.01;
     return 0.01 * tevUnitsPerInch(code);
 }
+
+double tevGapLength(ZkDbDatabase* db) {
+    int code = 0;
+    if (!db || !tevDrawingUnitCode(db, code)) return 0.125;
+    return 0.125 * tevUnitsPerInch(code);
+}

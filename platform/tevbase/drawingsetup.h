@@ -56,3 +56,7 @@ int tevDrawingVersionCode(ZkDbDatabase* db);
 // The chord deviation a drawing's curves are sampled with: 0.01 inch in the drawing's units
 // (0.254 in millimetres); 0.01 for a null database or a drawing without a setup.
 double tevFacetDeviation(ZkDbDatabase* db);
+// The drawing's gap length: the clearance left between a label and the lines it interrupts,
+// 1/8 inch in the drawing's units (3.175 in millimetres); 0.125 for a null database or a
+// drawing without a setup.
+double tevGapLength(ZkDbDatabase* db);

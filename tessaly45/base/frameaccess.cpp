@@ -23,6 +23,11 @@ TevAppZor* TevbFrameAccess::application() const {
 
 void TevbFrameAccess::updateMemberIndexes(ZkDbDatabase*) const {}
 
+void TevbFrameAccess::memberIndexes(ZkDbDatabase*, TevSpatialIndex*& first,
+                                    TevSpatialIndex*& second) const {
+    first = second = nullptr;
+}
+
 const TevbFrameAccess& tevbFrameAccess() {
     return gInstalled ? *gInstalled : kDefaults;
 }
@@ -45,4 +50,12 @@ void tevbNoticeObjectEdit(const ZkDbObjectId& id) {
 
 TevAppZor* tevbApplication() {
     return tevbFrameAccess().application();
+}
+
+TevbVisitingDependentsScope::TevbVisitingDependentsScope() : state_(tevbServiceState()) {
+    if (state_) state_->visitingDependents = true;
+}
+
+TevbVisitingDependentsScope::~TevbVisitingDependentsScope() {
+    if (state_) state_->visitingDependents = false;
 }

@@ -2,6 +2,7 @@
 
 class TevAppZor;
 class TevDatabaseData;
+class TevSpatialIndex;
 class ZkDbDatabase;
 class ZkDbObjectId;
 
@@ -44,6 +45,10 @@ public:
     // Brings the drawing's member indexes up to date with the block-reference changes queued
     // for them (the services' member updates); nothing when none are queued.
     virtual void updateMemberIndexes(ZkDbDatabase* db) const;
+    // The drawing's two member indexes (its own members, and those seen through external
+    // references), each null when the drawing has no such index or no per-drawing data.
+    virtual void memberIndexes(ZkDbDatabase* db, TevSpatialIndex*& first,
+                               TevSpatialIndex*& second) const;
 };
 
 // The installed answers; the defaults while nothing is installed.
@@ -57,3 +62,16 @@ TevbServiceState* tevbServiceState();
 bool tevbHasServices();
 void tevbNoticeObjectEdit(const ZkDbObjectId& id);
 TevAppZor* tevbApplication();
+
+// Sets the services' visiting-dependents mode while it lives and clears it at its end, on every
+// way out of the scope. Nothing without services.
+class TevbVisitingDependentsScope {
+public:
+    TevbVisitingDependentsScope();
+    ~TevbVisitingDependentsScope();
+    TevbVisitingDependentsScope(const TevbVisitingDependentsScope&) = delete;
+    TevbVisitingDependentsScope& operator=(const TevbVisitingDependentsScope&) = delete;
+
+private:
+    TevbServiceState* state_;
+};

@@ -179,6 +179,9 @@ public:
     }
     Zkad::ErrorStatus getInsulationModelerBody(Facetmodeler::Body& body);
     Zkad::ErrorStatus getLiningModelerBody(Facetmodeler::Body& body);
+    // The member's facet body of a type: 0 the main body, 1 the unmarked segments, 2 the marked
+    // ones, 3 the insulation shell; 3 for any other type.
+    Zkad::ErrorStatus getFacetBody(Facetmodeler::Body& body, int32_t type) override;
     // Draws the facet body of a kind; 3 for a null context.
     Zkad::ErrorStatus drawModelerBody(TevDrawContext* context, int kind);
 

@@ -8,7 +8,9 @@
 #include "tessaly45/fitting/fitting.h"
 
 #include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/base/frameaccess.h"
 #include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/geometry/memberbodies.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/storage.h"
 #include "tessaly45/geometry/sweepbody.h"
@@ -78,6 +80,17 @@ bool isRun(const ZkDbObjectId& id) {
     const auto* cls = static_cast<const ZkRxClass*>(zkrxClassDictionary()->at("TevbDbSegment"));
     ZkDbObjectPointer<ZkDbObject> obj(id, ZkDb::kForRead);
     return cls && obj && obj->isKindOf(cls);
+}
+
+// Cuts the members that depend on the fitting (either dependents query) out of its solid,
+// unless the services are building the bodies of dependents (which take no cuts of their own)
+// or the fitting is outside a database object.
+Zkad::ErrorStatus cutDependents(TevbAcisBody& solid, const ZkDbObject* owner) {
+    const TevbServiceState* state = tevbServiceState();
+    if ((state && state->visitingDependents) || !owner) return Zkad::eOk;
+    const Zkad::ErrorStatus es = tevbCutDependentEndBodies(solid, owner, false);
+    if (es != Zkad::eOk) return es;
+    return tevbCutSecondDependentEndBodies(solid, owner, false);
 }
 
 // The connection types whose open ends carry the definition's marked end pieces.
@@ -164,8 +177,8 @@ Zkad::ErrorStatus TevbImpFitting::getSolid(TevbAcisBody* body, int kind) {
     if (kind != 2) {
         es = addTakeoffSolids(body, 0.0);
         if (es != Zkad::eOk) return fail(es);
-        // The connected members' end parts are cut out of the body here once members
-        // contribute any; none does yet.
+        es = cutDependents(*body, ownerObject());
+        if (es != Zkad::eOk) return fail(es);
     }
     if (kind == 1) {
         TevbAcisBody* copy = body->clone();
@@ -395,6 +408,12 @@ Zkad::ErrorStatus TevbImpFitting::getLiningModelerBody(Facetmodeler::Body& body)
     return buildShellBody(*this, cells_[kModelerLiningCell], 4.0, true, lining_, defId_, body);
 }
 
+Zkad::ErrorStatus TevbImpFitting::getFacetBody(Facetmodeler::Body& body, int32_t type) {
+    if (type == 3) return getInsulationModelerBody(body);
+    if (type < 0 || type > 2) return Zkad::eInvalidInput;
+    return getModelerBody(body, type);
+}
+
 Zkad::ErrorStatus TevbImpFitting::drawModelerBody(TevDrawContext* context, int kind) {
     if (!context) return Zkad::eInvalidInput;
     Facetmodeler::Body body;
@@ -421,8 +440,9 @@ Zkad::ErrorStatus TevbImpFitting::addTakeoffSolids(TevbAcisBody* body, double of
         last = tevbAddSweepBody(body, 2, db, *s, m, offset);
         if (last != Zkad::eOk) return last;
     }
-    // The connected members' parts are cut out of a grown body here; none contributes yet.
-    return last;
+    // A grown body (insulation, lining) has the members that depend on the fitting cut out.
+    if (std::fabs(offset) <= kSmall) return last;
+    return cutDependents(*body, ownerObject());
 }
 
 Zkad::ErrorStatus TevbImpFitting::addTakeoffModelerBodies(Facetmodeler::Body& body) {

@@ -2,12 +2,15 @@
 
 #include "tessaly45/fitting/fitting.h"
 #include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/fitting/memberwalkers.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/sweepbody.h"
 #include "tessaly45/member/endgap.h"
+#include "tessaly45/member/labelgaps.h"
 #include "tessaly45/run/runbody.h"
 #include "tessaly45/run/runsupport.h"
 #include "zk/ge/boundblock.h"
+#include "zk/ge/curve3d.h"
 #include "tevmodeler/body.h"
 
 #include <cmath>
@@ -145,9 +148,44 @@ Zkad::ErrorStatus fittingEndPartSolid(const ZkDbObject* definition, double offse
     return es;
 }
 
-// Sweeps go to the member sweep builder; the dependents' cuts keep the run's own defaults.
+// Sweeps go to the member sweep builder; the dependents' cuts keep the run's own defaults
+// (the member walks' cuts).
 const TevbRunBodyRoutines kRunBodyRoutines = {&tevbAddSweepBody, nullptr, nullptr,
                                               &fittingEndPartBody, &fittingEndPartSolid};
+
+// The fitting's curves in the label gaps' end-gap variant: the segments of its takeoff
+// definition, placed by the takeoff frame and then by the fitting's own coordinates.
+Zkad::ErrorStatus takeoffLabelCurves(TevbDbBuildingServiceMember* member,
+                                     std::vector<std::unique_ptr<ZkGeCurve3d>>& out) {
+    TevbDbFitting* fitting = TevbDbFitting::cast(member);
+    if (!fitting) return Zkad::eWrongObjectType;
+    const TevbImpFitting* imp = fitting->getImpForRead();
+    if (!imp) return Zkad::eWasNotOpen;
+    TevbDbFittingDef* def = nullptr;
+    const Zkad::ErrorStatus es =
+        TevbDbFittingDef::openAndCast(def, imp->getTakeoffDefinitionId(), ZkDb::kForRead);
+    if (es != Zkad::eOk) return es;
+    const ZkGeMatrix3d frame = imp->getTakeoffFrame();
+    const ZkGeMatrix3d placement = imp->coordSystem();
+    for (int32_t j = 0; j < def->getSegmentCount(); ++j) {
+        std::unique_ptr<ZkGeCurve3d> curve = def->getSegmentGeCurve(j);
+        if (!curve) continue;
+        curve->transformBy(frame);
+        curve->transformBy(placement);
+        out.push_back(std::move(curve));
+    }
+    def->close();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus takeoffLabelSplit(TevbDbBuildingServiceMember* member,
+                                    const std::vector<ZkGePoint3d>& points,
+                                    std::vector<std::unique_ptr<ZkGeCurve3d>>& out) {
+    TevbDbFitting* fitting = TevbDbFitting::cast(member);
+    return fitting ? fitting->splitAtPoints(points, out) : Zkad::eWrongObjectType;
+}
+
+const TevbLabelGapFittingCurves kLabelGapCurves = {&takeoffLabelCurves, &takeoffLabelSplit};
 
 } // namespace
 
@@ -155,12 +193,17 @@ void tevbInstallFittingHooks() {
     tevbSetFittingDefExtentFn(&fittingDefExtent);
     tevbSetFittingEndHooks(&kEndHooks);
     tevbSetRunBodyRoutines(&kRunBodyRoutines);
+    tevbInstallRunAndFittingBodyCalls();
+    tevbSetLabelGapFittingCurves(&kLabelGapCurves);
 }
 
 void tevbUninstallFittingHooks() {
+    tevbUninstallRunAndFittingBodyCalls();
     if (tevbFittingDefExtentFn() == &fittingDefExtent) tevbSetFittingDefExtentFn(nullptr);
     if (tevbFittingEndHooks() == &kEndHooks) tevbSetFittingEndHooks(nullptr);
+    if (tevbLabelGapFittingCurves() == &kLabelGapCurves) tevbSetLabelGapFittingCurves(nullptr);
     const TevbRunBodyRoutines& routines = tevbRunBodyRoutines();
-    if (routines.endPartBody == &fittingEndPartBody && routines.endPartSolid == &fittingEndPartSolid)
+    if (routines.endPartBody == &fittingEndPartBody &&
+        routines.endPartSolid == &fittingEndPartSolid)
         tevbSetRunBodyRoutines(nullptr);
 }

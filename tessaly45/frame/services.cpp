@@ -433,6 +433,13 @@ public:
         TevbRgMsgGraph* msg = data ? data->getMessageObject() : nullptr;
         if (msg && msg->queuedEventCount() > 0) services->processMemberUpdates(db, 2);
     }
+    void memberIndexes(ZkDbDatabase* db, TevSpatialIndex*& first,
+                       TevSpatialIndex*& second) const override {
+        TessalyServices* services = TessalyServices::instance();
+        TevbDatabaseDataTessaly* data = services ? services->findDatabaseData(db) : nullptr;
+        first = data ? data->getMemberIndex() : nullptr;
+        second = data ? data->getForeignMemberIndex() : nullptr;
+    }
 };
 
 const TessalyFrameAccess kFrameAccess;

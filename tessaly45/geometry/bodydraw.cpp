@@ -68,20 +68,6 @@ std::vector<BuilderEntry>& builders(bool second) {
     return second ? other : first;
 }
 
-// Sets the services' visiting-dependents mode while it lives.
-class VisitingDependents {
-public:
-    VisitingDependents() : state_(tevbServiceState()) {
-        if (state_) state_->visitingDependents = true;
-    }
-    ~VisitingDependents() {
-        if (state_) state_->visitingDependents = false;
-    }
-
-private:
-    TevbServiceState* state_;
-};
-
 Zkad::ErrorStatus subtractDependents(Facetmodeler::Body& body, const ZkDbObject* object,
                                      bool requireAny, bool second) {
     if (!object) return Zkad::eInvalidInput;
@@ -95,7 +81,7 @@ Zkad::ErrorStatus subtractDependents(Facetmodeler::Body& body, const ZkDbObject*
             service->getDependents(object->objectId(), ids);
     }
     if (requireAny && ids.empty()) return Zkad::eInvalidInput;
-    VisitingDependents visiting;
+    TevbVisitingDependentsScope visiting;
     const std::vector<BuilderEntry> registered = builders(second);
     for (const ZkDbObjectId& id : ids) {
         if (id == object->objectId()) continue;

@@ -1,5 +1,6 @@
 #include "tessaly45/geometry/spatialquery.h"
 
+#include "tessaly45/base/frameaccess.h"
 #include "tevbase/spatialindex.h"
 #include "zk/ge/boundblock.h"
 
@@ -11,6 +12,9 @@ Zkad::ErrorStatus TevbSpatialIndex::queryBox(std::vector<TevObjectPath>& paths,
     if (!isValid()) return Zkad::eInvalidInput;
     for (TevSpatialIndex* index : {index_, foreign_}) {
         if (!index) continue;
+        // Block-reference changes queued for the index are applied first, so that a moved or
+        // erased reference is not answered from where it was.
+        if (index->database()) tevbFrameAccess().updateMemberIndexes(index->database());
         std::vector<TevObjectPath> found;
         index->queryBox(minimum, maximum, found);
         for (TevObjectPath& p : found)

@@ -19,7 +19,8 @@ public:
         : index_(index), foreign_(foreign) {}
 
     bool isValid() const { return index_ != nullptr || foreign_ != nullptr; }
-    // The box from minimum to maximum point. 3 without an index.
+    // The box from minimum to maximum point, each index first brought up to date with the
+    // block-reference changes queued for it. 3 without an index.
     Zkad::ErrorStatus queryBox(std::vector<TevObjectPath>& paths, const ZkGePoint3d& minimum,
                                const ZkGePoint3d& maximum) const;
     // Any bound block, slanted or not: the paths whose extents meet its world-axis hull.

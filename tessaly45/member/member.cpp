@@ -10,7 +10,9 @@
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
+#include "tevbase/layoutaccess.h"
 #include "tevresmgr/strings.h"
+#include "zk/db/curve.h"
 #include "zk/db/entity.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
@@ -826,10 +828,32 @@ std::unique_ptr<TevLayoutGeometry> TevbDbBuildingServiceMember::getLayoutGeometr
     return layoutGeometry();
 }
 
+// The path as a host curve, split by the host curve's own split at the points that lie on it;
+// the points off the path are passed over, and a path no point lies on comes back whole.
 Zkad::ErrorStatus
-TevbDbBuildingServiceMember::splitCurveAtPoints(const std::vector<ZkGePoint3d>&,
-                                                std::vector<std::unique_ptr<ZkGeCurve3d>>&) {
-    return Zkad::eNotApplicable;
+TevbDbBuildingServiceMember::splitCurveAtPoints(const std::vector<ZkGePoint3d>& points,
+                                                std::vector<std::unique_ptr<ZkGeCurve3d>>& curves) {
+    if (points.empty()) return Zkad::eInvalidInput;
+    std::unique_ptr<ZkGeCurve3d> path = getPathCurve();
+    if (!path) return Zkad::eInvalidInput;
+    std::unique_ptr<ZkDbCurve> host = tevMakeDatabaseCurve(path.get());
+    if (!host) return Zkad::eNotApplicable;
+    std::vector<ZkGePoint3d> onPath;
+    for (const ZkGePoint3d& point : points) {
+        double param = 0.0;
+        if (host->getParamAtPoint(point, param) == Zkad::eOk) onPath.push_back(point);
+    }
+    if (onPath.empty()) {
+        curves.push_back(std::move(path));
+        return Zkad::eOk;
+    }
+    std::vector<std::unique_ptr<ZkDbCurve>> pieces;
+    const Zkad::ErrorStatus es = host->getSplitCurves(onPath, pieces);
+    if (es != Zkad::eOk) return es;
+    for (const auto& piece : pieces)
+        if (std::unique_ptr<ZkGeCurve3d> geometry = piece->getGeCurve())
+            curves.push_back(std::move(geometry));
+    return Zkad::eOk;
 }
 
 void TevbDbBuildingServiceMember::resetPlanCache(const ZkGeVector3d& view) {

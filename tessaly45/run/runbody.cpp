@@ -9,6 +9,7 @@
 #include "tessaly45/geometry/bodydraw.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/haloedlines.h"
+#include "tessaly45/geometry/memberbodies.h"
 #include "tessaly45/geometry/storage.h"
 #include "tessaly45/geometry/sweepbody.h"
 #include "tessaly45/member/endgap.h"
@@ -39,10 +40,6 @@ bool isZero(double v) {
 // ---------------------------------------------------------------------------------------------
 // The routines
 
-Zkad::ErrorStatus noDependentsCut(TevbAcisBody&, const ZkDbObject*, bool) {
-    return Zkad::eOk;
-}
-
 Zkad::ErrorStatus noEndPartBody(const ZkDbObject*, double, Facetmodeler::Body& body) {
     body.init();
     return Zkad::eInvalidInput;
@@ -53,8 +50,9 @@ Zkad::ErrorStatus noEndPartSolid(const ZkDbObject*, double, TevbAcisBody& solid)
     return Zkad::eInvalidInput;
 }
 
-constexpr TevbRunBodyRoutines kDefaultRoutines{&tevbRouteSweepBody, &noDependentsCut,
-                                               &noDependentsCut, &noEndPartBody, &noEndPartSolid};
+constexpr TevbRunBodyRoutines kDefaultRoutines{&tevbRouteSweepBody, &tevbCutDependentEndBodies,
+                                               &tevbCutSecondDependentEndBodies, &noEndPartBody,
+                                               &noEndPartSolid};
 
 TevbRunBodyRoutines& installedRoutines() {
     static TevbRunBodyRoutines routines = kDefaultRoutines;

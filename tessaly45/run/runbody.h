@@ -39,13 +39,14 @@ enum : int {
 
 // What the run's body builders take from other folders: the body of a sweep, the cutting of
 // dependent members out of a solid, and the bodies of the fitting definitions at the run's
-// ends. The run folder cannot reach the member sweep routines and the fitting definitions
-// itself; their folders install their answers over the defaults, which are:
+// ends. The run folder cannot reach the fitting definitions itself; the fitting folder installs
+// its answers over the defaults, which are:
 //   addSweepBody         the swept-segment builder the sweep asks for: nothing for a sweep
 //                        without profile volume, the offset-profile solid for a sweep with
 //                        explicit placement, otherwise the body of the profile along the path
 //   cutDependentEndBodies, cutSecondDependentEndBodies
-//                        find no dependents: 0, the solid unchanged
+//                        the member walks' cuts of the drawing's dependents
+//                        (tevbCutDependentEndBodies, tevbCutSecondDependentEndBodies)
 //   endPartBody, endPartSolid
 //                        no definition gives a body: 3
 struct TevbRunBodyRoutines {

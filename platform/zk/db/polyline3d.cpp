@@ -7,6 +7,7 @@
 #include "zk/ge/matrix3d.h"
 #include "zk/gi/gi.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -69,6 +70,39 @@ std::vector<std::unique_ptr<ZkDbCurve>> ZkDb3dPolyline::segments() const {
     for (size_t i = 0; i < segments; ++i)
         out.push_back(std::make_unique<ZkDbLine>(points_[i], points_[(i + 1) % n]));
     return out;
+}
+
+Zkad::ErrorStatus
+ZkDb3dPolyline::getSplitCurves(const std::vector<double>& params,
+                               std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const {
+    const size_t n = points_.size();
+    if (n < 2) return Zkad::eNotApplicable;
+    std::vector<double> inner;
+    if (!innerSplitParams(params, inner)) return Zkad::eInvalidInput;
+    double start = 0.0, end = 0.0;
+    paramRange(start, end);
+    // Vertex k of the walk; a closed polyline's walk ends at its first vertex again.
+    auto vertex = [&](size_t k) { return points_[k % n]; };
+    auto pointAt = [&](double t) {
+        const size_t k = std::min(static_cast<size_t>(std::floor(t)), static_cast<size_t>(end) - 1);
+        const double f = t - static_cast<double>(k);
+        const ZkGePoint3d a = vertex(k), b = vertex(k + 1);
+        return a + (b - a) * f;
+    };
+    inner.push_back(end);
+    double from = start;
+    ZkGePoint3d fromPoint = vertex(0);
+    for (double to : inner) {
+        std::vector<ZkGePoint3d> run{fromPoint};
+        for (size_t k = static_cast<size_t>(std::floor(from)) + 1; static_cast<double>(k) < to; ++k)
+            run.push_back(vertex(k));
+        const ZkGePoint3d toPoint = to == end ? vertex(static_cast<size_t>(end)) : pointAt(to);
+        run.push_back(toPoint);
+        pieces.push_back(std::make_unique<ZkDb3dPolyline>(run));
+        from = to;
+        fromPoint = toPoint;
+    }
+    return Zkad::eOk;
 }
 
 bool ZkDb3dPolyline::worldDraw(ZkGiWorldDraw* wd) const {

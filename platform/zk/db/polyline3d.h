@@ -33,6 +33,15 @@ public:
     Zkad::ErrorStatus transformBy(const ZkGeMatrix3d& transform) override;
     Zkad::ErrorStatus getGeomExtents(ZkDbExtents& extents) const override;
 
+    // Pieces of the same kind between the sorted inner parameters: each runs from the point at
+    // one cut through the vertices it passes to the point at the next cut. A closed polyline is
+    // cut as the walk from its first vertex round to it again, so its first and last pieces
+    // meet at that vertex. The pieces are open.
+    Zkad::ErrorStatus
+    getSplitCurves(const std::vector<double>& params,
+                   std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const override;
+    using ZkDbCurve::getSplitCurves;
+
     // DWG: the entity's part, the vertex count (UInt32), the closed flag (Bool), the points.
     // DXF: group 100 "ZkDb3dPolyline", 70 the flags (1 closed), 10 per vertex. A read that
     // fails leaves the polyline as it was.

@@ -70,6 +70,17 @@ TEST(Units, UnitsPerInchAndImperialCodes) {
     }
 }
 
+// The gap follows the drawing's units; without a setup the drawing counts in inches.
+TEST(Units, GapLengthIsAnEighthInchInTheDrawingsUnits) {
+    EXPECT_DOUBLE_EQ(tevGapLength(nullptr), 0.125);
+    ZkDbDatabase db;
+    EXPECT_DOUBLE_EQ(tevGapLength(&db), 0.125);
+    setUnits(db, kTevUnitMillimeters);
+    EXPECT_DOUBLE_EQ(tevGapLength(&db), 3.175);
+    setUnits(db, kTevUnitFeet);
+    EXPECT_DOUBLE_EQ(tevGapLength(&db), 0.125 / 12);
+}
+
 namespace {
 void* gPrefHandle = reinterpret_cast<void*>(0x7777);
 class PrefApp : public TevAppZor {

@@ -1,5 +1,6 @@
 #include "zk/db/arc.h"
 #include "zk/db/line.h"
+#include "zk/db/polyline3d.h"
 #include "zk/db/solid3d.h"
 #include "zk/ge/curve3d.h"
 
@@ -50,6 +51,43 @@ TEST(CurveSplit, ArcSplitsIntoArcsOfItsCircle) {
     ASSERT_EQ(pieces.size(), 2u);
     EXPECT_TRUE(endOf(*pieces[0]).isEqualTo(ZkGePoint3d(0, 2, 0), kTight));
     EXPECT_TRUE(endOf(*pieces[1]).isEqualTo(ZkGePoint3d(-2, 0, 0), kTight));
+}
+
+TEST(CurveSplit, ThreeDPolylineSplitsIntoRunsThroughItsVertices) {
+    ZkDb3dPolyline open({ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0), ZkGePoint3d(10, 10, 5)});
+    std::vector<std::unique_ptr<ZkDbCurve>> pieces;
+    // A cut inside each segment and one exactly at the middle vertex.
+    ASSERT_EQ(open.getSplitCurves(std::vector<double>{1.5, 0.5, 1.0}, pieces), Zkad::eOk);
+    ASSERT_EQ(pieces.size(), 4u);
+    auto vertices = [&](size_t i) {
+        return static_cast<const ZkDb3dPolyline&>(*pieces[i]).vertices();
+    };
+    EXPECT_EQ(vertices(0).size(), 2u);
+    EXPECT_TRUE(endOf(*pieces[0]).isEqualTo(ZkGePoint3d(5, 0, 0), kTight));
+    ASSERT_EQ(vertices(1).size(), 2u); // (5,0,0) to the vertex, no repeat of it
+    EXPECT_TRUE(endOf(*pieces[1]).isEqualTo(ZkGePoint3d(10, 0, 0), kTight));
+    EXPECT_TRUE(endOf(*pieces[2]).isEqualTo(ZkGePoint3d(10, 5, 2.5), kTight));
+    EXPECT_TRUE(endOf(*pieces[3]).isEqualTo(ZkGePoint3d(10, 10, 5), kTight));
+
+    // A cut across a vertex keeps the vertex in its piece; a closed one walks back to its start.
+    ZkDb3dPolyline square(
+        {ZkGePoint3d(0, 0, 0), ZkGePoint3d(4, 0, 0), ZkGePoint3d(4, 4, 0), ZkGePoint3d(0, 4, 0)},
+        true);
+    pieces.clear();
+    ASSERT_EQ(square.getSplitCurves(std::vector<ZkGePoint3d>{ZkGePoint3d(4, 2, 0)}, pieces),
+              Zkad::eOk);
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(vertices(0).size(), 3u);
+    EXPECT_EQ(vertices(1).size(), 4u);
+    EXPECT_TRUE(endOf(*pieces[1]).isEqualTo(ZkGePoint3d(0, 0, 0), kTight));
+    EXPECT_FALSE(pieces[1]->isClosed());
+
+    // Off the range: nothing appended; no vertices: nothing to split.
+    pieces.clear();
+    EXPECT_EQ(open.getSplitCurves(std::vector<double>{2.5}, pieces), Zkad::eInvalidInput);
+    EXPECT_TRUE(pieces.empty());
+    EXPECT_EQ(ZkDb3dPolyline().getSplitCurves(std::vector<double>{0.5}, pieces),
+              Zkad::eNotApplicable);
 }
 
 TEST(CurveExtend, LinesAndArcsGrowAtTheEndNearerTheParam) {

@@ -3,6 +3,7 @@
 #include "solidkernel/api.h"
 #include "support/drawing.h"
 #include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/geometry/memberbodies.h"
 #include "tevmodeler/body.h"
 #include "zk/db/database.h"
 #include "zk/db/line.h"
@@ -17,19 +18,59 @@
 
 namespace {
 
-// The stand-in members of these tests are host solids holding boxes. Their builder gives the
-// box of the solid's extents, grown in the outer-thickness mode by 0.5 on layer "INS" (its
-// insulation); a solid on layer "FAIL" cannot be built.
-Zkad::ErrorStatus boxMemberSolid(const ZkDbObjectId& id, int mode, TevbAcisBody*& solid) {
-    ZkDbObjectPointer<ZkDb3dSolid> member(id, ZkDb::kForRead);
-    if (!member) return Zkad::eInvalidInput;
-    if (member->layer() == "FAIL") return Zkad::eKernelFailure;
+// The stand-in members of these tests are host solids holding boxes, registered as a member
+// family. Their bodies are the box of the solid's extents, grown in the outer-thickness mode by
+// 0.5 on layer "INS" (its insulation); a solid on layer "FAIL" gives no body.
+double insulationOf(const ZkDbObject& member) {
+    const auto* solid = ZkDb3dSolid::cast(&member);
+    return solid && solid->layer() == "INS" ? 0.5 : 0.0;
+}
+
+Zkad::ErrorStatus boxExtents(const ZkDbObject& member, ZkDbExtents& e) {
+    const auto* solid = ZkDb3dSolid::cast(&member);
+    if (!solid) return Zkad::eInvalidInput;
+    if (solid->layer() == "FAIL") return Zkad::eKernelFailure;
+    return solid->getGeomExtents(e);
+}
+
+Zkad::ErrorStatus boxListBodies(TevbAcisBody& target, int, const ZkDbObject& member,
+                                const ZkGeMatrix3d& transform, double offset, ZkDbDatabase*) {
     ZkDbExtents e;
-    if (member->getGeomExtents(e) != Zkad::eOk) return Zkad::eInvalidInput;
-    const double grow = mode == 3 && member->layer() == "INS" ? 0.5 : 0.0;
+    const Zkad::ErrorStatus es = boxExtents(member, e);
+    if (es != Zkad::eOk) return es;
+    const ZkGeVector3d g(offset, offset, offset);
+    TevbAcisBody box;
+    if (box.createBlock(e.minPoint - g, e.maxPoint - e.minPoint + 2 * g) != Zkad::eOk ||
+        box.transformBy(transform) != Zkad::eOk)
+        return Zkad::eKernelFailure;
+    return target.unite(&box);
+}
+
+Zkad::ErrorStatus boxFacetBody(ZkDbObject& member, int type, Facetmodeler::Body& body) {
+    ZkDbExtents e;
+    const Zkad::ErrorStatus es = boxExtents(member, e);
+    if (es != Zkad::eOk) return es;
+    // Without insulation there is no type-3 body: the walk falls back to the plain one.
+    if (type == 3 && insulationOf(member) <= 0.0) return Zkad::eInvalidInput;
+    const double grow = type == 3 ? insulationOf(member) : 0.0;
     const ZkGeVector3d g(grow, grow, grow);
-    solid = new TevbAcisBody;
-    return solid->createBlock(e.minPoint - g, e.maxPoint - e.minPoint + 2 * g);
+    body = Facetmodeler::Body::box(e.minPoint - g, e.maxPoint - e.minPoint + 2 * g);
+    return Zkad::eOk;
+}
+
+ZkGeMatrix3d placedWhereItIs(const ZkDbObject&) {
+    return ZkGeMatrix3d::kIdentity;
+}
+
+TevbMemberBodyCalls boxMemberCalls() {
+    TevbMemberBodyCalls calls;
+    calls.classOf = &ZkDb3dSolid::desc;
+    calls.family = TevbMemberFamily::kRun;
+    calls.coordSystem = &placedWhereItIs;
+    calls.addListBodies = &boxListBodies;
+    calls.outerThickness = &insulationOf;
+    calls.facetBody = &boxFacetBody;
+    return calls;
 }
 
 ZkDb3dSolid* box(const ZkGePoint3d& a, const ZkGePoint3d& b, const char* layer = "0") {
@@ -43,8 +84,8 @@ ZkDb3dSolid* box(const ZkGePoint3d& a, const ZkGePoint3d& b, const char* layer =
 
 class InterferenceTest : public ::testing::Test {
 protected:
-    InterferenceTest() { tevbRegisterMemberSolidBuilder(&ZkDb3dSolid::desc, &boxMemberSolid); }
-    ~InterferenceTest() override { tevbRegisterMemberSolidBuilder(&ZkDb3dSolid::desc, nullptr); }
+    InterferenceTest() { tevbRegisterMemberBodyCalls(boxMemberCalls()); }
+    ~InterferenceTest() override { tevbUnregisterMemberBodyCalls(&ZkDb3dSolid::desc); }
 
     ZkDbObjectId member(const ZkGePoint3d& a, const ZkGePoint3d& b, const char* layer = "0") {
         return drawing.appendToModelSpace(box(a, b, layer));
@@ -122,7 +163,7 @@ TEST_F(InterferenceTest, ASideWithoutASolidOrAFailingMemberIsRefused) {
         EXPECT_EQ(tevbDrawInterferenceSolid(c.a, c.b, false, drawing.get()), c.status);
     }
     TevbAcisBody body;
-    EXPECT_EQ(tevbBuildMembersSolidBody(body, 0, {a, failing, b}, drawing.get()),
+    EXPECT_EQ(tevbAddMemberListBodies(body, 0, {a, failing, b}, drawing.get()),
               Zkad::eInvalidInput);
     EXPECT_TRUE(body.isSolid()); // the others are still added
 }

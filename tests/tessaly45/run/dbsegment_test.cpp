@@ -11,6 +11,7 @@
 #include "zk/db/database.h"
 #include "zk/db/line.h"
 #include "zk/ge/circarc3d.h"
+#include "zk/ge/line3d.h"
 #include "zk/ge/plane.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +152,48 @@ TEST(TevbDbSegment, AnswersTheCurveProtocolThroughItsPath) {
     ZkDb::Planarity kind = ZkDb::kNonPlanar;
     ASSERT_EQ(run->getPlane(plane, kind), Zkad::eOk);
     EXPECT_EQ(kind, ZkDb::kPlanar);
+}
+
+// The member's split at points cuts its line or arc path in path order, passes over points
+// off the path and hands back the whole path when no point lies on it.
+TEST(TevbDbSegment, SplitCurveAtPointsCutsLineAndArcPaths) {
+    TestDrawing d;
+    const ZkDbObjectId id = addRun(d);
+    ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+    ASSERT_TRUE(run);
+    std::vector<std::unique_ptr<ZkGeCurve3d>> pieces;
+    EXPECT_EQ(run->splitCurveAtPoints({}, pieces), Zkad::eInvalidInput);
+    EXPECT_TRUE(pieces.empty());
+    // Given in reverse, with a point off the path.
+    ASSERT_EQ(run->splitCurveAtPoints(
+                  {ZkGePoint3d(7, 0, 0), ZkGePoint3d(5, 3, 0), ZkGePoint3d(2, 0, 0)}, pieces),
+              Zkad::eOk);
+    ASSERT_EQ(pieces.size(), 3u);
+    const double ends[][2] = {{0, 2}, {2, 7}, {7, 10}};
+    for (size_t i = 0; i < 3; ++i) {
+        ASSERT_TRUE(pieces[i]->isKindOf(ZkGe::kLineSeg3d));
+        const auto& line = static_cast<const ZkGeLineSeg3d&>(*pieces[i]);
+        expectNear(line.startPoint(), ZkGePoint3d(ends[i][0], 0, 0));
+        expectNear(line.endPoint(), ZkGePoint3d(ends[i][1], 0, 0));
+    }
+    pieces.clear();
+    ASSERT_EQ(run->splitCurveAtPoints({ZkGePoint3d(5, 3, 0)}, pieces), Zkad::eOk);
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_NEAR(pieces[0]->length(0, 1), 10.0, 1e-9);
+
+    makeArc(run.object());
+    pieces.clear();
+    const ZkGePoint3d middle(10 * std::cos(M_PI / 4), 10 * std::sin(M_PI / 4), 0);
+    ASSERT_EQ(run->splitCurveAtPoints({middle}, pieces), Zkad::eOk);
+    ASSERT_EQ(pieces.size(), 2u);
+    for (const auto& piece : pieces)
+        ASSERT_EQ(piece->type(), ZkGe::kCircArc3d);
+    const auto& first = static_cast<const ZkGeCircArc3d&>(*pieces[0]);
+    const auto& second = static_cast<const ZkGeCircArc3d&>(*pieces[1]);
+    expectNear(first.startPoint(), ZkGePoint3d(10, 0, 0));
+    expectNear(first.endPoint(), middle);
+    expectNear(second.startPoint(), middle);
+    expectNear(second.endPoint(), ZkGePoint3d(0, 10, 0));
 }
 
 // An entity of the base library that is no run keeps the host's answer for a curve query.

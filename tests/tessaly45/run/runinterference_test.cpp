@@ -2,6 +2,7 @@
 
 #include "support/drawing.h"
 #include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/geometry/memberbodies.h"
 #include "tessaly45/run/segment.h"
 #include "tevbase/profile.h"
 #include "tevmodeler/body.h"
@@ -47,7 +48,7 @@ protected:
     // Whether runs give solids in this build: the interference of runs is tested once they do.
     bool runsHaveSolids() {
         TevbAcisBody body;
-        return tevbBuildMembersSolidBody(body, 0, {addRun({0, 50, 0})}, drawing.get()) ==
+        return tevbAddMemberListBodies(body, 0, {addRun({0, 50, 0})}, drawing.get()) ==
                    Zkad::eOk &&
                body.isSolid();
     }

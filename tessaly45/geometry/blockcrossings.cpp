@@ -1,0 +1,104 @@
+// The outermost crossings of a curve with the entities of a placed block.
+
+#include "tessaly45/geometry/blockcrossings.h"
+
+#include "tessaly45/base/tolerance.h"
+#include "zk/db/curve.h"
+#include "zk/db/entity.h"
+#include "zk/db/objectid.h"
+#include "zk/db/symboltable.h"
+#include "zk/ge/matrix3d.h"
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// The block's entities as the block holds them, each opened for read and closed again.
+template <class Visit> bool visitBlockEntities(const ZkDbObjectId& blockId, Visit visit) {
+    ZkDbBlockTableRecord* block = nullptr;
+    if (zkdbOpenObject(block, blockId, ZkDb::kForRead) != Zkad::eOk) return false;
+    const std::vector<ZkDbObjectId> ids = block->entityIds();
+    block->close();
+    for (const ZkDbObjectId& id : ids) {
+        ZkDbEntity* entity = nullptr;
+        if (zkdbOpenObject(entity, id, ZkDb::kForRead) != Zkad::eOk) continue;
+        visit(*entity);
+        entity->close();
+    }
+    return true;
+}
+
+} // namespace
+
+Zkad::ErrorStatus tevbCurveCrossingsWithBlock(std::vector<ZkGePoint3d>& crossings,
+                                              ZkGePoint3d& middle, ZkDbCurve* curve,
+                                              const ZkDbObjectId* blockId,
+                                              const ZkGeMatrix3d& placement,
+                                              const TevDrawContext* /*context*/,
+                                              const ZkGeScale3d& scale) {
+    if (!curve || !blockId || blockId->isNull()) return Zkad::eInvalidInput;
+    ZkGeMatrix3d scaling;
+    scaling.setToScaling(scale);
+    ZkGeMatrix3d toBlock;
+    if (!(placement * scaling).inverse(toBlock)) return Zkad::eInvalidInput;
+    // The block's frame back to the world: placement after scale.
+    const ZkGeMatrix3d toWorld = placement * scaling;
+    Zkad::ErrorStatus es = curve->transformBy(toBlock);
+    if (es != Zkad::eOk) return Zkad::eInvalidInput;
+    double param = 0.0;
+    if (curve->getParamAtPoint(ZkGePoint3d::kOrigin, param) != Zkad::eOk) {
+        ZkGePoint3d nearest;
+        es = curve->getClosestPointTo(ZkGePoint3d::kOrigin, nearest);
+        if (es != Zkad::eOk) return es;
+        es = curve->getParamAtPoint(nearest, param);
+        if (es != Zkad::eOk) return es;
+    }
+
+    constexpr double kNone = 1e9;
+    double lowParam = kNone, highParam = -kNone;
+    ZkGePoint3d low, high;
+    ZkDbExtents box;
+    const bool opened = visitBlockEntities(*blockId, [&](const ZkDbEntity& entity) {
+        ZkDbExtents extents;
+        if (entity.getGeomExtents(extents) == Zkad::eOk) box.addExt(extents);
+        const ZkDbCurve* other = ZkDbCurve::cast(&entity);
+        if (!other) return;
+        std::vector<ZkGePoint3d> hits;
+        if (curve->intersectWith(other, hits) != Zkad::eOk) return;
+        for (const ZkGePoint3d& hit : hits) {
+            double t = 0.0;
+            if (curve->getParamAtPoint(hit, t) != Zkad::eOk) continue;
+            if (t < lowParam) {
+                lowParam = t;
+                low = hit;
+            }
+            if (t > highParam) {
+                highParam = t;
+                high = hit;
+            }
+        }
+    });
+    if (!opened) return Zkad::eInvalidInput;
+    const bool haveLow = lowParam<kNone, haveHigh = highParam> - kNone;
+    if (!haveLow && !haveHigh) return Zkad::eInvalidInput;
+    ZkGePoint3d mid;
+    if (haveLow && haveHigh) {
+        if (low.distanceTo(high) > 1e-7) {
+            es = curve->getClosestPointTo(low + (high - low) * 0.5, mid);
+            if (es != Zkad::eOk) return es;
+        } else {
+            mid = low;
+        }
+    } else {
+        es = curve->getClosestPointTo(box.minPoint + (box.maxPoint - box.minPoint) * 0.5, mid);
+        if (es != Zkad::eOk) return es;
+        if (!haveLow) low = high;
+        if (!haveHigh) high = low;
+    }
+    crossings.push_back(ZkGePoint3d(low).transformBy(toWorld));
+    crossings.push_back(ZkGePoint3d(high).transformBy(toWorld));
+    middle = mid.transformBy(toWorld);
+    if (tevbIsCloserThan(low, high, ZkGeContext::gTol.equalPoint())) return Zkad::eInvalidInput;
+    return Zkad::eOk;
+}

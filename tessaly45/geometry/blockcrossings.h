@@ -1,0 +1,34 @@
+#pragma once
+
+#include "zk/errorstatus.h"
+#include "zk/ge/vector.h"
+
+#include <vector>
+
+class TevDrawContext;
+class ZkDbCurve;
+class ZkDbObjectId;
+class ZkGeMatrix3d;
+
+// Where a curve enters and leaves a block placed in the drawing: the block's entities are set
+// by placement and scale, and the crossings of lowest and highest curve parameter are wanted.
+//
+// The curve is taken into the block's own coordinates (changed in place: by the inverse of
+// placement, then of the scale) and stays there. Every entity of the block adds its extents to
+// a running box and its crossings with the curve (neither extended) to the candidates. The two
+// outermost crossings are appended to crossings, and middle receives the curve point nearest to
+// the point halfway between them (the lower crossing itself when they lie within 1e-7; the
+// curve point nearest to the centre of the box when only one was found); all three are given
+// back in world coordinates.
+//
+// 0; 3 for a null curve or block id, an id that is no block, a scale that cannot be undone, no
+// crossing at all, or crossings that lie within the host's equal-point tolerance of each other
+// (a curve that crosses the block once appends that point twice and answers 3); the curve's
+// closest-point query's status when the curve cannot be measured. The draw context is accepted
+// for the symbol forms that choose their blocks by view; a plain block needs none.
+Zkad::ErrorStatus tevbCurveCrossingsWithBlock(std::vector<ZkGePoint3d>& crossings,
+                                              ZkGePoint3d& middle, ZkDbCurve* curve,
+                                              const ZkDbObjectId* blockId,
+                                              const ZkGeMatrix3d& placement,
+                                              const TevDrawContext* context,
+                                              const ZkGeScale3d& scale);

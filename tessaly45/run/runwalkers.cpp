@@ -1,0 +1,38 @@
+#include "tessaly45/run/runwalkers.h"
+
+#include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/geometry/sweepbody.h"
+#include "tessaly45/run/segment.h"
+#include "zk/db/database.h"
+#include "zk/ge/matrix3d.h"
+
+namespace {
+
+constexpr int kSolidKind = 2;
+
+} // namespace
+
+Zkad::ErrorStatus tevbAddRunSweepBodies(TevbAcisBody& target, int endFilter,
+                                        const TevbDbSegment& run, const ZkGeMatrix3d& transform,
+                                        double offset, ZkDbDatabase* db) {
+    if (endFilter == 2) return Zkad::eInvalidInput;
+    const TevbImpSegment* imp = run.getImpForRead();
+    const TevbGeCurveSweep* sweep = imp ? imp->getCurveSweep() : nullptr;
+    if (!sweep) return Zkad::eInvalidInput;
+    return tevbAddSweepBody(&target, kSolidKind, db, *sweep, transform, offset);
+}
+
+ZkGeMatrix3d tevbRunCoordSystem(const ZkDbObject& run) {
+    const auto* segment = TevbDbSegment::cast(&run);
+    const TevbImpSegment* imp = segment ? segment->getImpForRead() : nullptr;
+    return imp ? imp->coordSystem() : ZkGeMatrix3d::kIdentity;
+}
+
+bool tevbRunEndConnections(const ZkDbObject& run, ZkDbObjectId& first, ZkDbObjectId& second) {
+    const auto* segment = TevbDbSegment::cast(&run);
+    if (!segment || !segment->isConnected()) return false;
+    uint32_t index = 0;
+    segment->getStartConnection(first, index);
+    segment->getEndConnection(second, index);
+    return true;
+}
