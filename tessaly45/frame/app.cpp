@@ -1,5 +1,6 @@
 #include "tessaly45/frame/app.h"
 
+#include "tessaly45/anchor/reanchor.h"
 #include "tessaly45/frame/registration.h"
 #include "tessaly45/fitting/fittinghooks.h"
 #include "tessaly45/frame/services.h"
@@ -84,6 +85,7 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
     // register their connector-style reactor factories here, wires first, once they exist.
     tevbInstallConnectorStyleCalls();
     tevbInstallFittingHooks();
+    tevbInstallRunAnchorHooks();
     for (size_t i = 0; i < kTessalyStyleClassCount; ++i)
         if (ZkRxClass* cls = classNamed(kTessalyStyleClasses[i])) tevRegisterStyleClass(cls);
     for (size_t i = 0; i < kTessalyClassificationCount; ++i)
@@ -93,6 +95,7 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
 }
 
 Zkad::ErrorStatus TessalyApp::onUnload() {
+    tevbUninstallRunAnchorHooks();
     tevbUninstallFittingHooks();
     for (size_t i = 0; i < kTessalyClassificationCount; ++i)
         if (classNamed(kTessalyClassifications[i].styleClass))
