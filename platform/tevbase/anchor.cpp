@@ -41,7 +41,8 @@ Zkad::ErrorStatus TevAnchorCurvePosition::copyFrom(const ZkRxObject* other) {
     return Zkad::eOk;
 }
 
-template <class Self, class Io> Zkad::ErrorStatus TevAnchorCurvePosition::walkDwg(Self& self, Io& io) {
+template <class Self, class Io>
+Zkad::ErrorStatus TevAnchorCurvePosition::walkDwg(Self& self, Io& io) {
     io.real(self.distance_);
     io.int32(self.measureFrom_);
     io.int32(self.referencePoint_);
@@ -124,8 +125,8 @@ ZkGeMatrix3d TevGeoPlacement::getTransform() const {
     return inverse;
 }
 
-void TevGeoPlacement::setFrame(const ZkGePoint3d& o, const ZkGeVector3d& x,
-                               const ZkGeVector3d& y, const ZkGeVector3d& z) {
+void TevGeoPlacement::setFrame(const ZkGePoint3d& o, const ZkGeVector3d& x, const ZkGeVector3d& y,
+                               const ZkGeVector3d& z) {
     origin = o;
     xAxis = x;
     yAxis = y;

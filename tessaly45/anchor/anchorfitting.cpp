@@ -449,9 +449,8 @@ void TevbImpAnchorFittingToCurve::computeCurveFrame(const ZkDbCurve* curve, doub
 // ---------------------------------------------------------------------------------------------
 // Placement
 
-void TevbImpAnchorFittingToCurve::rederiveDistance(const ZkDbCurve* curve,
-                                                   const ZkGePoint3d& point, double lo,
-                                                   double hi) {
+void TevbImpAnchorFittingToCurve::rederiveDistance(const ZkDbCurve* curve, const ZkGePoint3d& point,
+                                                   double lo, double hi) {
     const double width = hi - lo;
     double sign = 1.0;
     if (isFlippedX()) {
@@ -648,8 +647,7 @@ Zkad::ErrorStatus TevbImpAnchorFittingToCurve::updateFromLocation(const ZkGePoin
     ZkGePoint3d origin;
     ZkGeVector3d x, y, z = getReferenceNormal(curve);
     computeCurveFrame(measure, t.turnedHi.x - t.turnedLo.x, t.p.x, origin, x, y, z);
-    placeOnRunWall(takeoffPoint_, measure, frameMatrix(origin, x, y, z), near, yExt, zExt,
-                   nullptr);
+    placeOnRunWall(takeoffPoint_, measure, frameMatrix(origin, x, y, z), near, yExt, zExt, nullptr);
     curve->close();
     if (deleteMeasure) delete measure;
     upgrade.release();

@@ -20,8 +20,7 @@
 TEV_RX_DEFINE_FILED(TevbImpAnchorEntToCurve, TevImpAnchorToRef, &TevbImpAnchorEntToCurve::create)
 TEV_RX_DEFINE_FILED(TevbImpAnchorEntToBSMember, TevbImpAnchorEntToCurve,
                     &TevbImpAnchorEntToBSMember::create)
-TEV_RX_DEFINE_PERSISTENT(TevbDbAnchorEntToCurve, TevDbAnchorToRef,
-                         &TevbDbAnchorEntToCurve::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbAnchorEntToCurve, TevDbAnchorToRef, &TevbDbAnchorEntToCurve::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbAnchorEntToBSMember, TevbDbAnchorEntToCurve,
                          &TevbDbAnchorEntToBSMember::create)
 
@@ -245,17 +244,16 @@ Zkad::ErrorStatus TevbImpAnchorEntToCurve::dxfInFields(ZkDbDxfFiler* filer) {
 }
 
 Zkad::ErrorStatus TevbImpAnchorEntToCurve::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevImpAnchorToRef>(this, TevbImpAnchorEntToCurve::desc(), filer,
-                                             [&]() -> Zkad::ErrorStatus {
-                                                 Zkad::ErrorStatus es =
-                                                     position_.dxfOutFields(filer);
-                                                 if (es != Zkad::eOk) return es;
-                                                 filer->writeInt32(90, flags_);
-                                                 filer->writeDouble(50, zRotation_);
-                                                 filer->writeDouble(51, xRotation_);
-                                                 filer->writeDouble(52, yRotation_);
-                                                 return filer->filerStatus();
-                                             });
+    return tevDxfOutLevel<TevImpAnchorToRef>(
+        this, TevbImpAnchorEntToCurve::desc(), filer, [&]() -> Zkad::ErrorStatus {
+            Zkad::ErrorStatus es = position_.dxfOutFields(filer);
+            if (es != Zkad::eOk) return es;
+            filer->writeInt32(90, flags_);
+            filer->writeDouble(50, zRotation_);
+            filer->writeDouble(51, xRotation_);
+            filer->writeDouble(52, yRotation_);
+            return filer->filerStatus();
+        });
 }
 
 Zkad::ErrorStatus TevbImpAnchorEntToCurve::audit(TevAuditInfo* info) {
@@ -450,8 +448,8 @@ Zkad::ErrorStatus TevbDbAnchorEntToCurve::setReferenceId(const ZkDbObjectId& id)
 
 namespace {
 
-template <class Fn> auto withReferenceCurve(const TevbImpAnchorEntToCurve* imp, Fn fn,
-                                            decltype(fn(nullptr)) none) {
+template <class Fn>
+auto withReferenceCurve(const TevbImpAnchorEntToCurve* imp, Fn fn, decltype(fn(nullptr)) none) {
     ZkDbCurve* curve = imp ? imp->openReferenceCurve() : nullptr;
     if (!curve) return none;
     auto value = fn(curve);
@@ -493,7 +491,8 @@ ZkRxObject* TevbImpAnchorEntToBSMember::create() {
     return new TevbImpAnchorEntToBSMember;
 }
 
-template <class Self, class Io> Zkad::ErrorStatus TevbImpAnchorEntToBSMember::walkDwg(Self&, Io& io) {
+template <class Self, class Io>
+Zkad::ErrorStatus TevbImpAnchorEntToBSMember::walkDwg(Self&, Io& io) {
     return io.status();
 }
 

@@ -262,9 +262,8 @@ private:
     bool xRotationRebuild_ = false;
 };
 
-class TevbDbAnchorFittingToCurve
-    : public TevDbShell<TevbDbAnchorFittingToCurve, TevDbAnchorToRef, TevbImpAnchorFittingToCurve,
-                        33> {
+class TevbDbAnchorFittingToCurve : public TevDbShell<TevbDbAnchorFittingToCurve, TevDbAnchorToRef,
+                                                     TevbImpAnchorFittingToCurve, 33> {
     TEV_RX_DECLARE_MEMBERS(TevbDbAnchorFittingToCurve);
 
 public:

@@ -32,10 +32,10 @@ double tevbZScale(const ZkGeMatrix3d& m);
 // The anchored entity's extents turned by the anchor's rotations, in the coordinates of the
 // turned axes: what the placement measures with.
 struct TevbTurnedExtents {
-    ZkGePoint3d lo, hi;           // the unturned box, in the entity's coordinates
+    ZkGePoint3d lo, hi;             // the unturned box, in the entity's coordinates
     ZkGePoint3d turnedLo, turnedHi; // the turned box along the turned axes
-    ZkGeVector3d axis[3];         // the turned axes (entity coordinates)
-    ZkGePoint3d p;                // the entity's origin along the turned axes
+    ZkGeVector3d axis[3];           // the turned axes (entity coordinates)
+    ZkGePoint3d p;                  // the entity's origin along the turned axes
     double height() const { return hi.z - lo.z; }
 };
 // Fills t from the entity's box and the three rotations (each only when not 0 within 1e-8).

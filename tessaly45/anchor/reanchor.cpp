@@ -57,8 +57,9 @@ void tevbCollectAnchoredObjects(TevbDbSegment* run, TevbAnchoredObjectRecordArra
     if (!run || !run->database()) return;
     TevWriteUpgrade upgrade(run);
     std::vector<ZkDbObjectId> dependents;
-    tevFrameworkManager()->getDatabaseIndex(run->database())->getDependents(run->objectId(),
-                                                                            dependents);
+    tevFrameworkManager()
+        ->getDatabaseIndex(run->database())
+        ->getDependents(run->objectId(), dependents);
     for (const ZkDbObjectId& id : dependents) {
         TevDbEntity* entity = nullptr;
         const Zkad::ErrorStatus es = zkdbOpenObject(entity, id, ZkDb::kForWrite);

@@ -61,12 +61,9 @@ ZkGeMatrix3d profilePlane(const ZkGeMatrix3d& frame) {
 
 } // namespace
 
-Zkad::ErrorStatus TevbImpAnchorFittingToCurve::placeOnRunWall(ZkGePoint3d& out,
-                                                              const ZkDbCurve* /*measureCurve*/,
-                                                              const ZkGeMatrix3d& frame,
-                                                              const ZkGePoint3d& anchorPoint,
-                                                              double yExt, double zExt,
-                                                              TevDbEntity* fitting) {
+Zkad::ErrorStatus TevbImpAnchorFittingToCurve::placeOnRunWall(
+    ZkGePoint3d& out, const ZkDbCurve* /*measureCurve*/, const ZkGeMatrix3d& frame,
+    const ZkGePoint3d& anchorPoint, double yExt, double zExt, TevDbEntity* fitting) {
     out = anchorPoint;
     const TevProfileLoop* loop = profile_ ? profile_->getLoop(0) : nullptr;
     if (!loop || isZero(width_)) return Zkad::eOk;
@@ -86,8 +83,7 @@ Zkad::ErrorStatus TevbImpAnchorFittingToCurve::placeOnRunWall(ZkGePoint3d& out,
             if (!codirectional(so, ZkGeVector2d(1.0, 0.0))) L = -L;
             const bool plus = (side_ == 4 && alignment_ == 1) || (side_ == 3 && alignment_ == 2) ||
                               (side_ == 1 && alignment_ == 3) || (side_ == 2 && alignment_ == 4);
-            const bool minus = (side_ == 4 && alignment_ == 2) ||
-                               (side_ == 3 && alignment_ == 1) ||
+            const bool minus = (side_ == 4 && alignment_ == 2) || (side_ == 3 && alignment_ == 1) ||
                                (side_ == 1 && alignment_ == 4) || (side_ == 2 && alignment_ == 3);
             if (plus) h = ry < kHalf ? h + L : h - L;
             if (minus) h = ry < kHalf ? h - L : h + L;
@@ -187,8 +183,6 @@ Zkad::ErrorStatus TevbImpAnchorFittingToCurve::placeOnRunWall(ZkGePoint3d& out,
     if (alignment_ >= 1 && alignment_ <= 4) {
         if (off < 1e-8 && off != 0.0) offset_ = off = 0.0;
         if (off < 1e-8) off = 0.0;
-        static const ZkGePoint2d starts[] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}};
-        (void)starts;
         double span = H;
         switch (alignment_) {
         case 1:
@@ -215,8 +209,8 @@ Zkad::ErrorStatus TevbImpAnchorFittingToCurve::placeOnRunWall(ZkGePoint3d& out,
         } else {
             // The skewed takeoff on a round wall: where the takeoff's edge meets the wall.
             const double u0 = f + V;
-            const bool small = (alignment_ == 1 || alignment_ == 3) ? u0 - off < 1e-7
-                                                                     : off - u0 < 1e-7;
+            const bool small =
+                (alignment_ == 1 || alignment_ == 3) ? u0 - off < 1e-7 : off - u0 < 1e-7;
             const double m = off > 1e-8 ? off : (alignment_ == 1 ? 1e-5 : 1e-9);
             ZkGePoint2d p1;
             if (!castLine(*loop, start + e * m, d, p1)) {
@@ -291,8 +285,7 @@ void TevbImpAnchorFittingToCurve::rebuildTakeoff(TevDbEntity* entity, const ZkGe
     // The definition is opened before the old segments go, so that a definition that does not
     // open leaves the fitting as it was.
     TevbDbFittingDef* def = nullptr;
-    if (TevbDbFittingDef::openAndCast(def, fitting->getFittingDefId(), ZkDb::kForRead) !=
-        Zkad::eOk)
+    if (TevbDbFittingDef::openAndCast(def, fitting->getFittingDefId(), ZkDb::kForRead) != Zkad::eOk)
         return;
     ZkGeVector2d firstOffset;
     std::unique_ptr<TevProfile> firstProfile;

@@ -619,9 +619,11 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpFitting::walkDwg(Self& 
     if (es != Zkad::eOk) return es;
 
     if constexpr (Io::isReading())
-        tevDwgInJoin(io, self.joined_, self.firstJoined_, self.secondJoined_, self.firstIndex_, self.secondIndex_);
+        tevDwgInJoin(io, self.joined_, self.firstJoined_, self.secondJoined_, self.firstIndex_,
+                     self.secondIndex_);
     else
-        tevDwgOutJoin(io, self.joined_, self.firstJoined_, self.secondJoined_, self.firstIndex_, self.secondIndex_);
+        tevDwgOutJoin(io, self.joined_, self.firstJoined_, self.secondJoined_, self.firstIndex_,
+                      self.secondIndex_);
     io.flag(self.curveAligned_);
     io.hardPointer(self.defId_);
     io.real(self.insulation_);
@@ -635,9 +637,8 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpFitting::walkDwg(Self& 
     if (!io.ok() || !io.above(32)) return io.status();
 
     const TevFiledHaloedCells filed{
-        kFiledHaloedCells.data(), kFiledHaloedCells.size(), [](size_t k) {
-            return TevCacheKeyValue::of(static_cast<double>(kFiledHaloedCodes[k]));
-        }};
+        kFiledHaloedCells.data(), kFiledHaloedCells.size(),
+        [](size_t k) { return TevCacheKeyValue::of(static_cast<double>(kFiledHaloedCodes[k])); }};
     if constexpr (Io::isReading())
         return tevDwgInFiledGraphics(io, self, filed,
                                      {self.boundBlock_, self.cells_.data(), self.extentsStale_,

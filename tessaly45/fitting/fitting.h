@@ -345,8 +345,9 @@ public:
     // with the first free number, whose segments are cut at the points; the copy takes the new
     // definition itself. Under "BREAK" and "TRIM" a hint and 3: the fitting stays whole.
     using ZkDbCurve::getSplitCurves;
-    Zkad::ErrorStatus getSplitCurves(const std::vector<double>& params,
-                                     std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const override;
+    Zkad::ErrorStatus
+    getSplitCurves(const std::vector<double>& params,
+                   std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const override;
     // The definition's bound block, in the fitting's own coordinates.
     Zkad::ErrorStatus getExtentsWithoutPlacement(ZkGePoint3d& lo, ZkGePoint3d& hi) const override;
 

@@ -39,15 +39,14 @@ std::unique_ptr<ZkDbCurve> pieceCurve(const TevbDbFitting* fitting, int32_t i) {
 // Writes a geometric curve into piece i of def (replacing it), or appends it.
 Zkad::ErrorStatus writePiece(TevbDbFittingDef* def, int32_t i, std::unique_ptr<ZkGeCurve3d>& curve,
                              const ZkGeVector3d& up, bool append) {
-    return append ? def->appendSegmentFromCurve(curve, up)
-                  : def->setSegmentFromCurve(curve, up, i);
+    return append ? def->appendSegmentFromCurve(curve, up) : def->setSegmentFromCurve(curve, up, i);
 }
 
 // One piece of the walk: its curve and the fitting parameters and distances before it.
 struct ChainPiece {
     std::unique_ptr<ZkDbCurve> curve;
-    double offset = 0.0;  // the fitting parameter where the piece's own parameter 0 lies
-    double before = 0.0;  // the length of the pieces before it
+    double offset = 0.0; // the fitting parameter where the piece's own parameter 0 lies
+    double before = 0.0; // the length of the pieces before it
     double start = 0.0, end = 0.0, length = 0.0;
 };
 
@@ -223,8 +222,9 @@ Zkad::ErrorStatus TevbDbFitting::getClosestPointTo(const ZkGePoint3d& given,
     return es;
 }
 
-Zkad::ErrorStatus TevbDbFitting::getOffsetCurves(double distance,
-                                                 std::vector<std::unique_ptr<ZkDbCurve>>& offsets) const {
+Zkad::ErrorStatus
+TevbDbFitting::getOffsetCurves(double distance,
+                               std::vector<std::unique_ptr<ZkDbCurve>>& offsets) const {
     if (commandIs("OFFSET")) printHint("\nA fitting is offset as a copy moved along its Y axis.");
     std::unique_ptr<ZkDbObject> copy(clone());
     auto* fitting = TevbDbFitting::cast(copy.get());
@@ -247,8 +247,9 @@ Zkad::ErrorStatus TevbDbFitting::extend(double /*param*/) {
     return Zkad::eInvalidInput;
 }
 
-Zkad::ErrorStatus TevbDbFitting::getSplitCurves(const std::vector<double>& params,
-                                                std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const {
+Zkad::ErrorStatus
+TevbDbFitting::getSplitCurves(const std::vector<double>& params,
+                              std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const {
     // Under the break and trim commands a fitting stays whole: cutting it would hand back
     // copies that lie on top of each other.
     if (commandIs("BREAK") || commandIs("TRIM")) {

@@ -123,8 +123,9 @@ Zkad::ErrorStatus TevbDbSegment::rebuildOnCurve(std::unique_ptr<ZkGeCurve3d> cur
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbDbSegment::getOffsetCurves(
-    double distance, std::vector<std::unique_ptr<ZkDbCurve>>& offsets) const {
+Zkad::ErrorStatus
+TevbDbSegment::getOffsetCurves(double distance,
+                               std::vector<std::unique_ptr<ZkDbCurve>>& offsets) const {
     std::unique_ptr<ZkGeCurve3d> path = pathCurveOf(this);
     if (!path) return Zkad::eInvalidInput;
     if (tevIsOnLockedLayer(this)) return Zkad::eOnLockedLayer;
@@ -143,8 +144,9 @@ Zkad::ErrorStatus TevbDbSegment::getOffsetCurves(
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbDbSegment::getSplitCurves(
-    const std::vector<double>& params, std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const {
+Zkad::ErrorStatus
+TevbDbSegment::getSplitCurves(const std::vector<double>& params,
+                              std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const {
     std::unique_ptr<ZkDbCurve> geometry = getLayoutToolGeometry();
     if (!geometry) return Zkad::eInvalidInput;
     if (tevIsOnLockedLayer(this)) return Zkad::eOnLockedLayer;

@@ -406,8 +406,9 @@ public:
     // point with the run takes over that end's connection. A rebuild that fails is passed on
     // and no piece is handed out.
     using ZkDbCurve::getSplitCurves;
-    Zkad::ErrorStatus getSplitCurves(const std::vector<double>& params,
-                                     std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const override;
+    Zkad::ErrorStatus
+    getSplitCurves(const std::vector<double>& params,
+                   std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const override;
     // Moves an end (the start when start is true) to a point on the run's line or circle; 3
     // for a point the run cannot reach. The rebuild's status is passed on.
     Zkad::ErrorStatus extend(bool start, const ZkGePoint3d& point);

@@ -366,10 +366,10 @@ TEST(TevbAnchorFittingToCurve, PlaceOnRunWallGivesTheWallPoint) {
         double offset, zExt;
         ZkGePoint2d wall; // in the profile plane
     } cases[] = {
-        {1, 0, 0.0, 0.1, {0.0, 0.1}},    // the middle of the top wall
-        {3, 1, 0.02, 0.1, {0.2, 0.03}},  // 0.07 down from the top edge of the right wall
-        {3, 1, 0.5, 0.1, {0.2, -0.05}},  // clamped: never beyond the span less h
-        {1, 0, 0.5, 0.1, {0.15, 0.1}},   // centred, clamped to the half length less h
+        {1, 0, 0.0, 0.1, {0.0, 0.1}},   // the middle of the top wall
+        {3, 1, 0.02, 0.1, {0.2, 0.03}}, // 0.07 down from the top edge of the right wall
+        {3, 1, 0.5, 0.1, {0.2, -0.05}}, // clamped: never beyond the span less h
+        {1, 0, 0.5, 0.1, {0.15, 0.1}},  // centred, clamped to the half length less h
     };
     for (const Case& c : cases) {
         TevbDbAnchorFittingToCurve anchor;
@@ -383,9 +383,9 @@ TEST(TevbAnchorFittingToCurve, PlaceOnRunWallGivesTheWallPoint) {
         ASSERT_EQ(imp->setOffset(c.offset), Zkad::eOk);
         ZkGePoint3d out;
         const ZkGeMatrix3d frame; // the path along X through the origin
-        ASSERT_EQ(imp->placeOnRunWall(out, nullptr, frame, ZkGePoint3d::kOrigin, 0.1, c.zExt,
-                                      nullptr),
-                  Zkad::eOk);
+        ASSERT_EQ(
+            imp->placeOnRunWall(out, nullptr, frame, ZkGePoint3d::kOrigin, 0.1, c.zExt, nullptr),
+            Zkad::eOk);
         // The profile plane across X: its x is the world Y, its y the world Z.
         expectNear(out, ZkGePoint3d(0.0, c.wall.x, c.wall.y), 1e-9);
     }

@@ -106,10 +106,10 @@ TEST(TevbReanchor, AnArcDuctKeepsItsFittingToo) {
     const ZkDbObjectId duct = d.appendToModelSpace(new TevbDbDuct);
     {
         ZkDbObjectPointer<TevbDbSegment> run(duct, ZkDb::kForWrite);
-        ASSERT_EQ(run->rebuildOnCurve(std::make_unique<ZkGeCircArc3d>(
-                                          ZkGePoint3d::kOrigin, ZkGeVector3d::kZAxis,
-                                          ZkGeVector3d::kXAxis, 10.0, 0.0, M_PI / 2),
-                                      ZkGeVector3d::kZAxis),
+        ASSERT_EQ(run->rebuildOnCurve(
+                      std::make_unique<ZkGeCircArc3d>(ZkGePoint3d::kOrigin, ZkGeVector3d::kZAxis,
+                                                      ZkGeVector3d::kXAxis, 10.0, 0.0, M_PI / 2),
+                      ZkGeVector3d::kZAxis),
                   Zkad::eOk);
     }
     const ZkDbObjectId fitting = addStraightFitting(d, {20, 20, 0});

@@ -30,9 +30,9 @@ struct ChainFitting {
         std::unique_ptr<ZkGeCurve3d> line =
             std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0));
         EXPECT_EQ(def->appendSegmentFromCurve(line, ZkGeVector3d::kZAxis), Zkad::eOk);
-        std::unique_ptr<ZkGeCurve3d> arc = std::make_unique<ZkGeCircArc3d>(
-            ZkGePoint3d(10, 5, 0), ZkGeVector3d::kZAxis, ZkGeVector3d(0, -1, 0), 5.0, 0.0,
-            M_PI / 2);
+        std::unique_ptr<ZkGeCurve3d> arc =
+            std::make_unique<ZkGeCircArc3d>(ZkGePoint3d(10, 5, 0), ZkGeVector3d::kZAxis,
+                                            ZkGeVector3d(0, -1, 0), 5.0, 0.0, M_PI / 2);
         EXPECT_EQ(def->appendSegmentFromCurve(arc, ZkGeVector3d::kZAxis), Zkad::eOk);
         def->close();
         auto* fitting = new TevbDbFitting;

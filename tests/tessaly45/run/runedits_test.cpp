@@ -45,15 +45,15 @@ struct AnchorHooks {
 
 TEST(TevbRunEdits, RebuildTakesLinesAndArcsAndRefusesAZeroLine) {
     TevbDbDuct duct;
-    ASSERT_EQ(duct.rebuildOnCurve(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(1, 1, 0),
-                                                                   ZkGePoint3d(1, 6, 0)),
-                                  ZkGeVector3d::kZAxis),
+    ASSERT_EQ(duct.rebuildOnCurve(
+                  std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(1, 1, 0), ZkGePoint3d(1, 6, 0)),
+                  ZkGeVector3d::kZAxis),
               Zkad::eOk);
     expectNear(startOf(duct), {1, 1, 0});
     expectNear(endOf(duct), {1, 6, 0});
-    EXPECT_EQ(duct.rebuildOnCurve(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(2, 2, 0),
-                                                                   ZkGePoint3d(2, 2, 0)),
-                                  ZkGeVector3d::kZAxis),
+    EXPECT_EQ(duct.rebuildOnCurve(
+                  std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(2, 2, 0), ZkGePoint3d(2, 2, 0)),
+                  ZkGeVector3d::kZAxis),
               Zkad::eInvalidInput);
     expectNear(startOf(duct), {1, 1, 0});
     ASSERT_EQ(duct.rebuildOnCurve(quarterArc(), ZkGeVector3d::kZAxis), Zkad::eOk);
@@ -138,9 +138,9 @@ TEST(TevbRunEdits, SplitPiecesInheritOnlyTheConnectionsOfTheEndsTheyShare) {
     ASSERT_EQ(duct.getStartParam(a), Zkad::eOk);
     ASSERT_EQ(duct.getEndParam(b), Zkad::eOk);
     std::vector<std::unique_ptr<ZkDbCurve>> pieces;
-    ASSERT_EQ(duct.getSplitCurves(std::vector<double>{a + (b - a) / 3, a + 2 * (b - a) / 3},
-                                  pieces),
-              Zkad::eOk);
+    ASSERT_EQ(
+        duct.getSplitCurves(std::vector<double>{a + (b - a) / 3, a + 2 * (b - a) / 3}, pieces),
+        Zkad::eOk);
     ASSERT_EQ(pieces.size(), 3u);
     ZkDbObjectId id;
     uint32_t index = 0;
