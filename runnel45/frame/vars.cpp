@@ -137,7 +137,7 @@ void TevbDbVarsRunnel::setValue3(int value) {
     store(value3_, static_cast<uint16_t>(value));
 }
 Zkad::ErrorStatus TevbDbVarsRunnel::setBoundedValue(uint16_t& field, int value, int lowest) {
-    if (value < lowest || value > 0xFFFF) return Zkad::eInvalidIndex;
+    if (value < lowest || value > 0xFFFF) return Zkad::eIndexOutOfRange;
     store(field, static_cast<uint16_t>(value));
     return Zkad::eOk;
 }
@@ -154,12 +154,12 @@ double TevbDbVarsRunnel::double2() const {
     return assertReadEnabled() ? double2_ : 0.0;
 }
 Zkad::ErrorStatus TevbDbVarsRunnel::setDouble1(double value) {
-    if (value < 0.0) return Zkad::eInvalidIndex;
+    if (value < 0.0) return Zkad::eIndexOutOfRange;
     store(double1_, value);
     return Zkad::eOk;
 }
 Zkad::ErrorStatus TevbDbVarsRunnel::setDouble2(double value) {
-    if (value < 0.0) return Zkad::eInvalidIndex;
+    if (value < 0.0) return Zkad::eIndexOutOfRange;
     store(double2_, value);
     return Zkad::eOk;
 }

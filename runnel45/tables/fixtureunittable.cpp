@@ -44,7 +44,7 @@ Zkad::ErrorStatus TevbFixtUnitRecord::setName(const std::string& name) {
 }
 
 Zkad::ErrorStatus TevbFixtUnitRecord::setType(int type) {
-    if (!isCode(type)) return Zkad::eInvalidIndex;
+    if (!isCode(type)) return Zkad::eIndexOutOfRange;
     return setField(type_, static_cast<int32_t>(type));
 }
 
@@ -152,7 +152,7 @@ Zkad::ErrorStatus TevbImpFixtureUnitTableDef::lookup(const std::string& name, in
 Zkad::ErrorStatus TevbImpFixtureUnitTableDef::getRecordAt(int32_t index, std::string& name,
                                                           int& type, double& value1,
                                                           double& value2, double& value3) const {
-    if (index < 0 || index >= records_.count()) return Zkad::eInvalidIndex;
+    if (index < 0 || index >= records_.count()) return Zkad::eIndexOutOfRange;
     const TevbFixtUnitRecord* row = rowAt(index);
     // A slot without a row has nothing to give: saying so keeps a caller from reading its own
     // untouched outputs as the row.
@@ -197,7 +197,7 @@ void TevbImpFixtureUnitTableDef::setValuesAt(int32_t index, double value1, doubl
 }
 
 Zkad::ErrorStatus TevbImpFixtureUnitTableDef::removeRecordAt(int32_t index) {
-    if (index < 0 || index >= records_.count()) return Zkad::eInvalidIndex;
+    if (index < 0 || index >= records_.count()) return Zkad::eIndexOutOfRange;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     return records_.removeAt(index);
 }

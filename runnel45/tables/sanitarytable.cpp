@@ -126,7 +126,7 @@ template <class Row> struct SizedList {
     }
     static Zkad::ErrorStatus getAt(const TevNamedCollection& list, int32_t index, double& size,
                                    double* const (&out)[N]) {
-        if (index < 0 || index >= list.count()) return Zkad::eInvalidIndex;
+        if (index < 0 || index >= list.count()) return Zkad::eIndexOutOfRange;
         const Row* row = rowAt(list, index);
         // A slot without a row of the list has nothing to give.
         if (!row) return Zkad::eKeyNotFound;
@@ -157,7 +157,7 @@ template <class Row> struct SizedList {
         if (Row* row = rowAt(list, index)) setValues(row, values);
     }
     static Zkad::ErrorStatus removeAt(TevImpObj& table, TevNamedCollection& list, int32_t index) {
-        if (index < 0 || index >= list.count()) return Zkad::eInvalidIndex;
+        if (index < 0 || index >= list.count()) return Zkad::eIndexOutOfRange;
         if (!table.assertWriteEnabled()) return Zkad::eWasNotOpen;
         return list.removeAt(index);
     }

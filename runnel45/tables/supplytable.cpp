@@ -23,7 +23,7 @@ ZkRxObject* TevbEquivPipeLengthRecord::create() {
 }
 
 Zkad::ErrorStatus TevbEquivPipeLengthRecord::setCode(int code) {
-    if (code < 0 || code > kRunnelLargestCode) return Zkad::eInvalidIndex;
+    if (code < 0 || code > kRunnelLargestCode) return Zkad::eIndexOutOfRange;
     return setField(code_, static_cast<int32_t>(code));
 }
 
@@ -32,13 +32,13 @@ Zkad::ErrorStatus TevbEquivPipeLengthRecord::setName(const std::string& name) {
 }
 
 Zkad::ErrorStatus TevbEquivPipeLengthRecord::getLengthAt(int32_t index, double& value) const {
-    if (index < 0 || index >= getLengthCount()) return Zkad::eInvalidIndex;
+    if (index < 0 || index >= getLengthCount()) return Zkad::eIndexOutOfRange;
     value = lengths_[static_cast<size_t>(index)];
     return Zkad::eOk;
 }
 
 Zkad::ErrorStatus TevbEquivPipeLengthRecord::insertLengthAt(int32_t index, double value) {
-    if (index < 0 || index > getLengthCount()) return Zkad::eInvalidIndex;
+    if (index < 0 || index > getLengthCount()) return Zkad::eIndexOutOfRange;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     lengths_.insert(lengths_.begin() + index, value);
     return Zkad::eOk;
@@ -49,7 +49,7 @@ Zkad::ErrorStatus TevbEquivPipeLengthRecord::appendLength(double value) {
 }
 
 Zkad::ErrorStatus TevbEquivPipeLengthRecord::removeLengthAt(int32_t index) {
-    if (index < 0 || index >= getLengthCount()) return Zkad::eInvalidIndex;
+    if (index < 0 || index >= getLengthCount()) return Zkad::eIndexOutOfRange;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     lengths_.erase(lengths_.begin() + index);
     return Zkad::eOk;
@@ -177,7 +177,7 @@ Zkad::ErrorStatus TevbImpSupplyPipeTableDef::appendRecord(TevbEquivPipeLengthRec
 Zkad::ErrorStatus TevbImpSupplyPipeTableDef::setRecordAt(int32_t index,
                                                          TevbEquivPipeLengthRecord* row) {
     if (!row) return Zkad::eNullObjectPointer;
-    if (index < 0 || index >= records_.count()) return Zkad::eInvalidIndex;
+    if (index < 0 || index >= records_.count()) return Zkad::eIndexOutOfRange;
     if (records_.at(index) == row) return Zkad::eOk;
     if (holds(row)) return Zkad::eInvalidInput;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
@@ -187,7 +187,7 @@ Zkad::ErrorStatus TevbImpSupplyPipeTableDef::setRecordAt(int32_t index,
 }
 
 Zkad::ErrorStatus TevbImpSupplyPipeTableDef::removeRecordAt(int32_t index) {
-    if (index < 0 || index >= records_.count()) return Zkad::eInvalidIndex;
+    if (index < 0 || index >= records_.count()) return Zkad::eIndexOutOfRange;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     return records_.removeAt(index);
 }

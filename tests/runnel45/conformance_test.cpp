@@ -4,6 +4,8 @@
 
 #include "frame/loaded_module.h"
 #include "runnel45/frame/vars.h"
+#include "runnel45/pipe/pipestyle.h"
+#include "runnel45/pipe/schematicpipe.h"
 #include "runnel45/tables/fixtureunittable.h"
 #include "runnel45/tables/sanitarytable.h"
 #include "runnel45/tables/supplytable.h"

@@ -39,12 +39,12 @@ TEST_F(RunnelVarsTest, ValueSettersKeepSixteenBitsAndTheirRules) {
         int want13, want24Value;  // stored afterwards (starting from 7)
     };
     const Case cases[] = {
-        {"zero", 0, Zkad::eInvalidIndex, 0, 7},
+        {"zero", 0, Zkad::eIndexOutOfRange, 0, 7},
         {"one", 1, Zkad::eOk, 1, 1},
         {"largest", 65535, Zkad::eOk, 65535, 65535},
         // 65536 would be filed as 0: refused.
-        {"above 16 bits", 65536, Zkad::eInvalidIndex, 7, 7},
-        {"negative", -1, Zkad::eInvalidIndex, 7, 7},
+        {"above 16 bits", 65536, Zkad::eIndexOutOfRange, 7, 7},
+        {"negative", -1, Zkad::eIndexOutOfRange, 7, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -61,7 +61,7 @@ TEST_F(RunnelVarsTest, ValueSettersKeepSixteenBitsAndTheirRules) {
         EXPECT_EQ(vars->value2(), c.want24Value);
         EXPECT_EQ(vars->value4(), c.want24Value);
     }
-    EXPECT_EQ(vars->setDouble1(-1.0), Zkad::eInvalidIndex);
+    EXPECT_EQ(vars->setDouble1(-1.0), Zkad::eIndexOutOfRange);
     EXPECT_EQ(vars->setDouble2(2.5), Zkad::eOk);
     EXPECT_EQ(vars->double2(), 2.5);
     vars->setFlag2(true);

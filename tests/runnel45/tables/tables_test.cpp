@@ -69,8 +69,8 @@ TEST_F(RunnelTablesTest, FixtureRowsByNameIgnoringCaseAndType) {
     EXPECT_EQ(name, "lavatory"); // the change of case alone was not stored
     EXPECT_EQ(type, 2);
     EXPECT_EQ(v3, 6.0);
-    EXPECT_EQ(table->getRecordAt(2, name, type, v1, v2, v3), Zkad::eInvalidIndex);
-    EXPECT_EQ(table->getRecordAt(-1, name, type, v1, v2, v3), Zkad::eInvalidIndex);
+    EXPECT_EQ(table->getRecordAt(2, name, type, v1, v2, v3), Zkad::eIndexOutOfRange);
+    EXPECT_EQ(table->getRecordAt(-1, name, type, v1, v2, v3), Zkad::eIndexOutOfRange);
     // Changes need write.
     EXPECT_EQ(table->removeRecordAt(0), Zkad::eWasNotOpen);
 }
@@ -86,7 +86,7 @@ TEST_F(RunnelTablesTest, FixtureRowsAreRemovedAndValuesSetByIndex) {
     double v1 = 0, v2 = 0, v3 = 0;
     ASSERT_EQ(table->lookup("B", 1, v1, v2, v3), Zkad::eOk);
     EXPECT_EQ(v2, 6.0);
-    EXPECT_EQ(table->removeRecordAt(3), Zkad::eInvalidIndex);
+    EXPECT_EQ(table->removeRecordAt(3), Zkad::eIndexOutOfRange);
     EXPECT_EQ(table->removeAllRecords(), Zkad::eOk);
     EXPECT_EQ(table->getRecordCount(), 0);
     EXPECT_EQ(table->lookup("a", 1, v1, v2, v3), Zkad::eKeyNotFound);
@@ -130,7 +130,7 @@ TEST_F(RunnelTablesTest, SanitaryListsMatchSizesWithinTolerance) {
     EXPECT_EQ(size, 2.0);
     EXPECT_EQ(table->getOffsetRecordAt(0, size, v1, v2, v3), Zkad::eOk);
     EXPECT_EQ(v3, 3.0);
-    EXPECT_EQ(table->getOffsetRecordAt(1, size, v1, v2, v3), Zkad::eInvalidIndex);
+    EXPECT_EQ(table->getOffsetRecordAt(1, size, v1, v2, v3), Zkad::eIndexOutOfRange);
     EXPECT_EQ(table->lookupOffset(2.0, v1, v2, v3), Zkad::eKeyNotFound);
 }
 
@@ -168,20 +168,20 @@ TEST_F(RunnelTablesTest, SupplyRowsLengthsAndCodes) {
     TevbEquivPipeLengthRecord row;
     EXPECT_EQ(row.appendLength(1.0), Zkad::eOk);
     EXPECT_EQ(row.insertLengthAt(1, 2.0), Zkad::eOk); // index equal to the count appends
-    EXPECT_EQ(row.insertLengthAt(3, 3.0), Zkad::eInvalidIndex);
-    EXPECT_EQ(row.insertLengthAt(-1, 3.0), Zkad::eInvalidIndex);
+    EXPECT_EQ(row.insertLengthAt(3, 3.0), Zkad::eIndexOutOfRange);
+    EXPECT_EQ(row.insertLengthAt(-1, 3.0), Zkad::eIndexOutOfRange);
     EXPECT_EQ(row.insertLengthAt(0, 0.5), Zkad::eOk);
     std::vector<double> lengths{9.0};
     EXPECT_EQ(row.getLengths(lengths), Zkad::eOk);
     EXPECT_EQ(lengths, (std::vector<double>{0.5, 1.0, 2.0}));
     double value = -1;
-    EXPECT_EQ(row.getLengthAt(3, value), Zkad::eInvalidIndex);
+    EXPECT_EQ(row.getLengthAt(3, value), Zkad::eIndexOutOfRange);
     EXPECT_EQ(value, -1);
     EXPECT_EQ(row.removeLengthAt(0), Zkad::eOk);
-    EXPECT_EQ(row.removeLengthAt(2), Zkad::eInvalidIndex);
+    EXPECT_EQ(row.removeLengthAt(2), Zkad::eIndexOutOfRange);
     EXPECT_EQ(row.setCode(65535), Zkad::eOk);
-    EXPECT_EQ(row.setCode(65536), Zkad::eInvalidIndex); // filed in 16 bits
-    EXPECT_EQ(row.setCode(-1), Zkad::eInvalidIndex);
+    EXPECT_EQ(row.setCode(65536), Zkad::eIndexOutOfRange); // filed in 16 bits
+    EXPECT_EQ(row.setCode(-1), Zkad::eIndexOutOfRange);
     EXPECT_EQ(row.getCode(), 65535);
     EXPECT_EQ(row.setName("Tee"), Zkad::eOk);
     EXPECT_EQ(row.setName("TEE"), Zkad::eOk);
@@ -217,14 +217,14 @@ TEST_F(RunnelTablesTest, SupplyTableOwnsWhatItTakesAndLeavesWhatItRefuses) {
     EXPECT_EQ(table->appendRecord(held), Zkad::eInvalidInput); // not owned twice
     EXPECT_EQ(table->setRecordAt(5, nullptr), Zkad::eNullObjectPointer);
     auto second = std::make_unique<TevbEquivPipeLengthRecord>();
-    EXPECT_EQ(table->setRecordAt(1, second.get()), Zkad::eInvalidIndex);
+    EXPECT_EQ(table->setRecordAt(1, second.get()), Zkad::eIndexOutOfRange);
     EXPECT_EQ(table->setRecordAt(0, held), Zkad::eOk); // the same row: nothing deleted
     second->setName("second");
     ASSERT_EQ(table->setRecordAt(0, second.release()), Zkad::eOk);
     ASSERT_EQ(table->getRecordCount(), 1);
     EXPECT_EQ(table->getRecordAt(0)->getName(), "second");
     EXPECT_EQ(table->getRecordAt(1), nullptr);
-    EXPECT_EQ(table->removeRecordAt(1), Zkad::eInvalidIndex);
+    EXPECT_EQ(table->removeRecordAt(1), Zkad::eIndexOutOfRange);
     EXPECT_EQ(table->removeAllRecords(), Zkad::eOk);
     EXPECT_EQ(table->getRecordCount(), 0);
 }

@@ -1,0 +1,320 @@
+#include "runnel45/pipe/schematicpipe.h"
+
+#include "runnel45/pipe/pipestyle.h"
+#include "tessaly45/member/layerkey.h"
+#include "zk/db/database.h"
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/line3d.h"
+#include "zk/ge/matrix3d.h"
+
+#include <cmath>
+
+TEV_RX_DEFINE_PERSISTENT(TevbDbSchematicPipe, TevbDbBuildingServiceMember,
+                         &TevbDbSchematicPipe::create)
+
+namespace {
+
+constexpr double kParamTolerance = 1e-8;
+
+const ZkGeTol& pointTol() {
+    static const ZkGeTol tol(1e-8, 1e-8);
+    return tol;
+}
+
+// A segment curve with its place in the pipe: its own parameter range and the pipe parameter
+// and distance at which it starts.
+struct Placed {
+    const ZkGeCurve3d* curve;
+    double lower, upper; // own parameters
+    double offset;       // pipe parameter of the own parameter 0
+    double before;       // distance along the pipe before the segment
+    double length;
+};
+
+std::vector<Placed> place(const std::vector<std::unique_ptr<ZkGeCurve3d>>& curves) {
+    std::vector<Placed> out;
+    double offset = 0.0;
+    double before = 0.0;
+    for (const auto& c : curves) {
+        ZkGeInterval range = c->interval();
+        Placed p{c.get(), range.lowerBound(), range.upperBound(), offset, before,
+                 c->length(range.lowerBound(), range.upperBound())};
+        out.push_back(p);
+        offset += range.upperBound();
+        before += p.length;
+    }
+    return out;
+}
+
+bool holdsParam(const Placed& p, double param) {
+    double own = param - p.offset;
+    return own >= p.lower - kParamTolerance && own <= p.upper + kParamTolerance;
+}
+
+} // namespace
+
+std::vector<std::unique_ptr<ZkGeCurve3d>> TevbDbSchematicPipe::worldCurves() const {
+    std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
+    const int32_t count = segmentCount();
+    for (int32_t i = 0; i < count; ++i) {
+        std::unique_ptr<ZkGeCurve3d> c = getSegmentCurve(i);
+        if (!c) return {};
+        curves.push_back(std::move(c));
+    }
+    return curves;
+}
+
+Zkad::ErrorStatus TevbDbSchematicPipe::appendSegment(std::unique_ptr<ZkGeCurve3d>& curve,
+                                                     const ZkGeVector3d& normal) {
+    return setSegment(curve, normal, segmentCount());
+}
+
+Zkad::ErrorStatus TevbDbSchematicPipe::getStartParam(double& param) const {
+    auto curves = worldCurves();
+    if (curves.empty()) return Zkad::eInvalidInput;
+    param = curves.front()->interval().lowerBound();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbSchematicPipe::getEndParam(double& param) const {
+    auto curves = worldCurves();
+    if (curves.empty()) return Zkad::eInvalidInput;
+    param = 0.0;
+    for (const auto& c : curves)
+        param += c->interval().upperBound();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbSchematicPipe::getStartPoint(ZkGePoint3d& point) const {
+    auto curves = worldCurves();
+    if (curves.empty()) return Zkad::eInvalidInput;
+    point = tevbCurveStartPoint(*curves.front());
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbSchematicPipe::getEndPoint(ZkGePoint3d& point) const {
+    auto curves = worldCurves();
+    if (curves.empty()) return Zkad::eInvalidInput;
+    point = tevbCurveEndPoint(*curves.back());
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbSchematicPipe::getPointAtParam(double param, ZkGePoint3d& point) const {
+    auto curves = worldCurves();
+    for (const Placed& p : place(curves)) {
+        if (!holdsParam(p, param)) continue;
+        double own = param - p.offset;
+        if (std::fabs(own - p.upper) <= kParamTolerance)
+            point = p.curve->evalPoint(p.upper);
+        else if (std::fabs(own - p.lower) <= kParamTolerance)
+            point = p.curve->evalPoint(p.lower);
+        else
+            point = p.curve->evalPoint(own);
+        return Zkad::eOk;
+    }
+    return Zkad::eInvalidInput;
+}
+
+Zkad::ErrorStatus TevbDbSchematicPipe::getParamAtPoint(const ZkGePoint3d& point,
+                                                       double& param) const {
+    auto curves = worldCurves();
+    for (const Placed& p : place(curves)) {
+        double own = 0.0;
+        if (p.curve->isOn(point, own)) {
+            param = own + p.offset;
+            return Zkad::eOk;
+        }
+        if (point.isEqualTo(p.curve->evalPoint(p.lower), pointTol())) {
+            param = p.lower + p.offset;
+            return Zkad::eOk;
+        }
+        if (point.isEqualTo(p.curve->evalPoint(p.upper), pointTol())) {
+            param = p.upper + p.offset;
+            return Zkad::eOk;
+        }
+    }
+    param = 0.0;
+    return Zkad::eInvalidInput;
+}
+
+Zkad::ErrorStatus TevbDbSchematicPipe::getDistAtParam(double param, double& dist) const {
+    auto curves = worldCurves();
+    for (const Placed& p : place(curves)) {
+        if (!holdsParam(p, param)) continue;
+        double own = std::fmin(std::fmax(param - p.offset, p.lower), p.upper);
+        dist = p.before + p.curve->length(p.lower, own);
+        return Zkad::eOk;
+    }
+    return Zkad::eInvalidInput;
+}
+
+Zkad::ErrorStatus TevbDbSchematicPipe::getParamAtDist(double dist, double& param) const {
+    auto curves = worldCurves();
+    for (const Placed& p : place(curves)) {
+        if (dist < p.before - kParamTolerance || dist > p.before + p.length + kParamTolerance)
+            continue;
+        param = p.curve->paramAtLength(p.lower, dist - p.before) + p.offset;
+        return Zkad::eOk;
+    }
+    param = 0.0;
+    return Zkad::eInvalidInput;
+}
+
+Zkad::ErrorStatus TevbDbSchematicPipe::getDistAtPoint(const ZkGePoint3d& point,
+                                                      double& dist) const {
+    auto curves = worldCurves();
+    for (const Placed& p : place(curves)) {
+        double own = 0.0;
+        if (!p.curve->isOn(point, own)) continue;
+        dist = p.before + p.curve->length(p.lower, own);
+        return Zkad::eOk;
+    }
+    return Zkad::eInvalidInput;
+}
+
+Zkad::ErrorStatus TevbDbSchematicPipe::getPointAtDist(double dist, ZkGePoint3d& point) const {
+    double param = 0.0;
+    Zkad::ErrorStatus es = getParamAtDist(dist, param);
+    if (es != Zkad::eOk) return es;
+    return getPointAtParam(param, point);
+}
+
+Zkad::ErrorStatus TevbDbSchematicPipe::getClosestPointTo(const ZkGePoint3d& point,
+                                                         ZkGePoint3d& closest) const {
+    double along = 0.0;
+    return closestPoint(point, closest, along);
+}
+
+Zkad::ErrorStatus TevbDbSchematicPipe::extendToParam(double param) {
+    auto curves = worldCurves();
+    if (curves.empty()) return Zkad::eInvalidInput;
+    std::vector<Placed> placed = place(curves);
+    const Placed& first = placed.front();
+    const Placed& last = placed.back();
+    int32_t index = -1;
+    std::unique_ptr<ZkGeCurve3d> extended;
+    // Only an end of the chain grows: the first segment backwards, the last forwards, each in
+    // its own parameters. Extending every segment would make the chain overlap itself.
+    if (param < first.lower + first.offset - kParamTolerance) {
+        index = 0;
+        double own = param - first.offset;
+        ZkGePoint3d from = first.curve->evalPoint(own);
+        ZkGePoint3d to = first.curve->evalPoint(first.upper);
+        if (first.curve->type() == ZkGe::kLineSeg3d) {
+            extended = std::make_unique<ZkGeLineSeg3d>(from, to);
+        } else {
+            ZkGe::ErrorCondition error = ZkGe::kOk;
+            auto arc = std::make_unique<ZkGeCircArc3d>();
+            arc->set(from, first.curve->evalPoint((own + first.upper) / 2.0), to, error);
+            if (error != ZkGe::kOk) return Zkad::eInvalidInput;
+            extended = std::move(arc);
+        }
+    } else if (param > last.upper + last.offset + kParamTolerance) {
+        index = static_cast<int32_t>(placed.size()) - 1;
+        double own = param - last.offset;
+        ZkGePoint3d from = last.curve->evalPoint(last.lower);
+        ZkGePoint3d to = last.curve->evalPoint(own);
+        if (last.curve->type() == ZkGe::kLineSeg3d) {
+            extended = std::make_unique<ZkGeLineSeg3d>(from, to);
+        } else {
+            ZkGe::ErrorCondition error = ZkGe::kOk;
+            auto arc = std::make_unique<ZkGeCircArc3d>();
+            arc->set(from, last.curve->evalPoint((last.lower + own) / 2.0), to, error);
+            if (error != ZkGe::kOk) return Zkad::eInvalidInput;
+            extended = std::move(arc);
+        }
+    } else {
+        return Zkad::eOk;
+    }
+    const TevbGeCurve* record = getSegment(index);
+    if (!record) return Zkad::eInvalidInput;
+    ZkGeVector3d normal;
+    if (const auto* arc = dynamic_cast<const ZkGeCircArc3d*>(extended.get()))
+        normal = arc->normal();
+    else
+        normal = getImpForRead() ? getImpForRead()->pipeToWorld() * ZkGeVector3d(0, 0, 1)
+                                 : ZkGeVector3d(0, 0, 1);
+    return setSegment(extended, normal, index);
+}
+
+Zkad::ErrorStatus TevbDbSchematicPipe::getVertices(std::vector<ZkGePoint3d>& points) const {
+    std::vector<ZkGePoint3d> ends;
+    Zkad::ErrorStatus es = getEndPoints(ends);
+    if (es != Zkad::eOk) return es;
+    for (const ZkGePoint3d& p : ends)
+        if (points.empty() || !p.isEqualTo(points.back())) points.push_back(p);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbSchematicPipe::getVertexAt(int32_t index, ZkGePoint3d& point) const {
+    std::vector<ZkGePoint3d> points;
+    getVertices(points);
+    if (index < 0 || index >= static_cast<int32_t>(points.size())) return Zkad::eNotApplicable;
+    point = points[static_cast<size_t>(index)];
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbSchematicPipe::getTrueLength(double& length) const {
+    auto curves = worldCurves();
+    if (curves.empty()) return Zkad::eNotApplicable;
+    double run = 0.0;
+    for (const Placed& p : place(curves))
+        run += p.length;
+    const double s = slope();
+    length = std::sqrt((s * run) * (s * run) + run * run);
+    if (hasRiseAt(true)) length += std::fabs(getRiseElevation(true) - elevation());
+    if (hasRiseAt(false)) {
+        double atEnd = elevation();
+        elevationAtPoint(tevbCurveEndPoint(*curves.back()), atEnd, false);
+        length += std::fabs(getRiseElevation(false) - atEnd);
+    }
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbSchematicPipe::markChainEnds() {
+    TevbImpSchematicPipe* imp = getImpForWrite();
+    if (!imp) return Zkad::eWasNotOpen;
+    auto curves = worldCurves();
+    const size_t n = curves.size();
+    for (size_t i = 0; i < n; ++i) {
+        ZkGePoint3d s = tevbCurveStartPoint(*curves[i]);
+        ZkGePoint3d e = tevbCurveEndPoint(*curves[i]);
+        int touchStart = -1, touchEnd = -1;
+        for (size_t j = 0; j < n && (touchStart < 0 || touchEnd < 0); ++j) {
+            if (j == i) continue;
+            ZkGePoint3d js = tevbCurveStartPoint(*curves[j]);
+            ZkGePoint3d je = tevbCurveEndPoint(*curves[j]);
+            if (touchStart < 0 && (s.isEqualTo(js) || s.isEqualTo(je)))
+                touchStart = static_cast<int>(j);
+            if (touchEnd < 0 && (e.isEqualTo(js) || e.isEqualTo(je))) touchEnd = static_cast<int>(j);
+        }
+        TevbGeCurve* record = imp->getSegment(static_cast<int32_t>(i));
+        if (!record) continue;
+        record->setStartFlag(touchStart < 0);
+        record->setEndFlag(touchEnd < 0);
+    }
+    return Zkad::eOk;
+}
+
+void TevbDbSchematicPipe::subClose() {
+    if (isWriteEnabled() && isModifiedInOpen()) markChainEnds();
+    TevbDbBuildingServiceMember::subClose();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The style's sample
+
+TevbDbSchematicPipe* TevbDbSchematicPipeStyle::createSampleEntity() const {
+    auto* pipe = new TevbDbSchematicPipe;
+    if (ZkDbDatabase* db = database()) pipe->setDatabaseDefaults(db);
+    pipe->setStyleId(objectId());
+    tevbApplyLayerKey(pipe, nullptr);
+    const ZkGeVector3d up(0.0, 0.0, 1.0);
+    std::unique_ptr<ZkGeCurve3d> first =
+        std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(30, 0, 0));
+    std::unique_ptr<ZkGeCurve3d> second =
+        std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(30, 0, 0), ZkGePoint3d(60, 30, 0));
+    pipe->appendSegment(first, up);
+    pipe->appendSegment(second, up);
+    return pipe;
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "tessaly45/geometry/curve.h"
+#include "tessaly45/member/member.h"
+#include "tevbase/collection.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class ZkGeCurve3d;
+
+// The data of a schematic pipe: its chain of line and arc segments in the pipe's own
+// coordinate system (the layout tool's placement), the joints that tie its ends to other
+// members, its elevation and slope, the risers at its ends and five further values.
+//
+// Not filed: whether the ends must follow their joints again (set by segment and joint edits),
+// and the box kept from the last computation.
+class TevbImpSchematicPipe : public TevbImpBuildingServiceMember {
+    TEV_RX_DECLARE_MEMBERS(TevbImpSchematicPipe);
+
+public:
+    static ZkRxObject* create();
+    TevbImpSchematicPipe();
+    ~TevbImpSchematicPipe() override;
+
+    // The member part, the segments and every field; 3 for another class.
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    int getFirstVersion() const override { return 33; }
+    int getCurrentVersion() const override { return 45; }
+    // DWG: the member, version, the segments, then the fields in their order (the two rise
+    // elevations from version 34 on). A copy or deep-clone filer writes the pipe unjoined.
+    TEV_DECLARE_FILING();
+    // The member's references, then the two joint members.
+    void collectReferences(TevReferenceCollector& ids) const override;
+    // The member's conversion; with a scale, the lengths (annotation value, elevation, value 2,
+    // value 1, rise elevations) are scaled; with unit codes 30 or 31 first and neither second,
+    // the two rates go from the imperial to the metric units. Then the segments.
+    Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
+    // The member's audit, then the segments'.
+    Zkad::ErrorStatus audit(TevAuditInfo* info) override;
+    Zkad::ErrorStatus getBoundBlock(ZkGeBoundBlock3d& block) const override;
+    std::unique_ptr<ZkGeCurve3d> getPathCurve() const override;
+    Zkad::ErrorStatus getEndPoints(std::vector<ZkGePoint3d>& points) const override;
+
+    // The pipe's own coordinates to world.
+    ZkGeMatrix3d pipeToWorld() const;
+
+#define TEV_OPS_FILE "runnel45/pipe/schematicpipe.ops"
+#include "tevbase/opsimp.inc"
+
+private:
+    template <class T> Zkad::ErrorStatus setValue(T& field, const T& value);
+    void segmentsChanged();
+    // Takes the frame (origin, x, y, z) as the pipe's own coordinate system.
+    void setPipeFrame(const ZkGePoint3d& origin, const ZkGeVector3d& x, const ZkGeVector3d& y,
+                      const ZkGeVector3d& z);
+
+    TevNamedCollection segments_{"TEVB_SCHEMATICPIPE"};
+    bool joined_ = false;
+    ZkDbObjectId startJointMember_;
+    ZkDbObjectId endJointMember_;
+    uint32_t startJointIndex_ = 0;
+    uint32_t endJointIndex_ = 0;
+    bool coordinateSystemSet_ = false;
+    double annotationValue_ = 0.0;
+    double value1_ = 0.0;
+    double elevation_ = 0.0;
+    double slope_ = 0.0;
+    uint32_t flags_ = 0;
+    double value2_ = 0.0;
+    double rate1_ = 0.0;
+    double rate2_ = 0.0;
+    double startRiseElevation_ = 0.0;
+    double endRiseElevation_ = 0.0;
+    bool needsUpdate_ = false;
+};
+
+// The schematic (single-line) pipe: a building-services member whose path is a chain of line
+// and arc segments in one plane, with an elevation, a slope, risers and joints. It answers the
+// curve protocol over its segments: the pipe's parameters are its segments' own parameter
+// ranges one after the other, its distances their lengths one after the other.
+class TevbDbSchematicPipe : public TevDbShell<TevbDbSchematicPipe, TevbDbBuildingServiceMember,
+                                              TevbImpSchematicPipe, 33> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbSchematicPipe);
+
+public:
+    using TevDbShell::TevDbShell;
+
+    // setSegment at index = count.
+    Zkad::ErrorStatus appendSegment(std::unique_ptr<ZkGeCurve3d>& curve, const ZkGeVector3d& normal);
+
+    // The curve protocol. Every operation answers 3 without segments or when no segment holds
+    // the point, parameter or distance.
+    bool isClosed() const { return false; }
+    bool isPeriodic() const { return false; }
+    Zkad::ErrorStatus getStartParam(double& param) const;
+    Zkad::ErrorStatus getEndParam(double& param) const;
+    Zkad::ErrorStatus getStartPoint(ZkGePoint3d& point) const;
+    Zkad::ErrorStatus getEndPoint(ZkGePoint3d& point) const;
+    // At a parameter shared by two segments, the earlier one's end.
+    Zkad::ErrorStatus getPointAtParam(double param, ZkGePoint3d& point) const;
+    Zkad::ErrorStatus getParamAtPoint(const ZkGePoint3d& point, double& param) const;
+    Zkad::ErrorStatus getDistAtParam(double param, double& dist) const;
+    Zkad::ErrorStatus getParamAtDist(double dist, double& param) const;
+    Zkad::ErrorStatus getDistAtPoint(const ZkGePoint3d& point, double& dist) const;
+    Zkad::ErrorStatus getPointAtDist(double dist, ZkGePoint3d& point) const;
+    Zkad::ErrorStatus getClosestPointTo(const ZkGePoint3d& point, ZkGePoint3d& closest) const;
+    // The pipe's end extended to the parameter: below the start parameter the first segment is
+    // extended backwards, past the end parameter the last forwards, each in its own range; a
+    // parameter inside the pipe changes nothing.
+    Zkad::ErrorStatus extendToParam(double param);
+    // The end points of all segments in order, each equal to its predecessor dropped.
+    Zkad::ErrorStatus getVertices(std::vector<ZkGePoint3d>& points) const;
+    // 2 when i is not below the vertex count.
+    Zkad::ErrorStatus getVertexAt(int32_t index, ZkGePoint3d& point) const;
+    // The length along the slope, with the rises at the ends; 2 without segments.
+    Zkad::ErrorStatus getTrueLength(double& length) const;
+    // Marks, per segment, the ends that touch no other segment as the chain's open ends.
+    Zkad::ErrorStatus markChainEnds();
+
+    // Close processing: a modified pipe marks its chain ends.
+    void subClose() override;
+
+#define TEV_OPS_FILE "runnel45/pipe/schematicpipe.ops"
+#include "tevbase/opsdb.inc"
+
+private:
+    // The segments' world curves in order; empty without segments.
+    std::vector<std::unique_ptr<ZkGeCurve3d>> worldCurves() const;
+};

@@ -1,0 +1,288 @@
+#include "runnel45/pipe/schematicpipe.h"
+
+#include "../frame/loaded_module.h"
+#include "runnel45/pipe/pipestyle.h"
+#include "runnel45/tables/fixtureunittable.h"
+#include "support/drawing.h"
+#include "support/filing.h"
+#include "tevbase/units.h"
+#include "zk/db/database.h"
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/line3d.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+const ZkGeVector3d kUp(0.0, 0.0, 1.0);
+
+std::unique_ptr<ZkGeCurve3d> line(double x0, double y0, double x1, double y1) {
+    return std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(x0, y0, 0), ZkGePoint3d(x1, y1, 0));
+}
+
+class SchematicPipeTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NE(runnelLoadedApp(), nullptr); }
+
+    // A pipe of straight segments through the points, in model space.
+    ZkDbObjectId addPipe(const std::vector<ZkGePoint3d>& points) {
+        auto* pipe = new TevbDbSchematicPipe;
+        for (size_t i = 1; i < points.size(); ++i) {
+            std::unique_ptr<ZkGeCurve3d> seg =
+                std::make_unique<ZkGeLineSeg3d>(points[i - 1], points[i]);
+            EXPECT_EQ(pipe->appendSegment(seg, kUp), Zkad::eOk);
+        }
+        return drawing.appendToModelSpace(pipe);
+    }
+
+    TestDrawing drawing;
+};
+
+} // namespace
+
+TEST_F(SchematicPipeTest, RefusedSegmentsAppendNothing) {
+    ZkDbObjectPointer<TevbDbSchematicPipe> pipe(addPipe({{0, 0, 0}, {10, 0, 0}}), ZkDb::kForWrite);
+    ASSERT_TRUE(pipe);
+    struct Case {
+        const char* what;
+        std::unique_ptr<ZkGeCurve3d> curve;
+        int32_t index;
+        Zkad::ErrorStatus want;
+        int32_t count;
+    };
+    Case cases[] = {
+        {"no curve, far index", nullptr, 5, Zkad::eInvalidInput, 1},
+        {"unbounded line", std::make_unique<ZkGeLine3d>(ZkGePoint3d(0, 0, 0), ZkGeVector3d(1, 0, 0)),
+         3, Zkad::eInvalidInput, 1},
+        {"index above the count", line(10, 0, 20, 0), 2, Zkad::eInvalidInput, 1},
+        {"negative index", line(10, 0, 20, 0), -1, Zkad::eInvalidInput, 1},
+        {"index equal to the count appends", line(10, 0, 20, 0), 1, Zkad::eOk, 2},
+        {"an index inside replaces", line(0, 0, 5, 0), 0, Zkad::eOk, 2},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool had = c.curve != nullptr;
+        EXPECT_EQ(pipe->setSegment(c.curve, kUp, c.index), c.want);
+        EXPECT_EQ(pipe->segmentCount(), c.count);
+        // The pipe takes a curve only when it keeps it.
+        EXPECT_EQ(c.curve == nullptr, had && c.want == Zkad::eOk ? true : !had);
+    }
+    EXPECT_TRUE(pipe->needsUpdate());
+    ZkGePoint3d start;
+    ASSERT_EQ(pipe->getStartPoint(start), Zkad::eOk);
+    EXPECT_TRUE(start.isEqualTo(ZkGePoint3d(0, 0, 0)));
+    double length = 0;
+    ASSERT_EQ(pipe->getTrueLength(length), Zkad::eOk);
+    EXPECT_NEAR(length, 15.0, 1e-9);
+}
+
+TEST_F(SchematicPipeTest, ParametersDistancesAndPointsAcrossTheJoint) {
+    ZkDbObjectPointer<TevbDbSchematicPipe> pipe(addPipe({{0, 0, 0}, {10, 0, 0}, {10, 5, 0}}),
+                                                ZkDb::kForRead);
+    ASSERT_TRUE(pipe);
+    double start = -1, end = -1;
+    ASSERT_EQ(pipe->getStartParam(start), Zkad::eOk);
+    ASSERT_EQ(pipe->getEndParam(end), Zkad::eOk);
+    EXPECT_NEAR(start, 0.0, 1e-9);
+    struct Case {
+        double dist;
+        ZkGePoint3d point;
+    };
+    const Case cases[] = {{0.0, {0, 0, 0}}, {4.0, {4, 0, 0}}, {10.0, {10, 0, 0}},
+                          {12.0, {10, 2, 0}}, {15.0, {10, 5, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dist);
+        double param = 0, dist = -1;
+        ZkGePoint3d point;
+        ASSERT_EQ(pipe->getParamAtDist(c.dist, param), Zkad::eOk);
+        ASSERT_EQ(pipe->getPointAtParam(param, point), Zkad::eOk);
+        EXPECT_TRUE(point.isEqualTo(c.point, ZkGeTol(1e-9, 1e-9)));
+        ASSERT_EQ(pipe->getDistAtParam(param, dist), Zkad::eOk);
+        EXPECT_NEAR(dist, c.dist, 1e-9);
+        double back = -1;
+        ASSERT_EQ(pipe->getParamAtPoint(c.point, back), Zkad::eOk);
+        EXPECT_NEAR(back, param, 1e-9);
+    }
+    ZkGePoint3d point;
+    EXPECT_EQ(pipe->getPointAtParam(end + 1.0, point), Zkad::eInvalidInput);
+    EXPECT_EQ(pipe->getParamAtDist(16.0, start), Zkad::eInvalidInput);
+    ZkGePoint3d closest;
+    ASSERT_EQ(pipe->getClosestPointTo(ZkGePoint3d(12, 3, 0), closest), Zkad::eOk);
+    EXPECT_TRUE(closest.isEqualTo(ZkGePoint3d(10, 3, 0)));
+}
+
+TEST_F(SchematicPipeTest, ExtendingGrowsOnlyTheEndSegment) {
+    ZkDbObjectPointer<TevbDbSchematicPipe> pipe(addPipe({{0, 0, 0}, {10, 0, 0}, {10, 5, 0}}),
+                                                ZkDb::kForWrite);
+    double end = 0;
+    ASSERT_EQ(pipe->getEndParam(end), Zkad::eOk);
+    // Inside the pipe: nothing changes.
+    ASSERT_EQ(pipe->extendToParam(end / 2.0), Zkad::eOk);
+    std::vector<ZkGePoint3d> vertices;
+    pipe->getVertices(vertices);
+    ASSERT_EQ(vertices.size(), 3u);
+    // Past the end: the last segment (5 long, its own parameters 0 to 1) grows by 2, the first
+    // stays.
+    ASSERT_EQ(pipe->extendToParam(end + 0.4), Zkad::eOk);
+    vertices.clear();
+    pipe->getVertices(vertices);
+    ASSERT_EQ(vertices.size(), 3u);
+    EXPECT_TRUE(vertices[0].isEqualTo(ZkGePoint3d(0, 0, 0)));
+    EXPECT_TRUE(vertices[1].isEqualTo(ZkGePoint3d(10, 0, 0)));
+    EXPECT_TRUE(vertices[2].isEqualTo(ZkGePoint3d(10, 7, 0)));
+    // Before the start: the first segment grows backwards.
+    double start = 0;
+    ASSERT_EQ(pipe->getStartParam(start), Zkad::eOk);
+    ASSERT_EQ(pipe->extendToParam(start - 0.3), Zkad::eOk);
+    vertices.clear();
+    pipe->getVertices(vertices);
+    ASSERT_EQ(vertices.size(), 3u);
+    EXPECT_TRUE(vertices[0].isEqualTo(ZkGePoint3d(-3, 0, 0)));
+    EXPECT_TRUE(vertices[2].isEqualTo(ZkGePoint3d(10, 7, 0)));
+    ZkGePoint3d v;
+    EXPECT_EQ(pipe->getVertexAt(3, v), Zkad::eNotApplicable);
+}
+
+TEST_F(SchematicPipeTest, ElevationTrueLengthAndRises) {
+    ZkDbObjectPointer<TevbDbSchematicPipe> pipe(addPipe({{0, 0, 0}, {10, 0, 0}}), ZkDb::kForWrite);
+    pipe->setElevation(5.0);
+    pipe->setSlope(0.02);
+    double z = 0;
+    ASSERT_EQ(pipe->elevationAtPoint(ZkGePoint3d(5, 3, 0), z, true), Zkad::eOk);
+    EXPECT_NEAR(z, 5.1, 1e-12);
+    double length = 0;
+    ASSERT_EQ(pipe->getTrueLength(length), Zkad::eOk);
+    EXPECT_NEAR(length, std::sqrt(0.2 * 0.2 + 100.0), 1e-12);
+
+    pipe->setRise(true, true, false);
+    pipe->setRiseElevation(8.0, true);
+    ASSERT_EQ(pipe->elevationAtPoint(ZkGePoint3d(-1, 0, 0), z, true), Zkad::eOk);
+    EXPECT_EQ(z, 8.0);
+    ASSERT_EQ(pipe->elevationAtPoint(ZkGePoint3d(-1, 0, 0), z, false), Zkad::eOk);
+    EXPECT_EQ(z, 5.0);
+    ASSERT_EQ(pipe->getTrueLength(length), Zkad::eOk);
+    EXPECT_NEAR(length, std::sqrt(0.2 * 0.2 + 100.0) + 3.0, 1e-12);
+    EXPECT_TRUE(pipe->hasAnyRise());
+    EXPECT_FALSE(pipe->hasRiseAt(false));
+}
+
+TEST_F(SchematicPipeTest, AFlatPipesBoxIsOneUnitThick) {
+    ZkDbObjectPointer<TevbDbSchematicPipe> pipe(addPipe({{0, 0, 0}, {10, 0, 0}, {10, 4, 0}}),
+                                                ZkDb::kForRead);
+    ZkGePoint3d lo;
+    ZkGeVector3d size;
+    ASSERT_EQ(pipe->getOwnBox(lo, size), Zkad::eOk);
+    EXPECT_NEAR(size.x, 10.0, 1e-9);
+    EXPECT_NEAR(size.y, 4.0, 1e-9);
+    EXPECT_EQ(size.z, 1.0);
+}
+
+TEST_F(SchematicPipeTest, JoinsAndCopiesComeOutUnjoined) {
+    ZkDbObjectId other = addPipe({{10, 0, 0}, {20, 0, 0}});
+    ZkDbObjectPointer<TevbDbSchematicPipe> pipe(addPipe({{0, 0, 0}, {10, 0, 0}}), ZkDb::kForWrite);
+    EXPECT_EQ(pipe->setJoined(true), Zkad::eInvalidInput); // no joint member
+    ASSERT_EQ(pipe->setEndJoint(other, 1), Zkad::eOk);
+    ASSERT_EQ(pipe->setJoined(true), Zkad::eOk);
+    uint32_t index = 0;
+    EXPECT_EQ(pipe->getEndJoint(index), other);
+    EXPECT_EQ(index, 1u);
+
+    RoundTrip copy = dwgRoundTrip(*pipe.object(), ZkDb::kCopyFiler);
+    ASSERT_EQ(copy.status, Zkad::eOk) << copy.failedStep;
+    TevbDbSchematicPipe clone;
+    ASSERT_EQ(readDwgBytes(clone, copy.bytes, ZkDb::kCopyFiler, drawing.get()), Zkad::eOk);
+    EXPECT_FALSE(clone.isJoined());
+    EXPECT_TRUE(clone.getEndJoint(index).isNull());
+    EXPECT_EQ(index, 0u);
+    EXPECT_EQ(clone.segmentCount(), 1);
+
+    // The file keeps the joint.
+    RoundTrip file = dwgRoundTrip(*pipe.object(), ZkDb::kFileFiler);
+    EXPECT_EQ(file.status, Zkad::eOk);
+
+    ASSERT_EQ(pipe->setJoined(false), Zkad::eOk);
+    EXPECT_TRUE(pipe->getEndJoint(index).isNull());
+    EXPECT_EQ(pipe->setJoined(true), Zkad::eInvalidInput);
+}
+
+TEST_F(SchematicPipeTest, RatesFollowTheUnitCodesInTheirOrder) {
+    ZkDbObjectPointer<TevbDbSchematicPipe> pipe(addPipe({{0, 0, 0}, {10, 0, 0}}), ZkDb::kForWrite);
+    pipe->setRate1(10.0);
+    pipe->setRate2(10.0);
+    pipe->setElevation(2.0);
+    TevScaleData unchanged(1.0);
+    unchanged.firstUnit = 4;
+    unchanged.secondUnit = kTevUnitFeet;
+    ASSERT_EQ(pipe->getImpForWrite()->convertUnits(unchanged), Zkad::eOk);
+    EXPECT_EQ(pipe->rate1(), 10.0);
+    EXPECT_EQ(pipe->rate2(), 10.0);
+    TevScaleData toMetric(304.8);
+    toMetric.firstUnit = kTevUnitFeet;
+    toMetric.secondUnit = 4;
+    ASSERT_EQ(pipe->getImpForWrite()->convertUnits(toMetric), Zkad::eOk);
+    EXPECT_NEAR(pipe->rate1(), 10.0 * 3.785411784 / 60.0, 1e-12);
+    EXPECT_NEAR(pipe->rate2(), 3.048, 1e-12);
+    EXPECT_NEAR(pipe->elevation(), 609.6, 1e-9);
+}
+
+TEST_F(SchematicPipeTest, ClosingMarksTheChainsOpenEnds) {
+    ZkDbObjectId id = addPipe({{0, 0, 0}, {10, 0, 0}, {10, 5, 0}});
+    ZkDbObjectPointer<TevbDbSchematicPipe> opened(id, ZkDb::kForRead);
+    // Open for read, the segments are reached through the reading form.
+    const TevbDbSchematicPipe& pipe = *opened.object();
+    ASSERT_EQ(pipe.segmentCount(), 2);
+    ASSERT_NE(pipe.getSegment(0), nullptr);
+    ASSERT_NE(pipe.getSegment(1), nullptr);
+    EXPECT_TRUE(pipe.getSegment(0)->hasStartFlag());
+    EXPECT_FALSE(pipe.getSegment(0)->hasEndFlag());
+    EXPECT_FALSE(pipe.getSegment(1)->hasStartFlag());
+    EXPECT_TRUE(pipe.getSegment(1)->hasEndFlag());
+}
+
+TEST_F(SchematicPipeTest, ArcSegmentsKeepTheirPoints) {
+    auto* pipe = new TevbDbSchematicPipe;
+    std::unique_ptr<ZkGeCurve3d> first = line(0, 0, 10, 0);
+    // A quarter circle from (10, 0) to (15, 5) about (10, 5), running counter-clockwise.
+    std::unique_ptr<ZkGeCurve3d> arc = std::make_unique<ZkGeCircArc3d>(
+        ZkGePoint3d(10, 5, 0), kUp, ZkGeVector3d(0, -1, 0), 5.0, 0.0, M_PI / 2.0);
+    ASSERT_EQ(pipe->appendSegment(first, kUp), Zkad::eOk);
+    ASSERT_EQ(pipe->appendSegment(arc, kUp), Zkad::eOk);
+    ZkDbObjectId id = drawing.appendToModelSpace(pipe);
+    ZkDbObjectPointer<TevbDbSchematicPipe> read(id, ZkDb::kForRead);
+    ZkGePoint3d end;
+    ASSERT_EQ(read->getEndPoint(end), Zkad::eOk);
+    EXPECT_TRUE(end.isEqualTo(ZkGePoint3d(15, 5, 0), ZkGeTol(1e-9, 1e-9)));
+    double length = 0;
+    ASSERT_EQ(read->getTrueLength(length), Zkad::eOk);
+    EXPECT_NEAR(length, 10.0 + 5.0 * M_PI / 2.0, 1e-9);
+}
+
+TEST_F(SchematicPipeTest, ADrawingOfPipesAndTablesReopensEqual) {
+    ZkDbObjectId pipeId = addPipe({{0, 0, 0}, {10, 0, 0}, {10, 5, 0}});
+    {
+        ZkDbObjectPointer<TevbDbSchematicPipe> pipe(pipeId, ZkDb::kForWrite);
+        pipe->setElevation(3.0);
+        pipe->setSlope(0.01);
+        pipe->setRise(true, false, true);
+        pipe->setRiseElevation(1.0, false);
+    }
+    drawing.addToNamedObjects("STYLE", new TevbDbSchematicPipeStyle);
+    ZkDbObjectId table = drawing.addToNamedObjects("TABLE", new TevbDbFixtureUnitTableDef);
+    {
+        ZkDbObjectPointer<TevbDbFixtureUnitTableDef> t(table, ZkDb::kForWrite);
+        t->setRecord("wc", 1, 4.0, 3.0, 2.0);
+    }
+    std::vector<uint8_t> bytes = dwgBytesOf(pipeId);
+    {
+        ZkDbObjectPointer<ZkDbObject> obj(pipeId, ZkDb::kForRead);
+        for (ZkDb::FilerType type : {ZkDb::kFileFiler, ZkDb::kUndoFiler})
+            EXPECT_TRUE(givesBack(dwgRoundTrip(*obj.object(), type), bytes));
+        EXPECT_TRUE(givesBack(dxfCopyRoundTrip(*obj.object()), bytes));
+    }
+    ReopenedDrawing reopened = saveAndReopen(drawing.db());
+    ASSERT_EQ(reopened.status, Zkad::eOk);
+    EXPECT_EQ(describeDrawing(*reopened.db), describeDrawing(drawing.db()));
+}
