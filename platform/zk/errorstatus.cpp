@@ -24,8 +24,6 @@ const char* errorStatusText(ErrorStatus es) {
         return "eDuplicateKey";
     case eInvalidIndex:
         return "eInvalidIndex";
-    case eDuplicateValue:
-        return "eDuplicateValue";
     case eEmptyLayerKey:
         return "eEmptyLayerKey";
     case eNotABodyWrapper:

@@ -15,7 +15,6 @@ enum ErrorStatus : int {
     eKeyNotFound = 22,
     eDuplicateKey = 23,
     eInvalidIndex = 24,
-    eDuplicateValue = 25, // a value a list holds already
     eEmptyLayerKey = 33,
     eNotABodyWrapper = 34,
     eWrongDatabase = 35, // an id of another drawing, or a block of an external reference

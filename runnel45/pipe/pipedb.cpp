@@ -1,6 +1,7 @@
 #include "runnel45/pipe/schematicpipe.h"
 
 #include "runnel45/pipe/pipestyle.h"
+#include "tessaly45/base/frameaccess.h"
 #include "tessaly45/member/layerkey.h"
 #include "zk/db/database.h"
 #include "zk/ge/circarc3d.h"
@@ -296,8 +297,119 @@ Zkad::ErrorStatus TevbDbSchematicPipe::markChainEnds() {
     return Zkad::eOk;
 }
 
+namespace {
+
+// The new curve of a segment one of whose ends moves: a line between its end points, an arc
+// through a middle point that keeps the old bulge height on the old bulge's side. Null when the
+// points are refused (coincident, or an arc's three on one line).
+std::unique_ptr<ZkGeCurve3d> movedSegment(const ZkGeCurve3d& old, const ZkGePoint3d& start,
+                                          const ZkGePoint3d& end) {
+    if (start.isEqualTo(end)) return nullptr;
+    if (old.type() != ZkGe::kCircArc3d) return std::make_unique<ZkGeLineSeg3d>(start, end);
+    const auto& arc = static_cast<const ZkGeCircArc3d&>(old);
+    ZkGePoint3d oldStart = tevbCurveStartPoint(arc);
+    ZkGePoint3d oldEnd = tevbCurveEndPoint(arc);
+    ZkGePoint3d oldMiddle = tevbCurveMidPoint(arc);
+    ZkGePoint3d oldChordMid = oldStart + (oldEnd - oldStart) / 2.0;
+    double h = oldChordMid.distanceTo(oldMiddle);
+    if (arc.radius() < h) h -= arc.radius();
+    ZkGePoint3d chordMid = start + (end - start) / 2.0;
+    ZkGeVector3d half = (end - start) / 2.0;
+    ZkGeVector3d side = arc.normal().crossProduct(half);
+    if (side.isZeroLength()) return nullptr;
+    side.normalize();
+    // Turned to the side the old middle point lay on.
+    ZkGeVector3d oldSide = oldMiddle - oldChordMid;
+    if (oldSide.dotProduct(side) < 0.0) side = -side;
+    ZkGePoint3d middle = chordMid + side * h;
+    ZkGe::ErrorCondition error = ZkGe::kOk;
+    auto made = std::make_unique<ZkGeCircArc3d>();
+    made->set(start, middle, end, error);
+    if (error != ZkGe::kOk) return nullptr;
+    return made;
+}
+
+} // namespace
+
+Zkad::ErrorStatus TevbDbSchematicPipe::updateFromJoints() {
+    TevbImpSchematicPipe* imp = getImpForWrite();
+    if (!imp) return Zkad::eOk;
+    uint32_t startIndex = 0, endIndex = 0;
+    const ZkDbObjectId startMember = imp->getStartJoint(startIndex);
+    const ZkDbObjectId endMember = imp->getEndJoint(endIndex);
+    if (startMember.isNull() && endMember.isNull()) return Zkad::eOk;
+    if (TevbServiceState* state = tevbServiceState())
+        if (state->copyOperationActive) return Zkad::eOk;
+
+    // The position of each joint's node; an end whose member does not open stays.
+    auto nodePosition = [](const ZkDbObjectId& id, uint32_t index, ZkGePoint3d& at,
+                           bool& stop) -> bool {
+        if (id.isNull()) return false;
+        TevDbLayoutTool* member = nullptr;
+        if (zkdbOpenObject(member, id, ZkDb::kForRead) != Zkad::eOk) return false;
+        const TevImpLayoutTool* tool = member->impForRead<TevImpLayoutTool>();
+        bool got = tool && tool->getConnectorPoint(static_cast<int32_t>(index), at) == Zkad::eOk;
+        member->close();
+        if (!got) stop = true;
+        return got;
+    };
+    bool stop = false;
+    ZkGePoint3d startAt, endAt;
+    const bool moveStart = nodePosition(startMember, startIndex, startAt, stop);
+    if (stop) return Zkad::eOk;
+    const bool moveEnd = nodePosition(endMember, endIndex, endAt, stop);
+    if (stop || (!moveStart && !moveEnd)) return Zkad::eOk;
+
+    const ZkGeMatrix3d toWorld = imp->pipeToWorld();
+    const ZkGeMatrix3d toPipe = toWorld.inverse();
+    auto flat = [&](const ZkGePoint3d& world) {
+        ZkGePoint3d p = toPipe * world;
+        return ZkGePoint3d(p.x, p.y, 0.0);
+    };
+    std::vector<ZkGePoint3d> nodes;
+    {
+        std::vector<int32_t> indices;
+        imp->getConnectorIndices(indices);
+        for (int32_t n : indices) {
+            ZkGePoint3d p;
+            imp->getConnectorPoint(n, p);
+            nodes.push_back(p);
+        }
+    }
+    auto moveEndOf = [&](int32_t segment, const ZkGePoint3d& target, const ZkGePoint3d& node) {
+        std::unique_ptr<ZkGeCurve3d> curve = getSegmentCurve(segment);
+        if (!curve) return;
+        std::unique_ptr<ZkGeCurve3d> local = curve->copy();
+        local->transformBy(toPipe);
+        ZkGePoint3d s = tevbCurveStartPoint(*local);
+        ZkGePoint3d e = tevbCurveEndPoint(*local);
+        ZkGePoint3d nodeLocal = flat(node);
+        const bool startMoves = s.distanceTo(nodeLocal) < e.distanceTo(nodeLocal);
+        ZkGePoint3d goal = flat(target);
+        if ((startMoves ? s : e).isEqualTo(goal, pointTol())) return;
+        std::unique_ptr<ZkGeCurve3d> moved =
+            startMoves ? movedSegment(*local, goal, e) : movedSegment(*local, s, goal);
+        if (!moved) return;
+        ZkGeVector3d normal = toWorld * ZkGeVector3d(0.0, 0.0, 1.0);
+        if (const auto* arc = dynamic_cast<const ZkGeCircArc3d*>(moved.get()))
+            normal = toWorld * arc->normal();
+        moved->transformBy(toWorld);
+        setSegment(moved, normal, segment);
+    };
+    const int32_t count = segmentCount();
+    if (count > 0 && moveStart && !nodes.empty()) moveEndOf(0, startAt, nodes.front());
+    if (count > 0 && moveEnd && nodes.size() >= 2) moveEndOf(count - 1, endAt, nodes[1]);
+    imp->clearNeedsUpdate();
+    return Zkad::eOk;
+}
+
 void TevbDbSchematicPipe::subClose() {
-    if (isWriteEnabled() && isModifiedInOpen()) markChainEnds();
+    if (isWriteEnabled() && isModifiedInOpen()) {
+        markChainEnds();
+        ZkDbDatabase* db = database();
+        TevbImpSchematicPipe* imp = getImpForWrite();
+        if (imp && imp->needsUpdate() && !(db && db->isUndoing())) updateFromJoints();
+    }
     TevbDbBuildingServiceMember::subClose();
 }
 

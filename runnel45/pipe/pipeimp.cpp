@@ -642,3 +642,51 @@ Zkad::ErrorStatus TevbImpSchematicPipe::dxfInFields(ZkDbDxfFiler* filer) {
 #define TEV_OPS_DB TevbDbSchematicPipe
 #define TEV_OPS_IMP TevbImpSchematicPipe
 #include "tevbase/opsforward.inc"
+
+// ---------------------------------------------------------------------------------------------
+// Layout nodes
+
+namespace {
+
+// The open chain ends in walking order, in world coordinates.
+std::vector<ZkGePoint3d> openEnds(const TevbImpSchematicPipe& pipe) {
+    std::vector<ZkGePoint3d> ends;
+    for (int32_t i = 0; i < pipe.segmentCount(); ++i) {
+        const TevbGeCurve* record = pipe.getSegment(i);
+        std::unique_ptr<ZkGeCurve3d> curve = pipe.getSegmentCurve(i);
+        if (!record || !curve) continue;
+        if (record->hasStartFlag()) ends.push_back(tevbCurveStartPoint(*curve));
+        if (record->hasEndFlag()) ends.push_back(tevbCurveEndPoint(*curve));
+    }
+    return ends;
+}
+
+} // namespace
+
+Zkad::ErrorStatus TevbImpSchematicPipe::getConnectorIndices(std::vector<int32_t>& indices) const {
+    indices.clear();
+    const int32_t ends = static_cast<int32_t>(openEnds(*this).size());
+    if (ends == 0) return Zkad::eOk;
+    for (int32_t n = 1; n <= ends + 2; ++n)
+        indices.push_back(n);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipe::getConnectorPoint(int32_t index, ZkGePoint3d& point) const {
+    std::vector<ZkGePoint3d> ends = openEnds(*this);
+    for (size_t k = 0; k < ends.size(); ++k) {
+        const int32_t node = static_cast<int32_t>(k) + 1;
+        if (index == node) {
+            point = ends[k];
+            return Zkad::eOk;
+        }
+        if (index == node + 2) {
+            double z = elevation_;
+            elevationAtPoint(ends[k], z, true);
+            point = ZkGePoint3d(ends[k].x, ends[k].y, z);
+            return Zkad::eOk;
+        }
+    }
+    point = pipeToWorld() * ZkGePoint3d::kOrigin;
+    return Zkad::eOk;
+}

@@ -97,7 +97,7 @@ Zkad::ErrorStatus TevbImpSchematicPipeStyle::setValueList(const std::vector<doub
 
 Zkad::ErrorStatus TevbImpSchematicPipeStyle::addValue(double value) {
     if (std::find(values_.begin(), values_.end(), value) != values_.end())
-        return Zkad::eDuplicateValue;
+        return kRunnelDuplicateValue;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     auto smaller = std::find_if(values_.begin(), values_.end(), [&](double v) { return v < value; });
     values_.insert(smaller, value);
@@ -177,7 +177,7 @@ Zkad::ErrorStatus TevbImpSchematicPipeStyle::dxfInFields(ZkDbDxfFiler* filer) {
             case 40: {
                 // A value read twice is kept once.
                 Zkad::ErrorStatus es = addValue(item.real);
-                return es == Zkad::eDuplicateValue ? Zkad::eOk : es;
+                return es == kRunnelDuplicateValue ? Zkad::eOk : es;
             }
             case 92:
                 styleFlags_ = static_cast<uint32_t>(item.integer);

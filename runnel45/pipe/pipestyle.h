@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+// The status of a value that a list holds already (the host's 25).
+constexpr Zkad::ErrorStatus kRunnelDuplicateValue = static_cast<Zkad::ErrorStatus>(25);
+
 // A schematic pipe style: how the pipes of the style cross other schematic pipes (a crossing
 // mode and width), an enumeration code, a sorted list of values and a flag word. Styles are
 // kept in "TEVB_SCHEMATIC_PIPE_STYLES".

@@ -46,6 +46,15 @@ public:
     // The pipe's own coordinates to world.
     ZkGeMatrix3d pipeToWorld() const;
 
+    // Layout nodes: walking the segments, every open chain end (as the chain-end flags mark
+    // them) gets the next number from 1; with any such end two further numbers follow. Node k
+    // is the k-th end in the plan; node k + 2 the same end at its elevation (with rises).
+    Zkad::ErrorStatus getConnectorIndices(std::vector<int32_t>& indices) const override;
+    // A number no end answers gives the pipe's origin.
+    Zkad::ErrorStatus getConnectorPoint(int32_t index, ZkGePoint3d& point) const override;
+    // Clears the flag that the ends must follow their joints again.
+    void clearNeedsUpdate() { needsUpdate_ = false; }
+
 #define TEV_OPS_FILE "runnel45/pipe/schematicpipe.ops"
 #include "tevbase/opsimp.inc"
 
@@ -118,8 +127,15 @@ public:
     Zkad::ErrorStatus getTrueLength(double& length) const;
     // Marks, per segment, the ends that touch no other segment as the chain's open ends.
     Zkad::ErrorStatus markChainEnds();
+    // Moves the pipe's ends to the layout nodes of the members joined there: of the first
+    // (last) segment's two end points the one nearer the pipe's first (last) open end moves; a
+    // line is drawn anew between its end points, an arc keeps its bulge. An end whose member
+    // does not open stays; a member that opens but gives no node position stops the update.
+    // Nothing happens during a copy between drawings. Clears the flag of a pending update; 0.
+    Zkad::ErrorStatus updateFromJoints();
 
-    // Close processing: a modified pipe marks its chain ends.
+    // Close processing: a modified pipe marks its chain ends and, unless an undo runs and when
+    // its joints changed, follows them.
     void subClose() override;
 
 #define TEV_OPS_FILE "runnel45/pipe/schematicpipe.ops"

@@ -5,6 +5,9 @@
 #include "runnel45/frame/eventreactor.h"
 #include "runnel45/frame/services.h"
 #include "runnel45/frame/vars.h"
+#include "runnel45/pipe/schematicpipe.h"
+#include "tessaly45/graph/graphevents.h"
+#include "tevbase/dbrecord.h"
 #include "support/drawing.h"
 #include "tessaly45/frame/services.h"
 #include "tessaly45/graph/graph.h"
@@ -136,4 +139,26 @@ TEST(RunnelServicesDeathTest, AccessAfterShutdownAborts) {
             runnelEntryPoint(ZkRx::kInitAppMsg, nullptr);
         },
         "Attempt to access Tessaly after shutdown!");
+}
+
+TEST_F(RunnelAppTest, TheGraphHearsSchematicPipesOnceWhileTheDrawingIsSetUp) {
+    TestDrawing drawing;
+    TevbDatabaseDataTessaly* tessaly = TessalyServices::instance()->getDatabaseData(drawing.get());
+    ASSERT_NE(tessaly, nullptr);
+    TevbRgMsgGraph* graph = tessaly->getMessageObject();
+    ASSERT_NE(graph, nullptr);
+    TevDbRecord* record = tevDbRecordOf(drawing.get());
+    ASSERT_NE(record, nullptr);
+    auto pipeSubscriptions = [&] {
+        int n = 0;
+        for (ZkRxClass* cls : record->subscriptions(graph))
+            if (cls == TevbDbSchematicPipe::desc()) ++n;
+        return n;
+    };
+    EXPECT_EQ(pipeSubscriptions(), 0);
+    runnelEntryPoint(ZkRx::kLoadDwgMsg, drawing.get());
+    runnelEntryPoint(ZkRx::kLoadDwgMsg, drawing.get());
+    EXPECT_EQ(pipeSubscriptions(), 1);
+    runnelEntryPoint(ZkRx::kUnloadDwgMsg, drawing.get());
+    EXPECT_EQ(pipeSubscriptions(), 0);
 }

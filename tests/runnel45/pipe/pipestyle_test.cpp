@@ -48,7 +48,7 @@ TEST_F(PipeStyleTest, ValuesStayDescendingAndAreRemovedWithinTolerance) {
         {true, 2.0, Zkad::eOk, {2.0}},
         {true, 1.0, Zkad::eOk, {2.0, 1.0}},
         {true, 3.0, Zkad::eOk, {3.0, 2.0, 1.0}},
-        {true, 2.0, Zkad::eDuplicateValue, {3.0, 2.0, 1.0}},
+        {true, 2.0, kRunnelDuplicateValue, {3.0, 2.0, 1.0}},
         {false, 2.00000001, Zkad::eOk, {3.0, 1.0}},
         {false, 2.0, Zkad::eInvalidInput, {3.0, 1.0}},
         {false, 1.0, Zkad::eOk, {3.0}},

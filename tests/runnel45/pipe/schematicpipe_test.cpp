@@ -286,3 +286,58 @@ TEST_F(SchematicPipeTest, ADrawingOfPipesAndTablesReopensEqual) {
     ASSERT_EQ(reopened.status, Zkad::eOk);
     EXPECT_EQ(describeDrawing(*reopened.db), describeDrawing(drawing.db()));
 }
+
+TEST_F(SchematicPipeTest, EndsFollowTheirJointsAndArcsKeepTheirBulge) {
+    ZkDbObjectId member = addPipe({{-10, 0, 0}, {0, 0, 0}});
+    // Node 2 of the member is its open end at (0, 0).
+    for (bool arcFirst : {false, true}) {
+        SCOPED_TRACE(arcFirst ? "arc" : "line");
+        {
+            ZkDbObjectPointer<TevbDbSchematicPipe> m(member, ZkDb::kForWrite);
+            std::unique_ptr<ZkGeCurve3d> back = line(-10, 0, 0, 0);
+            ASSERT_EQ(m->setSegment(back, kUp, 0), Zkad::eOk);
+        }
+        auto* pipe = new TevbDbSchematicPipe;
+        std::unique_ptr<ZkGeCurve3d> first;
+        if (arcFirst) {
+            // A half circle from (0, 0) through (5, -5) to (10, 0).
+            auto arc = std::make_unique<ZkGeCircArc3d>();
+            ZkGe::ErrorCondition error = ZkGe::kOk;
+            arc->set(ZkGePoint3d(0, 0, 0), ZkGePoint3d(5, -5, 0), ZkGePoint3d(10, 0, 0), error);
+            ASSERT_EQ(error, ZkGe::kOk);
+            first = std::move(arc);
+        } else {
+            first = line(0, 0, 10, 0);
+        }
+        std::unique_ptr<ZkGeCurve3d> second = line(10, 0, 10, 10);
+        ASSERT_EQ(pipe->appendSegment(first, kUp), Zkad::eOk);
+        ASSERT_EQ(pipe->appendSegment(second, kUp), Zkad::eOk);
+        ZkDbObjectId id = drawing.appendToModelSpace(pipe);
+        {
+            ZkDbObjectPointer<TevbDbSchematicPipe> p(id, ZkDb::kForWrite);
+            ASSERT_EQ(p->setStartJoint(member, 2), Zkad::eOk);
+            ASSERT_EQ(p->setJoined(true), Zkad::eOk);
+        }
+        {
+            // The member's end moves 1 along the pipe.
+            ZkDbObjectPointer<TevbDbSchematicPipe> m(member, ZkDb::kForWrite);
+            std::unique_ptr<ZkGeCurve3d> moved = line(-10, 0, 1, 0);
+            ASSERT_EQ(m->setSegment(moved, kUp, 0), Zkad::eOk);
+        }
+        ZkDbObjectPointer<TevbDbSchematicPipe> p(id, ZkDb::kForWrite);
+        ASSERT_EQ(p->updateFromJoints(), Zkad::eOk);
+        EXPECT_FALSE(p->needsUpdate());
+        std::unique_ptr<ZkGeCurve3d> c0 = p->getSegmentCurve(0);
+        std::unique_ptr<ZkGeCurve3d> c1 = p->getSegmentCurve(1);
+        ASSERT_TRUE(c0 && c1);
+        const ZkGeTol tol(1e-9, 1e-9);
+        EXPECT_TRUE(tevbCurveStartPoint(*c0).isEqualTo(ZkGePoint3d(1, 0, 0), tol));
+        EXPECT_TRUE(tevbCurveEndPoint(*c0).isEqualTo(ZkGePoint3d(10, 0, 0), tol));
+        EXPECT_TRUE(tevbCurveStartPoint(*c1).isEqualTo(ZkGePoint3d(10, 0, 0), tol));
+        EXPECT_TRUE(tevbCurveEndPoint(*c1).isEqualTo(ZkGePoint3d(10, 10, 0), tol));
+        if (arcFirst) {
+            ASSERT_EQ(c0->type(), ZkGe::kCircArc3d);
+            EXPECT_TRUE(tevbCurveMidPoint(*c0).isEqualTo(ZkGePoint3d(5.5, -5, 0), ZkGeTol(1e-7, 1e-7)));
+        }
+    }
+}
