@@ -430,3 +430,117 @@ TevbDbSchematicPipe* TevbDbSchematicPipeStyle::createSampleEntity() const {
     pipe->appendSegment(second, up);
     return pipe;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Chain order
+
+namespace {
+
+struct ChainEntry {
+    std::unique_ptr<TevbGeCurve> record;
+    ZkGePoint3d start() const { return record->getCurveStartPoint(); }
+    ZkGePoint3d end() const { return record->getCurveEndPoint(); }
+};
+
+std::unique_ptr<TevbGeCurve> copyOf(const TevbGeCurve& record) {
+    auto copy = std::make_unique<TevbGeCurve>();
+    copy->copyFrom(&record);
+    return copy;
+}
+
+// Turns a segment round: a line starts at its old end and runs back, an arc toggles its
+// reversed flag.
+void flip(TevbGeCurve& record) {
+    if (record.getPathType() == kTevbPathLine) {
+        ZkGePoint3d end = record.getCurveEndPoint();
+        record.setStartPoint(end);
+        record.setDirection(-record.getDirection());
+    } else {
+        record.setReversed(!record.isReversed());
+    }
+}
+
+// The first entry with an end at point: its index and whether it is its start (start tested
+// first); -1 when none.
+int touching(const std::vector<ChainEntry>& chain, const ZkGePoint3d& point, bool& atStart) {
+    for (size_t i = 0; i < chain.size(); ++i) {
+        if (chain[i].start().isEqualTo(point, pointTol())) {
+            atStart = true;
+            return static_cast<int>(i);
+        }
+        if (chain[i].end().isEqualTo(point, pointTol())) {
+            atStart = false;
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+Zkad::ErrorStatus TevbDbSchematicPipe::rebuildChain() {
+    TevbImpSchematicPipe* imp = getImpForWrite();
+    if (!imp) return Zkad::eWasNotOpen;
+    const int32_t count = imp->segmentCount();
+    std::vector<std::unique_ptr<TevbGeCurve>> current;
+    for (int32_t i = 0; i < count; ++i)
+        if (const TevbGeCurve* record = imp->getSegment(i)) current.push_back(copyOf(*record));
+    for (int pass = 0; pass < 5 * count; ++pass) {
+        std::vector<ChainEntry> chain;
+        std::vector<ChainEntry> deferred;
+        bool repeat = false;
+        for (size_t k = 0; k < current.size(); ++k) {
+            ChainEntry entry{copyOf(*current[k])};
+            const ZkGePoint3d s = entry.start();
+            const ZkGePoint3d e = entry.end();
+            bool sAtStart = false, eAtStart = false;
+            const int w = touching(chain, s, sAtStart);
+            const int a = touching(chain, e, eAtStart);
+            auto bySRule = [&] {
+                if (sAtStart) {
+                    flip(*entry.record);
+                    chain.insert(chain.begin() + w, std::move(entry));
+                } else {
+                    chain.insert(chain.begin() + w + 1, std::move(entry));
+                }
+            };
+            auto byERule = [&] {
+                if (eAtStart) {
+                    chain.insert(chain.begin() + a, std::move(entry));
+                } else {
+                    flip(*entry.record);
+                    chain.insert(chain.begin() + a + 1, std::move(entry));
+                }
+            };
+            if (w >= 0 && a >= 0 && std::abs(w - a) == 1) {
+                if (a == w + 1 && !sAtStart && eAtStart) {
+                    chain.insert(chain.begin() + w + 1, std::move(entry));
+                } else {
+                    repeat = true;
+                    if (a < w)
+                        byERule();
+                    else
+                        bySRule();
+                }
+            } else if (w >= 0) {
+                bySRule();
+            } else if (a >= 0) {
+                byERule();
+            } else if (k == 0) {
+                chain.push_back(std::move(entry));
+            } else {
+                deferred.push_back(std::move(entry));
+                repeat = true;
+            }
+        }
+        current.clear();
+        for (auto* list : {&chain, &deferred})
+            for (ChainEntry& entry : *list)
+                current.push_back(std::move(entry.record));
+        if (!repeat) break;
+    }
+    imp->removeAllSegments();
+    for (const auto& record : current)
+        imp->appendSegmentRecord(*record);
+    return Zkad::eOk;
+}

@@ -196,8 +196,10 @@ Zkad::ErrorStatus TevbImpSchematicPipe::appendSegmentRecord(const TevbGeCurve& r
     std::unique_ptr<ZkGeCurve3d> curve = record.makeGeCurve();
     if (!curve) return Zkad::eInvalidInput;
     curve->transformBy(pipeToWorld());
-    ZkGeVector3d normal = pipeToWorld() * record.getNormal();
-    if (record.getPathType() == kTevbPathArc && record.isReversed()) normal = -normal;
+    // A line keeps the normal it was given; an arc's normal lies in the pipe's coordinates.
+    ZkGeVector3d normal = record.getPathType() == kTevbPathArc
+                              ? pipeToWorld() * record.getNormal()
+                              : record.getNormal();
     return setSegment(curve, normal, segments_.count());
 }
 

@@ -127,6 +127,11 @@ public:
     Zkad::ErrorStatus getTrueLength(double& length) const;
     // Marks, per segment, the ends that touch no other segment as the chain's open ends.
     Zkad::ErrorStatus markChainEnds();
+    // Puts the segments in chain order, in passes (at most five per segment): each segment is
+    // placed beside the chain entry one of its ends touches, turned round when it runs the
+    // other way; a segment touching nothing waits for a later pass (the first one starts the
+    // chain). Marks the pipe modified; 0.
+    Zkad::ErrorStatus rebuildChain();
     // Moves the pipe's ends to the layout nodes of the members joined there: of the first
     // (last) segment's two end points the one nearer the pipe's first (last) open end moves; a
     // line is drawn anew between its end points, an arc keeps its bulge. An end whose member

@@ -341,3 +341,39 @@ TEST_F(SchematicPipeTest, EndsFollowTheirJointsAndArcsKeepTheirBulge) {
         }
     }
 }
+
+TEST_F(SchematicPipeTest, ChainOrderIsRebuiltWithinItsPasses) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>> segments;
+        std::vector<ZkGePoint3d> vertices; // after the rebuild
+    };
+    const Case cases[] = {
+        {"B before A", {{{10, 0, 0}, {20, 0, 0}}, {{0, 0, 0}, {10, 0, 0}}},
+         {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}}},
+        {"a segment touching nothing waits", 
+         {{{0, 0, 0}, {10, 0, 0}}, {{20, 0, 0}, {30, 0, 0}}, {{10, 0, 0}, {20, 0, 0}}},
+         {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {30, 0, 0}}},
+        {"a segment running the other way is turned",
+         {{{0, 0, 0}, {10, 0, 0}}, {{20, 0, 0}, {10, 0, 0}}},
+         {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}}},
+        {"apart for good: the passes end", {{{0, 0, 0}, {10, 0, 0}}, {{20, 0, 0}, {30, 0, 0}}},
+         {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {30, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* pipe = new TevbDbSchematicPipe;
+        for (const auto& seg : c.segments) {
+            std::unique_ptr<ZkGeCurve3d> curve =
+                std::make_unique<ZkGeLineSeg3d>(seg.first, seg.second);
+            ASSERT_EQ(pipe->appendSegment(curve, kUp), Zkad::eOk);
+        }
+        ZkDbObjectPointer<TevbDbSchematicPipe> p(drawing.appendToModelSpace(pipe), ZkDb::kForWrite);
+        ASSERT_EQ(p->rebuildChain(), Zkad::eOk);
+        std::vector<ZkGePoint3d> vertices;
+        ASSERT_EQ(p->getVertices(vertices), Zkad::eOk);
+        ASSERT_EQ(vertices.size(), c.vertices.size());
+        for (size_t i = 0; i < vertices.size(); ++i)
+            EXPECT_TRUE(vertices[i].isEqualTo(c.vertices[i], ZkGeTol(1e-9, 1e-9))) << i;
+    }
+}
