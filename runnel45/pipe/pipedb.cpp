@@ -544,3 +544,82 @@ Zkad::ErrorStatus TevbDbSchematicPipe::rebuildChain() {
         imp->appendSegmentRecord(*record);
     return Zkad::eOk;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Offset
+
+namespace {
+
+// The intersection of the unbounded lines through two segments; false for parallel lines.
+bool lineIntersection(const ZkGeLineSeg3d& a, const ZkGeLineSeg3d& b, ZkGePoint3d& at) {
+    const ZkGePoint3d p1 = a.startPoint();
+    const ZkGeVector3d d1 = a.endPoint() - p1;
+    const ZkGePoint3d p2 = b.startPoint();
+    const ZkGeVector3d d2 = b.endPoint() - p2;
+    const ZkGeVector3d cross = d1.crossProduct(d2);
+    const double denominator = cross.dotProduct(cross);
+    if (denominator <= 1e-20) return false;
+    const double t = (p2 - p1).crossProduct(d2).dotProduct(cross) / denominator;
+    at = p1 + d1 * t;
+    return true;
+}
+
+} // namespace
+
+Zkad::ErrorStatus TevbDbSchematicPipe::getOffsetCurves(
+    double distance, std::vector<std::unique_ptr<TevbDbSchematicPipe>>& clones) const {
+    const TevbImpSchematicPipe* imp = getImpForRead();
+    if (!imp) return Zkad::eWasNotOpen;
+    auto curves = worldCurves();
+    if (curves.empty()) return Zkad::eInvalidInput;
+    const ZkGeVector3d entityNormal = imp->pipeToWorld() * ZkGeVector3d(0.0, 0.0, 1.0);
+
+    std::vector<std::unique_ptr<ZkGeCurve3d>> offset(curves.size());
+    std::vector<int32_t> dropped;
+    for (size_t i = 0; i < curves.size(); ++i) {
+        const ZkGeCurve3d& c = *curves[i];
+        if (c.type() == ZkGe::kLineSeg3d) {
+            std::vector<std::unique_ptr<ZkGeCurve3d>> out;
+            if (c.getTrimmedOffset(distance, entityNormal, out) && !out.empty())
+                offset[i] = std::move(out.front());
+        } else if (c.type() == ZkGe::kCircArc3d) {
+            const auto& arc = static_cast<const ZkGeCircArc3d&>(c);
+            const double d = arc.normal().isEqualTo(entityNormal) ? distance : -distance;
+            const double radius = arc.radius() + d;
+            // An arc offset through its centre vanishes: it is left out of the clone.
+            if (radius <= 0.0) {
+                dropped.push_back(static_cast<int32_t>(i));
+                continue;
+            }
+            offset[i] = std::make_unique<ZkGeCircArc3d>(arc.center(), arc.normal(), arc.refVec(),
+                                                        radius, arc.startAng(), arc.endAng());
+        }
+    }
+    // Neighbouring lines meet at their intersection again.
+    for (size_t i = 1; i < offset.size(); ++i) {
+        if (!offset[i - 1] || !offset[i]) continue;
+        if (offset[i - 1]->type() != ZkGe::kLineSeg3d || offset[i]->type() != ZkGe::kLineSeg3d)
+            continue;
+        auto& before = static_cast<ZkGeLineSeg3d&>(*offset[i - 1]);
+        auto& after = static_cast<ZkGeLineSeg3d&>(*offset[i]);
+        ZkGePoint3d corner;
+        if (!lineIntersection(before, after, corner)) continue;
+        before.set(before.startPoint(), corner);
+        after.set(corner, after.endPoint());
+    }
+
+    auto clone = std::make_unique<TevbDbSchematicPipe>();
+    TevbImpSchematicPipe* cloneImp = clone->getImpForWrite();
+    if (!cloneImp || cloneImp->copyFrom(imp) != Zkad::eOk) return Zkad::eInvalidInput;
+    for (size_t i = 0; i < offset.size(); ++i) {
+        if (!offset[i]) continue;
+        ZkGeVector3d normal = entityNormal;
+        if (const auto* arc = dynamic_cast<const ZkGeCircArc3d*>(offset[i].get()))
+            normal = arc->normal();
+        clone->setSegment(offset[i], normal, static_cast<int32_t>(i));
+    }
+    for (auto it = dropped.rbegin(); it != dropped.rend(); ++it)
+        cloneImp->removeSegment(*it);
+    clones.push_back(std::move(clone));
+    return Zkad::eOk;
+}

@@ -127,6 +127,13 @@ public:
     Zkad::ErrorStatus getTrueLength(double& length) const;
     // Marks, per segment, the ends that touch no other segment as the chain's open ends.
     Zkad::ErrorStatus markChainEnds();
+    // One clone of the pipe, its segments offset by distance in the pipe's plane, appended to
+    // clones (the caller owns it): a line moves sideways, an arc keeps its centre and changes
+    // its radius (the distance counts against an arc about the other normal), and an arc whose
+    // radius would reach 0 or less is left out of the clone. Neighbouring lines meet again at
+    // their intersection. 3 without segments.
+    Zkad::ErrorStatus getOffsetCurves(double distance,
+                                      std::vector<std::unique_ptr<TevbDbSchematicPipe>>& clones) const;
     // Puts the segments in chain order, in passes (at most five per segment): each segment is
     // placed beside the chain entry one of its ends touches, turned round when it runs the
     // other way; a segment touching nothing waits for a later pass (the first one starts the

@@ -52,9 +52,11 @@ void expectRunnelLoadedAfterTessaly(const VhHost& host) {
                                      "TevbImpFixtureUnitTableDef",
                                      "TevbImpSanitaryPipeTableDef", "TevbImpSupplyPipeTableDef"};
     const int ids[] = {15000, 15001, 15006, 15008, 15009};
-    for (size_t i = 0; i < 5; ++i)
-        if (ZkRxClass* cls = classNamed(idClasses[i]))
+    for (size_t i = 0; i < 5; ++i) {
+        if (ZkRxClass* cls = classNamed(idClasses[i])) {
             EXPECT_EQ(tevPersistentIdOf(cls), ids[i]) << idClasses[i];
+        }
+    }
 }
 
 void expectNothingLoaded(const VhHost& host) {

@@ -9,6 +9,7 @@
 #include "zk/db/database.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
+#include "zk/filer/dxffiler.h"
 
 #include <gtest/gtest.h>
 
@@ -281,6 +282,8 @@ TEST_F(SchematicPipeTest, ADrawingOfPipesAndTablesReopensEqual) {
         for (ZkDb::FilerType type : {ZkDb::kFileFiler, ZkDb::kUndoFiler})
             EXPECT_TRUE(givesBack(dwgRoundTrip(*obj.object(), type), bytes));
         EXPECT_TRUE(givesBack(dxfCopyRoundTrip(*obj.object()), bytes));
+        ZkDbDxfFiler file(ZkDb::kFileFiler, drawing.get());
+        EXPECT_NE(obj->dxfOutFields(&file), Zkad::eOk);
     }
     ReopenedDrawing reopened = saveAndReopen(drawing.db());
     ASSERT_EQ(reopened.status, Zkad::eOk);
@@ -375,5 +378,53 @@ TEST_F(SchematicPipeTest, ChainOrderIsRebuiltWithinItsPasses) {
         ASSERT_EQ(vertices.size(), c.vertices.size());
         for (size_t i = 0; i < vertices.size(); ++i)
             EXPECT_TRUE(vertices[i].isEqualTo(c.vertices[i], ZkGeTol(1e-9, 1e-9))) << i;
+    }
+}
+
+TEST_F(SchematicPipeTest, OffsetClonesDropAVanishingArc) {
+    {
+        ZkDbObjectPointer<TevbDbSchematicPipe> pipe(addPipe({{0, 0, 0}, {10, 0, 0}}),
+                                                    ZkDb::kForRead);
+        std::vector<std::unique_ptr<TevbDbSchematicPipe>> clones;
+        ASSERT_EQ(pipe->getOffsetCurves(2.0, clones), Zkad::eOk);
+        ASSERT_EQ(clones.size(), 1u);
+        ASSERT_EQ(clones[0]->segmentCount(), 1);
+        ZkGePoint3d s, e;
+        ASSERT_EQ(clones[0]->getStartPoint(s), Zkad::eOk);
+        ASSERT_EQ(clones[0]->getEndPoint(e), Zkad::eOk);
+        EXPECT_NEAR(std::fabs(s.y), 2.0, 1e-9);
+        EXPECT_NEAR(s.y, e.y, 1e-9);
+        EXPECT_NEAR(s.x, 0.0, 1e-9);
+        EXPECT_NEAR(e.x, 10.0, 1e-9); // the same orientation
+    }
+    auto* pipe = new TevbDbSchematicPipe;
+    std::unique_ptr<ZkGeCurve3d> first = line(0, 0, 10, 0);
+    // A quarter circle of radius 2 about (10, 2), from (10, 0) to (12, 2).
+    std::unique_ptr<ZkGeCurve3d> arc = std::make_unique<ZkGeCircArc3d>(
+        ZkGePoint3d(10, 2, 0), kUp, ZkGeVector3d(0, -1, 0), 2.0, 0.0, M_PI / 2.0);
+    std::unique_ptr<ZkGeCurve3d> last = line(12, 2, 12, 10);
+    ASSERT_EQ(pipe->appendSegment(first, kUp), Zkad::eOk);
+    ASSERT_EQ(pipe->appendSegment(arc, kUp), Zkad::eOk);
+    ASSERT_EQ(pipe->appendSegment(last, kUp), Zkad::eOk);
+    ZkDbObjectPointer<TevbDbSchematicPipe> p(drawing.appendToModelSpace(pipe), ZkDb::kForRead);
+    const TevbDbSchematicPipe& source = *p.object();
+    for (double distance : {3.0, -3.0}) {
+        SCOPED_TRACE(distance);
+        std::vector<std::unique_ptr<TevbDbSchematicPipe>> clones;
+        ASSERT_EQ(source.getOffsetCurves(distance, clones), Zkad::eOk);
+        ASSERT_EQ(clones.size(), 1u);
+        const TevbDbSchematicPipe& clone = *clones[0];
+        int arcs = 0;
+        for (int32_t i = 0; i < clone.segmentCount(); ++i) {
+            std::unique_ptr<ZkGeCurve3d> c = clone.getSegmentCurve(i);
+            ASSERT_NE(c, nullptr);
+            if (c->type() == ZkGe::kCircArc3d) {
+                ++arcs;
+                EXPECT_NEAR(static_cast<const ZkGeCircArc3d&>(*c).radius(), 5.0, 1e-9);
+            }
+        }
+        // The arc survives the offset away from its centre and vanishes towards it.
+        EXPECT_EQ(clone.segmentCount(), distance > 0 ? 3 : 2);
+        EXPECT_EQ(arcs, distance > 0 ? 1 : 0);
     }
 }
