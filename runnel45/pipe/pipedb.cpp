@@ -8,6 +8,7 @@
 #include "zk/ge/line3d.h"
 #include "zk/ge/matrix3d.h"
 
+#include <algorithm>
 #include <cmath>
 
 TEV_RX_DEFINE_PERSISTENT(TevbDbSchematicPipe, TevbDbBuildingServiceMember,
@@ -621,5 +622,49 @@ Zkad::ErrorStatus TevbDbSchematicPipe::getOffsetCurves(
     for (auto it = dropped.rbegin(); it != dropped.rend(); ++it)
         cloneImp->removeSegment(*it);
     clones.push_back(std::move(clone));
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Split at points
+
+namespace {
+
+// The piece of a line segment or circular arc between two of its own parameters.
+std::unique_ptr<ZkGeCurve3d> pieceOf(const ZkGeCurve3d& curve, double from, double to) {
+    if (curve.type() == ZkGe::kCircArc3d) {
+        const auto& arc = static_cast<const ZkGeCircArc3d&>(curve);
+        return std::make_unique<ZkGeCircArc3d>(arc.center(), arc.normal(), arc.refVec(),
+                                               arc.radius(), from, to);
+    }
+    return std::make_unique<ZkGeLineSeg3d>(curve.evalPoint(from), curve.evalPoint(to));
+}
+
+} // namespace
+
+Zkad::ErrorStatus TevbDbSchematicPipe::splitCurveAtPoints(
+    const std::vector<ZkGePoint3d>& points, std::vector<std::unique_ptr<ZkGeCurve3d>>& curves) {
+    if (points.empty()) return Zkad::eInvalidInput;
+    std::vector<std::pair<double, ZkGePoint3d>> sorted;
+    for (const ZkGePoint3d& p : points) {
+        double param = 0.0;
+        getParamAtPoint(p, param);
+        sorted.emplace_back(param, p);
+    }
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& curve : worldCurves()) {
+        const ZkGeInterval range = curve->interval();
+        double from = range.lowerBound();
+        for (const auto& entry : sorted) {
+            double own = 0.0;
+            if (!curve->isOn(entry.second, own)) continue;
+            if (own - from > 1e-12) {
+                curves.push_back(pieceOf(*curve, from, own));
+                from = own;
+            }
+        }
+        if (range.upperBound() - from > 1e-12) curves.push_back(pieceOf(*curve, from, range.upperBound()));
+    }
     return Zkad::eOk;
 }

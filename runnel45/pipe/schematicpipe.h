@@ -127,6 +127,12 @@ public:
     Zkad::ErrorStatus getTrueLength(double& length) const;
     // Marks, per segment, the ends that touch no other segment as the chain's open ends.
     Zkad::ErrorStatus markChainEnds();
+    // The member protocol's split: the points in the order of their pipe parameters (equal ones
+    // in the order given); each segment's curve cut at every point lying on it, the pieces
+    // appended in order (a piece of no length is left out); a segment no point lies on whole.
+    // 3 for no points.
+    Zkad::ErrorStatus splitCurveAtPoints(const std::vector<ZkGePoint3d>& points,
+                                         std::vector<std::unique_ptr<ZkGeCurve3d>>& curves) override;
     // One clone of the pipe, its segments offset by distance in the pipe's plane, appended to
     // clones (the caller owns it): a line moves sideways, an arc keeps its centre and changes
     // its radius (the distance counts against an arc about the other normal), and an arc whose

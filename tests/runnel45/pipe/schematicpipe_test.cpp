@@ -428,3 +428,23 @@ TEST_F(SchematicPipeTest, OffsetClonesDropAVanishingArc) {
         EXPECT_EQ(arcs, distance > 0 ? 1 : 0);
     }
 }
+
+TEST_F(SchematicPipeTest, SplittingAtPointsCutsEachSegmentInPipeOrder) {
+    ZkDbObjectPointer<TevbDbSchematicPipe> pipe(addPipe({{0, 0, 0}, {10, 0, 0}, {10, 5, 0}}),
+                                                ZkDb::kForWrite);
+    std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
+    EXPECT_EQ(pipe->splitCurveAtPoints({}, curves), Zkad::eInvalidInput);
+    EXPECT_TRUE(curves.empty());
+    // Given out of order, a point off the pipe among them.
+    ASSERT_EQ(pipe->splitCurveAtPoints({{10, 2, 0}, {50, 50, 0}, {4, 0, 0}}, curves), Zkad::eOk);
+    const std::pair<ZkGePoint3d, ZkGePoint3d> want[] = {{{0, 0, 0}, {4, 0, 0}},
+                                                        {{4, 0, 0}, {10, 0, 0}},
+                                                        {{10, 0, 0}, {10, 2, 0}},
+                                                        {{10, 2, 0}, {10, 5, 0}}};
+    ASSERT_EQ(curves.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(tevbCurveStartPoint(*curves[i]).isEqualTo(want[i].first, ZkGeTol(1e-9, 1e-9)));
+        EXPECT_TRUE(tevbCurveEndPoint(*curves[i]).isEqualTo(want[i].second, ZkGeTol(1e-9, 1e-9)));
+    }
+}
