@@ -2,6 +2,8 @@
 
 #include "tevresmgr/strings.h"
 
+#include <map>
+
 namespace {
 
 const TevStringEntry kStrings[] = {
@@ -99,4 +101,17 @@ const TevResourceModule* runnelResourceTable() {
     static const TevResourceModule module("Runnel45", kStrings,
                                           sizeof kStrings / sizeof kStrings[0]);
     return &module;
+}
+
+Zkad::ErrorStatus runnelClassId(int stringId, TevClassId& out) {
+    static std::map<int, TevClassId> parsed;
+    auto found = parsed.find(stringId);
+    if (found == parsed.end()) {
+        TevClassId id{};
+        Zkad::ErrorStatus es = tevParseClassId(tevLoadString(runnelResourceTable(), stringId), id);
+        if (es != Zkad::eOk) return es;
+        found = parsed.emplace(stringId, id).first;
+    }
+    out = found->second;
+    return Zkad::eOk;
 }

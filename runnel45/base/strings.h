@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tevbase/layouttool.h"
+
 class TevResourceModule;
 
 // Runnel45's table of localized texts (string ids 28400 to 28486): class and dictionary names,
@@ -30,3 +32,7 @@ constexpr int kRunnelAnnotationLabel = 28482;
 constexpr int kRunnelSlopeLabel = 28483;
 constexpr int kRunnelSystemLabel = 28484;
 constexpr int kRunnelModuleDisplayName = 28486;
+
+// The class identifier written in one of the module's class-id strings, parsed once and kept;
+// the parser's status when the text is no identifier (out untouched).
+Zkad::ErrorStatus runnelClassId(int stringId, TevClassId& out);

@@ -1,5 +1,6 @@
 #include "runnel45/pipe/schematicpipe.h"
 
+#include "runnel45/base/strings.h"
 #include "runnel45/pipe/pipestyle.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/member/layerkey.h"
@@ -667,4 +668,8 @@ Zkad::ErrorStatus TevbDbSchematicPipe::splitCurveAtPoints(
         if (range.upperBound() - from > 1e-12) curves.push_back(pieceOf(*curve, from, range.upperBound()));
     }
     return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbSchematicPipe::getClassID(TevClassId& id) const {
+    return runnelClassId(kRunnelSchematicPipeClassIdString, id);
 }

@@ -239,3 +239,7 @@ Zkad::ErrorStatus TevbImpSchematicPipeStyle::convertUnits(const TevScaleData& da
 #define TEV_OPS_DB TevbDbSchematicPipeStyle
 #define TEV_OPS_IMP TevbImpSchematicPipeStyle
 #include "tevbase/opsforward.inc"
+
+Zkad::ErrorStatus TevbDbSchematicPipeStyle::getClassID(TevClassId& id) const {
+    return runnelClassId(kRunnelSchematicPipeStyleClassIdString, id);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tessaly45/definitions/dictrecord.h"
+#include "tevbase/layouttool.h"
 
 #include <cstdint>
 #include <vector>
@@ -51,6 +52,9 @@ class TevbDbSchematicPipeStyle
 
 public:
     using TevDbShell::TevDbShell;
+
+    // The identifier of the class's string 28406.
+    Zkad::ErrorStatus getClassID(TevClassId& id) const;
 
     // The style's sample for previews: a new pipe of this style with two line segments, from
     // (0, 0, 0) to (30, 0, 0) and on to (60, 30, 0), on the layer of its layer key. The caller

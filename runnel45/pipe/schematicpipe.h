@@ -96,6 +96,9 @@ class TevbDbSchematicPipe : public TevDbShell<TevbDbSchematicPipe, TevbDbBuildin
 public:
     using TevDbShell::TevDbShell;
 
+    // The identifier of the class's string 28403.
+    Zkad::ErrorStatus getClassID(TevClassId& id) const override;
+
     // setSegment at index = count.
     Zkad::ErrorStatus appendSegment(std::unique_ptr<ZkGeCurve3d>& curve, const ZkGeVector3d& normal);
 

@@ -1,5 +1,6 @@
 #include "runnel45/tables/fixtureunittable.h"
 
+#include "runnel45/base/strings.h"
 #include "runnel45/tables/tablerecord.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
@@ -259,3 +260,7 @@ void TevbImpFixtureUnitTableDef::collectReferences(TevReferenceCollector& ids) c
 #define TEV_OPS_DB TevbDbFixtureUnitTableDef
 #define TEV_OPS_IMP TevbImpFixtureUnitTableDef
 #include "tevbase/opsforward.inc"
+
+Zkad::ErrorStatus TevbDbFixtureUnitTableDef::getClassIdentifier(TevClassId& id) const {
+    return runnelClassId(kRunnelFixtureUnitTableClassIdString, id);
+}

@@ -2,6 +2,7 @@
 
 #include "tessaly45/definitions/dictrecord.h"
 #include "tevbase/collection.h"
+#include "tevbase/layouttool.h"
 
 #include <cstdint>
 #include <string>
@@ -76,6 +77,9 @@ class TevbDbFixtureUnitTableDef
 
 public:
     using TevDbShell::TevDbShell;
+
+    // The class identifier of the table's class-id string.
+    Zkad::ErrorStatus getClassIdentifier(TevClassId& id) const;
 
 #define TEV_OPS_FILE "runnel45/tables/fixtureunittable.ops"
 #include "tevbase/opsdb.inc"

@@ -1,5 +1,6 @@
 #include "runnel45/tables/sanitarytable.h"
 
+#include "runnel45/base/strings.h"
 #include "runnel45/tables/tablerecord.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
@@ -341,3 +342,7 @@ Zkad::ErrorStatus TevbImpSanitaryPipeTableDef::convertUnits(const TevScaleData& 
 #define TEV_OPS_DB TevbDbSanitaryPipeTableDef
 #define TEV_OPS_IMP TevbImpSanitaryPipeTableDef
 #include "tevbase/opsforward.inc"
+
+Zkad::ErrorStatus TevbDbSanitaryPipeTableDef::getClassIdentifier(TevClassId& id) const {
+    return runnelClassId(kRunnelSanitaryTableClassIdString, id);
+}

@@ -2,6 +2,7 @@
 
 #include "tessaly45/definitions/dictrecord.h"
 #include "tevbase/collection.h"
+#include "tevbase/layouttool.h"
 
 #include <cstdint>
 
@@ -91,6 +92,9 @@ class TevbDbSanitaryPipeTableDef
 
 public:
     using TevDbShell::TevDbShell;
+
+    // The class identifier of the table's class-id string.
+    Zkad::ErrorStatus getClassIdentifier(TevClassId& id) const;
 
 #define TEV_OPS_FILE "runnel45/tables/sanitarytable.ops"
 #include "tevbase/opsdb.inc"

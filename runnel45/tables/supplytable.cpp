@@ -1,5 +1,6 @@
 #include "runnel45/tables/supplytable.h"
 
+#include "runnel45/base/strings.h"
 #include "runnel45/tables/tablerecord.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
@@ -253,3 +254,7 @@ Zkad::ErrorStatus TevbImpSupplyPipeTableDef::convertUnits(const TevScaleData& da
 #define TEV_OPS_DB TevbDbSupplyPipeTableDef
 #define TEV_OPS_IMP TevbImpSupplyPipeTableDef
 #include "tevbase/opsforward.inc"
+
+Zkad::ErrorStatus TevbDbSupplyPipeTableDef::getClassIdentifier(TevClassId& id) const {
+    return runnelClassId(kRunnelSupplyTableClassIdString, id);
+}

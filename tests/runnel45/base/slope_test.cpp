@@ -105,3 +105,28 @@ TEST(RunnelUnits, CodesLabelsAndRates) {
     EXPECT_FALSE(runnelConvertRateToMetric(untouched, 5, 2));
     EXPECT_EQ(untouched, 5.0);
 }
+
+#include "runnel45/base/strings.h"
+#include "runnel45/pipe/pipestyle.h"
+#include "runnel45/pipe/schematicpipe.h"
+#include "runnel45/tables/fixtureunittable.h"
+#include "runnel45/tables/sanitarytable.h"
+#include "runnel45/tables/supplytable.h"
+
+TEST(RunnelClassIds, EachClassReadsItsOwnIdentifierString) {
+    TevClassId pipe{}, style{}, fixture{}, sanitary{}, supply{};
+    EXPECT_EQ(TevbDbSchematicPipe().getClassID(pipe), Zkad::eOk);
+    EXPECT_EQ(TevbDbSchematicPipeStyle().getClassID(style), Zkad::eOk);
+    EXPECT_EQ(TevbDbFixtureUnitTableDef().getClassIdentifier(fixture), Zkad::eOk);
+    EXPECT_EQ(TevbDbSanitaryPipeTableDef().getClassIdentifier(sanitary), Zkad::eOk);
+    EXPECT_EQ(TevbDbSupplyPipeTableDef().getClassIdentifier(supply), Zkad::eOk);
+    const TevClassId all[] = {pipe, style, fixture, sanitary, supply};
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_NE(all[i], TevClassId{}) << i;
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_NE(all[i], all[j]) << i << " " << j;
+    }
+    TevClassId kept = pipe;
+    EXPECT_NE(runnelClassId(kRunnelModuleDisplayName, kept), Zkad::eOk); // no identifier text
+    EXPECT_EQ(kept, pipe);
+}
