@@ -1,6 +1,10 @@
 #include "runnel45/pipe/schematicpipe.h"
 
+#include "runnel45/base/slope.h"
+#include "runnel45/base/strings.h"
 #include "runnel45/base/units.h"
+#include "tessaly45/frame/names.h"
+#include "tevresmgr/strings.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
@@ -14,6 +18,8 @@
 #include "zk/ge/matrix3d.h"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 TEV_RX_DEFINE_FILED(TevbImpSchematicPipe, TevbImpBuildingServiceMember,
                     &TevbImpSchematicPipe::create)
@@ -691,4 +697,23 @@ Zkad::ErrorStatus TevbImpSchematicPipe::getConnectorPoint(int32_t index, ZkGePoi
     }
     point = pipeToWorld() * ZkGePoint3d::kOrigin;
     return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Listing
+
+void TevbImpSchematicPipe::list(TevListWriter& out) const {
+    TevbImpBuildingServiceMember::list(out);
+    const TevResourceModule* strings = runnelResourceTable();
+    out.item(tevLoadString(strings, kRunnelAnnotationLabel), tevbFormatDistance(annotationValue_));
+    out.item(tevLoadString(strings, kRunnelValue1Label), tevbFormatDistance(value1_));
+    out.item(tevLoadString(strings, kRunnelElevationLabel), tevbFormatDistance(elevation_));
+    char slope[64];
+    std::snprintf(slope, sizeof slope, "%.2f", TevbSlope(slope_).getRatio());
+    out.item(tevLoadString(strings, kRunnelSlopeLabel), slope);
+    const ZkDbObjectId system = getSystemId();
+    if (!system.isNull())
+        out.item(tevLoadString(strings, kRunnelSystemLabel), std::to_string(system.handle()));
+    const ZkDbObjectId style = getStyleId();
+    if (!style.isNull()) tevbStyleDisplayName(out, style, tevLoadString(strings, 28485));
 }

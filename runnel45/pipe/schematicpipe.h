@@ -39,6 +39,9 @@ public:
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
     // The member's audit, then the segments'.
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
+    // The member's lines, then the annotation value, value 1, the elevation, the slope, the
+    // system when set and the style's name when set.
+    void list(TevListWriter& out) const override;
     Zkad::ErrorStatus getBoundBlock(ZkGeBoundBlock3d& block) const override;
     std::unique_ptr<ZkGeCurve3d> getPathCurve() const override;
     Zkad::ErrorStatus getEndPoints(std::vector<ZkGePoint3d>& points) const override;

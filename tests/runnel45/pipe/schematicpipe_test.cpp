@@ -448,3 +448,26 @@ TEST_F(SchematicPipeTest, SplittingAtPointsCutsEachSegmentInPipeOrder) {
         EXPECT_TRUE(tevbCurveEndPoint(*curves[i]).isEqualTo(want[i].second, ZkGeTol(1e-9, 1e-9)));
     }
 }
+
+TEST_F(SchematicPipeTest, ListingNamesValuesAndTheStyle) {
+    ZkDbObjectId style = drawing.addToNamedObjects("PIPESTYLE", new TevbDbSchematicPipeStyle);
+    ZkDbObjectPointer<TevbDbSchematicPipe> pipe(addPipe({{0, 0, 0}, {10, 0, 0}}), ZkDb::kForWrite);
+    pipe->setElevation(2.5);
+    pipe->setSlope(0.25);
+    TevListWriter out;
+    pipe->getImpForRead()->list(out);
+    auto has = [&](const std::string& text) {
+        for (const std::string& line : out.lines())
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(has("Elevation: "));
+    EXPECT_TRUE(has("Slope: 0.25"));
+    ASSERT_EQ(pipe->setStyleId(style), Zkad::eOk);
+    TevListWriter styled;
+    pipe->getImpForRead()->list(styled);
+    bool named = false;
+    for (const std::string& line : styled.lines())
+        named = named || (line.rfind("Style: ", 0) == 0 && line.find("PIPESTYLE") != std::string::npos);
+    EXPECT_TRUE(named);
+}
