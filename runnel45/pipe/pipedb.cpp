@@ -631,8 +631,8 @@ Zkad::ErrorStatus TevbDbSchematicPipe::getOffsetCurves(
 
 namespace {
 
-// The piece of a line segment or circular arc between two of its own parameters.
-std::unique_ptr<ZkGeCurve3d> pieceOf(const ZkGeCurve3d& curve, double from, double to) {
+// The span of a line segment or circular arc between two of its own parameters.
+std::unique_ptr<ZkGeCurve3d> spanOf(const ZkGeCurve3d& curve, double from, double to) {
     if (curve.type() == ZkGe::kCircArc3d) {
         const auto& arc = static_cast<const ZkGeCircArc3d&>(curve);
         return std::make_unique<ZkGeCircArc3d>(arc.center(), arc.normal(), arc.refVec(),
@@ -661,11 +661,11 @@ Zkad::ErrorStatus TevbDbSchematicPipe::splitCurveAtPoints(
             double own = 0.0;
             if (!curve->isOn(entry.second, own)) continue;
             if (own - from > 1e-12) {
-                curves.push_back(pieceOf(*curve, from, own));
+                curves.push_back(spanOf(*curve, from, own));
                 from = own;
             }
         }
-        if (range.upperBound() - from > 1e-12) curves.push_back(pieceOf(*curve, from, range.upperBound()));
+        if (range.upperBound() - from > 1e-12) curves.push_back(spanOf(*curve, from, range.upperBound()));
     }
     return Zkad::eOk;
 }

@@ -134,8 +134,8 @@ public:
     // Marks, per segment, the ends that touch no other segment as the chain's open ends.
     Zkad::ErrorStatus markChainEnds();
     // The member protocol's split: the points in the order of their pipe parameters (equal ones
-    // in the order given); each segment's curve cut at every point lying on it, the pieces
-    // appended in order (a piece of no length is left out); a segment no point lies on whole.
+    // in the order given); each segment's curve cut at every point lying on it, the spans
+    // appended in order (a span of no length is left out); a segment no point lies on whole.
     // 3 for no points.
     Zkad::ErrorStatus splitCurveAtPoints(const std::vector<ZkGePoint3d>& points,
                                          std::vector<std::unique_ptr<ZkGeCurve3d>>& curves) override;
