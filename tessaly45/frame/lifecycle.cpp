@@ -584,9 +584,3 @@ bool tevbUpgradeSchematicObject(const ZkDbObjectId&, ZkDbDatabase*, bool,
 void tevbUpgradeDeviceObjects(ZkDbDatabase*) {}
 void tevbUpgradeWireObjects(ZkDbDatabase*) {}
 void tevbUpgradeMvPartObjects(ZkDbDatabase*) {}
-bool tevbListCircuitIds(ZkDbDatabase*, std::vector<ZkDbObjectId>&) {
-    return false;
-}
-void tevbMergeDuplicateCircuits(ZkDbDatabase*) {}
-void tevbMergeDuplicateVoltageDefinitions(ZkDbDatabase*) {}
-void tevbSyncProjectCircuits(ZkDbDatabase*, const std::string&) {}

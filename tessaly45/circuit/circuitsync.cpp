@@ -1,0 +1,3 @@
+#include "tessaly45/circuit/circuithooks.h"
+
+void tevbSyncProjectCircuits(ZkDbDatabase*, const std::string&) {}
