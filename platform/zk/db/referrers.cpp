@@ -55,9 +55,11 @@ Zkad::ErrorStatus zkdbFindReferringObjects(const ZkDbObjectId& target,
     if (target.isNull()) return Zkad::eNullObjectId;
     ZkDbDatabase* db = target.database();
     if (!db) return Zkad::eNoDatabase;
+    ZkDbObjectId owner;
+    if (const ZkDbObject* obj = db->objectAt(target.handle())) owner = obj->ownerId();
     ZkDbDwgFiler filer(ZkDb::kPurgeFiler, db);
     for (const ZkDbObjectId& id : db->objectIds()) {
-        if (id == target) continue;
+        if (id == target || id == owner) continue;
         if (id.isErased() && !includeErased) continue;
         ZkDbObject* obj = nullptr;
         Zkad::ErrorStatus es = zkdbOpenObject(obj, id, ZkDb::kForRead, includeErased);
