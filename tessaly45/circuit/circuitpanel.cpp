@@ -1,18 +1,23 @@
 #include "tessaly45/circuit/circuitpanel.h"
 
-#include "zk/db/entity.h"
+#include "tessaly45/mvpart/panel.h"
 
-// Panels are the family of multi-view parts; until their class is at hand any entity stands
-// for one and carries no panel data.
 bool tevbIsPanel(const ZkDbObjectId& id) {
-    ZkDbEntity* entity = nullptr;
-    if (zkdbOpenObject(entity, id, ZkDb::kForRead) != Zkad::eOk) return false;
-    entity->close();
+    TevbDbPanel* panel = nullptr;
+    if (TevbDbPanel::openAndCast(panel, id, ZkDb::kForRead) != Zkad::eOk) return false;
+    panel->close();
     return true;
 }
 
 bool tevbReadPanelData(const ZkDbObjectId& id, TevbCircuitPanelData& data) {
-    if (!tevbIsPanel(id)) return false;
-    data = TevbCircuitPanelData{};
+    TevbDbPanel* panel = nullptr;
+    if (TevbDbPanel::openAndCast(panel, id, ZkDb::kForRead) != Zkad::eOk) return false;
+    data.name = panel->getPanelName();
+    data.code = panel->getPanelCode();
+    data.threePhase = panel->isThreePhase() != 0;
+    data.secondaryName = panel->getSecondaryName();
+    data.secondaryValue = panel->getSecondaryValue();
+    data.wiringElevation = panel->getWiringElevation();
+    panel->close();
     return true;
 }
