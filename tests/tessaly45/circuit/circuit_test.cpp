@@ -7,6 +7,7 @@
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/member/dynamicproperties.h"
 #include "tessaly45/member/member.h"
+#include "tessaly45/mvpart/panel.h"
 #include "tevbase/registries.h"
 
 #include "support/drawing.h"
@@ -268,8 +269,9 @@ TEST_F(CircuitTest, CreationLeavesNothingBehindOnFailure) {
 }
 
 TEST_F(CircuitTest, APanelOutsideModelSpaceIsNoPanel) {
-    const ZkDbObjectId inModel = addMember(drawing.db(), 0);
-    auto* elsewhere = new TevbDbBuildingServiceMember;
+    const ZkDbObjectId inModel = drawing.appendToModelSpace(new TevbDbPanel);
+    const ZkDbObjectId member = addMember(drawing.db(), 0);
+    auto* elsewhere = new TevbDbPanel;
     const ZkDbObjectId block = drawing.addBlock("B");
     const ZkDbObjectId inBlock = drawing.appendToBlock(block, elsewhere);
     const ZkDbObjectId id = circuit("1");
@@ -277,6 +279,8 @@ TEST_F(CircuitTest, APanelOutsideModelSpaceIsNoPanel) {
     open->setPanelId(inModel);
     EXPECT_EQ(open->getPanelId(), inModel);
     open->setPanelId(inBlock);
+    EXPECT_TRUE(open->getPanelId().isNull());
+    open->setPanelId(member); // in model space, but no panel
     EXPECT_TRUE(open->getPanelId().isNull());
 }
 
