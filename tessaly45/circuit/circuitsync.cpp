@@ -111,7 +111,9 @@ bool mayRead(const std::string& projectPath, const std::string& drawingPath, ZkD
     if (project.empty()) return false;
     std::error_code ec;
     if (!fs::is_regular_file(project, ec)) return false;
-    const fs::path drawing = drawingPath.empty() ? fs::path() : canonicalOf(drawingPath);
+    std::error_code weak;
+    const fs::path drawing =
+        drawingPath.empty() ? fs::path() : fs::weakly_canonical(fs::path(drawingPath), weak);
     if (!drawing.empty() && project == drawing) return false;
     if (!drawing.empty() && isWithin(project, drawing.parent_path())) return true;
     const TevAppZor* app = tevbApplication();
