@@ -6,6 +6,7 @@
 #include <vector>
 
 class ZkDbDatabase;
+class ZkDbIdMapping;
 
 // The drawing's circuits as the module frame asks for them: the ids of the circuit
 // dictionary's entries, appended in dictionary order (false when the drawing has none).
@@ -24,3 +25,8 @@ void tevbMergeDuplicateVoltageDefinitions(ZkDbDatabase* db);
 // The drawing's electrical project synchronisation, run when the drawing's pending updates
 // have been processed (tevbSyncCircuitsWithProjectDatabase).
 void tevbSyncProjectCircuits(ZkDbDatabase* db, const std::string& fileName);
+
+// After a deep clone of context 1 (explode) or 8 (objects): each panel cloned takes the circuits
+// of the source drawing that its source fed (their panel id becomes the clone's); circuits that
+// do not open for write are left.
+void tevbRepointCopiedPanelCircuits(ZkDbIdMapping& mapping);

@@ -1,9 +1,11 @@
 #include "tessaly45/circuit/circuit.h"
 #include "tessaly45/circuit/circuithooks.h"
+#include "tessaly45/circuit/circuitpanel.h"
 #include "tessaly45/circuit/circuitvalues.h"
 #include "tessaly45/definitions/voltagedef.h"
 #include "tessaly45/member/dynamicproperties.h"
 #include "tessaly45/member/member.h"
+#include "zk/db/idmapping.h"
 #include "zk/db/referrers.h"
 
 #include <cmath>
@@ -144,5 +146,21 @@ void tevbMergeDuplicateVoltageDefinitions(ZkDbDatabase* db) {
             ids.erase(ids.begin() + static_cast<std::ptrdiff_t>(k));
         else
             ++k;
+    }
+}
+
+void tevbRepointCopiedPanelCircuits(ZkDbIdMapping& mapping) {
+    const ZkDb::DeepCloneType context = mapping.deepCloneContext();
+    if (context != ZkDb::kDcExplode && context != ZkDb::kDcObjects) return;
+    for (const ZkDbIdPair& pair : mapping.pairs()) {
+        if (!pair.isCloned() || pair.value().isNull() || !tevbIsPanel(pair.key())) continue;
+        std::vector<ZkDbObjectId> circuits;
+        tevbListCircuitIds(pair.key().database(), circuits);
+        for (const ZkDbObjectId& id : circuits) {
+            TevbDbCircuit* circuit = nullptr;
+            if (TevbDbCircuit::openAndCast(circuit, id, ZkDb::kForWrite) != Zkad::eOk) continue;
+            if (circuit->getPanelId() == pair.key()) circuit->setPanelId(pair.value());
+            circuit->close();
+        }
     }
 }

@@ -13,6 +13,7 @@
 #include "support/drawing.h"
 #include "support/filing.h"
 #include "zk/db/database.h"
+#include "zk/db/idmapping.h"
 #include "zk/db/referrers.h"
 #include "zk/db/symboltable.h"
 #include "zk/filer/dwgfiler.h"
@@ -393,4 +394,29 @@ TEST(VoltageDefinitionMerge, EqualDefinitionsLeaveTheEarliest) {
     EXPECT_FALSE(a.isErased());
     EXPECT_TRUE(b.isErased());
     EXPECT_FALSE(c.isErased());
+}
+
+TEST_F(CircuitTest, APanelCopiedAsObjectsTakesItsCircuits) {
+    const ZkDbObjectId panel = drawing.appendToModelSpace(new TevbDbPanel);
+    const ZkDbObjectId fed = circuit("1");
+    const ZkDbObjectId other = circuit("2");
+    {
+        ZkDbObjectPointer<TevbDbCircuit> open(fed, ZkDb::kForWrite);
+        open->setPanelId(panel);
+    }
+    for (ZkDb::DeepCloneType context : {ZkDb::kDcCopy, ZkDb::kDcObjects}) {
+        ZkDbIdMapping mapping;
+        ASSERT_EQ(drawing.db().deepCloneObjects({panel}, drawing.db().modelSpaceId(), mapping,
+                                                context),
+                  Zkad::eOk);
+        ZkDbIdPair pair(panel, ZkDbObjectId(), false);
+        ASSERT_TRUE(mapping.compute(pair));
+        ZkDbObjectPointer<TevbDbCircuit> open(fed, ZkDb::kForRead);
+        if (context == ZkDb::kDcCopy)
+            EXPECT_EQ(open->getPanelId(), panel);
+        else
+            EXPECT_EQ(open->getPanelId(), pair.value());
+    }
+    ZkDbObjectPointer<TevbDbCircuit> open(other, ZkDb::kForRead);
+    EXPECT_TRUE(open->getPanelId().isNull());
 }
