@@ -263,3 +263,37 @@ TEST_F(ProjectSyncTest, WithoutAProjectLinkedCircuitsWaitInStateTwo) {
     EXPECT_EQ(stateOf(stale), 2);
     EXPECT_EQ(stateOf(local), 0);
 }
+
+namespace {
+
+// Calls the synchronisation again from inside the drawing's notices.
+class NestedSync : public ZkDbDatabaseReactor {
+public:
+    NestedSync(ZkDbDatabase* db, std::string path) : db_(db), path_(std::move(path)) {}
+    void objectAppended(const ZkDbDatabase*, const ZkDbObject*) override {
+        const size_t before = db_->numObjects();
+        statuses.push_back(tevbSyncCircuitsWithProjectDatabase(db_, path_));
+        unchanged = unchanged && db_->numObjects() == before;
+    }
+    std::vector<Zkad::ErrorStatus> statuses;
+    bool unchanged = true;
+
+private:
+    ZkDbDatabase* db_;
+    std::string path_;
+};
+
+} // namespace
+
+TEST_F(ProjectSyncTest, ANestedCallAnswersZeroAndDoesNothing) {
+    NestedSync nested(drawing.get(), drawingPath);
+    drawing.db().addReactor(&nested);
+    const Zkad::ErrorStatus es = sync();
+    drawing.db().removeReactor(&nested);
+    ASSERT_EQ(es, Zkad::eOk);
+    ASSERT_FALSE(nested.statuses.empty());
+    for (Zkad::ErrorStatus status : nested.statuses)
+        EXPECT_EQ(status, Zkad::eOk);
+    EXPECT_TRUE(nested.unchanged);
+    EXPECT_EQ(circuits().size(), 1u);
+}
