@@ -1,6 +1,6 @@
 #include "tessaly45/frame/eventreactor.h"
 
-#include "tessaly45/circuit/circuithooks.h"
+#include "tessaly45/electrical/circuithooks.h"
 #include "tessaly45/frame/lifecycle.h"
 #include "tessaly45/frame/services.h"
 #include "zk/rx/dictionary.h"

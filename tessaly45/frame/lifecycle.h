@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tessaly45/circuit/circuithooks.h"
+#include "tessaly45/electrical/circuithooks.h"
 #include "zk/db/objectid.h"
 
 #include <string>
@@ -61,4 +61,4 @@ void tevbUpgradeWireObjects(ZkDbDatabase* db);
 void tevbUpgradeMvPartObjects(ZkDbDatabase* db);
 // Fittings with take-off segments get their graphics recorded as modified.
 void tevbTouchFittingsWithTakeoffs(ZkDbDatabase* db);
-// Circuits: tessaly45/circuit/circuithooks.h.
+// Circuits: tessaly45/electrical/circuithooks.h.

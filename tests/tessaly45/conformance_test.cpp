@@ -3,8 +3,8 @@
 #include "support/conformance.h"
 
 #include "tessaly45/base/settings.h"
-#include "tessaly45/circuit/circuit.h"
-#include "tessaly45/circuit/demandfactorstyle.h"
+#include "tessaly45/electrical/circuit.h"
+#include "tessaly45/electrical/demandfactorstyle.h"
 #include "tessaly45/definitions/collectiondef.h"
 #include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/definitions/profiledef.h"

@@ -1,9 +1,9 @@
-#include "tessaly45/circuit/circuit.h"
+#include "tessaly45/electrical/circuit.h"
 
 #include "tessaly45/base/strings.h"
-#include "tessaly45/circuit/circuitpanel.h"
-#include "tessaly45/circuit/circuitvalues.h"
-#include "tessaly45/circuit/demandfactorstyle.h"
+#include "tessaly45/electrical/circuitpanel.h"
+#include "tessaly45/electrical/circuitvalues.h"
+#include "tessaly45/electrical/demandfactorstyle.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tevbase/collection.h"
@@ -403,7 +403,7 @@ ZkDbObjectId TevbDictCircuit::getDefaultId(ZkDbDatabase* db) {
 }
 
 // The forwarders of the circuit's operation table.
-#define TEV_OPS_FILE "tessaly45/circuit/circuit.ops"
+#define TEV_OPS_FILE "tessaly45/electrical/circuit.ops"
 #define TEV_OPS_DB TevbDbCircuit
 #define TEV_OPS_IMP TevbImpCircuit
 #include "tevbase/opsforward.inc"

@@ -1,4 +1,4 @@
-#include "tessaly45/circuit/demandfactorstyle.h"
+#include "tessaly45/electrical/demandfactorstyle.h"
 
 #include "tessaly45/base/strings.h"
 #include "tevbase/dwgwalk.h"
@@ -114,7 +114,7 @@ ZkDbObjectId TevbDictDemandFactorStyle::getDefaultId(ZkDbDatabase* db) {
 }
 
 // The forwarders of the style's operation table.
-#define TEV_OPS_FILE "tessaly45/circuit/demandfactorstyle.ops"
+#define TEV_OPS_FILE "tessaly45/electrical/demandfactorstyle.ops"
 #define TEV_OPS_DB TevbDbDemandFactorStyle
 #define TEV_OPS_IMP TevbImpDemandFactorStyle
 #include "tevbase/opsforward.inc"

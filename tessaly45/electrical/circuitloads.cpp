@@ -1,8 +1,8 @@
-#include "tessaly45/circuit/circuitloads.h"
+#include "tessaly45/electrical/circuitloads.h"
 
-#include "tessaly45/circuit/circuit.h"
-#include "tessaly45/circuit/circuitvalues.h"
-#include "tessaly45/circuit/demandfactorstyle.h"
+#include "tessaly45/electrical/circuit.h"
+#include "tessaly45/electrical/circuitvalues.h"
+#include "tessaly45/electrical/demandfactorstyle.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/member/dynamicproperties.h"
 #include "tessaly45/mvpart/device.h"

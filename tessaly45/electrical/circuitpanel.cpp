@@ -1,4 +1,4 @@
-#include "tessaly45/circuit/circuitpanel.h"
+#include "tessaly45/electrical/circuitpanel.h"
 
 #include "tessaly45/mvpart/panel.h"
 

@@ -1,7 +1,7 @@
-#include "tessaly45/circuit/circuitorder.h"
+#include "tessaly45/electrical/circuitorder.h"
 
 #include "tessaly45/base/strings.h"
-#include "tessaly45/circuit/circuit.h"
+#include "tessaly45/electrical/circuit.h"
 #include "tevbase/asciitext.h"
 #include "tevbase/namedidlist.h"
 #include "tevresmgr/strings.h"

@@ -1,4 +1,4 @@
-#include "tessaly45/circuit/circuitorder.h"
+#include "tessaly45/electrical/circuitorder.h"
 
 #include "tevbase/asciitext.h"
 #include "tevbase/namedidlist.h"

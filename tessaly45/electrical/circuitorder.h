@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tessaly45/circuit/circuitvalues.h"
+#include "tessaly45/electrical/circuitvalues.h"
 #include "zk/errorstatus.h"
 
 #include <cstdint>

@@ -23,7 +23,7 @@ public:
     // The base defaults, then factor 1.
     Zkad::ErrorStatus setDatabaseDefaults(ZkDbDatabase* db) override;
 
-#define TEV_OPS_FILE "tessaly45/circuit/demandfactorstyle.ops"
+#define TEV_OPS_FILE "tessaly45/electrical/demandfactorstyle.ops"
 #include "tevbase/opsimp.inc"
 
 private:
@@ -39,7 +39,7 @@ public:
     // The automation identifier, parsed once from the module's string.
     Zkad::ErrorStatus getClassID(TevClassId& id) const;
 
-#define TEV_OPS_FILE "tessaly45/circuit/demandfactorstyle.ops"
+#define TEV_OPS_FILE "tessaly45/electrical/demandfactorstyle.ops"
 #include "tevbase/opsdb.inc"
 };
 

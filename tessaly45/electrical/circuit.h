@@ -57,7 +57,7 @@ public:
     // 3 for an id that does not open; then as the collection definition adds.
     Zkad::ErrorStatus addMember(const ZkDbObjectId& id) override;
 
-#define TEV_OPS_FILE "tessaly45/circuit/circuit.ops"
+#define TEV_OPS_FILE "tessaly45/electrical/circuit.ops"
 #include "tevbase/opsimp.inc"
 
 private:
@@ -98,7 +98,7 @@ public:
     bool isSameCircuit(const std::string& name, const TevbDbCircuit* other,
                        const std::string& otherName) const;
 
-#define TEV_OPS_FILE "tessaly45/circuit/circuit.ops"
+#define TEV_OPS_FILE "tessaly45/electrical/circuit.ops"
 #include "tevbase/opsdb.inc"
 };
 
