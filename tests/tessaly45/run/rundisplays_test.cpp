@@ -118,7 +118,8 @@ protected:
     // Draws the run through the representation: the begin's answer; the recording is kept.
     Zkad::ErrorStatus draw(ZkRxClass* repClass, const ZkDbObjectId& id, const ZkGeVector3d& view,
                            bool reduced = false,
-                           TevDrawContextClass cls = TevDrawContextClass::kViewportDraw) {
+                           TevDrawContextClass cls = TevDrawContextClass::kViewportDraw,
+                           int viewKind = kTevViewKindModel) {
         recorder.clear();
         ZkDbObjectPointer<TevDbDispRep> rep(tevRepresentationObjectId(db.get(), repClass, true),
                                             ZkDb::kForRead);
@@ -127,7 +128,7 @@ protected:
         EXPECT_TRUE(entity);
         TevDrawContext ctx(&recorder, db.get(), view, cls);
         ctx.setReducedDetail(reduced);
-        ctx.setViewKind(kTevViewKindModel);
+        ctx.setViewKind(viewKind);
         std::unique_ptr<ZkRxObject> made(rep->getDrawDataClass()->create());
         auto* data = TevbDispRepTDataSegment::cast(made.get());
         EXPECT_NE(data, nullptr);
@@ -238,6 +239,66 @@ TEST_F(RunDisplayTest, OrientationFollowsTheView) {
         EXPECT_EQ(last.viewIndex, c.viewIndex);
         EXPECT_EQ(last.usePlanGraphics, c.plan);
     }
+}
+
+// A 2-line view straight down draws the run through its plan lines (hidden lines removed, the
+// lines the plan caches), in the plan and in the 2-line view kind alike; the model kind draws the
+// run's solid instead.
+TEST_F(RunDisplayTest, TwoLineViewStraightDownDrawsTheRunsPlanLines) {
+    const ZkDbObjectId id = addRun<TevbDbDuct>(ductStyle, {0, 0, 0}, 60);
+    layeredProps(TevbDbDispRepDuct2Line::desc());
+    // The run's plan lines as the run draws them into a plan.
+    std::vector<std::vector<ZkGePoint3d>> planLines;
+    {
+        ZkGiRecorder planRecorder;
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForRead);
+        auto* imp = const_cast<TevbImpSegment*>(run->getImpForRead());
+        TevDrawContext plan(&planRecorder, db.get());
+        plan.setViewKind(kTevViewKindPlan);
+        ASSERT_EQ(imp->drawRunSolid(&plan), Zkad::eOk);
+        for (const ZkGiPrimitive& p : planRecorder.primitives())
+            planLines.push_back(p.worldPoints());
+    }
+    ASSERT_FALSE(planLines.empty());
+    // The polylines drawn in the run's own bracket (component 0).
+    auto runLines = [&] {
+        std::vector<std::vector<ZkGePoint3d>> out;
+        for (const ZkGiPrimitive& p : recorder.primitives())
+            if (p.traits.layer == layerOf(0)) out.push_back(p.worldPoints());
+        return out;
+    };
+    auto same = [](const std::vector<std::vector<ZkGePoint3d>>& a,
+                   const std::vector<std::vector<ZkGePoint3d>>& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (a[i].size() != b[i].size()) return false;
+            for (size_t j = 0; j < a[i].size(); ++j)
+                if (!a[i][j].isEqualTo(b[i][j])) return false;
+        }
+        return true;
+    };
+    struct Case {
+        const char* name;
+        int viewKind;
+        bool planLines;
+    } cases[] = {
+        {"plan", kTevViewKindPlan, true},
+        {"2-line view kind", 12, true},
+        {"model", kTevViewKindModel, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(draw(TevbDbDispRepDuct2Line::desc(), id, ZkGeVector3d::kZAxis, false,
+                       TevDrawContextClass::kViewportDraw, c.viewKind),
+                  Zkad::eOk);
+        EXPECT_TRUE(last.usePlanGraphics);
+        const auto drawn = runLines();
+        EXPECT_FALSE(drawn.empty());
+        EXPECT_EQ(same(drawn, planLines), c.planLines) << drawn.size() << " " << planLines.size();
+    }
+    // The plan lines were kept by the run.
+    ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForRead);
+    EXPECT_TRUE(run->getImpForRead()->isPlanGraphicsStored());
 }
 
 namespace {
