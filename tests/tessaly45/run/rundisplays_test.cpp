@@ -5,6 +5,7 @@
 
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/frame/profiles.h"
+#include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/frame/services.h"
 #include "tessaly45/run/customblock.h"
 #include "tessaly45/run/rundisplays.h"
@@ -610,7 +611,31 @@ TEST_F(RunDisplayTest, SampleNetworkDrawsInEveryViewKind) {
     ASSERT_EQ(tevbAddSizedProfileDef(round, db.get(), 1, 6, 6, 6, 6), Zkad::eOk);
     const ZkDbObjectId duct = addRun<TevbDbDuct>(ductStyle, {0, 0, 0}, 120, ZkGeVector3d::kXAxis,
                                                  1, 1.0);
-    addRun<TevbDbDuct>(ductStyle, {120, 0, 0}, 40, ZkGeVector3d::kZAxis, 1);
+    // The riser at the duct's end: its own X axis turned up, so that a plan sees it rise.
+    const ZkDbObjectId riser = addRun<TevbDbDuct>(ductStyle, {120, 0, 0}, 40,
+                                                  ZkGeVector3d::kXAxis, 1);
+    {
+        ZkDbObjectPointer<TevbDbSegment> run(riser, ZkDb::kForWrite);
+        ASSERT_EQ(run->getImpForWrite()->setNormal(ZkGeVector3d::kXAxis), Zkad::eOk);
+        ASSERT_EQ(run->getImpForWrite()->setRotation(M_PI / 2), Zkad::eOk);
+    }
+    // The duct ends in the drawing's standard fitting definition (a tee) joined to the riser,
+    // and starts with a flanged end: 1-line views mark both ends, schematic views tick the end
+    // with its definition, 2-line views draw the definition's end part.
+    const ZkDbObjectId tee = TevbDictFittingDef(db.get()).getDefaultId();
+    ASSERT_FALSE(tee.isNull());
+    {
+        ZkDbObjectPointer<TevbDbSegment> run(duct, ZkDb::kForWrite);
+        ASSERT_EQ(run->setEndFittingDefId(tee), Zkad::eOk);
+        TevbImpSegment* imp = run->getImpForWrite();
+        ASSERT_EQ(imp->findConnectionComponent(1)->setConnectionType(2), Zkad::eOk);
+        ASSERT_EQ(imp->findConnectionComponent(2)->setConnectionType(3), Zkad::eOk);
+    }
+    // Two ducts crossing at different elevations: in the haloed-line view the lower one stops
+    // short of the upper one's outline.
+    const ZkDbObjectId lower = addRun<TevbDbDuct>(ductStyle, {200, -20, 0}, 160,
+                                                  ZkGeVector3d::kYAxis);
+    const ZkDbObjectId upper = addRun<TevbDbDuct>(ductStyle, {160, 60, 30}, 100);
     const ZkDbObjectId tray = addRun<TevbDbCableTray>(trayStyle, {0, 50, 0}, 120);
     {
         ZkDbObjectPointer<TevbDbCableTray> open(tray, ZkDb::kForWrite);
@@ -637,6 +662,30 @@ TEST_F(RunDisplayTest, SampleNetworkDrawsInEveryViewKind) {
         record->setStartMargin(15.0);
         record->setSpacing(30.0);
         props->appendCustomSegmentBlock(record);
+    }
+    // The duct's hatch in light grey in its 2-line view, and none in its haloed-line view, so
+    // that a picture of the drawing shows the lines under it (a picture fills hatches whole).
+    // The haloed-line view shows the visible lines only, so that the halo gap shows.
+    for (auto [repClass, shown] : {std::pair<ZkRxClass*, bool>{TevbDbDispRepDuct2Line::desc(), true},
+                                   {TevbDbDispRepDuctHaloedLine::desc(), false}}) {
+        ZkDbObjectPointer<TevDbDispRep> rep(tevRepresentationObjectId(db.get(), repClass, true),
+                                            ZkDb::kForRead);
+        ZkDbObjectPointer<TevDbDispProps> props(
+            tevDefaultDisplayPropsId(db.get(), rep.object(), true), ZkDb::kForWrite);
+        ASSERT_TRUE(props);
+        TevImpDispProps* imp = props->propsForWrite();
+        TevDispComp* hatch = imp->hatchComponent(0);
+        ASSERT_NE(hatch, nullptr);
+        ASSERT_EQ(hatch->setColor(9), Zkad::eOk);
+        ASSERT_EQ(hatch->setVisible(shown), Zkad::eOk);
+        // The haloed-line view leaves out the lines hidden behind nearer outlines.
+        if (!shown)
+            for (int32_t i = 0; i < imp->getDisplayComponents().count(); ++i) {
+                TevDispComp* component = imp->component(i);
+                const std::string& name = component->name();
+                if (name.size() > 7 && name.compare(name.size() - 7, 7, " hidden") == 0)
+                    ASSERT_EQ(component->setVisible(false), Zkad::eOk);
+            }
     }
     // The view kinds of the sample.
     struct Kind {
@@ -673,10 +722,11 @@ TEST_F(RunDisplayTest, SampleNetworkDrawsInEveryViewKind) {
             imp->setRepresentation(k.kind, "TevbDbPipe", k.pipe);
         }
     }
+    services->processMemberUpdates(db.get(), 0);
     // Every kind draws something of every run.
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.kind);
-        for (const ZkDbObjectId& id : {duct, tray, conduit, pipe}) {
+        for (const ZkDbObjectId& id : {duct, riser, tray, conduit, pipe, lower, upper}) {
             recorder.clear();
             TevDrawContext ctx(&recorder, db.get(), k.kind == 2 ? kOblique : ZkGeVector3d::kZAxis,
                                TevDrawContextClass::kViewportDraw);
