@@ -738,10 +738,56 @@ TEST_F(RunDisplayTest, SampleNetworkDrawsInEveryViewKind) {
             }
         }
     }
+    // The drawing keeps its cached plan graphics: opened again, it draws the same plan from
+    // them.
+    ASSERT_EQ(tevbSetSaveCachedGraphics(db.get(), true, false), Zkad::eOk);
+    const std::vector<ZkDbObjectId> runs{duct, riser, tray, conduit, pipe, lower, upper};
+    auto picture = [](ZkDbDatabase* drawing, const std::vector<ZkDbObjectId>& ids) {
+        std::vector<std::vector<ZkGePoint3d>> out;
+        for (int kind : {1, 12})
+            for (const ZkDbObjectId& id : ids) {
+                ZkGiRecorder seen;
+                TevDrawContext ctx(&seen, drawing, ZkGeVector3d::kZAxis,
+                                   TevDrawContextClass::kViewportDraw);
+                ctx.setViewKind(kind);
+                ZkDbObjectPointer<ZkDbEntity> run(id, ZkDb::kForRead);
+                EXPECT_TRUE(run);
+                if (run) tevDrawObject(&ctx, run.object());
+                for (const ZkGiPrimitive& p : seen.primitives())
+                    out.push_back(p.worldPoints());
+            }
+        return out;
+    };
+    const auto before = picture(db.get(), runs);
     const char* keep = std::getenv("TESSALY_RUN_NETWORK");
     const fs::path dir = fs::path(::testing::TempDir()) / "run_display_sample_network";
     const std::string file = keep && *keep ? std::string(keep) : (dir / "runs.vdw").string();
     if (!(keep && *keep)) fs::create_directories(dir);
     ASSERT_EQ(zkdbSaveDrawingFile(db.get(), file), Zkad::eOk);
+    {
+        zkdbSetWorkingDatabase(nullptr);
+        std::unique_ptr<ZkDbDatabase> reopened;
+        const Zkad::ErrorStatus es = zkdbOpenDrawingFile(file, reopened);
+        zkdbSetWorkingDatabase(db.get());
+        ASSERT_EQ(es, Zkad::eOk);
+        // The host finishes the open before anything draws.
+        services->getDatabaseData(reopened.get())->openProcessed = true;
+        std::vector<ZkDbObjectId> again;
+        for (const ZkDbObjectId& id : runs)
+            again.push_back(reopened->getObjectId(id.handle()));
+        {
+            // The plan lines came from the file.
+            ZkDbObjectPointer<TevbDbSegment> run(again[0], ZkDb::kForRead);
+            ASSERT_TRUE(run);
+            EXPECT_FALSE(run->getImpForRead()->isPlanGraphicsStored());
+        }
+        const auto after = picture(reopened.get(), again);
+        ASSERT_EQ(after.size(), before.size());
+        for (size_t i = 0; i < before.size(); ++i) {
+            ASSERT_EQ(after[i].size(), before[i].size()) << i;
+            for (size_t j = 0; j < before[i].size(); ++j)
+                EXPECT_TRUE(after[i][j].isEqualTo(before[i][j])) << i << " " << j;
+        }
+    }
     if (!(keep && *keep)) fs::remove_all(dir);
 }
