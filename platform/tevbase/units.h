@@ -12,3 +12,8 @@ constexpr int kTevUnitMeters = 2;
 double tevUnitsPerInch(int unitCode);
 // Inches and feet are imperial; every other code is metric.
 bool tevIsImperialUnitCode(int unitCode);
+
+// The abbreviation of a unit code's length unit ("in", "ft", "mm", "cm", "m"; "units" for a
+// code without a known length) and of its area unit ("sq in" ... "sq m"; "sq units").
+const char* tevUnitText(int unitCode);
+const char* tevAreaUnitText(int unitCode);
