@@ -231,6 +231,8 @@ const TevStringEntry kStrings[] = {
     {622, "Haloed Line"},
     // Display names of schedule properties, and the schedule messages ("%1" ... are the
     // message's arguments).
+    {433, "Flush Valve"},
+    {434, "Flush Tank"},
     {624, "Fitting Definition"},
     {625, "Part Description"},
     {626, "Shape"},
