@@ -15,8 +15,13 @@
 #include "tessaly45/fitting/fittingstyle.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/member/member.h"
+#include "tessaly45/mvpart/device.h"
+#include "tessaly45/mvpart/mvpart.h"
+#include "tessaly45/mvpart/panel.h"
+#include "tessaly45/mvpart/mvpartbase.h"
 #include "tessaly45/mvpart/partdef.h"
 #include "tessaly45/mvpart/risedrop.h"
+#include "tessaly45/run/rundisplays.h"
 #include "tessaly45/run/runprops.h"
 #include "tessaly45/run/runs.h"
 #include "tessaly45/run/segment.h"
@@ -79,6 +84,39 @@ template <> struct ConformanceChange<TevbDbFitting> {
     static void apply(TevbDbFitting* fitting) {
         EXPECT_EQ(fitting->setShellThickness(2.5), Zkad::eOk);
     }
+};
+
+// The bare part base has no implementation: its change is the entity's own colour.
+template <> struct ConformanceChange<TevbDbMvPartBase> {
+    static void apply(TevbDbMvPartBase* part) { EXPECT_EQ(part->setColorIndex(3), Zkad::eOk); }
+};
+
+// A generic part's change is in the part base: its own scale.
+template <> struct ConformanceChange<TevbDbMvPart> {
+    static void apply(TevbDbMvPart* part) {
+        EXPECT_EQ(part->setScale(ZkGeScale3d(2.0, 2.0, 2.0)), Zkad::eOk);
+    }
+};
+
+// A part style's change is its kind code.
+template <> struct ConformanceChange<TevbDbMvPartStyle> {
+    static void apply(TevbDbMvPartStyle* style) { EXPECT_EQ(style->setKind(7), Zkad::eOk); }
+};
+
+// A device's and a panel's change is their elevation; their styles' their kind.
+template <> struct ConformanceChange<TevbDbDevice> {
+    static void apply(TevbDbDevice* part) { EXPECT_EQ(part->setWiringElevation(2.0), Zkad::eOk); }
+};
+template <> struct ConformanceChange<TevbDbPanel> {
+    static void apply(TevbDbPanel* part) { EXPECT_EQ(part->setWiringElevation(2.0), Zkad::eOk); }
+};
+template <> struct ConformanceChange<TevbDbDeviceStyle> {
+    static void apply(TevbDbDeviceStyle* style) {
+        EXPECT_EQ(style->setDeviceKind(2000), Zkad::eOk);
+    }
+};
+template <> struct ConformanceChange<TevbDbPanelStyle> {
+    static void apply(TevbDbPanelStyle* style) { EXPECT_EQ(style->setKind(3), Zkad::eOk); }
 };
 
 #define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2)              \
