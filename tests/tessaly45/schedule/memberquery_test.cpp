@@ -13,6 +13,8 @@
 #include "tessaly45/member/member.h"
 #include "tessaly45/run/runs.h"
 #include "tevbase/collection.h"
+#include "tevbase/drawingsetup.h"
+#include "tevbase/units.h"
 #include "tevscheduledata/registries.h"
 #include "zk/db/database.h"
 #include "zk/db/symboltable.h"
@@ -409,4 +411,35 @@ TEST(ScheduleRegistration, TheBuiltQueriesAreRegisteredInTheModuleOrder) {
     for (const char* base :
          {"TevbQueryTevbDbBldSrvMember", "TevbQueryTevbDbSegment", "TevbQueryTevbDbFitting"})
         EXPECT_EQ(std::find(names.begin(), names.end(), base), names.end()) << base;
+}
+
+// The unit texts follow the unit system of the object's drawing; without a unit setup: 15.
+TEST_F(MemberQueryTest, UnitTextsFollowTheDrawingsUnitSystem) {
+    ZkDbObjectId member = addMember(addStyle("S"));
+    ZkDbObjectPointer<ZkDbObject> obj(member, ZkDb::kForRead);
+    TevScheduleValue v;
+    EXPECT_EQ(TevbQueryTevbDbBldSrvMember::getUnitText(obj.object(), 0, v),
+              Zkad::eNullObjectPointer);
+    EXPECT_EQ(v.text(), "");
+    obj.close();
+    struct Case {
+        int unitCode;
+        const char* texts[5];
+    } cases[] = {{kTevUnitFeet, {"ft", "sq ft", "cfm", "ACH", "cfm/sf"}},
+                 {kTevUnitMeters, {"m", "sq m", "L/s", "ACH", "L/s/m2"}}};
+    for (const Case& c : cases) {
+        {
+            ZkDbObjectPointer<TevDbDrawingSetup> setup(tevDrawingSetupId(d.get(), true),
+                                                       ZkDb::kForWrite);
+            ASSERT_TRUE(setup);
+            setup->setUnitCode(c.unitCode);
+        }
+        ZkDbObjectPointer<ZkDbObject> m(member, ZkDb::kForRead);
+        for (int32_t kind = 0; kind < 5; ++kind) {
+            EXPECT_EQ(TevbQueryTevbDbBldSrvMember::getUnitText(m.object(), kind, v), Zkad::eOk);
+            EXPECT_EQ(v.text(), c.texts[kind]) << c.unitCode << " " << kind;
+        }
+        EXPECT_EQ(TevbQueryTevbDbBldSrvMember::getUnitText(m.object(), 5, v), Zkad::eOk);
+        EXPECT_EQ(v.text(), "");
+    }
 }
