@@ -1,5 +1,6 @@
 #include "tessaly45/frame/app.h"
 
+#include "tessaly45/anchor/reanchor.h"
 #include "tessaly45/frame/registration.h"
 #include "tessaly45/fitting/fittinghooks.h"
 #include "tessaly45/mvpart/mvpartbase.h"
@@ -87,6 +88,7 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
     tevbInstallConnectorStyleCalls();
     tevbInstallFittingHooks();
     tevbInstallPartBodyCalls();
+    tevbInstallRunAnchorHooks();
     for (size_t i = 0; i < kTessalyStyleClassCount; ++i)
         if (ZkRxClass* cls = classNamed(kTessalyStyleClasses[i])) tevRegisterStyleClass(cls);
     for (size_t i = 0; i < kTessalyClassificationCount; ++i)
@@ -97,6 +99,7 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
 
 Zkad::ErrorStatus TessalyApp::onUnload() {
     tevbUninstallPartBodyCalls();
+    tevbUninstallRunAnchorHooks();
     tevbUninstallFittingHooks();
     for (size_t i = 0; i < kTessalyClassificationCount; ++i)
         if (classNamed(kTessalyClassifications[i].styleClass))

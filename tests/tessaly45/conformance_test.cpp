@@ -2,6 +2,7 @@
 // persistent class is its row in the class list (and its header here, when it has a new one).
 #include "support/conformance.h"
 
+#include "tessaly45/anchor/anchors.h"
 #include "tessaly45/base/settings.h"
 #include "tessaly45/definitions/collectiondef.h"
 #include "tessaly45/definitions/dictrecord.h"
@@ -26,6 +27,7 @@
 #include "tessaly45/run/runs.h"
 #include "tessaly45/run/segment.h"
 #include "tessaly45/run/segmentstyle.h"
+#include "tevbase/profile.h"
 #include "zk/ge/line3d.h"
 
 // The test program's environment has initialised the module already.
@@ -65,6 +67,30 @@ template <> struct ConformanceChange<TevbDbFittingDef> {
 };
 
 // A fitting style's change is a dimension and a part-style record.
+// The anchors' change is their rotation, flip and position, kept by the implementation.
+template <> struct ConformanceChange<TevbDbAnchorEntToCurve> {
+    static void apply(TevbDbAnchorEntToCurve* anchor) {
+        EXPECT_EQ(anchor->setZRotation(0.5), Zkad::eOk);
+        EXPECT_EQ(anchor->setFlippedY(true), Zkad::eOk);
+        EXPECT_EQ(anchor->getPosition()->setDistance(2.5), Zkad::eOk);
+    }
+};
+template <> struct ConformanceChange<TevbDbAnchorEntToBSMember> {
+    static void apply(TevbDbAnchorEntToBSMember* anchor) {
+        ConformanceChange<TevbDbAnchorEntToCurve>::apply(anchor);
+    }
+};
+template <> struct ConformanceChange<TevbDbAnchorFittingToCurve> {
+    static void apply(TevbDbAnchorFittingToCurve* anchor) {
+        EXPECT_EQ(anchor->setXRotation(0.25), Zkad::eOk);
+        EXPECT_EQ(anchor->setSideCode(3), Zkad::eOk);
+        EXPECT_EQ(anchor->setOffset(0.02), Zkad::eOk);
+        auto* profile = new TevProfile;
+        profile->makeRectangle(0.4, 0.2);
+        EXPECT_EQ(anchor->setProfile(profile), Zkad::eOk);
+    }
+};
+
 template <> struct ConformanceChange<TevbDbFittingStyle> {
     static void apply(TevbDbFittingStyle* style) {
         EXPECT_EQ(style->setDimension2(4.5), Zkad::eOk);
