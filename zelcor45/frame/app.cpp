@@ -2,6 +2,7 @@
 
 #include "tevbase/registries.h"
 #include "tevresmgr/strings.h"
+#include "zelcor45/display/replists.h"
 #include "zelcor45/frame/registration.h"
 #include "zelcor45/frame/services.h"
 #include "zelcor45/frame/vars.h"
@@ -102,9 +103,11 @@ Zkad::ErrorStatus ZelcorApp::releaseServices() {
 void ZelcorApp::registerDisplayRepresentations() {
     readDisplayRepresentations();
     displayRepresentations_.registerAll();
+    zelcorRegisterBuiltInRepresentations();
 }
 
 void ZelcorApp::unregisterDisplayRepresentations() {
+    zelcorUnregisterBuiltInRepresentations();
     displayRepresentations_.unregisterAll();
 }
 
