@@ -182,10 +182,20 @@ Zkad::ErrorStatus TevbDbDispRepColBlock::getOsnapPoints(const ZkDbEntity* obj, i
 
 // --- connector ------------------------------------------------------------------------------
 
+namespace {
+
+// Where the connector sits: at its end of its modifier's axis.
+ZkGePoint3d connectorLocation(const TevbDbColConnector* connector) {
+    const TevbImpColConnector* imp = connector->getImpForRead();
+    return imp ? imp->location() : connector->location();
+}
+
+} // namespace
+
 bool TevbDbDispRepColConnector::draw(TevStreamZkad* stream, TevDispRepTData* data) {
     const auto* connector = TevbDbColConnector::cast(drawnObjectOf(data));
     if (!connector) return false;
-    const ZkGePoint3d l = connector->location();
+    const ZkGePoint3d l = connectorLocation(connector);
     TevbDbColProfile* profile = nullptr;
     if (TevbDbColProfile::openAndCast(profile, connector->profileId(), ZkDb::kForRead) !=
         Zkad::eOk)
@@ -238,6 +248,7 @@ bool TevbDbDispRepColConnector::draw(TevStreamZkad* stream, TevDispRepTData* dat
 
 Zkad::ErrorStatus TevbDbDispRepColConnector::getOsnapPoints(const ZkDbEntity* obj, int /*snapMode*/,
                                                             std::vector<ZkGePoint3d>& points) const {
-    if (const auto* connector = TevbDbColConnector::cast(obj)) points.push_back(connector->location());
+    if (const auto* connector = TevbDbColConnector::cast(obj))
+        points.push_back(connectorLocation(connector));
     return Zkad::eOk;
 }
