@@ -6,6 +6,7 @@
 #include "host/host.h"
 #include "support/filing.h"
 #include "tevdisplay/drawcontext.h"
+#include "zelcor45/objects/block.h"
 #include "zelcor45/objects/connector.h"
 #include "zelcor45/objects/geometry.h"
 #include "zelcor45/objects/layoutdata.h"
@@ -15,6 +16,7 @@
 #include "zelcor45/objects/profile.h"
 #include "zelcor45/objects/workplane.h"
 #include "zk/db/database.h"
+#include "zk/db/line.h"
 #include "zk/db/drawingfile.h"
 #include "zk/gi/recorder.h"
 
@@ -230,6 +232,48 @@ TEST(ModelDisplay, AConnectorShowsItsProfileAtAQuarterSizeAndItsDirection) {
     for (const ZkGePoint3d& p : outline)
         width = std::max(width, std::fabs(p.x));
     EXPECT_NEAR(width, 0.75, 1e-6);
+}
+
+TEST(ModelDisplay, ABlockDrawsItsEntitiesAndMovesAndSnapsAtItsLocation) {
+    ParametricDrawing d;
+    d.data();
+    const ZkDbObjectId line =
+        d.drawing.appendToModelSpace(new ZkDbLine(ZkGePoint3d(0, 0, 0), ZkGePoint3d(2, 0, 0)));
+    const ZkDbObjectId id = d.drawing.appendToModelSpace(new TevbDbColBlock);
+    {
+        ZkDbObjectPointer<TevbDbColBlock> b(id, ZkDb::kForWrite);
+        ASSERT_EQ(b->setBlockEntities({line}, false), Zkad::eOk);
+    }
+    TevbDbDispRepColBlock rep;
+    ZkGiRecorder recorder;
+    TevDrawContext ctx(&recorder, d.drawing.get());
+    RecordingStream<TevStreamZkGi> s(&ctx);
+    EXPECT_TRUE(drawThrough(rep, s, id).drew);
+    EXPECT_EQ(s.log, std::vector<std::string>{"block"});
+    EXPECT_EQ(recorder.primitives().size(), 1u) << "the copied line";
+
+    ZkDbObjectPointer<TevbDbColBlock> b(id, ZkDb::kForWrite);
+    EXPECT_EQ(rep.moveGripPointsAt(b.object(), {0}, ZkGeVector3d(0, 0, 0)),
+              Zkad::eDegenerateGeometry);
+    ASSERT_EQ(rep.moveGripPointsAt(b.object(), {0}, ZkGeVector3d(1, 2, 0)), Zkad::eOk);
+    std::vector<ZkGePoint3d> grips;
+    EXPECT_EQ(rep.getGripPoints(b.object(), grips), Zkad::eOk);
+    ASSERT_EQ(grips.size(), 1u);
+    EXPECT_TRUE(grips[0].isEqualTo(ZkGePoint3d(1, 2, 0)));
+    std::vector<ZkGePoint3d> snaps;
+    rep.getOsnapPoints(b.object(), 0, snaps);
+    rep.getOsnapPoints(b.object(), 1, snaps);
+    EXPECT_EQ(snaps.size(), 1u) << "its location is listed once";
+    // A block whose record is gone draws nothing and still answers true.
+    {
+        ZkDbObjectPointer<ZkDbObject> record(b->blockId(), ZkDb::kForWrite);
+        ASSERT_TRUE(record);
+        ASSERT_EQ(record->erase(), Zkad::eOk);
+    }
+    b.close();
+    RecordingStream<TevStreamZkGi> after(&ctx);
+    EXPECT_TRUE(drawThrough(rep, after, id).drew);
+    EXPECT_TRUE(after.log.empty());
 }
 
 } // namespace
