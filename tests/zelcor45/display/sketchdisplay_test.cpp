@@ -5,6 +5,7 @@
 #include "zelcor45/objects/arcs.h"
 #include "zelcor45/objects/geometry.h"
 #include "zelcor45/objects/limits.h"
+#include "zelcor45/objects/session.h"
 #include "zelcor45/objects/workplane.h"
 #include "zelcor45/solving/solvernodes.h"
 #include "zk/db/database.h"
@@ -243,6 +244,24 @@ TEST(SketchDisplay, APointSnapsAtItsWorldPosition) {
     EXPECT_EQ(rep.getOsnapPoints(open.object(), 0, snaps), Zkad::eOk);
     ASSERT_EQ(snaps.size(), 1u);
     EXPECT_TRUE(snaps[0].isEqualTo(ZkGePoint3d(10, 1, 0)));
+}
+
+TEST(SketchDisplay, TheDraggedObjectsDrawDrawsTheSessionsCopiesOnce) {
+    SketchDisplay d;
+    const ZkDbObjectId dragged = d.point(ZkGePoint2d(0, 0));
+    const ZkDbObjectId moved = d.point(ZkGePoint2d(1, 1));
+    ZelcorSession session(d.drawing.get());
+    session.setDeferringUpdates(true);
+    session.setDragObjectId(dragged);
+    auto copy = std::make_unique<TevbDbColPoint2d>();
+    copy->setPoint(ZkGePoint2d(5, 5));
+    session.keepCopy(moved, std::move(copy));
+    GiStream s(static_cast<TevDrawContext*>(nullptr));
+    EXPECT_FALSE(session.drawDeferredObjects(&s, moved)) << "not the dragged object";
+    EXPECT_EQ(session.numCopies(), 1u);
+    EXPECT_FALSE(session.drawDeferredObjects(&s, dragged));
+    EXPECT_EQ(linesStarting(s.log, "entity").size(), 1u);
+    EXPECT_EQ(session.numCopies(), 0u);
 }
 
 } // namespace
