@@ -5,6 +5,7 @@
 #include "../objects/structure_support.h"
 #include "host/host.h"
 #include "support/filing.h"
+#include "tevdisplay/display.h"
 #include "tevdisplay/drawcontext.h"
 #include "zelcor45/objects/block.h"
 #include "zelcor45/objects/connector.h"
@@ -14,6 +15,8 @@
 #include "zelcor45/objects/modcutplane.h"
 #include "zelcor45/objects/modifier.h"
 #include "zelcor45/objects/profile.h"
+#include "zelcor45/objects/radiusdims.h"
+#include "zelcor45/objects/workplaneref.h"
 #include "zelcor45/objects/workplane.h"
 #include "zk/db/database.h"
 #include "zk/db/line.h"
@@ -274,6 +277,27 @@ TEST(ModelDisplay, ABlockDrawsItsEntitiesAndMovesAndSnapsAtItsLocation) {
     RecordingStream<TevStreamZkGi> after(&ctx);
     EXPECT_TRUE(drawThrough(rep, after, id).drew);
     EXPECT_TRUE(after.log.empty());
+}
+
+TEST(ModelDisplay, EachParametricClassIsDrawnByItsOwnRepresentation) {
+    ParametricDrawing d;
+    struct Case {
+        ZkRxClass* drawn;
+        ZkRxClass* representation;
+    } cases[] = {
+        {TevbDbColLine2d::desc(), TevbDbDispRepColLine2d::desc()},
+        {TevbDbColWorkPlaneRef::desc(), TevbDbDispRepColWorkPlaneRef::desc()},
+        {TevbDbColDimDiameter::desc(), TevbDbDispRepColDimDiameter::desc()},
+        {TevbDbColModExtrusion::desc(), TevbDbDispRepColModExtrusion::desc()},
+    };
+    for (const Case& c : cases)
+        for (int kind : {1, 2})
+            EXPECT_EQ(tevRepresentationClassFor(d.drawing.get(), c.drawn, kind), c.representation)
+                << c.drawn->name() << " in view kind " << kind;
+    // The per-view data of a derived representation is its parent's.
+    EXPECT_EQ(TevbDbDispRepColDimMajorRadius().getDrawDataClass(),
+              TevbDispRepTDataColDimRadius::desc());
+    EXPECT_EQ(TevbDbDispRepColModCutPlane().getDrawDataClass(), TevbDispRepTDataColModifier::desc());
 }
 
 } // namespace
