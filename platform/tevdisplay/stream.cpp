@@ -182,8 +182,13 @@ ZkRxClass* tevNoDimensionStreamClass() {
 }
 
 std::unique_ptr<TevStreamZkad> tevMakeStream(TevDrawContext* ctx, const ZkDbObject* drawn) {
-    if (ctx && ctx->isStream()) return std::make_unique<TevStreamZkad>(ctx, drawn);
-    return std::make_unique<TevStreamZkGi>(ctx, drawn);
+    std::unique_ptr<TevStreamZkad> stream;
+    if (ctx && ctx->isStream())
+        stream = std::make_unique<TevStreamZkad>(ctx, drawn);
+    else
+        stream = std::make_unique<TevStreamZkGi>(ctx, drawn);
+    if (ctx && ctx->isViewportDraw()) stream->setViewport(ctx->viewport());
+    return stream;
 }
 
 ZkDbDatabase* tevStreamDatabase(const TevStreamZkad* stream) {

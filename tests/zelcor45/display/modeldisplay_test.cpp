@@ -125,6 +125,12 @@ TEST(ModelDisplay, ASavedSolvedSketchRendersItsGeometryDimensionsAndSolid) {
     EXPECT_NE(plan.find("width=6"), std::string::npos);
     EXPECT_NE(plan.find("height=4"), std::string::npos);
     EXPECT_NE(plan.find(">Base<"), std::string::npos);
+    // The render's viewport sizes the point markers: the marker of the corner at the origin is
+    // a plus and a cross a fortieth of the picture high (9 units: the plane's outline), no dot.
+    for (const char* segment : {"M0 0.1125 L0 -0.1125", "M-0.1125 0 L0.1125 0",
+                                "M-0.1125 -0.1125 L0.1125 0.1125",
+                                "M-0.1125 0.1125 L0.1125 -0.1125"})
+        EXPECT_NE(plan.find(std::string("d=\"") + segment + "\""), std::string::npos) << segment;
     const std::string model = renderOf(db.get(), 2, ZkGeVector3d(-1, -1, 1));
     EXPECT_NE(model.find("width=6"), std::string::npos);
 }
