@@ -41,7 +41,8 @@ Zkad::ErrorStatus TevAnchorCurvePosition::copyFrom(const ZkRxObject* other) {
     return Zkad::eOk;
 }
 
-template <class Self, class Io> Zkad::ErrorStatus TevAnchorCurvePosition::walkDwg(Self& self, Io& io) {
+template <class Self, class Io>
+Zkad::ErrorStatus TevAnchorCurvePosition::walkDwg(Self& self, Io& io) {
     io.real(self.distance_);
     io.int32(self.measureFrom_);
     io.int32(self.referencePoint_);
@@ -61,13 +62,13 @@ Zkad::ErrorStatus TevAnchorCurvePosition::dxfInFields(ZkDbDxfFiler* filer) {
         this, TevAnchorCurvePosition::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
             return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
                 switch (item.groupCode) {
-                case 40:
+                case 140:
                     distance_ = item.real;
                     return Zkad::eOk;
-                case 90:
+                case 95:
                     measureFrom_ = static_cast<int32_t>(item.integer);
                     return Zkad::eOk;
-                case 91:
+                case 96:
                     referencePoint_ = static_cast<int32_t>(item.integer);
                     return Zkad::eOk;
                 default:
@@ -80,9 +81,9 @@ Zkad::ErrorStatus TevAnchorCurvePosition::dxfInFields(ZkDbDxfFiler* filer) {
 Zkad::ErrorStatus TevAnchorCurvePosition::dxfOutFields(ZkDbDxfFiler* filer) const {
     return tevDxfOutLevel<TevImpObj>(this, TevAnchorCurvePosition::desc(), filer,
                                      [&]() -> Zkad::ErrorStatus {
-                                         filer->writeDouble(40, distance_);
-                                         filer->writeInt32(90, measureFrom_);
-                                         filer->writeInt32(91, referencePoint_);
+                                         filer->writeDouble(140, distance_);
+                                         filer->writeInt32(95, measureFrom_);
+                                         filer->writeInt32(96, referencePoint_);
                                          return filer->filerStatus();
                                      });
 }
@@ -124,8 +125,8 @@ ZkGeMatrix3d TevGeoPlacement::getTransform() const {
     return inverse;
 }
 
-void TevGeoPlacement::setFrame(const ZkGePoint3d& o, const ZkGeVector3d& x,
-                               const ZkGeVector3d& y, const ZkGeVector3d& z) {
+void TevGeoPlacement::setFrame(const ZkGePoint3d& o, const ZkGeVector3d& x, const ZkGeVector3d& y,
+                               const ZkGeVector3d& z) {
     origin = o;
     xAxis = x;
     yAxis = y;

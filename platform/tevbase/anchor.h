@@ -20,7 +20,8 @@ class TevDbEntity;
 // point of the entity that sits at it. An embedded record of an anchor's implementation.
 //
 // Filing: DWG the version word, Double distance, Int32 measure-from, Int32 reference point.
-// DXF: 100 "TevAnchorCurvePosition", 170, 40 distance, 90 measure-from, 91 reference point.
+// DXF: 100 "TevAnchorCurvePosition", 170, 140 distance, 95 measure-from, 96 reference point
+// (codes the anchors' own groups after it do not use).
 class TevAnchorCurvePosition : public TevImpObj {
     ZK_RX_DECLARE_MEMBERS(TevAnchorCurvePosition);
 

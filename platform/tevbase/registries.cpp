@@ -154,6 +154,11 @@ void TevDisplayRepresentationMap::read(ZkRegKey* appKey) {
     }
 }
 
+void TevDisplayRepresentationMap::add(ZkRxClass* cls, const std::vector<std::string>& names) {
+    if (!cls || entries_.count(cls)) return;
+    entries_.emplace(cls, new std::vector<std::string>(names));
+}
+
 void TevDisplayRepresentationMap::registerAll() const {
     for (const auto& entry : entries_)
         tevRegisterDisplayRepresentations(entry.first, entry.second);

@@ -79,6 +79,9 @@ public:
     TevDisplayRepresentationMap& operator=(const TevDisplayRepresentationMap&) = delete;
 
     void read(ZkRegKey* appKey);
+    // A list of the application's own for a class the registry did not list (a class already in
+    // the map keeps its list); nothing for a null class.
+    void add(ZkRxClass* cls, const std::vector<std::string>& names);
     void registerAll() const;
     // Unregisters every class, frees the lists and empties the map.
     void unregisterAll();

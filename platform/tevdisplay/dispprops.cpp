@@ -181,7 +181,8 @@ Zkad::ErrorStatus TevDispCompHatch::copyFrom(const ZkRxObject* other) {
     Zkad::ErrorStatus es = TevDispComp::copyFrom(other);
     if (es != Zkad::eOk) return es;
     for (Zkad::ErrorStatus s : {setPatternName(src->pattern_), setPatternScale(src->scale_),
-                                setPatternAngle(src->angle_)})
+                                setPatternAngle(src->angle_),
+                                setOrientedToObject(src->orientToObject_)})
         if (s != Zkad::eOk) return s;
     return Zkad::eOk;
 }
@@ -190,6 +191,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevDispCompHatch::walkDwg(Self
     io.text(self.pattern_);
     io.real(self.scale_);
     io.real(self.angle_);
+    io.flag(self.orientToObject_);
     return io.status();
 }
 
@@ -212,6 +214,8 @@ Zkad::ErrorStatus TevDispCompHatch::dxfInFields(ZkDbDxfFiler* filer) {
                     return setPatternScale(item.real);
                 case 52:
                     return setPatternAngle(item.real);
+                case 290:
+                    return setOrientedToObject(item.integer != 0);
                 default:
                     return Zkad::eEndOfObject;
                 }
@@ -224,6 +228,7 @@ Zkad::ErrorStatus TevDispCompHatch::dxfOutFields(ZkDbDxfFiler* filer) const {
         filer->writeString(2, pattern_);
         filer->writeDouble(41, scale_);
         filer->writeDouble(52, angle_);
+        filer->writeBool(290, orientToObject_);
         return filer->filerStatus();
     });
 }
@@ -336,4 +341,10 @@ int32_t TevDbDispProps::numComponents() const {
 const TevDispComp* TevDbDispProps::component(int32_t index) const {
     const TevImpDispProps* imp = propsForRead();
     return imp ? imp->component(index) : nullptr;
+}
+
+ZkGeVector3d tevHatchReferenceDirection(const ZkGeVector3d& normal) {
+    const double length = normal.length();
+    if (!(length > 0.0) || !std::isfinite(length)) return ZkGeVector3d::kXAxis;
+    return normal.perpVector();
 }

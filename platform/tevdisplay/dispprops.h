@@ -3,6 +3,7 @@
 #include "tevbase/collection.h"
 #include "tevbase/dbpair.h"
 #include "tevbase/dictrecord.h"
+#include "zk/ge/vector.h"
 #include "zk/gi/gi.h"
 
 #include <cstdint>
@@ -83,17 +84,32 @@ public:
     double patternAngle() const { return angle_; }
     // 3 for an angle that is not finite.
     Zkad::ErrorStatus setPatternAngle(double angle);
+    // The orientation choice: set, the hatch of an object turns with the object's own x axis
+    // on the world XY plane; clear (the default), it turns with the object's x axis measured
+    // from the reference direction of the object's normal (tevHatchReferenceDirection).
+    bool isOrientedToObject() const { return orientToObject_; }
+    Zkad::ErrorStatus setOrientedToObject(bool on) { return setField(orientToObject_, on); }
 
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    // DWG: the component; version word; pattern name, scale, angle. DXF: the component;
-    // 100 "TevDispCompHatch", 170; 2 pattern, 41 scale, 52 angle.
+    // DWG: the component; version word; pattern name, scale, angle, Bool orientation choice.
+    // DXF: the component; 100 "TevDispCompHatch", 170; 2 pattern, 41 scale, 52 angle,
+    // 290 orientation choice (absent: clear).
     TEV_DECLARE_FILING();
 
 private:
     std::string pattern_ = "SOLID";
     double scale_ = 1.0;
     double angle_ = 0.0;
+    bool orientToObject_ = false;
 };
+
+// The reference direction of a plane's normal, from which the angle of a hatch in that plane is
+// measured: the arbitrary-axis rule of the geometry library (ZkGeVector3d::perpVector): world
+// Y x normal when both the x and the y of the unit normal are below 1/64 in size (a normal near
+// the world Z axis), otherwise world Z x normal, made unit length. It lies in the plane, the
+// same normal always gives the same direction, and for +Z it is world X. A zero or unbounded
+// normal gives world X.
+ZkGeVector3d tevHatchReferenceDirection(const ZkGeVector3d& normal);
 
 // The implementation of display properties: the entity components ("TEV_DISPLAY_COMPONENTS")
 // and the hatch components ("TEV_DISPLAY_COMPONENTS_HATCH"). Derived properties create their

@@ -30,6 +30,8 @@ const char* errorStatusText(ErrorStatus es) {
         return "eNotABodyWrapper";
     case eWrongDatabase:
         return "eWrongDatabase";
+    case eNotOpenForWrite:
+        return "eNotOpenForWrite";
     case eEndOfObject:
         return "eEndOfObject";
     case eWrongObjectType:

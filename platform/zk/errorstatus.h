@@ -17,8 +17,9 @@ enum ErrorStatus : int {
     eInvalidIndex = 24,
     eEmptyLayerKey = 33,
     eNotABodyWrapper = 34,
-    eWrongDatabase = 35, // an id of another drawing, or a block of an external reference
-    eEndOfObject = 41,   // normal end of a DXF item loop
+    eWrongDatabase = 35,   // an id of another drawing, or a block of an external reference
+    eEndOfObject = 41,     // normal end of a DXF item loop
+    eNotOpenForWrite = 45, // an open that could not be raised to write access
     eWrongObjectType = 46,
     eBadDxfSequence = 51,
     eWrongSubclassMarker = 52,

@@ -23,6 +23,10 @@ TevAppZor* TevbFrameAccess::application() const {
 
 void TevbFrameAccess::updateMemberIndexes(ZkDbDatabase*) const {}
 
+bool TevbFrameAccess::isDrawingOpenPending(ZkDbDatabase*) const {
+    return false;
+}
+
 void TevbFrameAccess::memberIndexes(ZkDbDatabase*, TevSpatialIndex*& first,
                                     TevSpatialIndex*& second) const {
     first = second = nullptr;

@@ -45,6 +45,9 @@ public:
     // Brings the drawing's member indexes up to date with the block-reference changes queued
     // for them (the services' member updates); nothing when none are queued.
     virtual void updateMemberIndexes(ZkDbDatabase* db) const;
+    // Whether the drawing is still being opened: its data exists and neither its initial open
+    // nor its DXF reading has been processed. Members draw nothing meanwhile.
+    virtual bool isDrawingOpenPending(ZkDbDatabase* db) const;
     // The drawing's two member indexes (its own members, and those seen through external
     // references), each null when the drawing has no such index or no per-drawing data.
     virtual void memberIndexes(ZkDbDatabase* db, TevSpatialIndex*& first,

@@ -91,6 +91,7 @@ const TevStringEntry kStrings[] = {
     {561, "Value A"},
     {562, "Value B"},
     {227, "A part style refers to a profile definition that is missing from the drawing."},
+    {224, "A custom segment block refers to a block that is missing from the drawing."},
     {225, "A run or fitting refers to a fitting definition that is missing from the drawing."},
     {226, "A run or fitting is joined to an object that is missing from the drawing."},
     {590, "Net length"},
@@ -229,6 +230,7 @@ const TevStringEntry kStrings[] = {
     {620, "1 Line"},
     {621, "2 Line"},
     {622, "Haloed Line"},
+    {623, "Schematic"},
     {26000, kRegistrationScript},
 };
 

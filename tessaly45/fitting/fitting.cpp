@@ -200,6 +200,11 @@ Zkad::ErrorStatus TevbImpFitting::transformBy(const ZkGeMatrix3d& xform) {
     return TevbImpBuildingServiceMember::transformBy(xform);
 }
 
+Zkad::ErrorStatus TevbImpFitting::setCoordSystem(const ZkGeMatrix3d& cs) {
+    resetPlacedCells();
+    return TevbImpBuildingServiceMember::setCoordSystem(cs);
+}
+
 void TevbImpFitting::setPlacementOption() {
     for (int c : {13, 15, 17, 19})
         if (cells_[static_cast<size_t>(c)].getState() == TevCacheCell::kCurrent) return;
@@ -614,9 +619,11 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpFitting::walkDwg(Self& 
     if (es != Zkad::eOk) return es;
 
     if constexpr (Io::isReading())
-        tevDwgInJoin(io, self.joined_, self.firstJoined_, self.secondJoined_, self.firstIndex_, self.secondIndex_);
+        tevDwgInJoin(io, self.joined_, self.firstJoined_, self.secondJoined_, self.firstIndex_,
+                     self.secondIndex_);
     else
-        tevDwgOutJoin(io, self.joined_, self.firstJoined_, self.secondJoined_, self.firstIndex_, self.secondIndex_);
+        tevDwgOutJoin(io, self.joined_, self.firstJoined_, self.secondJoined_, self.firstIndex_,
+                      self.secondIndex_);
     io.flag(self.curveAligned_);
     io.hardPointer(self.defId_);
     io.real(self.insulation_);
@@ -630,9 +637,8 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpFitting::walkDwg(Self& 
     if (!io.ok() || !io.above(32)) return io.status();
 
     const TevFiledHaloedCells filed{
-        kFiledHaloedCells.data(), kFiledHaloedCells.size(), [](size_t k) {
-            return TevCacheKeyValue::of(static_cast<double>(kFiledHaloedCodes[k]));
-        }};
+        kFiledHaloedCells.data(), kFiledHaloedCells.size(),
+        [](size_t k) { return TevCacheKeyValue::of(static_cast<double>(kFiledHaloedCodes[k])); }};
     if constexpr (Io::isReading())
         return tevDwgInFiledGraphics(io, self, filed,
                                      {self.boundBlock_, self.cells_.data(), self.extentsStale_,
@@ -1063,4 +1069,17 @@ Zkad::ErrorStatus TevbDbFitting::alignToCurve(const ZkGeCurve3d& curve, const Zk
         return Zkad::eOk;
     }
     return Zkad::eInvalidInput;
+}
+
+Zkad::ErrorStatus TevbDbFitting::getExtentsWithoutPlacement(ZkGePoint3d& lo,
+                                                            ZkGePoint3d& hi) const {
+    const TevbImpFitting* imp = getImpForRead();
+    TevbDbFittingDef* def = imp ? imp->openFittingDef() : nullptr;
+    if (!def) return Zkad::eInvalidInput;
+    ZkGeBoundBlock3d block;
+    const Zkad::ErrorStatus es = def->getBoundBlock(block);
+    def->close();
+    if (es != Zkad::eOk) return es;
+    block.getMinMaxPoints(lo, hi);
+    return Zkad::eOk;
 }

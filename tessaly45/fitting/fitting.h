@@ -204,6 +204,8 @@ public:
     Zkad::ErrorStatus setCoordSystem(const ZkGePoint3d& origin, const ZkGeVector3d& x,
                                      const ZkGeVector3d& z);
     Zkad::ErrorStatus transformBy(const ZkGeMatrix3d& xform) override;
+    // The placement from a frame (an anchor's, mirrored ones included); the placed caches go.
+    Zkad::ErrorStatus setCoordSystem(const ZkGeMatrix3d& cs) override;
     // Drops the cached bodies and graphics that depend on where the fitting is placed, unless
     // the plan graphics are still held.
     void setPlacementOption();
@@ -319,6 +321,35 @@ public:
     Zkad::ErrorStatus getClassID(TevClassId& id) const override;
     // The plane through the fitting's location with its normal.
     Zkad::ErrorStatus getPlane(ZkGePlane& plane, ZkDb::Planarity& type) const override;
+    // The host's curve protocol over the chain of the definition's segment curves, placed
+    // (fittingcurve.cpp): parameters run through the pieces in order, each piece's range
+    // following the end parameter of the one before; 3 for an empty chain or a query no piece
+    // answers.
+    Zkad::ErrorStatus getStartParam(double& param) const override;
+    Zkad::ErrorStatus getEndParam(double& param) const override;
+    Zkad::ErrorStatus getStartPoint(ZkGePoint3d& point) const override;
+    Zkad::ErrorStatus getEndPoint(ZkGePoint3d& point) const override;
+    Zkad::ErrorStatus getPointAtParam(double param, ZkGePoint3d& point) const override;
+    Zkad::ErrorStatus getParamAtPoint(const ZkGePoint3d& point, double& param) const override;
+    Zkad::ErrorStatus getDistAtParam(double param, double& dist) const override;
+    Zkad::ErrorStatus getParamAtDist(double dist, double& param) const override;
+    Zkad::ErrorStatus getFirstDeriv(double param, ZkGeVector3d& deriv) const override;
+    Zkad::ErrorStatus getClosestPointTo(const ZkGePoint3d& givenPoint,
+                                        ZkGePoint3d& pointOnCurve) const override;
+    // A copy moved by distance along the fitting's Y axis, sharing its definition.
+    Zkad::ErrorStatus getOffsetCurves(double distance,
+                                      std::vector<std::unique_ptr<ZkDbCurve>>& offsets) const;
+    // A fitting is not extended: 3 (with a hint under the "EXTEND" command).
+    Zkad::ErrorStatus extend(double param) override;
+    // A copy of the fitting with a new definition, a copy of its own named "%s%d" after it
+    // with the first free number, whose segments are cut at the points; the copy takes the new
+    // definition itself. Under "BREAK" and "TRIM" a hint and 3: the fitting stays whole.
+    using ZkDbCurve::getSplitCurves;
+    Zkad::ErrorStatus
+    getSplitCurves(const std::vector<double>& params,
+                   std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const override;
+    // The definition's bound block, in the fitting's own coordinates.
+    Zkad::ErrorStatus getExtentsWithoutPlacement(ZkGePoint3d& lo, ZkGePoint3d& hi) const override;
 
     // Places the fitting on a line segment or circular arc. Mode 0 (once: it sets the curve-
     // aligned flag) puts the origin at the line's start or the arc's centre, X along the line

@@ -1,9 +1,12 @@
 #include "tessaly45/frame/app.h"
 
+#include "tessaly45/anchor/reanchor.h"
 #include "tessaly45/frame/registration.h"
 #include "tessaly45/fitting/fittinghooks.h"
+#include "tessaly45/mvpart/mvpartbase.h"
 #include "tessaly45/frame/services.h"
 #include "tessaly45/graph/connectorstyle.h"
+#include "tessaly45/run/rundisplays.h"
 #include "tessaly45/space/locationfinders.h"
 #include "tevbase/registries.h"
 #include "tevbenummap/enummap.h"
@@ -84,6 +87,8 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
     // register their connector-style reactor factories here, wires first, once they exist.
     tevbInstallConnectorStyleCalls();
     tevbInstallFittingHooks();
+    tevbInstallPartBodyCalls();
+    tevbInstallRunAnchorHooks();
     for (size_t i = 0; i < kTessalyStyleClassCount; ++i)
         if (ZkRxClass* cls = classNamed(kTessalyStyleClasses[i])) tevRegisterStyleClass(cls);
     for (size_t i = 0; i < kTessalyClassificationCount; ++i)
@@ -93,6 +98,8 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
 }
 
 Zkad::ErrorStatus TessalyApp::onUnload() {
+    tevbUninstallPartBodyCalls();
+    tevbUninstallRunAnchorHooks();
     tevbUninstallFittingHooks();
     for (size_t i = 0; i < kTessalyClassificationCount; ++i)
         if (classNamed(kTessalyClassifications[i].styleClass))
@@ -166,6 +173,9 @@ Zkad::ErrorStatus TessalyApp::uninitScheduleData() {
 
 void TessalyApp::loadDisplayRepresentations() {
     displayRepresentations_.read(registryKey());
+    // The runs' own lists, for the classes the registry does not list.
+    for (const TevbRunRepresentationList& list : tevbRunRepresentationLists())
+        displayRepresentations_.add(classNamed(list.runClass), list.representations);
     displayRepresentations_.registerAll();
 }
 

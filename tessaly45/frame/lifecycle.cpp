@@ -12,6 +12,7 @@
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/definitions/voltagedef.h"
 #include "tessaly45/fitting/fitting.h"
+#include "tessaly45/mvpart/device.h"
 #include "tevbase/app.h"
 #include "tevbase/dbrecord.h"
 #include "tevbase/dictrecord.h"
@@ -575,15 +576,44 @@ void TessalyApp::processCopyPair(ZkDbDatabase* first, ZkDbDatabase* second) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Block-based parts of older drawing files
+
+namespace {
+
+// Each object of the class opened for write, upgraded and closed again.
+template <class T, class Step>
+void upgradeEach(ZkDbDatabase* db, const char* className, Step step) {
+    for (const ZkDbObjectId& id : objectIdsOfClass(db, className)) {
+        T* obj = nullptr;
+        if (T::openAndCast(obj, id, ZkDb::kForWrite) != Zkad::eOk) continue;
+        step(obj);
+        obj->close();
+    }
+}
+
+} // namespace
+
+void tevbUpgradeDeviceObjects(ZkDbDatabase* db) {
+    // The styles first: a device reads the system types its style's step gives the connectors.
+    upgradeEach<TevbDbDeviceStyle>(db, "TevbDbDeviceStyle",
+                                   [](TevbDbDeviceStyle* style) { style->upgradeLegacyData(); });
+    upgradeEach<TevbDbDevice>(db, "TevbDbDevice",
+                              [](TevbDbDevice* device) { device->upgradeLegacyData(); });
+}
+
+void tevbUpgradeMvPartObjects(ZkDbDatabase* db) {
+    upgradeEach<TevbDbMvPart>(db, "TevbDbMvPart",
+                              [](TevbDbMvPart* part) { part->upgradeLegacyData(); });
+}
+
+// ---------------------------------------------------------------------------------------------
 // Family hooks, empty until their families exist
 
 bool tevbUpgradeSchematicObject(const ZkDbObjectId&, ZkDbDatabase*, bool,
                                 ZkDbObjectId (*)(ZkDbDatabase*, const std::string&)) {
     return false;
 }
-void tevbUpgradeDeviceObjects(ZkDbDatabase*) {}
 void tevbUpgradeWireObjects(ZkDbDatabase*) {}
-void tevbUpgradeMvPartObjects(ZkDbDatabase*) {}
 bool tevbListCircuitIds(ZkDbDatabase*, std::vector<ZkDbObjectId>&) {
     return false;
 }

@@ -434,6 +434,11 @@ public:
         TevbRgMsgGraph* msg = data ? data->getMessageObject() : nullptr;
         if (msg && msg->queuedEventCount() > 0) services->processMemberUpdates(db, 2);
     }
+    bool isDrawingOpenPending(ZkDbDatabase* db) const override {
+        TessalyServices* services = TessalyServices::instance();
+        const TevbDatabaseDataTessaly* data = services ? services->findDatabaseData(db) : nullptr;
+        return data && !data->openProcessed && !data->dxfInProcessed;
+    }
     void memberIndexes(ZkDbDatabase* db, TevSpatialIndex*& first,
                        TevSpatialIndex*& second) const override {
         TessalyServices* services = TessalyServices::instance();

@@ -38,23 +38,6 @@ const TevbMemberBodyCalls* callsOfFamily(const ZkDbObject& object, TevbMemberFam
     return nullptr;
 }
 
-// Sets the services' visiting-dependents mode while it lives: the bodies built meanwhile are
-// those of dependents, which take no cuts of their own.
-class VisitingDependents {
-public:
-    VisitingDependents() : state_(tevbServiceState()) {
-        if (state_) state_->visitingDependents = true;
-    }
-    ~VisitingDependents() {
-        if (state_) state_->visitingDependents = false;
-    }
-    VisitingDependents(const VisitingDependents&) = delete;
-    VisitingDependents& operator=(const VisitingDependents&) = delete;
-
-private:
-    TevbServiceState* state_;
-};
-
 // The dependents of the object in its drawing, first or second query.
 std::vector<ZkDbObjectId> dependentsOf(const ZkDbObject& object, ZkDbDatabase* db, bool second) {
     std::vector<ZkDbObjectId> ids;
@@ -179,7 +162,8 @@ Zkad::ErrorStatus tevbCutDependentEndBodies(TevbAcisBody& target, const ZkDbObje
     if (!db) return Zkad::eOk;
     const std::vector<ZkDbObjectId> ids = dependentsOf(*object, db, false);
     if (requireAny && ids.empty()) return Zkad::eInvalidInput;
-    VisitingDependents visiting;
+    // The bodies built meanwhile are those of dependents, which take no cuts of their own.
+    TevbVisitingDependentsScope visiting;
     const ZkDbObjectId self = object->objectId();
     for (const ZkDbObjectId& id : ids) {
         if (id == self) continue;
@@ -208,7 +192,7 @@ Zkad::ErrorStatus tevbCutSecondDependentEndBodies(TevbAcisBody& target, const Zk
     if (!db) return Zkad::eOk;
     const std::vector<ZkDbObjectId> ids = dependentsOf(*object, db, true);
     if (requireAny && ids.empty()) return Zkad::eInvalidInput;
-    VisitingDependents visiting;
+    TevbVisitingDependentsScope visiting;
     const ZkDbObjectId self = object->objectId();
     // The object's own end connections: the members it is joined to are not cut out of it.
     ZkDbObjectId first, second;

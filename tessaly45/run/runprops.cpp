@@ -1,6 +1,7 @@
 #include "tessaly45/run/runprops.h"
 
 #include "tessaly45/base/strings.h"
+#include "tessaly45/run/customblock.h"
 #include "tevbase/classrecord.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/database.h"
@@ -60,10 +61,10 @@ void clearOldHatchSetting(TevImpObj* component) {
     if (TevDispCompHatch* hatch = TevDispCompHatch::cast(component)) hatch->setPatternAngle(0.0);
 }
 
-// The block definition a custom segment block draws. The record class of the custom segment
-// blocks comes with the run representations; until then no record names a block.
-ZkDbObjectId customBlockId(const TevImpObj*) {
-    return ZkDbObjectId();
+// The block definition a custom segment block draws; null for a record of another class.
+ZkDbObjectId customBlockId(const TevImpObj* record) {
+    const TevbCustomSegmentBlock* block = TevbCustomSegmentBlock::cast(record);
+    return block ? block->getBlockId() : ZkDbObjectId();
 }
 
 std::string blockName(const ZkDbObjectId& id) {
@@ -181,6 +182,7 @@ Zkad::ErrorStatus TevbDbDispPropsRun::dwgInFields(ZkDbDwgFiler* filer) {
     es = customBlocks_.dwgInFields(filer);
     if (es != Zkad::eOk) return es;
     if (shape_->hatchAfter >= 0 && objectVersion() < kTevCurrentVersion) giveOldHatchDefaults();
+    addMissingComponents();
     return filer->filerStatus();
 }
 
@@ -208,6 +210,7 @@ Zkad::ErrorStatus TevbDbDispPropsRun::dxfInFields(ZkDbDxfFiler* filer) {
         return customBlocks_.dxfInFields(filer);
     });
     if (shape_->hatchAfter >= 0 && version < kTevCurrentVersion) giveOldHatchDefaults();
+    addMissingComponents();
     return es == Zkad::eOk ? filer->filerStatus() : Zkad::eBadDxfSequence;
 }
 
@@ -225,6 +228,20 @@ void TevbDbDispPropsRun::giveOldHatchDefaults() {
     hatches.removeAll();
     hatches.append(hatch);
     clearOldHatchSetting(imp->getDisplayComponents().at(0));
+}
+
+void TevbDbDispPropsRun::addMissingComponents() {
+    TevImpDispProps* imp = TevImpDispProps::cast(this->imp());
+    if (!imp) return;
+    TevNamedCollection& components = imp->getDisplayComponents();
+    const size_t count = shape_->componentNames.size();
+    for (size_t i = static_cast<size_t>(components.count()); i < count; ++i) {
+        TevDispComp* component = makeComponent(shape_->componentNames[i]);
+        ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
+        component->setDatabaseDefaults(db);
+        component->setObjectDefaults(this);
+        components.append(component);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -11,7 +11,7 @@
 
 class ZkRxClass;
 
-// The display properties of ducts, cable trays and conduits: one class for the 1-line, 2-line
+// The display properties of ducts, cable trays, conduits and pipes: one class for the 1-line, 2-line
 // and model views of each family and one for its haloed-line view (runprops.def). Each holds,
 // over the base library's properties, a fixed number of entity components made when it is
 // constructed and addressed by index, a list of custom segment blocks ("TEVB_CUSTOM_SEGMENT_
@@ -29,6 +29,10 @@ class ZkRxClass;
 // hatch list is set back to the one component a new object has, given the drawing's defaults,
 // and its pattern angle (a hatch setting) cleared again. Only a hatch component gets that
 // setting: display component 0 is an entity component and is left as it was read.
+//
+// Properties read with fewer entity components than their class has (pipe properties older than
+// version 31 stored five of their six) get default components for the missing indices, so that
+// every index the representations ask for is there.
 
 // The display name (module string id) of the duct hatch component.
 constexpr int kTevbHatchComponentName = 460;
@@ -86,6 +90,8 @@ protected:
 private:
     // Duct properties older than version 45: the hatch a new object has, see above.
     void giveOldHatchDefaults();
+    // Appends default components up to the class's count (see above).
+    void addMissingComponents();
 
     const TevbRunPropsShape* shape_;
     TevNamedCollection customBlocks_{"TEVB_CUSTOM_SEGMENT_BLOCKS"};
@@ -115,7 +121,10 @@ public:                                                                         
     TEVB_GET_COMPONENT(0) TEVB_GET_COMPONENT(1) TEVB_GET_COMPONENT(2) TEVB_GET_COMPONENT(3)
 #define TEVB_GET_COMPONENTS_5 TEVB_GET_COMPONENTS_4 TEVB_GET_COMPONENT(4)
 #define TEVB_GET_COMPONENTS_7 TEVB_GET_COMPONENTS_5 TEVB_GET_COMPONENT(5) TEVB_GET_COMPONENT(6)
+#define TEVB_GET_COMPONENTS_6 TEVB_GET_COMPONENTS_5 TEVB_GET_COMPONENT(5)
 #define TEVB_GET_COMPONENTS_8 TEVB_GET_COMPONENTS_7 TEVB_GET_COMPONENT(7)
+#define TEVB_GET_COMPONENTS_11                                                                     \
+    TEVB_GET_COMPONENTS_8 TEVB_GET_COMPONENT(8) TEVB_GET_COMPONENT(9) TEVB_GET_COMPONENT(10)
 #define TEVB_GET_COMPONENTS_13                                                                     \
     TEVB_GET_COMPONENTS_8 TEVB_GET_COMPONENT(8) TEVB_GET_COMPONENT(9) TEVB_GET_COMPONENT(10)       \
         TEVB_GET_COMPONENT(11) TEVB_GET_COMPONENT(12)
@@ -145,10 +154,21 @@ class TevbDbDispPropsDuctHaloedLine : public TevbDbDispPropsRun {
     TEVB_GET_COMPONENTS_13
 };
 
+class TevbDbDispPropsPipe : public TevbDbDispPropsRun {
+    TEVB_RUN_PROPS_MEMBERS(TevbDbDispPropsPipe);
+    TEVB_GET_COMPONENTS_6
+};
+class TevbDbDispPropsPipeHaloedLine : public TevbDbDispPropsRun {
+    TEVB_RUN_PROPS_MEMBERS(TevbDbDispPropsPipeHaloedLine);
+    TEVB_GET_COMPONENTS_11
+};
+
 #undef TEVB_RUN_PROPS_MEMBERS
 #undef TEVB_GET_COMPONENT
 #undef TEVB_GET_COMPONENTS_4
 #undef TEVB_GET_COMPONENTS_5
 #undef TEVB_GET_COMPONENTS_7
+#undef TEVB_GET_COMPONENTS_6
 #undef TEVB_GET_COMPONENTS_8
+#undef TEVB_GET_COMPONENTS_11
 #undef TEVB_GET_COMPONENTS_13

@@ -457,6 +457,37 @@ public:
     Zkad::ErrorStatus intersectWith(const ZkDbCurve* other,
                                     std::vector<ZkGePoint3d>& points) const override;
 
+    // Curve edits (runedits.cpp). Every edit rebuilds the run on a line segment or circular
+    // arc in world coordinates: the run's frame and path follow the curve. 87 when the run
+    // is on a locked layer, 3 for a zero-length line or any other curve; the run is then as
+    // it was.
+    Zkad::ErrorStatus rebuildOnCurve(std::unique_ptr<ZkGeCurve3d> curve,
+                                     const ZkGeVector3d& normal);
+    // Copies of the run moved sideways by distance in the plane of its normal, not resident,
+    // owned by the caller. A rebuild that fails is passed on and its copy dropped.
+    Zkad::ErrorStatus getOffsetCurves(double distance,
+                                      std::vector<std::unique_ptr<ZkDbCurve>>& offsets) const;
+    // The run's pieces at the parameters as copies of the run; a piece that shares an end
+    // point with the run takes over that end's connection. A rebuild that fails is passed on
+    // and no piece is handed out.
+    using ZkDbCurve::getSplitCurves;
+    Zkad::ErrorStatus
+    getSplitCurves(const std::vector<double>& params,
+                   std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const override;
+    // Moves an end (the start when start is true) to a point on the run's line or circle; 3
+    // for a point the run cannot reach. The rebuild's status is passed on.
+    Zkad::ErrorStatus extend(bool start, const ZkGePoint3d& point);
+    // Lengthens the run along its carrier to the parameter (an arc stays an arc).
+    Zkad::ErrorStatus extend(double param) override;
+    // Cuts length off the start (fromStart) or the end.
+    Zkad::ErrorStatus trimByLength(bool fromStart, double length);
+    // Breaks the run at a point of its path: this run keeps the part before it and its start
+    // connection, a new run of its class takes the part after it and the end connection, and
+    // what was anchored to the run hangs on the piece that carries it. 3 for a point off the
+    // path or at an end, 45 when the run cannot be opened for write, 16 when the new run cannot
+    // be made; the anchored entities are re-attached to this run on every failure.
+    Zkad::ErrorStatus breakAtPoint(const ZkGePoint3d& point, ZkDbObjectId& newId);
+
     // The operations of the run's table (segment.ops).
 #define TEV_OPS_FILE "tessaly45/run/segment.ops"
 #include "tevbase/opsdb.inc"

@@ -2,6 +2,7 @@
 // persistent class is its row in the class list (and its header here, when it has a new one).
 #include "support/conformance.h"
 
+#include "tessaly45/anchor/anchors.h"
 #include "tessaly45/base/settings.h"
 #include "tessaly45/definitions/collectiondef.h"
 #include "tessaly45/definitions/dictrecord.h"
@@ -15,12 +16,18 @@
 #include "tessaly45/fitting/fittingstyle.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/member/member.h"
+#include "tessaly45/mvpart/device.h"
+#include "tessaly45/mvpart/mvpart.h"
+#include "tessaly45/mvpart/panel.h"
+#include "tessaly45/mvpart/mvpartbase.h"
 #include "tessaly45/mvpart/partdef.h"
 #include "tessaly45/mvpart/risedrop.h"
+#include "tessaly45/run/rundisplays.h"
 #include "tessaly45/run/runprops.h"
 #include "tessaly45/run/runs.h"
 #include "tessaly45/run/segment.h"
 #include "tessaly45/run/segmentstyle.h"
+#include "tevbase/profile.h"
 #include "zk/ge/line3d.h"
 
 // The test program's environment has initialised the module already.
@@ -60,6 +67,30 @@ template <> struct ConformanceChange<TevbDbFittingDef> {
 };
 
 // A fitting style's change is a dimension and a part-style record.
+// The anchors' change is their rotation, flip and position, kept by the implementation.
+template <> struct ConformanceChange<TevbDbAnchorEntToCurve> {
+    static void apply(TevbDbAnchorEntToCurve* anchor) {
+        EXPECT_EQ(anchor->setZRotation(0.5), Zkad::eOk);
+        EXPECT_EQ(anchor->setFlippedY(true), Zkad::eOk);
+        EXPECT_EQ(anchor->getPosition()->setDistance(2.5), Zkad::eOk);
+    }
+};
+template <> struct ConformanceChange<TevbDbAnchorEntToBSMember> {
+    static void apply(TevbDbAnchorEntToBSMember* anchor) {
+        ConformanceChange<TevbDbAnchorEntToCurve>::apply(anchor);
+    }
+};
+template <> struct ConformanceChange<TevbDbAnchorFittingToCurve> {
+    static void apply(TevbDbAnchorFittingToCurve* anchor) {
+        EXPECT_EQ(anchor->setXRotation(0.25), Zkad::eOk);
+        EXPECT_EQ(anchor->setSideCode(3), Zkad::eOk);
+        EXPECT_EQ(anchor->setOffset(0.02), Zkad::eOk);
+        auto* profile = new TevProfile;
+        profile->makeRectangle(0.4, 0.2);
+        EXPECT_EQ(anchor->setProfile(profile), Zkad::eOk);
+    }
+};
+
 template <> struct ConformanceChange<TevbDbFittingStyle> {
     static void apply(TevbDbFittingStyle* style) {
         EXPECT_EQ(style->setDimension2(4.5), Zkad::eOk);
@@ -79,6 +110,39 @@ template <> struct ConformanceChange<TevbDbFitting> {
     static void apply(TevbDbFitting* fitting) {
         EXPECT_EQ(fitting->setShellThickness(2.5), Zkad::eOk);
     }
+};
+
+// The bare part base has no implementation: its change is the entity's own colour.
+template <> struct ConformanceChange<TevbDbMvPartBase> {
+    static void apply(TevbDbMvPartBase* part) { EXPECT_EQ(part->setColorIndex(3), Zkad::eOk); }
+};
+
+// A generic part's change is in the part base: its own scale.
+template <> struct ConformanceChange<TevbDbMvPart> {
+    static void apply(TevbDbMvPart* part) {
+        EXPECT_EQ(part->setScale(ZkGeScale3d(2.0, 2.0, 2.0)), Zkad::eOk);
+    }
+};
+
+// A part style's change is its kind code.
+template <> struct ConformanceChange<TevbDbMvPartStyle> {
+    static void apply(TevbDbMvPartStyle* style) { EXPECT_EQ(style->setKind(7), Zkad::eOk); }
+};
+
+// A device's and a panel's change is their elevation; their styles' their kind.
+template <> struct ConformanceChange<TevbDbDevice> {
+    static void apply(TevbDbDevice* part) { EXPECT_EQ(part->setWiringElevation(2.0), Zkad::eOk); }
+};
+template <> struct ConformanceChange<TevbDbPanel> {
+    static void apply(TevbDbPanel* part) { EXPECT_EQ(part->setWiringElevation(2.0), Zkad::eOk); }
+};
+template <> struct ConformanceChange<TevbDbDeviceStyle> {
+    static void apply(TevbDbDeviceStyle* style) {
+        EXPECT_EQ(style->setDeviceKind(2000), Zkad::eOk);
+    }
+};
+template <> struct ConformanceChange<TevbDbPanelStyle> {
+    static void apply(TevbDbPanelStyle* style) { EXPECT_EQ(style->setKind(3), Zkad::eOk); }
 };
 
 #define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2)              \

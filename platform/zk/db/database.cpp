@@ -544,6 +544,32 @@ Zkad::ErrorStatus ZkDbDatabase::setSaveProxyGraphics(std::int16_t save) {
     return Zkad::eOk;
 }
 
+double ZkDbDatabase::userReal(int index) const {
+    return index >= 1 && index <= 5 ? userReals_[index - 1] : 0.0;
+}
+
+Zkad::ErrorStatus ZkDbDatabase::setUserReal(int index, double value) {
+    if (index < 1 || index > 5 || !std::isfinite(value)) return Zkad::eInvalidInput;
+    userReals_[index - 1] = value;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZkDbDatabase::setUcs(const ZkGeMatrix3d& frame) {
+    ZkGePoint3d origin;
+    ZkGeVector3d x, y, z;
+    frame.getCoordSystem(origin, x, y, z);
+    for (double v : {origin.x, origin.y, origin.z})
+        if (!std::isfinite(v)) return Zkad::eInvalidInput;
+    const ZkGeTol& tol = ZkGeContext::gTol;
+    const bool unit = std::fabs(x.length() - 1.0) <= tol.equalVector() &&
+                      std::fabs(y.length() - 1.0) <= tol.equalVector() &&
+                      std::fabs(z.length() - 1.0) <= tol.equalVector();
+    if (!unit || !x.isPerpendicularTo(y, tol) || !x.crossProduct(y).isCodirectionalTo(z, tol))
+        return Zkad::eInvalidInput;
+    ucs_ = frame;
+    return Zkad::eOk;
+}
+
 Zkad::ErrorStatus ZkDbDatabase::updateExt() {
     ZkDbObjectPointer<ZkDbBlockTableRecord> space(modelSpaceId(), ZkDb::kForRead);
     if (!space) return space.openStatus();

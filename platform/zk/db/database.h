@@ -3,6 +3,7 @@
 #include "zk/db/dimstyle.h"
 #include "zk/db/idmapping.h"
 #include "zk/db/object.h"
+#include "zk/ge/matrix3d.h"
 #include "zk/ge/vector.h"
 
 #include <cstdint>
@@ -142,6 +143,15 @@ public:
     Zkad::ErrorStatus setAnnotationScale(double scale);
     std::int16_t saveProxyGraphics() const { return saveProxyGraphics_; }
     Zkad::ErrorStatus setSaveProxyGraphics(std::int16_t save);
+    // The user's real variables USERR1 to USERR5 (index 1 to 5), each 0.0 until set: any finite
+    // value; 3 for another index or a value that is not finite (a getter given another index
+    // answers 0.0). The user coordinate system (UCS): the frame drawing input and views follow,
+    // world coordinates until set; 3 for a matrix that is not a rigid frame (orthonormal axes,
+    // right-handed). Both are kept for the session and not saved with the file.
+    double userReal(int index) const;
+    Zkad::ErrorStatus setUserReal(int index, double value);
+    const ZkGeMatrix3d& ucs() const { return ucs_; }
+    Zkad::ErrorStatus setUcs(const ZkGeMatrix3d& frame);
     static constexpr double kNoExtents = -1e20;
 
     // Drawing variables of annotation, kept for the session (not saved with the drawing): the
@@ -202,6 +212,8 @@ private:
     double textsize_ = 0.2;
     ZkDbDimStyleData dimstyle_;
     std::int16_t saveProxyGraphics_ = 1;
+    double userReals_[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
+    ZkGeMatrix3d ucs_;
     std::vector<ZkDbDatabaseReactor*> reactors_;
     bool undoRecording_ = false;
     bool restoring_ = false;

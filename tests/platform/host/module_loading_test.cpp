@@ -65,16 +65,15 @@ std::vector<std::string> traceOf(size_t from, const std::vector<std::string>& st
 }
 
 TEST(ModuleLoading, TessalyStartsAndUnloadsInItsOrder) {
-    // Classes of the families built last (devices, engineering spaces), standing in so that the
-    // module registers them at their places.
+    // Classes of the families built last (engineering spaces), standing in so that the module
+    // registers them at their places; the device style is the module's own and is followed too.
     std::vector<std::string> names = {"TevbESpaceSurface",    "TevbESpaceSurfaceComponent",
                                       "TevbDbESpaceStyle",    "TevbDbDeviceStyle",
                                       "TevbQueryTevbDbEZone", "TevbQueryTevbDbESpace",
                                       "TevbCompSpecESpace"};
-    StandInClasses standIns{"TevbESpaceSurface",    "TevbESpaceSurfaceComponent",
-                            "TevbDbESpaceStyle",    "TevbDbDeviceStyle",
-                            "TevbQueryTevbDbEZone", "TevbQueryTevbDbESpace",
-                            "TevbCompSpecESpace"};
+    StandInClasses standIns{"TevbESpaceSurface",     "TevbESpaceSurfaceComponent",
+                            "TevbDbESpaceStyle",     "TevbQueryTevbDbEZone",
+                            "TevbQueryTevbDbESpace", "TevbCompSpecESpace"};
     std::string repsPath =
         std::string(kTevProductRegistryRoot) + "\\TEV\\4.5\\Tessaly45\\DisplayRepresentations";
     ZkRegKey* reps = zkRegistry()->create(repsPath);

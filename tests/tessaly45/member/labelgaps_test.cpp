@@ -6,13 +6,18 @@
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/geometry/blockcrossings.h"
+#include "tessaly45/definitions/profiledef.h"
+#include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/run/segment.h"
+#include "tessaly45/run/segmentstyle.h"
+#include "tevbase/profile.h"
 #include "tevbase/dependents.h"
 #include "tevdisplay/drawcontext.h"
 #include "zk/db/arc.h"
 #include "zk/db/database.h"
 #include "zk/db/line.h"
 #include "zk/ge/boundblock.h"
+#include "zk/ge/circarc3d.h"
 #include "zk/ge/curve3d.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/matrix3d.h"
@@ -20,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <vector>
@@ -235,6 +241,83 @@ TEST_F(LabelGapsTest, SeenFromTheSideATextLabelMasksACube) {
     expectPieces(cut(run, Zkad::eOk, &plan), {{0, 10}});
 }
 
+// Bits 9 and 11 measure the label against the member's width across the view (4 here): a label
+// taller than that is passed over; with bit 11 one lower than that cuts only where its node is
+// offset.
+TEST_F(LabelGapsTest, LabelsAreMeasuredAgainstTheMembersWidth) {
+    const ZkDbObjectId defId = drawing.add(new TevbDbProfileDef);
+    const ZkDbObjectId styleId = drawing.add(new TevbDbSegmentStyle);
+    {
+        ZkDbObjectPointer<TevbDbProfileDef> def(defId, ZkDb::kForWrite);
+        TevProfile shape;
+        ASSERT_EQ(shape.makeRectangle(4, 2), Zkad::eOk);
+        ASSERT_EQ(def->setProfile(&shape), Zkad::eOk);
+        ZkDbObjectPointer<TevbDbSegmentStyle> style(styleId, ZkDb::kForWrite);
+        ASSERT_EQ(style->setProfileId(defId), Zkad::eOk);
+        ZkDbObjectPointer<TevbDbSegment> member(run, ZkDb::kForWrite);
+        ASSERT_EQ(member->setStyleId(styleId), Zkad::eOk);
+    }
+    struct Case {
+        const char* name;
+        bool bit9, bit11;
+        double height;
+        ZkGeVector3d offset;
+        Pieces pieces;
+    } cases[] = {
+        {"bit 9, lower than wide", true, false, 1.0, {}, {{0, 4}, {6, 10}}},
+        {"bit 9, taller than wide", true, false, 5.0, {}, {{0, 10}}},
+        {"bit 11, taller than wide", false, true, 5.0, {0, 0.1, 0}, {{0, 10}}},
+        {"bit 11, lower, not offset", false, true, 1.0, {}, {{0, 10}}},
+        {"bit 11, lower, offset", false, true, 1.0, {0, 0.1, 0}, {{0, 4}, {6, 10}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.labels.clear();
+        tevbDrawingPart<TevDependencyService>(drawing.get())->removeDependents(run);
+        FakeLabel& label = addLabel(run, ZkGePoint3d(5, 0, 0));
+        label.style.fitsMemberWidth = c.bit9;
+        label.style.fitsMemberWidthUnlessOffset = c.bit11;
+        label.box.set(ZkGePoint3d(-1, -c.height / 2, 0), ZkGeVector3d(2, 0, 0),
+                      ZkGeVector3d(0, c.height, 0), ZkGeVector3d(0, 0, 0.5));
+        label.offset = c.offset;
+        expectPieces(cut(run), c.pieces);
+    }
+}
+
+// An arc run keeps arcs of its circle outside the label, each ending on the label's outline.
+TEST_F(LabelGapsTest, AnArcRunIsCutIntoArcsOfItsCircle) {
+    {
+        ZkDbObjectPointer<TevbDbSegment> member(run, ZkDb::kForWrite);
+        std::unique_ptr<ZkGeCurve3d> arc = std::make_unique<ZkGeCircArc3d>(
+            ZkGePoint3d::kOrigin, ZkGeVector3d::kZAxis, ZkGeVector3d::kXAxis, 10.0, 0.0, M_PI / 2);
+        ASSERT_EQ(member->getCurveSweep()->setPathFromCurve(arc, ZkGeVector3d::kZAxis), Zkad::eOk);
+    }
+    const double c = 10 * std::cos(M_PI / 4);
+    addLabel(run, ZkGePoint3d(c, c, 0));
+    ZkDbObjectPointer<ZkDbObject> object(run, ZkDb::kForRead);
+    std::vector<std::unique_ptr<ZkGeCurve3d>> pieces;
+    ASSERT_EQ(tevbCutCurvesAtLabels(nullptr, object.object(), pieces, false, false, false),
+              Zkad::eOk);
+    ASSERT_EQ(pieces.size(), 2u);
+    auto onOutline = [&](const ZkGePoint3d& p) {
+        return std::fabs(std::fabs(p.x - c) - 1) < 1e-9 ||
+               std::fabs(std::fabs(p.y - c) - 0.5) < 1e-9;
+    };
+    ZkGePoint3d ends[2][2];
+    for (size_t i = 0; i < 2; ++i) {
+        ASSERT_EQ(pieces[i]->type(), ZkGe::kCircArc3d);
+        const auto& arc = static_cast<const ZkGeCircArc3d&>(*pieces[i]);
+        EXPECT_NEAR(arc.radius(), 10.0, 1e-9);
+        EXPECT_NEAR(arc.center().distanceTo(ZkGePoint3d::kOrigin), 0.0, 1e-9);
+        ends[i][0] = arc.startPoint();
+        ends[i][1] = arc.endPoint();
+    }
+    EXPECT_NEAR(ends[0][0].distanceTo(ZkGePoint3d(10, 0, 0)), 0.0, 1e-9);
+    EXPECT_TRUE(onOutline(ends[0][1]));
+    EXPECT_TRUE(onOutline(ends[1][0]));
+    EXPECT_NEAR(ends[1][1].distanceTo(ZkGePoint3d(0, 10, 0)), 0.0, 1e-9);
+}
+
 // A split that fails must not make the member vanish: it is handed back whole.
 TEST_F(LabelGapsTest, AFailedSplitHandsBackTheWholeMember) {
     const ZkDbObjectId unsplittable = drawing.appendToModelSpace(new UnsplittableRun);
@@ -320,4 +403,44 @@ TEST(TevbProfileSizeAcrossView, AMemberWithoutAStyleHasNoSize) {
     size = 7.0;
     EXPECT_EQ(tevbProfileSizeAcrossView(&run, ZkGeVector3d::kZAxis, size), Zkad::eInvalidInput);
     EXPECT_EQ(size, 0.0);
+}
+
+// A 4 x 2 profile shows its width from above and its height from the side; a circular one its
+// diameter from anywhere.
+TEST(TevbProfileSizeAcrossView, WidthFromAboveHeightFromTheSideDiameterAlways) {
+    TestDrawing d;
+    const ZkDbObjectId defId = d.add(new TevbDbProfileDef);
+    const ZkDbObjectId styleId = d.add(new TevbDbSegmentStyle);
+    {
+        ZkDbObjectPointer<TevbDbProfileDef> def(defId, ZkDb::kForWrite);
+        TevProfile shape;
+        ASSERT_EQ(shape.makeRectangle(4, 2), Zkad::eOk);
+        ASSERT_EQ(def->setProfile(&shape), Zkad::eOk);
+        ZkDbObjectPointer<TevbDbSegmentStyle> style(styleId, ZkDb::kForWrite);
+        ASSERT_EQ(style->setProfileId(defId), Zkad::eOk);
+    }
+    const ZkDbObjectId runId = d.appendToModelSpace(new TevbDbSegment);
+    {
+        ZkDbObjectPointer<TevbDbSegment> run(runId, ZkDb::kForWrite);
+        ASSERT_EQ(run->setStyleId(styleId), Zkad::eOk);
+    }
+    struct Case {
+        int32_t shapeType;
+        ZkGeVector3d view;
+        double size;
+    } cases[] = {
+        {0, ZkGeVector3d::kZAxis, 4.0},
+        {0, ZkGeVector3d(0, -1, 0), 2.0},
+        {1, ZkGeVector3d(0, -1, 0), 4.0},
+    };
+    for (const Case& c : cases) {
+        {
+            ZkDbObjectPointer<TevbDbProfileDef> def(defId, ZkDb::kForWrite);
+            ASSERT_EQ(def->setShapeType(c.shapeType), Zkad::eOk);
+        }
+        ZkDbObjectPointer<TevbDbSegment> run(runId, ZkDb::kForRead);
+        double size = 0.0;
+        ASSERT_EQ(tevbProfileSizeAcrossView(run.object(), c.view, size), Zkad::eOk);
+        EXPECT_NEAR(size, c.size, 1e-9) << c.shapeType << " " << c.view.y;
+    }
 }

@@ -1,5 +1,6 @@
 #include "tessaly45/run/runs.h"
 
+#include "tessaly45/run/rundisplays.h"
 #include "tessaly45/run/runprops.h"
 
 #include "support/drawing.h"
@@ -13,39 +14,6 @@
 
 #include <string>
 #include <utility>
-
-// Stand-ins for the haloed-line representations of the runs (they come with the run
-// representations), registered under the names the runs look them up by and drawing with the
-// family's real properties; the pipe's properties are a stand-in too, with fourteen entity
-// components.
-class TevbDbDispPropsPipeHaloedLine : public TevDbDispProps {
-public:
-    ZK_RX_DECLARE_MEMBERS(TevbDbDispPropsPipeHaloedLine);
-    static ZkRxObject* create() { return new TevbDbDispPropsPipeHaloedLine; }
-    TevbDbDispPropsPipeHaloedLine() {
-        for (int i = 0; i < 14; ++i)
-            propsForWrite()->getDisplayComponents().append(new TevDispCompEnt);
-    }
-};
-ZK_RX_DEFINE_MEMBERS(TevbDbDispPropsPipeHaloedLine, TevDbDispProps,
-                     &TevbDbDispPropsPipeHaloedLine::create, 129, "STAND_IN_PROPS_Pipe")
-
-#define STAND_IN(F)                                                                                \
-    class TevbDbDispRep##F##HaloedLine : public TevDbDispRep {                                     \
-    public:                                                                                        \
-        ZK_RX_DECLARE_MEMBERS(TevbDbDispRep##F##HaloedLine);                                       \
-        static ZkRxObject* create() { return new TevbDbDispRep##F##HaloedLine; }                   \
-        ZkRxClass* getDisplayPropsClass() const override {                                         \
-            return TevbDbDispProps##F##HaloedLine::desc();                                         \
-        }                                                                                          \
-    };                                                                                             \
-    ZK_RX_DEFINE_MEMBERS(TevbDbDispRep##F##HaloedLine, TevDbDispRep,                               \
-                         &TevbDbDispRep##F##HaloedLine::create, 129, "STAND_IN_REP_" #F)
-STAND_IN(Pipe)
-STAND_IN(Duct)
-STAND_IN(CableTray)
-STAND_IN(Conduit)
-#undef STAND_IN
 
 namespace {
 

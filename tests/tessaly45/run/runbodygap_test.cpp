@@ -3,13 +3,17 @@
 
 #include "tessaly45/graph/graphfixture.h"
 
+#include "tessaly45/base/drawingdata.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/member/endgap.h"
+#include "tessaly45/member/labelgaps.h"
 #include "tessaly45/run/runbody.h"
 #include "tessaly45/run/runs.h"
+#include "tevbase/dependents.h"
 #include "tevbase/profile.h"
 #include "tevmodeler/body.h"
 #include "zk/ge/boundblock.h"
+#include "zk/ge/curve3d.h"
 
 #include <map>
 #include <memory>
@@ -78,4 +82,34 @@ TEST_F(RunBodyGapTest, TheSolidKeepsTheGapAtATakeoffFitting) {
     ZkGePoint3d lo, hi;
     ASSERT_TRUE(body.extents(lo, hi));
     EXPECT_NEAR(hi.x, 10.0, 1e-6);
+}
+
+// In the label gaps' end-gap variant a run stands for its path with the takeoff gap applied;
+// otherwise for its whole path. No label touches it here, so the curve comes back whole.
+TEST_F(RunBodyGapTest, LabelGapsTakeTheGappedPathInTheEndGapVariant) {
+    auto* duct = new TevbDbDuct;
+    duct->syncConnectionComponents(styleId, 0);
+    ZkDbObjectId id;
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        ASSERT_EQ(space->appendZkDbEntity(id, duct), Zkad::eOk);
+        duct->close();
+    }
+    takeoffGaps()[addMember({ZkGePoint3d(10, 0, 0), ZkGePoint3d(15, 0, 0)})] = 2.0;
+    // A dependent that is no label curve (none are installed): passed over.
+    const ZkDbObjectId other = addMember({ZkGePoint3d(0, 5, 0)});
+    ASSERT_EQ(tevbDrawingPart<TevDependencyService>(db.get())->addDependent(id, other), Zkad::eOk);
+    const TevbLabelCurveAccess* previous = tevbLabelCurveAccess();
+    tevbSetLabelCurveAccess(nullptr);
+    ZkDbObjectPointer<ZkDbObject> run(id, ZkDb::kForRead);
+    for (bool endGap : {true, false}) {
+        std::vector<std::unique_ptr<ZkGeCurve3d>> pieces;
+        ASSERT_EQ(tevbCutCurvesAtLabels(nullptr, run.object(), pieces, false, endGap, false),
+                  Zkad::eOk);
+        ASSERT_EQ(pieces.size(), 1u);
+        ZkGePoint3d end;
+        ASSERT_TRUE(pieces[0]->hasEndPoint(end));
+        EXPECT_NEAR(end.x, endGap ? 8.0 : 10.0, 1e-9) << endGap;
+    }
+    tevbSetLabelCurveAccess(previous);
 }

@@ -1,0 +1,815 @@
+// The fitting anchor: its data, filing and small operations, and its placement (evaluate,
+// re-anchoring from a new point, transformation and mirroring).
+
+#include "tessaly45/anchor/anchors.h"
+
+#include "tessaly45/anchor/anchortools.h"
+#include "tessaly45/base/tolerance.h"
+#include "tessaly45/definitions/profiledef.h"
+#include "tessaly45/fitting/fitting.h"
+#include "tessaly45/member/member.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
+#include "tevbase/frameworkmanager.h"
+#include "tevbase/geo.h"
+#include "tevbase/layoutaccess.h"
+#include "tevbase/profile.h"
+#include "zk/db/database.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+TEV_RX_DEFINE_FILED(TevbImpAnchorFittingToCurve, TevImpAnchorToRef,
+                    &TevbImpAnchorFittingToCurve::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbAnchorFittingToCurve, TevDbAnchorToRef,
+                         &TevbDbAnchorFittingToCurve::create)
+
+#define TEV_OPS_FILE "tessaly45/anchor/anchorfitting.ops"
+#define TEV_OPS_DB TevbDbAnchorFittingToCurve
+#define TEV_OPS_IMP TevbImpAnchorFittingToCurve
+#include "tevbase/opsforward.inc"
+
+namespace {
+
+constexpr double kAngleTol = 1e-8;
+const char* const kFittingAnchorClassId = "{6C1D3F40-2A7B-4E51-9C0D-1A2B3C4D5E03}";
+
+bool isZero(double v) {
+    return tevbToleranceEqual(v, 0.0, kAngleTol);
+}
+
+bool holds(const std::vector<ZkDbObjectId>* ids, const ZkDbObjectId& id) {
+    return ids && std::find(ids->begin(), ids->end(), id) != ids->end();
+}
+
+double pointTol() {
+    return ZkGeContext::gTol.equalPoint();
+}
+
+// The shape code is filed as the 16 bits of a UInt16; a value read above 3 is the signed value
+// of the same bits, so a written -3 reads back as -3.
+int32_t shapeFromFiled(uint16_t bits) {
+    return bits > 3 ? static_cast<int32_t>(static_cast<int16_t>(bits)) : bits;
+}
+
+} // namespace
+
+ZkRxObject* TevbImpAnchorFittingToCurve::create() {
+    return new TevbImpAnchorFittingToCurve;
+}
+
+TevbImpAnchorFittingToCurve::TevbImpAnchorFittingToCurve() {
+    position_.setOwner(this);
+}
+
+TevbImpAnchorFittingToCurve::~TevbImpAnchorFittingToCurve() = default;
+
+Zkad::ErrorStatus TevbImpAnchorFittingToCurve::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevImpAnchorToRef::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    const auto* src = TevbImpAnchorFittingToCurve::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    profile_.reset();
+    if (src->profile_) {
+        profile_ = std::make_unique<TevProfile>();
+        profile_->copyFrom(src->profile_.get());
+        tevAdoptEmbedded(this, profile_.get());
+    }
+    position_.copyFrom(&src->position_);
+    width_ = src->width_;
+    height_ = src->height_;
+    takeoffPoint_ = src->takeoffPoint_;
+    offset_ = src->offset_;
+    alignment_ = src->alignment_;
+    side_ = src->side_;
+    zRotation_ = src->zRotation_;
+    xRotation_ = src->xRotation_;
+    yRotation_ = src->yRotation_;
+    flags_ = src->flags_;
+    shape_ = src->shape_;
+    return Zkad::eOk;
+}
+
+template <class Self, class Io>
+Zkad::ErrorStatus TevbImpAnchorFittingToCurve::walkDwg(Self& self, Io& io) {
+    Zkad::ErrorStatus es;
+    if constexpr (Io::isReading()) {
+        es = tevReadEmbeddedObject(io.filer(), self.profile_,
+                                   [] { return std::make_unique<TevProfile>(); });
+        if (es == Zkad::eOk && self.profile_) tevAdoptEmbedded(&self, self.profile_.get());
+        if (es == Zkad::eOk) es = self.position_.dwgInFields(io.filer());
+    } else {
+        es = tevWriteEmbeddedObject(io.filer(), self.profile_.get());
+        if (es == Zkad::eOk) es = self.position_.dwgOutFields(io.filer());
+    }
+    if (es != Zkad::eOk) return es;
+    io.real(self.width_);
+    io.real(self.height_);
+    io.point3d(self.takeoffPoint_);
+    io.real(self.offset_);
+    io.int16As(self.alignment_);
+    io.int16As(self.side_);
+    io.real(self.zRotation_);
+    io.real(self.xRotation_);
+    io.real(self.yRotation_);
+    io.int32(self.flags_);
+    if (io.above(33)) {
+        if constexpr (Io::isReading()) {
+            uint16_t bits = 0;
+            io.uint16(bits);
+            if (io.ok()) self.shape_ = shapeFromFiled(bits);
+        } else {
+            uint16_t bits = static_cast<uint16_t>(self.shape_);
+            io.uint16(bits);
+        }
+    }
+    return io.status();
+}
+
+Zkad::ErrorStatus TevbImpAnchorFittingToCurve::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevImpAnchorToRef>(this, TevbImpAnchorFittingToCurve::desc(), filer);
+}
+
+Zkad::ErrorStatus TevbImpAnchorFittingToCurve::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevImpAnchorToRef>(this, filer);
+}
+
+Zkad::ErrorStatus TevbImpAnchorFittingToCurve::dxfInFields(ZkDbDxfFiler* filer) {
+    return tevDxfInLevel<TevImpAnchorToRef>(
+        this, TevbImpAnchorFittingToCurve::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+            // The profile: a presence group, then its own groups.
+            ZkDbDxfItem item;
+            Zkad::ErrorStatus es = filer->readItem(&item);
+            if (es != Zkad::eOk) return es;
+            if (item.groupCode != 290) return Zkad::eBadDxfSequence;
+            if (item.integer != 0) {
+                auto profile = std::make_unique<TevProfile>();
+                es = profile->dxfInFields(filer);
+                if (es != Zkad::eOk) return es;
+                profile_ = std::move(profile);
+                tevAdoptEmbedded(this, profile_.get());
+            } else {
+                profile_.reset();
+            }
+            es = position_.dxfInFields(filer);
+            if (es != Zkad::eOk) return es;
+            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& g) {
+                switch (g.groupCode) {
+                case 10:
+                    takeoffPoint_ = g.point;
+                    return Zkad::eOk;
+                case 40:
+                    width_ = g.real;
+                    return Zkad::eOk;
+                case 41:
+                    height_ = g.real;
+                    return Zkad::eOk;
+                case 42:
+                    return setOffset(g.real);
+                case 50:
+                    return setZRotation(g.real);
+                case 51:
+                    return setXRotation(g.real);
+                case 52:
+                    return setYRotation(g.real);
+                case 63:
+                    shape_ = static_cast<int16_t>(g.integer);
+                    return Zkad::eOk;
+                case 73:
+                    side_ = static_cast<int16_t>(g.integer);
+                    return Zkad::eOk;
+                case 79:
+                    alignment_ = static_cast<int16_t>(g.integer);
+                    return Zkad::eOk;
+                case 90:
+                    flags_ = static_cast<int32_t>(g.integer);
+                    return Zkad::eOk;
+                default:
+                    return Zkad::eEndOfObject;
+                }
+            });
+        });
+}
+
+Zkad::ErrorStatus TevbImpAnchorFittingToCurve::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return tevDxfOutLevel<TevImpAnchorToRef>(
+        this, TevbImpAnchorFittingToCurve::desc(), filer, [&]() -> Zkad::ErrorStatus {
+            filer->writeBool(290, profile_ != nullptr);
+            Zkad::ErrorStatus es = Zkad::eOk;
+            if (profile_) es = profile_->dxfOutFields(filer);
+            if (es != Zkad::eOk) return es;
+            es = position_.dxfOutFields(filer);
+            if (es != Zkad::eOk) return es;
+            filer->writeDouble(40, width_);
+            filer->writeDouble(41, height_);
+            filer->writePoint3d(10, takeoffPoint_);
+            filer->writeDouble(42, offset_);
+            filer->writeInt16(79, static_cast<int16_t>(alignment_));
+            filer->writeInt16(73, static_cast<int16_t>(side_));
+            filer->writeDouble(50, zRotation_);
+            filer->writeDouble(51, xRotation_);
+            filer->writeDouble(52, yRotation_);
+            filer->writeInt32(90, flags_);
+            filer->writeUInt16(63, static_cast<uint16_t>(shape_));
+            return filer->filerStatus();
+        });
+}
+
+Zkad::ErrorStatus TevbImpAnchorFittingToCurve::audit(TevAuditInfo* info) {
+    TevImpAnchorToRef::audit(info);
+    position_.audit(info);
+    return Zkad::eOk;
+}
+
+void TevbImpAnchorFittingToCurve::collectReferences(TevReferenceCollector& ids) const {
+    ids.push_back(getRefId());
+    TevImpAnchorToRef::collectReferences(ids);
+}
+
+void TevbImpAnchorFittingToCurve::list(TevListWriter& out) const {
+    TevImpAnchorToRef::list(out);
+    position_.list(out);
+    std::string flips;
+    if (isFlippedX()) flips += "Flipped X";
+    if (isFlippedY()) flips += flips.empty() ? "Flipped Y" : ", Flipped Y";
+    if (isFlippedZ()) flips += flips.empty() ? "Flipped Z" : ", Flipped Z";
+    if (flips.empty()) flips = "Not flipped";
+    out.item("Rotation", std::to_string(zRotation_));
+    out.item("Flip", flips);
+}
+
+Zkad::ErrorStatus TevbImpAnchorFittingToCurve::convertUnits(const TevScaleData& data) {
+    Zkad::ErrorStatus es = TevImpAnchorToRef::convertUnits(data);
+    if (es != Zkad::eOk) return es;
+    const double f = data.lengthFactor();
+    if (f != 1.0) {
+        if (profile_) profile_->scale(f, f);
+        width_ *= f;
+        height_ *= f;
+        offset_ *= f;
+    }
+    return position_.convertUnits(data);
+}
+
+// Accessors
+
+bool TevbImpAnchorFittingToCurve::isFlippedX() const {
+    return hasFlag(kTevbAnchorFlipX);
+}
+bool TevbImpAnchorFittingToCurve::isFlippedY() const {
+    return hasFlag(kTevbAnchorFlipY);
+}
+bool TevbImpAnchorFittingToCurve::isFlippedZ() const {
+    return hasFlag(kTevbAnchorFlipZ);
+}
+Zkad::ErrorStatus TevbImpAnchorFittingToCurve::setFlipBit(int32_t bit, bool on) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    setFlagBit(bit, on);
+    return Zkad::eOk;
+}
+Zkad::ErrorStatus TevbImpAnchorFittingToCurve::setFlippedX(bool on) {
+    return setFlipBit(kTevbAnchorFlipX, on);
+}
+Zkad::ErrorStatus TevbImpAnchorFittingToCurve::setFlippedY(bool on) {
+    return setFlipBit(kTevbAnchorFlipY, on);
+}
+Zkad::ErrorStatus TevbImpAnchorFittingToCurve::setFlippedZ(bool on) {
+    return setFlipBit(kTevbAnchorFlipZ, on);
+}
+double TevbImpAnchorFittingToCurve::getZRotation() const {
+    return zRotation_;
+}
+double TevbImpAnchorFittingToCurve::getXRotation() const {
+    return xRotation_;
+}
+double TevbImpAnchorFittingToCurve::getYRotation() const {
+    return yRotation_;
+}
+
+namespace {
+
+// A rotation setter: nothing within 1e-8, else the value stored and the flag raised.
+Zkad::ErrorStatus setRotation(TevImpObj* imp, double& field, double value, bool& flag) {
+    if (tevbToleranceEqual(field, value, kAngleTol)) return Zkad::eOk;
+    if (!imp->assertWriteEnabled()) return Zkad::eWasNotOpen;
+    field = value;
+    flag = true;
+    return Zkad::eOk;
+}
+
+} // namespace
+
+Zkad::ErrorStatus TevbImpAnchorFittingToCurve::setZRotation(double angle) {
+    return setRotation(this, zRotation_, angle, rebuild_);
+}
+Zkad::ErrorStatus TevbImpAnchorFittingToCurve::setYRotation(double angle) {
+    return setRotation(this, yRotation_, angle, rebuild_);
+}
+Zkad::ErrorStatus TevbImpAnchorFittingToCurve::setXRotation(double angle) {
+    return setRotation(this, xRotation_, angle, xRotationRebuild_);
+}
+bool TevbImpAnchorFittingToCurve::isRotationChanged() const {
+    return hasFlag(kTevbAnchorRotationChanged);
+}
+double TevbImpAnchorFittingToCurve::getProfileWidth() const {
+    return width_;
+}
+double TevbImpAnchorFittingToCurve::getProfileHeight() const {
+    return height_;
+}
+ZkGePoint3d TevbImpAnchorFittingToCurve::getTakeoffPoint() const {
+    return takeoffPoint_;
+}
+double TevbImpAnchorFittingToCurve::getOffset() const {
+    return offset_;
+}
+
+Zkad::ErrorStatus TevbImpAnchorFittingToCurve::setOffset(double offset) {
+    if (std::fabs(offset - offset_) <= pointTol()) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    offset_ = offset;
+    rebuild_ = true;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpAnchorFittingToCurve::setAlignmentCode(int32_t code) {
+    if (code == alignment_) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    alignment_ = code;
+    rebuild_ = true;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpAnchorFittingToCurve::setSideCode(int32_t code) {
+    if (code == side_) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    side_ = code;
+    rebuild_ = true;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpAnchorFittingToCurve::setProfile(TevProfile* profile) {
+    std::unique_ptr<TevProfile> owned(profile);
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    profile_.reset();
+    if (!owned) return Zkad::eOk;
+    tevAdoptEmbedded(this, owned.get());
+    profile_ = std::move(owned);
+    ZkGePoint2d lo, hi;
+    if (!profile_->getExtents(lo, hi)) return Zkad::eOk;
+    const double w = hi.x - lo.x;
+    height_ = hi.y - lo.y;
+    if (std::fabs(w - width_) <= pointTol()) {
+        rebuild_ = false;
+    } else {
+        width_ = w;
+        rebuild_ = true;
+    }
+    profile_->move(ZkGeVector2d(-(lo.x + hi.x) * 0.5, -(lo.y + hi.y) * 0.5));
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpAnchorFittingToCurve::turnHalf() {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    position_.turnHalf();
+    setFlippedX(!isFlippedX());
+    setFlippedY(!isFlippedY());
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpAnchorFittingToCurve::reverseMeasuring(const TevDbEntity* entity) {
+    if (!entity || !TevbDbAnchorFittingToCurve::cast(ownerObject())) return Zkad::eInvalidInput;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    ZkDbCurve* curve = openReferenceCurve();
+    if (!curve) return Zkad::eInvalidInput;
+    double endParam = 0.0, length = 0.0;
+    curve->getEndParam(endParam);
+    curve->getDistAtParam(endParam, length);
+    curve->close();
+    double w = 0.0;
+    if (position_.getReferencePoint() != TevAnchorCurvePosition::kOrigin) {
+        TevOrientedBox box;
+        if (getEntityExtents(entity, box) == Zkad::eOk) {
+            if (!isZero(zRotation_))
+                box.rotateBy(zRotation_, box.edge[2],
+                             box.base + box.edge[0] * 0.5 + box.edge[1] * 0.5);
+            ZkGePoint3d lo, hi;
+            box.extremes(lo, hi);
+            w = hi.x - lo.x;
+        }
+    }
+    const double d = length - std::fabs(position_.getDistance()) - w;
+    const bool fromStart = position_.getMeasureFrom() == TevAnchorCurvePosition::kFromStart;
+    position_.setDistance(fromStart ? -d : d);
+    position_.setMeasureFrom(fromStart ? TevAnchorCurvePosition::kFromEnd
+                                       : TevAnchorCurvePosition::kFromStart);
+    position_.turnHalf();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpAnchorFittingToCurve::getEntityExtents(const TevDbEntity* entity,
+                                                                TevOrientedBox& box) const {
+    if (!entity) return Zkad::eNullObjectPointer;
+    return entity->getBoundingBlock(box);
+}
+
+ZkDbCurve* TevbImpAnchorFittingToCurve::getMeasureCurve(ZkDbCurve* reference,
+                                                        bool& deleteIt) const {
+    deleteIt = false;
+    return reference;
+}
+
+double TevbImpAnchorFittingToCurve::getReferenceThickness(const ZkDbObject* reference) const {
+    return TevbDbBuildingServiceMember::cast(reference) ? height_ : 0.0;
+}
+
+double TevbImpAnchorFittingToCurve::getReferenceWidth(const ZkDbObject* reference) const {
+    if (TevbDbBuildingServiceMember::cast(reference)) return width_;
+    return tevbPolylineWidth(reference);
+}
+
+ZkGeVector3d TevbImpAnchorFittingToCurve::getReferenceNormal(const ZkDbObject* reference) const {
+    return tevbReferenceNormal(reference);
+}
+
+ZkDbCurve* TevbImpAnchorFittingToCurve::openReferenceCurve() const {
+    return tevbOpenReferenceCurve(this);
+}
+
+void TevbImpAnchorFittingToCurve::computeCurveFrame(const ZkDbCurve* curve, double width,
+                                                    double startOffset, ZkGePoint3d& origin,
+                                                    ZkGeVector3d& x, ZkGeVector3d& y,
+                                                    ZkGeVector3d& z) const {
+    tevbComputeCurveFrame(position_, curve, width, startOffset, origin, x, y, z);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Placement
+
+void TevbImpAnchorFittingToCurve::rederiveDistance(const ZkDbCurve* curve, const ZkGePoint3d& point,
+                                                   double lo, double hi) {
+    const double width = hi - lo;
+    double sign = 1.0;
+    if (isFlippedX()) {
+        std::swap(lo, hi);
+        sign = -1.0;
+    }
+    double start = 0.0, end = 0.0, cp = 0.0;
+    curve->getStartParam(start);
+    curve->getEndParam(end);
+    curve->getParamAtPoint(point, cp);
+    const int32_t code = position_.getReferencePoint();
+    double d = 0.0;
+    if (cp < (start + end) * 0.5) {
+        curve->getDistAtParam(cp, d);
+        if (code == 0) d = std::max(d, 0.0);
+        if (code == 1) d = std::max(d + sign * lo, 0.0);
+        if (code == 2) d = std::max(d + sign * hi, width);
+        position_.setDistance(d);
+        position_.setMeasureFrom(TevAnchorCurvePosition::kFromStart);
+        return;
+    }
+    double length = 0.0, at = 0.0;
+    curve->getDistAtParam(end, length);
+    curve->getDistAtParam(cp, at);
+    d = length - at;
+    if (code == 0) d = std::max(d, 0.0);
+    if (code == 1) d = std::max(d - sign * lo, width);
+    if (code == 2) d = std::max(d - sign * hi, 0.0);
+    position_.setDistance(-d);
+    position_.setMeasureFrom(TevAnchorCurvePosition::kFromEnd);
+}
+
+namespace {
+
+bool mayPlaceFittingNow(const TevGeoPlacement& e, ZkDbDatabase* db) {
+    TevTransformSet* set = tevFrameworkManager()->getTransformSet();
+    if (!set) return true;
+    if (!set->isActive(db))
+        return !set->hasMode(TevTransformSet::kDragging) &&
+               !set->hasMode(TevTransformSet::kPreviewing);
+    const ZkDbObjectId entityId = e.entity() ? e.entity()->objectId() : ZkDbObjectId();
+    if (!tevbCountsAsTransformed(entityId, db)) return true;
+    std::vector<ZkDbObjectId>* requested = set->getRequestedIds(db);
+    std::vector<ZkDbObjectId>* deferred = set->getDeferredIds(db);
+    if (requested && !holds(requested, entityId)) return false;
+    if (deferred && holds(deferred, entityId)) return false;
+    return true;
+}
+
+ZkGeMatrix3d frameMatrix(const ZkGePoint3d& o, const ZkGeVector3d& x, const ZkGeVector3d& y,
+                         const ZkGeVector3d& z) {
+    ZkGeMatrix3d f;
+    f.setCoordSystem(o, x, y, z);
+    return f;
+}
+
+} // namespace
+
+Zkad::ErrorStatus TevbImpAnchorFittingToCurve::evaluate(TevGeoPlacement& e) {
+    if (!e.evaluationPending) {
+        setAnchorCurrent(false);
+        return Zkad::eOk;
+    }
+    e.prepare();
+    auto* owner = TevbDbAnchorFittingToCurve::cast(ownerObject());
+    if (!owner) return Zkad::eOk;
+    e.evaluationPending = false;
+    ZkDbDatabase* db = owner->database();
+    if (!mayPlaceFittingNow(e, db)) return Zkad::eOk;
+    ZkDbCurve* curve = openReferenceCurve();
+    if (!curve) return Zkad::eOk;
+    TevDbEntity* entity = e.entity();
+    TevOrientedBox box;
+    if (!entity || getEntityExtents(entity, box) != Zkad::eOk) {
+        curve->close();
+        return Zkad::eOk;
+    }
+    if (tevFrameworkManager()->getTransformSet() && tevbCountsAsTransformed(getRefId(), db) &&
+        tevbCountsAsTransformed(entity->objectId(), db))
+        setAnchorCurrent(true);
+    const ZkGePoint3d localOrigin = e.getTransform() * e.origin;
+    TevbTurnedExtents t;
+    tevbTurnExtents(box, localOrigin, xRotation_, yRotation_, zRotation_, t);
+    const double zExt = t.hi.z - t.lo.z;
+    const double yExt = t.hi.y - t.lo.y;
+    const ZkGePoint3d oldOrigin = e.origin;
+    bool hasTakeoff = false;
+    ZkGePoint3d c = tevbReferenceOffset(entity, hasTakeoff);
+    const bool keep = hasFlag(kTevbAnchorRotationChanged) || hasFlag(kTevbAnchorCurrent);
+    const double width = t.turnedHi.x - t.turnedLo.x;
+    const double startOffset = t.turnedLo.x - t.p.x;
+    if (!hasTakeoff && isZero(startOffset) &&
+        position_.getReferencePoint() == TevAnchorCurvePosition::kOrigin)
+        c.x = width * 0.5;
+    bool deleteMeasure = false;
+    ZkDbCurve* measure = getMeasureCurve(curve, deleteMeasure);
+    if (!measure) {
+        curve->close();
+        setAnchorCurrent(false);
+        return Zkad::eOk;
+    }
+    ZkGePoint3d origin = oldOrigin;
+    ZkGeVector3d x = e.xAxis, y = e.yAxis, z = getReferenceNormal(curve);
+    computeCurveFrame(measure, width, startOffset, origin, x, y, z);
+    const ZkGePoint3d anchorPoint = origin;
+    const ZkGeMatrix3d frame = frameMatrix(anchorPoint, x, y, z);
+    tevbTurnFrame(xRotation_, yRotation_, zRotation_, x, y, z);
+    const ZkGeVector3d cw = x * c.x + y * c.y + z * c.z;
+    if (hasFlag(kTevbAnchorRotationChanged)) rebuild_ = true;
+    placeOnRunWall(origin, measure, frame, anchorPoint, yExt, zExt,
+                   TevbDbFitting::cast(entity) ? entity : nullptr);
+    if (isFlippedX()) x = -x;
+    if (isFlippedY()) y = -y;
+    if (isFlippedZ()) z = -z;
+    ZkGePoint3d near;
+    if (!keep && measure->getClosestPointTo(oldOrigin, near) == Zkad::eOk) {
+        const ZkGePoint3d standing = oldOrigin + cw;
+        if ((near - standing).length() < std::fabs(cw.x) + 1e-6) {
+            origin = oldOrigin;
+            TevWriteUpgrade upgrade(owner);
+            if (upgrade.ok()) rederiveDistance(measure, standing, t.turnedLo.x, t.turnedHi.x);
+        }
+    }
+    curve->close();
+    if (deleteMeasure) delete measure;
+    e.setFrame(origin, x, y, z);
+    setAnchorCurrent(false);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpAnchorFittingToCurve::updateFromLocation(const ZkGePoint3d& point,
+                                                                  TevGeoPlacement& e) {
+    const ZkDbObjectId refId = getRefId();
+    if (refId.isNull()) return Zkad::eInvalidInput;
+    e.prepare();
+    auto* owner = TevbDbAnchorFittingToCurve::cast(ownerObject());
+    if (!owner) return Zkad::eInvalidInput;
+    ZkDbDatabase* db = refId.database();
+    TevDbEntity* entity = e.entity();
+    TevTransformSet* set = tevFrameworkManager()->getTransformSet();
+    if (set && set->isActive(db)) {
+        const ZkDbObjectId entityId = entity ? entity->objectId() : ZkDbObjectId();
+        if (auto* requested = set->getRequestedIds(db)) requested->push_back(entityId);
+        std::vector<ZkDbObjectId>* moving = set->getMovingReferenceIds(db);
+        if (moving && !holds(moving, refId)) {
+            e.origin = point;
+            e.originChanged();
+            if (auto* deferred = set->getDeferredIds(db)) deferred->push_back(entityId);
+            return Zkad::eOk;
+        }
+    }
+    TevWriteUpgrade upgrade(owner);
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    ZkDbCurve* curve = openReferenceCurve();
+    if (!curve) return Zkad::eInvalidInput;
+    if (const auto* member = TevbDbBuildingServiceMember::cast(curve)) {
+        ZkGePoint3d at;
+        int32_t index = 0;
+        ZkDbObjectId systemId, profileId;
+        ZkGeVector3d direction;
+        if (member->getNearestConnector(point, at, index, systemId, profileId, direction) ==
+            Zkad::eOk) {
+            TevbDbProfileDef* def = nullptr;
+            if (TevbDbProfileDef::openAndCast(def, profileId, ZkDb::kForRead) == Zkad::eOk) {
+                shape_ = def->getShapeType();
+                if (const TevProfile* profile = def->getProfile()) {
+                    auto copy = std::make_unique<TevProfile>();
+                    copy->copyFrom(profile);
+                    setProfile(copy.release());
+                }
+                def->close();
+            }
+        }
+    }
+    bool deleteMeasure = false;
+    ZkDbCurve* measure = getMeasureCurve(curve, deleteMeasure);
+    TevOrientedBox box;
+    if (!measure || !entity || getEntityExtents(entity, box) != Zkad::eOk) {
+        curve->close();
+        if (measure && deleteMeasure) delete measure;
+        return Zkad::eInvalidInput;
+    }
+    const ZkGePoint3d localOrigin = e.getTransform() * e.origin;
+    e.evaluationPending = true;
+    bool hasTakeoff = false;
+    ZkGeVector3d c = tevbReferenceOffset(entity, hasTakeoff).asVector();
+    TevbTurnedExtents t;
+    tevbTurnExtents(box, localOrigin - c, xRotation_, yRotation_, zRotation_, t, &c);
+    const double yExt = t.turnedHi.y - t.turnedLo.y;
+    const double zExt = t.turnedHi.z - t.turnedLo.z;
+    ZkGePoint3d near = point;
+    measure->getClosestPointTo(point, near);
+    rederiveDistance(measure, near, t.turnedLo.x, t.turnedHi.x);
+    ZkGePoint3d origin;
+    ZkGeVector3d x, y, z = getReferenceNormal(curve);
+    computeCurveFrame(measure, t.turnedHi.x - t.turnedLo.x, t.p.x, origin, x, y, z);
+    placeOnRunWall(takeoffPoint_, measure, frameMatrix(origin, x, y, z), near, yExt, zExt, nullptr);
+    curve->close();
+    if (deleteMeasure) delete measure;
+    upgrade.release();
+    setAnchorCurrent(true);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpAnchorFittingToCurve::transformBy(const ZkGeMatrix3d& m,
+                                                           TevGeoPlacement& e) {
+    const ZkDbObjectId refId = getRefId();
+    if (refId.isNull()) return Zkad::eInvalidInput;
+    ZkDbDatabase* db = refId.database();
+    if (tevbToleranceEqual(tevbZScale(m), -1.0, kAngleTol)) {
+        const bool referenceMoves = tevbCountsAsTransformed(refId, db);
+        {
+            TevWriteUpgrade upgrade(ownerObject());
+            if (upgrade.ok()) {
+                applyMirror(referenceMoves ? 1 : 0, e.entity(), m);
+                e.evaluationPending = true;
+            }
+        }
+        if (!referenceMoves) return updateFromLocation(m * e.origin, e);
+    }
+    TevTransformSet* set = tevFrameworkManager()->getTransformSet();
+    if (set && set->isActive(db)) return updateFromLocation(m * e.origin, e);
+    return TevImpAnchorToRef::transformBy(m, e);
+}
+
+Zkad::ErrorStatus TevbImpAnchorFittingToCurve::applyMirror(int referenceTransformed,
+                                                           TevDbEntity* entity,
+                                                           const ZkGeMatrix3d& m) {
+    bool sideZero = false;
+    bool reversesZ = false;
+    if (!referenceTransformed && entity) {
+        ZkGeMatrix3d ecs;
+        entity->getEcs(ecs);
+        const ZkGeVector3d ex = ecs.getCsXAxis().normal(), ey = ecs.getCsYAxis().normal();
+        const ZkGeVector3d ez = ecs.getCsZAxis().normal();
+        const ZkGeVector3d xt = m * ex;
+        bool sameX = true;
+        ZkGeVector3d zr;
+        bool haveZr = false;
+        if (ZkDbCurve* curve = openReferenceCurve()) {
+            if (const auto* geo = TevDbEntity::cast(curve)) {
+                ZkGeMatrix3d refEcs;
+                if (geo->getEcs(refEcs) == Zkad::eOk) {
+                    const ZkGeVector3d x2 = refEcs.getCsXAxis(), z2 = refEcs.getCsZAxis();
+                    sameX = (m * x2).dotProduct(x2) >= 0.0;
+                    reversesZ = (m * z2).dotProduct(z2) < 0.0;
+                    zr = m * z2;
+                    haveZr = true;
+                }
+            }
+            curve->close();
+        }
+        if (!sameX) {
+            const double p = xt.dotProduct(ey);
+            sideZero = side_ == 0;
+            bool turn = false;
+            if (haveZr && zr.isParallelTo(ez)) {
+                if (isZero(p)) {
+                    setFlagBit(kTevbAnchorFlipY, !isFlippedY());
+                    return Zkad::eOk;
+                }
+                turn = p > 0.0;
+            } else {
+                turn = p < 0.0 || isZero(p);
+            }
+            if (turn) {
+                ZkGeVector3d x0 = ex;
+                x0.rotateBy(-zRotation_, ez);
+                zRotation_ = x0.angleTo(xt, ez);
+                setFlagBit(kTevbAnchorRotationChanged, true);
+                setFlagBit(kTevbAnchorFlipY, !isFlippedY());
+                return Zkad::eOk;
+            }
+        }
+    }
+    rebuild_ = true;
+    if (sideZero && side_ == 0) {
+        zRotation_ = kTevHalfTurn - zRotation_;
+        setFlagBit(kTevbAnchorFlipY, !isFlippedY());
+    } else {
+        xRotation_ = reversesZ ? kTevFullTurn - xRotation_ : kTevHalfTurn - xRotation_;
+    }
+    auto swapAlignment = [&](int32_t a, int32_t b) {
+        if (alignment_ == a)
+            alignment_ = b;
+        else if (alignment_ == b)
+            alignment_ = a;
+        else
+            offset_ = -offset_;
+    };
+    if (reversesZ) {
+        if (side_ == 1 || side_ == 2)
+            side_ = 3 - side_;
+        else if (side_ == 3 || side_ == 4)
+            swapAlignment(1, 2);
+    } else {
+        if (side_ == 3 || side_ == 4)
+            side_ = 7 - side_;
+        else if (side_ == 1 || side_ == 2)
+            swapAlignment(3, 4);
+    }
+    setAnchorCurrent(true);
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TevbDbAnchorFittingToCurve
+
+void TevbDbAnchorFittingToCurve::subClose() {
+    if (isWriteEnabled() && isModifiedInOpen()) {
+        if (auto* imp = getImpForWrite()) imp->setFlagBit(kTevbAnchorRotationChanged, false);
+    }
+    TevDbAnchorToRef::subClose();
+}
+
+Zkad::ErrorStatus TevbDbAnchorFittingToCurve::getClassID(TevClassId& id) const {
+    static TevClassId cache{};
+    static bool parsed = false;
+    if (!parsed) {
+        Zkad::ErrorStatus es = tevParseClassId(kFittingAnchorClassId, cache);
+        if (es != Zkad::eOk) return es;
+        parsed = true;
+    }
+    id = cache;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbAnchorFittingToCurve::setReferenceId(const ZkDbObjectId& id) {
+    return tevbSetCurveReference(getImpForWrite(), id);
+}
+
+double TevbDbAnchorFittingToCurve::getThickness() const {
+    const auto* imp = getImpForRead();
+    ZkDbCurve* curve = imp ? imp->openReferenceCurve() : nullptr;
+    if (!curve) return 0.0;
+    const double v = imp->getReferenceThickness(curve);
+    curve->close();
+    return v;
+}
+
+double TevbDbAnchorFittingToCurve::getWidth() const {
+    const auto* imp = getImpForRead();
+    ZkDbCurve* curve = imp ? imp->openReferenceCurve() : nullptr;
+    if (!curve) return 0.0;
+    const double v = imp->getReferenceWidth(curve);
+    curve->close();
+    return v;
+}
+
+ZkGeVector3d TevbDbAnchorFittingToCurve::getNormal() const {
+    const auto* imp = getImpForRead();
+    ZkDbCurve* curve = imp ? imp->openReferenceCurve() : nullptr;
+    if (!curve) return ZkGeVector3d(0.0, 0.0, 1.0);
+    const ZkGeVector3d v = imp->getReferenceNormal(curve);
+    curve->close();
+    return v;
+}
+
+TevAnchorCurvePosition* TevbDbAnchorFittingToCurve::getPosition() {
+    auto* imp = getImpForWrite();
+    return imp ? &imp->position() : nullptr;
+}

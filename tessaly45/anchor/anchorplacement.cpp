@@ -1,0 +1,583 @@
+// Placement of the entity anchors on their curve: evaluate, re-anchoring from a new point,
+// transformation and mirroring, and the member anchor's re-targeting to the nearest run.
+
+#include "tessaly45/anchor/anchors.h"
+
+#include "tessaly45/anchor/anchortools.h"
+#include "tessaly45/base/tolerance.h"
+#include "tessaly45/definitions/profiledef.h"
+#include "tessaly45/fitting/fitting.h"
+#include "tessaly45/member/member.h"
+#include "tessaly45/geometry/curvesweep.h"
+#include "tevbase/frameworkmanager.h"
+#include "tevbase/geo.h"
+#include "zk/ge/curve3d.h"
+#include "zk/db/database.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kAngleTol = 1e-8;
+
+bool isZero(double v) {
+    return tevbToleranceEqual(v, 0.0, kAngleTol);
+}
+
+bool holds(const std::vector<ZkDbObjectId>* ids, const ZkDbObjectId& id) {
+    return ids && std::find(ids->begin(), ids->end(), id) != ids->end();
+}
+
+ZkGeVector3d unitOr(const ZkGeVector3d& v, const ZkGeVector3d& fallback) {
+    return v.isZeroLength() ? fallback : v.normal();
+}
+
+double along(const ZkGePoint3d& p, const ZkGeVector3d& axis) {
+    return p.asVector().dotProduct(axis);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Shared tools
+
+bool tevbCountsAsTransformed(const ZkDbObjectId& id, ZkDbDatabase* db) {
+    TevFrameworkManager* manager = tevFrameworkManager();
+    if (TevTransformSet* set = manager->getTransformSet()) {
+        std::vector<ZkDbObjectId> ids;
+        set->collectIds(ids, db);
+        const ZkDbObjectId mapped = manager->mapId(id);
+        if (holds(&ids, mapped.isNull() ? id : mapped)) return true;
+    }
+    const TevTransformRecord* record = manager->getTransformRecord(db);
+    return record && record->contains(id);
+}
+
+double tevbZScale(const ZkGeMatrix3d& m) {
+    const double length = m.getCsZAxis().length();
+    return m.det() < 0.0 ? -length : length;
+}
+
+Zkad::ErrorStatus tevbTurnExtents(const TevOrientedBox& box, const ZkGePoint3d& origin,
+                                  double xRotation, double yRotation, double zRotation,
+                                  TevbTurnedExtents& t, ZkGeVector3d* turnC) {
+    box.extremes(t.lo, t.hi);
+    // The box turns with its edges about the unturned axes through the entity's origin; the
+    // turned axes are the turned edges, and the turned box is measured along them.
+    const ZkGeVector3d ex = unitOr(box.edge[0], ZkGeVector3d(1, 0, 0));
+    const ZkGeVector3d ey = unitOr(box.edge[1], ZkGeVector3d(0, 1, 0));
+    const ZkGeVector3d ez = unitOr(box.edge[2], ZkGeVector3d(0, 0, 1));
+    TevOrientedBox turned = box;
+    ZkGeVector3d axis[3] = {ex, ey, ez};
+    auto turn = [&](double angle, const ZkGeVector3d& about) {
+        if (isZero(angle)) return;
+        const ZkGeMatrix3d r = ZkGeMatrix3d::rotation(angle, about);
+        turned.transformBy(r);
+        for (ZkGeVector3d& a : axis)
+            a = r * a;
+        if (turnC) *turnC = r * *turnC;
+    };
+    turn(xRotation, ex);
+    turn(yRotation, ey);
+    turn(zRotation, ez);
+    for (int i = 0; i < 3; ++i)
+        t.axis[i] = axis[i];
+    bool first = true;
+    for (int i = 0; i < 8; ++i) {
+        ZkGePoint3d p = turned.base;
+        for (int k = 0; k < 3; ++k)
+            if (i & (1 << k)) p += turned.edge[k];
+        const ZkGePoint3d q(along(p, axis[0]), along(p, axis[1]), along(p, axis[2]));
+        if (first) {
+            t.turnedLo = t.turnedHi = q;
+            first = false;
+            continue;
+        }
+        t.turnedLo = ZkGePoint3d(std::min(t.turnedLo.x, q.x), std::min(t.turnedLo.y, q.y),
+                                 std::min(t.turnedLo.z, q.z));
+        t.turnedHi = ZkGePoint3d(std::max(t.turnedHi.x, q.x), std::max(t.turnedHi.y, q.y),
+                                 std::max(t.turnedHi.z, q.z));
+    }
+    t.p = ZkGePoint3d(along(origin, axis[0]), along(origin, axis[1]), along(origin, axis[2]));
+    return Zkad::eOk;
+}
+
+ZkGePoint3d tevbReferenceOffset(const TevDbEntity* entity, bool& hasTakeoff) {
+    const auto* fitting = TevbDbFitting::cast(entity);
+    hasTakeoff = fitting != nullptr;
+    ZkGePoint3d c;
+    const TevbImpFitting* imp = fitting ? fitting->getImpForRead() : nullptr;
+    if (!imp) return c;
+    for (int32_t i = 0; i < imp->getTakeoffSegmentCount(); ++i) {
+        const TevbGeCurveSweep* s = imp->getTakeoffSegment(i);
+        if (s && s->isEndConnection()) c = s->getCurveEndPoint();
+    }
+    return c;
+}
+
+void tevbTurnFrame(double xRotation, double yRotation, double zRotation, ZkGeVector3d& x,
+                   ZkGeVector3d& y, ZkGeVector3d& z) {
+    if (!isZero(xRotation)) {
+        y.rotateBy(xRotation, x);
+        z.rotateBy(xRotation, x);
+    }
+    if (!isZero(yRotation)) {
+        x.rotateBy(yRotation, y);
+        z.rotateBy(yRotation, y);
+    }
+    if (!isZero(zRotation)) {
+        x.rotateBy(zRotation, z);
+        y.rotateBy(zRotation, z);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TevbImpAnchorEntToCurve
+
+void TevbImpAnchorEntToCurve::rederiveDistance(const ZkDbCurve* curve, const ZkGePoint3d& point,
+                                               double px, double w, double lo, double hi,
+                                               bool hasTakeoff) {
+    if (ignoresExtents()) lo = hi = w = 0.0;
+    double width = hi - lo;
+    double sign = 1.0;
+    if (isFlippedX()) {
+        std::swap(lo, hi);
+        sign = -1.0;
+    }
+    double start = 0.0, end = 0.0, cp = 0.0;
+    curve->getStartParam(start);
+    curve->getEndParam(end);
+    curve->getParamAtPoint(point, cp);
+    const double mid = (start + end) * 0.5;
+    const int32_t code = position_.getReferencePoint();
+    double d = 0.0;
+    if (cp < mid) {
+        curve->getDistAtParam(cp, d);
+        if (code == 0) d = std::max(d + px, px + w);
+        if (code == 1) d = std::max(d + sign * lo, 0.0);
+        if (code == 2) d = std::max(d + sign * hi, width);
+        position_.setDistance(d);
+        position_.setMeasureFrom(TevAnchorCurvePosition::kFromStart);
+        return;
+    }
+    double length = 0.0, at = 0.0;
+    curve->getDistAtParam(end, length);
+    curve->getDistAtParam(cp, at);
+    d = length - at;
+    if (code == 0) {
+        d = d - px;
+        if (!hasTakeoff && isZero(px))
+            d = std::max(d, hi - w);
+        else if (isZero(px))
+            d = std::max(d, px + w);
+        else
+            d = std::max(d, hi - px);
+    }
+    if (code == 1) d = std::max(d - sign * lo, width);
+    if (code == 2) d = std::max(d - sign * hi, 0.0);
+    position_.setDistance(-d);
+    position_.setMeasureFrom(TevAnchorCurvePosition::kFromEnd);
+}
+
+namespace {
+
+// The group-transformation test of an evaluation: false when the entity must not be placed now.
+bool mayPlaceNow(const TevGeoPlacement& e, ZkDbDatabase* db, bool useTransformSetLists) {
+    TevTransformSet* set = tevFrameworkManager()->getTransformSet();
+    if (!set) return true;
+    if (!set->isActive(db))
+        return !set->hasMode(TevTransformSet::kDragging) &&
+               !set->hasMode(TevTransformSet::kPreviewing);
+    const ZkDbObjectId entityId = e.entity() ? e.entity()->objectId() : ZkDbObjectId();
+    if (!tevbCountsAsTransformed(entityId, db)) return true;
+    if (!useTransformSetLists) return true;
+    std::vector<ZkDbObjectId>* requested = set->getRequestedIds(db);
+    std::vector<ZkDbObjectId>* deferred = set->getDeferredIds(db);
+    if (requested && !holds(requested, entityId)) return false;
+    if (deferred && holds(deferred, entityId)) return false;
+    return true;
+}
+
+} // namespace
+
+Zkad::ErrorStatus TevbImpAnchorEntToCurve::evaluate(TevGeoPlacement& e) {
+    if (!e.evaluationPending) {
+        setFlagBit(kTevbAnchorCurrent, false);
+        return Zkad::eOk;
+    }
+    e.prepare();
+    auto* owner = TevbDbAnchorEntToCurve::cast(ownerObject());
+    if (!owner) return Zkad::eOk;
+    e.evaluationPending = false;
+    ZkDbDatabase* db = owner->database();
+    // The member anchor takes its lists from the editor services, which this module does not
+    // supply: it has none.
+    if (!mayPlaceNow(e, db, !ignoresExtents())) return Zkad::eOk;
+    ZkDbCurve* curve = openReferenceCurve();
+    if (!curve) return Zkad::eOk;
+    TevDbEntity* entity = e.entity();
+    if (!entity) {
+        curve->close();
+        return Zkad::eOk;
+    }
+    if (tevFrameworkManager()->getTransformSet() && tevbCountsAsTransformed(getRefId(), db) &&
+        tevbCountsAsTransformed(entity->objectId(), db))
+        setFlagBit(kTevbAnchorCurrent, true);
+    TevOrientedBox box;
+    if (getEntityExtents(entity, box) != Zkad::eOk) {
+        curve->close();
+        return Zkad::eOk;
+    }
+    const ZkGePoint3d localOrigin = e.getTransform() * e.origin;
+    TevbTurnedExtents t;
+    tevbTurnExtents(box, localOrigin, xRotation_, yRotation_, zRotation_, t);
+    const double height = t.height();
+    const double ox = t.lo.x - localOrigin.x;
+    const double oz = t.lo.z - localOrigin.z;
+    const ZkGePoint3d oldOrigin = e.origin;
+    bool hasTakeoff = false;
+    ZkGePoint3d c = tevbReferenceOffset(entity, hasTakeoff);
+    const bool keep = hasFlag(kTevbAnchorRotationChanged) || hasFlag(kTevbAnchorCurrent);
+    double width = t.turnedHi.x - t.turnedLo.x;
+    double startOffset = t.turnedLo.x - t.p.x;
+    if (ignoresExtents()) {
+        width = 0.0;
+        startOffset = t.p.x;
+    }
+    if (!hasTakeoff && !ignoresExtents() && isZero(startOffset) &&
+        position_.getReferencePoint() == TevAnchorCurvePosition::kOrigin)
+        c = ZkGePoint3d(width * 0.5, 0.0, 0.0);
+    bool deleteMeasure = false;
+    ZkDbCurve* measure = getMeasureCurve(curve, deleteMeasure);
+    if (!measure) {
+        curve->close();
+        setFlagBit(kTevbAnchorCurrent, false);
+        return Zkad::eOk;
+    }
+    ZkGeVector3d tangent;
+    ZkGePoint3d near;
+    double nearParam = 0.0;
+    ZkGeVector3d deriv;
+    const bool hasNear = measure->getClosestPointTo(oldOrigin, near) == Zkad::eOk;
+    if (hasNear && measure->getParamAtPoint(near, nearParam) == Zkad::eOk &&
+        measure->getFirstDeriv(nearParam, deriv) == Zkad::eOk && !deriv.isZeroLength())
+        tangent = deriv.normal();
+    // Where the frame cannot be had the entity stays where it stands, as every other failure
+    // leaves it.
+    ZkGePoint3d origin = oldOrigin;
+    ZkGeVector3d x = e.xAxis, y = e.yAxis, z = getReferenceNormal(curve);
+    computeCurveFrame(measure, width, startOffset, origin, x, y, z);
+    tevbTurnFrame(xRotation_, yRotation_, zRotation_, x, y, z);
+    const ZkGeVector3d cw = x * c.x + y * c.y + z * c.z;
+    origin = origin - cw;
+    if (isFlippedX()) {
+        x = -x;
+        origin = origin + x * std::fabs(2.0 * ox);
+    }
+    if (isFlippedY()) y = -y;
+    if (isFlippedZ()) {
+        z = -z;
+        origin = origin + z * (2.0 * oz + height);
+    }
+    if (!keep && hasNear) {
+        double tol = std::fabs(cw.x) + 1e-6;
+        if (std::fabs(tangent.x) < std::fabs(tangent.y)) tol = std::fabs(cw.y) + 1e-6;
+        const ZkGePoint3d standing = oldOrigin + cw;
+        if ((near - standing).length() < tol) {
+            origin = oldOrigin;
+            double w = std::fabs(t.turnedLo.x);
+            if (!hasTakeoff && !ignoresExtents() && isZero(t.p.x))
+                w = (t.turnedHi.x - t.turnedLo.x) * 0.5;
+            TevWriteUpgrade upgrade(owner);
+            if (upgrade.ok())
+                rederiveDistance(measure, standing, t.p.x, w, t.turnedLo.x, t.turnedHi.x,
+                                 hasTakeoff);
+        }
+    }
+    curve->close();
+    if (deleteMeasure) delete measure;
+    e.setFrame(origin, x, y, z);
+    setFlagBit(kTevbAnchorCurrent, false);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpAnchorEntToCurve::updateFromLocation(const ZkGePoint3d& point,
+                                                              TevGeoPlacement& e) {
+    const ZkDbObjectId refId = getRefId();
+    if (refId.isNull()) return Zkad::eInvalidInput;
+    e.prepare();
+    auto* owner = TevbDbAnchorEntToCurve::cast(ownerObject());
+    if (!owner) return Zkad::eInvalidInput;
+    ZkDbDatabase* db = refId.database();
+    TevTransformSet* set = tevFrameworkManager()->getTransformSet();
+    TevDbEntity* entity = e.entity();
+    if (set && set->isActive(db)) {
+        const ZkDbObjectId entityId = entity ? entity->objectId() : ZkDbObjectId();
+        if (auto* requested = set->getRequestedIds(db)) requested->push_back(entityId);
+        std::vector<ZkDbObjectId>* moving = set->getMovingReferenceIds(db);
+        if (moving && !holds(moving, refId)) {
+            e.origin = point;
+            e.originChanged();
+            if (auto* deferred = set->getDeferredIds(db)) deferred->push_back(entityId);
+            return Zkad::eOk;
+        }
+    }
+    TevWriteUpgrade upgrade(owner);
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    ZkDbCurve* curve = openReferenceCurve();
+    if (!curve) return Zkad::eInvalidInput;
+    bool deleteMeasure = false;
+    ZkDbCurve* measure = getMeasureCurve(curve, deleteMeasure);
+    TevOrientedBox box;
+    if (!measure || !entity || getEntityExtents(entity, box) != Zkad::eOk) {
+        curve->close();
+        if (measure && deleteMeasure) delete measure;
+        return Zkad::eInvalidInput;
+    }
+    const ZkGePoint3d localOrigin = e.getTransform() * e.origin;
+    e.evaluationPending = true;
+    bool hasTakeoff = false;
+    ZkGeVector3d c = tevbReferenceOffset(entity, hasTakeoff).asVector();
+    TevbTurnedExtents t;
+    tevbTurnExtents(box, localOrigin - c, xRotation_, yRotation_, zRotation_, t, &c);
+    double px = t.p.x;
+    if (isFlippedX()) px -= std::fabs(2.0 * (t.lo.x - localOrigin.x));
+    double w = std::fabs(t.turnedLo.x);
+    if (!hasTakeoff && !ignoresExtents() && isZero(px)) w = (t.turnedHi.x - t.turnedLo.x) * 0.5;
+    ZkGePoint3d near = point;
+    measure->getClosestPointTo(point, near);
+    rederiveDistance(measure, near, px, w, t.turnedLo.x, t.turnedHi.x, hasTakeoff);
+    curve->close();
+    if (deleteMeasure) delete measure;
+    upgrade.release();
+    setFlagBit(kTevbAnchorCurrent, true);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpAnchorEntToCurve::transformBy(const ZkGeMatrix3d& m, TevGeoPlacement& e) {
+    const ZkDbObjectId refId = getRefId();
+    if (refId.isNull()) return Zkad::eInvalidInput;
+    ZkDbDatabase* db = refId.database();
+    if (tevbToleranceEqual(tevbZScale(m), -1.0, kAngleTol)) {
+        const bool referenceMoves = tevbCountsAsTransformed(refId, db);
+        {
+            TevWriteUpgrade upgrade(ownerObject());
+            if (upgrade.ok()) {
+                applyMirror(referenceMoves ? 1 : 0, e.entity(), m);
+                e.evaluationPending = true;
+            }
+        }
+        if (!referenceMoves) return updateFromLocation(m * e.origin, e);
+    }
+    TevTransformSet* set = tevFrameworkManager()->getTransformSet();
+    if (set && set->isActive(db)) return updateFromLocation(m * e.origin, e);
+    return TevImpAnchorToRef::transformBy(m, e);
+}
+
+Zkad::ErrorStatus TevbImpAnchorEntToCurve::applyMirror(int referenceTransformed,
+                                                       TevDbEntity* entity, const ZkGeMatrix3d& m) {
+    if (isZero(zRotation_)) {
+        if (!referenceTransformed) setFlagBit(kTevbAnchorFlipX, !isFlippedX());
+        return Zkad::eOk;
+    }
+    if (!entity) return Zkad::eOk;
+    ZkGeMatrix3d ecs;
+    entity->getEcs(ecs);
+    ZkGeVector3d x0 = ecs.getCsXAxis().normal();
+    const ZkGeVector3d z0 = ecs.getCsZAxis().normal();
+    ZkGeVector3d x1 = x0;
+    x0.rotateBy(-zRotation_, z0);
+    if (referenceTransformed) x0 = m * x0;
+    x1 = m * x1;
+    zRotation_ = x0.angleTo(x1, z0);
+    setFlagBit(kTevbAnchorRotationChanged, true);
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TevbImpAnchorEntToBSMember
+
+ZkDbObjectId TevbImpAnchorEntToBSMember::findNearestMember(const ZkGePoint3d& point,
+                                                           ZkDbDatabase* db,
+                                                           const ZkDbObjectId& systemId,
+                                                           const ZkDbObjectId& current) const {
+    ZkDbObjectId result = current;
+    TevDatabaseIndex* index = tevFrameworkManager()->getDatabaseIndex(db);
+    if (!index) return result;
+    std::vector<ZkDbObjectId> ids;
+    index->getObjectsOfClass(TevbDbBuildingServiceMember::desc(), ids);
+    bool first = true;
+    double best = 0.0;
+    for (const ZkDbObjectId& id : ids) {
+        TevbDbBuildingServiceMember* member = nullptr;
+        if (TevbDbBuildingServiceMember::openAndCast(member, id, ZkDb::kForRead) != Zkad::eOk)
+            continue;
+        ZkGePoint3d near;
+        const bool usable = !tevIsLayerUnusable(member, 1) && member->getSystemId() == systemId &&
+                            member->getClosestPointTo(point, near) == Zkad::eOk;
+        member->close();
+        if (!usable) continue;
+        const double d = (near - point).length();
+        if (first || d < best) {
+            best = d;
+            result = id;
+            first = false;
+        } else if (std::fabs(d - best) <= ZkGeContext::gTol.equalPoint() && id == current) {
+            result = id;
+        }
+    }
+    return result;
+}
+
+void TevbImpAnchorEntToBSMember::moveToReference(const ZkDbObjectId& nearest) {
+    if (TevDatabaseIndex* index = tevFrameworkManager()->getDatabaseIndex(nearest.database()))
+        index->noteReferenceChange(getRefId());
+    TevWriteUpgrade upgrade(ownerObject());
+    if (upgrade.ok()) setRefId(nearest, 5);
+}
+
+Zkad::ErrorStatus TevbImpAnchorEntToBSMember::updateFromLocation(const ZkGePoint3d& point,
+                                                                 TevGeoPlacement& e) {
+    const double z = getZRotation();
+    if (isFlippedX() && (tevbToleranceEqual(z, kTevHalfTurn, kAngleTol) || isZero(z))) {
+        TevWriteUpgrade upgrade(ownerObject());
+        if (upgrade.ok()) {
+            setFlagBit(kTevbAnchorFlipX, false);
+            setFlagBit(kTevbAnchorFlipY, !isFlippedY());
+            setZRotation(isZero(z) ? kTevHalfTurn : 0.0);
+        }
+    }
+    const ZkDbObjectId refId = getRefId();
+    TevTransformSet* set = tevFrameworkManager()->getTransformSet();
+    if (set && set->isActive(refId.database()))
+        return TevbImpAnchorEntToCurve::updateFromLocation(point, e);
+    ZkDbCurve* curve = openReferenceCurve();
+    auto* member = TevbDbBuildingServiceMember::cast(curve);
+    if (!member) {
+        if (curve) curve->close();
+        return Zkad::eInvalidInput;
+    }
+    ZkDbDatabase* db = member->database();
+    const ZkDbObjectId systemId = member->getSystemId();
+    member->close();
+    const ZkDbObjectId nearest = findNearestMember(point, db, systemId, refId);
+    if (nearest != refId) {
+        moveToReference(nearest);
+        if (e.entity()) e.entity()->recordGraphicsChange();
+    }
+    return TevbImpAnchorEntToCurve::updateFromLocation(point, e);
+}
+
+Zkad::ErrorStatus TevbImpAnchorEntToBSMember::applyMirror(int referenceTransformed,
+                                                          TevDbEntity* entity,
+                                                          const ZkGeMatrix3d& m) {
+    const double z = getZRotation();
+    const bool half = tevbToleranceEqual(z, kTevHalfTurn, kAngleTol) && isFlippedX();
+    if (referenceTransformed == 1) {
+        if (half) {
+            setFlagBit(kTevbAnchorFlipX, false);
+            setZRotation(0.0);
+        } else if (isZero(z) && isFlippedX()) {
+            setFlagBit(kTevbAnchorFlipX, false);
+            setZRotation(kTevHalfTurn);
+        } else {
+            setFlagBit(kTevbAnchorFlipY, !isFlippedY());
+        }
+        return Zkad::eOk;
+    }
+    const ZkDbObjectId refId = getRefId();
+    ZkDbCurve* curve = openReferenceCurve();
+    auto* member = TevbDbBuildingServiceMember::cast(curve);
+    if (!member || !entity) {
+        if (curve) curve->close();
+        return Zkad::eInvalidInput;
+    }
+    ZkDbDatabase* db = member->database();
+    const ZkDbObjectId systemId = member->getSystemId();
+    const ZkGePoint3d location = entity->getLocation();
+    const ZkGePoint3d p = m * location;
+    const ZkDbObjectId nearest = findNearestMember(p, db, systemId, refId);
+    if (nearest == refId) {
+        member->close();
+        ZkGeMatrix3d ecs;
+        entity->getEcs(ecs);
+        ZkGeVector3d x0 = ecs.getCsXAxis().normal();
+        const ZkGeVector3d z0 = ecs.getCsZAxis().normal();
+        ZkGeVector3d x1 = x0;
+        x0.rotateBy(-z, z0);
+        if (tevbCountsAsTransformed(refId, db)) x0 = m * x0;
+        x1 = m * x1;
+        const double a = x0.angleTo(x1, z0);
+        if (tevbToleranceEqual(z, a, kAngleTol)) {
+            if (!x0.isCodirectionalTo(x1)) setFlagBit(kTevbAnchorFlipY, !isFlippedY());
+        } else {
+            setZRotation(a);
+            setFlagBit(kTevbAnchorRotationChanged, true);
+            setFlagBit(kTevbAnchorFlipY, !isFlippedY());
+            if (half) setFlagBit(kTevbAnchorFlipX, !isFlippedX());
+        }
+        return Zkad::eOk;
+    }
+    std::unique_ptr<ZkGeCurve3d> currentPath = member->getPathCurve();
+    member->close();
+    std::unique_ptr<ZkGeCurve3d> nextPath;
+    TevbDbBuildingServiceMember* next = nullptr;
+    if (TevbDbBuildingServiceMember::openAndCast(next, nearest, ZkDb::kForRead) == Zkad::eOk) {
+        nextPath = next->getPathCurve();
+        next->close();
+    }
+    bool same = true;
+    if (currentPath && nextPath) {
+        const ZkGeVector3d t1 = currentPath->firstDeriv(currentPath->paramOf(location));
+        const ZkGeVector3d t2 = nextPath->firstDeriv(nextPath->paramOf(p));
+        same = t1.angleTo(t2) < kTevQuarterTurn;
+    }
+    if (same)
+        setFlagBit(kTevbAnchorFlipY, !isFlippedY());
+    else
+        setFlagBit(kTevbAnchorFlipX, !isFlippedX());
+    if (TevDatabaseIndex* index = tevFrameworkManager()->getDatabaseIndex(db))
+        index->noteReferenceChange(refId);
+    setRefId(nearest, 5);
+    entity->recordGraphicsChange();
+    return Zkad::eOk;
+}
+
+double TevbImpAnchorEntToBSMember::getReferenceThickness(const ZkDbObject* reference) const {
+    const auto* member = TevbDbBuildingServiceMember::cast(reference);
+    ZkGePoint3d start;
+    if (!member || member->getStartPoint(start) != Zkad::eOk) return 0.0;
+    ZkGePoint3d point;
+    int32_t index = 0;
+    ZkDbObjectId systemId, profileId;
+    ZkGeVector3d direction;
+    if (member->getNearestConnector(start, point, index, systemId, profileId, direction) !=
+        Zkad::eOk)
+        return 0.0;
+    TevbDbProfileDef* def = nullptr;
+    if (TevbDbProfileDef::openAndCast(def, profileId, ZkDb::kForRead) != Zkad::eOk) return 0.0;
+    double height = 0.0;
+    if (const TevProfile* profile = def->getProfile()) height = profile->height();
+    def->close();
+    return height;
+}
+
+double TevbImpAnchorEntToBSMember::getReferenceWidth(const ZkDbObject* reference) const {
+    const auto* member = TevbDbBuildingServiceMember::cast(reference);
+    ZkGePoint3d start;
+    if (!member || member->getStartPoint(start) != Zkad::eOk) return 0.0;
+    ZkGePoint3d point;
+    int32_t index = 0;
+    ZkDbObjectId systemId, profileId;
+    ZkGeVector3d direction;
+    if (member->getNearestConnector(start, point, index, systemId, profileId, direction) !=
+        Zkad::eOk)
+        return 0.0;
+    TevbDbProfileDef* def = nullptr;
+    if (TevbDbProfileDef::openAndCast(def, profileId, ZkDb::kForRead) != Zkad::eOk) return 0.0;
+    double width = 0.0;
+    if (const TevProfile* profile = def->getProfile()) width = profile->width();
+    def->close();
+    return width;
+}

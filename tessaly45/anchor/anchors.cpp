@@ -1,0 +1,545 @@
+#include "tessaly45/anchor/anchors.h"
+
+#include "tessaly45/anchor/anchortools.h"
+#include "tessaly45/base/tolerance.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
+#include "tevbase/framework.h"
+#include "tevbase/frameworkmanager.h"
+#include "zk/db/arc.h"
+#include "zk/db/line.h"
+#include "zk/db/polyline.h"
+#include "zk/db/polyline3d.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+#include "zk/rx/dictionary.h"
+
+#include <cmath>
+#include <string>
+
+TEV_RX_DEFINE_FILED(TevbImpAnchorEntToCurve, TevImpAnchorToRef, &TevbImpAnchorEntToCurve::create)
+TEV_RX_DEFINE_FILED(TevbImpAnchorEntToBSMember, TevbImpAnchorEntToCurve,
+                    &TevbImpAnchorEntToBSMember::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbAnchorEntToCurve, TevDbAnchorToRef, &TevbDbAnchorEntToCurve::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbAnchorEntToBSMember, TevbDbAnchorEntToCurve,
+                         &TevbDbAnchorEntToBSMember::create)
+
+#define TEV_OPS_FILE "tessaly45/anchor/anchorenttocurve.ops"
+#define TEV_OPS_DB TevbDbAnchorEntToCurve
+#define TEV_OPS_IMP TevbImpAnchorEntToCurve
+#include "tevbase/opsforward.inc"
+
+namespace {
+
+constexpr double kAngleTol = 1e-8;
+
+// The automation class ids of the three anchors (the texts of the resource strings).
+const char* const kEntToCurveClassId = "{6C1D3F40-2A7B-4E51-9C0D-1A2B3C4D5E02}";
+const char* const kEntToMemberClassId = "{6C1D3F40-2A7B-4E51-9C0D-1A2B3C4D5E01}";
+
+Zkad::ErrorStatus classIdFrom(const char* text, TevClassId& cache, bool& parsed, TevClassId& id) {
+    if (!parsed) {
+        Zkad::ErrorStatus es = tevParseClassId(text, cache);
+        if (es != Zkad::eOk) return es;
+        parsed = true;
+    }
+    id = cache;
+    return Zkad::eOk;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Shared: the curve reference, its normal and frame
+
+Zkad::ErrorStatus tevbSetCurveReference(TevImpAnchorToRef* imp, const ZkDbObjectId& id) {
+    if (!imp) return Zkad::eWasNotOpen;
+    ZkDbEntity* entity = nullptr;
+    Zkad::ErrorStatus es = zkdbOpenObject(entity, id, ZkDb::kForRead);
+    if (es != Zkad::eOk) {
+        tevReportOpenError(es, id);
+        return Zkad::eInvalidInput;
+    }
+    ZkDbCurve* curve = ZkDbCurve::cast(entity);
+    if (!curve || ZkDb3dPolyline::cast(entity)) {
+        entity->close();
+        return Zkad::eInvalidInput;
+    }
+    double start = 0.0, end = 0.0, length = 0.0;
+    const bool usable = curve->getStartParam(start) == Zkad::eOk &&
+                        curve->getEndParam(end) == Zkad::eOk &&
+                        curve->getDistAtParam(end, length) == Zkad::eOk;
+    entity->close();
+    if (!usable) return Zkad::eInvalidInput;
+    return imp->setRefId(id, 5);
+}
+
+ZkGeVector3d tevbReferenceNormal(const ZkDbObject* reference) {
+    if (const auto* geo = TevDbEntity::cast(reference)) {
+        ZkGeMatrix3d ecs;
+        if (geo->getEcs(ecs) == Zkad::eOk) return geo->getNormal();
+    }
+    if (const auto* line = ZkDbLine::cast(reference)) {
+        const ZkGeVector3d d = line->endPoint() - line->startPoint();
+        return d.crossProduct(d.perpVector()).normal();
+    }
+    if (const auto* arc = ZkDbArc::cast(reference)) return arc->normal();
+    if (const auto* circle = ZkDbCircle::cast(reference)) return circle->normal();
+    if (const auto* pline = ZkDbPolyline::cast(reference)) return pline->normal();
+    return ZkGeVector3d(0.0, 0.0, 0.0);
+}
+
+double tevbPolylineWidth(const ZkDbObject* reference) {
+    const auto* pline = ZkDbPolyline::cast(reference);
+    if (!pline || pline->numVerts() == 0) return 0.0;
+    double width = -1.0;
+    for (unsigned i = 0; i < pline->numVerts(); ++i) {
+        double s = 0.0, e = 0.0;
+        if (pline->getWidthsAt(i, s, e) != Zkad::eOk) return 0.0;
+        if (width < 0.0) width = s;
+        if (s != width || (e != width && i + 1 < pline->numVerts())) return 0.0;
+    }
+    return width < 0.0 ? 0.0 : width;
+}
+
+ZkDbCurve* tevbOpenReferenceCurve(const TevImpAnchorToRef* imp) {
+    ZkDbObject* obj = imp ? imp->openReference() : nullptr;
+    if (!obj) return nullptr;
+    if (ZkDbCurve* curve = ZkDbCurve::cast(obj)) return curve;
+    obj->close();
+    return nullptr;
+}
+
+void tevbComputeCurveFrame(const TevAnchorCurvePosition& position, const ZkDbCurve* curve,
+                           double width, double startOffset, ZkGePoint3d& origin, ZkGeVector3d& x,
+                           ZkGeVector3d& y, ZkGeVector3d& z) {
+    if (!curve) return;
+    const double d0 = position.getDistance();
+    double span = width;
+    double radius = 0.0;
+    if (const auto* arc = ZkDbArc::cast(curve)) radius = arc->radius();
+    if (const auto* circle = ZkDbCircle::cast(curve)) radius = circle->radius();
+    if (radius != 0.0) {
+        const double half = width * 0.5 / radius;
+        // Wider than the arc can carry: nothing changes, and the caller keeps what it had.
+        if (half > 1.0) return;
+        span = 2.0 * radius * std::asin(half);
+    }
+    double startParam = 0.0, endParam = 0.0, length = 0.0;
+    curve->getStartParam(startParam);
+    curve->getEndParam(endParam);
+    curve->getDistAtParam(endParam, length);
+    double d = d0;
+    if (position.getMeasureFrom() == TevAnchorCurvePosition::kFromMiddle) d = d0 + length * 0.5;
+    if (position.getMeasureFrom() == TevAnchorCurvePosition::kFromEnd) d = d0 + length;
+    double at = d;
+    if (position.getReferencePoint() == TevAnchorCurvePosition::kStartEdge) at = d - startOffset;
+    if (position.getReferencePoint() == TevAnchorCurvePosition::kEndEdge)
+        at = d - (span + startOffset);
+    double p = 0.0, q = 0.0;
+    ZkGeVector3d deriv;
+    if (tevParamAtDist(curve, at, p) != Zkad::eOk || tevParamAtDist(curve, d, q) != Zkad::eOk ||
+        curve->getFirstDeriv(q, deriv) != Zkad::eOk) {
+        x = ZkGeVector3d(1.0, 0.0, 0.0);
+        y = ZkGeVector3d(0.0, 1.0, 0.0);
+        z = ZkGeVector3d(0.0, 0.0, 1.0);
+    } else {
+        x = deriv;
+        if (const auto* pline = ZkDbPolyline::cast(curve)) {
+            const ZkGeMatrix3d toPlane = ZkGeMatrix3d::worldToPlane(pline->normal());
+            ZkGeVector3d local = toPlane * x;
+            local.z = 0.0;
+            x = ZkGeMatrix3d::planeToWorld(pline->normal()) * local;
+        }
+        if (const auto* line = ZkDbLine::cast(curve)) x = line->endPoint() - line->startPoint();
+        if (z.isZeroLength()) {
+            y = x.perpVector();
+            z = x.crossProduct(y);
+        } else {
+            if (z.isParallelTo(x)) x = z.perpVector();
+            y = z.crossProduct(x);
+        }
+    }
+    if (curve->getPointAtParam(p, origin) != Zkad::eOk) {
+        if (p < startParam)
+            curve->getStartPoint(origin);
+        else
+            curve->getEndPoint(origin);
+    }
+    x = x.normal();
+    y = y.normal();
+    z = z.normal();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TevbImpAnchorEntToCurve
+
+ZkRxObject* TevbImpAnchorEntToCurve::create() {
+    return new TevbImpAnchorEntToCurve;
+}
+
+TevbImpAnchorEntToCurve::TevbImpAnchorEntToCurve() {
+    position_.setOwner(this);
+}
+
+Zkad::ErrorStatus TevbImpAnchorEntToCurve::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevImpAnchorToRef::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    const auto* src = TevbImpAnchorEntToCurve::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    position_.copyFrom(&src->position_);
+    flags_ = src->flags_;
+    zRotation_ = src->zRotation_;
+    xRotation_ = src->xRotation_;
+    yRotation_ = src->yRotation_;
+    return Zkad::eOk;
+}
+
+template <class Self, class Io>
+Zkad::ErrorStatus TevbImpAnchorEntToCurve::walkDwg(Self& self, Io& io) {
+    Zkad::ErrorStatus es;
+    if constexpr (Io::isReading())
+        es = self.position_.dwgInFields(io.filer());
+    else
+        es = self.position_.dwgOutFields(io.filer());
+    if (es != Zkad::eOk) return es;
+    io.int32(self.flags_);
+    io.real(self.zRotation_);
+    io.real(self.xRotation_);
+    io.real(self.yRotation_);
+    return io.status();
+}
+
+Zkad::ErrorStatus TevbImpAnchorEntToCurve::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevImpAnchorToRef>(this, TevbImpAnchorEntToCurve::desc(), filer);
+}
+
+Zkad::ErrorStatus TevbImpAnchorEntToCurve::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevImpAnchorToRef>(this, filer);
+}
+
+Zkad::ErrorStatus TevbImpAnchorEntToCurve::dxfInFields(ZkDbDxfFiler* filer) {
+    return tevDxfInLevel<TevImpAnchorToRef>(
+        this, TevbImpAnchorEntToCurve::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+            Zkad::ErrorStatus es = position_.dxfInFields(filer);
+            if (es != Zkad::eOk) return es;
+            // The rotations go through their setters, so a value within the tolerance of the
+            // stored one changes nothing.
+            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+                switch (item.groupCode) {
+                case 90:
+                    flags_ = static_cast<int32_t>(item.integer);
+                    return Zkad::eOk;
+                case 50:
+                    return setZRotation(item.real);
+                case 51:
+                    return setXRotation(item.real);
+                case 52:
+                    return setYRotation(item.real);
+                default:
+                    return Zkad::eEndOfObject;
+                }
+            });
+        });
+}
+
+Zkad::ErrorStatus TevbImpAnchorEntToCurve::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return tevDxfOutLevel<TevImpAnchorToRef>(
+        this, TevbImpAnchorEntToCurve::desc(), filer, [&]() -> Zkad::ErrorStatus {
+            Zkad::ErrorStatus es = position_.dxfOutFields(filer);
+            if (es != Zkad::eOk) return es;
+            filer->writeInt32(90, flags_);
+            filer->writeDouble(50, zRotation_);
+            filer->writeDouble(51, xRotation_);
+            filer->writeDouble(52, yRotation_);
+            return filer->filerStatus();
+        });
+}
+
+Zkad::ErrorStatus TevbImpAnchorEntToCurve::audit(TevAuditInfo* info) {
+    TevImpAnchorToRef::audit(info);
+    position_.audit(info);
+    return Zkad::eOk;
+}
+
+void TevbImpAnchorEntToCurve::collectReferences(TevReferenceCollector& ids) const {
+    ids.push_back(getRefId());
+    TevImpAnchorToRef::collectReferences(ids);
+}
+
+void TevbImpAnchorEntToCurve::list(TevListWriter& out) const {
+    TevImpAnchorToRef::list(out);
+    position_.list(out);
+    std::string flips;
+    if (isFlippedX()) flips += "Flipped X";
+    if (isFlippedY()) flips += flips.empty() ? "Flipped Y" : ", Flipped Y";
+    if (isFlippedZ()) flips += flips.empty() ? "Flipped Z" : ", Flipped Z";
+    if (flips.empty()) flips = "Not flipped";
+    out.item("Rotation", std::to_string(zRotation_));
+    out.item("Flip", flips);
+}
+
+Zkad::ErrorStatus TevbImpAnchorEntToCurve::convertUnits(const TevScaleData& data) {
+    Zkad::ErrorStatus es = TevImpAnchorToRef::convertUnits(data);
+    if (es != Zkad::eOk) return es;
+    return position_.convertUnits(data);
+}
+
+bool TevbImpAnchorEntToCurve::isFlippedX() const {
+    return hasFlag(kTevbAnchorFlipX);
+}
+bool TevbImpAnchorEntToCurve::isFlippedY() const {
+    return hasFlag(kTevbAnchorFlipY);
+}
+bool TevbImpAnchorEntToCurve::isFlippedZ() const {
+    return hasFlag(kTevbAnchorFlipZ);
+}
+
+Zkad::ErrorStatus TevbImpAnchorEntToCurve::setFlipBit(int32_t bit, bool on) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    setFlagBit(bit, on);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpAnchorEntToCurve::setFlippedX(bool on) {
+    return setFlipBit(kTevbAnchorFlipX, on);
+}
+Zkad::ErrorStatus TevbImpAnchorEntToCurve::setFlippedY(bool on) {
+    return setFlipBit(kTevbAnchorFlipY, on);
+}
+Zkad::ErrorStatus TevbImpAnchorEntToCurve::setFlippedZ(bool on) {
+    return setFlipBit(kTevbAnchorFlipZ, on);
+}
+
+double TevbImpAnchorEntToCurve::getZRotation() const {
+    return zRotation_;
+}
+double TevbImpAnchorEntToCurve::getXRotation() const {
+    return xRotation_;
+}
+double TevbImpAnchorEntToCurve::getYRotation() const {
+    return yRotation_;
+}
+Zkad::ErrorStatus TevbImpAnchorEntToCurve::setZRotation(double angle) {
+    return setDouble(zRotation_, angle, kAngleTol);
+}
+Zkad::ErrorStatus TevbImpAnchorEntToCurve::setXRotation(double angle) {
+    return setDouble(xRotation_, angle, kAngleTol);
+}
+Zkad::ErrorStatus TevbImpAnchorEntToCurve::setYRotation(double angle) {
+    return setDouble(yRotation_, angle, kAngleTol);
+}
+
+bool TevbImpAnchorEntToCurve::isRotationChanged() const {
+    return hasFlag(kTevbAnchorRotationChanged);
+}
+Zkad::ErrorStatus TevbImpAnchorEntToCurve::setRotationChanged(bool on) {
+    setFlagBit(kTevbAnchorRotationChanged, on);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpAnchorEntToCurve::turnHalf() {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    position_.turnHalf();
+    setFlippedX(!isFlippedX());
+    setFlippedY(!isFlippedY());
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpAnchorEntToCurve::reverseMeasuring(const TevDbEntity* entity) {
+    if (!entity || !TevbDbAnchorEntToCurve::cast(ownerObject())) return Zkad::eInvalidInput;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    ZkDbCurve* curve = openReferenceCurve();
+    if (!curve) return Zkad::eInvalidInput;
+    bool deleteIt = false;
+    ZkDbCurve* measure = getMeasureCurve(curve, deleteIt);
+    if (!measure) {
+        curve->close();
+        return Zkad::eInvalidInput;
+    }
+    double endParam = 0.0, length = 0.0;
+    measure->getEndParam(endParam);
+    measure->getDistAtParam(endParam, length);
+    curve->close();
+    if (deleteIt) delete measure;
+    double w = 0.0;
+    if (position_.getReferencePoint() != TevAnchorCurvePosition::kOrigin) {
+        TevOrientedBox box;
+        if (getEntityExtents(entity, box) == Zkad::eOk) {
+            if (!tevbToleranceEqual(zRotation_, 0.0, kAngleTol))
+                box.rotateBy(zRotation_, box.edge[2],
+                             box.base + box.edge[0] * 0.5 + box.edge[1] * 0.5);
+            ZkGePoint3d lo, hi;
+            box.extremes(lo, hi);
+            w = hi.x - lo.x;
+        }
+    }
+    const double d = length - std::fabs(position_.getDistance()) - w;
+    if (position_.getMeasureFrom() == TevAnchorCurvePosition::kFromStart) {
+        position_.setDistance(-d);
+        position_.setMeasureFrom(TevAnchorCurvePosition::kFromEnd);
+    } else {
+        position_.setDistance(d);
+        position_.setMeasureFrom(TevAnchorCurvePosition::kFromStart);
+    }
+    if (position_.getReferencePoint() == TevAnchorCurvePosition::kStartEdge)
+        position_.setReferencePoint(TevAnchorCurvePosition::kEndEdge);
+    else if (position_.getReferencePoint() == TevAnchorCurvePosition::kEndEdge)
+        position_.setReferencePoint(TevAnchorCurvePosition::kStartEdge);
+    // The caller's access to the anchor is left as the caller had it: nothing was upgraded
+    // here, so nothing is downgraded.
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpAnchorEntToCurve::getEntityExtents(const TevDbEntity* entity,
+                                                            TevOrientedBox& box) const {
+    if (!entity) return Zkad::eNullObjectPointer;
+    return entity->getBoundingBlock(box);
+}
+
+ZkDbCurve* TevbImpAnchorEntToCurve::getMeasureCurve(ZkDbCurve* reference, bool& deleteIt) const {
+    deleteIt = false;
+    return reference;
+}
+
+double TevbImpAnchorEntToCurve::getReferenceThickness(const ZkDbObject* /*reference*/) const {
+    // The host's lines, arcs, circles and polylines carry no thickness here.
+    return 0.0;
+}
+
+double TevbImpAnchorEntToCurve::getReferenceWidth(const ZkDbObject* reference) const {
+    return tevbPolylineWidth(reference);
+}
+
+ZkGeVector3d TevbImpAnchorEntToCurve::getReferenceNormal(const ZkDbObject* reference) const {
+    return tevbReferenceNormal(reference);
+}
+
+ZkDbCurve* TevbImpAnchorEntToCurve::openReferenceCurve() const {
+    return tevbOpenReferenceCurve(this);
+}
+
+void TevbImpAnchorEntToCurve::computeCurveFrame(const ZkDbCurve* curve, double width,
+                                                double startOffset, ZkGePoint3d& origin,
+                                                ZkGeVector3d& x, ZkGeVector3d& y,
+                                                ZkGeVector3d& z) const {
+    tevbComputeCurveFrame(position_, curve, width, startOffset, origin, x, y, z);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TevbDbAnchorEntToCurve
+
+void TevbDbAnchorEntToCurve::subClose() {
+    if (isWriteEnabled() && isModifiedInOpen()) {
+        if (auto* imp = getImpForWrite()) imp->setFlagBit(kTevbAnchorRotationChanged, false);
+    }
+    TevDbAnchorToRef::subClose();
+}
+
+Zkad::ErrorStatus TevbDbAnchorEntToCurve::getClassID(TevClassId& id) const {
+    static TevClassId cache{};
+    static bool parsed = false;
+    return classIdFrom(kEntToCurveClassId, cache, parsed, id);
+}
+
+Zkad::ErrorStatus TevbDbAnchorEntToCurve::setReferenceId(const ZkDbObjectId& id) {
+    return tevbSetCurveReference(getImpForWrite(), id);
+}
+
+namespace {
+
+template <class Fn>
+auto withReferenceCurve(const TevbImpAnchorEntToCurve* imp, Fn fn, decltype(fn(nullptr)) none) {
+    ZkDbCurve* curve = imp ? imp->openReferenceCurve() : nullptr;
+    if (!curve) return none;
+    auto value = fn(curve);
+    curve->close();
+    return value;
+}
+
+} // namespace
+
+double TevbDbAnchorEntToCurve::getThickness() const {
+    const auto* imp = getImpForRead();
+    return withReferenceCurve(
+        imp, [&](const ZkDbCurve* c) { return imp->getReferenceThickness(c); }, 0.0);
+}
+
+double TevbDbAnchorEntToCurve::getWidth() const {
+    const auto* imp = getImpForRead();
+    return withReferenceCurve(
+        imp, [&](const ZkDbCurve* c) { return imp->getReferenceWidth(c); }, 0.0);
+}
+
+ZkGeVector3d TevbDbAnchorEntToCurve::getNormal() const {
+    const auto* imp = getImpForRead();
+    return withReferenceCurve(
+        imp, [&](const ZkDbCurve* c) { return imp->getReferenceNormal(c); },
+        ZkGeVector3d(0.0, 0.0, 1.0));
+}
+
+TevAnchorCurvePosition* TevbDbAnchorEntToCurve::getPosition() {
+    auto* imp = getImpForWrite();
+    return imp ? &imp->position() : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TevbImpAnchorEntToBSMember, TevbDbAnchorEntToBSMember (their placement is in
+// anchorplacement.cpp)
+
+ZkRxObject* TevbImpAnchorEntToBSMember::create() {
+    return new TevbImpAnchorEntToBSMember;
+}
+
+template <class Self, class Io>
+Zkad::ErrorStatus TevbImpAnchorEntToBSMember::walkDwg(Self&, Io& io) {
+    return io.status();
+}
+
+Zkad::ErrorStatus TevbImpAnchorEntToBSMember::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevbImpAnchorEntToCurve>(this, TevbImpAnchorEntToBSMember::desc(), filer);
+}
+
+Zkad::ErrorStatus TevbImpAnchorEntToBSMember::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevbImpAnchorEntToCurve>(this, filer);
+}
+
+Zkad::ErrorStatus TevbImpAnchorEntToBSMember::dxfInFields(ZkDbDxfFiler* filer) {
+    return tevDxfInLevel<TevbImpAnchorEntToCurve>(this, TevbImpAnchorEntToBSMember::desc(), filer,
+                                                  [&](int16_t) { return Zkad::eOk; });
+}
+
+Zkad::ErrorStatus TevbImpAnchorEntToBSMember::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return tevDxfOutLevel<TevbImpAnchorEntToCurve>(this, TevbImpAnchorEntToBSMember::desc(), filer,
+                                                   [] { return Zkad::eOk; });
+}
+
+void TevbDbAnchorEntToBSMember::subClose() {
+    TevbDbAnchorEntToCurve::subClose();
+    ZkDbDatabase* db = database();
+    if (db && db->isUndoing() && !isErased()) {
+        TevDbEntity* owner = nullptr;
+        if (zkdbOpenObject(owner, ownerId(), ZkDb::kForWrite) == Zkad::eOk) {
+            // A multi-view part hears only of a changed reference; any other owner of every
+            // restored state.
+            const auto* partClass =
+                static_cast<const ZkRxClass*>(zkrxClassDictionary()->at("TevbDbMvPartBase"));
+            const bool isPart = partClass && owner->isKindOf(partClass);
+            if ((!isPart || getRefId() != lastReference_) && owner->getAnchorId() == objectId())
+                owner->onAnchorChanged(this);
+            owner->close();
+        }
+    }
+    lastReference_ = getRefId();
+}
+
+Zkad::ErrorStatus TevbDbAnchorEntToBSMember::getClassID(TevClassId& id) const {
+    static TevClassId cache{};
+    static bool parsed = false;
+    return classIdFrom(kEntToMemberClassId, cache, parsed, id);
+}
+
+Zkad::ErrorStatus TevbDbAnchorEntToBSMember::setReferenceId(const ZkDbObjectId& id) {
+    auto* imp = getImpForWrite();
+    return imp ? imp->setRefId(id, 5) : Zkad::eWasNotOpen;
+}

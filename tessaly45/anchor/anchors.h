@@ -1,0 +1,287 @@
+#pragma once
+
+#include "tevbase/anchor.h"
+#include "tevbase/classrecord.h"
+#include "tevbase/dbpair.h"
+#include "tevbase/layouttool.h"
+#include "zk/ge/matrix3d.h"
+
+#include <cstdint>
+#include <memory>
+
+class TevProfile;
+class ZkDbCurve;
+
+// The anchors of the building-services core: an entity on a curve, an entity on a run (which
+// moves to the nearest run of its system when the entity is moved), and a fitting on a curve or
+// on a run's wall. The framework of the base library (tevbase/anchor.h) drives them.
+
+// Flag bits of the anchors.
+enum TevbAnchorFlags : int32_t {
+    kTevbAnchorFlipX = 1,
+    kTevbAnchorFlipY = 2,
+    kTevbAnchorFlipZ = 4,
+    // A mirroring recomputed the Z rotation: the entity is placed by the anchor alone until
+    // the anchor is next closed after a change.
+    kTevbAnchorRotationChanged = 8,
+    // The distance was just re-derived (or the entity moves with its reference): the next
+    // evaluation places by the anchor alone.
+    kTevbAnchorCurrent = 16,
+};
+
+// The curve frame at an anchored distance: origin on the curve, X along it. The outputs keep
+// what they held when the entity is wider than an arc reference can carry.
+void tevbComputeCurveFrame(const TevAnchorCurvePosition& position, const ZkDbCurve* curve,
+                           double width, double startOffset, ZkGePoint3d& origin, ZkGeVector3d& x,
+                           ZkGeVector3d& y, ZkGeVector3d& z);
+
+// ---------------------------------------------------------------------------------------------
+// Entity to curve
+
+class TevbImpAnchorEntToCurve : public TevImpAnchorToRef {
+    TEV_RX_DECLARE_MEMBERS(TevbImpAnchorEntToCurve);
+
+public:
+    static ZkRxObject* create();
+    TevbImpAnchorEntToCurve();
+
+    int getFirstVersion() const override { return 30; }
+    int getCurrentVersion() const override { return 45; }
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    // DWG: the reference level, the version word, the position's record, Int32 flags, Double
+    // Z, X and Y rotations. DXF: 100 "TevbImpAnchorEntToCurve", 170, the position's groups,
+    // 90 flags, 50, 51, 52 rotations.
+    TEV_DECLARE_FILING();
+    Zkad::ErrorStatus audit(TevAuditInfo* info) override;
+    void collectReferences(TevReferenceCollector& ids) const override;
+    void list(TevListWriter& out) const override;
+    Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
+
+    Zkad::ErrorStatus updateFromLocation(const ZkGePoint3d& point, TevGeoPlacement& e) override;
+    Zkad::ErrorStatus evaluate(TevGeoPlacement& e) override;
+    Zkad::ErrorStatus transformBy(const ZkGeMatrix3d& m, TevGeoPlacement& e) override;
+    virtual Zkad::ErrorStatus applyMirror(int referenceTransformed, TevDbEntity* entity,
+                                          const ZkGeMatrix3d& m);
+    // Whether the entity's extents count in the placement (they do here).
+    virtual bool ignoresExtents() const { return false; }
+
+    // The reference opened for read when it is a curve other than a 2D polyline; null
+    // otherwise. The caller closes it.
+    ZkDbCurve* openReferenceCurve() const;
+    // The frame on the reference at the anchored distance (tevbComputeCurveFrame).
+    void computeCurveFrame(const ZkDbCurve* curve, double width, double startOffset,
+                           ZkGePoint3d& origin, ZkGeVector3d& x, ZkGeVector3d& y,
+                           ZkGeVector3d& z) const;
+
+    TevAnchorCurvePosition& position() { return position_; }
+    const TevAnchorCurvePosition& position() const { return position_; }
+    int32_t flags() const { return flags_; }
+    bool hasFlag(int32_t bit) const { return (flags_ & bit) != 0; }
+    // Sets or clears a bit without the write check (the caller holds the anchor open).
+    void setFlagBit(int32_t bit, bool on) { flags_ = on ? (flags_ | bit) : (flags_ & ~bit); }
+
+#define TEV_OPS_FILE "tessaly45/anchor/anchorenttocurve.ops"
+#include "tevbase/opsimp.inc"
+
+protected:
+    // Distance re-derived from a point on or near the curve (the rules shared by evaluate and
+    // updateFromLocation).
+    void rederiveDistance(const ZkDbCurve* curve, const ZkGePoint3d& point, double px, double w,
+                          double lo, double hi, bool hasTakeoff);
+    Zkad::ErrorStatus setFlipBit(int32_t bit, bool on);
+
+private:
+    TevAnchorCurvePosition position_;
+    int32_t flags_ = 0;
+    double zRotation_ = 0.0;
+    double xRotation_ = 0.0;
+    double yRotation_ = 0.0;
+};
+
+class TevbDbAnchorEntToCurve
+    : public TevDbShell<TevbDbAnchorEntToCurve, TevDbAnchorToRef, TevbImpAnchorEntToCurve> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbAnchorEntToCurve);
+
+public:
+    using TevDbShell::TevDbShell;
+
+    void subClose() override;
+    // The automation class id.
+    virtual Zkad::ErrorStatus getClassID(TevClassId& id) const;
+    ZkDbObjectId getReferenceId() const { return getRefId(); }
+    // Stores id when it opens as a curve that is neither a 2D nor a 3D polyline and answers
+    // its length; 3 otherwise (an id that does not open is reported).
+    virtual Zkad::ErrorStatus setReferenceId(const ZkDbObjectId& id);
+    // The reference's thickness, width and normal; 0.0 (the Z axis) without a reference curve.
+    double getThickness() const;
+    double getWidth() const;
+    ZkGeVector3d getNormal() const;
+    TevAnchorCurvePosition* getPosition();
+
+#define TEV_OPS_FILE "tessaly45/anchor/anchorenttocurve.ops"
+#include "tevbase/opsdb.inc"
+};
+
+// ---------------------------------------------------------------------------------------------
+// Entity to member
+
+class TevbImpAnchorEntToBSMember : public TevbImpAnchorEntToCurve {
+    TEV_RX_DECLARE_MEMBERS(TevbImpAnchorEntToBSMember);
+
+public:
+    static ZkRxObject* create();
+
+    TEV_DECLARE_FILING();
+    Zkad::ErrorStatus updateFromLocation(const ZkGePoint3d& point, TevGeoPlacement& e) override;
+    Zkad::ErrorStatus applyMirror(int referenceTransformed, TevDbEntity* entity,
+                                  const ZkGeMatrix3d& m) override;
+    double getReferenceThickness(const ZkDbObject* reference) const override;
+    double getReferenceWidth(const ZkDbObject* reference) const override;
+    bool ignoresExtents() const override { return true; }
+
+    // The nearest member of the system to the point, on a usable layer; the current reference
+    // on a tie within the point tolerance, and when none qualifies.
+    ZkDbObjectId findNearestMember(const ZkGePoint3d& point, ZkDbDatabase* db,
+                                   const ZkDbObjectId& systemId,
+                                   const ZkDbObjectId& currentReference) const;
+
+private:
+    // Moves the anchor to another reference, telling the framework's index first.
+    void moveToReference(const ZkDbObjectId& nearest);
+};
+
+class TevbDbAnchorEntToBSMember
+    : public TevDbShell<TevbDbAnchorEntToBSMember, TevbDbAnchorEntToCurve,
+                        TevbImpAnchorEntToBSMember> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbAnchorEntToBSMember);
+
+public:
+    using TevDbShell::TevDbShell;
+
+    void subClose() override;
+    Zkad::ErrorStatus getClassID(TevClassId& id) const override;
+    // Stores any id the base accepts.
+    Zkad::ErrorStatus setReferenceId(const ZkDbObjectId& id) override;
+    ZkDbObjectId lastReferenceId() const { return lastReference_; }
+
+private:
+    ZkDbObjectId lastReference_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Fitting to curve
+
+class TevbImpAnchorFittingToCurve : public TevImpAnchorToRef {
+    TEV_RX_DECLARE_MEMBERS(TevbImpAnchorFittingToCurve);
+
+public:
+    static ZkRxObject* create();
+    TevbImpAnchorFittingToCurve();
+    ~TevbImpAnchorFittingToCurve() override;
+
+    int getFirstVersion() const override { return 33; }
+    int getCurrentVersion() const override { return 45; }
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    // DWG: the reference level, the version word, the embedded profile (null allowed), the
+    // position's record, Double width, height, Point3d takeoff point, Double offset, Int16
+    // alignment and side codes, Double Z, X, Y rotations, Int32 flags, UInt16 shape code (from
+    // version 34). DXF: 100 "TevbImpAnchorFittingToCurve", 170, the profile, the position, 40,
+    // 41, 10, 42, 79, 73, 50, 51, 52, 90, 63.
+    TEV_DECLARE_FILING();
+    Zkad::ErrorStatus audit(TevAuditInfo* info) override;
+    void collectReferences(TevReferenceCollector& ids) const override;
+    void list(TevListWriter& out) const override;
+    Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
+
+    Zkad::ErrorStatus updateFromLocation(const ZkGePoint3d& point, TevGeoPlacement& e) override;
+    Zkad::ErrorStatus evaluate(TevGeoPlacement& e) override;
+    Zkad::ErrorStatus transformBy(const ZkGeMatrix3d& m, TevGeoPlacement& e) override;
+    Zkad::ErrorStatus applyMirror(int referenceTransformed, TevDbEntity* entity,
+                                  const ZkGeMatrix3d& m);
+
+    ZkDbCurve* openReferenceCurve() const;
+    void computeCurveFrame(const ZkDbCurve* curve, double width, double startOffset,
+                           ZkGePoint3d& origin, ZkGeVector3d& x, ZkGeVector3d& y,
+                           ZkGeVector3d& z) const;
+    // The point where the takeoff meets the run wall, carried into the drawing by the frame
+    // at the anchor; the takeoff segments are rebuilt when a fitting is given and a rebuild
+    // flag is set.
+    Zkad::ErrorStatus placeOnRunWall(ZkGePoint3d& out, const ZkDbCurve* measureCurve,
+                                     const ZkGeMatrix3d& frame, const ZkGePoint3d& anchorPoint,
+                                     double yExt, double zExt, TevDbEntity* fitting);
+
+    // Takes profile (null clears it); width and height follow its extents, and it is centred
+    // on its origin. The rebuild flag is cleared when the width stays.
+    Zkad::ErrorStatus setProfile(TevProfile* profile);
+    const TevProfile* getProfile() const { return profile_.get(); }
+    Zkad::ErrorStatus setAlignmentCode(int32_t code);
+    Zkad::ErrorStatus setSideCode(int32_t code);
+    int32_t getAlignmentCode() const { return alignment_; }
+    int32_t getSideCode() const { return side_; }
+    int32_t getShapeCode() const { return shape_; }
+    void setShapeCode(int32_t code) { shape_ = code; }
+    bool isAnchorCurrent() const { return (flags_ & kTevbAnchorCurrent) != 0; }
+    void setAnchorCurrent(bool on) { setFlagBit(kTevbAnchorCurrent, on); }
+    Zkad::ErrorStatus setRotationChanged(bool on) {
+        setFlagBit(kTevbAnchorRotationChanged, on);
+        return Zkad::eOk;
+    }
+    bool needsRebuild() const { return rebuild_; }
+    bool needsXRotationRebuild() const { return xRotationRebuild_; }
+    void setRebuild(bool on) { rebuild_ = on; }
+    TevAnchorCurvePosition& position() { return position_; }
+    const TevAnchorCurvePosition& position() const { return position_; }
+    int32_t flags() const { return flags_; }
+    bool hasFlag(int32_t bit) const { return (flags_ & bit) != 0; }
+    void setFlagBit(int32_t bit, bool on) { flags_ = on ? (flags_ | bit) : (flags_ & ~bit); }
+
+#define TEV_OPS_FILE "tessaly45/anchor/anchorfitting.ops"
+#include "tevbase/opsimp.inc"
+
+private:
+    void rederiveDistance(const ZkDbCurve* curve, const ZkGePoint3d& point, double lo, double hi);
+    Zkad::ErrorStatus setFlipBit(int32_t bit, bool on);
+    // Rebuilds the fitting's takeoff segments from the wall point a and the start point s.
+    void rebuildTakeoff(TevDbEntity* fitting, const ZkGePoint2d& a, const ZkGePoint2d& s,
+                        const ZkGeMatrix3d& frame);
+
+    std::unique_ptr<TevProfile> profile_;
+    double width_ = 0.0;
+    double height_ = 0.0;
+    TevAnchorCurvePosition position_;
+    ZkGePoint3d takeoffPoint_;
+    double offset_ = 0.0;
+    int32_t alignment_ = 0;
+    int32_t side_ = 0;
+    double zRotation_ = 0.0;
+    double xRotation_ = 0.0;
+    double yRotation_ = 0.0;
+    int32_t flags_ = 0;
+    int32_t shape_ = -3;
+    bool rebuild_ = false;
+    bool xRotationRebuild_ = false;
+};
+
+class TevbDbAnchorFittingToCurve : public TevDbShell<TevbDbAnchorFittingToCurve, TevDbAnchorToRef,
+                                                     TevbImpAnchorFittingToCurve, 33> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbAnchorFittingToCurve);
+
+public:
+    using TevDbShell::TevDbShell;
+
+    void subClose() override;
+    Zkad::ErrorStatus getClassID(TevClassId& id) const;
+    ZkDbObjectId getReferenceId() const { return getRefId(); }
+    Zkad::ErrorStatus setReferenceId(const ZkDbObjectId& id);
+    double getThickness() const;
+    double getWidth() const;
+    ZkGeVector3d getNormal() const;
+    TevAnchorCurvePosition* getPosition();
+
+#define TEV_OPS_FILE "tessaly45/anchor/anchorfitting.ops"
+#include "tevbase/opsdb.inc"
+};
+
+// Stores id as the reference of an anchor implementation when it opens as a usable curve (the
+// check both curve anchors share); 3 otherwise.
+Zkad::ErrorStatus tevbSetCurveReference(TevImpAnchorToRef* imp, const ZkDbObjectId& id);

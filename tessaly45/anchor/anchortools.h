@@ -1,0 +1,54 @@
+#pragma once
+
+#include "tevbase/anchor.h"
+#include "zk/db/objectid.h"
+#include "zk/ge/vector.h"
+
+#include <vector>
+
+class TevImpAnchorToRef;
+class TevTransformSet;
+class ZkDbCurve;
+class ZkDbDatabase;
+class ZkDbObject;
+
+// What the three anchors share: their reference as a curve, its normal and width, the
+// group-transformation tests and the turned extents of the anchored entity.
+
+// The reference opened for read when it is a curve; null otherwise. The caller closes it.
+ZkDbCurve* tevbOpenReferenceCurve(const TevImpAnchorToRef* imp);
+// The normal of a reference: an entity's own, a line's (perpendicular to its direction), an
+// arc's, a circle's or a polyline's; the zero vector for anything else.
+ZkGeVector3d tevbReferenceNormal(const ZkDbObject* reference);
+// The constant width of a light-weight polyline; 0.0 for anything else.
+double tevbPolylineWidth(const ZkDbObject* reference);
+
+// Whether id counts as transformed in db: in the transform set's ids (through the id mapping)
+// or in either list of the drawing's transform record.
+bool tevbCountsAsTransformed(const ZkDbObjectId& id, ZkDbDatabase* db);
+// The Z scale of a matrix: the length of its Z column, negative when the matrix mirrors.
+double tevbZScale(const ZkGeMatrix3d& m);
+
+// The anchored entity's extents turned by the anchor's rotations, in the coordinates of the
+// turned axes: what the placement measures with.
+struct TevbTurnedExtents {
+    ZkGePoint3d lo, hi;             // the unturned box, in the entity's coordinates
+    ZkGePoint3d turnedLo, turnedHi; // the turned box along the turned axes
+    ZkGeVector3d axis[3];           // the turned axes (entity coordinates)
+    ZkGePoint3d p;                  // the entity's origin along the turned axes
+    double height() const { return hi.z - lo.z; }
+};
+// Fills t from the entity's box and the three rotations (each only when not 0 within 1e-8).
+// The origin in the entity's coordinates is P; offset is subtracted before it is projected.
+Zkad::ErrorStatus tevbTurnExtents(const TevOrientedBox& box, const ZkGePoint3d& origin,
+                                  double xRotation, double yRotation, double zRotation,
+                                  TevbTurnedExtents& t, ZkGeVector3d* turnC = nullptr);
+
+// The reference offset of an anchored entity: for a fitting with takeoff segments, the end of
+// the last one that ends in a connection (fitting coordinates); else the origin. hasTakeoff is
+// whether the entity is a fitting.
+ZkGePoint3d tevbReferenceOffset(const TevDbEntity* entity, bool& hasTakeoff);
+
+// Turns a frame by the rotations about its own current axes: X, then Y, then Z.
+void tevbTurnFrame(double xRotation, double yRotation, double zRotation, ZkGeVector3d& x,
+                   ZkGeVector3d& y, ZkGeVector3d& z);

@@ -1,0 +1,210 @@
+#include "tessaly45/anchor/reanchor.h"
+
+#include "tessaly45/anchor/anchors.h"
+#include "tessaly45/fitting/fitting.h"
+#include "tessaly45/geometry/curvesweep.h"
+#include "tessaly45/run/segment.h"
+#include "tevbase/frameworkmanager.h"
+#include "tevbase/geo.h"
+#include "zk/db/database.h"
+#include "zk/ge/curve3d.h"
+
+namespace {
+
+// Whether the point lies on the run's own path (its line or its arc).
+bool runCarries(const TevbDbSegment* run, const ZkGePoint3d& point) {
+    const TevbImpSegment* imp = run ? run->getImpForRead() : nullptr;
+    std::unique_ptr<ZkGeCurve3d> path = imp ? imp->getPathCurve() : nullptr;
+    return path && path->isOn(point);
+}
+
+ZkGePoint3d closestOnRun(const TevbDbSegment* run, const ZkGePoint3d& point) {
+    const TevbImpSegment* imp = run->getImpForRead();
+    std::unique_ptr<ZkGeCurve3d> path = imp ? imp->getPathCurve() : nullptr;
+    return path ? path->closestPointTo(point) : point;
+}
+
+// The point by which an entity-to-curve anchored fitting with takeoff segments is found again:
+// where its first takeoff segment meets the run.
+ZkGePoint3d takeoffPoint(const TevbDbSegment* run, const TevDbEntity* entity,
+                         const ZkGePoint3d& location) {
+    const auto* fitting = TevbDbFitting::cast(entity);
+    const TevbImpFitting* imp = fitting ? fitting->getImpForRead() : nullptr;
+    if (!imp || imp->getTakeoffSegmentCount() == 0) return location;
+    const TevbGeCurveSweep* first = imp->getTakeoffSegment(0);
+    if (!first) return location;
+    const ZkGeMatrix3d placement = imp->coordSystem();
+    const ZkGePoint3d end = placement * first->getCurveEndPoint();
+    if (runCarries(run, end)) return end;
+    const ZkGePoint3d start = placement * first->getCurveStartPoint();
+    if (runCarries(run, start)) return start;
+    return location;
+}
+
+// Moves an anchored entity to a point through its anchor, which re-derives its distance there.
+void placeAt(TevDbEntity* entity, const ZkGePoint3d& location) {
+    ZkGeMatrix3d ecs;
+    if (entity->getEcs(ecs) != Zkad::eOk) return;
+    tevTransformAnchored(entity, ZkGeMatrix3d::translation(location - ecs.getCsOrigin()));
+}
+
+const TevbRunAnchorHooks kHooks{&tevbCollectAnchoredObjects, &tevbReattachAnchoredObjects};
+const TevbRunAnchorHooks* gPrevious = nullptr;
+
+} // namespace
+
+void tevbCollectAnchoredObjects(TevbDbSegment* run, TevbAnchoredObjectRecordArray& records) {
+    if (!run || !run->database()) return;
+    TevWriteUpgrade upgrade(run);
+    std::vector<ZkDbObjectId> dependents;
+    tevFrameworkManager()
+        ->getDatabaseIndex(run->database())
+        ->getDependents(run->objectId(), dependents);
+    for (const ZkDbObjectId& id : dependents) {
+        TevDbEntity* entity = nullptr;
+        const Zkad::ErrorStatus es = zkdbOpenObject(entity, id, ZkDb::kForWrite);
+        if (es != Zkad::eOk) {
+            tevReportOpenError(es, id);
+            continue;
+        }
+        TevbAnchoredObjectRecord r;
+        r.entity = id;
+        r.direction = entity->getDirection();
+        r.location = entity->getLocation();
+        bool recorded = false;
+        TevDbAnchor* anchor = nullptr;
+        if (entity->openAnchor(anchor, ZkDb::kForRead) == Zkad::eOk) {
+            if (auto* fitting = TevbDbAnchorFittingToCurve::cast(anchor)) {
+                const TevbImpAnchorFittingToCurve* imp = fitting->getImpForRead();
+                r.point = closestOnRun(run, r.location);
+                r.anchorClass = TevbDbAnchorFittingToCurve::desc();
+                r.measureFrom = imp->position().getMeasureFrom();
+                r.referencePoint = imp->position().getReferencePoint();
+                r.alignmentCode = imp->getAlignmentCode();
+                r.offset = imp->getOffset();
+                r.sideCode = imp->getSideCode();
+                r.xRotation = imp->getXRotation();
+                r.yRotation = imp->getYRotation();
+                r.zRotation = imp->getZRotation();
+                r.flipX = imp->isFlippedX();
+                r.flipY = imp->isFlippedY();
+                recorded = true;
+            } else if (auto* member = TevbDbAnchorEntToBSMember::cast(anchor)) {
+                const TevbImpAnchorEntToCurve* imp = member->getImpForRead();
+                r.point = r.location;
+                r.anchorClass = TevbDbAnchorEntToBSMember::desc();
+                r.measureFrom = imp->position().getMeasureFrom();
+                r.referencePoint = imp->position().getReferencePoint();
+                recorded = true;
+            } else if (auto* curve = TevbDbAnchorEntToCurve::cast(anchor)) {
+                const TevbImpAnchorEntToCurve* imp = curve->getImpForRead();
+                r.point = takeoffPoint(run, entity, r.location);
+                r.anchorClass = TevbDbAnchorEntToCurve::desc();
+                r.measureFrom = imp->position().getMeasureFrom();
+                r.referencePoint = imp->position().getReferencePoint();
+                r.flipX = imp->isFlippedX();
+                r.flipY = imp->isFlippedY();
+                recorded = true;
+            }
+            entity->closeAnchor(anchor);
+        }
+        // Only what was recorded comes back later: anything else keeps its anchor.
+        if (recorded) {
+            records.push_back(r);
+            entity->releaseAnchor();
+        }
+        entity->close();
+    }
+}
+
+void tevbReattachAnchoredObjects(const std::vector<TevbDbSegment*>& runs,
+                                 const TevbAnchoredObjectRecordArray& records) {
+    for (const TevbAnchoredObjectRecord& r : records) {
+        for (TevbDbSegment* run : runs) {
+            if (!run || !run->isReadEnabled() || !runCarries(run, r.point)) continue;
+            // The new anchor's reference check opens the run for read.
+            const bool lowered = run->isWriteEnabled() && run->downgradeOpen() == Zkad::eOk;
+            bool placed = false;
+            TevbDbBuildingServiceMember* entity = nullptr;
+            const bool opened = TevbDbBuildingServiceMember::openAndCast(
+                                    entity, r.entity, ZkDb::kForWrite) == Zkad::eOk;
+            if (opened && r.anchorClass == TevbDbAnchorFittingToCurve::desc()) {
+                auto* anchor = new TevbDbAnchorFittingToCurve;
+                if (anchor->setReferenceId(run->objectId()) != Zkad::eOk) {
+                    delete anchor;
+                } else {
+                    anchor->getPosition()->setMeasureFrom(r.measureFrom);
+                    anchor->getPosition()->setReferencePoint(r.referencePoint);
+                    anchor->setAlignmentCode(r.alignmentCode);
+                    anchor->setOffset(r.offset);
+                    anchor->setSideCode(r.sideCode);
+                    anchor->setXRotation(r.xRotation);
+                    anchor->setYRotation(r.yRotation);
+                    anchor->setZRotation(r.zRotation);
+                    anchor->setFlippedY(r.flipX != r.flipY);
+                    placed = entity->setAnchor(anchor) == Zkad::eOk;
+                }
+            } else if (opened && r.anchorClass == TevbDbAnchorEntToCurve::desc()) {
+                auto* anchor = new TevbDbAnchorEntToCurve;
+                if (anchor->setReferenceId(run->objectId()) != Zkad::eOk) {
+                    delete anchor;
+                } else {
+                    anchor->getPosition()->setMeasureFrom(r.measureFrom);
+                    anchor->getPosition()->setReferencePoint(r.referencePoint);
+                    anchor->setZRotation(tevbRunPlanAngle(run, r.direction));
+                    anchor->setXRotation(tevbRunElevationAngle(run, r.direction));
+                    anchor->setYRotation(0.0);
+                    anchor->setFlippedY(r.flipX != r.flipY);
+                    placed = entity->setAnchor(anchor) == Zkad::eOk;
+                }
+            } else if (opened && r.anchorClass == TevbDbAnchorEntToBSMember::desc()) {
+                auto* anchor = new TevbDbAnchorEntToBSMember;
+                if (anchor->setReferenceId(run->objectId()) != Zkad::eOk) {
+                    delete anchor;
+                } else {
+                    anchor->getPosition()->setMeasureFrom(r.measureFrom);
+                    anchor->getPosition()->setReferencePoint(r.referencePoint);
+                    placed = entity->setAnchor(anchor) == Zkad::eOk;
+                }
+            }
+            // The distance is not copied: the entity put back where it stood re-derives it.
+            if (placed) placeAt(entity, r.location);
+            if (opened) entity->close();
+            if (lowered) run->upgradeOpen();
+            if (placed) break;
+        }
+    }
+}
+
+double tevbRunPlanAngle(const TevbDbSegment* run, const ZkGeVector3d& direction) {
+    const TevbImpSegment* imp = run ? run->getImpForRead() : nullptr;
+    if (!imp) return 0.0;
+    const ZkGeVector3d d = imp->getEndPoint() - imp->getStartPoint();
+    const ZkGeVector3d z = imp->normal();
+    if (direction.isParallelTo(z)) return kTevQuarterTurn;
+    const ZkGeVector3d projected = direction - z * direction.dotProduct(z);
+    return d.angleTo(projected, z);
+}
+
+double tevbRunElevationAngle(const TevbDbSegment* run, const ZkGeVector3d& direction) {
+    const TevbImpSegment* imp = run ? run->getImpForRead() : nullptr;
+    if (!imp) return 0.0;
+    const ZkGeMatrix3d ecs = imp->coordSystem();
+    const ZkGeVector3d x = ecs.getCsXAxis().normal(), z = ecs.getCsZAxis().normal();
+    ZkGeVector3d turned = x;
+    turned.rotateBy(tevbRunPlanAngle(run, direction), z);
+    return turned.angleTo(direction, x);
+}
+
+double tevbRunRollAngle() {
+    return 0.0;
+}
+
+void tevbInstallRunAnchorHooks() {
+    gPrevious = tevbSetRunAnchorHooks(&kHooks);
+}
+
+void tevbUninstallRunAnchorHooks() {
+    tevbSetRunAnchorHooks(gPrevious);
+    gPrevious = nullptr;
+}

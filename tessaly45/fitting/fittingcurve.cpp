@@ -1,0 +1,330 @@
+// The fitting as a curve: the host's curve queries answered over the chain of its definition's
+// segment curves, and the host's edits (offset, split, extend) answered the fitting's way.
+//
+// The chain is reached through three operations kept apart from the walk (how many pieces,
+// one piece as a temporary host curve, one piece written back into a definition), so that
+// the walk itself stands on nothing else of the fitting.
+
+#include "tessaly45/fitting/fitting.h"
+
+#include "tessaly45/fitting/fittingdef.h"
+#include "tevbase/frameworkmanager.h"
+#include "zk/db/curve.h"
+#include "zk/ge/curve3d.h"
+#include "zk/ui/output.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr double kJointTol = 1e-8;
+
+// The pieces of the chain: the number of the definition's segments (0 without a definition).
+int32_t pieceCount(const TevbDbFitting* fitting) {
+    const TevbImpFitting* imp = fitting->getImpForRead();
+    TevbDbFittingDef* def = imp ? imp->openFittingDef() : nullptr;
+    if (!def) return 0;
+    const int32_t n = def->getSegmentCount();
+    def->close();
+    return n;
+}
+
+// Piece i placed by the fitting, as a temporary host curve the caller owns.
+std::unique_ptr<ZkDbCurve> pieceCurve(const TevbDbFitting* fitting, int32_t i) {
+    return fitting->getSegmentCurve(i);
+}
+
+// Writes a geometric curve into piece i of def (replacing it), or appends it.
+Zkad::ErrorStatus writePiece(TevbDbFittingDef* def, int32_t i, std::unique_ptr<ZkGeCurve3d>& curve,
+                             const ZkGeVector3d& up, bool append) {
+    return append ? def->appendSegmentFromCurve(curve, up) : def->setSegmentFromCurve(curve, up, i);
+}
+
+// One piece of the walk: its curve and the fitting parameters and distances before it.
+struct ChainPiece {
+    std::unique_ptr<ZkDbCurve> curve;
+    double offset = 0.0; // the fitting parameter where the piece's own parameter 0 lies
+    double before = 0.0; // the length of the pieces before it
+    double start = 0.0, end = 0.0, length = 0.0;
+};
+
+// Walks the chain and calls visit(piece) for each until it answers true; 3 when a piece cannot
+// be made or none answered.
+template <class Visit> Zkad::ErrorStatus walk(const TevbDbFitting* fitting, Visit visit) {
+    const int32_t n = pieceCount(fitting);
+    if (n <= 0) return Zkad::eInvalidInput;
+    double offset = 0.0, before = 0.0;
+    for (int32_t i = 0; i < n; ++i) {
+        ChainPiece piece;
+        piece.curve = pieceCurve(fitting, i);
+        if (!piece.curve) return Zkad::eInvalidInput;
+        piece.curve->getStartParam(piece.start);
+        piece.curve->getEndParam(piece.end);
+        piece.curve->getDistAtParam(piece.end, piece.length);
+        piece.offset = offset;
+        piece.before = before;
+        Zkad::ErrorStatus es = Zkad::eOk;
+        if (visit(piece, i == n - 1, es)) return es;
+        offset += piece.end;
+        before += piece.length;
+    }
+    return Zkad::eInvalidInput;
+}
+
+void printHint(const char* text) {
+    zkuiPrintf("%s", text);
+}
+
+bool commandIs(const char* name) {
+    return tevFrameworkManager()->commandName() == name;
+}
+
+} // namespace
+
+Zkad::ErrorStatus TevbDbFitting::getStartParam(double& param) const {
+    return walk(this, [&](ChainPiece& p, bool, Zkad::ErrorStatus& es) {
+        param = p.start;
+        es = Zkad::eOk;
+        return true;
+    });
+}
+
+Zkad::ErrorStatus TevbDbFitting::getEndParam(double& param) const {
+    double sum = 0.0;
+    return walk(this, [&](ChainPiece& p, bool last, Zkad::ErrorStatus& es) {
+        sum += p.end;
+        if (!last) return false;
+        param = sum;
+        es = Zkad::eOk;
+        return true;
+    });
+}
+
+Zkad::ErrorStatus TevbDbFitting::getStartPoint(ZkGePoint3d& point) const {
+    return walk(this, [&](ChainPiece& p, bool, Zkad::ErrorStatus& es) {
+        es = p.curve->getStartPoint(point);
+        return true;
+    });
+}
+
+Zkad::ErrorStatus TevbDbFitting::getEndPoint(ZkGePoint3d& point) const {
+    return walk(this, [&](ChainPiece& p, bool last, Zkad::ErrorStatus& es) {
+        if (!last) return false;
+        es = p.curve->getEndPoint(point);
+        return true;
+    });
+}
+
+Zkad::ErrorStatus TevbDbFitting::getPointAtParam(double param, ZkGePoint3d& point) const {
+    return walk(this, [&](ChainPiece& p, bool, Zkad::ErrorStatus& es) {
+        const double d = param - p.offset;
+        if (d < p.start - kJointTol || d > p.end + kJointTol) return false;
+        if (std::fabs(d - p.end) <= kJointTol)
+            es = p.curve->getEndPoint(point);
+        else if (std::fabs(d - p.start) <= kJointTol)
+            es = p.curve->getStartPoint(point);
+        else
+            es = p.curve->getPointAtParam(d, point);
+        return true;
+    });
+}
+
+Zkad::ErrorStatus TevbDbFitting::getParamAtPoint(const ZkGePoint3d& point, double& param) const {
+    const double tol = ZkGeContext::gTol.equalPoint();
+    Zkad::ErrorStatus es = walk(this, [&](ChainPiece& p, bool, Zkad::ErrorStatus& result) {
+        ZkGePoint3d s, e;
+        p.curve->getStartPoint(s);
+        p.curve->getEndPoint(e);
+        double t = 0.0;
+        const Zkad::ErrorStatus own = p.curve->getParamAtPoint(point, t);
+        if (own == Zkad::eOk) {
+            param = p.offset + t;
+            result = Zkad::eOk;
+            return true;
+        }
+        if ((point - s).length() <= tol || (point - e).length() <= tol) {
+            param = p.offset + ((point - s).length() <= tol ? p.start : p.end);
+            result = Zkad::eOk;
+            return true;
+        }
+        return false;
+    });
+    if (es != Zkad::eOk) param = 0.0;
+    return es;
+}
+
+Zkad::ErrorStatus TevbDbFitting::getDistAtParam(double param, double& dist) const {
+    return walk(this, [&](ChainPiece& p, bool, Zkad::ErrorStatus& es) {
+        const double d = param - p.offset;
+        if (d > p.end + kJointTol) return false;
+        double within = 0.0;
+        es = p.curve->getDistAtParam(std::min(std::max(d, p.start), p.end), within);
+        dist = p.before + within;
+        return true;
+    });
+}
+
+Zkad::ErrorStatus TevbDbFitting::getParamAtDist(double dist, double& param) const {
+    Zkad::ErrorStatus es = walk(this, [&](ChainPiece& p, bool, Zkad::ErrorStatus& result) {
+        const double d = dist - p.before;
+        if (d < -kJointTol || d > p.length + kJointTol) return false;
+        double t = 0.0;
+        result = tevParamAtDist(p.curve.get(), std::min(std::max(d, 0.0), p.length), t);
+        param = p.offset + t;
+        return true;
+    });
+    if (es != Zkad::eOk) param = 0.0;
+    return es;
+}
+
+Zkad::ErrorStatus TevbDbFitting::getFirstDeriv(double param, ZkGeVector3d& deriv) const {
+    return walk(this, [&](ChainPiece& p, bool, Zkad::ErrorStatus& es) {
+        const double d = param - p.offset;
+        if (d < p.start - kJointTol || d > p.end + kJointTol) return false;
+        std::unique_ptr<ZkGeCurve3d> ge = p.curve->getGeCurve();
+        if (ge && ge->type() == ZkGe::kLineSeg3d) {
+            // A line's derivative is its unit direction, whatever its length.
+            ZkGePoint3d s, e;
+            p.curve->getStartPoint(s);
+            p.curve->getEndPoint(e);
+            deriv = (e - s).normal();
+            es = Zkad::eOk;
+            return true;
+        }
+        es = p.curve->getFirstDeriv(std::min(std::max(d, p.start), p.end), deriv);
+        return true;
+    });
+}
+
+Zkad::ErrorStatus TevbDbFitting::getClosestPointTo(const ZkGePoint3d& given,
+                                                   ZkGePoint3d& onCurve) const {
+    bool found = false;
+    double best = 0.0;
+    Zkad::ErrorStatus last = Zkad::eOk;
+    Zkad::ErrorStatus es = walk(this, [&](ChainPiece& p, bool isLast, Zkad::ErrorStatus& result) {
+        ZkGePoint3d near;
+        last = p.curve->getClosestPointTo(given, near);
+        if (last == Zkad::eOk) {
+            const double d = (near - given).length();
+            // An equal distance keeps the earlier piece.
+            if (!found || d < best) {
+                best = d;
+                onCurve = near;
+                found = true;
+            }
+        }
+        if (!isLast) return false;
+        result = last;
+        return true;
+    });
+    return es;
+}
+
+Zkad::ErrorStatus
+TevbDbFitting::getOffsetCurves(double distance,
+                               std::vector<std::unique_ptr<ZkDbCurve>>& offsets) const {
+    if (commandIs("OFFSET")) printHint("\nA fitting is offset as a copy moved along its Y axis.");
+    std::unique_ptr<ZkDbObject> copy(clone());
+    auto* fitting = TevbDbFitting::cast(copy.get());
+    const TevbImpFitting* imp = getImpForRead();
+    if (!fitting || !imp) return Zkad::eInvalidInput;
+    ZkGeMatrix3d cs = imp->coordSystem();
+    const ZkGePoint3d origin = cs.getCsOrigin() + cs.getCsYAxis().normal() * distance;
+    cs(0, 3) = origin.x;
+    cs(1, 3) = origin.y;
+    cs(2, 3) = origin.z;
+    Zkad::ErrorStatus es = fitting->setEcs(cs);
+    if (es != Zkad::eOk) return es;
+    copy.release();
+    offsets.emplace_back(fitting);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbFitting::extend(double /*param*/) {
+    if (commandIs("EXTEND")) printHint("\nA fitting cannot be extended.");
+    return Zkad::eInvalidInput;
+}
+
+Zkad::ErrorStatus
+TevbDbFitting::getSplitCurves(const std::vector<double>& params,
+                              std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const {
+    // Under the break and trim commands a fitting stays whole: cutting it would hand back
+    // copies that lie on top of each other.
+    if (commandIs("BREAK") || commandIs("TRIM")) {
+        printHint(commandIs("BREAK") ? "\nA fitting cannot be broken."
+                                     : "\nA fitting cannot be trimmed.");
+        return Zkad::eInvalidInput;
+    }
+    std::vector<ZkGePoint3d> points;
+    for (double t : params) {
+        ZkGePoint3d p;
+        if (getPointAtParam(t, p) == Zkad::eOk) points.push_back(p);
+    }
+    const TevbImpFitting* imp = getImpForRead();
+    ZkDbDatabase* db = database();
+    if (!imp || !db) return Zkad::eInvalidInput;
+    TevbDictFittingDef dict(db);
+    if (!dict.isUsable()) return Zkad::eInvalidInput;
+    std::string name;
+    for (const std::string& n : dict.names()) {
+        ZkDbObjectId id;
+        if (dict.getAt(n, id) == Zkad::eOk && id == imp->getFittingDefId()) name = n;
+    }
+    if (name.empty()) return Zkad::eInvalidInput;
+    std::string newName;
+    for (int k = 1; newName.empty(); ++k) {
+        char buffer[512];
+        std::snprintf(buffer, sizeof buffer, "%s%d", name.c_str(), k);
+        if (!dict.has(buffer)) newName = buffer;
+    }
+    // The new definition starts as a copy of the fitting's, so that its style, profiles and
+    // legs are the fitting's; the cut pieces replace its segments.
+    TevbDbFittingDef* old = imp->openFittingDef();
+    if (!old) return Zkad::eInvalidInput;
+    auto* def = new TevbDbFittingDef;
+    def->setDatabaseDefaults(db);
+    Zkad::ErrorStatus es = def->getImpForWrite()->copyFrom(old->getImpForRead());
+    old->close();
+    if (es != Zkad::eOk) {
+        delete def;
+        return es;
+    }
+    const int32_t n = pieceCount(this);
+    for (int32_t i = 0; i < n; ++i) {
+        std::unique_ptr<ZkDbCurve> curve = pieceCurve(this, i);
+        if (!curve) continue;
+        std::vector<std::unique_ptr<ZkDbCurve>> cut;
+        std::vector<ZkGePoint3d> on;
+        for (const ZkGePoint3d& p : points) {
+            double t = 0.0;
+            if (curve->getParamAtPoint(p, t) == Zkad::eOk) on.push_back(p);
+        }
+        if (curve->getSplitCurves(on, cut) != Zkad::eOk) continue;
+        for (size_t j = 0; j < cut.size(); ++j) {
+            std::unique_ptr<ZkGeCurve3d> ge = cut[j]->getGeCurve();
+            if (!ge) continue;
+            // The definition holds its curves in the fitting's own coordinates.
+            ge->transformBy(imp->coordSystem().inverse());
+            const ZkGeVector3d up = ZkGeVector3d(0.0, 0.0, 1.0);
+            es = writePiece(def, i, ge, up, j > 0);
+            if (es != Zkad::eOk) break;
+        }
+    }
+    ZkDbObjectId newId;
+    if (dict.add(newName, def, newId) != Zkad::eOk) {
+        delete def;
+        return Zkad::eInvalidInput;
+    }
+    def->close();
+    std::unique_ptr<ZkDbObject> copy(clone());
+    auto* fitting = TevbDbFitting::cast(copy.get());
+    if (!fitting) return Zkad::eInvalidInput;
+    // The copy the split returns takes the new definition itself: no other fitting can.
+    es = fitting->getImpForWrite()->setFittingDefId(newId);
+    if (es != Zkad::eOk) return es;
+    copy.release();
+    pieces.emplace_back(fitting);
+    return Zkad::eOk;
+}

@@ -1,0 +1,753 @@
+#include "tessaly45/mvpart/device.h"
+
+#include "tessaly45/base/strings.h"
+#include "tessaly45/definitions/partcatalogdata.h"
+#include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/definitions/voltagedef.h"
+#include "tessaly45/graph/connectorstyle.h"
+#include "tessaly45/member/connectioncomponent.h"
+#include "tessaly45/member/layerkey.h"
+#include "tessaly45/mvpart/annotationscale.h"
+#include "tessaly45/mvpart/partrecords.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
+#include "tevbase/filing.h"
+#include "tevbase/objectcheck.h"
+#include "tevmodeler/body.h"
+#include "tevresmgr/strings.h"
+#include "zk/db/curve.h"
+#include "zk/db/database.h"
+#include "zk/db/line.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+#include "zk/ui/output.h"
+
+#include <cmath>
+#include <sstream>
+
+TEV_RX_DEFINE_FILED(TevbImpDevice, TevbImpMvPartBase, &TevbImpDevice::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbDevice, TevbDbMvPartBase, &TevbDbDevice::create)
+TEV_RX_DEFINE_FILED(TevbImpDeviceStyle, TevbImpMvPartBaseDef, &TevbImpDeviceStyle::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbDeviceStyle, TevbDbMvPartBaseDef, &TevbDbDeviceStyle::create)
+TEV_RX_DEFINE_FILED(TevbImpDeviceCategoryDef, TevbImpCollectionDef,
+                    &TevbImpDeviceCategoryDef::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbDeviceCategoryDef, TevbDbCollectionDef,
+                         &TevbDbDeviceCategoryDef::create)
+TEVB_DEFINE_DICT(TevbDictDeviceStyle, "TEVB_DEVICE_STYLES", TevbDbDeviceStyle, true)
+TEVB_DEFINE_DICT(TevbDictDeviceCategoryDef, "TEVB_DEVICECATEGORYDEFS", TevbDbDeviceCategoryDef,
+                 false)
+
+namespace {
+
+constexpr double kSmall = 1e-8;
+constexpr double kDefaultAnnotationScale = 12.0;
+// The electric domain of the connector styles.
+constexpr int32_t kElectricDomain = 3;
+// The system type of the connections that carry voltage and load.
+constexpr int32_t kPowerSystemType = 102;
+constexpr int32_t kMixedSystemType = 100;
+// The connections' dynamic properties.
+constexpr int32_t kPropertyCircuitNumber = 680;
+constexpr int32_t kPropertyVoltage = 681;
+constexpr int32_t kPropertyLoad = 682;
+constexpr int32_t kPropertyDemandFactor = 683;
+// "Taken from the circuit".
+constexpr int32_t kFromCircuit = -2;
+constexpr int kDeviceClassIdString = 17;
+constexpr int kDeviceStyleClassIdString = 18;
+// Listing labels.
+constexpr int kLabelElevation = 525;
+constexpr int kLabelText = 526;
+constexpr int kLabelSystem = 616;
+
+TevClassId gDeviceClassId{};
+TevClassId gDeviceStyleClassId{};
+
+bool isZero(double v) {
+    return std::fabs(v) <= kSmall;
+}
+
+std::string text(int id) {
+    return tevLoadString(tevbResourceModule(), id);
+}
+
+ZkGeMatrix3d scaling(const ZkGeScale3d& s) {
+    ZkGeMatrix3d m;
+    return m.setToScaling(s);
+}
+
+// A block from the corners, each side shorter than the tolerance made 1.
+ZkGeBoundBlock3d boxOf(const ZkGePoint3d& min, const ZkGePoint3d& max) {
+    ZkGeVector3d d = max - min;
+    if (d.x < kSmall) d.x = 1.0;
+    if (d.y < kSmall) d.y = 1.0;
+    if (d.z < kSmall) d.z = 1.0;
+    return ZkGeBoundBlock3d(min, ZkGeVector3d(d.x, 0, 0), ZkGeVector3d(0, d.y, 0),
+                            ZkGeVector3d(0, 0, d.z));
+}
+
+} // namespace
+
+int32_t tevbDeviceKindSystemType(uint16_t kind) {
+    switch (kind) {
+    case 1027:
+    case 2002:
+        return kMixedSystemType;
+    case 2000:
+    case 2001:
+    case 2005:
+        return kPowerSystemType;
+    default:
+        return 101;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// What devices and panels share
+
+Zkad::ErrorStatus TevbImpElecPartBase::setElevation(double elevation) {
+    if (elevation == elevation_) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    elevation_ = elevation;
+    noteGraphicsChanged();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpElecPartBase::getExtents(ZkGeBoundBlock3d& block) const {
+    if (!localStale_) {
+        block = localExtents_;
+        return Zkad::eOk;
+    }
+    std::vector<ZkGePoint3d> points;
+    getEndPoints(points);
+    const ZkGeMatrix3d toPart = placement().inverse();
+    ZkGePoint3d min, max;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const ZkGePoint3d p = toPart * points[i];
+        if (i == 0) {
+            min = max = p;
+            continue;
+        }
+        min = ZkGePoint3d(std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z));
+        max = ZkGePoint3d(std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z));
+    }
+    ZkGeBoundBlock3d own = boxOf(min, max);
+    min = own.getMinPoint();
+    max = own.getMaxPoint();
+    ZkGeBoundBlock3d base;
+    if (TevbImpMvPartBase::getExtents(base) == Zkad::eOk) {
+        const ZkGePoint3d bmin = base.getMinPoint();
+        const ZkGePoint3d bmax = base.getMaxPoint();
+        min =
+            ZkGePoint3d(std::min(min.x, bmin.x), std::min(min.y, bmin.y), std::min(min.z, bmin.z));
+        max =
+            ZkGePoint3d(std::max(max.x, bmax.x), std::max(max.y, bmax.y), std::max(max.z, bmax.z));
+    }
+    block = boxOf(min, max);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpElecPartBase::getWorldExtents(ZkGeBoundBlock3d& block) const {
+    const Zkad::ErrorStatus es = getExtents(block);
+    if (es != Zkad::eOk) return es;
+    block.transformBy(placement());
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpElecPartBase::updateExtents() {
+    if (!isExtentsStale() && !localStale_) return Zkad::eOk;
+    TevbImpMvPartBase::updateExtents();
+    localStale_ = true;
+    ZkGeBoundBlock3d block;
+    const Zkad::ErrorStatus es = getExtents(block);
+    if (es != Zkad::eOk) return es;
+    localExtents_ = block;
+    localStale_ = false;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpElecPartBase::getElevatedExtents(ZkGeBoundBlock3d& block) const {
+    if (!ownerObject()) return Zkad::eInvalidInput;
+    const Zkad::ErrorStatus es = getWorldExtents(block);
+    if (es != Zkad::eOk) return es;
+    if (!isZero(elevation_))
+        block.transformBy(ZkGeMatrix3d::translation(normal().normal() * elevation_));
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpElecPartBase::buildViewBlockBody(Facetmodeler::Body& body) const {
+    const Zkad::ErrorStatus es = TevbImpMvPartBase::buildViewBlockBody(body);
+    if (es != Zkad::eOk || isZero(elevation_)) return es;
+    if (!ownerObject()) return Zkad::eInvalidInput;
+    body.transform(
+        Facetmodeler::Transf3d(ZkGeMatrix3d::translation(normal().normal() * elevation_)));
+    return Zkad::eOk;
+}
+
+ZkDbEntity* TevbImpElecPartBase::getConnectorPolyline() const {
+    const ZkGeMatrix3d m = placement();
+    return new ZkDbLine(location(), location() + m.getCsXAxis());
+}
+
+Zkad::ErrorStatus TevbImpElecPartBase::getEndPoints(std::vector<ZkGePoint3d>& points) const {
+    TevbDbMvPartBaseDef* def = openStyle();
+    if (!def) return Zkad::eInvalidInput;
+    const TevbDbMvPartBaseDef& cdef = *def;
+    bool scales = false;
+    for (int32_t i = 0; i < cdef.getViewDefCount() && !scales; ++i) {
+        const TevbMvPartViewDef* view = cdef.getViewDef(i);
+        scales = view && view->hasViewDirection(0) &&
+                 (view->usesAnnotationScale() || view->usesOwnScale());
+    }
+    def->close();
+    // Blocks of the top view that scale carry their connectors with them.
+    if (scales) return getConnectorPointsForView(points, 0);
+    return TevbImpMvPartBase::getEndPoints(points);
+}
+
+Zkad::ErrorStatus TevbImpElecPartBase::getConnectorPoint(int32_t index, ZkGePoint3d& point) const {
+    std::vector<ZkGePoint3d> points;
+    const Zkad::ErrorStatus es = getEndPoints(points);
+    if (es != Zkad::eOk) return es;
+    if (index < 1 || index > static_cast<int32_t>(points.size())) return Zkad::eInvalidInput;
+    point = points[static_cast<size_t>(index - 1)];
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpElecPartBase::setStyleId(const ZkDbObjectId& id) {
+    const ZkDbObjectId old = getStyleId();
+    const Zkad::ErrorStatus es = TevbImpMvPartBase::setStyleId(id);
+    if (es == Zkad::eOk && id != old && removeAllAnnotationBlocks() == Zkad::eOk) {
+        // The new style's annotation blocks: one per annotation view definition.
+        if (TevbDbMvPartBaseDef* def = openStyle()) {
+            const TevbDbMvPartBaseDef& cdef = *def;
+            for (int32_t i = 0; i < cdef.getViewDefCount(); ++i) {
+                const TevbMvPartViewDef* view = cdef.getViewDef(i);
+                if (!view || !view->isAnnotation() || view->getBlockId().isNull()) continue;
+                auto* block = new TevbMvPartAnnotationBlock;
+                block->setBlockId(view->getBlockId());
+                ZkGePoint3d origin;
+                if (view->getBlockOrigin(origin) == Zkad::eOk) block->setPosition(origin);
+                block->setShown(1);
+                addAnnotationBlock(block);
+            }
+            def->close();
+        }
+    }
+    localStale_ = true;
+    return es;
+}
+
+Zkad::ErrorStatus TevbImpElecPartBase::syncConnectionComponents(const ZkDbObjectId& styleId,
+                                                                int32_t domain) {
+    ZkDbObjectId style = styleId;
+    if (style.isNull()) {
+        style = getConnectorStyleOfDomain(domain == 0 ? kElectricDomain : domain);
+        if (style.isNull()) {
+            ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
+            tevbDefaultElectricConnectorStyle(style, db);
+        }
+    }
+    return TevbImpMvPartBase::syncConnectionComponents(style,
+                                                       domain == 0 ? kElectricDomain : domain);
+}
+
+Zkad::ErrorStatus TevbImpElecPartBase::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevbImpMvPartBase::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    // Only a part of the same class copies: then it is of this C++ class too.
+    if (!other || other->isA() != isA()) return Zkad::eInvalidInput;
+    const auto* src = static_cast<const TevbImpElecPartBase*>(other);
+    elevation_ = src->elevation_;
+    localStale_ = true;
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Devices
+
+ZkRxObject* TevbImpDevice::create() {
+    return new TevbImpDevice;
+}
+
+Zkad::ErrorStatus TevbImpDevice::setDeviceText(const std::string& value) {
+    if (value == text_) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    text_ = value;
+    return Zkad::eOk;
+}
+
+ZkDbObjectId TevbImpDevice::getSystemId() const {
+    return legacyData_ ? TevbImpMvPartBase::getSystemId() : systemId_;
+}
+
+Zkad::ErrorStatus TevbImpDevice::setSystemId(const ZkDbObjectId& id) {
+    if (legacyData_) return TevbImpMvPartBase::setSystemId(id);
+    if (id == systemId_) return Zkad::eOk;
+    if (id.isNull()) return Zkad::eNullObjectId;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    recordGraphicsModified();
+    systemId_ = id;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpDevice::getAnnotationText(std::string& out) const {
+    out = text_;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpDevice::computeConnectorPoints(std::vector<ZkGePoint3d>& points,
+                                                        const TevbViewBlockMap& selection) const {
+    TevbDbMvPartBaseDef* def = openStyle();
+    if (!def) return Zkad::eInvalidInput;
+    const TevbDbMvPartBaseDef& cdef = *def;
+    ZkDbDatabase* working = zkdbWorkingDatabase();
+    double s = working ? tevbAnnotationScaleOf(working) : 0.0;
+    if (!(s > 0.0)) s = kDefaultAnnotationScale;
+    ZkGeScale3d total(1.0, 1.0, 1.0);
+    bool annotated = false;
+    for (const auto& entry : selection) {
+        const TevbMvPartViewDef* view = cdef.getViewDef(entry.first);
+        if (!view) continue;
+        if (view->usesAnnotationScale() && !annotated) {
+            const double r = view->getReferenceScale();
+            const double c = isZero(r) ? s : s / r;
+            total = ZkGeScale3d(total.sx * c, total.sy * c, total.sz * c);
+            annotated = true;
+        }
+        if (view->usesOwnScale()) {
+            const ZkGeScale3d& own = view->getScale();
+            total = ZkGeScale3d(total.sx * own.sx, total.sy * own.sy, total.sz * own.sz);
+        }
+    }
+    const ZkGeScale3d& part = getScale();
+    if (!isZero(part.sx - 1.0))
+        total = ZkGeScale3d(total.sx * part.sx, total.sy * part.sy, total.sz * part.sz);
+    if (isZero(total.sx)) total.sx = 1.0;
+    if (isZero(total.sy)) total.sy = 1.0;
+    if (isZero(total.sz)) total.sz = 1.0;
+    const ZkGeMatrix3d t = placement() * scaling(total);
+    for (int32_t i = 0; i < cdef.getConnectorCount(); ++i)
+        if (const TevbMvPartConnector* c = cdef.getConnectorAt(i))
+            points.push_back(t * c->getPosition());
+    def->close();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpDevice::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevbImpElecPartBase::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    const auto* src = TevbImpDevice::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    text_ = src->text_;
+    legacyVoltage_ = src->legacyVoltage_;
+    legacyLoad_ = src->legacyLoad_;
+    systemId_ = src->systemId_;
+    return Zkad::eOk;
+}
+
+template <class Self, class Io> Zkad::ErrorStatus TevbImpDevice::walkDwg(Self& self, Io& io) {
+    io.real(self.elevation_);
+    io.text(self.text_);
+    if constexpr (Io::isReading()) {
+        if (!io.above(32)) {
+            // The old layout: voltage and load; the system id is the connectors'.
+            io.real(self.legacyVoltage_);
+            io.real(self.legacyLoad_);
+            if (io.ok() && io.filer()->filerType() == ZkDb::kFileFiler) self.legacyData_ = true;
+            return io.status();
+        }
+    }
+    io.hardPointer(self.systemId_);
+    return io.status();
+}
+
+Zkad::ErrorStatus TevbImpDevice::dwgInFields(ZkDbDwgFiler* filer) {
+    localStale_ = true;
+    return tevDwgInLevel<TevbImpMvPartBase>(this, desc(), filer);
+}
+
+Zkad::ErrorStatus TevbImpDevice::dwgOutFields(ZkDbDwgFiler* filer) const {
+    // The new layout is written also while the legacy state lasts: the id the device answers.
+    if (legacyData_) {
+        auto* self = const_cast<TevbImpDevice*>(this);
+        const ZkDbObjectId own = self->systemId_;
+        self->systemId_ = getSystemId();
+        const Zkad::ErrorStatus es = tevDwgOutLevel<TevbImpMvPartBase>(this, filer);
+        self->systemId_ = own;
+        return es;
+    }
+    return tevDwgOutLevel<TevbImpMvPartBase>(this, filer);
+}
+
+Zkad::ErrorStatus TevbImpDevice::dxfOutFields(ZkDbDxfFiler* filer) const {
+    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
+    return tevDxfOutLevel<TevbImpMvPartBase>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+        filer->writeDouble(40, elevation_);
+        filer->writeString(9, text_);
+        filer->writeObjectId(341, getSystemId());
+        return filer->filerStatus();
+    });
+}
+
+Zkad::ErrorStatus TevbImpDevice::dxfInFields(ZkDbDxfFiler* filer) {
+    if (filer->filerType() == ZkDb::kFileFiler) {
+        int16_t version = 0;
+        return tevDxfInBegin(filer, desc(), &version);
+    }
+    localStale_ = true;
+    return tevDxfInLevel<TevbImpMvPartBase>(this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+        Zkad::ErrorStatus es =
+            zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
+                switch (g.groupCode) {
+                case 40:
+                    return setElevation(g.real);
+                case 9:
+                    return setDeviceText(g.text);
+                case 341:
+                    systemId_ = g.id;
+                    return Zkad::eOk;
+                default:
+                    return Zkad::eEndOfObject;
+                }
+            });
+        if (es != Zkad::eOk) return es;
+        return filer->filerStatus();
+    });
+}
+
+Zkad::ErrorStatus TevbImpDevice::audit(TevAuditInfo* info) {
+    TevbImpMvPartBase::audit(info);
+    ZkDbObject* owner = ownerObject();
+    if (!info || !owner) return Zkad::eOk;
+    const Zkad::ErrorStatus styleWhy =
+        tevCheckObjectReference(owner, getStyleId(), TevbDbDeviceStyle::desc(), false);
+    if (styleWhy != Zkad::eOk) {
+        tevAuditReport(info, owner, TevbDbDeviceStyle::desc()->name(), std::to_string(styleWhy));
+        if (info->fixErrors()) {
+            TevbDictDeviceStyle dict(owner->database());
+            const ZkDbObjectId id = dict.isUsable() ? dict.TevDict::getDefaultId() : ZkDbObjectId();
+            if (!id.isNull() && setStyleId(id) == Zkad::eOk) info->errorsFixed(1);
+        }
+    }
+    const Zkad::ErrorStatus systemWhy =
+        tevCheckObjectReference(owner, getSystemId(), TevbDbElecSystemDef::desc(), false);
+    if (systemWhy != Zkad::eOk) {
+        tevAuditReport(info, owner, TevbDbElecSystemDef::desc()->name(), std::to_string(systemWhy));
+        if (info->fixErrors()) {
+            TevbDictElecSystemDef dict(owner->database());
+            const ZkDbObjectId id = dict.isUsable() ? dict.TevDict::getDefaultId() : ZkDbObjectId();
+            if (!id.isNull() && setSystemId(id) == Zkad::eOk) info->errorsFixed(1);
+        }
+    }
+    return Zkad::eOk;
+}
+
+void TevbImpDevice::collectReferences(TevReferenceCollector& ids) const {
+    TevbImpMvPartBase::collectReferences(ids);
+    ids.push_back(systemId_);
+}
+
+Zkad::ErrorStatus TevbImpDevice::validate(bool deep) const {
+    Zkad::ErrorStatus es = TevbImpMvPartBase::validate(deep);
+    if (es != Zkad::eOk) return es;
+    if (!deep) return systemId_.isNull() ? Zkad::eReferenceInvalid : Zkad::eOk;
+    ZkDbObject* owner = ownerObject();
+    if (!owner) return Zkad::eOk;
+    return tevCheckObjectReference(owner, systemId_, TevbDbDictRecord::desc(), false) == Zkad::eOk
+               ? Zkad::eOk
+               : Zkad::eReferenceInvalid;
+}
+
+void TevbImpDevice::list(TevListWriter& out) const {
+    TevbImpMvPartBase::list(out);
+    const ZkDbObjectId system = getSystemId();
+    if (!system.isNull()) out.item(text(kLabelSystem), system.asString());
+    std::ostringstream e;
+    e << elevation_;
+    out.item(text(kLabelElevation), e.str());
+    out.item(text(kLabelText), text_);
+}
+
+Zkad::ErrorStatus TevbImpDevice::setObjectDefaults(ZkDbObject* owner) {
+    Zkad::ErrorStatus es = TevbImpMvPartBase::setObjectDefaults(owner);
+    if (es != Zkad::eOk) return es;
+    ZkDbDatabase* db = owner && owner->database() ? owner->database() : zkdbWorkingDatabase();
+    if (getStyleId().isNull()) {
+        TevbDictDeviceStyle dict(db);
+        const ZkDbObjectId id = dict.isUsable() ? dict.TevDict::getDefaultId() : ZkDbObjectId();
+        if (!id.isNull()) setStyleId(id);
+    }
+    if (getSystemId().isNull()) {
+        TevbDictElecSystemDef dict(db);
+        const ZkDbObjectId id = dict.isUsable() ? dict.TevDict::getDefaultId() : ZkDbObjectId();
+        if (!id.isNull()) setSystemId(id);
+    }
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpDevice::convertUnits(const TevScaleData& data) {
+    Zkad::ErrorStatus es = TevbImpMvPartBase::convertUnits(data);
+    if (es != Zkad::eOk) return es;
+    // Stored lengths follow the unit: the elevation scales, the part's own scale stays.
+    elevation_ *= data.scale.sx;
+    localStale_ = true;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbDevice::getClassID(TevClassId& id) const {
+    return tevbCachedClassId(gDeviceClassId, kDeviceClassIdString, id);
+}
+
+double TevbDbDevice::getWiringElevation() const {
+    const TevbImpDevice* imp = getImpForRead();
+    return imp ? imp->getElevation() : 0.0;
+}
+
+Zkad::ErrorStatus TevbDbDevice::setWiringElevation(double elevation) {
+    TevbImpDevice* imp = getImpForWrite();
+    return imp ? imp->setElevation(elevation) : Zkad::eWasNotOpen;
+}
+
+std::string TevbDbDevice::getDeviceText() const {
+    const TevbImpDevice* imp = getImpForRead();
+    return imp ? imp->getDeviceText() : std::string();
+}
+
+Zkad::ErrorStatus TevbDbDevice::setDeviceText(const std::string& value) {
+    TevbImpDevice* imp = getImpForWrite();
+    return imp ? imp->setDeviceText(value) : Zkad::eWasNotOpen;
+}
+
+Zkad::ErrorStatus TevbDbDevice::getElevatedExtents(ZkGeBoundBlock3d& block) const {
+    const TevbImpDevice* imp = getImpForRead();
+    return imp ? imp->getElevatedExtents(block) : Zkad::eWasNotOpen;
+}
+
+namespace {
+
+// The voltage definition of one phase at voltage in the working drawing: an existing one, or
+// one added under an anonymous name.
+void ensureVoltageDefinition(double voltage) {
+    ZkDbDatabase* db = zkdbWorkingDatabase();
+    if (!db) return;
+    TevbDictVoltageDefinition dict(db);
+    if (!dict.isUsable()) return;
+    for (const ZkDbObjectId& id : dict.entryIds()) {
+        TevbDbVoltageDefinition* def = nullptr;
+        if (TevbDbVoltageDefinition::openAndCast(def, id, ZkDb::kForRead) != Zkad::eOk) continue;
+        const bool match = def->getPhaseCount() == 1 && isZero(def->getVoltage() - voltage);
+        def->close();
+        if (match) return;
+    }
+    auto* def = new TevbDbVoltageDefinition;
+    def->setPhaseCount(1);
+    def->setVoltage(voltage);
+    def->setSecondVoltage(voltage);
+    def->setThirdVoltage(voltage);
+    ZkDbObjectId id;
+    if (dict.add("*A", def, id) != Zkad::eOk) {
+        delete def;
+        return;
+    }
+    def->close();
+}
+
+// The field of a connection's property at instance, added from a template when missing.
+void addConnectionField(TevbPartCatalogData& data, int32_t propertyId, int32_t instance,
+                        const TevbPartCatalogDataField& model) {
+    TevbPartCatalogDataField* found = nullptr;
+    if (data.findFieldInstance(propertyId, instance, found) && found) return;
+    auto* field = new TevbPartCatalogDataField;
+    field->copyFrom(&model);
+    field->setInstance(instance);
+    if (data.addField(field) != Zkad::eOk) delete field;
+}
+
+} // namespace
+
+Zkad::ErrorStatus TevbDbDevice::upgradeLegacyData() {
+    TevbImpDevice* imp = getImpForWrite();
+    if (!imp || !imp->hasLegacyData()) return Zkad::eOk;
+    recordModified();
+    imp->syncConnectionComponents(ZkDbObjectId(), 0);
+    const ZkDbObjectId systemId = imp->getSystemId();
+    const double load = imp->getLegacyLoad();
+    const double voltage = imp->getLegacyVoltage();
+
+    // The values are placed before the legacy state ends: a device whose values have no place
+    // yet keeps them where they are.
+    auto keepLegacy = [&](Zkad::ErrorStatus why) {
+        zkuiOutput()->print("The device " + objectId().asString() +
+                            " keeps its old electrical values: " + std::to_string(why) + "\n");
+        return why;
+    };
+    const ZkDbObjectId styleId = imp->getStyleId();
+    if (styleId.isNull()) return keepLegacy(Zkad::eNullObjectId);
+    TevbDbDeviceStyle* style = nullptr;
+    Zkad::ErrorStatus es = TevbDbDeviceStyle::openAndCast(style, styleId, ZkDb::kForRead);
+    if (es != Zkad::eOk) return keepLegacy(es);
+    const int32_t type = tevbDeviceKindSystemType(style->getDeviceKind());
+    const TevbDbMvPartBaseDef& def = *style;
+    TevbPartCatalogData* data = imp->getPartCatalogData();
+    if (type == kPowerSystemType && !data) {
+        style->close();
+        return keepLegacy(Zkad::eInvalidInput);
+    }
+
+    imp->clearLegacyData();
+    if (!systemId.isNull()) imp->setSystemId(systemId);
+
+    bool systemOpened = false;
+    TevbDbElecSystemDef* system = nullptr;
+    if (!systemId.isNull() &&
+        TevbDbElecSystemDef::openAndCast(system, systemId, ZkDb::kForRead) == Zkad::eOk) {
+        systemOpened = true;
+        const int32_t current = system->getSystemType();
+        int32_t wanted = current;
+        if (current == 0)
+            wanted = type;
+        else if (current != kMixedSystemType && current != type && type != kMixedSystemType)
+            wanted = kMixedSystemType;
+        if (wanted != current) {
+            const Zkad::ErrorStatus up = system->upgradeOpen();
+            if (up == Zkad::eOk || up == Zkad::eWasOpenedForWrite) system->setSystemType(wanted);
+        }
+        system->close();
+    }
+    if (systemOpened && type == kPowerSystemType) {
+        ensureVoltageDefinition(voltage);
+        TevbPartCatalogDataField voltageField, loadField, circuitField, factorField;
+        voltageField.setPropertyId(kPropertyVoltage);
+        voltageField.setDoubleValue(voltage);
+        loadField.setPropertyId(kPropertyLoad);
+        loadField.setDoubleValue(load);
+        circuitField.setPropertyId(kPropertyCircuitNumber);
+        circuitField.setIntValue(kFromCircuit);
+        factorField.setPropertyId(kPropertyDemandFactor);
+        factorField.setObjectIdValue(ZkDbObjectId());
+        for (int32_t i = 1; i <= def.getConnectorCount(); ++i) {
+            const TevbMvPartConnector* c = def.getConnectorAt(i - 1);
+            if (!c || c->getSystemType() != kPowerSystemType) continue;
+            addConnectionField(*data, kPropertyVoltage, i, voltageField);
+            addConnectionField(*data, kPropertyLoad, i, loadField);
+            addConnectionField(*data, kPropertyCircuitNumber, i, circuitField);
+            addConnectionField(*data, kPropertyDemandFactor, i, factorField);
+            if (TevbConnectionComponentMember* component = imp->getConnectionComponent(i - 1))
+                component->setSystemId(systemId);
+        }
+    }
+    return style->close();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Device styles and categories
+
+ZkRxObject* TevbImpDeviceStyle::create() {
+    return new TevbImpDeviceStyle;
+}
+
+const ZkRxClass* TevbImpDeviceStyle::styleClass() const {
+    return TevbDbDeviceStyle::desc();
+}
+
+void TevbImpDeviceStyle::dwgInExtra(ZkDbDwgFiler* filer, int16_t version) {
+    if (version < 33 && filer->filerType() == ZkDb::kFileFiler) legacyConnectors_ = true;
+}
+
+Zkad::ErrorStatus TevbImpDeviceStyle::copyFrom(const ZkRxObject* other) {
+    return TevbImpPartStyleBase::copyFrom(other);
+}
+
+Zkad::ErrorStatus TevbImpDeviceStyle::dwgInFields(ZkDbDwgFiler* filer) {
+    return dwgInStyle(filer, desc());
+}
+
+Zkad::ErrorStatus TevbImpDeviceStyle::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return dwgOutStyle(filer);
+}
+
+Zkad::ErrorStatus TevbImpDeviceStyle::dxfInFields(ZkDbDxfFiler* filer) {
+    return dxfInStyle(filer, desc());
+}
+
+Zkad::ErrorStatus TevbImpDeviceStyle::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return dxfOutStyle(filer, desc());
+}
+
+Zkad::ErrorStatus TevbDbDeviceStyle::getClassID(TevClassId& id) const {
+    return tevbCachedClassId(gDeviceStyleClassId, kDeviceStyleClassIdString, id);
+}
+
+uint16_t TevbDbDeviceStyle::getDeviceKind() const {
+    const TevbImpDeviceStyle* imp = getImpForRead();
+    return imp ? imp->getKind() : 0;
+}
+
+Zkad::ErrorStatus TevbDbDeviceStyle::setDeviceKind(uint16_t kind) {
+    TevbImpDeviceStyle* imp = getImpForWrite();
+    return imp ? imp->setKind(kind) : Zkad::eWasNotOpen;
+}
+
+Zkad::ErrorStatus TevbDbDeviceStyle::onReferenceNotice(const ZkDbObject* notifier, int kind) {
+    return tevbStyleNotice(this, notifier, kind);
+}
+
+TevbDbDevice* TevbDbDeviceStyle::createObject() const {
+    auto* device = new TevbDbDevice;
+    device->setDatabaseDefaults(database());
+    device->setStyleId(objectId());
+    device->setObjectDefaults();
+    tevbApplyLayerKey(device, nullptr);
+    return device;
+}
+
+Zkad::ErrorStatus TevbDbDeviceStyle::upgradeLegacyData() {
+    TevbImpDeviceStyle* imp = getImpForWrite();
+    if (!imp || !imp->hasLegacyConnectors()) return Zkad::eOk;
+    recordModified();
+    imp->clearLegacyConnectors();
+    const int32_t type = tevbDeviceKindSystemType(imp->getKind());
+    for (int32_t i = 0; i < imp->getConnectorCount(); ++i)
+        if (TevbMvPartConnector* c = imp->getConnectorAt(i))
+            c->setSystemType(static_cast<uint16_t>(type));
+    return Zkad::eOk;
+}
+
+ZkRxObject* TevbImpDeviceCategoryDef::create() {
+    return new TevbImpDeviceCategoryDef;
+}
+
+Zkad::ErrorStatus TevbImpDeviceCategoryDef::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevbImpCollectionDef::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    return TevbImpDeviceCategoryDef::cast(other) ? Zkad::eOk : Zkad::eInvalidInput;
+}
+
+Zkad::ErrorStatus TevbImpDeviceCategoryDef::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevbImpCollectionDef>(this, desc(), filer,
+                                               [](TevDwgReader& io) { return io.status(); });
+}
+
+Zkad::ErrorStatus TevbImpDeviceCategoryDef::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevbImpCollectionDef>(this, filer,
+                                                [](TevDwgWriter& io) { return io.status(); });
+}
+
+Zkad::ErrorStatus TevbImpDeviceCategoryDef::dxfInFields(ZkDbDxfFiler* filer) {
+    return tevDxfInLevel<TevbImpCollectionDef>(this, desc(), filer,
+                                               [&](int16_t) { return filer->filerStatus(); });
+}
+
+Zkad::ErrorStatus TevbImpDeviceCategoryDef::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return tevDxfOutLevel<TevbImpCollectionDef>(this, desc(), filer,
+                                                [&] { return filer->filerStatus(); });
+}
+
+Zkad::ErrorStatus TevbImpDeviceCategoryDef::addMember(const ZkDbObjectId& id) {
+    TevbDbDeviceStyle* style = nullptr;
+    if (TevbDbDeviceStyle::openAndCast(style, id, ZkDb::kForRead) != Zkad::eOk)
+        return Zkad::eInvalidInput;
+    style->close();
+    return addMemberId(id);
+}

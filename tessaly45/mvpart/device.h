@@ -1,0 +1,189 @@
+#pragma once
+
+#include "tessaly45/definitions/collectiondef.h"
+#include "tessaly45/mvpart/mvpart.h"
+
+#include <cstdint>
+#include <string>
+
+// What devices and panels share beyond the part base: an elevation that lifts their blocks,
+// body and extents along the part's normal, extents of their own (the box of their connector
+// points widened by the base's), connector points scaled like the top view's blocks when those
+// scale, a line for grips, the annotation blocks of a new style, and electric connectors. Not a
+// runtime class of its own: devices and panels register directly under the part base.
+class TevbImpElecPartBase : public TevbImpMvPartBase {
+public:
+    double getElevation() const { return elevation_; }
+    // Marks modified only when the value differs.
+    Zkad::ErrorStatus setElevation(double elevation);
+
+    Zkad::ErrorStatus getExtents(ZkGeBoundBlock3d& block) const override;
+    Zkad::ErrorStatus getWorldExtents(ZkGeBoundBlock3d& block) const override;
+    Zkad::ErrorStatus updateExtents() override;
+    // The world extents lifted by the elevation along the normal.
+    Zkad::ErrorStatus getElevatedExtents(ZkGeBoundBlock3d& block) const;
+    Zkad::ErrorStatus getInterferenceExtents(ZkGeBoundBlock3d& block) const override {
+        return getElevatedExtents(block);
+    }
+    Zkad::ErrorStatus buildViewBlockBody(Facetmodeler::Body& body) const override;
+    // A line from the location one unit along the part's X axis.
+    ZkDbEntity* getConnectorPolyline() const override;
+    Zkad::ErrorStatus getEndPoints(std::vector<ZkGePoint3d>& points) const override;
+    // Point n (1-based) of getEndPoints; 3 outside 1 ... count.
+    Zkad::ErrorStatus getConnectorPoint(int32_t index, ZkGePoint3d& point) const override;
+    // A changed style replaces the annotation blocks with those the new style defines.
+    Zkad::ErrorStatus setStyleId(const ZkDbObjectId& id) override;
+    // Without a connector style: the electric domain's style of the part, else the drawing's
+    // default electric connector style; domain 0 becomes the electric domain.
+    Zkad::ErrorStatus syncConnectionComponents(const ZkDbObjectId& styleId,
+                                               int32_t domain) override;
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+
+protected:
+    double elevation_ = 0.0;
+    ZkGeBoundBlock3d localExtents_;
+    bool localStale_ = true;
+};
+
+// A device: electrical equipment wired into circuits. Adds an elevation, a text and the
+// electrical system definition standing for its connectors' system ids. A device read from a
+// drawing file of class version 32 or lower keeps its voltage and load and its system id in the
+// old places until the upgrade pass moves them.
+//
+// DWG after the part base: version word; Double elevation; String text; above version 32 the
+// system definition (hard pointer), otherwise Double voltage and Double load.
+// DXF (not for a file filer): 100 "TevbImpDevice", 170, 40 elevation, 9 text, 341 system.
+class TevbImpDevice : public TevbImpElecPartBase {
+    TEV_RX_DECLARE_MEMBERS(TevbImpDevice);
+
+public:
+    static ZkRxObject* create();
+
+    const std::string& getDeviceText() const { return text_; }
+    Zkad::ErrorStatus setDeviceText(const std::string& text);
+    bool hasLegacyData() const { return legacyData_; }
+    double getLegacyVoltage() const { return legacyVoltage_; }
+    double getLegacyLoad() const { return legacyLoad_; }
+    // Ends the legacy state: the values are in their new places.
+    void clearLegacyData() { legacyData_ = false; }
+
+    // While the legacy state lasts, the member's (the connectors'); otherwise the device's own.
+    ZkDbObjectId getSystemId() const override;
+    // While the legacy state lasts, the member's; otherwise 16 for the null id.
+    Zkad::ErrorStatus setSystemId(const ZkDbObjectId& id) override;
+    Zkad::ErrorStatus getAnnotationText(std::string& text) const override;
+    // The base's, with the working drawing's annotation scale and the part's scale multiplied
+    // in when it scales along X.
+    Zkad::ErrorStatus computeConnectorPoints(std::vector<ZkGePoint3d>& points,
+                                             const TevbViewBlockMap& selection) const override;
+
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    int getFirstVersion() const override { return 30; }
+    int getCurrentVersion() const override { return 45; }
+    TEV_DECLARE_FILING();
+    Zkad::ErrorStatus audit(TevAuditInfo* info) override;
+    void collectReferences(TevReferenceCollector& ids) const override;
+    // The base's; then 192 without a system definition (quick) or for one that is no
+    // dictionary record (deep).
+    Zkad::ErrorStatus validate(bool deep) const override;
+    void list(TevListWriter& out) const override;
+    Zkad::ErrorStatus setObjectDefaults(ZkDbObject* owner) override;
+    Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
+
+private:
+    std::string text_;
+    double legacyVoltage_ = 0.0;
+    double legacyLoad_ = 0.0;
+    ZkDbObjectId systemId_;
+    bool legacyData_ = false;
+};
+
+class TevbDbDevice : public TevDbShell<TevbDbDevice, TevbDbMvPartBase, TevbImpDevice> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDevice);
+
+public:
+    using TevDbShell::TevDbShell;
+
+    Zkad::ErrorStatus getClassID(TevClassId& id) const override;
+    std::string getTypeName() const { return "DEVICE"; }
+    std::string defaultLayerKey() const override { return "DEVICE"; }
+    double getWiringElevation() const;
+    Zkad::ErrorStatus setWiringElevation(double elevation);
+    std::string getDeviceText() const;
+    Zkad::ErrorStatus setDeviceText(const std::string& text);
+    Zkad::ErrorStatus getElevatedExtents(ZkGeBoundBlock3d& block) const;
+    // The upgrade pass's step (the device open for write): moves the system id, voltage and
+    // load of a device read from an old drawing file into their new places. The legacy state
+    // ends only once the values are placed: a device whose style does not open as a device
+    // style, or that has no part-catalog record while its values need one, keeps it, is named
+    // on the command line, and the status says why.
+    Zkad::ErrorStatus upgradeLegacyData();
+};
+
+// The device's style: a part style whose kind (classified under "Device Type") gives its
+// connectors' system type. A style of an old drawing file waits for the upgrade pass to give
+// its connectors their system types (never filed).
+class TevbImpDeviceStyle : public TevbImpPartStyleBase {
+    TEV_RX_DECLARE_MEMBERS(TevbImpDeviceStyle);
+
+public:
+    static ZkRxObject* create();
+    int getFirstVersion() const override { return 30; }
+    int getCurrentVersion() const override { return 45; }
+    TEV_DECLARE_FILING();
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    bool hasLegacyConnectors() const { return legacyConnectors_; }
+    void clearLegacyConnectors() { legacyConnectors_ = false; }
+
+protected:
+    const ZkRxClass* styleClass() const override;
+    void dwgInExtra(ZkDbDwgFiler* filer, int16_t version) override;
+
+private:
+    bool legacyConnectors_ = false;
+};
+
+class TevbDbDeviceStyle
+    : public TevDbShell<TevbDbDeviceStyle, TevbDbMvPartBaseDef, TevbImpDeviceStyle> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDeviceStyle);
+
+public:
+    using TevDbShell::TevDbShell;
+
+    Zkad::ErrorStatus getClassID(TevClassId& id) const;
+    uint16_t getDeviceKind() const;
+    Zkad::ErrorStatus setDeviceKind(uint16_t kind);
+    Zkad::ErrorStatus onReferenceNotice(const ZkDbObject* notifier, int kind);
+    TevbDbDevice* createObject() const;
+    // The upgrade pass's step: an old style's connectors get the system type its kind gives.
+    Zkad::ErrorStatus upgradeLegacyData();
+};
+
+// The system type a device style's kind gives its connectors: 100 for kinds 1027 and 2002, 102
+// (the electric connections that carry voltage and load) for 2000, 2001 and 2005, else 101.
+int32_t tevbDeviceKindSystemType(uint16_t kind);
+
+// A named list of device styles.
+class TevbImpDeviceCategoryDef : public TevbImpCollectionDef {
+    TEV_RX_DECLARE_MEMBERS(TevbImpDeviceCategoryDef);
+
+public:
+    static ZkRxObject* create();
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    int getFirstVersion() const override { return 30; }
+    int getCurrentVersion() const override { return 45; }
+    TEV_DECLARE_FILING();
+    // 3 for an id that does not open as a device style.
+    Zkad::ErrorStatus addMember(const ZkDbObjectId& id) override;
+};
+
+class TevbDbDeviceCategoryDef
+    : public TevDbShell<TevbDbDeviceCategoryDef, TevbDbCollectionDef, TevbImpDeviceCategoryDef> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDeviceCategoryDef);
+
+public:
+    using TevDbShell::TevDbShell;
+};
+
+TEVB_DECLARE_DICT(TevbDictDeviceStyle);
+TEVB_DECLARE_DICT(TevbDictDeviceCategoryDef);

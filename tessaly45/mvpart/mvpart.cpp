@@ -1,0 +1,370 @@
+#include "tessaly45/mvpart/mvpart.h"
+
+#include "tessaly45/base/strings.h"
+#include "tessaly45/definitions/partcatalogdata.h"
+#include "tessaly45/definitions/profiledef.h"
+#include "tessaly45/member/layerkey.h"
+#include "tevbase/classification.h"
+#include "tevbase/collection.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
+#include "tevbase/filing.h"
+#include "tevbase/objectcheck.h"
+#include "tevbase/registries.h"
+#include "tevresmgr/strings.h"
+#include "zk/db/database.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+
+TEV_RX_DEFINE_FILED(TevbImpMvPart, TevbImpMvPartBase, &TevbImpMvPart::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbMvPart, TevbDbMvPartBase, &TevbDbMvPart::create)
+TEV_RX_DEFINE_FILED(TevbImpMvPartStyle, TevbImpMvPartBaseDef, &TevbImpMvPartStyle::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbMvPartStyle, TevbDbMvPartBaseDef, &TevbDbMvPartStyle::create)
+TEVB_DEFINE_DICT(TevbDictMvPartStyle, "TEVB_MVPART_STYLES", TevbDbMvPartStyle, true)
+
+namespace {
+
+// The status of a classification asked for kind 0.
+constexpr Zkad::ErrorStatus kNoClassification = static_cast<Zkad::ErrorStatus>(335);
+// The notice kind a profile definition sends when its profile changed.
+constexpr int kProfileChangedNotice = 1;
+constexpr int kPartClassIdString = 38;
+constexpr int kStyleClassIdString = 40;
+
+TevClassId gPartClassId{};
+TevClassId gStyleClassId{};
+
+TevClassificationManager* classificationManagerOf(const ZkRxClass* styleClass) {
+    for (TevClassificationManager* m : tevClassificationManagers())
+        if (m && m->styleClass() == styleClass) return m;
+    return nullptr;
+}
+
+} // namespace
+
+Zkad::ErrorStatus tevbCachedClassId(TevClassId& cache, int stringId, TevClassId& out) {
+    if (cache == TevClassId{}) {
+        TevClassId parsed{};
+        Zkad::ErrorStatus es =
+            tevParseClassId(tevLoadString(tevbResourceModule(), stringId), parsed);
+        if (es != Zkad::eOk) return es;
+        cache = parsed;
+    }
+    out = cache;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus tevbStyleNotice(ZkDbObject* style, const ZkDbObject* notifier, int kind) {
+    if (kind != kProfileChangedNotice || !TevbDbProfileDef::cast(notifier)) return Zkad::eOk;
+    if (style->isErased()) return Zkad::eOk;
+    const bool wasWritable = style->isWriteEnabled();
+    Zkad::ErrorStatus es = style->upgradeOpen();
+    if (es != Zkad::eOk && es != Zkad::eWasOpenedForWrite) return es;
+    if (!style->isWriteEnabled()) return es;
+    style->recordModified();
+    if (!wasWritable) return style->downgradeOpen();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus tevbApplyPartLayerKey(TevbDbMvPartBase* part) {
+    // The catalog field that names the layer key of the style's parts.
+    constexpr int32_t kLayerKeyField = 250;
+    std::string key;
+    TevbDbMvPartBaseDef* def = nullptr;
+    if (part &&
+        TevbDbMvPartBaseDef::openAndCast(def, part->getStyleId(), ZkDb::kForRead) == Zkad::eOk) {
+        if (const TevbImpDictRecord* imp = TevbImpDictRecord::cast(def->imp())) {
+            const TevbPartCatalogData* data =
+                const_cast<TevbImpDictRecord*>(imp)->getPartCatalogData();
+            TevbPartCatalogDataField* field = nullptr;
+            if (data && data->findField(kLayerKeyField, field) && field) field->getStringValue(key);
+        }
+        def->close();
+    }
+    return tevbApplyLayerKey(part, key.empty() ? nullptr : key.c_str());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The part-style pattern
+
+TevbImpPartStyleBase::TevbImpPartStyleBase() : partData_(std::make_unique<TevbPartCatalogData>()) {
+    tevAdoptEmbedded(this, partData_.get());
+}
+
+TevbImpPartStyleBase::~TevbImpPartStyleBase() = default;
+
+Zkad::ErrorStatus TevbImpPartStyleBase::setKind(uint16_t kind) {
+    if (kind == kind_) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    kind_ = kind;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpPartStyleBase::setPartCatalogData(TevbPartCatalogData* data) {
+    if (!data) return Zkad::eNullObjectPointer;
+    if (!assertWriteEnabled()) {
+        delete data;
+        return Zkad::eWasNotOpen;
+    }
+    partData_.reset(data);
+    tevAdoptEmbedded(this, partData_.get());
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpPartStyleBase::setClassification(uint32_t kind) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    if (kind == 0) return kNoClassification;
+    TevClassificationManager* manager = classificationManagerOf(styleClass());
+    ZkDbObject* owner = ownerObject();
+    if (!manager || !owner) return Zkad::eInvalidInput;
+    ZkDbObjectId classification;
+    Zkad::ErrorStatus es = manager->getClassificationId(owner->database(), classification, kind);
+    if (es != Zkad::eOk) return es;
+    return tevSetClassification(owner, classification);
+}
+
+Zkad::ErrorStatus TevbImpPartStyleBase::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevbImpMvPartBaseDef::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    // Only a style of the same class copies: then it is of this C++ class too.
+    if (!other || other->isA() != isA()) return Zkad::eInvalidInput;
+    const auto* src = static_cast<const TevbImpPartStyleBase*>(other);
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    es = partData_->copyFrom(src->partData_.get());
+    if (es != Zkad::eOk) return es;
+    kind_ = src->kind_;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpPartStyleBase::audit(TevAuditInfo* info) {
+    TevbImpMvPartBaseDef::audit(info);
+    if (!info || !ownerObject()) return Zkad::eOk;
+    return partData_->audit(info);
+}
+
+void TevbImpPartStyleBase::collectReferences(TevReferenceCollector& ids) const {
+    TevbImpMvPartBaseDef::collectReferences(ids);
+    partData_->collectReferences(ids);
+}
+
+Zkad::ErrorStatus TevbImpPartStyleBase::setObjectDefaults(ZkDbObject* owner) {
+    Zkad::ErrorStatus es = TevbImpMvPartBaseDef::setObjectDefaults(owner);
+    if (es != Zkad::eOk) return es;
+    return partData_->setObjectDefaults(owner);
+}
+
+Zkad::ErrorStatus TevbImpPartStyleBase::convertUnits(const TevScaleData& data) {
+    Zkad::ErrorStatus es = TevbImpMvPartBaseDef::convertUnits(data);
+    if (es != Zkad::eOk) return es;
+    return partData_->convertUnits(data);
+}
+
+// One walk for both directions of the pattern's level.
+struct TevbPartStyleWalk {
+    template <class Io> static Zkad::ErrorStatus walk(TevbImpPartStyleBase& self, Io& io) {
+        Zkad::ErrorStatus es;
+        if constexpr (Io::isReading()) {
+            // The record read replaces the one held only when it read whole.
+            auto read = std::make_unique<TevbPartCatalogData>();
+            es = tevDwgInEmbedded(io.filer(), *read);
+            if (es != Zkad::eOk) return es;
+            self.partData_ = std::move(read);
+            tevAdoptEmbedded(&self, self.partData_.get());
+        } else {
+            es = tevDwgOutEmbedded(io.filer(), *self.partData_);
+            if (es != Zkad::eOk) return es;
+        }
+        io.uint16(self.kind_);
+        if constexpr (Io::isReading()) {
+            if (io.ok()) self.dwgInExtra(io.filer(), io.version());
+        }
+        return io.status();
+    }
+};
+
+Zkad::ErrorStatus TevbImpPartStyleBase::dwgInStyle(ZkDbDwgFiler* filer, const ZkRxClass* cls) {
+    return tevDwgInLevel<TevbImpMvPartBaseDef>(
+        this, cls, filer, [&](TevDwgReader& io) { return TevbPartStyleWalk::walk(*this, io); });
+}
+
+Zkad::ErrorStatus TevbImpPartStyleBase::dwgOutStyle(ZkDbDwgFiler* filer) const {
+    auto& self = const_cast<TevbImpPartStyleBase&>(*this);
+    return tevDwgOutLevel<TevbImpMvPartBaseDef>(
+        this, filer, [&](TevDwgWriter& io) { return TevbPartStyleWalk::walk(self, io); });
+}
+
+Zkad::ErrorStatus TevbImpPartStyleBase::dxfOutStyle(ZkDbDxfFiler* filer,
+                                                    const ZkRxClass* cls) const {
+    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
+    return tevDxfOutLevel<TevbImpMvPartBaseDef>(this, cls, filer, [&]() -> Zkad::ErrorStatus {
+        Zkad::ErrorStatus es = partData_->dxfOutFields(filer);
+        if (es != Zkad::eOk) return es;
+        filer->writeUInt16(63, kind_);
+        return filer->filerStatus();
+    });
+}
+
+Zkad::ErrorStatus TevbImpPartStyleBase::dxfInStyle(ZkDbDxfFiler* filer, const ZkRxClass* cls) {
+    if (filer->filerType() == ZkDb::kFileFiler) {
+        int16_t version = 0;
+        return tevDxfInBegin(filer, cls, &version);
+    }
+    return tevDxfInLevel<TevbImpMvPartBaseDef>(this, cls, filer, [&](int16_t) -> Zkad::ErrorStatus {
+        auto read = std::make_unique<TevbPartCatalogData>();
+        Zkad::ErrorStatus es = read->dxfInFields(filer);
+        if (es != Zkad::eOk) return es;
+        partData_ = std::move(read);
+        tevAdoptEmbedded(this, partData_.get());
+        es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
+            if (item.groupCode != 63) return Zkad::eEndOfObject;
+            return setKind(static_cast<uint16_t>(item.integer));
+        });
+        if (es != Zkad::eOk) return es;
+        return filer->filerStatus();
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The generic part
+
+ZkRxObject* TevbImpMvPart::create() {
+    return new TevbImpMvPart;
+}
+
+Zkad::ErrorStatus TevbImpMvPart::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevbImpMvPartBase::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    return TevbImpMvPart::cast(other) ? Zkad::eOk : Zkad::eInvalidInput;
+}
+
+template <class Self, class Io> Zkad::ErrorStatus TevbImpMvPart::walkDwg(Self& self, Io& io) {
+    if constexpr (Io::isReading()) {
+        // A part of an older drawing file waits for the upgrade pass.
+        if (io.version() < 45 && io.filer()->filerType() == ZkDb::kFileFiler)
+            self.upgradePending_ = true;
+    }
+    return io.status();
+}
+
+Zkad::ErrorStatus TevbImpMvPart::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevbImpMvPartBase>(this, desc(), filer);
+}
+
+Zkad::ErrorStatus TevbImpMvPart::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevbImpMvPartBase>(this, filer);
+}
+
+Zkad::ErrorStatus TevbImpMvPart::dxfInFields(ZkDbDxfFiler* filer) {
+    if (filer->filerType() == ZkDb::kFileFiler) {
+        int16_t version = 0;
+        return tevDxfInBegin(filer, desc(), &version);
+    }
+    return tevDxfInLevel<TevbImpMvPartBase>(this, desc(), filer,
+                                            [&](int16_t) { return filer->filerStatus(); });
+}
+
+Zkad::ErrorStatus TevbImpMvPart::dxfOutFields(ZkDbDxfFiler* filer) const {
+    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
+    return tevDxfOutLevel<TevbImpMvPartBase>(this, desc(), filer,
+                                             [&] { return filer->filerStatus(); });
+}
+
+Zkad::ErrorStatus TevbImpMvPart::audit(TevAuditInfo* info) {
+    TevbImpMvPartBase::audit(info);
+    ZkDbObject* owner = ownerObject();
+    if (!info || !owner) return Zkad::eOk;
+    const Zkad::ErrorStatus why =
+        tevCheckObjectReference(owner, getStyleId(), TevbDbMvPartStyle::desc(), false);
+    if (why == Zkad::eOk) return Zkad::eOk;
+    tevAuditReport(info, owner, TevbDbMvPartStyle::desc()->name(), std::to_string(why));
+    if (info->fixErrors()) {
+        TevbDictMvPartStyle dict(owner->database());
+        const ZkDbObjectId fallback =
+            dict.isUsable() ? dict.TevDict::getDefaultId() : ZkDbObjectId();
+        if (!fallback.isNull() && setStyleId(fallback) == Zkad::eOk) info->errorsFixed(1);
+    }
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpMvPart::setObjectDefaults(ZkDbObject* owner) {
+    Zkad::ErrorStatus es = TevbImpMvPartBase::setObjectDefaults(owner);
+    if (es != Zkad::eOk) return es;
+    if (!getStyleId().isNull()) return Zkad::eOk;
+    ZkDbDatabase* db = owner && owner->database() ? owner->database() : zkdbWorkingDatabase();
+    TevbDictMvPartStyle dict(db);
+    // A drawing without the dictionary leaves the part without a style.
+    const ZkDbObjectId id = dict.isUsable() ? dict.TevDict::getDefaultId() : ZkDbObjectId();
+    if (!id.isNull()) setStyleId(id);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbMvPart::getClassID(TevClassId& id) const {
+    return tevbCachedClassId(gPartClassId, kPartClassIdString, id);
+}
+
+Zkad::ErrorStatus TevbDbMvPart::upgradeLegacyData() {
+    TevbImpMvPart* imp = getImpForWrite();
+    if (!imp) return Zkad::eWasNotOpen;
+    if (!imp->isUpgradePending()) return Zkad::eOk;
+    recordModified();
+    imp->clearUpgradePending();
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The generic part's style
+
+ZkRxObject* TevbImpMvPartStyle::create() {
+    return new TevbImpMvPartStyle;
+}
+
+const ZkRxClass* TevbImpMvPartStyle::styleClass() const {
+    return TevbDbMvPartStyle::desc();
+}
+
+Zkad::ErrorStatus TevbImpMvPartStyle::copyFrom(const ZkRxObject* other) {
+    return TevbImpPartStyleBase::copyFrom(other);
+}
+
+Zkad::ErrorStatus TevbImpMvPartStyle::dwgInFields(ZkDbDwgFiler* filer) {
+    return dwgInStyle(filer, desc());
+}
+
+Zkad::ErrorStatus TevbImpMvPartStyle::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return dwgOutStyle(filer);
+}
+
+Zkad::ErrorStatus TevbImpMvPartStyle::dxfInFields(ZkDbDxfFiler* filer) {
+    return dxfInStyle(filer, desc());
+}
+
+Zkad::ErrorStatus TevbImpMvPartStyle::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return dxfOutStyle(filer, desc());
+}
+
+Zkad::ErrorStatus TevbDbMvPartStyle::getClassID(TevClassId& id) const {
+    return tevbCachedClassId(gStyleClassId, kStyleClassIdString, id);
+}
+
+uint16_t TevbDbMvPartStyle::getKind() const {
+    const TevbImpMvPartStyle* imp = getImpForRead();
+    return imp ? imp->getKind() : 0;
+}
+
+Zkad::ErrorStatus TevbDbMvPartStyle::setKind(uint16_t kind) {
+    TevbImpMvPartStyle* imp = getImpForWrite();
+    return imp ? imp->setKind(kind) : Zkad::eWasNotOpen;
+}
+
+Zkad::ErrorStatus TevbDbMvPartStyle::onReferenceNotice(const ZkDbObject* notifier, int kind) {
+    return tevbStyleNotice(this, notifier, kind);
+}
+
+TevbDbMvPart* TevbDbMvPartStyle::createObject() const {
+    auto* part = new TevbDbMvPart;
+    part->setDatabaseDefaults(database());
+    part->setStyleId(objectId());
+    part->setObjectDefaults();
+    tevbApplyLayerKey(part, nullptr);
+    return part;
+}

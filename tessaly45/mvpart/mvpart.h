@@ -1,0 +1,147 @@
+#pragma once
+
+#include "tessaly45/mvpart/mvpartbase.h"
+#include "tessaly45/mvpart/partdef.h"
+
+#include <cstdint>
+#include <memory>
+
+class TevbPartCatalogData;
+
+// The part-style pattern that the generic part's, the device's and the panel's styles share: a
+// part definition that owns one part-catalog record (always present) and a kind code, which
+// names its classification. Not a runtime class of its own: each style registers directly
+// under the part definition.
+//
+// DWG after the definition: version word; the catalog record (embedded, version 45); UInt16
+// kind. DXF (not for a file filer): 100 the class name, 170, the catalog record, 63 kind.
+class TevbImpPartStyleBase : public TevbImpMvPartBaseDef {
+public:
+    TevbImpPartStyleBase();
+    ~TevbImpPartStyleBase() override;
+
+    uint16_t getKind() const { return kind_; }
+    // Marks modified and stores only when the code differs.
+    Zkad::ErrorStatus setKind(uint16_t kind);
+
+    TevbPartCatalogData* getPartCatalogData() override { return partData_.get(); }
+    const TevbPartCatalogData* partCatalogData() const { return partData_.get(); }
+    // Takes the new record and deletes the held one; a null record is refused with 15 and the
+    // held record stays (copy, filing and audit rely on one).
+    Zkad::ErrorStatus setPartCatalogData(TevbPartCatalogData* data) override;
+    // 335 for kind 0; 3 when no classification manager serves the style class or its name of
+    // the kind is empty; otherwise the manager's lookup and the record's classification setter.
+    Zkad::ErrorStatus setClassification(uint32_t kind) override;
+
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    Zkad::ErrorStatus audit(TevAuditInfo* info) override;
+    void collectReferences(TevReferenceCollector& ids) const override;
+    Zkad::ErrorStatus setObjectDefaults(ZkDbObject* owner) override;
+    Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
+
+protected:
+    // The style class whose classification manager names the kinds.
+    virtual const ZkRxClass* styleClass() const = 0;
+    // The level's filing, for the concrete class (its descriptor names the level).
+    Zkad::ErrorStatus dwgInStyle(ZkDbDwgFiler* filer, const ZkRxClass* cls);
+    Zkad::ErrorStatus dwgOutStyle(ZkDbDwgFiler* filer) const;
+    Zkad::ErrorStatus dxfInStyle(ZkDbDxfFiler* filer, const ZkRxClass* cls);
+    Zkad::ErrorStatus dxfOutStyle(ZkDbDxfFiler* filer, const ZkRxClass* cls) const;
+    // Items a subclass files after the kind (none here).
+    virtual void dwgInExtra(ZkDbDwgFiler*, int16_t /*version*/) {}
+
+private:
+    friend struct TevbPartStyleWalk;
+    std::unique_ptr<TevbPartCatalogData> partData_;
+    uint16_t kind_ = 0;
+};
+
+// The generic part's implementation: nothing beyond the part base but the mark a part read
+// from a drawing file of an older class version carries until the upgrade pass has run (never
+// filed, never copied).
+//
+// DWG/DXF after the part base: version word (100 "TevbImpMvPart", 170); no fields.
+class TevbImpMvPart : public TevbImpMvPartBase {
+    TEV_RX_DECLARE_MEMBERS(TevbImpMvPart);
+
+public:
+    static ZkRxObject* create();
+
+    bool isUpgradePending() const { return upgradePending_; }
+    void clearUpgradePending() { upgradePending_ = false; }
+
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    int getFirstVersion() const override { return 30; }
+    int getCurrentVersion() const override { return 45; }
+    TEV_DECLARE_FILING();
+    // The base's audit; in a drawing the style must be a generic part style (when fixing, the
+    // drawing's default style replaces it). Always 0.
+    Zkad::ErrorStatus audit(TevAuditInfo* info) override;
+    // The base library's defaults; a part without a style gets the drawing's default one.
+    Zkad::ErrorStatus setObjectDefaults(ZkDbObject* owner) override;
+
+private:
+    bool upgradePending_ = false;
+};
+
+// The generic block-based part: a part whose graphics are its style's view blocks.
+class TevbDbMvPart : public TevDbShell<TevbDbMvPart, TevbDbMvPartBase, TevbImpMvPart> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbMvPart);
+
+public:
+    using TevDbShell::TevDbShell;
+
+    Zkad::ErrorStatus getClassID(TevClassId& id) const override;
+    std::string getTypeName() const { return "MVPART"; }
+    std::string defaultLayerKey() const override { return "MVPART"; }
+    // The upgrade pass's step (the part open for write): a part read from an older drawing
+    // file is marked modified, its anchor's rotation-changed flag cleared, and loses its mark.
+    Zkad::ErrorStatus upgradeLegacyData();
+};
+
+// The generic part's style.
+class TevbImpMvPartStyle : public TevbImpPartStyleBase {
+    TEV_RX_DECLARE_MEMBERS(TevbImpMvPartStyle);
+
+public:
+    static ZkRxObject* create();
+    int getFirstVersion() const override { return 30; }
+    int getCurrentVersion() const override { return 45; }
+    TEV_DECLARE_FILING();
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+
+protected:
+    const ZkRxClass* styleClass() const override;
+};
+
+class TevbDbMvPartStyle
+    : public TevDbShell<TevbDbMvPartStyle, TevbDbMvPartBaseDef, TevbImpMvPartStyle> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbMvPartStyle);
+
+public:
+    using TevDbShell::TevDbShell;
+
+    Zkad::ErrorStatus getClassID(TevClassId& id) const;
+    uint16_t getKind() const;
+    Zkad::ErrorStatus setKind(uint16_t kind);
+    // A changed profile definition (notice kind 1) marks the style modified (the open upgraded
+    // for it and downgraded again; nothing for an erased style).
+    Zkad::ErrorStatus onReferenceNotice(const ZkDbObject* notifier, int kind);
+    // A new part of the style, not yet in a drawing: database defaults of the style's drawing,
+    // the style, object defaults and the layer key applied. Null when it cannot be made.
+    TevbDbMvPart* createObject() const;
+};
+
+TEVB_DECLARE_DICT(TevbDictMvPartStyle);
+
+// The automation identifier of a part class, parsed once from the module's string into cache.
+Zkad::ErrorStatus tevbCachedClassId(TevClassId& cache, int stringId, TevClassId& out);
+// A part style's answer to another object's notice: a changed profile definition (kind 1)
+// marks the style modified, the open upgraded for it and downgraded again; nothing for an
+// erased style; the status of a failed upgrade other than 83.
+Zkad::ErrorStatus tevbStyleNotice(ZkDbObject* style, const ZkDbObject* notifier, int kind);
+
+// Puts a part on the layer its style names: the text of the style's catalog field 250 is the
+// layer key; without a style, a catalog record, the field or a text, the part's own default key.
+// The status of tevbApplyLayerKey.
+Zkad::ErrorStatus tevbApplyPartLayerKey(TevbDbMvPartBase* part);

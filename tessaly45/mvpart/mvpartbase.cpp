@@ -1,0 +1,1271 @@
+#include "tessaly45/mvpart/mvpartbase.h"
+
+#include "tessaly45/base/frameaccess.h"
+#include "tessaly45/base/strings.h"
+#include "tessaly45/base/tolerance.h"
+#include "tessaly45/geometry/storage.h"
+#include "tessaly45/graph/graph.h"
+#include "tessaly45/member/connectioncomponent.h"
+#include "tessaly45/geometry/memberbodies.h"
+#include "tessaly45/member/filedgraphics.h"
+#include "tessaly45/mvpart/annotationscale.h"
+#include "tessaly45/mvpart/partbodies.h"
+#include "tessaly45/mvpart/partrecords.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
+#include "tevbase/filing.h"
+#include "tevbase/geo.h"
+#include "tevbase/layoutaccess.h"
+#include "tevbase/objectcheck.h"
+#include "tevbase/registries.h"
+#include "tevdisplay/blockfacets.h"
+#include "tevdisplay/display.h"
+#include "tevmodeler/body.h"
+#include "tevresmgr/strings.h"
+#include "zk/db/symboltable.h"
+#include "zk/db/database.h"
+#include "zk/db/entity.h"
+#include "zk/db/polyline3d.h"
+#include "zk/db/text.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+TEV_RX_DEFINE_FILED(TevbImpMvPartBase, TevbImpBuildingServiceMember, &TevbImpMvPartBase::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbMvPartBase, TevbDbBuildingServiceMember, &TevbDbMvPartBase::create)
+
+namespace {
+
+constexpr double kSmall = 1e-8;
+// The annotation scale when a drawing gives none.
+constexpr double kDefaultAnnotationScale = 12.0;
+// Texts of the audit and listing lines.
+constexpr int kTextBadJoinedMember = 226;
+constexpr int kTextConnectorCountDiffers = 229;
+constexpr int kLabelConnector = 603;
+// The string the part's automation identifier is parsed from.
+constexpr int kPartClassIdString = 39;
+// The view index whose blocks stand for the whole part.
+constexpr int32_t kAnyView = 6;
+
+TevClassId gPartClassId{};
+
+bool isZero(double v) {
+    return std::fabs(v) <= kSmall;
+}
+
+std::string text(int id) {
+    return tevLoadString(tevbResourceModule(), id);
+}
+
+bool openingDrawing() {
+    const TevbServiceState* state = tevbServiceState();
+    return state && state->openingDrawing;
+}
+
+ZkGeMatrix3d scaling(const ZkGeScale3d& s) {
+    ZkGeMatrix3d m;
+    return m.setToScaling(s);
+}
+
+// The annotation scale of a drawing; 12 when there is none to ask.
+double annotationScale(const ZkDbDatabase* db) {
+    if (!db) db = zkdbWorkingDatabase();
+    if (!db) return kDefaultAnnotationScale;
+    const double s = tevbAnnotationScaleOf(db);
+    return s > 0.0 ? s : kDefaultAnnotationScale;
+}
+
+// A block from a corner with edges along the axes; an edge of no length becomes 1.
+ZkGeBoundBlock3d boxFrom(const ZkGePoint3d& min, ZkGeVector3d edges) {
+    if (isZero(edges.x)) edges.x = 1.0;
+    if (isZero(edges.y)) edges.y = 1.0;
+    if (isZero(edges.z)) edges.z = 1.0;
+    return ZkGeBoundBlock3d(min, ZkGeVector3d(edges.x, 0, 0), ZkGeVector3d(0, edges.y, 0),
+                            ZkGeVector3d(0, 0, edges.z));
+}
+
+// The transform a view definition gives its block when the part's extents are measured.
+ZkGeMatrix3d viewDefTransform(const TevbMvPartViewDef& view, double s) {
+    ZkGeMatrix3d t;
+    if (view.usesAnnotationScale()) {
+        const double r = view.getReferenceScale();
+        t = ZkGeMatrix3d::scaling(isZero(r) ? s : s / r);
+        if (view.usesOwnScale()) t = t * scaling(view.getScale());
+    } else if (view.usesOwnScale()) {
+        t = scaling(view.getScale());
+    }
+    return t;
+}
+
+// What a definition lookup finds, the definition closed again.
+template <class Lookup> Zkad::ErrorStatus withStyle(const TevbImpMvPartBase& part, Lookup lookup) {
+    TevbDbMvPartBaseDef* def = part.openStyle();
+    if (!def) return Zkad::eInvalidInput;
+    const Zkad::ErrorStatus es = lookup(static_cast<const TevbDbMvPartBaseDef&>(*def));
+    def->close();
+    return es;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction, caches and data
+
+ZkRxObject* TevbImpMvPartBase::create() {
+    return new TevbImpMvPartBase;
+}
+
+TevbImpMvPartBase::TevbImpMvPartBase() {
+    annotationBlocks_.setOwner(this);
+    storedExtents_.set(ZkGePoint3d::kOrigin, ZkGeVector3d(0, 0, 0), ZkGeVector3d(0, 0, 0),
+                       ZkGeVector3d(0, 0, 0));
+}
+
+TevbImpMvPartBase::~TevbImpMvPartBase() = default;
+
+void TevbImpMvPartBase::resetCells() {
+    for (TevCacheCell& c : cells_)
+        c.invalidate();
+}
+
+void TevbImpMvPartBase::noteGraphicsChanged() {
+    graphicsChanged_ = true;
+}
+
+void TevbImpMvPartBase::setNeighbourPaths(const TevObjectPath& path,
+                                          std::vector<TevObjectPath> paths) {
+    neighbours_[path] = std::move(paths);
+}
+
+void TevbImpMvPartBase::resetPlanCache(const ZkGeVector3d& viewDirection) {
+    cachedViewDirection_ = viewDirection;
+    planGraphicsFlag_ = true;
+    resetCells();
+}
+
+void TevbImpMvPartBase::enablePlanCache() {
+    if (pathCount_ <= 0) pathCount_ = 1;
+}
+
+bool TevbImpMvPartBase::isPlanCacheEnabled() {
+    return pathCount_ > 0;
+}
+
+TevbDbMvPartBaseDef* TevbImpMvPartBase::openStyle() const {
+    const ZkDbObjectId id = getStyleId();
+    if (id.isNull()) return nullptr;
+    TevbDbMvPartBaseDef* def = nullptr;
+    const Zkad::ErrorStatus es = TevbDbMvPartBaseDef::openAndCast(def, id, ZkDb::kForRead);
+    if (es == Zkad::eOk) return def;
+    if (es != Zkad::eWasErased && es != Zkad::eWasOpenedForUndo)
+        tevReportError(es, "The part's definition cannot be opened.");
+    return nullptr;
+}
+
+TevbMvPartAnnotationBlock* TevbImpMvPartBase::getAnnotationBlockAt(int32_t index) {
+    if (index < 0 || index >= annotationBlocks_.count()) return nullptr;
+    return TevbMvPartAnnotationBlock::cast(annotationBlocks_.at(index));
+}
+
+const TevbMvPartAnnotationBlock* TevbImpMvPartBase::getAnnotationBlockAt(int32_t index) const {
+    if (index < 0 || index >= annotationBlocks_.count()) return nullptr;
+    return TevbMvPartAnnotationBlock::cast(annotationBlocks_.at(index));
+}
+
+Zkad::ErrorStatus TevbImpMvPartBase::addAnnotationBlock(TevbMvPartAnnotationBlock* block) {
+    if (!block) return Zkad::eNullObjectPointer;
+    if (!assertWriteEnabled()) {
+        delete block;
+        return Zkad::eWasNotOpen;
+    }
+    return annotationBlocks_.append(block);
+}
+
+Zkad::ErrorStatus TevbImpMvPartBase::removeAnnotationBlockAt(int32_t index) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    return annotationBlocks_.removeAt(index);
+}
+
+Zkad::ErrorStatus TevbImpMvPartBase::removeAllAnnotationBlocks() {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    for (int32_t i = annotationBlocks_.count() - 1; i >= 0; --i)
+        annotationBlocks_.removeAt(i);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus
+TevbImpMvPartBase::getAnnotationBlockPoints(std::vector<ZkGePoint3d>& points) const {
+    const ZkGeMatrix3d m = placement();
+    for (int32_t i = 0; i < annotationBlocks_.count(); ++i)
+        if (const TevbMvPartAnnotationBlock* block = getAnnotationBlockAt(i))
+            points.push_back(m * block->getPosition());
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpMvPartBase::setJoined(bool on) {
+    if (on) {
+        if (joined1_.isNull() && joined2_.isNull()) return Zkad::eInvalidInput;
+        if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+        joined_ = true;
+        reattachPending_ = true;
+        return Zkad::eOk;
+    }
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    joined1_ = ZkDbObjectId();
+    joined2_ = ZkDbObjectId();
+    index1_ = 0;
+    index2_ = 0;
+    joined_ = false;
+    reattachPending_ = false;
+    noteGraphicsChanged();
+    return Zkad::eOk;
+}
+
+void TevbImpMvPartBase::getJoinedMember1(ZkDbObjectId& id, uint32_t& index) const {
+    id = joined1_;
+    index = index1_;
+}
+
+void TevbImpMvPartBase::getJoinedMember2(ZkDbObjectId& id, uint32_t& index) const {
+    id = joined2_;
+    index = index2_;
+}
+
+Zkad::ErrorStatus TevbImpMvPartBase::setJoinedMember1(const ZkDbObjectId& id, uint32_t index) {
+    if (id.isNull()) return Zkad::eNullObjectId;
+    if (id == joined1_) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    noteGraphicsChanged();
+    joined1_ = id;
+    index1_ = index;
+    reattachPending_ = true;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpMvPartBase::setJoinedMember2(const ZkDbObjectId& id, uint32_t index) {
+    if (id.isNull()) return Zkad::eNullObjectId;
+    if (id == joined2_) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    noteGraphicsChanged();
+    joined2_ = id;
+    index2_ = index;
+    reattachPending_ = true;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpMvPartBase::setScale(const ZkGeScale3d& scale) {
+    if (scale == partScale_) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    partScale_ = scale;
+    extentsStale_ = true;
+    noteGraphicsChanged();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpMvPartBase::setDefaultView(uint32_t index) {
+    const uint32_t value = index <= 5 ? index : kNoDefaultView;
+    if (value == defaultView_) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    defaultView_ = value;
+    noteGraphicsChanged();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpMvPartBase::setExtentsMode(uint16_t mode) {
+    if (mode == extentsMode_) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    extentsMode_ = mode;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpMvPartBase::getStoredExtents(ZkGeBoundBlock3d& block) const {
+    const ZkGePoint3d& min = extentsMode_ == 1 ? box1Min_ : box2Min_;
+    const ZkGePoint3d& max = extentsMode_ == 1 ? box1Max_ : box2Max_;
+    block.set(min, ZkGeVector3d(max.x - min.x, 0, 0), ZkGeVector3d(0, max.y - min.y, 0),
+              ZkGeVector3d(0, 0, max.z - min.z));
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpMvPartBase::setStoredExtents(const ZkGeBoundBlock3d& block) {
+    ZkGePoint3d& min = extentsMode_ == 1 ? box1Min_ : box2Min_;
+    ZkGePoint3d& max = extentsMode_ == 1 ? box1Max_ : box2Max_;
+    const ZkGePoint3d newMin = block.getMinPoint();
+    const ZkGePoint3d newMax = block.getMaxPoint();
+    if (newMin == min && newMax == max) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    min = newMin;
+    max = newMax;
+    return Zkad::eOk;
+}
+
+ZkDbObjectId TevbImpMvPartBase::getConnectorStyleOfDomain(int32_t domain) const {
+    for (int32_t i = 0; i < getConnectionComponentCount(); ++i) {
+        const TevbConnectionComponentMember* c = getConnectionComponent(i);
+        if (c && c->getDomain() == domain) return c->getStyleId();
+    }
+    return ZkDbObjectId();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Placement
+
+Zkad::ErrorStatus TevbImpMvPartBase::setLocation(const ZkGePoint3d& location) {
+    noteGraphicsChanged();
+    resetCells();
+    return TevbImpBuildingServiceMember::setLocation(location);
+}
+
+Zkad::ErrorStatus TevbImpMvPartBase::setRotation(double angle) {
+    noteGraphicsChanged();
+    resetCells();
+    return TevbImpBuildingServiceMember::setRotation(angle);
+}
+
+Zkad::ErrorStatus TevbImpMvPartBase::setNormal(const ZkGeVector3d& normal) {
+    noteGraphicsChanged();
+    resetCells();
+    return TevbImpBuildingServiceMember::setNormal(normal);
+}
+
+Zkad::ErrorStatus TevbImpMvPartBase::setScaleFactor(const ZkGeScale3d& scale) {
+    noteGraphicsChanged();
+    resetCells();
+    return TevbImpBuildingServiceMember::setScale(scale);
+}
+
+Zkad::ErrorStatus TevbImpMvPartBase::transformBy(const ZkGeMatrix3d& xform) {
+    noteGraphicsChanged();
+    resetCells();
+    return TevbImpBuildingServiceMember::transformBy(xform);
+}
+
+Zkad::ErrorStatus TevbImpMvPartBase::setCoordSystem(const ZkGePoint3d& origin,
+                                                    const ZkGeVector3d& x, const ZkGeVector3d& z) {
+    Zkad::ErrorStatus es = setNormal(z);
+    if (es != Zkad::eOk) return es;
+    // The rotation about the normal that turns the normal's own X axis onto x.
+    const ZkGeVector3d n = normal();
+    const ZkGeVector3d x0 = tevMatrixFromNormal(n).getCsXAxis();
+    const ZkGeVector3d y0 = n.crossProduct(x0);
+    es = setRotation(std::atan2(x.dotProduct(y0), x.dotProduct(x0)));
+    if (es != Zkad::eOk) return es;
+    return setLocation(origin);
+}
+
+void TevbImpMvPartBase::setPlacementOption() {
+    if (cells_[kPlanLinesCell].getState() != TevCacheCell::kCurrent && !openingDrawing())
+        resetCells();
+}
+
+Zkad::ErrorStatus TevbImpMvPartBase::setStyleId(const ZkDbObjectId& id) {
+    extentsStale_ = true;
+    noteGraphicsChanged();
+    return TevbImpBuildingServiceMember::setStyleId(id);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Connectors
+
+Zkad::ErrorStatus TevbImpMvPartBase::getConnectorIndices(std::vector<int32_t>& indices) const {
+    int32_t n = 0;
+    const Zkad::ErrorStatus es = withStyle(*this, [&](const TevbDbMvPartBaseDef& def) {
+        n = def.getConnectorCount();
+        return Zkad::eOk;
+    });
+    if (es != Zkad::eOk || n <= 0) return Zkad::eInvalidInput;
+    for (int32_t k = 1; k <= n; ++k)
+        indices.push_back(k);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpMvPartBase::getConnectorPoint(int32_t index, ZkGePoint3d& point) const {
+    return withStyle(*this, [&](const TevbDbMvPartBaseDef& def) {
+        const TevbMvPartConnector* c = def.getConnectorAt(index - 1);
+        if (!c) return Zkad::eInvalidInput;
+        point = placement() * c->getPosition();
+        return Zkad::eOk;
+    });
+}
+
+Zkad::ErrorStatus TevbImpMvPartBase::getEndPoints(std::vector<ZkGePoint3d>& points) const {
+    return withStyle(*this, [&](const TevbDbMvPartBaseDef& def) {
+        ZkGeMatrix3d m = placement();
+        // The part's scale counts only when it scales along X.
+        if (!tevbToleranceEqual(partScale_.sx, 1.0, ZkGeContext::gTol.equalPoint()))
+            m = m * scaling(partScale_);
+        for (int32_t i = 0; i < def.getConnectorCount(); ++i)
+            if (const TevbMvPartConnector* c = def.getConnectorAt(i))
+                points.push_back(m * c->getPosition());
+        return Zkad::eOk;
+    });
+}
+
+int32_t TevbImpMvPartBase::getNearestConnectorIndex(const ZkGePoint3d& point) const {
+    std::vector<int32_t> indices;
+    if (getConnectorIndices(indices) != Zkad::eOk) return 0;
+    double best = 1e9;
+    int32_t nearest = 0;
+    for (int32_t index : indices) {
+        ZkGePoint3d p;
+        if (getConnectorPoint(index, p) != Zkad::eOk) continue;
+        const double d = p.distanceTo(point);
+        if (d < best) {
+            best = d;
+            nearest = index;
+        }
+    }
+    return nearest;
+}
+
+Zkad::ErrorStatus TevbImpMvPartBase::getConnectorProfile(int32_t index, ZkDbObjectId& profileId,
+                                                         ZkGeVector3d& direction,
+                                                         ZkGeVector3d& up) const {
+    return withStyle(*this, [&](const TevbDbMvPartBaseDef& def) {
+        const TevbMvPartConnector* c = def.getConnectorAt(index - 1);
+        if (!c) return Zkad::eInvalidInput;
+        const ZkGeMatrix3d m = placement();
+        profileId = c->getProfileId();
+        direction = (m * c->getDirection()).normal();
+        const double rho = c->getRotation();
+        up = c->getUpVector();
+        if (up.isZeroLength()) {
+            up = ZkGeVector3d::kXAxis;
+            if (std::fabs(rho) > kSmall)
+                up = ZkGeMatrix3d::rotation(rho, ZkGeVector3d::kZAxis) * up;
+            up = m * (tevMatrixFromNormal(c->getDirection()) * up);
+            return Zkad::eOk;
+        }
+        up = (m * up).normal();
+        if (std::fabs(rho) > kSmall) up = ZkGeMatrix3d::rotation(rho, direction) * up;
+        return Zkad::eOk;
+    });
+}
+
+Zkad::ErrorStatus TevbImpMvPartBase::getConnectorProfile(int32_t index, ZkDbObjectId& profileId,
+                                                         ZkGeVector3d& direction) const {
+    ZkGeVector3d up;
+    return getConnectorProfile(index, profileId, direction, up);
+}
+
+Zkad::ErrorStatus TevbImpMvPartBase::getConnectorMatrix(int32_t index, ZkGeMatrix3d& matrix) const {
+    ZkGePoint3d point;
+    Zkad::ErrorStatus es = getConnectorPoint(index, point);
+    if (es != Zkad::eOk) return es;
+    ZkDbObjectId profileId;
+    ZkGeVector3d direction, up;
+    es = getConnectorProfile(index, profileId, direction, up);
+    if (es != Zkad::eOk) return es;
+    direction.normalize();
+    up.normalize();
+    const ZkGeVector3d z = direction.crossProduct(up).normal();
+    matrix.setCoordSystem(point, direction, up, z);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpMvPartBase::getNearestConnector(const ZkGePoint3d& point,
+                                                         ZkGePoint3d& outPoint,
+                                                         ZkGeVector3d& direction, ZkGeVector3d& up,
+                                                         ZkDbObjectId& profileId,
+                                                         ZkDbObjectId& systemId) const {
+    TevbDbMvPartBaseDef* def = openStyle();
+    if (!def) return Zkad::eInvalidInput;
+    int32_t reserved = 0;
+    const Zkad::ErrorStatus es = static_cast<const TevbDbMvPartBaseDef&>(*def).findNearestConnector(
+        point, placement(), outPoint, direction, up, profileId, reserved);
+    def->close();
+    const TevbConnectionComponentMember* c =
+        findConnectionComponent(getNearestConnectorIndex(point));
+    systemId = c && !c->getSystemId().isNull() ? c->getSystemId() : getSystemId();
+    return es;
+}
+
+Zkad::ErrorStatus TevbImpMvPartBase::getNearestConnector(
+    const ZkGePoint3d& pick, ZkGePoint3d& point, int32_t& connectorIndex, ZkDbObjectId& systemId,
+    ZkDbObjectId& profileId, ZkGeVector3d& direction, ZkGeVector3d& up) const {
+    const Zkad::ErrorStatus es =
+        getNearestConnector(pick, point, direction, up, profileId, systemId);
+    connectorIndex = getNearestConnectorIndex(pick);
+    return es;
+}
+
+Zkad::ErrorStatus
+TevbImpMvPartBase::getNearestConnector(const ZkGePoint3d& pick, ZkGePoint3d& point,
+                                       int32_t& connectorIndex, ZkDbObjectId& systemId,
+                                       ZkDbObjectId& profileId, ZkGeVector3d& direction) const {
+    ZkGeVector3d up;
+    return getNearestConnector(pick, point, connectorIndex, systemId, profileId, direction, up);
+}
+
+Zkad::ErrorStatus TevbImpMvPartBase::syncConnectionComponents(const ZkDbObjectId& styleId,
+                                                              int32_t domain) {
+    Zkad::ErrorStatus es = TevbImpBuildingServiceMember::syncConnectionComponents(styleId, domain);
+    if (es != Zkad::eOk) return es;
+    TevbDbMvPartBaseDef* def = openStyle();
+    if (!def) return Zkad::eOk;
+    const TevbDbMvPartBaseDef& cdef = *def;
+    if (cdef.getConnectorCount() != getConnectionComponentCount()) {
+        def->close();
+        removeAllConnectionComponents();
+        return Zkad::eInvalidInput;
+    }
+    for (int32_t i = 0; i < getConnectionComponentCount(); ++i) {
+        TevbConnectionComponentMember* c = getConnectionComponent(i);
+        // A component whose index names no connector of the definition keeps what it has.
+        const TevbMvPartConnector* source =
+            c ? cdef.getConnectorAt(c->getConnectorIndex() - 1) : nullptr;
+        if (!source) continue;
+        c->setDomain(source->getDomain());
+        c->setDirection(source->getDirection());
+        c->setSystemType(source->getSystemType());
+    }
+    def->close();
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Connector points scaled like the chosen view blocks
+
+Zkad::ErrorStatus TevbImpMvPartBase::getConnectorPointsForViewAndRep(
+    std::vector<ZkGePoint3d>& points, int32_t viewIndex, const std::string& repName) const {
+    TevbViewBlockMap selection;
+    Zkad::ErrorStatus es = withStyle(*this, [&](const TevbDbMvPartBaseDef& def) {
+        return def.collectViewRepViewBlockMap(viewIndex, repName, selection);
+    });
+    return es != Zkad::eOk ? es : computeConnectorPoints(points, selection);
+}
+
+Zkad::ErrorStatus TevbImpMvPartBase::getConnectorPointsForRep(std::vector<ZkGePoint3d>& points,
+                                                              const std::string& repName) const {
+    TevbViewBlockMap selection;
+    Zkad::ErrorStatus es = withStyle(*this, [&](const TevbDbMvPartBaseDef& def) {
+        return def.collectRepViewBlocks(repName, selection);
+    });
+    return es != Zkad::eOk ? es : computeConnectorPoints(points, selection);
+}
+
+Zkad::ErrorStatus TevbImpMvPartBase::getConnectorPointsForView(std::vector<ZkGePoint3d>& points,
+                                                               int32_t viewIndex) const {
+    TevbViewBlockMap selection;
+    Zkad::ErrorStatus es = withStyle(*this, [&](const TevbDbMvPartBaseDef& def) {
+        return def.collectViewBlockMap(viewIndex, selection);
+    });
+    return es != Zkad::eOk ? es : computeConnectorPoints(points, selection);
+}
+
+Zkad::ErrorStatus TevbImpMvPartBase::getConnectorPoints(std::vector<ZkGePoint3d>& points) const {
+    TevbViewBlockMap selection;
+    Zkad::ErrorStatus es = withStyle(*this, [&](const TevbDbMvPartBaseDef& def) {
+        return def.collectAllViewBlockMap(selection);
+    });
+    return es != Zkad::eOk ? es : computeConnectorPoints(points, selection);
+}
+
+Zkad::ErrorStatus
+TevbImpMvPartBase::computeConnectorPoints(std::vector<ZkGePoint3d>& points,
+                                          const TevbViewBlockMap& selection) const {
+    const ZkGeMatrix3d m = placement();
+    const double s = annotationScale(database());
+    return withStyle(*this, [&](const TevbDbMvPartBaseDef& def) {
+        ZkGeScale3d total(1.0, 1.0, 1.0);
+        bool annotated = false;
+        for (const auto& entry : selection) {
+            const TevbMvPartViewDef* view = def.getViewDef(entry.first);
+            if (!view) continue;
+            if (view->usesAnnotationScale() && !annotated) {
+                // The annotation factor counts once however many blocks follow it.
+                const double r = view->getReferenceScale();
+                const double c = isZero(r) ? s : s / r;
+                total = ZkGeScale3d(total.sx * c, total.sy * c, total.sz * c);
+                annotated = true;
+            }
+            if (view->usesOwnScale()) {
+                const ZkGeScale3d& own = view->getScale();
+                total = ZkGeScale3d(total.sx * own.sx, total.sy * own.sy, total.sz * own.sz);
+            }
+        }
+        if (isZero(total.sx)) total.sx = 1.0;
+        if (isZero(total.sy)) total.sy = 1.0;
+        if (isZero(total.sz)) total.sz = 1.0;
+        const ZkGeMatrix3d t = m * scaling(total);
+        for (int32_t i = 0; i < def.getConnectorCount(); ++i)
+            if (const TevbMvPartConnector* c = def.getConnectorAt(i))
+                points.push_back(t * c->getPosition());
+        return Zkad::eOk;
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Extents and bodies
+
+Zkad::ErrorStatus TevbImpMvPartBase::getExtents(ZkGeBoundBlock3d& block) const {
+    if ((extentsMode_ == 1 && !extentsStale_) || extentsMode_ == 2) {
+        block = boxFrom(box1Min_, box1Max_ - box1Min_);
+        return Zkad::eOk;
+    }
+    if (!extentsStale_) {
+        block = storedExtents_;
+        return Zkad::eOk;
+    }
+    TevbDbMvPartBaseDef* def = openStyle();
+    if (!def) return Zkad::eInvalidInput;
+    const TevbDbMvPartBaseDef& cdef = *def;
+    TevbViewBlockMap selection;
+    Zkad::ErrorStatus es = cdef.collectViewBlockMap(kAnyView, selection);
+    if (es != Zkad::eOk) es = cdef.collectViewBlockMap(0, selection);
+    if (es != Zkad::eOk) {
+        def->close();
+        return es;
+    }
+    const double s = annotationScale(zkdbWorkingDatabase());
+    bool any = false;
+    ZkGePoint3d min, max;
+    for (const auto& entry : selection) {
+        const TevbMvPartViewDef* view = cdef.getViewDef(entry.first);
+        if (!view) continue;
+        const ZkGeMatrix3d t = viewDefTransform(*view, s);
+        ZkDbObjectPointer<ZkDbBlockTableRecord> blockRecord(entry.second, ZkDb::kForRead);
+        if (!blockRecord) continue;
+        const std::vector<ZkDbObjectId> ids = blockRecord->entityIds();
+        blockRecord.close();
+        for (const ZkDbObjectId& id : ids) {
+            ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+            // Texts do not size the part.
+            if (!entity || ZkDbText::cast(entity.object()) || ZkDbMText::cast(entity.object()))
+                continue;
+            ZkDbExtents e;
+            if (entity->getGeomExtents(e) != Zkad::eOk || e.isEmpty()) continue;
+            e.transformBy(t);
+            if (!any) {
+                min = e.minPoint;
+                max = e.maxPoint;
+                any = true;
+                continue;
+            }
+            min = ZkGePoint3d(std::min(min.x, e.minPoint.x), std::min(min.y, e.minPoint.y),
+                              std::min(min.z, e.minPoint.z));
+            max = ZkGePoint3d(std::max(max.x, e.maxPoint.x), std::max(max.y, e.maxPoint.y),
+                              std::max(max.z, e.maxPoint.z));
+        }
+    }
+    def->close();
+    ZkGeVector3d edges = max - min;
+    if (isZero(edges.x)) edges.x = 1.0;
+    if (isZero(edges.y)) edges.y = 1.0;
+    if (isZero(edges.z)) edges.z = 1.0;
+    if (!isZero(partScale_.sx - 1.0)) {
+        min = scaling(partScale_) * min;
+        edges =
+            ZkGeVector3d(edges.x * partScale_.sx, edges.y * partScale_.sy, edges.z * partScale_.sz);
+    }
+    block = boxFrom(min, edges);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpMvPartBase::getWorldExtents(ZkGeBoundBlock3d& block) const {
+    const Zkad::ErrorStatus es = getExtents(block);
+    if (es != Zkad::eOk) return es;
+    block.transformBy(placement());
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpMvPartBase::getBoundBlock(ZkGeBoundBlock3d& block) const {
+    return getWorldExtents(block);
+}
+
+Zkad::ErrorStatus TevbImpMvPartBase::getGeomExtents(ZkDbExtents& extents) const {
+    ZkGeBoundBlock3d block;
+    const Zkad::ErrorStatus es = getWorldExtents(block);
+    if (es != Zkad::eOk) return es;
+    ZkGePoint3d min, max;
+    block.getMinMaxPoints(min, max);
+    extents = ZkDbExtents(min, max);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpMvPartBase::getOuterExtents(ZkDbExtents& extents) const {
+    return getGeomExtents(extents);
+}
+
+Zkad::ErrorStatus TevbImpMvPartBase::getFacetBody(Facetmodeler::Body& body, int32_t type) {
+    if (type != 0 && type != 1) return Zkad::eInvalidInput;
+    return buildViewBlockBody(body);
+}
+
+Zkad::ErrorStatus TevbImpMvPartBase::updateExtents() {
+    if (!extentsStale_) return Zkad::eOk;
+    ZkGeBoundBlock3d block;
+    // The part base's own extents: a family's wider ones are kept by the family.
+    const Zkad::ErrorStatus es = TevbImpMvPartBase::getExtents(block);
+    if (es != Zkad::eOk) return es;
+    storedExtents_ = block;
+    ZkDbObject* owner = ownerObject();
+    if (extentsMode_ == 1 && owner && owner->isWriteEnabled()) setStoredExtents(block);
+    extentsStale_ = false;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpMvPartBase::buildViewBlockBody(Facetmodeler::Body& body) const {
+    const ZkGeMatrix3d m = placement();
+    if (extentsMode_ == 1 || extentsMode_ == 2) {
+        const ZkGePoint3d& min = extentsMode_ == 1 ? box1Min_ : box2Min_;
+        const ZkGePoint3d& max = extentsMode_ == 1 ? box1Max_ : box2Max_;
+        body = Facetmodeler::Body::box(min, max - min);
+        if (!body.isValid() || body.isEmpty()) return Zkad::eInvalidInput;
+        body.transform(Facetmodeler::Transf3d(m));
+        return Zkad::eOk;
+    }
+    TevbDbMvPartBaseDef* def = openStyle();
+    if (!def) return Zkad::eInvalidInput;
+    const TevbDbMvPartBaseDef& cdef = *def;
+    TevbViewBlockMap selection;
+    Zkad::ErrorStatus es =
+        cdef.collectViewRepViewBlockMap(kAnyView, tevStandardDisplayName(2), selection);
+    if (es != Zkad::eOk || selection.empty()) {
+        selection.clear();
+        es = cdef.collectViewBlockMap(kAnyView, selection);
+    }
+    def->close();
+    if (es != Zkad::eOk) return es;
+    body.init();
+    for (const auto& entry : selection) {
+        if (entry.second.isNull()) continue;
+        Facetmodeler::Body part;
+        if (tevBlockToFacetBody(entry.second, part) == Zkad::eOk && part.isValid() &&
+            !part.isEmpty())
+            body.unite(part);
+    }
+    if (body.isValid() && !body.isEmpty()) {
+        body.transform(Facetmodeler::Transf3d(m));
+        return Zkad::eOk;
+    }
+    if (!body.isValid()) return Zkad::eInvalidInput;
+    // No solid among the blocks: the box of the extents stands for the part.
+    ZkGeBoundBlock3d block;
+    es = getExtents(block);
+    if (es != Zkad::eOk) return Zkad::eInvalidInput;
+    ZkGePoint3d min, max;
+    block.getMinMaxPoints(min, max);
+    body = Facetmodeler::Body::box(min, max - min);
+    if (!body.isValid() || body.isEmpty()) return Zkad::eInvalidInput;
+    body.transform(Facetmodeler::Transf3d(m));
+    return Zkad::eOk;
+}
+
+ZkDbEntity* TevbImpMvPartBase::getConnectorPolyline() const {
+    std::vector<ZkGePoint3d> points;
+    const ZkGeVector3d stub(1, 0, 0);
+    if (getEndPoints(points) != Zkad::eOk || points.size() < 2) {
+        const ZkGePoint3d p = points.empty() ? ZkGePoint3d::kOrigin : points.front();
+        return new ZkDb3dPolyline({p, p + stub});
+    }
+    std::vector<ZkGePoint3d> vertices;
+    for (const ZkGePoint3d& p : points) {
+        vertices.push_back(p);
+        vertices.push_back(p + stub);
+    }
+    return new ZkDb3dPolyline(vertices);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Re-placement between the joined members
+
+namespace {
+
+// The connection point of a joined member. Present: the member opened; point filled unless
+// connectorGone (the member says the index names none of its connectors) or another failure
+// (unknown) was met.
+struct JoinedEnd {
+    bool present = false;
+    bool connectorGone = false;
+    bool unknown = false;
+    ZkGePoint3d point;
+};
+
+JoinedEnd joinedEnd(const ZkDbObjectId& id, uint32_t index) {
+    JoinedEnd end;
+    if (id.isNull()) return end;
+    TevDbLayoutTool* tool = nullptr;
+    const Zkad::ErrorStatus es = tevOpenLayoutTool(tool, id, ZkDb::kForRead);
+    if (es == Zkad::eNullObjectId || es == Zkad::eWasErased || es == Zkad::eWasOpenedForUndo)
+        return end;
+    if (es != Zkad::eOk) {
+        end.unknown = true;
+        return end;
+    }
+    end.present = true;
+    const int32_t k = static_cast<int32_t>(index);
+    if (tevGetLayoutPoint(tool, k, end.point) != Zkad::eOk) {
+        // Only the member's own list of connectors may say the index has gone; any other failure
+        // (the query itself) leaves the part where it is.
+        std::vector<int32_t> indices;
+        const auto* layout = TevImpLayoutTool::cast(tool->imp());
+        if (layout && tool->impForRead() && layout->getConnectorIndices(indices) == Zkad::eOk &&
+            std::find(indices.begin(), indices.end(), k) == indices.end())
+            end.connectorGone = true;
+        else
+            end.unknown = true;
+    }
+    tool->close();
+    return end;
+}
+
+} // namespace
+
+Zkad::ErrorStatus TevbImpMvPartBase::reattachToConnectors() {
+    const TevbServiceState* state = tevbServiceState();
+    if (state && state->copyOperationActive && tevIsDatabaseBeingCopied(database()))
+        return Zkad::eOk;
+    const JoinedEnd end1 = joinedEnd(joined1_, index1_);
+    if (end1.unknown) return Zkad::eOk;
+    const JoinedEnd end2 = joinedEnd(joined2_, index2_);
+    if (end2.unknown) return Zkad::eOk;
+    if (end1.connectorGone || end2.connectorGone) {
+        // What the part was joined by has gone: the part goes with it.
+        ZkDbObject* owner = ownerObject();
+        if (owner && owner->isWriteEnabled()) owner->erase(true);
+        return Zkad::eOk;
+    }
+    if (!end1.present && !end2.present) return Zkad::eOk;
+    const ZkGeMatrix3d m = placement();
+    ZkGeVector3d x = m.getCsXAxis();
+    if (end1.present && end2.present) {
+        const ZkGeVector3d d = end2.point - end1.point;
+        if (!d.isZeroLength()) x = d.normal();
+    }
+    x.normalize();
+    const ZkGeVector3d n = normal();
+    ZkGeVector3d z;
+    if (x.isPerpendicularTo(n)) {
+        z = n;
+    } else {
+        const ZkGeVector3d y = x.perpVector().normal();
+        z = x.crossProduct(y).normal();
+    }
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    setCoordSystem(end1.present ? end1.point : end2.point, x, z);
+    reattachPending_ = false;
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Standard operations
+
+Zkad::ErrorStatus TevbImpMvPartBase::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevbImpBuildingServiceMember::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    const auto* src = TevbImpMvPartBase::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    es = annotationBlocks_.copyFrom(src->annotationBlocks_);
+    if (es != Zkad::eOk) return es;
+    joined_ = src->joined_;
+    joined1_ = src->joined1_;
+    joined2_ = src->joined2_;
+    index1_ = src->index1_;
+    index2_ = src->index2_;
+    partScale_ = src->partScale_;
+    defaultView_ = src->defaultView_;
+    extentsMode_ = src->extentsMode_;
+    box1Min_ = src->box1Min_;
+    box1Max_ = src->box1Max_;
+    box2Min_ = src->box2Min_;
+    box2Max_ = src->box2Max_;
+    storedExtents_ = src->storedExtents_;
+    return Zkad::eOk;
+}
+
+template <class Self, class Io> Zkad::ErrorStatus TevbImpMvPartBase::walkDwg(Self& self, Io& io) {
+    ZkDbDwgFiler* filer = io.filer();
+    Zkad::ErrorStatus es = Zkad::eOk;
+    if constexpr (Io::isReading())
+        es = self.annotationBlocks_.dwgInFields(filer);
+    else
+        es = self.annotationBlocks_.dwgOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    if constexpr (Io::isReading())
+        tevDwgInJoin(io, self.joined_, self.joined1_, self.joined2_, self.index1_, self.index2_);
+    else
+        tevDwgOutJoin(io, self.joined_, self.joined1_, self.joined2_, self.index1_, self.index2_);
+    io.scale3d(self.partScale_);
+    io.uint32(self.defaultView_);
+    io.uint16(self.extentsMode_);
+    io.point3d(self.box1Min_);
+    io.point3d(self.box1Max_);
+    io.point3d(self.box2Min_);
+    io.point3d(self.box2Max_);
+    if constexpr (Io::isReading()) {
+        // The extents mode came in version 45; older files hold no meaningful value there.
+        if (!io.above(44)) self.extentsMode_ = 0;
+    }
+    if (!io.ok() || !io.above(32)) return io.status();
+
+    static constexpr int kFiledCells[] = {kOwnLinesCell, kPlanLinesCell};
+    static constexpr int kFiledCodes[] = {kOwnLinesCode, kPlanLinesCode};
+    const TevFiledHaloedCells filed{
+        kFiledCells, 2,
+        [](size_t k) { return TevCacheKeyValue::of(static_cast<double>(kFiledCodes[k])); }};
+    if constexpr (Io::isReading())
+        return tevDwgInFiledGraphics(io, self, filed,
+                                     {self.storedExtents_, self.cells_.data(), self.extentsStale_,
+                                      self.planGraphicsFlag_, self.graphicsChanged_,
+                                      self.pathCount_, self.neighbours_});
+    else
+        return tevDwgOutFiledGraphics(io, self, filed, self.storedExtents_, self.cells_.data(),
+                                      self.neighbours_);
+}
+
+Zkad::ErrorStatus TevbImpMvPartBase::dwgInFields(ZkDbDwgFiler* filer) {
+    resetCells();
+    annotationBlocks_.setOwner(this);
+    Zkad::ErrorStatus es = tevDwgInLevel<TevbImpBuildingServiceMember>(this, desc(), filer);
+    if (es != Zkad::eOk) return es;
+    if (filer->filerType() == ZkDb::kFileFiler) {
+        int fixes = 0;
+        validate(fixes, false);
+        annotationBlocks_.validate(false);
+    }
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbImpMvPartBase::dwgOutFields(ZkDbDwgFiler* filer) const {
+    const ZkDb::FilerType type = filer->filerType();
+    if (type != ZkDb::kFileFiler && type != ZkDb::kCopyFiler && type != ZkDb::kDeepCloneFiler &&
+        type != ZkDb::kPurgeFiler && !openingDrawing())
+        const_cast<TevbImpMvPartBase*>(this)->cells_[kPlanLinesCell].invalidate();
+    return tevDwgOutLevel<TevbImpBuildingServiceMember>(this, filer);
+}
+
+Zkad::ErrorStatus TevbImpMvPartBase::dxfOutFields(ZkDbDxfFiler* filer) const {
+    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
+    if (filer->filerType() != ZkDb::kPurgeFiler)
+        const_cast<TevbImpMvPartBase*>(this)->cells_[kPlanLinesCell].invalidate();
+    return tevDxfOutLevel<TevbImpBuildingServiceMember>(
+        this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+            Zkad::ErrorStatus es = annotationBlocks_.dxfOutFields(filer);
+            if (es != Zkad::eOk) return es;
+            filer->writeUInt16(63, joined_ ? 1 : 0);
+            filer->writeObjectId(343, joined1_);
+            filer->writeObjectId(344, joined2_);
+            filer->writeUInt32(90, index1_);
+            filer->writeUInt32(91, index2_);
+            filer->writeScale3d(15, partScale_);
+            filer->writeUInt32(92, defaultView_);
+            filer->writeUInt16(64, extentsMode_);
+            filer->writePoint3d(11, box1Min_);
+            filer->writePoint3d(12, box1Max_);
+            filer->writePoint3d(13, box2Min_);
+            filer->writePoint3d(14, box2Max_);
+            return filer->filerStatus();
+        });
+}
+
+Zkad::ErrorStatus TevbImpMvPartBase::dxfInFields(ZkDbDxfFiler* filer) {
+    resetCells();
+    if (filer->filerType() == ZkDb::kFileFiler) {
+        int16_t version = 0;
+        return tevDxfInBegin(filer, desc(), &version);
+    }
+    annotationBlocks_.setOwner(this);
+    Zkad::ErrorStatus es = tevDxfInLevel<TevbImpBuildingServiceMember>(
+        this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
+                if (annotationBlocks_.isStartItem(g)) {
+                    filer->pushBackItem();
+                    return annotationBlocks_.dxfInFields(filer);
+                }
+                switch (g.groupCode) {
+                case 11:
+                    box1Min_ = g.point;
+                    break;
+                case 12:
+                    box1Max_ = g.point;
+                    break;
+                case 13:
+                    box2Min_ = g.point;
+                    break;
+                case 14:
+                    box2Max_ = g.point;
+                    break;
+                case 15:
+                    setScale(ZkGeScale3d(g.point.x, g.point.y, g.point.z));
+                    break;
+                case 63:
+                    joined_ = g.integer == 1;
+                    break;
+                case 64:
+                    setExtentsMode(static_cast<uint16_t>(g.integer));
+                    break;
+                case 90:
+                    index1_ = static_cast<uint32_t>(g.integer);
+                    break;
+                case 91:
+                    index2_ = static_cast<uint32_t>(g.integer);
+                    break;
+                case 92:
+                    // Kept as read; the getter answers 6 for anything outside 0 to 5.
+                    defaultView_ = static_cast<uint32_t>(g.integer);
+                    break;
+                case 343:
+                    joined1_ = g.id;
+                    break;
+                case 344:
+                    joined2_ = g.id;
+                    break;
+                default:
+                    return Zkad::eEndOfObject;
+                }
+                return Zkad::eOk;
+            });
+        });
+    if (es != Zkad::eOk) return es;
+    int fixes = 0;
+    validate(fixes, false);
+    annotationBlocks_.validate(false);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbImpMvPartBase::audit(TevAuditInfo* info) {
+    TevbImpBuildingServiceMember::audit(info);
+    annotationBlocks_.audit(info);
+    if (info && info->fixErrors()) annotationBlocks_.validate(true);
+    ZkDbObject* owner = ownerObject();
+    if (!info || !owner) return Zkad::eOk;
+    if (ZkDbEntity::cast(owner)) {
+        for (ZkDbObjectId* id : {&joined1_, &joined2_}) {
+            if (id->isNull()) continue;
+            const Zkad::ErrorStatus why = tevCheckEntityReference(owner, *id, nullptr, true);
+            if (why == Zkad::eOk) continue;
+            tevAuditReport(info, owner, text(kTextBadJoinedMember), std::to_string(why));
+            if (info->fixErrors() && assertWriteEnabled()) {
+                noteGraphicsChanged();
+                *id = ZkDbObjectId();
+                info->errorsFixed(1);
+            }
+        }
+    }
+    int32_t connectors = -1;
+    if (TevbDbMvPartBaseDef* def = openStyle()) {
+        connectors = static_cast<const TevbDbMvPartBaseDef&>(*def).getConnectorCount();
+        def->close();
+    }
+    if (connectors >= 0 && connectors != getConnectionComponentCount()) {
+        tevAuditReport(info, owner, text(kTextConnectorCountDiffers), std::string());
+        if (info->fixErrors() && assertWriteEnabled()) {
+            syncConnectionComponents(ZkDbObjectId(), 0);
+            info->errorsFixed(1);
+        }
+    }
+    return Zkad::eOk;
+}
+
+void TevbImpMvPartBase::collectReferences(TevReferenceCollector& ids) const {
+    TevbImpBuildingServiceMember::collectReferences(ids);
+    annotationBlocks_.collectReferences(ids);
+    ids.push_back(joined1_);
+    ids.push_back(joined2_);
+}
+
+Zkad::ErrorStatus TevbImpMvPartBase::validate(bool deep) const {
+    Zkad::ErrorStatus es = TevbImpBuildingServiceMember::validate(deep);
+    if (es != Zkad::eOk || !deep) return es;
+    return ZkDbEntity::cast(ownerObject()) ? Zkad::eOk : Zkad::eReferenceInvalid;
+}
+
+Zkad::ErrorStatus TevbImpMvPartBase::validate(int& fixes, bool deep) {
+    Zkad::ErrorStatus es = validate(deep);
+    if (es != Zkad::eOk || !deep) return es;
+    const ZkDbObject* owner = ownerObject();
+    for (ZkDbObjectId* id : {&joined1_, &joined2_}) {
+        if (id->isNull() || tevCheckEntityReference(owner, *id, nullptr, true) == Zkad::eOk)
+            continue;
+        if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+        *id = ZkDbObjectId();
+        ++fixes;
+    }
+    return Zkad::eOk;
+}
+
+void TevbImpMvPartBase::list(TevListWriter& out) const {
+    TevbImpBuildingServiceMember::list(out);
+    std::vector<ZkGePoint3d> points;
+    getEndPoints(points);
+    for (const ZkGePoint3d& p : points) {
+        std::ostringstream s;
+        s << p.x << ", " << p.y << ", " << p.z;
+        out.item(text(kLabelConnector), s.str());
+    }
+}
+
+Zkad::ErrorStatus TevbImpMvPartBase::convertUnits(const TevScaleData& data) {
+    Zkad::ErrorStatus es = TevbImpBuildingServiceMember::convertUnits(data);
+    if (es != Zkad::eOk) return es;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    es = annotationBlocks_.convertUnits(data);
+    if (es != Zkad::eOk) return es;
+    if (data.scale != ZkGeScale3d::kIdentity) {
+        const ZkGeMatrix3d s = scaling(data.scale);
+        box1Min_ = s * box1Min_;
+        box1Max_ = s * box1Max_;
+        box2Min_ = s * box2Min_;
+        box2Max_ = s * box2Max_;
+    }
+    extentsStale_ = true;
+    noteGraphicsChanged();
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The database entity
+
+#define TEV_OPS_FILE "tessaly45/mvpart/mvpartbase.ops"
+#define TEV_OPS_DB TevbDbMvPartBase
+#define TEV_OPS_IMP TevbImpMvPartBase
+#include "tevbase/opsforward.inc"
+
+ZkGeScale3d TevbDbMvPartBase::getScale() const {
+    const TevbImpMvPartBase* imp = getImpForRead();
+    return imp ? imp->getScale() : ZkGeScale3d();
+}
+
+void TevbDbMvPartBase::subClose() {
+    ZkDbDatabase* db = database();
+    const bool undoing = db && db->isUndoing();
+    auto* imp = TevbImpMvPartBase::cast(this->imp());
+    if (imp) {
+        if (isWriteEnabled() && isModifiedInOpen() && !isErased() && !undoing)
+            imp->reattachToConnectors();
+        if (isErased() && !undoing) {
+            // What halos against the part hears that it went.
+            if (isWriteEnabled()) tevNotifyChanged(imp);
+        } else if (undoing) {
+            imp->resetPlanCache(ZkGeVector3d::kZAxis);
+        }
+        imp->updateExtents();
+    }
+    TevbDbBuildingServiceMember::subClose();
+}
+
+Zkad::ErrorStatus TevbDbMvPartBase::getClassID(TevClassId& id) const {
+    if (gPartClassId == TevClassId{}) {
+        TevClassId parsed{};
+        Zkad::ErrorStatus es =
+            tevParseClassId(tevLoadString(tevbResourceModule(), kPartClassIdString), parsed);
+        if (es != Zkad::eOk) return es;
+        gPartClassId = parsed;
+    }
+    id = gPartClassId;
+    return Zkad::eOk;
+}
+
+bool TevbDbMvPartBase::isJoinedTo(const ZkDbObjectId& other) {
+    auto* imp = TevbImpMvPartBase::cast(this->imp());
+    if (!imp || !imp->isJoined() || other.isNull()) return false;
+    ZkDbObjectId id1, id2;
+    uint32_t i1 = 0, i2 = 0;
+    imp->getJoinedMember1(id1, i1);
+    imp->getJoinedMember2(id2, i2);
+    if (other != id1 && other != id2) return false;
+    imp->setReattachPending();
+    return true;
+}
+
+Zkad::ErrorStatus TevbDbMvPartBase::invalidatePlanGraphics() {
+    if (isErased()) return Zkad::eOk;
+    const bool wasWritable = isWriteEnabled();
+    Zkad::ErrorStatus es = upgradeOpen();
+    if (es != Zkad::eOk && es != Zkad::eWasOpenedForWrite) return es;
+    TevbImpMvPartBase* imp = getImpForWrite();
+    if (!imp) return Zkad::eWasNotOpen;
+    imp->resetPlanCache(ZkGeVector3d::kZAxis);
+    if (wasWritable) return Zkad::eOk;
+    // The downgrade must not queue a graph update: the graph's suspension is held around it.
+    TevbRgGraphManager* graph = tevbGraphManagerOf(database(), false);
+    const bool suspended = graph && graph->getSuspendFlag();
+    if (graph) graph->setSuspendFlag(true);
+    es = downgradeOpen();
+    if (graph) graph->setSuspendFlag(suspended);
+    return es;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The member-body walks
+
+namespace {
+
+ZkGeMatrix3d partCoordSystem(const ZkDbObject& member) {
+    const auto* part = TevbDbMvPartBase::cast(&member);
+    const TevbImpMvPartBase* imp = part ? part->getImpForRead() : nullptr;
+    return imp ? imp->placement() : ZkGeMatrix3d::kIdentity;
+}
+
+bool partJoints(const ZkDbObject& member, ZkDbObjectId& first, ZkDbObjectId& second) {
+    const auto* part = TevbDbMvPartBase::cast(&member);
+    if (!part || !part->isJoined()) return false;
+    uint32_t index = 0;
+    part->getJoinedMember1(first, index);
+    part->getJoinedMember2(second, index);
+    return true;
+}
+
+Zkad::ErrorStatus partFacetBody(ZkDbObject& member, int type, Facetmodeler::Body& body) {
+    auto* part = TevbDbMvPartBase::cast(&member);
+    if (!part) return Zkad::eWrongObjectType;
+    return part->getFacetBody(body, type);
+}
+
+// The part's solid for the walks: the solids of its style's view blocks in extents mode 0,
+// otherwise the box of the mode's stored extents; carried by the transform (the walks hand the
+// part's own coordinate system).
+Zkad::ErrorStatus partSolid(TevbAcisBody& target, const ZkDbObject& member,
+                            const ZkGeMatrix3d& transform, ZkDbDatabase* db) {
+    const auto* part = TevbDbMvPartBase::cast(&member);
+    const TevbImpMvPartBase* imp = part ? part->getImpForRead() : nullptr;
+    if (!imp) return Zkad::eWrongObjectType;
+    if (imp->getExtentsMode() == 0)
+        return tevbAddStyleViewBlockSolids(target, imp->getStyleId(), transform, db);
+    ZkGeBoundBlock3d box;
+    imp->getStoredExtents(box);
+    return tevbAddStoredExtentsSolid(target, box.getMinPoint(), box.getMaxPoint(), transform);
+}
+
+// A part has no end parts and no offset of its own: every filter but "end parts only" takes
+// its solid.
+Zkad::ErrorStatus partListSolid(TevbAcisBody& target, int endFilter, const ZkDbObject& member,
+                                const ZkGeMatrix3d& transform, double, ZkDbDatabase* db) {
+    if (endFilter == 2) return Zkad::eInvalidInput;
+    return partSolid(target, member, transform, db);
+}
+
+Zkad::ErrorStatus partExtents(const ZkDbObject& member, ZkGeBoundBlock3d& box) {
+    const auto* part = TevbDbMvPartBase::cast(&member);
+    const TevbImpMvPartBase* imp = part ? part->getImpForRead() : nullptr;
+    if (!imp) return Zkad::eWrongObjectType;
+    return imp->getInterferenceExtents(box);
+}
+
+} // namespace
+
+Zkad::ErrorStatus TevbImpMvPartBase::getInterferenceExtents(ZkGeBoundBlock3d& block) const {
+    return getWorldExtents(block);
+}
+
+void tevbInstallPartBodyCalls() {
+    TevbMemberBodyCalls calls;
+    calls.classOf = &TevbDbMvPartBase::desc;
+    calls.family = TevbMemberFamily::kPart;
+    calls.coordSystem = &partCoordSystem;
+    calls.endConnections = &partJoints;
+    calls.addPlainBodies = &partSolid;
+    calls.addListBodies = &partListSolid;
+    calls.facetBody = &partFacetBody;
+    calls.extents = &partExtents;
+    tevbRegisterMemberBodyCalls(calls);
+}
+
+void tevbUninstallPartBodyCalls() {
+    tevbUnregisterMemberBodyCalls(&TevbDbMvPartBase::desc);
+}

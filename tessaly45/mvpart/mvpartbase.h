@@ -1,0 +1,265 @@
+#pragma once
+
+#include "tessaly45/member/member.h"
+#include "tessaly45/mvpart/partdef.h"
+#include "tevbase/cachecell.h"
+#include "tevbase/collection.h"
+#include "tevbase/objectpath.h"
+#include "zk/ge/boundblock.h"
+#include "zk/ge/matrix3d.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TevbMvPartAnnotationBlock;
+class ZkDbEntity;
+namespace Facetmodeler {
+class Body;
+}
+
+// The implementation every block-based part shares. Its shape comes from its part definition
+// (the style): view blocks chosen by view index and representation, connectors at the
+// definition's positions (connector k, 1-based, is definition connector k - 1), all placed by
+// the part's own matrix. Besides it keeps its annotation blocks, an optional joint between two
+// members (the part sits on their connectors), its own 3D scale, a default view index used when
+// the view direction matches no axis, an extents mode with two stored boxes, its cached extents
+// and two cells of plan haloed lines.
+//
+// DWG after the member: version word; the annotation blocks ("TEVB_MVPARTBASE_ANNOTATION_BLOCK");
+// Bool joined, hard pointers to both joined members, UInt32 their connector indices (a copy or
+// deep-clone filer writes an unjoined part); Scale3d scale; UInt32 default view; UInt16 extents
+// mode (read as 0 below version 45); Point3d box 1 minimum and maximum, box 2 minimum and
+// maximum; above version 32 the stored extents (base point, three vectors) and the
+// cached-graphics flag (Int32), and when it is 1 in a drawing file the own-lines cell, the
+// plan-lines cell (Boolean presence, embedded storage) and the ids of the neighbours.
+// DXF (not for a file filer): 100 "TevbImpMvPartBase", 170, the annotation blocks, 63 joined,
+// 343/344 joined members, 90/91 their indices, 15 scale, 92 default view (as read), 64 extents
+// mode, 11 to 14 the box points; in any order, the first group nobody knows ends the data.
+class TevbImpMvPartBase : public TevbImpBuildingServiceMember {
+    TEV_RX_DECLARE_MEMBERS(TevbImpMvPartBase);
+
+public:
+    static constexpr const char* kAnnotationBlocksName = "TEVB_MVPARTBASE_ANNOTATION_BLOCK";
+    // The cells and their key codes.
+    static constexpr int kPlanLinesCell = 0;
+    static constexpr int kOwnLinesCell = 1;
+    static constexpr int kPlanLinesCode = 15;
+    static constexpr int kOwnLinesCode = 16;
+    // The default view that stands for "none".
+    static constexpr uint32_t kNoDefaultView = 6;
+
+    static ZkRxObject* create();
+    TevbImpMvPartBase();
+    ~TevbImpMvPartBase() override;
+
+    // The part definition open for read (the caller closes it); null for a null id, silently
+    // for an erased one or one the undo holds, reported for any other failure.
+    TevbDbMvPartBaseDef* openStyle() const;
+
+    // Annotation blocks, in insertion order. The reading form serves a part open for read.
+    int32_t getAnnotationBlockCount() const { return annotationBlocks_.count(); }
+    TevbMvPartAnnotationBlock* getAnnotationBlockAt(int32_t index);
+    const TevbMvPartAnnotationBlock* getAnnotationBlockAt(int32_t index) const;
+    // Takes the block (15 for none).
+    Zkad::ErrorStatus addAnnotationBlock(TevbMvPartAnnotationBlock* block);
+    Zkad::ErrorStatus removeAnnotationBlockAt(int32_t index);
+    Zkad::ErrorStatus removeAllAnnotationBlocks();
+    // Each block's position placed by the part's matrix, appended.
+    Zkad::ErrorStatus getAnnotationBlockPoints(std::vector<ZkGePoint3d>& points) const;
+
+    // The joint. Setting it needs a joined member (3 otherwise); clearing it forgets both.
+    bool isJoined() const { return joined_; }
+    Zkad::ErrorStatus setJoined(bool on);
+    void getJoinedMember1(ZkDbObjectId& id, uint32_t& index) const;
+    void getJoinedMember2(ZkDbObjectId& id, uint32_t& index) const;
+    // 16 for the null id; nothing at all when id is the one stored.
+    Zkad::ErrorStatus setJoinedMember1(const ZkDbObjectId& id, uint32_t index);
+    Zkad::ErrorStatus setJoinedMember2(const ZkDbObjectId& id, uint32_t index);
+    bool isReattachPending() const { return reattachPending_; }
+    void setReattachPending() { reattachPending_ = true; }
+
+    // The part's own 3D scale (set only when it differs; the extents go stale).
+    const ZkGeScale3d& getScale() const { return partScale_; }
+    Zkad::ErrorStatus setScale(const ZkGeScale3d& scale);
+    // View index 0 to 5, or 6 for none; any other value is stored as 6.
+    uint32_t getDefaultView() const { return defaultView_ <= 5 ? defaultView_ : kNoDefaultView; }
+    Zkad::ErrorStatus setDefaultView(uint32_t index);
+
+    // 0 extents from the view blocks, 1 extents cached in box 1, 2 fixed boxes.
+    uint16_t getExtentsMode() const { return extentsMode_; }
+    Zkad::ErrorStatus setExtentsMode(uint16_t mode);
+    // Box 1 in mode 1, box 2 otherwise.
+    Zkad::ErrorStatus getStoredExtents(ZkGeBoundBlock3d& block) const;
+    Zkad::ErrorStatus setStoredExtents(const ZkGeBoundBlock3d& block);
+    const ZkGeBoundBlock3d& cachedExtents() const { return storedExtents_; }
+    bool isExtentsStale() const { return extentsStale_; }
+    bool getPlanGraphicsFlag() const { return planGraphicsFlag_; }
+    bool isGraphicsChanged() const { return graphicsChanged_; }
+    int32_t getPathCount() const { return pathCount_; }
+    TevCacheCell& cell(int index) { return cells_[static_cast<size_t>(index)]; }
+    const TevCacheCell& cell(int index) const { return cells_[static_cast<size_t>(index)]; }
+    const std::map<TevObjectPath, std::vector<TevObjectPath>>& neighbourPaths() const {
+        return neighbours_;
+    }
+    void setNeighbourPaths(const TevObjectPath& path, std::vector<TevObjectPath> paths);
+
+    // Geometry. The connector points of the view blocks chosen by view index and
+    // representation name, by name, by view index, or of all: scaled as those blocks are, then
+    // placed. 3 without a definition or without a chosen block.
+    Zkad::ErrorStatus getConnectorPointsForViewAndRep(std::vector<ZkGePoint3d>& points,
+                                                      int32_t viewIndex,
+                                                      const std::string& repName) const;
+    Zkad::ErrorStatus getConnectorPointsForRep(std::vector<ZkGePoint3d>& points,
+                                               const std::string& repName) const;
+    Zkad::ErrorStatus getConnectorPointsForView(std::vector<ZkGePoint3d>& points,
+                                                int32_t viewIndex) const;
+    Zkad::ErrorStatus getConnectorPoints(std::vector<ZkGePoint3d>& points) const;
+    virtual Zkad::ErrorStatus computeConnectorPoints(std::vector<ZkGePoint3d>& points,
+                                                     const TevbViewBlockMap& selection) const;
+    // The nearest connector of the definition to point, placed; the system id of the part's
+    // component there (or the part's own). The definition's status; 3 without one.
+    Zkad::ErrorStatus getNearestConnector(const ZkGePoint3d& point, ZkGePoint3d& outPoint,
+                                          ZkGeVector3d& direction, ZkGeVector3d& up,
+                                          ZkDbObjectId& profileId, ZkDbObjectId& systemId) const;
+    int32_t getNearestConnectorIndex(const ZkGePoint3d& point) const;
+    Zkad::ErrorStatus getConnectorMatrix(int32_t index, ZkGeMatrix3d& matrix) const;
+    // Extents in the part's own coordinates (by the extents mode), and placed.
+    virtual Zkad::ErrorStatus getExtents(ZkGeBoundBlock3d& block) const;
+    virtual Zkad::ErrorStatus getWorldExtents(ZkGeBoundBlock3d& block) const;
+    virtual Zkad::ErrorStatus updateExtents();
+    // The box the interference search measures the part by: its world extents, lifted for the
+    // families that stand above their insertion plane.
+    virtual Zkad::ErrorStatus getInterferenceExtents(ZkGeBoundBlock3d& block) const;
+    // The facet body of the part's model view blocks (or of its box), placed. Works on a part
+    // open for read: the body is drawn graphics.
+    virtual Zkad::ErrorStatus buildViewBlockBody(Facetmodeler::Body& body) const;
+    // A new polyline through the connector points (each with a unit stub along X) that answers
+    // the grip and stretch queries; the caller deletes it.
+    virtual ZkDbEntity* getConnectorPolyline() const;
+    // Puts a joined part back between its members (always 0).
+    Zkad::ErrorStatus reattachToConnectors();
+    // The connector style of the first component of the domain; null when none.
+    ZkDbObjectId getConnectorStyleOfDomain(int32_t domain) const;
+    void enablePlanCache() override;
+    bool isPlanCacheEnabled() override;
+
+    // Placement: each marks the graphics changed and resets both cells.
+    Zkad::ErrorStatus setLocation(const ZkGePoint3d& location);
+    Zkad::ErrorStatus setRotation(double angle);
+    Zkad::ErrorStatus setNormal(const ZkGeVector3d& normal);
+    Zkad::ErrorStatus setScaleFactor(const ZkGeScale3d& scale);
+    Zkad::ErrorStatus transformBy(const ZkGeMatrix3d& xform) override;
+    // The whole coordinate system at once: origin and the axes x and z.
+    Zkad::ErrorStatus setCoordSystem(const ZkGePoint3d& origin, const ZkGeVector3d& x,
+                                     const ZkGeVector3d& z);
+    // Resets both cells unless the plan lines are held or a drawing is being opened.
+    void setPlacementOption();
+    ZkGeMatrix3d placement() const { return coordSystem(); }
+
+    // The member's protocol as a part answers it.
+    Zkad::ErrorStatus setStyleId(const ZkDbObjectId& id) override;
+    Zkad::ErrorStatus getEndPoints(std::vector<ZkGePoint3d>& points) const override;
+    Zkad::ErrorStatus getConnectorProfile(int32_t index, ZkDbObjectId& profileId,
+                                          ZkGeVector3d& direction, ZkGeVector3d& up) const override;
+    Zkad::ErrorStatus getConnectorProfile(int32_t index, ZkDbObjectId& profileId,
+                                          ZkGeVector3d& direction) const override;
+    Zkad::ErrorStatus getNearestConnector(const ZkGePoint3d& pick, ZkGePoint3d& point,
+                                          int32_t& connectorIndex, ZkDbObjectId& systemId,
+                                          ZkDbObjectId& profileId, ZkGeVector3d& direction,
+                                          ZkGeVector3d& up) const override;
+    Zkad::ErrorStatus getNearestConnector(const ZkGePoint3d& pick, ZkGePoint3d& point,
+                                          int32_t& connectorIndex, ZkDbObjectId& systemId,
+                                          ZkDbObjectId& profileId,
+                                          ZkGeVector3d& direction) const override;
+    Zkad::ErrorStatus syncConnectionComponents(const ZkDbObjectId& styleId,
+                                               int32_t domain) override;
+    Zkad::ErrorStatus getOuterExtents(ZkDbExtents& extents) const override;
+    // Types 0 (whole) and 1 (own) are the view-block body; a part has no end parts and no
+    // insulation (3).
+    Zkad::ErrorStatus getFacetBody(Facetmodeler::Body& body, int32_t type) override;
+    void resetPlanCache(const ZkGeVector3d& viewDirection) override;
+
+    // The layout tool's protocol: the definition's connectors.
+    Zkad::ErrorStatus getConnectorIndices(std::vector<int32_t>& indices) const override;
+    Zkad::ErrorStatus getConnectorPoint(int32_t index, ZkGePoint3d& point) const override;
+    Zkad::ErrorStatus getGeomExtents(ZkDbExtents& extents) const override;
+    Zkad::ErrorStatus getBoundBlock(ZkGeBoundBlock3d& block) const override;
+
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    int getFirstVersion() const override { return 30; }
+    int getCurrentVersion() const override { return 45; }
+    TEV_DECLARE_FILING();
+    Zkad::ErrorStatus audit(TevAuditInfo* info) override;
+    void collectReferences(TevReferenceCollector& ids) const override;
+    Zkad::ErrorStatus validate(bool deep) const override;
+    // The deep check also nulls each joined id that is no entity of the drawing, counting it.
+    Zkad::ErrorStatus validate(int& fixes, bool deep);
+    void list(TevListWriter& out) const override;
+    Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
+
+protected:
+    // Records a change that moves, turns, scales or restyles the part.
+    void noteGraphicsChanged();
+    void markExtentsStale() { extentsStale_ = true; }
+    void resetCells();
+
+private:
+    // The view blocks of the definition for the bodies and extents: view index 6 (with the
+    // representation name when one is given), else view index 0 (else the name dropped).
+    TevNamedCollection annotationBlocks_{kAnnotationBlocksName};
+    ZkDbObjectId joined1_;
+    ZkDbObjectId joined2_;
+    bool joined_ = false;
+    uint32_t index1_ = 0;
+    uint32_t index2_ = 0;
+    ZkGeScale3d partScale_{1.0, 1.0, 1.0};
+    uint32_t defaultView_ = kNoDefaultView;
+    uint16_t extentsMode_ = 0;
+    ZkGePoint3d box1Min_, box1Max_, box2Min_, box2Max_;
+    bool reattachPending_ = false;
+    ZkGeBoundBlock3d storedExtents_;
+    bool extentsStale_ = true;
+    std::array<TevCacheCell, 2> cells_;
+    ZkGeVector3d cachedViewDirection_{1.0, 0.0, 0.0};
+    bool planGraphicsFlag_ = true;
+    bool graphicsChanged_ = true;
+    int32_t pathCount_ = -1;
+    bool hasSolid_ = false;
+    bool merged_ = false;
+    std::map<TevObjectPath, std::vector<TevObjectPath>> neighbours_;
+};
+
+// The database entity every block-based part stands on. Made by its own creation function it
+// has no implementation (only the families are usable); each family attaches its own. What it
+// does itself: the close hook (a modified, joined part moves back between its members; the
+// extents are brought up to date), the joint test and the plan-graphics reset.
+class TevbDbMvPartBase
+    : public TevDbShell<TevbDbMvPartBase, TevbDbBuildingServiceMember, TevbImpMvPartBase> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbMvPartBase);
+
+public:
+    // No implementation: a family attaches its own.
+    TevbDbMvPartBase() : TevDbShell(0) {}
+    explicit TevbDbMvPartBase(int flag) : TevDbShell(flag) {}
+
+    void subClose() override;
+    Zkad::ErrorStatus getClassID(TevClassId& id) const override;
+    // True when the part is joined to other (then it is marked for re-placement).
+    bool isJoinedTo(const ZkDbObjectId& other);
+    // Resets the plan graphics for the command context's view (the part upgraded to write for it
+    // and downgraded again, the graph's updates suspended around the downgrade).
+    Zkad::ErrorStatus invalidatePlanGraphics();
+
+#define TEV_OPS_FILE "tessaly45/mvpart/mvpartbase.ops"
+#include "tevbase/opsdb.inc"
+};
+
+// What the member-body walks (interference, dependents, united bodies) ask of a part: its
+// placement, its joint, its view-block body and, for devices and panels, their lifted extents.
+// Installed by the frame at start-up, removed at unload.
+void tevbInstallPartBodyCalls();
+void tevbUninstallPartBodyCalls();

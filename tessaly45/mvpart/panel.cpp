@@ -1,0 +1,368 @@
+#include "tessaly45/mvpart/panel.h"
+
+#include "tessaly45/base/strings.h"
+#include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/member/layerkey.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
+#include "tevbase/filing.h"
+#include "tevbase/objectcheck.h"
+#include "tevresmgr/strings.h"
+#include "zk/db/database.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+
+#include <cstdio>
+#include <sstream>
+
+TEV_RX_DEFINE_FILED(TevbImpPanel, TevbImpMvPartBase, &TevbImpPanel::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbPanel, TevbDbMvPartBase, &TevbDbPanel::create)
+TEV_RX_DEFINE_FILED(TevbImpPanelStyle, TevbImpMvPartBaseDef, &TevbImpPanelStyle::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbPanelStyle, TevbDbMvPartBaseDef, &TevbDbPanelStyle::create)
+TEV_RX_DEFINE_FILED(TevbImpPanelCategoryDef, TevbImpCollectionDef, &TevbImpPanelCategoryDef::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbPanelCategoryDef, TevbDbCollectionDef,
+                         &TevbDbPanelCategoryDef::create)
+TEVB_DEFINE_DICT(TevbDictPanelStyle, "TEVB_PANEL_STYLES", TevbDbPanelStyle, true)
+TEVB_DEFINE_DICT(TevbDictPanelCategoryDef, "TEVB_PANELCATEGORYDEFS", TevbDbPanelCategoryDef, false)
+
+namespace {
+
+constexpr int kPanelClassIdString = 41;
+constexpr int kPanelStyleClassIdString = 42;
+// Listing labels.
+constexpr int kLabelElevation = 546;
+constexpr int kLabelName = 547;
+constexpr int kLabelPhases = 548;
+constexpr int kLabelSecondValue = 549;
+constexpr int kLabelCode = 550;
+constexpr int kLabelSecondName = 551;
+
+TevClassId gPanelClassId{};
+TevClassId gPanelStyleClassId{};
+
+std::string text(int id) {
+    return tevLoadString(tevbResourceModule(), id);
+}
+
+template <class T> Zkad::ErrorStatus setIfChanged(TevImpObj& imp, T& field, const T& value) {
+    if (field == value) return Zkad::eOk;
+    if (!imp.assertWriteEnabled()) return Zkad::eWasNotOpen;
+    field = value;
+    return Zkad::eOk;
+}
+
+ZkDbObjectId defaultOf(TevDict& dict) {
+    return dict.isUsable() ? dict.TevDict::getDefaultId() : ZkDbObjectId();
+}
+
+} // namespace
+
+ZkRxObject* TevbImpPanel::create() {
+    return new TevbImpPanel;
+}
+
+Zkad::ErrorStatus TevbImpPanel::setPanelName(const std::string& name) {
+    return setIfChanged(*this, name_, name);
+}
+
+Zkad::ErrorStatus TevbImpPanel::setSecondaryValue(double value) {
+    return setIfChanged(*this, secondValue_, value);
+}
+
+Zkad::ErrorStatus TevbImpPanel::setSecondaryName(const std::string& name) {
+    return setIfChanged(*this, secondName_, name);
+}
+
+Zkad::ErrorStatus TevbImpPanel::setPanelCode(uint16_t code) {
+    return setIfChanged(*this, code_, code);
+}
+
+Zkad::ErrorStatus TevbImpPanel::setThreePhase(int32_t flag) {
+    return setIfChanged(*this, threePhase_, flag);
+}
+
+Zkad::ErrorStatus TevbImpPanel::getAnnotationText(std::string& out) const {
+    out = name_;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpPanel::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevbImpElecPartBase::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    const auto* src = TevbImpPanel::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    name_ = src->name_;
+    secondValue_ = src->secondValue_;
+    secondName_ = src->secondName_;
+    code_ = src->code_;
+    threePhase_ = src->threePhase_;
+    return Zkad::eOk;
+}
+
+template <class Self, class Io> Zkad::ErrorStatus TevbImpPanel::walkDwg(Self& self, Io& io) {
+    io.real(self.elevation_);
+    io.text(self.name_);
+    io.real(self.secondValue_);
+    io.text(self.secondName_);
+    io.uint16(self.code_);
+    // Filed as UInt16, held wider.
+    if constexpr (Io::isReading())
+        io.uint16As(self.threePhase_);
+    else
+        io.uint16(static_cast<uint16_t>(self.threePhase_));
+    return io.status();
+}
+
+Zkad::ErrorStatus TevbImpPanel::dwgInFields(ZkDbDwgFiler* filer) {
+    localStale_ = true;
+    return tevDwgInLevel<TevbImpMvPartBase>(this, desc(), filer);
+}
+
+Zkad::ErrorStatus TevbImpPanel::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevbImpMvPartBase>(this, filer);
+}
+
+Zkad::ErrorStatus TevbImpPanel::dxfOutFields(ZkDbDxfFiler* filer) const {
+    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
+    return tevDxfOutLevel<TevbImpMvPartBase>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+        filer->writeDouble(43, elevation_);
+        filer->writeString(9, name_);
+        filer->writeString(7, secondName_);
+        filer->writeDouble(44, secondValue_);
+        filer->writeUInt16(63, code_);
+        filer->writeUInt16(64, static_cast<uint16_t>(threePhase_));
+        return filer->filerStatus();
+    });
+}
+
+Zkad::ErrorStatus TevbImpPanel::dxfInFields(ZkDbDxfFiler* filer) {
+    if (filer->filerType() == ZkDb::kFileFiler) {
+        int16_t version = 0;
+        return tevDxfInBegin(filer, desc(), &version);
+    }
+    localStale_ = true;
+    return tevDxfInLevel<TevbImpMvPartBase>(this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+        Zkad::ErrorStatus es =
+            zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
+                switch (g.groupCode) {
+                case 7:
+                    return setSecondaryName(g.text);
+                case 9:
+                    return setPanelName(g.text);
+                case 43:
+                    return setElevation(g.real);
+                case 44:
+                    return setSecondaryValue(g.real);
+                case 63:
+                    return setPanelCode(static_cast<uint16_t>(g.integer));
+                case 64:
+                    return setThreePhase(static_cast<int32_t>(g.integer));
+                default:
+                    return Zkad::eEndOfObject;
+                }
+            });
+        if (es != Zkad::eOk) return es;
+        return filer->filerStatus();
+    });
+}
+
+Zkad::ErrorStatus TevbImpPanel::audit(TevAuditInfo* info) {
+    TevbImpMvPartBase::audit(info);
+    ZkDbObject* owner = ownerObject();
+    if (!info || !owner) return Zkad::eOk;
+    const Zkad::ErrorStatus styleWhy =
+        tevCheckObjectReference(owner, getStyleId(), TevbDbPanelStyle::desc(), false);
+    if (styleWhy != Zkad::eOk) {
+        tevAuditReport(info, owner, TevbDbPanelStyle::desc()->name(), std::to_string(styleWhy));
+        TevbDictPanelStyle dict(owner->database());
+        const ZkDbObjectId id = defaultOf(dict);
+        if (info->fixErrors() && !id.isNull() && setStyleId(id) == Zkad::eOk) info->errorsFixed(1);
+    }
+    // A panel without connectors has no system to check.
+    if (getConnectionComponentCount() == 0) return Zkad::eOk;
+    const Zkad::ErrorStatus systemWhy =
+        tevCheckObjectReference(owner, getSystemId(), TevbDbElecSystemDef::desc(), false);
+    if (systemWhy != Zkad::eOk) {
+        tevAuditReport(info, owner, TevbDbElecSystemDef::desc()->name(), std::to_string(systemWhy));
+        TevbDictElecSystemDef dict(owner->database());
+        const ZkDbObjectId id = defaultOf(dict);
+        if (info->fixErrors() && !id.isNull() && setSystemId(id) == Zkad::eOk) info->errorsFixed(1);
+    }
+    return Zkad::eOk;
+}
+
+void TevbImpPanel::list(TevListWriter& out) const {
+    TevbImpMvPartBase::list(out);
+    std::ostringstream e;
+    e << elevation_;
+    out.item(text(kLabelElevation), e.str());
+    out.item(text(kLabelName), name_);
+    char value[64];
+    std::snprintf(value, sizeof value, "%.2f", secondValue_);
+    out.item(text(kLabelSecondValue), value);
+    out.item(text(kLabelSecondName), secondName_);
+    out.item(text(kLabelCode), std::to_string(code_));
+    out.item(text(kLabelPhases), threePhase_ == 1 ? "3" : "1");
+}
+
+Zkad::ErrorStatus TevbImpPanel::setObjectDefaults(ZkDbObject* owner) {
+    Zkad::ErrorStatus es = TevbImpMvPartBase::setObjectDefaults(owner);
+    if (es != Zkad::eOk || !getStyleId().isNull()) return es;
+    TevbDictPanelStyle dict(owner && owner->database() ? owner->database() : zkdbWorkingDatabase());
+    const ZkDbObjectId id = defaultOf(dict);
+    if (!id.isNull()) setStyleId(id);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpPanel::convertUnits(const TevScaleData& data) {
+    Zkad::ErrorStatus es = TevbImpMvPartBase::convertUnits(data);
+    if (es != Zkad::eOk) return es;
+    elevation_ *= data.scale.sx;
+    localStale_ = true;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbPanel::getClassID(TevClassId& id) const {
+    return tevbCachedClassId(gPanelClassId, kPanelClassIdString, id);
+}
+
+#define TEVB_PANEL_ACCESS(TYPE, GET, SET, IMPGET, IMPSET, ZERO)                                    \
+    TYPE TevbDbPanel::GET() const {                                                                \
+        const TevbImpPanel* imp = getImpForRead();                                                 \
+        return imp ? imp->IMPGET() : ZERO;                                                         \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbDbPanel::SET(TYPE value) {                                               \
+        TevbImpPanel* imp = getImpForWrite();                                                      \
+        return imp ? imp->IMPSET(value) : Zkad::eWasNotOpen;                                       \
+    }
+TEVB_PANEL_ACCESS(double, getWiringElevation, setWiringElevation, getElevation, setElevation, 0.0)
+TEVB_PANEL_ACCESS(double, getSecondaryValue, setSecondaryValue, getSecondaryValue,
+                  setSecondaryValue, 0.0)
+TEVB_PANEL_ACCESS(uint16_t, getPanelCode, setPanelCode, getPanelCode, setPanelCode, 0)
+TEVB_PANEL_ACCESS(int32_t, isThreePhase, setThreePhase, isThreePhase, setThreePhase, 0)
+#undef TEVB_PANEL_ACCESS
+
+std::string TevbDbPanel::getPanelName() const {
+    const TevbImpPanel* imp = getImpForRead();
+    return imp ? imp->getPanelName() : std::string();
+}
+
+Zkad::ErrorStatus TevbDbPanel::setPanelName(const std::string& name) {
+    TevbImpPanel* imp = getImpForWrite();
+    return imp ? imp->setPanelName(name) : Zkad::eWasNotOpen;
+}
+
+std::string TevbDbPanel::getSecondaryName() const {
+    const TevbImpPanel* imp = getImpForRead();
+    return imp ? imp->getSecondaryName() : std::string();
+}
+
+Zkad::ErrorStatus TevbDbPanel::setSecondaryName(const std::string& name) {
+    TevbImpPanel* imp = getImpForWrite();
+    return imp ? imp->setSecondaryName(name) : Zkad::eWasNotOpen;
+}
+
+Zkad::ErrorStatus TevbDbPanel::getElevatedExtents(ZkGeBoundBlock3d& block) const {
+    const TevbImpPanel* imp = getImpForRead();
+    return imp ? imp->getElevatedExtents(block) : Zkad::eWasNotOpen;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Panel styles and categories
+
+ZkRxObject* TevbImpPanelStyle::create() {
+    return new TevbImpPanelStyle;
+}
+
+const ZkRxClass* TevbImpPanelStyle::styleClass() const {
+    return TevbDbPanelStyle::desc();
+}
+
+Zkad::ErrorStatus TevbImpPanelStyle::setClassification(uint32_t kind) {
+    return TevbImpMvPartBaseDef::setClassification(kind);
+}
+
+Zkad::ErrorStatus TevbImpPanelStyle::copyFrom(const ZkRxObject* other) {
+    return TevbImpPartStyleBase::copyFrom(other);
+}
+
+Zkad::ErrorStatus TevbImpPanelStyle::dwgInFields(ZkDbDwgFiler* filer) {
+    return dwgInStyle(filer, desc());
+}
+
+Zkad::ErrorStatus TevbImpPanelStyle::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return dwgOutStyle(filer);
+}
+
+Zkad::ErrorStatus TevbImpPanelStyle::dxfInFields(ZkDbDxfFiler* filer) {
+    return dxfInStyle(filer, desc());
+}
+
+Zkad::ErrorStatus TevbImpPanelStyle::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return dxfOutStyle(filer, desc());
+}
+
+Zkad::ErrorStatus TevbDbPanelStyle::getClassID(TevClassId& id) const {
+    return tevbCachedClassId(gPanelStyleClassId, kPanelStyleClassIdString, id);
+}
+
+uint16_t TevbDbPanelStyle::getKind() const {
+    const TevbImpPanelStyle* imp = getImpForRead();
+    return imp ? imp->getKind() : 0;
+}
+
+Zkad::ErrorStatus TevbDbPanelStyle::setKind(uint16_t kind) {
+    TevbImpPanelStyle* imp = getImpForWrite();
+    return imp ? imp->setKind(kind) : Zkad::eWasNotOpen;
+}
+
+Zkad::ErrorStatus TevbDbPanelStyle::onReferenceNotice(const ZkDbObject* notifier, int kind) {
+    return tevbStyleNotice(this, notifier, kind);
+}
+
+TevbDbPanel* TevbDbPanelStyle::createObject() const {
+    auto* panel = new TevbDbPanel;
+    panel->setDatabaseDefaults(database());
+    panel->setStyleId(objectId());
+    panel->setObjectDefaults();
+    tevbApplyLayerKey(panel, nullptr);
+    return panel;
+}
+
+ZkRxObject* TevbImpPanelCategoryDef::create() {
+    return new TevbImpPanelCategoryDef;
+}
+
+Zkad::ErrorStatus TevbImpPanelCategoryDef::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevbImpCollectionDef::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    return TevbImpPanelCategoryDef::cast(other) ? Zkad::eOk : Zkad::eInvalidInput;
+}
+
+Zkad::ErrorStatus TevbImpPanelCategoryDef::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevbImpCollectionDef>(this, desc(), filer,
+                                               [](TevDwgReader& io) { return io.status(); });
+}
+
+Zkad::ErrorStatus TevbImpPanelCategoryDef::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevbImpCollectionDef>(this, filer,
+                                                [](TevDwgWriter& io) { return io.status(); });
+}
+
+Zkad::ErrorStatus TevbImpPanelCategoryDef::dxfInFields(ZkDbDxfFiler* filer) {
+    return tevDxfInLevel<TevbImpCollectionDef>(this, desc(), filer,
+                                               [&](int16_t) { return filer->filerStatus(); });
+}
+
+Zkad::ErrorStatus TevbImpPanelCategoryDef::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return tevDxfOutLevel<TevbImpCollectionDef>(this, desc(), filer,
+                                                [&] { return filer->filerStatus(); });
+}
+
+Zkad::ErrorStatus TevbImpPanelCategoryDef::addMember(const ZkDbObjectId& id) {
+    TevbDbPanelStyle* style = nullptr;
+    if (TevbDbPanelStyle::openAndCast(style, id, ZkDb::kForRead) != Zkad::eOk)
+        return Zkad::eInvalidInput;
+    style->close();
+    return addMemberId(id);
+}

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "tessaly45/mvpart/device.h"
+
+#include <cstdint>
+#include <string>
+
+// A panel: the electrical distribution panel circuits start from. Adds an elevation, a name, a
+// second value and name, a code and a phase flag, which its circuits copy. It keeps its system
+// definition in its connectors (the member's own way) and has no legacy data.
+//
+// DWG after the part base: version word; Double elevation; String name; Double second value;
+// String second name; UInt16 code; UInt16 phase flag.
+// DXF (not for a file filer): 100 "TevbImpPanel", 170, 43 elevation, 9 name, 7 second name, 44
+// second value, 63 code, 64 phase flag; read in any order.
+class TevbImpPanel : public TevbImpElecPartBase {
+    TEV_RX_DECLARE_MEMBERS(TevbImpPanel);
+
+public:
+    static ZkRxObject* create();
+
+    const std::string& getPanelName() const { return name_; }
+    Zkad::ErrorStatus setPanelName(const std::string& name);
+    double getSecondaryValue() const { return secondValue_; }
+    Zkad::ErrorStatus setSecondaryValue(double value);
+    const std::string& getSecondaryName() const { return secondName_; }
+    Zkad::ErrorStatus setSecondaryName(const std::string& name);
+    uint16_t getPanelCode() const { return code_; }
+    Zkad::ErrorStatus setPanelCode(uint16_t code);
+    // The stored flag as it is (1: three phases).
+    int32_t isThreePhase() const { return threePhase_; }
+    Zkad::ErrorStatus setThreePhase(int32_t flag);
+
+    Zkad::ErrorStatus getAnnotationText(std::string& text) const override;
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    int getFirstVersion() const override { return 30; }
+    int getCurrentVersion() const override { return 45; }
+    TEV_DECLARE_FILING();
+    // The base's; in a drawing the style must be a panel style, and a panel with connectors
+    // must answer an electrical system definition. Always 0.
+    Zkad::ErrorStatus audit(TevAuditInfo* info) override;
+    void list(TevListWriter& out) const override;
+    Zkad::ErrorStatus setObjectDefaults(ZkDbObject* owner) override;
+    Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
+
+private:
+    std::string name_;
+    double secondValue_ = 0.0;
+    std::string secondName_;
+    uint16_t code_ = 0;
+    int32_t threePhase_ = 0;
+};
+
+class TevbDbPanel : public TevDbShell<TevbDbPanel, TevbDbMvPartBase, TevbImpPanel> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbPanel);
+
+public:
+    using TevDbShell::TevDbShell;
+
+    Zkad::ErrorStatus getClassID(TevClassId& id) const override;
+    std::string getTypeName() const { return "PANEL"; }
+    std::string defaultLayerKey() const override { return "PANEL"; }
+    double getWiringElevation() const;
+    Zkad::ErrorStatus setWiringElevation(double elevation);
+    std::string getPanelName() const;
+    Zkad::ErrorStatus setPanelName(const std::string& name);
+    double getSecondaryValue() const;
+    Zkad::ErrorStatus setSecondaryValue(double value);
+    std::string getSecondaryName() const;
+    Zkad::ErrorStatus setSecondaryName(const std::string& name);
+    uint16_t getPanelCode() const;
+    Zkad::ErrorStatus setPanelCode(uint16_t code);
+    int32_t isThreePhase() const;
+    Zkad::ErrorStatus setThreePhase(int32_t flag);
+    Zkad::ErrorStatus getElevatedExtents(ZkGeBoundBlock3d& block) const;
+};
+
+// The panel's style: the part-style pattern, without a classification manager.
+class TevbImpPanelStyle : public TevbImpPartStyleBase {
+    TEV_RX_DECLARE_MEMBERS(TevbImpPanelStyle);
+
+public:
+    static ZkRxObject* create();
+    int getFirstVersion() const override { return 30; }
+    int getCurrentVersion() const override { return 45; }
+    TEV_DECLARE_FILING();
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    // The definition's own answer: panel kinds are not classified.
+    Zkad::ErrorStatus setClassification(uint32_t kind) override;
+
+protected:
+    const ZkRxClass* styleClass() const override;
+};
+
+class TevbDbPanelStyle
+    : public TevDbShell<TevbDbPanelStyle, TevbDbMvPartBaseDef, TevbImpPanelStyle> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbPanelStyle);
+
+public:
+    using TevDbShell::TevDbShell;
+
+    Zkad::ErrorStatus getClassID(TevClassId& id) const;
+    uint16_t getKind() const;
+    Zkad::ErrorStatus setKind(uint16_t kind);
+    Zkad::ErrorStatus onReferenceNotice(const ZkDbObject* notifier, int kind);
+    TevbDbPanel* createObject() const;
+};
+
+// A named list of panel styles.
+class TevbImpPanelCategoryDef : public TevbImpCollectionDef {
+    TEV_RX_DECLARE_MEMBERS(TevbImpPanelCategoryDef);
+
+public:
+    static ZkRxObject* create();
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    int getFirstVersion() const override { return 30; }
+    int getCurrentVersion() const override { return 45; }
+    TEV_DECLARE_FILING();
+    // 3 for an id that does not open as a panel style.
+    Zkad::ErrorStatus addMember(const ZkDbObjectId& id) override;
+};
+
+class TevbDbPanelCategoryDef
+    : public TevDbShell<TevbDbPanelCategoryDef, TevbDbCollectionDef, TevbImpPanelCategoryDef> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbPanelCategoryDef);
+
+public:
+    using TevDbShell::TevDbShell;
+};
+
+TEVB_DECLARE_DICT(TevbDictPanelStyle);
+TEVB_DECLARE_DICT(TevbDictPanelCategoryDef);

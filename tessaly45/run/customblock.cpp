@@ -1,0 +1,254 @@
+#include "tessaly45/run/customblock.h"
+
+#include "tessaly45/base/strings.h"
+#include "tevbase/classrecord.h"
+#include "tevresmgr/strings.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
+#include "zk/db/database.h"
+#include "zk/db/symboltable.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+
+TEV_RX_DEFINE_FILED(TevbCustomSegmentBlock, TevDispCompEnt, &TevbCustomSegmentBlock::create)
+
+namespace {
+
+using Data = TevbCustomSegmentBlockData;
+
+// Whether id opens as a block table record of db.
+bool isBlockOf(const ZkDbObjectId& id, const ZkDbDatabase* db) {
+    if (id.isNull() || (db && id.database() != db)) return false;
+    ZkDbBlockTableRecord* block = nullptr;
+    if (zkdbOpenObject(block, id, ZkDb::kForRead) != Zkad::eOk) return false;
+    block->close();
+    return true;
+}
+
+} // namespace
+
+ZkRxObject* TevbCustomSegmentBlock::create() {
+    return new TevbCustomSegmentBlock;
+}
+
+TevbCustomSegmentBlock::~TevbCustomSegmentBlock() = default;
+
+Zkad::ErrorStatus TevbCustomSegmentBlock::setBlockId(const ZkDbObjectId& id) {
+    if (id.isNull()) return Zkad::eNullObjectId;
+    if (id == blockId_) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    blockId_ = id;
+    recordGraphicsModified();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbCustomSegmentBlock::setBit(uint16_t bit, bool on) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    flags_ = static_cast<uint16_t>(on ? (flags_ | bit) : (flags_ & ~bit));
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbCustomSegmentBlock::setPair(uint16_t first, uint16_t second, uint16_t bit) {
+    const uint16_t next = static_cast<uint16_t>((flags_ & ~(first | second)) | bit);
+    return setField(flags_, next);
+}
+
+Zkad::ErrorStatus TevbCustomSegmentBlock::setFitToLength(bool on) {
+    return setBit(Data::kFitToLength, on);
+}
+Zkad::ErrorStatus TevbCustomSegmentBlock::setFitToWidth(bool on) {
+    return setBit(Data::kFitToWidth, on);
+}
+Zkad::ErrorStatus TevbCustomSegmentBlock::setFitToHeight(bool on) {
+    return setBit(Data::kFitToHeight, on);
+}
+Zkad::ErrorStatus TevbCustomSegmentBlock::setMirroredX(bool on) {
+    return setBit(Data::kMirrorX, on);
+}
+Zkad::ErrorStatus TevbCustomSegmentBlock::setMirroredY(bool on) {
+    return setBit(Data::kMirrorY, on);
+}
+Zkad::ErrorStatus TevbCustomSegmentBlock::setMirroredZ(bool on) {
+    return setBit(Data::kMirrorZ, on);
+}
+Zkad::ErrorStatus TevbCustomSegmentBlock::setProportional(bool on) {
+    return setBit(Data::kProportional, on);
+}
+Zkad::ErrorStatus TevbCustomSegmentBlock::setRepeated(bool on) {
+    return setBit(Data::kRepeat, on);
+}
+
+int TevbCustomSegmentBlock::getPositionAlongRun() const {
+    if (has(Data::kAlongMiddle)) return kAtMiddle;
+    if (has(Data::kAlongEnd)) return kAtEnd;
+    return kAtStart;
+}
+
+Zkad::ErrorStatus TevbCustomSegmentBlock::setPositionAlongRun(int position) {
+    const uint16_t bit = position == kAtMiddle ? Data::kAlongMiddle
+                         : position == kAtEnd  ? Data::kAlongEnd
+                                               : 0;
+    return setPair(Data::kAlongMiddle, Data::kAlongEnd, bit);
+}
+
+int TevbCustomSegmentBlock::getLateralJustification() const {
+    if (has(Data::kAcrossNegative)) return kLateralNegative;
+    if (has(Data::kAcrossPositive)) return kLateralPositive;
+    return kLateralCentred;
+}
+
+Zkad::ErrorStatus TevbCustomSegmentBlock::setLateralJustification(int justification) {
+    const uint16_t bit = justification == kLateralNegative   ? Data::kAcrossNegative
+                         : justification == kLateralPositive ? Data::kAcrossPositive
+                                                             : 0;
+    return setPair(Data::kAcrossNegative, Data::kAcrossPositive, bit);
+}
+
+int TevbCustomSegmentBlock::getVerticalJustification() const {
+    if (has(Data::kUpPositive)) return kVerticalUp;
+    if (has(Data::kUpNegative)) return kVerticalDown;
+    return kVerticalCentred;
+}
+
+Zkad::ErrorStatus TevbCustomSegmentBlock::setVerticalJustification(int justification) {
+    const uint16_t bit = justification == kVerticalUp     ? Data::kUpPositive
+                         : justification == kVerticalDown ? Data::kUpNegative
+                                                          : 0;
+    return setPair(Data::kUpPositive, Data::kUpNegative, bit);
+}
+
+Zkad::ErrorStatus TevbCustomSegmentBlock::setOffset(const ZkGeVector3d& offset) {
+    return setField(offset_, offset);
+}
+Zkad::ErrorStatus TevbCustomSegmentBlock::setStartMargin(double margin) {
+    return setField(startMargin_, margin);
+}
+Zkad::ErrorStatus TevbCustomSegmentBlock::setEndMargin(double margin) {
+    return setField(endMargin_, margin);
+}
+Zkad::ErrorStatus TevbCustomSegmentBlock::setSpacing(double spacing) {
+    return setField(spacing_, spacing);
+}
+
+TevbCustomSegmentBlockData TevbCustomSegmentBlock::drawData() const {
+    TevbCustomSegmentBlockData data;
+    data.blockId = blockId_;
+    data.flags = flags_;
+    data.offset = offset_;
+    data.startInset = startMargin_;
+    data.endInset = endMargin_;
+    data.spacing = spacing_;
+    data.colorIndex = color();
+    return data;
+}
+
+Zkad::ErrorStatus TevbCustomSegmentBlock::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevDispCompEnt::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    const auto* src = TevbCustomSegmentBlock::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    for (Zkad::ErrorStatus s :
+         {setField(blockId_, src->blockId_), setField(flags_, src->flags_),
+          setField(offset_, src->offset_), setField(startMargin_, src->startMargin_),
+          setField(endMargin_, src->endMargin_), setField(spacing_, src->spacing_)})
+        if (s != Zkad::eOk) return s;
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Filing
+
+template <class Self, class Io>
+Zkad::ErrorStatus TevbCustomSegmentBlock::walkDwg(Self& self, Io& io) {
+    io.hardPointer(self.blockId_);
+    io.uint16(self.flags_);
+    io.vector3d(self.offset_);
+    io.real(self.startMargin_);
+    io.real(self.endMargin_);
+    io.real(self.spacing_);
+    return io.status();
+}
+
+Zkad::ErrorStatus TevbCustomSegmentBlock::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevDispCompEnt>(this, desc(), filer);
+}
+
+Zkad::ErrorStatus TevbCustomSegmentBlock::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevDispCompEnt>(this, filer);
+}
+
+Zkad::ErrorStatus TevbCustomSegmentBlock::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return tevDxfOutLevel<TevDispCompEnt>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+        filer->writeUInt16(71, flags_);
+        filer->writeObjectId(341, blockId_);
+        filer->writeVector3d(15, offset_);
+        filer->writeDouble(40, startMargin_);
+        filer->writeDouble(41, endMargin_);
+        filer->writeDouble(42, spacing_);
+        return filer->filerStatus();
+    });
+}
+
+// The groups come in any order until one of another record; the offset is stored at the end.
+Zkad::ErrorStatus TevbCustomSegmentBlock::dxfInFields(ZkDbDxfFiler* filer) {
+    return tevDxfInLevel<TevDispCompEnt>(this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+        ZkGeVector3d offset = offset_;
+        Zkad::ErrorStatus es =
+            zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
+                switch (item.groupCode) {
+                case 15:
+                    offset = item.point.asVector();
+                    return Zkad::eOk;
+                case 40:
+                    return setStartMargin(item.real);
+                case 41:
+                    return setEndMargin(item.real);
+                case 42:
+                    return setSpacing(item.real);
+                case 71:
+                    return setField(flags_, static_cast<uint16_t>(item.integer));
+                case 341:
+                    // A null block is refused by the setter and leaves the record's as it was.
+                    setBlockId(item.id);
+                    return Zkad::eOk;
+                default:
+                    return Zkad::eEndOfObject;
+                }
+            });
+        const Zkad::ErrorStatus set = setOffset(offset);
+        if (es != Zkad::eOk) return es;
+        return set != Zkad::eOk ? set : filer->filerStatus();
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Checks
+
+Zkad::ErrorStatus TevbCustomSegmentBlock::audit(TevAuditInfo* info) {
+    Zkad::ErrorStatus es = TevDispCompEnt::audit(info);
+    if (es != Zkad::eOk) return es;
+    if (!info || !ownerObject() || isBlockOf(blockId_, database())) return Zkad::eOk;
+    info->printError(ownerId(), tevLoadString(tevbResourceModule(), 224),
+                     Zkad::eReferenceInvalid, isA()->name());
+    info->errorsFound(1);
+    if (info->fixErrors() && assertWriteEnabled()) {
+        blockId_ = ZkDbObjectId();
+        recordGraphicsModified();
+        info->errorsFixed(1);
+    }
+    return Zkad::eReferenceInvalid;
+}
+
+void TevbCustomSegmentBlock::collectReferences(TevReferenceCollector& ids) const {
+    TevDispCompEnt::collectReferences(ids);
+    ids.push_back(blockId_);
+}
+
+Zkad::ErrorStatus TevbCustomSegmentBlock::validate(bool deep) const {
+    Zkad::ErrorStatus es = TevDispCompEnt::validate(deep);
+    if (es != Zkad::eOk) return es;
+    if (blockId_.isNull()) return Zkad::eReferenceInvalid;
+    if (deep && (!ownerObject() || !isBlockOf(blockId_, database())))
+        return Zkad::eReferenceInvalid;
+    return Zkad::eOk;
+}

@@ -1,0 +1,537 @@
+#include "tessaly45/run/rundisplays.h"
+
+#include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/geometry/bodyoutline.h"
+#include "tessaly45/run/customblock.h"
+#include "tessaly45/run/runprops.h"
+#include "tessaly45/run/runs.h"
+#include "tessaly45/run/segment.h"
+#include "tessaly45/run/traypattern.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
+#include "tevbase/profile.h"
+#include "tevdisplay/display.h"
+#include "tevdisplay/dispprops.h"
+#include "tevdisplay/drawcontext.h"
+#include "zk/db/database.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+#include "zk/ge/curve2d.h"
+#include "zk/ge/curve3d.h"
+#include "zk/rx/dictionary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+namespace {
+
+constexpr const char* kPlanList =
+    "TevDbDispRepWallPlan;TevDbDispRepWallRcp;TevDbDispRepSpacePlan;TevDbDispRepSpaceRcp;"
+    "TevDbDispRepMemberPlanDesign;TevDbDispRepWallPlan100;TevDbDispRepWallPlan50";
+constexpr const char* kModelList =
+    "TevDbDispRepWallModel;TevDbDispRepSpaceModel;TevDbDispRepMemberModelDesign";
+
+const std::vector<TevbRunRepShape> kShapes{
+#define TEVB_RUN_REP_ROW(CLASS, KIND, PROPS, RUN, STYLE, SYSTEM, FIRST, COMPATIBLE, BODY, ENDS,   \
+                         CENTRE, RISEDROP, PATTERN, INSULATION, LINING, HATCH, TICKS, PIPE)       \
+    {#CLASS, #PROPS,  #RUN,       #STYLE,   #SYSTEM,    FIRST, COMPATIBLE, BODY, ENDS,            \
+     CENTRE, RISEDROP, PATTERN, INSULATION, LINING, HATCH, TICKS, PIPE},
+#include "tessaly45/run/rundisplays.def"
+};
+
+const TevbRunRepShape* shapeNamed(const std::string& name) {
+    for (const TevbRunRepShape& s : kShapes)
+        if (name == s.className) return &s;
+    return nullptr;
+}
+
+ZkRxClass* classNamed(const char* name) {
+    ZkRxDictionary* dict = name ? zkrxClassDictionary() : nullptr;
+    return dict ? static_cast<ZkRxClass*>(dict->at(name)) : nullptr;
+}
+
+bool isZero(double value) {
+    return std::fabs(value) <= 1e-8;
+}
+
+std::vector<std::string> splitList(const char* list) {
+    std::vector<std::string> names;
+    if (!list) return names;
+    std::string text(list);
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = text.find(';', start);
+        names.push_back(text.substr(start, end == std::string::npos ? end : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return names;
+}
+
+// The run properties of the draw when they are of the representation's class.
+const TevbDbDispPropsRun* propsOf(const TevDbDispRep& rep, const TevbDispRepTDataSegment* data) {
+    ZkRxClass* cls = rep.getDisplayPropsClass();
+    const TevDbDispProps* props = data ? data->displayProps : nullptr;
+    if (!cls || !props || !props->isKindOf(cls)) return nullptr;
+    return tevbRunDispProps(props);
+}
+
+// Runs draw inside the bracket of one component; the end follows every begin.
+template <class Draw>
+void inComponent(TevbDispRepTDataSegment* data, const TevDispComp* component, Draw&& draw) {
+    TevDrawContext* ctx = data->run.context;
+    if (!component || !ctx) return;
+    if (tevBeginDisplayComponent(ctx, data->entity, component)) draw();
+    tevEndDisplayComponent(ctx, data->entity, component);
+}
+
+const TevDispComp* componentAt(const TevbDbDispPropsRun* props, int index) {
+    return props && index >= 0 ? props->component(index) : nullptr;
+}
+
+TevbDbSegment* runOf(TevbDispRepTDataSegment* data) {
+    return data->run.segment;
+}
+
+const TevbImpSegment* impOf(const TevbDispRepTDataSegment* data) {
+    return data->run.segment ? data->run.segment->getImpForRead() : nullptr;
+}
+
+bool insulated(const TevbDispRepTDataSegment* data) {
+    const TevbImpSegment* run = impOf(data);
+    return run && !isZero(run->getInsulationThickness());
+}
+
+bool lined(const TevbDispRepTDataSegment* data) {
+    const TevbImpSegment* run = impOf(data);
+    return run && !isZero(run->getLiningThickness());
+}
+
+bool reduced(const TevbDispRepTDataSegment* data) {
+    return data->run.context && data->run.context->isReducedDetail();
+}
+
+// The run's haloed drawing operations by name.
+using HaloedDraw = Zkad::ErrorStatus (TevbDbSegment::*)(TevDrawContext*, bool);
+
+// A pair of components: the first with flag 0, the second with flag 1.
+void haloedPair(TevbDispRepTDataSegment* data, const TevbDbDispPropsRun* props, int first,
+                HaloedDraw draw, bool secondToo = true) {
+    TevbDbSegment* run = runOf(data);
+    if (!run || first < 0) return;
+    inComponent(data, componentAt(props, first),
+                [&] { (run->*draw)(data->run.context, false); });
+    if (secondToo)
+        inComponent(data, componentAt(props, first + 1),
+                    [&] { (run->*draw)(data->run.context, true); });
+}
+
+// The duct's length ticks, drawn outside any component.
+void drawTicks(TevbDispRepTDataSegment* data) {
+    ZkDbDatabase* working = zkdbWorkingDatabase();
+    if (!working || !reduced(data) || !data->run.segment) return;
+    const double userR5 = working->userReal(5);
+    if (!(userR5 < 0.0)) return;
+    std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>> ticks;
+    tevbRunLengthTicks(data->run.segment, -userR5, ticks);
+    TevDrawContext* ctx = data->run.context;
+    ctx->pushColor(1);
+    for (const auto& tick : ticks)
+        ctx->drawPolyline({tick.first, tick.second});
+    ctx->popColor();
+}
+
+// The convex hull of points of the XY plane, counter-clockwise (Andrew's monotone chain).
+std::vector<ZkGePoint3d> convexHull(std::vector<ZkGePoint3d> points) {
+    std::sort(points.begin(), points.end(), [](const ZkGePoint3d& a, const ZkGePoint3d& b) {
+        return a.x < b.x || (a.x == b.x && a.y < b.y);
+    });
+    if (points.size() < 3) return points;
+    auto cross = [](const ZkGePoint3d& o, const ZkGePoint3d& a, const ZkGePoint3d& b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
+    std::vector<ZkGePoint3d> hull(2 * points.size());
+    size_t k = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+        hull[k++] = points[i];
+    }
+    for (size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && cross(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+        hull[k++] = points[i];
+    }
+    hull.resize(k > 0 ? k - 1 : 0);
+    return hull;
+}
+
+// Chains outline curves of the view plane into closed point loops: each piece sampled, a
+// piece repeating another's ends left out, the pieces joined end to end, nearest end first;
+// when some end does not meet exactly one other piece, the convex hull of them all.
+std::vector<std::vector<ZkGePoint3d>>
+outlineLoops(const std::vector<std::unique_ptr<ZkGeCurve2d>>& curves) {
+    std::vector<std::vector<ZkGePoint3d>> pieces;
+    for (const std::unique_ptr<ZkGeCurve2d>& curve : curves) {
+        if (!curve) continue;
+        const ZkGeInterval range = curve->interval();
+        constexpr int kSamples = 16;
+        std::vector<ZkGePoint3d> points;
+        for (int i = 0; i <= kSamples; ++i) {
+            const double t = range.lowerBound() + (range.upperBound() - range.lowerBound()) * i /
+                                                      static_cast<double>(kSamples);
+            const ZkGePoint2d p = curve->evalPoint(t);
+            points.emplace_back(p.x, p.y, 0.0);
+        }
+        // The outline of a body seen along a face repeats that face's edges (the near and the
+        // far one project onto each other): a piece with the ends of one kept already is left
+        // out, so that a loop never runs back over itself.
+        const double tol = 1e-6 * (1.0 + points.front().asVector().length());
+        const bool repeated = std::any_of(pieces.begin(), pieces.end(), [&](const auto& kept) {
+            return (kept.front().distanceTo(points.front()) <= tol &&
+                    kept.back().distanceTo(points.back()) <= tol) ||
+                   (kept.front().distanceTo(points.back()) <= tol &&
+                    kept.back().distanceTo(points.front()) <= tol);
+        });
+        if (!repeated) pieces.push_back(std::move(points));
+    }
+    std::vector<std::vector<ZkGePoint3d>> loops;
+    if (pieces.empty()) return loops;
+    // Each end must meet exactly one other piece for the pieces to chain into loops. Seen along
+    // no face, a body's outline holds its inner edges too; the outline of a straight run's body
+    // (a convex profile swept straight) is then the convex hull of the pieces.
+    const double tol = 1e-6 * (1.0 + pieces.front().front().asVector().length());
+    for (const auto& piece : pieces)
+        for (const ZkGePoint3d& end : {piece.front(), piece.back()}) {
+            int meeting = 0;
+            for (const auto& other : pieces)
+                meeting += (other.front().distanceTo(end) <= tol) +
+                           (other.back().distanceTo(end) <= tol);
+            if (meeting != 2) {
+                std::vector<ZkGePoint3d> all;
+                for (const auto& p : pieces)
+                    all.insert(all.end(), p.begin(), p.end());
+                std::vector<ZkGePoint3d> hull = convexHull(all);
+                if (hull.size() >= 3) loops.push_back(std::move(hull));
+                return loops;
+            }
+        }
+    std::vector<bool> used(pieces.size(), false);
+    for (size_t start = 0; start < pieces.size(); ++start) {
+        if (used[start]) continue;
+        used[start] = true;
+        std::vector<ZkGePoint3d> loop = pieces[start];
+        for (;;) {
+            size_t best = pieces.size();
+            bool reversed = false;
+            double nearest = 1e-6 * (1.0 + loop.back().asVector().length());
+            for (size_t i = 0; i < pieces.size(); ++i) {
+                if (used[i]) continue;
+                const double a = loop.back().distanceTo(pieces[i].front());
+                const double b = loop.back().distanceTo(pieces[i].back());
+                if (a <= nearest) best = i, reversed = false, nearest = a;
+                if (b < nearest) best = i, reversed = true, nearest = b;
+            }
+            if (best == pieces.size()) break;
+            used[best] = true;
+            std::vector<ZkGePoint3d> next = pieces[best];
+            if (reversed) std::reverse(next.begin(), next.end());
+            loop.insert(loop.end(), next.begin() + 1, next.end());
+        }
+        if (loop.size() >= 3) loops.push_back(std::move(loop));
+    }
+    return loops;
+}
+
+// The rotation that turns the world Z axis onto v: the frame of the view plane that body
+// outlines are given in.
+ZkGeMatrix3d zTurnedOnto(const ZkGeVector3d& v) {
+    const ZkGeVector3d z = ZkGeVector3d::kZAxis;
+    if (v.isCodirectionalTo(-z)) return ZkGeMatrix3d::rotation(M_PI, ZkGeVector3d::kXAxis);
+    if (v.isCodirectionalTo(z) || v.isZeroLength()) return ZkGeMatrix3d();
+    return ZkGeMatrix3d::rotation(z.angleTo(v), z.crossProduct(v).normal());
+}
+
+// The duct hatch of the run's body outline, in the hatch component's bracket.
+void drawHatch(TevbDispRepTDataSegment* data, const TevbDbDispPropsRun* props) {
+    const TevDispCompHatch* hatch = props ? props->getHatchComponent() : nullptr;
+    TevDrawContext* ctx = data->run.context;
+    const TevbImpSegment* imp = impOf(data);
+    if (!hatch || !ctx || !imp || ctx->isReducedDetail()) return;
+    // The body is drawn graphics kept in the run's caches, filled on a read open too.
+    auto* run = const_cast<TevbImpSegment*>(imp);
+    auto body = std::make_unique<TevbAcisBody>();
+    if (run->getSolid(body.get()) != Zkad::eOk) return;
+    const ZkGeVector3d view = ctx->viewDirection();
+    std::vector<std::unique_ptr<ZkGeCurve2d>> curves;
+    tevbBodyOutlineCurves(body.get(), view, data->run.segment->database(), curves);
+    std::vector<std::vector<ZkGePoint3d>> loops = outlineLoops(curves);
+    if (loops.empty()) return;
+    ZkGePoint3d origin;
+    ZkGeVector3d x, y, z;
+    imp->coordSystem().getCoordSystem(origin, x, y, z);
+    double angle = 0.0;
+    if (hatch->isOrientedToObject())
+        angle = x.isParallelTo(ZkGeVector3d::kZAxis) ? 0.0 : std::atan2(x.y, x.x);
+    else
+        angle = tevHatchReferenceDirection(z).angleTo(x, z);
+    const ZkGeMatrix3d r = ZkGeMatrix3d::translation(origin.asVector()) *
+                           ZkGeMatrix3d::rotation(angle, ZkGeVector3d::kZAxis);
+    const ZkGeMatrix3d back = r.inverse();
+    for (std::vector<ZkGePoint3d>& loop : loops)
+        for (ZkGePoint3d& p : loop)
+            p = back * p;
+    const ZkGeMatrix3d t = zTurnedOnto(view);
+    ctx->pushModelTransform(t);
+    ctx->pushModelTransform(r);
+    inComponent(data, hatch, [&] { ctx->drawHatch(loops); });
+    ctx->popModelTransform();
+    ctx->popModelTransform();
+}
+
+} // namespace
+
+const std::vector<TevbRunRepShape>& tevbRunRepShapes() {
+    return kShapes;
+}
+
+const std::vector<TevbRunRepresentationList>& tevbRunRepresentationLists() {
+    static const std::vector<TevbRunRepresentationList> kLists{
+        {"TevbDbDuct",
+         {"TevbDbDispRepDuct2Line", "TevbDbDispRepDuct1Line", "TevbDbDispRepDuctHaloedLine",
+          "TevbDbDispRepDuctModel"}},
+        {"TevbDbCableTray",
+         {"TevbDbDispRepCableTray2Line", "TevbDbDispRepCableTray1Line",
+          "TevbDbDispRepCableTrayHaloedLine", "TevbDbDispRepCableTrayModel"}},
+        {"TevbDbConduit",
+         {"TevbDbDispRepConduit1Line", "TevbDbDispRepConduit2Line",
+          "TevbDbDispRepConduitHaloedLine", "TevbDbDispRepConduitModel"}},
+        {"TevbDbPipe",
+         {"TevbDbDispRepPipe1Line", "TevbDbDispRepPipe2Line", "TevbDbDispRepPipeHaloedLine",
+          "TevbDbDispRepPipeModel"}},
+        {"TevbDbSegment",
+         {"TevbDbDispRepSegmentPlan", "TevbDbDispRepSegment1Line", "TevbDbDispRepSegment2Line",
+          "TevbDbDispRepSegmentHaloedLine", "TevbDbDispRepSegmentModel",
+          "TevbDbDispRepSegmentSchematic"}},
+    };
+    return kLists;
+}
+
+void tevbRunLengthTicks(const TevbDbSegment* run, double spacing,
+                        std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>>& ticks) {
+    const TevbImpSegment* imp = run ? run->getImpForRead() : nullptr;
+    if (!imp || !std::isfinite(spacing) || spacing < 1e-10) return;
+    double width = 0.0;
+    if (const TevProfile* profile = imp->getStartProfile()) width = profile->width();
+    const ZkGePoint3d s = imp->getStartPoint();
+    const ZkGePoint3d e = imp->getEndPoint();
+    const double length = s.distanceTo(e);
+    if (!std::isfinite(length) || length < spacing) return;
+    const double count = std::floor(length / spacing);
+    if (count > static_cast<double>(kTevbMaxRunTicks)) return;
+    const ZkGeVector3d u = (e - s).normal() * spacing;
+    // u turned a quarter turn about the run's normal: normal x u.
+    const ZkGeVector3d across = imp->normal().crossProduct(u).normal() * width;
+    for (long k = 1; k <= static_cast<long>(count); ++k) {
+        const ZkGePoint3d p = s + u * static_cast<double>(k);
+        ticks.emplace_back(p + across, p - across);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The template
+
+template <class Kind> TevbRunRepOf<Kind>::TevbRunRepOf() {
+    // The concrete class is constructed after this part: its row is set there.
+}
+
+template <class Kind> const TevbRunRepShape& TevbRunRepOf<Kind>::shape() const {
+    static const TevbRunRepShape kNone{};
+    const TevbRunRepShape* s = shapeNamed(this->isA()->name());
+    return s ? *s : kNone;
+}
+
+template <class Kind> ZkRxClass* TevbRunRepOf<Kind>::getObjectClass() const {
+    const char* name = shape().runClass;
+    return name ? classNamed(name) : Kind::getObjectClass();
+}
+
+template <class Kind> ZkRxClass* TevbRunRepOf<Kind>::getDisplayPropsClass() const {
+    const char* name = shape().propsClass;
+    return name ? classNamed(name) : nullptr;
+}
+
+template <class Kind>
+void TevbRunRepOf<Kind>::collectDisplayPropsOwners(const ZkDbObject* obj,
+                                                   std::vector<ZkDbObjectId>& ids,
+                                                   std::vector<std::string>& names) const {
+    const TevbRunRepShape& s = shape();
+    if (!obj || !s.runClass) return;
+    ZkRxClass* runClass = classNamed(s.runClass);
+    ZkRxClass* styleClass = classNamed(s.styleClass);
+    ZkRxClass* systemClass = classNamed(s.systemClass);
+    if (runClass && obj->isKindOf(runClass)) {
+        const TevbImpSegment* run = TevbDbSegment::cast(obj)->getImpForRead();
+        ids.push_back(obj->objectId());
+        names.push_back(runClass->name());
+        ids.push_back(run ? run->getStyleId() : ZkDbObjectId());
+        names.push_back(styleClass ? styleClass->name() : std::string(s.styleClass));
+    } else if (styleClass && obj->isKindOf(styleClass)) {
+        ids.push_back(obj->objectId());
+        names.push_back(styleClass->name());
+    } else if (systemClass && obj->isKindOf(systemClass)) {
+        ids.push_back(obj->objectId());
+        names.push_back(systemClass->name());
+    }
+}
+
+template <class Kind>
+void TevbRunRepOf<Kind>::drawCustomSegmentBlocks(TevbDispRepTDataSegment* data) {
+    const TevbDbDispPropsRun* props = propsOf(*this, data);
+    if (!props) return;
+    const TevNamedCollection& blocks = props->customSegmentBlocks();
+    for (int32_t i = 0; i < blocks.count(); ++i) {
+        const auto* block = TevbCustomSegmentBlock::cast(blocks.at(i));
+        if (!block) continue;
+        inComponent(data, block, [&] { this->drawCustomSegmentBlock(block, data); });
+    }
+}
+
+template <class Kind> void TevbRunRepOf<Kind>::drawRunGraphics(TevbDispRepTDataSegment* data) {
+    const TevbDbDispPropsRun* props = propsOf(*this, data);
+    if (!props) return;
+    const TevbRunRepShape& s = shape();
+    if constexpr (std::is_same_v<Kind, TevbDbDispRepSegmentHaloedLine>) {
+        TevbDbSegment* run = runOf(data);
+        if (!run) return;
+        if (s.pipe) {
+            const bool reducedDraw = reduced(data);
+            HaloedDraw body = reducedDraw || insulated(data) ? &TevbDbSegment::drawHaloedRunBody
+                                                              : &TevbDbSegment::drawHaloedBody;
+            haloedPair(data, props, s.body, body, !reducedDraw);
+        } else {
+            haloedPair(data, props, s.body, &TevbDbSegment::drawHaloedBody);
+        }
+        if (s.insulation >= 0 && insulated(data))
+            haloedPair(data, props, s.insulation, &TevbDbSegment::drawHaloedInsulation);
+        if (s.lining >= 0 && lined(data))
+            haloedPair(data, props, s.lining, &TevbDbSegment::drawHaloedLining);
+    } else {
+        if constexpr (std::is_same_v<Kind, TevbDbDispRepSegment1Line>) {
+            if (const TevDispComp* riseDrop = componentAt(props, s.riseDrop))
+                data->run.showEndGraphics = riseDrop->isVisible();
+        }
+        inComponent(data, componentAt(props, s.body), [&] { Kind::drawRunGraphics(data); });
+        if constexpr (!std::is_same_v<Kind, TevbDbDispRepSegment1Line>) {
+            if (s.insulation >= 0 && insulated(data))
+                inComponent(data, componentAt(props, s.insulation),
+                            [&] { Kind::drawInsulationGraphics(data); });
+            if (s.lining >= 0 && lined(data))
+                inComponent(data, componentAt(props, s.lining),
+                            [&] { Kind::drawLiningGraphics(data); });
+        }
+        if (s.ticks) drawTicks(data);
+    }
+}
+
+template <class Kind>
+void TevbRunRepOf<Kind>::drawEndFittingGraphics(TevbDispRepTDataSegment* data) {
+    const TevbDbDispPropsRun* props = propsOf(*this, data);
+    if (!props) return;
+    const TevbRunRepShape& s = shape();
+    if constexpr (std::is_same_v<Kind, TevbDbDispRepSegmentHaloedLine>) {
+        const TevbImpSegment* run = impOf(data);
+        if (!run || reduced(data)) return;
+        if (s.pipe && data->run.orientation != 0 && !insulated(data)) return;
+        if (run->getStartFittingDefId().isNull() && run->getEndFittingDefId().isNull()) return;
+        haloedPair(data, props, s.ends, &TevbDbSegment::drawHaloedEndFittingBody);
+    } else {
+        inComponent(data, componentAt(props, s.ends), [&] { Kind::drawEndFittingGraphics(data); });
+    }
+}
+
+template <class Kind> void TevbRunRepOf<Kind>::drawOutline(TevbDispRepTDataSegment* data) {
+    const TevbDbDispPropsRun* props = propsOf(*this, data);
+    if (!props) return;
+    const TevbRunRepShape& s = shape();
+    if constexpr (std::is_same_v<Kind, TevbDbDispRepSegmentHaloedLine>) {
+        haloedPair(data, props, s.centreline, &TevbDbSegment::drawHaloedBodyKind5);
+    } else {
+        if constexpr (std::is_same_v<Kind, TevbDbDispRepSegment1Line>) {
+            if (reduced(data)) return;
+        }
+        inComponent(data, componentAt(props, s.centreline),
+                    [&] { TevbDbDispRepSegment::drawOutline(data); });
+    }
+}
+
+template <class Kind> void TevbRunRepOf<Kind>::drawRiseDropSymbols(TevbDispRepTDataSegment* data) {
+    // The model kinds draw the symbols outside any component.
+    if constexpr (std::is_same_v<Kind, TevbDbDispRepSegmentModel>) {
+        Kind::drawRiseDropSymbols(data);
+    } else {
+        const TevbDbDispPropsRun* props = propsOf(*this, data);
+        if (!props) return;
+        inComponent(data, componentAt(props, shape().riseDrop),
+                    [&] { Kind::drawRiseDropSymbols(data); });
+    }
+}
+
+template <class Kind> void TevbRunRepOf<Kind>::drawPatternGraphics(TevbDispRepTDataSegment* data) {
+    const TevbRunRepShape& s = shape();
+    if (s.pattern < 0 || reduced(data)) return;
+    const TevbDbDispPropsRun* props = propsOf(*this, data);
+    const TevDispComp* component = componentAt(props, s.pattern);
+    if (!component) return;
+    inComponent(data, component, [&] {
+        const auto* tray = TevbDbCableTray::cast(data->run.segment);
+        if (data->run.orientation != 0 || !tray) return;
+        const int32_t kind = tray->getPatternKind();
+        if (kind != -1) tevbDrawTrayPattern(data->run, kind, tray->getPatternSpacing());
+    });
+}
+
+template <class Kind> void TevbRunRepOf<Kind>::drawHatchGraphics(TevbDispRepTDataSegment* data) {
+    if (!shape().hatch) return;
+    if constexpr (std::is_same_v<Kind, TevbDbDispRepSegmentHaloedLine>) {
+        if (data->run.viewIndex != 0 && data->run.viewIndex != 1) return;
+    }
+    drawHatch(data, propsOf(*this, data));
+}
+
+template class TevbRunRepOf<TevbDbDispRepSegment1Line>;
+template class TevbRunRepOf<TevbDbDispRepSegment2Line>;
+template class TevbRunRepOf<TevbDbDispRepSegmentHaloedLine>;
+template class TevbRunRepOf<TevbDbDispRepSegmentModel>;
+
+// ---------------------------------------------------------------------------------------------
+// The classes
+
+#define TEVB_RUN_REP_ROW(CLASS, KIND, ...)                                                         \
+    TEV_RX_DEFINE_PERSISTENT(CLASS, KIND, &CLASS::create)                                          \
+    ZkRxObject* CLASS::create() {                                                                  \
+        return new CLASS;                                                                          \
+    }                                                                                              \
+    CLASS::CLASS() {                                                                               \
+        if (TevImpDispRep* imp = getImpForWrite()) {                                               \
+            const TevbRunRepShape* s = shapeNamed(#CLASS);                                         \
+            if (s && s->compatible) imp->setCompatibleReps(splitList(s->compatible));              \
+        }                                                                                          \
+    }                                                                                              \
+    Zkad::ErrorStatus CLASS::dwgInFields(ZkDbDwgFiler* filer) {                                    \
+        return tevDwgInLevel<KIND>(this, CLASS::desc(), filer, TevNoItems{});                      \
+    }                                                                                              \
+    Zkad::ErrorStatus CLASS::dwgOutFields(ZkDbDwgFiler* filer) const {                             \
+        return tevDwgOutLevel<KIND>(this, filer, TevNoItems{});                                    \
+    }                                                                                              \
+    Zkad::ErrorStatus CLASS::dxfInFields(ZkDbDxfFiler* filer) {                                    \
+        return tevDxfInLevel<KIND>(this, CLASS::desc(), filer,                                     \
+                                   [filer](int16_t) { return filer->filerStatus(); });             \
+    }                                                                                              \
+    Zkad::ErrorStatus CLASS::dxfOutFields(ZkDbDxfFiler* filer) const {                             \
+        return tevDxfOutLevel<KIND>(this, CLASS::desc(), filer,                                    \
+                                    [filer]() { return filer->filerStatus(); });                   \
+    }
+#include "tessaly45/run/rundisplays.def"

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "tessaly45/run/segmentdisp.h"
+
+#include <string>
+#include <vector>
+
+// The display representations of ducts, cable trays, conduits and pipes: one per view kind
+// (1-line, 2-line, haloed line, model), each derived from the generic kind (segmentdisp.h).
+// They decide, step by step, which display component of the run's properties (runprops.h)
+// brackets which drawing step of the generic kind: a step runs only inside the begin and end of
+// its component (a hidden component skips it and nothing of it is computed; the end follows
+// every begin, as the display system requires). The duct's length ticks and the model views'
+// rise and drop symbols are drawn outside any component. A step does nothing when the draw has
+// no properties, properties of another class, or no component at the index.
+//
+// Which component each step takes is one row per class of rundisplays.def. Haloed-line rows give
+// the first component of each pair: the first brackets the visible lines (flag 0), the next one
+// the hidden lines (flag 1).
+//
+// Each class files its version word only (as the generic kinds).
+
+// One representation class's row.
+struct TevbRunRepShape {
+    const char* className;
+    const char* propsClass;   // the display properties it draws with
+    const char* runClass;     // the runs it draws
+    const char* styleClass;   // their style class
+    const char* systemClass;  // their system definition class
+    int firstVersion;
+    const char* compatible;   // the representations it is compatible with (';'-separated), or null
+    int body, ends, centreline, riseDrop, pattern, insulation, lining; // component index; -1 none
+    bool hatch;               // the duct hatch
+    bool ticks;               // the duct's length ticks
+    bool pipe;                // the pipe's haloed-line rules
+};
+const std::vector<TevbRunRepShape>& tevbRunRepShapes();
+
+// The representations each run class is drawn with, by class name, in the order the display
+// configuration takes them from: a view kind takes the first whose display name is the kind's
+// standard name ("Plan", "Model"), else the first. Ducts and cable trays show their 2-line
+// representation first (in plan), conduits and pipes their 1-line one; the bare segment its
+// plan kind in plan. The module hands these to the display system beside what the registry
+// lists.
+struct TevbRunRepresentationList {
+    const char* runClass;
+    std::vector<std::string> representations;
+};
+const std::vector<TevbRunRepresentationList>& tevbRunRepresentationLists();
+
+// The spacing of a duct's length ticks: -USERR5 of the working drawing, when that is negative.
+// The ticks of a 2-line duct in reduced draw: at d, 2d, ... nd from the run's start point along
+// the straight line to its end point, each across the run, 2w long for the width w of the
+// run's start profile, in red. None for a spacing below the scalar tolerance or when more than
+// kTevbMaxRunTicks would be needed. Appends each tick's two ends.
+void tevbRunLengthTicks(const TevbDbSegment* run, double spacing,
+                        std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>>& ticks);
+
+// The classes of the table, each declared the same way.
+template <class Kind> class TevbRunRepOf;
+
+#define TEVB_RUN_REP(CLASS, KIND)                                                                  \
+    class CLASS : public TevbRunRepOf<KIND> {                                                      \
+        TEV_RX_DECLARE_MEMBERS(CLASS);                                                             \
+                                                                                                   \
+    public:                                                                                        \
+        static ZkRxObject* create();                                                               \
+        CLASS();                                                                                   \
+        TEV_DECLARE_FILING();                                                                      \
+    };
+
+// The representation that adds the component brackets to a generic kind.
+template <class Kind> class TevbRunRepOf : public Kind {
+public:
+    // The row of the concrete class.
+    const TevbRunRepShape& shape() const;
+
+    int getMinimumVersion() const override { return shape().firstVersion; }
+    ZkRxClass* getObjectClass() const override;
+    ZkRxClass* getDisplayPropsClass() const override;
+    // A run of the family: its id and its style's; a style of the family; a system definition
+    // of the family's class; nothing for anything else.
+    void collectDisplayPropsOwners(const ZkDbObject* obj, std::vector<ZkDbObjectId>& ids,
+                                   std::vector<std::string>& names) const override;
+
+    void drawCustomSegmentBlocks(TevbDispRepTDataSegment* data) override;
+    void drawRunGraphics(TevbDispRepTDataSegment* data) override;
+    void drawEndFittingGraphics(TevbDispRepTDataSegment* data) override;
+    void drawOutline(TevbDispRepTDataSegment* data) override;
+    void drawRiseDropSymbols(TevbDispRepTDataSegment* data) override;
+    void drawPatternGraphics(TevbDispRepTDataSegment* data) override;
+    void drawHatchGraphics(TevbDispRepTDataSegment* data) override;
+
+protected:
+    TevbRunRepOf();
+};
+
+TEVB_RUN_REP(TevbDbDispRepCableTray1Line, TevbDbDispRepSegment1Line)
+TEVB_RUN_REP(TevbDbDispRepCableTray2Line, TevbDbDispRepSegment2Line)
+TEVB_RUN_REP(TevbDbDispRepCableTrayHaloedLine, TevbDbDispRepSegmentHaloedLine)
+TEVB_RUN_REP(TevbDbDispRepCableTrayModel, TevbDbDispRepSegmentModel)
+TEVB_RUN_REP(TevbDbDispRepConduit1Line, TevbDbDispRepSegment1Line)
+TEVB_RUN_REP(TevbDbDispRepConduit2Line, TevbDbDispRepSegment2Line)
+TEVB_RUN_REP(TevbDbDispRepConduitHaloedLine, TevbDbDispRepSegmentHaloedLine)
+TEVB_RUN_REP(TevbDbDispRepConduitModel, TevbDbDispRepSegmentModel)
+TEVB_RUN_REP(TevbDbDispRepDuct1Line, TevbDbDispRepSegment1Line)
+TEVB_RUN_REP(TevbDbDispRepDuct2Line, TevbDbDispRepSegment2Line)
+TEVB_RUN_REP(TevbDbDispRepDuctHaloedLine, TevbDbDispRepSegmentHaloedLine)
+TEVB_RUN_REP(TevbDbDispRepDuctModel, TevbDbDispRepSegmentModel)
+TEVB_RUN_REP(TevbDbDispRepPipe1Line, TevbDbDispRepSegment1Line)
+TEVB_RUN_REP(TevbDbDispRepPipe2Line, TevbDbDispRepSegment2Line)
+TEVB_RUN_REP(TevbDbDispRepPipeHaloedLine, TevbDbDispRepSegmentHaloedLine)
+TEVB_RUN_REP(TevbDbDispRepPipeModel, TevbDbDispRepSegmentModel)
+#undef TEVB_RUN_REP

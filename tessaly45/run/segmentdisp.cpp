@@ -1,0 +1,594 @@
+#include "tessaly45/run/segmentdisp.h"
+
+#include "tessaly45/base/frameaccess.h"
+#include "tessaly45/base/settingsaccess.h"
+#include "tessaly45/base/strings.h"
+#include "tessaly45/base/viewindex.h"
+#include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/geometry/bodydraw.h"
+#include "tessaly45/geometry/connectionmarker.h"
+#include "tessaly45/geometry/displaygeom.h"
+#include "tessaly45/geometry/memberbodies.h"
+#include "tessaly45/geometry/segmentblocks.h"
+#include "tessaly45/member/connectioncomponent.h"
+#include "tessaly45/member/endgap.h"
+#include "tessaly45/member/labelgaps.h"
+#include "tessaly45/run/customblock.h"
+#include "tessaly45/run/endgraphics.h"
+#include "tessaly45/run/segment.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
+#include "tevbase/objectcheck.h"
+#include "tevbase/profile.h"
+#include "tevdisplay/display.h"
+#include "tevdisplay/dispprops.h"
+#include "tevdisplay/drawcontext.h"
+#include "tevresmgr/strings.h"
+#include "zk/db/database.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+#include "zk/ge/curve3d.h"
+
+#include "tevmodeler/body.h"
+
+#include <strings.h>
+
+#include <cmath>
+#include <memory>
+
+TEV_RX_DEFINE_FILED(TevbDispRepTDataSegment, TevDispRepTData, &TevbDispRepTDataSegment::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepSegment, TevDbDispRep, &TevbDbDispRepSegment::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepSegment1Line, TevbDbDispRepSegment,
+                         &TevbDbDispRepSegment1Line::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepSegment2Line, TevbDbDispRepSegment,
+                         &TevbDbDispRepSegment2Line::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepSegmentHaloedLine, TevbDbDispRepSegment,
+                         &TevbDbDispRepSegmentHaloedLine::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepSegmentModel, TevbDbDispRepSegment,
+                         &TevbDbDispRepSegmentModel::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepSegmentPlan, TevbDbDispRepSegment,
+                         &TevbDbDispRepSegmentPlan::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepSegmentSchematic, TevbDbDispRepSegment,
+                         &TevbDbDispRepSegmentSchematic::create)
+
+namespace {
+
+// The run of a draw, for its drawing operations. The display holds the run open for read; its
+// bodies and solids are drawn graphics kept in caches beside the filed data, which a draw may
+// fill (as the member's facet body query does).
+TevbImpSegment* drawingRun(const TevbDispRepTDataSegment* data) {
+    const TevbDbSegment* run = data ? data->run.segment : nullptr;
+    return run ? const_cast<TevbImpSegment*>(run->getImpForRead()) : nullptr;
+}
+
+bool isZero(double value) {
+    return std::fabs(value) <= 1e-8;
+}
+
+bool viewAlongZ(const TevDrawContext& ctx) {
+    return ctx.viewDirection().isEqualTo(ZkGeVector3d::kZAxis);
+}
+
+bool hasEndFittingDef(const TevbImpSegment& run) {
+    return !run.getStartFittingDefId().isNull() || !run.getEndFittingDefId().isNull();
+}
+
+// How the run lies to the view (see TevbRunDrawData).
+int orientationOf(const TevbImpSegment& run, const ZkGeVector3d& view) {
+    std::unique_ptr<ZkGeCurve3d> path = run.getPathCurve();
+    if (!path) return 3;
+    const ZkGeVector3d d = path->firstDeriv(path->interval().lowerBound());
+    if (d.isZeroLength()) return 3;
+    if (d.isParallelTo(view)) return 1;
+    const ZkGeVector3d normal = run.normal();
+    if (normal.isParallelTo(view)) return 0;
+    if (normal.isPerpendicularTo(view)) return 2;
+    return 3;
+}
+
+int drawModeOf(const TevDrawContext& ctx) {
+    const TevbServiceState* state = tevbServiceState();
+    if (state && state->drawModeOverride) return 3;
+    return ctx.drawMode();
+}
+
+// Draws a curve flat at the drawing's elevation, or as it is.
+void drawCurve(TevDrawContext* ctx, const ZkGeCurve3d& curve, bool flat) {
+    if (flat)
+        tevbDrawCurveAtElevation(curve, ctx);
+    else
+        ctx->drawCurve(curve);
+}
+
+// The 2-line kinds' solid slots.
+enum class SolidSlot { kRun, kEnds, kInsulation, kLining };
+
+// Draws a kernel solid: in draw mode 3 its silhouettes first and the solid in colour 255.
+void drawSolid(TevbDispRepTDataSegment* data, std::unique_ptr<TevbAcisBody> solid) {
+    TevDrawContext* ctx = data->run.context;
+    if (data->run.drawMode == 3) {
+        solid->getSilhouetteCurves(ctx, true);
+        ctx->pushColor(255);
+        tevbDrawAcisBody(ctx, solid.release());
+        ctx->popColor();
+        return;
+    }
+    tevbDrawAcisBody(ctx, solid.release());
+}
+
+// The 2-line rule (see TevbDbDispRepSegment2Line); answers whether the outline is to be drawn
+// instead.
+bool drawTwoLineSlot(TevbDispRepTDataSegment* data, SolidSlot slot) {
+    TevbImpSegment* run = drawingRun(data);
+    TevDrawContext* ctx = data->run.context;
+    if (!run || !ctx) return false;
+    if (data->usePlanGraphics && data->run.drawMode != 3) {
+        Zkad::ErrorStatus es = Zkad::eOk;
+        switch (slot) {
+        case SolidSlot::kRun:
+            es = run->drawRunSolid(ctx);
+            break;
+        case SolidSlot::kEnds:
+            if (isZero(run->getStartFittingLength(false)) && isZero(run->getEndFittingLength(false)))
+                return false;
+            run->drawEndFittingSolid(ctx);
+            return false;
+        case SolidSlot::kInsulation:
+            es = run->drawInsulationSolid(ctx);
+            break;
+        case SolidSlot::kLining:
+            es = run->drawLiningSolid(ctx);
+            break;
+        }
+        return es != Zkad::eOk;
+    }
+    auto solid = std::make_unique<TevbAcisBody>();
+    Zkad::ErrorStatus es = Zkad::eOk;
+    switch (slot) {
+    case SolidSlot::kRun:
+        es = run->getRunSolid(solid.get());
+        break;
+    case SolidSlot::kEnds:
+        es = run->getEndFittingSolid(solid.get());
+        break;
+    case SolidSlot::kInsulation:
+        es = run->getInsulationSolid(solid.get());
+        break;
+    case SolidSlot::kLining:
+        es = run->getLiningSolid(solid.get());
+        break;
+    }
+    if (es != Zkad::eOk) return slot == SolidSlot::kRun;
+    drawSolid(data, std::move(solid));
+    return false;
+}
+
+TevbDispRepTDataSegment* segmentData(TevDispRepTData* data) {
+    return TevbDispRepTDataSegment::cast(data);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Per-draw data
+
+ZkRxObject* TevbDispRepTDataSegment::create() {
+    return new TevbDispRepTDataSegment;
+}
+
+TevbDispRepTDataSegment::~TevbDispRepTDataSegment() {
+    release();
+}
+
+void TevbDispRepTDataSegment::release() {
+    if (style) style->close();
+    if (systemDef) systemDef->close();
+    if (displayProps) displayProps->close();
+    style = nullptr;
+    systemDef = nullptr;
+    displayProps = nullptr;
+    run.segment = nullptr;
+    run.systemDef = nullptr;
+    run.context = nullptr;
+}
+
+std::unique_ptr<ZkGeCurve3d> tevbRunDisplayPath(const TevbDbSegment* run, bool model) {
+    const TevbImpSegment* imp = run ? run->getImpForRead() : nullptr;
+    std::unique_ptr<ZkGeCurve3d> path = imp ? imp->getPathCurve() : nullptr;
+    if (path && !model)
+        tevbApplyEndGapEitherEnd(const_cast<TevbDbSegment*>(run), path.get());
+    return path;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The base representation
+
+ZkRxObject* TevbDbDispRepSegment::create() {
+    return new TevbDbDispRepSegment;
+}
+
+ZkRxClass* TevbDbDispRepSegment::getObjectClass() const {
+    return TevbDbSegment::desc();
+}
+
+ZkRxClass* TevbDbDispRepSegment::getDrawDataClass() const {
+    return TevbDispRepTDataSegment::desc();
+}
+
+bool TevbDbDispRepSegment::isModelRepresentation() const {
+    return strcasecmp(getDisplayName().c_str(),
+                      tevStandardDisplayName(kTevViewKindModel).c_str()) == 0;
+}
+
+void TevbDbDispRepSegment::collectDisplayPropsOwners(const ZkDbObject* obj,
+                                                     std::vector<ZkDbObjectId>& ids,
+                                                     std::vector<std::string>& names) const {
+    if (!TevbDbSegment::cast(obj)) return;
+    ids.push_back(obj->objectId());
+    names.push_back(TevbDbSegment::desc()->name());
+}
+
+Zkad::ErrorStatus TevbDbDispRepSegment::getOsnapPoints(const ZkDbEntity* obj, int snapMode,
+                                                       std::vector<ZkGePoint3d>& points) const {
+    const TevbDbSegment* run = TevbDbSegment::cast(obj);
+    if (!run) return Zkad::eInvalidInput;
+    if (snapMode != 4) return Zkad::eOk;
+    const TevbImpSegment* imp = run->getImpForRead();
+    if (!imp) return Zkad::eOk;
+    if (isModelRepresentation()) {
+        points.push_back(imp->getStartPoint());
+        points.push_back(imp->getEndPoint());
+        points.push_back(imp->getMidPoint());
+        return Zkad::eOk;
+    }
+    std::unique_ptr<ZkGeCurve3d> path = tevbRunDisplayPath(run, false);
+    if (!path) return Zkad::eOk;
+    const ZkGeInterval range = path->interval();
+    const double length = path->length(range.lowerBound(), range.upperBound());
+    points.push_back(path->evalPoint(range.lowerBound()));
+    points.push_back(path->evalPoint(range.upperBound()));
+    points.push_back(path->evalPoint(path->paramAtLength(range.lowerBound(), length / 2.0)));
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbDispRepSegment::beginDraw(TevDrawContext* ctx, TevDispRepTData* base) {
+    Zkad::ErrorStatus es = TevDbDispRep::beginDraw(ctx, base);
+    if (es != Zkad::eOk) return es;
+    TevbDispRepTDataSegment* data = segmentData(base);
+    if (!data) return Zkad::eInvalidInput;
+    // Whatever is opened below is closed again on a refusal, whether or not the end follows.
+    auto refuse = [data](Zkad::ErrorStatus status) {
+        data->release();
+        return status;
+    };
+    auto* run = TevbDbSegment::cast(const_cast<ZkDbEntity*>(data->entity));
+    const TevbImpSegment* imp = run ? run->getImpForRead() : nullptr;
+    if (!imp) return refuse(Zkad::eInvalidInput);
+    data->run.segment = run;
+    if (zkdbOpenObject(data->style, imp->getStyleId(), ZkDb::kForRead) != Zkad::eOk) {
+        data->style = nullptr;
+        return refuse(Zkad::eInvalidInput);
+    }
+    if (zkdbOpenObject(data->systemDef, imp->getSystemId(), ZkDb::kForRead) != Zkad::eOk)
+        data->systemDef = nullptr;
+    // A context without a graphics back end takes nothing from members.
+    if (!ctx->worldDraw()) return refuse(Zkad::eIndexOutOfRange);
+    ZkDbDatabase* db = ctx->database() ? ctx->database() : run->database();
+    if (tevbFrameAccess().isDrawingOpenPending(db)) return refuse(Zkad::eIndexOutOfRange);
+
+    TevbRunDrawData& d = data->run;
+    d.context = ctx;
+    d.systemDef = data->systemDef;
+    d.placement = imp->coordSystem();
+    d.secondFrame = d.placement.inverse();
+    d.repName = getDisplayName();
+    d.showEndGraphics = true;
+    if (data->displayProps) data->displayProps->close();
+    data->displayProps =
+        tevResolveDisplayProps(this, run->objectId(), imp->getStyleId(),
+                               data->systemDef ? imp->getSystemId() : ZkDbObjectId());
+    const ZkGeVector3d view = ctx->viewDirection();
+    d.orientation = orientationOf(*imp, view);
+    const TevbServiceState* state = tevbServiceState();
+    data->showInterference = tevbGetAlertOnInterferenceDetection(db) &&
+                             !(state && state->copyOperationActive);
+    d.drawMode = drawModeOf(*ctx);
+    d.viewIndex = tevbViewIndexOfDirection(view);
+    data->usePlanGraphics = d.viewIndex == 0 && d.orientation == 0 && d.drawMode != 3;
+    if (!data->usePlanGraphics && d.viewIndex == 0 && d.drawMode == 0 &&
+        tevbGetSaveCachedGraphics(db))
+        data->usePlanGraphics = true;
+    return Zkad::eOk;
+}
+
+bool TevbDbDispRepSegment::draw(TevDispRepTData* base) {
+    TevbDispRepTDataSegment* data = segmentData(base);
+    if (!data || !data->run.segment || !data->run.context) return false;
+    const int mode = data->run.drawMode;
+    drawCustomSegmentBlocks(data);
+    drawRunGraphics(data);
+    drawEndFittingGraphics(data);
+    if (mode != 3) drawOutline(data);
+    drawRiseDropSymbols(data);
+    drawHatchGraphics(data);
+    if (mode != 3) drawPatternGraphics(data);
+    if (mode == 1) return true;
+    TevDrawContext* ctx = data->run.context;
+    ZkDbDatabase* db = ctx->database();
+    if (!ctx->isReducedDetail() && data->showInterference) {
+        ctx->pushColor(static_cast<int16_t>(tevbGetCollisionColor(db)));
+        tevbHighlightInterferences(data->run.segment, ctx, db);
+        ctx->popColor();
+    }
+    if (!ctx->isReducedDetail()) drawOpenConnectorMarkers(data);
+    if (!ctx->isReducedDetail() && mode != 2 && tevbGetSettingsBit14(db)) drawFlowArrow(data);
+    return true;
+}
+
+Zkad::ErrorStatus TevbDbDispRepSegment::endDraw(TevDispRepTData* base) {
+    if (TevbDispRepTDataSegment* data = segmentData(base)) data->release();
+    return TevDbDispRep::endDraw(base);
+}
+
+void TevbDbDispRepSegment::drawEndFittingGraphics(TevbDispRepTDataSegment*) {}
+void TevbDbDispRepSegment::drawRunGraphics(TevbDispRepTDataSegment*) {}
+void TevbDbDispRepSegment::drawPatternGraphics(TevbDispRepTDataSegment*) {}
+void TevbDbDispRepSegment::drawCustomSegmentBlocks(TevbDispRepTDataSegment*) {}
+void TevbDbDispRepSegment::drawHatchGraphics(TevbDispRepTDataSegment*) {}
+
+void TevbDbDispRepSegment::drawOutline(TevbDispRepTDataSegment* data) {
+    TevDrawContext* ctx = data->run.context;
+    if (!ctx || !data->run.segment) return;
+    const int mode = data->run.drawMode;
+    const bool flat = (mode == 1 || mode == 2) && viewAlongZ(*ctx);
+    const bool model = isModelRepresentation();
+    // The member's curves cut at the labels laid along it, drawn as they are cut; a run without
+    // labels (no dependents) is drawn whole here.
+    std::vector<std::unique_ptr<ZkGeCurve3d>> pieces;
+    if (tevbCutCurvesAtLabels(ctx, data->run.segment, pieces, true, !model, flat) == Zkad::eOk)
+        return;
+    if (std::unique_ptr<ZkGeCurve3d> path = tevbRunDisplayPath(data->run.segment, model))
+        drawCurve(ctx, *path, flat);
+}
+
+void TevbDbDispRepSegment::drawRiseDropSymbols(TevbDispRepTDataSegment* data) {
+    tevbDrawRunRiseDropSymbols(data->run, false);
+}
+
+void TevbDbDispRepSegment::drawOpenConnectorMarkers(TevbDispRepTDataSegment* data) {
+    TevDrawContext* ctx = data->run.context;
+    const TevbImpSegment* run = drawingRun(data);
+    if (!ctx || !run || !ctx->isWorldDraw()) return;
+    ZkDbDatabase* db = ctx->database();
+    if (!tevbGetShowBrokenConnectionMarkers(db)) return;
+    const double size = tevbGetConnectionMarkerSize(db);
+    std::vector<int32_t> indices;
+    if (run->getConnectorIndices(indices) != Zkad::eOk) return;
+    for (int32_t index : indices) {
+        std::vector<ZkDbObjectId> joined;
+        if (run->getObjectsConnectedAtIndex(index, joined) != Zkad::eOk || !joined.empty())
+            continue;
+        ZkGePoint3d point;
+        if (run->getConnectorPoint(index, point) != Zkad::eOk) continue;
+        tevbDrawConnectionMarker(ctx, point, &size);
+    }
+}
+
+void TevbDbDispRepSegment::drawFlowArrow(TevbDispRepTDataSegment* data) {
+    TevDrawContext* ctx = data->run.context;
+    const TevbImpSegment* run = drawingRun(data);
+    if (!ctx || !run) return;
+    const double k = 0.25 * tevDrawingScale(ctx->database());
+    const double h = k / 2.0;
+    std::unique_ptr<ZkGeCurve3d> path =
+        tevbRunDisplayPath(data->run.segment, isModelRepresentation());
+    if (!path) return;
+    const TevbConnectionComponentMember* connector = run->findConnectionComponent(1);
+    const int32_t flow = connector ? connector->getFlowDirection() : 0;
+    if (flow == 0) return;
+    const ZkGeInterval range = path->interval();
+    const double length = path->length(range.lowerBound(), range.upperBound());
+    if (!(length >= 3.0 * k) || !(k > 0.0)) return;
+    const double middle = (range.lowerBound() + range.upperBound()) / 2.0;
+    const ZkGePoint3d m = path->evalPoint(middle);
+    ZkGeVector3d d, p;
+    if (path->type() == ZkGe::kLineSeg3d) {
+        d = path->firstDeriv(range.lowerBound()).normal();
+        p = d.perpVector();
+    } else {
+        d = path->firstDeriv(middle).normal();
+        p = path->secondDeriv(middle).normal();
+    }
+    if (d.isZeroLength() || p.isZeroLength()) return;
+    if (flow == 2) d = -d;
+    const ZkGePoint3d a = m - d * h - p * h;
+    const ZkGePoint3d b = a + p * k;
+    const ZkGePoint3d c = m + d * h;
+    ctx->pushFill();
+    ctx->drawPolygon({a, b, c});
+    ctx->popFill();
+}
+
+void TevbDbDispRepSegment::drawCustomSegmentBlock(const TevbCustomSegmentBlock* block,
+                                                  TevbDispRepTDataSegment* data) {
+    TevDrawContext* ctx = data ? data->run.context : nullptr;
+    const TevbImpSegment* run = drawingRun(data);
+    if (!block || !ctx || !run) return;
+    std::unique_ptr<ZkGeCurve3d> path = run->getTrimmedCurve(true);
+
+    if (!path) return;
+    double width = 1.0, height = 1.0;
+    if (const TevProfile* profile = run->getStartProfile()) {
+        width = profile->width();
+        height = profile->height();
+    }
+    ZkGeMatrix3d frame = data->run.placement;
+    const int mode = data->run.drawMode;
+    if (viewAlongZ(*ctx) && (mode == 1 || mode == 2)) {
+        ZkGePoint3d origin;
+        ZkGeVector3d x, y, z;
+        frame.getCoordSystem(origin, x, y, z);
+        origin.z = mode == 1 ? origin.z + 0.5 * height : 0.0;
+        frame.setCoordSystem(origin, x, y, z);
+    }
+    path->transformBy(frame);
+    tevbDrawCustomSegmentBlock(ctx, block->drawData(), *path, run->normal(), width, height);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The view kinds
+
+#define TEVB_SEGMENT_KIND(CLASS)                                                                   \
+    ZkRxObject* CLASS::create() {                                                                  \
+        return new CLASS;                                                                          \
+    }
+
+TEVB_SEGMENT_KIND(TevbDbDispRepSegment1Line)
+TEVB_SEGMENT_KIND(TevbDbDispRepSegment2Line)
+TEVB_SEGMENT_KIND(TevbDbDispRepSegmentHaloedLine)
+TEVB_SEGMENT_KIND(TevbDbDispRepSegmentModel)
+TEVB_SEGMENT_KIND(TevbDbDispRepSegmentPlan)
+TEVB_SEGMENT_KIND(TevbDbDispRepSegmentSchematic)
+#undef TEVB_SEGMENT_KIND
+
+std::string TevbDbDispRepSegment1Line::getDisplayName() const {
+    return tevLoadString(tevbResourceModule(), 620);
+}
+std::string TevbDbDispRepSegment2Line::getDisplayName() const {
+    return tevLoadString(tevbResourceModule(), 621);
+}
+std::string TevbDbDispRepSegmentHaloedLine::getDisplayName() const {
+    return tevLoadString(tevbResourceModule(), 622);
+}
+std::string TevbDbDispRepSegmentModel::getDisplayName() const {
+    return tevStandardDisplayName(kTevViewKindModel);
+}
+std::string TevbDbDispRepSegmentPlan::getDisplayName() const {
+    return tevStandardDisplayName(kTevViewKindPlan);
+}
+std::string TevbDbDispRepSegmentSchematic::getDisplayName() const {
+    return tevLoadString(tevbResourceModule(), 623);
+}
+
+// 1-line
+void TevbDbDispRepSegment1Line::drawRunGraphics(TevbDispRepTDataSegment* data) {
+    tevbDrawRunLine(data->run);
+}
+void TevbDbDispRepSegment1Line::drawEndFittingGraphics(TevbDispRepTDataSegment* data) {
+    tevbDrawRunEndFittingGraphics(data->run, TevbRunEndKind::kOneLine);
+}
+
+// 2-line
+void TevbDbDispRepSegment2Line::drawRunGraphics(TevbDispRepTDataSegment* data) {
+    if (drawTwoLineSlot(data, SolidSlot::kRun)) drawOutline(data);
+}
+void TevbDbDispRepSegment2Line::drawEndFittingGraphics(TevbDispRepTDataSegment* data) {
+    const TevbImpSegment* run = drawingRun(data);
+    if (run && hasEndFittingDef(*run)) drawTwoLineSlot(data, SolidSlot::kEnds);
+}
+void TevbDbDispRepSegment2Line::drawInsulationGraphics(TevbDispRepTDataSegment* data) {
+    const TevbImpSegment* run = drawingRun(data);
+    if (!run || isZero(run->getInsulationThickness())) return;
+    if (drawTwoLineSlot(data, SolidSlot::kInsulation)) drawOutline(data);
+}
+void TevbDbDispRepSegment2Line::drawLiningGraphics(TevbDispRepTDataSegment* data) {
+    const TevbImpSegment* run = drawingRun(data);
+    if (!run || isZero(run->getLiningThickness())) return;
+    if (drawTwoLineSlot(data, SolidSlot::kLining)) drawOutline(data);
+}
+void TevbDbDispRepSegment2Line::drawRiseDropSymbols(TevbDispRepTDataSegment* data) {
+    tevbDrawRunRiseDropSymbols(data->run, true);
+}
+
+// Haloed line: the run's haloed drawing operations (they draw nothing until runs keep haloed
+// lines, and answer so).
+void TevbDbDispRepSegmentHaloedLine::drawRunGraphics(TevbDispRepTDataSegment* data) {
+    if (data->run.segment) data->run.segment->drawHaloedRunBody(data->run.context, false);
+}
+void TevbDbDispRepSegmentHaloedLine::drawEndFittingGraphics(TevbDispRepTDataSegment* data) {
+    const TevbImpSegment* run = drawingRun(data);
+    if (run && hasEndFittingDef(*run))
+        data->run.segment->drawHaloedEndFittingBody(data->run.context, false);
+}
+void TevbDbDispRepSegmentHaloedLine::drawInsulationGraphics(TevbDispRepTDataSegment* data) {
+    const TevbImpSegment* run = drawingRun(data);
+    if (run && !isZero(run->getInsulationThickness()))
+        data->run.segment->drawHaloedInsulation(data->run.context, false);
+}
+void TevbDbDispRepSegmentHaloedLine::drawLiningGraphics(TevbDispRepTDataSegment* data) {
+    const TevbImpSegment* run = drawingRun(data);
+    if (run && !isZero(run->getLiningThickness()))
+        data->run.segment->drawHaloedLining(data->run.context, false);
+}
+void TevbDbDispRepSegmentHaloedLine::drawRiseDropSymbols(TevbDispRepTDataSegment* data) {
+    tevbDrawRunRiseDropSymbols(data->run, true);
+}
+
+// Model
+void TevbDbDispRepSegmentModel::drawRunGraphics(TevbDispRepTDataSegment* data) {
+    TevbImpSegment* run = drawingRun(data);
+    if (run && run->drawRunBody(data->run.context) != Zkad::eOk) drawOutline(data);
+}
+void TevbDbDispRepSegmentModel::drawEndFittingGraphics(TevbDispRepTDataSegment* data) {
+    TevbImpSegment* run = drawingRun(data);
+    if (!run || !hasEndFittingDef(*run)) return;
+    if (run->drawEndFittingBody(data->run.context) != Zkad::eOk) drawOutline(data);
+}
+void TevbDbDispRepSegmentModel::drawInsulationGraphics(TevbDispRepTDataSegment* data) {
+    TevbImpSegment* run = drawingRun(data);
+    if (!run || isZero(run->getInsulationThickness())) return;
+    Facetmodeler::Body body;
+    if (run->getInsulationBody(body) != Zkad::eOk || !data->run.context->drawFacetBody(body))
+        drawOutline(data);
+}
+void TevbDbDispRepSegmentModel::drawLiningGraphics(TevbDispRepTDataSegment* data) {
+    TevbImpSegment* run = drawingRun(data);
+    if (!run || isZero(run->getLiningThickness())) return;
+    Facetmodeler::Body body;
+    if (run->getLiningBody(body) != Zkad::eOk || !data->run.context->drawFacetBody(body))
+        drawOutline(data);
+}
+
+// Plan and schematic: the path with its takeoff end gaps as one curve.
+void TevbDbDispRepSegmentPlan::drawRunGraphics(TevbDispRepTDataSegment* data) {
+    if (auto path = tevbRunDisplayPath(data->run.segment, false))
+        data->run.context->drawCurve(*path);
+}
+void TevbDbDispRepSegmentPlan::drawEndFittingGraphics(TevbDispRepTDataSegment* data) {
+    tevbDrawRunEndFittingGraphics(data->run, TevbRunEndKind::kPlan);
+}
+void TevbDbDispRepSegmentSchematic::drawRunGraphics(TevbDispRepTDataSegment* data) {
+    if (auto path = tevbRunDisplayPath(data->run.segment, false))
+        data->run.context->drawCurve(*path);
+}
+void TevbDbDispRepSegmentSchematic::drawEndFittingGraphics(TevbDispRepTDataSegment* data) {
+    tevbDrawRunEndFittingGraphics(data->run, TevbRunEndKind::kSchematic);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Filing: each level its version word
+
+#define TEVB_REP_FILING(CLASS, BASE)                                                               \
+    Zkad::ErrorStatus CLASS::dwgInFields(ZkDbDwgFiler* filer) {                                    \
+        return tevDwgInLevel<BASE>(this, CLASS::desc(), filer, TevNoItems{});                      \
+    }                                                                                              \
+    Zkad::ErrorStatus CLASS::dwgOutFields(ZkDbDwgFiler* filer) const {                             \
+        return tevDwgOutLevel<BASE>(this, filer, TevNoItems{});                                    \
+    }                                                                                              \
+    Zkad::ErrorStatus CLASS::dxfInFields(ZkDbDxfFiler* filer) {                                    \
+        return tevDxfInLevel<BASE>(this, CLASS::desc(), filer,                                     \
+                                   [filer](int16_t) { return filer->filerStatus(); });             \
+    }                                                                                              \
+    Zkad::ErrorStatus CLASS::dxfOutFields(ZkDbDxfFiler* filer) const {                             \
+        return tevDxfOutLevel<BASE>(this, CLASS::desc(), filer,                                    \
+                                    [filer]() { return filer->filerStatus(); });                   \
+    }
+
+TEVB_REP_FILING(TevbDbDispRepSegment, TevDbDispRep)
+TEVB_REP_FILING(TevbDbDispRepSegment1Line, TevbDbDispRepSegment)
+TEVB_REP_FILING(TevbDbDispRepSegment2Line, TevbDbDispRepSegment)
+TEVB_REP_FILING(TevbDbDispRepSegmentHaloedLine, TevbDbDispRepSegment)
+TEVB_REP_FILING(TevbDbDispRepSegmentModel, TevbDbDispRepSegment)
+TEVB_REP_FILING(TevbDbDispRepSegmentPlan, TevbDbDispRepSegment)
+TEVB_REP_FILING(TevbDbDispRepSegmentSchematic, TevbDbDispRepSegment)
+#undef TEVB_REP_FILING

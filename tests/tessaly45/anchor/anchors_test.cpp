@@ -1,0 +1,439 @@
+#include "tessaly45/anchor/anchors.h"
+
+#include "support/drawing.h"
+#include "support/filing.h"
+#include "tessaly45/fitting/fitting.h"
+#include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/geometry/curvesweep.h"
+#include "tessaly45/run/runs.h"
+#include "tevbase/frameworkmanager.h"
+#include "tevbase/profile.h"
+#include "zk/db/arc.h"
+#include "zk/db/database.h"
+#include "zk/db/line.h"
+#include "zk/db/polyline3d.h"
+#include "zk/db/text.h"
+#include "zk/ge/line3d.h"
+#include "zk/ge/plane.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+void expectNear(const ZkGePoint3d& a, const ZkGePoint3d& b, double tol = 1e-9) {
+    EXPECT_NEAR(a.distanceTo(b), 0.0, tol) << "(" << a.x << "," << a.y << "," << a.z << ") vs ("
+                                           << b.x << "," << b.y << "," << b.z << ")";
+}
+
+// A fitting whose definition is one straight segment from (-1, 0, 0) to (1, 0, 0): its
+// extents along X run from -1 to 1 about its origin.
+ZkDbObjectId addStraightFitting(TestDrawing& d, const ZkGePoint3d& at) {
+    TevbDictFittingDef dict(d.get());
+    auto* def = new TevbDbFittingDef;
+    ZkDbObjectId defId;
+    EXPECT_EQ(dict.add("Straight" + std::to_string(d.db().nextHandle()), def, defId), Zkad::eOk);
+    auto* sweep = new TevbGeCurveSweep;
+    std::unique_ptr<ZkGeCurve3d> line =
+        std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(-1, 0, 0), ZkGePoint3d(1, 0, 0));
+    EXPECT_EQ(sweep->setPathFromCurve(line, ZkGeVector3d::kZAxis), Zkad::eOk);
+    EXPECT_EQ(def->appendSegment(sweep), Zkad::eOk);
+    def->close();
+    auto* fitting = new TevbDbFitting;
+    TevbImpFitting* imp = fitting->getImpForWrite();
+    EXPECT_EQ(imp->setFittingDefId(defId), Zkad::eOk);
+    imp->setLocation(at);
+    return d.appendToModelSpace(fitting);
+}
+
+ZkDbObjectId addLine(TestDrawing& d, const ZkGePoint3d& a, const ZkGePoint3d& b) {
+    return d.appendToModelSpace(new ZkDbLine(a, b));
+}
+
+struct Placement {
+    int32_t measureFrom = 0;
+    int32_t referencePoint = 0;
+    double distance = 0.0;
+};
+
+// Anchors the entity to the reference with an entity-to-curve anchor.
+Zkad::ErrorStatus anchorToCurve(const ZkDbObjectId& entityId, const ZkDbObjectId& reference,
+                                const Placement& p) {
+    auto* anchor = new TevbDbAnchorEntToCurve;
+    EXPECT_EQ(anchor->setReferenceId(reference), Zkad::eOk);
+    anchor->getPosition()->setDistance(p.distance);
+    anchor->getPosition()->setMeasureFrom(p.measureFrom);
+    anchor->getPosition()->setReferencePoint(p.referencePoint);
+    ZkDbObjectPointer<TevDbEntity> entity(entityId, ZkDb::kForWrite);
+    if (!entity) {
+        delete anchor;
+        return entity.openStatus();
+    }
+    return entity->setAnchor(anchor);
+}
+
+ZkGeMatrix3d ecsOf(const ZkDbObjectId& id) {
+    ZkDbObjectPointer<TevDbEntity> entity(id, ZkDb::kForRead);
+    ZkGeMatrix3d ecs;
+    EXPECT_EQ(entity->getEcs(ecs), Zkad::eOk);
+    return ecs;
+}
+
+Placement positionOf(const ZkDbObjectId& entityId) {
+    ZkDbObjectPointer<TevDbEntity> entity(entityId, ZkDb::kForRead);
+    ZkDbObjectPointer<TevbDbAnchorEntToCurve> anchor(entity->getAnchorId(), ZkDb::kForRead);
+    const TevAnchorCurvePosition& p = anchor->getImpForRead()->position();
+    return {p.getMeasureFrom(), p.getReferencePoint(), p.getDistance()};
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Filing
+
+TEST(TevbAnchorFiling, EveryFieldComesBackThroughDwgAndDxf) {
+    TestDrawing d;
+    auto* curve = new TevbDbAnchorEntToCurve;
+    ASSERT_EQ(curve->setZRotation(0.3), Zkad::eOk);
+    ASSERT_EQ(curve->setFlippedZ(true), Zkad::eOk);
+    curve->getPosition()->setDistance(-2.5);
+    curve->getPosition()->setMeasureFrom(1);
+    auto* member = new TevbDbAnchorEntToBSMember;
+    ASSERT_EQ(member->setXRotation(1.25), Zkad::eOk);
+    auto* fitting = new TevbDbAnchorFittingToCurve;
+    auto* profile = new TevProfile;
+    profile->makeRectangle(0.4, 0.2);
+    ASSERT_EQ(fitting->setProfile(profile), Zkad::eOk);
+    ASSERT_EQ(fitting->setSideCode(3), Zkad::eOk);
+    ASSERT_EQ(fitting->setAlignmentCode(1), Zkad::eOk);
+    ASSERT_EQ(fitting->setOffset(0.02), Zkad::eOk);
+    for (ZkDbObject* obj : std::vector<ZkDbObject*>{curve, member, fitting}) {
+        const ZkDbObjectId id = d.add(obj);
+        obj->close();
+        const std::vector<uint8_t> bytes = dwgBytesOf(id);
+        ZkDbObjectPointer<ZkDbObject> open(id, ZkDb::kForRead);
+        EXPECT_TRUE(givesBack(dwgRoundTrip(*open.object(), ZkDb::kFileFiler), bytes));
+        EXPECT_TRUE(givesBack(dxfCopyRoundTrip(*open.object()), bytes));
+        EXPECT_TRUE(givesBack(drawingFileRoundTrip(id), bytes));
+    }
+}
+
+TEST(TevbAnchorFiling, ShapeCodeMinusThreeIsFiledAsItsSixteenBitsAndReadBack) {
+    TevbDbAnchorFittingToCurve anchor;
+    EXPECT_EQ(anchor.getShapeCode(), -3);
+    const std::vector<std::string> items = dwgItemTexts(dwgBytes(anchor));
+    ASSERT_GE(items.size(), 2u);
+    // Last of the implementation's items; the database level's version word follows.
+    EXPECT_EQ(items[items.size() - 2], "UInt16 65533");
+    const RoundTrip trip = dwgRoundTrip(anchor, ZkDb::kFileFiler);
+    ASSERT_EQ(trip.status, Zkad::eOk) << trip.failedStep;
+    TevbDbAnchorFittingToCurve back;
+    ASSERT_EQ(readDwgBytes(back, trip.bytes, ZkDb::kCopyFiler), Zkad::eOk);
+    EXPECT_EQ(back.getShapeCode(), -3);
+}
+
+TEST(TevbAnchorFiling, ARecordOfVersion33HasNoShapeCode) {
+    TevbDbAnchorFittingToCurve anchor;
+    anchor.getImpForWrite()->setShapeCode(1);
+    std::vector<uint8_t> bytes = dwgBytes(anchor);
+    // The fitting anchor's own version word is the last Int16 45 before the profile's Bool;
+    // written as 33 the level has no shape code, so the stream ends one item earlier.
+    std::vector<std::string> items = dwgItemTexts(bytes);
+    const std::vector<size_t> words = int16ItemsHolding(bytes, 45);
+    size_t level = 0;
+    for (size_t w : words)
+        if (w + 1 < items.size() && items[w + 1].rfind("Bool", 0) == 0) level = w;
+    ASSERT_GT(level, 0u);
+    bytes = withInt16Item(bytes, level, 33);
+    // The shape code is the last item before the database level's version word: a tag byte and
+    // its 16 bits, dropped from the stream.
+    ASSERT_EQ(items[items.size() - 2], "UInt16 1");
+    bytes.erase(bytes.end() - 6, bytes.end() - 3);
+    ASSERT_EQ(dwgItemTexts(bytes).size(), items.size() - 1);
+    TevbDbAnchorFittingToCurve back;
+    ASSERT_EQ(readDwgBytes(back, bytes, ZkDb::kCopyFiler), Zkad::eOk);
+    EXPECT_EQ(back.getShapeCode(), -3);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The entity-to-curve anchor
+
+TEST(TevbAnchorEntToCurve, OnlyUsableCurvesAreTakenAsReferences) {
+    TestDrawing d;
+    const ZkDbObjectId line = addLine(d, {0, 0, 0}, {10, 0, 0});
+    const ZkDbObjectId arc =
+        d.appendToModelSpace(new ZkDbArc(ZkGePoint3d(0, 0, 0), ZkGeVector3d::kZAxis, 5, 0, 1));
+    auto* poly = new ZkDb3dPolyline;
+    const ZkDbObjectId poly3d = d.appendToModelSpace(poly);
+    const ZkDbObjectId text = d.appendToModelSpace(new ZkDbText);
+    TevbDbAnchorEntToCurve anchor;
+    EXPECT_EQ(anchor.setReferenceId(poly3d), Zkad::eInvalidInput);
+    EXPECT_EQ(anchor.setReferenceId(text), Zkad::eInvalidInput);
+    EXPECT_EQ(anchor.setReferenceId(ZkDbObjectId()), Zkad::eInvalidInput);
+    EXPECT_TRUE(anchor.getReferenceId().isNull());
+    EXPECT_EQ(anchor.setReferenceId(line), Zkad::eOk);
+    EXPECT_EQ(anchor.setReferenceId(arc), Zkad::eOk);
+    EXPECT_EQ(anchor.getReferenceId(), arc);
+    // The member anchor takes what the base takes.
+    TevbDbAnchorEntToBSMember member;
+    EXPECT_EQ(member.setReferenceId(text), Zkad::eOk);
+}
+
+TEST(TevbAnchorEntToCurve, EvaluatePlacesFromEachEndWithEachReferencePoint) {
+    struct Case {
+        Placement placement;
+        ZkGePoint3d expected;
+    } cases[] = {
+        {{0, 0, 4.0}, {4, 0, 0}},  // origin at 4 from the start
+        {{0, 1, 4.0}, {5, 0, 0}},  // start edge at 4
+        {{0, 2, 4.0}, {3, 0, 0}},  // end edge at 4
+        {{1, 0, -4.0}, {6, 0, 0}}, // 4 from the end
+        {{2, 0, 1.0}, {6, 0, 0}},  // 1 past the middle
+    };
+    for (const Case& c : cases) {
+        TestDrawing d;
+        const ZkDbObjectId line = addLine(d, {0, 0, 0}, {10, 0, 0});
+        const ZkDbObjectId fitting = addStraightFitting(d, {0, 5, 0});
+        ASSERT_EQ(anchorToCurve(fitting, line, c.placement), Zkad::eOk);
+        const ZkGeMatrix3d ecs = ecsOf(fitting);
+        expectNear(ecs.getCsOrigin(), c.expected);
+        EXPECT_TRUE(ecs.getCsXAxis().normal().isEqualTo(ZkGeVector3d(1, 0, 0)));
+    }
+}
+
+TEST(TevbAnchorEntToCurve, AnEntityStandingOnTheCurveStaysAndTakesItsDistance) {
+    TestDrawing d;
+    const ZkDbObjectId line = addLine(d, {0, 0, 0}, {10, 0, 0});
+    const ZkDbObjectId fitting = addStraightFitting(d, {0, 0, 0});
+    ASSERT_EQ(anchorToCurve(fitting, line, {0, 0, 4.0}), Zkad::eOk);
+    expectNear(ecsOf(fitting).getCsOrigin(), {0, 0, 0});
+    // At least the origin offset plus the half width before the start edge.
+    EXPECT_DOUBLE_EQ(positionOf(fitting).distance, 1.0);
+}
+
+TEST(TevbAnchorEntToCurve, MovingTheReferenceCarriesTheEntityAlong) {
+    TestDrawing d;
+    const ZkDbObjectId line = addLine(d, {0, 0, 0}, {10, 0, 0});
+    const ZkDbObjectId fitting = addStraightFitting(d, {0, 5, 0});
+    ASSERT_EQ(anchorToCurve(fitting, line, {0, 0, 4.0}), Zkad::eOk);
+    {
+        ZkDbObjectPointer<ZkDbLine> open(line, ZkDb::kForWrite);
+        ASSERT_EQ(open->transformBy(ZkGeMatrix3d::rotation(M_PI / 2, ZkGeVector3d::kZAxis)),
+                  Zkad::eOk);
+    }
+    const ZkGeMatrix3d ecs = ecsOf(fitting);
+    expectNear(ecs.getCsOrigin(), {0, 4, 0});
+    EXPECT_TRUE(ecs.getCsXAxis().normal().isEqualTo(ZkGeVector3d(0, 1, 0)));
+}
+
+TEST(TevbAnchorEntToCurve, MovingTheEntitySlidesItAlongAndReDerivesTheDistance) {
+    TestDrawing d;
+    const ZkDbObjectId line = addLine(d, {0, 0, 0}, {10, 0, 0});
+    const ZkDbObjectId fitting = addStraightFitting(d, {0, 5, 0});
+    ASSERT_EQ(anchorToCurve(fitting, line, {0, 0, 4.0}), Zkad::eOk);
+    {
+        ZkDbObjectPointer<TevDbEntity> open(fitting, ZkDb::kForWrite);
+        ASSERT_EQ(open->transformBy(ZkGeMatrix3d::translation(ZkGeVector3d(3, 3, 0))), Zkad::eOk);
+    }
+    // Into the second half: measured from the end.
+    expectNear(ecsOf(fitting).getCsOrigin(), {7, 0, 0});
+    EXPECT_DOUBLE_EQ(positionOf(fitting).distance, -3.0);
+    EXPECT_EQ(positionOf(fitting).measureFrom, 1);
+    {
+        ZkDbObjectPointer<TevDbEntity> open(fitting, ZkDb::kForWrite);
+        ASSERT_EQ(open->transformBy(ZkGeMatrix3d::translation(ZkGeVector3d(-5, 0, 0))), Zkad::eOk);
+    }
+    expectNear(ecsOf(fitting).getCsOrigin(), {2, 0, 0});
+    EXPECT_DOUBLE_EQ(positionOf(fitting).distance, 2.0);
+    EXPECT_EQ(positionOf(fitting).measureFrom, 0);
+}
+
+TEST(TevbAnchorEntToCurve, MirroringWithoutTheReferenceFlipsX) {
+    TestDrawing d;
+    const ZkDbObjectId line = addLine(d, {0, 0, 0}, {10, 0, 0});
+    const ZkDbObjectId fitting = addStraightFitting(d, {0, 5, 0});
+    ASSERT_EQ(anchorToCurve(fitting, line, {0, 0, 4.0}), Zkad::eOk);
+    {
+        ZkDbObjectPointer<TevDbEntity> open(fitting, ZkDb::kForWrite);
+        const ZkGePlane mirror(ZkGePoint3d(5, 0, 0), ZkGeVector3d::kXAxis);
+        ASSERT_EQ(open->transformBy(ZkGeMatrix3d::mirroring(mirror)), Zkad::eOk);
+    }
+    ZkDbObjectPointer<TevDbEntity> entity(fitting, ZkDb::kForRead);
+    ZkDbObjectPointer<TevbDbAnchorEntToCurve> anchor(entity->getAnchorId(), ZkDb::kForRead);
+    EXPECT_TRUE(anchor->isFlippedX());
+    ZkGeMatrix3d ecs;
+    entity->getEcs(ecs);
+    EXPECT_TRUE(ecs.getCsXAxis().normal().isEqualTo(ZkGeVector3d(-1, 0, 0)));
+}
+
+TEST(TevbAnchorEntToCurve, ReverseMeasuringSwapsTheEndAndKeepsTheCallersAccess) {
+    struct Case {
+        int32_t referencePoint;
+        double distance;
+        double expected;
+        int32_t expectedPoint;
+    } cases[] = {{0, 2.0, -8.0, 0}, {1, 2.0, -6.0, 2}};
+    for (const Case& c : cases) {
+        TestDrawing d;
+        const ZkDbObjectId line = addLine(d, {0, 0, 0}, {10, 0, 0});
+        const ZkDbObjectId fitting = addStraightFitting(d, {0, 5, 0});
+        ASSERT_EQ(anchorToCurve(fitting, line, {0, c.referencePoint, c.distance}), Zkad::eOk);
+        ZkDbObjectPointer<TevDbEntity> entity(fitting, ZkDb::kForRead);
+        ZkDbObjectPointer<TevbDbAnchorEntToCurve> anchor(entity->getAnchorId(), ZkDb::kForWrite);
+        ASSERT_EQ(anchor->reverseMeasuring(entity.object()), Zkad::eOk);
+        EXPECT_TRUE(anchor->isWriteEnabled());
+        const TevAnchorCurvePosition& p = anchor->getImpForRead()->position();
+        EXPECT_DOUBLE_EQ(p.getDistance(), c.expected);
+        EXPECT_EQ(p.getMeasureFrom(), 1);
+        EXPECT_EQ(p.getReferencePoint(), c.expectedPoint);
+    }
+}
+
+TEST(TevbAnchorEntToCurve, RotationsWithinTheToleranceChangeNothingAndTurnHalfTwiceRestores) {
+    TevbDbAnchorEntToCurve anchor;
+    ASSERT_EQ(anchor.setZRotation(1e-9), Zkad::eOk);
+    EXPECT_EQ(anchor.getZRotation(), 0.0);
+    ASSERT_EQ(anchor.setFlippedX(true), Zkad::eOk);
+    ASSERT_EQ(anchor.turnHalf(), Zkad::eOk);
+    EXPECT_FALSE(anchor.isFlippedX());
+    EXPECT_TRUE(anchor.isFlippedY());
+    ASSERT_EQ(anchor.turnHalf(), Zkad::eOk);
+    EXPECT_TRUE(anchor.isFlippedX());
+    EXPECT_FALSE(anchor.isFlippedY());
+}
+
+TEST(TevbAnchorEntToCurve, ComputeCurveFrameLeavesTheCallersOriginForAnEntityWiderThanTheArc) {
+    TevAnchorCurvePosition position;
+    ZkDbArc arc(ZkGePoint3d(0, 0, 0), ZkGeVector3d::kZAxis, 1.0, 0.0, M_PI);
+    ZkGePoint3d origin(7, 7, 7);
+    ZkGeVector3d x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+    tevbComputeCurveFrame(position, &arc, 3.0, 0.0, origin, x, y, z);
+    expectNear(origin, {7, 7, 7});
+}
+
+// ---------------------------------------------------------------------------------------------
+// The fitting anchor
+
+TEST(TevbAnchorFittingToCurve, SetProfileCentresItAndTakesItsSize) {
+    TevbDbAnchorFittingToCurve anchor;
+    auto* profile = new TevProfile(ZkGePoint2d(1.1, 1.05));
+    profile->makeRectangle(0.2, 0.1);
+    ASSERT_EQ(anchor.setProfile(profile), Zkad::eOk);
+    EXPECT_NEAR(anchor.getProfileWidth(), 0.2, 1e-12);
+    EXPECT_NEAR(anchor.getProfileHeight(), 0.1, 1e-12);
+    const TevbImpAnchorFittingToCurve* imp = anchor.getImpForRead();
+    ZkGePoint2d lo, hi;
+    ASSERT_TRUE(imp->getProfile()->getExtents(lo, hi));
+    EXPECT_TRUE(lo.isEqualTo(ZkGePoint2d(-0.1, -0.05)));
+    EXPECT_TRUE(hi.isEqualTo(ZkGePoint2d(0.1, 0.05)));
+    EXPECT_TRUE(imp->needsRebuild());
+    auto* same = new TevProfile;
+    same->makeRectangle(0.2, 0.1);
+    ASSERT_EQ(anchor.setProfile(same), Zkad::eOk);
+    EXPECT_FALSE(anchor.getImpForRead()->needsRebuild());
+    ASSERT_EQ(anchor.setProfile(nullptr), Zkad::eOk);
+    EXPECT_EQ(anchor.getImpForRead()->getProfile(), nullptr);
+}
+
+TEST(TevbAnchorFittingToCurve, XRotationRaisesOnlyItsOwnRebuildFlag) {
+    TevbDbAnchorFittingToCurve anchor;
+    ASSERT_EQ(anchor.setXRotation(5e-9), Zkad::eOk);
+    EXPECT_FALSE(anchor.getImpForRead()->needsXRotationRebuild());
+    ASSERT_EQ(anchor.setXRotation(0.5), Zkad::eOk);
+    EXPECT_TRUE(anchor.getImpForRead()->needsXRotationRebuild());
+    EXPECT_FALSE(anchor.getImpForRead()->needsRebuild());
+    // The offset compares with the point tolerance, not with 1e-8.
+    ASSERT_EQ(anchor.setOffset(ZkGeContext::gTol.equalPoint() * 0.5), Zkad::eOk);
+    EXPECT_EQ(anchor.getOffset(), 0.0);
+}
+
+TEST(TevbAnchorFittingToCurve, CopiesOwnTheirOwnProfile) {
+    TevbDbAnchorFittingToCurve a;
+    auto* profile = new TevProfile;
+    profile->makeRectangle(0.4, 0.2);
+    ASSERT_EQ(a.setProfile(profile), Zkad::eOk);
+    TevbDbAnchorFittingToCurve b;
+    ASSERT_EQ(b.getImpForWrite()->copyFrom(a.getImpForRead()), Zkad::eOk);
+    ASSERT_NE(b.getImpForRead()->getProfile(), nullptr);
+    EXPECT_NE(b.getImpForRead()->getProfile(), a.getImpForRead()->getProfile());
+    EXPECT_NEAR(b.getProfileWidth(), 0.4, 1e-12);
+}
+
+TEST(TevbAnchorFittingToCurve, PlaceOnRunWallGivesTheWallPoint) {
+    struct Case {
+        int32_t side, alignment;
+        double offset, zExt;
+        ZkGePoint2d wall; // in the profile plane
+    } cases[] = {
+        {1, 0, 0.0, 0.1, {0.0, 0.1}},   // the middle of the top wall
+        {3, 1, 0.02, 0.1, {0.2, 0.03}}, // 0.07 down from the top edge of the right wall
+        {3, 1, 0.5, 0.1, {0.2, -0.05}}, // clamped: never beyond the span less h
+        {1, 0, 0.5, 0.1, {0.15, 0.1}},  // centred, clamped to the half length less h
+    };
+    for (const Case& c : cases) {
+        TevbDbAnchorFittingToCurve anchor;
+        auto* profile = new TevProfile;
+        profile->makeRectangle(0.4, 0.2);
+        ASSERT_EQ(anchor.setProfile(profile), Zkad::eOk);
+        TevbImpAnchorFittingToCurve* imp = anchor.getImpForWrite();
+        imp->setShapeCode(0);
+        ASSERT_EQ(imp->setSideCode(c.side), Zkad::eOk);
+        ASSERT_EQ(imp->setAlignmentCode(c.alignment), Zkad::eOk);
+        ASSERT_EQ(imp->setOffset(c.offset), Zkad::eOk);
+        ZkGePoint3d out;
+        const ZkGeMatrix3d frame; // the path along X through the origin
+        ASSERT_EQ(
+            imp->placeOnRunWall(out, nullptr, frame, ZkGePoint3d::kOrigin, 0.1, c.zExt, nullptr),
+            Zkad::eOk);
+        // The profile plane across X: its x is the world Y, its y the world Z.
+        expectNear(out, ZkGePoint3d(0.0, c.wall.x, c.wall.y), 1e-9);
+    }
+}
+
+TEST(TevbAnchorFittingToCurve, WithoutAProfileTheWallPointIsTheAnchorPoint) {
+    TevbDbAnchorFittingToCurve anchor;
+    ZkGePoint3d out;
+    ASSERT_EQ(anchor.getImpForWrite()->placeOnRunWall(out, nullptr, ZkGeMatrix3d(),
+                                                      ZkGePoint3d(1, 2, 3), 0.1, 0.1, nullptr),
+              Zkad::eOk);
+    expectNear(out, {1, 2, 3});
+}
+
+TEST(TevbAnchorFittingToCurve, AFittingOnADuctFollowsTheDuct) {
+    TestDrawing d;
+    auto* duct = new TevbDbDuct; // from (0, 0, 0) to (10, 0, 0)
+    const ZkDbObjectId ductId = d.appendToModelSpace(duct);
+    const ZkDbObjectId fitting = addStraightFitting(d, {0, 5, 0});
+    {
+        auto* anchor = new TevbDbAnchorFittingToCurve;
+        ASSERT_EQ(anchor->setReferenceId(ductId), Zkad::eOk);
+        anchor->getPosition()->setDistance(4.0);
+        ZkDbObjectPointer<TevDbEntity> entity(fitting, ZkDb::kForWrite);
+        ASSERT_EQ(entity->setAnchor(anchor), Zkad::eOk);
+    }
+    expectNear(ecsOf(fitting).getCsOrigin(), {4, 0, 0});
+    {
+        ZkDbObjectPointer<TevDbEntity> open(ductId, ZkDb::kForWrite);
+        ASSERT_EQ(open->transformBy(ZkGeMatrix3d::translation(ZkGeVector3d(0, 3, 0))), Zkad::eOk);
+    }
+    expectNear(ecsOf(fitting).getCsOrigin(), {4, 3, 0});
+}
+
+TEST(TevbAnchorFittingToCurve, MirroringAcrossTheRunSwapsSidesAndAlignments) {
+    TevbDbAnchorFittingToCurve anchor;
+    TevbImpAnchorFittingToCurve* imp = anchor.getImpForWrite();
+    ASSERT_EQ(imp->setSideCode(3), Zkad::eOk);
+    ASSERT_EQ(imp->setAlignmentCode(0), Zkad::eOk);
+    ASSERT_EQ(imp->setOffset(0.02), Zkad::eOk);
+    ASSERT_EQ(imp->setXRotation(0.25), Zkad::eOk);
+    ASSERT_EQ(imp->applyMirror(1, nullptr, ZkGeMatrix3d()), Zkad::eOk);
+    EXPECT_EQ(imp->getSideCode(), 4);
+    EXPECT_NEAR(imp->getXRotation(), M_PI - 0.25, 1e-12);
+    EXPECT_TRUE(imp->isAnchorCurrent());
+    ASSERT_EQ(imp->setSideCode(1), Zkad::eOk);
+    ASSERT_EQ(imp->setAlignmentCode(3), Zkad::eOk);
+    ASSERT_EQ(imp->applyMirror(1, nullptr, ZkGeMatrix3d()), Zkad::eOk);
+    EXPECT_EQ(imp->getSideCode(), 1);
+    EXPECT_EQ(imp->getAlignmentCode(), 4);
+}

@@ -1,0 +1,136 @@
+#include "tessaly45/anchor/reanchor.h"
+
+#include "support/drawing.h"
+#include "tessaly45/anchor/anchors.h"
+#include "tessaly45/fitting/fitting.h"
+#include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/geometry/curvesweep.h"
+#include "tessaly45/run/runs.h"
+#include "tessaly45/run/segment.h"
+#include "zk/db/database.h"
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/line3d.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+void expectNear(const ZkGePoint3d& a, const ZkGePoint3d& b, double tol = 1e-9) {
+    EXPECT_NEAR(a.distanceTo(b), 0.0, tol) << "(" << a.x << "," << a.y << "," << a.z << ") vs ("
+                                           << b.x << "," << b.y << "," << b.z << ")";
+}
+
+struct AnchorHooks {
+    AnchorHooks() { tevbInstallRunAnchorHooks(); }
+    ~AnchorHooks() { tevbUninstallRunAnchorHooks(); }
+};
+
+ZkDbObjectId addStraightFitting(TestDrawing& d, const ZkGePoint3d& at) {
+    TevbDictFittingDef dict(d.get());
+    auto* def = new TevbDbFittingDef;
+    ZkDbObjectId defId;
+    EXPECT_EQ(dict.add("Straight", def, defId), Zkad::eOk);
+    auto* sweep = new TevbGeCurveSweep;
+    std::unique_ptr<ZkGeCurve3d> line =
+        std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(-1, 0, 0), ZkGePoint3d(1, 0, 0));
+    EXPECT_EQ(sweep->setPathFromCurve(line, ZkGeVector3d::kZAxis), Zkad::eOk);
+    EXPECT_EQ(def->appendSegment(sweep), Zkad::eOk);
+    def->close();
+    auto* fitting = new TevbDbFitting;
+    EXPECT_EQ(fitting->getImpForWrite()->setFittingDefId(defId), Zkad::eOk);
+    fitting->getImpForWrite()->setLocation(at);
+    return d.appendToModelSpace(fitting);
+}
+
+void anchorFitting(const ZkDbObjectId& fitting, const ZkDbObjectId& run, double distance) {
+    auto* anchor = new TevbDbAnchorFittingToCurve;
+    ASSERT_EQ(anchor->setReferenceId(run), Zkad::eOk);
+    anchor->getPosition()->setDistance(distance);
+    ASSERT_EQ(anchor->setSideCode(1), Zkad::eOk);
+    ZkDbObjectPointer<TevDbEntity> entity(fitting, ZkDb::kForWrite);
+    ASSERT_EQ(entity->setAnchor(anchor), Zkad::eOk);
+}
+
+ZkDbObjectId referenceOf(const ZkDbObjectId& entityId) {
+    ZkDbObjectPointer<TevDbEntity> entity(entityId, ZkDb::kForRead);
+    ZkDbObjectPointer<TevbDbAnchorFittingToCurve> anchor(entity->getAnchorId(), ZkDb::kForRead);
+    return anchor ? anchor->getReferenceId() : ZkDbObjectId();
+}
+
+ZkGePoint3d originOf(const ZkDbObjectId& id) {
+    ZkDbObjectPointer<TevDbEntity> entity(id, ZkDb::kForRead);
+    return entity->getLocation();
+}
+
+ZkDbObjectId breakRun(const ZkDbObjectId& id, const ZkGePoint3d& at) {
+    ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+    ZkDbObjectId newId;
+    EXPECT_EQ(run->breakAtPoint(at, newId), Zkad::eOk);
+    return newId;
+}
+
+} // namespace
+
+TEST(TevbReanchor, BreakingTheDuctOnEitherSideKeepsTheFittingOnThePieceThatCarriesIt) {
+    struct Case {
+        double breakAt;
+        bool onNewPiece;
+    } cases[] = {{4.0, true}, {8.0, false}};
+    for (const Case& c : cases) {
+        AnchorHooks hooks;
+        TestDrawing d;
+        const ZkDbObjectId duct = d.appendToModelSpace(new TevbDbDuct);
+        const ZkDbObjectId fitting = addStraightFitting(d, {0, 5, 0});
+        anchorFitting(fitting, duct, 7.0);
+        expectNear(originOf(fitting), {7, 0, 0});
+        const ZkDbObjectId piece = breakRun(duct, {c.breakAt, 0, 0});
+        ASSERT_FALSE(piece.isNull());
+        EXPECT_EQ(referenceOf(fitting), c.onNewPiece ? piece : duct);
+        expectNear(originOf(fitting), {7, 0, 0});
+        // The fitting follows the piece it hangs on.
+        const ZkDbObjectId carrier = c.onNewPiece ? piece : duct;
+        {
+            ZkDbObjectPointer<TevDbEntity> run(carrier, ZkDb::kForWrite);
+            ASSERT_EQ(run->transformBy(ZkGeMatrix3d::translation(ZkGeVector3d(0, 2, 0))),
+                      Zkad::eOk);
+        }
+        EXPECT_NEAR(originOf(fitting).y, 2.0, 1e-9);
+    }
+}
+
+TEST(TevbReanchor, AnArcDuctKeepsItsFittingToo) {
+    AnchorHooks hooks;
+    TestDrawing d;
+    const ZkDbObjectId duct = d.appendToModelSpace(new TevbDbDuct);
+    {
+        ZkDbObjectPointer<TevbDbSegment> run(duct, ZkDb::kForWrite);
+        ASSERT_EQ(run->rebuildOnCurve(
+                      std::make_unique<ZkGeCircArc3d>(ZkGePoint3d::kOrigin, ZkGeVector3d::kZAxis,
+                                                      ZkGeVector3d::kXAxis, 10.0, 0.0, M_PI / 2),
+                      ZkGeVector3d::kZAxis),
+                  Zkad::eOk);
+    }
+    const ZkDbObjectId fitting = addStraightFitting(d, {20, 20, 0});
+    // Two thirds of the way along the quarter arc.
+    anchorFitting(fitting, duct, 10.0 * M_PI / 3);
+    const ZkGePoint3d on(10 * std::cos(M_PI / 3), 10 * std::sin(M_PI / 3), 0);
+    expectNear(originOf(fitting), on, 1e-9);
+    const ZkDbObjectId piece =
+        breakRun(duct, {10 * std::cos(M_PI / 6), 10 * std::sin(M_PI / 6), 0});
+    EXPECT_EQ(referenceOf(fitting), piece);
+    expectNear(originOf(fitting), on, 1e-9);
+}
+
+TEST(TevbReanchor, NothingAnchoredMeansNothingRecorded) {
+    TestDrawing d;
+    const ZkDbObjectId duct = d.appendToModelSpace(new TevbDbDuct);
+    ZkDbObjectPointer<TevbDbSegment> run(duct, ZkDb::kForWrite);
+    TevbAnchoredObjectRecordArray records;
+    tevbCollectAnchoredObjects(run.object(), records);
+    EXPECT_TRUE(records.empty());
+    EXPECT_EQ(tevbRunRollAngle(), 0.0);
+    EXPECT_DOUBLE_EQ(tevbRunPlanAngle(run.object(), ZkGeVector3d(1, 0, 0)), 0.0);
+    EXPECT_DOUBLE_EQ(tevbRunPlanAngle(run.object(), ZkGeVector3d(0, 0, 1)), M_PI / 2);
+}

@@ -1,0 +1,133 @@
+#include "tessaly45/fitting/fitting.h"
+
+#include "support/drawing.h"
+#include "tessaly45/fitting/fittingdef.h"
+#include "tevbase/frameworkmanager.h"
+#include "zk/db/database.h"
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/line3d.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+void expectNear(const ZkGePoint3d& a, const ZkGePoint3d& b, double tol = 1e-9) {
+    EXPECT_NEAR(a.distanceTo(b), 0.0, tol) << "(" << a.x << "," << a.y << "," << a.z << ") vs ("
+                                           << b.x << "," << b.y << "," << b.z << ")";
+}
+
+// A fitting at the origin whose definition "TEE" is a line of 10 along X followed by a quarter
+// arc of radius 5 turning towards +Y.
+struct ChainFitting {
+    TestDrawing d;
+    ZkDbObjectId defId, id;
+    ChainFitting() {
+        TevbDictFittingDef dict(d.get());
+        auto* def = new TevbDbFittingDef;
+        EXPECT_EQ(dict.add("TEE", def, defId), Zkad::eOk);
+        std::unique_ptr<ZkGeCurve3d> line =
+            std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0));
+        EXPECT_EQ(def->appendSegmentFromCurve(line, ZkGeVector3d::kZAxis), Zkad::eOk);
+        std::unique_ptr<ZkGeCurve3d> arc =
+            std::make_unique<ZkGeCircArc3d>(ZkGePoint3d(10, 5, 0), ZkGeVector3d::kZAxis,
+                                            ZkGeVector3d(0, -1, 0), 5.0, 0.0, M_PI / 2);
+        EXPECT_EQ(def->appendSegmentFromCurve(arc, ZkGeVector3d::kZAxis), Zkad::eOk);
+        def->close();
+        auto* fitting = new TevbDbFitting;
+        EXPECT_EQ(fitting->getImpForWrite()->setFittingDefId(defId), Zkad::eOk);
+        id = d.appendToModelSpace(fitting);
+    }
+};
+
+} // namespace
+
+TEST(TevbFittingCurve, TheChainAnswersAcrossTheJoint) {
+    ChainFitting f;
+    ZkDbObjectPointer<TevbDbFitting> fitting(f.id, ZkDb::kForRead);
+    double end = 0.0;
+    ASSERT_EQ(fitting->getEndParam(end), Zkad::eOk);
+    std::unique_ptr<ZkDbCurve> arc = fitting->getSegmentCurve(1);
+    double arcEnd = 0.0;
+    ASSERT_EQ(arc->getEndParam(arcEnd), Zkad::eOk);
+    double lineEnd = 0.0;
+    ASSERT_EQ(fitting->getSegmentCurve(0)->getEndParam(lineEnd), Zkad::eOk);
+    EXPECT_NEAR(end, lineEnd + arcEnd, 1e-9);
+    ZkGePoint3d p;
+    ASSERT_EQ(fitting->getPointAtParam(lineEnd, p), Zkad::eOk);
+    expectNear(p, {10, 0, 0});
+    double t = 0.0;
+    ASSERT_EQ(fitting->getParamAtPoint(ZkGePoint3d(10, 0, 0), t), Zkad::eOk);
+    EXPECT_NEAR(t, lineEnd, 1e-9);
+    ZkGePoint3d e;
+    ASSERT_EQ(fitting->getEndPoint(e), Zkad::eOk);
+    expectNear(e, {15, 5, 0});
+    double dist = 0.0;
+    ASSERT_EQ(fitting->getDistAtParam(end, dist), Zkad::eOk);
+    EXPECT_NEAR(dist, 10.0 + 5.0 * M_PI / 2, 1e-9);
+    ZkGeVector3d deriv;
+    ASSERT_EQ(fitting->getFirstDeriv(lineEnd * 0.5, deriv), Zkad::eOk);
+    EXPECT_TRUE(deriv.isEqualTo(ZkGeVector3d(1, 0, 0)));
+    ZkGePoint3d near;
+    ASSERT_EQ(fitting->getClosestPointTo(ZkGePoint3d(20, 5, 0), near), Zkad::eOk);
+    expectNear(near, {15, 5, 0});
+    EXPECT_EQ(fitting->getParamAtPoint(ZkGePoint3d(3, 3, 0), t), Zkad::eInvalidInput);
+    EXPECT_EQ(t, 0.0);
+}
+
+TEST(TevbFittingCurve, AnOffsetCopyMovesAlongTheFittingsYAxis) {
+    ChainFitting f;
+    {
+        ZkDbObjectPointer<TevbDbFitting> fitting(f.id, ZkDb::kForWrite);
+        ASSERT_EQ(fitting->getImpForWrite()->setRotation(M_PI / 2), Zkad::eOk);
+    }
+    ZkDbObjectPointer<TevbDbFitting> fitting(f.id, ZkDb::kForRead);
+    for (double distance : {2.0, -2.0}) {
+        std::vector<std::unique_ptr<ZkDbCurve>> out;
+        ASSERT_EQ(fitting->getOffsetCurves(distance, out), Zkad::eOk);
+        ASSERT_EQ(out.size(), 1u);
+        auto* copy = TevbDbFitting::cast(out[0].get());
+        ASSERT_NE(copy, nullptr);
+        // Turned a quarter: the fitting's Y axis is the world's -X.
+        expectNear(copy->getImpForRead()->location(), {-distance, 0, 0});
+        EXPECT_EQ(copy->getImpForRead()->getFittingDefId(), f.defId);
+    }
+}
+
+TEST(TevbFittingCurve, ASplitCopyTakesTheNextFreeNameAndOnlyItTakesTheNewDefinition) {
+    ChainFitting f;
+    {
+        TevbDictFittingDef dict(f.d.get());
+        auto* taken = new TevbDbFittingDef;
+        ZkDbObjectId id;
+        ASSERT_EQ(dict.add("TEE1", taken, id), Zkad::eOk);
+        taken->close();
+    }
+    ZkDbObjectPointer<TevbDbFitting> fitting(f.id, ZkDb::kForRead);
+    double lineEnd = 0.0;
+    ASSERT_EQ(fitting->getSegmentCurve(0)->getEndParam(lineEnd), Zkad::eOk);
+    std::vector<std::unique_ptr<ZkDbCurve>> out;
+    ASSERT_EQ(fitting->getSplitCurves(std::vector<double>{lineEnd * 0.5}, out), Zkad::eOk);
+    ASSERT_EQ(out.size(), 1u);
+    TevbDictFittingDef dict(f.d.get());
+    ZkDbObjectId tee2;
+    ASSERT_EQ(dict.getAt("TEE2", tee2), Zkad::eOk);
+    EXPECT_EQ(TevbDbFitting::cast(out[0].get())->getImpForRead()->getFittingDefId(), tee2);
+    EXPECT_EQ(fitting->getImpForRead()->getFittingDefId(), f.defId);
+}
+
+TEST(TevbFittingCurve, BreakAndTrimLeaveTheFittingWholeAndExtendIsRefused) {
+    ChainFitting f;
+    ZkDbObjectPointer<TevbDbFitting> fitting(f.id, ZkDb::kForWrite);
+    const size_t before = f.d.db().numObjects();
+    for (const char* command : {"BREAK", "trim"}) {
+        TevCommandScope scope(command);
+        std::vector<std::unique_ptr<ZkDbCurve>> out;
+        EXPECT_EQ(fitting->getSplitCurves(std::vector<double>{1.0}, out), Zkad::eInvalidInput);
+        EXPECT_TRUE(out.empty());
+    }
+    EXPECT_EQ(f.d.db().numObjects(), before);
+    TevCommandScope scope("EXTEND");
+    EXPECT_EQ(fitting->extend(100.0), Zkad::eInvalidInput);
+}

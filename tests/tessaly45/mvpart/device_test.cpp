@@ -1,0 +1,227 @@
+#include "tessaly45/mvpart/device.h"
+
+#include "support/drawing.h"
+#include "support/filing.h"
+#include "tessaly45/definitions/partcatalogdata.h"
+#include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/definitions/voltagedef.h"
+#include "tessaly45/member/connectioncomponent.h"
+#include "tessaly45/mvpart/panel.h"
+#include "tessaly45/mvpart/partrecords.h"
+#include "tevbase/impobj.h"
+#include "zk/db/database.h"
+#include "zk/db/object.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/ui/output.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kPower = 102;
+
+// A drawing with an electrical system definition of system type 0, a device style of the kind
+// given with two connectors (the first of system type 102), and a device read from a drawing
+// file of class version 32: elevation 1.5, voltage 230, load 500.
+class LegacyDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override { zkuiOutput()->clear(); }
+
+    ZkDbObjectId addSystem() {
+        TevbDictElecSystemDef dict(drawing.get());
+        auto* def = new TevbDbElecSystemDef;
+        ZkDbObjectId id;
+        EXPECT_EQ(dict.add("Power" + std::to_string(++systems_), def, id), Zkad::eOk);
+        def->close();
+        return id;
+    }
+
+    ZkDbObjectId addStyle(uint16_t kind) {
+        auto* style = new TevbDbDeviceStyle;
+        EXPECT_EQ(style->setDeviceKind(kind), Zkad::eOk);
+        for (int i = 0; i < 2; ++i) {
+            auto* c = new TevbMvPartConnector;
+            c->setPosition(ZkGePoint3d(i, 0, 0));
+            c->setSystemType(static_cast<uint16_t>(i == 0 ? kPower : 101));
+            EXPECT_EQ(style->addConnector(c), Zkad::eOk);
+        }
+        return drawing.addToNamedObjects("DEVICESTYLE" + std::to_string(++styles_), style);
+    }
+
+    // The device's data as a file of class version 32 holds it, read into a new device.
+    ZkDbObjectId addLegacyDevice(const ZkDbObjectId& style, const ZkDbObjectId& system) {
+        TevbImpMvPartBase written;
+        ZkDbDwgFiler filer(ZkDb::kFileFiler, drawing.get());
+        EXPECT_EQ(written.TevbImpMvPartBase::dwgOutFields(&filer), Zkad::eOk);
+        filer.writeInt16(32);
+        filer.writeDouble(1.5);
+        filer.writeString("Outlet");
+        filer.writeDouble(230.0);
+        filer.writeDouble(500.0);
+        filer.rewind();
+        auto* device = new TevbDbDevice;
+        auto* imp = TevbImpDevice::cast(device->imp());
+        EXPECT_EQ(imp->dwgInFields(&filer), Zkad::eOk);
+        EXPECT_TRUE(imp->hasLegacyData());
+        const ZkDbObjectId id = drawing.appendToModelSpace(device);
+        ZkDbObjectPointer<TevbDbDevice> open(id, ZkDb::kForWrite);
+        if (!style.isNull()) {
+            EXPECT_EQ(open->setStyleId(style), Zkad::eOk);
+        }
+        // While the legacy state lasts, the system id lives in the connectors.
+        EXPECT_EQ(open->setSystemId(system), Zkad::eOk);
+        return id;
+    }
+
+    TestDrawing drawing;
+
+private:
+    int styles_ = 0;
+    int systems_ = 0;
+};
+
+double fieldValue(const TevbPartCatalogData& data, int32_t property, int32_t instance) {
+    TevbPartCatalogDataField* field = nullptr;
+    if (!data.findFieldInstance(property, instance, field) || !field) return -999.0;
+    double d = 0.0;
+    if (field->getDoubleValue(d) == Zkad::eOk) return d;
+    int32_t i = 0;
+    if (field->getIntValue(i) == Zkad::eOk) return i;
+    return -998.0;
+}
+
+} // namespace
+
+TEST(TevbDeviceKind, KindsGiveTheirConnectorsSystemTypes) {
+    struct Case {
+        uint16_t kind;
+        int32_t type;
+    } cases[] = {{1027, 100}, {2002, 100}, {2000, 102}, {2001, 102},
+                 {2005, 102}, {0, 101},    {7, 101}};
+    for (const Case& c : cases)
+        EXPECT_EQ(tevbDeviceKindSystemType(c.kind), c.type) << c.kind;
+}
+
+TEST_F(LegacyDeviceTest, AnUpgradedDeviceKeepsItsSystemAndGetsItsElectricalValues) {
+    const ZkDbObjectId system = addSystem();
+    const ZkDbObjectId id = addLegacyDevice(addStyle(2000), system);
+    {
+        ZkDbObjectPointer<TevbDbDevice> device(id, ZkDb::kForWrite);
+        EXPECT_EQ(device->getSystemId(), system);
+        ASSERT_EQ(device->upgradeLegacyData(), Zkad::eOk);
+        const TevbImpDevice* imp = device->getImpForRead();
+        EXPECT_FALSE(imp->hasLegacyData());
+        EXPECT_EQ(device->getSystemId(), system);
+        EXPECT_EQ(device->getWiringElevation(), 1.5);
+        // The electric connection (connector 1) carries the values; connector 2 does not.
+        const TevbPartCatalogData* data = imp->partCatalogData();
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(fieldValue(*data, 681, 1), 230.0);
+        EXPECT_EQ(fieldValue(*data, 682, 1), 500.0);
+        EXPECT_EQ(fieldValue(*data, 680, 1), -2.0);
+        EXPECT_EQ(fieldValue(*data, 681, 2), -999.0);
+    }
+    // The system definition of type 0 takes the style's type, and a voltage definition exists.
+    ZkDbObjectPointer<TevbDbElecSystemDef> def(system, ZkDb::kForRead);
+    EXPECT_EQ(def->getSystemType(), kPower);
+    TevbDictVoltageDefinition voltages(drawing.get());
+    int matching = 0;
+    for (const ZkDbObjectId& v : voltages.entryIds()) {
+        ZkDbObjectPointer<TevbDbVoltageDefinition> voltage(v, ZkDb::kForRead);
+        if (voltage && voltage->getPhaseCount() == 1 && voltage->getVoltage() == 230.0) ++matching;
+    }
+    EXPECT_EQ(matching, 1);
+}
+
+// A device whose values have no place yet (its style will not open) keeps its legacy state,
+// answers the system id it had, and is named on the command line; once its style is there, the
+// pass places them.
+TEST_F(LegacyDeviceTest, ADeviceWhoseStyleWillNotOpenKeepsItsOldValuesUntilTheyCanBePlaced) {
+    const ZkDbObjectId system = addSystem();
+    const ZkDbObjectId style = addStyle(2000);
+    const ZkDbObjectId id = addLegacyDevice(style, system);
+    {
+        ZkDbObjectPointer<ZkDbObject> gone(style, ZkDb::kForWrite);
+        ASSERT_EQ(gone->erase(true), Zkad::eOk);
+    }
+    ZkDbObjectPointer<TevbDbDevice> device(id, ZkDb::kForWrite);
+    EXPECT_NE(device->upgradeLegacyData(), Zkad::eOk);
+    const TevbImpDevice* imp = device->getImpForRead();
+    EXPECT_TRUE(imp->hasLegacyData());
+    EXPECT_EQ(imp->getLegacyVoltage(), 230.0);
+    EXPECT_EQ(device->getSystemId(), system);
+    EXPECT_NE(zkuiOutput()->commandLine().find(id.asString()), std::string::npos);
+    // Meanwhile it files the system id it answers, in the new layout.
+    std::unique_ptr<ZkDbObject> copy = newObjectOfClass(TevbDbDevice::desc());
+    ASSERT_EQ(readDwgBytes(*copy, dwgBytes(*device.object(), ZkDb::kCopyFiler), ZkDb::kCopyFiler,
+                           drawing.get()),
+              Zkad::eOk);
+    EXPECT_EQ(TevbDbDevice::cast(copy.get())->getSystemId(), system);
+
+    ASSERT_EQ(device->setStyleId(addStyle(2000)), Zkad::eOk);
+    EXPECT_EQ(device->upgradeLegacyData(), Zkad::eOk);
+    EXPECT_FALSE(device->getImpForRead()->hasLegacyData());
+}
+
+TEST_F(LegacyDeviceTest, SystemTypesMeetInTheMixedType) {
+    struct Case {
+        uint16_t kind;
+        int32_t before, after;
+    } cases[] = {{2002, 101, 101}, {2000, 101, 100}, {2000, 0, 102}};
+    for (const Case& c : cases) {
+        const ZkDbObjectId system = addSystem();
+        {
+            ZkDbObjectPointer<TevbDbElecSystemDef> def(system, ZkDb::kForWrite);
+            ASSERT_EQ(def->setSystemType(c.before), Zkad::eOk);
+        }
+        const ZkDbObjectId id = addLegacyDevice(addStyle(c.kind), system);
+        {
+            ZkDbObjectPointer<TevbDbDevice> device(id, ZkDb::kForWrite);
+            ASSERT_EQ(device->upgradeLegacyData(), Zkad::eOk);
+        }
+        ZkDbObjectPointer<TevbDbElecSystemDef> def(system, ZkDb::kForWrite);
+        EXPECT_EQ(def->getSystemType(), c.after) << c.kind << " " << c.before;
+        ASSERT_EQ(def->erase(true), Zkad::eOk);
+    }
+}
+
+TEST(TevbDbDevice, ASystemIdIsRequiredOutsideTheLegacyState) {
+    TestDrawing d;
+    const ZkDbObjectId some = d.addToNamedObjects("S", new TevbDbElecSystemDef);
+    TevbDbDevice device;
+    ASSERT_EQ(device.setSystemId(some), Zkad::eOk);
+    EXPECT_EQ(device.setSystemId(ZkDbObjectId()), Zkad::eNullObjectId);
+    EXPECT_EQ(device.getSystemId(), some);
+}
+
+TEST(TevbDbPanel, ListsItsPhaseCountFromTheFlag) {
+    TestDrawing d;
+    for (int32_t flag : {0, 1, 2}) {
+        auto* panel = new TevbDbPanel;
+        ASSERT_EQ(panel->setThreePhase(flag), Zkad::eOk);
+        const ZkDbObjectId id = d.appendToModelSpace(panel);
+        ZkDbObjectPointer<TevbDbPanel> open(id, ZkDb::kForRead);
+        TevListWriter out;
+        open->getImpForRead()->list(out);
+        const std::string expected = std::string(": ") + (flag == 1 ? "3" : "1");
+        bool found = false;
+        for (const std::string& line : out.lines())
+            if (line.size() >= expected.size() &&
+                line.compare(line.size() - expected.size(), expected.size(), expected) == 0)
+                found = true;
+        EXPECT_TRUE(found) << flag;
+    }
+}
+
+TEST(TevbDeviceCategoryDef, TakesOnlyDeviceStyles) {
+    TestDrawing d;
+    const ZkDbObjectId device = d.addToNamedObjects("D", new TevbDbDeviceStyle);
+    const ZkDbObjectId panel = d.addToNamedObjects("P", new TevbDbPanelStyle);
+    const ZkDbObjectId category = d.addToNamedObjects("C", new TevbDbDeviceCategoryDef);
+    ZkDbObjectPointer<TevbDbDeviceCategoryDef> open(category, ZkDb::kForWrite);
+    EXPECT_EQ(open->addMember(panel), Zkad::eInvalidInput);
+    EXPECT_EQ(open->addMember(device), Zkad::eOk);
+}

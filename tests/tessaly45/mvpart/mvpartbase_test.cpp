@@ -1,0 +1,487 @@
+#include "tessaly45/mvpart/mvpartbase.h"
+
+#include "support/drawing.h"
+#include "support/filing.h"
+#include "tessaly45/definitions/partcatalogdata.h"
+#include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/geometry/memberbodies.h"
+#include "tessaly45/mvpart/annotationscale.h"
+#include "tessaly45/mvpart/mvpart.h"
+#include "tessaly45/mvpart/partrecords.h"
+#include "tevmodeler/body.h"
+#include "zk/db/database.h"
+#include "zk/db/line.h"
+#include "zk/db/object.h"
+#include "zk/db/text.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct ViewRow {
+    ViewRow(std::vector<int32_t> v, bool a = false, double r = 0.0, bool o = false,
+            ZkGeScale3d s = ZkGeScale3d())
+        : views(std::move(v)), annotation(a), referenceScale(r), own(o), scale(s) {}
+    std::vector<int32_t> views;
+    bool annotation;       // scales by annotation scale
+    double referenceScale; // of the annotation scaling
+    bool own;              // scales by its own 3D scale
+    ZkGeScale3d scale;
+};
+
+double fixedAnnotationScale(const ZkDbDatabase*) {
+    return 4.0;
+}
+
+// A drawing with a generic part whose style the test gives (each view definition showing a
+// block with one unit line along X), annotation scale 4.
+class MvPartTest : public ::testing::Test {
+protected:
+    void SetUp() override { tevbSetAnnotationScaleQuery(&fixedAnnotationScale); }
+    void TearDown() override { tevbSetAnnotationScaleQuery(nullptr); }
+
+    ZkDbObjectId addStyle(const std::vector<ViewRow>& views,
+                          const std::vector<ZkGePoint3d>& connectors) {
+        auto* style = new TevbDbMvPartStyle;
+        int n = 0;
+        for (const ViewRow& v : views) {
+            const ZkDbObjectId block = drawing.addBlock("B" + std::to_string(++blocks_));
+            drawing.appendToBlock(block, new ZkDbLine(ZkGePoint3d(0, 0, 0), ZkGePoint3d(2, 1, 0)));
+            auto* view = new TevbMvPartViewDef;
+            view->setBlockId(block);
+            view->setName("V" + std::to_string(++n));
+            for (int32_t index : v.views)
+                view->setViewDirection(index, true);
+            view->setUsesAnnotationScale(v.annotation ? 1 : 0);
+            view->setReferenceScale(v.referenceScale);
+            view->setUsesOwnScale(v.own ? 1 : 0);
+            view->setScale(v.scale);
+            EXPECT_EQ(style->addViewDef(view), Zkad::eOk);
+        }
+        for (const ZkGePoint3d& p : connectors) {
+            auto* connector = new TevbMvPartConnector;
+            connector->setPosition(p);
+            connector->setDirection(ZkGeVector3d::kXAxis);
+            EXPECT_EQ(style->addConnector(connector), Zkad::eOk);
+        }
+        return drawing.addToNamedObjects("STYLE" + std::to_string(++styles_), style);
+    }
+
+    ZkDbObjectId addPart(const ZkDbObjectId& style, const ZkGePoint3d& at = ZkGePoint3d()) {
+        auto* part = new TevbDbMvPart;
+        EXPECT_EQ(part->setStyleId(style), Zkad::eOk);
+        part->getImpForWrite()->setLocation(at);
+        return drawing.appendToModelSpace(part);
+    }
+
+    TestDrawing drawing;
+
+private:
+    int blocks_ = 0;
+    int styles_ = 0;
+};
+
+std::vector<ZkGePoint3d>
+pointsOf(const ZkDbObjectId& id,
+         Zkad::ErrorStatus (TevbDbMvPartBase::*query)(std::vector<ZkGePoint3d>&) const) {
+    ZkDbObjectPointer<TevbDbMvPartBase> part(id, ZkDb::kForRead);
+    std::vector<ZkGePoint3d> points;
+    EXPECT_EQ(((*part.object()).*query)(points), Zkad::eOk);
+    return points;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Data
+
+TEST(TevbDbMvPartBase, ItsOwnCreationFunctionMakesNoImplementation) {
+    std::unique_ptr<ZkDbObject> bare = newObjectOfClass(TevbDbMvPartBase::desc());
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(static_cast<TevbDbMvPartBase*>(bare.get())->imp(), nullptr);
+    TevbDbMvPart part;
+    EXPECT_NE(TevbImpMvPart::cast(part.imp()), nullptr);
+}
+
+TEST(TevbImpMvPartBase, DefaultViewKeepsZeroToFiveAndStoresOthersAsNone) {
+    TevbImpMvPartBase imp;
+    struct Case {
+        uint32_t set, got;
+    } cases[] = {{5, 5}, {0, 0}, {9, 6}, {6, 6}, {0xffffffffu, 6}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(imp.setDefaultView(c.set), Zkad::eOk);
+        EXPECT_EQ(imp.getDefaultView(), c.got) << c.set;
+    }
+}
+
+TEST(TevbImpMvPartBase, StoredExtentsAreABlockFromTheBoxMinimum) {
+    TevbImpMvPartBase imp;
+    ASSERT_EQ(imp.setExtentsMode(1), Zkad::eOk);
+    ASSERT_EQ(imp.setStoredExtents(ZkGeBoundBlock3d(ZkGePoint3d(0, 0, 0), ZkGePoint3d(1, 2, 3))),
+              Zkad::eOk);
+    ZkGeBoundBlock3d block;
+    ASSERT_EQ(imp.getStoredExtents(block), Zkad::eOk);
+    EXPECT_EQ(block.getBasePoint(), ZkGePoint3d(0, 0, 0));
+    EXPECT_EQ(block.getDirection1(), ZkGeVector3d(1, 0, 0));
+    EXPECT_EQ(block.getDirection2(), ZkGeVector3d(0, 2, 0));
+    EXPECT_EQ(block.getDirection3(), ZkGeVector3d(0, 0, 3));
+    // Mode 2 keeps box 2, which is still empty.
+    ASSERT_EQ(imp.setExtentsMode(2), Zkad::eOk);
+    ASSERT_EQ(imp.getStoredExtents(block), Zkad::eOk);
+    EXPECT_EQ(block.getDirection1(), ZkGeVector3d(0, 0, 0));
+}
+
+TEST(TevbImpMvPartBase, AJointNeedsAMemberAndClearingItForgetsBoth) {
+    TestDrawing d;
+    const ZkDbObjectId member = d.appendToModelSpace(new ZkDbLine);
+    TevbImpMvPartBase imp;
+    EXPECT_EQ(imp.setJoined(true), Zkad::eInvalidInput);
+    EXPECT_EQ(imp.setJoinedMember1(ZkDbObjectId(), 1), Zkad::eNullObjectId);
+    ASSERT_EQ(imp.setJoinedMember1(member, 2), Zkad::eOk);
+    ASSERT_EQ(imp.setJoined(true), Zkad::eOk);
+    EXPECT_TRUE(imp.isReattachPending());
+    ASSERT_EQ(imp.setJoined(false), Zkad::eOk);
+    ZkDbObjectId id;
+    uint32_t index = 9;
+    imp.getJoinedMember1(id, index);
+    EXPECT_TRUE(id.isNull());
+    EXPECT_EQ(index, 0u);
+    EXPECT_FALSE(imp.isReattachPending());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Filing
+
+TEST_F(MvPartTest, CopiesAreNeverJoinedFilesKeepTheJoint) {
+    auto* member = new TevbDbBuildingServiceMember;
+    member->getImpForWrite()->addConnector(2, ZkGePoint3d(3, 0, 0));
+    const ZkDbObjectId memberId = drawing.appendToModelSpace(member);
+    const ZkDbObjectId id = addPart(addStyle({{{0}}}, {{0, 0, 0}}));
+    {
+        ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForWrite);
+        ASSERT_EQ(part->setJoinedMember1(memberId, 2), Zkad::eOk);
+        ASSERT_EQ(part->setJoined(true), Zkad::eOk);
+        ASSERT_EQ(part->setDefaultView(3), Zkad::eOk);
+    }
+    ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForRead);
+    struct Case {
+        ZkDb::FilerType type;
+        bool joined;
+    } cases[] = {{ZkDb::kCopyFiler, false},
+                 {ZkDb::kDeepCloneFiler, false},
+                 {ZkDb::kFileFiler, true},
+                 {ZkDb::kUndoFiler, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        std::unique_ptr<ZkDbObject> copy = newObjectOfClass(TevbDbMvPart::desc());
+        ASSERT_EQ(readDwgBytes(*copy, dwgBytes(*part.object(), c.type), c.type), Zkad::eOk);
+        const TevbImpMvPart* imp = TevbDbMvPart::cast(copy.get())->getImpForRead();
+        ZkDbObjectId joined;
+        uint32_t index = 7;
+        imp->getJoinedMember1(joined, index);
+        EXPECT_EQ(imp->isJoined(), c.joined);
+        EXPECT_EQ(joined.handle(), c.joined ? memberId.handle() : ZkDbObjectId().handle());
+        EXPECT_EQ(index, c.joined ? 2u : 0u);
+        EXPECT_EQ(imp->getDefaultView(), 3u);
+    }
+}
+
+// Version 44 reads its extents mode as 0; version 32 stops after the four box points.
+TEST_F(MvPartTest, OlderVersionsGateTheExtentsModeAndTheTail) {
+    const ZkDbObjectId id = addPart(addStyle({{{0}}}, {}));
+    {
+        ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForWrite);
+        ASSERT_EQ(part->setExtentsMode(2), Zkad::eOk);
+    }
+    const std::vector<uint8_t> bytes = dwgBytesOf(id, ZkDb::kFileFiler);
+    const std::vector<size_t> words = int16ItemsHolding(bytes, 45);
+    // Each level's version word patched in turn: only the part base's drops the mode.
+    bool found = false;
+    for (size_t w : words) {
+        std::unique_ptr<ZkDbObject> copy = newObjectOfClass(TevbDbMvPart::desc());
+        if (readDwgBytes(*copy, withInt16Item(bytes, w, 44), ZkDb::kFileFiler, drawing.get()) !=
+            Zkad::eOk)
+            continue;
+        const TevbImpMvPart* imp = TevbDbMvPart::cast(copy.get())->getImpForRead();
+        if (imp->getExtentsMode() == 0) found = true;
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(MvPartTest, APartOfAnOlderFileWaitsForTheUpgradePass) {
+    const ZkDbObjectId id = addPart(addStyle({{{0}}}, {}));
+    const std::vector<uint8_t> bytes = dwgBytesOf(id, ZkDb::kFileFiler);
+    for (ZkDb::FilerType type : {ZkDb::kFileFiler, ZkDb::kUndoFiler}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        // Each level's version word set to 44 in turn: the generic part's marks the part.
+        int pending = 0;
+        for (size_t w : int16ItemsHolding(bytes, 45)) {
+            auto* part = new TevbDbMvPart;
+            if (readDwgBytes(*part, withInt16Item(bytes, w, 44), type, drawing.get()) !=
+                Zkad::eOk) {
+                delete part;
+                continue;
+            }
+            if (!part->getImpForRead()->isUpgradePending()) {
+                delete part;
+                continue;
+            }
+            ++pending;
+            const ZkDbObjectId read = drawing.appendToModelSpace(part);
+            ZkDbObjectPointer<TevbDbMvPart> open(read, ZkDb::kForWrite);
+            EXPECT_EQ(open->upgradeLegacyData(), Zkad::eOk);
+            EXPECT_FALSE(open->getImpForRead()->isUpgradePending());
+        }
+        EXPECT_EQ(pending, type == ZkDb::kFileFiler ? 1 : 0);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Geometry
+
+// Annotation scale 4: two annotated definitions apply it once; own scales multiply.
+TEST_F(MvPartTest, ConnectorPointsScaleLikeTheChosenViewBlocks) {
+    struct Case {
+        std::vector<ViewRow> views;
+        ZkGePoint3d expected;
+    } cases[] = {
+        {{{{0}, true, 0.0}, {{0}, true, 2.0}}, {4, 4, 4}},
+        {{{{0}, false, 0.0, true, ZkGeScale3d(2)}, {{0}, false, 0.0, true, ZkGeScale3d(3)}},
+         {6, 6, 6}},
+        // A zero factor keeps its coordinate unscaled.
+        {{{{0}, false, 0.0, true, ZkGeScale3d(0, 2, 2)}}, {1, 2, 2}},
+    };
+    for (const Case& c : cases) {
+        const ZkDbObjectId id = addPart(addStyle(c.views, {{1, 1, 1}}));
+        const std::vector<ZkGePoint3d> points = pointsOf(id, &TevbDbMvPartBase::getConnectorPoints);
+        ASSERT_EQ(points.size(), 1u);
+        EXPECT_EQ(points[0], c.expected);
+    }
+}
+
+TEST_F(MvPartTest, EndPointsTakeThePartScaleOnlyWhenItScalesAlongX) {
+    const ZkDbObjectId style = addStyle({{{0}}}, {{1, 1, 1}});
+    struct Case {
+        ZkGeScale3d scale;
+        ZkGePoint3d expected;
+    } cases[] = {{ZkGeScale3d(1, 2, 2), {1, 1, 1}}, {ZkGeScale3d(2, 1, 1), {2, 1, 1}}};
+    for (const Case& c : cases) {
+        const ZkDbObjectId id = addPart(style);
+        {
+            ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForWrite);
+            ASSERT_EQ(part->setScale(c.scale), Zkad::eOk);
+        }
+        const std::vector<ZkGePoint3d> points = pointsOf(id, &TevbDbMvPartBase::getEndPoints);
+        ASSERT_EQ(points.size(), 1u);
+        EXPECT_EQ(points[0], c.expected);
+    }
+}
+
+TEST_F(MvPartTest, TheFirstOfEquallyNearConnectorsIsTheNearest) {
+    const ZkDbObjectId id = addPart(addStyle({{{0}}}, {{-1, 0, 0}, {1, 0, 0}, {5, 0, 0}}));
+    ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForRead);
+    const TevbImpMvPart* imp = part->getImpForRead();
+    EXPECT_EQ(imp->getNearestConnectorIndex(ZkGePoint3d(0, 0, 0)), 1);
+    EXPECT_EQ(imp->getNearestConnectorIndex(ZkGePoint3d(4, 0, 0)), 3);
+}
+
+// Extents from the view blocks (a line from (0,0,0) to (2,1,0): flat in Z, so 1 there); a block
+// of texts only gives the unit box; mode 2 takes its extents from box 1 and its body from box 2.
+TEST_F(MvPartTest, ExtentsFollowTheThreeModes) {
+    const ZkDbObjectId id = addPart(addStyle({{{6}}}, {}));
+    ZkGeBoundBlock3d block;
+    {
+        ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForRead);
+        ASSERT_EQ(part->getExtents(block), Zkad::eOk);
+        EXPECT_EQ(block.getMinPoint(), ZkGePoint3d(0, 0, 0));
+        EXPECT_EQ(block.getMaxPoint(), ZkGePoint3d(2, 1, 1));
+    }
+    // Texts only.
+    const ZkDbObjectId textBlock = drawing.addBlock("TEXTS");
+    drawing.appendToBlock(textBlock, new ZkDbText(ZkGePoint3d(5, 5, 0), "A", 1.0));
+    auto* style = new TevbDbMvPartStyle;
+    auto* view = new TevbMvPartViewDef;
+    view->setBlockId(textBlock);
+    view->setViewDirection(0, true);
+    style->addViewDef(view);
+    const ZkDbObjectId textPart = addPart(drawing.addToNamedObjects("TEXTSTYLE", style));
+    {
+        ZkDbObjectPointer<TevbDbMvPart> part(textPart, ZkDb::kForRead);
+        ASSERT_EQ(part->getExtents(block), Zkad::eOk);
+        EXPECT_EQ(block.getMinPoint(), ZkGePoint3d(0, 0, 0));
+        EXPECT_EQ(block.getMaxPoint(), ZkGePoint3d(1, 1, 1));
+    }
+    ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForWrite);
+    ASSERT_EQ(part->setExtentsMode(1), Zkad::eOk);
+    ASSERT_EQ(part->setStoredExtents(ZkGeBoundBlock3d(ZkGePoint3d(0, 0, 0), ZkGePoint3d(1, 1, 1))),
+              Zkad::eOk);
+    ASSERT_EQ(part->setExtentsMode(2), Zkad::eOk);
+    ASSERT_EQ(part->setStoredExtents(ZkGeBoundBlock3d(ZkGePoint3d(0, 0, 0), ZkGePoint3d(3, 3, 3))),
+              Zkad::eOk);
+    ASSERT_EQ(part->getExtents(block), Zkad::eOk);
+    EXPECT_EQ(block.getMaxPoint(), ZkGePoint3d(1, 1, 1));
+    Facetmodeler::Body body;
+    ASSERT_EQ(part->buildViewBlockBody(body), Zkad::eOk);
+    ZkGePoint3d low, high;
+    ASSERT_TRUE(body.extents(low, high));
+    EXPECT_NEAR(high.x, 3.0, 1e-6);
+}
+
+// A display holds the part open for read: the queries it asks answer.
+TEST_F(MvPartTest, QueriesAnswerAPartOpenForRead) {
+    const ZkDbObjectId id = addPart(addStyle({{{6}}}, {{1, 0, 0}}));
+    {
+        ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForWrite);
+        auto* block = new TevbMvPartAnnotationBlock;
+        block->setPosition(ZkGePoint3d(0, 2, 0));
+        ASSERT_EQ(part->addAnnotationBlock(block), Zkad::eOk);
+    }
+    ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForRead);
+    const TevbDbMvPart& reading = *part.object();
+    EXPECT_NE(reading.getAnnotationBlockAt(0), nullptr);
+    EXPECT_EQ(reading.getAnnotationBlockAt(1), nullptr);
+    ZkGePoint3d point;
+    int32_t index = 0;
+    ZkDbObjectId system, profile;
+    ZkGeVector3d direction;
+    EXPECT_EQ(
+        reading.getNearestConnector(ZkGePoint3d(2, 0, 0), point, index, system, profile, direction),
+        Zkad::eOk);
+    EXPECT_EQ(point, ZkGePoint3d(1, 0, 0));
+    EXPECT_EQ(index, 1);
+    // The block holds a line only: no solid, so the body is the box of the extents.
+    Facetmodeler::Body body;
+    EXPECT_EQ(reading.buildViewBlockBody(body), Zkad::eOk);
+    EXPECT_FALSE(body.isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Re-placement between the joined members
+
+namespace {
+
+ZkDbObjectId addMemberWithConnector(TestDrawing& d, int32_t index, const ZkGePoint3d& at) {
+    auto* member = new TevbDbBuildingServiceMember;
+    member->getImpForWrite()->addConnector(index, at);
+    return d.appendToModelSpace(member);
+}
+
+} // namespace
+
+TEST_F(MvPartTest, AJoinedPartSitsBetweenItsMembersAndStaysWhenOneIsErased) {
+    const ZkDbObjectId m1 = addMemberWithConnector(drawing, 2, ZkGePoint3d(0, 0, 0));
+    const ZkDbObjectId m2 = addMemberWithConnector(drawing, 1, ZkGePoint3d(0, 4, 0));
+    const ZkDbObjectId id = addPart(addStyle({{{0}}}, {}), ZkGePoint3d(9, 9, 0));
+    {
+        ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForWrite);
+        ASSERT_EQ(part->setJoinedMember1(m1, 2), Zkad::eOk);
+        ASSERT_EQ(part->setJoinedMember2(m2, 1), Zkad::eOk);
+        ASSERT_EQ(part->setJoined(true), Zkad::eOk);
+    }
+    {
+        ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForRead);
+        const ZkGeMatrix3d m = part->getImpForRead()->placement();
+        EXPECT_EQ(m.getCsOrigin(), ZkGePoint3d(0, 0, 0));
+        EXPECT_TRUE(m.getCsXAxis().isEqualTo(ZkGeVector3d(0, 1, 0)));
+    }
+    {
+        ZkDbObjectPointer<ZkDbObject> member(m1, ZkDb::kForWrite);
+        ASSERT_EQ(member->erase(true), Zkad::eOk);
+    }
+    ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForWrite);
+    ASSERT_EQ(part->setScale(ZkGeScale3d(2, 2, 2)), Zkad::eOk);
+    part.close();
+    ZkDbObjectPointer<TevbDbMvPart> moved(id, ZkDb::kForRead);
+    ASSERT_TRUE(moved);
+    const ZkGeMatrix3d m = moved->getImpForRead()->placement();
+    EXPECT_EQ(m.getCsOrigin(), ZkGePoint3d(0, 4, 0));
+    EXPECT_TRUE(m.getCsXAxis().isEqualTo(ZkGeVector3d(0, 1, 0)));
+}
+
+// Only a member that says the stored index names none of its connectors takes the part with it;
+// a member whose point query fails for another reason leaves the part where it is.
+TEST_F(MvPartTest, APartIsErasedOnlyWhenItsConnectorHasGone) {
+    const ZkDbObjectId style = addStyle({{{0}}}, {});
+    struct Case {
+        const char* what;
+        bool bare;     // the member cannot answer the point query at all
+        int32_t index; // the joined index; the member has connector 2
+        bool erased;
+    } cases[] = {{"named connector", false, 2, false},
+                 {"connector gone", false, 5, true},
+                 {"query fails", true, 2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ZkDbObjectId member = c.bare
+                                        ? drawing.appendToModelSpace(new TevbDbMvPartBase)
+                                        : addMemberWithConnector(drawing, 2, ZkGePoint3d(1, 1, 0));
+        const ZkDbObjectId id = addPart(style, ZkGePoint3d(7, 7, 0));
+        {
+            ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForWrite);
+            ASSERT_EQ(part->setJoinedMember1(member, static_cast<uint32_t>(c.index)), Zkad::eOk);
+            ASSERT_EQ(part->setJoined(true), Zkad::eOk);
+        }
+        ZkDbObjectPointer<ZkDbObject> part(id, ZkDb::kForRead, true);
+        ASSERT_TRUE(part);
+        EXPECT_EQ(part->isErased(), c.erased);
+    }
+}
+
+// The style's catalog field 250 names the part's layer key; without it the part's own key.
+TEST_F(MvPartTest, APartLandsOnTheLayerItsStyleNames) {
+    const ZkDbObjectId style = addStyle({{{0}}}, {});
+    const ZkDbObjectId plain = addPart(style);
+    {
+        ZkDbObjectPointer<TevbDbMvPartStyle> open(style, ZkDb::kForWrite);
+        auto* field = new TevbPartCatalogDataField;
+        field->setPropertyId(250);
+        field->setStringValue("DUCT");
+        ASSERT_EQ(open->getPartCatalogData()->addField(field), Zkad::eOk);
+    }
+    ZkDbObjectPointer<TevbDbMvPart> part(plain, ZkDb::kForWrite);
+    EXPECT_EQ(tevbApplyPartLayerKey(part.object()), Zkad::eOk);
+    EXPECT_EQ(part->layer(), "M-Duct");
+    EXPECT_EQ(tevbApplyPartLayerKey(nullptr), Zkad::eNoInputObject);
+}
+
+// The member-body walks reach a part through the calls its family installed: its box body
+// joins a union of members.
+TEST_F(MvPartTest, TheMemberWalksTakeAPartsBody) {
+    const ZkDbObjectId id = addPart(addStyle({{{0}}}, {}), ZkGePoint3d(10, 0, 0));
+    {
+        ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForWrite);
+        ASSERT_EQ(part->setExtentsMode(2), Zkad::eOk);
+        ASSERT_EQ(
+            part->setStoredExtents(ZkGeBoundBlock3d(ZkGePoint3d(0, 0, 0), ZkGePoint3d(2, 2, 2))),
+            Zkad::eOk);
+    }
+    Facetmodeler::Body body;
+    ASSERT_EQ(tevbUniteMemberBodies(body, 0, {id}, {}, drawing.get()), Zkad::eOk);
+    ZkGePoint3d low, high;
+    ASSERT_TRUE(body.extents(low, high));
+    EXPECT_NEAR(low.x, 10.0, 1e-6);
+    EXPECT_NEAR(high.x, 12.0, 1e-6);
+}
+
+// A member list that holds a part unites the box of its stored extents, placed.
+TEST_F(MvPartTest, AMemberListTakesAPartsSolid) {
+    const ZkDbObjectId id = addPart(addStyle({{{0}}}, {}), ZkGePoint3d(10, 0, 0));
+    {
+        ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForWrite);
+        ASSERT_EQ(part->setExtentsMode(1), Zkad::eOk);
+        ASSERT_EQ(
+            part->setStoredExtents(ZkGeBoundBlock3d(ZkGePoint3d(0, 0, 0), ZkGePoint3d(2, 2, 2))),
+            Zkad::eOk);
+    }
+    TevbAcisBody solid;
+    ASSERT_EQ(tevbAddMemberListBodies(solid, 0, {id}, drawing.get()), Zkad::eOk);
+    ZkGeBoundBlock3d box;
+    ASSERT_EQ(solid.getBoundingBox(box), Zkad::eOk);
+    EXPECT_NEAR(box.getMinPoint().x, 10.0, 1e-6);
+    EXPECT_NEAR(box.getMaxPoint().x, 12.0, 1e-6);
+}

@@ -1,0 +1,636 @@
+// The run display representations: which component brackets which drawing step, the per-draw
+// data they work from, and a small network of every family drawn through them.
+
+#include "tessaly45/graph/graphfixture.h"
+
+#include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/frame/profiles.h"
+#include "tessaly45/frame/services.h"
+#include "tessaly45/run/customblock.h"
+#include "tessaly45/run/rundisplays.h"
+#include "tessaly45/run/runprops.h"
+#include "tessaly45/run/runs.h"
+#include "tessaly45/run/segment.h"
+#include "tessaly45/base/settingsaccess.h"
+#include "tevbase/objectcheck.h"
+#include "tevdisplay/dispconfig.h"
+#include "tevdisplay/display.h"
+#include "tevdisplay/drawcontext.h"
+#include "zk/db/drawingfile.h"
+#include "zk/db/line.h"
+#include "zk/db/symboltable.h"
+#include "zk/gi/recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The layer each component of a test's properties carries, so that a recording tells which
+// bracket a primitive was drawn in.
+std::string layerOf(int index) {
+    return "C" + std::to_string(index);
+}
+
+class RunDisplayTest : public GraphDrawingTest {
+protected:
+    void SetUp() override {
+        GraphDrawingTest::SetUp();
+        services->getDatabaseData(db.get())->openProcessed = true;
+        ASSERT_EQ(tevbAddSizedProfileDef(rectId, db.get(), 0, 20, 10, 20, 10), Zkad::eOk);
+        ductStyle = addStyle<TevbDbDuctStyle, TevbDictDuctStyle>(rectId);
+        trayStyle = addStyle<TevbDbCableTrayStyle, TevbDictCableTrayStyle>(rectId);
+        conduitStyle = addStyle<TevbDbConduitStyle, TevbDictConduitStyle>(rectId);
+        pipeStyle = addStyle<TevbDbPipeStyle, TevbDictPipeStyle>(rectId);
+        ductSystem = TevbDictDuctSystemDef(db.get()).getDefaultId();
+        tevDisplayConfigId(db.get(), true);
+    }
+    void TearDown() override {
+        if (TevbServiceState* state = tevbServiceState()) state->drawModeOverride = false;
+        GraphDrawingTest::TearDown();
+    }
+
+    template <class Style, class Dict> ZkDbObjectId addStyle(const ZkDbObjectId& profile) {
+        auto* style = new Style;
+        style->getImpForWrite()->setProfileId(profile);
+        ZkDbObjectId id;
+        EXPECT_EQ(Dict(db.get()).add(Style::desc()->name(), style, id), Zkad::eOk);
+        style->close();
+        return id;
+    }
+
+    // A run of the class from `at` along direction, length long; flow >= 0 gives it connectors
+    // with that flow at its start.
+    template <class Run>
+    ZkDbObjectId addRun(const ZkDbObjectId& style, const ZkGePoint3d& at, double length,
+                        const ZkGeVector3d& direction = ZkGeVector3d::kXAxis, int flow = -1,
+                        double insulation = 0.0, double lining = 0.0) {
+        auto* run = new Run;
+        TevbImpSegment* imp = run->getImpForWrite();
+        imp->setLocation(at);
+        imp->setStyleId(style);
+        EXPECT_EQ(imp->setProfile(rectId), Zkad::eOk);
+        EXPECT_EQ(imp->setPathDirection(direction), Zkad::eOk);
+        EXPECT_EQ(imp->setLineLength(length), Zkad::eOk);
+        imp->setInsulationThickness(insulation);
+        imp->setLiningThickness(lining);
+        if (flow >= 0) {
+            imp->setSystemId(ductSystem);
+            run->syncConnectionComponents(styleId, 0);
+            if (auto* c = imp->findConnectionComponent(1)) c->setFlowDirection(flow);
+        }
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        ZkDbObjectId id;
+        EXPECT_EQ(space->appendZkDbEntity(id, run), Zkad::eOk);
+        run->close();
+        return id;
+    }
+
+    // The default properties of a representation class, open for write, their components on
+    // the layers C0, C1, ... and the hatch on "HATCH".
+    ZkDbObjectId layeredProps(ZkRxClass* repClass) {
+        ZkDbObjectPointer<TevDbDispRep> rep(tevRepresentationObjectId(db.get(), repClass, true),
+                                            ZkDb::kForRead);
+        EXPECT_TRUE(rep);
+        const ZkDbObjectId id = tevDefaultDisplayPropsId(db.get(), rep.object(), true);
+        ZkDbObjectPointer<TevDbDispProps> props(id, ZkDb::kForWrite);
+        EXPECT_TRUE(props);
+        TevImpDispProps* imp = props->propsForWrite();
+        for (int32_t i = 0; i < imp->getDisplayComponents().count(); ++i)
+            imp->component(i)->setLayer(layerOf(i));
+        if (imp->hatchComponent(0)) imp->hatchComponent(0)->setLayer("HATCH");
+        return id;
+    }
+
+    // Sets a component of a representation's default properties visible or not.
+    void showComponent(ZkRxClass* repClass, int index, bool shown) {
+        ZkDbObjectPointer<TevDbDispProps> props(layeredProps(repClass), ZkDb::kForWrite);
+        props->propsForWrite()->component(index)->setVisible(shown);
+    }
+
+    // Draws the run through the representation: the begin's answer; the recording is kept.
+    Zkad::ErrorStatus draw(ZkRxClass* repClass, const ZkDbObjectId& id, const ZkGeVector3d& view,
+                           bool reduced = false,
+                           TevDrawContextClass cls = TevDrawContextClass::kViewportDraw) {
+        recorder.clear();
+        ZkDbObjectPointer<TevDbDispRep> rep(tevRepresentationObjectId(db.get(), repClass, true),
+                                            ZkDb::kForRead);
+        ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+        EXPECT_TRUE(rep);
+        EXPECT_TRUE(entity);
+        TevDrawContext ctx(&recorder, db.get(), view, cls);
+        ctx.setReducedDetail(reduced);
+        ctx.setViewKind(kTevViewKindModel);
+        std::unique_ptr<ZkRxObject> made(rep->getDrawDataClass()->create());
+        auto* data = TevbDispRepTDataSegment::cast(made.get());
+        EXPECT_NE(data, nullptr);
+        data->entity = entity.object();
+        const Zkad::ErrorStatus es = tevBeginDisplayRep(rep.object(), &ctx, data);
+        if (es == Zkad::eOk) rep->draw(data);
+        last = *data;
+        tevEndDisplayRep(rep.object(), &ctx, data);
+        EXPECT_EQ(ctx.componentDepth(), 0u);
+        return es;
+    }
+
+    // The layers of the recording, each run of equal layers once, in order.
+    std::vector<std::string> layers() const {
+        std::vector<std::string> out;
+        for (const ZkGiPrimitive& p : recorder.primitives())
+            if (out.empty() || out.back() != p.traits.layer) out.push_back(p.traits.layer);
+        return out;
+    }
+    size_t countOn(const std::string& layer) const {
+        size_t n = 0;
+        for (const ZkGiPrimitive& p : recorder.primitives())
+            n += p.traits.layer == layer;
+        return n;
+    }
+
+    ZkDbObjectId rectId, ductStyle, trayStyle, conduitStyle, pipeStyle, ductSystem;
+    ZkGiRecorder recorder;
+    // What the last draw's begin filled.
+    struct Seen {
+        int orientation = -1, drawMode = -1, viewIndex = -1;
+        bool usePlanGraphics = false, showEndGraphics = false;
+        Seen& operator=(const TevbDispRepTDataSegment& d) {
+            orientation = d.run.orientation;
+            drawMode = d.run.drawMode;
+            viewIndex = d.run.viewIndex;
+            usePlanGraphics = d.usePlanGraphics;
+            showEndGraphics = d.run.showEndGraphics;
+            return *this;
+        }
+    } last;
+};
+
+const ZkGeVector3d kOblique(1.0, -1.0, 1.0);
+
+} // namespace
+
+// The 2-line duct: the run in component 0, insulation 4 and lining 5 only when they have a
+// thickness, the centreline 3, the hatch in its own component; the family's steps in the
+// segment's order.
+TEST_F(RunDisplayTest, DuctTwoLineBracketsEachStepInOrder) {
+    layeredProps(TevbDbDispRepDuct2Line::desc());
+    const ZkDbObjectId plain = addRun<TevbDbDuct>(ductStyle, {0, 0, 0}, 60);
+    const ZkDbObjectId wrapped = addRun<TevbDbDuct>(ductStyle, {0, 50, 0}, 60, ZkGeVector3d::kXAxis,
+                                                    -1, 1.0, 0.5);
+    ASSERT_EQ(draw(TevbDbDispRepDuct2Line::desc(), plain, kOblique), Zkad::eOk);
+    EXPECT_EQ(layers(), (std::vector<std::string>{"C0", "C3", "HATCH"}));
+    ASSERT_EQ(draw(TevbDbDispRepDuct2Line::desc(), wrapped, kOblique), Zkad::eOk);
+    EXPECT_EQ(layers(), (std::vector<std::string>{"C0", "C4", "C5", "C3", "HATCH"}));
+}
+
+// A hidden component skips its step; the others still draw.
+TEST_F(RunDisplayTest, HiddenComponentSkipsItsStep) {
+    const ZkDbObjectId id = addRun<TevbDbDuct>(ductStyle, {0, 0, 0}, 60, ZkGeVector3d::kXAxis, -1,
+                                               1.0);
+    showComponent(TevbDbDispRepDuct2Line::desc(), 4, false);
+    ASSERT_EQ(draw(TevbDbDispRepDuct2Line::desc(), id, kOblique), Zkad::eOk);
+    EXPECT_EQ(countOn("C4"), 0u);
+    EXPECT_GT(countOn("C0"), 0u);
+    EXPECT_GT(countOn("C3"), 0u);
+}
+
+// The services' draw-mode override: silhouettes and the solid in colour 255, no centreline,
+// no pattern.
+TEST_F(RunDisplayTest, DrawModeOverrideDrawsSilhouettesInColour255WithoutOutline) {
+    layeredProps(TevbDbDispRepCableTray2Line::desc());
+    const ZkDbObjectId id = addRun<TevbDbCableTray>(trayStyle, {0, 0, 0}, 60);
+    tevbServiceState()->drawModeOverride = true;
+    ASSERT_EQ(draw(TevbDbDispRepCableTray2Line::desc(), id, ZkGeVector3d::kZAxis), Zkad::eOk);
+    EXPECT_EQ(last.drawMode, 3);
+    EXPECT_FALSE(last.usePlanGraphics);
+    EXPECT_EQ(countOn("C3"), 0u);
+    EXPECT_EQ(countOn("C2"), 0u);
+    EXPECT_GT(countOn("C0"), 0u);
+    bool in255 = false;
+    for (const ZkGiPrimitive& p : recorder.primitives())
+        in255 = in255 || p.traits.color == 255;
+    EXPECT_TRUE(in255);
+}
+
+// How the run lies to the view, and the plan graphics straight down.
+TEST_F(RunDisplayTest, OrientationFollowsTheView) {
+    const ZkDbObjectId id = addRun<TevbDbDuct>(ductStyle, {0, 0, 0}, 60);
+    struct Case {
+        ZkGeVector3d view;
+        int orientation, viewIndex;
+        bool plan;
+    } cases[] = {
+        {ZkGeVector3d::kZAxis, 0, 0, true},
+        {ZkGeVector3d::kXAxis, 1, 5, false},
+        {-ZkGeVector3d::kYAxis, 2, 2, false},
+        {kOblique, 3, 6, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.viewIndex);
+        ASSERT_EQ(draw(TevbDbDispRepDuct1Line::desc(), id, c.view), Zkad::eOk);
+        EXPECT_EQ(last.orientation, c.orientation);
+        EXPECT_EQ(last.viewIndex, c.viewIndex);
+        EXPECT_EQ(last.usePlanGraphics, c.plan);
+    }
+}
+
+namespace {
+
+// The filled triangles of a recording.
+std::vector<std::vector<ZkGePoint3d>> arrows(const ZkGiRecorder& recorder) {
+    std::vector<std::vector<ZkGePoint3d>> out;
+    for (const ZkGiPrimitive& p : recorder.primitives())
+        if (p.kind == ZkGiPrimitiveKind::kPolygon && p.points.size() == 3)
+            out.push_back(p.worldPoints());
+    return out;
+}
+
+} // namespace
+
+// The flow arrow: k = 0.25 of the drawing scale wide at the middle, pointing along the flow,
+// turned by flow 2; none on a run shorter than 3k or without flow.
+TEST_F(RunDisplayTest, FlowArrowSizedByTheDrawingScaleAndTurnedByFlow) {
+    ASSERT_EQ(tevSetDrawingScale(db.get(), 40.0), Zkad::eOk);
+    ASSERT_EQ(tevbSetSettingsBit14(db.get(), true, false), Zkad::eOk);
+    const ZkDbObjectId forward = addRun<TevbDbDuct>(ductStyle, {0, 0, 0}, 60,
+                                                    ZkGeVector3d::kXAxis, 1);
+    const ZkDbObjectId backward = addRun<TevbDbDuct>(ductStyle, {0, 100, 0}, 60,
+                                                     ZkGeVector3d::kXAxis, 2);
+    const ZkDbObjectId shortRun = addRun<TevbDbDuct>(ductStyle, {0, 200, 0}, 29,
+                                                     ZkGeVector3d::kXAxis, 1);
+    const ZkDbObjectId still = addRun<TevbDbDuct>(ductStyle, {0, 300, 0}, 60,
+                                                  ZkGeVector3d::kXAxis, 0);
+    ASSERT_EQ(draw(TevbDbDispRepSegment1Line::desc(), forward, ZkGeVector3d::kZAxis), Zkad::eOk);
+    std::vector<std::vector<ZkGePoint3d>> got = arrows(recorder);
+    ASSERT_EQ(got.size(), 1u);
+    // The tip C = M + h d with M = (30, 0, 0), k = 10, h = 5.
+    EXPECT_TRUE(got[0][2].isEqualTo(ZkGePoint3d(35, 0, 0))) << got[0][2].x;
+    EXPECT_NEAR(got[0][0].distanceTo(got[0][1]), 10.0, 1e-9);
+    ASSERT_EQ(draw(TevbDbDispRepSegment1Line::desc(), backward, ZkGeVector3d::kZAxis), Zkad::eOk);
+    got = arrows(recorder);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_TRUE(got[0][2].isEqualTo(ZkGePoint3d(25, 100, 0))) << got[0][2].x;
+    ASSERT_EQ(draw(TevbDbDispRepSegment1Line::desc(), shortRun, ZkGeVector3d::kZAxis), Zkad::eOk);
+    EXPECT_TRUE(arrows(recorder).empty());
+    ASSERT_EQ(draw(TevbDbDispRepSegment1Line::desc(), still, ZkGeVector3d::kZAxis), Zkad::eOk);
+    EXPECT_TRUE(arrows(recorder).empty());
+    // Reduced detail leaves it out.
+    ASSERT_EQ(draw(TevbDbDispRepSegment1Line::desc(), forward, ZkGeVector3d::kZAxis, true),
+              Zkad::eOk);
+    EXPECT_TRUE(arrows(recorder).empty());
+}
+
+namespace {
+
+// The red lines of a recording, by their midpoints' x.
+std::vector<double> redTickPositions(const ZkGiRecorder& recorder) {
+    std::vector<double> xs;
+    for (const ZkGiPrimitive& p : recorder.primitives())
+        if (p.traits.color == 1 && p.kind == ZkGiPrimitiveKind::kPolyline) {
+            const std::vector<ZkGePoint3d> w = p.worldPoints();
+            if (w.size() == 2) xs.push_back((w[0].x + w[1].x) / 2.0);
+        }
+    return xs;
+}
+
+} // namespace
+
+// A 2-line duct in reduced draw with USERR5 = -10: three red ticks at 10, 20 and 30 along a
+// 35 long run, each as long as the profile is wide, twice; none otherwise.
+TEST_F(RunDisplayTest, DuctTicksFollowUserR5InReducedDraw) {
+    const ZkDbObjectId id = addRun<TevbDbDuct>(ductStyle, {0, 0, 0}, 35);
+    ASSERT_EQ(db->setUserReal(5, -10.0), Zkad::eOk);
+    ASSERT_EQ(draw(TevbDbDispRepDuct2Line::desc(), id, kOblique, true), Zkad::eOk);
+    EXPECT_EQ(redTickPositions(recorder), (std::vector<double>{10, 20, 30}));
+    ASSERT_EQ(draw(TevbDbDispRepDuct2Line::desc(), id, kOblique, false), Zkad::eOk);
+    EXPECT_TRUE(redTickPositions(recorder).empty());
+    for (double value : {0.0, 10.0}) {
+        ASSERT_EQ(db->setUserReal(5, value), Zkad::eOk);
+        ASSERT_EQ(draw(TevbDbDispRepDuct2Line::desc(), id, kOblique, true), Zkad::eOk);
+        EXPECT_TRUE(redTickPositions(recorder).empty()) << value;
+    }
+}
+
+// Ticks are bounded: a spacing below the scalar tolerance, or one that would take more than
+// kTevbMaxRunTicks ticks, gives none (a stored -1e-12 would otherwise ask for 3.5e13 lines).
+TEST_F(RunDisplayTest, TickCountIsBounded) {
+    const ZkDbObjectId id = addRun<TevbDbDuct>(ductStyle, {0, 0, 0}, 35);
+    ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForRead);
+    struct Case {
+        double spacing;
+        size_t ticks;
+    } cases[] = {{10.0, 3}, {35.0, 1}, {36.0, 0}, {35.0 / kTevbMaxRunTicks, kTevbMaxRunTicks},
+                 {1e-3, 0}, {1e-12, 0}, {-1.0, 0}, {std::nan(""), 0}};
+    for (const Case& c : cases) {
+        std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>> ticks;
+        tevbRunLengthTicks(run.object(), c.spacing, ticks);
+        EXPECT_EQ(ticks.size(), c.ticks) << c.spacing;
+        if (!ticks.empty()) {
+            EXPECT_NEAR(ticks[0].first.distanceTo(ticks[0].second), 40.0, 1e-9);
+        }
+    }
+}
+
+// The hatch: in 2-line views from any direction, in haloed-line views only along +Z or -Z.
+TEST_F(RunDisplayTest, HatchInTwoLineViewsAndHaloedOnlyAlongZ) {
+    layeredProps(TevbDbDispRepDuct2Line::desc());
+    layeredProps(TevbDbDispRepDuctHaloedLine::desc());
+    const ZkDbObjectId id = addRun<TevbDbDuct>(ductStyle, {0, 0, 0}, 60);
+    for (const ZkGeVector3d& view : {ZkGeVector3d::kZAxis, kOblique, -ZkGeVector3d::kYAxis}) {
+        ASSERT_EQ(draw(TevbDbDispRepDuct2Line::desc(), id, view), Zkad::eOk);
+        EXPECT_GT(countOn("HATCH"), 0u) << view.x << " " << view.y << " " << view.z;
+    }
+    ASSERT_EQ(draw(TevbDbDispRepDuctHaloedLine::desc(), id, ZkGeVector3d::kZAxis), Zkad::eOk);
+    EXPECT_GT(countOn("HATCH"), 0u);
+    ASSERT_EQ(draw(TevbDbDispRepDuctHaloedLine::desc(), id, -ZkGeVector3d::kZAxis), Zkad::eOk);
+    EXPECT_GT(countOn("HATCH"), 0u);
+    ASSERT_EQ(draw(TevbDbDispRepDuctHaloedLine::desc(), id, kOblique), Zkad::eOk);
+    EXPECT_EQ(countOn("HATCH"), 0u);
+    // Conduits have no hatch at all.
+    const ZkDbObjectId conduit = addRun<TevbDbConduit>(conduitStyle, {0, 50, 0}, 60);
+    ASSERT_EQ(draw(TevbDbDispRepConduit2Line::desc(), conduit, ZkGeVector3d::kZAxis), Zkad::eOk);
+    EXPECT_EQ(countOn("HATCH"), 0u);
+}
+
+// The tray pattern: in the pattern component, only seen along the tray's normal and for a kind
+// other than -1.
+TEST_F(RunDisplayTest, TrayPatternOnlyFromAboveAndForAKind) {
+    layeredProps(TevbDbDispRepCableTray2Line::desc());
+    const ZkDbObjectId id = addRun<TevbDbCableTray>(trayStyle, {0, 0, 0}, 60);
+    {
+        ZkDbObjectPointer<TevbDbCableTray> tray(id, ZkDb::kForWrite);
+        ASSERT_EQ(tray->setPatternKind(0), Zkad::eOk);
+        ASSERT_EQ(tray->setPatternSpacing(10.0), Zkad::eOk);
+    }
+    ASSERT_EQ(draw(TevbDbDispRepCableTray2Line::desc(), id, ZkGeVector3d::kZAxis), Zkad::eOk);
+    EXPECT_GT(countOn("C2"), 0u);
+    ASSERT_EQ(draw(TevbDbDispRepCableTray2Line::desc(), id, ZkGeVector3d::kXAxis), Zkad::eOk);
+    EXPECT_EQ(countOn("C2"), 0u);
+    {
+        ZkDbObjectPointer<TevbDbCableTray> tray(id, ZkDb::kForWrite);
+        ASSERT_EQ(tray->setPatternKind(-1), Zkad::eOk);
+    }
+    ASSERT_EQ(draw(TevbDbDispRepCableTray2Line::desc(), id, ZkGeVector3d::kZAxis), Zkad::eOk);
+    EXPECT_EQ(countOn("C2"), 0u);
+}
+
+// The 1-line: the rise and drop component's visibility decides whether end outlines are built;
+// the centreline is left out in reduced draw.
+TEST_F(RunDisplayTest, OneLineRiseDropComponentSetsEndGraphicsAndReducedDrawDropsCentreline) {
+    layeredProps(TevbDbDispRepDuct1Line::desc());
+    const ZkDbObjectId id = addRun<TevbDbDuct>(ductStyle, {0, 0, 0}, 60);
+    ASSERT_EQ(draw(TevbDbDispRepDuct1Line::desc(), id, ZkGeVector3d::kZAxis), Zkad::eOk);
+    EXPECT_TRUE(last.showEndGraphics);
+    EXPECT_GT(countOn("C3"), 0u);
+    EXPECT_GT(countOn("C0"), 0u);
+    ASSERT_EQ(draw(TevbDbDispRepDuct1Line::desc(), id, ZkGeVector3d::kZAxis, true), Zkad::eOk);
+    EXPECT_EQ(countOn("C3"), 0u);
+    showComponent(TevbDbDispRepDuct1Line::desc(), 6, false);
+    ASSERT_EQ(draw(TevbDbDispRepDuct1Line::desc(), id, ZkGeVector3d::kZAxis), Zkad::eOk);
+    EXPECT_FALSE(last.showEndGraphics);
+}
+
+// An insulated pipe in 2-line with its insulation component hidden: the run and its outline
+// are drawn, the insulation is not.
+TEST_F(RunDisplayTest, PipeInsulationHiddenKeepsRunAndOutline) {
+    layeredProps(TevbDbDispRepPipe2Line::desc());
+    const ZkDbObjectId id = addRun<TevbDbPipe>(pipeStyle, {0, 0, 0}, 60, ZkGeVector3d::kXAxis, -1,
+                                               0.5);
+    ASSERT_EQ(draw(TevbDbDispRepPipe2Line::desc(), id, kOblique), Zkad::eOk);
+    EXPECT_EQ(layers(), (std::vector<std::string>{"C0", "C4", "C3"}));
+    showComponent(TevbDbDispRepPipe2Line::desc(), 4, false);
+    ASSERT_EQ(draw(TevbDbDispRepPipe2Line::desc(), id, kOblique), Zkad::eOk);
+    EXPECT_EQ(layers(), (std::vector<std::string>{"C0", "C3"}));
+}
+
+// A draw refused while the drawing is being opened leaves nothing open: the style opens for
+// write at once, whether or not the end follows.
+TEST_F(RunDisplayTest, RefusedBeginLeavesNothingOpen) {
+    const ZkDbObjectId id = addRun<TevbDbDuct>(ductStyle, {0, 0, 0}, 60);
+    services->getDatabaseData(db.get())->openProcessed = false;
+    ZkDbObjectPointer<TevDbDispRep> rep(
+        tevRepresentationObjectId(db.get(), TevbDbDispRepDuct2Line::desc(), true), ZkDb::kForRead);
+    ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+    TevDrawContext ctx(&recorder, db.get());
+    TevbDispRepTDataSegment data;
+    data.entity = entity.object();
+    EXPECT_EQ(tevBeginDisplayRep(rep.object(), &ctx, &data), Zkad::eIndexOutOfRange);
+    EXPECT_EQ(data.style, nullptr);
+    EXPECT_EQ(data.systemDef, nullptr);
+    EXPECT_EQ(data.displayProps, nullptr);
+    {
+        ZkDbObjectPointer<ZkDbObject> style(ductStyle, ZkDb::kForWrite);
+        EXPECT_TRUE(style);
+    }
+    tevEndDisplayRep(rep.object(), &ctx, &data);
+    services->getDatabaseData(db.get())->openProcessed = true;
+    // Without a style: 3.
+    const ZkDbObjectId bare = addRun<TevbDbDuct>(ZkDbObjectId(), {0, 50, 0}, 60);
+    EXPECT_EQ(draw(TevbDbDispRepDuct2Line::desc(), bare, kOblique), Zkad::eInvalidInput);
+}
+
+// Node snaps: the model representation takes the run's own points, the others the path.
+TEST_F(RunDisplayTest, NodeSnapsOfTheRun) {
+    const ZkDbObjectId id = addRun<TevbDbDuct>(ductStyle, {0, 0, 0}, 60);
+    ZkDbObjectPointer<ZkDbEntity> run(id, ZkDb::kForRead);
+    for (ZkRxClass* cls : {TevbDbDispRepDuctModel::desc(), TevbDbDispRepDuct1Line::desc()}) {
+        ZkDbObjectPointer<TevDbDispRep> rep(tevRepresentationObjectId(db.get(), cls, true),
+                                            ZkDb::kForRead);
+        std::vector<ZkGePoint3d> points;
+        EXPECT_EQ(rep->getOsnapPoints(run.object(), 4, points), Zkad::eOk);
+        ASSERT_EQ(points.size(), 3u);
+        EXPECT_TRUE(points[0].isEqualTo({0, 0, 0}));
+        EXPECT_TRUE(points[1].isEqualTo({60, 0, 0}));
+        EXPECT_TRUE(points[2].isEqualTo({30, 0, 0}));
+        std::vector<ZkGePoint3d> none;
+        EXPECT_EQ(rep->getOsnapPoints(run.object(), 1, none), Zkad::eOk);
+        EXPECT_TRUE(none.empty());
+    }
+}
+
+// Display-property owners: a pipe gives itself and its style, a pipe system definition itself,
+// an electrical system definition nothing through the duct representation.
+TEST_F(RunDisplayTest, PropertyOwnersByFamily) {
+    const ZkDbObjectId id = addRun<TevbDbPipe>(pipeStyle, {0, 0, 0}, 60);
+    ZkDbObjectPointer<TevDbDispRep> pipeRep(
+        tevRepresentationObjectId(db.get(), TevbDbDispRepPipe1Line::desc(), true), ZkDb::kForRead);
+    ZkDbObjectPointer<TevDbDispRep> ductRep(
+        tevRepresentationObjectId(db.get(), TevbDbDispRepDuct1Line::desc(), true), ZkDb::kForRead);
+    std::vector<ZkDbObjectId> ids;
+    std::vector<std::string> names;
+    {
+        ZkDbObjectPointer<ZkDbObject> pipe(id, ZkDb::kForRead);
+        pipeRep->collectDisplayPropsOwners(pipe.object(), ids, names);
+    }
+    EXPECT_EQ(ids, (std::vector<ZkDbObjectId>{id, pipeStyle}));
+    EXPECT_EQ(names, (std::vector<std::string>{"TevbDbPipe", "TevbDbPipeStyle"}));
+    ids.clear();
+    names.clear();
+    const ZkDbObjectId pipeSystem = TevbDictPipeSystemDef(db.get()).getDefaultId();
+    const ZkDbObjectId elecSystem = TevbDictElecSystemDef(db.get()).getDefaultId();
+    {
+        ZkDbObjectPointer<ZkDbObject> system(pipeSystem, ZkDb::kForRead);
+        pipeRep->collectDisplayPropsOwners(system.object(), ids, names);
+    }
+    EXPECT_EQ(ids, (std::vector<ZkDbObjectId>{pipeSystem}));
+    ids.clear();
+    {
+        ZkDbObjectPointer<ZkDbObject> system(elecSystem, ZkDb::kForRead);
+        ductRep->collectDisplayPropsOwners(system.object(), ids, names);
+    }
+    EXPECT_TRUE(ids.empty());
+}
+
+// A custom segment block is drawn along the run in its own bracket, first of all (the block's
+// line on its own layer "0"); hidden, it draws nothing.
+TEST_F(RunDisplayTest, CustomSegmentBlockDrawsInItsOwnBracket) {
+    ZkDbObjectId block;
+    {
+        ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForWrite);
+        auto* record = new ZkDbBlockTableRecord;
+        record->setName("VALVE");
+        ASSERT_EQ(table->add(block, record), Zkad::eOk);
+        ZkDbObjectId id;
+        auto* line = new ZkDbLine({0, -5, 0}, {4, 5, 0});
+        ASSERT_EQ(record->appendZkDbEntity(id, line), Zkad::eOk);
+        line->close();
+        record->close();
+    }
+    const ZkDbObjectId propsId = layeredProps(TevbDbDispRepDuct2Line::desc());
+    {
+        ZkDbObjectPointer<TevbDbDispPropsDuct> props(propsId, ZkDb::kForWrite);
+        auto* record = new TevbCustomSegmentBlock;
+        ASSERT_EQ(record->setBlockId(block), Zkad::eOk);
+        ASSERT_EQ(record->setPositionAlongRun(TevbCustomSegmentBlock::kAtMiddle), Zkad::eOk);
+        ASSERT_EQ(props->appendCustomSegmentBlock(record), Zkad::eOk);
+    }
+    const ZkDbObjectId id = addRun<TevbDbDuct>(ductStyle, {0, 0, 0}, 60);
+    ASSERT_EQ(draw(TevbDbDispRepDuct2Line::desc(), id, kOblique), Zkad::eOk);
+    ASSERT_FALSE(layers().empty());
+    EXPECT_EQ(layers().front(), "0") << ::testing::PrintToString(layers());
+    {
+        ZkDbObjectPointer<TevbDbDispPropsDuct> props(propsId, ZkDb::kForWrite);
+        const_cast<TevDispComp*>(TevDispComp::cast(props->customSegmentBlocks().at(0)))
+            ->setVisible(false);
+    }
+    ASSERT_EQ(draw(TevbDbDispRepDuct2Line::desc(), id, kOblique), Zkad::eOk);
+    EXPECT_EQ(layers().front(), "C0");
+}
+
+// A small network of every family, drawn through every view kind, saved as a drawing for
+// `vellumhost render`. With TESSALY_RUN_NETWORK set, the drawing is written there and kept
+// (README: "Drawing runs"); the view kinds are 1 (plan: 2-line ducts and trays, 1-line conduits
+// and pipes), 2 (model), 11 (1-line), 12 (2-line), 13 (haloed line), 14 (plan kind of the
+// segment) and 15 (schematic).
+TEST_F(RunDisplayTest, SampleNetworkDrawsInEveryViewKind) {
+    ZkDbObjectId block;
+    {
+        ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForWrite);
+        auto* record = new ZkDbBlockTableRecord;
+        record->setName("HANGER");
+        ASSERT_EQ(table->add(block, record), Zkad::eOk);
+        ZkDbObjectId id;
+        for (auto [a, b] : {std::pair<ZkGePoint3d, ZkGePoint3d>{{0, -14, 0}, {0, 14, 0}},
+                            {{-2, -14, 0}, {2, -14, 0}},
+                            {{-2, 14, 0}, {2, 14, 0}}}) {
+            auto* line = new ZkDbLine(a, b);
+            ASSERT_EQ(record->appendZkDbEntity(id, line), Zkad::eOk);
+            line->close();
+        }
+        record->close();
+    }
+    ZkDbObjectId round;
+    ASSERT_EQ(tevbAddSizedProfileDef(round, db.get(), 1, 6, 6, 6, 6), Zkad::eOk);
+    const ZkDbObjectId duct = addRun<TevbDbDuct>(ductStyle, {0, 0, 0}, 120, ZkGeVector3d::kXAxis,
+                                                 1, 1.0);
+    addRun<TevbDbDuct>(ductStyle, {120, 0, 0}, 40, ZkGeVector3d::kZAxis, 1);
+    const ZkDbObjectId tray = addRun<TevbDbCableTray>(trayStyle, {0, 50, 0}, 120);
+    {
+        ZkDbObjectPointer<TevbDbCableTray> open(tray, ZkDb::kForWrite);
+        open->setPatternKind(0);
+        open->setPatternSpacing(8.0);
+    }
+    const ZkDbObjectId conduit = addRun<TevbDbConduit>(conduitStyle, {0, 90, 0}, 120);
+    const ZkDbObjectId pipe = addRun<TevbDbPipe>(pipeStyle, {0, 120, 0}, 120,
+                                                 ZkGeVector3d::kXAxis, -1, 1.0);
+    for (const ZkDbObjectId& small : {conduit, pipe}) {
+        ZkDbObjectPointer<TevbDbSegment> run(small, ZkDb::kForWrite);
+        run->setProfile(round);
+    }
+    // The duct's 2-line view carries a hanger every 30 along it.
+    {
+        ZkDbObjectPointer<TevDbDispRep> rep(
+            tevRepresentationObjectId(db.get(), TevbDbDispRepDuct2Line::desc(), true),
+            ZkDb::kForRead);
+        ZkDbObjectPointer<TevbDbDispPropsDuct> props(
+            tevDefaultDisplayPropsId(db.get(), rep.object(), true), ZkDb::kForWrite);
+        auto* record = new TevbCustomSegmentBlock;
+        record->setBlockId(block);
+        record->setRepeated(true);
+        record->setStartMargin(15.0);
+        record->setSpacing(30.0);
+        props->appendCustomSegmentBlock(record);
+    }
+    // The view kinds of the sample.
+    struct Kind {
+        int kind;
+        const char* duct;
+        const char* tray;
+        const char* conduit;
+        const char* pipe;
+    } kinds[] = {
+        {1, "TevbDbDispRepDuct2Line", "TevbDbDispRepCableTray2Line", "TevbDbDispRepConduit1Line",
+         "TevbDbDispRepPipe1Line"},
+        {2, "TevbDbDispRepDuctModel", "TevbDbDispRepCableTrayModel", "TevbDbDispRepConduitModel",
+         "TevbDbDispRepPipeModel"},
+        {11, "TevbDbDispRepDuct1Line", "TevbDbDispRepCableTray1Line", "TevbDbDispRepConduit1Line",
+         "TevbDbDispRepPipe1Line"},
+        {12, "TevbDbDispRepDuct2Line", "TevbDbDispRepCableTray2Line", "TevbDbDispRepConduit2Line",
+         "TevbDbDispRepPipe2Line"},
+        {13, "TevbDbDispRepDuctHaloedLine", "TevbDbDispRepCableTrayHaloedLine",
+         "TevbDbDispRepConduitHaloedLine", "TevbDbDispRepPipeHaloedLine"},
+        {14, "TevbDbDispRepSegmentPlan", "TevbDbDispRepSegmentPlan", "TevbDbDispRepSegmentPlan",
+         "TevbDbDispRepSegmentPlan"},
+        {15, "TevbDbDispRepSegmentSchematic", "TevbDbDispRepSegmentSchematic",
+         "TevbDbDispRepSegmentSchematic", "TevbDbDispRepSegmentSchematic"},
+    };
+    {
+        ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db.get(), true),
+                                                     ZkDb::kForWrite);
+        ASSERT_TRUE(config);
+        TevImpDisplayConfig* imp = config->configForWrite();
+        for (const Kind& k : kinds) {
+            imp->setRepresentation(k.kind, "TevbDbDuct", k.duct);
+            imp->setRepresentation(k.kind, "TevbDbCableTray", k.tray);
+            imp->setRepresentation(k.kind, "TevbDbConduit", k.conduit);
+            imp->setRepresentation(k.kind, "TevbDbPipe", k.pipe);
+        }
+    }
+    // Every kind draws something of every run.
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        for (const ZkDbObjectId& id : {duct, tray, conduit, pipe}) {
+            recorder.clear();
+            TevDrawContext ctx(&recorder, db.get(), k.kind == 2 ? kOblique : ZkGeVector3d::kZAxis,
+                               TevDrawContextClass::kViewportDraw);
+            ctx.setViewKind(k.kind);
+            ZkDbObjectPointer<ZkDbEntity> run(id, ZkDb::kForRead);
+            tevDrawObject(&ctx, run.object());
+            if (k.kind != 13) {
+                EXPECT_FALSE(recorder.primitives().empty()) << id.handle();
+            }
+        }
+    }
+    const char* keep = std::getenv("TESSALY_RUN_NETWORK");
+    const fs::path dir = fs::path(::testing::TempDir()) / "run_display_sample_network";
+    const std::string file = keep && *keep ? std::string(keep) : (dir / "runs.vdw").string();
+    if (!(keep && *keep)) fs::create_directories(dir);
+    ASSERT_EQ(zkdbSaveDrawingFile(db.get(), file), Zkad::eOk);
+    if (!(keep && *keep)) fs::remove_all(dir);
+}

@@ -1,0 +1,204 @@
+#include "tessaly45/run/runedits.h"
+
+#include "support/drawing.h"
+#include "tessaly45/anchor/anchors.h"
+#include "tessaly45/anchor/reanchor.h"
+#include "tessaly45/run/runs.h"
+#include "tessaly45/run/segment.h"
+#include "zk/db/database.h"
+#include "zk/db/line.h"
+#include "zk/db/symboltable.h"
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/line3d.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+void expectNear(const ZkGePoint3d& a, const ZkGePoint3d& b, double tol = 1e-9) {
+    EXPECT_NEAR(a.distanceTo(b), 0.0, tol) << "(" << a.x << "," << a.y << "," << a.z << ") vs ("
+                                           << b.x << "," << b.y << "," << b.z << ")";
+}
+
+ZkGePoint3d startOf(const TevbDbSegment& run) {
+    return run.getImpForRead()->getStartPoint();
+}
+ZkGePoint3d endOf(const TevbDbSegment& run) {
+    return run.getImpForRead()->getEndPoint();
+}
+
+// A quarter arc of radius 10 about the origin, from (10, 0, 0) to (0, 10, 0).
+std::unique_ptr<ZkGeCurve3d> quarterArc() {
+    return std::make_unique<ZkGeCircArc3d>(ZkGePoint3d::kOrigin, ZkGeVector3d::kZAxis,
+                                           ZkGeVector3d::kXAxis, 10.0, 0.0, M_PI / 2);
+}
+
+// The run-break hooks installed for the length of a test.
+struct AnchorHooks {
+    AnchorHooks() { tevbInstallRunAnchorHooks(); }
+    ~AnchorHooks() { tevbUninstallRunAnchorHooks(); }
+};
+
+} // namespace
+
+TEST(TevbRunEdits, RebuildTakesLinesAndArcsAndRefusesAZeroLine) {
+    TevbDbDuct duct;
+    ASSERT_EQ(duct.rebuildOnCurve(
+                  std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(1, 1, 0), ZkGePoint3d(1, 6, 0)),
+                  ZkGeVector3d::kZAxis),
+              Zkad::eOk);
+    expectNear(startOf(duct), {1, 1, 0});
+    expectNear(endOf(duct), {1, 6, 0});
+    EXPECT_EQ(duct.rebuildOnCurve(
+                  std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(2, 2, 0), ZkGePoint3d(2, 2, 0)),
+                  ZkGeVector3d::kZAxis),
+              Zkad::eInvalidInput);
+    expectNear(startOf(duct), {1, 1, 0});
+    ASSERT_EQ(duct.rebuildOnCurve(quarterArc(), ZkGeVector3d::kZAxis), Zkad::eOk);
+    EXPECT_EQ(duct.getImpForRead()->getPathType(), 2);
+    expectNear(startOf(duct), {10, 0, 0});
+    expectNear(endOf(duct), {0, 10, 0});
+    // An arc whose normal is against the run's is kept as the arc about the run's normal from
+    // its old end, marked reversed: the run still starts where the arc starts.
+    ASSERT_EQ(duct.rebuildOnCurve(quarterArc(), -ZkGeVector3d::kZAxis), Zkad::eOk);
+    EXPECT_TRUE(duct.getImpForRead()->isArcReversed());
+    expectNear(startOf(duct), {10, 0, 0});
+    expectNear(endOf(duct), {0, 10, 0});
+}
+
+TEST(TevbRunEdits, EditsKeepArcsArcs) {
+    TevbDbDuct duct;
+    ASSERT_EQ(duct.rebuildOnCurve(quarterArc(), ZkGeVector3d::kZAxis), Zkad::eOk);
+    ASSERT_EQ(duct.trimByLength(true, 10.0 * M_PI / 4), Zkad::eOk);
+    EXPECT_EQ(duct.getImpForRead()->getPathType(), 2);
+    expectNear(startOf(duct), {10 * std::cos(M_PI / 4), 10 * std::sin(M_PI / 4), 0}, 1e-9);
+    expectNear(endOf(duct), {0, 10, 0});
+    ASSERT_EQ(duct.extend(false, ZkGePoint3d(-10, 0, 0)), Zkad::eOk);
+    EXPECT_EQ(duct.getImpForRead()->getPathType(), 2);
+    expectNear(endOf(duct), {-10, 0, 0}, 1e-9);
+}
+
+TEST(TevbRunEdits, ExtendingALineEndToAPointBehindTheOtherEndIsRefused) {
+    TevbDbDuct duct; // (0, 0, 0) to (10, 0, 0)
+    EXPECT_EQ(duct.extend(false, ZkGePoint3d(-3, 0, 0)), Zkad::eInvalidInput);
+    expectNear(endOf(duct), {10, 0, 0});
+    ASSERT_EQ(duct.extend(false, ZkGePoint3d(6, 0, 0)), Zkad::eOk);
+    expectNear(endOf(duct), {6, 0, 0});
+    ASSERT_EQ(duct.extend(true, ZkGePoint3d(-2, 0, 0)), Zkad::eOk);
+    expectNear(startOf(duct), {-2, 0, 0});
+}
+
+TEST(TevbRunEdits, ALockedLayerRefusesEveryEditAndNoCopyIsHandedOut) {
+    TestDrawing d;
+    ZkDbObjectId layerId;
+    {
+        ZkDbObjectPointer<ZkDbLayerTable> layers(d.db().layerTableId(), ZkDb::kForWrite);
+        auto* layer = new ZkDbLayerTableRecord;
+        layer->setName("Locked");
+        ASSERT_EQ(layers->add(layerId, layer), Zkad::eOk);
+        layer->setIsLocked(true);
+        layer->close();
+    }
+    auto* duct = new TevbDbDuct;
+    duct->setLayer("Locked");
+    const ZkDbObjectId id = d.appendToModelSpace(duct);
+    ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+    EXPECT_EQ(run->rebuildOnCurve(quarterArc(), ZkGeVector3d::kZAxis), Zkad::eOnLockedLayer);
+    std::vector<std::unique_ptr<ZkDbCurve>> out;
+    EXPECT_EQ(run->getOffsetCurves(1.0, out), Zkad::eOnLockedLayer);
+    EXPECT_EQ(run->getSplitCurves(std::vector<double>{0.5}, out), Zkad::eOnLockedLayer);
+    EXPECT_TRUE(out.empty());
+    expectNear(endOf(*run.object()), {10, 0, 0});
+}
+
+TEST(TevbRunEdits, AnOffsetCopyMovesSideways) {
+    TevbDbDuct duct;
+    std::vector<std::unique_ptr<ZkDbCurve>> out;
+    ASSERT_EQ(duct.getOffsetCurves(2.0, out), Zkad::eOk);
+    ASSERT_EQ(out.size(), 1u);
+    auto* copy = TevbDbDuct::cast(out[0].get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NEAR(std::fabs(startOf(*copy).y), 2.0, 1e-9);
+    EXPECT_NEAR(startOf(*copy).x, 0.0, 1e-9);
+    EXPECT_NEAR(endOf(*copy).x, 10.0, 1e-9);
+}
+
+TEST(TevbRunEdits, SplitPiecesInheritOnlyTheConnectionsOfTheEndsTheyShare) {
+    TestDrawing d;
+    const ZkDbObjectId startObject = d.appendToModelSpace(new ZkDbLine);
+    const ZkDbObjectId endObject = d.appendToModelSpace(new ZkDbLine);
+    TevbDbDuct duct;
+    TevbImpSegment* imp = duct.getImpForWrite();
+    ASSERT_EQ(imp->setStartConnection(startObject, 1), Zkad::eOk);
+    ASSERT_EQ(imp->setEndConnection(endObject, 2), Zkad::eOk);
+    ASSERT_EQ(imp->setConnected(true), Zkad::eOk);
+    double a = 0, b = 0;
+    ASSERT_EQ(duct.getStartParam(a), Zkad::eOk);
+    ASSERT_EQ(duct.getEndParam(b), Zkad::eOk);
+    std::vector<std::unique_ptr<ZkDbCurve>> pieces;
+    ASSERT_EQ(
+        duct.getSplitCurves(std::vector<double>{a + (b - a) / 3, a + 2 * (b - a) / 3}, pieces),
+        Zkad::eOk);
+    ASSERT_EQ(pieces.size(), 3u);
+    ZkDbObjectId id;
+    uint32_t index = 0;
+    const TevbImpSegment* first = TevbDbSegment::cast(pieces[0].get())->getImpForRead();
+    first->getStartConnection(id, index);
+    EXPECT_EQ(id, startObject);
+    first->getEndConnection(id, index);
+    EXPECT_TRUE(id.isNull());
+    const TevbImpSegment* middle = TevbDbSegment::cast(pieces[1].get())->getImpForRead();
+    middle->getStartConnection(id, index);
+    EXPECT_TRUE(id.isNull());
+    EXPECT_FALSE(middle->isConnected());
+    const TevbImpSegment* last = TevbDbSegment::cast(pieces[2].get())->getImpForRead();
+    last->getEndConnection(id, index);
+    EXPECT_EQ(id, endObject);
+    EXPECT_EQ(index, 2u);
+}
+
+TEST(TevbRunBreak, AtAnEndNothingIsMade) {
+    TestDrawing d;
+    const ZkDbObjectId id = d.appendToModelSpace(new TevbDbDuct);
+    ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+    ZkDbObjectId newId;
+    const size_t before = d.db().numObjects();
+    EXPECT_EQ(run->breakAtPoint(ZkGePoint3d(0, 0, 0), newId), Zkad::eInvalidInput);
+    EXPECT_EQ(run->breakAtPoint(ZkGePoint3d(5, 1, 0), newId), Zkad::eInvalidInput);
+    EXPECT_TRUE(newId.isNull());
+    EXPECT_EQ(d.db().numObjects(), before);
+}
+
+TEST(TevbRunBreak, TheNewRunKeepsTheEndConnectionAndThisRunItsStart) {
+    TestDrawing d;
+    const ZkDbObjectId startObject = d.appendToModelSpace(new ZkDbLine);
+    const ZkDbObjectId endObject = d.appendToModelSpace(new ZkDbLine);
+    auto* duct = new TevbDbDuct;
+    duct->getImpForWrite()->setStartConnection(startObject, 1);
+    duct->getImpForWrite()->setEndConnection(endObject, 2);
+    const ZkDbObjectId id = d.appendToModelSpace(duct);
+    ZkDbObjectId newId;
+    {
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+        ASSERT_EQ(run->breakAtPoint(ZkGePoint3d(4, 0, 0), newId), Zkad::eOk);
+    }
+    ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForRead);
+    ZkDbObjectPointer<TevbDbSegment> piece(newId, ZkDb::kForRead);
+    ASSERT_TRUE(piece);
+    EXPECT_EQ(piece->isA(), run->isA());
+    expectNear(endOf(*run.object()), {4, 0, 0});
+    expectNear(startOf(*piece.object()), {4, 0, 0});
+    expectNear(endOf(*piece.object()), {10, 0, 0});
+    ZkDbObjectId cid;
+    uint32_t index = 0;
+    run->getImpForRead()->getStartConnection(cid, index);
+    EXPECT_EQ(cid, startObject);
+    run->getImpForRead()->getEndConnection(cid, index);
+    EXPECT_TRUE(cid.isNull());
+    piece->getImpForRead()->getStartConnection(cid, index);
+    EXPECT_TRUE(cid.isNull());
+    piece->getImpForRead()->getEndConnection(cid, index);
+    EXPECT_EQ(cid, endObject);
+}
