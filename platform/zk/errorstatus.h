@@ -31,6 +31,7 @@ enum ErrorStatus : int {
     eNoDatabase = 124,
     eTransformRefused = 150,
     eIndexOutOfRange = 151,
+    eDegenerateGeometry = 157, // a move by a vector of no length, a curve of no extent
     eLayerNotDisplayed = 173, // on a layer that is off or frozen
     eCoverNeedsTwoFaces = 191,
     eReferenceInvalid = 192,
