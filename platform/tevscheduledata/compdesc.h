@@ -9,7 +9,7 @@
 
 // What the library's collections gather for a schedule's components: the objects and the
 // style ids handed to it (a null style id is kept as handed), and the purpose word of every call
-// in call order. The library groups schedule rows by these; a specification passes the two
+// in call order. The library groups schedule rows by these; a description passes the two
 // collection arguments through unchanged.
 struct TevComponentIds {
     std::vector<ZkDbObjectId> objects;
@@ -17,7 +17,7 @@ struct TevComponentIds {
     std::vector<int32_t> purposes;
 };
 
-// A component specification: the schedules ask it which class of object a family's component
+// A component description: the schedules ask it which class of object a family's component
 // is, which style class belongs to it, and which ids make up one component (the object and its
 // style), so that a schedule can group and count objects by style. A family declares one per
 // object class through `TevCompSpecOf`.
@@ -25,12 +25,12 @@ class TevCompSpec : public ZkRxObject {
     ZK_RX_DECLARE_MEMBERS(TevCompSpec);
 
 public:
-    // The class of the objects the specification stands for; null when that class is not
+    // The class of the objects the description stands for; null when that class is not
     // registered (yet).
     virtual ZkRxClass* getObjectClass() const = 0;
     // Appends the class of the objects' styles; the base has none.
     virtual void appendStyleClass(std::vector<ZkRxClass*>& classes) const;
-    // The library's collection of an object: records the object's id. Specifications add the
+    // The library's collection of an object: records the object's id. Descriptions add the
     // object's style id through collectStyleIds.
     virtual void collectComponentIds(const ZkDbObject* obj, TevComponentIds& ids,
                                      int32_t purpose) const;
@@ -41,9 +41,9 @@ public:
     static void collectStyleIds(const ZkDbObjectId& styleId, TevComponentIds& ids, int32_t purpose);
 };
 
-// The specification of the objects of class T (T::desc() names the class), whose styles are of
+// The description of the objects of class T (T::desc() names the class), whose styles are of
 // class S and whose style id StyleIdOf::styleIdOf(const ZkDbObject*) reads (the object is of
-// class T). Without S and StyleIdOf the specification names no style class and collects the
+// class T). Without S and StyleIdOf the description names no style class and collects the
 // object alone.
 template <class T, class S = void, class StyleIdOf = void>
 class TevCompSpecOf : public TevCompSpec {

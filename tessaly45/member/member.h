@@ -130,7 +130,7 @@ public:
 };
 
 // The style id of a building-service member (TevbDbBuildingServiceMember::getStyleId); the null
-// id for any other object. The component specifications read their objects' styles with it.
+// id for any other object. The component descriptions read their objects' styles with it.
 ZkDbObjectId tevbMemberStyleId(const ZkDbObject* obj);
 struct TevbMemberStyleIdReader {
     static ZkDbObjectId styleIdOf(const ZkDbObject* obj) { return tevbMemberStyleId(obj); }

@@ -74,7 +74,7 @@ class TevbQueryTevbDbPanel : public TevbQueryTevbDbMvPartBase {
     virtual Zkad::ErrorStatus getWiringElevation(ZkDbObject* obj, TevScheduleValue& value);
 };
 
-// The component specifications of the parts (object class, style class, member style id).
+// The component descriptions of the parts (object class, style class, member style id).
 #define TEVB_PART_COMPSPEC(NAME)                                                                   \
     class TevbCompSpec##NAME                                                                       \
         : public TevCompSpecOf<TevbDb##NAME, TevbDb##NAME##Style, TevbMemberStyleIdReader> {       \

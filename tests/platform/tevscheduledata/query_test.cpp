@@ -145,17 +145,17 @@ struct StyleOfDictionary {
 
 } // namespace
 
-// The object is always collected; the style id only for an object of the specification's
+// The object is always collected; the style id only for an object of the description's
 // class, passed on as read (a null id too).
-TEST(ComponentSpecification, CollectsTheStyleOnlyOfItsOwnClass) {
+TEST(ComponentDescription, CollectsTheStyleOnlyOfItsOwnClass) {
     ZkDbDatabase db;
-    TevCompSpecOf<ZkDbDictionary, ZkDbDictionary, StyleOfDictionary> spec;
+    TevCompSpecOf<ZkDbDictionary, ZkDbDictionary, StyleOfDictionary> components;
     std::vector<ZkRxClass*> styleClasses;
-    spec.appendStyleClass(styleClasses);
+    components.appendStyleClass(styleClasses);
     EXPECT_EQ(styleClasses, std::vector<ZkRxClass*>{ZkDbDictionary::desc()});
     ZkDbObjectPointer<ZkDbObject> nod(db.namedObjectsDictionaryId(), ZkDb::kForRead);
     TevComponentIds ids;
-    spec.collectComponentIds(nod.object(), ids, 7);
+    components.collectComponentIds(nod.object(), ids, 7);
     EXPECT_EQ(ids.objects, std::vector<ZkDbObjectId>{db.namedObjectsDictionaryId()});
     EXPECT_EQ(ids.styles, std::vector<ZkDbObjectId>{ZkDbObjectId()});
     EXPECT_EQ(ids.purposes, (std::vector<int32_t>{7, 7}));

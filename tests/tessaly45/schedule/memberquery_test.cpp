@@ -370,21 +370,21 @@ TEST_F(MemberQueryTest, UnregisteredSegmentAndFittingIdsAreStillAnswered) {
     EXPECT_EQ(ask<TevbQueryTevbDbDuct>(duct, 4003, v), Zkad::eKeyNotFound);
 }
 
-// A duct specification asked about a pipe collects the pipe alone; a duct whose style id is
+// A duct description asked about a pipe collects the pipe alone; a duct whose style id is
 // null passes the null id on.
-TEST_F(MemberQueryTest, ComponentSpecificationsCollectTheStyleOfTheirOwnClass) {
+TEST_F(MemberQueryTest, ComponentDescriptionsCollectTheStyleOfTheirOwnClass) {
     ZkDbObjectId style = addStyle("S");
     ZkDbObjectId pipe = addMember<TevbDbPipe>(style);
     ZkDbObjectId duct = addMember<TevbDbDuct>(style);
     ZkDbObjectId bare = addMember<TevbDbDuct>(ZkDbObjectId());
-    TevbCompSpecDuct spec;
+    TevbCompSpecDuct components;
     std::vector<ZkRxClass*> classes;
-    spec.appendStyleClass(classes);
+    components.appendStyleClass(classes);
     EXPECT_EQ(classes, std::vector<ZkRxClass*>{TevbDbDuctStyle::desc()});
     TevComponentIds ids;
     for (const ZkDbObjectId& id : {pipe, duct, bare}) {
         ZkDbObjectPointer<ZkDbObject> obj(id, ZkDb::kForRead);
-        spec.collectComponentIds(obj.object(), ids, 0);
+        components.collectComponentIds(obj.object(), ids, 0);
     }
     EXPECT_EQ(ids.objects, (std::vector<ZkDbObjectId>{pipe, duct, bare}));
     EXPECT_EQ(ids.styles, (std::vector<ZkDbObjectId>{style, ZkDbObjectId()}));

@@ -94,7 +94,7 @@ TEST(PartQueries, ThresholdsOfThePartQueries) {
     EXPECT_EQ(sprinkler.properties().back().id, 350);
 }
 
-TEST(PartQueries, TheirQueriesAndSpecificationsAreRegistered) {
+TEST(PartQueries, TheirQueriesAndComponentDescriptionsAreRegistered) {
     std::vector<std::string> queries, specs;
     for (ZkRxClass* cls : tevScheduleQueryRegistry()->classes())
         queries.push_back(cls->name());
