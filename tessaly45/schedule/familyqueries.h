@@ -1,23 +1,11 @@
 #pragma once
 
-#include "tessaly45/schedule/memberquery.h"
+#include "tessaly45/schedule/querysupport.h"
 
 // The schedule queries of the straight runs and the fittings, each derived from the member
 // query: a catalog threshold (ids at or above it are catalog field id - threshold), its own ids,
 // and everything else handed to its parent. Each registers its parent's ids first, then its own.
 // New getters come after the parent's, in the order declared.
-
-// The members every query class declares: its runtime class, creation, queried class, dispatch
-// and registration.
-#define TEVB_QUERY_MEMBERS(CLASS)                                                                  \
-    TEV_RX_DECLARE_MEMBERS(CLASS);                                                                 \
-                                                                                                   \
-public:                                                                                            \
-    static ZkRxObject* create();                                                                   \
-    ZkRxClass* getQueriedClass() const override;                                                   \
-    Zkad::ErrorStatus getPropertyValue(ZkDbObject* obj, int32_t id, TevScheduleValue& value)       \
-        override;                                                                                  \
-    Zkad::ErrorStatus registerProperties() override
 
 // Straight runs (TevbDbSegment): threshold 15000. 1000 length, 1001 net length, 1002 the system
 // names (105), 1003 to 1005 catalog fields 901, 501 and 902, 1006 insulation and 1007 lining

@@ -6,8 +6,22 @@
 #include <string>
 #include <type_traits>
 
-// What the family query classes share: their runtime-class definition, registration by name
-// resource and catalog code, and getters that answer one value an object's class gives.
+// What the query classes share, here and in modules that derive from the exported query bases
+// (TevbQueryTevbDbBldSrvMember, TevbQueryTevbDbMvPartBase): their declaration and runtime-class
+// definition, registration by name resource and catalog code, and getters that answer one value
+// an object's class gives.
+
+// The members every query class declares: its runtime class, creation, queried class, dispatch
+// and registration.
+#define TEVB_QUERY_MEMBERS(CLASS)                                                                  \
+    TEV_RX_DECLARE_MEMBERS(CLASS);                                                                 \
+                                                                                                   \
+public:                                                                                            \
+    static ZkRxObject* create();                                                                   \
+    ZkRxClass* getQueriedClass() const override;                                                   \
+    Zkad::ErrorStatus getPropertyValue(ZkDbObject* obj, int32_t id, TevScheduleValue& value)       \
+        override;                                                                                  \
+    Zkad::ErrorStatus registerProperties() override
 
 // The runtime class, creation and queried class of a query class.
 #define TEVB_DEFINE_QUERY(CLASS, PARENT, QUERIED)                                                  \
