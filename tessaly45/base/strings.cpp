@@ -296,6 +296,7 @@ const TevStringEntry kStrings[] = {
     {666, "Sprinkler Value"},
     {669, "Connected Load"},
     {684, "Panel"},
+    {619, "Unassigned"},
     {627, "Circuit Length"},
     {628, "Circuit Load 2001"},
     {630, "Circuit"},

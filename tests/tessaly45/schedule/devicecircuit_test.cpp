@@ -1,4 +1,5 @@
 #include "tessaly45/schedule/mvpartqueries.h"
+#include "tessaly45/schedule/wirevalues.h"
 
 #include "support/drawing.h"
 #include "tessaly45/electrical/circuit.h"
@@ -84,6 +85,24 @@ protected:
         f->setDoubleValue(5.0);
         EXPECT_EQ(open->getPartCatalogData()->addField(f), Zkad::eOk);
         return id;
+    }
+    // Points the device's connector n at another circuit.
+    void setCircuit(const ZkDbObjectId& device, int32_t n, const ZkDbObjectId& circuitId) {
+        ZkDbObjectPointer<TevbDbDevice> open(device, ZkDb::kForWrite);
+        ASSERT_TRUE(open);
+        EXPECT_EQ(TevbDynamicProperties(open.object())
+                      .setObjectIdValue(kTevbCircuitProperty, n, circuitId),
+                  Zkad::eOk);
+    }
+    void rename(const ZkDbObjectId& circuitId, const std::string& name) {
+        ZkDbObjectPointer<TevbDbCircuit> open(circuitId, ZkDb::kForWrite);
+        ASSERT_TRUE(open);
+        EXPECT_EQ(open->setCircuitName(name), Zkad::eOk);
+    }
+    void erase(const ZkDbObjectId& id) {
+        ZkDbObjectPointer<ZkDbObject> open(id, ZkDb::kForWrite);
+        ASSERT_TRUE(open);
+        open->erase();
     }
     Zkad::ErrorStatus ask(const ZkDbObjectId& id, int32_t property, TevScheduleValue& v) {
         TevbQueryTevbDbDevice q;
@@ -234,4 +253,84 @@ TEST_F(DeviceCircuitTest, RegistrationOrder) {
     EXPECT_EQ(std::vector<int32_t>(ids.end() - 16, ids.end()),
               (std::vector<int32_t>{7001, 7000, 7002, 7003, 7004, 7008, 7005, 7007, 7006, 7009,
                                     7010, 7011, 7012, 7013, 7014, 7015}));
+}
+
+// The circuits a wire's devices are on, by the connector each is reached at: a linked circuit
+// shows its project panel, a local one its panel; "<Unassigned>" without either.
+TEST_F(DeviceCircuitTest, WireDeviceCircuitNames) {
+    const ZkDbObjectId linked = circuit(panel, 1);
+    const ZkDbObjectId local = circuit(panel, 0);
+    const ZkDbObjectId noPanel = circuit({}, 0);
+    const ZkDbObjectId gone = circuit(panel, 0);
+    const ZkDbObjectId emptyThird = circuit(panel, 0);
+    {
+        ZkDbObjectPointer<TevbDbCircuit> open(emptyThird, ZkDb::kForWrite);
+        ASSERT_TRUE(open);
+        open->setState(2);
+    }
+    const ZkDbObjectId twoWay = device(local, {1, 1});
+    setCircuit(twoWay, 2, linked);
+    const ZkDbObjectId onGone = device(gone, {1});
+    erase(gone);
+    struct Case {
+        const char* what;
+        std::vector<TevbWireConnectedMember> members;
+        std::string want;
+    } cases[] = {
+        {"by connector", {{twoWay, 2}, {twoWay, 1}}, "PROJECT-LP, LP-1"},
+        {"no panel, no third text",
+         {{device(noPanel, {1}), 1}, {device(emptyThird, {1}), 1}},
+         "<Unassigned>, <Unassigned>"},
+        {"skipped", {{panel, 1}, {onGone, 1}, {deviceWithRealCircuitField(), 1}, {local, 1}}, ""},
+        {"none", {}, ""},
+    };
+    for (const Case& c : cases) {
+        TevScheduleValue v;
+        EXPECT_EQ(tevbScheduleDeviceCircuitNames(c.members, v), Zkad::eOk) << c.what;
+        EXPECT_EQ(v.kind(), TevScheduleValue::kText) << c.what;
+        EXPECT_EQ(v.text(), c.want) << c.what;
+    }
+}
+
+TEST_F(DeviceCircuitTest, WireFirstCircuitRunLength) {
+    tevbSetScheduleCircuitRunLength(&runLengthOf12);
+    TevScheduleValue v;
+    EXPECT_EQ(tevbScheduleFirstCircuitRunLength(
+                  {{panel, 1}, {deviceWithRealCircuitField(), 1}, {device(circuit(panel, 0), {1}), 1}},
+                  d.get(), v),
+              Zkad::eOk);
+    EXPECT_DOUBLE_EQ(v.real(), 12.0);
+    TevScheduleValue none;
+    EXPECT_EQ(tevbScheduleFirstCircuitRunLength({{panel, 1}}, d.get(), none), Zkad::eOk);
+    tevbSetScheduleCircuitRunLength(nullptr);
+    EXPECT_EQ(none.kind(), TevScheduleValue::kEmpty);
+}
+
+// A trace that failed (a suspended graph) is reported, not shown as no circuits and no length.
+TEST_F(DeviceCircuitTest, WireCircuitTrace) {
+    const ZkDbObjectId first = circuit(panel, 0);
+    const ZkDbObjectId gone = circuit(panel, 0);
+    const ZkDbObjectId second = circuit(panel, 0);
+    rename(first, "C1");
+    rename(second, "C2");
+    erase(gone);
+    const std::vector<ZkDbObjectId> circuits = {first, gone, second};
+    struct Case {
+        int32_t id;
+        Zkad::ErrorStatus traced;
+        Zkad::ErrorStatus want;
+        TevScheduleValue value;
+    } cases[5];
+    cases[0] = {8000, Zkad::eOk, Zkad::eOk, {}};
+    cases[0].value.setText("C1,C2");
+    cases[1] = {8017, Zkad::eOk, Zkad::eOk, {}};
+    cases[1].value.setReal(42.5);
+    cases[2] = {8000, Zkad::eGraphBusy, Zkad::eGraphBusy, {}};
+    cases[3] = {8017, Zkad::eGraphBusy, Zkad::eGraphBusy, {}};
+    cases[4] = {8001, Zkad::eOk, Zkad::eWrongObjectType, {}};
+    for (const Case& c : cases) {
+        TevScheduleValue v;
+        EXPECT_EQ(tevbScheduleCircuitTrace(c.id, c.traced, circuits, 42.5, v), c.want) << c.id;
+        EXPECT_EQ(v, c.value) << c.id;
+    }
 }
