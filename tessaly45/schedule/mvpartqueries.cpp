@@ -87,8 +87,10 @@ bool deviceCircuitVoltage(ZkDbObject* device, int32_t connectorIndex, double& vo
     return true;
 }
 
-// The circuit of a device's first connector (684 at instance 1); 3 when it cannot be read.
+// The circuit of a device's first connector (684 at instance 1); 46 for an object that is no
+// device, 3 when the id cannot be read.
 Zkad::ErrorStatus firstConnectorCircuit(ZkDbObject* device, ZkDbObjectId& circuit) {
+    if (!TevbDbDevice::cast(device)) return Zkad::eWrongObjectType;
     if (TevbDynamicProperties(device).getObjectIdValue(kTevbCircuitProperty, 1, circuit) !=
         Zkad::eOk)
         return Zkad::eInvalidInput;
@@ -273,7 +275,6 @@ Zkad::ErrorStatus TevbQueryTevbDbDevice::getWiringElevation(ZkDbObject* obj,
 
 Zkad::ErrorStatus TevbQueryTevbDbDevice::getCircuitValue(int32_t id, ZkDbObject* obj,
                                                          TevScheduleValue& value) {
-    if (!TevbDbDevice::cast(obj)) return Zkad::eWrongObjectType;
     ZkDbObjectId circuitId;
     Zkad::ErrorStatus es = firstConnectorCircuit(obj, circuitId);
     if (es != Zkad::eOk) return es;
@@ -314,7 +315,6 @@ Zkad::ErrorStatus TevbQueryTevbDbDevice::getCircuitValue(int32_t id, ZkDbObject*
 
 Zkad::ErrorStatus TevbQueryTevbDbDevice::getCircuitOrPanelValue(int32_t id, ZkDbObject* obj,
                                                                 TevScheduleValue& value) {
-    if (!TevbDbDevice::cast(obj)) return Zkad::eWrongObjectType;
     ZkDbObjectId circuitId;
     Zkad::ErrorStatus es = firstConnectorCircuit(obj, circuitId);
     if (es != Zkad::eOk) return es;

@@ -166,13 +166,9 @@ TEST_F(DeviceCircuitTest, CircuitOrPanelValues) {
 }
 
 TEST_F(DeviceCircuitTest, CircuitOrPanelFailures) {
-    ZkDbObjectId gone = circuit(panel, 0);
+    const ZkDbObjectId gone = circuit(panel, 0);
     const ZkDbObjectId onGone = device(gone, {100});
-    {
-        ZkDbObjectPointer<TevbDbCircuit> open(gone, ZkDb::kForWrite);
-        ASSERT_TRUE(open);
-        open->erase();
-    }
+    erase(gone);
     const ZkDbObjectId unreadable = deviceWithRealCircuitField();
     struct Case {
         const char* what;
