@@ -1,12 +1,12 @@
 #include "tessaly45/schedule/mvpartqueries.h"
 
-#include "tessaly45/schedule/mvpartvalues.h"
-#include "tessaly45/schedule/querysupport.h"
-#include "tessaly45/schedule/scheduletext.h"
 #include "tessaly45/electrical/circuit.h"
 #include "tessaly45/electrical/circuitloads.h"
 #include "tessaly45/electrical/circuitvalues.h"
 #include "tessaly45/member/dynamicproperties.h"
+#include "tessaly45/schedule/mvpartvalues.h"
+#include "tessaly45/schedule/querysupport.h"
+#include "tessaly45/schedule/scheduletext.h"
 #include "tevbase/registries.h"
 
 TEVB_DEFINE_QUERY(TevbQueryTevbDbMvPartBase, TevbQueryTevbDbBldSrvMember, TevbDbMvPartBase)
@@ -96,6 +96,12 @@ Zkad::ErrorStatus firstConnectorCircuit(ZkDbObject* device, ZkDbObjectId& circui
         return Zkad::eInvalidInput;
     return Zkad::eOk;
 }
+
+// The device's properties in registration order.
+const TevbNamedProperty kDeviceProperties[] = {{7001, 669}, {7000, 705}, {7002, 661}, {7003, 645},
+                                               {7004, 684}, {7008, 685}, {7005, 686}, {7007, 687},
+                                               {7006, 688}, {7009, 683}, {7010, 630}, {7011, 627},
+                                               {7012, 628}, {7013, 632}, {7014, 631}, {7015, 633}};
 
 TevbCircuitRunLengthFn gCircuitRunLength = nullptr;
 
@@ -245,10 +251,7 @@ Zkad::ErrorStatus TevbQueryTevbDbDevice::getPropertyValue(ZkDbObject* obj, int32
 
 Zkad::ErrorStatus TevbQueryTevbDbDevice::registerProperties() {
     TevbQueryTevbDbMvPartBase::registerProperties();
-    tevbRegisterNamed(*this, {{7001, 669}, {7000, 705}, {7002, 661}, {7003, 645}, {7004, 684},
-                              {7008, 685}, {7005, 686}, {7007, 687}, {7006, 688}, {7009, 683},
-                              {7010, 630}, {7011, 627}, {7012, 628}, {7013, 632}, {7014, 631},
-                              {7015, 633}});
+    tevbRegisterNamed(*this, kDeviceProperties);
     return Zkad::eOk;
 }
 
@@ -388,8 +391,8 @@ Zkad::ErrorStatus TevbQueryTevbDbPanel::getPropertyValue(ZkDbObject* obj, int32_
 
 Zkad::ErrorStatus TevbQueryTevbDbPanel::registerProperties() {
     TevbQueryTevbDbMvPartBase::registerProperties();
-    tevbRegisterNamed(*this, {{6000, 684}, {6004, 689}, {6001, 690}, {6003, 696}, {6002, 705},
-                              {6005, 645}});
+    tevbRegisterNamed(
+        *this, {{6000, 684}, {6004, 689}, {6001, 690}, {6003, 696}, {6002, 705}, {6005, 645}});
     return Zkad::eOk;
 }
 

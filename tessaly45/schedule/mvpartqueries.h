@@ -66,8 +66,7 @@ class TevbQueryTevbDbDevice : public TevbQueryTevbDbMvPartBase {
     // its loads of kind 2001, of kind 2000, of the other kinds and in total, evaluated in the
     // device's drawing. 3 when the device's circuit id cannot be read; 2 and no value when the
     // circuit does not open (a device on no circuit shows no circuit loads, not zeros).
-    virtual Zkad::ErrorStatus getCircuitValue(int32_t id, ZkDbObject* obj,
-                                              TevScheduleValue& value);
+    virtual Zkad::ErrorStatus getCircuitValue(int32_t id, ZkDbObject* obj, TevScheduleValue& value);
     // A linked circuit (state above 0) answers 7004 its third text (the project panel's name),
     // 7005 its real 956, 7006 its text 954, 7007 its integer 951, 7008 the phase text of its
     // integer 952 (1 single, 3 three phase, else empty) and 7009 its real 957, each set only

@@ -2,6 +2,7 @@
 
 #include "tessaly45/schedule/memberquery.h"
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <type_traits>
@@ -42,6 +43,12 @@ struct TevbNamedProperty {
 // Registers the rows in the order given.
 inline void tevbRegisterNamed(TevbQueryTevbDbBldSrvMember& query,
                               std::initializer_list<TevbNamedProperty> rows) {
+    for (const TevbNamedProperty& r : rows)
+        query.registerNamed(r.id, r.resource);
+}
+
+template <size_t N>
+void tevbRegisterNamed(TevbQueryTevbDbBldSrvMember& query, const TevbNamedProperty (&rows)[N]) {
     for (const TevbNamedProperty& r : rows)
         query.registerNamed(r.id, r.resource);
 }

@@ -16,8 +16,7 @@ bool deviceCircuit(const TevbWireConnectedMember& member, ZkDbObjectId& circuit)
     ZkDbObjectPointer<TevbDbDevice> device(member.id, ZkDb::kForRead);
     if (!device) return false;
     return TevbDynamicProperties(device.object())
-               .getObjectIdValue(kTevbCircuitProperty, member.connectorIndex, circuit) ==
-           Zkad::eOk;
+               .getObjectIdValue(kTevbCircuitProperty, member.connectorIndex, circuit) == Zkad::eOk;
 }
 
 std::string unnamed() {
@@ -48,8 +47,9 @@ bool circuitShownName(const ZkDbObjectId& circuitId, std::string& name) {
 
 } // namespace
 
-Zkad::ErrorStatus tevbScheduleDeviceCircuitNames(const std::vector<TevbWireConnectedMember>& members,
-                                                 TevScheduleValue& value) {
+Zkad::ErrorStatus
+tevbScheduleDeviceCircuitNames(const std::vector<TevbWireConnectedMember>& members,
+                               TevScheduleValue& value) {
     std::string text;
     for (const TevbWireConnectedMember& member : members) {
         ZkDbObjectId circuit;
@@ -75,8 +75,8 @@ tevbScheduleFirstCircuitRunLength(const std::vector<TevbWireConnectedMember>& me
 }
 
 Zkad::ErrorStatus tevbScheduleCircuitTrace(int32_t id, Zkad::ErrorStatus traced,
-                                           const std::vector<ZkDbObjectId>& circuits,
-                                           double length, TevScheduleValue& value) {
+                                           const std::vector<ZkDbObjectId>& circuits, double length,
+                                           TevScheduleValue& value) {
     if (id != 8000 && id != 8017) return Zkad::eWrongObjectType;
     if (traced != Zkad::eOk) return traced;
     if (id == 8017) {

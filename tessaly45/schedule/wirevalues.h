@@ -25,8 +25,9 @@ struct TevbWireConnectedMember {
 // index) it can read and open: a linked circuit's third text, a local circuit's panel name;
 // "<" + message 619 + ">" for an empty third text or a local circuit without a panel. The
 // names are joined with ", "; the text is set (empty when none was found). 0.
-Zkad::ErrorStatus tevbScheduleDeviceCircuitNames(const std::vector<TevbWireConnectedMember>& members,
-                                                 TevScheduleValue& value);
+Zkad::ErrorStatus
+tevbScheduleDeviceCircuitNames(const std::vector<TevbWireConnectedMember>& members,
+                               TevScheduleValue& value);
 // 8018: the run length (tevbScheduleCircuitRunLength) of the circuit of the first connected
 // device whose circuit id can be read; nothing set without one. 0.
 Zkad::ErrorStatus
@@ -37,8 +38,8 @@ tevbScheduleFirstCircuitRunLength(const std::vector<TevbWireConnectedMember>& me
 // 8000: the names of the circuits that open, joined with ","; 8017: the summed wire length.
 // Another id: 46.
 Zkad::ErrorStatus tevbScheduleCircuitTrace(int32_t id, Zkad::ErrorStatus traced,
-                                           const std::vector<ZkDbObjectId>& circuits,
-                                           double length, TevScheduleValue& value);
+                                           const std::vector<ZkDbObjectId>& circuits, double length,
+                                           TevScheduleValue& value);
 
 // The wire's own texts: 8003, 8007, 8012 and 8021 are its group texts 1 to 4. False for
 // another id.

@@ -34,9 +34,9 @@ protected:
     ZkDbObjectId circuit(const ZkDbObjectId& panelId, int state,
                          const std::vector<TevbCircuitPropertyValue>& values = {}) {
         ZkDbObjectId id;
-        EXPECT_EQ(tevbCreateCircuitIn(d.get(), "C-7", "", panelId, {}, kTevbPowerSystemType,
-                                      values, id),
-                  Zkad::eOk);
+        EXPECT_EQ(
+            tevbCreateCircuitIn(d.get(), "C-7", "", panelId, {}, kTevbPowerSystemType, values, id),
+            Zkad::eOk);
         ZkDbObjectPointer<TevbDbCircuit> open(id, ZkDb::kForWrite);
         EXPECT_TRUE(open);
         if (open && state) {
@@ -126,11 +126,13 @@ double runLengthOf12(const ZkDbObjectId&, ZkDbDatabase*) {
 // answers its own values, each only when the circuit holds it.
 TEST_F(DeviceCircuitTest, CircuitOrPanelValues) {
     const ZkDbObjectId local = device(circuit(panel, 0), {100});
-    const ZkDbObjectId linked =
-        device(circuit(panel, 1,
-                       {{956, 20.0}, {954, std::string("CU")}, {951, int32_t(3)},
-                        {952, int32_t(3)}, {957, 2.5}}),
-               {100});
+    const ZkDbObjectId linked = device(circuit(panel, 1,
+                                               {{956, 20.0},
+                                                {954, std::string("CU")},
+                                                {951, int32_t(3)},
+                                                {952, int32_t(3)},
+                                                {957, 2.5}}),
+                                       {100});
     const ZkDbObjectId bare = device(circuit(panel, 1, {{952, int32_t(2)}}), {100});
     struct Case {
         const char* what;
@@ -139,7 +141,8 @@ TEST_F(DeviceCircuitTest, CircuitOrPanelValues) {
         TevScheduleValue want;
     };
     std::vector<Case> cases;
-    auto add = [&cases](const char* what, const ZkDbObjectId& dev, int32_t id) -> TevScheduleValue& {
+    auto add = [&cases](const char* what, const ZkDbObjectId& dev,
+                        int32_t id) -> TevScheduleValue& {
         cases.push_back({what, dev, id, {}});
         return cases.back().want;
     };
@@ -291,10 +294,11 @@ TEST_F(DeviceCircuitTest, WireDeviceCircuitNames) {
 TEST_F(DeviceCircuitTest, WireFirstCircuitRunLength) {
     tevbSetScheduleCircuitRunLength(&runLengthOf12);
     TevScheduleValue v;
-    EXPECT_EQ(tevbScheduleFirstCircuitRunLength(
-                  {{panel, 1}, {deviceWithRealCircuitField(), 1}, {device(circuit(panel, 0), {1}), 1}},
-                  d.get(), v),
-              Zkad::eOk);
+    EXPECT_EQ(
+        tevbScheduleFirstCircuitRunLength(
+            {{panel, 1}, {deviceWithRealCircuitField(), 1}, {device(circuit(panel, 0), {1}), 1}},
+            d.get(), v),
+        Zkad::eOk);
     EXPECT_DOUBLE_EQ(v.real(), 12.0);
     TevScheduleValue none;
     EXPECT_EQ(tevbScheduleFirstCircuitRunLength({{panel, 1}}, d.get(), none), Zkad::eOk);

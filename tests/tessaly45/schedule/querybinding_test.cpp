@@ -77,10 +77,10 @@ TEST(QueryBinding, DerivedQueryRegistersAfterTheBaseAndHandsOtherIdsOn) {
         Zkad::ErrorStatus status;
         TevScheduleValue::Kind kind;
     } cases[] = {
-        {200, Zkad::eOk, TevScheduleValue::kText},       // its own getter
-        {201, Zkad::eOk, TevScheduleValue::kReal},       // the base's exported flow
-        {202, Zkad::eOk, TevScheduleValue::kReal},       // the base's exported 958
-        {107, Zkad::eOk, TevScheduleValue::kReal},       // a member property of the root
+        {200, Zkad::eOk, TevScheduleValue::kText},              // its own getter
+        {201, Zkad::eOk, TevScheduleValue::kReal},              // the base's exported flow
+        {202, Zkad::eOk, TevScheduleValue::kReal},              // the base's exported 958
+        {107, Zkad::eOk, TevScheduleValue::kReal},              // a member property of the root
         {15001, Zkad::eNotApplicable, TevScheduleValue::kText}, // catalog field 1: none held
         {300, Zkad::eKeyNotFound, TevScheduleValue::kEmpty},    // nobody's: the library's
     };

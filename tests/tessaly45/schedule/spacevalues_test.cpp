@@ -108,13 +108,13 @@ TEST(SpaceValues, ZoneValuesAndFailingZoneOperations) {
         TevScheduleValue want;
         bool reported; // a sum or common value: fails with the zone operation
     } cases[] = {
-        {500, integer(2), false},   {501, real(500.0), true},  {502, real(4000.0), true},
+        {500, integer(2), false},    {501, real(500.0), true},  {502, real(4000.0), true},
         {503, text("North"), false}, {504, real(4.0), true},    {505, flag(false), false},
-        {506, real(160.0), true},   {507, integer(110), true}, {508, flag(true), false},
-        {509, real(176.0), true},   {510, real(10.0), true},   {511, flag(false), false},
-        {512, real(0.5), true},     {513, flag(true), false},  {514, integer(6), true},
-        {515, real(2.0), true},     {516, real(4.0), true},    {517, real(3.0), true},
-        {518, flag(false), false},  {519, real(0.0), true},    {520, flag(true), false},
+        {506, real(160.0), true},    {507, integer(110), true}, {508, flag(true), false},
+        {509, real(176.0), true},    {510, real(10.0), true},   {511, flag(false), false},
+        {512, real(0.5), true},      {513, flag(true), false},  {514, integer(6), true},
+        {515, real(2.0), true},      {516, real(4.0), true},    {517, real(3.0), true},
+        {518, flag(false), false},   {519, real(0.0), true},    {520, flag(true), false},
     };
     ZoneStandIn failing;
     failing.status = Zkad::eNotOpenForWrite;

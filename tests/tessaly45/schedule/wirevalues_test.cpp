@@ -40,8 +40,8 @@ TEST(WireValues, StyleValuesByTickGroup) {
         bool shared;
         const char* text; // null: the real 12.5
     } cases[] = {
-        {8001, false, "1A"}, {8002, false, "1B"}, {8004, false, "3"},  {8005, false, "2A"},
-        {8006, false, "2B"}, {8005, true, "1A"},  {8006, true, "1B"},  {8008, false, "1"},
+        {8001, false, "1A"}, {8002, false, "1B"}, {8004, false, "3"},     {8005, false, "2A"},
+        {8006, false, "2B"}, {8005, true, "1A"},  {8006, true, "1B"},     {8008, false, "1"},
         {8009, false, "3A"}, {8010, false, "3B"}, {8013, false, "65535"}, {8014, false, nullptr},
         {8019, false, "4A"}, {8020, false, "4B"}, {8022, false, "0"},
     };
