@@ -7,9 +7,12 @@
 #include "tessaly45/fitting/fitting.h"
 #include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/fitting/fittingfamilies.h"
+#include "tessaly45/member/connectioncomponent.h"
+#include "tessaly45/member/member.h"
 #include "tessaly45/run/runs.h"
 #include "tessaly45/run/segment.h"
 #include "tessaly45/run/segmentstyle.h"
+#include "tevbase/formatters.h"
 #include "tevbenummap/enummap.h"
 
 TEVB_DEFINE_QUERY(TevbQueryTevbDbSegment, TevbQueryTevbDbBldSrvMember, TevbDbSegment)
@@ -352,5 +355,27 @@ Zkad::ErrorStatus TevbQueryTevbDbCableTrayFitting::registerProperties() {
 Zkad::ErrorStatus TevbQueryTevbDbConduitFitting::registerProperties() {
     TevbQueryTevbDbFitting::registerProperties();
     tevbRegisterCatalog(*this, kTypeThreshold, {600});
+    return Zkad::eOk;
+}
+
+// Custom fittings.
+
+Zkad::ErrorStatus tevbScheduleConnectionWidths(const TevbDbBuildingServiceMember* member,
+                                               TevScheduleValue& value) {
+    if (!member) return Zkad::eWrongObjectType;
+    std::string text;
+    const int32_t count = member->getConnectionComponentCount();
+    for (int32_t i = 0; i < count; ++i) {
+        const TevbConnectionComponentMember* component = member->getConnectionComponent(i);
+        if (component && !component->isBoundToGeometry()) {
+            const ZkDbObjectId profileId = component->getProfileId();
+            ZkDbObjectPointer<TevbDbProfileDef> profile(profileId, ZkDb::kForRead);
+            if (!profileId.isNull() && profile) {
+                if (!text.empty()) text += ";";
+                text += tevFormatLengthDefault(profile->getWidth());
+            }
+        }
+        value.setText(text);
+    }
     return Zkad::eOk;
 }

@@ -2,6 +2,8 @@
 
 #include "tessaly45/schedule/querysupport.h"
 
+class TevbDbBuildingServiceMember;
+
 // The schedule queries of the straight runs and the fittings, each derived from the member
 // query: a catalog threshold (ids at or above it are catalog field id - threshold), its own ids,
 // and everything else handed to its parent. Each registers its parent's ids first, then its own.
@@ -70,3 +72,10 @@ class TevbQueryTevbDbCableTrayFitting : public TevbQueryTevbDbFitting {
 class TevbQueryTevbDbConduitFitting : public TevbQueryTevbDbFitting {
     TEVB_QUERY_MEMBERS(TevbQueryTevbDbConduitFitting);
 };
+
+// The connection widths a custom fitting's query shows (1250), over any member: for each
+// connection component not bound to the member's geometry whose connector profile opens, the
+// profile's width as a length (tevFormatLengthDefault), joined with ";". The text is set after
+// every component, so a member without components leaves the value as it was. 0.
+Zkad::ErrorStatus tevbScheduleConnectionWidths(const TevbDbBuildingServiceMember* member,
+                                               TevScheduleValue& value);
