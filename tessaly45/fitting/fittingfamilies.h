@@ -257,3 +257,13 @@ Zkad::ErrorStatus tevbCreateConduitFittingStyle(
     ZkDbDatabase* db, ZkDbObjectId& id, const std::string& name, uint16_t fittingType,
     const std::vector<const TevbPartStyleData*>& records, double angle, double dimension1,
     double dimension2, double dimension3, double dimension4);
+// The same for ducts and pipes, except that a taken name gives out the id of the style already
+// there (still 23).
+Zkad::ErrorStatus tevbCreateDuctFittingStyle(
+    ZkDbDatabase* db, ZkDbObjectId& id, const std::string& name, uint16_t fittingType,
+    const std::vector<const TevbPartStyleData*>& records, double angle, double dimension1,
+    double dimension2, double dimension3, double dimension4);
+Zkad::ErrorStatus tevbCreatePipeFittingStyle(
+    ZkDbDatabase* db, ZkDbObjectId& id, const std::string& name, uint16_t fittingType,
+    const std::vector<const TevbPartStyleData*>& records, double angle, double dimension1,
+    double dimension2, double dimension3, double dimension4);
