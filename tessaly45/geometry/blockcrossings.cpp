@@ -29,15 +29,33 @@ template <class Visit> bool visitBlockEntities(const ZkDbObjectId& blockId, Visi
     return true;
 }
 
+TevbSymbolBlocksQuery gSymbolBlocks = nullptr;
+
 } // namespace
+
+void tevbSetSymbolBlocksQuery(TevbSymbolBlocksQuery query) {
+    gSymbolBlocks = query;
+}
+
+TevbSymbolBlocksQuery tevbSymbolBlocksQuery() {
+    return gSymbolBlocks;
+}
 
 Zkad::ErrorStatus tevbCurveCrossingsWithBlock(std::vector<ZkGePoint3d>& crossings,
                                               ZkGePoint3d& middle, ZkDbCurve* curve,
                                               const ZkDbObjectId* blockId,
                                               const ZkGeMatrix3d& placement,
-                                              const TevDrawContext* /*context*/,
+                                              const TevDrawContext* context,
                                               const ZkGeScale3d& scale) {
     if (!curve || !blockId || blockId->isNull()) return Zkad::eInvalidInput;
+    // A part or part definition stands for the view blocks it shows in this view.
+    std::vector<ZkDbObjectId> blocks;
+    if (gSymbolBlocks) {
+        if (gSymbolBlocks(*blockId, placement, context, blocks) != Zkad::eOk)
+            return Zkad::eInvalidInput;
+    } else {
+        blocks.push_back(*blockId);
+    }
     ZkGeMatrix3d scaling;
     scaling.setToScaling(scale);
     ZkGeMatrix3d toBlock;
@@ -59,7 +77,8 @@ Zkad::ErrorStatus tevbCurveCrossingsWithBlock(std::vector<ZkGePoint3d>& crossing
     double lowParam = kNone, highParam = -kNone;
     ZkGePoint3d low, high;
     ZkDbExtents box;
-    const bool opened = visitBlockEntities(*blockId, [&](const ZkDbEntity& entity) {
+    bool opened = false;
+    for (const ZkDbObjectId& block : blocks) opened |= visitBlockEntities(block, [&](const ZkDbEntity& entity) {
         ZkDbExtents extents;
         if (entity.getGeomExtents(extents) == Zkad::eOk) box.addExt(extents);
         const ZkDbCurve* other = ZkDbCurve::cast(&entity);
