@@ -23,6 +23,7 @@
 #include "zk/ge/matrix3d.h"
 #include "zk/rx/dictionary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -95,6 +96,29 @@ std::unique_ptr<TevDbDispProps> newProps(const ZkRxClass* cls) {
     return nullptr;
 }
 
+// Copies display properties. Properties of one class copy whole; across classes (a duct's into
+// a cable tray's) the display components they share by position copy one by one, so the
+// target keeps the components its class addresses by index.
+void copyProps(TevDbDispProps& target, const TevDbDispProps& source) {
+    if (target.isA() == source.isA()) {
+        target.copyFrom(&source);
+        return;
+    }
+    TevImpDispProps* to = target.propsForWrite();
+    const TevImpDispProps* from = source.propsForRead();
+    if (!to || !from || !to->assertWriteEnabled()) return;
+    const int32_t n = std::min(to->getDisplayComponents().count(),
+                               from->getDisplayComponents().count());
+    for (int32_t i = 0; i < n; ++i)
+        if (TevDispComp* c = to->component(i))
+            if (const TevDispComp* s = from->component(i)) c->copyFrom(s);
+    const int32_t h = std::min(to->getHatchComponents().count(),
+                               from->getHatchComponents().count());
+    for (int32_t i = 0; i < h; ++i)
+        if (TevDispCompHatch* c = to->hatchComponent(i))
+            if (const TevDispCompHatch* s = from->hatchComponent(i)) c->copyFrom(s);
+}
+
 // Copies source into the override the system definition holds for repClass (made of the
 // representation's properties class when it holds none and that class is required's kind).
 void copyIntoOverride(const ZkDbObjectId& systemDefId, const ZkRxClass* repClass,
@@ -104,13 +128,13 @@ void copyIntoOverride(const ZkDbObjectId& systemDefId, const ZkRxClass* repClass
     if (!held.isNull()) {
         TevDbDispProps* props = nullptr;
         if (zkdbOpenObject(props, held, ZkDb::kForWrite) != Zkad::eOk) return;
-        props->copyFrom(&source);
+        copyProps(*props, source);
         props->close();
         return;
     }
     std::unique_ptr<TevDbDispProps> props = newProps(rep.getDisplayPropsClass());
     if (!props || (required && !props->isKindOf(required))) return;
-    props->copyFrom(&source);
+    copyProps(*props, source);
     const Zkad::ErrorStatus es =
         tevSetDisplayPropsOverride(systemDefId, repClass, props.get());
     if (es != Zkad::eOk) {
@@ -154,7 +178,8 @@ Zkad::ErrorStatus tevbReplaceFittingDefinition(const ZkDbObjectId& fittingId,
     if (fitting->getEcs(t) != Zkad::eOk) return Zkad::eInvalidInput;
     const ZkGeMatrix3d rotation = ZkGeMatrix3d::translation(-t.getTranslation()) * t;
     ZkGeVector3d d;
-    const TevbGeCurveSweep* first = current->getSegment(0);
+    // The definition is open for read: its reading form answers.
+    const TevbGeCurveSweep* first = static_cast<const TevbDbFittingDef&>(*current.object).getSegment(0);
     if (first && first->getPathType() == kTevbPathLine) {
         d = next->getAnchorVector() - current->getAnchorVector();
     } else {
@@ -300,7 +325,7 @@ Zkad::ErrorStatus tevbCopySystemDisplayOverrides(const ZkRxClass* sourceClass,
         {
             TevDbDispProps* props = nullptr;
             if (zkdbOpenObject(props, held, ZkDb::kForRead) != Zkad::eOk) continue;
-            instance->copyFrom(props);
+            copyProps(*instance, *props);
             props->close();
         }
         const std::string name = rep->getDisplayName();

@@ -9,6 +9,8 @@
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/graph/graphfixture.h"
 #include "tessaly45/run/runcreators.h"
+#include "tessaly45/run/rundisplays.h"
+#include "tessaly45/run/runprops.h"
 #include "tessaly45/run/runs.h"
 #include "tessaly45/run/segment.h"
 #include "tevbase/registries.h"
@@ -183,4 +185,62 @@ TEST(MemberEdits, TakeoffsRefitToHalfWidthOverTheSizeOfTheSine) {
         expectNear(takeoff->getStartPoint(), ZkGePoint3d(0, 0, 0));
     }
     EXPECT_EQ(tevbRefitTakeoffFittings(ZkDbObjectId()), Zkad::eNullObjectId);
+}
+
+// A system definition's override of the duct 2-line representation is copied to the cable
+// tray's representation of the same name, into the override already there or a new one; a
+// representation the definition does not override is left, and a required properties class the
+// target's is not of adds nothing.
+TEST(MemberEdits, SystemDisplayOverridesCopyByRepresentationName) {
+    TestDrawing d;
+    ZkDbDatabase* db = d.get();
+    ZkDbObjectId systemDef;
+    {
+        TevbDictDuctSystemDef dict(db);
+        auto* def = new TevbDbDuctSystemDef;
+        ASSERT_EQ(dict.add("Supply", def, systemDef), Zkad::eOk);
+        def->close();
+    }
+    auto* props = new TevbDbDispPropsDuct;
+    ASSERT_GT(props->numComponents(), 0);
+    props->propsForWrite()->component(0)->setColor(5);
+    ASSERT_EQ(tevSetDisplayPropsOverride(systemDef, TevbDbDispRepDuct2Line::desc(), props),
+              Zkad::eOk);
+    props->close();
+    auto colourOf = [&](const ZkRxClass* rep) -> int {
+        const ZkDbObjectId id = tevDisplayPropsOverride(systemDef, rep);
+        if (id.isNull()) return -1;
+        ZkDbObjectPointer<TevDbDispProps> p(id, ZkDb::kForRead);
+        return p && p->numComponents() > 0 ? p->component(0)->color() : -2;
+    };
+
+    // A required class the cable tray's properties are not of: nothing added.
+    EXPECT_EQ(tevbCopySystemDisplayOverrides(TevbDbDuct::desc(), TevbDbDispPropsPipe::desc(),
+                                             {TevbDbCableTray::desc()}, systemDef, db),
+              Zkad::eOk);
+    EXPECT_EQ(colourOf(TevbDbDispRepCableTray2Line::desc()), -1);
+
+    ASSERT_EQ(tevbCopySystemDisplayOverrides(TevbDbDuct::desc(), TevDbDispProps::desc(),
+                                             {TevbDbCableTray::desc()}, systemDef, db),
+              Zkad::eOk);
+    EXPECT_EQ(colourOf(TevbDbDispRepCableTray2Line::desc()), 5);
+    EXPECT_EQ(colourOf(TevbDbDispRepCableTray1Line::desc()), -1);
+
+    // Changed again: the override already there takes the copy.
+    {
+        ZkDbObjectPointer<TevDbDispProps> p(
+            tevDisplayPropsOverride(systemDef, TevbDbDispRepDuct2Line::desc()), ZkDb::kForWrite);
+        p->propsForWrite()->component(0)->setColor(7);
+    }
+    const ZkDbObjectId before = tevDisplayPropsOverride(systemDef, TevbDbDispRepCableTray2Line::desc());
+    ASSERT_EQ(tevbCopySystemDisplayOverrides(TevbDbDuct::desc(), TevDbDispProps::desc(),
+                                             {TevbDbCableTray::desc()}, systemDef, db),
+              Zkad::eOk);
+    EXPECT_EQ(tevDisplayPropsOverride(systemDef, TevbDbDispRepCableTray2Line::desc()), before);
+    EXPECT_EQ(colourOf(TevbDbDispRepCableTray2Line::desc()), 7);
+
+    // A class without representations: 3.
+    EXPECT_EQ(tevbCopySystemDisplayOverrides(TevbDbDuctSystemDef::desc(), TevDbDispProps::desc(),
+                                             {TevbDbCableTray::desc()}, systemDef, db),
+              Zkad::eInvalidInput);
 }
