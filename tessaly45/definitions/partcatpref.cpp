@@ -296,8 +296,7 @@ bool TevbImpPartCatPrefDef::findPartCatPref(const TevbPartCatPrefKey& key, int32
 }
 
 bool TevbImpPartCatPrefDef::findPartCatPrefWithText(const TevbPartCatPrefKey& key,
-                                                    const std::string& text,
-                                                    int32_t& index) const {
+                                                    const std::string& text, int32_t& index) const {
     for (int32_t i = 0; i < records_.count(); ++i) {
         const TevbPartCatPref* r = getPartCatPref(i);
         if (r && r->matches(key) && tevAsciiCompareNoCase(r->getText(), text) == 0) {
@@ -486,8 +485,8 @@ Zkad::ErrorStatus TevbImpPartCatPrefDef::audit(TevAuditInfo* info) {
             int16_t version = 0;                                                                   \
             return tevDxfInBegin(filer, desc(), &version);                                         \
         }                                                                                          \
-        return tevDxfInLevel<TevbImpPartCatPrefDef>(this, desc(), filer,                           \
-                                                    [&](int16_t) { return filer->filerStatus(); }); \
+        return tevDxfInLevel<TevbImpPartCatPrefDef>(                                               \
+            this, desc(), filer, [&](int16_t) { return filer->filerStatus(); });                   \
     }                                                                                              \
     Zkad::ErrorStatus TevbImp##D##PartCatPrefStyle::audit(TevAuditInfo* info) {                    \
         TevbImpPartCatPrefDef::audit(info);                                                        \

@@ -112,7 +112,9 @@ protected:
 
 private:
     Zkad::ErrorStatus setBit(int bit, bool on);
-    bool bit(int bit) const { return (flags_ >> bit) & 1u; }
+    bool bit(int bit) const {
+        return (flags_ >> bit) & 1u;
+    }
     Zkad::ErrorStatus setText(std::string& field, const std::string& text, bool graphics);
 
     std::string text1_;
@@ -148,7 +150,7 @@ public:
                                                                                                    \
     public:                                                                                        \
         static ZkRxObject* create();                                                               \
-        /* The definition's copy; 3 when other is another domain's style. */                      \
+        /* The definition's copy; 3 when other is another domain's style. */                       \
         Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;                              \
         int getFirstVersion() const override { return 30; }                                        \
         int getCurrentVersion() const override { return 45; }                                      \

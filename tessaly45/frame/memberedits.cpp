@@ -107,13 +107,13 @@ void copyProps(TevDbDispProps& target, const TevDbDispProps& source) {
     TevImpDispProps* to = target.propsForWrite();
     const TevImpDispProps* from = source.propsForRead();
     if (!to || !from || !to->assertWriteEnabled()) return;
-    const int32_t n = std::min(to->getDisplayComponents().count(),
-                               from->getDisplayComponents().count());
+    const int32_t n =
+        std::min(to->getDisplayComponents().count(), from->getDisplayComponents().count());
     for (int32_t i = 0; i < n; ++i)
         if (TevDispComp* c = to->component(i))
             if (const TevDispComp* s = from->component(i)) c->copyFrom(s);
-    const int32_t h = std::min(to->getHatchComponents().count(),
-                               from->getHatchComponents().count());
+    const int32_t h =
+        std::min(to->getHatchComponents().count(), from->getHatchComponents().count());
     for (int32_t i = 0; i < h; ++i)
         if (TevDispCompHatch* c = to->hatchComponent(i))
             if (const TevDispCompHatch* s = from->hatchComponent(i)) c->copyFrom(s);
@@ -135,8 +135,7 @@ void copyIntoOverride(const ZkDbObjectId& systemDefId, const ZkRxClass* repClass
     std::unique_ptr<TevDbDispProps> props = newProps(rep.getDisplayPropsClass());
     if (!props || (required && !props->isKindOf(required))) return;
     copyProps(*props, source);
-    const Zkad::ErrorStatus es =
-        tevSetDisplayPropsOverride(systemDefId, repClass, props.get());
+    const Zkad::ErrorStatus es = tevSetDisplayPropsOverride(systemDefId, repClass, props.get());
     if (es != Zkad::eOk) {
         tevReportError(es, "tevbCopySystemDisplayOverrides");
         return;
@@ -179,7 +178,8 @@ Zkad::ErrorStatus tevbReplaceFittingDefinition(const ZkDbObjectId& fittingId,
     const ZkGeMatrix3d rotation = ZkGeMatrix3d::translation(-t.getTranslation()) * t;
     ZkGeVector3d d;
     // The definition is open for read: its reading form answers.
-    const TevbGeCurveSweep* first = static_cast<const TevbDbFittingDef&>(*current.object).getSegment(0);
+    const TevbGeCurveSweep* first =
+        static_cast<const TevbDbFittingDef&>(*current.object).getSegment(0);
     if (first && first->getPathType() == kTevbPathLine) {
         d = next->getAnchorVector() - current->getAnchorVector();
     } else {
@@ -295,9 +295,8 @@ Zkad::ErrorStatus tevbGetRunQueryData(const ZkDbObjectId* runId, ZkGePoint3d& po
     Closing<TevbDbSegment> run;
     if (zkdbOpenObject(run.object, *runId, ZkDb::kForRead) != Zkad::eOk) return Zkad::eInvalidInput;
     ZkDbObjectId systemId;
-    const Zkad::ErrorStatus es = run->getNearestConnector(ZkGePoint3d::kOrigin, point,
-                                                          connectorIndex, systemId, profileId,
-                                                          direction);
+    const Zkad::ErrorStatus es = run->getNearestConnector(
+        ZkGePoint3d::kOrigin, point, connectorIndex, systemId, profileId, direction);
     if (es != Zkad::eOk) return es;
     styleId = run->getStyleId();
     point = run->getStartPoint();

@@ -57,8 +57,7 @@ Zkad::ErrorStatus tevbGetRunQueryData(const ZkDbObjectId* runId, ZkGePoint3d& po
 Zkad::ErrorStatus tevbCopySystemDisplayOverrides(const ZkRxClass* sourceClass,
                                                  const ZkRxClass* requiredPropsClass,
                                                  const std::vector<const ZkRxClass*>& targets,
-                                                 const ZkDbObjectId& systemDefId,
-                                                 ZkDbDatabase* db);
+                                                 const ZkDbObjectId& systemDefId, ZkDbDatabase* db);
 
 // The label curves that depend on a member, appended to ids. Label curves come with a later
 // family, so none is found yet. 3 for a null object, one without a drawing, or (when anything

@@ -78,26 +78,27 @@ Zkad::ErrorStatus tevbCurveCrossingsWithBlock(std::vector<ZkGePoint3d>& crossing
     ZkGePoint3d low, high;
     ZkDbExtents box;
     bool opened = false;
-    for (const ZkDbObjectId& block : blocks) opened |= visitBlockEntities(block, [&](const ZkDbEntity& entity) {
-        ZkDbExtents extents;
-        if (entity.getGeomExtents(extents) == Zkad::eOk) box.addExt(extents);
-        const ZkDbCurve* other = ZkDbCurve::cast(&entity);
-        if (!other) return;
-        std::vector<ZkGePoint3d> hits;
-        if (curve->intersectWith(other, hits) != Zkad::eOk) return;
-        for (const ZkGePoint3d& hit : hits) {
-            double t = 0.0;
-            if (curve->getParamAtPoint(hit, t) != Zkad::eOk) continue;
-            if (t < lowParam) {
-                lowParam = t;
-                low = hit;
+    for (const ZkDbObjectId& block : blocks)
+        opened |= visitBlockEntities(block, [&](const ZkDbEntity& entity) {
+            ZkDbExtents extents;
+            if (entity.getGeomExtents(extents) == Zkad::eOk) box.addExt(extents);
+            const ZkDbCurve* other = ZkDbCurve::cast(&entity);
+            if (!other) return;
+            std::vector<ZkGePoint3d> hits;
+            if (curve->intersectWith(other, hits) != Zkad::eOk) return;
+            for (const ZkGePoint3d& hit : hits) {
+                double t = 0.0;
+                if (curve->getParamAtPoint(hit, t) != Zkad::eOk) continue;
+                if (t < lowParam) {
+                    lowParam = t;
+                    low = hit;
+                }
+                if (t > highParam) {
+                    highParam = t;
+                    high = hit;
+                }
             }
-            if (t > highParam) {
-                highParam = t;
-                high = hit;
-            }
-        }
-    });
+        });
     if (!opened) return Zkad::eInvalidInput;
     const bool haveLow = lowParam<kNone, haveHigh = highParam> - kNone;
     if (!haveLow && !haveHigh) return Zkad::eInvalidInput;

@@ -198,8 +198,8 @@ std::unique_ptr<ZkDbCurve> extentsOutline(Outline mode, const ZkDbExtents& box,
         return outline;
     }
     const ZkGePoint3d centre((lo.x + hi.x) / 2, (lo.y + hi.y) / 2, base.z);
-    const ZkGePoint3d rim =
-        mode == Outline::Circle ? ZkGePoint3d(lo.x, lo.y, base.z) : ZkGePoint3d(lo.x, centre.y, base.z);
+    const ZkGePoint3d rim = mode == Outline::Circle ? ZkGePoint3d(lo.x, lo.y, base.z)
+                                                    : ZkGePoint3d(lo.x, centre.y, base.z);
     const double radius = centre.distanceTo(rim);
     if (radius <= kTol) return nullptr;
     return std::make_unique<ZkDbCircle>(centre, ZkGeVector3d::kZAxis, radius);
@@ -302,9 +302,8 @@ Zkad::ErrorStatus tevbTrimCurveAtSymbolBox(ZkGeCurve3d* curve, const double* end
 
 Zkad::ErrorStatus tevbTrimCurveAtSymbolCircle(ZkGeCurve3d* curve, const double* endParam,
                                               const ZkGeMatrix3d& placement,
-                                              const TevDrawContext* context,
-                                              const ZkDbObjectId* id, const ZkGeScale3d& scale,
-                                              bool align) {
+                                              const TevDrawContext* context, const ZkDbObjectId* id,
+                                              const ZkGeScale3d& scale, bool align) {
     return trimAtSymbol(Outline::Circle, curve, endParam, placement, context, id, scale, align);
 }
 
@@ -327,7 +326,8 @@ bool tevbCurveLiesInSymbolExtents(const ZkGeCurve3d* curve, const ZkGeMatrix3d& 
     if (!buildSymbolFrame(*curve, range.lowerBound(), placement, context, *id, scale, align, frame))
         return false;
     ZkGePoint3d start, end;
-    if (frame.local->getStartPoint(start) != Zkad::eOk || frame.local->getEndPoint(end) != Zkad::eOk)
+    if (frame.local->getStartPoint(start) != Zkad::eOk ||
+        frame.local->getEndPoint(end) != Zkad::eOk)
         return false;
     ZkDbExtents box;
     for (const ZkDbObjectId& block : frame.blocks) {

@@ -43,9 +43,8 @@ Zkad::ErrorStatus tevbTrimCurveAtSymbolBox(ZkGeCurve3d* curve, const double* end
                                            const ZkGeScale3d& scale, bool align);
 Zkad::ErrorStatus tevbTrimCurveAtSymbolCircle(ZkGeCurve3d* curve, const double* endParam,
                                               const ZkGeMatrix3d& placement,
-                                              const TevDrawContext* context,
-                                              const ZkDbObjectId* id, const ZkGeScale3d& scale,
-                                              bool align);
+                                              const TevDrawContext* context, const ZkDbObjectId* id,
+                                              const ZkGeScale3d& scale, bool align);
 Zkad::ErrorStatus tevbTrimCurveAtSymbolCircleOnAxis(ZkGeCurve3d* curve, const double* endParam,
                                                     const ZkGeMatrix3d& placement,
                                                     const TevDrawContext* context,

@@ -110,8 +110,8 @@ Zkad::ErrorStatus createRecord(ZkDbObjectId& id, const std::string& name, ZkDbDa
 }
 
 template <class Style, class Dict>
-Zkad::ErrorStatus createPreferenceStyle(ZkDbObjectId& id, const std::string& name,
-                                        ZkDbDatabase* db, bool nameExisting) {
+Zkad::ErrorStatus createPreferenceStyle(ZkDbObjectId& id, const std::string& name, ZkDbDatabase* db,
+                                        bool nameExisting) {
     return createRecord<Style, Dict>(id, name, db, nameExisting, Zkad::eInvalidInput,
                                      [](Style&) {});
 }
@@ -226,14 +226,12 @@ Zkad::ErrorStatus tevbCreateDuctStyleUnrotated(ZkDbObjectId& id, const std::stri
 
 // Custom-fitting and flexible-run styles have no classes yet, so no drawing has a dictionary of
 // them: 3, nothing made, the records given stay the caller's.
-Zkad::ErrorStatus tevbCreatePipeCustomFittingStyle(ZkDbDatabase*, ZkDbObjectId&,
-                                                   const std::string&,
+Zkad::ErrorStatus tevbCreatePipeCustomFittingStyle(ZkDbDatabase*, ZkDbObjectId&, const std::string&,
                                                    const std::vector<const TevbPartStyleData*>&) {
     return Zkad::eInvalidInput;
 }
 
-Zkad::ErrorStatus tevbCreateDuctCustomFittingStyle(ZkDbDatabase*, ZkDbObjectId&,
-                                                   const std::string&,
+Zkad::ErrorStatus tevbCreateDuctCustomFittingStyle(ZkDbDatabase*, ZkDbObjectId&, const std::string&,
                                                    const std::vector<const TevbPartStyleData*>&) {
     return Zkad::eInvalidInput;
 }

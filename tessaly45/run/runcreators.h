@@ -60,12 +60,12 @@ Zkad::ErrorStatus tevbCreatePipeSystemDef(const std::string& name, ZkDbDatabase*
 Zkad::ErrorStatus tevbCreateDuctSystemDef(const std::string& name, ZkDbDatabase* db);
 // Custom-fitting and flexible-run styles: their classes are not there yet, so no dictionary is
 // usable: 3, nothing made, the records stay the caller's.
-Zkad::ErrorStatus tevbCreatePipeCustomFittingStyle(ZkDbDatabase* db, ZkDbObjectId& id,
-                                                   const std::string& name,
-                                                   const std::vector<const TevbPartStyleData*>& records);
-Zkad::ErrorStatus tevbCreateDuctCustomFittingStyle(ZkDbDatabase* db, ZkDbObjectId& id,
-                                                   const std::string& name,
-                                                   const std::vector<const TevbPartStyleData*>& records);
+Zkad::ErrorStatus
+tevbCreatePipeCustomFittingStyle(ZkDbDatabase* db, ZkDbObjectId& id, const std::string& name,
+                                 const std::vector<const TevbPartStyleData*>& records);
+Zkad::ErrorStatus
+tevbCreateDuctCustomFittingStyle(ZkDbDatabase* db, ZkDbObjectId& id, const std::string& name,
+                                 const std::vector<const TevbPartStyleData*>& records);
 Zkad::ErrorStatus tevbCreatePipeFlexStyle(ZkDbDatabase* db, ZkDbObjectId& id,
                                           const std::string& name,
                                           const std::vector<const TevbPartStyleData*>& records);

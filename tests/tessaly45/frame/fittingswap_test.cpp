@@ -108,8 +108,14 @@ TEST_F(FittingSwapTest, ElbowSwapMovesTheFittingAndBothRunsFollow) {
          {-10, 0, 0},
          {2, 12, 0}},
         {"arc first",
-         {{{-10, 0, 0}, {0, 10, 0}, true, {-10 + 10 * std::cos(M_PI / 4), 10 - 10 * std::sin(M_PI / 4), 0}}},
-         {{{-10, 0, 0}, {0, 10, 0}, true, {-10 + 10 * std::cos(M_PI / 4), 10 - 10 * std::sin(M_PI / 4), 0}}},
+         {{{-10, 0, 0},
+           {0, 10, 0},
+           true,
+           {-10 + 10 * std::cos(M_PI / 4), 10 - 10 * std::sin(M_PI / 4), 0}}},
+         {{{-10, 0, 0},
+           {0, 10, 0},
+           true,
+           {-10 + 10 * std::cos(M_PI / 4), 10 - 10 * std::sin(M_PI / 4), 0}}},
          {1, 1, 0},
          {3, 1, 0},
          {-2, 0, 0},
@@ -120,7 +126,8 @@ TEST_F(FittingSwapTest, ElbowSwapMovesTheFittingAndBothRunsFollow) {
         SCOPED_TRACE(c.what);
         const ZkDbObjectId current =
             addDefinition(std::string("Cur ") + c.what, c.current, c.currentReference);
-        const ZkDbObjectId next = addDefinition(std::string("New ") + c.what, c.next, c.nextReference);
+        const ZkDbObjectId next =
+            addDefinition(std::string("New ") + c.what, c.next, c.nextReference);
         const ZkDbObjectId fitting = addFitting(current);
         ZkGePoint3d a = c.current.front().a, b = c.current.back().b;
         // One duct ends at the first connection, the other starts at the second, going up.

@@ -138,8 +138,10 @@ TEST(MemberEdits, TakeoffsRefitToHalfWidthOverTheSizeOfTheSine) {
     struct Case {
         double angle;
         double length;
-    } cases[] = {{M_PI / 2, 5.0}, {M_PI / 4, 5.0 / std::sin(M_PI / 4)},
-                 {-M_PI / 4, 5.0 / std::sin(M_PI / 4)}, {-M_PI / 2, 5.0}};
+    } cases[] = {{M_PI / 2, 5.0},
+                 {M_PI / 4, 5.0 / std::sin(M_PI / 4)},
+                 {-M_PI / 4, 5.0 / std::sin(M_PI / 4)},
+                 {-M_PI / 2, 5.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.angle);
         TestDrawing d;
@@ -232,7 +234,8 @@ TEST(MemberEdits, SystemDisplayOverridesCopyByRepresentationName) {
             tevDisplayPropsOverride(systemDef, TevbDbDispRepDuct2Line::desc()), ZkDb::kForWrite);
         p->propsForWrite()->component(0)->setColor(7);
     }
-    const ZkDbObjectId before = tevDisplayPropsOverride(systemDef, TevbDbDispRepCableTray2Line::desc());
+    const ZkDbObjectId before =
+        tevDisplayPropsOverride(systemDef, TevbDbDispRepCableTray2Line::desc());
     ASSERT_EQ(tevbCopySystemDisplayOverrides(TevbDbDuct::desc(), TevDbDispProps::desc(),
                                              {TevbDbCableTray::desc()}, systemDef, db),
               Zkad::eOk);

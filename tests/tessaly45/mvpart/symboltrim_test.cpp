@@ -30,8 +30,8 @@ class SymbolTrimTest : public ::testing::Test {
 protected:
     ZkDbObjectId rectangleBlock(double halfX, double halfY) {
         const ZkDbObjectId block = drawing.addBlock("R" + std::to_string(++count_));
-        const ZkGePoint3d c[] = {{-halfX, -halfY, 0}, {-halfX, halfY, 0}, {halfX, halfY, 0},
-                                 {halfX, -halfY, 0}};
+        const ZkGePoint3d c[] = {
+            {-halfX, -halfY, 0}, {-halfX, halfY, 0}, {halfX, halfY, 0}, {halfX, -halfY, 0}};
         for (int i = 0; i < 4; ++i)
             drawing.appendToBlock(block, new ZkDbLine(c[i], c[(i + 1) % 4]));
         return block;
@@ -62,24 +62,23 @@ TEST_F(SymbolTrimTest, GeometryModeCutsAtTheFartherCrossing) {
     const ZkDbObjectId id = part(rectangleBlock(0.5, 0.5));
     ZkGeLineSeg3d ending(ZkGePoint3d(-5, 0, 0), ZkGePoint3d(0, 0, 0));
     const double end = 1.0;
-    ASSERT_EQ(tevbTrimCurveAtSymbolGeometry(&ending, &end, ZkGeMatrix3d(), nullptr, &id, one,
-                                            false),
-              Zkad::eOk);
+    ASSERT_EQ(
+        tevbTrimCurveAtSymbolGeometry(&ending, &end, ZkGeMatrix3d(), nullptr, &id, one, false),
+        Zkad::eOk);
     EXPECT_TRUE(ending.endPoint().isEqualTo(ZkGePoint3d(-0.5, 0, 0)));
     EXPECT_TRUE(ending.startPoint().isEqualTo(ZkGePoint3d(-5, 0, 0)));
 
     ZkGeLineSeg3d through(ZkGePoint3d(-5, 0, 0), ZkGePoint3d(5, 0, 0));
-    ASSERT_EQ(tevbTrimCurveAtSymbolGeometry(&through, &end, ZkGeMatrix3d(), nullptr, &id, one,
-                                            false),
-              Zkad::eOk);
+    ASSERT_EQ(
+        tevbTrimCurveAtSymbolGeometry(&through, &end, ZkGeMatrix3d(), nullptr, &id, one, false),
+        Zkad::eOk);
     EXPECT_TRUE(through.endPoint().isEqualTo(ZkGePoint3d(-0.5, 0, 0)));
 
     // The start end of an arc, cut where the arc leaves the square.
-    ZkGeCircArc3d arc(ZkGePoint3d(0, -2, 0), ZkGeVector3d::kZAxis, ZkGeVector3d::kYAxis, 2.0,
-                      0.0, 1.0);
+    ZkGeCircArc3d arc(ZkGePoint3d(0, -2, 0), ZkGeVector3d::kZAxis, ZkGeVector3d::kYAxis, 2.0, 0.0,
+                      1.0);
     const double start = 0.0;
-    ASSERT_EQ(tevbTrimCurveAtSymbolGeometry(&arc, &start, ZkGeMatrix3d(), nullptr, &id, one,
-                                            false),
+    ASSERT_EQ(tevbTrimCurveAtSymbolGeometry(&arc, &start, ZkGeMatrix3d(), nullptr, &id, one, false),
               Zkad::eOk);
     // It leaves through the left edge, where sin a = 1/4.
     EXPECT_NEAR(arc.startPoint().x, -0.5, 1e-9);
@@ -143,7 +142,8 @@ TEST_F(SymbolTrimTest, LiesInExtentsWhenBothEndsAreInsideTheRectangle) {
     ZkGeLineSeg3d out(ZkGePoint3d(-0.5, 0, 0), ZkGePoint3d(1.5, 0, 0));
     EXPECT_TRUE(tevbCurveLiesInSymbolExtents(&inside, ZkGeMatrix3d(), nullptr, &id, one, false));
     EXPECT_FALSE(tevbCurveLiesInSymbolExtents(&out, ZkGeMatrix3d(), nullptr, &id, one, false));
-    EXPECT_FALSE(tevbCurveLiesInSymbolExtents(&inside, ZkGeMatrix3d(), nullptr, nullptr, one, false));
+    EXPECT_FALSE(
+        tevbCurveLiesInSymbolExtents(&inside, ZkGeMatrix3d(), nullptr, nullptr, one, false));
     // Placed 10 along X, the piece at the origin lies outside.
     EXPECT_FALSE(tevbCurveLiesInSymbolExtents(
         &inside, ZkGeMatrix3d::translation(ZkGeVector3d(10, 0, 0)), nullptr, &id, one, false));
@@ -156,8 +156,9 @@ TEST_F(SymbolTrimTest, BlockTrimFollowsTheTangentAndTheScale) {
     drawing.appendToBlock(block, new ZkDbLine(ZkGePoint3d(-1, -1, 0), ZkGePoint3d(-1, 1, 0)));
     const double end = 1.0;
     ZkGeLineSeg3d line(ZkGePoint3d(0, -5, 0), ZkGePoint3d(0, 0, 0));
-    ASSERT_EQ(tevbTrimCurveAtBlock(&line, &end, ZkGeMatrix3d(), &block, ZkGeScale3d(2, 2, 2), false),
-              Zkad::eOk);
+    ASSERT_EQ(
+        tevbTrimCurveAtBlock(&line, &end, ZkGeMatrix3d(), &block, ZkGeScale3d(2, 2, 2), false),
+        Zkad::eOk);
     EXPECT_TRUE(line.endPoint().isEqualTo(ZkGePoint3d(0, -2, 0)));
     ZkGeLineSeg3d reversed(ZkGePoint3d(0, -5, 0), ZkGePoint3d(0, 0, 0));
     EXPECT_EQ(tevbTrimCurveAtBlock(&reversed, &end, ZkGeMatrix3d(), &block, one, true),
@@ -177,9 +178,9 @@ TEST_F(SymbolTrimTest, CrossingsWithAPartUseItsViewBlocks) {
     ZkDbLine line(ZkGePoint3d(-5, 0, 0), ZkGePoint3d(5, 0, 0));
     std::vector<ZkGePoint3d> crossings;
     ZkGePoint3d middle;
-    ASSERT_EQ(tevbCurveCrossingsWithBlock(crossings, middle, &line, &id, ZkGeMatrix3d(), nullptr,
-                                          one),
-              Zkad::eOk);
+    ASSERT_EQ(
+        tevbCurveCrossingsWithBlock(crossings, middle, &line, &id, ZkGeMatrix3d(), nullptr, one),
+        Zkad::eOk);
     ASSERT_EQ(crossings.size(), 2u);
     EXPECT_TRUE(crossings[0].isEqualTo(ZkGePoint3d(-1, 0, 0)));
     EXPECT_TRUE(crossings[1].isEqualTo(ZkGePoint3d(1, 0, 0)));

@@ -103,13 +103,11 @@ TEST(RunStyleCreators, PreferenceCreatorsMakeTheirDomainsStyle) {
     ZkDbDatabase* db = d.get();
     struct Case {
         Zkad::ErrorStatus (*plain)(ZkDbObjectId&, const std::string&, ZkDbDatabase*);
-        Zkad::ErrorStatus (*withValue)(ZkDbObjectId&, const std::string&, uint16_t,
-                                       ZkDbDatabase*);
+        Zkad::ErrorStatus (*withValue)(ZkDbObjectId&, const std::string&, uint16_t, ZkDbDatabase*);
         int32_t domain, firstCode;
-    } cases[] = {{&tevbCreateCableTrayPartCatPrefStyle,
-                  &tevbCreateCableTrayPartCatPrefStyleWithValue, 5, 0},
-                 {&tevbCreateConduitPartCatPrefStyle, &tevbCreateConduitPartCatPrefStyleWithValue,
-                  6, 1}};
+    } cases[] = {
+        {&tevbCreateCableTrayPartCatPrefStyle, &tevbCreateCableTrayPartCatPrefStyleWithValue, 5, 0},
+        {&tevbCreateConduitPartCatPrefStyle, &tevbCreateConduitPartCatPrefStyleWithValue, 6, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.domain);
         ZkDbObjectId plain, valued;
