@@ -38,6 +38,9 @@ protected:
     // A definition of segments: straight from a to b, or (given a middle point) an arc through
     // it; with a reference point.
     struct Leg {
+        Leg(const ZkGePoint3d& from, const ZkGePoint3d& to) : a(from), b(to) {}
+        Leg(const ZkGePoint3d& from, const ZkGePoint3d& to, const ZkGePoint3d& through)
+            : a(from), b(to), arc(true), middle(through) {}
         ZkGePoint3d a, b;
         bool arc = false;
         ZkGePoint3d middle;
@@ -110,11 +113,9 @@ TEST_F(FittingSwapTest, ElbowSwapMovesTheFittingAndBothRunsFollow) {
         {"arc first",
          {{{-10, 0, 0},
            {0, 10, 0},
-           true,
            {-10 + 10 * std::cos(M_PI / 4), 10 - 10 * std::sin(M_PI / 4), 0}}},
          {{{-10, 0, 0},
            {0, 10, 0},
-           true,
            {-10 + 10 * std::cos(M_PI / 4), 10 - 10 * std::sin(M_PI / 4), 0}}},
          {1, 1, 0},
          {3, 1, 0},
