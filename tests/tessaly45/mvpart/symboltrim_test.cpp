@@ -3,6 +3,7 @@
 #include "support/drawing.h"
 #include "tessaly45/base/viewindex.h"
 #include "tessaly45/geometry/blockcrossings.h"
+#include "tessaly45/mvpart/annotationscale.h"
 #include "tessaly45/mvpart/mvpart.h"
 #include "tessaly45/mvpart/partrecords.h"
 #include "zk/db/database.h"
@@ -36,12 +37,19 @@ protected:
             drawing.appendToBlock(block, new ZkDbLine(c[i], c[(i + 1) % 4]));
         return block;
     }
-    // A part at the origin showing block in the view given (the current one by default).
-    ZkDbObjectId part(const ZkDbObjectId& block, int32_t view = -1) {
+    // A part at the origin showing block in the view given (the current one by default); the
+    // view definition scales by annotation scale over reference and by its own scale as given.
+    ZkDbObjectId part(const ZkDbObjectId& block, int32_t view = -1, bool annotation = false,
+                      double reference = 0.0, bool own = false,
+                      const ZkGeScale3d& ownScale = ZkGeScale3d(1, 1, 1)) {
         auto* style = new TevbDbMvPartStyle;
         auto* def = new TevbMvPartViewDef;
         def->setBlockId(block);
         def->setViewDirection(view < 0 ? currentView() : view, true);
+        def->setUsesAnnotationScale(annotation ? 1 : 0);
+        def->setReferenceScale(reference);
+        def->setUsesOwnScale(own ? 1 : 0);
+        def->setScale(ownScale);
         style->addViewDef(def);
         auto* p = new TevbDbMvPart;
         p->setStyleId(drawing.addToNamedObjects("S" + std::to_string(++count_), style));
@@ -84,6 +92,44 @@ TEST_F(SymbolTrimTest, GeometryModeCutsAtTheFartherCrossing) {
     EXPECT_NEAR(arc.startPoint().x, -0.5, 1e-9);
     EXPECT_NEAR(arc.startAng(), std::asin(0.25), 1e-9);
     EXPECT_NEAR(arc.endAng(), 1.0, 1e-12);
+}
+
+double annotationScaleFour(const ZkDbDatabase*) {
+    return 4.0;
+}
+
+// The view definition scales the block: annotation scale over its reference scale (a reference
+// of 0 counts as 1), then its own scale, then the scale given when its X factor is not 1; a
+// definition without either takes the part's own scale and not the scale given.
+TEST_F(SymbolTrimTest, TheFirstBlocksViewDefinitionScalesTheOutline) {
+    tevbSetAnnotationScaleQuery(&annotationScaleFour);
+    struct Case {
+        const char* what;
+        bool annotation;
+        double reference;
+        bool own;
+        ZkGeScale3d ownScale, given;
+        double x;
+    } cases[] = {
+        {"annotation 4 over 2", true, 2.0, false, {1, 1, 1}, {1, 1, 1}, -1.0},
+        {"reference 0 counts as 1", true, 0.0, false, {1, 1, 1}, {1, 1, 1}, -2.0},
+        {"annotation and own", true, 2.0, true, {3, 3, 3}, {1, 1, 1}, -3.0},
+        {"annotation and given", true, 4.0, false, {1, 1, 1}, {1.5, 1.5, 1.5}, -0.75},
+        {"own and given", false, 0.0, true, {2, 2, 2}, {1.5, 1.5, 1.5}, -1.5},
+        {"neither: the given scale is not used", false, 0.0, false, {1, 1, 1}, {3, 3, 3}, -0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ZkDbObjectId id =
+            part(rectangleBlock(0.5, 0.5), -1, c.annotation, c.reference, c.own, c.ownScale);
+        ZkGeLineSeg3d line(ZkGePoint3d(-10, 0, 0), ZkGePoint3d(0, 0, 0));
+        const double end = 1.0;
+        ASSERT_EQ(tevbTrimCurveAtSymbolGeometry(&line, &end, ZkGeMatrix3d(), nullptr, &id, c.given,
+                                                false),
+                  Zkad::eOk);
+        EXPECT_NEAR(line.endPoint().x, c.x, 1e-9);
+    }
+    tevbSetAnnotationScaleQuery(nullptr);
 }
 
 // View-block extents 2 x 1 about the base point: the box is cut at y = -0.5, the circle at half
