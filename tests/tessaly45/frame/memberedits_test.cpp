@@ -179,12 +179,20 @@ TEST(MemberEdits, TakeoffsRefitToHalfWidthOverTheSizeOfTheSine) {
             ASSERT_EQ(takeoff->setPathFromCurve(path, ZkGeVector3d::kZAxis), Zkad::eOk);
             ASSERT_EQ(f->addTakeoffSegment(takeoff), Zkad::eOk);
         }
+        ZkGeVector3d direction;
+        {
+            ZkDbObjectPointer<TevbDbFitting> f(fittingId, ZkDb::kForWrite);
+            ASSERT_NE(f->getTakeoffSegment(0), nullptr);
+            direction = f->getTakeoffSegment(0)->getDirection();
+        }
         ASSERT_EQ(tevbRefitTakeoffFittings(run), Zkad::eOk);
         ZkDbObjectPointer<TevbDbFitting> f(fittingId, ZkDb::kForWrite);
         TevbGeCurveSweep* takeoff = f->getTakeoffSegment(0);
         ASSERT_NE(takeoff, nullptr);
         EXPECT_NEAR(takeoff->getLength(), c.length, 1e-9);
         expectNear(takeoff->getStartPoint(), ZkGePoint3d(0, 0, 0));
+        // Cut back towards its start, never turned the other way.
+        EXPECT_NEAR((takeoff->getDirection() - direction).length(), 0.0, 1e-9);
     }
     EXPECT_EQ(tevbRefitTakeoffFittings(ZkDbObjectId()), Zkad::eNullObjectId);
 }
