@@ -64,7 +64,7 @@ TEST(MemberEdits, SetRunStyle) {
     const ZkDbObjectId wide = ductStyle(db, "Wide", 12.0);
     ZkDbObjectId bare;
     ASSERT_EQ(tevbCreateDuctStyleUnrotated(bare, "Bare", "", db), Zkad::eOk);
-    const ZkDbObjectId run = d.appendToModelSpace(new TevbDbDuct);
+    const ZkDbObjectId run = addDuct(d);
     ASSERT_EQ(tevbSetRunStyle(run, wide), Zkad::eOk);
     ZkDbObjectId profile;
     {
@@ -79,18 +79,19 @@ TEST(MemberEdits, SetRunStyle) {
         EXPECT_EQ(tevbSetRunStyle(run, wide), Zkad::eOk);
         EXPECT_EQ(tevbSetRunStyle(run, ZkDbObjectId()), Zkad::eOk);
     }
-    const std::vector<uint8_t> profileBefore = [&] {
+    // The run's swept profile: 12 wide from the style.
+    auto runWidth = [&] {
         ZkDbObjectPointer<TevbDbSegment> r(run, ZkDb::kForRead);
-        std::unique_ptr<TevProfile> p;
-        r->buildStartProfile(p);
-        return std::vector<uint8_t>{static_cast<uint8_t>(p != nullptr)};
-    }();
+        double w = -1, h = -1;
+        tevbGetShapeSize(r->getStartProfile(), nullptr, w, h);
+        return w;
+    };
+    EXPECT_NEAR(runWidth(), 12.0, 1e-9);
     ASSERT_EQ(tevbSetRunStyle(run, bare), Zkad::eOk);
     {
         ZkDbObjectPointer<TevbDbSegment> r(run, ZkDb::kForRead);
         EXPECT_EQ(r->getStyleId(), bare);
     }
-    EXPECT_EQ(profileBefore.size(), 1u);
     const ZkDbObjectId notRun = d.addBlock("B");
     EXPECT_NE(tevbSetRunStyle(notRun, wide), Zkad::eOk);
 }
