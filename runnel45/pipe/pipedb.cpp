@@ -1,13 +1,17 @@
 #include "runnel45/pipe/schematicpipe.h"
 
 #include "runnel45/base/strings.h"
+#include "runnel45/pipe/pipechain.h"
 #include "runnel45/pipe/pipestyle.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/member/layerkey.h"
+#include "tevbase/frameworkmanager.h"
+#include "tevresmgr/strings.h"
 #include "zk/db/database.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/matrix3d.h"
+#include "zk/ui/output.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,46 +19,7 @@
 TEV_RX_DEFINE_PERSISTENT(TevbDbSchematicPipe, TevbDbBuildingServiceMember,
                          &TevbDbSchematicPipe::create)
 
-namespace {
-
-constexpr double kParamTolerance = 1e-8;
-
-const ZkGeTol& pointTol() {
-    static const ZkGeTol tol(1e-8, 1e-8);
-    return tol;
-}
-
-// A segment curve with its place in the pipe: its own parameter range and the pipe parameter
-// and distance at which it starts.
-struct Placed {
-    const ZkGeCurve3d* curve;
-    double lower, upper; // own parameters
-    double offset;       // pipe parameter of the own parameter 0
-    double before;       // distance along the pipe before the segment
-    double length;
-};
-
-std::vector<Placed> place(const std::vector<std::unique_ptr<ZkGeCurve3d>>& curves) {
-    std::vector<Placed> out;
-    double offset = 0.0;
-    double before = 0.0;
-    for (const auto& c : curves) {
-        ZkGeInterval range = c->interval();
-        Placed p{c.get(), range.lowerBound(), range.upperBound(), offset, before,
-                 c->length(range.lowerBound(), range.upperBound())};
-        out.push_back(p);
-        offset += range.upperBound();
-        before += p.length;
-    }
-    return out;
-}
-
-bool holdsParam(const Placed& p, double param) {
-    double own = param - p.offset;
-    return own >= p.lower - kParamTolerance && own <= p.upper + kParamTolerance;
-}
-
-} // namespace
+using namespace runnelpipe;
 
 std::vector<std::unique_ptr<ZkGeCurve3d>> TevbDbSchematicPipe::worldCurves() const {
     std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
@@ -188,58 +153,6 @@ Zkad::ErrorStatus TevbDbSchematicPipe::getClosestPointTo(const ZkGePoint3d& poin
     return closestPoint(point, closest, along);
 }
 
-Zkad::ErrorStatus TevbDbSchematicPipe::extendToParam(double param) {
-    auto curves = worldCurves();
-    if (curves.empty()) return Zkad::eInvalidInput;
-    std::vector<Placed> placed = place(curves);
-    const Placed& first = placed.front();
-    const Placed& last = placed.back();
-    int32_t index = -1;
-    std::unique_ptr<ZkGeCurve3d> extended;
-    // Only an end of the chain grows: the first segment backwards, the last forwards, each in
-    // its own parameters. Extending every segment would make the chain overlap itself.
-    if (param < first.lower + first.offset - kParamTolerance) {
-        index = 0;
-        double own = param - first.offset;
-        ZkGePoint3d from = first.curve->evalPoint(own);
-        ZkGePoint3d to = first.curve->evalPoint(first.upper);
-        if (first.curve->type() == ZkGe::kLineSeg3d) {
-            extended = std::make_unique<ZkGeLineSeg3d>(from, to);
-        } else {
-            ZkGe::ErrorCondition error = ZkGe::kOk;
-            auto arc = std::make_unique<ZkGeCircArc3d>();
-            arc->set(from, first.curve->evalPoint((own + first.upper) / 2.0), to, error);
-            if (error != ZkGe::kOk) return Zkad::eInvalidInput;
-            extended = std::move(arc);
-        }
-    } else if (param > last.upper + last.offset + kParamTolerance) {
-        index = static_cast<int32_t>(placed.size()) - 1;
-        double own = param - last.offset;
-        ZkGePoint3d from = last.curve->evalPoint(last.lower);
-        ZkGePoint3d to = last.curve->evalPoint(own);
-        if (last.curve->type() == ZkGe::kLineSeg3d) {
-            extended = std::make_unique<ZkGeLineSeg3d>(from, to);
-        } else {
-            ZkGe::ErrorCondition error = ZkGe::kOk;
-            auto arc = std::make_unique<ZkGeCircArc3d>();
-            arc->set(from, last.curve->evalPoint((last.lower + own) / 2.0), to, error);
-            if (error != ZkGe::kOk) return Zkad::eInvalidInput;
-            extended = std::move(arc);
-        }
-    } else {
-        return Zkad::eOk;
-    }
-    const TevbGeCurve* record = getSegment(index);
-    if (!record) return Zkad::eInvalidInput;
-    ZkGeVector3d normal;
-    if (const auto* arc = dynamic_cast<const ZkGeCircArc3d*>(extended.get()))
-        normal = arc->normal();
-    else
-        normal = getImpForRead() ? getImpForRead()->pipeToWorld() * ZkGeVector3d(0, 0, 1)
-                                 : ZkGeVector3d(0, 0, 1);
-    return setSegment(extended, normal, index);
-}
-
 Zkad::ErrorStatus TevbDbSchematicPipe::getVertices(std::vector<ZkGePoint3d>& points) const {
     std::vector<ZkGePoint3d> ends;
     Zkad::ErrorStatus es = getEndPoints(ends);
@@ -254,23 +167,6 @@ Zkad::ErrorStatus TevbDbSchematicPipe::getVertexAt(int32_t index, ZkGePoint3d& p
     getVertices(points);
     if (index < 0 || index >= static_cast<int32_t>(points.size())) return Zkad::eNotApplicable;
     point = points[static_cast<size_t>(index)];
-    return Zkad::eOk;
-}
-
-Zkad::ErrorStatus TevbDbSchematicPipe::getTrueLength(double& length) const {
-    auto curves = worldCurves();
-    if (curves.empty()) return Zkad::eNotApplicable;
-    double run = 0.0;
-    for (const Placed& p : place(curves))
-        run += p.length;
-    const double s = slope();
-    length = std::sqrt((s * run) * (s * run) + run * run);
-    if (hasRiseAt(true)) length += std::fabs(getRiseElevation(true) - elevation());
-    if (hasRiseAt(false)) {
-        double atEnd = elevation();
-        elevationAtPoint(tevbCurveEndPoint(*curves.back()), atEnd, false);
-        length += std::fabs(getRiseElevation(false) - atEnd);
-    }
     return Zkad::eOk;
 }
 
@@ -411,7 +307,9 @@ void TevbDbSchematicPipe::subClose() {
         ZkDbDatabase* db = database();
         TevbImpSchematicPipe* imp = getImpForWrite();
         if (imp && imp->needsUpdate() && !(db && db->isUndoing())) updateFromJoints();
+        if (crossingUpdate_) updateCrossingNeighbours();
     }
+    crossingUpdate_ = true;
     TevbDbBuildingServiceMember::subClose();
 }
 
@@ -572,30 +470,18 @@ Zkad::ErrorStatus TevbDbSchematicPipe::getOffsetCurves(
     double distance, std::vector<std::unique_ptr<TevbDbSchematicPipe>>& clones) const {
     const TevbImpSchematicPipe* imp = getImpForRead();
     if (!imp) return Zkad::eWasNotOpen;
+    if (tevFrameworkManager()->commandName() == "OFFSET")
+        zkuiPrintf("%s", tevLoadString(runnelResourceTable(), kRunnelOffsetHint).c_str());
     auto curves = worldCurves();
     if (curves.empty()) return Zkad::eInvalidInput;
-    const ZkGeVector3d entityNormal = imp->pipeToWorld() * ZkGeVector3d(0.0, 0.0, 1.0);
+    const ZkGeVector3d entityNormal = this->entityNormal();
 
     std::vector<std::unique_ptr<ZkGeCurve3d>> offset(curves.size());
     std::vector<int32_t> dropped;
     for (size_t i = 0; i < curves.size(); ++i) {
-        const ZkGeCurve3d& c = *curves[i];
-        if (c.type() == ZkGe::kLineSeg3d) {
-            std::vector<std::unique_ptr<ZkGeCurve3d>> out;
-            if (c.getTrimmedOffset(distance, entityNormal, out) && !out.empty())
-                offset[i] = std::move(out.front());
-        } else if (c.type() == ZkGe::kCircArc3d) {
-            const auto& arc = static_cast<const ZkGeCircArc3d&>(c);
-            const double d = arc.normal().isEqualTo(entityNormal) ? distance : -distance;
-            const double radius = arc.radius() + d;
-            // An arc offset through its centre vanishes: it is left out of the clone.
-            if (radius <= 0.0) {
-                dropped.push_back(static_cast<int32_t>(i));
-                continue;
-            }
-            offset[i] = std::make_unique<ZkGeCircArc3d>(arc.center(), arc.normal(), arc.refVec(),
-                                                        radius, arc.startAng(), arc.endAng());
-        }
+        offset[i] = offsetOf(*curves[i], distance, entityNormal);
+        // An arc offset through its centre vanishes: it is left out of the clone.
+        if (!offset[i] && curves[i]->type() == ZkGe::kCircArc3d) dropped.push_back(static_cast<int32_t>(i));
     }
     // Neighbouring lines meet at their intersection again.
     for (size_t i = 1; i < offset.size(); ++i) {
@@ -610,9 +496,10 @@ Zkad::ErrorStatus TevbDbSchematicPipe::getOffsetCurves(
         after.set(corner, after.endPoint());
     }
 
-    auto clone = std::make_unique<TevbDbSchematicPipe>();
-    TevbImpSchematicPipe* cloneImp = clone->getImpForWrite();
-    if (!cloneImp || cloneImp->copyFrom(imp) != Zkad::eOk) return Zkad::eInvalidInput;
+    // The clone is a copy as the host makes one: unjoined.
+    std::unique_ptr<TevbDbSchematicPipe> clone = unjoinedClone();
+    TevbImpSchematicPipe* cloneImp = clone ? clone->getImpForWrite() : nullptr;
+    if (!cloneImp) return Zkad::eInvalidInput;
     for (size_t i = 0; i < offset.size(); ++i) {
         if (!offset[i]) continue;
         ZkGeVector3d normal = entityNormal;
@@ -629,19 +516,6 @@ Zkad::ErrorStatus TevbDbSchematicPipe::getOffsetCurves(
 // ---------------------------------------------------------------------------------------------
 // Split at points
 
-namespace {
-
-// The span of a line segment or circular arc between two of its own parameters.
-std::unique_ptr<ZkGeCurve3d> spanOf(const ZkGeCurve3d& curve, double from, double to) {
-    if (curve.type() == ZkGe::kCircArc3d) {
-        const auto& arc = static_cast<const ZkGeCircArc3d&>(curve);
-        return std::make_unique<ZkGeCircArc3d>(arc.center(), arc.normal(), arc.refVec(),
-                                               arc.radius(), from, to);
-    }
-    return std::make_unique<ZkGeLineSeg3d>(curve.evalPoint(from), curve.evalPoint(to));
-}
-
-} // namespace
 
 Zkad::ErrorStatus TevbDbSchematicPipe::splitCurveAtPoints(
     const std::vector<ZkGePoint3d>& points, std::vector<std::unique_ptr<ZkGeCurve3d>>& curves) {

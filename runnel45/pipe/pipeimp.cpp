@@ -463,6 +463,21 @@ Zkad::ErrorStatus TevbImpSchematicPipe::getBoundBlock(ZkGeBoundBlock3d& block) c
     return Zkad::eOk;
 }
 
+Zkad::ErrorStatus TevbImpSchematicPipe::getGeomExtents(ZkDbExtents& extents) const {
+    ZkGePoint3d lo;
+    ZkGeVector3d size;
+    if (getOwnBox(lo, size) != Zkad::eOk) return TevbImpBuildingServiceMember::getGeomExtents(extents);
+    ZkGeBoundBlock3d block(lo, lo + size);
+    block.transformBy(pipeToWorld());
+    ZkGePoint3d a, b;
+    block.getMinMaxPoints(a, b);
+    ZkDbExtents box;
+    box.addPoint(a);
+    box.addPoint(b);
+    extents = box;
+    return Zkad::eOk;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Copy, references, conversion, audit
 
