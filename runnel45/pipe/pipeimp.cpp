@@ -3,6 +3,9 @@
 #include "runnel45/base/slope.h"
 #include "runnel45/base/strings.h"
 #include "runnel45/base/units.h"
+#include "runnel45/pipe/pipestyle.h"
+#include "tessaly45/member/connectivity.h"
+#include "tevbase/objectcheck.h"
 #include "tessaly45/frame/names.h"
 #include "tevresmgr/strings.h"
 #include "tevbase/dwgwalk.h"
@@ -535,7 +538,97 @@ Zkad::ErrorStatus TevbImpSchematicPipe::convertUnits(const TevScaleData& data) {
 Zkad::ErrorStatus TevbImpSchematicPipe::audit(TevAuditInfo* info) {
     Zkad::ErrorStatus es = TevbImpBuildingServiceMember::audit(info);
     if (es != Zkad::eOk) return es;
+    if (info) {
+        const std::string name = desc()->name();
+        const bool fix = info->fixErrors();
+        bool cleared = false;
+        auto checkJoint = [&](ZkDbObjectId& member, uint32_t& index) {
+            if (member.isNull()) return;
+            const Zkad::ErrorStatus why = tevCheckObjectReference(
+                ownerObject(), member, TevDbLayoutTool::desc(), false);
+            if (why == Zkad::eOk) return;
+            // A joint member that was erased is let go of without a report.
+            if (why != Zkad::eWasErased) {
+                info->printError(ownerId(),
+                                 tevLoadString(runnelResourceTable(), kRunnelBadJointMemberMessage),
+                                 why, name);
+                info->errorsFound(1);
+            }
+            if (!fix || !assertWriteEnabled()) return;
+            member = ZkDbObjectId();
+            index = 0;
+            needsUpdate_ = true;
+            cleared = true;
+            if (why != Zkad::eWasErased) info->errorsFixed(1);
+        };
+        checkJoint(startJointMember_, startJointIndex_);
+        checkJoint(endJointMember_, endJointIndex_);
+        // A pipe left without joint members is no longer joined.
+        if (cleared && startJointMember_.isNull() && endJointMember_.isNull()) joined_ = false;
+
+        const ZkDbObjectId style = getStyleId();
+        if (!style.isNull() && tevbOpenAsClassStatus(style, "TevbDbSchematicPipeStyle") != Zkad::eOk) {
+            info->printError(ownerId(),
+                             tevLoadString(runnelResourceTable(), kRunnelSchematicPipeStyleName),
+                             Zkad::eWrongObjectType, name);
+            info->errorsFound(1);
+            if (fix && assertWriteEnabled() &&
+                setStyleId(TevbDictSchematicPipeStyle::getDefaultStyleId(database())) == Zkad::eOk)
+                info->errorsFixed(1);
+        }
+    }
     return segments_.audit(info);
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipe::setObjectDefaults(ZkDbObject* owner) {
+    Zkad::ErrorStatus es = TevbImpBuildingServiceMember::setObjectDefaults(owner);
+    if (es != Zkad::eOk) return es;
+    // A pipe without a style takes the drawing's default one.
+    if (getStyleId().isNull()) {
+        const ZkDbObjectId style = TevbDictSchematicPipeStyle::getDefaultStyleId(database());
+        if (!style.isNull()) return setStyleId(style);
+    }
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipe::getAnnotationText(std::string& text) const {
+    text = tevbFormatDistance(annotationValue_);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipe::getNearestConnector(
+    const ZkGePoint3d& pick, ZkGePoint3d& point, int32_t& connectorIndex, ZkDbObjectId& systemId,
+    ZkDbObjectId& profileId, ZkGeVector3d& direction, ZkGeVector3d& second) const {
+    std::vector<int32_t> nodes;
+    if (getConnectorIndices(nodes) != Zkad::eOk || nodes.empty()) return Zkad::eInvalidInput;
+    double best = 1e9;
+    int32_t winner = 0;
+    for (int32_t node : nodes) {
+        ZkGePoint3d at;
+        if (getConnectorPoint(node, at) != Zkad::eOk) return Zkad::eInvalidInput;
+        const double d = at.distanceTo(pick);
+        if (d < best) {
+            best = d;
+            winner = node;
+            point = at;
+        }
+    }
+    if (winner == 0) return Zkad::eInvalidInput;
+    connectorIndex = winner;
+    systemId = getSystemId();
+    if (systemId.isNull()) return Zkad::eInvalidInput;
+    const Zkad::ErrorStatus es = getConnectorProfile(winner, profileId, direction, second);
+    return (es == Zkad::eOk || profileId.isNull()) ? Zkad::eOk : Zkad::eInvalidInput;
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipe::getNearestConnector(const ZkGePoint3d& pick,
+                                                            ZkGePoint3d& point,
+                                                            int32_t& connectorIndex,
+                                                            ZkDbObjectId& systemId,
+                                                            ZkDbObjectId& profileId,
+                                                            ZkGeVector3d& direction) const {
+    ZkGeVector3d unused;
+    return getNearestConnector(pick, point, connectorIndex, systemId, profileId, direction, unused);
 }
 
 // ---------------------------------------------------------------------------------------------

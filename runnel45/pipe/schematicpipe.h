@@ -37,8 +37,25 @@ public:
     // value 1, rise elevations) are scaled; with unit codes 30 or 31 first and neither second,
     // the two rates go from the imperial to the metric units. Then the segments.
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
-    // The member's audit, then the segments'.
+    // The member's audit; a joint member that is no layout tool of the drawing is reported and,
+    // when fixing, let go of (an erased one silently; with both gone the pipe is unjoined); a
+    // style that is no schematic pipe style is reported and, when fixing, replaced by the
+    // drawing's default style. The system is left alone. Then the segments' audit.
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
+    // The member's defaults, then a pipe without a style takes the drawing's default style.
+    Zkad::ErrorStatus setObjectDefaults(ZkDbObject* owner) override;
+    // The annotation value as a distance in the drawing's units.
+    Zkad::ErrorStatus getAnnotationText(std::string& text) const override;
+    // The layout node nearest to pick (strictly nearer wins) and its position; 3 without nodes,
+    // without a system, or when the node's connector profile fails with a profile given.
+    Zkad::ErrorStatus getNearestConnector(const ZkGePoint3d& pick, ZkGePoint3d& point,
+                                          int32_t& connectorIndex, ZkDbObjectId& systemId,
+                                          ZkDbObjectId& profileId, ZkGeVector3d& direction,
+                                          ZkGeVector3d& second) const override;
+    Zkad::ErrorStatus getNearestConnector(const ZkGePoint3d& pick, ZkGePoint3d& point,
+                                          int32_t& connectorIndex, ZkDbObjectId& systemId,
+                                          ZkDbObjectId& profileId,
+                                          ZkGeVector3d& direction) const override;
     // The member's lines, then the annotation value, value 1, the elevation, the slope, the
     // system when set and the style's name when set.
     void list(TevListWriter& out) const override;

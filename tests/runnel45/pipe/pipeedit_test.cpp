@@ -1,5 +1,6 @@
 #include "runnel45/pipe/pipestyle.h"
 #include "runnel45/pipe/schematicpipe.h"
+#include "runnel45/tables/fixtureunittable.h"
 
 #include "../frame/loaded_module.h"
 #include "support/drawing.h"
@@ -417,4 +418,89 @@ TEST_F(PipeEditTest, DerivativesIntersectionsAndPlane) {
     ASSERT_EQ(pipe->getPlane(plane, type), Zkad::eOk);
     EXPECT_EQ(type, ZkDb::kPlanar);
     EXPECT_TRUE(pipe->isPlanar());
+}
+
+TEST_F(PipeEditTest, AuditLetsGoOfBadJointsAndRestylesWithTheDefault) {
+    const ZkDbObjectId erased = addPipe({{-5, 0, 0}, {0, 0, 0}});
+    {
+        ZkDbObjectPointer<TevbDbSchematicPipe> gone(erased, ZkDb::kForWrite);
+        ASSERT_EQ(gone->erase(), Zkad::eOk);
+    }
+    const ZkDbObjectId table = drawing.addToNamedObjects("TABLE", new TevbDbFixtureUnitTableDef);
+    const ZkDbObjectId good = addPipe({{10, 0, 0}, {15, 0, 0}});
+    const ZkDbObjectId style = addStyle("GOOD", 0);
+    struct Case {
+        const char* what;
+        ZkDbObjectId start, end, style;
+        int errors;            // found when looking only
+        bool joinedAfterFix;
+        bool styleReplaced;
+    };
+    const Case cases[] = {
+        {"all fine", good, good, style, 0, true, false},
+        {"an erased member goes silently", erased, good, style, 0, true, false},
+        {"both members bad: unjoined", erased, table, style, 1, false, false},
+        {"a table as style", good, ZkDbObjectId(), table, 1, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZkDbObjectPointer<TevbDbSchematicPipe> pipe(addPipe({{0, 0, 0}, {10, 0, 0}}), ZkDb::kForWrite);
+        ASSERT_TRUE(pipe);
+        pipe->setStyleId(c.style);
+        ASSERT_EQ(pipe->setStartJoint(c.start, 1), Zkad::eOk);
+        ASSERT_EQ(pipe->setEndJoint(c.end, 2), Zkad::eOk);
+        ASSERT_EQ(pipe->setJoined(true), Zkad::eOk);
+        TevAuditInfo look;
+        EXPECT_EQ(pipe->audit(&look), Zkad::eOk);
+        EXPECT_EQ(look.numErrors(), c.errors);
+        uint32_t index = 0;
+        EXPECT_EQ(pipe->getStartJoint(index), c.start); // looking changes nothing
+        TevAuditInfo fix(true);
+        EXPECT_EQ(pipe->audit(&fix), Zkad::eOk);
+        EXPECT_EQ(fix.numFixes(), c.errors);
+        EXPECT_EQ(pipe->isJoined(), c.joinedAfterFix);
+        EXPECT_EQ(pipe->getStartJoint(index), c.start == good ? good : ZkDbObjectId());
+        EXPECT_EQ(pipe->getEndJoint(index), c.end == good ? good : ZkDbObjectId());
+        if (c.styleReplaced) {
+            EXPECT_EQ(pipe->getStyleId(), TevbDictSchematicPipeStyle::getDefaultStyleId(drawing.get()));
+            EXPECT_NE(pipe->getStyleId(), table);
+        } else {
+            EXPECT_EQ(pipe->getStyleId(), c.style);
+        }
+        TevAuditInfo again(true);
+        pipe->audit(&again);
+        EXPECT_EQ(again.numErrors(), 0);
+    }
+}
+
+TEST_F(PipeEditTest, DefaultsAnnotationAndNearestConnector) {
+    ZkDbObjectPointer<TevbDbSchematicPipe> pipe(addPipe({{0, 0, 0}, {10, 0, 0}, {10, 5, 0}}, 2.0),
+                                                ZkDb::kForWrite);
+    ASSERT_TRUE(pipe);
+    ASSERT_TRUE(pipe->getStyleId().isNull());
+    ASSERT_EQ(pipe->setObjectDefaults(), Zkad::eOk);
+    const ZkDbObjectId style = TevbDictSchematicPipeStyle::getDefaultStyleId(drawing.get());
+    EXPECT_FALSE(style.isNull());
+    EXPECT_EQ(pipe->getStyleId(), style);
+
+    pipe->setAnnotationValue(12.5);
+    std::string text;
+    ASSERT_EQ(pipe->getAnnotationText(text), Zkad::eOk);
+    EXPECT_EQ(text, tevbFormatDistance(12.5));
+
+    // Without a system no connector is offered; nodes 1 and 2 are the open ends in the plan.
+    ZkGePoint3d at;
+    int32_t node = 0;
+    ZkDbObjectId system, profile;
+    ZkGeVector3d direction;
+    EXPECT_EQ(pipe->getNearestConnector(ZkGePoint3d(9, 6, 0), at, node, system, profile, direction),
+              Zkad::eInvalidInput);
+    EXPECT_EQ(node, 2);
+    EXPECT_TRUE(at.isEqualTo(ZkGePoint3d(10, 5, 0)));
+    pipe->setSystemId(style); // any id stands for a system here
+    EXPECT_EQ(pipe->getNearestConnector(ZkGePoint3d(-1, 0, 0), at, node, system, profile, direction),
+              Zkad::eOk);
+    EXPECT_EQ(node, 1);
+    EXPECT_EQ(system, style);
+    EXPECT_TRUE(at.isEqualTo(ZkGePoint3d(0, 0, 0)));
 }
