@@ -4,6 +4,8 @@
 #include "runnel45/base/strings.h"
 #include "runnel45/base/units.h"
 #include "runnel45/pipe/pipestyle.h"
+#include "tessaly45/graph/connectorstyle.h"
+#include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/member/connectivity.h"
 #include "tevbase/objectcheck.h"
 #include "tessaly45/frame/names.h"
@@ -12,6 +14,7 @@
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "tevbase/units.h"
+#include "zk/db/database.h"
 #include "zk/db/object.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
@@ -30,6 +33,8 @@ TEV_RX_DEFINE_FILED(TevbImpSchematicPipe, TevbImpBuildingServiceMember,
 namespace {
 
 constexpr uint32_t kOptionBit = 1;
+// The connection domain of pipes.
+constexpr int32_t kPipeDomain = 2;
 constexpr uint32_t kRiseAtStart = 2;
 constexpr uint32_t kRiseAtEnd = 4;
 // The pipe's point tolerance.
@@ -589,6 +594,23 @@ Zkad::ErrorStatus TevbImpSchematicPipe::setObjectDefaults(ZkDbObject* owner) {
         if (!style.isNull()) return setStyleId(style);
     }
     return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipe::syncConnectionComponents(const ZkDbObjectId& styleId,
+                                                                int32_t domain) {
+    const int32_t kind = domain == 0 ? kPipeDomain : domain;
+    ZkDbObjectId style = styleId;
+    if (style.isNull()) {
+        // The first component of the domain that has a style, else the drawing's default.
+        for (int32_t i = 0; i < getConnectionComponentCount() && style.isNull(); ++i) {
+            const TevbConnectionComponentMember* c = getConnectionComponent(i);
+            if (c && c->getDomain() == kind) style = c->getStyleId();
+        }
+        if (style.isNull())
+            TevbDictConnectorStyle::getDefaultPipeStyle(style, database() ? database()
+                                                                         : zkdbWorkingDatabase());
+    }
+    return TevbImpBuildingServiceMember::syncConnectionComponents(style, kind);
 }
 
 Zkad::ErrorStatus TevbImpSchematicPipe::getAnnotationText(std::string& text) const {

@@ -44,6 +44,10 @@ public:
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     // The member's defaults, then a pipe without a style takes the drawing's default style.
     Zkad::ErrorStatus setObjectDefaults(ZkDbObject* owner) override;
+    // The member's synchronisation in the pipe domain (2, also for domain 0); without a style,
+    // that of the first component of the domain that has one, else the drawing's default pipe
+    // connector style.
+    Zkad::ErrorStatus syncConnectionComponents(const ZkDbObjectId& styleId, int32_t domain) override;
     // The annotation value as a distance in the drawing's units.
     Zkad::ErrorStatus getAnnotationText(std::string& text) const override;
     // The layout node nearest to pick (strictly nearer wins) and its position; 3 without nodes,
@@ -224,6 +228,8 @@ public:
                                     std::vector<ZkGePoint3d>& points) const override;
     // The pipe lies in the plane through its origin normal to its own z axis.
     bool isPlanar() const { return true; }
+    // A pipe has no area: 1 (not implemented).
+    Zkad::ErrorStatus getArea(double& /*area*/) const { return Zkad::eNotImplementedYet; }
     Zkad::ErrorStatus getPlane(ZkGePlane& plane, ZkDb::Planarity& type) const override;
 
     // Per segment: segment i's curve offset by distance in the pipe's plane (an arc about the

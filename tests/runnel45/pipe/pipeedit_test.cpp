@@ -5,6 +5,8 @@
 #include "../frame/loaded_module.h"
 #include "support/drawing.h"
 #include "tessaly45/frame/services.h"
+#include "tessaly45/graph/connectorstyle.h"
+#include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/graph/graphevents.h"
 #include "tevbase/dbrecord.h"
 #include "tevbase/frameworkmanager.h"
@@ -503,4 +505,35 @@ TEST_F(PipeEditTest, DefaultsAnnotationAndNearestConnector) {
     EXPECT_EQ(node, 1);
     EXPECT_EQ(system, style);
     EXPECT_TRUE(at.isEqualTo(ZkGePoint3d(0, 0, 0)));
+}
+
+TEST_F(PipeEditTest, ConnectorSynchronisationUsesThePipeDomainAndStyle) {
+    ZkDbObjectPointer<TevbDbSchematicPipe> pipe(addPipe({{0, 0, 0}, {10, 0, 0}, {10, 5, 0}}),
+                                                ZkDb::kForWrite);
+    ASSERT_TRUE(pipe);
+    ASSERT_EQ(pipe->syncConnectionComponents(ZkDbObjectId(), 0), Zkad::eOk);
+    ZkDbObjectId fallback;
+    TevbDictConnectorStyle::getDefaultPipeStyle(fallback, drawing.get());
+    const int32_t count = pipe->getConnectionComponentCount();
+    ASSERT_EQ(count, 4); // two open ends, in the plan and at their elevation
+    for (int32_t i = 0; i < count; ++i) {
+        const TevbDbSchematicPipe& readOnly = *pipe.object();
+        const TevbConnectionComponentMember* c = readOnly.getConnectionComponent(i);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->getDomain(), 2);
+        EXPECT_EQ(c->getStyleId(), fallback);
+    }
+    // A component of the domain with a style gives it to the components added later.
+    ZkDbObjectPointer<TevbDbSchematicPipe> other(addPipe({{0, 20, 0}, {10, 20, 0}}), ZkDb::kForWrite);
+    auto* styled = new TevbConnectionComponentMember;
+    const ZkDbObjectId own = addStyle("CONNECTOR", 0); // any id stands for a connector style here
+    styled->setConnectorIndex(1);
+    styled->setDomain(2);
+    styled->setStyleId(own);
+    ASSERT_EQ(other->addConnectionComponent(styled), Zkad::eOk);
+    ASSERT_EQ(other->syncConnectionComponents(ZkDbObjectId(), 0), Zkad::eOk);
+    const TevbDbSchematicPipe& readOnly = *other.object();
+    ASSERT_EQ(readOnly.getConnectionComponentCount(), 4);
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(readOnly.getConnectionComponent(i)->getStyleId(), own);
 }
