@@ -514,6 +514,74 @@ Zkad::ErrorStatus TevbDbSchematicPipe::getPlane(ZkGePlane& plane, ZkDb::Planarit
 }
 
 // ---------------------------------------------------------------------------------------------
+// Projections
+
+namespace {
+
+// point moved along direction onto plane; false for a direction parallel to the plane.
+bool projectAlong(const ZkGePoint3d& point, const ZkGePlane& plane, const ZkGeVector3d& direction,
+                  ZkGePoint3d& out) {
+    const ZkGeVector3d n = plane.normal();
+    const double across = direction.dotProduct(n);
+    if (std::fabs(across) <= kParamTolerance * direction.length()) return false;
+    out = point + direction * ((plane.pointOnPlane() - point).dotProduct(n) / across);
+    return true;
+}
+
+} // namespace
+
+Zkad::ErrorStatus TevbDbSchematicPipe::getOrthoProjectedCurve(const ZkGePlane& plane,
+                                                              std::unique_ptr<ZkDbCurve>& out) const {
+    return getProjectedSegment(plane, plane.normal(), 0, out);
+}
+
+Zkad::ErrorStatus TevbDbSchematicPipe::getProjectedCurve(const ZkGePlane& plane,
+                                                         const ZkGeVector3d& direction,
+                                                         std::unique_ptr<ZkDbCurve>& out) const {
+    return getProjectedSegment(plane, direction, 0, out);
+}
+
+Zkad::ErrorStatus TevbDbSchematicPipe::getOrthoProjectedSegment(const ZkGePlane& plane, int32_t index,
+                                                                std::unique_ptr<ZkDbCurve>& out) const {
+    return getProjectedSegment(plane, plane.normal(), index, out);
+}
+
+Zkad::ErrorStatus TevbDbSchematicPipe::getProjectedSegment(const ZkGePlane& plane,
+                                                           const ZkGeVector3d& direction,
+                                                           int32_t index,
+                                                           std::unique_ptr<ZkDbCurve>& out) const {
+    if (index < 0 || index >= segmentCount()) return Zkad::eInvalidInput;
+    std::unique_ptr<ZkGeCurve3d> curve = getSegmentCurve(index);
+    if (!curve) return Zkad::eInvalidInput;
+    std::unique_ptr<ZkGeCurve3d> made;
+    if (curve->type() == ZkGe::kLineSeg3d) {
+        ZkGePoint3d s, e;
+        if (!projectAlong(tevbCurveStartPoint(*curve), plane, direction, s) ||
+            !projectAlong(tevbCurveEndPoint(*curve), plane, direction, e) || s.isEqualTo(e))
+            return Zkad::eInvalidInput;
+        made = std::make_unique<ZkGeLineSeg3d>(s, e);
+    } else if (curve->type() == ZkGe::kCircArc3d) {
+        auto arc = std::unique_ptr<ZkGeCircArc3d>(static_cast<ZkGeCircArc3d*>(curve->copy().release()));
+        if (!arc->normal().isParallelTo(plane.normal())) return Zkad::eNotApplicable;
+        ZkGePoint3d centre;
+        if (!projectAlong(arc->center(), plane, direction, centre)) return Zkad::eInvalidInput;
+        // Along any direction an arc parallel to the plane only moves.
+        ZkGeMatrix3d move;
+        move.setToTranslation(centre - arc->center());
+        arc->transformBy(move);
+        made = std::move(arc);
+    } else {
+        return Zkad::eInvalidInput;
+    }
+    out = tevbMakeDatabaseCurve(*made);
+    if (!out) return Zkad::eInvalidInput;
+    out->setLayer(layer());
+    out->setColorIndex(colorIndex());
+    out->setLinetype(linetype());
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
 // True length
 
 namespace {

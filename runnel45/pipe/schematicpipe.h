@@ -232,6 +232,20 @@ public:
     Zkad::ErrorStatus getArea(double& /*area*/) const { return Zkad::eNotImplementedYet; }
     Zkad::ErrorStatus getPlane(ZkGePlane& plane, ZkDb::Planarity& type) const override;
 
+    // Projections of segment 0 (the curve's) or of segment i onto a plane, orthogonally or along
+    // a direction: a line becomes the line between its projected ends; an arc keeps its circle
+    // when it lies parallel to the plane and is moved onto it. 3 for no such segment, a
+    // direction parallel to the plane or a line that projects to a point; 2 for an arc tilted
+    // against the plane (it would project to an ellipse). The result takes the pipe's layer,
+    // colour and linetype; the caller owns it.
+    Zkad::ErrorStatus getOrthoProjectedCurve(const ZkGePlane& plane, std::unique_ptr<ZkDbCurve>& out) const;
+    Zkad::ErrorStatus getProjectedCurve(const ZkGePlane& plane, const ZkGeVector3d& direction,
+                                        std::unique_ptr<ZkDbCurve>& out) const;
+    Zkad::ErrorStatus getOrthoProjectedSegment(const ZkGePlane& plane, int32_t index,
+                                               std::unique_ptr<ZkDbCurve>& out) const;
+    Zkad::ErrorStatus getProjectedSegment(const ZkGePlane& plane, const ZkGeVector3d& direction,
+                                          int32_t index, std::unique_ptr<ZkDbCurve>& out) const;
+
     // Per segment: segment i's curve offset by distance in the pipe's plane (an arc about the
     // other normal counts the distance the other way), appended to list; nothing for a
     // vanishing arc. 3 for no such segment.

@@ -537,3 +537,53 @@ TEST_F(PipeEditTest, ConnectorSynchronisationUsesThePipeDomainAndStyle) {
     for (int32_t i = 0; i < 4; ++i)
         EXPECT_EQ(readOnly.getConnectionComponent(i)->getStyleId(), own);
 }
+
+TEST_F(PipeEditTest, SegmentsProjectOntoAPlane) {
+    ZkDbObjectPointer<TevbDbSchematicPipe> pipe(addLineAndArc(), ZkDb::kForWrite);
+    ASSERT_TRUE(pipe);
+    pipe->setLayer("PIPES");
+    const ZkGePlane raised(ZkGePoint3d(0, 0, 5), ZkGeVector3d(0, 0, 1));
+    const ZkGePlane upright(ZkGePoint3d(0, 3, 0), ZkGeVector3d(0, 1, 0));
+    const ZkGePlane across(ZkGePoint3d(0, 0, 0), ZkGeVector3d(1, 0, 0));
+    struct Case {
+        const char* what;
+        const ZkGePlane* plane;
+        ZkGeVector3d direction; // zero: orthogonal
+        int32_t index;
+        Zkad::ErrorStatus want;
+        ZkGePoint3d start, end;
+    };
+    const Case cases[] = {
+        {"line, orthogonal", &raised, {0, 0, 0}, 0, Zkad::eOk, {0, 0, 5}, {10, 0, 5}},
+        {"line, along a slant", &raised, {1, 0, 1}, 0, Zkad::eOk, {5, 0, 5}, {15, 0, 5}},
+        {"arc parallel to the plane", &raised, {0, 0, 0}, 1, Zkad::eOk, {10, 0, 5}, {20, 10, 5}},
+        {"arc along a slant moves", &raised, {0, 1, 1}, 1, Zkad::eOk, {10, 5, 5}, {20, 15, 5}},
+        {"arc tilted against the plane", &upright, {0, 0, 0}, 1, Zkad::eNotApplicable, {}, {}},
+        {"line seen end on", &across, {0, 0, 0}, 0, Zkad::eInvalidInput, {}, {}},
+        {"direction in the plane", &raised, {1, 0, 0}, 0, Zkad::eInvalidInput, {}, {}},
+        {"no such segment", &raised, {0, 0, 0}, 2, Zkad::eInvalidInput, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<ZkDbCurve> out;
+        const Zkad::ErrorStatus es =
+            c.direction.isZeroLength()
+                ? pipe->getOrthoProjectedSegment(*c.plane, c.index, out)
+                : pipe->getProjectedSegment(*c.plane, c.direction, c.index, out);
+        EXPECT_EQ(es, c.want);
+        if (c.want != Zkad::eOk) {
+            EXPECT_EQ(out, nullptr);
+            continue;
+        }
+        ASSERT_NE(out, nullptr);
+        ZkGePoint3d s, e;
+        out->getStartPoint(s);
+        out->getEndPoint(e);
+        EXPECT_TRUE(s.isEqualTo(c.start, ZkGeTol(1e-7, 1e-7)));
+        EXPECT_TRUE(e.isEqualTo(c.end, ZkGeTol(1e-7, 1e-7)));
+        EXPECT_EQ(out->layer(), "PIPES");
+    }
+    std::unique_ptr<ZkDbCurve> first;
+    ASSERT_EQ(pipe->getOrthoProjectedCurve(raised, first), Zkad::eOk);
+    EXPECT_EQ(first->isA(), ZkDbLine::desc());
+}
