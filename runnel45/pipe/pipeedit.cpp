@@ -408,9 +408,13 @@ Zkad::ErrorStatus TevbDbSchematicPipe::trimSegmentByLength(bool atStart, double 
 // ---------------------------------------------------------------------------------------------
 // Derivatives, nearest segment, intersections, plane
 
-const TevbGeCurve* TevbDbSchematicPipe::nearestSegment(const ZkGePoint3d& point) const {
-    auto curves = worldCurves();
-    int32_t best = 0;
+namespace {
+
+// The index of the curve whose closest point to point is strictly nearest (the first wins ties);
+// -1 for none.
+int32_t nearestCurve(const std::vector<std::unique_ptr<ZkGeCurve3d>>& curves,
+                     const ZkGePoint3d& point) {
+    int32_t best = -1;
     double gap = -1.0;
     for (size_t i = 0; i < curves.size(); ++i) {
         const double d = curves[i]->evalPoint(clampedParamOf(*curves[i], point)).distanceTo(point);
@@ -419,7 +423,13 @@ const TevbGeCurve* TevbDbSchematicPipe::nearestSegment(const ZkGePoint3d& point)
             best = static_cast<int32_t>(i);
         }
     }
-    return getSegment(best);
+    return best;
+}
+
+} // namespace
+
+const TevbGeCurve* TevbDbSchematicPipe::nearestSegment(const ZkGePoint3d& point) const {
+    return getSegment(std::max(nearestCurve(worldCurves(), point), 0));
 }
 
 Zkad::ErrorStatus TevbDbSchematicPipe::getFirstDeriv(double param, ZkGeVector3d& deriv) const {
@@ -447,41 +457,23 @@ Zkad::ErrorStatus TevbDbSchematicPipe::getSecondDeriv(double param, ZkGeVector3d
     return Zkad::eInvalidInput;
 }
 
-namespace {
-
-// The curve whose closest point to point is strictly nearest (the first wins ties); null for
-// none.
-const ZkGeCurve3d* nearestCurve(const std::vector<std::unique_ptr<ZkGeCurve3d>>& curves,
-                                const ZkGePoint3d& point) {
-    const ZkGeCurve3d* best = nullptr;
-    double gap = -1.0;
-    for (const auto& c : curves) {
-        const double d = c->evalPoint(clampedParamOf(*c, point)).distanceTo(point);
-        if (gap < 0.0 || d < gap) {
-            gap = d;
-            best = c.get();
-        }
-    }
-    return best;
-}
-
-} // namespace
-
 Zkad::ErrorStatus TevbDbSchematicPipe::getFirstDerivAt(const ZkGePoint3d& point,
                                                        ZkGeVector3d& deriv) const {
     auto curves = worldCurves();
-    const ZkGeCurve3d* c = nearestCurve(curves, point);
-    if (!c) return Zkad::eInvalidInput;
-    deriv = c->firstDeriv(clampedParamOf(*c, point));
+    const int32_t i = nearestCurve(curves, point);
+    if (i < 0) return Zkad::eInvalidInput;
+    const ZkGeCurve3d& c = *curves[static_cast<size_t>(i)];
+    deriv = c.firstDeriv(clampedParamOf(c, point));
     return Zkad::eOk;
 }
 
 Zkad::ErrorStatus TevbDbSchematicPipe::getSecondDerivAt(const ZkGePoint3d& point,
                                                         ZkGeVector3d& deriv) const {
     auto curves = worldCurves();
-    const ZkGeCurve3d* c = nearestCurve(curves, point);
-    if (!c) return Zkad::eInvalidInput;
-    deriv = c->secondDeriv(clampedParamOf(*c, point));
+    const int32_t i = nearestCurve(curves, point);
+    if (i < 0) return Zkad::eInvalidInput;
+    const ZkGeCurve3d& c = *curves[static_cast<size_t>(i)];
+    deriv = c.secondDeriv(clampedParamOf(c, point));
     return Zkad::eOk;
 }
 

@@ -7,6 +7,7 @@
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/member/connectivity.h"
+#include "tessaly45/member/nearestconnector.h"
 #include "tevbase/objectcheck.h"
 #include "tessaly45/frame/names.h"
 #include "tevresmgr/strings.h"
@@ -621,26 +622,8 @@ Zkad::ErrorStatus TevbImpSchematicPipe::getAnnotationText(std::string& text) con
 Zkad::ErrorStatus TevbImpSchematicPipe::getNearestConnector(
     const ZkGePoint3d& pick, ZkGePoint3d& point, int32_t& connectorIndex, ZkDbObjectId& systemId,
     ZkDbObjectId& profileId, ZkGeVector3d& direction, ZkGeVector3d& second) const {
-    std::vector<int32_t> nodes;
-    if (getConnectorIndices(nodes) != Zkad::eOk || nodes.empty()) return Zkad::eInvalidInput;
-    double best = 1e9;
-    int32_t winner = 0;
-    for (int32_t node : nodes) {
-        ZkGePoint3d at;
-        if (getConnectorPoint(node, at) != Zkad::eOk) return Zkad::eInvalidInput;
-        const double d = at.distanceTo(pick);
-        if (d < best) {
-            best = d;
-            winner = node;
-            point = at;
-        }
-    }
-    if (winner == 0) return Zkad::eInvalidInput;
-    connectorIndex = winner;
-    systemId = getSystemId();
-    if (systemId.isNull()) return Zkad::eInvalidInput;
-    const Zkad::ErrorStatus es = getConnectorProfile(winner, profileId, direction, second);
-    return (es == Zkad::eOk || profileId.isNull()) ? Zkad::eOk : Zkad::eInvalidInput;
+    return tevbNearestLayoutConnector(*this, pick, point, connectorIndex, systemId, profileId,
+                                      direction, second);
 }
 
 Zkad::ErrorStatus TevbImpSchematicPipe::getNearestConnector(const ZkGePoint3d& pick,
