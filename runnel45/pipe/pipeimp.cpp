@@ -16,6 +16,7 @@
 #include "tevbase/filing.h"
 #include "tevbase/units.h"
 #include "zk/db/database.h"
+#include "zk/db/curve.h"
 #include "zk/db/object.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
@@ -232,6 +233,41 @@ std::unique_ptr<ZkGeCurve3d> TevbImpSchematicPipe::getSegmentCurve(int32_t index
 
 std::unique_ptr<ZkGeCurve3d> TevbImpSchematicPipe::getPathCurve() const {
     return getSegmentCurve(0);
+}
+
+std::unique_ptr<ZkGeCurve3d> TevbImpSchematicPipe::getBoundCurve(int32_t index) const {
+    return getSegmentCurve(index);
+}
+
+std::unique_ptr<ZkDbCurve> TevbImpSchematicPipe::segmentAsHostCurve(int32_t index) const {
+    std::unique_ptr<ZkGeCurve3d> curve = getSegmentCurve(index);
+    return curve ? tevbMakeDatabaseCurve(*curve) : nullptr;
+}
+
+std::unique_ptr<ZkDbCurve> TevbImpSchematicPipe::orientedSegmentCurve(int32_t index) const {
+    if (index < 0 || index >= segments_.count()) index = 0;
+    std::unique_ptr<ZkGeCurve3d> curve = getSegmentCurve(index);
+    if (!curve) return nullptr;
+    const ZkGeVector3d normal = (pipeToWorld() * ZkGeVector3d(0.0, 0.0, 1.0)).normal();
+    if (curve->type() == ZkGe::kCircArc3d &&
+        !static_cast<const ZkGeCircArc3d&>(*curve).normal().isEqualTo(normal))
+        curve->reverseParam();
+    return tevbMakeDatabaseCurve(*curve);
+}
+
+std::unique_ptr<TevLayoutGeometry> TevbImpSchematicPipe::getLayoutGeometry() const {
+    std::unique_ptr<ZkGeCurve3d> path = getPathCurve();
+    std::unique_ptr<ZkDbCurve> entity = path ? tevbMakeDatabaseCurve(*path) : nullptr;
+    auto geometry = std::make_unique<TevbPathLayoutGeometry>(std::move(path), std::move(entity));
+    std::vector<int32_t> nodes;
+    getConnectorIndices(nodes);
+    for (int32_t node : nodes) {
+        ZkGePoint3d at;
+        if (getConnectorPoint(node, at) != Zkad::eOk) continue;
+        geometry->connectorIndices.push_back(node);
+        geometry->connectorPoints.push_back(at);
+    }
+    return geometry;
 }
 
 Zkad::ErrorStatus TevbImpSchematicPipe::getEndPoints(std::vector<ZkGePoint3d>& points) const {

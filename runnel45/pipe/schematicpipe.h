@@ -68,6 +68,12 @@ public:
     // without segments).
     Zkad::ErrorStatus getGeomExtents(ZkDbExtents& extents) const override;
     std::unique_ptr<ZkGeCurve3d> getPathCurve() const override;
+    // The segments as the member's bound curves: their count, and segment i's world curve by the
+    // index rule of getSegmentCurve.
+    int32_t getBoundCurveCount() const override { return segments_.count(); }
+    std::unique_ptr<ZkGeCurve3d> getBoundCurve(int32_t index) const override;
+    // The path (the first segment) with its host curve, and the layout nodes with their points.
+    std::unique_ptr<TevLayoutGeometry> getLayoutGeometry() const override;
     Zkad::ErrorStatus getEndPoints(std::vector<ZkGePoint3d>& points) const override;
 
     // The pipe's own coordinates to world.

@@ -515,7 +515,8 @@ TEST_F(PipeEditTest, ConnectorSynchronisationUsesThePipeDomainAndStyle) {
     ZkDbObjectId fallback;
     TevbDictConnectorStyle::getDefaultPipeStyle(fallback, drawing.get());
     const int32_t count = pipe->getConnectionComponentCount();
-    ASSERT_EQ(count, 4); // two open ends, in the plan and at their elevation
+    // Two open ends, in the plan and at their elevation, and one component bound to the segments.
+    ASSERT_EQ(count, 5);
     for (int32_t i = 0; i < count; ++i) {
         const TevbDbSchematicPipe& readOnly = *pipe.object();
         const TevbConnectionComponentMember* c = readOnly.getConnectionComponent(i);
@@ -533,8 +534,8 @@ TEST_F(PipeEditTest, ConnectorSynchronisationUsesThePipeDomainAndStyle) {
     ASSERT_EQ(other->addConnectionComponent(styled), Zkad::eOk);
     ASSERT_EQ(other->syncConnectionComponents(ZkDbObjectId(), 0), Zkad::eOk);
     const TevbDbSchematicPipe& readOnly = *other.object();
-    ASSERT_EQ(readOnly.getConnectionComponentCount(), 4);
-    for (int32_t i = 0; i < 4; ++i)
+    ASSERT_EQ(readOnly.getConnectionComponentCount(), 5);
+    for (int32_t i = 0; i < 5; ++i)
         EXPECT_EQ(readOnly.getConnectionComponent(i)->getStyleId(), own);
 }
 
@@ -586,4 +587,50 @@ TEST_F(PipeEditTest, SegmentsProjectOntoAPlane) {
     std::unique_ptr<ZkDbCurve> first;
     ASSERT_EQ(pipe->getOrthoProjectedCurve(raised, first), Zkad::eOk);
     EXPECT_EQ(first->isA(), ZkDbLine::desc());
+}
+
+TEST_F(PipeEditTest, SegmentsAsHostCurvesAndTheLayoutGeometry) {
+    // A line, then an arc turning clockwise (about the other normal) from its end.
+    auto* made = new TevbDbSchematicPipe;
+    std::unique_ptr<ZkGeCurve3d> first =
+        std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0));
+    std::unique_ptr<ZkGeCurve3d> clockwise = std::make_unique<ZkGeCircArc3d>(
+        ZkGePoint3d(10, -10, 0), ZkGeVector3d(0, 0, -1), ZkGeVector3d(0, 1, 0), 10.0, 0.0, M_PI / 2.0);
+    ASSERT_EQ(made->appendSegment(first, kUp), Zkad::eOk);
+    ASSERT_EQ(made->appendSegment(clockwise, kUp), Zkad::eOk);
+    ZkDbObjectPointer<TevbDbSchematicPipe> pipe(drawing.appendToModelSpace(made), ZkDb::kForRead);
+    ASSERT_TRUE(pipe);
+    EXPECT_EQ(pipe->getBoundCurveCount(), 2);
+    struct Case {
+        int32_t index;
+        bool line;
+        ZkGePoint3d start;
+    };
+    // The count itself means the last segment, anything above it the first.
+    const Case cases[] = {{0, true, {0, 0, 0}}, {1, false, {10, 0, 0}}, {2, false, {10, 0, 0}},
+                          {7, true, {0, 0, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        std::unique_ptr<ZkDbCurve> host = pipe->segmentAsHostCurve(c.index);
+        ASSERT_NE(host, nullptr);
+        EXPECT_EQ(host->isA() == ZkDbLine::desc(), c.line);
+        ZkGePoint3d s;
+        host->getStartPoint(s);
+        EXPECT_TRUE(s.isEqualTo(c.start, ZkGeTol(1e-7, 1e-7)));
+    }
+    // Turned to run about the pipe's normal, the clockwise arc starts at its far end.
+    std::unique_ptr<ZkDbCurve> oriented = pipe->orientedSegmentCurve(1);
+    ASSERT_NE(oriented, nullptr);
+    ZkGePoint3d s;
+    oriented->getStartPoint(s);
+    EXPECT_TRUE(s.isEqualTo(ZkGePoint3d(20, -10, 0), ZkGeTol(1e-7, 1e-7)));
+
+    std::unique_ptr<TevLayoutGeometry> layout = pipe->getLayoutGeometry();
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout->connectorIndices, (std::vector<int32_t>{1, 2, 3, 4}));
+    ASSERT_EQ(layout->connectorPoints.size(), 4u);
+    EXPECT_TRUE(layout->connectorPoints[1].isEqualTo(ZkGePoint3d(20, -10, 0), ZkGeTol(1e-7, 1e-7)));
+    std::unique_ptr<ZkGeCurve3d> path = layout->getCurve();
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(path->type(), ZkGe::kLineSeg3d);
 }
