@@ -622,6 +622,17 @@ Zkad::ErrorStatus TevbImpSchematicPipe::audit(TevAuditInfo* info) {
     return segments_.audit(info);
 }
 
+Zkad::ErrorStatus TevbImpSchematicPipe::validate(bool deep) const {
+    Zkad::ErrorStatus es = TevbImpBuildingServiceMember::validate(deep);
+    if (es != Zkad::eOk || !deep) return es;
+    for (const ZkDbObjectId* member : {&startJointMember_, &endJointMember_})
+        if (!member->isNull() &&
+            tevCheckObjectReference(ownerObject(), *member, TevDbLayoutTool::desc(), false) !=
+                Zkad::eOk)
+            return Zkad::eReferenceInvalid;
+    return Zkad::eOk;
+}
+
 Zkad::ErrorStatus TevbImpSchematicPipe::setObjectDefaults(ZkDbObject* owner) {
     Zkad::ErrorStatus es = TevbImpBuildingServiceMember::setObjectDefaults(owner);
     if (es != Zkad::eOk) return es;

@@ -42,6 +42,9 @@ public:
     // style that is no schematic pipe style is reported and, when fixing, replaced by the
     // drawing's default style. The system is left alone. Then the segments' audit.
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
+    // The member's validation; a deep one also refuses (192) a joint member that is no layout
+    // tool of the drawing.
+    Zkad::ErrorStatus validate(bool deep) const override;
     // The member's defaults, then a pipe without a style takes the drawing's default style.
     Zkad::ErrorStatus setObjectDefaults(ZkDbObject* owner) override;
     // The member's synchronisation in the pipe domain (2, also for domain 0); without a style,

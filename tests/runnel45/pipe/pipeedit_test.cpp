@@ -452,6 +452,9 @@ TEST_F(PipeEditTest, AuditLetsGoOfBadJointsAndRestylesWithTheDefault) {
         ASSERT_EQ(pipe->setStartJoint(c.start, 1), Zkad::eOk);
         ASSERT_EQ(pipe->setEndJoint(c.end, 2), Zkad::eOk);
         ASSERT_EQ(pipe->setJoined(true), Zkad::eOk);
+        // Validation looks at the joint members (an erased one too), not at the style's class.
+        EXPECT_EQ(pipe->validate(true) == Zkad::eOk,
+                  c.start == good && (c.end == good || c.end.isNull()));
         TevAuditInfo look;
         EXPECT_EQ(pipe->audit(&look), Zkad::eOk);
         EXPECT_EQ(look.numErrors(), c.errors);
