@@ -637,3 +637,19 @@ TEST_F(PipeEditTest, SegmentsAsHostCurvesAndTheLayoutGeometry) {
     ASSERT_NE(path, nullptr);
     EXPECT_EQ(path->type(), ZkGe::kLineSeg3d);
 }
+
+TEST_F(PipeEditTest, OffsetClonesComeOutUnjoined) {
+    const ZkDbObjectId neighbour = addPipe({{-5, 0, 0}, {0, 0, 0}});
+    ZkDbObjectPointer<TevbDbSchematicPipe> pipe(addPipe({{0, 0, 0}, {10, 0, 0}}), ZkDb::kForWrite);
+    ASSERT_TRUE(pipe);
+    ASSERT_EQ(pipe->setStartJoint(neighbour, 2), Zkad::eOk);
+    ASSERT_EQ(pipe->setJoined(true), Zkad::eOk);
+    std::vector<std::unique_ptr<TevbDbSchematicPipe>> clones;
+    ASSERT_EQ(pipe->getOffsetCurves(1.0, clones), Zkad::eOk);
+    ASSERT_EQ(clones.size(), 1u);
+    uint32_t index = 7;
+    EXPECT_FALSE(clones[0]->isJoined());
+    EXPECT_TRUE(clones[0]->getStartJoint(index).isNull());
+    EXPECT_EQ(index, 0u);
+    EXPECT_TRUE(pipe->isJoined());
+}
