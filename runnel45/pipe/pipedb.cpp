@@ -450,18 +450,84 @@ Zkad::ErrorStatus TevbDbSchematicPipe::rebuildChain() {
 
 namespace {
 
-// The intersection of the unbounded lines through two segments; false for parallel lines.
-bool lineIntersection(const ZkGeLineSeg3d& a, const ZkGeLineSeg3d& b, ZkGePoint3d& at) {
-    const ZkGePoint3d p1 = a.startPoint();
-    const ZkGeVector3d d1 = a.endPoint() - p1;
-    const ZkGePoint3d p2 = b.startPoint();
-    const ZkGeVector3d d2 = b.endPoint() - p2;
-    const ZkGeVector3d cross = d1.crossProduct(d2);
-    const double denominator = cross.dotProduct(cross);
-    if (denominator <= 1e-20) return false;
-    const double t = (p2 - p1).crossProduct(d2).dotProduct(cross) / denominator;
-    at = p1 + d1 * t;
-    return true;
+// The whole line or circle a segment lies on.
+struct Carrier {
+    bool circle = false;
+    ZkGePoint3d point;  // a point of the line, or the centre
+    ZkGeVector3d axis;  // the line's unit direction, or the circle's unit normal
+    double radius = 0.0;
+};
+
+Carrier carrierOf(const ZkGeCurve3d& curve) {
+    Carrier c;
+    if (curve.type() == ZkGe::kCircArc3d) {
+        const auto& arc = static_cast<const ZkGeCircArc3d&>(curve);
+        c.circle = true;
+        c.point = arc.center();
+        c.axis = arc.normal().normal();
+        c.radius = arc.radius();
+    } else {
+        c.point = tevbCurveStartPoint(curve);
+        c.axis = (tevbCurveEndPoint(curve) - c.point).normal();
+    }
+    return c;
+}
+
+// Where a line meets a circle of the same plane.
+void lineCircle(const Carrier& line, const Carrier& circle, std::vector<ZkGePoint3d>& out) {
+    const ZkGePoint3d foot = line.point + line.axis * (circle.point - line.point).dotProduct(line.axis);
+    const double gap = foot.distanceTo(circle.point);
+    const double h2 = circle.radius * circle.radius - gap * gap;
+    // A line touching the circle within the tolerance meets it once.
+    if (h2 < -kParamTolerance * circle.radius * circle.radius) return;
+    const double h = std::sqrt(std::fmax(h2, 0.0));
+    out.push_back(foot + line.axis * h);
+    if (h > kParamTolerance) out.push_back(foot - line.axis * h);
+}
+
+// Where the whole lines or circles of two segments of one plane meet.
+std::vector<ZkGePoint3d> carrierCrossings(const Carrier& a, const Carrier& b) {
+    std::vector<ZkGePoint3d> out;
+    if (!a.circle && !b.circle) {
+        const ZkGeVector3d cross = a.axis.crossProduct(b.axis);
+        const double denominator = cross.dotProduct(cross);
+        if (denominator <= 1e-20) return out;
+        const double t = (b.point - a.point).crossProduct(b.axis).dotProduct(cross) / denominator;
+        out.push_back(a.point + a.axis * t);
+    } else if (!a.circle) {
+        lineCircle(a, b, out);
+    } else if (!b.circle) {
+        lineCircle(b, a, out);
+    } else {
+        const ZkGeVector3d between = b.point - a.point;
+        const double d = between.length();
+        if (d <= kParamTolerance || d > a.radius + b.radius + kParamTolerance ||
+            d < std::fabs(a.radius - b.radius) - kParamTolerance)
+            return out;
+        const ZkGeVector3d u = between / d;
+        const double along = (a.radius * a.radius - b.radius * b.radius + d * d) / (2.0 * d);
+        const double h = std::sqrt(std::fmax(a.radius * a.radius - along * along, 0.0));
+        const ZkGePoint3d middle = a.point + u * along;
+        const ZkGeVector3d across = a.axis.crossProduct(u).normal();
+        out.push_back(middle + across * h);
+        if (h > kParamTolerance) out.push_back(middle - across * h);
+    }
+    return out;
+}
+
+// Of the crossings of two segments' carriers, the one nearest to point; point itself when they
+// do not meet.
+ZkGePoint3d nearestCrossing(const ZkGeCurve3d& a, const ZkGeCurve3d& b, const ZkGePoint3d& point) {
+    ZkGePoint3d best = point;
+    double gap = -1.0;
+    for (const ZkGePoint3d& p : carrierCrossings(carrierOf(a), carrierOf(b))) {
+        const double d = p.distanceTo(point);
+        if (gap < 0.0 || d < gap) {
+            gap = d;
+            best = p;
+        }
+    }
+    return best;
 }
 
 } // namespace
@@ -475,40 +541,58 @@ Zkad::ErrorStatus TevbDbSchematicPipe::getOffsetCurves(
     auto curves = worldCurves();
     if (curves.empty()) return Zkad::eInvalidInput;
     const ZkGeVector3d entityNormal = this->entityNormal();
+    const size_t n = curves.size();
 
-    std::vector<std::unique_ptr<ZkGeCurve3d>> offset(curves.size());
-    std::vector<int32_t> dropped;
-    for (size_t i = 0; i < curves.size(); ++i) {
+    // Each segment offset on its own; an arc offset through its centre vanishes and is left
+    // out of the clone, its neighbours meeting on the line from its centre to its middle.
+    std::vector<std::unique_ptr<ZkGeCurve3d>> offset(n);
+    std::vector<std::unique_ptr<ZkGeCurve3d>> stand(n);
+    for (size_t i = 0; i < n; ++i) {
         offset[i] = offsetOf(*curves[i], distance, entityNormal);
-        // An arc offset through its centre vanishes: it is left out of the clone.
-        if (!offset[i] && curves[i]->type() == ZkGe::kCircArc3d) dropped.push_back(static_cast<int32_t>(i));
+        if (!offset[i] && curves[i]->type() == ZkGe::kCircArc3d) {
+            const auto& arc = static_cast<const ZkGeCircArc3d&>(*curves[i]);
+            stand[i] = std::make_unique<ZkGeLineSeg3d>(arc.center(), tevbCurveMidPoint(arc));
+        }
     }
-    // Neighbouring lines meet at their intersection again.
-    for (size_t i = 1; i < offset.size(); ++i) {
-        if (!offset[i - 1] || !offset[i]) continue;
-        if (offset[i - 1]->type() != ZkGe::kLineSeg3d || offset[i]->type() != ZkGe::kLineSeg3d)
-            continue;
-        auto& before = static_cast<ZkGeLineSeg3d&>(*offset[i - 1]);
-        auto& after = static_cast<ZkGeLineSeg3d&>(*offset[i]);
-        ZkGePoint3d corner;
-        if (!lineIntersection(before, after, corner)) continue;
-        before.set(before.startPoint(), corner);
-        after.set(corner, after.endPoint());
+    auto neighbour = [&](size_t i) -> const ZkGeCurve3d* {
+        return offset[i] ? offset[i].get() : stand[i].get();
+    };
+    // Neighbours meet again: a segment starts where the carrier of the one before it crosses
+    // its own nearest to its start, and ends where the next one's crosses it nearest to its end.
+    std::vector<std::unique_ptr<ZkGeCurve3d>> rewritten(n);
+    for (size_t i = 0; i < n; ++i) {
+        if (!offset[i]) continue;
+        const ZkGeCurve3d& own = *offset[i];
+        ZkGePoint3d s = tevbCurveStartPoint(own);
+        ZkGePoint3d e = tevbCurveEndPoint(own);
+        if (i > 0) {
+            const ZkGeCurve3d* before = rewritten[i - 1] ? rewritten[i - 1].get() : neighbour(i - 1);
+            if (before) s = nearestCrossing(*before, own, s);
+        }
+        if (i + 1 < n)
+            if (const ZkGeCurve3d* after = neighbour(i + 1)) e = nearestCrossing(*after, own, e);
+        if (own.type() == ZkGe::kLineSeg3d) {
+            if (!s.isEqualTo(e)) rewritten[i] = std::make_unique<ZkGeLineSeg3d>(s, e);
+        } else {
+            ZkGe::ErrorCondition error = ZkGe::kOk;
+            auto arc = std::make_unique<ZkGeCircArc3d>();
+            arc->set(s, tevbCurveMidPoint(own), e, error);
+            if (error == ZkGe::kOk) rewritten[i] = std::move(arc);
+        }
+        // Ends that cannot be joined keep the segment's own offset.
+        if (!rewritten[i]) rewritten[i] = own.copy();
     }
 
     // The clone is a copy as the host makes one: unjoined.
     std::unique_ptr<TevbDbSchematicPipe> clone = unjoinedClone();
     TevbImpSchematicPipe* cloneImp = clone ? clone->getImpForWrite() : nullptr;
     if (!cloneImp) return Zkad::eInvalidInput;
-    for (size_t i = 0; i < offset.size(); ++i) {
-        if (!offset[i]) continue;
-        ZkGeVector3d normal = entityNormal;
-        if (const auto* arc = dynamic_cast<const ZkGeCircArc3d*>(offset[i].get()))
-            normal = arc->normal();
-        clone->setSegment(offset[i], normal, static_cast<int32_t>(i));
+    cloneImp->removeAllSegments();
+    for (auto& curve : rewritten) {
+        if (!curve) continue;
+        Zkad::ErrorStatus es = clone->writeSegment(curve, clone->segmentCount());
+        if (es != Zkad::eOk) return es;
     }
-    for (auto it = dropped.rbegin(); it != dropped.rend(); ++it)
-        cloneImp->removeSegment(*it);
     clones.push_back(std::move(clone));
     return Zkad::eOk;
 }

@@ -172,11 +172,13 @@ public:
     // 3 for no points.
     Zkad::ErrorStatus splitCurveAtPoints(const std::vector<ZkGePoint3d>& points,
                                          std::vector<std::unique_ptr<ZkGeCurve3d>>& curves) override;
-    // One clone of the pipe, its segments offset by distance in the pipe's plane, appended to
-    // clones (the caller owns it): a line moves sideways, an arc keeps its centre and changes
-    // its radius (the distance counts against an arc about the other normal), and an arc whose
-    // radius would reach 0 or less is left out of the clone. Neighbouring lines meet again at
-    // their intersection. 3 without segments.
+    // One unjoined clone of the pipe, its segments offset by distance in the pipe's plane,
+    // appended to clones (the caller owns it): a line moves sideways (to the right of its
+    // travel for a positive distance), an arc keeps its centre and changes its radius (the
+    // distance counts against an arc about the other normal), and an arc whose radius would
+    // reach 0 or less is left out of the clone. Neighbouring segments meet again where their
+    // lines or circles cross (nearest to the ends they had); the neighbours of a vanished arc
+    // meet on the line from its centre to its middle. 3 without segments.
     Zkad::ErrorStatus getOffsetCurves(double distance,
                                       std::vector<std::unique_ptr<TevbDbSchematicPipe>>& clones) const;
     // Puts the segments in chain order, in passes (at most five per segment): each segment is

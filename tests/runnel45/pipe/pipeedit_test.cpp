@@ -653,3 +653,43 @@ TEST_F(PipeEditTest, OffsetClonesComeOutUnjoined) {
     EXPECT_EQ(index, 0u);
     EXPECT_TRUE(pipe->isJoined());
 }
+
+TEST_F(PipeEditTest, OffsetNeighboursMeetAgainAcrossArcs) {
+    // A line, a quarter circle of radius 2 about (10, 2) and a line up from its end.
+    auto* made = new TevbDbSchematicPipe;
+    std::unique_ptr<ZkGeCurve3d> first =
+        std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0));
+    std::unique_ptr<ZkGeCurve3d> arc = std::make_unique<ZkGeCircArc3d>(
+        ZkGePoint3d(10, 2, 0), kUp, ZkGeVector3d(0, -1, 0), 2.0, 0.0, M_PI / 2.0);
+    std::unique_ptr<ZkGeCurve3d> last =
+        std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(12, 2, 0), ZkGePoint3d(12, 10, 0));
+    ASSERT_EQ(made->appendSegment(first, kUp), Zkad::eOk);
+    ASSERT_EQ(made->appendSegment(arc, kUp), Zkad::eOk);
+    ASSERT_EQ(made->appendSegment(last, kUp), Zkad::eOk);
+    const ZkDbObjectId curved = drawing.appendToModelSpace(made);
+    const ZkDbObjectId corner = addPipe({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
+    const double r = 5.0 * std::sqrt(0.5);
+    struct Case {
+        const char* what;
+        ZkDbObjectId pipe;
+        double distance;
+        std::vector<ZkGePoint3d> vertices; // with an arc's middle
+    };
+    const Case cases[] = {
+        {"away from the centre", curved, 3.0,
+         {{0, -3, 0}, {10, -3, 0}, {10 + r, 2 - r, 0}, {15, 2, 0}, {15, 10, 0}}},
+        {"the arc vanishes: its neighbours meet", curved, -3.0, {{0, 3, 0}, {9, 3, 0}, {9, 10, 0}}},
+        {"two lines meet at their corner", corner, 1.0, {{0, -1, 0}, {11, -1, 0}, {11, 10, 0}}},
+        {"and on the inside", corner, -1.0, {{0, 1, 0}, {9, 1, 0}, {9, 10, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZkDbObjectPointer<TevbDbSchematicPipe> pipe(c.pipe, ZkDb::kForRead);
+        std::vector<std::unique_ptr<TevbDbSchematicPipe>> clones;
+        ASSERT_EQ(pipe->getOffsetCurves(c.distance, clones), Zkad::eOk);
+        ASSERT_EQ(clones.size(), 1u);
+        std::vector<ZkGePoint3d> vertices;
+        clones[0]->getEditVertices(vertices);
+        EXPECT_TRUE(samePoints(vertices, c.vertices));
+    }
+}
