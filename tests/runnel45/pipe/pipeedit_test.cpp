@@ -693,3 +693,29 @@ TEST_F(PipeEditTest, OffsetNeighboursMeetAgainAcrossArcs) {
         EXPECT_TRUE(samePoints(vertices, c.vertices));
     }
 }
+
+TEST_F(PipeEditTest, RefreshingRedrawsWithoutTouchingTheNeighbours) {
+    const ZkDbObjectId crossing = addPipe({{5, -5, 0}, {5, 5, 0}}, 0.0, addStyle("BREAKS", 1));
+    const ZkDbObjectId id = addPipe({{0, 0, 0}, {10, 0, 0}});
+    auto count = [](const ZkDbObjectId& of) {
+        ZkDbObjectPointer<TevbDbSchematicPipe> pipe(of, ZkDb::kForRead);
+        return pipe ? pipe->graphicsChangeCount() : 0u;
+    };
+    const unsigned own = count(id), theirs = count(crossing);
+    {
+        ZkDbObjectPointer<TevbDbSchematicPipe> pipe(id, ZkDb::kForRead);
+        ASSERT_TRUE(pipe);
+        pipe->refreshGraphics();
+        EXPECT_FALSE(pipe->isWriteEnabled()); // back to read
+        EXPECT_FALSE(pipe->isCrossingUpdateEnabled());
+    }
+    EXPECT_EQ(count(id), own + 1);
+    EXPECT_EQ(count(crossing), theirs);
+    {
+        ZkDbObjectPointer<TevbDbSchematicPipe> pipe(id, ZkDb::kForWrite);
+        ASSERT_EQ(pipe->erase(), Zkad::eOk);
+        const unsigned erased = pipe->graphicsChangeCount();
+        pipe->refreshGraphics();
+        EXPECT_EQ(pipe->graphicsChangeCount(), erased);
+    }
+}
