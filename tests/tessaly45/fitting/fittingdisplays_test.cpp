@@ -90,9 +90,11 @@ protected:
                                                  std::move(profile), 0.0),
                       Zkad::eOk);
             if (endWidth > 0.0) {
-                TevProfile end;
-                EXPECT_EQ(end.makeRectangle(endWidth, height), Zkad::eOk);
-                def->getImpForWrite()->setSegmentEndProfile(&end, static_cast<int32_t>(i));
+                // The definition takes the profile.
+                auto end = std::make_unique<TevProfile>();
+                EXPECT_EQ(end->makeRectangle(endWidth, height), Zkad::eOk);
+                def->getImpForWrite()->setSegmentEndProfile(end.release(),
+                                                            static_cast<int32_t>(i));
             }
         }
         def->close();
@@ -124,6 +126,33 @@ protected:
         return id;
     }
 
+    // A fitting whose first end lies at `from`, turned about Z so that its path leaves that end
+    // along `along`; `to` is its other end.
+    template <class Fitting>
+    ZkDbObjectId fittingFrom(const ZkDbObjectId& def, const ZkGePoint3d& from,
+                             const ZkGeVector3d& along, ZkGePoint3d& to) {
+        const ZkDbObjectId id = addFitting<Fitting>(def);
+        ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForWrite);
+        TevbImpFitting* imp = fitting->getImpForWrite();
+        std::vector<ZkGePoint3d> ends;
+        EXPECT_EQ(imp->getEndPoints(ends), Zkad::eOk);
+        std::unique_ptr<ZkGeCurve3d> path = imp->getBoundCurve(0);
+        EXPECT_TRUE(path && ends.size() == 2);
+        if (!path || ends.size() != 2) return id;
+        // The direction the path leaves the first end in.
+        const ZkGeInterval range = path->interval();
+        const bool atStart = path->evalPoint(range.lowerBound()).isEqualTo(ends[0]);
+        ZkGeVector3d leaves = path->firstDeriv(atStart ? range.lowerBound() : range.upperBound());
+        if (!atStart) leaves = -leaves;
+        imp->setRotation(leaves.angleTo(along, ZkGeVector3d::kZAxis));
+        ends.clear();
+        EXPECT_EQ(imp->getEndPoints(ends), Zkad::eOk);
+        const ZkGeVector3d shift = from - ends[0];
+        imp->setLocation(imp->location() + shift);
+        to = ends[1] + shift;
+        return id;
+    }
+
     // An elbow: a quarter arc of radius 20 from the origin along +X turning to +Y.
     ZkDbObjectId elbowDef(const std::string& name = "ELBOW") {
         std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
@@ -140,6 +169,23 @@ protected:
         curves.push_back(
             std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(length, 0, 0)));
         return addDefinition(name, curves, width, 10.0, endWidth);
+    }
+
+    // Appends a run of the profile and style from `at` along direction, length long.
+    ZkDbObjectId appendRun(TevbDbSegment* run, const ZkDbObjectId& profile, const ZkGePoint3d& at,
+                           double length, const ZkGeVector3d& direction,
+                           const ZkDbObjectId& style) {
+        TevbImpSegment* imp = run->getImpForWrite();
+        imp->setLocation(at);
+        imp->setStyleId(style);
+        EXPECT_EQ(imp->setProfile(profile), Zkad::eOk);
+        EXPECT_EQ(imp->setPathDirection(direction), Zkad::eOk);
+        EXPECT_EQ(imp->setLineLength(length), Zkad::eOk);
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        ZkDbObjectId id;
+        EXPECT_EQ(space->appendZkDbEntity(id, run), Zkad::eOk);
+        run->close();
+        return id;
     }
 
     // The default properties of a representation class, their components on the layers C0,
@@ -510,4 +556,125 @@ TEST(FittingDisplayClasses, DxfNamesAreRegisteredAsWritten) {
     // Every row of the table names a registered class.
     for (const TevbFittingRepShape& s : tevbFittingRepShapes())
         EXPECT_NE(zkrxClassDictionary()->at(s.className), nullptr) << s.className;
+}
+
+// A duct network with fittings drawn through every view kind (README: "Drawing fittings"): a
+// tee with three ducts, an elbow turning the run to +Y, a transition to a narrower duct, and a
+// cable tray turning through a tray elbow with rungs. With TESSALY_FITTING_NETWORK=FILE set the
+// drawing is kept; the view kinds are 1 (plan: 2-line ducts and trays), 2 (model), 11 (1-line),
+// 12 (2-line), 13 (haloed line), 14 (the fittings' plan kind) and 15 (schematic).
+TEST_F(FittingDisplayTest, SampleNetworkDrawsInEveryViewKind) {
+    auto addDuct = [&](const ZkDbObjectId& profile, const ZkGePoint3d& at, double length,
+                       const ZkGeVector3d& direction, const ZkDbObjectId& style) {
+        auto* run = new TevbDbDuct;
+        if (style == trayStyle) {
+            delete run;
+            auto* tray = new TevbDbCableTray;
+            tray->setPatternKind(0);
+            tray->setPatternSpacing(6.0);
+            return appendRun(tray, profile, at, length, direction, style);
+        }
+        return appendRun(run, profile, at, length, direction, style);
+    };
+    ZkDbObjectId narrow;
+    ASSERT_EQ(tevbAddSizedProfileDef(narrow, db.get(), 0, 12, 10, 12, 10), Zkad::eOk);
+    // The tee at the origin, a duct out of each connection.
+    const ZkDbObjectId tee = addFitting<TevbDbDuctFitting>(TevbDictFittingDef(db.get()).getDefaultId(),
+                                                           {0, 0, 0});
+    std::vector<ZkGePoint3d> ends;
+    {
+        ZkDbObjectPointer<TevbDbFitting> fitting(tee, ZkDb::kForRead);
+        ASSERT_EQ(fitting->getImpForRead()->getEndPoints(ends), Zkad::eOk);
+    }
+    ASSERT_EQ(ends.size(), 3u);
+    std::vector<ZkDbObjectId> ids{tee};
+    ids.push_back(addDuct(rectId, ends[0], 60, -ZkGeVector3d::kXAxis, ductStyle));
+    ids.push_back(addDuct(rectId, ends[2], 60, ZkGeVector3d::kYAxis, ductStyle));
+    const ZkGePoint3d elbowAt = ends[1] + ZkGeVector3d(100, 0, 0);
+    ids.push_back(addDuct(rectId, ends[1], 100, ZkGeVector3d::kXAxis, ductStyle));
+    // The elbow turns the run to +Y; a duct up to the transition, the narrow duct after it.
+    ZkGePoint3d bend;
+    ids.push_back(fittingFrom<TevbDbDuctFitting>(elbowDef(), elbowAt, ZkGeVector3d::kXAxis, bend));
+    ids.push_back(addDuct(rectId, bend, 60, ZkGeVector3d::kYAxis, ductStyle));
+    ZkGePoint3d narrowAt;
+    ids.push_back(fittingFrom<TevbDbDuctFitting>(straightDef("TRANSITION", 20.0, 20.0, 12.0),
+                                                 bend + ZkGeVector3d(0, 60, 0),
+                                                 ZkGeVector3d::kYAxis, narrowAt));
+    ids.push_back(addDuct(narrow, narrowAt, 50, ZkGeVector3d::kYAxis, ductStyle));
+    // The cable tray below, turning through a tray elbow with rungs.
+    const ZkGePoint3d trayEnd(80, -120, 0);
+    ids.push_back(addDuct(rectId, trayEnd - ZkGeVector3d(80, 0, 0), 80, ZkGeVector3d::kXAxis,
+                          trayStyle));
+    ZkGePoint3d trayBend;
+    const ZkDbObjectId trayElbow =
+        fittingFrom<TevbDbCableTrayFitting>(elbowDef("TRAYELBOW"), trayEnd,
+                                            ZkGeVector3d::kXAxis, trayBend);
+    {
+        ZkDbObjectPointer<TevbDbCableTrayFitting> fitting(trayElbow, ZkDb::kForWrite);
+        ASSERT_EQ(fitting->setPatternCode(0), Zkad::eOk);
+        ASSERT_EQ(fitting->setPatternSpacing(6.0), Zkad::eOk);
+    }
+    ids.push_back(trayElbow);
+    ids.push_back(addDuct(rectId, trayBend, 60, ZkGeVector3d::kYAxis, trayStyle));
+    // The hatch of the ducts and duct fittings in light grey in their 2-line views.
+    for (ZkRxClass* repClass :
+         {TevbDbDispRepDuct2Line::desc(), TevbDbDispRepDuctFitting2Line::desc()}) {
+        ZkDbObjectPointer<TevDbDispRep> rep(tevRepresentationObjectId(db.get(), repClass, true),
+                                            ZkDb::kForRead);
+        ZkDbObjectPointer<TevDbDispProps> props(
+            tevDefaultDisplayPropsId(db.get(), rep.object(), true), ZkDb::kForWrite);
+        ASSERT_TRUE(props);
+        TevDispComp* hatch = props->propsForWrite()->hatchComponent(0);
+        ASSERT_NE(hatch, nullptr);
+        ASSERT_EQ(hatch->setColor(9), Zkad::eOk);
+    }
+    struct Kind {
+        int kind;
+        const char *duct, *tray, *ductFitting, *trayFitting;
+    } kinds[] = {
+        {1, "TevbDbDispRepDuct2Line", "TevbDbDispRepCableTray2Line",
+         "TevbDbDispRepDuctFitting2Line", "TevbDbDispRepCableTrayFitting2Line"},
+        {2, "TevbDbDispRepDuctModel", "TevbDbDispRepCableTrayModel",
+         "TevbDbDispRepDuctFittingModel", "TevbDbDispRepCableTrayFittingModel"},
+        {11, "TevbDbDispRepDuct1Line", "TevbDbDispRepCableTray1Line",
+         "TevbDbDispRepDuctFitting1Line", "TevbDbDispRepCableTrayFitting1Line"},
+        {12, "TevbDbDispRepDuct2Line", "TevbDbDispRepCableTray2Line",
+         "TevbDbDispRepDuctFitting2Line", "TevbDbDispRepCableTrayFitting2Line"},
+        {13, "TevbDbDispRepDuctHaloedLine", "TevbDbDispRepCableTrayHaloedLine",
+         "TevbDbDispRepDuctFittingHaloedLine", "TevbDbDispRepCableTrayFittingHaloedLine"},
+        {14, "TevbDbDispRepSegmentPlan", "TevbDbDispRepSegmentPlan", "TevbDbDispRepFittingPlan",
+         "TevbDbDispRepFittingPlan"},
+        {15, "TevbDbDispRepSegmentSchematic", "TevbDbDispRepSegmentSchematic",
+         "TevbDbDispRepFittingSchematic", "TevbDbDispRepFittingSchematic"},
+    };
+    {
+        ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db.get(), true),
+                                                     ZkDb::kForWrite);
+        ASSERT_TRUE(config);
+        TevImpDisplayConfig* imp = config->configForWrite();
+        for (const Kind& k : kinds) {
+            imp->setRepresentation(k.kind, "TevbDbDuct", k.duct);
+            imp->setRepresentation(k.kind, "TevbDbCableTray", k.tray);
+            imp->setRepresentation(k.kind, "TevbDbDuctFitting", k.ductFitting);
+            imp->setRepresentation(k.kind, "TevbDbCableTrayFitting", k.trayFitting);
+        }
+    }
+    services->processMemberUpdates(db.get(), 0);
+    // Every kind draws something of every member.
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        for (const ZkDbObjectId& id : ids) {
+            recorder.clear();
+            TevDrawContext ctx(&recorder, db.get(), k.kind == 2 ? kOblique : ZkGeVector3d::kZAxis,
+                               TevDrawContextClass::kViewportDraw);
+            ctx.setViewKind(k.kind);
+            ZkDbObjectPointer<ZkDbEntity> member(id, ZkDb::kForRead);
+            tevDrawObject(&ctx, member.object());
+            EXPECT_FALSE(recorder.primitives().empty()) << id.handle();
+        }
+    }
+    const char* keep = std::getenv("TESSALY_FITTING_NETWORK");
+    if (keep && *keep) {
+        ASSERT_EQ(zkdbSaveDrawingFile(db.get(), keep), Zkad::eOk);
+    }
 }
