@@ -225,6 +225,11 @@ public:
     // Nothing (0) without insulation or lining.
     Zkad::ErrorStatus drawShellSolid(TevDrawContext* context);
     Zkad::ErrorStatus drawLiningSolid(TevDrawContext* context);
+    // The lines the neighbours' halo pass takes from the fitting: those its family's haloed-line
+    // display shows (tevbFittingHaloedLineChoice, fittingdisplays.h), built with the halo
+    // option when mode is not 0; null when the display shows none.
+    TevbHaloedLines* getDisplayHaloedLines(const ZkGeVector3d& viewDirection, bool& fromCache,
+                                           ZkGeMatrix3d xform, int32_t mode) override;
     // The segment count and the placed segment paths of the definition in use (the takeoff
     // definition through the takeoff frame when in use).
     int32_t getBoundCurveCountInUse() const;

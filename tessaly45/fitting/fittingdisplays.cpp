@@ -1,5 +1,6 @@
 #include "tessaly45/fitting/fittingdisplays.h"
 
+#include "tessaly45/base/frameaccess.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/fitting/fitting.h"
 #include "tessaly45/fitting/fittingdef.h"
@@ -13,6 +14,7 @@
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/profile.h"
+#include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
 #include "tevdisplay/dispprops.h"
 #include "tevdisplay/drawcontext.h"
@@ -271,6 +273,99 @@ const std::vector<TevbFittingRepresentationList>& tevbFittingRepresentationLists
           "TevbDbDispRepFittingSchematic"}},
     };
     return kLists;
+}
+
+namespace {
+
+// The haloed-line representation and properties of each family.
+struct HaloedFamily {
+    const char* fittingClass;
+    const char* repClass;
+    const char* propsClass;
+    bool insulation; // ducts and pipes: the insulation and the system definition count
+};
+constexpr HaloedFamily kHaloedFamilies[] = {
+    {"TevbDbDuctFitting", "TevbDbDispRepDuctFittingHaloedLine", "TevbDbDispPropsDuctHaloedLine",
+     true},
+    {"TevbDbPipeFitting", "TevbDbDispRepPipeFittingHaloedLine", "TevbDbDispPropsPipeHaloedLine",
+     true},
+    {"TevbDbCableTrayFitting", "TevbDbDispRepCableTrayFittingHaloedLine",
+     "TevbDbDispPropsCableTrayHaloedLine", false},
+    {"TevbDbConduitFitting", "TevbDbDispRepConduitFittingHaloedLine",
+     "TevbDbDispPropsConduitHaloedLine", false},
+};
+
+bool visibleAt(const TevDbDispProps* props, int32_t index) {
+    const TevDispComp* c = props->component(index);
+    return c && c->isVisible();
+}
+
+// Whether the configuration draws objects of cls with repClass in any view kind it has.
+bool configurationUses(ZkDbDatabase* db, const ZkRxClass* cls, const ZkRxClass* repClass,
+                       bool& answered) {
+    answered = false;
+    ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db, false), ZkDb::kForRead);
+    if (!config || !config->configForRead()) return false;
+    answered = true;
+    for (const auto& kind : config->configForRead()->kinds())
+        if (tevRepresentationClassFor(db, cls, kind.first) == repClass) return true;
+    return false;
+}
+
+} // namespace
+
+TevbFittingHaloedLineChoice tevbFittingHaloedLineChoice(const TevbImpFitting& fitting) {
+    TevbFittingHaloedLineChoice choice;
+    ZkDbObject* owner = fitting.ownerObject();
+    ZkDbDatabase* db = owner && owner->database() ? owner->database() : zkdbWorkingDatabase();
+    if (!owner || !db || tevDisplayConfigId(db, false).isNull()) return choice;
+    const HaloedFamily* family = nullptr;
+    for (const HaloedFamily& f : kHaloedFamilies) {
+        ZkRxClass* cls = classNamed(f.fittingClass);
+        if (cls && owner->isKindOf(cls)) family = &f;
+    }
+    if (!family) return choice;
+    ZkRxClass* repClass = classNamed(family->repClass);
+    const ZkDbObjectId repId =
+        repClass ? tevRepresentationObjectId(db, repClass, false) : ZkDbObjectId();
+    if (repId.isNull()) return choice;
+    const TevbServiceState* state = tevbServiceState();
+    if (state && !state->drawModeOverride && state->planCacheInUse) {
+        bool answered = false;
+        const bool used =
+            configurationUses(db, classNamed(family->fittingClass), repClass, answered);
+        if (answered && !used) return choice;
+    }
+    ZkDbObjectPointer<TevDbDispRep> rep(repId, ZkDb::kForRead);
+    if (!rep) return choice;
+    TevDbDispProps* props = tevResolveDisplayProps(
+        rep.object(), owner->objectId(), ZkDbObjectId(),
+        family->insulation ? fitting.getSystemId() : ZkDbObjectId());
+    if (!props) return choice;
+    ZkRxClass* propsClass = classNamed(family->propsClass);
+    const bool familyProps = propsClass && props->isKindOf(propsClass);
+    const bool body = familyProps && visibleAt(props, 0);
+    const bool second = familyProps && visibleAt(props, 2);
+    double thickness = family->insulation ? fitting.getInsulationThickness() : 0.0;
+    bool insulation = false;
+    if (familyProps && family->insulation && thickness > 0.0 && props->component(8)) {
+        insulation = visibleAt(props, 8);
+        if (!insulation) thickness = 0.0;
+    }
+    props->close();
+    if (family->insulation) {
+        if (insulation || second) {
+            choice = {true, 0, insulation ? thickness : 0.0};
+        } else if (body) {
+            choice = {true, 1, 0.0};
+        }
+        return choice;
+    }
+    if (second)
+        choice = {true, 0, 0.0};
+    else if (body)
+        choice = {true, 1, 0.0};
+    return choice;
 }
 
 bool tevbTrayPatternSteps(double length, double spacing, long& count, double& step) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+class TevbImpFitting;
+
 // The display representations of duct, pipe, cable tray and conduit fittings: one per view kind
 // (1-line, 2-line, haloed line, model), each derived from the generic kind (fittingdisp.h).
 // They decide, step by step, which display component of the family's properties (the runs'
@@ -49,6 +51,23 @@ struct TevbFittingRepresentationList {
     std::vector<std::string> representations;
 };
 const std::vector<TevbFittingRepresentationList>& tevbFittingRepresentationLists();
+
+// What a fitting's haloed-line graphics show under the drawing's current display (the haloed-
+// line representation of the fitting's family and the properties it resolves for the fitting and,
+// for ducts and pipes, its system definition): nothing, or the lines built in a mode with a
+// thickness (TevbImpFitting::buildTwoLineGraphics). Ducts and pipes: a visible insulation
+// (component 8, thickness above 0) or visible component 2 give mode 0 with that thickness
+// (0 when the insulation component is hidden); else a visible body (component 0) mode 1. Cable
+// trays and conduits: component 2 visible mode 0, else component 0 visible mode 1. Nothing for a
+// fitting of no family, without a display configuration or representation, or, while bodies
+// are cached and the members' override is off, a configuration that does not use the
+// representation for the family.
+struct TevbFittingHaloedLineChoice {
+    bool draw = false;
+    int mode = 1;
+    double thickness = 0.0;
+};
+TevbFittingHaloedLineChoice tevbFittingHaloedLineChoice(const TevbImpFitting& fitting);
 
 // The most strokes a tray pattern draws along one curve: a spacing so small against the curve
 // that it would take more draws none (stored spacings are only floored at 1e-8).

@@ -7,6 +7,7 @@
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/fitting/fitting.h"
 #include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/fitting/fittingdisplays.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/bodydraw.h"
 #include "tessaly45/geometry/curvesweep.h"
@@ -316,6 +317,16 @@ TevbHaloedLines* TevbImpFitting::buildHaloedLineGraphics(TevDrawContext* context
         return lines.release();
     }
     return lines.release();
+}
+
+TevbHaloedLines* TevbImpFitting::getDisplayHaloedLines(const ZkGeVector3d& viewDirection,
+                                                       bool& fromCache, ZkGeMatrix3d xform,
+                                                       int32_t mode) {
+    fromCache = false;
+    const TevbFittingHaloedLineChoice choice = tevbFittingHaloedLineChoice(*this);
+    if (!choice.draw) return nullptr;
+    return buildTwoLineGraphics(viewDirection, fromCache, choice.mode, xform, mode != 0,
+                                choice.thickness);
 }
 
 // ---------------------------------------------------------------------------------------------

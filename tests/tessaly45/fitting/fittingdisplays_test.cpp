@@ -115,9 +115,10 @@ protected:
         {
             // The definition builds its bodies with the fitting's style.
             ZkDbObjectPointer<TevbDbFittingDef> open(def, ZkDb::kForWrite);
-            if (open && open->getImpForRead()->getFittingStyleId().isNull())
+            if (open && open->getImpForRead()->getFittingStyleId().isNull()) {
                 EXPECT_EQ(open->getImpForWrite()->setFittingStyleId(imp->getStyleId()),
                           Zkad::eOk);
+            }
         }
         ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
         ZkDbObjectId id;
@@ -556,6 +557,59 @@ TEST(FittingDisplayClasses, DxfNamesAreRegisteredAsWritten) {
     // Every row of the table names a registered class.
     for (const TevbFittingRepShape& s : tevbFittingRepShapes())
         EXPECT_NE(zkrxClassDictionary()->at(s.className), nullptr) << s.className;
+}
+
+// What the neighbours' halo pass takes from a fitting follows its family's haloed-line
+// components: ducts by body (0), component 2 and insulation (8); trays by 0 and 2.
+TEST_F(FittingDisplayTest, DisplayHaloedLinesFollowTheHaloedLineComponents) {
+    const ZkDbObjectId duct = addFitting<TevbDbDuctFitting>(elbowDef());
+    const ZkDbObjectId tray = addFitting<TevbDbCableTrayFitting>(elbowDef("E2"));
+    auto show = [&](ZkRxClass* rep, std::initializer_list<std::pair<int, bool>> shown) {
+        ZkDbObjectPointer<TevDbDispRep> open(tevRepresentationObjectId(db.get(), rep, true),
+                                             ZkDb::kForRead);
+        ZkDbObjectPointer<TevDbDispProps> props(
+            tevDefaultDisplayPropsId(db.get(), open.object(), true), ZkDb::kForWrite);
+        for (auto [index, visible] : shown)
+            props->propsForWrite()->component(index)->setVisible(visible);
+    };
+    auto choice = [&](const ZkDbObjectId& id, double insulation) {
+        {
+            ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForWrite);
+            fitting->getImpForWrite()->setInsulationThickness(insulation);
+        }
+        ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForRead);
+        return tevbFittingHaloedLineChoice(*fitting->getImpForRead());
+    };
+    struct Case {
+        bool body, second, insulationShown;
+        double insulation;
+        bool draw;
+        int mode;
+        double thickness;
+    } ductCases[] = {
+        {true, false, false, 0.0, true, 1, 0.0}, {true, false, true, 2.0, true, 0, 2.0},
+        {true, true, false, 2.0, true, 0, 0.0},  {false, false, false, 2.0, false, 1, 0.0},
+    };
+    for (const Case& c : ductCases) {
+        SCOPED_TRACE(c.insulation);
+        show(TevbDbDispRepDuctFittingHaloedLine::desc(),
+             {{0, c.body}, {2, c.second}, {8, c.insulationShown}});
+        const TevbFittingHaloedLineChoice got = choice(duct, c.insulation);
+        EXPECT_EQ(got.draw, c.draw);
+        EXPECT_EQ(got.mode, c.mode);
+        EXPECT_DOUBLE_EQ(got.thickness, c.thickness);
+    }
+    Case trayCases[] = {
+        {true, true, false, 0.0, true, 0, 0.0},
+        {true, false, false, 0.0, true, 1, 0.0},
+        {false, false, false, 0.0, false, 1, 0.0},
+    };
+    for (const Case& c : trayCases) {
+        show(TevbDbDispRepCableTrayFittingHaloedLine::desc(), {{0, c.body}, {2, c.second}});
+        const TevbFittingHaloedLineChoice got = choice(tray, 0.0);
+        EXPECT_EQ(got.draw, c.draw);
+        EXPECT_EQ(got.mode, c.mode);
+    }
 }
 
 // A duct network with fittings drawn through every view kind (README: "Drawing fittings"): a
