@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -609,6 +610,46 @@ TEST_F(FittingDisplayTest, DisplayHaloedLinesFollowTheHaloedLineComponents) {
         const TevbFittingHaloedLineChoice got = choice(tray, 0.0);
         EXPECT_EQ(got.draw, c.draw);
         EXPECT_EQ(got.mode, c.mode);
+    }
+}
+
+// The duct hatch covers the fitting's body whichever way its Z axis points: seen from above, a
+// fitting turned over (Z down) is hatched through the mirrored frame (which turns the pattern,
+// not the outline) and still lies on its body.
+TEST_F(FittingDisplayTest, DuctHatchLiesOnTheBodyWhenTheFittingIsTurnedOver) {
+    layeredProps(TevbDbDispRepDuctFitting2Line::desc());
+    for (const bool over : {false, true}) {
+        SCOPED_TRACE(over);
+        const ZkDbObjectId elbow =
+            addFitting<TevbDbDuctFitting>(elbowDef(over ? "OVER" : "UP"), {50, 30, 0});
+        ZkGePoint3d lo(1e9, 1e9, 0), hi(-1e9, -1e9, 0);
+        {
+            ZkDbObjectPointer<TevbDbFitting> fitting(elbow, ZkDb::kForWrite);
+            if (over) {
+                ASSERT_EQ(fitting->getImpForWrite()->setNormal(-ZkGeVector3d::kZAxis), Zkad::eOk);
+            }
+            std::unique_ptr<ZkGeCurve3d> path = fitting->getImpForRead()->getBoundCurve(0);
+            ASSERT_TRUE(path);
+            const ZkGeInterval range = path->interval();
+            for (int i = 0; i <= 16; ++i) {
+                const ZkGePoint3d p = path->evalPoint(
+                    range.lowerBound() + (range.upperBound() - range.lowerBound()) * i / 16.0);
+                lo = ZkGePoint3d(std::min(lo.x, p.x), std::min(lo.y, p.y), 0.0);
+                hi = ZkGePoint3d(std::max(hi.x, p.x), std::max(hi.y, p.y), 0.0);
+            }
+        }
+        ASSERT_EQ(draw(TevbDbDispRepDuctFitting2Line::desc(), elbow, ZkGeVector3d::kZAxis),
+                  Zkad::eOk);
+        ASSERT_GT(countOn("HATCH"), 0u);
+        for (const ZkGiPrimitive& p : recorder.primitives()) {
+            if (p.traits.layer != "HATCH") continue;
+            for (const ZkGePoint3d& q : p.worldPoints()) {
+                EXPECT_GE(q.x, lo.x - 15.0);
+                EXPECT_LE(q.x, hi.x + 15.0);
+                EXPECT_GE(q.y, lo.y - 15.0);
+                EXPECT_LE(q.y, hi.y + 15.0);
+            }
+        }
     }
 }
 
