@@ -13,6 +13,7 @@
 #include "tessaly45/frame/profiles.h"
 #include "tessaly45/frame/services.h"
 #include "tessaly45/geometry/haloedlines.h"
+#include "tessaly45/run/customblock.h"
 #include "tessaly45/run/rundisplays.h"
 #include "tessaly45/run/runprops.h"
 #include "tessaly45/run/runs.h"
@@ -651,6 +652,57 @@ TEST_F(FittingDisplayTest, DuctHatchLiesOnTheBodyWhenTheFittingIsTurnedOver) {
             }
         }
     }
+}
+
+// A custom segment block is drawn along each segment of the definition in use, read from that
+// same definition: a fitting whose takeoff definition has more segments than its own gets a
+// block on every takeoff segment (none is read past the end of the fitting's definition); in
+// the model the fitting's own definition counts.
+TEST_F(FittingDisplayTest, CustomSegmentBlocksFollowTheDefinitionInUse) {
+    ZkDbObjectId block;
+    {
+        ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForWrite);
+        auto* record = new ZkDbBlockTableRecord;
+        record->setName("MARK");
+        ASSERT_EQ(table->add(block, record), Zkad::eOk);
+        ZkDbObjectId id;
+        auto* line = new ZkDbLine({0, -1, 0}, {0, 1, 0});
+        ASSERT_EQ(record->appendZkDbEntity(id, line), Zkad::eOk);
+        line->close();
+        record->close();
+    }
+    for (ZkRxClass* repClass :
+         {TevbDbDispRepDuctFitting2Line::desc(), TevbDbDispRepDuctFittingModel::desc()}) {
+        layeredProps(repClass);
+        ZkDbObjectPointer<TevDbDispRep> rep(tevRepresentationObjectId(db.get(), repClass, true),
+                                            ZkDb::kForRead);
+        ZkDbObjectPointer<TevbDbDispPropsDuct> props(
+            tevDefaultDisplayPropsId(db.get(), rep.object(), true), ZkDb::kForWrite);
+        auto* record = new TevbCustomSegmentBlock;
+        record->setBlockId(block);
+        record->setLayer("BLOCK");
+        ASSERT_EQ(props->appendCustomSegmentBlock(record), Zkad::eOk);
+    }
+    std::vector<std::unique_ptr<ZkGeCurve3d>> three;
+    for (int i = 0; i < 3; ++i)
+        three.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(10.0 * i, 0, 0),
+                                                        ZkGePoint3d(10.0 * (i + 1), 0, 0)));
+    const ZkDbObjectId takeoff = addDefinition("TAKEOFF", three);
+    const ZkDbObjectId id = addFitting<TevbDbDuctFitting>(straightDef("ONE", 30.0));
+    {
+        ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForWrite);
+        // Setting the takeoff definition puts it in use.
+        ASSERT_EQ(fitting->getImpForWrite()->setTakeoffDefinitionId(takeoff), Zkad::eOk);
+    }
+    ASSERT_EQ(draw(TevbDbDispRepDuctFitting2Line::desc(), id, ZkGeVector3d::kZAxis), Zkad::eOk);
+    EXPECT_TRUE(last.usesTakeoff);
+    const size_t inTwoLine = recorder.primitives().size() - countOn("C0") - countOn("C1") -
+                             countOn("C2") - countOn("C3") - countOn("HATCH");
+    ASSERT_EQ(draw(TevbDbDispRepDuctFittingModel::desc(), id, ZkGeVector3d::kZAxis), Zkad::eOk);
+    const size_t inModel = recorder.primitives().size() - countOn("C0") - countOn("C1") -
+                           countOn("C2") - countOn("C3");
+    EXPECT_EQ(inTwoLine, 3u);
+    EXPECT_EQ(inModel, 1u);
 }
 
 // A duct network with fittings drawn through every view kind (README: "Drawing fittings"): a
