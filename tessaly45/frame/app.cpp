@@ -8,6 +8,7 @@
 #include "tessaly45/mvpart/symboltrim.h"
 #include "tessaly45/frame/services.h"
 #include "tessaly45/graph/connectorstyle.h"
+#include "tessaly45/fitting/fittingdisplays.h"
 #include "tessaly45/run/rundisplays.h"
 #include "tessaly45/space/locationfinders.h"
 #include "tevbase/registries.h"
@@ -177,9 +178,11 @@ Zkad::ErrorStatus TessalyApp::uninitScheduleData() {
 
 void TessalyApp::loadDisplayRepresentations() {
     displayRepresentations_.read(registryKey());
-    // The runs' own lists, for the classes the registry does not list.
+    // The runs' and fittings' own lists, for the classes the registry does not list.
     for (const TevbRunRepresentationList& list : tevbRunRepresentationLists())
         displayRepresentations_.add(classNamed(list.runClass), list.representations);
+    for (const TevbFittingRepresentationList& list : tevbFittingRepresentationLists())
+        displayRepresentations_.add(classNamed(list.fittingClass), list.representations);
     displayRepresentations_.registerAll();
 }
 
