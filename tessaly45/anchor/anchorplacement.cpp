@@ -33,6 +33,21 @@ double along(const ZkGePoint3d& p, const ZkGeVector3d& axis) {
     return p.asVector().dotProduct(axis);
 }
 
+// The Z rotation an entity turned by zRotation takes when m mirrors it: from its unturned X
+// axis x0 (carried by m too when the reference moves with it) to its mirrored X axis x1, about
+// its Z axis.
+double mirroredZRotation(const TevDbEntity* entity, double zRotation, const ZkGeMatrix3d& m,
+                         bool referenceMoves, ZkGeVector3d& x0, ZkGeVector3d& x1) {
+    ZkGeMatrix3d ecs;
+    entity->getEcs(ecs);
+    x0 = ecs.getCsXAxis().normal();
+    const ZkGeVector3d z0 = ecs.getCsZAxis().normal();
+    x1 = m * x0;
+    x0.rotateBy(-zRotation, z0);
+    if (referenceMoves) x0 = m * x0;
+    return x0.angleTo(x1, z0);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -373,15 +388,8 @@ Zkad::ErrorStatus TevbImpAnchorEntToCurve::applyMirror(int referenceTransformed,
         return Zkad::eOk;
     }
     if (!entity) return Zkad::eOk;
-    ZkGeMatrix3d ecs;
-    entity->getEcs(ecs);
-    ZkGeVector3d x0 = ecs.getCsXAxis().normal();
-    const ZkGeVector3d z0 = ecs.getCsZAxis().normal();
-    ZkGeVector3d x1 = x0;
-    x0.rotateBy(-zRotation_, z0);
-    if (referenceTransformed) x0 = m * x0;
-    x1 = m * x1;
-    zRotation_ = x0.angleTo(x1, z0);
+    ZkGeVector3d x0, x1;
+    zRotation_ = mirroredZRotation(entity, zRotation_, m, referenceTransformed != 0, x0, x1);
     setFlagBit(kTevbAnchorRotationChanged, true);
     return Zkad::eOk;
 }
@@ -491,15 +499,9 @@ Zkad::ErrorStatus TevbImpAnchorEntToBSMember::applyMirror(int referenceTransform
     const ZkDbObjectId nearest = findNearestMember(p, db, systemId, refId);
     if (nearest == refId) {
         member->close();
-        ZkGeMatrix3d ecs;
-        entity->getEcs(ecs);
-        ZkGeVector3d x0 = ecs.getCsXAxis().normal();
-        const ZkGeVector3d z0 = ecs.getCsZAxis().normal();
-        ZkGeVector3d x1 = x0;
-        x0.rotateBy(-z, z0);
-        if (tevbCountsAsTransformed(refId, db)) x0 = m * x0;
-        x1 = m * x1;
-        const double a = x0.angleTo(x1, z0);
+        ZkGeVector3d x0, x1;
+        const double a =
+            mirroredZRotation(entity, z, m, tevbCountsAsTransformed(refId, db), x0, x1);
         if (tevbToleranceEqual(z, a, kAngleTol)) {
             if (!x0.isCodirectionalTo(x1)) setFlagBit(kTevbAnchorFlipY, !isFlippedY());
         } else {

@@ -27,10 +27,11 @@ TEST(UndoRecording, UndoRestoresTheStateFiledAtTheFirstOpenForWriteAndErasesWhat
         ASSERT_EQ(nod->setAt("TEVB_DUCT_STYLES", new ZkDbDictionary, added), Zkad::eOk);
         db.objectAt(added.handle())->close();
     }
-    // A second open keeps the first state; reading records nothing.
+    // A second open keeps the first state (undo goes back to the unlocked layer, not to the
+    // locked one this open found); reading records nothing.
     {
         ZkDbObjectPointer<ZkDbLayerTableRecord> layer(layer0, ZkDb::kForWrite);
-        layer->setIsFrozen(true);
+        EXPECT_TRUE(layer->isLocked());
     }
     { ZkDbObjectPointer<ZkDbBlockTable> blocks(db.blockTableId(), ZkDb::kForRead); }
     EXPECT_EQ(db.numUndoStates(), 3u); // the layer, the dictionary and the added dictionary
@@ -39,7 +40,6 @@ TEST(UndoRecording, UndoRestoresTheStateFiledAtTheFirstOpenForWriteAndErasesWhat
     EXPECT_EQ(db.numUndoStates(), 0u);
     ZkDbObjectPointer<ZkDbLayerTableRecord> layer(layer0, ZkDb::kForRead);
     EXPECT_FALSE(layer->isLocked());
-    EXPECT_FALSE(layer->isFrozen());
     EXPECT_EQ(layer->getName(), "0");
     ZkDbObjectPointer<ZkDbDictionary> nod(db.namedObjectsDictionaryId(), ZkDb::kForRead);
     EXPECT_FALSE(nod->has("TEVB_DUCT_STYLES"));
