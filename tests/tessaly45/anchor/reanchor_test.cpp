@@ -71,19 +71,31 @@ ZkDbObjectId breakRun(const ZkDbObjectId& id, const ZkGePoint3d& at) {
     return newId;
 }
 
+// A duct from (0, 0, 0) to (10, 0, 0) with a fitting anchored 7 along it.
+struct AnchoredDuct {
+    AnchorHooks hooks;
+    TestDrawing d;
+    ZkDbObjectId duct, fitting;
+    AnchoredDuct() {
+        duct = d.appendToModelSpace(new TevbDbDuct);
+        fitting = addStraightFitting(d, {0, 5, 0});
+        anchorFitting(fitting, duct, 7.0);
+    }
+};
+
+// Breaks before and after the fitting: the new piece carries it, or the old run keeps it.
+struct BreakCase {
+    double breakAt;
+    bool onNewPiece;
+};
+const BreakCase kBreakCases[] = {{4.0, true}, {8.0, false}};
+
 } // namespace
 
 TEST(TevbReanchor, BreakingTheDuctOnEitherSideKeepsTheFittingOnThePieceThatCarriesIt) {
-    struct Case {
-        double breakAt;
-        bool onNewPiece;
-    } cases[] = {{4.0, true}, {8.0, false}};
-    for (const Case& c : cases) {
-        AnchorHooks hooks;
-        TestDrawing d;
-        const ZkDbObjectId duct = d.appendToModelSpace(new TevbDbDuct);
-        const ZkDbObjectId fitting = addStraightFitting(d, {0, 5, 0});
-        anchorFitting(fitting, duct, 7.0);
+    for (const BreakCase& c : kBreakCases) {
+        AnchoredDuct a;
+        const ZkDbObjectId duct = a.duct, fitting = a.fitting;
         expectNear(originOf(fitting), {7, 0, 0});
         const ZkDbObjectId piece = breakRun(duct, {c.breakAt, 0, 0});
         ASSERT_FALSE(piece.isNull());
@@ -149,16 +161,10 @@ ZkGePoint3d endOf(const ZkDbObjectId& runId) {
 // A break recorded as one command: undo brings the run back whole with the fitting anchored to
 // it and takes the new run away; redo breaks it again; a second undo takes that back too.
 TEST(TevbReanchor, UndoOfABreakRestoresTheRunAndTheAnchorAndRedoBreaksAgain) {
-    struct Case {
-        double breakAt;
-        bool onNewPiece;
-    } cases[] = {{4.0, true}, {8.0, false}};
-    for (const Case& c : cases) {
-        AnchorHooks hooks;
-        TestDrawing d;
-        const ZkDbObjectId duct = d.appendToModelSpace(new TevbDbDuct);
-        const ZkDbObjectId fitting = addStraightFitting(d, {0, 5, 0});
-        anchorFitting(fitting, duct, 7.0);
+    for (const BreakCase& c : kBreakCases) {
+        AnchoredDuct a;
+        const ZkDbObjectId duct = a.duct, fitting = a.fitting;
+        TestDrawing& d = a.d;
         const ZkGePoint3d wholeEnd = endOf(duct);
         d.db().setUndoRecording(true);
         const ZkDbObjectId piece = breakRun(duct, {c.breakAt, 0, 0});
