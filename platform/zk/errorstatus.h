@@ -31,6 +31,7 @@ enum ErrorStatus : int {
     eNoDatabase = 124,
     eTransformRefused = 150,
     eIndexOutOfRange = 151,
+    eZeroStretchOffset = 157,
     eLayerNotDisplayed = 173, // on a layer that is off or frozen
     eCoverNeedsTwoFaces = 191,
     eReferenceInvalid = 192,

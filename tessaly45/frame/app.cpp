@@ -6,6 +6,7 @@
 #include "tessaly45/mvpart/mvpartbase.h"
 #include "tessaly45/frame/services.h"
 #include "tessaly45/graph/connectorstyle.h"
+#include "tessaly45/mvpart/mvpartdisp.h"
 #include "tessaly45/run/rundisplays.h"
 #include "tessaly45/space/locationfinders.h"
 #include "tevbase/registries.h"
@@ -176,6 +177,8 @@ void TessalyApp::loadDisplayRepresentations() {
     // The runs' own lists, for the classes the registry does not list.
     for (const TevbRunRepresentationList& list : tevbRunRepresentationLists())
         displayRepresentations_.add(classNamed(list.runClass), list.representations);
+    for (const TevbPartRepresentationList& list : tevbPartRepresentationLists())
+        displayRepresentations_.add(classNamed(list.partClass), list.representations);
     displayRepresentations_.registerAll();
 }
 
