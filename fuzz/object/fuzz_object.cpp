@@ -32,6 +32,8 @@ const char* const kClassNames[] = {
 #include "tessaly45/frame/classes.def"
 #define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2) #CLASS,
 #include "zelcor45/frame/classes.def"
+#define TEV_PERSISTENT_CLASS(CLASS, PARENT, DWGVER, MAINTVER, PROXY, DXF, STR1, STR2) #CLASS,
+#include "runnel45/frame/classes.def"
 };
 constexpr size_t kNumClasses = sizeof(kClassNames) / sizeof(kClassNames[0]);
 

@@ -12,6 +12,7 @@
 #include "zk/rx/dictionary.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -56,6 +57,13 @@ VhHost::~VhHost() {
 }
 
 Zkad::ErrorStatus VhHost::loadModule(const std::string& path) {
+    std::vector<std::string> loading;
+    return loadModule(path, loading);
+}
+
+// loading holds the names of the modules whose load is under way, so that two modules naming
+// each other end in an error rather than in an endless descent.
+Zkad::ErrorStatus VhHost::loadModule(const std::string& path, std::vector<std::string>& loading) {
     lastError_.clear();
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) {
@@ -67,7 +75,10 @@ Zkad::ErrorStatus VhHost::loadModule(const std::string& path) {
         lastError_ = name + " is loaded already";
         return Zkad::eAlreadyLoaded;
     }
-    std::set<std::string> servicesBefore = keysOf(zkrxServiceDictionary());
+    if (std::find(loading.begin(), loading.end(), name) != loading.end()) {
+        lastError_ = name + ": the modules it needs need it in turn";
+        return Zkad::eModuleInitFailed;
+    }
 
     void* handle = dlopen(fs::absolute(path).c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
@@ -81,6 +92,34 @@ Zkad::ErrorStatus VhHost::loadModule(const std::string& path) {
         lastError_ = path + ": the library has no zkrxEntryPoint";
         return Zkad::eNoEntryPoint;
     }
+
+    // The modules it needs come first.
+    std::vector<std::string> needed;
+    entry(ZkRx::kDependencyNamesMsg, &needed);
+    std::vector<std::string> dependencies;
+    loading.push_back(name);
+    for (const std::string& dependency : needed) {
+        std::string stem = dependency;
+        std::transform(stem.begin(), stem.end(), stem.begin(),
+                       [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+        if (stem.empty() || stem.find_first_of("/\\.") != std::string::npos) continue;
+        if (!findModule(stem)) {
+            fs::path file = fs::absolute(path).parent_path() / (stem + ".qmx");
+            if (!fs::is_regular_file(file, ec)) continue;
+            Zkad::ErrorStatus es = loadModule(file.string(), loading);
+            if (es != Zkad::eOk) {
+                loading.pop_back();
+                dlclose(handle);
+                lastError_ = name + ": " + stem + " it needs did not load (" + lastError_ + ")";
+                return Zkad::eModuleInitFailed;
+            }
+        }
+        if (std::find(dependencies.begin(), dependencies.end(), stem) == dependencies.end())
+            dependencies.push_back(stem);
+    }
+    loading.pop_back();
+
+    std::set<std::string> servicesBefore = keysOf(zkrxServiceDictionary());
     if (entry(ZkRx::kInitAppMsg, nullptr) != ZkRx::kRetOK) {
         dlclose(handle);
         lastError_ = name + ": initialisation failed";
@@ -91,6 +130,7 @@ Zkad::ErrorStatus VhHost::loadModule(const std::string& path) {
     module.path = fs::absolute(path).string();
     module.handle = handle;
     module.entryPoint = entry;
+    module.dependencies = std::move(dependencies);
     // The module's classes are those its registration records made, in the module's order.
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(entry), &info) != 0)
@@ -102,6 +142,16 @@ Zkad::ErrorStatus VhHost::loadModule(const std::string& path) {
 }
 
 Zkad::ErrorStatus VhHost::unloadModule(const std::string& name) {
+    if (!findModule(name)) return Zkad::eNotLoaded;
+    // The modules that need it go first, the last loaded first.
+    for (;;) {
+        auto dependent = std::find_if(modules_.rbegin(), modules_.rend(), [&](const VhModule& m) {
+            return std::find(m.dependencies.begin(), m.dependencies.end(), name) !=
+                   m.dependencies.end();
+        });
+        if (dependent == modules_.rend()) break;
+        unloadModule(dependent->name);
+    }
     auto it = std::find_if(modules_.begin(), modules_.end(),
                            [&](const VhModule& m) { return m.name == name; });
     if (it == modules_.end()) return Zkad::eNotLoaded;

@@ -21,6 +21,9 @@ struct VhModule {
     ZkRxEntryPointFn entryPoint = nullptr;
     std::vector<std::string> classes;  // the classes of the module's registration records
     std::vector<std::string> services; // services it entered in "ServiceDictionary"
+    // The loaded modules it needs (by module name), which were loaded before it and unload
+    // after it.
+    std::vector<std::string> dependencies;
 };
 
 class VhHost {
@@ -30,12 +33,18 @@ public:
     VhHost(const VhHost&) = delete;
     VhHost& operator=(const VhHost&) = delete;
 
-    // Loads and initialises a module. eFileNotFound for a missing file, eNotAModule for a file
-    // the loader refuses, eNoEntryPoint for a library without `zkrxEntryPoint`,
-    // eAlreadyLoaded for a module of that name, eModuleInitFailed when its initialisation
-    // fails (it is unloaded again). lastError() says more.
+    // Loads and initialises a module. Before its initialisation the module is asked for the
+    // names of the modules it needs; each that is not loaded yet and has a module file of its
+    // name (in small letters) beside this one is loaded first, so a module loaded alone brings
+    // in what it is built on. A name without such a file is a library of the platform, which
+    // the loader links itself. eFileNotFound for a missing file, eNotAModule for a file the
+    // loader refuses, eNoEntryPoint for a library without `zkrxEntryPoint`, eAlreadyLoaded for
+    // a module of that name, eModuleInitFailed when its initialisation or that of a module it
+    // needs fails (it is unloaded again; a module it needs that loaded stays). lastError() says
+    // more.
     Zkad::ErrorStatus loadModule(const std::string& path);
-    // Sends the unload message and unloads the library; eNotLoaded for an unknown name.
+    // Unloads the loaded modules that need this one first (the last loaded first), then sends
+    // it the unload message and unloads the library; eNotLoaded for an unknown name.
     Zkad::ErrorStatus unloadModule(const std::string& name);
     // Unloads every module, the last loaded first.
     void unloadAll();
@@ -55,6 +64,8 @@ public:
     void closeDrawing(std::unique_ptr<ZkDbDatabase>& db);
 
 private:
+    Zkad::ErrorStatus loadModule(const std::string& path, std::vector<std::string>& loading);
+
     std::vector<VhModule> modules_;
     std::string lastError_;
 };

@@ -186,9 +186,13 @@ void tevSetAppModeWord(uint32_t value) {
     gAppModeWord = value;
 }
 
-ZkRx::AppRetCode tevAppDispatch(ZkRx::AppMsgCode msg, void* /*packet*/, TevAppZor* app) {
+ZkRx::AppRetCode tevAppDispatch(ZkRx::AppMsgCode msg, void* packet, TevAppZor* app) {
     if (!app) return ZkRx::kRetError;
     switch (msg) {
+    case ZkRx::kDependencyNamesMsg:
+        if (!packet) return ZkRx::kRetError;
+        app->getDependencyNames(*static_cast<std::vector<std::string>*>(packet));
+        return ZkRx::kRetOK;
     case ZkRx::kInitAppMsg: {
         // Every class must exist before onInitialize looks the classes up by name.
         if (tevCreateModuleClasses(app->instanceHandleAddress()) != 0) return ZkRx::kRetError;

@@ -122,7 +122,8 @@ void tevSetAppModeWord(uint32_t value);
 // The application dispatcher. Initialisation creates every recorded class of the module, then
 // runs onInitialize, initScheduleData (whose failure undoes onInitialize and fails the load) and
 // loadDisplayRepresentations, and starts listening to the host's copy and external-reference
-// notices for the application; unload stops listening and runs unloadDisplayRepresentations,
+// notices for the application; the dependency-names message appends getDependencyNames to the
+// list the packet points to; unload stops listening and runs unloadDisplayRepresentations,
 // uninitScheduleData and onUnload. A drawing that becomes the working drawing gets
 // setUpWorkingDrawing; one that closes gets discardPendingUpdates.
 //

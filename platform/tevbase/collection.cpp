@@ -294,3 +294,25 @@ Zkad::ErrorStatus tevDwgInIdList(ZkDbDwgFiler* filer, std::vector<ZkDbObjectId>&
     ids.swap(read);
     return filer->filerStatus();
 }
+
+Zkad::ErrorStatus tevDwgOutDoubleList(ZkDbDwgFiler* filer, const std::vector<double>& values) {
+    filer->writeInt32(static_cast<int32_t>(values.size()));
+    for (double v : values)
+        filer->writeDouble(v);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus tevDwgInDoubleList(ZkDbDwgFiler* filer, std::vector<double>& values) {
+    int32_t n = 0;
+    Zkad::ErrorStatus es = readCount(filer, n);
+    if (es != Zkad::eOk) return es;
+    std::vector<double> read;
+    for (int32_t i = 0; i < n; ++i) {
+        double v = 0.0;
+        es = filer->readDouble(&v);
+        if (es != Zkad::eOk) return es;
+        read.push_back(v);
+    }
+    values.swap(read);
+    return filer->filerStatus();
+}

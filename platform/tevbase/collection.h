@@ -92,3 +92,10 @@ Zkad::ErrorStatus tevDwgOutIdList(ZkDbDwgFiler* filer, const std::vector<ZkDbObj
                                   TevIdKind kind);
 Zkad::ErrorStatus tevDwgInIdList(ZkDbDwgFiler* filer, std::vector<ZkDbObjectId>& ids,
                                  TevIdKind kind);
+
+// A list of doubles: an Int32 count, then the entries. Reading appends the entries one by one
+// as they are read, so a stored count sizes nothing: a count larger than the stream ends at
+// the filer's first failure, and a negative count is a filer error. The list read replaces
+// values only when the whole list was read.
+Zkad::ErrorStatus tevDwgOutDoubleList(ZkDbDwgFiler* filer, const std::vector<double>& values);
+Zkad::ErrorStatus tevDwgInDoubleList(ZkDbDwgFiler* filer, std::vector<double>& values);

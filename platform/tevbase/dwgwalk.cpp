@@ -46,3 +46,11 @@ Zkad::ErrorStatus TevDwgReader::int32List(std::vector<int32_t>& values) {
 Zkad::ErrorStatus TevDwgWriter::int32List(const std::vector<int32_t>& values) {
     return tevDwgOutInt32List(f_, values);
 }
+
+Zkad::ErrorStatus TevDwgReader::doubleList(std::vector<double>& values) {
+    return tevDwgInDoubleList(f_, values);
+}
+
+Zkad::ErrorStatus TevDwgWriter::doubleList(const std::vector<double>& values) {
+    return tevDwgOutDoubleList(f_, values);
+}

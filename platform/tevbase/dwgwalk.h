@@ -112,6 +112,8 @@ public:
     Zkad::ErrorStatus idList(std::vector<ZkDbObjectId>& ids, TevIdKind kind);
     // An Int32 count and the Int32 values (the base library's integer lists).
     Zkad::ErrorStatus int32List(std::vector<int32_t>& values);
+    // An Int32 count and the doubles; the count sizes nothing (tevDwgInDoubleList).
+    Zkad::ErrorStatus doubleList(std::vector<double>& values);
     // A record filed in place as its own fields (a collection, an embedded record).
     template <class Record> Zkad::ErrorStatus fields(Record& record) {
         return record.dwgInFields(f_);
@@ -184,6 +186,7 @@ public:
     Zkad::ErrorStatus count(int32_t n) { return f_->writeInt32(n); }
     Zkad::ErrorStatus idList(const std::vector<ZkDbObjectId>& ids, TevIdKind kind);
     Zkad::ErrorStatus int32List(const std::vector<int32_t>& values);
+    Zkad::ErrorStatus doubleList(const std::vector<double>& values);
     template <class Record> Zkad::ErrorStatus fields(const Record& record) {
         return record.dwgOutFields(f_);
     }

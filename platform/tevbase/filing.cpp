@@ -56,11 +56,11 @@ const std::string& TevFilingScope::lastFailedClass() {
     return lastFailure();
 }
 
-Zkad::ErrorStatus tevDwgInVersion(ZkDbDwgFiler* filer, int16_t* version) {
+Zkad::ErrorStatus tevDwgInVersion(ZkDbDwgFiler* filer, int16_t* version, int16_t current) {
     int16_t v = 0;
     Zkad::ErrorStatus es = filer->readInt16(&v);
     if (es != Zkad::eOk) return es;
-    if (v > kTevCurrentVersion) return Zkad::eMakeMeProxy;
+    if (v > current) return Zkad::eMakeMeProxy;
     *version = v;
     if (v >= 20 && v <= 29) {
         bool legacy = false;
@@ -70,19 +70,20 @@ Zkad::ErrorStatus tevDwgInVersion(ZkDbDwgFiler* filer, int16_t* version) {
     return filer->filerStatus();
 }
 
-Zkad::ErrorStatus tevDwgOutVersion(ZkDbDwgFiler* filer) {
-    filer->writeInt16(kTevCurrentVersion);
+Zkad::ErrorStatus tevDwgOutVersion(ZkDbDwgFiler* filer, int16_t current) {
+    filer->writeInt16(current);
     return filer->filerStatus();
 }
 
-Zkad::ErrorStatus tevDxfOutBegin(ZkDbDxfFiler* filer, const ZkRxClass* cls) {
+Zkad::ErrorStatus tevDxfOutBegin(ZkDbDxfFiler* filer, const ZkRxClass* cls, int16_t current) {
     if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
     filer->writeString(100, cls ? cls->name() : std::string());
-    if (filer->filerType() != ZkDb::kBagFiler) filer->writeInt16(170, kTevCurrentVersion);
+    if (filer->filerType() != ZkDb::kBagFiler) filer->writeInt16(170, current);
     return filer->filerStatus();
 }
 
-Zkad::ErrorStatus tevDxfInBegin(ZkDbDxfFiler* filer, const ZkRxClass* cls, int16_t* version) {
+Zkad::ErrorStatus tevDxfInBegin(ZkDbDxfFiler* filer, const ZkRxClass* cls, int16_t* version,
+                                int16_t current) {
     if (filer->filerType() == ZkDb::kFileFiler) {
         filer->setError(Zkad::eWrongSubclassMarker, "DXF filing of this object needs a copy filer");
         return Zkad::eWrongSubclassMarker;
@@ -91,11 +92,11 @@ Zkad::ErrorStatus tevDxfInBegin(ZkDbDxfFiler* filer, const ZkRxClass* cls, int16
     ZkDbDxfItem item;
     Zkad::ErrorStatus es = filer->readItem(&item);
     if (es == Zkad::eOk && item.groupCode == 170) {
-        if (item.integer > kTevCurrentVersion) return Zkad::eMakeMeProxy;
+        if (item.integer > current) return Zkad::eMakeMeProxy;
         *version = static_cast<int16_t>(item.integer);
         return Zkad::eOk;
     }
     if (es == Zkad::eOk) filer->pushBackItem();
-    *version = kTevCurrentVersion;
+    *version = current;
     return Zkad::eOk;
 }

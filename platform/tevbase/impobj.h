@@ -17,8 +17,14 @@ class ZkDbObject;
 
 // What a unit conversion carries: the scale from the old units to the new. Lengths are
 // multiplied by the absolute x factor; a mirrored scale still converts lengths.
+// The request also says whether it carries a scale at all (hasScale; records that scale their
+// sizes only when it does) and, for a change of drawing units, the two unit codes in their
+// stored order (0 when not given).
 struct TevScaleData {
     ZkGeScale3d scale;
+    bool hasScale = true;
+    int firstUnit = 0;
+    int secondUnit = 0;
     TevScaleData() = default;
     explicit TevScaleData(double factor) : scale(factor, factor, factor) {}
     double lengthFactor() const { return scale.sx < 0 ? -scale.sx : scale.sx; }

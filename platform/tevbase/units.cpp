@@ -20,3 +20,44 @@ double tevUnitsPerInch(int unitCode) {
 bool tevIsImperialUnitCode(int unitCode) {
     return unitCode == kTevUnitInches || unitCode == kTevUnitFeet;
 }
+
+namespace {
+
+enum class UnitKind { Length, Volume, Time, Pressure };
+
+struct UnitRow {
+    int code;
+    UnitKind kind;
+    double inBaseUnits; // metres, cubic metres, seconds or pascals
+};
+
+const UnitRow kUnitTable[] = {
+    {kTevUnitInches, UnitKind::Length, 0.0254},
+    {kTevUnitFeet, UnitKind::Length, 0.3048},
+    {kTevUnitMillimeters, UnitKind::Length, 0.001},
+    {kTevUnitCentimeters, UnitKind::Length, 0.01},
+    {kTevUnitMeters, UnitKind::Length, 1.0},
+    {kTevUnitTenthInch, UnitKind::Length, 0.00254},
+    {kTevUnitLitre, UnitKind::Volume, 0.001},
+    {kTevUnitUsGallon, UnitKind::Volume, 0.003785411784},
+    {kTevUnitSecond, UnitKind::Time, 1.0},
+    {kTevUnitMinute, UnitKind::Time, 60.0},
+    {kTevUnitKilopascal, UnitKind::Pressure, 1000.0},
+    {kTevUnitPoundPerSquareInch, UnitKind::Pressure, 6894.757293168},
+};
+
+const UnitRow* unitRow(int code) {
+    for (const UnitRow& row : kUnitTable)
+        if (row.code == code) return &row;
+    return nullptr;
+}
+
+} // namespace
+
+bool tevConvertUnitValue(double value, int fromUnit, int toUnit, double& out) {
+    const UnitRow* from = unitRow(fromUnit);
+    const UnitRow* to = unitRow(toUnit);
+    if (!from || !to || from->kind != to->kind) return false;
+    out = value * from->inBaseUnits / to->inBaseUnits;
+    return true;
+}

@@ -12,3 +12,17 @@ constexpr int kTevUnitMeters = 2;
 double tevUnitsPerInch(int unitCode);
 // Inches and feet are imperial; every other code is metric.
 bool tevIsImperialUnitCode(int unitCode);
+
+// The base library's unit table: codes of lengths, volumes, times and pressures beyond the
+// drawing units above, as the modules convert rates and sizes with them.
+constexpr int kTevUnitTenthInch = 25;   // a tenth of an inch (sizes of symbols and gaps)
+constexpr int kTevUnitSecond = 3;
+constexpr int kTevUnitMinute = 167;
+constexpr int kTevUnitLitre = 97;
+constexpr int kTevUnitUsGallon = 111;
+constexpr int kTevUnitKilopascal = 13;
+constexpr int kTevUnitPoundPerSquareInch = 162;
+
+// Converts value from one unit of the table to another of the same kind. False (out
+// untouched) for a code the table does not know or for two units of different kinds.
+bool tevConvertUnitValue(double value, int fromUnit, int toUnit, double& out);

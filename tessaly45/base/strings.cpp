@@ -231,6 +231,20 @@ const TevStringEntry kStrings[] = {
     {621, "2 Line"},
     {622, "Haloed Line"},
     {623, "Schematic"},
+    // Circuits: automation identifiers of the circuit and the demand-factor style, the units of
+    // load and current texts, and the messages of the project-drawing synchronisation (the odd
+    // ones go to the command line).
+    {9, "{8E4B1D63-2A7C-4E95-B0F1-6C3D9A27E4B8}"},
+    {16, "{8E4B1D64-2A7C-4E95-B0F1-6C3D9A27E4B8}"},
+    {175, " A"},
+    {176, " W"},
+    {177, " VA"},
+    {486, "Circuits linked from the electrical project drawing have changed."},
+    {487, "\nCircuits linked from the electrical project drawing have changed."},
+    {488, "The electrical project drawing %s could not be read; its linked circuits are kept."},
+    {489, "\nThe electrical project drawing %s could not be read; its linked circuits are kept."},
+    {490, "Circuits no longer in the electrical project drawing are still in use."},
+    {491, "\nCircuits no longer in the electrical project drawing are still in use."},
     {26000, kRegistrationScript},
 };
 

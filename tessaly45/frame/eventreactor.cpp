@@ -1,5 +1,6 @@
 #include "tessaly45/frame/eventreactor.h"
 
+#include "tessaly45/electrical/circuithooks.h"
 #include "tessaly45/frame/lifecycle.h"
 #include "tessaly45/frame/services.h"
 #include "zk/rx/dictionary.h"
@@ -37,6 +38,10 @@ void TessalyEventReactor::dxfInComplete(ZkDbDatabase* db) {
     TevbDatabaseDataTessaly* data = services ? services->getDatabaseData(db) : nullptr;
     if (data && data->dxfInProcessed) return;
     processDxfInDrawing(db);
+}
+
+void TessalyEventReactor::endDeepClone(ZkDbIdMapping& mapping) {
+    tevbRepointCopiedPanelCircuits(mapping);
 }
 
 TevbAppEditorServices::~TevbAppEditorServices() {

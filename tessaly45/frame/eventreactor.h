@@ -23,6 +23,8 @@ public:
     // set-up has processed already is left alone.
     void initialDwgFileOpenComplete(ZkDbDatabase* db) override;
     void dxfInComplete(ZkDbDatabase* db) override;
+    // A panel copied as an object (clone contexts 1 and 8) takes the circuits its source fed.
+    void endDeepClone(ZkDbIdMapping& mapping) override;
 };
 
 // The hook through which the product's editing side tells the module about objects it edits.

@@ -614,9 +614,3 @@ bool tevbUpgradeSchematicObject(const ZkDbObjectId&, ZkDbDatabase*, bool,
     return false;
 }
 void tevbUpgradeWireObjects(ZkDbDatabase*) {}
-bool tevbListCircuitIds(ZkDbDatabase*, std::vector<ZkDbObjectId>&) {
-    return false;
-}
-void tevbMergeDuplicateCircuits(ZkDbDatabase*) {}
-void tevbMergeDuplicateVoltageDefinitions(ZkDbDatabase*) {}
-void tevbSyncProjectCircuits(ZkDbDatabase*, const std::string&) {}

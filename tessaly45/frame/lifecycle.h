@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/electrical/circuithooks.h"
 #include "zk/db/objectid.h"
 
 #include <string>
@@ -60,10 +61,4 @@ void tevbUpgradeWireObjects(ZkDbDatabase* db);
 void tevbUpgradeMvPartObjects(ZkDbDatabase* db);
 // Fittings with take-off segments get their graphics recorded as modified.
 void tevbTouchFittingsWithTakeoffs(ZkDbDatabase* db);
-// Circuits: the ids of the drawing's circuit dictionary entries (false when it has none), the
-// merge of duplicate circuits and voltage definitions, and the synchronisation with the
-// electrical project database.
-bool tevbListCircuitIds(ZkDbDatabase* db, std::vector<ZkDbObjectId>& ids);
-void tevbMergeDuplicateCircuits(ZkDbDatabase* db);
-void tevbMergeDuplicateVoltageDefinitions(ZkDbDatabase* db);
-void tevbSyncProjectCircuits(ZkDbDatabase* db, const std::string& fileName);
+// Circuits: tessaly45/electrical/circuithooks.h.

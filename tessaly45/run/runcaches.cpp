@@ -684,8 +684,10 @@ TevbHaloedLines* TevbImpSegment::getDisplayHaloedLines(const ZkGeVector3d& viewD
 Zkad::ErrorStatus TevbImpSegment::drawSolidOfKind(TevDrawContext* context, int kind,
                                                   double offset) {
     if (!context) return Zkad::eInvalidInput;
-    // A view other than the plan shows the run's solid.
-    if (context->viewKind() != kTevViewKindPlan) {
+    // A shaded (model) view shows the run's solid; every other view kind draws the run's plan
+    // lines, so that a 2-line view straight down shows the same hidden-line graphics as the
+    // plan.
+    if (context->viewKind() == kTevViewKindModel) {
         auto solid = std::make_unique<TevbAcisBody>();
         const Zkad::ErrorStatus es = buildSolid(solid.get(), kind, offset, ZkGeVector3d(), nullptr);
         if (es != Zkad::eOk) return es;

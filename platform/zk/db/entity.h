@@ -66,6 +66,19 @@ public:
         return Zkad::eNotApplicable;
     }
 
+    // Highlighting: a display state of the entity in the editor, never filed or copied. An
+    // entity may be highlighted while open for read; unhighlighting one that is not
+    // highlighted changes nothing. The sub-entity path is empty here: the whole entity.
+    Zkad::ErrorStatus highlight() const {
+        highlighted_ = true;
+        return Zkad::eOk;
+    }
+    Zkad::ErrorStatus unhighlight() const {
+        highlighted_ = false;
+        return Zkad::eOk;
+    }
+    bool isHighlighted() const { return highlighted_; }
+
     // Files the layer name, then the colour index (Int16), linetype (String), linetype scale
     // (Double) and visibility (Int16); data of the first format (ZkDbDwgFiler::dataFormat 1)
     // holds the layer only and reads with the traits at their defaults. DXF: group 100
@@ -83,4 +96,5 @@ private:
     std::string linetype_ = "ByLayer";
     double linetypeScale_ = 1.0;
     ZkDb::Visibility visibility_ = ZkDb::kVisible;
+    mutable bool highlighted_ = false;
 };

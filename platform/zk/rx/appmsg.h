@@ -16,6 +16,9 @@ enum AppMsgCode : int {
     kSaveMsg = 9,
     kDependencyMsg = 10,
     kNoDependencyMsg = 11,
+    // The host asks a loaded module, before initialising it, for the names of the modules that
+    // must be loaded and initialised first (packet: a std::vector<std::string>* to append to).
+    kDependencyNamesMsg = 12,
 };
 
 enum AppRetCode : int { kRetOK = 0, kRetError = 3 };

@@ -5,6 +5,7 @@
 
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/frame/profiles.h"
+#include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/frame/services.h"
 #include "tessaly45/run/customblock.h"
 #include "tessaly45/run/rundisplays.h"
@@ -118,7 +119,8 @@ protected:
     // Draws the run through the representation: the begin's answer; the recording is kept.
     Zkad::ErrorStatus draw(ZkRxClass* repClass, const ZkDbObjectId& id, const ZkGeVector3d& view,
                            bool reduced = false,
-                           TevDrawContextClass cls = TevDrawContextClass::kViewportDraw) {
+                           TevDrawContextClass cls = TevDrawContextClass::kViewportDraw,
+                           int viewKind = kTevViewKindModel) {
         recorder.clear();
         ZkDbObjectPointer<TevDbDispRep> rep(tevRepresentationObjectId(db.get(), repClass, true),
                                             ZkDb::kForRead);
@@ -127,7 +129,7 @@ protected:
         EXPECT_TRUE(entity);
         TevDrawContext ctx(&recorder, db.get(), view, cls);
         ctx.setReducedDetail(reduced);
-        ctx.setViewKind(kTevViewKindModel);
+        ctx.setViewKind(viewKind);
         std::unique_ptr<ZkRxObject> made(rep->getDrawDataClass()->create());
         auto* data = TevbDispRepTDataSegment::cast(made.get());
         EXPECT_NE(data, nullptr);
@@ -238,6 +240,66 @@ TEST_F(RunDisplayTest, OrientationFollowsTheView) {
         EXPECT_EQ(last.viewIndex, c.viewIndex);
         EXPECT_EQ(last.usePlanGraphics, c.plan);
     }
+}
+
+// A 2-line view straight down draws the run through its plan lines (hidden lines removed, the
+// lines the plan caches), in the plan and in the 2-line view kind alike; the model kind draws the
+// run's solid instead.
+TEST_F(RunDisplayTest, TwoLineViewStraightDownDrawsTheRunsPlanLines) {
+    const ZkDbObjectId id = addRun<TevbDbDuct>(ductStyle, {0, 0, 0}, 60);
+    layeredProps(TevbDbDispRepDuct2Line::desc());
+    // The run's plan lines as the run draws them into a plan.
+    std::vector<std::vector<ZkGePoint3d>> planLines;
+    {
+        ZkGiRecorder planRecorder;
+        ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForRead);
+        auto* imp = const_cast<TevbImpSegment*>(run->getImpForRead());
+        TevDrawContext plan(&planRecorder, db.get());
+        plan.setViewKind(kTevViewKindPlan);
+        ASSERT_EQ(imp->drawRunSolid(&plan), Zkad::eOk);
+        for (const ZkGiPrimitive& p : planRecorder.primitives())
+            planLines.push_back(p.worldPoints());
+    }
+    ASSERT_FALSE(planLines.empty());
+    // The polylines drawn in the run's own bracket (component 0).
+    auto runLines = [&] {
+        std::vector<std::vector<ZkGePoint3d>> out;
+        for (const ZkGiPrimitive& p : recorder.primitives())
+            if (p.traits.layer == layerOf(0)) out.push_back(p.worldPoints());
+        return out;
+    };
+    auto same = [](const std::vector<std::vector<ZkGePoint3d>>& a,
+                   const std::vector<std::vector<ZkGePoint3d>>& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (a[i].size() != b[i].size()) return false;
+            for (size_t j = 0; j < a[i].size(); ++j)
+                if (!a[i][j].isEqualTo(b[i][j])) return false;
+        }
+        return true;
+    };
+    struct Case {
+        const char* name;
+        int viewKind;
+        bool planLines;
+    } cases[] = {
+        {"plan", kTevViewKindPlan, true},
+        {"2-line view kind", 12, true},
+        {"model", kTevViewKindModel, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(draw(TevbDbDispRepDuct2Line::desc(), id, ZkGeVector3d::kZAxis, false,
+                       TevDrawContextClass::kViewportDraw, c.viewKind),
+                  Zkad::eOk);
+        EXPECT_TRUE(last.usePlanGraphics);
+        const auto drawn = runLines();
+        EXPECT_FALSE(drawn.empty());
+        EXPECT_EQ(same(drawn, planLines), c.planLines) << drawn.size() << " " << planLines.size();
+    }
+    // The plan lines were kept by the run.
+    ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForRead);
+    EXPECT_TRUE(run->getImpForRead()->isPlanGraphicsStored());
 }
 
 namespace {
@@ -549,7 +611,31 @@ TEST_F(RunDisplayTest, SampleNetworkDrawsInEveryViewKind) {
     ASSERT_EQ(tevbAddSizedProfileDef(round, db.get(), 1, 6, 6, 6, 6), Zkad::eOk);
     const ZkDbObjectId duct = addRun<TevbDbDuct>(ductStyle, {0, 0, 0}, 120, ZkGeVector3d::kXAxis,
                                                  1, 1.0);
-    addRun<TevbDbDuct>(ductStyle, {120, 0, 0}, 40, ZkGeVector3d::kZAxis, 1);
+    // The riser at the duct's end: its own X axis turned up, so that a plan sees it rise.
+    const ZkDbObjectId riser = addRun<TevbDbDuct>(ductStyle, {120, 0, 0}, 40,
+                                                  ZkGeVector3d::kXAxis, 1);
+    {
+        ZkDbObjectPointer<TevbDbSegment> run(riser, ZkDb::kForWrite);
+        ASSERT_EQ(run->getImpForWrite()->setNormal(ZkGeVector3d::kXAxis), Zkad::eOk);
+        ASSERT_EQ(run->getImpForWrite()->setRotation(M_PI / 2), Zkad::eOk);
+    }
+    // The duct ends in the drawing's standard fitting definition (a tee) joined to the riser,
+    // and starts with a flanged end: 1-line views mark both ends, schematic views tick the end
+    // with its definition, 2-line views draw the definition's end part.
+    const ZkDbObjectId tee = TevbDictFittingDef(db.get()).getDefaultId();
+    ASSERT_FALSE(tee.isNull());
+    {
+        ZkDbObjectPointer<TevbDbSegment> run(duct, ZkDb::kForWrite);
+        ASSERT_EQ(run->setEndFittingDefId(tee), Zkad::eOk);
+        TevbImpSegment* imp = run->getImpForWrite();
+        ASSERT_EQ(imp->findConnectionComponent(1)->setConnectionType(2), Zkad::eOk);
+        ASSERT_EQ(imp->findConnectionComponent(2)->setConnectionType(3), Zkad::eOk);
+    }
+    // Two ducts crossing at different elevations: in the haloed-line view the lower one stops
+    // short of the upper one's outline.
+    const ZkDbObjectId lower = addRun<TevbDbDuct>(ductStyle, {200, -20, 0}, 160,
+                                                  ZkGeVector3d::kYAxis);
+    const ZkDbObjectId upper = addRun<TevbDbDuct>(ductStyle, {160, 60, 30}, 100);
     const ZkDbObjectId tray = addRun<TevbDbCableTray>(trayStyle, {0, 50, 0}, 120);
     {
         ZkDbObjectPointer<TevbDbCableTray> open(tray, ZkDb::kForWrite);
@@ -576,6 +662,30 @@ TEST_F(RunDisplayTest, SampleNetworkDrawsInEveryViewKind) {
         record->setStartMargin(15.0);
         record->setSpacing(30.0);
         props->appendCustomSegmentBlock(record);
+    }
+    // The duct's hatch in light grey in its 2-line view, and none in its haloed-line view, so
+    // that a picture of the drawing shows the lines under it (a picture fills hatches whole).
+    // The haloed-line view shows the visible lines only, so that the halo gap shows.
+    for (auto [repClass, shown] : {std::pair<ZkRxClass*, bool>{TevbDbDispRepDuct2Line::desc(), true},
+                                   {TevbDbDispRepDuctHaloedLine::desc(), false}}) {
+        ZkDbObjectPointer<TevDbDispRep> rep(tevRepresentationObjectId(db.get(), repClass, true),
+                                            ZkDb::kForRead);
+        ZkDbObjectPointer<TevDbDispProps> props(
+            tevDefaultDisplayPropsId(db.get(), rep.object(), true), ZkDb::kForWrite);
+        ASSERT_TRUE(props);
+        TevImpDispProps* imp = props->propsForWrite();
+        TevDispComp* hatch = imp->hatchComponent(0);
+        ASSERT_NE(hatch, nullptr);
+        ASSERT_EQ(hatch->setColor(9), Zkad::eOk);
+        ASSERT_EQ(hatch->setVisible(shown), Zkad::eOk);
+        // The haloed-line view leaves out the lines hidden behind nearer outlines.
+        if (!shown)
+            for (int32_t i = 0; i < imp->getDisplayComponents().count(); ++i) {
+                TevDispComp* component = imp->component(i);
+                const std::string& name = component->name();
+                if (name.size() > 7 && name.compare(name.size() - 7, 7, " hidden") == 0)
+                    ASSERT_EQ(component->setVisible(false), Zkad::eOk);
+            }
     }
     // The view kinds of the sample.
     struct Kind {
@@ -612,10 +722,11 @@ TEST_F(RunDisplayTest, SampleNetworkDrawsInEveryViewKind) {
             imp->setRepresentation(k.kind, "TevbDbPipe", k.pipe);
         }
     }
+    services->processMemberUpdates(db.get(), 0);
     // Every kind draws something of every run.
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.kind);
-        for (const ZkDbObjectId& id : {duct, tray, conduit, pipe}) {
+        for (const ZkDbObjectId& id : {duct, riser, tray, conduit, pipe, lower, upper}) {
             recorder.clear();
             TevDrawContext ctx(&recorder, db.get(), k.kind == 2 ? kOblique : ZkGeVector3d::kZAxis,
                                TevDrawContextClass::kViewportDraw);
@@ -627,10 +738,56 @@ TEST_F(RunDisplayTest, SampleNetworkDrawsInEveryViewKind) {
             }
         }
     }
+    // The drawing keeps its cached plan graphics: opened again, it draws the same plan from
+    // them.
+    ASSERT_EQ(tevbSetSaveCachedGraphics(db.get(), true, false), Zkad::eOk);
+    const std::vector<ZkDbObjectId> runs{duct, riser, tray, conduit, pipe, lower, upper};
+    auto picture = [](ZkDbDatabase* drawing, const std::vector<ZkDbObjectId>& ids) {
+        std::vector<std::vector<ZkGePoint3d>> out;
+        for (int kind : {1, 12})
+            for (const ZkDbObjectId& id : ids) {
+                ZkGiRecorder seen;
+                TevDrawContext ctx(&seen, drawing, ZkGeVector3d::kZAxis,
+                                   TevDrawContextClass::kViewportDraw);
+                ctx.setViewKind(kind);
+                ZkDbObjectPointer<ZkDbEntity> run(id, ZkDb::kForRead);
+                EXPECT_TRUE(run);
+                if (run) tevDrawObject(&ctx, run.object());
+                for (const ZkGiPrimitive& p : seen.primitives())
+                    out.push_back(p.worldPoints());
+            }
+        return out;
+    };
+    const auto before = picture(db.get(), runs);
     const char* keep = std::getenv("TESSALY_RUN_NETWORK");
     const fs::path dir = fs::path(::testing::TempDir()) / "run_display_sample_network";
     const std::string file = keep && *keep ? std::string(keep) : (dir / "runs.vdw").string();
     if (!(keep && *keep)) fs::create_directories(dir);
     ASSERT_EQ(zkdbSaveDrawingFile(db.get(), file), Zkad::eOk);
+    {
+        zkdbSetWorkingDatabase(nullptr);
+        std::unique_ptr<ZkDbDatabase> reopened;
+        const Zkad::ErrorStatus es = zkdbOpenDrawingFile(file, reopened);
+        zkdbSetWorkingDatabase(db.get());
+        ASSERT_EQ(es, Zkad::eOk);
+        // The host finishes the open before anything draws.
+        services->getDatabaseData(reopened.get())->openProcessed = true;
+        std::vector<ZkDbObjectId> again;
+        for (const ZkDbObjectId& id : runs)
+            again.push_back(reopened->getObjectId(id.handle()));
+        {
+            // The plan lines came from the file.
+            ZkDbObjectPointer<TevbDbSegment> run(again[0], ZkDb::kForRead);
+            ASSERT_TRUE(run);
+            EXPECT_FALSE(run->getImpForRead()->isPlanGraphicsStored());
+        }
+        const auto after = picture(reopened.get(), again);
+        ASSERT_EQ(after.size(), before.size());
+        for (size_t i = 0; i < before.size(); ++i) {
+            ASSERT_EQ(after[i].size(), before[i].size()) << i;
+            for (size_t j = 0; j < before[i].size(); ++j)
+                EXPECT_TRUE(after[i][j].isEqualTo(before[i][j])) << i << " " << j;
+        }
+    }
     if (!(keep && *keep)) fs::remove_all(dir);
 }

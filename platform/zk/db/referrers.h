@@ -1,0 +1,17 @@
+#pragma once
+
+#include "zk/db/objectid.h"
+#include "zk/errorstatus.h"
+
+#include <vector>
+
+// The objects of target's drawing that refer to target: every object (erased ones only when
+// asked) that files target's id among its ids, as a pointer or an ownership id, through a
+// purge filer. Part-catalog fields that hold an id file it as a pointer, so a member whose
+// property names target is found. The target itself and its owner (which names what it
+// owns) are never listed; an object open for write
+// elsewhere is read as it stands. Appends to out in handle order. 16 for a null id, 124 when
+// the id has no drawing; otherwise 0.
+Zkad::ErrorStatus zkdbFindReferringObjects(const ZkDbObjectId& target,
+                                           std::vector<ZkDbObjectId>& out,
+                                           bool includeErased = false);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "tevbase/layouttool.h"
+
+class TevResourceModule;
+
+// Runnel45's table of localized texts (string ids 28400 to 28486): class and dictionary names,
+// command hints, listing labels, audit texts, the class-id strings and the module's name.
+const TevResourceModule* runnelResourceTable();
+
+// String ids the module prints or parses.
+constexpr int kRunnelFixtureUnitTableClassIdString = 28400;
+constexpr int kRunnelSanitaryTableClassIdString = 28402;
+constexpr int kRunnelSchematicPipeClassIdString = 28403;
+constexpr int kRunnelSchematicPipeStyleClassIdString = 28406;
+constexpr int kRunnelSupplyTableClassIdString = 28407;
+constexpr int kRunnelEnumCodeLabel = 28440;
+constexpr int kRunnelCrossingHopText = 28441;
+constexpr int kRunnelCrossingBreakText = 28442;
+constexpr int kRunnelCrossingWidthLabel = 28443;
+constexpr int kRunnelCrossingModeLabel = 28444;
+constexpr int kRunnelValueListLabel = 28445;
+constexpr int kRunnelBadJointMemberMessage = 28446;
+constexpr int kRunnelSchematicPipeStyleName = 28459;
+constexpr int kRunnelExtendHint = 28462;
+constexpr int kRunnelOffsetHint = 28471;
+constexpr int kRunnelBreakHint = 28472;
+constexpr int kRunnelTrimHint = 28473;
+constexpr int kRunnelValue1Label = 28480;
+constexpr int kRunnelElevationLabel = 28481;
+constexpr int kRunnelAnnotationLabel = 28482;
+constexpr int kRunnelSlopeLabel = 28483;
+constexpr int kRunnelSystemLabel = 28484;
+constexpr int kRunnelModuleDisplayName = 28486;
+
+// The class identifier written in one of the module's class-id strings, parsed once and kept;
+// the parser's status when the text is no identifier (out untouched).
+Zkad::ErrorStatus runnelClassId(int stringId, TevClassId& out);

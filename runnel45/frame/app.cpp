@@ -1,0 +1,141 @@
+#include "runnel45/frame/app.h"
+
+#include "runnel45/base/strings.h"
+#include "runnel45/frame/eventreactor.h"
+#include "runnel45/frame/registration.h"
+#include "runnel45/frame/services.h"
+#include "runnel45/frame/vars.h"
+#include "tessaly45/frame/services.h"
+#include "tessaly45/graph/graphevents.h"
+#include "tevbase/dbrecord.h"
+#include "tevresmgr/strings.h"
+#include "tevscheduledata/registries.h"
+#include "zk/db/database.h"
+#include "zk/rx/dictionary.h"
+#include "zk/rx/service.h"
+
+#include <algorithm>
+
+TEV_RX_DEFINE_TRANSIENT(RunnelApp, TevAppZor)
+
+RunnelApp::RunnelApp(void* const* instanceHandle, TevExtensionModule* extension)
+    : TevAppZor("Runnel45", std::string("Runnel45"), instanceHandle, extension) {
+    setResourceModule(runnelResourceTable());
+}
+
+RunnelApp::~RunnelApp() = default;
+
+namespace {
+
+ZkRxClass* classNamed(const char* name) {
+    ZkRxObject* entry = zkrxClassDictionary()->at(name);
+    return entry && entry->isKindOf(ZkRxClass::desc()) ? static_cast<ZkRxClass*>(entry) : nullptr;
+}
+
+TevbRgMsgGraph* graphMessageObject(ZkDbDatabase* db) {
+    if (!db) return nullptr;
+    TessalyServices* tessaly = TessalyServices::instance();
+    TevbDatabaseDataTessaly* data = tessaly ? tessaly->getDatabaseData(db) : nullptr;
+    return data ? data->getMessageObject() : nullptr;
+}
+
+} // namespace
+
+Zkad::ErrorStatus RunnelApp::initApp() {
+    if (ZkRxDynamicLinker* linker = zkrxDynamicLinker()) linker->registerApp(appPackage());
+    for (size_t i = 0; i < kRunnelPersistentIdCount; ++i)
+        if (ZkRxClass* cls = classNamed(kRunnelPersistentIdClasses[i]))
+            tevRegisterPersistentId(cls, kRunnelFirstPersistentId + static_cast<int>(i));
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus RunnelApp::unloadApp() {
+    for (size_t i = 0; i < kRunnelPersistentIdCount; ++i)
+        if (ZkRxClass* cls = classNamed(kRunnelPersistentIdClasses[i]))
+            tevUnregisterPersistentId(cls);
+    return Zkad::eOk;
+}
+
+std::vector<ZkRxClass*> RunnelApp::graphMemberClasses() {
+    std::vector<ZkRxClass*> classes;
+    for (const char* name : {"TevbDbSchematicPipe", "TevbDbSchematicPipeFitting"})
+        if (ZkRxClass* cls = classNamed(name)) classes.push_back(cls);
+    return classes;
+}
+
+Zkad::ErrorStatus RunnelApp::onDatabaseLoaded() {
+    ZkDbDatabase* db = zkdbWorkingDatabase();
+    if (TevbRgMsgGraph* graph = graphMessageObject(db))
+        graph->subscribeClasses(graphMemberClasses());
+
+    RunnelServices* services = RunnelServices::existing();
+    TevbDatabaseDataRunnel* data = services ? services->getDatabaseData(db) : nullptr;
+    TevDbRecord* record = tevDbRecordOf(db);
+    if (data && record) {
+        if (record->isOpenedFromFile() && !data->afterDwgOpen())
+            RunnelEventReactor::afterDwgOpen(db);
+        if (record->isDxfIn() && !data->afterDxfIn()) RunnelEventReactor::afterDxfIn(db);
+        data->setAfterDwgOpen(true);
+    }
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus RunnelApp::onDatabaseUnloaded() {
+    if (TevbRgMsgGraph* graph = graphMessageObject(zkdbWorkingDatabase()))
+        graph->unsubscribeClasses(graphMemberClasses());
+    return Zkad::eOk;
+}
+
+void RunnelApp::addDependencies(std::vector<std::string>& names) {
+    names.push_back("Tessaly45");
+}
+
+std::string& RunnelApp::displayName(std::string& name) {
+    name = tevLoadString(runnelResourceTable(), kRunnelModuleDisplayName);
+    return name;
+}
+
+void RunnelApp::collectVarsId(ZkDbDatabase* db, void*, std::vector<ZkDbObjectId>& ids,
+                              bool flagA, bool flagB) {
+    if (!flagA && !flagB) return;
+    ZkDbObjectId id = TevbDbVarsRunnel::findId(db);
+    if (id.isNull()) return;
+    if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+}
+
+void RunnelApp::dropVarsId(ZkDbDatabase* db, std::vector<ZkDbObjectId>& ids) {
+    ZkDbObjectId id = TevbDbVarsRunnel::findId(db);
+    if (id.isNull()) return;
+    auto found = std::find(ids.begin(), ids.end(), id);
+    if (found != ids.end()) ids.erase(found);
+}
+
+Zkad::ErrorStatus RunnelApp::initScheduleDataOfModule() {
+    Zkad::ErrorStatus es = baseInitScheduleData();
+    if (es != Zkad::eOk) return es;
+    es = tevScheduleDataInitApp(moduleName());
+    if (es != Zkad::eOk) return es;
+    es = TessalyServices::createOrAddRef(this);
+    if (es != Zkad::eOk) return es;
+    return RunnelServices::createService(this);
+}
+
+void RunnelApp::uninitScheduleDataOfModule() {
+    RunnelServices::releaseService(this);
+    TessalyServices::release(this);
+    tevScheduleDataUninitApp(moduleName());
+    baseUninitScheduleData();
+}
+
+void RunnelApp::registerDisplayRepresentations() {
+    readDisplayRepresentations();
+    displayRepresentations_.registerAll();
+}
+
+void RunnelApp::unregisterDisplayRepresentations() {
+    displayRepresentations_.unregisterAll();
+}
+
+void RunnelApp::readDisplayRepresentations() {
+    displayRepresentations_.read(registryKey());
+}

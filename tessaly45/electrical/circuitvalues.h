@@ -1,0 +1,68 @@
+#pragma once
+
+#include "zk/db/objectid.h"
+
+#include <cstdint>
+#include <string>
+
+// One typed value of a circuit property, as circuits are made with: a property id, a value
+// type (1 real, 2 integer, 4 text, 5 object id) and the value of that type; the others stay
+// 0, empty or null.
+struct TevbCircuitPropertyValue {
+    TevbCircuitPropertyValue() = default;
+    TevbCircuitPropertyValue(int32_t id, double value)
+        : propertyId(id), valueType(1), realValue(value) {}
+    TevbCircuitPropertyValue(int32_t id, int32_t value)
+        : propertyId(id), valueType(2), integerValue(value) {}
+    TevbCircuitPropertyValue(int32_t id, const std::string& value)
+        : propertyId(id), valueType(4), textValue(value) {}
+    TevbCircuitPropertyValue(int32_t id, const ZkDbObjectId& value)
+        : propertyId(id), valueType(5), idValue(value) {}
+
+    int32_t getPropertyId() const { return propertyId; }
+    int32_t getValueType() const { return valueType; }
+    double getRealValue() const { return realValue; }
+    int32_t getIntegerValue() const { return integerValue; }
+    std::string getTextValue() const { return textValue; }
+    ZkDbObjectId getObjectIdValue() const { return idValue; }
+
+    int32_t propertyId = 0;
+    int32_t valueType = 0;
+    double realValue = 0.0;
+    int32_t integerValue = 0;
+    std::string textValue;
+    ZkDbObjectId idValue;
+};
+
+// One name of a natural-order sort: its key, the name and the id that travels with it.
+struct TevbCircuitSortItem {
+    std::string key;
+    std::string name;
+    ZkDbObjectId value;
+};
+
+// Device property values that say "not set" (the first) and "take the circuit's value" (the
+// second), as reals and as integers; the real tests compare within 1e-8.
+constexpr double tevbFirstSentinel = -1.0;
+constexpr double tevbSecondSentinel = -2.0;
+constexpr int32_t tevbFirstSentinelInt = -1;
+constexpr int32_t tevbSecondSentinelInt = -2;
+bool tevbIsFirstSentinel(double value);
+bool tevbIsSecondSentinel(double value);
+inline bool tevbIsFirstSentinelInt(int32_t value) {
+    return value == tevbFirstSentinelInt;
+}
+inline bool tevbIsSecondSentinelInt(int32_t value) {
+    return value == tevbSecondSentinelInt;
+}
+
+// Circuit property ids.
+constexpr int32_t kTevbCircuitNumberProperty = 680;
+constexpr int32_t kTevbCircuitRealProperty = 681;
+constexpr int32_t kTevbLoadProperty = 682;
+constexpr int32_t kTevbDemandFactorStyleProperty = 683;
+constexpr int32_t kTevbCircuitProperty = 684;
+// The system type whose loads and demand factors are evaluated, and the one that marks a
+// circuit whose connectors disagree.
+constexpr int kTevbPowerSystemType = 102;
+constexpr int kTevbMixedSystemType = 100;

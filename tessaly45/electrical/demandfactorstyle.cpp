@@ -1,0 +1,120 @@
+#include "tessaly45/electrical/demandfactorstyle.h"
+
+#include "tessaly45/base/strings.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
+#include "tevbase/filing.h"
+#include "tevresmgr/strings.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+
+TEV_RX_DEFINE_FILED(TevbImpDemandFactorStyle, TevbImpDictRecord, &TevbImpDemandFactorStyle::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbDemandFactorStyle, TevbDbDictRecord,
+                         &TevbDbDemandFactorStyle::create)
+TEV_RX_DEFINE_TRANSIENT(TevbDictDemandFactorStyle, TevDict)
+
+namespace {
+constexpr int kClassIdString = 16;
+TevClassId gClassId{};
+} // namespace
+
+ZkRxObject* TevbImpDemandFactorStyle::create() {
+    return new TevbImpDemandFactorStyle;
+}
+
+double TevbImpDemandFactorStyle::getFactor() const {
+    return factor_;
+}
+
+Zkad::ErrorStatus TevbImpDemandFactorStyle::setFactor(double factor) {
+    return setField(factor_, factor);
+}
+
+Zkad::ErrorStatus TevbImpDemandFactorStyle::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevbImpDictRecord::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    const auto* src = TevbImpDemandFactorStyle::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    factor_ = src->factor_;
+    return Zkad::eOk;
+}
+
+template <class Self, class Io>
+Zkad::ErrorStatus TevbImpDemandFactorStyle::walkDwg(Self& self, Io& io) {
+    io.real(self.factor_);
+    return io.status();
+}
+
+Zkad::ErrorStatus TevbImpDemandFactorStyle::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevbImpDictRecord>(this, desc(), filer);
+}
+
+Zkad::ErrorStatus TevbImpDemandFactorStyle::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevbImpDictRecord>(this, filer);
+}
+
+Zkad::ErrorStatus TevbImpDemandFactorStyle::dxfOutFields(ZkDbDxfFiler* filer) const {
+    // A DXF file is no place for the object: nothing of any level is written.
+    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
+    return tevDxfOutLevel<TevbImpDictRecord>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+        filer->writeDouble(140, factor_);
+        return filer->filerStatus();
+    });
+}
+
+Zkad::ErrorStatus TevbImpDemandFactorStyle::dxfInFields(ZkDbDxfFiler* filer) {
+    if (filer->filerType() == ZkDb::kFileFiler) {
+        // Refused before any level reads: the filer carries the standard error.
+        int16_t version = 0;
+        return tevDxfInBegin(filer, desc(), &version);
+    }
+    return tevDxfInLevel<TevbImpDictRecord>(this, desc(), filer, [&](int16_t) {
+        Zkad::ErrorStatus es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+            if (item.groupCode != 140) return Zkad::eEndOfObject;
+            return setFactor(item.real);
+        });
+        if (es != Zkad::eOk) return es;
+        return filer->filerStatus();
+    });
+}
+
+Zkad::ErrorStatus TevbImpDemandFactorStyle::audit(TevAuditInfo* info) {
+    TevbImpDictRecord::audit(info);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpDemandFactorStyle::setDatabaseDefaults(ZkDbDatabase* db) {
+    Zkad::ErrorStatus es = TevbImpDictRecord::setDatabaseDefaults(db);
+    if (es != Zkad::eOk) return es;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    factor_ = 1.0;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbDemandFactorStyle::getClassID(TevClassId& id) const {
+    if (gClassId == TevClassId{}) {
+        TevClassId parsed{};
+        Zkad::ErrorStatus es =
+            tevParseClassId(tevLoadString(tevbResourceModule(), kClassIdString), parsed);
+        if (es != Zkad::eOk) return es;
+        gClassId = parsed;
+    }
+    id = gClassId;
+    return Zkad::eOk;
+}
+
+TevbDictDemandFactorStyle::TevbDictDemandFactorStyle(ZkDbDatabase* db)
+    : TevDict(db, "TEVB_DEMAND_FACTOR_STYLES", TevbDbDemandFactorStyle::desc(), true) {}
+
+ZkDbObjectId TevbDictDemandFactorStyle::getDefaultId(ZkDbDatabase* db) {
+    TevbDictDemandFactorStyle dict(db);
+    if (!dict.isUsable() || dict.dictionaryId().isNull()) return ZkDbObjectId();
+    return dict.TevDict::getDefaultId();
+}
+
+// The forwarders of the style's operation table.
+#define TEV_OPS_FILE "tessaly45/electrical/demandfactorstyle.ops"
+#define TEV_OPS_DB TevbDbDemandFactorStyle
+#define TEV_OPS_IMP TevbImpDemandFactorStyle
+#include "tevbase/opsforward.inc"

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "tessaly45/definitions/dictrecord.h"
+#include "tevbase/layouttool.h"
+
+// The factor by which a connected load counts towards a circuit's demand load, kept by name
+// in "TEVB_DEMAND_FACTOR_STYLES". Device connectors and circuits name a style through
+// property 683.
+class TevbImpDemandFactorStyle : public TevbImpDictRecord {
+    TEV_RX_DECLARE_MEMBERS(TevbImpDemandFactorStyle);
+
+public:
+    static ZkRxObject* create();
+
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    int getFirstVersion() const override { return 33; }
+    int getCurrentVersion() const override { return 45; }
+    // DWG: version word, Double factor. DXF: 100 "TevbImpDemandFactorStyle", 170, 140 factor
+    // (every 140 read sets it: the last one stands). A file filer is refused for DXF.
+    TEV_DECLARE_FILING();
+    // The record's audit; the style's answer is 0 whatever it found.
+    Zkad::ErrorStatus audit(TevAuditInfo* info) override;
+    // The base defaults, then factor 1.
+    Zkad::ErrorStatus setDatabaseDefaults(ZkDbDatabase* db) override;
+
+#define TEV_OPS_FILE "tessaly45/electrical/demandfactorstyle.ops"
+#include "tevbase/opsimp.inc"
+
+private:
+    double factor_ = 1.0;
+};
+
+class TevbDbDemandFactorStyle : public TevDbShell<TevbDbDemandFactorStyle, TevbDbDictRecord,
+                                                  TevbImpDemandFactorStyle, 33> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDemandFactorStyle);
+
+public:
+    using TevDbShell::TevDbShell;
+    // The automation identifier, parsed once from the module's string.
+    Zkad::ErrorStatus getClassID(TevClassId& id) const;
+
+#define TEV_OPS_FILE "tessaly45/electrical/demandfactorstyle.ops"
+#include "tevbase/opsdb.inc"
+};
+
+// "TEVB_DEMAND_FACTOR_STYLES", which keeps a default entry.
+class TevbDictDemandFactorStyle : public TevDict {
+    TEV_RX_DECLARE_MEMBERS(TevbDictDemandFactorStyle);
+
+public:
+    explicit TevbDictDemandFactorStyle(ZkDbDatabase* db);
+    using TevDict::getDefaultId;
+    // The default entry ("Standard", made when missing) of a drawing that has the dictionary;
+    // the null id when it has none (nothing is made then).
+    static ZkDbObjectId getDefaultId(ZkDbDatabase* db);
+};

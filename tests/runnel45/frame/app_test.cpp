@@ -1,0 +1,164 @@
+#include "runnel45/frame/app.h"
+
+#include "loaded_module.h"
+#include "runnel45/frame/entry.h"
+#include "runnel45/frame/eventreactor.h"
+#include "runnel45/frame/services.h"
+#include "runnel45/frame/vars.h"
+#include "runnel45/pipe/schematicpipe.h"
+#include "tessaly45/graph/graphevents.h"
+#include "tevbase/dbrecord.h"
+#include "support/drawing.h"
+#include "tessaly45/frame/services.h"
+#include "tessaly45/graph/graph.h"
+#include "tessaly45/frame/app.h"
+#include "tevbase/app.h"
+#include "zk/db/database.h"
+#include "zk/db/drawingfile.h"
+#include "zk/rx/event.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+class RunnelAppTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NE(runnelLoadedApp(), nullptr); }
+};
+
+// A drawing saved and opened again the way the host opens one: read from the file, its open
+// completed announced, then made the working drawing (the modules' per-drawing set-up).
+struct OpenedDrawing {
+    std::unique_ptr<ZkDbDatabase> db;
+    ZkDbDatabase* previous = zkdbWorkingDatabase();
+    explicit OpenedDrawing(const std::string& name, bool announce, bool presetGraphFlag) {
+        std::string path = ::testing::TempDir() + name + ".vdw";
+        {
+            TestDrawing drawing(false);
+            EXPECT_EQ(zkdbSaveDrawingFile(drawing.get(), path), Zkad::eOk);
+        }
+        EXPECT_EQ(zkdbOpenDrawingFile(path, db), Zkad::eOk);
+        std::remove(path.c_str());
+        if (presetGraphFlag)
+            if (TevbRgGraphManager* graph = graphOf()) graph->setSuspendFlag(true);
+        ZkDbDatabase* raw = db.get();
+        zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->dwgFileOpened(raw, path); });
+        if (announce)
+            zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->initialDwgFileOpenComplete(raw); });
+        zkdbSetWorkingDatabase(raw);
+        runnelEntryPoint(ZkRx::kLoadDwgMsg, raw);
+    }
+    ~OpenedDrawing() {
+        runnelEntryPoint(ZkRx::kUnloadDwgMsg, db.get());
+        zkdbSetWorkingDatabase(previous);
+    }
+    TevbRgGraphManager* graphOf() const {
+        return TessalyServices::instance()->getDatabaseData(db.get())->graphManager();
+    }
+    TevbDatabaseDataRunnel* data() const {
+        return RunnelServices::instance()->getDatabaseData(db.get());
+    }
+};
+
+} // namespace
+
+TEST_F(RunnelAppTest, AnOpenedDrawingIsAnchoredAgainOnceAndTheGraphFlagKept) {
+    for (bool flag : {false, true}) {
+        SCOPED_TRACE(flag);
+        OpenedDrawing opened(std::string("runnel_open_") + (flag ? "busy" : "free"), true, flag);
+        ASSERT_NE(opened.data(), nullptr);
+        EXPECT_EQ(opened.data()->reanchorPasses(), 1);
+        EXPECT_TRUE(opened.data()->afterDwgOpen());
+        ASSERT_NE(opened.graphOf(), nullptr);
+        EXPECT_EQ(opened.graphOf()->getSuspendFlag(), flag);
+        // Made the working drawing again: not anchored a second time.
+        runnelEntryPoint(ZkRx::kLoadDwgMsg, opened.db.get());
+        EXPECT_EQ(opened.data()->reanchorPasses(), 1);
+        if (flag) opened.graphOf()->setSuspendFlag(false);
+    }
+}
+
+TEST_F(RunnelAppTest, AnOpenNotAnnouncedIsAnchoredAgainByTheSetUp) {
+    OpenedDrawing opened("runnel_open_quiet", false, false);
+    ASSERT_NE(opened.data(), nullptr);
+    EXPECT_EQ(opened.data()->reanchorPasses(), 1);
+    EXPECT_TRUE(opened.data()->afterDwgOpen());
+    EXPECT_FALSE(opened.graphOf()->getSuspendFlag());
+}
+
+TEST_F(RunnelAppTest, ANewDrawingIsNotAnchoredButMarked) {
+    TestDrawing drawing;
+    runnelEntryPoint(ZkRx::kLoadDwgMsg, drawing.get());
+    TevbDatabaseDataRunnel* data = RunnelServices::instance()->getDatabaseData(drawing.get());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->reanchorPasses(), 0);
+    EXPECT_TRUE(data->afterDwgOpen());
+}
+
+TEST_F(RunnelAppTest, NamesDependenciesAndVariablesIds) {
+    RunnelApp* app = runnelLoadedApp();
+    std::vector<std::string> deps;
+    std::vector<std::string> asked;
+    app->getDependencyNames(deps);
+    EXPECT_EQ(deps, std::vector<std::string>{"Tessaly45"});
+    EXPECT_EQ(runnelEntryPoint(ZkRx::kDependencyNamesMsg, &asked), ZkRx::kRetOK);
+    EXPECT_EQ(asked, deps);
+    std::string name;
+    EXPECT_EQ(app->getDisplayName(name), "Runnel45 Plumbing");
+
+    TestDrawing drawing;
+    std::vector<ZkDbObjectId> ids;
+    app->collectVarsId(drawing.get(), nullptr, ids, false, false);
+    EXPECT_TRUE(ids.empty());
+    app->collectVarsId(drawing.get(), nullptr, ids, true, false);
+    app->collectVarsId(drawing.get(), nullptr, ids, false, true);
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_EQ(ids[0], TevbDbVarsRunnel::findId(drawing.get()));
+    app->dropVarsId(drawing.get(), ids);
+    EXPECT_TRUE(ids.empty());
+}
+
+TEST(RunnelServicesDeathTest, AccessAfterShutdownAborts) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            runnelLoadedApp();
+            runnelEntryPoint(ZkRx::kUnloadAppMsg, nullptr);
+            RunnelServices::instance();
+        },
+        "Attempt to access Runnel after shutdown!");
+    EXPECT_DEATH(
+        {
+            runnelLoadedApp();
+            runnelEntryPoint(ZkRx::kUnloadAppMsg, nullptr);
+            tevAppDispatch(ZkRx::kUnloadAppMsg, nullptr, tevbApp());
+            // Tessaly45's services are shut down: Runnel45's set-up stops there.
+            runnelEntryPoint(ZkRx::kInitAppMsg, nullptr);
+        },
+        "Attempt to access Tessaly after shutdown!");
+}
+
+TEST_F(RunnelAppTest, TheGraphHearsSchematicPipesOnceWhileTheDrawingIsSetUp) {
+    TestDrawing drawing;
+    TevbDatabaseDataTessaly* tessaly = TessalyServices::instance()->getDatabaseData(drawing.get());
+    ASSERT_NE(tessaly, nullptr);
+    TevbRgMsgGraph* graph = tessaly->getMessageObject();
+    ASSERT_NE(graph, nullptr);
+    TevDbRecord* record = tevDbRecordOf(drawing.get());
+    ASSERT_NE(record, nullptr);
+    auto pipeSubscriptions = [&] {
+        int n = 0;
+        for (ZkRxClass* cls : record->subscriptions(graph))
+            if (cls == TevbDbSchematicPipe::desc()) ++n;
+        return n;
+    };
+    EXPECT_EQ(pipeSubscriptions(), 0);
+    runnelEntryPoint(ZkRx::kLoadDwgMsg, drawing.get());
+    runnelEntryPoint(ZkRx::kLoadDwgMsg, drawing.get());
+    EXPECT_EQ(pipeSubscriptions(), 1);
+    runnelEntryPoint(ZkRx::kUnloadDwgMsg, drawing.get());
+    EXPECT_EQ(pipeSubscriptions(), 0);
+}

@@ -1,0 +1,473 @@
+#include "runnel45/pipe/schematicpipe.h"
+
+#include "../frame/loaded_module.h"
+#include "runnel45/pipe/pipestyle.h"
+#include "runnel45/tables/fixtureunittable.h"
+#include "support/drawing.h"
+#include "support/filing.h"
+#include "tevbase/units.h"
+#include "zk/db/database.h"
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/line3d.h"
+#include "zk/filer/dxffiler.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+const ZkGeVector3d kUp(0.0, 0.0, 1.0);
+
+std::unique_ptr<ZkGeCurve3d> line(double x0, double y0, double x1, double y1) {
+    return std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(x0, y0, 0), ZkGePoint3d(x1, y1, 0));
+}
+
+class SchematicPipeTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NE(runnelLoadedApp(), nullptr); }
+
+    // A pipe of straight segments through the points, in model space.
+    ZkDbObjectId addPipe(const std::vector<ZkGePoint3d>& points) {
+        auto* pipe = new TevbDbSchematicPipe;
+        for (size_t i = 1; i < points.size(); ++i) {
+            std::unique_ptr<ZkGeCurve3d> seg =
+                std::make_unique<ZkGeLineSeg3d>(points[i - 1], points[i]);
+            EXPECT_EQ(pipe->appendSegment(seg, kUp), Zkad::eOk);
+        }
+        return drawing.appendToModelSpace(pipe);
+    }
+
+    TestDrawing drawing;
+};
+
+} // namespace
+
+TEST_F(SchematicPipeTest, RefusedSegmentsAppendNothing) {
+    ZkDbObjectPointer<TevbDbSchematicPipe> pipe(addPipe({{0, 0, 0}, {10, 0, 0}}), ZkDb::kForWrite);
+    ASSERT_TRUE(pipe);
+    struct Case {
+        const char* what;
+        std::unique_ptr<ZkGeCurve3d> curve;
+        int32_t index;
+        Zkad::ErrorStatus want;
+        int32_t count;
+    };
+    Case cases[] = {
+        {"no curve, far index", nullptr, 5, Zkad::eInvalidInput, 1},
+        {"unbounded line", std::make_unique<ZkGeLine3d>(ZkGePoint3d(0, 0, 0), ZkGeVector3d(1, 0, 0)),
+         3, Zkad::eInvalidInput, 1},
+        {"index above the count", line(10, 0, 20, 0), 2, Zkad::eInvalidInput, 1},
+        {"negative index", line(10, 0, 20, 0), -1, Zkad::eInvalidInput, 1},
+        {"index equal to the count appends", line(10, 0, 20, 0), 1, Zkad::eOk, 2},
+        {"an index inside replaces", line(0, 0, 5, 0), 0, Zkad::eOk, 2},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool had = c.curve != nullptr;
+        EXPECT_EQ(pipe->setSegment(c.curve, kUp, c.index), c.want);
+        EXPECT_EQ(pipe->segmentCount(), c.count);
+        // The pipe takes a curve only when it keeps it.
+        EXPECT_EQ(c.curve == nullptr, had && c.want == Zkad::eOk ? true : !had);
+    }
+    EXPECT_TRUE(pipe->needsUpdate());
+    ZkGePoint3d start;
+    ASSERT_EQ(pipe->getStartPoint(start), Zkad::eOk);
+    EXPECT_TRUE(start.isEqualTo(ZkGePoint3d(0, 0, 0)));
+    double length = 0;
+    ASSERT_EQ(pipe->getTrueLength(length), Zkad::eOk);
+    EXPECT_NEAR(length, 15.0, 1e-9);
+}
+
+TEST_F(SchematicPipeTest, ParametersDistancesAndPointsAcrossTheJoint) {
+    ZkDbObjectPointer<TevbDbSchematicPipe> pipe(addPipe({{0, 0, 0}, {10, 0, 0}, {10, 5, 0}}),
+                                                ZkDb::kForRead);
+    ASSERT_TRUE(pipe);
+    double start = -1, end = -1;
+    ASSERT_EQ(pipe->getStartParam(start), Zkad::eOk);
+    ASSERT_EQ(pipe->getEndParam(end), Zkad::eOk);
+    EXPECT_NEAR(start, 0.0, 1e-9);
+    struct Case {
+        double dist;
+        ZkGePoint3d point;
+    };
+    const Case cases[] = {{0.0, {0, 0, 0}}, {4.0, {4, 0, 0}}, {10.0, {10, 0, 0}},
+                          {12.0, {10, 2, 0}}, {15.0, {10, 5, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dist);
+        double param = 0, dist = -1;
+        ZkGePoint3d point;
+        ASSERT_EQ(pipe->getParamAtDist(c.dist, param), Zkad::eOk);
+        ASSERT_EQ(pipe->getPointAtParam(param, point), Zkad::eOk);
+        EXPECT_TRUE(point.isEqualTo(c.point, ZkGeTol(1e-9, 1e-9)));
+        ASSERT_EQ(pipe->getDistAtParam(param, dist), Zkad::eOk);
+        EXPECT_NEAR(dist, c.dist, 1e-9);
+        double back = -1;
+        ASSERT_EQ(pipe->getParamAtPoint(c.point, back), Zkad::eOk);
+        EXPECT_NEAR(back, param, 1e-9);
+    }
+    ZkGePoint3d point;
+    EXPECT_EQ(pipe->getPointAtParam(end + 1.0, point), Zkad::eInvalidInput);
+    EXPECT_EQ(pipe->getParamAtDist(16.0, start), Zkad::eInvalidInput);
+    ZkGePoint3d closest;
+    ASSERT_EQ(pipe->getClosestPointTo(ZkGePoint3d(12, 3, 0), closest), Zkad::eOk);
+    EXPECT_TRUE(closest.isEqualTo(ZkGePoint3d(10, 3, 0)));
+}
+
+TEST_F(SchematicPipeTest, ExtendingGrowsOnlyTheEndSegment) {
+    ZkDbObjectPointer<TevbDbSchematicPipe> pipe(addPipe({{0, 0, 0}, {10, 0, 0}, {10, 5, 0}}),
+                                                ZkDb::kForWrite);
+    double end = 0;
+    ASSERT_EQ(pipe->getEndParam(end), Zkad::eOk);
+    // Inside the pipe: nothing changes.
+    ASSERT_EQ(pipe->extendToParam(end / 2.0), Zkad::eOk);
+    std::vector<ZkGePoint3d> vertices;
+    pipe->getVertices(vertices);
+    ASSERT_EQ(vertices.size(), 3u);
+    // Past the end: the last segment (5 long, its own parameters 0 to 1) grows by 2, the first
+    // stays.
+    ASSERT_EQ(pipe->extendToParam(end + 0.4), Zkad::eOk);
+    vertices.clear();
+    pipe->getVertices(vertices);
+    ASSERT_EQ(vertices.size(), 3u);
+    EXPECT_TRUE(vertices[0].isEqualTo(ZkGePoint3d(0, 0, 0)));
+    EXPECT_TRUE(vertices[1].isEqualTo(ZkGePoint3d(10, 0, 0)));
+    EXPECT_TRUE(vertices[2].isEqualTo(ZkGePoint3d(10, 7, 0)));
+    // Before the start: the first segment grows backwards.
+    double start = 0;
+    ASSERT_EQ(pipe->getStartParam(start), Zkad::eOk);
+    ASSERT_EQ(pipe->extendToParam(start - 0.3), Zkad::eOk);
+    vertices.clear();
+    pipe->getVertices(vertices);
+    ASSERT_EQ(vertices.size(), 3u);
+    EXPECT_TRUE(vertices[0].isEqualTo(ZkGePoint3d(-3, 0, 0)));
+    EXPECT_TRUE(vertices[2].isEqualTo(ZkGePoint3d(10, 7, 0)));
+    ZkGePoint3d v;
+    EXPECT_EQ(pipe->getVertexAt(3, v), Zkad::eNotApplicable);
+}
+
+TEST_F(SchematicPipeTest, ElevationTrueLengthAndRises) {
+    ZkDbObjectPointer<TevbDbSchematicPipe> pipe(addPipe({{0, 0, 0}, {10, 0, 0}}), ZkDb::kForWrite);
+    pipe->setElevation(5.0);
+    pipe->setSlope(0.02);
+    double z = 0;
+    ASSERT_EQ(pipe->elevationAtPoint(ZkGePoint3d(5, 3, 0), z, true), Zkad::eOk);
+    EXPECT_NEAR(z, 5.1, 1e-12);
+    double length = 0;
+    ASSERT_EQ(pipe->getTrueLength(length), Zkad::eOk);
+    EXPECT_NEAR(length, std::sqrt(0.2 * 0.2 + 100.0), 1e-12);
+
+    pipe->setRise(true, true, false);
+    pipe->setRiseElevation(8.0, true);
+    ASSERT_EQ(pipe->elevationAtPoint(ZkGePoint3d(-1, 0, 0), z, true), Zkad::eOk);
+    EXPECT_EQ(z, 8.0);
+    ASSERT_EQ(pipe->elevationAtPoint(ZkGePoint3d(-1, 0, 0), z, false), Zkad::eOk);
+    EXPECT_EQ(z, 5.0);
+    ASSERT_EQ(pipe->getTrueLength(length), Zkad::eOk);
+    EXPECT_NEAR(length, std::sqrt(0.2 * 0.2 + 100.0) + 3.0, 1e-12);
+    EXPECT_TRUE(pipe->hasAnyRise());
+    EXPECT_FALSE(pipe->hasRiseAt(false));
+}
+
+TEST_F(SchematicPipeTest, AFlatPipesBoxIsOneUnitThick) {
+    ZkDbObjectPointer<TevbDbSchematicPipe> pipe(addPipe({{0, 0, 0}, {10, 0, 0}, {10, 4, 0}}),
+                                                ZkDb::kForRead);
+    ZkGePoint3d lo;
+    ZkGeVector3d size;
+    ASSERT_EQ(pipe->getOwnBox(lo, size), Zkad::eOk);
+    EXPECT_NEAR(size.x, 10.0, 1e-9);
+    EXPECT_NEAR(size.y, 4.0, 1e-9);
+    EXPECT_EQ(size.z, 1.0);
+}
+
+TEST_F(SchematicPipeTest, JoinsAndCopiesComeOutUnjoined) {
+    ZkDbObjectId other = addPipe({{10, 0, 0}, {20, 0, 0}});
+    ZkDbObjectPointer<TevbDbSchematicPipe> pipe(addPipe({{0, 0, 0}, {10, 0, 0}}), ZkDb::kForWrite);
+    EXPECT_EQ(pipe->setJoined(true), Zkad::eInvalidInput); // no joint member
+    ASSERT_EQ(pipe->setEndJoint(other, 1), Zkad::eOk);
+    ASSERT_EQ(pipe->setJoined(true), Zkad::eOk);
+    uint32_t index = 0;
+    EXPECT_EQ(pipe->getEndJoint(index), other);
+    EXPECT_EQ(index, 1u);
+
+    RoundTrip copy = dwgRoundTrip(*pipe.object(), ZkDb::kCopyFiler);
+    ASSERT_EQ(copy.status, Zkad::eOk) << copy.failedStep;
+    TevbDbSchematicPipe clone;
+    ASSERT_EQ(readDwgBytes(clone, copy.bytes, ZkDb::kCopyFiler, drawing.get()), Zkad::eOk);
+    EXPECT_FALSE(clone.isJoined());
+    EXPECT_TRUE(clone.getEndJoint(index).isNull());
+    EXPECT_EQ(index, 0u);
+    EXPECT_EQ(clone.segmentCount(), 1);
+
+    // The file keeps the joint.
+    RoundTrip file = dwgRoundTrip(*pipe.object(), ZkDb::kFileFiler);
+    EXPECT_EQ(file.status, Zkad::eOk);
+
+    ASSERT_EQ(pipe->setJoined(false), Zkad::eOk);
+    EXPECT_TRUE(pipe->getEndJoint(index).isNull());
+    EXPECT_EQ(pipe->setJoined(true), Zkad::eInvalidInput);
+}
+
+TEST_F(SchematicPipeTest, RatesFollowTheUnitCodesInTheirOrder) {
+    ZkDbObjectPointer<TevbDbSchematicPipe> pipe(addPipe({{0, 0, 0}, {10, 0, 0}}), ZkDb::kForWrite);
+    pipe->setRate1(10.0);
+    pipe->setRate2(10.0);
+    pipe->setElevation(2.0);
+    TevScaleData unchanged(1.0);
+    unchanged.firstUnit = 4;
+    unchanged.secondUnit = kTevUnitFeet;
+    ASSERT_EQ(pipe->getImpForWrite()->convertUnits(unchanged), Zkad::eOk);
+    EXPECT_EQ(pipe->rate1(), 10.0);
+    EXPECT_EQ(pipe->rate2(), 10.0);
+    TevScaleData toMetric(304.8);
+    toMetric.firstUnit = kTevUnitFeet;
+    toMetric.secondUnit = 4;
+    ASSERT_EQ(pipe->getImpForWrite()->convertUnits(toMetric), Zkad::eOk);
+    EXPECT_NEAR(pipe->rate1(), 10.0 * 3.785411784 / 60.0, 1e-12);
+    EXPECT_NEAR(pipe->rate2(), 3.048, 1e-12);
+    EXPECT_NEAR(pipe->elevation(), 609.6, 1e-9);
+}
+
+TEST_F(SchematicPipeTest, ClosingMarksTheChainsOpenEnds) {
+    ZkDbObjectId id = addPipe({{0, 0, 0}, {10, 0, 0}, {10, 5, 0}});
+    ZkDbObjectPointer<TevbDbSchematicPipe> opened(id, ZkDb::kForRead);
+    // Open for read, the segments are reached through the reading form.
+    const TevbDbSchematicPipe& pipe = *opened.object();
+    ASSERT_EQ(pipe.segmentCount(), 2);
+    ASSERT_NE(pipe.getSegment(0), nullptr);
+    ASSERT_NE(pipe.getSegment(1), nullptr);
+    EXPECT_TRUE(pipe.getSegment(0)->hasStartFlag());
+    EXPECT_FALSE(pipe.getSegment(0)->hasEndFlag());
+    EXPECT_FALSE(pipe.getSegment(1)->hasStartFlag());
+    EXPECT_TRUE(pipe.getSegment(1)->hasEndFlag());
+}
+
+TEST_F(SchematicPipeTest, ArcSegmentsKeepTheirPoints) {
+    auto* pipe = new TevbDbSchematicPipe;
+    std::unique_ptr<ZkGeCurve3d> first = line(0, 0, 10, 0);
+    // A quarter circle from (10, 0) to (15, 5) about (10, 5), running counter-clockwise.
+    std::unique_ptr<ZkGeCurve3d> arc = std::make_unique<ZkGeCircArc3d>(
+        ZkGePoint3d(10, 5, 0), kUp, ZkGeVector3d(0, -1, 0), 5.0, 0.0, M_PI / 2.0);
+    ASSERT_EQ(pipe->appendSegment(first, kUp), Zkad::eOk);
+    ASSERT_EQ(pipe->appendSegment(arc, kUp), Zkad::eOk);
+    ZkDbObjectId id = drawing.appendToModelSpace(pipe);
+    ZkDbObjectPointer<TevbDbSchematicPipe> read(id, ZkDb::kForRead);
+    ZkGePoint3d end;
+    ASSERT_EQ(read->getEndPoint(end), Zkad::eOk);
+    EXPECT_TRUE(end.isEqualTo(ZkGePoint3d(15, 5, 0), ZkGeTol(1e-9, 1e-9)));
+    double length = 0;
+    ASSERT_EQ(read->getTrueLength(length), Zkad::eOk);
+    EXPECT_NEAR(length, 10.0 + 5.0 * M_PI / 2.0, 1e-9);
+}
+
+TEST_F(SchematicPipeTest, ADrawingOfPipesAndTablesReopensEqual) {
+    ZkDbObjectId pipeId = addPipe({{0, 0, 0}, {10, 0, 0}, {10, 5, 0}});
+    {
+        ZkDbObjectPointer<TevbDbSchematicPipe> pipe(pipeId, ZkDb::kForWrite);
+        pipe->setElevation(3.0);
+        pipe->setSlope(0.01);
+        pipe->setRise(true, false, true);
+        pipe->setRiseElevation(1.0, false);
+    }
+    drawing.addToNamedObjects("STYLE", new TevbDbSchematicPipeStyle);
+    ZkDbObjectId table = drawing.addToNamedObjects("TABLE", new TevbDbFixtureUnitTableDef);
+    {
+        ZkDbObjectPointer<TevbDbFixtureUnitTableDef> t(table, ZkDb::kForWrite);
+        t->setRecord("wc", 1, 4.0, 3.0, 2.0);
+    }
+    std::vector<uint8_t> bytes = dwgBytesOf(pipeId);
+    {
+        ZkDbObjectPointer<ZkDbObject> obj(pipeId, ZkDb::kForRead);
+        for (ZkDb::FilerType type : {ZkDb::kFileFiler, ZkDb::kUndoFiler})
+            EXPECT_TRUE(givesBack(dwgRoundTrip(*obj.object(), type), bytes));
+        EXPECT_TRUE(givesBack(dxfCopyRoundTrip(*obj.object()), bytes));
+        ZkDbDxfFiler file(ZkDb::kFileFiler, drawing.get());
+        EXPECT_NE(obj->dxfOutFields(&file), Zkad::eOk);
+    }
+    ReopenedDrawing reopened = saveAndReopen(drawing.db());
+    ASSERT_EQ(reopened.status, Zkad::eOk);
+    EXPECT_EQ(describeDrawing(*reopened.db), describeDrawing(drawing.db()));
+}
+
+TEST_F(SchematicPipeTest, EndsFollowTheirJointsAndArcsKeepTheirBulge) {
+    ZkDbObjectId member = addPipe({{-10, 0, 0}, {0, 0, 0}});
+    // Node 2 of the member is its open end at (0, 0).
+    for (bool arcFirst : {false, true}) {
+        SCOPED_TRACE(arcFirst ? "arc" : "line");
+        {
+            ZkDbObjectPointer<TevbDbSchematicPipe> m(member, ZkDb::kForWrite);
+            std::unique_ptr<ZkGeCurve3d> back = line(-10, 0, 0, 0);
+            ASSERT_EQ(m->setSegment(back, kUp, 0), Zkad::eOk);
+        }
+        auto* pipe = new TevbDbSchematicPipe;
+        std::unique_ptr<ZkGeCurve3d> first;
+        if (arcFirst) {
+            // A half circle from (0, 0) through (5, -5) to (10, 0).
+            auto arc = std::make_unique<ZkGeCircArc3d>();
+            ZkGe::ErrorCondition error = ZkGe::kOk;
+            arc->set(ZkGePoint3d(0, 0, 0), ZkGePoint3d(5, -5, 0), ZkGePoint3d(10, 0, 0), error);
+            ASSERT_EQ(error, ZkGe::kOk);
+            first = std::move(arc);
+        } else {
+            first = line(0, 0, 10, 0);
+        }
+        std::unique_ptr<ZkGeCurve3d> second = line(10, 0, 10, 10);
+        ASSERT_EQ(pipe->appendSegment(first, kUp), Zkad::eOk);
+        ASSERT_EQ(pipe->appendSegment(second, kUp), Zkad::eOk);
+        ZkDbObjectId id = drawing.appendToModelSpace(pipe);
+        {
+            ZkDbObjectPointer<TevbDbSchematicPipe> p(id, ZkDb::kForWrite);
+            ASSERT_EQ(p->setStartJoint(member, 2), Zkad::eOk);
+            ASSERT_EQ(p->setJoined(true), Zkad::eOk);
+        }
+        {
+            // The member's end moves 1 along the pipe.
+            ZkDbObjectPointer<TevbDbSchematicPipe> m(member, ZkDb::kForWrite);
+            std::unique_ptr<ZkGeCurve3d> moved = line(-10, 0, 1, 0);
+            ASSERT_EQ(m->setSegment(moved, kUp, 0), Zkad::eOk);
+        }
+        ZkDbObjectPointer<TevbDbSchematicPipe> p(id, ZkDb::kForWrite);
+        ASSERT_EQ(p->updateFromJoints(), Zkad::eOk);
+        EXPECT_FALSE(p->needsUpdate());
+        std::unique_ptr<ZkGeCurve3d> c0 = p->getSegmentCurve(0);
+        std::unique_ptr<ZkGeCurve3d> c1 = p->getSegmentCurve(1);
+        ASSERT_TRUE(c0 && c1);
+        const ZkGeTol tol(1e-9, 1e-9);
+        EXPECT_TRUE(tevbCurveStartPoint(*c0).isEqualTo(ZkGePoint3d(1, 0, 0), tol));
+        EXPECT_TRUE(tevbCurveEndPoint(*c0).isEqualTo(ZkGePoint3d(10, 0, 0), tol));
+        EXPECT_TRUE(tevbCurveStartPoint(*c1).isEqualTo(ZkGePoint3d(10, 0, 0), tol));
+        EXPECT_TRUE(tevbCurveEndPoint(*c1).isEqualTo(ZkGePoint3d(10, 10, 0), tol));
+        if (arcFirst) {
+            ASSERT_EQ(c0->type(), ZkGe::kCircArc3d);
+            EXPECT_TRUE(tevbCurveMidPoint(*c0).isEqualTo(ZkGePoint3d(5.5, -5, 0), ZkGeTol(1e-7, 1e-7)));
+        }
+    }
+}
+
+TEST_F(SchematicPipeTest, ChainOrderIsRebuiltWithinItsPasses) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>> segments;
+        std::vector<ZkGePoint3d> vertices; // after the rebuild
+    };
+    const Case cases[] = {
+        {"B before A", {{{10, 0, 0}, {20, 0, 0}}, {{0, 0, 0}, {10, 0, 0}}},
+         {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}}},
+        {"a segment touching nothing waits", 
+         {{{0, 0, 0}, {10, 0, 0}}, {{20, 0, 0}, {30, 0, 0}}, {{10, 0, 0}, {20, 0, 0}}},
+         {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {30, 0, 0}}},
+        {"a segment running the other way is turned",
+         {{{0, 0, 0}, {10, 0, 0}}, {{20, 0, 0}, {10, 0, 0}}},
+         {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}}},
+        {"apart for good: the passes end", {{{0, 0, 0}, {10, 0, 0}}, {{20, 0, 0}, {30, 0, 0}}},
+         {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {30, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* pipe = new TevbDbSchematicPipe;
+        for (const auto& seg : c.segments) {
+            std::unique_ptr<ZkGeCurve3d> curve =
+                std::make_unique<ZkGeLineSeg3d>(seg.first, seg.second);
+            ASSERT_EQ(pipe->appendSegment(curve, kUp), Zkad::eOk);
+        }
+        ZkDbObjectPointer<TevbDbSchematicPipe> p(drawing.appendToModelSpace(pipe), ZkDb::kForWrite);
+        ASSERT_EQ(p->rebuildChain(), Zkad::eOk);
+        std::vector<ZkGePoint3d> vertices;
+        ASSERT_EQ(p->getVertices(vertices), Zkad::eOk);
+        ASSERT_EQ(vertices.size(), c.vertices.size());
+        for (size_t i = 0; i < vertices.size(); ++i)
+            EXPECT_TRUE(vertices[i].isEqualTo(c.vertices[i], ZkGeTol(1e-9, 1e-9))) << i;
+    }
+}
+
+TEST_F(SchematicPipeTest, OffsetClonesDropAVanishingArc) {
+    {
+        ZkDbObjectPointer<TevbDbSchematicPipe> pipe(addPipe({{0, 0, 0}, {10, 0, 0}}),
+                                                    ZkDb::kForRead);
+        std::vector<std::unique_ptr<TevbDbSchematicPipe>> clones;
+        ASSERT_EQ(pipe->getOffsetCurves(2.0, clones), Zkad::eOk);
+        ASSERT_EQ(clones.size(), 1u);
+        ASSERT_EQ(clones[0]->segmentCount(), 1);
+        ZkGePoint3d s, e;
+        ASSERT_EQ(clones[0]->getStartPoint(s), Zkad::eOk);
+        ASSERT_EQ(clones[0]->getEndPoint(e), Zkad::eOk);
+        EXPECT_NEAR(std::fabs(s.y), 2.0, 1e-9);
+        EXPECT_NEAR(s.y, e.y, 1e-9);
+        EXPECT_NEAR(s.x, 0.0, 1e-9);
+        EXPECT_NEAR(e.x, 10.0, 1e-9); // the same orientation
+    }
+    auto* pipe = new TevbDbSchematicPipe;
+    std::unique_ptr<ZkGeCurve3d> first = line(0, 0, 10, 0);
+    // A quarter circle of radius 2 about (10, 2), from (10, 0) to (12, 2).
+    std::unique_ptr<ZkGeCurve3d> arc = std::make_unique<ZkGeCircArc3d>(
+        ZkGePoint3d(10, 2, 0), kUp, ZkGeVector3d(0, -1, 0), 2.0, 0.0, M_PI / 2.0);
+    std::unique_ptr<ZkGeCurve3d> last = line(12, 2, 12, 10);
+    ASSERT_EQ(pipe->appendSegment(first, kUp), Zkad::eOk);
+    ASSERT_EQ(pipe->appendSegment(arc, kUp), Zkad::eOk);
+    ASSERT_EQ(pipe->appendSegment(last, kUp), Zkad::eOk);
+    ZkDbObjectPointer<TevbDbSchematicPipe> p(drawing.appendToModelSpace(pipe), ZkDb::kForRead);
+    const TevbDbSchematicPipe& source = *p.object();
+    for (double distance : {3.0, -3.0}) {
+        SCOPED_TRACE(distance);
+        std::vector<std::unique_ptr<TevbDbSchematicPipe>> clones;
+        ASSERT_EQ(source.getOffsetCurves(distance, clones), Zkad::eOk);
+        ASSERT_EQ(clones.size(), 1u);
+        const TevbDbSchematicPipe& clone = *clones[0];
+        int arcs = 0;
+        for (int32_t i = 0; i < clone.segmentCount(); ++i) {
+            std::unique_ptr<ZkGeCurve3d> c = clone.getSegmentCurve(i);
+            ASSERT_NE(c, nullptr);
+            if (c->type() == ZkGe::kCircArc3d) {
+                ++arcs;
+                EXPECT_NEAR(static_cast<const ZkGeCircArc3d&>(*c).radius(), 5.0, 1e-9);
+            }
+        }
+        // The arc survives the offset away from its centre and vanishes towards it.
+        EXPECT_EQ(clone.segmentCount(), distance > 0 ? 3 : 2);
+        EXPECT_EQ(arcs, distance > 0 ? 1 : 0);
+    }
+}
+
+TEST_F(SchematicPipeTest, SplittingAtPointsCutsEachSegmentInPipeOrder) {
+    ZkDbObjectPointer<TevbDbSchematicPipe> pipe(addPipe({{0, 0, 0}, {10, 0, 0}, {10, 5, 0}}),
+                                                ZkDb::kForWrite);
+    std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
+    EXPECT_EQ(pipe->splitCurveAtPoints({}, curves), Zkad::eInvalidInput);
+    EXPECT_TRUE(curves.empty());
+    // Given out of order, a point off the pipe among them.
+    ASSERT_EQ(pipe->splitCurveAtPoints({{10, 2, 0}, {50, 50, 0}, {4, 0, 0}}, curves), Zkad::eOk);
+    const std::pair<ZkGePoint3d, ZkGePoint3d> want[] = {{{0, 0, 0}, {4, 0, 0}},
+                                                        {{4, 0, 0}, {10, 0, 0}},
+                                                        {{10, 0, 0}, {10, 2, 0}},
+                                                        {{10, 2, 0}, {10, 5, 0}}};
+    ASSERT_EQ(curves.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(tevbCurveStartPoint(*curves[i]).isEqualTo(want[i].first, ZkGeTol(1e-9, 1e-9)));
+        EXPECT_TRUE(tevbCurveEndPoint(*curves[i]).isEqualTo(want[i].second, ZkGeTol(1e-9, 1e-9)));
+    }
+}
+
+TEST_F(SchematicPipeTest, ListingNamesValuesAndTheStyle) {
+    ZkDbObjectId style = drawing.addToNamedObjects("PIPESTYLE", new TevbDbSchematicPipeStyle);
+    ZkDbObjectPointer<TevbDbSchematicPipe> pipe(addPipe({{0, 0, 0}, {10, 0, 0}}), ZkDb::kForWrite);
+    pipe->setElevation(2.5);
+    pipe->setSlope(0.25);
+    TevListWriter out;
+    pipe->getImpForRead()->list(out);
+    auto has = [&](const std::string& text) {
+        for (const std::string& line : out.lines())
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(has("Elevation: "));
+    EXPECT_TRUE(has("Slope: 0.25"));
+    ASSERT_EQ(pipe->setStyleId(style), Zkad::eOk);
+    TevListWriter styled;
+    pipe->getImpForRead()->list(styled);
+    bool named = false;
+    for (const std::string& line : styled.lines())
+        named = named || (line.rfind("Style: ", 0) == 0 && line.find("PIPESTYLE") != std::string::npos);
+    EXPECT_TRUE(named);
+}
