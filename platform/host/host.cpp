@@ -6,6 +6,7 @@
 #include "zk/db/symboltable.h"
 #include "zk/gi/recorder.h"
 #include "zk/gi/svg.h"
+#include "zk/gi/viewport.h"
 #include "zk/db/database.h"
 #include "zk/db/drawingfile.h"
 #include "zk/rx/event.h"
@@ -294,6 +295,47 @@ ZkGeVector3d vhDefaultViewDirection(int kind) {
     }
 }
 
+namespace {
+
+// The viewport of a recording seen along a view direction: the box of its points in the view's
+// plane (axes as the SVG writer takes them), with the eye-to-model transform turning the view's
+// axes back into the drawing's.
+ZkGiViewport vhViewportOf(const std::vector<ZkGiPrimitive>& primitives,
+                          const ZkGeVector3d& direction) {
+    const ZkGeVector3d view = direction.normal();
+    ZkGeVector3d x = view.isParallelTo(ZkGeVector3d::kZAxis)
+                         ? ZkGeVector3d::kXAxis
+                         : ZkGeVector3d::kZAxis.crossProduct(view).normal();
+    const ZkGeVector3d y = view.crossProduct(x);
+    double lowX = 0, lowY = 0, highX = 0, highY = 0;
+    bool any = false;
+    auto take = [&](const ZkGePoint3d& p) {
+        const ZkGeVector3d v = p - ZkGePoint3d::kOrigin;
+        const double px = v.dotProduct(x), py = v.dotProduct(y);
+        if (!std::isfinite(px) || !std::isfinite(py)) return;
+        if (!any) {
+            lowX = highX = px;
+            lowY = highY = py;
+            any = true;
+        }
+        lowX = std::min(lowX, px);
+        highX = std::max(highX, px);
+        lowY = std::min(lowY, py);
+        highY = std::max(highY, py);
+    };
+    for (const ZkGiPrimitive& p : primitives) {
+        for (const ZkGePoint3d& q : p.worldPoints())
+            take(q);
+        for (const ZkGePoint3d& q : p.worldSamples(8))
+            take(q);
+    }
+    ZkGeMatrix3d eyeToModel;
+    eyeToModel.setCoordSystem(ZkGePoint3d::kOrigin, x, y, view);
+    return ZkGiViewport(ZkGePoint2d(lowX, lowY), ZkGePoint2d(highX, highY), eyeToModel);
+}
+
+} // namespace
+
 Zkad::ErrorStatus vhRenderDrawing(ZkDbDatabase* db, int kind, const ZkGeVector3d& direction,
                                   std::ostream& out, std::size_t* primitives) {
     if (!db) return Zkad::eNoDatabase;
@@ -308,13 +350,21 @@ Zkad::ErrorStatus vhRenderDrawing(ZkDbDatabase* db, int kind, const ZkGeVector3d
     }
     TevView previous = tevCurrentView();
     tevSetCurrentView(TevView{direction, kind});
-    ZkGiRecorder recording;
-    {
+    auto drawAll = [&](ZkGiRecorder& recording, const ZkGiViewport* viewport) {
         TevDrawContext ctx(&recording, db, direction, TevDrawContextClass::kViewportDraw);
         ctx.setViewKind(kind);
+        ctx.setViewport(viewport);
         for (const ZkDbObjectId& id : ids)
             ctx.drawEntity(id);
-    }
+    };
+    // The viewport is what the picture shows: a first draw measures it in the view's plane (in
+    // drawing units, so the eye-to-model transform keeps lengths), and the draw that is written
+    // sizes what depends on the view (point markers) from it.
+    ZkGiRecorder measuring;
+    drawAll(measuring, nullptr);
+    const ZkGiViewport viewport = vhViewportOf(measuring.primitives(), direction);
+    ZkGiRecorder recording;
+    drawAll(recording, &viewport);
     tevSetCurrentView(previous);
     if (primitives) *primitives = recording.primitives().size();
     return zkgiWriteSvg(recording.primitives(), direction, out) ? Zkad::eOk : Zkad::eInvalidInput;

@@ -1,6 +1,9 @@
 #include "host/host.h"
+#include "tevbase/classification.h"
 #include "tevbase/dbobject.h"
 #include "tevbase/registries.h"
+#include "tevscheduledata/query.h"
+#include "tevscheduledata/registries.h"
 #include "zk/db/database.h"
 #include "zk/db/drawingfile.h"
 #include "zk/rx/dictionary.h"
@@ -166,6 +169,44 @@ int renderDrawing(const std::string& folder, const std::string& path, const std:
     return 0;
 }
 
+// Prints the schedule table of every registered query (or of the one named) over a drawing.
+int scheduleDrawing(const std::string& folder, const std::string& path,
+                    const std::string& queryName) {
+    VhHost host;
+    loadModules(host, folder);
+    std::unique_ptr<ZkDbDatabase> db;
+    if (host.openDrawing(path, db) != Zkad::eOk) {
+        std::fprintf(stderr, "%s\n", host.lastError().c_str());
+        return 1;
+    }
+    int result = 0;
+    bool found = false;
+    if (TevClassListRegistry* queries = tevScheduleQueryRegistry()) {
+        for (ZkRxClass* cls : queries->classes()) {
+            if (!queryName.empty() && cls->name() != queryName) continue;
+            found = true;
+            std::unique_ptr<ZkRxObject> made(cls->create());
+            TevQuery* query = TevQuery::cast(made.get());
+            if (!query) continue;
+            TevScheduleTable table;
+            Zkad::ErrorStatus es =
+                tevEvaluateScheduleQuery(*query, db.get(), table, &tevScheduleClassificationOf);
+            if (es != Zkad::eOk) {
+                std::fprintf(stderr, "%s: %s\n", cls->name().c_str(), Zkad::errorStatusText(es));
+                result = 1;
+                continue;
+            }
+            std::printf("%s", tevScheduleTableText(table).c_str());
+        }
+    }
+    if (!queryName.empty() && !found) {
+        std::fprintf(stderr, "no registered query %s\n", queryName.c_str());
+        result = 2;
+    }
+    host.closeDrawing(db);
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -191,11 +232,18 @@ int main(int argc, char** argv) {
     render->add_option("--direction", direction, "view direction X,Y,Z (towards the viewer)");
     render->add_option("-o", out, "SVG file to write (standard output when left out)");
 
+    CLI::App* schedule =
+        app.add_subcommand("schedule", "print the schedule tables of a drawing's objects");
+    std::string queryName;
+    schedule->add_option("file", path, "drawing file to read")->required();
+    schedule->add_option("--query", queryName, "the query class to print (all when left out)");
+
     CLI11_PARSE(app, argc, argv);
     if (modules->parsed()) return listModules(folder);
     if (create->parsed()) return newDrawing(folder, path);
     if (info->parsed()) return drawingInfo(folder, path);
     if (resave->parsed()) return resaveDrawing(folder, path, out.empty() ? path : out);
     if (render->parsed()) return renderDrawing(folder, path, kind, direction, out);
+    if (schedule->parsed()) return scheduleDrawing(folder, path, queryName);
     return 0;
 }

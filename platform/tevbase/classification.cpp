@@ -1,5 +1,6 @@
 #include "tevbase/classification.h"
 
+#include "tevbase/layouttool.h"
 #include "tevbase/registries.h"
 #include "zk/db/database.h"
 #include "zk/db/dictionary.h"
@@ -260,4 +261,13 @@ Zkad::ErrorStatus TevClassificationManager::getClassificationId(ZkDbDatabase*, Z
                                                                 uint32_t) const {
     id = ZkDbObjectId();
     return Zkad::eInvalidInput;
+}
+
+Zkad::ErrorStatus tevScheduleClassificationOf(const ZkDbObject* obj, ZkDbObjectId& classification) {
+    classification = ZkDbObjectId();
+    if (!obj) return Zkad::eNullObjectPointer;
+    ZkDbObjectId styled = obj->objectId();
+    if (const TevDbLayoutTool* tool = TevDbLayoutTool::cast(obj))
+        if (!tool->styleId().isNull()) styled = tool->styleId();
+    return tevGetClassification(styled, classification);
 }

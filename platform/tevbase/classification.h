@@ -61,3 +61,9 @@ Zkad::ErrorStatus tevSetClassification(ZkDbObject* obj, const ZkDbObjectId& clas
 // answered when it keeps none (or what it keeps names no classification record of its
 // drawing); 16 for a null id, 124 for an id outside a drawing.
 Zkad::ErrorStatus tevGetClassification(const ZkDbObjectId& obj, ZkDbObjectId& classification);
+
+// The classification of a scheduled object: that of its style when it is a layout tool with a
+// style (TevDbLayoutTool::styleId), else that of the object itself (a style scheduled on its own).
+// Answers as tevGetClassification; 15 for a null object. The schedule-data library's evaluator
+// takes it to apply a query's classification filter.
+Zkad::ErrorStatus tevScheduleClassificationOf(const ZkDbObject* obj, ZkDbObjectId& classification);

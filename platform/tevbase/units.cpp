@@ -61,3 +61,25 @@ bool tevConvertUnitValue(double value, int fromUnit, int toUnit, double& out) {
     out = value * from->inBaseUnits / to->inBaseUnits;
     return true;
 }
+
+const char* tevUnitText(int unitCode) {
+    switch (unitCode) {
+    case kTevUnitInches: return "in";
+    case kTevUnitFeet: return "ft";
+    case kTevUnitMillimeters: return "mm";
+    case kTevUnitCentimeters: return "cm";
+    case kTevUnitMeters: return "m";
+    default: return "units";
+    }
+}
+
+const char* tevAreaUnitText(int unitCode) {
+    switch (unitCode) {
+    case kTevUnitInches: return "sq in";
+    case kTevUnitFeet: return "sq ft";
+    case kTevUnitMillimeters: return "sq mm";
+    case kTevUnitCentimeters: return "sq cm";
+    case kTevUnitMeters: return "sq m";
+    default: return "sq units";
+    }
+}

@@ -26,3 +26,8 @@ constexpr int kTevUnitPoundPerSquareInch = 162;
 // Converts value from one unit of the table to another of the same kind. False (out
 // untouched) for a code the table does not know or for two units of different kinds.
 bool tevConvertUnitValue(double value, int fromUnit, int toUnit, double& out);
+
+// The abbreviation of a unit code's length unit ("in", "ft", "mm", "cm", "m"; "units" for a
+// code without a known length) and of its area unit ("sq in" ... "sq m"; "sq units").
+const char* tevUnitText(int unitCode);
+const char* tevAreaUnitText(int unitCode);

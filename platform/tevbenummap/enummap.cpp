@@ -34,6 +34,8 @@ const PropertyName kProperties[] = {
     {400, "RunLength", "Run Length"},
     {401, "RunWidth", "Run Width"},
     {402, "RunHeight", "Run Height"},
+    {501, "ConnectionType", "Connection Type"},
+    {502, "ConnectionShape", "Connection Shape"},
     {600, "ConnectorDimensionA", "Connector Dimension A"},
     {601, "ConnectorDimensionB", "Connector Dimension B"},
     {602, "ConnectorDimensionC", "Connector Dimension C"},
@@ -174,4 +176,67 @@ int32_t tevbPartTypeCode(const std::string& text) {
 
 std::string tevbClassificationName(int32_t code) {
     return tevbPartTypeText(code);
+}
+
+namespace {
+
+struct KeyText {
+    const char* key;
+    const char* text;
+};
+
+// The enumerated catalog fields: the keys they store and the texts schedules show for them.
+const KeyText kConnectionTypes[] = {
+    {"Undefined", "Undefined"}, {"Flanged", "Flanged"},       {"Threaded", "Threaded"},
+    {"Welded", "Welded"},       {"SlipJoint", "Slip Joint"},  {"Glued", "Glued"},
+    {"Crimped", "Crimped"},     {"BellSpigot", "Bell and Spigot"}, {"Grooved", "Grooved"},
+};
+const KeyText kConnectionShapes[] = {
+    {"Undefined", "Undefined"}, {"Rectangular", "Rectangular"}, {"Round", "Round"},
+    {"Oval", "Oval"},
+};
+
+template <size_t N>
+bool keyText(const KeyText (&table)[N], const std::string& key, std::string& text) {
+    for (const KeyText& k : table) {
+        if (!equalIgnoringCase(key, k.key)) continue;
+        text = k.text;
+        return true;
+    }
+    return false;
+}
+
+// The part-type keys are the part-type texts without their blanks ("CableTray").
+bool partTypeText(const std::string& key, std::string& text) {
+    for (const CodeText& t : kPartTypes) {
+        std::string compact;
+        for (const char* c = t.text; *c; ++c)
+            if (*c != ' ') compact += *c;
+        if (!equalIgnoringCase(key, compact.c_str())) continue;
+        text = t.text;
+        return true;
+    }
+    return false;
+}
+
+const char* const kProfileShapeNames[] = {"Rectangular", "Round", "Oval"};
+
+} // namespace
+
+bool tevbEnumeratedFieldText(int32_t code, const std::string& key, std::string& text) {
+    switch (code) {
+    case 501: return keyText(kConnectionTypes, key, text);
+    case 502: return keyText(kConnectionShapes, key, text);
+    case 801: return partTypeText(key, text);
+    default: return false;
+    }
+}
+
+bool tevbIsEnumeratedField(int32_t code) {
+    return code == 501 || code == 502 || code == 801;
+}
+
+std::string tevbProfileShapeName(int32_t shape) {
+    if (shape < 0 || shape > 2) return std::string();
+    return kProfileShapeNames[shape];
 }

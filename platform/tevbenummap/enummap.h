@@ -25,3 +25,13 @@ int32_t tevbPartTypeCode(const std::string& text);
 // is classified by the kind of part it makes, so the name is the part-type text. Empty for a
 // code without one.
 std::string tevbClassificationName(int32_t code);
+
+// The enumerated part-catalog fields 501 (connection type), 502 (connection shape) and 801 (part
+// type) store a key as text; this gives the display text of a key. False for another code or a
+// key the enumeration does not know (keys compare ignoring letter case). Part-type keys are the
+// part-type texts without blanks ("CableTray" shows "Cable Tray").
+bool tevbEnumeratedFieldText(int32_t code, const std::string& key, std::string& text);
+bool tevbIsEnumeratedField(int32_t code);
+// The display name of a profile shape code: 0 "Rectangular", 1 "Round", 2 "Oval"; empty for
+// another code.
+std::string tevbProfileShapeName(int32_t shape);

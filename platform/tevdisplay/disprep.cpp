@@ -118,6 +118,28 @@ Zkad::ErrorStatus TevDbDispRep::getOsnapPoints(const ZkDbEntity* obj, int /*snap
     return Zkad::eOk;
 }
 
+Zkad::ErrorStatus TevDbDispRep::getGripPoints(const ZkDbEntity* /*obj*/,
+                                              std::vector<ZkGePoint3d>& /*points*/) const {
+    return Zkad::eNotImplementedYet;
+}
+
+Zkad::ErrorStatus TevDbDispRep::moveGripPointsAt(ZkDbEntity* /*obj*/,
+                                                 const std::vector<int>& /*indices*/,
+                                                 const ZkGeVector3d& /*offset*/) {
+    return Zkad::eNotImplementedYet;
+}
+
+Zkad::ErrorStatus TevDbDispRep::getStretchPoints(const ZkDbEntity* obj,
+                                                 std::vector<ZkGePoint3d>& points) const {
+    return getGripPoints(obj, points);
+}
+
+Zkad::ErrorStatus TevDbDispRep::moveStretchPointsAt(ZkDbEntity* obj,
+                                                    const std::vector<int>& indices,
+                                                    const ZkGeVector3d& offset) {
+    return moveGripPointsAt(obj, indices, offset);
+}
+
 Zkad::ErrorStatus TevDbDispRep::beginDraw(TevDrawContext* ctx, TevDispRepTData* data) {
     if (!ctx || !data) return Zkad::eNullObjectPointer;
     data->drawContext = ctx;

@@ -84,6 +84,16 @@ public:
     // draw. The base adds nothing.
     virtual Zkad::ErrorStatus getOsnapPoints(const ZkDbEntity* obj, int snapMode,
                                              std::vector<ZkGePoint3d>& points) const;
+    // Grips of obj and their move by an offset (only the indices listed move); stretch points
+    // and their move. The base offers none: status 1, nothing added and nothing moved.
+    virtual Zkad::ErrorStatus getGripPoints(const ZkDbEntity* obj,
+                                            std::vector<ZkGePoint3d>& points) const;
+    virtual Zkad::ErrorStatus moveGripPointsAt(ZkDbEntity* obj, const std::vector<int>& indices,
+                                               const ZkGeVector3d& offset);
+    virtual Zkad::ErrorStatus getStretchPoints(const ZkDbEntity* obj,
+                                               std::vector<ZkGePoint3d>& points) const;
+    virtual Zkad::ErrorStatus moveStretchPointsAt(ZkDbEntity* obj, const std::vector<int>& indices,
+                                                  const ZkGeVector3d& offset);
 
     // Begin fills the per-draw data (the base: the context, the entity and the display
     // properties resolved for the owners); a non-zero answer means draw is not called. Draw

@@ -12,6 +12,7 @@
 class ZkDbDatabase;
 class ZkDbEntity;
 class ZkGeCurve3d;
+class ZkGiViewport;
 namespace Facetmodeler {
 class Body;
 }
@@ -139,6 +140,10 @@ public:
     // Coarse drawing: curves are sampled with fewer points.
     bool isCoarse() const { return coarse_; }
     void setCoarse(bool coarse) { coarse_ = coarse; }
+    // The viewport a viewport draw is made for (its device corners and eye-to-model transform);
+    // null when the draw knows none. Not owned.
+    const ZkGiViewport* viewport() const { return viewport_; }
+    void setViewport(const ZkGiViewport* viewport) { viewport_ = viewport; }
     // Whether the drawing is being drawn to save its proxy graphics.
     bool isProxyGraphics() const { return proxy_; }
     void setProxyGraphics(bool proxy) { proxy_ = proxy; }
@@ -158,4 +163,5 @@ private:
     bool reduced_ = false;
     bool coarse_ = false;
     bool proxy_ = false;
+    const ZkGiViewport* viewport_ = nullptr;
 };

@@ -58,6 +58,8 @@ const char* errorStatusText(ErrorStatus es) {
         return "eLayerNotDisplayed";
     case eIndexOutOfRange:
         return "eIndexOutOfRange";
+    case eDegenerateGeometry:
+        return "eDegenerateGeometry";
     case eZeroStretchOffset:
         return "eZeroStretchOffset";
     case eCoverNeedsTwoFaces:

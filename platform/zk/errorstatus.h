@@ -31,7 +31,8 @@ enum ErrorStatus : int {
     eNoDatabase = 124,
     eTransformRefused = 150,
     eIndexOutOfRange = 151,
-    eZeroStretchOffset = 157,
+    eDegenerateGeometry = 157, // a move by a vector of no length, a curve of no extent
+    eZeroStretchOffset = 158, // a stretch by an offset of no length, or of a part without style
     eLayerNotDisplayed = 173, // on a layer that is off or frozen
     eCoverNeedsTwoFaces = 191,
     eReferenceInvalid = 192,

@@ -233,7 +233,9 @@ class TevbDbConduitFittingStyle
 // The style dictionaries and the component descriptions.
 #define TEVB_FITTING_FAMILY(F, ...)                                                                \
     TEVB_DECLARE_DICT(TevbDict##F##FittingStyle);                                                  \
-    class TevbCompSpec##F##Fitting : public TevCompSpecOf<TevbDb##F##Fitting> {                    \
+    class TevbCompSpec##F##Fitting                                                                 \
+        : public TevCompSpecOf<TevbDb##F##Fitting, TevbDb##F##FittingStyle,                        \
+                               TevbMemberStyleIdReader> {                                              \
         TEV_RX_DECLARE_MEMBERS(TevbCompSpec##F##Fitting);                                          \
                                                                                                    \
     public:                                                                                        \

@@ -884,3 +884,8 @@ void TevbDbBuildingServiceMember::updatePlanCache(const ZkGeVector3d& view, TevO
     auto* imp = const_cast<TevbImpBuildingServiceMember*>(getImpForRead());
     if (imp) imp->updatePlanCache(view, std::move(path), flag);
 }
+
+ZkDbObjectId tevbMemberStyleId(const ZkDbObject* obj) {
+    const TevbDbBuildingServiceMember* member = TevbDbBuildingServiceMember::cast(obj);
+    return member ? member->getStyleId() : ZkDbObjectId();
+}

@@ -128,3 +128,10 @@ public:
 #define TEV_OPS_FILE "tessaly45/member/member.ops"
 #include "tevbase/opsdb.inc"
 };
+
+// The style id of a building-service member (TevbDbBuildingServiceMember::getStyleId); the null
+// id for any other object. The component descriptions read their objects' styles with it.
+ZkDbObjectId tevbMemberStyleId(const ZkDbObject* obj);
+struct TevbMemberStyleIdReader {
+    static ZkDbObjectId styleIdOf(const ZkDbObject* obj) { return tevbMemberStyleId(obj); }
+};

@@ -170,7 +170,7 @@ public:
     Zkad::ErrorStatus getStretchPoints(const ZkDbEntity* obj,
                                        std::vector<ZkGePoint3d>& points) const;
     // Moving all the points moves the part; a connector point moves the part once; an
-    // annotation-block point moves that block. 157 for a zero offset or a part without style.
+    // annotation-block point moves that block. eZeroStretchOffset for a zero offset or a part without style.
     Zkad::ErrorStatus moveStretchPoints(ZkDbEntity* obj, const std::vector<int>& indices,
                                         const ZkGeVector3d& offset) const;
     Zkad::ErrorStatus moveGripPoints(ZkDbEntity* obj, const std::vector<int>& indices,

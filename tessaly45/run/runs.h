@@ -246,7 +246,8 @@ class TevbDbConduitStyle
 // The style dictionaries and the component descriptions.
 #define TEVB_RUN_FAMILY(F, ...)                                                                    \
     TEVB_DECLARE_DICT(TevbDict##F##Style);                                                         \
-    class TevbCompSpec##F : public TevCompSpecOf<TevbDb##F> {                                      \
+    class TevbCompSpec##F                                                                          \
+        : public TevCompSpecOf<TevbDb##F, TevbDb##F##Style, TevbMemberStyleIdReader> {                 \
         TEV_RX_DECLARE_MEMBERS(TevbCompSpec##F);                                                   \
                                                                                                    \
     public:                                                                                        \

@@ -3,6 +3,7 @@
 #include "support/conformance.h"
 
 #include "frame/loaded_module.h"
+#include "zelcor45/display/disprep.h"
 #include "zelcor45/frame/vars.h"
 #include "zelcor45/objects/arcs.h"
 #include "zelcor45/objects/block.h"

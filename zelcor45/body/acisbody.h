@@ -35,6 +35,8 @@ class ZkGePlane;
 // every path, and no kernel failure leaves an operation as an exception: each becomes a status
 // (0 success, 3 invalid or degenerate input, 15 no body, 34 the argument is no body wrapper,
 // 150 a refused transform, 191 no face to sweep, 337 a failed kernel operation).
+class TevStreamZkad;
+
 class ZelcorAcisBody : public ZkRxObject {
     TEV_RX_DECLARE_MEMBERS(ZelcorAcisBody);
 
@@ -170,6 +172,11 @@ public:
     // otherwise they are flattened to z = 0.
     virtual void getVisibleLinesForView(std::vector<std::vector<ZkGePoint3d>*>& lines,
                                         const ZkGeVector3d* viewDirection, bool flag3d) const;
+    // Draws the body's edges and the silhouettes of its faces seen along the stream's view as
+    // polylines into the stream (chords of 0.5 for a coarse draw, else 0.001). With flag3d the
+    // points keep their z; a view along +z clears it: the points are flattened to z = 0 and,
+    // for a coarse draw, edges that fall on each other in plan are drawn once.
+    virtual void drawSilhouetteCurves(TevStreamZkad* stream, bool flag3d) const;
     // The same edges projected onto the plane through planePoint (flag3d) or flattened: each
     // straight edge becomes a new line segment the caller owns; curved edges give none.
     virtual void getProjectedEdgeCurves(std::vector<ZkGeCurve3d*>& curves,

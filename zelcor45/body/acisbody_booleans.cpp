@@ -5,6 +5,8 @@
 
 #include "solidkernel/api.h"
 #include "tevbase/layoutaccess.h"
+#include "tevdisplay/drawcontext.h"
+#include "tevdisplay/stream.h"
 #include "tevbase/profile.h"
 #include "zk/ge/boundblock.h"
 #include "zk/ge/line3d.h"
@@ -352,6 +354,43 @@ void ZelcorAcisBody::viewEdges(const ZkGeVector3d& view, bool flag3d, const ZkGe
             auto* e = static_cast<EDGE*>(silhouettes[i]);
             if (!e) continue;
             take(e);
+            deleteEntity(e);
+        }
+    }
+}
+
+void ZelcorAcisBody::drawSilhouetteCurves(TevStreamZkad* stream, bool flag3d) const {
+    if (!body_ || !stream) return;
+    ZelcorKernelCall call;
+    const ZkGeVector3d view = stream->viewDirection();
+    const bool coarse = stream->context() && stream->context()->isCoarse();
+    const double tolerance = coarse ? 0.5 : 0.001;
+    if (view.isEqualTo(ZkGeVector3d::kZAxis)) flag3d = false;
+    std::vector<EDGE*> all, edges;
+    if (collectEdges(body_, all, false) != Zkad::eOk) all.clear();
+    if (!flag3d && coarse)
+        removeDuplicateEdges(all, edges, false);
+    else
+        edges = all;
+    auto draw = [&](const EDGE* e) {
+        std::vector<ZkGePoint3d> pts;
+        edgeToPoints(e, pts, tolerance, flag3d, ZkGeVector3d::kIdentity);
+        if (pts.size() >= 2) stream->drawPolyline(pts);
+    };
+    for (const EDGE* e : edges)
+        draw(e);
+    std::vector<FACE*> faces;
+    collectFaces(body_, faces, false);
+    for (FACE* face : faces) {
+        ENTITY_LIST silhouettes;
+        if (!api_silhouette_edges(face, nullptr, ZkGePoint3d::kOrigin, ZkGePoint3d::kOrigin - view,
+                                  0, silhouettes)
+                 .ok())
+            continue;
+        for (int i = 0; i < silhouettes.count(); ++i) {
+            auto* e = static_cast<EDGE*>(silhouettes[i]);
+            if (!e) continue;
+            draw(e);
             deleteEntity(e);
         }
     }

@@ -1,7 +1,9 @@
 #include "zelcor45/frame/app.h"
 
 #include "tevbase/registries.h"
+#include "tevdisplay/display.h"
 #include "tevresmgr/strings.h"
+#include "zelcor45/display/replists.h"
 #include "zelcor45/frame/registration.h"
 #include "zelcor45/frame/services.h"
 #include "zelcor45/frame/vars.h"
@@ -36,6 +38,9 @@ ZkRxClass* persistentIdClass(size_t i) {
 Zkad::ErrorStatus ZelcorApp::initApp() {
     if (ZkRxDynamicLinker* linker = zkrxDynamicLinker()) linker->registerApp(appPackage());
     zkdbModelerStart();
+    // The representations file the base library's representation data: its display classes
+    // and their filing ids must exist before a drawing holding them is read.
+    tevInitDisplayClasses();
     for (size_t i = 0; i < kZelcorPersistentIdCount; ++i)
         if (ZkRxClass* cls = persistentIdClass(i))
             tevRegisterPersistentId(cls, kZelcorFirstPersistentId + static_cast<int>(i));
@@ -102,9 +107,11 @@ Zkad::ErrorStatus ZelcorApp::releaseServices() {
 void ZelcorApp::registerDisplayRepresentations() {
     readDisplayRepresentations();
     displayRepresentations_.registerAll();
+    zelcorRegisterBuiltInRepresentations();
 }
 
 void ZelcorApp::unregisterDisplayRepresentations() {
+    zelcorUnregisterBuiltInRepresentations();
     displayRepresentations_.unregisterAll();
 }
 

@@ -42,7 +42,8 @@ public:
     // Drops one dependency on the services, then runs the base application's part.
     Zkad::ErrorStatus releaseServices();
     // Reads the lists from the registry and hands every (class, names) pair to the base
-    // library's display-representation system.
+    // library's display-representation system; each drawn class the registry gives no list
+    // then gets the module's own (zelcor45/display/replists.h).
     void registerDisplayRepresentations();
     void unregisterDisplayRepresentations();
     // Fills the map from the module's "DisplayRepresentations" registry key; entries whose name

@@ -1,5 +1,8 @@
 #include "zelcor45/objects/session.h"
 
+#include "tevdisplay/stream.h"
+#include "zk/db/entity.h"
+
 #include "dcm2d/dcm2d.h"
 #include "zelcor45/objects/arcs.h"
 #include "zelcor45/objects/colobject.h"
@@ -58,6 +61,18 @@ Zkad::ErrorStatus ZelcorSession::end() {
     inTransaction_ = false;
     tm->endTransaction();
     return Zkad::eOk;
+}
+
+bool ZelcorSession::drawDeferredObjects(TevStreamZkad* stream, const ZkDbObjectId& id) {
+    if (drawingDeferred_) return true;
+    if (id.isNull() || id != dragObjectId_) return false;
+    drawingDeferred_ = true;
+    if (stream)
+        for (const auto& [copyId, copy] : copies_)
+            if (const ZkDbEntity* entity = ZkDbEntity::cast(copy.get())) stream->drawEntity(entity, 1);
+    discardCopies();
+    drawingDeferred_ = false;
+    return false;
 }
 
 Zkad::ErrorStatus ZelcorSession::discardCopies() {

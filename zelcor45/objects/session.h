@@ -36,6 +36,7 @@ class TevbDbColParameter;
 class ZkDbDatabase;
 class ZkGeMatrix2d;
 class ZkDbTransactionManager;
+class TevStreamZkad;
 
 // The solve session of one drawing: it brackets a group of solver changes in one host
 // transaction, opens objects through that transaction (so the solver's callbacks need not close
@@ -167,6 +168,12 @@ public:
     Zkad::ErrorStatus applyDeferredUpdates();
     const std::vector<ZkDbObjectId>& deferredIds() const { return deferredIds_; }
 
+    // Draws the in-memory copies, during the draw of the dragged object (id): each copy once,
+    // into the stream with its own traits, then the copies are dropped. Nothing for another id
+    // (the copies are kept). Refuses to run inside itself: true when called while it draws,
+    // false otherwise.
+    bool drawDeferredObjects(TevStreamZkad* stream, const ZkDbObjectId& id);
+
     // An object its caller holds open while the solver moves it (a geometry that follows its
     // source moves while the change propagation holds it open for write): every open of its id
     // through the session answers it (-26) instead of opening it again, which the caller's
@@ -204,6 +211,7 @@ private:
     bool deferringUpdates_ = false;
     bool auxiliaryFlag_ = false;
     bool inTransaction_ = false;
+    bool drawingDeferred_ = false;
     ZkDbDatabase* database_;
     ZkDbTransactionManager* transactionManager_ = nullptr;
     ZkDbObject* dragObject_ = nullptr;

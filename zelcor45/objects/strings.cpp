@@ -11,6 +11,10 @@ const TevStringEntry kStrings[] = {
     {13102, "\nThe sketch is underconstrained (balance %d).\n"},
     {13104, "Zelcor45 Parametric Content"},
     {13051, "Parametric Drawing Variables"},
+    {13050, "Major radius %1"},
+    {13052, "Major radius "},
+    {13053, "Minor radius "},
+    {13054, "Minor radius %1"},
 };
 
 } // namespace

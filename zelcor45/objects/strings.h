@@ -10,3 +10,10 @@ const TevResourceModule* zelcorResourceTable();
 constexpr int kZelcorOverConstrainedMessage = 13100;
 constexpr int kZelcorWellConstrainedMessage = 13101;
 constexpr int kZelcorUnderConstrainedMessage = 13102;
+
+// The texts of the major- and minor-radius dimensions: with the dimension's name the text is
+// followed by the name and ":=" with the value; without one its "%1" stands for the value.
+constexpr int kZelcorMajorRadiusText = 13050;
+constexpr int kZelcorMajorRadiusNamedText = 13052;
+constexpr int kZelcorMinorRadiusNamedText = 13053;
+constexpr int kZelcorMinorRadiusText = 13054;

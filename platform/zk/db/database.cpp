@@ -518,6 +518,26 @@ Zkad::ErrorStatus ZkDbDatabase::setAnnotationScale(double scale) {
     return Zkad::eOk;
 }
 
+Zkad::ErrorStatus ZkDbDatabase::setPdsize(double size) {
+    if (!std::isfinite(size)) return Zkad::eInvalidInput;
+    pdsize_ = size;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZkDbDatabase::setTextsize(double size) {
+    if (!(size > 0.0) || !std::isfinite(size)) return Zkad::eInvalidInput;
+    textsize_ = size;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZkDbDatabase::setDimstyleData(const ZkDbDimStyleData& data) {
+    for (double v : {data.dimscale, data.dimtxt, data.dimasz, data.dimexe, data.dimexo,
+                     data.dimdli, data.dimlfac})
+        if (!std::isfinite(v)) return Zkad::eInvalidInput;
+    dimstyle_ = data;
+    return Zkad::eOk;
+}
+
 Zkad::ErrorStatus ZkDbDatabase::setSaveProxyGraphics(std::int16_t save) {
     if (save != 0 && save != 1) return Zkad::eInvalidInput;
     saveProxyGraphics_ = save;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "zk/db/dimstyle.h"
 #include "zk/db/idmapping.h"
 #include "zk/db/object.h"
 #include "zk/ge/matrix3d.h"
@@ -158,6 +159,19 @@ public:
     Zkad::ErrorStatus setUcs(const ZkGeMatrix3d& frame);
     static constexpr double kNoExtents = -1e20;
 
+    // Drawing variables of annotation, kept for the session (not saved with the drawing): the
+    // point display size (PDSIZE: positive an absolute size, 0 a twentieth of the view's height,
+    // negative a percentage of it), the current text size (TEXTSIZE, positive and finite) and
+    // the current dimension variables, the overall dimension scale (DIMSCALE) among them. A
+    // value that is not finite, or a text size not positive, is refused (3).
+    double pdsize() const { return pdsize_; }
+    Zkad::ErrorStatus setPdsize(double size);
+    double textsize() const { return textsize_; }
+    Zkad::ErrorStatus setTextsize(double size);
+    const ZkDbDimStyleData& dimstyleData() const { return dimstyle_; }
+    Zkad::ErrorStatus setDimstyleData(const ZkDbDimStyleData& data);
+    double dimscale() const { return dimstyle_.dimscale; }
+
     void addReactor(ZkDbDatabaseReactor* reactor);
     void removeReactor(ZkDbDatabaseReactor* reactor);
 
@@ -199,6 +213,9 @@ private:
     std::string fileName_;
     ZkGePoint3d extmax_{kNoExtents, kNoExtents, kNoExtents};
     double annotationScale_ = 1.0;
+    double pdsize_ = 0.0;
+    double textsize_ = 0.2;
+    ZkDbDimStyleData dimstyle_;
     std::int16_t saveProxyGraphics_ = 1;
     std::int16_t mirrText_ = 0;
     double userReals_[5] = {0.0, 0.0, 0.0, 0.0, 0.0};

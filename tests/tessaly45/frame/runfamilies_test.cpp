@@ -77,7 +77,7 @@ TEST(RunFamilyRegistration, ComponentDescriptionNamesTheFamilysRuns) {
     TevbCompSpecPipe pipes;
     TevbDbPipe pipe;
     TevbDbDuct duct;
-    EXPECT_EQ(pipes.componentClass(), TevbDbPipe::desc());
+    EXPECT_EQ(pipes.getObjectClass(), TevbDbPipe::desc());
     EXPECT_TRUE(pipes.describes(&pipe));
     EXPECT_FALSE(pipes.describes(&duct));
     EXPECT_FALSE(pipes.describes(nullptr));

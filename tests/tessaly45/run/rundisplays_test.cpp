@@ -683,8 +683,9 @@ TEST_F(RunDisplayTest, SampleNetworkDrawsInEveryViewKind) {
             for (int32_t i = 0; i < imp->getDisplayComponents().count(); ++i) {
                 TevDispComp* component = imp->component(i);
                 const std::string& name = component->name();
-                if (name.size() > 7 && name.compare(name.size() - 7, 7, " hidden") == 0)
+                if (name.size() > 7 && name.compare(name.size() - 7, 7, " hidden") == 0) {
                     ASSERT_EQ(component->setVisible(false), Zkad::eOk);
+                }
             }
     }
     // The view kinds of the sample.

@@ -1,0 +1,35 @@
+#include "tevbase/formatters.h"
+
+#include "tevbase/lengthformat.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr int kDefaultLinearUnits = 2;
+constexpr int kDefaultLinearPrecision = 4;
+
+} // namespace
+
+std::string tevFormatLengthDefault(double value) {
+    return tevFormatLength(value, kDefaultLinearUnits, kDefaultLinearPrecision);
+}
+
+std::string tevFormatAngleDefault(double radians) {
+    double degrees = radians * 180.0 / M_PI;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.2f", degrees);
+    std::string text = buffer;
+    // A tiny negative angle would show as "-0.00".
+    if (text == "-0.00") text = "0.00";
+    return text;
+}
+
+std::string tevFormatIntegerDefault(int32_t value) {
+    return std::to_string(value);
+}
+
+std::string tevFormatBooleanDefault(bool value) {
+    return value ? "Yes" : "No";
+}

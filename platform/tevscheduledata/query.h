@@ -1,0 +1,94 @@
+#pragma once
+
+#include "tevscheduledata/value.h"
+#include "zk/db/objectid.h"
+#include "zk/errorstatus.h"
+#include "zk/rx/object.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class ZkDbDatabase;
+class ZkDbObject;
+
+// A property a query offers: its id and display name.
+struct TevQueryProperty {
+    int32_t id = 0;
+    std::string name;
+};
+
+// The base of the query classes through which an application publishes its objects' properties
+// to schedules. The library creates a query from its registered class, calls registerProperties
+// once to learn the ids and names it offers, and then getPropertyValue for each object and
+// property a schedule shows. An object reaches a query open; the query never closes it.
+//
+// The library's own properties, which every query registers first and answers when no derived
+// class does: 1 "Handle" (the object's handle as hexadecimal text) and 2 "Object Class" (the
+// name of the object's runtime class). Every other id the base does not know answers 22.
+class TevQuery : public ZkRxObject {
+    ZK_RX_DECLARE_MEMBERS(TevQuery);
+
+public:
+    static constexpr int32_t kHandleProperty = 1;
+    static constexpr int32_t kObjectClassProperty = 2;
+
+    // The class whose objects the query answers for; null in the base.
+    virtual ZkRxClass* getQueriedClass() const;
+    // The classifications an object's style must have to be scheduled by this query; an empty
+    // list (the base's answer) schedules every object of the class.
+    virtual Zkad::ErrorStatus getClassificationFilter(ZkDbDatabase* db,
+                                                      std::vector<ZkDbObjectId>& ids) const;
+    // The value of property id of obj: the library's own properties here, 22 for other ids, 15
+    // for a null object.
+    virtual Zkad::ErrorStatus getPropertyValue(ZkDbObject* obj, int32_t id,
+                                               TevScheduleValue& value);
+    // Registers the library's own properties.
+    virtual Zkad::ErrorStatus registerProperties();
+
+    // Registers (this query, id, name): 23 when the id is registered already (the first name
+    // stays).
+    Zkad::ErrorStatus registerProperty(int32_t id, const std::string& name);
+    const std::vector<TevQueryProperty>& properties() const { return properties_; }
+    bool hasProperty(int32_t id) const;
+    // Forgets the registered properties, so that registerProperties may run again.
+    void clearProperties() { properties_.clear(); }
+
+private:
+    std::vector<TevQueryProperty> properties_;
+};
+
+// One object's row of a schedule table: the value and status of every registered property, in
+// the query's registration order.
+struct TevScheduleCell {
+    Zkad::ErrorStatus status = Zkad::eOk;
+    TevScheduleValue value;
+};
+struct TevScheduleRow {
+    ZkDbObjectId id;
+    std::vector<TevScheduleCell> cells;
+};
+struct TevScheduleTable {
+    std::string queryName;
+    std::vector<TevQueryProperty> columns;
+    std::vector<TevScheduleRow> rows;
+};
+
+// The classification of an object's style (null when it has none); supplied by the caller,
+// since styles are the object framework's business, not the library's.
+using TevScheduleClassificationFn = Zkad::ErrorStatus (*)(const ZkDbObject* obj,
+                                                          ZkDbObjectId& classification);
+
+// Evaluates a query over a drawing: every object of the query's class (and of classes derived
+// from it), erased ones left out, whose style's classification is in the query's filter when
+// the filter is not empty, in handle order, with the value and status of every property the
+// query registers. Registers the query's properties first when it has none. 15 for a null
+// database, 46 for a query without a queried class, the filter's status when it fails; objects
+// that do not open are left out.
+Zkad::ErrorStatus tevEvaluateScheduleQuery(TevQuery& query, ZkDbDatabase* db,
+                                           TevScheduleTable& table,
+                                           TevScheduleClassificationFn classificationOf);
+
+// The table as text: a heading with the query's name, then one line per object: its handle and,
+// per column, "name: value" (or "name: <status N>" for a property that failed).
+std::string tevScheduleTableText(const TevScheduleTable& table);

@@ -1,0 +1,400 @@
+#include "tessaly45/schedule/familyqueries.h"
+
+#include "tessaly45/definitions/dictrecord.h"
+#include "tessaly45/definitions/partcatalogdata.h"
+#include "tessaly45/definitions/profiledef.h"
+#include "tessaly45/fitting/fitting.h"
+#include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/fitting/fittingfamilies.h"
+#include "tessaly45/run/runs.h"
+#include "tessaly45/run/segment.h"
+#include "tessaly45/run/segmentstyle.h"
+#include "tevbenummap/enummap.h"
+
+#define TEVB_DEFINE_QUERY(CLASS, PARENT, QUERIED)                                                  \
+    TEV_RX_DEFINE_FILED(CLASS, PARENT, &CLASS::create)                                             \
+    ZkRxObject* CLASS::create() {                                                                  \
+        return new CLASS;                                                                          \
+    }                                                                                              \
+    ZkRxClass* CLASS::getQueriedClass() const {                                                    \
+        return QUERIED::desc();                                                                    \
+    }
+
+TEVB_DEFINE_QUERY(TevbQueryTevbDbSegment, TevbQueryTevbDbBldSrvMember, TevbDbSegment)
+TEVB_DEFINE_QUERY(TevbQueryTevbDbDuct, TevbQueryTevbDbSegment, TevbDbDuct)
+TEVB_DEFINE_QUERY(TevbQueryTevbDbPipe, TevbQueryTevbDbSegment, TevbDbPipe)
+TEVB_DEFINE_QUERY(TevbQueryTevbDbCableTray, TevbQueryTevbDbSegment, TevbDbCableTray)
+TEVB_DEFINE_QUERY(TevbQueryTevbDbConduit, TevbQueryTevbDbSegment, TevbDbConduit)
+TEVB_DEFINE_QUERY(TevbQueryTevbDbFitting, TevbQueryTevbDbBldSrvMember, TevbDbFitting)
+TEVB_DEFINE_QUERY(TevbQueryTevbDbDuctFitting, TevbQueryTevbDbFitting, TevbDbDuctFitting)
+TEVB_DEFINE_QUERY(TevbQueryTevbDbPipeFitting, TevbQueryTevbDbFitting, TevbDbPipeFitting)
+TEVB_DEFINE_QUERY(TevbQueryTevbDbCableTrayFitting, TevbQueryTevbDbFitting, TevbDbCableTrayFitting)
+TEVB_DEFINE_QUERY(TevbQueryTevbDbConduitFitting, TevbQueryTevbDbFitting, TevbDbConduitFitting)
+
+namespace {
+
+constexpr int32_t kFamilyThreshold = 15000;
+constexpr int32_t kTypeThreshold = 20000;
+
+// A property a class registers: by name resource, or (resource 0) a catalog code at base.
+struct Registered {
+    int32_t id;
+    int resource;
+};
+
+template <size_t N> void registerRows(TevbQueryTevbDbBldSrvMember& q, const Registered (&rows)[N]) {
+    for (const Registered& r : rows)
+        q.registerNamed(r.id, r.resource);
+}
+
+void registerCatalog(TevbQueryTevbDbBldSrvMember& q, int32_t base,
+                     std::initializer_list<int32_t> codes) {
+    for (int32_t code : codes)
+        q.registerCatalogProperty(base, code);
+}
+
+// The catalog record and profile of a run's style, for the section getters: the run's style
+// opened with the style class S (when that fails: 0 and no value), or a style of class S
+// itself. Any other object: 46.
+template <class Run, class S, class Fn> Zkad::ErrorStatus withRunStyle(ZkDbObject* obj, Fn fn) {
+    auto use = [&fn](S* style) -> Zkad::ErrorStatus {
+        ZkDbObjectId profileId;
+        Zkad::ErrorStatus es = style->getProfileId(profileId);
+        if (es != Zkad::eOk) return es;
+        return fn(style->getPartCatalogData(), profileId);
+    };
+    if (Run* run = Run::cast(obj)) {
+        ZkDbObjectPointer<S> style(run->getStyleId(), ZkDb::kForRead);
+        if (!style) return Zkad::eOk;
+        return use(style.object());
+    }
+    if (S* style = S::cast(obj)) return use(style);
+    return Zkad::eWrongObjectType;
+}
+
+template <class Run, class S>
+Zkad::ErrorStatus styleSizeText(ZkDbObject* obj, TevScheduleValue& value) {
+    return withRunStyle<Run, S>(obj, [&value](TevbPartCatalogData* record, const ZkDbObjectId& p) {
+        return TevbQueryTevbDbBldSrvMember::getSizeText(record, value, p);
+    });
+}
+
+Zkad::ErrorStatus segmentReal(ZkDbObject* obj, TevScheduleValue& value,
+                              double (TevbDbSegment::*getter)() const) {
+    const TevbDbSegment* run = TevbDbSegment::cast(obj);
+    if (!run) return Zkad::eWrongObjectType;
+    value.setReal((run->*getter)());
+    return Zkad::eOk;
+}
+
+} // namespace
+
+// Straight runs.
+
+Zkad::ErrorStatus TevbQueryTevbDbSegment::getPropertyValue(ZkDbObject* obj, int32_t id,
+                                                           TevScheduleValue& value) {
+    if (id >= kFamilyThreshold) return getCatalogProperty(obj, value, id - kFamilyThreshold);
+    switch (id) {
+    case 1000:
+        return getLength(obj, value);
+    case 1001:
+        return getNetLength(obj, value);
+    case 1002:
+        return getSystemName(obj, value);
+    case 1003:
+        return getCatalogProperty(obj, value, 901);
+    case 1004:
+        return getCatalogProperty(obj, value, 501);
+    case 1005:
+        return getCatalogProperty(obj, value, 902);
+    case 1006:
+        return getInsulationThickness(obj, value);
+    case 1007:
+        return getLiningThickness(obj, value);
+    case 1008:
+        return getSystemAbbreviation(obj, value);
+    case 1009:
+        return getStyleText804(obj, value);
+    case 1011:
+        return getStyleDimensionA(obj, value);
+    case 1012:
+        return getStyleDimensionB(obj, value);
+    default:
+        return TevbQueryTevbDbBldSrvMember::getPropertyValue(obj, id, value);
+    }
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbSegment::registerProperties() {
+    TevbQueryTevbDbBldSrvMember::registerProperties();
+    static const Registered rows[] = {{1000, 667}, {1008, 703}, {1011, 655}, {1012, 706}};
+    registerRows(*this, rows);
+    registerCatalog(*this, kFamilyThreshold, {801});
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbSegment::getLength(ZkDbObject* obj, TevScheduleValue& value) {
+    return segmentReal(obj, value, &TevbDbSegment::getLength);
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbSegment::getNetLength(ZkDbObject* obj, TevScheduleValue& value) {
+    return segmentReal(obj, value, &TevbDbSegment::getNetLength);
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbSegment::getInsulationThickness(ZkDbObject* obj,
+                                                                 TevScheduleValue& value) {
+    return segmentReal(obj, value, &TevbDbSegment::getInsulationThickness);
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbSegment::getLiningThickness(ZkDbObject* obj,
+                                                             TevScheduleValue& value) {
+    return segmentReal(obj, value, &TevbDbSegment::getLiningThickness);
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbSegment::getSystemAbbreviation(ZkDbObject* obj,
+                                                                TevScheduleValue& value) {
+    return getFamilySystemAbbreviation(obj, TevbDbSegment::desc(), value);
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbSegment::getStyleText804(ZkDbObject* obj,
+                                                          TevScheduleValue& value) {
+    if (TevbDbSegment* run = TevbDbSegment::cast(obj)) {
+        ZkDbObjectPointer<TevbDbDictRecord> style(run->getStyleId(), ZkDb::kForRead);
+        if (!style) return Zkad::eInvalidInput;
+        TevbPartCatalogData* record = style->getPartCatalogData();
+        if (!record) return Zkad::eInvalidInput;
+        std::string text;
+        record->getText804(text);
+        value.setText(text);
+        return Zkad::eOk;
+    }
+    if (TevbDbDictRecord* style = TevbDbDictRecord::cast(obj)) {
+        TevbPartCatalogData* record = style->getPartCatalogData();
+        if (!record) return Zkad::eOk;
+        std::string text;
+        record->getText804(text);
+        value.setText(text);
+        return Zkad::eOk;
+    }
+    return Zkad::eWrongObjectType;
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbSegment::getStyleDimensionA(ZkDbObject* obj,
+                                                             TevScheduleValue& value) {
+    return withRunStyle<TevbDbSegment, TevbDbSegmentStyle>(
+        obj, [&value](TevbPartCatalogData* record, const ZkDbObjectId& profileId) {
+            return getDimensionA(record, value, profileId);
+        });
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbSegment::getStyleDimensionB(ZkDbObject* obj,
+                                                             TevScheduleValue& value) {
+    return withRunStyle<TevbDbSegment, TevbDbSegmentStyle>(
+        obj, [&value](TevbPartCatalogData* record, const ZkDbObjectId& profileId) {
+            return getDimensionB(record, value, profileId);
+        });
+}
+
+// Ducts.
+
+Zkad::ErrorStatus TevbQueryTevbDbDuct::getPropertyValue(ZkDbObject* obj, int32_t id,
+                                                        TevScheduleValue& value) {
+    if (id >= kTypeThreshold) return getCatalogProperty(obj, value, id - kTypeThreshold);
+    switch (id) {
+    case 1010:
+        return getStyleSizeText(obj, value);
+    case 1500:
+        return getShapeName(obj, value);
+    default:
+        return TevbQueryTevbDbSegment::getPropertyValue(obj, id, value);
+    }
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbDuct::registerProperties() {
+    TevbQueryTevbDbSegment::registerProperties();
+    static const Registered rows[] = {
+        {1006, 662}, {1007, 668}, {1001, 642}, {1500, 626}, {1010, 695}};
+    registerRows(*this, rows);
+    registerCatalog(*this, kTypeThreshold, {502, 501});
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbDuct::getShapeName(ZkDbObject* obj, TevScheduleValue& value) {
+    TevbDbSegment* run = TevbDbSegment::cast(obj);
+    if (!run) return Zkad::eWrongObjectType;
+    ZkGePoint3d point;
+    int32_t connector = 0;
+    ZkDbObjectId systemId, profileId;
+    ZkGeVector3d direction;
+    if (run->getNearestConnector(ZkGePoint3d(0, 0, 0), point, connector, systemId, profileId,
+                                 direction) != Zkad::eOk)
+        return Zkad::eWrongObjectType;
+    if (profileId.isNull()) return Zkad::eInvalidInput;
+    ZkDbObjectPointer<TevbDbProfileDef> profile(profileId, ZkDb::kForRead);
+    if (!profile) return Zkad::eInvalidInput;
+    value.setText(tevbProfileShapeName(profile->getShapeType()));
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbDuct::getStyleSizeText(ZkDbObject* obj, TevScheduleValue& value) {
+    return styleSizeText<TevbDbDuct, TevbDbDuctStyle>(obj, value);
+}
+
+// Pipes.
+
+Zkad::ErrorStatus TevbQueryTevbDbPipe::getPropertyValue(ZkDbObject* obj, int32_t id,
+                                                        TevScheduleValue& value) {
+    if (id >= kTypeThreshold) return getCatalogProperty(obj, value, id - kTypeThreshold);
+    if (id == 1200) return getFittingDefinitionName(obj, value);
+    return TevbQueryTevbDbSegment::getPropertyValue(obj, id, value);
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbPipe::registerProperties() {
+    TevbQueryTevbDbSegment::registerProperties();
+    static const Registered rows[] = {{1006, 662}, {1001, 642}, {1200, 624}, {1009, 625}};
+    registerRows(*this, rows);
+    registerCatalog(*this, kTypeThreshold, {501, 601, 901, 902});
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbPipe::getFittingDefinitionName(ZkDbObject* obj,
+                                                                TevScheduleValue& value) {
+    value.setText(std::string());
+    TevbDbPipe* pipe = TevbDbPipe::cast(obj);
+    if (!pipe) return Zkad::eWrongObjectType;
+    ZkDbObjectId defId = pipe->getThirdFittingDefId();
+    if (defId.isNull()) return Zkad::eOk;
+    ZkDbObjectPointer<TevbDbFittingDef> def(defId, ZkDb::kForRead);
+    if (!def) return Zkad::eOk;
+    std::string name;
+    def->getName(name);
+    value.setText(name);
+    return Zkad::eOk;
+}
+
+// Cable trays and conduits.
+
+Zkad::ErrorStatus TevbQueryTevbDbCableTray::getPropertyValue(ZkDbObject* obj, int32_t id,
+                                                             TevScheduleValue& value) {
+    if (id >= kTypeThreshold) return getCatalogProperty(obj, value, id - kTypeThreshold);
+    if (id == 1010) return getStyleSizeText(obj, value);
+    return TevbQueryTevbDbSegment::getPropertyValue(obj, id, value);
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbCableTray::registerProperties() {
+    TevbQueryTevbDbSegment::registerProperties();
+    registerNamed(1010, 695);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbCableTray::getStyleSizeText(ZkDbObject* obj,
+                                                             TevScheduleValue& value) {
+    return styleSizeText<TevbDbCableTray, TevbDbCableTrayStyle>(obj, value);
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbConduit::getPropertyValue(ZkDbObject* obj, int32_t id,
+                                                           TevScheduleValue& value) {
+    if (id >= kTypeThreshold) return getCatalogProperty(obj, value, id - kTypeThreshold);
+    if (id == 1010) return getStyleSizeText(obj, value);
+    return TevbQueryTevbDbSegment::getPropertyValue(obj, id, value);
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbConduit::registerProperties() {
+    TevbQueryTevbDbSegment::registerProperties();
+    registerNamed(1010, 695);
+    registerCatalog(*this, kTypeThreshold, {600});
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbConduit::getStyleSizeText(ZkDbObject* obj,
+                                                           TevScheduleValue& value) {
+    return styleSizeText<TevbDbConduit, TevbDbConduitStyle>(obj, value);
+}
+
+// Fittings.
+
+Zkad::ErrorStatus TevbQueryTevbDbFitting::getPropertyValue(ZkDbObject* obj, int32_t id,
+                                                           TevScheduleValue& value) {
+    if (id >= kFamilyThreshold) return getCatalogProperty(obj, value, id - kFamilyThreshold);
+    switch (id) {
+    case 4000:
+        return getSystemName(obj, value);
+    case 4001:
+        return getCatalogProperty(obj, value, 901);
+    case 4002:
+        return getCatalogProperty(obj, value, 902);
+    case 4003:
+        return getFirstThickness(obj, value);
+    case 4004:
+        return getSecondThickness(obj, value);
+    case 4005:
+        return getSystemAbbreviation(obj, value);
+    default:
+        return TevbQueryTevbDbBldSrvMember::getPropertyValue(obj, id, value);
+    }
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbFitting::registerProperties() {
+    TevbQueryTevbDbBldSrvMember::registerProperties();
+    registerNamed(4005, 703);
+    registerCatalog(*this, kFamilyThreshold, {801, 802});
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbFitting::getFirstThickness(ZkDbObject* obj,
+                                                            TevScheduleValue& value) {
+    const TevbDbFitting* fitting = TevbDbFitting::cast(obj);
+    if (!fitting) return Zkad::eWrongObjectType;
+    value.setReal(fitting->getShellThickness());
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbFitting::getSecondThickness(ZkDbObject* obj,
+                                                             TevScheduleValue& value) {
+    const TevbDbFitting* fitting = TevbDbFitting::cast(obj);
+    if (!fitting) return Zkad::eWrongObjectType;
+    value.setReal(fitting->getLiningThickness());
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbFitting::getSystemAbbreviation(ZkDbObject* obj,
+                                                                TevScheduleValue& value) {
+    return getFamilySystemAbbreviation(obj, TevbDbFitting::desc(), value);
+}
+
+// The fitting families: their threshold, then the fitting's dispatch.
+#define TEVB_FITTING_QUERY_DISPATCH(CLASS)                                                         \
+    Zkad::ErrorStatus CLASS::getPropertyValue(ZkDbObject* obj, int32_t id,                         \
+                                              TevScheduleValue& value) {                           \
+        if (id >= kTypeThreshold) return getCatalogProperty(obj, value, id - kTypeThreshold);      \
+        return TevbQueryTevbDbFitting::getPropertyValue(obj, id, value);                           \
+    }
+TEVB_FITTING_QUERY_DISPATCH(TevbQueryTevbDbDuctFitting)
+TEVB_FITTING_QUERY_DISPATCH(TevbQueryTevbDbPipeFitting)
+TEVB_FITTING_QUERY_DISPATCH(TevbQueryTevbDbCableTrayFitting)
+TEVB_FITTING_QUERY_DISPATCH(TevbQueryTevbDbConduitFitting)
+#undef TEVB_FITTING_QUERY_DISPATCH
+
+Zkad::ErrorStatus TevbQueryTevbDbDuctFitting::registerProperties() {
+    TevbQueryTevbDbFitting::registerProperties();
+    static const Registered rows[] = {{4003, 662}, {4004, 668}};
+    registerRows(*this, rows);
+    registerCatalog(*this, kTypeThreshold, {502, 501});
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbPipeFitting::registerProperties() {
+    TevbQueryTevbDbFitting::registerProperties();
+    registerNamed(4003, 662);
+    registerCatalog(*this, kTypeThreshold, {501, 601, 901, 902});
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbCableTrayFitting::registerProperties() {
+    return TevbQueryTevbDbFitting::registerProperties();
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbConduitFitting::registerProperties() {
+    TevbQueryTevbDbFitting::registerProperties();
+    registerCatalog(*this, kTypeThreshold, {600});
+    return Zkad::eOk;
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "tessaly45/schedule/memberquery.h"
+
+// The schedule queries of the straight runs and the fittings, each derived from the member
+// query: a catalog threshold (ids at or above it are catalog field id - threshold), its own ids,
+// and everything else handed to its parent. Each registers its parent's ids first, then its own.
+// New getters come after the parent's, in the order declared.
+
+// The members every query class declares: its runtime class, creation, queried class, dispatch
+// and registration.
+#define TEVB_QUERY_MEMBERS(CLASS)                                                                  \
+    TEV_RX_DECLARE_MEMBERS(CLASS);                                                                 \
+                                                                                                   \
+public:                                                                                            \
+    static ZkRxObject* create();                                                                   \
+    ZkRxClass* getQueriedClass() const override;                                                   \
+    Zkad::ErrorStatus getPropertyValue(ZkDbObject* obj, int32_t id, TevScheduleValue& value)       \
+        override;                                                                                  \
+    Zkad::ErrorStatus registerProperties() override
+
+// Straight runs (TevbDbSegment): threshold 15000. 1000 length, 1001 net length, 1002 the system
+// names (105), 1003 to 1005 catalog fields 901, 501 and 902, 1006 insulation and 1007 lining
+// thickness, 1008 the system's abbreviation, 1009 the style's catalog text 804, 1011 and 1012
+// the style's section dimensions.
+class TevbQueryTevbDbSegment : public TevbQueryTevbDbBldSrvMember {
+    TEVB_QUERY_MEMBERS(TevbQueryTevbDbSegment);
+    virtual Zkad::ErrorStatus getLength(ZkDbObject* obj, TevScheduleValue& value);
+    virtual Zkad::ErrorStatus getNetLength(ZkDbObject* obj, TevScheduleValue& value);
+    virtual Zkad::ErrorStatus getInsulationThickness(ZkDbObject* obj, TevScheduleValue& value);
+    virtual Zkad::ErrorStatus getLiningThickness(ZkDbObject* obj, TevScheduleValue& value);
+    virtual Zkad::ErrorStatus getSystemAbbreviation(ZkDbObject* obj, TevScheduleValue& value);
+    virtual Zkad::ErrorStatus getStyleText804(ZkDbObject* obj, TevScheduleValue& value);
+    virtual Zkad::ErrorStatus getStyleDimensionA(ZkDbObject* obj, TevScheduleValue& value);
+    virtual Zkad::ErrorStatus getStyleDimensionB(ZkDbObject* obj, TevScheduleValue& value);
+};
+
+// Ducts: threshold 20000; 1010 the style's section size, 1500 the shape name of the connector
+// profile nearest the origin.
+class TevbQueryTevbDbDuct : public TevbQueryTevbDbSegment {
+    TEVB_QUERY_MEMBERS(TevbQueryTevbDbDuct);
+    virtual Zkad::ErrorStatus getShapeName(ZkDbObject* obj, TevScheduleValue& value);
+    virtual Zkad::ErrorStatus getStyleSizeText(ZkDbObject* obj, TevScheduleValue& value);
+};
+
+// Pipes: threshold 20000; 1200 the name of the run's third fitting definition.
+class TevbQueryTevbDbPipe : public TevbQueryTevbDbSegment {
+    TEVB_QUERY_MEMBERS(TevbQueryTevbDbPipe);
+    virtual Zkad::ErrorStatus getFittingDefinitionName(ZkDbObject* obj, TevScheduleValue& value);
+};
+
+// Cable trays and conduits: threshold 20000; 1010 the style's section size.
+class TevbQueryTevbDbCableTray : public TevbQueryTevbDbSegment {
+    TEVB_QUERY_MEMBERS(TevbQueryTevbDbCableTray);
+    virtual Zkad::ErrorStatus getStyleSizeText(ZkDbObject* obj, TevScheduleValue& value);
+};
+class TevbQueryTevbDbConduit : public TevbQueryTevbDbSegment {
+    TEVB_QUERY_MEMBERS(TevbQueryTevbDbConduit);
+    virtual Zkad::ErrorStatus getStyleSizeText(ZkDbObject* obj, TevScheduleValue& value);
+};
+
+// Fittings (TevbDbFitting): threshold 15000. 4000 the system names (105), 4001 and 4002 catalog
+// fields 901 and 902, 4003 the shell thickness, 4004 the lining thickness, 4005 the system's
+// abbreviation.
+class TevbQueryTevbDbFitting : public TevbQueryTevbDbBldSrvMember {
+    TEVB_QUERY_MEMBERS(TevbQueryTevbDbFitting);
+    virtual Zkad::ErrorStatus getFirstThickness(ZkDbObject* obj, TevScheduleValue& value);
+    virtual Zkad::ErrorStatus getSecondThickness(ZkDbObject* obj, TevScheduleValue& value);
+    virtual Zkad::ErrorStatus getSystemAbbreviation(ZkDbObject* obj, TevScheduleValue& value);
+};
+
+// The four fitting families: threshold 20000, their own catalog properties.
+class TevbQueryTevbDbDuctFitting : public TevbQueryTevbDbFitting {
+    TEVB_QUERY_MEMBERS(TevbQueryTevbDbDuctFitting);
+};
+class TevbQueryTevbDbPipeFitting : public TevbQueryTevbDbFitting {
+    TEVB_QUERY_MEMBERS(TevbQueryTevbDbPipeFitting);
+};
+class TevbQueryTevbDbCableTrayFitting : public TevbQueryTevbDbFitting {
+    TEVB_QUERY_MEMBERS(TevbQueryTevbDbCableTrayFitting);
+};
+class TevbQueryTevbDbConduitFitting : public TevbQueryTevbDbFitting {
+    TEVB_QUERY_MEMBERS(TevbQueryTevbDbConduitFitting);
+};

@@ -1,0 +1,535 @@
+#include "tessaly45/schedule/memberquery.h"
+
+#include "tessaly45/base/settingsaccess.h"
+#include "tessaly45/definitions/dictrecord.h"
+#include "tessaly45/definitions/partcatalogdata.h"
+#include "tessaly45/definitions/profiledef.h"
+#include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/member/connectioncomponent.h"
+#include "tessaly45/member/member.h"
+#include "tessaly45/schedule/scheduletext.h"
+#include "tevbase/drawingsetup.h"
+#include "tevbase/formatters.h"
+#include "tevbase/units.h"
+#include "tevbenummap/enummap.h"
+#include "tevscheduledata/stylevalues.h"
+#include "zk/ge/tol.h"
+
+#include <cmath>
+#include <cstdlib>
+
+TEV_RX_DEFINE_FILED(TevbQueryTevbDbBldSrvMember, TevQuery, &TevbQueryTevbDbBldSrvMember::create)
+
+namespace {
+
+// The base properties: id, name resource.
+struct BaseProperty {
+    int32_t id;
+    int resource;
+};
+const BaseProperty kBaseProperties[] = {
+    {100, 700}, {101, 698}, {102, 701}, {103, 699}, {104, 697}, {105, 702}, {106, 670},
+    {107, 671}, {108, 672}, {109, 673}, {110, 691}, {111, 757}, {112, 758},
+};
+
+constexpr int32_t kCatalogBase = 10000;
+constexpr int kLocationMessage = 650;
+constexpr int kSizeMessage = 651;
+
+using StyleValueById = Zkad::ErrorStatus (*)(const ZkDbObjectId&, TevScheduleValue&);
+using StyleValueByObject = Zkad::ErrorStatus (*)(const ZkDbObject*, TevScheduleValue&);
+
+Zkad::ErrorStatus libraryStyleValue(ZkDbObject* obj, TevScheduleValue& value, StyleValueById byId,
+                                    StyleValueByObject byObject) {
+    if (TevbDbBuildingServiceMember* member = TevbDbBuildingServiceMember::cast(obj))
+        return byId(member->getStyleId(), value);
+    if (TevDbDictRecord::cast(obj)) return byObject(obj, value);
+    return Zkad::eWrongObjectType;
+}
+
+// The name of the system definition id when it opens.
+void addSystemName(const ZkDbObjectId& id, TevbDistinctTexts& names) {
+    if (id.isNull()) return;
+    ZkDbObjectPointer<TevbDbSystemDef> system(id, ZkDb::kForRead);
+    if (!system) return;
+    std::string name;
+    if (system->getName(name) == Zkad::eOk) names.add(name);
+}
+
+const TevImpLayoutTool* placementOf(ZkDbObject* obj) {
+    TevbDbBuildingServiceMember* member = TevbDbBuildingServiceMember::cast(obj);
+    return member ? member->getImpForRead() : nullptr;
+}
+
+// The number of fields of the record that carry the code.
+int32_t fieldCountOf(const TevbPartCatalogData* record, int32_t code) {
+    int32_t n = 0;
+    for (int32_t i = 0; i < record->getFieldCount(); ++i)
+        if (const TevbPartCatalogDataField* f = record->getFieldAt(i))
+            if (f->getPropertyId() == code) ++n;
+    return n;
+}
+
+// The field of a code: the one field when only one carries it (whatever its instance), else the
+// instance given.
+TevbPartCatalogDataField* fieldOf(const TevbPartCatalogData* record, int32_t code) {
+    TevbPartCatalogDataField* field = nullptr;
+    record->findField(code, field);
+    return field;
+}
+
+// The shape of a profile definition; its open status when it does not open, 3 for a null id.
+Zkad::ErrorStatus profileShape(const ZkDbObjectId& profileId, int32_t& shape) {
+    if (profileId.isNull()) return Zkad::eInvalidInput;
+    TevbDbProfileDef* profile = nullptr;
+    Zkad::ErrorStatus es = TevbDbProfileDef::openAndCast(profile, profileId, ZkDb::kForRead);
+    if (es != Zkad::eOk) return es;
+    shape = profile->getShapeType();
+    profile->close();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus typedField(TevbPartCatalogData* record, int32_t code, TevScheduleValue& value) {
+    TevbPartCatalogDataField* field = record ? fieldOf(record, code) : nullptr;
+    if (!field) return Zkad::eInvalidInput;
+    return TevbQueryTevbDbBldSrvMember::catalogFieldToVariant(field, value);
+}
+
+Zkad::ErrorStatus dimension(TevbPartCatalogData* record, TevScheduleValue& value,
+                            const ZkDbObjectId& profileId, bool second) {
+    int32_t shape = -1;
+    Zkad::ErrorStatus es = profileShape(profileId, shape);
+    if (es != Zkad::eOk) return es;
+    switch (shape) {
+    case 0:
+        return typedField(record, second ? 604 : 603, value);
+    case 1:
+        return typedField(record, 600, value);
+    case 2:
+        return typedField(record, second ? 606 : 605, value);
+    default:
+        return Zkad::eInvalidInput;
+    }
+}
+
+} // namespace
+
+ZkRxObject* TevbQueryTevbDbBldSrvMember::create() {
+    return new TevbQueryTevbDbBldSrvMember;
+}
+
+TevbQueryTevbDbBldSrvMember::TevbQueryTevbDbBldSrvMember() = default;
+TevbQueryTevbDbBldSrvMember::~TevbQueryTevbDbBldSrvMember() = default;
+
+ZkRxClass* TevbQueryTevbDbBldSrvMember::getQueriedClass() const {
+    return TevbDbBuildingServiceMember::desc();
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getPropertyValue(ZkDbObject* obj, int32_t id,
+                                                                TevScheduleValue& value) {
+    if (id > kCatalogBase - 1) return getCatalogProperty(obj, value, id - kCatalogBase);
+    switch (id) {
+    case 100:
+        return getStyleName(obj, value);
+    case 101:
+        return getProperty101(obj, value);
+    case 102:
+        return getProperty102(obj, value);
+    case 103:
+        return getProperty103(obj, value);
+    case 104:
+        return getProperty104(obj, value);
+    case 105:
+        return getSystemName(obj, value);
+    case 106:
+        return getLocationText(obj, value);
+    case 107:
+        return getLocationX(obj, value);
+    case 108:
+        return getLocationY(obj, value);
+    case 109:
+        return getLocationZ(obj, value);
+    case 110:
+        return getProperty110(obj, value);
+    case 111:
+        return getElevationText(obj, value, false);
+    case 112:
+        return getElevationText(obj, value, true);
+    default:
+        return TevQuery::getPropertyValue(obj, id, value);
+    }
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::registerProperties() {
+    TevQuery::registerProperties();
+    for (const BaseProperty& p : kBaseProperties)
+        registerNamed(p.id, p.resource);
+    return Zkad::eOk;
+}
+
+void TevbQueryTevbDbBldSrvMember::registerNamed(int32_t id, int resource) {
+    registerProperty(id, tevbScheduleString(resource));
+}
+
+void TevbQueryTevbDbBldSrvMember::registerCatalogProperty(int32_t base, int32_t code) {
+    registerProperty(base + code, tevbPropertyDisplayName(code));
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getStyleName(ZkDbObject* obj,
+                                                            TevScheduleValue& value) {
+    if (TevbDbBuildingServiceMember* member = TevbDbBuildingServiceMember::cast(obj)) {
+        std::string name;
+        {
+            ZkDbObjectPointer<TevDbDictRecord> style(member->getStyleId(), ZkDb::kForRead);
+            if (style) style->getName(name);
+        }
+        if (!name.empty()) {
+            value.setText(name);
+            return Zkad::eOk;
+        }
+        return tevScheduleStyleName(member->getStyleId(), value);
+    }
+    if (TevDbDictRecord* style = TevDbDictRecord::cast(obj)) {
+        std::string name;
+        style->getName(name);
+        if (!name.empty()) {
+            value.setText(name);
+            return Zkad::eOk;
+        }
+        return tevScheduleStyleName(static_cast<const ZkDbObject*>(obj), value);
+    }
+    return Zkad::eWrongObjectType;
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getProperty101(ZkDbObject* obj,
+                                                              TevScheduleValue& value) {
+    return libraryStyleValue(obj, value, &tevScheduleStyleValueA, &tevScheduleStyleValueA);
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getProperty102(ZkDbObject* obj,
+                                                              TevScheduleValue& value) {
+    return libraryStyleValue(obj, value, &tevScheduleStyleValueB, &tevScheduleStyleValueB);
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getProperty103(ZkDbObject* obj,
+                                                              TevScheduleValue& value) {
+    return libraryStyleValue(obj, value, &tevScheduleStyleValueC, &tevScheduleStyleValueC);
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getProperty104(ZkDbObject* obj,
+                                                              TevScheduleValue& value) {
+    if (TevbDbBuildingServiceMember* member = TevbDbBuildingServiceMember::cast(obj)) {
+        ZkDbObjectPointer<TevbDbDictRecord> style(member->getStyleId(), ZkDb::kForRead);
+        if (!style) return Zkad::eWrongObjectType;
+        value.setBoolean(style->isFlagSet());
+        return Zkad::eOk;
+    }
+    if (TevbDbDictRecord* style = TevbDbDictRecord::cast(obj)) {
+        value.setBoolean(style->isFlagSet());
+        return Zkad::eOk;
+    }
+    return Zkad::eWrongObjectType;
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getSystemName(ZkDbObject* obj,
+                                                             TevScheduleValue& value) {
+    if (TevbDbSystemDef* system = TevbDbSystemDef::cast(obj)) {
+        std::string name;
+        system->getName(name);
+        value.setText(name);
+        return Zkad::eOk;
+    }
+    TevbDbBuildingServiceMember* member = TevbDbBuildingServiceMember::cast(obj);
+    if (!member) return Zkad::eWrongObjectType;
+    TevbDistinctTexts names;
+    addSystemName(member->getSystemId(), names);
+    for (int32_t i = 0; i < member->getConnectionComponentCount(); ++i)
+        if (const TevbConnectionComponentMember* c =
+                static_cast<const TevbDbBuildingServiceMember*>(member)->getConnectionComponent(i))
+            addSystemName(c->getSystemId(), names);
+    value.setText(names.joined(";"));
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getLocationText(ZkDbObject* obj,
+                                                               TevScheduleValue& value) {
+    const TevImpLayoutTool* tool = placementOf(obj);
+    if (!tool) return Zkad::eWrongObjectType;
+    const ZkGePoint3d& p = tool->location();
+    value.setText(tevbScheduleMessage(
+        kLocationMessage,
+        {tevFormatLengthDefault(p.x), tevFormatLengthDefault(p.y), tevFormatLengthDefault(p.z)}));
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getLocationX(ZkDbObject* obj,
+                                                            TevScheduleValue& value) {
+    const TevImpLayoutTool* tool = placementOf(obj);
+    if (!tool) return Zkad::eWrongObjectType;
+    value.setReal(tool->location().x);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getLocationY(ZkDbObject* obj,
+                                                            TevScheduleValue& value) {
+    const TevImpLayoutTool* tool = placementOf(obj);
+    if (!tool) return Zkad::eWrongObjectType;
+    value.setReal(tool->location().y);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getLocationZ(ZkDbObject* obj,
+                                                            TevScheduleValue& value) {
+    const TevImpLayoutTool* tool = placementOf(obj);
+    if (!tool) return Zkad::eWrongObjectType;
+    value.setReal(tool->location().z);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getProperty110(ZkDbObject* obj,
+                                                              TevScheduleValue& value) {
+    const TevImpLayoutTool* tool = placementOf(obj);
+    if (!tool) return Zkad::eWrongObjectType;
+    value.setText(tevFormatAngleDefault(tool->rotation()));
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getElevationText(ZkDbObject* obj,
+                                                                TevScheduleValue& value,
+                                                                bool descriptions) {
+    const TevImpLayoutTool* tool = placementOf(obj);
+    if (!tool) return Zkad::eWrongObjectType;
+    std::vector<std::string> list;
+    if (tevbGetElevations(obj->database(), list) == 0) return Zkad::eNotApplicable;
+    const double z = tool->location().z;
+    const double tol = ZkGeContext::gTol.equalPoint();
+    TevbDistinctTexts texts;
+    for (size_t i = 0; i < list.size(); ++i) {
+        std::string elevation, name, description;
+        if (!tevbParseElevationEntry(list, i, elevation, name, description)) continue;
+        if (std::fabs(std::strtod(elevation.c_str(), nullptr) - z) > tol) continue;
+        texts.add(descriptions ? description : name);
+    }
+    if (texts.empty()) return Zkad::eNotApplicable;
+    value.setText(texts.joined(";"));
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getCatalogProperty(ZkDbObject* obj,
+                                                                  TevScheduleValue& value,
+                                                                  int32_t code) {
+    value.setText(std::string());
+    if (TevbDbBuildingServiceMember* member = TevbDbBuildingServiceMember::cast(obj)) {
+        ZkDbObjectPointer<TevbDbDictRecord> style(member->getStyleId(), ZkDb::kForRead);
+        if (!style) return Zkad::eOk;
+        return getCatalogValue(style->getPartCatalogData(), value, code);
+    }
+    if (TevbDbDictRecord* style = TevbDbDictRecord::cast(obj))
+        return getCatalogValue(style->getPartCatalogData(), value, code);
+    return Zkad::eWrongObjectType;
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getCatalogValue(TevbPartCatalogData* record,
+                                                               TevScheduleValue& value,
+                                                               int32_t code) {
+    if (!record) return Zkad::eNotApplicable;
+    value.setText(std::string());
+    const int32_t n = fieldCountOf(record, code);
+    if (n < 2) {
+        TevbPartCatalogDataField* field = fieldOf(record, code);
+        if (!field) return Zkad::eNotApplicable;
+        std::string text;
+        if (catalogEnumText(field, code, text)) {
+            value.setText(text);
+            return Zkad::eOk;
+        }
+        return catalogFieldToVariant(field, value);
+    }
+    TevbDistinctTexts texts;
+    bool typed = false;
+    for (int32_t i = 1; i <= n; ++i) {
+        TevbPartCatalogDataField* field = nullptr;
+        if (!record->findFieldInstance(code, i, field) || !field) return Zkad::eNotApplicable;
+        std::string text;
+        if (!catalogEnumText(field, code, text)) {
+            Zkad::ErrorStatus es = catalogFieldToText(field, text);
+            if (es != Zkad::eOk) return es;
+            typed = true;
+        }
+        texts.add(text);
+    }
+    if (texts.size() == 1) {
+        if (!typed) {
+            value.setText(texts.texts().front());
+            return Zkad::eOk;
+        }
+        TevbPartCatalogDataField* first = nullptr;
+        if (!record->findFieldInstance(code, 1, first) || !first) return Zkad::eNotApplicable;
+        return catalogFieldToVariant(first, value);
+    }
+    value.setText(texts.joined(";"));
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus
+TevbQueryTevbDbBldSrvMember::catalogFieldToVariant(const TevbPartCatalogDataField* field,
+                                                   TevScheduleValue& value) {
+    if (!field) return Zkad::eInvalidInput;
+    switch (field->getValueType()) {
+    case TevbPartCatalogDataField::kDoubleValue: {
+        double v = 0.0;
+        field->getDoubleValue(v);
+        value.setReal(v);
+        return Zkad::eOk;
+    }
+    case TevbPartCatalogDataField::kInt32Value: {
+        int32_t v = 0;
+        field->getIntValue(v);
+        value.setInteger(v);
+        return Zkad::eOk;
+    }
+    case TevbPartCatalogDataField::kBoolValue: {
+        bool v = false;
+        field->getBoolValue(v);
+        value.setBoolean(v);
+        return Zkad::eOk;
+    }
+    case TevbPartCatalogDataField::kStringValue: {
+        std::string v;
+        field->getStringValue(v);
+        value.setText(v);
+        return Zkad::eOk;
+    }
+    default:
+        return Zkad::eInvalidInput;
+    }
+}
+
+Zkad::ErrorStatus
+TevbQueryTevbDbBldSrvMember::catalogFieldToText(const TevbPartCatalogDataField* field,
+                                                std::string& text) {
+    if (!field) return Zkad::eInvalidInput;
+    switch (field->getValueType()) {
+    case TevbPartCatalogDataField::kDoubleValue: {
+        double v = 0.0;
+        field->getDoubleValue(v);
+        text = tevFormatLengthDefault(v);
+        return Zkad::eOk;
+    }
+    case TevbPartCatalogDataField::kInt32Value: {
+        int32_t v = 0;
+        field->getIntValue(v);
+        text = tevFormatIntegerDefault(v);
+        return Zkad::eOk;
+    }
+    case TevbPartCatalogDataField::kBoolValue: {
+        bool v = false;
+        field->getBoolValue(v);
+        text = tevFormatBooleanDefault(v);
+        return Zkad::eOk;
+    }
+    case TevbPartCatalogDataField::kStringValue:
+        field->getStringValue(text);
+        return Zkad::eOk;
+    default:
+        return Zkad::eInvalidInput;
+    }
+}
+
+bool TevbQueryTevbDbBldSrvMember::catalogEnumText(const TevbPartCatalogDataField* field,
+                                                  int32_t code, std::string& text) {
+    if (!field || !tevbIsEnumeratedField(code)) return false;
+    if (field->getValueType() != TevbPartCatalogDataField::kStringValue) return false;
+    std::string key;
+    field->getStringValue(key);
+    return tevbEnumeratedFieldText(code, key, text);
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getSizeText(TevbPartCatalogData* record,
+                                                           TevScheduleValue& value,
+                                                           const ZkDbObjectId& profileId) {
+    int32_t shape = -1;
+    Zkad::ErrorStatus es = profileShape(profileId, shape);
+    if (es != Zkad::eOk) return es;
+    int32_t first = 0, second = 0;
+    switch (shape) {
+    case 1:
+        return typedField(record, 600, value);
+    case 0:
+        first = 604, second = 603;
+        break;
+    case 2:
+        first = 606, second = 605;
+        break;
+    default:
+        return Zkad::eInvalidInput;
+    }
+    TevbPartCatalogDataField* a = record ? fieldOf(record, first) : nullptr;
+    TevbPartCatalogDataField* b = record ? fieldOf(record, second) : nullptr;
+    if (!a || !b) return Zkad::eInvalidInput;
+    std::string ta, tb;
+    if ((es = catalogFieldToText(a, ta)) != Zkad::eOk) return es;
+    if ((es = catalogFieldToText(b, tb)) != Zkad::eOk) return es;
+    value.setText(tevbScheduleMessage(kSizeMessage, {ta, tb}));
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getDimensionA(TevbPartCatalogData* record,
+                                                             TevScheduleValue& value,
+                                                             const ZkDbObjectId& profileId) {
+    return dimension(record, value, profileId, false);
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getDimensionB(TevbPartCatalogData* record,
+                                                             TevScheduleValue& value,
+                                                             const ZkDbObjectId& profileId) {
+    return dimension(record, value, profileId, true);
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getUnitText(ZkDbObject* obj, int32_t kind,
+                                                           TevScheduleValue& value) {
+    value.setText(std::string());
+    if (!obj) return Zkad::eNullObjectPointer;
+    ZkDbObjectPointer<TevDbDrawingSetup> setup(tevDrawingSetupId(obj->database(), false),
+                                               ZkDb::kForRead);
+    if (!setup) return Zkad::eNullObjectPointer;
+    const bool imperial = tevIsImperialUnitCode(setup->unitCode());
+    switch (kind) {
+    case 0:
+        value.setText(tevUnitText(setup->unitCode()));
+        break;
+    case 1:
+        value.setText(tevAreaUnitText(setup->unitCode()));
+        break;
+    case 2:
+        value.setText(tevbScheduleString(imperial ? 745 : 747));
+        break;
+    case 3:
+        value.setText(tevbScheduleString(748));
+        break;
+    case 4:
+        value.setText(tevbScheduleString(imperial ? 746 : 744));
+        break;
+    default:
+        break;
+    }
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus
+TevbQueryTevbDbBldSrvMember::getFamilySystemAbbreviation(ZkDbObject* obj, ZkRxClass* family,
+                                                         TevScheduleValue& value) {
+    std::string abbreviation;
+    if (TevbDbSystemDef* system = TevbDbSystemDef::cast(obj)) {
+        system->getAbbreviation(abbreviation);
+        value.setText(abbreviation);
+        return Zkad::eOk;
+    }
+    TevbDbBuildingServiceMember* member = TevbDbBuildingServiceMember::cast(obj);
+    if (!member || !family || !obj->isKindOf(family)) return Zkad::eWrongObjectType;
+    ZkDbObjectPointer<TevbDbSystemDef> system(member->getSystemId(), ZkDb::kForRead);
+    if (!system) return Zkad::eOk;
+    system->getAbbreviation(abbreviation);
+    value.setText(abbreviation);
+    return Zkad::eOk;
+}

@@ -1,0 +1,343 @@
+#include "tessaly45/schedule/mvpartqueries.h"
+
+#include "tessaly45/schedule/mvpartvalues.h"
+#include "tessaly45/schedule/scheduletext.h"
+#include "tessaly45/member/dynamicproperties.h"
+#include "tevbase/registries.h"
+
+#define TEVB_DEFINE_QUERY(CLASS, PARENT, QUERIED)                                                  \
+    TEV_RX_DEFINE_FILED(CLASS, PARENT, &CLASS::create)                                             \
+    ZkRxObject* CLASS::create() {                                                                  \
+        return new CLASS;                                                                          \
+    }                                                                                              \
+    ZkRxClass* CLASS::getQueriedClass() const {                                                    \
+        return QUERIED::desc();                                                                    \
+    }
+
+TEVB_DEFINE_QUERY(TevbQueryTevbDbMvPartBase, TevbQueryTevbDbBldSrvMember, TevbDbMvPartBase)
+TEVB_DEFINE_QUERY(TevbQueryTevbDbMvPart, TevbQueryTevbDbMvPartBase, TevbDbMvPart)
+TEVB_DEFINE_QUERY(TevbQueryTevbDbAirTerminal, TevbQueryTevbDbMvPartBase, TevbDbMvPart)
+TEVB_DEFINE_QUERY(TevbQueryTevbDbMvPartVavBox, TevbQueryTevbDbMvPartBase, TevbDbMvPart)
+TEVB_DEFINE_QUERY(TevbQueryTevbDbSprinkler, TevbQueryTevbDbMvPartBase, TevbDbMvPart)
+TEVB_DEFINE_QUERY(TevbQueryTevbDbFixture, TevbQueryTevbDbMvPartBase, TevbDbMvPart)
+TEVB_DEFINE_QUERY(TevbQueryTevbDbDevice, TevbQueryTevbDbMvPartBase, TevbDbDevice)
+TEVB_DEFINE_QUERY(TevbQueryTevbDbPanel, TevbQueryTevbDbMvPartBase, TevbDbPanel)
+
+#define TEVB_PART_COMPSPEC(NAME)                                                                   \
+    TEV_RX_DEFINE_FILED(TevbCompSpec##NAME, TevCompSpec, &TevbCompSpec##NAME::create)              \
+    ZkRxObject* TevbCompSpec##NAME::create() {                                                     \
+        return new TevbCompSpec##NAME;                                                             \
+    }
+TEVB_PART_COMPSPEC(MvPart)
+TEVB_PART_COMPSPEC(Device)
+TEVB_PART_COMPSPEC(Panel)
+#undef TEVB_PART_COMPSPEC
+
+namespace {
+
+constexpr int32_t kBaseThreshold = 15000;
+constexpr int32_t kPartThreshold = 20000;
+constexpr int32_t kTypedPartThreshold = 21000;
+
+// The records of the built-in classification codes of the generic parts' styles in the drawing:
+// a failing lookup ends the list with its status; a code without a record is left out.
+Zkad::ErrorStatus partClassifications(ZkDbDatabase* db, std::initializer_list<uint32_t> codes,
+                                      std::vector<ZkDbObjectId>& ids) {
+    ids.clear();
+    const TevClassificationManager* manager = nullptr;
+    for (const TevClassificationManager* m : tevClassificationManagers())
+        if (m->styleClass() == TevbDbMvPartStyle::desc()) manager = m;
+    if (!manager) return Zkad::eOk;
+    for (uint32_t code : codes) {
+        ZkDbObjectId id;
+        Zkad::ErrorStatus es = manager->getClassificationId(db, id, code);
+        if (es != Zkad::eOk) return es;
+        if (!id.isNull()) ids.push_back(id);
+    }
+    return Zkad::eOk;
+}
+
+// One fixture property: its connector property, system type and measure.
+struct FixtureRow {
+    int32_t id;
+    int resource;
+    int32_t property;
+    int32_t systemType;
+    TevbFixtureMeasure measure;
+};
+const FixtureRow kFixtureRows[] = {
+    {302, 636, 640, 1, TevbFixtureMeasure::kSum},
+    {303, 658, 640, 2, TevbFixtureMeasure::kSum},
+    {304, 692, 640, 3, TevbFixtureMeasure::kSum},
+    {305, 637, 641, 1, TevbFixtureMeasure::kLeast},
+    {306, 659, 641, 2, TevbFixtureMeasure::kLeast},
+    {307, 634, 643, 1, TevbFixtureMeasure::kGreatest},
+    {308, 656, 643, 2, TevbFixtureMeasure::kGreatest},
+    {309, 638, 642, 1, TevbFixtureMeasure::kLeast},
+    {310, 660, 642, 2, TevbFixtureMeasure::kLeast},
+    {311, 635, 644, 1, TevbFixtureMeasure::kGreatest},
+    {312, 657, 644, 2, TevbFixtureMeasure::kGreatest},
+};
+
+// The connector's circuit for a device voltage that follows it: a device connector without a
+// circuit id is left out. Circuits are not built yet, so a named circuit leaves the value as it
+// is (shown as "-").
+bool deviceCircuitVoltage(ZkDbObject* device, int32_t connectorIndex, double&) {
+    ZkDbObjectId circuit;
+    return TevbDynamicProperties(device).getObjectIdValue(684, connectorIndex, circuit) ==
+               Zkad::eOk &&
+           !circuit.isNull();
+}
+
+} // namespace
+
+// The part base.
+
+TevbQueryTevbDbMvPartBase::TevbQueryTevbDbMvPartBase() = default;
+TevbQueryTevbDbMvPartBase::~TevbQueryTevbDbMvPartBase() = default;
+
+Zkad::ErrorStatus TevbQueryTevbDbMvPartBase::getPropertyValue(ZkDbObject* obj, int32_t id,
+                                                              TevScheduleValue& value) {
+    if (id >= kBaseThreshold) return getCatalogProperty(obj, value, id - kBaseThreshold);
+    return TevbQueryTevbDbBldSrvMember::getPropertyValue(obj, id, value);
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbMvPartBase::registerProperties() {
+    return TevbQueryTevbDbBldSrvMember::registerProperties();
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbMvPartBase::getFlowRate(ZkDbObject* obj, TevScheduleValue& value) {
+    if (!TevbDbMvPart::cast(obj)) return Zkad::eWrongObjectType;
+    return tevbScheduleFlowRate(obj, value);
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbMvPartBase::getProperty958(ZkDbObject* obj,
+                                                            TevScheduleValue& value) {
+    if (!TevbDbMvPart::cast(obj)) return Zkad::eWrongObjectType;
+    return tevbScheduleDynamicReal(obj, 958, value);
+}
+
+// Generic parts.
+
+Zkad::ErrorStatus TevbQueryTevbDbMvPart::getPropertyValue(ZkDbObject* obj, int32_t id,
+                                                          TevScheduleValue& value) {
+    if (id >= kPartThreshold) return getCatalogProperty(obj, value, id - kPartThreshold);
+    return TevbQueryTevbDbMvPartBase::getPropertyValue(obj, id, value);
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbMvPart::registerProperties() {
+    TevbQueryTevbDbMvPartBase::registerProperties();
+    for (int32_t code : {801, 802, 502, 501})
+        registerCatalogProperty(kPartThreshold, code);
+    return Zkad::eOk;
+}
+
+#define TEVB_FLOW_QUERY(CLASS, CODE)                                                               \
+    Zkad::ErrorStatus CLASS::getClassificationFilter(ZkDbDatabase* db,                             \
+                                                     std::vector<ZkDbObjectId>& ids) const {       \
+        return partClassifications(db, {CODE}, ids);                                               \
+    }                                                                                              \
+    Zkad::ErrorStatus CLASS::getPropertyValue(ZkDbObject* obj, int32_t id,                         \
+                                              TevScheduleValue& value) {                           \
+        if (id >= kTypedPartThreshold)                                                             \
+            return getCatalogProperty(obj, value, id - kTypedPartThreshold);                       \
+        if (id == 300) return getFlowRate(obj, value);                                             \
+        return TevbQueryTevbDbMvPartBase::getPropertyValue(obj, id, value);                        \
+    }                                                                                              \
+    Zkad::ErrorStatus CLASS::registerProperties() {                                                \
+        TevbQueryTevbDbMvPartBase::registerProperties();                                           \
+        registerNamed(300, 649);                                                                   \
+        return Zkad::eOk;                                                                          \
+    }
+TEVB_FLOW_QUERY(TevbQueryTevbDbAirTerminal, 1002)
+TEVB_FLOW_QUERY(TevbQueryTevbDbMvPartVavBox, 1044)
+#undef TEVB_FLOW_QUERY
+
+Zkad::ErrorStatus
+TevbQueryTevbDbSprinkler::getClassificationFilter(ZkDbDatabase* db,
+                                                  std::vector<ZkDbObjectId>& ids) const {
+    return partClassifications(db, {1067}, ids);
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbSprinkler::getPropertyValue(ZkDbObject* obj, int32_t id,
+                                                             TevScheduleValue& value) {
+    if (id >= kTypedPartThreshold) return getCatalogProperty(obj, value, id - kTypedPartThreshold);
+    if (id == 350) return getProperty958(obj, value);
+    return TevbQueryTevbDbMvPartBase::getPropertyValue(obj, id, value);
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbSprinkler::registerProperties() {
+    TevbQueryTevbDbMvPartBase::registerProperties();
+    registerNamed(350, 666);
+    return Zkad::eOk;
+}
+
+// Fixtures.
+
+Zkad::ErrorStatus
+TevbQueryTevbDbFixture::getClassificationFilter(ZkDbDatabase* db,
+                                                std::vector<ZkDbObjectId>& ids) const {
+    return partClassifications(
+        db, {1012, 1013, 1017, 1018, 1019, 1020, 1032, 1034, 1035, 1036, 1040, 1045, 1056, 1057},
+        ids);
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbFixture::getPropertyValue(ZkDbObject* obj, int32_t id,
+                                                           TevScheduleValue& value) {
+    if (id >= kPartThreshold) return getCatalogProperty(obj, value, id - kPartThreshold);
+    if (id == 300 || id == 301) {
+        if (!TevbDbMvPart::cast(obj)) return Zkad::eWrongObjectType;
+        return tevbFixtureText(obj, id, value);
+    }
+    for (const FixtureRow& r : kFixtureRows) {
+        if (r.id != id) continue;
+        if (!TevbDbMvPart::cast(obj)) return Zkad::eWrongObjectType;
+        return tevbFixtureConnectorValue(obj, r.property, r.systemType, r.measure, value);
+    }
+    return TevbQueryTevbDbMvPartBase::getPropertyValue(obj, id, value);
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbFixture::registerProperties() {
+    TevbQueryTevbDbMvPartBase::registerProperties();
+    registerNamed(300, 648);
+    registerNamed(301, 647);
+    for (const FixtureRow& r : kFixtureRows)
+        registerNamed(r.id, r.resource);
+    return Zkad::eOk;
+}
+
+// Devices.
+
+Zkad::ErrorStatus TevbQueryTevbDbDevice::getPropertyValue(ZkDbObject* obj, int32_t id,
+                                                          TevScheduleValue& value) {
+    if (id >= kTypedPartThreshold) return getCatalogProperty(obj, value, id - kTypedPartThreshold);
+    switch (id) {
+    case 7000:
+        return getConnectorVoltages(obj, value);
+    case 7001:
+        return getConnectedLoad(obj, value);
+    case 7002:
+        return getDeviceText(obj, value);
+    case 7003:
+        return getWiringElevation(obj, value);
+    default:
+        return TevbQueryTevbDbMvPartBase::getPropertyValue(obj, id, value);
+    }
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbDevice::registerProperties() {
+    TevbQueryTevbDbMvPartBase::registerProperties();
+    registerNamed(7001, 669);
+    registerNamed(7000, 705);
+    registerNamed(7002, 661);
+    registerNamed(7003, 645);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbDevice::getConnectedLoad(ZkDbObject* obj,
+                                                          TevScheduleValue& value) {
+    if (!TevbDbDevice::cast(obj)) return Zkad::eWrongObjectType;
+    return tevbDeviceConnectedLoad(obj, value);
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbDevice::getConnectorVoltages(ZkDbObject* obj,
+                                                              TevScheduleValue& value) {
+    if (!TevbDbDevice::cast(obj)) return Zkad::eWrongObjectType;
+    return tevbDeviceConnectorVoltages(obj, &deviceCircuitVoltage, value);
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbDevice::getDeviceText(ZkDbObject* obj, TevScheduleValue& value) {
+    const TevbDbDevice* device = TevbDbDevice::cast(obj);
+    if (!device) return Zkad::eWrongObjectType;
+    value.setText(device->getDeviceText());
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbDevice::getWiringElevation(ZkDbObject* obj,
+                                                            TevScheduleValue& value) {
+    const TevbDbDevice* device = TevbDbDevice::cast(obj);
+    if (!device) return Zkad::eWrongObjectType;
+    value.setReal(device->getWiringElevation());
+    return Zkad::eOk;
+}
+
+// Panels.
+
+Zkad::ErrorStatus TevbQueryTevbDbPanel::getPropertyValue(ZkDbObject* obj, int32_t id,
+                                                         TevScheduleValue& value) {
+    if (id >= kTypedPartThreshold) return getCatalogProperty(obj, value, id - kTypedPartThreshold);
+    switch (id) {
+    case 6000:
+        return getPanelName(obj, value);
+    case 6001:
+        return getSecondaryValue(obj, value);
+    case 6002:
+        return getSecondaryName(obj, value);
+    case 6003:
+        return getPanelCode(obj, value);
+    case 6004:
+        return getPhaseText(obj, value);
+    case 6005:
+        return getWiringElevation(obj, value);
+    default:
+        return TevbQueryTevbDbMvPartBase::getPropertyValue(obj, id, value);
+    }
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbPanel::registerProperties() {
+    TevbQueryTevbDbMvPartBase::registerProperties();
+    static const struct {
+        int32_t id;
+        int resource;
+    } rows[] = {{6000, 684}, {6004, 689}, {6001, 690}, {6003, 696}, {6002, 705}, {6005, 645}};
+    for (const auto& r : rows)
+        registerNamed(r.id, r.resource);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbPanel::getPanelName(ZkDbObject* obj, TevScheduleValue& value) {
+    const TevbDbPanel* panel = TevbDbPanel::cast(obj);
+    if (!panel) return Zkad::eWrongObjectType;
+    value.setText(panel->getPanelName());
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbPanel::getPhaseText(ZkDbObject* obj, TevScheduleValue& value) {
+    const TevbDbPanel* panel = TevbDbPanel::cast(obj);
+    if (!panel) return Zkad::eWrongObjectType;
+    const int32_t phase = panel->isThreePhase();
+    value.setText(phase == 0   ? tevbScheduleString(709)
+                  : phase == 1 ? tevbScheduleString(710)
+                               : std::string());
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbPanel::getSecondaryValue(ZkDbObject* obj,
+                                                          TevScheduleValue& value) {
+    const TevbDbPanel* panel = TevbDbPanel::cast(obj);
+    if (!panel) return Zkad::eWrongObjectType;
+    value.setReal(panel->getSecondaryValue());
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbPanel::getPanelCode(ZkDbObject* obj, TevScheduleValue& value) {
+    const TevbDbPanel* panel = TevbDbPanel::cast(obj);
+    if (!panel) return Zkad::eWrongObjectType;
+    value.setInteger(panel->getPanelCode());
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbPanel::getSecondaryName(ZkDbObject* obj, TevScheduleValue& value) {
+    const TevbDbPanel* panel = TevbDbPanel::cast(obj);
+    if (!panel) return Zkad::eWrongObjectType;
+    value.setText(panel->getSecondaryName());
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbPanel::getWiringElevation(ZkDbObject* obj,
+                                                           TevScheduleValue& value) {
+    const TevbDbPanel* panel = TevbDbPanel::cast(obj);
+    if (!panel) return Zkad::eWrongObjectType;
+    value.setReal(panel->getWiringElevation());
+    return Zkad::eOk;
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "tessaly45/member/member.h"
+#include "tessaly45/mvpart/device.h"
+#include "tessaly45/mvpart/mvpart.h"
+#include "tessaly45/mvpart/panel.h"
+#include "tessaly45/schedule/familyqueries.h"
+#include "tevscheduledata/compdesc.h"
+
+#include <vector>
+
+// The schedule queries of the block-based parts. The part base answers every member property
+// and catalog field id - 15000 at or above 15000; its two getters are exported for the plumbing
+// module's part queries, which add theirs after getProperty958.
+class TevbQueryTevbDbMvPartBase : public TevbQueryTevbDbBldSrvMember {
+    TEVB_QUERY_MEMBERS(TevbQueryTevbDbMvPartBase);
+    TevbQueryTevbDbMvPartBase();
+    ~TevbQueryTevbDbMvPartBase() override;
+    // 300 of air terminals and VAV boxes: a generic part's flow (tevbScheduleFlowRate).
+    virtual Zkad::ErrorStatus getFlowRate(ZkDbObject* obj, TevScheduleValue& value);
+    // 350 of sprinklers: a generic part's dynamic real 958.
+    virtual Zkad::ErrorStatus getProperty958(ZkDbObject* obj, TevScheduleValue& value);
+};
+
+// Generic parts, all of them: catalog at or above 20000, its catalog fields 801, 802, 502, 501.
+class TevbQueryTevbDbMvPart : public TevbQueryTevbDbMvPartBase {
+    TEVB_QUERY_MEMBERS(TevbQueryTevbDbMvPart);
+};
+
+// The generic parts of some style classifications (the filter lists the drawing's records of
+// the built-in codes), catalog at or above 21000 (fixtures 20000).
+#define TEVB_CLASSIFIED_QUERY_MEMBERS(CLASS)                                                       \
+    TEVB_QUERY_MEMBERS(CLASS);                                                                     \
+    Zkad::ErrorStatus getClassificationFilter(ZkDbDatabase* db, std::vector<ZkDbObjectId>& ids)    \
+        const override
+// 300 flow; classification 1002.
+class TevbQueryTevbDbAirTerminal : public TevbQueryTevbDbMvPartBase {
+    TEVB_CLASSIFIED_QUERY_MEMBERS(TevbQueryTevbDbAirTerminal);
+};
+// 300 flow; classification 1044.
+class TevbQueryTevbDbMvPartVavBox : public TevbQueryTevbDbMvPartBase {
+    TEVB_CLASSIFIED_QUERY_MEMBERS(TevbQueryTevbDbMvPartVavBox);
+};
+// 350 the dynamic real 958; classification 1067.
+class TevbQueryTevbDbSprinkler : public TevbQueryTevbDbMvPartBase {
+    TEVB_CLASSIFIED_QUERY_MEMBERS(TevbQueryTevbDbSprinkler);
+};
+// 300 fixture type, 301 its flush text, 302 to 312 sums and extremes over the connectors of
+// system types 1 to 3 (tevbFixtureConnectorValue); fourteen fixture classifications.
+class TevbQueryTevbDbFixture : public TevbQueryTevbDbMvPartBase {
+    TEVB_CLASSIFIED_QUERY_MEMBERS(TevbQueryTevbDbFixture);
+};
+#undef TEVB_CLASSIFIED_QUERY_MEMBERS
+
+// Devices: 7001 connected load, 7000 connector voltages, 7002 the device text, 7003 the wiring
+// elevation; catalog at or above 21000.
+class TevbQueryTevbDbDevice : public TevbQueryTevbDbMvPartBase {
+    TEVB_QUERY_MEMBERS(TevbQueryTevbDbDevice);
+    virtual Zkad::ErrorStatus getConnectedLoad(ZkDbObject* obj, TevScheduleValue& value);
+    virtual Zkad::ErrorStatus getConnectorVoltages(ZkDbObject* obj, TevScheduleValue& value);
+    virtual Zkad::ErrorStatus getDeviceText(ZkDbObject* obj, TevScheduleValue& value);
+    virtual Zkad::ErrorStatus getWiringElevation(ZkDbObject* obj, TevScheduleValue& value);
+};
+
+// Panels: 6000 name, 6004 phase text, 6001 secondary value, 6003 code, 6002 secondary name,
+// 6005 wiring elevation; catalog at or above 21000.
+class TevbQueryTevbDbPanel : public TevbQueryTevbDbMvPartBase {
+    TEVB_QUERY_MEMBERS(TevbQueryTevbDbPanel);
+    virtual Zkad::ErrorStatus getPanelName(ZkDbObject* obj, TevScheduleValue& value);
+    virtual Zkad::ErrorStatus getPhaseText(ZkDbObject* obj, TevScheduleValue& value);
+    virtual Zkad::ErrorStatus getSecondaryValue(ZkDbObject* obj, TevScheduleValue& value);
+    virtual Zkad::ErrorStatus getPanelCode(ZkDbObject* obj, TevScheduleValue& value);
+    virtual Zkad::ErrorStatus getSecondaryName(ZkDbObject* obj, TevScheduleValue& value);
+    virtual Zkad::ErrorStatus getWiringElevation(ZkDbObject* obj, TevScheduleValue& value);
+};
+
+// The component descriptions of the parts (object class, style class, member style id).
+#define TEVB_PART_COMPSPEC(NAME)                                                                   \
+    class TevbCompSpec##NAME                                                                       \
+        : public TevCompSpecOf<TevbDb##NAME, TevbDb##NAME##Style, TevbMemberStyleIdReader> {       \
+        TEV_RX_DECLARE_MEMBERS(TevbCompSpec##NAME);                                                \
+                                                                                                   \
+    public:                                                                                        \
+        static ZkRxObject* create();                                                               \
+    }
+TEVB_PART_COMPSPEC(MvPart);
+TEVB_PART_COMPSPEC(Device);
+TEVB_PART_COMPSPEC(Panel);
+#undef TEVB_PART_COMPSPEC

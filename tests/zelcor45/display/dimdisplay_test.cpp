@@ -1,0 +1,220 @@
+// The dimension draws: texts, the defect sign, the default scale and units, and grips on a
+// turned work plane.
+#include "display_support.h"
+
+#include "tevbase/geo.h"
+#include "zelcor45/display/drawhelpers.h"
+#include "zelcor45/objects/arcs.h"
+#include "zelcor45/objects/geometry.h"
+#include "zelcor45/objects/limits.h"
+#include "zelcor45/objects/radiusdims.h"
+#include "zelcor45/objects/workplane.h"
+#include "zk/db/database.h"
+#include "zk/ge/elliparc2d.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct DimDisplay : ParametricDrawing {
+    ZkDbObjectId plane;
+    explicit DimDisplay(const ZkGeMatrix3d& placement = ZkGeMatrix3d::kIdentity) {
+        data();
+        auto* p = new TevbDbColWorkPlane;
+        p->setMatrix(placement);
+        plane = drawing.appendToModelSpace(p);
+    }
+    template <class T> ZkDbObjectId onPlane(T* obj) {
+        obj->setWorkPlaneId(plane);
+        return drawing.appendToModelSpace(obj);
+    }
+    ZkDbObjectId point(const ZkGePoint2d& at) {
+        auto* p = new TevbDbColPoint2d;
+        p->setPoint(at);
+        return onPlane(p);
+    }
+    ZkDbObjectId line(const ZkGePoint2d& a, const ZkGePoint2d& b) {
+        auto* l = new TevbDbColLine2d;
+        l->setSegment(ZkGeLineSeg2d(a, b));
+        const ZkDbObjectId id = onPlane(l);
+        ZkDbObjectPointer<TevbDbColLine2d> open(id, ZkDb::kForWrite);
+        open->setPointIds(point(a), point(b));
+        return id;
+    }
+    ZkDbObjectId distance(const ZkDbObjectId& a, const ZkDbObjectId& b, double value,
+                          const char* name, const ZkGePoint2d& at) {
+        auto* dim = new TevbDbColDimDistance;
+        dim->setGeometry1(a);
+        dim->setGeometry2(b);
+        dim->setValue(value);
+        dim->setParameterName(name);
+        dim->setPlacementPoint(at);
+        return onPlane(dim);
+    }
+};
+
+std::vector<std::string> entities(const std::vector<std::string>& log) {
+    return linesStarting(log, "entity");
+}
+
+TEST(DimensionText, ReadsNameEqualsValueAndResourceTextsTakeTheirValueSafely) {
+    EXPECT_EQ(tevbDimensionText("d1", 12.5), "d1=12.5");
+    EXPECT_EQ(tevbDimensionText("", 12.5), "");
+    struct Case {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"Major radius %1", "Major radius 2"},
+        {"%1 along the major axis", "2 along the major axis"},
+        {"Radius %s %d", "Radius %s %d2"},   // a stray conversion is shown as written
+        {"R %1 and %1", "R %1 and %12"},     // not exactly one %1: the value is appended
+        {"R=", "R=2"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tevbTextWithValue(c.text, 2.0), c.shown) << c.text;
+}
+
+TEST(DimensionDisplay, ADistanceWithoutDrawingSetupTakesScale2AndArchitecturalUnits) {
+    DimDisplay d;
+    ZkDbDimStyleData style;
+    style.dimscale = 0.0;
+    ASSERT_EQ(d.drawing.db().setDimstyleData(style), Zkad::eOk);
+    const ZkDbObjectId dim = d.distance(d.point({0, 0}), d.point({4, 0}), 4.0, "w", {2, 1});
+    GiStream s(static_cast<TevDrawContext*>(nullptr));
+    TevbDbDispRepColDimDistance rep;
+    EXPECT_TRUE(drawThrough(rep, s, dim).drew);
+    EXPECT_EQ(entities(s.log), std::vector<std::string>{
+                                   "entity ZkDbRotatedDimension 'w=4' scale 2 units 4 colour 4"});
+    EXPECT_EQ(s.colorDepth(), 0u);
+    EXPECT_EQ(s.transformDepth(), 0u);
+}
+
+TEST(DimensionDisplay, ADistanceBetweenCoincidentPointsDrawsNothingAndAnswersFalse) {
+    DimDisplay d;
+    const ZkDbObjectId dim = d.distance(d.point({1, 1}), d.point({1, 1}), 4.0, "w", {2, 1});
+    GiStream s(static_cast<TevDrawContext*>(nullptr));
+    TevbDbDispRepColDimDistance rep;
+    EXPECT_FALSE(drawThrough(rep, s, dim).drew);
+    EXPECT_TRUE(entities(s.log).empty());
+    EXPECT_EQ(s.transformDepth(), 0u);
+}
+
+TEST(DimensionDisplay, StreamsWithoutDimensionsAndDrawModeOneDrawNone) {
+    DimDisplay d;
+    const ZkDbObjectId dim = d.distance(d.point({0, 0}), d.point({4, 0}), 4.0, "w", {2, 1});
+    TevbDbDispRepColDimDistance rep;
+    NoDimensionStream none(nullptr);
+    EXPECT_TRUE(drawThrough(rep, none, dim).drew);
+    EXPECT_TRUE(entities(none.log).empty());
+    NoMarkerStream noMarkers(nullptr);
+    EXPECT_TRUE(drawThrough(rep, noMarkers, dim).drew);
+    EXPECT_TRUE(entities(noMarkers.log).empty());
+}
+
+TEST(DimensionDisplay, AnAngleShowsDegreesAndAMissingLineTheDefectSign) {
+    DimDisplay d;
+    const ZkDbObjectId l1 = d.line({0, 0}, {4, 0});
+    const ZkDbObjectId l2 = d.line({0, 0}, {0, 4});
+    auto* angle = new TevbDbColDimAngle;
+    angle->setLine1Id(l1);
+    angle->setLine2Id(l2);
+    angle->setValue(1.5707963267948966);
+    angle->setParameterName("a");
+    const ZkDbObjectId id = d.onPlane(angle);
+    {
+        ZkDbObjectPointer<TevbDbColDimAngle> open(id, ZkDb::kForWrite);
+        open->setPlacementPoint({1, 1});
+    }
+    TevbDbDispRepColDimAngle rep;
+    {
+        GiStream s(static_cast<TevDrawContext*>(nullptr));
+        EXPECT_TRUE(drawThrough(rep, s, id).drew);
+        const auto drawn = entities(s.log);
+        ASSERT_EQ(drawn.size(), 1u);
+        EXPECT_EQ(drawn[0].rfind("entity ZkDb3PointAngularDimension 'a=90'", 0), 0u) << drawn[0];
+    }
+    // A second angle whose second "line" does not open as a line.
+    auto* broken = new TevbDbColDimAngle;
+    broken->setLine1Id(l1);
+    broken->setLine2Id(d.point({3, 3}));
+    broken->setValue(1.0);
+    const ZkDbObjectId brokenId = d.onPlane(broken);
+    {
+        ZkDbObjectPointer<TevbDbColDimAngle> open(brokenId, ZkDb::kForWrite);
+        open->setPlacementPoint({1, 1});
+    }
+    GiStream s(static_cast<TevDrawContext*>(nullptr));
+    EXPECT_TRUE(drawThrough(rep, s, brokenId).drew);
+    EXPECT_TRUE(entities(s.log).empty());
+    // The sign: a circle and its cross at the placement point, inside the plane's transform.
+    ZkGePoint2d at;
+    {
+        ZkDbObjectPointer<TevbDbColDimAngle> open(brokenId, ZkDb::kForRead);
+        at = open->placementPoint();
+    }
+    EXPECT_EQ(linesStarting(s.log, "circle"),
+              std::vector<std::string>{"circle " + GiStream::pt(tevPoint3dFrom2d(at)) + " r2.5"});
+    EXPECT_EQ(linesStarting(s.log, "line3d").size(), 2u);
+}
+
+TEST(DimensionDisplay, MajorAndMinorRadiusTextsComeFromTheirResourceStrings) {
+    struct Case {
+        bool major;
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {true, "", "Major radius 3"},
+        {true, "r", "Major radius r:=3"},
+        {false, "", "Minor radius 3"},
+        {false, "r", "Minor radius r:=3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.major ? "major " : "minor ") + c.name);
+        DimDisplay d;
+        auto* e = new TevbDbColEllipArc2d;
+        e->setEllipse(ZkGeEllipArc2d(ZkGePoint2d(0, 0), ZkGeVector2d(1, 0), ZkGeVector2d(0, 1), 3,
+                                     2, 0.0, 6.283185307179586));
+        const ZkDbObjectId ellipse = d.onPlane(e);
+        TevbDbColDimRadius* dim = c.major ? static_cast<TevbDbColDimRadius*>(new TevbDbColDimMajorRadius)
+                                          : new TevbDbColDimMinorRadius;
+        dim->setGeometryId(ellipse);
+        dim->setValue(3.0);
+        dim->setParameterName(c.name);
+        dim->setPlacementPoint({5, 0});
+        const ZkDbObjectId id = d.onPlane(dim);
+        GiStream s(static_cast<TevDrawContext*>(nullptr));
+        TevbDbDispRepColDimMajorRadius major;
+        TevbDbDispRepColDimMinorRadius minor;
+        EXPECT_TRUE(drawThrough(c.major ? static_cast<TevbColDispRep&>(major) : minor, s, id).drew);
+        const auto drawn = entities(s.log);
+        ASSERT_EQ(drawn.size(), 1u);
+        EXPECT_EQ(drawn[0].rfind(std::string("entity ZkDbRadialDimension '") + c.text + "'", 0), 0u)
+            << drawn[0];
+        // Colour 4 and, without a radius node, 1: pushed and popped in balance.
+        EXPECT_EQ(linesStarting(s.log, "color"),
+                  (std::vector<std::string>{"color+ 4", "color+ 1", "color-", "color-"}));
+    }
+}
+
+TEST(DimensionDisplay, GripsMoveADimensionOnATurnedPlaneWhereItIsDragged) {
+    // The plane's x axis is the world's y axis.
+    DimDisplay d(ZkGeMatrix3d::translation(ZkGeVector3d(10, 0, 0)) *
+                 ZkGeMatrix3d::rotation(1.5707963267948966, ZkGeVector3d::kZAxis));
+    const ZkDbObjectId dim = d.distance(d.point({0, 0}), d.point({4, 0}), 4.0, "w", {2, 1});
+    TevbDbDispRepColDimDistance rep;
+    ZkDbObjectPointer<ZkDbEntity> open(dim, ZkDb::kForWrite);
+    std::vector<ZkGePoint3d> grips;
+    ASSERT_EQ(rep.getGripPoints(open.object(), grips), Zkad::eOk);
+    ASSERT_EQ(grips.size(), 1u);
+    EXPECT_TRUE(grips[0].isEqualTo(ZkGePoint3d(9, 2, 0)));
+    EXPECT_EQ(rep.moveGripPointsAt(open.object(), {0}, ZkGeVector3d(0, 0, 0)),
+              Zkad::eDegenerateGeometry);
+    ASSERT_EQ(rep.moveGripPointsAt(open.object(), {0}, ZkGeVector3d(0, 3, 0)), Zkad::eOk);
+    grips.clear();
+    rep.getGripPoints(open.object(), grips);
+    ASSERT_EQ(grips.size(), 1u);
+    EXPECT_TRUE(grips[0].isEqualTo(ZkGePoint3d(9, 5, 0)))
+        << grips[0].x << ", " << grips[0].y << ", " << grips[0].z;
+}
+
+} // namespace

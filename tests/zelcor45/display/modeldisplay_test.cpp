@@ -1,0 +1,309 @@
+// A solved sketch, its dimensions and its extrusion drawn through the display system: as a
+// saved drawing rendered to SVG, and the modifier, cut-plane, layout and connector draws.
+#include "display_support.h"
+
+#include "../objects/structure_support.h"
+#include "host/host.h"
+#include "support/filing.h"
+#include "tevdisplay/display.h"
+#include "tevdisplay/drawcontext.h"
+#include "zelcor45/objects/block.h"
+#include "zelcor45/objects/connector.h"
+#include "zelcor45/objects/geometry.h"
+#include "zelcor45/objects/layoutdata.h"
+#include "zelcor45/objects/limits.h"
+#include "zelcor45/objects/modcutplane.h"
+#include "zelcor45/objects/modifier.h"
+#include "zelcor45/objects/profile.h"
+#include "zelcor45/objects/radiusdims.h"
+#include "zelcor45/objects/workplaneref.h"
+#include "zelcor45/objects/workplane.h"
+#include "zk/db/database.h"
+#include "zk/db/line.h"
+#include "zk/db/drawingfile.h"
+#include "zk/gi/recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+namespace {
+
+template <class T>
+ZkDbObjectId addPair(TestDrawing& d, const ZkDbObjectId& a, const ZkDbObjectId& b) {
+    T* c = new T;
+    c->setGeometry1(a);
+    c->setGeometry2(b);
+    return d.appendToModelSpace(c);
+}
+
+// A 6 x 4 rectangle solved on a work plane from corners drawn off the mark, its width and
+// height named dimensions, and its profile extruded by 3.
+struct SolvedBox {
+    ZkDbObjectId plane, profile, extrusion, width, height;
+};
+
+SolvedBox addSolvedBox(TestDrawing& d) {
+    SolvedBox s;
+    auto* plane = new TevbDbColWorkPlane;
+    plane->setParameterName("Base");
+    s.plane = d.appendToModelSpace(plane);
+    const ZkGePoint2d start[4] = {{0, 0}, {5, 0}, {7, 3}, {-1, 5}};
+    ZkDbObjectId corner[4], side[4];
+    for (int i = 0; i < 4; ++i) {
+        auto* p = new TevbDbColPoint2d;
+        p->setPoint(start[i]);
+        corner[i] = d.appendToModelSpace(p);
+    }
+    for (int i = 0; i < 4; ++i) {
+        auto* l = new TevbDbColLine2d;
+        l->setSegment(ZkGeLineSeg2d(start[i], start[(i + 1) % 4]));
+        side[i] = d.appendToModelSpace(l);
+        ZkDbObjectPointer<TevbDbColLine2d> open(side[i], ZkDb::kForWrite);
+        open->setPointIds(corner[i], corner[(i + 1) % 4]);
+    }
+    std::vector<ZkDbObjectId> all(corner, corner + 4);
+    all.insert(all.end(), side, side + 4);
+    for (int i = 0; i < 4; ++i) {
+        all.push_back(addPair<TevbDbColConCoincident>(d, corner[i], side[i]));
+        all.push_back(addPair<TevbDbColConCoincident>(d, corner[(i + 1) % 4], side[i]));
+    }
+    for (int i = 0; i < 3; ++i)
+        all.push_back(addPair<TevbDbColConPerpendicular>(d, side[i], side[i + 1]));
+    auto distance = [&](const ZkDbObjectId& a, const ZkDbObjectId& b, double value,
+                        const char* name, const ZkGePoint2d& at) {
+        auto* dim = new TevbDbColDimDistance;
+        dim->setGeometry1(a);
+        dim->setGeometry2(b);
+        dim->setValue(value);
+        dim->setParameterName(name);
+        dim->setPlacementPoint(at);
+        return d.appendToModelSpace(dim);
+    };
+    s.width = distance(corner[0], corner[1], 6.0, "width", {3, -1.5});
+    s.height = distance(corner[1], corner[2], 4.0, "height", {7.5, 2});
+    all.push_back(s.width);
+    all.push_back(s.height);
+    for (const ZkDbObjectId& id : {corner[0], side[0]}) {
+        ZkDbObjectPointer<TevbDbColGeometry> g(id, ZkDb::kForWrite);
+        g->setFixed(true);
+    }
+    EXPECT_EQ(tevbAssignToWorkPlane(all, s.plane), Zkad::eOk);
+    {
+        ZkDbObjectPointer<TevbDbColWorkPlane> p(s.plane, ZkDb::kForWrite);
+        p->solve(true);
+        p->setCorners({{-2, -3, 0}, {9, -3, 0}, {9, 6, 0}, {-2, 6, 0}});
+    }
+    auto* profile = new TevbDbColProfile;
+    profile->setWorkPlaneId(s.plane);
+    s.profile = d.appendToModelSpace(profile);
+    EXPECT_EQ(tevbAddToProfile({side, side + 4}, s.profile), Zkad::eOk);
+    s.extrusion = structure::addExtrusion(d, s.profile, 3.0);
+    return s;
+}
+
+std::string renderOf(ZkDbDatabase* db, int kind, const ZkGeVector3d& direction) {
+    std::ostringstream svg;
+    std::size_t count = 0;
+    EXPECT_EQ(vhRenderDrawing(db, kind, direction, svg, &count), Zkad::eOk);
+    EXPECT_GT(count, 0u);
+    return svg.str();
+}
+
+TEST(ModelDisplay, ASavedSolvedSketchRendersItsGeometryDimensionsAndSolid) {
+    ParametricDrawing d;
+    d.data();
+    addSolvedBox(d.drawing);
+    // Kept beside the test's other files for a look with vellumhost render.
+    const std::string path = ::testing::TempDir() + "ModelDisplay.solved_box.vdw";
+    ASSERT_EQ(zkdbSaveDrawingFile(d.drawing.get(), path), Zkad::eOk);
+    std::unique_ptr<ZkDbDatabase> db;
+    ASSERT_EQ(zkdbOpenDrawingFile(path, db), Zkad::eOk);
+    const std::string plan = renderOf(db.get(), 1, ZkGeVector3d::kZAxis);
+    EXPECT_NE(plan.find("width=6"), std::string::npos);
+    EXPECT_NE(plan.find("height=4"), std::string::npos);
+    EXPECT_NE(plan.find(">Base<"), std::string::npos);
+    // The render's viewport sizes the point markers: the marker of the corner at the origin is
+    // a plus and a cross a fortieth of the picture high (9 units: the plane's outline), no dot.
+    for (const char* segment : {"M0 0.1125 L0 -0.1125", "M-0.1125 0 L0.1125 0",
+                                "M-0.1125 -0.1125 L0.1125 0.1125",
+                                "M-0.1125 0.1125 L0.1125 -0.1125"})
+        EXPECT_NE(plan.find(std::string("d=\"") + segment + "\""), std::string::npos) << segment;
+    const std::string model = renderOf(db.get(), 2, ZkGeVector3d(-1, -1, 1));
+    EXPECT_NE(model.find("width=6"), std::string::npos);
+}
+
+TEST(ModelDisplay, AModifierDrawsItsBodyInColour9AsASolidInDrawModeOne) {
+    ParametricDrawing d;
+    d.data();
+    const SolvedBox box = addSolvedBox(d.drawing);
+    ZkGiRecorder recorder;
+    TevDrawContext ctx(&recorder, d.drawing.get(), ZkGeVector3d::kZAxis,
+                       TevDrawContextClass::kStream);
+    ctx.setProxyGraphics(true);
+    RecordingStream<TevStreamZkad> s(&ctx);
+    ASSERT_EQ(s.drawMode(), 1);
+    TevbDbDispRepColModExtrusion rep;
+    EXPECT_TRUE(drawThrough(rep, s, box.extrusion).drew);
+    EXPECT_EQ(linesStarting(s.log, "entity"),
+              std::vector<std::string>{"entity ZkDb3dSolid colour 9"});
+    EXPECT_EQ(linesStarting(s.log, "color"), (std::vector<std::string>{"color+ 9", "color-"}));
+
+    // Otherwise the body draws its edges into the stream.
+    ZkGiRecorder edges;
+    TevDrawContext world(&edges, d.drawing.get());
+    RecordingStream<TevStreamZkGi> g(&world);
+    EXPECT_TRUE(drawThrough(rep, g, box.extrusion).drew);
+    EXPECT_GE(linesStarting(g.log, "polyline").size(), 12u);
+}
+
+TEST(ModelDisplay, ACutPlaneShowsItsNormalsWithGripsThatChangeThem) {
+    ParametricDrawing d;
+    d.data();
+    const SolvedBox box = addSolvedBox(d.drawing);
+    auto* cut = new TevbDbColModCutPlane;
+    cut->setCutModifierId(box.extrusion);
+    const ZkDbObjectId id = d.drawing.appendToModelSpace(cut);
+    TevbDbDispRepColModCutPlane rep;
+    for (int mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode);
+        ZkDbObjectPointer<TevbDbColModCutPlane> open(id, ZkDb::kForWrite);
+        ASSERT_TRUE(open);
+        open->setCutMode(mode);
+        open->setStartNormal(ZkGeVector3d(0, 0, -1));
+        open->setEndNormal(ZkGeVector3d(0, 0, 1));
+        std::unique_ptr<ZkGeLineSeg3d> axis = open->axisLine();
+        ASSERT_TRUE(axis);
+        std::vector<ZkGePoint3d> grips;
+        EXPECT_EQ(rep.getGripPoints(open.object(), grips), Zkad::eOk);
+        EXPECT_EQ(grips.size(), mode == 2 ? 2u : 1u);
+        // Grip 0 is the end tip in mode 1, the start tip otherwise.
+        ASSERT_EQ(rep.moveGripPointsAt(open.object(), {0}, ZkGeVector3d(1, 0, 0)), Zkad::eOk);
+        if (mode == 1) {
+            EXPECT_TRUE(open->endNormal().isEqualTo(ZkGeVector3d(1, 0, 1)));
+            EXPECT_TRUE(open->startNormal().isEqualTo(ZkGeVector3d(0, 0, -1)));
+        } else {
+            EXPECT_TRUE(open->startNormal().isEqualTo(ZkGeVector3d(1, 0, -1)));
+            EXPECT_TRUE(open->endNormal().isEqualTo(ZkGeVector3d(0, 0, 1)));
+        }
+        std::unique_ptr<ZkGeLineSeg3d> after = open->axisLine();
+        EXPECT_TRUE(after->startPoint().isEqualTo(axis->startPoint()));
+    }
+    GiStream s(static_cast<TevDrawContext*>(nullptr));
+    EXPECT_TRUE(drawThrough(rep, s, id).drew);
+    EXPECT_EQ(linesStarting(s.log, "seg3d").size(), 2u);
+    EXPECT_EQ(s.colorDepth(), 0u);
+}
+
+TEST(ModelDisplay, AFreeLayoutPointIsOneCircleOfThePointDisplaySize) {
+    ParametricDrawing d;
+    d.data();
+    d.drawing.db().setPdsize(0.2);
+    auto* layout = new TevbDbColLayoutData;
+    const ZkDbObjectId id = d.drawing.appendToModelSpace(layout);
+    {
+        ZkDbObjectPointer<TevbDbColLayoutData> open(id, ZkDb::kForWrite);
+        open->setFree(true);
+        open->setFreePoint(ZkGePoint3d(1, 2, 3));
+    }
+    GiStream s(static_cast<TevDrawContext*>(nullptr));
+    TevbDbDispRepColLayoutData rep;
+    EXPECT_TRUE(drawThrough(rep, s, id).drew);
+    EXPECT_EQ(linesStarting(s.log, "circle"), std::vector<std::string>{"circle (1,2,3) r0.2"});
+    EXPECT_TRUE(linesStarting(s.log, "marker").empty());
+    EXPECT_EQ(linesStarting(s.log, "color"), (std::vector<std::string>{"color+ 4", "color-"}));
+}
+
+TEST(ModelDisplay, AConnectorShowsItsProfileAtAQuarterSizeAndItsDirection) {
+    ParametricDrawing d;
+    d.data();
+    const SolvedBox box = addSolvedBox(d.drawing);
+    auto* connector = new TevbDbColConnector;
+    const ZkDbObjectId id = d.drawing.appendToModelSpace(connector);
+    {
+        ZkDbObjectPointer<TevbDbColConnector> open(id, ZkDb::kForWrite);
+        open->setModifierId(box.extrusion);
+        open->setDirection(ZkGeVector3d(0, 0, -1));
+    }
+    ZkGiRecorder recorder;
+    TevDrawContext ctx(&recorder, d.drawing.get());
+    RecordingStream<TevStreamZkGi> s(&ctx);
+    TevbDbDispRepColConnector rep;
+    EXPECT_TRUE(drawThrough(rep, s, id).drew);
+    EXPECT_EQ(s.log, (std::vector<std::string>{"xform+", "polyline 5", "xform-",
+                                               "line3d (0,0,0)-(0,0,-1)", "polyline 2"}));
+    // The profile (6 x 4 about its centre) at a quarter: 1.5 x 1 about the connector.
+    ASSERT_GE(recorder.primitives().size(), 1u);
+    const auto& outline = recorder.primitives().front().points;
+    double width = 0.0;
+    for (const ZkGePoint3d& p : outline)
+        width = std::max(width, std::fabs(p.x));
+    EXPECT_NEAR(width, 0.75, 1e-6);
+}
+
+TEST(ModelDisplay, ABlockDrawsItsEntitiesAndMovesAndSnapsAtItsLocation) {
+    ParametricDrawing d;
+    d.data();
+    const ZkDbObjectId line =
+        d.drawing.appendToModelSpace(new ZkDbLine(ZkGePoint3d(0, 0, 0), ZkGePoint3d(2, 0, 0)));
+    const ZkDbObjectId id = d.drawing.appendToModelSpace(new TevbDbColBlock);
+    {
+        ZkDbObjectPointer<TevbDbColBlock> b(id, ZkDb::kForWrite);
+        ASSERT_EQ(b->setBlockEntities({line}, false), Zkad::eOk);
+    }
+    TevbDbDispRepColBlock rep;
+    ZkGiRecorder recorder;
+    TevDrawContext ctx(&recorder, d.drawing.get());
+    RecordingStream<TevStreamZkGi> s(&ctx);
+    EXPECT_TRUE(drawThrough(rep, s, id).drew);
+    EXPECT_EQ(s.log, std::vector<std::string>{"block"});
+    EXPECT_EQ(recorder.primitives().size(), 1u) << "the copied line";
+
+    ZkDbObjectPointer<TevbDbColBlock> b(id, ZkDb::kForWrite);
+    EXPECT_EQ(rep.moveGripPointsAt(b.object(), {0}, ZkGeVector3d(0, 0, 0)),
+              Zkad::eDegenerateGeometry);
+    ASSERT_EQ(rep.moveGripPointsAt(b.object(), {0}, ZkGeVector3d(1, 2, 0)), Zkad::eOk);
+    std::vector<ZkGePoint3d> grips;
+    EXPECT_EQ(rep.getGripPoints(b.object(), grips), Zkad::eOk);
+    ASSERT_EQ(grips.size(), 1u);
+    EXPECT_TRUE(grips[0].isEqualTo(ZkGePoint3d(1, 2, 0)));
+    std::vector<ZkGePoint3d> snaps;
+    rep.getOsnapPoints(b.object(), 0, snaps);
+    rep.getOsnapPoints(b.object(), 1, snaps);
+    EXPECT_EQ(snaps.size(), 1u) << "its location is listed once";
+    // A block whose record is gone draws nothing and still answers true.
+    {
+        ZkDbObjectPointer<ZkDbObject> record(b->blockId(), ZkDb::kForWrite);
+        ASSERT_TRUE(record);
+        ASSERT_EQ(record->erase(), Zkad::eOk);
+    }
+    b.close();
+    RecordingStream<TevStreamZkGi> after(&ctx);
+    EXPECT_TRUE(drawThrough(rep, after, id).drew);
+    EXPECT_TRUE(after.log.empty());
+}
+
+TEST(ModelDisplay, EachParametricClassIsDrawnByItsOwnRepresentation) {
+    ParametricDrawing d;
+    struct Case {
+        ZkRxClass* drawn;
+        ZkRxClass* representation;
+    } cases[] = {
+        {TevbDbColLine2d::desc(), TevbDbDispRepColLine2d::desc()},
+        {TevbDbColWorkPlaneRef::desc(), TevbDbDispRepColWorkPlaneRef::desc()},
+        {TevbDbColDimDiameter::desc(), TevbDbDispRepColDimDiameter::desc()},
+        {TevbDbColModExtrusion::desc(), TevbDbDispRepColModExtrusion::desc()},
+    };
+    for (const Case& c : cases)
+        for (int kind : {1, 2})
+            EXPECT_EQ(tevRepresentationClassFor(d.drawing.get(), c.drawn, kind), c.representation)
+                << c.drawn->name() << " in view kind " << kind;
+    // The per-view data of a derived representation is its parent's.
+    EXPECT_EQ(TevbDbDispRepColDimMajorRadius().getDrawDataClass(),
+              TevbDispRepTDataColDimRadius::desc());
+    EXPECT_EQ(TevbDbDispRepColModCutPlane().getDrawDataClass(), TevbDispRepTDataColModifier::desc());
+}
+
+} // namespace
