@@ -240,6 +240,41 @@ Body Body::ringSweep(const std::vector<ZkGePoint2d>& ring, const std::vector<ZkG
     return result;
 }
 
+Body Body::ringSweep(const std::vector<ZkGePoint2d>& ring, const std::vector<ZkGePoint2d>& endRing,
+                     const std::vector<ZkGeMatrix3d>& frames) {
+    Body result;
+    const std::size_t n = frames.size();
+    if (n < 2 || n > static_cast<std::size_t>(max_skin_wires) || endRing.size() != ring.size())
+        return result;
+    std::vector<BODY*> wires;
+    wires.reserve(n);
+    bool ok = true;
+    std::vector<ZkGePoint2d> shape(ring.size());
+    for (std::size_t i = 0; i < n && ok; ++i) {
+        const double s = static_cast<double>(i) / static_cast<double>(n - 1);
+        for (std::size_t k = 0; k < ring.size(); ++k)
+            shape[k] = ZkGePoint2d(ring[k].x * (1 - s) + endRing[k].x * s,
+                                   ring[k].y * (1 - s) + endRing[k].y * s);
+        ZkGePoint3d o;
+        ZkGeVector3d x, y, z;
+        frames[i].getCoordSystem(o, x, y, z);
+        BODY* wire = (x.isZeroLength() || y.isZeroLength())
+                         ? nullptr
+                         : placedRing(shape, o, x.normal(), y.normal());
+        if (!wire)
+            ok = false;
+        else
+            wires.push_back(wire);
+    }
+    BODY* built = nullptr;
+    skin_options options;
+    if (ok && api_skin_wires(static_cast<int>(wires.size()), wires.data(), built, &options).ok())
+        result.body_ = built;
+    for (BODY* w : wires)
+        api_del_entity(w);
+    return result;
+}
+
 void Body::init() {
     replace(nullptr);
 }

@@ -3,6 +3,8 @@
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/base/strings.h"
+#include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/geometry/bodydraw.h"
 #include "tessaly45/geometry/connectionmarker.h"
 #include "tessaly45/geometry/memberbodies.h"
 #include "tessaly45/mvpart/annotationscale.h"
@@ -10,8 +12,10 @@
 #include "tessaly45/mvpart/mvpart.h"
 #include "tessaly45/mvpart/mvpartbase.h"
 #include "tessaly45/mvpart/panel.h"
+#include "tessaly45/mvpart/partbodies.h"
 #include "tessaly45/mvpart/partdef.h"
 #include "tessaly45/mvpart/partrecords.h"
+#include "tevbase/drawingsetup.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/objectcheck.h"
@@ -118,10 +122,7 @@ bool isText(const ZkDbEntity* e) {
     return ZkDbText::cast(e) || ZkDbMText::cast(e);
 }
 
-// Draws a text under the block transform w (pushed on the context) turned to stay readable or
-// horizontal, or mirrored (the caller holds MIRRTEXT on meanwhile); answers false when the text
-// needs neither and is to be drawn as it stands.
-bool drawTurnedText(TevDrawContext* ctx, const ZkDbEntity* entity, const ZkGeMatrix3d& w,
+bool drawTurnedTextIn(TevDrawContext* ctx, const ZkDbEntity* entity, const ZkGeMatrix3d& w,
                     bool horizontal, bool readable, const ZkGeVector3d* reference) {
     const bool mirrored = w.det() < 0.0;
     if (!horizontal && !readable && !mirrored) return false;
@@ -156,7 +157,41 @@ bool drawTurnedText(TevDrawContext* ctx, const ZkDbEntity* entity, const ZkGeMat
     return true;
 }
 
+// One pass of the part's haloed lines inside a component's bracket: the caches are drawn
+// graphics, so a part open for read draws them too.
+void drawHaloedPass(TevbDispRepTDataMvPartBase* data, const TevDispComp* component, bool hidden) {
+    const TevbImpMvPartBase* imp = partImp(data->part);
+    if (!imp) return;
+    inComponent(data, component, [&] {
+        const_cast<TevbImpMvPartBase*>(imp)->drawHaloedGraphics(data->drawContext, hidden);
+    });
+}
+
+// The solids of the part's view blocks united into one body, moved back by twice the drawing's
+// gap length along the view, drawn in colour 255 as a temporary host solid. Nothing when no
+// body can be built.
+void drawUnitedSolids(TevbDispRepTDataMvPartBase* data) {
+    const TevbImpMvPartBase* imp = partImp(data->part);
+    TevDrawContext* ctx = data->drawContext;
+    if (!imp) return;
+    auto body = std::make_unique<TevbAcisBody>();
+    if (tevbAddStyleViewBlockSolids(*body, imp->getStyleId(), data->placement, ctx->database()) !=
+        Zkad::eOk)
+        return;
+    const double d = tevGapLength(ctx->database());
+    const ZkGeVector3d v = ctx->viewDirection().normal();
+    body->transformBy(ZkGeMatrix3d::translation(v * (-2.0 * d)));
+    ctx->pushColor(255);
+    tevbDrawAcisBody(ctx, body.release());
+    ctx->popColor();
+}
+
 } // namespace
+
+bool tevbDrawTurnedText(TevDrawContext* ctx, const ZkDbEntity* entity, const ZkGeMatrix3d& w,
+                        bool horizontal, bool readable, const ZkGeVector3d* reference) {
+    return drawTurnedTextIn(ctx, entity, w, horizontal, readable, reference);
+}
 
 // ---------------------------------------------------------------------------------------------
 // MIRRTEXT for a draw
@@ -576,8 +611,21 @@ void TevbDbDispRepMvPartBase::drawViewBlocks(TevbDispRepTDataMvPartBase* data) {
         name = tevStandardDisplayName(kTevViewKindPlan);
         def->collectViewRepViewBlockMap(0, name, selection);
     }
-    // The haloed pass draws the part's cached lines (not built here): nothing else is drawn.
-    if (data->haloed || selection.empty()) return;
+    if (selection.empty()) return;
+    // The haloed pass draws the part's haloed lines (visible pieces) and nothing else.
+    if (data->haloed) {
+        drawHaloedPass(data, props ? props->getViewBlocksComponent() : nullptr, false);
+        return;
+    }
+    // Under the draw-mode override a model draw shows the view blocks' solids united into one
+    // body, set back behind the plan graphics, and nothing else.
+    const TevbServiceState* overrideState = tevbServiceState();
+    if (data->drawContext->contextKind() == 1 && overrideState &&
+        overrideState->drawModeOverride &&
+        strcasecmp(name.c_str(), tevStandardDisplayName(kTevViewKindModel).c_str()) == 0) {
+        drawUnitedSolids(data);
+        return;
+    }
     TevbViewBlockMap rep;
     def->collectRepViewBlocks(name, rep);
     const TevDispComp* outer = props ? props->getViewBlocksComponent() : nullptr;
@@ -623,7 +671,7 @@ void TevbDbDispRepMvPartBase::drawViewBlocks(TevbDispRepTDataMvPartBase* data) {
             ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
             if (!entity) continue;
             if (isText(entity.object()) &&
-                drawTurnedText(ctx, entity.object(), w, view->keepsTextHorizontal(),
+                drawTurnedTextIn(ctx, entity.object(), w, view->keepsTextHorizontal(),
                                view->keepsTextReadable(), nullptr))
                 continue;
             if (ZkDbPoint::cast(entity.object()) && ctx->traits().color == kZkGiColorByBlock)
@@ -676,7 +724,7 @@ void TevbDbDispRepMvPartBase::drawAnnotationBlocks(TevbDispRepTDataMvPartBase* d
                 ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
                 if (!entity) continue;
                 if (isText(entity.object()) &&
-                    drawTurnedText(ctx, entity.object(), w, a->keepsTextHorizontal(),
+                    drawTurnedTextIn(ctx, entity.object(), w, a->keepsTextHorizontal(),
                                    a->keepsTextReadable(), nullptr))
                     continue;
                 if (ZkDbPoint::cast(entity.object()) && ctx->traits().color == kZkGiColorByBlock)
@@ -689,8 +737,12 @@ void TevbDbDispRepMvPartBase::drawAnnotationBlocks(TevbDispRepTDataMvPartBase* d
 }
 
 void TevbDbDispRepMvPartBase::drawPartComponent(TevbDispRepTDataMvPartBase* data) {
-    // The hidden haloed pass draws the part's cached lines, which parts do not build yet.
-    (void)data;
+    const TevbDbDispPropsMvPartBase* props = partProps(data);
+    if (!data || !data->haloed || !data->definition || !props) return;
+    TevbViewBlockMap selection;
+    data->definition->collectViewRepViewBlockMap(data->viewIndex, getDisplayName(), selection);
+    if (selection.empty()) return;
+    drawHaloedPass(data, props->getPartComponent(), true);
 }
 
 void TevbDbDispRepMvPartBase::drawOpenConnectorMarkers(TevbDispRepTDataMvPartBase* data) {

@@ -251,6 +251,12 @@ struct TevbPartRepresentationList {
 };
 const std::vector<TevbPartRepresentationList>& tevbPartRepresentationLists();
 
+// Draws a text under the block transform w (pushed on the context) turned to stay readable or
+// horizontal, or mirrored (the caller holds MIRRTEXT on meanwhile); false when the text needs
+// neither and is to be drawn as it stands.
+bool tevbDrawTurnedText(TevDrawContext* ctx, const ZkDbEntity* entity, const ZkGeMatrix3d& w,
+                        bool horizontal, bool readable, const ZkGeVector3d* reference);
+
 // The drawing's MIRRTEXT is 1 while a scope lives when it was 0: mirrored texts of view blocks
 // are drawn with it on and it is set back on every way out of the draw.
 class TevbMirrTextScope {

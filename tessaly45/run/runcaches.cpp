@@ -41,41 +41,6 @@ bool isZero(double v) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The routines
-
-Zkad::ErrorStatus noNeighbours(std::vector<TevObjectPath>&, const ZkDbObjectId&,
-                               const ZkGeVector3d&, const ZkGeMatrix3d&) {
-    return Zkad::eInvalidInput;
-}
-
-Zkad::ErrorStatus noHalos(TevbHaloedLines&, const ZkDbObjectId&, const ZkGeVector3d&,
-                          const ZkGeMatrix3d&) {
-    return Zkad::eInvalidInput;
-}
-
-Zkad::ErrorStatus noTouch(const std::vector<TevObjectPath>&, const ZkGeVector3d&) {
-    return Zkad::eOk;
-}
-
-Zkad::ErrorStatus noPendingPaths(const std::vector<TevObjectPath>&) {
-    return Zkad::eInvalidInput;
-}
-
-void noPendingObject(const TevObjectPath&) {}
-
-bool noPaths(const ZkDbObjectId&, std::vector<TevObjectPath>&) {
-    return false;
-}
-
-constexpr TevbRunHaloRoutines kDefaultRoutines{&noNeighbours,   &noHalos,         &noTouch,
-                                               &noPendingPaths, &noPendingObject, &noPaths};
-
-TevbRunHaloRoutines& installedRoutines() {
-    static TevbRunHaloRoutines routines = kDefaultRoutines;
-    return routines;
-}
-
-// ---------------------------------------------------------------------------------------------
 // Cells
 
 // The cells of the plan lines, the nested plan lines and the view bodies, with their codes.
@@ -234,23 +199,6 @@ private:
 };
 
 } // namespace
-
-const TevbRunHaloRoutines& tevbRunHaloRoutines() {
-    return installedRoutines();
-}
-
-void tevbSetRunHaloRoutines(const TevbRunHaloRoutines* routines) {
-    TevbRunHaloRoutines& r = installedRoutines();
-    r = kDefaultRoutines;
-    if (!routines) return;
-    if (routines->findNeighbours) r.findNeighbours = routines->findNeighbours;
-    if (routines->haloAgainstNeighbours) r.haloAgainstNeighbours = routines->haloAgainstNeighbours;
-    if (routines->touchXrefBlockReferences)
-        r.touchXrefBlockReferences = routines->touchXrefBlockReferences;
-    if (routines->addPendingPaths) r.addPendingPaths = routines->addPendingPaths;
-    if (routines->addPendingObject) r.addPendingObject = routines->addPendingObject;
-    if (routines->blockReferencePaths) r.blockReferencePaths = routines->blockReferencePaths;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Invalidation

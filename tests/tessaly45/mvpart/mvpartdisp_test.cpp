@@ -5,6 +5,7 @@
 #include "tessaly45/mvpart/mvpartdisp.h"
 
 #include "tessaly45/base/strings.h"
+#include "tessaly45/geometry/haloedlines.h"
 #include "tessaly45/graph/graphfixture.h"
 #include "tessaly45/mvpart/device.h"
 #include "tessaly45/mvpart/mvpart.h"
@@ -331,4 +332,79 @@ TEST_F(MvPartDisplayTest, SamplePartsDrawInEveryViewKind) {
     if (!(keep && *keep)) fs::create_directories(dir);
     ASSERT_EQ(zkdbSaveDrawingFile(db.get(), file), Zkad::eOk);
     if (!(keep && *keep)) fs::remove_all(dir);
+}
+
+namespace {
+
+// The part's own haloed lines for a view, read through the part open for read; owned tells
+// whether the part's plan cache keeps them.
+struct OwnLines {
+    TevbHaloedLines* lines = nullptr;
+    bool owned = false;
+    int count = 0;
+};
+
+OwnLines ownLines(const ZkDbObjectId& id, const ZkGeVector3d& view) {
+    OwnLines out;
+    ZkDbObjectPointer<TevbDbMvPartBase> part(id, ZkDb::kForRead);
+    if (!part) return out;
+    auto* imp = const_cast<TevbImpMvPartBase*>(part->getImpForRead());
+    out.lines = imp->getDisplayHaloedLines(view, out.owned, ZkGeMatrix3d(), 0);
+    out.count = out.lines ? out.lines->lineCount() : 0;
+    if (out.lines && !out.owned) {
+        delete out.lines;
+        out.lines = nullptr;
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(MvPartDisplayTest, TwoLinePlanDrawsHaloedLinesKeptInThePlanCacheUntilThePartMoves) {
+    const ZkDbObjectId style = addStyle<TevbDbMvPartStyle>(standardViews());
+    const ZkDbObjectId part = addPart<TevbDbMvPart>(style, {0, 0, 0});
+    configure(4, "TevbDbMvPart", "TevbDbDispRepMvPart2Line");
+    // The 2-line plan draws the top outline as haloed lines.
+    EXPECT_TRUE(hasPoint(drawn(part, 4), {10, 6, 0}));
+    // The own lines are the plan cache's, the same set each time.
+    const OwnLines first = ownLines(part, ZkGeVector3d::kZAxis);
+    const OwnLines again = ownLines(part, ZkGeVector3d::kZAxis);
+    ASSERT_TRUE(first.owned);
+    EXPECT_EQ(first.lines, again.lines);
+    EXPECT_GE(first.count, 4);
+    // A move empties the caches: the next draw shows the outline at the new place.
+    {
+        ZkDbObjectPointer<TevbDbMvPart> moved(part, ZkDb::kForWrite);
+        ASSERT_TRUE(moved);
+        moved->getImpForWrite()->setLocation({5, 0, 0});
+    }
+    const std::vector<ZkGePoint3d> after = drawn(part, 4);
+    EXPECT_TRUE(hasPoint(after, {15, 6, 0}));
+    EXPECT_FALSE(hasPoint(after, {10, 6, 0}));
+}
+
+TEST_F(MvPartDisplayTest, HaloedLinesAreCachedInPlanOnlyAndNeedATwoLineViewBlock) {
+    struct Case {
+        const char* name;
+        bool twoLine;
+        ZkGeVector3d view;
+        bool lines;
+        bool owned;
+    } cases[] = {
+        {"plan: cached", true, ZkGeVector3d::kZAxis, true, true},
+        {"from below: built for the caller", true, -ZkGeVector3d::kZAxis, true, false},
+        {"side: no 2-line view block for it", true, ZkGeVector3d::kXAxis, false, false},
+        {"no 2-line view block at all", false, ZkGeVector3d::kZAxis, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ZkDbObjectId style = addStyle<TevbDbMvPartStyle>(
+            c.twoLine ? standardViews()
+                      : std::vector<ViewRow>{
+                            {"PART_TOP", tevStandardDisplayName(kTevViewKindPlan), {0, 1}}});
+        const ZkDbObjectId part = addPart<TevbDbMvPart>(style, {0, 0, 0});
+        const OwnLines got = ownLines(part, c.view);
+        EXPECT_EQ(got.count > 0, c.lines);
+        EXPECT_EQ(got.owned, c.owned);
+    }
 }
