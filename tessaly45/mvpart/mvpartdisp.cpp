@@ -891,14 +891,18 @@ void TevbDbDispRepMvPartBase::drawFamilyViewBlocks(TevbDispRepTDataMvPartBase* d
         return;
     }
     const int kind = viewKindOf();
-    TevDrawContext* ctx = data->drawContext;
     if (kind == kTevViewKindModel) {
         liftByElevation(data);
-        if (data->definition &&
-            (ctx->isStream() || strcasecmp(ctx->className(), "TevStreamGS") == 0)) {
+        // A view no view block matches shows the part's default view (else the top view), in
+        // every context: an on-screen model view seen at a slant is such a view.
+        if (data->definition) {
             TevbViewBlockMap map;
             data->definition->collectViewRepViewBlockMap(data->viewIndex, getDisplayName(), map);
-            if (map.empty()) data->viewIndex = 0;
+            if (map.empty()) {
+                const TevbImpMvPartBase* imp = partImp(data->part);
+                const uint32_t def = imp ? imp->getDefaultView() : 6;
+                data->viewIndex = def == 6 ? 0 : static_cast<int>(def);
+            }
         }
     } else if (kind == kTevViewKindReflected && data->drawKind == 2) {
         liftByElevation(data);

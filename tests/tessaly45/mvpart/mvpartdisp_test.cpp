@@ -408,3 +408,21 @@ TEST_F(MvPartDisplayTest, HaloedLinesAreCachedInPlanOnlyAndNeedATwoLineViewBlock
         EXPECT_EQ(got.owned, c.owned);
     }
 }
+
+TEST_F(MvPartDisplayTest, DevicesAndPanelsSeenAtASlantInModelShowTheirTopView) {
+    struct Case {
+        const char* name;
+        bool device;
+    } cases[] = {{"device", true}, {"panel", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ZkDbObjectId style = c.device ? addStyle<TevbDbDeviceStyle>(standardViews())
+                                            : addStyle<TevbDbPanelStyle>(standardViews());
+        const ZkDbObjectId part = c.device ? addPart<TevbDbDevice>(style, {0, 0, 0}, 2.0)
+                                           : addPart<TevbDbPanel>(style, {0, 0, 0}, 2.0);
+        configure(kTevViewKindModel, c.device ? "TevbDbDevice" : "TevbDbPanel",
+                  c.device ? "TevbDbDispRepDeviceModel" : "TevbDbDispRepPanelModel");
+        // Seen at a slant no view definition matches: the model box of view 0, lifted.
+        EXPECT_TRUE(hasPoint(drawn(part, kTevViewKindModel, {1, 1, 1}), {10, 6, 6}));
+    }
+}
