@@ -1141,10 +1141,13 @@ void TevbDbMvPartBase::subClose() {
         if (isWriteEnabled() && isModifiedInOpen() && !isErased() && !undoing)
             imp->reattachToConnectors();
         if (isErased() && !undoing) {
-            // What halos against the part hears that it went.
+            // What halos against the part hears that it went, and the neighbours it haloed are
+            // handed to the pending updates.
             if (isWriteEnabled()) tevNotifyChanged(imp);
+            imp->refreshNeighbours(ZkGeVector3d(0, 0, 0), ZkGeMatrix3d());
         } else if (undoing) {
             imp->resetPlanCache(ZkGeVector3d::kZAxis);
+            imp->refreshNeighboursAfterUndo();
         }
         imp->updateExtents();
     }

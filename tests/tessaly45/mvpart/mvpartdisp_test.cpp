@@ -13,8 +13,13 @@
 #include "tessaly45/mvpart/panel.h"
 #include "tessaly45/mvpart/partdef.h"
 #include "tessaly45/mvpart/partrecords.h"
+#include "tessaly45/run/rundisplays.h"
+#include "tessaly45/run/runs.h"
+#include "tevbase/profile.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
+#include "tevdisplay/dispprops.h"
+#include "tevdisplay/disprep.h"
 #include "tevdisplay/drawcontext.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/dictionary.h"
@@ -425,4 +430,75 @@ TEST_F(MvPartDisplayTest, DevicesAndPanelsSeenAtASlantInModelShowTheirTopView) {
         // Seen at a slant no view definition matches: the model box of view 0, lifted.
         EXPECT_TRUE(hasPoint(drawn(part, kTevViewKindModel, {1, 1, 1}), {10, 6, 6}));
     }
+}
+
+TEST_F(MvPartDisplayTest, TheGraphHearsOfPartsDevicesAndPanelsAsTheyAreAdded) {
+    const ZkDbObjectId partStyle = addStyle<TevbDbMvPartStyle>(standardViews());
+    const ZkDbObjectId deviceStyle = addStyle<TevbDbDeviceStyle>(standardViews());
+    const ZkDbObjectId panelStyle = addStyle<TevbDbPanelStyle>(standardViews());
+    const ZkDbObjectId ids[] = {addPart<TevbDbMvPart>(partStyle, {0, 0, 0}),
+                                addPart<TevbDbDevice>(deviceStyle, {20, 0, 0}),
+                                addPart<TevbDbPanel>(panelStyle, {40, 0, 0})};
+    TevSpatialIndex* index = data()->getMemberIndex();
+    ASSERT_NE(index, nullptr);
+    for (const ZkDbObjectId& id : ids)
+        EXPECT_TRUE(index->contains(TevObjectPath(id))) << id.handle();
+}
+
+TEST_F(MvPartDisplayTest, APartUnderADuctShowsTheDuctsHaloInTheTwoLinePlan) {
+    const ZkDbObjectId style = addStyle<TevbDbMvPartStyle>(standardViews());
+    const ZkDbObjectId part = addPart<TevbDbMvPart>(style, {0, 0, -20});
+    configure(4, "TevbDbMvPart", "TevbDbDispRepMvPart2Line");
+    // The visible haloed pieces drawn (connector stubs left out): the outline's four sides,
+    // each split where a nearer outline crosses it.
+    auto pieces = [&] {
+        services->processMemberUpdates(db.get(), 0);
+        ZkGiRecorder recorder;
+        TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
+                           TevDrawContextClass::kViewportDraw);
+        ctx.setViewKind(4);
+        ZkDbObjectPointer<ZkDbEntity> entity(part, ZkDb::kForRead);
+        tevDrawObject(&ctx, entity.object());
+        size_t lines = 0;
+        for (const ZkGiPrimitive& p : recorder.primitives())
+            if (p.worldPoints().size() >= 2 &&
+                p.worldPoints().front().distanceTo(p.worldPoints().back()) > 0.01)
+                ++lines;
+        return lines;
+    };
+    const size_t alone = pieces();
+    EXPECT_EQ(alone, 4u);
+    // A duct above the part, across it along y, showing its haloed lines: the two long sides
+    // are cut where it passes.
+    {
+        const ZkDbObjectId repId =
+            tevRepresentationObjectId(db.get(), TevbDbDispRepDuctHaloedLine::desc(), true);
+        ZkDbObjectPointer<TevDbDispRep> rep(repId, ZkDb::kForRead);
+        ASSERT_TRUE(rep);
+        ZkDbObjectPointer<TevDbDispProps> props(
+            tevDefaultDisplayPropsId(db.get(), rep.object(), true), ZkDb::kForWrite);
+        ASSERT_TRUE(props);
+        TevImpDispProps* imp = props->propsForWrite();
+        for (int32_t i = 0; i < imp->getDisplayComponents().count(); ++i)
+            imp->component(i)->setVisible(i == 0);
+    }
+    configure(4, "TevbDbDuct", "TevbDbDispRepDuctHaloedLine");
+    ZkDbObjectId ductId;
+    auto* duct = new TevbDbDuct;
+    auto profile = std::make_unique<TevProfile>();
+    ASSERT_EQ(profile->makeRectangle(4, 2), Zkad::eOk);
+    duct->getImpForWrite()->setStartProfile(std::move(profile));
+    duct->getImpForWrite()->setLocation({5, -5, 0});
+    duct->getImpForWrite()->setRotation(1.5707963267948966);
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        ASSERT_EQ(space->appendZkDbEntity(ductId, duct), Zkad::eOk);
+        duct->close();
+    }
+    // The part's cached plan lines were made without the duct: a move refreshes them.
+    {
+        ZkDbObjectPointer<TevbDbMvPart> moved(part, ZkDb::kForWrite);
+        moved->getImpForWrite()->setLocation({0, 0, -20});
+    }
+    EXPECT_GT(pieces(), alone);
 }
