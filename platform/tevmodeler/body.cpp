@@ -210,34 +210,22 @@ Body Body::sweep(const std::vector<ZkGePoint2d>& startProfile,
 
 Body Body::ringSweep(const std::vector<ZkGePoint2d>& ring, const std::vector<ZkGePoint3d>& samples,
                      const ZkGeMatrix3d& startFrame, const ZkGeMatrix3d& endFrame) {
-    Body result;
     const std::size_t n = samples.size();
-    if (n < 2 || n > static_cast<std::size_t>(max_skin_wires)) return result;
+    if (n < 2 || n > static_cast<std::size_t>(max_skin_wires)) return Body();
     ZkGePoint3d o0, o1;
     ZkGeVector3d x0, y0, z0, x1, y1, z1;
     startFrame.getCoordSystem(o0, x0, y0, z0);
     endFrame.getCoordSystem(o1, x1, y1, z1);
-    std::vector<BODY*> wires;
-    wires.reserve(n);
-    bool ok = true;
-    for (std::size_t i = 0; i < n && ok; ++i) {
+    // The frame at each sample: the axes interpolated between the two frames.
+    std::vector<ZkGeMatrix3d> frames(n);
+    for (std::size_t i = 0; i < n; ++i) {
         const double s = static_cast<double>(i) / static_cast<double>(n - 1);
         const ZkGeVector3d x = x0 * (1 - s) + x1 * s, y = y0 * (1 - s) + y1 * s;
-        BODY* wire = (x.isZeroLength() || y.isZeroLength())
-                         ? nullptr
-                         : placedRing(ring, samples[i], x.normal(), y.normal());
-        if (!wire)
-            ok = false;
-        else
-            wires.push_back(wire);
+        if (x.isZeroLength() || y.isZeroLength()) return Body();
+        frames[i].setCoordSystem(samples[i], x.normal(), y.normal(),
+                                 x.crossProduct(y));
     }
-    BODY* built = nullptr;
-    skin_options options;
-    if (ok && api_skin_wires(static_cast<int>(wires.size()), wires.data(), built, &options).ok())
-        result.body_ = built;
-    for (BODY* w : wires)
-        api_del_entity(w);
-    return result;
+    return ringSweep(ring, ring, frames);
 }
 
 Body Body::ringSweep(const std::vector<ZkGePoint2d>& ring, const std::vector<ZkGePoint2d>& endRing,

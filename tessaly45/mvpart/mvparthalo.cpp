@@ -109,16 +109,6 @@ TevbHaloedLines* heldLines(TevCacheCell& cell) {
     return storage ? storage->haloedLines() : nullptr;
 }
 
-// Hands the lines to the cell under key: true when the cell keeps them (it owns them then).
-bool storeLines(TevCacheCell& cell, const TevCacheKey& key, TevbHaloedLines* lines) {
-    cell.reset(key);
-    if (cell.getState() == TevCacheCell::kNoCaching) return false;
-    auto storage = std::make_unique<TevbStorageHaloedLines>();
-    storage->setHaloedLines(lines);
-    cell.store(storage.release());
-    return true;
-}
-
 // The projection of p along v onto the plane through the origin with normal v.
 ZkGePoint3d onViewPlane(const ZkGePoint3d& p, const ZkGeVector3d& v) {
     const ZkGeVector3d n = v.normal();
@@ -277,7 +267,7 @@ TevbHaloedLines* TevbImpMvPartBase::getDisplayHaloedLines(const ZkGeVector3d& v,
     if (!plan) return lines.release();
     cachedViewDirection_ = v;
     planGraphicsFlag_ = true;
-    if (storeLines(own, key, lines.get())) {
+    if (tevbStoreHaloedLines(own, key, lines.get())) {
         owned = true;
         return lines.release();
     }
@@ -339,7 +329,7 @@ TevbHaloedLines* TevbImpMvPartBase::buildHaloedLineGraphics(TevDrawContext* cont
     if (graphicsChanged_ && context && !context->isStream()) refreshNeighbours(v, xform);
     if (plan) {
         cachedViewDirection_ = v;
-        if (storeLines(drawn, key, lines.get())) {
+        if (tevbStoreHaloedLines(drawn, key, lines.get())) {
             owned = true;
             return lines.release();
         }

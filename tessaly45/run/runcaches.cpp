@@ -121,17 +121,6 @@ TevbHaloedLines* heldLines(TevCacheCell& cell, const TevCacheKey& key) {
     return lines && lines->lineCount() > 0 ? lines : nullptr;
 }
 
-// Hands the lines to the cell under key: true when the cell keeps them (it owns them then);
-// false when it caches nothing, and the lines stay the caller's.
-bool storeLines(TevCacheCell& cell, const TevCacheKey& key, TevbHaloedLines* lines) {
-    cell.reset(key);
-    if (cell.getState() == TevCacheCell::kNoCaching) return false;
-    auto storage = std::make_unique<TevbStorageHaloedLines>();
-    storage->setHaloedLines(lines);
-    cell.store(storage.release());
-    return true;
-}
-
 bool isPlanView(const ZkGeVector3d& view) {
     return !view.isZeroLength() && view.isCodirectionalTo(ZkGeVector3d::kZAxis);
 }
@@ -521,7 +510,7 @@ TevbHaloedLines* TevbImpSegment::getHaloedLines(const ZkGeVector3d& view, bool& 
     if (plan) {
         planViewDirection_ = view;
         planGraphicsStored_ = true;
-        if (planAt.cell >= 0 && storeLines(cell(planAt.cell), key, lines.get())) {
+        if (planAt.cell >= 0 && tevbStoreHaloedLines(cell(planAt.cell), key, lines.get())) {
             fromCache = true;
             return lines.release();
         }
@@ -610,7 +599,7 @@ TevbHaloedLines* TevbImpSegment::getNestedHaloedLines(TevDrawContext* context,
     if (graphicsChanged_ && context && !context->isStream())
         recordDependents(view, TevObjectPath());
 
-    if (at.cell >= 0 && storeLines(cell(at.cell), key, lines.get())) {
+    if (at.cell >= 0 && tevbStoreHaloedLines(cell(at.cell), key, lines.get())) {
         fromCache = true;
         return lines.release();
     }
