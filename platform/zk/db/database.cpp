@@ -577,6 +577,12 @@ Zkad::ErrorStatus ZkDbDatabase::setSaveProxyGraphics(std::int16_t save) {
     return Zkad::eOk;
 }
 
+Zkad::ErrorStatus ZkDbDatabase::setMirrText(std::int16_t mirror) {
+    if (mirror != 0 && mirror != 1) return Zkad::eInvalidInput;
+    mirrText_ = mirror;
+    return Zkad::eOk;
+}
+
 double ZkDbDatabase::userReal(int index) const {
     return index >= 1 && index <= 5 ? userReals_[index - 1] : 0.0;
 }

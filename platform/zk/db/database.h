@@ -149,6 +149,11 @@ public:
     Zkad::ErrorStatus setAnnotationScale(double scale);
     std::int16_t saveProxyGraphics() const { return saveProxyGraphics_; }
     Zkad::ErrorStatus setSaveProxyGraphics(std::int16_t save);
+    // MIRRTEXT: whether mirrored text is drawn mirrored (1) or kept readable (0); 0 or 1 (3
+    // otherwise). Kept for the session, not saved with the file; setting it writes no undo
+    // state.
+    std::int16_t mirrText() const { return mirrText_; }
+    Zkad::ErrorStatus setMirrText(std::int16_t mirror);
     // The user's real variables USERR1 to USERR5 (index 1 to 5), each 0.0 until set: any finite
     // value; 3 for another index or a value that is not finite (a getter given another index
     // answers 0.0). The user coordinate system (UCS): the frame drawing input and views follow,
@@ -218,6 +223,7 @@ private:
     double textsize_ = 0.2;
     ZkDbDimStyleData dimstyle_;
     std::int16_t saveProxyGraphics_ = 1;
+    std::int16_t mirrText_ = 0;
     double userReals_[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
     ZkGeMatrix3d ucs_;
     std::vector<ZkDbDatabaseReactor*> reactors_;
