@@ -7,6 +7,7 @@
 #include "tessaly45/frame/services.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/run/rundisplays.h"
+#include "tessaly45/space/espace.h"
 #include "tessaly45/space/locationfinders.h"
 #include "tevbase/registries.h"
 #include "tevbenummap/enummap.h"
@@ -89,6 +90,7 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
     tevbInstallFittingHooks();
     tevbInstallPartBodyCalls();
     tevbInstallRunAnchorHooks();
+    tevbInstallSpaceSurfaceAccess();
     for (size_t i = 0; i < kTessalyStyleClassCount; ++i)
         if (ZkRxClass* cls = classNamed(kTessalyStyleClasses[i])) tevRegisterStyleClass(cls);
     for (size_t i = 0; i < kTessalyClassificationCount; ++i)

@@ -29,6 +29,8 @@
 #include "tessaly45/run/runs.h"
 #include "tessaly45/run/segment.h"
 #include "tessaly45/run/segmentstyle.h"
+#include "tessaly45/space/espace.h"
+#include "tessaly45/space/espacestyle.h"
 #include "tevbase/profile.h"
 #include "zk/ge/line3d.h"
 
