@@ -125,6 +125,7 @@ const TevStringEntry kStrings[] = {
     {615, "Style"},
     {713, "Tessaly45 Building Services"},
     // Names of engineering spaces, their surfaces and openings ("%1": a running number).
+    {717, "Zone"},
     {718, "Surface %1"},
     {719, "Opening %1"},
     {720, "Space"},

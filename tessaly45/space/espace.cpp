@@ -5,11 +5,13 @@
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/space/espacestyle.h"
+#include "tessaly45/space/ezone.h"
 #include "tevbase/collection.h"
 #include "tevbase/drawingsetup.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
+#include "tevbase/notices.h"
 #include "tevbase/units.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/database.h"
@@ -871,6 +873,17 @@ void tevbDropCopiedSpaceLinks(ZkDbIdMapping& mapping) {
         if (TevbImpESpace* imp = copy->getImpForWrite()) dropLinksSharedWithSource(*imp, pair.key());
         copy->close();
     }
+}
+
+Zkad::ErrorStatus TevbDbESpace::subErase(bool erasing) {
+    Zkad::ErrorStatus es = TevDbShell::subErase(erasing);
+    if (es != Zkad::eOk || !erasing || !database()) return es;
+    tevNotifyReferringObjects(this, kTevNoticeErased);
+    return Zkad::eOk;
+}
+
+ZkDbObjectId TevbDbESpace::getZoneId() const {
+    return tevbZoneOfSpace(objectId());
 }
 
 void TevbDbESpace::notifyRelated(ZkDbObject* object, int kind, int flag) {

@@ -91,7 +91,9 @@ public:
     ZkDbObjectId styleId() const override;
     // A notice from an object this space refers to: kind 1 changed (the links to it are
     // checked), kind 2 erased (the links to it are dropped).
-    void notifyRelated(ZkDbObject* object, int kind, int flag);
+    void notifyRelated(ZkDbObject* object, int kind, int flag) override;
+    // An erased space tells the objects that refer to it (its zone, linked spaces).
+    Zkad::ErrorStatus subErase(bool erasing) override;
     Zkad::ErrorStatus verifyLinksFromObject(ZkDbObject* object);
     Zkad::ErrorStatus dropLinksToObject(ZkDbObject* object, bool drop);
     // The zone that lists this space; null when none does.
