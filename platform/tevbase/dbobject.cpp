@@ -56,12 +56,9 @@ template <class Base> Zkad::ErrorStatus TevDbPair<Base>::dwgInFields(ZkDbDwgFile
 template <class Base> Zkad::ErrorStatus TevDbPair<Base>::dwgOutFields(ZkDbDwgFiler* filer) const {
     Zkad::ErrorStatus es = Base::dwgOutFields(filer);
     if (es != Zkad::eOk || !holdsImp_) return es != Zkad::eOk ? es : filer->filerStatus();
-    const int32_t classId = imp_ ? tevPersistentIdOf(imp_->isA()) : -1;
-    filer->writeInt32(classId);
+    filer->writeInt32(imp_ ? tevPersistentIdOf(imp_->isA()) : -1);
     if (filer->filerStatus() != Zkad::eOk) return filer->filerStatus();
-    // An implementation without a filing id is written by its database class (the reader of
-    // the id above reads nothing after -1).
-    return classId >= 0 ? imp_->dwgOutFields(filer) : Zkad::eOk;
+    return imp_ ? imp_->dwgOutFields(filer) : Zkad::eOk;
 }
 
 template <class Base> Zkad::ErrorStatus TevDbPair<Base>::dxfInFields(ZkDbDxfFiler* filer) {

@@ -349,7 +349,13 @@ Zkad::ErrorStatus TevbDbEZone::dwgInFields(ZkDbDwgFiler* filer) {
 }
 
 Zkad::ErrorStatus TevbDbEZone::dwgOutFields(ZkDbDwgFiler* filer) const {
-    Zkad::ErrorStatus es = TevDbShell::dwgOutFields(filer);
+    // The levels as the pair and the shell write them, but the implementation (which has no
+    // filing id: the pair's id word says -1) written once, after the shell's version word,
+    // where the reader above takes it.
+    Zkad::ErrorStatus es = ZkDbCurve::dwgOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    filer->writeInt32(-1);
+    es = tevDwgOutVersion(filer);
     if (es != Zkad::eOk || !imp()) return es;
     return imp()->dwgOutFields(filer);
 }
