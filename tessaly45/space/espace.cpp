@@ -13,6 +13,7 @@
 #include "tevbase/filing.h"
 #include "tevbase/notices.h"
 #include "tevbase/units.h"
+#include "tessaly45/graph/graphevents.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/database.h"
 #include "zk/db/idmapping.h"
@@ -931,9 +932,37 @@ void closeSpace(void* handle) {
     if (handle) static_cast<TevbDbESpace*>(handle)->close();
 }
 
+// An appended space whose boundary holds plain segments gets its surfaces: upgraded to write for
+// the repair and downgraded again (nothing when the upgrade fails).
+void repairAppendedSpace(const ZkDbObject* obj) {
+    auto* space = const_cast<TevbDbESpace*>(TevbDbESpace::cast(obj));
+    if (!space) return;
+    // The notice may come for an object that is open, or one that is not open at all.
+    const bool wasOpen = space->isReadEnabled();
+    if (!wasOpen) {
+        TevbDbESpace* opened = nullptr;
+        if (TevbDbESpace::openAndCast(opened, space->objectId(), ZkDb::kForRead) != Zkad::eOk)
+            return;
+        space = opened;
+    }
+    const TevbImpESpace* imp = space->getImpForRead();
+    if (imp && imp->getProfile() && !imp->checkSurfaces(*imp->getProfile())) {
+        const bool upgraded = !space->isWriteEnabled();
+        if (!upgraded || space->upgradeOpen() == Zkad::eOk) {
+            if (TevbImpESpace* w = space->getImpForWrite()) {
+                w->repairSurfaces(*w->getProfile());
+                w->rebuildSurfaceMap(false);
+            }
+            if (upgraded) space->downgradeOpen();
+        }
+    }
+    if (!wasOpen) space->close();
+}
+
 } // namespace
 
 void tevbInstallSpaceSurfaceAccess() {
+    tevbSetAppendedObjectRepair(&repairAppendedSpace);
     TevbESpaceSurface::SpaceAccess access;
     access.totalHeight = &spaceTotalHeight;
     access.normal = &spaceNormal;
