@@ -736,7 +736,7 @@ Zkad::ErrorStatus TevbImpESpace::audit(TevAuditInfo* info) {
     const ZkDbObjectId self = ownerId();
     const int32_t n = getSurfaceCount();
     for (int32_t i = -2; i < n; ++i) {
-        TevbESpaceSurface* s = i < 0 ? getSurface(i) : getSurface(i);
+        TevbESpaceSurface* s = getSurface(i);
         if (!s || !s->hasLink()) continue;
         ZkDbObjectId linked;
         int32_t surfaceId = -1;
