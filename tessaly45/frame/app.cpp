@@ -3,9 +3,12 @@
 #include "tessaly45/anchor/reanchor.h"
 #include "tessaly45/frame/registration.h"
 #include "tessaly45/fitting/fittinghooks.h"
+#include "tessaly45/geometry/blockcrossings.h"
 #include "tessaly45/mvpart/mvpartbase.h"
+#include "tessaly45/mvpart/symboltrim.h"
 #include "tessaly45/frame/services.h"
 #include "tessaly45/graph/connectorstyle.h"
+#include "tessaly45/fitting/fittingdisplays.h"
 #include "tessaly45/run/rundisplays.h"
 #include "tessaly45/space/espace.h"
 #include "tessaly45/space/locationfinders.h"
@@ -91,6 +94,7 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
     tevbInstallPartBodyCalls();
     tevbInstallRunAnchorHooks();
     tevbInstallSpaceSurfaceAccess();
+    tevbSetSymbolBlocksQuery(&tevbSymbolViewBlocks);
     for (size_t i = 0; i < kTessalyStyleClassCount; ++i)
         if (ZkRxClass* cls = classNamed(kTessalyStyleClasses[i])) tevRegisterStyleClass(cls);
     for (size_t i = 0; i < kTessalyClassificationCount; ++i)
@@ -103,6 +107,7 @@ Zkad::ErrorStatus TessalyApp::onUnload() {
     tevbUninstallPartBodyCalls();
     tevbUninstallRunAnchorHooks();
     tevbUninstallFittingHooks();
+    tevbSetSymbolBlocksQuery(nullptr);
     for (size_t i = 0; i < kTessalyClassificationCount; ++i)
         if (classNamed(kTessalyClassifications[i].styleClass))
             tevUnregisterClassificationManager(classificationManager(i));
@@ -175,9 +180,11 @@ Zkad::ErrorStatus TessalyApp::uninitScheduleData() {
 
 void TessalyApp::loadDisplayRepresentations() {
     displayRepresentations_.read(registryKey());
-    // The runs' own lists, for the classes the registry does not list.
+    // The runs' and fittings' own lists, for the classes the registry does not list.
     for (const TevbRunRepresentationList& list : tevbRunRepresentationLists())
         displayRepresentations_.add(classNamed(list.runClass), list.representations);
+    for (const TevbFittingRepresentationList& list : tevbFittingRepresentationLists())
+        displayRepresentations_.add(classNamed(list.fittingClass), list.representations);
     displayRepresentations_.registerAll();
 }
 
