@@ -114,6 +114,10 @@ const TevStringEntry kStrings[] = {
     {483, "Top Center"},
     {484, "Top Right"},
     {485, "Top Left"},
+    {542, "End profile"},
+    {543, "Insulation thickness"},
+    {544, "Lining thickness"},
+    {545, "Start profile"},
     {584, "Length"},
     {585, "Length"},
     {586, "Start rotation"},
@@ -139,6 +143,8 @@ const TevStringEntry kStrings[] = {
     {50, "{3B8E6C28-4F7A-4C19-9D2E-7A51C0B8E6F4}"},
     {58, "{3B8E6C29-4F7A-4C19-9D2E-7A51C0B8E6F4}"},
     {59, "{3B8E6C2A-4F7A-4C19-9D2E-7A51C0B8E6F4}"},
+    // The automation identifiers of the multi-segment members and their styles.
+    {36, "{7E1D4B60-2A95-4C3F-8E07-B6D3A19C5F20}"},
     // The automation identifiers of the fittings and their styles.
     {32, "{5C2A7E41-8D3B-4F60-B1A9-3E7C05D2F8A1}"},
     {6, "{5C2A7E42-8D3B-4F60-B1A9-3E7C05D2F8A1}"},
