@@ -145,6 +145,11 @@ const TevStringEntry kStrings[] = {
     {59, "{3B8E6C2A-4F7A-4C19-9D2E-7A51C0B8E6F4}"},
     // The automation identifiers of the multi-segment members and their styles.
     {36, "{7E1D4B60-2A95-4C3F-8E07-B6D3A19C5F20}"},
+    {37, "{7E1D4B61-2A95-4C3F-8E07-B6D3A19C5F20}"},
+    {24, "{7E1D4B62-2A95-4C3F-8E07-B6D3A19C5F20}"},
+    {25, "{7E1D4B63-2A95-4C3F-8E07-B6D3A19C5F20}"},
+    {48, "{7E1D4B64-2A95-4C3F-8E07-B6D3A19C5F20}"},
+    {49, "{7E1D4B65-2A95-4C3F-8E07-B6D3A19C5F20}"},
     // The automation identifiers of the fittings and their styles.
     {32, "{5C2A7E41-8D3B-4F60-B1A9-3E7C05D2F8A1}"},
     {6, "{5C2A7E42-8D3B-4F60-B1A9-3E7C05D2F8A1}"},
