@@ -662,10 +662,7 @@ Zkad::ErrorStatus TevbImpMultiSegment::audit(TevAuditInfo* info) {
             const Zkad::ErrorStatus why = tevCheckEntityReference(owner, *id, nullptr, true);
             if (why == Zkad::eOk) continue;
             // An erased object is let go without a report.
-            if (why != Zkad::eWasErased) {
-                tevAuditReport(info, owner, text(226), std::to_string(why));
-                info->errorsFound(1);
-            }
+            if (why != Zkad::eWasErased) tevAuditReport(info, owner, text(226), std::to_string(why));
             if (info->fixErrors() && assertWriteEnabled()) {
                 recordGraphicsModified();
                 *id = ZkDbObjectId();

@@ -15,6 +15,7 @@
 #include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/fitting/fitting.h"
 #include "tessaly45/flex/multisegment.h"
+#include "tessaly45/flex/flexruns.h"
 #include "tessaly45/flex/multisegmentstyle.h"
 #include "tessaly45/fitting/fittingfamilies.h"
 #include "tessaly45/fitting/fittingstyle.h"
