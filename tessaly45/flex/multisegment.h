@@ -100,6 +100,15 @@ public:
     // Nothing at all (not even the index) when id is the one stored; always 0.
     Zkad::ErrorStatus setStartConnection(const ZkDbObjectId& id, uint32_t index);
     Zkad::ErrorStatus setEndConnection(const ZkDbObjectId& id, uint32_t index);
+    // Moves the chain's free ends onto the connectors of the objects joined there (in
+    // multisegmentjoins.cpp): the first segment's end nearer the member's first connector, the
+    // last segment's end nearer its last connector. Lines are re-laid; arcs keep their
+    // sagitta. Nothing happens without a joined object, while a copy of the drawing is under
+    // way, or for an end whose object cannot say where its connector is. 0.
+    Zkad::ErrorStatus updateFromConnections();
+    // A joined object changed: the next real close follows the connections.
+    void markConnectionsChanged() { connectionsChanged_ = true; }
+    bool connectionsChanged() const { return connectionsChanged_; }
 
     // Segments (index 0-based). The chain owns them.
     int32_t getSegmentCount() const { return segments_.count(); }
@@ -161,6 +170,9 @@ public:
     Zkad::ErrorStatus getConnectorIndices(std::vector<int32_t>& indices) const override;
     // 3 for an index that no segment end carries (point untouched).
     Zkad::ErrorStatus getConnectorPoint(int32_t index, ZkGePoint3d& point) const override;
+    // Origin at the connector, X the direction out of the member there, Y the segment's up
+    // vector made square to X, Z = X x Y. 3 for an index that no segment end carries.
+    Zkad::ErrorStatus getConnectorMatrix(int32_t index, ZkGeMatrix3d& matrix) const;
     Zkad::ErrorStatus getBoundBlock(ZkGeBoundBlock3d& block) const override;
     Zkad::ErrorStatus getGeomExtents(ZkDbExtents& extents) const override;
 
@@ -186,6 +198,9 @@ private:
     const TevbGeCurveSweep* segmentOrFirst(int32_t i) const;
     // Finds the segment and end of connector index: false when none carries it.
     bool findConnector(int32_t index, int32_t& segment, bool& atEnd) const;
+    // Moves the end of segment i nearer to own onto target (segment coordinates); whether the
+    // segment changed.
+    bool moveSegmentEnd(int32_t i, const ZkGePoint3d& target, const ZkGePoint3d& own);
     void resetCells(int first, int last);
 
     TevNamedCollection segments_;
@@ -208,6 +223,7 @@ private:
     int32_t planCacheState_ = -1;
     std::map<TevObjectPath, std::vector<TevObjectPath>> nestedDisplayPaths_;
     bool extentsFromSegments_ = true;
+    bool connectionsChanged_ = false;
 };
 
 // The database entity of every multi-segment member. The entity stores nothing but its class
@@ -225,9 +241,13 @@ class TevbDbMultiSegment
 public:
     using TevDbShell::TevDbShell;
 
-    // The close hook: a modified member whose write open really closes updates its joint cuts;
-    // every close brings the stored extents up to date.
+    // The close hook: a modified member whose write open closes outside undo follows its
+    // connections (when it keeps them) and updates its joint cuts; every close brings the
+    // stored extents up to date.
     void subClose() override;
+    // A notice from another object: when the member keeps its connections and the notifier is
+    // joined at an end, the next real close follows the connections.
+    Zkad::ErrorStatus onReferenceNotification(const ZkDbObjectId& notifier);
     // The automation identifier, parsed once from the module's string.
     Zkad::ErrorStatus getClassID(TevClassId& id) const override;
     // The plane through the member's location with its normal.

@@ -229,10 +229,25 @@ void TevbDbMultiSegment::subClose() {
     const bool undoing = db && db->isUndoing();
     auto* imp = TevbImpMultiSegment::cast(this->imp());
     if (imp) {
-        if (isWriteEnabled() && isModifiedInOpen() && !isErased() && !undoing) updateJointCuts();
+        if (isWriteEnabled() && isModifiedInOpen() && !isErased() && !undoing) {
+            if (imp->isConnected()) imp->updateFromConnections();
+            updateJointCuts();
+        }
         imp->updateExtents();
     }
     TevbDbBuildingServiceMember::subClose();
+}
+
+Zkad::ErrorStatus TevbDbMultiSegment::onReferenceNotification(const ZkDbObjectId& notifier) {
+    TevbImpMultiSegment* imp = getImpForWrite();
+    if (!imp) return Zkad::eWasNotOpen;
+    if (!imp->isConnected() || notifier.isNull()) return Zkad::eOk;
+    ZkDbObjectId start, end;
+    uint32_t index = 0;
+    imp->getStartConnection(start, index);
+    imp->getEndConnection(end, index);
+    if (notifier == start || notifier == end) imp->markConnectionsChanged();
+    return Zkad::eOk;
 }
 
 // ---------------------------------------------------------------------------------------------
