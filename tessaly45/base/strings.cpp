@@ -166,6 +166,9 @@ const TevStringEntry kStrings[] = {
     {534, "Lining"},
     {587, "Connection point"},
     {604, "Tray pattern"},
+    // Listing labels of the flexible runs (their pattern names share 607 to 613).
+    {605, "Single-line pattern"},
+    {606, "Double-line pattern"},
     {607, "Pattern 1"},
     {608, "Pattern 5"},
     {609, "Pattern 3"},

@@ -5,7 +5,9 @@
 #include "zk/db/drawingfile.h"
 #include "zk/ge/line3d.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -94,5 +96,18 @@ TEST_F(FlexNetworkTest, AFlexibleDuctBetweenTwoDuctsJoinsFollowsAndReopens) {
         obj->close();
     }
     reopened.reset();
+
+    // A fresh host process lists the flexible duct with its pattern lines.
+    std::string output;
+    const std::string command =
+        std::string(VELLUM_BIN_DIR) + "/vellumhost info " + file + " 2>/dev/null";
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (fgets(buffer, sizeof buffer, pipe))
+            output += buffer;
+        pclose(pipe);
+    }
+    EXPECT_NE(output.find("TevbDbDuctFlex"), std::string::npos) << output;
+    EXPECT_NE(output.find("Double-line pattern"), std::string::npos) << output;
     fs::remove_all(dir);
 }
