@@ -262,11 +262,15 @@ public:
     bool isClosed() const override { return false; }
 
     // Writes a world line or arc into segment i (the chain takes the curve), growing the chain
-    // with default segments up to i. The first line or arc of a chain whose coordinate system is
+    // with default segments up to i; a spline replaces the whole chain (setSmoothPath). The first line or arc of a chain whose coordinate system is
     // not set places it. A null curve empties the caches and answers 3; a curve of another kind
     // answers 3 and stays the caller's; on refusal the chain does not grow.
     Zkad::ErrorStatus setSegmentCurve(std::unique_ptr<ZkGeCurve3d>& curve, const ZkGeVector3d& up,
                                       int32_t i);
+    // Writes a whole cubic spline or fit-data NURBS curve as the chain (the chain takes it): the
+    // lines between consecutive fit points, each end marked as a vertex of the smooth path,
+    // which is switched on. 3 when the old segments cannot be removed.
+    Zkad::ErrorStatus setSmoothPath(std::unique_ptr<ZkGeCurve3d>& curve, const ZkGeVector3d& up);
     // Appends the sweep and writes its own path back at the new last index (so the first one
     // places the member); the write-back's status.
     Zkad::ErrorStatus appendSegment(std::unique_ptr<TevbGeCurveSweep> sweep);

@@ -7,6 +7,7 @@
 #include "zk/filer/dwgfiler.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
+#include "zk/ge/spline3d.h"
 
 #include <gtest/gtest.h>
 
@@ -233,4 +234,34 @@ TEST(TevbMultiSegment, ACopyIsUnconnectedAndKeepsTheChain) {
         ASSERT_EQ(m->getEndParam(expected), Zkad::eOk);
         EXPECT_NEAR(end, expected, 1e-9);
     }
+}
+
+TEST(TevbMultiSegment, AWholeSplineBecomesVertexMarkedLines) {
+    TestDrawing d;
+    TevbDbMultiSegment member;
+    std::unique_ptr<ZkGeCurve3d> c = line({0, 0, 0}, {1, 0, 0});
+    ASSERT_EQ(member.setSegmentCurve(c, ZkGeVector3d::kZAxis, 0), Zkad::eOk);
+    const std::vector<ZkGePoint3d> fit = {{0, 0, 0}, {4, 3, 0}, {8, 3, 0}};
+    std::unique_ptr<ZkGeCurve3d> spline =
+        std::make_unique<ZkGeNurbCurve3d>(fit, ZkGeVector3d(1, 1, 0), ZkGeVector3d(1, 0, 0));
+    ASSERT_EQ(member.setSegmentCurve(spline, ZkGeVector3d::kZAxis, 5), Zkad::eOk);
+    EXPECT_FALSE(spline);
+    ASSERT_EQ(member.getSegmentCount(), 2);
+    EXPECT_TRUE(member.isSmoothPath());
+    for (int32_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const TevbGeCurveSweep* s = member.getImpForRead()->getSegment(i);
+        EXPECT_EQ(s->getPathType(), TevbImpMultiSegment::kLinePath);
+        EXPECT_TRUE(s->isFlagBit17());
+        EXPECT_TRUE(s->isFlagBit18());
+        std::unique_ptr<ZkDbCurve> piece = member.getSegmentCurve(i);
+        ZkGePoint3d a, b;
+        piece->getStartPoint(a);
+        piece->getEndPoint(b);
+        expectNear(a, fit[size_t(i)]);
+        expectNear(b, fit[size_t(i) + 1]);
+    }
+    // The fit tangents become the end faces.
+    const TevbGeCurveSweep* first = member.getImpForRead()->getSegment(0);
+    EXPECT_FALSE(first->getStartFaceNormal().isZeroLength());
 }
