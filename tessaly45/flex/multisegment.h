@@ -181,6 +181,30 @@ public:
     Zkad::ErrorStatus getConnectorMatrix(int32_t index, ZkGeMatrix3d& matrix) const;
     Zkad::ErrorStatus getBoundBlock(ZkGeBoundBlock3d& block) const override;
     Zkad::ErrorStatus getGeomExtents(ZkDbExtents& extents) const override;
+    // The world extents grown by the insulation across the path (second and third edges).
+    Zkad::ErrorStatus getOuterExtents(ZkDbExtents& extents) const override;
+    // The style's profile of the connector's segment (null when the style has none; still 0),
+    // the direction out of the member there, and the profile's X axis turned by the end's
+    // rotation (multisegmentjoins.cpp). 3 for an index no segment end carries.
+    Zkad::ErrorStatus getConnectorProfile(int32_t index, ZkDbObjectId& profileId,
+                                          ZkGeVector3d& direction,
+                                          ZkGeVector3d& up) const override;
+    Zkad::ErrorStatus getConnectorProfile(int32_t index, ZkDbObjectId& profileId,
+                                          ZkGeVector3d& direction) const override;
+    // The connector nearest the pick, with the member's system and the connector's profile;
+    // 3 without connectors or without a system.
+    Zkad::ErrorStatus getNearestConnector(const ZkGePoint3d& pick, ZkGePoint3d& point,
+                                          int32_t& connectorIndex, ZkDbObjectId& systemId,
+                                          ZkDbObjectId& profileId, ZkGeVector3d& direction,
+                                          ZkGeVector3d& up) const override;
+    Zkad::ErrorStatus getNearestConnector(const ZkGePoint3d& pick, ZkGePoint3d& point,
+                                          int32_t& connectorIndex, ZkDbObjectId& systemId,
+                                          ZkDbObjectId& profileId,
+                                          ZkGeVector3d& direction) const override;
+    // A multi-segment style's profiles and rotations go to the segments (record k to segment k
+    // when the counts agree, else record 0 to all); then the member's setter, whose status is
+    // answered.
+    Zkad::ErrorStatus setStyleId(const ZkDbObjectId& id) override;
 
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     int getFirstVersion() const override { return 30; }
