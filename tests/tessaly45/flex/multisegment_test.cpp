@@ -3,6 +3,7 @@
 #include "support/drawing.h"
 #include "support/filing.h"
 #include "tessaly45/geometry/curvesweep.h"
+#include "tevbase/profile.h"
 #include "zk/db/database.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/ge/circarc3d.h"
@@ -264,4 +265,47 @@ TEST(TevbMultiSegment, AWholeSplineBecomesVertexMarkedLines) {
     // The fit tangents become the end faces.
     const TevbGeCurveSweep* first = member.getImpForRead()->getSegment(0);
     EXPECT_FALSE(first->getStartFaceNormal().isZeroLength());
+}
+
+// Both kinds of joint cut at a right-angled corner: a plain mitre without the solid union (the
+// plane halving the corner), the joining normal with it, which needs the segments' profiles
+// (none: no cut).
+TEST(TevbMultiSegment, JointCutsAreMitresOrJoiningNormals) {
+    struct Case {
+        const char* name;
+        bool solidUnion, profiles, cut;
+    } cases[] = {{"plain mitre", false, false, true},
+                 {"joining normal", true, true, true},
+                 {"joining normal without profiles", true, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDrawing d;
+        TevbDbMultiSegment member;
+        ASSERT_EQ(member.setSolidUnion(c.solidUnion), Zkad::eOk);
+        std::unique_ptr<ZkGeCurve3d> a = line({0, 0, 0}, {10, 0, 0});
+        std::unique_ptr<ZkGeCurve3d> b = line({10, 0, 0}, {10, 10, 0});
+        ASSERT_EQ(member.setSegmentCurve(a, ZkGeVector3d::kZAxis, 0), Zkad::eOk);
+        ASSERT_EQ(member.setSegmentCurve(b, ZkGeVector3d::kZAxis, 1), Zkad::eOk);
+        for (int32_t i = 0; c.profiles && i < 2; ++i) {
+            auto profile = std::make_unique<TevProfile>(ZkGePoint2d(0, 0));
+            profile->makeCircle(1.0);
+            ASSERT_EQ(member.getImpForWrite()->setStartProfile(std::move(profile), i), Zkad::eOk);
+        }
+        ASSERT_EQ(member.updateJointCuts(), Zkad::eOk);
+        const TevbGeCurveSweep* first = member.getImpForRead()->getSegment(0);
+        const TevbGeCurveSweep* second = member.getImpForRead()->getSegment(1);
+        EXPECT_EQ(first->isEndCut(), c.cut);
+        EXPECT_EQ(second->isStartCut(), c.cut);
+        EXPECT_FALSE(first->isStartCut());
+        if (!c.cut) continue;
+        // In the segments' coordinates the corner's mitre plane has the normal +-(1, 1, 0)
+        // turned into the member's frame; both sides of the joint agree on the plane.
+        const ZkGeVector3d n1 = first->getEndCutNormal(), n2 = second->getStartCutNormal();
+        EXPECT_FALSE(n1.isZeroLength());
+        EXPECT_NEAR(std::fabs(n1.normal().dotProduct(n2.normal())), 1.0, 1e-9);
+        ZkGeVector3d world = n1;
+        world.transformBy(member.getImpForRead()->placement());
+        EXPECT_NEAR(std::fabs(world.normal().dotProduct(ZkGeVector3d(1, 1, 0).normal())), 1.0,
+                    1e-9);
+    }
 }
