@@ -60,16 +60,22 @@ Zkad::ErrorStatus TevbQueryTevbDbESpace::getSurfaceArea(ZkDbObject* obj, TevSche
     const TevbImpESpace* imp = space->getImpForRead();
     double sum = 0.0;
     if (const TevSegmentProfile* profile = imp ? imp->getProfile() : nullptr) {
-        // A segment not made a surface yet (a read-only open does not convert it) stands as the
-        // surface it becomes: one of the space's full height.
+        // Each surface's effective height: its own where it is overridden, else the space's
+        // total height. That is taken from the space at hand rather than through the surface,
+        // whose link to its space is set only once the space is filed in or edited (a space
+        // appended after its boundary was set would show walls of no height). A segment not
+        // made a surface yet (a read-only open does not convert it) stands as the surface it
+        // becomes: one of the space's total height.
+        const double spaceHeight = imp->getTotalHeight();
         for (size_t r = 0; r < profile->numRings(); ++r) {
             const TevSegmentRing* ring = profile->ring(r);
             for (size_t s = 0; s < ring->size(); ++s) {
                 const TevGeSegment2d* segment = ring->at(s);
                 if (!segment) continue;
                 const TevbESpaceSurface* surface = TevbESpaceSurface::cast(segment);
-                const double height =
-                    surface ? surface->getEffectiveHeight() : imp->getTotalHeight();
+                const double height = surface && surface->isHeightOverridden()
+                                          ? surface->getHeight()
+                                          : spaceHeight;
                 sum += segment->length() * height;
             }
         }

@@ -145,7 +145,9 @@ TEST_F(SpaceQueryTest, DispatchByIdAndObject) {
     for (const Case& c : cases) {
         TevScheduleValue v;
         EXPECT_EQ(ask(*c.query, c.id, c.property, v), c.status) << c.property;
-        if (c.status == Zkad::eOk) EXPECT_EQ(v.display(), c.text) << c.property;
+        if (c.status == Zkad::eOk) {
+            EXPECT_EQ(v.display(), c.text) << c.property;
+        }
     }
     // The library answers what the queries do not.
     TevQuery library;
@@ -204,25 +206,29 @@ TEST_F(SpaceQueryTest, RegistrationAndEvaluation) {
     EXPECT_EQ(table.rows.size(), 1u);
 }
 
-// The space's description collects the space and its style; another object only itself.
+// The space's description collects the space and its style id; another object only itself.
 TEST_F(SpaceQueryTest, TheSpaceComponentDescription) {
     const ZkDbObjectId office = addSpace(120, "Office");
+    const ZkDbObjectId plain = addSpace(60, "Store");
+    const ZkDbObjectId style = d.addToNamedObjects("Office", new TevbDbESpaceStyle);
+    {
+        ZkDbObjectPointer<TevbDbESpace> space(office, ZkDb::kForWrite);
+        ASSERT_EQ(space->getImpForWrite()->setStyleId(style), Zkad::eOk);
+    }
     const ZkDbObjectId zone = addZone({});
     TevbCompSpecESpace spec;
     EXPECT_EQ(spec.getObjectClass(), TevbDbESpace::desc());
     std::vector<ZkRxClass*> styles;
     spec.appendStyleClass(styles);
     EXPECT_EQ(styles, (std::vector<ZkRxClass*>{TevbDbESpaceStyle::desc()}));
-    ZkDbObjectId style;
     TevComponentIds ids;
-    for (const ZkDbObjectId& id : {office, zone}) {
+    for (const ZkDbObjectId& id : {office, zone, plain}) {
         ZkDbObjectPointer<ZkDbObject> obj(id, ZkDb::kForRead);
-        if (const TevbDbESpace* space = TevbDbESpace::cast(obj.object())) style = space->styleId();
         spec.collectComponentIds(obj.object(), ids, 7);
     }
-    EXPECT_FALSE(style.isNull());
-    EXPECT_EQ(ids.objects, (std::vector<ZkDbObjectId>{office, zone}));
-    EXPECT_EQ(ids.styles, (std::vector<ZkDbObjectId>{style}));
+    // A space without a style passes the null id on.
+    EXPECT_EQ(ids.objects, (std::vector<ZkDbObjectId>{office, zone, plain}));
+    EXPECT_EQ(ids.styles, (std::vector<ZkDbObjectId>{style, ZkDbObjectId()}));
 }
 
 // The module registers both queries and the space's description in its order.
