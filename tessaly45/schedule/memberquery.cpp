@@ -498,9 +498,15 @@ Zkad::ErrorStatus TevbQueryTevbDbBldSrvMember::getUnitText(ZkDbObject* obj, int3
     case 0:
         value.setText(tevUnitText(setup->unitCode()));
         break;
-    case 1:
-        value.setText(tevAreaUnitText(setup->unitCode()));
+    case 1: {
+        // The unit the drawing's area conversion gives: square feet or metres; the square of
+        // the drawing unit when the conversion does not know it (and leaves areas as they are).
+        const int base = imperial ? kTevUnitFeet : kTevUnitMeters;
+        double factor = 1.0;
+        const bool known = tevConvertUnitValue(1.0, setup->unitCode(), base, factor);
+        value.setText(tevAreaUnitText(known ? base : setup->unitCode()));
         break;
+    }
     case 2:
         value.setText(tevbScheduleString(imperial ? 745 : 747));
         break;

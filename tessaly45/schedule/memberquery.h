@@ -85,7 +85,8 @@ public:
                                            const ZkDbObjectId& profileId);
     static Zkad::ErrorStatus getDimensionB(TevbPartCatalogData* record, TevScheduleValue& value,
                                            const ZkDbObjectId& profileId);
-    // Texts of the drawing's unit setup, by kind: 0 the length unit, 1 the area unit, 2 the
+    // Texts of the drawing's unit setup, by kind: 0 the drawing's length unit, 1 the area unit
+    // the drawing's area conversion gives (square feet or metres), 2 the
     // flow unit, 3 the change-rate unit, 4 the flow-per-area unit. 15 when the object's
     // drawing has no unit setup.
     static Zkad::ErrorStatus getUnitText(ZkDbObject* obj, int32_t kind, TevScheduleValue& value);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tessaly45/schedule/memberquery.h"
+#include "tessaly45/schedule/scheduletext.h"
 
 #include <cstddef>
 #include <initializer_list>
@@ -47,10 +48,11 @@ inline void tevbRegisterNamed(TevbQueryTevbDbBldSrvMember& query,
         query.registerNamed(r.id, r.resource);
 }
 
+// Any query (the member queries and those derived straight from TevQuery) registers a table.
 template <size_t N>
-void tevbRegisterNamed(TevbQueryTevbDbBldSrvMember& query, const TevbNamedProperty (&rows)[N]) {
+void tevbRegisterNamed(TevQuery& query, const TevbNamedProperty (&rows)[N]) {
     for (const TevbNamedProperty& r : rows)
-        query.registerNamed(r.id, r.resource);
+        query.registerProperty(r.id, tevbScheduleString(r.resource));
 }
 
 // Registers base + code for each catalog code in the order given.

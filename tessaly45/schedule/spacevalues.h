@@ -9,8 +9,15 @@
 
 // The values the engineering space and zone queries publish, over any class with the space's
 // or the zone's operations, so that they stand apart from the space classes themselves. Areas
-// and volumes are given in the drawing's own units: the unit setup's area unit is the square of
-// the drawing unit (tevAreaUnitText), so its conversion leaves them as they are.
+// and volumes leave the space classes in drawing units; the queries pass the factors of the
+// object's drawing (tevDrawingAreaConversion, tevDrawingVolumeConversion) that make them square
+// and cubic feet or metres, the area unit the queries' unit text names.
+
+// The factors an area and a volume are multiplied by; 1 leaves them in drawing units.
+struct TevbSpaceConversions {
+    double area = 1.0;
+    double volume = 1.0;
+};
 
 // The space query's properties in registration order (601 is not registered: the library's).
 // 614 to 618 are the unit texts of kinds 0 to 4 (TevbQueryTevbDbBldSrvMember::getUnitText), 619
@@ -26,17 +33,18 @@ constexpr TevbNamedProperty kTevbZoneProperties[] = {
     {514, 734}, {515, 735}, {516, 736}, {517, 737}, {518, 753}, {519, 738}, {520, 754},
     {521, 739}, {522, 740}, {523, 741}, {524, 742}, {525, 743}};
 
-// A space's values 600 and 602 to 613: its name, volume, change rate, flow, flow percentage
+// A space's values 600 and 602 to 613: its name, volume (times conv.volume), change rate, flow, flow percentage
 // (integer), percent flow, flow per share, flow per area, share count (integer) and design
 // values 1 to 4. 24 for another id, the value untouched.
 template <class Space>
-Zkad::ErrorStatus tevbSpaceValue(const Space& space, int32_t id, TevScheduleValue& value) {
+Zkad::ErrorStatus tevbSpaceValue(const Space& space, int32_t id, TevScheduleValue& value,
+                                 const TevbSpaceConversions& conv = {}) {
     switch (id) {
     case 600:
         value.setText(space.getName());
         return Zkad::eOk;
     case 602:
-        value.setReal(space.getVolume());
+        value.setReal(space.getVolume() * conv.volume);
         return Zkad::eOk;
     case 603:
         value.setReal(space.getChangeRate());
@@ -86,14 +94,18 @@ Zkad::ErrorStatus tevbZoneReported(const Zone& zone, Zkad::ErrorStatus (Zone::*g
     return es;
 }
 
-// A zone's values 500 to 520: member count, the sums (total area, volume, flow, percent flow,
+// A zone's values 500 to 520: member count, the sums (total area and volume times the
+// conversions, flow, percent flow,
 // share count, design values 1 and 2), the common values of its members (change rate, flow
 // percentage, flow per share, flow per area, design values 3 and 4) each followed by whether
 // the members differ in it, and its name. A sum or common value whose zone operation fails
 // answers that status and sets nothing. 24 for another id.
 template <class Zone>
-Zkad::ErrorStatus tevbZoneValue(const Zone& zone, int32_t id, TevScheduleValue& value) {
+Zkad::ErrorStatus tevbZoneValue(const Zone& zone, int32_t id, TevScheduleValue& value,
+                                const TevbSpaceConversions& conv = {}) {
     auto real = [&value](double v) { value.setReal(v); };
+    auto area = [&value, &conv](double v) { value.setReal(v * conv.area); };
+    auto volume = [&value, &conv](double v) { value.setReal(v * conv.volume); };
     auto integer = [&value](int32_t v) { value.setInteger(v); };
     auto flag = [&value](bool v) {
         value.setBoolean(v);
@@ -104,9 +116,9 @@ Zkad::ErrorStatus tevbZoneValue(const Zone& zone, int32_t id, TevScheduleValue& 
         value.setInteger(static_cast<int32_t>(zone.getMemberCount()));
         return Zkad::eOk;
     case 501:
-        return tevbZoneReported(zone, &Zone::getTotalArea, real);
+        return tevbZoneReported(zone, &Zone::getTotalArea, area);
     case 502:
-        return tevbZoneReported(zone, &Zone::getTotalVolume, real);
+        return tevbZoneReported(zone, &Zone::getTotalVolume, volume);
     case 503:
         value.setText(zone.getName());
         return Zkad::eOk;

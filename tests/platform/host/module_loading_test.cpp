@@ -23,20 +23,6 @@ void recordAbort(const char* msg) {
     gAbortMessage = msg;
 }
 
-// Stand-ins for classes of families the module will register once they exist: with them in the
-// class dictionary, the module's start-up registers them at their places.
-struct StandInClasses {
-    std::vector<ZkRxClass*> made;
-    explicit StandInClasses(std::initializer_list<const char*> names) {
-        for (const char* n : names)
-            made.push_back(newZkRxClass(n, "ZkRxObject"));
-    }
-    ~StandInClasses() {
-        for (ZkRxClass* c : made)
-            deleteZkRxClass(c);
-    }
-};
-
 std::vector<std::string> traceSince(size_t from) {
     const auto& all = zkTraceEvents();
     return std::vector<std::string>(all.begin() + static_cast<long>(from), all.end());
@@ -65,15 +51,12 @@ std::vector<std::string> traceOf(size_t from, const std::vector<std::string>& st
 }
 
 TEST(ModuleLoading, TessalyStartsAndUnloadsInItsOrder) {
-    // The engineering space classes and the device style are the module's own and are followed
-    // at their places; the space and zone queries and the space component description are not
-    // built yet and stand in, so that the module registers them at their places too.
+    // The engineering space classes, the space and zone queries, the space component
+    // description and the device style are the module's own and are followed at their places.
     std::vector<std::string> names = {"TevbESpaceSurface",    "TevbESpaceSurfaceComponent",
                                       "TevbDbESpaceStyle",    "TevbDbDeviceStyle",
                                       "TevbQueryTevbDbEZone", "TevbQueryTevbDbESpace",
                                       "TevbCompSpecESpace"};
-    StandInClasses standIns{"TevbQueryTevbDbEZone", "TevbQueryTevbDbESpace",
-                            "TevbCompSpecESpace"};
     std::string repsPath =
         std::string(kTevProductRegistryRoot) + "\\TEV\\4.5\\Tessaly45\\DisplayRepresentations";
     ZkRegKey* reps = zkRegistry()->create(repsPath);

@@ -434,7 +434,10 @@ TEST_F(MemberQueryTest, UnitTextsFollowTheDrawingsUnitSystem) {
         int unitCode;
         const char* texts[5];
     } cases[] = {{kTevUnitFeet, {"ft", "sq ft", "cfm", "ACH", "cfm/sf"}},
-                 {kTevUnitMeters, {"m", "sq m", "L/s", "ACH", "L/s/m2"}}};
+                 {kTevUnitMeters, {"m", "sq m", "L/s", "ACH", "L/s/m2"}},
+                 // Areas are converted to the unit system's area unit, which the text names.
+                 {kTevUnitInches, {"in", "sq ft", "cfm", "ACH", "cfm/sf"}},
+                 {kTevUnitMillimeters, {"mm", "sq m", "L/s", "ACH", "L/s/m2"}}};
     for (const Case& c : cases) {
         {
             ZkDbObjectPointer<TevDbDrawingSetup> setup(tevDrawingSetupId(d.get(), true),
