@@ -10,8 +10,11 @@ const TevResourceModule* runnelResourceTable();
 
 // String ids the module prints or parses.
 constexpr int kRunnelFixtureUnitTableClassIdString = 28400;
+constexpr int kRunnelPlumbingSystemDefClassIdString = 28401;
 constexpr int kRunnelSanitaryTableClassIdString = 28402;
 constexpr int kRunnelSchematicPipeClassIdString = 28403;
+constexpr int kRunnelFittingClassIdString = 28404;
+constexpr int kRunnelFittingStyleClassIdString = 28405;
 constexpr int kRunnelSchematicPipeStyleClassIdString = 28406;
 constexpr int kRunnelSupplyTableClassIdString = 28407;
 constexpr int kRunnelEnumCodeLabel = 28440;
@@ -21,11 +24,16 @@ constexpr int kRunnelCrossingWidthLabel = 28443;
 constexpr int kRunnelCrossingModeLabel = 28444;
 constexpr int kRunnelValueListLabel = 28445;
 constexpr int kRunnelBadJointMemberMessage = 28446;
+constexpr int kRunnelFittingStyleName = 28422;
 constexpr int kRunnelSchematicPipeStyleName = 28459;
 constexpr int kRunnelExtendHint = 28462;
 constexpr int kRunnelOffsetHint = 28471;
 constexpr int kRunnelBreakHint = 28472;
 constexpr int kRunnelTrimHint = 28473;
+constexpr int kRunnelDropViewName = 28474;
+constexpr int kRunnelRiseViewName = 28475;
+constexpr int kRunnelFittingTextLabel = 28476;
+constexpr int kRunnelFittingTypeLabel = 28477;
 constexpr int kRunnelValue1Label = 28480;
 constexpr int kRunnelElevationLabel = 28481;
 constexpr int kRunnelAnnotationLabel = 28482;
