@@ -1,6 +1,7 @@
 #include "runnel45/frame/app.h"
 
 #include "runnel45/base/strings.h"
+#include "runnel45/fitting/schematicpipefitting.h"
 #include "runnel45/frame/eventreactor.h"
 #include "runnel45/frame/registration.h"
 #include "runnel45/frame/services.h"
@@ -46,10 +47,13 @@ Zkad::ErrorStatus RunnelApp::initApp() {
     for (size_t i = 0; i < kRunnelPersistentIdCount; ++i)
         if (ZkRxClass* cls = classNamed(kRunnelPersistentIdClasses[i]))
             tevRegisterPersistentId(cls, kRunnelFirstPersistentId + static_cast<int>(i));
+    // Fittings of a drawing just opened are anchored again by the fitting family.
+    runnelSetFittingAnchorUpdate(runnelUpdateFittingAnchor);
     return Zkad::eOk;
 }
 
 Zkad::ErrorStatus RunnelApp::unloadApp() {
+    runnelSetFittingAnchorUpdate(nullptr);
     for (size_t i = 0; i < kRunnelPersistentIdCount; ++i)
         if (ZkRxClass* cls = classNamed(kRunnelPersistentIdClasses[i]))
             tevUnregisterPersistentId(cls);

@@ -6,6 +6,7 @@
 #include "runnel45/definitions/fittingstyle.h"
 #include "runnel45/definitions/plumbingsystemdef.h"
 #include "runnel45/definitions/risedropstyle.h"
+#include "runnel45/fitting/schematicpipefitting.h"
 #include "runnel45/frame/vars.h"
 #include "runnel45/pipe/pipestyle.h"
 #include "runnel45/pipe/schematicpipe.h"
