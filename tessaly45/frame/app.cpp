@@ -9,6 +9,7 @@
 #include "tessaly45/frame/services.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/fitting/fittingdisplays.h"
+#include "tessaly45/mvpart/mvpartdisp.h"
 #include "tessaly45/run/rundisplays.h"
 #include "tessaly45/space/locationfinders.h"
 #include "tevbase/registries.h"
@@ -178,11 +179,13 @@ Zkad::ErrorStatus TessalyApp::uninitScheduleData() {
 
 void TessalyApp::loadDisplayRepresentations() {
     displayRepresentations_.read(registryKey());
-    // The runs' and fittings' own lists, for the classes the registry does not list.
+    // The runs', fittings' and parts' own lists, for the classes the registry does not list.
     for (const TevbRunRepresentationList& list : tevbRunRepresentationLists())
         displayRepresentations_.add(classNamed(list.runClass), list.representations);
     for (const TevbFittingRepresentationList& list : tevbFittingRepresentationLists())
         displayRepresentations_.add(classNamed(list.fittingClass), list.representations);
+    for (const TevbPartRepresentationList& list : tevbPartRepresentationLists())
+        displayRepresentations_.add(classNamed(list.partClass), list.representations);
     displayRepresentations_.registerAll();
 }
 

@@ -24,6 +24,7 @@
 #include "tessaly45/mvpart/mvpart.h"
 #include "tessaly45/mvpart/panel.h"
 #include "tessaly45/mvpart/mvpartbase.h"
+#include "tessaly45/mvpart/mvpartdisp.h"
 #include "tessaly45/mvpart/partdef.h"
 #include "tessaly45/mvpart/risedrop.h"
 #include "tessaly45/run/rundisplays.h"
