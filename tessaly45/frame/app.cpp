@@ -11,6 +11,7 @@
 #include "tessaly45/fitting/fittingdisplays.h"
 #include "tessaly45/mvpart/mvpartdisp.h"
 #include "tessaly45/run/rundisplays.h"
+#include "tessaly45/space/espace.h"
 #include "tessaly45/space/locationfinders.h"
 #include "tevbase/registries.h"
 #include "tevbenummap/enummap.h"
@@ -93,6 +94,7 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
     tevbInstallFittingHooks();
     tevbInstallPartBodyCalls();
     tevbInstallRunAnchorHooks();
+    tevbInstallSpaceSurfaceAccess();
     tevbSetSymbolBlocksQuery(&tevbSymbolViewBlocks);
     for (size_t i = 0; i < kTessalyStyleClassCount; ++i)
         if (ZkRxClass* cls = classNamed(kTessalyStyleClasses[i])) tevRegisterStyleClass(cls);

@@ -32,6 +32,9 @@
 #include "tessaly45/run/runs.h"
 #include "tessaly45/run/segment.h"
 #include "tessaly45/run/segmentstyle.h"
+#include "tessaly45/space/espace.h"
+#include "tessaly45/space/espacestyle.h"
+#include "tessaly45/space/ezone.h"
 #include "tevbase/profile.h"
 #include "zk/ge/line3d.h"
 
