@@ -148,6 +148,10 @@ void RunnelApp::uninitScheduleDataOfModule() {
 
 void RunnelApp::registerDisplayRepresentations() {
     readDisplayRepresentations();
+    // Each plumbing entity has one representation, used in every view.
+    displayRepresentations_.add(classNamed("TevbDbSchematicPipe"), {"TevbDbDispRepSchematicPipe"});
+    displayRepresentations_.add(classNamed("TevbDbSchematicPipeFitting"),
+                                {"TevbDbDispRepSchematicPipeFitting"});
     displayRepresentations_.registerAll();
 }
 

@@ -4,6 +4,9 @@
 
 #include "frame/loaded_module.h"
 #include "runnel45/definitions/fittingstyle.h"
+#include "runnel45/display/fittingdisp.h"
+#include "runnel45/display/pipedisp.h"
+#include "runnel45/display/pipeprops.h"
 #include "runnel45/definitions/plumbingsystemdef.h"
 #include "runnel45/definitions/risedropstyle.h"
 #include "runnel45/fitting/schematicpipefitting.h"

@@ -9,6 +9,9 @@ namespace {
 // present in this program, are pinned by Tessaly45's own tests.
 const filedbytes::Pin kPins[] = {
     {"TevbBranchPipeRecord", 0xcff518b18688cdebull},
+    {"TevbDbDispPropsSchematicPipe", 0xedcb5c4779917f50ull},
+    {"TevbDbDispRepSchematicPipe", 0xccf12b2fd6fe66c5ull},
+    {"TevbDbDispRepSchematicPipeFitting", 0x538228a26a3549f7ull},
     {"TevbDbFixtureUnitTableDef", 0x55ec437d5aae5f91ull},
     {"TevbDbPlumbingRiseDropStyle", 0x867e5a7771f939d7ull},
     {"TevbDbPlumbingSystemDef", 0x283cb6fe1434f472ull},
