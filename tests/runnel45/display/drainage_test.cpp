@@ -281,3 +281,42 @@ TEST_F(DrainageTest, SampleDrainageSystemDrawsSizesAndReopens) {
     if (!(keep && *keep)) fs::remove_all(dir);
 }
 
+
+TEST_F(DrainageTest, SlopeLabelsAndBendMarksFollowSlopeAndSwitch) {
+    build();
+    const ZkDbObjectId id = pipes[0];
+    const size_t base = drawn(id).size();
+    struct Case {
+        double slope;
+        bool bendMarks;
+        bool fewer;
+    };
+    // A flat pipe has no slope annotation; without the switch no bend mark.
+    const Case cases[] = {{0.0, true, true}, {0.02, false, true}, {0.02, true, false}};
+    for (const Case& c : cases) {
+        {
+            ZkDbObjectPointer<TevbDbSchematicPipe> pipe(id, ZkDb::kForWrite);
+            pipe->setSlope(c.slope);
+            ZkDbObjectPointer<TevbDbPlumbingSystemDef> def(system, ZkDb::kForWrite);
+            def->setSwitch(c.bendMarks);
+        }
+        EXPECT_EQ(drawn(id).size() < base, c.fewer) << c.slope << " " << c.bendMarks;
+    }
+    // The sign of the slope puts the arrow on the other side of the pipe (the middle segment
+    // runs down x = 60: its annotation stands left or right of it).
+    auto arrowSide = [&](double slope) {
+        {
+            ZkDbObjectPointer<TevbDbSchematicPipe> pipe(id, ZkDb::kForWrite);
+            pipe->setSlope(slope);
+        }
+        double far = 0.0;
+        for (const ZkGePoint3d& p : drawn(id))
+            if (p.y < -5 && p.y > -35 && std::fabs(p.x - 60) > std::fabs(far)) far = p.x - 60;
+        return far;
+    };
+    const double up = arrowSide(0.02);
+    const double down = arrowSide(-0.02);
+    // Both stand on the same side; a rising slope's arrow reaches further out than a falling one's.
+    EXPECT_GT(up * down, 0.0);
+    EXPECT_GT(std::fabs(up), std::fabs(down) + 1.0);
+}
