@@ -1,10 +1,12 @@
 #include "runnel45/frame/app.h"
 
 #include "runnel45/base/strings.h"
+#include "runnel45/fitting/schematicpipefitting.h"
 #include "runnel45/frame/eventreactor.h"
 #include "runnel45/frame/registration.h"
 #include "runnel45/frame/services.h"
 #include "runnel45/frame/vars.h"
+#include "runnel45/schedule/plumbingqueries.h"
 #include "tessaly45/frame/services.h"
 #include "tessaly45/graph/graphevents.h"
 #include "tevbase/dbrecord.h"
@@ -46,10 +48,13 @@ Zkad::ErrorStatus RunnelApp::initApp() {
     for (size_t i = 0; i < kRunnelPersistentIdCount; ++i)
         if (ZkRxClass* cls = classNamed(kRunnelPersistentIdClasses[i]))
             tevRegisterPersistentId(cls, kRunnelFirstPersistentId + static_cast<int>(i));
+    // Fittings of a drawing just opened are anchored again by the fitting family.
+    runnelSetFittingAnchorUpdate(runnelUpdateFittingAnchor);
     return Zkad::eOk;
 }
 
 Zkad::ErrorStatus RunnelApp::unloadApp() {
+    runnelSetFittingAnchorUpdate(nullptr);
     for (size_t i = 0; i < kRunnelPersistentIdCount; ++i)
         if (ZkRxClass* cls = classNamed(kRunnelPersistentIdClasses[i]))
             tevUnregisterPersistentId(cls);
@@ -117,10 +122,24 @@ Zkad::ErrorStatus RunnelApp::initScheduleDataOfModule() {
     if (es != Zkad::eOk) return es;
     es = TessalyServices::createOrAddRef(this);
     if (es != Zkad::eOk) return es;
-    return RunnelServices::createService(this);
+    es = RunnelServices::createService(this);
+    if (TevClassListRegistry* queries = tevScheduleQueryRegistry())
+        for (size_t i = 0; i < kRunnelQueryClassCount; ++i)
+            if (ZkRxClass* cls = classNamed(kRunnelQueryClasses[i])) queries->registerClass(cls);
+    if (TevClassListRegistry* specs = tevScheduleCompSpecRegistry())
+        for (size_t i = 0; i < kRunnelCompSpecClassCount; ++i)
+            if (ZkRxClass* cls = classNamed(kRunnelCompSpecClasses[i])) specs->registerClass(cls);
+    return es;
 }
 
 void RunnelApp::uninitScheduleDataOfModule() {
+    // Unregistered in reverse order.
+    if (TevClassListRegistry* specs = tevScheduleCompSpecRegistry())
+        for (size_t i = kRunnelCompSpecClassCount; i-- > 0;)
+            if (ZkRxClass* cls = classNamed(kRunnelCompSpecClasses[i])) specs->unregisterClass(cls);
+    if (TevClassListRegistry* queries = tevScheduleQueryRegistry())
+        for (size_t i = kRunnelQueryClassCount; i-- > 0;)
+            if (ZkRxClass* cls = classNamed(kRunnelQueryClasses[i])) queries->unregisterClass(cls);
     RunnelServices::releaseService(this);
     TessalyServices::release(this);
     tevScheduleDataUninitApp(moduleName());
@@ -129,6 +148,10 @@ void RunnelApp::uninitScheduleDataOfModule() {
 
 void RunnelApp::registerDisplayRepresentations() {
     readDisplayRepresentations();
+    // Each plumbing entity has one representation, used in every view.
+    displayRepresentations_.add(classNamed("TevbDbSchematicPipe"), {"TevbDbDispRepSchematicPipe"});
+    displayRepresentations_.add(classNamed("TevbDbSchematicPipeFitting"),
+                                {"TevbDbDispRepSchematicPipeFitting"});
     displayRepresentations_.registerAll();
 }
 

@@ -3,6 +3,13 @@
 #include "support/conformance.h"
 
 #include "frame/loaded_module.h"
+#include "runnel45/definitions/fittingstyle.h"
+#include "runnel45/display/fittingdisp.h"
+#include "runnel45/display/pipedisp.h"
+#include "runnel45/display/pipeprops.h"
+#include "runnel45/definitions/plumbingsystemdef.h"
+#include "runnel45/definitions/risedropstyle.h"
+#include "runnel45/fitting/schematicpipefitting.h"
 #include "runnel45/frame/vars.h"
 #include "runnel45/pipe/pipestyle.h"
 #include "runnel45/pipe/schematicpipe.h"

@@ -1,0 +1,278 @@
+#include "runnel45/definitions/fittingstyle.h"
+
+#include "runnel45/base/strings.h"
+#include "runnel45/definitions/runneldict.h"
+#include "tessaly45/definitions/partcatalogdata.h"
+#include "tessaly45/definitions/profiledef.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
+#include "tevbase/filing.h"
+#include "tevresmgr/strings.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+#include "zk/ge/tol.h"
+
+#include <cstdio>
+
+TEV_RX_DEFINE_FILED(TevbImpSchematicPipeFittingStyle, TevbImpMvPartBaseDef,
+                    &TevbImpSchematicPipeFittingStyle::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbSchematicPipeFittingStyle, TevbDbMvPartBaseDef,
+                         &TevbDbSchematicPipeFittingStyle::create)
+TEV_RX_DEFINE_FILED(TevbImpSchematicPipeFittingCategoryDef, TevbImpCollectionDef,
+                    &TevbImpSchematicPipeFittingCategoryDef::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbSchematicPipeFittingCategoryDef, TevbDbCollectionDef,
+                         &TevbDbSchematicPipeFittingCategoryDef::create)
+RUNNEL_DEFINE_DICT(TevbDictSchematicPipeFittingStyle, "TEVB_SCHEMATICPIPEFITTING_STYLES",
+                   TevbDbSchematicPipeFittingStyle, true)
+RUNNEL_DEFINE_DICT(TevbDictSchematicPipeFittingCategoryDef,
+                   "TEVB_SCHEMATICPIPEFITTINGCATEGORYDEFS", TevbDbSchematicPipeFittingCategoryDef,
+                   false)
+
+namespace {
+
+std::string text(int id) {
+    return tevLoadString(runnelResourceTable(), id);
+}
+
+// The notice a profile definition sends when its profile changed.
+constexpr int kProfileChangedNotice = 1;
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Fitting style
+
+ZkRxObject* TevbImpSchematicPipeFittingStyle::create() {
+    return new TevbImpSchematicPipeFittingStyle;
+}
+
+TevbImpSchematicPipeFittingStyle::TevbImpSchematicPipeFittingStyle()
+    : partData_(std::make_unique<TevbPartCatalogData>()) {}
+
+TevbImpSchematicPipeFittingStyle::~TevbImpSchematicPipeFittingStyle() {
+    partData_.reset();
+}
+
+TevbPartCatalogData* TevbImpSchematicPipeFittingStyle::data() const {
+    tevAdoptEmbedded(this, partData_.get());
+    return partData_.get();
+}
+
+const TevbPartCatalogData* TevbImpSchematicPipeFittingStyle::partCatalogData() const {
+    return data();
+}
+
+TevbPartCatalogData* TevbImpSchematicPipeFittingStyle::getPartCatalogData() {
+    return data();
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipeFittingStyle::setPartCatalogData(TevbPartCatalogData* record) {
+    // The style's other operations read the record unchecked: a null one is refused.
+    if (!record) return Zkad::eNullObjectPointer;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    if (record == partData_.get()) return Zkad::eOk;
+    partData_.reset(record);
+    tevAdoptEmbedded(this, record);
+    return Zkad::eOk;
+}
+
+uint32_t TevbImpSchematicPipeFittingStyle::getTypeCode() const {
+    return typeCode_;
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipeFittingStyle::setTypeCode(uint32_t code) {
+    if (code > 0xFFFF) return Zkad::eIndexOutOfRange;
+    return setField(typeCode_, code);
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipeFittingStyle::getTextValue(std::string& out) const {
+    if (textValue_.empty()) return Zkad::eKeyNotFound;
+    out = textValue_;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipeFittingStyle::setTextValue(const std::string& value) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    textValue_ = value;
+    return Zkad::eOk;
+}
+
+double TevbImpSchematicPipeFittingStyle::getLengthValue() const {
+    return lengthValue_;
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipeFittingStyle::setLengthValue(double value) {
+    return setDouble(lengthValue_, value, ZkGeContext::gTol.equalPoint());
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipeFittingStyle::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevbImpMvPartBaseDef::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    const auto* src = TevbImpSchematicPipeFittingStyle::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    es = data()->copyFrom(src->partData_.get());
+    if (es != Zkad::eOk) return es;
+    typeCode_ = src->typeCode_;
+    lengthValue_ = src->lengthValue_;
+    textValue_ = src->textValue_;
+    return Zkad::eOk;
+}
+
+template <class Self, class Io>
+Zkad::ErrorStatus TevbImpSchematicPipeFittingStyle::walkDwg(Self& self, Io& io) {
+    Zkad::ErrorStatus es;
+    if constexpr (Io::isReading()) {
+        // The record read replaces the one held only when it read whole.
+        auto read = std::make_unique<TevbPartCatalogData>();
+        es = tevDwgInEmbedded(io.filer(), *read);
+        if (es != Zkad::eOk) return es;
+        self.partData_ = std::move(read);
+        tevAdoptEmbedded(&self, self.partData_.get());
+        uint16_t code = 0;
+        io.uint16(code);
+        self.typeCode_ = code;
+    } else {
+        es = tevDwgOutEmbedded(io.filer(), *self.data());
+        if (es != Zkad::eOk) return es;
+        uint16_t code = static_cast<uint16_t>(self.typeCode_);
+        io.uint16(code);
+    }
+    io.real(self.lengthValue_);
+    io.text(self.textValue_);
+    return io.status();
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipeFittingStyle::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevbImpMvPartBaseDef>(this, desc(), filer);
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipeFittingStyle::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevbImpMvPartBaseDef>(this, filer);
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipeFittingStyle::dxfOutFields(ZkDbDxfFiler* filer) const {
+    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
+    return tevDxfOutLevel<TevbImpMvPartBaseDef>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+        Zkad::ErrorStatus es = data()->dxfOutFields(filer);
+        if (es != Zkad::eOk) return es;
+        filer->writeUInt16(63, static_cast<uint16_t>(typeCode_));
+        filer->writeDouble(40, lengthValue_);
+        filer->writeString(9, textValue_);
+        return filer->filerStatus();
+    });
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipeFittingStyle::dxfInFields(ZkDbDxfFiler* filer) {
+    if (filer->filerType() == ZkDb::kFileFiler) {
+        int16_t version = 0;
+        return tevDxfInBegin(filer, desc(), &version);
+    }
+    return tevDxfInLevel<TevbImpMvPartBaseDef>(this, desc(), filer, [&](int16_t) {
+        auto read = std::make_unique<TevbPartCatalogData>();
+        Zkad::ErrorStatus es = read->dxfInFields(filer);
+        if (es != Zkad::eOk) return es;
+        partData_ = std::move(read);
+        tevAdoptEmbedded(this, partData_.get());
+        es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
+            switch (item.groupCode) {
+            case 63:
+                return setTypeCode(static_cast<uint16_t>(item.integer));
+            case 40:
+                return setLengthValue(item.real);
+            case 9:
+                return setTextValue(item.text);
+            default:
+                return Zkad::eEndOfObject;
+            }
+        });
+        if (es != Zkad::eOk) return es;
+        return filer->filerStatus();
+    });
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipeFittingStyle::audit(TevAuditInfo* info) {
+    TevbImpMvPartBaseDef::audit(info);
+    if (!ownerObject()) return Zkad::eOk;
+    return data()->audit(info);
+}
+
+void TevbImpSchematicPipeFittingStyle::list(TevListWriter& out) const {
+    TevbImpMvPartBaseDef::list(out);
+    out.item(text(kRunnelFittingTypeLabel), std::to_string(typeCode_));
+    if (!textValue_.empty()) out.item(text(kRunnelFittingTextLabel), textValue_);
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipeFittingStyle::setObjectDefaults(ZkDbObject* owner) {
+    Zkad::ErrorStatus es = TevbImpMvPartBaseDef::setObjectDefaults(owner);
+    if (es != Zkad::eOk) return es;
+    return data()->setObjectDefaults(owner);
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipeFittingStyle::convertUnits(const TevScaleData& scale) {
+    Zkad::ErrorStatus es = TevbImpMvPartBaseDef::convertUnits(scale);
+    if (es != Zkad::eOk || scale.hasScale) return es;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    lengthValue_ *= scale.scale.sx;
+    return Zkad::eOk;
+}
+
+#define TEV_OPS_FILE "runnel45/definitions/fittingstyle.ops"
+#define TEV_OPS_DB TevbDbSchematicPipeFittingStyle
+#define TEV_OPS_IMP TevbImpSchematicPipeFittingStyle
+#include "tevbase/opsforward.inc"
+
+Zkad::ErrorStatus TevbDbSchematicPipeFittingStyle::getClassID(TevClassId& id) const {
+    return runnelClassId(kRunnelFittingStyleClassIdString, id);
+}
+
+Zkad::ErrorStatus TevbDbSchematicPipeFittingStyle::notify(const ZkDbObject* notifier, int kind) {
+    if (kind != kProfileChangedNotice || !TevbDbProfileDef::cast(notifier)) return Zkad::eOk;
+    if (isErased()) return Zkad::eOk;
+    const bool wasWritable = isWriteEnabled();
+    Zkad::ErrorStatus es = upgradeOpen();
+    if (es != Zkad::eOk && es != Zkad::eWasOpenedForWrite) return es;
+    if (!isWriteEnabled()) return es;
+    if (assertWriteEnabled()) recordModified();
+    if (!wasWritable) return downgradeOpen();
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fitting category
+
+ZkRxObject* TevbImpSchematicPipeFittingCategoryDef::create() {
+    return new TevbImpSchematicPipeFittingCategoryDef;
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipeFittingCategoryDef::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevbImpCollectionDef::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    return TevbImpSchematicPipeFittingCategoryDef::cast(other) ? Zkad::eOk : Zkad::eInvalidInput;
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipeFittingCategoryDef::addMember(const ZkDbObjectId& id) {
+    TevbDbSchematicPipeFittingStyle* style = nullptr;
+    if (TevbDbSchematicPipeFittingStyle::openAndCast(style, id, ZkDb::kForRead) != Zkad::eOk)
+        return Zkad::eInvalidInput;
+    style->close();
+    return addMemberId(id);
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipeFittingCategoryDef::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevbImpCollectionDef>(this, desc(), filer, TevNoItems());
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipeFittingCategoryDef::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevbImpCollectionDef>(this, filer, TevNoItems());
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipeFittingCategoryDef::dxfInFields(ZkDbDxfFiler* filer) {
+    return tevDxfInLevel<TevbImpCollectionDef>(this, desc(), filer,
+                                               [&](int16_t) { return filer->filerStatus(); });
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipeFittingCategoryDef::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return tevDxfOutLevel<TevbImpCollectionDef>(this, desc(), filer,
+                                                [&] { return filer->filerStatus(); });
+}

@@ -1,0 +1,183 @@
+#include "runnel45/display/fittingdisp.h"
+
+#include "runnel45/definitions/fittingstyle.h"
+#include "runnel45/definitions/plumbingsystemdef.h"
+#include "runnel45/display/pipeprops.h"
+#include "runnel45/fitting/schematicpipefitting.h"
+#include "tessaly45/geometry/endsymbols.h"
+#include "tessaly45/member/connectioncomponent.h"
+#include "tessaly45/mvpart/annotationscale.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
+#include "tevbase/filing.h"
+#include "tevdisplay/display.h"
+#include "tevdisplay/drawcontext.h"
+#include "zk/db/database.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+
+#include <cmath>
+
+TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepSchematicPipeFitting, TevbDbDispRepMvPartBase,
+                         &TevbDbDispRepSchematicPipeFitting::create)
+TEV_RX_DEFINE_FILED(TevbDispRepTDataSchematicPipeFitting, TevbDispRepTDataMvPartBase,
+                    &TevbDispRepTDataSchematicPipeFitting::create)
+
+namespace {
+
+constexpr int kTickKind = 12;
+
+ZkGeMatrix3d scaling(const ZkGeScale3d& s) {
+    ZkGeMatrix3d m;
+    return m.setToScaling(s);
+}
+
+TevbDispRepTDataSchematicPipeFitting* fittingData(TevDispRepTData* base) {
+    return TevbDispRepTDataSchematicPipeFitting::cast(base);
+}
+
+} // namespace
+
+ZkRxObject* TevbDispRepTDataSchematicPipeFitting::create() {
+    return new TevbDispRepTDataSchematicPipeFitting;
+}
+
+TevbDispRepTDataSchematicPipeFitting::~TevbDispRepTDataSchematicPipeFitting() {
+    closeSystem();
+}
+
+void TevbDispRepTDataSchematicPipeFitting::closeSystem() {
+    if (system) system->close();
+    system = nullptr;
+}
+
+ZkRxObject* TevbDbDispRepSchematicPipeFitting::create() {
+    return new TevbDbDispRepSchematicPipeFitting;
+}
+
+TevbDbDispRepSchematicPipeFitting::TevbDbDispRepSchematicPipeFitting() {
+    if (TevImpDispRep* imp = TevImpDispRep::cast(this->imp()))
+        imp->setCompatibleReps({"TevDbDispRepWallPlan", "TevDbDispRepWallRcp",
+                                "TevDbDispRepSpacePlan", "TevDbDispRepSpaceRcp",
+                                "TevDbDispRepMemberPlanDesign"});
+}
+
+ZkRxClass* TevbDbDispRepSchematicPipeFitting::getObjectClass() const {
+    return TevbDbSchematicPipeFitting::desc();
+}
+
+ZkRxClass* TevbDbDispRepSchematicPipeFitting::getDisplayPropsClass() const {
+    return TevbDbDispPropsSchematicPipe::desc();
+}
+
+ZkRxClass* TevbDbDispRepSchematicPipeFitting::getDrawDataClass() const {
+    return TevbDispRepTDataSchematicPipeFitting::desc();
+}
+
+void TevbDbDispRepSchematicPipeFitting::collectDisplayPropsOwners(
+    const ZkDbObject* obj, std::vector<ZkDbObjectId>& ids, std::vector<std::string>& names) const {
+    if (const TevbDbSchematicPipeFitting* fitting = TevbDbSchematicPipeFitting::cast(obj)) {
+        ids.push_back(fitting->objectId());
+        names.push_back(TevbDbSchematicPipeFitting::desc()->name());
+        ids.push_back(fitting->getStyleId());
+        names.push_back(TevbDbSchematicPipeFittingStyle::desc()->name());
+    } else if (TevbDbSchematicPipeFittingStyle::cast(obj)) {
+        ids.push_back(obj->objectId());
+        names.push_back(TevbDbSchematicPipeFittingStyle::desc()->name());
+    } else if (TevbDbPlumbingSystemDef::cast(obj)) {
+        ids.push_back(obj->objectId());
+        names.push_back(TevbDbPlumbingSystemDef::desc()->name());
+    }
+}
+
+Zkad::ErrorStatus TevbDbDispRepSchematicPipeFitting::beginDraw(TevDrawContext* ctx,
+                                                               TevDispRepTData* base) {
+    Zkad::ErrorStatus es = TevbDbDispRepMvPartBase::beginDraw(ctx, base);
+    if (es != Zkad::eOk) return es;
+    TevbDispRepTDataSchematicPipeFitting* data = fittingData(base);
+    if (!data || !data->part) return es;
+    // The properties are chosen again with the system definition as the last candidate.
+    if (data->displayProps) data->displayProps->close();
+    data->displayProps = nullptr;
+    data->closeSystem();
+    const ZkDbObjectId systemId = data->part->getSystemId();
+    ZkDbObject* system = nullptr;
+    if (!systemId.isNull() && zkdbOpenObject(system, systemId, ZkDb::kForRead) == Zkad::eOk) {
+        data->system = TevDbDictRecord::cast(system);
+        if (!data->system) system->close();
+    }
+    data->displayProps =
+        tevResolveDisplayProps(this, data->part->objectId(), data->part->getStyleId(),
+                               data->system ? systemId : ZkDbObjectId());
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbDispRepSchematicPipeFitting::endDraw(TevDispRepTData* base) {
+    if (TevbDispRepTDataSchematicPipeFitting* data = fittingData(base)) data->closeSystem();
+    return TevbDbDispRepMvPartBase::endDraw(base);
+}
+
+void TevbDbDispRepSchematicPipeFitting::drawConnectors(TevbDispRepTDataMvPartBase* data) {
+    const auto* props = TevbDbDispPropsSchematicPipe::cast(data->displayProps);
+    const TevDispComp* component = props ? props->connectorComponent() : nullptr;
+    if (!component || !data->part) return;
+    TevDrawContext* ctx = data->drawContext;
+    const double a = 0.25 * tevbAnnotationScaleOf(ctx->database());
+    if (!tevBeginDisplayComponent(ctx, data->entity, component)) {
+        tevEndDisplayComponent(ctx, data->entity, component);
+        return;
+    }
+    const TevbDbMvPartBase* part = data->part;
+    const ZkGeVector3d partNormal = part->getNormal();
+    for (int32_t i = 0; i < part->getConnectionComponentCount(); ++i) {
+        const TevbConnectionComponentMember* c = part->getConnectionComponent(i);
+        if (!c || c->isBoundToGeometry()) continue;
+        const ZkGePoint3d p = c->getPosition();
+        ZkGeVector3d d = c->getDirection();
+        if (d.isZeroLength()) continue;
+        ZkGeVector3d n = d.perpVector();
+        d = data->placement * d;
+        n = data->placement * n;
+        if (d.isParallelTo(partNormal)) continue;
+        const int kind = kTickKind;
+        tevbDrawOneLineEndSymbol(ctx, &kind, p, n.normal(), a, d.normal(), 1.5 * a, 0.0);
+    }
+    tevEndDisplayComponent(ctx, data->entity, component);
+}
+
+ZkGeMatrix3d TevbDbDispRepSchematicPipeFitting::getViewBlockTransform(
+    const TevbDispRepTDataMvPartBase* data, int index) const {
+    ZkGeMatrix3d m;
+    if (!data->definition) return m;
+    const TevbDbMvPartBaseDef& def = *data->definition;
+    if (const TevbMvPartViewDef* view = def.getViewDef(index)) {
+        if (view->usesAnnotationScale()) {
+            const double r = view->getReferenceScale();
+            const double a = tevbAnnotationScaleOf(data->drawContext->database());
+            m = m * ZkGeMatrix3d::scaling(a * (std::fabs(r) <= 1e-8 ? 1.0 : 1.0 / r));
+        }
+        if (view->usesOwnScale()) m = m * scaling(view->getScale());
+    }
+    const TevbDbSchematicPipeFitting* fitting = TevbDbSchematicPipeFitting::cast(data->part);
+    const TevbImpSchematicPipeFitting* imp = fitting ? fitting->getImpForRead() : nullptr;
+    if (imp) m = m * scaling(imp->getScale());
+    return m;
+}
+
+Zkad::ErrorStatus TevbDbDispRepSchematicPipeFitting::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevbDbDispRepMvPartBase>(this, desc(), filer, TevNoItems{});
+}
+
+Zkad::ErrorStatus TevbDbDispRepSchematicPipeFitting::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevbDbDispRepMvPartBase>(this, filer, TevNoItems{});
+}
+
+Zkad::ErrorStatus TevbDbDispRepSchematicPipeFitting::dxfInFields(ZkDbDxfFiler* filer) {
+    return tevDxfInLevel<TevbDbDispRepMvPartBase>(
+        this, desc(), filer, [filer](int16_t) { return filer->filerStatus(); });
+}
+
+Zkad::ErrorStatus TevbDbDispRepSchematicPipeFitting::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return tevDxfOutLevel<TevbDbDispRepMvPartBase>(this, desc(), filer,
+                                                   [filer]() { return filer->filerStatus(); });
+}

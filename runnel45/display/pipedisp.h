@@ -1,0 +1,99 @@
+#pragma once
+
+#include "tevbase/classrecord.h"
+#include "tevdisplay/disprep.h"
+#include "zk/ge/curve3d.h"
+#include "zk/ge/matrix3d.h"
+
+#include <memory>
+#include <vector>
+
+class TevbDbSchematicPipe;
+class TevbDbSchematicPipeStyle;
+class TevbDbDispPropsSchematicPipe;
+class TevDbDictRecord;
+
+using RunnelCurveList = std::vector<std::unique_ptr<ZkGeCurve3d>>;
+
+// One draw of one schematic pipe, from beginDraw to endDraw: the pipe, its style and system
+// definition (open for read), its transforms, the rise and drop style and, at each end, whether
+// a connected pipe meets it at another elevation.
+class TevbDispRepTDataSchematicPipe : public TevDispRepTData {
+    TEV_RX_DECLARE_MEMBERS(TevbDispRepTDataSchematicPipe);
+
+public:
+    static ZkRxObject* create();
+    ~TevbDispRepTDataSchematicPipe() override;
+
+    const TevbDbSchematicPipe* pipe = nullptr;
+    TevbDbSchematicPipeStyle* style = nullptr;
+    TevDbDictRecord* system = nullptr;
+    ZkGeMatrix3d localToWorld;
+    ZkGeMatrix3d worldToLocal;
+    ZkDbObjectId riseDropStyle;
+    bool startRiseDrop = false;
+    bool endRiseDrop = false;
+    ZkDbObjectId startOtherPipe;
+    ZkDbObjectId endOtherPipe;
+
+    // Closes what the draw opened and forgets the pipe and the context.
+    void release();
+};
+
+// The one representation of schematic pipes, used in every view. It draws, each inside the
+// bracket of a component of TevbDbDispPropsSchematicPipe: the line (component 0) with sharp,
+// chamfered (system kind bit 4) or filleted (kind bits 1 to 3) corners; end marks (component 1);
+// bend marks (component 0, systems whose switch is set); rise and drop symbols (component 3);
+// the slope annotation (component 4, in viewport draws, not for a flat pipe).
+//
+// Files its version word only (DWG Int16 45; DXF 100 "TevbDbDispRepSchematicPipe", 170 45).
+class TevbDbDispRepSchematicPipe : public TevDbDispRep {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDispRepSchematicPipe);
+
+public:
+    static ZkRxObject* create();
+    TevbDbDispRepSchematicPipe();
+
+    int getMinimumVersion() const override { return 33; }
+    int getCurrentVersion() const override { return 45; }
+    ZkRxClass* getObjectClass() const override;
+    ZkRxClass* getDisplayPropsClass() const override;
+    ZkRxClass* getDrawDataClass() const override;
+    // For a pipe: the pipe and its style; for a pipe style or a plumbing system definition:
+    // itself.
+    void collectDisplayPropsOwners(const ZkDbObject* obj, std::vector<ZkDbObjectId>& ids,
+                                   std::vector<std::string>& names) const override;
+    // Node snaps (mode 4): the segments' end points; 3 for an object that is no pipe.
+    Zkad::ErrorStatus getOsnapPoints(const ZkDbEntity* obj, int snapMode,
+                                     std::vector<ZkGePoint3d>& points) const override;
+    // The first segment's start, then per segment its middle and its end.
+    Zkad::ErrorStatus getGripPoints(const ZkDbEntity* obj,
+                                    std::vector<ZkGePoint3d>& points) const override;
+    // The first segment's start, then per segment its end; 3 for an object that is no pipe.
+    Zkad::ErrorStatus getStretchPoints(const ZkDbEntity* obj,
+                                       std::vector<ZkGePoint3d>& points) const override;
+
+    // 0 when ready; 3 for an object that is no pipe, a style that does not open or a pipe
+    // without segments.
+    Zkad::ErrorStatus beginDraw(TevDrawContext* ctx, TevDispRepTData* data) override;
+    bool draw(TevDispRepTData* data) override;
+    Zkad::ErrorStatus endDraw(TevDispRepTData* data) override;
+
+    TEV_DECLARE_FILING();
+
+    // The drawing steps.
+    void drawLines(TevbDispRepTDataSchematicPipe* data);
+    void drawEndMarks(TevbDispRepTDataSchematicPipe* data);
+    void drawBendMarks(TevbDispRepTDataSchematicPipe* data);
+    void drawRiseDropSymbols(TevbDispRepTDataSchematicPipe* data);
+    void drawSlopeAnnotation(TevbDispRepTDataSchematicPipe* data);
+    // Corner rules on the pipe's curves (world coordinates): 0 with the result in out, 3 (out
+    // untouched) for fewer than two curves.
+    static Zkad::ErrorStatus chamferCorners(const RunnelCurveList& in, RunnelCurveList& out,
+                                            double cut);
+    static Zkad::ErrorStatus filletCorners(const RunnelCurveList& in, RunnelCurveList& out,
+                                           double radius, double limit,
+                                           const ZkGeVector3d& normal);
+    // The slope text: the ratio as a percentage with two decimals ("2.00%").
+    static std::string slopeText(double ratio);
+};

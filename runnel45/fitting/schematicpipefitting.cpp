@@ -1,0 +1,412 @@
+#include "runnel45/fitting/schematicpipefitting.h"
+
+#include "runnel45/base/strings.h"
+#include "runnel45/definitions/fittingstyle.h"
+#include "runnel45/definitions/plumbingsystemdef.h"
+#include "tessaly45/anchor/anchors.h"
+#include "tessaly45/graph/connectorstyle.h"
+#include "tessaly45/mvpart/annotationscale.h"
+#include "tevbase/anchor.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
+#include "tevbase/filing.h"
+#include "tevbase/objectcheck.h"
+#include "tevresmgr/strings.h"
+#include "zk/db/database.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+#include "zk/ge/tol.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+TEV_RX_DEFINE_FILED(TevbImpSchematicPipeFitting, TevbImpMvPartBase,
+                    &TevbImpSchematicPipeFitting::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbSchematicPipeFitting, TevbDbMvPartBase,
+                         &TevbDbSchematicPipeFitting::create)
+
+namespace {
+
+constexpr double kSmall = 1e-8;
+// The connection kind of pipes.
+constexpr int32_t kPipeKind = 2;
+// The view index of the top view.
+constexpr int32_t kTopView = 0;
+// The annotation scale when the drawing gives none.
+constexpr double kDefaultAnnotationScale = 12.0;
+
+bool isZero(double v) {
+    return std::fabs(v) <= kSmall;
+}
+
+std::string text(int id) {
+    return tevLoadString(runnelResourceTable(), id);
+}
+
+double annotationScale(const ZkDbDatabase* db) {
+    if (!db) db = zkdbWorkingDatabase();
+    if (!db) return kDefaultAnnotationScale;
+    const double s = tevbAnnotationScaleOf(db);
+    return s > 0.0 ? s : kDefaultAnnotationScale;
+}
+
+ZkGeMatrix3d scaling(const ZkGeScale3d& s) {
+    ZkGeMatrix3d m;
+    return m.setToScaling(s);
+}
+
+// A box with its corner at min and the given sizes along the axes, a size of 0 (point
+// tolerance) taken as 1 so that the box is never flat.
+ZkGeBoundBlock3d boxFrom(const ZkGePoint3d& min, const ZkGePoint3d& max) {
+    const double tol = ZkGeContext::gTol.equalPoint();
+    auto size = [tol](double s) { return std::fabs(s) <= tol ? 1.0 : s; };
+    return ZkGeBoundBlock3d(min, ZkGeVector3d(size(max.x - min.x), 0, 0),
+                            ZkGeVector3d(0, size(max.y - min.y), 0),
+                            ZkGeVector3d(0, 0, size(max.z - min.z)));
+}
+
+void widen(ZkGePoint3d& min, ZkGePoint3d& max, const ZkGePoint3d& p) {
+    min = ZkGePoint3d(std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z));
+    max = ZkGePoint3d(std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z));
+}
+
+TevClassId gFittingClassId{};
+
+} // namespace
+
+ZkRxObject* TevbImpSchematicPipeFitting::create() {
+    return new TevbImpSchematicPipeFitting;
+}
+
+double TevbImpSchematicPipeFitting::getLengthValue() const {
+    return lengthValue_;
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipeFitting::setLengthValue(double value) {
+    return setField(lengthValue_, value);
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipeFitting::getTextValue(std::string& out) const {
+    out = textValue_;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipeFitting::setTextValue(const std::string& value) {
+    return setField(textValue_, value);
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipeFitting::getAnnotationText(std::string& out) const {
+    out = textValue_;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipeFitting::getConnectionPoint(int32_t index,
+                                                                  ZkGePoint3d& point) const {
+    std::vector<ZkGePoint3d> points;
+    Zkad::ErrorStatus es = getEndPoints(points);
+    if (es != Zkad::eOk) return es;
+    if (index < 1 || static_cast<size_t>(index) > points.size()) return Zkad::eInvalidInput;
+    point = points[static_cast<size_t>(index) - 1];
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipeFitting::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevbImpMvPartBase::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    const auto* src = TevbImpSchematicPipeFitting::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    lengthValue_ = src->lengthValue_;
+    textValue_ = src->textValue_;
+    stale_ = true;
+    return Zkad::eOk;
+}
+
+template <class Self, class Io>
+Zkad::ErrorStatus TevbImpSchematicPipeFitting::walkDwg(Self& self, Io& io) {
+    io.real(self.lengthValue_);
+    io.text(self.textValue_);
+    if constexpr (Io::isReading()) {
+        // A fitting of an older drawing file is anchored again once the drawing is open.
+        if (io.version() < 45 && io.filer()->filerType() == ZkDb::kFileFiler)
+            self.legacyAnchorPending_ = true;
+        self.stale_ = true;
+    }
+    return io.status();
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipeFitting::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevbImpMvPartBase>(this, desc(), filer);
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipeFitting::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevbImpMvPartBase>(this, filer);
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipeFitting::dxfInFields(ZkDbDxfFiler* filer) {
+    if (filer->filerType() == ZkDb::kFileFiler) {
+        int16_t version = 0;
+        return tevDxfInBegin(filer, desc(), &version);
+    }
+    return tevDxfInLevel<TevbImpMvPartBase>(this, desc(), filer, [&](int16_t) {
+        return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
+            switch (item.groupCode) {
+            case 40:
+                return setLengthValue(item.real);
+            case 9:
+                return setTextValue(item.text);
+            default:
+                return Zkad::eEndOfObject;
+            }
+        });
+    });
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipeFitting::dxfOutFields(ZkDbDxfFiler* filer) const {
+    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
+    return tevDxfOutLevel<TevbImpMvPartBase>(this, desc(), filer, [&] {
+        filer->writeDouble(40, lengthValue_);
+        filer->writeString(9, textValue_);
+        return filer->filerStatus();
+    });
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipeFitting::audit(TevAuditInfo* info) {
+    TevbImpMvPartBase::audit(info);
+    ZkDbObject* owner = ownerObject();
+    if (!info || !owner) return Zkad::eOk;
+    ZkDbDatabase* db = owner->database();
+    Zkad::ErrorStatus why = tevCheckObjectReference(
+        owner, getStyleId(), TevbDbSchematicPipeFittingStyle::desc(), false);
+    if (why != Zkad::eOk) {
+        tevAuditReport(info, owner, text(kRunnelFittingStyleName), std::to_string(why));
+        if (info->fixErrors()) {
+            const ZkDbObjectId fallback = TevbDictSchematicPipeFittingStyle::getDefaultId(db);
+            if (!fallback.isNull() && setStyleId(fallback) == Zkad::eOk) info->errorsFixed(1);
+        }
+    }
+    if (getConnectionComponentCount() < 1) return Zkad::eOk;
+    why = tevCheckObjectReference(owner, getSystemId(), TevbDbPlumbingSystemDef::desc(), false);
+    if (why != Zkad::eOk) {
+        tevAuditReport(info, owner, text(kRunnelPlumbingSystemName), std::to_string(why));
+        if (info->fixErrors()) {
+            const ZkDbObjectId fallback = TevbDictPlumbingSystemDef::getDefaultId(db);
+            if (!fallback.isNull() && setSystemId(fallback) == Zkad::eOk) info->errorsFixed(1);
+        }
+    }
+    return Zkad::eOk;
+}
+
+void TevbImpSchematicPipeFitting::list(TevListWriter& out) const {
+    TevbImpMvPartBase::list(out);
+    const ZkDbObjectId system = getSystemId();
+    if (!system.isNull()) out.item(text(kRunnelSystemLabel), std::to_string(system.handle()));
+    char number[64];
+    std::snprintf(number, sizeof number, "%g", lengthValue_);
+    out.item(text(kRunnelFittingLengthLabel), number);
+    out.item(text(kRunnelFittingTextValueLabel), textValue_);
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipeFitting::setObjectDefaults(ZkDbObject* owner) {
+    Zkad::ErrorStatus es = TevbImpMvPartBase::setObjectDefaults(owner);
+    if (es != Zkad::eOk) return es;
+    ZkDbDatabase* db = owner && owner->database() ? owner->database() : zkdbWorkingDatabase();
+    if (getStyleId().isNull()) {
+        const ZkDbObjectId id = TevbDictSchematicPipeFittingStyle::getDefaultId(db);
+        if (!id.isNull()) setStyleId(id);
+    }
+    if (getSystemId().isNull()) {
+        const ZkDbObjectId id = TevbDictPlumbingSystemDef::getDefaultId(db);
+        if (!id.isNull()) setSystemId(id);
+    }
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipeFitting::convertUnits(const TevScaleData& data) {
+    Zkad::ErrorStatus es = TevbImpMvPartBase::convertUnits(data);
+    if (es != Zkad::eOk) return es;
+    if (!data.hasScale) {
+        const ZkGeScale3d& s = getScale();
+        setScale(ZkGeScale3d(data.scale.sx * s.sx, data.scale.sy * s.sy, data.scale.sz * s.sz));
+    } else if (assertWriteEnabled()) {
+        lengthValue_ *= data.scale.sx;
+    }
+    stale_ = true;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipeFitting::setStyleId(const ZkDbObjectId& id) {
+    const ZkDbObjectId old = getStyleId();
+    Zkad::ErrorStatus es = TevbImpMvPartBase::setStyleId(id);
+    if (es == Zkad::eOk && old != id) stale_ = true;
+    return es;
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipeFitting::getEndPoints(std::vector<ZkGePoint3d>& points) const {
+    TevbDbMvPartBaseDef* def = openStyle();
+    if (!def) return Zkad::eInvalidInput;
+    const TevbDbMvPartBaseDef& cdef = *def;
+    bool scaled = false;
+    for (int32_t i = 0; i < cdef.getViewDefCount() && !scaled; ++i) {
+        const TevbMvPartViewDef* view = cdef.getViewDef(i);
+        if (!view || !view->hasViewDirection(kTopView)) continue;
+        scaled = view->usesAnnotationScale() || view->usesOwnScale();
+    }
+    def->close();
+    if (scaled) return getConnectorPointsForView(points, kTopView);
+    return TevbImpMvPartBase::getEndPoints(points);
+}
+
+Zkad::ErrorStatus
+TevbImpSchematicPipeFitting::computeConnectorPoints(std::vector<ZkGePoint3d>& points,
+                                                    const TevbViewBlockMap&) const {
+    const ZkGeMatrix3d placed = placement();
+    TevbDbMvPartBaseDef* def = openStyle();
+    if (!def) return Zkad::eInvalidInput;
+    const TevbDbMvPartBaseDef& cdef = *def;
+    const double a = annotationScale(database());
+    ZkGeScale3d s(1.0, 1.0, 1.0);
+    if (const TevbMvPartViewDef* view = cdef.getViewDefCount() > 0 ? cdef.getViewDef(0) : nullptr) {
+        if (view->usesAnnotationScale()) {
+            const double r = view->getReferenceScale();
+            const double c = isZero(r) ? a : a / r;
+            s = ZkGeScale3d(s.sx * c, s.sy * c, s.sz * c);
+        }
+        if (view->usesOwnScale()) {
+            const ZkGeScale3d& own = view->getScale();
+            s = ZkGeScale3d(s.sx * own.sx, s.sy * own.sy, s.sz * own.sz);
+        }
+    }
+    const ZkGeScale3d& part = getScale();
+    if (!isZero(part.sx - 1.0)) s = ZkGeScale3d(s.sx * part.sx, s.sy * part.sy, s.sz * part.sz);
+    const ZkGeScale3d used(isZero(s.sx) ? 1.0 : s.sx, isZero(s.sy) ? 1.0 : s.sy,
+                           isZero(s.sz) ? 1.0 : s.sz);
+    const ZkGeMatrix3d m = placed * scaling(used);
+    for (int32_t i = 0; i < cdef.getConnectorCount(); ++i)
+        if (const TevbMvPartConnector* c = cdef.getConnectorAt(i))
+            points.push_back(m * c->getPosition());
+    def->close();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipeFitting::syncConnectionComponents(const ZkDbObjectId& styleId,
+                                                                        int32_t domain) {
+    ZkDbObjectId style = styleId;
+    if (style.isNull()) {
+        if (domain == 0) domain = kPipeKind;
+        style = getConnectorStyleOfDomain(domain);
+        if (style.isNull()) {
+            ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
+            TevbDictConnectorStyle::getDefaultPipeStyle(style, db);
+        }
+    }
+    return TevbImpMvPartBase::syncConnectionComponents(style, domain == 0 ? kPipeKind : domain);
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipeFitting::computeExtents(ZkGeBoundBlock3d& block) const {
+    const ZkGeMatrix3d toPart = placement().inverse();
+    std::vector<ZkGePoint3d> ends;
+    getEndPoints(ends);
+    ZkGeBoundBlock3d base;
+    Zkad::ErrorStatus es = TevbImpMvPartBase::getExtents(base);
+    if (es != Zkad::eOk && ends.empty()) return es;
+    bool any = false;
+    ZkGePoint3d min, max;
+    for (const ZkGePoint3d& p : ends) {
+        const ZkGePoint3d q = toPart * p;
+        if (!any) {
+            min = max = q;
+            any = true;
+        } else {
+            widen(min, max, q);
+        }
+    }
+    if (any) {
+        // The end points' box, never flat, is united with the base's.
+        const ZkGeBoundBlock3d ownBox = boxFrom(min, max);
+        min = ownBox.getMinPoint();
+        max = ownBox.getMaxPoint();
+    }
+    if (es == Zkad::eOk) {
+        ZkGePoint3d bmin, bmax;
+        base.getMinMaxPoints(bmin, bmax);
+        if (!any) {
+            min = bmin;
+            max = bmax;
+            any = true;
+        } else {
+            widen(min, max, bmin);
+            widen(min, max, bmax);
+        }
+    }
+    block = boxFrom(min, max);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipeFitting::getExtents(ZkGeBoundBlock3d& block) const {
+    if (!stale_) {
+        block = cached_;
+        return Zkad::eOk;
+    }
+    return computeExtents(block);
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipeFitting::getWorldExtents(ZkGeBoundBlock3d& block) const {
+    ZkGeBoundBlock3d local;
+    Zkad::ErrorStatus es = getExtents(local);
+    if (es != Zkad::eOk) return es;
+    block = local;
+    block.transformBy(placement());
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipeFitting::updateExtents() {
+    if (!isExtentsStale() && !stale_) return Zkad::eOk;
+    TevbImpMvPartBase::updateExtents();
+    ZkGeBoundBlock3d block;
+    Zkad::ErrorStatus es = computeExtents(block);
+    if (es != Zkad::eOk) return es;
+    cached_ = block;
+    stale_ = false;
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The database entity
+
+#define TEV_OPS_FILE "runnel45/fitting/schematicpipefitting.ops"
+#define TEV_OPS_DB TevbDbSchematicPipeFitting
+#define TEV_OPS_IMP TevbImpSchematicPipeFitting
+#include "tevbase/opsforward.inc"
+
+Zkad::ErrorStatus TevbDbSchematicPipeFitting::getClassID(TevClassId& id) const {
+    if (gFittingClassId == TevClassId{}) {
+        TevClassId parsed{};
+        Zkad::ErrorStatus es = runnelClassId(kRunnelFittingClassIdString, parsed);
+        if (es != Zkad::eOk) return es;
+        gFittingClassId = parsed;
+    }
+    id = gFittingClassId;
+    return Zkad::eOk;
+}
+
+void TevbDbSchematicPipeFitting::updateLegacyAnchor(ZkDbDatabase*) {
+    TevbImpSchematicPipeFitting* imp = getImpForWrite();
+    if (!imp || !imp->isLegacyAnchorPending()) return;
+    TevDbAnchor* anchor = nullptr;
+    if (openAnchor(anchor, ZkDb::kForWrite) == Zkad::eOk && anchor) {
+        if (auto* member = TevbDbAnchorEntToBSMember::cast(anchor))
+            member->setRotationChanged(false);
+        onAnchorChanged(anchor);
+        closeAnchor(anchor);
+    }
+    imp->clearLegacyAnchorPending();
+}
+
+Zkad::ErrorStatus runnelUpdateFittingAnchor(ZkDbObject* object, ZkDbDatabase* db) {
+    auto* fitting = TevbDbSchematicPipeFitting::cast(object);
+    if (!fitting) return Zkad::eInvalidInput;
+    fitting->updateLegacyAnchor(db);
+    return Zkad::eOk;
+}

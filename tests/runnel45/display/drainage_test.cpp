@@ -1,0 +1,322 @@
+#include "runnel45/definitions/fittingstyle.h"
+#include "runnel45/definitions/plumbingsystemdef.h"
+#include "runnel45/display/fittingdisp.h"
+#include "runnel45/display/pipedisp.h"
+#include "runnel45/display/pipeprops.h"
+#include "runnel45/fitting/schematicpipefitting.h"
+#include "runnel45/pipe/pipestyle.h"
+#include "runnel45/pipe/schematicpipe.h"
+#include "runnel45/tables/fixtureunittable.h"
+#include "runnel45/tables/sanitarytable.h"
+
+#include "../frame/loaded_module.h"
+#include "support/drawing.h"
+#include "support/filing.h"
+#include "tessaly45/frame/services.h"
+#include "tessaly45/mvpart/blockviewdef.h"
+#include "tessaly45/mvpart/partrecords.h"
+#include "tevbase/objectcheck.h"
+#include "tevbase/registries.h"
+#include "tevdisplay/dispconfig.h"
+#include "tevdisplay/display.h"
+#include "tevdisplay/drawcontext.h"
+#include "zk/db/database.h"
+#include "zk/db/drawingfile.h"
+#include "zk/db/line.h"
+#include "zk/db/symboltable.h"
+#include "zk/ge/line3d.h"
+#include "zk/gi/recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const ZkGeVector3d kUp(0.0, 0.0, 1.0);
+
+// What an interface module does to size a drain: the fixture units the pipe carries, from the
+// drawing's fixture-unit table, and the smallest branch size of the sanitary table that takes
+// them (0 when none does).
+double drainSize(ZkDbDatabase* db, const std::vector<std::string>& fixtures) {
+    double units = 0.0;
+    {
+        ZkDbObjectId id;
+        TevbDictFixtureUnitTableDef(db).getAt("Residential", id);
+        ZkDbObjectPointer<TevbDbFixtureUnitTableDef> table(id, ZkDb::kForWrite);
+        if (!table) return 0.0;
+        for (const std::string& name : fixtures) {
+            double v1 = 0, v2 = 0, v3 = 0;
+            if (table->lookup(name, 1, v1, v2, v3) == Zkad::eOk) units += v1;
+        }
+    }
+    ZkDbObjectId id;
+    TevbDictSanitaryPipeTableDef(db).getAt("Drainage", id);
+    ZkDbObjectPointer<TevbDbSanitaryPipeTableDef> table(id, ZkDb::kForWrite);
+    if (!table) return 0.0;
+    double best = 0.0;
+    for (int32_t i = 0; i < table->getBranchRecordCount(); ++i) {
+        double size = 0, capacity = 0;
+        if (table->getBranchRecordAt(i, size, capacity) != Zkad::eOk) continue;
+        if (capacity >= units && (best == 0.0 || size < best)) best = size;
+    }
+    return best;
+}
+
+class DrainageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(runnelLoadedApp(), nullptr);
+        if (TessalyServices* tessaly = TessalyServices::instance())
+            if (TevbDatabaseDataTessaly* data = tessaly->getDatabaseData(drawing.get()))
+                data->openProcessed = true;
+        tevDisplayConfigId(drawing.get(), true);
+        tevSetDrawingScale(drawing.get(), 8.0);
+    }
+
+    ZkDbObjectId addBlock(const std::string& name) {
+        ZkDbObjectPointer<ZkDbBlockTable> table(drawing.db().blockTableId(), ZkDb::kForWrite);
+        auto* record = new ZkDbBlockTableRecord;
+        record->setName(name);
+        ZkDbObjectId block, id;
+        EXPECT_EQ(table->add(block, record), Zkad::eOk);
+        // A small diamond around the insertion point.
+        const std::vector<ZkGePoint3d> loop{{-2, 0, 0}, {0, 2, 0}, {2, 0, 0}, {0, -2, 0}};
+        for (size_t i = 0; i < loop.size(); ++i) {
+            auto* line = new ZkDbLine(loop[i], loop[(i + 1) % loop.size()]);
+            record->appendZkDbEntity(id, line);
+            line->close();
+        }
+        record->close();
+        return block;
+    }
+
+    ZkDbObjectId addFittingStyle(const std::string& name, uint32_t code) {
+        auto* style = new TevbDbSchematicPipeFittingStyle;
+        style->setTypeCode(code);
+        TevbMvPartViewDef* view = nullptr;
+        tevbCreateBlockViewDefAllReps(view, addBlock(name + "_BLOCK"), 0, drawing.get());
+        if (view) style->addViewDef(view);
+        for (double x : {-2.0, 2.0}) {
+            auto* c = new TevbMvPartConnector;
+            c->setPosition({x, 0, 0});
+            c->setDirection({x, 0, 0});
+            style->addConnector(c);
+        }
+        ZkDbObjectId id;
+        EXPECT_EQ(TevbDictSchematicPipeFittingStyle(drawing.get()).add(name, style, id), Zkad::eOk);
+        style->close();
+        return id;
+    }
+
+    ZkDbObjectId addPipe(const std::vector<ZkGePoint3d>& points, double slope, double elevation,
+                         const std::vector<std::string>& fixtures) {
+        auto* pipe = new TevbDbSchematicPipe;
+        for (size_t i = 1; i < points.size(); ++i) {
+            std::unique_ptr<ZkGeCurve3d> seg =
+                std::make_unique<ZkGeLineSeg3d>(points[i - 1], points[i]);
+            EXPECT_EQ(pipe->appendSegment(seg, kUp), Zkad::eOk);
+        }
+        pipe->setStyleId(pipeStyle);
+        pipe->setSlope(slope);
+        pipe->setElevation(elevation);
+        pipe->setAnnotationValue(drainSize(drawing.get(), fixtures));
+        const ZkDbObjectId id = drawing.appendToModelSpace(pipe);
+        ZkDbObjectPointer<TevbDbSchematicPipe> open(id, ZkDb::kForWrite);
+        open->setSystemId(system);
+        return id;
+    }
+
+    ZkDbObjectId addFitting(const ZkDbObjectId& style, const ZkGePoint3d& at, double text) {
+        auto* fitting = new TevbDbSchematicPipeFitting;
+        TevbImpSchematicPipeFitting* imp = fitting->getImpForWrite();
+        imp->setLocation(at);
+        imp->setStyleId(style);
+        fitting->setLengthValue(text);
+        const ZkDbObjectId id = drawing.appendToModelSpace(fitting);
+        ZkDbObjectPointer<TevbDbSchematicPipeFitting> open(id, ZkDb::kForWrite);
+        open->getImpForWrite()->syncConnectionComponents(ZkDbObjectId(), 0);
+        open->setSystemId(system);
+        return id;
+    }
+
+    // The drainage system: tables, a sanitary system with chamfered corners and bend marks,
+    // three sloped pipes joined by two fittings.
+    void build() {
+        {
+            auto* units = new TevbDbFixtureUnitTableDef;
+            units->setRecord("Water closet", 1, 4.0, 0.0, 0.0);
+            units->setRecord("Lavatory", 1, 1.0, 0.0, 0.0);
+            units->setRecord("Shower", 1, 2.0, 0.0, 0.0);
+            ZkDbObjectId id;
+            ASSERT_EQ(TevbDictFixtureUnitTableDef(drawing.get()).add("Residential", units, id),
+                      Zkad::eOk);
+            units->close();
+            auto* sanitary = new TevbDbSanitaryPipeTableDef;
+            sanitary->setBranchRecord(1.5, 3.0);
+            sanitary->setBranchRecord(2.0, 6.0);
+            sanitary->setBranchRecord(3.0, 20.0);
+            sanitary->setBranchRecord(4.0, 160.0);
+            ASSERT_EQ(TevbDictSanitaryPipeTableDef(drawing.get()).add("Drainage", sanitary, id),
+                      Zkad::eOk);
+            sanitary->close();
+        }
+        auto* def = new TevbDbPlumbingSystemDef;
+        def->setAbbreviation("SAN");
+        def->setKindFlag(4);
+        def->setSwitch(true);
+        ASSERT_EQ(TevbDictPlumbingSystemDef(drawing.get()).add("Sanitary", def, system), Zkad::eOk);
+        def->close();
+        auto* style = new TevbDbSchematicPipeStyle;
+        ASSERT_EQ(TevbDictSchematicPipeStyle(drawing.get()).add("Drain", style, pipeStyle),
+                  Zkad::eOk);
+        style->close();
+        const ZkDbObjectId elbow = addFittingStyle("Elbow", 301);
+        const ZkDbObjectId tee = addFittingStyle("Tee", 303);
+        pipes.push_back(addPipe({{0, 0, 0}, {60, 0, 0}, {60, -40, 0}}, 0.02, 0.0, {"Water closet"}));
+        pipes.push_back(addPipe({{64, -44, 0}, {140, -44, 0}}, 0.02, -1.0,
+                                {"Water closet", "Lavatory", "Shower"}));
+        pipes.push_back(addPipe({{144, -44, 0}, {144, -100, 0}}, -0.01, -2.5,
+                                {"Water closet", "Lavatory", "Shower", "Lavatory", "Shower"}));
+        fittings.push_back(addFitting(elbow, {62, -42, 0}, 1.0));
+        fittings.push_back(addFitting(tee, {142, -44, 0}, 2.0));
+    }
+
+    // The world points drawn for one object in plan.
+    std::vector<ZkGePoint3d> drawn(const ZkDbObjectId& id) {
+        ZkGiRecorder recorder;
+        TevDrawContext ctx(&recorder, drawing.get(), ZkGeVector3d::kZAxis,
+                           TevDrawContextClass::kViewportDraw);
+        ctx.setViewKind(kTevViewKindPlan);
+        ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+        tevDrawObject(&ctx, entity.object());
+        std::vector<ZkGePoint3d> points;
+        for (const ZkGiPrimitive& p : recorder.primitives())
+            for (const ZkGePoint3d& q : p.worldPoints())
+                points.push_back(q);
+        return points;
+    }
+
+    TestDrawing drawing;
+    ZkDbObjectId system, pipeStyle;
+    std::vector<ZkDbObjectId> pipes, fittings;
+};
+
+bool hasPoint(const std::vector<ZkGePoint3d>& points, const ZkGePoint3d& p, double tol = 1e-6) {
+    for (const ZkGePoint3d& q : points)
+        if (q.distanceTo(p) <= tol) return true;
+    return false;
+}
+
+} // namespace
+
+TEST(PipeDisplayRules, SlopeTextIsAPercentage) {
+    struct Case {
+        double ratio;
+        const char* text;
+    };
+    const Case cases[] = {{0.02, "2.00%"}, {-0.0125, "-1.25%"}, {0.5, "50.00%"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(TevbDbDispRepSchematicPipe::slopeText(c.ratio), c.text) << c.ratio;
+}
+
+TEST(PipeDisplayRules, ChamfersCutEachCornerAndKeepShortLines) {
+    RunnelCurveList in;
+    in.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0)));
+    in.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(10, 0, 0), ZkGePoint3d(10, 10, 0)));
+    in.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(10, 10, 0), ZkGePoint3d(10.5, 10, 0)));
+    RunnelCurveList out;
+    ASSERT_EQ(TevbDbDispRepSchematicPipe::chamferCorners(in, out, 1.0), Zkad::eOk);
+    // One chamfer at (10, 0); the short last line keeps its corner.
+    ASSERT_EQ(out.size(), 4u);
+    ZkGeInterval range;
+    out[1]->getInterval(range);
+    EXPECT_TRUE(out[1]->evalPoint(range.lowerBound()).isEqualTo({9, 0, 0}));
+    EXPECT_TRUE(out[1]->evalPoint(range.upperBound()).isEqualTo({10, 1, 0}));
+    RunnelCurveList single;
+    single.push_back(in[0]->copy());
+    EXPECT_EQ(TevbDbDispRepSchematicPipe::chamferCorners(single, out, 1.0), Zkad::eInvalidInput);
+    RunnelCurveList filleted;
+    ASSERT_EQ(TevbDbDispRepSchematicPipe::filletCorners(in, filleted, 1.0, 2.0, kUp), Zkad::eOk);
+    ASSERT_EQ(filleted.size(), 4u);
+    EXPECT_TRUE(filleted[1]->isKindOf(ZkGe::kCircArc3d));
+}
+
+TEST_F(DrainageTest, SampleDrainageSystemDrawsSizesAndReopens) {
+    build();
+    // Sizes from the tables by the fixture units carried: 4, 7 and 10 units.
+    const double want[] = {2.0, 3.0, 3.0};
+    for (size_t i = 0; i < pipes.size(); ++i) {
+        ZkDbObjectPointer<TevbDbSchematicPipe> pipe(pipes[i], ZkDb::kForRead);
+        EXPECT_DOUBLE_EQ(pipe->annotationValue(), want[i]) << i;
+    }
+    // The first pipe's corner at (60, 0) is chamfered by 0.5625 s (s = 8): the line stops at
+    // (55.5, 0) and the chamfer runs on to (60, -4.5).
+    const std::vector<ZkGePoint3d> first = drawn(pipes[0]);
+    EXPECT_TRUE(hasPoint(first, {55.5, 0, 0}));
+    EXPECT_TRUE(hasPoint(first, {60, -4.5, 0}));
+    EXPECT_FALSE(hasPoint(first, {60, 0, 0}));
+    for (const ZkDbObjectId& id : fittings)
+        EXPECT_FALSE(drawn(id).empty()) << id.handle();
+
+    const char* keep = std::getenv("RUNNEL_DRAINAGE_SAMPLE");
+    const fs::path dir = fs::path(::testing::TempDir()) / "runnel_drainage_sample";
+    const std::string file = keep && *keep ? std::string(keep) : (dir / "drainage.vdw").string();
+    if (!(keep && *keep)) fs::create_directories(dir);
+    ASSERT_EQ(zkdbSaveDrawingFile(drawing.get(), file), Zkad::eOk);
+    ReopenedDrawing reopened = saveAndReopen(drawing.db());
+    ASSERT_EQ(reopened.status, Zkad::eOk);
+    for (size_t i = 0; i < pipes.size(); ++i) {
+        ZkDbObjectPointer<TevbDbSchematicPipe> pipe(reopened.idOf(pipes[i]), ZkDb::kForRead);
+        ASSERT_TRUE(pipe);
+        EXPECT_DOUBLE_EQ(pipe->annotationValue(), want[i]) << i;
+    }
+    if (!(keep && *keep)) fs::remove_all(dir);
+}
+
+
+TEST_F(DrainageTest, SlopeLabelsAndBendMarksFollowSlopeAndSwitch) {
+    build();
+    const ZkDbObjectId id = pipes[0];
+    const size_t base = drawn(id).size();
+    struct Case {
+        double slope;
+        bool bendMarks;
+        bool fewer;
+    };
+    // A flat pipe has no slope annotation; without the switch no bend mark.
+    const Case cases[] = {{0.0, true, true}, {0.02, false, true}, {0.02, true, false}};
+    for (const Case& c : cases) {
+        {
+            ZkDbObjectPointer<TevbDbSchematicPipe> pipe(id, ZkDb::kForWrite);
+            pipe->setSlope(c.slope);
+            ZkDbObjectPointer<TevbDbPlumbingSystemDef> def(system, ZkDb::kForWrite);
+            def->setSwitch(c.bendMarks);
+        }
+        EXPECT_EQ(drawn(id).size() < base, c.fewer) << c.slope << " " << c.bendMarks;
+    }
+    // The sign of the slope puts the arrow on the other side of the pipe (the middle segment
+    // runs down x = 60: its annotation stands left or right of it).
+    auto arrowSide = [&](double slope) {
+        {
+            ZkDbObjectPointer<TevbDbSchematicPipe> pipe(id, ZkDb::kForWrite);
+            pipe->setSlope(slope);
+        }
+        double far = 0.0;
+        for (const ZkGePoint3d& p : drawn(id))
+            if (p.y < -5 && p.y > -35 && std::fabs(p.x - 60) > std::fabs(far)) far = p.x - 60;
+        return far;
+    };
+    const double up = arrowSide(0.02);
+    const double down = arrowSide(-0.02);
+    // Both stand on the same side; a rising slope's arrow reaches further out than a falling one's.
+    EXPECT_GT(up * down, 0.0);
+    EXPECT_GT(std::fabs(up), std::fabs(down) + 1.0);
+}

@@ -1,0 +1,192 @@
+#include "runnel45/definitions/fittingstyle.h"
+#include "runnel45/definitions/plumbingsystemdef.h"
+#include "runnel45/fitting/schematicpipefitting.h"
+
+#include "../frame/loaded_module.h"
+#include "support/drawing.h"
+#include "support/filing.h"
+#include "tessaly45/mvpart/partrecords.h"
+#include "zk/db/database.h"
+#include "zk/filer/dwgfiler.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A fitting style with connectors at the points given and, when scaled, one top-view
+// definition that scales by the annotation scale.
+class RunnelFittingTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NE(runnelLoadedApp(), nullptr); }
+
+    ZkDbObjectId addStyle(const std::string& key, const std::vector<ZkGePoint3d>& connectors,
+                          bool scaled) {
+        auto* style = new TevbDbSchematicPipeFittingStyle;
+        style->setTypeCode(301);
+        for (const ZkGePoint3d& p : connectors) {
+            auto* c = new TevbMvPartConnector;
+            c->setPosition(p);
+            EXPECT_EQ(style->addConnector(c), Zkad::eOk);
+        }
+        if (scaled) {
+            auto* view = new TevbMvPartViewDef;
+            view->setViewDirection(0, true);
+            view->setUsesAnnotationScale(1);
+            EXPECT_EQ(style->addViewDef(view), Zkad::eOk);
+        }
+        return drawing.addToNamedObjects(key, style);
+    }
+    ZkDbObjectId addFitting(const ZkDbObjectId& style) {
+        auto* fitting = new TevbDbSchematicPipeFitting;
+        EXPECT_EQ(fitting->setStyleId(style), Zkad::eOk);
+        return drawing.appendToModelSpace(fitting);
+    }
+
+    TestDrawing drawing;
+};
+
+} // namespace
+
+TEST_F(RunnelFittingTest, EndPointsComeFromScaledTopViewsOnly) {
+    const std::vector<ZkGePoint3d> ends{{0, 0, 0}, {2, 0, 0}};
+    struct Case {
+        bool scaled;
+    };
+    for (const Case c : {Case{false}, Case{true}}) {
+        ZkDbObjectId style = addStyle(c.scaled ? "S" : "P", ends, c.scaled);
+        ZkDbObjectId id = addFitting(style);
+        ZkDbObjectPointer<TevbDbSchematicPipeFitting> fitting(id, ZkDb::kForRead);
+        ASSERT_TRUE(fitting);
+        const TevbImpSchematicPipeFitting* imp = fitting->getImpForRead();
+        std::vector<ZkGePoint3d> points, expected;
+        EXPECT_EQ(imp->getEndPoints(points), Zkad::eOk);
+        if (c.scaled)
+            imp->getConnectorPointsForView(expected, 0);
+        else
+            imp->TevbImpMvPartBase::getEndPoints(expected);
+        EXPECT_EQ(points, expected) << c.scaled;
+        ASSERT_EQ(points.size(), 2u);
+        // Numbered from 1.
+        ZkGePoint3d p;
+        for (int32_t index : {0, 3})
+            EXPECT_EQ(fitting->getConnectionPoint(index, p), Zkad::eInvalidInput) << index;
+        EXPECT_EQ(fitting->getConnectionPoint(2, p), Zkad::eOk);
+        EXPECT_EQ(p, points[1]);
+    }
+}
+
+TEST_F(RunnelFittingTest, ExtentsAreNeverFlatAndStayCachedUntilStale) {
+    ZkDbObjectId style = addStyle("S", {{0, 0, 0}, {2, 0, 0}}, false);
+    ZkDbObjectId id = addFitting(style);
+    ZkDbObjectPointer<TevbDbSchematicPipeFitting> fitting(id, ZkDb::kForWrite);
+    ASSERT_TRUE(fitting);
+    TevbImpSchematicPipeFitting* imp = fitting->getImpForWrite();
+    ZkGeBoundBlock3d box;
+    ASSERT_EQ(imp->getExtents(box), Zkad::eOk);
+    ZkGePoint3d min, max;
+    box.getMinMaxPoints(min, max);
+    EXPECT_NEAR(max.x - min.x, 2.0, 1e-9);
+    EXPECT_GE(max.y - min.y, 1.0 - 1e-9);
+    EXPECT_GE(max.z - min.z, 1.0 - 1e-9);
+    ASSERT_EQ(imp->updateExtents(), Zkad::eOk);
+    EXPECT_FALSE(imp->isFittingExtentsStale());
+    // The same style again changes nothing; units conversion makes the box stale.
+    EXPECT_EQ(fitting->setStyleId(style), Zkad::eOk);
+    EXPECT_FALSE(imp->isFittingExtentsStale());
+    EXPECT_EQ(imp->convertUnits(TevScaleData(2.0)), Zkad::eOk);
+    EXPECT_TRUE(imp->isFittingExtentsStale());
+}
+
+TEST_F(RunnelFittingTest, ConversionScalesLengthOrPartByTheFlag) {
+    ZkDbObjectId id = addFitting(addStyle("S", {{0, 0, 0}}, false));
+    ZkDbObjectPointer<TevbDbSchematicPipeFitting> fitting(id, ZkDb::kForWrite);
+    TevbImpSchematicPipeFitting* imp = fitting->getImpForWrite();
+    ASSERT_NE(imp, nullptr);
+    fitting->setLengthValue(3.0);
+    TevScaleData flagged(2.0);
+    EXPECT_EQ(imp->convertUnits(flagged), Zkad::eOk);
+    EXPECT_EQ(fitting->getLengthValue(), 6.0);
+    EXPECT_EQ(imp->getScale().sx, 1.0);
+    TevScaleData plain(2.0);
+    plain.hasScale = false;
+    EXPECT_EQ(imp->convertUnits(plain), Zkad::eOk);
+    EXPECT_EQ(fitting->getLengthValue(), 6.0);
+    EXPECT_EQ(imp->getScale().sx, 2.0);
+}
+
+TEST_F(RunnelFittingTest, OlderDrawingFilesAloneMarkTheFittingForReanchoring) {
+    ZkDbObjectId id = addFitting(addStyle("S", {{0, 0, 0}}, false));
+    {
+        ZkDbObjectPointer<TevbDbSchematicPipeFitting> fitting(id, ZkDb::kForWrite);
+        fitting->setTextValue("WC");
+        fitting->setLengthValue(1.5);
+    }
+    struct Case {
+        ZkDb::FilerType type;
+        int16_t version;
+        bool marked;
+    };
+    const Case cases[] = {{ZkDb::kFileFiler, 40, true},
+                          {ZkDb::kFileFiler, 45, false},
+                          {ZkDb::kCopyFiler, 40, false},
+                          {ZkDb::kUndoFiler, 40, false}};
+    for (const Case& c : cases) {
+        TevbImpSchematicPipeFitting imp;
+        std::vector<uint8_t> bytes;
+        {
+            ZkDbObjectPointer<TevbDbSchematicPipeFitting> fitting(id, ZkDb::kForRead);
+            ZkDbDwgFiler out(c.type, drawing.get());
+            ASSERT_EQ(fitting->getImpForRead()->dwgOutFields(&out), Zkad::eOk);
+            bytes = out.bytes();
+        }
+        // The fitting's own version word is the last one.
+        std::vector<size_t> versions = int16ItemsHolding(bytes, 45);
+        ASSERT_FALSE(versions.empty());
+        ZkDbDwgFiler in(c.type, drawing.get());
+        ASSERT_EQ(in.setBytes(withInt16Item(bytes, versions.back(), c.version)), Zkad::eOk);
+        ASSERT_EQ(imp.dwgInFields(&in), Zkad::eOk);
+        EXPECT_EQ(imp.isLegacyAnchorPending(), c.marked) << c.type << " " << c.version;
+        EXPECT_EQ(imp.getLengthValue(), 1.5);
+    }
+    // The re-anchoring pass clears the mark once.
+    ZkDbObjectPointer<TevbDbSchematicPipeFitting> fitting(id, ZkDb::kForWrite);
+    EXPECT_EQ(runnelUpdateFittingAnchor(fitting.object(), drawing.get()), Zkad::eOk);
+    EXPECT_FALSE(fitting->getImpForWrite()->isLegacyAnchorPending());
+    std::string text;
+    EXPECT_EQ(fitting->getImpForWrite()->getAnnotationText(text), Zkad::eOk);
+    EXPECT_EQ(text, "WC");
+}
+
+TEST_F(RunnelFittingTest, DefaultsAndAuditTakeTheDrawingsDefaults) {
+    const ZkDbObjectId defaultStyle =
+        TevbDictSchematicPipeFittingStyle::getDefaultId(drawing.get());
+    const ZkDbObjectId defaultSystem = TevbDictPlumbingSystemDef::getDefaultId(drawing.get());
+    ASSERT_FALSE(defaultStyle.isNull());
+    ASSERT_FALSE(defaultSystem.isNull());
+    {
+        // Without a style the drawing's default fitting style.
+        ZkDbObjectId id = drawing.appendToModelSpace(new TevbDbSchematicPipeFitting);
+        ZkDbObjectPointer<TevbDbSchematicPipeFitting> open(id, ZkDb::kForWrite);
+        EXPECT_EQ(open->getImpForWrite()->setObjectDefaults(open.object()), Zkad::eOk);
+        EXPECT_EQ(open->getStyleId(), defaultStyle);
+    }
+    // A style with a connector keeps it; its component gets the default system.
+    const ZkDbObjectId style = addStyle("S", {{0, 0, 0}}, false);
+    ZkDbObjectId id = addFitting(style);
+    ZkDbObjectPointer<TevbDbSchematicPipeFitting> open(id, ZkDb::kForWrite);
+    TevbImpSchematicPipeFitting* imp = open->getImpForWrite();
+    EXPECT_EQ(imp->setObjectDefaults(open.object()), Zkad::eOk);
+    EXPECT_EQ(open->getStyleId(), style);
+    ASSERT_GE(open->getConnectionComponentCount(), 1);
+    EXPECT_EQ(open->getSystemId(), defaultSystem);
+    // A style of another class is reported and, when fixing, replaced by the default one.
+    imp->TevbImpMvPartBase::setStyleId(defaultSystem);
+    TevAuditInfo info(true);
+    EXPECT_EQ(imp->audit(&info), Zkad::eOk);
+    EXPECT_GE(info.numErrors(), 1);
+    EXPECT_EQ(open->getStyleId(), defaultStyle);
+}
