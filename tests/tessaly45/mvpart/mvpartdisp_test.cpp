@@ -6,7 +6,9 @@
 
 #include "tessaly45/base/strings.h"
 #include "tessaly45/geometry/haloedlines.h"
+#include "tessaly45/definitions/profiledef.h"
 #include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/fitting/fittingstyle.h"
 #include "tessaly45/graph/graphfixture.h"
 #include "tessaly45/mvpart/device.h"
 #include "tessaly45/mvpart/mvpart.h"
@@ -536,11 +538,18 @@ TEST_F(MvPartDisplayTest, ConnectorsDrawTheirFittingBodyProfileOutlineOrStub) {
     {
         auto profile = std::make_unique<TevProfile>();
         ASSERT_EQ(profile->makeRectangle(4.0, 2.0), Zkad::eOk);
-        auto* def = new TevDbProfileDef;
-        ASSERT_EQ(def->setProfile(profile.get()), Zkad::eOk);
-        profileId = drawing_key(def);
+        ASSERT_EQ(tevbAddProfileDef(profileId, "Connector 4 x 2", profile.get(), db.get(), 0, 4.0,
+                                    2.0),
+                  Zkad::eOk);
     }
-    const ZkDbObjectId fittingDefId = drawing_key(new TevbDbFittingDef);
+    // The drawing's default tee (styled, so that it has a body of its own when drawn outside
+    // this test, e.g. from the saved sample).
+    const ZkDbObjectId fittingDefId = TevbDictFittingDef(db.get()).getDefaultId();
+    ASSERT_FALSE(fittingDefId.isNull());
+    {
+        ZkDbObjectPointer<TevbDbFittingDef> tee(fittingDefId, ZkDb::kForWrite);
+        ASSERT_EQ(tee->setFittingStyleId(drawing_key(new TevbDbFittingStyle)), Zkad::eOk);
+    }
     auto* style = new TevbDbMvPartStyle;
     fill(style, {{"PART_TOP", tevStandardDisplayName(kTevViewKindPlan), {0}}});
     style->removeAllConnectors();
@@ -589,6 +598,11 @@ TEST_F(MvPartDisplayTest, ConnectorsDrawTheirFittingBodyProfileOutlineOrStub) {
     };
     for (const Expect& e : expects)
         EXPECT_EQ(hasPoint(points, e.point), e.drawn) << e.what;
+    // TESSALY_CONNECTOR_SAMPLE names a file to keep the drawing in (to render it).
+    configure(kTevViewKindModel, "TevbDbMvPart", "TevbDbDispRepMvPartModel");
+    if (const char* keep = std::getenv("TESSALY_CONNECTOR_SAMPLE"); keep && *keep) {
+        EXPECT_EQ(zkdbSaveDrawingFile(db.get(), keep), Zkad::eOk);
+    }
 }
 
 // Under the connector editing mode the grips and stretch points are the connector polyline's:
