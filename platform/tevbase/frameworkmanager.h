@@ -25,7 +25,8 @@ class TevProfileLoop;
 //   - the transform records: per drawing, two id lists of objects counted as transformed;
 //   - the per-drawing index of anchors and objects, which also drives the anchors: a reference
 //     that closes modified has its anchored entities placed again;
-//   - the name of the running command ("OFFSET", "BREAK", ...), which the curve edits read.
+//   - the name of the running command ("OFFSET", "BREAK", ...), which the curve edits read;
+//   - the editing mode of the running operation, which decides what grips an object offers.
 
 // The objects of one group transformation in one drawing.
 class TevTransformSet {
@@ -102,13 +103,23 @@ public:
     const std::string& commandName() const { return commandName_; }
     void setCommandName(const std::string& name);
 
+    // The editing mode of the running operation: 0 when none is set. While mode
+    // kTevConnectorEditingMode holds, placed objects offer the points they connect at (each
+    // with a short stub) as their grip and stretch points.
+    int editingMode() const { return editingMode_; }
+    bool isEditingMode(int mode) const { return editingMode_ == mode; }
+    void setEditingMode(int mode) { editingMode_ = mode; }
+
 private:
     std::unique_ptr<TevTransformSet> transformSet_;
     std::map<ZkDbObjectId, ZkDbObjectId> idMap_;
     std::map<const ZkDbDatabase*, TevTransformRecord> records_;
     std::map<const ZkDbDatabase*, std::unique_ptr<TevDatabaseIndex>> indexes_;
     std::string commandName_;
+    int editingMode_ = 0;
 };
+
+constexpr int kTevConnectorEditingMode = 1;
 
 // The process-wide manager.
 TevFrameworkManager* tevFrameworkManager();
@@ -124,6 +135,20 @@ public:
 
 private:
     std::string previous_;
+};
+
+// An editing mode set for the length of a scope; the one before it comes back at the end.
+class TevEditingModeScope {
+public:
+    explicit TevEditingModeScope(int mode) : previous_(tevFrameworkManager()->editingMode()) {
+        tevFrameworkManager()->setEditingMode(mode);
+    }
+    ~TevEditingModeScope() { tevFrameworkManager()->setEditingMode(previous_); }
+    TevEditingModeScope(const TevEditingModeScope&) = delete;
+    TevEditingModeScope& operator=(const TevEditingModeScope&) = delete;
+
+private:
+    int previous_;
 };
 
 // The index of one drawing. It answers from the drawing's objects as they stand, so it never

@@ -208,6 +208,8 @@ const TevStringEntry kStrings[] = {
     {463, "Lining"},
     {464, "Lining hidden"},
     {465, "Rise and drop"},
+    {468, "Break: only objects that run along a path are cut."},
+    {469, "Trim: only objects that run along a path are cut."},
     {471, "Intersecting geometry"},
     {475, "Profile"},
     {492, "Round drop, 1 line"},

@@ -84,8 +84,21 @@ Zkad::ErrorStatus fittingDefConnectionProfile(const ZkDbObjectId& defId, int32_t
     return es;
 }
 
+Zkad::ErrorStatus fittingEndPartBody(const ZkDbObject* definition, double offset,
+                                     Facetmodeler::Body& body);
+
+Zkad::ErrorStatus fittingDefBody(const ZkDbObjectId& defId, Facetmodeler::Body& body) {
+    body.init();
+    TevbDbFittingDef* def = nullptr;
+    const Zkad::ErrorStatus es = TevbDbFittingDef::openAndCast(def, defId, ZkDb::kForRead);
+    if (es != Zkad::eOk) return es;
+    const Zkad::ErrorStatus built = fittingEndPartBody(def, 0.0, body);
+    def->close();
+    return built;
+}
+
 const TevbFittingEndHooks kEndHooks = {&fittingOpenStatus, &fittingTakeoffGap,
-                                       &fittingDefConnectionProfile};
+                                       &fittingDefConnectionProfile, &fittingDefBody};
 
 // A fitting definition a run has open (for read) made writable for the length of the scope:
 // its body builders keep what they build in the definition's cells. Null when the object is

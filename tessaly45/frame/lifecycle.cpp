@@ -3,6 +3,7 @@
 
 #include "tessaly45/frame/app.h"
 #include "tessaly45/frame/services.h"
+#include "tessaly45/anchor/anchors.h"
 #include "tessaly45/base/settings.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/graph/graph.h"
@@ -13,6 +14,8 @@
 #include "tessaly45/definitions/voltagedef.h"
 #include "tessaly45/fitting/fitting.h"
 #include "tessaly45/mvpart/device.h"
+#include "tessaly45/mvpart/mvpart.h"
+#include "tevbase/anchor.h"
 #include "tevbase/app.h"
 #include "tevbase/dbrecord.h"
 #include "tevbase/dictrecord.h"
@@ -602,8 +605,20 @@ void tevbUpgradeDeviceObjects(ZkDbDatabase* db) {
 }
 
 void tevbUpgradeMvPartObjects(ZkDbDatabase* db) {
-    upgradeEach<TevbDbMvPart>(db, "TevbDbMvPart",
-                              [](TevbDbMvPart* part) { part->upgradeLegacyData(); });
+    upgradeEach<TevbDbMvPart>(db, "TevbDbMvPart", [](TevbDbMvPart* part) {
+        // A part of an older file held on a member by its anchor: the anchor forgets that a
+        // mirroring recomputed its rotation, so that the part is placed as filed.
+        const TevbImpMvPart* imp = part->getImpForRead();
+        TevDbAnchor* anchor = nullptr;
+        if (imp && imp->isUpgradePending() &&
+            part->openAnchor(anchor, ZkDb::kForWrite) == Zkad::eOk) {
+            if (auto* onMember = TevbDbAnchorEntToBSMember::cast(anchor))
+                if (TevbImpAnchorEntToBSMember* anchorImp = onMember->getImpForWrite())
+                    anchorImp->setFlagBit(kTevbAnchorRotationChanged, false);
+            part->closeAnchor(anchor);
+        }
+        part->upgradeLegacyData();
+    });
 }
 
 // ---------------------------------------------------------------------------------------------

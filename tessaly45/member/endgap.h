@@ -8,6 +8,9 @@
 
 class TevbDbBuildingServiceMember;
 class ZkGeCurve3d;
+namespace Facetmodeler {
+class Body;
+}
 
 // What the members' displays ask of fittings and fitting definitions at a run's end, and the
 // takeoff end gaps. A run that ends at a fitting using its takeoff definition is drawn with its
@@ -29,6 +32,10 @@ struct TevbFittingEndHooks {
     // it lacks).
     Zkad::ErrorStatus (*connectionProfile)(const ZkDbObjectId& defId, int32_t connection,
                                            ZkDbObjectId& profileDefId);
+    // The body of a fitting definition in its own coordinates (a part's connector that names a
+    // definition draws it); the open's status when defId does not open as one, the body left
+    // empty on any failure. May be null.
+    Zkad::ErrorStatus (*definitionBody)(const ZkDbObjectId& defId, Facetmodeler::Body& body);
 };
 
 // The installed answers; null while none are installed.

@@ -14,6 +14,7 @@
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
+#include "tevbase/frameworkmanager.h"
 #include "tevbase/geo.h"
 #include "tevbase/layoutaccess.h"
 #include "tevbase/objectcheck.h"
@@ -29,6 +30,7 @@
 #include "zk/db/text.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
+#include "zk/ui/output.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1194,6 +1196,60 @@ Zkad::ErrorStatus TevbDbMvPartBase::invalidatePlanGraphics() {
     es = downgradeOpen();
     if (graph) graph->setSuspendFlag(suspended);
     return es;
+}
+
+namespace {
+
+enum : int { kBreakHintString = 468, kTrimHintString = 469 };
+
+// The connector polyline's points (grips and stretch points are the same: its vertices).
+Zkad::ErrorStatus connectorPolylinePoints(const TevbImpMvPartBase* imp,
+                                          std::vector<ZkGePoint3d>& points) {
+    if (!imp) return Zkad::eWasNotOpen;
+    std::unique_ptr<ZkDbEntity> polyline(imp->getConnectorPolyline());
+    const auto* vertices = ZkDb3dPolyline::cast(polyline.get());
+    return vertices ? vertices->getGripPoints(points) : Zkad::eInvalidInput;
+}
+
+Zkad::ErrorStatus wholePartOnly(const TevbDbMvPartBase* part,
+                                std::vector<std::unique_ptr<ZkDbEntity>>& pieces) {
+    const std::string& command = tevFrameworkManager()->commandName();
+    if (command == "BREAK" || command == "TRIM")
+        zkuiPrintf("%s\n", tevLoadString(tevbResourceModule(),
+                                          command == "BREAK" ? kBreakHintString : kTrimHintString)
+                               .c_str());
+    std::unique_ptr<ZkDbObject> copy(part->clone());
+    if (auto* entity = ZkDbEntity::cast(copy.get())) {
+        copy.release();
+        pieces.emplace_back(entity);
+    }
+    return Zkad::eOk;
+}
+
+} // namespace
+
+Zkad::ErrorStatus TevbDbMvPartBase::getGripPoints(std::vector<ZkGePoint3d>& points) const {
+    if (tevFrameworkManager()->isEditingMode(kTevConnectorEditingMode))
+        return connectorPolylinePoints(getImpForRead(), points);
+    return TevbDbBuildingServiceMember::getGripPoints(points);
+}
+
+Zkad::ErrorStatus TevbDbMvPartBase::getStretchPoints(std::vector<ZkGePoint3d>& points) const {
+    if (tevFrameworkManager()->isEditingMode(kTevConnectorEditingMode))
+        return connectorPolylinePoints(getImpForRead(), points);
+    return TevbDbBuildingServiceMember::getStretchPoints(points);
+}
+
+Zkad::ErrorStatus
+TevbDbMvPartBase::getSplitCurvesAtPoints(const std::vector<ZkGePoint3d>& /*points*/,
+                                         std::vector<std::unique_ptr<ZkDbEntity>>& pieces) const {
+    return wholePartOnly(this, pieces);
+}
+
+Zkad::ErrorStatus
+TevbDbMvPartBase::getSplitCurvesAtParams(const std::vector<double>& /*params*/,
+                                         std::vector<std::unique_ptr<ZkDbEntity>>& pieces) const {
+    return wholePartOnly(this, pieces);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -289,6 +289,18 @@ public:
     // and downgraded again, the graph's updates suspended around the downgrade).
     Zkad::ErrorStatus invalidatePlanGraphics();
 
+    // Under the connector editing mode (tevbase/frameworkmanager.h) the grip and stretch points
+    // are those of the connector polyline: each connector point followed by its unit stub along
+    // X; otherwise the layout tool's.
+    Zkad::ErrorStatus getGripPoints(std::vector<ZkGePoint3d>& points) const override;
+    Zkad::ErrorStatus getStretchPoints(std::vector<ZkGePoint3d>& points) const override;
+    // A part is never split: pieces gains one copy of the whole part. Under the "BREAK" and
+    // "TRIM" commands a hint says so on the command line first.
+    Zkad::ErrorStatus getSplitCurvesAtPoints(const std::vector<ZkGePoint3d>& points,
+                                             std::vector<std::unique_ptr<ZkDbEntity>>& pieces) const;
+    Zkad::ErrorStatus getSplitCurvesAtParams(const std::vector<double>& params,
+                                             std::vector<std::unique_ptr<ZkDbEntity>>& pieces) const;
+
 #define TEV_OPS_FILE "tessaly45/mvpart/mvpartbase.ops"
 #include "tevbase/opsdb.inc"
 };

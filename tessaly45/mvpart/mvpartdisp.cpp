@@ -7,6 +7,8 @@
 #include "tessaly45/geometry/bodydraw.h"
 #include "tessaly45/geometry/connectionmarker.h"
 #include "tessaly45/geometry/memberbodies.h"
+#include "tessaly45/geometry/profilesweep.h"
+#include "tessaly45/member/endgap.h"
 #include "tessaly45/mvpart/annotationscale.h"
 #include "tessaly45/mvpart/device.h"
 #include "tessaly45/mvpart/mvpart.h"
@@ -18,9 +20,13 @@
 #include "tevbase/drawingsetup.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
+#include "tevbase/layershown.h"
 #include "tevbase/objectcheck.h"
+#include "tevbase/profile.h"
+#include "tevbase/profiledef.h"
 #include "tevdisplay/display.h"
 #include "tevdisplay/drawcontext.h"
+#include "tevmodeler/body.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/database.h"
 #include "zk/db/entity.h"
@@ -30,6 +36,7 @@
 #include "zk/db/text.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
+#include "zk/ge/matrix2d.h"
 
 #include <strings.h>
 
@@ -165,6 +172,71 @@ void drawHaloedPass(TevbDispRepTDataMvPartBase* data, const TevDispComp* compone
     inComponent(data, component, [&] {
         const_cast<TevbImpMvPartBase*>(imp)->drawHaloedGraphics(data->drawContext, hidden);
     });
+}
+
+// The frame of a connector at its stored position: X the up vector (made perpendicular to the
+// direction, any perpendicular when it has none), Y = direction x up, Z the direction.
+ZkGeMatrix3d connectorFrame(const TevbMvPartConnector& c) {
+    ZkGeVector3d d = c.getDirection();
+    d = d.isZeroLength() ? ZkGeVector3d::kXAxis : d.normal();
+    ZkGeVector3d u = c.getUpVector();
+    u = u - d * u.dotProduct(d);
+    u = u.isZeroLength() ? d.perpVector().normal() : u.normal();
+    ZkGeMatrix3d frame;
+    frame.setCoordSystem(c.getStoredPosition(), u, d.crossProduct(u), d);
+    return frame;
+}
+
+// The outline of a connector's profile definition: the profile centred on the connector,
+// turned by its rotation, in the plane across its direction and closed. Empty when the
+// definition does not open or gives fewer than two points.
+std::vector<ZkGePoint3d> connectorProfileOutline(const TevbMvPartConnector& c,
+                                                 const ZkGeMatrix3d& toWorld) {
+    std::vector<ZkGePoint3d> points;
+    std::unique_ptr<TevProfile> profile;
+    {
+        ZkDbObjectPointer<TevDbProfileDef> def(c.getProfileId(), ZkDb::kForRead);
+        if (!def || !def->getProfile()) return points;
+        profile = def->getProfile()->copy();
+    }
+    ZkGePoint2d lo, hi;
+    if (!profile || !profile->getExtents(lo, hi)) return points;
+    ZkGeMatrix2d centre;
+    centre.setToTranslation(ZkGeVector2d(-(lo.x + hi.x) / 2.0, -(lo.y + hi.y) / 2.0));
+    profile->transformBy(centre);
+    if (!isZero(c.getRotation())) profile->rotate(c.getRotation());
+    tevbProfileEdgesToPoints(*profile, points);
+    if (points.size() < 2) return {};
+    for (ZkGePoint3d& p : points)
+        p = toWorld * p;
+    points.push_back(points.front());
+    return points;
+}
+
+// One connector: the body of its fitting definition, else the outline of its profile, else a
+// short stub along its direction.
+void drawConnector(TevDrawContext* ctx, const TevbMvPartConnector& c,
+                   const ZkGeMatrix3d& placement) {
+    const ZkGeMatrix3d frame = connectorFrame(c);
+    if (!c.getFittingDefId().isNull()) {
+        const TevbFittingEndHooks* hooks = tevbFittingEndHooks();
+        Facetmodeler::Body body;
+        if (hooks && hooks->definitionBody &&
+            hooks->definitionBody(c.getFittingDefId(), body) == Zkad::eOk && !body.isEmpty()) {
+            body.transform(Facetmodeler::Transf3d(placement * frame));
+            ctx->drawFacetBody(body);
+        }
+        return;
+    }
+    if (!c.getProfileId().isNull()) {
+        const std::vector<ZkGePoint3d> outline = connectorProfileOutline(c, placement * frame);
+        if (outline.size() >= 2) ctx->drawPolyline(outline);
+        return;
+    }
+    const ZkGePoint3d p = c.getStoredPosition();
+    ZkGeVector3d d = c.getDirection();
+    d = d.isZeroLength() ? ZkGeVector3d::kXAxis : d.normal();
+    ctx->drawPolyline({placement * p, placement * (p + d * 0.0001)});
 }
 
 // The solids of the part's view blocks united into one body, moved back by twice the drawing's
@@ -586,15 +658,9 @@ void TevbDbDispRepMvPartBase::drawConnectors(TevbDispRepTDataMvPartBase* data) {
     const TevbDbMvPartBaseDef* def = data->definition;
     TevDrawContext* ctx = data->drawContext;
     inComponent(data, props->getConnectorsComponent(), [&] {
-        for (int32_t i = 0; i < def->getConnectorCount(); ++i) {
-            const TevbMvPartConnector* c = def->getConnectorAt(i);
-            if (!c) continue;
-            const ZkGePoint3d p = c->getStoredPosition();
-            ZkGeVector3d d = c->getDirection();
-            if (d.isZeroLength()) d = ZkGeVector3d::kXAxis;
-            d = d.normal();
-            ctx->drawPolyline({data->placement * p, data->placement * (p + d * 0.0001)});
-        }
+        for (int32_t i = 0; i < def->getConnectorCount(); ++i)
+            if (const TevbMvPartConnector* c = def->getConnectorAt(i))
+                drawConnector(ctx, *c, data->placement);
     });
 }
 
@@ -666,6 +732,20 @@ void TevbDbDispRepMvPartBase::drawViewBlocks(TevbDispRepTDataMvPartBase* data) {
         }
         w = w * getViewBlockTransform(data, entry.first);
         if (w.det() < 0.0 && !mirror) mirror = std::make_unique<TevbMirrTextScope>(db);
+        // A view-block component coloured by layer draws its block in the colour of the layer
+        // in force (colour 1 when that layer does not open).
+        const bool byLayer = ownOpen && own->color() == kZkGiColorByLayer;
+        if (byLayer) {
+            std::int16_t colour = 1;
+            if (tevLayerColor(db, ctx->traits().layer, colour) != Zkad::eOk) colour = 1;
+            ctx->pushColor(colour);
+        }
+        // Entities take the part's traits by block when the outer component is by block and
+        // the block's own component is off or by block too; a point is then left out (block
+        // points mark positions, they are not part of the picture).
+        const bool byBlock = outerOpen && outer->color() == kZkGiColorByBlock &&
+                             (!ownOpen || own->color() == kZkGiColorByBlock) &&
+                             strcasecmp(ctx->traits().linetype.c_str(), "ByBlock") != 0;
         ctx->pushModelTransform(w);
         for (const ZkDbObjectId& id : ids) {
             ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
@@ -674,11 +754,11 @@ void TevbDbDispRepMvPartBase::drawViewBlocks(TevbDispRepTDataMvPartBase* data) {
                 drawTurnedTextIn(ctx, entity.object(), w, view->keepsTextHorizontal(),
                                view->keepsTextReadable(), nullptr))
                 continue;
-            if (ZkDbPoint::cast(entity.object()) && ctx->traits().color == kZkGiColorByBlock)
-                continue;
+            if (ZkDbPoint::cast(entity.object()) && byBlock) continue;
             ctx->drawEntity(entity.object());
         }
         ctx->popModelTransform();
+        if (byLayer) ctx->popColor();
         if (ownOpen) tevEndDisplayComponent(ctx, data->entity, own);
     }
     if (outer) tevEndDisplayComponent(ctx, data->entity, outer);

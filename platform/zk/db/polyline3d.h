@@ -32,6 +32,14 @@ public:
     // Any matrix: every vertex moves.
     Zkad::ErrorStatus transformBy(const ZkGeMatrix3d& transform) override;
     Zkad::ErrorStatus getGeomExtents(ZkDbExtents& extents) const override;
+    // Grip and stretch points: the vertices in order, appended to points.
+    Zkad::ErrorStatus getGripPoints(std::vector<ZkGePoint3d>& points) const {
+        points.insert(points.end(), points_.begin(), points_.end());
+        return Zkad::eOk;
+    }
+    Zkad::ErrorStatus getStretchPoints(std::vector<ZkGePoint3d>& points) const {
+        return getGripPoints(points);
+    }
 
     // Pieces of the same kind between the sorted inner parameters: each runs from the point at
     // one cut through the vertices it passes to the point at the next cut. A closed polyline is

@@ -130,6 +130,15 @@ public:
     void setIsOff(bool off) { off_ = off; }
     bool isFrozen() const { return frozen_; }
     void setIsFrozen(bool frozen) { frozen_ = frozen; }
+    // The colour index by-layer graphics take (1 to 255; 7 by default). Like the two states
+    // above it belongs to the session and is not filed; a value outside 1 to 255 is refused
+    // with eInvalidInput.
+    std::int16_t colorIndex() const { return color_; }
+    Zkad::ErrorStatus setColorIndex(std::int16_t color) {
+        if (color < 1 || color > 255) return Zkad::eInvalidInput;
+        color_ = color;
+        return Zkad::eOk;
+    }
 
     // Files the record's part, then the lock as a Bool. DXF: group 100 "ZkDbLayerTableRecord",
     // group 290 the lock.
@@ -142,6 +151,7 @@ private:
     bool locked_ = false;
     bool off_ = false;
     bool frozen_ = false;
+    std::int16_t color_ = 7;
 };
 
 class ZkDbLayerTable : public ZkDbSymbolTable {

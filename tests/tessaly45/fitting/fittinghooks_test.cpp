@@ -248,3 +248,23 @@ TEST_F(FittingEndParts, KernelFailuresAnywhereLeaveNoLeak) {
 }
 
 } // namespace
+
+// A part's connector that names a fitting definition draws the definition's body: the answer
+// is that body; an object of another class gets the open's status and an empty body.
+TEST_F(FittingEndParts, DefinitionBodyIsTheDefinitionsOwnBody) {
+    const TevbFittingEndHooks* hooks = tevbFittingEndHooks();
+    ASSERT_NE(hooks, nullptr);
+    ASSERT_NE(hooks->definitionBody, nullptr);
+    Facetmodeler::Body body, own;
+    ASSERT_EQ(hooks->definitionBody(tee_, body), Zkad::eOk);
+    {
+        ZkDbObjectPointer<TevbDbFittingDef> def(tee_, ZkDb::kForWrite);
+        ASSERT_EQ(def->getBody(own), Zkad::eOk);
+    }
+    ASSERT_FALSE(body.isEmpty());
+    EXPECT_NEAR(body.volume(), own.volume(), 1e-9);
+    run_.reset();
+    Facetmodeler::Body other = Facetmodeler::Body::box(ZkGePoint3d::kOrigin, {1, 1, 1});
+    EXPECT_EQ(hooks->definitionBody(id_, other), Zkad::eWrongObjectType);
+    EXPECT_TRUE(other.isEmpty());
+}

@@ -4,6 +4,10 @@
 #include "tessaly45/frame/entry.h"
 #include "tessaly45/frame/lifecycle.h"
 #include "tessaly45/definitions/voltagedef.h"
+#include "tessaly45/anchor/anchors.h"
+#include "tessaly45/mvpart/mvpart.h"
+#include "support/filing.h"
+#include "zk/db/symboltable.h"
 #include "tessaly45/base/settings.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/graph/rules.h"
@@ -276,4 +280,61 @@ TEST_F(DrawingLifecycle, ASchematicSystemNameFindsItsDefinitionOrTheDefault) {
     EXPECT_FALSE(made.isNull());
     EXPECT_NE(made, standard);
     EXPECT_EQ(resolveSchematicSystemId(db.get(), "Chilled"), made);
+}
+
+// The upgrade pass takes a generic part of an older file out of its upgrade state, and the
+// entity-to-member anchor holding it forgets that a mirroring recomputed its rotation; a
+// current part's anchor keeps the flag.
+TEST_F(DrawingLifecycle, TheUpgradePassClearsAnOlderPartsAnchorRotationFlag) {
+    struct Case {
+        const char* name;
+        bool older;
+        bool flagAfter;
+    } cases[] = {{"older file", true, false}, {"current part", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* part = new TevbDbMvPart;
+        if (c.older) {
+            // Read back from a file with the generic part's version word at 44.
+            TevbDbMvPart source;
+            const std::vector<uint8_t> bytes = dwgBytes(source, ZkDb::kFileFiler);
+            bool pending = false;
+            for (size_t w : int16ItemsHolding(bytes, 45)) {
+                auto* read = new TevbDbMvPart;
+                if (readDwgBytes(*read, withInt16Item(bytes, w, 44), ZkDb::kFileFiler, db.get()) ==
+                        Zkad::eOk &&
+                    read->getImpForRead()->isUpgradePending()) {
+                    delete part;
+                    part = read;
+                    pending = true;
+                    break;
+                }
+                delete read;
+            }
+            ASSERT_TRUE(pending);
+        }
+        ZkDbObjectId id;
+        {
+            ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+            ASSERT_EQ(space->appendZkDbEntity(id, part), Zkad::eOk);
+        }
+        ASSERT_EQ(part->setAnchor(new TevbDbAnchorEntToBSMember), Zkad::eOk);
+        part->close();
+        ZkDbObjectId anchorId;
+        {
+            ZkDbObjectPointer<TevbDbMvPart> open(id, ZkDb::kForRead);
+            anchorId = open->getAnchorId();
+        }
+        ASSERT_FALSE(anchorId.isNull());
+        {
+            ZkDbObjectPointer<TevbDbAnchorEntToBSMember> anchor(anchorId, ZkDb::kForWrite);
+            ASSERT_TRUE(anchor);
+            anchor->getImpForWrite()->setFlagBit(kTevbAnchorRotationChanged, true);
+        }
+        tevbUpgradeMvPartObjects(db.get());
+        ZkDbObjectPointer<TevbDbMvPart> open(id, ZkDb::kForRead);
+        EXPECT_FALSE(open->getImpForRead()->isUpgradePending());
+        ZkDbObjectPointer<TevbDbAnchorEntToBSMember> anchor(anchorId, ZkDb::kForRead);
+        EXPECT_EQ(anchor->getImpForRead()->hasFlag(kTevbAnchorRotationChanged), c.flagAfter);
+    }
 }

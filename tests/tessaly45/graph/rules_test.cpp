@@ -6,6 +6,8 @@
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/profiledef.h"
 #include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/mvpart/device.h"
+#include "tessaly45/mvpart/mvpart.h"
 #include "tevbase/registries.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/database.h"
@@ -441,6 +443,72 @@ TEST_F(TevbRulesTest, StandardGeometryRefusesOnlyTheRunsOuterEnds) {
     r2.bind({{pt(0), pt(10)}});
     EXPECT_FALSE(evaluate<TevbRlStandardGeometry>(r1, r2));
     EXPECT_EQ(TevbLastError::getCode(), -1);
+}
+
+namespace {
+
+// A real part class (generic part or device) whose implementation binds its connector to
+// chosen curves, as a part's connector bound to its geometry is.
+template <class Imp> class BoundPartImp : public Imp {
+public:
+    std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
+    int32_t getBoundCurveCount() const override { return static_cast<int32_t>(curves.size()); }
+    std::unique_ptr<ZkGeCurve3d> getBoundCurve(int32_t i) const override {
+        if (i < 0 || i >= getBoundCurveCount()) return nullptr;
+        return curves[i]->copy();
+    }
+};
+
+template <class Db, class Imp> struct BoundPartSide {
+    std::unique_ptr<Db> part = std::make_unique<Db>(0);
+    BoundPartImp<Imp>* imp = new BoundPartImp<Imp>;
+    TevbConnectionComponentMember* c = new TevbConnectionComponentMember;
+
+    explicit BoundPartSide(std::initializer_list<std::pair<ZkGePoint3d, ZkGePoint3d>> lines) {
+        part->attachImp(imp);
+        for (const auto& l : lines)
+            imp->curves.push_back(std::make_unique<ZkGeLineSeg3d>(l.first, l.second));
+        c->setKey(1);
+        c->setConnectorIndex(-1);
+        c->setBoundToGeometry(true);
+        imp->addConnectionComponent(c);
+    }
+};
+
+} // namespace
+
+// A generic part or a device bound to its geometry takes a connector only inside one of its
+// curves: unlike a run, not where two of its curves meet either.
+TEST_F(TevbRulesTest, StandardGeometryOnAPartRefusesEveryCurveEnd) {
+    const std::initializer_list<std::pair<ZkGePoint3d, ZkGePoint3d>> lines = {
+        {pt(0), pt(10)}, {pt(10), pt(20)}};
+    BoundPartSide<TevbDbMvPart, TevbImpMvPart> part(lines);
+    BoundPartSide<TevbDbDevice, TevbImpDevice> device(lines);
+    Side run;
+    run.bind(lines);
+    struct Case {
+        ZkGePoint3d at;
+        bool onPart;
+        bool onRun;
+    } cases[] = {{pt(0), false, false}, {pt(10), false, true}, {pt(20), false, false},
+                 {pt(5), true, true},   {pt(15), true, true},  {pt(5, 1), false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.at.x) + "," + std::to_string(c.at.y));
+        Side free(c.at);
+        for (TevbConnectionComponentMember* bound : {part.c, device.c}) {
+            TevbRlStandardGeometry r, q;
+            r.setMode(2);
+            r.setComponent(bound);
+            q.setOtherComponent(free.c);
+            EXPECT_EQ(r.evaluate(&q), c.onPart);
+            TevbRlStandardGeometry r2, q2;
+            r2.setMode(2);
+            r2.setComponent(free.c);
+            q2.setOtherComponent(bound);
+            EXPECT_EQ(r2.evaluate(&q2), c.onPart);
+        }
+        EXPECT_EQ(evaluate<TevbRlStandardGeometry>(run, free), c.onRun);
+    }
 }
 
 TEST_F(TevbRulesTest, ExtendedGeometryNeedsAFittingOrRunOnTheUnboundSide) {

@@ -33,7 +33,7 @@ Zkad::ErrorStatus standInGap(const ZkDbObjectId& id, const ZkGePoint3d&, bool& u
     gap = it->second.gap;
     return Zkad::eOk;
 }
-const TevbFittingEndHooks kStandInHooks = {standInOpen, standInGap, nullptr};
+const TevbFittingEndHooks kStandInHooks = {standInOpen, standInGap, nullptr, nullptr};
 
 class EndGapTest : public GraphDrawingTest {
 protected:

@@ -6,6 +6,9 @@
 
 #include "tessaly45/base/strings.h"
 #include "tessaly45/geometry/haloedlines.h"
+#include "tessaly45/definitions/profiledef.h"
+#include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/fitting/fittingstyle.h"
 #include "tessaly45/graph/graphfixture.h"
 #include "tessaly45/mvpart/device.h"
 #include "tessaly45/mvpart/mvpart.h"
@@ -15,7 +18,11 @@
 #include "tessaly45/mvpart/partrecords.h"
 #include "tessaly45/run/rundisplays.h"
 #include "tessaly45/run/runs.h"
+#include "tessaly45/member/endgap.h"
+#include "tevbase/frameworkmanager.h"
 #include "tevbase/profile.h"
+#include "tevbase/profiledef.h"
+#include "tevmodeler/body.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
 #include "tevdisplay/dispprops.h"
@@ -29,6 +36,7 @@
 #include "zk/db/text.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/gi/recorder.h"
+#include "zk/ui/output.h"
 
 #include <gtest/gtest.h>
 
@@ -501,4 +509,232 @@ TEST_F(MvPartDisplayTest, APartUnderADuctShowsTheDuctsHaloInTheTwoLinePlan) {
         moved->getImpForWrite()->setLocation({0, 0, -20});
     }
     EXPECT_GT(pieces(), alone);
+}
+
+namespace {
+
+// A box of one unit for every fitting definition a connector names, through the fitting
+// answers a part's display asks (the fitting family's own answers come back afterwards).
+Zkad::ErrorStatus unitBoxBody(const ZkDbObjectId&, Facetmodeler::Body& body) {
+    body = Facetmodeler::Body::box(ZkGePoint3d::kOrigin, ZkGeVector3d(1, 1, 1));
+    return Zkad::eOk;
+}
+
+const TevbFittingEndHooks kBoxDefinitions = {nullptr, nullptr, nullptr, &unitBoxBody};
+
+struct HooksScope {
+    HooksScope() : previous(tevbFittingEndHooks()) { tevbSetFittingEndHooks(&kBoxDefinitions); }
+    ~HooksScope() { tevbSetFittingEndHooks(previous); }
+    const TevbFittingEndHooks* previous;
+};
+
+} // namespace
+
+// Each connector draws what it names: a fitting definition its body, a profile its outline
+// across the connector centred on it, nothing else a short stub along its direction.
+TEST_F(MvPartDisplayTest, ConnectorsDrawTheirFittingBodyProfileOutlineOrStub) {
+    HooksScope hooks;
+    ZkDbObjectId profileId;
+    {
+        auto profile = std::make_unique<TevProfile>();
+        ASSERT_EQ(profile->makeRectangle(4.0, 2.0), Zkad::eOk);
+        ASSERT_EQ(tevbAddProfileDef(profileId, "Connector 4 x 2", profile.get(), db.get(), 0, 4.0,
+                                    2.0),
+                  Zkad::eOk);
+    }
+    // The drawing's default tee (styled, so that it has a body of its own when drawn outside
+    // this test, e.g. from the saved sample).
+    const ZkDbObjectId fittingDefId = TevbDictFittingDef(db.get()).getDefaultId();
+    ASSERT_FALSE(fittingDefId.isNull());
+    {
+        ZkDbObjectPointer<TevbDbFittingDef> tee(fittingDefId, ZkDb::kForWrite);
+        ASSERT_EQ(tee->setFittingStyleId(drawing_key(new TevbDbFittingStyle)), Zkad::eOk);
+    }
+    auto* style = new TevbDbMvPartStyle;
+    fill(style, {{"PART_TOP", tevStandardDisplayName(kTevViewKindPlan), {0}}});
+    style->removeAllConnectors();
+    struct Row {
+        ZkGePoint3d at;
+        ZkGeVector3d direction;
+        ZkGeVector3d up;
+        bool profile;
+        bool fitting;
+    } rows[] = {{{0, 3, 2}, {-1, 0, 0}, {0, 0, 1}, true, false},
+                {{10, 3, 2}, {1, 0, 0}, {0, 0, 0}, false, true},
+                {{5, 0, 2}, {0, -1, 0}, {0, 0, 0}, false, false}};
+    for (const Row& r : rows) {
+        auto* c = new TevbMvPartConnector;
+        c->setPosition(r.at);
+        c->setDirection(r.direction);
+        if (!r.up.isZeroLength()) {
+            EXPECT_EQ(c->setUpVector(r.up), Zkad::eOk);
+        }
+        if (r.profile) {
+            EXPECT_EQ(c->setProfileId(profileId), Zkad::eOk);
+        }
+        if (r.fitting) {
+            EXPECT_EQ(c->setFittingDefId(fittingDefId), Zkad::eOk);
+        }
+        EXPECT_EQ(style->addConnector(c), Zkad::eOk);
+    }
+    const ZkDbObjectId part = addPart<TevbDbMvPart>(drawing_key(style), {20, 0, 0});
+    configure(kTevViewKindPlan, "TevbDbMvPart", "TevbDbDispRepMvPartPlan");
+    const std::vector<ZkGePoint3d> points = drawn(part, kTevViewKindPlan);
+    struct Expect {
+        const char* what;
+        ZkGePoint3d point;
+        bool drawn;
+    } expects[] = {
+        // The 4 x 2 rectangle: 4 along the up vector (Z), 2 across (Y), centred on (20, 3, 2).
+        {"profile corner", {20, 2, 0}, true},
+        {"profile corner", {20, 4, 4}, true},
+        {"profile not off centre", {20, 3, 4}, false},
+        // The unit box from the connector: X = up (a perpendicular, +Y), Y = +Z, Z = direction.
+        {"body near corner", {30, 3, 2}, true},
+        {"body far corner", {31, 4, 3}, true},
+        {"no stub at the body's connector", {30.0001, 3, 2}, false},
+        {"stub start", {25, 0, 2}, true},
+        {"stub end", {25, -0.0001, 2}, true},
+    };
+    for (const Expect& e : expects)
+        EXPECT_EQ(hasPoint(points, e.point), e.drawn) << e.what;
+    // TESSALY_CONNECTOR_SAMPLE names a file to keep the drawing in (to render it).
+    configure(kTevViewKindModel, "TevbDbMvPart", "TevbDbDispRepMvPartModel");
+    if (const char* keep = std::getenv("TESSALY_CONNECTOR_SAMPLE"); keep && *keep) {
+        EXPECT_EQ(zkdbSaveDrawingFile(db.get(), keep), Zkad::eOk);
+    }
+}
+
+// Under the connector editing mode the grips and stretch points are the connector polyline's:
+// each connector point and its unit stub along X; otherwise the layout tool's, starting with
+// the location. A part without style answers the origin and its stub.
+TEST_F(MvPartDisplayTest, ConnectorEditingGripsAreTheConnectorPolylinesPoints) {
+    const ZkDbObjectId style = addStyle<TevbDbMvPartStyle>(standardViews());
+    struct Case {
+        const char* name;
+        bool styled;
+        std::vector<ZkGePoint3d> grips;
+    } cases[] = {
+        {"two connectors", true, {{20, 3, 2}, {21, 3, 2}, {30, 3, 2}, {31, 3, 2}}},
+        {"no style", false, {{0, 0, 0}, {1, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ZkDbObjectId id =
+            addPart<TevbDbMvPart>(c.styled ? style : ZkDbObjectId(), {20, 0, 0});
+        ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForRead);
+        ASSERT_TRUE(part);
+        std::vector<ZkGePoint3d> plain;
+        ASSERT_EQ(part->getGripPoints(plain), Zkad::eOk);
+        ASSERT_FALSE(plain.empty());
+        EXPECT_TRUE(plain.front().isEqualTo({20, 0, 0}));
+        TevEditingModeScope mode(kTevConnectorEditingMode);
+        std::vector<ZkGePoint3d> grips, stretch;
+        ASSERT_EQ(part->getGripPoints(grips), Zkad::eOk);
+        ASSERT_EQ(part->getStretchPoints(stretch), Zkad::eOk);
+        ASSERT_EQ(grips.size(), c.grips.size());
+        for (size_t i = 0; i < grips.size(); ++i)
+            EXPECT_TRUE(grips[i].isEqualTo(c.grips[i])) << i;
+        EXPECT_EQ(stretch, grips);
+    }
+    EXPECT_EQ(tevFrameworkManager()->editingMode(), 0);
+}
+
+// A part is never split: one whole copy, with a hint under BREAK and TRIM only.
+TEST_F(MvPartDisplayTest, SplittingAPartGivesOneWholeCopyWithAHintUnderBreakAndTrim) {
+    const ZkDbObjectId id = addPart<TevbDbMvPart>(addStyle<TevbDbMvPartStyle>(standardViews()),
+                                                  {20, 0, 0});
+    struct Case {
+        const char* command;
+        int hint; // string id printed, 0 for none
+    } cases[] = {{"break", 468}, {"TRIM", 469}, {"MOVE", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        TevCommandScope command(c.command);
+        zkuiOutput()->clear();
+        ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForRead);
+        std::vector<std::unique_ptr<ZkDbEntity>> pieces;
+        ASSERT_EQ(part->getSplitCurvesAtParams({0.5}, pieces), Zkad::eOk);
+        ASSERT_EQ(part->getSplitCurvesAtPoints({{25, 0, 0}}, pieces), Zkad::eOk);
+        ASSERT_EQ(pieces.size(), 2u);
+        for (const auto& piece : pieces) {
+            const TevbDbMvPart* copy = TevbDbMvPart::cast(piece.get());
+            ASSERT_NE(copy, nullptr);
+            EXPECT_TRUE(copy->getImpForRead()->location().isEqualTo({20, 0, 0}));
+        }
+        const std::string printed = zkuiOutput()->commandLine();
+        if (c.hint) {
+            EXPECT_NE(printed.find(tevLoadString(tevbResourceModule(), c.hint)), std::string::npos);
+        } else {
+            EXPECT_TRUE(printed.empty()) << printed;
+        }
+    }
+}
+
+// A view-block component coloured by layer draws its block (by-block lines) in the colour of
+// the layer in force; colour 1 when that layer is unknown.
+TEST_F(MvPartDisplayTest, AByLayerViewBlockComponentTakesTheLayersColour) {
+    ZkDbObjectId block;
+    {
+        ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForWrite);
+        auto* record = new ZkDbBlockTableRecord;
+        record->setName("BYBLOCK_TOP");
+        ASSERT_EQ(table->add(block, record), Zkad::eOk);
+        auto* line = new ZkDbLine({0, 0, 0}, {10, 0, 0});
+        line->setColorIndex(0);
+        ZkDbObjectId id;
+        record->appendZkDbEntity(id, line);
+        line->close();
+        record->close();
+    }
+    {
+        ZkDbObjectPointer<ZkDbLayerTable> layers(db->layerTableId(), ZkDb::kForWrite);
+        auto* layer = new ZkDbLayerTableRecord;
+        layer->setName("HVAC");
+        ASSERT_EQ(layer->setColorIndex(3), Zkad::eOk);
+        EXPECT_EQ(layer->setColorIndex(256), Zkad::eInvalidInput);
+        ZkDbObjectId id;
+        ASSERT_EQ(layers->add(id, layer), Zkad::eOk);
+        layer->close();
+    }
+    const ZkDbObjectId style = addStyle<TevbDbMvPartStyle>(
+        {{"BYBLOCK_TOP", tevStandardDisplayName(kTevViewKindPlan), {0}}});
+    configure(kTevViewKindPlan, "TevbDbMvPart", "TevbDbDispRepMvPartPlan");
+    struct Case {
+        const char* layer;         // the view-block component's layer
+        std::int16_t colour;       // the view-block component's colour
+        std::int16_t lineColour;   // what the block's line is drawn in
+    } cases[] = {{"HVAC", 256, 3}, {"NO_SUCH_LAYER", 256, 1}, {"HVAC", 5, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.layer) + " " + std::to_string(c.colour));
+        const ZkDbObjectId part = addPart<TevbDbMvPart>(style, {0, 0, 0});
+        drawn(part, kTevViewKindPlan); // makes the representation's default properties
+        TevbDbDispRepMvPartPlan rep;
+        const ZkDbObjectId propsId = tevDefaultDisplayPropsId(db.get(), &rep, false);
+        {
+            ZkDbObjectPointer<TevDbDispProps> props(propsId, ZkDb::kForWrite);
+            ASSERT_TRUE(props);
+            TevDispComp* own = props->propsForWrite()->component(4);
+            ASSERT_NE(own, nullptr);
+            own->setVisible(true);
+            ASSERT_EQ(own->setColor(c.colour), Zkad::eOk);
+            own->setLayer(c.layer);
+        }
+        ZkGiRecorder recorder;
+        TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
+                           TevDrawContextClass::kViewportDraw);
+        ctx.setViewKind(kTevViewKindPlan);
+        ZkDbObjectPointer<ZkDbEntity> entity(part, ZkDb::kForRead);
+        tevDrawObject(&ctx, entity.object());
+        bool found = false;
+        for (const ZkGiPrimitive& p : recorder.primitives()) {
+            const std::vector<ZkGePoint3d> w = p.worldPoints();
+            if (w.size() == 2 && w.front().isEqualTo({0, 0, 0}) && w.back().isEqualTo({10, 0, 0})) {
+                found = true;
+                EXPECT_EQ(p.traits.color, c.lineColour);
+            }
+        }
+        EXPECT_TRUE(found);
+        EXPECT_EQ(ctx.traitsDepth(), 0u);
+    }
 }

@@ -41,7 +41,7 @@ Zkad::ErrorStatus notAFitting(const ZkDbObjectId&) {
 Zkad::ErrorStatus noGap(const ZkDbObjectId&, const ZkGePoint3d&, bool&, double&) {
     return Zkad::eWrongObjectType;
 }
-const TevbFittingEndHooks kStandInHooks = {notAFitting, noGap, standInProfile};
+const TevbFittingEndHooks kStandInHooks = {notAFitting, noGap, standInProfile, nullptr};
 
 class RunEndGraphicsTest : public GraphDrawingTest {
 protected:

@@ -36,7 +36,7 @@ Zkad::ErrorStatus standInGap(const ZkDbObjectId& id, const ZkGePoint3d&, bool& u
     gap = it->second;
     return Zkad::eOk;
 }
-const TevbFittingEndHooks kStandInHooks = {standInOpen, standInGap, nullptr};
+const TevbFittingEndHooks kStandInHooks = {standInOpen, standInGap, nullptr, nullptr};
 
 class RunBodyGapTest : public GraphDrawingTest {
 protected:
