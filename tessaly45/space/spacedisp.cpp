@@ -8,7 +8,6 @@
 #include "tevbase/drawingsetup.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
-#include "tevbase/layerkey.h"
 #include "tevbase/profileops.h"
 #include "tevbase/segment2d.h"
 #include "tevdisplay/display.h"
@@ -306,6 +305,7 @@ Zkad::ErrorStatus TevbDbDispRepESpacePlan::beginDraw(TevDrawContext* ctx,
     auto* data = TevbDispRepTDataESpace::cast(base);
     if (!data) return Zkad::eInvalidInput;
     data->linkLines.clear();
+    data->linkStatus = Zkad::eOk;
     if (ctx->isReducedDetail()) return Zkad::eOk;
     const TevbDbESpace* space = TevbDbESpace::cast(data->entity);
     const TevbImpESpace* imp = space ? space->getImpForRead() : nullptr;
@@ -343,7 +343,10 @@ Zkad::ErrorStatus TevbDbDispRepESpacePlan::beginDraw(TevDrawContext* ctx,
         }
         data->linkLines.emplace_back(a, lifted(middleOf(*partner), spaceTransform(other.object())));
     }
-    return result;
+    // A begin that fails is not drawn at all: the space would vanish for a neighbour that is
+    // gone. The status is kept beside the lines found, and the space is drawn.
+    data->linkStatus = result;
+    return Zkad::eOk;
 }
 
 bool TevbDbDispRepESpacePlan::draw(TevDispRepTData* base) {
@@ -698,8 +701,9 @@ void drawName(TevbDispRepTDataEZone* data) {
         mtext.setLocation(p);
         mtext.setDirection(direction);
         mtext.setContents(data->zoneName);
+        // The zone's layer: applying the layer key here could add a layer to the drawing
+        // while it is drawn.
         ctx->pushModelTransform(data->zoneTransform);
-        tevApplyLayerKey(&mtext, data->layerKey);
         ctx->drawEntity(&mtext);
         ctx->popModelTransform();
         return;

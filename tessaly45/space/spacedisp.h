@@ -79,6 +79,8 @@ class TevbDispRepTDataESpace : public TevDispRepTDataSpace {
 public:
     static ZkRxObject* create();
     std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>> linkLines;
+    // The last failure met while the lines were found (0 when none).
+    Zkad::ErrorStatus linkStatus = Zkad::eOk;
 };
 
 class TevbDbDispRepESpaceModel : public TevDbDispRepSpaceModel {
@@ -109,8 +111,9 @@ public:
     ZkRxClass* getDisplayPropsClass() const override;
     ZkRxClass* getDrawDataClass() const override;
     // The base's begin, then the link lines (none in the reduced-drawing state): from the end of
-    // each linked surface to the middle of its partner. 15 for a missing own surface, 3 for a
-    // partner space that does not open or lacks the surface; the lines found are kept and drawn.
+    // each linked surface to the middle of its partner. A missing own surface (15) or a partner
+    // space that does not open or lacks the surface (3) is kept in the data's link status; the
+    // lines found are drawn and begin answers 0, so that the space itself is still drawn.
     Zkad::ErrorStatus beginDraw(TevDrawContext* ctx, TevDispRepTData* data) override;
     bool draw(TevDispRepTData* data) override;
     Zkad::ErrorStatus endDraw(TevDispRepTData* data) override;

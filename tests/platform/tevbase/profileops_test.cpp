@@ -43,7 +43,9 @@ TEST(ProfileOps, UnionKeepsOuterEdgesAndDropsCommonWalls) {
         tevCleanUpLoops(out, 1e-9);
         EXPECT_EQ(out.size(), c.loops) << c.name;
         EXPECT_NEAR(totalArea(out), c.area, 1e-9) << c.name;
-        if (!out.empty()) EXPECT_EQ(out[0].size(), c.corners) << c.name;
+        if (!out.empty()) {
+            EXPECT_EQ(out[0].size(), c.corners) << c.name;
+        }
     }
 }
 
@@ -73,7 +75,9 @@ TEST(ProfileOps, OffsetGrowsAndShrinksAndRefusesToTurnOver) {
     for (const Case& c : cases) {
         TevPointLoops out;
         EXPECT_EQ(tevOffsetLoops({rect(0, 0, 4, 5)}, c.distance, out), c.status) << c.distance;
-        if (c.status == Zkad::eOk) EXPECT_NEAR(totalArea(out), c.area, 1e-9) << c.distance;
+        if (c.status == Zkad::eOk) {
+            EXPECT_NEAR(totalArea(out), c.area, 1e-9) << c.distance;
+        }
     }
     // Growing the region shrinks its holes: 10 x 10 less a 3 x 3 hole, grown by 1, is 12 x 12
     // less 1 x 1.

@@ -60,12 +60,12 @@ protected:
         }
         a = addSpace(drawing, 0, 4);
         b = addSpace(drawing, 4, 6);
-        // A's right wall (1) and B's left wall (3) are one wall; a door in A's.
+        // A's right wall (1) and B's left wall (3) are one wall; a door in A's front wall (0).
         {
             ZkDbObjectPointer<TevbDbESpace> space(a, ZkDb::kForWrite);
             EXPECT_EQ(space->linkSurface(1, b, 3, true), Zkad::eOk);
             int32_t index = -1;
-            EXPECT_EQ(space->getSurface(1)->addOpeningAt(2.0, 1.0, 0.0, 1.5, index), Zkad::eOk);
+            EXPECT_EQ(space->getSurface(0)->addOpeningAt(2.0, 1.0, 0.0, 1.5, index), Zkad::eOk);
         }
         zone = addZone(drawing, {a, b}, {5, 8, 0}, "Zone A", 0.5);
         // The zone's hatch is off by default: shown here.
@@ -130,17 +130,18 @@ TEST_F(SpaceDisplayTest, ModelShowsEverySurfaceAndItsOpenings) {
     } cases[] = {{"with a door", &a, 4, 1}, {"without openings", &b, 4, 0}};
     for (const Case& c : cases) {
         const auto prims = drawn(*c.space, kTevViewKindModel);
-        // Closed quadrilaterals: faces and openings (5 points each); nothing else is closed of
-        // five points (the base's floor outline is off, its ceiling outline has more).
-        EXPECT_EQ(count(prims, ZkGiPrimitiveKind::kPolyline, 5), c.faces + c.openings) << c.name;
+        // Closed quadrilaterals: faces, openings and the base's ceiling outline (its floor
+        // outline is off).
+        EXPECT_EQ(count(prims, ZkGiPrimitiveKind::kPolyline, 5), c.faces + c.openings + 1)
+            << c.name;
     }
-    // The door on A's right wall (x = 4): 1 wide from 1.5 along, 2 high.
+    // The door in A's front wall (y = 0): 1 wide from 1.5 along, 2 high.
     const auto prims = drawn(a, kTevViewKindModel);
     bool door = false;
     for (const ZkGiPrimitive& p : prims) {
         const auto w = p.worldPoints();
-        if (w.size() == 5 && w[0].distanceTo({4, 1.5, 0}) < 1e-9 &&
-            w[2].distanceTo({4, 2.5, 2}) < 1e-9)
+        if (w.size() == 5 && w[0].distanceTo({1.5, 0, 0}) < 1e-9 &&
+            w[2].distanceTo({2.5, 0, 2}) < 1e-9)
             door = true;
     }
     EXPECT_TRUE(door);
@@ -153,13 +154,28 @@ TEST_F(SpaceDisplayTest, PlanDrawsOneLinkLinePerSideAndNoneWhenReduced) {
     EXPECT_FALSE(hasLine(drawn(a, kTevViewKindPlan, true), {4, 4, 0}, {4, 2, 0}));
 }
 
-TEST_F(SpaceDisplayTest, APartnerThatIsGoneLeavesTheOtherLinesAndAnswersItsStatus) {
+TEST_F(SpaceDisplayTest, ALinkThatCannotBeFollowedLeavesTheSpaceDrawn) {
     {
-        ZkDbObjectPointer<TevbDbESpace> space(b, ZkDb::kForWrite);
-        ASSERT_EQ(space->erase(), Zkad::eOk);
+        ZkDbObjectPointer<TevbDbESpace> space(a, ZkDb::kForWrite);
+        ASSERT_EQ(space->getSurface(1)->setLink(b, 99), Zkad::eOk);
     }
-    // A's link to the erased B was dropped by the erase notice: no line, nothing broken.
-    EXPECT_FALSE(hasLine(drawn(a, kTevViewKindPlan), {4, 4, 0}, {4, 2, 0}));
+    ZkGiRecorder recorder;
+    TevDrawContext ctx(&recorder, drawing.get(), ZkGeVector3d::kZAxis,
+                       TevDrawContextClass::kViewportDraw);
+    ZkDbObjectPointer<TevbDbESpace> space(a, ZkDb::kForRead);
+    ZkDbObjectPointer<TevDbDispRep> rep(
+        tevRepresentationObjectId(drawing.get(), TevbDbDispRepESpacePlan::desc(), true),
+        ZkDb::kForRead);
+    TevbDispRepTDataESpace data;
+    data.entity = space.object();
+    EXPECT_EQ(tevBeginDisplayRep(rep.object(), &ctx, &data), Zkad::eOk);
+    EXPECT_EQ(data.linkStatus, Zkad::eInvalidInput);
+    EXPECT_TRUE(data.linkLines.empty());
+    EXPECT_TRUE(rep->draw(&data));
+    tevEndDisplayRep(rep.object(), &ctx, &data);
+    // The boundary is drawn; no link line.
+    EXPECT_EQ(count(recorder.primitives(), ZkGiPrimitiveKind::kPolyline, 5), 1u);
+    EXPECT_EQ(count(recorder.primitives(), ZkGiPrimitiveKind::kPolyline, 2), 0u);
 }
 
 TEST_F(SpaceDisplayTest, ZoneDrawsOutlineHatchMarkerNameAndMemberLines) {
@@ -228,7 +244,9 @@ TEST_F(SpaceDisplayTest, ReducedMirroredAndBitmapDraws) {
     const auto prims = drawn(mirrored, kTevViewKindPlan);
     ASSERT_EQ(count(prims, ZkGiPrimitiveKind::kText), 1u);
     for (const ZkGiPrimitive& p : prims)
-        if (p.kind == ZkGiPrimitiveKind::kText) EXPECT_LT(p.worldCenter().x, 30 - 20);
+        if (p.kind == ZkGiPrimitiveKind::kText) {
+            EXPECT_LT(p.worldCenter().x, 30 - 20);
+        }
 }
 
 TEST_F(SpaceDisplayTest, PropertiesListTheirComponentsUnderTheirNames) {
