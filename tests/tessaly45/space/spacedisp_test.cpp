@@ -58,6 +58,8 @@ protected:
                                                : "TevbDbDispRepESpaceModel");
             configure(kind, "TevbDbEZone", "TevbDbDispRepEZone");
         }
+        // The zone first, so that its hatch lies under the spaces' lines.
+        zone = addZone(drawing, {}, {5, 8, 0}, "Zone A", 0.5);
         a = addSpace(drawing, 0, 4);
         b = addSpace(drawing, 4, 6);
         // A's right wall (1) and B's left wall (3) are one wall; a door in A's front wall (0).
@@ -67,10 +69,20 @@ protected:
             int32_t index = -1;
             EXPECT_EQ(space->getSurface(0)->addOpeningAt(2.0, 1.0, 0.0, 1.5, index), Zkad::eOk);
         }
-        zone = addZone(drawing, {a, b}, {5, 8, 0}, "Zone A", 0.5);
-        // The zone's hatch is off by default: shown here.
+        addMembers(zone, {a, b});
+        // The zone's hatch is off by default: shown here, in grey; a marker and a name of the
+        // spaces' scale.
         ZkDbObjectPointer<TevbDbDispPropsEZone> props(zoneProps(), ZkDb::kForWrite);
         props->componentForWrite(1)->setVisible(true);
+        props->componentForWrite(1)->setColor(9);
+        props->markerForWrite()->size = ZkGePoint3d(2, 1, 0);
+        props->textRecordForWrite()->textHeight = 0.5;
+    }
+
+    void addMembers(const ZkDbObjectId& id, const std::vector<ZkDbObjectId>& members) {
+        ZkDbObjectPointer<TevbDbEZone> open(id, ZkDb::kForWrite);
+        for (const ZkDbObjectId& m : members)
+            EXPECT_EQ(open->addMember(m), Zkad::eOk);
     }
 
     void configure(int kind, const char* objectClass, const char* repClass) {
@@ -209,12 +221,12 @@ TEST_F(SpaceDisplayTest, ZoneDrawsOutlineHatchMarkerNameAndMemberLines) {
             p.worldPoints()[0].distanceTo({5, 8, 0}) < 1e-9)
             ++lines;
     EXPECT_EQ(lines, 2u);
-    // The name right of the marker (40 wide in an imperial drawing).
+    // The name right of the marker (2 wide).
     ASSERT_EQ(count(prims, ZkGiPrimitiveKind::kText), 1u);
     for (const ZkGiPrimitive& p : prims)
         if (p.kind == ZkGiPrimitiveKind::kText) {
             EXPECT_EQ(p.string, "Zone A");
-            EXPECT_GT(p.worldCenter().x, 5 + 20);
+            EXPECT_GT(p.worldCenter().x, 5 + 1);
         }
 }
 
@@ -245,7 +257,7 @@ TEST_F(SpaceDisplayTest, ReducedMirroredAndBitmapDraws) {
     ASSERT_EQ(count(prims, ZkGiPrimitiveKind::kText), 1u);
     for (const ZkGiPrimitive& p : prims)
         if (p.kind == ZkGiPrimitiveKind::kText) {
-            EXPECT_LT(p.worldCenter().x, 30 - 20);
+            EXPECT_LT(p.worldCenter().x, 30 - 1);
         }
 }
 
@@ -278,8 +290,8 @@ TEST_F(SpaceDisplayTest, PropertiesListTheirComponentsUnderTheirNames) {
 // The sample drawing: two linked spaces in a zone, and a mirrored zone holding a third space.
 // With TESSALY_SPACE_SAMPLE=FILE set the drawing is kept there for `vellumhost render`.
 TEST_F(SpaceDisplayTest, SampleDrawingReopensAndDrawsTheSame) {
-    const ZkDbObjectId c = addSpace(drawing, 20, 5, 5);
-    addZone(drawing, {c}, {22.5, -6, 0}, "Mirrored", 0.25, true);
+    const ZkDbObjectId mirrored = addZone(drawing, {}, {22.5, -3, 0}, "Mirrored", 0.25, true);
+    addMembers(mirrored, {addSpace(drawing, 20, 5, 5)});
     const auto before = drawn(zone, kTevViewKindPlan);
     const char* keep = std::getenv("TESSALY_SPACE_SAMPLE");
     const fs::path dir = fs::path(::testing::TempDir()) / "space_display_sample";
