@@ -337,7 +337,7 @@ ZkGiViewport vhViewportOf(const std::vector<ZkGiPrimitive>& primitives,
 } // namespace
 
 Zkad::ErrorStatus vhRenderDrawing(ZkDbDatabase* db, int kind, const ZkGeVector3d& direction,
-                                  std::ostream& out, std::size_t* primitives) {
+                                  std::ostream& out, std::size_t* primitives, bool reduced) {
     if (!db) return Zkad::eNoDatabase;
     if (!(direction.length() > 0.0) || !std::isfinite(direction.length()))
         return Zkad::eInvalidInput;
@@ -354,6 +354,7 @@ Zkad::ErrorStatus vhRenderDrawing(ZkDbDatabase* db, int kind, const ZkGeVector3d
         TevDrawContext ctx(&recording, db, direction, TevDrawContextClass::kViewportDraw);
         ctx.setViewKind(kind);
         ctx.setViewport(viewport);
+        ctx.setReducedDetail(reduced);
         for (const ZkDbObjectId& id : ids)
             ctx.drawEntity(id);
     };

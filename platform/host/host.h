@@ -88,6 +88,8 @@ bool vhParseDirection(const std::string& text, ZkGeVector3d& direction);
 // reflected from below (0, 0, -1), model and the others from the south-west (-1, -1, 1).
 ZkGeVector3d vhDefaultViewDirection(int kind);
 // Draws the drawing's model space and writes the SVG. The count of primitives drawn goes to
-// primitives when given. 124 without a drawing, 3 for a zero direction.
+// primitives when given. With reduced set the draw is a reduced-detail one (a quick redraw).
+// 124 without a drawing, 3 for a zero direction.
 Zkad::ErrorStatus vhRenderDrawing(ZkDbDatabase* db, int kind, const ZkGeVector3d& direction,
-                                  std::ostream& out, std::size_t* primitives = nullptr);
+                                  std::ostream& out, std::size_t* primitives = nullptr,
+                                  bool reduced = false);

@@ -132,7 +132,7 @@ int resaveDrawing(const std::string& folder, const std::string& in, const std::s
 // Draws a drawing's model space through a view kind and writes it as SVG, to out or to the
 // standard output.
 int renderDrawing(const std::string& folder, const std::string& path, const std::string& kindText,
-                  const std::string& directionText, const std::string& out) {
+                  const std::string& directionText, const std::string& out, bool reduced) {
     int kind = 0;
     if (!vhParseViewKind(kindText, kind)) {
         std::fprintf(stderr, "unknown view kind %s (plan, model, reflected or a number)\n",
@@ -154,10 +154,11 @@ int renderDrawing(const std::string& folder, const std::string& path, const std:
     Zkad::ErrorStatus es = Zkad::eOk;
     std::size_t count = 0;
     if (out.empty()) {
-        es = vhRenderDrawing(db.get(), kind, direction, std::cout, &count);
+        es = vhRenderDrawing(db.get(), kind, direction, std::cout, &count, reduced);
     } else {
         std::ofstream file(out);
-        es = file ? vhRenderDrawing(db.get(), kind, direction, file, &count) : Zkad::eFileNotFound;
+        es = file ? vhRenderDrawing(db.get(), kind, direction, file, &count, reduced)
+                  : Zkad::eFileNotFound;
         file.close();
         if (es == Zkad::eOk && !file) es = Zkad::eFileNotFound;
         if (es == Zkad::eOk) std::fprintf(stderr, "wrote %s: %zu primitives\n", out.c_str(), count);
@@ -233,6 +234,8 @@ int main(int argc, char** argv) {
     render->add_option("--view", kind, "view kind: plan, model, reflected or a number")->required();
     render->add_option("--direction", direction, "view direction X,Y,Z (towards the viewer)");
     render->add_option("-o", out, "SVG file to write (standard output when left out)");
+    bool reduced = false;
+    render->add_flag("--reduced", reduced, "draw with reduced detail (a quick redraw)");
 
     CLI::App* schedule =
         app.add_subcommand("schedule", "print the schedule tables of a drawing's objects");
@@ -245,7 +248,7 @@ int main(int argc, char** argv) {
     if (create->parsed()) return newDrawing(folder, path);
     if (info->parsed()) return drawingInfo(folder, path);
     if (resave->parsed()) return resaveDrawing(folder, path, out.empty() ? path : out);
-    if (render->parsed()) return renderDrawing(folder, path, kind, direction, out);
+    if (render->parsed()) return renderDrawing(folder, path, kind, direction, out, reduced);
     if (schedule->parsed()) return scheduleDrawing(folder, path, queryName);
     return 0;
 }

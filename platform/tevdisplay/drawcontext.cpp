@@ -222,6 +222,8 @@ const char* TevDrawContext::className() const {
         return "TevStreamDrawContext";
     case TevDrawContextClass::kExplode:
         return "TevStreamObjExplode";
+    case TevDrawContextClass::kBitmapFilled:
+        return "TevStreamBitmapFilled";
     }
     return "";
 }

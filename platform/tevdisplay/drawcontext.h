@@ -23,7 +23,10 @@ enum class TevDrawContextClass {
     kWorldDraw,    // the host's world draw: drawn once for every view
     kViewportDraw, // the host's viewport draw: drawn for one view
     kStream,       // streamed out (export, proxy graphics): everything drawn whole
-    kExplode,      // exploded into entities ("TevStreamObjExplode")
+    kExplode,      // exploded into entities ("TevStreamObjExplode"): the context that
+                   // collects the entities an object is made of
+    kBitmapFilled, // streamed into a filled bitmap ("TevStreamBitmapFilled"): areas and their
+                   // outlines only
 };
 
 // The draw context: what the display system hands each representation. It draws into a
@@ -121,10 +124,11 @@ public:
     bool isWorldDraw() const { return cls_ == TevDrawContextClass::kWorldDraw; }
     bool isViewportDraw() const { return cls_ == TevDrawContextClass::kViewportDraw; }
     bool isStream() const {
-        return cls_ == TevDrawContextClass::kStream || cls_ == TevDrawContextClass::kExplode;
+        return cls_ == TevDrawContextClass::kStream || cls_ == TevDrawContextClass::kExplode ||
+               cls_ == TevDrawContextClass::kBitmapFilled;
     }
-    // "TevWorldDrawContext", "TevViewportDrawContext", "TevStreamDrawContext" or
-    // "TevStreamObjExplode".
+    // "TevWorldDrawContext", "TevViewportDrawContext", "TevStreamDrawContext",
+    // "TevStreamObjExplode" or "TevStreamBitmapFilled".
     const char* className() const;
     // Whether the context is of the named class (compared ignoring case).
     bool isClass(const std::string& name) const;

@@ -135,6 +135,16 @@ const TevStringEntry kStrings[] = {
     {720, "Space"},
     {721, "Floor"},
     {722, "Ceiling"},
+    // Display components of spaces and zones.
+    {437, "Surfaces"},
+    {438, "Openings"},
+    {723, "Link Lines"},
+    {759, "Space Boundary"},
+    {429, "Zone Boundary"},
+    {470, "Zone Hatch"},
+    {473, "Zone Name"},
+    {472, "Zone Marker"},
+    {430, "Member Lines"},
     {761, "The drawing's connections were made by an older version. Search for connections "
           "again?"},
     {762, "Drawing saved with an older building-services version; connections kept as stored."},

@@ -12,6 +12,7 @@
 #include "tessaly45/mvpart/mvpartdisp.h"
 #include "tessaly45/run/rundisplays.h"
 #include "tessaly45/space/espace.h"
+#include "tessaly45/space/spacedisp.h"
 #include "tessaly45/space/locationfinders.h"
 #include "tevbase/registries.h"
 #include "tevbenummap/enummap.h"
@@ -84,6 +85,7 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
     // The run display properties are display objects of the base library: its display classes
     // and their filing ids must exist before a drawing holding them is read.
     tevInitDisplayClasses();
+    tevInitArchDisplayClasses();
     if (ZkRxDynamicLinker* linker = zkrxDynamicLinker()) linker->registerApp(appPackage());
     for (size_t i = 0; i < kTessalyPersistentIdCount; ++i)
         if (ZkRxClass* cls = classNamed(kTessalyPersistentIdClasses[i]))
@@ -188,6 +190,8 @@ void TessalyApp::loadDisplayRepresentations() {
         displayRepresentations_.add(classNamed(list.fittingClass), list.representations);
     for (const TevbPartRepresentationList& list : tevbPartRepresentationLists())
         displayRepresentations_.add(classNamed(list.partClass), list.representations);
+    for (const TevbSpaceRepresentationList& list : tevbSpaceRepresentationLists())
+        displayRepresentations_.add(classNamed(list.objectClass), list.representations);
     displayRepresentations_.registerAll();
 }
 

@@ -81,6 +81,18 @@ TevbPartCatalogData* TevbImpESpace::data() const {
     return partData_.get();
 }
 
+void TevbImpESpace::adoptOwnerSpaceIds() {
+    const ZkDbObjectId id = ownerId();
+    if (TevSegmentProfile* profile = getProfile())
+        forEachSegment(*profile, [&](TevSegmentRing& ring, size_t s, int32_t) {
+            if (auto* surface = TevbESpaceSurface::cast(ring.at(s)))
+                if (surface->getOwnerSpaceId() != id) surface->setOwnerSpaceId(id);
+            return true;
+        });
+    if (floor_) floor_->setOwnerSpaceId(id);
+    if (ceiling_) ceiling_->setOwnerSpaceId(id);
+}
+
 void TevbImpESpace::adoptSurfaces() {
     tevAdoptEmbedded(this, floor_.get());
     tevAdoptEmbedded(this, ceiling_.get());
@@ -853,6 +865,9 @@ void dropLinksSharedWithSource(TevbImpESpace& copy, const ZkDbObjectId& sourceId
 
 void TevbDbESpace::subClose() {
     TevDbShell::subClose();
+    // Surfaces made before the space joined a drawing learn its id here: they ask their space
+    // for its height and normal by it.
+    if (TevbImpESpace* imp = TevbImpESpace::cast(this->imp())) imp->adoptOwnerSpaceIds();
     ZkDbDatabase* db = database();
     if (!isWriteEnabled() || (db && db->isUndoing()) || isNotifyEnabled()) return;
     TevbImpESpace* imp = TevbImpESpace::cast(this->imp());

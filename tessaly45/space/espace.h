@@ -49,6 +49,8 @@ public:
     // its position (assignPositionalIds) or the next free id, and an id held twice moves to the
     // next free one. 3 when a segment is not a surface.
     Zkad::ErrorStatus rebuildSurfaceMap(bool assignPositionalIds);
+    // Points every surface (floor and ceiling too) at the space that owns this implementation.
+    void adoptOwnerSpaceIds();
     // The lowest id not handed out yet (wider than a surface id, so that it never wraps).
     int64_t nextSurfaceId() const { return nextSurfaceId_; }
 

@@ -38,6 +38,7 @@
 #include "tessaly45/space/espace.h"
 #include "tessaly45/space/espacestyle.h"
 #include "tessaly45/space/ezone.h"
+#include "tessaly45/space/spacedisp.h"
 #include "tevbase/profile.h"
 #include "zk/ge/line3d.h"
 

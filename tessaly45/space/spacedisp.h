@@ -1,0 +1,240 @@
+#pragma once
+
+#include "tevarchbase/arearecords.h"
+#include "tevarchbase/spacedisp.h"
+#include "tevbase/classrecord.h"
+#include "zk/ge/matrix3d.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class TevbDbEZone;
+class TevSegmentProfile;
+
+// The displays of engineering spaces and zones.
+//
+// Spaces are drawn by the architectural base library's space displays, extended here: in the
+// model view every surface is drawn as a vertical face of the space's height with its openings
+// outlined on it; in the plan view a line joins each linked surface to the surface it is linked
+// to in the neighbouring space. The own components follow the base's in the entity list
+// (model: surfaces, openings; plan: link lines).
+//
+// A zone draws, from its members and its properties: the united outline of the member spaces
+// grown by the zone's boundary offset, a hatch of each member's area, a rectangular marker at the
+// zone's location with the zone's name beside it, and a line from the marker to each member.
+//
+// Every class files its version word at its own level (DWG Int16 45; DXF 100 class name, 170
+// 45); the components are the base library's and are filed at its level.
+
+class TevbDbDispPropsESpaceModel : public TevDbDispPropsSpaceModel {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDispPropsESpaceModel);
+
+public:
+    static ZkRxObject* create();
+    TevbDbDispPropsESpaceModel();
+    static Zkad::ErrorStatus openAndCast(TevbDbDispPropsESpaceModel*& out, const ZkDbObjectId& id,
+                                         ZkDb::OpenMode mode, bool openErased = false);
+
+    const TevDispComp* getSurfaceComponent() const { return component(kBaseComponentCount); }
+    const TevDispComp* getOpeningComponent() const { return component(kBaseComponentCount + 1); }
+    // The base's names and components, then the surfaces and the openings.
+    void getComponentNames(std::vector<std::string>& names,
+                           std::vector<const TevDispComp*>& components) const override;
+    // The own components' standard state; the base's floor outline and floor hatch are
+    // switched off (the surfaces draw the space). The object must be open for write.
+    void setDefaults();
+    TEV_DECLARE_FILING();
+};
+
+class TevbDbDispPropsESpacePlan : public TevDbDispPropsSpacePlan {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDispPropsESpacePlan);
+
+public:
+    static ZkRxObject* create();
+    TevbDbDispPropsESpacePlan();
+    static Zkad::ErrorStatus openAndCast(TevbDbDispPropsESpacePlan*& out, const ZkDbObjectId& id,
+                                         ZkDb::OpenMode mode, bool openErased = false);
+
+    const TevDispComp* getLinkLineComponent() const { return component(kBaseComponentCount); }
+    // The base's names (the boundary under its own name), then the link lines.
+    void getComponentNames(std::vector<std::string>& names,
+                           std::vector<const TevDispComp*>& components) const override;
+    // The base's hatch off with its pattern scale 1.4 times larger; the link lines on. Open for
+    // write.
+    void setDefaults();
+    // Reading a list written without the link-line component adds it (switched on, with the
+    // drawing's defaults).
+    TEV_DECLARE_FILING();
+
+private:
+    void ensureLinkLineComponent();
+};
+
+// One draw of one engineering space in plan: the link lines (pairs of world points).
+class TevbDispRepTDataESpace : public TevDispRepTDataSpace {
+    TEV_RX_DECLARE_MEMBERS(TevbDispRepTDataESpace);
+
+public:
+    static ZkRxObject* create();
+    std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>> linkLines;
+    // The last failure met while the lines were found (0 when none).
+    Zkad::ErrorStatus linkStatus = Zkad::eOk;
+};
+
+class TevbDbDispRepESpaceModel : public TevDbDispRepSpaceModel {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDispRepESpaceModel);
+
+public:
+    static ZkRxObject* create();
+    using TevDbDispRepSpaceModel::TevDbDispRepSpaceModel;
+    static Zkad::ErrorStatus openAndCast(TevbDbDispRepESpaceModel*& out, const ZkDbObjectId& id,
+                                         ZkDb::OpenMode mode, bool openErased = false);
+    ZkRxClass* getObjectClass() const override;
+    ZkRxClass* getDisplayPropsClass() const override;
+    // The base's drawing, then each surface's face (component surfaces) and its openings'
+    // outlines (component openings). A surface whose corners cannot be had is skipped.
+    bool draw(TevDispRepTData* data) override;
+    TEV_DECLARE_FILING();
+};
+
+class TevbDbDispRepESpacePlan : public TevDbDispRepSpacePlan {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDispRepESpacePlan);
+
+public:
+    static ZkRxObject* create();
+    using TevDbDispRepSpacePlan::TevDbDispRepSpacePlan;
+    static Zkad::ErrorStatus openAndCast(TevbDbDispRepESpacePlan*& out, const ZkDbObjectId& id,
+                                         ZkDb::OpenMode mode, bool openErased = false);
+    ZkRxClass* getObjectClass() const override;
+    ZkRxClass* getDisplayPropsClass() const override;
+    ZkRxClass* getDrawDataClass() const override;
+    // The base's begin, then the link lines (none in the reduced-drawing state): from the end of
+    // each linked surface to the middle of its partner. A missing own surface (15) or a partner
+    // space that does not open or lacks the surface (3) is kept in the data's link status; the
+    // lines found are drawn and begin answers 0, so that the space itself is still drawn.
+    Zkad::ErrorStatus beginDraw(TevDrawContext* ctx, TevDispRepTData* data) override;
+    bool draw(TevDispRepTData* data) override;
+    Zkad::ErrorStatus endDraw(TevDispRepTData* data) override;
+    TEV_DECLARE_FILING();
+};
+
+// The zone's display properties: five components (0 outline, 1 hatch, 2 name, 3 marker,
+// 4 member lines; the hatch is a hatch component), the marker and the name's text record.
+class TevbDbDispPropsEZone : public TevDbDispProps {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDispPropsEZone);
+
+public:
+    static ZkRxObject* create();
+    TevbDbDispPropsEZone();
+    static Zkad::ErrorStatus openAndCast(TevbDbDispPropsEZone*& out, const ZkDbObjectId& id,
+                                         ZkDb::OpenMode mode, bool openErased = false);
+
+    const TevDispComp* getComponent0() const { return component(0); }
+    const TevDispComp* getComponent1() const;
+    const TevDispComp* getComponent2() const { return component(1); }
+    const TevDispComp* getComponent3() const { return component(2); }
+    const TevDispComp* getComponent4() const { return component(3); }
+    // Writable forms: null unless open for write.
+    TevDispComp* componentForWrite(int index);
+
+    const TevAreaMarkerRecord& getMarker() const { return marker_; }
+    const TevAreaTextRecord& getTextRecord() const { return text_; }
+    // Null unless open for write.
+    TevAreaMarkerRecord* markerForWrite();
+    TevAreaTextRecord* textRecordForWrite();
+
+    // Components 0 to 4 under their names.
+    void getComponentNames(std::vector<std::string>& names,
+                           std::vector<const TevDispComp*>& components) const;
+    // The marker size from the zone marker defaults; the hatch off with its pattern scale 1.4
+    // times larger. Open for write.
+    void setDefaults(ZkDbDatabase* db);
+    Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
+    void collectReferences(TevReferenceCollector& ids) const override;
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+
+    // DWG after the base: the version word; marker size (3D point), marker integer; text style
+    // (hard pointer), text height; an integer written as 0 and ignored. DXF: 100, 170; 10 the
+    // marker size, 90 its integer, 340 the text style, 40 the height.
+    TEV_DECLARE_FILING();
+
+private:
+    TevAreaMarkerRecord marker_;
+    TevAreaTextRecord text_;
+};
+
+// The zone marker defaults (width, depth, height): 40 x 20 x 0 in an imperial drawing, 200 x 100
+// x 0 in a metric one (the working drawing when db is null).
+ZkGePoint3d tevbZoneMarkerDefaults(ZkDbDatabase* db);
+// The zone's own coordinate system: origin its location; z its normal; x the rotation turned
+// from the reference direction of the normal pointed upwards, y that normal's cross x. A zone
+// whose normal points downwards (a mirrored zone) has a left-handed system (determinant -1).
+ZkGeMatrix3d tevbZoneTransform(const TevbDbEZone* zone);
+
+class TevbDispRepTDataEZone : public TevDispRepTData {
+    TEV_RX_DECLARE_MEMBERS(TevbDispRepTDataEZone);
+
+public:
+    static ZkRxObject* create();
+    TevbDispRepTDataEZone();
+    ~TevbDispRepTDataEZone() override;
+
+    TevDrawContext* context = nullptr;
+    bool reducedDraw = false;
+    bool bitmapStream = false;
+    const TevbDbEZone* zone = nullptr;
+    ZkGeMatrix3d zoneTransform;
+    const TevbDbDispPropsEZone* props = nullptr;
+    const TevDispComp* component[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+    ZkGePoint3d markerSize;
+    ZkDbObjectId textStyleId;
+    double textHeight = 0.0;
+    bool mirrored = false;
+    std::string zoneName;
+    std::string layerKey;
+    std::vector<ZkGePoint3d> memberPoints;
+    ZkGePoint3d zoneLocation;
+    std::vector<std::unique_ptr<TevSegmentProfile>> memberProfiles;
+    std::vector<ZkGeMatrix3d> memberTransforms;
+};
+
+class TevbDbDispRepEZone : public TevDbDispRep {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDispRepEZone);
+
+public:
+    static ZkRxObject* create();
+    using TevDbDispRep::TevDbDispRep;
+    static Zkad::ErrorStatus openAndCast(TevbDbDispRepEZone*& out, const ZkDbObjectId& id,
+                                         ZkDb::OpenMode mode, bool openErased = false);
+    std::string getDisplayName() const override { return "Plan"; }
+    ZkRxClass* getObjectClass() const override;
+    ZkRxClass* getDisplayPropsClass() const override;
+    ZkRxClass* getDrawDataClass() const override;
+
+    Zkad::ErrorStatus beginDraw(TevDrawContext* ctx, TevDispRepTData* data) override;
+    bool draw(TevDispRepTData* data) override;
+    Zkad::ErrorStatus endDraw(TevDispRepTData* data) override;
+
+    virtual Zkad::ErrorStatus collectGeometry(TevbDispRepTDataEZone* data);
+    virtual Zkad::ErrorStatus collectGeometryReduced(TevbDispRepTDataEZone*) { return Zkad::eOk; }
+    virtual bool drawFull(TevbDispRepTDataEZone* data);
+    virtual bool drawReduced(TevbDispRepTDataEZone* data);
+    virtual void clearGeometry(TevbDispRepTDataEZone* data);
+    virtual void clearGeometryReduced(TevbDispRepTDataEZone*) {}
+    // A zone's id and its class's display name; nothing for another object.
+    void listObject(const ZkDbObject* obj, std::vector<ZkDbObjectId>& ids,
+                    std::vector<std::string>& names) const;
+    TEV_DECLARE_FILING();
+
+    // The selection marker the zone's marker is drawn under.
+    static constexpr int kMarkerSelection = 2147483547;
+};
+
+// The representations each space and zone class is drawn with (the kind's standard name first).
+struct TevbSpaceRepresentationList {
+    const char* objectClass;
+    std::vector<std::string> representations;
+};
+const std::vector<TevbSpaceRepresentationList>& tevbSpaceRepresentationLists();

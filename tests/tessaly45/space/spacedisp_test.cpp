@@ -1,0 +1,319 @@
+// The displays of engineering spaces and zones: surfaces and openings in the model view, link
+// lines in plan, the zone's united outline, hatch, marker, name and member lines, the reduced
+// draw, a mirrored zone, and a sample drawing of two linked spaces in a zone.
+#include "tessaly45/space/spacedisp.h"
+
+#include "support/drawing.h"
+#include "tessaly45/space/espace.h"
+#include "tessaly45/space/ezone.h"
+#include "tessaly45/space/spacesurface.h"
+#include "tevdisplay/dispconfig.h"
+#include "tevdisplay/display.h"
+#include "tevdisplay/drawcontext.h"
+#include "zk/db/database.h"
+#include "zk/db/drawingfile.h"
+#include "zk/gi/recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A w x d space at x0 (surfaces 0 bottom, 1 right, 2 top, 3 left), 3 high.
+ZkDbObjectId addSpace(TestDrawing& drawing, double x0, double w, double d = 4.0) {
+    auto* space = new TevbDbESpace;
+    auto profile = std::make_unique<TevSegmentProfile>();
+    profile->addRing(
+        TevSegmentRing::fromPoints({{x0, 0}, {x0 + w, 0}, {x0 + w, d}, {x0, d}}));
+    space->getImpForWrite()->setProfile(*profile, 3.0);
+    return drawing.appendToModelSpace(space);
+}
+
+ZkDbObjectId addZone(TestDrawing& drawing, const std::vector<ZkDbObjectId>& members,
+                     const ZkGePoint3d& at, const std::string& name, double offset,
+                     bool mirrored = false) {
+    auto* zone = new TevbDbEZone;
+    TevbImpEZone* imp = zone->getImpForWrite();
+    imp->setLocation(at);
+    if (mirrored) imp->setNormal({0, 0, -1});
+    imp->setName(name);
+    imp->setBoundaryOffset(offset);
+    const ZkDbObjectId id = drawing.appendToModelSpace(zone);
+    ZkDbObjectPointer<TevbDbEZone> open(id, ZkDb::kForWrite);
+    for (const ZkDbObjectId& m : members)
+        EXPECT_EQ(open->addMember(m), Zkad::eOk);
+    return id;
+}
+
+class SpaceDisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int kind : {kTevViewKindPlan, kTevViewKindModel}) {
+            configure(kind, "TevbDbESpace",
+                      kind == kTevViewKindPlan ? "TevbDbDispRepESpacePlan"
+                                               : "TevbDbDispRepESpaceModel");
+            configure(kind, "TevbDbEZone", "TevbDbDispRepEZone");
+        }
+        // The zone first, so that its hatch lies under the spaces' lines.
+        zone = addZone(drawing, {}, {5, 8, 0}, "Zone A", 0.5);
+        a = addSpace(drawing, 0, 4);
+        b = addSpace(drawing, 4, 6);
+        // A's right wall (1) and B's left wall (3) are one wall; a door in A's front wall (0).
+        {
+            ZkDbObjectPointer<TevbDbESpace> space(a, ZkDb::kForWrite);
+            EXPECT_EQ(space->linkSurface(1, b, 3, true), Zkad::eOk);
+            int32_t index = -1;
+            EXPECT_EQ(space->getSurface(0)->addOpeningAt(2.0, 1.0, 0.0, 1.5, index), Zkad::eOk);
+        }
+        addMembers(zone, {a, b});
+        // The zone's hatch is off by default: shown here, in grey; a marker and a name of the
+        // spaces' scale.
+        ZkDbObjectPointer<TevbDbDispPropsEZone> props(zoneProps(), ZkDb::kForWrite);
+        props->componentForWrite(1)->setVisible(true);
+        props->componentForWrite(1)->setColor(9);
+        props->markerForWrite()->size = ZkGePoint3d(2, 1, 0);
+        props->textRecordForWrite()->textHeight = 0.5;
+    }
+
+    void addMembers(const ZkDbObjectId& id, const std::vector<ZkDbObjectId>& members) {
+        ZkDbObjectPointer<TevbDbEZone> open(id, ZkDb::kForWrite);
+        for (const ZkDbObjectId& m : members)
+            EXPECT_EQ(open->addMember(m), Zkad::eOk);
+    }
+
+    void configure(int kind, const char* objectClass, const char* repClass) {
+        ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(drawing.get(), true),
+                                                     ZkDb::kForWrite);
+        config->configForWrite()->setRepresentation(kind, objectClass, repClass);
+    }
+
+    ZkDbObjectId zoneProps() {
+        ZkDbObjectId repId = tevRepresentationObjectId(
+            drawing.get(), TevbDbDispRepEZone::desc(), true);
+        ZkDbObjectPointer<TevDbDispRep> rep(repId, ZkDb::kForRead);
+        return tevDefaultDisplayPropsId(drawing.get(), rep.object(), true);
+    }
+
+    std::vector<ZkGiPrimitive> drawn(const ZkDbObjectId& id, int kind, bool reduced = false,
+                                     TevDrawContextClass cls = TevDrawContextClass::kViewportDraw) {
+        ZkGiRecorder recorder;
+        {
+            TevDrawContext ctx(&recorder, drawing.get(), ZkGeVector3d::kZAxis, cls);
+            ctx.setViewKind(kind);
+            ctx.setReducedDetail(reduced);
+            ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+            tevDrawObject(&ctx, entity.object());
+        }
+        return recorder.primitives();
+    }
+
+    TestDrawing drawing;
+    ZkDbObjectId a, b, zone;
+};
+
+size_t count(const std::vector<ZkGiPrimitive>& prims, ZkGiPrimitiveKind kind, size_t points = 0) {
+    size_t n = 0;
+    for (const ZkGiPrimitive& p : prims)
+        if (p.kind == kind && (points == 0 || p.points.size() == points)) ++n;
+    return n;
+}
+
+bool hasLine(const std::vector<ZkGiPrimitive>& prims, const ZkGePoint3d& p,
+             const ZkGePoint3d& q) {
+    for (const ZkGiPrimitive& prim : prims) {
+        if (prim.kind != ZkGiPrimitiveKind::kPolyline || prim.points.size() != 2) continue;
+        const auto w = prim.worldPoints();
+        if (w[0].distanceTo(p) < 1e-9 && w[1].distanceTo(q) < 1e-9) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST_F(SpaceDisplayTest, ModelShowsEverySurfaceAndItsOpenings) {
+    struct Case {
+        const char* name;
+        ZkDbObjectId* space;
+        size_t faces, openings;
+    } cases[] = {{"with a door", &a, 4, 1}, {"without openings", &b, 4, 0}};
+    for (const Case& c : cases) {
+        const auto prims = drawn(*c.space, kTevViewKindModel);
+        // Closed quadrilaterals: faces, openings and the base's ceiling outline (its floor
+        // outline is off).
+        EXPECT_EQ(count(prims, ZkGiPrimitiveKind::kPolyline, 5), c.faces + c.openings + 1)
+            << c.name;
+    }
+    // The door in A's front wall (y = 0): 1 wide from 1.5 along, 2 high.
+    const auto prims = drawn(a, kTevViewKindModel);
+    bool door = false;
+    for (const ZkGiPrimitive& p : prims) {
+        const auto w = p.worldPoints();
+        if (w.size() == 5 && w[0].distanceTo({1.5, 0, 0}) < 1e-9 &&
+            w[2].distanceTo({2.5, 0, 2}) < 1e-9)
+            door = true;
+    }
+    EXPECT_TRUE(door);
+}
+
+TEST_F(SpaceDisplayTest, PlanDrawsOneLinkLinePerSideAndNoneWhenReduced) {
+    // Each side: from the end of its own wall to the middle of its partner's.
+    EXPECT_TRUE(hasLine(drawn(a, kTevViewKindPlan), {4, 4, 0}, {4, 2, 0}));
+    EXPECT_TRUE(hasLine(drawn(b, kTevViewKindPlan), {4, 0, 0}, {4, 2, 0}));
+    EXPECT_FALSE(hasLine(drawn(a, kTevViewKindPlan, true), {4, 4, 0}, {4, 2, 0}));
+}
+
+TEST_F(SpaceDisplayTest, ALinkThatCannotBeFollowedLeavesTheSpaceDrawn) {
+    {
+        ZkDbObjectPointer<TevbDbESpace> space(a, ZkDb::kForWrite);
+        ASSERT_EQ(space->getSurface(1)->setLink(b, 99), Zkad::eOk);
+    }
+    ZkGiRecorder recorder;
+    TevDrawContext ctx(&recorder, drawing.get(), ZkGeVector3d::kZAxis,
+                       TevDrawContextClass::kViewportDraw);
+    ZkDbObjectPointer<TevbDbESpace> space(a, ZkDb::kForRead);
+    ZkDbObjectPointer<TevDbDispRep> rep(
+        tevRepresentationObjectId(drawing.get(), TevbDbDispRepESpacePlan::desc(), true),
+        ZkDb::kForRead);
+    TevbDispRepTDataESpace data;
+    data.entity = space.object();
+    EXPECT_EQ(tevBeginDisplayRep(rep.object(), &ctx, &data), Zkad::eOk);
+    EXPECT_EQ(data.linkStatus, Zkad::eInvalidInput);
+    EXPECT_TRUE(data.linkLines.empty());
+    EXPECT_TRUE(rep->draw(&data));
+    tevEndDisplayRep(rep.object(), &ctx, &data);
+    // The boundary is drawn; no link line.
+    EXPECT_EQ(count(recorder.primitives(), ZkGiPrimitiveKind::kPolyline, 5), 1u);
+    EXPECT_EQ(count(recorder.primitives(), ZkGiPrimitiveKind::kPolyline, 2), 0u);
+}
+
+TEST_F(SpaceDisplayTest, ZoneDrawsOutlineHatchMarkerNameAndMemberLines) {
+    const auto prims = drawn(zone, kTevViewKindPlan);
+    // The united outline of the two spaces (0..10 x 0..4) grown by 0.5.
+    bool outline = false;
+    for (const ZkGiPrimitive& p : prims) {
+        const auto w = p.worldPoints();
+        if (p.kind == ZkGiPrimitiveKind::kPolyline && w.size() == 5) {
+            bool corners = true;
+            for (const ZkGePoint3d& c : {ZkGePoint3d(-0.5, -0.5, 0), ZkGePoint3d(10.5, -0.5, 0),
+                                         ZkGePoint3d(10.5, 4.5, 0), ZkGePoint3d(-0.5, 4.5, 0)}) {
+                bool found = false;
+                for (const ZkGePoint3d& q : w)
+                    found = found || q.distanceTo(c) < 1e-9;
+                corners = corners && found;
+            }
+            outline = outline || corners;
+        }
+    }
+    EXPECT_TRUE(outline);
+    // Hatches: two members and the marker.
+    size_t fills = 0;
+    for (const ZkGiPrimitive& p : prims)
+        fills += p.isFilled() ? 1 : 0;
+    EXPECT_EQ(fills, 3u);
+    // Member lines from the zone's location.
+    size_t lines = 0;
+    for (const ZkGiPrimitive& p : prims)
+        if (p.kind == ZkGiPrimitiveKind::kPolyline && p.points.size() == 2 &&
+            p.worldPoints()[0].distanceTo({5, 8, 0}) < 1e-9)
+            ++lines;
+    EXPECT_EQ(lines, 2u);
+    // The name right of the marker (2 wide).
+    ASSERT_EQ(count(prims, ZkGiPrimitiveKind::kText), 1u);
+    for (const ZkGiPrimitive& p : prims)
+        if (p.kind == ZkGiPrimitiveKind::kText) {
+            EXPECT_EQ(p.string, "Zone A");
+            EXPECT_GT(p.worldCenter().x, 5 + 1);
+        }
+}
+
+TEST_F(SpaceDisplayTest, ReducedMirroredAndBitmapDraws) {
+    struct Case {
+        const char* name;
+        bool reduced;
+        TevDrawContextClass cls;
+        size_t texts, fills;
+    } cases[] = {
+        {"reduced: marker and member lines", true, TevDrawContextClass::kViewportDraw, 0, 0},
+        {"filled bitmap: outline and hatch", false, TevDrawContextClass::kBitmapFilled, 0, 2},
+    };
+    for (const Case& c : cases) {
+        const auto prims = drawn(zone, kTevViewKindPlan, c.reduced, c.cls);
+        EXPECT_EQ(count(prims, ZkGiPrimitiveKind::kText), c.texts) << c.name;
+        size_t fills = 0;
+        for (const ZkGiPrimitive& p : prims)
+            fills += p.isFilled() ? 1 : 0;
+        EXPECT_EQ(fills, c.fills) << c.name;
+    }
+    const auto reduced = drawn(zone, kTevViewKindPlan, true);
+    EXPECT_EQ(count(reduced, ZkGiPrimitiveKind::kPolyline, 5), 1u); // the marker
+    EXPECT_EQ(count(reduced, ZkGiPrimitiveKind::kPolyline, 2), 2u); // member lines
+
+    const ZkDbObjectId mirrored = addZone(drawing, {}, {30, 8, 0}, "Mirrored", 0.0, true);
+    const auto prims = drawn(mirrored, kTevViewKindPlan);
+    ASSERT_EQ(count(prims, ZkGiPrimitiveKind::kText), 1u);
+    for (const ZkGiPrimitive& p : prims)
+        if (p.kind == ZkGiPrimitiveKind::kText) {
+            EXPECT_LT(p.worldCenter().x, 30 - 1);
+        }
+}
+
+TEST_F(SpaceDisplayTest, PropertiesListTheirComponentsUnderTheirNames) {
+    TevbDbDispPropsEZone zoneProps;
+    std::vector<std::string> names;
+    std::vector<const TevDispComp*> components;
+    zoneProps.getComponentNames(names, components);
+    EXPECT_EQ(names, (std::vector<std::string>{"Zone Boundary", "Zone Hatch", "Zone Name",
+                                               "Zone Marker", "Member Lines"}));
+    EXPECT_FALSE(components[1]->isVisible());
+    EXPECT_TRUE(TevDispCompHatch::cast(components[1]));
+    EXPECT_DOUBLE_EQ(zoneProps.getMarker().size.x, 40.0);
+
+    TevbDbDispPropsESpacePlan plan;
+    names.clear();
+    components.clear();
+    plan.getComponentNames(names, components);
+    EXPECT_EQ(names, (std::vector<std::string>{"Space Boundary", "Hatch", "Link Lines"}));
+    EXPECT_FALSE(components[1]->isVisible());
+
+    TevbDbDispPropsESpaceModel model;
+    names.clear();
+    components.clear();
+    model.getComponentNames(names, components);
+    EXPECT_EQ(names.back(), "Openings");
+    EXPECT_FALSE(model.getFloorComponent()->isVisible());
+}
+
+// The sample drawing: two linked spaces in a zone, and a mirrored zone holding a third space.
+// With TESSALY_SPACE_SAMPLE=FILE set the drawing is kept there for `vellumhost render`.
+TEST_F(SpaceDisplayTest, SampleDrawingReopensAndDrawsTheSame) {
+    const ZkDbObjectId mirrored = addZone(drawing, {}, {22.5, -3, 0}, "Mirrored", 0.25, true);
+    addMembers(mirrored, {addSpace(drawing, 20, 5, 5)});
+    const auto before = drawn(zone, kTevViewKindPlan);
+    const char* keep = std::getenv("TESSALY_SPACE_SAMPLE");
+    const fs::path dir = fs::path(::testing::TempDir()) / "space_display_sample";
+    const std::string file = keep && *keep ? std::string(keep) : (dir / "spaces.vdw").string();
+    if (!(keep && *keep)) fs::create_directories(dir);
+    ASSERT_EQ(zkdbSaveDrawingFile(drawing.get(), file), Zkad::eOk);
+    std::unique_ptr<ZkDbDatabase> owned;
+    ASSERT_EQ(zkdbOpenDrawingFile(file, owned), Zkad::eOk);
+    ZkDbDatabase* reopened = owned.get();
+    const ZkDbObjectId again = reopened->getObjectId(zone.handle());
+    ZkGiRecorder recorder;
+    {
+        TevDrawContext ctx(&recorder, reopened, ZkGeVector3d::kZAxis,
+                           TevDrawContextClass::kViewportDraw);
+        ctx.setViewKind(kTevViewKindPlan);
+        ZkDbObjectPointer<ZkDbEntity> entity(again, ZkDb::kForRead);
+        ASSERT_TRUE(entity);
+        tevDrawObject(&ctx, entity.object());
+    }
+    ASSERT_EQ(recorder.primitives().size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(recorder.primitives()[i].worldPoints(), before[i].worldPoints()) << i;
+    owned.reset();
+    if (!(keep && *keep)) fs::remove_all(dir);
+}
