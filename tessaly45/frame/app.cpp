@@ -5,6 +5,7 @@
 #include "tessaly45/fitting/fittinghooks.h"
 #include "tessaly45/mvpart/mvpartbase.h"
 #include "tessaly45/frame/services.h"
+#include "tessaly45/electrical/wire.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/run/rundisplays.h"
 #include "tessaly45/space/locationfinders.h"
@@ -86,6 +87,7 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
     // The connector styles answer the members' style calls. The wire and schematic families
     // register their connector-style reactor factories here, wires first, once they exist.
     tevbInstallConnectorStyleCalls();
+    tevbAddConnectorStyleReactorFactory(&tevbCreateWireConnectorStyleReactor);
     tevbInstallFittingHooks();
     tevbInstallPartBodyCalls();
     tevbInstallRunAnchorHooks();
@@ -98,6 +100,7 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
 }
 
 Zkad::ErrorStatus TessalyApp::onUnload() {
+    tevbRemoveConnectorStyleReactorFactory(&tevbCreateWireConnectorStyleReactor);
     tevbUninstallPartBodyCalls();
     tevbUninstallRunAnchorHooks();
     tevbUninstallFittingHooks();
