@@ -55,6 +55,19 @@ void tickFromVector(const ZkGeScale3d& v, double& scale, double& rotation) {
     rotation = std::atan2(v.sy, v.sx);
 }
 
+// A tick count written as decimal digits: false for anything else or above 65535.
+bool countFromText(const std::string& text, uint16_t& out) {
+    if (text.empty() || text.size() > 5) return false;
+    uint32_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<uint32_t>(c - '0');
+    }
+    if (value > 65535) return false;
+    out = static_cast<uint16_t>(value);
+    return true;
+}
+
 std::string fixed2(double value) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.2f", value);
@@ -380,7 +393,8 @@ Zkad::ErrorStatus TevbImpWireStyle::dxfOutFields(ZkDbDxfFiler* filer) const {
         filer->writeDouble(144, group2ValueB_);
         filer->writeString(1, textA_[3]);
         filer->writeString(2, textB_[3]);
-        filer->writeInt16(4, static_cast<int16_t>(tickCount_[3]));
+        // Group 4 holds text: the count is written as its decimal digits.
+        filer->writeString(4, std::to_string(tickCount_[3]));
         return filer->filerStatus();
     });
 }
@@ -397,7 +411,11 @@ Zkad::ErrorStatus TevbImpWireStyle::dxfInFields(ZkDbDxfFiler* filer) {
             switch (g.groupCode) {
             case 1: return setGroupTextA(4, g.text);
             case 2: return setGroupTextB(4, g.text);
-            case 4: return setGroupTickCount(4, count);
+            case 4: {
+                uint16_t parsed = 0;
+                if (!countFromText(g.text, parsed)) return Zkad::eBadDxfSequence;
+                return setGroupTickCount(4, parsed);
+            }
             case 13: return setJunctionScale(g.point.x);
             case 14: return setArrowScale(g.point.x);
             case 15: return setTickScale(1, g.point.x);
