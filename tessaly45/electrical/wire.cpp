@@ -415,6 +415,20 @@ Zkad::ErrorStatus TevbImpWire::validate(bool deep) const {
     return why == Zkad::eOk ? Zkad::eOk : Zkad::eReferenceInvalid;
 }
 
+Zkad::ErrorStatus TevbImpWire::validate(int& fixes, bool deep) {
+    Zkad::ErrorStatus es = TevbImpBuildingServiceMember::validate(deep);
+    if (es != Zkad::eOk) return es;
+    const ZkDbObject* owner = ownerObject();
+    if (!ZkDbEntity::cast(owner)) return Zkad::eReferenceInvalid;
+    if (!legacyPanelId_.isNull() &&
+        tevCheckObjectReference(owner, legacyPanelId_, TevbDbPanel::desc(), true) != Zkad::eOk) {
+        if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+        legacyPanelId_ = ZkDbObjectId();
+        ++fixes;
+    }
+    return Zkad::eOk;
+}
+
 void TevbImpWire::list(TevListWriter& out) const {
     TevbImpMultiSegment::list(out);
     const ZkDbObjectId system = getSystemId();

@@ -110,6 +110,9 @@ public:
     // The member's validation; 192 when a panel of older circuit data is set and does not
     // name a panel (an empty one is no fault).
     Zkad::ErrorStatus validate(bool deep) const override;
+    // The same with fixing: 192 when the wire is no entity; a panel of older circuit data that
+    // does not name a panel is emptied and counted in fixes.
+    Zkad::ErrorStatus validate(int& fixes, bool deep);
     void list(TevListWriter& out) const override;
     // The base defaults; a wire without style or system takes the drawing's default wire
     // style and electrical system definition.
