@@ -122,6 +122,12 @@ public:
     Zkad::ErrorStatus removeSegment(int32_t i);
     Zkad::ErrorStatus removeAllSegments();
     double getChainLength() const;
+    // Re-orders and turns the segments so that they form one connected chain where they can
+    // (multisegmentchain.cpp): segments that join nothing end up after the chain. 0.
+    Zkad::ErrorStatus sortChain();
+    // The world vertices appended to points: per segment its start, an arc's middle when asked
+    // for, and its end; on a smooth path only the ends its sweeps mark as vertices.
+    Zkad::ErrorStatus getVertices(std::vector<ZkGePoint3d>& points, bool withArcMiddles) const;
 
     // Per-segment settings. Getters outside the chain read segment 0 (null or 0.0 without
     // one); setters outside the chain answer 3 and change nothing.
@@ -175,6 +181,30 @@ public:
     Zkad::ErrorStatus getConnectorMatrix(int32_t index, ZkGeMatrix3d& matrix) const;
     Zkad::ErrorStatus getBoundBlock(ZkGeBoundBlock3d& block) const override;
     Zkad::ErrorStatus getGeomExtents(ZkDbExtents& extents) const override;
+    // The world extents grown by the insulation across the path (second and third edges).
+    Zkad::ErrorStatus getOuterExtents(ZkDbExtents& extents) const override;
+    // The style's profile of the connector's segment (null when the style has none; still 0),
+    // the direction out of the member there, and the profile's X axis turned by the end's
+    // rotation (multisegmentjoins.cpp). 3 for an index no segment end carries.
+    Zkad::ErrorStatus getConnectorProfile(int32_t index, ZkDbObjectId& profileId,
+                                          ZkGeVector3d& direction,
+                                          ZkGeVector3d& up) const override;
+    Zkad::ErrorStatus getConnectorProfile(int32_t index, ZkDbObjectId& profileId,
+                                          ZkGeVector3d& direction) const override;
+    // The connector nearest the pick, with the member's system and the connector's profile;
+    // 3 without connectors or without a system.
+    Zkad::ErrorStatus getNearestConnector(const ZkGePoint3d& pick, ZkGePoint3d& point,
+                                          int32_t& connectorIndex, ZkDbObjectId& systemId,
+                                          ZkDbObjectId& profileId, ZkGeVector3d& direction,
+                                          ZkGeVector3d& up) const override;
+    Zkad::ErrorStatus getNearestConnector(const ZkGePoint3d& pick, ZkGePoint3d& point,
+                                          int32_t& connectorIndex, ZkDbObjectId& systemId,
+                                          ZkDbObjectId& profileId,
+                                          ZkGeVector3d& direction) const override;
+    // A multi-segment style's profiles and rotations go to the segments (record k to segment k
+    // when the counts agree, else record 0 to all); then the member's setter, whose status is
+    // answered.
+    Zkad::ErrorStatus setStyleId(const ZkDbObjectId& id) override;
 
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     int getFirstVersion() const override { return 30; }
@@ -256,16 +286,38 @@ public:
     bool isClosed() const override { return false; }
 
     // Writes a world line or arc into segment i (the chain takes the curve), growing the chain
-    // with default segments up to i. The first line or arc of a chain whose coordinate system is
+    // with default segments up to i; a spline replaces the whole chain (setSmoothPath). The first line or arc of a chain whose coordinate system is
     // not set places it. A null curve empties the caches and answers 3; a curve of another kind
     // answers 3 and stays the caller's; on refusal the chain does not grow.
     Zkad::ErrorStatus setSegmentCurve(std::unique_ptr<ZkGeCurve3d>& curve, const ZkGeVector3d& up,
                                       int32_t i);
+    // Writes a whole cubic spline or fit-data NURBS curve as the chain (the chain takes it): the
+    // lines between consecutive fit points, each end marked as a vertex of the smooth path,
+    // which is switched on. 3 when the old segments cannot be removed.
+    Zkad::ErrorStatus setSmoothPath(std::unique_ptr<ZkGeCurve3d>& curve, const ZkGeVector3d& up);
     // Appends the sweep and writes its own path back at the new last index (so the first one
     // places the member); the write-back's status.
     Zkad::ErrorStatus appendSegment(std::unique_ptr<TevbGeCurveSweep> sweep);
+    // Appends a sweep whose path is the curve (the chain takes it), with the profile as its
+    // start profile, explicit placement, the justification size and a start rotation measured
+    // from the member's X axis (the sweep's own direction for a first segment) to the world X
+    // axis about up, plus kTevSweptCurveRotation; its start offset is minus its path start.
+    Zkad::ErrorStatus appendSweptCurve(std::unique_ptr<ZkGeCurve3d>& curve, const ZkGeVector3d& up,
+                                       std::unique_ptr<TevProfile> profile,
+                                       double justificationSize);
     // Segment i's world curve as a new host curve; null outside the chain.
     std::unique_ptr<ZkDbCurve> getSegmentCurve(int32_t i) const;
+    // The vertices with arc middles, consecutive equal points once, appended to points.
+    Zkad::ErrorStatus getUniqueVertices(std::vector<ZkGePoint3d>& points) const;
+    // Unique vertex i; 2 when there is none.
+    Zkad::ErrorStatus getUniqueVertex(int32_t i, ZkGePoint3d& point) const;
+    // Moves unique vertex i to a world point: the chain's start, a joint (both segments meeting
+    // there) or an arc's middle (the arc through it). 2 for a vertex that is not there; the
+    // status of a curve that refuses the move.
+    Zkad::ErrorStatus moveVertex(int32_t i, const ZkGePoint3d& point);
+    // Moves every unique vertex in order. 2, moving nothing, for an empty list, a list of
+    // another length, or two equal points in a row; else the first failure.
+    Zkad::ErrorStatus setVertices(const std::vector<ZkGePoint3d>& points);
     // The joint cut planes between neighbouring segments, the connection ends and the flagged
     // mark, from how the segments meet.
     Zkad::ErrorStatus updateJointCuts();

@@ -15,6 +15,7 @@
 #include "zk/ge/curve3d.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/plane.h"
+#include "zk/ge/spline3d.h"
 
 #include <cmath>
 
@@ -96,6 +97,7 @@ Zkad::ErrorStatus TevbDbMultiSegment::setSegmentCurve(std::unique_ptr<ZkGeCurve3
     }
     const bool isLine = curve->type() == ZkGe::kLineSeg3d;
     const bool isArc = curve->type() == ZkGe::kCircArc3d;
+    if (curve->isKindOf(ZkGe::kSplineEnt3d)) return setSmoothPath(curve, up);
     if (!isLine && !isArc) return Zkad::eInvalidInput;
     for (int32_t n = imp->getSegmentCount(); n <= i; ++n) {
         Zkad::ErrorStatus es = imp->appendSegment(std::make_unique<TevbGeCurveSweep>());
@@ -134,6 +136,41 @@ Zkad::ErrorStatus TevbDbMultiSegment::setSegmentCurve(std::unique_ptr<ZkGeCurve3
         sweep->setPathFromCurve(curve, localUp.isZeroLength() ? ZkGeVector3d::kZAxis : localUp);
     imp->invalidateCache();
     return es;
+}
+
+// A whole spline: the chain becomes the lines between its fit points, each end marked as a
+// vertex of the smooth path; a fit-data NURBS curve gives its end tangents to the end faces.
+Zkad::ErrorStatus TevbDbMultiSegment::setSmoothPath(std::unique_ptr<ZkGeCurve3d>& curve,
+                                                    const ZkGeVector3d& up) {
+    TevbImpMultiSegment* imp = getImpForWrite();
+    if (!imp) return Zkad::eWasNotOpen;
+    const auto* spline = static_cast<const ZkGeSplineEnt3d*>(curve.get());
+    imp->removeAllSegments();
+    if (imp->getSegmentCount() != 0) {
+        curve.reset();
+        return Zkad::eInvalidInput;
+    }
+    const std::vector<ZkGePoint3d> fit = spline->fitPoints();
+    ZkGeVector3d startTangent, endTangent;
+    spline->getFitTangents(startTangent, endTangent);
+    const bool nurbs = curve->type() == ZkGe::kNurbCurve3d;
+    curve.reset();
+    const ZkGeVector3d normal = up.isZeroLength() ? ZkGeVector3d::kZAxis : up.normal();
+    for (size_t k = 0; k + 1 < fit.size(); ++k) {
+        if (fit[k].isEqualTo(fit[k + 1])) continue;
+        auto sweep = std::make_unique<TevbGeCurveSweep>();
+        std::unique_ptr<ZkGeCurve3d> line = std::make_unique<ZkGeLineSeg3d>(fit[k], fit[k + 1]);
+        if (sweep->setPathFromCurve(line, normal) != Zkad::eOk) continue;
+        sweep->setFlagBit17(true);
+        sweep->setFlagBit18(true);
+        if (nurbs && k == 0) sweep->setStartFaceNormal(startTangent);
+        if (nurbs && k + 2 == fit.size()) sweep->setEndFaceNormal(endTangent);
+        Zkad::ErrorStatus es = appendSegment(std::move(sweep));
+        if (es != Zkad::eOk) return es;
+    }
+    imp->setSmoothPath(true);
+    imp->invalidateCache();
+    return Zkad::eOk;
 }
 
 Zkad::ErrorStatus TevbDbMultiSegment::appendSegment(std::unique_ptr<TevbGeCurveSweep> sweep) {
@@ -186,11 +223,15 @@ Zkad::ErrorStatus TevbDbMultiSegment::updateJointCuts() {
         s->setStartConnection(prev < 0);
         s->setEndConnection(next < 0);
         if (s->isFlagBit3()) imp->setHasFlaggedSegments(true);
-        // The neighbour's direction at the shared point, pointing along the chain.
-        auto neighbourDirection = [&](int32_t j, bool meetsAtEnd) {
-            const TevbGeCurveSweep* o = imp->getSegment(j);
-            const ZkGeVector3d t = tangentAt(*o, meetsAtEnd);
-            return meetsAtEnd ? t : -t;
+        // Directions leaving the joint: into this segment (u) and into the neighbour (w). The
+        // plain mitre halves the angle between them: its normal is u - w, pointing into this
+        // segment (u itself where they are parallel, as for two segments in line).
+        auto leaving = [&](const TevbGeCurveSweep& sweep, bool atEnd) {
+            const ZkGeVector3d t = tangentAt(sweep, atEnd);
+            return atEnd ? -t : t;
+        };
+        auto mitre = [&](const ZkGeVector3d& u, const ZkGeVector3d& w) {
+            return u.isParallelTo(w) ? u : u - w;
         };
         if (prev >= 0) {
             ZkGeVector3d normal;
@@ -201,9 +242,8 @@ Zkad::ErrorStatus TevbDbMultiSegment::updateJointCuts() {
                 if (ok) s->setStartCutNormal(normal);
             } else if (s->isStartMitre()) {
                 s->setStartCut(true);
-                const ZkGeVector3d a = -tangentAt(*s, false);
-                const ZkGeVector3d b = -neighbourDirection(prev, prevAtEnd);
-                s->setStartCutNormal(a.isParallelTo(b) ? a : b - a);
+                s->setStartCutNormal(
+                    mitre(leaving(*s, false), leaving(*imp->getSegment(prev), prevAtEnd)));
             }
         }
         if (next >= 0) {
@@ -215,9 +255,8 @@ Zkad::ErrorStatus TevbDbMultiSegment::updateJointCuts() {
                 if (ok) s->setEndCutNormal(normal);
             } else if (s->isEndMitre()) {
                 s->setEndCut(true);
-                const ZkGeVector3d a = tangentAt(*s, true);
-                const ZkGeVector3d b = neighbourDirection(next, nextAtEnd);
-                s->setEndCutNormal(a.isParallelTo(b) ? a : b - a);
+                s->setEndCutNormal(
+                    mitre(leaving(*s, true), leaving(*imp->getSegment(next), nextAtEnd)));
             }
         }
     }

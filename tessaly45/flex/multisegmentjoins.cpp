@@ -4,10 +4,12 @@
 #include "tessaly45/flex/multisegment.h"
 
 #include "tessaly45/base/frameaccess.h"
+#include "tessaly45/flex/multisegmentstyle.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tevbase/layoutaccess.h"
 #include "tevbase/layouttool.h"
 #include "zk/db/entity.h"
+#include "zk/ge/matrix3d.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
 
@@ -148,4 +150,136 @@ Zkad::ErrorStatus TevbImpMultiSegment::getConnectorMatrix(int32_t index,
     y.normalize();
     matrix.setCoordSystem(p, x, y, x.crossProduct(y).normal());
     return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::getConnectorProfile(int32_t index, ZkDbObjectId& profileId,
+                                                           ZkGeVector3d& direction,
+                                                           ZkGeVector3d& up) const {
+    int32_t segment = 0;
+    bool atEnd = false;
+    if (!findConnector(index, segment, atEnd)) return Zkad::eInvalidInput;
+    // The style's profile of that segment; none leaves the profile null.
+    profileId = ZkDbObjectId();
+    TevbDbDictRecord* style = nullptr;
+    if (TevbDbDictRecord::openAndCast(style, getStyleId(), ZkDb::kForRead) == Zkad::eOk) {
+        ZkDbObjectId id;
+        const Zkad::ErrorStatus es =
+            atEnd ? style->getEndProfileId(segment, id) : style->getStartProfileId(segment, id);
+        if (es == Zkad::eOk) profileId = id;
+        style->close();
+    }
+    // The direction out of the member at that end (arcs and lines alike), then the profile's
+    // X axis turned by the end's rotation about it.
+    const TevbGeCurveSweep* s = getSegment(segment);
+    std::unique_ptr<ZkGeCurve3d> c = s->makeGeCurve();
+    if (!c) return Zkad::eInvalidInput;
+    ZkGeInterval iv;
+    c->getInterval(iv);
+    ZkGeVector3d local = c->firstDeriv(atEnd ? iv.upperBound() : iv.lowerBound());
+    if (!atEnd) local = -local;
+    if (local.isZeroLength()) return Zkad::eInvalidInput;
+    local.normalize();
+    ZkGeVector3d x(1.0, 0.0, 0.0);
+    const double rotation = atEnd ? s->getEndRotation() : s->getStartRotation();
+    if (std::fabs(rotation) > 1e-8) x.rotateBy(rotation, ZkGeVector3d::kZAxis);
+    x.transformBy(ZkGeMatrix3d::planeToWorld(local));
+    const ZkGeMatrix3d m = placement();
+    direction = local;
+    direction.transformBy(m);
+    up = x.transformBy(m);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::getConnectorProfile(int32_t index, ZkDbObjectId& profileId,
+                                                           ZkGeVector3d& direction) const {
+    ZkGeVector3d unused;
+    return getConnectorProfile(index, profileId, direction, unused);
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::getNearestConnector(
+    const ZkGePoint3d& pick, ZkGePoint3d& point, int32_t& connectorIndex, ZkDbObjectId& systemId,
+    ZkDbObjectId& profileId, ZkGeVector3d& direction, ZkGeVector3d& up) const {
+    std::vector<int32_t> indices;
+    if (getConnectorIndices(indices) != Zkad::eOk) return Zkad::eInvalidInput;
+    double best = 1e9;
+    int32_t winner = 0;
+    Zkad::ErrorStatus es = Zkad::eOk;
+    for (int32_t index : indices) {
+        ZkGePoint3d at;
+        es = getConnectorPoint(index, at);
+        if (es != Zkad::eOk) continue;
+        const double d = at.distanceTo(pick);
+        if (d < best) {
+            best = d;
+            winner = index;
+            point = at;
+        }
+    }
+    if (es != Zkad::eOk || winner == 0) return Zkad::eInvalidInput;
+    connectorIndex = winner;
+    systemId = getSystemId();
+    if (systemId.isNull()) return Zkad::eInvalidInput;
+    es = getConnectorProfile(winner, profileId, direction, up);
+    return (es == Zkad::eOk || profileId.isNull()) ? Zkad::eOk : Zkad::eInvalidInput;
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::getNearestConnector(const ZkGePoint3d& pick,
+                                                           ZkGePoint3d& point,
+                                                           int32_t& connectorIndex,
+                                                           ZkDbObjectId& systemId,
+                                                           ZkDbObjectId& profileId,
+                                                           ZkGeVector3d& direction) const {
+    ZkGeVector3d unused;
+    return getNearestConnector(pick, point, connectorIndex, systemId, profileId, direction,
+                               unused);
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::getOuterExtents(ZkDbExtents& extents) const {
+    ZkGeBoundBlock3d block;
+    Zkad::ErrorStatus es = getWorldExtents(block);
+    if (es != Zkad::eOk) return es;
+    if (std::fabs(insulation_) > 1e-8) {
+        // Grown by the insulation across the path: the second and third edges.
+        ZkGeVector3d e2 = block.getDirection2(), e3 = block.getDirection3();
+        ZkGePoint3d base = block.getBasePoint();
+        auto grow = [&](ZkGeVector3d& edge) {
+            const double length = edge.length();
+            const ZkGeVector3d unit = length > 0.0 ? edge / length : ZkGeVector3d();
+            base -= unit * insulation_;
+            const double grown = length + 2.0 * insulation_;
+            edge = unit * (std::fabs(grown) <= 1e-8 ? 1.0 : grown);
+        };
+        grow(e2);
+        grow(e3);
+        block.set(base, block.getDirection1(), e2, e3);
+    }
+    block.setToBox(true);
+    extents = ZkDbExtents(block.getMinPoint(), block.getMaxPoint());
+    return Zkad::eOk;
+}
+
+// Applies a multi-segment style's profiles and rotations to the segments: record k to segment
+// k when the counts agree, record 0 to every segment otherwise; then the member's own setter.
+Zkad::ErrorStatus TevbImpMultiSegment::setStyleId(const ZkDbObjectId& id) {
+    TevbDbMultiSegmentStyle* style = nullptr;
+    if (!id.isNull() &&
+        TevbDbMultiSegmentStyle::openAndCast(style, id, ZkDb::kForRead) == Zkad::eOk) {
+        if (assertWriteEnabled()) {
+            invalidateCache();
+            const int32_t n = getSegmentCount();
+            const bool each = style->getPartStyleDataCount() == n;
+            for (int32_t k = 0; k < n; ++k) {
+                TevbGeCurveSweep* s = getSegment(k);
+                const int32_t r = each ? k : 0;
+                if (!s || r >= style->getPartStyleDataCount()) continue;
+                ZkDbObjectId profile;
+                s->setStartProfileFromDef(style->getStartProfileIdAt(profile, r));
+                s->setStartRotation(style->getStartRotationAt(r));
+                s->setEndProfileFromDef(style->getEndProfileIdAt(profile, r));
+                s->setEndRotation(style->getEndRotationAt(r));
+            }
+        }
+        style->close();
+    }
+    return TevbImpBuildingServiceMember::setStyleId(id);
 }

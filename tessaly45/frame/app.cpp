@@ -3,7 +3,9 @@
 #include "tessaly45/anchor/reanchor.h"
 #include "tessaly45/frame/registration.h"
 #include "tessaly45/fitting/fittinghooks.h"
+#include "tessaly45/geometry/blockcrossings.h"
 #include "tessaly45/mvpart/mvpartbase.h"
+#include "tessaly45/mvpart/symboltrim.h"
 #include "tessaly45/frame/services.h"
 #include "tessaly45/electrical/wire.h"
 #include "tessaly45/graph/connectorstyle.h"
@@ -91,6 +93,7 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
     tevbInstallFittingHooks();
     tevbInstallPartBodyCalls();
     tevbInstallRunAnchorHooks();
+    tevbSetSymbolBlocksQuery(&tevbSymbolViewBlocks);
     for (size_t i = 0; i < kTessalyStyleClassCount; ++i)
         if (ZkRxClass* cls = classNamed(kTessalyStyleClasses[i])) tevRegisterStyleClass(cls);
     for (size_t i = 0; i < kTessalyClassificationCount; ++i)
@@ -104,6 +107,7 @@ Zkad::ErrorStatus TessalyApp::onUnload() {
     tevbUninstallPartBodyCalls();
     tevbUninstallRunAnchorHooks();
     tevbUninstallFittingHooks();
+    tevbSetSymbolBlocksQuery(nullptr);
     for (size_t i = 0; i < kTessalyClassificationCount; ++i)
         if (classNamed(kTessalyClassifications[i].styleClass))
             tevUnregisterClassificationManager(classificationManager(i));

@@ -10,6 +10,7 @@
 #include "tessaly45/electrical/wirestyle.h"
 #include "tessaly45/definitions/collectiondef.h"
 #include "tessaly45/definitions/dictrecord.h"
+#include "tessaly45/definitions/partcatpref.h"
 #include "tessaly45/definitions/profiledef.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/definitions/tagsdef.h"

@@ -3,10 +3,12 @@
 #include "support/drawing.h"
 #include "support/filing.h"
 #include "tessaly45/geometry/curvesweep.h"
+#include "tevbase/profile.h"
 #include "zk/db/database.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
+#include "zk/ge/spline3d.h"
 
 #include <gtest/gtest.h>
 
@@ -232,5 +234,78 @@ TEST(TevbMultiSegment, ACopyIsUnconnectedAndKeepsTheChain) {
         double expected = 0.0;
         ASSERT_EQ(m->getEndParam(expected), Zkad::eOk);
         EXPECT_NEAR(end, expected, 1e-9);
+    }
+}
+
+TEST(TevbMultiSegment, AWholeSplineBecomesVertexMarkedLines) {
+    TestDrawing d;
+    TevbDbMultiSegment member;
+    std::unique_ptr<ZkGeCurve3d> c = line({0, 0, 0}, {1, 0, 0});
+    ASSERT_EQ(member.setSegmentCurve(c, ZkGeVector3d::kZAxis, 0), Zkad::eOk);
+    const std::vector<ZkGePoint3d> fit = {{0, 0, 0}, {4, 3, 0}, {8, 3, 0}};
+    std::unique_ptr<ZkGeCurve3d> spline =
+        std::make_unique<ZkGeNurbCurve3d>(fit, ZkGeVector3d(1, 1, 0), ZkGeVector3d(1, 0, 0));
+    ASSERT_EQ(member.setSegmentCurve(spline, ZkGeVector3d::kZAxis, 5), Zkad::eOk);
+    EXPECT_FALSE(spline);
+    ASSERT_EQ(member.getSegmentCount(), 2);
+    EXPECT_TRUE(member.isSmoothPath());
+    for (int32_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const TevbGeCurveSweep* s = member.getImpForRead()->getSegment(i);
+        EXPECT_EQ(s->getPathType(), TevbImpMultiSegment::kLinePath);
+        EXPECT_TRUE(s->isFlagBit17());
+        EXPECT_TRUE(s->isFlagBit18());
+        std::unique_ptr<ZkDbCurve> piece = member.getSegmentCurve(i);
+        ZkGePoint3d a, b;
+        piece->getStartPoint(a);
+        piece->getEndPoint(b);
+        expectNear(a, fit[size_t(i)]);
+        expectNear(b, fit[size_t(i) + 1]);
+    }
+    // The fit tangents become the end faces.
+    const TevbGeCurveSweep* first = member.getImpForRead()->getSegment(0);
+    EXPECT_FALSE(first->getStartFaceNormal().isZeroLength());
+}
+
+// Both kinds of joint cut at a right-angled corner: a plain mitre without the solid union (the
+// plane halving the corner), the joining normal with it, which needs the segments' profiles
+// (none: no cut).
+TEST(TevbMultiSegment, JointCutsAreMitresOrJoiningNormals) {
+    struct Case {
+        const char* name;
+        bool solidUnion, profiles, cut;
+    } cases[] = {{"plain mitre", false, false, true},
+                 {"joining normal", true, true, true},
+                 {"joining normal without profiles", true, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDrawing d;
+        TevbDbMultiSegment member;
+        ASSERT_EQ(member.setSolidUnion(c.solidUnion), Zkad::eOk);
+        std::unique_ptr<ZkGeCurve3d> a = line({0, 0, 0}, {10, 0, 0});
+        std::unique_ptr<ZkGeCurve3d> b = line({10, 0, 0}, {10, 10, 0});
+        ASSERT_EQ(member.setSegmentCurve(a, ZkGeVector3d::kZAxis, 0), Zkad::eOk);
+        ASSERT_EQ(member.setSegmentCurve(b, ZkGeVector3d::kZAxis, 1), Zkad::eOk);
+        for (int32_t i = 0; c.profiles && i < 2; ++i) {
+            auto profile = std::make_unique<TevProfile>(ZkGePoint2d(0, 0));
+            profile->makeCircle(1.0);
+            ASSERT_EQ(member.getImpForWrite()->setStartProfile(std::move(profile), i), Zkad::eOk);
+        }
+        ASSERT_EQ(member.updateJointCuts(), Zkad::eOk);
+        const TevbGeCurveSweep* first = member.getImpForRead()->getSegment(0);
+        const TevbGeCurveSweep* second = member.getImpForRead()->getSegment(1);
+        EXPECT_EQ(first->isEndCut(), c.cut);
+        EXPECT_EQ(second->isStartCut(), c.cut);
+        EXPECT_FALSE(first->isStartCut());
+        if (!c.cut) continue;
+        // In the segments' coordinates the corner's mitre plane has the normal +-(1, 1, 0)
+        // turned into the member's frame; both sides of the joint agree on the plane.
+        const ZkGeVector3d n1 = first->getEndCutNormal(), n2 = second->getStartCutNormal();
+        EXPECT_FALSE(n1.isZeroLength());
+        EXPECT_NEAR(std::fabs(n1.normal().dotProduct(n2.normal())), 1.0, 1e-9);
+        ZkGeVector3d world = n1;
+        world.transformBy(member.getImpForRead()->placement());
+        EXPECT_NEAR(std::fabs(world.normal().dotProduct(ZkGeVector3d(1, 1, 0).normal())), 1.0,
+                    1e-9);
     }
 }

@@ -1,4 +1,5 @@
 #include "tessaly45/flex/multisegment.h"
+#include "tessaly45/flex/multisegmentstyle.h"
 
 #include "support/drawing.h"
 #include "tessaly45/base/frameaccess.h"
@@ -7,6 +8,7 @@
 #include "zk/db/database.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
+#include "zk/ge/matrix3d.h"
 
 #include <gtest/gtest.h>
 
@@ -128,4 +130,60 @@ TEST(TevbMultiSegmentJoins, NothingJoinedOrACopyUnderWayChangesNothing) {
     ASSERT_EQ(imp->updateFromConnections(), Zkad::eOk);
     m->getStartPoint(s);
     expectNear(s, {-5, 0, 0});
+}
+
+// A style with one record per segment gives each its own rotations; one with another count
+// gives every segment record 0's.
+TEST(TevbMultiSegmentJoins, AStyleGivesItsRecordsToTheSegments) {
+    struct Case {
+        const char* name;
+        int32_t records;
+        double expected[2];
+    } cases[] = {{"one record per segment", 2, {0.25, 0.5}}, {"another count", 3, {0.25, 0.25}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDrawing d;
+        auto* style = new TevbDbMultiSegmentStyle;
+        for (int32_t r = 0; r < c.records; ++r)
+            ASSERT_EQ(style->setStartRotationAt(0.25 * (r + 1), r), Zkad::eOk);
+        const ZkDbObjectId styleId = d.add(style);
+        std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
+        curves.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0),
+                                                         ZkGePoint3d(10, 0, 0)));
+        curves.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(10, 0, 0),
+                                                         ZkGePoint3d(10, 5, 0)));
+        const ZkDbObjectId id = addChain(d, std::move(curves));
+        ZkDbObjectPointer<TevbDbMultiSegment> m(id, ZkDb::kForWrite);
+        ASSERT_EQ(m->setStyleId(styleId), Zkad::eOk);
+        EXPECT_EQ(m->getStyleId(), styleId);
+        EXPECT_EQ(m->getStartRotation(0), c.expected[0]);
+        EXPECT_EQ(m->getStartRotation(1), c.expected[1]);
+    }
+}
+
+TEST(TevbMultiSegmentJoins, ConnectorsFaceOutOfTheChainAndInsulationGrowsTheOuterExtents) {
+    TestDrawing d;
+    std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
+    curves.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0)));
+    curves.push_back(arcThrough(3.0));
+    curves.back()->transformBy(ZkGeMatrix3d().setToTranslation(ZkGeVector3d(10, 0, 0)));
+    const ZkDbObjectId id = addChain(d, std::move(curves));
+    ZkDbObjectPointer<TevbDbMultiSegment> m(id, ZkDb::kForWrite);
+    const TevbImpMultiSegment* imp = m->getImpForRead();
+    ZkDbObjectId profile;
+    ZkGeVector3d direction, up;
+    ASSERT_EQ(imp->getConnectorProfile(1, profile, direction, up), Zkad::eOk);
+    EXPECT_TRUE(profile.isNull());
+    EXPECT_NEAR((direction.normal() - ZkGeVector3d(-1, 0, 0)).length(), 0.0, 1e-9);
+    ASSERT_EQ(imp->getConnectorProfile(2, profile, direction, up), Zkad::eOk);
+    // The arc leaves (20,0,0) heading away from the chain: down and right of its bulge.
+    EXPECT_LT(direction.y, 0.0);
+    EXPECT_EQ(imp->getConnectorProfile(3, profile, direction, up), Zkad::eInvalidInput);
+    ZkDbExtents bare, grown;
+    ASSERT_EQ(imp->getOuterExtents(bare), Zkad::eOk);
+    ASSERT_EQ(m->setInsulationThickness(0.5), Zkad::eOk);
+    ASSERT_EQ(m->getImpForRead()->getOuterExtents(grown), Zkad::eOk);
+    EXPECT_NEAR(grown.maxPoint.y - bare.maxPoint.y, 0.5, 1e-9);
+    EXPECT_NEAR(bare.minPoint.z - grown.minPoint.z, 0.5, 1e-9);
+    EXPECT_NEAR(grown.maxPoint.x - bare.maxPoint.x, 0.0, 1e-9);
 }
