@@ -281,7 +281,6 @@ const TevStringEntry kStrings[] = {
     {581, "Group 3 tick count"},
     {582, "Group 4 tick count"},
     {583, "Group 2 tick count"},
-    {619, "No panel"},
     // Display names of schedule properties, and the schedule messages ("%1" ... are the
     // message's arguments).
     {433, "Flush Valve"},

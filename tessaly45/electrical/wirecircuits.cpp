@@ -618,6 +618,14 @@ Zkad::ErrorStatus tevbCircuitRunLength(double& length, const ZkDbObjectId& circu
     return Zkad::eOk;
 }
 
+double tevbCircuitRunLengthOf(const ZkDbObjectId& circuitId, ZkDbDatabase* db) {
+    std::vector<ZkDbObjectId> devices;
+    tevbCollectCircuitDevices(circuitId, db ? db : workingDb(), devices);
+    double length = 0.0;
+    tevbCircuitRunLength(length, circuitId, &devices);
+    return length;
+}
+
 double tevbWireLength(const ZkDbObjectId& wireId) {
     TevbDbWire* wire = nullptr;
     if (!readOf(wireId, wire)) return 0.0;

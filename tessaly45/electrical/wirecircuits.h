@@ -136,6 +136,9 @@ bool tevbInSameGraph(const ZkDbObjectId& a, const ZkDbObjectId& b);
 // The circuit's total run length (devices: the circuit's, or null to collect them). 0.
 Zkad::ErrorStatus tevbCircuitRunLength(double& length, const ZkDbObjectId& circuitId,
                                        const std::vector<ZkDbObjectId>* devices);
+// The run length of a circuit whose devices are collected from db (the working drawing when
+// null); the runs are traced in the working drawing's graph. The schedules' run-length hook.
+double tevbCircuitRunLengthOf(const ZkDbObjectId& circuitId, ZkDbDatabase* db);
 // One wire's length between its two end objects (a home run ends at its circuit's panel):
 // |dy| + |dx| + the drops from the wire's elevation to both ends; 0 when not measurable.
 double tevbWireLength(const ZkDbObjectId& wireId);

@@ -8,6 +8,8 @@
 #include "tessaly45/mvpart/symboltrim.h"
 #include "tessaly45/frame/services.h"
 #include "tessaly45/electrical/wire.h"
+#include "tessaly45/electrical/wirecircuits.h"
+#include "tessaly45/schedule/mvpartqueries.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/run/rundisplays.h"
 #include "tessaly45/space/locationfinders.h"
@@ -90,6 +92,8 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
     // register their connector-style reactor factories here, wires first, once they exist.
     tevbInstallConnectorStyleCalls();
     tevbAddConnectorStyleReactorFactory(&tevbCreateWireConnectorStyleReactor);
+    // Device schedules measure a circuit's wires through circuit evaluation.
+    tevbSetScheduleCircuitRunLength(&tevbCircuitRunLengthOf);
     tevbInstallFittingHooks();
     tevbInstallPartBodyCalls();
     tevbInstallRunAnchorHooks();
@@ -104,6 +108,7 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
 
 Zkad::ErrorStatus TessalyApp::onUnload() {
     tevbRemoveConnectorStyleReactorFactory(&tevbCreateWireConnectorStyleReactor);
+    tevbSetScheduleCircuitRunLength(nullptr);
     tevbUninstallPartBodyCalls();
     tevbUninstallRunAnchorHooks();
     tevbUninstallFittingHooks();

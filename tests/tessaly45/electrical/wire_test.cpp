@@ -2,6 +2,7 @@
 
 #include "support/drawing.h"
 #include "tessaly45/electrical/wirestyle.h"
+#include "tessaly45/frame/lifecycle.h"
 #include "tessaly45/graph/rules.h"
 #include "zk/db/database.h"
 #include "zk/filer/dwgfiler.h"
@@ -275,4 +276,22 @@ TEST(Wire, TheCleanupReactorAddsItsTwoRulesOnce) {
     int32_t index = -1;
     EXPECT_TRUE(open->hasRule(kTevbWireCleanupName, TevbRlDomain::desc(), index));
     EXPECT_TRUE(open->hasRule(kTevbWireCleanupName, TevbRlIntersectGeometry::desc(), index));
+}
+
+// The frame's upgrade after opening converts every wire style, then every wire.
+TEST(Wire, TheUpgradeAfterOpeningConvertsStylesThenWires) {
+    TestDrawing d;
+    const ZkDbObjectId styleId = placeStyle(d, "W");
+    ZkDbDwgFiler f(ZkDb::kFileFiler, d.get());
+    writeOlderWire(f, 40, ZkDbObjectId(), "");
+    f.rewind();
+    auto* wire = new TevbDbWire;
+    ASSERT_EQ(wire->getImpForWrite()->dwgInFields(&f), Zkad::eOk);
+    wire->setStyleId(styleId);
+    wire->setGroupText(1, "stale");
+    const ZkDbObjectId id = d.appendToModelSpace(wire);
+    tevbUpgradeWireObjects(d.get());
+    ZkDbObjectPointer<TevbDbWire> open(id, ZkDb::kForRead);
+    EXPECT_FALSE(open->getImpForRead()->isGroupTextsPending());
+    EXPECT_EQ(open->getGroupText1(), ""); // the style's default text
 }

@@ -125,6 +125,8 @@ TEST_F(WireChainTest, APanelRunFollowsTheChainAndMeasuresItsDrops) {
     double length = 0.0;
     ASSERT_EQ(tevbCircuitRunLength(length, c, nullptr), Zkad::eOk);
     EXPECT_DOUBLE_EQ(length, 37.0);
+    // The schedules' hook collects the devices from the drawing given.
+    EXPECT_DOUBLE_EQ(tevbCircuitRunLengthOf(c, db.get()), 37.0);
     // A home run between panel and device, and a wire between two devices.
     EXPECT_DOUBLE_EQ(tevbWireLength(wires[0]), 10.0 + 2.0 + 1.0);
     EXPECT_DOUBLE_EQ(tevbWireLength(wires[1]), 10.0 + 1.0 + 1.0);
@@ -209,7 +211,7 @@ TEST_F(WireChainTest, AHomeRunsTextNamesPanelsOrSaysThereIsNone) {
         ZkDbObjectPointer<TevbDbWire> w(wires[0], ZkDb::kForRead);
         ASSERT_EQ(w->getAnnotationText(text), Zkad::eOk);
     }
-    EXPECT_EQ(text, "<No panel>");
+    EXPECT_EQ(text, "<Unassigned>");
 }
 
 TEST_F(WireNetworkTest, OlderWiresPutTheirDevicesIntoCircuitsOfTheOldNamesEachMadeOnce) {
