@@ -4,6 +4,8 @@
 #include "tessaly45/electrical/circuitvalues.h"
 #include "tessaly45/electrical/wire.h"
 #include "tessaly45/electrical/wirecircuits.h"
+#include "tessaly45/electrical/wirestyle.h"
+#include "tessaly45/geometry/symbolblocks.h"
 #include "tessaly45/graph/graphnode.h"
 #include "tessaly45/member/dynamicproperties.h"
 #include "tessaly45/mvpart/device.h"
@@ -263,4 +265,88 @@ TEST_F(WireNetworkTest, OlderWiresPutTheirDevicesIntoCircuitsOfTheOldNamesEachMa
     EXPECT_EQ(made->getCircuitName(), "OLD");
     EXPECT_EQ(made->getPanelId(), panel);
     EXPECT_EQ(TevbDictCircuit(db.get()).entryIds().size(), 2u);
+}
+
+namespace {
+
+// Connector styles whose connectors join the default collection and wire clean-up.
+class CleanupStyles : public GraphTestStyles {
+public:
+    bool styleMayConnect(const ZkDbObjectId& styleId, const std::string&,
+                         const TevbConnectionComponentMember&,
+                         const TevbConnectionComponentMember&) const override {
+        return !styleId.isNull();
+    }
+    Zkad::ErrorStatus getRuleSetNames(const ZkDbObjectId& styleId,
+                                      std::vector<std::string>& names) const override {
+        if (styleId.isNull()) return Zkad::eNullObjectId;
+        names.push_back(TevbRgGraphManager::defaultCollectionName());
+        names.push_back(kTevbWireCleanupName);
+        return Zkad::eOk;
+    }
+};
+
+class WireCleanupTest : public WireNetworkTest {
+protected:
+    void SetUp() override {
+        WireNetworkTest::SetUp();
+        tevbGraphSetStyleCalls(&cleanup);
+    }
+    ZkDbObjectId wireStyle(int32_t mode, bool junction) {
+        auto* style = new TevbDbWireStyle;
+        style->setCrossingMode(mode);
+        if (junction) {
+            ZkDbObjectId block;
+            EXPECT_EQ(tevbEnsureTickMarkLineBlock(block, db.get()), Zkad::eOk);
+            EXPECT_EQ(style->setJunctionBlockId(block), Zkad::eOk);
+        }
+        ZkDbObjectId id;
+        EXPECT_EQ(TevbDictWireStyle(db.get()).add("S" + std::to_string(++wireStyles_), style, id),
+                  Zkad::eOk);
+        style->close();
+        return id;
+    }
+    ZkDbObjectId styledWire(const std::vector<ZkGePoint3d>& points, const ZkDbObjectId& style) {
+        const ZkDbObjectId id = wire(points, 0.0, false);
+        ZkDbObjectPointer<TevbDbWire> w(id, ZkDb::kForWrite);
+        EXPECT_EQ(w->setStyleId(style), Zkad::eOk);
+        return id;
+    }
+    bool refreshedOnClose(const ZkDbObjectId& changed, const ZkDbObjectId& neighbour) {
+        unsigned before = 0;
+        {
+            ZkDbObjectPointer<TevbDbWire> n(neighbour, ZkDb::kForRead);
+            before = n->graphicsChangeCount();
+        }
+        {
+            ZkDbObjectPointer<TevbDbWire> w(changed, ZkDb::kForWrite);
+            w->setWiringElevation(w->getWiringElevation() + 1.0);
+        }
+        ZkDbObjectPointer<TevbDbWire> n(neighbour, ZkDb::kForRead);
+        return n->graphicsChangeCount() != before;
+    }
+    CleanupStyles cleanup;
+    int wireStyles_ = 0;
+};
+
+} // namespace
+
+// A changed wire refreshes the crossing neighbours whose clean-up depends on it: all of them
+// when its own style gaps or has a junction block, otherwise those whose style hops.
+TEST_F(WireCleanupTest, AClosedWireRefreshesOnlyTheNeighboursItsChangeTouches) {
+    const ZkDbObjectId plain = wireStyle(0, false), hop = wireStyle(1, false);
+    const ZkDbObjectId gap = wireStyle(2, false), junction = wireStyle(0, true);
+    const ZkDbObjectId a = styledWire({{0, 0, 0}, {10, 0, 0}}, plain);
+    const ZkDbObjectId hopping = styledWire({{5, -5, 0}, {5, 5, 0}}, hop);
+    const ZkDbObjectId still = styledWire({{7, -5, 0}, {7, 5, 0}}, plain);
+    EXPECT_TRUE(refreshedOnClose(a, hopping));
+    EXPECT_FALSE(refreshedOnClose(a, still));
+    for (const ZkDbObjectId& style : {gap, junction}) {
+        {
+            ZkDbObjectPointer<TevbDbWire> w(a, ZkDb::kForWrite);
+            ASSERT_EQ(w->setStyleId(style), Zkad::eOk);
+        }
+        EXPECT_TRUE(refreshedOnClose(a, still));
+    }
+    EXPECT_FALSE(manager()->getSuspendFlag());
 }
