@@ -128,6 +128,13 @@ const TevStringEntry kStrings[] = {
     {602, "Start point"},
     {615, "Style"},
     {713, "Tessaly45 Building Services"},
+    // Names of engineering spaces, their surfaces and openings ("%1": a running number).
+    {717, "Zone"},
+    {718, "Surface %1"},
+    {719, "Opening %1"},
+    {720, "Space"},
+    {721, "Floor"},
+    {722, "Ceiling"},
     {761, "The drawing's connections were made by an older version. Search for connections "
           "again?"},
     {762, "Drawing saved with an older building-services version; connections kept as stored."},
@@ -143,6 +150,10 @@ const TevStringEntry kStrings[] = {
     {50, "{3B8E6C28-4F7A-4C19-9D2E-7A51C0B8E6F4}"},
     {58, "{3B8E6C29-4F7A-4C19-9D2E-7A51C0B8E6F4}"},
     {59, "{3B8E6C2A-4F7A-4C19-9D2E-7A51C0B8E6F4}"},
+    // The automation identifiers of the engineering space, its style and the zone.
+    {29, "{7D4B2F10-6A3C-4E8B-9C1D-5F2A8B3E6C01}"},
+    {30, "{7D4B2F11-6A3C-4E8B-9C1D-5F2A8B3E6C01}"},
+    {31, "{7D4B2F12-6A3C-4E8B-9C1D-5F2A8B3E6C01}"},
     // The automation identifiers of the multi-segment members and their styles.
     {36, "{7E1D4B60-2A95-4C3F-8E07-B6D3A19C5F20}"},
     {37, "{7E1D4B61-2A95-4C3F-8E07-B6D3A19C5F20}"},

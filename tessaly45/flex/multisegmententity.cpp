@@ -85,7 +85,9 @@ Zkad::ErrorStatus TevbDbMultiSegment::getPlane(ZkGePlane& plane, ZkDb::Planarity
 // Writing the chain
 
 Zkad::ErrorStatus TevbDbMultiSegment::setSegmentCurve(std::unique_ptr<ZkGeCurve3d>& curve,
-                                                      const ZkGeVector3d& up, int32_t i) {
+                                                      const ZkGeVector3d& givenUp, int32_t i) {
+    // A zero up vector would leave the member without a frame: +Z stands in for it.
+    const ZkGeVector3d up = givenUp.isZeroLength() ? ZkGeVector3d::kZAxis : givenUp.normal();
     TevbImpMultiSegment* imp = getImpForWrite();
     if (!imp) return Zkad::eWasNotOpen;
     if (i < 0) return Zkad::eInvalidInput;

@@ -11,7 +11,10 @@
 #include "tessaly45/electrical/wirecircuits.h"
 #include "tessaly45/schedule/mvpartqueries.h"
 #include "tessaly45/graph/connectorstyle.h"
+#include "tessaly45/fitting/fittingdisplays.h"
+#include "tessaly45/mvpart/mvpartdisp.h"
 #include "tessaly45/run/rundisplays.h"
+#include "tessaly45/space/espace.h"
 #include "tessaly45/space/locationfinders.h"
 #include "tevbase/registries.h"
 #include "tevbenummap/enummap.h"
@@ -97,6 +100,7 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
     tevbInstallFittingHooks();
     tevbInstallPartBodyCalls();
     tevbInstallRunAnchorHooks();
+    tevbInstallSpaceSurfaceAccess();
     tevbSetSymbolBlocksQuery(&tevbSymbolViewBlocks);
     for (size_t i = 0; i < kTessalyStyleClassCount; ++i)
         if (ZkRxClass* cls = classNamed(kTessalyStyleClasses[i])) tevRegisterStyleClass(cls);
@@ -185,9 +189,13 @@ Zkad::ErrorStatus TessalyApp::uninitScheduleData() {
 
 void TessalyApp::loadDisplayRepresentations() {
     displayRepresentations_.read(registryKey());
-    // The runs' own lists, for the classes the registry does not list.
+    // The runs', fittings' and parts' own lists, for the classes the registry does not list.
     for (const TevbRunRepresentationList& list : tevbRunRepresentationLists())
         displayRepresentations_.add(classNamed(list.runClass), list.representations);
+    for (const TevbFittingRepresentationList& list : tevbFittingRepresentationLists())
+        displayRepresentations_.add(classNamed(list.fittingClass), list.representations);
+    for (const TevbPartRepresentationList& list : tevbPartRepresentationLists())
+        displayRepresentations_.add(classNamed(list.partClass), list.representations);
     displayRepresentations_.registerAll();
 }
 

@@ -3,6 +3,7 @@
 #include "support/drawing.h"
 #include "support/filing.h"
 #include "tessaly45/geometry/curvesweep.h"
+#include "tevbase/collection.h"
 #include "tevbase/profile.h"
 #include "zk/db/database.h"
 #include "zk/filer/dwgfiler.h"
@@ -93,7 +94,8 @@ TEST(TevbMultiSegment, AnEmptyChainAnswersThreeAndZero) {
     ZkGePoint3d p;
     EXPECT_EQ(member.getStartPoint(p), Zkad::eInvalidInput);
     std::vector<int32_t> indices;
-    EXPECT_EQ(member.getImpForRead()->getConnectorIndices(indices), static_cast<Zkad::ErrorStatus>(5));
+    EXPECT_EQ(member.getImpForRead()->getConnectorIndices(indices),
+              static_cast<Zkad::ErrorStatus>(5));
 }
 
 TEST(TevbMultiSegment, WritingACurveGrowsTheChainOnlyForACurveItTakes) {
@@ -128,8 +130,12 @@ TEST(TevbMultiSegment, TheFirstLinePlacesTheMember) {
     };
     const Case cases[] = {
         {"across the up vector", {1, 2, 3}, {5, 2, 3}, ZkGeVector3d::kZAxis, {1, 0, 0}, {0, 0, 1}},
-        {"along the up vector", {0, 0, 0}, {0, 0, 6}, ZkGeVector3d::kZAxis,
-         ZkGeVector3d(0, 0, 1).perpVector().normal(), {0, 0, 1}},
+        {"along the up vector",
+         {0, 0, 0},
+         {0, 0, 6},
+         ZkGeVector3d::kZAxis,
+         ZkGeVector3d(0, 0, 1).perpVector().normal(),
+         {0, 0, 1}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -308,4 +314,44 @@ TEST(TevbMultiSegment, JointCutsAreMitresOrJoiningNormals) {
         EXPECT_NEAR(std::fabs(world.normal().dotProduct(ZkGeVector3d(1, 1, 0).normal())), 1.0,
                     1e-9);
     }
+}
+
+// A chain filed at version 32 ends after its flag word: no stored extents, no cached graphics;
+// its extents come from its segments.
+TEST(TevbMultiSegment, AVersion32ChainRecomputesItsExtents) {
+    TestDrawing d;
+    TevbDbMultiSegment source;
+    std::unique_ptr<ZkGeCurve3d> c = line({0, 0, 0}, {10, 0, 0});
+    ASSERT_EQ(source.setSegmentCurve(c, ZkGeVector3d::kZAxis, 0), Zkad::eOk);
+    ZkDbDwgFiler f(ZkDb::kFileFiler, d.get());
+    const TevbImpMultiSegment* imp = source.getImpForRead();
+    ASSERT_EQ(imp->TevbImpBuildingServiceMember::dwgOutFields(&f), Zkad::eOk);
+    f.writeInt16(32);
+    TevNamedCollection chain("TEVB_MULTISEGMENT");
+    auto sweep = std::make_unique<TevbGeCurveSweep>();
+    ASSERT_EQ(sweep->copyFrom(imp->getSegment(0)), Zkad::eOk);
+    ASSERT_EQ(chain.append(sweep.release()), Zkad::eOk);
+    ASSERT_EQ(chain.dwgOutFields(&f), Zkad::eOk);
+    f.writeBool(false);
+    f.writeHardPointerId(ZkDbObjectId());
+    f.writeHardPointerId(ZkDbObjectId());
+    f.writeUInt32(0);
+    f.writeUInt32(0);
+    f.writeDouble(0.25);
+    f.writeDouble(0.0);
+    f.writeBool(true);
+    f.writeBool(false);
+    f.writeUInt32(TevbImpMultiSegment::kPlainDisplay);
+    f.rewind();
+    TevbImpMultiSegment back;
+    ASSERT_EQ(back.dwgInFields(&f), Zkad::eOk);
+    EXPECT_TRUE(f.atEnd());
+    EXPECT_EQ(back.getSegmentCount(), 1);
+    EXPECT_EQ(back.getInsulationThickness(), 0.25);
+    EXPECT_FALSE(back.isSolidUnion());
+    EXPECT_TRUE(back.isPlainDisplay());
+    EXPECT_TRUE(back.isExtentsFromSegments());
+    ZkGeBoundBlock3d block;
+    ASSERT_EQ(back.getExtents(block), Zkad::eOk);
+    EXPECT_NEAR(block.getMaxPoint().x - block.getMinPoint().x, 10.0, 1e-6);
 }
