@@ -13,6 +13,24 @@ constexpr double kTevQuarterTurn = 1.57079632679489661923;
 constexpr double kTevHalfTurn = 3.14159265358979323846;
 constexpr double kTevFullTurn = 6.28318530717958647692;
 
+// The angles of annotation marks along a path, in radians, each relative to the path's
+// direction:
+// - kTevTickVectorAngle: a tick mark drawn from a line block of unit length as the vector
+//   (1, 1), that is at an eighth of a turn (with scale the square root of 2);
+// - kTevTickForwardAngle and kTevTickBackAngle: the slants of the first and the last tick
+//   groups of a new style, an eighth of a turn one way and three eighths the other, so that
+//   the groups read apart;
+// - kTevTickFlipAngle: added to a tick's angle on a path drawn against its direction (a half
+//   turn keeps the mark on the same side);
+// - kTevHopFlipLow, kTevHopFlipHigh: a hop whose reference direction lies above the first and
+//   at most the second angle is turned round, so that all hops bulge to one side.
+constexpr double kTevTickVectorAngle = 0.78539816339744830962;
+constexpr double kTevTickForwardAngle = 0.78539816339744830962;
+constexpr double kTevTickBackAngle = 2.35619449019234492885;
+constexpr double kTevTickFlipAngle = kTevHalfTurn;
+constexpr double kTevHopFlipLow = kTevQuarterTurn;
+constexpr double kTevHopFlipHigh = 3.0 * kTevQuarterTurn;
+
 // Between the plane and space: z 0 going up, z dropped coming down.
 inline ZkGePoint3d tevPoint3dFrom2d(const ZkGePoint2d& p) {
     return ZkGePoint3d(p.x, p.y, 0.0);

@@ -7,6 +7,9 @@
 #include "tessaly45/mvpart/mvpartbase.h"
 #include "tessaly45/mvpart/symboltrim.h"
 #include "tessaly45/frame/services.h"
+#include "tessaly45/electrical/wire.h"
+#include "tessaly45/electrical/wirecircuits.h"
+#include "tessaly45/schedule/mvpartqueries.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/fitting/fittingdisplays.h"
 #include "tessaly45/mvpart/mvpartdisp.h"
@@ -93,6 +96,9 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
     // The connector styles answer the members' style calls. The wire and schematic families
     // register their connector-style reactor factories here, wires first, once they exist.
     tevbInstallConnectorStyleCalls();
+    tevbAddConnectorStyleReactorFactory(&tevbCreateWireConnectorStyleReactor);
+    // Device schedules measure a circuit's wires through circuit evaluation.
+    tevbSetScheduleCircuitRunLength(&tevbCircuitRunLengthOf);
     tevbInstallFittingHooks();
     tevbInstallPartBodyCalls();
     tevbInstallRunAnchorHooks();
@@ -107,6 +113,8 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
 }
 
 Zkad::ErrorStatus TessalyApp::onUnload() {
+    tevbRemoveConnectorStyleReactorFactory(&tevbCreateWireConnectorStyleReactor);
+    tevbSetScheduleCircuitRunLength(nullptr);
     tevbUninstallPartBodyCalls();
     tevbUninstallRunAnchorHooks();
     tevbUninstallFittingHooks();

@@ -5,6 +5,8 @@
 #include "tessaly45/frame/services.h"
 #include "tessaly45/anchor/anchors.h"
 #include "tessaly45/base/settings.h"
+#include "tessaly45/electrical/wire.h"
+#include "tessaly45/electrical/wirestyle.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/graph/graph.h"
 #include "tessaly45/graph/graphevents.h"
@@ -604,6 +606,14 @@ void tevbUpgradeDeviceObjects(ZkDbDatabase* db) {
                               [](TevbDbDevice* device) { device->upgradeLegacyData(); });
 }
 
+void tevbUpgradeWireObjects(ZkDbDatabase* db) {
+    // The styles first: a wire's conversion reads its style's converted values.
+    upgradeEach<TevbDbWireStyle>(db, "TevbDbWireStyle",
+                                 [db](TevbDbWireStyle* style) { style->convertLegacyData(db); });
+    upgradeEach<TevbDbWire>(db, "TevbDbWire",
+                            [db](TevbDbWire* wire) { wire->convertLegacyData(db); });
+}
+
 void tevbUpgradeMvPartObjects(ZkDbDatabase* db) {
     upgradeEach<TevbDbMvPart>(db, "TevbDbMvPart", [](TevbDbMvPart* part) {
         // A part of an older file held on a member by its anchor: the anchor forgets that a
@@ -628,4 +638,3 @@ bool tevbUpgradeSchematicObject(const ZkDbObjectId&, ZkDbDatabase*, bool,
                                 ZkDbObjectId (*)(ZkDbDatabase*, const std::string&)) {
     return false;
 }
-void tevbUpgradeWireObjects(ZkDbDatabase*) {}

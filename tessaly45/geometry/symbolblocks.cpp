@@ -381,6 +381,18 @@ Zkad::ErrorStatus tevbEnsureTickMarkPinNoFillBlock(ZkDbObjectId& id, ZkDbDatabas
         id, db);
 }
 
+Zkad::ErrorStatus tevbEnsureClosedBlankArrowBlock(ZkDbObjectId& id, ZkDbDatabase* db) {
+    return ensureBlock(
+        "ClosedBlank",
+        [](ZkDbBlockTableRecord* r, ZkDbDatabase*) {
+            const double half = 1.0 / 6.0;
+            line(r, 0, 0, -1, half);
+            line(r, -1, half, -1, -half);
+            line(r, -1, -half, 0, 0);
+        },
+        id, db);
+}
+
 Zkad::ErrorStatus tevbEnsureTickMarkTeeBlock(ZkDbObjectId& id, ZkDbDatabase* db) {
     return ensureBlock(
         "TEVB_TICKMARKSYMBOL_TEE",

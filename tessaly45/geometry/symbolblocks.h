@@ -68,3 +68,8 @@ Zkad::ErrorStatus tevbEnsureTickMarkLineBlock(ZkDbObjectId& id, ZkDbDatabase* db
 Zkad::ErrorStatus tevbEnsureTickMarkPinFilledBlock(ZkDbObjectId& id, ZkDbDatabase* db);
 Zkad::ErrorStatus tevbEnsureTickMarkPinNoFillBlock(ZkDbObjectId& id, ZkDbDatabase* db);
 Zkad::ErrorStatus tevbEnsureTickMarkTeeBlock(ZkDbObjectId& id, ZkDbDatabase* db);
+
+// The drawing's closed blank arrow block "ClosedBlank", defined when missing: the outline of a
+// triangle with its tip at the origin pointing along +X, one unit long and a third wide (by
+// layer, on layer "0"). Home-run wires end with it.
+Zkad::ErrorStatus tevbEnsureClosedBlankArrowBlock(ZkDbObjectId& id, ZkDbDatabase* db);

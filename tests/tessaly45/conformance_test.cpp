@@ -6,6 +6,8 @@
 #include "tessaly45/base/settings.h"
 #include "tessaly45/electrical/circuit.h"
 #include "tessaly45/electrical/demandfactorstyle.h"
+#include "tessaly45/electrical/wire.h"
+#include "tessaly45/electrical/wirestyle.h"
 #include "tessaly45/definitions/collectiondef.h"
 #include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/definitions/partcatpref.h"

@@ -175,6 +175,8 @@ const filedbytes::Pin kPins[] = {
     {"TevbDbTagsDef", 0x77de28dda49bcabdull},
     {"TevbDbVarsTessaly", 0x90353f53bae7fab6ull},
     {"TevbDbVoltageDefinition", 0xb139d16020809a34ull},
+    {"TevbDbWire", 0x4917a3f50aaf8416ull},
+    {"TevbDbWireStyle", 0x1804f6ef9c7aa96aull},
     {"TevbESpaceSurface", 0x0130a77045e24197ull},
     {"TevbESpaceSurfaceComponent", 0x8ca7fc5f1988ad1aull},
     {"TevbGeCurve", 0x5dbad1b52c81126dull},
@@ -245,6 +247,8 @@ const filedbytes::Pin kPins[] = {
     {"TevbImpSystemDef", 0xff3234880a141fe7ull},
     {"TevbImpTagsDef", 0x623a86b82e886d8cull},
     {"TevbImpVoltageDefinition", 0x3a72edf8f1044395ull},
+    {"TevbImpWire", 0x86e225fc30136928ull},
+    {"TevbImpWireStyle", 0x705a768bcc08ae83ull},
     {"TevbLayerKeyOverride", 0xc8bdddc8b83a5174ull},
     {"TevbMvPartAnnotationBlock", 0xb94abfedefa98139ull},
     {"TevbMvPartConnector", 0x0b9ab25179823705ull},
@@ -270,6 +274,7 @@ const filedbytes::Pin kPins[] = {
     {"TevbStorageAcisBody", 0x97a9f14f3085b2ceull},
     {"TevbStorageHaloedLines", 0xcea54bcee145c228ull},
     {"TevbTagReference", 0x6d190e81bb029656ull},
+    {"TevbWireAnnotationTick", 0x38c0d6808b7fa4c5ull},
     {"ZkDbEntity", 0x77dfa5635ba6feadull},
 };
 

@@ -157,6 +157,7 @@ TEST(SymbolBlocks, TickMarkBlocksHoldTheirMarksOnLayerZeroByLayer) {
         {"TEVB_TICKMARKSYMBOL_PIN_FILLED", tevbEnsureTickMarkPinFilledBlock, 1, 0, 1, -0.5, 0.45},
         {"TEVB_TICKMARKSYMBOL_PIN_NO_FILL", tevbEnsureTickMarkPinNoFillBlock, 1, 1, 0, -0.5, 0.5},
         {"TEVB_TICKMARKSYMBOL_TEE", tevbEnsureTickMarkTeeBlock, 2, 0, 0, -0.5, 0.6},
+        {"ClosedBlank", tevbEnsureClosedBlankArrowBlock, 3, 0, 0, -1.0, 0.0},
     };
     TestDrawing drawing;
     for (const Case& c : cases) {

@@ -262,7 +262,15 @@ TEST_F(TevbConnectorStyleTest, TheDefaultStylesCarryTheirRulesAndAreMadeOnce) {
         EXPECT_EQ(ruleClassNames(*style->getImpForRead(), kStandard), c.rules) << c.name;
         std::vector<std::string> sets;
         style->getRuleSetNames(sets);
-        EXPECT_EQ(sets, std::vector<std::string>{kStandard});
+        if (c.kind == 3) {
+            // The wire module's reactor adds the clean-up set, its two rules once, however
+            // often the style is asked for.
+            EXPECT_EQ(sets, (std::vector<std::string>{kStandard, "TevbWireCleanup"}));
+            EXPECT_EQ(ruleClassNames(*style->getImpForRead(), "TevbWireCleanup"),
+                      (std::vector<std::string>{"TevbRlDomain", "TevbRlIntersectGeometry"}));
+        } else {
+            EXPECT_EQ(sets, std::vector<std::string>{kStandard});
+        }
         for (int32_t i = 0; i < style->getRuleCount(kStandard); ++i)
             EXPECT_EQ(style->getImpForRead()->getRule(kStandard, i)->getMode(), 2);
     }

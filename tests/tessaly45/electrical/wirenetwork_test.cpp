@@ -1,0 +1,352 @@
+#include "tessaly45/graph/graphfixture.h"
+
+#include "tessaly45/electrical/circuit.h"
+#include "tessaly45/electrical/circuitvalues.h"
+#include "tessaly45/electrical/wire.h"
+#include "tessaly45/electrical/wirecircuits.h"
+#include "tessaly45/electrical/wirestyle.h"
+#include "tessaly45/geometry/symbolblocks.h"
+#include "tessaly45/graph/graphnode.h"
+#include "tessaly45/member/dynamicproperties.h"
+#include "tessaly45/mvpart/device.h"
+#include "tessaly45/mvpart/panel.h"
+#include "tessaly45/mvpart/partrecords.h"
+#include "zk/db/dictionary.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/ge/line3d.h"
+
+#include <cstdio>
+
+namespace {
+
+class WireNetworkTest : public GraphDrawingTest {
+protected:
+    ZkDbObjectId append(ZkDbEntity* entity) {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        ZkDbObjectId id;
+        EXPECT_EQ(space->appendZkDbEntity(id, entity), Zkad::eOk);
+        entity->close();
+        return id;
+    }
+    // A device or panel with one connector at its location, of a style of its own.
+    template <class T, class Style> ZkDbObjectId part(const ZkGePoint3d& at, double elevation) {
+        auto* style = new Style;
+        auto* c = new TevbMvPartConnector;
+        c->setPosition(ZkGePoint3d::kOrigin);
+        c->setSystemType(kTevbPowerSystemType);
+        EXPECT_EQ(style->addConnector(c), Zkad::eOk);
+        ZkDbObjectId styleOfPart;
+        {
+            ZkDbObjectPointer<ZkDbDictionary> named(db->namedObjectsDictionaryId(), ZkDb::kForWrite);
+            EXPECT_EQ(named->setAt("PART" + std::to_string(++parts_), style, styleOfPart),
+                      Zkad::eOk);
+            style->close();
+        }
+        auto* obj = new T;
+        obj->setStyleId(styleOfPart);
+        obj->getImpForWrite()->setLocation(at);
+        obj->syncConnectionComponents(styleId, 0);
+        obj->setWiringElevation(elevation);
+        return append(obj);
+    }
+    ZkDbObjectId device(const ZkGePoint3d& at, double elevation, const ZkDbObjectId& circuit) {
+        const ZkDbObjectId id = part<TevbDbDevice, TevbDbDeviceStyle>(at, elevation);
+        ZkDbObjectPointer<TevbDbDevice> open(id, ZkDb::kForWrite);
+        EXPECT_EQ(TevbDynamicProperties(open.object())
+                      .setObjectIdValue(kTevbCircuitProperty, 1, circuit),
+                  Zkad::eOk);
+        return id;
+    }
+    ZkDbObjectId wire(const std::vector<ZkGePoint3d>& points, double elevation, bool homeRun) {
+        auto* w = new TevbDbWire;
+        for (size_t i = 0; i + 1 < points.size(); ++i) {
+            std::unique_ptr<ZkGeCurve3d> c =
+                std::make_unique<ZkGeLineSeg3d>(points[i], points[i + 1]);
+            EXPECT_EQ(w->setSegmentCurve(c, ZkGeVector3d::kZAxis, static_cast<int32_t>(i)),
+                      Zkad::eOk);
+        }
+        EXPECT_EQ(w->updateJointCuts(), Zkad::eOk);
+        w->syncConnectionComponents(styleId, 0);
+        w->setWiringElevation(elevation);
+        w->setHomeRun(homeRun);
+        return append(w);
+    }
+    ZkDbObjectId circuit(const std::string& name, const ZkDbObjectId& panel) {
+        TevbDictCircuit(db.get()).dictionaryId(true);
+        ZkDbObjectId id;
+        EXPECT_EQ(tevbCreateCircuitIn(db.get(), name, "", panel, ZkDbObjectId(), 102, {}, id),
+                  Zkad::eOk);
+        return id;
+    }
+    void dump(const ZkDbObjectId& id) {
+        TevbRgNodeGroup* g = group(id);
+        if (!g) {
+            std::printf("no group\n");
+            return;
+        }
+        for (int32_t i = 0; i < g->getSubNodeCount(); ++i) {
+            TevbRgNode* n = g->getSubNode(i);
+            if (!n->getComponent()) continue;
+            std::printf("sub %d key %d idx %d bound %d succ %d\n", i, n->getComponent()->getKey(),
+                        n->getComponent()->getConnectorIndex(),
+                        n->getComponent()->isBoundToGeometry(), n->getSuccessorCount());
+        }
+    }
+    int parts_ = 0;
+};
+
+} // namespace
+
+// Panel P at the origin, a home-run wire to device D1 at (10,0), then wires on to D2 at (20,0)
+// and D3 at (30,0): one daisy chain of circuit C.
+class WireChainTest : public WireNetworkTest {
+protected:
+    void build(const ZkGePoint3d& homeRunStart) {
+        panel = part<TevbDbPanel, TevbDbPanelStyle>({0, 0, 0}, 1.0);
+        c = circuit("C1", panel);
+        for (double x : {10.0, 20.0, 30.0}) devices.push_back(device({x, 0, 0}, 2.0, c));
+        wires.push_back(wire({homeRunStart, {10, 0, 0}}, 3.0, true));
+        wires.push_back(wire({{10, 0, 0}, {20, 0, 0}}, 3.0, false));
+        wires.push_back(wire({{20, 0, 0}, {30, 0, 0}}, 3.0, false));
+    }
+    ZkDbObjectId panel, c;
+    std::vector<ZkDbObjectId> devices, wires;
+};
+
+TEST_F(WireChainTest, APanelRunFollowsTheChainAndMeasuresItsDrops) {
+    build({0, 0, 0});
+    TevbCircuitRuns runs(c, nullptr);
+    // Every device is reached from the panel: one run, the single branches folded in.
+    ASSERT_EQ(runs.getRunCount(), 1);
+    EXPECT_EQ(runs.getRun(0)->getChildCount(), 0);
+    for (const ZkDbObjectId& d : devices)
+        EXPECT_TRUE(runs.getRun(0)->containsObject(d, nullptr, nullptr));
+    // Each device through a wire: 10 along x, down from the wire (3) to the last end and to
+    // the device (1 + 2 from the panel, 1 + 1 between devices).
+    EXPECT_DOUBLE_EQ(runs.getTotalLength(), 13.0 + 12.0 + 12.0);
+    double length = 0.0;
+    ASSERT_EQ(tevbCircuitRunLength(length, c, nullptr), Zkad::eOk);
+    EXPECT_DOUBLE_EQ(length, 37.0);
+    // The schedules' hook collects the devices from the drawing given.
+    EXPECT_DOUBLE_EQ(tevbCircuitRunLengthOf(c, db.get()), 37.0);
+    // A home run between panel and device, and a wire between two devices.
+    EXPECT_DOUBLE_EQ(tevbWireLength(wires[0]), 10.0 + 2.0 + 1.0);
+    EXPECT_DOUBLE_EQ(tevbWireLength(wires[1]), 10.0 + 1.0 + 1.0);
+}
+
+TEST_F(WireChainTest, AHomeRunAwayFromThePanelStartsTheRunAndEndsAtThePanel) {
+    build({10, 20, 0});
+    EXPECT_FALSE(joined(panel, wires[0]));
+    TevbCircuitRuns runs(c, nullptr);
+    // The panel is joined to nothing: the run starts at the home run.
+    ASSERT_EQ(runs.getRunCount(), 1);
+    EXPECT_EQ(runs.getRun(0)->getNodes().front()->getObjectId(), wires[0]);
+    for (const ZkDbObjectId& d : devices)
+        EXPECT_TRUE(runs.getRun(0)->containsObject(d, nullptr, nullptr));
+    // The home run's own length ends at its circuit's panel (0,0).
+    EXPECT_DOUBLE_EQ(tevbWireLength(wires[0]), 10.0 + 1.0 + 2.0);
+}
+
+TEST_F(WireChainTest, DevicesThatDoNotOpenOrJoinNothingNeverStallTheBuild) {
+    build({0, 0, 0});
+    // Not a device, a device joined to nothing, and one of the chain.
+    const ZkDbObjectId loose = device({100, 100, 0}, 0.0, c);
+    const std::vector<ZkDbObjectId> list{db->namedObjectsDictionaryId(), loose, devices[2]};
+    TevbCircuitRuns runs(c, &list);
+    // The loose device's own run hangs at the nearest device of a run; the id that is no
+    // device is in none.
+    bool looseFound = false;
+    for (int32_t i = 0; i < runs.getRunCount(); ++i) {
+        looseFound = looseFound || runs.getRun(i)->containsObject(loose, nullptr, nullptr);
+        EXPECT_FALSE(
+            runs.getRun(i)->containsObject(db->namedObjectsDictionaryId(), nullptr, nullptr));
+    }
+    EXPECT_TRUE(looseFound);
+    // Without a panel run the records are started from in turn; each leaves the list.
+    const ZkDbObjectId orphan = circuit("C2", ZkDbObjectId());
+    const std::vector<ZkDbObjectId> orphans{db->namedObjectsDictionaryId(), loose};
+    TevbCircuitRuns none(orphan, &orphans);
+    EXPECT_EQ(none.getRunCount(), 0);
+}
+
+TEST_F(WireChainTest, WireCircuitsNameTheCircuitAndRefuseABusyGraph) {
+    build({0, 0, 0});
+    std::vector<ZkDbObjectId> circuits;
+    double load = 0.0, length = 0.0;
+    ASSERT_EQ(tevbCollectWireCircuitsByIds({wires[1]}, circuits, load, length), Zkad::eOk);
+    EXPECT_EQ(circuits, std::vector<ZkDbObjectId>{c});
+    EXPECT_GT(length, 0.0);
+    EXPECT_FALSE(manager()->getSuspendFlag());
+    {
+        ZkDbObjectPointer<TevbDbWire> w(wires[1], ZkDb::kForRead);
+        std::string text;
+        ASSERT_EQ(w->getAnnotationText(text), Zkad::eOk);
+        EXPECT_EQ(text, "C1");
+    }
+    // While the graph is held busy nothing is collected and the flag stays set.
+    manager()->setSuspendFlag(true);
+    std::vector<ZkDbObjectId> none;
+    EXPECT_EQ(tevbCollectWireCircuitsByIds({wires[1]}, none, load, length), Zkad::eGraphBusy);
+    EXPECT_TRUE(none.empty());
+    EXPECT_TRUE(manager()->getSuspendFlag());
+    manager()->setSuspendFlag(false);
+    EXPECT_EQ(tevbCollectWireCircuitsByIds({}, none, load, length), Zkad::eNullObjectPointer);
+}
+
+TEST_F(WireChainTest, AHomeRunsTextNamesPanelsOrSaysThereIsNone) {
+    build({0, 0, 0});
+    {
+        ZkDbObjectPointer<TevbDbPanel> p(panel, ZkDb::kForWrite);
+        ASSERT_EQ(p->setPanelName("LP-1"), Zkad::eOk);
+    }
+    std::string text;
+    {
+        ZkDbObjectPointer<TevbDbWire> w(wires[0], ZkDb::kForRead);
+        ASSERT_EQ(w->getAnnotationText(text), Zkad::eOk);
+    }
+    EXPECT_EQ(text, "LP-1");
+    {
+        ZkDbObjectPointer<TevbDbCircuit> circuit(c, ZkDb::kForWrite);
+        ASSERT_EQ(circuit->setPanelId(ZkDbObjectId()), Zkad::eOk);
+    }
+    {
+        ZkDbObjectPointer<TevbDbWire> w(wires[0], ZkDb::kForRead);
+        ASSERT_EQ(w->getAnnotationText(text), Zkad::eOk);
+    }
+    EXPECT_EQ(text, "<Unassigned>");
+}
+
+TEST_F(WireNetworkTest, OlderWiresPutTheirDevicesIntoCircuitsOfTheOldNamesEachMadeOnce) {
+    TevbDictCircuit(db.get()).dictionaryId(true);
+    const ZkDbObjectId panel = part<TevbDbPanel, TevbDbPanelStyle>({0, 0, 0}, 1.0);
+    const ZkDbObjectId other = part<TevbDbPanel, TevbDbPanelStyle>({50, 50, 0}, 1.0);
+    const ZkDbObjectId d1 = part<TevbDbDevice, TevbDbDeviceStyle>({10, 0, 0}, 2.0);
+    const ZkDbObjectId d2 = part<TevbDbDevice, TevbDbDeviceStyle>({20, 0, 0}, 2.0);
+    // A circuit of the same name on another panel is not the one.
+    const ZkDbObjectId elsewhere = circuit("old", other);
+    // Two wires of class version 32 naming circuit "OLD" of the panel.
+    std::vector<ZkDbObjectId> olds;
+    for (double x : {10.0, 20.0}) {
+        const ZkDbObjectId made = wire({{x - 10, 0, 0}, {x, 0, 0}}, 3.0, false);
+        ZkDbDwgFiler f(ZkDb::kFileFiler, db.get());
+        {
+            ZkDbObjectPointer<TevbDbWire> w(made, ZkDb::kForRead);
+            ASSERT_EQ(w->getImpForRead()->TevbImpMultiSegment::dwgOutFields(&f), Zkad::eOk);
+        }
+        f.writeInt16(32);
+        f.writeInt32(0);
+        f.writeDouble(3.0);
+        f.writeHardPointerId(panel);
+        f.writeString("OLD");
+        f.writeBool(true);
+        f.writeBool(false);
+        f.rewind();
+        ZkDbObjectPointer<TevbDbWire> w(made, ZkDb::kForWrite);
+        ASSERT_EQ(w->getImpForWrite()->dwgInFields(&f), Zkad::eOk);
+        ASSERT_TRUE(w->getImpForRead()->isCircuitConversionPending());
+        olds.push_back(made);
+    }
+    for (const ZkDbObjectId& id : olds) {
+        ZkDbObjectPointer<TevbDbWire> w(id, ZkDb::kForWrite);
+        ASSERT_EQ(w->convertLegacyData(db.get()), Zkad::eOk);
+        EXPECT_TRUE(w->getImpForRead()->getLegacyPanelId().isNull());
+        EXPECT_FALSE(w->getImpForRead()->isCircuitConversionPending());
+    }
+    ZkDbObjectId circuit1, circuit2;
+    for (auto [device, out] : {std::pair{d1, &circuit1}, std::pair{d2, &circuit2}}) {
+        ZkDbObjectPointer<TevbDbDevice> d(device, ZkDb::kForRead);
+        ASSERT_EQ(TevbDynamicProperties(d.object()).getObjectIdValue(kTevbCircuitProperty, 1, *out),
+                  Zkad::eOk);
+    }
+    ASSERT_FALSE(circuit1.isNull());
+    EXPECT_EQ(circuit1, circuit2);
+    EXPECT_NE(circuit1, elsewhere);
+    ZkDbObjectPointer<TevbDbCircuit> made(circuit1, ZkDb::kForRead);
+    EXPECT_EQ(made->getCircuitName(), "OLD");
+    EXPECT_EQ(made->getPanelId(), panel);
+    EXPECT_EQ(TevbDictCircuit(db.get()).entryIds().size(), 2u);
+}
+
+namespace {
+
+// Connector styles whose connectors join the default collection and wire clean-up.
+class CleanupStyles : public GraphTestStyles {
+public:
+    bool styleMayConnect(const ZkDbObjectId& styleId, const std::string&,
+                         const TevbConnectionComponentMember&,
+                         const TevbConnectionComponentMember&) const override {
+        return !styleId.isNull();
+    }
+    Zkad::ErrorStatus getRuleSetNames(const ZkDbObjectId& styleId,
+                                      std::vector<std::string>& names) const override {
+        if (styleId.isNull()) return Zkad::eNullObjectId;
+        names.push_back(TevbRgGraphManager::defaultCollectionName());
+        names.push_back(kTevbWireCleanupName);
+        return Zkad::eOk;
+    }
+};
+
+class WireCleanupTest : public WireNetworkTest {
+protected:
+    void SetUp() override {
+        WireNetworkTest::SetUp();
+        tevbGraphSetStyleCalls(&cleanup);
+    }
+    ZkDbObjectId wireStyle(int32_t mode, bool junction) {
+        auto* style = new TevbDbWireStyle;
+        style->setCrossingMode(mode);
+        if (junction) {
+            ZkDbObjectId block;
+            EXPECT_EQ(tevbEnsureTickMarkLineBlock(block, db.get()), Zkad::eOk);
+            EXPECT_EQ(style->setJunctionBlockId(block), Zkad::eOk);
+        }
+        ZkDbObjectId id;
+        EXPECT_EQ(TevbDictWireStyle(db.get()).add("S" + std::to_string(++wireStyles_), style, id),
+                  Zkad::eOk);
+        style->close();
+        return id;
+    }
+    ZkDbObjectId styledWire(const std::vector<ZkGePoint3d>& points, const ZkDbObjectId& style) {
+        const ZkDbObjectId id = wire(points, 0.0, false);
+        ZkDbObjectPointer<TevbDbWire> w(id, ZkDb::kForWrite);
+        EXPECT_EQ(w->setStyleId(style), Zkad::eOk);
+        return id;
+    }
+    bool refreshedOnClose(const ZkDbObjectId& changed, const ZkDbObjectId& neighbour) {
+        unsigned before = 0;
+        {
+            ZkDbObjectPointer<TevbDbWire> n(neighbour, ZkDb::kForRead);
+            before = n->graphicsChangeCount();
+        }
+        {
+            ZkDbObjectPointer<TevbDbWire> w(changed, ZkDb::kForWrite);
+            w->setWiringElevation(w->getWiringElevation() + 1.0);
+        }
+        ZkDbObjectPointer<TevbDbWire> n(neighbour, ZkDb::kForRead);
+        return n->graphicsChangeCount() != before;
+    }
+    CleanupStyles cleanup;
+    int wireStyles_ = 0;
+};
+
+} // namespace
+
+// A changed wire refreshes the crossing neighbours whose clean-up depends on it: all of them
+// when its own style gaps or has a junction block, otherwise those whose style hops.
+TEST_F(WireCleanupTest, AClosedWireRefreshesOnlyTheNeighboursItsChangeTouches) {
+    const ZkDbObjectId plain = wireStyle(0, false), hop = wireStyle(1, false);
+    const ZkDbObjectId gap = wireStyle(2, false), junction = wireStyle(0, true);
+    const ZkDbObjectId a = styledWire({{0, 0, 0}, {10, 0, 0}}, plain);
+    const ZkDbObjectId hopping = styledWire({{5, -5, 0}, {5, 5, 0}}, hop);
+    const ZkDbObjectId still = styledWire({{7, -5, 0}, {7, 5, 0}}, plain);
+    EXPECT_TRUE(refreshedOnClose(a, hopping));
+    EXPECT_FALSE(refreshedOnClose(a, still));
+    for (const ZkDbObjectId& style : {gap, junction}) {
+        {
+            ZkDbObjectPointer<TevbDbWire> w(a, ZkDb::kForWrite);
+            ASSERT_EQ(w->setStyleId(style), Zkad::eOk);
+        }
+        EXPECT_TRUE(refreshedOnClose(a, still));
+    }
+    EXPECT_FALSE(manager()->getSuspendFlag());
+}
