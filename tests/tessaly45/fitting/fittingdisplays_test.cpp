@@ -10,7 +10,9 @@
 #include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/fitting/fittingdisplays.h"
 #include "tessaly45/fitting/fittingfamilies.h"
+#include "tessaly45/frame/haloneighbours.h"
 #include "tessaly45/frame/profiles.h"
+#include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/frame/services.h"
 #include "tessaly45/geometry/haloedlines.h"
 #include "tessaly45/run/customblock.h"
@@ -76,7 +78,8 @@ protected:
     }
 
     // A definition of the curves (definition coordinates), each swept with a width x height
-    // rectangle (the end profile of a segment: endWidth when given).
+    // rectangle centred on its path (the end profile of a segment: endWidth when given), as the
+    // drawing's default definitions are built.
     ZkDbObjectId addDefinition(const std::string& name,
                                const std::vector<std::unique_ptr<ZkGeCurve3d>>& curves,
                                double width = 20.0, double height = 10.0,
@@ -85,19 +88,22 @@ protected:
         auto* def = new TevbDbFittingDef;
         ZkDbObjectId id;
         EXPECT_EQ(dict.add(name, def, id), Zkad::eOk);
-        for (size_t i = 0; i < curves.size(); ++i) {
+        for (const auto& curve : curves) {
+            std::unique_ptr<ZkGeCurve3d> path = curve->copy();
+            auto sweep = std::make_unique<TevbGeCurveSweep>();
+            EXPECT_EQ(sweep->setPathFromCurve(path, ZkGeVector3d::kZAxis), Zkad::eOk);
             auto profile = std::make_unique<TevProfile>();
             EXPECT_EQ(profile->makeRectangle(width, height), Zkad::eOk);
-            EXPECT_EQ(def->addSegmentWithProfile(*curves[i], ZkGeVector3d::kZAxis,
-                                                 std::move(profile), 0.0),
-                      Zkad::eOk);
+            EXPECT_EQ(sweep->setStartProfile(std::move(profile)), Zkad::eOk);
             if (endWidth > 0.0) {
-                // The definition takes the profile.
                 auto end = std::make_unique<TevProfile>();
                 EXPECT_EQ(end->makeRectangle(endWidth, height), Zkad::eOk);
-                def->getImpForWrite()->setSegmentEndProfile(end.release(),
-                                                            static_cast<int32_t>(i));
+                EXPECT_EQ(sweep->setEndProfile(std::move(end)), Zkad::eOk);
             }
+            sweep->setStartRotation(0.0);
+            sweep->setEndRotation(kTevbSweepUnsetRotation);
+            // The definition takes the sweep.
+            EXPECT_EQ(def->addSegment(sweep.release()), Zkad::eOk);
         }
         def->close();
         return id;
@@ -448,6 +454,45 @@ TEST_F(FittingDisplayTest, HaloedLinesDrawAndStayCachedStraightDown) {
     ASSERT_NE(oblique, nullptr);
     EXPECT_FALSE(cached);
     delete oblique;
+}
+
+// A duct passing over a fitting breaks the fitting's lines where it crosses them, and the
+// pieces under it are drawn as hidden lines. The fitting is drawn as the display draws it: open
+// for read (the neighbour search opens it again), with the duct's haloed-line representation
+// in the drawing (the duct offers its lines through it).
+TEST_F(FittingDisplayTest, ARunPassingOverAFittingBreaksItsLines) {
+    const ZkDbObjectId piece = addFitting<TevbDbDuctFitting>(straightDef("STRAIGHT", 60.0));
+    ASSERT_FALSE(tevRepresentationObjectId(db.get(), TevbDbDispRepDuctHaloedLine::desc(), true)
+                     .isNull());
+    // A narrow duct 40 above, across the fitting's middle.
+    ZkDbObjectId narrow;
+    ASSERT_EQ(tevbAddSizedProfileDef(narrow, db.get(), 0, 4, 4, 4, 4), Zkad::eOk);
+    const ZkDbObjectId duct =
+        appendRun(new TevbDbDuct, narrow, {30, -40, 40}, 80, ZkGeVector3d::kYAxis, ductStyle);
+    services->processMemberUpdates(db.get(), 0);
+    std::vector<TevObjectPath> found;
+    ASSERT_EQ(tevbFindHaloNeighbours(found, piece, ZkGeVector3d::kZAxis, ZkGeMatrix3d()),
+              Zkad::eOk);
+    EXPECT_EQ(found, std::vector<TevObjectPath>{TevObjectPath(duct)});
+
+    ZkDbObjectPointer<TevbDbFitting> fitting(piece, ZkDb::kForRead);
+    auto* imp = const_cast<TevbImpFitting*>(fitting->getImpForRead());
+    // Its own lines, without neighbours.
+    bool cached = false;
+    TevbHaloedLines* own =
+        imp->buildTwoLineGraphics(ZkGeVector3d::kZAxis, cached, 1, ZkGeMatrix3d(), false, 0.0);
+    ASSERT_NE(own, nullptr);
+    const auto plain = static_cast<size_t>(own->lineCount());
+    if (!cached) delete own;
+    auto polylines = [&](bool hidden) {
+        recorder.clear();
+        TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
+                           TevDrawContextClass::kViewportDraw);
+        EXPECT_EQ(fitting->drawHaloedUnmarkedBody(&ctx, hidden), Zkad::eOk);
+        return recorder.primitives().size();
+    };
+    EXPECT_GT(polylines(false), plain);
+    EXPECT_GT(polylines(true), 0u);
 }
 
 // The strokes of a tray pattern: n = L / s truncated, one more for a remainder above a half;
