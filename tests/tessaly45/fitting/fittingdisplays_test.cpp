@@ -5,15 +5,18 @@
 #include "tessaly45/graph/graphfixture.h"
 
 #include "tessaly45/base/settingsaccess.h"
+#include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/fitting/fitting.h"
 #include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/fitting/fittingdisplays.h"
 #include "tessaly45/fitting/fittingfamilies.h"
+#include "tessaly45/fitting/fittingstyle.h"
 #include "tessaly45/frame/haloneighbours.h"
 #include "tessaly45/frame/profiles.h"
-#include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/frame/services.h"
+#include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/haloedlines.h"
 #include "tessaly45/run/customblock.h"
 #include "tessaly45/run/rundisplays.h"
@@ -21,6 +24,7 @@
 #include "tessaly45/run/runs.h"
 #include "tessaly45/run/segment.h"
 #include "tevbase/profile.h"
+#include "tevmodeler/body.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
 #include "tevdisplay/drawcontext.h"
@@ -493,6 +497,157 @@ TEST_F(FittingDisplayTest, ARunPassingOverAFittingBreaksItsLines) {
     };
     EXPECT_GT(polylines(false), plain);
     EXPECT_GT(polylines(true), 0u);
+}
+
+// Catalog data answering a part subtype of the families (300 and above: codes the drawing's
+// part-type names do not carry).
+class SubtypedCatalogData : public TevbPartCatalogData {
+public:
+    explicit SubtypedCatalogData(int32_t subtype) : subtype_(subtype) {}
+    int32_t getPartType() const override { return subtype_; }
+
+private:
+    int32_t subtype_;
+};
+
+// The part subtype of a fitting's style.
+void setStyleSubtype(const ZkDbObjectId& fittingId, int32_t subtype) {
+    ZkDbObjectId styleId;
+    {
+        ZkDbObjectPointer<TevbDbFitting> fitting(fittingId, ZkDb::kForRead);
+        ASSERT_TRUE(fitting);
+        styleId = fitting->getImpForRead()->getStyleId();
+    }
+    TevbDbFittingStyle* style = nullptr;
+    ASSERT_EQ(TevbDbFittingStyle::openAndCast(style, styleId, ZkDb::kForWrite), Zkad::eOk);
+    EXPECT_EQ(style->getImpForWrite()->setPartCatalogData(new SubtypedCatalogData(subtype)),
+              Zkad::eOk);
+    style->close();
+}
+
+// A straight piece 30 long from a round end (diameter 20) to a 20 x 10 rectangular one.
+ZkDbObjectId roundToRectDef(ZkDbDatabase* db, const std::string& name) {
+    TevbDictFittingDef dict(db);
+    auto* def = new TevbDbFittingDef;
+    ZkDbObjectId id;
+    EXPECT_EQ(dict.add(name, def, id), Zkad::eOk);
+    std::unique_ptr<ZkGeCurve3d> path =
+        std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(30, 0, 0));
+    auto sweep = std::make_unique<TevbGeCurveSweep>();
+    EXPECT_EQ(sweep->setPathFromCurve(path, ZkGeVector3d::kZAxis), Zkad::eOk);
+    auto round = std::make_unique<TevProfile>();
+    EXPECT_EQ(round->makeCircle(10.0), Zkad::eOk);
+    auto rect = std::make_unique<TevProfile>();
+    EXPECT_EQ(rect->makeRectangle(20.0, 10.0), Zkad::eOk);
+    EXPECT_EQ(sweep->setStartProfile(std::move(round)), Zkad::eOk);
+    EXPECT_EQ(sweep->setEndProfile(std::move(rect)), Zkad::eOk);
+    sweep->setStartRotation(0.0);
+    sweep->setEndRotation(0.0);
+    EXPECT_EQ(def->addSegment(sweep.release()), Zkad::eOk);
+    def->close();
+    return id;
+}
+
+struct CurvedResult {
+    Zkad::ErrorStatus es = Zkad::eOk;
+    int32_t solidMade = 0, bodyMade = 0;
+    std::vector<ZkGePoint3d> points;
+};
+
+CurvedResult buildCurved(const ZkDbObjectId& id, int mode, double t) {
+    CurvedResult out;
+    ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForRead);
+    auto* imp = const_cast<TevbImpFitting*>(fitting->getImpForRead());
+    TevbAcisBody solid;
+    Facetmodeler::Body body;
+    out.es = imp->buildCurvedGraphics(&solid, out.solidMade, body, out.bodyMade, out.points, mode,
+                                      t, false);
+    if (!out.solidMade) {
+        EXPECT_TRUE(solid.isNull());
+    }
+    return out;
+}
+
+// A duct transition (part subtype 306) from a round end to a rectangular one is built piece by
+// piece and gets its four transition lines as five points, placed with the fitting: the round
+// end, a quarter of its width to each side, and the rectangular end's two corners. The points
+// come back from the fitting's cell the second time. Mode 0 and a pipe fitting of the same
+// subtype get no points; a fitting without a style gets 3.
+TEST_F(FittingDisplayTest, DuctTransitionGetsItsTransitionLines) {
+    const ZkDbObjectId def = roundToRectDef(db.get(), "ROUNDTORECT");
+    const ZkDbObjectId duct = addFitting<TevbDbDuctFitting>(def, {100, 50, 0}, M_PI / 2);
+    setStyleSubtype(duct, 306);
+    std::vector<ZkGePoint3d> ends;
+    {
+        ZkDbObjectPointer<TevbDbFitting> fitting(duct, ZkDb::kForRead);
+        ASSERT_EQ(fitting->getImpForRead()->getEndPoints(ends), Zkad::eOk);
+    }
+    ASSERT_EQ(ends.size(), 2u);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const CurvedResult got = buildCurved(duct, 1, 0.0);
+        EXPECT_EQ(got.es, Zkad::eOk);
+        EXPECT_EQ(got.bodyMade, 1); // a straight piece is a facet body
+        ASSERT_EQ(got.points.size(), 5u);
+        EXPECT_TRUE(got.points[2].isEqualTo(ends[0]));
+        EXPECT_NEAR(got.points[0].distanceTo(got.points[2]), 5.0, 1e-9);
+        EXPECT_NEAR(got.points[4].distanceTo(got.points[2]), 5.0, 1e-9);
+        EXPECT_NEAR(got.points[1].distanceTo(got.points[3]), 20.0, 1e-9);
+        EXPECT_NEAR((got.points[1] + (got.points[3] - got.points[1]) * 0.5).distanceTo(ends[1]),
+                    0.0, 1e-9);
+    }
+    {
+        ZkDbObjectPointer<TevbDbFitting> fitting(duct, ZkDb::kForRead);
+        EXPECT_EQ(fitting->getImpForRead()->cell(12).getState(), TevCacheCell::kCurrent);
+    }
+    EXPECT_TRUE(buildCurved(duct, 0, 0.0).points.empty());
+
+    const ZkDbObjectId pipe = addFitting<TevbDbPipeFitting>(def, {0, 0, 0});
+    setStyleSubtype(pipe, 306);
+    const CurvedResult piped = buildCurved(pipe, 1, 0.0);
+    EXPECT_EQ(piped.es, Zkad::eOk);
+    EXPECT_TRUE(piped.points.empty());
+
+    // Without a style: 3, the caller's solid kept, and the cells stay as they were.
+    TevbDbDuctFitting loose;
+    TevbImpFitting* imp = loose.getImpForWrite();
+    ASSERT_TRUE(imp->getStyleId().isNull());
+    TevbAcisBody solid;
+    Facetmodeler::Body body;
+    std::vector<ZkGePoint3d> points;
+    int32_t solidMade = 0, bodyMade = 0;
+    EXPECT_EQ(imp->buildCurvedGraphics(&solid, solidMade, body, bodyMade, points, 1, 0.0, true),
+              Zkad::eInvalidInput);
+    EXPECT_EQ(solidMade + bodyMade, 0);
+    for (int c : {6, 9, 12})
+        EXPECT_EQ(imp->cell(c).getState(), TevCacheCell::kEmpty) << c;
+}
+
+// A curved elbow drawn for proxy graphics (context kind 1) draws its kernel piece as a body;
+// a duct transition drawn so draws its facet piece and one polyline through the five
+// transition points, flat (z 0) in a stream context.
+TEST_F(FittingDisplayTest, CurvedPiecesDrawForProxyGraphics) {
+    const ZkDbObjectId elbow = addFitting<TevbDbDuctFitting>(elbowDef(), {0, 0, 5});
+    const ZkDbObjectId transition =
+        addFitting<TevbDbDuctFitting>(roundToRectDef(db.get(), "ROUNDTORECT"), {0, 80, 5});
+    setStyleSubtype(transition, 306);
+    for (const ZkDbObjectId& id : {elbow, transition}) {
+        recorder.clear();
+        TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis, TevDrawContextClass::kStream);
+        ctx.setProxyGraphics(true);
+        ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForRead);
+        auto* imp = const_cast<TevbImpFitting*>(fitting->getImpForRead());
+        EXPECT_EQ(imp->drawUnmarkedSolid(&ctx), Zkad::eOk);
+        EXPECT_FALSE(recorder.primitives().empty());
+        size_t fivePoint = 0;
+        for (const ZkGiPrimitive& p : recorder.primitives()) {
+            if (p.kind != ZkGiPrimitiveKind::kPolyline || p.points.size() != 5) continue;
+            ++fivePoint;
+            for (const ZkGePoint3d& q : p.worldPoints())
+                EXPECT_NEAR(q.z, 0.0, 1e-9);
+        }
+        EXPECT_EQ(fivePoint, id == transition ? 1u : 0u);
+    }
 }
 
 // The strokes of a tray pattern: n = L / s truncated, one more for a remainder above a half;
