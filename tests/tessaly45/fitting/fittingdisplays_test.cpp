@@ -28,6 +28,7 @@
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
 #include "tevdisplay/drawcontext.h"
+#include "zk/db/blockreference.h"
 #include "zk/db/drawingfile.h"
 #include "zk/db/line.h"
 #include "zk/db/symboltable.h"
@@ -117,7 +118,7 @@ protected:
     // turned by `angle` about Z.
     template <class Fitting>
     ZkDbObjectId addFitting(const ZkDbObjectId& def, const ZkGePoint3d& at = {0, 0, 0},
-                            double angle = 0.0) {
+                            double angle = 0.0, const ZkDbObjectId& block = ZkDbObjectId()) {
         auto* fitting = new Fitting;
         EXPECT_EQ(fitting->setDatabaseDefaults(db.get()), Zkad::eOk);
         EXPECT_EQ(fitting->setFittingDefId(def), Zkad::eOk);
@@ -132,7 +133,8 @@ protected:
                           Zkad::eOk);
             }
         }
-        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(block.isNull() ? db->modelSpaceId() : block,
+                                                      ZkDb::kForWrite);
         ZkDbObjectId id;
         EXPECT_EQ(space->appendZkDbEntity(id, fitting), Zkad::eOk);
         fitting->close();
@@ -497,6 +499,101 @@ TEST_F(FittingDisplayTest, ARunPassingOverAFittingBreaksItsLines) {
     };
     EXPECT_GT(polylines(false), plain);
     EXPECT_GT(polylines(true), 0u);
+}
+
+// A fitting seen through two block references keeps no plan lines: every request builds them
+// again (the counter counts both references); seen through one reference they are cached.
+TEST_F(FittingDisplayTest, AFittingSeenThroughTwoBlockReferencesRebuildsEveryTime) {
+    const ZkDbObjectId def = straightDef("STRAIGHT", 40.0);
+    ZkDbObjectId twice, once;
+    ASSERT_EQ(zkdbCreateBlock(db.get(), "TWICE", ZkGePoint3d::kOrigin, twice), Zkad::eOk);
+    ASSERT_EQ(zkdbCreateBlock(db.get(), "ONCE", ZkGePoint3d::kOrigin, once), Zkad::eOk);
+    const ZkDbObjectId shared = addFitting<TevbDbDuctFitting>(def, {0, 0, 0}, 0.0, twice);
+    const ZkDbObjectId single = addFitting<TevbDbDuctFitting>(def, {0, 0, 0}, 0.0, once);
+    for (const auto& [block, at] : {std::pair<ZkDbObjectId, ZkGePoint3d>{twice, {100, 0, 0}},
+                                    {twice, {200, 0, 0}},
+                                    {once, {300, 0, 0}}}) {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        auto* ref = new ZkDbBlockReference(at, block);
+        ZkDbObjectId id;
+        ASSERT_EQ(space->appendZkDbEntity(id, ref), Zkad::eOk);
+        ref->close();
+    }
+    services->processMemberUpdates(db.get(), 0);
+    struct Case {
+        const char* name;
+        ZkDbObjectId id;
+        ZkGePoint3d at;
+        int32_t count;
+        bool cached;
+    } cases[] = {
+        {"two references", shared, {100, 0, 0}, 2, false},
+        {"one reference", single, {300, 0, 0}, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZkDbObjectPointer<TevbDbFitting> fitting(c.id, ZkDb::kForRead);
+        auto* imp = const_cast<TevbImpFitting*>(fitting->getImpForRead());
+        imp->enablePlanCache();
+        const ZkGeMatrix3d m = ZkGeMatrix3d::translation(c.at.asVector());
+        TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
+                           TevDrawContextClass::kViewportDraw);
+        const TevbHaloedLines* previous = nullptr;
+        for (int round = 0; round < 2; ++round) {
+            bool cached = false;
+            TevbHaloedLines* lines =
+                imp->buildHaloedLineGraphics(&ctx, ZkGeVector3d::kZAxis, 1, m, cached, 0.0);
+            ASSERT_NE(lines, nullptr);
+            EXPECT_GT(lines->lineCount(), 0);
+            EXPECT_EQ(cached, c.cached);
+            if (round == 1 && c.cached) {
+                EXPECT_EQ(lines, previous);
+            }
+            previous = lines;
+            if (!cached) delete lines;
+        }
+        EXPECT_EQ(imp->planCacheCounter(), c.count);
+        EXPECT_EQ(imp->cell(13).get() != nullptr, c.cached);
+    }
+}
+
+// A fitting records the neighbours its plan lines were haloed against; once it changes, its
+// next haloed draw queues them, and itself, for redrawing and its graphics are current again.
+TEST_F(FittingDisplayTest, AChangedFittingQueuesItsNeighbours) {
+    const ZkDbObjectId piece = addFitting<TevbDbDuctFitting>(straightDef("STRAIGHT", 60.0));
+    ZkDbObjectId narrow;
+    ASSERT_EQ(tevbAddSizedProfileDef(narrow, db.get(), 0, 4, 4, 4, 4), Zkad::eOk);
+    const ZkDbObjectId duct =
+        appendRun(new TevbDbDuct, narrow, {30, -40, 40}, 80, ZkGeVector3d::kYAxis, ductStyle);
+    services->processMemberUpdates(db.get(), 0);
+    services->setCurrentDatabase(db.get());
+    {
+        ZkDbObjectPointer<TevbDbFitting> fitting(piece, ZkDb::kForRead);
+        auto* imp = const_cast<TevbImpFitting*>(fitting->getImpForRead());
+        imp->updatePlanCache(ZkGeVector3d::kZAxis, TevObjectPath(), false);
+        std::vector<TevObjectPath> recorded{TevObjectPath(duct), TevObjectPath(piece)};
+        std::sort(recorded.begin(), recorded.end());
+        ASSERT_EQ(imp->dependentPaths().count(TevObjectPath()), 1u);
+        EXPECT_EQ(imp->dependentPaths().at(TevObjectPath()), recorded);
+    }
+    {
+        ZkDbObjectPointer<TevbDbFitting> fitting(piece, ZkDb::kForWrite);
+        fitting->getImpForWrite()->setLocation({0, 1, 0});
+    }
+    data()->pendingPaths.clear();
+    data()->pendingObjects.clear();
+    ZkDbObjectPointer<TevbDbFitting> fitting(piece, ZkDb::kForRead);
+    auto* imp = const_cast<TevbImpFitting*>(fitting->getImpForRead());
+    ASSERT_TRUE(imp->graphicsStale());
+    TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
+                       TevDrawContextClass::kViewportDraw);
+    EXPECT_EQ(imp->drawHaloedLines(&ctx, 1, false, 0.0), Zkad::eOk);
+    EXPECT_FALSE(imp->graphicsStale());
+    const auto& queued = data()->pendingPaths;
+    EXPECT_NE(std::find(queued.begin(), queued.end(), TevObjectPath(duct)), queued.end());
+    EXPECT_NE(std::find(data()->pendingObjects.begin(), data()->pendingObjects.end(),
+                        TevObjectPath(piece)),
+              data()->pendingObjects.end());
 }
 
 // Catalog data answering a part subtype of the families (300 and above: codes the drawing's
