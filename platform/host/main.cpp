@@ -95,7 +95,9 @@ int drawingInfo(const std::string& folder, const std::string& path) {
         if (zkdbOpenObject(obj, id, ZkDb::kForRead, true) != Zkad::eOk) continue;
         ++counts[storedClassName(obj)];
         TevListWriter out;
+        // Objects and entities of the base library alike list what their data says.
         if (const TevDbObject* tev = TevDbObject::cast(obj)) tev->list(out);
+        if (const TevDbEntity* tev = TevDbEntity::cast(obj)) tev->list(out);
         if (!out.lines().empty()) listings.emplace_back(storedClassName(obj), out.lines());
         obj->close();
     }

@@ -68,6 +68,11 @@ private:
 // a circle, an ellipse, a rectangle, a rectangle with rounded corners (the second rectangular
 // form), or the outline of a lightweight polyline. A maker that refuses its input leaves the
 // profile as it was.
+// The turn added to a profile's start rotation when a profiled curve is appended to a chain of
+// swept segments: the rotation measured from the chain's reference axis already lays the
+// profile's X axis where it belongs, so no further turn is added.
+constexpr double kTevSweptCurveRotation = 0.0;
+
 class TevProfile : public TevImpObj {
     ZK_RX_DECLARE_MEMBERS(TevProfile);
 

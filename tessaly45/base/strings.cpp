@@ -114,6 +114,10 @@ const TevStringEntry kStrings[] = {
     {483, "Top Center"},
     {484, "Top Right"},
     {485, "Top Left"},
+    {542, "End profile"},
+    {543, "Insulation thickness"},
+    {544, "Lining thickness"},
+    {545, "Start profile"},
     {584, "Length"},
     {585, "Length"},
     {586, "Start rotation"},
@@ -124,6 +128,13 @@ const TevStringEntry kStrings[] = {
     {602, "Start point"},
     {615, "Style"},
     {713, "Tessaly45 Building Services"},
+    // Names of engineering spaces, their surfaces and openings ("%1": a running number).
+    {717, "Zone"},
+    {718, "Surface %1"},
+    {719, "Opening %1"},
+    {720, "Space"},
+    {721, "Floor"},
+    {722, "Ceiling"},
     {761, "The drawing's connections were made by an older version. Search for connections "
           "again?"},
     {762, "Drawing saved with an older building-services version; connections kept as stored."},
@@ -139,6 +150,17 @@ const TevStringEntry kStrings[] = {
     {50, "{3B8E6C28-4F7A-4C19-9D2E-7A51C0B8E6F4}"},
     {58, "{3B8E6C29-4F7A-4C19-9D2E-7A51C0B8E6F4}"},
     {59, "{3B8E6C2A-4F7A-4C19-9D2E-7A51C0B8E6F4}"},
+    // The automation identifiers of the engineering space, its style and the zone.
+    {29, "{7D4B2F10-6A3C-4E8B-9C1D-5F2A8B3E6C01}"},
+    {30, "{7D4B2F11-6A3C-4E8B-9C1D-5F2A8B3E6C01}"},
+    {31, "{7D4B2F12-6A3C-4E8B-9C1D-5F2A8B3E6C01}"},
+    // The automation identifiers of the multi-segment members and their styles.
+    {36, "{7E1D4B60-2A95-4C3F-8E07-B6D3A19C5F20}"},
+    {37, "{7E1D4B61-2A95-4C3F-8E07-B6D3A19C5F20}"},
+    {24, "{7E1D4B62-2A95-4C3F-8E07-B6D3A19C5F20}"},
+    {25, "{7E1D4B63-2A95-4C3F-8E07-B6D3A19C5F20}"},
+    {48, "{7E1D4B64-2A95-4C3F-8E07-B6D3A19C5F20}"},
+    {49, "{7E1D4B65-2A95-4C3F-8E07-B6D3A19C5F20}"},
     // The automation identifiers of the fittings and their styles.
     {32, "{5C2A7E41-8D3B-4F60-B1A9-3E7C05D2F8A1}"},
     {6, "{5C2A7E42-8D3B-4F60-B1A9-3E7C05D2F8A1}"},
@@ -155,6 +177,9 @@ const TevStringEntry kStrings[] = {
     {534, "Lining"},
     {587, "Connection point"},
     // The tray pattern, its kinds, spacing and system labels are the runs' (604, 607-614, 616).
+    // Listing labels of the flexible runs (their pattern names share 607 to 613).
+    {605, "Single-line pattern"},
+    {606, "Double-line pattern"},
     {178, "A building-services object refers to a style that is missing from the drawing."},
     {179, "A building-services object holds a maximum-size record without code or index."},
     {228, "A connector refers to a style or system definition that is missing from the drawing."},

@@ -4,6 +4,7 @@
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/definitions/profiledef.h"
 #include "tevbase/auditcheck.h"
+#include "tevbase/collection.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
@@ -232,4 +233,122 @@ Zkad::ErrorStatus TevbPartStyleData::convertUnits(const TevScaleData& data) {
     dimension_ *= data.lengthFactor();
     connectorDimension_ *= data.lengthFactor();
     return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The records of a style
+
+int32_t TevbPartStyleList::count() const {
+    return records_.count();
+}
+
+TevbPartStyleData* TevbPartStyleList::at(int32_t index) {
+    return TevbPartStyleData::cast(records_.at(index));
+}
+
+const TevbPartStyleData* TevbPartStyleList::at(int32_t index) const {
+    return TevbPartStyleData::cast(records_.at(index));
+}
+
+const TevbPartStyleData* TevbPartStyleList::atOrFirst(int32_t index) const {
+    if (records_.isEmpty()) return nullptr;
+    const TevbPartStyleData* r = at(index);
+    return r ? r : at(0);
+}
+
+Zkad::ErrorStatus TevbPartStyleList::append(TevbPartStyleData* record) {
+    if (!record) return Zkad::eNullObjectPointer;
+    if (!owner_.assertWriteEnabled()) return Zkad::eWasNotOpen;
+    return records_.append(record);
+}
+
+Zkad::ErrorStatus TevbPartStyleList::insertAt(int32_t index, TevbPartStyleData* record) {
+    if (!record) return Zkad::eNullObjectPointer;
+    if (!owner_.assertWriteEnabled()) return Zkad::eWasNotOpen;
+    return records_.insertAt(index, record);
+}
+
+Zkad::ErrorStatus TevbPartStyleList::removeAt(int32_t index) {
+    if (!owner_.assertWriteEnabled()) return Zkad::eWasNotOpen;
+    return records_.removeAt(index);
+}
+
+Zkad::ErrorStatus TevbPartStyleList::removeAll() {
+    if (!owner_.assertWriteEnabled()) return Zkad::eWasNotOpen;
+    for (int32_t i = records_.count() - 1; i >= 0; --i)
+        records_.removeAt(i);
+    return Zkad::eOk;
+}
+
+ZkDbObjectId TevbPartStyleList::startProfileIdAt(int32_t index) const {
+    const TevbPartStyleData* r = at(index);
+    return r ? r->getStartProfileId() : ZkDbObjectId();
+}
+
+ZkDbObjectId TevbPartStyleList::endProfileIdAt(int32_t index) const {
+    const TevbPartStyleData* r = at(index);
+    return r ? r->getEndProfileId() : ZkDbObjectId();
+}
+
+double TevbPartStyleList::startRotationAt(int32_t index) const {
+    const TevbPartStyleData* r = at(index);
+    return r ? r->getStartRotation() : 0.0;
+}
+
+double TevbPartStyleList::endRotationAt(int32_t index) const {
+    const TevbPartStyleData* r = at(index);
+    return r ? r->getEndRotation() : 0.0;
+}
+
+double TevbPartStyleList::dimensionAt(int32_t index) const {
+    const TevbPartStyleData* r = at(index);
+    return r ? r->getDimension() : 0.0;
+}
+
+TevbPartStyleData* TevbPartStyleList::growTo(int32_t index) {
+    if (index < 0) return nullptr;
+    while (records_.count() <= index) {
+        // An empty record: null profiles, start rotation 0, the end one following it.
+        if (append(new TevbPartStyleData) != Zkad::eOk) return nullptr;
+    }
+    return at(index);
+}
+
+Zkad::ErrorStatus TevbPartStyleList::setStartProfileIdAt(const ZkDbObjectId& id, int32_t index) {
+    TevbPartStyleData* r = growTo(index);
+    return r ? r->setStartProfileId(id) : Zkad::eInvalidInput;
+}
+
+Zkad::ErrorStatus TevbPartStyleList::setEndProfileIdAt(const ZkDbObjectId& id, int32_t index) {
+    TevbPartStyleData* r = growTo(index);
+    return r ? r->setEndProfileId(id) : Zkad::eInvalidInput;
+}
+
+Zkad::ErrorStatus TevbPartStyleList::setStartRotationAt(double value, int32_t index) {
+    TevbPartStyleData* r = growTo(index);
+    return r ? r->setStartRotation(value) : Zkad::eInvalidInput;
+}
+
+Zkad::ErrorStatus TevbPartStyleList::setEndRotationAt(double value, int32_t index) {
+    TevbPartStyleData* r = growTo(index);
+    return r ? r->setEndRotation(value) : Zkad::eInvalidInput;
+}
+
+Zkad::ErrorStatus TevbPartStyleList::setDimensionAt(double value, int32_t index) {
+    TevbPartStyleData* r = growTo(index);
+    return r ? r->setDimension(value) : Zkad::eInvalidInput;
+}
+
+Zkad::ErrorStatus TevbPartStyleList::memberStartProfileId(int32_t index, ZkDbObjectId& out) const {
+    const TevbPartStyleData* r = atOrFirst(index);
+    if (!r) return Zkad::eInvalidInput;
+    out = r->getStartProfileId();
+    return out.isNull() ? Zkad::eInvalidInput : Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbPartStyleList::memberEndProfileId(int32_t index, ZkDbObjectId& out) const {
+    const TevbPartStyleData* r = atOrFirst(index);
+    if (!r) return Zkad::eInvalidInput;
+    out = r->getEndProfileId();
+    return out.isNull() ? Zkad::eInvalidInput : Zkad::eOk;
 }

@@ -79,3 +79,53 @@ private:
     bool flagB_ = false;
     double connectorDimension_ = 0.0;
 };
+
+class TevNamedCollection;
+
+// The ordered records of a style, one per connection or segment, kept in the style's named
+// collection: indexed reads that answer the null id or 0.0 past the records, setters that
+// first grow the list with empty records up to the index, and the member-facing lookup that
+// falls back to record 0 past the end. The owner is the style's implementation object, told
+// before every change.
+class TevbPartStyleList {
+public:
+    TevbPartStyleList(TevImpObj& owner, TevNamedCollection& records)
+        : owner_(owner), records_(records) {}
+
+    int32_t count() const;
+    TevbPartStyleData* at(int32_t index);
+    const TevbPartStyleData* at(int32_t index) const;
+    // Record index, or record 0 past the end; null without records.
+    const TevbPartStyleData* atOrFirst(int32_t index) const;
+    // Takes the record (15 for none).
+    Zkad::ErrorStatus append(TevbPartStyleData* record);
+    // Takes the record on success (15 for none, 24 outside 0 ... count).
+    Zkad::ErrorStatus insertAt(int32_t index, TevbPartStyleData* record);
+    Zkad::ErrorStatus removeAt(int32_t index);
+    // The last record first.
+    Zkad::ErrorStatus removeAll();
+
+    ZkDbObjectId startProfileIdAt(int32_t index) const;
+    ZkDbObjectId endProfileIdAt(int32_t index) const;
+    double startRotationAt(int32_t index) const;
+    double endRotationAt(int32_t index) const;
+    double dimensionAt(int32_t index) const;
+    // 3 for a negative index or a record that cannot be added (those added stay).
+    Zkad::ErrorStatus setStartProfileIdAt(const ZkDbObjectId& id, int32_t index);
+    Zkad::ErrorStatus setEndProfileIdAt(const ZkDbObjectId& id, int32_t index);
+    Zkad::ErrorStatus setStartRotationAt(double value, int32_t index);
+    Zkad::ErrorStatus setEndRotationAt(double value, int32_t index);
+    Zkad::ErrorStatus setDimensionAt(double value, int32_t index);
+
+    // Record index (record 0 past the end): its start (end) profile; 3 without records or for
+    // a null id (out then holds the null id).
+    Zkad::ErrorStatus memberStartProfileId(int32_t index, ZkDbObjectId& out) const;
+    Zkad::ErrorStatus memberEndProfileId(int32_t index, ZkDbObjectId& out) const;
+
+private:
+    // Record index, made (with empty records before it) when missing; null when it cannot be.
+    TevbPartStyleData* growTo(int32_t index);
+
+    TevImpObj& owner_;
+    TevNamedCollection& records_;
+};

@@ -1,13 +1,14 @@
 // The fitting as a curve: the host's curve queries answered over the chain of its definition's
 // segment curves, and the host's edits (offset, split, extend) answered the fitting's way.
 //
-// The chain is reached through three operations kept apart from the walk (how many pieces,
-// one piece as a temporary host curve, one piece written back into a definition), so that
-// the walk itself stands on nothing else of the fitting.
+// The walk is the chain module's (geometry/chaincurve.h); the fitting gives it the pieces:
+// how many, one piece as a temporary host curve, one piece written back into a definition.
 
 #include "tessaly45/fitting/fitting.h"
 
 #include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/geometry/curvesweep.h"
+#include "tessaly45/geometry/chaincurve.h"
 #include "tevbase/frameworkmanager.h"
 #include "zk/db/curve.h"
 #include "zk/ge/curve3d.h"
@@ -19,10 +20,8 @@
 
 namespace {
 
-constexpr double kJointTol = 1e-8;
-
 // The pieces of the chain: the number of the definition's segments (0 without a definition).
-int32_t pieceCount(const TevbDbFitting* fitting) {
+int32_t fittingPieceCount(const TevbDbFitting* fitting) {
     const TevbImpFitting* imp = fitting->getImpForRead();
     TevbDbFittingDef* def = imp ? imp->openFittingDef() : nullptr;
     if (!def) return 0;
@@ -32,7 +31,7 @@ int32_t pieceCount(const TevbDbFitting* fitting) {
 }
 
 // Piece i placed by the fitting, as a temporary host curve the caller owns.
-std::unique_ptr<ZkDbCurve> pieceCurve(const TevbDbFitting* fitting, int32_t i) {
+std::unique_ptr<ZkDbCurve> fittingPieceCurve(const TevbDbFitting* fitting, int32_t i) {
     return fitting->getSegmentCurve(i);
 }
 
@@ -42,36 +41,18 @@ Zkad::ErrorStatus writePiece(TevbDbFittingDef* def, int32_t i, std::unique_ptr<Z
     return append ? def->appendSegmentFromCurve(curve, up) : def->setSegmentFromCurve(curve, up, i);
 }
 
-// One piece of the walk: its curve and the fitting parameters and distances before it.
-struct ChainPiece {
-    std::unique_ptr<ZkDbCurve> curve;
-    double offset = 0.0; // the fitting parameter where the piece's own parameter 0 lies
-    double before = 0.0; // the length of the pieces before it
-    double start = 0.0, end = 0.0, length = 0.0;
-};
-
-// Walks the chain and calls visit(piece) for each until it answers true; 3 when a piece cannot
-// be made or none answered.
-template <class Visit> Zkad::ErrorStatus walk(const TevbDbFitting* fitting, Visit visit) {
-    const int32_t n = pieceCount(fitting);
-    if (n <= 0) return Zkad::eInvalidInput;
-    double offset = 0.0, before = 0.0;
-    for (int32_t i = 0; i < n; ++i) {
-        ChainPiece piece;
-        piece.curve = pieceCurve(fitting, i);
-        if (!piece.curve) return Zkad::eInvalidInput;
-        piece.curve->getStartParam(piece.start);
-        piece.curve->getEndParam(piece.end);
-        piece.curve->getDistAtParam(piece.end, piece.length);
-        piece.offset = offset;
-        piece.before = before;
-        Zkad::ErrorStatus es = Zkad::eOk;
-        if (visit(piece, i == n - 1, es)) return es;
-        offset += piece.end;
-        before += piece.length;
+// The fitting's definition segments, placed, as a chain for the chain walk.
+class FittingChain : public TevbCurveChain {
+public:
+    explicit FittingChain(const TevbDbFitting* fitting) : fitting_(fitting) {}
+    int32_t pieceCount() const override { return fittingPieceCount(fitting_); }
+    std::unique_ptr<ZkDbCurve> pieceCurve(int32_t i) const override {
+        return fittingPieceCurve(fitting_, i);
     }
-    return Zkad::eInvalidInput;
-}
+
+private:
+    const TevbDbFitting* fitting_;
+};
 
 void printHint(const char* text) {
     zkuiPrintf("%s", text);
@@ -84,142 +65,44 @@ bool commandIs(const char* name) {
 } // namespace
 
 Zkad::ErrorStatus TevbDbFitting::getStartParam(double& param) const {
-    return walk(this, [&](ChainPiece& p, bool, Zkad::ErrorStatus& es) {
-        param = p.start;
-        es = Zkad::eOk;
-        return true;
-    });
+    return tevbChainStartParam(FittingChain(this), param);
 }
 
 Zkad::ErrorStatus TevbDbFitting::getEndParam(double& param) const {
-    double sum = 0.0;
-    return walk(this, [&](ChainPiece& p, bool last, Zkad::ErrorStatus& es) {
-        sum += p.end;
-        if (!last) return false;
-        param = sum;
-        es = Zkad::eOk;
-        return true;
-    });
+    return tevbChainEndParam(FittingChain(this), param);
 }
 
 Zkad::ErrorStatus TevbDbFitting::getStartPoint(ZkGePoint3d& point) const {
-    return walk(this, [&](ChainPiece& p, bool, Zkad::ErrorStatus& es) {
-        es = p.curve->getStartPoint(point);
-        return true;
-    });
+    return tevbChainStartPoint(FittingChain(this), point);
 }
 
 Zkad::ErrorStatus TevbDbFitting::getEndPoint(ZkGePoint3d& point) const {
-    return walk(this, [&](ChainPiece& p, bool last, Zkad::ErrorStatus& es) {
-        if (!last) return false;
-        es = p.curve->getEndPoint(point);
-        return true;
-    });
+    return tevbChainEndPoint(FittingChain(this), point);
 }
 
 Zkad::ErrorStatus TevbDbFitting::getPointAtParam(double param, ZkGePoint3d& point) const {
-    return walk(this, [&](ChainPiece& p, bool, Zkad::ErrorStatus& es) {
-        const double d = param - p.offset;
-        if (d < p.start - kJointTol || d > p.end + kJointTol) return false;
-        if (std::fabs(d - p.end) <= kJointTol)
-            es = p.curve->getEndPoint(point);
-        else if (std::fabs(d - p.start) <= kJointTol)
-            es = p.curve->getStartPoint(point);
-        else
-            es = p.curve->getPointAtParam(d, point);
-        return true;
-    });
+    return tevbChainPointAtParam(FittingChain(this), param, point);
 }
 
 Zkad::ErrorStatus TevbDbFitting::getParamAtPoint(const ZkGePoint3d& point, double& param) const {
-    const double tol = ZkGeContext::gTol.equalPoint();
-    Zkad::ErrorStatus es = walk(this, [&](ChainPiece& p, bool, Zkad::ErrorStatus& result) {
-        ZkGePoint3d s, e;
-        p.curve->getStartPoint(s);
-        p.curve->getEndPoint(e);
-        double t = 0.0;
-        const Zkad::ErrorStatus own = p.curve->getParamAtPoint(point, t);
-        if (own == Zkad::eOk) {
-            param = p.offset + t;
-            result = Zkad::eOk;
-            return true;
-        }
-        if ((point - s).length() <= tol || (point - e).length() <= tol) {
-            param = p.offset + ((point - s).length() <= tol ? p.start : p.end);
-            result = Zkad::eOk;
-            return true;
-        }
-        return false;
-    });
-    if (es != Zkad::eOk) param = 0.0;
-    return es;
+    return tevbChainParamAtPoint(FittingChain(this), point, param);
 }
 
 Zkad::ErrorStatus TevbDbFitting::getDistAtParam(double param, double& dist) const {
-    return walk(this, [&](ChainPiece& p, bool, Zkad::ErrorStatus& es) {
-        const double d = param - p.offset;
-        if (d > p.end + kJointTol) return false;
-        double within = 0.0;
-        es = p.curve->getDistAtParam(std::min(std::max(d, p.start), p.end), within);
-        dist = p.before + within;
-        return true;
-    });
+    return tevbChainDistAtParam(FittingChain(this), param, dist);
 }
 
 Zkad::ErrorStatus TevbDbFitting::getParamAtDist(double dist, double& param) const {
-    Zkad::ErrorStatus es = walk(this, [&](ChainPiece& p, bool, Zkad::ErrorStatus& result) {
-        const double d = dist - p.before;
-        if (d < -kJointTol || d > p.length + kJointTol) return false;
-        double t = 0.0;
-        result = tevParamAtDist(p.curve.get(), std::min(std::max(d, 0.0), p.length), t);
-        param = p.offset + t;
-        return true;
-    });
-    if (es != Zkad::eOk) param = 0.0;
-    return es;
+    return tevbChainParamAtDist(FittingChain(this), dist, param);
 }
 
 Zkad::ErrorStatus TevbDbFitting::getFirstDeriv(double param, ZkGeVector3d& deriv) const {
-    return walk(this, [&](ChainPiece& p, bool, Zkad::ErrorStatus& es) {
-        const double d = param - p.offset;
-        if (d < p.start - kJointTol || d > p.end + kJointTol) return false;
-        std::unique_ptr<ZkGeCurve3d> ge = p.curve->getGeCurve();
-        if (ge && ge->type() == ZkGe::kLineSeg3d) {
-            // A line's derivative is its unit direction, whatever its length.
-            ZkGePoint3d s, e;
-            p.curve->getStartPoint(s);
-            p.curve->getEndPoint(e);
-            deriv = (e - s).normal();
-            es = Zkad::eOk;
-            return true;
-        }
-        es = p.curve->getFirstDeriv(std::min(std::max(d, p.start), p.end), deriv);
-        return true;
-    });
+    return tevbChainFirstDeriv(FittingChain(this), param, deriv);
 }
 
 Zkad::ErrorStatus TevbDbFitting::getClosestPointTo(const ZkGePoint3d& given,
                                                    ZkGePoint3d& onCurve) const {
-    bool found = false;
-    double best = 0.0;
-    Zkad::ErrorStatus last = Zkad::eOk;
-    Zkad::ErrorStatus es = walk(this, [&](ChainPiece& p, bool isLast, Zkad::ErrorStatus& result) {
-        ZkGePoint3d near;
-        last = p.curve->getClosestPointTo(given, near);
-        if (last == Zkad::eOk) {
-            const double d = (near - given).length();
-            // An equal distance keeps the earlier piece.
-            if (!found || d < best) {
-                best = d;
-                onCurve = near;
-                found = true;
-            }
-        }
-        if (!isLast) return false;
-        result = last;
-        return true;
-    });
-    return es;
+    return tevbChainClosestPointTo(FittingChain(this), given, onCurve);
 }
 
 Zkad::ErrorStatus
@@ -291,26 +174,63 @@ TevbDbFitting::getSplitCurves(const std::vector<double>& params,
         delete def;
         return es;
     }
-    const int32_t n = pieceCount(this);
+    // The definition's segment setter takes curves in the coordinates its frame places them in
+    // and brings them back through the frame. A cut piece, placed by the fitting, goes back
+    // through the fitting's placement into definition coordinates and out through the frame.
+    // The copy keeps the frame it has: marked placed, the first piece written does not move it.
+    TevbImpFittingDef* defImp = def->getImpForWrite();
+    ZkGeMatrix3d frame;
+    defImp->getFrame(frame);
+    defImp->setFramePlaced(true);
+    const ZkGeMatrix3d toSetter = frame * imp->coordSystem().inverse();
+    // The new chain in order: each segment, or in its place the pieces cut from it, each piece
+    // with its segment's sweep data.
+    struct Entry {
+        std::unique_ptr<TevbGeCurveSweep> sweep;
+        std::unique_ptr<ZkGeCurve3d> path; // null: the segment as it was
+        ZkGeVector3d up;
+    };
+    std::vector<Entry> chain;
+    const int32_t n = fittingPieceCount(this);
     for (int32_t i = 0; i < n; ++i) {
-        std::unique_ptr<ZkDbCurve> curve = pieceCurve(this, i);
-        if (!curve) continue;
+        const TevbGeCurveSweep* segment = defImp->getSegment(i);
+        if (!segment) continue;
+        auto copySegment = [&] {
+            auto sweep = std::make_unique<TevbGeCurveSweep>();
+            sweep->copyFrom(segment);
+            return sweep;
+        };
+        std::unique_ptr<ZkDbCurve> curve = fittingPieceCurve(this, i);
         std::vector<std::unique_ptr<ZkDbCurve>> cut;
         std::vector<ZkGePoint3d> on;
         for (const ZkGePoint3d& p : points) {
-            double t = 0.0;
-            if (curve->getParamAtPoint(p, t) == Zkad::eOk) on.push_back(p);
+            ZkGePoint3d near;
+            if (curve && curve->getClosestPointTo(p, near) == Zkad::eOk && near.isEqualTo(p))
+                on.push_back(p);
         }
-        if (curve->getSplitCurves(on, cut) != Zkad::eOk) continue;
-        for (size_t j = 0; j < cut.size(); ++j) {
-            std::unique_ptr<ZkGeCurve3d> ge = cut[j]->getGeCurve();
+        if (on.empty() || curve->getSplitCurves(on, cut) != Zkad::eOk || cut.empty()) {
+            chain.push_back({copySegment(), nullptr, ZkGeVector3d()});
+            continue;
+        }
+        for (const std::unique_ptr<ZkDbCurve>& piece : cut) {
+            std::unique_ptr<ZkGeCurve3d> ge = piece->getGeCurve();
             if (!ge) continue;
-            // The definition holds its curves in the fitting's own coordinates.
-            ge->transformBy(imp->coordSystem().inverse());
-            const ZkGeVector3d up = ZkGeVector3d(0.0, 0.0, 1.0);
-            es = writePiece(def, i, ge, up, j > 0);
-            if (es != Zkad::eOk) break;
+            ge->transformBy(toSetter);
+            chain.push_back({copySegment(), std::move(ge), frame * segment->getNormal()});
         }
+    }
+    es = defImp->removeAllSegments();
+    for (Entry& entry : chain) {
+        if (es != Zkad::eOk) break;
+        es = defImp->appendSegment(entry.sweep.get());
+        if (es != Zkad::eOk) break;
+        entry.sweep.release();
+        if (entry.path)
+            es = writePiece(def, defImp->getSegmentCount() - 1, entry.path, entry.up, false);
+    }
+    if (es != Zkad::eOk) {
+        delete def;
+        return es;
     }
     ZkDbObjectId newId;
     if (dict.add(newName, def, newId) != Zkad::eOk) {

@@ -127,124 +127,94 @@ Zkad::ErrorStatus TevbImpFittingStyle::getDimension(int32_t code, double& out) c
 
 // --- Records ------------------------------------------------------------------------------------
 
+TevbPartStyleList TevbImpFittingStyle::list() const {
+    // The list's reading operations change nothing; the writing ones run on a style open for
+    // write through the non-const operations below.
+    auto& self = const_cast<TevbImpFittingStyle&>(*this);
+    return TevbPartStyleList(self, self.records_);
+}
+
 int32_t TevbImpFittingStyle::getPartStyleDataCount() const {
-    return records_.count();
+    return list().count();
 }
 
 Zkad::ErrorStatus TevbImpFittingStyle::addPartStyleData(TevbPartStyleData* record) {
-    if (!record) return Zkad::eNullObjectPointer;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    return records_.append(record);
+    return list().append(record);
 }
 
 TevbPartStyleData* TevbImpFittingStyle::getPartStyleDataAt(int32_t index) {
-    return TevbPartStyleData::cast(records_.at(index));
+    return list().at(index);
 }
 
 const TevbPartStyleData* TevbImpFittingStyle::getPartStyleDataAt(int32_t index) const {
-    return TevbPartStyleData::cast(records_.at(index));
+    return list().at(index);
 }
 
 Zkad::ErrorStatus TevbImpFittingStyle::removePartStyleDataAt(int32_t index) {
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    return records_.removeAt(index);
+    return list().removeAt(index);
 }
 
 Zkad::ErrorStatus TevbImpFittingStyle::removeAllPartStyleData() {
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    for (int32_t i = records_.count() - 1; i >= 0; --i)
-        records_.removeAt(i);
-    return Zkad::eOk;
+    return list().removeAll();
 }
 
 Zkad::ErrorStatus TevbImpFittingStyle::getStartProfileIdAt(int32_t index, ZkDbObjectId& id) const {
-    const TevbPartStyleData* r = getPartStyleDataAt(index);
-    id = r ? r->getStartProfileId() : ZkDbObjectId();
+    id = list().startProfileIdAt(index);
     return Zkad::eOk;
 }
 
 Zkad::ErrorStatus TevbImpFittingStyle::getEndProfileIdAt(int32_t index, ZkDbObjectId& id) const {
-    const TevbPartStyleData* r = getPartStyleDataAt(index);
-    id = r ? r->getEndProfileId() : ZkDbObjectId();
+    id = list().endProfileIdAt(index);
     return Zkad::eOk;
 }
 
 double TevbImpFittingStyle::getStartRotationAt(int32_t index) const {
-    const TevbPartStyleData* r = getPartStyleDataAt(index);
-    return r ? r->getStartRotation() : 0.0;
+    return list().startRotationAt(index);
 }
 
 double TevbImpFittingStyle::getEndRotationAt(int32_t index) const {
-    const TevbPartStyleData* r = getPartStyleDataAt(index);
-    return r ? r->getEndRotation() : 0.0;
+    return list().endRotationAt(index);
 }
 
 double TevbImpFittingStyle::getDimensionAt(int32_t index) const {
-    const TevbPartStyleData* r = getPartStyleDataAt(index);
-    return r ? r->getDimension() : 0.0;
-}
-
-TevbPartStyleData* TevbImpFittingStyle::growTo(int32_t index) {
-    if (index < 0) return nullptr;
-    while (records_.count() <= index) {
-        // An empty record: null profiles, start rotation 0, the end one following it.
-        if (addPartStyleData(new TevbPartStyleData) != Zkad::eOk) return nullptr;
-    }
-    return getPartStyleDataAt(index);
+    return list().dimensionAt(index);
 }
 
 Zkad::ErrorStatus TevbImpFittingStyle::setStartProfileIdAt(const ZkDbObjectId& id, int32_t index) {
-    TevbPartStyleData* r = growTo(index);
-    return r ? r->setStartProfileId(id) : Zkad::eInvalidInput;
+    return list().setStartProfileIdAt(id, index);
 }
 
 Zkad::ErrorStatus TevbImpFittingStyle::setEndProfileIdAt(const ZkDbObjectId& id, int32_t index) {
-    TevbPartStyleData* r = growTo(index);
-    return r ? r->setEndProfileId(id) : Zkad::eInvalidInput;
+    return list().setEndProfileIdAt(id, index);
 }
 
 Zkad::ErrorStatus TevbImpFittingStyle::setStartRotationAt(double value, int32_t index) {
-    TevbPartStyleData* r = growTo(index);
-    return r ? r->setStartRotation(value) : Zkad::eInvalidInput;
+    return list().setStartRotationAt(value, index);
 }
 
 Zkad::ErrorStatus TevbImpFittingStyle::setEndRotationAt(double value, int32_t index) {
-    TevbPartStyleData* r = growTo(index);
-    return r ? r->setEndRotation(value) : Zkad::eInvalidInput;
+    return list().setEndRotationAt(value, index);
 }
 
 Zkad::ErrorStatus TevbImpFittingStyle::setDimensionAt(double value, int32_t index) {
-    TevbPartStyleData* r = growTo(index);
-    return r ? r->setDimension(value) : Zkad::eInvalidInput;
+    return list().setDimensionAt(value, index);
 }
 
 int32_t TevbImpFittingStyle::getPartSubtype() const {
     return data()->getPartType();
 }
 
-const TevbPartStyleData* TevbImpFittingStyle::recordOrFirst(int32_t index) const {
-    if (records_.isEmpty()) return nullptr;
-    const TevbPartStyleData* r = getPartStyleDataAt(index);
-    return r ? r : getPartStyleDataAt(0);
-}
-
 Zkad::ErrorStatus TevbImpFittingStyle::getStartProfileId(int32_t connector,
                                                          ZkDbObjectId& out) const {
-    const TevbPartStyleData* r = recordOrFirst(connector);
-    if (!r) return Zkad::eInvalidInput;
-    out = r->getStartProfileId();
-    return out.isNull() ? Zkad::eInvalidInput : Zkad::eOk;
+    return list().memberStartProfileId(connector, out);
 }
 
 Zkad::ErrorStatus TevbImpFittingStyle::getEndProfileId(int32_t connector, ZkDbObjectId& out) const {
-    const TevbPartStyleData* r = recordOrFirst(connector);
-    if (!r) return Zkad::eInvalidInput;
-    out = r->getEndProfileId();
-    return out.isNull() ? Zkad::eInvalidInput : Zkad::eOk;
+    return list().memberEndProfileId(connector, out);
 }
 
 Zkad::ErrorStatus TevbImpFittingStyle::getConnectorDimension(int32_t connector, double& out) const {
-    const TevbPartStyleData* r = recordOrFirst(connector);
+    const TevbPartStyleData* r = list().atOrFirst(connector);
     if (!r) return Zkad::eInvalidInput;
     out = r->getConnectorDimension();
     return Zkad::eOk;

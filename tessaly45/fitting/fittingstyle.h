@@ -9,6 +9,7 @@
 
 class TevbPartCatalogData;
 class TevbPartStyleData;
+class TevbPartStyleList;
 
 // The part data of a kind of fitting: the catalog part data (always held), one part-style
 // record per definition segment with the profiles, rotations and dimension at that segment's
@@ -93,10 +94,8 @@ public:
 
 private:
     TevbPartCatalogData* data() const;
-    // Record index, made (with empty records before it) when missing; null when it cannot be.
-    TevbPartStyleData* growTo(int32_t index);
-    // Record index, or record 0 past the end; null without records.
-    const TevbPartStyleData* recordOrFirst(int32_t index) const;
+    // The records as a style's list (definitions/partstyledata.h).
+    TevbPartStyleList list() const;
 
     std::unique_ptr<TevbPartCatalogData> partData_;
     TevNamedCollection records_;

@@ -9,7 +9,9 @@
 #include "tessaly45/frame/services.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/fitting/fittingdisplays.h"
+#include "tessaly45/mvpart/mvpartdisp.h"
 #include "tessaly45/run/rundisplays.h"
+#include "tessaly45/space/espace.h"
 #include "tessaly45/space/locationfinders.h"
 #include "tevbase/registries.h"
 #include "tevbenummap/enummap.h"
@@ -92,6 +94,7 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
     tevbInstallFittingHooks();
     tevbInstallPartBodyCalls();
     tevbInstallRunAnchorHooks();
+    tevbInstallSpaceSurfaceAccess();
     tevbSetSymbolBlocksQuery(&tevbSymbolViewBlocks);
     for (size_t i = 0; i < kTessalyStyleClassCount; ++i)
         if (ZkRxClass* cls = classNamed(kTessalyStyleClasses[i])) tevRegisterStyleClass(cls);
@@ -178,11 +181,13 @@ Zkad::ErrorStatus TessalyApp::uninitScheduleData() {
 
 void TessalyApp::loadDisplayRepresentations() {
     displayRepresentations_.read(registryKey());
-    // The runs' and fittings' own lists, for the classes the registry does not list.
+    // The runs', fittings' and parts' own lists, for the classes the registry does not list.
     for (const TevbRunRepresentationList& list : tevbRunRepresentationLists())
         displayRepresentations_.add(classNamed(list.runClass), list.representations);
     for (const TevbFittingRepresentationList& list : tevbFittingRepresentationLists())
         displayRepresentations_.add(classNamed(list.fittingClass), list.representations);
+    for (const TevbPartRepresentationList& list : tevbPartRepresentationLists())
+        displayRepresentations_.add(classNamed(list.partClass), list.representations);
     displayRepresentations_.registerAll();
 }
 

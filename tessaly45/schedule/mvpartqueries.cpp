@@ -273,7 +273,7 @@ Zkad::ErrorStatus TevbQueryTevbDbDevice::getDeviceText(ZkDbObject* obj, TevSched
 
 Zkad::ErrorStatus TevbQueryTevbDbDevice::getWiringElevation(ZkDbObject* obj,
                                                             TevScheduleValue& value) {
-    return tevbAnswerOf(obj, value, &TevbDbDevice::getWiringElevation);
+    return tevbAnswerOfClass<TevbDbDevice>(obj, value, &TevbDbDevice::getWiringElevation);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbDevice::getCircuitValue(int32_t id, ZkDbObject* obj,
@@ -425,5 +425,5 @@ Zkad::ErrorStatus TevbQueryTevbDbPanel::getSecondaryName(ZkDbObject* obj, TevSch
 
 Zkad::ErrorStatus TevbQueryTevbDbPanel::getWiringElevation(ZkDbObject* obj,
                                                            TevScheduleValue& value) {
-    return tevbAnswerOf(obj, value, &TevbDbPanel::getWiringElevation);
+    return tevbAnswerOfClass<TevbDbPanel>(obj, value, &TevbDbPanel::getWiringElevation);
 }

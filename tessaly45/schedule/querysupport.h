@@ -60,11 +60,13 @@ inline void tevbRegisterCatalog(TevbQueryTevbDbBldSrvMember& query, int32_t base
         query.registerCatalogProperty(base, code);
 }
 
-// Answers what getter gives for an object of class T: a real for a floating value, an integer
-// for an integral one, else a text. Any other object: 46 and the value as it was.
-template <class T, class R>
-Zkad::ErrorStatus tevbAnswerOf(ZkDbObject* obj, TevScheduleValue& value, R (T::*getter)() const) {
-    const T* object = T::cast(obj);
+// Answers what getter gives for an object of class Obj: a real for a floating value, an integer
+// for an integral one, else a text. Any other object: 46 and the value as it was. Obj is named
+// where the getter is inherited from a shared base (the getter's class would accept more).
+template <class Obj, class R, class C>
+Zkad::ErrorStatus tevbAnswerOfClass(ZkDbObject* obj, TevScheduleValue& value,
+                                    R (C::*getter)() const) {
+    const Obj* object = Obj::cast(obj);
     if (!object) return Zkad::eWrongObjectType;
     using V = std::decay_t<R>;
     if constexpr (std::is_floating_point_v<V>)
@@ -74,4 +76,10 @@ Zkad::ErrorStatus tevbAnswerOf(ZkDbObject* obj, TevScheduleValue& value, R (T::*
     else
         value.setText(std::string((object->*getter)()));
     return Zkad::eOk;
+}
+
+// The same for a getter of the object's own class T.
+template <class T, class R>
+Zkad::ErrorStatus tevbAnswerOf(ZkDbObject* obj, TevScheduleValue& value, R (T::*getter)() const) {
+    return tevbAnswerOfClass<T>(obj, value, getter);
 }

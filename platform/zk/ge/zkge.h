@@ -19,6 +19,9 @@ enum EntityId {
     kLine3d = 22,
     kLineSeg3d = 23,
     kLineSeg2d = 24,
+    kSplineEnt3d = 40,
+    kCubicSplineCurve3d = 41,
+    kNurbCurve3d = 42,
 };
 
 // Why a construction from points was refused.

@@ -1,0 +1,501 @@
+// The flexible ducts and pipes: the pattern settings both families add to the chain, the part
+// data of their styles, and everything the two families define alike from flexfamilies.def.
+
+#include "tessaly45/flex/flexruns.h"
+
+#include "tessaly45/base/strings.h"
+#include "tessaly45/definitions/partcatalogdata.h"
+#include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/geometry/curvesweep.h"
+#include "tessaly45/member/layerkey.h"
+#include "tevbase/classification.h"
+#include "tevbase/collection.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
+#include "tevbase/filing.h"
+#include "tevbase/objectcheck.h"
+#include "tevbase/profile.h"
+#include "tevbase/registries.h"
+#include "tevresmgr/strings.h"
+#include "zk/db/database.h"
+#include "zk/db/entity.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+#include "zk/ge/line3d.h"
+
+#include <cmath>
+#include <string>
+
+// The runtime classes of the families, matching their rows in the module's class list.
+#define TEVB_FLEX_FAMILY(F, ...)                                                                   \
+    TEV_RX_DEFINE_FILED(TevbImp##F, TevbImpMultiSegment, &TevbImp##F::create)                      \
+    TEV_RX_DEFINE_PERSISTENT(TevbDb##F, TevbDbMultiSegment, &TevbDb##F::create)                    \
+    TEV_RX_DEFINE_FILED(TevbImp##F##Style, TevbImpMultiSegmentStyle, &TevbImp##F##Style::create)   \
+    TEV_RX_DEFINE_PERSISTENT(TevbDb##F##Style, TevbDbMultiSegmentStyle, &TevbDb##F##Style::create)
+#include "tessaly45/flex/flexfamilies.def"
+
+#define TEVB_FLEX_FAMILY(F, DXF, STYLE_DXF, TYPE_WORD, STYLE_DICTIONARY, ...)                      \
+    TEVB_DEFINE_DICT(TevbDict##F##Style, STYLE_DICTIONARY, TevbDb##F##Style, true)
+#include "tessaly45/flex/flexfamilies.def"
+
+namespace {
+
+const TevbFlexFamily kFamilies[] = {
+#define TEVB_FLEX_FAMILY(F, DXF, STYLE_DXF, TYPE_WORD, STYLE_DICTIONARY, CLASSIFICATION, ...)      \
+    {"TevbDb" #F, "TevbDb" #F "Style", TYPE_WORD, STYLE_DICTIONARY, CLASSIFICATION},
+#include "tessaly45/flex/flexfamilies.def"
+};
+
+// Labels of the listing lines.
+constexpr int kLabelSinglePattern = 605;
+constexpr int kLabelDoublePattern = 606;
+constexpr int kLabelSpacing = 614;
+constexpr int kLabelStyle = 615;
+constexpr int kLabelSystem = 616;
+constexpr double kZeroTol = 1e-8;
+// The answer of a style's classification setter for classification 0.
+constexpr Zkad::ErrorStatus kNoClassification = static_cast<Zkad::ErrorStatus>(335);
+
+std::string text(int id) {
+    return tevLoadString(tevbResourceModule(), id);
+}
+
+// The names of the pattern codes in a listing (any other code: 613).
+int patternNameString(int32_t code) {
+    switch (code) {
+    case 0:
+        return 612;
+    case 1:
+        return 607;
+    case 2:
+        return 611;
+    case 3:
+        return 609;
+    case 4:
+        return 610;
+    case 5:
+        return 608;
+    default:
+        return 613;
+    }
+}
+
+// A filed pattern code: 7 and more stand for the negative codes (65535 is -1).
+int32_t patternFromFiled(uint16_t filed) {
+    return filed >= 7 ? static_cast<int32_t>(filed) - 65536 : static_cast<int32_t>(filed);
+}
+
+// A class id parsed once from the module's string id into its cache.
+Zkad::ErrorStatus cachedClassId(TevClassId& cache, int stringId, TevClassId& out) {
+    if (cache == TevClassId{}) {
+        TevClassId parsed{};
+        Zkad::ErrorStatus es =
+            tevParseClassId(tevLoadString(tevbResourceModule(), stringId), parsed);
+        if (es != Zkad::eOk) return es;
+        cache = parsed;
+    }
+    out = cache;
+    return Zkad::eOk;
+}
+
+// One reference of a run checked against the class it must be of; when fixing, the drawing's
+// default replaces it (counted when the setter takes it).
+template <class Setter>
+void auditReference(TevAuditInfo* info, ZkDbObject* owner, const ZkDbObjectId& id,
+                    const ZkRxClass* cls, const ZkDbObjectId& fallback, Setter set) {
+    const Zkad::ErrorStatus why = tevCheckObjectReference(owner, id, cls, false);
+    if (why == Zkad::eOk) return;
+    tevAuditReport(info, owner, cls ? cls->name() : std::string(), std::to_string(why));
+    if (info->fixErrors() && !fallback.isNull() && set(fallback) == Zkad::eOk) info->errorsFixed(1);
+}
+
+// The default entry of a dictionary of the drawing; the null id without one.
+template <class Dict> ZkDbObjectId defaultOf(ZkDbDatabase* db) {
+    Dict dict(db);
+    return dict.isUsable() ? dict.TevDict::getDefaultId() : ZkDbObjectId();
+}
+
+TevClassificationManager* classificationManagerOf(const ZkRxClass* styleClass) {
+    for (TevClassificationManager* m : tevClassificationManagers())
+        if (m && m->styleClass() == styleClass) return m;
+    return nullptr;
+}
+
+// The spacing a listing shows: a zero spacing stands for the drawing's annotation scale.
+double listedSpacing(double spacing, const ZkDbDatabase* db) {
+    if (std::fabs(spacing) > kZeroTol) return spacing;
+    if (!db) db = zkdbWorkingDatabase();
+    return db ? db->annotationScale() : 1.0;
+}
+
+} // namespace
+
+const TevbFlexFamily* tevbFlexFamilies() {
+    return kFamilies;
+}
+
+size_t tevbFlexFamilyCount() {
+    return sizeof kFamilies / sizeof kFamilies[0];
+}
+
+// ---------------------------------------------------------------------------------------------
+// The pattern settings
+
+TevbImpFlexRun::TevbImpFlexRun() {
+    // Flexible runs gather their segment bodies as lumps and cut their joints as plain mitres.
+    setSolidUnion(false);
+}
+
+TevbImpFlexRun::~TevbImpFlexRun() = default;
+
+Zkad::ErrorStatus TevbImpFlexRun::setSingleLinePattern(const int32_t& code) {
+    return setField(singlePattern_, code);
+}
+
+Zkad::ErrorStatus TevbImpFlexRun::setDoubleLinePattern(const int32_t& code) {
+    return setField(doublePattern_, code);
+}
+
+Zkad::ErrorStatus TevbImpFlexRun::setSingleLineSpacing(double spacing) {
+    return setField(singleSpacing_, spacing < 0.0 ? 0.0 : spacing);
+}
+
+Zkad::ErrorStatus TevbImpFlexRun::setDoubleLineSpacing(double spacing) {
+    return setField(doubleSpacing_, spacing < 0.0 ? 0.0 : spacing);
+}
+
+Zkad::ErrorStatus TevbImpFlexRun::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevbImpMultiSegment::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    if (!isSameFamily(other)) return Zkad::eInvalidInput;
+    const auto* src = static_cast<const TevbImpFlexRun*>(other);
+    singlePattern_ = src->singlePattern_;
+    singleSpacing_ = src->singleSpacing_;
+    doublePattern_ = src->doublePattern_;
+    doubleSpacing_ = src->doubleSpacing_;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpFlexRun::convertUnits(const TevScaleData& data) {
+    Zkad::ErrorStatus es = TevbImpMultiSegment::convertUnits(data);
+    if (es != Zkad::eOk) return es;
+    if (data.scale.sx == 1.0) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    singleSpacing_ *= data.scale.sx;
+    doubleSpacing_ *= data.scale.sx;
+    return Zkad::eOk;
+}
+
+void TevbImpFlexRun::list(TevListWriter& out) const {
+    TevbImpMultiSegment::list(out);
+    const ZkDbObjectId system = getSystemId();
+    if (!system.isNull()) out.item(text(kLabelSystem), system.asString());
+    const ZkDbObjectId style = getStyleId();
+    if (!style.isNull()) {
+        TevbDbDictRecord* record = nullptr;
+        if (TevbDbDictRecord::openAndCast(record, style, ZkDb::kForRead) == Zkad::eOk) {
+            std::string name = record->displayName();
+            if (name.empty()) record->getName(name);
+            const std::string description = record->description();
+            record->close();
+            out.item(text(kLabelStyle),
+                     description.empty() ? name : name + " (" + description + ")");
+        }
+    }
+    const ZkDbDatabase* db = database();
+    out.item(text(kLabelDoublePattern), text(patternNameString(doublePattern_)));
+    out.item(text(kLabelSpacing), std::to_string(listedSpacing(doubleSpacing_, db)));
+    out.item(text(kLabelSinglePattern), text(patternNameString(singlePattern_)));
+    out.item(text(kLabelSpacing), std::to_string(listedSpacing(singleSpacing_, db)));
+}
+
+template <class Self, class Io> Zkad::ErrorStatus TevbImpFlexRun::walkPattern(Self& self, Io& io) {
+    if (!io.above(30)) return io.status(); // older runs keep the defaults
+    for (auto [code, spacing] : {std::pair{&self.singlePattern_, &self.singleSpacing_},
+                                 std::pair{&self.doublePattern_, &self.doubleSpacing_}}) {
+        if constexpr (Io::isReading()) {
+            uint16_t filed = 0;
+            io.uint16(filed);
+            io.real(*spacing);
+            if (!io.ok()) return io.status();
+            *code = patternFromFiled(filed);
+            // No setter stores a negative spacing and no pattern can step by one.
+            if (!(*spacing >= 0.0)) *spacing = 0.0;
+        } else {
+            uint16_t filed = static_cast<uint16_t>(*code);
+            io.uint16(filed);
+            io.real(*spacing);
+        }
+    }
+    return io.status();
+}
+
+Zkad::ErrorStatus TevbImpFlexRun::dxfInPattern(ZkDbDxfFiler* filer) {
+    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
+        switch (g.groupCode) {
+        case 63:
+            return setSingleLinePattern(static_cast<int16_t>(g.integer));
+        case 40:
+            return setSingleLineSpacing(g.real);
+        case 64:
+            return setDoubleLinePattern(static_cast<int16_t>(g.integer));
+        case 41:
+            return setDoubleLineSpacing(g.real);
+        default:
+            return Zkad::eEndOfObject;
+        }
+    });
+}
+
+Zkad::ErrorStatus TevbImpFlexRun::dxfOutPattern(ZkDbDxfFiler* filer) const {
+    filer->writeUInt16(63, static_cast<uint16_t>(singlePattern_));
+    filer->writeDouble(40, singleSpacing_);
+    filer->writeUInt16(64, static_cast<uint16_t>(doublePattern_));
+    filer->writeDouble(41, doubleSpacing_);
+    return filer->filerStatus();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The styles' part data
+
+TevbImpFlexRunStyle::TevbImpFlexRunStyle() : partData_(std::make_unique<TevbPartCatalogData>()) {
+    tevAdoptEmbedded(this, partData_.get());
+}
+
+TevbImpFlexRunStyle::~TevbImpFlexRunStyle() = default;
+
+TevbPartCatalogData* TevbImpFlexRunStyle::getPartCatalogData() {
+    tevAdoptEmbedded(this, partData_.get());
+    return partData_.get();
+}
+
+Zkad::ErrorStatus TevbImpFlexRunStyle::setPartCatalogData(TevbPartCatalogData* data) {
+    // Filing, copy and audit read the record unchecked: a null one is refused.
+    if (!data) return Zkad::eNullObjectPointer;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    if (data == partData_.get()) return Zkad::eOk;
+    partData_.reset(data);
+    tevAdoptEmbedded(this, data);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpFlexRunStyle::audit(TevAuditInfo* info) {
+    TevbImpMultiSegmentStyle::audit(info);
+    if (!info || !ownerObject()) return Zkad::eOk;
+    tevAdoptEmbedded(this, partData_.get());
+    return partData_->audit(info);
+}
+
+Zkad::ErrorStatus TevbImpFlexRunStyle::setObjectDefaults(ZkDbObject* owner) {
+    Zkad::ErrorStatus es = TevbImpMultiSegmentStyle::setObjectDefaults(owner);
+    if (es != Zkad::eOk) return es;
+    tevAdoptEmbedded(this, partData_.get());
+    return partData_->setObjectDefaults(owner);
+}
+
+void TevbImpFlexRunStyle::collectReferences(TevReferenceCollector& ids) const {
+    TevbImpMultiSegmentStyle::collectReferences(ids);
+    partData_->collectReferences(ids);
+}
+
+Zkad::ErrorStatus TevbImpFlexRunStyle::copyPartData(const TevbImpFlexRunStyle& other) {
+    tevAdoptEmbedded(this, partData_.get());
+    return partData_->copyFrom(other.partData_.get());
+}
+
+template <class Self, class Io>
+Zkad::ErrorStatus TevbImpFlexRunStyle::walkPartData(Self& self, Io& io) {
+    Zkad::ErrorStatus es;
+    if constexpr (Io::isReading()) {
+        // The record read replaces the one held only when it read whole.
+        auto read = std::make_unique<TevbPartCatalogData>();
+        es = tevDwgInEmbedded(io.filer(), *read);
+        if (es != Zkad::eOk) return es;
+        self.partData_ = std::move(read);
+        tevAdoptEmbedded(&self, self.partData_.get());
+        // Version-30 styles carried the flex pattern values that now belong to each run.
+        if (io.version() == 30) {
+            uint16_t pattern = 0;
+            double spacing = 0.0;
+            io.uint16(pattern);
+            io.real(spacing);
+            io.uint16(pattern);
+            io.real(spacing);
+        }
+    } else {
+        es = tevDwgOutEmbedded(io.filer(), *self.partData_);
+        if (es != Zkad::eOk) return es;
+    }
+    return io.status();
+}
+
+// ---------------------------------------------------------------------------------------------
+// What every family defines alike
+
+#define TEVB_FLEX_FAMILY(F, DXF, STYLE_DXF, TYPE_WORD, STYLE_DICTIONARY, CLASSIFICATION, ID,       \
+                         STYLE_ID, IMP_ID, STYLE_IMP_ID, SYSTEM)                                   \
+    ZkRxObject* TevbImp##F::create() {                                                             \
+        return new TevbImp##F;                                                                     \
+    }                                                                                              \
+    bool TevbImp##F::isSameFamily(const ZkRxObject* other) const {                                 \
+        return TevbImp##F::cast(other) != nullptr;                                                 \
+    }                                                                                              \
+    template <class Self, class Io> Zkad::ErrorStatus TevbImp##F::walkDwg(Self& self, Io& io) {    \
+        return walkPattern(self, io);                                                              \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbImp##F::dwgInFields(ZkDbDwgFiler* filer) {                               \
+        return tevDwgInLevel<TevbImpMultiSegment>(this, TevbImp##F::desc(), filer);                \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbImp##F::dwgOutFields(ZkDbDwgFiler* filer) const {                        \
+        return tevDwgOutLevel<TevbImpMultiSegment>(this, filer);                                   \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbImp##F::dxfInFields(ZkDbDxfFiler* filer) {                               \
+        return tevDxfInLevel<TevbImpMultiSegment>(this, TevbImp##F::desc(), filer,                 \
+                                                  [&](int16_t) { return dxfInPattern(filer); });   \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbImp##F::dxfOutFields(ZkDbDxfFiler* filer) const {                        \
+        return tevDxfOutLevel<TevbImpMultiSegment>(this, TevbImp##F::desc(), filer,                \
+                                                   [&] { return dxfOutPattern(filer); });          \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbImp##F::audit(TevAuditInfo* info) {                                      \
+        TevbImpFlexRun::audit(info);                                                               \
+        ZkDbObject* owner = ownerObject();                                                         \
+        if (!info || !owner) return Zkad::eOk;                                                     \
+        ZkDbDatabase* db = owner->database();                                                      \
+        auditReference(info, owner, getStyleId(), TevbDb##F##Style::desc(),                        \
+                       defaultOf<TevbDict##F##Style>(db),                                          \
+                       [&](const ZkDbObjectId& id) { return setStyleId(id); });                    \
+        auditReference(info, owner, getSystemId(), TevbDb##SYSTEM::desc(),                         \
+                       defaultOf<TevbDict##SYSTEM>(db),                                            \
+                       [&](const ZkDbObjectId& id) { return setSystemId(id); });                   \
+        return Zkad::eOk;                                                                          \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbImp##F::setDatabaseDefaults(ZkDbDatabase* db) {                          \
+        Zkad::ErrorStatus es = TevbImpFlexRun::setDatabaseDefaults(db);                            \
+        if (es != Zkad::eOk) return es;                                                            \
+        if (!db) return Zkad::eOk;                                                                 \
+        /* A missing dictionary gives the null id, which the setters refuse. */                    \
+        if (getStyleId().isNull()) setStyleId(defaultOf<TevbDict##F##Style>(db));                  \
+        if (getSystemId().isNull()) setSystemId(defaultOf<TevbDict##SYSTEM>(db));                  \
+        return Zkad::eOk;                                                                          \
+    }                                                                                              \
+    namespace {                                                                                    \
+    TevClassId g##F##ClassId{};                                                                    \
+    TevClassId g##F##StyleClassId{};                                                               \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbDb##F::getClassID(TevClassId& id) const {                                \
+        return cachedClassId(g##F##ClassId, ID, id);                                               \
+    }                                                                                              \
+    std::string TevbDb##F::defaultLayerKey() const {                                               \
+        return TYPE_WORD;                                                                          \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbDb##F::setPropertiesFromEntity(const ZkDbEntity* other) {                \
+        if (!other) return Zkad::eNullObjectPointer;                                               \
+        if (!isWriteEnabled()) return Zkad::eWasNotOpen;                                           \
+        setLayer(other->layer());                                                                  \
+        setColorIndex(other->colorIndex());                                                        \
+        setLinetype(other->linetype());                                                            \
+        return Zkad::eOk;                                                                          \
+    }                                                                                              \
+    int32_t TevbDb##F::getSingleLinePattern() const {                                              \
+        const TevbImp##F* imp = getImpForRead();                                                   \
+        return imp ? imp->getSingleLinePattern() : 0;                                              \
+    }                                                                                              \
+    double TevbDb##F::getSingleLineSpacing() const {                                               \
+        const TevbImp##F* imp = getImpForRead();                                                   \
+        return imp ? imp->getSingleLineSpacing() : 0.0;                                            \
+    }                                                                                              \
+    int32_t TevbDb##F::getDoubleLinePattern() const {                                              \
+        const TevbImp##F* imp = getImpForRead();                                                   \
+        return imp ? imp->getDoubleLinePattern() : 0;                                              \
+    }                                                                                              \
+    double TevbDb##F::getDoubleLineSpacing() const {                                               \
+        const TevbImp##F* imp = getImpForRead();                                                   \
+        return imp ? imp->getDoubleLineSpacing() : 0.0;                                            \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbDb##F::setSingleLinePattern(const int32_t& code) {                       \
+        TevbImp##F* imp = getImpForWrite();                                                        \
+        return imp ? imp->setSingleLinePattern(code) : Zkad::eWasNotOpen;                          \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbDb##F::setDoubleLinePattern(const int32_t& code) {                       \
+        TevbImp##F* imp = getImpForWrite();                                                        \
+        return imp ? imp->setDoubleLinePattern(code) : Zkad::eWasNotOpen;                          \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbDb##F::setSingleLineSpacing(double spacing) {                            \
+        TevbImp##F* imp = getImpForWrite();                                                        \
+        return imp ? imp->setSingleLineSpacing(spacing) : Zkad::eWasNotOpen;                       \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbDb##F::setDoubleLineSpacing(double spacing) {                            \
+        TevbImp##F* imp = getImpForWrite();                                                        \
+        return imp ? imp->setDoubleLineSpacing(spacing) : Zkad::eWasNotOpen;                       \
+    }                                                                                              \
+    ZkRxObject* TevbImp##F##Style::create() {                                                      \
+        return new TevbImp##F##Style;                                                              \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbImp##F##Style::copyFrom(const ZkRxObject* other) {                       \
+        Zkad::ErrorStatus es = TevbImpMultiSegmentStyle::copyFrom(other);                          \
+        if (es != Zkad::eOk) return es;                                                            \
+        const auto* src = TevbImp##F##Style::cast(other);                                          \
+        return src ? copyPartData(*src) : Zkad::eInvalidInput;                                     \
+    }                                                                                              \
+    template <class Self, class Io>                                                                \
+    Zkad::ErrorStatus TevbImp##F##Style::walkDwg(Self& self, Io& io) {                             \
+        return walkPartData(self, io);                                                             \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbImp##F##Style::dwgInFields(ZkDbDwgFiler* filer) {                        \
+        return tevDwgInLevel<TevbImpMultiSegmentStyle>(this, TevbImp##F##Style::desc(), filer);    \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbImp##F##Style::dwgOutFields(ZkDbDwgFiler* filer) const {                 \
+        return tevDwgOutLevel<TevbImpMultiSegmentStyle>(this, filer);                              \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbImp##F##Style::dxfInFields(ZkDbDxfFiler* filer) {                        \
+        return tevDxfInLevel<TevbImpMultiSegmentStyle>(                                            \
+            this, TevbImp##F##Style::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {            \
+                auto read = std::make_unique<TevbPartCatalogData>();                               \
+                Zkad::ErrorStatus es = read->dxfInFields(filer);                                   \
+                if (es != Zkad::eOk) return es;                                                    \
+                partData_ = std::move(read);                                                       \
+                tevAdoptEmbedded(this, partData_.get());                                           \
+                return filer->filerStatus();                                                       \
+            });                                                                                    \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbImp##F##Style::dxfOutFields(ZkDbDxfFiler* filer) const {                 \
+        return tevDxfOutLevel<TevbImpMultiSegmentStyle>(                                           \
+            this, TevbImp##F##Style::desc(), filer, [&]() -> Zkad::ErrorStatus {                   \
+                Zkad::ErrorStatus es = partData_->dxfOutFields(filer);                             \
+                return es != Zkad::eOk ? es : filer->filerStatus();                                \
+            });                                                                                    \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbImp##F##Style::setClassification(uint32_t value) {                       \
+        if (!assertWriteEnabled()) return Zkad::eWasNotOpen;                                       \
+        if (value == 0) return kNoClassification;                                                  \
+        TevClassificationManager* manager = classificationManagerOf(TevbDb##F##Style::desc());     \
+        ZkDbObject* owner = ownerObject();                                                         \
+        if (!manager || !owner) return Zkad::eInvalidInput;                                        \
+        ZkDbObjectId classification;                                                               \
+        Zkad::ErrorStatus es =                                                                     \
+            manager->getClassificationId(owner->database(), classification, value);                \
+        if (es != Zkad::eOk) return es;                                                            \
+        return tevSetClassification(owner, classification);                                        \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbDb##F##Style::getClassID(TevClassId& id) const {                         \
+        return cachedClassId(g##F##StyleClassId, STYLE_ID, id);                                    \
+    }                                                                                              \
+    TevbDb##F* TevbDb##F##Style::createSampleEntity() const {                                      \
+        auto* run = new TevbDb##F;                                                                 \
+        ZkDbDatabase* db = database();                                                             \
+        run->setDatabaseDefaults(db);                                                              \
+        run->setStyleId(objectId());                                                               \
+        /* No key named: the family's type word. */                                                \
+        tevbApplyLayerKey(run, nullptr);                                                           \
+        auto sweep = std::make_unique<TevbGeCurveSweep>();                                         \
+        std::unique_ptr<ZkGeCurve3d> path =                                                        \
+            std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(30, 0, 0));          \
+        sweep->setPathFromCurve(path, ZkGeVector3d::kZAxis);                                       \
+        auto profile = std::make_unique<TevProfile>(ZkGePoint2d(0, 0));                            \
+        profile->makeCircle(5.0);                                                                  \
+        sweep->setStartProfile(std::move(profile));                                                \
+        run->appendSegment(std::move(sweep));                                                      \
+        return run;                                                                                \
+    }
+#include "tessaly45/flex/flexfamilies.def"

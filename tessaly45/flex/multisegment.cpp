@@ -1,0 +1,751 @@
+// The multi-segment member: its chain of swept segments, the joins at the chain's ends, its
+// filing, and the entity that answers the host's curve protocol over the chain.
+
+#include "tessaly45/flex/multisegment.h"
+
+#include "tessaly45/base/frameaccess.h"
+#include "tessaly45/base/strings.h"
+#include "tessaly45/geometry/chaincurve.h"
+#include "tessaly45/geometry/curvesweep.h"
+#include "tessaly45/member/filedgraphics.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
+#include "tevbase/filing.h"
+#include "tevbase/layoutaccess.h"
+#include "tevbase/objectcheck.h"
+#include "tevbase/profile.h"
+#include "tevresmgr/strings.h"
+#include "zk/db/curve.h"
+#include "zk/db/database.h"
+#include "zk/db/entity.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/curve3d.h"
+#include "zk/ge/line3d.h"
+#include "zk/ge/plane.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+TEV_RX_DEFINE_FILED(TevbImpMultiSegment, TevbImpBuildingServiceMember, &TevbImpMultiSegment::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbMultiSegment, TevbDbBuildingServiceMember,
+                         &TevbDbMultiSegment::create)
+
+#define TEV_OPS_FILE "tessaly45/flex/multisegment.ops"
+#define TEV_OPS_DB TevbDbMultiSegment
+#define TEV_OPS_IMP TevbImpMultiSegment
+#include "tevbase/opsforward.inc"
+
+namespace {
+
+constexpr double kZeroTol = 1e-8;
+bool openingDrawing() {
+    const TevbServiceState* state = tevbServiceState();
+    return state && state->openingDrawing;
+}
+
+std::string text(int id) {
+    return tevLoadString(tevbResourceModule(), id);
+}
+
+std::string pointText(const ZkGePoint3d& p) {
+    std::ostringstream s;
+    s << p.x << ", " << p.y << ", " << p.z;
+    return s.str();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction and data
+
+ZkRxObject* TevbImpMultiSegment::create() {
+    return new TevbImpMultiSegment;
+}
+
+TevbImpMultiSegment::TevbImpMultiSegment() : segments_("TEVB_MULTISEGMENT") {
+    segments_.setOwner(this);
+}
+
+TevbImpMultiSegment::~TevbImpMultiSegment() = default;
+
+ZkGeMatrix3d TevbImpMultiSegment::placement() const {
+    return coordSystem();
+}
+
+void TevbImpMultiSegment::resetCells(int first, int last) {
+    for (int k = first; k <= last; ++k)
+        cells_[static_cast<size_t>(k)].invalidate();
+}
+
+void TevbImpMultiSegment::invalidateCache() {
+    resetCells(0, kFirstHaloedCell - 1);
+    extentsStale_ = true;
+    // Haloed lines read from the drawing file stay while it is being opened.
+    if (openingDrawing()) return;
+    graphicsChanged_ = true;
+    resetCells(kFirstHaloedCell, kCellCount - 1);
+}
+
+void TevbImpMultiSegment::resetPlanCacheCells() {
+    for (int index : kPlanCacheCells)
+        cells_[static_cast<size_t>(index)].invalidate();
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::setInsulationThickness(double t) {
+    if (t == insulation_) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    insulation_ = t;
+    invalidateCache();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::setLiningThickness(double t) {
+    if (t == lining_) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    lining_ = t;
+    invalidateCache();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::setCoordinateSystemSet(bool on) {
+    if (on == coordinateSystemSet_) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    coordinateSystemSet_ = on;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::setSolidUnion(bool on) {
+    if (on == solidUnion_) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    solidUnion_ = on;
+    return Zkad::eOk;
+}
+
+void TevbImpMultiSegment::setHasFlaggedSegments(bool on) {
+    flags_ = on ? (flags_ | kFlaggedSegments) : (flags_ & ~kFlaggedSegments);
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::setPlainDisplay(bool on) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    flags_ = on ? (flags_ | kPlainDisplay) : (flags_ & ~kPlainDisplay);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::setSmoothPath(bool on) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    flags_ = on ? (flags_ | kSmoothPath) : (flags_ & ~kSmoothPath);
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Connections
+
+Zkad::ErrorStatus TevbImpMultiSegment::setConnected(bool on) {
+    if (on) {
+        if (startConnected_.isNull() && endConnected_.isNull()) return Zkad::eInvalidInput;
+        if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+        connected_ = true;
+        return Zkad::eOk;
+    }
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    startConnected_ = endConnected_ = ZkDbObjectId();
+    startIndex_ = endIndex_ = 0;
+    connected_ = false;
+    recordGraphicsModified();
+    return Zkad::eOk;
+}
+
+uint32_t TevbImpMultiSegment::getStartConnection(ZkDbObjectId& id, uint32_t& index) const {
+    id = startConnected_;
+    index = startIndex_;
+    return index;
+}
+
+uint32_t TevbImpMultiSegment::getEndConnection(ZkDbObjectId& id, uint32_t& index) const {
+    id = endConnected_;
+    index = endIndex_;
+    return index;
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::setStartConnection(const ZkDbObjectId& id, uint32_t index) {
+    if (id == startConnected_) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    recordGraphicsModified();
+    startConnected_ = id;
+    startIndex_ = index;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::setEndConnection(const ZkDbObjectId& id, uint32_t index) {
+    if (id == endConnected_) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    recordGraphicsModified();
+    endConnected_ = id;
+    endIndex_ = index;
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Segments
+
+TevbGeCurveSweep* TevbImpMultiSegment::getSegment(int32_t i) {
+    return TevbGeCurveSweep::cast(segments_.at(i));
+}
+
+const TevbGeCurveSweep* TevbImpMultiSegment::getSegment(int32_t i) const {
+    return TevbGeCurveSweep::cast(segments_.at(i));
+}
+
+const TevbGeCurveSweep* TevbImpMultiSegment::segmentOrFirst(int32_t i) const {
+    const TevbGeCurveSweep* s = getSegment(i);
+    return s ? s : getSegment(0);
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::appendSegment(std::unique_ptr<TevbGeCurveSweep> sweep) {
+    if (!sweep) return Zkad::eNullObjectPointer;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    Zkad::ErrorStatus es = segments_.append(sweep.get());
+    if (es != Zkad::eOk) return es;
+    sweep.release();
+    invalidateCache();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::insertSegment(int32_t i,
+                                                     std::unique_ptr<TevbGeCurveSweep> sweep) {
+    if (!sweep) return Zkad::eNullObjectPointer;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    Zkad::ErrorStatus es = segments_.insertAt(i, sweep.get());
+    if (es != Zkad::eOk) return es;
+    sweep.release();
+    invalidateCache();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::removeSegment(int32_t i) {
+    if (i < 0 || i >= segments_.count()) return Zkad::eInvalidInput;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    segments_.removeAt(i);
+    invalidateCache();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::removeAllSegments() {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    for (int32_t i = segments_.count() - 1; i >= 0; --i)
+        segments_.removeAt(i);
+    invalidateCache();
+    return Zkad::eOk;
+}
+
+double TevbImpMultiSegment::getChainLength() const {
+    double sum = 0.0;
+    for (int32_t i = 0; i < segments_.count(); ++i)
+        if (const TevbGeCurveSweep* s = getSegment(i)) sum += s->getLength();
+    return sum;
+}
+
+const TevProfile* TevbImpMultiSegment::getStartProfile(int32_t i) const {
+    const TevbGeCurveSweep* s = segmentOrFirst(i);
+    return s ? s->getStartProfile() : nullptr;
+}
+
+const TevProfile* TevbImpMultiSegment::getEndProfile(int32_t i) const {
+    const TevbGeCurveSweep* s = segmentOrFirst(i);
+    return s ? s->getEndProfile() : nullptr;
+}
+
+double TevbImpMultiSegment::getStartRotation(int32_t i) const {
+    const TevbGeCurveSweep* s = segmentOrFirst(i);
+    return s ? s->getStartRotation() : 0.0;
+}
+
+double TevbImpMultiSegment::getEndRotation(int32_t i) const {
+    const TevbGeCurveSweep* s = segmentOrFirst(i);
+    return s ? s->getEndRotation() : 0.0;
+}
+
+double TevbImpMultiSegment::getStartJustificationSize(int32_t i) const {
+    const TevbGeCurveSweep* s = segmentOrFirst(i);
+    return s ? s->getStartJustificationSize() : 0.0;
+}
+
+double TevbImpMultiSegment::getEndJustificationSize(int32_t i) const {
+    const TevbGeCurveSweep* s = segmentOrFirst(i);
+    return s ? s->getEndJustificationSize() : 0.0;
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::setStartProfile(std::unique_ptr<TevProfile> profile,
+                                                       int32_t i) {
+    TevbGeCurveSweep* s = getSegment(i);
+    if (!s) return Zkad::eInvalidInput;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    invalidateCache();
+    return s->setStartProfile(std::move(profile));
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::setEndProfile(std::unique_ptr<TevProfile> profile,
+                                                     int32_t i) {
+    TevbGeCurveSweep* s = getSegment(i);
+    if (!s) return Zkad::eInvalidInput;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    invalidateCache();
+    return s->setEndProfile(std::move(profile));
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::setStartProfileFromDef(const ZkDbObjectId& id, int32_t i) {
+    TevbGeCurveSweep* s = getSegment(i);
+    if (!s) return Zkad::eInvalidInput;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    recordGraphicsModified();
+    invalidateCache();
+    return s->setStartProfileFromDef(id);
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::setEndProfileFromDef(const ZkDbObjectId& id, int32_t i) {
+    TevbGeCurveSweep* s = getSegment(i);
+    if (!s) return Zkad::eInvalidInput;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    recordGraphicsModified();
+    invalidateCache();
+    return s->setEndProfileFromDef(id);
+}
+
+// An index outside the chain answers 3, as the end rotation's setter does: writing segment 0
+// instead would turn a segment the caller never named.
+Zkad::ErrorStatus TevbImpMultiSegment::setStartRotation(double angle, int32_t i) {
+    TevbGeCurveSweep* s = getSegment(i);
+    if (!s) return Zkad::eInvalidInput;
+    invalidateCache();
+    return s->setStartRotation(angle);
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::setEndRotation(double angle, int32_t i) {
+    TevbGeCurveSweep* s = getSegment(i);
+    if (!s) return Zkad::eInvalidInput;
+    invalidateCache();
+    return s->setEndRotation(angle);
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::setStartJustificationSize(double size, int32_t i) {
+    TevbGeCurveSweep* s = getSegment(i);
+    if (!s) return Zkad::eInvalidInput;
+    invalidateCache();
+    return s->setStartJustificationSize(size);
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::setEndJustificationSize(double size, int32_t i) {
+    TevbGeCurveSweep* s = getSegment(i);
+    if (!s) return Zkad::eInvalidInput;
+    invalidateCache();
+    return s->setEndJustificationSize(size);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Curves, connectors and extents
+
+std::unique_ptr<ZkGeCurve3d> TevbImpMultiSegment::getSegmentGeCurve(int32_t i) const {
+    const int32_t n = segments_.count();
+    if (n == 0) return nullptr;
+    if (i == n)
+        i = n - 1;
+    else if (i < 0 || i > n)
+        i = 0;
+    const TevbGeCurveSweep* s = getSegment(i);
+    std::unique_ptr<ZkGeCurve3d> curve = s ? s->makeGeCurve() : nullptr;
+    if (curve) curve->transformBy(placement());
+    return curve;
+}
+
+std::unique_ptr<ZkDbCurve> TevbImpMultiSegment::getSegmentAsDbCurve(int32_t i) const {
+    std::unique_ptr<ZkGeCurve3d> curve = getSegmentGeCurve(i);
+    return curve ? tevMakeDatabaseCurve(curve.get()) : nullptr;
+}
+
+std::unique_ptr<ZkGeCurve3d> TevbImpMultiSegment::getBoundCurve(int32_t i) const {
+    return getSegmentGeCurve(i);
+}
+
+std::unique_ptr<ZkGeCurve3d> TevbImpMultiSegment::getPathCurve() const {
+    return getSegmentGeCurve(0);
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::getEndPoints(std::vector<ZkGePoint3d>& points) const {
+    // The vertices without arc middles: every segment's start and end, equal neighbours once.
+    const ZkGeMatrix3d m = placement();
+    for (int32_t i = 0; i < segments_.count(); ++i) {
+        const TevbGeCurveSweep* s = getSegment(i);
+        if (!s) continue;
+        for (ZkGePoint3d p : {s->getCurveStartPoint(), s->getCurveEndPoint()}) {
+            p.transformBy(m);
+            if (points.empty() || !points.back().isEqualTo(p)) points.push_back(p);
+        }
+    }
+    return Zkad::eOk;
+}
+
+bool TevbImpMultiSegment::findConnector(int32_t index, int32_t& segment, bool& atEnd) const {
+    int32_t number = 0;
+    for (int32_t i = 0; i < segments_.count(); ++i) {
+        const TevbGeCurveSweep* s = getSegment(i);
+        if (!s) continue;
+        if (s->isStartConnection() && ++number == index) {
+            segment = i;
+            atEnd = false;
+            return true;
+        }
+        if (s->isEndConnection() && ++number == index) {
+            segment = i;
+            atEnd = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::getConnectorIndices(std::vector<int32_t>& indices) const {
+    int32_t number = 0;
+    for (int32_t i = 0; i < segments_.count(); ++i) {
+        const TevbGeCurveSweep* s = getSegment(i);
+        if (!s) continue;
+        if (s->isStartConnection()) indices.push_back(++number);
+        if (s->isEndConnection()) indices.push_back(++number);
+    }
+    // 5: the chain has no connection end.
+    return indices.empty() ? static_cast<Zkad::ErrorStatus>(5) : Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::getConnectorPoint(int32_t index, ZkGePoint3d& point) const {
+    int32_t segment = 0;
+    bool atEnd = false;
+    if (!findConnector(index, segment, atEnd)) return Zkad::eInvalidInput;
+    const TevbGeCurveSweep* s = getSegment(segment);
+    ZkGePoint3d p = atEnd ? s->getCurveEndPoint() : s->getCurveStartPoint();
+    p.transformBy(placement());
+    point = p;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::getExtents(ZkGeBoundBlock3d& block) const {
+    if (!extentsFromSegments_) {
+        block = extentsBlock_;
+        return Zkad::eOk;
+    }
+    bool any = false;
+    ZkGePoint3d lo, hi;
+    for (int32_t i = 0; i < segments_.count(); ++i) {
+        const TevbGeCurveSweep* s = getSegment(i);
+        ZkGeBoundBlock3d b;
+        if (!s || s->getBoundBlock(b) != Zkad::eOk) continue;
+        const ZkGePoint3d bmin = b.getMinPoint(), bmax = b.getMaxPoint();
+        if (!any) {
+            lo = bmin;
+            hi = bmax;
+            any = true;
+            continue;
+        }
+        lo = ZkGePoint3d(std::min(lo.x, bmin.x), std::min(lo.y, bmin.y), std::min(lo.z, bmin.z));
+        hi = ZkGePoint3d(std::max(hi.x, bmax.x), std::max(hi.y, bmax.y), std::max(hi.z, bmax.z));
+    }
+    const double tol = ZkGeContext::gTol.equalPoint();
+    auto size = [&](double a, double b) {
+        const double d = b - a;
+        return std::fabs(d) <= tol ? 1.0 : d;
+    };
+    block.set(lo, ZkGeVector3d(size(lo.x, hi.x), 0, 0), ZkGeVector3d(0, size(lo.y, hi.y), 0),
+              ZkGeVector3d(0, 0, size(lo.z, hi.z)));
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::getWorldExtents(ZkGeBoundBlock3d& block) const {
+    Zkad::ErrorStatus es = getExtents(block);
+    if (es == Zkad::eOk) block.transformBy(placement());
+    return es;
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::updateExtents() {
+    const ZkDbObject* owner = ownerObject();
+    ZkDbDatabase* db = owner ? owner->database() : nullptr;
+    if (db && db->isUndoing()) extentsStale_ = true;
+    if (!extentsStale_) return Zkad::eOk;
+    // The extents are asked before the stored block is emptied: while the stored block stands
+    // for the extents, emptying it first would make them empty.
+    ZkGeBoundBlock3d block;
+    const bool made = getExtents(block) == Zkad::eOk;
+    extentsBlock_ = made ? block : ZkGeBoundBlock3d();
+    if (made) extentsStale_ = false;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::getBoundBlock(ZkGeBoundBlock3d& block) const {
+    return getWorldExtents(block);
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::getGeomExtents(ZkDbExtents& extents) const {
+    ZkGeBoundBlock3d block;
+    Zkad::ErrorStatus es = getWorldExtents(block);
+    if (es != Zkad::eOk) return es;
+    block.setToBox(true);
+    extents = ZkDbExtents(block.getMinPoint(), block.getMaxPoint());
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Standard operations
+
+Zkad::ErrorStatus TevbImpMultiSegment::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevbImpBuildingServiceMember::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    const auto* src = TevbImpMultiSegment::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    es = segments_.copyFrom(src->segments_);
+    if (es != Zkad::eOk) return es;
+    connected_ = src->connected_;
+    startConnected_ = src->startConnected_;
+    endConnected_ = src->endConnected_;
+    startIndex_ = src->startIndex_;
+    endIndex_ = src->endIndex_;
+    insulation_ = src->insulation_;
+    lining_ = src->lining_;
+    coordinateSystemSet_ = src->coordinateSystemSet_;
+    solidUnion_ = src->solidUnion_;
+    flags_ = src->flags_;
+    extentsBlock_ = src->extentsBlock_;
+    invalidateCache();
+    return Zkad::eOk;
+}
+
+template <class Self, class Io> Zkad::ErrorStatus TevbImpMultiSegment::walkDwg(Self& self, Io& io) {
+    Zkad::ErrorStatus es = Zkad::eOk;
+    if constexpr (Io::isReading())
+        es = self.segments_.dwgInFields(io.filer());
+    else
+        es = self.segments_.dwgOutFields(io.filer());
+    if (es != Zkad::eOk) return es;
+    if constexpr (Io::isReading())
+        tevDwgInJoin(io, self.connected_, self.startConnected_, self.endConnected_,
+                     self.startIndex_, self.endIndex_);
+    else
+        tevDwgOutJoin(io, self.connected_, self.startConnected_, self.endConnected_,
+                      self.startIndex_, self.endIndex_);
+    io.real(self.insulation_);
+    io.real(self.lining_);
+    io.flag(self.coordinateSystemSet_);
+    io.flag(self.solidUnion_);
+    io.uint32(self.flags_);
+    if (!io.ok()) return io.status();
+
+    const TevFiledHaloedCells filed{
+        kFiledHaloedCells.data(), kFiledHaloedCells.size(),
+        [](size_t k) { return TevCacheKeyValue::of(static_cast<double>(kFiledHaloedCodes[k])); }};
+    if constexpr (Io::isReading()) {
+        // Chains filed before the stored extents recompute theirs from the segments.
+        self.extentsFromSegments_ = true;
+        if (!io.above(32)) return io.status();
+        // The stored block stands for the extents only when it comes from a drawing file.
+        return tevDwgInFiledGraphics(
+            io, self, filed,
+            {self.extentsBlock_, self.cells_.data(), self.extentsFromSegments_, self.extentsStale_,
+             self.graphicsChanged_, self.planCacheState_, self.nestedDisplayPaths_});
+    } else {
+        return tevDwgOutFiledGraphics(io, self, filed, self.extentsBlock_, self.cells_.data(),
+                                      self.nestedDisplayPaths_);
+    }
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::dwgInFields(ZkDbDwgFiler* filer) {
+    resetCells(0, kCellCount - 1);
+    Zkad::ErrorStatus es = tevDwgInLevel<TevbImpBuildingServiceMember>(this, desc(), filer);
+    if (es == Zkad::eOk && filer->filerType() == ZkDb::kFileFiler) validate(false);
+    return es != Zkad::eOk ? es : filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::dwgOutFields(ZkDbDwgFiler* filer) const {
+    const ZkDb::FilerType type = filer->filerType();
+    if (type != ZkDb::kFileFiler && type != ZkDb::kCopyFiler && type != ZkDb::kDeepCloneFiler &&
+        type != ZkDb::kPurgeFiler && !openingDrawing())
+        const_cast<TevbImpMultiSegment*>(this)->resetPlanCacheCells();
+    return tevDwgOutLevel<TevbImpBuildingServiceMember>(this, filer);
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::dxfOutFields(ZkDbDxfFiler* filer) const {
+    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
+    if (filer->filerType() != ZkDb::kPurgeFiler)
+        const_cast<TevbImpMultiSegment*>(this)->resetPlanCacheCells();
+    return tevDxfOutLevel<TevbImpBuildingServiceMember>(
+        this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+            Zkad::ErrorStatus es = segments_.dxfOutFields(filer);
+            if (es != Zkad::eOk) return es;
+            filer->writeUInt16(63, connected_ ? 1 : 0);
+            filer->writeObjectId(343, startConnected_);
+            filer->writeObjectId(344, endConnected_);
+            filer->writeUInt32(91, startIndex_);
+            filer->writeUInt32(92, endIndex_);
+            filer->writeDouble(43, insulation_);
+            filer->writeDouble(44, lining_);
+            filer->writeUInt16(64, coordinateSystemSet_ ? 1 : 0);
+            filer->writeUInt16(65, solidUnion_ ? 1 : 0);
+            filer->writeUInt32(90, flags_);
+            return filer->filerStatus();
+        });
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::dxfInFields(ZkDbDxfFiler* filer) {
+    if (filer->filerType() == ZkDb::kFileFiler) {
+        int16_t version = 0;
+        return tevDxfInBegin(filer, desc(), &version);
+    }
+    resetCells(0, kCellCount - 1);
+    Zkad::ErrorStatus es = tevDxfInLevel<TevbImpBuildingServiceMember>(
+        this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
+                switch (g.groupCode) {
+                case 43:
+                    return setInsulationThickness(g.real);
+                case 44:
+                    return setLiningThickness(g.real);
+                case 63:
+                    connected_ = g.integer == 1;
+                    return Zkad::eOk;
+                case 64:
+                    return setCoordinateSystemSet(g.integer == 1);
+                case 65:
+                    return setSolidUnion(g.integer == 1);
+                case 90:
+                    flags_ = static_cast<uint32_t>(g.integer);
+                    return Zkad::eOk;
+                case 91:
+                    startIndex_ = static_cast<uint32_t>(g.integer);
+                    return Zkad::eOk;
+                case 92:
+                    endIndex_ = static_cast<uint32_t>(g.integer);
+                    return Zkad::eOk;
+                case 343:
+                    startConnected_ = g.id;
+                    return Zkad::eOk;
+                case 344:
+                    endConnected_ = g.id;
+                    return Zkad::eOk;
+                default:
+                    break;
+                }
+                if (segments_.isStartItem(g)) {
+                    filer->pushBackItem();
+                    return segments_.dxfInFields(filer);
+                }
+                return Zkad::eEndOfObject;
+            });
+        });
+    if (es != Zkad::eOk) return es;
+    validate(false);
+    // DXF carries no extents: they are made again from the segments, as a close would.
+    extentsFromSegments_ = true;
+    extentsStale_ = true;
+    updateExtents();
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::audit(TevAuditInfo* info) {
+    TevbImpBuildingServiceMember::audit(info);
+    if (!info) return Zkad::eOk;
+    ZkDbObject* owner = ownerObject();
+    if (ZkDbEntity::cast(owner)) {
+        for (ZkDbObjectId* id : {&startConnected_, &endConnected_}) {
+            if (id->isNull()) continue;
+            const Zkad::ErrorStatus why = tevCheckEntityReference(owner, *id, nullptr, true);
+            if (why == Zkad::eOk) continue;
+            // An erased object is let go without a report.
+            if (why != Zkad::eWasErased)
+                tevAuditReport(info, owner, text(226), std::to_string(why));
+            if (info->fixErrors() && assertWriteEnabled()) {
+                recordGraphicsModified();
+                *id = ZkDbObjectId();
+                if (why != Zkad::eWasErased) info->errorsFixed(1);
+            }
+        }
+    }
+    segments_.audit(info);
+    return Zkad::eOk;
+}
+
+void TevbImpMultiSegment::collectReferences(TevReferenceCollector& ids) const {
+    TevbImpBuildingServiceMember::collectReferences(ids);
+    ids.push_back(startConnected_);
+    ids.push_back(endConnected_);
+    segments_.collectReferences(ids);
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::validate(bool deep) const {
+    Zkad::ErrorStatus es = TevbImpBuildingServiceMember::validate(deep);
+    if (es != Zkad::eOk || !deep) return es;
+    const ZkDbObject* owner = ownerObject();
+    if (!ZkDbEntity::cast(owner)) return Zkad::eReferenceInvalid;
+    for (const ZkDbObjectId& id : {startConnected_, endConnected_})
+        if (!id.isNull() && tevCheckEntityReference(owner, id, nullptr, true) != Zkad::eOk)
+            return Zkad::eReferenceInvalid;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::validate(int& fixes, bool deep) {
+    Zkad::ErrorStatus es = TevbImpBuildingServiceMember::validate(deep);
+    if (es != Zkad::eOk || !deep) return es;
+    const ZkDbObject* owner = ownerObject();
+    if (!ZkDbEntity::cast(owner)) return Zkad::eReferenceInvalid;
+    for (ZkDbObjectId* id : {&startConnected_, &endConnected_}) {
+        if (id->isNull() || tevCheckEntityReference(owner, *id, nullptr, true) == Zkad::eOk)
+            continue;
+        if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+        *id = ZkDbObjectId();
+        ++fixes;
+    }
+    return Zkad::eOk;
+}
+
+void TevbImpMultiSegment::list(TevListWriter& out) const {
+    TevbImpBuildingServiceMember::list(out);
+    const ZkGeMatrix3d m = placement();
+    for (int32_t i = 0; i < segments_.count(); ++i) {
+        const TevbGeCurveSweep* s = getSegment(i);
+        if (!s) continue;
+        ZkGePoint3d a = s->getCurveStartPoint(), b = s->getCurveEndPoint();
+        a.transformBy(m);
+        b.transformBy(m);
+        if (isSmoothPath()) {
+            if (s->isFlagBit17()) out.item(text(602), pointText(a));
+            if (s->isFlagBit18()) out.item(text(591), pointText(b));
+            continue;
+        }
+        if (s->getPathType() == kArcPath) {
+            ZkGePoint3d c = s->getArcCenter();
+            c.transformBy(m);
+            out.item(text(589), pointText(c));
+            out.item(text(601), std::to_string(s->getArcRadius()));
+            out.item(text(588), std::to_string(s->getArcAngle()));
+        } else {
+            out.item(text(602), pointText(a));
+            out.item(text(591), pointText(b));
+        }
+        out.item(text(585), std::to_string(s->getLength()));
+        out.item(text(586), std::to_string(s->getStartRotation()));
+    }
+    if (std::fabs(insulation_) > kZeroTol) out.item(text(543), std::to_string(insulation_));
+    if (std::fabs(lining_) > kZeroTol) out.item(text(544), std::to_string(lining_));
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::convertUnits(const TevScaleData& data) {
+    Zkad::ErrorStatus es = TevbImpBuildingServiceMember::convertUnits(data);
+    if (es != Zkad::eOk) return es;
+    segments_.convertUnits(data);
+    invalidateCache();
+    const double f = data.lengthFactor();
+    if (f != 1.0) {
+        if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+        insulation_ *= f;
+        lining_ *= f;
+    }
+    return Zkad::eOk;
+}

@@ -1,0 +1,342 @@
+#pragma once
+
+#include "tessaly45/member/member.h"
+#include "tevbase/cachecell.h"
+#include "tevbase/collection.h"
+#include "tevbase/objectpath.h"
+#include "zk/ge/boundblock.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+class TevProfile;
+class TevbGeCurveSweep;
+class ZkDbCurve;
+class ZkGeCurve3d;
+
+// The implementation of every member whose path is an ordered chain of swept line and arc
+// segments (flexible ducts and pipes, and the members that later stand on the same chain): the
+// segments in the member's own coordinates (the layout tool's matrix maps them to the world),
+// the objects joined at the two ends of the chain with their connector indices, insulation and
+// lining, a flag word, the stored extents and 27 cache cells for bodies and graphics.
+//
+// Connectors are numbered from 1 over the segments in chain order: a segment gives one for its
+// start when its sweep marks the start as a connection end, then one for its end when marked.
+//
+// DWG after the member: version word; the segments (named collection "TEVB_MULTISEGMENT");
+// Bool connected, hard pointers start and end object, UInt32 start and end connector index (a
+// copy or deep-clone filer writes an unjoined member); Double insulation, lining; Bool
+// coordinate system set, Bool solid union; UInt32 flags; from version 33 the extents, the
+// cached graphics marker (Int32) and, when it is 1 and the filer is a file filer, eleven cells
+// of haloed lines and the ids of the dependents. Older chains recompute their extents from the
+// segments.
+// DXF (not for a file filer): 100 "TevbImpMultiSegment", 170, the segments' groups, 63
+// connected, 343/344 the joined objects, 91/92 their connector indices, 43 insulation, 44
+// lining, 64 coordinate system set, 65 solid union, 90 flags.
+class TevbImpMultiSegment : public TevbImpBuildingServiceMember {
+    TEV_RX_DECLARE_MEMBERS(TevbImpMultiSegment);
+
+public:
+    static constexpr int kCellCount = 27;
+    // The eleven haloed-line cells (16 to 26) carry the codes 15, 21, 18, 24, 16, 22, 17, 23,
+    // 19, 20, 25 in cell order; the file holds them in the order of the codes below.
+    static constexpr int kFirstHaloedCell = 16;
+    static constexpr std::array<int, 11> kFiledHaloedCells{17, 16, 19, 18, 21, 20,
+                                                           23, 22, 24, 26, 25};
+    static constexpr std::array<int, 11> kFiledHaloedCodes{21, 15, 24, 18, 22, 16,
+                                                           23, 17, 19, 25, 20};
+    // The plan-cache cells: codes 15 to 20.
+    static constexpr std::array<int, 6> kPlanCacheCells{16, 20, 22, 18, 24, 25};
+    // Bits of the flag word.
+    static constexpr uint32_t kFlaggedSegments = 1;
+    static constexpr uint32_t kPlainDisplay = 2;
+    static constexpr uint32_t kSmoothPath = 4;
+    // Path kinds of a sweep.
+    static constexpr int kLinePath = 1;
+    static constexpr int kArcPath = 2;
+
+    static ZkRxObject* create();
+    TevbImpMultiSegment();
+    ~TevbImpMultiSegment() override;
+
+    // Data.
+    double getInsulationThickness() const { return insulation_; }
+    double getLiningThickness() const { return lining_; }
+    // A changed value: stored, the caches emptied.
+    Zkad::ErrorStatus setInsulationThickness(double t);
+    Zkad::ErrorStatus setLiningThickness(double t);
+    bool isCoordinateSystemSet() const { return coordinateSystemSet_; }
+    Zkad::ErrorStatus setCoordinateSystemSet(bool on);
+    bool isSolidUnion() const { return solidUnion_; }
+    Zkad::ErrorStatus setSolidUnion(bool on);
+    uint32_t flags() const { return flags_; }
+    bool hasFlaggedSegments() const { return (flags_ & kFlaggedSegments) != 0; }
+    // Sets or clears the bit without asking for write access (the close hook's joint update).
+    void setHasFlaggedSegments(bool on);
+    bool isPlainDisplay() const { return (flags_ & kPlainDisplay) != 0; }
+    Zkad::ErrorStatus setPlainDisplay(bool on);
+    bool isSmoothPath() const { return (flags_ & kSmoothPath) != 0; }
+    Zkad::ErrorStatus setSmoothPath(bool on);
+    bool isGraphicsChanged() const { return graphicsChanged_; }
+    bool isExtentsStale() const { return extentsStale_; }
+    bool isExtentsFromSegments() const { return extentsFromSegments_; }
+    int32_t planCacheState() const { return planCacheState_; }
+    const ZkGeBoundBlock3d& storedExtents() const { return extentsBlock_; }
+    TevCacheCell& cell(int index) { return cells_[static_cast<size_t>(index)]; }
+    const TevCacheCell& cell(int index) const { return cells_[static_cast<size_t>(index)]; }
+    // The member's matrix (segment to world coordinates).
+    ZkGeMatrix3d placement() const;
+
+    // Connections.
+    bool isConnected() const { return connected_; }
+    // True needs a joined object at either end (3 otherwise); false forgets both joins.
+    Zkad::ErrorStatus setConnected(bool on);
+    // The stored id and index; the index is also the answer.
+    uint32_t getStartConnection(ZkDbObjectId& id, uint32_t& index) const;
+    uint32_t getEndConnection(ZkDbObjectId& id, uint32_t& index) const;
+    // Nothing at all (not even the index) when id is the one stored; always 0.
+    Zkad::ErrorStatus setStartConnection(const ZkDbObjectId& id, uint32_t index);
+    Zkad::ErrorStatus setEndConnection(const ZkDbObjectId& id, uint32_t index);
+    // Moves the chain's free ends onto the connectors of the objects joined there (in
+    // multisegmentjoins.cpp): the first segment's end nearer the member's first connector, the
+    // last segment's end nearer its last connector. Lines are re-laid; arcs keep their
+    // sagitta. Nothing happens without a joined object, while a copy of the drawing is under
+    // way, or for an end whose object cannot say where its connector is. 0.
+    Zkad::ErrorStatus updateFromConnections();
+    // A joined object changed: the next real close follows the connections.
+    void markConnectionsChanged() { connectionsChanged_ = true; }
+    bool connectionsChanged() const { return connectionsChanged_; }
+
+    // Segments (index 0-based). The chain owns them.
+    int32_t getSegmentCount() const { return segments_.count(); }
+    // Null outside the chain.
+    TevbGeCurveSweep* getSegment(int32_t i);
+    const TevbGeCurveSweep* getSegment(int32_t i) const;
+    // Take ownership on success; 15 for null; insert 24 for an index outside 0 ... count.
+    Zkad::ErrorStatus appendSegment(std::unique_ptr<TevbGeCurveSweep> sweep);
+    Zkad::ErrorStatus insertSegment(int32_t i, std::unique_ptr<TevbGeCurveSweep> sweep);
+    // 3 outside the chain.
+    Zkad::ErrorStatus removeSegment(int32_t i);
+    Zkad::ErrorStatus removeAllSegments();
+    double getChainLength() const;
+    // Re-orders and turns the segments so that they form one connected chain where they can
+    // (multisegmentchain.cpp): segments that join nothing end up after the chain. 0.
+    Zkad::ErrorStatus sortChain();
+    // The world vertices appended to points: per segment its start, an arc's middle when asked
+    // for, and its end; on a smooth path only the ends its sweeps mark as vertices.
+    Zkad::ErrorStatus getVertices(std::vector<ZkGePoint3d>& points, bool withArcMiddles) const;
+
+    // Per-segment settings. Getters outside the chain read segment 0 (null or 0.0 without
+    // one); setters outside the chain answer 3 and change nothing.
+    const TevProfile* getStartProfile(int32_t i) const;
+    Zkad::ErrorStatus setStartProfile(std::unique_ptr<TevProfile> profile, int32_t i);
+    Zkad::ErrorStatus setStartProfileFromDef(const ZkDbObjectId& id, int32_t i);
+    const TevProfile* getEndProfile(int32_t i) const;
+    Zkad::ErrorStatus setEndProfile(std::unique_ptr<TevProfile> profile, int32_t i);
+    Zkad::ErrorStatus setEndProfileFromDef(const ZkDbObjectId& id, int32_t i);
+    double getStartRotation(int32_t i) const;
+    Zkad::ErrorStatus setStartRotation(double angle, int32_t i);
+    double getEndRotation(int32_t i) const;
+    Zkad::ErrorStatus setEndRotation(double angle, int32_t i);
+    double getStartJustificationSize(int32_t i) const;
+    Zkad::ErrorStatus setStartJustificationSize(double size, int32_t i);
+    double getEndJustificationSize(int32_t i) const;
+    Zkad::ErrorStatus setEndJustificationSize(double size, int32_t i);
+
+    // The chain as world curves (new objects the caller owns). An index equal to the count
+    // takes the last segment, a larger one (or a negative one) the first; null for an empty
+    // chain.
+    std::unique_ptr<ZkGeCurve3d> getSegmentGeCurve(int32_t i) const;
+    // Segment i as a new host line or arc in world coordinates.
+    std::unique_ptr<ZkDbCurve> getSegmentAsDbCurve(int32_t i) const;
+
+    // Empties the body cells and, unless a drawing is being opened, the graphics cells; the
+    // graphics changed, the extents stale.
+    void invalidateCache();
+    // Empties the plan-cache cells (codes 15 to 20).
+    void resetPlanCacheCells();
+    // Extents in segment coordinates: the stored block while it stands for the extents,
+    // otherwise the segments' united boxes (sizes of 0 become 1; the unit block at the origin
+    // for an empty chain).
+    Zkad::ErrorStatus getExtents(ZkGeBoundBlock3d& block) const;
+    Zkad::ErrorStatus getWorldExtents(ZkGeBoundBlock3d& block) const;
+    // Recomputes the stored extents when they are stale (always while the member is undone).
+    Zkad::ErrorStatus updateExtents();
+
+    // The member's protocol as a chain answers it.
+    int32_t getBoundCurveCount() const override { return getSegmentCount(); }
+    std::unique_ptr<ZkGeCurve3d> getBoundCurve(int32_t i) const override;
+    // The world path curve of the first segment; null for an empty chain.
+    std::unique_ptr<ZkGeCurve3d> getPathCurve() const override;
+    Zkad::ErrorStatus getEndPoints(std::vector<ZkGePoint3d>& points) const override;
+    // 1, 2, ... one per connection end; 5 when there is none.
+    Zkad::ErrorStatus getConnectorIndices(std::vector<int32_t>& indices) const override;
+    // 3 for an index that no segment end carries (point untouched).
+    Zkad::ErrorStatus getConnectorPoint(int32_t index, ZkGePoint3d& point) const override;
+    // Origin at the connector, X the direction out of the member there, Y the segment's up
+    // vector made square to X, Z = X x Y. 3 for an index that no segment end carries.
+    Zkad::ErrorStatus getConnectorMatrix(int32_t index, ZkGeMatrix3d& matrix) const;
+    Zkad::ErrorStatus getBoundBlock(ZkGeBoundBlock3d& block) const override;
+    Zkad::ErrorStatus getGeomExtents(ZkDbExtents& extents) const override;
+    // The world extents grown by the insulation across the path (second and third edges).
+    Zkad::ErrorStatus getOuterExtents(ZkDbExtents& extents) const override;
+    // The style's profile of the connector's segment (null when the style has none; still 0),
+    // the direction out of the member there, and the profile's X axis turned by the end's
+    // rotation (multisegmentjoins.cpp). 3 for an index no segment end carries.
+    Zkad::ErrorStatus getConnectorProfile(int32_t index, ZkDbObjectId& profileId,
+                                          ZkGeVector3d& direction, ZkGeVector3d& up) const override;
+    Zkad::ErrorStatus getConnectorProfile(int32_t index, ZkDbObjectId& profileId,
+                                          ZkGeVector3d& direction) const override;
+    // The connector nearest the pick, with the member's system and the connector's profile;
+    // 3 without connectors or without a system.
+    Zkad::ErrorStatus getNearestConnector(const ZkGePoint3d& pick, ZkGePoint3d& point,
+                                          int32_t& connectorIndex, ZkDbObjectId& systemId,
+                                          ZkDbObjectId& profileId, ZkGeVector3d& direction,
+                                          ZkGeVector3d& up) const override;
+    Zkad::ErrorStatus getNearestConnector(const ZkGePoint3d& pick, ZkGePoint3d& point,
+                                          int32_t& connectorIndex, ZkDbObjectId& systemId,
+                                          ZkDbObjectId& profileId,
+                                          ZkGeVector3d& direction) const override;
+    // A multi-segment style's profiles and rotations go to the segments (record k to segment k
+    // when the counts agree, else record 0 to all); then the member's setter, whose status is
+    // answered.
+    Zkad::ErrorStatus setStyleId(const ZkDbObjectId& id) override;
+
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    int getFirstVersion() const override { return 30; }
+    int getCurrentVersion() const override { return 45; }
+    TEV_DECLARE_FILING();
+    // The member's audit; each joined id the reference check rejects is reported and, when
+    // fixing, nulled; then the segments' audit.
+    Zkad::ErrorStatus audit(TevAuditInfo* info) override;
+    void collectReferences(TevReferenceCollector& ids) const override;
+    // The member's check; a deep check answers 192 when the owner is no entity or a joined id
+    // is no entity of the drawing (nothing changes: see the counting form).
+    Zkad::ErrorStatus validate(bool deep) const override;
+    // The member's check; a deep one nulls each joined id that is no entity of the drawing,
+    // counting each in fixes (192 when the owner is no entity).
+    Zkad::ErrorStatus validate(int& fixes, bool deep);
+    void list(TevListWriter& out) const override;
+    Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
+
+private:
+    // Segment i, or segment 0 for an index outside the chain (null for an empty chain).
+    const TevbGeCurveSweep* segmentOrFirst(int32_t i) const;
+    // Finds the segment and end of connector index: false when none carries it.
+    bool findConnector(int32_t index, int32_t& segment, bool& atEnd) const;
+    // Moves the end of segment i nearer to own onto target (segment coordinates); whether the
+    // segment changed.
+    bool moveSegmentEnd(int32_t i, const ZkGePoint3d& target, const ZkGePoint3d& own);
+    void resetCells(int first, int last);
+
+    TevNamedCollection segments_;
+    ZkDbObjectId startConnected_;
+    ZkDbObjectId endConnected_;
+    bool connected_ = false;
+    uint32_t startIndex_ = 0;
+    uint32_t endIndex_ = 0;
+    double insulation_ = 0.0;
+    double lining_ = 0.0;
+    bool coordinateSystemSet_ = false;
+    bool solidUnion_ = true;
+    uint32_t flags_ = 0;
+    ZkGeBoundBlock3d extentsBlock_;
+    std::array<TevCacheCell, kCellCount> cells_;
+    uint32_t smoothBuildFailures_ = 0;
+    ZkGeVector3d lastViewDirection_{1.0, 0.0, 0.0};
+    bool graphicsChanged_ = true;
+    bool extentsStale_ = true;
+    int32_t planCacheState_ = -1;
+    std::map<TevObjectPath, std::vector<TevObjectPath>> nestedDisplayPaths_;
+    bool extentsFromSegments_ = true;
+    bool connectionsChanged_ = false;
+};
+
+// The database entity of every multi-segment member. The entity stores nothing but its class
+// version; the chain and everything else live in its implementation. A plain entity of this
+// class (made by its creation function) gets a plain implementation, so it works on its own;
+// the members that derive from it attach their own.
+//
+// The host's curve protocol is answered over the whole chain by the chain walk
+// (geometry/chaincurve.h): parameters run through the segments in order, a joint belongs to
+// the earlier segment.
+class TevbDbMultiSegment
+    : public TevDbShell<TevbDbMultiSegment, TevbDbBuildingServiceMember, TevbImpMultiSegment> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbMultiSegment);
+
+public:
+    using TevDbShell::TevDbShell;
+
+    // The close hook: a modified member whose write open closes outside undo follows its
+    // connections (when it keeps them) and updates its joint cuts; every close brings the
+    // stored extents up to date.
+    void subClose() override;
+    // A notice from another object: when the member keeps its connections and the notifier is
+    // joined at an end, the next real close follows the connections.
+    Zkad::ErrorStatus onReferenceNotification(const ZkDbObjectId& notifier);
+    // The automation identifier, parsed once from the module's string.
+    Zkad::ErrorStatus getClassID(TevClassId& id) const override;
+    // The plane through the member's location with its normal.
+    Zkad::ErrorStatus getPlane(ZkGePlane& plane, ZkDb::Planarity& type) const override;
+    // Closed and periodic never, even when the chain's ends meet.
+    bool isClosed() const override { return false; }
+
+    // Writes a world line or arc into segment i (the chain takes the curve), growing the chain
+    // with default segments up to i; a spline replaces the whole chain (setSmoothPath). The first
+    // line or arc of a chain whose coordinate system is not set places it. A null curve empties the
+    // caches and answers 3; a curve of another kind answers 3 and stays the caller's; on refusal
+    // the chain does not grow.
+    Zkad::ErrorStatus setSegmentCurve(std::unique_ptr<ZkGeCurve3d>& curve, const ZkGeVector3d& up,
+                                      int32_t i);
+    // Writes a whole cubic spline or fit-data NURBS curve as the chain (the chain takes it): the
+    // lines between consecutive fit points, each end marked as a vertex of the smooth path,
+    // which is switched on. 3 when the old segments cannot be removed.
+    Zkad::ErrorStatus setSmoothPath(std::unique_ptr<ZkGeCurve3d>& curve, const ZkGeVector3d& up);
+    // Appends the sweep and writes its own path back at the new last index (so the first one
+    // places the member); the write-back's status.
+    Zkad::ErrorStatus appendSegment(std::unique_ptr<TevbGeCurveSweep> sweep);
+    // Appends a sweep whose path is the curve (the chain takes it), with the profile as its
+    // start profile, explicit placement, the justification size and a start rotation measured
+    // from the member's X axis (the sweep's own direction for a first segment) to the world X
+    // axis about up, plus kTevSweptCurveRotation; its start offset is minus its path start.
+    Zkad::ErrorStatus appendSweptCurve(std::unique_ptr<ZkGeCurve3d>& curve, const ZkGeVector3d& up,
+                                       std::unique_ptr<TevProfile> profile,
+                                       double justificationSize);
+    // Segment i's world curve as a new host curve; null outside the chain.
+    std::unique_ptr<ZkDbCurve> getSegmentCurve(int32_t i) const;
+    // The vertices with arc middles, consecutive equal points once, appended to points.
+    Zkad::ErrorStatus getUniqueVertices(std::vector<ZkGePoint3d>& points) const;
+    // Unique vertex i; 2 when there is none.
+    Zkad::ErrorStatus getUniqueVertex(int32_t i, ZkGePoint3d& point) const;
+    // Moves unique vertex i to a world point: the chain's start, a joint (both segments meeting
+    // there) or an arc's middle (the arc through it). 2 for a vertex that is not there; the
+    // status of a curve that refuses the move.
+    Zkad::ErrorStatus moveVertex(int32_t i, const ZkGePoint3d& point);
+    // Moves every unique vertex in order. 2, moving nothing, for an empty list, a list of
+    // another length, or two equal points in a row; else the first failure.
+    Zkad::ErrorStatus setVertices(const std::vector<ZkGePoint3d>& points);
+    // The joint cut planes between neighbouring segments, the connection ends and the flagged
+    // mark, from how the segments meet.
+    Zkad::ErrorStatus updateJointCuts();
+
+    Zkad::ErrorStatus getStartParam(double& param) const override;
+    Zkad::ErrorStatus getEndParam(double& param) const override;
+    Zkad::ErrorStatus getStartPoint(ZkGePoint3d& point) const override;
+    Zkad::ErrorStatus getEndPoint(ZkGePoint3d& point) const override;
+    Zkad::ErrorStatus getPointAtParam(double param, ZkGePoint3d& point) const override;
+    Zkad::ErrorStatus getParamAtPoint(const ZkGePoint3d& point, double& param) const override;
+    Zkad::ErrorStatus getDistAtParam(double param, double& dist) const override;
+    Zkad::ErrorStatus getParamAtDist(double dist, double& param) const override;
+    Zkad::ErrorStatus getFirstDeriv(double param, ZkGeVector3d& deriv) const override;
+    Zkad::ErrorStatus getClosestPointTo(const ZkGePoint3d& givenPoint,
+                                        ZkGePoint3d& pointOnCurve) const override;
+    // Extends only the end segment the parameter lies beyond, in its own parameters; 3 for a
+    // parameter inside the chain.
+    Zkad::ErrorStatus extend(double param) override;
+
+#define TEV_OPS_FILE "tessaly45/flex/multisegment.ops"
+#include "tevbase/opsdb.inc"
+};

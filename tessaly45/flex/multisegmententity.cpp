@@ -1,0 +1,342 @@
+// The multi-segment entity: writing curves into the chain, the host's curve protocol over the
+// chain (the chain walk of geometry/chaincurve), the joint cuts and the close hook.
+
+#include "tessaly45/flex/multisegment.h"
+
+#include "tessaly45/base/strings.h"
+#include "tessaly45/geometry/chaincurve.h"
+#include "tessaly45/geometry/curvesweep.h"
+#include "tessaly45/geometry/mitre.h"
+#include "tevbase/layoutaccess.h"
+#include "tevresmgr/strings.h"
+#include "zk/db/curve.h"
+#include "zk/db/database.h"
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/curve3d.h"
+#include "zk/ge/line3d.h"
+#include "zk/ge/plane.h"
+#include "zk/ge/spline3d.h"
+
+#include <cmath>
+
+namespace {
+
+// The string the entity's automation identifier is parsed from.
+constexpr int kMultiSegmentClassIdString = 36;
+TevClassId gMultiSegmentClassId{};
+
+// The entity's segments as a chain for the chain walk; written pieces go through
+// setSegmentCurve, so they are seated in the member's coordinates like every other edit.
+class SegmentChain : public TevbCurveChain {
+public:
+    explicit SegmentChain(const TevbDbMultiSegment* member) : member_(member) {}
+    int32_t pieceCount() const override {
+        const TevbImpMultiSegment* imp = member_->getImpForRead();
+        return imp ? imp->getSegmentCount() : 0;
+    }
+    std::unique_ptr<ZkDbCurve> pieceCurve(int32_t i) const override {
+        return member_->getSegmentCurve(i);
+    }
+    Zkad::ErrorStatus writePiece(int32_t i, std::unique_ptr<ZkGeCurve3d>& curve,
+                                 const ZkGeVector3d& up) override {
+        return const_cast<TevbDbMultiSegment*>(member_)->setSegmentCurve(curve, up, i);
+    }
+
+private:
+    const TevbDbMultiSegment* member_;
+};
+
+// The unit direction of a sweep's path leaving its start (or arriving at its end), in segment
+// coordinates.
+ZkGeVector3d tangentAt(const TevbGeCurveSweep& s, bool atEnd) {
+    std::unique_ptr<ZkGeCurve3d> c = s.makeGeCurve();
+    if (!c) return ZkGeVector3d();
+    ZkGeInterval iv;
+    c->getInterval(iv);
+    ZkGeVector3d d = c->firstDeriv(atEnd ? iv.upperBound() : iv.lowerBound());
+    return d.isZeroLength() ? d : d.normal();
+}
+
+} // namespace
+
+Zkad::ErrorStatus TevbDbMultiSegment::getClassID(TevClassId& id) const {
+    if (gMultiSegmentClassId == TevClassId{}) {
+        TevClassId parsed{};
+        Zkad::ErrorStatus es = tevParseClassId(
+            tevLoadString(tevbResourceModule(), kMultiSegmentClassIdString), parsed);
+        if (es != Zkad::eOk) return es;
+        gMultiSegmentClassId = parsed;
+    }
+    id = gMultiSegmentClassId;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbMultiSegment::getPlane(ZkGePlane& plane, ZkDb::Planarity& type) const {
+    const TevbImpMultiSegment* imp = getImpForRead();
+    if (!imp) return Zkad::eWasNotOpen;
+    ZkGeVector3d normal = imp->normal();
+    if (normal.isZeroLength()) normal = ZkGeVector3d::kZAxis;
+    plane.set(imp->location(), normal.normal());
+    type = ZkDb::kPlanar;
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing the chain
+
+Zkad::ErrorStatus TevbDbMultiSegment::setSegmentCurve(std::unique_ptr<ZkGeCurve3d>& curve,
+                                                      const ZkGeVector3d& givenUp, int32_t i) {
+    // A zero up vector would leave the member without a frame: +Z stands in for it.
+    const ZkGeVector3d up = givenUp.isZeroLength() ? ZkGeVector3d::kZAxis : givenUp.normal();
+    TevbImpMultiSegment* imp = getImpForWrite();
+    if (!imp) return Zkad::eWasNotOpen;
+    if (i < 0) return Zkad::eInvalidInput;
+    // The curve is tested before the chain grows: a refused curve leaves no path-less
+    // segments behind.
+    if (!curve) {
+        imp->invalidateCache();
+        return Zkad::eInvalidInput;
+    }
+    const bool isLine = curve->type() == ZkGe::kLineSeg3d;
+    const bool isArc = curve->type() == ZkGe::kCircArc3d;
+    if (curve->isKindOf(ZkGe::kSplineEnt3d)) return setSmoothPath(curve, up);
+    if (!isLine && !isArc) return Zkad::eInvalidInput;
+    for (int32_t n = imp->getSegmentCount(); n <= i; ++n) {
+        Zkad::ErrorStatus es = imp->appendSegment(std::make_unique<TevbGeCurveSweep>());
+        if (es != Zkad::eOk) return es;
+    }
+    const double tol = ZkGeContext::gTol.equalPoint();
+    if (i == 0 && !imp->isCoordinateSystemSet()) {
+        ZkGeMatrix3d frame;
+        if (isLine) {
+            const auto& line = static_cast<const ZkGeLineSeg3d&>(*curve);
+            const ZkGeVector3d x = (line.endPoint() - line.startPoint()).normal();
+            const ZkGeVector3d y = up.crossProduct(x);
+            if (y.length() < tol || std::fabs(x.dotProduct(up)) > 1e-8) {
+                // A first line along (or not across) the up vector: Z runs along the line.
+                const ZkGeVector3d px = x.perpVector().normal();
+                frame.setCoordSystem(line.startPoint(), px, px.crossProduct(x).normal(), x);
+            } else {
+                frame.setCoordSystem(line.startPoint(), x, y.normal(), up.normal());
+            }
+        } else {
+            const auto& arc = static_cast<const ZkGeCircArc3d&>(*curve);
+            ZkGeInterval iv;
+            arc.getInterval(iv);
+            const ZkGeVector3d t = arc.firstDeriv(iv.lowerBound()).normal();
+            frame.setCoordSystem(arc.center(), t, up.crossProduct(t).normal(), up.normal());
+        }
+        Zkad::ErrorStatus es = imp->setCoordSystem(frame);
+        if (es != Zkad::eOk) return es;
+        imp->setCoordinateSystemSet(true);
+    }
+    curve->transformBy(imp->placement().inverse());
+    ZkGeVector3d localUp = up;
+    localUp.transformBy(imp->placement().inverse());
+    TevbGeCurveSweep* sweep = imp->getSegment(i);
+    Zkad::ErrorStatus es =
+        sweep->setPathFromCurve(curve, localUp.isZeroLength() ? ZkGeVector3d::kZAxis : localUp);
+    imp->invalidateCache();
+    return es;
+}
+
+// A whole spline: the chain becomes the lines between its fit points, each end marked as a
+// vertex of the smooth path; a fit-data NURBS curve gives its end tangents to the end faces.
+Zkad::ErrorStatus TevbDbMultiSegment::setSmoothPath(std::unique_ptr<ZkGeCurve3d>& curve,
+                                                    const ZkGeVector3d& up) {
+    TevbImpMultiSegment* imp = getImpForWrite();
+    if (!imp) return Zkad::eWasNotOpen;
+    const auto* spline = static_cast<const ZkGeSplineEnt3d*>(curve.get());
+    imp->removeAllSegments();
+    if (imp->getSegmentCount() != 0) {
+        curve.reset();
+        return Zkad::eInvalidInput;
+    }
+    const std::vector<ZkGePoint3d> fit = spline->fitPoints();
+    ZkGeVector3d startTangent, endTangent;
+    spline->getFitTangents(startTangent, endTangent);
+    const bool nurbs = curve->type() == ZkGe::kNurbCurve3d;
+    curve.reset();
+    const ZkGeVector3d normal = up.isZeroLength() ? ZkGeVector3d::kZAxis : up.normal();
+    for (size_t k = 0; k + 1 < fit.size(); ++k) {
+        if (fit[k].isEqualTo(fit[k + 1])) continue;
+        auto sweep = std::make_unique<TevbGeCurveSweep>();
+        std::unique_ptr<ZkGeCurve3d> line = std::make_unique<ZkGeLineSeg3d>(fit[k], fit[k + 1]);
+        if (sweep->setPathFromCurve(line, normal) != Zkad::eOk) continue;
+        sweep->setFlagBit17(true);
+        sweep->setFlagBit18(true);
+        if (nurbs && k == 0) sweep->setStartFaceNormal(startTangent);
+        if (nurbs && k + 2 == fit.size()) sweep->setEndFaceNormal(endTangent);
+        Zkad::ErrorStatus es = appendSegment(std::move(sweep));
+        if (es != Zkad::eOk) return es;
+    }
+    imp->setSmoothPath(true);
+    imp->invalidateCache();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbMultiSegment::appendSegment(std::unique_ptr<TevbGeCurveSweep> sweep) {
+    TevbImpMultiSegment* imp = getImpForWrite();
+    if (!imp) return Zkad::eWasNotOpen;
+    if (!sweep) return Zkad::eNullObjectPointer;
+    std::unique_ptr<ZkGeCurve3d> path = sweep->makeGeCurve();
+    const ZkGeVector3d up = sweep->getNormal();
+    if (imp->appendSegment(std::move(sweep)) != Zkad::eOk) return Zkad::eInvalidInput;
+    // The sweep's path is seated again in the member's coordinates (the first one places the
+    // member).
+    return setSegmentCurve(path, up, imp->getSegmentCount() - 1);
+}
+
+std::unique_ptr<ZkDbCurve> TevbDbMultiSegment::getSegmentCurve(int32_t i) const {
+    const TevbImpMultiSegment* imp = getImpForRead();
+    if (!imp || i < 0 || i >= imp->getSegmentCount()) return nullptr;
+    return imp->getSegmentAsDbCurve(i);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Joint cuts
+
+Zkad::ErrorStatus TevbDbMultiSegment::updateJointCuts() {
+    TevbImpMultiSegment* imp = getImpForWrite();
+    if (!imp) return Zkad::eWasNotOpen;
+    const int32_t n = imp->getSegmentCount();
+    for (int32_t i = 0; i < n; ++i) {
+        TevbGeCurveSweep* s = imp->getSegment(i);
+        if (!s) continue;
+        const ZkGePoint3d p = s->getCurveStartPoint(), q = s->getCurveEndPoint();
+        int32_t prev = -1, next = -1;
+        bool prevAtEnd = false, nextAtEnd = false;
+        for (int32_t j = 0; j < n && (prev < 0 || next < 0); ++j) {
+            const TevbGeCurveSweep* o = imp->getSegment(j);
+            if (j == i || !o) continue;
+            const ZkGePoint3d a = o->getCurveStartPoint(), b = o->getCurveEndPoint();
+            if (prev < 0 && (a.isEqualTo(p) || b.isEqualTo(p))) {
+                prev = j;
+                prevAtEnd = b.isEqualTo(p);
+            }
+            if (next < 0 && (a.isEqualTo(q) || b.isEqualTo(q))) {
+                next = j;
+                nextAtEnd = b.isEqualTo(q);
+            }
+        }
+        if (s->getPathType() == TevbImpMultiSegment::kArcPath &&
+            ((prev >= 0 && prev > i) || (next >= 0 && next < i)))
+            s->setReversed(true);
+        s->setStartConnection(prev < 0);
+        s->setEndConnection(next < 0);
+        if (s->isFlagBit3()) imp->setHasFlaggedSegments(true);
+        // Directions leaving the joint: into this segment (u) and into the neighbour (w). The
+        // plain mitre halves the angle between them: its normal is u - w, pointing into this
+        // segment (u itself where they are parallel, as for two segments in line).
+        auto leaving = [&](const TevbGeCurveSweep& sweep, bool atEnd) {
+            const ZkGeVector3d t = tangentAt(sweep, atEnd);
+            return atEnd ? -t : t;
+        };
+        auto mitre = [&](const ZkGeVector3d& u, const ZkGeVector3d& w) {
+            return u.isParallelTo(w) ? u : u - w;
+        };
+        if (prev >= 0) {
+            ZkGeVector3d normal;
+            if (imp->isSolidUnion() && s->isStartMitre()) {
+                const bool ok =
+                    tevbComputeMitreNormal(s, imp->getSegment(prev), normal, 0.0) == Zkad::eOk;
+                s->setStartCut(ok);
+                if (ok) s->setStartCutNormal(normal);
+            } else if (s->isStartMitre()) {
+                s->setStartCut(true);
+                s->setStartCutNormal(
+                    mitre(leaving(*s, false), leaving(*imp->getSegment(prev), prevAtEnd)));
+            }
+        }
+        if (next >= 0) {
+            ZkGeVector3d normal;
+            if (imp->isSolidUnion() && s->isEndMitre()) {
+                const bool ok =
+                    tevbComputeMitreNormal(s, imp->getSegment(next), normal, 0.0) == Zkad::eOk;
+                s->setEndCut(ok);
+                if (ok) s->setEndCutNormal(normal);
+            } else if (s->isEndMitre()) {
+                s->setEndCut(true);
+                s->setEndCutNormal(
+                    mitre(leaving(*s, true), leaving(*imp->getSegment(next), nextAtEnd)));
+            }
+        }
+    }
+    return Zkad::eOk;
+}
+
+void TevbDbMultiSegment::subClose() {
+    ZkDbDatabase* db = database();
+    const bool undoing = db && db->isUndoing();
+    auto* imp = TevbImpMultiSegment::cast(this->imp());
+    if (imp) {
+        if (isWriteEnabled() && isModifiedInOpen() && !isErased() && !undoing) {
+            if (imp->isConnected()) imp->updateFromConnections();
+            updateJointCuts();
+        }
+        imp->updateExtents();
+    }
+    TevbDbBuildingServiceMember::subClose();
+}
+
+Zkad::ErrorStatus TevbDbMultiSegment::onReferenceNotification(const ZkDbObjectId& notifier) {
+    TevbImpMultiSegment* imp = getImpForWrite();
+    if (!imp) return Zkad::eWasNotOpen;
+    if (!imp->isConnected() || notifier.isNull()) return Zkad::eOk;
+    ZkDbObjectId start, end;
+    uint32_t index = 0;
+    imp->getStartConnection(start, index);
+    imp->getEndConnection(end, index);
+    if (notifier == start || notifier == end) imp->markConnectionsChanged();
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The host's curve protocol over the chain
+
+Zkad::ErrorStatus TevbDbMultiSegment::getStartParam(double& param) const {
+    return tevbChainStartParam(SegmentChain(this), param);
+}
+
+Zkad::ErrorStatus TevbDbMultiSegment::getEndParam(double& param) const {
+    return tevbChainEndParam(SegmentChain(this), param);
+}
+
+Zkad::ErrorStatus TevbDbMultiSegment::getStartPoint(ZkGePoint3d& point) const {
+    return tevbChainStartPoint(SegmentChain(this), point);
+}
+
+Zkad::ErrorStatus TevbDbMultiSegment::getEndPoint(ZkGePoint3d& point) const {
+    return tevbChainEndPoint(SegmentChain(this), point);
+}
+
+Zkad::ErrorStatus TevbDbMultiSegment::getPointAtParam(double param, ZkGePoint3d& point) const {
+    return tevbChainPointAtParam(SegmentChain(this), param, point);
+}
+
+Zkad::ErrorStatus TevbDbMultiSegment::getParamAtPoint(const ZkGePoint3d& point,
+                                                      double& param) const {
+    return tevbChainParamAtPoint(SegmentChain(this), point, param);
+}
+
+Zkad::ErrorStatus TevbDbMultiSegment::getDistAtParam(double param, double& dist) const {
+    return tevbChainDistAtParam(SegmentChain(this), param, dist);
+}
+
+Zkad::ErrorStatus TevbDbMultiSegment::getParamAtDist(double dist, double& param) const {
+    return tevbChainParamAtDist(SegmentChain(this), dist, param);
+}
+
+Zkad::ErrorStatus TevbDbMultiSegment::getFirstDeriv(double param, ZkGeVector3d& deriv) const {
+    return tevbChainFirstDeriv(SegmentChain(this), param, deriv);
+}
+
+Zkad::ErrorStatus TevbDbMultiSegment::getClosestPointTo(const ZkGePoint3d& givenPoint,
+                                                        ZkGePoint3d& pointOnCurve) const {
+    return tevbChainClosestPointTo(SegmentChain(this), givenPoint, pointOnCurve);
+}
+
+Zkad::ErrorStatus TevbDbMultiSegment::extend(double param) {
+    SegmentChain chain(this);
+    return tevbChainExtendToParam(chain, param);
+}

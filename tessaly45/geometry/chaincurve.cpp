@@ -1,0 +1,258 @@
+// The chain walk: every query of the host's curve protocol answered piece by piece over a chain
+// of curves, with the parameters and distances of the pieces before added in.
+
+#include "tessaly45/geometry/chaincurve.h"
+
+#include "tevbase/frameworkmanager.h"
+#include "zk/db/arc.h"
+#include "zk/db/curve.h"
+#include "zk/ge/curve3d.h"
+#include "zk/ge/zkge.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kJointTol = 1e-8;
+
+// One piece of the walk: its curve and the chain parameter and distance before it.
+struct ChainPiece {
+    std::unique_ptr<ZkDbCurve> curve;
+    int32_t index = 0;
+    double offset = 0.0; // the chain parameter where the piece's own parameter 0 lies
+    double before = 0.0; // the length of the pieces before it
+    double start = 0.0, end = 0.0, length = 0.0;
+};
+
+// Calls visit(piece, isLast, status) for each piece until it answers true; 3 when a piece
+// cannot be made or none answered.
+template <class Visit> Zkad::ErrorStatus walk(const TevbCurveChain& chain, Visit visit) {
+    const int32_t n = chain.pieceCount();
+    if (n <= 0) return Zkad::eInvalidInput;
+    double offset = 0.0, before = 0.0;
+    for (int32_t i = 0; i < n; ++i) {
+        ChainPiece piece;
+        piece.index = i;
+        piece.curve = chain.pieceCurve(i);
+        if (!piece.curve) return Zkad::eInvalidInput;
+        piece.curve->getStartParam(piece.start);
+        piece.curve->getEndParam(piece.end);
+        piece.curve->getDistAtParam(piece.end, piece.length);
+        piece.offset = offset;
+        piece.before = before;
+        Zkad::ErrorStatus es = Zkad::eOk;
+        if (visit(piece, i == n - 1, es)) return es;
+        offset += piece.end;
+        before += piece.length;
+    }
+    return Zkad::eInvalidInput;
+}
+
+bool holds(const ChainPiece& p, double local) {
+    return local >= p.start - kJointTol && local <= p.end + kJointTol;
+}
+
+} // namespace
+
+Zkad::ErrorStatus TevbCurveChain::writePiece(int32_t, std::unique_ptr<ZkGeCurve3d>&,
+                                             const ZkGeVector3d&) {
+    return Zkad::eInvalidInput;
+}
+
+Zkad::ErrorStatus tevbChainStartParam(const TevbCurveChain& chain, double& param) {
+    return walk(chain, [&](ChainPiece& p, bool, Zkad::ErrorStatus& es) {
+        param = p.start;
+        es = Zkad::eOk;
+        return true;
+    });
+}
+
+Zkad::ErrorStatus tevbChainEndParam(const TevbCurveChain& chain, double& param) {
+    double sum = 0.0;
+    Zkad::ErrorStatus es = walk(chain, [&](ChainPiece& p, bool last, Zkad::ErrorStatus& result) {
+        sum += p.end;
+        if (!last) return false;
+        result = Zkad::eOk;
+        return true;
+    });
+    param = es == Zkad::eOk ? sum : 0.0;
+    return es;
+}
+
+Zkad::ErrorStatus tevbChainStartPoint(const TevbCurveChain& chain, ZkGePoint3d& point) {
+    return walk(chain, [&](ChainPiece& p, bool, Zkad::ErrorStatus& es) {
+        es = p.curve->getStartPoint(point);
+        return true;
+    });
+}
+
+Zkad::ErrorStatus tevbChainEndPoint(const TevbCurveChain& chain, ZkGePoint3d& point) {
+    return walk(chain, [&](ChainPiece& p, bool last, Zkad::ErrorStatus& es) {
+        if (!last) return false;
+        es = p.curve->getEndPoint(point);
+        return true;
+    });
+}
+
+Zkad::ErrorStatus tevbChainPointAtParam(const TevbCurveChain& chain, double param,
+                                        ZkGePoint3d& point) {
+    return walk(chain, [&](ChainPiece& p, bool, Zkad::ErrorStatus& es) {
+        const double d = param - p.offset;
+        if (!holds(p, d)) return false;
+        if (std::fabs(d - p.end) <= kJointTol)
+            es = p.curve->getEndPoint(point);
+        else if (std::fabs(d - p.start) <= kJointTol)
+            es = p.curve->getStartPoint(point);
+        else
+            es = p.curve->getPointAtParam(d, point);
+        return true;
+    });
+}
+
+Zkad::ErrorStatus tevbChainParamAtPoint(const TevbCurveChain& chain, const ZkGePoint3d& point,
+                                        double& param) {
+    const double tol = ZkGeContext::gTol.equalPoint();
+    Zkad::ErrorStatus es = walk(chain, [&](ChainPiece& p, bool, Zkad::ErrorStatus& result) {
+        ZkGePoint3d s, e;
+        p.curve->getStartPoint(s);
+        p.curve->getEndPoint(e);
+        double t = 0.0;
+        if (p.curve->getParamAtPoint(point, t) == Zkad::eOk) {
+            param = p.offset + t;
+            result = Zkad::eOk;
+            return true;
+        }
+        if ((point - s).length() <= tol || (point - e).length() <= tol) {
+            param = p.offset + ((point - s).length() <= tol ? p.start : p.end);
+            result = Zkad::eOk;
+            return true;
+        }
+        return false;
+    });
+    if (es != Zkad::eOk) param = 0.0;
+    return es;
+}
+
+Zkad::ErrorStatus tevbChainDistAtParam(const TevbCurveChain& chain, double param, double& dist) {
+    return walk(chain, [&](ChainPiece& p, bool, Zkad::ErrorStatus& es) {
+        const double d = param - p.offset;
+        if (d > p.end + kJointTol) return false;
+        double within = 0.0;
+        es = p.curve->getDistAtParam(std::min(std::max(d, p.start), p.end), within);
+        dist = p.before + within;
+        return true;
+    });
+}
+
+Zkad::ErrorStatus tevbChainParamAtDist(const TevbCurveChain& chain, double dist, double& param) {
+    Zkad::ErrorStatus es = walk(chain, [&](ChainPiece& p, bool, Zkad::ErrorStatus& result) {
+        const double d = dist - p.before;
+        if (d < -kJointTol || d > p.length + kJointTol) return false;
+        double t = 0.0;
+        result = tevParamAtDist(p.curve.get(), std::min(std::max(d, 0.0), p.length), t);
+        param = p.offset + t;
+        return true;
+    });
+    if (es != Zkad::eOk) param = 0.0;
+    return es;
+}
+
+Zkad::ErrorStatus tevbChainDistAtPoint(const TevbCurveChain& chain, const ZkGePoint3d& point,
+                                       double& dist) {
+    return walk(chain, [&](ChainPiece& p, bool, Zkad::ErrorStatus& es) {
+        double t = 0.0;
+        if (p.curve->getParamAtPoint(point, t) != Zkad::eOk) return false;
+        double within = 0.0;
+        es = p.curve->getDistAtParam(t, within);
+        dist = p.before + within;
+        return true;
+    });
+}
+
+Zkad::ErrorStatus tevbChainPointAtDist(const TevbCurveChain& chain, double dist,
+                                       ZkGePoint3d& point) {
+    return walk(chain, [&](ChainPiece& p, bool, Zkad::ErrorStatus& es) {
+        const double d = dist - p.before;
+        if (d < -kJointTol || d > p.length + kJointTol) return false;
+        double t = 0.0;
+        es = tevParamAtDist(p.curve.get(), std::min(std::max(d, 0.0), p.length), t);
+        if (es == Zkad::eOk) es = p.curve->getPointAtParam(t, point);
+        return true;
+    });
+}
+
+Zkad::ErrorStatus tevbChainFirstDeriv(const TevbCurveChain& chain, double param,
+                                      ZkGeVector3d& deriv) {
+    return walk(chain, [&](ChainPiece& p, bool, Zkad::ErrorStatus& es) {
+        const double d = param - p.offset;
+        if (!holds(p, d)) return false;
+        std::unique_ptr<ZkGeCurve3d> ge = p.curve->getGeCurve();
+        if (ge && ge->type() == ZkGe::kLineSeg3d) {
+            // A line's derivative is its unit direction, whatever its length.
+            ZkGePoint3d s, e;
+            p.curve->getStartPoint(s);
+            p.curve->getEndPoint(e);
+            deriv = (e - s).normal();
+            es = Zkad::eOk;
+            return true;
+        }
+        es = p.curve->getFirstDeriv(std::min(std::max(d, p.start), p.end), deriv);
+        return true;
+    });
+}
+
+Zkad::ErrorStatus tevbChainClosestPointTo(const TevbCurveChain& chain, const ZkGePoint3d& given,
+                                          ZkGePoint3d& onCurve) {
+    bool found = false;
+    double best = 0.0;
+    Zkad::ErrorStatus last = Zkad::eOk;
+    return walk(chain, [&](ChainPiece& p, bool isLast, Zkad::ErrorStatus& result) {
+        ZkGePoint3d near;
+        last = p.curve->getClosestPointTo(given, near);
+        if (last == Zkad::eOk) {
+            const double d = (near - given).length();
+            // An equal distance keeps the earlier piece.
+            if (!found || d < best) {
+                best = d;
+                onCurve = near;
+                found = true;
+            }
+        }
+        if (!isLast) return false;
+        result = last;
+        return true;
+    });
+}
+
+Zkad::ErrorStatus tevbChainExtendToParam(TevbCurveChain& chain, double param) {
+    double first = 0.0, last = 0.0;
+    if (tevbChainStartParam(chain, first) != Zkad::eOk) return Zkad::eInvalidInput;
+    if (tevbChainEndParam(chain, last) != Zkad::eOk) return Zkad::eInvalidInput;
+    const int32_t n = chain.pieceCount();
+    // Only an end piece grows, and only by a parameter beyond its own end: extending every
+    // piece to one chain parameter would tear the inner joints apart.
+    int32_t index = -1;
+    double local = 0.0;
+    if (param < first - kJointTol) {
+        index = 0;
+        local = param;
+    } else if (param > last + kJointTol) {
+        index = n - 1;
+        std::unique_ptr<ZkDbCurve> piece = chain.pieceCurve(index);
+        if (!piece) return Zkad::eInvalidInput;
+        double pieceEnd = 0.0;
+        piece->getEndParam(pieceEnd);
+        local = pieceEnd + (param - last);
+    }
+    if (index < 0) return Zkad::eInvalidInput;
+    std::unique_ptr<ZkDbCurve> piece = chain.pieceCurve(index);
+    if (!piece) return Zkad::eInvalidInput;
+    Zkad::ErrorStatus es = piece->extend(local);
+    if (es != Zkad::eOk) return es;
+    std::unique_ptr<ZkGeCurve3d> ge = piece->getGeCurve();
+    if (!ge) return Zkad::eInvalidInput;
+    ZkGeVector3d up(0.0, 0.0, 1.0);
+    if (const ZkDbArc* arc = ZkDbArc::cast(piece.get())) up = arc->normal();
+    return chain.writePiece(index, ge, up);
+}

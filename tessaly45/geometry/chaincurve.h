@@ -1,0 +1,66 @@
+#pragma once
+
+#include "zk/errorstatus.h"
+
+#include <cstdint>
+#include <memory>
+
+class ZkDbCurve;
+class ZkGeCurve3d;
+class ZkGePoint3d;
+class ZkGeVector3d;
+
+// A chain of curve pieces that answers the host's curve protocol as one curve: the fitting's
+// definition segments, a multi-segment member's segments. The chain is reached through three
+// operations only (how many pieces, one piece as a temporary host curve, one piece written
+// back), so the walk knows nothing of the family that owns the pieces.
+//
+// Parameters run through the pieces in order: piece k covers P(k) + s(k) ... P(k) + e(k), with
+// P(0) = 0 and P(k + 1) = P(k) + e(k), where s(k) and e(k) are the piece's own start and end
+// parameters. Distances run the same way with the pieces' lengths. A joint belongs to the
+// earlier piece. Every query answers 3 for an empty chain, a piece that cannot be made, or a
+// value no piece holds.
+class TevbCurveChain {
+public:
+    virtual ~TevbCurveChain() = default;
+    virtual int32_t pieceCount() const = 0;
+    // Piece i in world coordinates, a temporary curve the caller owns; null when there is none.
+    virtual std::unique_ptr<ZkDbCurve> pieceCurve(int32_t i) const = 0;
+    // Writes a world curve into piece i (replacing it), with up as the up vector of a line.
+    // The chain takes the curve when it accepts it. 3 by default: the chain is read-only.
+    virtual Zkad::ErrorStatus writePiece(int32_t i, std::unique_ptr<ZkGeCurve3d>& curve,
+                                         const ZkGeVector3d& up);
+};
+
+Zkad::ErrorStatus tevbChainStartParam(const TevbCurveChain& chain, double& param);
+// The sum of the pieces' end parameters; 0 and 3 for an empty chain.
+Zkad::ErrorStatus tevbChainEndParam(const TevbCurveChain& chain, double& param);
+Zkad::ErrorStatus tevbChainStartPoint(const TevbCurveChain& chain, ZkGePoint3d& point);
+Zkad::ErrorStatus tevbChainEndPoint(const TevbCurveChain& chain, ZkGePoint3d& point);
+// At a piece's own end or start parameter (1e-8) its end or start point exactly.
+Zkad::ErrorStatus tevbChainPointAtParam(const TevbCurveChain& chain, double param,
+                                        ZkGePoint3d& point);
+// The first piece that holds the point (its own parameter query, or its start or end point
+// within the equal-point tolerance); 0 and 3 when none does.
+Zkad::ErrorStatus tevbChainParamAtPoint(const TevbCurveChain& chain, const ZkGePoint3d& point,
+                                        double& param);
+Zkad::ErrorStatus tevbChainDistAtParam(const TevbCurveChain& chain, double param, double& dist);
+// 0 and 3 when no piece holds the distance.
+Zkad::ErrorStatus tevbChainParamAtDist(const TevbCurveChain& chain, double dist, double& param);
+Zkad::ErrorStatus tevbChainDistAtPoint(const TevbCurveChain& chain, const ZkGePoint3d& point,
+                                       double& dist);
+Zkad::ErrorStatus tevbChainPointAtDist(const TevbCurveChain& chain, double dist,
+                                       ZkGePoint3d& point);
+// A line piece answers its unit direction, whatever its length; other pieces their own
+// derivative.
+Zkad::ErrorStatus tevbChainFirstDeriv(const TevbCurveChain& chain, double param,
+                                      ZkGeVector3d& deriv);
+// The nearest of the pieces' closest points (an equal distance keeps the earlier piece); the
+// status of the last piece.
+Zkad::ErrorStatus tevbChainClosestPointTo(const TevbCurveChain& chain, const ZkGePoint3d& given,
+                                          ZkGePoint3d& onCurve);
+// Extends the end piece the parameter lies beyond, in that piece's own parameters: the first
+// piece for a parameter below the chain's start, the last for one above its end, and writes it
+// back with the Z axis of the curve's plane (a line: world Z) as up vector. 3 for a parameter
+// inside the chain, an empty chain, or a piece that cannot be extended or written.
+Zkad::ErrorStatus tevbChainExtendToParam(TevbCurveChain& chain, double param);

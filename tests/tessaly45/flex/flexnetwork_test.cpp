@@ -1,0 +1,113 @@
+#include "tessaly45/graph/graphfixture.h"
+
+#include "tessaly45/flex/flexruns.h"
+#include "tessaly45/run/runs.h"
+#include "zk/db/drawingfile.h"
+#include "zk/ge/line3d.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FlexNetworkTest : public GraphDrawingTest {
+protected:
+    ZkDbObjectId append(ZkDbEntity* entity) {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        ZkDbObjectId id;
+        EXPECT_EQ(space->appendZkDbEntity(id, entity), Zkad::eOk);
+        entity->close();
+        return id;
+    }
+    // A duct from (from, 0, 0) to (from + 10, 0, 0), its connectors styled.
+    ZkDbObjectId addDuct(double from) {
+        auto* run = new TevbDbDuct;
+        run->getImpForWrite()->setLocation(ZkGePoint3d(from, 0, 0));
+        run->syncConnectionComponents(styleId, 0);
+        return append(run);
+    }
+    // A flexible duct of two lines from (10,0,0) over (15,2,0) to (20,0,0), joined to the end
+    // of a and the start of b.
+    ZkDbObjectId addFlex(const ZkDbObjectId& a, const ZkDbObjectId& b) {
+        auto* flex = new TevbDbDuctFlex;
+        const ZkGePoint3d p[] = {{10, 0, 0}, {15, 2, 0}, {20, 0, 0}};
+        for (int32_t i = 0; i < 2; ++i) {
+            std::unique_ptr<ZkGeCurve3d> c = std::make_unique<ZkGeLineSeg3d>(p[i], p[i + 1]);
+            EXPECT_EQ(flex->setSegmentCurve(c, ZkGeVector3d::kZAxis, i), Zkad::eOk);
+        }
+        EXPECT_EQ(flex->updateJointCuts(), Zkad::eOk);
+        flex->syncConnectionComponents(styleId, 0);
+        EXPECT_EQ(flex->setStartConnection(a, 2), Zkad::eOk);
+        EXPECT_EQ(flex->setEndConnection(b, 1), Zkad::eOk);
+        EXPECT_EQ(flex->setConnected(true), Zkad::eOk);
+        return append(flex);
+    }
+};
+
+} // namespace
+
+// A flexible duct between two ducts joins both in the graph, follows a moved duct, and a saved
+// drawing reopens to the same graph.
+TEST_F(FlexNetworkTest, AFlexibleDuctBetweenTwoDuctsJoinsFollowsAndReopens) {
+    const ZkDbObjectId a = addDuct(0), b = addDuct(20);
+    const ZkDbObjectId flex = addFlex(a, b);
+    EXPECT_TRUE(joined(a, flex));
+    EXPECT_TRUE(joined(flex, b));
+    EXPECT_FALSE(joined(a, b));
+
+    moveTo(b, ZkGePoint3d(25, 0, 0));
+    {
+        ZkDbObjectPointer<TevbDbDuctFlex> f(flex, ZkDb::kForWrite);
+        ASSERT_EQ(f->onReferenceNotification(b), Zkad::eOk);
+        ASSERT_TRUE(f->getImpForRead()->connectionsChanged());
+        ASSERT_EQ(f->setDoubleLineSpacing(1.0), Zkad::eOk); // a modified close follows
+    }
+    {
+        ZkDbObjectPointer<TevbDbDuctFlex> f(flex, ZkDb::kForRead);
+        ZkGePoint3d e;
+        ASSERT_EQ(f->getEndPoint(e), Zkad::eOk);
+        EXPECT_NEAR(e.distanceTo(ZkGePoint3d(25, 0, 0)), 0.0, 1e-9);
+    }
+    EXPECT_TRUE(joined(flex, b));
+    const std::set<GraphEdge> before = connectorEdges(db.get());
+
+    const fs::path dir = fs::path(::testing::TempDir()) /
+                         (std::string("flex_network_") +
+                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir);
+    const std::string file = (dir / "flex.zdw").string();
+    ASSERT_EQ(zkdbSaveDrawingFile(db.get(), file), Zkad::eOk);
+    std::unique_ptr<ZkDbDatabase> reopened;
+    ASSERT_EQ(zkdbOpenDrawingFile(file, reopened), Zkad::eOk);
+    prepare(reopened.get());
+    manager(reopened.get())->setCollectionsFlag(true);
+    data(reopened.get())->getMessageObject()->setGraphTracking(false);
+    services->processMemberUpdates(reopened.get(), 0);
+    manager(reopened.get())->setCollectionsFlag(false);
+    EXPECT_EQ(connectorEdges(reopened.get()), before);
+    {
+        ZkDbObject* obj = nullptr;
+        ASSERT_EQ(zkdbOpenObject(obj, reopened->getObjectId(flex.handle()), ZkDb::kForRead),
+                  Zkad::eOk);
+        EXPECT_NE(TevbDbDuctFlex::cast(obj), nullptr);
+        obj->close();
+    }
+    reopened.reset();
+
+    // A fresh host process lists the flexible duct with its pattern lines.
+    std::string output;
+    const std::string command =
+        std::string(VELLUM_BIN_DIR) + "/vellumhost info " + file + " 2>/dev/null";
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (fgets(buffer, sizeof buffer, pipe))
+            output += buffer;
+        pclose(pipe);
+    }
+    EXPECT_NE(output.find("TevbDbDuctFlex"), std::string::npos) << output;
+    EXPECT_NE(output.find("Double-line pattern"), std::string::npos) << output;
+    fs::remove_all(dir);
+}

@@ -1,0 +1,214 @@
+#include "tessaly45/flex/flexruns.h"
+
+#include "support/drawing.h"
+#include "tessaly45/definitions/partcatalogdata.h"
+#include "tessaly45/definitions/systemdef.h"
+#include "tevbase/collection.h"
+#include "tevbase/impobj.h"
+#include "zk/db/database.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+#include "zk/ge/line3d.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+template <class Dict> ZkDbObjectId defaultOf(ZkDbDatabase* db) {
+    Dict dict(db);
+    return dict.TevDict::getDefaultId();
+}
+
+// Writes the chain's level and a flexible duct's version word into f, then pattern items.
+struct HandMadeRun {
+    ZkDbDwgFiler f;
+    explicit HandMadeRun(ZkDbDatabase* db, int16_t version) : f(ZkDb::kFileFiler, db) {
+        TevbImpMultiSegment chain;
+        EXPECT_EQ(chain.dwgOutFields(&f), Zkad::eOk);
+        f.writeInt16(version);
+    }
+};
+
+// A flexible duct of one line with both ends open, so that it has connectors (and so
+// connection components to hold its system).
+TevbDbDuctFlex* ductWithOneSegment() {
+    auto* duct = new TevbDbDuctFlex;
+    std::unique_ptr<ZkGeCurve3d> line =
+        std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0));
+    EXPECT_EQ(duct->setSegmentCurve(line, ZkGeVector3d::kZAxis, 0), Zkad::eOk);
+    EXPECT_EQ(duct->updateJointCuts(), Zkad::eOk);
+    return duct;
+}
+
+} // namespace
+
+TEST(FlexRuns, ANewRunTakesTheDefaultPatternsAndIsNoSolidUnion) {
+    TestDrawing d;
+    TevbDbDuctFlex duct;
+    TevbDbPipeFlex pipe;
+    for (const TevbImpFlexRun* imp : {static_cast<const TevbImpFlexRun*>(duct.getImpForRead()),
+                                      static_cast<const TevbImpFlexRun*>(pipe.getImpForRead())}) {
+        EXPECT_EQ(imp->getSingleLinePattern(), 5);
+        EXPECT_EQ(imp->getDoubleLinePattern(), 4);
+        EXPECT_EQ(imp->getSingleLineSpacing(), 0.0);
+        EXPECT_EQ(imp->getDoubleLineSpacing(), 0.0);
+        EXPECT_FALSE(imp->isSolidUnion());
+    }
+    EXPECT_EQ(duct.defaultLayerKey(), "DUCTFLEX");
+    EXPECT_EQ(pipe.defaultLayerKey(), "PIPEFLEX");
+}
+
+TEST(FlexRuns, PatternsRoundTripThroughBothFilersAndNegativeCodesSurvive) {
+    TestDrawing d;
+    for (int32_t code : {-1, 0, 6}) {
+        SCOPED_TRACE(code);
+        TevbDbDuctFlex duct;
+        ASSERT_EQ(duct.setDoubleLinePattern(code), Zkad::eOk);
+        ASSERT_EQ(duct.setSingleLineSpacing(2.5), Zkad::eOk);
+        const TevbImpDuctFlex& imp = *duct.getImpForRead();
+        ZkDbDwgFiler dwg(ZkDb::kFileFiler, d.get());
+        ASSERT_EQ(imp.dwgOutFields(&dwg), Zkad::eOk);
+        dwg.rewind();
+        TevbImpDuctFlex back;
+        ASSERT_EQ(back.dwgInFields(&dwg), Zkad::eOk);
+        EXPECT_TRUE(dwg.atEnd());
+        EXPECT_EQ(back.getDoubleLinePattern(), code);
+        EXPECT_EQ(back.getSingleLineSpacing(), 2.5);
+        ZkDbDxfFiler dxf(ZkDb::kCopyFiler, d.get());
+        ASSERT_EQ(imp.dxfOutFields(&dxf), Zkad::eOk);
+        dxf.rewind();
+        TevbImpDuctFlex fromDxf;
+        ASSERT_EQ(fromDxf.dxfInFields(&dxf), Zkad::eOk);
+        EXPECT_EQ(fromDxf.getDoubleLinePattern(), code);
+        EXPECT_EQ(fromDxf.getSingleLineSpacing(), 2.5);
+    }
+}
+
+// Older and odd streams: a version-30 run keeps the defaults; a filed code of 7 or more reads
+// as a negative code; a negative spacing, which no setter stores, reads as 0.
+TEST(FlexRuns, HandMadeStreamsReadAsGated) {
+    TestDrawing d;
+    {
+        HandMadeRun s(d.get(), 30);
+        s.f.rewind();
+        TevbImpDuctFlex run;
+        ASSERT_EQ(run.dwgInFields(&s.f), Zkad::eOk);
+        EXPECT_TRUE(s.f.atEnd());
+        EXPECT_EQ(run.getSingleLinePattern(), 5);
+        EXPECT_EQ(run.getDoubleLinePattern(), 4);
+    }
+    HandMadeRun s(d.get(), 45);
+    s.f.writeUInt16(7);
+    s.f.writeDouble(-3.0);
+    s.f.writeUInt16(65535);
+    s.f.writeDouble(1.25);
+    s.f.rewind();
+    TevbImpPipeFlex run;
+    ASSERT_EQ(run.dwgInFields(&s.f), Zkad::eOk);
+    EXPECT_EQ(run.getSingleLinePattern(), 7 - 65536);
+    EXPECT_EQ(run.getSingleLineSpacing(), 0.0);
+    EXPECT_EQ(run.getDoubleLinePattern(), -1);
+    EXPECT_EQ(run.getDoubleLineSpacing(), 1.25);
+}
+
+TEST(FlexRuns, SpacingsAreNeverNegativeAndUnitsScaleOnlyThem) {
+    TestDrawing d;
+    TevbDbDuctFlex duct;
+    ASSERT_EQ(duct.setSingleLineSpacing(-2.5), Zkad::eOk);
+    EXPECT_EQ(duct.getSingleLineSpacing(), 0.0);
+    ASSERT_EQ(duct.setDoubleLineSpacing(2.0), Zkad::eOk);
+    ASSERT_EQ(duct.getImpForWrite()->convertUnits(TevScaleData(25.4)), Zkad::eOk);
+    EXPECT_DOUBLE_EQ(duct.getDoubleLineSpacing(), 50.8);
+    EXPECT_EQ(duct.getDoubleLinePattern(), 4);
+    EXPECT_EQ(duct.getSingleLinePattern(), 5);
+}
+
+TEST(FlexRuns, ARunTakesTheDrawingsDefaultStyleAndSystem) {
+    TestDrawing d;
+    auto* duct = ductWithOneSegment();
+    duct->setDatabaseDefaults(d.get());
+    EXPECT_EQ(duct->getStyleId(), defaultOf<TevbDictDuctFlexStyle>(d.get()));
+    EXPECT_EQ(duct->getSystemId(), defaultOf<TevbDictDuctSystemDef>(d.get()));
+    EXPECT_FALSE(duct->getStyleId().isNull());
+    delete duct;
+}
+
+TEST(FlexRuns, AuditRepointsAForeignStyle) {
+    TestDrawing d;
+    ZkDbDatabase* db = d.get();
+    auto* duct = ductWithOneSegment();
+    duct->setDatabaseDefaults(db);
+    const ZkDbObjectId id = d.appendToModelSpace(duct);
+    {
+        ZkDbObjectPointer<TevbDbDuctFlex> open(id, ZkDb::kForWrite);
+        ASSERT_EQ(open->getImpForWrite()->TevbImpBuildingServiceMember::setStyleId(
+                      defaultOf<TevbDictPipeFlexStyle>(db)),
+                  Zkad::eOk);
+    }
+    ZkDbObjectPointer<TevbDbDuctFlex> open(id, ZkDb::kForWrite);
+    TevAuditInfo info(true);
+    ASSERT_EQ(open->getImpForWrite()->audit(&info), Zkad::eOk);
+    EXPECT_EQ(info.numErrors(), 1);
+    EXPECT_EQ(info.numFixes(), 1);
+    EXPECT_EQ(open->getStyleId(), defaultOf<TevbDictDuctFlexStyle>(db));
+}
+
+TEST(FlexRuns, AZeroSpacingListsAsTheAnnotationScale) {
+    TestDrawing d;
+    auto* duct = new TevbDbDuctFlex;
+    ASSERT_EQ(duct->setSingleLineSpacing(3.0), Zkad::eOk);
+    const ZkDbObjectId id = d.appendToModelSpace(duct);
+    ZkDbObjectPointer<TevbDbDuctFlex> open(id, ZkDb::kForRead);
+    TevListWriter out;
+    open->getImpForRead()->list(out);
+    const std::string scale = std::to_string(d.get()->annotationScale());
+    std::string text;
+    for (const std::string& line : out.lines())
+        text += line + "\n";
+    EXPECT_NE(text.find(scale), std::string::npos) << text;
+    EXPECT_NE(text.find(std::to_string(3.0)), std::string::npos) << text;
+}
+
+TEST(FlexRunStyles, PartDataIsKeptAndNullIsRefused) {
+    TestDrawing d;
+    TevbDbDuctFlexStyle style;
+    TevbImpDuctFlexStyle* imp = style.getImpForWrite();
+    TevbPartCatalogData* held = imp->getPartCatalogData();
+    ASSERT_TRUE(held);
+    EXPECT_EQ(imp->setPartCatalogData(nullptr), Zkad::eNullObjectPointer);
+    EXPECT_EQ(imp->getPartCatalogData(), held);
+    EXPECT_EQ(imp->setClassification(0), static_cast<Zkad::ErrorStatus>(335));
+}
+
+// A version-30 style carries four pattern values after its part data; they are dropped.
+TEST(FlexRunStyles, AVersion30StyleDropsItsPatternValues) {
+    TestDrawing d;
+    struct Case {
+        int16_t version;
+        bool extraItems;
+    } cases[] = {{30, true}, {31, false}, {45, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        TevbImpMultiSegmentStyle base;
+        ASSERT_EQ(base.setDimensionAt(2.0, 1), Zkad::eOk);
+        ZkDbDwgFiler f(ZkDb::kFileFiler, d.get());
+        ASSERT_EQ(base.dwgOutFields(&f), Zkad::eOk);
+        f.writeInt16(c.version);
+        TevbPartCatalogData data;
+        ASSERT_EQ(tevDwgOutEmbedded(&f, data), Zkad::eOk);
+        if (c.extraItems) {
+            f.writeUInt16(5);
+            f.writeDouble(1.0);
+            f.writeUInt16(4);
+            f.writeDouble(2.0);
+        }
+        f.rewind();
+        TevbImpPipeFlexStyle style;
+        ASSERT_EQ(style.dwgInFields(&f), Zkad::eOk);
+        EXPECT_TRUE(f.atEnd());
+        EXPECT_EQ(style.getDimensionAt(1), 2.0);
+    }
+}

@@ -1,0 +1,357 @@
+#include "tessaly45/flex/multisegment.h"
+
+#include "support/drawing.h"
+#include "support/filing.h"
+#include "tessaly45/geometry/curvesweep.h"
+#include "tevbase/collection.h"
+#include "tevbase/profile.h"
+#include "zk/db/database.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/line3d.h"
+#include "zk/ge/spline3d.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+void expectNear(const ZkGePoint3d& a, const ZkGePoint3d& b, double tol = 1e-9) {
+    EXPECT_NEAR(a.distanceTo(b), 0.0, tol) << "(" << a.x << "," << a.y << "," << a.z << ") vs ("
+                                           << b.x << "," << b.y << "," << b.z << ")";
+}
+
+std::unique_ptr<ZkGeCurve3d> line(const ZkGePoint3d& a, const ZkGePoint3d& b) {
+    return std::make_unique<ZkGeLineSeg3d>(a, b);
+}
+
+// A quarter arc of radius 5 from (10,0,0) turning towards +Y, about (10,5,0).
+std::unique_ptr<ZkGeCurve3d> quarterArc() {
+    return std::make_unique<ZkGeCircArc3d>(ZkGePoint3d(10, 5, 0), ZkGeVector3d::kZAxis,
+                                           ZkGeVector3d(0, -1, 0), 5.0, 0.0, M_PI / 2);
+}
+
+// A chain in model space: a line of 10 along X, the quarter arc, a line of 5 along Y.
+struct Chain {
+    TestDrawing d;
+    ZkDbObjectId id;
+    Chain() {
+        auto* member = new TevbDbMultiSegment;
+        std::unique_ptr<ZkGeCurve3d> c = line({0, 0, 0}, {10, 0, 0});
+        EXPECT_EQ(member->setSegmentCurve(c, ZkGeVector3d::kZAxis, 0), Zkad::eOk);
+        c = quarterArc();
+        EXPECT_EQ(member->setSegmentCurve(c, ZkGeVector3d::kZAxis, 1), Zkad::eOk);
+        c = line({15, 5, 0}, {15, 10, 0});
+        EXPECT_EQ(member->setSegmentCurve(c, ZkGeVector3d::kZAxis, 2), Zkad::eOk);
+        id = d.appendToModelSpace(member);
+    }
+};
+
+} // namespace
+
+TEST(TevbMultiSegment, TheChainAnswersTheCurveProtocolAcrossItsJoints) {
+    Chain c;
+    ZkDbObjectPointer<TevbDbMultiSegment> m(c.id, ZkDb::kForRead);
+    ASSERT_TRUE(m);
+    double start = -1.0, end = 0.0;
+    ASSERT_EQ(m->getStartParam(start), Zkad::eOk);
+    ASSERT_EQ(m->getEndParam(end), Zkad::eOk);
+    EXPECT_NEAR(start, 0.0, 1e-12);
+    // Each segment adds its own end parameter: the arc's runs over its angles.
+    double arcEnd = 0.0;
+    ASSERT_EQ(m->getSegmentCurve(1)->getEndParam(arcEnd), Zkad::eOk);
+    EXPECT_NEAR(end, 10.0 + arcEnd + 5.0, 1e-9);
+    ZkGePoint3d p;
+    ASSERT_EQ(m->getStartPoint(p), Zkad::eOk);
+    expectNear(p, {0, 0, 0});
+    ASSERT_EQ(m->getEndPoint(p), Zkad::eOk);
+    expectNear(p, {15, 10, 0});
+    // The joint belongs to the earlier segment: its end point, not the next one's start.
+    ASSERT_EQ(m->getPointAtParam(10.0, p), Zkad::eOk);
+    expectNear(p, {10, 0, 0});
+    ZkGeVector3d d;
+    ASSERT_EQ(m->getFirstDeriv(10.0, d), Zkad::eOk);
+    EXPECT_NEAR((d - ZkGeVector3d(1, 0, 0)).length(), 0.0, 1e-9);
+    double dist = 0.0;
+    ASSERT_EQ(m->getDistAtParam(end, dist), Zkad::eOk);
+    EXPECT_NEAR(dist, 15.0 + 2.5 * M_PI, 1e-6);
+    double t = 0.0;
+    ASSERT_EQ(m->getParamAtPoint({15, 7, 0}, t), Zkad::eOk);
+    EXPECT_NEAR(t, 10.0 + arcEnd + 2.0, 1e-9);
+    ASSERT_EQ(m->getClosestPointTo({20, 8, 0}, p), Zkad::eOk);
+    expectNear(p, {15, 8, 0});
+    EXPECT_EQ(m->getPointAtParam(end + 1.0, p), Zkad::eInvalidInput);
+    EXPECT_FALSE(m->isClosed());
+}
+
+TEST(TevbMultiSegment, AnEmptyChainAnswersThreeAndZero) {
+    TestDrawing d;
+    TevbDbMultiSegment member;
+    double end = 7.0;
+    EXPECT_EQ(member.getEndParam(end), Zkad::eInvalidInput);
+    EXPECT_EQ(end, 0.0);
+    ZkGePoint3d p;
+    EXPECT_EQ(member.getStartPoint(p), Zkad::eInvalidInput);
+    std::vector<int32_t> indices;
+    EXPECT_EQ(member.getImpForRead()->getConnectorIndices(indices),
+              static_cast<Zkad::ErrorStatus>(5));
+}
+
+TEST(TevbMultiSegment, WritingACurveGrowsTheChainOnlyForACurveItTakes) {
+    TestDrawing d;
+    TevbDbMultiSegment member;
+    // A null curve empties the caches and answers 3; a curve of another kind stays the
+    // caller's; neither grows the chain.
+    std::unique_ptr<ZkGeCurve3d> none;
+    EXPECT_EQ(member.setSegmentCurve(none, ZkGeVector3d::kZAxis, 3), Zkad::eInvalidInput);
+    std::unique_ptr<ZkGeCurve3d> other =
+        std::make_unique<ZkGeLine3d>(ZkGePoint3d(0, 0, 0), ZkGeVector3d(1, 0, 0));
+    EXPECT_EQ(member.setSegmentCurve(other, ZkGeVector3d::kZAxis, 3), Zkad::eInvalidInput);
+    EXPECT_TRUE(other);
+    EXPECT_EQ(member.getSegmentCount(), 0);
+    // A taken curve beyond the chain grows it with default segments up to its index.
+    std::unique_ptr<ZkGeCurve3d> c = line({0, 0, 0}, {4, 0, 0});
+    EXPECT_EQ(member.setSegmentCurve(c, ZkGeVector3d::kZAxis, 2), Zkad::eOk);
+    EXPECT_FALSE(c);
+    EXPECT_EQ(member.getSegmentCount(), 3);
+    std::unique_ptr<ZkDbCurve> last = member.getSegmentCurve(2);
+    ASSERT_TRUE(last);
+    ZkGePoint3d e;
+    last->getEndPoint(e);
+    expectNear(e, {4, 0, 0});
+}
+
+TEST(TevbMultiSegment, TheFirstLinePlacesTheMember) {
+    struct Case {
+        const char* name;
+        ZkGePoint3d a, b;
+        ZkGeVector3d up, expectX, expectZ;
+    };
+    const Case cases[] = {
+        {"across the up vector", {1, 2, 3}, {5, 2, 3}, ZkGeVector3d::kZAxis, {1, 0, 0}, {0, 0, 1}},
+        {"along the up vector",
+         {0, 0, 0},
+         {0, 0, 6},
+         ZkGeVector3d::kZAxis,
+         ZkGeVector3d(0, 0, 1).perpVector().normal(),
+         {0, 0, 1}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TestDrawing d;
+        TevbDbMultiSegment member;
+        std::unique_ptr<ZkGeCurve3d> c = line(k.a, k.b);
+        ASSERT_EQ(member.setSegmentCurve(c, k.up, 0), Zkad::eOk);
+        const TevbImpMultiSegment* imp = member.getImpForRead();
+        EXPECT_TRUE(imp->isCoordinateSystemSet());
+        const ZkGeMatrix3d cs = imp->placement();
+        expectNear(cs.getCsOrigin(), k.a);
+        EXPECT_NEAR((cs.getCsXAxis().normal() - k.expectX).length(), 0.0, 1e-9);
+        EXPECT_NEAR((cs.getCsZAxis().normal() - k.expectZ).length(), 0.0, 1e-9);
+        // The segment lies in the member's own coordinates; the world curve is where it was.
+        ZkGePoint3d s, e;
+        member.getStartPoint(s);
+        member.getEndPoint(e);
+        expectNear(s, k.a);
+        expectNear(e, k.b);
+    }
+}
+
+TEST(TevbMultiSegment, ExtendGrowsOnlyTheEndSegmentTheParameterLiesBeyond) {
+    Chain c;
+    ZkDbObjectPointer<TevbDbMultiSegment> m(c.id, ZkDb::kForWrite);
+    double end = 0.0;
+    ASSERT_EQ(m->getEndParam(end), Zkad::eOk);
+    // Inside the chain nothing is extended.
+    EXPECT_EQ(m->extend(end - 1.0), Zkad::eInvalidInput);
+    ASSERT_EQ(m->extend(end + 2.0), Zkad::eOk);
+    ZkGePoint3d p;
+    ASSERT_EQ(m->getEndPoint(p), Zkad::eOk);
+    expectNear(p, {15, 12, 0});
+    // The inner joints did not move.
+    ASSERT_EQ(m->getPointAtParam(10.0, p), Zkad::eOk);
+    expectNear(p, {10, 0, 0});
+    ASSERT_EQ(m->extend(-3.0), Zkad::eOk);
+    ASSERT_EQ(m->getStartPoint(p), Zkad::eOk);
+    expectNear(p, {-3, 0, 0});
+    EXPECT_EQ(m->getSegmentCount(), 3);
+}
+
+TEST(TevbMultiSegment, PerSegmentSettersOutsideTheChainAnswerThree) {
+    Chain c;
+    ZkDbObjectPointer<TevbDbMultiSegment> m(c.id, ZkDb::kForWrite);
+    EXPECT_EQ(m->setStartRotation(0.5, 7), Zkad::eInvalidInput);
+    EXPECT_EQ(m->setEndRotation(0.5, -1), Zkad::eInvalidInput);
+    EXPECT_EQ(m->getStartRotation(0), 0.0);
+    EXPECT_EQ(m->setStartRotation(0.5, 1), Zkad::eOk);
+    EXPECT_EQ(m->getStartRotation(1), 0.5);
+    // Getters outside the chain read segment 0.
+    EXPECT_EQ(m->getStartRotation(9), 0.0);
+}
+
+TEST(TevbMultiSegment, JointCutsMarkOnlyTheChainEndsAsConnections) {
+    Chain c;
+    {
+        ZkDbObjectPointer<TevbDbMultiSegment> m(c.id, ZkDb::kForWrite);
+        // Without the solid union the joints take plain mitres (the union's cut needs profiles).
+        ASSERT_EQ(m->setSolidUnion(false), Zkad::eOk);
+    }
+    ZkDbObjectPointer<TevbDbMultiSegment> m(c.id, ZkDb::kForRead);
+    std::vector<int32_t> indices;
+    ASSERT_EQ(m->getImpForRead()->getConnectorIndices(indices), Zkad::eOk);
+    EXPECT_EQ(indices, (std::vector<int32_t>{1, 2}));
+    ZkGePoint3d p;
+    ASSERT_EQ(m->getImpForRead()->getConnectorPoint(2, p), Zkad::eOk);
+    expectNear(p, {15, 10, 0});
+    EXPECT_EQ(m->getImpForRead()->getConnectorPoint(3, p), Zkad::eInvalidInput);
+    const TevbGeCurveSweep* first = m->getImpForRead()->getSegment(0);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isStartConnection());
+    EXPECT_FALSE(first->isEndConnection());
+    EXPECT_TRUE(first->isEndCut());
+}
+
+TEST(TevbMultiSegment, ACopyIsUnconnectedAndKeepsTheChain) {
+    Chain c;
+    ZkDbObjectId other;
+    {
+        ZkDbObjectPointer<TevbDbMultiSegment> m(c.id, ZkDb::kForWrite);
+        other = c.id; // any entity id serves as the joined object
+        ASSERT_EQ(m->setStartConnection(other, 1), Zkad::eOk);
+        ASSERT_EQ(m->setConnected(true), Zkad::eOk);
+        // The same id again keeps the stored index.
+        ASSERT_EQ(m->setStartConnection(other, 4), Zkad::eOk);
+        ZkDbObjectId id;
+        uint32_t index = 0;
+        EXPECT_EQ(m->getStartConnection(id, index), 1u);
+    }
+    ZkDbObjectPointer<TevbDbMultiSegment> m(c.id, ZkDb::kForRead);
+    for (ZkDb::FilerType type : {ZkDb::kCopyFiler, ZkDb::kFileFiler}) {
+        ZkDbDwgFiler filer(type, m->database());
+        ASSERT_EQ(m->dwgOutFields(&filer), Zkad::eOk);
+        TevbDbMultiSegment back;
+        filer.rewind();
+        ASSERT_EQ(back.dwgInFields(&filer), Zkad::eOk);
+        EXPECT_EQ(back.isConnected(), type == ZkDb::kFileFiler);
+        EXPECT_EQ(back.getSegmentCount(), 3);
+        double end = 0.0;
+        ASSERT_EQ(back.getEndParam(end), Zkad::eOk);
+        double expected = 0.0;
+        ASSERT_EQ(m->getEndParam(expected), Zkad::eOk);
+        EXPECT_NEAR(end, expected, 1e-9);
+    }
+}
+
+TEST(TevbMultiSegment, AWholeSplineBecomesVertexMarkedLines) {
+    TestDrawing d;
+    TevbDbMultiSegment member;
+    std::unique_ptr<ZkGeCurve3d> c = line({0, 0, 0}, {1, 0, 0});
+    ASSERT_EQ(member.setSegmentCurve(c, ZkGeVector3d::kZAxis, 0), Zkad::eOk);
+    const std::vector<ZkGePoint3d> fit = {{0, 0, 0}, {4, 3, 0}, {8, 3, 0}};
+    std::unique_ptr<ZkGeCurve3d> spline =
+        std::make_unique<ZkGeNurbCurve3d>(fit, ZkGeVector3d(1, 1, 0), ZkGeVector3d(1, 0, 0));
+    ASSERT_EQ(member.setSegmentCurve(spline, ZkGeVector3d::kZAxis, 5), Zkad::eOk);
+    EXPECT_FALSE(spline);
+    ASSERT_EQ(member.getSegmentCount(), 2);
+    EXPECT_TRUE(member.isSmoothPath());
+    for (int32_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const TevbGeCurveSweep* s = member.getImpForRead()->getSegment(i);
+        EXPECT_EQ(s->getPathType(), TevbImpMultiSegment::kLinePath);
+        EXPECT_TRUE(s->isFlagBit17());
+        EXPECT_TRUE(s->isFlagBit18());
+        std::unique_ptr<ZkDbCurve> piece = member.getSegmentCurve(i);
+        ZkGePoint3d a, b;
+        piece->getStartPoint(a);
+        piece->getEndPoint(b);
+        expectNear(a, fit[size_t(i)]);
+        expectNear(b, fit[size_t(i) + 1]);
+    }
+    // The fit tangents become the end faces.
+    const TevbGeCurveSweep* first = member.getImpForRead()->getSegment(0);
+    EXPECT_FALSE(first->getStartFaceNormal().isZeroLength());
+}
+
+// Both kinds of joint cut at a right-angled corner: a plain mitre without the solid union (the
+// plane halving the corner), the joining normal with it, which needs the segments' profiles
+// (none: no cut).
+TEST(TevbMultiSegment, JointCutsAreMitresOrJoiningNormals) {
+    struct Case {
+        const char* name;
+        bool solidUnion, profiles, cut;
+    } cases[] = {{"plain mitre", false, false, true},
+                 {"joining normal", true, true, true},
+                 {"joining normal without profiles", true, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDrawing d;
+        TevbDbMultiSegment member;
+        ASSERT_EQ(member.setSolidUnion(c.solidUnion), Zkad::eOk);
+        std::unique_ptr<ZkGeCurve3d> a = line({0, 0, 0}, {10, 0, 0});
+        std::unique_ptr<ZkGeCurve3d> b = line({10, 0, 0}, {10, 10, 0});
+        ASSERT_EQ(member.setSegmentCurve(a, ZkGeVector3d::kZAxis, 0), Zkad::eOk);
+        ASSERT_EQ(member.setSegmentCurve(b, ZkGeVector3d::kZAxis, 1), Zkad::eOk);
+        for (int32_t i = 0; c.profiles && i < 2; ++i) {
+            auto profile = std::make_unique<TevProfile>(ZkGePoint2d(0, 0));
+            profile->makeCircle(1.0);
+            ASSERT_EQ(member.getImpForWrite()->setStartProfile(std::move(profile), i), Zkad::eOk);
+        }
+        ASSERT_EQ(member.updateJointCuts(), Zkad::eOk);
+        const TevbGeCurveSweep* first = member.getImpForRead()->getSegment(0);
+        const TevbGeCurveSweep* second = member.getImpForRead()->getSegment(1);
+        EXPECT_EQ(first->isEndCut(), c.cut);
+        EXPECT_EQ(second->isStartCut(), c.cut);
+        EXPECT_FALSE(first->isStartCut());
+        if (!c.cut) continue;
+        // In the segments' coordinates the corner's mitre plane has the normal +-(1, 1, 0)
+        // turned into the member's frame; both sides of the joint agree on the plane.
+        const ZkGeVector3d n1 = first->getEndCutNormal(), n2 = second->getStartCutNormal();
+        EXPECT_FALSE(n1.isZeroLength());
+        EXPECT_NEAR(std::fabs(n1.normal().dotProduct(n2.normal())), 1.0, 1e-9);
+        ZkGeVector3d world = n1;
+        world.transformBy(member.getImpForRead()->placement());
+        EXPECT_NEAR(std::fabs(world.normal().dotProduct(ZkGeVector3d(1, 1, 0).normal())), 1.0,
+                    1e-9);
+    }
+}
+
+// A chain filed at version 32 ends after its flag word: no stored extents, no cached graphics;
+// its extents come from its segments.
+TEST(TevbMultiSegment, AVersion32ChainRecomputesItsExtents) {
+    TestDrawing d;
+    TevbDbMultiSegment source;
+    std::unique_ptr<ZkGeCurve3d> c = line({0, 0, 0}, {10, 0, 0});
+    ASSERT_EQ(source.setSegmentCurve(c, ZkGeVector3d::kZAxis, 0), Zkad::eOk);
+    ZkDbDwgFiler f(ZkDb::kFileFiler, d.get());
+    const TevbImpMultiSegment* imp = source.getImpForRead();
+    ASSERT_EQ(imp->TevbImpBuildingServiceMember::dwgOutFields(&f), Zkad::eOk);
+    f.writeInt16(32);
+    TevNamedCollection chain("TEVB_MULTISEGMENT");
+    auto sweep = std::make_unique<TevbGeCurveSweep>();
+    ASSERT_EQ(sweep->copyFrom(imp->getSegment(0)), Zkad::eOk);
+    ASSERT_EQ(chain.append(sweep.release()), Zkad::eOk);
+    ASSERT_EQ(chain.dwgOutFields(&f), Zkad::eOk);
+    f.writeBool(false);
+    f.writeHardPointerId(ZkDbObjectId());
+    f.writeHardPointerId(ZkDbObjectId());
+    f.writeUInt32(0);
+    f.writeUInt32(0);
+    f.writeDouble(0.25);
+    f.writeDouble(0.0);
+    f.writeBool(true);
+    f.writeBool(false);
+    f.writeUInt32(TevbImpMultiSegment::kPlainDisplay);
+    f.rewind();
+    TevbImpMultiSegment back;
+    ASSERT_EQ(back.dwgInFields(&f), Zkad::eOk);
+    EXPECT_TRUE(f.atEnd());
+    EXPECT_EQ(back.getSegmentCount(), 1);
+    EXPECT_EQ(back.getInsulationThickness(), 0.25);
+    EXPECT_FALSE(back.isSolidUnion());
+    EXPECT_TRUE(back.isPlainDisplay());
+    EXPECT_TRUE(back.isExtentsFromSegments());
+    ZkGeBoundBlock3d block;
+    ASSERT_EQ(back.getExtents(block), Zkad::eOk);
+    EXPECT_NEAR(block.getMaxPoint().x - block.getMinPoint().x, 10.0, 1e-6);
+}

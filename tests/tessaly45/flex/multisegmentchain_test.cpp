@@ -1,0 +1,156 @@
+#include "tessaly45/flex/multisegment.h"
+
+#include "support/drawing.h"
+#include "tessaly45/geometry/curvesweep.h"
+#include "tevbase/profile.h"
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/line3d.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+void expectNear(const ZkGePoint3d& a, const ZkGePoint3d& b, double tol = 1e-9) {
+    EXPECT_NEAR(a.distanceTo(b), 0.0, tol) << "(" << a.x << "," << a.y << "," << a.z << ") vs ("
+                                           << b.x << "," << b.y << "," << b.z << ")";
+}
+
+using Line = std::pair<ZkGePoint3d, ZkGePoint3d>;
+
+// A member whose segments are the lines, in the given order.
+void fill(TevbDbMultiSegment& member, const std::vector<Line>& lines) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::unique_ptr<ZkGeCurve3d> c =
+            std::make_unique<ZkGeLineSeg3d>(lines[i].first, lines[i].second);
+        ASSERT_EQ(member.setSegmentCurve(c, ZkGeVector3d::kZAxis, int32_t(i)), Zkad::eOk);
+    }
+}
+
+std::vector<Line> linesOf(const TevbDbMultiSegment& member) {
+    std::vector<Line> out;
+    for (int32_t i = 0; i < member.getSegmentCount(); ++i) {
+        std::unique_ptr<ZkDbCurve> c = member.getSegmentCurve(i);
+        ZkGePoint3d s, e;
+        c->getStartPoint(s);
+        c->getEndPoint(e);
+        out.emplace_back(s, e);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(TevbMultiSegmentChain, SortChainOrdersAndTurnsSegments) {
+    const ZkGePoint3d p0(0, 0, 0), p1(10, 0, 0), p2(10, 10, 0), p3(20, 10, 0), far(50, 50, 0),
+        far2(60, 50, 0);
+    const Line a{p0, p1}, b{p1, p2}, c{p2, p3};
+    struct Case {
+        const char* name;
+        std::vector<Line> given, expected;
+    } cases[] = {
+        // A's end meets B's start, C's start meets B's end: one pass gives A, B, C.
+        {"B, A, C", {b, a, c}, {a, b, c}},
+        // A segment given backwards whose start meets the chain's start goes in turned.
+        {"backwards at the front", {b, {p1, p0}}, {a, b}},
+        // One whose end meets that start goes in as it is.
+        {"forwards at the front", {b, a}, {a, b}},
+        // Segments that join nothing end up after the chain.
+        {"unjoined", {a, {far, far2}, b}, {a, b, {far, far2}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TestDrawing d;
+        TevbDbMultiSegment member;
+        fill(member, k.given);
+        ASSERT_EQ(member.sortChain(), Zkad::eOk);
+        const std::vector<Line> got = linesOf(member);
+        ASSERT_EQ(got.size(), k.expected.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            SCOPED_TRACE(i);
+            expectNear(got[i].first, k.expected[i].first);
+            expectNear(got[i].second, k.expected[i].second);
+        }
+    }
+    TestDrawing d;
+    TevbDbMultiSegment empty;
+    EXPECT_EQ(empty.sortChain(), Zkad::eOk);
+    EXPECT_EQ(empty.getSegmentCount(), 0);
+}
+
+TEST(TevbMultiSegmentChain, VerticesMoveAndRefuse) {
+    TestDrawing d;
+    TevbDbMultiSegment member;
+    fill(member, {{{0, 0, 0}, {10, 0, 0}}, {{10, 0, 0}, {10, 10, 0}}});
+    std::vector<ZkGePoint3d> unique;
+    ASSERT_EQ(member.getUniqueVertices(unique), Zkad::eOk);
+    ASSERT_EQ(unique.size(), 3u);
+    // The joint moves both segments meeting there.
+    ASSERT_EQ(member.moveVertex(1, {12, 1, 0}), Zkad::eOk);
+    std::vector<Line> lines = linesOf(member);
+    expectNear(lines[0].second, {12, 1, 0});
+    expectNear(lines[1].first, {12, 1, 0});
+    ZkGePoint3d v;
+    ASSERT_EQ(member.getUniqueVertex(2, v), Zkad::eOk);
+    expectNear(v, {10, 10, 0});
+    EXPECT_EQ(member.getUniqueVertex(3, v), Zkad::eNotApplicable);
+    EXPECT_EQ(member.moveVertex(3, {1, 1, 0}), Zkad::eNotApplicable);
+    // Lists of another length, empty lists and equal points in a row move nothing.
+    struct Case {
+        const char* name;
+        std::vector<ZkGePoint3d> points;
+    } refused[] = {{"empty", {}},
+                   {"too short", {{0, 0, 0}, {1, 1, 0}}},
+                   {"equal in a row", {{0, 0, 0}, {0, 0, 0}, {5, 5, 0}}}};
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(member.setVertices(c.points), Zkad::eNotApplicable);
+        lines = linesOf(member);
+        expectNear(lines[0].second, {12, 1, 0});
+    }
+    ASSERT_EQ(member.setVertices({{1, 0, 0}, {11, 0, 0}, {11, 9, 0}}), Zkad::eOk);
+    lines = linesOf(member);
+    expectNear(lines[0].first, {1, 0, 0});
+    expectNear(lines[1].second, {11, 9, 0});
+}
+
+TEST(TevbMultiSegmentChain, AnArcMiddleIsAVertex) {
+    TestDrawing d;
+    TevbDbMultiSegment member;
+    auto arc = std::make_unique<ZkGeCircArc3d>();
+    ZkGe::ErrorCondition error = ZkGe::kOk;
+    arc->set(ZkGePoint3d(0, 0, 0), ZkGePoint3d(5, 2, 0), ZkGePoint3d(10, 0, 0), error);
+    std::unique_ptr<ZkGeCurve3d> c = std::move(arc);
+    ASSERT_EQ(member.setSegmentCurve(c, ZkGeVector3d::kZAxis, 0), Zkad::eOk);
+    std::vector<ZkGePoint3d> unique;
+    ASSERT_EQ(member.getUniqueVertices(unique), Zkad::eOk);
+    ASSERT_EQ(unique.size(), 3u);
+    ASSERT_EQ(member.moveVertex(1, {5, 4, 0}), Zkad::eOk);
+    ZkGePoint3d mid;
+    ASSERT_EQ(member.getUniqueVertex(1, mid), Zkad::eOk);
+    expectNear(mid, {5, 4, 0}, 1e-6);
+}
+
+TEST(TevbMultiSegmentChain, AppendSweptCurveTakesTheProfileAndPlacesIt) {
+    TestDrawing d;
+    TevbDbMultiSegment member;
+    auto profile = std::make_unique<TevProfile>(ZkGePoint2d(0, 0));
+    profile->makeCircle(2.0);
+    std::unique_ptr<ZkGeCurve3d> c =
+        std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(3, 4, 0), ZkGePoint3d(3, 14, 0));
+    ASSERT_EQ(member.appendSweptCurve(c, ZkGeVector3d::kZAxis, std::move(profile), 1.5), Zkad::eOk);
+    ASSERT_EQ(member.getSegmentCount(), 1);
+    const TevbGeCurveSweep* s = member.getImpForRead()->getSegment(0);
+    ASSERT_TRUE(s->getStartProfile());
+    EXPECT_TRUE(s->isExplicitPlacement());
+    EXPECT_EQ(s->getStartJustificationSize(), 1.5);
+    // A path along Y: three quarter turns on about +Z to the world X axis.
+    EXPECT_NEAR(s->getStartRotation(), 1.5 * M_PI + kTevSweptCurveRotation, 1e-9);
+    ZkGePoint3d start, end;
+    member.getStartPoint(start);
+    member.getEndPoint(end);
+    expectNear(start, {3, 4, 0});
+    expectNear(end, {3, 14, 0});
+}

@@ -1,0 +1,191 @@
+#include "tessaly45/flex/multisegment.h"
+#include "tessaly45/flex/multisegmentstyle.h"
+
+#include "support/drawing.h"
+#include "tessaly45/base/frameaccess.h"
+#include "tessaly45/geometry/curvesweep.h"
+#include "tevbase/layoutaccess.h"
+#include "zk/db/database.h"
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/line3d.h"
+#include "zk/ge/matrix3d.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+void expectNear(const ZkGePoint3d& a, const ZkGePoint3d& b, double tol = 1e-9) {
+    EXPECT_NEAR(a.distanceTo(b), 0.0, tol) << "(" << a.x << "," << a.y << "," << a.z << ") vs ("
+                                           << b.x << "," << b.y << "," << b.z << ")";
+}
+
+ZkDbObjectId addConnectorAt(TestDrawing& d, const ZkGePoint3d& location) {
+    auto* member = new TevbDbBuildingServiceMember;
+    TevbImpBuildingServiceMember* imp = member->getImpForWrite();
+    imp->setLocation(location);
+    imp->addConnector(1, ZkGePoint3d::kOrigin);
+    return d.appendToModelSpace(member);
+}
+
+void moveMember(const ZkDbObjectId& id, const ZkGePoint3d& location) {
+    ZkDbObjectPointer<TevbDbBuildingServiceMember> m(id, ZkDb::kForWrite);
+    ASSERT_TRUE(m);
+    m->getImpForWrite()->setLocation(location);
+}
+
+// An arc from (0,0,0) to (10,0,0) through (5,bulge,0).
+std::unique_ptr<ZkGeCurve3d> arcThrough(double bulge) {
+    auto arc = std::make_unique<ZkGeCircArc3d>();
+    ZkGe::ErrorCondition error = ZkGe::kOk;
+    arc->set(ZkGePoint3d(0, 0, 0), ZkGePoint3d(5, bulge, 0), ZkGePoint3d(10, 0, 0), error);
+    EXPECT_EQ(error, ZkGe::kOk);
+    return arc;
+}
+
+// A chain in the drawing, its ends marked as connection ends.
+ZkDbObjectId addChain(TestDrawing& d, std::vector<std::unique_ptr<ZkGeCurve3d>> curves) {
+    auto* member = new TevbDbMultiSegment;
+    for (size_t i = 0; i < curves.size(); ++i)
+        EXPECT_EQ(member->setSegmentCurve(curves[i], ZkGeVector3d::kZAxis, int32_t(i)), Zkad::eOk);
+    EXPECT_EQ(member->updateJointCuts(), Zkad::eOk);
+    return d.appendToModelSpace(member);
+}
+
+} // namespace
+
+// A chain joined between two objects that moved follows both on its next modified close:
+// lines are laid again, arcs keep their sagitta on the side they bulged to (an arc over half a
+// circle too, whose sagitta exceeds its radius).
+TEST(TevbMultiSegmentJoins, AChainBetweenTwoMovedObjectsFollowsBoth) {
+    struct Case {
+        const char* name;
+        double bulge; // 0: a line
+    } cases[] = {{"line", 0.0},
+                 {"shallow arc", 2.0},
+                 {"arc over half a circle", 8.0},
+                 {"arc bulging the other way", -3.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDrawing d;
+        const ZkDbObjectId a = addConnectorAt(d, ZkGePoint3d(0, 0, 0));
+        const ZkDbObjectId b = addConnectorAt(d, ZkGePoint3d(10, 0, 0));
+        std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
+        if (c.bulge == 0.0)
+            curves.push_back(
+                std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0)));
+        else
+            curves.push_back(arcThrough(c.bulge));
+        const ZkDbObjectId id = addChain(d, std::move(curves));
+        {
+            ZkDbObjectPointer<TevbDbMultiSegment> m(id, ZkDb::kForWrite);
+            ASSERT_EQ(m->setStartConnection(a, 1), Zkad::eOk);
+            ASSERT_EQ(m->setEndConnection(b, 1), Zkad::eOk);
+            ASSERT_EQ(m->setConnected(true), Zkad::eOk);
+        }
+        moveMember(a, ZkGePoint3d(0, 4, 0));
+        moveMember(b, ZkGePoint3d(20, 4, 0));
+        {
+            ZkDbObjectPointer<TevbDbMultiSegment> m(id, ZkDb::kForWrite);
+            ASSERT_EQ(m->setInsulationThickness(0.5), Zkad::eOk); // a modified close follows
+        }
+        ZkDbObjectPointer<TevbDbMultiSegment> m(id, ZkDb::kForRead);
+        ZkGePoint3d s, e;
+        ASSERT_EQ(m->getStartPoint(s), Zkad::eOk);
+        ASSERT_EQ(m->getEndPoint(e), Zkad::eOk);
+        expectNear(s, {0, 4, 0});
+        expectNear(e, {20, 4, 0});
+        if (c.bulge == 0.0) continue;
+        // The middle of the re-fitted arc lies at the old sagitta from the new chord's middle,
+        // on the old side.
+        const TevbGeCurveSweep* sweep = m->getImpForRead()->getSegment(0);
+        ZkGePoint3d mid = sweep->getCurveMidPoint();
+        mid.transformBy(m->getImpForRead()->placement());
+        expectNear(mid, {10, 4 + c.bulge, 0}, 1e-6);
+    }
+}
+
+TEST(TevbMultiSegmentJoins, NothingJoinedOrACopyUnderWayChangesNothing) {
+    TestDrawing d;
+    const ZkDbObjectId a = addConnectorAt(d, ZkGePoint3d(-5, 0, 0));
+    std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
+    curves.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0)));
+    const ZkDbObjectId id = addChain(d, std::move(curves));
+    ZkDbObjectPointer<TevbDbMultiSegment> m(id, ZkDb::kForWrite);
+    TevbImpMultiSegment* imp = m->getImpForWrite();
+    ASSERT_EQ(imp->updateFromConnections(), Zkad::eOk);
+    ZkGePoint3d s;
+    m->getStartPoint(s);
+    expectNear(s, {0, 0, 0});
+    ASSERT_EQ(imp->setStartConnection(a, 1), Zkad::eOk);
+    TevbServiceState* state = tevbServiceState();
+    ASSERT_NE(state, nullptr);
+    state->copyOperationActive = true;
+    {
+        TevDatabaseCopyScope copying(d.get());
+        ASSERT_EQ(imp->updateFromConnections(), Zkad::eOk);
+    }
+    state->copyOperationActive = false;
+    m->getStartPoint(s);
+    expectNear(s, {0, 0, 0});
+    ASSERT_EQ(imp->updateFromConnections(), Zkad::eOk);
+    m->getStartPoint(s);
+    expectNear(s, {-5, 0, 0});
+}
+
+// A style with one record per segment gives each its own rotations; one with another count
+// gives every segment record 0's.
+TEST(TevbMultiSegmentJoins, AStyleGivesItsRecordsToTheSegments) {
+    struct Case {
+        const char* name;
+        int32_t records;
+        double expected[2];
+    } cases[] = {{"one record per segment", 2, {0.25, 0.5}}, {"another count", 3, {0.25, 0.25}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDrawing d;
+        auto* style = new TevbDbMultiSegmentStyle;
+        for (int32_t r = 0; r < c.records; ++r)
+            ASSERT_EQ(style->setStartRotationAt(0.25 * (r + 1), r), Zkad::eOk);
+        const ZkDbObjectId styleId = d.add(style);
+        std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
+        curves.push_back(
+            std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0)));
+        curves.push_back(
+            std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(10, 0, 0), ZkGePoint3d(10, 5, 0)));
+        const ZkDbObjectId id = addChain(d, std::move(curves));
+        ZkDbObjectPointer<TevbDbMultiSegment> m(id, ZkDb::kForWrite);
+        ASSERT_EQ(m->setStyleId(styleId), Zkad::eOk);
+        EXPECT_EQ(m->getStyleId(), styleId);
+        EXPECT_EQ(m->getStartRotation(0), c.expected[0]);
+        EXPECT_EQ(m->getStartRotation(1), c.expected[1]);
+    }
+}
+
+TEST(TevbMultiSegmentJoins, ConnectorsFaceOutOfTheChainAndInsulationGrowsTheOuterExtents) {
+    TestDrawing d;
+    std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
+    curves.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0)));
+    curves.push_back(arcThrough(3.0));
+    curves.back()->transformBy(ZkGeMatrix3d().setToTranslation(ZkGeVector3d(10, 0, 0)));
+    const ZkDbObjectId id = addChain(d, std::move(curves));
+    ZkDbObjectPointer<TevbDbMultiSegment> m(id, ZkDb::kForWrite);
+    const TevbImpMultiSegment* imp = m->getImpForRead();
+    ZkDbObjectId profile;
+    ZkGeVector3d direction, up;
+    ASSERT_EQ(imp->getConnectorProfile(1, profile, direction, up), Zkad::eOk);
+    EXPECT_TRUE(profile.isNull());
+    EXPECT_NEAR((direction.normal() - ZkGeVector3d(-1, 0, 0)).length(), 0.0, 1e-9);
+    ASSERT_EQ(imp->getConnectorProfile(2, profile, direction, up), Zkad::eOk);
+    // The arc leaves (20,0,0) heading away from the chain: down and right of its bulge.
+    EXPECT_LT(direction.y, 0.0);
+    EXPECT_EQ(imp->getConnectorProfile(3, profile, direction, up), Zkad::eInvalidInput);
+    ZkDbExtents bare, grown;
+    ASSERT_EQ(imp->getOuterExtents(bare), Zkad::eOk);
+    ASSERT_EQ(m->setInsulationThickness(0.5), Zkad::eOk);
+    ASSERT_EQ(m->getImpForRead()->getOuterExtents(grown), Zkad::eOk);
+    EXPECT_NEAR(grown.maxPoint.y - bare.maxPoint.y, 0.5, 1e-9);
+    EXPECT_NEAR(bare.minPoint.z - grown.minPoint.z, 0.5, 1e-9);
+    EXPECT_NEAR(grown.maxPoint.x - bare.maxPoint.x, 0.0, 1e-9);
+}
