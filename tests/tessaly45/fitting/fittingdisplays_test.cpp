@@ -720,6 +720,23 @@ TEST_F(FittingDisplayTest, DuctTransitionGetsItsTransitionLines) {
         EXPECT_EQ(imp->cell(c).getState(), TevCacheCell::kEmpty) << c;
 }
 
+// Seen along an axis, the 1-line view of a duct transition (306) draws the fitting's haloed
+// lines in place of its path: the outline of its body, not one line.
+TEST_F(FittingDisplayTest, OneLineDuctTransitionShowsItsHaloedLines) {
+    const ZkDbObjectId id = addFitting<TevbDbDuctFitting>(roundToRectDef(db.get(), "RTR"));
+    auto polylines = [&]() {
+        EXPECT_EQ(draw(TevbDbDispRepDuctFitting1Line::desc(), id, ZkGeVector3d::kZAxis),
+                  Zkad::eOk);
+        size_t n = 0;
+        for (const ZkGiPrimitive& p : recorder.primitives())
+            n += p.kind == ZkGiPrimitiveKind::kPolyline;
+        return n;
+    };
+    const size_t plain = polylines();
+    setStyleSubtype(id, 306);
+    EXPECT_GE(polylines(), plain + 3);
+}
+
 // A curved elbow drawn for proxy graphics (context kind 1) draws its kernel piece as a body;
 // a duct transition drawn so draws its facet piece and one polyline through the five
 // transition points, flat (z 0) in a stream context.
