@@ -221,6 +221,40 @@ public:
     // under the members' draw-mode override the solid itself. 0; 3 for no context or when
     // nothing could be built; nothing for mode 0 in reduced detail.
     Zkad::ErrorStatus drawSolidGraphics(TevDrawContext* context, int mode, double t);
+    // The curved two-line graphics of a mode (1 the full body; 0 with t: the plain body, the
+    // insulation shell for t > 0, the lining for t < 0), built piece by piece from the
+    // definition in use: the kernel pieces (arcs) into solid, the facet pieces into body, and
+    // for a duct transition (part subtype 306, mode 1) the transition lines' points appended to
+    // points, all placed in the drawing. The produced flags tell which outputs hold graphics.
+    // Mode 1 and shells are cached in cells 6 to 12. The solid stays the caller's: a failing
+    // build leaves it empty. 3 without a style, a definition or an owner, or when no piece was
+    // built; else the status of the last step.
+    Zkad::ErrorStatus buildCurvedGraphics(TevbAcisBody* solid, int32_t& solidProduced,
+                                          Facetmodeler::Body& body, int32_t& bodyProduced,
+                                          std::vector<ZkGePoint3d>& points, int mode, double t,
+                                          bool forceCurved);
+    // The five points of a segment's transition lines (round end to the rectangular end's
+    // corners), placed by the takeoff frame (when given) and the placement, appended to points;
+    // nothing for a segment that is no round-to-rectangular transition. 0, or the failure of
+    // building the segment's end profiles.
+    Zkad::ErrorStatus addTransitionPoints(std::vector<ZkGePoint3d>& points,
+                                          const TevbGeCurveSweep& segment,
+                                          const ZkGeMatrix3d& placement,
+                                          const ZkGeMatrix3d* takeoffFrame);
+    // Whether the fitting's style asks for curved graphics (force, or part subtype 300, 304,
+    // 305, 306 or 312, or 302 with the catalog text "Curved") and whether it is a duct
+    // transition (subtype 306 on a duct fitting).
+    void curvedGraphicsFlags(bool force, bool& curved, bool& transition) const;
+    // Gives the points of a pipe fitting's lines that have none their depths along view (as
+    // seen from the plane through the origin normal to view). 0 when depths were added, 3 when
+    // there was nothing to add.
+    Zkad::ErrorStatus addPipeBendDepths(TevbHaloedLines& lines, const ZkGeVector3d& view) const;
+    // Draws the curved graphics of a mode through the context: the facet pieces (projected
+    // unless the context draws bodies), the kernel pieces, the transition lines; flat in a
+    // stream or explode context. The builder's status.
+    Zkad::ErrorStatus drawCurvedPieces(TevDrawContext* context, int mode, double t);
+    // Whether the owning entity is a pipe fitting.
+    bool isPipeFitting() const;
     Zkad::ErrorStatus drawUnmarkedSolid(TevDrawContext* context);
     // Nothing (0) without insulation or lining.
     Zkad::ErrorStatus drawShellSolid(TevDrawContext* context);

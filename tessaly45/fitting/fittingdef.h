@@ -27,6 +27,13 @@ struct TevbCurvedPieceData {
     ZkGeVector3d viewDirection = ZkGeVector3d::kZAxis;
 };
 
+// One piece of a definition's curved graphics: an arc segment's kernel solid added to
+// kernelBody (3), any other segment's facet body made in piece (1); -1 when the build fails, 0
+// when the kind leaves the segment out (kind 1 takes unmarked segments only, kind 2 marked
+// ones only). The segment is built in its own coordinates, grown by t.
+int tevbBuildCurvedPiece(TevbAcisBody* kernelBody, Facetmodeler::Body& piece, int kind,
+                         ZkDbDatabase* db, const TevbGeCurveSweep& s, double t);
+
 // The shape of a kind of fitting, kept once per drawing in "TEVB_FITTINGDEFS" and shared by
 // every fitting that names it: an ordered list of swept segments drawn in the definition's own
 // coordinates, the frame those coordinates sat in when the definition was built, an anchor

@@ -384,23 +384,17 @@ Zkad::ErrorStatus TevbImpFittingDef::getLiningBody(Facetmodeler::Body& body, dou
 // ---------------------------------------------------------------------------------------------
 // Pieces of the curved two-line graphics
 
-namespace {
-
-// What a segment becomes for the curved graphics: an arc a kernel solid added to the kernel
-// body (3), anything else a facet piece (1); -1 when the build fails, 0 when the kind leaves
-// the segment out.
-int buildCurvedPiece(TevbAcisBody* kernelBody, Facetmodeler::Body& piece, int kind,
-                     ZkDbDatabase* db, const TevbGeCurveSweep& s, double t) {
+int tevbBuildCurvedPiece(TevbAcisBody* kernelBody, Facetmodeler::Body& piece, int kind,
+                         ZkDbDatabase* db, const TevbGeCurveSweep& s, double t) {
     if ((kind == 1 && s.isFlagBit3()) || (kind == 2 && !s.isFlagBit3())) return 0;
     const ZkGeMatrix3d identity;
     if (s.getPathType() == kTevbPathArc) {
+        if (!kernelBody) return -1;
         return tevbBuildSweepBody(kernelBody, kSweepSolid, db, s, identity, t) == Zkad::eOk ? 3
                                                                                             : -1;
     }
     return tevbBuildSweepBody(&piece, kSweepFacetBody, db, s, identity, t) == Zkad::eOk ? 1 : -1;
 }
-
-} // namespace
 
 Zkad::ErrorStatus TevbImpFittingDef::buildSolidAndBody(TevbAcisBody* kernelBody, int& kernelCount,
                                                        Facetmodeler::Body& facetBody,
@@ -472,7 +466,7 @@ Zkad::ErrorStatus TevbImpFittingDef::buildSolidAndBody(TevbAcisBody* kernelBody,
                 continue;
             }
             Facetmodeler::Body piece;
-            const int answer = buildCurvedPiece(kernelBody, piece, kind, bodyDatabase(), used, t);
+            const int answer = tevbBuildCurvedPiece(kernelBody, piece, kind, bodyDatabase(), used, t);
             if (answer == 3) {
                 ++kernelCount;
             } else if (answer == 1 && !piece.isEmpty()) {

@@ -840,29 +840,40 @@ void TevbDbDispRepFitting1Line::drawFittingGraphics(TevbDispRepTDataFitting* dat
     const int32_t n = imp->getTakeoffSegmentCount();
     const int subtype = data->partSubtype;
     const bool special = (n > 0 || subtype == 306 || subtype == 308) && !data->usePlanGraphics;
-    if (special) return;
-    for (int32_t i = 0; i < n; ++i) {
-        const TevbGeCurveSweep* takeoff = imp->getTakeoffSegment(i);
-        std::unique_ptr<ZkGeCurve3d> path = takeoff ? takeoff->makeGeCurve() : nullptr;
-        if (!path) continue;
-        path->transformBy(data->placement);
-        ctx->drawCurve(*path);
+    // The paths: the takeoff segments' and the outline curves (else the segments' paths).
+    auto drawPaths = [&]() {
+        for (int32_t i = 0; i < n; ++i) {
+            const TevbGeCurveSweep* takeoff = imp->getTakeoffSegment(i);
+            std::unique_ptr<ZkGeCurve3d> path = takeoff ? takeoff->makeGeCurve() : nullptr;
+            if (!path) continue;
+            path->transformBy(data->placement);
+            ctx->drawCurve(*path);
+        }
+        const bool flat = data->drawMode == 2 && viewAlongZ(*ctx);
+        const DefInUse use = definitionInUse(*imp, drawsTakeoff(data));
+        std::vector<std::unique_ptr<ZkGeCurve3d>> pieces;
+        if (tevbCutCurvesAtLabels(ctx, data->fitting, pieces, false, data->usesTakeoff, false) ==
+            Zkad::eOk) {
+            for (const auto& piece : pieces)
+                if (piece) drawCurve(ctx, *piece, flat);
+            return;
+        }
+        if (data->orientation == 0 && (subtype == 306 || subtype == 308)) return;
+        OpenDef def(use.id);
+        if (!def) return;
+        for (int32_t i = 0; i < def->getSegmentCount(); ++i)
+            if (auto path = placedSegmentPath(def, use, i, data->placement))
+                drawCurve(ctx, *path, flat);
+    };
+    if (!special) drawPaths();
+    // Seen along an axis, a duct transition (306) and subtype 308 show their haloed lines,
+    // visible ones and those hidden behind a nearer outline.
+    if (data->viewIndex != 6 && data->orientation != 1 && (subtype == 306 || subtype == 308)) {
+        if (data->fitting) {
+            data->fitting->drawHaloedUnmarkedBody(ctx, false);
+            data->fitting->drawHaloedUnmarkedBody(ctx, true);
+        }
     }
-    const bool flat = data->drawMode == 2 && viewAlongZ(*ctx);
-    std::vector<std::unique_ptr<ZkGeCurve3d>> pieces;
-    if (tevbCutCurvesAtLabels(ctx, data->fitting, pieces, false, data->usesTakeoff, false) ==
-        Zkad::eOk) {
-        for (const auto& piece : pieces)
-            if (piece) drawCurve(ctx, *piece, flat);
-        return;
-    }
-    if (data->orientation == 0 && (subtype == 306 || subtype == 308)) return;
-    const DefInUse use = definitionInUse(*imp, drawsTakeoff(data));
-    OpenDef def(use.id);
-    if (!def) return;
-    for (int32_t i = 0; i < def->getSegmentCount(); ++i)
-        if (auto path = placedSegmentPath(def, use, i, data->placement))
-            drawCurve(ctx, *path, flat);
 }
 
 // 2-line

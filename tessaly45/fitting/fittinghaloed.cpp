@@ -10,6 +10,9 @@
 #include "tessaly45/fitting/fittingdisplays.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/bodydraw.h"
+#include "tessaly45/geometry/bodyprojection.h"
+#include "tessaly45/fitting/fittingfamilies.h"
+#include "tevmodeler/body.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/haloedlines.h"
 #include "tessaly45/geometry/storage.h"
@@ -174,31 +177,53 @@ TevbHaloedLines* TevbImpFitting::buildTwoLineGraphics(const ZkGeVector3d& view, 
     if (at.cell >= 0) {
         key = linesKey(*this, t, at.code);
         if (TevbHaloedLines* held = heldLines(cell(at.cell), key)) {
-            if (halo && held->otherLineCount() <= 1) held->splitAtHalos();
+            if (halo && held->otherLineCount() <= 1) {
+                if (isPipeFitting()) addPipeBendDepths(*held, view);
+                held->splitAtHalos();
+            }
             cached = true;
             return held;
         }
     }
 
     // The solid of the mode; the caller's rule: a failing builder leaves it empty, and it is
-    // ours to delete on every path.
+    // ours to delete on every path. A fitting lying flat and seen straight down is built piece
+    // by piece first (curved graphics), which may give the lines of the whole fitting.
     auto solid = std::make_unique<TevbAcisBody>();
-    Zkad::ErrorStatus es = Zkad::eInvalidInput;
-    switch (mode) {
-    case 1:
-        es = getSolid(solid.get(), 1);
-        break;
-    case 2:
-        es = getSolid(solid.get(), 2);
-        break;
-    case 0:
-        if (isZero(t))
-            es = getSolid(solid.get(), 0);
-        else
-            es = t > 0.0 ? getInsulationSolid(solid.get()) : getLiningSolid(solid.get());
-        break;
-    default:
-        break;
+    std::vector<ZkGePoint3d> curvedPoints;
+    bool curvedUsed = false, skipSolid = false;
+    if (view.isParallelTo(ZkGeVector3d::kZAxis) && normal().isParallelTo(ZkGeVector3d::kZAxis)) {
+        int32_t solidMade = 0, bodyMade = 0;
+        Facetmodeler::Body unused;
+        const Zkad::ErrorStatus curvedEs = buildCurvedGraphics(
+            solid.get(), solidMade, unused, bodyMade, curvedPoints, mode, t, true);
+        // Lines come from the solid only: a fitting that also has facet pieces (its straight
+        // segments) is seen through its whole solid instead, so that no piece goes missing.
+        if (solidMade && !bodyMade) {
+            curvedUsed = true;
+            skipSolid = curvedEs == Zkad::eOk;
+        } else {
+            solid = std::make_unique<TevbAcisBody>();
+        }
+    }
+    Zkad::ErrorStatus es = skipSolid ? Zkad::eOk : Zkad::eInvalidInput;
+    if (!skipSolid) {
+        switch (mode) {
+        case 1:
+            es = getSolid(solid.get(), 1);
+            break;
+        case 2:
+            es = getSolid(solid.get(), 2);
+            break;
+        case 0:
+            if (isZero(t))
+                es = getSolid(solid.get(), 0);
+            else
+                es = t > 0.0 ? getInsulationSolid(solid.get()) : getLiningSolid(solid.get());
+            break;
+        default:
+            break;
+        }
     }
     if (es != Zkad::eOk) {
         if (at.cell >= 0) cell(at.cell).invalidate();
@@ -207,8 +232,10 @@ TevbHaloedLines* TevbImpFitting::buildTwoLineGraphics(const ZkGeVector3d& view, 
     ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
     auto lines = std::make_unique<TevbHaloedLines>();
     lines->setDatabase(db);
-    if (planCacheCounter_ != 0 && !isIdentity(blockXform)) solid->transformBy(blockXform);
-    solid->getHaloedLines(lines.get(), view, db, true, true, false);
+    const bool placed = planCacheCounter_ != 0 && !isIdentity(blockXform);
+    if (placed) solid->transformBy(blockXform);
+    const bool pipe = isPipeFitting();
+    solid->getHaloedLines(lines.get(), view, db, curvedUsed || !pipe, true, false);
     solid.reset();
     if (lines->lineCount() == 0) {
         if (at.cell >= 0) cell(at.cell).invalidate();
@@ -216,11 +243,25 @@ TevbHaloedLines* TevbImpFitting::buildTwoLineGraphics(const ZkGeVector3d& view, 
     }
     // The connection marker point: the fitting's origin on the view plane.
     ZkGePoint3d origin = coordSystem() * ZkGePoint3d::kOrigin;
-    if (planCacheCounter_ != 0 && !isIdentity(blockXform)) origin = blockXform * origin;
+    if (placed) origin = blockXform * origin;
     lines->addPoint(onViewPlane(origin, view));
+    // The transition lines of the curved graphics, with their depths along the view.
+    if (curvedPoints.size() > 1) {
+        auto transition = new TevbHaloedLine;
+        const ZkGeVector3d v = view.normal();
+        for (ZkGePoint3d p : curvedPoints) {
+            if (placed) p.transformBy(blockXform);
+            const ZkGePoint3d q = onViewPlane(p, view);
+            transition->appendPoint(q);
+            transition->appendDepth(v.dotProduct(p - q));
+        }
+        lines->appendLine(transition);
+    }
     lines->setViewDirection(view);
-    lines->setComputed(false);
-    if (halo && lines->otherLineCount() <= 1) lines->splitAtHalos();
+    lines->setComputed(curvedUsed);
+    if (halo && lines->otherLineCount() <= 1) {
+        if (!pipe || addPipeBendDepths(*lines, view) == Zkad::eOk) lines->splitAtHalos();
+    }
 
     if (at.cell >= 0) {
         lastViewDirection_ = view;
@@ -501,20 +542,7 @@ Zkad::ErrorStatus TevbImpFitting::drawSolidGraphics(TevDrawContext* context, int
             for (int c : {8, 11})
                 cell(c).invalidate();
     }
-    if (context->contextKind() == 1 || drawModeOverride()) {
-        // The solid itself, as built.
-        auto solid = std::make_unique<TevbAcisBody>();
-        Zkad::ErrorStatus es = Zkad::eInvalidInput;
-        if (mode == 1)
-            es = getSolid(solid.get(), 1);
-        else if (mode == 0)
-            es = isZero(t) ? getSolid(solid.get(), 0)
-                           : (t > 0.0 ? getInsulationSolid(solid.get())
-                                      : getLiningSolid(solid.get()));
-        if (es != Zkad::eOk) return es;
-        tevbDrawAcisBody(context, solid.release());
-        return Zkad::eOk;
-    }
+    if (context->contextKind() == 1 || drawModeOverride()) return drawCurvedPieces(context, mode, t);
     if (context->isReducedDetail() && mode == 0) return Zkad::eOk;
     const ZkGeMatrix3d blockRef = context->blockReferenceMatrix();
     if (planCacheCounter_ != 0) {
@@ -536,6 +564,39 @@ Zkad::ErrorStatus TevbImpFitting::drawSolidGraphics(TevDrawContext* context, int
     if (planCacheCounter_ != 0) context->popModelTransform();
     if (!cached) delete lines;
     return Zkad::eOk;
+}
+
+bool TevbImpFitting::isPipeFitting() const {
+    const ZkDbObject* owner = ownerObject();
+    return owner && owner->isKindOf(TevbDbPipeFitting::desc());
+}
+
+Zkad::ErrorStatus TevbImpFitting::drawCurvedPieces(TevDrawContext* context, int mode, double t) {
+    auto solid = std::make_unique<TevbAcisBody>();
+    Facetmodeler::Body body;
+    std::vector<ZkGePoint3d> points;
+    int32_t solidMade = 0, bodyMade = 0;
+    const Zkad::ErrorStatus r =
+        buildCurvedGraphics(solid.get(), solidMade, body, bodyMade, points, mode, t, false);
+    // Exploded or streamed graphics lie flat.
+    const bool flat = context->isStream();
+    if (bodyMade) {
+        if (context->contextKind() == 1) {
+            context->drawFacetBody(body);
+        } else {
+            ZkGePoint3d at = location();
+            if (flat) at.z = 0.0;
+            tevbDrawBodyProjected(context, body, at);
+        }
+    }
+    if (solidMade) tevbDrawAcisBody(context, solid.release());
+    if (points.size() > 1) {
+        if (flat)
+            for (ZkGePoint3d& p : points)
+                p.z = 0.0;
+        context->drawPolyline(points);
+    }
+    return r;
 }
 
 Zkad::ErrorStatus TevbImpFitting::drawUnmarkedSolid(TevDrawContext* context) {

@@ -5,13 +5,18 @@
 #include "tessaly45/graph/graphfixture.h"
 
 #include "tessaly45/base/settingsaccess.h"
+#include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/fitting/fitting.h"
 #include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/fitting/fittingdisplays.h"
 #include "tessaly45/fitting/fittingfamilies.h"
+#include "tessaly45/fitting/fittingstyle.h"
+#include "tessaly45/frame/haloneighbours.h"
 #include "tessaly45/frame/profiles.h"
 #include "tessaly45/frame/services.h"
+#include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/haloedlines.h"
 #include "tessaly45/run/customblock.h"
 #include "tessaly45/run/rundisplays.h"
@@ -19,9 +24,11 @@
 #include "tessaly45/run/runs.h"
 #include "tessaly45/run/segment.h"
 #include "tevbase/profile.h"
+#include "tevmodeler/body.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
 #include "tevdisplay/drawcontext.h"
+#include "zk/db/blockreference.h"
 #include "zk/db/drawingfile.h"
 #include "zk/db/line.h"
 #include "zk/db/symboltable.h"
@@ -76,7 +83,8 @@ protected:
     }
 
     // A definition of the curves (definition coordinates), each swept with a width x height
-    // rectangle (the end profile of a segment: endWidth when given).
+    // rectangle centred on its path (the end profile of a segment: endWidth when given), as the
+    // drawing's default definitions are built.
     ZkDbObjectId addDefinition(const std::string& name,
                                const std::vector<std::unique_ptr<ZkGeCurve3d>>& curves,
                                double width = 20.0, double height = 10.0,
@@ -85,19 +93,22 @@ protected:
         auto* def = new TevbDbFittingDef;
         ZkDbObjectId id;
         EXPECT_EQ(dict.add(name, def, id), Zkad::eOk);
-        for (size_t i = 0; i < curves.size(); ++i) {
+        for (const auto& curve : curves) {
+            std::unique_ptr<ZkGeCurve3d> path = curve->copy();
+            auto sweep = std::make_unique<TevbGeCurveSweep>();
+            EXPECT_EQ(sweep->setPathFromCurve(path, ZkGeVector3d::kZAxis), Zkad::eOk);
             auto profile = std::make_unique<TevProfile>();
             EXPECT_EQ(profile->makeRectangle(width, height), Zkad::eOk);
-            EXPECT_EQ(def->addSegmentWithProfile(*curves[i], ZkGeVector3d::kZAxis,
-                                                 std::move(profile), 0.0),
-                      Zkad::eOk);
+            EXPECT_EQ(sweep->setStartProfile(std::move(profile)), Zkad::eOk);
             if (endWidth > 0.0) {
-                // The definition takes the profile.
                 auto end = std::make_unique<TevProfile>();
                 EXPECT_EQ(end->makeRectangle(endWidth, height), Zkad::eOk);
-                def->getImpForWrite()->setSegmentEndProfile(end.release(),
-                                                            static_cast<int32_t>(i));
+                EXPECT_EQ(sweep->setEndProfile(std::move(end)), Zkad::eOk);
             }
+            sweep->setStartRotation(0.0);
+            sweep->setEndRotation(kTevbSweepUnsetRotation);
+            // The definition takes the sweep.
+            EXPECT_EQ(def->addSegment(sweep.release()), Zkad::eOk);
         }
         def->close();
         return id;
@@ -107,7 +118,7 @@ protected:
     // turned by `angle` about Z.
     template <class Fitting>
     ZkDbObjectId addFitting(const ZkDbObjectId& def, const ZkGePoint3d& at = {0, 0, 0},
-                            double angle = 0.0) {
+                            double angle = 0.0, const ZkDbObjectId& block = ZkDbObjectId()) {
         auto* fitting = new Fitting;
         EXPECT_EQ(fitting->setDatabaseDefaults(db.get()), Zkad::eOk);
         EXPECT_EQ(fitting->setFittingDefId(def), Zkad::eOk);
@@ -122,7 +133,8 @@ protected:
                           Zkad::eOk);
             }
         }
-        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(block.isNull() ? db->modelSpaceId() : block,
+                                                      ZkDb::kForWrite);
         ZkDbObjectId id;
         EXPECT_EQ(space->appendZkDbEntity(id, fitting), Zkad::eOk);
         fitting->close();
@@ -448,6 +460,308 @@ TEST_F(FittingDisplayTest, HaloedLinesDrawAndStayCachedStraightDown) {
     ASSERT_NE(oblique, nullptr);
     EXPECT_FALSE(cached);
     delete oblique;
+}
+
+// A duct passing over a fitting breaks the fitting's lines where it crosses them, and the
+// pieces under it are drawn as hidden lines. The fitting is drawn as the display draws it: open
+// for read (the neighbour search opens it again), with the duct's haloed-line representation
+// in the drawing (the duct offers its lines through it).
+TEST_F(FittingDisplayTest, ARunPassingOverAFittingBreaksItsLines) {
+    const ZkDbObjectId piece = addFitting<TevbDbDuctFitting>(straightDef("STRAIGHT", 60.0));
+    ASSERT_FALSE(tevRepresentationObjectId(db.get(), TevbDbDispRepDuctHaloedLine::desc(), true)
+                     .isNull());
+    // A narrow duct 40 above, across the fitting's middle.
+    ZkDbObjectId narrow;
+    ASSERT_EQ(tevbAddSizedProfileDef(narrow, db.get(), 0, 4, 4, 4, 4), Zkad::eOk);
+    const ZkDbObjectId duct =
+        appendRun(new TevbDbDuct, narrow, {30, -40, 40}, 80, ZkGeVector3d::kYAxis, ductStyle);
+    services->processMemberUpdates(db.get(), 0);
+    std::vector<TevObjectPath> found;
+    ASSERT_EQ(tevbFindHaloNeighbours(found, piece, ZkGeVector3d::kZAxis, ZkGeMatrix3d()),
+              Zkad::eOk);
+    EXPECT_EQ(found, std::vector<TevObjectPath>{TevObjectPath(duct)});
+
+    ZkDbObjectPointer<TevbDbFitting> fitting(piece, ZkDb::kForRead);
+    auto* imp = const_cast<TevbImpFitting*>(fitting->getImpForRead());
+    // Its own lines, without neighbours.
+    bool cached = false;
+    TevbHaloedLines* own =
+        imp->buildTwoLineGraphics(ZkGeVector3d::kZAxis, cached, 1, ZkGeMatrix3d(), false, 0.0);
+    ASSERT_NE(own, nullptr);
+    const auto plain = static_cast<size_t>(own->lineCount());
+    if (!cached) delete own;
+    auto polylines = [&](bool hidden) {
+        recorder.clear();
+        TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
+                           TevDrawContextClass::kViewportDraw);
+        EXPECT_EQ(fitting->drawHaloedUnmarkedBody(&ctx, hidden), Zkad::eOk);
+        return recorder.primitives().size();
+    };
+    EXPECT_GT(polylines(false), plain);
+    EXPECT_GT(polylines(true), 0u);
+}
+
+// A fitting seen through two block references keeps no plan lines: every request builds them
+// again (the counter counts both references); seen through one reference they are cached.
+TEST_F(FittingDisplayTest, AFittingSeenThroughTwoBlockReferencesRebuildsEveryTime) {
+    const ZkDbObjectId def = straightDef("STRAIGHT", 40.0);
+    ZkDbObjectId twice, once;
+    ASSERT_EQ(zkdbCreateBlock(db.get(), "TWICE", ZkGePoint3d::kOrigin, twice), Zkad::eOk);
+    ASSERT_EQ(zkdbCreateBlock(db.get(), "ONCE", ZkGePoint3d::kOrigin, once), Zkad::eOk);
+    const ZkDbObjectId shared = addFitting<TevbDbDuctFitting>(def, {0, 0, 0}, 0.0, twice);
+    const ZkDbObjectId single = addFitting<TevbDbDuctFitting>(def, {0, 0, 0}, 0.0, once);
+    for (const auto& [block, at] : {std::pair<ZkDbObjectId, ZkGePoint3d>{twice, {100, 0, 0}},
+                                    {twice, {200, 0, 0}},
+                                    {once, {300, 0, 0}}}) {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        auto* ref = new ZkDbBlockReference(at, block);
+        ZkDbObjectId id;
+        ASSERT_EQ(space->appendZkDbEntity(id, ref), Zkad::eOk);
+        ref->close();
+    }
+    services->processMemberUpdates(db.get(), 0);
+    struct Case {
+        const char* name;
+        ZkDbObjectId id;
+        ZkGePoint3d at;
+        int32_t count;
+        bool cached;
+    } cases[] = {
+        {"two references", shared, {100, 0, 0}, 2, false},
+        {"one reference", single, {300, 0, 0}, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZkDbObjectPointer<TevbDbFitting> fitting(c.id, ZkDb::kForRead);
+        auto* imp = const_cast<TevbImpFitting*>(fitting->getImpForRead());
+        imp->enablePlanCache();
+        const ZkGeMatrix3d m = ZkGeMatrix3d::translation(c.at.asVector());
+        TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
+                           TevDrawContextClass::kViewportDraw);
+        const TevbHaloedLines* previous = nullptr;
+        for (int round = 0; round < 2; ++round) {
+            bool cached = false;
+            TevbHaloedLines* lines =
+                imp->buildHaloedLineGraphics(&ctx, ZkGeVector3d::kZAxis, 1, m, cached, 0.0);
+            ASSERT_NE(lines, nullptr);
+            EXPECT_GT(lines->lineCount(), 0);
+            EXPECT_EQ(cached, c.cached);
+            if (round == 1 && c.cached) {
+                EXPECT_EQ(lines, previous);
+            }
+            previous = lines;
+            if (!cached) delete lines;
+        }
+        EXPECT_EQ(imp->planCacheCounter(), c.count);
+        EXPECT_EQ(imp->cell(13).get() != nullptr, c.cached);
+    }
+}
+
+// A fitting records the neighbours its plan lines were haloed against; once it changes, its
+// next haloed draw queues them, and itself, for redrawing and its graphics are current again.
+TEST_F(FittingDisplayTest, AChangedFittingQueuesItsNeighbours) {
+    const ZkDbObjectId piece = addFitting<TevbDbDuctFitting>(straightDef("STRAIGHT", 60.0));
+    ZkDbObjectId narrow;
+    ASSERT_EQ(tevbAddSizedProfileDef(narrow, db.get(), 0, 4, 4, 4, 4), Zkad::eOk);
+    const ZkDbObjectId duct =
+        appendRun(new TevbDbDuct, narrow, {30, -40, 40}, 80, ZkGeVector3d::kYAxis, ductStyle);
+    services->processMemberUpdates(db.get(), 0);
+    services->setCurrentDatabase(db.get());
+    {
+        ZkDbObjectPointer<TevbDbFitting> fitting(piece, ZkDb::kForRead);
+        auto* imp = const_cast<TevbImpFitting*>(fitting->getImpForRead());
+        imp->updatePlanCache(ZkGeVector3d::kZAxis, TevObjectPath(), false);
+        std::vector<TevObjectPath> recorded{TevObjectPath(duct), TevObjectPath(piece)};
+        std::sort(recorded.begin(), recorded.end());
+        ASSERT_EQ(imp->dependentPaths().count(TevObjectPath()), 1u);
+        EXPECT_EQ(imp->dependentPaths().at(TevObjectPath()), recorded);
+    }
+    {
+        ZkDbObjectPointer<TevbDbFitting> fitting(piece, ZkDb::kForWrite);
+        fitting->getImpForWrite()->setLocation({0, 1, 0});
+    }
+    data()->pendingPaths.clear();
+    data()->pendingObjects.clear();
+    ZkDbObjectPointer<TevbDbFitting> fitting(piece, ZkDb::kForRead);
+    auto* imp = const_cast<TevbImpFitting*>(fitting->getImpForRead());
+    ASSERT_TRUE(imp->graphicsStale());
+    TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
+                       TevDrawContextClass::kViewportDraw);
+    EXPECT_EQ(imp->drawHaloedLines(&ctx, 1, false, 0.0), Zkad::eOk);
+    EXPECT_FALSE(imp->graphicsStale());
+    const auto& queued = data()->pendingPaths;
+    EXPECT_NE(std::find(queued.begin(), queued.end(), TevObjectPath(duct)), queued.end());
+    EXPECT_NE(std::find(data()->pendingObjects.begin(), data()->pendingObjects.end(),
+                        TevObjectPath(piece)),
+              data()->pendingObjects.end());
+}
+
+// Catalog data answering a part subtype of the families (300 and above: codes the drawing's
+// part-type names do not carry).
+class SubtypedCatalogData : public TevbPartCatalogData {
+public:
+    explicit SubtypedCatalogData(int32_t subtype) : subtype_(subtype) {}
+    int32_t getPartType() const override { return subtype_; }
+
+private:
+    int32_t subtype_;
+};
+
+// The part subtype of a fitting's style.
+void setStyleSubtype(const ZkDbObjectId& fittingId, int32_t subtype) {
+    ZkDbObjectId styleId;
+    {
+        ZkDbObjectPointer<TevbDbFitting> fitting(fittingId, ZkDb::kForRead);
+        ASSERT_TRUE(fitting);
+        styleId = fitting->getImpForRead()->getStyleId();
+    }
+    TevbDbFittingStyle* style = nullptr;
+    ASSERT_EQ(TevbDbFittingStyle::openAndCast(style, styleId, ZkDb::kForWrite), Zkad::eOk);
+    EXPECT_EQ(style->getImpForWrite()->setPartCatalogData(new SubtypedCatalogData(subtype)),
+              Zkad::eOk);
+    style->close();
+}
+
+// A straight piece 30 long from a round end (diameter 20) to a 20 x 10 rectangular one.
+ZkDbObjectId roundToRectDef(ZkDbDatabase* db, const std::string& name) {
+    TevbDictFittingDef dict(db);
+    auto* def = new TevbDbFittingDef;
+    ZkDbObjectId id;
+    EXPECT_EQ(dict.add(name, def, id), Zkad::eOk);
+    std::unique_ptr<ZkGeCurve3d> path =
+        std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(30, 0, 0));
+    auto sweep = std::make_unique<TevbGeCurveSweep>();
+    EXPECT_EQ(sweep->setPathFromCurve(path, ZkGeVector3d::kZAxis), Zkad::eOk);
+    auto round = std::make_unique<TevProfile>();
+    EXPECT_EQ(round->makeCircle(10.0), Zkad::eOk);
+    auto rect = std::make_unique<TevProfile>();
+    EXPECT_EQ(rect->makeRectangle(20.0, 10.0), Zkad::eOk);
+    EXPECT_EQ(sweep->setStartProfile(std::move(round)), Zkad::eOk);
+    EXPECT_EQ(sweep->setEndProfile(std::move(rect)), Zkad::eOk);
+    sweep->setStartRotation(0.0);
+    sweep->setEndRotation(0.0);
+    EXPECT_EQ(def->addSegment(sweep.release()), Zkad::eOk);
+    def->close();
+    return id;
+}
+
+struct CurvedResult {
+    Zkad::ErrorStatus es = Zkad::eOk;
+    int32_t solidMade = 0, bodyMade = 0;
+    std::vector<ZkGePoint3d> points;
+};
+
+CurvedResult buildCurved(const ZkDbObjectId& id, int mode, double t) {
+    CurvedResult out;
+    ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForRead);
+    auto* imp = const_cast<TevbImpFitting*>(fitting->getImpForRead());
+    TevbAcisBody solid;
+    Facetmodeler::Body body;
+    out.es = imp->buildCurvedGraphics(&solid, out.solidMade, body, out.bodyMade, out.points, mode,
+                                      t, false);
+    if (!out.solidMade) {
+        EXPECT_TRUE(solid.isNull());
+    }
+    return out;
+}
+
+// A duct transition (part subtype 306) from a round end to a rectangular one is built piece by
+// piece and gets its four transition lines as five points, placed with the fitting: the round
+// end, a quarter of its width to each side, and the rectangular end's two corners. The points
+// come back from the fitting's cell the second time. Mode 0 and a pipe fitting of the same
+// subtype get no points; a fitting without a style gets 3.
+TEST_F(FittingDisplayTest, DuctTransitionGetsItsTransitionLines) {
+    const ZkDbObjectId def = roundToRectDef(db.get(), "ROUNDTORECT");
+    const ZkDbObjectId duct = addFitting<TevbDbDuctFitting>(def, {100, 50, 0}, M_PI / 2);
+    setStyleSubtype(duct, 306);
+    std::vector<ZkGePoint3d> ends;
+    {
+        ZkDbObjectPointer<TevbDbFitting> fitting(duct, ZkDb::kForRead);
+        ASSERT_EQ(fitting->getImpForRead()->getEndPoints(ends), Zkad::eOk);
+    }
+    ASSERT_EQ(ends.size(), 2u);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const CurvedResult got = buildCurved(duct, 1, 0.0);
+        EXPECT_EQ(got.es, Zkad::eOk);
+        EXPECT_EQ(got.bodyMade, 1); // a straight piece is a facet body
+        ASSERT_EQ(got.points.size(), 5u);
+        EXPECT_TRUE(got.points[2].isEqualTo(ends[0]));
+        EXPECT_NEAR(got.points[0].distanceTo(got.points[2]), 5.0, 1e-9);
+        EXPECT_NEAR(got.points[4].distanceTo(got.points[2]), 5.0, 1e-9);
+        EXPECT_NEAR(got.points[1].distanceTo(got.points[3]), 20.0, 1e-9);
+        EXPECT_NEAR((got.points[1] + (got.points[3] - got.points[1]) * 0.5).distanceTo(ends[1]),
+                    0.0, 1e-9);
+    }
+    {
+        ZkDbObjectPointer<TevbDbFitting> fitting(duct, ZkDb::kForRead);
+        EXPECT_EQ(fitting->getImpForRead()->cell(12).getState(), TevCacheCell::kCurrent);
+    }
+    EXPECT_TRUE(buildCurved(duct, 0, 0.0).points.empty());
+
+    const ZkDbObjectId pipe = addFitting<TevbDbPipeFitting>(def, {0, 0, 0});
+    setStyleSubtype(pipe, 306);
+    const CurvedResult piped = buildCurved(pipe, 1, 0.0);
+    EXPECT_EQ(piped.es, Zkad::eOk);
+    EXPECT_TRUE(piped.points.empty());
+
+    // Without a style: 3, the caller's solid kept, and the cells stay as they were.
+    TevbDbDuctFitting loose;
+    TevbImpFitting* imp = loose.getImpForWrite();
+    ASSERT_TRUE(imp->getStyleId().isNull());
+    TevbAcisBody solid;
+    Facetmodeler::Body body;
+    std::vector<ZkGePoint3d> points;
+    int32_t solidMade = 0, bodyMade = 0;
+    EXPECT_EQ(imp->buildCurvedGraphics(&solid, solidMade, body, bodyMade, points, 1, 0.0, true),
+              Zkad::eInvalidInput);
+    EXPECT_EQ(solidMade + bodyMade, 0);
+    for (int c : {6, 9, 12})
+        EXPECT_EQ(imp->cell(c).getState(), TevCacheCell::kEmpty) << c;
+}
+
+// Seen along an axis, the 1-line view of a duct transition (306) draws the fitting's haloed
+// lines in place of its path: the outline of its body, not one line.
+TEST_F(FittingDisplayTest, OneLineDuctTransitionShowsItsHaloedLines) {
+    const ZkDbObjectId id = addFitting<TevbDbDuctFitting>(roundToRectDef(db.get(), "RTR"));
+    auto polylines = [&]() {
+        EXPECT_EQ(draw(TevbDbDispRepDuctFitting1Line::desc(), id, ZkGeVector3d::kZAxis),
+                  Zkad::eOk);
+        size_t n = 0;
+        for (const ZkGiPrimitive& p : recorder.primitives())
+            n += p.kind == ZkGiPrimitiveKind::kPolyline;
+        return n;
+    };
+    const size_t plain = polylines();
+    setStyleSubtype(id, 306);
+    EXPECT_GE(polylines(), plain + 3);
+}
+
+// A curved elbow drawn for proxy graphics (context kind 1) draws its kernel piece as a body;
+// a duct transition drawn so draws its facet piece and one polyline through the five
+// transition points, flat (z 0) in a stream context.
+TEST_F(FittingDisplayTest, CurvedPiecesDrawForProxyGraphics) {
+    const ZkDbObjectId elbow = addFitting<TevbDbDuctFitting>(elbowDef(), {0, 0, 5});
+    const ZkDbObjectId transition =
+        addFitting<TevbDbDuctFitting>(roundToRectDef(db.get(), "ROUNDTORECT"), {0, 80, 5});
+    setStyleSubtype(transition, 306);
+    for (const ZkDbObjectId& id : {elbow, transition}) {
+        recorder.clear();
+        TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis, TevDrawContextClass::kStream);
+        ctx.setProxyGraphics(true);
+        ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForRead);
+        auto* imp = const_cast<TevbImpFitting*>(fitting->getImpForRead());
+        EXPECT_EQ(imp->drawUnmarkedSolid(&ctx), Zkad::eOk);
+        EXPECT_FALSE(recorder.primitives().empty());
+        size_t fivePoint = 0;
+        for (const ZkGiPrimitive& p : recorder.primitives()) {
+            if (p.kind != ZkGiPrimitiveKind::kPolyline || p.points.size() != 5) continue;
+            ++fivePoint;
+            for (const ZkGePoint3d& q : p.worldPoints())
+                EXPECT_NEAR(q.z, 0.0, 1e-9);
+        }
+        EXPECT_EQ(fivePoint, id == transition ? 1u : 0u);
+    }
 }
 
 // The strokes of a tray pattern: n = L / s truncated, one more for a remainder above a half;
