@@ -12,8 +12,14 @@
 #include <memory>
 #include <vector>
 
+class TevDrawContext;
 class TevProfile;
+class TevbAcisBody;
 class TevbGeCurveSweep;
+class ZkGeNurbCurve3d;
+namespace Facetmodeler {
+class Body;
+}
 class ZkDbCurve;
 class ZkGeCurve3d;
 
@@ -165,6 +171,88 @@ public:
     Zkad::ErrorStatus getWorldExtents(ZkGeBoundBlock3d& block) const;
     // Recomputes the stored extents when they are stale (always while the member is undone).
     Zkad::ErrorStatus updateExtents();
+
+    // Bodies (multisegmentbodies.cpp). Kinds: 0 every segment, 1 the segments whose sweep
+    // flag bit 3 is clear, 2 those with it set (only with kFlaggedSegments). The body cells,
+    // in cell order, with their key codes.
+    enum BodyCell : int {
+        kFacetBodyCell = 0,
+        kFacetBodyFlaggedCell = 1,
+        kFacetBodyUnflaggedCell = 2,
+        kSolidBodyCell = 3,
+        kSolidBodyFlaggedCell = 4,
+        kSolidBodyUnflaggedCell = 5,
+        kFacetInsulationCell = 6,
+        kFacetLiningCell = 7,
+        kSolidInsulationCell = 8,
+        kSolidLiningCell = 9,
+        kUnitedFacetCell = 10,
+        kUnitedFacetInsulationCell = 11,
+        kUnitedFacetLiningCell = 12,
+        kUnitedSolidCell = 13,
+        kUnitedSolidInsulationCell = 14,
+        kUnitedSolidLiningCell = 15,
+    };
+    // Bits of the smooth-build failures: the smooth path could not be swept for the solid (1),
+    // the insulation and lining solids (2, 4), the facet body (8), the facet insulation and
+    // lining (16, 32), the united body (64). Each build clears its own bit first.
+    uint32_t smoothBuildFailures() const { return smoothBuildFailures_; }
+    // A new spline through the smooth path's vertices (kind 1 leaves out the flagged
+    // segments), its end tangents the first and last segments' face normals where set; in world
+    // coordinates when asked, else in segment coordinates. Null without the smooth-path flag,
+    // for kind 2, or with fewer than two vertices.
+    std::unique_ptr<ZkGeNurbCurve3d> getSplineThroughVertices(int kind, bool toWorld) const;
+    // Rebuilds the chain as the straight pieces of the spline through its vertices, sampled at
+    // the drawing's sampling tolerance, the fit points kept among the samples and marked as
+    // vertices; each piece gets the style's first start profile. 0 and nothing changes without
+    // the smooth-path flag or a spline; 3 for a style that cannot be opened.
+    Zkad::ErrorStatus resampleFromSpline();
+    // Appends the path (the spline on a smooth path, else the segments) carried by m, sampled,
+    // projected along the view direction onto the plane through the origin and carried back,
+    // leaving out points equal to the last one. 0 with at least two points in the list, else 3.
+    Zkad::ErrorStatus getSamplePolyline(std::vector<ZkGePoint3d>& points,
+                                        const ZkGeVector3d& viewDirection,
+                                        const ZkGeMatrix3d& m) const;
+    // The solid of a kind in world coordinates, with the connected objects' cuts (not for kind
+    // 2, nor while dependents are visited), from its cell when current. The body is the
+    // caller's on every path: it is filled on success and left empty on failure.
+    Zkad::ErrorStatus getSolidBody(TevbAcisBody& body, int kind);
+    Zkad::ErrorStatus getSolid(TevbAcisBody& body) { return getSolidBody(body, 0); }
+    Zkad::ErrorStatus getSolidUnflagged(TevbAcisBody& body) { return getSolidBody(body, 1); }
+    // 3 and the body emptied without flagged segments.
+    Zkad::ErrorStatus getSolidFlagged(TevbAcisBody& body);
+    // The solid grown by the insulation or shrunk by the lining (world coordinates); 0 and the
+    // body untouched for a thickness of 0; 3 (body emptied) for a member without a style.
+    Zkad::ErrorStatus getSolidInsulationBody(TevbAcisBody& body);
+    Zkad::ErrorStatus getSolidLiningBody(TevbAcisBody& body);
+    // The facet body of a kind, as the solid (the body is assigned; empty on failure).
+    Zkad::ErrorStatus getFacetBody(Facetmodeler::Body& body, int kind);
+    Zkad::ErrorStatus getFacet(Facetmodeler::Body& body) { return getFacetBody(body, 0); }
+    Zkad::ErrorStatus getFacetUnflagged(Facetmodeler::Body& body) { return getFacetBody(body, 1); }
+    Zkad::ErrorStatus getFacetFlagged(Facetmodeler::Body& body);
+    Zkad::ErrorStatus getFacetInsulationBody(Facetmodeler::Body& body);
+    Zkad::ErrorStatus getFacetLiningBody(Facetmodeler::Body& body);
+    // Draws the facet body of the kind through the context; 3 for a null context.
+    Zkad::ErrorStatus drawFacetBody(TevDrawContext* context, int kind);
+    Zkad::ErrorStatus drawFacet(TevDrawContext* context) { return drawFacetBody(context, 0); }
+    Zkad::ErrorStatus drawFacetUnflagged(TevDrawContext* context) {
+        return drawFacetBody(context, 1);
+    }
+    Zkad::ErrorStatus drawFacetFlagged(TevDrawContext* context) {
+        return drawFacetBody(context, 2);
+    }
+    // The whole chain, grown by the offset, as a solid (the pieces seen whole) and a facet body
+    // (the pieces the view classifier lays as sheets), for the body display and the haloed
+    // lines. Cached for kind 1 without offset and kind 0 with an offset. Both outputs are the
+    // caller's: solidMade and facetMade tell which was filled. 0 when anything was made, else 3.
+    Zkad::ErrorStatus buildUnitedBody(TevbAcisBody& solid, bool& solidMade,
+                                      Facetmodeler::Body& facet, bool& facetMade, int kind,
+                                      double offset);
+
+    // Carries the member: the extents stale, the kind bodies, united bodies and haloed lines
+    // emptied (the insulation and lining bodies, built in segment coordinates, stay); on a
+    // smooth path the world end tangents turn with it. Then the placement's own move.
+    Zkad::ErrorStatus transformBy(const ZkGeMatrix3d& xform) override;
 
     // The member's protocol as a chain answers it.
     int32_t getBoundCurveCount() const override { return getSegmentCount(); }
