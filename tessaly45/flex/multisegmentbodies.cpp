@@ -20,12 +20,14 @@
 #include "tevdisplay/facetstorage.h"
 #include "tevmodeler/body.h"
 #include "zk/db/database.h"
+#include "zk/ge/boundblock.h"
 #include "zk/ge/curve3d.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/matrix3d.h"
 #include "zk/ge/plane.h"
 #include "zk/ge/spline3d.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -148,8 +150,11 @@ std::unique_ptr<ZkGeNurbCurve3d> TevbImpMultiSegment::getSplineThroughVertices(i
             a.transformBy(m);
             b.transformBy(m);
         }
-        if (atStart) points.push_back(a);
-        if (atEnd) points.push_back(b);
+        // A joint is the end of one segment and the start of the next: taken once, since a
+        // spline cannot pass twice through one point in a row.
+        const double tol = ZkGeContext::gTol.equalPoint();
+        if (atStart && (points.empty() || points.back().distanceTo(a) > tol)) points.push_back(a);
+        if (atEnd && (points.empty() || points.back().distanceTo(b) > tol)) points.push_back(b);
         // The face normals are held in world coordinates.
         if (i == 0) startTangent = s->getStartFaceNormal();
         if (i == n - 1) endTangent = s->getEndFaceNormal();
@@ -511,7 +516,12 @@ bool sweepSmoothFacet(const TevbImpMultiSegment& chain, Facetmodeler::Body& body
     const double tolerance = tevbSkinChordTolerance(db);
     const TevProfileLoop* ring = profile->getLoop(0);
     if (!ring) return false;
-    const std::vector<ZkGePoint2d> outline = ring->outline(tolerance);
+    // The ring is sampled finely enough for its own size, whatever the drawing's tolerance.
+    const ZkGeBoundBlock2d box = ring->extents();
+    const ZkGeVector2d size = box.getMaxPoint() - box.getMinPoint();
+    const double ringTolerance = std::min(tolerance, 0.01 * std::max(size.x, size.y));
+    const std::vector<ZkGePoint2d> outline =
+        ring->outline(ringTolerance > 0.0 ? ringTolerance : tolerance);
     ZkGeInterval range;
     spline->getInterval(range);
     std::vector<ZkGePoint3d> samples;

@@ -82,6 +82,8 @@ struct SmoothChain {
         for (int32_t i = 0; i < imp->getSegmentCount(); ++i)
             EXPECT_EQ(imp->setStartProfile(circle(0.5), i), Zkad::eOk);
         id = d.appendToModelSpace(member);
+        member = nullptr;
+        EXPECT_EQ(TevbDbMultiSegment::openAndCast(member, id, ZkDb::kForWrite), Zkad::eOk);
     }
 };
 
@@ -278,12 +280,25 @@ TEST(TevbMultiSegmentBodies, AFailingBuildLeavesTheCallersBodyEmptyAndOwned) {
         EXPECT_EQ(b->createSphere(ZkGePoint3d(50, 50, 50), 1.0), Zkad::eOk);
         return b;
     };
-    std::unique_ptr<TevbAcisBody> body = filled();
-    sk_fail_next_call(337);
-    EXPECT_NE(imp->getSolid(*body), Zkad::eOk);
-    sk_fail_next_call(0);
-    EXPECT_TRUE(body->isNull());
-    EXPECT_NE(imp->cell(Cell::kSolidBodyCell).getState(), TevCacheCell::kCurrent);
+    // A kernel failure at any step of the build: the body is left empty, nothing is cached.
+    int failures = 0;
+    for (int n = 1; n <= 12; ++n) {
+        SCOPED_TRACE(n);
+        std::unique_ptr<TevbAcisBody> body = filled();
+        sk_fail_call(n, 337);
+        const Zkad::ErrorStatus es = imp->getSolid(*body);
+        sk_fail_next_call(0);
+        if (es == Zkad::eOk) {
+            EXPECT_TRUE(body->isSolid());
+            imp->invalidateCache();
+            continue;
+        }
+        ++failures;
+        EXPECT_TRUE(body->isNull());
+        EXPECT_NE(imp->cell(Cell::kSolidBodyCell).getState(), TevCacheCell::kCurrent);
+    }
+    EXPECT_GT(failures, 0);
+    std::unique_ptr<TevbAcisBody> body;
     // Flagged solids need flagged segments.
     body = filled();
     EXPECT_EQ(imp->getSolidFlagged(*body), Zkad::eInvalidInput);
@@ -309,5 +324,11 @@ TEST(TevbMultiSegmentBodies, TheSmoothPathSweepsAlongTheSpline) {
     spline->getInterval(range);
     const double length = spline->length(range.lowerBound(), range.upperBound());
     EXPECT_NEAR(body.getVolume(), M_PI * 0.25 * length, M_PI * 0.25 * length * 2e-2);
+    // The facet body follows the same spline.
+    Facetmodeler::Body facets;
+    ASSERT_EQ(imp->getFacet(facets), Zkad::eOk);
+    EXPECT_EQ(imp->smoothBuildFailures() & 8u, 0u);
+    // Its path is sampled at the drawing's sampling tolerance, so its chords run a little short.
+    EXPECT_NEAR(facets.volume(), M_PI * 0.25 * length, M_PI * 0.25 * length * 0.1);
     c.member->close();
 }
