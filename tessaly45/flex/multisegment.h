@@ -13,6 +13,7 @@
 #include <vector>
 
 class TevDrawContext;
+class TevbHaloedLines;
 class TevProfile;
 class TevbAcisBody;
 class TevbGeCurveSweep;
@@ -226,7 +227,8 @@ public:
     Zkad::ErrorStatus getSolidInsulationBody(TevbAcisBody& body);
     Zkad::ErrorStatus getSolidLiningBody(TevbAcisBody& body);
     // The facet body of a kind, as the solid (the body is assigned; empty on failure).
-    Zkad::ErrorStatus getFacetBody(Facetmodeler::Body& body, int kind);
+    // Kind 3 is the member's insulation body (3 without insulation), as the member walks ask.
+    Zkad::ErrorStatus getFacetBody(Facetmodeler::Body& body, int32_t kind) override;
     Zkad::ErrorStatus getFacet(Facetmodeler::Body& body) { return getFacetBody(body, 0); }
     Zkad::ErrorStatus getFacetUnflagged(Facetmodeler::Body& body) { return getFacetBody(body, 1); }
     Zkad::ErrorStatus getFacetFlagged(Facetmodeler::Body& body);
@@ -248,6 +250,53 @@ public:
     Zkad::ErrorStatus buildUnitedBody(TevbAcisBody& solid, bool& solidMade,
                                       Facetmodeler::Body& facet, bool& facetMade, int kind,
                                       double offset);
+
+    // Haloed lines and the plan cache (multisegmentcaches.cpp). Graphics kinds: 0 every
+    // segment (a positive offset the insulation outline, a negative one the lining), 1 the
+    // unflagged segments, 2 the flagged ones, 4 the flexible pattern, 5 the outline shown
+    // through a block reference.
+    static constexpr int kPatternKind = 4;
+    static constexpr int kOutlineKind = 5;
+    // The cell of a haloed-line code (15 to 25); -1 for any other.
+    static int haloedCellOf(int code);
+    // The member's haloed lines for a view, placed by m (a block reference's transform). Along
+    // +Z the lines of kinds 0 (offset >= 0), 1, 2 and 4 come from and go to the member's own
+    // cells: fromCache set, the cell owns the set; otherwise the caller owns it. split: a set
+    // of at most one line is split at its halos. Null when nothing can be built (kind 5).
+    TevbHaloedLines* getHaloedLines(const ZkGeVector3d& view, bool& fromCache, int kind,
+                                    const ZkGeMatrix3d& m, bool split, double offset);
+    // The same graphics as shown through a block reference, kept in the plan-cache cells
+    // (codes 15 to 20) for views along +Z; kind 5 is the outline of the own solid and the path.
+    TevbHaloedLines* getNestedHaloedLines(TevDrawContext* context, const ZkGeVector3d& view,
+                                          int kind, const ZkGeMatrix3d& m, double offset,
+                                          bool& fromCache);
+    // Along +Z only, and not while a drawing is being opened: the graphics changed and the
+    // plan-cache cells emptied.
+    void resetPlanCache(const ZkGeVector3d& viewDirection) override;
+    void enablePlanCache() override;
+    bool isPlanCacheEnabled() override;
+    void resetHaloView19();
+    // The pattern the flexible pattern (kind 4) lays and its spacing; -1 for none.
+    virtual int32_t haloedPattern(double& spacing) const;
+    // Draws the visible (visible clear) or hidden lines of a kind. 3 for a null context, else
+    // 0 (the outline drawn instead of missing kind-1 lines answers its status).
+    Zkad::ErrorStatus drawHaloedLines(TevDrawContext* context, int kind, bool visible,
+                                      double offset);
+    Zkad::ErrorStatus drawOwnHaloedLines(TevDrawContext* context, bool visible);
+    Zkad::ErrorStatus drawInsulationHaloedLines(TevDrawContext* context, bool visible);
+    Zkad::ErrorStatus drawLiningHaloedLines(TevDrawContext* context, bool visible);
+    Zkad::ErrorStatus drawFlaggedHaloedLines(TevDrawContext* context, bool visible);
+    Zkad::ErrorStatus drawNestedOutline(TevDrawContext* context, bool visible);
+    Zkad::ErrorStatus drawFlexPattern(TevDrawContext* context, bool visible);
+    // A model view draws the united body, any other the plan lines of the kind. 3 for a null
+    // context or when nothing could be had.
+    Zkad::ErrorStatus drawBody(TevDrawContext* context, int kind, double offset);
+    Zkad::ErrorStatus drawOwnBody(TevDrawContext* context);
+    Zkad::ErrorStatus drawInsulationBody(TevDrawContext* context);
+    Zkad::ErrorStatus drawLiningBody(TevDrawContext* context);
+    // The own outline (kind 1) for the displays that ask the member for its lines.
+    TevbHaloedLines* getDisplayHaloedLines(const ZkGeVector3d& viewDirection, bool& fromCache,
+                                           ZkGeMatrix3d xform, int32_t mode) override;
 
     // Carries the member: the extents stale, the kind bodies, united bodies and haloed lines
     // emptied (the insulation and lining bodies, built in segment coordinates, stay); on a

@@ -536,7 +536,11 @@ bool sweepSmoothFacet(const TevbImpMultiSegment& chain, Facetmodeler::Body& body
 
 } // namespace
 
-Zkad::ErrorStatus TevbImpMultiSegment::getFacetBody(Facetmodeler::Body& body, int kind) {
+Zkad::ErrorStatus TevbImpMultiSegment::getFacetBody(Facetmodeler::Body& body, int32_t kind) {
+    if (kind == 3) {
+        if (isZero(insulation_)) return Zkad::eInvalidInput;
+        return getFacetInsulationBody(body);
+    }
     if (kind < 0 || kind > 2) return Zkad::eInvalidInput;
     const int index = kind == 0 ? kFacetBodyCell
                                 : (kind == 1 ? kFacetBodyUnflaggedCell : kFacetBodyFlaggedCell);
