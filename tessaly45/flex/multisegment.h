@@ -474,6 +474,29 @@ public:
     // parameter inside the chain.
     Zkad::ErrorStatus extend(double param) override;
 
+    // The host's curve edits over the whole chain (multisegmentedits.cpp, through the chain
+    // edits of geometry/chainedits.h). The offset and split answer new copies of the member
+    // (owned by the caller, in no drawing) and leave it as it is.
+    Zkad::ErrorStatus getOffsetCurves(double distance,
+                                      std::vector<std::unique_ptr<ZkDbCurve>>& offsets) const;
+    // The same with the lines offset in the plane of the given normal.
+    Zkad::ErrorStatus getOffsetCurves(const ZkGeVector3d& normal, double distance,
+                                      std::vector<std::unique_ptr<ZkDbCurve>>& offsets) const;
+    // The parameters become the member's points there, and the member is cut at them.
+    using ZkDbCurve::getSplitCurves;
+    Zkad::ErrorStatus
+    getSplitCurves(const std::vector<double>& params,
+                   std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const override;
+    Zkad::ErrorStatus splitAtPoints(const std::vector<ZkGePoint3d>& points,
+                                    std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const;
+    // Extends the end segment nearest the point at its start or end to it.
+    Zkad::ErrorStatus extend(bool atStart, const ZkGePoint3d& point);
+    Zkad::ErrorStatus extendSegmentToPoint(bool atStart, const ZkGePoint3d& point, int32_t i);
+    Zkad::ErrorStatus trimSegmentByLength(bool atStart, double length, int32_t i);
+    // The chain cut at the points into plain curves; 3 for no points.
+    Zkad::ErrorStatus splitCurveAtPoints(const std::vector<ZkGePoint3d>& points,
+                                         std::vector<std::unique_ptr<ZkGeCurve3d>>& curves) override;
+
 #define TEV_OPS_FILE "tessaly45/flex/multisegment.ops"
 #include "tevbase/opsdb.inc"
 };
