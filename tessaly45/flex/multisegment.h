@@ -393,6 +393,12 @@ private:
     bool connectionsChanged_ = false;
 };
 
+// Registers the multi-segment members with the member walks (geometry/memberbodies.h) as the
+// chain family: their plain and list bodies, joins, insulation and facet bodies; and forgets
+// them again (multisegmentbodies.cpp).
+void tevbInstallChainBodyCalls();
+void tevbUninstallChainBodyCalls();
+
 // The database entity of every multi-segment member. The entity stores nothing but its class
 // version; the chain and everything else live in its implementation. A plain entity of this
 // class (made by its creation function) gets a plain implementation, so it works on its own;

@@ -813,3 +813,87 @@ Zkad::ErrorStatus TevbImpMultiSegment::buildUnitedBody(TevbAcisBody& solid, bool
     if (!solidMade && !facetMade) return last != Zkad::eOk ? last : Zkad::eInvalidInput;
     return Zkad::eOk;
 }
+
+// ---------------------------------------------------------------------------------------------
+// The member walks
+
+namespace {
+
+const TevbImpMultiSegment* chainImp(const ZkDbObject& member) {
+    const auto* chain = TevbDbMultiSegment::cast(&member);
+    return chain ? chain->getImpForRead() : nullptr;
+}
+
+ZkGeMatrix3d chainCoordSystem(const ZkDbObject& member) {
+    const TevbImpMultiSegment* imp = chainImp(member);
+    return imp ? imp->placement() : ZkGeMatrix3d::kIdentity;
+}
+
+bool chainJoins(const ZkDbObject& member, ZkDbObjectId& first, ZkDbObjectId& second) {
+    const TevbImpMultiSegment* imp = chainImp(member);
+    if (!imp || !imp->isConnected()) return false;
+    uint32_t index = 0;
+    imp->getStartConnection(first, index);
+    imp->getEndConnection(second, index);
+    return true;
+}
+
+// The segments of a kind grown by the offset, carried by the transform and united into the
+// target.
+Zkad::ErrorStatus chainListBodies(TevbAcisBody& target, int endFilter, const ZkDbObject& member,
+                                  const ZkGeMatrix3d& transform, double offset, ZkDbDatabase* db) {
+    const TevbImpMultiSegment* imp = chainImp(member);
+    if (!imp) return Zkad::eWrongObjectType;
+    const int kind = endFilter == 1 || endFilter == 2 ? endFilter : 0;
+    TevbAcisBody built;
+    Zkad::ErrorStatus es = Zkad::eOk;
+    try {
+        es = buildSegmentSolids(*imp, built, kind, offset, db);
+    } catch (const std::exception& e) {
+        es = reportFailure(&e);
+    } catch (...) {
+        es = reportFailure(nullptr);
+    }
+    if (es != Zkad::eOk) return es;
+    if (built.isNull()) return Zkad::eOk;
+    es = built.transformBy(transform);
+    if (es != Zkad::eOk) return es;
+    return target.isNull() ? target.takeBody(&built) : target.unite(&built);
+}
+
+Zkad::ErrorStatus chainPlainBodies(TevbAcisBody& target, const ZkDbObject& member,
+                                   const ZkGeMatrix3d& transform, ZkDbDatabase* db) {
+    return chainListBodies(target, 0, member, transform, 0.0, db);
+}
+
+double chainInsulation(const ZkDbObject& member) {
+    const TevbImpMultiSegment* imp = chainImp(member);
+    return imp ? imp->getInsulationThickness() : 0.0;
+}
+
+// The facet bodies are built on a read open (they are drawn graphics).
+Zkad::ErrorStatus chainFacetBody(ZkDbObject& member, int type, Facetmodeler::Body& body) {
+    auto* chain = TevbDbMultiSegment::cast(&member);
+    auto* imp = chain ? const_cast<TevbImpMultiSegment*>(chain->getImpForRead()) : nullptr;
+    if (!imp) return Zkad::eWrongObjectType;
+    return imp->getFacetBody(body, type);
+}
+
+} // namespace
+
+void tevbInstallChainBodyCalls() {
+    TevbMemberBodyCalls calls;
+    calls.classOf = &TevbDbMultiSegment::desc;
+    calls.family = TevbMemberFamily::kChain;
+    calls.coordSystem = &chainCoordSystem;
+    calls.endConnections = &chainJoins;
+    calls.addPlainBodies = &chainPlainBodies;
+    calls.addListBodies = &chainListBodies;
+    calls.outerThickness = &chainInsulation;
+    calls.facetBody = &chainFacetBody;
+    tevbRegisterMemberBodyCalls(calls);
+}
+
+void tevbUninstallChainBodyCalls() {
+    tevbUnregisterMemberBodyCalls(&TevbDbMultiSegment::desc);
+}

@@ -240,28 +240,21 @@ TevbHaloedLines* TevbImpMultiSegment::getHaloedLines(const ZkGeVector3d& view, b
             es = Zkad::eInvalidInput;
         }
     } else {
+        // The outline comes from the kind's whole solid. (The united view body lays the
+        // pieces it sees flat as facet sheets, whose edges the solid's lines would miss.)
         TevbAcisBody solid;
-        bool solidMade = false;
-        if (plan && normal().isParallelTo(ZkGeVector3d::kZAxis)) {
-            Facetmodeler::Body facet;
-            bool facetMade = false;
-            buildUnitedBody(solid, solidMade, facet, facetMade, kind, offset);
-            solidMade = solidMade && !solid.isNull();
-        }
-        if (!solidMade) {
-            if (kind == 1)
-                es = getSolidUnflagged(solid);
-            else if (kind == 2)
-                es = getSolidFlagged(solid);
-            else if (kind == 0 && isZero(offset))
-                es = getSolid(solid);
-            else if (kind == 0 && offset > 0.0)
-                es = isZero(insulation_) ? Zkad::eInvalidInput : getSolidInsulationBody(solid);
-            else if (kind == 0)
-                es = isZero(lining_) ? Zkad::eInvalidInput : getSolidLiningBody(solid);
-            else
-                es = Zkad::eInvalidInput;
-        }
+        if (kind == 1)
+            es = getSolidUnflagged(solid);
+        else if (kind == 2)
+            es = getSolidFlagged(solid);
+        else if (kind == 0 && isZero(offset))
+            es = getSolid(solid);
+        else if (kind == 0 && offset > 0.0)
+            es = isZero(insulation_) ? Zkad::eInvalidInput : getSolidInsulationBody(solid);
+        else if (kind == 0)
+            es = isZero(lining_) ? Zkad::eInvalidInput : getSolidLiningBody(solid);
+        else
+            es = Zkad::eInvalidInput;
         if (es == Zkad::eOk && solid.isNull()) es = Zkad::eInvalidInput;
         if (es == Zkad::eOk) {
             if (placed) solid.transformBy(m);

@@ -3,6 +3,7 @@
 #include "tessaly45/anchor/reanchor.h"
 #include "tessaly45/frame/registration.h"
 #include "tessaly45/fitting/fittinghooks.h"
+#include "tessaly45/flex/multisegment.h"
 #include "tessaly45/mvpart/mvpartbase.h"
 #include "tessaly45/frame/services.h"
 #include "tessaly45/graph/connectorstyle.h"
@@ -88,6 +89,7 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
     tevbInstallConnectorStyleCalls();
     tevbInstallFittingHooks();
     tevbInstallPartBodyCalls();
+    tevbInstallChainBodyCalls();
     tevbInstallRunAnchorHooks();
     for (size_t i = 0; i < kTessalyStyleClassCount; ++i)
         if (ZkRxClass* cls = classNamed(kTessalyStyleClasses[i])) tevRegisterStyleClass(cls);
@@ -99,6 +101,7 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
 
 Zkad::ErrorStatus TessalyApp::onUnload() {
     tevbUninstallPartBodyCalls();
+    tevbUninstallChainBodyCalls();
     tevbUninstallRunAnchorHooks();
     tevbUninstallFittingHooks();
     for (size_t i = 0; i < kTessalyClassificationCount; ++i)

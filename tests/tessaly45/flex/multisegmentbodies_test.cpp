@@ -4,6 +4,7 @@
 #include "support/drawing.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/curvesweep.h"
+#include "tessaly45/geometry/memberbodies.h"
 #include "tevbase/profile.h"
 #include "tevmodeler/body.h"
 #include "solidkernel/outcome.h"
@@ -331,4 +332,30 @@ TEST(TevbMultiSegmentBodies, TheSmoothPathSweepsAlongTheSpline) {
     // Its path is sampled at the drawing's sampling tolerance, so its chords run a little short.
     EXPECT_NEAR(facets.volume(), M_PI * 0.25 * length, M_PI * 0.25 * length * 0.1);
     c.member->close();
+}
+
+TEST(TevbMultiSegmentBodies, MemberWalksFindChainsWithTheirInsulation) {
+    Chain c(straightCurves());
+    {
+        TevbDbMultiSegment* m = nullptr;
+        ASSERT_EQ(TevbDbMultiSegment::openAndCast(m, c.id, ZkDb::kForWrite), Zkad::eOk);
+        ASSERT_EQ(m->getImpForWrite()->setInsulationThickness(0.5), Zkad::eOk);
+        m->close();
+    }
+    tevbInstallChainBodyCalls();
+    struct Case {
+        int mode;
+        double radius;
+    } cases[] = {{0, 1.0}, {3, 1.5}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.mode);
+        TevbAcisBody united;
+        ASSERT_EQ(tevbAddMemberListBodies(united, k.mode, {c.id}, &c.d.db()), Zkad::eOk);
+        const double volume = M_PI * k.radius * k.radius * 20;
+        EXPECT_NEAR(united.getVolume(), volume, volume * 3e-3);
+    }
+    tevbUninstallChainBodyCalls();
+    TevbAcisBody none;
+    EXPECT_EQ(tevbAddMemberListBodies(none, 0, {c.id}, &c.d.db()), Zkad::eOk);
+    EXPECT_TRUE(none.isNull());
 }

@@ -2,6 +2,8 @@
 #include "tessaly45/flex/multisegment.h"
 
 #include "support/drawing.h"
+#include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/haloedlines.h"
 #include "tevbase/profile.h"
 #include "tevdisplay/display.h"
@@ -11,10 +13,13 @@
 #include "zk/ge/line3d.h"
 #include "zk/ge/matrix3d.h"
 #include "zk/gi/recorder.h"
+#include "zk/gi/svg.h"
+#include "tessaly45/base/settingsaccess.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 
 namespace {
 
@@ -22,6 +27,12 @@ namespace {
 // along Y, each with a round profile of radius 1, opened for write.
 struct Duct {
     TestDrawing d;
+    // Lifted by z (a duct passing over another).
+    explicit Duct(double z) : Duct() {
+        ZkGeMatrix3d up;
+        up.setToTranslation(ZkGeVector3d(0, 0, z));
+        EXPECT_EQ(duct->transformBy(up), Zkad::eOk);
+    }
     ZkDbObjectId id;
     TevbDbDuctFlex* duct = nullptr;
     TevbImpMultiSegment* imp = nullptr;
@@ -164,4 +175,75 @@ TEST(TevbMultiSegmentCaches, ThePatternFollowsTheDoubleLineCode) {
         EXPECT_EQ(duct.current(25), c.lines);
         if (lines && !cached) delete lines;
     }
+}
+
+TEST(TevbMultiSegmentCaches, AFlexibleDuctOverADuctShowsTheGapInItsHaloedLines) {
+    Duct flex(5.0);
+    tevbSetHaloedLinesGap(&flex.d.db(), 0.5, false);
+    tevbSetSettingsBit15(&flex.d.db(), true, false);
+    // A straight chain below it, along Y through the flexible duct's first line.
+    auto* below = new TevbDbMultiSegment;
+    std::unique_ptr<ZkGeCurve3d> c =
+        std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(5, -6, 0), ZkGePoint3d(5, 6, 0));
+    ASSERT_EQ(below->setSegmentCurve(c, ZkGeVector3d::kZAxis, 0), Zkad::eOk);
+    auto p = std::make_unique<TevProfile>();
+    ASSERT_EQ(p->makeCircle(1.0), Zkad::eOk);
+    ASSERT_EQ(below->getImpForWrite()->setStartProfile(std::move(p), 0), Zkad::eOk);
+    flex.d.appendToModelSpace(below);
+    TevbDbMultiSegment* lower = nullptr;
+    ASSERT_EQ(TevbDbMultiSegment::openAndCast(lower, below->objectId(), ZkDb::kForWrite),
+              Zkad::eOk);
+
+    const ZkGeVector3d view = ZkGeVector3d::kZAxis;
+    bool cached = false;
+    TevbHaloedLines* nearer =
+        flex.imp->getHaloedLines(view, cached, 1, ZkGeMatrix3d(), true, 0.0);
+    ASSERT_TRUE(nearer);
+    ASSERT_GT(nearer->otherLineCount(), 0) << "the outline the neighbours halo against";
+    bool lowerCached = false;
+    TevbHaloedLines* got = lower->getImpForWrite()->getHaloedLines(view, lowerCached, 1,
+                                                                  ZkGeMatrix3d(), false, 0.0);
+    ASSERT_TRUE(got);
+    TevbHaloedLines far;
+    far.copyFrom(*got);
+    far.setViewDirection(view);
+    const int before = far.lineCount();
+    TevbHaloedLines n;
+    TevbHaloedLineDataList records;
+    int32_t number = 0;
+    ASSERT_EQ(tevbAddNeighbourLines(n, records, *nearer, 0, number, view), Zkad::eOk);
+    tevbHaloAgainstLines(far, n, records, 1, view);
+    far.setDatabase(&flex.d.db());
+    far.computeHalos();
+    EXPECT_GT(far.lineCount(), before) << "the lower duct is cut where the flexible duct passes";
+    int hidden = 0;
+    for (int i = 0; i < far.lineCount(); ++i)
+        hidden += far.lineAt(i)->isFlag0Set() ? 1 : 0;
+    EXPECT_GE(hidden, 2) << "its stretch under the flexible duct, on each side";
+
+    // Written as a picture: the flexible duct in green with its pattern, the duct below in
+    // blue, its hidden stretch in red.
+    bool patternCached = false;
+    TevbHaloedLines* pattern =
+        flex.imp->getHaloedLines(view, patternCached, 4, ZkGeMatrix3d(), false, 0.0);
+    ZkGiRecorder recorder;
+    TevDrawContext ctx(&recorder, &flex.d.db(), view);
+    auto draw = [&](const TevbHaloedLines& set, int16_t colour) {
+        for (int i = 0; i < set.lineCount(); ++i) {
+            const TevbHaloedLine* l = set.lineAt(i);
+            if (!l || l->pointCount() < 2) continue;
+            ctx.pushColor(l->isFlag0Set() ? 1 : colour);
+            ctx.drawPolyline(l->points());
+            ctx.popColor();
+        }
+    };
+    draw(*nearer, 3);
+    if (pattern) draw(*pattern, 3);
+    draw(far, 5);
+    std::ofstream out(::testing::TempDir() + "flex_over_duct_plan.svg");
+    EXPECT_TRUE(zkgiWriteSvg(recorder.primitives(), view, out));
+    if (pattern && !patternCached) delete pattern;
+    if (!lowerCached) delete got;
+    if (!cached) delete nearer;
+    lower->close();
 }
