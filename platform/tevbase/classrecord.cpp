@@ -13,6 +13,7 @@
 #include "tevbase/layouttool.h"
 #include "tevbase/profile.h"
 #include "tevbase/profiledef.h"
+#include "tevbase/segment2d.h"
 #include "tevbase/vars.h"
 #include "zk/rx/dictionary.h"
 #include "zk/rx/service.h"
@@ -75,6 +76,8 @@ void tevInitPlatformClasses() {
     TevDbClassification::desc();
     TevDbClassificationLink::desc();
     TevProfile::desc();
+    TevGeSegment2d::desc();
+    TevSegmentProfile::desc();
     TevDbProfileDef::desc();
     TevImpProfileDef::desc();
     TevDbLayoutTool::desc();

@@ -59,6 +59,9 @@ public:
     virtual Zkad::ErrorStatus convertUnits(const TevScaleData& data);
     virtual int getFirstVersion() const { return 45; }
     virtual int getCurrentVersion() const { return 45; }
+    // A notice from an object this one refers to (tevNotifyReferringObjects): kind 1 changed,
+    // kind 2 erased; flag is the sender's (0 for a plain notice). Nothing here.
+    virtual void notifyRelated(ZkDbObject* /*object*/, int /*kind*/, int /*flag*/) {}
 
 protected:
     // The version word of a database class's level (301 above 45, the legacy Boolean of

@@ -102,6 +102,37 @@ bool tevDrawingUnitCode(ZkDbDatabase* db, int& code) {
     return true;
 }
 
+int tevDrawingUnitSystem(ZkDbDatabase* db) {
+    int code = 0;
+    if (!tevDrawingUnitCode(db, code)) return -1;
+    return tevIsImperialUnitCode(code) ? 0 : 1;
+}
+
+namespace {
+// The length of one drawing unit in the unit system's base length (feet or metres).
+double baseLengthPerUnit(ZkDbDatabase* db, bool& known) {
+    int code = 0;
+    known = tevDrawingUnitCode(db, code);
+    if (!known) return 1.0;
+    double out = 1.0;
+    tevConvertUnitValue(1.0, code, tevIsImperialUnitCode(code) ? kTevUnitFeet : kTevUnitMeters,
+                        out);
+    return out;
+}
+} // namespace
+
+double tevDrawingAreaConversion(ZkDbDatabase* db) {
+    bool known = false;
+    const double f = baseLengthPerUnit(db, known);
+    return f * f;
+}
+
+double tevDrawingVolumeConversion(ZkDbDatabase* db) {
+    bool known = false;
+    const double f = baseLengthPerUnit(db, known);
+    return f * f * f;
+}
+
 int tevDrawingLinearUnits(ZkDbDatabase* db) {
     return readSetup(
         db, [](const TevDbDrawingSetup* s) { return s ? s->linearUnits() : 2; }, 2);

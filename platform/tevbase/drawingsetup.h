@@ -48,6 +48,13 @@ private:
 ZkDbObjectId tevDrawingSetupId(ZkDbDatabase* db, bool create);
 // The drawing's unit code; false (and code untouched) when the drawing has no setup.
 bool tevDrawingUnitCode(ZkDbDatabase* db, int& code);
+// The drawing's unit system: 0 imperial (inches or feet), 1 metric, -1 for a drawing without a
+// setup.
+int tevDrawingUnitSystem(ZkDbDatabase* db);
+// What an area or a volume in drawing units is in the unit system's area unit (square feet or
+// square metres) or volume unit (cubic feet or cubic metres): the factor; 1 without a setup.
+double tevDrawingAreaConversion(ZkDbDatabase* db);
+double tevDrawingVolumeConversion(ZkDbDatabase* db);
 // The drawing's linear unit mode and precision; 2 and 4 when it has no setup.
 int tevDrawingLinearUnits(ZkDbDatabase* db);
 int tevDrawingLinearPrecision(ZkDbDatabase* db);

@@ -42,6 +42,8 @@ const UnitRow kUnitTable[] = {
     {kTevUnitUsGallon, UnitKind::Volume, 0.003785411784},
     {kTevUnitSecond, UnitKind::Time, 1.0},
     {kTevUnitMinute, UnitKind::Time, 60.0},
+    {kTevUnitHour, UnitKind::Time, 3600.0},
+    {kTevUnitCubicFoot, UnitKind::Volume, 0.028316846592},
     {kTevUnitKilopascal, UnitKind::Pressure, 1000.0},
     {kTevUnitPoundPerSquareInch, UnitKind::Pressure, 6894.757293168},
 };

@@ -22,6 +22,8 @@ constexpr int kTevUnitLitre = 97;
 constexpr int kTevUnitUsGallon = 111;
 constexpr int kTevUnitKilopascal = 13;
 constexpr int kTevUnitPoundPerSquareInch = 162;
+constexpr int kTevUnitCubicFoot = 130;
+constexpr int kTevUnitHour = 168;
 
 // Converts value from one unit of the table to another of the same kind. False (out
 // untouched) for a code the table does not know or for two units of different kinds.

@@ -210,22 +210,45 @@ Body Body::sweep(const std::vector<ZkGePoint2d>& startProfile,
 
 Body Body::ringSweep(const std::vector<ZkGePoint2d>& ring, const std::vector<ZkGePoint3d>& samples,
                      const ZkGeMatrix3d& startFrame, const ZkGeMatrix3d& endFrame) {
-    Body result;
     const std::size_t n = samples.size();
-    if (n < 2 || n > static_cast<std::size_t>(max_skin_wires)) return result;
+    if (n < 2 || n > static_cast<std::size_t>(max_skin_wires)) return Body();
     ZkGePoint3d o0, o1;
     ZkGeVector3d x0, y0, z0, x1, y1, z1;
     startFrame.getCoordSystem(o0, x0, y0, z0);
     endFrame.getCoordSystem(o1, x1, y1, z1);
+    // The frame at each sample: the axes interpolated between the two frames.
+    std::vector<ZkGeMatrix3d> frames(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double s = static_cast<double>(i) / static_cast<double>(n - 1);
+        const ZkGeVector3d x = x0 * (1 - s) + x1 * s, y = y0 * (1 - s) + y1 * s;
+        if (x.isZeroLength() || y.isZeroLength()) return Body();
+        frames[i].setCoordSystem(samples[i], x.normal(), y.normal(),
+                                 x.crossProduct(y));
+    }
+    return ringSweep(ring, ring, frames);
+}
+
+Body Body::ringSweep(const std::vector<ZkGePoint2d>& ring, const std::vector<ZkGePoint2d>& endRing,
+                     const std::vector<ZkGeMatrix3d>& frames) {
+    Body result;
+    const std::size_t n = frames.size();
+    if (n < 2 || n > static_cast<std::size_t>(max_skin_wires) || endRing.size() != ring.size())
+        return result;
     std::vector<BODY*> wires;
     wires.reserve(n);
     bool ok = true;
+    std::vector<ZkGePoint2d> shape(ring.size());
     for (std::size_t i = 0; i < n && ok; ++i) {
         const double s = static_cast<double>(i) / static_cast<double>(n - 1);
-        const ZkGeVector3d x = x0 * (1 - s) + x1 * s, y = y0 * (1 - s) + y1 * s;
+        for (std::size_t k = 0; k < ring.size(); ++k)
+            shape[k] = ZkGePoint2d(ring[k].x * (1 - s) + endRing[k].x * s,
+                                   ring[k].y * (1 - s) + endRing[k].y * s);
+        ZkGePoint3d o;
+        ZkGeVector3d x, y, z;
+        frames[i].getCoordSystem(o, x, y, z);
         BODY* wire = (x.isZeroLength() || y.isZeroLength())
                          ? nullptr
-                         : placedRing(ring, samples[i], x.normal(), y.normal());
+                         : placedRing(shape, o, x.normal(), y.normal());
         if (!wire)
             ok = false;
         else

@@ -90,6 +90,12 @@ public:
     static Body ringSweep(const std::vector<ZkGePoint2d>& ring,
                           const std::vector<ZkGePoint3d>& samples, const ZkGeMatrix3d& startFrame,
                           const ZkGeMatrix3d& endFrame);
+    // A ring placed in each of the frames in turn (centred on the frame's origin, in the plane
+    // of its x and y axes), its shape going over into endRing (as many points) along the way:
+    // point k in frame i lies between the two rings' points k by i / (n - 1).
+    static Body ringSweep(const std::vector<ZkGePoint2d>& ring,
+                          const std::vector<ZkGePoint2d>& endRing,
+                          const std::vector<ZkGeMatrix3d>& frames);
 
     // Empties the body (re-init).
     void init();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <map>
 #include <string>
 
@@ -27,3 +28,11 @@ private:
 
 // Loads a text from a resource module; empty for a null module or an unknown id.
 std::string tevLoadString(const TevResourceModule* module, int id);
+
+// Fills a message's placeholders: "%1" ... "%9" by the arguments of that number (an argument
+// that is not given leaves an empty text), "%%" by one "%"; every other character as it stands.
+// The arguments are inserted as they are: a "%" inside one is not read again.
+std::string tevFormatMessage(const std::string& pattern, std::initializer_list<std::string> args);
+// The message of a string id filled in.
+std::string tevFormatString(const TevResourceModule* module, int id,
+                            std::initializer_list<std::string> args);

@@ -1,13 +1,17 @@
 #include "runnel45/pipe/schematicpipe.h"
 
 #include "runnel45/base/strings.h"
+#include "runnel45/pipe/pipechain.h"
 #include "runnel45/pipe/pipestyle.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/member/layerkey.h"
+#include "tevbase/frameworkmanager.h"
+#include "tevresmgr/strings.h"
 #include "zk/db/database.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/matrix3d.h"
+#include "zk/ui/output.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,46 +19,7 @@
 TEV_RX_DEFINE_PERSISTENT(TevbDbSchematicPipe, TevbDbBuildingServiceMember,
                          &TevbDbSchematicPipe::create)
 
-namespace {
-
-constexpr double kParamTolerance = 1e-8;
-
-const ZkGeTol& pointTol() {
-    static const ZkGeTol tol(1e-8, 1e-8);
-    return tol;
-}
-
-// A segment curve with its place in the pipe: its own parameter range and the pipe parameter
-// and distance at which it starts.
-struct Placed {
-    const ZkGeCurve3d* curve;
-    double lower, upper; // own parameters
-    double offset;       // pipe parameter of the own parameter 0
-    double before;       // distance along the pipe before the segment
-    double length;
-};
-
-std::vector<Placed> place(const std::vector<std::unique_ptr<ZkGeCurve3d>>& curves) {
-    std::vector<Placed> out;
-    double offset = 0.0;
-    double before = 0.0;
-    for (const auto& c : curves) {
-        ZkGeInterval range = c->interval();
-        Placed p{c.get(), range.lowerBound(), range.upperBound(), offset, before,
-                 c->length(range.lowerBound(), range.upperBound())};
-        out.push_back(p);
-        offset += range.upperBound();
-        before += p.length;
-    }
-    return out;
-}
-
-bool holdsParam(const Placed& p, double param) {
-    double own = param - p.offset;
-    return own >= p.lower - kParamTolerance && own <= p.upper + kParamTolerance;
-}
-
-} // namespace
+using namespace runnelpipe;
 
 std::vector<std::unique_ptr<ZkGeCurve3d>> TevbDbSchematicPipe::worldCurves() const {
     std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
@@ -188,58 +153,6 @@ Zkad::ErrorStatus TevbDbSchematicPipe::getClosestPointTo(const ZkGePoint3d& poin
     return closestPoint(point, closest, along);
 }
 
-Zkad::ErrorStatus TevbDbSchematicPipe::extendToParam(double param) {
-    auto curves = worldCurves();
-    if (curves.empty()) return Zkad::eInvalidInput;
-    std::vector<Placed> placed = place(curves);
-    const Placed& first = placed.front();
-    const Placed& last = placed.back();
-    int32_t index = -1;
-    std::unique_ptr<ZkGeCurve3d> extended;
-    // Only an end of the chain grows: the first segment backwards, the last forwards, each in
-    // its own parameters. Extending every segment would make the chain overlap itself.
-    if (param < first.lower + first.offset - kParamTolerance) {
-        index = 0;
-        double own = param - first.offset;
-        ZkGePoint3d from = first.curve->evalPoint(own);
-        ZkGePoint3d to = first.curve->evalPoint(first.upper);
-        if (first.curve->type() == ZkGe::kLineSeg3d) {
-            extended = std::make_unique<ZkGeLineSeg3d>(from, to);
-        } else {
-            ZkGe::ErrorCondition error = ZkGe::kOk;
-            auto arc = std::make_unique<ZkGeCircArc3d>();
-            arc->set(from, first.curve->evalPoint((own + first.upper) / 2.0), to, error);
-            if (error != ZkGe::kOk) return Zkad::eInvalidInput;
-            extended = std::move(arc);
-        }
-    } else if (param > last.upper + last.offset + kParamTolerance) {
-        index = static_cast<int32_t>(placed.size()) - 1;
-        double own = param - last.offset;
-        ZkGePoint3d from = last.curve->evalPoint(last.lower);
-        ZkGePoint3d to = last.curve->evalPoint(own);
-        if (last.curve->type() == ZkGe::kLineSeg3d) {
-            extended = std::make_unique<ZkGeLineSeg3d>(from, to);
-        } else {
-            ZkGe::ErrorCondition error = ZkGe::kOk;
-            auto arc = std::make_unique<ZkGeCircArc3d>();
-            arc->set(from, last.curve->evalPoint((last.lower + own) / 2.0), to, error);
-            if (error != ZkGe::kOk) return Zkad::eInvalidInput;
-            extended = std::move(arc);
-        }
-    } else {
-        return Zkad::eOk;
-    }
-    const TevbGeCurve* record = getSegment(index);
-    if (!record) return Zkad::eInvalidInput;
-    ZkGeVector3d normal;
-    if (const auto* arc = dynamic_cast<const ZkGeCircArc3d*>(extended.get()))
-        normal = arc->normal();
-    else
-        normal = getImpForRead() ? getImpForRead()->pipeToWorld() * ZkGeVector3d(0, 0, 1)
-                                 : ZkGeVector3d(0, 0, 1);
-    return setSegment(extended, normal, index);
-}
-
 Zkad::ErrorStatus TevbDbSchematicPipe::getVertices(std::vector<ZkGePoint3d>& points) const {
     std::vector<ZkGePoint3d> ends;
     Zkad::ErrorStatus es = getEndPoints(ends);
@@ -254,23 +167,6 @@ Zkad::ErrorStatus TevbDbSchematicPipe::getVertexAt(int32_t index, ZkGePoint3d& p
     getVertices(points);
     if (index < 0 || index >= static_cast<int32_t>(points.size())) return Zkad::eNotApplicable;
     point = points[static_cast<size_t>(index)];
-    return Zkad::eOk;
-}
-
-Zkad::ErrorStatus TevbDbSchematicPipe::getTrueLength(double& length) const {
-    auto curves = worldCurves();
-    if (curves.empty()) return Zkad::eNotApplicable;
-    double run = 0.0;
-    for (const Placed& p : place(curves))
-        run += p.length;
-    const double s = slope();
-    length = std::sqrt((s * run) * (s * run) + run * run);
-    if (hasRiseAt(true)) length += std::fabs(getRiseElevation(true) - elevation());
-    if (hasRiseAt(false)) {
-        double atEnd = elevation();
-        elevationAtPoint(tevbCurveEndPoint(*curves.back()), atEnd, false);
-        length += std::fabs(getRiseElevation(false) - atEnd);
-    }
     return Zkad::eOk;
 }
 
@@ -411,7 +307,9 @@ void TevbDbSchematicPipe::subClose() {
         ZkDbDatabase* db = database();
         TevbImpSchematicPipe* imp = getImpForWrite();
         if (imp && imp->needsUpdate() && !(db && db->isUndoing())) updateFromJoints();
+        if (crossingUpdate_) updateCrossingNeighbours();
     }
+    crossingUpdate_ = true;
     TevbDbBuildingServiceMember::subClose();
 }
 
@@ -552,18 +450,84 @@ Zkad::ErrorStatus TevbDbSchematicPipe::rebuildChain() {
 
 namespace {
 
-// The intersection of the unbounded lines through two segments; false for parallel lines.
-bool lineIntersection(const ZkGeLineSeg3d& a, const ZkGeLineSeg3d& b, ZkGePoint3d& at) {
-    const ZkGePoint3d p1 = a.startPoint();
-    const ZkGeVector3d d1 = a.endPoint() - p1;
-    const ZkGePoint3d p2 = b.startPoint();
-    const ZkGeVector3d d2 = b.endPoint() - p2;
-    const ZkGeVector3d cross = d1.crossProduct(d2);
-    const double denominator = cross.dotProduct(cross);
-    if (denominator <= 1e-20) return false;
-    const double t = (p2 - p1).crossProduct(d2).dotProduct(cross) / denominator;
-    at = p1 + d1 * t;
-    return true;
+// The whole line or circle a segment lies on.
+struct Carrier {
+    bool circle = false;
+    ZkGePoint3d point;  // a point of the line, or the centre
+    ZkGeVector3d axis;  // the line's unit direction, or the circle's unit normal
+    double radius = 0.0;
+};
+
+Carrier carrierOf(const ZkGeCurve3d& curve) {
+    Carrier c;
+    if (curve.type() == ZkGe::kCircArc3d) {
+        const auto& arc = static_cast<const ZkGeCircArc3d&>(curve);
+        c.circle = true;
+        c.point = arc.center();
+        c.axis = arc.normal().normal();
+        c.radius = arc.radius();
+    } else {
+        c.point = tevbCurveStartPoint(curve);
+        c.axis = (tevbCurveEndPoint(curve) - c.point).normal();
+    }
+    return c;
+}
+
+// Where a line meets a circle of the same plane.
+void lineCircle(const Carrier& line, const Carrier& circle, std::vector<ZkGePoint3d>& out) {
+    const ZkGePoint3d foot = line.point + line.axis * (circle.point - line.point).dotProduct(line.axis);
+    const double gap = foot.distanceTo(circle.point);
+    const double h2 = circle.radius * circle.radius - gap * gap;
+    // A line touching the circle within the tolerance meets it once.
+    if (h2 < -kParamTolerance * circle.radius * circle.radius) return;
+    const double h = std::sqrt(std::fmax(h2, 0.0));
+    out.push_back(foot + line.axis * h);
+    if (h > kParamTolerance) out.push_back(foot - line.axis * h);
+}
+
+// Where the whole lines or circles of two segments of one plane meet.
+std::vector<ZkGePoint3d> carrierCrossings(const Carrier& a, const Carrier& b) {
+    std::vector<ZkGePoint3d> out;
+    if (!a.circle && !b.circle) {
+        const ZkGeVector3d cross = a.axis.crossProduct(b.axis);
+        const double denominator = cross.dotProduct(cross);
+        if (denominator <= 1e-20) return out;
+        const double t = (b.point - a.point).crossProduct(b.axis).dotProduct(cross) / denominator;
+        out.push_back(a.point + a.axis * t);
+    } else if (!a.circle) {
+        lineCircle(a, b, out);
+    } else if (!b.circle) {
+        lineCircle(b, a, out);
+    } else {
+        const ZkGeVector3d between = b.point - a.point;
+        const double d = between.length();
+        if (d <= kParamTolerance || d > a.radius + b.radius + kParamTolerance ||
+            d < std::fabs(a.radius - b.radius) - kParamTolerance)
+            return out;
+        const ZkGeVector3d u = between / d;
+        const double along = (a.radius * a.radius - b.radius * b.radius + d * d) / (2.0 * d);
+        const double h = std::sqrt(std::fmax(a.radius * a.radius - along * along, 0.0));
+        const ZkGePoint3d middle = a.point + u * along;
+        const ZkGeVector3d across = a.axis.crossProduct(u).normal();
+        out.push_back(middle + across * h);
+        if (h > kParamTolerance) out.push_back(middle - across * h);
+    }
+    return out;
+}
+
+// Of the crossings of two segments' carriers, the one nearest to point; point itself when they
+// do not meet.
+ZkGePoint3d nearestCrossing(const ZkGeCurve3d& a, const ZkGeCurve3d& b, const ZkGePoint3d& point) {
+    ZkGePoint3d best = point;
+    double gap = -1.0;
+    for (const ZkGePoint3d& p : carrierCrossings(carrierOf(a), carrierOf(b))) {
+        const double d = p.distanceTo(point);
+        if (gap < 0.0 || d < gap) {
+            gap = d;
+            best = p;
+        }
+    }
+    return best;
 }
 
 } // namespace
@@ -572,56 +536,63 @@ Zkad::ErrorStatus TevbDbSchematicPipe::getOffsetCurves(
     double distance, std::vector<std::unique_ptr<TevbDbSchematicPipe>>& clones) const {
     const TevbImpSchematicPipe* imp = getImpForRead();
     if (!imp) return Zkad::eWasNotOpen;
+    if (tevFrameworkManager()->commandName() == "OFFSET")
+        zkuiPrintf("%s", tevLoadString(runnelResourceTable(), kRunnelOffsetHint).c_str());
     auto curves = worldCurves();
     if (curves.empty()) return Zkad::eInvalidInput;
-    const ZkGeVector3d entityNormal = imp->pipeToWorld() * ZkGeVector3d(0.0, 0.0, 1.0);
+    const ZkGeVector3d entityNormal = this->entityNormal();
+    const size_t n = curves.size();
 
-    std::vector<std::unique_ptr<ZkGeCurve3d>> offset(curves.size());
-    std::vector<int32_t> dropped;
-    for (size_t i = 0; i < curves.size(); ++i) {
-        const ZkGeCurve3d& c = *curves[i];
-        if (c.type() == ZkGe::kLineSeg3d) {
-            std::vector<std::unique_ptr<ZkGeCurve3d>> out;
-            if (c.getTrimmedOffset(distance, entityNormal, out) && !out.empty())
-                offset[i] = std::move(out.front());
-        } else if (c.type() == ZkGe::kCircArc3d) {
-            const auto& arc = static_cast<const ZkGeCircArc3d&>(c);
-            const double d = arc.normal().isEqualTo(entityNormal) ? distance : -distance;
-            const double radius = arc.radius() + d;
-            // An arc offset through its centre vanishes: it is left out of the clone.
-            if (radius <= 0.0) {
-                dropped.push_back(static_cast<int32_t>(i));
-                continue;
-            }
-            offset[i] = std::make_unique<ZkGeCircArc3d>(arc.center(), arc.normal(), arc.refVec(),
-                                                        radius, arc.startAng(), arc.endAng());
+    // Each segment offset on its own; an arc offset through its centre vanishes and is left
+    // out of the clone, its neighbours meeting on the line from its centre to its middle.
+    std::vector<std::unique_ptr<ZkGeCurve3d>> offset(n);
+    std::vector<std::unique_ptr<ZkGeCurve3d>> stand(n);
+    for (size_t i = 0; i < n; ++i) {
+        offset[i] = offsetOf(*curves[i], distance, entityNormal);
+        if (!offset[i] && curves[i]->type() == ZkGe::kCircArc3d) {
+            const auto& arc = static_cast<const ZkGeCircArc3d&>(*curves[i]);
+            stand[i] = std::make_unique<ZkGeLineSeg3d>(arc.center(), tevbCurveMidPoint(arc));
         }
     }
-    // Neighbouring lines meet at their intersection again.
-    for (size_t i = 1; i < offset.size(); ++i) {
-        if (!offset[i - 1] || !offset[i]) continue;
-        if (offset[i - 1]->type() != ZkGe::kLineSeg3d || offset[i]->type() != ZkGe::kLineSeg3d)
-            continue;
-        auto& before = static_cast<ZkGeLineSeg3d&>(*offset[i - 1]);
-        auto& after = static_cast<ZkGeLineSeg3d&>(*offset[i]);
-        ZkGePoint3d corner;
-        if (!lineIntersection(before, after, corner)) continue;
-        before.set(before.startPoint(), corner);
-        after.set(corner, after.endPoint());
+    auto neighbour = [&](size_t i) -> const ZkGeCurve3d* {
+        return offset[i] ? offset[i].get() : stand[i].get();
+    };
+    // Neighbours meet again: a segment starts where the carrier of the one before it crosses
+    // its own nearest to its start, and ends where the next one's crosses it nearest to its end.
+    std::vector<std::unique_ptr<ZkGeCurve3d>> rewritten(n);
+    for (size_t i = 0; i < n; ++i) {
+        if (!offset[i]) continue;
+        const ZkGeCurve3d& own = *offset[i];
+        ZkGePoint3d s = tevbCurveStartPoint(own);
+        ZkGePoint3d e = tevbCurveEndPoint(own);
+        if (i > 0) {
+            const ZkGeCurve3d* before = rewritten[i - 1] ? rewritten[i - 1].get() : neighbour(i - 1);
+            if (before) s = nearestCrossing(*before, own, s);
+        }
+        if (i + 1 < n)
+            if (const ZkGeCurve3d* after = neighbour(i + 1)) e = nearestCrossing(*after, own, e);
+        if (own.type() == ZkGe::kLineSeg3d) {
+            if (!s.isEqualTo(e)) rewritten[i] = std::make_unique<ZkGeLineSeg3d>(s, e);
+        } else {
+            ZkGe::ErrorCondition error = ZkGe::kOk;
+            auto arc = std::make_unique<ZkGeCircArc3d>();
+            arc->set(s, tevbCurveMidPoint(own), e, error);
+            if (error == ZkGe::kOk) rewritten[i] = std::move(arc);
+        }
+        // Ends that cannot be joined keep the segment's own offset.
+        if (!rewritten[i]) rewritten[i] = own.copy();
     }
 
-    auto clone = std::make_unique<TevbDbSchematicPipe>();
-    TevbImpSchematicPipe* cloneImp = clone->getImpForWrite();
-    if (!cloneImp || cloneImp->copyFrom(imp) != Zkad::eOk) return Zkad::eInvalidInput;
-    for (size_t i = 0; i < offset.size(); ++i) {
-        if (!offset[i]) continue;
-        ZkGeVector3d normal = entityNormal;
-        if (const auto* arc = dynamic_cast<const ZkGeCircArc3d*>(offset[i].get()))
-            normal = arc->normal();
-        clone->setSegment(offset[i], normal, static_cast<int32_t>(i));
+    // The clone is a copy as the host makes one: unjoined.
+    std::unique_ptr<TevbDbSchematicPipe> clone = unjoinedClone();
+    TevbImpSchematicPipe* cloneImp = clone ? clone->getImpForWrite() : nullptr;
+    if (!cloneImp) return Zkad::eInvalidInput;
+    cloneImp->removeAllSegments();
+    for (auto& curve : rewritten) {
+        if (!curve) continue;
+        Zkad::ErrorStatus es = clone->writeSegment(curve, clone->segmentCount());
+        if (es != Zkad::eOk) return es;
     }
-    for (auto it = dropped.rbegin(); it != dropped.rend(); ++it)
-        cloneImp->removeSegment(*it);
     clones.push_back(std::move(clone));
     return Zkad::eOk;
 }
@@ -629,19 +600,6 @@ Zkad::ErrorStatus TevbDbSchematicPipe::getOffsetCurves(
 // ---------------------------------------------------------------------------------------------
 // Split at points
 
-namespace {
-
-// The span of a line segment or circular arc between two of its own parameters.
-std::unique_ptr<ZkGeCurve3d> spanOf(const ZkGeCurve3d& curve, double from, double to) {
-    if (curve.type() == ZkGe::kCircArc3d) {
-        const auto& arc = static_cast<const ZkGeCircArc3d&>(curve);
-        return std::make_unique<ZkGeCircArc3d>(arc.center(), arc.normal(), arc.refVec(),
-                                               arc.radius(), from, to);
-    }
-    return std::make_unique<ZkGeLineSeg3d>(curve.evalPoint(from), curve.evalPoint(to));
-}
-
-} // namespace
 
 Zkad::ErrorStatus TevbDbSchematicPipe::splitCurveAtPoints(
     const std::vector<ZkGePoint3d>& points, std::vector<std::unique_ptr<ZkGeCurve3d>>& curves) {

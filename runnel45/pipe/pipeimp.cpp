@@ -3,12 +3,20 @@
 #include "runnel45/base/slope.h"
 #include "runnel45/base/strings.h"
 #include "runnel45/base/units.h"
+#include "runnel45/pipe/pipestyle.h"
+#include "tessaly45/graph/connectorstyle.h"
+#include "tessaly45/member/connectioncomponent.h"
+#include "tessaly45/member/connectivity.h"
+#include "tessaly45/member/nearestconnector.h"
+#include "tevbase/objectcheck.h"
 #include "tessaly45/frame/names.h"
 #include "tevresmgr/strings.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
 #include "tevbase/units.h"
+#include "zk/db/database.h"
+#include "zk/db/curve.h"
 #include "zk/db/object.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
@@ -27,6 +35,8 @@ TEV_RX_DEFINE_FILED(TevbImpSchematicPipe, TevbImpBuildingServiceMember,
 namespace {
 
 constexpr uint32_t kOptionBit = 1;
+// The connection domain of pipes.
+constexpr int32_t kPipeDomain = 2;
 constexpr uint32_t kRiseAtStart = 2;
 constexpr uint32_t kRiseAtEnd = 4;
 // The pipe's point tolerance.
@@ -223,6 +233,41 @@ std::unique_ptr<ZkGeCurve3d> TevbImpSchematicPipe::getSegmentCurve(int32_t index
 
 std::unique_ptr<ZkGeCurve3d> TevbImpSchematicPipe::getPathCurve() const {
     return getSegmentCurve(0);
+}
+
+std::unique_ptr<ZkGeCurve3d> TevbImpSchematicPipe::getBoundCurve(int32_t index) const {
+    return getSegmentCurve(index);
+}
+
+std::unique_ptr<ZkDbCurve> TevbImpSchematicPipe::segmentAsHostCurve(int32_t index) const {
+    std::unique_ptr<ZkGeCurve3d> curve = getSegmentCurve(index);
+    return curve ? tevbMakeDatabaseCurve(*curve) : nullptr;
+}
+
+std::unique_ptr<ZkDbCurve> TevbImpSchematicPipe::orientedSegmentCurve(int32_t index) const {
+    if (index < 0 || index >= segments_.count()) index = 0;
+    std::unique_ptr<ZkGeCurve3d> curve = getSegmentCurve(index);
+    if (!curve) return nullptr;
+    const ZkGeVector3d normal = (pipeToWorld() * ZkGeVector3d(0.0, 0.0, 1.0)).normal();
+    if (curve->type() == ZkGe::kCircArc3d &&
+        !static_cast<const ZkGeCircArc3d&>(*curve).normal().isEqualTo(normal))
+        curve->reverseParam();
+    return tevbMakeDatabaseCurve(*curve);
+}
+
+std::unique_ptr<TevLayoutGeometry> TevbImpSchematicPipe::getLayoutGeometry() const {
+    std::unique_ptr<ZkGeCurve3d> path = getPathCurve();
+    std::unique_ptr<ZkDbCurve> entity = path ? tevbMakeDatabaseCurve(*path) : nullptr;
+    auto geometry = std::make_unique<TevbPathLayoutGeometry>(std::move(path), std::move(entity));
+    std::vector<int32_t> nodes;
+    getConnectorIndices(nodes);
+    for (int32_t node : nodes) {
+        ZkGePoint3d at;
+        if (getConnectorPoint(node, at) != Zkad::eOk) continue;
+        geometry->connectorIndices.push_back(node);
+        geometry->connectorPoints.push_back(at);
+    }
+    return geometry;
 }
 
 Zkad::ErrorStatus TevbImpSchematicPipe::getEndPoints(std::vector<ZkGePoint3d>& points) const {
@@ -463,6 +508,21 @@ Zkad::ErrorStatus TevbImpSchematicPipe::getBoundBlock(ZkGeBoundBlock3d& block) c
     return Zkad::eOk;
 }
 
+Zkad::ErrorStatus TevbImpSchematicPipe::getGeomExtents(ZkDbExtents& extents) const {
+    ZkGePoint3d lo;
+    ZkGeVector3d size;
+    if (getOwnBox(lo, size) != Zkad::eOk) return TevbImpBuildingServiceMember::getGeomExtents(extents);
+    ZkGeBoundBlock3d block(lo, lo + size);
+    block.transformBy(pipeToWorld());
+    ZkGePoint3d a, b;
+    block.getMinMaxPoints(a, b);
+    ZkDbExtents box;
+    box.addPoint(a);
+    box.addPoint(b);
+    extents = box;
+    return Zkad::eOk;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Copy, references, conversion, audit
 
@@ -520,7 +580,107 @@ Zkad::ErrorStatus TevbImpSchematicPipe::convertUnits(const TevScaleData& data) {
 Zkad::ErrorStatus TevbImpSchematicPipe::audit(TevAuditInfo* info) {
     Zkad::ErrorStatus es = TevbImpBuildingServiceMember::audit(info);
     if (es != Zkad::eOk) return es;
+    if (info) {
+        const std::string name = desc()->name();
+        const bool fix = info->fixErrors();
+        bool cleared = false;
+        auto checkJoint = [&](ZkDbObjectId& member, uint32_t& index) {
+            if (member.isNull()) return;
+            const Zkad::ErrorStatus why = tevCheckObjectReference(
+                ownerObject(), member, TevDbLayoutTool::desc(), false);
+            if (why == Zkad::eOk) return;
+            // A joint member that was erased is let go of without a report.
+            if (why != Zkad::eWasErased) {
+                info->printError(ownerId(),
+                                 tevLoadString(runnelResourceTable(), kRunnelBadJointMemberMessage),
+                                 why, name);
+                info->errorsFound(1);
+            }
+            if (!fix || !assertWriteEnabled()) return;
+            member = ZkDbObjectId();
+            index = 0;
+            needsUpdate_ = true;
+            cleared = true;
+            if (why != Zkad::eWasErased) info->errorsFixed(1);
+        };
+        checkJoint(startJointMember_, startJointIndex_);
+        checkJoint(endJointMember_, endJointIndex_);
+        // A pipe left without joint members is no longer joined.
+        if (cleared && startJointMember_.isNull() && endJointMember_.isNull()) joined_ = false;
+
+        const ZkDbObjectId style = getStyleId();
+        if (!style.isNull() && tevbOpenAsClassStatus(style, "TevbDbSchematicPipeStyle") != Zkad::eOk) {
+            info->printError(ownerId(),
+                             tevLoadString(runnelResourceTable(), kRunnelSchematicPipeStyleName),
+                             Zkad::eWrongObjectType, name);
+            info->errorsFound(1);
+            if (fix && assertWriteEnabled() &&
+                setStyleId(TevbDictSchematicPipeStyle::getDefaultStyleId(database())) == Zkad::eOk)
+                info->errorsFixed(1);
+        }
+    }
     return segments_.audit(info);
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipe::validate(bool deep) const {
+    Zkad::ErrorStatus es = TevbImpBuildingServiceMember::validate(deep);
+    if (es != Zkad::eOk || !deep) return es;
+    for (const ZkDbObjectId* member : {&startJointMember_, &endJointMember_})
+        if (!member->isNull() &&
+            tevCheckObjectReference(ownerObject(), *member, TevDbLayoutTool::desc(), false) !=
+                Zkad::eOk)
+            return Zkad::eReferenceInvalid;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipe::setObjectDefaults(ZkDbObject* owner) {
+    Zkad::ErrorStatus es = TevbImpBuildingServiceMember::setObjectDefaults(owner);
+    if (es != Zkad::eOk) return es;
+    // A pipe without a style takes the drawing's default one.
+    if (getStyleId().isNull()) {
+        const ZkDbObjectId style = TevbDictSchematicPipeStyle::getDefaultStyleId(database());
+        if (!style.isNull()) return setStyleId(style);
+    }
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipe::syncConnectionComponents(const ZkDbObjectId& styleId,
+                                                                int32_t domain) {
+    const int32_t kind = domain == 0 ? kPipeDomain : domain;
+    ZkDbObjectId style = styleId;
+    if (style.isNull()) {
+        // The first component of the domain that has a style, else the drawing's default.
+        for (int32_t i = 0; i < getConnectionComponentCount() && style.isNull(); ++i) {
+            const TevbConnectionComponentMember* c = getConnectionComponent(i);
+            if (c && c->getDomain() == kind) style = c->getStyleId();
+        }
+        if (style.isNull())
+            TevbDictConnectorStyle::getDefaultPipeStyle(style, database() ? database()
+                                                                         : zkdbWorkingDatabase());
+    }
+    return TevbImpBuildingServiceMember::syncConnectionComponents(style, kind);
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipe::getAnnotationText(std::string& text) const {
+    text = tevbFormatDistance(annotationValue_);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipe::getNearestConnector(
+    const ZkGePoint3d& pick, ZkGePoint3d& point, int32_t& connectorIndex, ZkDbObjectId& systemId,
+    ZkDbObjectId& profileId, ZkGeVector3d& direction, ZkGeVector3d& second) const {
+    return tevbNearestLayoutConnector(*this, pick, point, connectorIndex, systemId, profileId,
+                                      direction, second);
+}
+
+Zkad::ErrorStatus TevbImpSchematicPipe::getNearestConnector(const ZkGePoint3d& pick,
+                                                            ZkGePoint3d& point,
+                                                            int32_t& connectorIndex,
+                                                            ZkDbObjectId& systemId,
+                                                            ZkDbObjectId& profileId,
+                                                            ZkGeVector3d& direction) const {
+    ZkGeVector3d unused;
+    return getNearestConnector(pick, point, connectorIndex, systemId, profileId, direction, unused);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -37,13 +37,46 @@ public:
     // value 1, rise elevations) are scaled; with unit codes 30 or 31 first and neither second,
     // the two rates go from the imperial to the metric units. Then the segments.
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
-    // The member's audit, then the segments'.
+    // The member's audit; a joint member that is no layout tool of the drawing is reported and,
+    // when fixing, let go of (an erased one silently; with both gone the pipe is unjoined); a
+    // style that is no schematic pipe style is reported and, when fixing, replaced by the
+    // drawing's default style. The system is left alone. Then the segments' audit.
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
+    // The member's validation; a deep one also refuses (192) a joint member that is no layout
+    // tool of the drawing.
+    Zkad::ErrorStatus validate(bool deep) const override;
+    // The member's defaults, then a pipe without a style takes the drawing's default style.
+    Zkad::ErrorStatus setObjectDefaults(ZkDbObject* owner) override;
+    // The member's synchronisation in the pipe domain (2, also for domain 0); without a style,
+    // that of the first component of the domain that has one, else the drawing's default pipe
+    // connector style.
+    Zkad::ErrorStatus syncConnectionComponents(const ZkDbObjectId& styleId, int32_t domain) override;
+    // The annotation value as a distance in the drawing's units.
+    Zkad::ErrorStatus getAnnotationText(std::string& text) const override;
+    // The layout node nearest to pick (strictly nearer wins) and its position; 3 without nodes,
+    // without a system, or when the node's connector profile fails with a profile given.
+    Zkad::ErrorStatus getNearestConnector(const ZkGePoint3d& pick, ZkGePoint3d& point,
+                                          int32_t& connectorIndex, ZkDbObjectId& systemId,
+                                          ZkDbObjectId& profileId, ZkGeVector3d& direction,
+                                          ZkGeVector3d& second) const override;
+    Zkad::ErrorStatus getNearestConnector(const ZkGePoint3d& pick, ZkGePoint3d& point,
+                                          int32_t& connectorIndex, ZkDbObjectId& systemId,
+                                          ZkDbObjectId& profileId,
+                                          ZkGeVector3d& direction) const override;
     // The member's lines, then the annotation value, value 1, the elevation, the slope, the
     // system when set and the style's name when set.
     void list(TevListWriter& out) const override;
     Zkad::ErrorStatus getBoundBlock(ZkGeBoundBlock3d& block) const override;
+    // The extents the drawing's indexes keep: the box in world coordinates (the placement's
+    // without segments).
+    Zkad::ErrorStatus getGeomExtents(ZkDbExtents& extents) const override;
     std::unique_ptr<ZkGeCurve3d> getPathCurve() const override;
+    // The segments as the member's bound curves: their count, and segment i's world curve by the
+    // index rule of getSegmentCurve.
+    int32_t getBoundCurveCount() const override { return segments_.count(); }
+    std::unique_ptr<ZkGeCurve3d> getBoundCurve(int32_t index) const override;
+    // The path (the first segment) with its host curve, and the layout nodes with their points.
+    std::unique_ptr<TevLayoutGeometry> getLayoutGeometry() const override;
     Zkad::ErrorStatus getEndPoints(std::vector<ZkGePoint3d>& points) const override;
 
     // The pipe's own coordinates to world.
@@ -107,20 +140,20 @@ public:
 
     // The curve protocol. Every operation answers 3 without segments or when no segment holds
     // the point, parameter or distance.
-    bool isClosed() const { return false; }
+    bool isClosed() const override { return false; }
     bool isPeriodic() const { return false; }
-    Zkad::ErrorStatus getStartParam(double& param) const;
-    Zkad::ErrorStatus getEndParam(double& param) const;
-    Zkad::ErrorStatus getStartPoint(ZkGePoint3d& point) const;
-    Zkad::ErrorStatus getEndPoint(ZkGePoint3d& point) const;
+    Zkad::ErrorStatus getStartParam(double& param) const override;
+    Zkad::ErrorStatus getEndParam(double& param) const override;
+    Zkad::ErrorStatus getStartPoint(ZkGePoint3d& point) const override;
+    Zkad::ErrorStatus getEndPoint(ZkGePoint3d& point) const override;
     // At a parameter shared by two segments, the earlier one's end.
-    Zkad::ErrorStatus getPointAtParam(double param, ZkGePoint3d& point) const;
-    Zkad::ErrorStatus getParamAtPoint(const ZkGePoint3d& point, double& param) const;
-    Zkad::ErrorStatus getDistAtParam(double param, double& dist) const;
-    Zkad::ErrorStatus getParamAtDist(double dist, double& param) const;
+    Zkad::ErrorStatus getPointAtParam(double param, ZkGePoint3d& point) const override;
+    Zkad::ErrorStatus getParamAtPoint(const ZkGePoint3d& point, double& param) const override;
+    Zkad::ErrorStatus getDistAtParam(double param, double& dist) const override;
+    Zkad::ErrorStatus getParamAtDist(double dist, double& param) const override;
     Zkad::ErrorStatus getDistAtPoint(const ZkGePoint3d& point, double& dist) const;
     Zkad::ErrorStatus getPointAtDist(double dist, ZkGePoint3d& point) const;
-    Zkad::ErrorStatus getClosestPointTo(const ZkGePoint3d& point, ZkGePoint3d& closest) const;
+    Zkad::ErrorStatus getClosestPointTo(const ZkGePoint3d& point, ZkGePoint3d& closest) const override;
     // The pipe's end extended to the parameter: below the start parameter the first segment is
     // extended backwards, past the end parameter the last forwards, each in its own range; a
     // parameter inside the pipe changes nothing.
@@ -139,11 +172,13 @@ public:
     // 3 for no points.
     Zkad::ErrorStatus splitCurveAtPoints(const std::vector<ZkGePoint3d>& points,
                                          std::vector<std::unique_ptr<ZkGeCurve3d>>& curves) override;
-    // One clone of the pipe, its segments offset by distance in the pipe's plane, appended to
-    // clones (the caller owns it): a line moves sideways, an arc keeps its centre and changes
-    // its radius (the distance counts against an arc about the other normal), and an arc whose
-    // radius would reach 0 or less is left out of the clone. Neighbouring lines meet again at
-    // their intersection. 3 without segments.
+    // One unjoined clone of the pipe, its segments offset by distance in the pipe's plane,
+    // appended to clones (the caller owns it): a line moves sideways (to the right of its
+    // travel for a positive distance), an arc keeps its centre and changes its radius (the
+    // distance counts against an arc about the other normal), and an arc whose radius would
+    // reach 0 or less is left out of the clone. Neighbouring segments meet again where their
+    // lines or circles cross (nearest to the ends they had); the neighbours of a vanished arc
+    // meet on the line from its centre to its middle. 3 without segments.
     Zkad::ErrorStatus getOffsetCurves(double distance,
                                       std::vector<std::unique_ptr<TevbDbSchematicPipe>>& clones) const;
     // Puts the segments in chain order, in passes (at most five per segment): each segment is
@@ -158,8 +193,105 @@ public:
     // Nothing happens during a copy between drawings. Clears the flag of a pending update; 0.
     Zkad::ErrorStatus updateFromJoints();
 
+    // Breaking and trimming: the clones the pipe splits into at the parameters (which become
+    // points; the host's form with points comes here through their parameters). Under the
+    // "BREAK" and "TRIM" commands the chain is cut at every point lying strictly inside it and
+    // each piece between two cuts becomes a clone of its own, in chain order; a joined pipe's
+    // clone that carries its first (last) end point takes over its start (end) joint. Under any
+    // other command one clone holds the whole chain with the cut segments in place. Clones are
+    // unjoined copies otherwise; the caller owns them. 3 without segments.
+    using TevbDbBuildingServiceMember::getSplitCurves;
+    Zkad::ErrorStatus getSplitCurves(const std::vector<double>& params,
+                                     std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const override;
+    // The host's extension to a parameter: extendToParam.
+    Zkad::ErrorStatus extend(double param) override { return extendToParam(param); }
+    // Extends the pipe's start (the first segment) or end (the last segment) to the point. A
+    // line's new end must lie on the ray through it from its other end and differ from that
+    // other end; an arc becomes the arc from the point through its old middle to its other end
+    // (or the mirror image). 3 without segments or for refused geometry; the pipe is unchanged.
+    Zkad::ErrorStatus extendToPoint(bool atStart, const ZkGePoint3d& point);
+    // The editable vertices: the first segment's start, then per segment its middle point
+    // (arcs only) and its end point.
+    Zkad::ErrorStatus getEditVertices(std::vector<ZkGePoint3d>& points) const;
+    // Sets every editable vertex in order, stopping at the first failure: 2 for an empty list,
+    // a list whose length is not the editable vertex count, or two equal neighbours.
+    Zkad::ErrorStatus setVertices(const std::vector<ZkGePoint3d>& points);
+    // Moves editable vertex i: the first segment's start, an end shared by two segments (both
+    // move), or an arc's middle point. 2 when i is outside the list; a refused curve edit's
+    // status, with the pipe unchanged.
+    Zkad::ErrorStatus setVertexAt(int32_t index, const ZkGePoint3d& point);
+    // The length along the slope up to the pipe point closest to point, with the start's rise
+    // or lower neighbours; the end's only when that point is the pipe's end.
+    Zkad::ErrorStatus getTrueLengthToPoint(const ZkGePoint3d& point, double& length) const;
+
+    // The segment whose closest point to point is nearest (the first wins ties); null without
+    // segments.
+    const TevbGeCurve* nearestSegment(const ZkGePoint3d& point) const;
+    // Derivatives at a pipe parameter (a line's first derivative is its unit direction) and at
+    // a point (of the segment whose closest point is nearest). 3 when no segment holds it.
+    Zkad::ErrorStatus getFirstDeriv(double param, ZkGeVector3d& deriv) const override;
+    Zkad::ErrorStatus getSecondDeriv(double param, ZkGeVector3d& deriv) const;
+    Zkad::ErrorStatus getFirstDerivAt(const ZkGePoint3d& point, ZkGeVector3d& deriv) const;
+    Zkad::ErrorStatus getSecondDerivAt(const ZkGePoint3d& point, ZkGeVector3d& deriv) const;
+    // Every segment's crossings with the curve appended to points, the last segment's status;
+    // 3 without segments.
+    Zkad::ErrorStatus intersectWith(const ZkDbCurve* other,
+                                    std::vector<ZkGePoint3d>& points) const override;
+    // The pipe lies in the plane through its origin normal to its own z axis.
+    bool isPlanar() const { return true; }
+    // A pipe has no area: 1 (not implemented).
+    Zkad::ErrorStatus getArea(double& /*area*/) const { return Zkad::eNotImplementedYet; }
+    Zkad::ErrorStatus getPlane(ZkGePlane& plane, ZkDb::Planarity& type) const override;
+
+    // Projections of segment 0 (the curve's) or of segment i onto a plane, orthogonally or along
+    // a direction: a line becomes the line between its projected ends; an arc keeps its circle
+    // when it lies parallel to the plane and is moved onto it. 3 for no such segment, a
+    // direction parallel to the plane or a line that projects to a point; 2 for an arc tilted
+    // against the plane (it would project to an ellipse). The result takes the pipe's layer,
+    // colour and linetype; the caller owns it.
+    Zkad::ErrorStatus getOrthoProjectedCurve(const ZkGePlane& plane, std::unique_ptr<ZkDbCurve>& out) const;
+    Zkad::ErrorStatus getProjectedCurve(const ZkGePlane& plane, const ZkGeVector3d& direction,
+                                        std::unique_ptr<ZkDbCurve>& out) const;
+    Zkad::ErrorStatus getOrthoProjectedSegment(const ZkGePlane& plane, int32_t index,
+                                               std::unique_ptr<ZkDbCurve>& out) const;
+    Zkad::ErrorStatus getProjectedSegment(const ZkGePlane& plane, const ZkGeVector3d& direction,
+                                          int32_t index, std::unique_ptr<ZkDbCurve>& out) const;
+
+    // Per segment: segment i's curve offset by distance in the pipe's plane (an arc about the
+    // other normal counts the distance the other way), appended to list; nothing for a
+    // vanishing arc. 3 for no such segment.
+    Zkad::ErrorStatus getOffsetSegment(double distance, int32_t index,
+                                       std::vector<std::unique_ptr<ZkGeCurve3d>>& list) const;
+    // Segment i's pieces cut at the points (or own parameters) lying on it, in order.
+    Zkad::ErrorStatus getSplitSegments(const std::vector<ZkGePoint3d>& points, int32_t index,
+                                       std::vector<std::unique_ptr<ZkGeCurve3d>>& list) const;
+    Zkad::ErrorStatus getSplitSegmentsAtParams(const std::vector<double>& params, int32_t index,
+                                               std::vector<std::unique_ptr<ZkGeCurve3d>>& list) const;
+    // Cuts segment i so that it starts (atStart) or ends length along it from its current start
+    // (or back from its end). 3 for no such segment, a length outside (0, segment length).
+    Zkad::ErrorStatus trimSegmentByLength(bool atStart, double length, int32_t index);
+    // Extends segment i's start or end to the point, by the rules of extendToPoint.
+    Zkad::ErrorStatus extendSegmentToPoint(bool atStart, const ZkGePoint3d& point, int32_t index);
+    // Extends segment i to a parameter of its own outside its range (below it: the start,
+    // above it: the end); inside changes nothing.
+    Zkad::ErrorStatus extendSegmentToParam(double param, int32_t index);
+
+    // While set (as after every close), closing a modified pipe redraws the pipes crossing it
+    // whose crossing display depends on it.
+    void setCrossingUpdateEnabled(bool on) { crossingUpdate_ = on; }
+    bool isCrossingUpdateEnabled() const { return crossingUpdate_; }
+    // Redraws the pipes whose boxes meet this one's: each when this pipe's style breaks the
+    // pipes it crosses (mode 2), or otherwise when the other's style breaks at the pipes
+    // crossing it (mode 1); the redrawn pipes do not redraw their own neighbours. The graph is
+    // held busy meanwhile.
+    void updateCrossingNeighbours();
+    // Has the host draw the pipe again without redrawing its neighbours; nothing for an erased
+    // pipe.
+    void refreshGraphics();
+
     // Close processing: a modified pipe marks its chain ends and, unless an undo runs and when
-    // its joints changed, follows them.
+    // its joints changed, follows them; then it redraws its crossing neighbours (unless that
+    // was switched off for this close).
     void subClose() override;
 
 #define TEV_OPS_FILE "runnel45/pipe/schematicpipe.ops"
@@ -168,4 +300,13 @@ public:
 private:
     // The segments' world curves in order; empty without segments.
     std::vector<std::unique_ptr<ZkGeCurve3d>> worldCurves() const;
+    // The pipe's own z axis in world coordinates.
+    ZkGeVector3d entityNormal() const;
+    // An unjoined copy (as the host's copy filer writes it); null when it cannot be made.
+    std::unique_ptr<TevbDbSchematicPipe> unjoinedClone() const;
+    // Segment i replaced by a curve from the world, written with the pipe's normal (a line) or
+    // the arc's own.
+    Zkad::ErrorStatus writeSegment(std::unique_ptr<ZkGeCurve3d>& curve, int32_t index);
+
+    bool crossingUpdate_ = true;
 };

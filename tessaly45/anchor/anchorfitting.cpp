@@ -27,6 +27,10 @@ TEV_RX_DEFINE_FILED(TevbImpAnchorFittingToCurve, TevImpAnchorToRef,
 TEV_RX_DEFINE_PERSISTENT(TevbDbAnchorFittingToCurve, TevDbAnchorToRef,
                          &TevbDbAnchorFittingToCurve::create)
 
+#define TEV_OPS_FILE "tessaly45/anchor/curveanchor.ops"
+#define TEV_OPS_DB TevbDbAnchorFittingToCurve
+#define TEV_OPS_IMP TevbImpAnchorFittingToCurve
+#include "tevbase/opsforward.inc"
 #define TEV_OPS_FILE "tessaly45/anchor/anchorfitting.ops"
 #define TEV_OPS_DB TevbDbAnchorFittingToCurve
 #define TEV_OPS_IMP TevbImpAnchorFittingToCurve
@@ -39,10 +43,6 @@ const char* const kFittingAnchorClassId = "{6C1D3F40-2A7B-4E51-9C0D-1A2B3C4D5E03
 
 bool isZero(double v) {
     return tevbToleranceEqual(v, 0.0, kAngleTol);
-}
-
-bool holds(const std::vector<ZkDbObjectId>* ids, const ZkDbObjectId& id) {
-    return ids && std::find(ids->begin(), ids->end(), id) != ids->end();
 }
 
 double pointTol() {
@@ -61,9 +61,7 @@ ZkRxObject* TevbImpAnchorFittingToCurve::create() {
     return new TevbImpAnchorFittingToCurve;
 }
 
-TevbImpAnchorFittingToCurve::TevbImpAnchorFittingToCurve() {
-    position_.setOwner(this);
-}
+TevbImpAnchorFittingToCurve::TevbImpAnchorFittingToCurve() = default;
 
 TevbImpAnchorFittingToCurve::~TevbImpAnchorFittingToCurve() = default;
 
@@ -78,17 +76,13 @@ Zkad::ErrorStatus TevbImpAnchorFittingToCurve::copyFrom(const ZkRxObject* other)
         profile_->copyFrom(src->profile_.get());
         tevAdoptEmbedded(this, profile_.get());
     }
-    position_.copyFrom(&src->position_);
+    copyCurveAnchorFrom(*src);
     width_ = src->width_;
     height_ = src->height_;
     takeoffPoint_ = src->takeoffPoint_;
     offset_ = src->offset_;
     alignment_ = src->alignment_;
     side_ = src->side_;
-    zRotation_ = src->zRotation_;
-    xRotation_ = src->xRotation_;
-    yRotation_ = src->yRotation_;
-    flags_ = src->flags_;
     shape_ = src->shape_;
     return Zkad::eOk;
 }
@@ -218,31 +212,8 @@ Zkad::ErrorStatus TevbImpAnchorFittingToCurve::dxfOutFields(ZkDbDxfFiler* filer)
         });
 }
 
-Zkad::ErrorStatus TevbImpAnchorFittingToCurve::audit(TevAuditInfo* info) {
-    TevImpAnchorToRef::audit(info);
-    position_.audit(info);
-    return Zkad::eOk;
-}
-
-void TevbImpAnchorFittingToCurve::collectReferences(TevReferenceCollector& ids) const {
-    ids.push_back(getRefId());
-    TevImpAnchorToRef::collectReferences(ids);
-}
-
-void TevbImpAnchorFittingToCurve::list(TevListWriter& out) const {
-    TevImpAnchorToRef::list(out);
-    position_.list(out);
-    std::string flips;
-    if (isFlippedX()) flips += "Flipped X";
-    if (isFlippedY()) flips += flips.empty() ? "Flipped Y" : ", Flipped Y";
-    if (isFlippedZ()) flips += flips.empty() ? "Flipped Z" : ", Flipped Z";
-    if (flips.empty()) flips = "Not flipped";
-    out.item("Rotation", std::to_string(zRotation_));
-    out.item("Flip", flips);
-}
-
 Zkad::ErrorStatus TevbImpAnchorFittingToCurve::convertUnits(const TevScaleData& data) {
-    Zkad::ErrorStatus es = TevImpAnchorToRef::convertUnits(data);
+    Zkad::ErrorStatus es = TevbImpCurveAnchor::convertUnits(data);
     if (es != Zkad::eOk) return es;
     const double f = data.lengthFactor();
     if (f != 1.0) {
@@ -251,43 +222,10 @@ Zkad::ErrorStatus TevbImpAnchorFittingToCurve::convertUnits(const TevScaleData& 
         height_ *= f;
         offset_ *= f;
     }
-    return position_.convertUnits(data);
+    return Zkad::eOk;
 }
 
 // Accessors
-
-bool TevbImpAnchorFittingToCurve::isFlippedX() const {
-    return hasFlag(kTevbAnchorFlipX);
-}
-bool TevbImpAnchorFittingToCurve::isFlippedY() const {
-    return hasFlag(kTevbAnchorFlipY);
-}
-bool TevbImpAnchorFittingToCurve::isFlippedZ() const {
-    return hasFlag(kTevbAnchorFlipZ);
-}
-Zkad::ErrorStatus TevbImpAnchorFittingToCurve::setFlipBit(int32_t bit, bool on) {
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    setFlagBit(bit, on);
-    return Zkad::eOk;
-}
-Zkad::ErrorStatus TevbImpAnchorFittingToCurve::setFlippedX(bool on) {
-    return setFlipBit(kTevbAnchorFlipX, on);
-}
-Zkad::ErrorStatus TevbImpAnchorFittingToCurve::setFlippedY(bool on) {
-    return setFlipBit(kTevbAnchorFlipY, on);
-}
-Zkad::ErrorStatus TevbImpAnchorFittingToCurve::setFlippedZ(bool on) {
-    return setFlipBit(kTevbAnchorFlipZ, on);
-}
-double TevbImpAnchorFittingToCurve::getZRotation() const {
-    return zRotation_;
-}
-double TevbImpAnchorFittingToCurve::getXRotation() const {
-    return xRotation_;
-}
-double TevbImpAnchorFittingToCurve::getYRotation() const {
-    return yRotation_;
-}
 
 namespace {
 
@@ -310,9 +248,6 @@ Zkad::ErrorStatus TevbImpAnchorFittingToCurve::setYRotation(double angle) {
 }
 Zkad::ErrorStatus TevbImpAnchorFittingToCurve::setXRotation(double angle) {
     return setRotation(this, xRotation_, angle, xRotationRebuild_);
-}
-bool TevbImpAnchorFittingToCurve::isRotationChanged() const {
-    return hasFlag(kTevbAnchorRotationChanged);
 }
 double TevbImpAnchorFittingToCurve::getProfileWidth() const {
     return width_;
@@ -372,14 +307,6 @@ Zkad::ErrorStatus TevbImpAnchorFittingToCurve::setProfile(TevProfile* profile) {
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbImpAnchorFittingToCurve::turnHalf() {
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    position_.turnHalf();
-    setFlippedX(!isFlippedX());
-    setFlippedY(!isFlippedY());
-    return Zkad::eOk;
-}
-
 Zkad::ErrorStatus TevbImpAnchorFittingToCurve::reverseMeasuring(const TevDbEntity* entity) {
     if (!entity || !TevbDbAnchorFittingToCurve::cast(ownerObject())) return Zkad::eInvalidInput;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
@@ -389,37 +316,9 @@ Zkad::ErrorStatus TevbImpAnchorFittingToCurve::reverseMeasuring(const TevDbEntit
     curve->getEndParam(endParam);
     curve->getDistAtParam(endParam, length);
     curve->close();
-    double w = 0.0;
-    if (position_.getReferencePoint() != TevAnchorCurvePosition::kOrigin) {
-        TevOrientedBox box;
-        if (getEntityExtents(entity, box) == Zkad::eOk) {
-            if (!isZero(zRotation_))
-                box.rotateBy(zRotation_, box.edge[2],
-                             box.base + box.edge[0] * 0.5 + box.edge[1] * 0.5);
-            ZkGePoint3d lo, hi;
-            box.extremes(lo, hi);
-            w = hi.x - lo.x;
-        }
-    }
-    const double d = length - std::fabs(position_.getDistance()) - w;
-    const bool fromStart = position_.getMeasureFrom() == TevAnchorCurvePosition::kFromStart;
-    position_.setDistance(fromStart ? -d : d);
-    position_.setMeasureFrom(fromStart ? TevAnchorCurvePosition::kFromEnd
-                                       : TevAnchorCurvePosition::kFromStart);
+    measureFromOtherEnd(length, turnedWidth(entity));
     position_.turnHalf();
     return Zkad::eOk;
-}
-
-Zkad::ErrorStatus TevbImpAnchorFittingToCurve::getEntityExtents(const TevDbEntity* entity,
-                                                                TevOrientedBox& box) const {
-    if (!entity) return Zkad::eNullObjectPointer;
-    return entity->getBoundingBlock(box);
-}
-
-ZkDbCurve* TevbImpAnchorFittingToCurve::getMeasureCurve(ZkDbCurve* reference,
-                                                        bool& deleteIt) const {
-    deleteIt = false;
-    return reference;
 }
 
 double TevbImpAnchorFittingToCurve::getReferenceThickness(const ZkDbObject* reference) const {
@@ -428,22 +327,7 @@ double TevbImpAnchorFittingToCurve::getReferenceThickness(const ZkDbObject* refe
 
 double TevbImpAnchorFittingToCurve::getReferenceWidth(const ZkDbObject* reference) const {
     if (TevbDbBuildingServiceMember::cast(reference)) return width_;
-    return tevbPolylineWidth(reference);
-}
-
-ZkGeVector3d TevbImpAnchorFittingToCurve::getReferenceNormal(const ZkDbObject* reference) const {
-    return tevbReferenceNormal(reference);
-}
-
-ZkDbCurve* TevbImpAnchorFittingToCurve::openReferenceCurve() const {
-    return tevbOpenReferenceCurve(this);
-}
-
-void TevbImpAnchorFittingToCurve::computeCurveFrame(const ZkDbCurve* curve, double width,
-                                                    double startOffset, ZkGePoint3d& origin,
-                                                    ZkGeVector3d& x, ZkGeVector3d& y,
-                                                    ZkGeVector3d& z) const {
-    tevbComputeCurveFrame(position_, curve, width, startOffset, origin, x, y, z);
+    return TevbImpCurveAnchor::getReferenceWidth(reference);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -451,54 +335,11 @@ void TevbImpAnchorFittingToCurve::computeCurveFrame(const ZkDbCurve* curve, doub
 
 void TevbImpAnchorFittingToCurve::rederiveDistance(const ZkDbCurve* curve, const ZkGePoint3d& point,
                                                    double lo, double hi) {
-    const double width = hi - lo;
-    double sign = 1.0;
-    if (isFlippedX()) {
-        std::swap(lo, hi);
-        sign = -1.0;
-    }
-    double start = 0.0, end = 0.0, cp = 0.0;
-    curve->getStartParam(start);
-    curve->getEndParam(end);
-    curve->getParamAtPoint(point, cp);
-    const int32_t code = position_.getReferencePoint();
-    double d = 0.0;
-    if (cp < (start + end) * 0.5) {
-        curve->getDistAtParam(cp, d);
-        if (code == 0) d = std::max(d, 0.0);
-        if (code == 1) d = std::max(d + sign * lo, 0.0);
-        if (code == 2) d = std::max(d + sign * hi, width);
-        position_.setDistance(d);
-        position_.setMeasureFrom(TevAnchorCurvePosition::kFromStart);
-        return;
-    }
-    double length = 0.0, at = 0.0;
-    curve->getDistAtParam(end, length);
-    curve->getDistAtParam(cp, at);
-    d = length - at;
-    if (code == 0) d = std::max(d, 0.0);
-    if (code == 1) d = std::max(d - sign * lo, width);
-    if (code == 2) d = std::max(d - sign * hi, 0.0);
-    position_.setDistance(-d);
-    position_.setMeasureFrom(TevAnchorCurvePosition::kFromEnd);
+    const NearerEnd n = nearerEnd(curve, point, lo, hi);
+    setDistanceFrom(n, std::max(n.d, 0.0));
 }
 
 namespace {
-
-bool mayPlaceFittingNow(const TevGeoPlacement& e, ZkDbDatabase* db) {
-    TevTransformSet* set = tevFrameworkManager()->getTransformSet();
-    if (!set) return true;
-    if (!set->isActive(db))
-        return !set->hasMode(TevTransformSet::kDragging) &&
-               !set->hasMode(TevTransformSet::kPreviewing);
-    const ZkDbObjectId entityId = e.entity() ? e.entity()->objectId() : ZkDbObjectId();
-    if (!tevbCountsAsTransformed(entityId, db)) return true;
-    std::vector<ZkDbObjectId>* requested = set->getRequestedIds(db);
-    std::vector<ZkDbObjectId>* deferred = set->getDeferredIds(db);
-    if (requested && !holds(requested, entityId)) return false;
-    if (deferred && holds(deferred, entityId)) return false;
-    return true;
-}
 
 ZkGeMatrix3d frameMatrix(const ZkGePoint3d& o, const ZkGeVector3d& x, const ZkGeVector3d& y,
                          const ZkGeVector3d& z) {
@@ -519,7 +360,7 @@ Zkad::ErrorStatus TevbImpAnchorFittingToCurve::evaluate(TevGeoPlacement& e) {
     if (!owner) return Zkad::eOk;
     e.evaluationPending = false;
     ZkDbDatabase* db = owner->database();
-    if (!mayPlaceFittingNow(e, db)) return Zkad::eOk;
+    if (!tevbMayPlaceNow(e, db, true)) return Zkad::eOk;
     ZkDbCurve* curve = openReferenceCurve();
     if (!curve) return Zkad::eOk;
     TevDbEntity* entity = e.entity();
@@ -583,30 +424,11 @@ Zkad::ErrorStatus TevbImpAnchorFittingToCurve::evaluate(TevGeoPlacement& e) {
 
 Zkad::ErrorStatus TevbImpAnchorFittingToCurve::updateFromLocation(const ZkGePoint3d& point,
                                                                   TevGeoPlacement& e) {
-    const ZkDbObjectId refId = getRefId();
-    if (refId.isNull()) return Zkad::eInvalidInput;
-    e.prepare();
-    auto* owner = TevbDbAnchorFittingToCurve::cast(ownerObject());
-    if (!owner) return Zkad::eInvalidInput;
-    ZkDbDatabase* db = refId.database();
-    TevDbEntity* entity = e.entity();
-    TevTransformSet* set = tevFrameworkManager()->getTransformSet();
-    if (set && set->isActive(db)) {
-        const ZkDbObjectId entityId = entity ? entity->objectId() : ZkDbObjectId();
-        if (auto* requested = set->getRequestedIds(db)) requested->push_back(entityId);
-        std::vector<ZkDbObjectId>* moving = set->getMovingReferenceIds(db);
-        if (moving && !holds(moving, refId)) {
-            e.origin = point;
-            e.originChanged();
-            if (auto* deferred = set->getDeferredIds(db)) deferred->push_back(entityId);
-            return Zkad::eOk;
-        }
-    }
-    TevWriteUpgrade upgrade(owner);
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    ZkDbCurve* curve = openReferenceCurve();
-    if (!curve) return Zkad::eInvalidInput;
-    if (const auto* member = TevbDbBuildingServiceMember::cast(curve)) {
+    TevbRelocation r;
+    Zkad::ErrorStatus es =
+        openRelocation(point, e, TevbDbAnchorFittingToCurve::cast(ownerObject()) != nullptr, r);
+    if (es != Zkad::eOk || r.deferred) return es;
+    if (const auto* member = TevbDbBuildingServiceMember::cast(r.curve)) {
         ZkGePoint3d at;
         int32_t index = 0;
         ZkDbObjectId systemId, profileId;
@@ -625,55 +447,22 @@ Zkad::ErrorStatus TevbImpAnchorFittingToCurve::updateFromLocation(const ZkGePoin
             }
         }
     }
-    bool deleteMeasure = false;
-    ZkDbCurve* measure = getMeasureCurve(curve, deleteMeasure);
-    TevOrientedBox box;
-    if (!measure || !entity || getEntityExtents(entity, box) != Zkad::eOk) {
-        curve->close();
-        if (measure && deleteMeasure) delete measure;
-        return Zkad::eInvalidInput;
-    }
-    const ZkGePoint3d localOrigin = e.getTransform() * e.origin;
-    e.evaluationPending = true;
-    bool hasTakeoff = false;
-    ZkGeVector3d c = tevbReferenceOffset(entity, hasTakeoff).asVector();
-    TevbTurnedExtents t;
-    tevbTurnExtents(box, localOrigin - c, xRotation_, yRotation_, zRotation_, t, &c);
+    es = measureRelocation(e, r);
+    if (es != Zkad::eOk) return es;
+    const TevbTurnedExtents& t = r.t;
     const double yExt = t.turnedHi.y - t.turnedLo.y;
     const double zExt = t.turnedHi.z - t.turnedLo.z;
     ZkGePoint3d near = point;
-    measure->getClosestPointTo(point, near);
-    rederiveDistance(measure, near, t.turnedLo.x, t.turnedHi.x);
+    r.measure->getClosestPointTo(point, near);
+    rederiveDistance(r.measure, near, t.turnedLo.x, t.turnedHi.x);
     ZkGePoint3d origin;
-    ZkGeVector3d x, y, z = getReferenceNormal(curve);
-    computeCurveFrame(measure, t.turnedHi.x - t.turnedLo.x, t.p.x, origin, x, y, z);
-    placeOnRunWall(takeoffPoint_, measure, frameMatrix(origin, x, y, z), near, yExt, zExt, nullptr);
-    curve->close();
-    if (deleteMeasure) delete measure;
-    upgrade.release();
+    ZkGeVector3d x, y, z = getReferenceNormal(r.curve);
+    computeCurveFrame(r.measure, t.turnedHi.x - t.turnedLo.x, t.p.x, origin, x, y, z);
+    placeOnRunWall(takeoffPoint_, r.measure, frameMatrix(origin, x, y, z), near, yExt, zExt,
+                   nullptr);
+    r.finish();
     setAnchorCurrent(true);
     return Zkad::eOk;
-}
-
-Zkad::ErrorStatus TevbImpAnchorFittingToCurve::transformBy(const ZkGeMatrix3d& m,
-                                                           TevGeoPlacement& e) {
-    const ZkDbObjectId refId = getRefId();
-    if (refId.isNull()) return Zkad::eInvalidInput;
-    ZkDbDatabase* db = refId.database();
-    if (tevbToleranceEqual(tevbZScale(m), -1.0, kAngleTol)) {
-        const bool referenceMoves = tevbCountsAsTransformed(refId, db);
-        {
-            TevWriteUpgrade upgrade(ownerObject());
-            if (upgrade.ok()) {
-                applyMirror(referenceMoves ? 1 : 0, e.entity(), m);
-                e.evaluationPending = true;
-            }
-        }
-        if (!referenceMoves) return updateFromLocation(m * e.origin, e);
-    }
-    TevTransformSet* set = tevFrameworkManager()->getTransformSet();
-    if (set && set->isActive(db)) return updateFromLocation(m * e.origin, e);
-    return TevImpAnchorToRef::transformBy(m, e);
 }
 
 Zkad::ErrorStatus TevbImpAnchorFittingToCurve::applyMirror(int referenceTransformed,
@@ -760,56 +549,21 @@ Zkad::ErrorStatus TevbImpAnchorFittingToCurve::applyMirror(int referenceTransfor
 // TevbDbAnchorFittingToCurve
 
 void TevbDbAnchorFittingToCurve::subClose() {
-    if (isWriteEnabled() && isModifiedInOpen()) {
-        if (auto* imp = getImpForWrite()) imp->setFlagBit(kTevbAnchorRotationChanged, false);
-    }
+    tevbClearRotationChangedOnClose(this);
     TevDbAnchorToRef::subClose();
 }
 
 Zkad::ErrorStatus TevbDbAnchorFittingToCurve::getClassID(TevClassId& id) const {
     static TevClassId cache{};
     static bool parsed = false;
-    if (!parsed) {
-        Zkad::ErrorStatus es = tevParseClassId(kFittingAnchorClassId, cache);
-        if (es != Zkad::eOk) return es;
-        parsed = true;
-    }
-    id = cache;
-    return Zkad::eOk;
+    return tevbAnchorClassId(kFittingAnchorClassId, cache, parsed, id);
 }
 
 Zkad::ErrorStatus TevbDbAnchorFittingToCurve::setReferenceId(const ZkDbObjectId& id) {
     return tevbSetCurveReference(getImpForWrite(), id);
 }
 
-double TevbDbAnchorFittingToCurve::getThickness() const {
-    const auto* imp = getImpForRead();
-    ZkDbCurve* curve = imp ? imp->openReferenceCurve() : nullptr;
-    if (!curve) return 0.0;
-    const double v = imp->getReferenceThickness(curve);
-    curve->close();
-    return v;
-}
-
-double TevbDbAnchorFittingToCurve::getWidth() const {
-    const auto* imp = getImpForRead();
-    ZkDbCurve* curve = imp ? imp->openReferenceCurve() : nullptr;
-    if (!curve) return 0.0;
-    const double v = imp->getReferenceWidth(curve);
-    curve->close();
-    return v;
-}
-
 ZkGeVector3d TevbDbAnchorFittingToCurve::getNormal() const {
     const auto* imp = getImpForRead();
-    ZkDbCurve* curve = imp ? imp->openReferenceCurve() : nullptr;
-    if (!curve) return ZkGeVector3d(0.0, 0.0, 1.0);
-    const ZkGeVector3d v = imp->getReferenceNormal(curve);
-    curve->close();
-    return v;
-}
-
-TevAnchorCurvePosition* TevbDbAnchorFittingToCurve::getPosition() {
-    auto* imp = getImpForWrite();
-    return imp ? &imp->position() : nullptr;
+    return imp ? imp->getNormal() : ZkGeVector3d(0.0, 0.0, 1.0);
 }

@@ -25,10 +25,6 @@ bool isZero(double v) {
     return tevbToleranceEqual(v, 0.0, kAngleTol);
 }
 
-bool holds(const std::vector<ZkDbObjectId>* ids, const ZkDbObjectId& id) {
-    return ids && std::find(ids->begin(), ids->end(), id) != ids->end();
-}
-
 ZkGeVector3d unitOr(const ZkGeVector3d& v, const ZkGeVector3d& fallback) {
     return v.isZeroLength() ? fallback : v.normal();
 }
@@ -37,10 +33,45 @@ double along(const ZkGePoint3d& p, const ZkGeVector3d& axis) {
     return p.asVector().dotProduct(axis);
 }
 
+// The Z rotation an entity turned by zRotation takes when m mirrors it: from its unturned X
+// axis x0 (carried by m too when the reference moves with it) to its mirrored X axis x1, about
+// its Z axis.
+double mirroredZRotation(const TevDbEntity* entity, double zRotation, const ZkGeMatrix3d& m,
+                         bool referenceMoves, ZkGeVector3d& x0, ZkGeVector3d& x1) {
+    ZkGeMatrix3d ecs;
+    entity->getEcs(ecs);
+    x0 = ecs.getCsXAxis().normal();
+    const ZkGeVector3d z0 = ecs.getCsZAxis().normal();
+    x1 = m * x0;
+    x0.rotateBy(-zRotation, z0);
+    if (referenceMoves) x0 = m * x0;
+    return x0.angleTo(x1, z0);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Shared tools
+
+bool tevbHolds(const std::vector<ZkDbObjectId>* ids, const ZkDbObjectId& id) {
+    return ids && std::find(ids->begin(), ids->end(), id) != ids->end();
+}
+
+bool tevbMayPlaceNow(const TevGeoPlacement& e, ZkDbDatabase* db, bool useTransformSetLists) {
+    TevTransformSet* set = tevFrameworkManager()->getTransformSet();
+    if (!set) return true;
+    if (!set->isActive(db))
+        return !set->hasMode(TevTransformSet::kDragging) &&
+               !set->hasMode(TevTransformSet::kPreviewing);
+    const ZkDbObjectId entityId = e.entity() ? e.entity()->objectId() : ZkDbObjectId();
+    if (!tevbCountsAsTransformed(entityId, db)) return true;
+    if (!useTransformSetLists) return true;
+    std::vector<ZkDbObjectId>* requested = set->getRequestedIds(db);
+    std::vector<ZkDbObjectId>* deferred = set->getDeferredIds(db);
+    if (requested && !tevbHolds(requested, entityId)) return false;
+    if (deferred && tevbHolds(deferred, entityId)) return false;
+    return true;
+}
 
 bool tevbCountsAsTransformed(const ZkDbObjectId& id, ZkDbDatabase* db) {
     TevFrameworkManager* manager = tevFrameworkManager();
@@ -48,7 +79,7 @@ bool tevbCountsAsTransformed(const ZkDbObjectId& id, ZkDbDatabase* db) {
         std::vector<ZkDbObjectId> ids;
         set->collectIds(ids, db);
         const ZkDbObjectId mapped = manager->mapId(id);
-        if (holds(&ids, mapped.isNull() ? id : mapped)) return true;
+        if (tevbHolds(&ids, mapped.isNull() ? id : mapped)) return true;
     }
     const TevTransformRecord* record = manager->getTransformRecord(db);
     return record && record->contains(id);
@@ -133,73 +164,100 @@ void tevbTurnFrame(double xRotation, double yRotation, double zRotation, ZkGeVec
 }
 
 // ---------------------------------------------------------------------------------------------
+// TevbImpCurveAnchor
+
+bool TevbImpCurveAnchor::deferWhileReferenceStays(const ZkGePoint3d& point,
+                                                  TevGeoPlacement& e) const {
+    const ZkDbObjectId refId = getRefId();
+    ZkDbDatabase* db = refId.database();
+    TevTransformSet* set = tevFrameworkManager()->getTransformSet();
+    if (!set || !set->isActive(db)) return false;
+    const ZkDbObjectId entityId = e.entity() ? e.entity()->objectId() : ZkDbObjectId();
+    if (auto* requested = set->getRequestedIds(db)) requested->push_back(entityId);
+    std::vector<ZkDbObjectId>* moving = set->getMovingReferenceIds(db);
+    if (!moving || tevbHolds(moving, refId)) return false;
+    e.origin = point;
+    e.originChanged();
+    if (auto* deferred = set->getDeferredIds(db)) deferred->push_back(entityId);
+    return true;
+}
+
+void TevbRelocation::finish() {
+    if (curve) curve->close();
+    curve = nullptr;
+    if (measure && deleteMeasure) delete measure;
+    measure = nullptr;
+    if (upgrade) upgrade->release();
+}
+
+Zkad::ErrorStatus TevbImpCurveAnchor::openRelocation(const ZkGePoint3d& point, TevGeoPlacement& e,
+                                                     bool ownerOk, TevbRelocation& r) {
+    if (getRefId().isNull()) return Zkad::eInvalidInput;
+    e.prepare();
+    if (!ownerOk) return Zkad::eInvalidInput;
+    r.deferred = deferWhileReferenceStays(point, e);
+    if (r.deferred) return Zkad::eOk;
+    r.upgrade.emplace(ownerObject());
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    r.curve = openReferenceCurve();
+    return r.curve ? Zkad::eOk : Zkad::eInvalidInput;
+}
+
+Zkad::ErrorStatus TevbImpCurveAnchor::measureRelocation(TevGeoPlacement& e, TevbRelocation& r) {
+    r.measure = getMeasureCurve(r.curve, r.deleteMeasure);
+    TevDbEntity* entity = e.entity();
+    TevOrientedBox box;
+    if (!r.measure || !entity || getEntityExtents(entity, box) != Zkad::eOk)
+        return Zkad::eInvalidInput;
+    r.localOrigin = e.getTransform() * e.origin;
+    e.evaluationPending = true;
+    r.c = tevbReferenceOffset(entity, r.hasTakeoff).asVector();
+    tevbTurnExtents(box, r.localOrigin - r.c, xRotation_, yRotation_, zRotation_, r.t, &r.c);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpCurveAnchor::transformBy(const ZkGeMatrix3d& m, TevGeoPlacement& e) {
+    const ZkDbObjectId refId = getRefId();
+    if (refId.isNull()) return Zkad::eInvalidInput;
+    ZkDbDatabase* db = refId.database();
+    if (tevbToleranceEqual(tevbZScale(m), -1.0, kAngleTol)) {
+        const bool referenceMoves = tevbCountsAsTransformed(refId, db);
+        {
+            TevWriteUpgrade upgrade(ownerObject());
+            if (upgrade.ok()) {
+                applyMirror(referenceMoves ? 1 : 0, e.entity(), m);
+                e.evaluationPending = true;
+            }
+        }
+        if (!referenceMoves) return updateFromLocation(m * e.origin, e);
+    }
+    TevTransformSet* set = tevFrameworkManager()->getTransformSet();
+    if (set && set->isActive(db)) return updateFromLocation(m * e.origin, e);
+    return TevImpAnchorToRef::transformBy(m, e);
+}
+
+// ---------------------------------------------------------------------------------------------
 // TevbImpAnchorEntToCurve
 
 void TevbImpAnchorEntToCurve::rederiveDistance(const ZkDbCurve* curve, const ZkGePoint3d& point,
                                                double px, double w, double lo, double hi,
                                                bool hasTakeoff) {
     if (ignoresExtents()) lo = hi = w = 0.0;
-    double width = hi - lo;
-    double sign = 1.0;
-    if (isFlippedX()) {
-        std::swap(lo, hi);
-        sign = -1.0;
-    }
-    double start = 0.0, end = 0.0, cp = 0.0;
-    curve->getStartParam(start);
-    curve->getEndParam(end);
-    curve->getParamAtPoint(point, cp);
-    const double mid = (start + end) * 0.5;
-    const int32_t code = position_.getReferencePoint();
-    double d = 0.0;
-    if (cp < mid) {
-        curve->getDistAtParam(cp, d);
-        if (code == 0) d = std::max(d + px, px + w);
-        if (code == 1) d = std::max(d + sign * lo, 0.0);
-        if (code == 2) d = std::max(d + sign * hi, width);
-        position_.setDistance(d);
-        position_.setMeasureFrom(TevAnchorCurvePosition::kFromStart);
-        return;
-    }
-    double length = 0.0, at = 0.0;
-    curve->getDistAtParam(end, length);
-    curve->getDistAtParam(cp, at);
-    d = length - at;
-    if (code == 0) {
+    const NearerEnd n = nearerEnd(curve, point, lo, hi);
+    double d = n.d;
+    if (n.fromStart) {
+        d = std::max(d + px, px + w);
+    } else {
         d = d - px;
         if (!hasTakeoff && isZero(px))
-            d = std::max(d, hi - w);
+            d = std::max(d, n.hi - w);
         else if (isZero(px))
             d = std::max(d, px + w);
         else
-            d = std::max(d, hi - px);
+            d = std::max(d, n.hi - px);
     }
-    if (code == 1) d = std::max(d - sign * lo, width);
-    if (code == 2) d = std::max(d - sign * hi, 0.0);
-    position_.setDistance(-d);
-    position_.setMeasureFrom(TevAnchorCurvePosition::kFromEnd);
+    setDistanceFrom(n, d);
 }
-
-namespace {
-
-// The group-transformation test of an evaluation: false when the entity must not be placed now.
-bool mayPlaceNow(const TevGeoPlacement& e, ZkDbDatabase* db, bool useTransformSetLists) {
-    TevTransformSet* set = tevFrameworkManager()->getTransformSet();
-    if (!set) return true;
-    if (!set->isActive(db))
-        return !set->hasMode(TevTransformSet::kDragging) &&
-               !set->hasMode(TevTransformSet::kPreviewing);
-    const ZkDbObjectId entityId = e.entity() ? e.entity()->objectId() : ZkDbObjectId();
-    if (!tevbCountsAsTransformed(entityId, db)) return true;
-    if (!useTransformSetLists) return true;
-    std::vector<ZkDbObjectId>* requested = set->getRequestedIds(db);
-    std::vector<ZkDbObjectId>* deferred = set->getDeferredIds(db);
-    if (requested && !holds(requested, entityId)) return false;
-    if (deferred && holds(deferred, entityId)) return false;
-    return true;
-}
-
-} // namespace
 
 Zkad::ErrorStatus TevbImpAnchorEntToCurve::evaluate(TevGeoPlacement& e) {
     if (!e.evaluationPending) {
@@ -213,7 +271,7 @@ Zkad::ErrorStatus TevbImpAnchorEntToCurve::evaluate(TevGeoPlacement& e) {
     ZkDbDatabase* db = owner->database();
     // The member anchor takes its lists from the editor services, which this module does not
     // supply: it has none.
-    if (!mayPlaceNow(e, db, !ignoresExtents())) return Zkad::eOk;
+    if (!tevbMayPlaceNow(e, db, !ignoresExtents())) return Zkad::eOk;
     ZkDbCurve* curve = openReferenceCurve();
     if (!curve) return Zkad::eOk;
     TevDbEntity* entity = e.entity();
@@ -304,75 +362,23 @@ Zkad::ErrorStatus TevbImpAnchorEntToCurve::evaluate(TevGeoPlacement& e) {
 
 Zkad::ErrorStatus TevbImpAnchorEntToCurve::updateFromLocation(const ZkGePoint3d& point,
                                                               TevGeoPlacement& e) {
-    const ZkDbObjectId refId = getRefId();
-    if (refId.isNull()) return Zkad::eInvalidInput;
-    e.prepare();
-    auto* owner = TevbDbAnchorEntToCurve::cast(ownerObject());
-    if (!owner) return Zkad::eInvalidInput;
-    ZkDbDatabase* db = refId.database();
-    TevTransformSet* set = tevFrameworkManager()->getTransformSet();
-    TevDbEntity* entity = e.entity();
-    if (set && set->isActive(db)) {
-        const ZkDbObjectId entityId = entity ? entity->objectId() : ZkDbObjectId();
-        if (auto* requested = set->getRequestedIds(db)) requested->push_back(entityId);
-        std::vector<ZkDbObjectId>* moving = set->getMovingReferenceIds(db);
-        if (moving && !holds(moving, refId)) {
-            e.origin = point;
-            e.originChanged();
-            if (auto* deferred = set->getDeferredIds(db)) deferred->push_back(entityId);
-            return Zkad::eOk;
-        }
-    }
-    TevWriteUpgrade upgrade(owner);
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    ZkDbCurve* curve = openReferenceCurve();
-    if (!curve) return Zkad::eInvalidInput;
-    bool deleteMeasure = false;
-    ZkDbCurve* measure = getMeasureCurve(curve, deleteMeasure);
-    TevOrientedBox box;
-    if (!measure || !entity || getEntityExtents(entity, box) != Zkad::eOk) {
-        curve->close();
-        if (measure && deleteMeasure) delete measure;
-        return Zkad::eInvalidInput;
-    }
-    const ZkGePoint3d localOrigin = e.getTransform() * e.origin;
-    e.evaluationPending = true;
-    bool hasTakeoff = false;
-    ZkGeVector3d c = tevbReferenceOffset(entity, hasTakeoff).asVector();
-    TevbTurnedExtents t;
-    tevbTurnExtents(box, localOrigin - c, xRotation_, yRotation_, zRotation_, t, &c);
+    TevbRelocation r;
+    Zkad::ErrorStatus es =
+        openRelocation(point, e, TevbDbAnchorEntToCurve::cast(ownerObject()) != nullptr, r);
+    if (es != Zkad::eOk || r.deferred) return es;
+    es = measureRelocation(e, r);
+    if (es != Zkad::eOk) return es;
+    const TevbTurnedExtents& t = r.t;
     double px = t.p.x;
-    if (isFlippedX()) px -= std::fabs(2.0 * (t.lo.x - localOrigin.x));
+    if (isFlippedX()) px -= std::fabs(2.0 * (t.lo.x - r.localOrigin.x));
     double w = std::fabs(t.turnedLo.x);
-    if (!hasTakeoff && !ignoresExtents() && isZero(px)) w = (t.turnedHi.x - t.turnedLo.x) * 0.5;
+    if (!r.hasTakeoff && !ignoresExtents() && isZero(px)) w = (t.turnedHi.x - t.turnedLo.x) * 0.5;
     ZkGePoint3d near = point;
-    measure->getClosestPointTo(point, near);
-    rederiveDistance(measure, near, px, w, t.turnedLo.x, t.turnedHi.x, hasTakeoff);
-    curve->close();
-    if (deleteMeasure) delete measure;
-    upgrade.release();
+    r.measure->getClosestPointTo(point, near);
+    rederiveDistance(r.measure, near, px, w, t.turnedLo.x, t.turnedHi.x, r.hasTakeoff);
+    r.finish();
     setFlagBit(kTevbAnchorCurrent, true);
     return Zkad::eOk;
-}
-
-Zkad::ErrorStatus TevbImpAnchorEntToCurve::transformBy(const ZkGeMatrix3d& m, TevGeoPlacement& e) {
-    const ZkDbObjectId refId = getRefId();
-    if (refId.isNull()) return Zkad::eInvalidInput;
-    ZkDbDatabase* db = refId.database();
-    if (tevbToleranceEqual(tevbZScale(m), -1.0, kAngleTol)) {
-        const bool referenceMoves = tevbCountsAsTransformed(refId, db);
-        {
-            TevWriteUpgrade upgrade(ownerObject());
-            if (upgrade.ok()) {
-                applyMirror(referenceMoves ? 1 : 0, e.entity(), m);
-                e.evaluationPending = true;
-            }
-        }
-        if (!referenceMoves) return updateFromLocation(m * e.origin, e);
-    }
-    TevTransformSet* set = tevFrameworkManager()->getTransformSet();
-    if (set && set->isActive(db)) return updateFromLocation(m * e.origin, e);
-    return TevImpAnchorToRef::transformBy(m, e);
 }
 
 Zkad::ErrorStatus TevbImpAnchorEntToCurve::applyMirror(int referenceTransformed,
@@ -382,15 +388,8 @@ Zkad::ErrorStatus TevbImpAnchorEntToCurve::applyMirror(int referenceTransformed,
         return Zkad::eOk;
     }
     if (!entity) return Zkad::eOk;
-    ZkGeMatrix3d ecs;
-    entity->getEcs(ecs);
-    ZkGeVector3d x0 = ecs.getCsXAxis().normal();
-    const ZkGeVector3d z0 = ecs.getCsZAxis().normal();
-    ZkGeVector3d x1 = x0;
-    x0.rotateBy(-zRotation_, z0);
-    if (referenceTransformed) x0 = m * x0;
-    x1 = m * x1;
-    zRotation_ = x0.angleTo(x1, z0);
+    ZkGeVector3d x0, x1;
+    zRotation_ = mirroredZRotation(entity, zRotation_, m, referenceTransformed != 0, x0, x1);
     setFlagBit(kTevbAnchorRotationChanged, true);
     return Zkad::eOk;
 }
@@ -500,15 +499,9 @@ Zkad::ErrorStatus TevbImpAnchorEntToBSMember::applyMirror(int referenceTransform
     const ZkDbObjectId nearest = findNearestMember(p, db, systemId, refId);
     if (nearest == refId) {
         member->close();
-        ZkGeMatrix3d ecs;
-        entity->getEcs(ecs);
-        ZkGeVector3d x0 = ecs.getCsXAxis().normal();
-        const ZkGeVector3d z0 = ecs.getCsZAxis().normal();
-        ZkGeVector3d x1 = x0;
-        x0.rotateBy(-z, z0);
-        if (tevbCountsAsTransformed(refId, db)) x0 = m * x0;
-        x1 = m * x1;
-        const double a = x0.angleTo(x1, z0);
+        ZkGeVector3d x0, x1;
+        const double a =
+            mirroredZRotation(entity, z, m, tevbCountsAsTransformed(refId, db), x0, x1);
         if (tevbToleranceEqual(z, a, kAngleTol)) {
             if (!x0.isCodirectionalTo(x1)) setFlagBit(kTevbAnchorFlipY, !isFlippedY());
         } else {
@@ -544,7 +537,10 @@ Zkad::ErrorStatus TevbImpAnchorEntToBSMember::applyMirror(int referenceTransform
     return Zkad::eOk;
 }
 
-double TevbImpAnchorEntToBSMember::getReferenceThickness(const ZkDbObject* reference) const {
+namespace {
+
+// The height (or width) of the profile at a member's start connector; 0.0 for anything else.
+double startProfileSize(const ZkDbObject* reference, bool height) {
     const auto* member = TevbDbBuildingServiceMember::cast(reference);
     ZkGePoint3d start;
     if (!member || member->getStartPoint(start) != Zkad::eOk) return 0.0;
@@ -557,27 +553,19 @@ double TevbImpAnchorEntToBSMember::getReferenceThickness(const ZkDbObject* refer
         return 0.0;
     TevbDbProfileDef* def = nullptr;
     if (TevbDbProfileDef::openAndCast(def, profileId, ZkDb::kForRead) != Zkad::eOk) return 0.0;
-    double height = 0.0;
-    if (const TevProfile* profile = def->getProfile()) height = profile->height();
+    double size = 0.0;
+    if (const TevProfile* profile = def->getProfile())
+        size = height ? profile->height() : profile->width();
     def->close();
-    return height;
+    return size;
+}
+
+} // namespace
+
+double TevbImpAnchorEntToBSMember::getReferenceThickness(const ZkDbObject* reference) const {
+    return startProfileSize(reference, true);
 }
 
 double TevbImpAnchorEntToBSMember::getReferenceWidth(const ZkDbObject* reference) const {
-    const auto* member = TevbDbBuildingServiceMember::cast(reference);
-    ZkGePoint3d start;
-    if (!member || member->getStartPoint(start) != Zkad::eOk) return 0.0;
-    ZkGePoint3d point;
-    int32_t index = 0;
-    ZkDbObjectId systemId, profileId;
-    ZkGeVector3d direction;
-    if (member->getNearestConnector(start, point, index, systemId, profileId, direction) !=
-        Zkad::eOk)
-        return 0.0;
-    TevbDbProfileDef* def = nullptr;
-    if (TevbDbProfileDef::openAndCast(def, profileId, ZkDb::kForRead) != Zkad::eOk) return 0.0;
-    double width = 0.0;
-    if (const TevProfile* profile = def->getProfile()) width = profile->width();
-    def->close();
-    return width;
+    return startProfileSize(reference, false);
 }

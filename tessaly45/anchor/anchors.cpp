@@ -14,6 +14,7 @@
 #include "zk/filer/dxffiler.h"
 #include "zk/rx/dictionary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -24,6 +25,10 @@ TEV_RX_DEFINE_PERSISTENT(TevbDbAnchorEntToCurve, TevDbAnchorToRef, &TevbDbAnchor
 TEV_RX_DEFINE_PERSISTENT(TevbDbAnchorEntToBSMember, TevbDbAnchorEntToCurve,
                          &TevbDbAnchorEntToBSMember::create)
 
+#define TEV_OPS_FILE "tessaly45/anchor/curveanchor.ops"
+#define TEV_OPS_DB TevbDbAnchorEntToCurve
+#define TEV_OPS_IMP TevbImpAnchorEntToCurve
+#include "tevbase/opsforward.inc"
 #define TEV_OPS_FILE "tessaly45/anchor/anchorenttocurve.ops"
 #define TEV_OPS_DB TevbDbAnchorEntToCurve
 #define TEV_OPS_IMP TevbImpAnchorEntToCurve
@@ -37,7 +42,10 @@ constexpr double kAngleTol = 1e-8;
 const char* const kEntToCurveClassId = "{6C1D3F40-2A7B-4E51-9C0D-1A2B3C4D5E02}";
 const char* const kEntToMemberClassId = "{6C1D3F40-2A7B-4E51-9C0D-1A2B3C4D5E01}";
 
-Zkad::ErrorStatus classIdFrom(const char* text, TevClassId& cache, bool& parsed, TevClassId& id) {
+} // namespace
+
+Zkad::ErrorStatus tevbAnchorClassId(const char* text, TevClassId& cache, bool& parsed,
+                                    TevClassId& id) {
     if (!parsed) {
         Zkad::ErrorStatus es = tevParseClassId(text, cache);
         if (es != Zkad::eOk) return es;
@@ -46,8 +54,6 @@ Zkad::ErrorStatus classIdFrom(const char* text, TevClassId& cache, bool& parsed,
     id = cache;
     return Zkad::eOk;
 }
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Shared: the curve reference, its normal and frame
@@ -172,14 +178,227 @@ void tevbComputeCurveFrame(const TevAnchorCurvePosition& position, const ZkDbCur
 }
 
 // ---------------------------------------------------------------------------------------------
+// TevbImpCurveAnchor
+
+TevbImpCurveAnchor::TevbImpCurveAnchor() {
+    position_.setOwner(this);
+}
+
+void TevbImpCurveAnchor::copyCurveAnchorFrom(const TevbImpCurveAnchor& src) {
+    position_.copyFrom(&src.position_);
+    flags_ = src.flags_;
+    zRotation_ = src.zRotation_;
+    xRotation_ = src.xRotation_;
+    yRotation_ = src.yRotation_;
+}
+
+Zkad::ErrorStatus TevbImpCurveAnchor::audit(TevAuditInfo* info) {
+    TevImpAnchorToRef::audit(info);
+    position_.audit(info);
+    return Zkad::eOk;
+}
+
+void TevbImpCurveAnchor::collectReferences(TevReferenceCollector& ids) const {
+    ids.push_back(getRefId());
+    TevImpAnchorToRef::collectReferences(ids);
+}
+
+void TevbImpCurveAnchor::list(TevListWriter& out) const {
+    TevImpAnchorToRef::list(out);
+    position_.list(out);
+    std::string flips;
+    if (isFlippedX()) flips += "Flipped X";
+    if (isFlippedY()) flips += flips.empty() ? "Flipped Y" : ", Flipped Y";
+    if (isFlippedZ()) flips += flips.empty() ? "Flipped Z" : ", Flipped Z";
+    if (flips.empty()) flips = "Not flipped";
+    out.item("Rotation", std::to_string(zRotation_));
+    out.item("Flip", flips);
+}
+
+Zkad::ErrorStatus TevbImpCurveAnchor::convertUnits(const TevScaleData& data) {
+    Zkad::ErrorStatus es = TevImpAnchorToRef::convertUnits(data);
+    if (es != Zkad::eOk) return es;
+    return position_.convertUnits(data);
+}
+
+bool TevbImpCurveAnchor::isFlippedX() const {
+    return hasFlag(kTevbAnchorFlipX);
+}
+bool TevbImpCurveAnchor::isFlippedY() const {
+    return hasFlag(kTevbAnchorFlipY);
+}
+bool TevbImpCurveAnchor::isFlippedZ() const {
+    return hasFlag(kTevbAnchorFlipZ);
+}
+
+Zkad::ErrorStatus TevbImpCurveAnchor::setFlipBit(int32_t bit, bool on) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    setFlagBit(bit, on);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpCurveAnchor::setFlippedX(bool on) {
+    return setFlipBit(kTevbAnchorFlipX, on);
+}
+Zkad::ErrorStatus TevbImpCurveAnchor::setFlippedY(bool on) {
+    return setFlipBit(kTevbAnchorFlipY, on);
+}
+Zkad::ErrorStatus TevbImpCurveAnchor::setFlippedZ(bool on) {
+    return setFlipBit(kTevbAnchorFlipZ, on);
+}
+
+double TevbImpCurveAnchor::getZRotation() const {
+    return zRotation_;
+}
+double TevbImpCurveAnchor::getXRotation() const {
+    return xRotation_;
+}
+double TevbImpCurveAnchor::getYRotation() const {
+    return yRotation_;
+}
+
+bool TevbImpCurveAnchor::isRotationChanged() const {
+    return hasFlag(kTevbAnchorRotationChanged);
+}
+
+Zkad::ErrorStatus TevbImpCurveAnchor::turnHalf() {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    position_.turnHalf();
+    setFlippedX(!isFlippedX());
+    setFlippedY(!isFlippedY());
+    return Zkad::eOk;
+}
+
+double TevbImpCurveAnchor::turnedWidth(const TevDbEntity* entity) const {
+    if (position_.getReferencePoint() == TevAnchorCurvePosition::kOrigin) return 0.0;
+    TevOrientedBox box;
+    if (getEntityExtents(entity, box) != Zkad::eOk) return 0.0;
+    if (!tevbToleranceEqual(zRotation_, 0.0, kAngleTol))
+        box.rotateBy(zRotation_, box.edge[2], box.base + box.edge[0] * 0.5 + box.edge[1] * 0.5);
+    ZkGePoint3d lo, hi;
+    box.extremes(lo, hi);
+    return hi.x - lo.x;
+}
+
+void TevbImpCurveAnchor::measureFromOtherEnd(double length, double w) {
+    const double d = length - std::fabs(position_.getDistance()) - w;
+    const bool fromStart = position_.getMeasureFrom() == TevAnchorCurvePosition::kFromStart;
+    position_.setDistance(fromStart ? -d : d);
+    position_.setMeasureFrom(fromStart ? TevAnchorCurvePosition::kFromEnd
+                                       : TevAnchorCurvePosition::kFromStart);
+}
+
+TevbImpCurveAnchor::NearerEnd TevbImpCurveAnchor::nearerEnd(const ZkDbCurve* curve,
+                                                            const ZkGePoint3d& point, double lo,
+                                                            double hi) const {
+    NearerEnd n;
+    n.width = hi - lo;
+    if (isFlippedX()) {
+        std::swap(lo, hi);
+        n.sign = -1.0;
+    }
+    n.lo = lo;
+    n.hi = hi;
+    double start = 0.0, end = 0.0, cp = 0.0;
+    curve->getStartParam(start);
+    curve->getEndParam(end);
+    curve->getParamAtPoint(point, cp);
+    n.fromStart = cp < (start + end) * 0.5;
+    if (n.fromStart) {
+        curve->getDistAtParam(cp, n.d);
+        return n;
+    }
+    double length = 0.0, at = 0.0;
+    curve->getDistAtParam(end, length);
+    curve->getDistAtParam(cp, at);
+    n.d = length - at;
+    return n;
+}
+
+void TevbImpCurveAnchor::setDistanceFrom(const NearerEnd& n, double originDistance) {
+    const int32_t code = position_.getReferencePoint();
+    double d = code == TevAnchorCurvePosition::kOrigin ? originDistance : n.d;
+    if (n.fromStart) {
+        if (code == TevAnchorCurvePosition::kStartEdge) d = std::max(n.d + n.sign * n.lo, 0.0);
+        if (code == TevAnchorCurvePosition::kEndEdge) d = std::max(n.d + n.sign * n.hi, n.width);
+        position_.setDistance(d);
+        position_.setMeasureFrom(TevAnchorCurvePosition::kFromStart);
+        return;
+    }
+    if (code == TevAnchorCurvePosition::kStartEdge) d = std::max(n.d - n.sign * n.lo, n.width);
+    if (code == TevAnchorCurvePosition::kEndEdge) d = std::max(n.d - n.sign * n.hi, 0.0);
+    position_.setDistance(-d);
+    position_.setMeasureFrom(TevAnchorCurvePosition::kFromEnd);
+}
+
+Zkad::ErrorStatus TevbImpCurveAnchor::getEntityExtents(const TevDbEntity* entity,
+                                                       TevOrientedBox& box) const {
+    if (!entity) return Zkad::eNullObjectPointer;
+    return entity->getBoundingBlock(box);
+}
+
+ZkDbCurve* TevbImpCurveAnchor::getMeasureCurve(ZkDbCurve* reference, bool& deleteIt) const {
+    deleteIt = false;
+    return reference;
+}
+
+double TevbImpCurveAnchor::getReferenceThickness(const ZkDbObject* /*reference*/) const {
+    // The host's lines, arcs, circles and polylines carry no thickness here.
+    return 0.0;
+}
+
+double TevbImpCurveAnchor::getReferenceWidth(const ZkDbObject* reference) const {
+    return tevbPolylineWidth(reference);
+}
+
+ZkGeVector3d TevbImpCurveAnchor::getReferenceNormal(const ZkDbObject* reference) const {
+    return tevbReferenceNormal(reference);
+}
+
+ZkDbCurve* TevbImpCurveAnchor::openReferenceCurve() const {
+    return tevbOpenReferenceCurve(this);
+}
+
+void TevbImpCurveAnchor::computeCurveFrame(const ZkDbCurve* curve, double width, double startOffset,
+                                           ZkGePoint3d& origin, ZkGeVector3d& x, ZkGeVector3d& y,
+                                           ZkGeVector3d& z) const {
+    tevbComputeCurveFrame(position_, curve, width, startOffset, origin, x, y, z);
+}
+
+namespace {
+
+template <class Fn>
+auto withReferenceCurve(const TevbImpCurveAnchor* imp, Fn fn, decltype(fn(nullptr)) none) {
+    ZkDbCurve* curve = imp->openReferenceCurve();
+    if (!curve) return none;
+    auto value = fn(curve);
+    curve->close();
+    return value;
+}
+
+} // namespace
+
+double TevbImpCurveAnchor::getThickness() const {
+    return withReferenceCurve(
+        this, [&](const ZkDbCurve* c) { return getReferenceThickness(c); }, 0.0);
+}
+
+double TevbImpCurveAnchor::getWidth() const {
+    return withReferenceCurve(
+        this, [&](const ZkDbCurve* c) { return getReferenceWidth(c); }, 0.0);
+}
+
+ZkGeVector3d TevbImpCurveAnchor::getNormal() const {
+    return withReferenceCurve(
+        this, [&](const ZkDbCurve* c) { return getReferenceNormal(c); },
+        ZkGeVector3d(0.0, 0.0, 1.0));
+}
+
+// ---------------------------------------------------------------------------------------------
 // TevbImpAnchorEntToCurve
 
 ZkRxObject* TevbImpAnchorEntToCurve::create() {
     return new TevbImpAnchorEntToCurve;
-}
-
-TevbImpAnchorEntToCurve::TevbImpAnchorEntToCurve() {
-    position_.setOwner(this);
 }
 
 Zkad::ErrorStatus TevbImpAnchorEntToCurve::copyFrom(const ZkRxObject* other) {
@@ -187,11 +406,7 @@ Zkad::ErrorStatus TevbImpAnchorEntToCurve::copyFrom(const ZkRxObject* other) {
     if (es != Zkad::eOk) return es;
     const auto* src = TevbImpAnchorEntToCurve::cast(other);
     if (!src) return Zkad::eInvalidInput;
-    position_.copyFrom(&src->position_);
-    flags_ = src->flags_;
-    zRotation_ = src->zRotation_;
-    xRotation_ = src->xRotation_;
-    yRotation_ = src->yRotation_;
+    copyCurveAnchorFrom(*src);
     return Zkad::eOk;
 }
 
@@ -256,70 +471,6 @@ Zkad::ErrorStatus TevbImpAnchorEntToCurve::dxfOutFields(ZkDbDxfFiler* filer) con
         });
 }
 
-Zkad::ErrorStatus TevbImpAnchorEntToCurve::audit(TevAuditInfo* info) {
-    TevImpAnchorToRef::audit(info);
-    position_.audit(info);
-    return Zkad::eOk;
-}
-
-void TevbImpAnchorEntToCurve::collectReferences(TevReferenceCollector& ids) const {
-    ids.push_back(getRefId());
-    TevImpAnchorToRef::collectReferences(ids);
-}
-
-void TevbImpAnchorEntToCurve::list(TevListWriter& out) const {
-    TevImpAnchorToRef::list(out);
-    position_.list(out);
-    std::string flips;
-    if (isFlippedX()) flips += "Flipped X";
-    if (isFlippedY()) flips += flips.empty() ? "Flipped Y" : ", Flipped Y";
-    if (isFlippedZ()) flips += flips.empty() ? "Flipped Z" : ", Flipped Z";
-    if (flips.empty()) flips = "Not flipped";
-    out.item("Rotation", std::to_string(zRotation_));
-    out.item("Flip", flips);
-}
-
-Zkad::ErrorStatus TevbImpAnchorEntToCurve::convertUnits(const TevScaleData& data) {
-    Zkad::ErrorStatus es = TevImpAnchorToRef::convertUnits(data);
-    if (es != Zkad::eOk) return es;
-    return position_.convertUnits(data);
-}
-
-bool TevbImpAnchorEntToCurve::isFlippedX() const {
-    return hasFlag(kTevbAnchorFlipX);
-}
-bool TevbImpAnchorEntToCurve::isFlippedY() const {
-    return hasFlag(kTevbAnchorFlipY);
-}
-bool TevbImpAnchorEntToCurve::isFlippedZ() const {
-    return hasFlag(kTevbAnchorFlipZ);
-}
-
-Zkad::ErrorStatus TevbImpAnchorEntToCurve::setFlipBit(int32_t bit, bool on) {
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    setFlagBit(bit, on);
-    return Zkad::eOk;
-}
-
-Zkad::ErrorStatus TevbImpAnchorEntToCurve::setFlippedX(bool on) {
-    return setFlipBit(kTevbAnchorFlipX, on);
-}
-Zkad::ErrorStatus TevbImpAnchorEntToCurve::setFlippedY(bool on) {
-    return setFlipBit(kTevbAnchorFlipY, on);
-}
-Zkad::ErrorStatus TevbImpAnchorEntToCurve::setFlippedZ(bool on) {
-    return setFlipBit(kTevbAnchorFlipZ, on);
-}
-
-double TevbImpAnchorEntToCurve::getZRotation() const {
-    return zRotation_;
-}
-double TevbImpAnchorEntToCurve::getXRotation() const {
-    return xRotation_;
-}
-double TevbImpAnchorEntToCurve::getYRotation() const {
-    return yRotation_;
-}
 Zkad::ErrorStatus TevbImpAnchorEntToCurve::setZRotation(double angle) {
     return setDouble(zRotation_, angle, kAngleTol);
 }
@@ -330,19 +481,8 @@ Zkad::ErrorStatus TevbImpAnchorEntToCurve::setYRotation(double angle) {
     return setDouble(yRotation_, angle, kAngleTol);
 }
 
-bool TevbImpAnchorEntToCurve::isRotationChanged() const {
-    return hasFlag(kTevbAnchorRotationChanged);
-}
 Zkad::ErrorStatus TevbImpAnchorEntToCurve::setRotationChanged(bool on) {
     setFlagBit(kTevbAnchorRotationChanged, on);
-    return Zkad::eOk;
-}
-
-Zkad::ErrorStatus TevbImpAnchorEntToCurve::turnHalf() {
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    position_.turnHalf();
-    setFlippedX(!isFlippedX());
-    setFlippedY(!isFlippedY());
     return Zkad::eOk;
 }
 
@@ -362,26 +502,7 @@ Zkad::ErrorStatus TevbImpAnchorEntToCurve::reverseMeasuring(const TevDbEntity* e
     measure->getDistAtParam(endParam, length);
     curve->close();
     if (deleteIt) delete measure;
-    double w = 0.0;
-    if (position_.getReferencePoint() != TevAnchorCurvePosition::kOrigin) {
-        TevOrientedBox box;
-        if (getEntityExtents(entity, box) == Zkad::eOk) {
-            if (!tevbToleranceEqual(zRotation_, 0.0, kAngleTol))
-                box.rotateBy(zRotation_, box.edge[2],
-                             box.base + box.edge[0] * 0.5 + box.edge[1] * 0.5);
-            ZkGePoint3d lo, hi;
-            box.extremes(lo, hi);
-            w = hi.x - lo.x;
-        }
-    }
-    const double d = length - std::fabs(position_.getDistance()) - w;
-    if (position_.getMeasureFrom() == TevAnchorCurvePosition::kFromStart) {
-        position_.setDistance(-d);
-        position_.setMeasureFrom(TevAnchorCurvePosition::kFromEnd);
-    } else {
-        position_.setDistance(d);
-        position_.setMeasureFrom(TevAnchorCurvePosition::kFromStart);
-    }
+    measureFromOtherEnd(length, turnedWidth(entity));
     if (position_.getReferencePoint() == TevAnchorCurvePosition::kStartEdge)
         position_.setReferencePoint(TevAnchorCurvePosition::kEndEdge);
     else if (position_.getReferencePoint() == TevAnchorCurvePosition::kEndEdge)
@@ -391,96 +512,27 @@ Zkad::ErrorStatus TevbImpAnchorEntToCurve::reverseMeasuring(const TevDbEntity* e
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbImpAnchorEntToCurve::getEntityExtents(const TevDbEntity* entity,
-                                                            TevOrientedBox& box) const {
-    if (!entity) return Zkad::eNullObjectPointer;
-    return entity->getBoundingBlock(box);
-}
-
-ZkDbCurve* TevbImpAnchorEntToCurve::getMeasureCurve(ZkDbCurve* reference, bool& deleteIt) const {
-    deleteIt = false;
-    return reference;
-}
-
-double TevbImpAnchorEntToCurve::getReferenceThickness(const ZkDbObject* /*reference*/) const {
-    // The host's lines, arcs, circles and polylines carry no thickness here.
-    return 0.0;
-}
-
-double TevbImpAnchorEntToCurve::getReferenceWidth(const ZkDbObject* reference) const {
-    return tevbPolylineWidth(reference);
-}
-
-ZkGeVector3d TevbImpAnchorEntToCurve::getReferenceNormal(const ZkDbObject* reference) const {
-    return tevbReferenceNormal(reference);
-}
-
-ZkDbCurve* TevbImpAnchorEntToCurve::openReferenceCurve() const {
-    return tevbOpenReferenceCurve(this);
-}
-
-void TevbImpAnchorEntToCurve::computeCurveFrame(const ZkDbCurve* curve, double width,
-                                                double startOffset, ZkGePoint3d& origin,
-                                                ZkGeVector3d& x, ZkGeVector3d& y,
-                                                ZkGeVector3d& z) const {
-    tevbComputeCurveFrame(position_, curve, width, startOffset, origin, x, y, z);
-}
-
 // ---------------------------------------------------------------------------------------------
 // TevbDbAnchorEntToCurve
 
 void TevbDbAnchorEntToCurve::subClose() {
-    if (isWriteEnabled() && isModifiedInOpen()) {
-        if (auto* imp = getImpForWrite()) imp->setFlagBit(kTevbAnchorRotationChanged, false);
-    }
+    tevbClearRotationChangedOnClose(this);
     TevDbAnchorToRef::subClose();
 }
 
 Zkad::ErrorStatus TevbDbAnchorEntToCurve::getClassID(TevClassId& id) const {
     static TevClassId cache{};
     static bool parsed = false;
-    return classIdFrom(kEntToCurveClassId, cache, parsed, id);
+    return tevbAnchorClassId(kEntToCurveClassId, cache, parsed, id);
 }
 
 Zkad::ErrorStatus TevbDbAnchorEntToCurve::setReferenceId(const ZkDbObjectId& id) {
     return tevbSetCurveReference(getImpForWrite(), id);
 }
 
-namespace {
-
-template <class Fn>
-auto withReferenceCurve(const TevbImpAnchorEntToCurve* imp, Fn fn, decltype(fn(nullptr)) none) {
-    ZkDbCurve* curve = imp ? imp->openReferenceCurve() : nullptr;
-    if (!curve) return none;
-    auto value = fn(curve);
-    curve->close();
-    return value;
-}
-
-} // namespace
-
-double TevbDbAnchorEntToCurve::getThickness() const {
-    const auto* imp = getImpForRead();
-    return withReferenceCurve(
-        imp, [&](const ZkDbCurve* c) { return imp->getReferenceThickness(c); }, 0.0);
-}
-
-double TevbDbAnchorEntToCurve::getWidth() const {
-    const auto* imp = getImpForRead();
-    return withReferenceCurve(
-        imp, [&](const ZkDbCurve* c) { return imp->getReferenceWidth(c); }, 0.0);
-}
-
 ZkGeVector3d TevbDbAnchorEntToCurve::getNormal() const {
     const auto* imp = getImpForRead();
-    return withReferenceCurve(
-        imp, [&](const ZkDbCurve* c) { return imp->getReferenceNormal(c); },
-        ZkGeVector3d(0.0, 0.0, 1.0));
-}
-
-TevAnchorCurvePosition* TevbDbAnchorEntToCurve::getPosition() {
-    auto* imp = getImpForWrite();
-    return imp ? &imp->position() : nullptr;
+    return imp ? imp->getNormal() : ZkGeVector3d(0.0, 0.0, 1.0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -536,7 +588,7 @@ void TevbDbAnchorEntToBSMember::subClose() {
 Zkad::ErrorStatus TevbDbAnchorEntToBSMember::getClassID(TevClassId& id) const {
     static TevClassId cache{};
     static bool parsed = false;
-    return classIdFrom(kEntToMemberClassId, cache, parsed, id);
+    return tevbAnchorClassId(kEntToMemberClassId, cache, parsed, id);
 }
 
 Zkad::ErrorStatus TevbDbAnchorEntToBSMember::setReferenceId(const ZkDbObjectId& id) {

@@ -11,6 +11,7 @@
 
 class TevProfile;
 class ZkDbCurve;
+struct TevbRelocation;
 
 // The anchors of the building-services core: an entity on a curve, an entity on a run (which
 // moves to the nearest run of its system when the entity is moved), and a fitting on a curve or
@@ -36,14 +37,99 @@ void tevbComputeCurveFrame(const TevAnchorCurvePosition& position, const ZkDbCur
                            ZkGeVector3d& y, ZkGeVector3d& z);
 
 // ---------------------------------------------------------------------------------------------
+// What the entity anchor and the fitting anchor share: the position on the reference curve, the
+// flag bits, the three rotations, and the operations that read them alike. Each anchor files
+// these fields in its own order.
+
+class TevbImpCurveAnchor : public TevImpAnchorToRef {
+public:
+    Zkad::ErrorStatus audit(TevAuditInfo* info) override;
+    void collectReferences(TevReferenceCollector& ids) const override;
+    void list(TevListWriter& out) const override;
+    Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
+    // A mirroring goes through applyMirror (re-anchoring from the mirrored origin when the
+    // reference stays); during a group transformation the entity is re-anchored from the moved
+    // origin; otherwise the framework's own handling.
+    Zkad::ErrorStatus transformBy(const ZkGeMatrix3d& m, TevGeoPlacement& e) override;
+    virtual Zkad::ErrorStatus applyMirror(int referenceTransformed, TevDbEntity* entity,
+                                          const ZkGeMatrix3d& m) = 0;
+
+    // The reference opened for read when it is a curve; null otherwise. The caller closes it.
+    ZkDbCurve* openReferenceCurve() const;
+    // The frame on the reference at the anchored distance (tevbComputeCurveFrame).
+    void computeCurveFrame(const ZkDbCurve* curve, double width, double startOffset,
+                           ZkGePoint3d& origin, ZkGeVector3d& x, ZkGeVector3d& y,
+                           ZkGeVector3d& z) const;
+    // The reference's thickness, width and normal; 0.0 (the Z axis) without a reference curve.
+    double getThickness() const;
+    double getWidth() const;
+    ZkGeVector3d getNormal() const;
+    TevAnchorCurvePosition* getPosition() { return &position_; }
+
+    TevAnchorCurvePosition& position() { return position_; }
+    const TevAnchorCurvePosition& position() const { return position_; }
+    int32_t flags() const { return flags_; }
+    bool hasFlag(int32_t bit) const { return (flags_ & bit) != 0; }
+    // Sets or clears a bit without the write check (the caller holds the anchor open).
+    void setFlagBit(int32_t bit, bool on) { flags_ = on ? (flags_ | bit) : (flags_ & ~bit); }
+
+#define TEV_OPS_FILE "tessaly45/anchor/curveanchor.ops"
+#include "tevbase/opsimp.inc"
+
+protected:
+    TevbImpCurveAnchor();
+    // Copies the shared fields of src.
+    void copyCurveAnchorFrom(const TevbImpCurveAnchor& src);
+    Zkad::ErrorStatus setFlipBit(int32_t bit, bool on);
+    // During a group transformation whose moving references leave this anchor's reference out,
+    // the entity takes point as its origin and is deferred: true then, and nothing else is to
+    // be done. The entity is noted as requested whenever the transformation is active.
+    bool deferWhileReferenceStays(const ZkGePoint3d& point, TevGeoPlacement& e) const;
+    // The first steps of re-anchoring from point: 3 without a reference or when ownerOk is
+    // false; r.deferred when a group transformation defers the entity (nothing else to do);
+    // else the anchor held for write (45 when it cannot be) and the reference open in r.curve
+    // (3 when it is no curve).
+    Zkad::ErrorStatus openRelocation(const ZkGePoint3d& point, TevGeoPlacement& e, bool ownerOk,
+                                     TevbRelocation& r);
+    // The next steps: the curve to measure on and the entity's extents turned about its
+    // reference offset; 3 when either cannot be had. Marks the placement for evaluation.
+    Zkad::ErrorStatus measureRelocation(TevGeoPlacement& e, TevbRelocation& r);
+    // Where a point on the curve lies, seen from the curve's nearer end: the distance along
+    // the curve from that end, and the entity's extent lo..hi along the curve (swapped, with
+    // sign -1, when it is flipped in X).
+    struct NearerEnd {
+        bool fromStart = true;
+        double d = 0.0;
+        double lo = 0.0, hi = 0.0, width = 0.0, sign = 1.0;
+    };
+    NearerEnd nearerEnd(const ZkDbCurve* curve, const ZkGePoint3d& point, double lo,
+                        double hi) const;
+    // Stores the distance of n's end for the position's reference point: the start or end
+    // edge from the extent, the origin as originDistance (measured from that end).
+    void setDistanceFrom(const NearerEnd& n, double originDistance);
+    // The width of the entity's box turned by the Z rotation; 0.0 when the position is
+    // measured to the origin or the box cannot be had.
+    double turnedWidth(const TevDbEntity* entity) const;
+    // Measures the position from the other end of a reference of the given length, the entity
+    // w wide: the start becomes the end and the end the start.
+    void measureFromOtherEnd(double length, double w);
+
+    TevAnchorCurvePosition position_;
+    int32_t flags_ = 0;
+    double zRotation_ = 0.0;
+    double xRotation_ = 0.0;
+    double yRotation_ = 0.0;
+};
+
+// ---------------------------------------------------------------------------------------------
 // Entity to curve
 
-class TevbImpAnchorEntToCurve : public TevImpAnchorToRef {
+class TevbImpAnchorEntToCurve : public TevbImpCurveAnchor {
     TEV_RX_DECLARE_MEMBERS(TevbImpAnchorEntToCurve);
 
 public:
     static ZkRxObject* create();
-    TevbImpAnchorEntToCurve();
+    TevbImpAnchorEntToCurve() = default;
 
     int getFirstVersion() const override { return 30; }
     int getCurrentVersion() const override { return 45; }
@@ -52,33 +138,13 @@ public:
     // Z, X and Y rotations. DXF: 100 "TevbImpAnchorEntToCurve", 170, the position's groups,
     // 90 flags, 50, 51, 52 rotations.
     TEV_DECLARE_FILING();
-    Zkad::ErrorStatus audit(TevAuditInfo* info) override;
-    void collectReferences(TevReferenceCollector& ids) const override;
-    void list(TevListWriter& out) const override;
-    Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 
     Zkad::ErrorStatus updateFromLocation(const ZkGePoint3d& point, TevGeoPlacement& e) override;
     Zkad::ErrorStatus evaluate(TevGeoPlacement& e) override;
-    Zkad::ErrorStatus transformBy(const ZkGeMatrix3d& m, TevGeoPlacement& e) override;
-    virtual Zkad::ErrorStatus applyMirror(int referenceTransformed, TevDbEntity* entity,
-                                          const ZkGeMatrix3d& m);
+    Zkad::ErrorStatus applyMirror(int referenceTransformed, TevDbEntity* entity,
+                                  const ZkGeMatrix3d& m) override;
     // Whether the entity's extents count in the placement (they do here).
     virtual bool ignoresExtents() const { return false; }
-
-    // The reference opened for read when it is a curve other than a 2D polyline; null
-    // otherwise. The caller closes it.
-    ZkDbCurve* openReferenceCurve() const;
-    // The frame on the reference at the anchored distance (tevbComputeCurveFrame).
-    void computeCurveFrame(const ZkDbCurve* curve, double width, double startOffset,
-                           ZkGePoint3d& origin, ZkGeVector3d& x, ZkGeVector3d& y,
-                           ZkGeVector3d& z) const;
-
-    TevAnchorCurvePosition& position() { return position_; }
-    const TevAnchorCurvePosition& position() const { return position_; }
-    int32_t flags() const { return flags_; }
-    bool hasFlag(int32_t bit) const { return (flags_ & bit) != 0; }
-    // Sets or clears a bit without the write check (the caller holds the anchor open).
-    void setFlagBit(int32_t bit, bool on) { flags_ = on ? (flags_ | bit) : (flags_ & ~bit); }
 
 #define TEV_OPS_FILE "tessaly45/anchor/anchorenttocurve.ops"
 #include "tevbase/opsimp.inc"
@@ -88,14 +154,6 @@ protected:
     // updateFromLocation).
     void rederiveDistance(const ZkDbCurve* curve, const ZkGePoint3d& point, double px, double w,
                           double lo, double hi, bool hasTakeoff);
-    Zkad::ErrorStatus setFlipBit(int32_t bit, bool on);
-
-private:
-    TevAnchorCurvePosition position_;
-    int32_t flags_ = 0;
-    double zRotation_ = 0.0;
-    double xRotation_ = 0.0;
-    double yRotation_ = 0.0;
 };
 
 class TevbDbAnchorEntToCurve
@@ -112,12 +170,11 @@ public:
     // Stores id when it opens as a curve that is neither a 2D nor a 3D polyline and answers
     // its length; 3 otherwise (an id that does not open is reported).
     virtual Zkad::ErrorStatus setReferenceId(const ZkDbObjectId& id);
-    // The reference's thickness, width and normal; 0.0 (the Z axis) without a reference curve.
-    double getThickness() const;
-    double getWidth() const;
+    // The reference's normal; the Z axis without a reference curve.
     ZkGeVector3d getNormal() const;
-    TevAnchorCurvePosition* getPosition();
 
+#define TEV_OPS_FILE "tessaly45/anchor/curveanchor.ops"
+#include "tevbase/opsdb.inc"
 #define TEV_OPS_FILE "tessaly45/anchor/anchorenttocurve.ops"
 #include "tevbase/opsdb.inc"
 };
@@ -171,7 +228,7 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Fitting to curve
 
-class TevbImpAnchorFittingToCurve : public TevImpAnchorToRef {
+class TevbImpAnchorFittingToCurve : public TevbImpCurveAnchor {
     TEV_RX_DECLARE_MEMBERS(TevbImpAnchorFittingToCurve);
 
 public:
@@ -188,21 +245,16 @@ public:
     // version 34). DXF: 100 "TevbImpAnchorFittingToCurve", 170, the profile, the position, 40,
     // 41, 10, 42, 79, 73, 50, 51, 52, 90, 63.
     TEV_DECLARE_FILING();
-    Zkad::ErrorStatus audit(TevAuditInfo* info) override;
-    void collectReferences(TevReferenceCollector& ids) const override;
-    void list(TevListWriter& out) const override;
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 
     Zkad::ErrorStatus updateFromLocation(const ZkGePoint3d& point, TevGeoPlacement& e) override;
     Zkad::ErrorStatus evaluate(TevGeoPlacement& e) override;
-    Zkad::ErrorStatus transformBy(const ZkGeMatrix3d& m, TevGeoPlacement& e) override;
     Zkad::ErrorStatus applyMirror(int referenceTransformed, TevDbEntity* entity,
-                                  const ZkGeMatrix3d& m);
+                                  const ZkGeMatrix3d& m) override;
+    // A run's profile height and width; else as for any curve reference.
+    double getReferenceThickness(const ZkDbObject* reference) const override;
+    double getReferenceWidth(const ZkDbObject* reference) const override;
 
-    ZkDbCurve* openReferenceCurve() const;
-    void computeCurveFrame(const ZkDbCurve* curve, double width, double startOffset,
-                           ZkGePoint3d& origin, ZkGeVector3d& x, ZkGeVector3d& y,
-                           ZkGeVector3d& z) const;
     // The point where the takeoff meets the run wall, carried into the drawing by the frame
     // at the anchor; the takeoff segments are rebuilt when a fitting is given and a rebuild
     // flag is set.
@@ -229,18 +281,12 @@ public:
     bool needsRebuild() const { return rebuild_; }
     bool needsXRotationRebuild() const { return xRotationRebuild_; }
     void setRebuild(bool on) { rebuild_ = on; }
-    TevAnchorCurvePosition& position() { return position_; }
-    const TevAnchorCurvePosition& position() const { return position_; }
-    int32_t flags() const { return flags_; }
-    bool hasFlag(int32_t bit) const { return (flags_ & bit) != 0; }
-    void setFlagBit(int32_t bit, bool on) { flags_ = on ? (flags_ | bit) : (flags_ & ~bit); }
 
 #define TEV_OPS_FILE "tessaly45/anchor/anchorfitting.ops"
 #include "tevbase/opsimp.inc"
 
 private:
     void rederiveDistance(const ZkDbCurve* curve, const ZkGePoint3d& point, double lo, double hi);
-    Zkad::ErrorStatus setFlipBit(int32_t bit, bool on);
     // Rebuilds the fitting's takeoff segments from the wall point a and the start point s.
     void rebuildTakeoff(TevDbEntity* fitting, const ZkGePoint2d& a, const ZkGePoint2d& s,
                         const ZkGeMatrix3d& frame);
@@ -248,15 +294,10 @@ private:
     std::unique_ptr<TevProfile> profile_;
     double width_ = 0.0;
     double height_ = 0.0;
-    TevAnchorCurvePosition position_;
     ZkGePoint3d takeoffPoint_;
     double offset_ = 0.0;
     int32_t alignment_ = 0;
     int32_t side_ = 0;
-    double zRotation_ = 0.0;
-    double xRotation_ = 0.0;
-    double yRotation_ = 0.0;
-    int32_t flags_ = 0;
     int32_t shape_ = -3;
     bool rebuild_ = false;
     bool xRotationRebuild_ = false;
@@ -273,11 +314,10 @@ public:
     Zkad::ErrorStatus getClassID(TevClassId& id) const;
     ZkDbObjectId getReferenceId() const { return getRefId(); }
     Zkad::ErrorStatus setReferenceId(const ZkDbObjectId& id);
-    double getThickness() const;
-    double getWidth() const;
     ZkGeVector3d getNormal() const;
-    TevAnchorCurvePosition* getPosition();
 
+#define TEV_OPS_FILE "tessaly45/anchor/curveanchor.ops"
+#include "tevbase/opsdb.inc"
 #define TEV_OPS_FILE "tessaly45/anchor/anchorfitting.ops"
 #include "tevbase/opsdb.inc"
 };
@@ -285,3 +325,12 @@ public:
 // Stores id as the reference of an anchor implementation when it opens as a usable curve (the
 // check both curve anchors share); 3 otherwise.
 Zkad::ErrorStatus tevbSetCurveReference(TevImpAnchorToRef* imp, const ZkDbObjectId& id);
+
+// A curve anchor closing after a change in write forgets that a mirroring recomputed its Z
+// rotation.
+template <class DbAnchor> void tevbClearRotationChangedOnClose(DbAnchor* anchor) {
+    if (anchor->isWriteEnabled() && anchor->isModifiedInOpen()) {
+        if (auto* imp = anchor->getImpForWrite())
+            imp->setFlagBit(kTevbAnchorRotationChanged, false);
+    }
+}

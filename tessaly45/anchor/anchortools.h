@@ -1,9 +1,11 @@
 #pragma once
 
 #include "tevbase/anchor.h"
+#include "tevbase/classrecord.h"
 #include "zk/db/objectid.h"
 #include "zk/ge/vector.h"
 
+#include <optional>
 #include <vector>
 
 class TevImpAnchorToRef;
@@ -52,3 +54,34 @@ ZkGePoint3d tevbReferenceOffset(const TevDbEntity* entity, bool& hasTakeoff);
 // Turns a frame by the rotations about its own current axes: X, then Y, then Z.
 void tevbTurnFrame(double xRotation, double yRotation, double zRotation, ZkGeVector3d& x,
                    ZkGeVector3d& y, ZkGeVector3d& z);
+
+// Whether ids holds id (false for no list).
+bool tevbHolds(const std::vector<ZkDbObjectId>* ids, const ZkDbObjectId& id);
+// The group-transformation test of an evaluation: false when the entity must not be placed now.
+// Without useTransformSetLists an entity that counts as transformed is always placed.
+bool tevbMayPlaceNow(const TevGeoPlacement& e, ZkDbDatabase* db, bool useTransformSetLists);
+
+// An anchor's automation class id parsed once from text into cache.
+Zkad::ErrorStatus tevbAnchorClassId(const char* text, TevClassId& cache, bool& parsed,
+                                    TevClassId& id);
+
+// What re-anchoring an entity from a point holds while it works (TevbImpCurveAnchor's
+// openRelocation and measureRelocation fill it); finish, or going out of scope, closes the
+// reference, deletes a measuring curve made for it and lowers only access it raised.
+struct TevbRelocation {
+    std::optional<TevWriteUpgrade> upgrade;
+    bool deferred = false;
+    ZkDbCurve* curve = nullptr;
+    ZkDbCurve* measure = nullptr;
+    bool deleteMeasure = false;
+    bool hasTakeoff = false;
+    ZkGePoint3d localOrigin;
+    ZkGeVector3d c; // the reference offset, turned with the extents
+    TevbTurnedExtents t;
+
+    TevbRelocation() = default;
+    TevbRelocation(const TevbRelocation&) = delete;
+    TevbRelocation& operator=(const TevbRelocation&) = delete;
+    ~TevbRelocation() { finish(); }
+    void finish();
+};

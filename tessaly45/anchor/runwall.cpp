@@ -290,7 +290,8 @@ void TevbImpAnchorFittingToCurve::rebuildTakeoff(TevDbEntity* entity, const ZkGe
     ZkGeVector2d firstOffset;
     std::unique_ptr<TevProfile> firstProfile;
     bool hasFirst = false;
-    if (const TevbGeCurveSweep* first = def->getSegment(0)) {
+    // The definition is open for read: its segment comes through the reading form.
+    if (const TevbGeCurveSweep* first = static_cast<const TevbDbFittingDef*>(def)->getSegment(0)) {
         hasFirst = true;
         firstOffset = first->getStartOffset();
         if (const TevProfile* p = first->getStartProfile()) {

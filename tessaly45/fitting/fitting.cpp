@@ -964,10 +964,13 @@ void TevbDbFitting::subClose() {
             }
         }
         if (isErased() && !undoing) {
-            // What depended on the fitting's graphics hears that it went.
+            // What depended on the fitting's graphics hears that it went, and the neighbours
+            // whose haloed lines took it into account are drawn again.
             if (isWriteEnabled()) tevNotifyChanged(imp);
+            imp->updateDependents();
         } else if (undoing) {
             imp->invalidateCache();
+            imp->notifyDependents();
         }
         imp->updateExtents();
     }

@@ -18,6 +18,7 @@ class TevProfile;
 class TevbAcisBody;
 class TevbDbFittingDef;
 class TevbGeCurveSweep;
+class TevbHaloedLines;
 class ZkDbCurve;
 class ZkGeCurve3d;
 class ZkGePlane;
@@ -185,6 +186,67 @@ public:
     // Draws the facet body of a kind; 3 for a null context.
     Zkad::ErrorStatus drawModelerBody(TevDrawContext* context, int kind);
 
+    // Haloed lines (fittinghaloed.cpp). Modes: 0 the body of kind 0 (t = 0), the insulation
+    // shell (t > 0) or the lining shell (t < 0); 1 the body of kind 1; 2 the body of kind 2;
+    // 5 the outline of the definition's segments. A view straight down keeps its lines in the
+    // cells (13 to 21) unless the fitting is seen through two or more block references; cached
+    // is set when the lines returned belong to a cell, else they are the caller's. Null when
+    // nothing could be built.
+    //
+    // The visible edges of the mode's solid seen along view (carried by blockXform when the
+    // fitting is seen through a block reference); with halo, split at their halos.
+    TevbHaloedLines* buildTwoLineGraphics(const ZkGeVector3d& view, bool& cached, int mode,
+                                          const ZkGeMatrix3d& blockXform, bool halo, double t);
+    // The lines the haloed-line view draws: the visible edges (or, mode 5, the outline curves)
+    // with the halos of the nearer neighbours; a fitting whose graphics changed queues its
+    // neighbours for redrawing.
+    TevbHaloedLines* buildHaloedLineGraphics(TevDrawContext* context, const ZkGeVector3d& view,
+                                             int mode, const ZkGeMatrix3d& blockXform,
+                                             bool& cached, double t);
+    // Draws the lines of a mode: those hidden behind a nearer outline with solidLines set, the
+    // others with it clear. 0 (3 for no context); nothing is drawn in reduced detail but the
+    // visible lines of mode 0.
+    Zkad::ErrorStatus drawHaloedLines(TevDrawContext* context, int mode, bool solidLines,
+                                      double t);
+    Zkad::ErrorStatus drawBodyHaloedLines(TevDrawContext* context, bool flag);
+    Zkad::ErrorStatus drawKind1HaloedLines(TevDrawContext* context, bool flag);
+    // Nothing (0) without insulation or lining.
+    Zkad::ErrorStatus drawInsulationHaloedLines(TevDrawContext* context, bool flag);
+    Zkad::ErrorStatus drawLiningHaloedLines(TevDrawContext* context, bool flag);
+    // Nothing (0) unless the definition in use has marked segments; its open failure.
+    Zkad::ErrorStatus drawKind2HaloedLines(TevDrawContext* context, bool flag);
+    Zkad::ErrorStatus drawOutlineHaloedLines(TevDrawContext* context, bool flag);
+    // The plan drawing of a solid seen straight down (mode and t as above): its lines, carried
+    // back out of the block reference the fitting is seen through; in a context of kind 1 or
+    // under the members' draw-mode override the solid itself. 0; 3 for no context or when
+    // nothing could be built; nothing for mode 0 in reduced detail.
+    Zkad::ErrorStatus drawSolidGraphics(TevDrawContext* context, int mode, double t);
+    Zkad::ErrorStatus drawUnmarkedSolid(TevDrawContext* context);
+    // Nothing (0) without insulation or lining.
+    Zkad::ErrorStatus drawShellSolid(TevDrawContext* context);
+    Zkad::ErrorStatus drawLiningSolid(TevDrawContext* context);
+    // The lines the neighbours' halo pass takes from the fitting: those its family's haloed-line
+    // display shows (tevbFittingHaloedLineChoice, fittingdisplays.h), built with the halo
+    // option when mode is not 0; null when the display shows none.
+    TevbHaloedLines* getDisplayHaloedLines(const ZkGeVector3d& viewDirection, bool& fromCache,
+                                           ZkGeMatrix3d xform, int32_t mode) override;
+    // The segment count and the placed segment paths of the definition in use (the takeoff
+    // definition through the takeoff frame when in use).
+    int32_t getBoundCurveCountInUse() const;
+    std::unique_ptr<ZkGeCurve3d> getPlacedCurveInUse(int32_t index) const;
+    // The plan-cache counter: enabling sets it to 1 when below 1.
+    void enablePlanCache();
+    bool isPlanCacheEnabled() const;
+    // Straight down and outside a drawing open, records the neighbours seen with the fitting
+    // under path and queues them; with remove, forgets what path recorded and queues that.
+    void updatePlanCache(const ZkGeVector3d& viewDirection, const TevObjectPath& path,
+                         bool remove);
+    // Queues every recorded neighbour, the fitting's block-reference paths and the fitting
+    // itself for redrawing; the graphics are current again.
+    void updateDependents();
+    // After an undo: queues the neighbours recorded through block references.
+    void notifyDependents();
+
     // Extents in the fitting's coordinates (sizes of 0 become 1); stored ones while current.
     Zkad::ErrorStatus getExtents(ZkGeBoundBlock3d& block) const;
     Zkad::ErrorStatus getTransformedExtents(ZkGeBoundBlock3d& block) const;
@@ -256,6 +318,9 @@ public:
 private:
     ZkGeMatrix3d placement() const { return coordSystem(); }
     void resetCells(int first, int last);
+    // Counts the block-reference paths the fitting is seen through (when it is cached and seen
+    // through one); true when the count became 1.
+    bool refreshPlanCacheCounter(const ZkGeMatrix3d& blockXform);
     // Drops what a placement change makes wrong: the placed bodies (0, 3) and the graphics
     // (6 to 21); the shells stay.
     void resetPlacedCells();
@@ -350,6 +415,16 @@ public:
                    std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const override;
     // The definition's bound block, in the fitting's own coordinates.
     Zkad::ErrorStatus getExtentsWithoutPlacement(ZkGePoint3d& lo, ZkGePoint3d& hi) const override;
+
+    // The haloed-line drawing (fittinghaloed.cpp): bodies of kinds 0 and 1, the insulation and
+    // lining shells, the marked segments' body and the outline. Drawn graphics: a fitting open
+    // for read draws them.
+    Zkad::ErrorStatus drawHaloedBody(TevDrawContext* context, bool flag);
+    Zkad::ErrorStatus drawHaloedUnmarkedBody(TevDrawContext* context, bool flag);
+    Zkad::ErrorStatus drawHaloedShell(TevDrawContext* context, bool flag);
+    Zkad::ErrorStatus drawHaloedLining(TevDrawContext* context, bool flag);
+    Zkad::ErrorStatus drawHaloedMarkedBody(TevDrawContext* context, bool flag);
+    Zkad::ErrorStatus drawHaloedBodyKind5(TevDrawContext* context, bool flag);
 
     // Places the fitting on a line segment or circular arc. Mode 0 (once: it sets the curve-
     // aligned flag) puts the origin at the line's start or the arc's centre, X along the line

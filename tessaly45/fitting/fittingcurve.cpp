@@ -7,6 +7,7 @@
 #include "tessaly45/fitting/fitting.h"
 
 #include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/chaincurve.h"
 #include "tevbase/frameworkmanager.h"
 #include "zk/db/curve.h"
@@ -173,26 +174,63 @@ TevbDbFitting::getSplitCurves(const std::vector<double>& params,
         delete def;
         return es;
     }
+    // The definition's segment setter takes curves in the coordinates its frame places them in
+    // and brings them back through the frame. A cut piece, placed by the fitting, goes back
+    // through the fitting's placement into definition coordinates and out through the frame.
+    // The copy keeps the frame it has: marked placed, the first piece written does not move it.
+    TevbImpFittingDef* defImp = def->getImpForWrite();
+    ZkGeMatrix3d frame;
+    defImp->getFrame(frame);
+    defImp->setFramePlaced(true);
+    const ZkGeMatrix3d toSetter = frame * imp->coordSystem().inverse();
+    // The new chain in order: each segment, or in its place the pieces cut from it, each piece
+    // with its segment's sweep data.
+    struct Entry {
+        std::unique_ptr<TevbGeCurveSweep> sweep;
+        std::unique_ptr<ZkGeCurve3d> path; // null: the segment as it was
+        ZkGeVector3d up;
+    };
+    std::vector<Entry> chain;
     const int32_t n = fittingPieceCount(this);
     for (int32_t i = 0; i < n; ++i) {
+        const TevbGeCurveSweep* segment = defImp->getSegment(i);
+        if (!segment) continue;
+        auto copySegment = [&] {
+            auto sweep = std::make_unique<TevbGeCurveSweep>();
+            sweep->copyFrom(segment);
+            return sweep;
+        };
         std::unique_ptr<ZkDbCurve> curve = fittingPieceCurve(this, i);
-        if (!curve) continue;
         std::vector<std::unique_ptr<ZkDbCurve>> cut;
         std::vector<ZkGePoint3d> on;
         for (const ZkGePoint3d& p : points) {
-            double t = 0.0;
-            if (curve->getParamAtPoint(p, t) == Zkad::eOk) on.push_back(p);
+            ZkGePoint3d near;
+            if (curve && curve->getClosestPointTo(p, near) == Zkad::eOk && near.isEqualTo(p))
+                on.push_back(p);
         }
-        if (curve->getSplitCurves(on, cut) != Zkad::eOk) continue;
-        for (size_t j = 0; j < cut.size(); ++j) {
-            std::unique_ptr<ZkGeCurve3d> ge = cut[j]->getGeCurve();
+        if (on.empty() || curve->getSplitCurves(on, cut) != Zkad::eOk || cut.empty()) {
+            chain.push_back({copySegment(), nullptr, ZkGeVector3d()});
+            continue;
+        }
+        for (const std::unique_ptr<ZkDbCurve>& piece : cut) {
+            std::unique_ptr<ZkGeCurve3d> ge = piece->getGeCurve();
             if (!ge) continue;
-            // The definition holds its curves in the fitting's own coordinates.
-            ge->transformBy(imp->coordSystem().inverse());
-            const ZkGeVector3d up = ZkGeVector3d(0.0, 0.0, 1.0);
-            es = writePiece(def, i, ge, up, j > 0);
-            if (es != Zkad::eOk) break;
+            ge->transformBy(toSetter);
+            chain.push_back({copySegment(), std::move(ge), frame * segment->getNormal()});
         }
+    }
+    es = defImp->removeAllSegments();
+    for (Entry& entry : chain) {
+        if (es != Zkad::eOk) break;
+        es = defImp->appendSegment(entry.sweep.get());
+        if (es != Zkad::eOk) break;
+        entry.sweep.release();
+        if (entry.path)
+            es = writePiece(def, defImp->getSegmentCount() - 1, entry.path, entry.up, false);
+    }
+    if (es != Zkad::eOk) {
+        delete def;
+        return es;
     }
     ZkDbObjectId newId;
     if (dict.add(newName, def, newId) != Zkad::eOk) {

@@ -540,17 +540,20 @@ void TevbImpCableTrayFitting::listOwn(TevListWriter& out) const {
 namespace {
 
 template <class Style, class Dict>
-Zkad::ErrorStatus createFittingStyle(ZkDbDatabase* db, ZkDbObjectId& id, const std::string& name,
-                                     uint16_t fittingType,
-                                     const std::vector<const TevbPartStyleData*>& records,
-                                     double angle, const double (&dimensions)[4]) {
+Zkad::ErrorStatus
+createFittingStyle(ZkDbDatabase* db, ZkDbObjectId& id, const std::string& name,
+                   uint16_t fittingType, const std::vector<const TevbPartStyleData*>& records,
+                   double angle, const double (&dimensions)[4], bool nameExisting = false) {
     if (!db) {
         const TevbServiceState* state = tevbServiceState();
         db = state && state->currentDatabase ? state->currentDatabase : zkdbWorkingDatabase();
     }
     Dict dict(db);
     if (!db || !dict.isUsable()) return Zkad::eInvalidInput;
-    if (dict.has(name)) return Zkad::eDuplicateKey;
+    if (dict.has(name)) {
+        if (nameExisting) dict.getAt(name, id);
+        return Zkad::eDuplicateKey;
+    }
     auto style = std::make_unique<Style>();
     style->setObjectDefaults();
     style->setFittingType(fittingType);
@@ -591,4 +594,24 @@ Zkad::ErrorStatus tevbCreateConduitFittingStyle(
     return createFittingStyle<TevbDbConduitFittingStyle, TevbDictConduitFittingStyle>(
         db, id, name, fittingType, records, angle,
         {dimension1, dimension2, dimension3, dimension4});
+}
+
+Zkad::ErrorStatus tevbCreateDuctFittingStyle(ZkDbDatabase* db, ZkDbObjectId& id,
+                                             const std::string& name, uint16_t fittingType,
+                                             const std::vector<const TevbPartStyleData*>& records,
+                                             double angle, double dimension1, double dimension2,
+                                             double dimension3, double dimension4) {
+    return createFittingStyle<TevbDbDuctFittingStyle, TevbDictDuctFittingStyle>(
+        db, id, name, fittingType, records, angle, {dimension1, dimension2, dimension3, dimension4},
+        true);
+}
+
+Zkad::ErrorStatus tevbCreatePipeFittingStyle(ZkDbDatabase* db, ZkDbObjectId& id,
+                                             const std::string& name, uint16_t fittingType,
+                                             const std::vector<const TevbPartStyleData*>& records,
+                                             double angle, double dimension1, double dimension2,
+                                             double dimension3, double dimension4) {
+    return createFittingStyle<TevbDbPipeFittingStyle, TevbDictPipeFittingStyle>(
+        db, id, name, fittingType, records, angle, {dimension1, dimension2, dimension3, dimension4},
+        true);
 }

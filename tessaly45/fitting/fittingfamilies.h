@@ -235,7 +235,7 @@ class TevbDbConduitFittingStyle
     TEVB_DECLARE_DICT(TevbDict##F##FittingStyle);                                                  \
     class TevbCompSpec##F##Fitting                                                                 \
         : public TevCompSpecOf<TevbDb##F##Fitting, TevbDb##F##FittingStyle,                        \
-                               TevbMemberStyleIdReader> {                                              \
+                               TevbMemberStyleIdReader> {                                          \
         TEV_RX_DECLARE_MEMBERS(TevbCompSpec##F##Fitting);                                          \
                                                                                                    \
     public:                                                                                        \
@@ -257,3 +257,15 @@ Zkad::ErrorStatus tevbCreateConduitFittingStyle(
     ZkDbDatabase* db, ZkDbObjectId& id, const std::string& name, uint16_t fittingType,
     const std::vector<const TevbPartStyleData*>& records, double angle, double dimension1,
     double dimension2, double dimension3, double dimension4);
+// The same for ducts and pipes, except that a taken name gives out the id of the style already
+// there (still 23).
+Zkad::ErrorStatus tevbCreateDuctFittingStyle(ZkDbDatabase* db, ZkDbObjectId& id,
+                                             const std::string& name, uint16_t fittingType,
+                                             const std::vector<const TevbPartStyleData*>& records,
+                                             double angle, double dimension1, double dimension2,
+                                             double dimension3, double dimension4);
+Zkad::ErrorStatus tevbCreatePipeFittingStyle(ZkDbDatabase* db, ZkDbObjectId& id,
+                                             const std::string& name, uint16_t fittingType,
+                                             const std::vector<const TevbPartStyleData*>& records,
+                                             double angle, double dimension1, double dimension2,
+                                             double dimension3, double dimension4);

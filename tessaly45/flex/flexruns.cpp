@@ -31,8 +31,7 @@
     TEV_RX_DEFINE_FILED(TevbImp##F, TevbImpMultiSegment, &TevbImp##F::create)                      \
     TEV_RX_DEFINE_PERSISTENT(TevbDb##F, TevbDbMultiSegment, &TevbDb##F::create)                    \
     TEV_RX_DEFINE_FILED(TevbImp##F##Style, TevbImpMultiSegmentStyle, &TevbImp##F##Style::create)   \
-    TEV_RX_DEFINE_PERSISTENT(TevbDb##F##Style, TevbDbMultiSegmentStyle,                            \
-                             &TevbDb##F##Style::create)
+    TEV_RX_DEFINE_PERSISTENT(TevbDb##F##Style, TevbDbMultiSegmentStyle, &TevbDb##F##Style::create)
 #include "tessaly45/flex/flexfamilies.def"
 
 #define TEVB_FLEX_FAMILY(F, DXF, STYLE_DXF, TYPE_WORD, STYLE_DICTIONARY, ...)                      \
@@ -90,8 +89,8 @@ int32_t patternFromFiled(uint16_t filed) {
 Zkad::ErrorStatus cachedClassId(TevClassId& cache, int stringId, TevClassId& out) {
     if (cache == TevClassId{}) {
         TevClassId parsed{};
-        Zkad::ErrorStatus es = tevParseClassId(tevLoadString(tevbResourceModule(), stringId),
-                                               parsed);
+        Zkad::ErrorStatus es =
+            tevParseClassId(tevLoadString(tevbResourceModule(), stringId), parsed);
         if (es != Zkad::eOk) return es;
         cache = parsed;
     }
@@ -107,8 +106,7 @@ void auditReference(TevAuditInfo* info, ZkDbObject* owner, const ZkDbObjectId& i
     const Zkad::ErrorStatus why = tevCheckObjectReference(owner, id, cls, false);
     if (why == Zkad::eOk) return;
     tevAuditReport(info, owner, cls ? cls->name() : std::string(), std::to_string(why));
-    if (info->fixErrors() && !fallback.isNull() && set(fallback) == Zkad::eOk)
-        info->errorsFixed(1);
+    if (info->fixErrors() && !fallback.isNull() && set(fallback) == Zkad::eOk) info->errorsFixed(1);
 }
 
 // The default entry of a dictionary of the drawing; the null id without one.
@@ -496,8 +494,8 @@ Zkad::ErrorStatus TevbImpFlexRunStyle::walkPartData(Self& self, Io& io) {
         /* No key named: the family's type word. */                                                \
         tevbApplyLayerKey(run, nullptr);                                                           \
         auto sweep = std::make_unique<TevbGeCurveSweep>();                                         \
-        std::unique_ptr<ZkGeCurve3d> path = std::make_unique<ZkGeLineSeg3d>(                       \
-            ZkGePoint3d(0, 0, 0), ZkGePoint3d(30, 0, 0));                                          \
+        std::unique_ptr<ZkGeCurve3d> path =                                                        \
+            std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(30, 0, 0));          \
         sweep->setPathFromCurve(path, ZkGeVector3d::kZAxis);                                       \
         auto profile = std::make_unique<TevProfile>(ZkGePoint2d(0, 0));                            \
         profile->makeCircle(5.0);                                                                  \

@@ -153,7 +153,7 @@ public:                                                                         
     static ZkRxObject* create();                                                                   \
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;                                  \
     TEV_DECLARE_FILING();                                                                          \
-    /* Needs write access; 335 for 0; 3 when the family's classification manager is not           \
+    /* Needs write access; 335 for 0; 3 when the family's classification manager is not            \
        registered; otherwise the manager's answer. */                                              \
     Zkad::ErrorStatus setClassification(uint32_t value) override
 

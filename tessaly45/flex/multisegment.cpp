@@ -522,8 +522,7 @@ Zkad::ErrorStatus TevbImpMultiSegment::copyFrom(const ZkRxObject* other) {
     return Zkad::eOk;
 }
 
-template <class Self, class Io>
-Zkad::ErrorStatus TevbImpMultiSegment::walkDwg(Self& self, Io& io) {
+template <class Self, class Io> Zkad::ErrorStatus TevbImpMultiSegment::walkDwg(Self& self, Io& io) {
     Zkad::ErrorStatus es = Zkad::eOk;
     if constexpr (Io::isReading())
         es = self.segments_.dwgInFields(io.filer());
@@ -544,19 +543,17 @@ Zkad::ErrorStatus TevbImpMultiSegment::walkDwg(Self& self, Io& io) {
     if (!io.ok()) return io.status();
 
     const TevFiledHaloedCells filed{
-        kFiledHaloedCells.data(), kFiledHaloedCells.size(), [](size_t k) {
-            return TevCacheKeyValue::of(static_cast<double>(kFiledHaloedCodes[k]));
-        }};
+        kFiledHaloedCells.data(), kFiledHaloedCells.size(),
+        [](size_t k) { return TevCacheKeyValue::of(static_cast<double>(kFiledHaloedCodes[k])); }};
     if constexpr (Io::isReading()) {
         // Chains filed before the stored extents recompute theirs from the segments.
         self.extentsFromSegments_ = true;
         if (!io.above(32)) return io.status();
         // The stored block stands for the extents only when it comes from a drawing file.
-        return tevDwgInFiledGraphics(io, self, filed,
-                                     {self.extentsBlock_, self.cells_.data(),
-                                      self.extentsFromSegments_, self.extentsStale_,
-                                      self.graphicsChanged_, self.planCacheState_,
-                                      self.nestedDisplayPaths_});
+        return tevDwgInFiledGraphics(
+            io, self, filed,
+            {self.extentsBlock_, self.cells_.data(), self.extentsFromSegments_, self.extentsStale_,
+             self.graphicsChanged_, self.planCacheState_, self.nestedDisplayPaths_});
     } else {
         return tevDwgOutFiledGraphics(io, self, filed, self.extentsBlock_, self.cells_.data(),
                                       self.nestedDisplayPaths_);
@@ -665,7 +662,8 @@ Zkad::ErrorStatus TevbImpMultiSegment::audit(TevAuditInfo* info) {
             const Zkad::ErrorStatus why = tevCheckEntityReference(owner, *id, nullptr, true);
             if (why == Zkad::eOk) continue;
             // An erased object is let go without a report.
-            if (why != Zkad::eWasErased) tevAuditReport(info, owner, text(226), std::to_string(why));
+            if (why != Zkad::eWasErased)
+                tevAuditReport(info, owner, text(226), std::to_string(why));
             if (info->fixErrors() && assertWriteEnabled()) {
                 recordGraphicsModified();
                 *id = ZkDbObjectId();

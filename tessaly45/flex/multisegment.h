@@ -51,10 +51,10 @@ public:
     // The eleven haloed-line cells (16 to 26) carry the codes 15, 21, 18, 24, 16, 22, 17, 23,
     // 19, 20, 25 in cell order; the file holds them in the order of the codes below.
     static constexpr int kFirstHaloedCell = 16;
-    static constexpr std::array<int, 11> kFiledHaloedCells{17, 16, 19, 18, 21, 20, 23, 22, 24,
-                                                           26, 25};
-    static constexpr std::array<int, 11> kFiledHaloedCodes{21, 15, 24, 18, 22, 16, 23, 17, 19,
-                                                           25, 20};
+    static constexpr std::array<int, 11> kFiledHaloedCells{17, 16, 19, 18, 21, 20,
+                                                           23, 22, 24, 26, 25};
+    static constexpr std::array<int, 11> kFiledHaloedCodes{21, 15, 24, 18, 22, 16,
+                                                           23, 17, 19, 25, 20};
     // The plan-cache cells: codes 15 to 20.
     static constexpr std::array<int, 6> kPlanCacheCells{16, 20, 22, 18, 24, 25};
     // Bits of the flag word.
@@ -324,8 +324,7 @@ public:
     // the direction out of the member there, and the profile's X axis turned by the end's
     // rotation (multisegmentjoins.cpp). 3 for an index no segment end carries.
     Zkad::ErrorStatus getConnectorProfile(int32_t index, ZkDbObjectId& profileId,
-                                          ZkGeVector3d& direction,
-                                          ZkGeVector3d& up) const override;
+                                          ZkGeVector3d& direction, ZkGeVector3d& up) const override;
     Zkad::ErrorStatus getConnectorProfile(int32_t index, ZkDbObjectId& profileId,
                                           ZkGeVector3d& direction) const override;
     // The connector nearest the pick, with the member's system and the connector's profile;
@@ -429,9 +428,10 @@ public:
     bool isClosed() const override { return false; }
 
     // Writes a world line or arc into segment i (the chain takes the curve), growing the chain
-    // with default segments up to i; a spline replaces the whole chain (setSmoothPath). The first line or arc of a chain whose coordinate system is
-    // not set places it. A null curve empties the caches and answers 3; a curve of another kind
-    // answers 3 and stays the caller's; on refusal the chain does not grow.
+    // with default segments up to i; a spline replaces the whole chain (setSmoothPath). The first
+    // line or arc of a chain whose coordinate system is not set places it. A null curve empties the
+    // caches and answers 3; a curve of another kind answers 3 and stays the caller's; on refusal
+    // the chain does not grow.
     Zkad::ErrorStatus setSegmentCurve(std::unique_ptr<ZkGeCurve3d>& curve, const ZkGeVector3d& up,
                                       int32_t i);
     // Writes a whole cubic spline or fit-data NURBS curve as the chain (the chain takes it): the

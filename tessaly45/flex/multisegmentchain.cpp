@@ -247,7 +247,8 @@ Zkad::ErrorStatus TevbDbMultiSegment::appendSweptCurve(std::unique_ptr<ZkGeCurve
     ZkGeVector3d reference =
         imp->getSegmentCount() > 0 ? imp->placement().getCsXAxis() : sweep->getDirection();
     double rotation = 0.0;
-    if (!reference.isZeroLength()) rotation = reference.normal().angleTo(ZkGeVector3d::kXAxis, normal);
+    if (!reference.isZeroLength())
+        rotation = reference.normal().angleTo(ZkGeVector3d::kXAxis, normal);
     if (profile) sweep->setStartProfile(std::move(profile));
     sweep->setExplicitPlacement(true);
     sweep->setStartJustificationSize(justificationSize);

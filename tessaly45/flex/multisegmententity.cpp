@@ -85,7 +85,9 @@ Zkad::ErrorStatus TevbDbMultiSegment::getPlane(ZkGePlane& plane, ZkDb::Planarity
 // Writing the chain
 
 Zkad::ErrorStatus TevbDbMultiSegment::setSegmentCurve(std::unique_ptr<ZkGeCurve3d>& curve,
-                                                      const ZkGeVector3d& up, int32_t i) {
+                                                      const ZkGeVector3d& givenUp, int32_t i) {
+    // A zero up vector would leave the member without a frame: +Z stands in for it.
+    const ZkGeVector3d up = givenUp.isZeroLength() ? ZkGeVector3d::kZAxis : givenUp.normal();
     TevbImpMultiSegment* imp = getImpForWrite();
     if (!imp) return Zkad::eWasNotOpen;
     if (i < 0) return Zkad::eInvalidInput;
@@ -223,11 +225,15 @@ Zkad::ErrorStatus TevbDbMultiSegment::updateJointCuts() {
         s->setStartConnection(prev < 0);
         s->setEndConnection(next < 0);
         if (s->isFlagBit3()) imp->setHasFlaggedSegments(true);
-        // The neighbour's direction at the shared point, pointing along the chain.
-        auto neighbourDirection = [&](int32_t j, bool meetsAtEnd) {
-            const TevbGeCurveSweep* o = imp->getSegment(j);
-            const ZkGeVector3d t = tangentAt(*o, meetsAtEnd);
-            return meetsAtEnd ? t : -t;
+        // Directions leaving the joint: into this segment (u) and into the neighbour (w). The
+        // plain mitre halves the angle between them: its normal is u - w, pointing into this
+        // segment (u itself where they are parallel, as for two segments in line).
+        auto leaving = [&](const TevbGeCurveSweep& sweep, bool atEnd) {
+            const ZkGeVector3d t = tangentAt(sweep, atEnd);
+            return atEnd ? -t : t;
+        };
+        auto mitre = [&](const ZkGeVector3d& u, const ZkGeVector3d& w) {
+            return u.isParallelTo(w) ? u : u - w;
         };
         if (prev >= 0) {
             ZkGeVector3d normal;
@@ -238,9 +244,8 @@ Zkad::ErrorStatus TevbDbMultiSegment::updateJointCuts() {
                 if (ok) s->setStartCutNormal(normal);
             } else if (s->isStartMitre()) {
                 s->setStartCut(true);
-                const ZkGeVector3d a = -tangentAt(*s, false);
-                const ZkGeVector3d b = -neighbourDirection(prev, prevAtEnd);
-                s->setStartCutNormal(a.isParallelTo(b) ? a : b - a);
+                s->setStartCutNormal(
+                    mitre(leaving(*s, false), leaving(*imp->getSegment(prev), prevAtEnd)));
             }
         }
         if (next >= 0) {
@@ -252,9 +257,8 @@ Zkad::ErrorStatus TevbDbMultiSegment::updateJointCuts() {
                 if (ok) s->setEndCutNormal(normal);
             } else if (s->isEndMitre()) {
                 s->setEndCut(true);
-                const ZkGeVector3d a = tangentAt(*s, true);
-                const ZkGeVector3d b = neighbourDirection(next, nextAtEnd);
-                s->setEndCutNormal(a.isParallelTo(b) ? a : b - a);
+                s->setEndCutNormal(
+                    mitre(leaving(*s, true), leaving(*imp->getSegment(next), nextAtEnd)));
             }
         }
     }

@@ -223,15 +223,12 @@ Zkad::ErrorStatus TevbImpMultiSegment::getNearestConnector(
     return (es == Zkad::eOk || profileId.isNull()) ? Zkad::eOk : Zkad::eInvalidInput;
 }
 
-Zkad::ErrorStatus TevbImpMultiSegment::getNearestConnector(const ZkGePoint3d& pick,
-                                                           ZkGePoint3d& point,
-                                                           int32_t& connectorIndex,
-                                                           ZkDbObjectId& systemId,
-                                                           ZkDbObjectId& profileId,
-                                                           ZkGeVector3d& direction) const {
+Zkad::ErrorStatus
+TevbImpMultiSegment::getNearestConnector(const ZkGePoint3d& pick, ZkGePoint3d& point,
+                                         int32_t& connectorIndex, ZkDbObjectId& systemId,
+                                         ZkDbObjectId& profileId, ZkGeVector3d& direction) const {
     ZkGeVector3d unused;
-    return getNearestConnector(pick, point, connectorIndex, systemId, profileId, direction,
-                               unused);
+    return getNearestConnector(pick, point, connectorIndex, systemId, profileId, direction, unused);
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::getOuterExtents(ZkDbExtents& extents) const {

@@ -57,7 +57,7 @@ Zkad::ErrorStatus TevbImpMultiSegmentStyle::appendPartStyleData(TevbPartStyleDat
 }
 
 Zkad::ErrorStatus TevbImpMultiSegmentStyle::insertPartStyleDataAt(int32_t index,
-                                                                 TevbPartStyleData* record) {
+                                                                  TevbPartStyleData* record) {
     return list().insertAt(index, record);
 }
 
@@ -98,12 +98,12 @@ double TevbImpMultiSegmentStyle::getDimensionAt(int32_t index) const {
 }
 
 Zkad::ErrorStatus TevbImpMultiSegmentStyle::setStartProfileIdAt(const ZkDbObjectId& id,
-                                                               int32_t index) {
+                                                                int32_t index) {
     return list().setStartProfileIdAt(id, index);
 }
 
 Zkad::ErrorStatus TevbImpMultiSegmentStyle::setEndProfileIdAt(const ZkDbObjectId& id,
-                                                             int32_t index) {
+                                                              int32_t index) {
     return list().setEndProfileIdAt(id, index);
 }
 
@@ -172,18 +172,17 @@ Zkad::ErrorStatus TevbImpMultiSegmentStyle::dxfInFields(ZkDbDxfFiler* filer) {
         int16_t version = 0;
         return tevDxfInBegin(filer, desc(), &version);
     }
-    return tevDxfInLevel<TevbImpDictRecord>(
-        this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-            Zkad::ErrorStatus es =
-                zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
-                    if (!records_.isStartItem(item)) return Zkad::eEndOfObject;
-                    filer->pushBackItem();
-                    return records_.dxfInFields(filer);
-                });
-            if (es != Zkad::eOk) return es;
-            records_.validate(false);
-            return filer->filerStatus();
-        });
+    return tevDxfInLevel<TevbImpDictRecord>(this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+        Zkad::ErrorStatus es =
+            zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
+                if (!records_.isStartItem(item)) return Zkad::eEndOfObject;
+                filer->pushBackItem();
+                return records_.dxfInFields(filer);
+            });
+        if (es != Zkad::eOk) return es;
+        records_.validate(false);
+        return filer->filerStatus();
+    });
 }
 
 Zkad::ErrorStatus TevbImpMultiSegmentStyle::audit(TevAuditInfo* info) {
@@ -212,8 +211,7 @@ Zkad::ErrorStatus TevbImpMultiSegmentStyle::convertUnits(const TevScaleData& dat
 // ---------------------------------------------------------------------------------------------
 // The database object
 
-Zkad::ErrorStatus TevbDbMultiSegmentStyle::onReferenceNotice(const ZkDbObject* notifier,
-                                                            int kind) {
+Zkad::ErrorStatus TevbDbMultiSegmentStyle::onReferenceNotice(const ZkDbObject* notifier, int kind) {
     if (kind != kProfileChangedNotice || !TevbDbProfileDef::cast(notifier)) return Zkad::eOk;
     if (isErased()) return Zkad::eOk;
     const bool wasWritable = isWriteEnabled();

@@ -4,10 +4,15 @@
 #include "tessaly45/frame/registration.h"
 #include "tessaly45/fitting/fittinghooks.h"
 #include "tessaly45/flex/multisegment.h"
+#include "tessaly45/geometry/blockcrossings.h"
 #include "tessaly45/mvpart/mvpartbase.h"
+#include "tessaly45/mvpart/symboltrim.h"
 #include "tessaly45/frame/services.h"
 #include "tessaly45/graph/connectorstyle.h"
+#include "tessaly45/fitting/fittingdisplays.h"
+#include "tessaly45/mvpart/mvpartdisp.h"
 #include "tessaly45/run/rundisplays.h"
+#include "tessaly45/space/espace.h"
 #include "tessaly45/space/locationfinders.h"
 #include "tevbase/registries.h"
 #include "tevbenummap/enummap.h"
@@ -91,6 +96,8 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
     tevbInstallPartBodyCalls();
     tevbInstallChainBodyCalls();
     tevbInstallRunAnchorHooks();
+    tevbInstallSpaceSurfaceAccess();
+    tevbSetSymbolBlocksQuery(&tevbSymbolViewBlocks);
     for (size_t i = 0; i < kTessalyStyleClassCount; ++i)
         if (ZkRxClass* cls = classNamed(kTessalyStyleClasses[i])) tevRegisterStyleClass(cls);
     for (size_t i = 0; i < kTessalyClassificationCount; ++i)
@@ -104,6 +111,7 @@ Zkad::ErrorStatus TessalyApp::onUnload() {
     tevbUninstallChainBodyCalls();
     tevbUninstallRunAnchorHooks();
     tevbUninstallFittingHooks();
+    tevbSetSymbolBlocksQuery(nullptr);
     for (size_t i = 0; i < kTessalyClassificationCount; ++i)
         if (classNamed(kTessalyClassifications[i].styleClass))
             tevUnregisterClassificationManager(classificationManager(i));
@@ -176,9 +184,13 @@ Zkad::ErrorStatus TessalyApp::uninitScheduleData() {
 
 void TessalyApp::loadDisplayRepresentations() {
     displayRepresentations_.read(registryKey());
-    // The runs' own lists, for the classes the registry does not list.
+    // The runs', fittings' and parts' own lists, for the classes the registry does not list.
     for (const TevbRunRepresentationList& list : tevbRunRepresentationLists())
         displayRepresentations_.add(classNamed(list.runClass), list.representations);
+    for (const TevbFittingRepresentationList& list : tevbFittingRepresentationLists())
+        displayRepresentations_.add(classNamed(list.fittingClass), list.representations);
+    for (const TevbPartRepresentationList& list : tevbPartRepresentationLists())
+        displayRepresentations_.add(classNamed(list.partClass), list.representations);
     displayRepresentations_.registerAll();
 }
 

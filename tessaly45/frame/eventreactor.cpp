@@ -1,6 +1,7 @@
 #include "tessaly45/frame/eventreactor.h"
 
 #include "tessaly45/electrical/circuithooks.h"
+#include "tessaly45/space/espace.h"
 #include "tessaly45/frame/lifecycle.h"
 #include "tessaly45/frame/services.h"
 #include "zk/rx/dictionary.h"
@@ -42,6 +43,7 @@ void TessalyEventReactor::dxfInComplete(ZkDbDatabase* db) {
 
 void TessalyEventReactor::endDeepClone(ZkDbIdMapping& mapping) {
     tevbRepointCopiedPanelCircuits(mapping);
+    tevbDropCopiedSpaceLinks(mapping);
 }
 
 TevbAppEditorServices::~TevbAppEditorServices() {

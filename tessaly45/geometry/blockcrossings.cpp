@@ -29,15 +29,33 @@ template <class Visit> bool visitBlockEntities(const ZkDbObjectId& blockId, Visi
     return true;
 }
 
+TevbSymbolBlocksQuery gSymbolBlocks = nullptr;
+
 } // namespace
+
+void tevbSetSymbolBlocksQuery(TevbSymbolBlocksQuery query) {
+    gSymbolBlocks = query;
+}
+
+TevbSymbolBlocksQuery tevbSymbolBlocksQuery() {
+    return gSymbolBlocks;
+}
 
 Zkad::ErrorStatus tevbCurveCrossingsWithBlock(std::vector<ZkGePoint3d>& crossings,
                                               ZkGePoint3d& middle, ZkDbCurve* curve,
                                               const ZkDbObjectId* blockId,
                                               const ZkGeMatrix3d& placement,
-                                              const TevDrawContext* /*context*/,
+                                              const TevDrawContext* context,
                                               const ZkGeScale3d& scale) {
     if (!curve || !blockId || blockId->isNull()) return Zkad::eInvalidInput;
+    // A part or part definition stands for the view blocks it shows in this view.
+    std::vector<ZkDbObjectId> blocks;
+    if (gSymbolBlocks) {
+        if (gSymbolBlocks(*blockId, placement, context, blocks) != Zkad::eOk)
+            return Zkad::eInvalidInput;
+    } else {
+        blocks.push_back(*blockId);
+    }
     ZkGeMatrix3d scaling;
     scaling.setToScaling(scale);
     ZkGeMatrix3d toBlock;
@@ -59,26 +77,28 @@ Zkad::ErrorStatus tevbCurveCrossingsWithBlock(std::vector<ZkGePoint3d>& crossing
     double lowParam = kNone, highParam = -kNone;
     ZkGePoint3d low, high;
     ZkDbExtents box;
-    const bool opened = visitBlockEntities(*blockId, [&](const ZkDbEntity& entity) {
-        ZkDbExtents extents;
-        if (entity.getGeomExtents(extents) == Zkad::eOk) box.addExt(extents);
-        const ZkDbCurve* other = ZkDbCurve::cast(&entity);
-        if (!other) return;
-        std::vector<ZkGePoint3d> hits;
-        if (curve->intersectWith(other, hits) != Zkad::eOk) return;
-        for (const ZkGePoint3d& hit : hits) {
-            double t = 0.0;
-            if (curve->getParamAtPoint(hit, t) != Zkad::eOk) continue;
-            if (t < lowParam) {
-                lowParam = t;
-                low = hit;
+    bool opened = false;
+    for (const ZkDbObjectId& block : blocks)
+        opened |= visitBlockEntities(block, [&](const ZkDbEntity& entity) {
+            ZkDbExtents extents;
+            if (entity.getGeomExtents(extents) == Zkad::eOk) box.addExt(extents);
+            const ZkDbCurve* other = ZkDbCurve::cast(&entity);
+            if (!other) return;
+            std::vector<ZkGePoint3d> hits;
+            if (curve->intersectWith(other, hits) != Zkad::eOk) return;
+            for (const ZkGePoint3d& hit : hits) {
+                double t = 0.0;
+                if (curve->getParamAtPoint(hit, t) != Zkad::eOk) continue;
+                if (t < lowParam) {
+                    lowParam = t;
+                    low = hit;
+                }
+                if (t > highParam) {
+                    highParam = t;
+                    high = hit;
+                }
             }
-            if (t > highParam) {
-                highParam = t;
-                high = hit;
-            }
-        }
-    });
+        });
     if (!opened) return Zkad::eInvalidInput;
     const bool haveLow = lowParam<kNone, haveHigh = highParam> - kNone;
     if (!haveLow && !haveHigh) return Zkad::eInvalidInput;

@@ -24,11 +24,24 @@ class ZkGeMatrix3d;
 // 0; 3 for a null curve or block id, an id that is no block, a scale that cannot be undone, no
 // crossing at all, or crossings that lie within the host's equal-point tolerance of each other
 // (a curve that crosses the block once appends that point twice and answers 3); the curve's
-// closest-point query's status when the curve cannot be measured. The draw context is accepted
-// for the symbol forms that choose their blocks by view; a plain block needs none.
+// closest-point query's status when the curve cannot be measured.
+//
+// With a symbol-blocks query installed (the frame installs the multi-view parts' one), the id
+// may also name a multi-view part or a part definition: the blocks it shows for the view the
+// draw context looks along at placement are crossed together (3 when it shows none); a plain
+// block id stands for itself.
 Zkad::ErrorStatus tevbCurveCrossingsWithBlock(std::vector<ZkGePoint3d>& crossings,
                                               ZkGePoint3d& middle, ZkDbCurve* curve,
                                               const ZkDbObjectId* blockId,
                                               const ZkGeMatrix3d& placement,
                                               const TevDrawContext* context,
                                               const ZkGeScale3d& scale);
+
+// Finds the blocks an id stands for (a multi-view part's or part definition's view blocks for the
+// view; a plain block itself): 0 with the blocks appended, 3 when there are none.
+using TevbSymbolBlocksQuery = Zkad::ErrorStatus (*)(const ZkDbObjectId& id,
+                                                    const ZkGeMatrix3d& placement,
+                                                    const TevDrawContext* context,
+                                                    std::vector<ZkDbObjectId>& blocks);
+void tevbSetSymbolBlocksQuery(TevbSymbolBlocksQuery query);
+TevbSymbolBlocksQuery tevbSymbolBlocksQuery();

@@ -2,6 +2,7 @@
 
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/haloedlines.h"
+#include "tevbase/cachecell.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 
@@ -226,4 +227,13 @@ Zkad::ErrorStatus TevbStorageHaloedLines::dxfInFields(ZkDbDxfFiler* filer) {
 
 Zkad::ErrorStatus TevbStorageHaloedLines::dxfOutFields(ZkDbDxfFiler* filer) const {
     return tevDxfOutLevel<TevGraphicsStorage>(this, desc(), filer, [] { return Zkad::eOk; });
+}
+
+bool tevbStoreHaloedLines(TevCacheCell& cell, const TevCacheKey& key, TevbHaloedLines* lines) {
+    cell.reset(key);
+    if (cell.getState() == TevCacheCell::kNoCaching) return false;
+    auto storage = std::make_unique<TevbStorageHaloedLines>();
+    storage->setHaloedLines(lines);
+    cell.store(storage.release());
+    return true;
 }

@@ -7,6 +7,8 @@
 
 class TevbAcisBody;
 class TevbHaloedLines;
+class TevCacheCell;
+struct TevCacheKey;
 
 // A graphics cache that holds a member's solid body. The body is not filed: a cache read from a
 // drawing holds none, and the member builds its body again.
@@ -58,3 +60,8 @@ public:
 private:
     std::unique_ptr<TevbHaloedLines> lines_;
 };
+
+// Hands haloed lines to a member's cache cell under key: true when the cell keeps them (it owns
+// them then, in a new storage); false when the cell caches nothing, and the lines stay the
+// caller's.
+bool tevbStoreHaloedLines(TevCacheCell& cell, const TevCacheKey& key, TevbHaloedLines* lines);

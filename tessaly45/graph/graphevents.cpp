@@ -100,6 +100,14 @@ void TevbRgGraphDatabaseReactor::queue(const ZkDbObject* obj, int code) {
     if (TevbRgMsgGraph* msg = messageObject()) msg->queueEvent(obj->objectId(), code);
 }
 
+namespace {
+TevbAppendedObjectRepair gAppendedObjectRepair = nullptr;
+} // namespace
+
+void tevbSetAppendedObjectRepair(TevbAppendedObjectRepair repair) {
+    gAppendedObjectRepair = repair;
+}
+
 void TevbRgGraphDatabaseReactor::objectAppended(const ZkDbDatabase* db, const ZkDbObject* obj) {
     if (!enabled_ || !obj || db != db_) return;
     // A new object is still in its first open; it is complete only once that open closes.
@@ -107,6 +115,7 @@ void TevbRgGraphDatabaseReactor::objectAppended(const ZkDbDatabase* db, const Zk
     if (TevDbRecord* record = tevDbRecordOf(db_))
         if (record->isMarked()) return;
     queue(obj, kTevbRgAppended);
+    if (gAppendedObjectRepair) gAppendedObjectRepair(obj);
 }
 
 void TevbRgGraphDatabaseReactor::objectModified(const ZkDbDatabase* db, const ZkDbObject* obj) {

@@ -22,6 +22,12 @@ enum TevbRgEvent : int {
     kTevbRgErased = 3,
 };
 
+// What the reactor does with any other object appended to its drawing (outside the object's
+// first open): a family folder installs it (the engineering spaces give plain boundary segments
+// their surfaces). Null: nothing.
+using TevbAppendedObjectRepair = void (*)(const ZkDbObject* obj);
+void tevbSetAppendedObjectRepair(TevbAppendedObjectRepair repair);
+
 // Listens to the drawing's database notices and queues the changes of block references with
 // the drawing's message object: members shown inside blocks are indexed by their nested paths,
 // which a changed reference changes.

@@ -71,11 +71,6 @@ std::string text(int id) {
     return tevLoadString(tevbResourceModule(), id);
 }
 
-ZkGeMatrix3d scaling(const ZkGeScale3d& s) {
-    ZkGeMatrix3d m;
-    return m.setToScaling(s);
-}
-
 // A block from the corners, each side shorter than the tolerance made 1.
 ZkGeBoundBlock3d boxOf(const ZkGePoint3d& min, const ZkGePoint3d& max) {
     ZkGeVector3d d = max - min;
@@ -298,40 +293,10 @@ Zkad::ErrorStatus TevbImpDevice::getAnnotationText(std::string& out) const {
 
 Zkad::ErrorStatus TevbImpDevice::computeConnectorPoints(std::vector<ZkGePoint3d>& points,
                                                         const TevbViewBlockMap& selection) const {
-    TevbDbMvPartBaseDef* def = openStyle();
-    if (!def) return Zkad::eInvalidInput;
-    const TevbDbMvPartBaseDef& cdef = *def;
     ZkDbDatabase* working = zkdbWorkingDatabase();
     double s = working ? tevbAnnotationScaleOf(working) : 0.0;
     if (!(s > 0.0)) s = kDefaultAnnotationScale;
-    ZkGeScale3d total(1.0, 1.0, 1.0);
-    bool annotated = false;
-    for (const auto& entry : selection) {
-        const TevbMvPartViewDef* view = cdef.getViewDef(entry.first);
-        if (!view) continue;
-        if (view->usesAnnotationScale() && !annotated) {
-            const double r = view->getReferenceScale();
-            const double c = isZero(r) ? s : s / r;
-            total = ZkGeScale3d(total.sx * c, total.sy * c, total.sz * c);
-            annotated = true;
-        }
-        if (view->usesOwnScale()) {
-            const ZkGeScale3d& own = view->getScale();
-            total = ZkGeScale3d(total.sx * own.sx, total.sy * own.sy, total.sz * own.sz);
-        }
-    }
-    const ZkGeScale3d& part = getScale();
-    if (!isZero(part.sx - 1.0))
-        total = ZkGeScale3d(total.sx * part.sx, total.sy * part.sy, total.sz * part.sz);
-    if (isZero(total.sx)) total.sx = 1.0;
-    if (isZero(total.sy)) total.sy = 1.0;
-    if (isZero(total.sz)) total.sz = 1.0;
-    const ZkGeMatrix3d t = placement() * scaling(total);
-    for (int32_t i = 0; i < cdef.getConnectorCount(); ++i)
-        if (const TevbMvPartConnector* c = cdef.getConnectorAt(i))
-            points.push_back(t * c->getPosition());
-    def->close();
-    return Zkad::eOk;
+    return placeConnectorPoints(points, selection, s, true);
 }
 
 Zkad::ErrorStatus TevbImpDevice::copyFrom(const ZkRxObject* other) {
@@ -499,16 +464,6 @@ Zkad::ErrorStatus TevbDbDevice::getClassID(TevClassId& id) const {
     return tevbCachedClassId(gDeviceClassId, kDeviceClassIdString, id);
 }
 
-double TevbDbDevice::getWiringElevation() const {
-    const TevbImpDevice* imp = getImpForRead();
-    return imp ? imp->getElevation() : 0.0;
-}
-
-Zkad::ErrorStatus TevbDbDevice::setWiringElevation(double elevation) {
-    TevbImpDevice* imp = getImpForWrite();
-    return imp ? imp->setElevation(elevation) : Zkad::eWasNotOpen;
-}
-
 std::string TevbDbDevice::getDeviceText() const {
     const TevbImpDevice* imp = getImpForRead();
     return imp ? imp->getDeviceText() : std::string();
@@ -517,11 +472,6 @@ std::string TevbDbDevice::getDeviceText() const {
 Zkad::ErrorStatus TevbDbDevice::setDeviceText(const std::string& value) {
     TevbImpDevice* imp = getImpForWrite();
     return imp ? imp->setDeviceText(value) : Zkad::eWasNotOpen;
-}
-
-Zkad::ErrorStatus TevbDbDevice::getElevatedExtents(ZkGeBoundBlock3d& block) const {
-    const TevbImpDevice* imp = getImpForRead();
-    return imp ? imp->getElevatedExtents(block) : Zkad::eWasNotOpen;
 }
 
 namespace {
@@ -655,51 +605,8 @@ void TevbImpDeviceStyle::dwgInExtra(ZkDbDwgFiler* filer, int16_t version) {
     if (version < 33 && filer->filerType() == ZkDb::kFileFiler) legacyConnectors_ = true;
 }
 
-Zkad::ErrorStatus TevbImpDeviceStyle::copyFrom(const ZkRxObject* other) {
-    return TevbImpPartStyleBase::copyFrom(other);
-}
-
-Zkad::ErrorStatus TevbImpDeviceStyle::dwgInFields(ZkDbDwgFiler* filer) {
-    return dwgInStyle(filer, desc());
-}
-
-Zkad::ErrorStatus TevbImpDeviceStyle::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return dwgOutStyle(filer);
-}
-
-Zkad::ErrorStatus TevbImpDeviceStyle::dxfInFields(ZkDbDxfFiler* filer) {
-    return dxfInStyle(filer, desc());
-}
-
-Zkad::ErrorStatus TevbImpDeviceStyle::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return dxfOutStyle(filer, desc());
-}
-
 Zkad::ErrorStatus TevbDbDeviceStyle::getClassID(TevClassId& id) const {
     return tevbCachedClassId(gDeviceStyleClassId, kDeviceStyleClassIdString, id);
-}
-
-uint16_t TevbDbDeviceStyle::getDeviceKind() const {
-    const TevbImpDeviceStyle* imp = getImpForRead();
-    return imp ? imp->getKind() : 0;
-}
-
-Zkad::ErrorStatus TevbDbDeviceStyle::setDeviceKind(uint16_t kind) {
-    TevbImpDeviceStyle* imp = getImpForWrite();
-    return imp ? imp->setKind(kind) : Zkad::eWasNotOpen;
-}
-
-Zkad::ErrorStatus TevbDbDeviceStyle::onReferenceNotice(const ZkDbObject* notifier, int kind) {
-    return tevbStyleNotice(this, notifier, kind);
-}
-
-TevbDbDevice* TevbDbDeviceStyle::createObject() const {
-    auto* device = new TevbDbDevice;
-    device->setDatabaseDefaults(database());
-    device->setStyleId(objectId());
-    device->setObjectDefaults();
-    tevbApplyLayerKey(device, nullptr);
-    return device;
 }
 
 Zkad::ErrorStatus TevbDbDeviceStyle::upgradeLegacyData() {
@@ -718,36 +625,43 @@ ZkRxObject* TevbImpDeviceCategoryDef::create() {
     return new TevbImpDeviceCategoryDef;
 }
 
-Zkad::ErrorStatus TevbImpDeviceCategoryDef::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevbImpCollectionDef::copyFrom(other);
-    if (es != Zkad::eOk) return es;
-    return TevbImpDeviceCategoryDef::cast(other) ? Zkad::eOk : Zkad::eInvalidInput;
+const ZkRxClass* TevbImpDeviceCategoryDef::memberClass() const {
+    return TevbDbDeviceStyle::desc();
 }
 
-Zkad::ErrorStatus TevbImpDeviceCategoryDef::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpCollectionDef>(this, desc(), filer,
+// ---------------------------------------------------------------------------------------------
+// What the part categories share
+
+Zkad::ErrorStatus TevbImpPartCategoryBase::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevbImpCollectionDef::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    return other && other->isKindOf(isA()) ? Zkad::eOk : Zkad::eInvalidInput;
+}
+
+Zkad::ErrorStatus TevbImpPartCategoryBase::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevbImpCollectionDef>(this, isA(), filer,
                                                [](TevDwgReader& io) { return io.status(); });
 }
 
-Zkad::ErrorStatus TevbImpDeviceCategoryDef::dwgOutFields(ZkDbDwgFiler* filer) const {
+Zkad::ErrorStatus TevbImpPartCategoryBase::dwgOutFields(ZkDbDwgFiler* filer) const {
     return tevDwgOutLevel<TevbImpCollectionDef>(this, filer,
                                                 [](TevDwgWriter& io) { return io.status(); });
 }
 
-Zkad::ErrorStatus TevbImpDeviceCategoryDef::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpCollectionDef>(this, desc(), filer,
+Zkad::ErrorStatus TevbImpPartCategoryBase::dxfInFields(ZkDbDxfFiler* filer) {
+    return tevDxfInLevel<TevbImpCollectionDef>(this, isA(), filer,
                                                [&](int16_t) { return filer->filerStatus(); });
 }
 
-Zkad::ErrorStatus TevbImpDeviceCategoryDef::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpCollectionDef>(this, desc(), filer,
+Zkad::ErrorStatus TevbImpPartCategoryBase::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return tevDxfOutLevel<TevbImpCollectionDef>(this, isA(), filer,
                                                 [&] { return filer->filerStatus(); });
 }
 
-Zkad::ErrorStatus TevbImpDeviceCategoryDef::addMember(const ZkDbObjectId& id) {
-    TevbDbDeviceStyle* style = nullptr;
-    if (TevbDbDeviceStyle::openAndCast(style, id, ZkDb::kForRead) != Zkad::eOk)
-        return Zkad::eInvalidInput;
+Zkad::ErrorStatus TevbImpPartCategoryBase::addMember(const ZkDbObjectId& id) {
+    ZkDbObject* style = nullptr;
+    if (zkdbOpenObject(style, id, ZkDb::kForRead) != Zkad::eOk) return Zkad::eInvalidInput;
+    const bool fits = style->isKindOf(memberClass());
     style->close();
-    return addMemberId(id);
+    return fits ? addMemberId(id) : Zkad::eInvalidInput;
 }

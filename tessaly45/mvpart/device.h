@@ -98,20 +98,40 @@ private:
     bool legacyData_ = false;
 };
 
-class TevbDbDevice : public TevDbShell<TevbDbDevice, TevbDbMvPartBase, TevbImpDevice> {
+// The database side devices and panels share, over their implementation Imp: the elevation and
+// the lifted extents.
+template <class Self, class Imp>
+class TevbElecPartShell : public TevDbShell<Self, TevbDbMvPartBase, Imp> {
+    using Shell = TevDbShell<Self, TevbDbMvPartBase, Imp>;
+
+public:
+    using Shell::Shell;
+
+    double getWiringElevation() const {
+        const Imp* imp = this->getImpForRead();
+        return imp ? imp->getElevation() : 0.0;
+    }
+    Zkad::ErrorStatus setWiringElevation(double elevation) {
+        Imp* imp = this->getImpForWrite();
+        return imp ? imp->setElevation(elevation) : Zkad::eWasNotOpen;
+    }
+    Zkad::ErrorStatus getElevatedExtents(ZkGeBoundBlock3d& block) const {
+        const Imp* imp = this->getImpForRead();
+        return imp ? imp->getElevatedExtents(block) : Zkad::eWasNotOpen;
+    }
+};
+
+class TevbDbDevice : public TevbElecPartShell<TevbDbDevice, TevbImpDevice> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDevice);
 
 public:
-    using TevDbShell::TevDbShell;
+    using TevbElecPartShell::TevbElecPartShell;
 
     Zkad::ErrorStatus getClassID(TevClassId& id) const override;
     std::string getTypeName() const { return "DEVICE"; }
     std::string defaultLayerKey() const override { return "DEVICE"; }
-    double getWiringElevation() const;
-    Zkad::ErrorStatus setWiringElevation(double elevation);
     std::string getDeviceText() const;
     Zkad::ErrorStatus setDeviceText(const std::string& text);
-    Zkad::ErrorStatus getElevatedExtents(ZkGeBoundBlock3d& block) const;
     // The upgrade pass's step (the device open for write): moves the system id, voltage and
     // load of a device read from an old drawing file into their new places. The legacy state
     // ends only once the values are placed: a device whose style does not open as a device
@@ -128,10 +148,6 @@ class TevbImpDeviceStyle : public TevbImpPartStyleBase {
 
 public:
     static ZkRxObject* create();
-    int getFirstVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
-    TEV_DECLARE_FILING();
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     bool hasLegacyConnectors() const { return legacyConnectors_; }
     void clearLegacyConnectors() { legacyConnectors_ = false; }
 
@@ -144,17 +160,15 @@ private:
 };
 
 class TevbDbDeviceStyle
-    : public TevDbShell<TevbDbDeviceStyle, TevbDbMvPartBaseDef, TevbImpDeviceStyle> {
+    : public TevbPartStyleShell<TevbDbDeviceStyle, TevbImpDeviceStyle, TevbDbDevice> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDeviceStyle);
 
 public:
-    using TevDbShell::TevDbShell;
+    using TevbPartStyleShell::TevbPartStyleShell;
 
     Zkad::ErrorStatus getClassID(TevClassId& id) const;
-    uint16_t getDeviceKind() const;
-    Zkad::ErrorStatus setDeviceKind(uint16_t kind);
-    Zkad::ErrorStatus onReferenceNotice(const ZkDbObject* notifier, int kind);
-    TevbDbDevice* createObject() const;
+    uint16_t getDeviceKind() const { return getKind(); }
+    Zkad::ErrorStatus setDeviceKind(uint16_t kind) { return setKind(kind); }
     // The upgrade pass's step: an old style's connectors get the system type its kind gives.
     Zkad::ErrorStatus upgradeLegacyData();
 };
@@ -163,18 +177,36 @@ public:
 // (the electric connections that carry voltage and load) for 2000, 2001 and 2005, else 101.
 int32_t tevbDeviceKindSystemType(uint16_t kind);
 
+// A named list of part styles of one class; its level files nothing but its version. Not a
+// runtime class of its own: each category registers directly under the collection definition.
+class TevbImpPartCategoryBase : public TevbImpCollectionDef {
+public:
+    // Only a category of the same class copies.
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    int getFirstVersion() const override { return 30; }
+    int getCurrentVersion() const override { return 45; }
+    // The level's filing, named by the concrete class's descriptor.
+    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
+    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
+    Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;
+    Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override;
+    // 3 for an id that does not open as a style of the category's class.
+    Zkad::ErrorStatus addMember(const ZkDbObjectId& id) override;
+
+protected:
+    // The style class the category lists.
+    virtual const ZkRxClass* memberClass() const = 0;
+};
+
 // A named list of device styles.
-class TevbImpDeviceCategoryDef : public TevbImpCollectionDef {
+class TevbImpDeviceCategoryDef : public TevbImpPartCategoryBase {
     TEV_RX_DECLARE_MEMBERS(TevbImpDeviceCategoryDef);
 
 public:
     static ZkRxObject* create();
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
-    TEV_DECLARE_FILING();
-    // 3 for an id that does not open as a device style.
-    Zkad::ErrorStatus addMember(const ZkDbObjectId& id) override;
+
+protected:
+    const ZkRxClass* memberClass() const override;
 };
 
 class TevbDbDeviceCategoryDef

@@ -182,20 +182,20 @@ struct TevbPartStyleWalk {
     }
 };
 
-Zkad::ErrorStatus TevbImpPartStyleBase::dwgInStyle(ZkDbDwgFiler* filer, const ZkRxClass* cls) {
+Zkad::ErrorStatus TevbImpPartStyleBase::dwgInFields(ZkDbDwgFiler* filer) {
     return tevDwgInLevel<TevbImpMvPartBaseDef>(
-        this, cls, filer, [&](TevDwgReader& io) { return TevbPartStyleWalk::walk(*this, io); });
+        this, isA(), filer, [&](TevDwgReader& io) { return TevbPartStyleWalk::walk(*this, io); });
 }
 
-Zkad::ErrorStatus TevbImpPartStyleBase::dwgOutStyle(ZkDbDwgFiler* filer) const {
+Zkad::ErrorStatus TevbImpPartStyleBase::dwgOutFields(ZkDbDwgFiler* filer) const {
     auto& self = const_cast<TevbImpPartStyleBase&>(*this);
     return tevDwgOutLevel<TevbImpMvPartBaseDef>(
         this, filer, [&](TevDwgWriter& io) { return TevbPartStyleWalk::walk(self, io); });
 }
 
-Zkad::ErrorStatus TevbImpPartStyleBase::dxfOutStyle(ZkDbDxfFiler* filer,
-                                                    const ZkRxClass* cls) const {
+Zkad::ErrorStatus TevbImpPartStyleBase::dxfOutFields(ZkDbDxfFiler* filer) const {
     if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
+    const ZkRxClass* cls = isA();
     return tevDxfOutLevel<TevbImpMvPartBaseDef>(this, cls, filer, [&]() -> Zkad::ErrorStatus {
         Zkad::ErrorStatus es = partData_->dxfOutFields(filer);
         if (es != Zkad::eOk) return es;
@@ -204,7 +204,8 @@ Zkad::ErrorStatus TevbImpPartStyleBase::dxfOutStyle(ZkDbDxfFiler* filer,
     });
 }
 
-Zkad::ErrorStatus TevbImpPartStyleBase::dxfInStyle(ZkDbDxfFiler* filer, const ZkRxClass* cls) {
+Zkad::ErrorStatus TevbImpPartStyleBase::dxfInFields(ZkDbDxfFiler* filer) {
+    const ZkRxClass* cls = isA();
     if (filer->filerType() == ZkDb::kFileFiler) {
         int16_t version = 0;
         return tevDxfInBegin(filer, cls, &version);
@@ -322,49 +323,13 @@ const ZkRxClass* TevbImpMvPartStyle::styleClass() const {
     return TevbDbMvPartStyle::desc();
 }
 
-Zkad::ErrorStatus TevbImpMvPartStyle::copyFrom(const ZkRxObject* other) {
-    return TevbImpPartStyleBase::copyFrom(other);
-}
-
-Zkad::ErrorStatus TevbImpMvPartStyle::dwgInFields(ZkDbDwgFiler* filer) {
-    return dwgInStyle(filer, desc());
-}
-
-Zkad::ErrorStatus TevbImpMvPartStyle::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return dwgOutStyle(filer);
-}
-
-Zkad::ErrorStatus TevbImpMvPartStyle::dxfInFields(ZkDbDxfFiler* filer) {
-    return dxfInStyle(filer, desc());
-}
-
-Zkad::ErrorStatus TevbImpMvPartStyle::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return dxfOutStyle(filer, desc());
-}
-
 Zkad::ErrorStatus TevbDbMvPartStyle::getClassID(TevClassId& id) const {
     return tevbCachedClassId(gStyleClassId, kStyleClassIdString, id);
 }
 
-uint16_t TevbDbMvPartStyle::getKind() const {
-    const TevbImpMvPartStyle* imp = getImpForRead();
-    return imp ? imp->getKind() : 0;
-}
-
-Zkad::ErrorStatus TevbDbMvPartStyle::setKind(uint16_t kind) {
-    TevbImpMvPartStyle* imp = getImpForWrite();
-    return imp ? imp->setKind(kind) : Zkad::eWasNotOpen;
-}
-
-Zkad::ErrorStatus TevbDbMvPartStyle::onReferenceNotice(const ZkDbObject* notifier, int kind) {
-    return tevbStyleNotice(this, notifier, kind);
-}
-
-TevbDbMvPart* TevbDbMvPartStyle::createObject() const {
-    auto* part = new TevbDbMvPart;
-    part->setDatabaseDefaults(database());
-    part->setStyleId(objectId());
+void tevbPreparePartOfStyle(TevbDbMvPartBase* part, const ZkDbObject& style) {
+    part->setDatabaseDefaults(style.database());
+    part->setStyleId(style.objectId());
     part->setObjectDefaults();
     tevbApplyLayerKey(part, nullptr);
-    return part;
 }

@@ -33,20 +33,24 @@ public:
     // the kind is empty; otherwise the manager's lookup and the record's classification setter.
     Zkad::ErrorStatus setClassification(uint32_t kind) override;
 
+    // Only a style of the same class copies.
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     void collectReferences(TevReferenceCollector& ids) const override;
     Zkad::ErrorStatus setObjectDefaults(ZkDbObject* owner) override;
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 
+    int getFirstVersion() const override { return 30; }
+    int getCurrentVersion() const override { return 45; }
+    // The level's filing, named by the concrete class's descriptor.
+    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
+    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
+    Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;
+    Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override;
+
 protected:
     // The style class whose classification manager names the kinds.
     virtual const ZkRxClass* styleClass() const = 0;
-    // The level's filing, for the concrete class (its descriptor names the level).
-    Zkad::ErrorStatus dwgInStyle(ZkDbDwgFiler* filer, const ZkRxClass* cls);
-    Zkad::ErrorStatus dwgOutStyle(ZkDbDwgFiler* filer) const;
-    Zkad::ErrorStatus dxfInStyle(ZkDbDxfFiler* filer, const ZkRxClass* cls);
-    Zkad::ErrorStatus dxfOutStyle(ZkDbDxfFiler* filer, const ZkRxClass* cls) const;
     // Items a subclass files after the kind (none here).
     virtual void dwgInExtra(ZkDbDwgFiler*, int16_t /*version*/) {}
 
@@ -105,41 +109,63 @@ class TevbImpMvPartStyle : public TevbImpPartStyleBase {
 
 public:
     static ZkRxObject* create();
-    int getFirstVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
-    TEV_DECLARE_FILING();
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
 
 protected:
     const ZkRxClass* styleClass() const override;
 };
 
+// Readies a new part of a style, not yet in a drawing: database defaults of the style's drawing,
+// the style, object defaults and the layer key applied.
+void tevbPreparePartOfStyle(TevbDbMvPartBase* part, const ZkDbObject& style);
+// A part style's answer to another object's notice: a changed profile definition (kind 1)
+// marks the style modified, the open upgraded for it and downgraded again; nothing for an
+// erased style; the status of a failed upgrade other than 83.
+Zkad::ErrorStatus tevbStyleNotice(ZkDbObject* style, const ZkDbObject* notifier, int kind);
+
+// The database side the part styles share, over their implementation Imp: the kind, the notice
+// of a changed profile definition, and new parts (of class Part) of the style.
+template <class Self, class Imp, class Part>
+class TevbPartStyleShell : public TevDbShell<Self, TevbDbMvPartBaseDef, Imp> {
+    using Shell = TevDbShell<Self, TevbDbMvPartBaseDef, Imp>;
+
+public:
+    using Shell::Shell;
+
+    uint16_t getKind() const {
+        const Imp* imp = this->getImpForRead();
+        return imp ? imp->getKind() : 0;
+    }
+    Zkad::ErrorStatus setKind(uint16_t kind) {
+        Imp* imp = this->getImpForWrite();
+        return imp ? imp->setKind(kind) : Zkad::eWasNotOpen;
+    }
+    // A changed profile definition (notice kind 1) marks the style modified (the open upgraded
+    // for it and downgraded again; nothing for an erased style).
+    Zkad::ErrorStatus onReferenceNotice(const ZkDbObject* notifier, int kind) {
+        return tevbStyleNotice(this, notifier, kind);
+    }
+    // A new part of the style, not yet in a drawing (tevbPreparePartOfStyle).
+    Part* createObject() const {
+        auto* part = new Part;
+        tevbPreparePartOfStyle(part, *this);
+        return part;
+    }
+};
+
 class TevbDbMvPartStyle
-    : public TevDbShell<TevbDbMvPartStyle, TevbDbMvPartBaseDef, TevbImpMvPartStyle> {
+    : public TevbPartStyleShell<TevbDbMvPartStyle, TevbImpMvPartStyle, TevbDbMvPart> {
     TEV_RX_DECLARE_MEMBERS(TevbDbMvPartStyle);
 
 public:
-    using TevDbShell::TevDbShell;
+    using TevbPartStyleShell::TevbPartStyleShell;
 
     Zkad::ErrorStatus getClassID(TevClassId& id) const;
-    uint16_t getKind() const;
-    Zkad::ErrorStatus setKind(uint16_t kind);
-    // A changed profile definition (notice kind 1) marks the style modified (the open upgraded
-    // for it and downgraded again; nothing for an erased style).
-    Zkad::ErrorStatus onReferenceNotice(const ZkDbObject* notifier, int kind);
-    // A new part of the style, not yet in a drawing: database defaults of the style's drawing,
-    // the style, object defaults and the layer key applied. Null when it cannot be made.
-    TevbDbMvPart* createObject() const;
 };
 
 TEVB_DECLARE_DICT(TevbDictMvPartStyle);
 
 // The automation identifier of a part class, parsed once from the module's string into cache.
 Zkad::ErrorStatus tevbCachedClassId(TevClassId& cache, int stringId, TevClassId& out);
-// A part style's answer to another object's notice: a changed profile definition (kind 1)
-// marks the style modified, the open upgraded for it and downgraded again; nothing for an
-// erased style; the status of a failed upgrade other than 83.
-Zkad::ErrorStatus tevbStyleNotice(ZkDbObject* style, const ZkDbObject* notifier, int kind);
 
 // Puts a part on the layer its style names: the text of the style's catalog field 250 is the
 // layer key; without a style, a catalog record, the field or a text, the part's own default key.

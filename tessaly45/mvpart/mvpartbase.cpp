@@ -141,12 +141,6 @@ void TevbImpMvPartBase::setNeighbourPaths(const TevObjectPath& path,
     neighbours_[path] = std::move(paths);
 }
 
-void TevbImpMvPartBase::resetPlanCache(const ZkGeVector3d& viewDirection) {
-    cachedViewDirection_ = viewDirection;
-    planGraphicsFlag_ = true;
-    resetCells();
-}
-
 void TevbImpMvPartBase::enablePlanCache() {
     if (pathCount_ <= 0) pathCount_ = 1;
 }
@@ -567,8 +561,13 @@ Zkad::ErrorStatus TevbImpMvPartBase::getConnectorPoints(std::vector<ZkGePoint3d>
 Zkad::ErrorStatus
 TevbImpMvPartBase::computeConnectorPoints(std::vector<ZkGePoint3d>& points,
                                           const TevbViewBlockMap& selection) const {
+    return placeConnectorPoints(points, selection, annotationScale(database()), false);
+}
+
+Zkad::ErrorStatus TevbImpMvPartBase::placeConnectorPoints(std::vector<ZkGePoint3d>& points,
+                                                          const TevbViewBlockMap& selection,
+                                                          double s, bool withPartScale) const {
     const ZkGeMatrix3d m = placement();
-    const double s = annotationScale(database());
     return withStyle(*this, [&](const TevbDbMvPartBaseDef& def) {
         ZkGeScale3d total(1.0, 1.0, 1.0);
         bool annotated = false;
@@ -587,6 +586,9 @@ TevbImpMvPartBase::computeConnectorPoints(std::vector<ZkGePoint3d>& points,
                 total = ZkGeScale3d(total.sx * own.sx, total.sy * own.sy, total.sz * own.sz);
             }
         }
+        const ZkGeScale3d& part = partScale_;
+        if (withPartScale && !isZero(part.sx - 1.0))
+            total = ZkGeScale3d(total.sx * part.sx, total.sy * part.sy, total.sz * part.sz);
         if (isZero(total.sx)) total.sx = 1.0;
         if (isZero(total.sy)) total.sy = 1.0;
         if (isZero(total.sz)) total.sz = 1.0;
@@ -1139,10 +1141,13 @@ void TevbDbMvPartBase::subClose() {
         if (isWriteEnabled() && isModifiedInOpen() && !isErased() && !undoing)
             imp->reattachToConnectors();
         if (isErased() && !undoing) {
-            // What halos against the part hears that it went.
+            // What halos against the part hears that it went, and the neighbours it haloed are
+            // handed to the pending updates.
             if (isWriteEnabled()) tevNotifyChanged(imp);
+            imp->refreshNeighbours(ZkGeVector3d(0, 0, 0), ZkGeMatrix3d());
         } else if (undoing) {
             imp->resetPlanCache(ZkGeVector3d::kZAxis);
+            imp->refreshNeighboursAfterUndo();
         }
         imp->updateExtents();
     }

@@ -16,6 +16,8 @@
 #include <vector>
 
 class TevbMvPartAnnotationBlock;
+class TevDrawContext;
+class TevbHaloedLines;
 class ZkDbEntity;
 namespace Facetmodeler {
 class Body;
@@ -181,7 +183,31 @@ public:
     // Types 0 (whole) and 1 (own) are the view-block body; a part has no end parts and no
     // insulation (3).
     Zkad::ErrorStatus getFacetBody(Facetmodeler::Body& body, int32_t type) override;
+    // Only for the plan view (Z) and not while a drawing opens: the plan lines are reset.
     void resetPlanCache(const ZkGeVector3d& viewDirection) override;
+
+    // Haloed-line graphics (mvparthalo.cpp). The part's own lines for view v: its 2-line view
+    // blocks' contents, solids' hidden lines among them; with mode set (a neighbour asks) their
+    // outline split at the halos. Cached in the plan view (owned set: the cache keeps them).
+    // Null without a style, definition, 2-line view block, or lines.
+    TevbHaloedLines* getDisplayHaloedLines(const ZkGeVector3d& v, bool& owned, ZkGeMatrix3d xform,
+                                           int32_t mode) override;
+    // The lines drawn: the own lines (first list only) with the halos of nearer neighbours;
+    // cached in the plan view. The neighbours are refreshed after a change of geometry.
+    TevbHaloedLines* buildHaloedLineGraphics(TevDrawContext* context, const ZkGeVector3d& v,
+                                             const ZkGeMatrix3d& xform, bool& owned);
+    // Plan view, no drawing opening: without the body cache and take clear, the neighbours are
+    // found and handed to the pending updates and kept under the path; with take set the list
+    // kept under the path is handed on and dropped.
+    void updatePlanCache(const ZkGeVector3d& viewDirection, TevObjectPath path, int flag) override;
+    // Hands the neighbours kept for the placement xform to the pending updates (v zero: the
+    // part was erased) and finds them again when the plan lines changed.
+    void refreshNeighbours(const ZkGeVector3d& v, const ZkGeMatrix3d& xform);
+    void refreshNeighboursAfterUndo();
+    // Draws the haloed lines of the context's view: the hidden ones (hidden set) or the visible
+    // ones and then the 2-line view blocks' other entities (texts turned as the block asks). 3
+    // without a context or lines.
+    Zkad::ErrorStatus drawHaloedGraphics(TevDrawContext* context, bool hidden);
 
     // The layout tool's protocol: the definition's connectors.
     Zkad::ErrorStatus getConnectorIndices(std::vector<int32_t>& indices) const override;
@@ -202,10 +228,19 @@ public:
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 
 protected:
+    // The definition's connector points placed by the part scaled as the selected view blocks
+    // scale (the annotation factor from scale s once, each view's own scale) and, with
+    // withPartScale, by the part's scale when it scales along X. 3 without a definition.
+    Zkad::ErrorStatus placeConnectorPoints(std::vector<ZkGePoint3d>& points,
+                                           const TevbViewBlockMap& selection, double s,
+                                           bool withPartScale) const;
     // Records a change that moves, turns, scales or restyles the part.
     void noteGraphicsChanged();
     void markExtentsStale() { extentsStale_ = true; }
     void resetCells();
+    // The number of block-reference paths showing the part, asked again for a placed draw.
+    void recountPaths(const ZkGeMatrix3d& xform);
+    Zkad::ErrorStatus drawViewBlockTexts(TevDrawContext* context, const ZkGeVector3d& v);
 
 private:
     // The view blocks of the definition for the bodies and extents: view index 6 (with the

@@ -235,7 +235,6 @@ Zkad::ErrorStatus TevbDbPanel::getClassID(TevClassId& id) const {
         TevbImpPanel* imp = getImpForWrite();                                                      \
         return imp ? imp->IMPSET(value) : Zkad::eWasNotOpen;                                       \
     }
-TEVB_PANEL_ACCESS(double, getWiringElevation, setWiringElevation, getElevation, setElevation, 0.0)
 TEVB_PANEL_ACCESS(double, getSecondaryValue, setSecondaryValue, getSecondaryValue,
                   setSecondaryValue, 0.0)
 TEVB_PANEL_ACCESS(uint16_t, getPanelCode, setPanelCode, getPanelCode, setPanelCode, 0)
@@ -262,11 +261,6 @@ Zkad::ErrorStatus TevbDbPanel::setSecondaryName(const std::string& name) {
     return imp ? imp->setSecondaryName(name) : Zkad::eWasNotOpen;
 }
 
-Zkad::ErrorStatus TevbDbPanel::getElevatedExtents(ZkGeBoundBlock3d& block) const {
-    const TevbImpPanel* imp = getImpForRead();
-    return imp ? imp->getElevatedExtents(block) : Zkad::eWasNotOpen;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Panel styles and categories
 
@@ -282,87 +276,14 @@ Zkad::ErrorStatus TevbImpPanelStyle::setClassification(uint32_t kind) {
     return TevbImpMvPartBaseDef::setClassification(kind);
 }
 
-Zkad::ErrorStatus TevbImpPanelStyle::copyFrom(const ZkRxObject* other) {
-    return TevbImpPartStyleBase::copyFrom(other);
-}
-
-Zkad::ErrorStatus TevbImpPanelStyle::dwgInFields(ZkDbDwgFiler* filer) {
-    return dwgInStyle(filer, desc());
-}
-
-Zkad::ErrorStatus TevbImpPanelStyle::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return dwgOutStyle(filer);
-}
-
-Zkad::ErrorStatus TevbImpPanelStyle::dxfInFields(ZkDbDxfFiler* filer) {
-    return dxfInStyle(filer, desc());
-}
-
-Zkad::ErrorStatus TevbImpPanelStyle::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return dxfOutStyle(filer, desc());
-}
-
 Zkad::ErrorStatus TevbDbPanelStyle::getClassID(TevClassId& id) const {
     return tevbCachedClassId(gPanelStyleClassId, kPanelStyleClassIdString, id);
-}
-
-uint16_t TevbDbPanelStyle::getKind() const {
-    const TevbImpPanelStyle* imp = getImpForRead();
-    return imp ? imp->getKind() : 0;
-}
-
-Zkad::ErrorStatus TevbDbPanelStyle::setKind(uint16_t kind) {
-    TevbImpPanelStyle* imp = getImpForWrite();
-    return imp ? imp->setKind(kind) : Zkad::eWasNotOpen;
-}
-
-Zkad::ErrorStatus TevbDbPanelStyle::onReferenceNotice(const ZkDbObject* notifier, int kind) {
-    return tevbStyleNotice(this, notifier, kind);
-}
-
-TevbDbPanel* TevbDbPanelStyle::createObject() const {
-    auto* panel = new TevbDbPanel;
-    panel->setDatabaseDefaults(database());
-    panel->setStyleId(objectId());
-    panel->setObjectDefaults();
-    tevbApplyLayerKey(panel, nullptr);
-    return panel;
 }
 
 ZkRxObject* TevbImpPanelCategoryDef::create() {
     return new TevbImpPanelCategoryDef;
 }
 
-Zkad::ErrorStatus TevbImpPanelCategoryDef::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevbImpCollectionDef::copyFrom(other);
-    if (es != Zkad::eOk) return es;
-    return TevbImpPanelCategoryDef::cast(other) ? Zkad::eOk : Zkad::eInvalidInput;
-}
-
-Zkad::ErrorStatus TevbImpPanelCategoryDef::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevbImpCollectionDef>(this, desc(), filer,
-                                               [](TevDwgReader& io) { return io.status(); });
-}
-
-Zkad::ErrorStatus TevbImpPanelCategoryDef::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevbImpCollectionDef>(this, filer,
-                                                [](TevDwgWriter& io) { return io.status(); });
-}
-
-Zkad::ErrorStatus TevbImpPanelCategoryDef::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpCollectionDef>(this, desc(), filer,
-                                               [&](int16_t) { return filer->filerStatus(); });
-}
-
-Zkad::ErrorStatus TevbImpPanelCategoryDef::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpCollectionDef>(this, desc(), filer,
-                                                [&] { return filer->filerStatus(); });
-}
-
-Zkad::ErrorStatus TevbImpPanelCategoryDef::addMember(const ZkDbObjectId& id) {
-    TevbDbPanelStyle* style = nullptr;
-    if (TevbDbPanelStyle::openAndCast(style, id, ZkDb::kForRead) != Zkad::eOk)
-        return Zkad::eInvalidInput;
-    style->close();
-    return addMemberId(id);
+const ZkRxClass* TevbImpPanelCategoryDef::memberClass() const {
+    return TevbDbPanelStyle::desc();
 }

@@ -51,17 +51,15 @@ private:
     int32_t threePhase_ = 0;
 };
 
-class TevbDbPanel : public TevDbShell<TevbDbPanel, TevbDbMvPartBase, TevbImpPanel> {
+class TevbDbPanel : public TevbElecPartShell<TevbDbPanel, TevbImpPanel> {
     TEV_RX_DECLARE_MEMBERS(TevbDbPanel);
 
 public:
-    using TevDbShell::TevDbShell;
+    using TevbElecPartShell::TevbElecPartShell;
 
     Zkad::ErrorStatus getClassID(TevClassId& id) const override;
     std::string getTypeName() const { return "PANEL"; }
     std::string defaultLayerKey() const override { return "PANEL"; }
-    double getWiringElevation() const;
-    Zkad::ErrorStatus setWiringElevation(double elevation);
     std::string getPanelName() const;
     Zkad::ErrorStatus setPanelName(const std::string& name);
     double getSecondaryValue() const;
@@ -72,7 +70,6 @@ public:
     Zkad::ErrorStatus setPanelCode(uint16_t code);
     int32_t isThreePhase() const;
     Zkad::ErrorStatus setThreePhase(int32_t flag);
-    Zkad::ErrorStatus getElevatedExtents(ZkGeBoundBlock3d& block) const;
 };
 
 // The panel's style: the part-style pattern, without a classification manager.
@@ -81,10 +78,6 @@ class TevbImpPanelStyle : public TevbImpPartStyleBase {
 
 public:
     static ZkRxObject* create();
-    int getFirstVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
-    TEV_DECLARE_FILING();
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
     // The definition's own answer: panel kinds are not classified.
     Zkad::ErrorStatus setClassification(uint32_t kind) override;
 
@@ -93,31 +86,24 @@ protected:
 };
 
 class TevbDbPanelStyle
-    : public TevDbShell<TevbDbPanelStyle, TevbDbMvPartBaseDef, TevbImpPanelStyle> {
+    : public TevbPartStyleShell<TevbDbPanelStyle, TevbImpPanelStyle, TevbDbPanel> {
     TEV_RX_DECLARE_MEMBERS(TevbDbPanelStyle);
 
 public:
-    using TevDbShell::TevDbShell;
+    using TevbPartStyleShell::TevbPartStyleShell;
 
     Zkad::ErrorStatus getClassID(TevClassId& id) const;
-    uint16_t getKind() const;
-    Zkad::ErrorStatus setKind(uint16_t kind);
-    Zkad::ErrorStatus onReferenceNotice(const ZkDbObject* notifier, int kind);
-    TevbDbPanel* createObject() const;
 };
 
 // A named list of panel styles.
-class TevbImpPanelCategoryDef : public TevbImpCollectionDef {
+class TevbImpPanelCategoryDef : public TevbImpPartCategoryBase {
     TEV_RX_DECLARE_MEMBERS(TevbImpPanelCategoryDef);
 
 public:
     static ZkRxObject* create();
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
-    TEV_DECLARE_FILING();
-    // 3 for an id that does not open as a panel style.
-    Zkad::ErrorStatus addMember(const ZkDbObjectId& id) override;
+
+protected:
+    const ZkRxClass* memberClass() const override;
 };
 
 class TevbDbPanelCategoryDef

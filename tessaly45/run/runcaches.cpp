@@ -41,41 +41,6 @@ bool isZero(double v) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The routines
-
-Zkad::ErrorStatus noNeighbours(std::vector<TevObjectPath>&, const ZkDbObjectId&,
-                               const ZkGeVector3d&, const ZkGeMatrix3d&) {
-    return Zkad::eInvalidInput;
-}
-
-Zkad::ErrorStatus noHalos(TevbHaloedLines&, const ZkDbObjectId&, const ZkGeVector3d&,
-                          const ZkGeMatrix3d&) {
-    return Zkad::eInvalidInput;
-}
-
-Zkad::ErrorStatus noTouch(const std::vector<TevObjectPath>&, const ZkGeVector3d&) {
-    return Zkad::eOk;
-}
-
-Zkad::ErrorStatus noPendingPaths(const std::vector<TevObjectPath>&) {
-    return Zkad::eInvalidInput;
-}
-
-void noPendingObject(const TevObjectPath&) {}
-
-bool noPaths(const ZkDbObjectId&, std::vector<TevObjectPath>&) {
-    return false;
-}
-
-constexpr TevbRunHaloRoutines kDefaultRoutines{&noNeighbours,   &noHalos,         &noTouch,
-                                               &noPendingPaths, &noPendingObject, &noPaths};
-
-TevbRunHaloRoutines& installedRoutines() {
-    static TevbRunHaloRoutines routines = kDefaultRoutines;
-    return routines;
-}
-
-// ---------------------------------------------------------------------------------------------
 // Cells
 
 // The cells of the plan lines, the nested plan lines and the view bodies, with their codes.
@@ -156,17 +121,6 @@ TevbHaloedLines* heldLines(TevCacheCell& cell, const TevCacheKey& key) {
     return lines && lines->lineCount() > 0 ? lines : nullptr;
 }
 
-// Hands the lines to the cell under key: true when the cell keeps them (it owns them then);
-// false when it caches nothing, and the lines stay the caller's.
-bool storeLines(TevCacheCell& cell, const TevCacheKey& key, TevbHaloedLines* lines) {
-    cell.reset(key);
-    if (cell.getState() == TevCacheCell::kNoCaching) return false;
-    auto storage = std::make_unique<TevbStorageHaloedLines>();
-    storage->setHaloedLines(lines);
-    cell.store(storage.release());
-    return true;
-}
-
 bool isPlanView(const ZkGeVector3d& view) {
     return !view.isZeroLength() && view.isCodirectionalTo(ZkGeVector3d::kZAxis);
 }
@@ -234,23 +188,6 @@ private:
 };
 
 } // namespace
-
-const TevbRunHaloRoutines& tevbRunHaloRoutines() {
-    return installedRoutines();
-}
-
-void tevbSetRunHaloRoutines(const TevbRunHaloRoutines* routines) {
-    TevbRunHaloRoutines& r = installedRoutines();
-    r = kDefaultRoutines;
-    if (!routines) return;
-    if (routines->findNeighbours) r.findNeighbours = routines->findNeighbours;
-    if (routines->haloAgainstNeighbours) r.haloAgainstNeighbours = routines->haloAgainstNeighbours;
-    if (routines->touchXrefBlockReferences)
-        r.touchXrefBlockReferences = routines->touchXrefBlockReferences;
-    if (routines->addPendingPaths) r.addPendingPaths = routines->addPendingPaths;
-    if (routines->addPendingObject) r.addPendingObject = routines->addPendingObject;
-    if (routines->blockReferencePaths) r.blockReferencePaths = routines->blockReferencePaths;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Invalidation
@@ -573,7 +510,7 @@ TevbHaloedLines* TevbImpSegment::getHaloedLines(const ZkGeVector3d& view, bool& 
     if (plan) {
         planViewDirection_ = view;
         planGraphicsStored_ = true;
-        if (planAt.cell >= 0 && storeLines(cell(planAt.cell), key, lines.get())) {
+        if (planAt.cell >= 0 && tevbStoreHaloedLines(cell(planAt.cell), key, lines.get())) {
             fromCache = true;
             return lines.release();
         }
@@ -662,7 +599,7 @@ TevbHaloedLines* TevbImpSegment::getNestedHaloedLines(TevDrawContext* context,
     if (graphicsChanged_ && context && !context->isStream())
         recordDependents(view, TevObjectPath());
 
-    if (at.cell >= 0 && storeLines(cell(at.cell), key, lines.get())) {
+    if (at.cell >= 0 && tevbStoreHaloedLines(cell(at.cell), key, lines.get())) {
         fromCache = true;
         return lines.release();
     }

@@ -1,7 +1,9 @@
 #include "tessaly45/run/runcreators.h"
 
 #include "tessaly45/base/frameaccess.h"
+#include "tessaly45/definitions/partcatpref.h"
 #include "tessaly45/definitions/profiledef.h"
+#include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/run/runs.h"
 #include "zk/db/database.h"
 
@@ -16,7 +18,8 @@ ZkDbDatabase* drawingOrCurrent(ZkDbDatabase* db) {
 // A style of class Style in dictionary Dict, as the style creators make it.
 template <class Style, class Dict>
 Zkad::ErrorStatus createStyle(ZkDbObjectId& id, const std::string& name,
-                              const std::string& profileName, double rotation, ZkDbDatabase* db) {
+                              const std::string& profileName, double rotation, ZkDbDatabase* db,
+                              bool nameExisting = false) {
     db = drawingOrCurrent(db);
     ZkDbObjectId profileId;
     if (!profileName.empty()) {
@@ -28,7 +31,10 @@ Zkad::ErrorStatus createStyle(ZkDbObjectId& id, const std::string& name,
     }
     Dict dict(db);
     if (!db || !dict.isUsable()) return Zkad::eInvalidInput;
-    if (dict.has(name)) return Zkad::eDuplicateKey;
+    if (dict.has(name)) {
+        if (nameExisting) dict.getAt(name, id);
+        return Zkad::eDuplicateKey;
+    }
     auto* style = new Style;
     style->setObjectDefaults();
     if (!profileId.isNull()) style->setProfileId(profileId);
@@ -70,35 +76,172 @@ Zkad::ErrorStatus tevbCreateConduitStyle(ZkDbObjectId& id, const std::string& na
     return tevbCreateConduitStyleWithProfile(id, name, profileName, 0.0, db);
 }
 
-// No fitting-style or preference-style dictionary exists before those classes do.
-Zkad::ErrorStatus tevbCreateCableTrayFittingStyle(ZkDbDatabase*, ZkDbObjectId&, const std::string&,
-                                                  uint16_t, const std::vector<TevbPartStyleData*>&,
-                                                  double, double, double, double, double) {
+namespace {
+
+// The 16-bit value a preference code is filed as is read back signed; the creators store it so
+// at once, so the style is the same before and after a save.
+//
+// A record of class Record with the drawing's object defaults, set up by setUp, added under name to
+// dictionary Dict; the existing entry's id is given out (nameExisting) when the name is taken.
+// 3 without a usable dictionary or for a taken name; a refused record is deleted and the
+// dictionary's status (refusedAnswer when not 0) answered.
+template <class Record, class Dict, class SetUp>
+Zkad::ErrorStatus createRecord(ZkDbObjectId& id, const std::string& name, ZkDbDatabase* db,
+                               bool nameExisting, Zkad::ErrorStatus refusedAnswer, SetUp&& setUp) {
+    db = drawingOrCurrent(db);
+    Dict dict(db);
+    if (!db || !dict.isUsable()) return Zkad::eInvalidInput;
+    if (dict.has(name)) {
+        if (nameExisting) dict.getAt(name, id);
+        return Zkad::eInvalidInput;
+    }
+    auto* record = new Record;
+    record->setObjectDefaults();
+    setUp(*record);
+    ZkDbObjectId added;
+    const Zkad::ErrorStatus es = dict.add(name, record, added);
+    if (es != Zkad::eOk) {
+        delete record;
+        return refusedAnswer != Zkad::eOk ? refusedAnswer : es;
+    }
+    record->close();
+    id = added;
+    return Zkad::eOk;
+}
+
+template <class Style, class Dict>
+Zkad::ErrorStatus createPreferenceStyle(ZkDbObjectId& id, const std::string& name, ZkDbDatabase* db,
+                                        bool nameExisting) {
+    return createRecord<Style, Dict>(id, name, db, nameExisting, Zkad::eInvalidInput,
+                                     [](Style&) {});
+}
+
+} // namespace
+
+Zkad::ErrorStatus tevbCreateCableTrayPartCatPrefStyle(ZkDbObjectId& id, const std::string& name,
+                                                      ZkDbDatabase* db) {
+    return createPreferenceStyle<TevbDbCableTrayPartCatPrefStyle,
+                                 TevbDictCableTrayPartCatPrefStyle>(id, name, db, false);
+}
+
+Zkad::ErrorStatus tevbCreateCableTrayPartCatPrefStyleWithValue(ZkDbObjectId& id,
+                                                               const std::string& name,
+                                                               uint16_t value, ZkDbDatabase* db) {
+    return createRecord<TevbDbCableTrayPartCatPrefStyle, TevbDictCableTrayPartCatPrefStyle>(
+        id, name, db, false, Zkad::eInvalidInput, [&](TevbDbCableTrayPartCatPrefStyle& style) {
+            style.setDomain(5);
+            style.setSecondCode(static_cast<int16_t>(value));
+        });
+}
+
+Zkad::ErrorStatus tevbCreateConduitPartCatPrefStyle(ZkDbObjectId& id, const std::string& name,
+                                                    ZkDbDatabase* db) {
+    return createPreferenceStyle<TevbDbConduitPartCatPrefStyle, TevbDictConduitPartCatPrefStyle>(
+        id, name, db, false);
+}
+
+Zkad::ErrorStatus tevbCreateConduitPartCatPrefStyleWithValue(ZkDbObjectId& id,
+                                                             const std::string& name,
+                                                             uint16_t value, ZkDbDatabase* db) {
+    return createRecord<TevbDbConduitPartCatPrefStyle, TevbDictConduitPartCatPrefStyle>(
+        id, name, db, false, Zkad::eInvalidInput, [&](TevbDbConduitPartCatPrefStyle& style) {
+            style.setDomain(6);
+            style.setSecondCode(static_cast<int16_t>(value));
+        });
+}
+
+// --- Ducts and pipes ----------------------------------------------------------------------------
+
+Zkad::ErrorStatus tevbCreatePipeSystemDef(const std::string& name, ZkDbDatabase* db) {
+    ZkDbObjectId unused;
+    return createRecord<TevbDbPipeSystemDef, TevbDictPipeSystemDef>(
+        unused, name, db, false, Zkad::eOk, [](TevbDbPipeSystemDef&) {});
+}
+
+Zkad::ErrorStatus tevbCreateDuctSystemDef(const std::string& name, ZkDbDatabase* db) {
+    ZkDbObjectId unused;
+    return createRecord<TevbDbDuctSystemDef, TevbDictDuctSystemDef>(
+        unused, name, db, false, Zkad::eOk, [](TevbDbDuctSystemDef&) {});
+}
+
+Zkad::ErrorStatus tevbCreatePipePartCatPrefStyle(ZkDbObjectId& id, const std::string& name,
+                                                 ZkDbDatabase* db) {
+    return createPreferenceStyle<TevbDbPipePartCatPrefStyle, TevbDictPipePartCatPrefStyle>(
+        id, name, db, true);
+}
+
+Zkad::ErrorStatus tevbCreateDuctPartCatPrefStyle(ZkDbObjectId& id, const std::string& name,
+                                                 ZkDbDatabase* db) {
+    return createPreferenceStyle<TevbDbDuctPartCatPrefStyle, TevbDictDuctPartCatPrefStyle>(
+        id, name, db, true);
+}
+
+Zkad::ErrorStatus tevbCreatePipePartCatPrefStyleWithKeys(ZkDbObjectId& id, const std::string& name,
+                                                         const std::string& text3,
+                                                         int32_t firstCode, int32_t secondCode,
+                                                         ZkDbDatabase* db) {
+    return createRecord<TevbDbPipePartCatPrefStyle, TevbDictPipePartCatPrefStyle>(
+        id, name, db, true, Zkad::eInvalidInput, [&](TevbDbPipePartCatPrefStyle& style) {
+            style.setDomain(2);
+            style.setSecondCode(secondCode);
+            style.setFirstCode(firstCode);
+            style.setText3(text3);
+        });
+}
+
+Zkad::ErrorStatus tevbCreateDuctPartCatPrefStyleWithKeys(ZkDbObjectId& id, const std::string& name,
+                                                         int32_t firstCode, int32_t secondCode,
+                                                         ZkDbDatabase* db) {
+    return createRecord<TevbDbDuctPartCatPrefStyle, TevbDictDuctPartCatPrefStyle>(
+        id, name, db, true, Zkad::eInvalidInput, [&](TevbDbDuctPartCatPrefStyle& style) {
+            style.setDomain(1);
+            style.setFirstCode(firstCode);
+            style.setSecondCode(secondCode);
+        });
+}
+
+Zkad::ErrorStatus tevbCreatePipeStyle(ZkDbObjectId& id, const std::string& name,
+                                      const std::string& profileName, double rotation,
+                                      ZkDbDatabase* db) {
+    return createStyle<TevbDbPipeStyle, TevbDictPipeStyle>(id, name, profileName, rotation, db,
+                                                           true);
+}
+
+Zkad::ErrorStatus tevbCreateDuctStyle(ZkDbObjectId& id, const std::string& name,
+                                      const std::string& profileName, double rotation,
+                                      ZkDbDatabase* db) {
+    return createStyle<TevbDbDuctStyle, TevbDictDuctStyle>(id, name, profileName, rotation, db,
+                                                           true);
+}
+
+Zkad::ErrorStatus tevbCreatePipeStyleUnrotated(ZkDbObjectId& id, const std::string& name,
+                                               const std::string& profileName, ZkDbDatabase* db) {
+    return tevbCreatePipeStyle(id, name, profileName, 0.0, db);
+}
+
+Zkad::ErrorStatus tevbCreateDuctStyleUnrotated(ZkDbObjectId& id, const std::string& name,
+                                               const std::string& profileName, ZkDbDatabase* db) {
+    return tevbCreateDuctStyle(id, name, profileName, 0.0, db);
+}
+
+// Custom-fitting and flexible-run styles have no classes yet, so no drawing has a dictionary of
+// them: 3, nothing made, the records given stay the caller's.
+Zkad::ErrorStatus tevbCreatePipeCustomFittingStyle(ZkDbDatabase*, ZkDbObjectId&, const std::string&,
+                                                   const std::vector<const TevbPartStyleData*>&) {
     return Zkad::eInvalidInput;
 }
 
-Zkad::ErrorStatus tevbCreateConduitFittingStyle(ZkDbDatabase*, ZkDbObjectId&, const std::string&,
-                                                uint16_t, const std::vector<TevbPartStyleData*>&,
-                                                double, double, double, double, double) {
+Zkad::ErrorStatus tevbCreateDuctCustomFittingStyle(ZkDbDatabase*, ZkDbObjectId&, const std::string&,
+                                                   const std::vector<const TevbPartStyleData*>&) {
     return Zkad::eInvalidInput;
 }
 
-Zkad::ErrorStatus tevbCreateCableTrayPartCatPrefStyle(ZkDbObjectId&, const std::string&,
-                                                      ZkDbDatabase*) {
+Zkad::ErrorStatus tevbCreatePipeFlexStyle(ZkDbDatabase*, ZkDbObjectId&, const std::string&,
+                                          const std::vector<const TevbPartStyleData*>&) {
     return Zkad::eInvalidInput;
 }
 
-Zkad::ErrorStatus tevbCreateCableTrayPartCatPrefStyleWithValue(ZkDbObjectId&, const std::string&,
-                                                               uint16_t, ZkDbDatabase*) {
-    return Zkad::eInvalidInput;
-}
-
-Zkad::ErrorStatus tevbCreateConduitPartCatPrefStyle(ZkDbObjectId&, const std::string&,
-                                                    ZkDbDatabase*) {
-    return Zkad::eInvalidInput;
-}
-
-Zkad::ErrorStatus tevbCreateConduitPartCatPrefStyleWithValue(ZkDbObjectId&, const std::string&,
-                                                             uint16_t, ZkDbDatabase*) {
+Zkad::ErrorStatus tevbCreateDuctFlexStyle(ZkDbDatabase*, ZkDbObjectId&, const std::string&,
+                                          const std::vector<const TevbPartStyleData*>&) {
     return Zkad::eInvalidInput;
 }

@@ -31,21 +31,11 @@ Zkad::ErrorStatus tevbCreateConduitStyleWithProfile(ZkDbObjectId& id, const std:
 Zkad::ErrorStatus tevbCreateConduitStyle(ZkDbObjectId& id, const std::string& name,
                                          const std::string& profileName, ZkDbDatabase* db);
 
-// Fitting styles and part-catalog preference styles of the two families. Their classes and
-// dictionaries come with the fittings and the part-catalog preferences; until then there is no
-// dictionary to add to, and every call answers 3 with nothing made (the records given stay the
-// caller's).
-Zkad::ErrorStatus tevbCreateCableTrayFittingStyle(ZkDbDatabase* db, ZkDbObjectId& id,
-                                                  const std::string& name, uint16_t fittingType,
-                                                  const std::vector<TevbPartStyleData*>& data,
-                                                  double angle, double dimension1,
-                                                  double dimension2, double dimension3,
-                                                  double dimension4);
-Zkad::ErrorStatus tevbCreateConduitFittingStyle(ZkDbDatabase* db, ZkDbObjectId& id,
-                                                const std::string& name, uint16_t fittingType,
-                                                const std::vector<TevbPartStyleData*>& data,
-                                                double angle, double dimension1, double dimension2,
-                                                double dimension3, double dimension4);
+// Part-catalog preference styles of the two families: a style with its object defaults added
+// under name; the value forms also set the domain code (5 cable tray, 6 conduit) and the
+// second code to value. 3 without a usable dictionary, for a taken name (the id untouched) or
+// when the dictionary refuses the style (then deleted). The fitting-style creators of the two
+// families are the fitting family's (fitting/fittingfamilies.h).
 Zkad::ErrorStatus tevbCreateCableTrayPartCatPrefStyle(ZkDbObjectId& id, const std::string& name,
                                                       ZkDbDatabase* db);
 Zkad::ErrorStatus tevbCreateCableTrayPartCatPrefStyleWithValue(ZkDbObjectId& id,
@@ -56,3 +46,56 @@ Zkad::ErrorStatus tevbCreateConduitPartCatPrefStyle(ZkDbObjectId& id, const std:
 Zkad::ErrorStatus tevbCreateConduitPartCatPrefStyleWithValue(ZkDbObjectId& id,
                                                              const std::string& name,
                                                              uint16_t value, ZkDbDatabase* db);
+
+// The creators of the duct and pipe families (their fitting-style creators are the fitting
+// family's). A null drawing means the services' current drawing. Each opens the family's
+// dictionary (3 when it cannot be had), refuses a taken name, makes the record with the
+// drawing's object defaults, sets what its arguments give and adds it under the name; the new
+// record's id is given out. A taken name answers 3 (system definitions, preference styles) or
+// 23 (styles), and the out id names the entry already there. A record the dictionary refuses is
+// deleted; its status is answered (3 by the preference creators).
+//
+// System definitions: nothing set.
+Zkad::ErrorStatus tevbCreatePipeSystemDef(const std::string& name, ZkDbDatabase* db);
+Zkad::ErrorStatus tevbCreateDuctSystemDef(const std::string& name, ZkDbDatabase* db);
+// Custom-fitting and flexible-run styles: their classes are not there yet, so no dictionary is
+// usable: 3, nothing made, the records stay the caller's.
+Zkad::ErrorStatus
+tevbCreatePipeCustomFittingStyle(ZkDbDatabase* db, ZkDbObjectId& id, const std::string& name,
+                                 const std::vector<const TevbPartStyleData*>& records);
+Zkad::ErrorStatus
+tevbCreateDuctCustomFittingStyle(ZkDbDatabase* db, ZkDbObjectId& id, const std::string& name,
+                                 const std::vector<const TevbPartStyleData*>& records);
+Zkad::ErrorStatus tevbCreatePipeFlexStyle(ZkDbDatabase* db, ZkDbObjectId& id,
+                                          const std::string& name,
+                                          const std::vector<const TevbPartStyleData*>& records);
+Zkad::ErrorStatus tevbCreateDuctFlexStyle(ZkDbDatabase* db, ZkDbObjectId& id,
+                                          const std::string& name,
+                                          const std::vector<const TevbPartStyleData*>& records);
+// Preference styles: the domain's object defaults only.
+Zkad::ErrorStatus tevbCreatePipePartCatPrefStyle(ZkDbObjectId& id, const std::string& name,
+                                                 ZkDbDatabase* db);
+Zkad::ErrorStatus tevbCreateDuctPartCatPrefStyle(ZkDbObjectId& id, const std::string& name,
+                                                 ZkDbDatabase* db);
+// With keys: pipe domain 2, then the second code, the first code and text 3; duct domain 1, then
+// the first and the second code.
+Zkad::ErrorStatus tevbCreatePipePartCatPrefStyleWithKeys(ZkDbObjectId& id, const std::string& name,
+                                                         const std::string& text3,
+                                                         int32_t firstCode, int32_t secondCode,
+                                                         ZkDbDatabase* db);
+Zkad::ErrorStatus tevbCreateDuctPartCatPrefStyleWithKeys(ZkDbObjectId& id, const std::string& name,
+                                                         int32_t firstCode, int32_t secondCode,
+                                                         ZkDbDatabase* db);
+// Run styles: a non-empty profile name is looked up first in the drawing's profile definitions;
+// when they exist and lack it, the lookup's status is answered and nothing is made. The style
+// gets the profile found and the rotation.
+Zkad::ErrorStatus tevbCreatePipeStyle(ZkDbObjectId& id, const std::string& name,
+                                      const std::string& profileName, double rotation,
+                                      ZkDbDatabase* db);
+Zkad::ErrorStatus tevbCreateDuctStyle(ZkDbObjectId& id, const std::string& name,
+                                      const std::string& profileName, double rotation,
+                                      ZkDbDatabase* db);
+Zkad::ErrorStatus tevbCreatePipeStyleUnrotated(ZkDbObjectId& id, const std::string& name,
+                                               const std::string& profileName, ZkDbDatabase* db);
+Zkad::ErrorStatus tevbCreateDuctStyleUnrotated(ZkDbObjectId& id, const std::string& name,
+                                               const std::string& profileName, ZkDbDatabase* db);

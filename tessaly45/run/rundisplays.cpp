@@ -145,6 +145,50 @@ void drawTicks(TevbDispRepTDataSegment* data) {
     ctx->popColor();
 }
 
+// The duct hatch of the run's body outline, in the hatch component's bracket.
+void drawHatch(TevbDispRepTDataSegment* data, const TevbDbDispPropsRun* props) {
+    const TevDispCompHatch* hatch = props ? props->getHatchComponent() : nullptr;
+    TevDrawContext* ctx = data->run.context;
+    const TevbImpSegment* imp = impOf(data);
+    if (!hatch || !ctx || !imp || ctx->isReducedDetail()) return;
+    // The body is drawn graphics kept in the run's caches, filled on a read open too.
+    auto* run = const_cast<TevbImpSegment*>(imp);
+    auto body = std::make_unique<TevbAcisBody>();
+    if (run->getSolid(body.get()) != Zkad::eOk) return;
+    const ZkGeVector3d view = ctx->viewDirection();
+    std::vector<std::unique_ptr<ZkGeCurve2d>> curves;
+    tevbBodyOutlineCurves(body.get(), view, data->run.segment->database(), curves);
+    std::vector<std::vector<ZkGePoint3d>> loops = tevbOutlineLoops(curves);
+    if (loops.empty()) return;
+    ZkGePoint3d origin;
+    ZkGeVector3d x, y, z;
+    imp->coordSystem().getCoordSystem(origin, x, y, z);
+    double angle = 0.0;
+    if (hatch->isOrientedToObject())
+        angle = x.isParallelTo(ZkGeVector3d::kZAxis) ? 0.0 : std::atan2(x.y, x.x);
+    else
+        angle = tevHatchReferenceDirection(z).angleTo(x, z);
+    const ZkGeMatrix3d r = ZkGeMatrix3d::translation(origin.asVector()) *
+                           ZkGeMatrix3d::rotation(angle, ZkGeVector3d::kZAxis);
+    const ZkGeMatrix3d back = r.inverse();
+    for (std::vector<ZkGePoint3d>& loop : loops)
+        for (ZkGePoint3d& p : loop)
+            p = back * p;
+    const ZkGeMatrix3d t = tevbViewPlaneFrame(view);
+    ctx->pushModelTransform(t);
+    ctx->pushModelTransform(r);
+    inComponent(data, hatch, [&] { ctx->drawHatch(loops); });
+    ctx->popModelTransform();
+    ctx->popModelTransform();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Hatch outlines
+
+namespace {
+
 // The convex hull of points of the XY plane, counter-clockwise (Andrew's monotone chain).
 std::vector<ZkGePoint3d> convexHull(std::vector<ZkGePoint3d> points) {
     std::sort(points.begin(), points.end(), [](const ZkGePoint3d& a, const ZkGePoint3d& b) {
@@ -168,11 +212,13 @@ std::vector<ZkGePoint3d> convexHull(std::vector<ZkGePoint3d> points) {
     return hull;
 }
 
+} // namespace
+
 // Chains outline curves of the view plane into closed point loops: each piece sampled, a
 // piece repeating another's ends left out, the pieces joined end to end, nearest end first;
 // when some end does not meet exactly one other piece, the convex hull of them all.
 std::vector<std::vector<ZkGePoint3d>>
-outlineLoops(const std::vector<std::unique_ptr<ZkGeCurve2d>>& curves) {
+tevbOutlineLoops(const std::vector<std::unique_ptr<ZkGeCurve2d>>& curves) {
     std::vector<std::vector<ZkGePoint3d>> pieces;
     for (const std::unique_ptr<ZkGeCurve2d>& curve : curves) {
         if (!curve) continue;
@@ -247,51 +293,12 @@ outlineLoops(const std::vector<std::unique_ptr<ZkGeCurve2d>>& curves) {
 
 // The rotation that turns the world Z axis onto v: the frame of the view plane that body
 // outlines are given in.
-ZkGeMatrix3d zTurnedOnto(const ZkGeVector3d& v) {
+ZkGeMatrix3d tevbViewPlaneFrame(const ZkGeVector3d& v) {
     const ZkGeVector3d z = ZkGeVector3d::kZAxis;
     if (v.isCodirectionalTo(-z)) return ZkGeMatrix3d::rotation(M_PI, ZkGeVector3d::kXAxis);
     if (v.isCodirectionalTo(z) || v.isZeroLength()) return ZkGeMatrix3d();
     return ZkGeMatrix3d::rotation(z.angleTo(v), z.crossProduct(v).normal());
 }
-
-// The duct hatch of the run's body outline, in the hatch component's bracket.
-void drawHatch(TevbDispRepTDataSegment* data, const TevbDbDispPropsRun* props) {
-    const TevDispCompHatch* hatch = props ? props->getHatchComponent() : nullptr;
-    TevDrawContext* ctx = data->run.context;
-    const TevbImpSegment* imp = impOf(data);
-    if (!hatch || !ctx || !imp || ctx->isReducedDetail()) return;
-    // The body is drawn graphics kept in the run's caches, filled on a read open too.
-    auto* run = const_cast<TevbImpSegment*>(imp);
-    auto body = std::make_unique<TevbAcisBody>();
-    if (run->getSolid(body.get()) != Zkad::eOk) return;
-    const ZkGeVector3d view = ctx->viewDirection();
-    std::vector<std::unique_ptr<ZkGeCurve2d>> curves;
-    tevbBodyOutlineCurves(body.get(), view, data->run.segment->database(), curves);
-    std::vector<std::vector<ZkGePoint3d>> loops = outlineLoops(curves);
-    if (loops.empty()) return;
-    ZkGePoint3d origin;
-    ZkGeVector3d x, y, z;
-    imp->coordSystem().getCoordSystem(origin, x, y, z);
-    double angle = 0.0;
-    if (hatch->isOrientedToObject())
-        angle = x.isParallelTo(ZkGeVector3d::kZAxis) ? 0.0 : std::atan2(x.y, x.x);
-    else
-        angle = tevHatchReferenceDirection(z).angleTo(x, z);
-    const ZkGeMatrix3d r = ZkGeMatrix3d::translation(origin.asVector()) *
-                           ZkGeMatrix3d::rotation(angle, ZkGeVector3d::kZAxis);
-    const ZkGeMatrix3d back = r.inverse();
-    for (std::vector<ZkGePoint3d>& loop : loops)
-        for (ZkGePoint3d& p : loop)
-            p = back * p;
-    const ZkGeMatrix3d t = zTurnedOnto(view);
-    ctx->pushModelTransform(t);
-    ctx->pushModelTransform(r);
-    inComponent(data, hatch, [&] { ctx->drawHatch(loops); });
-    ctx->popModelTransform();
-    ctx->popModelTransform();
-}
-
-} // namespace
 
 const std::vector<TevbRunRepShape>& tevbRunRepShapes() {
     return kShapes;

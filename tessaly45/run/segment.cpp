@@ -7,6 +7,7 @@
 #include "tessaly45/geometry/storage.h"
 #include "tessaly45/member/connectivity.h"
 #include "tessaly45/member/filedgraphics.h"
+#include "tessaly45/member/nearestconnector.h"
 #include "tessaly45/graph/graph.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/run/runsupport.h"
@@ -563,28 +564,8 @@ Zkad::ErrorStatus TevbImpSegment::getConnectorMatrix(int32_t index, ZkGeMatrix3d
 Zkad::ErrorStatus TevbImpSegment::getNearestConnector(
     const ZkGePoint3d& pick, ZkGePoint3d& point, int32_t& connectorIndex, ZkDbObjectId& systemId,
     ZkDbObjectId& profileId, ZkGeVector3d& direction, ZkGeVector3d& xDirection) const {
-    std::vector<int32_t> indices;
-    getConnectorIndices(indices);
-    double best = 1e9;
-    int32_t winner = 0;
-    Zkad::ErrorStatus es = Zkad::eOk;
-    for (int32_t index : indices) {
-        ZkGePoint3d at;
-        es = getConnectorPoint(index, at);
-        if (es != Zkad::eOk) continue;
-        const double d = at.distanceTo(pick);
-        if (d < best) {
-            best = d;
-            winner = index;
-            point = at;
-        }
-    }
-    if (es != Zkad::eOk || winner == 0) return Zkad::eInvalidInput;
-    connectorIndex = winner;
-    systemId = getSystemId();
-    if (systemId.isNull()) return Zkad::eInvalidInput;
-    es = getConnectorProfile(winner, profileId, direction, xDirection);
-    return (es == Zkad::eOk || profileId.isNull()) ? Zkad::eOk : Zkad::eInvalidInput;
+    return tevbNearestLayoutConnector(*this, pick, point, connectorIndex, systemId, profileId,
+                                      direction, xDirection);
 }
 
 Zkad::ErrorStatus TevbImpSegment::getNearestConnector(const ZkGePoint3d& pick, ZkGePoint3d& point,

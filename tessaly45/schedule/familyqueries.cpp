@@ -1,4 +1,5 @@
 #include "tessaly45/schedule/familyqueries.h"
+#include "tessaly45/schedule/querysupport.h"
 
 #include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/definitions/partcatalogdata.h"
@@ -6,19 +7,13 @@
 #include "tessaly45/fitting/fitting.h"
 #include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/fitting/fittingfamilies.h"
+#include "tessaly45/member/connectioncomponent.h"
+#include "tessaly45/member/member.h"
 #include "tessaly45/run/runs.h"
 #include "tessaly45/run/segment.h"
 #include "tessaly45/run/segmentstyle.h"
+#include "tevbase/formatters.h"
 #include "tevbenummap/enummap.h"
-
-#define TEVB_DEFINE_QUERY(CLASS, PARENT, QUERIED)                                                  \
-    TEV_RX_DEFINE_FILED(CLASS, PARENT, &CLASS::create)                                             \
-    ZkRxObject* CLASS::create() {                                                                  \
-        return new CLASS;                                                                          \
-    }                                                                                              \
-    ZkRxClass* CLASS::getQueriedClass() const {                                                    \
-        return QUERIED::desc();                                                                    \
-    }
 
 TEVB_DEFINE_QUERY(TevbQueryTevbDbSegment, TevbQueryTevbDbBldSrvMember, TevbDbSegment)
 TEVB_DEFINE_QUERY(TevbQueryTevbDbDuct, TevbQueryTevbDbSegment, TevbDbDuct)
@@ -35,23 +30,6 @@ namespace {
 
 constexpr int32_t kFamilyThreshold = 15000;
 constexpr int32_t kTypeThreshold = 20000;
-
-// A property a class registers: by name resource, or (resource 0) a catalog code at base.
-struct Registered {
-    int32_t id;
-    int resource;
-};
-
-template <size_t N> void registerRows(TevbQueryTevbDbBldSrvMember& q, const Registered (&rows)[N]) {
-    for (const Registered& r : rows)
-        q.registerNamed(r.id, r.resource);
-}
-
-void registerCatalog(TevbQueryTevbDbBldSrvMember& q, int32_t base,
-                     std::initializer_list<int32_t> codes) {
-    for (int32_t code : codes)
-        q.registerCatalogProperty(base, code);
-}
 
 // The catalog record and profile of a run's style, for the section getters: the run's style
 // opened with the style class S (when that fails: 0 and no value), or a style of class S
@@ -77,14 +55,6 @@ Zkad::ErrorStatus styleSizeText(ZkDbObject* obj, TevScheduleValue& value) {
     return withRunStyle<Run, S>(obj, [&value](TevbPartCatalogData* record, const ZkDbObjectId& p) {
         return TevbQueryTevbDbBldSrvMember::getSizeText(record, value, p);
     });
-}
-
-Zkad::ErrorStatus segmentReal(ZkDbObject* obj, TevScheduleValue& value,
-                              double (TevbDbSegment::*getter)() const) {
-    const TevbDbSegment* run = TevbDbSegment::cast(obj);
-    if (!run) return Zkad::eWrongObjectType;
-    value.setReal((run->*getter)());
-    return Zkad::eOk;
 }
 
 } // namespace
@@ -126,28 +96,27 @@ Zkad::ErrorStatus TevbQueryTevbDbSegment::getPropertyValue(ZkDbObject* obj, int3
 
 Zkad::ErrorStatus TevbQueryTevbDbSegment::registerProperties() {
     TevbQueryTevbDbBldSrvMember::registerProperties();
-    static const Registered rows[] = {{1000, 667}, {1008, 703}, {1011, 655}, {1012, 706}};
-    registerRows(*this, rows);
-    registerCatalog(*this, kFamilyThreshold, {801});
+    tevbRegisterNamed(*this, {{1000, 667}, {1008, 703}, {1011, 655}, {1012, 706}});
+    tevbRegisterCatalog(*this, kFamilyThreshold, {801});
     return Zkad::eOk;
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbSegment::getLength(ZkDbObject* obj, TevScheduleValue& value) {
-    return segmentReal(obj, value, &TevbDbSegment::getLength);
+    return tevbAnswerOf(obj, value, &TevbDbSegment::getLength);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbSegment::getNetLength(ZkDbObject* obj, TevScheduleValue& value) {
-    return segmentReal(obj, value, &TevbDbSegment::getNetLength);
+    return tevbAnswerOf(obj, value, &TevbDbSegment::getNetLength);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbSegment::getInsulationThickness(ZkDbObject* obj,
                                                                  TevScheduleValue& value) {
-    return segmentReal(obj, value, &TevbDbSegment::getInsulationThickness);
+    return tevbAnswerOf(obj, value, &TevbDbSegment::getInsulationThickness);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbSegment::getLiningThickness(ZkDbObject* obj,
                                                              TevScheduleValue& value) {
-    return segmentReal(obj, value, &TevbDbSegment::getLiningThickness);
+    return tevbAnswerOf(obj, value, &TevbDbSegment::getLiningThickness);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbSegment::getSystemAbbreviation(ZkDbObject* obj,
@@ -211,10 +180,8 @@ Zkad::ErrorStatus TevbQueryTevbDbDuct::getPropertyValue(ZkDbObject* obj, int32_t
 
 Zkad::ErrorStatus TevbQueryTevbDbDuct::registerProperties() {
     TevbQueryTevbDbSegment::registerProperties();
-    static const Registered rows[] = {
-        {1006, 662}, {1007, 668}, {1001, 642}, {1500, 626}, {1010, 695}};
-    registerRows(*this, rows);
-    registerCatalog(*this, kTypeThreshold, {502, 501});
+    tevbRegisterNamed(*this, {{1006, 662}, {1007, 668}, {1001, 642}, {1500, 626}, {1010, 695}});
+    tevbRegisterCatalog(*this, kTypeThreshold, {502, 501});
     return Zkad::eOk;
 }
 
@@ -250,9 +217,8 @@ Zkad::ErrorStatus TevbQueryTevbDbPipe::getPropertyValue(ZkDbObject* obj, int32_t
 
 Zkad::ErrorStatus TevbQueryTevbDbPipe::registerProperties() {
     TevbQueryTevbDbSegment::registerProperties();
-    static const Registered rows[] = {{1006, 662}, {1001, 642}, {1200, 624}, {1009, 625}};
-    registerRows(*this, rows);
-    registerCatalog(*this, kTypeThreshold, {501, 601, 901, 902});
+    tevbRegisterNamed(*this, {{1006, 662}, {1001, 642}, {1200, 624}, {1009, 625}});
+    tevbRegisterCatalog(*this, kTypeThreshold, {501, 601, 901, 902});
     return Zkad::eOk;
 }
 
@@ -282,7 +248,7 @@ Zkad::ErrorStatus TevbQueryTevbDbCableTray::getPropertyValue(ZkDbObject* obj, in
 
 Zkad::ErrorStatus TevbQueryTevbDbCableTray::registerProperties() {
     TevbQueryTevbDbSegment::registerProperties();
-    registerNamed(1010, 695);
+    tevbRegisterNamed(*this, {{1010, 695}});
     return Zkad::eOk;
 }
 
@@ -300,8 +266,8 @@ Zkad::ErrorStatus TevbQueryTevbDbConduit::getPropertyValue(ZkDbObject* obj, int3
 
 Zkad::ErrorStatus TevbQueryTevbDbConduit::registerProperties() {
     TevbQueryTevbDbSegment::registerProperties();
-    registerNamed(1010, 695);
-    registerCatalog(*this, kTypeThreshold, {600});
+    tevbRegisterNamed(*this, {{1010, 695}});
+    tevbRegisterCatalog(*this, kTypeThreshold, {600});
     return Zkad::eOk;
 }
 
@@ -335,25 +301,19 @@ Zkad::ErrorStatus TevbQueryTevbDbFitting::getPropertyValue(ZkDbObject* obj, int3
 
 Zkad::ErrorStatus TevbQueryTevbDbFitting::registerProperties() {
     TevbQueryTevbDbBldSrvMember::registerProperties();
-    registerNamed(4005, 703);
-    registerCatalog(*this, kFamilyThreshold, {801, 802});
+    tevbRegisterNamed(*this, {{4005, 703}});
+    tevbRegisterCatalog(*this, kFamilyThreshold, {801, 802});
     return Zkad::eOk;
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbFitting::getFirstThickness(ZkDbObject* obj,
                                                             TevScheduleValue& value) {
-    const TevbDbFitting* fitting = TevbDbFitting::cast(obj);
-    if (!fitting) return Zkad::eWrongObjectType;
-    value.setReal(fitting->getShellThickness());
-    return Zkad::eOk;
+    return tevbAnswerOf(obj, value, &TevbDbFitting::getShellThickness);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbFitting::getSecondThickness(ZkDbObject* obj,
                                                              TevScheduleValue& value) {
-    const TevbDbFitting* fitting = TevbDbFitting::cast(obj);
-    if (!fitting) return Zkad::eWrongObjectType;
-    value.setReal(fitting->getLiningThickness());
-    return Zkad::eOk;
+    return tevbAnswerOf(obj, value, &TevbDbFitting::getLiningThickness);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbFitting::getSystemAbbreviation(ZkDbObject* obj,
@@ -376,16 +336,15 @@ TEVB_FITTING_QUERY_DISPATCH(TevbQueryTevbDbConduitFitting)
 
 Zkad::ErrorStatus TevbQueryTevbDbDuctFitting::registerProperties() {
     TevbQueryTevbDbFitting::registerProperties();
-    static const Registered rows[] = {{4003, 662}, {4004, 668}};
-    registerRows(*this, rows);
-    registerCatalog(*this, kTypeThreshold, {502, 501});
+    tevbRegisterNamed(*this, {{4003, 662}, {4004, 668}});
+    tevbRegisterCatalog(*this, kTypeThreshold, {502, 501});
     return Zkad::eOk;
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbPipeFitting::registerProperties() {
     TevbQueryTevbDbFitting::registerProperties();
-    registerNamed(4003, 662);
-    registerCatalog(*this, kTypeThreshold, {501, 601, 901, 902});
+    tevbRegisterNamed(*this, {{4003, 662}});
+    tevbRegisterCatalog(*this, kTypeThreshold, {501, 601, 901, 902});
     return Zkad::eOk;
 }
 
@@ -395,6 +354,28 @@ Zkad::ErrorStatus TevbQueryTevbDbCableTrayFitting::registerProperties() {
 
 Zkad::ErrorStatus TevbQueryTevbDbConduitFitting::registerProperties() {
     TevbQueryTevbDbFitting::registerProperties();
-    registerCatalog(*this, kTypeThreshold, {600});
+    tevbRegisterCatalog(*this, kTypeThreshold, {600});
+    return Zkad::eOk;
+}
+
+// Custom fittings.
+
+Zkad::ErrorStatus tevbScheduleConnectionWidths(const TevbDbBuildingServiceMember* member,
+                                               TevScheduleValue& value) {
+    if (!member) return Zkad::eWrongObjectType;
+    std::string text;
+    const int32_t count = member->getConnectionComponentCount();
+    for (int32_t i = 0; i < count; ++i) {
+        const TevbConnectionComponentMember* component = member->getConnectionComponent(i);
+        if (component && !component->isBoundToGeometry()) {
+            const ZkDbObjectId profileId = component->getProfileId();
+            ZkDbObjectPointer<TevbDbProfileDef> profile(profileId, ZkDb::kForRead);
+            if (!profileId.isNull() && profile) {
+                if (!text.empty()) text += ";";
+                text += tevFormatLengthDefault(profile->getWidth());
+            }
+        }
+        value.setText(text);
+    }
     return Zkad::eOk;
 }

@@ -1,23 +1,13 @@
 #pragma once
 
-#include "tessaly45/schedule/memberquery.h"
+#include "tessaly45/schedule/querysupport.h"
+
+class TevbDbBuildingServiceMember;
 
 // The schedule queries of the straight runs and the fittings, each derived from the member
 // query: a catalog threshold (ids at or above it are catalog field id - threshold), its own ids,
 // and everything else handed to its parent. Each registers its parent's ids first, then its own.
 // New getters come after the parent's, in the order declared.
-
-// The members every query class declares: its runtime class, creation, queried class, dispatch
-// and registration.
-#define TEVB_QUERY_MEMBERS(CLASS)                                                                  \
-    TEV_RX_DECLARE_MEMBERS(CLASS);                                                                 \
-                                                                                                   \
-public:                                                                                            \
-    static ZkRxObject* create();                                                                   \
-    ZkRxClass* getQueriedClass() const override;                                                   \
-    Zkad::ErrorStatus getPropertyValue(ZkDbObject* obj, int32_t id, TevScheduleValue& value)       \
-        override;                                                                                  \
-    Zkad::ErrorStatus registerProperties() override
 
 // Straight runs (TevbDbSegment): threshold 15000. 1000 length, 1001 net length, 1002 the system
 // names (105), 1003 to 1005 catalog fields 901, 501 and 902, 1006 insulation and 1007 lining
@@ -82,3 +72,10 @@ class TevbQueryTevbDbCableTrayFitting : public TevbQueryTevbDbFitting {
 class TevbQueryTevbDbConduitFitting : public TevbQueryTevbDbFitting {
     TEVB_QUERY_MEMBERS(TevbQueryTevbDbConduitFitting);
 };
+
+// The connection widths a custom fitting's query shows (1250), over any member: for each
+// connection component not bound to the member's geometry whose connector profile opens, the
+// profile's width as a length (tevFormatLengthDefault), joined with ";". The text is set after
+// every component, so a member without components leaves the value as it was. 0.
+Zkad::ErrorStatus tevbScheduleConnectionWidths(const TevbDbBuildingServiceMember* member,
+                                               TevScheduleValue& value);

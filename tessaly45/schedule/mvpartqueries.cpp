@@ -1,18 +1,13 @@
 #include "tessaly45/schedule/mvpartqueries.h"
 
-#include "tessaly45/schedule/mvpartvalues.h"
-#include "tessaly45/schedule/scheduletext.h"
+#include "tessaly45/electrical/circuit.h"
+#include "tessaly45/electrical/circuitloads.h"
+#include "tessaly45/electrical/circuitvalues.h"
 #include "tessaly45/member/dynamicproperties.h"
+#include "tessaly45/schedule/mvpartvalues.h"
+#include "tessaly45/schedule/querysupport.h"
+#include "tessaly45/schedule/scheduletext.h"
 #include "tevbase/registries.h"
-
-#define TEVB_DEFINE_QUERY(CLASS, PARENT, QUERIED)                                                  \
-    TEV_RX_DEFINE_FILED(CLASS, PARENT, &CLASS::create)                                             \
-    ZkRxObject* CLASS::create() {                                                                  \
-        return new CLASS;                                                                          \
-    }                                                                                              \
-    ZkRxClass* CLASS::getQueriedClass() const {                                                    \
-        return QUERIED::desc();                                                                    \
-    }
 
 TEVB_DEFINE_QUERY(TevbQueryTevbDbMvPartBase, TevbQueryTevbDbBldSrvMember, TevbDbMvPartBase)
 TEVB_DEFINE_QUERY(TevbQueryTevbDbMvPart, TevbQueryTevbDbMvPartBase, TevbDbMvPart)
@@ -79,17 +74,46 @@ const FixtureRow kFixtureRows[] = {
     {312, 657, 644, 2, TevbFixtureMeasure::kGreatest},
 };
 
-// The connector's circuit for a device voltage that follows it: a device connector without a
-// circuit id is left out. Circuits are not built yet, so a named circuit leaves the value as it
-// is (shown as "-").
-bool deviceCircuitVoltage(ZkDbObject* device, int32_t connectorIndex, double&) {
+// The voltage of the circuit a device connector follows (its real 681): a connector without a
+// circuit id is left out; a circuit that does not open leaves volts as it is (-2, shown "-").
+bool deviceCircuitVoltage(ZkDbObject* device, int32_t connectorIndex, double& volts) {
     ZkDbObjectId circuit;
-    return TevbDynamicProperties(device).getObjectIdValue(684, connectorIndex, circuit) ==
-               Zkad::eOk &&
-           !circuit.isNull();
+    if (TevbDynamicProperties(device).getObjectIdValue(kTevbCircuitProperty, connectorIndex,
+                                                       circuit) != Zkad::eOk ||
+        circuit.isNull())
+        return false;
+    ZkDbObjectPointer<TevbDbCircuit> open(circuit, ZkDb::kForRead);
+    if (open) open->getRealProperty(kTevbCircuitRealProperty, volts);
+    return true;
 }
 
+// The circuit of a device's first connector (684 at instance 1); 46 for an object that is no
+// device, 3 when the id cannot be read.
+Zkad::ErrorStatus firstConnectorCircuit(ZkDbObject* device, ZkDbObjectId& circuit) {
+    if (!TevbDbDevice::cast(device)) return Zkad::eWrongObjectType;
+    if (TevbDynamicProperties(device).getObjectIdValue(kTevbCircuitProperty, 1, circuit) !=
+        Zkad::eOk)
+        return Zkad::eInvalidInput;
+    return Zkad::eOk;
+}
+
+// The device's properties in registration order.
+const TevbNamedProperty kDeviceProperties[] = {{7001, 669}, {7000, 705}, {7002, 661}, {7003, 645},
+                                               {7004, 684}, {7008, 685}, {7005, 686}, {7007, 687},
+                                               {7006, 688}, {7009, 683}, {7010, 630}, {7011, 627},
+                                               {7012, 628}, {7013, 632}, {7014, 631}, {7015, 633}};
+
+TevbCircuitRunLengthFn gCircuitRunLength = nullptr;
+
 } // namespace
+
+void tevbSetScheduleCircuitRunLength(TevbCircuitRunLengthFn fn) {
+    gCircuitRunLength = fn;
+}
+
+double tevbScheduleCircuitRunLength(const ZkDbObjectId& circuitId, ZkDbDatabase* db) {
+    return gCircuitRunLength ? gCircuitRunLength(circuitId, db) : 0.0;
+}
 
 // The part base.
 
@@ -127,8 +151,7 @@ Zkad::ErrorStatus TevbQueryTevbDbMvPart::getPropertyValue(ZkDbObject* obj, int32
 
 Zkad::ErrorStatus TevbQueryTevbDbMvPart::registerProperties() {
     TevbQueryTevbDbMvPartBase::registerProperties();
-    for (int32_t code : {801, 802, 502, 501})
-        registerCatalogProperty(kPartThreshold, code);
+    tevbRegisterCatalog(*this, kPartThreshold, {801, 802, 502, 501});
     return Zkad::eOk;
 }
 
@@ -199,8 +222,7 @@ Zkad::ErrorStatus TevbQueryTevbDbFixture::getPropertyValue(ZkDbObject* obj, int3
 
 Zkad::ErrorStatus TevbQueryTevbDbFixture::registerProperties() {
     TevbQueryTevbDbMvPartBase::registerProperties();
-    registerNamed(300, 648);
-    registerNamed(301, 647);
+    tevbRegisterNamed(*this, {{300, 648}, {301, 647}});
     for (const FixtureRow& r : kFixtureRows)
         registerNamed(r.id, r.resource);
     return Zkad::eOk;
@@ -221,16 +243,15 @@ Zkad::ErrorStatus TevbQueryTevbDbDevice::getPropertyValue(ZkDbObject* obj, int32
     case 7003:
         return getWiringElevation(obj, value);
     default:
+        if (id >= 7004 && id <= 7009) return getCircuitOrPanelValue(id, obj, value);
+        if (id >= 7010 && id <= 7015) return getCircuitValue(id, obj, value);
         return TevbQueryTevbDbMvPartBase::getPropertyValue(obj, id, value);
     }
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbDevice::registerProperties() {
     TevbQueryTevbDbMvPartBase::registerProperties();
-    registerNamed(7001, 669);
-    registerNamed(7000, 705);
-    registerNamed(7002, 661);
-    registerNamed(7003, 645);
+    tevbRegisterNamed(*this, kDeviceProperties);
     return Zkad::eOk;
 }
 
@@ -247,18 +268,102 @@ Zkad::ErrorStatus TevbQueryTevbDbDevice::getConnectorVoltages(ZkDbObject* obj,
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbDevice::getDeviceText(ZkDbObject* obj, TevScheduleValue& value) {
-    const TevbDbDevice* device = TevbDbDevice::cast(obj);
-    if (!device) return Zkad::eWrongObjectType;
-    value.setText(device->getDeviceText());
-    return Zkad::eOk;
+    return tevbAnswerOf(obj, value, &TevbDbDevice::getDeviceText);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbDevice::getWiringElevation(ZkDbObject* obj,
                                                             TevScheduleValue& value) {
-    const TevbDbDevice* device = TevbDbDevice::cast(obj);
-    if (!device) return Zkad::eWrongObjectType;
-    value.setReal(device->getWiringElevation());
-    return Zkad::eOk;
+    return tevbAnswerOfClass<TevbDbDevice>(obj, value, &TevbDbDevice::getWiringElevation);
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbDevice::getCircuitValue(int32_t id, ZkDbObject* obj,
+                                                         TevScheduleValue& value) {
+    ZkDbObjectId circuitId;
+    Zkad::ErrorStatus es = firstConnectorCircuit(obj, circuitId);
+    if (es != Zkad::eOk) return es;
+    ZkDbDatabase* db = obj->database();
+    std::string name;
+    {
+        ZkDbObjectPointer<TevbDbCircuit> open(circuitId, ZkDb::kForRead);
+        if (!open) return Zkad::eNotApplicable;
+        name = open->getCircuitName();
+    }
+    // A circuit that does not open has no loads: its values stay empty rather than zero.
+    TevbCircuit circuit;
+    if (id >= 7012 && circuit.evaluate(circuitId, db, nullptr, nullptr) != Zkad::eOk)
+        return Zkad::eNotApplicable;
+    switch (id) {
+    case 7010:
+        value.setText(name);
+        return Zkad::eOk;
+    case 7011:
+        value.setReal(tevbScheduleCircuitRunLength(circuitId, db));
+        return Zkad::eOk;
+    case 7012:
+        value.setReal(circuit.getKind2001Load());
+        return Zkad::eOk;
+    case 7013:
+        value.setReal(circuit.getKind2000Load());
+        return Zkad::eOk;
+    case 7014:
+        value.setReal(circuit.getOtherKindLoad());
+        return Zkad::eOk;
+    case 7015:
+        value.setReal(circuit.getTotalLoad());
+        return Zkad::eOk;
+    default:
+        return Zkad::eOk;
+    }
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbDevice::getCircuitOrPanelValue(int32_t id, ZkDbObject* obj,
+                                                                TevScheduleValue& value) {
+    ZkDbObjectId circuitId;
+    Zkad::ErrorStatus es = firstConnectorCircuit(obj, circuitId);
+    if (es != Zkad::eOk) return es;
+    ZkDbObjectId panelId;
+    {
+        ZkDbObjectPointer<TevbDbCircuit> circuit(circuitId, ZkDb::kForRead);
+        if (!circuit) return Zkad::eNotApplicable;
+        if (circuit->hasState()) {
+            double real = 0.0;
+            int32_t integer = 0;
+            std::string text;
+            switch (id) {
+            case 7004:
+                value.setText(circuit->getThirdText());
+                break;
+            case 7005:
+                if (circuit->getRealProperty(956, real) == Zkad::eOk) value.setReal(real);
+                break;
+            case 7006:
+                if (circuit->getTextProperty(954, text) == Zkad::eOk) value.setText(text);
+                break;
+            case 7007:
+                if (circuit->getIntegerProperty(951, integer) == Zkad::eOk)
+                    value.setInteger(integer);
+                break;
+            case 7008:
+                if (circuit->getIntegerProperty(952, integer) != Zkad::eOk) integer = 0;
+                value.setText(integer == 1   ? tevbScheduleString(709)
+                              : integer == 3 ? tevbScheduleString(710)
+                                             : std::string());
+                break;
+            case 7009:
+                if (circuit->getRealProperty(957, real) == Zkad::eOk) value.setReal(real);
+                break;
+            default:
+                break;
+            }
+            return Zkad::eOk;
+        }
+        panelId = circuit->getPanelId();
+    }
+    if (panelId.isNull()) return Zkad::eNotApplicable;
+    ZkDbObjectPointer<TevbDbPanel> panel(panelId, ZkDb::kForRead);
+    if (!panel) return Zkad::eNotApplicable;
+    TevbQueryTevbDbPanel panelQuery;
+    return panelQuery.getPropertyValue(panel.object(), id - 1004, value);
 }
 
 // Panels.
@@ -286,20 +391,13 @@ Zkad::ErrorStatus TevbQueryTevbDbPanel::getPropertyValue(ZkDbObject* obj, int32_
 
 Zkad::ErrorStatus TevbQueryTevbDbPanel::registerProperties() {
     TevbQueryTevbDbMvPartBase::registerProperties();
-    static const struct {
-        int32_t id;
-        int resource;
-    } rows[] = {{6000, 684}, {6004, 689}, {6001, 690}, {6003, 696}, {6002, 705}, {6005, 645}};
-    for (const auto& r : rows)
-        registerNamed(r.id, r.resource);
+    tevbRegisterNamed(
+        *this, {{6000, 684}, {6004, 689}, {6001, 690}, {6003, 696}, {6002, 705}, {6005, 645}});
     return Zkad::eOk;
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbPanel::getPanelName(ZkDbObject* obj, TevScheduleValue& value) {
-    const TevbDbPanel* panel = TevbDbPanel::cast(obj);
-    if (!panel) return Zkad::eWrongObjectType;
-    value.setText(panel->getPanelName());
-    return Zkad::eOk;
+    return tevbAnswerOf(obj, value, &TevbDbPanel::getPanelName);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbPanel::getPhaseText(ZkDbObject* obj, TevScheduleValue& value) {
@@ -314,30 +412,18 @@ Zkad::ErrorStatus TevbQueryTevbDbPanel::getPhaseText(ZkDbObject* obj, TevSchedul
 
 Zkad::ErrorStatus TevbQueryTevbDbPanel::getSecondaryValue(ZkDbObject* obj,
                                                           TevScheduleValue& value) {
-    const TevbDbPanel* panel = TevbDbPanel::cast(obj);
-    if (!panel) return Zkad::eWrongObjectType;
-    value.setReal(panel->getSecondaryValue());
-    return Zkad::eOk;
+    return tevbAnswerOf(obj, value, &TevbDbPanel::getSecondaryValue);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbPanel::getPanelCode(ZkDbObject* obj, TevScheduleValue& value) {
-    const TevbDbPanel* panel = TevbDbPanel::cast(obj);
-    if (!panel) return Zkad::eWrongObjectType;
-    value.setInteger(panel->getPanelCode());
-    return Zkad::eOk;
+    return tevbAnswerOf(obj, value, &TevbDbPanel::getPanelCode);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbPanel::getSecondaryName(ZkDbObject* obj, TevScheduleValue& value) {
-    const TevbDbPanel* panel = TevbDbPanel::cast(obj);
-    if (!panel) return Zkad::eWrongObjectType;
-    value.setText(panel->getSecondaryName());
-    return Zkad::eOk;
+    return tevbAnswerOf(obj, value, &TevbDbPanel::getSecondaryName);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbPanel::getWiringElevation(ZkDbObject* obj,
                                                            TevScheduleValue& value) {
-    const TevbDbPanel* panel = TevbDbPanel::cast(obj);
-    if (!panel) return Zkad::eWrongObjectType;
-    value.setReal(panel->getWiringElevation());
-    return Zkad::eOk;
+    return tevbAnswerOfClass<TevbDbPanel>(obj, value, &TevbDbPanel::getWiringElevation);
 }

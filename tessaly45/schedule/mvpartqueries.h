@@ -53,14 +53,35 @@ class TevbQueryTevbDbFixture : public TevbQueryTevbDbMvPartBase {
 #undef TEVB_CLASSIFIED_QUERY_MEMBERS
 
 // Devices: 7001 connected load, 7000 connector voltages, 7002 the device text, 7003 the wiring
-// elevation; catalog at or above 21000.
+// elevation, 7004 to 7009 values of the circuit of the first connector (684 at instance 1) or
+// of its panel, 7010 to 7015 the circuit's name, run length and loads; catalog at or above
+// 21000.
 class TevbQueryTevbDbDevice : public TevbQueryTevbDbMvPartBase {
     TEVB_QUERY_MEMBERS(TevbQueryTevbDbDevice);
     virtual Zkad::ErrorStatus getConnectedLoad(ZkDbObject* obj, TevScheduleValue& value);
     virtual Zkad::ErrorStatus getConnectorVoltages(ZkDbObject* obj, TevScheduleValue& value);
     virtual Zkad::ErrorStatus getDeviceText(ZkDbObject* obj, TevScheduleValue& value);
     virtual Zkad::ErrorStatus getWiringElevation(ZkDbObject* obj, TevScheduleValue& value);
+    // 7010 the circuit's name, 7011 its run length (tevbScheduleCircuitRunLength), 7012 to 7015
+    // its loads of kind 2001, of kind 2000, of the other kinds and in total, evaluated in the
+    // device's drawing. 3 when the device's circuit id cannot be read; 2 and no value when the
+    // circuit does not open (a device on no circuit shows no circuit loads, not zeros).
+    virtual Zkad::ErrorStatus getCircuitValue(int32_t id, ZkDbObject* obj, TevScheduleValue& value);
+    // A linked circuit (state above 0) answers 7004 its third text (the project panel's name),
+    // 7005 its real 956, 7006 its text 954, 7007 its integer 951, 7008 the phase text of its
+    // integer 952 (1 single, 3 three phase, else empty) and 7009 its real 957, each set only
+    // when read; a local circuit hands the id - 1004 to the panel query for its panel (6000 to
+    // 6005). 3 when the device names no circuit it can read, 2 when the circuit or its panel
+    // does not open or the circuit has no panel.
+    virtual Zkad::ErrorStatus getCircuitOrPanelValue(int32_t id, ZkDbObject* obj,
+                                                     TevScheduleValue& value);
 };
+
+// The run length of a circuit's wires for 7011, installed by the module that makes wires;
+// without one a circuit has no wires and its run length is 0.0.
+using TevbCircuitRunLengthFn = double (*)(const ZkDbObjectId& circuitId, ZkDbDatabase* db);
+void tevbSetScheduleCircuitRunLength(TevbCircuitRunLengthFn fn);
+double tevbScheduleCircuitRunLength(const ZkDbObjectId& circuitId, ZkDbDatabase* db);
 
 // Panels: 6000 name, 6004 phase text, 6001 secondary value, 6003 code, 6002 secondary name,
 // 6005 wiring elevation; catalog at or above 21000.

@@ -1,21 +1,68 @@
 #include "tessaly45/space/locationfinders.h"
 
+#include "tessaly45/space/espace.h"
+#include "tessaly45/space/ezone.h"
+#include "zk/ge/matrix3d.h"
 #include "zk/rx/dictionary.h"
+
+namespace {
+
+// Points closer than this are the same.
+constexpr double kPointTolerance = 1e-10;
+
+// Steps of the space test shared by both finders: the height of point above the space's base
+// plane, accepted when it lies inside or on the space's boundary and no nearer base plane below
+// the point is known yet (best not negative). Sets best on acceptance.
+bool acceptPointInSpace(const TevbDbESpace& space, const ZkGePoint3d& point, double& best) {
+    const TevbImpESpace* imp = space.getImpForRead();
+    if (!imp) return false;
+    ZkGeMatrix3d toSpace;
+    if (!imp->coordSystem().inverse(toSpace)) return false;
+    ZkGePoint3d local = point;
+    local.transformBy(toSpace);
+    const double z = local.z;
+    if (z < -kPointTolerance) return false;
+    if (best > -kPointTolerance && z > best - kPointTolerance) return false;
+    const TevSegmentProfile* profile = imp->getProfile();
+    if (!profile) return false;
+    const int where = profile->contains(ZkGePoint2d(local.x, local.y));
+    if (where != 0 && where != 2) return false;
+    best = z;
+    return true;
+}
+
+} // namespace
 
 ZkRxClass* TevbPropertyDefLocationFinderTevbDbESpace::getObjectClass() const {
     return static_cast<ZkRxClass*>(zkrxClassDictionary()->at("TevbDbESpace"));
 }
 
-bool TevbPropertyDefLocationFinderTevbDbESpace::findLocation(const ZkDbObjectId&,
-                                                             const ZkGePoint3d&, double&) const {
-    return false;
+bool TevbPropertyDefLocationFinderTevbDbESpace::findLocation(const ZkDbObjectId& id,
+                                                             const ZkGePoint3d& point,
+                                                             double& bestHeight) const {
+    TevbDbESpace* space = nullptr;
+    if (TevbDbESpace::openAndCast(space, id, ZkDb::kForRead) != Zkad::eOk) return false;
+    const bool found = acceptPointInSpace(*space, point, bestHeight);
+    space->close();
+    return found;
 }
 
 ZkRxClass* TevbPropertyDefLocationFinderTevbDbEZone::getObjectClass() const {
     return static_cast<ZkRxClass*>(zkrxClassDictionary()->at("TevbDbEZone"));
 }
 
-bool TevbPropertyDefLocationFinderTevbDbEZone::findLocation(const ZkDbObjectId&, const ZkGePoint3d&,
-                                                            double&) const {
-    return false;
+bool TevbPropertyDefLocationFinderTevbDbEZone::findLocation(const ZkDbObjectId& id,
+                                                            const ZkGePoint3d& point,
+                                                            double& bestHeight) const {
+    TevbDbEZone* zone = nullptr;
+    if (TevbDbEZone::openAndCast(zone, id, ZkDb::kForRead) != Zkad::eOk) return false;
+    bool found = false;
+    for (const ZkDbObjectId& member : zone->getMemberIds()) {
+        TevbDbESpace* space = nullptr;
+        if (TevbDbESpace::openAndCast(space, member, ZkDb::kForRead) != Zkad::eOk) continue;
+        if (acceptPointInSpace(*space, point, bestHeight)) found = true;
+        space->close();
+    }
+    zone->close();
+    return found;
 }

@@ -121,6 +121,56 @@ bool wouldContainItself(const TevImpObj* imp, const ZkDbObjectId& child) {
     return !self.isNull() && tevbModifierContains(child, self);
 }
 
+// ---- what the three combining modifiers share ----
+
+// A level that files nothing in DXF of its own: the prologue alone.
+template <class Imp> Zkad::ErrorStatus dxfInNoFields(Imp* imp, ZkDbDxfFiler* filer) {
+    return tevDxfInLevel<TevbImpColModifier>(imp, Imp::desc(), filer,
+                                             [](int16_t) { return Zkad::eOk; });
+}
+template <class Imp> Zkad::ErrorStatus dxfOutNoFields(const Imp* imp, ZkDbDxfFiler* filer) {
+    return tevDxfOutLevel<TevbImpColModifier>(imp, Imp::desc(), filer,
+                                              [] { return Zkad::eOk; });
+}
+
+// Appends a child once and hides it; refuses one that would contain the modifier.
+Zkad::ErrorStatus addHiddenChild(TevbImpColModifier* self, std::vector<ZkDbObjectId>& children,
+                                 const ZkDbObjectId& id) {
+    if (wouldContainItself(self, id)) return Zkad::eInvalidInput;
+    if (!tevMarkModified(self)) return Zkad::eWasNotOpen;
+    if (contains(children, id)) return Zkad::eOk;
+    children.push_back(id);
+    self->setChildVisibility(id, kHide);
+    return Zkad::eOk;
+}
+
+// Takes a child out of the list, showing it again when `show` says so.
+Zkad::ErrorStatus removeChildFrom(TevbImpColModifier* self, std::vector<ZkDbObjectId>& children,
+                                  const ZkDbObjectId& id, bool show) {
+    if (!tevMarkModified(self)) return Zkad::eWasNotOpen;
+    removeFirst(children, id);
+    if (show) self->setChildVisibility(id, kShow);
+    return Zkad::eOk;
+}
+
+// The child at an index; null outside the list.
+ZkDbObjectId childIn(const std::vector<ZkDbObjectId>& children, int32_t index) {
+    if (index < 0 || static_cast<size_t>(index) >= children.size()) return ZkDbObjectId();
+    return children[static_cast<size_t>(index)];
+}
+
+// Erasing a combining modifier shows what it combined (its extra operand first, when it has
+// one), un-erasing hides it again.
+template <class Imp>
+void setOperandsShownOnErase(Imp* imp, bool erasing, const ZkDbObjectId& extra = ZkDbObjectId()) {
+    if (!imp) return;
+    const int visibility = erasing ? kShow : kHide;
+    if (!extra.isNull()) imp->setChildVisibility(extra, visibility);
+    const std::vector<ZkDbObjectId> children = imp->children();
+    for (const ZkDbObjectId& id : children)
+        imp->setChildVisibility(id, visibility);
+}
+
 } // namespace
 
 bool tevbModifierContains(const ZkDbObjectId& from, const ZkDbObjectId& target) {
@@ -169,12 +219,10 @@ Zkad::ErrorStatus TevbImpColModAdd::dwgOutFields(ZkDbDwgFiler* filer) const {
     return tevDwgOutLevel<TevbImpColModifier>(this, filer);
 }
 Zkad::ErrorStatus TevbImpColModAdd::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColModifier>(this, TevbImpColModAdd::desc(), filer,
-                                             [](int16_t) { return Zkad::eOk; });
+    return dxfInNoFields(this, filer);
 }
 Zkad::ErrorStatus TevbImpColModAdd::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColModifier>(this, TevbImpColModAdd::desc(), filer,
-                                              [] { return Zkad::eOk; });
+    return dxfOutNoFields(this, filer);
 }
 
 std::unique_ptr<ZelcorAcisBody> TevbImpColModAdd::body() const {
@@ -182,35 +230,22 @@ std::unique_ptr<ZelcorAcisBody> TevbImpColModAdd::body() const {
 }
 
 Zkad::ErrorStatus TevbImpColModAdd::addChild(const ZkDbObjectId& id) {
-    if (wouldContainItself(this, id)) return Zkad::eInvalidInput;
-    if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
-    if (contains(children_, id)) return Zkad::eOk;
-    children_.push_back(id);
-    setChildVisibility(id, kHide);
-    return Zkad::eOk;
+    return addHiddenChild(this, children_, id);
 }
 Zkad::ErrorStatus TevbImpColModAdd::removeChild(const ZkDbObjectId& id) {
-    if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
-    removeFirst(children_, id);
-    setChildVisibility(id, kShow);
-    return Zkad::eOk;
+    return removeChildFrom(this, children_, id, true);
 }
 int32_t TevbImpColModAdd::childCount() const {
     return static_cast<int32_t>(children_.size());
 }
 ZkDbObjectId TevbImpColModAdd::childAt(int32_t index) const {
-    if (index < 0 || index >= childCount()) return ZkDbObjectId();
-    return children_[static_cast<size_t>(index)];
+    return childIn(children_, index);
 }
 
 Zkad::ErrorStatus TevbDbColModAdd::subErase(bool erasing) {
     const Zkad::ErrorStatus es = TevDbShell::subErase(erasing);
     if (es != Zkad::eOk) return es;
-    if (TevbImpColModAdd* imp = getImpForWrite()) {
-        const std::vector<ZkDbObjectId> children = imp->children();
-        for (const ZkDbObjectId& id : children)
-            imp->setChildVisibility(id, erasing ? kShow : kHide);
-    }
+    setOperandsShownOnErase(getImpForWrite(), erasing);
     return Zkad::eOk;
 }
 
@@ -246,12 +281,10 @@ Zkad::ErrorStatus TevbImpColModSubtract::dwgOutFields(ZkDbDwgFiler* filer) const
     return tevDwgOutLevel<TevbImpColModifier>(this, filer);
 }
 Zkad::ErrorStatus TevbImpColModSubtract::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColModifier>(this, TevbImpColModSubtract::desc(), filer,
-                                             [](int16_t) { return Zkad::eOk; });
+    return dxfInNoFields(this, filer);
 }
 Zkad::ErrorStatus TevbImpColModSubtract::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColModifier>(this, TevbImpColModSubtract::desc(), filer,
-                                              [] { return Zkad::eOk; });
+    return dxfOutNoFields(this, filer);
 }
 
 std::unique_ptr<ZelcorAcisBody> TevbImpColModSubtract::body() const {
@@ -284,37 +317,23 @@ Zkad::ErrorStatus TevbImpColModSubtract::setBaseModifierId(const ZkDbObjectId& i
     return Zkad::eOk;
 }
 Zkad::ErrorStatus TevbImpColModSubtract::addChild(const ZkDbObjectId& id) {
-    if (wouldContainItself(this, id)) return Zkad::eInvalidInput;
-    if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
-    if (contains(children_, id)) return Zkad::eOk;
-    children_.push_back(id);
-    setChildVisibility(id, kHide);
-    return Zkad::eOk;
+    return addHiddenChild(this, children_, id);
 }
 Zkad::ErrorStatus TevbImpColModSubtract::removeChild(const ZkDbObjectId& id) {
-    if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
-    removeFirst(children_, id);
-    setChildVisibility(id, kShow);
-    return Zkad::eOk;
+    return removeChildFrom(this, children_, id, true);
 }
 int32_t TevbImpColModSubtract::childCount() const {
     return static_cast<int32_t>(children_.size());
 }
 ZkDbObjectId TevbImpColModSubtract::childAt(int32_t index) const {
-    if (index < 0 || index >= childCount()) return ZkDbObjectId();
-    return children_[static_cast<size_t>(index)];
+    return childIn(children_, index);
 }
 
 Zkad::ErrorStatus TevbDbColModSubtract::subErase(bool erasing) {
     const Zkad::ErrorStatus es = TevDbShell::subErase(erasing);
     if (es != Zkad::eOk) return es;
-    if (TevbImpColModSubtract* imp = getImpForWrite()) {
-        const int visibility = erasing ? kShow : kHide;
-        imp->setChildVisibility(imp->baseModifierId(), visibility);
-        const std::vector<ZkDbObjectId> children = imp->children();
-        for (const ZkDbObjectId& id : children)
-            imp->setChildVisibility(id, visibility);
-    }
+    TevbImpColModSubtract* imp = getImpForWrite();
+    setOperandsShownOnErase(imp, erasing, imp ? imp->baseModifierId() : ZkDbObjectId());
     return Zkad::eOk;
 }
 
@@ -349,12 +368,10 @@ Zkad::ErrorStatus TevbImpColModGroup::dwgOutFields(ZkDbDwgFiler* filer) const {
     return tevDwgOutLevel<TevbImpColModifier>(this, filer);
 }
 Zkad::ErrorStatus TevbImpColModGroup::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpColModifier>(this, TevbImpColModGroup::desc(), filer,
-                                             [](int16_t) { return Zkad::eOk; });
+    return dxfInNoFields(this, filer);
 }
 Zkad::ErrorStatus TevbImpColModGroup::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpColModifier>(this, TevbImpColModGroup::desc(), filer,
-                                              [] { return Zkad::eOk; });
+    return dxfOutNoFields(this, filer);
 }
 
 std::unique_ptr<ZelcorAcisBody> TevbImpColModGroup::body() const {
@@ -375,17 +392,13 @@ Zkad::ErrorStatus TevbImpColModGroup::addChild(const ZkDbObjectId& id) {
     return invisible ? Zkad::eInvalidInput : Zkad::eOk;
 }
 Zkad::ErrorStatus TevbImpColModGroup::removeChild(const ZkDbObjectId& id) {
-    if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
-    removeFirst(children_, id);
-    if (inDrawing(this)) setChildVisibility(id, kShow);
-    return Zkad::eOk;
+    return removeChildFrom(this, children_, id, inDrawing(this));
 }
 int32_t TevbImpColModGroup::childCount() const {
     return static_cast<int32_t>(children_.size());
 }
 ZkDbObjectId TevbImpColModGroup::childAt(int32_t index) const {
-    if (index < 0 || index >= childCount()) return ZkDbObjectId();
-    return children_[static_cast<size_t>(index)];
+    return childIn(children_, index);
 }
 
 Zkad::ErrorStatus TevbImpColModGroup::moveChildAfter(const ZkDbObjectId& id,
@@ -426,11 +439,7 @@ Zkad::ErrorStatus TevbImpColModGroup::moveChildToFront(const ZkDbObjectId& id) {
 Zkad::ErrorStatus TevbDbColModGroup::subErase(bool erasing) {
     const Zkad::ErrorStatus es = TevDbShell::subErase(erasing);
     if (es != Zkad::eOk) return es;
-    if (TevbImpColModGroup* imp = getImpForWrite()) {
-        const std::vector<ZkDbObjectId> children = imp->children();
-        for (const ZkDbObjectId& id : children)
-            imp->setChildVisibility(id, erasing ? kShow : kHide);
-    }
+    setOperandsShownOnErase(getImpForWrite(), erasing);
     return Zkad::eOk;
 }
 

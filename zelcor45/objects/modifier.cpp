@@ -20,19 +20,13 @@ TEV_RX_DEFINE_PERSISTENT(TevbDbColModifier, TevbDbColObject, &TevbDbColModifier:
 TEV_RX_DEFINE_FILED(TevbImpColModExtrusion, TevbImpColModifier, &TevbImpColModExtrusion::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbColModExtrusion, TevbDbColModifier, &TevbDbColModExtrusion::create)
 
-namespace {
-
-// A work plane's plane and matrix; the host's default plane and the identity when it does not
-// open.
-void planeOf(const ZkDbObjectId& id, ZkGePlane* plane, ZkGeMatrix3d* matrix) {
+void tevbWorkPlaneFrame(const ZkDbObjectId& id, ZkGePlane* plane, ZkGeMatrix3d* matrix) {
     TevbDbColWorkPlane* wp = nullptr;
     if (TevbDbColWorkPlane::openAndCast(wp, id, ZkDb::kForRead) != Zkad::eOk) return;
     if (plane) *plane = wp->plane();
     if (matrix) *matrix = wp->matrix();
     wp->close();
 }
-
-} // namespace
 
 double tevbProfileTurnForAxis(const ZkGeVector3d& n) {
     if (n.isEqualTo(-ZkGeVector3d::kZAxis)) return kTevHalfTurn;
@@ -169,7 +163,7 @@ std::unique_ptr<ZkGeLineSeg3d> TevbImpColModExtrusion::extrusionAxis() const {
         }
     }
     ZkGeMatrix3d m;
-    planeOf(planeId, nullptr, &m);
+    tevbWorkPlaneFrame(planeId, nullptr, &m);
     ZkGePoint3d origin;
     ZkGeVector3d x, y, z;
     m.getCoordSystem(origin, x, y, z);
@@ -190,14 +184,14 @@ std::unique_ptr<ZkGeLineSeg3d> TevbImpColModExtrusion::extrusionAxis() const {
     }
     case 2: {
         ZkGePlane endPlane;
-        planeOf(endPlaneId_, &endPlane, nullptr);
+        tevbWorkPlaneFrame(endPlaneId_, &endPlane, nullptr);
         end = endPlane.closestPointTo(start);
         break;
     }
     case 3: {
         ZkGePlane startPlane, endPlane;
-        planeOf(startPlaneId_, &startPlane, nullptr);
-        planeOf(endPlaneId_, &endPlane, nullptr);
+        tevbWorkPlaneFrame(startPlaneId_, &startPlane, nullptr);
+        tevbWorkPlaneFrame(endPlaneId_, &endPlane, nullptr);
         start = startPlane.closestPointTo(onPlane);
         end = endPlane.closestPointTo(onPlane);
         break;
@@ -225,7 +219,7 @@ std::unique_ptr<ZelcorAcisBody> TevbImpColModExtrusion::body() const {
     }
     ZkGePlane plane;
     ZkGeMatrix3d matrix;
-    planeOf(planeId, &plane, &matrix);
+    tevbWorkPlaneFrame(planeId, &plane, &matrix);
     // The work plane's own y axis, in its own coordinates.
     ZkGePoint3d origin;
     ZkGeVector3d x, y, z;

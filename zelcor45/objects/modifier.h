@@ -10,6 +10,8 @@
 #include <vector>
 
 class ZelcorAcisBody;
+class ZkGeMatrix3d;
+class ZkGePlane;
 
 // The base of the solid modifiers: objects that turn profiles, work planes and other modifiers
 // into a solid on request. A modifier stores no body: every request builds a new one through
@@ -88,6 +90,10 @@ public:
 #define TEV_OPS_FILE "zelcor45/objects/modextrusion.ops"
 #include "tevbase/opsdb.inc"
 };
+
+// A work plane's plane and matrix, each when asked for; left as they are (the host's default
+// plane and the identity, when the caller starts from those) when the work plane does not open.
+void tevbWorkPlaneFrame(const ZkDbObjectId& id, ZkGePlane* plane, ZkGeMatrix3d* matrix);
 
 // The turn that keeps a centred profile shape upright when it is swept along the unit
 // direction n (already turned to face the sketch): a half turn when n runs against the world

@@ -27,16 +27,6 @@ TEV_RX_DEFINE_PERSISTENT(TevbDbColModTransition, TevbDbColModifier, &TevbDbColMo
 
 namespace {
 
-// A work plane's plane and matrix; the host's default plane and the identity when it does not
-// open.
-void planeOf(const ZkDbObjectId& id, ZkGePlane* plane, ZkGeMatrix3d* matrix) {
-    TevbDbColWorkPlane* wp = nullptr;
-    if (TevbDbColWorkPlane::openAndCast(wp, id, ZkDb::kForRead) != Zkad::eOk) return;
-    if (plane) *plane = wp->plane();
-    if (matrix) *matrix = wp->matrix();
-    wp->close();
-}
-
 // What the modifiers take of a profile: its work plane, its centre and its shape (centred,
 // transformed by m). False when it does not open.
 struct ProfileTake {
@@ -371,7 +361,7 @@ bool TevbImpColModTransition::isOblique() const {
     if (!axis || !takeProfile(startProfileId_, start, nullptr) || start.planeId.isNull())
         return true;
     ZkGePlane plane;
-    planeOf(start.planeId, &plane, nullptr);
+    tevbWorkPlaneFrame(start.planeId, &plane, nullptr);
     return !axis->direction().isParallelTo(plane.normal());
 }
 
@@ -381,8 +371,8 @@ std::unique_ptr<ZelcorAcisBody> TevbImpColModTransition::body() const {
     takeProfile(endProfileId_, endPlane, nullptr);
     ZkGePlane planeA, planeB;
     ZkGeMatrix3d matrixA, matrixB;
-    planeOf(startPlane.planeId, &planeA, &matrixA);
-    planeOf(endPlane.planeId, &planeB, &matrixB);
+    tevbWorkPlaneFrame(startPlane.planeId, &planeA, &matrixA);
+    tevbWorkPlaneFrame(endPlane.planeId, &planeB, &matrixB);
     const ZkGeLineSeg2d mirrorA = mirrorLineOf(matrixA);
     const ZkGeLineSeg2d mirrorB = mirrorLineOf(matrixB);
 

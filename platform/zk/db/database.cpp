@@ -291,6 +291,11 @@ Zkad::ErrorStatus ZkDbDatabase::addZkDbObject(ZkDbObjectId& id, ZkDbObject* obj,
     id = obj->id_;
     firstOpen_.insert(handle);
     linkExtensionDictionary(obj);
+    if (undoRecording_ && !restoring_) {
+        // Undo takes an object appended while recording away again.
+        redoStates_.clear();
+        undoStates_[handle] = UndoState{{}, true, true};
+    }
     std::vector<ZkDbDatabaseReactor*> snapshot = reactors_;
     for (ZkDbDatabaseReactor* r : snapshot)
         r->objectAppended(this, obj);
@@ -364,29 +369,43 @@ void ZkDbDatabase::clearModifiedMarks() {
 
 void ZkDbDatabase::setUndoRecording(bool on) {
     undoRecording_ = on;
-    if (!on) undoStates_.clear();
+    if (!on) {
+        undoStates_.clear();
+        redoStates_.clear();
+    }
+}
+
+bool ZkDbDatabase::fileUndoState(const ZkDbObject* obj, UndoStates& states) const {
+    ZkDbDwgFiler filer(ZkDb::kUndoFiler, const_cast<ZkDbDatabase*>(this));
+    if (obj->dwgOutFields(&filer) != Zkad::eOk || filer.filerStatus() != Zkad::eOk) return false;
+    states[obj->objectId().handle()] = UndoState{filer.bytes(), obj->isErased(), false};
+    return true;
 }
 
 void ZkDbDatabase::recordUndoState(const ZkDbObject* obj) {
     if (!undoRecording_ || restoring_ || !obj) return;
-    ZkDbDwgFiler filer(ZkDb::kUndoFiler, this);
-    if (obj->dwgOutFields(&filer) != Zkad::eOk || filer.filerStatus() != Zkad::eOk) return;
-    undoStates_[obj->objectId().handle()] = UndoState{filer.bytes(), obj->isErased()};
+    // A new change: what the last undo replaced can no longer be put back.
+    redoStates_.clear();
+    // The first state since recording (or the last undo or redo) began is the one undo goes
+    // back to; later opens of the same object keep it.
+    if (undoStates_.count(obj->objectId().handle())) return;
+    fileUndoState(obj, undoStates_);
 }
 
-Zkad::ErrorStatus ZkDbDatabase::undo() {
-    std::map<uint64_t, UndoState> states;
-    states.swap(undoStates_);
+Zkad::ErrorStatus ZkDbDatabase::restoreStates(UndoStates states, UndoStates& replaced) {
     Zkad::ErrorStatus first = Zkad::eOk;
     restoring_ = true;
     for (auto& e : states) {
         ZkDbObject* obj = nullptr;
         Zkad::ErrorStatus es = zkdbOpenObject(obj, getObjectId(e.first), ZkDb::kForWrite, true);
         if (es == Zkad::eOk) {
+            fileUndoState(obj, replaced);
             undoObject_ = obj;
-            ZkDbDwgFiler filer(ZkDb::kUndoFiler, this);
-            es = filer.setBytes(std::move(e.second.fields));
-            if (es == Zkad::eOk) es = obj->dwgInFields(&filer);
+            if (!e.second.appended) {
+                ZkDbDwgFiler filer(ZkDb::kUndoFiler, this);
+                es = filer.setBytes(std::move(e.second.fields));
+                if (es == Zkad::eOk) es = obj->dwgInFields(&filer);
+            }
             if (obj->erased_ != e.second.erased) {
                 obj->erased_ = e.second.erased;
                 notifyErased(obj, obj->erased_);
@@ -399,6 +418,20 @@ Zkad::ErrorStatus ZkDbDatabase::undo() {
     }
     restoring_ = false;
     return first;
+}
+
+Zkad::ErrorStatus ZkDbDatabase::undo() {
+    UndoStates states;
+    states.swap(undoStates_);
+    redoStates_.clear();
+    return restoreStates(std::move(states), redoStates_);
+}
+
+Zkad::ErrorStatus ZkDbDatabase::redo() {
+    UndoStates states;
+    states.swap(redoStates_);
+    undoStates_.clear();
+    return restoreStates(std::move(states), undoStates_);
 }
 
 ZkDbObjectId ZkDbDatabase::modelSpaceId() const {
@@ -531,8 +564,8 @@ Zkad::ErrorStatus ZkDbDatabase::setTextsize(double size) {
 }
 
 Zkad::ErrorStatus ZkDbDatabase::setDimstyleData(const ZkDbDimStyleData& data) {
-    for (double v : {data.dimscale, data.dimtxt, data.dimasz, data.dimexe, data.dimexo,
-                     data.dimdli, data.dimlfac})
+    for (double v : {data.dimscale, data.dimtxt, data.dimasz, data.dimexe, data.dimexo, data.dimdli,
+                     data.dimlfac})
         if (!std::isfinite(v)) return Zkad::eInvalidInput;
     dimstyle_ = data;
     return Zkad::eOk;
@@ -541,6 +574,12 @@ Zkad::ErrorStatus ZkDbDatabase::setDimstyleData(const ZkDbDimStyleData& data) {
 Zkad::ErrorStatus ZkDbDatabase::setSaveProxyGraphics(std::int16_t save) {
     if (save != 0 && save != 1) return Zkad::eInvalidInput;
     saveProxyGraphics_ = save;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZkDbDatabase::setMirrText(std::int16_t mirror) {
+    if (mirror != 0 && mirror != 1) return Zkad::eInvalidInput;
+    mirrText_ = mirror;
     return Zkad::eOk;
 }
 

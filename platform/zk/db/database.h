@@ -91,19 +91,25 @@ public:
     // Clears the modified mark of every object; a save does this once the file is written.
     void clearModifiedMarks();
 
-    // Undo of open-for-write: while recording is on, every open for write first files the
-    // object's state through an undo filer, with its erased mark (the last such state per
-    // object is kept), and
-    // `undo` reads each kept state back into its object and forgets them all. Objects added
-    // while recording stay. Turning recording off forgets the kept states.
+    // Undo of open-for-write: while recording is on, the first open for write of an object
+    // files its state through an undo filer, with its erased mark (later opens keep that
+    // first state, so undo goes back to where recording or the last undo or redo began), and
+    // an object appended meanwhile is noted as new. `undo` reads each kept state back into its
+    // object, erases the new objects, and forgets them all. Turning recording off forgets the
+    // kept states.
     void setUndoRecording(bool on);
     bool undoRecordingOn() const { return undoRecording_; }
     size_t numUndoStates() const { return undoStates_.size(); }
     // Restores every kept state; the first failure is returned (the other objects are still
-    // restored).
+    // restored). The states undo replaces are kept for `redo`.
     Zkad::ErrorStatus undo();
-    // The host's undoing test: true while `undo` restores kept states. The notices sent
-    // meanwhile (modified, erased and un-erased) come from the undo.
+    // Puts back what the last undo replaced (objects it erased as new are un-erased), keeping
+    // the replaced states for the next undo; 0 with nothing to redo. A change recorded after
+    // the undo, or turning recording off, forgets what redo would put back.
+    Zkad::ErrorStatus redo();
+    size_t numRedoStates() const { return redoStates_.size(); }
+    // The host's undoing test: true while `undo` or `redo` restores kept states. The notices
+    // sent meanwhile (modified, erased and un-erased) come from the undo.
     bool isUndoing() const { return restoring_; }
     // The object whose state `undo` is restoring, open for write by the undo; null otherwise.
     // Meanwhile a read or write open of it answers 84.
@@ -143,6 +149,11 @@ public:
     Zkad::ErrorStatus setAnnotationScale(double scale);
     std::int16_t saveProxyGraphics() const { return saveProxyGraphics_; }
     Zkad::ErrorStatus setSaveProxyGraphics(std::int16_t save);
+    // MIRRTEXT: whether mirrored text is drawn mirrored (1) or kept readable (0); 0 or 1 (3
+    // otherwise). Kept for the session, not saved with the file; setting it writes no undo
+    // state.
+    std::int16_t mirrText() const { return mirrText_; }
+    Zkad::ErrorStatus setMirrText(std::int16_t mirror);
     // The user's real variables USERR1 to USERR5 (index 1 to 5), each 0.0 until set: any finite
     // value; 3 for another index or a value that is not finite (a getter given another index
     // answers 0.0). The user coordinate system (UCS): the frame drawing input and views follow,
@@ -212,6 +223,7 @@ private:
     double textsize_ = 0.2;
     ZkDbDimStyleData dimstyle_;
     std::int16_t saveProxyGraphics_ = 1;
+    std::int16_t mirrText_ = 0;
     double userReals_[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
     ZkGeMatrix3d ucs_;
     std::vector<ZkDbDatabaseReactor*> reactors_;
@@ -222,8 +234,15 @@ private:
     struct UndoState {
         std::vector<uint8_t> fields; // the object's fields through an undo filer
         bool erased = false;
+        bool appended = false; // appended while recording: no fields, undo erases it
     };
-    std::map<uint64_t, UndoState> undoStates_;
+    using UndoStates = std::map<uint64_t, UndoState>;
+    // Files obj's state (fields and erased mark) into states; false when it does not file.
+    bool fileUndoState(const ZkDbObject* obj, UndoStates& states) const;
+    // Reads every state back into its object, filing each object's state first into replaced.
+    Zkad::ErrorStatus restoreStates(UndoStates states, UndoStates& replaced);
+    UndoStates undoStates_;
+    UndoStates redoStates_;
     std::unique_ptr<ZkDbTransactionManager> transactionManager_;
 };
 

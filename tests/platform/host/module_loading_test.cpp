@@ -65,15 +65,15 @@ std::vector<std::string> traceOf(size_t from, const std::vector<std::string>& st
 }
 
 TEST(ModuleLoading, TessalyStartsAndUnloadsInItsOrder) {
-    // Classes of the families built last (engineering spaces), standing in so that the module
-    // registers them at their places; the device style is the module's own and is followed too.
+    // The engineering space classes and the device style are the module's own and are followed
+    // at their places; the space and zone queries and the space component description are not
+    // built yet and stand in, so that the module registers them at their places too.
     std::vector<std::string> names = {"TevbESpaceSurface",    "TevbESpaceSurfaceComponent",
                                       "TevbDbESpaceStyle",    "TevbDbDeviceStyle",
                                       "TevbQueryTevbDbEZone", "TevbQueryTevbDbESpace",
                                       "TevbCompSpecESpace"};
-    StandInClasses standIns{"TevbESpaceSurface",     "TevbESpaceSurfaceComponent",
-                            "TevbDbESpaceStyle",     "TevbQueryTevbDbEZone",
-                            "TevbQueryTevbDbESpace", "TevbCompSpecESpace"};
+    StandInClasses standIns{"TevbQueryTevbDbEZone", "TevbQueryTevbDbESpace",
+                            "TevbCompSpecESpace"};
     std::string repsPath =
         std::string(kTevProductRegistryRoot) + "\\TEV\\4.5\\Tessaly45\\DisplayRepresentations";
     ZkRegKey* reps = zkRegistry()->create(repsPath);

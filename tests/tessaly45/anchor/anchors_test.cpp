@@ -4,6 +4,7 @@
 #include "support/filing.h"
 #include "tessaly45/fitting/fitting.h"
 #include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/frame/profiles.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/run/runs.h"
 #include "tevbase/frameworkmanager.h"
@@ -436,4 +437,222 @@ TEST(TevbAnchorFittingToCurve, MirroringAcrossTheRunSwapsSidesAndAlignments) {
     ASSERT_EQ(imp->applyMirror(1, nullptr, ZkGeMatrix3d()), Zkad::eOk);
     EXPECT_EQ(imp->getSideCode(), 1);
     EXPECT_EQ(imp->getAlignmentCode(), 4);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Wall points on round and oval runs, the takeoff rebuild, mirroring through a real reference
+
+namespace {
+
+// A fitting anchor with a profile of the shape (tevbMakeProfileShape's kinds): standalone, or
+// added to db and held open for write (as the framework holds an anchor it places by).
+struct WallAnchor {
+    std::unique_ptr<TevbDbAnchorFittingToCurve> owned;
+    TevbDbAnchorFittingToCurve* anchor = nullptr;
+    TevbImpAnchorFittingToCurve* imp = nullptr;
+    WallAnchor(int shape, double width, double height, int32_t side, int32_t alignment,
+               double offset, ZkDbDatabase* db = nullptr) {
+        owned = std::make_unique<TevbDbAnchorFittingToCurve>();
+        anchor = owned.get();
+        if (db) {
+            ZkDbObjectId id;
+            EXPECT_EQ(db->addZkDbObject(id, anchor, db->namedObjectsDictionaryId()), Zkad::eOk);
+            owned.release();
+        }
+        EXPECT_EQ(anchor->setProfile(tevbMakeProfileShape(width, height, shape).release()),
+                  Zkad::eOk);
+        imp = anchor->getImpForWrite();
+        imp->setShapeCode(shape);
+        EXPECT_EQ(imp->setSideCode(side), Zkad::eOk);
+        EXPECT_EQ(imp->setAlignmentCode(alignment), Zkad::eOk);
+        EXPECT_EQ(imp->setOffset(offset), Zkad::eOk);
+    }
+    ~WallAnchor() {
+        if (!owned) anchor->close();
+    }
+    // The wall point in the profile plane (frame at the origin along X: x is world Y, y world
+    // Z).
+    ZkGePoint2d wallPoint(double zExt, TevDbEntity* fitting = nullptr) {
+        ZkGePoint3d out;
+        EXPECT_EQ(imp->placeOnRunWall(out, nullptr, ZkGeMatrix3d(), ZkGePoint3d::kOrigin, zExt,
+                                      zExt, fitting),
+                  Zkad::eOk);
+        EXPECT_NEAR(out.x, 0.0, 1e-12);
+        return ZkGePoint2d(out.y, out.z);
+    }
+};
+
+} // namespace
+
+// The wall point lies on the wall at the offset along it (clamped so that the takeoff's half
+// extent h = 0.01 stays on the wall): a circle of radius 0.1, an oval 0.4 wide and 0.2 high.
+TEST(TevbAnchorFittingToCurve, RoundAndOvalWallPointsLieOnTheWallAtTheOffset) {
+    const double r = 0.1;
+    auto onCircle = [&](double along) { return std::sqrt(r * r - along * along); };
+    auto onOval = [](double x) { return 0.1 * std::sqrt(1.0 - (x / 0.2) * (x / 0.2)); };
+    struct Case {
+        int shape;
+        int32_t side;
+        double offset;
+        ZkGePoint2d wall;
+    } cases[] = {
+        {kTevbShapeRound, 1, 0.0, {0.0, r}}, // the top of the circle
+        {kTevbShapeRound, 1, -0.03, {-0.03, onCircle(0.03)}},
+        {kTevbShapeRound, 3, 0.05, {onCircle(0.05), 0.05}},  // the right side, 0.05 up
+        {kTevbShapeRound, 3, 0.2, {onCircle(0.09), 0.09}},   // clamped to r - h
+        {kTevbShapeRound, 2, 0.04, {0.04, -onCircle(0.04)}}, // the bottom
+        {kTevbShapeOval, 1, 0.05, {0.05, onOval(0.05)}},     // over the flat middle part
+        {kTevbShapeOval, 1, 0.15, {0.15, onOval(0.15)}},     // over the round end
+        {kTevbShapeOval, 1, 0.3, {0.19, onOval(0.19)}},      // clamped to the end less h
+        {kTevbShapeOval, 3, 0.0, {0.2, 0.0}},                // the right end
+    };
+    for (const Case& c : cases) {
+        const double width = c.shape == kTevbShapeRound ? 2.0 * r : 0.4;
+        const double height = c.shape == kTevbShapeRound ? 2.0 * r : 0.2;
+        WallAnchor w(c.shape, width, height, c.side, 0, c.offset);
+        const ZkGePoint2d p = w.wallPoint(0.02);
+        EXPECT_NEAR(p.x, c.wall.x, 1e-5) << c.shape << " side " << c.side << " " << c.offset;
+        EXPECT_NEAR(p.y, c.wall.y, 1e-5) << c.shape << " side " << c.side << " " << c.offset;
+    }
+}
+
+namespace {
+
+// A straight fitting open for write whose definition's segment 0 carries a start offset and a
+// 0.3 x 0.1 start profile, with one old takeoff segment.
+struct TakeoffFitting {
+    TestDrawing d;
+    ZkDbObjectId id, defId;
+    TakeoffFitting() {
+        id = addStraightFitting(d, ZkGePoint3d::kOrigin);
+        ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForWrite);
+        defId = fitting->getFittingDefId();
+        {
+            ZkDbObjectPointer<TevbDbFittingDef> def(defId, ZkDb::kForWrite);
+            TevbGeCurveSweep* first = def->getSegment(0);
+            EXPECT_EQ(first->setStartOffset(ZkGeVector2d(0.01, 0.02)), Zkad::eOk);
+            EXPECT_EQ(first->setStartProfile(tevbMakeProfileShape(0.3, 0.1, 0)), Zkad::eOk);
+        }
+        auto* old = new TevbGeCurveSweep;
+        std::unique_ptr<ZkGeCurve3d> path =
+            std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(0, 0, 1));
+        EXPECT_EQ(old->setPathFromCurve(path, ZkGeVector3d::kXAxis), Zkad::eOk);
+        EXPECT_EQ(fitting->addTakeoffSegment(old), Zkad::eOk);
+    }
+};
+
+} // namespace
+
+// The rebuild replaces the takeoff segments: a main segment from the connection with the
+// definition's first profile and minus its start offset, and an auxiliary segment to the wall
+// only when the wall point lies off the run's centre line.
+TEST(TevbAnchorFittingToCurve, TheTakeoffIsRebuiltWithAndWithoutItsAuxiliarySegment) {
+    struct Case {
+        int32_t side, alignment;
+        double zExt, zRotation;
+        bool auxiliary;
+        double mainLength; // 0.0: not checked
+    } cases[] = {
+        // The top wall's middle, 0.1 off the centre line.
+        {1, 0, 0.1, 0.0, true, 0.0},
+        // No side, aligned to the right edge with no extent: the wall point is the centre;
+        // the Z rotation of a sixth of a half turn doubles the main segment (2 x 0.2).
+        {0, 3, 0.0, M_PI / 6, false, 0.4},
+    };
+    for (const Case& c : cases) {
+        TakeoffFitting f;
+        WallAnchor w(kTevbShapeRectangular, 0.4, 0.2, c.side, c.alignment, 0.0, &f.d.db());
+        ASSERT_EQ(w.imp->setZRotation(c.zRotation), Zkad::eOk);
+        ASSERT_EQ(w.imp->setXRotation(0.0), Zkad::eOk);
+        ASSERT_TRUE(w.imp->needsRebuild());
+        ZkDbObjectPointer<TevbDbFitting> fitting(f.id, ZkDb::kForWrite);
+        const ZkGePoint2d wall = w.wallPoint(c.zExt, fitting.object());
+        EXPECT_EQ(wall.isEqualTo(ZkGePoint2d(0.0, 0.0)), !c.auxiliary);
+        const TevbImpFitting* imp = fitting->getImpForRead();
+        ASSERT_EQ(imp->getTakeoffSegmentCount(), c.auxiliary ? 2 : 1);
+        const TevbGeCurveSweep* main = imp->getTakeoffSegment(0);
+        // Alone, the main segment takes part in the fitting's end matching, which makes its
+        // free start a connection; beside the auxiliary segment it takes no part (bit 20).
+        EXPECT_EQ(main->isStartConnection(), !c.auxiliary);
+        EXPECT_EQ(main->isFlagBit20(), c.auxiliary);
+        EXPECT_TRUE(main->getStartOffset().isEqualTo(ZkGeVector2d(-0.01, -0.02)));
+        EXPECT_TRUE(main->getEndOffset().isEqualTo(ZkGeVector2d(-0.01, -0.02)));
+        ASSERT_NE(main->getStartProfile(), nullptr);
+        EXPECT_NEAR(main->getStartProfile()->width(), 0.3, 1e-9);
+        EXPECT_GT(main->getLength(), 0.0);
+        if (c.mainLength > 0.0) {
+            EXPECT_NEAR(main->getLength(), c.mainLength, 1e-9);
+        }
+        if (c.auxiliary) {
+            const TevbGeCurveSweep* aux = imp->getTakeoffSegment(1);
+            EXPECT_TRUE(aux->isStartConnection());
+            EXPECT_TRUE(aux->isFlagBit19());
+            EXPECT_NEAR(aux->getLength(), std::hypot(wall.x, wall.y), 1e-9);
+            ASSERT_NE(aux->getStartProfile(), nullptr);
+            EXPECT_NEAR(aux->getStartProfile()->width(), 0.001, 1e-9);
+        }
+        // The rebuild flag stays for later placements; the X-rotation flag is cleared.
+        EXPECT_TRUE(w.imp->needsRebuild());
+        EXPECT_FALSE(w.imp->needsXRotationRebuild());
+    }
+}
+
+TEST(TevbAnchorFittingToCurve, ADefinitionThatDoesNotOpenKeepsTheOldTakeoffSegments) {
+    TakeoffFitting f;
+    {
+        ZkDbObjectPointer<TevbDbFittingDef> def(f.defId, ZkDb::kForWrite);
+        ASSERT_EQ(def->erase(), Zkad::eOk);
+    }
+    WallAnchor w(kTevbShapeRectangular, 0.4, 0.2, 1, 0, 0.0, &f.d.db());
+    ZkDbObjectPointer<TevbDbFitting> fitting(f.id, ZkDb::kForWrite);
+    w.wallPoint(0.1, fitting.object());
+    const TevbImpFitting* imp = fitting->getImpForRead();
+    ASSERT_EQ(imp->getTakeoffSegmentCount(), 1);
+    EXPECT_TRUE(imp->getTakeoffSegment(0)->getCurveEndPoint().isEqualTo(ZkGePoint3d(0, 0, 1)));
+}
+
+// A fitting on the side of a duct along X, mirrored by itself: across the vertical plane
+// through the duct its left and right sides swap, across the horizontal plane its top and
+// bottom; an alignment along the swapped direction swaps with them. The fitting stays
+// anchored to the duct at its distance.
+TEST(TevbAnchorFittingToCurve, MirroringAFittingOnARealDuctSwapsSidesAndAlignments) {
+    struct Case {
+        ZkGeVector3d planeNormal;
+        int32_t side, alignment;
+        int32_t mirroredSide, mirroredAlignment;
+    } cases[] = {
+        {{0, 1, 0}, 3, 1, 4, 1}, // left and right swap
+        {{0, 1, 0}, 1, 3, 1, 4}, // on top, aligned right: aligned left
+        {{0, 0, 1}, 1, 3, 2, 3}, // top and bottom swap
+        {{0, 0, 1}, 3, 1, 3, 2}, // on the right, aligned to the top: to the bottom
+    };
+    for (const Case& c : cases) {
+        TestDrawing d;
+        const ZkDbObjectId duct = d.appendToModelSpace(new TevbDbDuct); // (0,0,0)-(10,0,0)
+        const ZkDbObjectId fittingId = addStraightFitting(d, {0, 5, 0});
+        {
+            auto* anchor = new TevbDbAnchorFittingToCurve;
+            ASSERT_EQ(anchor->setReferenceId(duct), Zkad::eOk);
+            anchor->getPosition()->setDistance(4.0);
+            ASSERT_EQ(anchor->setSideCode(c.side), Zkad::eOk);
+            ASSERT_EQ(anchor->setAlignmentCode(c.alignment), Zkad::eOk);
+            ZkDbObjectPointer<TevDbEntity> entity(fittingId, ZkDb::kForWrite);
+            ASSERT_EQ(entity->setAnchor(anchor), Zkad::eOk);
+        }
+        const ZkGePoint3d before = ecsOf(fittingId).getCsOrigin();
+        {
+            ZkDbObjectPointer<TevDbEntity> entity(fittingId, ZkDb::kForWrite);
+            ASSERT_EQ(entity->transformBy(
+                          ZkGeMatrix3d::mirroring(ZkGePlane(ZkGePoint3d::kOrigin, c.planeNormal))),
+                      Zkad::eOk);
+        }
+        ZkDbObjectPointer<TevDbEntity> entity(fittingId, ZkDb::kForRead);
+        ZkDbObjectPointer<TevbDbAnchorFittingToCurve> anchor(entity->getAnchorId(), ZkDb::kForRead);
+        ASSERT_TRUE(anchor);
+        EXPECT_EQ(anchor->getReferenceId(), duct);
+        EXPECT_EQ(anchor->getSideCode(), c.mirroredSide) << c.side << "/" << c.alignment;
+        EXPECT_EQ(anchor->getAlignmentCode(), c.mirroredAlignment) << c.side << "/" << c.alignment;
+        EXPECT_NEAR(anchor->getImpForRead()->position().getDistance(), 4.0, 1e-9);
+        expectNear(ecsOf(fittingId).getCsOrigin(), before, 1e-9);
+    }
 }

@@ -71,19 +71,31 @@ ZkDbObjectId breakRun(const ZkDbObjectId& id, const ZkGePoint3d& at) {
     return newId;
 }
 
+// A duct from (0, 0, 0) to (10, 0, 0) with a fitting anchored 7 along it.
+struct AnchoredDuct {
+    AnchorHooks hooks;
+    TestDrawing d;
+    ZkDbObjectId duct, fitting;
+    AnchoredDuct() {
+        duct = d.appendToModelSpace(new TevbDbDuct);
+        fitting = addStraightFitting(d, {0, 5, 0});
+        anchorFitting(fitting, duct, 7.0);
+    }
+};
+
+// Breaks before and after the fitting: the new piece carries it, or the old run keeps it.
+struct BreakCase {
+    double breakAt;
+    bool onNewPiece;
+};
+const BreakCase kBreakCases[] = {{4.0, true}, {8.0, false}};
+
 } // namespace
 
 TEST(TevbReanchor, BreakingTheDuctOnEitherSideKeepsTheFittingOnThePieceThatCarriesIt) {
-    struct Case {
-        double breakAt;
-        bool onNewPiece;
-    } cases[] = {{4.0, true}, {8.0, false}};
-    for (const Case& c : cases) {
-        AnchorHooks hooks;
-        TestDrawing d;
-        const ZkDbObjectId duct = d.appendToModelSpace(new TevbDbDuct);
-        const ZkDbObjectId fitting = addStraightFitting(d, {0, 5, 0});
-        anchorFitting(fitting, duct, 7.0);
+    for (const BreakCase& c : kBreakCases) {
+        AnchoredDuct a;
+        const ZkDbObjectId duct = a.duct, fitting = a.fitting;
         expectNear(originOf(fitting), {7, 0, 0});
         const ZkDbObjectId piece = breakRun(duct, {c.breakAt, 0, 0});
         ASSERT_FALSE(piece.isNull());
@@ -133,4 +145,56 @@ TEST(TevbReanchor, NothingAnchoredMeansNothingRecorded) {
     EXPECT_EQ(tevbRunRollAngle(), 0.0);
     EXPECT_DOUBLE_EQ(tevbRunPlanAngle(run.object(), ZkGeVector3d(1, 0, 0)), 0.0);
     EXPECT_DOUBLE_EQ(tevbRunPlanAngle(run.object(), ZkGeVector3d(0, 0, 1)), M_PI / 2);
+}
+
+namespace {
+
+ZkGePoint3d endOf(const ZkDbObjectId& runId) {
+    ZkDbObjectPointer<TevbDbSegment> run(runId, ZkDb::kForRead);
+    ZkGePoint3d end;
+    EXPECT_EQ(run->getEndPoint(end), Zkad::eOk);
+    return end;
+}
+
+} // namespace
+
+// A break recorded as one command: undo brings the run back whole with the fitting anchored to
+// it and takes the new run away; redo breaks it again; a second undo takes that back too.
+TEST(TevbReanchor, UndoOfABreakRestoresTheRunAndTheAnchorAndRedoBreaksAgain) {
+    for (const BreakCase& c : kBreakCases) {
+        AnchoredDuct a;
+        const ZkDbObjectId duct = a.duct, fitting = a.fitting;
+        TestDrawing& d = a.d;
+        const ZkGePoint3d wholeEnd = endOf(duct);
+        d.db().setUndoRecording(true);
+        const ZkDbObjectId piece = breakRun(duct, {c.breakAt, 0, 0});
+        ASSERT_FALSE(piece.isNull());
+        const ZkGePoint3d brokenEnd = endOf(duct);
+        ASSERT_GT(brokenEnd.distanceTo(wholeEnd), 1.0);
+        const ZkDbObjectId carrier = c.onNewPiece ? piece : duct;
+        ASSERT_EQ(referenceOf(fitting), carrier);
+
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_EQ(d.db().undo(), Zkad::eOk);
+            expectNear(endOf(duct), wholeEnd);
+            EXPECT_TRUE(piece.isErased());
+            EXPECT_EQ(referenceOf(fitting), duct);
+            expectNear(originOf(fitting), {7, 0, 0});
+
+            ASSERT_EQ(d.db().redo(), Zkad::eOk);
+            expectNear(endOf(duct), brokenEnd);
+            EXPECT_FALSE(piece.isErased());
+            EXPECT_EQ(referenceOf(fitting), carrier);
+            expectNear(originOf(fitting), {7, 0, 0});
+        }
+        // After the undo the fitting still follows the whole run.
+        ASSERT_EQ(d.db().undo(), Zkad::eOk);
+        d.db().setUndoRecording(false);
+        {
+            ZkDbObjectPointer<TevDbEntity> run(duct, ZkDb::kForWrite);
+            ASSERT_EQ(run->transformBy(ZkGeMatrix3d::translation(ZkGeVector3d(0, 2, 0))),
+                      Zkad::eOk);
+        }
+        EXPECT_NEAR(originOf(fitting).y, 2.0, 1e-9);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "support/drawing.h"
 #include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/geometry/curvesweep.h"
 #include "tevbase/frameworkmanager.h"
 #include "zk/db/database.h"
 #include "zk/ge/circarc3d.h"
@@ -130,4 +131,92 @@ TEST(TevbFittingCurve, BreakAndTrimLeaveTheFittingWholeAndExtendIsRefused) {
     EXPECT_EQ(f.d.db().numObjects(), before);
     TevCommandScope scope("EXTEND");
     EXPECT_EQ(fitting->extend(100.0), Zkad::eInvalidInput);
+}
+
+// A definition whose frame does not sit at the origin (its first line starts at (2, 1)), on a
+// fitting placed and turned, split on its line or on its arc: the split copy's pieces lie where
+// the fitting's own pieces lay, cut at the split point and in chain order, and each piece keeps
+// the sweep data of the segment it was cut from.
+TEST(TevbFittingCurve, ASplitCopyLiesWhereThePlacedFittingLay) {
+    struct Case {
+        ZkGePoint3d location;
+        double rotation;
+        bool onArc;
+    } cases[] = {{{0, 0, 0}, 0.0, false}, {{20, 10, 0}, M_PI / 2, false}, {{-4, 7, 0}, 2.5, false},
+                 {{0, 0, 0}, 0.0, true},  {{20, 10, 0}, M_PI / 2, true},  {{-4, 7, 0}, 2.5, true}};
+    for (const Case& c : cases) {
+        TestDrawing d;
+        ZkDbObjectId defId;
+        {
+            TevbDictFittingDef dict(d.get());
+            auto* def = new TevbDbFittingDef;
+            ASSERT_EQ(dict.add("BEND", def, defId), Zkad::eOk);
+            std::unique_ptr<ZkGeCurve3d> line =
+                std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(2, 1, 0), ZkGePoint3d(12, 1, 0));
+            ASSERT_EQ(def->appendSegmentFromCurve(line, ZkGeVector3d::kZAxis), Zkad::eOk);
+            std::unique_ptr<ZkGeCurve3d> arc =
+                std::make_unique<ZkGeCircArc3d>(ZkGePoint3d(12, 6, 0), ZkGeVector3d::kZAxis,
+                                                ZkGeVector3d(0, -1, 0), 5.0, 0.0, M_PI / 2);
+            ASSERT_EQ(def->appendSegmentFromCurve(arc, ZkGeVector3d::kZAxis), Zkad::eOk);
+            ASSERT_EQ(def->getImpForWrite()->setSegmentStartRotation(0.25, 0), Zkad::eOk);
+            ASSERT_EQ(def->getImpForWrite()->setSegmentStartRotation(0.5, 1), Zkad::eOk);
+            def->close();
+        }
+        auto* placed = new TevbDbFitting;
+        ASSERT_EQ(placed->getImpForWrite()->setFittingDefId(defId), Zkad::eOk);
+        placed->getImpForWrite()->setLocation(c.location);
+        ASSERT_EQ(placed->getImpForWrite()->setRotation(c.rotation), Zkad::eOk);
+        const ZkDbObjectId id = d.appendToModelSpace(placed);
+
+        ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForRead);
+        std::unique_ptr<ZkDbCurve> line = fitting->getSegmentCurve(0);
+        std::unique_ptr<ZkDbCurve> arc = fitting->getSegmentCurve(1);
+        ZkGePoint3d lineStart, lineStop, arcStart, arcEnd, cutAt;
+        ASSERT_EQ(line->getStartPoint(lineStart), Zkad::eOk);
+        ASSERT_EQ(line->getEndPoint(lineStop), Zkad::eOk);
+        ASSERT_EQ(arc->getStartPoint(arcStart), Zkad::eOk);
+        ASSERT_EQ(arc->getEndPoint(arcEnd), Zkad::eOk);
+        // The cut: 0.4 along the line, or the middle of the arc.
+        double lineEnd = 0.0, arcStartParam = 0.0, arcEndParam = 0.0, at = 0.0;
+        ASSERT_EQ(line->getEndParam(lineEnd), Zkad::eOk);
+        ASSERT_EQ(arc->getStartParam(arcStartParam), Zkad::eOk);
+        ASSERT_EQ(arc->getEndParam(arcEndParam), Zkad::eOk);
+        if (c.onArc)
+            ASSERT_EQ(arc->getPointAtParam((arcStartParam + arcEndParam) * 0.5, cutAt), Zkad::eOk);
+        else
+            ASSERT_EQ(line->getPointAtParam(lineEnd * 0.4, cutAt), Zkad::eOk);
+        ASSERT_EQ(fitting->getParamAtPoint(cutAt, at), Zkad::eOk);
+
+        std::vector<std::unique_ptr<ZkDbCurve>> out;
+        ASSERT_EQ(fitting->getSplitCurves(std::vector<double>{at}, out), Zkad::eOk);
+        ASSERT_EQ(out.size(), 1u);
+        auto* copy = TevbDbFitting::cast(out[0].get());
+        ASSERT_NE(copy, nullptr);
+        struct Piece {
+            int32_t index;
+            ZkGePoint3d start, end;
+        };
+        std::vector<Piece> pieces;
+        if (c.onArc)
+            pieces = {{0, lineStart, lineStop}, {1, arcStart, cutAt}, {2, cutAt, arcEnd}};
+        else
+            pieces = {{0, lineStart, cutAt}, {1, cutAt, lineStop}, {2, arcStart, arcEnd}};
+        for (const Piece& piece : pieces) {
+            std::unique_ptr<ZkDbCurve> curve = copy->getSegmentCurve(piece.index);
+            ASSERT_NE(curve, nullptr) << piece.index;
+            ZkGePoint3d s, e;
+            ASSERT_EQ(curve->getStartPoint(s), Zkad::eOk);
+            ASSERT_EQ(curve->getEndPoint(e), Zkad::eOk);
+            expectNear(s, piece.start, 1e-9);
+            expectNear(e, piece.end, 1e-9);
+        }
+        ZkDbObjectPointer<TevbDbFittingDef> def(copy->getImpForRead()->getFittingDefId(),
+                                                ZkDb::kForRead);
+        ASSERT_TRUE(def);
+        EXPECT_EQ(def->getSegmentCount(), 3);
+        // Each piece keeps the sweep data of the segment it was cut from.
+        EXPECT_DOUBLE_EQ(def->getSegmentStartRotation(0), 0.25);
+        EXPECT_DOUBLE_EQ(def->getSegmentStartRotation(1), c.onArc ? 0.5 : 0.25);
+        EXPECT_DOUBLE_EQ(def->getSegmentStartRotation(2), 0.5);
+    }
 }

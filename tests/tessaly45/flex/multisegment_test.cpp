@@ -3,6 +3,8 @@
 #include "support/drawing.h"
 #include "support/filing.h"
 #include "tessaly45/geometry/curvesweep.h"
+#include "tevbase/collection.h"
+#include "tevbase/profile.h"
 #include "zk/db/database.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/ge/circarc3d.h"
@@ -92,7 +94,8 @@ TEST(TevbMultiSegment, AnEmptyChainAnswersThreeAndZero) {
     ZkGePoint3d p;
     EXPECT_EQ(member.getStartPoint(p), Zkad::eInvalidInput);
     std::vector<int32_t> indices;
-    EXPECT_EQ(member.getImpForRead()->getConnectorIndices(indices), static_cast<Zkad::ErrorStatus>(5));
+    EXPECT_EQ(member.getImpForRead()->getConnectorIndices(indices),
+              static_cast<Zkad::ErrorStatus>(5));
 }
 
 TEST(TevbMultiSegment, WritingACurveGrowsTheChainOnlyForACurveItTakes) {
@@ -127,8 +130,12 @@ TEST(TevbMultiSegment, TheFirstLinePlacesTheMember) {
     };
     const Case cases[] = {
         {"across the up vector", {1, 2, 3}, {5, 2, 3}, ZkGeVector3d::kZAxis, {1, 0, 0}, {0, 0, 1}},
-        {"along the up vector", {0, 0, 0}, {0, 0, 6}, ZkGeVector3d::kZAxis,
-         ZkGeVector3d(0, 0, 1).perpVector().normal(), {0, 0, 1}},
+        {"along the up vector",
+         {0, 0, 0},
+         {0, 0, 6},
+         ZkGeVector3d::kZAxis,
+         ZkGeVector3d(0, 0, 1).perpVector().normal(),
+         {0, 0, 1}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -264,4 +271,87 @@ TEST(TevbMultiSegment, AWholeSplineBecomesVertexMarkedLines) {
     // The fit tangents become the end faces.
     const TevbGeCurveSweep* first = member.getImpForRead()->getSegment(0);
     EXPECT_FALSE(first->getStartFaceNormal().isZeroLength());
+}
+
+// Both kinds of joint cut at a right-angled corner: a plain mitre without the solid union (the
+// plane halving the corner), the joining normal with it, which needs the segments' profiles
+// (none: no cut).
+TEST(TevbMultiSegment, JointCutsAreMitresOrJoiningNormals) {
+    struct Case {
+        const char* name;
+        bool solidUnion, profiles, cut;
+    } cases[] = {{"plain mitre", false, false, true},
+                 {"joining normal", true, true, true},
+                 {"joining normal without profiles", true, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDrawing d;
+        TevbDbMultiSegment member;
+        ASSERT_EQ(member.setSolidUnion(c.solidUnion), Zkad::eOk);
+        std::unique_ptr<ZkGeCurve3d> a = line({0, 0, 0}, {10, 0, 0});
+        std::unique_ptr<ZkGeCurve3d> b = line({10, 0, 0}, {10, 10, 0});
+        ASSERT_EQ(member.setSegmentCurve(a, ZkGeVector3d::kZAxis, 0), Zkad::eOk);
+        ASSERT_EQ(member.setSegmentCurve(b, ZkGeVector3d::kZAxis, 1), Zkad::eOk);
+        for (int32_t i = 0; c.profiles && i < 2; ++i) {
+            auto profile = std::make_unique<TevProfile>(ZkGePoint2d(0, 0));
+            profile->makeCircle(1.0);
+            ASSERT_EQ(member.getImpForWrite()->setStartProfile(std::move(profile), i), Zkad::eOk);
+        }
+        ASSERT_EQ(member.updateJointCuts(), Zkad::eOk);
+        const TevbGeCurveSweep* first = member.getImpForRead()->getSegment(0);
+        const TevbGeCurveSweep* second = member.getImpForRead()->getSegment(1);
+        EXPECT_EQ(first->isEndCut(), c.cut);
+        EXPECT_EQ(second->isStartCut(), c.cut);
+        EXPECT_FALSE(first->isStartCut());
+        if (!c.cut) continue;
+        // In the segments' coordinates the corner's mitre plane has the normal +-(1, 1, 0)
+        // turned into the member's frame; both sides of the joint agree on the plane.
+        const ZkGeVector3d n1 = first->getEndCutNormal(), n2 = second->getStartCutNormal();
+        EXPECT_FALSE(n1.isZeroLength());
+        EXPECT_NEAR(std::fabs(n1.normal().dotProduct(n2.normal())), 1.0, 1e-9);
+        ZkGeVector3d world = n1;
+        world.transformBy(member.getImpForRead()->placement());
+        EXPECT_NEAR(std::fabs(world.normal().dotProduct(ZkGeVector3d(1, 1, 0).normal())), 1.0,
+                    1e-9);
+    }
+}
+
+// A chain filed at version 32 ends after its flag word: no stored extents, no cached graphics;
+// its extents come from its segments.
+TEST(TevbMultiSegment, AVersion32ChainRecomputesItsExtents) {
+    TestDrawing d;
+    TevbDbMultiSegment source;
+    std::unique_ptr<ZkGeCurve3d> c = line({0, 0, 0}, {10, 0, 0});
+    ASSERT_EQ(source.setSegmentCurve(c, ZkGeVector3d::kZAxis, 0), Zkad::eOk);
+    ZkDbDwgFiler f(ZkDb::kFileFiler, d.get());
+    const TevbImpMultiSegment* imp = source.getImpForRead();
+    ASSERT_EQ(imp->TevbImpBuildingServiceMember::dwgOutFields(&f), Zkad::eOk);
+    f.writeInt16(32);
+    TevNamedCollection chain("TEVB_MULTISEGMENT");
+    auto sweep = std::make_unique<TevbGeCurveSweep>();
+    ASSERT_EQ(sweep->copyFrom(imp->getSegment(0)), Zkad::eOk);
+    ASSERT_EQ(chain.append(sweep.release()), Zkad::eOk);
+    ASSERT_EQ(chain.dwgOutFields(&f), Zkad::eOk);
+    f.writeBool(false);
+    f.writeHardPointerId(ZkDbObjectId());
+    f.writeHardPointerId(ZkDbObjectId());
+    f.writeUInt32(0);
+    f.writeUInt32(0);
+    f.writeDouble(0.25);
+    f.writeDouble(0.0);
+    f.writeBool(true);
+    f.writeBool(false);
+    f.writeUInt32(TevbImpMultiSegment::kPlainDisplay);
+    f.rewind();
+    TevbImpMultiSegment back;
+    ASSERT_EQ(back.dwgInFields(&f), Zkad::eOk);
+    EXPECT_TRUE(f.atEnd());
+    EXPECT_EQ(back.getSegmentCount(), 1);
+    EXPECT_EQ(back.getInsulationThickness(), 0.25);
+    EXPECT_FALSE(back.isSolidUnion());
+    EXPECT_TRUE(back.isPlainDisplay());
+    EXPECT_TRUE(back.isExtentsFromSegments());
+    ZkGeBoundBlock3d block;
+    ASSERT_EQ(back.getExtents(block), Zkad::eOk);
+    EXPECT_NEAR(block.getMaxPoint().x - block.getMinPoint().x, 10.0, 1e-6);
 }

@@ -140,8 +140,7 @@ TEST(TevbMultiSegmentChain, AppendSweptCurveTakesTheProfileAndPlacesIt) {
     profile->makeCircle(2.0);
     std::unique_ptr<ZkGeCurve3d> c =
         std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(3, 4, 0), ZkGePoint3d(3, 14, 0));
-    ASSERT_EQ(member.appendSweptCurve(c, ZkGeVector3d::kZAxis, std::move(profile), 1.5),
-              Zkad::eOk);
+    ASSERT_EQ(member.appendSweptCurve(c, ZkGeVector3d::kZAxis, std::move(profile), 1.5), Zkad::eOk);
     ASSERT_EQ(member.getSegmentCount(), 1);
     const TevbGeCurveSweep* s = member.getImpForRead()->getSegment(0);
     ASSERT_TRUE(s->getStartProfile());

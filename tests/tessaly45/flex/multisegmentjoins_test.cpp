@@ -62,7 +62,9 @@ TEST(TevbMultiSegmentJoins, AChainBetweenTwoMovedObjectsFollowsBoth) {
     struct Case {
         const char* name;
         double bulge; // 0: a line
-    } cases[] = {{"line", 0.0}, {"shallow arc", 2.0}, {"arc over half a circle", 8.0},
+    } cases[] = {{"line", 0.0},
+                 {"shallow arc", 2.0},
+                 {"arc over half a circle", 8.0},
                  {"arc bulging the other way", -3.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,8 +73,8 @@ TEST(TevbMultiSegmentJoins, AChainBetweenTwoMovedObjectsFollowsBoth) {
         const ZkDbObjectId b = addConnectorAt(d, ZkGePoint3d(10, 0, 0));
         std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
         if (c.bulge == 0.0)
-            curves.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0),
-                                                             ZkGePoint3d(10, 0, 0)));
+            curves.push_back(
+                std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0)));
         else
             curves.push_back(arcThrough(c.bulge));
         const ZkDbObjectId id = addChain(d, std::move(curves));
@@ -148,10 +150,10 @@ TEST(TevbMultiSegmentJoins, AStyleGivesItsRecordsToTheSegments) {
             ASSERT_EQ(style->setStartRotationAt(0.25 * (r + 1), r), Zkad::eOk);
         const ZkDbObjectId styleId = d.add(style);
         std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
-        curves.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0),
-                                                         ZkGePoint3d(10, 0, 0)));
-        curves.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(10, 0, 0),
-                                                         ZkGePoint3d(10, 5, 0)));
+        curves.push_back(
+            std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0)));
+        curves.push_back(
+            std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(10, 0, 0), ZkGePoint3d(10, 5, 0)));
         const ZkDbObjectId id = addChain(d, std::move(curves));
         ZkDbObjectPointer<TevbDbMultiSegment> m(id, ZkDb::kForWrite);
         ASSERT_EQ(m->setStyleId(styleId), Zkad::eOk);

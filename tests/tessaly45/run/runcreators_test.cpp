@@ -1,5 +1,7 @@
 #include "tessaly45/run/runcreators.h"
 
+#include "tessaly45/definitions/partcatpref.h"
+
 #include "support/drawing.h"
 #include "tessaly45/run/runs.h"
 #include "tessaly45/run/runsupport.h"
@@ -31,6 +33,10 @@ const Family kFamilies[] = {
      [](ZkDbDatabase* db) { return TevbDictCableTrayStyle(db).names(); }},
     {"conduit", "Conduit", &tevbCreateConduitStyleWithProfile, &tevbCreateConduitStyle,
      [](ZkDbDatabase* db) { return TevbDictConduitStyle(db).names(); }},
+    {"duct", "Duct", &tevbCreateDuctStyle, &tevbCreateDuctStyleUnrotated,
+     [](ZkDbDatabase* db) { return TevbDictDuctStyle(db).names(); }},
+    {"pipe", "Pipe", &tevbCreatePipeStyle, &tevbCreatePipeStyleUnrotated,
+     [](ZkDbDatabase* db) { return TevbDictPipeStyle(db).names(); }},
 };
 
 } // namespace
@@ -89,20 +95,34 @@ TEST(RunStyleCreators, RefuseAMissingProfileAndATakenNameMakingNothing) {
     }
 }
 
-// The fitting-style and preference-style creators have no dictionary to add to before their
-// classes exist: 3, and the records given stay the caller's.
-TEST(RunStyleCreators, FittingAndPreferenceCreatorsAnswer3UntilTheirClassesExist) {
+// The preference creators of cable trays and conduits make their domain's style with its
+// defaults; the value forms set the domain code and the second code. A taken name answers 3 and
+// leaves the id alone.
+TEST(RunStyleCreators, PreferenceCreatorsMakeTheirDomainsStyle) {
     TestDrawing d;
     ZkDbDatabase* db = d.get();
-    ZkDbObjectId id;
-    const std::vector<TevbPartStyleData*> none;
-    EXPECT_EQ(tevbCreateCableTrayFittingStyle(db, id, "F", 1, none, 0.5, 1, 0, 0, 0),
-              Zkad::eInvalidInput);
-    EXPECT_EQ(tevbCreateConduitFittingStyle(db, id, "F", 1, none, 0.5, 1, 0, 0, 0),
-              Zkad::eInvalidInput);
-    EXPECT_EQ(tevbCreateCableTrayPartCatPrefStyle(id, "P", db), Zkad::eInvalidInput);
-    EXPECT_EQ(tevbCreateCableTrayPartCatPrefStyleWithValue(id, "P", 2, db), Zkad::eInvalidInput);
-    EXPECT_EQ(tevbCreateConduitPartCatPrefStyle(id, "P", db), Zkad::eInvalidInput);
-    EXPECT_EQ(tevbCreateConduitPartCatPrefStyleWithValue(id, "P", 2, db), Zkad::eInvalidInput);
-    EXPECT_TRUE(id.isNull());
+    struct Case {
+        Zkad::ErrorStatus (*plain)(ZkDbObjectId&, const std::string&, ZkDbDatabase*);
+        Zkad::ErrorStatus (*withValue)(ZkDbObjectId&, const std::string&, uint16_t, ZkDbDatabase*);
+        int32_t domain, firstCode;
+    } cases[] = {
+        {&tevbCreateCableTrayPartCatPrefStyle, &tevbCreateCableTrayPartCatPrefStyleWithValue, 5, 0},
+        {&tevbCreateConduitPartCatPrefStyle, &tevbCreateConduitPartCatPrefStyleWithValue, 6, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.domain);
+        ZkDbObjectId plain, valued;
+        ASSERT_EQ(c.plain(plain, "P", db), Zkad::eOk);
+        ASSERT_EQ(c.withValue(valued, "V", 65533, db), Zkad::eOk);
+        ZkDbObjectId again;
+        EXPECT_EQ(c.plain(again, "P", db), Zkad::eInvalidInput);
+        EXPECT_EQ(c.withValue(again, "V", 2, db), Zkad::eInvalidInput);
+        EXPECT_TRUE(again.isNull());
+        ZkDbObjectPointer<TevbDbPartCatPrefDef> p(plain, ZkDb::kForRead), v(valued, ZkDb::kForRead);
+        ASSERT_TRUE(p && v);
+        EXPECT_EQ(p->getDomain(), 0);
+        EXPECT_EQ(p->getFirstCode(), c.firstCode);
+        EXPECT_TRUE(p->getFlag0() && p->getFlag2());
+        EXPECT_EQ(v->getDomain(), c.domain);
+        EXPECT_EQ(v->getSecondCode(), -3);
+    }
 }

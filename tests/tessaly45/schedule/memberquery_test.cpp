@@ -44,7 +44,15 @@ public:
         out = profile;
         return Zkad::eOk;
     }
+    // The end profile when one is given, else the record's own answer.
+    Zkad::ErrorStatus getEndProfileId(ZkDbObjectId& out) const override {
+        if (endProfile.isNull()) return TevbImpDictRecord::getEndProfileId(out);
+        out = endProfile;
+        return Zkad::eOk;
+    }
+    using TevbImpDictRecord::getEndProfileId;
     ZkDbObjectId profile;
+    ZkDbObjectId endProfile;
 
 private:
     TevbPartCatalogData data_;
@@ -442,4 +450,59 @@ TEST_F(MemberQueryTest, UnitTextsFollowTheDrawingsUnitSystem) {
         EXPECT_EQ(TevbQueryTevbDbBldSrvMember::getUnitText(m.object(), 5, v), Zkad::eOk);
         EXPECT_EQ(v.text(), "");
     }
+}
+
+// A custom fitting's connection widths leave out connections bound to the member's geometry
+// and connections without a profile.
+TEST_F(MemberQueryTest, ConnectionWidthsOfTheFreeConnections) {
+    const ZkDbObjectId style = addStyle("S");
+    const ZkDbObjectId narrow = addProfile(0), wide = addProfile(0);
+    for (auto [id, width] : {std::pair{narrow, 2.0}, std::pair{wide, 3.0}}) {
+        ZkDbObjectPointer<TevbDbProfileDef> p(id, ZkDb::kForWrite);
+        ASSERT_EQ(p->setWidth(width), Zkad::eOk);
+    }
+    setProfile(style, narrow);
+    {
+        ZkDbObjectPointer<TevbDbDictRecord> s(style, ZkDb::kForWrite);
+        static_cast<TestImpScheduledStyle*>(s->getImpForWrite())->endProfile = wide;
+    }
+    const ZkDbObjectId duct = addMember<TevbDbDuct>(style);
+    {
+        ZkDbObjectPointer<TevbDbDuct> m(duct, ZkDb::kForWrite);
+        ASSERT_TRUE(m);
+        ASSERT_EQ(m->getImpForWrite()->setLineLength(10.0), Zkad::eOk);
+        for (int32_t index : {1, 2}) {
+            auto* c = new TevbConnectionComponentMember;
+            c->setKey(index);
+            c->setConnectorIndex(index);
+            ASSERT_EQ(m->addConnectionComponent(c), Zkad::eOk);
+        }
+    }
+    auto widths = [](const ZkDbObjectId& id, TevScheduleValue& v) {
+        ZkDbObjectPointer<TevbDbBuildingServiceMember> m(id, ZkDb::kForRead);
+        EXPECT_TRUE(m);
+        return tevbScheduleConnectionWidths(m.object(), v);
+    };
+    auto bindFirst = [](const ZkDbObjectId& id, bool bound) {
+        ZkDbObjectPointer<TevbDbBuildingServiceMember> m(id, ZkDb::kForWrite);
+        ASSERT_TRUE(m);
+        ASSERT_GT(m->getConnectionComponentCount(), 0);
+        m->getConnectionComponent(0)->setBoundToGeometry(bound);
+    };
+    const struct {
+        bool firstBound;
+        const char* want;
+    } cases[] = {{false, "2.0000;3.0000"}, {true, "3.0000"}};
+    for (const auto& c : cases) {
+        bindFirst(duct, c.firstBound);
+        TevScheduleValue v;
+        EXPECT_EQ(widths(duct, v), Zkad::eOk);
+        EXPECT_EQ(v.text(), c.want) << c.firstBound;
+    }
+    // Without components the value is left as it was.
+    TevScheduleValue kept;
+    kept.setReal(1.0);
+    EXPECT_EQ(widths(addMember(style), kept), Zkad::eOk);
+    EXPECT_EQ(kept.real(), 1.0);
+    EXPECT_EQ(tevbScheduleConnectionWidths(nullptr, kept), Zkad::eWrongObjectType);
 }

@@ -90,7 +90,7 @@ TEST(PartQueries, ThresholdsOfThePartQueries) {
         return std::vector<int32_t>(out.end() - 4, out.end());
     };
     EXPECT_EQ(ids(part), (std::vector<int32_t>{20801, 20802, 20502, 20501}));
-    EXPECT_EQ(ids(device), (std::vector<int32_t>{7001, 7000, 7002, 7003}));
+    EXPECT_EQ(ids(device), (std::vector<int32_t>{7012, 7013, 7014, 7015}));
     EXPECT_EQ(sprinkler.properties().back().id, 350);
 }
 

@@ -113,7 +113,6 @@ TEST_F(Runs, CutPlanesNestAndGiveTheirRunsAxis) {
 }
 
 TEST_F(Runs, TheCutRunIsHiddenWhileCutAndShownWhenTheCutPlaneIsErased) {
-    drawing.db().setUndoRecording(true);
     const ZkDbObjectId cut = cutPlane(first, 0, kTilted, kUp);
     EXPECT_EQ(visibilityOf(first), ZkDb::kInvisible);
     // Another run takes the first one's place: the first is shown, the second hidden.
@@ -121,6 +120,8 @@ TEST_F(Runs, TheCutRunIsHiddenWhileCutAndShownWhenTheCutPlaneIsErased) {
         cut, [&](TevbDbColModCutPlane* c) { EXPECT_EQ(c->setCutModifierId(second), Zkad::eOk); });
     EXPECT_EQ(visibilityOf(first), ZkDb::kVisible);
     EXPECT_EQ(visibilityOf(second), ZkDb::kInvisible);
+    // The erase recorded alone: its undo brings the cut plane back.
+    drawing.db().setUndoRecording(true);
     erase(cut);
     EXPECT_EQ(visibilityOf(second), ZkDb::kVisible);
     ASSERT_EQ(drawing.db().undo(), Zkad::eOk);

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
-TEST(UndoRecording, UndoRestoresTheStateFiledAtTheLastOpenForWrite) {
+#include <algorithm>
+#include <string>
+#include <vector>
+
+TEST(UndoRecording, UndoRestoresTheStateFiledAtTheFirstOpenForWriteAndErasesWhatWasAdded) {
     ZkDbDatabase db;
     ZkDbObjectId layer0;
     {
@@ -23,9 +27,14 @@ TEST(UndoRecording, UndoRestoresTheStateFiledAtTheLastOpenForWrite) {
         ASSERT_EQ(nod->setAt("TEVB_DUCT_STYLES", new ZkDbDictionary, added), Zkad::eOk);
         db.objectAt(added.handle())->close();
     }
-    // Reading records nothing.
+    // A second open keeps the first state (undo goes back to the unlocked layer, not to the
+    // locked one this open found); reading records nothing.
+    {
+        ZkDbObjectPointer<ZkDbLayerTableRecord> layer(layer0, ZkDb::kForWrite);
+        EXPECT_TRUE(layer->isLocked());
+    }
     { ZkDbObjectPointer<ZkDbBlockTable> blocks(db.blockTableId(), ZkDb::kForRead); }
-    EXPECT_EQ(db.numUndoStates(), 2u);
+    EXPECT_EQ(db.numUndoStates(), 3u); // the layer, the dictionary and the added dictionary
 
     ASSERT_EQ(db.undo(), Zkad::eOk);
     EXPECT_EQ(db.numUndoStates(), 0u);
@@ -34,7 +43,7 @@ TEST(UndoRecording, UndoRestoresTheStateFiledAtTheLastOpenForWrite) {
     EXPECT_EQ(layer->getName(), "0");
     ZkDbObjectPointer<ZkDbDictionary> nod(db.namedObjectsDictionaryId(), ZkDb::kForRead);
     EXPECT_FALSE(nod->has("TEVB_DUCT_STYLES"));
-    EXPECT_TRUE(added.isValid()); // objects added while recording stay
+    EXPECT_TRUE(added.isErased()); // an object added while recording is taken away
 }
 
 TEST(UndoRecording, UndoBringsBackAnErasedObject) {
@@ -69,4 +78,77 @@ TEST(UndoRecording, NothingIsRecordedWhileRecordingIsOffAndTurningItOffForgets) 
     db.setUndoRecording(false);
     EXPECT_EQ(db.numUndoStates(), 0u);
     EXPECT_EQ(db.undo(), Zkad::eOk);
+}
+
+// An entity appended and a layer changed under recording: undo takes both back, redo puts both
+// back, and a second undo takes them back again.
+TEST(UndoRecording, RedoPutsBackWhatUndoTookAndUndoTakesItAgain) {
+    ZkDbDatabase db;
+    ZkDbObjectId layer0;
+    {
+        ZkDbObjectPointer<ZkDbLayerTable> layers(db.layerTableId(), ZkDb::kForRead);
+        ASSERT_EQ(layers->getAt("0", layer0), Zkad::eOk);
+    }
+    db.setUndoRecording(true);
+    ZkDbObjectId entityId;
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> ms(db.modelSpaceId(), ZkDb::kForWrite);
+        auto* ent = new ZkDbEntity;
+        ent->setLayer("Walls");
+        ASSERT_EQ(ms->appendZkDbEntity(entityId, ent), Zkad::eOk);
+        ent->close();
+    }
+    {
+        ZkDbObjectPointer<ZkDbEntity> ent(entityId, ZkDb::kForWrite);
+        ent->setLayer("Pipes"); // a later open of a new object keeps it new
+    }
+    {
+        ZkDbObjectPointer<ZkDbLayerTableRecord> layer(layer0, ZkDb::kForWrite);
+        layer->setIsLocked(true);
+    }
+    auto state = [&](bool& locked, bool& entityErased, std::string& entityLayer) {
+        ZkDbObjectPointer<ZkDbLayerTableRecord> layer(layer0, ZkDb::kForRead);
+        locked = layer->isLocked();
+        entityErased = entityId.isErased();
+        ZkDbObject* obj = nullptr;
+        ASSERT_EQ(zkdbOpenObject(obj, entityId, ZkDb::kForRead, true), Zkad::eOk);
+        entityLayer = ZkDbEntity::cast(obj)->layer();
+        obj->close();
+    };
+    struct Step {
+        Zkad::ErrorStatus (ZkDbDatabase::*act)();
+        bool locked, erased;
+    };
+    const Step steps[] = {{&ZkDbDatabase::undo, false, true},
+                          {&ZkDbDatabase::redo, true, false},
+                          {&ZkDbDatabase::undo, false, true},
+                          {&ZkDbDatabase::redo, true, false}};
+    for (const Step& step : steps) {
+        ASSERT_EQ((db.*step.act)(), Zkad::eOk);
+        bool locked = false, erased = false;
+        std::string layer;
+        state(locked, erased, layer);
+        EXPECT_EQ(locked, step.locked);
+        EXPECT_EQ(erased, step.erased);
+        EXPECT_EQ(layer, "Pipes");
+    }
+    // The model space's entity list follows: after a redo the entity is listed again.
+    ZkDbObjectPointer<ZkDbBlockTableRecord> ms(db.modelSpaceId(), ZkDb::kForRead);
+    std::vector<ZkDbObjectId> ids = ms->entityIds();
+    EXPECT_NE(std::find(ids.begin(), ids.end(), entityId), ids.end());
+}
+
+TEST(UndoRecording, AChangeAfterAnUndoForgetsTheRedoAndRedoOfNothingIsHarmless) {
+    ZkDbDatabase db;
+    EXPECT_EQ(db.redo(), Zkad::eOk);
+    db.setUndoRecording(true);
+    { ZkDbObjectPointer<ZkDbDictionary> nod(db.namedObjectsDictionaryId(), ZkDb::kForWrite); }
+    ASSERT_EQ(db.undo(), Zkad::eOk);
+    EXPECT_EQ(db.numRedoStates(), 1u);
+    { ZkDbObjectPointer<ZkDbDictionary> nod(db.namedObjectsDictionaryId(), ZkDb::kForWrite); }
+    EXPECT_EQ(db.numRedoStates(), 0u);
+    ASSERT_EQ(db.undo(), Zkad::eOk);
+    EXPECT_EQ(db.numRedoStates(), 1u);
+    db.setUndoRecording(false);
+    EXPECT_EQ(db.numRedoStates(), 0u);
 }

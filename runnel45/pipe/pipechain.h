@@ -1,0 +1,82 @@
+#pragma once
+
+// The pipe's chain walk, shared by the files of the schematic pipe: each segment curve with its
+// place in the pipe's parameters and distances.
+
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/curve3d.h"
+#include "zk/ge/line3d.h"
+#include "zk/ge/tol.h"
+
+#include <memory>
+#include <vector>
+
+namespace runnelpipe {
+
+constexpr double kParamTolerance = 1e-8;
+constexpr double kIntervalTolerance = 1e-12;
+
+inline const ZkGeTol& pointTol() {
+    static const ZkGeTol tol(1e-8, 1e-8);
+    return tol;
+}
+
+// A segment curve with its place in the pipe: its own parameter range and the pipe parameter
+// and distance at which it starts.
+struct Placed {
+    const ZkGeCurve3d* curve;
+    double lower, upper; // own parameters
+    double offset;       // pipe parameter of the own parameter 0
+    double before;       // distance along the pipe before the segment
+    double length;
+};
+
+inline std::vector<Placed> place(const std::vector<std::unique_ptr<ZkGeCurve3d>>& curves) {
+    std::vector<Placed> out;
+    double offset = 0.0;
+    double before = 0.0;
+    for (const auto& c : curves) {
+        ZkGeInterval range = c->interval();
+        Placed p{c.get(), range.lowerBound(), range.upperBound(), offset, before,
+                 c->length(range.lowerBound(), range.upperBound())};
+        out.push_back(p);
+        offset += range.upperBound();
+        before += p.length;
+    }
+    return out;
+}
+
+inline bool holdsParam(const Placed& p, double param) {
+    double own = param - p.offset;
+    return own >= p.lower - kParamTolerance && own <= p.upper + kParamTolerance;
+}
+
+// The span of a line segment or circular arc between two of its own parameters.
+inline std::unique_ptr<ZkGeCurve3d> spanOf(const ZkGeCurve3d& curve, double from, double to) {
+    if (curve.type() == ZkGe::kCircArc3d) {
+        const auto& arc = static_cast<const ZkGeCircArc3d&>(curve);
+        return std::make_unique<ZkGeCircArc3d>(arc.center(), arc.normal(), arc.refVec(),
+                                               arc.radius(), from, to);
+    }
+    return std::make_unique<ZkGeLineSeg3d>(curve.evalPoint(from), curve.evalPoint(to));
+}
+
+// A line offset sideways in the plane of normal, an arc about its centre (the distance counts
+// against an arc about the other normal); null for an arc that would vanish or another kind.
+inline std::unique_ptr<ZkGeCurve3d> offsetOf(const ZkGeCurve3d& c, double distance,
+                                             const ZkGeVector3d& normal) {
+    if (c.type() == ZkGe::kLineSeg3d) {
+        std::vector<std::unique_ptr<ZkGeCurve3d>> out;
+        if (c.getTrimmedOffset(distance, normal, out) && !out.empty()) return std::move(out.front());
+        return nullptr;
+    }
+    if (c.type() != ZkGe::kCircArc3d) return nullptr;
+    const auto& arc = static_cast<const ZkGeCircArc3d&>(c);
+    const double d = arc.normal().isEqualTo(normal) ? distance : -distance;
+    const double radius = arc.radius() + d;
+    if (radius <= 0.0) return nullptr;
+    return std::make_unique<ZkGeCircArc3d>(arc.center(), arc.normal(), arc.refVec(), radius,
+                                           arc.startAng(), arc.endAng());
+}
+
+} // namespace runnelpipe

@@ -1,0 +1,1030 @@
+#include "tessaly45/fitting/fittingdisp.h"
+
+#include "tessaly45/base/frameaccess.h"
+#include "tessaly45/base/settingsaccess.h"
+#include "tessaly45/base/strings.h"
+#include "tessaly45/base/settingspreferences.h"
+#include "tessaly45/base/viewindex.h"
+#include "tessaly45/definitions/profiledef.h"
+#include "tessaly45/fitting/fitting.h"
+#include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/fitting/fittingstyle.h"
+#include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/geometry/bodydraw.h"
+#include "tessaly45/geometry/connectionmarker.h"
+#include "tessaly45/geometry/curvesweep.h"
+#include "tessaly45/geometry/displaygeom.h"
+#include "tessaly45/geometry/endsymbols.h"
+#include "tessaly45/geometry/memberbodies.h"
+#include "tessaly45/geometry/segmentblocks.h"
+#include "tessaly45/member/labelgaps.h"
+#include "tessaly45/mvpart/risedrop.h"
+#include "tessaly45/mvpart/symboldraw.h"
+#include "tessaly45/run/customblock.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
+#include "tevbase/objectcheck.h"
+#include "tevbase/profile.h"
+#include "tevdisplay/display.h"
+#include "tevdisplay/dispprops.h"
+#include "tevdisplay/drawcontext.h"
+#include "tevresmgr/strings.h"
+#include "zk/db/database.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+#include "zk/ge/curve2d.h"
+#include "zk/ge/curve3d.h"
+
+#include "tevmodeler/body.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+TEV_RX_DEFINE_FILED(TevbDispRepTDataFitting, TevDispRepTData, &TevbDispRepTDataFitting::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepFitting, TevDbDispRep, &TevbDbDispRepFitting::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepFitting1Line, TevbDbDispRepFitting,
+                         &TevbDbDispRepFitting1Line::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepFitting2Line, TevbDbDispRepFitting,
+                         &TevbDbDispRepFitting2Line::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepFittingHaloedLine, TevbDbDispRepFitting,
+                         &TevbDbDispRepFittingHaloedLine::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepFittingModel, TevbDbDispRepFitting,
+                         &TevbDbDispRepFittingModel::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepFittingPlan, TevbDbDispRepFitting,
+                         &TevbDbDispRepFittingPlan::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepFittingSchematic, TevbDbDispRepFitting,
+                         &TevbDbDispRepFittingSchematic::create)
+
+namespace {
+
+// The fitting of a draw, for its drawing operations. The display holds the fitting open for
+// read; its bodies and solids are drawn graphics kept in caches beside the filed data, which a
+// draw may fill (as the member's facet body query does).
+TevbImpFitting* drawingFitting(const TevbDispRepTDataFitting* data) {
+    const TevbDbFitting* fitting = data ? data->fitting : nullptr;
+    return fitting ? const_cast<TevbImpFitting*>(fitting->getImpForRead()) : nullptr;
+}
+
+bool isZero(double value) {
+    return std::fabs(value) <= 1e-8;
+}
+
+bool viewAlongZ(const TevDrawContext& ctx) {
+    return ctx.viewDirection().isEqualTo(ZkGeVector3d::kZAxis);
+}
+
+// A fitting definition open for read, closed when this goes.
+class OpenDef {
+public:
+    explicit OpenDef(const ZkDbObjectId& id) {
+        if (!id.isNull() &&
+            TevbDbFittingDef::openAndCast(def_, id, ZkDb::kForRead) != Zkad::eOk)
+            def_ = nullptr;
+    }
+    ~OpenDef() {
+        if (def_) def_->close();
+    }
+    OpenDef(const OpenDef&) = delete;
+    OpenDef& operator=(const OpenDef&) = delete;
+    const TevbImpFittingDef* operator->() const { return def_->getImpForRead(); }
+    const TevbImpFittingDef& operator*() const { return *def_->getImpForRead(); }
+    explicit operator bool() const { return def_ && def_->getImpForRead(); }
+
+private:
+    TevbDbFittingDef* def_ = nullptr;
+};
+
+// The definition a draw takes: the takeoff definition (with the takeoff frame) or the fitting
+// definition (identity frame).
+struct DefInUse {
+    ZkDbObjectId id;
+    ZkGeMatrix3d frame;
+};
+
+DefInUse definitionInUse(const TevbImpFitting& fitting, bool takeoff) {
+    if (takeoff) return {fitting.getTakeoffDefinitionId(), fitting.getTakeoffFrame()};
+    return {fitting.getFittingDefId(), ZkGeMatrix3d()};
+}
+
+// How the fitting lies to the view (see TevbDispRepTDataFitting).
+int orientationOf(const TevbImpFitting& fitting, const ZkGeVector3d& view, bool& noPath) {
+    std::unique_ptr<ZkGeCurve3d> path = fitting.getPathCurve();
+    noPath = !path;
+    if (!path) return 3;
+    const ZkGeVector3d d = path->firstDeriv(path->interval().lowerBound());
+    if (d.isZeroLength()) return 3;
+    if (d.isParallelTo(view)) return 1;
+    const ZkGeVector3d normal = fitting.normal();
+    if (normal.isParallelTo(view)) return 0;
+    if (normal.isPerpendicularTo(view)) return 2;
+    return 3;
+}
+
+int drawModeOf(const TevDrawContext& ctx) {
+    const TevbServiceState* state = tevbServiceState();
+    if (state && state->drawModeOverride) return 3;
+    return ctx.drawMode();
+}
+
+// Draws a curve flat at the drawing's elevation, or as it is.
+void drawCurve(TevDrawContext* ctx, const ZkGeCurve3d& curve, bool flat) {
+    if (flat)
+        tevbDrawCurveAtElevation(curve, ctx);
+    else
+        ctx->drawCurve(curve);
+}
+
+bool isFlat(const TevbDispRepTDataFitting* data) {
+    return (data->drawMode == 1 || data->drawMode == 2) && viewAlongZ(*data->drawContext);
+}
+
+// The placed path of segment i of a definition (its takeoff frame, then the placement).
+std::unique_ptr<ZkGeCurve3d> placedSegmentPath(const OpenDef& def, const DefInUse& use,
+                                               int32_t i, const ZkGeMatrix3d& placement) {
+    const TevbGeCurveSweep* sweep = def->getSegment(i);
+    std::unique_ptr<ZkGeCurve3d> path = sweep ? sweep->makeGeCurve() : nullptr;
+    if (!path) return nullptr;
+    path->transformBy(placement * use.frame);
+    return path;
+}
+
+TevbDispRepTDataFitting* fittingData(TevDispRepTData* data) {
+    return TevbDispRepTDataFitting::cast(data);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Per-draw data
+
+ZkRxObject* TevbDispRepTDataFitting::create() {
+    return new TevbDispRepTDataFitting;
+}
+
+TevbDispRepTDataFitting::~TevbDispRepTDataFitting() {
+    release();
+}
+
+void TevbDispRepTDataFitting::release() {
+    if (style) style->close();
+    if (systemDef) systemDef->close();
+    if (displayProps) displayProps->close();
+    style = nullptr;
+    systemDef = nullptr;
+    displayProps = nullptr;
+    fitting = nullptr;
+    drawContext = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The base representation
+
+ZkRxObject* TevbDbDispRepFitting::create() {
+    return new TevbDbDispRepFitting;
+}
+
+ZkRxClass* TevbDbDispRepFitting::getObjectClass() const {
+    return TevbDbFitting::desc();
+}
+
+ZkRxClass* TevbDbDispRepFitting::getDrawDataClass() const {
+    return TevbDispRepTDataFitting::desc();
+}
+
+bool TevbDbDispRepFitting::isModelRepresentation() const {
+    return strcasecmp(getDisplayName().c_str(),
+                      tevStandardDisplayName(kTevViewKindModel).c_str()) == 0;
+}
+
+bool TevbDbDispRepFitting::drawsTakeoff(const TevbDispRepTDataFitting* data) const {
+    return data && data->usesTakeoff && !isModelRepresentation();
+}
+
+void TevbDbDispRepFitting::collectDisplayPropsOwners(const ZkDbObject* obj,
+                                                     std::vector<ZkDbObjectId>& ids,
+                                                     std::vector<std::string>& names) const {
+    if (!TevbDbFitting::cast(obj)) return;
+    ids.push_back(obj->objectId());
+    names.push_back(TevbDbFitting::desc()->name());
+}
+
+void TevbDbDispRepFitting::collectGripPoints(const TevbDbFitting* fitting,
+                                             std::vector<ZkGePoint3d>& points) const {
+    const TevbImpFitting* imp = fitting ? fitting->getImpForRead() : nullptr;
+    if (!imp) return;
+    if (!isModelRepresentation() && imp->usesTakeoffDefinition())
+        imp->getConnectionPoints(points);
+    else
+        imp->getEndPoints(points);
+}
+
+Zkad::ErrorStatus TevbDbDispRepFitting::getGripPoints(const ZkDbEntity* obj,
+                                                      std::vector<ZkGePoint3d>& points) const {
+    const TevbDbFitting* fitting = TevbDbFitting::cast(obj);
+    const TevbImpFitting* imp = fitting ? fitting->getImpForRead() : nullptr;
+    if (imp && !imp->isJoined()) collectGripPoints(fitting, points);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbDispRepFitting::getStretchPoints(const ZkDbEntity* obj,
+                                                         std::vector<ZkGePoint3d>& points) const {
+    if (!TevbDbFitting::cast(obj)) return Zkad::eInvalidInput;
+    return getGripPoints(obj, points);
+}
+
+Zkad::ErrorStatus TevbDbDispRepFitting::getOsnapPoints(const ZkDbEntity* obj, int snapMode,
+                                                       std::vector<ZkGePoint3d>& points) const {
+    if (snapMode != 4) return Zkad::eOk;
+    const TevbDbFitting* fitting = TevbDbFitting::cast(obj);
+    if (!fitting) return Zkad::eInvalidInput;
+    collectGripPoints(fitting, points);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbDispRepFitting::moveGripPointsAt(ZkDbEntity* obj,
+                                                         const std::vector<int>&,
+                                                         const ZkGeVector3d& offset) {
+    if (offset.isZeroLength()) return Zkad::eDegenerateGeometry;
+    if (TevbDbFitting* fitting = TevbDbFitting::cast(obj))
+        fitting->setLocation(fitting->getLocation() + offset);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbDispRepFitting::moveStretchPointsAt(ZkDbEntity* obj,
+                                                            const std::vector<int>& indices,
+                                                            const ZkGeVector3d& offset) {
+    return moveGripPointsAt(obj, indices, offset);
+}
+
+Zkad::ErrorStatus TevbDbDispRepFitting::beginDraw(TevDrawContext* ctx, TevDispRepTData* base) {
+    Zkad::ErrorStatus es = TevDbDispRep::beginDraw(ctx, base);
+    if (es != Zkad::eOk) return es;
+    TevbDispRepTDataFitting* data = fittingData(base);
+    if (!data) return Zkad::eInvalidInput;
+    // Whatever is opened below is closed again on a refusal, whether or not the end follows.
+    auto refuse = [data](Zkad::ErrorStatus status) {
+        data->release();
+        return status;
+    };
+    auto* fitting = TevbDbFitting::cast(const_cast<ZkDbEntity*>(data->entity));
+    const TevbImpFitting* imp = fitting ? fitting->getImpForRead() : nullptr;
+    if (!imp) return refuse(Zkad::eInvalidInput);
+    data->fitting = fitting;
+    if (zkdbOpenObject(data->style, imp->getStyleId(), ZkDb::kForRead) != Zkad::eOk) {
+        data->style = nullptr;
+        return refuse(Zkad::eInvalidInput);
+    }
+    if (zkdbOpenObject(data->systemDef, imp->getSystemId(), ZkDb::kForRead) != Zkad::eOk)
+        data->systemDef = nullptr;
+    // A context without a graphics back end takes nothing from members.
+    if (!ctx->worldDraw()) return refuse(Zkad::eIndexOutOfRange);
+    ZkDbDatabase* db = ctx->database() ? ctx->database() : fitting->database();
+    if (tevbFrameAccess().isDrawingOpenPending(db)) return refuse(Zkad::eIndexOutOfRange);
+
+    data->placement = imp->coordSystem();
+    data->inversePlacement = data->placement.inverse();
+    data->drawContext = ctx;
+    if (data->displayProps) data->displayProps->close();
+    data->displayProps =
+        tevResolveDisplayProps(this, fitting->objectId(), imp->getStyleId(),
+                               data->systemDef ? imp->getSystemId() : ZkDbObjectId());
+    const ZkGeVector3d view = ctx->viewDirection();
+    bool noPath = false;
+    data->orientation = orientationOf(*imp, view, noPath);
+    if (noPath) return refuse(Zkad::eInvalidInput);
+    const TevbServiceState* state = tevbServiceState();
+    data->showInterference = tevbGetAlertOnInterferenceDetection(db) &&
+                             !(state && state->copyOperationActive);
+    data->usesTakeoff = imp->usesTakeoffDefinition();
+    data->drawMode = drawModeOf(*ctx);
+    data->viewIndex = tevbViewIndexOfDirection(view);
+    data->showEndGraphics = true;
+    data->partSubtype = 0;
+    data->usePlanGraphics = data->viewIndex == 0 && data->orientation == 0 && data->drawMode != 3;
+    if (!data->usePlanGraphics && data->viewIndex == 0 && data->drawMode == 0 &&
+        tevbGetSaveCachedGraphics(db))
+        data->usePlanGraphics = true;
+    return Zkad::eOk;
+}
+
+bool TevbDbDispRepFitting::draw(TevDispRepTData* base) {
+    TevbDispRepTDataFitting* data = fittingData(base);
+    if (!data || !data->fitting || !data->drawContext) return false;
+    const int mode = data->drawMode;
+    drawCustomSegmentBlocks(data);
+    drawSegmentGraphics(data);
+    drawFittingGraphics(data);
+    if (mode != 3) drawBodyGraphics(data);
+    drawSymbolGraphics(data);
+    drawHatchGraphics(data);
+    if (mode != 3) drawPatternGraphics(data);
+    if (mode == 1) return true;
+    TevDrawContext* ctx = data->drawContext;
+    ZkDbDatabase* db = ctx->database();
+    if (!ctx->isReducedDetail() && data->showInterference) {
+        ctx->pushColor(static_cast<int16_t>(tevbGetCollisionColor(db)));
+        tevbHighlightInterferences(data->fitting, ctx, db);
+        ctx->popColor();
+    }
+    if (!ctx->isReducedDetail()) drawOpenConnectorMarkers(data);
+    return true;
+}
+
+Zkad::ErrorStatus TevbDbDispRepFitting::endDraw(TevDispRepTData* base) {
+    if (TevbDispRepTDataFitting* data = fittingData(base)) data->release();
+    return TevDbDispRep::endDraw(base);
+}
+
+void TevbDbDispRepFitting::drawSegmentGraphics(TevbDispRepTDataFitting*) {}
+void TevbDbDispRepFitting::drawFittingGraphics(TevbDispRepTDataFitting*) {}
+void TevbDbDispRepFitting::drawPatternGraphics(TevbDispRepTDataFitting*) {}
+void TevbDbDispRepFitting::drawCustomSegmentBlocks(TevbDispRepTDataFitting*) {}
+void TevbDbDispRepFitting::drawSymbolGraphics(TevbDispRepTDataFitting*) {}
+void TevbDbDispRepFitting::drawHatchGraphics(TevbDispRepTDataFitting*) {}
+
+void TevbDbDispRepFitting::drawBodyGraphics(TevbDispRepTDataFitting* data) {
+    TevDrawContext* ctx = data->drawContext;
+    const TevbImpFitting* imp = drawingFitting(data);
+    if (!ctx || !imp) return;
+    const bool takeoff = drawsTakeoff(data);
+    const bool flat = isFlat(data);
+    std::vector<std::unique_ptr<ZkGeCurve3d>> pieces;
+    if (tevbCutCurvesAtLabels(ctx, data->fitting, pieces, false, takeoff, false) == Zkad::eOk) {
+        for (const auto& piece : pieces)
+            if (piece) drawCurve(ctx, *piece, flat);
+        return;
+    }
+    const DefInUse use = definitionInUse(*imp, takeoff);
+    OpenDef def(use.id);
+    if (!def) return;
+    for (int32_t i = 0; i < def->getSegmentCount(); ++i)
+        if (auto path = placedSegmentPath(def, use, i, data->placement))
+            drawCurve(ctx, *path, flat);
+}
+
+void TevbDbDispRepFitting::drawOpenConnectorMarkers(TevbDispRepTDataFitting* data) {
+    TevDrawContext* ctx = data->drawContext;
+    const TevbImpFitting* fitting = drawingFitting(data);
+    if (!ctx || !fitting || !ctx->isViewportDraw()) return;
+    ZkDbDatabase* db = ctx->database();
+    if (!tevbGetShowBrokenConnectionMarkers(db)) return;
+    const double size = tevbGetConnectionMarkerSize(db);
+    std::vector<int32_t> indices;
+    if (fitting->getConnectorIndices(indices) != Zkad::eOk) return;
+    for (int32_t index : indices) {
+        std::vector<ZkDbObjectId> joined;
+        if (fitting->getObjectsConnectedAtIndex(index, joined) != Zkad::eOk || !joined.empty())
+            continue;
+        ZkGePoint3d point;
+        if (fitting->getConnectorPoint(index, point) != Zkad::eOk) continue;
+        tevbDrawConnectionMarker(ctx, point, &size);
+    }
+}
+
+void TevbDbDispRepFitting::drawCustomSegmentBlock(const TevbCustomSegmentBlock* block,
+                                                  TevbDispRepTDataFitting* data) {
+    TevDrawContext* ctx = data ? data->drawContext : nullptr;
+    const TevbImpFitting* imp = drawingFitting(data);
+    if (!block || !ctx || !imp) return;
+    // The segments are read from the definition that is counted, each placed by that
+    // definition's frame: the takeoff definition's through the takeoff frame.
+    const DefInUse use = definitionInUse(*imp, drawsTakeoff(data));
+    OpenDef def(use.id);
+    if (!def) return;
+    for (int32_t i = 0; i < def->getSegmentCount(); ++i) {
+        const TevbGeCurveSweep* sweep = def->getSegment(i);
+        std::unique_ptr<ZkGeCurve3d> path = sweep ? sweep->makeGeCurve() : nullptr;
+        if (!path) continue;
+        double width = 1.0, height = 1.0;
+        if (const TevProfile* profile = def->getSegmentStartProfile(i)) {
+            if (!profile->isEmpty()) {
+                width = profile->width();
+                height = profile->height();
+            }
+        }
+        ZkGeMatrix3d frame = data->placement;
+        const int mode = data->drawMode;
+        if (viewAlongZ(*ctx) && (mode == 1 || mode == 2)) {
+            ZkGePoint3d origin;
+            ZkGeVector3d x, y, z;
+            frame.getCoordSystem(origin, x, y, z);
+            origin.z = mode == 1 ? origin.z + 0.5 * height : 0.0;
+            frame.setCoordSystem(origin, x, y, z);
+        }
+        path->transformBy(frame * use.frame);
+        tevbDrawCustomSegmentBlock(ctx, block->drawData(), *path, imp->normal(), width, height);
+    }
+}
+
+void TevbDbDispRepFitting::drawDefinitionSymbol(TevbDispRepTDataFitting* data) {
+    TevDrawContext* ctx = data ? data->drawContext : nullptr;
+    const TevbImpFitting* imp = drawingFitting(data);
+    if (!ctx || !imp) return;
+    ZkDbObjectId symbolId;
+    {
+        OpenDef def(imp->getFittingDefId());
+        if (!def) return;
+        symbolId = def->getSymbolId();
+    }
+    if (symbolId.isNull()) return;
+    ZkGeMatrix3d frame = data->placement;
+    const int viewIndex = tevbViewIndexOfObject(ctx, data->placement);
+    const int mode = data->drawMode;
+    if (viewAlongZ(*ctx) && (mode == 1 || mode == 2)) {
+        if (data->orientation != 0) return;
+        ZkGePoint3d origin;
+        ZkGeVector3d x, y, z;
+        frame.getCoordSystem(origin, x, y, z);
+        if (mode == 1) {
+            ZkGeBoundBlock3d box;
+            if (imp->getBoundBlock(box) == Zkad::eOk) origin.z = box.getMaxPoint().z;
+        } else {
+            origin.z = 0.0;
+        }
+        frame.setCoordSystem(origin, x, y, z);
+    }
+    ZkGePoint3d origin;
+    ZkGeVector3d x, y, z;
+    frame.getCoordSystem(origin, x, y, z);
+    if (tevbDrawViewBlock(ctx, symbolId, std::string(), viewIndex, x.length(), y.length(),
+                          z.length(), 0.0, frame) != Zkad::eOk)
+        tevbDrawBlockContents(ctx, &symbolId, frame);
+}
+
+void tevbDrawFittingSolid(TevbDispRepTDataFitting* data, std::unique_ptr<TevbAcisBody> solid) {
+    TevDrawContext* ctx = data ? data->drawContext : nullptr;
+    if (!ctx || !solid) return;
+    switch (data->drawMode) {
+    case 1:
+        tevbDrawAcisBody(ctx, solid.release());
+        return;
+    case 3:
+        // The silhouettes, and the solid itself in colour 255 (as the runs draw it).
+        solid->getSilhouetteCurves(ctx, true);
+        ctx->pushColor(255);
+        tevbDrawAcisBody(ctx, solid.release());
+        ctx->popColor();
+        return;
+    default:
+        if (data->orientation == 3)
+            solid->getSilhouetteCurves(ctx, true);
+        else
+            solid->getVisibleLines(ctx, !(data->drawMode == 2 && viewAlongZ(*ctx)));
+        return;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The view kinds
+
+#define TEVB_FITTING_KIND(CLASS)                                                                   \
+    ZkRxObject* CLASS::create() {                                                                  \
+        return new CLASS;                                                                          \
+    }
+
+TEVB_FITTING_KIND(TevbDbDispRepFitting1Line)
+TEVB_FITTING_KIND(TevbDbDispRepFitting2Line)
+TEVB_FITTING_KIND(TevbDbDispRepFittingHaloedLine)
+TEVB_FITTING_KIND(TevbDbDispRepFittingModel)
+TEVB_FITTING_KIND(TevbDbDispRepFittingPlan)
+TEVB_FITTING_KIND(TevbDbDispRepFittingSchematic)
+#undef TEVB_FITTING_KIND
+
+std::string TevbDbDispRepFitting1Line::getDisplayName() const {
+    return tevLoadString(tevbResourceModule(), 620);
+}
+std::string TevbDbDispRepFitting2Line::getDisplayName() const {
+    return tevLoadString(tevbResourceModule(), 621);
+}
+std::string TevbDbDispRepFittingHaloedLine::getDisplayName() const {
+    return tevLoadString(tevbResourceModule(), 622);
+}
+std::string TevbDbDispRepFittingModel::getDisplayName() const {
+    return tevStandardDisplayName(kTevViewKindModel);
+}
+std::string TevbDbDispRepFittingPlan::getDisplayName() const {
+    return tevStandardDisplayName(kTevViewKindPlan);
+}
+std::string TevbDbDispRepFittingSchematic::getDisplayName() const {
+    return tevLoadString(tevbResourceModule(), 623);
+}
+
+namespace {
+
+// The end symbol at a connection end of the definition in use (point in definition
+// coordinates): none where two or more members, or one that is not a fitting, are joined; a
+// rise or drop symbol where the connection points along the view (not in an oblique view);
+// else the one-line end symbol of the connection's type across the end.
+void drawEndSymbol(TevbDispRepTDataFitting* data, const TevbImpFittingDef& def,
+                   const ZkGePoint3d& point, double size, bool shortFlag,
+                   const std::string& repName) {
+    TevDrawContext* ctx = data->drawContext;
+    const TevbImpFitting* fitting = drawingFitting(data);
+    int32_t k = 0;
+    if (def.findNearestConnection(point, k) != Zkad::eOk) return;
+    std::vector<ZkDbObjectId> joined;
+    if (fitting->getObjectsConnectedAtIndex(k, joined) != Zkad::eOk) return;
+    if (joined.size() >= 2) return;
+    if (joined.size() == 1) {
+        TevbDbFitting* other = nullptr;
+        if (TevbDbFitting::openAndCast(other, joined[0], ZkDb::kForRead) != Zkad::eOk) return;
+        other->close();
+    }
+    const ZkGePoint3d placed = data->placement * point;
+    ZkGePoint3d p;
+    int32_t index = 0;
+    ZkDbObjectId systemId, profileId;
+    ZkGeVector3d d;
+    if (fitting->getNearestConnector(placed, p, index, systemId, profileId, d) != Zkad::eOk)
+        return;
+    if (d.isZeroLength()) return;
+    d = d.normal();
+    double width = size, height = size;
+    int32_t kind = 1;
+    TevbDbProfileDef* profile = nullptr;
+    if (!profileId.isNull() &&
+        TevbDbProfileDef::openAndCast(profile, profileId, ZkDb::kForRead) == Zkad::eOk) {
+        kind = profile->getShapeType();
+        if (const TevProfile* shape = profile->getProfile()) {
+            if (!shape->isEmpty()) {
+                width = shape->width();
+                height = shape->height();
+            }
+        }
+        profile->close();
+    }
+    width /= 2.0;
+    height /= 2.0;
+    int32_t type = 0;
+    fitting->getConnectionTypeAt(k, type);
+    const ZkGeVector3d view = ctx->viewDirection();
+    if (data->drawMode == 2 && viewAlongZ(*ctx)) p.z = 0.0;
+    ZkGeVector3d side = d.perpVector();
+    const double c = view.dotProduct(d);
+    constexpr double kTol = 1e-10;
+    if (data->viewIndex != 6 && std::fabs(c) >= 10.0 * kTol) {
+        // The connection runs towards or away from the viewer: a rise or drop symbol.
+        ZkGeMatrix3d frame;
+        ZkGeVector3d px = d.perpVector().normal();
+        frame.setCoordSystem(p, px, d.crossProduct(px), d);
+        width *= 2.0;
+        height *= 2.0;
+        const ZkGeVector3d across = view.perpVector().normal();
+        ZkGePoint3d o;
+        ZkGeVector3d x, y, z;
+        data->placement.getCoordSystem(o, x, y, z);
+        if ((!y.isParallelTo(across) && data->orientation == 1) ||
+            (!x.isParallelTo(across) && data->orientation == 2))
+            std::swap(width, height);
+        ZkDbObjectId style;
+        if (tevbDefaultRiseDropStyle(style, data->fitting, data->systemDef, kind,
+                                     ctx->database()) != Zkad::eOk ||
+            style.isNull())
+            return;
+        bool whole = false;
+        if (viewAlongZ(*ctx)) {
+            ZkGePoint3d origin;
+            frame.getCoordSystem(origin, x, y, z);
+            if (data->drawMode == 2) {
+                origin.z = 0.0;
+                whole = true;
+            } else if (data->drawMode == 1 && ctx->database() &&
+                       std::fabs(ctx->database()->extmax().z) < 1e20) {
+                origin.z = ctx->database()->extmax().z;
+            }
+            frame.setCoordSystem(origin, x, y, z);
+        }
+        tevbDrawRiseDropSymbol(ctx, style, repName, 0, width, height, 1.0, 0.0, frame, kind,
+                               whole);
+        return;
+    }
+    const ZkGeVector3d w = side.crossProduct(d);
+    double half = width;
+    if (data->orientation == 1 || data->orientation == 2) {
+        if (!view.isParallelTo(w)) side = w;
+        half = height;
+    } else if (view.isParallelTo(side)) {
+        side = w;
+    }
+    double length = half * 0.25;
+    ZkGeVector3d along = d;
+    if (shortFlag && type >= 2 && type <= 6) {
+        length = half * 0.125;
+        along = -d;
+    }
+    const int symbol = static_cast<int>(type);
+    tevbDrawOneLineEndSymbol(ctx, &symbol, p, side.normal(), half, along, length, 0.0);
+}
+
+// The end symbols at every connection end of the definition in use.
+void drawEndSymbols(TevbDispRepTDataFitting* data, const DefInUse& use, const std::string& rep) {
+    OpenDef def(use.id);
+    if (!def) return;
+    const bool shortFlag = def->hasMarkedSegments();
+    const double size = tevDrawingScale(data->drawContext->database());
+    for (int32_t i = 0; i < def->getSegmentCount(); ++i) {
+        const TevbGeCurveSweep* sweep = def->getSegment(i);
+        if (!sweep) continue;
+        if (sweep->isStartConnection())
+            drawEndSymbol(data, *def, sweep->getCurveStartPoint(), size, shortFlag,
+                          rep);
+        if (sweep->isEndConnection())
+            drawEndSymbol(data, *def, sweep->getCurveEndPoint(), size, shortFlag,
+                          rep);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The part subtype of the fitting's style catalog (0 without one).
+int32_t catalogSubtype(const TevbDispRepTDataFitting* data) {
+    const auto* style = TevbDbFittingStyle::cast(data->style);
+    const TevbImpFittingStyle* imp = style ? style->getImpForRead() : nullptr;
+    return imp ? imp->getPartSubtype() : 0;
+}
+
+// The points of a profile's loops, each curve sampled, as closed point lists in the profile's
+// plane (z = 0).
+std::vector<std::vector<ZkGePoint3d>> profileLoops(const TevProfile& profile) {
+    std::vector<std::vector<ZkGePoint3d>> loops;
+    for (size_t l = 0; l < profile.numLoops(); ++l) {
+        const TevProfileLoop* loop = profile.getLoop(l);
+        if (!loop) continue;
+        std::vector<ZkGePoint3d> points;
+        for (size_t c = 0; c < loop->numCurves(); ++c) {
+            const ZkGeCurve2d* curve = loop->curveAt(c);
+            if (!curve) continue;
+            const ZkGeInterval range = curve->interval();
+            const bool straight = curve->type() == ZkGe::kLineSeg2d;
+            const int samples = straight ? 1 : 16;
+            for (int i = (points.empty() ? 0 : 1); i <= samples; ++i) {
+                const double t = range.lowerBound() +
+                                 (range.upperBound() - range.lowerBound()) * i / samples;
+                const ZkGePoint2d p = curve->evalPoint(t);
+                points.emplace_back(p.x, p.y, 0.0);
+            }
+        }
+        if (points.size() >= 2) loops.push_back(std::move(points));
+    }
+    return loops;
+}
+
+// A 2D profile's loop points moved so that its extents are centred on the origin and turned by
+// rotation.
+std::vector<std::vector<ZkGePoint3d>> centredProfileLoops(const TevProfile& profile,
+                                                          double rotation) {
+    std::vector<std::vector<ZkGePoint3d>> loops = profileLoops(profile);
+    ZkGePoint2d lo, hi;
+    if (!profile.getExtents(lo, hi)) return loops;
+    const double cx = (lo.x + hi.x) / 2.0, cy = (lo.y + hi.y) / 2.0;
+    const double c = std::cos(rotation), s = std::sin(rotation);
+    for (auto& loop : loops)
+        for (ZkGePoint3d& p : loop) {
+            const double x = p.x - cx, y = p.y - cy;
+            p = ZkGePoint3d(x * c - y * s, x * s + y * c, 0.0);
+        }
+    return loops;
+}
+
+// Plan and schematic: a thin body of the start profile at the start of each marked segment.
+void drawStartMarks(TevbDispRepTDataFitting* data, const DefInUse& use) {
+    OpenDef def(use.id);
+    if (!def) return;
+    TevDrawContext* ctx = data->drawContext;
+    const ZkGeMatrix3d frame = data->placement * use.frame;
+    for (int32_t i = 0; i < def->getSegmentCount(); ++i) {
+        const TevbGeCurveSweep* sweep = def->getSegment(i);
+        if (!sweep || !sweep->isFlagBit3()) continue;
+        std::unique_ptr<TevProfile> profile;
+        if (sweep->buildStartProfile(profile) != Zkad::eOk || !profile || profile->isEmpty())
+            continue;
+        const std::vector<std::vector<ZkGePoint3d>> loops = profileLoops(*profile);
+        if (loops.empty()) continue;
+        std::vector<ZkGePoint2d> outer;
+        for (const ZkGePoint3d& p : loops.front())
+            outer.emplace_back(p.x, p.y);
+        const ZkGeVector3d dir = sweep->getDirection().normal();
+        if (dir.isZeroLength()) continue;
+        const ZkGePoint3d a = frame * sweep->getCurveStartPoint();
+        const ZkGePoint3d b = frame * (sweep->getCurveStartPoint() + dir * 0.0001);
+        const Facetmodeler::Body body = Facetmodeler::Body::sweep(outer, {a, b}, 0.0);
+        if (!body.isEmpty()) ctx->drawFacetBody(body);
+    }
+}
+
+// Plan and schematic: the takeoff segments and every segment's path; a segment running along
+// the view as its start profile (plan) or a circle of half the drawing scale (schematic).
+void drawPlanSegments(TevbDispRepTDataFitting* data, const DefInUse& use, bool schematic) {
+    TevDrawContext* ctx = data->drawContext;
+    const TevbImpFitting* imp = drawingFitting(data);
+    for (int32_t i = 0; i < imp->getTakeoffSegmentCount(); ++i) {
+        const TevbGeCurveSweep* takeoff = imp->getTakeoffSegment(i);
+        std::unique_ptr<ZkGeCurve3d> path = takeoff ? takeoff->makeGeCurve() : nullptr;
+        if (!path) continue;
+        path->transformBy(data->placement);
+        ctx->drawCurve(*path);
+    }
+    OpenDef def(use.id);
+    if (!def) return;
+    const ZkGeVector3d view = ctx->viewDirection();
+    for (int32_t i = 0; i < def->getSegmentCount(); ++i) {
+        const TevbGeCurveSweep* sweep = def->getSegment(i);
+        std::unique_ptr<ZkGeCurve3d> path = placedSegmentPath(def, use, i, data->placement);
+        if (!sweep || !path) continue;
+        const ZkGeInterval range = path->interval();
+        const ZkGeVector3d t0 = path->firstDeriv(range.lowerBound()).normal();
+        const ZkGeVector3d t1 = path->firstDeriv(range.upperBound()).normal();
+        ZkGeVector3d d;
+        ZkGePoint3d p;
+        if (!t0.isZeroLength() && t0.isParallelTo(view)) {
+            d = t0;
+            p = path->evalPoint(range.lowerBound());
+        } else if (!t1.isZeroLength() && t1.isParallelTo(view)) {
+            d = t1;
+            p = path->evalPoint(range.upperBound());
+        } else {
+            ctx->drawCurve(*path);
+            continue;
+        }
+        d = data->inversePlacement * d;
+        p = data->inversePlacement * p;
+        if (!schematic) d = d.normal();
+        ZkGeVector3d m = sweep->getPathType() == 1
+                             ? d.perpVector().normal()
+                             : path->secondDeriv(range.upperBound()).normal();
+        ZkGeVector3d y = d.crossProduct(m);
+        if (y.isZeroLength()) {
+            ctx->drawCurve(*path);
+            continue;
+        }
+        y = y.normal();
+        ZkGeMatrix3d local;
+        local.setCoordSystem(p, m, y, d);
+        const ZkGeMatrix3d frame = data->placement * local;
+        if (schematic) {
+            ctx->pushModelTransform(frame);
+            ctx->drawCircle(ZkGePoint3d::kOrigin, 0.5 * tevDrawingScale(ctx->database()));
+            ctx->popModelTransform();
+            continue;
+        }
+        const TevProfile* profile = sweep->getStartProfile();
+        if (!profile || profile->isEmpty()) continue;
+        ctx->pushModelTransform(frame);
+        for (auto& loop : centredProfileLoops(*profile, sweep->getStartRotation()))
+            ctx->drawPolyline(loop);
+        ctx->popModelTransform();
+    }
+}
+
+} // namespace
+
+// 1-line
+void TevbDbDispRepFitting1Line::drawSegmentGraphics(TevbDispRepTDataFitting* data) {
+    TevDrawContext* ctx = data->drawContext;
+    const TevbImpFitting* imp = drawingFitting(data);
+    if (!ctx || !imp) return;
+    const DefInUse use = definitionInUse(*imp, drawsTakeoff(data));
+    int32_t type = 0;
+    imp->getConnectionTypeAt(1, type);
+    const bool wantEndLines = type >= 2 && type <= 6;
+    const bool flat = data->drawMode == 2 && viewAlongZ(*ctx);
+    const ZkGeVector3d view = ctx->viewDirection();
+    int endsMet = 0, endLinesDrawn = 0;
+    {
+        OpenDef def(use.id);
+        if (!def) return;
+        for (int32_t i = 0; i < def->getSegmentCount(); ++i) {
+            const TevbGeCurveSweep* sweep = def->getSegment(i);
+            if (!sweep || !sweep->isFlagBit3()) continue;
+            std::unique_ptr<ZkGeCurve3d> segmentPath = sweep->makeGeCurve();
+            if (!segmentPath) continue;
+            segmentPath->transformBy(use.frame);
+            if (data->viewIndex != 6 && wantEndLines) {
+                const ZkGeInterval range = segmentPath->interval();
+                for (const bool atEnd : {false, true}) {
+                    if (!(atEnd ? sweep->isEndConnection() : sweep->isStartConnection())) continue;
+                    ++endsMet;
+                    const double at = atEnd ? range.upperBound() : range.lowerBound();
+                    ZkGeMatrix3d frame;
+                    if (tevbCheckViewAlignment(view, segmentPath->evalPoint(at),
+                                               segmentPath->firstDeriv(at), data->placement,
+                                               frame, true) == Zkad::eOk)
+                        continue;
+                    std::unique_ptr<TevProfile> profile;
+                    const Zkad::ErrorStatus es = atEnd ? sweep->buildEndProfile(profile)
+                                                       : sweep->buildStartProfile(profile);
+                    if (es != Zkad::eOk || !profile) continue;
+                    const double angle =
+                        atEnd ? sweep->getEndRotation() : sweep->getStartRotation();
+                    if (tevbDrawProfileExtentLine(ctx, profile.get(), &angle, frame) ==
+                        Zkad::eOk)
+                        ++endLinesDrawn;
+                }
+            }
+            segmentPath->transformBy(data->placement);
+            drawCurve(ctx, *segmentPath, flat);
+        }
+    }
+    if (endLinesDrawn == 0 || endLinesDrawn < endsMet) drawEndSymbols(data, use, getDisplayName());
+}
+
+void TevbDbDispRepFitting1Line::drawFittingGraphics(TevbDispRepTDataFitting* data) {
+    TevDrawContext* ctx = data->drawContext;
+    const TevbImpFitting* imp = drawingFitting(data);
+    if (!ctx || !imp) return;
+    const int32_t n = imp->getTakeoffSegmentCount();
+    const int subtype = data->partSubtype;
+    const bool special = (n > 0 || subtype == 306 || subtype == 308) && !data->usePlanGraphics;
+    if (special) return;
+    for (int32_t i = 0; i < n; ++i) {
+        const TevbGeCurveSweep* takeoff = imp->getTakeoffSegment(i);
+        std::unique_ptr<ZkGeCurve3d> path = takeoff ? takeoff->makeGeCurve() : nullptr;
+        if (!path) continue;
+        path->transformBy(data->placement);
+        ctx->drawCurve(*path);
+    }
+    const bool flat = data->drawMode == 2 && viewAlongZ(*ctx);
+    std::vector<std::unique_ptr<ZkGeCurve3d>> pieces;
+    if (tevbCutCurvesAtLabels(ctx, data->fitting, pieces, false, data->usesTakeoff, false) ==
+        Zkad::eOk) {
+        for (const auto& piece : pieces)
+            if (piece) drawCurve(ctx, *piece, flat);
+        return;
+    }
+    if (data->orientation == 0 && (subtype == 306 || subtype == 308)) return;
+    const DefInUse use = definitionInUse(*imp, drawsTakeoff(data));
+    OpenDef def(use.id);
+    if (!def) return;
+    for (int32_t i = 0; i < def->getSegmentCount(); ++i)
+        if (auto path = placedSegmentPath(def, use, i, data->placement))
+            drawCurve(ctx, *path, flat);
+}
+
+// 2-line
+namespace {
+
+using SolidGetter = Zkad::ErrorStatus (TevbImpFitting::*)(TevbAcisBody*);
+using SolidDrawer = Zkad::ErrorStatus (TevbImpFitting::*)(TevDrawContext*);
+
+// The 2-line way of one solid: through the plan lines straight down, else the solid drawn by
+// draw mode. Answers whether the body outline is to be drawn instead.
+bool drawTwoLineSolid(TevbDispRepTDataFitting* data, SolidDrawer plan, SolidGetter get) {
+    TevbImpFitting* imp = drawingFitting(data);
+    if (!imp) return false;
+    if (plan && data->usePlanGraphics && data->drawMode != 3)
+        return (imp->*plan)(data->drawContext) != Zkad::eOk;
+    auto solid = std::make_unique<TevbAcisBody>();
+    if ((imp->*get)(solid.get()) != Zkad::eOk) return true;
+    tevbDrawFittingSolid(data, std::move(solid));
+    return false;
+}
+
+// The whole fitting the 2-line way: its plan lines straight down (flat fittings), else its
+// unmarked solid drawn by draw mode; the body outline when neither can be had.
+void drawUnmarkedTwoLine(TevbDbDispRepFitting& rep, TevbDispRepTDataFitting* data) {
+    TevbImpFitting* imp = drawingFitting(data);
+    if (!imp) return;
+    if (data->usePlanGraphics && data->drawMode != 3) {
+        if (imp->drawUnmarkedSolid(data->drawContext) != Zkad::eOk) rep.drawBodyGraphics(data);
+        return;
+    }
+    auto solid = std::make_unique<TevbAcisBody>();
+    if (imp->getSolid(solid.get(), 1) != Zkad::eOk) {
+        rep.drawBodyGraphics(data);
+        return;
+    }
+    tevbDrawFittingSolid(data, std::move(solid));
+}
+
+} // namespace
+
+void TevbDbDispRepFitting2Line::drawSegmentGraphics(TevbDispRepTDataFitting* data) {
+    TevbImpFitting* imp = drawingFitting(data);
+    if (!imp) return;
+    auto solid = std::make_unique<TevbAcisBody>();
+    if (imp->getSolid(solid.get(), 2) != Zkad::eOk) return;
+    tevbDrawFittingSolid(data, std::move(solid));
+}
+
+void TevbDbDispRepFitting2Line::drawFittingGraphics(TevbDispRepTDataFitting* data) {
+    drawUnmarkedTwoLine(*this, data);
+}
+
+void TevbDbDispRepFitting2Line::drawShellGraphics(TevbDispRepTDataFitting* data) {
+    TevbImpFitting* imp = drawingFitting(data);
+    if (!imp || isZero(imp->getInsulationThickness())) return;
+    if (drawTwoLineSolid(data, &TevbImpFitting::drawShellSolid,
+                         &TevbImpFitting::getInsulationSolid))
+        drawBodyGraphics(data);
+}
+
+void TevbDbDispRepFitting2Line::drawLiningGraphics(TevbDispRepTDataFitting* data) {
+    TevbImpFitting* imp = drawingFitting(data);
+    if (!imp || isZero(imp->getLiningThickness())) return;
+    if (drawTwoLineSolid(data, &TevbImpFitting::drawLiningSolid,
+                         &TevbImpFitting::getLiningSolid))
+        drawBodyGraphics(data);
+}
+
+// Haloed line: the fitting's haloed lines, visible ones.
+void TevbDbDispRepFittingHaloedLine::drawSegmentGraphics(TevbDispRepTDataFitting* data) {
+    if (data->fitting) data->fitting->drawHaloedMarkedBody(data->drawContext, false);
+}
+void TevbDbDispRepFittingHaloedLine::drawFittingGraphics(TevbDispRepTDataFitting* data) {
+    if (data->fitting) data->fitting->drawHaloedUnmarkedBody(data->drawContext, false);
+}
+void TevbDbDispRepFittingHaloedLine::drawShellGraphics(TevbDispRepTDataFitting* data) {
+    const TevbImpFitting* imp = drawingFitting(data);
+    if (imp && !isZero(imp->getInsulationThickness()))
+        data->fitting->drawHaloedShell(data->drawContext, false);
+}
+void TevbDbDispRepFittingHaloedLine::drawLiningGraphics(TevbDispRepTDataFitting* data) {
+    const TevbImpFitting* imp = drawingFitting(data);
+    if (imp && !isZero(imp->getLiningThickness()))
+        data->fitting->drawHaloedLining(data->drawContext, false);
+}
+
+// Model: facet bodies.
+void TevbDbDispRepFittingModel::drawSegmentGraphics(TevbDispRepTDataFitting* data) {
+    if (TevbImpFitting* imp = drawingFitting(data)) imp->drawModelerBody(data->drawContext, 2);
+}
+void TevbDbDispRepFittingModel::drawFittingGraphics(TevbDispRepTDataFitting* data) {
+    TevbImpFitting* imp = drawingFitting(data);
+    if (!imp) return;
+    const int32_t subtype = catalogSubtype(data);
+    if (!tevbIsFacetmodelerFittingDisplay() && !data->drawContext->isReducedDetail() &&
+        (subtype == 301 || subtype == 302 || subtype == 313)) {
+        drawSpecialPartGraphics(data);
+        return;
+    }
+    if (imp->drawModelerBody(data->drawContext, 1) != Zkad::eOk) drawBodyGraphics(data);
+}
+void TevbDbDispRepFittingModel::drawSpecialPartGraphics(TevbDispRepTDataFitting* data) {
+    drawUnmarkedTwoLine(*this, data);
+}
+void TevbDbDispRepFittingModel::drawShellGraphics(TevbDispRepTDataFitting* data) {
+    TevbImpFitting* imp = drawingFitting(data);
+    if (!imp || isZero(imp->getInsulationThickness())) return;
+    Facetmodeler::Body body;
+    if (imp->getInsulationModelerBody(body) != Zkad::eOk ||
+        !data->drawContext->drawFacetBody(body))
+        drawBodyGraphics(data);
+}
+void TevbDbDispRepFittingModel::drawLiningGraphics(TevbDispRepTDataFitting* data) {
+    TevbImpFitting* imp = drawingFitting(data);
+    if (!imp || isZero(imp->getLiningThickness())) return;
+    Facetmodeler::Body body;
+    if (imp->getLiningModelerBody(body) != Zkad::eOk || !data->drawContext->drawFacetBody(body))
+        drawBodyGraphics(data);
+}
+
+// Plan and schematic
+void TevbDbDispRepFittingPlan::drawSegmentGraphics(TevbDispRepTDataFitting* data) {
+    if (const TevbImpFitting* imp = drawingFitting(data))
+        drawStartMarks(data, definitionInUse(*imp, data->usesTakeoff));
+}
+void TevbDbDispRepFittingPlan::drawFittingGraphics(TevbDispRepTDataFitting* data) {
+    if (const TevbImpFitting* imp = drawingFitting(data))
+        drawPlanSegments(data, definitionInUse(*imp, data->usesTakeoff), false);
+}
+void TevbDbDispRepFittingSchematic::drawSegmentGraphics(TevbDispRepTDataFitting* data) {
+    if (const TevbImpFitting* imp = drawingFitting(data))
+        drawStartMarks(data, definitionInUse(*imp, data->usesTakeoff));
+}
+void TevbDbDispRepFittingSchematic::drawFittingGraphics(TevbDispRepTDataFitting* data) {
+    if (const TevbImpFitting* imp = drawingFitting(data))
+        drawPlanSegments(data, definitionInUse(*imp, data->usesTakeoff), true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Filing: each level its version word
+
+#define TEVB_REP_FILING(CLASS, BASE)                                                               \
+    Zkad::ErrorStatus CLASS::dwgInFields(ZkDbDwgFiler* filer) {                                    \
+        return tevDwgInLevel<BASE>(this, CLASS::desc(), filer, TevNoItems{});                      \
+    }                                                                                              \
+    Zkad::ErrorStatus CLASS::dwgOutFields(ZkDbDwgFiler* filer) const {                             \
+        return tevDwgOutLevel<BASE>(this, filer, TevNoItems{});                                    \
+    }                                                                                              \
+    Zkad::ErrorStatus CLASS::dxfInFields(ZkDbDxfFiler* filer) {                                    \
+        return tevDxfInLevel<BASE>(this, CLASS::desc(), filer,                                     \
+                                   [filer](int16_t) { return filer->filerStatus(); });             \
+    }                                                                                              \
+    Zkad::ErrorStatus CLASS::dxfOutFields(ZkDbDxfFiler* filer) const {                             \
+        return tevDxfOutLevel<BASE>(this, CLASS::desc(), filer,                                    \
+                                    [filer]() { return filer->filerStatus(); });                   \
+    }
+
+TEVB_REP_FILING(TevbDbDispRepFitting, TevDbDispRep)
+TEVB_REP_FILING(TevbDbDispRepFitting1Line, TevbDbDispRepFitting)
+TEVB_REP_FILING(TevbDbDispRepFitting2Line, TevbDbDispRepFitting)
+TEVB_REP_FILING(TevbDbDispRepFittingHaloedLine, TevbDbDispRepFitting)
+TEVB_REP_FILING(TevbDbDispRepFittingModel, TevbDbDispRepFitting)
+TEVB_REP_FILING(TevbDbDispRepFittingPlan, TevbDbDispRepFitting)
+TEVB_REP_FILING(TevbDbDispRepFittingSchematic, TevbDbDispRepFitting)
+#undef TEVB_REP_FILING

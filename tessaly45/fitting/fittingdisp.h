@@ -1,0 +1,201 @@
+#pragma once
+
+#include "tevbase/classrecord.h"
+#include "tevdisplay/disprep.h"
+#include "zk/ge/matrix3d.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TevbAcisBody;
+class TevbCustomSegmentBlock;
+class TevbDbFitting;
+
+// The display representations of fittings: the base `TevbDbDispRepFitting`, which fills the
+// per-draw data and runs the drawing steps in a fixed order, and its six view kinds (1-line,
+// 2-line, haloed line, model, plan, schematic). The kinds draw every part of a fitting; the
+// fitting families' representations (fittingdisplays.h) derive from them and bracket each step
+// with one display component of their properties.
+//
+// The representations keep no data of their own: each level files its version word only
+// (DWG: the level below, Int16 45; DXF: the level below, 100 the class name, 170 45).
+
+// The data of one draw of one fitting, from beginDraw to endDraw. The style, the system
+// definition and the display properties are open for read while the draw lasts and closed by
+// endDraw or, after a refused begin, by the refusal itself.
+class TevbDispRepTDataFitting : public TevDispRepTData {
+    TEV_RX_DECLARE_MEMBERS(TevbDispRepTDataFitting);
+
+public:
+    static ZkRxObject* create();
+    TevbDispRepTDataFitting() = default;
+    ~TevbDispRepTDataFitting() override;
+
+    ZkDbObject* style = nullptr;
+    ZkDbObject* systemDef = nullptr;
+    TevbDbFitting* fitting = nullptr;
+    // Definition coordinates to the world, and back.
+    ZkGeMatrix3d placement;
+    ZkGeMatrix3d inversePlacement;
+    // How the fitting lies to the view: 0 its normal along the view, 1 its path along the view,
+    // 2 its normal across the view, 3 any other way.
+    int orientation = 0;
+    bool showInterference = false;
+    bool usesTakeoff = false;
+    int partSubtype = 0;
+    bool usePlanGraphics = false;
+    // 0 normal, 1 context kind 1, 2 stream or explode, 3 the members' override.
+    int drawMode = 0;
+    bool showEndGraphics = true;
+    int viewIndex = 0;
+
+    // Closes the style, the system definition and the display properties and clears the
+    // fitting and the context.
+    void release();
+};
+
+class TevbDbDispRepFitting : public TevDbDispRep {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDispRepFitting);
+
+public:
+    static ZkRxObject* create();
+    using TevDbDispRep::TevDbDispRep;
+
+    int getMinimumVersion() const override { return 30; }
+    int getCurrentVersion() const override { return 45; }
+    ZkRxClass* getObjectClass() const override;
+    ZkRxClass* getDrawDataClass() const override;
+    bool isDrawable() const override { return true; }
+    // A fitting: its id and class name; nothing for other objects.
+    void collectDisplayPropsOwners(const ZkDbObject* obj, std::vector<ZkDbObjectId>& ids,
+                                   std::vector<std::string>& names) const override;
+
+    // Grips of a fitting that is not joined: its takeoff-aware connection points when this is
+    // not the model representation and the fitting uses its takeoff definition, else its end
+    // points. 0 (nothing for other objects).
+    Zkad::ErrorStatus getGripPoints(const ZkDbEntity* obj,
+                                    std::vector<ZkGePoint3d>& points) const override;
+    // As the grips; 3 for an object that is not a fitting.
+    Zkad::ErrorStatus getStretchPoints(const ZkDbEntity* obj,
+                                       std::vector<ZkGePoint3d>& points) const override;
+    // Node snaps (mode 4): the points of the grips, of a joined fitting too; 3 for an object
+    // that is not a fitting. Other modes add nothing.
+    Zkad::ErrorStatus getOsnapPoints(const ZkDbEntity* obj, int snapMode,
+                                     std::vector<ZkGePoint3d>& points) const override;
+    // 157 for an offset of no length; else a fitting's location moves by the offset. 0.
+    Zkad::ErrorStatus moveGripPointsAt(ZkDbEntity* obj, const std::vector<int>& indices,
+                                       const ZkGeVector3d& offset) override;
+    Zkad::ErrorStatus moveStretchPointsAt(ZkDbEntity* obj, const std::vector<int>& indices,
+                                          const ZkGeVector3d& offset) override;
+
+    // 0; 3 without a fitting, a readable style or a path; 151 for a context that members never
+    // draw into and while the drawing's open has not completed (nothing stays open after a
+    // refusal).
+    Zkad::ErrorStatus beginDraw(TevDrawContext* ctx, TevDispRepTData* data) override;
+    // The steps in order: custom segment blocks, segments, fitting, body (not in draw mode 3),
+    // symbol, hatch, pattern (not in draw mode 3); in draw mode 1 nothing more; then, unless the
+    // context draws reduced detail, interference in the drawing's collision colour (when shown)
+    // and open-connector markers. False only without a fitting.
+    bool draw(TevDispRepTData* data) override;
+    Zkad::ErrorStatus endDraw(TevDispRepTData* data) override;
+
+    // The drawing steps.
+    virtual void drawSegmentGraphics(TevbDispRepTDataFitting* data);
+    virtual void drawFittingGraphics(TevbDispRepTDataFitting* data);
+    // The fitting's outline curves (cut at the labels laid along it), or, failing those, the
+    // placed paths of the segments of the definition in use. Flat at the drawing's elevation
+    // in draw modes 1 and 2 seen along +Z.
+    virtual void drawBodyGraphics(TevbDispRepTDataFitting* data);
+    virtual void drawPatternGraphics(TevbDispRepTDataFitting* data);
+    virtual void drawCustomSegmentBlocks(TevbDispRepTDataFitting* data);
+    virtual void drawSymbolGraphics(TevbDispRepTDataFitting* data);
+    virtual void drawHatchGraphics(TevbDispRepTDataFitting* data);
+    // A marker at each connector of the fitting that nothing is connected to, in a viewport
+    // draw of a drawing that shows them.
+    virtual void drawOpenConnectorMarkers(TevbDispRepTDataFitting* data);
+
+    // One custom segment block along every segment of the definition in use (the takeoff
+    // definition placed by the takeoff frame when in use, except in the model), sized by each
+    // segment's start profile (1 by 1 without one). Segments are read from the definition that
+    // is counted.
+    void drawCustomSegmentBlock(const TevbCustomSegmentBlock* block,
+                                TevbDispRepTDataFitting* data);
+    // The view block of the symbol that the fitting definition names, at the fitting.
+    void drawDefinitionSymbol(TevbDispRepTDataFitting* data);
+
+    // Whether this representation is the model kind (its display name is the standard name of
+    // the model view, ignoring case).
+    bool isModelRepresentation() const;
+    // Whether this draw takes the takeoff definition: it is in use and this is not the model.
+    bool drawsTakeoff(const TevbDispRepTDataFitting* data) const;
+
+    TEV_DECLARE_FILING();
+
+protected:
+    // The points offered as grips and node snaps.
+    void collectGripPoints(const TevbDbFitting* fitting, std::vector<ZkGePoint3d>& points) const;
+};
+
+// The generic view kinds. Each draws its segment and fitting slots as its name says.
+#define TEVB_FITTING_KIND_MEMBERS(CLASS)                                                           \
+    TEV_RX_DECLARE_MEMBERS(CLASS);                                                                 \
+                                                                                                   \
+public:                                                                                            \
+    static ZkRxObject* create();                                                                   \
+    using TevbDbDispRepFitting::TevbDbDispRepFitting;                                              \
+    std::string getDisplayName() const override;                                                   \
+    void drawSegmentGraphics(TevbDispRepTDataFitting* data) override;                              \
+    void drawFittingGraphics(TevbDispRepTDataFitting* data) override;                              \
+    TEV_DECLARE_FILING()
+
+// The marked segments' paths as single lines; the fitting's outline with end symbols at the
+// connection ends nothing or another fitting is joined to (a rise or drop symbol where the
+// connection points along the view), and its takeoff segments' paths.
+class TevbDbDispRepFitting1Line : public TevbDbDispRepFitting {
+    TEVB_FITTING_KIND_MEMBERS(TevbDbDispRepFitting1Line);
+};
+
+// Kernel solids: visible lines (silhouettes seen end-on), in draw mode 3 silhouettes and the
+// solid in colour 255. A view straight down of a flat fitting draws its cached plan lines.
+class TevbDbDispRepFitting2Line : public TevbDbDispRepFitting {
+    TEVB_FITTING_KIND_MEMBERS(TevbDbDispRepFitting2Line);
+    virtual void drawShellGraphics(TevbDispRepTDataFitting* data);
+    virtual void drawLiningGraphics(TevbDispRepTDataFitting* data);
+};
+
+// The fitting's haloed lines (visible ones; the families add the hidden ones).
+class TevbDbDispRepFittingHaloedLine : public TevbDbDispRepFitting {
+    TEVB_FITTING_KIND_MEMBERS(TevbDbDispRepFittingHaloedLine);
+    virtual void drawShellGraphics(TevbDispRepTDataFitting* data);
+    virtual void drawLiningGraphics(TevbDispRepTDataFitting* data);
+};
+
+// Facet bodies of the marked segments and of the whole fitting, and the shells; a body that
+// cannot be drawn falls back to the outline.
+class TevbDbDispRepFittingModel : public TevbDbDispRepFitting {
+    TEVB_FITTING_KIND_MEMBERS(TevbDbDispRepFittingModel);
+    // The fitting the 2-line way (catalog subtypes 301, 302 and 313 unless the preference
+    // "FacetmodelerFittingDisplay" is on).
+    virtual void drawSpecialPartGraphics(TevbDispRepTDataFitting* data);
+    virtual void drawShellGraphics(TevbDispRepTDataFitting* data);
+    virtual void drawLiningGraphics(TevbDispRepTDataFitting* data);
+};
+
+// The segments' paths as lines; a segment running along the view as its start profile.
+class TevbDbDispRepFittingPlan : public TevbDbDispRepFitting {
+    TEVB_FITTING_KIND_MEMBERS(TevbDbDispRepFittingPlan);
+};
+
+// As plan; a segment running along the view as a circle of half the drawing scale.
+class TevbDbDispRepFittingSchematic : public TevbDbDispRepFitting {
+    TEVB_FITTING_KIND_MEMBERS(TevbDbDispRepFittingSchematic);
+};
+
+#undef TEVB_FITTING_KIND_MEMBERS
+
+// Draws a kernel solid the 2-line way: in draw mode 1 the solid itself; in draw mode 3 its
+// silhouettes and the solid in colour 255; otherwise its silhouettes when the fitting lies
+// obliquely to the view (orientation 3), else its visible lines (flattened in draw mode 2 seen
+// along +Z). Takes the solid.
+void tevbDrawFittingSolid(TevbDispRepTDataFitting* data, std::unique_ptr<TevbAcisBody> solid);

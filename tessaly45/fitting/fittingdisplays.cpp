@@ -1,0 +1,698 @@
+#include "tessaly45/fitting/fittingdisplays.h"
+
+#include "tessaly45/base/frameaccess.h"
+#include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/fitting/fitting.h"
+#include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/fitting/fittingfamilies.h"
+#include "tessaly45/fitting/fittingstyle.h"
+#include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/geometry/bodyoutline.h"
+#include "tessaly45/run/customblock.h"
+#include "tessaly45/run/rundisplays.h"
+#include "tessaly45/run/runprops.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
+#include "tevbase/profile.h"
+#include "tevdisplay/dispconfig.h"
+#include "tevdisplay/display.h"
+#include "tevdisplay/dispprops.h"
+#include "tevdisplay/drawcontext.h"
+#include "zk/db/database.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/curve2d.h"
+#include "zk/ge/curve3d.h"
+#include "zk/ge/line3d.h"
+#include "zk/rx/dictionary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+namespace {
+
+constexpr const char* kPlanList =
+    "TevDbDispRepWallPlan;TevDbDispRepWallRcp;TevDbDispRepSpacePlan;TevDbDispRepSpaceRcp;"
+    "TevDbDispRepMemberPlanDesign;TevDbDispRepWallPlan100;TevDbDispRepWallPlan50";
+constexpr const char* kModelList =
+    "TevDbDispRepWallModel;TevDbDispRepSpaceModel;TevDbDispRepMemberModelDesign";
+
+constexpr TevbFittingRepFamily kDuct = TevbFittingRepFamily::kDuct;
+constexpr TevbFittingRepFamily kPipe = TevbFittingRepFamily::kPipe;
+constexpr TevbFittingRepFamily kTray = TevbFittingRepFamily::kTray;
+constexpr TevbFittingRepFamily kConduit = TevbFittingRepFamily::kConduit;
+
+const std::vector<TevbFittingRepShape> kShapes{
+#define TEVB_FITTING_REP_ROW(CLASS, KIND, PROPS, FITTING, STYLE, SYSTEM, FAMILY, FIRST,           \
+                             COMPATIBLE, SEGMENT, WHOLE, SECOND, BODY, ENDS, SYMBOL, INSULATION,  \
+                             LINING, PATTERN, HATCH)                                              \
+    {#CLASS,  #PROPS, #FITTING, #STYLE,  #SYSTEM, FAMILY,     FIRST,  COMPATIBLE, SEGMENT,        \
+     WHOLE,   SECOND, BODY,     ENDS,    SYMBOL,  INSULATION, LINING, PATTERN,    HATCH},
+#include "tessaly45/fitting/fittingdisplays.def"
+};
+
+const TevbFittingRepShape* shapeNamed(const std::string& name) {
+    for (const TevbFittingRepShape& s : kShapes)
+        if (name == s.className) return &s;
+    return nullptr;
+}
+
+ZkRxClass* classNamed(const char* name) {
+    ZkRxDictionary* dict = name ? zkrxClassDictionary() : nullptr;
+    return dict ? static_cast<ZkRxClass*>(dict->at(name)) : nullptr;
+}
+
+bool isZero(double value) {
+    return std::fabs(value) <= 1e-8;
+}
+
+std::vector<std::string> splitList(const char* list) {
+    std::vector<std::string> names;
+    if (!list) return names;
+    std::string text(list);
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = text.find(';', start);
+        names.push_back(text.substr(start, end == std::string::npos ? end : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return names;
+}
+
+// The family's properties of the draw when they are of the representation's class.
+const TevbDbDispPropsRun* propsOf(const TevDbDispRep& rep, const TevbDispRepTDataFitting* data) {
+    ZkRxClass* cls = rep.getDisplayPropsClass();
+    const TevDbDispProps* props = data ? data->displayProps : nullptr;
+    if (!cls || !props || !props->isKindOf(cls)) return nullptr;
+    return tevbRunDispProps(props);
+}
+
+// A step draws inside the bracket of one component; the end follows every begin.
+template <class Draw>
+void inComponent(TevbDispRepTDataFitting* data, const TevDispComp* component, Draw&& draw) {
+    TevDrawContext* ctx = data->drawContext;
+    if (!component || !ctx) return;
+    if (tevBeginDisplayComponent(ctx, data->entity, component)) draw();
+    tevEndDisplayComponent(ctx, data->entity, component);
+}
+
+const TevDispComp* componentAt(const TevbDbDispPropsRun* props, int index) {
+    return props && index >= 0 ? props->component(index) : nullptr;
+}
+
+const TevbImpFitting* impOf(const TevbDispRepTDataFitting* data) {
+    return data->fitting ? data->fitting->getImpForRead() : nullptr;
+}
+
+bool insulated(const TevbDispRepTDataFitting* data) {
+    const TevbImpFitting* imp = impOf(data);
+    return imp && !isZero(imp->getInsulationThickness());
+}
+
+bool lined(const TevbDispRepTDataFitting* data) {
+    const TevbImpFitting* imp = impOf(data);
+    return imp && !isZero(imp->getLiningThickness());
+}
+
+bool reduced(const TevbDispRepTDataFitting* data) {
+    return data->drawContext && data->drawContext->isReducedDetail();
+}
+
+// The part subtype of the fitting's style (0 for a style of another class).
+int32_t styleSubtype(const TevbDispRepTDataFitting* data) {
+    const auto* style = TevbDbFittingStyle::cast(data->style);
+    const TevbImpFittingStyle* imp = style ? style->getImpForRead() : nullptr;
+    return imp ? imp->getPartSubtype() : 0;
+}
+
+// The fitting's haloed drawing operations by name.
+using HaloedDraw = Zkad::ErrorStatus (TevbDbFitting::*)(TevDrawContext*, bool);
+
+// A pair of components: the first with the flag clear, the second with it set.
+void haloedPair(TevbDispRepTDataFitting* data, const TevbDbDispPropsRun* props, int first,
+                HaloedDraw draw) {
+    TevbDbFitting* fitting = data->fitting;
+    if (!fitting || first < 0) return;
+    inComponent(data, componentAt(props, first),
+                [&] { (fitting->*draw)(data->drawContext, false); });
+    inComponent(data, componentAt(props, first + 1),
+                [&] { (fitting->*draw)(data->drawContext, true); });
+}
+
+// The symbol of a duct fitting shows only with its symbol flag set.
+bool symbolShown(const TevbDispRepTDataFitting* data) {
+    const auto* duct = TevbDbDuctFitting::cast(data->fitting);
+    return !duct || duct->isSymbolShown();
+}
+
+// The duct hatch of the fitting's body section seen along the view, in the hatch component's
+// bracket.
+void drawHatch(TevbDispRepTDataFitting* data, const TevbDbDispPropsRun* props) {
+    const TevDispCompHatch* hatch = props ? props->getHatchComponent() : nullptr;
+    TevDrawContext* ctx = data->drawContext;
+    auto* imp = const_cast<TevbImpFitting*>(impOf(data));
+    if (!hatch || !ctx || !imp || ctx->isReducedDetail()) return;
+    auto body = std::make_unique<TevbAcisBody>();
+    if (imp->getSolid(body.get(), 1) != Zkad::eOk) return;
+    const ZkGeVector3d view = ctx->viewDirection();
+    std::vector<std::unique_ptr<ZkGeCurve2d>> curves;
+    tevbBodyOutlineCurves(body.get(), view, data->fitting->database(), curves);
+    body.reset();
+    std::vector<std::vector<ZkGePoint3d>> loops = tevbOutlineLoops(curves);
+    if (loops.empty()) return;
+    ZkGePoint3d origin;
+    ZkGeVector3d x, y, z;
+    data->placement.getCoordSystem(origin, x, y, z);
+    // F mirrors x and z: the frame a hatch seen from behind is drawn through.
+    ZkGeMatrix3d flipFrame;
+    flipFrame.setCoordSystem(ZkGePoint3d::kOrigin, -ZkGeVector3d::kXAxis, ZkGeVector3d::kYAxis,
+                             -ZkGeVector3d::kZAxis);
+    double angle = 0.0;
+    bool flip = false;
+    if (hatch->isOrientedToObject()) {
+        angle = x.isParallelTo(ZkGeVector3d::kZAxis) ? 0.0 : std::atan2(x.y, x.x);
+    } else {
+        // Our hatch components carry no pattern type: none of them is of type 3.
+        flip = z.dotProduct(view) < 0.0;
+        if (flip) {
+            for (auto& loop : loops)
+                for (ZkGePoint3d& p : loop)
+                    p = flipFrame * p;
+            x = flipFrame * x;
+            z = flipFrame * z;
+        }
+        angle = tevHatchReferenceDirection(z).angleTo(x, z);
+        if (flip) angle -= 2.0 * hatch->patternAngle();
+    }
+    const ZkGeMatrix3d r = ZkGeMatrix3d::translation(origin.asVector()) *
+                           ZkGeMatrix3d::rotation(angle, ZkGeVector3d::kZAxis);
+    const ZkGeMatrix3d back = r.inverse();
+    for (auto& loop : loops)
+        for (ZkGePoint3d& p : loop)
+            p = back * p;
+    ctx->pushModelTransform(tevbViewPlaneFrame(view));
+    if (flip) ctx->pushModelTransform(flipFrame);
+    ctx->pushModelTransform(r);
+    inComponent(data, hatch, [&] { ctx->drawHatch(loops); });
+    ctx->popModelTransform();
+    if (flip) ctx->popModelTransform();
+    ctx->popModelTransform();
+}
+
+// Where the line through q along d meets the segment a-b (in the plane the segment and the line
+// share), appended to points.
+void meetSegment(const ZkGePoint3d& q, const ZkGeVector3d& d, const ZkGePoint3d& a,
+                 const ZkGePoint3d& b, std::vector<ZkGePoint3d>& points) {
+    const ZkGeVector3d e = b - a;
+    const ZkGeVector3d n = d.crossProduct(e);
+    const double nn = n.dotProduct(n);
+    if (nn <= 1e-20) return; // parallel
+    const ZkGeVector3d w = a - q;
+    // q + d s = a + e u, solved in the least squares sense.
+    const double s = w.crossProduct(e).dotProduct(n) / nn;
+    const double u = w.crossProduct(d).dotProduct(n) / nn;
+    if (u < -1e-9 || u > 1.0 + 1e-9) return;
+    const ZkGePoint3d p = q + d * s;
+    if (p.distanceTo(a + e * u) > 1e-6 * (1.0 + e.length())) return;
+    points.push_back(p);
+}
+
+// Where the line through q along d meets the arc (the line taken into the arc's plane).
+void meetArc(const ZkGePoint3d& q, const ZkGeVector3d& d, const ZkGeCircArc3d& arc,
+             std::vector<ZkGePoint3d>& points) {
+    const ZkGeVector3d n = arc.normal().normal();
+    const ZkGeVector3d dp = d - n * d.dotProduct(n);
+    const double dd = dp.dotProduct(dp);
+    if (dd <= 1e-20) return;
+    const ZkGeVector3d f = (q - arc.center()) - n * (q - arc.center()).dotProduct(n);
+    const double b = f.dotProduct(dp), c = f.dotProduct(f) - arc.radius() * arc.radius();
+    const double disc = b * b - dd * c;
+    if (disc < 0.0) return;
+    for (const double sign : {-1.0, 1.0}) {
+        const double s = (-b + sign * std::sqrt(disc)) / dd;
+        const ZkGePoint3d onPlane = arc.center() + f + dp * s;
+        double param = 0.0;
+        if (arc.isOn(onPlane, param)) points.push_back(q + d * s);
+        if (disc == 0.0) break;
+    }
+}
+
+// The x extent of a profile (0 without one).
+double widthOf(const TevProfile* profile) {
+    return profile && !profile->isEmpty() ? profile->width() : 0.0;
+}
+
+} // namespace
+
+const std::vector<TevbFittingRepShape>& tevbFittingRepShapes() {
+    return kShapes;
+}
+
+const std::vector<TevbFittingRepresentationList>& tevbFittingRepresentationLists() {
+    static const std::vector<TevbFittingRepresentationList> kLists{
+        {"TevbDbDuctFitting",
+         {"TevbDbDispRepDuctFitting2Line", "TevbDbDispRepDuctFitting1Line",
+          "TevbDbDispRepDuctFittingHaloedLine", "TevbDbDispRepDuctFittingModel"}},
+        {"TevbDbCableTrayFitting",
+         {"TevbDbDispRepCableTrayFitting2Line", "TevbDbDispRepCableTrayFitting1Line",
+          "TevbDbDispRepCableTrayFittingHaloedLine", "TevbDbDispRepCableTrayFittingModel"}},
+        {"TevbDbConduitFitting",
+         {"TevbDbDispRepConduitFitting1Line", "TevbDbDispRepConduitFitting2Line",
+          "TevbDbDispRepConduitFittingHaloedLine", "TevbDbDispRepConduitFittingModel"}},
+        {"TevbDbPipeFitting",
+         {"TevbDbDispRepPipeFitting1Line", "TevbDbDispRepPipeFitting2Line",
+          "TevbDbDispRepPipeFittingHaloedLine", "TevbDbDispRepPipeFittingModel"}},
+        {"TevbDbFitting",
+         {"TevbDbDispRepFittingPlan", "TevbDbDispRepFitting1Line", "TevbDbDispRepFitting2Line",
+          "TevbDbDispRepFittingHaloedLine", "TevbDbDispRepFittingModel",
+          "TevbDbDispRepFittingSchematic"}},
+    };
+    return kLists;
+}
+
+namespace {
+
+// The haloed-line representation and properties of each family.
+struct HaloedFamily {
+    const char* fittingClass;
+    const char* repClass;
+    const char* propsClass;
+    bool insulation; // ducts and pipes: the insulation and the system definition count
+};
+constexpr HaloedFamily kHaloedFamilies[] = {
+    {"TevbDbDuctFitting", "TevbDbDispRepDuctFittingHaloedLine", "TevbDbDispPropsDuctHaloedLine",
+     true},
+    {"TevbDbPipeFitting", "TevbDbDispRepPipeFittingHaloedLine", "TevbDbDispPropsPipeHaloedLine",
+     true},
+    {"TevbDbCableTrayFitting", "TevbDbDispRepCableTrayFittingHaloedLine",
+     "TevbDbDispPropsCableTrayHaloedLine", false},
+    {"TevbDbConduitFitting", "TevbDbDispRepConduitFittingHaloedLine",
+     "TevbDbDispPropsConduitHaloedLine", false},
+};
+
+bool visibleAt(const TevDbDispProps* props, int32_t index) {
+    const TevDispComp* c = props->component(index);
+    return c && c->isVisible();
+}
+
+// Whether the configuration draws objects of cls with repClass in any view kind it has.
+bool configurationUses(ZkDbDatabase* db, const ZkRxClass* cls, const ZkRxClass* repClass,
+                       bool& answered) {
+    answered = false;
+    ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db, false), ZkDb::kForRead);
+    if (!config || !config->configForRead()) return false;
+    answered = true;
+    for (const auto& kind : config->configForRead()->kinds())
+        if (tevRepresentationClassFor(db, cls, kind.first) == repClass) return true;
+    return false;
+}
+
+} // namespace
+
+TevbFittingHaloedLineChoice tevbFittingHaloedLineChoice(const TevbImpFitting& fitting) {
+    TevbFittingHaloedLineChoice choice;
+    ZkDbObject* owner = fitting.ownerObject();
+    ZkDbDatabase* db = owner && owner->database() ? owner->database() : zkdbWorkingDatabase();
+    if (!owner || !db || tevDisplayConfigId(db, false).isNull()) return choice;
+    const HaloedFamily* family = nullptr;
+    for (const HaloedFamily& f : kHaloedFamilies) {
+        ZkRxClass* cls = classNamed(f.fittingClass);
+        if (cls && owner->isKindOf(cls)) family = &f;
+    }
+    if (!family) return choice;
+    ZkRxClass* repClass = classNamed(family->repClass);
+    const ZkDbObjectId repId =
+        repClass ? tevRepresentationObjectId(db, repClass, false) : ZkDbObjectId();
+    if (repId.isNull()) return choice;
+    const TevbServiceState* state = tevbServiceState();
+    if (state && !state->drawModeOverride && state->planCacheInUse) {
+        bool answered = false;
+        const bool used =
+            configurationUses(db, classNamed(family->fittingClass), repClass, answered);
+        if (answered && !used) return choice;
+    }
+    ZkDbObjectPointer<TevDbDispRep> rep(repId, ZkDb::kForRead);
+    if (!rep) return choice;
+    TevDbDispProps* props = tevResolveDisplayProps(
+        rep.object(), owner->objectId(), ZkDbObjectId(),
+        family->insulation ? fitting.getSystemId() : ZkDbObjectId());
+    if (!props) return choice;
+    ZkRxClass* propsClass = classNamed(family->propsClass);
+    const bool familyProps = propsClass && props->isKindOf(propsClass);
+    const bool body = familyProps && visibleAt(props, 0);
+    const bool second = familyProps && visibleAt(props, 2);
+    double thickness = family->insulation ? fitting.getInsulationThickness() : 0.0;
+    bool insulation = false;
+    if (familyProps && family->insulation && thickness > 0.0 && props->component(8)) {
+        insulation = visibleAt(props, 8);
+        if (!insulation) thickness = 0.0;
+    }
+    props->close();
+    if (family->insulation) {
+        if (insulation || second) {
+            choice = {true, 0, insulation ? thickness : 0.0};
+        } else if (body) {
+            choice = {true, 1, 0.0};
+        }
+        return choice;
+    }
+    if (second)
+        choice = {true, 0, 0.0};
+    else if (body)
+        choice = {true, 1, 0.0};
+    return choice;
+}
+
+bool tevbTrayPatternSteps(double length, double spacing, long& count, double& step) {
+    count = 0;
+    step = 0.0;
+    if (!std::isfinite(length) || !std::isfinite(spacing) || isZero(length) || isZero(spacing))
+        return false;
+    const double ratio = length / spacing;
+    if (!(ratio >= 1.0) || ratio > static_cast<double>(kTevbMaxFittingTraySteps)) return false;
+    long n = static_cast<long>(ratio);
+    if (ratio - static_cast<double>(n) > 0.5) ++n;
+    count = n;
+    step = length / static_cast<double>(n);
+    return true;
+}
+
+Zkad::ErrorStatus tevbDrawTrayPatternAlongCurve(TevbDispRepTDataFitting* data, int32_t index,
+                                                int32_t code, double spacing) {
+    const TevbImpFitting* imp = data ? impOf(data) : nullptr;
+    TevDrawContext* ctx = data ? data->drawContext : nullptr;
+    if (!imp || !ctx) return Zkad::eInvalidInput;
+    double ws = 0.0, we = 0.0;
+    {
+        TevbDbFittingDef* def = nullptr;
+        const Zkad::ErrorStatus es =
+            TevbDbFittingDef::openAndCast(def, imp->getFittingDefId(), ZkDb::kForRead);
+        if (es != Zkad::eOk) return es;
+        if (const TevbImpFittingDef* d = def->getImpForRead())
+            ws = widthOf(d->getSegmentStartProfile(index));
+        def->close();
+        we = widthOf(imp->getSegmentEndProfile(index).get());
+    }
+    std::unique_ptr<ZkGeCurve3d> c = imp->getBoundCurve(index);
+    if (!c || isZero(spacing)) return Zkad::eOk;
+    const ZkGeInterval range = c->interval();
+    const double t0 = range.lowerBound(), t1 = range.upperBound();
+    const ZkGeVector3d n = imp->normal();
+    const ZkGeVector3d u0 = n.crossProduct(c->firstDeriv(t0).normal()).normal();
+    const ZkGeVector3d u1 = n.crossProduct(c->firstDeriv(t1).normal()).normal();
+    ZkGePoint3d p0, p1;
+    if (!c->hasStartPoint(p0) || !c->hasEndPoint(p1)) return Zkad::eInvalidInput;
+
+    // The outline of the tray run: caps and sides.
+    std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>> segments{
+        {p0 + u0 * (ws / 2.0), p0 - u0 * (ws / 2.0)}, {p1 + u1 * (we / 2.0), p1 - u1 * (we / 2.0)}};
+    std::vector<ZkGeCircArc3d> arcs;
+    if (c->type() == ZkGe::kCircArc3d) {
+        const auto& arc = static_cast<const ZkGeCircArc3d&>(*c);
+        for (const double offset : {ws / 2.0, -ws / 2.0})
+            arcs.emplace_back(arc.center(), arc.normal(), arc.refVec(), arc.radius() + offset,
+                              arc.startAng(), arc.endAng());
+    } else {
+        segments.push_back({p0 + u0 * (ws / 2.0), p1 + u1 * (we / 2.0)});
+        segments.push_back({p0 - u0 * (ws / 2.0), p1 - u1 * (we / 2.0)});
+    }
+
+    const double length = c->length(t0, t1);
+    long count = 0;
+    double step = 0.0;
+    if (!tevbTrayPatternSteps(length, spacing, count, step)) return Zkad::eOk;
+    const double u0Param = ws > 0.0 ? c->paramAtLength(t0, ws, false) : t0;
+    const double u1Param = we > 0.0 ? c->paramAtLength(t1, we, true) : t1;
+    const bool flat = data->drawMode == 2 && ctx->viewDirection().isEqualTo(ZkGeVector3d::kZAxis);
+    // Every probe advances by step along the curve; the walk is bounded by the whole length
+    // from one width before the start to one width after the end.
+    const long maxProbes = count + 3 + static_cast<long>((ws + we) / step);
+    double u = u0Param;
+    for (long probe = 0; probe < maxProbes && u <= u1Param + 1e-12; ++probe) {
+        const ZkGePoint3d q = c->evalPoint(u);
+        const double clamped = std::min(std::max(u, t0), t1);
+        const ZkGeVector3d t = c->firstDeriv(clamped).normal();
+        const ZkGeVector3d k = n.crossProduct(t).normal();
+        ZkGeVector3d along = k;
+        if (code == 6) along = t + k;
+        std::vector<ZkGePoint3d> hits;
+        for (const auto& s : segments)
+            meetSegment(q, along, s.first, s.second, hits);
+        for (const ZkGeCircArc3d& arc : arcs)
+            meetArc(q, along, arc, hits);
+        if (hits.size() >= 2) {
+            auto nearest = [&q](std::vector<ZkGePoint3d>& list) {
+                auto it = std::min_element(list.begin(), list.end(),
+                                           [&q](const ZkGePoint3d& a, const ZkGePoint3d& b) {
+                                               return a.distanceTo(q) < b.distanceTo(q);
+                                           });
+                const ZkGePoint3d p = *it;
+                list.erase(it);
+                return p;
+            };
+            ZkGePoint3d a = nearest(hits);
+            ZkGePoint3d b = nearest(hits);
+            if (flat) a.z = b.z = 0.0;
+            ctx->drawPolyline({a, b});
+        }
+        const double next = c->paramAtLength(u, step, true);
+        if (!(next > u)) break; // every step must advance
+        u = next;
+    }
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The template
+
+template <class Kind> const TevbFittingRepShape& TevbFittingRepOf<Kind>::shape() const {
+    static const TevbFittingRepShape kNone{};
+    const TevbFittingRepShape* s = shapeNamed(this->isA()->name());
+    return s ? *s : kNone;
+}
+
+template <class Kind> ZkRxClass* TevbFittingRepOf<Kind>::getObjectClass() const {
+    const char* name = shape().fittingClass;
+    return name ? classNamed(name) : Kind::getObjectClass();
+}
+
+template <class Kind> ZkRxClass* TevbFittingRepOf<Kind>::getDisplayPropsClass() const {
+    const char* name = shape().propsClass;
+    return name ? classNamed(name) : nullptr;
+}
+
+template <class Kind>
+void TevbFittingRepOf<Kind>::collectDisplayPropsOwners(const ZkDbObject* obj,
+                                                       std::vector<ZkDbObjectId>& ids,
+                                                       std::vector<std::string>& names) const {
+    const TevbFittingRepShape& s = shape();
+    if (!obj || !s.fittingClass) return;
+    ZkRxClass* fittingClass = classNamed(s.fittingClass);
+    ZkRxClass* styleClass = classNamed(s.styleClass);
+    ZkRxClass* systemClass = classNamed(s.systemClass);
+    if (fittingClass && obj->isKindOf(fittingClass)) {
+        const TevbImpFitting* imp = TevbDbFitting::cast(obj)->getImpForRead();
+        ids.push_back(obj->objectId());
+        names.push_back(fittingClass->name());
+        ids.push_back(imp ? imp->getStyleId() : ZkDbObjectId());
+        names.push_back(styleClass ? styleClass->name() : std::string(s.styleClass));
+    } else if (styleClass && obj->isKindOf(styleClass)) {
+        ids.push_back(obj->objectId());
+        names.push_back(styleClass->name());
+    } else if (systemClass && obj->isKindOf(systemClass)) {
+        ids.push_back(obj->objectId());
+        names.push_back(systemClass->name());
+    }
+}
+
+template <class Kind>
+void TevbFittingRepOf<Kind>::drawCustomSegmentBlocks(TevbDispRepTDataFitting* data) {
+    const TevbDbDispPropsRun* props = propsOf(*this, data);
+    if (!props) return;
+    const TevNamedCollection& blocks = props->customSegmentBlocks();
+    for (int32_t i = 0; i < blocks.count(); ++i) {
+        const auto* block = TevbCustomSegmentBlock::cast(blocks.at(i));
+        if (!block) continue;
+        inComponent(data, block, [&] { this->drawCustomSegmentBlock(block, data); });
+    }
+}
+
+template <class Kind>
+void TevbFittingRepOf<Kind>::drawSegmentGraphics(TevbDispRepTDataFitting* data) {
+    const TevbDbDispPropsRun* props = propsOf(*this, data);
+    if (!props) return;
+    const TevbFittingRepShape& s = shape();
+    if constexpr (std::is_same_v<Kind, TevbDbDispRepFittingHaloedLine>) {
+        if (s.family == kPipe && data->orientation != 0 && !insulated(data)) return;
+        haloedPair(data, props, s.segment, &TevbDbFitting::drawHaloedMarkedBody);
+    } else {
+        if constexpr (std::is_same_v<Kind, TevbDbDispRepFitting1Line>) {
+            if (const TevDispComp* ends = componentAt(props, s.ends))
+                data->showEndGraphics = ends->isVisible();
+        }
+        inComponent(data, componentAt(props, s.segment), [&] {
+            if constexpr (std::is_same_v<Kind, TevbDbDispRepFitting1Line>) {
+                if (s.family == kDuct || s.family == kPipe) data->partSubtype = styleSubtype(data);
+            }
+            Kind::drawSegmentGraphics(data);
+        });
+    }
+}
+
+template <class Kind>
+void TevbFittingRepOf<Kind>::drawFittingGraphics(TevbDispRepTDataFitting* data) {
+    const TevbDbDispPropsRun* props = propsOf(*this, data);
+    if (!props) return;
+    const TevbFittingRepShape& s = shape();
+    if constexpr (std::is_same_v<Kind, TevbDbDispRepFittingHaloedLine>) {
+        TevbDbFitting* fitting = data->fitting;
+        if (!fitting) return;
+        if (s.family == kPipe) {
+            const bool insulation = insulated(data);
+            HaloedDraw first = reduced(data) || insulation ? &TevbDbFitting::drawHaloedUnmarkedBody
+                                                           : &TevbDbFitting::drawHaloedBody;
+            HaloedDraw second =
+                insulation ? &TevbDbFitting::drawHaloedUnmarkedBody : &TevbDbFitting::drawHaloedBody;
+            inComponent(data, componentAt(props, s.whole),
+                        [&] { (fitting->*first)(data->drawContext, false); });
+            inComponent(data, componentAt(props, s.whole + 1),
+                        [&] { (fitting->*second)(data->drawContext, true); });
+        } else {
+            haloedPair(data, props, s.whole, &TevbDbFitting::drawHaloedUnmarkedBody);
+        }
+        if (s.insulation >= 0 && insulated(data))
+            haloedPair(data, props, s.insulation, &TevbDbFitting::drawHaloedShell);
+        if (s.lining >= 0 && lined(data))
+            haloedPair(data, props, s.lining, &TevbDbFitting::drawHaloedLining);
+    } else if constexpr (std::is_same_v<Kind, TevbDbDispRepFitting1Line>) {
+        if (const TevDispComp* ends = componentAt(props, s.ends))
+            data->showEndGraphics = ends->isVisible();
+        inComponent(data, componentAt(props, s.whole), [&] {
+            data->partSubtype = styleSubtype(data);
+            if (s.second >= 0) data->usePlanGraphics = true;
+            if (s.family == kConduit && data->partSubtype == 1027) {
+                // The conduit fitting's solid; its generic graphics when none can be had.
+                auto* imp = const_cast<TevbImpFitting*>(impOf(data));
+                auto solid = std::make_unique<TevbAcisBody>();
+                if (imp && imp->getSolid(solid.get(), 1) == Zkad::eOk) {
+                    tevbDrawFittingSolid(data, std::move(solid));
+                    return;
+                }
+            }
+            Kind::drawFittingGraphics(data);
+        });
+        if (s.second >= 0)
+            inComponent(data, componentAt(props, s.second), [&] {
+                data->partSubtype = styleSubtype(data);
+                data->usePlanGraphics = false;
+                Kind::drawFittingGraphics(data);
+            });
+    } else {
+        inComponent(data, componentAt(props, s.whole), [&] { Kind::drawFittingGraphics(data); });
+        if (s.insulation >= 0 && insulated(data))
+            inComponent(data, componentAt(props, s.insulation),
+                        [&] { Kind::drawShellGraphics(data); });
+        if (s.lining >= 0 && lined(data))
+            inComponent(data, componentAt(props, s.lining),
+                        [&] { Kind::drawLiningGraphics(data); });
+    }
+}
+
+template <class Kind> void TevbFittingRepOf<Kind>::drawBodyGraphics(TevbDispRepTDataFitting* data) {
+    const TevbDbDispPropsRun* props = propsOf(*this, data);
+    if (!props) return;
+    const TevbFittingRepShape& s = shape();
+    if constexpr (std::is_same_v<Kind, TevbDbDispRepFittingHaloedLine>) {
+        haloedPair(data, props, s.body, &TevbDbFitting::drawHaloedBodyKind5);
+    } else {
+        if constexpr (std::is_same_v<Kind, TevbDbDispRepFitting1Line>) {
+            if (reduced(data)) return;
+        }
+        inComponent(data, componentAt(props, s.body),
+                    [&] { TevbDbDispRepFitting::drawBodyGraphics(data); });
+    }
+}
+
+template <class Kind>
+void TevbFittingRepOf<Kind>::drawSymbolGraphics(TevbDispRepTDataFitting* data) {
+    const TevbFittingRepShape& s = shape();
+    if (s.symbol < 0 || !symbolShown(data)) return;
+    const TevbDbDispPropsRun* props = propsOf(*this, data);
+    inComponent(data, componentAt(props, s.symbol), [&] { this->drawDefinitionSymbol(data); });
+}
+
+template <class Kind>
+void TevbFittingRepOf<Kind>::drawHatchGraphics(TevbDispRepTDataFitting* data) {
+    if (!shape().hatch) return;
+    if constexpr (std::is_same_v<Kind, TevbDbDispRepFittingHaloedLine>) {
+        if (data->viewIndex != 0 && data->viewIndex != 1) return;
+    }
+    drawHatch(data, propsOf(*this, data));
+}
+
+template <class Kind>
+void TevbFittingRepOf<Kind>::drawPatternGraphics(TevbDispRepTDataFitting* data) {
+    const TevbFittingRepShape& s = shape();
+    if (s.pattern < 0 || reduced(data) || data->orientation != 0) return;
+    const TevbDbDispPropsRun* props = propsOf(*this, data);
+    inComponent(data, componentAt(props, s.pattern), [&] {
+        const auto* tray = TevbDbCableTrayFitting::cast(data->fitting);
+        const TevbImpFitting* imp = impOf(data);
+        if (!tray || !imp) return;
+        const int32_t code = tray->getPatternCode();
+        const double spacing = tray->getPatternSpacing();
+        if (code == -1) return;
+        std::vector<ZkGePoint3d> ends;
+        if (imp->getEndPoints(ends) != Zkad::eOk) return;
+        const int32_t count = imp->getBoundCurveCount();
+        for (const ZkGePoint3d& end : ends)
+            for (int32_t i = 0; i < count; ++i) {
+                std::unique_ptr<ZkGeCurve3d> curve = imp->getBoundCurve(i);
+                ZkGePoint3d a, b;
+                if (!curve || !curve->hasStartPoint(a) || !curve->hasEndPoint(b)) continue;
+                curve.reset();
+                if (a.isEqualTo(end) || b.isEqualTo(end))
+                    tevbDrawTrayPatternAlongCurve(data, i, code, spacing);
+            }
+    });
+}
+
+template class TevbFittingRepOf<TevbDbDispRepFitting1Line>;
+template class TevbFittingRepOf<TevbDbDispRepFitting2Line>;
+template class TevbFittingRepOf<TevbDbDispRepFittingHaloedLine>;
+template class TevbFittingRepOf<TevbDbDispRepFittingModel>;
+
+// ---------------------------------------------------------------------------------------------
+// The classes
+
+#define TEVB_FITTING_REP_ROW(CLASS, KIND, ...)                                                     \
+    TEV_RX_DEFINE_PERSISTENT(CLASS, KIND, &CLASS::create)                                          \
+    ZkRxObject* CLASS::create() {                                                                  \
+        return new CLASS;                                                                          \
+    }                                                                                              \
+    CLASS::CLASS() {                                                                               \
+        if (TevImpDispRep* imp = getImpForWrite()) {                                               \
+            const TevbFittingRepShape* s = shapeNamed(#CLASS);                                     \
+            if (s && s->compatible) imp->setCompatibleReps(splitList(s->compatible));              \
+        }                                                                                          \
+    }                                                                                              \
+    Zkad::ErrorStatus CLASS::dwgInFields(ZkDbDwgFiler* filer) {                                    \
+        return tevDwgInLevel<KIND>(this, CLASS::desc(), filer, TevNoItems{});                      \
+    }                                                                                              \
+    Zkad::ErrorStatus CLASS::dwgOutFields(ZkDbDwgFiler* filer) const {                             \
+        return tevDwgOutLevel<KIND>(this, filer, TevNoItems{});                                    \
+    }                                                                                              \
+    Zkad::ErrorStatus CLASS::dxfInFields(ZkDbDxfFiler* filer) {                                    \
+        return tevDxfInLevel<KIND>(this, CLASS::desc(), filer,                                     \
+                                   [filer](int16_t) { return filer->filerStatus(); });             \
+    }                                                                                              \
+    Zkad::ErrorStatus CLASS::dxfOutFields(ZkDbDxfFiler* filer) const {                             \
+        return tevDxfOutLevel<KIND>(this, CLASS::desc(), filer,                                    \
+                                    [filer]() { return filer->filerStatus(); });                   \
+    }
+#include "tessaly45/fitting/fittingdisplays.def"

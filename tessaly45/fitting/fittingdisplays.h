@@ -1,0 +1,144 @@
+#pragma once
+
+#include "tessaly45/fitting/fittingdisp.h"
+
+#include <string>
+#include <vector>
+
+class TevbImpFitting;
+
+// The display representations of duct, pipe, cable tray and conduit fittings: one per view kind
+// (1-line, 2-line, haloed line, model), each derived from the generic kind (fittingdisp.h).
+// They decide, step by step, which display component of the family's properties (the runs'
+// properties classes, run/runprops.h) brackets which drawing step of the generic kind: a step
+// runs only inside the begin and end of its component (a hidden component skips it; the end
+// follows every begin, as the display system requires). A step does nothing when the draw has
+// no properties, properties of another class, or no component at the index.
+//
+// Which component each step takes is one row per class of fittingdisplays.def. Haloed-line rows
+// give the first component of each pair: the first brackets the visible lines (flag clear), the
+// next one the hidden lines (flag set).
+//
+// On top of the mapping: the duct and pipe fittings' definition symbol (a duct fitting only
+// when its symbol flag is set), the duct fitting's hatch of its body section (2-line; haloed
+// line only seen along Z) and the cable tray fitting's tray pattern (2-line and haloed line).
+//
+// Each class files its version word only (as the generic kinds).
+
+enum class TevbFittingRepFamily { kDuct, kPipe, kTray, kConduit };
+
+// One representation class's row.
+struct TevbFittingRepShape {
+    const char* className;
+    const char* propsClass;   // the display properties it draws with
+    const char* fittingClass; // the fittings it draws
+    const char* styleClass;   // their style class
+    const char* systemClass;  // their system definition class
+    TevbFittingRepFamily family;
+    int firstVersion;
+    const char* compatible; // the representations it is compatible with (';'-separated), or null
+    int segment, whole, second, body, ends, symbol, insulation, lining, pattern; // -1 none
+    bool hatch;
+};
+const std::vector<TevbFittingRepShape>& tevbFittingRepShapes();
+
+// The representations each fitting class is drawn with, by class name, in the order the
+// display configuration takes them from (as the runs' lists, rundisplays.h): duct and cable tray
+// fittings show their 2-line representation first, conduit and pipe fittings their 1-line one,
+// the bare fitting its plan kind.
+struct TevbFittingRepresentationList {
+    const char* fittingClass;
+    std::vector<std::string> representations;
+};
+const std::vector<TevbFittingRepresentationList>& tevbFittingRepresentationLists();
+
+// What a fitting's haloed-line graphics show under the drawing's current display (the haloed-
+// line representation of the fitting's family and the properties it resolves for the fitting and,
+// for ducts and pipes, its system definition): nothing, or the lines built in a mode with a
+// thickness (TevbImpFitting::buildTwoLineGraphics). Ducts and pipes: a visible insulation
+// (component 8, thickness above 0) or visible component 2 give mode 0 with that thickness
+// (0 when the insulation component is hidden); else a visible body (component 0) mode 1. Cable
+// trays and conduits: component 2 visible mode 0, else component 0 visible mode 1. Nothing for a
+// fitting of no family, without a display configuration or representation, or, while bodies
+// are cached and the members' override is off, a configuration that does not use the
+// representation for the family.
+struct TevbFittingHaloedLineChoice {
+    bool draw = false;
+    int mode = 1;
+    double thickness = 0.0;
+};
+TevbFittingHaloedLineChoice tevbFittingHaloedLineChoice(const TevbImpFitting& fitting);
+
+// The most strokes a tray pattern draws along one curve: a spacing so small against the curve
+// that it would take more draws none (stored spacings are only floored at 1e-8).
+constexpr long kTevbMaxFittingTraySteps = 10000;
+
+// The strokes of a tray pattern along a length at a spacing: n = length / spacing truncated, one
+// more when the remainder is above one half; the step is length / n. False (nothing to draw)
+// for a length or spacing of no size, n of 0, n above kTevbMaxFittingTraySteps, or values that
+// are not finite.
+bool tevbTrayPatternSteps(double length, double spacing, long& count, double& step);
+
+// Draws the tray pattern along bound curve index of the draw's cable tray fitting: probes across
+// the curve, from one start width before its start to one end width after its end, every step,
+// each cut to the outline of the tray run (the two caps and two sides); code 6 draws them
+// diagonally. 0, the open status of the definition, or 3 for a curve without ends.
+Zkad::ErrorStatus tevbDrawTrayPatternAlongCurve(TevbDispRepTDataFitting* data, int32_t index,
+                                                int32_t code, double spacing);
+
+// The classes of the table, each declared the same way.
+template <class Kind> class TevbFittingRepOf;
+
+#define TEVB_FITTING_REP(CLASS, KIND)                                                              \
+    class CLASS : public TevbFittingRepOf<KIND> {                                                  \
+        TEV_RX_DECLARE_MEMBERS(CLASS);                                                             \
+                                                                                                   \
+    public:                                                                                        \
+        static ZkRxObject* create();                                                               \
+        CLASS();                                                                                   \
+        TEV_DECLARE_FILING();                                                                      \
+    };
+
+// The representation that adds the component brackets to a generic kind.
+template <class Kind> class TevbFittingRepOf : public Kind {
+public:
+    // The row of the concrete class.
+    const TevbFittingRepShape& shape() const;
+
+    int getMinimumVersion() const override { return shape().firstVersion; }
+    ZkRxClass* getObjectClass() const override;
+    ZkRxClass* getDisplayPropsClass() const override;
+    // A fitting of the family: its id and its style's; a style of the family; a system
+    // definition of the family's class; nothing for anything else.
+    void collectDisplayPropsOwners(const ZkDbObject* obj, std::vector<ZkDbObjectId>& ids,
+                                   std::vector<std::string>& names) const override;
+
+    void drawSegmentGraphics(TevbDispRepTDataFitting* data) override;
+    void drawFittingGraphics(TevbDispRepTDataFitting* data) override;
+    void drawBodyGraphics(TevbDispRepTDataFitting* data) override;
+    void drawCustomSegmentBlocks(TevbDispRepTDataFitting* data) override;
+    void drawSymbolGraphics(TevbDispRepTDataFitting* data) override;
+    void drawHatchGraphics(TevbDispRepTDataFitting* data) override;
+    void drawPatternGraphics(TevbDispRepTDataFitting* data) override;
+
+protected:
+    TevbFittingRepOf() = default;
+};
+
+TEVB_FITTING_REP(TevbDbDispRepCableTrayFitting1Line, TevbDbDispRepFitting1Line)
+TEVB_FITTING_REP(TevbDbDispRepCableTrayFitting2Line, TevbDbDispRepFitting2Line)
+TEVB_FITTING_REP(TevbDbDispRepCableTrayFittingHaloedLine, TevbDbDispRepFittingHaloedLine)
+TEVB_FITTING_REP(TevbDbDispRepCableTrayFittingModel, TevbDbDispRepFittingModel)
+TEVB_FITTING_REP(TevbDbDispRepConduitFitting1Line, TevbDbDispRepFitting1Line)
+TEVB_FITTING_REP(TevbDbDispRepConduitFitting2Line, TevbDbDispRepFitting2Line)
+TEVB_FITTING_REP(TevbDbDispRepConduitFittingHaloedLine, TevbDbDispRepFittingHaloedLine)
+TEVB_FITTING_REP(TevbDbDispRepConduitFittingModel, TevbDbDispRepFittingModel)
+TEVB_FITTING_REP(TevbDbDispRepDuctFitting1Line, TevbDbDispRepFitting1Line)
+TEVB_FITTING_REP(TevbDbDispRepDuctFitting2Line, TevbDbDispRepFitting2Line)
+TEVB_FITTING_REP(TevbDbDispRepDuctFittingHaloedLine, TevbDbDispRepFittingHaloedLine)
+TEVB_FITTING_REP(TevbDbDispRepDuctFittingModel, TevbDbDispRepFittingModel)
+TEVB_FITTING_REP(TevbDbDispRepPipeFitting1Line, TevbDbDispRepFitting1Line)
+TEVB_FITTING_REP(TevbDbDispRepPipeFitting2Line, TevbDbDispRepFitting2Line)
+TEVB_FITTING_REP(TevbDbDispRepPipeFittingHaloedLine, TevbDbDispRepFittingHaloedLine)
+TEVB_FITTING_REP(TevbDbDispRepPipeFittingModel, TevbDbDispRepFittingModel)
+#undef TEVB_FITTING_REP

@@ -1,0 +1,553 @@
+// The haloed-line graphics of a fitting: the visible edges of its solids seen along a view, kept
+// in cells 13 to 21 for a view straight down, the halo pass against the nearer neighbours, the
+// drawing the fitting entity forwards, and the record of the neighbours whose haloed lines took
+// the fitting into account.
+
+#include "tessaly45/base/frameaccess.h"
+#include "tessaly45/base/tolerance.h"
+#include "tessaly45/fitting/fitting.h"
+#include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/fitting/fittingdisplays.h"
+#include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/geometry/bodydraw.h"
+#include "tessaly45/geometry/curvesweep.h"
+#include "tessaly45/geometry/haloedlines.h"
+#include "tessaly45/geometry/storage.h"
+#include "tessaly45/member/labelgaps.h"
+#include "tessaly45/run/runcaches.h"
+#include "tevdisplay/drawcontext.h"
+#include "zk/db/database.h"
+#include "zk/ge/curve3d.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+bool isZero(double v) {
+    return std::fabs(v) <= 1e-8;
+}
+
+bool isIdentity(const ZkGeMatrix3d& m) {
+    return m.isEqualTo(ZkGeMatrix3d::kIdentity);
+}
+
+bool isPlanView(const ZkGeVector3d& view) {
+    return view.isCodirectionalTo(ZkGeVector3d::kZAxis);
+}
+
+const TevbServiceState* services() {
+    return tevbServiceState();
+}
+
+bool openingDrawing() {
+    return services() && services()->openingDrawing;
+}
+
+bool bodyCacheEnabled() {
+    return services() && services()->planCacheInUse;
+}
+
+bool drawModeOverride() {
+    return services() && services()->drawModeOverride;
+}
+
+// A cell and the code of its key.
+struct CellCode {
+    int cell = -1;
+    long long code = 0;
+};
+
+// The view cells (straight down, the lines as built).
+CellCode viewCell(int mode, double t) {
+    switch (mode) {
+    case 1:
+        return {14, 20};
+    case 2:
+        return {16, 23};
+    case 0:
+        if (isZero(t)) return {18, 21};
+        if (t < 0.0) return {20, 22};
+        return {}; // the insulation's lines are never cached
+    default:
+        return {};
+    }
+}
+
+// The plan cells (straight down, the lines with their halos).
+CellCode planCell(int mode, double t) {
+    switch (mode) {
+    case 1:
+        return {13, 15};
+    case 2:
+        return {15, 18};
+    case 5:
+        return {21, 19};
+    case 0:
+        if (isZero(t)) return {13, 15};
+        return t > 0.0 ? CellCode{17, 16} : CellCode{19, 17};
+    default:
+        return {};
+    }
+}
+
+TevCacheKey linesKey(const TevbImpFitting& fitting, double t, long long code) {
+    TevCacheKey key;
+    key.values = {TevCacheKeyValue::of(static_cast<long long>(fitting.ownerId().handle())),
+                  TevCacheKeyValue::of(t), TevCacheKeyValue::of(code)};
+    key.ownerClass = fitting.isA();
+    return key;
+}
+
+// The lines a cell holds for key, when it holds any; a cell that caches something else is
+// reset to key.
+TevbHaloedLines* heldLines(TevCacheCell& cell, const TevCacheKey& key) {
+    const TevCacheCell::State state = cell.getState();
+    if (state == TevCacheCell::kNoCaching) return nullptr;
+    if (state == TevCacheCell::kCurrent && cell.hasKey(key)) {
+        auto* storage = TevbStorageHaloedLines::cast(cell.get());
+        TevbHaloedLines* lines = storage ? storage->haloedLines() : nullptr;
+        if (lines && lines->lineCount() > 0) return lines;
+    }
+    cell.reset(key);
+    return nullptr;
+}
+
+// Hands the lines to the cell under key: true when the cell keeps them (it owns them then).
+bool storeLines(TevCacheCell& cell, const TevCacheKey& key, TevbHaloedLines* lines) {
+    cell.reset(key);
+    if (cell.getState() == TevCacheCell::kNoCaching) return false;
+    auto storage = std::make_unique<TevbStorageHaloedLines>();
+    storage->setHaloedLines(lines);
+    cell.store(storage.release());
+    return true;
+}
+
+// The point projected along view onto the plane through the origin normal to it.
+ZkGePoint3d onViewPlane(const ZkGePoint3d& p, const ZkGeVector3d& view) {
+    const ZkGeVector3d v = view.normal();
+    return p - v * v.dotProduct(p.asVector());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Plan-cache counter
+
+void TevbImpFitting::enablePlanCache() {
+    if (planCacheCounter_ < 1) planCacheCounter_ = 1;
+}
+
+bool TevbImpFitting::isPlanCacheEnabled() const {
+    return planCacheCounter_ > 0;
+}
+
+bool TevbImpFitting::refreshPlanCacheCounter(const ZkGeMatrix3d& blockXform) {
+    if (planCacheCounter_ <= 0 || isIdentity(blockXform)) return false;
+    std::vector<TevObjectPath> paths;
+    if (!tevbRunHaloRoutines().blockReferencePaths(ownerId(), paths) || paths.empty())
+        return false;
+    const auto count = static_cast<int32_t>(paths.size());
+    const bool changedToOne = count == 1 && planCacheCounter_ != 1;
+    planCacheCounter_ = count;
+    return changedToOne;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building
+
+TevbHaloedLines* TevbImpFitting::buildTwoLineGraphics(const ZkGeVector3d& view, bool& cached,
+                                                      int mode, const ZkGeMatrix3d& blockXform,
+                                                      bool halo, double t) {
+    cached = false;
+    if (view.isZeroLength()) return nullptr;
+    refreshPlanCacheCounter(blockXform);
+    bool caching = isPlanView(view);
+    if (planCacheCounter_ >= 2) {
+        for (int c : {14, 18, 20, 16})
+            cell(c).invalidate();
+        caching = false;
+    }
+    const CellCode at = caching ? viewCell(mode, t) : CellCode{};
+    TevCacheKey key;
+    if (at.cell >= 0) {
+        key = linesKey(*this, t, at.code);
+        if (TevbHaloedLines* held = heldLines(cell(at.cell), key)) {
+            if (halo && held->otherLineCount() <= 1) held->splitAtHalos();
+            cached = true;
+            return held;
+        }
+    }
+
+    // The solid of the mode; the caller's rule: a failing builder leaves it empty, and it is
+    // ours to delete on every path.
+    auto solid = std::make_unique<TevbAcisBody>();
+    Zkad::ErrorStatus es = Zkad::eInvalidInput;
+    switch (mode) {
+    case 1:
+        es = getSolid(solid.get(), 1);
+        break;
+    case 2:
+        es = getSolid(solid.get(), 2);
+        break;
+    case 0:
+        if (isZero(t))
+            es = getSolid(solid.get(), 0);
+        else
+            es = t > 0.0 ? getInsulationSolid(solid.get()) : getLiningSolid(solid.get());
+        break;
+    default:
+        break;
+    }
+    if (es != Zkad::eOk) {
+        if (at.cell >= 0) cell(at.cell).invalidate();
+        return nullptr;
+    }
+    ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
+    auto lines = std::make_unique<TevbHaloedLines>();
+    lines->setDatabase(db);
+    if (planCacheCounter_ != 0 && !isIdentity(blockXform)) solid->transformBy(blockXform);
+    solid->getHaloedLines(lines.get(), view, db, true, true, false);
+    solid.reset();
+    if (lines->lineCount() == 0) {
+        if (at.cell >= 0) cell(at.cell).invalidate();
+        return nullptr;
+    }
+    // The connection marker point: the fitting's origin on the view plane.
+    ZkGePoint3d origin = coordSystem() * ZkGePoint3d::kOrigin;
+    if (planCacheCounter_ != 0 && !isIdentity(blockXform)) origin = blockXform * origin;
+    lines->addPoint(onViewPlane(origin, view));
+    lines->setViewDirection(view);
+    lines->setComputed(false);
+    if (halo && lines->otherLineCount() <= 1) lines->splitAtHalos();
+
+    if (at.cell >= 0) {
+        lastViewDirection_ = view;
+        planCacheStale_ = true;
+        if (storeLines(cell(at.cell), key, lines.get())) {
+            cached = true;
+            return lines.release();
+        }
+    }
+    return lines.release();
+}
+
+TevbHaloedLines* TevbImpFitting::buildHaloedLineGraphics(TevDrawContext* context,
+                                                         const ZkGeVector3d& view, int mode,
+                                                         const ZkGeMatrix3d& blockXform,
+                                                         bool& cached, double t) {
+    cached = false;
+    if (view.isZeroLength()) return nullptr;
+    if (refreshPlanCacheCounter(blockXform)) graphicsStale_ = true;
+    bool caching = isPlanView(view);
+    if (planCacheCounter_ >= 2) {
+        for (int c : {13, 17, 19, 15, 21})
+            cell(c).invalidate();
+        caching = false;
+    }
+    const CellCode at = caching ? planCell(mode, t) : CellCode{};
+    TevCacheKey key;
+    if (at.cell >= 0) {
+        key = linesKey(*this, t, at.code);
+        if (TevbHaloedLines* held = heldLines(cell(at.cell), key)) {
+            cached = true;
+            return held;
+        }
+    }
+
+    ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
+    const bool placed = planCacheCounter_ != 0 && !isIdentity(blockXform);
+    auto lines = std::make_unique<TevbHaloedLines>();
+    lines->setDatabase(db);
+    if (mode != 5) {
+        bool owned = false;
+        TevbHaloedLines* got = buildTwoLineGraphics(view, owned, mode, blockXform, false, t);
+        if (!got || got->lineCount() == 0) {
+            if (!owned) delete got;
+            if (at.cell >= 0) cell(at.cell).invalidate();
+            return nullptr;
+        }
+        lines->copyFrom(*got);
+        lines->setDatabase(db);
+        lines->deleteOtherLines();
+        if (!owned) delete got;
+    } else {
+        // The outline: the fitting's outline curves, else its definition's segment paths.
+        std::vector<std::unique_ptr<ZkGeCurve3d>> pieces;
+        ZkDbObject* owner = ownerObject();
+        if (!owner || tevbCutCurvesAtLabels(context, owner, pieces, false, false, false) !=
+                          Zkad::eOk) {
+            pieces.clear();
+            for (int32_t i = 0; i < getBoundCurveCountInUse(); ++i)
+                if (auto curve = getPlacedCurveInUse(i)) pieces.push_back(std::move(curve));
+        }
+        std::vector<ZkGeCurve3d*> curves;
+        for (auto& piece : pieces)
+            curves.push_back(piece.release());
+        if (curves.empty()) {
+            cell(21).invalidate();
+            return nullptr;
+        }
+        lines->setViewDirection(view);
+        // addCurves takes the curves over.
+        double tolerance = 0.01 * tevbUnitToleranceFactor(db);
+        lines->addCurves(curves, placed ? blockXform : ZkGeMatrix3d::kIdentity, tolerance);
+        if (lines->lineCount() == 0) {
+            cell(21).invalidate();
+            return nullptr;
+        }
+    }
+
+    // The halos of the nearer neighbours, unless the services keep them for cached bodies.
+    if (!(context && context->isReducedDetail()) &&
+        (!bodyCacheEnabled() || drawModeOverride() || planCacheCounter_ > 1 ||
+         (services() && services()->haloedCacheMode))) {
+        lines->setTransientContext(context);
+        if (tevbRunHaloRoutines().haloAgainstNeighbours(*lines, ownerId(), view, blockXform) ==
+            Zkad::eOk)
+            lines->computeHalos();
+        lines->setTransientContext(nullptr);
+    }
+    planCacheStale_ = false;
+    if (graphicsStale_ && context && !context->isStream()) updateDependents();
+
+    if (at.cell >= 0 && storeLines(cell(at.cell), key, lines.get())) {
+        cached = true;
+        return lines.release();
+    }
+    return lines.release();
+}
+
+TevbHaloedLines* TevbImpFitting::getDisplayHaloedLines(const ZkGeVector3d& viewDirection,
+                                                       bool& fromCache, ZkGeMatrix3d xform,
+                                                       int32_t mode) {
+    fromCache = false;
+    const TevbFittingHaloedLineChoice choice = tevbFittingHaloedLineChoice(*this);
+    if (!choice.draw) return nullptr;
+    return buildTwoLineGraphics(viewDirection, fromCache, choice.mode, xform, mode != 0,
+                                choice.thickness);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing
+
+Zkad::ErrorStatus TevbImpFitting::drawHaloedLines(TevDrawContext* context, int mode,
+                                                  bool solidLines, double t) {
+    if (!context) return Zkad::eInvalidInput;
+    if (context->isReducedDetail() && (mode != 0 || solidLines)) return Zkad::eOk;
+    const ZkGeVector3d view = context->viewDirection();
+    const ZkGeMatrix3d blockXform = context->blockReferenceMatrix();
+    if (planCacheCounter_ != 0) {
+        if (planCacheCounter_ == -1) planCacheCounter_ = isIdentity(blockXform) ? 0 : 1;
+        if (planCacheCounter_ > 0 && context->isReducedDetail())
+            for (int c = 13; c <= 21; ++c)
+                cell(c).invalidate();
+    }
+    bool cached = false;
+    TevbHaloedLines* lines = buildHaloedLineGraphics(context, view, mode, blockXform, cached, t);
+    if (!lines) return Zkad::eOk;
+    const bool placed = planCacheCounter_ != 0 && !isIdentity(blockXform);
+    if (placed) context->pushModelTransform(blockXform.inverse());
+    // Lines with flag bit 0 (hidden behind a nearer outline) are drawn when the flag is set,
+    // the others when it is clear.
+    for (int i = 0; i < lines->lineCount(); ++i) {
+        const TevbHaloedLine* line = lines->lineAt(i);
+        if (!line || line->pointCount() < 2 || line->isFlag0Set() != solidLines) continue;
+        context->drawPolyline(line->points());
+    }
+    if (placed) context->popModelTransform();
+    if (!cached) delete lines;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpFitting::drawBodyHaloedLines(TevDrawContext* context, bool flag) {
+    return drawHaloedLines(context, 0, flag, 0.0);
+}
+
+Zkad::ErrorStatus TevbImpFitting::drawKind1HaloedLines(TevDrawContext* context, bool flag) {
+    return drawHaloedLines(context, 1, flag, 0.0);
+}
+
+Zkad::ErrorStatus TevbImpFitting::drawInsulationHaloedLines(TevDrawContext* context, bool flag) {
+    if (isZero(insulation_)) return Zkad::eOk;
+    return drawHaloedLines(context, 0, flag, insulation_);
+}
+
+Zkad::ErrorStatus TevbImpFitting::drawLiningHaloedLines(TevDrawContext* context, bool flag) {
+    if (isZero(lining_)) return Zkad::eOk;
+    return drawHaloedLines(context, 0, flag, -lining_);
+}
+
+Zkad::ErrorStatus TevbImpFitting::drawKind2HaloedLines(TevDrawContext* context, bool flag) {
+    const ZkDbObjectId id = usesTakeoff_ ? takeoffDefId_ : defId_;
+    TevbDbFittingDef* def = nullptr;
+    const Zkad::ErrorStatus es = TevbDbFittingDef::openAndCast(def, id, ZkDb::kForRead);
+    if (es != Zkad::eOk) return es;
+    const bool marked = def->getImpForRead() && def->getImpForRead()->hasMarkedSegments();
+    def->close();
+    if (!marked) return Zkad::eOk;
+    return drawHaloedLines(context, 2, flag, 0.0);
+}
+
+Zkad::ErrorStatus TevbImpFitting::drawOutlineHaloedLines(TevDrawContext* context, bool flag) {
+    return drawHaloedLines(context, 5, flag, 0.0);
+}
+
+int32_t TevbImpFitting::getBoundCurveCountInUse() const {
+    const ZkDbObjectId id = usesTakeoff_ ? takeoffDefId_ : defId_;
+    TevbDbFittingDef* def = nullptr;
+    if (TevbDbFittingDef::openAndCast(def, id, ZkDb::kForRead) != Zkad::eOk) return 0;
+    const int32_t count = def->getImpForRead() ? def->getImpForRead()->getSegmentCount() : 0;
+    def->close();
+    return count;
+}
+
+std::unique_ptr<ZkGeCurve3d> TevbImpFitting::getPlacedCurveInUse(int32_t index) const {
+    const ZkDbObjectId id = usesTakeoff_ ? takeoffDefId_ : defId_;
+    TevbDbFittingDef* def = nullptr;
+    if (TevbDbFittingDef::openAndCast(def, id, ZkDb::kForRead) != Zkad::eOk) return nullptr;
+    const TevbImpFittingDef* imp = def->getImpForRead();
+    const TevbGeCurveSweep* sweep = imp ? imp->getSegment(index) : nullptr;
+    std::unique_ptr<ZkGeCurve3d> curve = sweep ? sweep->makeGeCurve() : nullptr;
+    def->close();
+    if (!curve) return nullptr;
+    curve->transformBy(usesTakeoff_ ? coordSystem() * getTakeoffFrame() : coordSystem());
+    return curve;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dependents
+
+void TevbImpFitting::updatePlanCache(const ZkGeVector3d& viewDirection, const TevObjectPath& path,
+                                     bool remove) {
+    const TevbRunHaloRoutines& routines = tevbRunHaloRoutines();
+    const bool plan = viewDirection.isEqualTo(ZkGeVector3d::kZAxis) && !openingDrawing();
+    if (plan && !bodyCacheEnabled() && !remove) {
+        const bool throughPath = planCacheCounter_ != 0 && path.hasContainers();
+        ZkGeMatrix3d xform = ZkGeMatrix3d::kIdentity;
+        if (throughPath && path.getTransform(xform) != Zkad::eOk) xform = ZkGeMatrix3d::kIdentity;
+        std::vector<TevObjectPath> neighbours;
+        routines.findNeighbours(neighbours, ownerId(), viewDirection, xform);
+        neighbours.push_back(path.leaf.isNull() ? TevObjectPath(ownerId()) : path);
+        routines.addPendingPaths(neighbours);
+        std::sort(neighbours.begin(), neighbours.end());
+        dependents_[path] = std::move(neighbours);
+        return;
+    }
+    if (!remove) return;
+    auto it = dependents_.find(path);
+    if (it == dependents_.end()) return;
+    std::vector<TevObjectPath> paths = std::move(it->second);
+    dependents_.erase(it);
+    if (!paths.empty()) routines.addPendingPaths(paths);
+}
+
+void TevbImpFitting::updateDependents() {
+    const TevbRunHaloRoutines& routines = tevbRunHaloRoutines();
+    std::vector<TevObjectPath> paths;
+    routines.blockReferencePaths(ownerId(), paths);
+    for (const auto& entry : dependents_)
+        paths.insert(paths.end(), entry.second.begin(), entry.second.end());
+    if (!paths.empty()) routines.addPendingPaths(paths);
+    routines.addPendingObject(TevObjectPath(ownerId()));
+    graphicsStale_ = false;
+}
+
+void TevbImpFitting::notifyDependents() {
+    auto it = dependents_.find(TevObjectPath());
+    if (it == dependents_.end()) return;
+    std::vector<TevObjectPath> nested;
+    for (const TevObjectPath& p : it->second)
+        if (p.hasContainers()) nested.push_back(p);
+    if (nested.empty()) return;
+    if (bodyCacheEnabled())
+        tevbRunHaloRoutines().addPendingPaths(nested);
+    else if (openingDrawing())
+        tevbRunHaloRoutines().touchXrefBlockReferences(nested, ZkGeVector3d::kZAxis);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The fitting entity's haloed-line drawing: drawn graphics, so a fitting open for read draws
+// them.
+
+#define TEVB_FITTING_HALOED_DRAW(NAME, IMP)                                                        \
+    Zkad::ErrorStatus TevbDbFitting::NAME(TevDrawContext* context, bool flag) {                    \
+        auto* imp = const_cast<TevbImpFitting*>(getImpForRead());                                  \
+        if (!imp) return Zkad::eWasNotOpen;                                                        \
+        return imp->IMP(context, flag);                                                            \
+    }
+TEVB_FITTING_HALOED_DRAW(drawHaloedBody, drawBodyHaloedLines)
+TEVB_FITTING_HALOED_DRAW(drawHaloedUnmarkedBody, drawKind1HaloedLines)
+TEVB_FITTING_HALOED_DRAW(drawHaloedShell, drawInsulationHaloedLines)
+TEVB_FITTING_HALOED_DRAW(drawHaloedLining, drawLiningHaloedLines)
+TEVB_FITTING_HALOED_DRAW(drawHaloedMarkedBody, drawKind2HaloedLines)
+TEVB_FITTING_HALOED_DRAW(drawHaloedBodyKind5, drawOutlineHaloedLines)
+#undef TEVB_FITTING_HALOED_DRAW
+
+// ---------------------------------------------------------------------------------------------
+// Solid drawing
+
+Zkad::ErrorStatus TevbImpFitting::drawSolidGraphics(TevDrawContext* context, int mode, double t) {
+    if (!context) return Zkad::eInvalidInput;
+    if (context->isReducedDetail()) {
+        if (mode == 1)
+            for (int c : {6, 9, 12})
+                cell(c).invalidate();
+        else if (mode == 0 && t > 0.0)
+            for (int c : {7, 10})
+                cell(c).invalidate();
+        else if (mode == 0 && t < 0.0)
+            for (int c : {8, 11})
+                cell(c).invalidate();
+    }
+    if (context->contextKind() == 1 || drawModeOverride()) {
+        // The solid itself, as built.
+        auto solid = std::make_unique<TevbAcisBody>();
+        Zkad::ErrorStatus es = Zkad::eInvalidInput;
+        if (mode == 1)
+            es = getSolid(solid.get(), 1);
+        else if (mode == 0)
+            es = isZero(t) ? getSolid(solid.get(), 0)
+                           : (t > 0.0 ? getInsulationSolid(solid.get())
+                                      : getLiningSolid(solid.get()));
+        if (es != Zkad::eOk) return es;
+        tevbDrawAcisBody(context, solid.release());
+        return Zkad::eOk;
+    }
+    if (context->isReducedDetail() && mode == 0) return Zkad::eOk;
+    const ZkGeMatrix3d blockRef = context->blockReferenceMatrix();
+    if (planCacheCounter_ != 0) {
+        if (planCacheCounter_ == -1) planCacheCounter_ = isIdentity(blockRef) ? 0 : 1;
+        if (planCacheCounter_ > 0 && context->isReducedDetail())
+            for (int c = 13; c <= 21; ++c)
+                cell(c).invalidate();
+    }
+    const ZkGeMatrix3d xform = planCacheCounter_ == 0 ? ZkGeMatrix3d::kIdentity : blockRef;
+    bool cached = false;
+    TevbHaloedLines* lines =
+        buildTwoLineGraphics(ZkGeVector3d::kZAxis, cached, mode, xform, false, t);
+    if (!lines) return Zkad::eInvalidInput;
+    if (planCacheCounter_ != 0) context->pushModelTransform(xform.inverse());
+    for (int i = 0; i < lines->lineCount(); ++i) {
+        const TevbHaloedLine* line = lines->lineAt(i);
+        if (line && line->pointCount() > 1) context->drawPolyline(line->points());
+    }
+    if (planCacheCounter_ != 0) context->popModelTransform();
+    if (!cached) delete lines;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpFitting::drawUnmarkedSolid(TevDrawContext* context) {
+    return drawSolidGraphics(context, 1, 0.0);
+}
+
+Zkad::ErrorStatus TevbImpFitting::drawShellSolid(TevDrawContext* context) {
+    if (isZero(insulation_)) return Zkad::eOk;
+    return drawSolidGraphics(context, 0, insulation_);
+}
+
+Zkad::ErrorStatus TevbImpFitting::drawLiningSolid(TevDrawContext* context) {
+    if (isZero(lining_)) return Zkad::eOk;
+    return drawSolidGraphics(context, 0, -lining_);
+}

@@ -1,0 +1,1021 @@
+#include "tessaly45/mvpart/mvpartdisp.h"
+
+#include "tessaly45/base/frameaccess.h"
+#include "tessaly45/base/settingsaccess.h"
+#include "tessaly45/base/strings.h"
+#include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/geometry/bodydraw.h"
+#include "tessaly45/geometry/connectionmarker.h"
+#include "tessaly45/geometry/memberbodies.h"
+#include "tessaly45/mvpart/annotationscale.h"
+#include "tessaly45/mvpart/device.h"
+#include "tessaly45/mvpart/mvpart.h"
+#include "tessaly45/mvpart/mvpartbase.h"
+#include "tessaly45/mvpart/panel.h"
+#include "tessaly45/mvpart/partbodies.h"
+#include "tessaly45/mvpart/partdef.h"
+#include "tessaly45/mvpart/partrecords.h"
+#include "tevbase/drawingsetup.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
+#include "tevbase/objectcheck.h"
+#include "tevdisplay/display.h"
+#include "tevdisplay/drawcontext.h"
+#include "tevresmgr/strings.h"
+#include "zk/db/database.h"
+#include "zk/db/entity.h"
+#include "zk/db/object.h"
+#include "zk/db/point.h"
+#include "zk/db/symboltable.h"
+#include "zk/db/text.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+
+#include <strings.h>
+
+#include <cmath>
+#include <memory>
+
+TEV_RX_DEFINE_PERSISTENT(TevbDbDispPropsMvPartBase, TevDbDispProps,
+                         &TevbDbDispPropsMvPartBase::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbDispPropsMvPart, TevbDbDispPropsMvPartBase,
+                         &TevbDbDispPropsMvPart::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbDispPropsDevice, TevbDbDispPropsMvPartBase,
+                         &TevbDbDispPropsDevice::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbDispPropsPanel, TevbDbDispPropsMvPartBase,
+                         &TevbDbDispPropsPanel::create)
+TEV_RX_DEFINE_FILED(TevbDispRepTDataMvPartBase, TevDispRepTData,
+                    &TevbDispRepTDataMvPartBase::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepMvPartBase, TevDbDispRep, &TevbDbDispRepMvPartBase::create)
+#define TEVB_MVPART_REP_ROW(CLASS, ...)                                                            \
+    TEV_RX_DEFINE_PERSISTENT(CLASS, TevbDbDispRepMvPartBase, &CLASS::create)
+#include "tessaly45/mvpart/mvpartdisp.def"
+
+namespace {
+
+constexpr double kTol = 1e-8;
+constexpr int kTwoLineName = 621;
+constexpr double kPi = 3.14159265358979323846;
+
+bool isZero(double v) {
+    return std::fabs(v) <= kTol;
+}
+
+TevDispComp* makeComponent(int nameId, bool visible) {
+    auto* c = new TevDispCompEnt;
+    if (nameId > 0) c->setName(tevLoadString(tevbResourceModule(), nameId));
+    c->setVisible(visible);
+    return c;
+}
+
+TevbDispRepTDataMvPartBase* partData(TevDispRepTData* base) {
+    return TevbDispRepTDataMvPartBase::cast(base);
+}
+
+const TevbImpMvPartBase* partImp(const TevbDbMvPartBase* part) {
+    return part ? part->getImpForRead() : nullptr;
+}
+
+const TevbDbDispPropsMvPartBase* partProps(const TevbDispRepTDataMvPartBase* data) {
+    return data ? TevbDbDispPropsMvPartBase::cast(data->displayProps) : nullptr;
+}
+
+// A component's bracket around a drawing; nothing is drawn for a missing or hidden component.
+template <class Draw>
+void inComponent(TevbDispRepTDataMvPartBase* data, const TevDispComp* component, Draw&& draw) {
+    if (!component) return;
+    const bool shown = tevBeginDisplayComponent(data->drawContext, data->entity, component);
+    if (shown) draw();
+    tevEndDisplayComponent(data->drawContext, data->entity, component);
+}
+
+ZkGeMatrix3d scaling(const ZkGeScale3d& s) {
+    ZkGeMatrix3d m;
+    m.setToScaling(s);
+    return m;
+}
+
+// The uniform annotation scaling of a record with a reference scale r: s / r (s when r is 0).
+ZkGeMatrix3d annotationScaling(double s, double r) {
+    return ZkGeMatrix3d::scaling(isZero(r) ? s : s / r);
+}
+
+ZkGeVector3d axisOf(const ZkGeMatrix3d& m, int column) {
+    ZkGePoint3d o;
+    ZkGeVector3d x, y, z;
+    m.getCoordSystem(o, x, y, z);
+    return column == 0 ? x : column == 1 ? y : z;
+}
+
+ZkGePoint3d originOf(const ZkGeMatrix3d& m) {
+    ZkGePoint3d o;
+    ZkGeVector3d x, y, z;
+    m.getCoordSystem(o, x, y, z);
+    return o;
+}
+
+ZkGeMatrix3d withOrigin(const ZkGeMatrix3d& m, const ZkGePoint3d& origin) {
+    return ZkGeMatrix3d::translation(origin - originOf(m)) * m;
+}
+
+bool isText(const ZkDbEntity* e) {
+    return ZkDbText::cast(e) || ZkDbMText::cast(e);
+}
+
+bool drawTurnedTextIn(TevDrawContext* ctx, const ZkDbEntity* entity, const ZkGeMatrix3d& w,
+                    bool horizontal, bool readable, const ZkGeVector3d* reference) {
+    const bool mirrored = w.det() < 0.0;
+    if (!horizontal && !readable && !mirrored) return false;
+    std::unique_ptr<ZkDbEntity> copy(ZkDbEntity::cast(entity->clone()));
+    if (!copy) return false;
+    if (copy->transformBy(w) != Zkad::eOk) return false;
+    const ZkGeVector3d z = axisOf(w, 2).normal();
+    const ZkGeVector3d wx = axisOf(w, 0);
+    const ZkGeVector3d target =
+        reference && !reference->isZeroLength() ? *reference : ZkGeVector3d::kXAxis;
+    double alpha = wx.angleTo(target, z);
+    ZkGePoint3d anchor;
+    const bool multiline = ZkDbMText::cast(copy.get()) != nullptr;
+    if (const ZkDbText* t = ZkDbText::cast(copy.get())) anchor = t->position();
+    if (const ZkDbMText* t = ZkDbMText::cast(copy.get())) anchor = t->location();
+    const bool textMirrored = mirrored && !multiline;
+    if (horizontal) {
+        if (textMirrored) alpha = kPi - alpha;
+        copy->transformBy(ZkGeMatrix3d::rotation(alpha, z, anchor));
+    } else if (readable) {
+        const bool upsideDown = alpha > kPi / 2.0 && alpha < 3.0 * kPi / 2.0;
+        if (upsideDown != textMirrored) copy->transformBy(ZkGeMatrix3d::rotation(kPi, z, anchor));
+    }
+    if (ZkDbMText* m = ZkDbMText::cast(copy.get()); m && mirrored) {
+        static const int16_t swap[10] = {0, 3, 2, 1, 6, 5, 4, 9, 8, 7};
+        m->setAttachment(static_cast<ZkDbMText::AttachmentPoint>(swap[m->attachment()]));
+    }
+    // The copy is in world coordinates: drawn with the block transform taken off.
+    ctx->popModelTransform();
+    ctx->drawEntity(copy.get());
+    ctx->pushModelTransform(w);
+    return true;
+}
+
+// One pass of the part's haloed lines inside a component's bracket: the caches are drawn
+// graphics, so a part open for read draws them too.
+void drawHaloedPass(TevbDispRepTDataMvPartBase* data, const TevDispComp* component, bool hidden) {
+    const TevbImpMvPartBase* imp = partImp(data->part);
+    if (!imp) return;
+    inComponent(data, component, [&] {
+        const_cast<TevbImpMvPartBase*>(imp)->drawHaloedGraphics(data->drawContext, hidden);
+    });
+}
+
+// The solids of the part's view blocks united into one body, moved back by twice the drawing's
+// gap length along the view, drawn in colour 255 as a temporary host solid. Nothing when no
+// body can be built.
+void drawUnitedSolids(TevbDispRepTDataMvPartBase* data) {
+    const TevbImpMvPartBase* imp = partImp(data->part);
+    TevDrawContext* ctx = data->drawContext;
+    if (!imp) return;
+    auto body = std::make_unique<TevbAcisBody>();
+    if (tevbAddStyleViewBlockSolids(*body, imp->getStyleId(), data->placement, ctx->database()) !=
+        Zkad::eOk)
+        return;
+    const double d = tevGapLength(ctx->database());
+    const ZkGeVector3d v = ctx->viewDirection().normal();
+    body->transformBy(ZkGeMatrix3d::translation(v * (-2.0 * d)));
+    ctx->pushColor(255);
+    tevbDrawAcisBody(ctx, body.release());
+    ctx->popColor();
+}
+
+} // namespace
+
+bool tevbDrawTurnedText(TevDrawContext* ctx, const ZkDbEntity* entity, const ZkGeMatrix3d& w,
+                        bool horizontal, bool readable, const ZkGeVector3d* reference) {
+    return drawTurnedTextIn(ctx, entity, w, horizontal, readable, reference);
+}
+
+// ---------------------------------------------------------------------------------------------
+// MIRRTEXT for a draw
+
+TevbMirrTextScope::TevbMirrTextScope(ZkDbDatabase* db) : db_(db) {
+    if (!db_ || db_->mirrText() != 0) return;
+    changed_ = db_->setMirrText(1) == Zkad::eOk;
+}
+
+TevbMirrTextScope::~TevbMirrTextScope() {
+    if (changed_) db_->setMirrText(0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Display properties
+
+ZkRxObject* TevbDbDispPropsMvPartBase::create() {
+    return new TevbDbDispPropsMvPartBase;
+}
+
+TevbDbDispPropsMvPartBase::TevbDbDispPropsMvPartBase() {
+    if (TevImpDispProps* imp = TevImpDispProps::cast(this->imp())) imp->setHasHatchList(false);
+}
+
+void TevbDbDispPropsMvPartBase::makeComponents(const std::vector<int>& names) {
+    TevImpDispProps* imp = TevImpDispProps::cast(this->imp());
+    if (!imp) return;
+    for (int id : names)
+        imp->getDisplayComponents().append(makeComponent(id, true));
+    for (int i = 0; i < kTevbViewBlockComponentCount; ++i)
+        imp->getDisplayComponents().append(makeComponent(-1, false));
+}
+
+void TevbDbDispPropsMvPartBase::listComponents(std::vector<std::string>& names,
+                                               std::vector<const TevDispComp*>& components) {
+    const TevResourceModule* strings = tevbResourceModule();
+    const std::vector<int> fixed = fixedNames();
+    for (size_t i = 0; i < fixed.size(); ++i) {
+        names.push_back(tevLoadString(strings, fixed[i]));
+        components.push_back(component(static_cast<int32_t>(i)));
+    }
+    // The style behind the properties: the owner of the owner of the owner (a part, whose
+    // style serves, or a style).
+    ZkDbObjectId id = ownerId();
+    for (int step = 0; step < 2 && !id.isNull(); ++step) {
+        ZkDbObjectPointer<ZkDbObject> owner(id, ZkDb::kForRead);
+        id = owner ? owner->ownerId() : ZkDbObjectId();
+    }
+    if (id.isNull() || !partClass() || !styleClass()) return;
+    ZkDbObjectId styleId;
+    {
+        ZkDbObjectPointer<ZkDbObject> third(id, ZkDb::kForRead);
+        if (!third) return;
+        if (third->isKindOf(partClass())) {
+            if (const TevbDbMvPartBase* part = TevbDbMvPartBase::cast(third.object()))
+                styleId = part->getStyleId();
+        } else if (third->isKindOf(styleClass())) {
+            styleId = id;
+        }
+    }
+    ZkDbObjectPointer<TevbDbMvPartBaseDef> style(styleId, ZkDb::kForRead);
+    if (!style || !style->isKindOf(styleClass())) return;
+    const TevbDbMvPartBaseDef* reading = style.object();
+    // The representation that owns the properties names the view definitions offered.
+    std::string repName;
+    {
+        ZkDbObjectPointer<TevDbDispRep> rep(ownerId(), ZkDb::kForRead);
+        if (rep) repName = rep->getDisplayName();
+    }
+    TevbViewBlockMap selection;
+    if (repName.empty())
+        reading->collectAllViewBlockMap(selection);
+    else
+        reading->collectRepViewBlocks(repName, selection);
+    int e = 0;
+    for (auto it = selection.begin(); it != selection.end() && e < kTevbViewBlockComponentCount;
+         ++it, ++e) {
+        const TevbMvPartViewDef* view = reading->getViewDef(it->first);
+        std::string name;
+        if (!view || view->getName(name) != Zkad::eOk) continue;
+        if (!offersAnnotationDefs() && view->isAnnotation()) continue;
+        const int32_t index = firstViewBlockComponent() + e;
+        const bool wasWrite = isWriteEnabled();
+        if (wasWrite || upgradeOpen() == Zkad::eOk) {
+            if (TevImpDispProps* imp = propsForWrite())
+                if (TevDispComp* c = imp->component(index)) c->setVisible(true);
+            if (!wasWrite) downgradeOpen();
+        }
+        names.push_back(name);
+        components.push_back(component(index));
+    }
+}
+
+ZkRxObject* TevbDbDispPropsMvPart::create() {
+    return new TevbDbDispPropsMvPart;
+}
+
+TevbDbDispPropsMvPart::TevbDbDispPropsMvPart() {
+    makeComponents({440, 439, 449, 459});
+}
+
+Zkad::ErrorStatus TevbDbDispPropsMvPart::openAndCast(TevbDbDispPropsMvPart*& out,
+                                                     const ZkDbObjectId& id, ZkDb::OpenMode mode,
+                                                     bool openErased) {
+    return tevOpenAndCast(out, id, mode, openErased);
+}
+
+const TevDispComp* TevbDbDispPropsMvPart::getViewBlockComponent(int i) const {
+    return i >= 0 && i < kTevbViewBlockComponentCount ? component(i + 4) : nullptr;
+}
+
+const ZkRxClass* TevbDbDispPropsMvPart::partClass() const {
+    return TevbDbMvPart::desc();
+}
+const ZkRxClass* TevbDbDispPropsMvPart::styleClass() const {
+    return TevbDbMvPartStyle::desc();
+}
+
+#define TEVB_ELEC_PROPS(CLASS, PART, STYLE, NAME)                                                  \
+    ZkRxObject* CLASS::create() {                                                                  \
+        return new CLASS;                                                                          \
+    }                                                                                              \
+    CLASS::CLASS() {                                                                               \
+        makeComponents(fixedNames());                                                              \
+    }                                                                                              \
+    const TevDispComp* CLASS::getViewBlockComponent(int i) const {                                 \
+        return i >= 0 && i < kTevbViewBlockComponentCount ? component(i + 3) : nullptr;            \
+    }                                                                                              \
+    const ZkRxClass* CLASS::partClass() const {                                                    \
+        return PART::desc();                                                                       \
+    }                                                                                              \
+    const ZkRxClass* CLASS::styleClass() const {                                                   \
+        return STYLE::desc();                                                                      \
+    }                                                                                              \
+    std::vector<int> CLASS::fixedNames() const {                                                   \
+        return {NAME, 455, 449};                                                                   \
+    }
+TEVB_ELEC_PROPS(TevbDbDispPropsDevice, TevbDbDevice, TevbDbDeviceStyle, 436)
+TEVB_ELEC_PROPS(TevbDbDispPropsPanel, TevbDbPanel, TevbDbPanelStyle, 441)
+#undef TEVB_ELEC_PROPS
+
+// Filing: each level its version word; the components are filed by the base library's level.
+#define TEVB_LEVEL_FILING(CLASS, BASE, AFTER_READ)                                                 \
+    Zkad::ErrorStatus CLASS::dwgInFields(ZkDbDwgFiler* filer) {                                    \
+        Zkad::ErrorStatus es = tevDwgInLevel<BASE>(this, CLASS::desc(), filer, TevNoItems{});      \
+        if (es == Zkad::eOk) AFTER_READ;                                                           \
+        return es;                                                                                 \
+    }                                                                                              \
+    Zkad::ErrorStatus CLASS::dwgOutFields(ZkDbDwgFiler* filer) const {                             \
+        return tevDwgOutLevel<BASE>(this, filer, TevNoItems{});                                    \
+    }                                                                                              \
+    Zkad::ErrorStatus CLASS::dxfInFields(ZkDbDxfFiler* filer) {                                    \
+        Zkad::ErrorStatus es = tevDxfInLevel<BASE>(                                                \
+            this, CLASS::desc(), filer, [filer](int16_t) { return filer->filerStatus(); });        \
+        if (es == Zkad::eOk) AFTER_READ;                                                           \
+        return es;                                                                                 \
+    }                                                                                              \
+    Zkad::ErrorStatus CLASS::dxfOutFields(ZkDbDxfFiler* filer) const {                             \
+        return tevDxfOutLevel<BASE>(this, CLASS::desc(), filer,                                    \
+                                    [filer]() { return filer->filerStatus(); });                   \
+    }
+
+namespace {
+// Versions 33 and older of the generic part's properties had three fixed components: the part
+// component is inserted at position 3 with the drawing's defaults.
+void insertPartComponent(TevbDbDispPropsMvPart* props) {
+    if (props->objectVersion() > 33) return;
+    TevImpDispProps* imp = TevImpDispProps::cast(props->imp());
+    if (!imp) return;
+    TevDispComp* c = makeComponent(459, true);
+    c->setDatabaseDefaults(props->database() ? props->database() : zkdbWorkingDatabase());
+    imp->getDisplayComponents().insertAt(3, c);
+}
+} // namespace
+
+TEVB_LEVEL_FILING(TevbDbDispPropsMvPartBase, TevDbDispProps, (void)0)
+TEVB_LEVEL_FILING(TevbDbDispPropsMvPart, TevbDbDispPropsMvPartBase, insertPartComponent(this))
+TEVB_LEVEL_FILING(TevbDbDispPropsDevice, TevbDbDispPropsMvPartBase, (void)0)
+TEVB_LEVEL_FILING(TevbDbDispPropsPanel, TevbDbDispPropsMvPartBase, (void)0)
+TEVB_LEVEL_FILING(TevbDbDispRepMvPartBase, TevDbDispRep, (void)0)
+#define TEVB_MVPART_REP_ROW(CLASS, ...) TEVB_LEVEL_FILING(CLASS, TevbDbDispRepMvPartBase, (void)0)
+#include "tessaly45/mvpart/mvpartdisp.def"
+
+// ---------------------------------------------------------------------------------------------
+// Per-draw data
+
+ZkRxObject* TevbDispRepTDataMvPartBase::create() {
+    return new TevbDispRepTDataMvPartBase;
+}
+
+TevbDispRepTDataMvPartBase::~TevbDispRepTDataMvPartBase() {
+    release();
+}
+
+void TevbDispRepTDataMvPartBase::release() {
+    if (definition) definition->close();
+    definition = nullptr;
+    if (displayProps) displayProps->close();
+    displayProps = nullptr;
+    part = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The representation base
+
+ZkRxObject* TevbDbDispRepMvPartBase::create() {
+    return new TevbDbDispRepMvPartBase;
+}
+
+Zkad::ErrorStatus TevbDbDispRepMvPartBase::openAndCast(TevbDbDispRepMvPartBase*& out,
+                                                       const ZkDbObjectId& id, ZkDb::OpenMode mode,
+                                                       bool openErased) {
+    return tevOpenAndCast(out, id, mode, openErased);
+}
+
+ZkRxClass* TevbDbDispRepMvPartBase::getObjectClass() const {
+    return TevbDbMvPartBase::desc();
+}
+
+ZkRxClass* TevbDbDispRepMvPartBase::getDrawDataClass() const {
+    return TevbDispRepTDataMvPartBase::desc();
+}
+
+void TevbDbDispRepMvPartBase::collectDisplayPropsOwners(const ZkDbObject* obj,
+                                                        std::vector<ZkDbObjectId>& ids,
+                                                        std::vector<std::string>& names) const {
+    if (!TevbDbMvPartBase::cast(obj)) return;
+    ids.push_back(obj->objectId());
+    names.push_back(TevbDbMvPartBase::desc()->name());
+}
+
+Zkad::ErrorStatus TevbDbDispRepMvPartBase::getOsnapPoints(const ZkDbEntity* obj, int snapMode,
+                                                          std::vector<ZkGePoint3d>& points) const {
+    const TevbImpMvPartBase* imp = partImp(TevbDbMvPartBase::cast(obj));
+    if (!imp) return Zkad::eInvalidInput;
+    if (snapMode == 4) imp->getEndPoints(points);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbDispRepMvPartBase::getGripPoints(const ZkDbEntity* obj,
+                                                         std::vector<ZkGePoint3d>& points) const {
+    const TevbImpMvPartBase* imp = partImp(TevbDbMvPartBase::cast(obj));
+    if (!imp || imp->isJoined()) return Zkad::eOk;
+    imp->getEndPoints(points);
+    imp->getAnnotationBlockPoints(points);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus
+TevbDbDispRepMvPartBase::getStretchPoints(const ZkDbEntity* obj,
+                                          std::vector<ZkGePoint3d>& points) const {
+    const TevbImpMvPartBase* imp = partImp(TevbDbMvPartBase::cast(obj));
+    if (!imp) return Zkad::eInvalidInput;
+    imp->getEndPoints(points);
+    imp->getAnnotationBlockPoints(points);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbDispRepMvPartBase::moveStretchPoints(ZkDbEntity* obj,
+                                                             const std::vector<int>& indices,
+                                                             const ZkGeVector3d& offset) const {
+    if (offset.isZeroLength()) return Zkad::eZeroStretchOffset;
+    TevbDbMvPartBase* part = TevbDbMvPartBase::cast(obj);
+    TevbImpMvPartBase* imp = part ? part->getImpForWrite() : nullptr;
+    if (!imp) return Zkad::eOk;
+    if (imp->getStyleId().isNull()) return Zkad::eZeroStretchOffset;
+    int32_t n = 0;
+    {
+        ZkDbObjectPointer<TevbDbMvPartBaseDef> def(imp->getStyleId(), ZkDb::kForRead);
+        if (def) n = def.object()->getConnectorCount();
+    }
+    const int32_t blocks = imp->getAnnotationBlockCount();
+    if (static_cast<int32_t>(indices.size()) == n + blocks)
+        return imp->setLocation(imp->location() + offset);
+    bool moved = false;
+    const ZkGeMatrix3d toWorld = imp->coordSystem();
+    const ZkGeMatrix3d back = toWorld.inverse();
+    for (int k : indices) {
+        if (k < n) {
+            if (!moved) imp->setLocation(imp->location() + offset);
+            moved = true;
+        } else if (k - n < blocks) {
+            if (TevbMvPartAnnotationBlock* block = imp->getAnnotationBlockAt(k - n))
+                block->setPosition(back * ((toWorld * block->getStoredPosition()) + offset));
+        }
+    }
+    return Zkad::eOk;
+}
+
+int TevbDbDispRepMvPartBase::viewIndexInAxes(const ZkGeVector3d& v, const ZkGeVector3d& x,
+                                             const ZkGeVector3d& y, const ZkGeVector3d& n) {
+    if (x.isZeroLength()) return 6;
+    if (x.isCodirectionalTo(v)) return 5;
+    if (x.isCodirectionalTo(-v)) return 4;
+    if (n.isCodirectionalTo(v)) return 0;
+    if (n.isCodirectionalTo(-v)) return 1;
+    if (y.isCodirectionalTo(v)) return 3;
+    if (y.isCodirectionalTo(-v)) return 2;
+    return 6;
+}
+
+int TevbDbDispRepMvPartBase::drawKindOf(const TevDrawContext& ctx) {
+    const TevbServiceState* state = tevbServiceState();
+    if (state && state->drawModeOverride) return 3;
+    if (ctx.contextKind() == 1) return 1;
+    if (ctx.contextClass() == TevDrawContextClass::kStream ||
+        ctx.contextClass() == TevDrawContextClass::kExplode)
+        return 2;
+    return 0;
+}
+
+void TevbDbDispRepMvPartBase::liftByElevation(TevbDispRepTDataMvPartBase* data) {
+    double elevation = 0.0;
+    if (const TevbDbDevice* device = TevbDbDevice::cast(data->part))
+        elevation = device->getWiringElevation();
+    else if (const TevbDbPanel* panel = TevbDbPanel::cast(data->part))
+        elevation = panel->getWiringElevation();
+    const TevbImpMvPartBase* imp = partImp(data->part);
+    if (!imp || isZero(elevation)) return;
+    data->placement =
+        ZkGeMatrix3d::translation(imp->normal().normal() * elevation) * data->placement;
+}
+
+Zkad::ErrorStatus TevbDbDispRepMvPartBase::beginDraw(TevDrawContext* ctx, TevDispRepTData* base) {
+    Zkad::ErrorStatus es = TevDbDispRep::beginDraw(ctx, base);
+    if (es != Zkad::eOk) return es;
+    TevbDispRepTDataMvPartBase* data = partData(base);
+    if (!data) return Zkad::eInvalidInput;
+    auto refuse = [data](Zkad::ErrorStatus status) {
+        data->release();
+        return status;
+    };
+    const TevbDbMvPartBase* part = TevbDbMvPartBase::cast(data->entity);
+    const TevbImpMvPartBase* imp = partImp(part);
+    if (!imp) return refuse(Zkad::eInvalidInput);
+    TevbDbMvPartBaseDef* def = nullptr;
+    if (tevOpenAndCast(def, imp->getStyleId(), ZkDb::kForRead, false) != Zkad::eOk)
+        return refuse(Zkad::eInvalidInput);
+    data->definition = def;
+    if (!ctx->worldDraw()) return refuse(Zkad::eIndexOutOfRange);
+    ZkDbDatabase* db = ctx->database() ? ctx->database() : part->database();
+    if (tevbFrameAccess().isDrawingOpenPending(db)) return refuse(Zkad::eIndexOutOfRange);
+
+    data->part = part;
+    data->placement = imp->placement();
+    data->secondTransform = data->placement.inverse();
+    if (data->displayProps) data->displayProps->close();
+    data->displayProps =
+        tevResolveDisplayProps(this, part->objectId(), imp->getStyleId(), ZkDbObjectId());
+    const ZkGeVector3d v = ctx->viewDirection();
+    data->viewIndex =
+        viewIndexInAxes(v, axisOf(data->placement, 0), axisOf(data->placement, 1), imp->normal());
+    data->drawKind = drawKindOf(*ctx);
+    const std::string twoLine = tevLoadString(tevbResourceModule(), kTwoLineName);
+    data->haloed = strcasecmp(getDisplayName().c_str(), twoLine.c_str()) == 0 &&
+                   (v.isCodirectionalTo(ZkGeVector3d::kZAxis) || data->drawKind == 3) &&
+                   tevbGetSettingsBit18(db);
+    return Zkad::eOk;
+}
+
+bool TevbDbDispRepMvPartBase::draw(TevDispRepTData* base) {
+    TevbDispRepTDataMvPartBase* data = partData(base);
+    if (!data || !data->part || !data->drawContext) return false;
+    TevDrawContext* ctx = data->drawContext;
+    if (data->drawKind != 2) drawConnectors(data);
+    drawViewBlocks(data);
+    drawAnnotationBlocks(data);
+    if (data->haloed) drawPartComponent(data);
+    if (data->drawKind == 1) return true;
+    ZkDbDatabase* db = ctx->database();
+    const TevbServiceState* state = tevbServiceState();
+    if (tevbGetAlertOnInterferenceDetection(db) && !(state && state->copyOperationActive) &&
+        !ctx->isReducedDetail() &&
+        (TevbDbMvPart::cast(data->part) || TevbDbPanel::cast(data->part) ||
+         TevbDbDevice::cast(data->part))) {
+        ctx->pushColor(static_cast<int16_t>(tevbGetCollisionColor(db)));
+        tevbHighlightInterferences(data->part, ctx, db);
+        ctx->popColor();
+    }
+    if (!ctx->isReducedDetail()) drawOpenConnectorMarkers(data);
+    return true;
+}
+
+Zkad::ErrorStatus TevbDbDispRepMvPartBase::endDraw(TevDispRepTData* base) {
+    if (TevbDispRepTDataMvPartBase* data = partData(base)) data->release();
+    return TevDbDispRep::endDraw(base);
+}
+
+void TevbDbDispRepMvPartBase::drawConnectors(TevbDispRepTDataMvPartBase* data) {
+    const TevbDbDispPropsMvPartBase* props = partProps(data);
+    if (!props || !data->definition) return;
+    const TevbDbMvPartBaseDef* def = data->definition;
+    TevDrawContext* ctx = data->drawContext;
+    inComponent(data, props->getConnectorsComponent(), [&] {
+        for (int32_t i = 0; i < def->getConnectorCount(); ++i) {
+            const TevbMvPartConnector* c = def->getConnectorAt(i);
+            if (!c) continue;
+            const ZkGePoint3d p = c->getStoredPosition();
+            ZkGeVector3d d = c->getDirection();
+            if (d.isZeroLength()) d = ZkGeVector3d::kXAxis;
+            d = d.normal();
+            ctx->drawPolyline({data->placement * p, data->placement * (p + d * 0.0001)});
+        }
+    });
+}
+
+void TevbDbDispRepMvPartBase::drawViewBlocks(TevbDispRepTDataMvPartBase* data) {
+    const TevbDbDispPropsMvPartBase* props = partProps(data);
+    const TevbDbMvPartBaseDef* def = data->definition;
+    if (!def) return;
+    TevDrawContext* ctx = data->drawContext;
+    std::string name = getDisplayName();
+    TevbViewBlockMap selection;
+    def->collectViewRepViewBlockMap(data->viewIndex, name, selection);
+    if (selection.empty() && data->viewIndex == 0 &&
+        strcasecmp(name.c_str(), tevStandardDisplayName(kTevViewKindModel).c_str()) == 0) {
+        name = tevStandardDisplayName(kTevViewKindPlan);
+        def->collectViewRepViewBlockMap(0, name, selection);
+    }
+    if (selection.empty()) return;
+    // The haloed pass draws the part's haloed lines (visible pieces) and nothing else.
+    if (data->haloed) {
+        drawHaloedPass(data, props ? props->getViewBlocksComponent() : nullptr, false);
+        return;
+    }
+    // Under the draw-mode override a model draw shows the view blocks' solids united into one
+    // body, set back behind the plan graphics, and nothing else.
+    const TevbServiceState* overrideState = tevbServiceState();
+    if (data->drawContext->contextKind() == 1 && overrideState &&
+        overrideState->drawModeOverride &&
+        strcasecmp(name.c_str(), tevStandardDisplayName(kTevViewKindModel).c_str()) == 0) {
+        drawUnitedSolids(data);
+        return;
+    }
+    TevbViewBlockMap rep;
+    def->collectRepViewBlocks(name, rep);
+    const TevDispComp* outer = props ? props->getViewBlocksComponent() : nullptr;
+    const bool outerOpen = outer && tevBeginDisplayComponent(ctx, data->entity, outer);
+    ZkDbDatabase* db = ctx->database();
+    const bool planView = ctx->viewDirection().isCodirectionalTo(ZkGeVector3d::kZAxis);
+    const TevbServiceState* state = tevbServiceState();
+    std::unique_ptr<TevbMirrTextScope> mirror;
+    for (const auto& entry : selection) {
+        const TevbMvPartViewDef* view = def->getViewDef(entry.first);
+        if (!view || view->isAnnotation() || view->hasViewKind() || entry.second.isNull()) continue;
+        ZkDbObjectPointer<ZkDbBlockTableRecord> block(entry.second, ZkDb::kForRead);
+        if (!block) continue;
+        const std::vector<ZkDbObjectId> ids = block->entityIds();
+        const ZkGePoint3d origin = block->origin();
+        block.close();
+        int j = 0;
+        for (const auto& r : rep) {
+            if (r.first == entry.first) break;
+            ++j;
+        }
+        const TevDispComp* own = props ? props->getViewBlockComponent(j) : nullptr;
+        const bool ownOpen = own && tevBeginDisplayComponent(ctx, data->entity, own);
+        // A view-block component that is off leaves the block to the outer bracket: its own
+        // bracket is closed at once, since a closed bracket refuses everything drawn inside it.
+        if (own && !ownOpen) tevEndDisplayComponent(ctx, data->entity, own);
+        if (!ownOpen && !outerOpen) continue;
+        ZkGeMatrix3d w = data->placement;
+        if (origin != ZkGePoint3d::kOrigin)
+            w = w * ZkGeMatrix3d::translation(ZkGePoint3d::kOrigin - origin);
+        if (data->drawKind == 2) {
+            const ZkGePoint3d o = originOf(w);
+            if (state && state->haloedCacheMode) {
+                if (planView) w = withOrigin(w, {o.x, o.y, 0.0});
+            } else {
+                w = planView ? ZkGeMatrix3d::translation({0.0, 0.0, -o.z}) : ZkGeMatrix3d();
+            }
+        }
+        w = w * getViewBlockTransform(data, entry.first);
+        if (w.det() < 0.0 && !mirror) mirror = std::make_unique<TevbMirrTextScope>(db);
+        ctx->pushModelTransform(w);
+        for (const ZkDbObjectId& id : ids) {
+            ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+            if (!entity) continue;
+            if (isText(entity.object()) &&
+                drawTurnedTextIn(ctx, entity.object(), w, view->keepsTextHorizontal(),
+                               view->keepsTextReadable(), nullptr))
+                continue;
+            if (ZkDbPoint::cast(entity.object()) && ctx->traits().color == kZkGiColorByBlock)
+                continue;
+            ctx->drawEntity(entity.object());
+        }
+        ctx->popModelTransform();
+        if (ownOpen) tevEndDisplayComponent(ctx, data->entity, own);
+    }
+    if (outer) tevEndDisplayComponent(ctx, data->entity, outer);
+}
+
+void TevbDbDispRepMvPartBase::drawResolvedView(TevbDispRepTDataMvPartBase* data) {
+    if (data->viewIndex == 6) {
+        const TevbImpMvPartBase* imp = partImp(data->part);
+        const uint32_t def = imp ? imp->getDefaultView() : 6;
+        data->viewIndex = def == 6 ? 0 : static_cast<int>(def);
+    }
+    TevbDbDispRepMvPartBase::drawViewBlocks(data);
+}
+
+void TevbDbDispRepMvPartBase::drawAnnotationBlocks(TevbDispRepTDataMvPartBase* data) {
+    const TevbDbDispPropsMvPartBase* props = partProps(data);
+    const TevbImpMvPartBase* imp = partImp(data->part);
+    if (!props || !imp) return;
+    TevDrawContext* ctx = data->drawContext;
+    const bool planView = ctx->viewDirection().isCodirectionalTo(ZkGeVector3d::kZAxis);
+    std::unique_ptr<TevbMirrTextScope> mirror;
+    inComponent(data, props->getAnnotationComponent(), [&] {
+        for (int32_t i = 0; i < imp->getAnnotationBlockCount(); ++i) {
+            const TevbMvPartAnnotationBlock* a = imp->getAnnotationBlockAt(i);
+            if (!a || !a->isShown()) continue;
+            ZkDbObjectPointer<ZkDbBlockTableRecord> block(a->getBlockId(), ZkDb::kForRead);
+            if (!block) continue;
+            const std::vector<ZkDbObjectId> ids = block->entityIds();
+            block.close();
+            ZkGeMatrix3d w = data->placement *
+                             ZkGeMatrix3d::translation(a->getPosition() - ZkGePoint3d::kOrigin);
+            if (!isZero(a->getRotation()))
+                w = w * ZkGeMatrix3d::rotation(a->getRotation(), ZkGeVector3d::kZAxis);
+            w = w * getAnnotationBlockTransform(data, i);
+            if (data->drawKind == 2 && planView) {
+                const ZkGePoint3d o = originOf(w);
+                w = withOrigin(w, {o.x, o.y, 0.0});
+            }
+            if (w.det() < 0.0 && !mirror)
+                mirror = std::make_unique<TevbMirrTextScope>(ctx->database());
+            ctx->pushModelTransform(w);
+            for (const ZkDbObjectId& id : ids) {
+                ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+                if (!entity) continue;
+                if (isText(entity.object()) &&
+                    drawTurnedTextIn(ctx, entity.object(), w, a->keepsTextHorizontal(),
+                                   a->keepsTextReadable(), nullptr))
+                    continue;
+                if (ZkDbPoint::cast(entity.object()) && ctx->traits().color == kZkGiColorByBlock)
+                    continue;
+                ctx->drawEntity(entity.object());
+            }
+            ctx->popModelTransform();
+        }
+    });
+}
+
+void TevbDbDispRepMvPartBase::drawPartComponent(TevbDispRepTDataMvPartBase* data) {
+    const TevbDbDispPropsMvPartBase* props = partProps(data);
+    if (!data || !data->haloed || !data->definition || !props) return;
+    TevbViewBlockMap selection;
+    data->definition->collectViewRepViewBlockMap(data->viewIndex, getDisplayName(), selection);
+    if (selection.empty()) return;
+    drawHaloedPass(data, props->getPartComponent(), true);
+}
+
+void TevbDbDispRepMvPartBase::drawOpenConnectorMarkers(TevbDispRepTDataMvPartBase* data) {
+    TevDrawContext* ctx = data->drawContext;
+    const TevbImpMvPartBase* imp = partImp(data->part);
+    if (!ctx || !imp || !ctx->isWorldDraw()) return;
+    ZkDbDatabase* db = ctx->database();
+    if (!tevbGetShowBrokenConnectionMarkers(db)) return;
+    const double size = tevbGetConnectionMarkerSize(db);
+    std::vector<int32_t> indices;
+    if (imp->getConnectorIndices(indices) != Zkad::eOk) return;
+    for (int32_t index : indices) {
+        std::vector<ZkDbObjectId> joined;
+        if (imp->getObjectsConnectedAtIndex(index, joined) != Zkad::eOk || !joined.empty())
+            continue;
+        ZkGePoint3d point;
+        if (imp->getConnectorPoint(index, point) != Zkad::eOk) continue;
+        tevbDrawConnectionMarker(ctx, point, &size);
+    }
+}
+
+ZkGeMatrix3d TevbDbDispRepMvPartBase::getViewBlockTransform(const TevbDispRepTDataMvPartBase* data,
+                                                            int index) const {
+    if (!data->definition) return ZkGeMatrix3d();
+    const TevbMvPartViewDef* view = data->definition->getViewDef(index);
+    const TevbImpMvPartBase* imp = partImp(data->part);
+    if (!view) return ZkGeMatrix3d();
+    const double s = tevbAnnotationScaleOf(data->drawContext->database());
+    if (view->usesAnnotationScale()) {
+        ZkGeMatrix3d m = annotationScaling(s, view->getReferenceScale());
+        if (view->usesOwnScale()) m = m * scaling(view->getScale());
+        return m;
+    }
+    if (view->usesOwnScale()) return scaling(view->getScale());
+    return imp ? scaling(imp->getScale()) : ZkGeMatrix3d();
+}
+
+ZkGeMatrix3d
+TevbDbDispRepMvPartBase::getAnnotationBlockTransform(const TevbDispRepTDataMvPartBase* data,
+                                                     int index) const {
+    const TevbImpMvPartBase* imp = partImp(data->part);
+    const TevbMvPartAnnotationBlock* a = imp ? imp->getAnnotationBlockAt(index) : nullptr;
+    if (!a) return ZkGeMatrix3d();
+    const double s = tevbAnnotationScaleOf(data->drawContext->database());
+    if (a->usesAnnotationScale()) return annotationScaling(s, a->getReferenceScale());
+    if (a->usesPartScale()) return scaling(imp->getScale());
+    return ZkGeMatrix3d();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The concrete representations
+
+namespace {
+
+struct RepRow {
+    const char* className;
+    int family; // 0 generic part, 1 device, 2 panel
+    int nameId;
+    int kind;
+    const char* compatible;
+};
+
+const RepRow kRows[] = {
+#define TEVB_MVPART_REP_ROW(CLASS, FAMILY, NAME_ID, KIND, COMPATIBLE)                              \
+    {#CLASS, FAMILY, NAME_ID, KIND, COMPATIBLE},
+#include "tessaly45/mvpart/mvpartdisp.def"
+};
+
+const RepRow& rowOf(const ZkRxClass* cls) {
+    for (const RepRow& r : kRows)
+        if (cls && cls->name() == r.className) return r;
+    return kRows[0];
+}
+
+std::vector<std::string> splitList(const char* list) {
+    std::vector<std::string> out;
+    if (!list) return out;
+    std::string item;
+    for (const char* p = list;; ++p) {
+        if (*p == ';' || *p == '\0') {
+            if (!item.empty()) out.push_back(item);
+            item.clear();
+            if (*p == '\0') break;
+        } else {
+            item += *p;
+        }
+    }
+    return out;
+}
+
+ZkRxClass* partClassOf(int family) {
+    return family == 1   ? TevbDbDevice::desc()
+           : family == 2 ? TevbDbPanel::desc()
+                         : TevbDbMvPart::desc();
+}
+ZkRxClass* styleClassOf(int family) {
+    return family == 1   ? TevbDbDeviceStyle::desc()
+           : family == 2 ? TevbDbPanelStyle::desc()
+                         : TevbDbMvPartStyle::desc();
+}
+ZkRxClass* propsClassOf(int family) {
+    return family == 1   ? TevbDbDispPropsDevice::desc()
+           : family == 2 ? TevbDbDispPropsPanel::desc()
+                         : TevbDbDispPropsMvPart::desc();
+}
+
+} // namespace
+
+int TevbDbDispRepMvPartBase::familyOf() const {
+    return rowOf(isA()).family;
+}
+int TevbDbDispRepMvPartBase::viewKindOf() const {
+    return rowOf(isA()).kind;
+}
+
+// Devices and panels mark each connector with a short line from its end point along the
+// connector's direction; the generic part draws its definition's connectors.
+void TevbDbDispRepMvPartBase::drawFamilyConnectors(TevbDispRepTDataMvPartBase* data) {
+    const int family = familyOf();
+    if (family == 0) {
+        TevbDbDispRepMvPartBase::drawConnectors(data);
+        return;
+    }
+    const TevbDbDispPropsMvPartBase* props = partProps(data);
+    if (!props || !props->isKindOf(propsClassOf(family)) || !data->definition) return;
+    const TevbImpMvPartBase* imp = partImp(data->part);
+    inComponent(data, props->getConnectorsComponent(), [&] {
+        if (!imp || !data->part->isKindOf(partClassOf(family))) return;
+        std::vector<ZkGePoint3d> ends;
+        imp->getEndPoints(ends);
+        const TevbDbMvPartBaseDef* def = data->definition;
+        for (size_t i = 0; i < ends.size(); ++i) {
+            const TevbMvPartConnector* c = def->getConnectorAt(static_cast<int32_t>(i));
+            if (!c) continue;
+            ZkGeVector3d d = c->getDirection();
+            if (!d.isZeroLength()) d = d.normal();
+            data->drawContext->drawPolyline({ends[i], ends[i] + d * 0.0001});
+        }
+    });
+}
+
+void TevbDbDispRepMvPartBase::drawFamilyViewBlocks(TevbDispRepTDataMvPartBase* data) {
+    const int family = familyOf();
+    if (family == 0) {
+        drawResolvedView(data);
+        return;
+    }
+    const int kind = viewKindOf();
+    if (kind == kTevViewKindModel) {
+        liftByElevation(data);
+        // A view no view block matches shows the part's default view (else the top view), in
+        // every context: an on-screen model view seen at a slant is such a view.
+        if (data->definition) {
+            TevbViewBlockMap map;
+            data->definition->collectViewRepViewBlockMap(data->viewIndex, getDisplayName(), map);
+            if (map.empty()) {
+                const TevbImpMvPartBase* imp = partImp(data->part);
+                const uint32_t def = imp ? imp->getDefaultView() : 6;
+                data->viewIndex = def == 6 ? 0 : static_cast<int>(def);
+            }
+        }
+    } else if (kind == kTevViewKindReflected && data->drawKind == 2) {
+        liftByElevation(data);
+        data->drawKind = 0;
+    }
+    TevbDbDispRepMvPartBase::drawViewBlocks(data);
+}
+
+// Device plan and ceiling-plan views scale a block by the annotation scale and its own scale
+// and then always by the part's scale; the others apply one of them.
+ZkGeMatrix3d
+TevbDbDispRepMvPartBase::familyViewBlockTransform(const TevbDispRepTDataMvPartBase* data,
+                                                  int index) const {
+    const int kind = viewKindOf();
+    if (familyOf() != 1 || (kind != kTevViewKindPlan && kind != kTevViewKindReflected))
+        return TevbDbDispRepMvPartBase::getViewBlockTransform(data, index);
+    if (!data->definition) return ZkGeMatrix3d();
+    const TevbMvPartViewDef* view = data->definition->getViewDef(index);
+    const TevbImpMvPartBase* imp = partImp(data->part);
+    ZkGeMatrix3d m;
+    if (view && view->usesAnnotationScale())
+        m = annotationScaling(tevbAnnotationScaleOf(data->drawContext->database()),
+                              view->getReferenceScale());
+    if (view && view->usesOwnScale()) m = m * scaling(view->getScale());
+    if (imp) m = m * scaling(imp->getScale());
+    return m;
+}
+
+ZkGeMatrix3d
+TevbDbDispRepMvPartBase::familyAnnotationBlockTransform(const TevbDispRepTDataMvPartBase* data,
+                                                        int index) const {
+    const int kind = viewKindOf();
+    if (familyOf() != 1 || (kind != kTevViewKindPlan && kind != kTevViewKindReflected))
+        return TevbDbDispRepMvPartBase::getAnnotationBlockTransform(data, index);
+    const TevbImpMvPartBase* imp = partImp(data->part);
+    const TevbMvPartAnnotationBlock* a = imp ? imp->getAnnotationBlockAt(index) : nullptr;
+    if (!a) return ZkGeMatrix3d();
+    ZkGeMatrix3d m;
+    if (a->usesAnnotationScale())
+        m = annotationScaling(tevbAnnotationScaleOf(data->drawContext->database()),
+                              a->getReferenceScale());
+    if (a->usesPartScale()) m = m * scaling(imp->getScale());
+    return m;
+}
+
+const std::vector<TevbPartRepresentationList>& tevbPartRepresentationLists() {
+    static const std::vector<TevbPartRepresentationList> kLists{
+        {"TevbDbMvPart",
+         {"TevbDbDispRepMvPartPlan", "TevbDbDispRepMvPart2Line", "TevbDbDispRepMvPart1Line",
+          "TevbDbDispRepMvPartModel", "TevbDbDispRepMvPartSchematic"}},
+        {"TevbDbDevice",
+         {"TevbDbDispRepDevicePlan", "TevbDbDispRepDeviceModel", "TevbDbDispRepDeviceRcp"}},
+        {"TevbDbPanel",
+         {"TevbDbDispRepPanelPlan", "TevbDbDispRepPanelModel", "TevbDbDispRepPanelRcp"}},
+    };
+    return kLists;
+}
+
+#define TEVB_MVPART_REP_ROW(CLASS, ...)                                                            \
+    ZkRxObject* CLASS::create() {                                                                  \
+        return new CLASS;                                                                          \
+    }                                                                                              \
+    CLASS::CLASS() {                                                                               \
+        if (const char* list = rowOf(CLASS::desc()).compatible)                                    \
+            if (TevImpDispRep* imp = TevImpDispRep::cast(this->imp()))                             \
+                imp->setCompatibleReps(splitList(list));                                           \
+    }                                                                                              \
+    std::string CLASS::getDisplayName() const {                                                    \
+        const RepRow& r = rowOf(CLASS::desc());                                                    \
+        return r.nameId > 0 ? tevLoadString(tevbResourceModule(), r.nameId)                        \
+                            : tevStandardDisplayName(r.kind);                                      \
+    }                                                                                              \
+    ZkRxClass* CLASS::getObjectClass() const {                                                     \
+        return partClassOf(rowOf(CLASS::desc()).family);                                           \
+    }                                                                                              \
+    ZkRxClass* CLASS::getDisplayPropsClass() const {                                               \
+        return propsClassOf(rowOf(CLASS::desc()).family);                                          \
+    }                                                                                              \
+    void CLASS::collectDisplayPropsOwners(const ZkDbObject* obj, std::vector<ZkDbObjectId>& ids,   \
+                                          std::vector<std::string>& names) const {                 \
+        const int family = rowOf(CLASS::desc()).family;                                            \
+        if (!obj) return;                                                                          \
+        if (obj->isKindOf(partClassOf(family))) {                                                  \
+            ids.push_back(obj->objectId());                                                        \
+            names.push_back(partClassOf(family)->name());                                          \
+            if (const TevbDbMvPartBase* part = TevbDbMvPartBase::cast(obj)) {                      \
+                ids.push_back(part->getStyleId());                                                 \
+                names.push_back(styleClassOf(family)->name());                                     \
+            }                                                                                      \
+        } else if (obj->isKindOf(styleClassOf(family))) {                                          \
+            ids.push_back(obj->objectId());                                                        \
+            names.push_back(styleClassOf(family)->name());                                         \
+        }                                                                                          \
+    }                                                                                              \
+    void CLASS::drawConnectors(TevbDispRepTDataMvPartBase* data) {                                 \
+        drawFamilyConnectors(data);                                                                \
+    }                                                                                              \
+    void CLASS::drawViewBlocks(TevbDispRepTDataMvPartBase* data) {                                 \
+        drawFamilyViewBlocks(data);                                                                \
+    }                                                                                              \
+    void CLASS::drawAnnotationBlocks(TevbDispRepTDataMvPartBase* data) {                           \
+        if (rowOf(CLASS::desc()).family != 0 && rowOf(CLASS::desc()).kind == 2) return;            \
+        TevbDbDispRepMvPartBase::drawAnnotationBlocks(data);                                       \
+    }                                                                                              \
+    void CLASS::drawPartComponent(TevbDispRepTDataMvPartBase* data) {                              \
+        TevbDbDispRepMvPartBase::drawPartComponent(data);                                          \
+    }                                                                                              \
+    ZkGeMatrix3d CLASS::getViewBlockTransform(const TevbDispRepTDataMvPartBase* data, int index)   \
+        const {                                                                                    \
+        return familyViewBlockTransform(data, index);                                              \
+    }                                                                                              \
+    ZkGeMatrix3d CLASS::getAnnotationBlockTransform(const TevbDispRepTDataMvPartBase* data,        \
+                                                    int index) const {                             \
+        return familyAnnotationBlockTransform(data, index);                                        \
+    }
+#include "tessaly45/mvpart/mvpartdisp.def"

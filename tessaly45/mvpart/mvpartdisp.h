@@ -1,0 +1,272 @@
+#pragma once
+
+#include "tevbase/classrecord.h"
+#include "tevdisplay/dispprops.h"
+#include "tevdisplay/disprep.h"
+#include "zk/ge/matrix3d.h"
+
+#include <string>
+#include <vector>
+
+class TevbDbMvPartBase;
+class TevbDbMvPartBaseDef;
+class ZkDbDatabase;
+
+// The display of multi-view parts (generic parts, devices, panels): the display-properties base
+// with its numbered components, the per-draw data, and the representation base that classifies
+// the view into a view index, chooses the style's view blocks for that index and its own name,
+// and draws connectors, view blocks, annotation blocks, interference and open-connector markers,
+// each inside the bracket of its component. The concrete classes mostly name themselves.
+//
+// Components of the generic part's properties: 0 view blocks (outer bracket), 1 connectors,
+// 2 annotation blocks, 3 the part component, 4 + j the view block of the j-th view definition
+// of the representation. Devices and panels have no part component: theirs start at 3.
+//
+// Every class files its version word only at its own level (DWG Int16 45; DXF 100 class name,
+// 170 45); the components are the base library's and are filed at its level.
+
+constexpr int kTevbViewBlockComponentCount = 30;
+
+class TevbDbDispPropsMvPartBase : public TevDbDispProps {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDispPropsMvPartBase);
+
+public:
+    static ZkRxObject* create();
+    TevbDbDispPropsMvPartBase();
+
+    int getFirstVersion() const override { return 30; }
+    int getCurrentVersion() const override { return 45; }
+
+    // The fixed components (null when missing, not open, or for properties without one).
+    virtual const TevDispComp* getViewBlocksComponent() const { return nullptr; }
+    virtual const TevDispComp* getConnectorsComponent() const { return nullptr; }
+    virtual const TevDispComp* getAnnotationComponent() const { return nullptr; }
+    virtual const TevDispComp* getPartComponent() const { return nullptr; }
+    virtual int getViewBlockComponentCount() const { return 0; }
+    // The component of the i-th view definition of the representation; null outside 0..count-1.
+    virtual const TevDispComp* getViewBlockComponent(int /*i*/) const { return nullptr; }
+
+    // The list for the display editor: the fixed components under their names, then one
+    // component per view definition of the style behind the properties (see the .cpp). The
+    // view-block components listed are switched on.
+    virtual void listComponents(std::vector<std::string>& names,
+                                std::vector<const TevDispComp*>& components);
+
+    TEV_DECLARE_FILING();
+
+protected:
+    // Builds the fixed components (string ids) and then the view-block components, switched off.
+    void makeComponents(const std::vector<int>& fixedNames);
+    // The index of the first view-block component.
+    virtual int firstViewBlockComponent() const { return 0; }
+    // The style class whose view definitions the list offers, and the part class owning it.
+    virtual const ZkRxClass* partClass() const { return nullptr; }
+    virtual const ZkRxClass* styleClass() const { return nullptr; }
+    // The fixed components' names for listComponents.
+    virtual std::vector<int> fixedNames() const { return {}; }
+    // Whether a view definition at the position is offered (devices and panels skip annotation
+    // definitions).
+    virtual bool offersAnnotationDefs() const { return true; }
+};
+
+// The generic part's properties: 34 components.
+class TevbDbDispPropsMvPart : public TevbDbDispPropsMvPartBase {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDispPropsMvPart);
+
+public:
+    static ZkRxObject* create();
+    TevbDbDispPropsMvPart();
+    static Zkad::ErrorStatus openAndCast(TevbDbDispPropsMvPart*& out, const ZkDbObjectId& id,
+                                         ZkDb::OpenMode mode, bool openErased = false);
+
+    const TevDispComp* getViewBlocksComponent() const override { return component(0); }
+    const TevDispComp* getConnectorsComponent() const override { return component(1); }
+    const TevDispComp* getAnnotationComponent() const override { return component(2); }
+    const TevDispComp* getPartComponent() const override { return component(3); }
+    int getViewBlockComponentCount() const override { return kTevbViewBlockComponentCount; }
+    const TevDispComp* getViewBlockComponent(int i) const override;
+
+    // Reading a version of 33 or less inserts the part component, with the drawing's defaults,
+    // at position 3 (those versions had three fixed components).
+    TEV_DECLARE_FILING();
+
+protected:
+    int firstViewBlockComponent() const override { return 4; }
+    const ZkRxClass* partClass() const override;
+    const ZkRxClass* styleClass() const override;
+    std::vector<int> fixedNames() const override { return {440, 439, 449, 459}; }
+};
+
+// Device and panel properties: 33 components, no part component.
+#define TEVB_ELEC_PROPS(CLASS)                                                                     \
+    class CLASS : public TevbDbDispPropsMvPartBase {                                               \
+        TEV_RX_DECLARE_MEMBERS(CLASS);                                                             \
+                                                                                                   \
+    public:                                                                                        \
+        static ZkRxObject* create();                                                               \
+        CLASS();                                                                                   \
+        const TevDispComp* getViewBlocksComponent() const override { return component(0); }        \
+        const TevDispComp* getConnectorsComponent() const override { return component(1); }        \
+        const TevDispComp* getAnnotationComponent() const override { return component(2); }        \
+        int getViewBlockComponentCount() const override { return kTevbViewBlockComponentCount; }   \
+        const TevDispComp* getViewBlockComponent(int i) const override;                            \
+        TEV_DECLARE_FILING();                                                                      \
+                                                                                                   \
+    protected:                                                                                     \
+        int firstViewBlockComponent() const override { return 3; }                                 \
+        const ZkRxClass* partClass() const override;                                               \
+        const ZkRxClass* styleClass() const override;                                              \
+        std::vector<int> fixedNames() const override;                                              \
+        bool offersAnnotationDefs() const override { return false; }                               \
+    };
+TEVB_ELEC_PROPS(TevbDbDispPropsDevice)
+TEVB_ELEC_PROPS(TevbDbDispPropsPanel)
+#undef TEVB_ELEC_PROPS
+
+// One draw of one part, from beginDraw to endDraw.
+class TevbDispRepTDataMvPartBase : public TevDispRepTData {
+    TEV_RX_DECLARE_MEMBERS(TevbDispRepTDataMvPartBase);
+
+public:
+    static ZkRxObject* create();
+    TevbDispRepTDataMvPartBase() = default;
+    ~TevbDispRepTDataMvPartBase() override;
+
+    TevbDbMvPartBaseDef* definition = nullptr; // open for read while the draw lasts
+    const TevbDbMvPartBase* part = nullptr;
+    ZkGeMatrix3d placement;
+    ZkGeMatrix3d secondTransform;
+    int viewIndex = 6;
+    int drawKind = 0;
+    bool haloed = false;
+
+    // Closes the definition and the display properties and clears the part and context.
+    void release();
+};
+
+class TevbDbDispRepMvPartBase : public TevDbDispRep {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDispRepMvPartBase);
+
+public:
+    static ZkRxObject* create();
+    using TevDbDispRep::TevDbDispRep;
+    static Zkad::ErrorStatus openAndCast(TevbDbDispRepMvPartBase*& out, const ZkDbObjectId& id,
+                                         ZkDb::OpenMode mode, bool openErased = false);
+
+    int getMinimumVersion() const override { return 30; }
+    int getCurrentVersion() const override { return 45; }
+    ZkRxClass* getObjectClass() const override;
+    ZkRxClass* getDrawDataClass() const override;
+    bool isDrawable() const override { return true; }
+    void collectDisplayPropsOwners(const ZkDbObject* obj, std::vector<ZkDbObjectId>& ids,
+                                   std::vector<std::string>& names) const override;
+    // Node snaps (mode 4): the part's end points; 3 for an object that is no part.
+    Zkad::ErrorStatus getOsnapPoints(const ZkDbEntity* obj, int snapMode,
+                                     std::vector<ZkGePoint3d>& points) const override;
+    // The end points and annotation-block points of a part that is not joined; none for a
+    // joined part. Always 0.
+    Zkad::ErrorStatus getGripPoints(const ZkDbEntity* obj, std::vector<ZkGePoint3d>& points) const;
+    // End points and annotation-block points; 3 for an object that is no part.
+    Zkad::ErrorStatus getStretchPoints(const ZkDbEntity* obj,
+                                       std::vector<ZkGePoint3d>& points) const;
+    // Moving all the points moves the part; a connector point moves the part once; an
+    // annotation-block point moves that block. eZeroStretchOffset for a zero offset or a part without style.
+    Zkad::ErrorStatus moveStretchPoints(ZkDbEntity* obj, const std::vector<int>& indices,
+                                        const ZkGeVector3d& offset) const;
+    Zkad::ErrorStatus moveGripPoints(ZkDbEntity* obj, const std::vector<int>& indices,
+                                     const ZkGeVector3d& offset) const {
+        return moveStretchPoints(obj, indices, offset);
+    }
+
+    // 0; 3 without a part or its definition; 151 for a context that parts never draw into and
+    // while the drawing's open has not completed (nothing stays open after a refusal).
+    Zkad::ErrorStatus beginDraw(TevDrawContext* ctx, TevDispRepTData* data) override;
+    bool draw(TevDispRepTData* data) override;
+    Zkad::ErrorStatus endDraw(TevDispRepTData* data) override;
+
+    virtual void drawConnectors(TevbDispRepTDataMvPartBase* data);
+    virtual void drawViewBlocks(TevbDispRepTDataMvPartBase* data);
+    virtual void drawAnnotationBlocks(TevbDispRepTDataMvPartBase* data);
+    // View index 6 becomes the part's default view (0 when that is 6 too), then drawViewBlocks.
+    void drawResolvedView(TevbDispRepTDataMvPartBase* data);
+    virtual void drawOpenConnectorMarkers(TevbDispRepTDataMvPartBase* data);
+    virtual void drawPartComponent(TevbDispRepTDataMvPartBase* data);
+    virtual ZkGeMatrix3d getViewBlockTransform(const TevbDispRepTDataMvPartBase* data,
+                                               int index) const;
+    virtual ZkGeMatrix3d getAnnotationBlockTransform(const TevbDispRepTDataMvPartBase* data,
+                                                     int index) const;
+
+    // The view index of a view direction seen in a part's axes (0 +Z … 5 +X, 6 none).
+    static int viewIndexInAxes(const ZkGeVector3d& view, const ZkGeVector3d& x,
+                               const ZkGeVector3d& y, const ZkGeVector3d& normal);
+
+    TEV_DECLARE_FILING();
+
+protected:
+    // The draw kind of a context (0-3, see the .cpp).
+    static int drawKindOf(const TevDrawContext& ctx);
+    // Lifts the placement along the part's normal by its wiring elevation (devices and panels).
+    static void liftByElevation(TevbDispRepTDataMvPartBase* data);
+    // The concrete classes' steps, by their row (family and view kind).
+    int familyOf() const;
+    int viewKindOf() const;
+    void drawFamilyConnectors(TevbDispRepTDataMvPartBase* data);
+    void drawFamilyViewBlocks(TevbDispRepTDataMvPartBase* data);
+    ZkGeMatrix3d familyViewBlockTransform(const TevbDispRepTDataMvPartBase* data, int index) const;
+    ZkGeMatrix3d familyAnnotationBlockTransform(const TevbDispRepTDataMvPartBase* data,
+                                                int index) const;
+};
+
+// The generic part's five representations and the device and panel representations.
+#define TEVB_MVPART_REP(CLASS)                                                                     \
+    class CLASS : public TevbDbDispRepMvPartBase {                                                 \
+        TEV_RX_DECLARE_MEMBERS(CLASS);                                                             \
+                                                                                                   \
+    public:                                                                                        \
+        static ZkRxObject* create();                                                               \
+        CLASS();                                                                                   \
+        std::string getDisplayName() const override;                                               \
+        ZkRxClass* getObjectClass() const override;                                                \
+        ZkRxClass* getDisplayPropsClass() const override;                                          \
+        void collectDisplayPropsOwners(const ZkDbObject* obj, std::vector<ZkDbObjectId>& ids,      \
+                                       std::vector<std::string>& names) const override;            \
+        void drawConnectors(TevbDispRepTDataMvPartBase* data) override;                            \
+        void drawViewBlocks(TevbDispRepTDataMvPartBase* data) override;                            \
+        void drawAnnotationBlocks(TevbDispRepTDataMvPartBase* data) override;                      \
+        void drawPartComponent(TevbDispRepTDataMvPartBase* data) override;                         \
+        ZkGeMatrix3d getViewBlockTransform(const TevbDispRepTDataMvPartBase* data,                 \
+                                           int index) const override;                              \
+        ZkGeMatrix3d getAnnotationBlockTransform(const TevbDispRepTDataMvPartBase* data,           \
+                                                 int index) const override;                        \
+        TEV_DECLARE_FILING();                                                                      \
+    };
+#include "tessaly45/mvpart/mvpartdisp.def"
+#undef TEVB_MVPART_REP
+
+// The representations each part class is drawn with, in the order the display configuration
+// takes them from (the kind's standard name first, else the first).
+struct TevbPartRepresentationList {
+    const char* partClass;
+    std::vector<std::string> representations;
+};
+const std::vector<TevbPartRepresentationList>& tevbPartRepresentationLists();
+
+// Draws a text under the block transform w (pushed on the context) turned to stay readable or
+// horizontal, or mirrored (the caller holds MIRRTEXT on meanwhile); false when the text needs
+// neither and is to be drawn as it stands.
+bool tevbDrawTurnedText(TevDrawContext* ctx, const ZkDbEntity* entity, const ZkGeMatrix3d& w,
+                        bool horizontal, bool readable, const ZkGeVector3d* reference);
+
+// The drawing's MIRRTEXT is 1 while a scope lives when it was 0: mirrored texts of view blocks
+// are drawn with it on and it is set back on every way out of the draw.
+class TevbMirrTextScope {
+public:
+    explicit TevbMirrTextScope(ZkDbDatabase* db);
+    ~TevbMirrTextScope();
+    TevbMirrTextScope(const TevbMirrTextScope&) = delete;
+    TevbMirrTextScope& operator=(const TevbMirrTextScope&) = delete;
+
+private:
+    ZkDbDatabase* db_ = nullptr;
+    bool changed_ = false;
+};

@@ -1,0 +1,521 @@
+// The haloed-line graphics of a block-based part: the view blocks' contents as projected lines
+// with hidden and visible pieces, gaps where nearer neighbours cross, the plan-view caches of
+// those lines (the part's own lines, cell 16; the lines drawn, cell 15), and the neighbours
+// whose plan graphics took the part into account.
+
+#include "tessaly45/mvpart/mvpartbase.h"
+
+#include "tessaly45/base/frameaccess.h"
+#include "tessaly45/base/tolerance.h"
+#include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/geometry/haloedlines.h"
+#include "tessaly45/geometry/storage.h"
+#include "tessaly45/member/haloroutines.h"
+#include "tessaly45/mvpart/annotationscale.h"
+#include "tessaly45/mvpart/mvpartdisp.h"
+#include "tessaly45/mvpart/partdef.h"
+#include "tessaly45/mvpart/partrecords.h"
+#include "tevbase/drawingsetup.h"
+#include "tevdisplay/drawcontext.h"
+#include "tevresmgr/strings.h"
+#include "tessaly45/base/strings.h"
+#include "zk/db/arc.h"
+#include "zk/db/blockreference.h"
+#include "zk/db/database.h"
+#include "zk/db/line.h"
+#include "zk/db/point.h"
+#include "zk/db/polyline.h"
+#include "zk/db/polyline3d.h"
+#include "zk/db/solid3d.h"
+#include "zk/db/symboltable.h"
+#include "zk/db/text.h"
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// The resource string of the 2-line display representation's name.
+constexpr int kTwoLineName = 621;
+constexpr double kDefaultAnnotationScale = 12.0;
+constexpr double kSmall = 1e-8;
+
+bool isPlan(const ZkGeVector3d& v) {
+    return !v.isZeroLength() && v.isCodirectionalTo(ZkGeVector3d::kZAxis);
+}
+
+bool isIdentity(const ZkGeMatrix3d& m) {
+    return m.isEqualTo(ZkGeMatrix3d::kIdentity);
+}
+
+const TevbServiceState* services() {
+    return tevbServiceState();
+}
+
+bool openingDrawing() {
+    return services() && services()->openingDrawing;
+}
+
+bool bodyCacheEnabled() {
+    return services() && services()->planCacheInUse;
+}
+
+double workingAnnotationScale() {
+    ZkDbDatabase* working = zkdbWorkingDatabase();
+    const double s = working ? tevbAnnotationScaleOf(working) : 0.0;
+    return s > 0.0 ? s : kDefaultAnnotationScale;
+}
+
+ZkGeVector3d axisOf(const ZkGeMatrix3d& m, int column) {
+    ZkGePoint3d o;
+    ZkGeVector3d x, y, z;
+    m.getCoordSystem(o, x, y, z);
+    return column == 0 ? x : column == 1 ? y : z;
+}
+
+// The view index of a view direction for a part placed by m (the display's rule).
+int viewIndexOf(const ZkGeVector3d& v, const ZkGeMatrix3d& m, const ZkGeVector3d& normal) {
+    return TevbDbDispRepMvPartBase::viewIndexInAxes(v, axisOf(m, 0), axisOf(m, 1), normal);
+}
+
+// A view block's transform: the annotation factor s / r (s when r is 0) and its own scale when
+// it uses them, otherwise the part's scale.
+ZkGeMatrix3d blockTransform(const TevbMvPartViewDef& view, double s, const ZkGeScale3d& part) {
+    ZkGeMatrix3d t;
+    if (view.usesAnnotationScale()) {
+        const double r = view.getReferenceScale();
+        t = ZkGeMatrix3d::scaling(std::fabs(r) <= kSmall ? s : s / r);
+        if (view.usesOwnScale()) t = t * ZkGeMatrix3d().setToScaling(view.getScale());
+    } else if (view.usesOwnScale()) {
+        t = ZkGeMatrix3d().setToScaling(view.getScale());
+    } else {
+        t = ZkGeMatrix3d().setToScaling(part);
+    }
+    return t;
+}
+
+TevCacheKey cellKey(const TevbImpMvPartBase& part, int code) {
+    TevCacheKey key;
+    key.values = {TevCacheKeyValue::of(static_cast<long long>(part.ownerId().handle())),
+                  TevCacheKeyValue::of(0.0), TevCacheKeyValue::of(static_cast<double>(code))};
+    key.ownerClass = part.isA();
+    return key;
+}
+
+// The lines a cell holds, when it holds any.
+TevbHaloedLines* heldLines(TevCacheCell& cell) {
+    if (cell.getState() != TevCacheCell::kCurrent) return nullptr;
+    auto* storage = TevbStorageHaloedLines::cast(cell.get());
+    return storage ? storage->haloedLines() : nullptr;
+}
+
+// The projection of p along v onto the plane through the origin with normal v.
+ZkGePoint3d onViewPlane(const ZkGePoint3d& p, const ZkGeVector3d& v) {
+    const ZkGeVector3d n = v.normal();
+    return p - n * n.dotProduct(p - ZkGePoint3d::kOrigin);
+}
+
+// Entities the haloed lines already hold: drawn again they would double the lines.
+bool inHaloedLines(const ZkDbEntity* e) {
+    return e->isA() == ZkDb3dSolid::desc() || e->isA() == ZkDbBody::desc() ||
+           e->isA() == ZkDbPolyline::desc() || e->isA() == ZkDb3dPolyline::desc() ||
+           e->isA() == ZkDbLine::desc() || e->isA() == ZkDbCircle::desc() ||
+           e->isA() == ZkDbArc::desc() || e->isA() == ZkDbBlockReference::desc() ||
+           ZkDbPoint::cast(e) != nullptr;
+}
+
+ZkGeMatrix3d transformOf(const TevObjectPath& path) {
+    ZkGeMatrix3d m;
+    if (path.getTransform(m) != Zkad::eOk) return ZkGeMatrix3d();
+    return m;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Paths and cells
+
+void TevbImpMvPartBase::recountPaths(const ZkGeMatrix3d& xform) {
+    if (pathCount_ < 1 || isIdentity(xform)) return;
+    std::vector<TevObjectPath> paths;
+    if (tevbMemberHaloRoutines().blockReferencePaths(ownerId(), paths) && !paths.empty())
+        pathCount_ = static_cast<int32_t>(paths.size());
+}
+
+TevbHaloedLines* TevbImpMvPartBase::getDisplayHaloedLines(const ZkGeVector3d& v, bool& owned,
+                                                          ZkGeMatrix3d xform, int32_t mode) {
+    owned = false;
+    if (v.isZeroLength()) return nullptr;
+    const bool merge = mode != 0;
+    bool plan = isPlan(v);
+    TevCacheCell& own = cells_[kOwnLinesCell];
+    recountPaths(xform);
+    if (pathCount_ >= 2) {
+        own.invalidate();
+        plan = false;
+    }
+    const TevCacheKey key = cellKey(*this, kOwnLinesCode);
+    if (plan) {
+        if (TevbHaloedLines* held = heldLines(own)) {
+            owned = true;
+            if (!merge) return held;
+            if (!hasSolid_ || merged_) {
+                if (held->otherLineCount() >= 2) return held;
+                held->splitAtHalos();
+            } else if (held->otherLineCount() < 2) {
+                held->splitAtHalos();
+            } else {
+                TevbHaloedLines outline;
+                held->copyOtherLinesToFirst(outline);
+                outline.setPoint(held->pointAt(0));
+                outline.setComputed(false);
+                outline.splitAtHalos();
+                held->deleteOtherLines();
+                outline.copyOtherLinesToOther(*held);
+            }
+            merged_ = true;
+            return held;
+        }
+        own.reset(key);
+    }
+
+    ZkGeMatrix3d m = placement();
+    if (pathCount_ != 0) m = xform * m;
+    const double s = workingAnnotationScale();
+    auto dropCell = [&]() -> TevbHaloedLines* {
+        if (plan) own.invalidate();
+        return nullptr;
+    };
+    if (getStyleId().isNull()) return nullptr;
+    TevbDbMvPartBaseDef* def = openStyle();
+    if (!def) return dropCell();
+    const TevbDbMvPartBaseDef& cdef = *def;
+    TevbViewBlockMap selection;
+    cdef.collectViewRepViewBlockMap(viewIndexOf(v, placement(), normal()),
+                                    tevLoadString(tevbResourceModule(), kTwoLineName), selection);
+    if (selection.empty()) {
+        def->close();
+        return dropCell();
+    }
+    hasSolid_ = false;
+    merged_ = false;
+    ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
+    TevbAcisBody solids;
+    auto lines = std::make_unique<TevbHaloedLines>();
+    lines->setViewDirection(v);
+    lines->setDatabase(db);
+    double tolerance = tevGapLength(db);
+    bool failed = false;
+    for (const auto& entry : selection) {
+        const TevbMvPartViewDef* view = cdef.getViewDef(entry.first);
+        if (!view || entry.second.isNull()) continue;
+        uint8_t found = 0;
+        if (!lines->addBlockContents(entry.second, m, blockTransform(*view, s, getScale()),
+                                     tolerance, &solids, found))
+            failed = true;
+        if (found) hasSolid_ = true;
+    }
+    def->close();
+    if (failed) return dropCell();
+
+    TevbHaloedLines outline;
+    ZkGePoint3d low, high;
+    if (hasSolid_ && !solids.isNull()) {
+        if (lines->lineCount() > 0) {
+            TevbHaloedLines fromBody;
+            solids.getHaloedLines(&fromBody, v, zkdbWorkingDatabase(), true, true, true);
+            for (int i = 0; i < fromBody.lineCount(); ++i)
+                if (const TevbHaloedLine* line = fromBody.lineAt(i))
+                    lines->appendLine(new TevbHaloedLine(*line));
+            for (int i = 0; i < fromBody.otherLineCount(); ++i)
+                if (const TevbHaloedLine* line = fromBody.otherLineAt(i))
+                    lines->appendOtherLine(new TevbHaloedLine(*line));
+            lines->getExtents(low, high);
+        } else {
+            solids.getHaloedLines(lines.get(), v, zkdbWorkingDatabase(), true, true, true);
+            ZkGeBoundBlock3d box;
+            solids.getBoundingBox(box);
+            low = box.getMinPoint();
+            high = box.getMaxPoint();
+        }
+        lines->copyOtherLinesToFirst(outline);
+    } else {
+        hasSolid_ = false;
+        lines->getExtents(low, high);
+    }
+    if (lines->lineCount() == 0) {
+        own.invalidate();
+        return nullptr;
+    }
+    const ZkGePoint3d centre = onViewPlane(low + (high - low) * 0.5, v);
+    lines->setPoint(centre);
+    lines->setComputed(false);
+    if (merge && hasSolid_) {
+        if (outline.lineCount() == 0) {
+            lines->splitAtHalos();
+        } else {
+            outline.setPoint(centre);
+            outline.setComputed(false);
+            outline.splitAtHalos();
+            lines->deleteOtherLines();
+            outline.copyOtherLinesToOther(*lines);
+        }
+        merged_ = true;
+    } else if (merge) {
+        lines->splitAtHalos();
+    }
+    if (!plan) return lines.release();
+    cachedViewDirection_ = v;
+    planGraphicsFlag_ = true;
+    if (tevbStoreHaloedLines(own, key, lines.get())) {
+        owned = true;
+        return lines.release();
+    }
+    return lines.release();
+}
+
+TevbHaloedLines* TevbImpMvPartBase::buildHaloedLineGraphics(TevDrawContext* context,
+                                                            const ZkGeVector3d& v,
+                                                            const ZkGeMatrix3d& xform,
+                                                            bool& owned) {
+    owned = false;
+    if (v.isZeroLength()) return nullptr;
+    bool plan = isPlan(v);
+    TevCacheCell& drawn = cells_[kPlanLinesCell];
+    if (pathCount_ > 0 && !isIdentity(xform)) {
+        std::vector<TevObjectPath> paths;
+        if (tevbMemberHaloRoutines().blockReferencePaths(ownerId(), paths) && !paths.empty()) {
+            const auto count = static_cast<int32_t>(paths.size());
+            if (count != pathCount_ && count == 1) graphicsChanged_ = true;
+            pathCount_ = count;
+        }
+    }
+    if (pathCount_ >= 2) {
+        drawn.invalidate();
+        plan = false;
+    }
+    const TevCacheKey key = cellKey(*this, kPlanLinesCode);
+    if (plan) {
+        if (TevbHaloedLines* held = heldLines(drawn)) {
+            owned = true;
+            return held;
+        }
+        drawn.reset(key);
+    }
+    bool ownLines = false;
+    TevbHaloedLines* own = getDisplayHaloedLines(v, ownLines, xform, 0);
+    if (!own || own->lineCount() == 0) {
+        if (!ownLines) delete own;
+        if (plan) drawn.invalidate();
+        return nullptr;
+    }
+    auto lines = std::make_unique<TevbHaloedLines>();
+    lines->copyFrom(*own);
+    lines->deleteOtherLines();
+    if (!ownLines) delete own;
+
+    if (!context || !context->isReducedDetail()) {
+        const TevbServiceState* state = services();
+        if (state && (!state->planCacheInUse || state->drawModeOverride || pathCount_ > 1 ||
+                      state->haloedCacheMode)) {
+            if (tevbMemberHaloRoutines().haloAgainstNeighbours(*lines, ownerId(), v, xform) ==
+                Zkad::eOk) {
+                lines->setDatabase(context ? context->database() : database());
+                lines->computeHalos();
+            }
+        }
+    }
+    planGraphicsFlag_ = false;
+    if (graphicsChanged_ && context && !context->isStream()) refreshNeighbours(v, xform);
+    if (plan) {
+        cachedViewDirection_ = v;
+        if (tevbStoreHaloedLines(drawn, key, lines.get())) {
+            owned = true;
+            return lines.release();
+        }
+    }
+    return lines.release();
+}
+
+void TevbImpMvPartBase::resetPlanCache(const ZkGeVector3d& viewDirection) {
+    if (!viewDirection.isEqualTo(ZkGeVector3d::kZAxis) || openingDrawing()) return;
+    planGraphicsFlag_ = true;
+    cells_[kPlanLinesCell].invalidate();
+}
+
+void TevbImpMvPartBase::updatePlanCache(const ZkGeVector3d& viewDirection, TevObjectPath path,
+                                        int flag) {
+    const bool take = flag != 0;
+    const TevbMemberHaloRoutines& routines = tevbMemberHaloRoutines();
+    const TevObjectPath key = pathCount_ != 0 ? path : TevObjectPath();
+    if (viewDirection.isEqualTo(ZkGeVector3d::kZAxis) && !openingDrawing()) {
+        if (!bodyCacheEnabled() && !take) {
+            std::vector<TevObjectPath> found;
+            routines.findNeighbours(found, ownerId(), viewDirection,
+                                    pathCount_ != 0 ? transformOf(path) : ZkGeMatrix3d());
+            found.push_back(pathCount_ != 0 && !path.leaf.isNull() ? path : TevObjectPath(ownerId()));
+            routines.addPendingPaths(found);
+            neighbours_[key] = std::move(found);
+            return;
+        }
+        if (!take) return;
+    }
+    if (!take) return;
+    auto at = neighbours_.find(key);
+    if (at == neighbours_.end()) return;
+    std::vector<TevObjectPath> list = std::move(at->second);
+    neighbours_.erase(at);
+    if (!list.empty()) routines.addPendingPaths(list);
+}
+
+void TevbImpMvPartBase::refreshNeighbours(const ZkGeVector3d& v, const ZkGeMatrix3d& xform) {
+    const bool erased = v.isZeroLength();
+    const TevbMemberHaloRoutines& routines = tevbMemberHaloRoutines();
+    if (erased) {
+        if (cells_[kPlanLinesCell].getState() != TevCacheCell::kCurrent) return;
+        if (services() && services()->planCacheResetSuppressed) return;
+    }
+    TevObjectPath key;
+    if (pathCount_ < 1 && isIdentity(xform)) {
+        pathCount_ = 0;
+    } else {
+        std::vector<TevObjectPath> paths;
+        if (routines.blockReferencePaths(ownerId(), paths))
+            for (const TevObjectPath& p : paths)
+                if (transformOf(p).isEqualTo(xform)) key = p;
+    }
+    auto at = neighbours_.find(key);
+    if (at != neighbours_.end()) {
+        const std::vector<TevObjectPath> list = at->second;
+        if (!list.empty()) {
+            if (bodyCacheEnabled())
+                routines.addPendingPaths(list);
+            else if (openingDrawing())
+                routines.touchXrefBlockReferences(list, v);
+        }
+        if (erased) return;
+        neighbours_.erase(at);
+    } else if (erased) {
+        return;
+    }
+    if (!planGraphicsFlag_) {
+        if (!bodyCacheEnabled() || openingDrawing()) {
+            std::vector<TevObjectPath> found;
+            if (routines.findNeighbours(found, ownerId(), v, xform) == Zkad::eOk) {
+                if (!openingDrawing() && pathCount_ == 0)
+                    routines.touchXrefBlockReferences(found, v);
+                neighbours_[key] = std::move(found);
+            }
+        } else {
+            routines.addPendingObject(pathCount_ == 0 || key.leaf.isNull() ? TevObjectPath(ownerId())
+                                                                       : key);
+        }
+    }
+    graphicsChanged_ = false;
+}
+
+void TevbImpMvPartBase::refreshNeighboursAfterUndo() {
+    auto at = neighbours_.find(TevObjectPath());
+    if (at == neighbours_.end() || at->second.empty()) return;
+    const std::vector<TevObjectPath> list = at->second;
+    if (bodyCacheEnabled())
+        tevbMemberHaloRoutines().addPendingPaths(list);
+    else if (openingDrawing())
+        tevbMemberHaloRoutines().touchXrefBlockReferences(list, ZkGeVector3d::kZAxis);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing
+
+Zkad::ErrorStatus TevbImpMvPartBase::drawHaloedGraphics(TevDrawContext* context, bool hidden) {
+    if (!context) return Zkad::eInvalidInput;
+    if (context->isReducedDetail() && hidden) return Zkad::eOk;
+    const ZkGeVector3d v = context->viewDirection();
+    const bool lifted = services() && services()->drawModeOverride;
+    ZkGeMatrix3d q;
+    if (pathCount_ != 0) {
+        q = context->modelTransform();
+        if (pathCount_ == -1) pathCount_ = isIdentity(q) ? 0 : 1;
+        if (pathCount_ > 0 && context->isReducedDetail()) resetCells();
+    }
+    // Under the draw-mode override the lines are lifted back to the part's own depth.
+    double d1 = 0.0, d2 = 0.0;
+    if (lifted) {
+        const ZkGePoint3d at = q * location();
+        const ZkGePoint3d flat = onViewPlane(at, v);
+        d1 = at.distanceTo(flat);
+        d2 = tevbUnitToleranceFactor(context->database());
+        if (!(at - flat).isCodirectionalTo(v)) {
+            d1 = -d1;
+            d2 = -d2;
+        }
+    }
+    bool owned = false;
+    TevbHaloedLines* lines = buildHaloedLineGraphics(context, v, q, owned);
+    if (!lines) return Zkad::eInvalidInput;
+    if (pathCount_ != 0) context->pushModelTransform(q.inverse());
+    const ZkGeVector3d unit = v.normal();
+    for (int i = 0; i < lines->lineCount(); ++i) {
+        const TevbHaloedLine* line = lines->lineAt(i);
+        if (!line || line->pointCount() < 2 || line->isFlag0Set() != hidden) continue;
+        std::vector<ZkGePoint3d> points = line->points();
+        if (lifted) {
+            const double shift = hidden ? d1 + d2 : d1;
+            for (ZkGePoint3d& p : points)
+                p = p + unit * shift;
+        }
+        context->drawPolyline(points);
+    }
+    Zkad::ErrorStatus es = Zkad::eOk;
+    if (!hidden && lines->lineCount() > 0 && !context->isReducedDetail())
+        es = drawViewBlockTexts(context, v);
+    if (pathCount_ != 0) context->popModelTransform();
+    if (!owned) delete lines;
+    return es;
+}
+
+Zkad::ErrorStatus TevbImpMvPartBase::drawViewBlockTexts(TevDrawContext* context,
+                                                        const ZkGeVector3d& v) {
+    const ZkGeMatrix3d m = placement();
+    const double s = workingAnnotationScale();
+    if (getStyleId().isNull()) return Zkad::eOk;
+    TevbDbMvPartBaseDef* def = openStyle();
+    if (!def) return Zkad::eInvalidInput;
+    const TevbDbMvPartBaseDef& cdef = *def;
+    TevbViewBlockMap selection;
+    const Zkad::ErrorStatus es = cdef.collectViewRepViewBlockMap(
+        viewIndexOf(v, m, normal()), tevLoadString(tevbResourceModule(), kTwoLineName), selection);
+    const bool plan = v.isEqualTo(ZkGeVector3d::kZAxis);
+    for (const auto& entry : selection) {
+        const TevbMvPartViewDef* view = cdef.getViewDef(entry.first);
+        if (!view || entry.second.isNull()) continue;
+        ZkDbObjectPointer<ZkDbBlockTableRecord> block(entry.second, ZkDb::kForRead);
+        if (!block) continue;
+        const std::vector<ZkDbObjectId> ids = block->entityIds();
+        const ZkGePoint3d origin = block->origin();
+        block.close();
+        ZkGeMatrix3d w = m;
+        if (origin != ZkGePoint3d::kOrigin)
+            w = w * ZkGeMatrix3d::translation(ZkGePoint3d::kOrigin - origin);
+        w = w * blockTransform(*view, s, getScale());
+        if (plan) {
+            ZkGePoint3d o;
+            ZkGeVector3d x, y, z;
+            w.getCoordSystem(o, x, y, z);
+            w = ZkGeMatrix3d::translation(ZkGeVector3d(0.0, 0.0, -o.z)) * w;
+        }
+        context->pushModelTransform(w);
+        for (const ZkDbObjectId& id : ids) {
+            ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+            if (!entity || inHaloedLines(entity.object())) continue;
+            if ((ZkDbText::cast(entity.object()) || ZkDbMText::cast(entity.object())) &&
+                tevbDrawTurnedText(context, entity.object(), w, view->keepsTextHorizontal(),
+                                   view->keepsTextReadable(), nullptr))
+                continue;
+            context->drawEntity(entity.object());
+        }
+        context->popModelTransform();
+    }
+    def->close();
+    return es;
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "tessaly45/schedule/memberquery.h"
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <type_traits>
+
+// What the query classes share, here and in modules that derive from the exported query bases
+// (TevbQueryTevbDbBldSrvMember, TevbQueryTevbDbMvPartBase): their declaration and runtime-class
+// definition, registration by name resource and catalog code, and getters that answer one value
+// an object's class gives.
+
+// The members every query class declares: its runtime class, creation, queried class, dispatch
+// and registration.
+#define TEVB_QUERY_MEMBERS(CLASS)                                                                  \
+    TEV_RX_DECLARE_MEMBERS(CLASS);                                                                 \
+                                                                                                   \
+public:                                                                                            \
+    static ZkRxObject* create();                                                                   \
+    ZkRxClass* getQueriedClass() const override;                                                   \
+    Zkad::ErrorStatus getPropertyValue(ZkDbObject* obj, int32_t id, TevScheduleValue& value)       \
+        override;                                                                                  \
+    Zkad::ErrorStatus registerProperties() override
+
+// The runtime class, creation and queried class of a query class.
+#define TEVB_DEFINE_QUERY(CLASS, PARENT, QUERIED)                                                  \
+    TEV_RX_DEFINE_FILED(CLASS, PARENT, &CLASS::create)                                             \
+    ZkRxObject* CLASS::create() {                                                                  \
+        return new CLASS;                                                                          \
+    }                                                                                              \
+    ZkRxClass* CLASS::getQueriedClass() const {                                                    \
+        return QUERIED::desc();                                                                    \
+    }
+
+// A property a query registers under the display name of a string resource.
+struct TevbNamedProperty {
+    int32_t id;
+    int resource;
+};
+
+// Registers the rows in the order given.
+inline void tevbRegisterNamed(TevbQueryTevbDbBldSrvMember& query,
+                              std::initializer_list<TevbNamedProperty> rows) {
+    for (const TevbNamedProperty& r : rows)
+        query.registerNamed(r.id, r.resource);
+}
+
+template <size_t N>
+void tevbRegisterNamed(TevbQueryTevbDbBldSrvMember& query, const TevbNamedProperty (&rows)[N]) {
+    for (const TevbNamedProperty& r : rows)
+        query.registerNamed(r.id, r.resource);
+}
+
+// Registers base + code for each catalog code in the order given.
+inline void tevbRegisterCatalog(TevbQueryTevbDbBldSrvMember& query, int32_t base,
+                                std::initializer_list<int32_t> codes) {
+    for (int32_t code : codes)
+        query.registerCatalogProperty(base, code);
+}
+
+// Answers what getter gives for an object of class Obj: a real for a floating value, an integer
+// for an integral one, else a text. Any other object: 46 and the value as it was. Obj is named
+// where the getter is inherited from a shared base (the getter's class would accept more).
+template <class Obj, class R, class C>
+Zkad::ErrorStatus tevbAnswerOfClass(ZkDbObject* obj, TevScheduleValue& value,
+                                    R (C::*getter)() const) {
+    const Obj* object = Obj::cast(obj);
+    if (!object) return Zkad::eWrongObjectType;
+    using V = std::decay_t<R>;
+    if constexpr (std::is_floating_point_v<V>)
+        value.setReal((object->*getter)());
+    else if constexpr (std::is_integral_v<V>)
+        value.setInteger(static_cast<int32_t>((object->*getter)()));
+    else
+        value.setText(std::string((object->*getter)()));
+    return Zkad::eOk;
+}
+
+// The same for a getter of the object's own class T.
+template <class T, class R>
+Zkad::ErrorStatus tevbAnswerOf(ZkDbObject* obj, TevScheduleValue& value, R (T::*getter)() const) {
+    return tevbAnswerOfClass<T>(obj, value, getter);
+}

@@ -1,0 +1,162 @@
+#include "tessaly45/space/espacestyle.h"
+
+#include "tessaly45/base/frameaccess.h"
+#include "tessaly45/base/strings.h"
+#include "tessaly45/space/espace.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
+#include "tevbase/filing.h"
+#include "tevbase/preferences.h"
+#include "tevresmgr/strings.h"
+#include "zk/db/database.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+
+#include <memory>
+
+TEV_RX_DEFINE_FILED(TevbImpESpaceStyle, TevImpSpaceStyle, &TevbImpESpaceStyle::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbESpaceStyle, TevDbSpaceStyle, &TevbDbESpaceStyle::create)
+TEV_RX_DEFINE_TRANSIENT(TevbDictESpaceStyle, TevDict)
+
+namespace {
+
+constexpr int kStyleClassIdString = 30;
+TevClassId gStyleClassId{};
+
+} // namespace
+
+ZkRxObject* TevbImpESpaceStyle::create() {
+    return new TevbImpESpaceStyle;
+}
+
+Zkad::ErrorStatus TevbImpESpaceStyle::setExtraText(const std::string& text) {
+    return setField(extraText_, text);
+}
+
+Zkad::ErrorStatus TevbImpESpaceStyle::copyFrom(const ZkRxObject* other) {
+    const auto* src = TevbImpESpaceStyle::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    Zkad::ErrorStatus es = TevImpSpaceStyle::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    return setField(extraText_, src->extraText_);
+}
+
+Zkad::ErrorStatus TevbImpESpaceStyle::setDatabaseDefaults(ZkDbDatabase* db) {
+    Zkad::ErrorStatus es = TevImpSpaceStyle::setDatabaseDefaults(db);
+    if (es != Zkad::eOk) return es;
+    return setExtraText(std::string());
+}
+
+Zkad::ErrorStatus TevbImpESpaceStyle::copyFromSpaceStyle(const ZkDbObjectId& styleId) {
+    ZkDbObjectPointer<TevDbSpaceStyle> source(styleId, ZkDb::kForRead);
+    if (!source) return source.openStatus();
+    const auto* src = TevImpSpaceStyle::cast(source->imp());
+    if (!src) return Zkad::eWrongObjectType;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    setDisplayName(src->displayName());
+    setDescription(src->description());
+    for (auto which : {kCalculationMode, kShapeMode, kNamingMode})
+        setMode(which, src->getMode(which));
+    for (int i = kThickness; i < kDoubleCount; ++i)
+        setValue(static_cast<DoubleValue>(i), src->getValue(static_cast<DoubleValue>(i)));
+    // The default height goes last, after the values it is checked against.
+    setValue(kDefaultHeight, src->getValue(kDefaultHeight));
+    return Zkad::eOk;
+}
+
+template <class Self, class Io>
+Zkad::ErrorStatus TevbImpESpaceStyle::walkDwg(Self& self, Io& io) {
+    io.text(self.extraText_);
+    return io.status();
+}
+
+Zkad::ErrorStatus TevbImpESpaceStyle::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevImpSpaceStyle>(this, desc(), filer);
+}
+
+Zkad::ErrorStatus TevbImpESpaceStyle::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevImpSpaceStyle>(this, filer);
+}
+
+Zkad::ErrorStatus TevbImpESpaceStyle::dxfOutFields(ZkDbDxfFiler* filer) const {
+    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
+    return tevDxfOutLevel<TevImpSpaceStyle>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+        filer->writeString(1, extraText_);
+        return filer->filerStatus();
+    });
+}
+
+Zkad::ErrorStatus TevbImpESpaceStyle::dxfInFields(ZkDbDxfFiler* filer) {
+    if (filer->filerType() == ZkDb::kFileFiler) {
+        int16_t version = 0;
+        return tevDxfInBegin(filer, desc(), &version);
+    }
+    return tevDxfInLevel<TevImpSpaceStyle>(this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+        return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+            if (item.groupCode != 1) return Zkad::eEndOfObject;
+            extraText_ = item.text;
+            return Zkad::eOk;
+        });
+    });
+}
+
+std::string TevbDbESpaceStyle::getExtraText() const {
+    const TevbImpESpaceStyle* imp = getImpForRead();
+    return imp ? imp->getExtraText() : std::string();
+}
+
+Zkad::ErrorStatus TevbDbESpaceStyle::setExtraText(const std::string& text) {
+    TevbImpESpaceStyle* imp = getImpForWrite();
+    return imp ? imp->setExtraText(text) : Zkad::eWasNotOpen;
+}
+
+Zkad::ErrorStatus TevbDbESpaceStyle::copyFromSpaceStyle(const ZkDbObjectId& styleId) {
+    TevbImpESpaceStyle* imp = getImpForWrite();
+    return imp ? imp->copyFromSpaceStyle(styleId) : Zkad::eWasNotOpen;
+}
+
+Zkad::ErrorStatus TevbDbESpaceStyle::getClassID(TevClassId& id) const {
+    if (gStyleClassId == TevClassId{}) {
+        TevClassId parsed{};
+        Zkad::ErrorStatus es = tevParseClassId(
+            tevLoadString(tevbResourceModule(), kStyleClassIdString), parsed);
+        if (es != Zkad::eOk) return es;
+        gStyleClassId = parsed;
+    }
+    id = gStyleClassId;
+    return Zkad::eOk;
+}
+
+TevbDbESpace* TevbDbESpaceStyle::createSampleObject() const {
+    auto space = std::make_unique<TevbDbESpace>();
+    ZkDbDatabase* db = database();
+    if (TevbImpESpace* imp = space->getImpForWrite()) {
+        imp->setStyleId(objectId());
+        if (db) imp->setDatabaseDefaults(db);
+    }
+    const double w = getValue(TevImpSpaceStyle::kDefaultWidth);
+    const double d = getValue(TevImpSpaceStyle::kDefaultDepth);
+    TevSegmentRing ring;
+    ring.append(std::make_unique<TevGeSegment2d>(ZkGePoint2d(0, 0), ZkGePoint2d(w, 0)));
+    ring.append(std::make_unique<TevGeSegment2d>(ZkGePoint2d(w, 0), ZkGePoint2d(w, d)));
+    ring.append(std::make_unique<TevGeSegment2d>(ZkGePoint2d(w, d), ZkGePoint2d(0, d)));
+    ring.append(std::make_unique<TevGeSegment2d>(ZkGePoint2d(0, d), ZkGePoint2d(0, 0)));
+    TevSegmentProfile profile;
+    // A style without size gives a space without boundary.
+    if (profile.addRing(std::move(ring)) == Zkad::eOk) {
+        if (TevbImpESpace* imp = space->getImpForWrite()) imp->setProfile(profile);
+    }
+    return space.release();
+}
+
+TevbDictESpaceStyle::TevbDictESpaceStyle(ZkDbDatabase* db)
+    : TevDict(db, kDictionaryName, TevbDbESpaceStyle::desc(), true) {}
+
+TevbDictESpaceStyle::TevbDictESpaceStyle(const ZkDbObject* obj)
+    : TevDict(obj, kDictionaryName, TevbDbESpaceStyle::desc(), true) {}
+
+ZkDbObjectId TevbDictESpaceStyle::getDefaultId(ZkDbDatabase* db) {
+    TevbDictESpaceStyle dict(db);
+    if (dict.dictionaryId(false).isNull()) return ZkDbObjectId();
+    return dict.TevDict::getDefaultId();
+}

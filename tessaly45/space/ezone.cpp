@@ -1,0 +1,384 @@
+#include "tessaly45/space/ezone.h"
+
+#include "tessaly45/base/frameaccess.h"
+#include "tessaly45/base/strings.h"
+#include "tessaly45/base/tolerance.h"
+#include "tessaly45/definitions/partcatalogdata.h"
+#include "tessaly45/space/espace.h"
+#include "tevbase/collection.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
+#include "tevbase/filing.h"
+#include "tevbase/notices.h"
+#include "tevbase/preferences.h"
+#include "tevresmgr/strings.h"
+#include "zk/db/database.h"
+#include "zk/db/referrers.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+
+#include <algorithm>
+#include <cmath>
+
+TEV_RX_DEFINE_FILED(TevbImpEZone, TevImpGeo, &TevbImpEZone::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbEZone, TevDbGeo, &TevbDbEZone::create)
+
+#define TEV_OPS_FILE "tessaly45/space/ezone.ops"
+#define TEV_OPS_DB TevbDbEZone
+#define TEV_OPS_IMP TevbImpEZone
+#include "tevbase/opsforward.inc"
+
+namespace {
+
+constexpr int kZoneNameString = 717;
+constexpr int kZoneClassIdString = 31;
+constexpr double kPointTolerance = 1e-10;
+constexpr double kValueTolerance = 1e-8;
+TevClassId gZoneClassId{};
+
+// Sums a member value over the members; a member that does not open ends the sum with its
+// status and 0.
+template <class T, class Get>
+Zkad::ErrorStatus sumOver(const std::vector<ZkDbObjectId>& ids, T& out, Get get) {
+    out = T{};
+    for (const ZkDbObjectId& id : ids) {
+        TevbDbESpace* space = nullptr;
+        Zkad::ErrorStatus es = TevbDbESpace::openAndCast(space, id, ZkDb::kForRead);
+        if (es != Zkad::eOk) {
+            out = T{};
+            return es;
+        }
+        out += get(*space);
+        space->close();
+    }
+    return Zkad::eOk;
+}
+
+template <class T> bool sameValue(T a, T b) {
+    if constexpr (std::is_floating_point_v<T>)
+        return tevbToleranceEqual(a, b, kValueTolerance);
+    else
+        return a == b;
+}
+
+template <class Get> auto firstValue(const std::vector<ZkDbObjectId>& ids, Get get, bool& opened) {
+    using T = decltype(get(std::declval<const TevbDbESpace&>()));
+    opened = false;
+    TevbDbESpace* space = nullptr;
+    if (ids.empty() || TevbDbESpace::openAndCast(space, ids.front(), ZkDb::kForRead) != Zkad::eOk)
+        return T{};
+    opened = true;
+    T v = get(*space);
+    space->close();
+    return v;
+}
+
+template <class Get> bool variesOver(const std::vector<ZkDbObjectId>& ids, Get get) {
+    bool opened = false;
+    const auto first = firstValue(ids, get, opened);
+    if (!opened) return false;
+    for (size_t i = 1; i < ids.size(); ++i) {
+        TevbDbESpace* space = nullptr;
+        if (TevbDbESpace::openAndCast(space, ids[i], ZkDb::kForRead) != Zkad::eOk) continue;
+        const auto v = get(*space);
+        space->close();
+        if (!sameValue(v, first)) return true;
+    }
+    return false;
+}
+
+template <class T, class Get>
+Zkad::ErrorStatus commonValue(const std::vector<ZkDbObjectId>& ids, T& out, Get get) {
+    out = T{};
+    if (ids.empty() || variesOver(ids, get)) return Zkad::eOk;
+    TevbDbESpace* space = nullptr;
+    Zkad::ErrorStatus es = TevbDbESpace::openAndCast(space, ids.front(), ZkDb::kForRead);
+    if (es != Zkad::eOk) return es;
+    out = get(*space);
+    space->close();
+    return Zkad::eOk;
+}
+
+template <class Set> Zkad::ErrorStatus setOnAll(const std::vector<ZkDbObjectId>& ids, Set set) {
+    for (const ZkDbObjectId& id : ids) {
+        TevbDbESpace* space = nullptr;
+        Zkad::ErrorStatus es = TevbDbESpace::openAndCast(space, id, ZkDb::kForWrite);
+        if (es != Zkad::eOk) return es;
+        es = set(*space);
+        space->close();
+        // A member that refuses the value ends the sweep as a failing open does.
+        if (es != Zkad::eOk) return es;
+    }
+    return Zkad::eOk;
+}
+
+} // namespace
+
+ZkDbObjectId tevbZoneOfSpace(const ZkDbObjectId& spaceId) {
+    std::vector<ZkDbObjectId> referrers;
+    if (zkdbFindReferringObjects(spaceId, referrers) != Zkad::eOk) return ZkDbObjectId();
+    for (const ZkDbObjectId& id : referrers) {
+        TevbDbEZone* zone = nullptr;
+        if (TevbDbEZone::openAndCast(zone, id, ZkDb::kForRead) != Zkad::eOk) continue;
+        const std::vector<ZkDbObjectId> members = zone->getMemberIds();
+        zone->close();
+        if (std::find(members.begin(), members.end(), spaceId) != members.end()) return id;
+    }
+    return ZkDbObjectId();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TevbImpEZone
+
+ZkRxObject* TevbImpEZone::create() {
+    return new TevbImpEZone;
+}
+
+TevbImpEZone::TevbImpEZone() : partData_(std::make_unique<TevbPartCatalogData>()) {}
+TevbImpEZone::~TevbImpEZone() = default;
+
+TevbPartCatalogData* TevbImpEZone::data() const {
+    tevAdoptEmbedded(this, partData_.get());
+    return partData_.get();
+}
+
+TevbPartCatalogData* TevbImpEZone::getPartData() {
+    return data();
+}
+
+std::string TevbImpEZone::getName() const {
+    return name_;
+}
+
+Zkad::ErrorStatus TevbImpEZone::setName(const std::string& name) {
+    return setField(name_, name);
+}
+
+std::vector<ZkDbObjectId> TevbImpEZone::getMemberIds() const {
+    return memberIds_;
+}
+
+int32_t TevbImpEZone::getMemberCount() const {
+    return static_cast<int32_t>(memberIds_.size());
+}
+
+Zkad::ErrorStatus TevbImpEZone::addMember(const ZkDbObjectId& spaceId) {
+    if (!database() || spaceId.isNull()) return Zkad::eNullObjectId;
+    if (std::find(memberIds_.begin(), memberIds_.end(), spaceId) != memberIds_.end())
+        return Zkad::eDuplicateKey;
+    {
+        TevbDbESpace* space = nullptr;
+        if (TevbDbESpace::openAndCast(space, spaceId, ZkDb::kForRead) != Zkad::eOk)
+            return Zkad::eInvalidInput;
+        space->close();
+    }
+    const ZkDbObjectId oldZone = tevbZoneOfSpace(spaceId);
+    if (!oldZone.isNull() && oldZone != ownerId()) {
+        TevbDbEZone* zone = nullptr;
+        if (TevbDbEZone::openAndCast(zone, oldZone, ZkDb::kForWrite) != Zkad::eOk)
+            return Zkad::eInvalidInput;
+        Zkad::ErrorStatus es = zone->removeMember(spaceId);
+        zone->close();
+        if (es != Zkad::eOk) return es;
+    }
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    recordGraphicsModified();
+    memberIds_.push_back(spaceId);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpEZone::removeMember(const ZkDbObjectId& spaceId) {
+    auto it = std::find(memberIds_.begin(), memberIds_.end(), spaceId);
+    if (it == memberIds_.end()) return Zkad::eKeyNotFound;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    recordGraphicsModified();
+    memberIds_.erase(it);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpEZone::removeAllMembers() {
+    if (memberIds_.empty()) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    recordGraphicsModified();
+    memberIds_.clear();
+    return Zkad::eOk;
+}
+
+double TevbImpEZone::getBoundaryOffset() const {
+    return boundaryOffset_;
+}
+
+Zkad::ErrorStatus TevbImpEZone::setBoundaryOffset(double offset) {
+    if (!std::isfinite(offset)) return Zkad::eInvalidInput;
+    if (std::fabs(offset - boundaryOffset_) <= kPointTolerance) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    boundaryOffset_ = offset;
+    recordGraphicsModified();
+    return Zkad::eOk;
+}
+
+#define TEVB_ZONE_SUM(NAME, T, EXPR)                                                               \
+    Zkad::ErrorStatus TevbImpEZone::NAME(T& out) const {                                          \
+        return sumOver(memberIds_, out, [](const TevbDbESpace& s) -> T { return EXPR; });          \
+    }
+TEVB_ZONE_SUM(getTotalArea, double, s.getImpForRead() ? s.getImpForRead()->getArea(1) : 0.0)
+TEVB_ZONE_SUM(getTotalVolume, double, s.getVolume())
+TEVB_ZONE_SUM(getTotalFlow, double, s.getFlow())
+TEVB_ZONE_SUM(getTotalPercentFlow, double, s.getPercentFlow())
+TEVB_ZONE_SUM(getTotalShareCount, int32_t, s.getShareCount())
+TEVB_ZONE_SUM(getTotalDesignValue1, double, s.getDesignValue1())
+TEVB_ZONE_SUM(getTotalDesignValue2, double, s.getDesignValue2())
+#undef TEVB_ZONE_SUM
+
+#define TEVB_ZONE_COMMON(GETTER, VARIES, SETTER, T, EXPR, SET)                                     \
+    Zkad::ErrorStatus TevbImpEZone::GETTER(T& out) const {                                        \
+        return commonValue(memberIds_, out, [](const TevbDbESpace& s) -> T { return EXPR; });      \
+    }                                                                                              \
+    bool TevbImpEZone::VARIES() const {                                                            \
+        return variesOver(memberIds_, [](const TevbDbESpace& s) -> T { return EXPR; });            \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbImpEZone::SETTER(T v) {                                                  \
+        if (!assertWriteEnabled()) return Zkad::eWasNotOpen;                                       \
+        return setOnAll(memberIds_, [v](TevbDbESpace& s) { return s.SET(v); });                    \
+    }
+TEVB_ZONE_COMMON(getChangeRate, changeRateVaries, setChangeRate, double, s.getChangeRate(),
+                 setChangeRate)
+TEVB_ZONE_COMMON(getFlowPercent, flowPercentVaries, setFlowPercent, int32_t, s.getFlowPercent(),
+                 setFlowPercent)
+TEVB_ZONE_COMMON(getFlowPerShare, flowPerShareVaries, setFlowPerShare, double,
+                 s.getFlowPerShare(), setFlowPerShare)
+TEVB_ZONE_COMMON(getFlowPerArea, flowPerAreaVaries, setFlowPerArea, double, s.getFlowPerArea(),
+                 setFlowPerArea)
+TEVB_ZONE_COMMON(getDesignValue3, designValue3Varies, setDesignValue3, double,
+                 s.getDesignValue3(), setDesignValue3)
+TEVB_ZONE_COMMON(getDesignValue4, designValue4Varies, setDesignValue4, double,
+                 s.getDesignValue4(), setDesignValue4)
+#undef TEVB_ZONE_COMMON
+
+Zkad::ErrorStatus TevbImpEZone::copyFrom(const ZkRxObject* other) {
+    const auto* src = TevbImpEZone::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    if (src == this) return Zkad::eOk;
+    Zkad::ErrorStatus es = TevImpGeo::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    data()->copyFrom(src->partData_.get());
+    name_ = src->name_;
+    boundaryOffset_ = src->boundaryOffset_;
+    flags_ = src->flags_;
+    recordGraphicsModified();
+    return es;
+}
+
+template <class Self, class Io> Zkad::ErrorStatus TevbImpEZone::walkDwg(Self& self, Io& io) {
+    io.idList(self.memberIds_, TevIdKind::SoftPointer);
+    io.text(self.name_);
+    io.real(self.boundaryOffset_);
+    io.int8(self.flags_);
+    return io.status();
+}
+
+Zkad::ErrorStatus TevbImpEZone::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevImpGeo>(this, desc(), filer);
+}
+
+Zkad::ErrorStatus TevbImpEZone::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevImpGeo>(this, filer);
+}
+
+Zkad::ErrorStatus TevbImpEZone::dxfOutFields(ZkDbDxfFiler* filer) const {
+    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
+    return tevDxfOutLevel<TevImpGeo>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+        for (const ZkDbObjectId& id : memberIds_) filer->writeObjectId(330, id);
+        filer->writeString(1, name_);
+        filer->writeDouble(40, boundaryOffset_);
+        filer->writeInt8(280, static_cast<int8_t>(flags_));
+        return filer->filerStatus();
+    });
+}
+
+Zkad::ErrorStatus TevbImpEZone::dxfInFields(ZkDbDxfFiler* filer) {
+    if (filer->filerType() == ZkDb::kFileFiler) {
+        int16_t version = 0;
+        return tevDxfInBegin(filer, desc(), &version);
+    }
+    return tevDxfInLevel<TevImpGeo>(this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+        std::vector<ZkDbObjectId> members;
+        Zkad::ErrorStatus es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+            switch (item.groupCode) {
+            case 330: members.push_back(item.id); return Zkad::eOk;
+            case 1: name_ = item.text; return Zkad::eOk;
+            case 40: boundaryOffset_ = item.real; return Zkad::eOk;
+            case 280: flags_ = static_cast<uint8_t>(item.integer); return Zkad::eOk;
+            default: return Zkad::eEndOfObject;
+            }
+        });
+        if (es != Zkad::eOk) return es;
+        memberIds_ = std::move(members);
+        return Zkad::eOk;
+    });
+}
+
+void TevbImpEZone::collectReferences(TevReferenceCollector& ids) const {
+    TevImpGeo::collectReferences(ids);
+    data()->collectReferences(ids);
+    for (const ZkDbObjectId& id : memberIds_)
+        if (!id.isNull()) ids.push_back(id);
+}
+
+Zkad::ErrorStatus TevbImpEZone::setDatabaseDefaults(ZkDbDatabase* db) {
+    Zkad::ErrorStatus es = TevImpGeo::setDatabaseDefaults(db);
+    if (es != Zkad::eOk) return es;
+    TevPreferenceReader reader(db, tevbApplication(), "EZone", 0, 1);
+    setBoundaryOffset(reader.readDouble("BoundaryOffset", reader.isImperial() ? 4.0 : 100.0));
+    return setName(tevLoadString(tevbResourceModule(), kZoneNameString));
+}
+
+Zkad::ErrorStatus TevbImpEZone::convertUnits(const TevScaleData& data) {
+    setBoundaryOffset(std::fabs(data.scale.sx) * boundaryOffset_);
+    return TevImpGeo::convertUnits(data);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TevbDbEZone
+
+Zkad::ErrorStatus TevbDbEZone::dwgInFields(ZkDbDwgFiler* filer) {
+    Zkad::ErrorStatus es = TevDbShell::dwgInFields(filer);
+    if (es != Zkad::eOk || !imp()) return es;
+    return imp()->dwgInFields(filer);
+}
+
+Zkad::ErrorStatus TevbDbEZone::dwgOutFields(ZkDbDwgFiler* filer) const {
+    // The levels as the pair and the shell write them, but the implementation (which has no
+    // filing id: the pair's id word says -1) written once, after the shell's version word,
+    // where the reader above takes it.
+    Zkad::ErrorStatus es = ZkDbCurve::dwgOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    filer->writeInt32(-1);
+    es = tevDwgOutVersion(filer);
+    if (es != Zkad::eOk || !imp()) return es;
+    return imp()->dwgOutFields(filer);
+}
+
+Zkad::ErrorStatus TevbDbEZone::getClassID(TevClassId& id) const {
+    if (gZoneClassId == TevClassId{}) {
+        TevClassId parsed{};
+        Zkad::ErrorStatus es =
+            tevParseClassId(tevLoadString(tevbResourceModule(), kZoneClassIdString), parsed);
+        if (es != Zkad::eOk) return es;
+        gZoneClassId = parsed;
+    }
+    id = gZoneClassId;
+    return Zkad::eOk;
+}
+
+void TevbDbEZone::notifyRelated(ZkDbObject* object, int kind, int flag) {
+    if (isErased() || flag != 0 || kind != kTevNoticeErased) return;
+    dropMemberObject(object, true);
+}
+
+Zkad::ErrorStatus TevbDbEZone::dropMemberObject(ZkDbObject* object, bool drop) {
+    if (!object || object->isA() != TevbDbESpace::desc() || !drop) return Zkad::eOk;
+    if (!isWriteEnabled()) return Zkad::eWasNotOpen;
+    return removeMember(object->objectId());
+}

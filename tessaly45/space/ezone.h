@@ -1,0 +1,74 @@
+#pragma once
+
+#include "tevbase/classrecord.h"
+#include "tevbase/dbpair.h"
+#include "tevbase/geo.h"
+#include "tevbase/layouttool.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TevbPartCatalogData;
+
+// An engineering zone: a named group of engineering spaces that sums their extensive values,
+// reports their common intensive ones and sets those on all of them. A space belongs to one
+// zone at most. The zone has a placement of its own (where its marker is drawn) and no style.
+class TevbImpEZone : public TevImpGeo {
+    TEV_RX_DECLARE_MEMBERS(TevbImpEZone);
+
+public:
+    static ZkRxObject* create();
+    TevbImpEZone();
+    ~TevbImpEZone() override;
+
+    // Copies the name, the boundary offset and the flag byte; not the members.
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    // DWG after the placement: the version word; the member ids (a count bounded by the
+    // stream, then soft pointers); the name; the boundary offset; the flag byte. The part data
+    // is not filed.
+    TEV_DECLARE_FILING();
+    void collectReferences(TevReferenceCollector& ids) const override;
+    Zkad::ErrorStatus setDatabaseDefaults(ZkDbDatabase* db) override;
+    Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
+    ZkDbObjectId getStyleId() const { return ZkDbObjectId(); }
+    // A zone has no style.
+    Zkad::ErrorStatus setStyleId(const ZkDbObjectId&) { return Zkad::eNotImplementedYet; }
+    uint8_t getFlags() const { return flags_; }
+
+#define TEV_OPS_FILE "tessaly45/space/ezone.ops"
+#include "tevbase/opsimp.inc"
+
+private:
+    TevbPartCatalogData* data() const;
+
+    std::string name_;
+    std::vector<ZkDbObjectId> memberIds_;
+    std::unique_ptr<TevbPartCatalogData> partData_;
+    double boundaryOffset_ = 0.0;
+    uint8_t flags_ = 0;
+};
+
+class TevbDbEZone : public TevDbShell<TevbDbEZone, TevDbGeo, TevbImpEZone> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbEZone);
+
+public:
+    using TevDbShell::TevDbShell;
+
+    // The implementation follows the database levels in place: the database class decides its
+    // class.
+    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
+    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
+    const char* getLayerKey() const { return "EZONE"; }
+    Zkad::ErrorStatus getClassID(TevClassId& id) const;
+    // A notice from an object the zone refers to: an erased member (kind 2) leaves the zone.
+    void notifyRelated(ZkDbObject* object, int kind, int flag) override;
+    Zkad::ErrorStatus dropMemberObject(ZkDbObject* object, bool drop);
+
+#define TEV_OPS_FILE "tessaly45/space/ezone.ops"
+#include "tevbase/opsdb.inc"
+};
+
+// The zone that lists the space; null when none does.
+ZkDbObjectId tevbZoneOfSpace(const ZkDbObjectId& spaceId);

@@ -1,0 +1,788 @@
+#include "tessaly45/space/spacesurface.h"
+
+#include "tessaly45/base/frameaccess.h"
+#include "tessaly45/base/strings.h"
+#include "tessaly45/definitions/partcatalogdata.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
+#include "tevbase/filing.h"
+#include "tevbase/preferences.h"
+#include "tevresmgr/strings.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+
+#include <algorithm>
+#include <cmath>
+
+TEV_RX_DEFINE_FILED(TevbESpaceSurfaceComponent, TevImpObj, &TevbESpaceSurfaceComponent::create)
+TEV_RX_DEFINE_FILED(TevbESpaceSurface, TevGeSegment2d, &TevbESpaceSurface::create)
+
+namespace {
+
+constexpr int kOpeningNameString = 719;
+constexpr int kFloorNameString = 721;
+constexpr int kCeilingNameString = 722;
+// Two lengths closer than this are the same.
+constexpr double kPointTolerance = 1e-10;
+const char* const kOpeningsName = "TEVB_ESPACE_SURFACE_OPENINGS";
+// Names are tried up to this number; a surface never holds that many openings.
+constexpr int kMaxNameTries = 100000;
+// A surface of no length has no area to give a height by.
+constexpr Zkad::ErrorStatus kZeroLengthSegment = static_cast<Zkad::ErrorStatus>(404);
+
+TevbESpaceSurface::SpaceAccess& access() {
+    static TevbESpaceSurface::SpaceAccess a;
+    return a;
+}
+
+ZkDbDatabase* currentDatabase() {
+    const TevbServiceState* state = tevbFrameAccess().serviceState();
+    return state ? state->currentDatabase : nullptr;
+}
+
+bool sameLength(double a, double b) {
+    return std::fabs(a - b) <= kPointTolerance;
+}
+
+// The DXF file filer gets nothing of these embedded records: 1 when writing, the standard
+// refusal (52, carried by the filer) when reading.
+bool isDxfFile(const ZkDbDxfFiler* filer) {
+    return filer->filerType() == ZkDb::kFileFiler;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TevbESpaceSurfaceComponent
+
+ZkRxObject* TevbESpaceSurfaceComponent::create() {
+    return new TevbESpaceSurfaceComponent;
+}
+
+TevbESpaceSurfaceComponent::TevbESpaceSurfaceComponent()
+    : partData_(std::make_unique<TevbPartCatalogData>()) {}
+
+TevbESpaceSurfaceComponent::~TevbESpaceSurfaceComponent() = default;
+
+TevbPartCatalogData* TevbESpaceSurfaceComponent::data() const {
+    tevAdoptEmbedded(this, partData_.get());
+    return partData_.get();
+}
+
+TevbPartCatalogData* TevbESpaceSurfaceComponent::getPartData() {
+    return data();
+}
+
+const TevbPartCatalogData* TevbESpaceSurfaceComponent::getPartData() const {
+    return data();
+}
+
+Zkad::ErrorStatus TevbESpaceSurfaceComponent::copyFrom(const ZkRxObject* other) {
+    const auto* src = TevbESpaceSurfaceComponent::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    if (src == this) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    height_ = src->height_;
+    width_ = src->width_;
+    baseHeight_ = src->baseHeight_;
+    startOffset_ = src->startOffset_;
+    name_ = src->name_;
+    type_ = src->type_;
+    styleId_ = src->styleId_;
+    Zkad::ErrorStatus es = data()->copyFrom(src->partData_.get());
+    if (es != Zkad::eOk) return es;
+    extraFlag_ = src->extraFlag_;
+    flags_ = src->flags_;
+    return Zkad::eOk;
+}
+
+template <class Self, class Io>
+Zkad::ErrorStatus TevbESpaceSurfaceComponent::walkDwg(Self& self, Io& io) {
+    io.real(self.height_);
+    io.real(self.width_);
+    io.real(self.baseHeight_);
+    io.real(self.startOffset_);
+    io.text(self.name_);
+    io.uint32(self.type_);
+    io.hardPointer(self.styleId_);
+    if (!io.ok()) return io.status();
+    if constexpr (Io::isReading()) {
+        auto read = std::make_unique<TevbPartCatalogData>();
+        Zkad::ErrorStatus es = tevDwgInEmbedded(io.filer(), *read);
+        if (es != Zkad::eOk) return es;
+        self.partData_ = std::move(read);
+    } else {
+        Zkad::ErrorStatus es = tevDwgOutEmbedded(io.filer(), *self.data());
+        if (es != Zkad::eOk) return es;
+    }
+    io.boolean(self.extraFlag_);
+    io.int8(self.flags_);
+    return io.status();
+}
+
+Zkad::ErrorStatus TevbESpaceSurfaceComponent::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevImpObj>(this, desc(), filer);
+}
+
+Zkad::ErrorStatus TevbESpaceSurfaceComponent::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevImpObj>(this, filer);
+}
+
+Zkad::ErrorStatus TevbESpaceSurfaceComponent::dxfOutFields(ZkDbDxfFiler* filer) const {
+    if (isDxfFile(filer)) return Zkad::eNotImplementedYet;
+    return tevDxfOutLevel<TevImpObj>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+        filer->writeDouble(40, height_);
+        filer->writeDouble(41, width_);
+        filer->writeDouble(42, baseHeight_);
+        filer->writeDouble(43, startOffset_);
+        filer->writeString(1, name_);
+        filer->writeUInt32(90, type_);
+        filer->writeObjectId(340, styleId_);
+        filer->writeBoolean(290, extraFlag_);
+        filer->writeInt8(280, static_cast<int8_t>(flags_));
+        return data()->dxfOutFields(filer);
+    });
+}
+
+Zkad::ErrorStatus TevbESpaceSurfaceComponent::dxfInFields(ZkDbDxfFiler* filer) {
+    if (isDxfFile(filer)) {
+        int16_t version = 0;
+        return tevDxfInBegin(filer, desc(), &version);
+    }
+    return tevDxfInLevel<TevImpObj>(this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+        Zkad::ErrorStatus es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+            switch (item.groupCode) {
+            case 40: height_ = item.real; return Zkad::eOk;
+            case 41: width_ = item.real; return Zkad::eOk;
+            case 42: baseHeight_ = item.real; return Zkad::eOk;
+            case 43: startOffset_ = item.real; return Zkad::eOk;
+            case 1: name_ = item.text; return Zkad::eOk;
+            case 90: type_ = static_cast<uint32_t>(item.integer); return Zkad::eOk;
+            case 340: styleId_ = item.id; return Zkad::eOk;
+            case 290: extraFlag_ = item.integer != 0; return Zkad::eOk;
+            case 280: flags_ = static_cast<uint8_t>(item.integer); return Zkad::eOk;
+            default: return Zkad::eEndOfObject;
+            }
+        });
+        if (es != Zkad::eOk) return es;
+        auto read = std::make_unique<TevbPartCatalogData>();
+        es = read->dxfInFields(filer);
+        if (es != Zkad::eOk) return es;
+        partData_ = std::move(read);
+        return Zkad::eOk;
+    });
+}
+
+Zkad::ErrorStatus TevbESpaceSurfaceComponent::audit(TevAuditInfo* info) {
+    Zkad::ErrorStatus es = TevImpObj::audit(info);
+    data()->audit(info);
+    return es;
+}
+
+void TevbESpaceSurfaceComponent::collectReferences(TevReferenceCollector& ids) const {
+    if (!styleId_.isNull()) ids.push_back(styleId_);
+}
+
+Zkad::ErrorStatus TevbESpaceSurfaceComponent::setDatabaseDefaults(ZkDbDatabase* db) {
+    data()->setDatabaseDefaults(db);
+    TevPreferenceReader reader(db, tevbApplication(), "ESpaceSurfaceComponent", 0, 1);
+    const bool imperial = reader.isImperial();
+    auto pick = [&](double inches, double millimetres) { return imperial ? inches : millimetres; };
+    double height, width, base;
+    if (isDoorType()) {
+        height = reader.readDouble("DoorHeight", pick(80.0, 2000.0));
+        width = reader.readDouble("DoorWidth", pick(30.0, 1000.0));
+        base = reader.readDouble("DoorBaseHeight", 0.0);
+    } else {
+        height = reader.readDouble("WindowHeight", pick(48.0, 1000.0));
+        width = reader.readDouble("WindowWidth", pick(24.0, 500.0));
+        base = reader.readDouble("WindowBaseHeight", pick(24.0, 500.0));
+    }
+    const double offset = reader.readDouble("StartOffset", pick(24.0, 500.0));
+    setName(reader.readString("Name", std::string()));
+    setStyleId(ZkDbObjectId());
+    setHeight(height);
+    setWidth(width);
+    setBaseHeight(base);
+    setStartOffset(offset);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbESpaceSurfaceComponent::convertUnits(const TevScaleData& scale) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    height_ = std::fabs(height_ * scale.scale.sz);
+    baseHeight_ = std::fabs(baseHeight_ * scale.scale.sz);
+    width_ = std::fabs(width_ * scale.scale.sx);
+    startOffset_ = std::fabs(startOffset_ * scale.scale.sx);
+    return data()->convertUnits(scale);
+}
+
+#define TEVB_OPENING_SETTER(NAME, FIELD, TYPE)                                                     \
+    Zkad::ErrorStatus TevbESpaceSurfaceComponent::NAME(TYPE v) {                                   \
+        if (!assertWriteEnabled()) return Zkad::eWasNotOpen;                                       \
+        FIELD = v;                                                                                 \
+        return Zkad::eOk;                                                                          \
+    }
+TEVB_OPENING_SETTER(setHeight, height_, double)
+TEVB_OPENING_SETTER(setWidth, width_, double)
+TEVB_OPENING_SETTER(setBaseHeight, baseHeight_, double)
+TEVB_OPENING_SETTER(setStartOffset, startOffset_, double)
+TEVB_OPENING_SETTER(setType, type_, uint32_t)
+TEVB_OPENING_SETTER(setName, name_, const std::string&)
+TEVB_OPENING_SETTER(setStyleId, styleId_, const ZkDbObjectId&)
+#undef TEVB_OPENING_SETTER
+
+Zkad::ErrorStatus TevbESpaceSurfaceComponent::setOpeningArea(double area) {
+    if (std::fabs(area) <= kPointTolerance) return Zkad::eInvalidInput;
+    const double current = width_ * height_;
+    if (sameLength(current, area)) return Zkad::eOk;
+    // An opening without area has no shape to scale: the factor would be infinite.
+    if (std::fabs(current) <= kPointTolerance || area / current < 0.0) return Zkad::eInvalidInput;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    const double f = std::sqrt(area / current);
+    width_ *= f;
+    height_ *= f;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbESpaceSurfaceComponent::setDefaultStyle(ZkDbDatabase*, int) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    // Door and window style dictionaries come with the architectural library; a drawing
+    // without them offers no default style.
+    if (isDoorType() || isWindowType()) return Zkad::eNullObjectPointer;
+    return Zkad::eOk;
+}
+
+bool TevbESpaceSurfaceComponent::isDoorType() const {
+    return type_ == 200 || type_ == 201;
+}
+
+bool TevbESpaceSurfaceComponent::isWindowType() const {
+    return type_ == 1 || type_ == 2 || type_ == 100 || type_ == 101;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TevbESpaceSurface
+
+void TevbESpaceSurface::setSpaceAccess(const SpaceAccess& a) {
+    access() = a;
+}
+
+const TevbESpaceSurface::SpaceAccess& TevbESpaceSurface::spaceAccess() {
+    return access();
+}
+
+ZkRxObject* TevbESpaceSurface::create() {
+    return new TevbESpaceSurface;
+}
+
+// A new surface holds its id field from the start (id -1), so that what it files is what it
+// reads back: every read leaves the field present.
+TevbESpaceSurface::TevbESpaceSurface()
+    : openings_(kOpeningsName), partData_(std::make_unique<TevbPartCatalogData>()) {
+    openings_.setOwner(this);
+    ensureSurfaceIdField();
+}
+
+TevbESpaceSurface::TevbESpaceSurface(const ZkGePoint2d& start, const ZkGePoint2d& end,
+                                     double bulge)
+    : TevGeSegment2d(start, end, bulge), openings_(kOpeningsName),
+      partData_(std::make_unique<TevbPartCatalogData>()) {
+    openings_.setOwner(this);
+    ensureSurfaceIdField();
+}
+
+TevbESpaceSurface::~TevbESpaceSurface() = default;
+
+TevbPartCatalogData* TevbESpaceSurface::data() const {
+    tevAdoptEmbedded(this, partData_.get());
+    return partData_.get();
+}
+
+TevbPartCatalogData* TevbESpaceSurface::getPartData() {
+    return data();
+}
+
+const TevbPartCatalogData* TevbESpaceSurface::getPartData() const {
+    return data();
+}
+
+Zkad::ErrorStatus TevbESpaceSurface::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevGeSegment2d::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    const auto* src = TevbESpaceSurface::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    if (src == this) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    es = openings_.copyFrom(src->openings_);
+    if (es != Zkad::eOk) return es;
+    es = data()->copyFrom(src->partData_.get());
+    if (es != Zkad::eOk) return es;
+    height_ = src->height_;
+    linkedSpaceId_ = src->linkedSpaceId_;
+    linkedSurfaceId_ = src->linkedSurfaceId_;
+    name_ = src->name_;
+    type_ = src->type_;
+    styleId_ = src->styleId_;
+    thickness_ = src->thickness_;
+    flags_ = src->flags_;
+    ownerSpaceId_ = src->ownerSpaceId_;
+    return Zkad::eOk;
+}
+
+template <class Self, class Io> Zkad::ErrorStatus TevbESpaceSurface::walkDwg(Self& self, Io& io) {
+    io.real(self.height_);
+    if (!io.ok()) return io.status();
+    Zkad::ErrorStatus es = io.fields(self.openings_);
+    if (es != Zkad::eOk) return es;
+    if constexpr (Io::isReading()) {
+        auto read = std::make_unique<TevbPartCatalogData>();
+        es = tevDwgInEmbedded(io.filer(), *read);
+        if (es != Zkad::eOk) return es;
+        self.partData_ = std::move(read);
+    } else {
+        es = tevDwgOutEmbedded(io.filer(), *self.data());
+        if (es != Zkad::eOk) return es;
+    }
+    io.softPointer(self.linkedSpaceId_);
+    io.int32(self.linkedSurfaceId_);
+    io.text(self.name_);
+    io.uint32(self.type_);
+    io.hardPointer(self.styleId_);
+    io.real(self.thickness_);
+    io.legacyReal();
+    io.int8(self.flags_);
+    if constexpr (Io::isReading()) {
+        if (io.ok()) {
+            // The id field is there after every read; the record is not the drawing's yet, so
+            // the field is added without a write notice.
+            TevbPartCatalogDataField* field = nullptr;
+            if (!self.partData_->findField(kTevbSurfaceIdProperty, field)) {
+                auto made = std::make_unique<TevbPartCatalogDataField>();
+                made->setPropertyId(kTevbSurfaceIdProperty);
+                made->setName("ESpaceSurfaceId");
+                made->setIntValue(-1);
+                self.partData_->addField(made.release());
+            }
+        }
+    }
+    return io.status();
+}
+
+Zkad::ErrorStatus TevbESpaceSurface::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevGeSegment2d>(this, desc(), filer);
+}
+
+Zkad::ErrorStatus TevbESpaceSurface::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevGeSegment2d>(this, filer);
+}
+
+Zkad::ErrorStatus TevbESpaceSurface::dxfOutFields(ZkDbDxfFiler* filer) const {
+    if (isDxfFile(filer)) return Zkad::eNotImplementedYet;
+    return tevDxfOutLevel<TevGeSegment2d>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+        filer->writeDouble(40, height_);
+        filer->writeObjectId(330, linkedSpaceId_);
+        filer->writeInt32(91, linkedSurfaceId_);
+        filer->writeString(1, name_);
+        filer->writeUInt32(90, type_);
+        filer->writeObjectId(340, styleId_);
+        filer->writeDouble(41, thickness_);
+        filer->writeInt8(280, static_cast<int8_t>(flags_));
+        Zkad::ErrorStatus es = data()->dxfOutFields(filer);
+        if (es != Zkad::eOk) return es;
+        return openings_.dxfOutFields(filer);
+    });
+}
+
+Zkad::ErrorStatus TevbESpaceSurface::dxfInFields(ZkDbDxfFiler* filer) {
+    if (isDxfFile(filer)) {
+        int16_t version = 0;
+        return tevDxfInBegin(filer, desc(), &version);
+    }
+    return tevDxfInLevel<TevGeSegment2d>(this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+        Zkad::ErrorStatus es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+            switch (item.groupCode) {
+            case 40: height_ = item.real; return Zkad::eOk;
+            case 330: linkedSpaceId_ = item.id; return Zkad::eOk;
+            case 91: linkedSurfaceId_ = static_cast<int32_t>(item.integer); return Zkad::eOk;
+            case 1: name_ = item.text; return Zkad::eOk;
+            case 90: type_ = static_cast<uint32_t>(item.integer); return Zkad::eOk;
+            case 340: styleId_ = item.id; return Zkad::eOk;
+            case 41: thickness_ = item.real; return Zkad::eOk;
+            case 280: flags_ = static_cast<uint8_t>(item.integer); return Zkad::eOk;
+            default: return Zkad::eEndOfObject;
+            }
+        });
+        if (es != Zkad::eOk) return es;
+        auto read = std::make_unique<TevbPartCatalogData>();
+        es = read->dxfInFields(filer);
+        if (es != Zkad::eOk) return es;
+        partData_ = std::move(read);
+        return openings_.dxfInFields(filer);
+    });
+}
+
+Zkad::ErrorStatus TevbESpaceSurface::audit(TevAuditInfo* info) {
+    Zkad::ErrorStatus es = TevGeSegment2d::audit(info);
+    openings_.audit(info);
+    data()->audit(info);
+    return es;
+}
+
+void TevbESpaceSurface::collectReferences(TevReferenceCollector& ids) const {
+    if (!linkedSpaceId_.isNull()) ids.push_back(linkedSpaceId_);
+    if (!styleId_.isNull()) ids.push_back(styleId_);
+    openings_.collectReferences(ids);
+}
+
+Zkad::ErrorStatus TevbESpaceSurface::setDatabaseDefaults(ZkDbDatabase* db) {
+    Zkad::ErrorStatus es = TevGeSegment2d::setDatabaseDefaults(db);
+    if (es != Zkad::eOk) return es;
+    TevPreferenceReader reader(db, tevbApplication(), "SpaceEdge", 0, 1);
+    const double thicknessDefault = reader.isImperial() ? 12.0 : 250.0;
+    setHeightOverridden(false);
+    for (int32_t i = 0; i < openings_.count(); ++i)
+        if (TevImpObj* o = openings_.at(i)) o->setDatabaseDefaults(db);
+    data()->setDatabaseDefaults(db);
+    setLink(ZkDbObjectId(), -1);
+    setName(reader.readString("Name", std::string()));
+    setType(static_cast<uint32_t>(reader.readInt("Type", 1)));
+    // The surface style default comes with the architectural library; without it, none.
+    setStyleId(ZkDbObjectId());
+    return setThickness(reader.readDouble("Thickness", thicknessDefault));
+}
+
+Zkad::ErrorStatus TevbESpaceSurface::setFloorDefaults(ZkDbDatabase* db) {
+    Zkad::ErrorStatus es = setDatabaseDefaults(db);
+    if (es != Zkad::eOk) return es;
+    setName(tevLoadString(tevbResourceModule(), kFloorNameString));
+    return setType(kTevbSurfaceTypeFloor);
+}
+
+Zkad::ErrorStatus TevbESpaceSurface::setCeilingDefaults(ZkDbDatabase* db) {
+    Zkad::ErrorStatus es = setDatabaseDefaults(db);
+    if (es != Zkad::eOk) return es;
+    setName(tevLoadString(tevbResourceModule(), kCeilingNameString));
+    return setType(kTevbSurfaceTypeCeiling);
+}
+
+Zkad::ErrorStatus TevbESpaceSurface::convertUnits(const TevScaleData& scale) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    if (isHeightOverridden()) height_ = std::fabs(height_ * scale.scale.sz);
+    Zkad::ErrorStatus es = data()->convertUnits(scale);
+    if (es != Zkad::eOk) return es;
+    return openings_.convertUnits(scale);
+}
+
+double TevbESpaceSurface::getEffectiveHeight() const {
+    if (isHeightOverridden()) return height_;
+    if (ownerSpaceId_.isNull() || !access().totalHeight) return 0.0;
+    return access().totalHeight(ownerSpaceId_);
+}
+
+Zkad::ErrorStatus TevbESpaceSurface::setHeight(double height) {
+    if (sameLength(height, height_)) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    height_ = height;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbESpaceSurface::setHeightOverridden(bool on) {
+    const uint8_t flags = on ? static_cast<uint8_t>(flags_ | kHeightOverrideBit)
+                             : static_cast<uint8_t>(flags_ & ~kHeightOverrideBit);
+    Zkad::ErrorStatus es = setField(flags_, flags);
+    if (es != Zkad::eOk) return es;
+    return on ? Zkad::eOk : setField(height_, 0.0);
+}
+
+Zkad::ErrorStatus TevbESpaceSurface::setSurfaceArea(double area) {
+    if (!isHeightOverridden()) return Zkad::eInvalidInput;
+    const double len = length();
+    if (std::fabs(len) <= kPointTolerance) return kZeroLengthSegment;
+    return setHeight(area / len);
+}
+
+Zkad::ErrorStatus TevbESpaceSurface::setThickness(double thickness) {
+    if (sameLength(thickness, thickness_)) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    thickness_ = thickness;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbESpaceSurface::setType(uint32_t type) {
+    if (type == type_) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    type_ = type;
+    if (type >= 2 && type <= 5) {
+        linkedSpaceId_ = ZkDbObjectId();
+        linkedSurfaceId_ = -1;
+        recordGraphicsModified();
+    }
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbESpaceSurface::setName(const std::string& name) {
+    return setField(name_, name);
+}
+
+Zkad::ErrorStatus TevbESpaceSurface::setStyleId(const ZkDbObjectId& id) {
+    return setField(styleId_, id);
+}
+
+Zkad::ErrorStatus TevbESpaceSurface::getLink(ZkDbObjectId& spaceId, int32_t& surfaceId) const {
+    spaceId = linkedSpaceId_;
+    surfaceId = linkedSurfaceId_;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbESpaceSurface::setLink(const ZkDbObjectId& spaceId, int32_t surfaceId) {
+    if (type_ >= 2 && type_ <= 5) return Zkad::eInvalidInput;
+    if (spaceId.isNull()) surfaceId = -1;
+    else if (surfaceId == -1) return Zkad::eInvalidInput;
+    if (spaceId == linkedSpaceId_ && surfaceId == linkedSurfaceId_) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    linkedSpaceId_ = spaceId;
+    linkedSurfaceId_ = surfaceId;
+    return Zkad::eOk;
+}
+
+int32_t TevbESpaceSurface::getSurfaceId() const {
+    TevbPartCatalogDataField* field = nullptr;
+    int32_t id = -1;
+    if (!data()->findField(kTevbSurfaceIdProperty, field) || !field) return -1;
+    return field->getIntValue(id) == Zkad::eOk ? id : -1;
+}
+
+Zkad::ErrorStatus TevbESpaceSurface::ensureSurfaceIdField() {
+    TevbPartCatalogDataField* field = nullptr;
+    if (data()->findField(kTevbSurfaceIdProperty, field)) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    auto made = std::make_unique<TevbPartCatalogDataField>();
+    made->setPropertyId(kTevbSurfaceIdProperty);
+    made->setName("ESpaceSurfaceId");
+    made->setIntValue(-1);
+    return data()->addField(made.release());
+}
+
+Zkad::ErrorStatus TevbESpaceSurface::setSurfaceId(int32_t id) {
+    Zkad::ErrorStatus es = ensureSurfaceIdField();
+    if (es != Zkad::eOk) return es;
+    TevbPartCatalogDataField* field = nullptr;
+    data()->findField(kTevbSurfaceIdProperty, field);
+    int32_t stored = -1;
+    if (!field || field->getIntValue(stored) != Zkad::eOk) return Zkad::eInvalidInput;
+    if (stored == id) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    return field->setIntValue(id);
+}
+
+TevbESpaceSurfaceComponent* TevbESpaceSurface::getOpening(int32_t i) {
+    return TevbESpaceSurfaceComponent::cast(openings_.at(i));
+}
+
+const TevbESpaceSurfaceComponent* TevbESpaceSurface::getOpening(int32_t i) const {
+    return TevbESpaceSurfaceComponent::cast(openings_.at(i));
+}
+
+int32_t TevbESpaceSurface::insertOpening(TevbESpaceSurfaceComponent* opening) {
+    if (!opening) return -1;
+    if (!assertWriteEnabled()) {
+        delete opening;
+        return -1;
+    }
+    for (int32_t i = 0; i < openings_.count(); ++i) {
+        const TevbESpaceSurfaceComponent* o = getOpening(i);
+        if (o && o->getStartOffset() > opening->getStartOffset()) {
+            openings_.insertAt(i, opening);
+            return i;
+        }
+    }
+    openings_.append(opening);
+    return openings_.count() - 1;
+}
+
+std::string TevbESpaceSurface::makeUniqueOpeningName() const {
+    for (int k = 1; k <= kMaxNameTries; ++k) {
+        const std::string name =
+            tevFormatString(tevbResourceModule(), kOpeningNameString, {std::to_string(k)});
+        bool taken = false;
+        for (int32_t i = 0; i < openings_.count() && !taken; ++i) {
+            const TevbESpaceSurfaceComponent* o = getOpening(i);
+            taken = o && o->getName() == name;
+        }
+        if (!taken) return name;
+    }
+    return std::string();
+}
+
+Zkad::ErrorStatus TevbESpaceSurface::addOpening(uint32_t type) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    auto opening = std::make_unique<TevbESpaceSurfaceComponent>();
+    opening->setType(type);
+    ZkDbDatabase* db = currentDatabase();
+    opening->setDatabaseDefaults(db);
+    opening->setDefaultStyle(db, 1);
+    const int32_t n = openings_.count();
+    if (n == 1) {
+        const TevbESpaceSurfaceComponent* first = getOpening(0);
+        opening->setStartOffset(first->getWidth() + 2.0 * first->getStartOffset());
+    } else if (n >= 2) {
+        const TevbESpaceSurfaceComponent* last = getOpening(n - 1);
+        const TevbESpaceSurfaceComponent* previous = getOpening(n - 2);
+        opening->setStartOffset((last->getStartOffset() + last->getWidth()) +
+                                (last->getStartOffset() - previous->getStartOffset() -
+                                 previous->getWidth()));
+    }
+    if (n >= 1) {
+        const TevbESpaceSurfaceComponent* last = getOpening(n - 1);
+        if (last->getType() == type) {
+            opening->setWidth(last->getWidth());
+            opening->setHeight(last->getHeight());
+            opening->setBaseHeight(last->getBaseHeight());
+        }
+    }
+    opening->setName(makeUniqueOpeningName());
+    return openings_.append(opening.release());
+}
+
+Zkad::ErrorStatus TevbESpaceSurface::addOpeningAt(double height, double width, double baseHeight,
+                                                  double startOffset, int32_t& index) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    auto opening = std::make_unique<TevbESpaceSurfaceComponent>();
+    ZkDbDatabase* db = currentDatabase();
+    opening->setDatabaseDefaults(db);
+    opening->setDefaultStyle(db, 1);
+    opening->setHeight(height);
+    opening->setWidth(width);
+    opening->setBaseHeight(baseHeight);
+    opening->setStartOffset(startOffset);
+    opening->setName(makeUniqueOpeningName());
+    index = insertOpening(opening.release());
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbESpaceSurface::detachOpening(int32_t i, TevbESpaceSurfaceComponent*& out) {
+    out = nullptr;
+    if (i < 0 || i >= openings_.count()) return Zkad::eInvalidIndex;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    out = TevbESpaceSurfaceComponent::cast(openings_.at(i));
+    TevImpObj* taken = openings_.detachAt(i);
+    if (!out) delete taken;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbESpaceSurface::removeOpening(int32_t i) {
+    if (i < 0 || i >= openings_.count()) return Zkad::eInvalidIndex;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    return openings_.removeAt(i);
+}
+
+std::unique_ptr<TevGeSegment2d> TevbESpaceSurface::split(double d) {
+    std::unique_ptr<TevGeSegment2d> made = TevGeSegment2d::split(d);
+    if (!made) return nullptr;
+    auto* piece = TevbESpaceSurface::cast(made.get());
+    if (!piece) return nullptr;
+    piece->linkedSpaceId_ = ZkDbObjectId();
+    piece->linkedSurfaceId_ = -1;
+    piece->setSurfaceId(-1);
+    piece->name_.clear();
+    const double len = startPoint().distanceTo(endPoint());
+    if (piece->openings_.count() == openings_.count()) {
+        for (int32_t i = openings_.count() - 1; i >= 0; --i) {
+            TevbESpaceSurfaceComponent* mine = getOpening(i);
+            TevbESpaceSurfaceComponent* theirs = piece->getOpening(i);
+            if (!mine || !theirs) continue;
+            if (mine->getStartOffset() < len) {
+                piece->openings_.removeAt(i);
+            } else {
+                openings_.removeAt(i);
+                theirs->setStartOffset(theirs->getStartOffset() - len);
+            }
+        }
+    }
+    return made;
+}
+
+Zkad::ErrorStatus TevbESpaceSurface::join(const TevGeSegment2d& other) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    const double len = startPoint().distanceTo(endPoint());
+    Zkad::ErrorStatus es = TevGeSegment2d::join(other);
+    const auto* surface = TevbESpaceSurface::cast(&other);
+    if (es != Zkad::eOk || !surface) return es;
+    mergeLinksOnJoin(*surface);
+    // The other surface's openings are copied over (the caller keeps the other surface and
+    // deletes it with its ring entry), last first, behind this surface's former length.
+    for (int32_t i = surface->getOpeningCount() - 1; i >= 0; --i) {
+        const TevbESpaceSurfaceComponent* o = surface->getOpening(i);
+        if (!o) continue;
+        auto moved = std::make_unique<TevbESpaceSurfaceComponent>();
+        moved->copyFrom(o);
+        moved->setStartOffset(o->getStartOffset() + len);
+        insertOpening(moved.release());
+    }
+    return es;
+}
+
+void TevbESpaceSurface::mergeLinksOnJoin(const TevbESpaceSurface& other) {
+    if (other.linkedSpaceId_.isNull()) return;
+    const SpaceAccess& a = access();
+    void* handle = nullptr;
+    TevbESpaceSurface* partner = nullptr;
+    const bool ownSpace = other.linkedSpaceId_ == ownerSpaceId_;
+    if (!ownSpace && a.openSurfaceForWrite)
+        partner = a.openSurfaceForWrite(other.linkedSpaceId_, other.linkedSurfaceId_, handle);
+    if (linkedSpaceId_.isNull()) {
+        setLink(other.linkedSpaceId_, other.linkedSurfaceId_);
+        if (partner && !ownerSpaceId_.isNull()) partner->setLink(ownerSpaceId_, getSurfaceId());
+    } else if (partner) {
+        partner->setLink(ZkDbObjectId(), -1);
+    }
+    if (handle && a.close) a.close(handle);
+}
+
+Zkad::ErrorStatus TevbESpaceSurface::copyToLinkedSurface() {
+    const SpaceAccess& a = access();
+    if (linkedSpaceId_.isNull() || !a.openSurfaceForWrite) return Zkad::eOk;
+    void* handle = nullptr;
+    TevbESpaceSurface* partner = a.openSurfaceForWrite(linkedSpaceId_, linkedSurfaceId_, handle);
+    if (partner && partner != this) {
+        // The partner keeps its own surface id: the part data copied over carries this
+        // surface's id, which would make two surfaces of the partner's space share one.
+        const int32_t partnerId = partner->getSurfaceId();
+        partner->type_ = type_;
+        partner->styleId_ = styleId_;
+        partner->height_ = height_;
+        partner->thickness_ = thickness_;
+        partner->openings_.copyFrom(openings_);
+        partner->data()->copyFrom(partData_.get());
+        partner->setSurfaceId(partnerId);
+        partner->recordGraphicsModified();
+    }
+    if (handle && a.close) a.close(handle);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbESpaceSurface::getOutlinePoints(std::array<ZkGePoint3d, 4>& out) const {
+    const double h = getEffectiveHeight();
+    const ZkGePoint2d& s = startPoint();
+    const ZkGePoint2d& e = endPoint();
+    out = {ZkGePoint3d(s.x, s.y, 0.0), ZkGePoint3d(e.x, e.y, 0.0), ZkGePoint3d(e.x, e.y, h),
+           ZkGePoint3d(s.x, s.y, h)};
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbESpaceSurface::getOpeningPoints(const TevbESpaceSurfaceComponent& opening,
+                                                      std::array<ZkGePoint3d, 4>& out) const {
+    ZkGeVector3d up;
+    if (ownerSpaceId_.isNull() || !access().normal || !access().normal(ownerSpaceId_, up))
+        return Zkad::eNullObjectPointer;
+    const ZkGeVector2d chord = endPoint() - startPoint();
+    const double len = chord.length();
+    const ZkGeVector3d d = len > 0.0 ? ZkGeVector3d(chord.x / len, chord.y / len, 0.0)
+                                     : ZkGeVector3d(1.0, 0.0, 0.0);
+    const ZkGePoint3d start(startPoint().x, startPoint().y, 0.0);
+    const ZkGePoint3d p0 = start + d * opening.getStartOffset() + up * opening.getBaseHeight();
+    const ZkGePoint3d p1 = p0 + d * opening.getWidth();
+    out = {p0, p1, p1 + up * opening.getHeight(), p0 + up * opening.getHeight()};
+    return Zkad::eOk;
+}

@@ -1,0 +1,827 @@
+// The fitting display representations: the per-draw data, the fixed draw order with its
+// component brackets, refusals, grips, the tray pattern's strokes, the haloed lines the fitting
+// keeps, and a small duct network with fittings drawn through every view kind.
+
+#include "tessaly45/graph/graphfixture.h"
+
+#include "tessaly45/base/settingsaccess.h"
+#include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/fitting/fitting.h"
+#include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/fitting/fittingdisplays.h"
+#include "tessaly45/fitting/fittingfamilies.h"
+#include "tessaly45/frame/profiles.h"
+#include "tessaly45/frame/services.h"
+#include "tessaly45/geometry/haloedlines.h"
+#include "tessaly45/run/customblock.h"
+#include "tessaly45/run/rundisplays.h"
+#include "tessaly45/run/runprops.h"
+#include "tessaly45/run/runs.h"
+#include "tessaly45/run/segment.h"
+#include "tevbase/profile.h"
+#include "tevdisplay/dispconfig.h"
+#include "tevdisplay/display.h"
+#include "tevdisplay/drawcontext.h"
+#include "zk/db/drawingfile.h"
+#include "zk/db/line.h"
+#include "zk/db/symboltable.h"
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/line3d.h"
+#include "zk/gi/recorder.h"
+#include "zk/rx/dictionary.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string layerOf(int index) {
+    return "C" + std::to_string(index);
+}
+
+const ZkGeVector3d kOblique(1.0, -1.0, 1.0);
+
+class FittingDisplayTest : public GraphDrawingTest {
+protected:
+    void SetUp() override {
+        GraphDrawingTest::SetUp();
+        services->getDatabaseData(db.get())->openProcessed = true;
+        ASSERT_EQ(tevbAddSizedProfileDef(rectId, db.get(), 0, 20, 10, 20, 10), Zkad::eOk);
+        ductStyle = addStyle<TevbDbDuctStyle, TevbDictDuctStyle>(rectId);
+        trayStyle = addStyle<TevbDbCableTrayStyle, TevbDictCableTrayStyle>(rectId);
+        ductSystem = TevbDictDuctSystemDef(db.get()).getDefaultId();
+        tevDisplayConfigId(db.get(), true);
+    }
+    void TearDown() override {
+        if (TevbServiceState* state = tevbServiceState()) state->drawModeOverride = false;
+        GraphDrawingTest::TearDown();
+    }
+
+    template <class Style, class Dict> ZkDbObjectId addStyle(const ZkDbObjectId& profile) {
+        auto* style = new Style;
+        style->getImpForWrite()->setProfileId(profile);
+        ZkDbObjectId id;
+        EXPECT_EQ(Dict(db.get()).add(Style::desc()->name(), style, id), Zkad::eOk);
+        style->close();
+        return id;
+    }
+
+    // A definition of the curves (definition coordinates), each swept with a width x height
+    // rectangle (the end profile of a segment: endWidth when given).
+    ZkDbObjectId addDefinition(const std::string& name,
+                               const std::vector<std::unique_ptr<ZkGeCurve3d>>& curves,
+                               double width = 20.0, double height = 10.0,
+                               double endWidth = 0.0) {
+        TevbDictFittingDef dict(db.get());
+        auto* def = new TevbDbFittingDef;
+        ZkDbObjectId id;
+        EXPECT_EQ(dict.add(name, def, id), Zkad::eOk);
+        for (size_t i = 0; i < curves.size(); ++i) {
+            auto profile = std::make_unique<TevProfile>();
+            EXPECT_EQ(profile->makeRectangle(width, height), Zkad::eOk);
+            EXPECT_EQ(def->addSegmentWithProfile(*curves[i], ZkGeVector3d::kZAxis,
+                                                 std::move(profile), 0.0),
+                      Zkad::eOk);
+            if (endWidth > 0.0) {
+                // The definition takes the profile.
+                auto end = std::make_unique<TevProfile>();
+                EXPECT_EQ(end->makeRectangle(endWidth, height), Zkad::eOk);
+                def->getImpForWrite()->setSegmentEndProfile(end.release(),
+                                                            static_cast<int32_t>(i));
+            }
+        }
+        def->close();
+        return id;
+    }
+
+    // A fitting of the family on a definition, with the drawing's defaults, moved to `at` and
+    // turned by `angle` about Z.
+    template <class Fitting>
+    ZkDbObjectId addFitting(const ZkDbObjectId& def, const ZkGePoint3d& at = {0, 0, 0},
+                            double angle = 0.0) {
+        auto* fitting = new Fitting;
+        EXPECT_EQ(fitting->setDatabaseDefaults(db.get()), Zkad::eOk);
+        EXPECT_EQ(fitting->setFittingDefId(def), Zkad::eOk);
+        TevbImpFitting* imp = fitting->getImpForWrite();
+        imp->setLocation(at);
+        imp->setRotation(angle);
+        {
+            // The definition builds its bodies with the fitting's style.
+            ZkDbObjectPointer<TevbDbFittingDef> open(def, ZkDb::kForWrite);
+            if (open && open->getImpForRead()->getFittingStyleId().isNull()) {
+                EXPECT_EQ(open->getImpForWrite()->setFittingStyleId(imp->getStyleId()),
+                          Zkad::eOk);
+            }
+        }
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        ZkDbObjectId id;
+        EXPECT_EQ(space->appendZkDbEntity(id, fitting), Zkad::eOk);
+        fitting->close();
+        return id;
+    }
+
+    // A fitting whose first end lies at `from`, turned about Z so that its path leaves that end
+    // along `along`; `to` is its other end.
+    template <class Fitting>
+    ZkDbObjectId fittingFrom(const ZkDbObjectId& def, const ZkGePoint3d& from,
+                             const ZkGeVector3d& along, ZkGePoint3d& to) {
+        const ZkDbObjectId id = addFitting<Fitting>(def);
+        ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForWrite);
+        TevbImpFitting* imp = fitting->getImpForWrite();
+        std::vector<ZkGePoint3d> ends;
+        EXPECT_EQ(imp->getEndPoints(ends), Zkad::eOk);
+        std::unique_ptr<ZkGeCurve3d> path = imp->getBoundCurve(0);
+        EXPECT_TRUE(path && ends.size() == 2);
+        if (!path || ends.size() != 2) return id;
+        // The direction the path leaves the first end in.
+        const ZkGeInterval range = path->interval();
+        const bool atStart = path->evalPoint(range.lowerBound()).isEqualTo(ends[0]);
+        ZkGeVector3d leaves = path->firstDeriv(atStart ? range.lowerBound() : range.upperBound());
+        if (!atStart) leaves = -leaves;
+        imp->setRotation(leaves.angleTo(along, ZkGeVector3d::kZAxis));
+        ends.clear();
+        EXPECT_EQ(imp->getEndPoints(ends), Zkad::eOk);
+        const ZkGeVector3d shift = from - ends[0];
+        imp->setLocation(imp->location() + shift);
+        to = ends[1] + shift;
+        return id;
+    }
+
+    // An elbow: a quarter arc of radius 20 from the origin along +X turning to +Y.
+    ZkDbObjectId elbowDef(const std::string& name = "ELBOW") {
+        std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
+        curves.push_back(std::make_unique<ZkGeCircArc3d>(ZkGePoint3d(0, 20, 0),
+                                                         ZkGeVector3d::kZAxis,
+                                                         ZkGeVector3d(0, -1, 0), 20.0, 0.0,
+                                                         M_PI / 2));
+        return addDefinition(name, curves);
+    }
+    // A straight piece of length along +X.
+    ZkDbObjectId straightDef(const std::string& name, double length, double width = 20.0,
+                             double endWidth = 0.0) {
+        std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
+        curves.push_back(
+            std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(length, 0, 0)));
+        return addDefinition(name, curves, width, 10.0, endWidth);
+    }
+
+    // Appends a run of the profile and style from `at` along direction, length long.
+    ZkDbObjectId appendRun(TevbDbSegment* run, const ZkDbObjectId& profile, const ZkGePoint3d& at,
+                           double length, const ZkGeVector3d& direction,
+                           const ZkDbObjectId& style) {
+        TevbImpSegment* imp = run->getImpForWrite();
+        imp->setLocation(at);
+        imp->setStyleId(style);
+        EXPECT_EQ(imp->setProfile(profile), Zkad::eOk);
+        EXPECT_EQ(imp->setPathDirection(direction), Zkad::eOk);
+        EXPECT_EQ(imp->setLineLength(length), Zkad::eOk);
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        ZkDbObjectId id;
+        EXPECT_EQ(space->appendZkDbEntity(id, run), Zkad::eOk);
+        run->close();
+        return id;
+    }
+
+    // The default properties of a representation class, their components on the layers C0,
+    // C1, ... and the hatch on "HATCH".
+    ZkDbObjectId layeredProps(ZkRxClass* repClass) {
+        ZkDbObjectPointer<TevDbDispRep> rep(tevRepresentationObjectId(db.get(), repClass, true),
+                                            ZkDb::kForRead);
+        EXPECT_TRUE(rep);
+        const ZkDbObjectId id = tevDefaultDisplayPropsId(db.get(), rep.object(), true);
+        ZkDbObjectPointer<TevDbDispProps> props(id, ZkDb::kForWrite);
+        EXPECT_TRUE(props);
+        TevImpDispProps* imp = props->propsForWrite();
+        for (int32_t i = 0; i < imp->getDisplayComponents().count(); ++i)
+            imp->component(i)->setLayer(layerOf(i));
+        if (imp->hatchComponent(0)) imp->hatchComponent(0)->setLayer("HATCH");
+        return id;
+    }
+    void showComponent(ZkRxClass* repClass, int index, bool shown) {
+        ZkDbObjectPointer<TevDbDispProps> props(layeredProps(repClass), ZkDb::kForWrite);
+        props->propsForWrite()->component(index)->setVisible(shown);
+    }
+
+    // Draws the fitting through the representation: the begin's answer; the recording is kept.
+    Zkad::ErrorStatus draw(ZkRxClass* repClass, const ZkDbObjectId& id, const ZkGeVector3d& view,
+                           TevDrawContextClass cls = TevDrawContextClass::kViewportDraw,
+                           bool reduced = false) {
+        recorder.clear();
+        ZkDbObjectPointer<TevDbDispRep> rep(tevRepresentationObjectId(db.get(), repClass, true),
+                                            ZkDb::kForRead);
+        ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+        EXPECT_TRUE(rep);
+        EXPECT_TRUE(entity);
+        TevDrawContext ctx(&recorder, db.get(), view, cls);
+        ctx.setReducedDetail(reduced);
+        std::unique_ptr<ZkRxObject> made(rep->getDrawDataClass()->create());
+        auto* data = TevbDispRepTDataFitting::cast(made.get());
+        EXPECT_NE(data, nullptr);
+        data->entity = entity.object();
+        const Zkad::ErrorStatus es = tevBeginDisplayRep(rep.object(), &ctx, data);
+        last = Seen{data->orientation, data->drawMode, data->viewIndex, data->usePlanGraphics,
+                    data->usesTakeoff};
+        if (es == Zkad::eOk) rep->draw(data);
+        tevEndDisplayRep(rep.object(), &ctx, data);
+        EXPECT_EQ(ctx.componentDepth(), 0u);
+        EXPECT_EQ(ctx.transformDepth(), 0u);
+        EXPECT_EQ(data->style, nullptr);
+        EXPECT_EQ(data->displayProps, nullptr);
+        return es;
+    }
+
+    std::vector<std::string> layers() const {
+        std::vector<std::string> out;
+        for (const ZkGiPrimitive& p : recorder.primitives())
+            if (out.empty() || out.back() != p.traits.layer) out.push_back(p.traits.layer);
+        return out;
+    }
+    size_t countOn(const std::string& layer) const {
+        size_t n = 0;
+        for (const ZkGiPrimitive& p : recorder.primitives())
+            n += p.traits.layer == layer;
+        return n;
+    }
+
+    ZkDbObjectId rectId, ductStyle, trayStyle, ductSystem;
+    ZkGiRecorder recorder;
+    struct Seen {
+        int orientation = -1, drawMode = -1, viewIndex = -1;
+        bool usePlanGraphics = false, usesTakeoff = false;
+    } last;
+};
+
+} // namespace
+
+// The per-draw data across view directions and context kinds: a flat fitting seen from above
+// lies with its normal along the view (0) and draws through its plan lines; seen from the side
+// its normal runs across the view (2); seen along its start it is 1; an oblique view is 3.
+TEST_F(FittingDisplayTest, BeginFillsTheDrawDataForEachViewAndContext) {
+    const ZkDbObjectId elbow = addFitting<TevbDbDuctFitting>(elbowDef());
+    struct Case {
+        ZkGeVector3d view;
+        TevDrawContextClass cls;
+        int orientation, drawMode, viewIndex;
+        bool plan;
+    } cases[] = {
+        {ZkGeVector3d::kZAxis, TevDrawContextClass::kViewportDraw, 0, 0, 0, true},
+        {-ZkGeVector3d::kZAxis, TevDrawContextClass::kViewportDraw, 0, 0, 1, false},
+        {-ZkGeVector3d::kYAxis, TevDrawContextClass::kViewportDraw, 2, 0, 2, false},
+        {ZkGeVector3d::kXAxis, TevDrawContextClass::kViewportDraw, 1, 0, 5, false},
+        {kOblique, TevDrawContextClass::kViewportDraw, 3, 0, 6, false},
+        {ZkGeVector3d::kZAxis, TevDrawContextClass::kExplode, 0, 2, 0, true},
+        {ZkGeVector3d::kZAxis, TevDrawContextClass::kStream, 0, 2, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.viewIndex);
+        ASSERT_EQ(draw(TevbDbDispRepFitting2Line::desc(), elbow, c.view, c.cls), Zkad::eOk);
+        EXPECT_EQ(last.orientation, c.orientation);
+        EXPECT_EQ(last.drawMode, c.drawMode);
+        EXPECT_EQ(last.viewIndex, c.viewIndex);
+        EXPECT_EQ(last.usePlanGraphics, c.plan);
+    }
+    // The members' override: draw mode 3 and no plan lines.
+    tevbServiceState()->drawModeOverride = true;
+    ASSERT_EQ(draw(TevbDbDispRepFitting2Line::desc(), elbow, ZkGeVector3d::kZAxis), Zkad::eOk);
+    EXPECT_EQ(last.drawMode, 3);
+    EXPECT_FALSE(last.usePlanGraphics);
+}
+
+// 3 for a style that does not open, 151 for a context with no graphics back end and for a
+// drawing whose open has not completed; nothing stays open after a refusal.
+TEST_F(FittingDisplayTest, RefusedBeginsCloseWhatTheyOpened) {
+    const ZkDbObjectId elbow = addFitting<TevbDbDuctFitting>(elbowDef());
+    const ZkDbObjectId styleless = addFitting<TevbDbDuctFitting>(elbowDef("E2"));
+    {
+        // Its style goes: the id no longer opens.
+        auto* style = new TevbDbDuctFittingStyle;
+        ZkDbObjectId gone;
+        ASSERT_EQ(TevbDictDuctFittingStyle(db.get()).add("GONE", style, gone), Zkad::eOk);
+        style->close();
+        ZkDbObjectPointer<TevbDbFitting> fitting(styleless, ZkDb::kForWrite);
+        fitting->getImpForWrite()->TevbImpBuildingServiceMember::setStyleId(gone);
+        ZkDbObjectPointer<ZkDbObject> erased(gone, ZkDb::kForWrite);
+        ASSERT_EQ(erased->erase(), Zkad::eOk);
+    }
+    EXPECT_EQ(draw(TevbDbDispRepFitting2Line::desc(), styleless, kOblique), Zkad::eInvalidInput);
+    EXPECT_TRUE(recorder.primitives().empty());
+
+    services->getDatabaseData(db.get())->openProcessed = false;
+    EXPECT_EQ(draw(TevbDbDispRepFitting2Line::desc(), elbow, kOblique), Zkad::eIndexOutOfRange);
+    services->getDatabaseData(db.get())->openProcessed = true;
+    {
+        ZkDbObjectPointer<TevDbDispRep> rep(
+            tevRepresentationObjectId(db.get(), TevbDbDispRepFitting2Line::desc(), true),
+            ZkDb::kForRead);
+        ZkDbObjectPointer<ZkDbEntity> entity(elbow, ZkDb::kForRead);
+        TevDrawContext ctx(nullptr, db.get(), kOblique);
+        TevbDispRepTDataFitting data;
+        data.entity = entity.object();
+        EXPECT_EQ(tevBeginDisplayRep(rep.object(), &ctx, &data), Zkad::eIndexOutOfRange);
+        EXPECT_EQ(data.style, nullptr);
+        EXPECT_EQ(data.systemDef, nullptr);
+        tevEndDisplayRep(rep.object(), &ctx, &data);
+    }
+    // The style is free again: it opens for write.
+    ZkDbObjectId style;
+    {
+        ZkDbObjectPointer<TevbDbFitting> fitting(elbow, ZkDb::kForRead);
+        style = fitting->getImpForRead()->getStyleId();
+    }
+    ZkDbObject* open = nullptr;
+    ASSERT_EQ(zkdbOpenObject(open, style, ZkDb::kForWrite), Zkad::eOk);
+    open->close();
+}
+
+// The fixed order: custom blocks, segments, fitting, body, symbol, hatch, pattern; each step in
+// its component. A duct fitting's 2-line kind draws its whole body in 0, its insulation in 4
+// and its lining in 5 only with a thickness, the outline in 3, the hatch last.
+TEST_F(FittingDisplayTest, DuctTwoLineBracketsEachStepInOrder) {
+    layeredProps(TevbDbDispRepDuctFitting2Line::desc());
+    const ZkDbObjectId plain = addFitting<TevbDbDuctFitting>(elbowDef());
+    const ZkDbObjectId wrapped = addFitting<TevbDbDuctFitting>(elbowDef("E2"), {0, 100, 0});
+    {
+        ZkDbObjectPointer<TevbDbFitting> fitting(wrapped, ZkDb::kForWrite);
+        ASSERT_EQ(fitting->getImpForWrite()->setInsulationThickness(1.0), Zkad::eOk);
+        ASSERT_EQ(fitting->getImpForWrite()->setLiningThickness(0.5), Zkad::eOk);
+    }
+    ASSERT_EQ(draw(TevbDbDispRepDuctFitting2Line::desc(), plain, kOblique), Zkad::eOk);
+    EXPECT_EQ(layers(), (std::vector<std::string>{"C0", "C3", "HATCH"}));
+    ASSERT_EQ(draw(TevbDbDispRepDuctFitting2Line::desc(), wrapped, kOblique), Zkad::eOk);
+    EXPECT_EQ(layers(), (std::vector<std::string>{"C0", "C4", "C5", "C3", "HATCH"}));
+    // A hidden component skips its step only.
+    showComponent(TevbDbDispRepDuctFitting2Line::desc(), 4, false);
+    ASSERT_EQ(draw(TevbDbDispRepDuctFitting2Line::desc(), wrapped, kOblique), Zkad::eOk);
+    EXPECT_EQ(layers(), (std::vector<std::string>{"C0", "C5", "C3", "HATCH"}));
+}
+
+// The kinds draw what their names say: the model kind facet bodies; 2-line the solid's lines;
+// the plan and schematic kinds the path; a 1-line view end symbols where nothing is joined.
+TEST_F(FittingDisplayTest, EveryGenericKindDrawsTheFitting) {
+    const ZkDbObjectId elbow = addFitting<TevbDbDuctFitting>(elbowDef());
+    for (ZkRxClass* kind :
+         {TevbDbDispRepFitting1Line::desc(), TevbDbDispRepFitting2Line::desc(),
+          TevbDbDispRepFittingHaloedLine::desc(), TevbDbDispRepFittingModel::desc(),
+          TevbDbDispRepFittingPlan::desc(), TevbDbDispRepFittingSchematic::desc()}) {
+        SCOPED_TRACE(kind->name());
+        for (const ZkGeVector3d& view : {ZkGeVector3d::kZAxis, kOblique}) {
+            ASSERT_EQ(draw(kind, elbow, view), Zkad::eOk);
+            EXPECT_FALSE(recorder.primitives().empty());
+        }
+    }
+}
+
+// A riser seen from above: the plan kind draws its start profile, the schematic kind a circle.
+TEST_F(FittingDisplayTest, RiserShowsItsProfileInPlanAndACircleInSchematic) {
+    // A straight piece whose X axis is turned up.
+    const ZkDbObjectId riser = addFitting<TevbDbDuctFitting>(straightDef("RISER", 30.0));
+    {
+        ZkDbObjectPointer<TevbDbFitting> fitting(riser, ZkDb::kForWrite);
+        ASSERT_EQ(fitting->getImpForWrite()->setCoordSystem(ZkGePoint3d(), ZkGeVector3d::kZAxis,
+                                                            -ZkGeVector3d::kYAxis),
+                  Zkad::eOk);
+    }
+    ASSERT_EQ(draw(TevbDbDispRepFittingPlan::desc(), riser, ZkGeVector3d::kZAxis), Zkad::eOk);
+    bool closedLoop = false;
+    for (const ZkGiPrimitive& p : recorder.primitives()) {
+        const std::vector<ZkGePoint3d> points = p.worldPoints();
+        if (points.size() >= 4 && points.front().isEqualTo(points.back())) closedLoop = true;
+    }
+    EXPECT_TRUE(closedLoop);
+    ASSERT_EQ(draw(TevbDbDispRepFittingSchematic::desc(), riser, ZkGeVector3d::kZAxis),
+              Zkad::eOk);
+    bool circle = false;
+    for (const ZkGiPrimitive& p : recorder.primitives())
+        circle = circle || p.kind == ZkGiPrimitiveKind::kCircle;
+    EXPECT_TRUE(circle);
+}
+
+// Moving grips by a zero vector answers 157 and leaves the fitting in place; a real move
+// moves its location.
+TEST_F(FittingDisplayTest, ZeroGripMoveIsRefused) {
+    const ZkDbObjectId elbow = addFitting<TevbDbDuctFitting>(elbowDef(), {5, 5, 0});
+    ZkDbObjectPointer<TevDbDispRep> rep(
+        tevRepresentationObjectId(db.get(), TevbDbDispRepFitting2Line::desc(), true),
+        ZkDb::kForRead);
+    ZkDbObjectPointer<TevbDbFitting> fitting(elbow, ZkDb::kForWrite);
+    EXPECT_EQ(rep->moveGripPointsAt(fitting.object(), {0}, ZkGeVector3d()),
+              Zkad::eDegenerateGeometry);
+    EXPECT_TRUE(fitting->getLocation().isEqualTo({5, 5, 0}));
+    EXPECT_EQ(rep->moveStretchPointsAt(fitting.object(), {0}, ZkGeVector3d(1, 2, 0)), Zkad::eOk);
+    EXPECT_TRUE(fitting->getLocation().isEqualTo({6, 7, 0}));
+    std::vector<ZkGePoint3d> grips;
+    EXPECT_EQ(rep->getGripPoints(fitting.object(), grips), Zkad::eOk);
+    EXPECT_EQ(grips.size(), 2u);
+}
+
+// The haloed-line drawing answers 0 after drawing; a second plan request hands back the
+// cached lines.
+TEST_F(FittingDisplayTest, HaloedLinesDrawAndStayCachedStraightDown) {
+    const ZkDbObjectId elbow = addFitting<TevbDbDuctFitting>(elbowDef());
+    ZkDbObjectPointer<TevbDbFitting> fitting(elbow, ZkDb::kForWrite);
+    TevbImpFitting* imp = fitting->getImpForWrite();
+    TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
+                       TevDrawContextClass::kViewportDraw);
+    EXPECT_EQ(imp->drawHaloedLines(&ctx, 1, false, 0.0), Zkad::eOk);
+    EXPECT_FALSE(recorder.primitives().empty());
+    bool cached = false;
+    TevbHaloedLines* first =
+        imp->buildHaloedLineGraphics(&ctx, ZkGeVector3d::kZAxis, 1, ZkGeMatrix3d(), cached, 0.0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(cached);
+    TevbHaloedLines* second =
+        imp->buildHaloedLineGraphics(&ctx, ZkGeVector3d::kZAxis, 1, ZkGeMatrix3d(), cached, 0.0);
+    EXPECT_EQ(second, first);
+    EXPECT_TRUE(cached);
+    // An oblique view is built every time (the caller's).
+    TevbHaloedLines* oblique =
+        imp->buildHaloedLineGraphics(&ctx, kOblique, 1, ZkGeMatrix3d(), cached, 0.0);
+    ASSERT_NE(oblique, nullptr);
+    EXPECT_FALSE(cached);
+    delete oblique;
+}
+
+// The strokes of a tray pattern: n = L / s truncated, one more for a remainder above a half;
+// none for n of 0, a spacing of no size, values that are not finite, or more strokes than the
+// bound (a stored spacing just above the floor).
+TEST(FittingTrayPattern, StrokeCountFollowsSpacingAndRemainder) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double length, spacing;
+        bool drawn;
+        long count;
+        double step;
+    } cases[] = {
+        {10.0, 3.0, true, 3, 10.0 / 3.0}, {10.0, 4.0, true, 2, 5.0},  {10.0, 2.9, true, 3, 10.0 / 3},
+        {10.0, 12.0, false, 0, 0.0},      {10.0, 0.0, false, 0, 0.0}, {10.0, 1.1e-8, false, 0, 0.0},
+        {10.0, nan, false, 0, 0.0},       {0.0, 3.0, false, 0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spacing);
+        long count = -1;
+        double step = -1.0;
+        EXPECT_EQ(tevbTrayPatternSteps(c.length, c.spacing, count, step), c.drawn);
+        EXPECT_EQ(count, c.count);
+        EXPECT_NEAR(step, c.step, 1e-12);
+    }
+}
+
+// A straight cable tray fitting of length 10 with spacing 3 draws its rungs across the tray
+// (from one width before its start to one after its end, cut to the outline: 3 inside), once
+// for each end its curve touches (6); the diagonals of code 6 also cut the caps near the ends
+// (4, twice: 8). Code -1, spacing 0 or a side view draw none.
+TEST_F(FittingDisplayTest, TrayFittingPatternFollowsCodeSpacingAndView) {
+    layeredProps(TevbDbDispRepCableTrayFitting2Line::desc());
+    const ZkDbObjectId tray =
+        addFitting<TevbDbCableTrayFitting>(straightDef("STRAIGHT", 10.0, 4.0));
+    auto setPattern = [&](int32_t code, double spacing) {
+        ZkDbObjectPointer<TevbDbCableTrayFitting> fitting(tray, ZkDb::kForWrite);
+        ASSERT_EQ(fitting->setPatternCode(code), Zkad::eOk);
+        ASSERT_EQ(fitting->setPatternSpacing(spacing), Zkad::eOk);
+    };
+    struct Case {
+        int32_t code;
+        double spacing;
+        ZkGeVector3d view;
+        size_t strokes;
+    } cases[] = {
+        {0, 3.0, ZkGeVector3d::kZAxis, 6},  {6, 3.0, ZkGeVector3d::kZAxis, 8},
+        {-1, 3.0, ZkGeVector3d::kZAxis, 0}, {0, 0.0, ZkGeVector3d::kZAxis, 0},
+        {0, 3.0, -ZkGeVector3d::kYAxis, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        setPattern(c.code, c.spacing);
+        ASSERT_EQ(draw(TevbDbDispRepCableTrayFitting2Line::desc(), tray, c.view), Zkad::eOk);
+        EXPECT_EQ(countOn("C2"), c.strokes);
+    }
+}
+
+// A duct fitting whose symbol flag is clear draws no definition symbol; the flag set, its
+// symbol component opens.
+TEST_F(FittingDisplayTest, DuctSymbolFollowsTheSymbolFlag) {
+    layeredProps(TevbDbDispRepDuctFitting2Line::desc());
+    const ZkDbObjectId def = elbowDef();
+    ZkDbObjectId block;
+    {
+        ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForWrite);
+        auto* record = new ZkDbBlockTableRecord;
+        record->setName("SYMBOL");
+        ASSERT_EQ(table->add(block, record), Zkad::eOk);
+        ZkDbObjectId id;
+        auto* line = new ZkDbLine({0, 0, 0}, {1, 1, 0});
+        ASSERT_EQ(record->appendZkDbEntity(id, line), Zkad::eOk);
+        line->close();
+        record->close();
+    }
+    {
+        ZkDbObjectPointer<TevbDbFittingDef> open(def, ZkDb::kForWrite);
+        open->getImpForWrite()->setSymbolId(block);
+    }
+    const ZkDbObjectId elbow = addFitting<TevbDbDuctFitting>(def);
+    for (const bool shown : {false, true}) {
+        {
+            ZkDbObjectPointer<TevbDbDuctFitting> fitting(elbow, ZkDb::kForWrite);
+            ASSERT_EQ(fitting->setSymbolShown(shown), Zkad::eOk);
+        }
+        ASSERT_EQ(draw(TevbDbDispRepDuctFitting2Line::desc(), elbow, kOblique), Zkad::eOk);
+        // The symbol block's line keeps its own layer ("0").
+        EXPECT_EQ(countOn("0") > 0, shown);
+    }
+}
+
+// The family representations carry their DXF names exactly as stored (the cable tray 2-line
+// one without an underscore before "2LINE").
+TEST(FittingDisplayClasses, DxfNamesAreRegisteredAsWritten) {
+    struct Case {
+        ZkRxClass* cls;
+        const char* dxf;
+    } cases[] = {
+        {TevbDbDispRepCableTrayFitting2Line::desc(), "TEVB_DISP_REP_CABLETRAYFITTING2LINE"},
+        {TevbDbDispRepCableTrayFitting1Line::desc(), "TEVB_DISP_REP_CABLETRAYFITTING_1LINE"},
+        {TevbDbDispRepPipeFittingHaloedLine::desc(), "TEVB_DISP_REP_PIPEFITTING_HALOEDLINE"},
+        {TevbDbDispRepDuctFittingModel::desc(), "TEVB_DISP_REP_DUCTFITTING_MODEL"},
+        {TevbDbDispRepFittingSchematic::desc(), "TEVB_DISP_REP_FITTING_SCHEMATIC"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.cls, nullptr);
+        EXPECT_EQ(c.cls->dxfName(), c.dxf);
+    }
+    // Every row of the table names a registered class.
+    for (const TevbFittingRepShape& s : tevbFittingRepShapes())
+        EXPECT_NE(zkrxClassDictionary()->at(s.className), nullptr) << s.className;
+}
+
+// What the neighbours' halo pass takes from a fitting follows its family's haloed-line
+// components: ducts by body (0), component 2 and insulation (8); trays by 0 and 2.
+TEST_F(FittingDisplayTest, DisplayHaloedLinesFollowTheHaloedLineComponents) {
+    const ZkDbObjectId duct = addFitting<TevbDbDuctFitting>(elbowDef());
+    const ZkDbObjectId tray = addFitting<TevbDbCableTrayFitting>(elbowDef("E2"));
+    auto show = [&](ZkRxClass* rep, std::initializer_list<std::pair<int, bool>> shown) {
+        ZkDbObjectPointer<TevDbDispRep> open(tevRepresentationObjectId(db.get(), rep, true),
+                                             ZkDb::kForRead);
+        ZkDbObjectPointer<TevDbDispProps> props(
+            tevDefaultDisplayPropsId(db.get(), open.object(), true), ZkDb::kForWrite);
+        for (auto [index, visible] : shown)
+            props->propsForWrite()->component(index)->setVisible(visible);
+    };
+    auto choice = [&](const ZkDbObjectId& id, double insulation) {
+        {
+            ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForWrite);
+            fitting->getImpForWrite()->setInsulationThickness(insulation);
+        }
+        ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForRead);
+        return tevbFittingHaloedLineChoice(*fitting->getImpForRead());
+    };
+    struct Case {
+        bool body, second, insulationShown;
+        double insulation;
+        bool draw;
+        int mode;
+        double thickness;
+    } ductCases[] = {
+        {true, false, false, 0.0, true, 1, 0.0}, {true, false, true, 2.0, true, 0, 2.0},
+        {true, true, false, 2.0, true, 0, 0.0},  {false, false, false, 2.0, false, 1, 0.0},
+    };
+    for (const Case& c : ductCases) {
+        SCOPED_TRACE(c.insulation);
+        show(TevbDbDispRepDuctFittingHaloedLine::desc(),
+             {{0, c.body}, {2, c.second}, {8, c.insulationShown}});
+        const TevbFittingHaloedLineChoice got = choice(duct, c.insulation);
+        EXPECT_EQ(got.draw, c.draw);
+        EXPECT_EQ(got.mode, c.mode);
+        EXPECT_DOUBLE_EQ(got.thickness, c.thickness);
+    }
+    Case trayCases[] = {
+        {true, true, false, 0.0, true, 0, 0.0},
+        {true, false, false, 0.0, true, 1, 0.0},
+        {false, false, false, 0.0, false, 1, 0.0},
+    };
+    for (const Case& c : trayCases) {
+        show(TevbDbDispRepCableTrayFittingHaloedLine::desc(), {{0, c.body}, {2, c.second}});
+        const TevbFittingHaloedLineChoice got = choice(tray, 0.0);
+        EXPECT_EQ(got.draw, c.draw);
+        EXPECT_EQ(got.mode, c.mode);
+    }
+}
+
+// The duct hatch covers the fitting's body whichever way its Z axis points: seen from above, a
+// fitting turned over (Z down) is hatched through the mirrored frame (which turns the pattern,
+// not the outline) and still lies on its body.
+TEST_F(FittingDisplayTest, DuctHatchLiesOnTheBodyWhenTheFittingIsTurnedOver) {
+    layeredProps(TevbDbDispRepDuctFitting2Line::desc());
+    for (const bool over : {false, true}) {
+        SCOPED_TRACE(over);
+        const ZkDbObjectId elbow =
+            addFitting<TevbDbDuctFitting>(elbowDef(over ? "OVER" : "UP"), {50, 30, 0});
+        ZkGePoint3d lo(1e9, 1e9, 0), hi(-1e9, -1e9, 0);
+        {
+            ZkDbObjectPointer<TevbDbFitting> fitting(elbow, ZkDb::kForWrite);
+            if (over) {
+                ASSERT_EQ(fitting->getImpForWrite()->setNormal(-ZkGeVector3d::kZAxis), Zkad::eOk);
+            }
+            std::unique_ptr<ZkGeCurve3d> path = fitting->getImpForRead()->getBoundCurve(0);
+            ASSERT_TRUE(path);
+            const ZkGeInterval range = path->interval();
+            for (int i = 0; i <= 16; ++i) {
+                const ZkGePoint3d p = path->evalPoint(
+                    range.lowerBound() + (range.upperBound() - range.lowerBound()) * i / 16.0);
+                lo = ZkGePoint3d(std::min(lo.x, p.x), std::min(lo.y, p.y), 0.0);
+                hi = ZkGePoint3d(std::max(hi.x, p.x), std::max(hi.y, p.y), 0.0);
+            }
+        }
+        ASSERT_EQ(draw(TevbDbDispRepDuctFitting2Line::desc(), elbow, ZkGeVector3d::kZAxis),
+                  Zkad::eOk);
+        ASSERT_GT(countOn("HATCH"), 0u);
+        for (const ZkGiPrimitive& p : recorder.primitives()) {
+            if (p.traits.layer != "HATCH") continue;
+            for (const ZkGePoint3d& q : p.worldPoints()) {
+                EXPECT_GE(q.x, lo.x - 15.0);
+                EXPECT_LE(q.x, hi.x + 15.0);
+                EXPECT_GE(q.y, lo.y - 15.0);
+                EXPECT_LE(q.y, hi.y + 15.0);
+            }
+        }
+    }
+}
+
+// A custom segment block is drawn along each segment of the definition in use, read from that
+// same definition: a fitting whose takeoff definition has more segments than its own gets a
+// block on every takeoff segment (none is read past the end of the fitting's definition); in
+// the model the fitting's own definition counts.
+TEST_F(FittingDisplayTest, CustomSegmentBlocksFollowTheDefinitionInUse) {
+    ZkDbObjectId block;
+    {
+        ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForWrite);
+        auto* record = new ZkDbBlockTableRecord;
+        record->setName("MARK");
+        ASSERT_EQ(table->add(block, record), Zkad::eOk);
+        ZkDbObjectId id;
+        auto* line = new ZkDbLine({0, -1, 0}, {0, 1, 0});
+        ASSERT_EQ(record->appendZkDbEntity(id, line), Zkad::eOk);
+        line->close();
+        record->close();
+    }
+    for (ZkRxClass* repClass :
+         {TevbDbDispRepDuctFitting2Line::desc(), TevbDbDispRepDuctFittingModel::desc()}) {
+        layeredProps(repClass);
+        ZkDbObjectPointer<TevDbDispRep> rep(tevRepresentationObjectId(db.get(), repClass, true),
+                                            ZkDb::kForRead);
+        ZkDbObjectPointer<TevbDbDispPropsDuct> props(
+            tevDefaultDisplayPropsId(db.get(), rep.object(), true), ZkDb::kForWrite);
+        auto* record = new TevbCustomSegmentBlock;
+        record->setBlockId(block);
+        record->setLayer("BLOCK");
+        ASSERT_EQ(props->appendCustomSegmentBlock(record), Zkad::eOk);
+    }
+    std::vector<std::unique_ptr<ZkGeCurve3d>> three;
+    for (int i = 0; i < 3; ++i)
+        three.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(10.0 * i, 0, 0),
+                                                        ZkGePoint3d(10.0 * (i + 1), 0, 0)));
+    const ZkDbObjectId takeoff = addDefinition("TAKEOFF", three);
+    const ZkDbObjectId id = addFitting<TevbDbDuctFitting>(straightDef("ONE", 30.0));
+    {
+        ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForWrite);
+        // Setting the takeoff definition puts it in use.
+        ASSERT_EQ(fitting->getImpForWrite()->setTakeoffDefinitionId(takeoff), Zkad::eOk);
+    }
+    ASSERT_EQ(draw(TevbDbDispRepDuctFitting2Line::desc(), id, ZkGeVector3d::kZAxis), Zkad::eOk);
+    EXPECT_TRUE(last.usesTakeoff);
+    const size_t inTwoLine = recorder.primitives().size() - countOn("C0") - countOn("C1") -
+                             countOn("C2") - countOn("C3") - countOn("HATCH");
+    ASSERT_EQ(draw(TevbDbDispRepDuctFittingModel::desc(), id, ZkGeVector3d::kZAxis), Zkad::eOk);
+    const size_t inModel = recorder.primitives().size() - countOn("C0") - countOn("C1") -
+                           countOn("C2") - countOn("C3");
+    EXPECT_EQ(inTwoLine, 3u);
+    EXPECT_EQ(inModel, 1u);
+}
+
+// A duct network with fittings drawn through every view kind (README: "Drawing fittings"): a
+// tee with three ducts, an elbow turning the run to +Y, a transition to a narrower duct, and a
+// cable tray turning through a tray elbow with rungs. With TESSALY_FITTING_NETWORK=FILE set the
+// drawing is kept; the view kinds are 1 (plan: 2-line ducts and trays), 2 (model), 11 (1-line),
+// 12 (2-line), 13 (haloed line), 14 (the fittings' plan kind) and 15 (schematic).
+TEST_F(FittingDisplayTest, SampleNetworkDrawsInEveryViewKind) {
+    auto addDuct = [&](const ZkDbObjectId& profile, const ZkGePoint3d& at, double length,
+                       const ZkGeVector3d& direction, const ZkDbObjectId& style) {
+        auto* run = new TevbDbDuct;
+        if (style == trayStyle) {
+            delete run;
+            auto* tray = new TevbDbCableTray;
+            tray->setPatternKind(0);
+            tray->setPatternSpacing(6.0);
+            return appendRun(tray, profile, at, length, direction, style);
+        }
+        return appendRun(run, profile, at, length, direction, style);
+    };
+    ZkDbObjectId narrow;
+    ASSERT_EQ(tevbAddSizedProfileDef(narrow, db.get(), 0, 12, 10, 12, 10), Zkad::eOk);
+    // The tee at the origin, a duct out of each connection.
+    const ZkDbObjectId tee = addFitting<TevbDbDuctFitting>(TevbDictFittingDef(db.get()).getDefaultId(),
+                                                           {0, 0, 0});
+    std::vector<ZkGePoint3d> ends;
+    {
+        ZkDbObjectPointer<TevbDbFitting> fitting(tee, ZkDb::kForRead);
+        ASSERT_EQ(fitting->getImpForRead()->getEndPoints(ends), Zkad::eOk);
+    }
+    ASSERT_EQ(ends.size(), 3u);
+    std::vector<ZkDbObjectId> ids{tee};
+    ids.push_back(addDuct(rectId, ends[0], 60, -ZkGeVector3d::kXAxis, ductStyle));
+    ids.push_back(addDuct(rectId, ends[2], 60, ZkGeVector3d::kYAxis, ductStyle));
+    const ZkGePoint3d elbowAt = ends[1] + ZkGeVector3d(100, 0, 0);
+    ids.push_back(addDuct(rectId, ends[1], 100, ZkGeVector3d::kXAxis, ductStyle));
+    // The elbow turns the run to +Y; a duct up to the transition, the narrow duct after it.
+    ZkGePoint3d bend;
+    ids.push_back(fittingFrom<TevbDbDuctFitting>(elbowDef(), elbowAt, ZkGeVector3d::kXAxis, bend));
+    ids.push_back(addDuct(rectId, bend, 60, ZkGeVector3d::kYAxis, ductStyle));
+    ZkGePoint3d narrowAt;
+    ids.push_back(fittingFrom<TevbDbDuctFitting>(straightDef("TRANSITION", 20.0, 20.0, 12.0),
+                                                 bend + ZkGeVector3d(0, 60, 0),
+                                                 ZkGeVector3d::kYAxis, narrowAt));
+    ids.push_back(addDuct(narrow, narrowAt, 50, ZkGeVector3d::kYAxis, ductStyle));
+    // The cable tray below, turning through a tray elbow with rungs.
+    const ZkGePoint3d trayEnd(80, -120, 0);
+    ids.push_back(addDuct(rectId, trayEnd - ZkGeVector3d(80, 0, 0), 80, ZkGeVector3d::kXAxis,
+                          trayStyle));
+    ZkGePoint3d trayBend;
+    const ZkDbObjectId trayElbow =
+        fittingFrom<TevbDbCableTrayFitting>(elbowDef("TRAYELBOW"), trayEnd,
+                                            ZkGeVector3d::kXAxis, trayBend);
+    {
+        ZkDbObjectPointer<TevbDbCableTrayFitting> fitting(trayElbow, ZkDb::kForWrite);
+        ASSERT_EQ(fitting->setPatternCode(0), Zkad::eOk);
+        ASSERT_EQ(fitting->setPatternSpacing(6.0), Zkad::eOk);
+    }
+    ids.push_back(trayElbow);
+    ids.push_back(addDuct(rectId, trayBend, 60, ZkGeVector3d::kYAxis, trayStyle));
+    // The hatch of the ducts and duct fittings in light grey in their 2-line views.
+    for (ZkRxClass* repClass :
+         {TevbDbDispRepDuct2Line::desc(), TevbDbDispRepDuctFitting2Line::desc()}) {
+        ZkDbObjectPointer<TevDbDispRep> rep(tevRepresentationObjectId(db.get(), repClass, true),
+                                            ZkDb::kForRead);
+        ZkDbObjectPointer<TevDbDispProps> props(
+            tevDefaultDisplayPropsId(db.get(), rep.object(), true), ZkDb::kForWrite);
+        ASSERT_TRUE(props);
+        TevDispComp* hatch = props->propsForWrite()->hatchComponent(0);
+        ASSERT_NE(hatch, nullptr);
+        ASSERT_EQ(hatch->setColor(9), Zkad::eOk);
+    }
+    struct Kind {
+        int kind;
+        const char *duct, *tray, *ductFitting, *trayFitting;
+    } kinds[] = {
+        {1, "TevbDbDispRepDuct2Line", "TevbDbDispRepCableTray2Line",
+         "TevbDbDispRepDuctFitting2Line", "TevbDbDispRepCableTrayFitting2Line"},
+        {2, "TevbDbDispRepDuctModel", "TevbDbDispRepCableTrayModel",
+         "TevbDbDispRepDuctFittingModel", "TevbDbDispRepCableTrayFittingModel"},
+        {11, "TevbDbDispRepDuct1Line", "TevbDbDispRepCableTray1Line",
+         "TevbDbDispRepDuctFitting1Line", "TevbDbDispRepCableTrayFitting1Line"},
+        {12, "TevbDbDispRepDuct2Line", "TevbDbDispRepCableTray2Line",
+         "TevbDbDispRepDuctFitting2Line", "TevbDbDispRepCableTrayFitting2Line"},
+        {13, "TevbDbDispRepDuctHaloedLine", "TevbDbDispRepCableTrayHaloedLine",
+         "TevbDbDispRepDuctFittingHaloedLine", "TevbDbDispRepCableTrayFittingHaloedLine"},
+        {14, "TevbDbDispRepSegmentPlan", "TevbDbDispRepSegmentPlan", "TevbDbDispRepFittingPlan",
+         "TevbDbDispRepFittingPlan"},
+        {15, "TevbDbDispRepSegmentSchematic", "TevbDbDispRepSegmentSchematic",
+         "TevbDbDispRepFittingSchematic", "TevbDbDispRepFittingSchematic"},
+    };
+    {
+        ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db.get(), true),
+                                                     ZkDb::kForWrite);
+        ASSERT_TRUE(config);
+        TevImpDisplayConfig* imp = config->configForWrite();
+        for (const Kind& k : kinds) {
+            imp->setRepresentation(k.kind, "TevbDbDuct", k.duct);
+            imp->setRepresentation(k.kind, "TevbDbCableTray", k.tray);
+            imp->setRepresentation(k.kind, "TevbDbDuctFitting", k.ductFitting);
+            imp->setRepresentation(k.kind, "TevbDbCableTrayFitting", k.trayFitting);
+        }
+    }
+    services->processMemberUpdates(db.get(), 0);
+    // Every kind draws something of every member.
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        for (const ZkDbObjectId& id : ids) {
+            recorder.clear();
+            TevDrawContext ctx(&recorder, db.get(), k.kind == 2 ? kOblique : ZkGeVector3d::kZAxis,
+                               TevDrawContextClass::kViewportDraw);
+            ctx.setViewKind(k.kind);
+            ZkDbObjectPointer<ZkDbEntity> member(id, ZkDb::kForRead);
+            tevDrawObject(&ctx, member.object());
+            EXPECT_FALSE(recorder.primitives().empty()) << id.handle();
+        }
+    }
+    const char* keep = std::getenv("TESSALY_FITTING_NETWORK");
+    if (keep && *keep) {
+        ASSERT_EQ(zkdbSaveDrawingFile(db.get(), keep), Zkad::eOk);
+    }
+}

@@ -1,0 +1,504 @@
+// The display of multi-view parts: the properties' numbered components, the view index of a view
+// direction in a part's axes, the choice of view blocks, mirrored texts, and a small drawing of a
+// generic part, a device and a panel drawn through every view kind.
+
+#include "tessaly45/mvpart/mvpartdisp.h"
+
+#include "tessaly45/base/strings.h"
+#include "tessaly45/geometry/haloedlines.h"
+#include "tessaly45/graph/graphfixture.h"
+#include "tessaly45/mvpart/device.h"
+#include "tessaly45/mvpart/mvpart.h"
+#include "tessaly45/mvpart/mvpartbase.h"
+#include "tessaly45/mvpart/panel.h"
+#include "tessaly45/mvpart/partdef.h"
+#include "tessaly45/mvpart/partrecords.h"
+#include "tessaly45/run/rundisplays.h"
+#include "tessaly45/run/runs.h"
+#include "tevbase/profile.h"
+#include "tevdisplay/dispconfig.h"
+#include "tevdisplay/display.h"
+#include "tevdisplay/dispprops.h"
+#include "tevdisplay/disprep.h"
+#include "tevdisplay/drawcontext.h"
+#include "tevresmgr/strings.h"
+#include "zk/db/dictionary.h"
+#include "zk/db/drawingfile.h"
+#include "zk/db/line.h"
+#include "zk/db/symboltable.h"
+#include "zk/db/text.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/gi/recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ViewRow {
+    const char* block;
+    std::string rep; // "" applies to every representation
+    std::vector<int32_t> views;
+};
+
+class MvPartDisplayTest : public GraphDrawingTest {
+protected:
+    void SetUp() override {
+        GraphDrawingTest::SetUp();
+        services->getDatabaseData(db.get())->openProcessed = true;
+        tevDisplayConfigId(db.get(), true);
+        // A 10 x 6 outline with a label, seen from above; a 10 x 4 one seen from the side.
+        top = addBlock("PART_TOP", {{0, 0, 0}, {10, 0, 0}, {10, 6, 0}, {0, 6, 0}}, "AHU");
+        side = addBlock("PART_SIDE", {{0, 0, 0}, {10, 0, 0}, {10, 4, 0}, {0, 4, 0}}, "");
+        // The model view: a box drawn by its edges.
+        box = addBlock("PART_BOX", {{0, 0, 0}, {10, 0, 0}, {10, 6, 0}, {0, 6, 0}}, "");
+        {
+            ZkDbObjectPointer<ZkDbBlockTableRecord> record(box, ZkDb::kForWrite);
+            for (auto [a, b] : {std::pair<ZkGePoint3d, ZkGePoint3d>{{0, 0, 0}, {0, 0, 4}},
+                                {{10, 0, 0}, {10, 0, 4}},
+                                {{10, 6, 0}, {10, 6, 4}},
+                                {{0, 6, 0}, {0, 6, 4}},
+                                {{0, 0, 4}, {10, 6, 4}}}) {
+                ZkDbObjectId id;
+                auto* line = new ZkDbLine(a, b);
+                record->appendZkDbEntity(id, line);
+                line->close();
+            }
+        }
+    }
+
+    ZkDbObjectId addBlock(const std::string& name, const std::vector<ZkGePoint3d>& loop,
+                          const std::string& text) {
+        ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForWrite);
+        auto* record = new ZkDbBlockTableRecord;
+        record->setName(name);
+        ZkDbObjectId block;
+        EXPECT_EQ(table->add(block, record), Zkad::eOk);
+        ZkDbObjectId id;
+        for (size_t i = 0; i < loop.size(); ++i) {
+            auto* line = new ZkDbLine(loop[i], loop[(i + 1) % loop.size()]);
+            record->appendZkDbEntity(id, line);
+            line->close();
+        }
+        if (!text.empty()) {
+            auto* label = new ZkDbText({2, 2, 0}, text, 1.5);
+            record->appendZkDbEntity(id, label);
+            label->close();
+        }
+        record->close();
+        return block;
+    }
+
+    // View definitions and two connectors (at the ends of the long side) on a style.
+    void fill(TevbDbMvPartBaseDef* style, const std::vector<ViewRow>& rows) {
+        for (const ViewRow& row : rows) {
+            auto* view = new TevbMvPartViewDef;
+            ZkDbObjectId id;
+            zkdbBlockIdByName(db.get(), row.block, id);
+            view->setBlockId(id);
+            view->setDisplayRepName(row.rep);
+            view->setAppliesToAllReps(row.rep.empty() ? 1 : 0);
+            for (int32_t v : row.views)
+                view->setViewDirection(v, true);
+            view->setKeepsTextReadable(1);
+            EXPECT_EQ(style->addViewDef(view), Zkad::eOk);
+        }
+        for (double x : {0.0, 10.0}) {
+            auto* c = new TevbMvPartConnector;
+            c->setPosition({x, 3, 2});
+            c->setDirection({x > 0 ? 1.0 : -1.0, 0, 0});
+            style->addConnector(c);
+        }
+    }
+
+    // View definitions by representation name (a definition for every representation would be
+    // taken in every view): the top outline in plan, ceiling plan, 1-line, 2-line and schematic,
+    // the side outline seen from the sides in plan, the box in model.
+    std::vector<ViewRow> standardViews() const {
+        auto name = [](int id) { return tevLoadString(tevbResourceModule(), id); };
+        std::vector<ViewRow> rows;
+        for (const std::string& rep :
+             {tevStandardDisplayName(kTevViewKindPlan),
+              tevStandardDisplayName(kTevViewKindReflected), name(620), name(621), name(623)})
+            rows.push_back({"PART_TOP", rep, {0, 1}});
+        rows.push_back({"PART_SIDE", tevStandardDisplayName(kTevViewKindPlan), {2, 3, 4, 5}});
+        rows.push_back({"PART_BOX", tevStandardDisplayName(kTevViewKindModel), {0, 1, 2, 3, 4, 5}});
+        return rows;
+    }
+
+    template <class Style> ZkDbObjectId addStyle(const std::vector<ViewRow>& rows) {
+        auto* style = new Style;
+        fill(style, rows);
+        return drawing_key(style);
+    }
+    ZkDbObjectId drawing_key(ZkDbObject* obj) {
+        ZkDbObjectPointer<ZkDbDictionary> nod(db->namedObjectsDictionaryId(), ZkDb::kForWrite);
+        ZkDbObjectId id;
+        nod->setAt("STYLE" + std::to_string(++styles_), obj, id);
+        obj->close();
+        return id;
+    }
+
+    template <class Part>
+    ZkDbObjectId addPart(const ZkDbObjectId& style, const ZkGePoint3d& at, double elevation = 0.0,
+                         const ZkGeScale3d& scale = ZkGeScale3d(1, 1, 1)) {
+        auto* part = new Part;
+        TevbImpMvPartBase* imp = part->getImpForWrite();
+        imp->setLocation(at);
+        imp->setScaleFactor(scale);
+        imp->setStyleId(style);
+        if constexpr (!std::is_same_v<Part, TevbDbMvPart>) part->setWiringElevation(elevation);
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        ZkDbObjectId id;
+        EXPECT_EQ(space->appendZkDbEntity(id, part), Zkad::eOk);
+        part->close();
+        return id;
+    }
+
+    void configure(int kind, const char* partClass, const char* repClass) {
+        ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db.get(), true),
+                                                     ZkDb::kForWrite);
+        config->configForWrite()->setRepresentation(kind, partClass, repClass);
+    }
+
+    // The world points drawn for one part in a view kind and direction.
+    std::vector<ZkGePoint3d> drawn(const ZkDbObjectId& id, int kind,
+                                   const ZkGeVector3d& view = ZkGeVector3d::kZAxis) {
+        ZkGiRecorder recorder;
+        TevDrawContext ctx(&recorder, db.get(), view, TevDrawContextClass::kViewportDraw);
+        ctx.setViewKind(kind);
+        ZkDbObjectPointer<ZkDbEntity> part(id, ZkDb::kForRead);
+        tevDrawObject(&ctx, part.object());
+        std::vector<ZkGePoint3d> points;
+        for (const ZkGiPrimitive& p : recorder.primitives())
+            for (const ZkGePoint3d& q : p.worldPoints())
+                points.push_back(q);
+        return points;
+    }
+
+    ZkDbObjectId top, side, box;
+
+private:
+    int styles_ = 0;
+};
+
+bool hasPoint(const std::vector<ZkGePoint3d>& points, const ZkGePoint3d& p) {
+    for (const ZkGePoint3d& q : points)
+        if (q.distanceTo(p) < 1e-6) return true;
+    return false;
+}
+
+} // namespace
+
+TEST(MvPartDisplayProps, NumberTheirComponentsByFamily) {
+    TevbDbDispPropsMvPart part;
+    TevbDbDispPropsDevice device;
+    TevbDbDispPropsPanel panel;
+    struct Case {
+        TevbDbDispPropsMvPartBase* props;
+        int count;
+        int firstViewBlock;
+        bool partComponent;
+    } cases[] = {{&part, 34, 4, true}, {&device, 33, 3, false}, {&panel, 33, 3, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.props->isA()->name());
+        const TevImpDispProps* imp = TevImpDispProps::cast(c.props->imp());
+        ASSERT_NE(imp, nullptr);
+        EXPECT_EQ(imp->getDisplayComponents().count(), c.count);
+        EXPECT_EQ(c.props->getViewBlockComponentCount(), 30);
+        EXPECT_EQ(c.props->getViewBlockComponent(0), imp->component(c.firstViewBlock));
+        EXPECT_EQ(c.props->getViewBlockComponent(29), imp->component(c.firstViewBlock + 29));
+        EXPECT_EQ(c.props->getViewBlockComponent(30), nullptr);
+        EXPECT_EQ(c.props->getViewBlockComponent(-1), nullptr);
+        EXPECT_EQ(c.props->getPartComponent() != nullptr, c.partComponent);
+        // The view-block components stay off until the display editor lists them.
+        EXPECT_FALSE(imp->component(c.firstViewBlock)->isVisible());
+        EXPECT_TRUE(imp->component(0)->isVisible());
+    }
+}
+
+TEST(MvPartDisplayProps, VersionThirtyThreeGainsThePartComponentAtPositionThree) {
+    TevbDbDispPropsMvPart old;
+    TevImpDispProps* imp = TevImpDispProps::cast(old.imp());
+    imp->getDisplayComponents().removeAt(3);
+    imp->component(3)->setName("first view block");
+    ZkDbDwgFiler filer(ZkDb::kFileFiler, nullptr);
+    ASSERT_EQ(old.TevbDbDispPropsMvPartBase::dwgOutFields(&filer), Zkad::eOk);
+    filer.writeInt16(33);
+    filer.rewind();
+    TevbDbDispPropsMvPart read;
+    ASSERT_EQ(read.dwgInFields(&filer), Zkad::eOk);
+    const TevImpDispProps* got = TevImpDispProps::cast(read.imp());
+    ASSERT_EQ(got->getDisplayComponents().count(), 34);
+    EXPECT_EQ(got->component(4)->name(), "first view block");
+    EXPECT_NE(got->component(3)->name(), "first view block");
+}
+
+TEST(MvPartDisplayRep, ClassifiesTheViewInThePartsAxes) {
+    const ZkGeVector3d x = ZkGeVector3d::kXAxis, y = ZkGeVector3d::kYAxis, z = ZkGeVector3d::kZAxis;
+    struct Case {
+        ZkGeVector3d view;
+        int index;
+    } cases[] = {{z, 0}, {-z, 1}, {-y, 2}, {y, 3}, {-x, 4}, {x, 5}, {{1, 1, 1}, 6}};
+    for (const Case& c : cases)
+        EXPECT_EQ(TevbDbDispRepMvPartBase::viewIndexInAxes(c.view, x, y, z), c.index);
+    EXPECT_EQ(TevbDbDispRepMvPartBase::viewIndexInAxes(z, ZkGeVector3d(), y, z), 6);
+}
+
+TEST_F(MvPartDisplayTest, PlanDrawsTheTopBlockAtThePartAndModelFallsBackToPlan) {
+    const ZkDbObjectId style =
+        addStyle<TevbDbMvPartStyle>({{"PART_TOP", tevStandardDisplayName(kTevViewKindPlan), {0}}});
+    const ZkDbObjectId part = addPart<TevbDbMvPart>(style, {20, 0, 0});
+    configure(kTevViewKindPlan, "TevbDbMvPart", "TevbDbDispRepMvPartPlan");
+    configure(kTevViewKindModel, "TevbDbMvPart", "TevbDbDispRepMvPartModel");
+    for (int kind : {kTevViewKindPlan, kTevViewKindModel}) {
+        SCOPED_TRACE(kind);
+        const std::vector<ZkGePoint3d> points = drawn(part, kind);
+        EXPECT_TRUE(hasPoint(points, {30, 6, 0}));
+    }
+}
+
+TEST_F(MvPartDisplayTest, AViewMatchingNoAxisDrawsTheDefaultOrTopView) {
+    const ZkDbObjectId style = addStyle<TevbDbMvPartStyle>(standardViews());
+    const ZkDbObjectId part = addPart<TevbDbMvPart>(style, {0, 0, 0});
+    configure(kTevViewKindPlan, "TevbDbMvPart", "TevbDbDispRepMvPartPlan");
+    // Oblique: view index 6, the part has no default view: the top view's outline.
+    const std::vector<ZkGePoint3d> points = drawn(part, kTevViewKindPlan, {1, 1, 1});
+    EXPECT_TRUE(hasPoint(points, {10, 6, 0}));
+    EXPECT_FALSE(hasPoint(points, {10, 4, 0}));
+}
+
+TEST_F(MvPartDisplayTest, AMirroredDrawLeavesMirrtextAndUndoAsTheyWere) {
+    const ZkDbObjectId style = addStyle<TevbDbMvPartStyle>(standardViews());
+    const ZkDbObjectId part = addPart<TevbDbMvPart>(style, {0, 0, 0}, 0.0, ZkGeScale3d(-1, 1, 1));
+    configure(kTevViewKindPlan, "TevbDbMvPart", "TevbDbDispRepMvPartPlan");
+    // The first draw makes the representation's default properties; the second changes nothing.
+    drawn(part, kTevViewKindPlan);
+    db->setUndoRecording(true);
+    { ZkDbObjectPointer<ZkDbEntity> touched(part, ZkDb::kForWrite); }
+    const size_t states = db->numUndoStates();
+    ASSERT_EQ(db->mirrText(), 0);
+    const std::vector<ZkGePoint3d> points = drawn(part, kTevViewKindPlan);
+    EXPECT_TRUE(hasPoint(points, {-10, 6, 0}));
+    EXPECT_EQ(db->mirrText(), 0);
+    EXPECT_EQ(db->numUndoStates(), states);
+    db->setUndoRecording(false);
+}
+
+TEST_F(MvPartDisplayTest, DevicesRiseByTheirElevationInModelOnly) {
+    const ZkDbObjectId style = addStyle<TevbDbDeviceStyle>(standardViews());
+    const ZkDbObjectId device = addPart<TevbDbDevice>(style, {0, 0, 0}, 2.0);
+    configure(kTevViewKindPlan, "TevbDbDevice", "TevbDbDispRepDevicePlan");
+    configure(kTevViewKindModel, "TevbDbDevice", "TevbDbDispRepDeviceModel");
+    EXPECT_TRUE(hasPoint(drawn(device, kTevViewKindPlan), {10, 6, 0}));
+    const std::vector<ZkGePoint3d> model = drawn(device, kTevViewKindModel);
+    EXPECT_TRUE(hasPoint(model, {10, 6, 2}));
+    EXPECT_FALSE(hasPoint(model, {10, 6, 0}));
+}
+
+TEST_F(MvPartDisplayTest, SamplePartsDrawInEveryViewKind) {
+    const ZkDbObjectId partStyle = addStyle<TevbDbMvPartStyle>(standardViews());
+    const ZkDbObjectId deviceStyle = addStyle<TevbDbDeviceStyle>(standardViews());
+    const ZkDbObjectId panelStyle = addStyle<TevbDbPanelStyle>(standardViews());
+    const ZkDbObjectId part = addPart<TevbDbMvPart>(partStyle, {0, 0, 0});
+    const ZkDbObjectId device = addPart<TevbDbDevice>(deviceStyle, {20, 0, 0}, 2.0);
+    const ZkDbObjectId panel = addPart<TevbDbPanel>(panelStyle, {40, 0, 0}, 1.0);
+    struct Kind {
+        int kind;
+        const char* part;
+        const char* device;
+        const char* panel;
+    } kinds[] = {
+        {1, "TevbDbDispRepMvPartPlan", "TevbDbDispRepDevicePlan", "TevbDbDispRepPanelPlan"},
+        {2, "TevbDbDispRepMvPartModel", "TevbDbDispRepDeviceModel", "TevbDbDispRepPanelModel"},
+        {4, "TevbDbDispRepMvPart2Line", "TevbDbDispRepDeviceRcp", "TevbDbDispRepPanelRcp"},
+        {11, "TevbDbDispRepMvPart1Line", "TevbDbDispRepDevicePlan", "TevbDbDispRepPanelPlan"},
+        {15, "TevbDbDispRepMvPartSchematic", "TevbDbDispRepDevicePlan", "TevbDbDispRepPanelPlan"},
+    };
+    for (const Kind& k : kinds) {
+        configure(k.kind, "TevbDbMvPart", k.part);
+        configure(k.kind, "TevbDbDevice", k.device);
+        configure(k.kind, "TevbDbPanel", k.panel);
+    }
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        for (const ZkDbObjectId& id : {part, device, panel})
+            EXPECT_FALSE(drawn(id, k.kind).empty()) << id.handle();
+    }
+    const char* keep = std::getenv("TESSALY_PART_SAMPLE");
+    const fs::path dir = fs::path(::testing::TempDir()) / "mvpart_display_sample";
+    const std::string file = keep && *keep ? std::string(keep) : (dir / "parts.vdw").string();
+    if (!(keep && *keep)) fs::create_directories(dir);
+    ASSERT_EQ(zkdbSaveDrawingFile(db.get(), file), Zkad::eOk);
+    if (!(keep && *keep)) fs::remove_all(dir);
+}
+
+namespace {
+
+// The part's own haloed lines for a view, read through the part open for read; owned tells
+// whether the part's plan cache keeps them.
+struct OwnLines {
+    TevbHaloedLines* lines = nullptr;
+    bool owned = false;
+    int count = 0;
+};
+
+OwnLines ownLines(const ZkDbObjectId& id, const ZkGeVector3d& view) {
+    OwnLines out;
+    ZkDbObjectPointer<TevbDbMvPartBase> part(id, ZkDb::kForRead);
+    if (!part) return out;
+    auto* imp = const_cast<TevbImpMvPartBase*>(part->getImpForRead());
+    out.lines = imp->getDisplayHaloedLines(view, out.owned, ZkGeMatrix3d(), 0);
+    out.count = out.lines ? out.lines->lineCount() : 0;
+    if (out.lines && !out.owned) {
+        delete out.lines;
+        out.lines = nullptr;
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(MvPartDisplayTest, TwoLinePlanDrawsHaloedLinesKeptInThePlanCacheUntilThePartMoves) {
+    const ZkDbObjectId style = addStyle<TevbDbMvPartStyle>(standardViews());
+    const ZkDbObjectId part = addPart<TevbDbMvPart>(style, {0, 0, 0});
+    configure(4, "TevbDbMvPart", "TevbDbDispRepMvPart2Line");
+    // The 2-line plan draws the top outline as haloed lines.
+    EXPECT_TRUE(hasPoint(drawn(part, 4), {10, 6, 0}));
+    // The own lines are the plan cache's, the same set each time.
+    const OwnLines first = ownLines(part, ZkGeVector3d::kZAxis);
+    const OwnLines again = ownLines(part, ZkGeVector3d::kZAxis);
+    ASSERT_TRUE(first.owned);
+    EXPECT_EQ(first.lines, again.lines);
+    EXPECT_GE(first.count, 4);
+    // A move empties the caches: the next draw shows the outline at the new place.
+    {
+        ZkDbObjectPointer<TevbDbMvPart> moved(part, ZkDb::kForWrite);
+        ASSERT_TRUE(moved);
+        moved->getImpForWrite()->setLocation({5, 0, 0});
+    }
+    const std::vector<ZkGePoint3d> after = drawn(part, 4);
+    EXPECT_TRUE(hasPoint(after, {15, 6, 0}));
+    EXPECT_FALSE(hasPoint(after, {10, 6, 0}));
+}
+
+TEST_F(MvPartDisplayTest, HaloedLinesAreCachedInPlanOnlyAndNeedATwoLineViewBlock) {
+    struct Case {
+        const char* name;
+        bool twoLine;
+        ZkGeVector3d view;
+        bool lines;
+        bool owned;
+    } cases[] = {
+        {"plan: cached", true, ZkGeVector3d::kZAxis, true, true},
+        {"from below: built for the caller", true, -ZkGeVector3d::kZAxis, true, false},
+        {"side: no 2-line view block for it", true, ZkGeVector3d::kXAxis, false, false},
+        {"no 2-line view block at all", false, ZkGeVector3d::kZAxis, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ZkDbObjectId style = addStyle<TevbDbMvPartStyle>(
+            c.twoLine ? standardViews()
+                      : std::vector<ViewRow>{
+                            {"PART_TOP", tevStandardDisplayName(kTevViewKindPlan), {0, 1}}});
+        const ZkDbObjectId part = addPart<TevbDbMvPart>(style, {0, 0, 0});
+        const OwnLines got = ownLines(part, c.view);
+        EXPECT_EQ(got.count > 0, c.lines);
+        EXPECT_EQ(got.owned, c.owned);
+    }
+}
+
+TEST_F(MvPartDisplayTest, DevicesAndPanelsSeenAtASlantInModelShowTheirTopView) {
+    struct Case {
+        const char* name;
+        bool device;
+    } cases[] = {{"device", true}, {"panel", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ZkDbObjectId style = c.device ? addStyle<TevbDbDeviceStyle>(standardViews())
+                                            : addStyle<TevbDbPanelStyle>(standardViews());
+        const ZkDbObjectId part = c.device ? addPart<TevbDbDevice>(style, {0, 0, 0}, 2.0)
+                                           : addPart<TevbDbPanel>(style, {0, 0, 0}, 2.0);
+        configure(kTevViewKindModel, c.device ? "TevbDbDevice" : "TevbDbPanel",
+                  c.device ? "TevbDbDispRepDeviceModel" : "TevbDbDispRepPanelModel");
+        // Seen at a slant no view definition matches: the model box of view 0, lifted.
+        EXPECT_TRUE(hasPoint(drawn(part, kTevViewKindModel, {1, 1, 1}), {10, 6, 6}));
+    }
+}
+
+TEST_F(MvPartDisplayTest, TheGraphHearsOfPartsDevicesAndPanelsAsTheyAreAdded) {
+    const ZkDbObjectId partStyle = addStyle<TevbDbMvPartStyle>(standardViews());
+    const ZkDbObjectId deviceStyle = addStyle<TevbDbDeviceStyle>(standardViews());
+    const ZkDbObjectId panelStyle = addStyle<TevbDbPanelStyle>(standardViews());
+    const ZkDbObjectId ids[] = {addPart<TevbDbMvPart>(partStyle, {0, 0, 0}),
+                                addPart<TevbDbDevice>(deviceStyle, {20, 0, 0}),
+                                addPart<TevbDbPanel>(panelStyle, {40, 0, 0})};
+    TevSpatialIndex* index = data()->getMemberIndex();
+    ASSERT_NE(index, nullptr);
+    for (const ZkDbObjectId& id : ids)
+        EXPECT_TRUE(index->contains(TevObjectPath(id))) << id.handle();
+}
+
+TEST_F(MvPartDisplayTest, APartUnderADuctShowsTheDuctsHaloInTheTwoLinePlan) {
+    const ZkDbObjectId style = addStyle<TevbDbMvPartStyle>(standardViews());
+    const ZkDbObjectId part = addPart<TevbDbMvPart>(style, {0, 0, -20});
+    configure(4, "TevbDbMvPart", "TevbDbDispRepMvPart2Line");
+    // The visible haloed pieces drawn (connector stubs left out): the outline's four sides,
+    // each split where a nearer outline crosses it.
+    auto pieces = [&] {
+        services->processMemberUpdates(db.get(), 0);
+        ZkGiRecorder recorder;
+        TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
+                           TevDrawContextClass::kViewportDraw);
+        ctx.setViewKind(4);
+        ZkDbObjectPointer<ZkDbEntity> entity(part, ZkDb::kForRead);
+        tevDrawObject(&ctx, entity.object());
+        size_t lines = 0;
+        for (const ZkGiPrimitive& p : recorder.primitives())
+            if (p.worldPoints().size() >= 2 &&
+                p.worldPoints().front().distanceTo(p.worldPoints().back()) > 0.01)
+                ++lines;
+        return lines;
+    };
+    const size_t alone = pieces();
+    EXPECT_EQ(alone, 4u);
+    // A duct above the part, across it along y, showing its haloed lines: the two long sides
+    // are cut where it passes.
+    {
+        const ZkDbObjectId repId =
+            tevRepresentationObjectId(db.get(), TevbDbDispRepDuctHaloedLine::desc(), true);
+        ZkDbObjectPointer<TevDbDispRep> rep(repId, ZkDb::kForRead);
+        ASSERT_TRUE(rep);
+        ZkDbObjectPointer<TevDbDispProps> props(
+            tevDefaultDisplayPropsId(db.get(), rep.object(), true), ZkDb::kForWrite);
+        ASSERT_TRUE(props);
+        TevImpDispProps* imp = props->propsForWrite();
+        for (int32_t i = 0; i < imp->getDisplayComponents().count(); ++i)
+            imp->component(i)->setVisible(i == 0);
+    }
+    configure(4, "TevbDbDuct", "TevbDbDispRepDuctHaloedLine");
+    ZkDbObjectId ductId;
+    auto* duct = new TevbDbDuct;
+    auto profile = std::make_unique<TevProfile>();
+    ASSERT_EQ(profile->makeRectangle(4, 2), Zkad::eOk);
+    duct->getImpForWrite()->setStartProfile(std::move(profile));
+    duct->getImpForWrite()->setLocation({5, -5, 0});
+    duct->getImpForWrite()->setRotation(1.5707963267948966);
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        ASSERT_EQ(space->appendZkDbEntity(ductId, duct), Zkad::eOk);
+        duct->close();
+    }
+    // The part's cached plan lines were made without the duct: a move refreshes them.
+    {
+        ZkDbObjectPointer<TevbDbMvPart> moved(part, ZkDb::kForWrite);
+        moved->getImpForWrite()->setLocation({0, 0, -20});
+    }
+    EXPECT_GT(pieces(), alone);
+}

@@ -1,0 +1,239 @@
+#include "tessaly45/mvpart/symboltrim.h"
+
+#include "support/drawing.h"
+#include "tessaly45/base/viewindex.h"
+#include "tessaly45/geometry/blockcrossings.h"
+#include "tessaly45/mvpart/annotationscale.h"
+#include "tessaly45/mvpart/mvpart.h"
+#include "tessaly45/mvpart/partrecords.h"
+#include "zk/db/database.h"
+#include "zk/db/line.h"
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/interval.h"
+#include "zk/ge/line3d.h"
+#include "zk/ge/matrix3d.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Trimmer = Zkad::ErrorStatus (*)(ZkGeCurve3d*, const double*, const ZkGeMatrix3d&,
+                                      const TevDrawContext*, const ZkDbObjectId*,
+                                      const ZkGeScale3d&, bool);
+
+// A drawing with parts whose view block, shown in the current view, is a rectangle of lines
+// about the block's base point.
+class SymbolTrimTest : public ::testing::Test {
+protected:
+    ZkDbObjectId rectangleBlock(double halfX, double halfY) {
+        const ZkDbObjectId block = drawing.addBlock("R" + std::to_string(++count_));
+        const ZkGePoint3d c[] = {
+            {-halfX, -halfY, 0}, {-halfX, halfY, 0}, {halfX, halfY, 0}, {halfX, -halfY, 0}};
+        for (int i = 0; i < 4; ++i)
+            drawing.appendToBlock(block, new ZkDbLine(c[i], c[(i + 1) % 4]));
+        return block;
+    }
+    // A part at the origin showing block in the view given (the current one by default); the
+    // view definition scales by annotation scale over reference and by its own scale as given.
+    ZkDbObjectId part(const ZkDbObjectId& block, int32_t view = -1, bool annotation = false,
+                      double reference = 0.0, bool own = false,
+                      const ZkGeScale3d& ownScale = ZkGeScale3d(1, 1, 1)) {
+        auto* style = new TevbDbMvPartStyle;
+        auto* def = new TevbMvPartViewDef;
+        def->setBlockId(block);
+        def->setViewDirection(view < 0 ? currentView() : view, true);
+        def->setUsesAnnotationScale(annotation ? 1 : 0);
+        def->setReferenceScale(reference);
+        def->setUsesOwnScale(own ? 1 : 0);
+        def->setScale(ownScale);
+        style->addViewDef(def);
+        auto* p = new TevbDbMvPart;
+        p->setStyleId(drawing.addToNamedObjects("S" + std::to_string(++count_), style));
+        return drawing.appendToModelSpace(p);
+    }
+    static int32_t currentView() { return tevbViewIndexOfObject(nullptr, ZkGeMatrix3d()); }
+
+    TestDrawing drawing;
+    const ZkGeScale3d one{1.0, 1.0, 1.0};
+    int count_ = 0;
+};
+
+} // namespace
+
+// A line ending at the insertion point is cut where it crosses the square, not at the point; a
+// line through the square is cut at the crossing farther from its end, so the piece inside goes.
+TEST_F(SymbolTrimTest, GeometryModeCutsAtTheFartherCrossing) {
+    const ZkDbObjectId id = part(rectangleBlock(0.5, 0.5));
+    ZkGeLineSeg3d ending(ZkGePoint3d(-5, 0, 0), ZkGePoint3d(0, 0, 0));
+    const double end = 1.0;
+    ASSERT_EQ(
+        tevbTrimCurveAtSymbolGeometry(&ending, &end, ZkGeMatrix3d(), nullptr, &id, one, false),
+        Zkad::eOk);
+    EXPECT_TRUE(ending.endPoint().isEqualTo(ZkGePoint3d(-0.5, 0, 0)));
+    EXPECT_TRUE(ending.startPoint().isEqualTo(ZkGePoint3d(-5, 0, 0)));
+
+    ZkGeLineSeg3d through(ZkGePoint3d(-5, 0, 0), ZkGePoint3d(5, 0, 0));
+    ASSERT_EQ(
+        tevbTrimCurveAtSymbolGeometry(&through, &end, ZkGeMatrix3d(), nullptr, &id, one, false),
+        Zkad::eOk);
+    EXPECT_TRUE(through.endPoint().isEqualTo(ZkGePoint3d(-0.5, 0, 0)));
+
+    // The start end of an arc, cut where the arc leaves the square.
+    ZkGeCircArc3d arc(ZkGePoint3d(0, -2, 0), ZkGeVector3d::kZAxis, ZkGeVector3d::kYAxis, 2.0, 0.0,
+                      1.0);
+    const double start = 0.0;
+    ASSERT_EQ(tevbTrimCurveAtSymbolGeometry(&arc, &start, ZkGeMatrix3d(), nullptr, &id, one, false),
+              Zkad::eOk);
+    // It leaves through the left edge, where sin a = 1/4.
+    EXPECT_NEAR(arc.startPoint().x, -0.5, 1e-9);
+    EXPECT_NEAR(arc.startAng(), std::asin(0.25), 1e-9);
+    EXPECT_NEAR(arc.endAng(), 1.0, 1e-12);
+}
+
+double annotationScaleFour(const ZkDbDatabase*) {
+    return 4.0;
+}
+
+// The view definition scales the block: annotation scale over its reference scale (a reference
+// of 0 counts as 1), then its own scale, then the scale given when its X factor is not 1; a
+// definition without either takes the part's own scale and not the scale given.
+TEST_F(SymbolTrimTest, TheFirstBlocksViewDefinitionScalesTheOutline) {
+    tevbSetAnnotationScaleQuery(&annotationScaleFour);
+    struct Case {
+        const char* what;
+        bool annotation;
+        double reference;
+        bool own;
+        ZkGeScale3d ownScale, given;
+        double x;
+    } cases[] = {
+        {"annotation 4 over 2", true, 2.0, false, {1, 1, 1}, {1, 1, 1}, -1.0},
+        {"reference 0 counts as 1", true, 0.0, false, {1, 1, 1}, {1, 1, 1}, -2.0},
+        {"annotation and own", true, 2.0, true, {3, 3, 3}, {1, 1, 1}, -3.0},
+        {"annotation and given", true, 4.0, false, {1, 1, 1}, {1.5, 1.5, 1.5}, -0.75},
+        {"own and given", false, 0.0, true, {2, 2, 2}, {1.5, 1.5, 1.5}, -1.5},
+        {"neither: the given scale is not used", false, 0.0, false, {1, 1, 1}, {3, 3, 3}, -0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ZkDbObjectId id =
+            part(rectangleBlock(0.5, 0.5), -1, c.annotation, c.reference, c.own, c.ownScale);
+        ZkGeLineSeg3d line(ZkGePoint3d(-10, 0, 0), ZkGePoint3d(0, 0, 0));
+        const double end = 1.0;
+        ASSERT_EQ(tevbTrimCurveAtSymbolGeometry(&line, &end, ZkGeMatrix3d(), nullptr, &id, c.given,
+                                                false),
+                  Zkad::eOk);
+        EXPECT_NEAR(line.endPoint().x, c.x, 1e-9);
+    }
+    tevbSetAnnotationScaleQuery(nullptr);
+}
+
+// View-block extents 2 x 1 about the base point: the box is cut at y = -0.5, the circle at half
+// the diagonal (sqrt 1.25), the circle on axis at half the X size (1).
+TEST_F(SymbolTrimTest, ExtentsModesUseTheirOutlines) {
+    const ZkDbObjectId id = part(rectangleBlock(1.0, 0.5));
+    struct Case {
+        const char* mode;
+        Trimmer trim;
+        double y;
+    } cases[] = {{"box", &tevbTrimCurveAtSymbolBox, -0.5},
+                 {"circle", &tevbTrimCurveAtSymbolCircle, -std::sqrt(1.25)},
+                 {"circle on axis", &tevbTrimCurveAtSymbolCircleOnAxis, -1.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ZkGeLineSeg3d line(ZkGePoint3d(0, -5, 0), ZkGePoint3d(0, 0, 0));
+        const double end = 1.0;
+        ASSERT_EQ(c.trim(&line, &end, ZkGeMatrix3d(), nullptr, &id, one, false), Zkad::eOk);
+        EXPECT_NEAR(line.endPoint().y, c.y, 1e-9);
+        EXPECT_NEAR(line.endPoint().x, 0.0, 1e-9);
+    }
+}
+
+// Nothing is cut (3, the curve as it was) without a view block for the view, for an end
+// parameter that is neither bound, for a null id and for a curve that never reaches the symbol.
+TEST_F(SymbolTrimTest, LeavesTheCurveAloneWhenNothingIsCut) {
+    const ZkDbObjectId shown = part(rectangleBlock(0.5, 0.5));
+    const ZkDbObjectId elsewhere = part(rectangleBlock(0.5, 0.5), currentView() == 0 ? 1 : 0);
+    struct Case {
+        const char* why;
+        ZkDbObjectId id;
+        double end;
+        ZkGePoint3d from, to;
+    } cases[] = {
+        {"no view block for the view", elsewhere, 1.0, {-5, 0, 0}, {0, 0, 0}},
+        {"end parameter is neither bound", shown, 0.5, {-5, 0, 0}, {0, 0, 0}},
+        {"null id", ZkDbObjectId(), 1.0, {-5, 0, 0}, {0, 0, 0}},
+        {"no crossing", shown, 1.0, {-5, 3, 0}, {5, 3, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        for (Trimmer trim : {&tevbTrimCurveAtSymbolGeometry, &tevbTrimCurveAtSymbolBox,
+                             &tevbTrimCurveAtSymbolCircle, &tevbTrimCurveAtSymbolCircleOnAxis}) {
+            ZkGeLineSeg3d line(c.from, c.to);
+            EXPECT_EQ(trim(&line, &c.end, ZkGeMatrix3d(), nullptr, &c.id, one, false),
+                      Zkad::eInvalidInput);
+            EXPECT_TRUE(line.startPoint().isEqualTo(c.from));
+            EXPECT_TRUE(line.endPoint().isEqualTo(c.to));
+        }
+    }
+}
+
+TEST_F(SymbolTrimTest, LiesInExtentsWhenBothEndsAreInsideTheRectangle) {
+    const ZkDbObjectId id = part(rectangleBlock(1.0, 0.5));
+    ZkGeLineSeg3d inside(ZkGePoint3d(-0.5, 0, 0), ZkGePoint3d(0.5, 0.25, 0));
+    ZkGeLineSeg3d out(ZkGePoint3d(-0.5, 0, 0), ZkGePoint3d(1.5, 0, 0));
+    EXPECT_TRUE(tevbCurveLiesInSymbolExtents(&inside, ZkGeMatrix3d(), nullptr, &id, one, false));
+    EXPECT_FALSE(tevbCurveLiesInSymbolExtents(&out, ZkGeMatrix3d(), nullptr, &id, one, false));
+    EXPECT_FALSE(
+        tevbCurveLiesInSymbolExtents(&inside, ZkGeMatrix3d(), nullptr, nullptr, one, false));
+    // Placed 10 along X, the piece at the origin lies outside.
+    EXPECT_FALSE(tevbCurveLiesInSymbolExtents(
+        &inside, ZkGeMatrix3d::translation(ZkGeVector3d(10, 0, 0)), nullptr, &id, one, false));
+}
+
+// A block is laid along the curve's tangent at the end (backwards with reverse) and scaled.
+TEST_F(SymbolTrimTest, BlockTrimFollowsTheTangentAndTheScale) {
+    // A tick block: one line across X at x = -1 from y -1 to 1.
+    const ZkDbObjectId block = drawing.addBlock("TICK");
+    drawing.appendToBlock(block, new ZkDbLine(ZkGePoint3d(-1, -1, 0), ZkGePoint3d(-1, 1, 0)));
+    const double end = 1.0;
+    ZkGeLineSeg3d line(ZkGePoint3d(0, -5, 0), ZkGePoint3d(0, 0, 0));
+    ASSERT_EQ(
+        tevbTrimCurveAtBlock(&line, &end, ZkGeMatrix3d(), &block, ZkGeScale3d(2, 2, 2), false),
+        Zkad::eOk);
+    EXPECT_TRUE(line.endPoint().isEqualTo(ZkGePoint3d(0, -2, 0)));
+    ZkGeLineSeg3d reversed(ZkGePoint3d(0, -5, 0), ZkGePoint3d(0, 0, 0));
+    EXPECT_EQ(tevbTrimCurveAtBlock(&reversed, &end, ZkGeMatrix3d(), &block, one, true),
+              Zkad::eInvalidInput);
+    EXPECT_TRUE(reversed.endPoint().isEqualTo(ZkGePoint3d(0, 0, 0)));
+    const double middle = 0.5;
+    EXPECT_EQ(tevbTrimCurveAtBlock(&line, &middle, ZkGeMatrix3d(), &block, one, false),
+              Zkad::eInvalidInput);
+}
+
+// The crossings of a run outline with a part are those with the view blocks it shows.
+TEST_F(SymbolTrimTest, CrossingsWithAPartUseItsViewBlocks) {
+    const TevbSymbolBlocksQuery before = tevbSymbolBlocksQuery();
+    tevbSetSymbolBlocksQuery(&tevbSymbolViewBlocks);
+    const ZkDbObjectId id = part(rectangleBlock(1.0, 0.5));
+    const ZkDbObjectId hidden = part(rectangleBlock(1.0, 0.5), currentView() == 0 ? 1 : 0);
+    ZkDbLine line(ZkGePoint3d(-5, 0, 0), ZkGePoint3d(5, 0, 0));
+    std::vector<ZkGePoint3d> crossings;
+    ZkGePoint3d middle;
+    ASSERT_EQ(
+        tevbCurveCrossingsWithBlock(crossings, middle, &line, &id, ZkGeMatrix3d(), nullptr, one),
+        Zkad::eOk);
+    ASSERT_EQ(crossings.size(), 2u);
+    EXPECT_TRUE(crossings[0].isEqualTo(ZkGePoint3d(-1, 0, 0)));
+    EXPECT_TRUE(crossings[1].isEqualTo(ZkGePoint3d(1, 0, 0)));
+    EXPECT_TRUE(middle.isEqualTo(ZkGePoint3d(0, 0, 0)));
+    ZkDbLine other(ZkGePoint3d(-5, 0, 0), ZkGePoint3d(5, 0, 0));
+    EXPECT_EQ(tevbCurveCrossingsWithBlock(crossings, middle, &other, &hidden, ZkGeMatrix3d(),
+                                          nullptr, one),
+              Zkad::eInvalidInput);
+    tevbSetSymbolBlocksQuery(before);
+}

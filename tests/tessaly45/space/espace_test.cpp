@@ -1,0 +1,302 @@
+#include "tessaly45/space/espace.h"
+
+#include "support/drawing.h"
+#include "tessaly45/space/espacestyle.h"
+#include "tevbase/drawingsetup.h"
+#include "tevbase/units.h"
+#include "zk/db/database.h"
+#include "zk/db/idmapping.h"
+#include "zk/filer/dwgfiler.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Profiles are records owned where they live: handed out on the heap.
+std::unique_ptr<TevSegmentProfile> makeRectangle(double x0, double y0, double w, double d) {
+    auto p = std::make_unique<TevSegmentProfile>();
+    EXPECT_EQ(p->addRing(TevSegmentRing::fromPoints(
+                  {{x0, y0}, {x0 + w, y0}, {x0 + w, y0 + d}, {x0, y0 + d}})),
+              Zkad::eOk);
+    return p;
+}
+
+// A space of plain segments (made surfaces by the profile setter), in the drawing.
+ZkDbObjectId addSpace(TestDrawing& drawing, double x0, double w, double d = 4.0,
+                      double height = 3.0) {
+    auto* space = new TevbDbESpace;
+    TevbImpESpace* imp = space->getImpForWrite();
+    imp->setProfile(*makeRectangle(x0, 0, w, d), height);
+    return drawing.appendToModelSpace(space);
+}
+
+void setUnits(TestDrawing& drawing, int unitCode) {
+    ZkDbObjectPointer<TevDbDrawingSetup> setup(tevDrawingSetupId(drawing.get(), true),
+                                                ZkDb::kForWrite);
+    ASSERT_TRUE(setup);
+    setup->setUnitCode(unitCode);
+}
+
+struct Link {
+    ZkDbObjectId space;
+    int32_t surface = -1;
+};
+
+Link linkOf(const ZkDbObjectId& spaceId, int32_t surfaceId) {
+    ZkDbObjectPointer<TevbDbESpace> space(spaceId, ZkDb::kForWrite);
+    Link out;
+    EXPECT_TRUE(space);
+    if (!space) return out;
+    TevbESpaceSurface* s = space->getSurfaceById(surfaceId);
+    EXPECT_NE(s, nullptr);
+    if (s) s->getLink(out.space, out.surface);
+    return out;
+}
+
+Zkad::ErrorStatus link(const ZkDbObjectId& from, int32_t surface, const ZkDbObjectId& to,
+                       int32_t other, bool reciprocal) {
+    ZkDbObjectPointer<TevbDbESpace> space(from, ZkDb::kForWrite);
+    if (!space) return space.openStatus();
+    return space->linkSurface(surface, to, other, reciprocal);
+}
+
+} // namespace
+
+TEST(TevbDbESpace, SurfacesByIndexWithAndWithoutRings) {
+    TevbDbESpace empty;
+    struct Case {
+        int32_t index;
+        bool found;
+    } cases[] = {{0, false}, {-3, false}, {-1, true}, {-2, true}, {4, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(empty.getSurface(c.index) != nullptr, c.found) << c.index;
+    EXPECT_EQ(empty.getSurfaceCount(), 0);
+    EXPECT_EQ(empty.getSurface(-1)->getType(), kTevbSurfaceTypeFloor);
+    EXPECT_EQ(empty.getSurface(-2)->getType(), kTevbSurfaceTypeCeiling);
+
+    TevbDbESpace space;
+    ASSERT_EQ(space.getImpForWrite()->setProfile(*makeRectangle(0, 0, 4, 3)), Zkad::eOk);
+    ASSERT_EQ(space.getSurfaceCount(), 4);
+    // Plain segments became named surfaces, numbered in profile order.
+    for (int32_t i = 0; i < 4; ++i) {
+        const TevbESpaceSurface* s = space.getSurface(i);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->getName(), "Surface " + std::to_string(i + 1));
+        EXPECT_EQ(s->getSurfaceId(), i);
+        int32_t index = -9;
+        EXPECT_EQ(space.getSurfaceIndex(s, index), Zkad::eOk);
+        EXPECT_EQ(index, i);
+    }
+    int32_t ring = -1, edge = -1, index = -1;
+    EXPECT_EQ(space.getRingEdgeOfIndex(-1, ring, edge), Zkad::eInvalidInput);
+    EXPECT_EQ(space.getRingEdgeOfIndex(3, ring, edge), Zkad::eOk);
+    EXPECT_EQ(edge, 3);
+    EXPECT_EQ(space.getIndexOfRingEdge(0, 4, index), Zkad::eInvalidInput);
+    EXPECT_TRUE(space.checkSurfaces(*space.getImpForRead()->getProfile()));
+    EXPECT_FALSE(space.checkSurfaces(*makeRectangle(0, 0, 1, 1)));
+}
+
+TEST(TevbDbESpace, ReadingNumbersSurfacesWithoutIdsAndMovesDuplicates) {
+    struct Case {
+        const char* name;
+        std::vector<int32_t> stored;
+        std::vector<int32_t> expected;
+    } cases[] = {
+        {"no ids", {-1, -1, -1, -1}, {0, 1, 2, 3}},
+        {"a duplicate", {0, 0, 1, -1}, {0, 1, 2, 3}},
+        {"kept ids", {7, 3, 9, 1}, {7, 3, 9, 1}},
+        {"the largest id", {std::numeric_limits<int32_t>::max(), -1, -1, -1},
+         {std::numeric_limits<int32_t>::max(), 1, 2, 3}},
+        {"the largest id twice", {std::numeric_limits<int32_t>::max(),
+                                   std::numeric_limits<int32_t>::max(), 5, -1},
+         {std::numeric_limits<int32_t>::max(), 0, 5, 3}},
+    };
+    for (const auto& c : cases) {
+        TevbDbESpace space;
+        TevbImpESpace* imp = space.getImpForWrite();
+        ASSERT_EQ(imp->setProfile(*makeRectangle(0, 0, 4, 3)), Zkad::eOk);
+        for (int32_t i = 0; i < 4; ++i) imp->getSurface(i)->setSurfaceId(c.stored[i]);
+        ZkDbDwgFiler filer(ZkDb::kCopyFiler);
+        ASSERT_EQ(space.dwgOutFields(&filer), Zkad::eOk) << c.name;
+        filer.rewind();
+        TevbDbESpace back;
+        ASSERT_EQ(back.dwgInFields(&filer), Zkad::eOk) << c.name;
+        for (int32_t i = 0; i < 4; ++i)
+            EXPECT_EQ(back.getSurface(i)->getSurfaceId(), c.expected[i]) << c.name << " " << i;
+    }
+}
+
+TEST(TevbDbESpace, CountsTheStoredFormCannotHoldAreRefused) {
+    struct Case {
+        int32_t value;
+        Zkad::ErrorStatus percentStatus;
+        int32_t percent;
+        Zkad::ErrorStatus shareStatus;
+        int32_t shares;
+    } cases[] = {
+        {-4, Zkad::eOk, -4, Zkad::eOk, 4},
+        {32767, Zkad::eOk, 32767, Zkad::eOk, 32767},
+        {32768, Zkad::eInvalidInput, 0, Zkad::eInvalidInput, 0},
+        {-32768, Zkad::eOk, -32768, Zkad::eInvalidInput, 0},
+        {std::numeric_limits<int32_t>::min(), Zkad::eInvalidInput, 0, Zkad::eInvalidInput, 0},
+    };
+    for (const auto& c : cases) {
+        TevbDbESpace space;
+        EXPECT_EQ(space.setFlowPercent(c.value), c.percentStatus) << c.value;
+        EXPECT_EQ(space.getFlowPercent(), c.percent) << c.value;
+        EXPECT_EQ(space.setShareCount(c.value), c.shareStatus) << c.value;
+        EXPECT_EQ(space.getShareCount(), c.shares) << c.value;
+        // What is kept survives the stored form.
+        ZkDbDwgFiler filer(ZkDb::kCopyFiler);
+        ASSERT_EQ(space.dwgOutFields(&filer), Zkad::eOk);
+        filer.rewind();
+        TevbDbESpace back;
+        ASSERT_EQ(back.dwgInFields(&filer), Zkad::eOk);
+        EXPECT_EQ(back.getFlowPercent(), c.percent);
+        EXPECT_EQ(back.getShareCount(), c.shares);
+    }
+}
+
+TEST(TevbDbESpace, FlowsInBothUnitSystemsAndWithoutSetup) {
+    // A 4 x 5 room 3 high: 60 cubic units, two changes per hour.
+    struct Case {
+        const char* name;
+        int unitCode; // 0: no setup
+        double unitFlow;
+    } cases[] = {
+        {"metres: litres per second", kTevUnitMeters, 60.0 * 1000.0 / 3600.0},
+        {"feet: cubic feet per minute", kTevUnitFeet, 60.0 / 60.0},
+        {"no setup: the volume as it is", 0, 60.0},
+    };
+    for (const auto& c : cases) {
+        TestDrawing drawing;
+        if (c.unitCode) setUnits(drawing, c.unitCode);
+        const ZkDbObjectId id = addSpace(drawing, 0, 4, 5, 3);
+        ZkDbObjectPointer<TevbDbESpace> space(id, ZkDb::kForWrite);
+        ASSERT_TRUE(space);
+        EXPECT_NEAR(space->getVolume(), 60.0, 1e-9) << c.name;
+        EXPECT_NEAR(space->getUnitChangeFlow(), c.unitFlow, 1e-9) << c.name;
+        space->setChangeRate(2.0);
+        space->setFlowPercent(50);
+        EXPECT_NEAR(space->getFlow(), 2.0 * c.unitFlow, 1e-9) << c.name;
+        EXPECT_NEAR(space->getPercentFlow(), c.unitFlow, 1e-9) << c.name;
+        EXPECT_DOUBLE_EQ(space->getFlowPerShare(), 0.0) << "no shares";
+        // Without shares the flow per share cannot be set; the change rate stays.
+        EXPECT_EQ(space->setFlowPerShare(10.0), Zkad::eInvalidInput);
+        EXPECT_DOUBLE_EQ(space->getChangeRate(), 2.0);
+        space->setShareCount(4);
+        ASSERT_EQ(space->setFlowPerShare(space->getFlow() / 2.0), Zkad::eOk);
+        EXPECT_NEAR(space->getChangeRate(), 4.0, 1e-9) << c.name;
+        ASSERT_EQ(space->setFlowPerArea(space->getFlowPerArea()), Zkad::eOk);
+        EXPECT_NEAR(space->getChangeRate(), 4.0, 1e-9) << c.name;
+    }
+}
+
+TEST(TevbDbESpace, ReciprocalLinksClearThirdOnes) {
+    TestDrawing drawing;
+    const ZkDbObjectId a = addSpace(drawing, 0, 4);
+    const ZkDbObjectId b = addSpace(drawing, 4, 4);
+    const ZkDbObjectId c = addSpace(drawing, 8, 4);
+    // B.1 goes to C.3 and A.2 goes to B.1 beforehand.
+    ASSERT_EQ(link(b, 1, c, 3, true), Zkad::eOk);
+    ASSERT_EQ(link(a, 2, b, 1, false), Zkad::eOk);
+    ASSERT_EQ(link(a, 3, b, 1, true), Zkad::eOk);
+    EXPECT_EQ(linkOf(a, 3).space, b);
+    EXPECT_EQ(linkOf(a, 3).surface, 1);
+    EXPECT_EQ(linkOf(b, 1).space, a);
+    EXPECT_EQ(linkOf(b, 1).surface, 3);
+    EXPECT_TRUE(linkOf(c, 3).space.isNull()) << "the third space lost its link";
+    // Refusals: no such surface here, none there, a null space for the sweep.
+    EXPECT_EQ(link(a, 17, b, 1, true), Zkad::eInvalidIndex);
+    EXPECT_EQ(link(a, 0, b, 17, true), Zkad::eNullObjectPointer);
+    ZkDbObjectPointer<TevbDbESpace> space(a, ZkDb::kForWrite);
+    EXPECT_EQ(space->unlinkSurfacesTo(ZkDbObjectId()), Zkad::eNullObjectId);
+}
+
+TEST(TevbDbESpace, CopiesLoseTheLinksOfTheirSourceAndAuditMendsLinks) {
+    TestDrawing drawing;
+    const ZkDbObjectId a = addSpace(drawing, 0, 4);
+    const ZkDbObjectId b = addSpace(drawing, 4, 4);
+    ASSERT_EQ(link(a, 1, b, 3, true), Zkad::eOk);
+    ZkDbIdMapping mapping;
+    ASSERT_EQ(drawing.db().deepCloneObjects({a}, drawing.db().modelSpaceId(), mapping),
+              Zkad::eOk);
+    ZkDbIdPair pair(a, ZkDbObjectId(), false);
+    ASSERT_TRUE(mapping.compute(pair));
+    tevbDropCopiedSpaceLinks(mapping);
+    EXPECT_TRUE(linkOf(pair.value(), 1).space.isNull());
+    EXPECT_EQ(linkOf(a, 1).space, b) << "the source keeps its link";
+
+    // A link to a space that no longer has the surface is reported and cleared.
+    {
+        ZkDbObjectPointer<TevbDbESpace> other(b, ZkDb::kForWrite);
+        other->getImpForWrite()->setProfile(*makeRectangle(4, 0, 1, 1));
+        other->getImpForWrite()->getSurface(3)->setSurfaceId(30);
+        other->getImpForWrite()->rebuildSurfaceMap(false);
+    }
+    ZkDbObjectPointer<TevbDbESpace> space(a, ZkDb::kForWrite);
+    TevAuditInfo check(false);
+    space->getImpForWrite()->audit(&check);
+    EXPECT_EQ(check.numErrors(), 1);
+    EXPECT_TRUE(space->getSurfaceById(1)->hasLink());
+    TevAuditInfo fix(true);
+    space->getImpForWrite()->audit(&fix);
+    EXPECT_EQ(fix.numFixes(), 1);
+    EXPECT_FALSE(space->getSurfaceById(1)->hasLink());
+}
+
+TEST(TevbDbESpaceStyle, SampleIsARectangleOfSurfacesAndSpacesTakeTheDefault) {
+    TestDrawing drawing;
+    {
+        auto* space = new TevbDbESpace;
+        const ZkDbObjectId id = drawing.appendToModelSpace(space);
+        ZkDbObjectPointer<TevbDbESpace> open(id, ZkDb::kForWrite);
+        EXPECT_EQ(open->subSetDatabaseDefaults(), Zkad::eOk);
+        EXPECT_TRUE(open->styleId().isNull()) << "no style dictionary: no style";
+    }
+    TevbDbESpaceStyle style;
+    style.setValue(TevImpSpaceStyle::kDefaultWidth, 10.0);
+    style.setValue(TevImpSpaceStyle::kDefaultDepth, 12.0);
+    std::unique_ptr<TevbDbESpace> sample(style.createSampleObject());
+    ASSERT_NE(sample, nullptr);
+    ASSERT_EQ(sample->getSurfaceCount(), 4);
+    const ZkGePoint2d corners[] = {{0, 0}, {10, 0}, {10, 12}, {0, 12}};
+    for (int32_t i = 0; i < 4; ++i) {
+        const TevbESpaceSurface* s = sample->getSurface(i);
+        EXPECT_TRUE(s->startPoint().isEqualTo(corners[i]));
+        EXPECT_EQ(s->getName(), "Surface " + std::to_string(i + 1));
+    }
+    EXPECT_NEAR(sample->getImpForRead()->getArea(1), 120.0, 1e-9);
+}
+
+TEST(TevbDbESpace, AnArchitecturalSpaceTurnsEngineering) {
+    TestDrawing drawing;
+    auto* archStyle = new TevDbSpaceStyle;
+    archStyle->setValue(TevImpSpaceStyle::kDefaultWidth, 7.0);
+    const ZkDbObjectId archStyleId = drawing.addToNamedObjects("Office", archStyle);
+    auto* arch = new TevDbSpace;
+    {
+        auto* imp = TevImpSpace::cast(arch->imp());
+        imp->setProfile(*makeRectangle(0, 0, 6, 5), 2.5);
+        imp->setHeightBelow(0.25);
+        imp->setStyleId(archStyleId);
+    }
+    const ZkDbObjectId archId = drawing.appendToModelSpace(arch);
+    const ZkDbObjectId id = drawing.appendToModelSpace(new TevbDbESpace);
+    ZkDbObjectPointer<TevbDbESpace> space(id, ZkDb::kForWrite);
+    ASSERT_EQ(space->initFromArchitecturalSpace(archId), Zkad::eOk);
+    EXPECT_EQ(space->getSurfaceCount(), 4);
+    EXPECT_DOUBLE_EQ(space->getTotalHeight(), 2.75);
+    ZkDbObjectId styleId = space->styleId();
+    ZkDbObjectPointer<TevbDbESpaceStyle> style(styleId, ZkDb::kForRead);
+    ASSERT_TRUE(style);
+    std::string name;
+    style->getName(name);
+    EXPECT_EQ(name, "Office");
+    EXPECT_DOUBLE_EQ(style->getValue(TevImpSpaceStyle::kDefaultWidth), 7.0);
+    // Not an architectural space: the open status, nothing changed.
+    EXPECT_EQ(space->initFromArchitecturalSpace(archStyleId), Zkad::eWrongObjectType);
+}

@@ -1,0 +1,149 @@
+#include "tessaly45/space/ezone.h"
+
+#include "support/drawing.h"
+#include "tessaly45/space/espace.h"
+#include "tevbase/drawingsetup.h"
+#include "tevbase/units.h"
+#include "zk/db/database.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ZkDbObjectId addSpace(TestDrawing& drawing, double x0, double changeRate, int32_t shares = 1) {
+    auto* space = new TevbDbESpace;
+    TevbImpESpace* imp = space->getImpForWrite();
+    auto profile = std::make_unique<TevSegmentProfile>();
+    profile->addRing(TevSegmentRing::fromPoints({{x0, 0}, {x0 + 4, 0}, {x0 + 4, 5}, {x0, 5}}));
+    imp->setProfile(*profile, 3.0);
+    imp->setChangeRate(changeRate);
+    imp->setShareCount(shares);
+    imp->setDesignValue1(1.5);
+    return drawing.appendToModelSpace(space);
+}
+
+ZkDbObjectId addZone(TestDrawing& drawing, const std::vector<ZkDbObjectId>& members) {
+    const ZkDbObjectId id = drawing.appendToModelSpace(new TevbDbEZone);
+    ZkDbObjectPointer<TevbDbEZone> zone(id, ZkDb::kForWrite);
+    for (const ZkDbObjectId& m : members) EXPECT_EQ(zone->addMember(m), Zkad::eOk);
+    return id;
+}
+
+} // namespace
+
+TEST(TevbDbEZone, SumsCommonValuesAndDiffersTests) {
+    struct Case {
+        const char* name;
+        std::vector<double> rates;
+        double area, commonRate;
+        bool varies;
+        int32_t shares;
+    } cases[] = {
+        {"empty", {}, 0.0, 0.0, false, 0},
+        {"alike", {2.0, 2.0}, 40.0, 2.0, false, 2},
+        {"differing", {2.0, 3.0}, 40.0, 0.0, true, 2},
+    };
+    for (const auto& c : cases) {
+        TestDrawing drawing;
+        std::vector<ZkDbObjectId> spaces;
+        for (size_t i = 0; i < c.rates.size(); ++i)
+            spaces.push_back(addSpace(drawing, 10.0 * i, c.rates[i]));
+        ZkDbObjectPointer<TevbDbEZone> zone(addZone(drawing, spaces), ZkDb::kForRead);
+        double area = -1, rate = -1, volume = -1, design = -1;
+        int32_t shares = -1;
+        EXPECT_EQ(zone->getTotalArea(area), Zkad::eOk);
+        EXPECT_EQ(zone->getTotalVolume(volume), Zkad::eOk);
+        EXPECT_EQ(zone->getTotalShareCount(shares), Zkad::eOk);
+        EXPECT_EQ(zone->getTotalDesignValue1(design), Zkad::eOk);
+        EXPECT_EQ(zone->getChangeRate(rate), Zkad::eOk);
+        EXPECT_DOUBLE_EQ(area, c.area) << c.name;
+        EXPECT_DOUBLE_EQ(volume, 3.0 * c.area) << c.name;
+        EXPECT_DOUBLE_EQ(design, 1.5 * c.rates.size()) << c.name;
+        EXPECT_EQ(shares, c.shares) << c.name;
+        EXPECT_DOUBLE_EQ(rate, c.commonRate) << c.name;
+        EXPECT_EQ(zone->changeRateVaries(), c.varies) << c.name;
+        EXPECT_FALSE(zone->flowPercentVaries()) << c.name;
+    }
+}
+
+TEST(TevbDbEZone, SettingOnAllStopsAtAMemberThatDoesNotOpenOrRefuses) {
+    TestDrawing drawing;
+    const ZkDbObjectId a = addSpace(drawing, 0, 1.0);
+    const ZkDbObjectId b = addSpace(drawing, 10, 1.0);
+    const ZkDbObjectId zoneId = addZone(drawing, {a, b});
+    {
+        // The second member is held open elsewhere.
+        ZkDbObjectPointer<TevbDbESpace> held(b, ZkDb::kForWrite);
+        ZkDbObjectPointer<TevbDbEZone> zone(zoneId, ZkDb::kForWrite);
+        EXPECT_EQ(zone->setChangeRate(5.0), Zkad::eWasOpenedForWrite);
+        EXPECT_DOUBLE_EQ(held->getChangeRate(), 1.0);
+    }
+    {
+        ZkDbObjectPointer<TevbDbESpace> first(a, ZkDb::kForRead);
+        EXPECT_DOUBLE_EQ(first->getChangeRate(), 5.0) << "the first member kept the value";
+    }
+    ZkDbObjectPointer<TevbDbEZone> zone(zoneId, ZkDb::kForWrite);
+    // A percentage the members cannot keep is refused by the first of them.
+    EXPECT_EQ(zone->setFlowPercent(40000), Zkad::eInvalidInput);
+    int32_t percent = -1;
+    EXPECT_EQ(zone->getFlowPercent(percent), Zkad::eOk);
+    EXPECT_EQ(percent, 0);
+    EXPECT_EQ(zone->setFlowPercent(40), Zkad::eOk);
+    EXPECT_EQ(zone->getFlowPercent(percent), Zkad::eOk);
+    EXPECT_EQ(percent, 40);
+}
+
+TEST(TevbDbEZone, MembersMoveBetweenZonesAndErasedOnesLeave) {
+    TestDrawing drawing;
+    const ZkDbObjectId a = addSpace(drawing, 0, 1.0);
+    const ZkDbObjectId b = addSpace(drawing, 10, 1.0);
+    const ZkDbObjectId first = addZone(drawing, {a, b});
+    const ZkDbObjectId second = addZone(drawing, {});
+    {
+        ZkDbObjectPointer<TevbDbESpace> space(a, ZkDb::kForRead);
+        EXPECT_EQ(space->getZoneId(), first);
+    }
+    {
+        ZkDbObjectPointer<TevbDbEZone> zone(second, ZkDb::kForWrite);
+        EXPECT_EQ(zone->addMember(a), Zkad::eOk);
+        EXPECT_EQ(zone->addMember(a), Zkad::eDuplicateKey);
+        EXPECT_EQ(zone->addMember(ZkDbObjectId()), Zkad::eNullObjectId);
+        EXPECT_EQ(zone->addMember(first), Zkad::eInvalidInput) << "not a space";
+        EXPECT_EQ(zone->removeMember(b), Zkad::eKeyNotFound);
+    }
+    {
+        ZkDbObjectPointer<TevbDbEZone> zone(first, ZkDb::kForRead);
+        EXPECT_EQ(zone->getMemberIds(), std::vector<ZkDbObjectId>{b});
+    }
+    {
+        ZkDbObjectPointer<TevbDbESpace> space(b, ZkDb::kForWrite);
+        ASSERT_EQ(space->erase(), Zkad::eOk);
+    }
+    ZkDbObjectPointer<TevbDbEZone> zone(first, ZkDb::kForRead);
+    EXPECT_EQ(zone->getMemberCount(), 0);
+    // A zone outside a drawing takes no member; a copy takes none of its source's.
+    TevbDbEZone loose;
+    EXPECT_EQ(loose.addMember(a), Zkad::eNullObjectId);
+    TevbDbEZone copy;
+    ASSERT_EQ(copy.getImpForWrite()->copyFrom(zone->getImpForRead()), Zkad::eOk);
+    EXPECT_EQ(copy.getMemberCount(), 0);
+}
+
+TEST(TevbDbEZone, BoundaryOffsetDefaultsByUnitSystem) {
+    struct Case {
+        int unitCode;
+        double offset;
+    } cases[] = {{kTevUnitInches, 4.0}, {kTevUnitMillimeters, 100.0}};
+    for (const auto& c : cases) {
+        TestDrawing drawing;
+        {
+            ZkDbObjectPointer<TevDbDrawingSetup> setup(tevDrawingSetupId(drawing.get(), true),
+                                                        ZkDb::kForWrite);
+            setup->setUnitCode(c.unitCode);
+        }
+        TevbDbEZone zone;
+        ASSERT_EQ(zone.getImpForWrite()->setDatabaseDefaults(drawing.get()), Zkad::eOk);
+        EXPECT_DOUBLE_EQ(zone.getBoundaryOffset(), c.offset) << c.unitCode;
+        EXPECT_EQ(zone.getName(), "Zone");
+    }
+}

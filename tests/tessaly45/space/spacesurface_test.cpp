@@ -1,0 +1,209 @@
+#include "tessaly45/space/spacesurface.h"
+
+#include "support/drawing.h"
+#include "tessaly45/definitions/partcatalogdata.h"
+#include "zk/db/dictionary.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Adds an opening of the given place and width to a surface.
+void addOpening(TevbESpaceSurface& s, double startOffset, double width, uint32_t type = 2) {
+    auto* o = new TevbESpaceSurfaceComponent;
+    o->setType(type);
+    o->setStartOffset(startOffset);
+    o->setWidth(width);
+    o->setHeight(1.0);
+    s.insertOpening(o);
+}
+
+std::vector<double> offsets(const TevbESpaceSurface& s) {
+    std::vector<double> out;
+    for (int32_t i = 0; i < s.getOpeningCount(); ++i)
+        out.push_back(s.getOpening(i)->getStartOffset());
+    return out;
+}
+
+} // namespace
+
+TEST(TevbESpaceSurface, LinksAreRefusedByTypeAndByAMissingSurfaceId) {
+    TestDrawing drawing;
+    const ZkDbObjectId space = drawing.add(new ZkDbDictionary);
+    struct Case {
+        const char* name;
+        uint32_t type;
+        ZkDbObjectId spaceId;
+        int32_t surfaceId;
+        Zkad::ErrorStatus status;
+        bool linked;
+        int32_t storedSurface;
+    } cases[] = {
+        {"plain surface", 1, space, 5, Zkad::eOk, true, 5},
+        {"floor", kTevbSurfaceTypeFloor, space, 5, Zkad::eOk, true, 5},
+        {"type 2", 2, space, 5, Zkad::eInvalidInput, false, -1},
+        {"type 3", 3, space, 5, Zkad::eInvalidInput, false, -1},
+        {"type 5", 5, space, 5, Zkad::eInvalidInput, false, -1},
+        {"type 6", 6, space, 5, Zkad::eOk, true, 5},
+        {"a space without surface", 1, space, -1, Zkad::eInvalidInput, false, -1},
+        {"no space", 1, ZkDbObjectId(), 7, Zkad::eOk, false, -1},
+    };
+    for (const auto& c : cases) {
+        TevbESpaceSurface s;
+        s.setType(c.type);
+        EXPECT_EQ(s.setLink(c.spaceId, c.surfaceId), c.status) << c.name;
+        ZkDbObjectId linked;
+        int32_t surface = 0;
+        s.getLink(linked, surface);
+        EXPECT_EQ(!linked.isNull(), c.linked) << c.name;
+        EXPECT_EQ(surface, c.storedSurface) << c.name;
+    }
+    // Changing a linked surface to a type that cannot be linked drops the link.
+    TevbESpaceSurface s;
+    ASSERT_EQ(s.setLink(space, 3), Zkad::eOk);
+    ASSERT_EQ(s.setType(4), Zkad::eOk);
+    EXPECT_FALSE(s.hasLink());
+}
+
+TEST(TevbESpaceSurface, SplitAndJoinMoveTheOpeningsWithTheirPieces) {
+    TestDrawing drawing;
+    const ZkDbObjectId space = drawing.add(new ZkDbDictionary);
+    TevbESpaceSurface s({0, 0}, {10, 0});
+    s.setName("North");
+    s.setSurfaceId(4);
+    s.setLink(space, 9);
+    addOpening(s, 1.0, 1.0);
+    addOpening(s, 6.0, 1.0);
+    std::unique_ptr<TevGeSegment2d> made = s.split(4.0);
+    auto* piece = TevbESpaceSurface::cast(made.get());
+    ASSERT_NE(piece, nullptr);
+    EXPECT_EQ(offsets(s), std::vector<double>{1.0});
+    EXPECT_EQ(offsets(*piece), std::vector<double>{2.0});
+    EXPECT_FALSE(piece->hasLink());
+    EXPECT_EQ(piece->getSurfaceId(), -1);
+    EXPECT_TRUE(piece->getName().empty());
+    EXPECT_EQ(s.getSurfaceId(), 4);
+    EXPECT_TRUE(s.hasLink());
+
+    TevbESpaceSurface first({0, 0}, {4, 0});
+    TevbESpaceSurface second({4, 0}, {10, 0});
+    addOpening(first, 2.0, 1.0);
+    addOpening(second, 1.0, 1.0);
+    ASSERT_EQ(first.join(second), Zkad::eOk);
+    EXPECT_EQ(offsets(first), (std::vector<double>{2.0, 5.0}));
+    EXPECT_DOUBLE_EQ(first.length(), 10.0);
+    // A join that does not continue the surface moves nothing.
+    TevbESpaceSurface corner({10, 0}, {10, 5});
+    addOpening(corner, 1.0, 1.0);
+    EXPECT_EQ(first.join(corner), Zkad::eInvalidInput);
+    EXPECT_EQ(first.getOpeningCount(), 2);
+}
+
+TEST(TevbESpaceSurface, NewOpeningsRepeatTheGapOfTheLastTwo) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<double, double>> existing; // start offset, width
+        double expected;
+    } cases[] = {
+        {"after one window", {{2.0, 1.0}}, 5.0},
+        {"after two windows", {{2.0, 1.0}, {5.0, 1.0}}, 8.0},
+        {"after two of other widths", {{0.0, 2.0}, {3.0, 0.5}}, 4.5},
+    };
+    for (const auto& c : cases) {
+        TevbESpaceSurface s({0, 0}, {20, 0});
+        for (const auto& e : c.existing) addOpening(s, e.first, e.second);
+        ASSERT_EQ(s.addOpening(2), Zkad::eOk) << c.name;
+        const TevbESpaceSurfaceComponent* added = s.getOpening(s.getOpeningCount() - 1);
+        EXPECT_DOUBLE_EQ(added->getStartOffset(), c.expected) << c.name;
+        // Same type as the last one: its size is taken too.
+        EXPECT_DOUBLE_EQ(added->getWidth(), c.existing.back().second) << c.name;
+    }
+    // Names are numbered past those in use.
+    TevbESpaceSurface s;
+    s.addOpening(200);
+    s.addOpening(200);
+    EXPECT_EQ(s.getOpening(0)->getName(), "Opening 1");
+    EXPECT_EQ(s.getOpening(1)->getName(), "Opening 2");
+    int32_t at = -1;
+    ASSERT_EQ(s.addOpeningAt(2.0, 1.0, 0.0, -1.0, at), Zkad::eOk);
+    EXPECT_EQ(at, 0);
+    EXPECT_EQ(s.getOpening(0)->getName(), "Opening 3");
+}
+
+TEST(TevbESpaceSurfaceComponent, OpeningAreaScalesWidthAndHeightAlike) {
+    struct Case {
+        double width, height, area;
+        Zkad::ErrorStatus status;
+        double newWidth, newHeight;
+    } cases[] = {
+        {2.0, 1.0, 8.0, Zkad::eOk, 4.0, 2.0},
+        {2.0, 1.0, 2.0, Zkad::eOk, 2.0, 1.0},
+        {2.0, 1.0, 0.0, Zkad::eInvalidInput, 2.0, 1.0},
+        {0.0, 1.0, 4.0, Zkad::eInvalidInput, 0.0, 1.0},
+    };
+    for (const auto& c : cases) {
+        TevbESpaceSurfaceComponent o;
+        o.setWidth(c.width);
+        o.setHeight(c.height);
+        EXPECT_EQ(o.setOpeningArea(c.area), c.status) << c.area;
+        EXPECT_DOUBLE_EQ(o.getWidth(), c.newWidth);
+        EXPECT_DOUBLE_EQ(o.getHeight(), c.newHeight);
+    }
+}
+
+TEST(TevbESpaceSurface, HeightOverrideAndSurfaceArea) {
+    TevbESpaceSurface s({0, 0}, {4, 0});
+    EXPECT_EQ(s.setSurfaceArea(12.0), Zkad::eInvalidInput);
+    ASSERT_EQ(s.setHeightOverridden(true), Zkad::eOk);
+    ASSERT_EQ(s.setSurfaceArea(12.0), Zkad::eOk);
+    EXPECT_DOUBLE_EQ(s.getEffectiveHeight(), 3.0);
+    ASSERT_EQ(s.setHeightOverridden(false), Zkad::eOk);
+    EXPECT_DOUBLE_EQ(s.getHeight(), 0.0);
+    EXPECT_DOUBLE_EQ(s.getEffectiveHeight(), 0.0) << "no owning space";
+    TevbESpaceSurface point({1, 1}, {1, 1});
+    point.setHeightOverridden(true);
+    EXPECT_EQ(point.setSurfaceArea(5.0), static_cast<Zkad::ErrorStatus>(404));
+}
+
+TEST(TevbESpaceSurface, FilesItsDataAndAlwaysReadsBackAnIdField) {
+    TestDrawing drawing;
+    const ZkDbObjectId space = drawing.add(new ZkDbDictionary);
+    TevbESpaceSurface s({0, 0}, {6, 0}, 0.25);
+    EXPECT_EQ(s.getSurfaceId(), -1);
+    s.setName("East");
+    s.setType(7);
+    s.setThickness(12.5);
+    s.setLink(space, 3);
+    s.setHeightOverridden(true);
+    s.setHeight(2.5);
+    addOpening(s, 1.0, 0.75, 200);
+    for (ZkDb::FilerType type : {ZkDb::kFileFiler, ZkDb::kCopyFiler}) {
+        ZkDbDwgFiler filer(type);
+        ASSERT_EQ(s.dwgOutFields(&filer), Zkad::eOk);
+        filer.rewind();
+        TevbESpaceSurface back;
+        ASSERT_EQ(back.dwgInFields(&filer), Zkad::eOk);
+        EXPECT_TRUE(filer.atEnd());
+        EXPECT_EQ(back.getName(), "East");
+        EXPECT_EQ(back.getType(), 7u);
+        EXPECT_DOUBLE_EQ(back.getThickness(), 12.5);
+        EXPECT_DOUBLE_EQ(back.bulge(), 0.25);
+        EXPECT_DOUBLE_EQ(back.getEffectiveHeight(), 2.5);
+        ASSERT_EQ(back.getOpeningCount(), 1);
+        EXPECT_EQ(back.getOpening(0)->getType(), 200u);
+        EXPECT_DOUBLE_EQ(back.getOpening(0)->getWidth(), 0.75);
+        TevbPartCatalogDataField* field = nullptr;
+        EXPECT_TRUE(back.getPartData()->findField(kTevbSurfaceIdProperty, field));
+        EXPECT_EQ(back.getSurfaceId(), -1);
+    }
+    ZkDbDxfFiler dxf;
+    ASSERT_EQ(s.dxfOutFields(&dxf), Zkad::eOk);
+    TevbESpaceSurface fromDxf;
+    ASSERT_EQ(fromDxf.dxfInFields(&dxf), Zkad::eOk);
+    EXPECT_EQ(fromDxf.getName(), "East");
+    EXPECT_EQ(fromDxf.getOpeningCount(), 1);
+    ZkDbDxfFiler file(ZkDb::kFileFiler);
+    EXPECT_EQ(s.dxfOutFields(&file), Zkad::eNotImplementedYet);
+}
