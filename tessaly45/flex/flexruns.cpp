@@ -160,6 +160,11 @@ Zkad::ErrorStatus TevbImpFlexRun::setSingleLineSpacing(double spacing) {
     return setField(singleSpacing_, spacing < 0.0 ? 0.0 : spacing);
 }
 
+int32_t TevbImpFlexRun::haloedPattern(double& spacing) const {
+    spacing = doubleSpacing_;
+    return doublePattern_;
+}
+
 Zkad::ErrorStatus TevbImpFlexRun::setDoubleLineSpacing(double spacing) {
     return setField(doubleSpacing_, spacing < 0.0 ? 0.0 : spacing);
 }

@@ -57,6 +57,8 @@ public:
     Zkad::ErrorStatus setDoubleLinePattern(const int32_t& code);
     Zkad::ErrorStatus setSingleLineSpacing(double spacing);
     Zkad::ErrorStatus setDoubleLineSpacing(double spacing);
+    // The pattern of the run's haloed lines: the double-line pattern and its spacing.
+    int32_t haloedPattern(double& spacing) const override;
 
     // The chain's copy; 3 (after it) when other is of another family.
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;

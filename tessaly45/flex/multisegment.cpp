@@ -86,6 +86,9 @@ void TevbImpMultiSegment::invalidateCache() {
     // Haloed lines read from the drawing file stay while it is being opened.
     if (openingDrawing()) return;
     graphicsChanged_ = true;
+    // A plan cache that was switched on must be worked out again for the changed chain.
+    if (planCacheState_ != 0) planCacheState_ = -1;
+    extentsFromSegments_ = true;
     resetCells(kFirstHaloedCell, kCellCount - 1);
 }
 

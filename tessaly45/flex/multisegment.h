@@ -12,8 +12,15 @@
 #include <memory>
 #include <vector>
 
+class TevDrawContext;
+class TevbHaloedLines;
 class TevProfile;
+class TevbAcisBody;
 class TevbGeCurveSweep;
+class ZkGeNurbCurve3d;
+namespace Facetmodeler {
+class Body;
+}
 class ZkDbCurve;
 class ZkGeCurve3d;
 
@@ -166,6 +173,136 @@ public:
     // Recomputes the stored extents when they are stale (always while the member is undone).
     Zkad::ErrorStatus updateExtents();
 
+    // Bodies (multisegmentbodies.cpp). Kinds: 0 every segment, 1 the segments whose sweep
+    // flag bit 3 is clear, 2 those with it set (only with kFlaggedSegments). The body cells,
+    // in cell order, with their key codes.
+    enum BodyCell : int {
+        kFacetBodyCell = 0,
+        kFacetBodyFlaggedCell = 1,
+        kFacetBodyUnflaggedCell = 2,
+        kSolidBodyCell = 3,
+        kSolidBodyFlaggedCell = 4,
+        kSolidBodyUnflaggedCell = 5,
+        kFacetInsulationCell = 6,
+        kFacetLiningCell = 7,
+        kSolidInsulationCell = 8,
+        kSolidLiningCell = 9,
+        kUnitedFacetCell = 10,
+        kUnitedFacetInsulationCell = 11,
+        kUnitedFacetLiningCell = 12,
+        kUnitedSolidCell = 13,
+        kUnitedSolidInsulationCell = 14,
+        kUnitedSolidLiningCell = 15,
+    };
+    // Bits of the smooth-build failures: the smooth path could not be swept for the solid (1),
+    // the insulation and lining solids (2, 4), the facet body (8), the facet insulation and
+    // lining (16, 32), the united body (64). Each build clears its own bit first.
+    uint32_t smoothBuildFailures() const { return smoothBuildFailures_; }
+    // A new spline through the smooth path's vertices (kind 1 leaves out the flagged
+    // segments), its end tangents the first and last segments' face normals where set; in world
+    // coordinates when asked, else in segment coordinates. Null without the smooth-path flag,
+    // for kind 2, or with fewer than two vertices.
+    std::unique_ptr<ZkGeNurbCurve3d> getSplineThroughVertices(int kind, bool toWorld) const;
+    // Rebuilds the chain as the straight pieces of the spline through its vertices, sampled at
+    // the drawing's sampling tolerance, the fit points kept among the samples and marked as
+    // vertices; each piece gets the style's first start profile. 0 and nothing changes without
+    // the smooth-path flag or a spline; 3 for a style that cannot be opened.
+    Zkad::ErrorStatus resampleFromSpline();
+    // Appends the path (the spline on a smooth path, else the segments) carried by m, sampled,
+    // projected along the view direction onto the plane through the origin and carried back,
+    // leaving out points equal to the last one. 0 with at least two points in the list, else 3.
+    Zkad::ErrorStatus getSamplePolyline(std::vector<ZkGePoint3d>& points,
+                                        const ZkGeVector3d& viewDirection,
+                                        const ZkGeMatrix3d& m) const;
+    // The solid of a kind in world coordinates, with the connected objects' cuts (not for kind
+    // 2, nor while dependents are visited), from its cell when current. The body is the
+    // caller's on every path: it is filled on success and left empty on failure.
+    Zkad::ErrorStatus getSolidBody(TevbAcisBody& body, int kind);
+    Zkad::ErrorStatus getSolid(TevbAcisBody& body) { return getSolidBody(body, 0); }
+    Zkad::ErrorStatus getSolidUnflagged(TevbAcisBody& body) { return getSolidBody(body, 1); }
+    // 3 and the body emptied without flagged segments.
+    Zkad::ErrorStatus getSolidFlagged(TevbAcisBody& body);
+    // The solid grown by the insulation or shrunk by the lining (world coordinates); 0 and the
+    // body untouched for a thickness of 0; 3 (body emptied) for a member without a style.
+    Zkad::ErrorStatus getSolidInsulationBody(TevbAcisBody& body);
+    Zkad::ErrorStatus getSolidLiningBody(TevbAcisBody& body);
+    // The facet body of a kind, as the solid (the body is assigned; empty on failure).
+    // Kind 3 is the member's insulation body (3 without insulation), as the member walks ask.
+    Zkad::ErrorStatus getFacetBody(Facetmodeler::Body& body, int32_t kind) override;
+    Zkad::ErrorStatus getFacet(Facetmodeler::Body& body) { return getFacetBody(body, 0); }
+    Zkad::ErrorStatus getFacetUnflagged(Facetmodeler::Body& body) { return getFacetBody(body, 1); }
+    Zkad::ErrorStatus getFacetFlagged(Facetmodeler::Body& body);
+    Zkad::ErrorStatus getFacetInsulationBody(Facetmodeler::Body& body);
+    Zkad::ErrorStatus getFacetLiningBody(Facetmodeler::Body& body);
+    // Draws the facet body of the kind through the context; 3 for a null context.
+    Zkad::ErrorStatus drawFacetBody(TevDrawContext* context, int kind);
+    Zkad::ErrorStatus drawFacet(TevDrawContext* context) { return drawFacetBody(context, 0); }
+    Zkad::ErrorStatus drawFacetUnflagged(TevDrawContext* context) {
+        return drawFacetBody(context, 1);
+    }
+    Zkad::ErrorStatus drawFacetFlagged(TevDrawContext* context) {
+        return drawFacetBody(context, 2);
+    }
+    // The whole chain, grown by the offset, as a solid (the pieces seen whole) and a facet body
+    // (the pieces the view classifier lays as sheets), for the body display and the haloed
+    // lines. Cached for kind 1 without offset and kind 0 with an offset. Both outputs are the
+    // caller's: solidMade and facetMade tell which was filled. 0 when anything was made, else 3.
+    Zkad::ErrorStatus buildUnitedBody(TevbAcisBody& solid, bool& solidMade,
+                                      Facetmodeler::Body& facet, bool& facetMade, int kind,
+                                      double offset);
+
+    // Haloed lines and the plan cache (multisegmentcaches.cpp). Graphics kinds: 0 every
+    // segment (a positive offset the insulation outline, a negative one the lining), 1 the
+    // unflagged segments, 2 the flagged ones, 4 the flexible pattern, 5 the outline shown
+    // through a block reference.
+    static constexpr int kPatternKind = 4;
+    static constexpr int kOutlineKind = 5;
+    // The cell of a haloed-line code (15 to 25); -1 for any other.
+    static int haloedCellOf(int code);
+    // The member's haloed lines for a view, placed by m (a block reference's transform). Along
+    // +Z the lines of kinds 0 (offset >= 0), 1, 2 and 4 come from and go to the member's own
+    // cells: fromCache set, the cell owns the set; otherwise the caller owns it. split: a set
+    // of at most one line is split at its halos. Null when nothing can be built (kind 5).
+    TevbHaloedLines* getHaloedLines(const ZkGeVector3d& view, bool& fromCache, int kind,
+                                    const ZkGeMatrix3d& m, bool split, double offset);
+    // The same graphics as shown through a block reference, kept in the plan-cache cells
+    // (codes 15 to 20) for views along +Z; kind 5 is the outline of the own solid and the path.
+    TevbHaloedLines* getNestedHaloedLines(TevDrawContext* context, const ZkGeVector3d& view,
+                                          int kind, const ZkGeMatrix3d& m, double offset,
+                                          bool& fromCache);
+    // Along +Z only, and not while a drawing is being opened: the graphics changed and the
+    // plan-cache cells emptied.
+    void resetPlanCache(const ZkGeVector3d& viewDirection) override;
+    void enablePlanCache() override;
+    bool isPlanCacheEnabled() override;
+    void resetHaloView19();
+    // The pattern the flexible pattern (kind 4) lays and its spacing; -1 for none.
+    virtual int32_t haloedPattern(double& spacing) const;
+    // Draws the visible (visible clear) or hidden lines of a kind. 3 for a null context, else
+    // 0 (the outline drawn instead of missing kind-1 lines answers its status).
+    Zkad::ErrorStatus drawHaloedLines(TevDrawContext* context, int kind, bool visible,
+                                      double offset);
+    Zkad::ErrorStatus drawOwnHaloedLines(TevDrawContext* context, bool visible);
+    Zkad::ErrorStatus drawInsulationHaloedLines(TevDrawContext* context, bool visible);
+    Zkad::ErrorStatus drawLiningHaloedLines(TevDrawContext* context, bool visible);
+    Zkad::ErrorStatus drawFlaggedHaloedLines(TevDrawContext* context, bool visible);
+    Zkad::ErrorStatus drawNestedOutline(TevDrawContext* context, bool visible);
+    Zkad::ErrorStatus drawFlexPattern(TevDrawContext* context, bool visible);
+    // A model view draws the united body, any other the plan lines of the kind. 3 for a null
+    // context or when nothing could be had.
+    Zkad::ErrorStatus drawBody(TevDrawContext* context, int kind, double offset);
+    Zkad::ErrorStatus drawOwnBody(TevDrawContext* context);
+    Zkad::ErrorStatus drawInsulationBody(TevDrawContext* context);
+    Zkad::ErrorStatus drawLiningBody(TevDrawContext* context);
+    // The own outline (kind 1) for the displays that ask the member for its lines.
+    TevbHaloedLines* getDisplayHaloedLines(const ZkGeVector3d& viewDirection, bool& fromCache,
+                                           ZkGeMatrix3d xform, int32_t mode) override;
+
+    // Carries the member: the extents stale, the kind bodies, united bodies and haloed lines
+    // emptied (the insulation and lining bodies, built in segment coordinates, stay); on a
+    // smooth path the world end tangents turn with it. Then the placement's own move.
+    Zkad::ErrorStatus transformBy(const ZkGeMatrix3d& xform) override;
+
     // The member's protocol as a chain answers it.
     int32_t getBoundCurveCount() const override { return getSegmentCount(); }
     std::unique_ptr<ZkGeCurve3d> getBoundCurve(int32_t i) const override;
@@ -255,6 +392,12 @@ private:
     bool connectionsChanged_ = false;
 };
 
+// Registers the multi-segment members with the member walks (geometry/memberbodies.h) as the
+// chain family: their plain and list bodies, joins, insulation and facet bodies; and forgets
+// them again (multisegmentbodies.cpp).
+void tevbInstallChainBodyCalls();
+void tevbUninstallChainBodyCalls();
+
 // The database entity of every multi-segment member. The entity stores nothing but its class
 // version; the chain and everything else live in its implementation. A plain entity of this
 // class (made by its creation function) gets a plain implementation, so it works on its own;
@@ -336,6 +479,29 @@ public:
     // Extends only the end segment the parameter lies beyond, in its own parameters; 3 for a
     // parameter inside the chain.
     Zkad::ErrorStatus extend(double param) override;
+
+    // The host's curve edits over the whole chain (multisegmentedits.cpp, through the chain
+    // edits of geometry/chainedits.h). The offset and split answer new copies of the member
+    // (owned by the caller, in no drawing) and leave it as it is.
+    Zkad::ErrorStatus getOffsetCurves(double distance,
+                                      std::vector<std::unique_ptr<ZkDbCurve>>& offsets) const;
+    // The same with the lines offset in the plane of the given normal.
+    Zkad::ErrorStatus getOffsetCurves(const ZkGeVector3d& normal, double distance,
+                                      std::vector<std::unique_ptr<ZkDbCurve>>& offsets) const;
+    // The parameters become the member's points there, and the member is cut at them.
+    using ZkDbCurve::getSplitCurves;
+    Zkad::ErrorStatus
+    getSplitCurves(const std::vector<double>& params,
+                   std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const override;
+    Zkad::ErrorStatus splitAtPoints(const std::vector<ZkGePoint3d>& points,
+                                    std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const;
+    // Extends the end segment nearest the point at its start or end to it.
+    Zkad::ErrorStatus extend(bool atStart, const ZkGePoint3d& point);
+    Zkad::ErrorStatus extendSegmentToPoint(bool atStart, const ZkGePoint3d& point, int32_t i);
+    Zkad::ErrorStatus trimSegmentByLength(bool atStart, double length, int32_t i);
+    // The chain cut at the points into plain curves; 3 for no points.
+    Zkad::ErrorStatus splitCurveAtPoints(const std::vector<ZkGePoint3d>& points,
+                                         std::vector<std::unique_ptr<ZkGeCurve3d>>& curves) override;
 
 #define TEV_OPS_FILE "tessaly45/flex/multisegment.ops"
 #include "tevbase/opsdb.inc"

@@ -3,6 +3,7 @@
 #include "tessaly45/anchor/reanchor.h"
 #include "tessaly45/frame/registration.h"
 #include "tessaly45/fitting/fittinghooks.h"
+#include "tessaly45/flex/multisegment.h"
 #include "tessaly45/geometry/blockcrossings.h"
 #include "tessaly45/mvpart/mvpartbase.h"
 #include "tessaly45/mvpart/symboltrim.h"
@@ -101,6 +102,7 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
     tevbSetScheduleCircuitRunLength(&tevbCircuitRunLengthOf);
     tevbInstallFittingHooks();
     tevbInstallPartBodyCalls();
+    tevbInstallChainBodyCalls();
     tevbInstallRunAnchorHooks();
     tevbInstallSpaceSurfaceAccess();
     tevbSetSymbolBlocksQuery(&tevbSymbolViewBlocks);
@@ -116,6 +118,7 @@ Zkad::ErrorStatus TessalyApp::onUnload() {
     tevbRemoveConnectorStyleReactorFactory(&tevbCreateWireConnectorStyleReactor);
     tevbSetScheduleCircuitRunLength(nullptr);
     tevbUninstallPartBodyCalls();
+    tevbUninstallChainBodyCalls();
     tevbUninstallRunAnchorHooks();
     tevbUninstallFittingHooks();
     tevbSetSymbolBlocksQuery(nullptr);

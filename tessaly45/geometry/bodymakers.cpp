@@ -608,10 +608,15 @@ Zkad::ErrorStatus TevbAcisBody::sweepCoveredProfile(const ZkGeCurve3d& path, Tev
     result = api_sw_face_wire(face, 0, pathWire, 0.0, 2);
     api_del_entity(pathWire);
     if (tevbKernelOutcomeToStatus(result, &covered) != Zkad::eOk) return Zkad::eKernelFailure;
-    ENTITY_LIST more;
-    result = api_cover_wires(covered, nullptr, more);
-    if (result.ok()) result = api_cover_sheet(covered, nullptr, more, false);
-    if (tevbKernelOutcomeToStatus(result, &covered) != Zkad::eOk) return Zkad::eKernelFailure;
+    // A face swept along an open path closes into a solid by itself; only a sweep that left
+    // open ends has them covered.
+    if (!is_solid_body(covered)) {
+        ENTITY_LIST more;
+        result = api_cover_wires(covered, nullptr, more);
+        if (result.ok()) result = api_cover_sheet(covered, nullptr, more, false);
+        if (tevbKernelOutcomeToStatus(result, &covered) != Zkad::eOk)
+            return Zkad::eKernelFailure;
+    }
     api_clean_body(covered);
     replaceBody(covered);
     return Zkad::eOk;

@@ -22,8 +22,8 @@ class Body;
 //
 // The member families live in folders above this one. Each registers, for its class, what
 // these walks ask of one member; an id is tried as a run, then a chain (a flexible run), then a
-// fitting, then a multi-view part, by the family its class registered under. Chains are not
-// built: no class registers as one, so the walks find none.
+// fitting, then a multi-view part, by the family its class registered under. The chains are
+// the multi-segment members, which the frame registers.
 
 enum class TevbMemberFamily : int { kRun = 0, kChain = 1, kFitting = 2, kPart = 3 };
 

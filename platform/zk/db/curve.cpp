@@ -274,6 +274,43 @@ void circleCircle(const Carrier& a, const Carrier& b, std::vector<ZkGePoint3d>& 
 }
 } // namespace
 
+namespace {
+// Whether a point lies on a carrier (a whole line or a whole circle).
+bool onCarrier(const Carrier& c, const ZkGePoint3d& p) {
+    const double tol = ZkGeContext::gTol.equalPoint();
+    const ZkGeVector3d w = p - c.point;
+    if (!c.circle) return (w - c.axis * w.dotProduct(c.axis)).length() <= tol;
+    const double height = w.dotProduct(c.axis);
+    const ZkGeVector3d inPlane = w - c.axis * height;
+    return std::fabs(height) <= tol && std::fabs(inPlane.length() - c.radius) <= tol;
+}
+} // namespace
+
+Zkad::ErrorStatus ZkDbCurve::intersectExtended(const ZkDbCurve* other,
+                                               std::vector<ZkGePoint3d>& points) const {
+    if (!other || isComposite() || other->isComposite()) return Zkad::eInvalidInput;
+    Carrier a = carrier(), b = other->carrier();
+    std::vector<ZkGePoint3d> candidates;
+    if (!a.circle && !b.circle)
+        lineLine(a, b, candidates);
+    else if (!a.circle)
+        lineCircle(a, b, candidates);
+    else if (!b.circle)
+        lineCircle(b, a, candidates);
+    else
+        circleCircle(a, b, candidates);
+    std::vector<ZkGePoint3d> found;
+    for (const ZkGePoint3d& pt : candidates) {
+        if (!onCarrier(a, pt) || !onCarrier(b, pt)) continue;
+        bool seen = false;
+        for (const ZkGePoint3d& f : found)
+            seen = seen || f.isEqualTo(pt);
+        if (!seen) found.push_back(pt);
+    }
+    points.insert(points.end(), found.begin(), found.end());
+    return Zkad::eOk;
+}
+
 Zkad::ErrorStatus ZkDbCurve::intersectWith(const ZkDbCurve* other,
                                            std::vector<ZkGePoint3d>& points) const {
     if (!other) return Zkad::eInvalidInput;

@@ -62,6 +62,12 @@ public:
     virtual Zkad::ErrorStatus intersectWith(const ZkDbCurve* other,
                                             std::vector<ZkGePoint3d>& points) const;
 
+    // Appends the points where the carriers of this curve and other meet, both extended (a line
+    // to its whole line, an arc to its whole circle). Carriers that overlap give nothing.
+    // eInvalidInput for no other curve or a composite curve.
+    Zkad::ErrorStatus intersectExtended(const ZkDbCurve* other,
+                                        std::vector<ZkGePoint3d>& points) const;
+
     // The curve's geometry over its own parameter range: a line segment for a line, a circular
     // arc for an arc or a circle. Null for a composite curve and for kinds that have none.
     std::unique_ptr<ZkGeCurve3d> getGeCurve() const;

@@ -183,6 +183,51 @@ void ZkGeCurve3d::getSamplePoints(int numSample, std::vector<ZkGePoint3d>& point
     }
 }
 
+void ZkGeCurve3d::getSamplePoints(double fromParam, double toParam, double approxEps,
+                                  std::vector<ZkGePoint3d>& points,
+                                  std::vector<double>& params) const {
+    points.clear();
+    params.clear();
+    if (!std::isfinite(fromParam) || !std::isfinite(toParam)) return;
+    params.push_back(fromParam);
+    points.push_back(evalPoint(fromParam));
+    if (toParam == fromParam) return;
+    const bool refine = std::isfinite(approxEps) && approxEps > 0.0;
+    // Pieces are halved breadth-first until each one's chord lies within the tolerance; the
+    // halving stops when the next round could pass the sample limit.
+    std::vector<double> cuts{fromParam, toParam};
+    while (refine) {
+        std::vector<double> next;
+        next.reserve(cuts.size() * 2);
+        bool split = false;
+        for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+            const double a = cuts[k], b = cuts[k + 1];
+            next.push_back(a);
+            const ZkGePoint3d pa = evalPoint(a), pb = evalPoint(b);
+            const ZkGeVector3d chord = pb - pa;
+            const double len2 = chord.lengthSqrd();
+            double worst = 0.0;
+            for (double f : {0.25, 0.5, 0.75}) {
+                const ZkGePoint3d p = evalPoint(a + (b - a) * f);
+                const ZkGeVector3d d = p - pa;
+                const double along = len2 > 0.0 ? d.dotProduct(chord) / len2 : 0.0;
+                worst = std::max(worst, (d - chord * along).length());
+            }
+            if (worst > approxEps) {
+                next.push_back(0.5 * (a + b));
+                split = true;
+            }
+        }
+        next.push_back(cuts.back());
+        if (!split || static_cast<int>(next.size()) > kMaxSamples) break;
+        cuts.swap(next);
+    }
+    for (size_t k = 1; k < cuts.size(); ++k) {
+        params.push_back(cuts[k]);
+        points.push_back(evalPoint(cuts[k]));
+    }
+}
+
 bool ZkGeCurve3d::getTrimmedOffset(double, const ZkGeVector3d&,
                                    std::vector<std::unique_ptr<ZkGeCurve3d>>&,
                                    const ZkGeTol&) const {

@@ -58,6 +58,13 @@ public:
     void getSamplePoints(int numSample, std::vector<ZkGePoint3d>& points) const;
     void getSamplePoints(int numSample, std::vector<ZkGePoint3d>& points,
                          std::vector<double>& params) const;
+    // Points from fromParam to toParam (both included, in that order) close enough that the
+    // curve strays at most approxEps from each chord, checked at the chord's middle and
+    // quarters. A non-positive or non-finite tolerance, or an empty range, gives the two ends.
+    // At most kMaxSamples points: a tolerance too fine for that is coarsened.
+    static constexpr int kMaxSamples = 4097;
+    void getSamplePoints(double fromParam, double toParam, double approxEps,
+                         std::vector<ZkGePoint3d>& points, std::vector<double>& params) const;
     // The world-axis box of the curve.
     virtual ZkGeBoundBlock3d orthoBoundBlock() const = 0;
 

@@ -420,3 +420,41 @@ TEST(ZkDbCurve, IntersectionsOfUnextendedCurves) {
     EXPECT_EQ(ZkDbLine().intersectWith(nullptr, kept), Zkad::eInvalidInput);
     EXPECT_EQ(kept.size(), 1u);
 }
+
+TEST(ZkDbCurveExtended, CarriersMeetBeyondTheCurves) {
+    const ZkDbLine a({0, 0, 0}, {1, 0, 0});
+    const ZkDbLine b({5, 1, 0}, {5, 2, 0});
+    const ZkDbLine parallel({0, 1, 0}, {1, 1, 0});
+    const ZkDbLine skew({3, 0, 1}, {3, 1, 1});
+    // A quarter of the circle of radius 2 about (10, 0, 0), away from the line's carrier.
+    const ZkDbArc arc({10, 0, 0}, ZkGeVector3d::kZAxis, 2.0, M_PI / 4, 3 * M_PI / 4);
+    struct Case {
+        const char* name;
+        const ZkDbCurve* x;
+        const ZkDbCurve* y;
+        std::vector<ZkGePoint3d> want;
+    } cases[] = {
+        {"two lines, both extended", &a, &b, {{5, 0, 0}}},
+        {"parallel lines", &a, &parallel, {}},
+        {"skew lines", &a, &skew, {}},
+        {"a line and an arc's circle", &a, &arc, {{12, 0, 0}, {8, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ZkGePoint3d> points;
+        ASSERT_EQ(c.x->intersectExtended(c.y, points), Zkad::eOk);
+        ASSERT_EQ(points.size(), c.want.size());
+        for (const ZkGePoint3d& w : c.want) {
+            bool found = false;
+            for (const ZkGePoint3d& p : points)
+                found = found || p.isEqualTo(w);
+            EXPECT_TRUE(found) << w.x << "," << w.y << "," << w.z;
+        }
+        // Neither curve holds these points: the plain intersection finds none.
+        std::vector<ZkGePoint3d> plain;
+        c.x->intersectWith(c.y, plain);
+        EXPECT_TRUE(plain.empty());
+    }
+    std::vector<ZkGePoint3d> none;
+    EXPECT_EQ(a.intersectExtended(nullptr, none), Zkad::eInvalidInput);
+}

@@ -589,3 +589,43 @@ TEST(ZkGeCircArc2d, TheComplementRunsRoundTheRestOfTheCircle) {
     EXPECT_TRUE(arc3.endPoint().isEqualTo({1, 0, 0}));
     EXPECT_NEAR(arc3.length(), 1.5 * pi, 1e-12);
 }
+
+TEST(ZkGeCurve3dSampling, SamplesAtAToleranceStayWithinItOfTheCurve) {
+    const ZkGeCircArc3d arc(ZkGePoint3d(0, 0, 0), ZkGeVector3d::kZAxis, ZkGeVector3d::kXAxis, 10.0,
+                            0.0, M_PI);
+    const ZkGeLineSeg3d seg(ZkGePoint3d(0, 0, 0), ZkGePoint3d(4, 0, 0));
+    struct Case {
+        const char* name;
+        const ZkGeCurve3d* curve;
+        double eps;
+        size_t minCount, maxCount;
+    } cases[] = {
+        {"line: its ends", &seg, 0.01, 2, 2},
+        {"arc, coarse", &arc, 1.0, 3, 9},
+        {"arc, fine", &arc, 0.01, 17, 129},
+        {"no tolerance: the ends", &arc, 0.0, 2, 2},
+        {"far too fine: bounded", &arc, 1e-300, 2, size_t(ZkGeCurve3d::kMaxSamples)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZkGeInterval range;
+        c.curve->getInterval(range);
+        std::vector<ZkGePoint3d> points;
+        std::vector<double> params;
+        c.curve->getSamplePoints(range.lowerBound(), range.upperBound(), c.eps, points, params);
+        ASSERT_EQ(points.size(), params.size());
+        EXPECT_GE(points.size(), c.minCount);
+        EXPECT_LE(points.size(), c.maxCount);
+        EXPECT_EQ(params.front(), range.lowerBound());
+        EXPECT_EQ(params.back(), range.upperBound());
+        for (size_t k = 1; k < params.size(); ++k)
+            EXPECT_LT(params[k - 1], params[k]);
+        if (c.curve == &arc && c.eps > 0.001) {
+            // The chord's middle lies within the tolerance of the arc: sagitta r(1 - cos(a/2)).
+            for (size_t k = 1; k < params.size(); ++k) {
+                const double sagitta = 10.0 * (1 - std::cos((params[k] - params[k - 1]) / 2));
+                EXPECT_LE(sagitta, c.eps);
+            }
+        }
+    }
+}

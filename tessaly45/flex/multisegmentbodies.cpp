@@ -1,0 +1,899 @@
+// The geometry of a multi-segment chain: the spline through the smooth path's vertices and its
+// resampling into straight pieces, the sampled polyline of the path for a view, the solids and
+// facet bodies of the chain by kind (with insulation and lining), the united body of the body
+// display and the haloed lines, and the cells they are cached in.
+
+#include "tessaly45/flex/multisegment.h"
+
+#include "tessaly45/base/frameaccess.h"
+#include "tessaly45/flex/multisegmentstyle.h"
+#include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/geometry/bodydraw.h"
+#include "tessaly45/geometry/bodymakers.h"
+#include "tessaly45/geometry/curvesweep.h"
+#include "tessaly45/geometry/memberbodies.h"
+#include "tessaly45/geometry/storage.h"
+#include "tessaly45/geometry/sweepbody.h"
+#include "tevbase/curvetools.h"
+#include "tevbase/profile.h"
+#include "tevdisplay/drawcontext.h"
+#include "tevdisplay/facetstorage.h"
+#include "tevmodeler/body.h"
+#include "zk/db/database.h"
+#include "zk/ge/boundblock.h"
+#include "zk/ge/curve3d.h"
+#include "zk/ge/line3d.h"
+#include "zk/ge/matrix3d.h"
+#include "zk/ge/plane.h"
+#include "zk/ge/spline3d.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <limits>
+
+namespace {
+
+constexpr double kSmall = 1e-8;
+
+bool isZero(double v) {
+    return std::fabs(v) <= kSmall;
+}
+
+bool visitingDependents() {
+    const TevbServiceState* state = tevbServiceState();
+    return state && state->visitingDependents;
+}
+
+// Whether a segment belongs to a body kind: 1 the segments without flag bit 3, 2 those with it,
+// any other kind every segment.
+bool inKind(const TevbGeCurveSweep& s, int kind) {
+    if (kind == 1) return !s.isFlagBit3();
+    if (kind == 2) return s.isFlagBit3();
+    return true;
+}
+
+TevCacheKey makeKey(const ZkRxObject& owner, std::vector<TevCacheKeyValue> values) {
+    TevCacheKey key;
+    key.values = std::move(values);
+    key.ownerClass = owner.isA();
+    return key;
+}
+
+TevCacheKeyValue idValue(const ZkDbObjectId& id) {
+    return TevCacheKeyValue::of(static_cast<long long>(static_cast<int32_t>(id.handle())));
+}
+
+// The cell's object when it holds one built for key; otherwise null, and a cell that caches is
+// reset to key so that what is built next can be stored.
+ZkRxObject* cachedFor(TevCacheCell& cell, const TevCacheKey& key) {
+    const TevCacheCell::State state = cell.getState();
+    if (state == TevCacheCell::kNoCaching) return nullptr;
+    if (state == TevCacheCell::kCurrent && cell.hasKey(key)) return cell.get();
+    cell.reset(key);
+    return nullptr;
+}
+
+void storeSolid(TevCacheCell& cell, const TevbAcisBody& body) {
+    std::unique_ptr<TevbAcisBody> copy(body.clone());
+    if (!copy) {
+        cell.invalidate();
+        return;
+    }
+    auto storage = std::make_unique<TevbStorageAcisBody>();
+    storage->setBody(copy.release());
+    cell.store(storage.release());
+}
+
+void storeFacet(TevCacheCell& cell, const Facetmodeler::Body& body) {
+    auto storage = std::make_unique<TevStorageFacetBody>();
+    storage->setBody(std::make_unique<Facetmodeler::Body>(body));
+    cell.store(storage.release());
+}
+
+// Copies a cached solid into body: 3 (body emptied) when the cell holds no solid.
+Zkad::ErrorStatus takeCachedSolid(ZkRxObject* held, TevbAcisBody& body) {
+    auto* stored = TevbStorageAcisBody::cast(held);
+    if (!stored || !stored->body() || body.copyFrom(stored->body()) != Zkad::eOk) {
+        body.deleteBody();
+        return Zkad::eInvalidInput;
+    }
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus takeCachedFacet(ZkRxObject* held, Facetmodeler::Body& body) {
+    auto* stored = TevStorageFacetBody::cast(held);
+    if (!stored || !stored->body()) {
+        body.init();
+        return Zkad::eInvalidInput;
+    }
+    body = *stored->body();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus reportFailure(const std::exception* e) {
+    tevReportException(e, 0);
+    return Zkad::eInvalidInput;
+}
+
+// The placed start profile of a segment, widened by the offset when there is one (a widening
+// that leaves no ring keeps the plain profile).
+std::unique_ptr<TevProfile> sweptProfile(const TevbGeCurveSweep& s, double offset) {
+    std::unique_ptr<TevProfile> profile;
+    if (s.buildStartProfile(profile) != Zkad::eOk || !profile) return nullptr;
+    if (!isZero(offset)) {
+        std::unique_ptr<TevProfile> widened = tevbOffsetCircularProfile(*profile, offset);
+        if (widened) profile = std::move(widened);
+    }
+    return profile;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The smooth path
+
+std::unique_ptr<ZkGeNurbCurve3d> TevbImpMultiSegment::getSplineThroughVertices(int kind,
+                                                                              bool toWorld) const {
+    if (!isSmoothPath() || kind == 2) return nullptr;
+    const ZkGeMatrix3d m = placement();
+    std::vector<ZkGePoint3d> points;
+    ZkGeVector3d startTangent, endTangent;
+    const int32_t n = getSegmentCount();
+    for (int32_t i = 0; i < n; ++i) {
+        const TevbGeCurveSweep* s = getSegment(i);
+        if (!s || !inKind(*s, kind)) continue;
+        const bool atStart = s->isFlagBit17(), atEnd = s->isFlagBit18();
+        if (!atStart && !atEnd) continue;
+        ZkGePoint3d a = s->getCurveStartPoint(), b = s->getCurveEndPoint();
+        if (toWorld) {
+            a.transformBy(m);
+            b.transformBy(m);
+        }
+        // A joint is the end of one segment and the start of the next: taken once, since a
+        // spline cannot pass twice through one point in a row.
+        const double tol = ZkGeContext::gTol.equalPoint();
+        if (atStart && (points.empty() || points.back().distanceTo(a) > tol)) points.push_back(a);
+        if (atEnd && (points.empty() || points.back().distanceTo(b) > tol)) points.push_back(b);
+        // The face normals are held in world coordinates.
+        if (i == 0) startTangent = s->getStartFaceNormal();
+        if (i == n - 1) endTangent = s->getEndFaceNormal();
+    }
+    if (points.size() < 2) return nullptr;
+    const double tol = ZkGeContext::gTol.equalPoint();
+    if (startTangent.length() <= tol) startTangent = ZkGeVector3d();
+    if (endTangent.length() <= tol) endTangent = ZkGeVector3d();
+    return std::make_unique<ZkGeNurbCurve3d>(std::move(points), startTangent, endTangent);
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::resampleFromSpline() {
+    if (!isSmoothPath()) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eNotOpenForWrite;
+    std::unique_ptr<ZkGeNurbCurve3d> spline = getSplineThroughVertices(0, true);
+    if (!spline) return Zkad::eOk;
+
+    ZkDbObjectId profileId;
+    const ZkDbObjectId styleId = getStyleId();
+    if (!styleId.isNull()) {
+        TevbDbMultiSegmentStyle* style = nullptr;
+        if (TevbDbMultiSegmentStyle::openAndCast(style, styleId, ZkDb::kForRead) != Zkad::eOk)
+            return Zkad::eInvalidInput;
+        if (style->getPartStyleDataCount() > 0) style->getStartProfileIdAt(profileId, 0);
+        style->close();
+    }
+
+    ZkGeInterval range;
+    spline->getInterval(range);
+    ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
+    std::vector<ZkGePoint3d> samples;
+    std::vector<double> params;
+    spline->getSamplePoints(range.lowerBound(), range.upperBound(), tevbSkinChordTolerance(db),
+                            samples, params);
+    const ZkGeMatrix3d toLocal = placement().inverse();
+    for (ZkGePoint3d& p : samples)
+        p.transformBy(toLocal);
+
+    // The fit points go in among the samples by their parameters, so that the pieces meet at
+    // every vertex.
+    std::vector<ZkGePoint3d> fit = spline->fitPoints();
+    ZkGeVector3d startTangent, endTangent;
+    spline->getFitTangents(startTangent, endTangent);
+    std::vector<bool> isFit(samples.size(), false);
+    for (const ZkGePoint3d& world : fit) {
+        const double fitParam = spline->paramOf(world);
+        ZkGePoint3d local = world;
+        local.transformBy(toLocal);
+        size_t nearest = 0;
+        double best = 1e13;
+        for (size_t k = 0; k < samples.size(); ++k) {
+            const double d = samples[k].distanceTo(local);
+            if (d < best) {
+                best = d;
+                nearest = k;
+            }
+        }
+        if (samples.empty()) break;
+        if (params[nearest] == fitParam) {
+            isFit[nearest] = true;
+            continue;
+        }
+        const size_t at = params[nearest] > fitParam ? nearest : nearest + 1;
+        samples.insert(samples.begin() + static_cast<std::ptrdiff_t>(at), local);
+        params.insert(params.begin() + static_cast<std::ptrdiff_t>(at), fitParam);
+        isFit.insert(isFit.begin() + static_cast<std::ptrdiff_t>(at), true);
+    }
+    // A sample on a fit point counts as the fit point.
+    const double tol = ZkGeContext::gTol.equalPoint();
+    for (size_t k = 0; k < samples.size(); ++k)
+        for (const ZkGePoint3d& world : fit) {
+            ZkGePoint3d local = world;
+            local.transformBy(toLocal);
+            if (samples[k].distanceTo(local) <= tol) isFit[k] = true;
+        }
+
+    struct Piece {
+        ZkGePoint3d a, b;
+        bool fitA, fitB;
+    };
+    std::vector<Piece> pieces;
+    for (size_t k = 0; k + 1 < samples.size();) {
+        size_t next = k + 1;
+        while (next < samples.size() && samples[next].distanceTo(samples[k]) <= tol)
+            ++next;
+        if (next >= samples.size()) break;
+        pieces.push_back({samples[k], samples[next], isFit[k], isFit[next]});
+        k = next;
+    }
+    if (pieces.empty()) return Zkad::eOk;
+
+    Zkad::ErrorStatus es = removeAllSegments();
+    if (es != Zkad::eOk) return es;
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        auto sweep = std::make_unique<TevbGeCurveSweep>();
+        std::unique_ptr<ZkGeCurve3d> path =
+            std::make_unique<ZkGeLineSeg3d>(pieces[k].a, pieces[k].b);
+        es = sweep->setPathFromCurve(path, ZkGeVector3d::kZAxis);
+        if (es != Zkad::eOk) return es;
+        if (!profileId.isNull()) sweep->setStartProfileFromDef(profileId);
+        sweep->setFlagBit17(pieces[k].fitA);
+        sweep->setFlagBit18(pieces[k].fitB);
+        if (k == 0) sweep->setStartFaceNormal(startTangent);
+        if (k + 1 == pieces.size()) sweep->setEndFaceNormal(endTangent);
+        es = appendSegment(std::move(sweep));
+    }
+    return es;
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::getSamplePolyline(std::vector<ZkGePoint3d>& points,
+                                                         const ZkGeVector3d& viewDirection,
+                                                         const ZkGeMatrix3d& m) const {
+    if (getSegmentCount() == 0) return Zkad::eInvalidInput;
+    ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
+    const double tolerance = tevbSkinChordTolerance(db);
+    const ZkGeMatrix3d back = m.inverse();
+    const ZkGePlane plane(ZkGePoint3d::kOrigin, viewDirection.isZeroLength()
+                                                    ? ZkGeVector3d::kZAxis
+                                                    : viewDirection.normal());
+    const double tol = ZkGeContext::gTol.equalPoint();
+    auto addCurve = [&](ZkGeCurve3d& curve) {
+        curve.transformBy(m);
+        ZkGeInterval range;
+        curve.getInterval(range);
+        std::vector<ZkGePoint3d> samples;
+        std::vector<double> params;
+        curve.getSamplePoints(range.lowerBound(), range.upperBound(), tolerance, samples, params);
+        for (ZkGePoint3d p : samples) {
+            p = plane.closestPointTo(p);
+            p.transformBy(back);
+            if (!points.empty() && points.back().distanceTo(p) <= tol) continue;
+            points.push_back(p);
+        }
+    };
+    if (std::unique_ptr<ZkGeNurbCurve3d> spline = getSplineThroughVertices(0, true)) {
+        addCurve(*spline);
+    } else {
+        for (int32_t i = 0; i < getSegmentCount(); ++i)
+            if (std::unique_ptr<ZkGeCurve3d> c = getSegmentGeCurve(i)) addCurve(*c);
+    }
+    return points.size() >= 2 ? Zkad::eOk : Zkad::eInvalidInput;
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::transformBy(const ZkGeMatrix3d& xform) {
+    if (!assertWriteEnabled()) return Zkad::eNotOpenForWrite;
+    extentsStale_ = true;
+    resetCells(kFacetBodyCell, kSolidBodyUnflaggedCell);
+    resetCells(kUnitedFacetCell, kUnitedSolidLiningCell);
+    resetCells(kFirstHaloedCell, kCellCount - 1);
+    const int32_t n = getSegmentCount();
+    if (isSmoothPath() && n > 0) {
+        TevbGeCurveSweep* first = getSegment(0);
+        if (first && (first->isFlagBit17() || first->isFlagBit18())) {
+            ZkGeVector3d v = first->getStartFaceNormal();
+            if (!v.isZeroLength()) first->setStartFaceNormal(v.transformBy(xform));
+        }
+        TevbGeCurveSweep* last = getSegment(n - 1);
+        if (last && (last->isFlagBit17() || last->isFlagBit18())) {
+            ZkGeVector3d v = last->getEndFaceNormal();
+            if (!v.isZeroLength()) last->setEndFaceNormal(v.transformBy(xform));
+        }
+    }
+    return TevbImpBuildingServiceMember::transformBy(xform);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Solids
+
+namespace {
+
+// Builds the kind's segments of a chain into body in segment coordinates (the offset widens
+// them); united or combined by the solid-union flag. The first failure ends the build.
+Zkad::ErrorStatus buildSegmentSolids(const TevbImpMultiSegment& chain, TevbAcisBody& body,
+                                     int kind, double offset, ZkDbDatabase* db) {
+    const int mode = chain.isSolidUnion() ? 2 : 8;
+    for (int32_t i = 0; i < chain.getSegmentCount(); ++i) {
+        const TevbGeCurveSweep* s = chain.getSegment(i);
+        if (!s || !inKind(*s, kind)) continue;
+        const Zkad::ErrorStatus es =
+            tevbAddSweepBody(&body, mode, db, *s, ZkGeMatrix3d::kIdentity, offset);
+        if (es != Zkad::eOk) return es;
+    }
+    return Zkad::eOk;
+}
+
+// Sweeps the first segment's start profile (widened by the offset) along the world spline of
+// the kind into body; false when there is no spline or profile or the sweep fails.
+bool sweepSmoothSolid(const TevbImpMultiSegment& chain, TevbAcisBody& body, int kind,
+                      double offset, ZkDbDatabase* db) {
+    std::unique_ptr<ZkGeNurbCurve3d> spline = chain.getSplineThroughVertices(kind, true);
+    const TevbGeCurveSweep* first = chain.getSegment(0);
+    if (!spline || !first) return false;
+    std::unique_ptr<TevProfile> profile = sweptProfile(*first, offset);
+    if (!profile) return false;
+    TevbAcisBody swept;
+    if (swept.sweepCoveredProfile(*spline, profile.get(), db) != Zkad::eOk || !swept.isSolid())
+        return false;
+    body.deleteBody();
+    return body.combine(&swept) == Zkad::eOk;
+}
+
+} // namespace
+
+Zkad::ErrorStatus TevbImpMultiSegment::getSolidBody(TevbAcisBody& body, int kind) {
+    if (kind < 0 || kind > 2) return Zkad::eInvalidInput;
+    const int index = kind == 0 ? kSolidBodyCell
+                                : (kind == 1 ? kSolidBodyUnflaggedCell : kSolidBodyFlaggedCell);
+    TevCacheCell& c = cell(index);
+    const TevCacheKey key = makeKey(*this, {idValue(ownerId()), TevCacheKeyValue::of(0.0),
+                                            TevCacheKeyValue::of(1.0),
+                                            TevCacheKeyValue::of(static_cast<double>(kind))});
+    if (ZkRxObject* held = cachedFor(c, key)) return takeCachedSolid(held, body);
+
+    // The body is the caller's: it is filled here, or left empty.
+    body.deleteBody();
+    smoothBuildFailures_ &= ~1u;
+    ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
+    Zkad::ErrorStatus es = Zkad::eOk;
+    try {
+        bool smooth = false;
+        if (isSmoothPath()) {
+            smooth = sweepSmoothSolid(*this, body, kind, 0.0, db);
+            if (!smooth) smoothBuildFailures_ |= 1u;
+        }
+        if (!smooth) {
+            body.deleteBody();
+            es = buildSegmentSolids(*this, body, kind, 0.0, db);
+        }
+        if (es == Zkad::eOk && !body.isSolid()) es = Zkad::eInvalidInput;
+        if (es == Zkad::eOk && !smooth) es = body.transformBy(placement());
+        if (es == Zkad::eOk && kind != 2 && !visitingDependents()) {
+            const ZkDbObject* owner = ownerObject();
+            if (!owner) es = Zkad::eInvalidInput;
+            if (es == Zkad::eOk) es = tevbCutDependentEndBodies(body, owner, false);
+            if (es == Zkad::eOk) es = tevbCutSecondDependentEndBodies(body, owner, false);
+        }
+    } catch (const std::exception& e) {
+        es = reportFailure(&e);
+    } catch (...) {
+        es = reportFailure(nullptr);
+    }
+    if (es != Zkad::eOk) {
+        body.deleteBody();
+        c.invalidate();
+        return es;
+    }
+    extentsFromSegments_ = true;
+    storeSolid(c, body);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::getSolidFlagged(TevbAcisBody& body) {
+    if (!hasFlaggedSegments()) {
+        body.deleteBody();
+        return Zkad::eInvalidInput;
+    }
+    return getSolidBody(body, 2);
+}
+
+namespace {
+
+// The key of an insulation or lining cell: style, chain length, code, thickness.
+TevCacheKey offsetKey(const TevbImpMultiSegment& chain, double code, double thickness) {
+    return makeKey(chain, {idValue(chain.getStyleId()), TevCacheKeyValue::of(chain.getChainLength()),
+                           TevCacheKeyValue::of(code), TevCacheKeyValue::of(thickness)});
+}
+
+} // namespace
+
+// The insulation (offset > 0) or lining (offset < 0) solid: built in segment coordinates,
+// cached so, then copied to the caller and carried into the world.
+static Zkad::ErrorStatus offsetSolid(TevbImpMultiSegment& chain, TevbAcisBody& body,
+                                     double offset, int cellIndex, double code, uint32_t bit,
+                                     uint32_t& failures) {
+    TevCacheCell& c = chain.cell(cellIndex);
+    if (chain.getStyleId().isNull()) {
+        body.deleteBody();
+        c.invalidate();
+        return Zkad::eInvalidInput;
+    }
+    bool smooth = false;
+    ZkRxObject* held = cachedFor(c, offsetKey(chain, code, std::fabs(offset)));
+    Zkad::ErrorStatus es = Zkad::eOk;
+    if (held) {
+        es = takeCachedSolid(held, body);
+        // A cached smooth solid was swept along the world spline.
+        auto* stored = TevbStorageAcisBody::cast(held);
+        smooth = es == Zkad::eOk && stored && chain.isSmoothPath() && !(failures & bit);
+    } else {
+        failures &= ~bit;
+        ZkDbDatabase* db = chain.database() ? chain.database() : zkdbWorkingDatabase();
+        TevbAcisBody built;
+        try {
+            if (chain.isSmoothPath()) {
+                smooth = sweepSmoothSolid(chain, built, 0, offset, db);
+                if (!smooth) failures |= bit;
+            }
+            if (!smooth) {
+                built.deleteBody();
+                es = buildSegmentSolids(chain, built, 0, offset, db);
+            }
+            if (es == Zkad::eOk && !built.isSolid()) es = Zkad::eInvalidInput;
+        } catch (const std::exception& e) {
+            es = reportFailure(&e);
+        } catch (...) {
+            es = reportFailure(nullptr);
+        }
+        if (es == Zkad::eOk) {
+            storeSolid(c, built);
+            es = body.copyFrom(&built);
+        } else {
+            c.invalidate();
+        }
+    }
+    if (es == Zkad::eOk && !smooth) es = body.transformBy(chain.placement());
+    if (es != Zkad::eOk) body.deleteBody();
+    return es;
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::getSolidInsulationBody(TevbAcisBody& body) {
+    if (isZero(insulation_)) return Zkad::eOk;
+    return offsetSolid(*this, body, insulation_, kSolidInsulationCell, 2.0, 2u,
+                       smoothBuildFailures_);
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::getSolidLiningBody(TevbAcisBody& body) {
+    if (isZero(lining_)) return Zkad::eOk;
+    return offsetSolid(*this, body, -lining_, kSolidLiningCell, 3.0, 4u, smoothBuildFailures_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Facet bodies
+
+namespace {
+
+Zkad::ErrorStatus buildSegmentFacets(const TevbImpMultiSegment& chain, Facetmodeler::Body& body,
+                                     int kind, double offset, ZkDbDatabase* db) {
+    for (int32_t i = 0; i < chain.getSegmentCount(); ++i) {
+        const TevbGeCurveSweep* s = chain.getSegment(i);
+        if (!s || !inKind(*s, kind)) continue;
+        Facetmodeler::Body piece;
+        const Zkad::ErrorStatus es =
+            tevbAddSweepBody(&piece, 0, db, *s, ZkGeMatrix3d::kIdentity, offset);
+        if (es != Zkad::eOk) return es;
+        if (!piece.isEmpty() && !body.unite(piece)) return Zkad::eInvalidInput;
+    }
+    return Zkad::eOk;
+}
+
+// The first segment's start profile (widened by the offset) carried along the world spline,
+// sampled at the drawing's sampling tolerance.
+bool sweepSmoothFacet(const TevbImpMultiSegment& chain, Facetmodeler::Body& body, int kind,
+                      double offset, ZkDbDatabase* db) {
+    std::unique_ptr<ZkGeNurbCurve3d> spline = chain.getSplineThroughVertices(kind, true);
+    const TevbGeCurveSweep* first = chain.getSegment(0);
+    if (!spline || !first) return false;
+    std::unique_ptr<TevProfile> profile = sweptProfile(*first, offset);
+    if (!profile) return false;
+    const double tolerance = tevbSkinChordTolerance(db);
+    const TevProfileLoop* ring = profile->getLoop(0);
+    if (!ring) return false;
+    // The ring is sampled finely enough for its own size, whatever the drawing's tolerance.
+    const ZkGeBoundBlock2d box = ring->extents();
+    const ZkGeVector2d size = box.getMaxPoint() - box.getMinPoint();
+    const double ringTolerance = std::min(tolerance, 0.01 * std::max(size.x, size.y));
+    const std::vector<ZkGePoint2d> outline =
+        ring->outline(ringTolerance > 0.0 ? ringTolerance : tolerance);
+    ZkGeInterval range;
+    spline->getInterval(range);
+    std::vector<ZkGePoint3d> samples;
+    std::vector<double> params;
+    spline->getSamplePoints(range.lowerBound(), range.upperBound(), tolerance, samples, params);
+    if (outline.size() < 3 || samples.size() < 2) return false;
+    Facetmodeler::Body swept = Facetmodeler::Body::sweep(outline, samples, 0.0);
+    if (swept.isEmpty() || !swept.isValid()) return false;
+    body = std::move(swept);
+    return true;
+}
+
+} // namespace
+
+Zkad::ErrorStatus TevbImpMultiSegment::getFacetBody(Facetmodeler::Body& body, int32_t kind) {
+    if (kind == 3) {
+        if (isZero(insulation_)) return Zkad::eInvalidInput;
+        return getFacetInsulationBody(body);
+    }
+    if (kind < 0 || kind > 2) return Zkad::eInvalidInput;
+    const int index = kind == 0 ? kFacetBodyCell
+                                : (kind == 1 ? kFacetBodyUnflaggedCell : kFacetBodyFlaggedCell);
+    TevCacheCell& c = cell(index);
+    const TevCacheKey key = makeKey(*this, {idValue(ownerId()), TevCacheKeyValue::of(0.0),
+                                            TevCacheKeyValue::of(4.0),
+                                            TevCacheKeyValue::of(static_cast<double>(kind))});
+    if (ZkRxObject* held = cachedFor(c, key)) return takeCachedFacet(held, body);
+
+    body.init();
+    smoothBuildFailures_ &= ~8u;
+    ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
+    Zkad::ErrorStatus es = Zkad::eOk;
+    bool cache = true;
+    try {
+        bool smooth = false;
+        if (isSmoothPath()) {
+            smooth = sweepSmoothFacet(*this, body, kind, 0.0, db);
+            if (!smooth) smoothBuildFailures_ |= 8u;
+        }
+        if (!smooth) {
+            body.init();
+            es = buildSegmentFacets(*this, body, kind, 0.0, db);
+        }
+        if (es == Zkad::eOk && !body.isValid()) es = Zkad::eInvalidInput;
+        if (es == Zkad::eOk && !smooth &&
+            !body.transform(Facetmodeler::Transf3d(placement())))
+            es = Zkad::eInvalidInput;
+        if (es == Zkad::eOk && kind != 2 && !visitingDependents()) {
+            const ZkDbObject* owner = ownerObject();
+            if (!owner) {
+                cache = false;
+            } else {
+                es = tevbSubtractDependentBodies(body, owner, false);
+                if (es == Zkad::eOk) es = tevbSubtractSecondDependentBodies(body, owner, false);
+            }
+        }
+    } catch (const std::exception& e) {
+        es = reportFailure(&e);
+    } catch (...) {
+        es = reportFailure(nullptr);
+    }
+    if (es != Zkad::eOk) {
+        body.init();
+        c.invalidate();
+        return es;
+    }
+    if (!cache) return Zkad::eOk;
+    extentsFromSegments_ = true;
+    storeFacet(c, body);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::getFacetFlagged(Facetmodeler::Body& body) {
+    if (!hasFlaggedSegments()) {
+        body.init();
+        return Zkad::eInvalidInput;
+    }
+    return getFacetBody(body, 2);
+}
+
+static Zkad::ErrorStatus offsetFacet(TevbImpMultiSegment& chain, Facetmodeler::Body& body,
+                                     double offset, int cellIndex, double code, uint32_t bit,
+                                     uint32_t& failures) {
+    TevCacheCell& c = chain.cell(cellIndex);
+    if (chain.getStyleId().isNull()) {
+        body.init();
+        c.invalidate();
+        return Zkad::eInvalidInput;
+    }
+    bool smooth = false;
+    Zkad::ErrorStatus es = Zkad::eOk;
+    if (ZkRxObject* held = cachedFor(c, offsetKey(chain, code, std::fabs(offset)))) {
+        es = takeCachedFacet(held, body);
+        smooth = es == Zkad::eOk && chain.isSmoothPath() && !(failures & bit);
+    } else {
+        failures &= ~bit;
+        ZkDbDatabase* db = chain.database() ? chain.database() : zkdbWorkingDatabase();
+        Facetmodeler::Body built;
+        try {
+            if (chain.isSmoothPath()) {
+                smooth = sweepSmoothFacet(chain, built, 0, offset, db);
+                if (!smooth) failures |= bit;
+            }
+            if (!smooth) {
+                built.init();
+                es = buildSegmentFacets(chain, built, 0, offset, db);
+            }
+            if (es == Zkad::eOk && !built.isValid()) es = Zkad::eInvalidInput;
+        } catch (const std::exception& e) {
+            es = reportFailure(&e);
+        } catch (...) {
+            es = reportFailure(nullptr);
+        }
+        if (es == Zkad::eOk) {
+            storeFacet(c, built);
+            body = std::move(built);
+        } else {
+            c.invalidate();
+        }
+    }
+    if (es == Zkad::eOk && !smooth && !body.transform(Facetmodeler::Transf3d(chain.placement())))
+        es = Zkad::eInvalidInput;
+    if (es != Zkad::eOk) body.init();
+    return es;
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::getFacetInsulationBody(Facetmodeler::Body& body) {
+    if (isZero(insulation_)) return Zkad::eOk;
+    return offsetFacet(*this, body, insulation_, kFacetInsulationCell, 5.0, 16u,
+                       smoothBuildFailures_);
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::getFacetLiningBody(Facetmodeler::Body& body) {
+    if (isZero(lining_)) return Zkad::eOk;
+    return offsetFacet(*this, body, -lining_, kFacetLiningCell, 6.0, 32u, smoothBuildFailures_);
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::drawFacetBody(TevDrawContext* context, int kind) {
+    if (!context) return Zkad::eInvalidInput;
+    Facetmodeler::Body body;
+    const Zkad::ErrorStatus es = getFacetBody(body, kind);
+    if (es == Zkad::eOk) context->drawFacetBody(body);
+    return es;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The united body
+
+Zkad::ErrorStatus TevbImpMultiSegment::buildUnitedBody(TevbAcisBody& solid, bool& solidMade,
+                                                       Facetmodeler::Body& facet, bool& facetMade,
+                                                       int kind, double offset) {
+    solidMade = false;
+    facetMade = false;
+    int facetIndex = -1, solidIndex = -1;
+    double facetCode = 0.0, solidCode = 0.0;
+    if (kind == 1 && isZero(offset)) {
+        facetIndex = kUnitedFacetCell, solidIndex = kUnitedSolidCell;
+        facetCode = 8.0, solidCode = 11.0;
+    } else if (kind == 0 && offset > kSmall) {
+        facetIndex = kUnitedFacetInsulationCell, solidIndex = kUnitedSolidInsulationCell;
+        facetCode = 9.0, solidCode = 12.0;
+    } else if (kind == 0 && offset < -kSmall) {
+        facetIndex = kUnitedFacetLiningCell, solidIndex = kUnitedSolidLiningCell;
+        facetCode = 10.0, solidCode = 13.0;
+    }
+    TevCacheCell* facetCell = facetIndex >= 0 ? &cell(facetIndex) : nullptr;
+    TevCacheCell* solidCell = solidIndex >= 0 ? &cell(solidIndex) : nullptr;
+    if (facetCell) {
+        const TevCacheKey facetKey =
+            makeKey(*this, {idValue(ownerId()), TevCacheKeyValue::of(offset),
+                            TevCacheKeyValue::of(facetCode), TevCacheKeyValue::of(4.0)});
+        const TevCacheKey solidKey =
+            makeKey(*this, {idValue(ownerId()), TevCacheKeyValue::of(offset),
+                            TevCacheKeyValue::of(solidCode), TevCacheKeyValue::of(5.0)});
+        ZkRxObject* heldFacet = cachedFor(*facetCell, facetKey);
+        ZkRxObject* heldSolid = cachedFor(*solidCell, solidKey);
+        if (heldFacet && takeCachedFacet(heldFacet, facet) == Zkad::eOk) facetMade = true;
+        if (heldSolid && takeCachedSolid(heldSolid, solid) == Zkad::eOk) solidMade = true;
+        if (heldFacet || heldSolid) return Zkad::eOk;
+    }
+
+    solid.deleteBody();
+    facet.init();
+    smoothBuildFailures_ &= ~64u;
+    ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
+    const ZkGeMatrix3d m = placement();
+    ZkGePoint3d origin;
+    ZkGeVector3d xAxis, yAxis, zAxis;
+    m.getCoordSystem(origin, xAxis, yAxis, zAxis);
+    int solidPieces = 0, facetPieces = 0;
+    bool failed = false;
+    Zkad::ErrorStatus last = Zkad::eOk;
+
+    if (isSmoothPath()) {
+        try {
+            if (sweepSmoothSolid(*this, solid, kind, offset, db))
+                ++solidPieces;
+            else
+                smoothBuildFailures_ |= 64u;
+        } catch (const std::exception& e) {
+            reportFailure(&e);
+            smoothBuildFailures_ |= 64u;
+        } catch (...) {
+            reportFailure(nullptr);
+            smoothBuildFailures_ |= 64u;
+        }
+        if (solidPieces == 0) solid.deleteBody();
+    }
+    for (int32_t i = 0; solidPieces == 0 && !failed && i < getSegmentCount(); ++i) {
+        const TevbGeCurveSweep* s = getSegment(i);
+        if (!s) continue;
+        try {
+            const bool classify = isSolidUnion() &&
+                                  (s->getPathType() == kLinePath ||
+                                   (s->getPathType() == kArcPath &&
+                                    s->getNormal().isParallelTo(ZkGeVector3d::kZAxis)));
+            if (classify) {
+                Facetmodeler::Body sheet;
+                const int r = tevbClassifyCurveToView(&solid, &sheet, nullptr, m, yAxis, zAxis,
+                                                      kind, db, *s, offset, false, false);
+                if (r == -1) {
+                    failed = true;
+                    last = Zkad::eInvalidInput;
+                } else if (r == 3) {
+                    ++solidPieces;
+                } else if (r == 1) {
+                    if (facet.unite(sheet))
+                        ++facetPieces;
+                    else
+                        last = Zkad::eInvalidInput;
+                }
+            } else {
+                TevbAcisBody piece;
+                last = tevbAddSweepBody(&piece, isSolidUnion() ? 2 : 8, db, *s, m, offset);
+                if (last == Zkad::eOk && !piece.isNull()) {
+                    last = isSolidUnion() ? solid.unite(&piece) : solid.combine(&piece);
+                    if (last == Zkad::eOk) ++solidPieces;
+                }
+                if (last != Zkad::eOk) failed = true;
+            }
+        } catch (const std::exception& e) {
+            last = reportFailure(&e);
+            failed = true;
+        } catch (...) {
+            last = reportFailure(nullptr);
+            failed = true;
+        }
+    }
+
+    const bool dependents = visitingDependents();
+    if (solidPieces == 0 || failed) {
+        solid.deleteBody();
+        if (solidCell) solidCell->invalidate();
+    } else {
+        Zkad::ErrorStatus cut = Zkad::eOk;
+        if (!dependents && ownerObject()) {
+            cut = tevbCutDependentEndBodies(solid, ownerObject(), false);
+            if (cut == Zkad::eOk) cut = tevbCutSecondDependentEndBodies(solid, ownerObject(), false);
+        }
+        if (cut == Zkad::eOk) {
+            if (solidCell && !dependents) storeSolid(*solidCell, solid);
+            solidMade = true;
+        } else {
+            solid.deleteBody();
+            if (solidCell) solidCell->invalidate();
+            last = cut;
+        }
+    }
+    if (facetPieces > 0) {
+        if (kind == 2 || dependents) {
+            facetMade = true;
+        } else {
+            Zkad::ErrorStatus cut = Zkad::eOk;
+            if (ownerObject()) {
+                cut = tevbSubtractDependentBodies(facet, ownerObject(), false);
+                if (cut == Zkad::eOk)
+                    cut = tevbSubtractSecondDependentBodies(facet, ownerObject(), false);
+            }
+            if (cut == Zkad::eOk) {
+                if (facetCell) storeFacet(*facetCell, facet);
+                facetMade = true;
+            } else if (facetCell) {
+                facetCell->invalidate();
+            }
+        }
+    } else if (facetCell) {
+        facetCell->invalidate();
+    }
+    if (!solidMade && !facetMade) return last != Zkad::eOk ? last : Zkad::eInvalidInput;
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The member walks
+
+namespace {
+
+const TevbImpMultiSegment* chainImp(const ZkDbObject& member) {
+    const auto* chain = TevbDbMultiSegment::cast(&member);
+    return chain ? chain->getImpForRead() : nullptr;
+}
+
+ZkGeMatrix3d chainCoordSystem(const ZkDbObject& member) {
+    const TevbImpMultiSegment* imp = chainImp(member);
+    return imp ? imp->placement() : ZkGeMatrix3d::kIdentity;
+}
+
+bool chainJoins(const ZkDbObject& member, ZkDbObjectId& first, ZkDbObjectId& second) {
+    const TevbImpMultiSegment* imp = chainImp(member);
+    if (!imp || !imp->isConnected()) return false;
+    uint32_t index = 0;
+    imp->getStartConnection(first, index);
+    imp->getEndConnection(second, index);
+    return true;
+}
+
+// The segments of a kind grown by the offset, carried by the transform and united into the
+// target.
+Zkad::ErrorStatus chainListBodies(TevbAcisBody& target, int endFilter, const ZkDbObject& member,
+                                  const ZkGeMatrix3d& transform, double offset, ZkDbDatabase* db) {
+    const TevbImpMultiSegment* imp = chainImp(member);
+    if (!imp) return Zkad::eWrongObjectType;
+    const int kind = endFilter == 1 || endFilter == 2 ? endFilter : 0;
+    TevbAcisBody built;
+    Zkad::ErrorStatus es = Zkad::eOk;
+    try {
+        es = buildSegmentSolids(*imp, built, kind, offset, db);
+    } catch (const std::exception& e) {
+        es = reportFailure(&e);
+    } catch (...) {
+        es = reportFailure(nullptr);
+    }
+    if (es != Zkad::eOk) return es;
+    if (built.isNull()) return Zkad::eOk;
+    es = built.transformBy(transform);
+    if (es != Zkad::eOk) return es;
+    return target.isNull() ? target.takeBody(&built) : target.unite(&built);
+}
+
+Zkad::ErrorStatus chainPlainBodies(TevbAcisBody& target, const ZkDbObject& member,
+                                   const ZkGeMatrix3d& transform, ZkDbDatabase* db) {
+    return chainListBodies(target, 0, member, transform, 0.0, db);
+}
+
+double chainInsulation(const ZkDbObject& member) {
+    const TevbImpMultiSegment* imp = chainImp(member);
+    return imp ? imp->getInsulationThickness() : 0.0;
+}
+
+// The facet bodies are built on a read open (they are drawn graphics).
+Zkad::ErrorStatus chainFacetBody(ZkDbObject& member, int type, Facetmodeler::Body& body) {
+    auto* chain = TevbDbMultiSegment::cast(&member);
+    auto* imp = chain ? const_cast<TevbImpMultiSegment*>(chain->getImpForRead()) : nullptr;
+    if (!imp) return Zkad::eWrongObjectType;
+    return imp->getFacetBody(body, type);
+}
+
+} // namespace
+
+void tevbInstallChainBodyCalls() {
+    TevbMemberBodyCalls calls;
+    calls.classOf = &TevbDbMultiSegment::desc;
+    calls.family = TevbMemberFamily::kChain;
+    calls.coordSystem = &chainCoordSystem;
+    calls.endConnections = &chainJoins;
+    calls.addPlainBodies = &chainPlainBodies;
+    calls.addListBodies = &chainListBodies;
+    calls.outerThickness = &chainInsulation;
+    calls.facetBody = &chainFacetBody;
+    tevbRegisterMemberBodyCalls(calls);
+}
+
+void tevbUninstallChainBodyCalls() {
+    tevbUnregisterMemberBodyCalls(&TevbDbMultiSegment::desc);
+}

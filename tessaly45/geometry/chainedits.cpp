@@ -1,0 +1,438 @@
+// The host's curve edits over a chain of line and arc pieces: offset copies, break and trim
+// copies, extending an end, trimming a piece by a length and the split into plain curves.
+
+#include "tessaly45/geometry/chainedits.h"
+
+#include "tessaly45/base/strings.h"
+#include "tevbase/frameworkmanager.h"
+#include "tevbase/layoutaccess.h"
+#include "tevresmgr/strings.h"
+#include "zk/db/curve.h"
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/curve3d.h"
+#include "zk/ge/line3d.h"
+#include "zk/ui/output.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr double kSmall = 1e-8;
+
+// The messages the edits print under their host commands.
+constexpr int kExtendMessage = 432;
+constexpr int kOffsetMessage = 467;
+constexpr int kBreakMessage = 468;
+constexpr int kTrimMessage = 469;
+
+bool commandIs(const char* name) {
+    std::string command = tevFrameworkManager()->commandName();
+    std::transform(command.begin(), command.end(), command.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return command == name;
+}
+
+void printMessage(int id) {
+    const std::string text = tevLoadString(tevbResourceModule(), id);
+    if (!text.empty()) zkuiPrintf("\n%s", text.c_str());
+}
+
+std::unique_ptr<ZkGeCurve3d> pieceGeometry(const TevbCurveChain& chain, int32_t i) {
+    std::unique_ptr<ZkDbCurve> c = chain.pieceCurve(i);
+    return c ? c->getGeCurve() : nullptr;
+}
+
+bool isLine(const ZkGeCurve3d& c) {
+    return c.type() == ZkGe::kLineSeg3d;
+}
+
+bool isArc(const ZkGeCurve3d& c) {
+    return c.type() == ZkGe::kCircArc3d;
+}
+
+ZkGePoint3d startOf(const ZkGeCurve3d& c) {
+    ZkGeInterval range;
+    c.getInterval(range);
+    return c.evalPoint(range.lowerBound());
+}
+
+ZkGePoint3d endOf(const ZkGeCurve3d& c) {
+    ZkGeInterval range;
+    c.getInterval(range);
+    return c.evalPoint(range.upperBound());
+}
+
+ZkGePoint3d middleOf(const ZkGeCurve3d& c) {
+    ZkGeInterval range;
+    c.getInterval(range);
+    return c.evalPoint(0.5 * (range.lowerBound() + range.upperBound()));
+}
+
+// The line offset by the distance in the plane of the normal; a line along the normal is
+// offset in the plane its own perpendicular gives.
+std::unique_ptr<ZkGeCurve3d> offsetLine(const ZkGeCurve3d& line, double distance,
+                                        const ZkGeVector3d& normal) {
+    const ZkGeVector3d u = (endOf(line) - startOf(line)).normal();
+    ZkGeVector3d n = normal;
+    if (u.isParallelTo(n)) n = -(u.crossProduct(u.perpVector())).normal();
+    std::vector<std::unique_ptr<ZkGeCurve3d>> offsets;
+    if (!line.getTrimmedOffset(distance, n, offsets) || offsets.empty()) return nullptr;
+    return std::move(offsets.front());
+}
+
+// The arc with its radius grown by the distance; null when nothing is left of it.
+std::unique_ptr<ZkGeCircArc3d> grownArc(const ZkGeCurve3d& arc, double distance) {
+    const auto& a = static_cast<const ZkGeCircArc3d&>(arc);
+    if (a.radius() + distance <= kSmall) return nullptr;
+    auto grown = std::make_unique<ZkGeCircArc3d>(a);
+    grown->setRadius(a.radius() + distance);
+    return grown;
+}
+
+// The arc through three points; null when they make none.
+std::unique_ptr<ZkGeCurve3d> arcThrough(const ZkGePoint3d& a, const ZkGePoint3d& m,
+                                        const ZkGePoint3d& b) {
+    auto arc = std::make_unique<ZkGeCircArc3d>();
+    ZkGe::ErrorCondition error = ZkGe::kOk;
+    arc->set(a, m, b, error);
+    if (error != ZkGe::kOk) return nullptr;
+    return arc;
+}
+
+// The point of the list nearest to p (searched from a far start); false for an empty list.
+bool nearestTo(const std::vector<ZkGePoint3d>& points, ZkGePoint3d& p) {
+    double best = 1e11;
+    const ZkGePoint3d from = p;
+    bool found = false;
+    for (const ZkGePoint3d& q : points) {
+        const double d = q.distanceTo(from);
+        if (d < best) {
+            best = d;
+            p = q;
+            found = true;
+        }
+    }
+    return found;
+}
+
+// The offset of piece i as a temporary host curve for the trim of a neighbour: a line offset,
+// an arc grown, or (an arc the offset removes) the line from its centre to its middle.
+std::unique_ptr<ZkDbCurve> neighbourOffset(const TevbCurveChain& chain, int32_t i, double d,
+                                           const ZkGeVector3d& memberNormal,
+                                           const ZkGeVector3d& lineNormal) {
+    std::unique_ptr<ZkGeCurve3d> g = pieceGeometry(chain, i);
+    if (!g) return nullptr;
+    if (isLine(*g)) {
+        std::unique_ptr<ZkGeCurve3d> off = offsetLine(*g, d, lineNormal);
+        return off ? tevMakeDatabaseCurve(off.get()) : nullptr;
+    }
+    if (!isArc(*g)) return nullptr;
+    const auto& arc = static_cast<const ZkGeCircArc3d&>(*g);
+    const double di = arc.normal().isEqualTo(memberNormal) ? d : -d;
+    if (std::unique_ptr<ZkGeCircArc3d> grown = grownArc(arc, di))
+        return tevMakeDatabaseCurve(grown.get());
+    ZkGeLineSeg3d radial(arc.center(), middleOf(arc));
+    return tevMakeDatabaseCurve(&radial);
+}
+
+} // namespace
+
+Zkad::ErrorStatus tevbChainOffset(const TevbEditableChain& chain, double d,
+                                  const ZkGeVector3d* planeNormal,
+                                  std::vector<std::unique_ptr<ZkDbCurve>>& out) {
+    if (commandIs("OFFSET")) printMessage(kOffsetMessage);
+    std::unique_ptr<ZkDbCurve> copy = chain.cloneOwner();
+    std::unique_ptr<TevbEditableChain> target = copy ? chain.chainOf(*copy) : nullptr;
+    if (!target) return Zkad::eInvalidInput;
+    const int32_t n = chain.pieceCount();
+    const ZkGeVector3d memberNormal = chain.chainNormal();
+    const ZkGeVector3d lineNormal = planeNormal ? *planeNormal : memberNormal;
+    std::vector<int32_t> removed;
+    int32_t w = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        std::unique_ptr<ZkGeCurve3d> g = pieceGeometry(chain, i);
+        if (!g || (!isLine(*g) && !isArc(*g))) continue;
+        const bool arc = isArc(*g);
+        double di = d;
+        if (arc && !static_cast<const ZkGeCircArc3d&>(*g).normal().isEqualTo(memberNormal))
+            di = -d;
+        ZkGePoint3d s, e, m;
+        std::unique_ptr<ZkDbCurve> temp;
+        if (!arc) {
+            std::unique_ptr<ZkGeCurve3d> off = offsetLine(*g, di, lineNormal);
+            if (!off) continue;
+            s = startOf(*off);
+            e = endOf(*off);
+            temp = tevMakeDatabaseCurve(off.get());
+        } else {
+            std::unique_ptr<ZkGeCircArc3d> grown = grownArc(*g, di);
+            if (!grown) {
+                removed.push_back(i);
+                continue;
+            }
+            s = startOf(*grown);
+            e = endOf(*grown);
+            m = middleOf(*grown);
+            temp = tevMakeDatabaseCurve(grown.get());
+        }
+        if (!temp) continue;
+        // S is made the end towards the previous piece, E the end towards the next one.
+        bool swapped = false;
+        const int32_t nb = i == 0 ? 1 : i - 1;
+        if (nb < n) {
+            if (std::unique_ptr<ZkGeCurve3d> other = pieceGeometry(chain, nb)) {
+                const ZkGePoint3d a = startOf(*other), b = endOf(*other);
+                const double fromS = std::min(s.distanceTo(a), s.distanceTo(b));
+                const double fromE = std::min(e.distanceTo(a), e.distanceTo(b));
+                const double least = std::min(fromS, fromE);
+                const bool atS = std::fabs(least - fromS) <= kSmall;
+                const bool atE = std::fabs(least - fromE) <= kSmall;
+                if ((i == 0 && atS) || (i > 0 && atE && !atS)) {
+                    std::swap(s, e);
+                    swapped = true;
+                }
+            }
+        }
+        if (i > 0) {
+            if (std::unique_ptr<ZkDbCurve> previous = target->pieceCurve(w)) {
+                std::vector<ZkGePoint3d> meet;
+                if (previous->intersectExtended(temp.get(), meet) == Zkad::eOk) nearestTo(meet, s);
+            }
+        }
+        if (i < n - 1) {
+            if (std::unique_ptr<ZkDbCurve> next =
+                    neighbourOffset(chain, i + 1, d, memberNormal, lineNormal)) {
+                std::vector<ZkGePoint3d> meet;
+                if (next->intersectExtended(temp.get(), meet) == Zkad::eOk) nearestTo(meet, e);
+            }
+        }
+        if (swapped) std::swap(s, e);
+        std::unique_ptr<ZkGeCurve3d> piece;
+        ZkGeVector3d up = lineNormal;
+        if (!arc) {
+            piece = std::make_unique<ZkGeLineSeg3d>(s, e);
+        } else {
+            piece = arcThrough(s, m, e);
+            if (planeNormal) up = static_cast<const ZkGeCircArc3d&>(*g).normal();
+            else up = memberNormal;
+        }
+        if (piece && target->writePiece(i, piece, up) == Zkad::eOk) w = i;
+    }
+    for (auto it = removed.rbegin(); it != removed.rend(); ++it)
+        target->removePiece(*it);
+    target.reset();
+    out.push_back(std::move(copy));
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus tevbChainSplitAtPoints(const TevbEditableChain& chain,
+                                         const std::vector<ZkGePoint3d>& points,
+                                         std::vector<std::unique_ptr<ZkDbCurve>>& out) {
+    int mode = 0; // 1 break, 2 trim
+    if (commandIs("BREAK")) {
+        printMessage(kBreakMessage);
+        mode = 1;
+    } else if (commandIs("TRIM")) {
+        printMessage(kTrimMessage);
+        mode = 2;
+    }
+    const int32_t n = chain.pieceCount();
+    const ZkGeVector3d memberNormal = chain.chainNormal();
+    std::unique_ptr<ZkDbCurve> single;
+    std::unique_ptr<TevbEditableChain> singleChain;
+    if (mode == 0) {
+        single = chain.cloneOwner();
+        singleChain = single ? chain.chainOf(*single) : nullptr;
+        if (!singleChain) return Zkad::eInvalidInput;
+    }
+    const size_t firstOut = out.size();
+    for (int32_t i = 0; i < n; ++i) {
+        std::unique_ptr<ZkDbCurve> e = chain.pieceCurve(i);
+        if (!e) continue;
+        std::vector<std::unique_ptr<ZkDbCurve>> pieces;
+        Zkad::ErrorStatus es = e->getSplitCurves(points, pieces);
+        if (es == Zkad::eInvalidInput) {
+            // Some points are off this piece: it is cut at each point that lies on it.
+            for (const ZkGePoint3d& p : points) {
+                double param = 0.0;
+                if (e->getParamAtPoint(p, param) != Zkad::eOk) continue;
+                pieces.clear();
+                es = e->getSplitCurves(std::vector<ZkGePoint3d>{p, p}, pieces);
+            }
+        }
+        if (es != Zkad::eOk) continue;
+        for (size_t k = 0; k < pieces.size(); ++k) {
+            std::unique_ptr<ZkGeCurve3d> g = pieces[k]->getGeCurve();
+            if (!g) continue;
+            const ZkGeVector3d up =
+                isArc(*g) ? static_cast<const ZkGeCircArc3d&>(*g).normal() : memberNormal;
+            if (mode != 0) {
+                std::unique_ptr<ZkDbCurve> copy = chain.cloneOwner();
+                std::unique_ptr<TevbEditableChain> c = copy ? chain.chainOf(*copy) : nullptr;
+                if (!c) continue;
+                if (k == 0) {
+                    c->writePiece(i, g, up);
+                    for (int32_t r = n - 1; r > i; --r)
+                        c->removePiece(r);
+                } else if (k <= 2) {
+                    c->writePiece(i, g, up);
+                    for (int32_t r = 0; r < i; ++r)
+                        c->removePiece(0);
+                }
+                c.reset();
+                out.push_back(std::move(copy));
+            } else if (k == 0) {
+                singleChain->writePiece(i, g, up);
+            } else {
+                singleChain->appendPiece(g, up);
+            }
+        }
+    }
+    if (mode == 0) {
+        singleChain.reset();
+        out.push_back(std::move(single));
+        return Zkad::eOk;
+    }
+    // The joins at the chain's ends pass to the copies that share its end points.
+    if (chain.isJoined()) {
+        ZkGePoint3d first, last;
+        if (tevbChainStartPoint(chain, first) != Zkad::eOk ||
+            tevbChainEndPoint(chain, last) != Zkad::eOk)
+            return Zkad::eOk;
+        for (size_t k = firstOut; k < out.size(); ++k) {
+            std::unique_ptr<TevbEditableChain> c = out[k] ? chain.chainOf(*out[k]) : nullptr;
+            if (!c) continue;
+            ZkGePoint3d a, b;
+            if (tevbChainStartPoint(*c, a) != Zkad::eOk || tevbChainEndPoint(*c, b) != Zkad::eOk)
+                continue;
+            for (const bool atEnd : {false, true}) {
+                const ZkGePoint3d& own = atEnd ? last : first;
+                if (!own.isEqualTo(a) && !own.isEqualTo(b)) continue;
+                ZkDbObjectId id;
+                uint32_t index = 0;
+                chain.getJoin(atEnd, id, index);
+                c->setJoin(atEnd, id, index);
+            }
+        }
+    }
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus tevbChainExtendPieceToPoint(TevbEditableChain& chain, bool atStart,
+                                              const ZkGePoint3d& point, int32_t i) {
+    std::unique_ptr<ZkGeCurve3d> g = pieceGeometry(chain, i);
+    if (!g) return Zkad::eInvalidInput;
+    std::unique_ptr<ZkGeCurve3d> made;
+    ZkGeVector3d up = chain.chainNormal();
+    const ZkGePoint3d a = startOf(*g), b = endOf(*g);
+    if (isLine(*g)) {
+        // The point must lie on the ray from the kept end through the moved one.
+        const ZkGePoint3d& kept = atStart ? b : a;
+        const ZkGePoint3d& moved = atStart ? a : b;
+        const ZkGeVector3d ray = moved - kept;
+        const ZkGeVector3d to = point - kept;
+        if (point.isEqualTo(kept) || ray.isZeroLength() || !to.isCodirectionalTo(ray))
+            return Zkad::eInvalidInput;
+        made = atStart ? std::make_unique<ZkGeLineSeg3d>(point, b)
+                       : std::make_unique<ZkGeLineSeg3d>(a, point);
+    } else if (isArc(*g)) {
+        // Any point strictly inside the old arc keeps its circle.
+        const ZkGePoint3d inner = middleOf(*g);
+        up = static_cast<const ZkGeCircArc3d&>(*g).normal();
+        made = atStart ? arcThrough(point, inner, b) : arcThrough(a, inner, point);
+        if (!made) return Zkad::eInvalidInput;
+    } else {
+        return Zkad::eInvalidInput;
+    }
+    // A curve the chain refuses leaves it as it was; the new curve was made all the same.
+    chain.writePiece(i, made, up);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus tevbChainExtendToPoint(TevbEditableChain& chain, bool atStart,
+                                         const ZkGePoint3d& point) {
+    if (commandIs("EXTEND")) printMessage(kExtendMessage);
+    int32_t best = -1;
+    double bestDistance = 0.0;
+    for (int32_t i = 0; i < chain.pieceCount(); ++i) {
+        std::unique_ptr<ZkDbCurve> c = chain.pieceCurve(i);
+        if (!c) return Zkad::eInvalidInput;
+        ZkGePoint3d on;
+        if (c->getClosestPointTo(point, on) != Zkad::eOk) continue;
+        const double d = on.distanceTo(point);
+        if (best < 0 || d < bestDistance) {
+            best = i;
+            bestDistance = d;
+        }
+    }
+    if (best < 0) return Zkad::eInvalidInput;
+    return tevbChainExtendPieceToPoint(chain, atStart, point, best);
+}
+
+Zkad::ErrorStatus tevbChainTrimPieceByLength(TevbEditableChain& chain, bool atStart,
+                                             double length, int32_t i) {
+    std::unique_ptr<ZkGeCurve3d> g = pieceGeometry(chain, i);
+    if (!g || !std::isfinite(length) || (!isLine(*g) && !isArc(*g))) return Zkad::eInvalidInput;
+    ZkGeInterval range;
+    g->getInterval(range);
+    double lo = range.lowerBound(), hi = range.upperBound();
+    // Nothing would be left of a piece trimmed by its whole length.
+    if (length < 0.0 || length >= g->length(lo, hi) - ZkGeContext::gTol.equalPoint())
+        return Zkad::eInvalidInput;
+    if (atStart)
+        lo = g->paramAtLength(lo, length, true);
+    else
+        hi = g->paramAtLength(hi, length, false);
+    std::unique_ptr<ZkGeCurve3d> made;
+    if (isLine(*g))
+        made = std::make_unique<ZkGeLineSeg3d>(g->evalPoint(lo), g->evalPoint(hi));
+    else
+        made = arcThrough(g->evalPoint(lo), g->evalPoint(0.5 * (lo + hi)), g->evalPoint(hi));
+    if (!made) return Zkad::eInvalidInput;
+    chain.writePiece(i, made, chain.chainNormal());
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus tevbChainSplitCurveAtPoints(const TevbCurveChain& chain,
+                                              const std::vector<ZkGePoint3d>& points,
+                                              std::vector<std::unique_ptr<ZkGeCurve3d>>& out) {
+    if (points.empty()) return Zkad::eInvalidInput;
+    // The points in their order along the chain; points off it are passed over.
+    std::vector<std::pair<double, ZkGePoint3d>> ordered;
+    for (const ZkGePoint3d& p : points) {
+        double t = 0.0;
+        if (tevbChainParamAtPoint(chain, p, t) == Zkad::eOk) ordered.emplace_back(t, p);
+    }
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (int32_t i = 0; i < chain.pieceCount(); ++i) {
+        std::unique_ptr<ZkGeCurve3d> g = pieceGeometry(chain, i);
+        if (!g) continue;
+        ZkGeInterval range;
+        g->getInterval(range);
+        double lower = range.lowerBound();
+        const double upper = range.upperBound();
+        auto emit = [&](double from, double to) {
+            if (to - from <= kSmall) return;
+            std::unique_ptr<ZkGeCurve3d> piece;
+            if (isLine(*g))
+                piece = std::make_unique<ZkGeLineSeg3d>(g->evalPoint(from), g->evalPoint(to));
+            else
+                piece = arcThrough(g->evalPoint(from), g->evalPoint(0.5 * (from + to)),
+                                   g->evalPoint(to));
+            if (piece) out.push_back(std::move(piece));
+        };
+        for (const auto& entry : ordered) {
+            double t = 0.0;
+            if (!g->isOn(entry.second, t)) continue;
+            if (t <= lower + kSmall || t >= upper - kSmall) continue;
+            emit(lower, t);
+            lower = t;
+        }
+        emit(lower, upper);
+    }
+    return Zkad::eOk;
+}

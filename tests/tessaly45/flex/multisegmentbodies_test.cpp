@@ -1,0 +1,361 @@
+#include "tessaly45/flex/multisegment.h"
+#include "tessaly45/flex/multisegmentstyle.h"
+
+#include "support/drawing.h"
+#include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/geometry/curvesweep.h"
+#include "tessaly45/geometry/memberbodies.h"
+#include "tevbase/profile.h"
+#include "tevmodeler/body.h"
+#include "solidkernel/outcome.h"
+#include "zk/ge/boundblock.h"
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/line3d.h"
+#include "zk/ge/matrix3d.h"
+#include "zk/ge/spline3d.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+void expectNear(const ZkGePoint3d& a, const ZkGePoint3d& b, double tol = 1e-9) {
+    EXPECT_NEAR(a.distanceTo(b), 0.0, tol) << "(" << a.x << "," << a.y << "," << a.z << ") vs ("
+                                           << b.x << "," << b.y << "," << b.z << ")";
+}
+
+std::unique_ptr<ZkGeCurve3d> line(const ZkGePoint3d& a, const ZkGePoint3d& b) {
+    return std::make_unique<ZkGeLineSeg3d>(a, b);
+}
+
+std::unique_ptr<TevProfile> circle(double r) {
+    auto p = std::make_unique<TevProfile>();
+    EXPECT_EQ(p->makeCircle(r), Zkad::eOk);
+    return p;
+}
+
+// A member in model space from curves written in order, every segment with a round profile of
+// radius 1.
+struct Chain {
+    TestDrawing d;
+    ZkDbObjectId id;
+    explicit Chain(std::vector<std::unique_ptr<ZkGeCurve3d>> curves) {
+        auto* member = new TevbDbMultiSegment;
+        for (size_t i = 0; i < curves.size(); ++i)
+            EXPECT_EQ(member->setSegmentCurve(curves[i], ZkGeVector3d::kZAxis, int32_t(i)),
+                      Zkad::eOk);
+        TevbImpMultiSegment* imp = member->getImpForWrite();
+        for (int32_t i = 0; i < imp->getSegmentCount(); ++i)
+            EXPECT_EQ(imp->setStartProfile(circle(1.0), i), Zkad::eOk);
+        id = d.appendToModelSpace(member);
+    }
+};
+
+// A line of 10 along X, a quarter arc of radius 5 about (10,5,0), a line of 5 along Y.
+std::vector<std::unique_ptr<ZkGeCurve3d>> bentCurves() {
+    std::vector<std::unique_ptr<ZkGeCurve3d>> c;
+    c.push_back(line({0, 0, 0}, {10, 0, 0}));
+    c.push_back(std::make_unique<ZkGeCircArc3d>(ZkGePoint3d(10, 5, 0), ZkGeVector3d::kZAxis,
+                                                ZkGeVector3d(0, -1, 0), 5.0, 0.0, M_PI / 2));
+    c.push_back(line({15, 5, 0}, {15, 10, 0}));
+    return c;
+}
+
+std::vector<std::unique_ptr<ZkGeCurve3d>> straightCurves() {
+    std::vector<std::unique_ptr<ZkGeCurve3d>> c;
+    c.push_back(line({0, 0, 0}, {10, 0, 0}));
+    c.push_back(line({10, 0, 0}, {20, 0, 0}));
+    return c;
+}
+
+// A smooth member written from a fit-data spline (its lines between the fit points).
+struct SmoothChain {
+    TestDrawing d;
+    TevbDbMultiSegment* member = new TevbDbMultiSegment;
+    ZkDbObjectId id;
+    std::vector<ZkGePoint3d> fit{{0, 0, 0}, {4, 3, 0}, {8, 3, 0}, {12, 0, 0}};
+    SmoothChain() {
+        std::unique_ptr<ZkGeCurve3d> spline =
+            std::make_unique<ZkGeNurbCurve3d>(fit, ZkGeVector3d(1, 1, 0), ZkGeVector3d(1, 0, 0));
+        EXPECT_EQ(member->setSmoothPath(spline, ZkGeVector3d::kZAxis), Zkad::eOk);
+        TevbImpMultiSegment* imp = member->getImpForWrite();
+        for (int32_t i = 0; i < imp->getSegmentCount(); ++i)
+            EXPECT_EQ(imp->setStartProfile(circle(0.5), i), Zkad::eOk);
+        id = d.appendToModelSpace(member);
+        member = nullptr;
+        EXPECT_EQ(TevbDbMultiSegment::openAndCast(member, id, ZkDb::kForWrite), Zkad::eOk);
+    }
+};
+
+} // namespace
+
+TEST(TevbMultiSegmentBodies, TheSplineRunsThroughTheVerticesWithTheEndTangents) {
+    SmoothChain c;
+    TevbImpMultiSegment* imp = c.member->getImpForWrite();
+    std::unique_ptr<ZkGeNurbCurve3d> spline = imp->getSplineThroughVertices(0, true);
+    ASSERT_TRUE(spline);
+    ASSERT_EQ(spline->numFitPoints(), 4);
+    for (int k = 0; k < 4; ++k)
+        expectNear(spline->fitPoints()[size_t(k)], c.fit[size_t(k)]);
+    ZkGeVector3d t0, t1;
+    spline->getFitTangents(t0, t1);
+    EXPECT_TRUE(t0.normal().isEqualTo(ZkGeVector3d(1, 1, 0).normal()));
+    EXPECT_TRUE(t1.normal().isEqualTo(ZkGeVector3d(1, 0, 0)));
+    // Kind 2 has no spline; nor has a member without the flag.
+    EXPECT_FALSE(imp->getSplineThroughVertices(2, true));
+    ASSERT_EQ(imp->setSmoothPath(false), Zkad::eOk);
+    EXPECT_FALSE(imp->getSplineThroughVertices(0, true));
+    c.member->close();
+}
+
+TEST(TevbMultiSegmentBodies, OneVertexGivesNoSplineAndTheBodyComesFromTheSegments) {
+    std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
+    curves.push_back(line({0, 0, 0}, {10, 0, 0}));
+    Chain c(std::move(curves));
+    TevbDbMultiSegment* m = nullptr;
+    ASSERT_EQ(TevbDbMultiSegment::openAndCast(m, c.id, ZkDb::kForWrite), Zkad::eOk);
+    TevbImpMultiSegment* imp = m->getImpForWrite();
+    ASSERT_EQ(imp->setSmoothPath(true), Zkad::eOk);
+    imp->getSegment(0)->setFlagBit17(true);
+    imp->getSegment(0)->setFlagBit18(false);
+    EXPECT_FALSE(imp->getSplineThroughVertices(0, true));
+    TevbAcisBody body;
+    ASSERT_EQ(imp->getSolid(body), Zkad::eOk);
+    EXPECT_NEAR(body.getVolume(), M_PI * 10, M_PI * 10 * 2e-3);
+    EXPECT_EQ(imp->smoothBuildFailures() & 1u, 1u);
+    m->close();
+}
+
+TEST(TevbMultiSegmentBodies, ResamplingKeepsTheFitPointsAsVertices) {
+    SmoothChain c;
+    TevbImpMultiSegment* imp = c.member->getImpForWrite();
+    ASSERT_EQ(imp->resampleFromSpline(), Zkad::eOk);
+    ASSERT_GT(imp->getSegmentCount(), 3);
+    std::vector<ZkGePoint3d> vertices;
+    ASSERT_EQ(imp->getVertices(vertices, false), Zkad::eOk);
+    // Each fit point is a marked vertex; inner ones end one piece and start the next.
+    std::vector<ZkGePoint3d> unique;
+    for (const ZkGePoint3d& p : vertices)
+        if (unique.empty() || !unique.back().isEqualTo(p)) unique.push_back(p);
+    ASSERT_EQ(unique.size(), c.fit.size());
+    for (size_t k = 0; k < unique.size(); ++k)
+        expectNear(unique[k], c.fit[k], 1e-9);
+    // The pieces run on: each starts where the last ended.
+    for (int32_t i = 1; i < imp->getSegmentCount(); ++i)
+        expectNear(imp->getSegment(i)->getCurveStartPoint(),
+                   imp->getSegment(i - 1)->getCurveEndPoint());
+    EXPECT_FALSE(imp->getSegment(0)->getStartFaceNormal().isZeroLength());
+    c.member->close();
+}
+
+TEST(TevbMultiSegmentBodies, WithoutTheSmoothFlagResamplingChangesNothing) {
+    Chain c(bentCurves());
+    TevbDbMultiSegment* m = nullptr;
+    ASSERT_EQ(TevbDbMultiSegment::openAndCast(m, c.id, ZkDb::kForWrite), Zkad::eOk);
+    TevbImpMultiSegment* imp = m->getImpForWrite();
+    ASSERT_EQ(imp->resampleFromSpline(), Zkad::eOk);
+    EXPECT_EQ(imp->getSegmentCount(), 3);
+    EXPECT_EQ(imp->getSegment(1)->getPathType(), TevbImpMultiSegment::kArcPath);
+    m->close();
+}
+
+TEST(TevbMultiSegmentBodies, TheSamplePolylineIsThePathProjectedWithoutRepeats) {
+    std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
+    curves.push_back(line({0, 0, 2}, {10, 0, 2}));
+    curves.push_back(line({10, 0, 2}, {10, 10, 6}));
+    Chain c(std::move(curves));
+    TevbDbMultiSegment* m = nullptr;
+    ASSERT_EQ(TevbDbMultiSegment::openAndCast(m, c.id, ZkDb::kForRead), Zkad::eOk);
+    const TevbImpMultiSegment* imp = m->getImpForRead();
+    std::vector<ZkGePoint3d> points;
+    ASSERT_EQ(imp->getSamplePolyline(points, ZkGeVector3d::kZAxis, ZkGeMatrix3d()), Zkad::eOk);
+    ASSERT_EQ(points.size(), 3u);
+    expectNear(points[0], {0, 0, 0});
+    expectNear(points[1], {10, 0, 0});
+    expectNear(points[2], {10, 10, 0});
+    // Seen along the first line, it collapses to one point: too few for a polyline.
+    std::vector<ZkGePoint3d> one;
+    m->close();
+    TestDrawing d;
+    TevbDbMultiSegment lone;
+    std::unique_ptr<ZkGeCurve3d> l = line({0, 0, 0}, {10, 0, 0});
+    ASSERT_EQ(lone.setSegmentCurve(l, ZkGeVector3d::kZAxis, 0), Zkad::eOk);
+    EXPECT_EQ(lone.getImpForRead()->getSamplePolyline(one, ZkGeVector3d::kXAxis, ZkGeMatrix3d()),
+              Zkad::eInvalidInput);
+}
+
+TEST(TevbMultiSegmentBodies, SolidsMatchTheirClosedFormsByKind) {
+    const double pi = M_PI;
+    struct Case {
+        const char* name;
+        bool bent;
+        int kind;
+        bool solidUnion;
+        double volume;
+        ZkGePoint3d lo, hi;
+    } cases[] = {
+        {"straight, all", false, 0, true, pi * 20, {0, -1, -1}, {20, 1, 1}},
+        {"straight, separate lumps", false, 0, false, pi * 20, {0, -1, -1}, {20, 1, 1}},
+        {"bent, all", true, 0, true, pi * (15 + 2.5 * pi), {0, -1, -1}, {16, 10, 1}},
+        {"bent, unflagged lines", true, 1, true, pi * 15, {0, -1, -1}, {16, 10, 1}},
+        {"bent, flagged arc", true, 2, true, pi * 2.5 * pi, {9.9, -1, -1}, {16, 5.1, 1}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Chain c(k.bent ? bentCurves() : straightCurves());
+        TevbDbMultiSegment* m = nullptr;
+        ASSERT_EQ(TevbDbMultiSegment::openAndCast(m, c.id, ZkDb::kForWrite), Zkad::eOk);
+        TevbImpMultiSegment* imp = m->getImpForWrite();
+        ASSERT_EQ(imp->setSolidUnion(k.solidUnion), Zkad::eOk);
+        if (k.bent) {
+            imp->getSegment(1)->setFlagBit3(true);
+            imp->setHasFlaggedSegments(true);
+        }
+        TevbAcisBody body;
+        ASSERT_EQ(imp->getSolidBody(body, k.kind), Zkad::eOk);
+        EXPECT_TRUE(body.isSolid());
+        EXPECT_NEAR(body.getVolume(), k.volume, k.volume * 3e-3);
+        ZkGeBoundBlock3d box;
+        ASSERT_EQ(body.getBoundingBox(box), Zkad::eOk);
+        if (k.kind != 2) {
+            expectNear(box.getMinPoint(), k.lo, 2e-2);
+            expectNear(box.getMaxPoint(), k.hi, 2e-2);
+        }
+        // The facet body of the kind agrees.
+        Facetmodeler::Body facets;
+        ASSERT_EQ(imp->getFacetBody(facets, k.kind), Zkad::eOk);
+        EXPECT_NEAR(facets.volume(), k.volume, k.volume * 2e-2);
+        m->close();
+    }
+}
+
+TEST(TevbMultiSegmentBodies, RepeatsComeFromTheCellsAndAMoveKeepsOnlyInsulationAndLining) {
+    Chain c(straightCurves());
+    const ZkDbObjectId style = c.d.add(new TevbDbMultiSegmentStyle);
+    TevbDbMultiSegment* m = nullptr;
+    ASSERT_EQ(TevbDbMultiSegment::openAndCast(m, c.id, ZkDb::kForWrite), Zkad::eOk);
+    TevbImpMultiSegment* imp = m->getImpForWrite();
+    using Cell = TevbImpMultiSegment;
+    // Without a style there is no insulation body.
+    ASSERT_EQ(imp->setInsulationThickness(0.5), Zkad::eOk);
+    TevbAcisBody refused;
+    EXPECT_EQ(imp->getSolidInsulationBody(refused), Zkad::eInvalidInput);
+    EXPECT_TRUE(refused.isNull());
+    ASSERT_EQ(imp->setStyleId(style), Zkad::eOk);
+
+    TevbAcisBody solid, insulation;
+    ASSERT_EQ(imp->getSolid(solid), Zkad::eOk);
+    ASSERT_EQ(imp->getSolidInsulationBody(insulation), Zkad::eOk);
+    EXPECT_NEAR(insulation.getVolume(), M_PI * 2.25 * 20, M_PI * 2.25 * 20 * 3e-3);
+    EXPECT_EQ(imp->cell(Cell::kSolidBodyCell).getState(), TevCacheCell::kCurrent);
+    EXPECT_EQ(imp->cell(Cell::kSolidInsulationCell).getState(), TevCacheCell::kCurrent);
+    TevbAcisBody again;
+    ASSERT_EQ(imp->getSolid(again), Zkad::eOk);
+    EXPECT_NEAR(again.getVolume(), solid.getVolume(), 1e-9);
+
+    ZkGeMatrix3d move;
+    move.setToTranslation(ZkGeVector3d(0, 0, 7));
+    ASSERT_EQ(m->transformBy(move), Zkad::eOk);
+    EXPECT_NE(imp->cell(Cell::kSolidBodyCell).getState(), TevCacheCell::kCurrent);
+    EXPECT_EQ(imp->cell(Cell::kSolidInsulationCell).getState(), TevCacheCell::kCurrent);
+    // The kept insulation is carried to the member's new place.
+    TevbAcisBody moved;
+    ASSERT_EQ(imp->getSolidInsulationBody(moved), Zkad::eOk);
+    ZkGeBoundBlock3d box;
+    ASSERT_EQ(moved.getBoundingBox(box), Zkad::eOk);
+    EXPECT_NEAR(box.getMinPoint().z, 7 - 1.5, 2e-2);
+    EXPECT_NEAR(box.getMaxPoint().z, 7 + 1.5, 2e-2);
+    m->close();
+}
+
+TEST(TevbMultiSegmentBodies, AFailingBuildLeavesTheCallersBodyEmptyAndOwned) {
+    Chain c(straightCurves());
+    TevbDbMultiSegment* m = nullptr;
+    ASSERT_EQ(TevbDbMultiSegment::openAndCast(m, c.id, ZkDb::kForWrite), Zkad::eOk);
+    TevbImpMultiSegment* imp = m->getImpForWrite();
+    using Cell = TevbImpMultiSegment;
+    // A body that held something before.
+    auto filled = [] {
+        auto b = std::make_unique<TevbAcisBody>();
+        EXPECT_EQ(b->createSphere(ZkGePoint3d(50, 50, 50), 1.0), Zkad::eOk);
+        return b;
+    };
+    // A kernel failure at any step of the build: the body is left empty, nothing is cached.
+    int failures = 0;
+    for (int n = 1; n <= 12; ++n) {
+        SCOPED_TRACE(n);
+        std::unique_ptr<TevbAcisBody> body = filled();
+        sk_fail_call(n, 337);
+        const Zkad::ErrorStatus es = imp->getSolid(*body);
+        sk_fail_next_call(0);
+        if (es == Zkad::eOk) {
+            EXPECT_TRUE(body->isSolid());
+            imp->invalidateCache();
+            continue;
+        }
+        ++failures;
+        EXPECT_TRUE(body->isNull());
+        EXPECT_NE(imp->cell(Cell::kSolidBodyCell).getState(), TevCacheCell::kCurrent);
+    }
+    EXPECT_GT(failures, 0);
+    std::unique_ptr<TevbAcisBody> body;
+    // Flagged solids need flagged segments.
+    body = filled();
+    EXPECT_EQ(imp->getSolidFlagged(*body), Zkad::eInvalidInput);
+    EXPECT_TRUE(body->isNull());
+    // No insulation: nothing built, the body untouched.
+    body = filled();
+    EXPECT_EQ(imp->getSolidInsulationBody(*body), Zkad::eOk);
+    EXPECT_FALSE(body->isNull());
+    // The next build works again.
+    ASSERT_EQ(imp->getSolid(*body), Zkad::eOk);
+    EXPECT_NEAR(body->getVolume(), M_PI * 20, M_PI * 20 * 3e-3);
+    m->close();
+}
+
+TEST(TevbMultiSegmentBodies, TheSmoothPathSweepsAlongTheSpline) {
+    SmoothChain c;
+    TevbImpMultiSegment* imp = c.member->getImpForWrite();
+    TevbAcisBody body;
+    ASSERT_EQ(imp->getSolid(body), Zkad::eOk);
+    EXPECT_EQ(imp->smoothBuildFailures() & 1u, 0u);
+    std::unique_ptr<ZkGeNurbCurve3d> spline = imp->getSplineThroughVertices(0, true);
+    ZkGeInterval range;
+    spline->getInterval(range);
+    const double length = spline->length(range.lowerBound(), range.upperBound());
+    EXPECT_NEAR(body.getVolume(), M_PI * 0.25 * length, M_PI * 0.25 * length * 2e-2);
+    // The facet body follows the same spline.
+    Facetmodeler::Body facets;
+    ASSERT_EQ(imp->getFacet(facets), Zkad::eOk);
+    EXPECT_EQ(imp->smoothBuildFailures() & 8u, 0u);
+    // Its path is sampled at the drawing's sampling tolerance, so its chords run a little short.
+    EXPECT_NEAR(facets.volume(), M_PI * 0.25 * length, M_PI * 0.25 * length * 0.1);
+    c.member->close();
+}
+
+TEST(TevbMultiSegmentBodies, MemberWalksFindChainsWithTheirInsulation) {
+    Chain c(straightCurves());
+    {
+        TevbDbMultiSegment* m = nullptr;
+        ASSERT_EQ(TevbDbMultiSegment::openAndCast(m, c.id, ZkDb::kForWrite), Zkad::eOk);
+        ASSERT_EQ(m->getImpForWrite()->setInsulationThickness(0.5), Zkad::eOk);
+        m->close();
+    }
+    tevbInstallChainBodyCalls();
+    struct Case {
+        int mode;
+        double radius;
+    } cases[] = {{0, 1.0}, {3, 1.5}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.mode);
+        TevbAcisBody united;
+        ASSERT_EQ(tevbAddMemberListBodies(united, k.mode, {c.id}, &c.d.db()), Zkad::eOk);
+        const double volume = M_PI * k.radius * k.radius * 20;
+        EXPECT_NEAR(united.getVolume(), volume, volume * 3e-3);
+    }
+    tevbUninstallChainBodyCalls();
+    TevbAcisBody none;
+    EXPECT_EQ(tevbAddMemberListBodies(none, 0, {c.id}, &c.d.db()), Zkad::eOk);
+    EXPECT_TRUE(none.isNull());
+}

@@ -1,0 +1,249 @@
+#include "tessaly45/flex/flexruns.h"
+#include "tessaly45/flex/multisegment.h"
+
+#include "support/drawing.h"
+#include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/geometry/curvesweep.h"
+#include "tessaly45/geometry/haloedlines.h"
+#include "tevbase/profile.h"
+#include "tevdisplay/display.h"
+#include "tevdisplay/drawcontext.h"
+#include "zk/db/database.h"
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/line3d.h"
+#include "zk/ge/matrix3d.h"
+#include "zk/gi/recorder.h"
+#include "zk/gi/svg.h"
+#include "tessaly45/base/settingsaccess.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+namespace {
+
+// A flexible duct in model space: a line of 10 along X, a quarter arc of radius 5, a line of 5
+// along Y, each with a round profile of radius 1, opened for write.
+struct Duct {
+    TestDrawing d;
+    // Lifted by z (a duct passing over another).
+    explicit Duct(double z) : Duct() {
+        ZkGeMatrix3d up;
+        up.setToTranslation(ZkGeVector3d(0, 0, z));
+        EXPECT_EQ(duct->transformBy(up), Zkad::eOk);
+    }
+    ZkDbObjectId id;
+    TevbDbDuctFlex* duct = nullptr;
+    TevbImpMultiSegment* imp = nullptr;
+    Duct() {
+        auto* made = new TevbDbDuctFlex;
+        std::unique_ptr<ZkGeCurve3d> c = std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0),
+                                                                         ZkGePoint3d(10, 0, 0));
+        EXPECT_EQ(made->setSegmentCurve(c, ZkGeVector3d::kZAxis, 0), Zkad::eOk);
+        c = std::make_unique<ZkGeCircArc3d>(ZkGePoint3d(10, 5, 0), ZkGeVector3d::kZAxis,
+                                            ZkGeVector3d(0, -1, 0), 5.0, 0.0, M_PI / 2);
+        EXPECT_EQ(made->setSegmentCurve(c, ZkGeVector3d::kZAxis, 1), Zkad::eOk);
+        c = std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(15, 5, 0), ZkGePoint3d(15, 10, 0));
+        EXPECT_EQ(made->setSegmentCurve(c, ZkGeVector3d::kZAxis, 2), Zkad::eOk);
+        for (int32_t i = 0; i < 3; ++i) {
+            auto p = std::make_unique<TevProfile>();
+            EXPECT_EQ(p->makeCircle(1.0), Zkad::eOk);
+            EXPECT_EQ(made->getImpForWrite()->setStartProfile(std::move(p), i), Zkad::eOk);
+        }
+        id = d.appendToModelSpace(made);
+        EXPECT_EQ(TevbDbDuctFlex::openAndCast(duct, id, ZkDb::kForWrite), Zkad::eOk);
+        imp = duct->getImpForWrite();
+    }
+    ~Duct() {
+        if (duct) duct->close();
+    }
+    bool current(int code) const {
+        return imp->cell(TevbImpMultiSegment::haloedCellOf(code)).getState() ==
+               TevCacheCell::kCurrent;
+    }
+};
+
+} // namespace
+
+TEST(TevbMultiSegmentCaches, PlanViewsCachePerKindAndOffsetSignOtherViewsNothing) {
+    struct Case {
+        const char* name;
+        ZkGeVector3d view;
+        int kind;
+        double offset;
+        int code; // -1: nothing cached
+    } cases[] = {
+        {"+Z own outline", ZkGeVector3d::kZAxis, 1, 0.0, 21},
+        {"+Z all segments", ZkGeVector3d::kZAxis, 0, 0.0, 22},
+        {"+Z lining", ZkGeVector3d::kZAxis, 0, -0.25, 23},
+        {"+Z insulation: shares no cell with the plain outline", ZkGeVector3d::kZAxis, 0, 0.5, -1},
+        {"-Z is no plan view", -ZkGeVector3d::kZAxis, 1, 0.0, -1},
+        {"a side view", ZkGeVector3d::kXAxis, 1, 0.0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Duct duct;
+        const ZkDbObjectId style = duct.d.add(new TevbDbMultiSegmentStyle);
+        ASSERT_EQ(duct.imp->setStyleId(style), Zkad::eOk);
+        ASSERT_EQ(duct.imp->setInsulationThickness(0.5), Zkad::eOk);
+        ASSERT_EQ(duct.imp->setLiningThickness(0.25), Zkad::eOk);
+        bool cached = false;
+        TevbHaloedLines* lines =
+            duct.imp->getHaloedLines(c.view, cached, c.kind, ZkGeMatrix3d(), false, c.offset);
+        ASSERT_TRUE(lines);
+        EXPECT_GT(lines->lineCount(), 0);
+        EXPECT_EQ(cached, c.code >= 0);
+        for (int code = 15; code <= 25; ++code)
+            EXPECT_EQ(duct.current(code), code == c.code) << code;
+        bool again = false;
+        TevbHaloedLines* second =
+            duct.imp->getHaloedLines(c.view, again, c.kind, ZkGeMatrix3d(), false, c.offset);
+        ASSERT_TRUE(second);
+        if (c.code >= 0) {
+            // The second request returns the very set the cell keeps.
+            EXPECT_TRUE(again);
+            EXPECT_EQ(second, lines);
+        } else {
+            EXPECT_FALSE(again);
+            delete second;
+            delete lines;
+        }
+    }
+}
+
+TEST(TevbMultiSegmentCaches, ResetPlanCacheActsOnlyAlongPlusZ) {
+    Duct duct;
+    bool cached = false;
+    TevbHaloedLines* nested = duct.imp->getNestedHaloedLines(nullptr, ZkGeVector3d::kZAxis, 1,
+                                                             ZkGeMatrix3d(), 0.0, cached);
+    ASSERT_TRUE(nested);
+    EXPECT_TRUE(cached);
+    EXPECT_TRUE(duct.current(15));
+    EXPECT_TRUE(duct.current(21));
+    duct.imp->resetPlanCache(ZkGeVector3d::kXAxis);
+    EXPECT_TRUE(duct.current(15));
+    duct.imp->resetPlanCache(ZkGeVector3d::kZAxis);
+    for (int code = 15; code <= 20; ++code)
+        EXPECT_FALSE(duct.current(code)) << code;
+    // The member's own plan graphics stay.
+    EXPECT_TRUE(duct.current(21));
+    EXPECT_TRUE(duct.imp->isGraphicsChanged());
+}
+
+TEST(TevbMultiSegmentCaches, DrawingAnswersZeroAndDrawsOnlyWhatTheMemberHas) {
+    Duct duct;
+    EXPECT_EQ(duct.imp->drawOwnHaloedLines(nullptr, false), Zkad::eInvalidInput);
+    struct Case {
+        const char* name;
+        Zkad::ErrorStatus (TevbImpMultiSegment::*draw)(TevDrawContext*, bool);
+        bool drawsSomething;
+    } cases[] = {
+        {"own outline", &TevbImpMultiSegment::drawOwnHaloedLines, true},
+        {"no insulation", &TevbImpMultiSegment::drawInsulationHaloedLines, false},
+        {"no lining", &TevbImpMultiSegment::drawLiningHaloedLines, false},
+        {"no flagged segments", &TevbImpMultiSegment::drawFlaggedHaloedLines, false},
+        {"nested outline", &TevbImpMultiSegment::drawNestedOutline, true},
+        {"flexible pattern", &TevbImpMultiSegment::drawFlexPattern, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZkGiRecorder recorder;
+        TevDrawContext context(&recorder, &duct.d.db());
+        EXPECT_EQ((duct.imp->*c.draw)(&context, false), Zkad::eOk);
+        EXPECT_EQ(!recorder.primitives().empty(), c.drawsSomething);
+    }
+}
+
+TEST(TevbMultiSegmentCaches, ThePatternFollowsTheDoubleLineCode) {
+    struct Case {
+        int32_t code;
+        bool lines;
+    } cases[] = {{0, true}, {4, true}, {-1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        Duct duct;
+        ASSERT_EQ(duct.duct->setDoubleLinePattern(c.code), Zkad::eOk);
+        ASSERT_EQ(duct.duct->setDoubleLineSpacing(2.0), Zkad::eOk);
+        bool cached = false;
+        TevbHaloedLines* lines =
+            duct.imp->getHaloedLines(ZkGeVector3d::kZAxis, cached, 4, ZkGeMatrix3d(), false, 0.0);
+        EXPECT_EQ(lines != nullptr, c.lines);
+        if (lines) {
+            EXPECT_GT(lines->lineCount(), 2);
+        }
+        EXPECT_EQ(duct.current(25), c.lines);
+        if (lines && !cached) delete lines;
+    }
+}
+
+TEST(TevbMultiSegmentCaches, AFlexibleDuctOverADuctShowsTheGapInItsHaloedLines) {
+    Duct flex(5.0);
+    tevbSetHaloedLinesGap(&flex.d.db(), 0.5, false);
+    tevbSetSettingsBit15(&flex.d.db(), true, false);
+    // A straight chain below it, along Y through the flexible duct's first line.
+    auto* below = new TevbDbMultiSegment;
+    std::unique_ptr<ZkGeCurve3d> c =
+        std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(5, -6, 0), ZkGePoint3d(5, 6, 0));
+    ASSERT_EQ(below->setSegmentCurve(c, ZkGeVector3d::kZAxis, 0), Zkad::eOk);
+    auto p = std::make_unique<TevProfile>();
+    ASSERT_EQ(p->makeCircle(1.0), Zkad::eOk);
+    ASSERT_EQ(below->getImpForWrite()->setStartProfile(std::move(p), 0), Zkad::eOk);
+    flex.d.appendToModelSpace(below);
+    TevbDbMultiSegment* lower = nullptr;
+    ASSERT_EQ(TevbDbMultiSegment::openAndCast(lower, below->objectId(), ZkDb::kForWrite),
+              Zkad::eOk);
+
+    const ZkGeVector3d view = ZkGeVector3d::kZAxis;
+    bool cached = false;
+    TevbHaloedLines* nearer =
+        flex.imp->getHaloedLines(view, cached, 1, ZkGeMatrix3d(), true, 0.0);
+    ASSERT_TRUE(nearer);
+    ASSERT_GT(nearer->otherLineCount(), 0) << "the outline the neighbours halo against";
+    bool lowerCached = false;
+    TevbHaloedLines* got = lower->getImpForWrite()->getHaloedLines(view, lowerCached, 1,
+                                                                  ZkGeMatrix3d(), false, 0.0);
+    ASSERT_TRUE(got);
+    TevbHaloedLines far;
+    far.copyFrom(*got);
+    far.setViewDirection(view);
+    const int before = far.lineCount();
+    TevbHaloedLines n;
+    TevbHaloedLineDataList records;
+    int32_t number = 0;
+    ASSERT_EQ(tevbAddNeighbourLines(n, records, *nearer, 0, number, view), Zkad::eOk);
+    tevbHaloAgainstLines(far, n, records, 1, view);
+    far.setDatabase(&flex.d.db());
+    far.computeHalos();
+    EXPECT_GT(far.lineCount(), before) << "the lower duct is cut where the flexible duct passes";
+    int hidden = 0;
+    for (int i = 0; i < far.lineCount(); ++i)
+        hidden += far.lineAt(i)->isFlag0Set() ? 1 : 0;
+    EXPECT_GE(hidden, 2) << "its stretch under the flexible duct, on each side";
+
+    // Written as a picture: the flexible duct in green with its pattern, the duct below in
+    // blue, its hidden stretch in red.
+    bool patternCached = false;
+    TevbHaloedLines* pattern =
+        flex.imp->getHaloedLines(view, patternCached, 4, ZkGeMatrix3d(), false, 0.0);
+    ZkGiRecorder recorder;
+    TevDrawContext ctx(&recorder, &flex.d.db(), view);
+    auto draw = [&](const TevbHaloedLines& set, int16_t colour) {
+        for (int i = 0; i < set.lineCount(); ++i) {
+            const TevbHaloedLine* l = set.lineAt(i);
+            if (!l || l->pointCount() < 2) continue;
+            ctx.pushColor(l->isFlag0Set() ? 1 : colour);
+            ctx.drawPolyline(l->points());
+            ctx.popColor();
+        }
+    };
+    draw(*nearer, 3);
+    if (pattern) draw(*pattern, 3);
+    draw(far, 5);
+    std::ofstream out(::testing::TempDir() + "flex_over_duct_plan.svg");
+    EXPECT_TRUE(zkgiWriteSvg(recorder.primitives(), view, out));
+    if (pattern && !patternCached) delete pattern;
+    if (!lowerCached) delete got;
+    if (!cached) delete nearer;
+    lower->close();
+}
