@@ -36,7 +36,11 @@ template <class Base> Zkad::ErrorStatus TevDbPair<Base>::dwgInFields(ZkDbDwgFile
     int32_t classId = -1;
     es = filer->readInt32(&classId);
     if (es != Zkad::eOk) return es;
-    if (classId < 0) return Zkad::eOk;
+    // No class id: the writer had no implementation (nothing follows) or one of a class without
+    // a filing id, whose fields follow. The class made by this object's own constructor is the
+    // class it writes, so an attached implementation without an id reads those fields.
+    if (classId < 0)
+        return imp_ && tevPersistentIdOf(imp_->isA()) < 0 ? imp_->dwgInFields(filer) : Zkad::eOk;
     if (!imp_ || tevPersistentIdOf(imp_->isA()) != classId) {
         ZkRxClass* cls = tevClassOfPersistentId(classId);
         // Another class's implementation would be read as this class's: refused before anything

@@ -16,7 +16,9 @@ struct TevOrientedBox;
 //
 // Filing: the host object's part is followed by the implementation object, preceded by the
 // implementation class's persistent class id, so that an object read without an implementation
-// (or with one of another class) gets the right one made from that id. An id nobody registered
+// (or with one of another class) gets the right one made from that id. An implementation of a
+// class without an id is filed under -1 with its fields after it, and read back into the
+// implementation attached (-1 alone when there is none). An id nobody registered
 // answers 301, and the drawing keeps the object's data as it is. The pair takes only its own
 // implementation classes: the class last attached, or a class derived from it; an id of any
 // other class answers 46 and leaves the object as it was (a shell that never had one attached

@@ -11,6 +11,7 @@
 #include "tevbase/filing.h"
 #include "tevbase/notices.h"
 #include "tevbase/preferences.h"
+#include "tevbase/registries.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/database.h"
 #include "zk/db/referrers.h"
@@ -343,7 +344,18 @@ Zkad::ErrorStatus TevbImpEZone::convertUnits(const TevScaleData& data) {
 // TevbDbEZone
 
 Zkad::ErrorStatus TevbDbEZone::dwgInFields(ZkDbDwgFiler* filer) {
-    Zkad::ErrorStatus es = TevDbShell::dwgInFields(filer);
+    // What the writer below writes: the curve level, the pair's id word (-1: no filing id), the
+    // shell's version word, then the implementation. The pair's own reader would take the
+    // implementation straight after the id word.
+    TevFilingScope scope(filer, this, desc());
+    Zkad::ErrorStatus es = ZkDbCurve::dwgInFields(filer);
+    if (es != Zkad::eOk) return es;
+    int32_t classId = -1;
+    es = filer->readInt32(&classId);
+    if (es != Zkad::eOk) return es;
+    if (classId >= 0)
+        return tevClassOfPersistentId(classId) ? Zkad::eWrongObjectType : Zkad::eMakeMeProxy;
+    es = dwgInVersion(filer);
     if (es != Zkad::eOk || !imp()) return es;
     return imp()->dwgInFields(filer);
 }

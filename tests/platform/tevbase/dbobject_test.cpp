@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 // A small implementation class following the filing pattern: version word, then one length.
@@ -309,4 +311,35 @@ TEST_F(DbObjectTest, CopyAndUnitConversionReachTheImplementation) {
     mirrorTimesTwo.scale = ZkGeScale3d(-2.0, 2.0, 2.0);
     EXPECT_EQ(dst->convertUnits(mirrorTimesTwo), Zkad::eOk);
     EXPECT_EQ(dst->impForRead<TestImpThing>()->length(), 4.0);
+}
+
+// An implementation class without a filing id is filed under -1 with its fields after it; the
+// reader takes those fields into the implementation the object's constructor attached, so the
+// stream is read to its end. An object without an implementation files -1 alone.
+TEST(DbObjectFiling, AnImplementationWithoutAFilingIdIsReadBack) {
+    ASSERT_LT(tevPersistentIdOf(TestImpThing::desc()), 0);
+    struct Case {
+        const char* name;
+        bool withImp;
+    };
+    const Case cases[] = {{"implementation", true}, {"none", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TevDbObject> source(c.withImp ? new TestDbThing : new TevDbObject);
+        if (c.withImp) TestImpThing::cast(source->imp())->setLength(7.5);
+        ZkDbDwgFiler out(ZkDb::kCopyFiler);
+        ASSERT_EQ(source->dwgOutFields(&out), Zkad::eOk);
+
+        std::unique_ptr<TevDbObject> back(c.withImp ? new TestDbThing : new TevDbObject);
+        ZkDbDwgFiler in(ZkDb::kCopyFiler);
+        ASSERT_EQ(in.setBytes(out.bytes()), Zkad::eOk);
+        ASSERT_EQ(back->dwgInFields(&in), Zkad::eOk);
+        EXPECT_TRUE(in.atEnd());
+        ASSERT_EQ(back->imp() != nullptr, c.withImp);
+        if (c.withImp) EXPECT_EQ(TestImpThing::cast(back->imp())->length(), 7.5);
+
+        ZkDbDwgFiler again(ZkDb::kCopyFiler);
+        ASSERT_EQ(back->dwgOutFields(&again), Zkad::eOk);
+        EXPECT_EQ(again.bytes(), out.bytes());
+    }
 }

@@ -1,5 +1,7 @@
 #include "tevbase/profiledef.h"
 
+#include "support/drawing.h"
+#include "support/filing.h"
 #include "zk/db/database.h"
 #include "zk/db/dictionary.h"
 #include "zk/filer/dwgfiler.h"
@@ -78,4 +80,29 @@ TEST(TevProfileDef, FilingCarriesDescriptionAndProfile) {
             }
         }
     }
+}
+
+// A plain profile definition in the named-objects dictionary: the drawing file opens again,
+// with the definition and the object filed after it as they were.
+TEST(TevProfileDef, ADrawingHoldingOneSavesAndOpensAgain) {
+    TestDrawing drawing;
+    auto* def = new TevDbProfileDef;
+    TevProfile shape;
+    shape.makeRoundedRectangle(3, 2, 0.5);
+    ASSERT_EQ(def->setProfile(&shape), Zkad::eOk);
+    TevImpProfileDef::cast(def->imp())->setDescription("rounded");
+    const ZkDbObjectId id = drawing.addToNamedObjects("Rounded", def);
+    const ZkDbObjectId empty = drawing.addToNamedObjects("Empty", new TevDbProfileDef);
+    const ZkDbObjectId after = drawing.addToNamedObjects("After", new ZkDbDictionary);
+    for (const ZkDbObjectId& each : {id, empty, after}) {
+        SCOPED_TRACE(each.handle());
+        EXPECT_TRUE(givesBack(drawingFileRoundTrip(each), dwgBytesOf(each)));
+    }
+    ReopenedDrawing reopened = saveAndReopen(drawing.db());
+    ASSERT_EQ(reopened.status, Zkad::eOk);
+    ZkDbObjectPointer<TevDbProfileDef> back(reopened.idOf(id), ZkDb::kForRead);
+    ASSERT_TRUE(back);
+    ASSERT_NE(back->getProfile(), nullptr);
+    EXPECT_EQ(back->getProfile()->numCurves(), shape.numCurves());
+    EXPECT_EQ(TevImpProfileDef::cast(back->imp())->description(), "rounded");
 }

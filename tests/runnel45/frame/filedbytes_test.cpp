@@ -49,9 +49,7 @@ std::set<std::string> runnelFiledClasses() {
 
 TEST(RunnelFiledBytes, EveryClassKeepsItsStoredFormAndRoundTrips) {
     ASSERT_NE(runnelLoadedApp(), nullptr);
-    // A profile definition's database object made outside a drawing files its implementation
-    // under an id no reader here resolves (Tessaly45's tests say the same).
-    std::map<std::string, uint64_t> hashes = filedbytes::hashEveryFiledClass({"TevDbProfileDef"});
+    std::map<std::string, uint64_t> hashes = filedbytes::hashEveryFiledClass({});
     std::set<std::string> ours = runnelFiledClasses();
     std::set<std::string> pinned;
     for (const filedbytes::Pin& pin : kPins) {

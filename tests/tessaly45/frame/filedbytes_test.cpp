@@ -279,9 +279,7 @@ const filedbytes::Pin kPins[] = {
 };
 
 TEST(TessalyFiledBytes, EveryClassKeepsItsStoredFormAndRoundTrips) {
-    // A profile definition's database object made outside a drawing files its implementation
-    // under an id no reader here resolves, so the implementation's items stay unread.
-    filedbytes::expectPinned(kPins, {"TevDbProfileDef"});
+    filedbytes::expectPinned(kPins);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "tessaly45/space/ezone.h"
 
 #include "support/drawing.h"
+#include "support/filing.h"
 #include "tessaly45/space/espace.h"
 #include "tevbase/drawingsetup.h"
+#include "tevbase/profiledef.h"
 #include "tevbase/units.h"
 #include "zk/db/database.h"
 
@@ -146,4 +148,52 @@ TEST(TevbDbEZone, BoundaryOffsetDefaultsByUnitSystem) {
         EXPECT_DOUBLE_EQ(zone.getBoundaryOffset(), c.offset) << c.unitCode;
         EXPECT_EQ(zone.getName(), "Zone");
     }
+}
+
+// Objects whose implementation has no filing id, each filed its own way (after the pair's -1
+// word, or in place after the levels), in one drawing: the file opens again and every object,
+// the one filed after them included, comes back with the bytes it had.
+TEST(TevbDbEZone, ImplementationsWithoutAFilingIdSurviveTheDrawingFile) {
+    TestDrawing drawing;
+    auto* style = new TevDbSpaceStyle;
+    style->setValue(TevImpSpaceStyle::kDefaultWidth, 7.0);
+    const ZkDbObjectId styleId = drawing.addToNamedObjects("Office", style);
+    auto* profileDef = new TevDbProfileDef;
+    TevProfile shape;
+    shape.makeRectangle(4, 2);
+    profileDef->setProfile(&shape);
+    const ZkDbObjectId profileDefId = drawing.addToNamedObjects("Plain", profileDef);
+    auto* arch = new TevDbSpace;
+    {
+        auto* imp = TevImpSpace::cast(arch->imp());
+        auto profile = std::make_unique<TevSegmentProfile>();
+        profile->addRing(TevSegmentRing::fromPoints({{0, 0}, {6, 0}, {6, 5}, {0, 5}}));
+        imp->setProfile(*profile, 2.5);
+        imp->setStyleId(styleId);
+    }
+    const ZkDbObjectId archId = drawing.appendToModelSpace(arch);
+    const ZkDbObjectId spaceId = addSpace(drawing, 10.0, 2.0);
+    const ZkDbObjectId zoneId = addZone(drawing, {spaceId});
+    {
+        ZkDbObjectPointer<TevbDbEZone> zone(zoneId, ZkDb::kForWrite);
+        ASSERT_EQ(zone->setName("North"), Zkad::eOk);
+    }
+    const ZkDbObjectId afterId = drawing.addToNamedObjects("After", new TevDbProfileDef);
+    const struct {
+        const char* name;
+        ZkDbObjectId id;
+    } objects[] = {{"space style", styleId}, {"profile definition", profileDefId},
+                   {"architectural space", archId}, {"engineering space", spaceId},
+                   {"zone", zoneId}, {"object after them", afterId}};
+    for (const auto& o : objects) {
+        SCOPED_TRACE(o.name);
+        EXPECT_TRUE(givesBack(drawingFileRoundTrip(o.id), dwgBytesOf(o.id)));
+    }
+    ReopenedDrawing reopened = saveAndReopen(drawing.db());
+    ASSERT_EQ(reopened.status, Zkad::eOk);
+    ZkDbObjectPointer<TevbDbEZone> zone(reopened.idOf(zoneId), ZkDb::kForRead);
+    ASSERT_TRUE(zone);
+    const std::vector<ZkDbObjectId> members = zone->getMemberIds();
+    ASSERT_EQ(members.size(), 1u);
+    EXPECT_EQ(members[0], reopened.idOf(spaceId));
 }

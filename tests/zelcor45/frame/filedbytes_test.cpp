@@ -149,9 +149,7 @@ const filedbytes::Pin kPins[] = {
 
 TEST(ZelcorFiledBytes, EveryClassKeepsItsStoredFormAndRoundTrips) {
     ASSERT_NE(zelcorLoadedApp(), nullptr);
-    // A profile definition's database object made outside a drawing files its implementation
-    // under an id no reader here resolves, so the implementation's items stay unread.
-    filedbytes::expectPinned(kPins, {"TevDbProfileDef"});
+    filedbytes::expectPinned(kPins);
 }
 
 } // namespace
