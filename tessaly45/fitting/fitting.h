@@ -435,6 +435,17 @@ public:
     Zkad::ErrorStatus getFirstDeriv(double param, ZkGeVector3d& deriv) const override;
     Zkad::ErrorStatus getClosestPointTo(const ZkGePoint3d& givenPoint,
                                         ZkGePoint3d& pointOnCurve) const override;
+    // The holding segment's own second derivative; a line's (zero) answers a vector
+    // perpendicular to it. At a point: the second derivative at the point's parameter.
+    Zkad::ErrorStatus getSecondDeriv(double param, ZkGeVector3d& deriv) const;
+    Zkad::ErrorStatus getSecondDerivAt(const ZkGePoint3d& point, ZkGeVector3d& deriv) const;
+    // Segment 0 projected onto the plane, orthogonally or along a direction, as a new curve with
+    // the fitting's layer, colour, linetype, linetype scale and visibility (the chain's
+    // projection rules and statuses).
+    Zkad::ErrorStatus getOrthoProjectedCurve(const ZkGePlane& plane,
+                                             std::unique_ptr<ZkDbCurve>& projected) const;
+    Zkad::ErrorStatus getProjectedCurve(const ZkGePlane& plane, const ZkGeVector3d& direction,
+                                        std::unique_ptr<ZkDbCurve>& projected) const;
     // A copy moved by distance along the fitting's Y axis, sharing its definition.
     Zkad::ErrorStatus getOffsetCurves(double distance,
                                       std::vector<std::unique_ptr<ZkDbCurve>>& offsets) const;

@@ -12,6 +12,7 @@
 #include "tevbase/frameworkmanager.h"
 #include "zk/db/curve.h"
 #include "zk/ge/curve3d.h"
+#include "zk/ge/plane.h"
 #include "zk/ui/output.h"
 
 #include <cmath>
@@ -98,6 +99,38 @@ Zkad::ErrorStatus TevbDbFitting::getParamAtDist(double dist, double& param) cons
 
 Zkad::ErrorStatus TevbDbFitting::getFirstDeriv(double param, ZkGeVector3d& deriv) const {
     return tevbChainFirstDeriv(FittingChain(this), param, deriv);
+}
+
+Zkad::ErrorStatus TevbDbFitting::getSecondDeriv(double param, ZkGeVector3d& deriv) const {
+    return tevbChainSecondDeriv(FittingChain(this), param, deriv);
+}
+
+Zkad::ErrorStatus TevbDbFitting::getSecondDerivAt(const ZkGePoint3d& point,
+                                                  ZkGeVector3d& deriv) const {
+    double param = 0.0;
+    const Zkad::ErrorStatus es = getParamAtPoint(point, param);
+    if (es != Zkad::eOk) return es;
+    return getSecondDeriv(param, deriv);
+}
+
+Zkad::ErrorStatus TevbDbFitting::getOrthoProjectedCurve(const ZkGePlane& plane,
+                                                        std::unique_ptr<ZkDbCurve>& projected) const {
+    return getProjectedCurve(plane, plane.normal(), projected);
+}
+
+Zkad::ErrorStatus TevbDbFitting::getProjectedCurve(const ZkGePlane& plane,
+                                                   const ZkGeVector3d& direction,
+                                                   std::unique_ptr<ZkDbCurve>& projected) const {
+    std::unique_ptr<ZkDbCurve> made;
+    const Zkad::ErrorStatus es = tevbChainProjectFirstPiece(FittingChain(this), plane, direction, made);
+    if (es != Zkad::eOk) return es;
+    made->setLayer(layer());
+    made->setColorIndex(colorIndex());
+    made->setLinetype(linetype());
+    made->setLinetypeScale(linetypeScale());
+    made->setVisibility(visibility());
+    projected = std::move(made);
+    return Zkad::eOk;
 }
 
 Zkad::ErrorStatus TevbDbFitting::getClosestPointTo(const ZkGePoint3d& given,

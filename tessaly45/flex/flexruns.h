@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TevbPartCatalogData;
 
@@ -189,3 +190,14 @@ public:                                                                         
 #undef TEVB_FLEX_DB_MEMBERS
 #undef TEVB_FLEX_STYLE_IMP_MEMBERS
 #undef TEVB_FLEX_STYLE_DB_MEMBERS
+
+// Makes a flexible duct or pipe style of the name in the drawing's dictionary (a null drawing:
+// the services' current one, then the working one) with copies of the records, one per
+// segment (null records are passed over; the caller keeps its own). 3 without a usable
+// dictionary; 23 for a name already there, whose id is then given out.
+Zkad::ErrorStatus tevbCreateDuctFlexStyle(ZkDbDatabase* db, ZkDbObjectId& id,
+                                          const std::string& name,
+                                          const std::vector<const TevbPartStyleData*>& records);
+Zkad::ErrorStatus tevbCreatePipeFlexStyle(ZkDbDatabase* db, ZkDbObjectId& id,
+                                          const std::string& name,
+                                          const std::vector<const TevbPartStyleData*>& records);

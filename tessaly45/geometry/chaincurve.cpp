@@ -3,10 +3,16 @@
 
 #include "tessaly45/geometry/chaincurve.h"
 
+#include "tessaly45/geometry/curve.h"
+#include "tessaly45/geometry/displaygeom.h"
 #include "tevbase/frameworkmanager.h"
 #include "zk/db/arc.h"
 #include "zk/db/curve.h"
+#include "zk/ge/circarc3d.h"
 #include "zk/ge/curve3d.h"
+#include "zk/ge/line3d.h"
+#include "zk/ge/matrix3d.h"
+#include "zk/ge/plane.h"
 #include "zk/ge/zkge.h"
 
 #include <algorithm>
@@ -200,6 +206,72 @@ Zkad::ErrorStatus tevbChainFirstDeriv(const TevbCurveChain& chain, double param,
         es = p.curve->getFirstDeriv(std::min(std::max(d, p.start), p.end), deriv);
         return true;
     });
+}
+
+Zkad::ErrorStatus tevbChainSecondDeriv(const TevbCurveChain& chain, double param,
+                                       ZkGeVector3d& deriv) {
+    return walk(chain, [&](ChainPiece& p, bool, Zkad::ErrorStatus& es) {
+        const double d = param - p.offset;
+        if (!holds(p, d)) return false;
+        std::unique_ptr<ZkGeCurve3d> ge = p.curve->getGeCurve();
+        if (!ge) {
+            es = Zkad::eInvalidInput;
+            return true;
+        }
+        const double at = std::min(std::max(d, p.start), p.end);
+        deriv = ge->secondDeriv(at);
+        if (deriv.isZeroLength()) deriv = ge->firstDeriv(at).perpVector();
+        es = Zkad::eOk;
+        return true;
+    });
+}
+
+Zkad::ErrorStatus tevbChainProjectFirstPiece(const TevbCurveChain& chain, const ZkGePlane& plane,
+                                             const ZkGeVector3d& direction,
+                                             std::unique_ptr<ZkDbCurve>& out) {
+    if (chain.pieceCount() <= 0) return Zkad::eInvalidInput;
+    std::unique_ptr<ZkDbCurve> piece = chain.pieceCurve(0);
+    std::unique_ptr<ZkGeCurve3d> ge = piece ? piece->getGeCurve() : nullptr;
+    if (!ge) return Zkad::eInvalidInput;
+    const ZkGeVector3d n = plane.normal();
+    const double across = direction.dotProduct(n);
+    if (direction.isZeroLength() || std::fabs(across) <= 1e-10 * direction.length())
+        return Zkad::eInvalidInput;
+    // A point moved along the direction onto the plane.
+    const ZkGePoint3d origin = plane.pointOnPlane();
+    auto onPlane = [&](const ZkGePoint3d& q) {
+        return q + direction * ((origin - q).dotProduct(n) / across);
+    };
+    std::unique_ptr<ZkGeCurve3d> made;
+    if (ge->type() == ZkGe::kLineSeg3d) {
+        const ZkGePoint3d s = onPlane(tevbCurveStartPoint(*ge)), e = onPlane(tevbCurveEndPoint(*ge));
+        if (s.isEqualTo(e)) return Zkad::eInvalidInput;
+        made = std::make_unique<ZkGeLineSeg3d>(s, e);
+    } else if (ge->type() == ZkGe::kCircArc3d) {
+        const auto& arc = static_cast<const ZkGeCircArc3d&>(*ge);
+        if (arc.normal().isParallelTo(n)) {
+            // An arc parallel to the plane only moves along the direction.
+            auto moved = std::unique_ptr<ZkGeCurve3d>(arc.copy().release());
+            ZkGeMatrix3d shift;
+            shift.setToTranslation(onPlane(arc.center()) - arc.center());
+            moved->transformBy(shift);
+            made = std::move(moved);
+        } else if (direction.isParallelTo(n)) {
+            // Seen along the normal: project through the plane through the origin, then move
+            // the result onto the plane.
+            made = tevbProjectCurveToPlane(arc, n);
+            if (!made) return Zkad::eInvalidInput;
+            ZkGeMatrix3d shift;
+            shift.setToTranslation(n.normal() * (origin.asVector().dotProduct(n.normal())));
+            made->transformBy(shift);
+        } else {
+            return Zkad::eNotApplicable;
+        }
+    } else {
+        return Zkad::eInvalidInput;
+    }
+    out = tevbMakeDatabaseCurve(*made);
+    return out ? Zkad::eOk : Zkad::eInvalidInput;
 }
 
 Zkad::ErrorStatus tevbChainClosestPointTo(const TevbCurveChain& chain, const ZkGePoint3d& given,

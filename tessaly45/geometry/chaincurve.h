@@ -7,6 +7,7 @@
 
 class ZkDbCurve;
 class ZkGeCurve3d;
+class ZkGePlane;
 class ZkGePoint3d;
 class ZkGeVector3d;
 
@@ -55,6 +56,19 @@ Zkad::ErrorStatus tevbChainPointAtDist(const TevbCurveChain& chain, double dist,
 // derivative.
 Zkad::ErrorStatus tevbChainFirstDeriv(const TevbCurveChain& chain, double param,
                                       ZkGeVector3d& deriv);
+// The holding piece's own second derivative; where that is the zero vector (a line, within the
+// host tolerance) a vector perpendicular to the piece's first derivative there, by the host's
+// perpendicular-vector rule.
+Zkad::ErrorStatus tevbChainSecondDeriv(const TevbCurveChain& chain, double param,
+                                       ZkGeVector3d& deriv);
+// Piece 0 projected along direction onto the plane, as a new host curve the caller owns: a line
+// stays a line; an arc seen along the plane's normal stays an arc, an arc seen edge-on becomes a
+// line. 3 for an empty chain, a direction parallel to the plane or a projection that is a point;
+// 2 for an arc seen slanting along a direction other than the plane's normal (its projection is
+// an ellipse, which the host's curves do not hold).
+Zkad::ErrorStatus tevbChainProjectFirstPiece(const TevbCurveChain& chain, const ZkGePlane& plane,
+                                             const ZkGeVector3d& direction,
+                                             std::unique_ptr<ZkDbCurve>& out);
 // The nearest of the pieces' closest points (an equal distance keeps the earlier piece); the
 // status of the last piece.
 Zkad::ErrorStatus tevbChainClosestPointTo(const TevbCurveChain& chain, const ZkGePoint3d& given,

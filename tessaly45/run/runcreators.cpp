@@ -224,8 +224,8 @@ Zkad::ErrorStatus tevbCreateDuctStyleUnrotated(ZkDbObjectId& id, const std::stri
     return tevbCreateDuctStyle(id, name, profileName, 0.0, db);
 }
 
-// Custom-fitting and flexible-run styles have no classes yet, so no drawing has a dictionary of
-// them: 3, nothing made, the records given stay the caller's.
+// Custom-fitting styles have no classes yet, so no drawing has a dictionary of them: 3, nothing
+// made, the records given stay the caller's. (Flexible-run styles are made by their family.)
 Zkad::ErrorStatus tevbCreatePipeCustomFittingStyle(ZkDbDatabase*, ZkDbObjectId&, const std::string&,
                                                    const std::vector<const TevbPartStyleData*>&) {
     return Zkad::eInvalidInput;
@@ -233,15 +233,5 @@ Zkad::ErrorStatus tevbCreatePipeCustomFittingStyle(ZkDbDatabase*, ZkDbObjectId&,
 
 Zkad::ErrorStatus tevbCreateDuctCustomFittingStyle(ZkDbDatabase*, ZkDbObjectId&, const std::string&,
                                                    const std::vector<const TevbPartStyleData*>&) {
-    return Zkad::eInvalidInput;
-}
-
-Zkad::ErrorStatus tevbCreatePipeFlexStyle(ZkDbDatabase*, ZkDbObjectId&, const std::string&,
-                                          const std::vector<const TevbPartStyleData*>&) {
-    return Zkad::eInvalidInput;
-}
-
-Zkad::ErrorStatus tevbCreateDuctFlexStyle(ZkDbDatabase*, ZkDbObjectId&, const std::string&,
-                                          const std::vector<const TevbPartStyleData*>&) {
     return Zkad::eInvalidInput;
 }

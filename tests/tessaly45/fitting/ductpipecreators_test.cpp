@@ -8,6 +8,8 @@
 #include "support/drawing.h"
 #include "zk/db/database.h"
 
+#include "tessaly45/flex/flexruns.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -102,13 +104,38 @@ TEST(DuctPipeCreators, KeyedPreferenceStylesCarryDomainCodesAndDefaults) {
     EXPECT_EQ(q->getFlags() & 0x3fu, 0x07u);
 }
 
-// Custom-fitting and flexible-run styles have no classes yet: 3 and nothing made.
-TEST(DuctPipeCreators, CustomFittingAndFlexCreatorsFindNoDictionary) {
+// Custom-fitting styles have no classes yet: 3 and nothing made.
+TEST(DuctPipeCreators, CustomFittingCreatorsFindNoDictionary) {
     TestDrawing d;
     ZkDbObjectId id;
     TevbPartStyleData record;
-    for (auto create : {&tevbCreatePipeCustomFittingStyle, &tevbCreateDuctCustomFittingStyle,
-                        &tevbCreatePipeFlexStyle, &tevbCreateDuctFlexStyle})
+    for (auto create : {&tevbCreatePipeCustomFittingStyle, &tevbCreateDuctCustomFittingStyle})
         EXPECT_EQ(create(d.get(), id, "C", {&record}), Zkad::eInvalidInput);
     EXPECT_TRUE(id.isNull());
+}
+
+// Flexible-run styles land in their family's dictionary with copies of the records; a name
+// already there gives out its id with 23.
+TEST(DuctPipeCreators, FlexCreatorsMakeTheirFamilysStyle) {
+    TestDrawing d;
+    TevbPartStyleData record;
+    struct Case {
+        Zkad::ErrorStatus (*create)(ZkDbDatabase*, ZkDbObjectId&, const std::string&,
+                                    const std::vector<const TevbPartStyleData*>&);
+        bool duct;
+    };
+    for (const Case& c : {Case{&tevbCreateDuctFlexStyle, true}, Case{&tevbCreatePipeFlexStyle, false}}) {
+        ZkDbObjectId id;
+        ASSERT_EQ(c.create(d.get(), id, "Flex", {&record, nullptr, &record}), Zkad::eOk);
+        {
+            ZkDbObjectPointer<TevbDbMultiSegmentStyle> style(id, ZkDb::kForRead);
+            ASSERT_TRUE(style);
+            EXPECT_EQ(c.duct, TevbDbDuctFlexStyle::cast(style.object()) != nullptr);
+            EXPECT_EQ(c.duct, TevbDbPipeFlexStyle::cast(style.object()) == nullptr);
+            EXPECT_EQ(style->getImpForRead()->getPartStyleDataCount(), 2);
+        }
+        ZkDbObjectId again;
+        EXPECT_EQ(c.create(d.get(), again, "Flex", {}), Zkad::eDuplicateKey);
+        EXPECT_EQ(again, id);
+    }
 }

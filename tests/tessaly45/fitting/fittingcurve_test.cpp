@@ -7,6 +7,7 @@
 #include "zk/db/database.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
+#include "zk/ge/plane.h"
 
 #include <gtest/gtest.h>
 
@@ -219,4 +220,59 @@ TEST(TevbFittingCurve, ASplitCopyLiesWhereThePlacedFittingLay) {
         EXPECT_DOUBLE_EQ(def->getSegmentStartRotation(1), c.onArc ? 0.5 : 0.25);
         EXPECT_DOUBLE_EQ(def->getSegmentStartRotation(2), 0.5);
     }
+}
+
+TEST(TevbFittingCurve, SecondDerivativesFollowTheHoldingSegment) {
+    ChainFitting f;
+    ZkDbObjectPointer<TevbDbFitting> fitting(f.id, ZkDb::kForRead);
+    double lineEnd = 0.0;
+    ASSERT_EQ(fitting->getSegmentCurve(0)->getEndParam(lineEnd), Zkad::eOk);
+    // On the line the second derivative is zero: a vector perpendicular to the line answers.
+    ZkGeVector3d deriv;
+    ASSERT_EQ(fitting->getSecondDeriv(lineEnd * 0.5, deriv), Zkad::eOk);
+    EXPECT_FALSE(deriv.isZeroLength());
+    EXPECT_NEAR(deriv.dotProduct(ZkGeVector3d(1, 0, 0)), 0.0, 1e-9);
+    // On the arc it points at the arc's centre.
+    const ZkGePoint3d onArc(10 + 5 * std::sqrt(0.5), 5 - 5 * std::sqrt(0.5), 0);
+    ASSERT_EQ(fitting->getSecondDerivAt(onArc, deriv), Zkad::eOk);
+    const ZkGeVector3d toCentre = ZkGePoint3d(10, 5, 0) - onArc;
+    EXPECT_TRUE(deriv.isCodirectionalTo(toCentre));
+    // Past the chain, and at a point off it, nothing answers.
+    double end = 0.0;
+    ASSERT_EQ(fitting->getEndParam(end), Zkad::eOk);
+    EXPECT_EQ(fitting->getSecondDeriv(end + 1.0, deriv), Zkad::eInvalidInput);
+    EXPECT_EQ(fitting->getSecondDerivAt(ZkGePoint3d(3, 3, 0), deriv), Zkad::eInvalidInput);
+}
+
+TEST(TevbFittingCurve, ProjectionsTakeTheFirstSegmentAndTheFittingsProperties) {
+    ChainFitting f;
+    {
+        ZkDbObjectPointer<TevbDbFitting> fitting(f.id, ZkDb::kForWrite);
+        ASSERT_TRUE(fitting);
+        fitting->setColorIndex(3);
+        fitting->setLinetypeScale(2.0);
+    }
+    ZkDbObjectPointer<TevbDbFitting> fitting(f.id, ZkDb::kForRead);
+    const ZkGePlane raised(ZkGePoint3d(0, 0, 4), ZkGeVector3d::kZAxis);
+    std::unique_ptr<ZkDbCurve> projected;
+    ASSERT_EQ(fitting->getOrthoProjectedCurve(raised, projected), Zkad::eOk);
+    ZkGePoint3d s, e;
+    projected->getStartPoint(s);
+    projected->getEndPoint(e);
+    expectNear(s, {0, 0, 4});
+    expectNear(e, {10, 0, 4});
+    EXPECT_EQ(projected->colorIndex(), 3);
+    EXPECT_EQ(projected->linetypeScale(), 2.0);
+    EXPECT_EQ(projected->layer(), fitting->layer());
+    // Along a slanting direction the line's ends move along it onto the plane.
+    const ZkGePlane wall(ZkGePoint3d(0, 0, 0), ZkGeVector3d(0, 1, 0));
+    ASSERT_EQ(fitting->getProjectedCurve(wall, ZkGeVector3d(0, 1, 1), projected), Zkad::eOk);
+    projected->getEndPoint(e);
+    expectNear(e, {10, 0, 0});
+    // A direction lying in the plane reaches it nowhere; one seeing the line end-on makes a
+    // point.
+    EXPECT_EQ(fitting->getProjectedCurve(raised, ZkGeVector3d(1, 0, 0), projected),
+              Zkad::eInvalidInput);
+    const ZkGePlane end(ZkGePoint3d(0, 0, 0), ZkGeVector3d(1, 0, 0));
+    EXPECT_EQ(fitting->getOrthoProjectedCurve(end, projected), Zkad::eInvalidInput);
 }
