@@ -336,7 +336,9 @@ TEST(DbObjectFiling, AnImplementationWithoutAFilingIdIsReadBack) {
         ASSERT_EQ(back->dwgInFields(&in), Zkad::eOk);
         EXPECT_TRUE(in.atEnd());
         ASSERT_EQ(back->imp() != nullptr, c.withImp);
-        if (c.withImp) EXPECT_EQ(TestImpThing::cast(back->imp())->length(), 7.5);
+        if (c.withImp) {
+            EXPECT_EQ(TestImpThing::cast(back->imp())->length(), 7.5);
+        }
 
         ZkDbDwgFiler again(ZkDb::kCopyFiler);
         ASSERT_EQ(back->dwgOutFields(&again), Zkad::eOk);
