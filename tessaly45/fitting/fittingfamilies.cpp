@@ -1,6 +1,7 @@
 #include "tessaly45/fitting/fittingfamilies.h"
 
 #include "tessaly45/base/frameaccess.h"
+#include "tessaly45/base/patterncodes.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/partstyledata.h"
 #include "tessaly45/definitions/systemdef.h"
@@ -397,32 +398,6 @@ void TevbImpDuctFitting::listOwn(TevListWriter&) const {}
 // ---------------------------------------------------------------------------------------------
 // Cable tray fittings
 
-namespace {
-// The pattern codes' names in a listing (any other code: 613).
-int patternNameString(int32_t code) {
-    switch (code) {
-    case 0:
-        return 612;
-    case 1:
-        return 607;
-    case 2:
-        return 611;
-    case 3:
-        return 609;
-    case 4:
-        return 610;
-    case 5:
-        return 608;
-    default:
-        return 613;
-    }
-}
-// A filed pattern code: 7 and more stand for the negative codes (65535 is -1).
-int32_t patternCodeFromFiled(uint16_t filed) {
-    return filed >= 7 ? static_cast<int32_t>(filed) - 65536 : static_cast<int32_t>(filed);
-}
-} // namespace
-
 Zkad::ErrorStatus TevbImpCableTrayFitting::setPatternCode(int32_t code) {
     if (code == patternCode_) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
@@ -476,7 +451,7 @@ Zkad::ErrorStatus TevbImpCableTrayFitting::walkDwg(Self& self, Io& io) {
     if constexpr (Io::isReading()) {
         uint16_t filed = 0;
         io.uint16(filed);
-        if (io.ok()) self.patternCode_ = patternCodeFromFiled(filed);
+        if (io.ok()) self.patternCode_ = tevbPatternCodeFromFiled(filed);
     } else {
         uint16_t filed = static_cast<uint16_t>(self.patternCode_);
         io.uint16(filed);
@@ -526,7 +501,7 @@ Zkad::ErrorStatus TevbImpCableTrayFitting::convertUnits(const TevScaleData& data
 }
 
 void TevbImpCableTrayFitting::listOwn(TevListWriter& out) const {
-    out.item(text(kLabelPattern), text(patternNameString(patternCode_)));
+    out.item(text(kLabelPattern), text(tevbPatternNameString(patternCode_)));
     // A spacing of zero is listed as the drawing's scale, which it stands for.
     ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
     const double spacing =

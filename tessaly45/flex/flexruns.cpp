@@ -4,6 +4,7 @@
 #include "tessaly45/flex/flexruns.h"
 
 #include "tessaly45/base/frameaccess.h"
+#include "tessaly45/base/patterncodes.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/partstyledata.h"
@@ -60,31 +61,6 @@ constexpr Zkad::ErrorStatus kNoClassification = static_cast<Zkad::ErrorStatus>(3
 
 std::string text(int id) {
     return tevLoadString(tevbResourceModule(), id);
-}
-
-// The names of the pattern codes in a listing (any other code: 613).
-int patternNameString(int32_t code) {
-    switch (code) {
-    case 0:
-        return 612;
-    case 1:
-        return 607;
-    case 2:
-        return 611;
-    case 3:
-        return 609;
-    case 4:
-        return 610;
-    case 5:
-        return 608;
-    default:
-        return 613;
-    }
-}
-
-// A filed pattern code: 7 and more stand for the negative codes (65535 is -1).
-int32_t patternFromFiled(uint16_t filed) {
-    return filed >= 7 ? static_cast<int32_t>(filed) - 65536 : static_cast<int32_t>(filed);
 }
 
 // A class id parsed once from the module's string id into its cache.
@@ -210,9 +186,9 @@ void TevbImpFlexRun::list(TevListWriter& out) const {
         }
     }
     const ZkDbDatabase* db = database();
-    out.item(text(kLabelDoublePattern), text(patternNameString(doublePattern_)));
+    out.item(text(kLabelDoublePattern), text(tevbPatternNameString(doublePattern_)));
     out.item(text(kLabelSpacing), std::to_string(listedSpacing(doubleSpacing_, db)));
-    out.item(text(kLabelSinglePattern), text(patternNameString(singlePattern_)));
+    out.item(text(kLabelSinglePattern), text(tevbPatternNameString(singlePattern_)));
     out.item(text(kLabelSpacing), std::to_string(listedSpacing(singleSpacing_, db)));
 }
 
@@ -225,7 +201,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpFlexRun::walkPattern(Se
             io.uint16(filed);
             io.real(*spacing);
             if (!io.ok()) return io.status();
-            *code = patternFromFiled(filed);
+            *code = tevbPatternCodeFromFiled(filed);
             // No setter stores a negative spacing and no pattern can step by one.
             if (!(*spacing >= 0.0)) *spacing = 0.0;
         } else {

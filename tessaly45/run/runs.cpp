@@ -1,5 +1,6 @@
 #include "tessaly45/run/runs.h"
 
+#include "tessaly45/base/patterncodes.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/geometry/curvesweep.h"
@@ -315,32 +316,6 @@ TEVB_PLAIN_RUN(Conduit)
 #define TEV_OPS_IMP TevbImpCableTray
 #include "tevbase/opsforward.inc"
 
-namespace {
-// The pattern kinds' names in a listing (any other kind: 613).
-int patternNameString(int32_t kind) {
-    switch (kind) {
-    case 0:
-        return 612;
-    case 1:
-        return 607;
-    case 2:
-        return 611;
-    case 3:
-        return 609;
-    case 4:
-        return 610;
-    case 5:
-        return 608;
-    default:
-        return 613;
-    }
-}
-// A filed pattern kind: 7 and more stand for the negative kinds (65535 is -1).
-int32_t patternKindFromFiled(uint16_t filed) {
-    return filed >= 7 ? static_cast<int32_t>(filed) - 65536 : static_cast<int32_t>(filed);
-}
-} // namespace
-
 Zkad::ErrorStatus TevbImpCableTray::setPatternKind(int32_t kind) {
     if (kind == patternKind_) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
@@ -375,7 +350,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpCableTray::walkDwg(Self
     if constexpr (Io::isReading()) {
         uint16_t filed = 0;
         io.uint16(filed);
-        self.patternKind_ = patternKindFromFiled(filed);
+        self.patternKind_ = tevbPatternCodeFromFiled(filed);
     } else {
         uint16_t filed = static_cast<uint16_t>(self.patternKind_);
         io.uint16(filed);
@@ -420,7 +395,7 @@ Zkad::ErrorStatus TevbImpCableTray::convertUnits(const TevScaleData& data) {
 }
 
 void TevbImpCableTray::listOwn(TevListWriter& out) const {
-    out.item(tevbRunText(kLabelPattern), tevbRunText(patternNameString(patternKind_)));
+    out.item(tevbRunText(kLabelPattern), tevbRunText(tevbPatternNameString(patternKind_)));
     // A spacing of zero is listed as the drawing's annotation scale, which it stands for.
     const double spacing =
         std::fabs(patternSpacing_) < 1e-8 ? tevDrawingScale(database()) : patternSpacing_;

@@ -131,13 +131,13 @@ TEST(FlexQueries, ComponentDescriptionsAndRegistries) {
     TestDrawing d;
     const ZkDbObjectId duct = addRun<TevbDbDuctFlex>(d, {1.0});
     const ZkDbObjectId pipe = addRun<TevbDbPipeFlex>(d, {1.0});
-    TevbCompSpecDuctFlex spec;
+    TevbCompSpecDuctFlex description;
     TevComponentIds ids;
     ZkDbObjectId style;
     for (const ZkDbObjectId& id : {duct, pipe}) {
         ZkDbObjectPointer<TevbDbMultiSegment> run(id, ZkDb::kForRead);
         if (id == duct) style = run->getStyleId();
-        spec.collectComponentIds(run.object(), ids, 1);
+        description.collectComponentIds(run.object(), ids, 1);
     }
     EXPECT_FALSE(style.isNull());
     EXPECT_EQ(ids.objects, (std::vector<ZkDbObjectId>{duct, pipe}));

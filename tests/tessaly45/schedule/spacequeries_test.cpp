@@ -216,15 +216,15 @@ TEST_F(SpaceQueryTest, TheSpaceComponentDescription) {
         ASSERT_EQ(space->getImpForWrite()->setStyleId(style), Zkad::eOk);
     }
     const ZkDbObjectId zone = addZone({});
-    TevbCompSpecESpace spec;
-    EXPECT_EQ(spec.getObjectClass(), TevbDbESpace::desc());
+    TevbCompSpecESpace description;
+    EXPECT_EQ(description.getObjectClass(), TevbDbESpace::desc());
     std::vector<ZkRxClass*> styles;
-    spec.appendStyleClass(styles);
+    description.appendStyleClass(styles);
     EXPECT_EQ(styles, (std::vector<ZkRxClass*>{TevbDbESpaceStyle::desc()}));
     TevComponentIds ids;
     for (const ZkDbObjectId& id : {office, zone, plain}) {
         ZkDbObjectPointer<ZkDbObject> obj(id, ZkDb::kForRead);
-        spec.collectComponentIds(obj.object(), ids, 7);
+        description.collectComponentIds(obj.object(), ids, 7);
     }
     // A space without a style passes the null id on.
     EXPECT_EQ(ids.objects, (std::vector<ZkDbObjectId>{office, zone, plain}));
