@@ -9,6 +9,7 @@
 #include "tevbase/dbobject.h"
 #include "tevbase/dictrecord.h"
 #include "tevbase/drawingsetup.h"
+#include "tevbase/layoutsettings.h"
 #include "tevbase/layerkey.h"
 #include "tevbase/layouttool.h"
 #include "tevbase/profile.h"
@@ -72,6 +73,7 @@ void tevInitPlatformClasses() {
     TevImpDictRecord::desc();
     TevDbVars::desc();
     TevDbDrawingSetup::desc();
+    TevDbLayoutSettings::desc();
     TevDbLayerKeyStyle::desc();
     TevDbClassification::desc();
     TevDbClassificationLink::desc();

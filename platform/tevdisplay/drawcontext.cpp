@@ -8,6 +8,7 @@
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/curve3d.h"
 #include "zk/ge/line3d.h"
+#include "zk/gi/viewport.h"
 
 #include <cmath>
 #include <strings.h>
@@ -248,4 +249,25 @@ bool TevDrawContext::drawFacetBody(const Facetmodeler::Body& body, int) {
     for (const std::vector<ZkGePoint3d>& line : body.edgePolylines())
         drew = drawPolyline(line) || drew;
     return drew;
+}
+
+bool tevPointDisplaySize(const TevDrawContext* ctx, double pdsize, double& size) {
+    if (!std::isfinite(pdsize)) return false;
+    if (pdsize > 0.0) {
+        size = pdsize;
+        return true;
+    }
+    const ZkGiViewport* viewport = ctx ? ctx->viewport() : nullptr;
+    if (!viewport) return false;
+    ZkGePoint2d lower, upper;
+    viewport->getViewportDcCorners(lower, upper);
+    ZkGeMatrix3d eyeToModel;
+    viewport->getEyeToModelTransform(eyeToModel);
+    ZkGeVector3d height(0.0, upper.y - lower.y, 0.0);
+    height.transformBy(eyeToModel);
+    const double fraction = pdsize == 0.0 ? 0.05 : -0.01 * pdsize;
+    const double result = height.length() * fraction;
+    if (!std::isfinite(result) || result <= 0.0) return false;
+    size = result;
+    return true;
 }

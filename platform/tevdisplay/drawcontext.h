@@ -169,3 +169,9 @@ private:
     bool proxy_ = false;
     const ZkGiViewport* viewport_ = nullptr;
 };
+
+// The point-size service: the size a point display size (PDSIZE) stands for in this draw. A
+// positive size is an absolute size and is taken as it is; 0 is a twentieth of the height of
+// the draw's viewport and a negative size that percentage of it, in model units. False (size
+// left as it was) when the size is not finite, or depends on a viewport the draw knows none of.
+bool tevPointDisplaySize(const TevDrawContext* ctx, double pdsize, double& size);

@@ -6,12 +6,21 @@
 #include "runnel45/display/pipeprops.h"
 #include "runnel45/pipe/pipestyle.h"
 #include "runnel45/pipe/schematicpipe.h"
+#include "tessaly45/base/settingsaccess.h"
+#include "tessaly45/frame/services.h"
+#include "tessaly45/geometry/connectionmarker.h"
+#include "tessaly45/geometry/displayorder.h"
 #include "tessaly45/geometry/endsymbols.h"
+#include "tessaly45/geometry/segmentblocks.h"
+#include "tessaly45/run/customblock.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/mvpart/symboldraw.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
+#include "tevbase/layershown.h"
+#include "tevbase/layoutsettings.h"
+#include "tevbase/spatialindex.h"
 #include "tevbase/objectcheck.h"
 #include "tevdisplay/display.h"
 #include "tevdisplay/drawcontext.h"
@@ -19,13 +28,16 @@
 #include "zk/db/text.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
+#include "zk/ge/boundblock.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/interval.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/tol.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepSchematicPipe, TevDbDispRep,
                          &TevbDbDispRepSchematicPipe::create)
@@ -67,6 +79,29 @@ double lengthOf(const ZkGeCurve3d& c) {
 
 bool isLine(const ZkGeCurve3d& c) {
     return c.isKindOf(ZkGe::kLineSeg3d);
+}
+
+// The part of a line or an arc between two of its parameters (in order).
+std::unique_ptr<ZkGeCurve3d> subCurve(const ZkGeCurve3d& c, double from, double to) {
+    if (c.isKindOf(ZkGe::kCircArc3d)) {
+        std::unique_ptr<ZkGeCurve3d> piece = c.copy();
+        static_cast<ZkGeCircArc3d&>(*piece).setAngles(from, to);
+        return piece;
+    }
+    return std::make_unique<ZkGeLineSeg3d>(c.evalPoint(from), c.evalPoint(to));
+}
+
+// The curve with its start moved forward, or its end moved back, by a length along it.
+std::unique_ptr<ZkGeCurve3d> trimmedStart(const ZkGeCurve3d& c, double length) {
+    ZkGeInterval i;
+    c.getInterval(i);
+    return subCurve(c, c.paramAtLength(i.lowerBound(), length, true), i.upperBound());
+}
+
+std::unique_ptr<ZkGeCurve3d> trimmedEnd(const ZkGeCurve3d& c, double length) {
+    ZkGeInterval i;
+    c.getInterval(i);
+    return subCurve(c, i.lowerBound(), c.paramAtLength(i.upperBound(), length, false));
 }
 
 // In-plane perpendicular of a direction about the normal.
@@ -272,18 +307,22 @@ Zkad::ErrorStatus TevbDbDispRepSchematicPipe::beginDraw(TevDrawContext* ctx, Tev
     }
     if (data->riseDropStyle.isNull())
         data->riseDropStyle = TevbDictPlumbingRiseDropStyle::getDefaultId(pipe->database());
+    data->crossings.clear();
+    if (!ctx->isReducedDetail()) computeCrossings(data);
     return Zkad::eOk;
 }
 
 bool TevbDbDispRepSchematicPipe::draw(TevDispRepTData* base) {
     TevbDispRepTDataSchematicPipe* data = pipeData(base);
     if (!data || !data->pipe || !data->drawContext) return false;
+    drawCustomSegmentBlocks(data);
     drawLines(data);
     drawEndMarks(data);
     const TevbDbPlumbingSystemDef* system = plumbingSystem(data);
     if (system && system->isSwitchSet()) drawBendMarks(data);
     drawRiseDropSymbols(data);
     drawSlopeAnnotation(data);
+    if (!data->drawContext->isReducedDetail()) drawBrokenConnectionMarkers(data);
     return true;
 }
 
@@ -312,6 +351,15 @@ void TevbDbDispRepSchematicPipe::drawLines(TevbDispRepTDataSchematicPipe* data) 
             es = filletCorners(curves, cornered, s * 0.7, s * 0.75,
                                data->localToWorld * ZkGeVector3d::kZAxis);
         if (es == Zkad::eOk) curves = std::move(cornered);
+    }
+    if (!data->crossings.empty()) {
+        RunnelCurveList broken;
+        ZkGePoint3d origin;
+        ZkGeVector3d x, y, z;
+        data->localToWorld.getCoordSystem(origin, x, y, z);
+        if (applyCrossings(curves, broken, data->crossings, tevLayoutScale(pipe->database()),
+                           data->style->crossingWidth(), z, x) == Zkad::eOk)
+            curves = std::move(broken);
     }
     inComponent(data, props->lineComponent(), [&] {
         for (const std::unique_ptr<ZkGeCurve3d>& c : curves)
@@ -637,4 +685,370 @@ Zkad::ErrorStatus TevbDbDispRepSchematicPipe::dxfInFields(ZkDbDxfFiler* filer) {
 Zkad::ErrorStatus TevbDbDispRepSchematicPipe::dxfOutFields(ZkDbDxfFiler* filer) const {
     return tevDxfOutLevel<TevDbDispRep>(this, desc(), filer,
                                         [filer]() { return filer->filerStatus(); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Custom segment blocks and broken-connection markers
+
+void TevbDbDispRepSchematicPipe::drawCustomSegmentBlocks(TevbDispRepTDataSchematicPipe* data) {
+    const TevbDbDispPropsSchematicPipe* props = propsOf(data);
+    if (!props) return;
+    const TevbDbSchematicPipe* pipe = data->pipe;
+    const ZkGeVector3d normal = data->localToWorld * ZkGeVector3d::kZAxis;
+    for (int32_t b = 0; b < props->customSegmentBlockCount(); ++b) {
+        const auto* block = TevbCustomSegmentBlock::cast(props->getCustomSegmentBlock(b));
+        if (!block) continue;
+        inComponent(data, block, [&] {
+            for (int32_t i = 0; i < pipe->segmentCount(); ++i)
+                if (const std::unique_ptr<ZkGeCurve3d> c = pipe->getSegmentCurve(i))
+                    tevbDrawCustomSegmentBlock(data->drawContext, block->drawData(), *c, normal,
+                                               1.0, 1.0);
+        });
+    }
+}
+
+void TevbDbDispRepSchematicPipe::drawBrokenConnectionMarkers(TevbDispRepTDataSchematicPipe* data) {
+    TevDrawContext* ctx = data->drawContext;
+    const TevbDbSchematicPipe* pipe = data->pipe;
+    const TevbImpSchematicPipe* imp = pipe ? pipe->getImpForRead() : nullptr;
+    ZkDbDatabase* db = pipe ? pipe->database() : nullptr;
+    if (!ctx || !imp || !ctx->isWorldDraw() || !tevbGetShowBrokenConnectionMarkers(db)) return;
+    const double size = tevbGetConnectionMarkerSize(db);
+    std::vector<int32_t> connectors;
+    if (imp->getConnectorIndices(connectors) != Zkad::eOk) return;
+    auto isFree = [&](int32_t index) {
+        std::vector<ZkDbObjectId> joined;
+        return imp->getObjectsConnectedAtIndex(index, joined) == Zkad::eOk && joined.empty();
+    };
+    // Connectors k and k + 2 are the two connections of one end (in the plan and at its
+    // elevation).
+    for (size_t k = 0; k + 2 < connectors.size(); ++k) {
+        const int32_t a = connectors[k], b = connectors[k + 2];
+        if (!isFree(a) || !isFree(b)) continue;
+        for (int32_t index : {a, b}) {
+            ZkGePoint3d point;
+            if (imp->getConnectorPoint(index, point) == Zkad::eOk)
+                tevbDrawConnectionMarker(ctx, point, &size);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Crossings
+
+namespace {
+
+// The plan box of a pipe's segments (world coordinates); false without segments.
+bool planBox(const TevbDbSchematicPipe& pipe, ZkGePoint3d& lo, ZkGePoint3d& hi) {
+    bool any = false;
+    for (int32_t i = 0; i < pipe.segmentCount(); ++i) {
+        const std::unique_ptr<ZkGeCurve3d> c = pipe.getSegmentCurve(i);
+        if (!c) continue;
+        ZkGePoint3d a, b;
+        c->orthoBoundBlock().getMinMaxPoints(a, b);
+        if (!any) {
+            lo = a;
+            hi = b;
+            any = true;
+            continue;
+        }
+        lo = ZkGePoint3d(std::min(lo.x, a.x), std::min(lo.y, a.y), std::min(lo.z, a.z));
+        hi = ZkGePoint3d(std::max(hi.x, b.x), std::max(hi.y, b.y), std::max(hi.z, b.z));
+    }
+    return any;
+}
+
+bool planBoxesMeet(const ZkGePoint3d& alo, const ZkGePoint3d& ahi, const ZkGePoint3d& blo,
+                   const ZkGePoint3d& bhi) {
+    const double tol = pointTol();
+    return alo.x <= bhi.x + tol && blo.x <= ahi.x + tol && alo.y <= bhi.y + tol &&
+           blo.y <= ahi.y + tol;
+}
+
+// Where two pipes cross as seen from above, on the first; each point once.
+std::vector<ZkGePoint3d> planCrossings(const TevbDbSchematicPipe& a, const TevbDbSchematicPipe& b) {
+    std::vector<ZkGePoint3d> points;
+    const bool self = &a == &b;
+    for (int32_t i = 0; i < a.segmentCount(); ++i) {
+        const std::unique_ptr<ZkDbCurve> x = a.segmentAsHostCurve(i);
+        for (int32_t j = self ? i + 1 : 0; x && j < b.segmentCount(); ++j) {
+            const std::unique_ptr<ZkDbCurve> y = b.segmentAsHostCurve(j);
+            std::vector<ZkGePoint3d> some;
+            if (!y || x->intersectProjected(y.get(), ZkGeVector3d::kZAxis, some) != Zkad::eOk)
+                continue;
+            for (const ZkGePoint3d& p : some)
+                if (std::none_of(points.begin(), points.end(),
+                                 [&p](const ZkGePoint3d& q) { return q.isEqualTo(p); }))
+                    points.push_back(p);
+        }
+    }
+    return points;
+}
+
+// Whether two points are equal in the plan (their heights may differ).
+bool samePlanPoint(const ZkGePoint3d& a, const ZkGePoint3d& b) {
+    return std::hypot(a.x - b.x, a.y - b.y) <= pointTol();
+}
+
+bool isPlanEndOf(const TevbDbSchematicPipe& pipe, const ZkGePoint3d& p) {
+    ZkGePoint3d s, e;
+    return (pipe.getStartPoint(s) == Zkad::eOk && samePlanPoint(s, p)) ||
+           (pipe.getEndPoint(e) == Zkad::eOk && samePlanPoint(e, p));
+}
+
+} // namespace
+
+void TevbDbDispRepSchematicPipe::computeCrossings(TevbDispRepTDataSchematicPipe* data) {
+    data->crossings.clear();
+    const TevbDbSchematicPipe* pipe = data->pipe;
+    if (!pipe || !data->style) return;
+    const int mode = data->style->crossingMode();
+    const double width = data->style->crossingWidth();
+    // Mode 0 takes no crossing at all.
+    if (mode == 0) return;
+    ZkDbDatabase* db = pipe->database();
+    TessalyServices* tessaly = TessalyServices::instance();
+    TevbDatabaseDataTessaly* tdata = db && tessaly ? tessaly->getDatabaseData(db) : nullptr;
+    TevSpatialIndex* index = tdata ? tdata->getMemberIndex() : nullptr;
+    ZkGePoint3d lo, hi;
+    if (!index || !planBox(*pipe, lo, hi)) return;
+    // Pipes cross in the plan, mostly at other elevations: the query takes the whole column
+    // over the pipe's box.
+    const double column = 1e12;
+    std::vector<TevObjectPath> paths;
+    index->queryBox(ZkGePoint3d(lo.x, lo.y, -column), ZkGePoint3d(hi.x, hi.y, column), paths);
+    std::vector<ZkDbObjectId> seen;
+    for (const TevObjectPath& path : paths) {
+        if (std::find(seen.begin(), seen.end(), path.leaf) != seen.end()) continue;
+        seen.push_back(path.leaf);
+        const bool self = path.leaf == pipe->objectId();
+        std::optional<ZkDbObjectPointer<TevbDbSchematicPipe>> open;
+        const TevbDbSchematicPipe* other = pipe;
+        if (!self) {
+            open.emplace(path.leaf, ZkDb::kForRead);
+            if (!*open) continue;
+            other = open->object();
+        }
+        if (other->ownerId() != pipe->ownerId() || !tevIsLayerDisplayed(other)) continue;
+        ZkGePoint3d olo, ohi;
+        if (!planBox(*other, olo, ohi) || !planBoxesMeet(lo, hi, olo, ohi)) continue;
+        int otherMode = 0;
+        double otherWidth = 0.0;
+        if (!self) {
+            ZkDbObjectPointer<TevbDbSchematicPipeStyle> style(other->getStyleId(), ZkDb::kForRead);
+            if (style) {
+                otherMode = style->crossingMode();
+                otherWidth = style->crossingWidth();
+            }
+            if (mode != 1 && otherMode != 2) continue;
+        }
+        std::vector<ZkGePoint3d> ends;
+        if (self) pipe->getEndPoints(ends);
+        for (const ZkGePoint3d& p : planCrossings(*pipe, *other)) {
+            if (isPlanEndOf(*other, p) || isPlanEndOf(*pipe, p)) continue;
+            if (self) {
+                // A pipe crossing itself: a gap of its own kind, but not at its joints.
+                if (std::none_of(ends.begin(), ends.end(),
+                                 [&p](const ZkGePoint3d& q) { return samePlanPoint(q, p); }))
+                    data->crossings.push_back({p, width, mode});
+                continue;
+            }
+            double mine = 0.0, theirs = 0.0;
+            pipe->elevationAtPoint(p, mine, true);
+            other->elevationAtPoint(p, theirs, true);
+            if (std::fabs(mine - theirs) <= pointTol()) {
+                // At one height the pipe drawn later hops; the earlier one breaks when the
+                // later one's style breaks what it crosses.
+                if (tevbDrawOrderBefore(other->objectId(), pipe->objectId())) {
+                    if (mode == 1) data->crossings.push_back({p, width, TevbPipeCrossing::kHop});
+                } else if (otherMode == 2) {
+                    data->crossings.push_back({p, otherWidth, TevbPipeCrossing::kBreak});
+                }
+            } else if (theirs < mine) {
+                if (mode == 1) data->crossings.push_back({p, width, TevbPipeCrossing::kHop});
+            } else if (otherMode == 2) {
+                data->crossings.push_back({p, otherWidth, TevbPipeCrossing::kBreak});
+            }
+        }
+    }
+}
+
+Zkad::ErrorStatus TevbDbDispRepSchematicPipe::applyCrossings(
+    const RunnelCurveList& in, RunnelCurveList& out, const std::vector<TevbPipeCrossing>& crossings,
+    double layoutScale, double styleWidth, const ZkGeVector3d& normal, const ZkGeVector3d& xAxis) {
+    ZkGeTolScope tolerance(1e-6, 1e-6);
+    RunnelCurveList list;
+    for (const std::unique_ptr<ZkGeCurve3d>& c : in)
+        if (c && (isLine(*c) || c->isKindOf(ZkGe::kCircArc3d))) list.push_back(c->copy());
+    // Split at every crossing inside a curve; each crossing splits once.
+    std::vector<bool> used(crossings.size(), false);
+    for (size_t i = 0; i < list.size(); ++i) {
+        for (size_t r = 0; r < crossings.size(); ++r) {
+            if (used[r]) continue;
+            const ZkGeCurve3d& c = *list[i];
+            double t = 0.0;
+            const ZkGePoint3d& p = crossings[r].point;
+            if (!c.isOn(p, t) || startOf(c).isEqualTo(p) || endOf(c).isEqualTo(p)) continue;
+            ZkGeInterval range;
+            c.getInterval(range);
+            std::unique_ptr<ZkGeCurve3d> before = subCurve(c, range.lowerBound(), t);
+            std::unique_ptr<ZkGeCurve3d> after = subCurve(c, t, range.upperBound());
+            list[i] = std::move(before);
+            list.insert(list.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(after));
+            used[r] = true;
+        }
+    }
+    // Gaps about each crossing; a hop over it.
+    const ZkGeVector3d n = normal.normal();
+    const ZkGeVector3d x = xAxis.normal();
+    const ZkGeVector3d y = n.crossProduct(x);
+    RunnelCurveList result;
+    for (std::unique_ptr<ZkGeCurve3d>& piece : list) {
+        for (const TevbPipeCrossing& r : crossings) {
+            const double gap = layoutScale * r.width;
+            if (!(gap > 0.0)) continue;
+            if (startOf(*piece).isEqualTo(r.point)) {
+                if (lengthOf(*piece) > gap / 2.0) piece = trimmedStart(*piece, gap / 2.0);
+                if (r.kind == TevbPipeCrossing::kHop) {
+                    ZkGeVector3d back = r.point - startOf(*piece);
+                    if (back.length() <= pointTol()) continue;
+                    back = back.normal();
+                    double angle = std::atan2(back.dotProduct(y), back.dotProduct(x));
+                    if (angle < 0.0) angle += 2.0 * kPi;
+                    if (angle > kPi / 2.0 && angle <= 3.0 * kPi / 2.0) back = -back;
+                    result.push_back(
+                        std::make_unique<ZkGeCircArc3d>(r.point, n, back, gap / 2.0, 0.0, kPi));
+                }
+            } else if (endOf(*piece).isEqualTo(r.point)) {
+                if (lengthOf(*piece) > gap / 2.0) piece = trimmedEnd(*piece, gap / 2.0);
+            }
+        }
+        result.push_back(std::move(piece));
+    }
+    // What is left between close crossings is dropped.
+    const double shortest = layoutScale * styleWidth / 2.0;
+    out.clear();
+    for (std::unique_ptr<ZkGeCurve3d>& c : result)
+        if (lengthOf(*c) >= shortest) out.push_back(std::move(c));
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Grips and stretch points
+
+namespace {
+
+// Moves the listed points of a pipe by the offset (in the pipe's plane). Numbering: index 0 the
+// first segment's start; then per segment, when withMiddles, its middle, and its end. A
+// straight segment's middle selects both its ends; an arc's middle only the arc's middle.
+Zkad::ErrorStatus movePipePoints(TevbDbSchematicPipe* pipe, const std::vector<int>& indices,
+                                 const ZkGeVector3d& offset, bool withMiddles) {
+    if (offset.length() <= pointTol()) return Zkad::eDegenerateGeometry;
+    const TevbImpSchematicPipe* imp = pipe->getImpForRead();
+    if (!imp) return Zkad::eInvalidInput;
+    const ZkGeMatrix3d toWorld = imp->pipeToWorld();
+    const ZkGeVector3d normal = (toWorld * ZkGeVector3d::kZAxis).normal();
+    const ZkGeVector3d move = offset - normal * offset.dotProduct(normal);
+    if (move.length() <= pointTol()) return Zkad::eDegenerateGeometry;
+    const int32_t n = pipe->segmentCount();
+    std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
+    for (int32_t i = 0; i < n; ++i)
+        curves.push_back(pipe->getSegmentCurve(i));
+    auto midOf = [](const ZkGeCurve3d& c) {
+        ZkGeInterval r;
+        c.getInterval(r);
+        return c.evalPoint((r.lowerBound() + r.upperBound()) / 2.0);
+    };
+    // The selected points.
+    std::vector<ZkGePoint3d> selected;
+    for (int index : indices) {
+        if (index < 0) continue;
+        if (index == 0) {
+            if (n > 0 && curves[0]) selected.push_back(startOf(*curves[0]));
+            continue;
+        }
+        const int per = withMiddles ? 2 : 1;
+        const int32_t seg = (index - 1) / per;
+        if (seg >= n || !curves[static_cast<size_t>(seg)]) continue;
+        const ZkGeCurve3d& c = *curves[static_cast<size_t>(seg)];
+        const bool middle = withMiddles && (index - 1) % per == 0;
+        if (!middle) {
+            selected.push_back(endOf(c));
+        } else if (c.isKindOf(ZkGe::kCircArc3d)) {
+            selected.push_back(midOf(c));
+        } else {
+            selected.push_back(startOf(c));
+            selected.push_back(endOf(c));
+        }
+    }
+    auto isSelected = [&selected](const ZkGePoint3d& p) {
+        return std::any_of(selected.begin(), selected.end(),
+                           [&p](const ZkGePoint3d& q) { return q.isEqualTo(p); });
+    };
+    Zkad::ErrorStatus result = Zkad::eOk;
+    for (int32_t i = 0; i < n; ++i) {
+        const ZkGeCurve3d* c = curves[static_cast<size_t>(i)].get();
+        const TevbGeCurve* record = pipe->getSegment(i);
+        if (!c || !record) continue;
+        const bool arc = c->isKindOf(ZkGe::kCircArc3d);
+        ZkGePoint3d s = startOf(*c), e = endOf(*c), m = midOf(*c);
+        int moved = 0;
+        if (isSelected(s)) moved |= 1;
+        if (isSelected(e)) moved |= 2;
+        if (arc && isSelected(m)) moved |= 4;
+        if (!moved) continue;
+        if (moved & 1) s = s + move;
+        if (moved & 2) e = e + move;
+        if (moved & 4) m = m + move;
+        if (s.isEqualTo(e)) continue;
+        const ZkGeVector3d own = (toWorld * record->getNormal()).normal();
+        std::unique_ptr<ZkGeCurve3d> rebuilt;
+        ZkGeVector3d up = own;
+        if (!arc) {
+            const ZkGeVector3d dir = (e - s).normal();
+            if (!dir.isPerpendicularTo(own)) up = dir.crossProduct(dir.perpVector()).normal();
+            rebuilt = std::make_unique<ZkGeLineSeg3d>(s, e);
+        } else {
+            ZkGePoint3d through = m;
+            // With one end moved, the arc keeps its direction at the end that stayed.
+            if ((moved & 3) == 1 || (moved & 3) == 2) {
+                ZkGeInterval r;
+                c->getInterval(r);
+                const ZkGePoint3d near = (moved & 3) == 1
+                                             ? c->evalPoint(r.upperBound() - 0.0001)
+                                             : c->evalPoint(r.lowerBound() + 0.0001);
+                through = near;
+            }
+            if (through.isEqualTo(s) || through.isEqualTo(e) ||
+                ((through - s).crossProduct(e - s)).length() <= pointTol() * (e - s).length())
+                continue;
+            ZkGe::ErrorCondition error = ZkGe::kOk;
+            auto arcCurve = std::make_unique<ZkGeCircArc3d>();
+            arcCurve->set(s, through, e, error);
+            if (error != ZkGe::kOk) continue;
+            if (!arcCurve->normal().isParallelTo(own)) up = arcCurve->normal();
+            rebuilt = std::move(arcCurve);
+        }
+        const Zkad::ErrorStatus es = pipe->setSegment(rebuilt, up, i);
+        if (es != Zkad::eOk) result = es;
+    }
+    return result;
+}
+
+} // namespace
+
+Zkad::ErrorStatus TevbDbDispRepSchematicPipe::moveGripPointsAt(ZkDbEntity* obj,
+                                                               const std::vector<int>& indices,
+                                                               const ZkGeVector3d& offset) {
+    TevbDbSchematicPipe* pipe = TevbDbSchematicPipe::cast(obj);
+    if (!pipe) return Zkad::eInvalidInput;
+    return movePipePoints(pipe, indices, offset, true);
+}
+
+Zkad::ErrorStatus TevbDbDispRepSchematicPipe::moveStretchPointsAt(ZkDbEntity* obj,
+                                                                  const std::vector<int>& indices,
+                                                                  const ZkGeVector3d& offset) {
+    TevbDbSchematicPipe* pipe = TevbDbSchematicPipe::cast(obj);
+    if (!pipe) return Zkad::eInvalidInput;
+    return movePipePoints(pipe, indices, offset, false);
 }

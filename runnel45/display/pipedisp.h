@@ -15,6 +15,16 @@ class TevDbDictRecord;
 
 using RunnelCurveList = std::vector<std::unique_ptr<ZkGeCurve3d>>;
 
+// Where a pipe's line is interrupted by another pipe: the point (on this pipe), the width of the
+// gap before the layout scale is applied, and the kind (1 a gap with a hop over the other pipe,
+// 2 a plain gap).
+struct TevbPipeCrossing {
+    enum : int32_t { kHop = 1, kBreak = 2 };
+    ZkGePoint3d point;
+    double width = 0.0;
+    int32_t kind = kBreak;
+};
+
 // One draw of one schematic pipe, from beginDraw to endDraw: the pipe, its style and system
 // definition (open for read), its transforms, the rise and drop style and, at each end, whether
 // a connected pipe meets it at another elevation.
@@ -35,6 +45,8 @@ public:
     bool endRiseDrop = false;
     ZkDbObjectId startOtherPipe;
     ZkDbObjectId endOtherPipe;
+    // Filled by computeCrossings; emptied at each begin of draw.
+    std::vector<TevbPipeCrossing> crossings;
 
     // Closes what the draw opened and forgets the pipe and the context.
     void release();
@@ -72,6 +84,16 @@ public:
     // The first segment's start, then per segment its end; 3 for an object that is no pipe.
     Zkad::ErrorStatus getStretchPoints(const ZkDbEntity* obj,
                                        std::vector<ZkGePoint3d>& points) const override;
+    // Moves the grips listed (numbered as getGripPoints lists them) by the offset taken into the
+    // pipe's plane: an end moves the segment ends lying there, a straight segment's middle the
+    // whole segment, an arc's middle the arc's middle only. 157 for an offset of no length or
+    // one along the pipe's normal; 3 for an object that is no pipe.
+    Zkad::ErrorStatus moveGripPointsAt(ZkDbEntity* obj, const std::vector<int>& indices,
+                                       const ZkGeVector3d& offset) override;
+    // The same with the stretch points, numbered as getStretchPoints lists them (arc middles
+    // are not stretch points and never move here).
+    Zkad::ErrorStatus moveStretchPointsAt(ZkDbEntity* obj, const std::vector<int>& indices,
+                                          const ZkGeVector3d& offset) override;
 
     // 0 when ready; 3 for an object that is no pipe, a style that does not open or a pipe
     // without segments.
@@ -87,6 +109,25 @@ public:
     void drawBendMarks(TevbDispRepTDataSchematicPipe* data);
     void drawRiseDropSymbols(TevbDispRepTDataSchematicPipe* data);
     void drawSlopeAnnotation(TevbDispRepTDataSchematicPipe* data);
+    // Each custom segment block of the display properties, in its own component's bracket,
+    // along every segment of the pipe.
+    void drawCustomSegmentBlocks(TevbDispRepTDataSchematicPipe* data);
+    // In world draws with the drawing's broken-connection markers on: a marker at both
+    // connectors of each end (connectors k and k + 2) where neither has anything connected.
+    void drawBrokenConnectionMarkers(TevbDispRepTDataSchematicPipe* data);
+    // Fills data->crossings from the schematic pipes in the same owner that cross this one in
+    // the plan, by the crossing modes of the two styles and the elevations at the crossing
+    // (see the source). Nothing without a member index.
+    void computeCrossings(TevbDispRepTDataSchematicPipe* data);
+    // Breaks the curves at the crossings (the host's point and vector tolerances 1e-6 while it
+    // runs): a gap of layoutScale x width about each crossing, a half-circle hop over it for a
+    // hop; pieces shorter than half of layoutScale x the style's crossing width are dropped.
+    // normal and xAxis give the pipe's plane; hops bulge to the same side of it. 0 with the
+    // result in out.
+    static Zkad::ErrorStatus applyCrossings(const RunnelCurveList& in, RunnelCurveList& out,
+                                            const std::vector<TevbPipeCrossing>& crossings,
+                                            double layoutScale, double styleWidth,
+                                            const ZkGeVector3d& normal, const ZkGeVector3d& xAxis);
     // Corner rules on the pipe's curves (world coordinates): 0 with the result in out, 3 (out
     // untouched) for fewer than two curves.
     static Zkad::ErrorStatus chamferCorners(const RunnelCurveList& in, RunnelCurveList& out,

@@ -374,6 +374,102 @@ Zkad::ErrorStatus ZkDbCurve::intersectWith(const ZkDbCurve* other,
     return Zkad::eOk;
 }
 
+namespace {
+// A carrier flattened onto the plane through the origin normal to n; false when it has no
+// flat carrier of its own kind (a line along n, a circle not facing n).
+bool flatten(const Carrier& c, const ZkGeVector3d& n, Carrier& flat) {
+    flat = c;
+    flat.point = c.point - n * ZkGeVector3d(c.point.x, c.point.y, c.point.z).dotProduct(n);
+    if (c.circle) {
+        if (!c.axis.isParallelTo(n)) return false;
+        flat.axis = n;
+        return true;
+    }
+    const ZkGeVector3d along = c.axis - n * c.axis.dotProduct(n);
+    if (along.length() <= 1e-12) return false;
+    flat.axis = along.normal();
+    return true;
+}
+
+// The point of carrier c whose flattened image is p (which lies on the flattened carrier).
+ZkGePoint3d lift(const Carrier& c, const ZkGeVector3d& n, const ZkGePoint3d& p) {
+    if (c.circle) return p + n * (c.point - p).dotProduct(n);
+    const ZkGeVector3d along = c.axis - n * c.axis.dotProduct(n);
+    const ZkGePoint3d base = c.point - n * ZkGeVector3d(c.point.x, c.point.y, c.point.z).dotProduct(n);
+    const double t = (p - base).dotProduct(along) / along.dotProduct(along);
+    return c.point + c.axis * t;
+}
+} // namespace
+
+Zkad::ErrorStatus ZkDbCurve::intersectProjected(const ZkDbCurve* other, const ZkGeVector3d& normal,
+                                                std::vector<ZkGePoint3d>& points) const {
+    if (!other || normal.length() <= 1e-12) return Zkad::eInvalidInput;
+    const ZkGeVector3d n = normal.normal();
+    std::vector<ZkGePoint3d> found;
+    auto keep = [&found](const ZkGePoint3d& pt) {
+        for (const ZkGePoint3d& f : found)
+            if (f.isEqualTo(pt)) return;
+        found.push_back(pt);
+    };
+    if (isComposite() || other->isComposite()) {
+        std::vector<std::unique_ptr<ZkDbCurve>> mine = segments(), theirs = other->segments();
+        std::vector<const ZkDbCurve*> a, b;
+        if (isComposite())
+            for (const auto& segment : mine)
+                a.push_back(segment.get());
+        else
+            a.push_back(this);
+        if (other->isComposite())
+            for (const auto& segment : theirs)
+                b.push_back(segment.get());
+        else
+            b.push_back(other);
+        for (const ZkDbCurve* x : a)
+            for (const ZkDbCurve* y : b) {
+                std::vector<ZkGePoint3d> some;
+                x->intersectProjected(y, n, some);
+                for (const ZkGePoint3d& pt : some)
+                    keep(pt);
+            }
+        points.insert(points.end(), found.begin(), found.end());
+        return Zkad::eOk;
+    }
+    const Carrier a = carrier(), b = other->carrier();
+    Carrier fa, fb;
+    if (!flatten(a, n, fa) || !flatten(b, n, fb)) return Zkad::eOk;
+    std::vector<ZkGePoint3d> candidates;
+    if (!fa.circle && !fb.circle)
+        lineLine(fa, fb, candidates);
+    else if (!fa.circle)
+        lineCircle(fa, fb, candidates);
+    else if (!fb.circle)
+        lineCircle(fb, fa, candidates);
+    else
+        circleCircle(fa, fb, candidates);
+    // Where the flat images overlap, the ends of either that lie on the other bound the
+    // stretch.
+    for (const ZkDbCurve* curve : {this, other}) {
+        ZkGePoint3d end;
+        if (curve->isClosed()) continue;
+        for (int k = 0; k < 2; ++k) {
+            if ((k == 0 ? curve->getStartPoint(end) : curve->getEndPoint(end)) != Zkad::eOk)
+                continue;
+            candidates.push_back(end - n * ZkGeVector3d(end.x, end.y, end.z).dotProduct(n));
+        }
+    }
+    for (const ZkGePoint3d& flat : candidates) {
+        if (!onCarrier(fa, flat) || !onCarrier(fb, flat)) continue;
+        const ZkGePoint3d mineAt = lift(a, n, flat);
+        const ZkGePoint3d theirsAt = lift(b, n, flat);
+        double param = 0.0;
+        if (getParamAtPoint(mineAt, param) != Zkad::eOk) continue;
+        if (other->getParamAtPoint(theirsAt, param) != Zkad::eOk) continue;
+        keep(mineAt);
+    }
+    points.insert(points.end(), found.begin(), found.end());
+    return Zkad::eOk;
+}
+
 std::unique_ptr<ZkGeCurve3d> ZkDbCurve::getGeCurve() const {
     if (isComposite()) return nullptr;
     std::unique_ptr<ZkGeCurve3d> geometry = makeGeCurve();

@@ -9,8 +9,11 @@
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
 #include "zk/gi/recorder.h"
+#include "zk/gi/viewport.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -158,4 +161,33 @@ TEST(TevDrawContext, ClassesKindsAndDrawModes) {
         ctx.pushColor(1);
         EXPECT_EQ(ctx.traitsDepth(), 0u);
     }
+}
+
+TEST(TevDrawContext, PointDisplaySizeIsAbsoluteOrAShareOfTheViewportHeight) {
+    ZkGiRecorder rec;
+    TevDrawContext ctx(&rec, nullptr, ZkGeVector3d::kZAxis, TevDrawContextClass::kViewportDraw);
+    // A viewport 200 device units high seen at half scale: 100 model units.
+    ZkGeMatrix3d eyeToModel;
+    eyeToModel.setToScaling(0.5);
+    const ZkGiViewport viewport({0.0, 0.0}, {300.0, 200.0}, eyeToModel);
+    struct Case {
+        double pdsize;
+        bool withViewport, known;
+        double size;
+    };
+    const Case cases[] = {
+        {3.0, false, true, 3.0},  {3.0, true, true, 3.0},   {0.0, true, true, 5.0},
+        {-10.0, true, true, 10.0}, {0.0, false, false, 0.0}, {-10.0, false, false, 0.0},
+        {std::nan(""), true, false, 0.0},
+    };
+    for (const Case& c : cases) {
+        ctx.setViewport(c.withViewport ? &viewport : nullptr);
+        double size = -1.0;
+        EXPECT_EQ(tevPointDisplaySize(&ctx, c.pdsize, size), c.known) << c.pdsize;
+        EXPECT_NEAR(size, c.known ? c.size : -1.0, 1e-12) << c.pdsize;
+    }
+    double size = -1.0;
+    EXPECT_FALSE(tevPointDisplaySize(nullptr, 0.0, size));
+    EXPECT_TRUE(tevPointDisplaySize(nullptr, 2.0, size));
+    EXPECT_EQ(size, 2.0);
 }

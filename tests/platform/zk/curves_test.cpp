@@ -458,3 +458,56 @@ TEST(ZkDbCurveExtended, CarriersMeetBeyondTheCurves) {
     std::vector<ZkGePoint3d> none;
     EXPECT_EQ(a.intersectExtended(nullptr, none), Zkad::eInvalidInput);
 }
+
+TEST(ZkDbCurveProjected, CurvesAtDifferentHeightsMeetAsSeenFromAbove) {
+    struct Case {
+        const char* name;
+        std::unique_ptr<ZkDbCurve> a, b;
+        std::vector<ZkGePoint3d> want; // on a
+    };
+    Case cases[] = {
+        {"lines crossing below one another",
+         line({0, 0, 5}, {2, 2, 5}),
+         line({0, 2, 0}, {2, 0, 0}),
+         {{1, 1, 5}}},
+        {"a sloped line takes its own height at the crossing",
+         line({0, 0, 0}, {4, 0, 4}),
+         line({1, -1, 9}, {1, 1, 9}),
+         {{1, 0, 1}}},
+        {"images that would meet only if extended",
+         line({0, 0, 3}, {1, 0, 3}),
+         line({2, -1, 0}, {2, 1, 0}),
+         {}},
+        {"a line above an arc",
+         line({-5, 1, 7}, {5, 1, 7}),
+         arc({0, 0, 0}, 2, 0.0, kPi),
+         {{std::sqrt(3.0), 1, 7}, {-std::sqrt(3.0), 1, 7}}},
+        {"an arc below a line gives points on the arc",
+         arc({0, 0, 0}, 2, 0.0, kPi),
+         line({-5, 1, 7}, {5, 1, 7}),
+         {{std::sqrt(3.0), 1, 0}, {-std::sqrt(3.0), 1, 0}}},
+        {"a vertical line has no image of its own", line({1, 1, 0}, {1, 1, 5}),
+         line({0, 0, 2}, {2, 2, 2}), {}},
+        {"an arc seen edge on has no image of its own",
+         circle({0, 0, 0}, 1, {1, 0, 0}),
+         line({-2, 0, 4}, {2, 0, 4}),
+         {}},
+    };
+    for (Case& c : cases) {
+        std::vector<ZkGePoint3d> got;
+        ASSERT_EQ(c.a->intersectProjected(c.b.get(), ZkGeVector3d::kZAxis, got), Zkad::eOk)
+            << c.name;
+        ASSERT_EQ(got.size(), c.want.size()) << c.name;
+        for (const ZkGePoint3d& w : c.want) {
+            bool found = false;
+            for (const ZkGePoint3d& g : got)
+                found = found || g.isEqualTo(w);
+            EXPECT_TRUE(found) << c.name << " misses " << w.x << "," << w.y << "," << w.z;
+        }
+    }
+    std::vector<ZkGePoint3d> kept{{1, 1, 1}};
+    const std::unique_ptr<ZkDbCurve> a = line({0, 0, 0}, {1, 0, 0});
+    EXPECT_EQ(a->intersectProjected(nullptr, ZkGeVector3d::kZAxis, kept), Zkad::eInvalidInput);
+    EXPECT_EQ(a->intersectProjected(a.get(), ZkGeVector3d(0, 0, 0), kept), Zkad::eInvalidInput);
+    EXPECT_EQ(kept.size(), 1u);
+}

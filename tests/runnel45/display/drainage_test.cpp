@@ -13,8 +13,10 @@
 #include "support/drawing.h"
 #include "support/filing.h"
 #include "tessaly45/frame/services.h"
+#include "tessaly45/graph/graphevents.h"
 #include "tessaly45/mvpart/blockviewdef.h"
 #include "tessaly45/mvpart/partrecords.h"
+#include "tevbase/dbrecord.h"
 #include "tevbase/objectcheck.h"
 #include "tevbase/registries.h"
 #include "tevdisplay/dispconfig.h"
@@ -24,6 +26,7 @@
 #include "zk/db/drawingfile.h"
 #include "zk/db/line.h"
 #include "zk/db/symboltable.h"
+#include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
 #include "zk/gi/recorder.h"
 
@@ -319,4 +322,204 @@ TEST_F(DrainageTest, SlopeLabelsAndBendMarksFollowSlopeAndSwitch) {
     // Both stand on the same side; a rising slope's arrow reaches further out than a falling one's.
     EXPECT_GT(up * down, 0.0);
     EXPECT_GT(std::fabs(up), std::fabs(down) + 1.0);
+}
+
+namespace {
+
+std::vector<ZkGePoint3d> endsOf(const RunnelCurveList& curves) {
+    std::vector<ZkGePoint3d> points;
+    for (const std::unique_ptr<ZkGeCurve3d>& c : curves) {
+        ZkGeInterval range;
+        c->getInterval(range);
+        points.push_back(c->evalPoint(range.lowerBound()));
+        points.push_back(c->evalPoint(range.upperBound()));
+    }
+    return points;
+}
+
+} // namespace
+
+TEST(PipeDisplayRules, CrossingsMakeGapsAndHopsAndDropWhatIsLeftTooShort) {
+    using C = TevbPipeCrossing;
+    struct Case {
+        const char* name;
+        ZkGePoint3d from, to;
+        std::vector<C> crossings;
+        double layoutScale;
+        size_t pieces, hops;
+        std::vector<ZkGePoint3d> ends; // piece ends expected among the output
+    };
+    const ZkGePoint3d a(0, 0, 0), b(20, 0, 0);
+    const Case cases[] = {
+        {"a break is a gap", a, b, {{{10, 0, 0}, 2.0, C::kBreak}}, 1.0, 2, 0,
+         {{9, 0, 0}, {11, 0, 0}}},
+        {"a hop is a gap and a half circle", a, b, {{{10, 0, 0}, 2.0, C::kHop}}, 1.0, 3, 1,
+         {{9, 0, 0}, {11, 0, 0}}},
+        {"the layout scale widens the gap", a, b, {{{10, 0, 0}, 2.0, C::kBreak}}, 2.0, 2, 0,
+         {{8, 0, 0}, {12, 0, 0}}},
+        {"a piece between close crossings goes", a, b,
+         {{{10, 0, 0}, 1.0, C::kBreak}, {{11.5, 0, 0}, 1.0, C::kBreak}}, 1.0, 2, 0,
+         {{9.5, 0, 0}, {12, 0, 0}}},
+        {"a crossing off the curve changes nothing", a, b, {{{10, 3, 0}, 2.0, C::kHop}}, 1.0, 1,
+         0, {a, b}},
+    };
+    const ZkGeTol before = ZkGeContext::gTol;
+    for (const Case& c : cases) {
+        RunnelCurveList in, out;
+        in.push_back(std::make_unique<ZkGeLineSeg3d>(c.from, c.to));
+        ASSERT_EQ(TevbDbDispRepSchematicPipe::applyCrossings(in, out, c.crossings, c.layoutScale,
+                                                             2.0, kUp, ZkGeVector3d::kXAxis),
+                  Zkad::eOk)
+            << c.name;
+        EXPECT_EQ(out.size(), c.pieces) << c.name;
+        size_t hops = 0;
+        for (const std::unique_ptr<ZkGeCurve3d>& piece : out)
+            if (piece->isKindOf(ZkGe::kCircArc3d)) {
+                ++hops;
+                const auto& arc = static_cast<const ZkGeCircArc3d&>(*piece);
+                EXPECT_NEAR(arc.radius(), c.layoutScale * c.crossings.front().width / 2.0, 1e-9);
+            }
+        EXPECT_EQ(hops, c.hops) << c.name;
+        const std::vector<ZkGePoint3d> ends = endsOf(out);
+        for (const ZkGePoint3d& p : c.ends)
+            EXPECT_TRUE(hasPoint(ends, p)) << c.name << " misses " << p.x;
+        EXPECT_EQ(ZkGeContext::gTol.equalPoint(), before.equalPoint()) << c.name;
+        EXPECT_EQ(ZkGeContext::gTol.equalVector(), before.equalVector()) << c.name;
+    }
+    // Hops bulge to the same side whichever way the pipe runs.
+    for (const ZkGePoint3d& from : {a, b}) {
+        RunnelCurveList in, out;
+        in.push_back(std::make_unique<ZkGeLineSeg3d>(from, from == a ? b : a));
+        ASSERT_EQ(TevbDbDispRepSchematicPipe::applyCrossings(
+                      in, out, {{{10, 0, 0}, 2.0, C::kHop}}, 1.0, 2.0, kUp, ZkGeVector3d::kXAxis),
+                  Zkad::eOk);
+        bool topReached = false;
+        for (const std::unique_ptr<ZkGeCurve3d>& piece : out)
+            if (piece->isKindOf(ZkGe::kCircArc3d))
+                topReached = piece->isOn(ZkGePoint3d(10, 1, 0));
+        EXPECT_TRUE(topReached) << from.x;
+    }
+}
+
+TEST_F(DrainageTest, CrossingsFollowTheModesAndTheElevations) {
+    // The drawing's member index hears the pipes, as in a drawing the module opened.
+    ASSERT_NE(tevDbManager()->addRecord(drawing.get()), nullptr);
+    TevbDatabaseDataTessaly* tdata = TessalyServices::instance()->getDatabaseData(drawing.get());
+    ASSERT_NE(tdata, nullptr);
+    tdata->getMessageObject()->subscribeClasses({TevbDbSchematicPipe::desc()});
+    tdata->getMessageObject()->setGraphTracking(true);
+    build();
+    struct Case {
+        const char* name;
+        int modeA, modeB;
+        double elevA, elevB;
+        std::vector<int32_t> kindsOnA;
+    };
+    // Pipe A runs along y = 200 from x = 0 to 40; pipe B crosses it at x = 20.
+    const Case cases[] = {
+        {"mode 0 takes no crossing even below a breaking pipe", 0, 2, 0.0, 5.0, {}},
+        {"a hopping pipe above hops", 1, 0, 5.0, 0.0, {TevbPipeCrossing::kHop}},
+        {"a hopping pipe below does not hop", 1, 0, 0.0, 5.0, {}},
+        {"a breaking pipe above breaks the one below", 2, 2, 0.0, 5.0,
+         {TevbPipeCrossing::kBreak}},
+        {"a pipe above a breaking one is not broken", 2, 2, 5.0, 0.0, {}},
+    };
+    for (const Case& c : cases) {
+        ZkDbObjectId styleA, styleB;
+        for (auto [mode, out] : {std::pair<int, ZkDbObjectId*>{c.modeA, &styleA},
+                                 std::pair<int, ZkDbObjectId*>{c.modeB, &styleB}}) {
+            auto* style = new TevbDbSchematicPipeStyle;
+            style->setCrossingMode(mode);
+            style->setCrossingWidth(3.0);
+            ASSERT_EQ(TevbDictSchematicPipeStyle(drawing.get())
+                          .add(std::string(c.name) + (out == &styleA ? " A" : " B"), style, *out),
+                      Zkad::eOk);
+            style->close();
+        }
+        const ZkDbObjectId a = addPipe({{0, 200, 0}, {40, 200, 0}}, 0.0, c.elevA, {});
+        const ZkDbObjectId b = addPipe({{20, 180, 0}, {20, 220, 0}}, 0.0, c.elevB, {});
+        for (auto [id, style] : {std::pair{a, styleA}, std::pair{b, styleB}}) {
+            ZkDbObjectPointer<TevbDbSchematicPipe> pipe(id, ZkDb::kForWrite);
+            pipe->setStyleId(style);
+        }
+        TevbDbDispRepSchematicPipe rep;
+        TevbDispRepTDataSchematicPipe data;
+        ZkDbObjectPointer<TevbDbSchematicPipe> pipe(a, ZkDb::kForRead);
+        data.pipe = pipe.object();
+        ASSERT_EQ(TevbDbSchematicPipeStyle::openAndCast(data.style, styleA, ZkDb::kForRead),
+                  Zkad::eOk);
+        rep.computeCrossings(&data);
+        std::vector<int32_t> kinds;
+        for (const TevbPipeCrossing& r : data.crossings) {
+            kinds.push_back(r.kind);
+            EXPECT_NEAR(r.point.x, 20.0, 1e-9) << c.name;
+            EXPECT_NEAR(r.point.y, 200.0, 1e-9) << c.name;
+            EXPECT_EQ(r.width, 3.0) << c.name;
+        }
+        EXPECT_EQ(kinds, c.kindsOnA) << c.name;
+        data.release();
+        pipe.close();
+        for (const ZkDbObjectId& id : {a, b}) {
+            ZkDbObjectPointer<TevbDbSchematicPipe> gone(id, ZkDb::kForWrite);
+            ASSERT_TRUE(gone);
+            gone->erase();
+        }
+    }
+}
+
+TEST_F(DrainageTest, GripsAndStretchPointsMoveThePointsTheyList) {
+    build();
+    // A line, an arc bulging to +y, a line.
+    auto* pipe = new TevbDbSchematicPipe;
+    std::unique_ptr<ZkGeCurve3d> first =
+        std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 300, 0), ZkGePoint3d(10, 300, 0));
+    ASSERT_EQ(pipe->appendSegment(first, kUp), Zkad::eOk);
+    auto arc = std::make_unique<ZkGeCircArc3d>();
+    ZkGe::ErrorCondition error = ZkGe::kOk;
+    arc->set({10, 300, 0}, {15, 305, 0}, {20, 300, 0}, error);
+    std::unique_ptr<ZkGeCurve3d> middle = std::move(arc);
+    ASSERT_EQ(pipe->appendSegment(middle, kUp), Zkad::eOk);
+    std::unique_ptr<ZkGeCurve3d> last =
+        std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(20, 300, 0), ZkGePoint3d(30, 300, 0));
+    ASSERT_EQ(pipe->appendSegment(last, kUp), Zkad::eOk);
+    pipe->setStyleId(pipeStyle);
+    const ZkDbObjectId id = drawing.appendToModelSpace(pipe);
+    TevbDbDispRepSchematicPipe rep;
+    auto endsNow = [&] {
+        ZkDbObjectPointer<TevbDbSchematicPipe> open(id, ZkDb::kForRead);
+        std::vector<ZkGePoint3d> points;
+        rep.getStretchPoints(open.object(), points);
+        return points;
+    };
+    const ZkGeVector3d offset(0, -4, 0);
+    {
+        ZkDbObjectPointer<TevbDbSchematicPipe> open(id, ZkDb::kForWrite);
+        // Stretch point 2 is the arc's end (the stretch list has no arc middles).
+        ASSERT_EQ(rep.moveStretchPointsAt(open.object(), {2}, offset), Zkad::eOk);
+    }
+    std::vector<ZkGePoint3d> ends = endsNow();
+    ASSERT_EQ(ends.size(), 4u);
+    EXPECT_TRUE(ends[1].isEqualTo({10, 300, 0}));
+    EXPECT_TRUE(ends[2].isEqualTo({20, 296, 0}));
+    {
+        ZkDbObjectPointer<TevbDbSchematicPipe> open(id, ZkDb::kForRead);
+        const std::unique_ptr<ZkGeCurve3d> tail = open->getSegmentCurve(2);
+        ZkGeInterval range;
+        tail->getInterval(range);
+        EXPECT_TRUE(tail->evalPoint(range.lowerBound()).isEqualTo({20, 296, 0}));
+    }
+    {
+        ZkDbObjectPointer<TevbDbSchematicPipe> open(id, ZkDb::kForWrite);
+        // Grip 1 is the first line's middle: the whole line moves, and the arc's start with it.
+        ASSERT_EQ(rep.moveGripPointsAt(open.object(), {1}, offset), Zkad::eOk);
+        // Nothing to move: no length, or straight along the pipe's normal.
+        EXPECT_EQ(rep.moveGripPointsAt(open.object(), {0}, ZkGeVector3d(0, 0, 0)),
+                  Zkad::eDegenerateGeometry);
+        EXPECT_EQ(rep.moveGripPointsAt(open.object(), {0}, ZkGeVector3d(0, 0, 3)),
+                  Zkad::eDegenerateGeometry);
+    }
+    ends = endsNow();
+    EXPECT_TRUE(ends[0].isEqualTo({0, 296, 0}));
+    EXPECT_TRUE(ends[1].isEqualTo({10, 296, 0}));
+    EXPECT_TRUE(ends[3].isEqualTo({30, 300, 0}));
 }
