@@ -6,6 +6,7 @@
 #include "runnel45/display/pipeprops.h"
 #include "runnel45/pipe/pipestyle.h"
 #include "runnel45/pipe/schematicpipe.h"
+#include "runnel45/utilities/plumbingutils.h"
 #include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/frame/services.h"
 #include "tessaly45/geometry/connectionmarker.h"
@@ -14,7 +15,10 @@
 #include "tessaly45/geometry/segmentblocks.h"
 #include "tessaly45/run/customblock.h"
 #include "tessaly45/member/connectioncomponent.h"
+#include "tessaly45/mvpart/mvpartbase.h"
+#include "tessaly45/mvpart/partdef.h"
 #include "tessaly45/mvpart/symboldraw.h"
+#include "tessaly45/mvpart/symboltrim.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
@@ -22,6 +26,8 @@
 #include "tevbase/layoutsettings.h"
 #include "tevbase/spatialindex.h"
 #include "tevbase/objectcheck.h"
+#include "tevbase/profile.h"
+#include "tevbase/profiledef.h"
 #include "tevdisplay/display.h"
 #include "tevdisplay/drawcontext.h"
 #include "zk/db/database.h"
@@ -162,6 +168,31 @@ bool otherPipeAtOtherElevation(const TevbDbSchematicPipe* pipe, const std::vecto
     return found;
 }
 
+// The multi-view part connected at one end (the last one found wins); a null id when none.
+TevbPipeEndPart partAtEnd(const TevbDbSchematicPipe* pipe, const std::vector<int32_t>& indices) {
+    TevbPipeEndPart part;
+    for (int32_t index : indices) {
+        std::vector<ZkDbObjectId> ids;
+        pipe->getObjectsConnectedAtIndex(index, ids);
+        for (const ZkDbObjectId& id : ids) {
+            TevbDbMvPartBase* open = nullptr;
+            if (TevbDbMvPartBase::openAndCast(open, id, ZkDb::kForRead) != Zkad::eOk) continue;
+            if (const TevbImpMvPartBase* imp = open->getImpForRead()) {
+                part = TevbPipeEndPart{};
+                part.id = id;
+                part.scale = imp->getScale();
+                part.transform = imp->placement();
+                if (TevbDbMvPartBaseDef* def = imp->openStyle()) {
+                    part.type = def->getPartType();
+                    def->close();
+                }
+            }
+            open->close();
+        }
+    }
+    return part;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -299,6 +330,8 @@ Zkad::ErrorStatus TevbDbDispRepSchematicPipe::beginDraw(TevDrawContext* ctx, Tev
     data->startRiseDrop =
         otherPipeAtOtherElevation(pipe, {1, 3}, startOf(*first), data->startOtherPipe);
     data->endRiseDrop = otherPipeAtOtherElevation(pipe, {2, 4}, endOf(*last), data->endOtherPipe);
+    data->startPart = partAtEnd(pipe, {1, 3});
+    data->endPart = partAtEnd(pipe, {2, 4});
     data->riseDropStyle = ZkDbObjectId();
     if (const TevbDbPlumbingSystemDef* def = plumbingSystem(data)) {
         std::vector<ZkDbObjectId> styles;
@@ -361,10 +394,95 @@ void TevbDbDispRepSchematicPipe::drawLines(TevbDispRepTDataSchematicPipe* data) 
                            data->style->crossingWidth(), z, x) == Zkad::eOk)
             curves = std::move(broken);
     }
+    if (!data->drawContext->isReducedDetail()) trimLineEnds(data, curves);
     inComponent(data, props->lineComponent(), [&] {
         for (const std::unique_ptr<ZkGeCurve3d>& c : curves)
             data->drawContext->drawCurve(*c);
     });
+}
+
+void TevbDbDispRepSchematicPipe::trimLineEnds(TevbDispRepTDataSchematicPipe* data,
+                                              RunnelCurveList& curves) {
+    const TevbDbSchematicPipe* pipe = data->pipe;
+    const TevbImpSchematicPipe* imp = pipe->getImpForRead();
+    const int32_t n = pipe->segmentCount();
+    if (curves.empty() || n < 1 || !imp) return;
+    const double s = drawingScale(data);
+    const ZkGeVector3d normal = data->localToWorld * ZkGeVector3d::kZAxis;
+    auto treat = [&](std::unique_ptr<ZkGeCurve3d>& curve, bool atStart) {
+        // A single curve consults the first segment for both ends.
+        const TevbGeCurve* segment = pipe->getSegment(atStart || curves.size() == 1 ? 0 : n - 1);
+        if (!segment || !curve) return;
+        if (atStart ? !segment->hasStartFlag() : !segment->hasEndFlag()) return;
+        auto moveInward = [&](double length) {
+            if (!(length > 0.0) || lengthOf(*curve) <= length) return;
+            curve = atStart ? trimmedStart(*curve, length) : trimmedEnd(*curve, length);
+        };
+        const TevbPipeEndPart& part = atStart ? data->startPart : data->endPart;
+        if (!part.id.isNull()) {
+            ZkGeInterval range;
+            curve->getInterval(range);
+            const double param = atStart ? range.lowerBound() : range.upperBound();
+            TevDrawContext* ctx = data->drawContext;
+            switch (part.type) {
+            case 1:
+                tevbTrimCurveAtSymbolBox(curve.get(), &param, part.transform, ctx, &part.id,
+                                         part.scale, false);
+                break;
+            case 2:
+                tevbTrimCurveAtSymbolCircleOnAxis(curve.get(), &param, part.transform, ctx,
+                                                  &part.id, part.scale, false);
+                break;
+            case 3:
+                tevbTrimCurveAtSymbolCircle(curve.get(), &param, part.transform, ctx, &part.id,
+                                            part.scale, false);
+                break;
+            case 4:
+                tevbTrimCurveAtSymbolGeometry(curve.get(), &param, part.transform, ctx, &part.id,
+                                              part.scale, false);
+                break;
+            default:
+                if (!pipe->hasRiseAt(atStart)) {
+                    ZkGePoint3d connector, nearest;
+                    ZkGeVector3d direction, up;
+                    ZkDbObjectId profileId, systemId;
+                    ZkDbObjectPointer<TevbDbMvPartBase> open(part.id, ZkDb::kForRead);
+                    const TevbImpMvPartBase* partImp = open ? open->getImpForRead() : nullptr;
+                    if (partImp && imp->getConnectorPoint(atStart ? 3 : 4, connector) == Zkad::eOk &&
+                        partImp->getNearestConnector(connector, nearest, direction, up, profileId,
+                                                     systemId) == Zkad::eOk &&
+                        direction.isParallelTo(normal)) {
+                        ZkDbObjectPointer<TevDbProfileDef> profile(profileId, ZkDb::kForRead);
+                        if (const TevProfile* shape = profile ? profile->getProfile() : nullptr)
+                            moveInward(shape->height() / 2.0);
+                    }
+                }
+                break;
+            }
+        }
+        // A gap for the rise or drop symbol at this end.
+        const ZkGePoint3d endPoint = atStart ? startOf(*pipe->getSegmentCurve(0))
+                                             : endOf(*pipe->getSegmentCurve(n - 1));
+        double own = pipe->elevation();
+        if (!atStart) pipe->elevationAtPoint(endPoint, own, false);
+        bool gap = pipe->hasRiseAt(atStart) &&
+                   std::fabs(pipe->getRiseElevation(atStart) - own) > pointTol();
+        const ZkDbObjectId& otherId = atStart ? data->startOtherPipe : data->endOtherPipe;
+        if (!gap && (atStart ? data->startRiseDrop : data->endRiseDrop)) {
+            ZkDbObjectPointer<TevbDbSchematicPipe> other(otherId, ZkDb::kForRead);
+            double mine = 0.0, theirs = 0.0;
+            gap = other && pipe->elevationAtPoint(endPoint, mine, true) == Zkad::eOk &&
+                  other->elevationAtPoint(endPoint, theirs, true) == Zkad::eOk &&
+                  std::fabs(mine - theirs) > pointTol();
+        }
+        if (gap) {
+            const ZkGeScale3d scale = tevbGetViewDefScale(s, getDisplayName(), data->riseDropStyle);
+            const double size = std::fabs(scale.sx - 1.0) <= 1e-8 ? s * 0.5 : scale.sx;
+            moveInward(size / 2.0);
+        }
+    };
+    treat(curves.front(), true);
+    treat(curves.back(), false);
 }
 
 Zkad::ErrorStatus TevbDbDispRepSchematicPipe::chamferCorners(const RunnelCurveList& in,
@@ -633,8 +751,10 @@ void TevbDbDispRepSchematicPipe::drawSlopeAnnotation(TevbDispRepTDataSchematicPi
     const ZkGePoint3d m = c->evalPoint(mid);
     const ZkGeVector3d d = c->firstDeriv(mid).normal();
     const ZkGeVector3d normal = data->localToWorld * ZkGeVector3d::kZAxis;
-    // The drawing's point size is not at hand here: the fixed unit.
-    const double u = kDefaultSizeUnit;
+    // The size unit: the drawing's point display size for this draw, or the fixed unit when
+    // it cannot be had.
+    double u = kDefaultSizeUnit;
+    if (const ZkDbDatabase* db = pipe->database()) tevPointDisplaySize(ctx, db->pdsize(), u);
     const double l = 2.0 * u;
     const double h = 4.0 * u / 3.0;
     ZkGeVector3d perp = perpendicular(d, normal);

@@ -4,6 +4,7 @@
 #include "tevdisplay/disprep.h"
 #include "zk/ge/curve3d.h"
 #include "zk/ge/matrix3d.h"
+#include "zk/ge/vector.h"
 
 #include <memory>
 #include <vector>
@@ -23,6 +24,15 @@ struct TevbPipeCrossing {
     ZkGePoint3d point;
     double width = 0.0;
     int32_t kind = kBreak;
+};
+
+// The multi-view part connected at one end of a pipe: its id, its definition's part type (1 to 4
+// choose how the pipe's line is trimmed at it), its 3D scale and its placement.
+struct TevbPipeEndPart {
+    ZkDbObjectId id;
+    int32_t type = 0;
+    ZkGeScale3d scale;
+    ZkGeMatrix3d transform;
 };
 
 // One draw of one schematic pipe, from beginDraw to endDraw: the pipe, its style and system
@@ -45,6 +55,8 @@ public:
     bool endRiseDrop = false;
     ZkDbObjectId startOtherPipe;
     ZkDbObjectId endOtherPipe;
+    TevbPipeEndPart startPart;
+    TevbPipeEndPart endPart;
     // Filled by computeCrossings; emptied at each begin of draw.
     std::vector<TevbPipeCrossing> crossings;
 
@@ -109,6 +121,12 @@ public:
     void drawBendMarks(TevbDispRepTDataSchematicPipe* data);
     void drawRiseDropSymbols(TevbDispRepTDataSchematicPipe* data);
     void drawSlopeAnnotation(TevbDispRepTDataSchematicPipe* data);
+    // Gaps at the pipe's ends on the first and last curve of its line (first segment's start
+    // flag, last segment's end flag): trimmed at a connected part by its part type (1 box,
+    // 2 circle on axis, 3 circle, 4 geometry), or, for other parts and no rise there, back by
+    // half the height of the part's connector profile when that connector points along the
+    // normal; then back by half the rise/drop symbol's size where the pipe rises or drops.
+    void trimLineEnds(TevbDispRepTDataSchematicPipe* data, RunnelCurveList& curves);
     // Each custom segment block of the display properties, in its own component's bracket,
     // along every segment of the pipe.
     void drawCustomSegmentBlocks(TevbDispRepTDataSchematicPipe* data);

@@ -523,3 +523,35 @@ TEST_F(DrainageTest, GripsAndStretchPointsMoveThePointsTheyList) {
     EXPECT_TRUE(ends[1].isEqualTo({10, 296, 0}));
     EXPECT_TRUE(ends[3].isEqualTo({30, 300, 0}));
 }
+
+TEST_F(DrainageTest, ALineStopsShortOfItsOwnRiseOrDrop) {
+    build();
+    struct Case {
+        const char* name;
+        bool rise;
+        double riseElevation;
+        double lineStart; // x where the drawn line begins
+    };
+    // The rise/drop symbol is s/2 wide (s = 8): the line leaves half of it, 2, free.
+    const Case cases[] = {
+        {"no rise", false, 0.0, 0.0},
+        {"a rise", true, 10.0, 2.0},
+        {"a rise to its own elevation is none", true, 0.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        const ZkDbObjectId id = addPipe({{0, 400, 0}, {40, 400, 0}}, 0.0, 0.0, {});
+        {
+            ZkDbObjectPointer<TevbDbSchematicPipe> pipe(id, ZkDb::kForWrite);
+            pipe->setRise(c.rise, true, false);
+            pipe->setRiseElevation(c.riseElevation, true);
+            pipe->getSegment(0)->setStartFlag(true);
+            pipe->getSegment(0)->setEndFlag(true);
+        }
+        const std::vector<ZkGePoint3d> points = drawn(id);
+        EXPECT_TRUE(hasPoint(points, {c.lineStart, 400, 0})) << c.name;
+        if (c.lineStart > 0.0) {
+            EXPECT_FALSE(hasPoint(points, {0, 400, 0})) << c.name;
+        }
+        EXPECT_TRUE(hasPoint(points, {40, 400, 0})) << c.name;
+    }
+}
