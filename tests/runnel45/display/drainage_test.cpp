@@ -150,6 +150,33 @@ protected:
         return id;
     }
 
+    // The drawing's member index hears the pipes, as in a drawing the module opened.
+    void trackPipes() {
+        ASSERT_NE(tevDbManager()->addRecord(drawing.get()), nullptr);
+        TevbDatabaseDataTessaly* data = TessalyServices::instance()->getDatabaseData(drawing.get());
+        ASSERT_NE(data, nullptr);
+        data->getMessageObject()->subscribeClasses({TevbDbSchematicPipe::desc()});
+        data->getMessageObject()->setGraphTracking(true);
+    }
+
+    // A vent pipe of a style that draws no crossings, passing below the second drain (which
+    // hops over it: the drain style's crossing mode is 1) at (100, -44).
+    void addVent() {
+        {
+            ZkDbObjectPointer<TevbDbSchematicPipeStyle> drain(pipeStyle, ZkDb::kForWrite);
+            drain->setCrossingMode(1);
+            drain->setCrossingWidth(4.0);
+        }
+        auto* style = new TevbDbSchematicPipeStyle;
+        ZkDbObjectId ventStyle;
+        ASSERT_EQ(TevbDictSchematicPipeStyle(drawing.get()).add("Vent", style, ventStyle),
+                  Zkad::eOk);
+        style->close();
+        vent = addPipe({{100, -20, 0}, {100, -70, 0}}, 0.0, -3.0, {});
+        ZkDbObjectPointer<TevbDbSchematicPipe> pipe(vent, ZkDb::kForWrite);
+        pipe->setStyleId(ventStyle);
+    }
+
     // The drainage system: tables, a sanitary system with chamfered corners and bend marks,
     // three sloped pipes joined by two fittings.
     void build() {
@@ -210,6 +237,7 @@ protected:
     TestDrawing drawing;
     ZkDbObjectId system, pipeStyle;
     std::vector<ZkDbObjectId> pipes, fittings;
+    ZkDbObjectId vent;
 };
 
 bool hasPoint(const std::vector<ZkGePoint3d>& points, const ZkGePoint3d& p, double tol = 1e-6) {
@@ -253,7 +281,9 @@ TEST(PipeDisplayRules, ChamfersCutEachCornerAndKeepShortLines) {
 }
 
 TEST_F(DrainageTest, SampleDrainageSystemDrawsSizesAndReopens) {
+    trackPipes();
     build();
+    addVent();
     // Sizes from the tables by the fixture units carried: 4, 7 and 10 units.
     const double want[] = {2.0, 3.0, 3.0};
     for (size_t i = 0; i < pipes.size(); ++i) {
@@ -268,6 +298,11 @@ TEST_F(DrainageTest, SampleDrainageSystemDrawsSizesAndReopens) {
     EXPECT_FALSE(hasPoint(first, {60, 0, 0}));
     for (const ZkDbObjectId& id : fittings)
         EXPECT_FALSE(drawn(id).empty()) << id.handle();
+    // The second drain hops over the vent below it: a gap of the crossing width, 4.
+    const std::vector<ZkGePoint3d> second = drawn(pipes[1]);
+    EXPECT_TRUE(hasPoint(second, {98, -44, 0}));
+    EXPECT_TRUE(hasPoint(second, {102, -44, 0}));
+    EXPECT_FALSE(drawn(vent).empty());
 
     const char* keep = std::getenv("RUNNEL_DRAINAGE_SAMPLE");
     const fs::path dir = fs::path(::testing::TempDir()) / "runnel_drainage_sample";
@@ -402,12 +437,7 @@ TEST(PipeDisplayRules, CrossingsMakeGapsAndHopsAndDropWhatIsLeftTooShort) {
 }
 
 TEST_F(DrainageTest, CrossingsFollowTheModesAndTheElevations) {
-    // The drawing's member index hears the pipes, as in a drawing the module opened.
-    ASSERT_NE(tevDbManager()->addRecord(drawing.get()), nullptr);
-    TevbDatabaseDataTessaly* tdata = TessalyServices::instance()->getDatabaseData(drawing.get());
-    ASSERT_NE(tdata, nullptr);
-    tdata->getMessageObject()->subscribeClasses({TevbDbSchematicPipe::desc()});
-    tdata->getMessageObject()->setGraphTracking(true);
+    trackPipes();
     build();
     struct Case {
         const char* name;
