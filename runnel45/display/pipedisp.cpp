@@ -13,6 +13,8 @@
 #include "tessaly45/geometry/displayorder.h"
 #include "tessaly45/geometry/endsymbols.h"
 #include "tessaly45/geometry/segmentblocks.h"
+#include "tessaly45/base/drawingdata.h"
+#include "tessaly45/member/labelgaps.h"
 #include "tessaly45/run/customblock.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/mvpart/mvpartbase.h"
@@ -21,6 +23,7 @@
 #include "tessaly45/mvpart/symboltrim.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
+#include "tevbase/dependents.h"
 #include "tevbase/filing.h"
 #include "tevbase/layershown.h"
 #include "tevbase/layoutsettings.h"
@@ -60,6 +63,8 @@ constexpr double kDefaultSizeUnit = 5.0;
 // The representation whose views the rise and drop styles hold.
 const char kGeneralRep[] = "General";
 constexpr int kEndMarkKind = 12;
+// Labels read per label curve at most (a node count read from a drawing bounds nothing else).
+constexpr int32_t kMaxLabelNodes = 10000;
 
 double pointTol() {
     return ZkGeContext::gTol.equalPoint();
@@ -167,6 +172,55 @@ bool otherPipeAtOtherElevation(const TevbDbSchematicPipe* pipe, const std::vecto
     }
     return found;
 }
+
+// The objects that depend on the pipe (labels and parts laid on it).
+std::vector<ZkDbObjectId> dependentsOf(const TevbDbSchematicPipe* pipe) {
+    std::vector<ZkDbObjectId> ids;
+    ZkDbDatabase* db = pipe ? pipe->database() : nullptr;
+    if (auto* service = db ? tevbFindDrawingPart<TevDependencyService>(db) : nullptr)
+        service->getDependents(pipe->objectId(), ids);
+    return ids;
+}
+
+// Trims the curve's end at param back to the part's outline, by the part type.
+void trimAtPart(ZkGeCurve3d* curve, double param, int32_t type, const ZkGeMatrix3d& transform,
+                const TevDrawContext* ctx, const ZkDbObjectId& id, const ZkGeScale3d& scale) {
+    switch (type) {
+    case 1:
+        tevbTrimCurveAtSymbolBox(curve, &param, transform, ctx, &id, scale, false);
+        break;
+    case 2:
+        tevbTrimCurveAtSymbolCircleOnAxis(curve, &param, transform, ctx, &id, scale, false);
+        break;
+    case 3:
+        tevbTrimCurveAtSymbolCircle(curve, &param, transform, ctx, &id, scale, false);
+        break;
+    case 4:
+        tevbTrimCurveAtSymbolGeometry(curve, &param, transform, ctx, &id, scale, false);
+        break;
+    default:
+        break;
+    }
+}
+
+// Keeps the services' visiting-dependents mode set while it lives.
+class VisitingDependents {
+public:
+    VisitingDependents() : services_(TessalyServices::instance()) {
+        if (!services_) return;
+        was_ = services_->isVisitingDependents();
+        services_->setVisitingDependents(true);
+    }
+    ~VisitingDependents() {
+        if (services_) services_->setVisitingDependents(was_);
+    }
+    VisitingDependents(const VisitingDependents&) = delete;
+    VisitingDependents& operator=(const VisitingDependents&) = delete;
+
+private:
+    TessalyServices* services_;
+    bool was_ = false;
+};
 
 // The multi-view part connected at one end (the last one found wins); a null id when none.
 TevbPipeEndPart partAtEnd(const TevbDbSchematicPipe* pipe, const std::vector<int32_t>& indices) {
@@ -373,8 +427,14 @@ void TevbDbDispRepSchematicPipe::drawLines(TevbDispRepTDataSchematicPipe* data) 
     const TevbDbSchematicPipe* pipe = data->pipe;
     const double s = drawingScale(data);
     RunnelCurveList curves;
-    for (int32_t i = 0; i < pipe->segmentCount(); ++i)
-        if (std::unique_ptr<ZkGeCurve3d> c = pipe->getSegmentCurve(i)) curves.push_back(std::move(c));
+    // The pipe's curves with the gaps of the labels laid on it; its segments when no label
+    // cuts it. (The cut reads the pipe and its dependents only.)
+    if (tevbCutCurvesAtLabels(data->drawContext, const_cast<TevbDbSchematicPipe*>(pipe), curves,
+                              false, false, false) != Zkad::eOk) {
+        curves.clear();
+        for (int32_t i = 0; i < pipe->getBoundCurveCount(); ++i)
+            if (std::unique_ptr<ZkGeCurve3d> c = pipe->getBoundCurve(i)) curves.push_back(std::move(c));
+    }
     if (const TevbDbPlumbingSystemDef* system = plumbingSystem(data)) {
         RunnelCurveList cornered;
         Zkad::ErrorStatus es = Zkad::eInvalidInput;
@@ -384,6 +444,10 @@ void TevbDbDispRepSchematicPipe::drawLines(TevbDispRepTDataSchematicPipe* data) 
             es = filletCorners(curves, cornered, s * 0.7, s * 0.75,
                                data->localToWorld * ZkGeVector3d::kZAxis);
         if (es == Zkad::eOk) curves = std::move(cornered);
+    }
+    {
+        RunnelCurveList trimmed;
+        if (trimAtAnchoredParts(data, curves, trimmed) == Zkad::eOk) curves = std::move(trimmed);
     }
     if (!data->crossings.empty()) {
         RunnelCurveList broken;
@@ -399,6 +463,80 @@ void TevbDbDispRepSchematicPipe::drawLines(TevbDispRepTDataSchematicPipe* data) 
         for (const std::unique_ptr<ZkGeCurve3d>& c : curves)
             data->drawContext->drawCurve(*c);
     });
+}
+
+Zkad::ErrorStatus TevbDbDispRepSchematicPipe::trimAtAnchoredParts(
+    TevbDispRepTDataSchematicPipe* data, const RunnelCurveList& in, RunnelCurveList& out) {
+    const std::vector<ZkDbObjectId> ids = dependentsOf(data->pipe);
+    if (ids.empty()) return Zkad::eInvalidInput;
+    VisitingDependents visiting;
+    RunnelCurveList list;
+    for (const std::unique_ptr<ZkGeCurve3d>& c : in)
+        if (c && (isLine(*c) || c->isKindOf(ZkGe::kCircArc3d))) list.push_back(c->copy());
+    TevDrawContext* ctx = data->drawContext;
+    for (const ZkDbObjectId& id : ids) {
+        TevbDbMvPartBase* part = nullptr;
+        if (TevbDbMvPartBase::openAndCast(part, id, ZkDb::kForRead) != Zkad::eOk) continue;
+        const TevbImpMvPartBase* imp = part->getImpForRead();
+        ZkGeBoundBlock3d extents;
+        if (!imp || imp->getWorldExtents(extents) != Zkad::eOk) {
+            part->close();
+            continue;
+        }
+        const ZkGeMatrix3d transform = imp->placement();
+        const ZkGeScale3d scale = imp->getScale();
+        const ZkGePoint3d position = transform * ZkGePoint3d::kOrigin;
+        int32_t type = 0;
+        if (TevbDbMvPartBaseDef* def = imp->openStyle()) {
+            type = def->getPartType();
+            def->close();
+        }
+        part->close();
+        ZkGePoint3d lo, hi;
+        extents.getMinMaxPoints(lo, hi);
+        const double diagonal = (hi - lo).length();
+        // Each curve of the list as it stands is cut once by this part.
+        RunnelCurveList next;
+        for (std::unique_ptr<ZkGeCurve3d>& curve : list) {
+            double t = 0.0;
+            const ZkGePoint3d closest = curve->closestPointTo(position);
+            if (closest.distanceTo(position) > diagonal || !curve->isOn(closest, t)) {
+                next.push_back(std::move(curve));
+                continue;
+            }
+            ZkGeInterval range;
+            curve->getInterval(range);
+            const double eps = 1e-10 * std::max(1.0, std::fabs(range.upperBound()));
+            // A part at the curve's start leaves all of it after the part, one at its end all
+            // of it before: the trim then works on the end that meets the part.
+            std::unique_ptr<ZkGeCurve3d> before, after;
+            if (t - range.lowerBound() <= eps) {
+                after = std::move(curve);
+            } else if (range.upperBound() - t <= eps) {
+                before = std::move(curve);
+            } else {
+                before = subCurve(*curve, range.lowerBound(), t);
+                after = subCurve(*curve, t, range.upperBound());
+            }
+            if (before) {
+                ZkGeInterval b;
+                before->getInterval(b);
+                trimAtPart(before.get(), b.upperBound(), type, transform, ctx, id, scale);
+                if (!tevbCurveLiesInSymbolExtents(before.get(), transform, ctx, &id, scale, false))
+                    next.push_back(std::move(before));
+            }
+            if (after) {
+                ZkGeInterval a;
+                after->getInterval(a);
+                trimAtPart(after.get(), a.lowerBound(), type, transform, ctx, id, scale);
+                if (!tevbCurveLiesInSymbolExtents(after.get(), transform, ctx, &id, scale, false))
+                    next.push_back(std::move(after));
+            }
+        }
+        list = std::move(next);
+    }
+    out = std::move(list);
+    return Zkad::eOk;
 }
 
 void TevbDbDispRepSchematicPipe::trimLineEnds(TevbDispRepTDataSchematicPipe* data,
@@ -424,40 +562,23 @@ void TevbDbDispRepSchematicPipe::trimLineEnds(TevbDispRepTDataSchematicPipe* dat
             curve->getInterval(range);
             const double param = atStart ? range.lowerBound() : range.upperBound();
             TevDrawContext* ctx = data->drawContext;
-            switch (part.type) {
-            case 1:
-                tevbTrimCurveAtSymbolBox(curve.get(), &param, part.transform, ctx, &part.id,
-                                         part.scale, false);
-                break;
-            case 2:
-                tevbTrimCurveAtSymbolCircleOnAxis(curve.get(), &param, part.transform, ctx,
-                                                  &part.id, part.scale, false);
-                break;
-            case 3:
-                tevbTrimCurveAtSymbolCircle(curve.get(), &param, part.transform, ctx, &part.id,
-                                            part.scale, false);
-                break;
-            case 4:
-                tevbTrimCurveAtSymbolGeometry(curve.get(), &param, part.transform, ctx, &part.id,
-                                              part.scale, false);
-                break;
-            default:
-                if (!pipe->hasRiseAt(atStart)) {
-                    ZkGePoint3d connector, nearest;
-                    ZkGeVector3d direction, up;
-                    ZkDbObjectId profileId, systemId;
-                    ZkDbObjectPointer<TevbDbMvPartBase> open(part.id, ZkDb::kForRead);
-                    const TevbImpMvPartBase* partImp = open ? open->getImpForRead() : nullptr;
-                    if (partImp && imp->getConnectorPoint(atStart ? 3 : 4, connector) == Zkad::eOk &&
-                        partImp->getNearestConnector(connector, nearest, direction, up, profileId,
-                                                     systemId) == Zkad::eOk &&
-                        direction.isParallelTo(normal)) {
-                        ZkDbObjectPointer<TevDbProfileDef> profile(profileId, ZkDb::kForRead);
-                        if (const TevProfile* shape = profile ? profile->getProfile() : nullptr)
-                            moveInward(shape->height() / 2.0);
-                    }
+            if (part.type >= 1 && part.type <= 4) {
+                trimAtPart(curve.get(), param, part.type, part.transform, ctx, part.id,
+                           part.scale);
+            } else if (!pipe->hasRiseAt(atStart)) {
+                ZkGePoint3d connector, nearest;
+                ZkGeVector3d direction, up;
+                ZkDbObjectId profileId, systemId;
+                ZkDbObjectPointer<TevbDbMvPartBase> open(part.id, ZkDb::kForRead);
+                const TevbImpMvPartBase* partImp = open ? open->getImpForRead() : nullptr;
+                if (partImp && imp->getConnectorPoint(atStart ? 3 : 4, connector) == Zkad::eOk &&
+                    partImp->getNearestConnector(connector, nearest, direction, up, profileId,
+                                                 systemId) == Zkad::eOk &&
+                    direction.isParallelTo(normal)) {
+                    ZkDbObjectPointer<TevDbProfileDef> profile(profileId, ZkDb::kForRead);
+                    if (const TevProfile* shape = profile ? profile->getProfile() : nullptr)
+                        moveInward(shape->height() / 2.0);
                 }
-                break;
             }
         }
         // A gap for the rise or drop symbol at this end.
@@ -604,6 +725,58 @@ void TevbDbDispRepSchematicPipe::drawEndMarks(TevbDispRepTDataSchematicPipe* dat
         }
         return mark;
     };
+    // Boxes an end mark keeps out of: the labels laid on the pipe (by label curves whose style
+    // cuts gaps) and the parts on it that have a part type.
+    std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>> boxes;
+    auto addBox = [&boxes](const ZkGeBoundBlock3d& box) {
+        ZkGePoint3d lo, hi;
+        ZkGeBoundBlock3d flat = box;
+        flat.setToBox(true);
+        flat.getMinMaxPoints(lo, hi);
+        boxes.emplace_back(lo, hi);
+    };
+    const TevbLabelCurveAccess* labels = tevbLabelCurveAccess();
+    for (const ZkDbObjectId& id : dependentsOf(pipe)) {
+        {
+            ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+            if (!entity || !tevIsLayerDisplayed(entity.object())) continue;
+        }
+        ZkDbObjectId styleId;
+        TevbLabelStyleData style;
+        if (labels && labels->getStyleId(id, styleId) == Zkad::eOk) {
+            ZkGeBoundBlock3d label;
+            if (labels->getStyleData(styleId, style) != Zkad::eOk || style.noGaps ||
+                labels->getLabelBoundBlock(id, label) != Zkad::eOk)
+                continue;
+            const int32_t nodes = std::min<int32_t>(labels->getNodeCount(id), kMaxLabelNodes);
+            for (int32_t k = 0; k < nodes; ++k) {
+                ZkGeMatrix3d placement;
+                if (labels->getNodePlacement(id, k, placement) != Zkad::eOk) continue;
+                ZkGeBoundBlock3d placed = label;
+                placed.transformBy(placement);
+                addBox(placed);
+            }
+            continue;
+        }
+        TevbDbMvPartBase* part = nullptr;
+        if (TevbDbMvPartBase::openAndCast(part, id, ZkDb::kForRead) != Zkad::eOk) continue;
+        if (const TevbImpMvPartBase* imp = part->getImpForRead()) {
+            int32_t type = 0;
+            if (TevbDbMvPartBaseDef* def = imp->openStyle()) {
+                type = def->getPartType();
+                def->close();
+            }
+            ZkGeBoundBlock3d extents;
+            if (type != 0 && imp->getWorldExtents(extents) == Zkad::eOk) addBox(extents);
+        }
+        part->close();
+    }
+    auto inBox = [&boxes](const ZkGePoint3d& p) {
+        return std::any_of(boxes.begin(), boxes.end(), [&p](const auto& b) {
+            return p.x >= b.first.x && p.x <= b.second.x && p.y >= b.first.y &&
+                   p.y <= b.second.y && p.z >= b.first.z && p.z <= b.second.z;
+        });
+    };
     inComponent(data, props->connectorComponent(), [&] {
         const int kind = kEndMarkKind;
         for (int32_t i = 0; i < n; ++i) {
@@ -622,6 +795,8 @@ void TevbDbDispRepSchematicPipe::drawEndMarks(TevbDispRepTDataSchematicPipe* dat
                 endMark_ = endMark({2, 4}, false, q, -d);
             else
                 q = q - d * shift;
+            if (startMark && inBox(p)) startMark = false;
+            if (endMark_ && inBox(q)) endMark_ = false;
             if (startMark)
                 tevbDrawOneLineEndSymbol(data->drawContext, &kind, p, perpendicular(d, normal),
                                          halfWidth, d, depth, 0.0);

@@ -121,6 +121,13 @@ public:
     void drawBendMarks(TevbDispRepTDataSchematicPipe* data);
     void drawRiseDropSymbols(TevbDispRepTDataSchematicPipe* data);
     void drawSlopeAnnotation(TevbDispRepTDataSchematicPipe* data);
+    // Cuts the curves at the multi-view parts that depend on the pipe (the drawing's
+    // dependency service): each curve passing a part's position within the diagonal of its
+    // extents is split there and both pieces are trimmed at the part by its part type; a piece
+    // lying wholly inside the part's symbol goes. Each part cuts each curve once. 0 with the
+    // result in out; 3 (out untouched) when nothing depends on the pipe.
+    Zkad::ErrorStatus trimAtAnchoredParts(TevbDispRepTDataSchematicPipe* data,
+                                          const RunnelCurveList& in, RunnelCurveList& out);
     // Gaps at the pipe's ends on the first and last curve of its line (first segment's start
     // flag, last segment's end flag): trimmed at a connected part by its part type (1 box,
     // 2 circle on axis, 3 circle, 4 geometry), or, for other parts and no rise there, back by

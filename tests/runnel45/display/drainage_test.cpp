@@ -14,9 +14,13 @@
 #include "support/filing.h"
 #include "tessaly45/frame/services.h"
 #include "tessaly45/graph/graphevents.h"
+#include "tessaly45/base/drawingdata.h"
+#include "tessaly45/base/viewindex.h"
 #include "tessaly45/mvpart/blockviewdef.h"
+#include "tessaly45/mvpart/mvpart.h"
 #include "tessaly45/mvpart/partrecords.h"
 #include "tevbase/dbrecord.h"
+#include "tevbase/dependents.h"
 #include "tevbase/objectcheck.h"
 #include "tevbase/registries.h"
 #include "tevdisplay/dispconfig.h"
@@ -583,5 +587,53 @@ TEST_F(DrainageTest, ALineStopsShortOfItsOwnRiseOrDrop) {
             EXPECT_FALSE(hasPoint(points, {0, 400, 0})) << c.name;
         }
         EXPECT_TRUE(hasPoint(points, {40, 400, 0})) << c.name;
+    }
+}
+
+TEST_F(DrainageTest, PartsLaidOnAPipeCutItsLineAndKeepItsEndMarksOut) {
+    build();
+    // Parts of type 1 (box) whose plan block is a 2 x 2 square.
+    const ZkDbObjectId block = drawing.addBlock("SQUARE");
+    const ZkGePoint3d c[] = {{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}};
+    for (int i = 0; i < 4; ++i)
+        drawing.appendToBlock(block, new ZkDbLine(c[i], c[(i + 1) % 4]));
+    auto* style = new TevbDbMvPartStyle;
+    auto* view = new TevbMvPartViewDef;
+    view->setBlockId(block);
+    view->setViewDirection(tevbViewIndexOfObject(nullptr, ZkGeMatrix3d()), true);
+    style->addViewDef(view);
+    style->setPartType(1);
+    const ZkDbObjectId styleId = drawing.addToNamedObjects("SQUARE_STYLE", style);
+    auto partAt = [&](const ZkGePoint3d& at) {
+        auto* part = new TevbDbMvPart;
+        part->setStyleId(styleId);
+        part->getImpForWrite()->setLocation(at);
+        return drawing.appendToModelSpace(part);
+    };
+    auto* service = tevbDrawingPart<TevDependencyService>(drawing.get());
+    ASSERT_NE(service, nullptr);
+    // The start's end mark runs across the pipe's start, s / 4 = 2 either side.
+    struct Case {
+        const char* name;
+        ZkGePoint3d at;
+        std::vector<ZkGePoint3d> drawnPoints, absent;
+    };
+    const Case cases[] = {
+        {"a part in the middle cuts a gap", {20, 500, 0},
+         {{19, 500, 0}, {21, 500, 0}, {0, 500, 0}, {40, 500, 0}, {0, 502, 0}}, {}},
+        {"a part at the start trims the start and takes its end mark", {0, 500, 0},
+         {{1, 500, 0}, {40, 500, 0}}, {{0, 500, 0}, {0, 502, 0}, {0, 498, 0}}},
+    };
+    for (const Case& k : cases) {
+        const ZkDbObjectId id = addPipe({{0, 500, 0}, {40, 500, 0}}, 0.0, 0.0, {});
+        EXPECT_FALSE(hasPoint(drawn(id), {19, 500, 0})) << k.name;
+        ASSERT_EQ(service->addDependent(id, partAt(k.at)), Zkad::eOk);
+        const std::vector<ZkGePoint3d> cut = drawn(id);
+        for (const ZkGePoint3d& p : k.drawnPoints)
+            EXPECT_TRUE(hasPoint(cut, p)) << k.name << " misses " << p.x << "," << p.y;
+        for (const ZkGePoint3d& p : k.absent)
+            EXPECT_FALSE(hasPoint(cut, p)) << k.name << " draws " << p.x << "," << p.y;
+        ZkDbObjectPointer<TevbDbSchematicPipe> gone(id, ZkDb::kForWrite);
+        gone->erase();
     }
 }
