@@ -6,6 +6,8 @@
 #include "tessaly45/anchor/anchors.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/mvpart/annotationscale.h"
+#include "tessaly45/mvpart/blockviewdef.h"
+#include "tessaly45/mvpart/partrecords.h"
 #include "tevbase/anchor.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
@@ -20,6 +22,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 TEV_RX_DEFINE_FILED(TevbImpSchematicPipeFitting, TevbImpMvPartBase,
                     &TevbImpSchematicPipeFitting::create)
@@ -239,7 +243,15 @@ Zkad::ErrorStatus TevbImpSchematicPipeFitting::convertUnits(const TevScaleData& 
 Zkad::ErrorStatus TevbImpSchematicPipeFitting::setStyleId(const ZkDbObjectId& id) {
     const ZkDbObjectId old = getStyleId();
     Zkad::ErrorStatus es = TevbImpMvPartBase::setStyleId(id);
-    if (es == Zkad::eOk && old != id) stale_ = true;
+    if (es != Zkad::eOk || old == id) return es;
+    // A new style brings its own annotation blocks; the old style's go.
+    if (removeAllAnnotationBlocks() == Zkad::eOk) {
+        std::vector<std::unique_ptr<TevbMvPartAnnotationBlock>> blocks;
+        if (tevbMakeAnnotationBlocks(&id, database(), blocks) == Zkad::eOk)
+            for (std::unique_ptr<TevbMvPartAnnotationBlock>& block : blocks)
+                addAnnotationBlock(block.release());
+    }
+    stale_ = true;
     return es;
 }
 

@@ -1,5 +1,6 @@
 #include "tessaly45/mvpart/blockviewdef.h"
 
+#include "tessaly45/mvpart/annotationscale.h"
 #include "tessaly45/mvpart/partdef.h"
 #include "tessaly45/mvpart/partrecords.h"
 
@@ -8,9 +9,13 @@
 #include "zk/trace.h"
 
 #include "zk/db/database.h"
+#include "zk/db/entity.h"
 #include "zk/db/symboltable.h"
+#include "zk/ge/matrix3d.h"
+#include "zk/ge/tol.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -122,4 +127,73 @@ Zkad::ErrorStatus tevbCreateSchematicSymbolStyle(
     const std::vector<TevbMvPartConnector*>& connectors, ZkDbDatabase* db) {
     return tevbCreatePartStyleOfClass("TevbDbSchematicSymbolStyle", "TEVB_SCHEMATICSYMBOL_STYLES",
                                       name, views, connectors, db);
+}
+
+Zkad::ErrorStatus tevbMakeAnnotationBlocks(
+    const ZkDbObjectId* definitionId, ZkDbDatabase* db,
+    std::vector<std::unique_ptr<TevbMvPartAnnotationBlock>>& out) {
+    if (!definitionId || definitionId->isNull()) return Zkad::eNullObjectId;
+    if (!db) db = zkdbWorkingDatabase();
+    TevbDbMvPartBaseDef* def = nullptr;
+    if (TevbDbMvPartBaseDef::openAndCast(def, *definitionId, ZkDb::kForRead) != Zkad::eOk)
+        return Zkad::eInvalidInput;
+    const TevbDbMvPartBaseDef& cdef = *def;
+    for (int32_t i = 0; i < cdef.getViewDefCount(); ++i) {
+        const TevbMvPartViewDef* view = cdef.getViewDef(i);
+        if (!view || !view->isAnnotation() || view->getBlockId().isNull()) continue;
+        ZkGeMatrix3d m;
+        if (view->usesAnnotationScale()) {
+            double reference = view->getReferenceScale();
+            if (std::fabs(reference) <= 1e-8) reference = 1.0;
+            m.setToScaling(tevbAnnotationScaleOf(db) / reference);
+        }
+        if (view->usesOwnScale()) m = m * ZkGeMatrix3d().setToScaling(view->getScale());
+        ZkGePoint3d insertion(0.0, 0.0, 0.0);
+        ZkDbBlockTableRecord* block = nullptr;
+        if (zkdbOpenObject(block, view->getBlockId(), ZkDb::kForRead) == Zkad::eOk) {
+            const ZkGePoint3d base = block->origin();
+            if (!base.isEqualTo(ZkGePoint3d::kOrigin)) {
+                const ZkGePoint3d placed = m * base;
+                insertion = ZkGePoint3d(-placed.x, -placed.y, -placed.z);
+            } else {
+                ZkDbExtents extents;
+                if (block->getGeomExtents(extents) == Zkad::eOk && !extents.isEmpty()) {
+                    extents.transformBy(m);
+                    insertion = ZkGePoint3d((extents.minPoint.x + extents.maxPoint.x) / 2.0,
+                                            (extents.minPoint.y + extents.maxPoint.y) / 2.0, 0.0);
+                }
+                // Centre the block on its base point, its entities staying where they were
+                // drawn.
+                const ZkGeMatrix3d back = m.inverse();
+                const ZkGeVector3d shift = back * ZkGeVector3d(-insertion.x, -insertion.y, 0.0);
+                if (block->upgradeOpen() == Zkad::eOk) {
+                    block->setOrigin(ZkGePoint3d::kOrigin + shift);
+                    if (!shift.isZeroLength()) {
+                        ZkGeMatrix3d move;
+                        move.setToTranslation(shift);
+                        for (const ZkDbObjectId& id : block->entityIds()) {
+                            ZkDbEntity* entity = nullptr;
+                            if (zkdbOpenObject(entity, id, ZkDb::kForWrite) != Zkad::eOk) continue;
+                            entity->transformBy(move);
+                            entity->close();
+                        }
+                    }
+                }
+            }
+            block->close();
+        }
+        auto record = std::make_unique<TevbMvPartAnnotationBlock>();
+        record->setBlockId(view->getBlockId());
+        record->setShown(1);
+        record->setUsesPartScale(1);
+        record->setFollowsAnnotationScale(1);
+        record->setUsesAnnotationScale(view->usesAnnotationScale() ? 1 : 0);
+        record->setKeepsTextHorizontal(view->keepsTextHorizontal() ? 1 : 0);
+        record->setKeepsTextReadable(view->keepsTextReadable() ? 1 : 0);
+        record->setPosition(insertion);
+        record->setReferenceScale(view->getReferenceScale());
+        out.push_back(std::move(record));
+    }
+    def->close();
+    return Zkad::eOk;
 }

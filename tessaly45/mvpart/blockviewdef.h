@@ -4,6 +4,7 @@
 #include "zk/errorstatus.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,3 +54,18 @@ Zkad::ErrorStatus tevbCreateMvPartStyle(const std::string& name,
 Zkad::ErrorStatus tevbCreateSchematicSymbolStyle(
     const std::string& name, const std::vector<TevbMvPartViewDef*>& views,
     const std::vector<TevbMvPartConnector*>& connectors, ZkDbDatabase* db);
+
+class TevbMvPartAnnotationBlock;
+
+// The annotation blocks a part takes from its definition (a null drawing means the working
+// drawing): one record per annotation view definition with a block, appended to out (the caller
+// owns them). Each view definition's scale M is the drawing's annotation scale over its
+// reference scale (a reference of 0 counts as 1) when it scales by annotation scale, times its
+// own scale when it has one. A block whose base point lies off the origin is placed at -M·base;
+// a block based at the origin is centred first: its base point moves to the centre of its
+// entities' extents under M (Z 0) taken back through M, its entities move along with it, and
+// the record sits at that centre. Records are shown, scale with the part and follow the
+// annotation scale; they take the view definition's annotation-scale and text flags and its
+// reference scale. 16 for a null id; 3 when the id does not open as a part definition.
+Zkad::ErrorStatus tevbMakeAnnotationBlocks(const ZkDbObjectId* definitionId, ZkDbDatabase* db,
+                                           std::vector<std::unique_ptr<TevbMvPartAnnotationBlock>>& out);

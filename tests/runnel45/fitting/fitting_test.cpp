@@ -190,3 +190,30 @@ TEST_F(RunnelFittingTest, DefaultsAndAuditTakeTheDrawingsDefaults) {
     EXPECT_GE(info.numErrors(), 1);
     EXPECT_EQ(open->getStyleId(), defaultStyle);
 }
+
+TEST_F(RunnelFittingTest, AnnotationBlocksAreRebuiltOnlyWhenTheStyleReallyChanges) {
+    auto styleWithAnnotations = [&](const std::string& key, int count) {
+        const ZkDbObjectId style = addStyle(key, {{0, 0, 0}, {2, 0, 0}}, false);
+        ZkDbObjectPointer<TevbDbSchematicPipeFittingStyle> open(style, ZkDb::kForWrite);
+        for (int i = 0; i < count; ++i) {
+            auto* view = new TevbMvPartViewDef;
+            view->setBlockId(drawing.addBlock(key + std::to_string(i)));
+            view->setIsAnnotation(1);
+            EXPECT_EQ(open->addViewDef(view), Zkad::eOk);
+        }
+        return style;
+    };
+    const ZkDbObjectId one = styleWithAnnotations("ONE", 1);
+    const ZkDbObjectId two = styleWithAnnotations("TWO", 2);
+    const ZkDbObjectId id = addFitting(one);
+    ZkDbObjectPointer<TevbDbSchematicPipeFitting> fitting(id, ZkDb::kForWrite);
+    TevbImpSchematicPipeFitting* imp = fitting->getImpForWrite();
+    ASSERT_EQ(imp->getAnnotationBlockCount(), 1);
+    const TevbMvPartAnnotationBlock* first = imp->getAnnotationBlockAt(0);
+    // The same style again keeps the blocks as they are (a user may have moved them).
+    ASSERT_EQ(imp->setStyleId(one), Zkad::eOk);
+    ASSERT_EQ(imp->getAnnotationBlockCount(), 1);
+    EXPECT_EQ(imp->getAnnotationBlockAt(0), first);
+    ASSERT_EQ(imp->setStyleId(two), Zkad::eOk);
+    EXPECT_EQ(imp->getAnnotationBlockCount(), 2);
+}

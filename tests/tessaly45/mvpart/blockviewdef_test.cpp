@@ -2,7 +2,9 @@
 
 #include "support/drawing.h"
 
+#include "tessaly45/mvpart/annotationscale.h"
 #include "tessaly45/mvpart/blockviewdef.h"
+#include "tessaly45/mvpart/mvpart.h"
 #include "tessaly45/mvpart/partdef.h"
 #include "tessaly45/mvpart/partrecords.h"
 
@@ -10,10 +12,13 @@
 
 #include "zk/db/database.h"
 #include "zk/db/line.h"
+#include "zk/db/symboltable.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 TEST(BlockViewDef, TheThreeFormsSetWhatTheyNameAndRefuseWhatIsNoBlockOfTheDrawing) {
     TestDrawing drawing;
@@ -111,4 +116,71 @@ TEST(PartStyleCreation, ARefusedCallLeavesTheDictionaryAlone) {
     EXPECT_EQ(
         tevbCreatePartStyleOfClass("TevbDbTagsDef", dictName, "Other", {second}, {}, drawing.get()),
         Zkad::eInvalidInput);
+}
+
+namespace {
+double twiceAnnotationScale(const ZkDbDatabase*) {
+    return 2.0;
+}
+} // namespace
+
+TEST(BlockViewDef, AnnotationBlocksAreCentredAndPlacedByTheirScale) {
+    TestDrawing drawing;
+    tevbSetAnnotationScaleQuery(&twiceAnnotationScale);
+    struct Case {
+        const char* name;
+        ZkGePoint3d base;
+        bool annotationScaled;
+        ZkGePoint3d position, newBase;
+    };
+    // The block's lines span x 10 to 14, y 20 to 22.
+    const Case cases[] = {
+        {"a block based off the origin is placed at minus its base", {2, 3, 0}, false,
+         {-2, -3, 0}, {2, 3, 0}},
+        {"a block based at the origin is centred", {0, 0, 0}, false, {12, 21, 0}, {-12, -21, 0}},
+        {"centred under the annotation scale", {0, 0, 0}, true, {24, 42, 0}, {-12, -21, 0}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const ZkDbObjectId block = drawing.addBlock("ANNOTATION" + std::to_string(++n));
+        {
+            ZkDbObjectPointer<ZkDbBlockTableRecord> record(block, ZkDb::kForWrite);
+            record->setOrigin(c.base);
+        }
+        const ZkDbObjectId line = drawing.appendToBlock(block, new ZkDbLine({10, 20, 0}, {14, 22, 0}));
+        auto* style = new TevbDbMvPartStyle;
+        auto* view = new TevbMvPartViewDef;
+        view->setBlockId(block);
+        view->setIsAnnotation(1);
+        view->setUsesAnnotationScale(c.annotationScaled ? 1 : 0);
+        view->setKeepsTextReadable(1);
+        view->setReferenceScale(1.0);
+        style->addViewDef(view);
+        style->addViewDef(new TevbMvPartViewDef); // no annotation, no block: no record
+        const ZkDbObjectId def = drawing.addToNamedObjects("ANNOTATED" + std::to_string(n), style);
+        std::vector<std::unique_ptr<TevbMvPartAnnotationBlock>> out;
+        ASSERT_EQ(tevbMakeAnnotationBlocks(&def, drawing.get(), out), Zkad::eOk) << c.name;
+        ASSERT_EQ(out.size(), 1u) << c.name;
+        EXPECT_EQ(out[0]->getBlockId(), block);
+        EXPECT_TRUE(out[0]->getPosition().isEqualTo(c.position)) << c.name;
+        EXPECT_TRUE(out[0]->isShown() && out[0]->usesPartScale() &&
+                    out[0]->followsAnnotationScale() && out[0]->keepsTextReadable())
+            << c.name;
+        EXPECT_EQ(out[0]->usesAnnotationScale(), c.annotationScaled) << c.name;
+        ZkDbObjectPointer<ZkDbBlockTableRecord> record(block, ZkDb::kForRead);
+        EXPECT_TRUE(record->origin().isEqualTo(c.newBase)) << c.name;
+        // The lines keep their place relative to the base point.
+        ZkDbObjectPointer<ZkDbLine> moved(line, ZkDb::kForRead);
+        EXPECT_TRUE((moved->startPoint() - record->origin())
+                        .isEqualTo(ZkGePoint3d(10, 20, 0) - c.base))
+            << c.name;
+    }
+    tevbSetAnnotationScaleQuery(nullptr);
+    std::vector<std::unique_ptr<TevbMvPartAnnotationBlock>> none;
+    const ZkDbObjectId null;
+    EXPECT_EQ(tevbMakeAnnotationBlocks(nullptr, drawing.get(), none), Zkad::eNullObjectId);
+    EXPECT_EQ(tevbMakeAnnotationBlocks(&null, drawing.get(), none), Zkad::eNullObjectId);
+    const ZkDbObjectId notADefinition = drawing.addBlock("PLAIN");
+    EXPECT_EQ(tevbMakeAnnotationBlocks(&notADefinition, drawing.get(), none), Zkad::eInvalidInput);
+    EXPECT_TRUE(none.empty());
 }
