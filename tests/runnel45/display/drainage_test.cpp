@@ -15,6 +15,7 @@
 #include "tessaly45/frame/services.h"
 #include "tessaly45/graph/graphevents.h"
 #include "tessaly45/base/drawingdata.h"
+#include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/base/viewindex.h"
 #include "tessaly45/mvpart/blockviewdef.h"
 #include "tessaly45/mvpart/mvpart.h"
@@ -224,10 +225,10 @@ protected:
     }
 
     // The world points drawn for one object in plan.
-    std::vector<ZkGePoint3d> drawn(const ZkDbObjectId& id) {
+    std::vector<ZkGePoint3d> drawn(const ZkDbObjectId& id,
+                                   TevDrawContextClass kind = TevDrawContextClass::kViewportDraw) {
         ZkGiRecorder recorder;
-        TevDrawContext ctx(&recorder, drawing.get(), ZkGeVector3d::kZAxis,
-                           TevDrawContextClass::kViewportDraw);
+        TevDrawContext ctx(&recorder, drawing.get(), ZkGeVector3d::kZAxis, kind);
         ctx.setViewKind(kTevViewKindPlan);
         ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
         tevDrawObject(&ctx, entity.object());
@@ -636,4 +637,28 @@ TEST_F(DrainageTest, PartsLaidOnAPipeCutItsLineAndKeepItsEndMarksOut) {
         ZkDbObjectPointer<TevbDbSchematicPipe> gone(id, ZkDb::kForWrite);
         gone->erase();
     }
+}
+
+TEST_F(DrainageTest, BrokenConnectionMarkersStandAtFreeEndsInWorldDraws) {
+    build();
+    ASSERT_EQ(tevbSetConnectionMarkerSize(drawing.get(), 1.5), Zkad::eOk);
+    const ZkDbObjectId id = addPipe({{0, 600, 0}, {40, 600, 0}}, 0.0, 0.0, {});
+    // A marker is a circle of the marker size about the free end and a slash through it from
+    // lower right to upper left.
+    const double w = 1.5 * std::cos(M_PI / 4);
+    auto marked = [&](bool on, TevDrawContextClass kind) {
+        EXPECT_EQ(tevbSetShowBrokenConnectionMarkers(drawing.get(), on), Zkad::eOk);
+        const std::vector<ZkGePoint3d> points = drawn(id, kind);
+        return hasPoint(points, {w, 600 - w, 0}) && hasPoint(points, {40 - w, 600 + w, 0});
+    };
+    struct Case {
+        bool on;
+        TevDrawContextClass kind;
+        bool markers;
+    };
+    const Case cases[] = {{true, TevDrawContextClass::kWorldDraw, true},
+                          {false, TevDrawContextClass::kWorldDraw, false},
+                          {true, TevDrawContextClass::kViewportDraw, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(marked(c.on, c.kind), c.markers) << c.on << " " << static_cast<int>(c.kind);
 }

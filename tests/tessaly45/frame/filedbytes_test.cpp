@@ -15,6 +15,7 @@ const filedbytes::Pin kPins[] = {
     {"TevDbDisplayConfig", 0x59bd1be66fed515bull},
     {"TevDbDrawingSetup", 0x98838fd081ae1996ull},
     {"TevDbLayerKeyStyle", 0x6f0b9686e22b3ea9ull},
+    {"TevDbLayoutSettings", 0x7b926530f153e68cull},
     {"TevDbProfileDef", 0x1e06a0f75ad3c092ull},
     {"TevDbSpace", 0xfdad58191d740e2dull},
     {"TevDbSpaceStyle", 0xf5bd4dcc55e3ce26ull},

@@ -9,6 +9,7 @@ const filedbytes::Pin kPins[] = {
     {"TevDbClassificationLink", 0x71f72abd3141b969ull},
     {"TevDbDrawingSetup", 0x98838fd081ae1996ull},
     {"TevDbLayerKeyStyle", 0x6f0b9686e22b3ea9ull},
+    {"TevDbLayoutSettings", 0x7b926530f153e68cull},
     {"TevDbProfileDef", 0x1e06a0f75ad3c092ull},
     {"TevGeSegment2d", 0xc0ae74df9e6850f9ull},
     {"TevImpProfileDef", 0xa7240d804d132f29ull},
