@@ -11,10 +11,13 @@
 #include "tessaly45/mvpart/device.h"
 #include "tessaly45/mvpart/panel.h"
 #include "tessaly45/mvpart/partrecords.h"
+#include "tessaly45/schedule/flexqueries.h"
+#include "tevscheduledata/registries.h"
 #include "zk/db/dictionary.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/ge/line3d.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -191,6 +194,174 @@ TEST_F(WireChainTest, WireCircuitsNameTheCircuitAndRefuseABusyGraph) {
     EXPECT_TRUE(manager()->getSuspendFlag());
     manager()->setSuspendFlag(false);
     EXPECT_EQ(tevbCollectWireCircuitsByIds({}, none, load, length), Zkad::eNullObjectPointer);
+}
+
+namespace {
+
+Zkad::ErrorStatus askWire(const ZkDbObjectId& id, int32_t property, TevScheduleValue& value) {
+    ZkDbObjectPointer<ZkDbObject> obj(id, ZkDb::kForRead);
+    EXPECT_TRUE(obj);
+    return TevbQueryTevbDbWire().getPropertyValue(obj.object(), property, value);
+}
+
+} // namespace
+
+// The wire query traces the circuits through the graph: the circuit's name, the traced length,
+// the devices' circuit names, the first device's circuit run length and the wiring elevation.
+// While the graph is held busy the trace's status comes back and nothing is set.
+TEST_F(WireChainTest, TheWireQueryTracesCircuitsAndPassesABusyGraphOn) {
+    build({0, 0, 0});
+    {
+        ZkDbObjectPointer<TevbDbPanel> p(panel, ZkDb::kForWrite);
+        ASSERT_EQ(p->setPanelName("LP-1"), Zkad::eOk);
+    }
+    std::vector<ZkDbObjectId> circuits;
+    double load = 0.0, length = 0.0;
+    ASSERT_EQ(tevbCollectWireCircuitsByIds({wires[1]}, circuits, load, length), Zkad::eOk);
+    TevScheduleValue v;
+    ASSERT_EQ(askWire(wires[1], 8000, v), Zkad::eOk);
+    EXPECT_EQ(v.kind(), TevScheduleValue::kText);
+    EXPECT_EQ(v.text(), "C1");
+    ASSERT_EQ(askWire(wires[1], 8017, v), Zkad::eOk);
+    EXPECT_EQ(v.kind(), TevScheduleValue::kReal);
+    EXPECT_DOUBLE_EQ(v.real(), length);
+    // Both devices the wire joins are on C1, a local circuit of panel LP-1.
+    ASSERT_EQ(askWire(wires[1], 8015, v), Zkad::eOk);
+    EXPECT_EQ(v.text(), "LP-1, LP-1");
+    ASSERT_EQ(askWire(wires[1], 8018, v), Zkad::eOk);
+    EXPECT_DOUBLE_EQ(v.real(), 37.0);
+    ASSERT_EQ(askWire(wires[1], 8016, v), Zkad::eOk);
+    EXPECT_DOUBLE_EQ(v.real(), 3.0);
+    // A linked circuit shows its third text, or "<Unassigned>" without one.
+    {
+        ZkDbObjectPointer<TevbDbCircuit> circuit(c, ZkDb::kForWrite);
+        ASSERT_EQ(circuit->setState(1), Zkad::eOk);
+    }
+    ASSERT_EQ(askWire(wires[1], 8015, v), Zkad::eOk);
+    EXPECT_EQ(v.text(), "<Unassigned>, <Unassigned>");
+
+    manager()->setSuspendFlag(true);
+    for (int32_t id : {8000, 8017}) {
+        TevScheduleValue busy;
+        EXPECT_EQ(askWire(wires[1], id, busy), Zkad::eGraphBusy) << id;
+        EXPECT_EQ(busy.kind(), TevScheduleValue::kEmpty) << id;
+    }
+    manager()->setSuspendFlag(false);
+    // Another member: 46 from the wire's own getters.
+    for (int32_t id : {8000, 8015, 8016, 8017, 8018}) {
+        TevScheduleValue other;
+        EXPECT_EQ(askWire(devices[0], id, other), Zkad::eWrongObjectType) << id;
+    }
+}
+
+// Wire and style values by id: the wire's texts, the style's values through the wire or asked
+// of the style itself, group 2 sharing group 1's texts, 8011 left to the multi-segment query,
+// catalog ids past 20000, and the registration order.
+TEST_F(WireNetworkTest, TheWireQueryAnswersTheWiresAndItsStylesValues) {
+    TevbDictWireStyle dict(db.get());
+    ZkDbObjectId styleId;
+    {
+        auto* style = new TevbDbWireStyle;
+        ASSERT_EQ(dict.add("W", style, styleId), Zkad::eOk);
+        style->setGroup1TextA("HOT");
+        style->setGroup1TextB("H");
+        style->setGroup2TextA("NEUTRAL");
+        style->setGroup2TextB("N");
+        style->setGroup3Value(2.5);
+        style->close();
+    }
+    const ZkDbObjectId w = wire({{0, 0, 0}, {10, 0, 0}}, 1.0, false);
+    {
+        ZkDbObjectPointer<TevbDbWire> open(w, ZkDb::kForWrite);
+        ASSERT_EQ(open->setStyleId(styleId), Zkad::eOk);
+        ASSERT_EQ(open->setGroupText1("12 AWG"), Zkad::eOk);
+    }
+    const struct {
+        bool ofStyle;
+        bool shared;
+        int32_t id;
+        Zkad::ErrorStatus es;
+        const char* text; // null: no text expected
+    } cases[] = {
+        {false, false, 8001, Zkad::eOk, "HOT"},  {false, false, 8003, Zkad::eOk, "12 AWG"},
+        {false, false, 8005, Zkad::eOk, "NEUTRAL"}, {false, true, 8005, Zkad::eOk, "HOT"},
+        {false, true, 8006, Zkad::eOk, "H"},     {true, false, 8001, Zkad::eOk, "HOT"},
+        {true, false, 8006, Zkad::eOk, "N"},     {true, false, 8003, Zkad::eWrongObjectType, nullptr},
+        {true, false, 8007, Zkad::eWrongObjectType, nullptr},
+    };
+    for (const auto& c : cases) {
+        {
+            ZkDbObjectPointer<TevbDbWireStyle> style(styleId, ZkDb::kForWrite);
+            ASSERT_EQ(style->setGroup2SharingGroup1Texts(c.shared), Zkad::eOk);
+        }
+        ZkDbObjectPointer<ZkDbObject> obj(c.ofStyle ? styleId : w, ZkDb::kForRead);
+        TevScheduleValue v;
+        EXPECT_EQ(TevbQueryTevbDbWire().getWireOrStyleValue(obj.object(), c.id, v), c.es) << c.id;
+        if (c.text) {
+            EXPECT_EQ(v.text(), c.text) << c.id << " shared " << c.shared;
+        } else {
+            EXPECT_EQ(v.kind(), TevScheduleValue::kEmpty) << c.id;
+        }
+    }
+    TevScheduleValue v;
+    ASSERT_EQ(askWire(w, 8014, v), Zkad::eOk);
+    EXPECT_DOUBLE_EQ(v.real(), 2.5);
+    // Neither wire nor style: 3; a wire whose style does not open: 0, nothing set.
+    {
+        ZkDbObjectPointer<ZkDbObject> other(db->namedObjectsDictionaryId(), ZkDb::kForRead);
+        EXPECT_EQ(TevbQueryTevbDbWire().getWireOrStyleValue(other.object(), 8001, v),
+                  Zkad::eInvalidInput);
+    }
+    const ZkDbObjectId bare = wire({{0, 5, 0}, {10, 5, 0}}, 1.0, false);
+    {
+        TevScheduleValue none;
+        EXPECT_EQ(askWire(bare, 8001, none), Zkad::eOk);
+        EXPECT_EQ(none.kind(), TevScheduleValue::kEmpty);
+    }
+    // 8011 and the catalog ids answer as the multi-segment and member queries do.
+    TevbQueryTevbDbMultiSegment chains;
+    for (int32_t id : {8011, 20043}) {
+        ZkDbObjectPointer<ZkDbObject> obj(w, ZkDb::kForRead);
+        TevScheduleValue want, got;
+        const Zkad::ErrorStatus es =
+            id == 8011 ? chains.getPropertyValue(obj.object(), id, want)
+                       : chains.getCatalogProperty(obj.object(), want, 43);
+        EXPECT_EQ(TevbQueryTevbDbWire().getPropertyValue(obj.object(), id, got), es) << id;
+        EXPECT_EQ(got, want) << id;
+    }
+    TevbQueryTevbDbWire wires;
+    wires.registerProperties();
+    chains.registerProperties();
+    std::vector<int32_t> ids, want;
+    for (const TevQueryProperty& p : chains.properties()) want.push_back(p.id);
+    want.insert(want.end(), {8000, 8018, 8017, 8001, 8002, 8003, 8004, 8005, 8006, 8007, 8008,
+                             8009, 8010, 8012, 8013, 8014, 8015, 8016, 8019, 8020, 8021, 8022});
+    for (const TevQueryProperty& p : wires.properties()) ids.push_back(p.id);
+    EXPECT_EQ(ids, want);
+}
+
+// The wire's description collects the wire and its style id, a null one included.
+TEST_F(WireNetworkTest, TheWireDescriptionCollectsTheWireAndItsStyle) {
+    const ZkDbObjectId w = wire({{0, 0, 0}, {10, 0, 0}}, 1.0, false);
+    TevComponentIds ids;
+    {
+        ZkDbObjectPointer<TevbDbWire> open(w, ZkDb::kForRead);
+        ASSERT_TRUE(open->getStyleId().isNull());
+        TevbCompSpecWire().collectComponentIds(open.object(), ids, 1);
+    }
+    EXPECT_EQ(ids.objects, std::vector<ZkDbObjectId>{w});
+    EXPECT_EQ(ids.styles, std::vector<ZkDbObjectId>{ZkDbObjectId()});
+    // Query and description are registered at their places in the module's order.
+    std::vector<std::string> queries, specs;
+    for (ZkRxClass* cls : tevScheduleQueryRegistry()->classes()) queries.push_back(cls->name());
+    for (ZkRxClass* cls : tevScheduleCompSpecRegistry()->classes()) specs.push_back(cls->name());
+    auto at = [](const std::vector<std::string>& names, const char* name) {
+        return std::find(names.begin(), names.end(), name) - names.begin();
+    };
+    EXPECT_EQ(at(queries, "TevbQueryTevbDbWire"), at(queries, "TevbQueryTevbDbCableTray") + 1);
+    EXPECT_EQ(at(queries, "TevbQueryTevbDbPanel"), at(queries, "TevbQueryTevbDbWire") + 1);
+    EXPECT_LT(at(specs, "TevbCompSpecPipe"), at(specs, "TevbCompSpecWire"));
+    EXPECT_EQ(at(specs, "TevbCompSpecCableTray"), at(specs, "TevbCompSpecWire") + 1);
 }
 
 TEST_F(WireChainTest, AHomeRunsTextNamesPanelsOrSaysThereIsNone) {
