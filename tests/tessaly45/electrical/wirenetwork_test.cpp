@@ -15,6 +15,7 @@
 #include "tevscheduledata/registries.h"
 #include "zk/db/dictionary.h"
 #include "zk/filer/dwgfiler.h"
+#include "zk/db/line.h"
 #include "zk/ge/line3d.h"
 
 #include <algorithm>
@@ -94,6 +95,12 @@ protected:
                         n->getComponent()->getConnectorIndex(),
                         n->getComponent()->isBoundToGeometry(), n->getSuccessorCount());
         }
+    }
+    // The ids of model space's entities in order.
+    std::vector<ZkDbObjectId> modelSpaceIds() {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForRead);
+        std::vector<ZkDbObjectId> ids = space->entityIds();
+        return ids;
     }
     int parts_ = 0;
 };
@@ -362,6 +369,87 @@ TEST_F(WireNetworkTest, TheWireDescriptionCollectsTheWireAndItsStyle) {
     EXPECT_EQ(at(queries, "TevbQueryTevbDbPanel"), at(queries, "TevbQueryTevbDbWire") + 1);
     EXPECT_LT(at(specs, "TevbCompSpecPipe"), at(specs, "TevbCompSpecWire"));
     EXPECT_EQ(at(specs, "TevbCompSpecCableTray"), at(specs, "TevbCompSpecWire") + 1);
+}
+
+namespace {
+
+struct RecordedLines : TevbRunLineSink {
+    struct Line {
+        ZkGePoint3d from, to;
+        bool fromPanel;
+    };
+    void line(const ZkGePoint3d& from, const ZkGePoint3d& to, bool fromPanel) override {
+        lines.push_back({from, to, fromPanel});
+    }
+    std::vector<Line> lines;
+};
+
+} // namespace
+
+// The run lines go from node to node of the run; with a sink, lines before the first wire of
+// a device's stretch are held back; without one, coloured lines land in model space.
+TEST_F(WireChainTest, RunLinesFollowTheRunToASinkOrIntoModelSpace) {
+    build({0, 0, 0});
+    TevbCircuitRuns runs(c, nullptr);
+    ASSERT_EQ(runs.getRunCount(), 1);
+    // Every device is reached through a wire: the sink is told of no line.
+    RecordedLines sink;
+    ASSERT_EQ(runs.drawRunLines(&sink), Zkad::eOk);
+    EXPECT_TRUE(sink.lines.empty());
+    // Without a sink: one line per change of node position, colour 1 for the first run,
+    // starting at the panel and reaching every device.
+    const std::vector<ZkDbObjectId> before = modelSpaceIds();
+    ASSERT_EQ(runs.drawRunLines(nullptr), Zkad::eOk);
+    const std::vector<ZkDbObjectId> after = modelSpaceIds();
+    ASSERT_EQ(after.size(), before.size() + 5);
+    std::vector<ZkGePoint3d> ends;
+    for (size_t i = before.size(); i < after.size(); ++i) {
+        ZkDbObjectPointer<ZkDbLine> line(after[i], ZkDb::kForRead);
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->colorIndex(), 1);
+        EXPECT_FALSE(line->startPoint().isEqualTo(line->endPoint()));
+        if (i == before.size()) EXPECT_TRUE(line->startPoint().isEqualTo({0, 0, 0}));
+        ends.push_back(line->endPoint());
+    }
+    for (double x : {10.0, 20.0, 30.0})
+        EXPECT_TRUE(std::any_of(ends.begin(), ends.end(),
+                                [&](const ZkGePoint3d& p) { return p.isEqualTo({x, 0, 0}); }))
+            << x;
+}
+
+// The listing names the style and, per tick group, the style's texts, the wire's own text and
+// the tick count, then group 3's value; a wire without a style lists only the chain's lines.
+TEST_F(WireNetworkTest, TheListingShowsTheStyleAndEachTickGroup) {
+    ZkDbObjectId styleId;
+    {
+        auto* style = new TevbDbWireStyle;
+        ASSERT_EQ(TevbDictWireStyle(db.get()).add("Power", style, styleId), Zkad::eOk);
+        style->setGroup1TextA("HOT");
+        style->setGroup4TickCount(7);
+        style->close();
+    }
+    const ZkDbObjectId styled = wire({{0, 0, 0}, {10, 0, 0}}, 1.0, false);
+    const ZkDbObjectId bare = wire({{0, 5, 0}, {10, 5, 0}}, 1.0, false);
+    {
+        ZkDbObjectPointer<TevbDbWire> open(styled, ZkDb::kForWrite);
+        ASSERT_EQ(open->setStyleId(styleId), Zkad::eOk);
+        ASSERT_EQ(open->setGroupText2("12 AWG"), Zkad::eOk);
+    }
+    auto listing = [](const ZkDbObjectId& id) {
+        ZkDbObjectPointer<TevbDbWire> open(id, ZkDb::kForRead);
+        TevListWriter out;
+        open->getImpForRead()->list(out);
+        return out.lines();
+    };
+    const std::vector<std::string> lines = listing(styled), plain = listing(bare);
+    auto has = [&](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    for (const char* line : {"Style: Power", "Group 1 text A: HOT", "Group 2 wire text: 12 AWG",
+                             "Group 1 tick count: 3", "Group 4 wire tick count: 7"})
+        EXPECT_TRUE(has(line)) << line;
+    EXPECT_EQ(lines.size(), plain.size() + 1 + 4 * 4 + 1);
+    EXPECT_EQ(std::count(plain.begin(), plain.end(), "Style: Power"), 0);
 }
 
 TEST_F(WireChainTest, AHomeRunsTextNamesPanelsOrSaysThereIsNone) {
