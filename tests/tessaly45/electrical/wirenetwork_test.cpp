@@ -6,12 +6,19 @@
 #include "tessaly45/electrical/wirecircuits.h"
 #include "tessaly45/electrical/wirestyle.h"
 #include "tessaly45/geometry/symbolblocks.h"
+#include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/graph/graphnode.h"
 #include "tessaly45/member/dynamicproperties.h"
 #include "tessaly45/mvpart/device.h"
 #include "tessaly45/mvpart/panel.h"
 #include "tessaly45/mvpart/partrecords.h"
 #include "tessaly45/schedule/flexqueries.h"
+#include "tevbase/geo.h"
+#include "tevdisplay/dispconfig.h"
+#include "tevdisplay/display.h"
+#include "tevdisplay/drawcontext.h"
+#include "zk/db/drawingfile.h"
+#include "zk/gi/recorder.h"
 #include "tevscheduledata/registries.h"
 #include "zk/db/dictionary.h"
 #include "zk/filer/dwgfiler.h"
@@ -19,6 +26,7 @@
 #include "zk/ge/line3d.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 
 namespace {
@@ -408,7 +416,9 @@ TEST_F(WireChainTest, RunLinesFollowTheRunToASinkOrIntoModelSpace) {
         ASSERT_TRUE(line);
         EXPECT_EQ(line->colorIndex(), 1);
         EXPECT_FALSE(line->startPoint().isEqualTo(line->endPoint()));
-        if (i == before.size()) EXPECT_TRUE(line->startPoint().isEqualTo({0, 0, 0}));
+        if (i == before.size()) {
+            EXPECT_TRUE(line->startPoint().isEqualTo({0, 0, 0}));
+        }
         ends.push_back(line->endPoint());
     }
     for (double x : {10.0, 20.0, 30.0})
@@ -608,4 +618,97 @@ TEST_F(WireCleanupTest, AClosedWireRefreshesOnlyTheNeighboursItsChangeTouches) {
         EXPECT_TRUE(refreshedOnClose(a, still));
     }
     EXPECT_FALSE(manager()->getSuspendFlag());
+}
+
+// The sample circuit: a panel, three devices, a home run with its arrow, a wire with ticks
+// crossed by two wires (a hop over one, a gap cut by the other), a tee of three wires with
+// junction blocks, and the run lines of the circuit added to model space. With
+// TESSALY_WIRE_SAMPLE=FILE set the drawing is kept there for `vellumhost render`.
+TEST_F(WireCleanupTest, SampleCircuitDrawsTicksHopsGapsArrowsAndJunctions) {
+    services->getDatabaseData(db.get())->openProcessed = true;
+    // Members carry the drawing's electric connector style, so that the drawing, opened again,
+    // joins them as the module does (its wires meet in the clean-up collection).
+    tevbDefaultElectricConnectorStyle(styleId, db.get());
+    ASSERT_FALSE(styleId.isNull());
+    {
+        ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db.get(), true),
+                                                     ZkDb::kForWrite);
+        for (int kind : {1, 2})
+            config->configForWrite()->setRepresentation(kind, "TevbDbWire", "TevbDbDispRepWire");
+    }
+    ZkDbObjectId tick, arrow, dot;
+    ASSERT_EQ(tevbEnsureTickMarkLineBlock(tick, db.get()), Zkad::eOk);
+    ASSERT_EQ(tevbEnsureClosedBlankArrowBlock(arrow, db.get()), Zkad::eOk);
+    ASSERT_EQ(tevbEnsureCircDrop1LineBlock(dot, db.get()), Zkad::eOk);
+    auto makeStyle = [&](int32_t mode, uint16_t priority) {
+        const ZkDbObjectId id = wireStyle(mode, false);
+        ZkDbObjectPointer<TevbDbWireStyle> s(id, ZkDb::kForWrite);
+        const uint16_t counts[4] = {3, 1, 1, 0};
+        const double rotations[4] = {kTevTickForwardAngle, kTevQuarterTurn, kTevTickBackAngle, 0};
+        for (int g = 1; g <= 4; ++g) {
+            EXPECT_EQ(s->setTickBlockId(g, tick), Zkad::eOk);
+            EXPECT_EQ(s->setTickScale(g, 1.6), Zkad::eOk);
+            EXPECT_EQ(s->setTickRotation(g, rotations[g - 1]), Zkad::eOk);
+            EXPECT_EQ(s->setGroupTickCount(g, counts[g - 1]), Zkad::eOk);
+        }
+        EXPECT_EQ(s->setTickSpacing(0.6), Zkad::eOk);
+        EXPECT_EQ(s->setGapAfterGroup(1, 1.2), Zkad::eOk);
+        EXPECT_EQ(s->setGapAfterGroup(2, 1.2), Zkad::eOk);
+        EXPECT_EQ(s->setTicksOnWires(true), Zkad::eOk);
+        EXPECT_EQ(s->setTicksOnHomeRuns(true), Zkad::eOk);
+        EXPECT_EQ(s->setCrossingSize(2.0), Zkad::eOk);
+        EXPECT_EQ(s->setCrossingPriority(priority), Zkad::eOk);
+        EXPECT_EQ(s->setArrowBlockId(arrow), Zkad::eOk);
+        EXPECT_EQ(s->setArrowScale(1.5), Zkad::eOk);
+        EXPECT_EQ(s->setJunctionBlockId(dot), Zkad::eOk);
+        EXPECT_EQ(s->setJunctionScale(0.5), Zkad::eOk);
+        return id;
+    };
+    const ZkDbObjectId hops = makeStyle(1, 1), gaps = makeStyle(2, 1), behind = makeStyle(1, 2);
+    const ZkDbObjectId panel = part<TevbDbPanel, TevbDbPanelStyle>({0, 0, 0}, 1.0);
+    const ZkDbObjectId c = circuit("C1", panel);
+    const std::vector<ZkDbObjectId> devices{device({20, 0, 0}, 2.0, c), device({40, 0, 0}, 2.0, c),
+                                            device({60, 20, 0}, 2.0, c)};
+    auto ticked = [&](const ZkDbObjectId& id, double position, bool homeRun) {
+        ZkDbObjectPointer<TevbDbWire> w(id, ZkDb::kForWrite);
+        EXPECT_EQ(w->addTick(new TevbWireAnnotationTick(position)), Zkad::eOk);
+        EXPECT_EQ(w->setTicksShown(true), Zkad::eOk);
+        EXPECT_EQ(w->setHomeRun(homeRun), Zkad::eOk);
+    };
+    const ZkDbObjectId home = styledWire({{20, 0, 0}, {6, 8, 0}}, hops);
+    ticked(home, 0.5, true);
+    const ZkDbObjectId between = styledWire({{20, 0, 0}, {40, 0, 0}}, hops);
+    ticked(between, 0.5, false);
+    // Two wires crossing the ticked one: it is in front of the first (priority 1 against 2) and
+    // hops over it; the second, drawn later at the same priority, gaps it.
+    const ZkDbObjectId crossing = styledWire({{27, -10, 0}, {27, 10, 0}}, behind);
+    const ZkDbObjectId gapping = styledWire({{34, -10, 0}, {34, 10, 0}}, gaps);
+    // The tee: three wires meeting at (60, 0), and on to the third device.
+    const ZkDbObjectId feed = styledWire({{40, 0, 0}, {60, 0, 0}}, hops);
+    const ZkDbObjectId up = styledWire({{60, 0, 0}, {60, 20, 0}}, hops);
+    const ZkDbObjectId on = styledWire({{60, 0, 0}, {75, 0, 0}}, hops);
+    const auto count = [&](const ZkDbObjectId& id) {
+        ZkGiRecorder recorder;
+        {
+            TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
+                               TevDrawContextClass::kViewportDraw);
+            ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+            EXPECT_TRUE(tevDrawObject(&ctx, entity.object()));
+        }
+        size_t arcs = 0;
+        for (const ZkGiPrimitive& p : recorder.primitives())
+            arcs += p.kind == ZkGiPrimitiveKind::kCircularArc || p.kind == ZkGiPrimitiveKind::kCircle;
+        return std::make_pair(recorder.primitives().size(), arcs);
+    };
+    for (const ZkDbObjectId& id : {home, between, crossing, gapping, feed, up, on})
+        EXPECT_GT(count(id).first, 0u);
+    EXPECT_GE(count(between).second, 1u);
+    EXPECT_EQ(count(crossing).second, 0u);
+    TevbCircuitRuns runs(c, nullptr);
+    ASSERT_EQ(runs.drawRunLines(nullptr), Zkad::eOk);
+
+    const char* keep = std::getenv("TESSALY_WIRE_SAMPLE");
+    if (keep && *keep) {
+        ASSERT_EQ(zkdbSaveDrawingFile(db.get(), keep), Zkad::eOk);
+    }
 }
