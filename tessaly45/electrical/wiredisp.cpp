@@ -809,10 +809,8 @@ void TevbDbDispRepWire::drawTicks(TevbDispRepTDataWire* data) {
         ZkGeVector3d axisX, axisY;
         tevAnnotationAxes(wire->database(), axisX, axisY);
         const double a = annotationScale(data);
-        // The groups' width is measured in the services' current drawing's scale.
-        const double w = tickGroupWidth(style, tevDrawingScale(tevbServiceState()
-                                                                    ? tevbServiceState()->currentDatabase
-                                                                    : nullptr));
+        // The groups' width in the scale the ticks are drawn at: the wire's drawing's.
+        const double w = tickGroupWidth(style, a);
         std::vector<double> ticks;
         wire->getTickPositions(ticks);
         const ZkGeVector3d normal = wireNormal(data);
@@ -833,7 +831,9 @@ void TevbDbDispRepWire::drawTicks(TevbDispRepTDataWire* data) {
             if (length > w && !ticks.empty()) {
                 for (double d : ticks) {
                     if (d < t0 || d > t1) continue;
-                    double y = c->length(0.0, d - t0) - sigma * w / 2.0;
+                    // The tick's distance from the segment's start, less half the groups
+                    // so that they centre on it.
+                    double y = c->length(l, d - t0) - sigma * w / 2.0;
                     for (int g = 1; g <= 4; ++g) {
                         double r = style->getTickRotation(g) + (sigma < 0 ? kTevTickFlipAngle : 0.0);
                         if (g > 1) y += style->getGapAfterGroup(g - 1) * a * sigma;

@@ -165,8 +165,8 @@ public:
 
     // The clean-up records of a draw (beginDraw's last step).
     static void collectCleanupRecords(TevbDispRepTDataWire* data);
-    // The width of the first three tick groups along the wire (drawing units, in the services'
-    // current drawing's annotation scale).
+    // The width of the first three tick groups along the wire (drawing units, at the annotation
+    // scale given: the wire's drawing's).
     static double tickGroupWidth(const TevbDbWireStyle* style, double annotationScale);
     // The arrow length of a home-run wire of the style.
     static double arrowLength(const TevbDbWireStyle* style, double annotationScale);

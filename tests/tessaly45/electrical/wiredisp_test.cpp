@@ -120,12 +120,6 @@ protected:
     int styles_ = 0;
 };
 
-size_t countOf(const std::vector<ZkGiPrimitive>& prims, ZkGiPrimitiveKind kind) {
-    size_t n = 0;
-    for (const ZkGiPrimitive& p : prims) n += p.kind == kind;
-    return n;
-}
-
 ZkGePoint3d startOf(const ZkGeCurve3d& c) {
     ZkGeInterval i;
     c.getInterval(i);

@@ -13,6 +13,7 @@
 #include "tessaly45/mvpart/panel.h"
 #include "tessaly45/mvpart/partrecords.h"
 #include "tessaly45/schedule/flexqueries.h"
+#include "tessaly45/base/settingsaccess.h"
 #include "tevbase/geo.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
@@ -711,4 +712,92 @@ TEST_F(WireCleanupTest, SampleCircuitDrawsTicksHopsGapsArrowsAndJunctions) {
     if (keep && *keep) {
         ASSERT_EQ(zkdbSaveDrawingFile(db.get(), keep), Zkad::eOk);
     }
+}
+
+namespace {
+
+// The primitives a viewport draw of the wire gives in plan, with wires drawn by their display.
+std::vector<ZkGiPrimitive> drawWire(ZkDbDatabase* db, const ZkDbObjectId& id) {
+    ZkGiRecorder recorder;
+    {
+        TevDrawContext ctx(&recorder, db, ZkGeVector3d::kZAxis, TevDrawContextClass::kViewportDraw);
+        ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+        EXPECT_TRUE(tevDrawObject(&ctx, entity.object()));
+    }
+    return recorder.primitives();
+}
+
+void drawWiresByTheirDisplay(TessalyServices* services, ZkDbDatabase* db) {
+    services->getDatabaseData(db)->openProcessed = true;
+    ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db, true), ZkDb::kForWrite);
+    config->configForWrite()->setRepresentation(1, "TevbDbWire", "TevbDbDispRepWire");
+}
+
+} // namespace
+
+// A home run draws one arrow at the end of its last segment, or with option bit 2 one per
+// circuit it serves (here three: each device on a circuit of its own).
+TEST_F(WireChainTest, AHomeRunDrawsOneArrowPerCircuitWithTheOption) {
+    build({0, 0, 0});
+    drawWiresByTheirDisplay(services, db.get());
+    const std::vector<ZkDbObjectId> others{circuit("C2", panel), circuit("C3", panel)};
+    for (size_t i = 0; i < others.size(); ++i) {
+        ZkDbObjectPointer<TevbDbDevice> d(devices[i + 1], ZkDb::kForWrite);
+        ASSERT_EQ(TevbDynamicProperties(d.object()).setObjectIdValue(kTevbCircuitProperty, 1,
+                                                                     others[i]),
+                  Zkad::eOk);
+    }
+    std::vector<ZkDbObjectId> circuits;
+    double load = 0.0, length = 0.0;
+    ASSERT_EQ(tevbCollectWireCircuitsByIds({wires[0]}, circuits, load, length), Zkad::eOk);
+    ASSERT_EQ(circuits.size(), 3u);
+    ZkDbObjectId arrow, styleOfWire;
+    ASSERT_EQ(tevbEnsureClosedBlankArrowBlock(arrow, db.get()), Zkad::eOk);
+    {
+        auto* s = new TevbDbWireStyle;
+        ASSERT_EQ(TevbDictWireStyle(db.get()).add("Home", s, styleOfWire), Zkad::eOk);
+        EXPECT_EQ(s->setArrowBlockId(arrow), Zkad::eOk);
+        EXPECT_EQ(s->setArrowScale(1.0), Zkad::eOk);
+        s->close();
+    }
+    {
+        ZkDbObjectPointer<TevbDbWire> w(wires[0], ZkDb::kForWrite);
+        ASSERT_EQ(w->setStyleId(styleOfWire), Zkad::eOk);
+    }
+    auto arrowsOn = [&](bool perCircuit, bool homeRun) {
+        {
+            ZkDbObjectPointer<TevbDbWireStyle> s(styleOfWire, ZkDb::kForWrite);
+            EXPECT_EQ(s->setOneArrowPerCircuit(perCircuit), Zkad::eOk);
+            ZkDbObjectPointer<TevbDbWire> w(wires[0], ZkDb::kForWrite);
+            EXPECT_EQ(w->setHomeRun(homeRun), Zkad::eOk);
+        }
+        return drawWire(db.get(), wires[0]).size();
+    };
+    const size_t none = arrowsOn(true, false), one = arrowsOn(false, true);
+    const size_t three = arrowsOn(true, true);
+    ASSERT_GT(one, none);
+    EXPECT_EQ(three - none, 3 * (one - none));
+}
+
+// Viewport draws mark the wire's connectors that nothing joins when the drawing shows broken
+// connections: the loose end of a wire gets the marker, an end at a device does not.
+TEST_F(WireChainTest, ALooseWireEndShowsTheBrokenConnectionMarker) {
+    build({0, 0, 0});
+    drawWiresByTheirDisplay(services, db.get());
+    const ZkDbObjectId loose = wire({{30, 0, 0}, {30, 10, 0}}, 3.0, false);
+    ZkDbObjectId styleOfWire;
+    {
+        auto* s = new TevbDbWireStyle;
+        ASSERT_EQ(TevbDictWireStyle(db.get()).add("Plain", s, styleOfWire), Zkad::eOk);
+        s->close();
+    }
+    for (const ZkDbObjectId& id : {loose, wires[2]}) {
+        ZkDbObjectPointer<TevbDbWire> w(id, ZkDb::kForWrite);
+        ASSERT_EQ(w->setStyleId(styleOfWire), Zkad::eOk);
+    }
+    const size_t looseBefore = drawWire(db.get(), loose).size();
+    const size_t joinedBefore = drawWire(db.get(), wires[2]).size();
+    ASSERT_EQ(tevbSetShowBrokenConnectionMarkers(db.get(), true), Zkad::eOk);
+    EXPECT_GT(drawWire(db.get(), loose).size(), looseBefore);
+    EXPECT_EQ(drawWire(db.get(), wires[2]).size(), joinedBefore);
 }
