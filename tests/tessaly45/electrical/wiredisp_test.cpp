@@ -15,6 +15,7 @@
 #include "zk/ge/line3d.h"
 #include "zk/gi/recorder.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -295,20 +296,22 @@ TEST_F(WireDisplayTest, TicksByGroupOnlyOnSegmentsLongerThanTheGroups) {
         ASSERT_EQ(s->setTicksOnHomeRuns(false), Zkad::eOk);
     }
     // Tick groups 1 + 1 + 1 = 3 long: a 10-long wire takes them, a 2-long one does not.
+    // A wire drawn against the X axis lays the groups out from its other end, so that they
+    // read the same way.
     const struct Case {
         double length;
-        bool shown, homeRun;
+        bool shown, homeRun, reversed;
         size_t ticks;
     } cases[] = {
-        {10.0, true, false, 5},
-        {10.0, false, false, 0},
-        {10.0, true, true, 0},
-        {2.0, true, false, 0},
+        {10.0, true, false, false, 5}, {10.0, true, false, true, 5},
+        {10.0, false, false, false, 0}, {10.0, true, true, false, 0},
+        {2.0, true, false, false, 0},
     };
     double y = 0.0;
     for (const Case& c : cases) {
         SCOPED_TRACE(y);
-        const ZkDbObjectId id = wire({{0, y, 0}, {c.length, y, 0}}, styled);
+        const ZkGePoint3d from(0, y, 0), to(c.length, y, 0);
+        const ZkDbObjectId id = wire({c.reversed ? to : from, c.reversed ? from : to}, styled);
         y += 20.0;
         const size_t bare = drawn(id).size();
         {
@@ -319,10 +322,20 @@ TEST_F(WireDisplayTest, TicksByGroupOnlyOnSegmentsLongerThanTheGroups) {
         }
         const std::vector<ZkGiPrimitive> prims = drawn(id);
         ASSERT_EQ(prims.size(), bare + c.ticks);
-        // The tick marks stand about the middle of the wire, one group after the other.
-        for (size_t i = bare; i < prims.size(); ++i)
-            for (const ZkGePoint3d& p : prims[i].worldPoints())
-                EXPECT_NEAR(p.x, c.length / 2, 2.0);
+        if (c.ticks == 0) continue;
+        // The groups centre on the tick at 5: they start 1.5 before it; group 1's three marks
+        // 0.5 apart, then a gap of 1 before group 2's mark and another before group 3's.
+        const double centres[] = {3.5, 4.0, 4.5, 5.5, 6.5};
+        std::vector<double> xs;
+        for (size_t i = 0; i < prims.size(); ++i) {
+            const std::vector<ZkGePoint3d> pts = prims[i].worldPoints();
+            // A mark is the unit line block at scale 0.2; the wire itself is 10 long.
+            if (pts.size() == 2 && (pts[0] - pts[1]).length() < 0.5)
+                xs.push_back((pts[0].x + pts[1].x) / 2.0);
+        }
+        ASSERT_EQ(xs.size(), 5u);
+        std::sort(xs.begin(), xs.end());
+        for (size_t i = 0; i < 5; ++i) EXPECT_NEAR(xs[i], centres[i], 1e-9) << i;
     }
 }
 
