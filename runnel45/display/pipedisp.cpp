@@ -23,6 +23,7 @@
 #include "tessaly45/mvpart/symboltrim.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
+#include "tevbase/curvetools.h"
 #include "tevbase/dependents.h"
 #include "tevbase/filing.h"
 #include "tevbase/layershown.h"
@@ -1065,11 +1066,11 @@ std::vector<ZkGePoint3d> planCrossings(const TevbDbSchematicPipe& a, const TevbD
     std::vector<ZkGePoint3d> points;
     const bool self = &a == &b;
     for (int32_t i = 0; i < a.segmentCount(); ++i) {
-        const std::unique_ptr<ZkDbCurve> x = a.segmentAsHostCurve(i);
+        const std::unique_ptr<ZkGeCurve3d> x = a.getSegmentCurve(i);
         for (int32_t j = self ? i + 1 : 0; x && j < b.segmentCount(); ++j) {
-            const std::unique_ptr<ZkDbCurve> y = b.segmentAsHostCurve(j);
+            const std::unique_ptr<ZkGeCurve3d> y = b.getSegmentCurve(j);
             std::vector<ZkGePoint3d> some;
-            if (!y || x->intersectProjected(y.get(), ZkGeVector3d::kZAxis, some) != Zkad::eOk)
+            if (!y || tevIntersectProjected(*x, *y, ZkGeVector3d::kZAxis, some) != Zkad::eOk)
                 continue;
             for (const ZkGePoint3d& p : some)
                 if (std::none_of(points.begin(), points.end(),
@@ -1171,7 +1172,7 @@ void TevbDbDispRepSchematicPipe::computeCrossings(TevbDispRepTDataSchematicPipe*
 Zkad::ErrorStatus TevbDbDispRepSchematicPipe::applyCrossings(
     const RunnelCurveList& in, RunnelCurveList& out, const std::vector<TevbPipeCrossing>& crossings,
     double layoutScale, double styleWidth, const ZkGeVector3d& normal, const ZkGeVector3d& xAxis) {
-    ZkGeTolScope tolerance(1e-6, 1e-6);
+    TevGeTolScope tolerance(1e-6, 1e-6);
     RunnelCurveList list;
     for (const std::unique_ptr<ZkGeCurve3d>& c : in)
         if (c && (isLine(*c) || c->isKindOf(ZkGe::kCircArc3d))) list.push_back(c->copy());

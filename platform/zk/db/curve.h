@@ -68,15 +68,6 @@ public:
     Zkad::ErrorStatus intersectExtended(const ZkDbCurve* other,
                                         std::vector<ZkGePoint3d>& points) const;
 
-    // Appends the points of this curve whose projections along normal (onto a plane normal to
-    // it) meet the projection of other, neither curve extended: where two curves at different
-    // heights cross as seen along normal. The points lie on this curve; one found twice is
-    // kept once. A composite curve goes segment by segment. eInvalidInput for no other curve or
-    // a zero normal; a line running along normal, or an arc not facing it, projects to no curve
-    // of its own kind and meets nothing.
-    Zkad::ErrorStatus intersectProjected(const ZkDbCurve* other, const ZkGeVector3d& normal,
-                                         std::vector<ZkGePoint3d>& points) const;
-
     // The curve's geometry over its own parameter range: a line segment for a line, a circular
     // arc for an arc or a circle. Null for a composite curve and for kinds that have none.
     std::unique_ptr<ZkGeCurve3d> getGeCurve() const;

@@ -25,19 +25,3 @@ private:
 struct ZkGeContext {
     static ZkGeTol gTol;
 };
-
-// Sets the global point and vector tolerances for as long as it lives and puts back what was
-// there before on every way out (return or exception).
-class ZkGeTolScope {
-public:
-    ZkGeTolScope(double equalPointTol, double equalVectorTol) : saved_(ZkGeContext::gTol) {
-        ZkGeContext::gTol.setEqualPoint(equalPointTol);
-        ZkGeContext::gTol.setEqualVector(equalVectorTol);
-    }
-    ~ZkGeTolScope() { ZkGeContext::gTol = saved_; }
-    ZkGeTolScope(const ZkGeTolScope&) = delete;
-    ZkGeTolScope& operator=(const ZkGeTolScope&) = delete;
-
-private:
-    ZkGeTol saved_;
-};
