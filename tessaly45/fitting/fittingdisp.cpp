@@ -18,11 +18,13 @@
 #include "tessaly45/geometry/memberbodies.h"
 #include "tessaly45/geometry/segmentblocks.h"
 #include "tessaly45/member/labelgaps.h"
+#include "tessaly45/member/memberdraw.h"
 #include "tessaly45/mvpart/risedrop.h"
 #include "tessaly45/mvpart/symboldraw.h"
 #include "tessaly45/run/customblock.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
+#include "tevbase/versionfiling.h"
 #include "tevbase/objectcheck.h"
 #include "tevbase/profile.h"
 #include "tevdisplay/display.h"
@@ -111,30 +113,15 @@ DefInUse definitionInUse(const TevbImpFitting& fitting, bool takeoff) {
 
 // How the fitting lies to the view (see TevbDispRepTDataFitting).
 int orientationOf(const TevbImpFitting& fitting, const ZkGeVector3d& view, bool& noPath) {
-    std::unique_ptr<ZkGeCurve3d> path = fitting.getPathCurve();
-    noPath = !path;
-    if (!path) return 3;
-    const ZkGeVector3d d = path->firstDeriv(path->interval().lowerBound());
-    if (d.isZeroLength()) return 3;
-    if (d.isParallelTo(view)) return 1;
-    const ZkGeVector3d normal = fitting.normal();
-    if (normal.isParallelTo(view)) return 0;
-    if (normal.isPerpendicularTo(view)) return 2;
-    return 3;
+    return tevbMemberOrientationToView(fitting, view, noPath);
 }
 
 int drawModeOf(const TevDrawContext& ctx) {
-    const TevbServiceState* state = tevbServiceState();
-    if (state && state->drawModeOverride) return 3;
-    return ctx.drawMode();
+    return tevbMemberDrawMode(ctx);
 }
 
-// Draws a curve flat at the drawing's elevation, or as it is.
 void drawCurve(TevDrawContext* ctx, const ZkGeCurve3d& curve, bool flat) {
-    if (flat)
-        tevbDrawCurveAtElevation(curve, ctx);
-    else
-        ctx->drawCurve(curve);
+    tevbDrawMemberCurve(ctx, curve, flat);
 }
 
 bool isFlat(const TevbDispRepTDataFitting* data) {
@@ -273,16 +260,9 @@ Zkad::ErrorStatus TevbDbDispRepFitting::beginDraw(TevDrawContext* ctx, TevDispRe
     const TevbImpFitting* imp = fitting ? fitting->getImpForRead() : nullptr;
     if (!imp) return refuse(Zkad::eInvalidInput);
     data->fitting = fitting;
-    if (zkdbOpenObject(data->style, imp->getStyleId(), ZkDb::kForRead) != Zkad::eOk) {
-        data->style = nullptr;
-        return refuse(Zkad::eInvalidInput);
-    }
-    if (zkdbOpenObject(data->systemDef, imp->getSystemId(), ZkDb::kForRead) != Zkad::eOk)
-        data->systemDef = nullptr;
-    // A context without a graphics back end takes nothing from members.
-    if (!ctx->worldDraw()) return refuse(Zkad::eIndexOutOfRange);
-    ZkDbDatabase* db = ctx->database() ? ctx->database() : fitting->database();
-    if (tevbFrameAccess().isDrawingOpenPending(db)) return refuse(Zkad::eIndexOutOfRange);
+    ZkDbDatabase* db = nullptr;
+    es = tevbOpenMemberDraw(ctx, fitting, *imp, data->style, data->systemDef, db);
+    if (es != Zkad::eOk) return refuse(es);
 
     data->placement = imp->coordSystem();
     data->inversePlacement = data->placement.inverse();
@@ -369,19 +349,7 @@ void TevbDbDispRepFitting::drawOpenConnectorMarkers(TevbDispRepTDataFitting* dat
     TevDrawContext* ctx = data->drawContext;
     const TevbImpFitting* fitting = drawingFitting(data);
     if (!ctx || !fitting || !ctx->isViewportDraw()) return;
-    ZkDbDatabase* db = ctx->database();
-    if (!tevbGetShowBrokenConnectionMarkers(db)) return;
-    const double size = tevbGetConnectionMarkerSize(db);
-    std::vector<int32_t> indices;
-    if (fitting->getConnectorIndices(indices) != Zkad::eOk) return;
-    for (int32_t index : indices) {
-        std::vector<ZkDbObjectId> joined;
-        if (fitting->getObjectsConnectedAtIndex(index, joined) != Zkad::eOk || !joined.empty())
-            continue;
-        ZkGePoint3d point;
-        if (fitting->getConnectorPoint(index, point) != Zkad::eOk) continue;
-        tevbDrawConnectionMarker(ctx, point, &size);
-    }
+    tevbDrawOpenConnectorMarkers(ctx, *fitting);
 }
 
 void TevbDbDispRepFitting::drawCustomSegmentBlock(const TevbCustomSegmentBlock* block,
@@ -1015,27 +983,10 @@ void TevbDbDispRepFittingSchematic::drawFittingGraphics(TevbDispRepTDataFitting*
 // ---------------------------------------------------------------------------------------------
 // Filing: each level its version word
 
-#define TEVB_REP_FILING(CLASS, BASE)                                                               \
-    Zkad::ErrorStatus CLASS::dwgInFields(ZkDbDwgFiler* filer) {                                    \
-        return tevDwgInLevel<BASE>(this, CLASS::desc(), filer, TevNoItems{});                      \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dwgOutFields(ZkDbDwgFiler* filer) const {                             \
-        return tevDwgOutLevel<BASE>(this, filer, TevNoItems{});                                    \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dxfInFields(ZkDbDxfFiler* filer) {                                    \
-        return tevDxfInLevel<BASE>(this, CLASS::desc(), filer,                                     \
-                                   [filer](int16_t) { return filer->filerStatus(); });             \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dxfOutFields(ZkDbDxfFiler* filer) const {                             \
-        return tevDxfOutLevel<BASE>(this, CLASS::desc(), filer,                                    \
-                                    [filer]() { return filer->filerStatus(); });                   \
-    }
-
-TEVB_REP_FILING(TevbDbDispRepFitting, TevDbDispRep)
-TEVB_REP_FILING(TevbDbDispRepFitting1Line, TevbDbDispRepFitting)
-TEVB_REP_FILING(TevbDbDispRepFitting2Line, TevbDbDispRepFitting)
-TEVB_REP_FILING(TevbDbDispRepFittingHaloedLine, TevbDbDispRepFitting)
-TEVB_REP_FILING(TevbDbDispRepFittingModel, TevbDbDispRepFitting)
-TEVB_REP_FILING(TevbDbDispRepFittingPlan, TevbDbDispRepFitting)
-TEVB_REP_FILING(TevbDbDispRepFittingSchematic, TevbDbDispRepFitting)
-#undef TEVB_REP_FILING
+TEV_VERSION_WORD_FILING(TevbDbDispRepFitting, TevDbDispRep)
+TEV_VERSION_WORD_FILING(TevbDbDispRepFitting1Line, TevbDbDispRepFitting)
+TEV_VERSION_WORD_FILING(TevbDbDispRepFitting2Line, TevbDbDispRepFitting)
+TEV_VERSION_WORD_FILING(TevbDbDispRepFittingHaloedLine, TevbDbDispRepFitting)
+TEV_VERSION_WORD_FILING(TevbDbDispRepFittingModel, TevbDbDispRepFitting)
+TEV_VERSION_WORD_FILING(TevbDbDispRepFittingPlan, TevbDbDispRepFitting)
+TEV_VERSION_WORD_FILING(TevbDbDispRepFittingSchematic, TevbDbDispRepFitting)

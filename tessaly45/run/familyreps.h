@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tevbase/versionfiling.h"
 #include "tevdisplay/display.h"
 
 #include <string>
@@ -81,17 +82,4 @@ void tevbDrawBodyHatch(TevDrawContext* ctx, const ZkDbEntity* entity,
             if (s && s->compatible) imp->setCompatibleReps(tevbSplitRepList(s->compatible));       \
         }                                                                                          \
     }                                                                                              \
-    Zkad::ErrorStatus CLASS::dwgInFields(ZkDbDwgFiler* filer) {                                    \
-        return tevDwgInLevel<KIND>(this, CLASS::desc(), filer, TevNoItems{});                      \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dwgOutFields(ZkDbDwgFiler* filer) const {                             \
-        return tevDwgOutLevel<KIND>(this, filer, TevNoItems{});                                    \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dxfInFields(ZkDbDxfFiler* filer) {                                    \
-        return tevDxfInLevel<KIND>(this, CLASS::desc(), filer,                                     \
-                                   [filer](int16_t) { return filer->filerStatus(); });             \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dxfOutFields(ZkDbDxfFiler* filer) const {                             \
-        return tevDxfOutLevel<KIND>(this, CLASS::desc(), filer,                                    \
-                                    [filer]() { return filer->filerStatus(); });                   \
-    }
+    TEV_VERSION_WORD_FILING(CLASS, KIND)
