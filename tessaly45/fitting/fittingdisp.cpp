@@ -82,8 +82,7 @@ bool viewAlongZ(const TevDrawContext& ctx) {
 class OpenDef {
 public:
     explicit OpenDef(const ZkDbObjectId& id) {
-        if (!id.isNull() &&
-            TevbDbFittingDef::openAndCast(def_, id, ZkDb::kForRead) != Zkad::eOk)
+        if (!id.isNull() && TevbDbFittingDef::openAndCast(def_, id, ZkDb::kForRead) != Zkad::eOk)
             def_ = nullptr;
     }
     ~OpenDef() {
@@ -129,8 +128,8 @@ bool isFlat(const TevbDispRepTDataFitting* data) {
 }
 
 // The placed path of segment i of a definition (its takeoff frame, then the placement).
-std::unique_ptr<ZkGeCurve3d> placedSegmentPath(const OpenDef& def, const DefInUse& use,
-                                               int32_t i, const ZkGeMatrix3d& placement) {
+std::unique_ptr<ZkGeCurve3d> placedSegmentPath(const OpenDef& def, const DefInUse& use, int32_t i,
+                                               const ZkGeMatrix3d& placement) {
     const TevbGeCurveSweep* sweep = def->getSegment(i);
     std::unique_ptr<ZkGeCurve3d> path = sweep ? sweep->makeGeCurve() : nullptr;
     if (!path) return nullptr;
@@ -231,8 +230,7 @@ Zkad::ErrorStatus TevbDbDispRepFitting::getOsnapPoints(const ZkDbEntity* obj, in
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbDbDispRepFitting::moveGripPointsAt(ZkDbEntity* obj,
-                                                         const std::vector<int>&,
+Zkad::ErrorStatus TevbDbDispRepFitting::moveGripPointsAt(ZkDbEntity* obj, const std::vector<int>&,
                                                          const ZkGeVector3d& offset) {
     if (offset.isZeroLength()) return Zkad::eDegenerateGeometry;
     if (TevbDbFitting* fitting = TevbDbFitting::cast(obj))
@@ -276,8 +274,8 @@ Zkad::ErrorStatus TevbDbDispRepFitting::beginDraw(TevDrawContext* ctx, TevDispRe
     data->orientation = orientationOf(*imp, view, noPath);
     if (noPath) return refuse(Zkad::eInvalidInput);
     const TevbServiceState* state = tevbServiceState();
-    data->showInterference = tevbGetAlertOnInterferenceDetection(db) &&
-                             !(state && state->copyOperationActive);
+    data->showInterference =
+        tevbGetAlertOnInterferenceDetection(db) && !(state && state->copyOperationActive);
     data->usesTakeoff = imp->usesTakeoffDefinition();
     data->drawMode = drawModeOf(*ctx);
     data->viewIndex = tevbViewIndexOfDirection(view);
@@ -506,8 +504,7 @@ void drawEndSymbol(TevbDispRepTDataFitting* data, const TevbImpFittingDef& def,
     int32_t index = 0;
     ZkDbObjectId systemId, profileId;
     ZkGeVector3d d;
-    if (fitting->getNearestConnector(placed, p, index, systemId, profileId, d) != Zkad::eOk)
-        return;
+    if (fitting->getNearestConnector(placed, p, index, systemId, profileId, d) != Zkad::eOk) return;
     if (d.isZeroLength()) return;
     d = d.normal();
     double width = size, height = size;
@@ -565,8 +562,7 @@ void drawEndSymbol(TevbDispRepTDataFitting* data, const TevbImpFittingDef& def,
             }
             frame.setCoordSystem(origin, x, y, z);
         }
-        tevbDrawRiseDropSymbol(ctx, style, repName, 0, width, height, 1.0, 0.0, frame, kind,
-                               whole);
+        tevbDrawRiseDropSymbol(ctx, style, repName, 0, width, height, 1.0, 0.0, frame, kind, whole);
         return;
     }
     const ZkGeVector3d w = side.crossProduct(d);
@@ -597,11 +593,9 @@ void drawEndSymbols(TevbDispRepTDataFitting* data, const DefInUse& use, const st
         const TevbGeCurveSweep* sweep = def->getSegment(i);
         if (!sweep) continue;
         if (sweep->isStartConnection())
-            drawEndSymbol(data, *def, sweep->getCurveStartPoint(), size, shortFlag,
-                          rep);
+            drawEndSymbol(data, *def, sweep->getCurveStartPoint(), size, shortFlag, rep);
         if (sweep->isEndConnection())
-            drawEndSymbol(data, *def, sweep->getCurveEndPoint(), size, shortFlag,
-                          rep);
+            drawEndSymbol(data, *def, sweep->getCurveEndPoint(), size, shortFlag, rep);
     }
 }
 
@@ -631,8 +625,8 @@ std::vector<std::vector<ZkGePoint3d>> profileLoops(const TevProfile& profile) {
             const bool straight = curve->type() == ZkGe::kLineSeg2d;
             const int samples = straight ? 1 : 16;
             for (int i = (points.empty() ? 0 : 1); i <= samples; ++i) {
-                const double t = range.lowerBound() +
-                                 (range.upperBound() - range.lowerBound()) * i / samples;
+                const double t =
+                    range.lowerBound() + (range.upperBound() - range.lowerBound()) * i / samples;
                 const ZkGePoint2d p = curve->evalPoint(t);
                 points.emplace_back(p.x, p.y, 0.0);
             }
@@ -722,9 +716,8 @@ void drawPlanSegments(TevbDispRepTDataFitting* data, const DefInUse& use, bool s
         d = data->inversePlacement * d;
         p = data->inversePlacement * p;
         if (!schematic) d = d.normal();
-        ZkGeVector3d m = sweep->getPathType() == 1
-                             ? d.perpVector().normal()
-                             : path->secondDeriv(range.upperBound()).normal();
+        ZkGeVector3d m = sweep->getPathType() == 1 ? d.perpVector().normal()
+                                                   : path->secondDeriv(range.upperBound()).normal();
         ZkGeVector3d y = d.crossProduct(m);
         if (y.isZeroLength()) {
             ctx->drawCurve(*path);
@@ -780,17 +773,16 @@ void TevbDbDispRepFitting1Line::drawSegmentGraphics(TevbDispRepTDataFitting* dat
                     const double at = atEnd ? range.upperBound() : range.lowerBound();
                     ZkGeMatrix3d frame;
                     if (tevbCheckViewAlignment(view, segmentPath->evalPoint(at),
-                                               segmentPath->firstDeriv(at), data->placement,
-                                               frame, true) == Zkad::eOk)
+                                               segmentPath->firstDeriv(at), data->placement, frame,
+                                               true) == Zkad::eOk)
                         continue;
                     std::unique_ptr<TevProfile> profile;
-                    const Zkad::ErrorStatus es = atEnd ? sweep->buildEndProfile(profile)
-                                                       : sweep->buildStartProfile(profile);
+                    const Zkad::ErrorStatus es =
+                        atEnd ? sweep->buildEndProfile(profile) : sweep->buildStartProfile(profile);
                     if (es != Zkad::eOk || !profile) continue;
                     const double angle =
                         atEnd ? sweep->getEndRotation() : sweep->getStartRotation();
-                    if (tevbDrawProfileExtentLine(ctx, profile.get(), &angle, frame) ==
-                        Zkad::eOk)
+                    if (tevbDrawProfileExtentLine(ctx, profile.get(), &angle, frame) == Zkad::eOk)
                         ++endLinesDrawn;
                 }
             }
@@ -905,8 +897,7 @@ void TevbDbDispRepFitting2Line::drawShellGraphics(TevbDispRepTDataFitting* data)
 void TevbDbDispRepFitting2Line::drawLiningGraphics(TevbDispRepTDataFitting* data) {
     TevbImpFitting* imp = drawingFitting(data);
     if (!imp || isZero(imp->getLiningThickness())) return;
-    if (drawTwoLineSolid(data, &TevbImpFitting::drawLiningSolid,
-                         &TevbImpFitting::getLiningSolid))
+    if (drawTwoLineSolid(data, &TevbImpFitting::drawLiningSolid, &TevbImpFitting::getLiningSolid))
         drawBodyGraphics(data);
 }
 
@@ -950,8 +941,7 @@ void TevbDbDispRepFittingModel::drawShellGraphics(TevbDispRepTDataFitting* data)
     TevbImpFitting* imp = drawingFitting(data);
     if (!imp || isZero(imp->getInsulationThickness())) return;
     Facetmodeler::Body body;
-    if (imp->getInsulationModelerBody(body) != Zkad::eOk ||
-        !data->drawContext->drawFacetBody(body))
+    if (imp->getInsulationModelerBody(body) != Zkad::eOk || !data->drawContext->drawFacetBody(body))
         drawBodyGraphics(data);
 }
 void TevbDbDispRepFittingModel::drawLiningGraphics(TevbDispRepTDataFitting* data) {

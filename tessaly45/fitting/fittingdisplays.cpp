@@ -45,11 +45,11 @@ constexpr TevbFittingRepFamily kTray = TevbFittingRepFamily::kTray;
 constexpr TevbFittingRepFamily kConduit = TevbFittingRepFamily::kConduit;
 
 const std::vector<TevbFittingRepShape> kShapes{
-#define TEVB_FITTING_REP_ROW(CLASS, KIND, PROPS, FITTING, STYLE, SYSTEM, FAMILY, FIRST,           \
-                             COMPATIBLE, SEGMENT, WHOLE, SECOND, BODY, ENDS, SYMBOL, INSULATION,  \
-                             LINING, PATTERN, HATCH)                                              \
-    {#CLASS,  #PROPS, #FITTING, #STYLE,  #SYSTEM, FAMILY,     FIRST,  COMPATIBLE, SEGMENT,        \
-     WHOLE,   SECOND, BODY,     ENDS,    SYMBOL,  INSULATION, LINING, PATTERN,    HATCH},
+#define TEVB_FITTING_REP_ROW(CLASS, KIND, PROPS, FITTING, STYLE, SYSTEM, FAMILY, FIRST,            \
+                             COMPATIBLE, SEGMENT, WHOLE, SECOND, BODY, ENDS, SYMBOL, INSULATION,   \
+                             LINING, PATTERN, HATCH)                                               \
+    {#CLASS, #PROPS, #FITTING, #STYLE, #SYSTEM, FAMILY,     FIRST,  COMPATIBLE, SEGMENT,           \
+     WHOLE,  SECOND, BODY,     ENDS,   SYMBOL,  INSULATION, LINING, PATTERN,    HATCH},
 #include "tessaly45/fitting/fittingdisplays.def"
 };
 
@@ -274,9 +274,9 @@ TevbFittingHaloedLineChoice tevbFittingHaloedLineChoice(const TevbImpFitting& fi
     }
     ZkDbObjectPointer<TevDbDispRep> rep(repId, ZkDb::kForRead);
     if (!rep) return choice;
-    TevDbDispProps* props = tevResolveDisplayProps(
-        rep.object(), owner->objectId(), ZkDbObjectId(),
-        family->insulation ? fitting.getSystemId() : ZkDbObjectId());
+    TevDbDispProps* props =
+        tevResolveDisplayProps(rep.object(), owner->objectId(), ZkDbObjectId(),
+                               family->insulation ? fitting.getSystemId() : ZkDbObjectId());
     if (!props) return choice;
     ZkRxClass* propsClass = classNamed(family->propsClass);
     const bool familyProps = propsClass && props->isKindOf(propsClass);
@@ -482,8 +482,8 @@ void TevbFittingRepOf<Kind>::drawFittingGraphics(TevbDispRepTDataFitting* data) 
             const bool insulation = insulated(data);
             HaloedDraw first = reduced(data) || insulation ? &TevbDbFitting::drawHaloedUnmarkedBody
                                                            : &TevbDbFitting::drawHaloedBody;
-            HaloedDraw second =
-                insulation ? &TevbDbFitting::drawHaloedUnmarkedBody : &TevbDbFitting::drawHaloedBody;
+            HaloedDraw second = insulation ? &TevbDbFitting::drawHaloedUnmarkedBody
+                                           : &TevbDbFitting::drawHaloedBody;
             inComponent(data, componentAt(props, s.whole),
                         [&] { (fitting->*first)(data->drawContext, false); });
             inComponent(data, componentAt(props, s.whole + 1),

@@ -39,8 +39,7 @@ void tevbDrawMemberCurve(TevDrawContext* ctx, const ZkGeCurve3d& curve, bool fla
         ctx->drawCurve(curve);
 }
 
-void tevbDrawOpenConnectorMarkers(TevDrawContext* ctx,
-                                  const TevbImpBuildingServiceMember& member) {
+void tevbDrawOpenConnectorMarkers(TevDrawContext* ctx, const TevbImpBuildingServiceMember& member) {
     ZkDbDatabase* db = ctx->database();
     if (!tevbGetShowBrokenConnectionMarkers(db)) return;
     const double size = tevbGetConnectionMarkerSize(db);
@@ -57,9 +56,8 @@ void tevbDrawOpenConnectorMarkers(TevDrawContext* ctx,
 }
 
 Zkad::ErrorStatus tevbOpenMemberDraw(TevDrawContext* ctx, const ZkDbEntity* entity,
-                                     const TevbImpBuildingServiceMember& member,
-                                     ZkDbObject*& style, ZkDbObject*& systemDef,
-                                     ZkDbDatabase*& db) {
+                                     const TevbImpBuildingServiceMember& member, ZkDbObject*& style,
+                                     ZkDbObject*& systemDef, ZkDbDatabase*& db) {
     if (zkdbOpenObject(style, member.getStyleId(), ZkDb::kForRead) != Zkad::eOk) {
         style = nullptr;
         return Zkad::eInvalidInput;

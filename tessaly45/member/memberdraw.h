@@ -35,6 +35,5 @@ void tevbDrawOpenConnectorMarkers(TevDrawContext* ctx, const TevbImpBuildingServ
 // drawing the member draws in. What was opened stays with the caller, who closes it on a
 // refusal too.
 Zkad::ErrorStatus tevbOpenMemberDraw(TevDrawContext* ctx, const ZkDbEntity* entity,
-                                     const TevbImpBuildingServiceMember& member,
-                                     ZkDbObject*& style, ZkDbObject*& systemDef,
-                                     ZkDbDatabase*& db);
+                                     const TevbImpBuildingServiceMember& member, ZkDbObject*& style,
+                                     ZkDbObject*& systemDef, ZkDbDatabase*& db);

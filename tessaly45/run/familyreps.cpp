@@ -64,9 +64,9 @@ void tevbCollectFamilyPropsOwners(const ZkDbObject* obj, const char* memberClass
     }
 }
 
-void tevbDrawBodyHatch(TevDrawContext* ctx, const ZkDbEntity* entity,
-                       const TevDispCompHatch* hatch, TevbAcisBody* body, ZkDbDatabase* db,
-                       const ZkGeMatrix3d& placement, bool flipBehind) {
+void tevbDrawBodyHatch(TevDrawContext* ctx, const ZkDbEntity* entity, const TevDispCompHatch* hatch,
+                       TevbAcisBody* body, ZkDbDatabase* db, const ZkGeMatrix3d& placement,
+                       bool flipBehind) {
     if (!ctx || !hatch || !body) return;
     const ZkGeVector3d view = ctx->viewDirection();
     std::vector<std::unique_ptr<ZkGeCurve2d>> curves;

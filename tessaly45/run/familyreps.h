@@ -65,13 +65,13 @@ void tevbCollectFamilyPropsOwners(const ZkDbObject* obj, const char* memberClass
 // hatch component's bracket. With flipBehind, a hatch not oriented to the object and seen from
 // behind (normal away from the view) is drawn through the frame mirroring x and z, its pattern
 // angle turned back.
-void tevbDrawBodyHatch(TevDrawContext* ctx, const ZkDbEntity* entity,
-                       const TevDispCompHatch* hatch, TevbAcisBody* body, ZkDbDatabase* db,
-                       const ZkGeMatrix3d& placement, bool flipBehind);
+void tevbDrawBodyHatch(TevDrawContext* ctx, const ZkDbEntity* entity, const TevDispCompHatch* hatch,
+                       TevbAcisBody* body, ZkDbDatabase* db, const ZkGeMatrix3d& placement,
+                       bool flipBehind);
 
 // The definition of a table row's class: creation, the compatible representations of its row
 // (shapeNamed(name)->compatible) set on construction, and filing of the version word only.
-#define TEVB_FAMILY_REP_DEFINE(CLASS, KIND, shapeNamed)                                           \
+#define TEVB_FAMILY_REP_DEFINE(CLASS, KIND, shapeNamed)                                            \
     TEV_RX_DEFINE_PERSISTENT(CLASS, KIND, &CLASS::create)                                          \
     ZkRxObject* CLASS::create() {                                                                  \
         return new CLASS;                                                                          \

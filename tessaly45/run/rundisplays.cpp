@@ -34,10 +34,10 @@ constexpr const char* kPlanList = kTevbPlanCompatibleReps;
 constexpr const char* kModelList = kTevbModelCompatibleReps;
 
 const std::vector<TevbRunRepShape> kShapes{
-#define TEVB_RUN_REP_ROW(CLASS, KIND, PROPS, RUN, STYLE, SYSTEM, FIRST, COMPATIBLE, BODY, ENDS,   \
-                         CENTRE, RISEDROP, PATTERN, INSULATION, LINING, HATCH, TICKS, PIPE)       \
-    {#CLASS, #PROPS,  #RUN,       #STYLE,   #SYSTEM,    FIRST, COMPATIBLE, BODY, ENDS,            \
-     CENTRE, RISEDROP, PATTERN, INSULATION, LINING, HATCH, TICKS, PIPE},
+#define TEVB_RUN_REP_ROW(CLASS, KIND, PROPS, RUN, STYLE, SYSTEM, FIRST, COMPATIBLE, BODY, ENDS,    \
+                         CENTRE, RISEDROP, PATTERN, INSULATION, LINING, HATCH, TICKS, PIPE)        \
+    {#CLASS, #PROPS,   #RUN,    #STYLE,     #SYSTEM, FIRST, COMPATIBLE, BODY, ENDS,                \
+     CENTRE, RISEDROP, PATTERN, INSULATION, LINING,  HATCH, TICKS,      PIPE},
 #include "tessaly45/run/rundisplays.def"
 };
 
@@ -96,8 +96,7 @@ void haloedPair(TevbDispRepTDataSegment* data, const TevbDbDispPropsRun* props, 
                 HaloedDraw draw, bool secondToo = true) {
     TevbDbSegment* run = runOf(data);
     if (!run || first < 0) return;
-    inComponent(data, componentAt(props, first),
-                [&] { (run->*draw)(data->run.context, false); });
+    inComponent(data, componentAt(props, first), [&] { (run->*draw)(data->run.context, false); });
     if (secondToo)
         inComponent(data, componentAt(props, first + 1),
                     [&] { (run->*draw)(data->run.context, true); });
@@ -151,11 +150,13 @@ std::vector<ZkGePoint3d> convexHull(std::vector<ZkGePoint3d> points) {
     std::vector<ZkGePoint3d> hull(2 * points.size());
     size_t k = 0;
     for (size_t i = 0; i < points.size(); ++i) {
-        while (k >= 2 && cross(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], points[i]) <= 0)
+            --k;
         hull[k++] = points[i];
     }
     for (size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
-        while (k >= lower && cross(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+        while (k >= lower && cross(hull[k - 2], hull[k - 1], points[i]) <= 0)
+            --k;
         hull[k++] = points[i];
     }
     hull.resize(k > 0 ? k - 1 : 0);
@@ -203,8 +204,8 @@ tevbOutlineLoops(const std::vector<std::unique_ptr<ZkGeCurve2d>>& curves) {
         for (const ZkGePoint3d& end : {piece.front(), piece.back()}) {
             int meeting = 0;
             for (const auto& other : pieces)
-                meeting += (other.front().distanceTo(end) <= tol) +
-                           (other.back().distanceTo(end) <= tol);
+                meeting +=
+                    (other.front().distanceTo(end) <= tol) + (other.back().distanceTo(end) <= tol);
             if (meeting != 2) {
                 std::vector<ZkGePoint3d> all;
                 for (const auto& p : pieces)
@@ -356,7 +357,7 @@ template <class Kind> void TevbRunRepOf<Kind>::drawRunGraphics(TevbDispRepTDataS
         if (s.pipe) {
             const bool reducedDraw = reduced(data);
             HaloedDraw body = reducedDraw || insulated(data) ? &TevbDbSegment::drawHaloedRunBody
-                                                              : &TevbDbSegment::drawHaloedBody;
+                                                             : &TevbDbSegment::drawHaloedBody;
             haloedPair(data, props, s.body, body, !reducedDraw);
         } else {
             haloedPair(data, props, s.body, &TevbDbSegment::drawHaloedBody);

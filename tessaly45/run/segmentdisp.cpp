@@ -118,7 +118,8 @@ bool drawTwoLineSlot(TevbDispRepTDataSegment* data, SolidSlot slot) {
             es = run->drawRunSolid(ctx);
             break;
         case SolidSlot::kEnds:
-            if (isZero(run->getStartFittingLength(false)) && isZero(run->getEndFittingLength(false)))
+            if (isZero(run->getStartFittingLength(false)) &&
+                isZero(run->getEndFittingLength(false)))
                 return false;
             run->drawEndFittingSolid(ctx);
             return false;
@@ -184,8 +185,7 @@ void TevbDispRepTDataSegment::release() {
 std::unique_ptr<ZkGeCurve3d> tevbRunDisplayPath(const TevbDbSegment* run, bool model) {
     const TevbImpSegment* imp = run ? run->getImpForRead() : nullptr;
     std::unique_ptr<ZkGeCurve3d> path = imp ? imp->getPathCurve() : nullptr;
-    if (path && !model)
-        tevbApplyEndGapEitherEnd(const_cast<TevbDbSegment*>(run), path.get());
+    if (path && !model) tevbApplyEndGapEitherEnd(const_cast<TevbDbSegment*>(run), path.get());
     return path;
 }
 
@@ -272,8 +272,8 @@ Zkad::ErrorStatus TevbDbDispRepSegment::beginDraw(TevDrawContext* ctx, TevDispRe
     const ZkGeVector3d view = ctx->viewDirection();
     d.orientation = orientationOf(*imp, view);
     const TevbServiceState* state = tevbServiceState();
-    data->showInterference = tevbGetAlertOnInterferenceDetection(db) &&
-                             !(state && state->copyOperationActive);
+    data->showInterference =
+        tevbGetAlertOnInterferenceDetection(db) && !(state && state->copyOperationActive);
     d.drawMode = drawModeOf(*ctx);
     d.viewIndex = tevbViewIndexOfDirection(view);
     data->usePlanGraphics = d.viewIndex == 0 && d.orientation == 0 && d.drawMode != 3;
