@@ -34,25 +34,7 @@ constexpr int kStyleClassIdString = 40;
 TevClassId gPartClassId{};
 TevClassId gStyleClassId{};
 
-TevClassificationManager* classificationManagerOf(const ZkRxClass* styleClass) {
-    for (TevClassificationManager* m : tevClassificationManagers())
-        if (m && m->styleClass() == styleClass) return m;
-    return nullptr;
-}
-
 } // namespace
-
-Zkad::ErrorStatus tevbCachedClassId(TevClassId& cache, int stringId, TevClassId& out) {
-    if (cache == TevClassId{}) {
-        TevClassId parsed{};
-        Zkad::ErrorStatus es =
-            tevParseClassId(tevLoadString(tevbResourceModule(), stringId), parsed);
-        if (es != Zkad::eOk) return es;
-        cache = parsed;
-    }
-    out = cache;
-    return Zkad::eOk;
-}
 
 Zkad::ErrorStatus tevbStyleNotice(ZkDbObject* style, const ZkDbObject* notifier, int kind) {
     if (kind != kProfileChangedNotice || !TevbDbProfileDef::cast(notifier)) return Zkad::eOk;
@@ -114,7 +96,7 @@ Zkad::ErrorStatus TevbImpPartStyleBase::setPartCatalogData(TevbPartCatalogData* 
 Zkad::ErrorStatus TevbImpPartStyleBase::setClassification(uint32_t kind) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     if (kind == 0) return kNoClassification;
-    TevClassificationManager* manager = classificationManagerOf(styleClass());
+    TevClassificationManager* manager = tevbClassificationManagerOf(styleClass());
     ZkDbObject* owner = ownerObject();
     if (!manager || !owner) return Zkad::eInvalidInput;
     ZkDbObjectId classification;

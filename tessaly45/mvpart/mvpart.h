@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/definitions/familysupport.h"
 #include "tessaly45/mvpart/mvpartbase.h"
 #include "tessaly45/mvpart/partdef.h"
 
@@ -164,8 +165,7 @@ public:
 
 TEVB_DECLARE_DICT(TevbDictMvPartStyle);
 
-// The automation identifier of a part class, parsed once from the module's string into cache.
-Zkad::ErrorStatus tevbCachedClassId(TevClassId& cache, int stringId, TevClassId& out);
+// The automation identifier of a part class: tevbCachedClassId (definitions/familysupport.h).
 
 // Puts a part on the layer its style names: the text of the style's catalog field 250 is the
 // layer key; without a style, a catalog record, the field or a text, the part's own default key.
