@@ -1,5 +1,6 @@
 #include "tessaly45/fitting/fittingstyle.h"
 
+#include "tessaly45/definitions/familysupport.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/definitions/partcatalogdata.h"
@@ -389,13 +390,5 @@ Zkad::ErrorStatus TevbDbFittingStyle::onReferenceNotice(const ZkDbObject* notifi
 }
 
 Zkad::ErrorStatus TevbDbFittingStyle::getClassID(TevClassId& id) const {
-    if (gFittingStyleClassId == TevClassId{}) {
-        TevClassId parsed{};
-        Zkad::ErrorStatus es = tevParseClassId(
-            tevLoadString(tevbResourceModule(), kFittingStyleClassIdString), parsed);
-        if (es != Zkad::eOk) return es;
-        gFittingStyleClassId = parsed;
-    }
-    id = gFittingStyleClassId;
-    return Zkad::eOk;
+    return tevbCachedClassId(gFittingStyleClassId, kFittingStyleClassIdString, id);
 }

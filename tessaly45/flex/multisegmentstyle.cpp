@@ -2,6 +2,7 @@
 
 #include "tessaly45/flex/multisegmentstyle.h"
 
+#include "tessaly45/definitions/familysupport.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/partstyledata.h"
 #include "tessaly45/definitions/profiledef.h"
@@ -224,13 +225,5 @@ Zkad::ErrorStatus TevbDbMultiSegmentStyle::onReferenceNotice(const ZkDbObject* n
 }
 
 Zkad::ErrorStatus TevbDbMultiSegmentStyle::getClassID(TevClassId& id) const {
-    if (gMultiSegmentStyleClassId == TevClassId{}) {
-        TevClassId parsed{};
-        Zkad::ErrorStatus es = tevParseClassId(
-            tevLoadString(tevbResourceModule(), kMultiSegmentStyleClassIdString), parsed);
-        if (es != Zkad::eOk) return es;
-        gMultiSegmentStyleClassId = parsed;
-    }
-    id = gMultiSegmentStyleClassId;
-    return Zkad::eOk;
+    return tevbCachedClassId(gMultiSegmentStyleClassId, kMultiSegmentStyleClassIdString, id);
 }

@@ -1,5 +1,6 @@
 #include "tessaly45/run/segmentstyle.h"
 
+#include "tessaly45/definitions/familysupport.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/profiledef.h"
 #include "tessaly45/run/runsupport.h"
@@ -247,13 +248,5 @@ Zkad::ErrorStatus TevbDbSegmentStyle::notify(const ZkDbObject* notifier, int kin
 }
 
 Zkad::ErrorStatus TevbDbSegmentStyle::getClassID(TevClassId& id) const {
-    if (gSegmentStyleClassId == TevClassId{}) {
-        TevClassId parsed{};
-        Zkad::ErrorStatus es = tevParseClassId(
-            tevLoadString(tevbResourceModule(), kSegmentStyleClassIdString), parsed);
-        if (es != Zkad::eOk) return es;
-        gSegmentStyleClassId = parsed;
-    }
-    id = gSegmentStyleClassId;
-    return Zkad::eOk;
+    return tevbCachedClassId(gSegmentStyleClassId, kSegmentStyleClassIdString, id);
 }
