@@ -2,6 +2,7 @@
 
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/dictrecord.h"
+#include "tessaly45/definitions/profiledef.h"
 #include "tevbase/impobj.h"
 #include "tevbase/layouttool.h"
 #include "tevbase/objectcheck.h"
@@ -41,6 +42,23 @@ bool tevbReferenceToFix(TevAuditInfo* info, ZkDbObject* owner, const ZkDbObjectI
 
 void tevbCountFixed(TevAuditInfo* info) {
     info->errorsFixed(1);
+}
+
+namespace {
+// The notice kind a profile definition sends when its profile changed.
+constexpr int kProfileChangedNotice = 1;
+} // namespace
+
+Zkad::ErrorStatus tevbStyleNotice(ZkDbObject* style, const ZkDbObject* notifier, int kind) {
+    if (kind != kProfileChangedNotice || !TevbDbProfileDef::cast(notifier)) return Zkad::eOk;
+    if (style->isErased()) return Zkad::eOk;
+    const bool wasWritable = style->isWriteEnabled();
+    Zkad::ErrorStatus es = style->upgradeOpen();
+    if (es != Zkad::eOk && es != Zkad::eWasOpenedForWrite) return es;
+    if (!style->isWriteEnabled()) return es;
+    style->recordModified();
+    if (!wasWritable) return style->downgradeOpen();
+    return Zkad::eOk;
 }
 
 TevClassificationManager* tevbClassificationManagerOf(const ZkRxClass* styleClass) {

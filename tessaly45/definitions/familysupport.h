@@ -40,5 +40,10 @@ void tevbAuditReference(TevAuditInfo* info, ZkDbObject* owner, const ZkDbObjectI
         tevbCountFixed(info);
 }
 
+// A style's answer to another object's notice: a changed profile definition (kind 1) marks
+// the style modified, the open upgraded for it and downgraded again; nothing for an erased
+// style; the status of a failed upgrade other than 83.
+Zkad::ErrorStatus tevbStyleNotice(ZkDbObject* style, const ZkDbObject* notifier, int kind);
+
 // The classification manager registered for a style class; null when none is.
 TevClassificationManager* tevbClassificationManagerOf(const ZkRxClass* styleClass);

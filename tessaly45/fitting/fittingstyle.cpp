@@ -373,20 +373,10 @@ Zkad::ErrorStatus TevbImpFittingStyle::convertUnits(const TevScaleData& scale) {
 namespace {
 constexpr int kFittingStyleClassIdString = 33;
 TevClassId gFittingStyleClassId{};
-// The notice kind a profile definition sends when its profile changed.
-constexpr int kProfileChangedNotice = 1;
 } // namespace
 
 Zkad::ErrorStatus TevbDbFittingStyle::onReferenceNotice(const ZkDbObject* notifier, int kind) {
-    if (kind != kProfileChangedNotice || !TevbDbProfileDef::cast(notifier)) return Zkad::eOk;
-    if (isErased()) return Zkad::eOk;
-    const bool wasWritable = isWriteEnabled();
-    Zkad::ErrorStatus es = upgradeOpen();
-    if (es != Zkad::eOk && es != Zkad::eWasOpenedForWrite) return es;
-    if (!isWriteEnabled()) return es;
-    if (assertWriteEnabled()) recordModified();
-    if (!wasWritable) return downgradeOpen();
-    return Zkad::eOk;
+    return tevbStyleNotice(this, notifier, kind);
 }
 
 Zkad::ErrorStatus TevbDbFittingStyle::getClassID(TevClassId& id) const {

@@ -27,8 +27,6 @@ namespace {
 // The string the style's automation identifier is parsed from.
 constexpr int kMultiSegmentStyleClassIdString = 37;
 TevClassId gMultiSegmentStyleClassId{};
-// The notice a profile definition sends when it changed.
-constexpr int kProfileChangedNotice = 1;
 
 } // namespace
 
@@ -213,15 +211,7 @@ Zkad::ErrorStatus TevbImpMultiSegmentStyle::convertUnits(const TevScaleData& dat
 // The database object
 
 Zkad::ErrorStatus TevbDbMultiSegmentStyle::onReferenceNotice(const ZkDbObject* notifier, int kind) {
-    if (kind != kProfileChangedNotice || !TevbDbProfileDef::cast(notifier)) return Zkad::eOk;
-    if (isErased()) return Zkad::eOk;
-    const bool wasWritable = isWriteEnabled();
-    Zkad::ErrorStatus es = upgradeOpen();
-    if (es != Zkad::eOk && es != Zkad::eWasOpenedForWrite) return es;
-    if (!isWriteEnabled()) return es;
-    if (assertWriteEnabled()) recordModified();
-    if (!wasWritable) return downgradeOpen();
-    return Zkad::eOk;
+    return tevbStyleNotice(this, notifier, kind);
 }
 
 Zkad::ErrorStatus TevbDbMultiSegmentStyle::getClassID(TevClassId& id) const {

@@ -1,5 +1,6 @@
 #include "tessaly45/mvpart/mvpart.h"
 
+#include "tessaly45/definitions/familysupport.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/profiledef.h"
@@ -26,8 +27,6 @@ namespace {
 
 // The status of a classification asked for kind 0.
 constexpr Zkad::ErrorStatus kNoClassification = static_cast<Zkad::ErrorStatus>(335);
-// The notice kind a profile definition sends when its profile changed.
-constexpr int kProfileChangedNotice = 1;
 constexpr int kPartClassIdString = 38;
 constexpr int kStyleClassIdString = 40;
 
@@ -35,18 +34,6 @@ TevClassId gPartClassId{};
 TevClassId gStyleClassId{};
 
 } // namespace
-
-Zkad::ErrorStatus tevbStyleNotice(ZkDbObject* style, const ZkDbObject* notifier, int kind) {
-    if (kind != kProfileChangedNotice || !TevbDbProfileDef::cast(notifier)) return Zkad::eOk;
-    if (style->isErased()) return Zkad::eOk;
-    const bool wasWritable = style->isWriteEnabled();
-    Zkad::ErrorStatus es = style->upgradeOpen();
-    if (es != Zkad::eOk && es != Zkad::eWasOpenedForWrite) return es;
-    if (!style->isWriteEnabled()) return es;
-    style->recordModified();
-    if (!wasWritable) return style->downgradeOpen();
-    return Zkad::eOk;
-}
 
 Zkad::ErrorStatus tevbApplyPartLayerKey(TevbDbMvPartBase* part) {
     // The catalog field that names the layer key of the style's parts.

@@ -118,10 +118,7 @@ protected:
 // Readies a new part of a style, not yet in a drawing: database defaults of the style's drawing,
 // the style, object defaults and the layer key applied.
 void tevbPreparePartOfStyle(TevbDbMvPartBase* part, const ZkDbObject& style);
-// A part style's answer to another object's notice: a changed profile definition (kind 1)
-// marks the style modified, the open upgraded for it and downgraded again; nothing for an
-// erased style; the status of a failed upgrade other than 83.
-Zkad::ErrorStatus tevbStyleNotice(ZkDbObject* style, const ZkDbObject* notifier, int kind);
+// A part style's answer to another object's notice: tevbStyleNotice (definitions/familysupport.h).
 
 // The database side the part styles share, over their implementation Imp: the kind, the notice
 // of a changed profile definition, and new parts (of class Part) of the style.

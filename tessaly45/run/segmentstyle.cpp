@@ -225,8 +225,6 @@ Zkad::ErrorStatus TevbImpSegmentStyle::convertUnits(const TevScaleData& scale) {
 namespace {
 constexpr int kSegmentStyleClassIdString = 59;
 TevClassId gSegmentStyleClassId{};
-// The notice kind a profile definition sends when its profile changed.
-constexpr int kProfileChangedNotice = 1;
 } // namespace
 
 ZkDbObjectId TevbDbSegmentStyle::getProfileId() const {
@@ -236,15 +234,7 @@ ZkDbObjectId TevbDbSegmentStyle::getProfileId() const {
 }
 
 Zkad::ErrorStatus TevbDbSegmentStyle::notify(const ZkDbObject* notifier, int kind) {
-    if (kind != kProfileChangedNotice || !TevbDbProfileDef::cast(notifier)) return Zkad::eOk;
-    if (isErased()) return Zkad::eOk;
-    const bool wasWritable = isWriteEnabled();
-    Zkad::ErrorStatus es = upgradeOpen();
-    if (es != Zkad::eOk && es != Zkad::eWasOpenedForWrite) return es;
-    if (!isWriteEnabled()) return es;
-    if (assertWriteEnabled()) recordModified();
-    if (!wasWritable) return downgradeOpen();
-    return Zkad::eOk;
+    return tevbStyleNotice(this, notifier, kind);
 }
 
 Zkad::ErrorStatus TevbDbSegmentStyle::getClassID(TevClassId& id) const {
