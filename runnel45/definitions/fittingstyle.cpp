@@ -122,11 +122,8 @@ Zkad::ErrorStatus TevbImpSchematicPipeFittingStyle::walkDwg(Self& self, Io& io) 
     Zkad::ErrorStatus es;
     if constexpr (Io::isReading()) {
         // The record read replaces the one held only when it read whole.
-        auto read = std::make_unique<TevbPartCatalogData>();
-        es = tevDwgInEmbedded(io.filer(), *read);
+        es = tevbDwgInPartData(io.filer(), self.partData_, &self);
         if (es != Zkad::eOk) return es;
-        self.partData_ = std::move(read);
-        tevAdoptEmbedded(&self, self.partData_.get());
         uint16_t code = 0;
         io.uint16(code);
         self.typeCode_ = code;
@@ -167,11 +164,8 @@ Zkad::ErrorStatus TevbImpSchematicPipeFittingStyle::dxfInFields(ZkDbDxfFiler* fi
         return tevDxfInBegin(filer, desc(), &version);
     }
     return tevDxfInLevel<TevbImpMvPartBaseDef>(this, desc(), filer, [&](int16_t) {
-        auto read = std::make_unique<TevbPartCatalogData>();
-        Zkad::ErrorStatus es = read->dxfInFields(filer);
+        Zkad::ErrorStatus es = tevbDxfInPartData(filer, partData_, this);
         if (es != Zkad::eOk) return es;
-        partData_ = std::move(read);
-        tevAdoptEmbedded(this, partData_.get());
         es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
             switch (item.groupCode) {
             case 63:

@@ -260,11 +260,8 @@ Zkad::ErrorStatus TevbImpFlexRunStyle::walkPartData(Self& self, Io& io) {
     Zkad::ErrorStatus es;
     if constexpr (Io::isReading()) {
         // The record read replaces the one held only when it read whole.
-        auto read = std::make_unique<TevbPartCatalogData>();
-        es = tevDwgInEmbedded(io.filer(), *read);
+        es = tevbDwgInPartData(io.filer(), self.partData_, &self);
         if (es != Zkad::eOk) return es;
-        self.partData_ = std::move(read);
-        tevAdoptEmbedded(&self, self.partData_.get());
         // Version-30 styles carried the flex pattern values that now belong to each run.
         if (io.version() == 30) {
             uint16_t pattern = 0;
@@ -403,11 +400,8 @@ Zkad::ErrorStatus TevbImpFlexRunStyle::walkPartData(Self& self, Io& io) {
     Zkad::ErrorStatus TevbImp##F##Style::dxfInFields(ZkDbDxfFiler* filer) {                        \
         return tevDxfInLevel<TevbImpMultiSegmentStyle>(                                            \
             this, TevbImp##F##Style::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {            \
-                auto read = std::make_unique<TevbPartCatalogData>();                               \
-                Zkad::ErrorStatus es = read->dxfInFields(filer);                                   \
+                Zkad::ErrorStatus es = tevbDxfInPartData(filer, partData_, this);                  \
                 if (es != Zkad::eOk) return es;                                                    \
-                partData_ = std::move(read);                                                       \
-                tevAdoptEmbedded(this, partData_.get());                                           \
                 return filer->filerStatus();                                                       \
             });                                                                                    \
     }                                                                                              \

@@ -134,11 +134,8 @@ struct TevbPartStyleWalk {
         Zkad::ErrorStatus es;
         if constexpr (Io::isReading()) {
             // The record read replaces the one held only when it read whole.
-            auto read = std::make_unique<TevbPartCatalogData>();
-            es = tevDwgInEmbedded(io.filer(), *read);
+            es = tevbDwgInPartData(io.filer(), self.partData_, &self);
             if (es != Zkad::eOk) return es;
-            self.partData_ = std::move(read);
-            tevAdoptEmbedded(&self, self.partData_.get());
         } else {
             es = tevDwgOutEmbedded(io.filer(), *self.partData_);
             if (es != Zkad::eOk) return es;
@@ -180,11 +177,8 @@ Zkad::ErrorStatus TevbImpPartStyleBase::dxfInFields(ZkDbDxfFiler* filer) {
         return tevDxfInBegin(filer, cls, &version);
     }
     return tevDxfInLevel<TevbImpMvPartBaseDef>(this, cls, filer, [&](int16_t) -> Zkad::ErrorStatus {
-        auto read = std::make_unique<TevbPartCatalogData>();
-        Zkad::ErrorStatus es = read->dxfInFields(filer);
+        Zkad::ErrorStatus es = tevbDxfInPartData(filer, partData_, this);
         if (es != Zkad::eOk) return es;
-        partData_ = std::move(read);
-        tevAdoptEmbedded(this, partData_.get());
         es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
             if (item.groupCode != 63) return Zkad::eEndOfObject;
             return setKind(static_cast<uint16_t>(item.integer));

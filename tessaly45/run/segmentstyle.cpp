@@ -90,11 +90,8 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpSegmentStyle::walkDwg(S
     Zkad::ErrorStatus es;
     if constexpr (Io::isReading()) {
         // The record read replaces the one held only when it read whole.
-        auto read = std::make_unique<TevbPartCatalogData>();
-        es = tevDwgInEmbedded(io.filer(), *read);
+        es = tevbDwgInPartData(io.filer(), self.partData_, &self);
         if (es != Zkad::eOk) return es;
-        self.partData_ = std::move(read);
-        tevAdoptEmbedded(&self, self.partData_.get());
     } else {
         es = tevDwgOutEmbedded(io.filer(), *self.data());
         if (es != Zkad::eOk) return es;
@@ -133,11 +130,8 @@ Zkad::ErrorStatus TevbImpSegmentStyle::dxfInFields(ZkDbDxfFiler* filer) {
         return tevDxfInBegin(filer, desc(), &version);
     }
     return tevDxfInLevel<TevbImpDictRecord>(this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-        auto read = std::make_unique<TevbPartCatalogData>();
-        Zkad::ErrorStatus es = read->dxfInFields(filer);
+        Zkad::ErrorStatus es = tevbDxfInPartData(filer, partData_, this);
         if (es != Zkad::eOk) return es;
-        partData_ = std::move(read);
-        tevAdoptEmbedded(this, partData_.get());
         es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
             switch (item.groupCode) {
             case 63:
