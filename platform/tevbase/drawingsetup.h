@@ -67,3 +67,8 @@ double tevFacetDeviation(ZkDbDatabase* db);
 // 1/8 inch in the drawing's units (3.175 in millimetres); 0.125 for a null database or a
 // drawing without a setup.
 double tevGapLength(ZkDbDatabase* db);
+// The drawing's offset distance: how far drawn geometry is set apart from geometry it would
+// otherwise lie on (a solid painted behind its own silhouettes) and the chord deviation curves
+// turned into display lines are sampled with: 0.01 inch in the drawing's units (0.254 in
+// millimetres); 0.01 for a null database or a drawing without a setup.
+double tevDrawingOffset(ZkDbDatabase* db);

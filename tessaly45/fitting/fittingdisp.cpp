@@ -22,6 +22,7 @@
 #include "tessaly45/mvpart/risedrop.h"
 #include "tessaly45/mvpart/symboldraw.h"
 #include "tessaly45/run/customblock.h"
+#include "tevbase/drawingsetup.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/versionfiling.h"
@@ -427,13 +428,17 @@ void tevbDrawFittingSolid(TevbDispRepTDataFitting* data, std::unique_ptr<TevbAci
     case 1:
         tevbDrawAcisBody(ctx, solid.release());
         return;
-    case 3:
-        // The silhouettes, and the solid itself in colour 255 (as the runs draw it).
+    case 3: {
+        // The silhouettes, and the solid itself in colour 255 set back along the view by twice
+        // the drawing's offset distance, behind its own silhouettes.
         solid->getSilhouetteCurves(ctx, true);
+        ZkDbDatabase* db = ctx->database() ? ctx->database() : zkdbWorkingDatabase();
+        solid->translateBy(ctx->viewDirection().normal() * (-2.0 * tevDrawingOffset(db)));
         ctx->pushColor(255);
         tevbDrawAcisBody(ctx, solid.release());
         ctx->popColor();
         return;
+    }
     default:
         if (data->orientation == 3)
             solid->getSilhouetteCurves(ctx, true);

@@ -12,6 +12,7 @@
 #include "tessaly45/geometry/bodydraw.h"
 #include "tessaly45/geometry/bodyprojection.h"
 #include "tessaly45/fitting/fittingfamilies.h"
+#include "tevbase/drawingsetup.h"
 #include "tevmodeler/body.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/haloedlines.h"
@@ -291,7 +292,8 @@ TevbHaloedLines* TevbImpFitting::buildHaloedLineGraphics(TevDrawContext* context
         }
         lines->setViewDirection(view);
         // addCurves takes the curves over.
-        double tolerance = 0.01 * tevbUnitToleranceFactor(db);
+        // Sampled with the drawing offset of the fitting's drawing (the working one without).
+        double tolerance = tevDrawingOffset(db);
         lines->addCurves(curves, placed ? blockXform : ZkGeMatrix3d::kIdentity, tolerance);
         if (lines->lineCount() == 0) {
             cell(21).invalidate();

@@ -23,6 +23,7 @@
 #include "tessaly45/run/runprops.h"
 #include "tessaly45/run/runs.h"
 #include "tessaly45/run/segment.h"
+#include "tevbase/drawingsetup.h"
 #include "tevbase/profile.h"
 #include "tevmodeler/body.h"
 #include "tevdisplay/dispconfig.h"
@@ -241,6 +242,27 @@ TEST_F(FittingDisplayTest, BeginFillsTheDrawDataForEachViewAndContext) {
     ASSERT_EQ(draw(TevbDbDispRepFitting2Line::desc(), elbow, ZkGeVector3d::kZAxis), Zkad::eOk);
     EXPECT_EQ(last.drawMode, 3);
     EXPECT_FALSE(last.usePlanGraphics);
+}
+
+// Draw mode 3: the silhouettes, and the solid in colour 255 set back along the view by twice the
+// drawing's offset distance: the elbow's top face (10 high, centred on its path) seen from
+// above lies 0.02 below z 5.
+TEST_F(FittingDisplayTest, DrawModeThreeSetsTheSolidBackBehindItsSilhouettes) {
+    const ZkDbObjectId elbow = addFitting<TevbDbDuctFitting>(elbowDef());
+    tevbServiceState()->drawModeOverride = true;
+    ASSERT_EQ(draw(TevbDbDispRepFitting2Line::desc(), elbow, ZkGeVector3d::kZAxis), Zkad::eOk);
+    double solidTop = -1e9;
+    size_t others = 0;
+    for (const ZkGiPrimitive& p : recorder.primitives()) {
+        if (p.traits.color != 255) {
+            ++others;
+            continue;
+        }
+        for (const ZkGePoint3d& q : p.worldPoints())
+            solidTop = std::max(solidTop, q.z);
+    }
+    EXPECT_GT(others, 0u); // the silhouettes
+    EXPECT_NEAR(solidTop, 5.0 - 2.0 * tevDrawingOffset(db.get()), 1e-9);
 }
 
 // 3 for a style that does not open, 151 for a context with no graphics back end and for a
