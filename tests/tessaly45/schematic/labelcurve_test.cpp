@@ -1,6 +1,10 @@
 #include "tessaly45/schematic/labelcurve.h"
 
 #include "support/drawing.h"
+#include "support/filing.h"
+#include "tessaly45/frame/profiles.h"
+#include "tessaly45/run/runcreators.h"
+#include "tevbase/drawingsetup.h"
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/frame/memberedits.h"
 #include "tessaly45/member/labelgaps.h"
@@ -365,3 +369,115 @@ TEST_F(LabelCurveTest, DuctDrawsWithAGapUnderItsLabel) {
     EXPECT_TRUE(ids.empty());
 }
 
+
+namespace {
+
+// A duct whose style's profile has the shape kind and sizes given, in the test's drawing.
+ZkDbObjectId sizedDuct(TestDrawing& d, int kind, double width, double height) {
+    ZkDbObjectId profile;
+    EXPECT_EQ(tevbAddSizedProfileDef(profile, d.get(), kind, width, height, width, height),
+              Zkad::eOk);
+    std::string name, description;
+    int shape = 0;
+    double a = 0, b = 0, c = 0, e = 0;
+    EXPECT_EQ(tevbGetProfileDefData(&profile, name, description, shape, a, b, c, e), Zkad::eOk);
+    ZkDbObjectId style;
+    EXPECT_EQ(tevbCreateDuctStyleUnrotated(style, "Sized" + std::to_string(kind) + "_" + std::to_string(width), name, d.get()),
+              Zkad::eOk);
+    auto* duct = new TevbDbDuct;
+    duct->setDatabaseDefaults(d.get());
+    const ZkDbObjectId run = d.appendToModelSpace(duct);
+    EXPECT_EQ(tevbSetRunStyle(run, style), Zkad::eOk);
+    return run;
+}
+
+} // namespace
+
+// Size texts of round and rectangular members, in plan and from the side, in decimal and in
+// fractional units; the system text and its fall-back after one space.
+TEST_F(LabelCurveTest, SizeAndSystemTexts) {
+    const ZkDbObjectId setup = tevDrawingSetupId(d.get(), true);
+    {
+        ZkDbObjectPointer<TevDbDrawingSetup> s(setup, ZkDb::kForWrite);
+        ASSERT_EQ(s->setLinearUnits(2), Zkad::eOk);
+        ASSERT_EQ(s->setLinearPrecision(0), Zkad::eOk);
+    }
+    const ZkDbObjectId round = sizedDuct(d, 1, 150, 150);
+    const ZkDbObjectId square = sizedDuct(d, 0, 300, 200);
+    const ZkGeVector3d plan = ZkGeVector3d::kZAxis, side(0, -1, 0);
+    struct Case {
+        const char* name;
+        ZkDbObjectId member;
+        ZkGeVector3d view;
+        std::string text;
+    } cases[] = {
+        {"round in plan", round, plan, "150%%c"},
+        {"round from the side", round, side, "150%%c"},
+        {"rectangular in plan", square, plan, "300x200"},
+        {"rectangular from the side", square, side, "200x300"},
+    };
+    ZkDbObjectPointer<TevbDbLabelCurveStyle> s(style, ZkDb::kForRead);
+    for (const Case& c : cases) {
+        std::string t;
+        EXPECT_EQ(s->getSizeText(c.member, c.view, t), Zkad::eOk) << c.name;
+        EXPECT_EQ(t, c.text) << c.name;
+    }
+    // No flag, no text: 3 and the text as it was.
+    std::string t = "kept";
+    EXPECT_EQ(s->getSystemText(square, t), Zkad::eInvalidInput);
+    EXPECT_EQ(t, "kept");
+    EXPECT_EQ(s->getSizeText(line, plan, t), Zkad::eWrongObjectType);
+    s.close();
+    {
+        ZkDbObjectPointer<TevbDbLabelCurveStyle> w(style, ZkDb::kForWrite);
+        w->setFlagBit2(1);
+    }
+    ZkDbObjectPointer<TevbDbLabelCurveStyle> r(style, ZkDb::kForRead);
+    std::string system;
+    EXPECT_EQ(r->getSystemText(square, system), Zkad::eOk);
+    EXPECT_FALSE(system.empty());
+    EXPECT_EQ(r->labelText(square, plan), "300x200 " + system);
+    r.close();
+    {
+        ZkDbObjectPointer<TevDbDrawingSetup> w(setup, ZkDb::kForWrite);
+        ASSERT_EQ(w->setLinearUnits(4), Zkad::eOk);
+        ASSERT_EQ(w->setLinearPrecision(2), Zkad::eOk);
+    }
+    const ZkDbObjectId small = sizedDuct(d, 0, 12.5, 8.25);
+    ZkDbObjectPointer<TevbDbLabelCurveStyle> f(style, ZkDb::kForRead);
+    EXPECT_EQ(f->getSizeText(small, plan, t), Zkad::eOk);
+    EXPECT_EQ(t, "12 1/2x8 1/4");
+}
+
+// A drawing read back from its file knows again which label curves follow which member; a
+// wblock clone of a label curve whose curve is erased carries no curve.
+TEST_F(LabelCurveTest, FollowersAfterReopenAndWblockOfAnErasedCurve) {
+    auto* duct = new TevbDbDuct;
+    duct->setDatabaseDefaults(d.get());
+    const ZkDbObjectId run = d.appendToModelSpace(duct);
+    const ZkDbObjectId id = addLabel(run, {1, 2}, TevbImpLabelCurve::kManual);
+    ReopenedDrawing reopened = saveAndReopen(d.db());
+    ASSERT_EQ(reopened.status, Zkad::eOk);
+    {
+        ZkDbObjectPointer<TevbDbDuct> r(reopened.idOf(run), ZkDb::kForRead);
+        ASSERT_TRUE(r);
+        std::vector<ZkDbObjectId> ids;
+        EXPECT_EQ(tevbCollectLabelCurves(r.object(), ids), Zkad::eOk);
+        EXPECT_EQ(ids, std::vector<ZkDbObjectId>{reopened.idOf(id)});
+    }
+    reopened.db.reset();
+    const std::vector<uint8_t> kept = dwgBytesOf(id, ZkDb::kWblockCloneFiler);
+    {
+        ZkDbObjectPointer<TevbDbDuct> r(run, ZkDb::kForWrite);
+        ASSERT_EQ(r->erase(), Zkad::eOk);
+    }
+    const std::vector<uint8_t> cloned = dwgBytesOf(id, ZkDb::kWblockCloneFiler);
+    const std::vector<uint8_t> copied = dwgBytesOf(id, ZkDb::kCopyFiler);
+    EXPECT_NE(cloned, kept);
+    EXPECT_EQ(copied, kept);
+    auto label = std::unique_ptr<ZkDbObject>(newObjectOfClass(TevbDbLabelCurve::desc()));
+    ASSERT_EQ(readDwgBytes(*label, cloned, ZkDb::kCopyFiler, d.get()), Zkad::eOk);
+    EXPECT_TRUE(TevbImpLabelCurve::cast(TevbDbLabelCurve::cast(label.get())->imp())
+                    ->getPathCurveId()
+                    .isNull());
+}
