@@ -481,3 +481,30 @@ TEST_F(LabelCurveTest, FollowersAfterReopenAndWblockOfAnErasedCurve) {
                     ->getPathCurveId()
                     .isNull());
 }
+
+// Audit: a followed object that is no curve and a style that is no style record are reported
+// and, when fixing, cleared; a sound label curve reports nothing.
+TEST_F(LabelCurveTest, AuditClearsWhatIsNoCurveOrStyle) {
+    const ZkDbObjectId sound = addLabel(line, {1});
+    const ZkDbObjectId broken = addLabel(line, {1});
+    {
+        ZkDbObjectPointer<TevbDbLabelCurve> label(broken, ZkDb::kForWrite);
+        TevbImpLabelCurve* imp = label->getImpForWrite();
+        ASSERT_EQ(imp->storePathCurveId(style), Zkad::eOk);
+        ASSERT_EQ(imp->setStyleId(line), Zkad::eOk);
+    }
+    for (bool fix : {false, true}) {
+        SCOPED_TRACE(fix ? "fixing" : "reporting");
+        TevAuditInfo info(fix);
+        ZkDbObjectPointer<TevbDbLabelCurve> label(broken, ZkDb::kForWrite);
+        label->getImpForWrite()->audit(&info);
+        EXPECT_EQ(info.numErrors(), 2);
+        EXPECT_EQ(info.numFixes(), fix ? 2 : 0);
+        EXPECT_EQ(label->getPathCurveId().isNull(), fix);
+        EXPECT_EQ(label->getStyleId().isNull(), fix);
+    }
+    TevAuditInfo info(true);
+    ZkDbObjectPointer<TevbDbLabelCurve> label(sound, ZkDb::kForWrite);
+    label->getImpForWrite()->audit(&info);
+    EXPECT_EQ(info.numErrors(), 0);
+}
