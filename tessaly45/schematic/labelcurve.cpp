@@ -14,6 +14,7 @@
 #include "tevbase/frameworkmanager.h"
 #include "tevbase/geo.h"
 #include "tevbase/notices.h"
+#include "tevmodeler/body.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/database.h"
 #include "zk/db/line.h"
@@ -766,6 +767,16 @@ Zkad::ErrorStatus TevbDbLabelCurve::getNodeLabelBox(int32_t index, ZkGeBoundBloc
     const TevbLayoutCurveNode* node = imp ? imp->getNodeAt(index) : nullptr;
     ZkGeMatrix3d cs;
     if (node && imp->getNodeCoordSystem(node->getId(), cs) == Zkad::eOk) box.transformBy(cs);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbLabelCurve::getLabelBody(Facetmodeler::Body& body) const {
+    body = Facetmodeler::Body();
+    ZkGeBoundBlock3d box;
+    if (getLabelExtents(box) != Zkad::eOk) return Zkad::eOk;
+    const ZkGeVector3d size(box.getDirection1().length(), box.getDirection2().length(),
+                            box.getDirection3().length());
+    body = Facetmodeler::Body::box(ZkGePoint3d::kOrigin - size / 2, size);
     return Zkad::eOk;
 }
 

@@ -11,6 +11,9 @@
 #include <cstdint>
 #include <vector>
 
+namespace Facetmodeler {
+class Body;
+}
 class ZkDbCurve;
 class ZkGeBoundBlock3d;
 class ZkGePlane;
@@ -144,6 +147,9 @@ public:
     Zkad::ErrorStatus getLabelExtents(ZkGeBoundBlock3d& box) const;
     // The label box placed at node i (unplaced when there is no such node).
     Zkad::ErrorStatus getNodeLabelBox(int32_t index, ZkGeBoundBlock3d& box) const;
+    // A box body centred at the origin with the sizes of the label box; 0 (an empty body when
+    // the label box cannot be measured).
+    Zkad::ErrorStatus getLabelBody(Facetmodeler::Body& body) const;
     // Bit 5 of the style: the labels keep the member's outline whole. false when the style
     // cannot be opened.
     bool isOutlineKept() const;

@@ -12,6 +12,7 @@
 #include "tessaly45/schematic/labelcurvestyle.h"
 #include "tevbase/dependents.h"
 #include "tevbase/textdefaults.h"
+#include "tevmodeler/body.h"
 #include "zk/db/database.h"
 #include "zk/db/line.h"
 #include "zk/db/polyline3d.h"
@@ -507,4 +508,26 @@ TEST_F(LabelCurveTest, AuditClearsWhatIsNoCurveOrStyle) {
     ZkDbObjectPointer<TevbDbLabelCurve> label(sound, ZkDb::kForWrite);
     label->getImpForWrite()->audit(&info);
     EXPECT_EQ(info.numErrors(), 0);
+}
+
+// The label body: a box centred at the origin with the label box's sizes.
+TEST_F(LabelCurveTest, LabelBodyIsTheLabelBoxAboutTheOrigin) {
+    {
+        ZkDbObjectPointer<TevbDbLabelCurveStyle> s(style, ZkDb::kForWrite);
+        s->setFlagBit0(0);
+        s->setText("AB");
+    }
+    const ZkDbObjectId id = addLabel(line, {5});
+    ZkDbObjectPointer<TevbDbLabelCurve> label(id, ZkDb::kForRead);
+    ZkGeBoundBlock3d box;
+    ASSERT_EQ(label->getLabelExtents(box), Zkad::eOk);
+    Facetmodeler::Body body;
+    ASSERT_EQ(label->getLabelBody(body), Zkad::eOk);
+    ZkGePoint3d lo, hi;
+    ASSERT_TRUE(body.extents(lo, hi));
+    EXPECT_NEAR(hi.x - lo.x, box.getDirection1().length(), 1e-9);
+    EXPECT_NEAR(hi.y - lo.y, box.getDirection2().length(), 1e-9);
+    EXPECT_NEAR(hi.z - lo.z, 1.0, 1e-9);
+    EXPECT_NEAR(lo.x + hi.x, 0.0, 1e-9);
+    EXPECT_NEAR(lo.z + hi.z, 0.0, 1e-9);
 }
