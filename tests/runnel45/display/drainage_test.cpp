@@ -448,9 +448,10 @@ TEST_F(DrainageTest, CrossingsFollowTheModesAndTheElevations) {
         const char* name;
         int modeA, modeB;
         double elevA, elevB;
-        std::vector<int32_t> kindsOnA;
+        std::vector<int32_t> kinds;
+        bool onB = false; // the records of B instead of A
     };
-    // Pipe A runs along y = 200 from x = 0 to 40; pipe B crosses it at x = 20.
+    // Pipe A runs along y = 200 from x = 0 to 40; pipe B, drawn after it, crosses it at x = 20.
     const Case cases[] = {
         {"mode 0 takes no crossing even below a breaking pipe", 0, 2, 0.0, 5.0, {}},
         {"a hopping pipe above hops", 1, 0, 5.0, 0.0, {TevbPipeCrossing::kHop}},
@@ -458,6 +459,11 @@ TEST_F(DrainageTest, CrossingsFollowTheModesAndTheElevations) {
         {"a breaking pipe above breaks the one below", 2, 2, 0.0, 5.0,
          {TevbPipeCrossing::kBreak}},
         {"a pipe above a breaking one is not broken", 2, 2, 5.0, 0.0, {}},
+        {"at one height the pipe drawn later hops", 0, 1, 0.0, 0.0, {TevbPipeCrossing::kHop},
+         true},
+        {"at one height the pipe drawn earlier does not hop", 1, 1, 0.0, 0.0, {}},
+        {"at one height a later breaking pipe breaks the earlier one", 1, 2, 0.0, 0.0,
+         {TevbPipeCrossing::kBreak}},
     };
     for (const Case& c : cases) {
         ZkDbObjectId styleA, styleB;
@@ -479,9 +485,10 @@ TEST_F(DrainageTest, CrossingsFollowTheModesAndTheElevations) {
         }
         TevbDbDispRepSchematicPipe rep;
         TevbDispRepTDataSchematicPipe data;
-        ZkDbObjectPointer<TevbDbSchematicPipe> pipe(a, ZkDb::kForRead);
+        ZkDbObjectPointer<TevbDbSchematicPipe> pipe(c.onB ? b : a, ZkDb::kForRead);
         data.pipe = pipe.object();
-        ASSERT_EQ(TevbDbSchematicPipeStyle::openAndCast(data.style, styleA, ZkDb::kForRead),
+        ASSERT_EQ(TevbDbSchematicPipeStyle::openAndCast(data.style, c.onB ? styleB : styleA,
+                                                        ZkDb::kForRead),
                   Zkad::eOk);
         rep.computeCrossings(&data);
         std::vector<int32_t> kinds;
@@ -491,7 +498,7 @@ TEST_F(DrainageTest, CrossingsFollowTheModesAndTheElevations) {
             EXPECT_NEAR(r.point.y, 200.0, 1e-9) << c.name;
             EXPECT_EQ(r.width, 3.0) << c.name;
         }
-        EXPECT_EQ(kinds, c.kindsOnA) << c.name;
+        EXPECT_EQ(kinds, c.kinds) << c.name;
         data.release();
         pipe.close();
         for (const ZkDbObjectId& id : {a, b}) {
