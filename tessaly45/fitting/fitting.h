@@ -446,6 +446,9 @@ public:
                                              std::unique_ptr<ZkDbCurve>& projected) const;
     Zkad::ErrorStatus getProjectedCurve(const ZkGePlane& plane, const ZkGeVector3d& direction,
                                         std::unique_ptr<ZkDbCurve>& projected) const;
+    // Segment 0's own spline (a line's or an arc's) with the fitting's layer, colour,
+    // linetype, linetype scale and visibility; 3 without segment 0.
+    Zkad::ErrorStatus getSpline(ZkDbSpline& spline) const override;
     // A copy moved by distance along the fitting's Y axis, sharing its definition.
     Zkad::ErrorStatus getOffsetCurves(double distance,
                                       std::vector<std::unique_ptr<ZkDbCurve>>& offsets) const;

@@ -11,6 +11,8 @@
 #include "tessaly45/geometry/chaincurve.h"
 #include "tevbase/frameworkmanager.h"
 #include "zk/db/curve.h"
+#include "zk/db/spline.h"
+#include "zk/db/traits.h"
 #include "zk/ge/curve3d.h"
 #include "zk/ge/plane.h"
 #include "zk/ui/output.h"
@@ -124,13 +126,15 @@ Zkad::ErrorStatus TevbDbFitting::getProjectedCurve(const ZkGePlane& plane,
     std::unique_ptr<ZkDbCurve> made;
     const Zkad::ErrorStatus es = tevbChainProjectFirstPiece(FittingChain(this), plane, direction, made);
     if (es != Zkad::eOk) return es;
-    made->setLayer(layer());
-    made->setColorIndex(colorIndex());
-    made->setLinetype(linetype());
-    made->setLinetypeScale(linetypeScale());
-    made->setVisibility(visibility());
+    zkdbCopyTraits(*this, *made);
     projected = std::move(made);
     return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbFitting::getSpline(ZkDbSpline& spline) const {
+    const Zkad::ErrorStatus es = tevbChainFirstPieceSpline(FittingChain(this), spline);
+    if (es == Zkad::eOk) zkdbCopyTraits(*this, spline);
+    return es;
 }
 
 Zkad::ErrorStatus TevbDbFitting::getClosestPointTo(const ZkGePoint3d& given,

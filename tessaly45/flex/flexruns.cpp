@@ -430,7 +430,6 @@ Zkad::ErrorStatus TevbImpFlexRunStyle::walkPartData(Self& self, Io& io) {
     TevbDb##F* TevbDb##F##Style::createSampleEntity() const {                                      \
         auto* run = new TevbDb##F;                                                                 \
         ZkDbDatabase* db = database();                                                             \
-        run->setDatabaseDefaults(db);                                                              \
         run->setStyleId(objectId());                                                               \
         /* No key named: the family's type word. */                                                \
         tevbApplyLayerKey(run, nullptr);                                                           \
@@ -442,6 +441,9 @@ Zkad::ErrorStatus TevbImpFlexRunStyle::walkPartData(Self& self, Io& io) {
         profile->makeCircle(5.0);                                                                  \
         sweep->setStartProfile(std::move(profile));                                                \
         run->appendSegment(std::move(sweep));                                                      \
+        /* The system is held by the connection ends: the defaults come after the segment. */     \
+        run->updateJointCuts();                                                                    \
+        run->setDatabaseDefaults(db);                                                              \
         return run;                                                                                \
     }
 #include "tessaly45/flex/flexfamilies.def"

@@ -393,8 +393,9 @@ private:
 };
 
 // Registers the multi-segment members with the member walks (geometry/memberbodies.h) as the
-// chain family: their plain and list bodies, joins, insulation and facet bodies; and forgets
-// them again (multisegmentbodies.cpp).
+// chain family: their plain and list bodies, joins, insulation and facet bodies, and as
+// dependents cut out of another object's facet body (geometry/bodydraw.h, either query: their
+// whole facet body); and forgets them again (multisegmentbodies.cpp).
 void tevbInstallChainBodyCalls();
 void tevbUninstallChainBodyCalls();
 
@@ -479,6 +480,31 @@ public:
     // Extends only the end segment the parameter lies beyond, in its own parameters; 3 for a
     // parameter inside the chain.
     Zkad::ErrorStatus extend(double param) override;
+    // The holding segment's own second derivative; a line's (zero) answers a vector
+    // perpendicular to it. At a point: the second derivative at the point's parameter.
+    Zkad::ErrorStatus getSecondDeriv(double param, ZkGeVector3d& deriv) const;
+    Zkad::ErrorStatus getSecondDerivAt(const ZkGePoint3d& point, ZkGeVector3d& deriv) const;
+    // Segment 0 projected onto the plane, orthogonally or along a direction, as a new curve with
+    // the member's layer, colour, linetype, linetype scale and visibility (the chain's
+    // projection rules and statuses).
+    Zkad::ErrorStatus getOrthoProjectedCurve(const ZkGePlane& plane,
+                                             std::unique_ptr<ZkDbCurve>& projected) const;
+    Zkad::ErrorStatus getProjectedCurve(const ZkGePlane& plane, const ZkGeVector3d& direction,
+                                        std::unique_ptr<ZkDbCurve>& projected) const;
+    // Not on a smooth path: segment 0's own spline with the member's traits (3 without segment
+    // 0). On a smooth path: the spline through the vertices in world coordinates becomes the
+    // caller's spline's fit data (degree 4, fit tolerance 0, the spline's two end tangents);
+    // the setter's status, 3 when there is no spline through the vertices.
+    Zkad::ErrorStatus getSpline(ZkDbSpline& spline) const override;
+    // Segment i alone (index last; 3 when there is no segment i): projected as above, with the
+    // member's traits.
+    Zkad::ErrorStatus getSegmentOrthoProjectedCurve(const ZkGePlane& plane,
+                                                    std::unique_ptr<ZkDbCurve>& projected,
+                                                    int32_t i) const;
+    Zkad::ErrorStatus getSegmentProjectedCurve(const ZkGePlane& plane,
+                                               const ZkGeVector3d& direction,
+                                               std::unique_ptr<ZkDbCurve>& projected,
+                                               int32_t i) const;
 
     // The host's curve edits over the whole chain (multisegmentedits.cpp, through the chain
     // edits of geometry/chainedits.h). The offset and split answer new copies of the member
@@ -499,7 +525,32 @@ public:
     Zkad::ErrorStatus extend(bool atStart, const ZkGePoint3d& point);
     Zkad::ErrorStatus extendSegmentToPoint(bool atStart, const ZkGePoint3d& point, int32_t i);
     Zkad::ErrorStatus trimSegmentByLength(bool atStart, double length, int32_t i);
-    // The chain cut at the points into plain curves; 3 for no points.
+    // Segment i's world curve offset by the distance (a line in the member's plane, an arc's
+    // radius grown, the distance negated for an arc turned against the member's normal),
+    // appended to curves; 0 and nothing for a segment that is neither line nor arc; 3 without
+    // segment i or for an arc the offset shrinks to nothing.
+    Zkad::ErrorStatus getSegmentOffsetCurves(double distance,
+                                             std::vector<std::unique_ptr<ZkGeCurve3d>>& curves,
+                                             int32_t i) const;
+    // Segment i cut by the host's split at the points or at its own parameters; the lines and
+    // arcs it gives are appended as world curves. The split's status; 3 without segment i.
+    Zkad::ErrorStatus
+    getSegmentSplitCurvesAtPoints(const std::vector<ZkGePoint3d>& points,
+                                  std::vector<std::unique_ptr<ZkGeCurve3d>>& curves,
+                                  int32_t i) const;
+    Zkad::ErrorStatus
+    getSegmentSplitCurvesAtParams(const std::vector<double>& params,
+                                  std::vector<std::unique_ptr<ZkGeCurve3d>>& curves,
+                                  int32_t i) const;
+    // Segment i extended to one of its own parameters by the host's extend and written back (a
+    // line with the member's normal as up vector, an arc with its own normal); the extend's
+    // status, 3 without segment i.
+    Zkad::ErrorStatus extendSegmentToParam(double param, int32_t i);
+    // The chain cut at the points into plain curves; 3 for no points. On a smooth path: the
+    // spline through the vertices, sampled at the drawing's sampling tolerance and seen along
+    // the current view (on the plane through the origin across it), cut into polylines (NURBS
+    // curves of degree 1) at the points, each placed at its parameter on the spline (a point
+    // farther than the tolerance from the path cuts nothing).
     Zkad::ErrorStatus splitCurveAtPoints(const std::vector<ZkGePoint3d>& points,
                                          std::vector<std::unique_ptr<ZkGeCurve3d>>& curves) override;
 

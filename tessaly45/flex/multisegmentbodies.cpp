@@ -879,6 +879,14 @@ Zkad::ErrorStatus chainFacetBody(ZkDbObject& member, int type, Facetmodeler::Bod
     return imp->getFacetBody(body, type);
 }
 
+// A chain that depends on another object is cut out of that object's facet body whole (body
+// type 0); a chain whose body cannot be built cuts nothing.
+Zkad::ErrorStatus chainDependentBody(const ZkDbObject* dependent, const ZkDbObject* object,
+                                     Facetmodeler::Body& body) {
+    if (!dependent || dependent == object) return Zkad::eNotApplicable;
+    return chainFacetBody(const_cast<ZkDbObject&>(*dependent), 0, body);
+}
+
 } // namespace
 
 void tevbInstallChainBodyCalls() {
@@ -892,8 +900,12 @@ void tevbInstallChainBodyCalls() {
     calls.outerThickness = &chainInsulation;
     calls.facetBody = &chainFacetBody;
     tevbRegisterMemberBodyCalls(calls);
+    for (bool second : {false, true})
+        tevbRegisterDependentBodyBuilder(TevbDbMultiSegment::desc(), &chainDependentBody, second);
 }
 
 void tevbUninstallChainBodyCalls() {
     tevbUnregisterMemberBodyCalls(&TevbDbMultiSegment::desc);
+    for (bool second : {false, true})
+        tevbRegisterDependentBodyBuilder(TevbDbMultiSegment::desc(), nullptr, second);
 }

@@ -12,6 +12,8 @@
 #include "tevresmgr/strings.h"
 #include "zk/db/curve.h"
 #include "zk/db/database.h"
+#include "zk/db/spline.h"
+#include "zk/db/traits.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/curve3d.h"
 #include "zk/ge/line3d.h"
@@ -46,6 +48,35 @@ public:
 private:
     const TevbDbMultiSegment* member_;
 };
+
+// Segment i alone as a chain of one piece (none when there is no segment i).
+class OneSegment : public TevbCurveChain {
+public:
+    OneSegment(const TevbDbMultiSegment* member, int32_t i) : member_(member), i_(i) {}
+    int32_t pieceCount() const override {
+        const TevbImpMultiSegment* imp = member_->getImpForRead();
+        return imp && i_ >= 0 && i_ < imp->getSegmentCount() ? 1 : 0;
+    }
+    std::unique_ptr<ZkDbCurve> pieceCurve(int32_t k) const override {
+        return k == 0 ? member_->getSegmentCurve(i_) : nullptr;
+    }
+
+private:
+    const TevbDbMultiSegment* member_;
+    int32_t i_;
+};
+
+// The chain's first piece projected, with the member's traits.
+Zkad::ErrorStatus projectWithTraits(const TevbCurveChain& chain, const ZkDbEntity& member,
+                                    const ZkGePlane& plane, const ZkGeVector3d& direction,
+                                    std::unique_ptr<ZkDbCurve>& projected) {
+    std::unique_ptr<ZkDbCurve> made;
+    const Zkad::ErrorStatus es = tevbChainProjectFirstPiece(chain, plane, direction, made);
+    if (es != Zkad::eOk) return es;
+    zkdbCopyTraits(member, *made);
+    projected = std::move(made);
+    return Zkad::eOk;
+}
 
 // The unit direction of a sweep's path leaving its start (or arriving at its end), in segment
 // coordinates.
@@ -332,4 +363,56 @@ Zkad::ErrorStatus TevbDbMultiSegment::getClosestPointTo(const ZkGePoint3d& given
 Zkad::ErrorStatus TevbDbMultiSegment::extend(double param) {
     SegmentChain chain(this);
     return tevbChainExtendToParam(chain, param);
+}
+
+Zkad::ErrorStatus TevbDbMultiSegment::getSecondDeriv(double param, ZkGeVector3d& deriv) const {
+    return tevbChainSecondDeriv(SegmentChain(this), param, deriv);
+}
+
+Zkad::ErrorStatus TevbDbMultiSegment::getSecondDerivAt(const ZkGePoint3d& point,
+                                                       ZkGeVector3d& deriv) const {
+    double param = 0.0;
+    const Zkad::ErrorStatus es = getParamAtPoint(point, param);
+    if (es != Zkad::eOk) return es;
+    return getSecondDeriv(param, deriv);
+}
+
+Zkad::ErrorStatus
+TevbDbMultiSegment::getOrthoProjectedCurve(const ZkGePlane& plane,
+                                           std::unique_ptr<ZkDbCurve>& projected) const {
+    return projectWithTraits(SegmentChain(this), *this, plane, plane.normal(), projected);
+}
+
+Zkad::ErrorStatus TevbDbMultiSegment::getProjectedCurve(const ZkGePlane& plane,
+                                                        const ZkGeVector3d& direction,
+                                                        std::unique_ptr<ZkDbCurve>& projected) const {
+    return projectWithTraits(SegmentChain(this), *this, plane, direction, projected);
+}
+
+Zkad::ErrorStatus
+TevbDbMultiSegment::getSegmentOrthoProjectedCurve(const ZkGePlane& plane,
+                                                  std::unique_ptr<ZkDbCurve>& projected,
+                                                  int32_t i) const {
+    return projectWithTraits(OneSegment(this, i), *this, plane, plane.normal(), projected);
+}
+
+Zkad::ErrorStatus
+TevbDbMultiSegment::getSegmentProjectedCurve(const ZkGePlane& plane, const ZkGeVector3d& direction,
+                                             std::unique_ptr<ZkDbCurve>& projected,
+                                             int32_t i) const {
+    return projectWithTraits(OneSegment(this, i), *this, plane, direction, projected);
+}
+
+Zkad::ErrorStatus TevbDbMultiSegment::getSpline(ZkDbSpline& spline) const {
+    const TevbImpMultiSegment* imp = getImpForRead();
+    if (imp && imp->isSmoothPath()) {
+        std::unique_ptr<ZkGeNurbCurve3d> through = imp->getSplineThroughVertices(0, true);
+        if (!through) return Zkad::eInvalidInput;
+        ZkGeVector3d startTangent, endTangent;
+        through->getFitTangents(startTangent, endTangent);
+        return spline.setFitData(through->fitPoints(), 4, 0.0, startTangent, endTangent);
+    }
+    const Zkad::ErrorStatus es = tevbChainFirstPieceSpline(SegmentChain(this), spline);
+    if (es == Zkad::eOk) zkdbCopyTraits(*this, spline);
+    return es;
 }

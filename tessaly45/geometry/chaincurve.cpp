@@ -226,6 +226,12 @@ Zkad::ErrorStatus tevbChainSecondDeriv(const TevbCurveChain& chain, double param
     });
 }
 
+Zkad::ErrorStatus tevbChainFirstPieceSpline(const TevbCurveChain& chain, ZkDbSpline& spline) {
+    std::unique_ptr<ZkDbCurve> piece = chain.pieceCount() > 0 ? chain.pieceCurve(0) : nullptr;
+    if (!piece) return Zkad::eInvalidInput;
+    return piece->getSpline(spline);
+}
+
 Zkad::ErrorStatus tevbChainProjectFirstPiece(const TevbCurveChain& chain, const ZkGePlane& plane,
                                              const ZkGeVector3d& direction,
                                              std::unique_ptr<ZkDbCurve>& out) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 class ZkDbCurve;
+class ZkDbSpline;
 class ZkGeCurve3d;
 class ZkGePlane;
 class ZkGePoint3d;
@@ -69,6 +70,9 @@ Zkad::ErrorStatus tevbChainSecondDeriv(const TevbCurveChain& chain, double param
 Zkad::ErrorStatus tevbChainProjectFirstPiece(const TevbCurveChain& chain, const ZkGePlane& plane,
                                              const ZkGeVector3d& direction,
                                              std::unique_ptr<ZkDbCurve>& out);
+// Piece 0's own spline into the caller's spline (the host curve's rule, its traits too). 3 for
+// an empty chain or a piece that cannot be made; the piece's status otherwise.
+Zkad::ErrorStatus tevbChainFirstPieceSpline(const TevbCurveChain& chain, ZkDbSpline& spline);
 // The nearest of the pieces' closest points (an equal distance keeps the earlier piece); the
 // status of the last piece.
 Zkad::ErrorStatus tevbChainClosestPointTo(const TevbCurveChain& chain, const ZkGePoint3d& given,

@@ -436,3 +436,70 @@ Zkad::ErrorStatus tevbChainSplitCurveAtPoints(const TevbCurveChain& chain,
     }
     return Zkad::eOk;
 }
+
+Zkad::ErrorStatus tevbChainOffsetPiece(const TevbEditableChain& chain, double d, int32_t i,
+                                       std::vector<std::unique_ptr<ZkGeCurve3d>>& out) {
+    std::unique_ptr<ZkGeCurve3d> g = pieceGeometry(chain, i);
+    if (!g) return Zkad::eInvalidInput;
+    const ZkGeVector3d memberNormal = chain.chainNormal();
+    std::unique_ptr<ZkGeCurve3d> made;
+    if (isLine(*g)) {
+        made = offsetLine(*g, d, memberNormal);
+    } else if (isArc(*g)) {
+        const bool turned = !static_cast<const ZkGeCircArc3d&>(*g).normal().isEqualTo(memberNormal);
+        made = grownArc(*g, turned ? -d : d);
+    } else {
+        return Zkad::eOk;
+    }
+    if (!made) return Zkad::eInvalidInput;
+    out.push_back(std::move(made));
+    return Zkad::eOk;
+}
+
+namespace {
+
+// Piece i split by split (the host's split of the temporary curve), its lines and arcs kept.
+template <class Split>
+Zkad::ErrorStatus splitPiece(const TevbCurveChain& chain, int32_t i,
+                             std::vector<std::unique_ptr<ZkGeCurve3d>>& out, Split split) {
+    std::unique_ptr<ZkDbCurve> piece = chain.pieceCurve(i);
+    if (!piece) return Zkad::eInvalidInput;
+    std::vector<std::unique_ptr<ZkDbCurve>> pieces;
+    const Zkad::ErrorStatus es = split(*piece, pieces);
+    for (const auto& p : pieces) {
+        std::unique_ptr<ZkGeCurve3d> g = p ? p->getGeCurve() : nullptr;
+        if (g && (isLine(*g) || isArc(*g))) out.push_back(std::move(g));
+    }
+    return es;
+}
+
+} // namespace
+
+Zkad::ErrorStatus tevbChainSplitPieceAtPoints(const TevbCurveChain& chain,
+                                              const std::vector<ZkGePoint3d>& points, int32_t i,
+                                              std::vector<std::unique_ptr<ZkGeCurve3d>>& out) {
+    return splitPiece(chain, i, out, [&](const ZkDbCurve& c, auto& pieces) {
+        return c.getSplitCurves(points, pieces);
+    });
+}
+
+Zkad::ErrorStatus tevbChainSplitPieceAtParams(const TevbCurveChain& chain,
+                                              const std::vector<double>& params, int32_t i,
+                                              std::vector<std::unique_ptr<ZkGeCurve3d>>& out) {
+    return splitPiece(chain, i, out, [&](const ZkDbCurve& c, auto& pieces) {
+        return c.getSplitCurves(params, pieces);
+    });
+}
+
+Zkad::ErrorStatus tevbChainExtendPieceToParam(TevbEditableChain& chain, double param, int32_t i) {
+    std::unique_ptr<ZkDbCurve> piece = chain.pieceCurve(i);
+    if (!piece) return Zkad::eInvalidInput;
+    const Zkad::ErrorStatus es = piece->extend(param);
+    if (es != Zkad::eOk) return es;
+    std::unique_ptr<ZkGeCurve3d> g = piece->getGeCurve();
+    if (!g) return Zkad::eInvalidInput;
+    const ZkGeVector3d up = isArc(*g) ? static_cast<const ZkGeCircArc3d&>(*g).normal()
+                                      : chain.chainNormal();
+    chain.writePiece(i, g, up);
+    return es;
+}

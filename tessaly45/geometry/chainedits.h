@@ -68,3 +68,27 @@ Zkad::ErrorStatus tevbChainTrimPieceByLength(TevbEditableChain& chain, bool atSt
 Zkad::ErrorStatus tevbChainSplitCurveAtPoints(const TevbCurveChain& chain,
                                               const std::vector<ZkGePoint3d>& points,
                                               std::vector<std::unique_ptr<ZkGeCurve3d>>& out);
+
+// Piece i alone, as the chain's per-piece edits answer it. Each answers 3 when piece i cannot
+// be had.
+//
+// The offset of piece i by the distance, appended to out as a new world curve: a line in the
+// plane of the chain's normal, an arc with its radius grown (the distance negated for an arc
+// whose normal differs from the chain's); 0 and nothing for a piece that is neither, 3 for an
+// arc the offset shrinks to nothing.
+Zkad::ErrorStatus tevbChainOffsetPiece(const TevbEditableChain& chain, double distance,
+                                       int32_t i,
+                                       std::vector<std::unique_ptr<ZkGeCurve3d>>& out);
+// Piece i cut by the host's split at the points (or at the piece's own parameters); every line
+// or arc it gives is appended to out as a world curve, other pieces are dropped. The split's
+// status.
+Zkad::ErrorStatus tevbChainSplitPieceAtPoints(const TevbCurveChain& chain,
+                                              const std::vector<ZkGePoint3d>& points, int32_t i,
+                                              std::vector<std::unique_ptr<ZkGeCurve3d>>& out);
+Zkad::ErrorStatus tevbChainSplitPieceAtParams(const TevbCurveChain& chain,
+                                              const std::vector<double>& params, int32_t i,
+                                              std::vector<std::unique_ptr<ZkGeCurve3d>>& out);
+// Piece i extended to one of its own parameters by the host's extend and written back (a line
+// with the chain's normal as up vector, an arc with its own normal); the extend's status.
+Zkad::ErrorStatus tevbChainExtendPieceToParam(TevbEditableChain& chain, double param,
+                                              int32_t i);

@@ -117,12 +117,14 @@ double distanceToPolyline(const ZkGePoint3d& p, const std::vector<ZkGePoint3d>& 
 }
 
 // A fresh copy of a piece the way the caller receives it: a line segment by its ends, a circular
-// arc through its start, middle and end (none when two of them coincide). Other kinds: none.
+// arc through its start, middle and end (none when two of them coincide), a NURBS curve (the
+// polylines of a smooth path) as a copy. Other kinds: none.
 std::unique_ptr<ZkGeCurve3d> copyPiece(const ZkGeCurve3d& piece) {
     if (piece.isKindOf(ZkGe::kLineSeg3d)) {
         const auto& line = static_cast<const ZkGeLineSeg3d&>(piece);
         return std::make_unique<ZkGeLineSeg3d>(line.startPoint(), line.endPoint());
     }
+    if (piece.type() == ZkGe::kNurbCurve3d) return piece.copy();
     if (piece.type() != ZkGe::kCircArc3d) return nullptr;
     const auto& arc = static_cast<const ZkGeCircArc3d&>(piece);
     const ZkGePoint3d a = arc.startPoint(), c = arc.endPoint();

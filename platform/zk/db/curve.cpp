@@ -289,6 +289,7 @@ bool onCarrier(const Carrier& c, const ZkGePoint3d& p) {
 Zkad::ErrorStatus ZkDbCurve::intersectExtended(const ZkDbCurve* other,
                                                std::vector<ZkGePoint3d>& points) const {
     if (!other || isComposite() || other->isComposite()) return Zkad::eInvalidInput;
+    if (!hasCarrier() || !other->hasCarrier()) return Zkad::eNotApplicable;
     Carrier a = carrier(), b = other->carrier();
     std::vector<ZkGePoint3d> candidates;
     if (!a.circle && !b.circle)
@@ -343,6 +344,7 @@ Zkad::ErrorStatus ZkDbCurve::intersectWith(const ZkDbCurve* other,
         points.insert(points.end(), found.begin(), found.end());
         return Zkad::eOk;
     }
+    if (!hasCarrier() || !other->hasCarrier()) return Zkad::eNotApplicable;
     Carrier a = carrier(), b = other->carrier();
     std::vector<ZkGePoint3d> candidates;
     if (!a.circle && !b.circle)

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+class ZkDbSpline;
 class ZkGeCurve3d;
 class ZkGePlane;
 
@@ -88,6 +89,13 @@ public:
     // that does not extend; eWasNotOpen when the curve is not open for write.
     virtual Zkad::ErrorStatus extend(double param);
 
+    // Fills the caller's spline with the curve as a NURBS curve of control data (spline.cpp):
+    // a line as degree 1 over its own parameters, an arc or a circle as rational quadratic
+    // pieces of at most a quarter turn each; the spline takes the curve's layer, colour,
+    // linetype, linetype scale and visibility. eNotApplicable for a composite curve and other
+    // kinds; the spline's setter status otherwise.
+    virtual Zkad::ErrorStatus getSpline(ZkDbSpline& spline) const;
+
     // Moves the curve; a class refuses a matrix its kind of curve cannot follow (150
     // for a circle or an arc under a non-uniform or singular matrix).
     Zkad::ErrorStatus transformBy(const ZkGeMatrix3d& transform) override = 0;
@@ -103,8 +111,10 @@ protected:
     // line, whose carrier is unbounded (see `paramRange`).
     virtual std::unique_ptr<ZkGeCurve3d> makeGeCurve() const = 0;
     virtual void paramRange(double& start, double& end) const = 0;
-    // The carrier intersections are found on.
+    // The carrier intersections are found on; a curve without one (a spline) answers no
+    // intersections (eNotApplicable).
     virtual Carrier carrier() const = 0;
+    virtual bool hasCarrier() const { return true; }
 
     // The parameters a split cuts at, sorted: those strictly inside the range, repeats within
     // the slack dropped. False when one lies outside the range.

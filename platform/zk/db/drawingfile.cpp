@@ -11,6 +11,7 @@
 #include "zk/db/solid3d.h"
 #include "zk/db/polyline.h"
 #include "zk/db/polyline3d.h"
+#include "zk/db/spline.h"
 #include "zk/db/text.h"
 #include "zk/db/symboltable.h"
 #include "zk/filer/dwgfiler.h"
@@ -231,6 +232,7 @@ void registerDatabaseClasses() {
     ZkDbCircle::desc();
     ZkDbPolyline::desc();
     ZkDb3dPolyline::desc();
+    ZkDbSpline::desc();
     ZkDbPoint::desc();
     ZkDbText::desc();
     ZkDbMText::desc();

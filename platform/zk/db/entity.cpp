@@ -1,4 +1,5 @@
 #include "zk/db/entity.h"
+#include "zk/db/traits.h"
 
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
@@ -183,4 +184,12 @@ Zkad::ErrorStatus ZkDbEntity::dxfInFields(ZkDbDxfFiler* filer) {
     linetypeScale_ = scale;
     visibility_ = static_cast<ZkDb::Visibility>(visibility);
     return Zkad::eOk;
+}
+
+void zkdbCopyTraits(const ZkDbEntity& from, ZkDbEntity& to) {
+    to.setLayer(from.layer());
+    to.setColorIndex(from.colorIndex());
+    to.setLinetype(from.linetype());
+    to.setLinetypeScale(from.linetypeScale());
+    to.setVisibility(from.visibility());
 }

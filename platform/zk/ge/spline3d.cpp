@@ -152,3 +152,169 @@ std::unique_ptr<ZkGeCurve3d> ZkGeCubicSplineCurve3d::copy() const {
 std::unique_ptr<ZkGeCurve3d> ZkGeNurbCurve3d::copy() const {
     return std::make_unique<ZkGeNurbCurve3d>(*this);
 }
+
+namespace {
+
+// A control point in weighted (homogeneous) form: the point times its weight, and the weight.
+struct Weighted {
+    double x = 0.0, y = 0.0, z = 0.0, w = 0.0;
+    Weighted operator*(double f) const { return {x * f, y * f, z * f, w * f}; }
+    Weighted operator+(const Weighted& o) const { return {x + o.x, y + o.y, z + o.z, w + o.w}; }
+    Weighted operator-(const Weighted& o) const { return {x - o.x, y - o.y, z - o.z, w - o.w}; }
+};
+
+// The B-spline of degree p over the knots through the weighted points at t, t clamped into
+// [knots[p], knots[n]] (a non-empty interval).
+Weighted deBoor(int p, const std::vector<double>& knots, const std::vector<Weighted>& points,
+                double t) {
+    const size_t n = points.size();
+    const size_t deg = static_cast<size_t>(p);
+    t = std::min(std::max(t, knots[deg]), knots[n]);
+    // The last span [knots[k], knots[k + 1]) with knots[k] <= t that is not empty.
+    size_t k = static_cast<size_t>(std::upper_bound(knots.begin() + static_cast<long>(deg),
+                                                    knots.begin() + static_cast<long>(n), t) -
+                                   knots.begin()) -
+               1;
+    while (k > deg && knots[k] == knots[k + 1])
+        --k;
+    std::vector<Weighted> d(points.begin() + static_cast<long>(k - deg),
+                            points.begin() + static_cast<long>(k + 1));
+    for (size_t r = 1; r <= deg; ++r)
+        for (size_t j = deg; j >= r; --j) {
+            const double lo = knots[j + k - deg], hi = knots[j + 1 + k - r];
+            const double a = hi > lo ? (t - lo) / (hi - lo) : 0.0;
+            d[j] = d[j - 1] * (1.0 - a) + d[j] * a;
+        }
+    return d[deg];
+}
+
+// The derivative of a B-spline of degree p >= 1: degree p - 1 over the inner knots.
+void derivative(int& p, std::vector<double>& knots, std::vector<Weighted>& points) {
+    const size_t deg = static_cast<size_t>(p);
+    std::vector<Weighted> q;
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        const double span = knots[i + deg + 1] - knots[i + 1];
+        q.push_back(span > 0.0 ? (points[i + 1] - points[i]) * (static_cast<double>(p) / span)
+                               : Weighted{});
+    }
+    knots = std::vector<double>(knots.begin() + 1, knots.end() - 1);
+    points = std::move(q);
+    --p;
+}
+
+bool finitePoint(const ZkGePoint3d& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+} // namespace
+
+ZkGeNurbCurve3d::ZkGeNurbCurve3d(int degree, std::vector<ZkGePoint3d> controlPoints,
+                                 std::vector<double> knots, std::vector<double> weights) {
+    if (!isValidNurbsData(degree, controlPoints, knots, weights)) return;
+    if (weights.empty()) weights.assign(controlPoints.size(), 1.0);
+    degree_ = degree;
+    control_ = std::move(controlPoints);
+    knots_ = std::move(knots);
+    weights_ = std::move(weights);
+}
+
+std::unique_ptr<ZkGeNurbCurve3d>
+ZkGeNurbCurve3d::polyline(const std::vector<ZkGePoint3d>& points) {
+    if (points.size() < 2) return std::make_unique<ZkGeNurbCurve3d>();
+    std::vector<double> knots{0.0};
+    for (size_t k = 0; k < points.size(); ++k)
+        knots.push_back(static_cast<double>(k));
+    knots.push_back(static_cast<double>(points.size() - 1));
+    return std::make_unique<ZkGeNurbCurve3d>(1, points, std::move(knots));
+}
+
+bool ZkGeNurbCurve3d::isValidNurbsData(int degree, const std::vector<ZkGePoint3d>& controlPoints,
+                                       const std::vector<double>& knots,
+                                       const std::vector<double>& weights) {
+    if (degree < 1 || degree > kMaxDegree) return false;
+    const size_t n = controlPoints.size(), p = static_cast<size_t>(degree);
+    if (n < p + 1 || knots.size() != n + p + 1) return false;
+    if (!weights.empty() && weights.size() != n) return false;
+    for (const ZkGePoint3d& c : controlPoints)
+        if (!finitePoint(c)) return false;
+    for (double w : weights)
+        if (!std::isfinite(w) || w <= 0.0) return false;
+    for (size_t i = 0; i < knots.size(); ++i)
+        if (!std::isfinite(knots[i]) || (i > 0 && knots[i] < knots[i - 1])) return false;
+    return knots[p] < knots[n];
+}
+
+ZkGeVector3d ZkGeNurbCurve3d::evaluateControl(double param, int order) const {
+    std::vector<Weighted> points;
+    for (size_t i = 0; i < control_.size(); ++i) {
+        const double w = weights_[i];
+        points.push_back({control_[i].x * w, control_[i].y * w, control_[i].z * w, w});
+    }
+    // The weighted curve A (x, y, z) over W (w) and their first two derivatives.
+    Weighted at[3];
+    int p = degree_;
+    std::vector<double> knots = knots_;
+    for (int k = 0; k <= order; ++k) {
+        if (k > 0) {
+            if (p == 0) break; // every later derivative is zero
+            derivative(p, knots, points);
+        }
+        at[k] = deBoor(p, knots, points, param);
+    }
+    auto vec = [](const Weighted& h) { return ZkGeVector3d(h.x, h.y, h.z); };
+    const double w = at[0].w;
+    if (w <= 0.0) return ZkGeVector3d();
+    const ZkGeVector3d c = vec(at[0]) / w;
+    if (order == 0) return c;
+    const ZkGeVector3d d1 = (vec(at[1]) - c * at[1].w) / w;
+    if (order == 1) return d1;
+    return (vec(at[2]) - d1 * (2.0 * at[1].w) - c * at[2].w) / w;
+}
+
+void ZkGeNurbCurve3d::getInterval(ZkGeInterval& interval) const {
+    if (!isControlForm()) return ZkGeSplineEnt3d::getInterval(interval);
+    interval.set(knots_[static_cast<size_t>(degree_)], knots_[control_.size()]);
+}
+
+ZkGePoint3d ZkGeNurbCurve3d::evalPoint(double param) const {
+    if (!isControlForm()) return ZkGeSplineEnt3d::evalPoint(param);
+    return ZkGePoint3d::kOrigin + evaluateControl(param, 0);
+}
+
+ZkGeVector3d ZkGeNurbCurve3d::firstDeriv(double param) const {
+    return isControlForm() ? evaluateControl(param, 1) : ZkGeSplineEnt3d::firstDeriv(param);
+}
+
+ZkGeVector3d ZkGeNurbCurve3d::secondDeriv(double param) const {
+    return isControlForm() ? evaluateControl(param, 2) : ZkGeSplineEnt3d::secondDeriv(param);
+}
+
+ZkGeBoundBlock3d ZkGeNurbCurve3d::orthoBoundBlock() const {
+    if (!isControlForm()) return ZkGeSplineEnt3d::orthoBoundBlock();
+    // The curve lies in the hull of its control points (positive weights).
+    ZkGePoint3d lo = control_[0], hi = control_[0];
+    for (const ZkGePoint3d& p : control_) {
+        lo = ZkGePoint3d(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+        hi = ZkGePoint3d(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+    }
+    return ZkGeBoundBlock3d(lo, hi);
+}
+
+ZkGeCurve3d& ZkGeNurbCurve3d::reverseParam() {
+    if (!isControlForm()) return ZkGeSplineEnt3d::reverseParam();
+    std::reverse(control_.begin(), control_.end());
+    std::reverse(weights_.begin(), weights_.end());
+    const double sum = knots_.front() + knots_.back();
+    std::vector<double> knots(knots_.size());
+    for (size_t i = 0; i < knots_.size(); ++i)
+        knots[i] = sum - knots_[knots_.size() - 1 - i];
+    knots_ = std::move(knots);
+    return *this;
+}
+
+ZkGeCurve3d& ZkGeNurbCurve3d::transformBy(const ZkGeMatrix3d& mat) {
+    if (!isControlForm()) return ZkGeSplineEnt3d::transformBy(mat);
+    for (ZkGePoint3d& p : control_)
+        p.transformBy(mat);
+    return *this;
+}

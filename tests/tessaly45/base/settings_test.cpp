@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -229,7 +231,9 @@ TEST_F(SettingsTest, ADrawingWithChangedSettingsSavesAndReopensEqual) {
         changeEveryField(*vars.object(), db);
         saved = dwgBytesOf(*vars.object(), ZkDb::kFileFiler, &db);
     }
-    const std::string path = ::testing::TempDir() + "settings_roundtrip.vlm";
+    // Per process: test runs of other trees may share the temporary folder.
+    const std::string path =
+        ::testing::TempDir() + "settings_roundtrip." + std::to_string(::getpid()) + ".vlm";
     std::remove(path.c_str());
     ASSERT_EQ(zkdbSaveDrawingFile(&db, path), Zkad::eOk);
     std::unique_ptr<ZkDbDatabase> reopened;

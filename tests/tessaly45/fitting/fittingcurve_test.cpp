@@ -5,6 +5,7 @@
 #include "tessaly45/geometry/curvesweep.h"
 #include "tevbase/frameworkmanager.h"
 #include "zk/db/database.h"
+#include "zk/db/spline.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/plane.h"
@@ -275,4 +276,27 @@ TEST(TevbFittingCurve, ProjectionsTakeTheFirstSegmentAndTheFittingsProperties) {
               Zkad::eInvalidInput);
     const ZkGePlane end(ZkGePoint3d(0, 0, 0), ZkGeVector3d(1, 0, 0));
     EXPECT_EQ(fitting->getOrthoProjectedCurve(end, projected), Zkad::eInvalidInput);
+}
+
+TEST(TevbFittingCurve, TheSplineIsTheFirstSegmentsWithTheFittingsProperties) {
+    ChainFitting f;
+    {
+        ZkDbObjectPointer<TevbDbFitting> fitting(f.id, ZkDb::kForWrite);
+        ASSERT_TRUE(fitting);
+        fitting->setColorIndex(5);
+        fitting->setLinetypeScale(3.0);
+    }
+    ZkDbObjectPointer<TevbDbFitting> fitting(f.id, ZkDb::kForRead);
+    ZkDbSpline spline;
+    ASSERT_EQ(fitting->getSpline(spline), Zkad::eOk);
+    EXPECT_FALSE(spline.hasFitData());
+    EXPECT_EQ(spline.degree(), 1);
+    ZkGePoint3d s, e;
+    spline.getStartPoint(s);
+    spline.getEndPoint(e);
+    expectNear(s, {0, 0, 0});
+    expectNear(e, {10, 0, 0});
+    EXPECT_EQ(spline.colorIndex(), 5);
+    EXPECT_EQ(spline.linetypeScale(), 3.0);
+    EXPECT_EQ(spline.layer(), fitting->layer());
 }

@@ -5,6 +5,7 @@
 #include "tessaly45/definitions/systemdef.h"
 #include "tevbase/collection.h"
 #include "tevbase/impobj.h"
+#include "tevbase/profile.h"
 #include "zk/db/database.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
@@ -211,4 +212,29 @@ TEST(FlexRunStyles, AVersion30StyleDropsItsPatternValues) {
         EXPECT_TRUE(f.atEnd());
         EXPECT_EQ(style.getDimensionAt(1), 2.0);
     }
+}
+
+// A style's sample run: in no drawing, the style's own with the drawing's system, one line of 30
+// along X with a round profile of 10.
+TEST(FlexRunStyles, TheSampleRunIsOneRoundLineOfTheStyle) {
+    TestDrawing d;
+    const ZkDbObjectId styleId = defaultOf<TevbDictDuctFlexStyle>(d.get());
+    const ZkDbObjectId systemId = defaultOf<TevbDictDuctSystemDef>(d.get());
+    ZkDbObjectPointer<TevbDbDuctFlexStyle> style(styleId, ZkDb::kForRead);
+    ASSERT_TRUE(style);
+    std::unique_ptr<TevbDbDuctFlex> run(style->createSampleEntity());
+    ASSERT_TRUE(run);
+    EXPECT_TRUE(run->objectId().isNull());
+    EXPECT_EQ(run->getStyleId(), styleId);
+    EXPECT_EQ(run->getSystemId(), systemId);
+    const TevbImpMultiSegment* imp = run->getImpForRead();
+    ASSERT_EQ(imp->getSegmentCount(), 1);
+    ZkGePoint3d s, e;
+    ASSERT_EQ(run->getStartPoint(s), Zkad::eOk);
+    ASSERT_EQ(run->getEndPoint(e), Zkad::eOk);
+    EXPECT_NEAR(s.distanceTo(ZkGePoint3d(0, 0, 0)), 0.0, 1e-9);
+    EXPECT_NEAR(e.distanceTo(ZkGePoint3d(30, 0, 0)), 0.0, 1e-9);
+    const TevProfile* profile = imp->getStartProfile(0);
+    ASSERT_TRUE(profile);
+    EXPECT_NEAR(profile->width(), 10.0, 1e-9);
 }

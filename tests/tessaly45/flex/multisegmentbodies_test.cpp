@@ -2,7 +2,11 @@
 #include "tessaly45/flex/multisegmentstyle.h"
 
 #include "support/drawing.h"
+#include "tessaly45/base/drawingdata.h"
 #include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/geometry/bodydraw.h"
+#include "tevbase/dependents.h"
+#include "zk/db/line.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/memberbodies.h"
 #include "tevbase/profile.h"
@@ -17,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -358,4 +363,51 @@ TEST(TevbMultiSegmentBodies, MemberWalksFindChainsWithTheirInsulation) {
     TevbAcisBody none;
     EXPECT_EQ(tevbAddMemberListBodies(none, 0, {c.id}, &c.d.db()), Zkad::eOk);
     EXPECT_TRUE(none.isNull());
+}
+
+// A chain that depends on an object (either query) is cut out of that object's facet body,
+// whole, once the chains are registered; unregistered, it cuts nothing.
+TEST(TevbMultiSegmentBodies, ADependentChainIsCutOutOfTheObjectsFacetBody) {
+    Chain c(straightCurves());
+    const ZkDbObjectId first = c.d.appendToModelSpace(new ZkDbLine({0, 5, 0}, {1, 5, 0}));
+    const ZkDbObjectId second = c.d.appendToModelSpace(new ZkDbLine({0, 6, 0}, {1, 6, 0}));
+    auto* service = tevbDrawingPart<TevDependencyService>(c.d.get());
+    ASSERT_TRUE(service);
+    ASSERT_EQ(service->addDependent(first, c.id), Zkad::eOk);
+    ASSERT_EQ(service->addSecondDependent(second, c.id), Zkad::eOk);
+    double chainVolume = 0.0;
+    {
+        TevbDbMultiSegment* m = nullptr;
+        ASSERT_EQ(TevbDbMultiSegment::openAndCast(m, c.id, ZkDb::kForRead), Zkad::eOk);
+        Facetmodeler::Body whole;
+        ASSERT_EQ(const_cast<TevbImpMultiSegment*>(m->getImpForRead())->getFacetBody(whole, 0),
+                  Zkad::eOk);
+        chainVolume = whole.volume();
+        m->close();
+    }
+    ASSERT_GT(chainVolume, 0.0);
+    // A box over the middle half of the chain.
+    const double boxVolume = 10.0 * 4.0 * 4.0;
+    struct Case {
+        const char* name;
+        ZkDbObjectId owner;
+        Zkad::ErrorStatus (*subtract)(Facetmodeler::Body&, const ZkDbObject*, bool);
+    } cases[] = {{"first query", first, &tevbSubtractDependentBodies},
+                 {"second query", second, &tevbSubtractSecondDependentBodies}};
+    for (bool installed : {true, false}) {
+        if (installed)
+            tevbInstallChainBodyCalls();
+        else
+            tevbUninstallChainBodyCalls();
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(k.name) + (installed ? ", installed" : ", not installed"));
+            ZkDbObject* owner = nullptr;
+            ASSERT_EQ(zkdbOpenObject(owner, k.owner, ZkDb::kForRead), Zkad::eOk);
+            Facetmodeler::Body body = Facetmodeler::Body::box({5, -2, -2}, {10, 4, 4});
+            EXPECT_EQ(k.subtract(body, owner, true), Zkad::eOk);
+            owner->close();
+            const double expected = installed ? boxVolume - chainVolume / 2 : boxVolume;
+            EXPECT_NEAR(body.volume(), expected, boxVolume * 1e-5);
+        }
+    }
 }

@@ -13,6 +13,7 @@
 #include "zk/db/point.h"
 #include "zk/db/polyline.h"
 #include "zk/db/polyline3d.h"
+#include "zk/db/spline.h"
 #include "zk/db/symboltable.h"
 #include "zk/db/text.h"
 #include "zk/filer/dwgfiler.h"
@@ -80,6 +81,19 @@ std::vector<std::pair<std::string, std::function<ZkDbEntity*()>>> fullEntities()
         {"line",
          [] {
              return new ZkDbLine({1, 2, 3}, {4, 5, 6});
+         }},
+        {"spline of fit data",
+         [] {
+             auto* sp = new ZkDbSpline;
+             sp->setFitData({{0, 0, 0}, {2, 1, 0}, {5, 0, 1}}, 4, 0.25, {1, 1, 0}, {0, -1, 0});
+             return sp;
+         }},
+        {"spline of control data",
+         [] {
+             auto* sp = new ZkDbSpline;
+             sp->setNurbsData(2, {{1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {0, 0, 0, 1, 1, 1},
+                              {1, 0.5, 1});
+             return sp;
          }},
         {"polyline",
          [] {
@@ -244,6 +258,45 @@ TEST(EntityFiling, DamagedNewKindsAreRefused) {
              f.writeUInt32(0xFFFFFFFFu);
              f.writeBool(false);
              f.writePoint3d({0, 0, 0});
+         }},
+        {"spline counting more fit points than it may hold", [] { return new ZkDbSpline; },
+         [](ZkDbDwgFiler& f) {
+             f.writeInt16(3);
+             f.writeBool(true);
+             f.writeUInt32(ZkDbSpline::kMaxPoints + 1);
+             f.writePoint3d({0, 0, 0});
+         }},
+        {"spline counting more knots than it may hold", [] { return new ZkDbSpline; },
+         [](ZkDbDwgFiler& f) {
+             f.writeInt16(1);
+             f.writeBool(false);
+             f.writeUInt32(2);
+             f.writePoint3d({0, 0, 0});
+             f.writePoint3d({1, 0, 0});
+             f.writeUInt32(0xFFFFFFFFu);
+             f.writeDouble(0.0);
+         }},
+        {"spline of one fit point", [] { return new ZkDbSpline; },
+         [](ZkDbDwgFiler& f) {
+             f.writeInt16(3);
+             f.writeBool(true);
+             f.writeUInt32(1);
+             f.writePoint3d({0, 0, 0});
+             f.writeDouble(0.0);
+             f.writeVector3d({0, 0, 0});
+             f.writeVector3d({0, 0, 0});
+         }},
+        {"spline with decreasing knots", [] { return new ZkDbSpline; },
+         [](ZkDbDwgFiler& f) {
+             f.writeInt16(1);
+             f.writeBool(false);
+             f.writeUInt32(2);
+             f.writePoint3d({0, 0, 0});
+             f.writePoint3d({1, 0, 0});
+             f.writeUInt32(4);
+             for (double k : {0.0, 1.0, 0.0, 1.0})
+                 f.writeDouble(k);
+             f.writeUInt32(0);
          }},
         {"hatch counting more loops than it holds", [] { return new ZkDbHatch; },
          [](ZkDbDwgFiler& f) {

@@ -1,0 +1,223 @@
+// The multi-segment member as a host curve beyond the walk: second derivatives, projections,
+// its spline, the per-segment edits and the smooth path cut into polylines.
+
+#include "tessaly45/flex/multisegment.h"
+
+#include "support/drawing.h"
+#include "tevdisplay/display.h"
+#include "zk/db/spline.h"
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/line3d.h"
+#include "zk/ge/plane.h"
+#include "zk/ge/spline3d.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+void expectNear(const ZkGePoint3d& a, const ZkGePoint3d& b, double tol = 1e-6) {
+    EXPECT_NEAR(a.distanceTo(b), 0.0, tol) << "(" << a.x << "," << a.y << "," << a.z << ") vs ("
+                                           << b.x << "," << b.y << "," << b.z << ")";
+}
+
+// A line of 10 along X, a quarter arc of radius 5 about (10,5,0), a line of 5 along Y; in no
+// drawing.
+std::unique_ptr<TevbDbMultiSegment> bent() {
+    std::vector<std::unique_ptr<ZkGeCurve3d>> c;
+    c.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0)));
+    c.push_back(std::make_unique<ZkGeCircArc3d>(ZkGePoint3d(10, 5, 0), ZkGeVector3d::kZAxis,
+                                                ZkGeVector3d(0, -1, 0), 5.0, 0.0, M_PI / 2));
+    c.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(15, 5, 0), ZkGePoint3d(15, 10, 0)));
+    auto member = std::make_unique<TevbDbMultiSegment>();
+    for (size_t i = 0; i < c.size(); ++i)
+        EXPECT_EQ(member->setSegmentCurve(c[i], ZkGeVector3d::kZAxis, int32_t(i)), Zkad::eOk);
+    member->setColorIndex(4);
+    member->setLinetypeScale(2.0);
+    return member;
+}
+
+const std::vector<ZkGePoint3d> kFit = {{0, 0, 0}, {4, 3, 0}, {8, 3, 0}, {12, 0, 0}};
+
+// A member on a smooth path through kFit.
+std::unique_ptr<TevbDbMultiSegment> smooth() {
+    auto member = std::make_unique<TevbDbMultiSegment>();
+    std::unique_ptr<ZkGeCurve3d> spline =
+        std::make_unique<ZkGeNurbCurve3d>(kFit, ZkGeVector3d(1, 1, 0), ZkGeVector3d(1, 0, 0));
+    EXPECT_EQ(member->setSmoothPath(spline, ZkGeVector3d::kZAxis), Zkad::eOk);
+    return member;
+}
+
+} // namespace
+
+TEST(TevbMultiSegmentCurve, SecondDerivativesAndProjectionsFollowTheSegments) {
+    TestDrawing d;
+    std::unique_ptr<TevbDbMultiSegment> member = bent();
+    ZkGeVector3d deriv;
+    ASSERT_EQ(member->getSecondDeriv(5.0, deriv), Zkad::eOk);
+    EXPECT_FALSE(deriv.isZeroLength());
+    EXPECT_NEAR(deriv.dotProduct(ZkGeVector3d::kXAxis), 0.0, 1e-9);
+    const ZkGePoint3d onArc(10 + 5 * std::sqrt(0.5), 5 - 5 * std::sqrt(0.5), 0);
+    ASSERT_EQ(member->getSecondDerivAt(onArc, deriv), Zkad::eOk);
+    EXPECT_TRUE(deriv.isCodirectionalTo(ZkGePoint3d(10, 5, 0) - onArc));
+    EXPECT_EQ(member->getSecondDerivAt(ZkGePoint3d(3, 3, 0), deriv), Zkad::eInvalidInput);
+
+    const ZkGePlane raised(ZkGePoint3d(0, 0, 4), ZkGeVector3d::kZAxis);
+    std::unique_ptr<ZkDbCurve> projected;
+    ASSERT_EQ(member->getOrthoProjectedCurve(raised, projected), Zkad::eOk);
+    ZkGePoint3d s, e;
+    projected->getStartPoint(s);
+    projected->getEndPoint(e);
+    expectNear(s, {0, 0, 4});
+    expectNear(e, {10, 0, 4});
+    EXPECT_EQ(projected->colorIndex(), 4);
+    EXPECT_EQ(projected->linetypeScale(), 2.0);
+    ASSERT_EQ(member->getProjectedCurve(raised, ZkGeVector3d(0, 1, 1), projected), Zkad::eOk);
+    projected->getEndPoint(e);
+    expectNear(e, {10, 4, 4});
+    // Segment 1 alone: the arc, raised.
+    ASSERT_EQ(member->getSegmentOrthoProjectedCurve(raised, projected, 1), Zkad::eOk);
+    projected->getEndPoint(e);
+    expectNear(e, {15, 5, 4});
+    EXPECT_EQ(projected->colorIndex(), 4);
+    ASSERT_EQ(member->getSegmentProjectedCurve(raised, ZkGeVector3d::kZAxis, projected, 2),
+              Zkad::eOk);
+    projected->getEndPoint(e);
+    expectNear(e, {15, 10, 4});
+    EXPECT_EQ(member->getSegmentOrthoProjectedCurve(raised, projected, 3), Zkad::eInvalidInput);
+    EXPECT_EQ(member->getSegmentOrthoProjectedCurve(raised, projected, -1), Zkad::eInvalidInput);
+}
+
+TEST(TevbMultiSegmentCurve, TheSplineIsTheFirstSegmentsOrTheSmoothPaths) {
+    TestDrawing d;
+    std::unique_ptr<TevbDbMultiSegment> member = bent();
+    ZkDbSpline spline;
+    ASSERT_EQ(member->getSpline(spline), Zkad::eOk);
+    EXPECT_EQ(spline.degree(), 1);
+    EXPECT_EQ(spline.colorIndex(), 4);
+    ZkGePoint3d e;
+    spline.getEndPoint(e);
+    expectNear(e, {10, 0, 0});
+    ZkDbSpline untouched;
+    EXPECT_EQ(TevbDbMultiSegment().getSpline(untouched), Zkad::eInvalidInput);
+
+    // A smooth path: the caller's control data give way to the fit data through the vertices.
+    std::unique_ptr<TevbDbMultiSegment> curved = smooth();
+    ASSERT_EQ(spline.setNurbsData(1, {{0, 0, 0}, {1, 0, 0}}, {0, 0, 1, 1}, {}), Zkad::eOk);
+    ASSERT_EQ(curved->getSpline(spline), Zkad::eOk);
+    std::vector<ZkGePoint3d> fit;
+    int degree = 0;
+    double tolerance = -1.0;
+    ZkGeVector3d t0, t1;
+    ASSERT_EQ(spline.getFitData(fit, degree, tolerance, t0, t1), Zkad::eOk);
+    EXPECT_EQ(spline.numControlPoints(), 0);
+    EXPECT_EQ(degree, 4);
+    EXPECT_EQ(tolerance, 0.0);
+    ASSERT_EQ(fit.size(), kFit.size());
+    for (size_t k = 0; k < fit.size(); ++k)
+        expectNear(fit[k], kFit[k]);
+    EXPECT_TRUE(t1.normal().isEqualTo(ZkGeVector3d::kXAxis));
+}
+
+TEST(TevbMultiSegmentCurve, PerSegmentEditsTakeOneSegment) {
+    TestDrawing d;
+    std::unique_ptr<TevbDbMultiSegment> member = bent();
+    struct Case {
+        const char* what;
+        std::function<Zkad::ErrorStatus(std::vector<std::unique_ptr<ZkGeCurve3d>>&)> edit;
+        Zkad::ErrorStatus status;
+        std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>> ends;
+    };
+    const TevbDbMultiSegment& m = *member;
+    const Case cases[] = {
+        {"a line offset to its right",
+         [&](auto& out) { return m.getSegmentOffsetCurves(1.0, out, 0); }, Zkad::eOk,
+         {{{0, -1, 0}, {10, -1, 0}}}},
+        {"an arc grown",
+         [&](auto& out) { return m.getSegmentOffsetCurves(1.0, out, 1); }, Zkad::eOk,
+         {{{10, -1, 0}, {16, 5, 0}}}},
+        {"an arc shrunk to nothing",
+         [&](auto& out) { return m.getSegmentOffsetCurves(-6.0, out, 1); }, Zkad::eInvalidInput,
+         {}},
+        {"an offset of no segment",
+         [&](auto& out) { return m.getSegmentOffsetCurves(1.0, out, 3); }, Zkad::eInvalidInput,
+         {}},
+        {"a line cut at a point",
+         [&](auto& out) { return m.getSegmentSplitCurvesAtPoints({{4, 0, 0}}, out, 0); },
+         Zkad::eOk, {{{0, 0, 0}, {4, 0, 0}}, {{4, 0, 0}, {10, 0, 0}}}},
+        {"a line cut at its own parameters",
+         [&](auto& out) { return m.getSegmentSplitCurvesAtParams({1.0, 3.0}, out, 2); },
+         Zkad::eOk,
+         {{{15, 5, 0}, {15, 6, 0}}, {{15, 6, 0}, {15, 8, 0}}, {{15, 8, 0}, {15, 10, 0}}}},
+        {"a point off the segment",
+         [&](auto& out) { return m.getSegmentSplitCurvesAtPoints({{4, 4, 0}}, out, 0); },
+         Zkad::eInvalidInput, {}},
+        {"a split of no segment",
+         [&](auto& out) { return m.getSegmentSplitCurvesAtParams({1.0}, out, 7); },
+         Zkad::eInvalidInput, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::unique_ptr<ZkGeCurve3d>> out;
+        EXPECT_EQ(c.edit(out), c.status);
+        ASSERT_EQ(out.size(), c.ends.size());
+        for (size_t k = 0; k < out.size(); ++k) {
+            ZkGeInterval range;
+            out[k]->getInterval(range);
+            expectNear(out[k]->evalPoint(range.lowerBound()), c.ends[k].first);
+            expectNear(out[k]->evalPoint(range.upperBound()), c.ends[k].second);
+        }
+    }
+    // Extending a segment to one of its own parameters writes it back; one inside it is
+    // refused, as is a segment that is not there.
+    ASSERT_EQ(member->extendSegmentToParam(7.0, 2), Zkad::eOk);
+    ZkGePoint3d e;
+    member->getEndPoint(e);
+    expectNear(e, {15, 12, 0});
+    EXPECT_EQ(member->extendSegmentToParam(3.0, 2), Zkad::eInvalidInput);
+    EXPECT_EQ(member->extendSegmentToParam(20.0, 5), Zkad::eInvalidInput);
+    member->getEndPoint(e);
+    expectNear(e, {15, 12, 0});
+}
+
+// On a smooth path the split gives polylines of the spline seen from above, cut where the
+// points lie, in the spline's order whatever the points' order.
+TEST(TevbMultiSegmentCurve, ASmoothPathSplitsIntoPolylines) {
+    TestDrawing d;
+    tevResetCurrentView();
+    std::unique_ptr<TevbDbMultiSegment> member = smooth();
+    struct Case {
+        const char* what;
+        std::vector<ZkGePoint3d> points;
+        std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>> ends;
+    };
+    const Case cases[] = {
+        {"one point at a vertex", {kFit[1]}, {{kFit[0], kFit[1]}, {kFit[1], kFit[3]}}},
+        {"two points given backwards",
+         {kFit[2], kFit[1]},
+         {{kFit[0], kFit[1]}, {kFit[1], kFit[2]}, {kFit[2], kFit[3]}}},
+        {"a point off the path: the whole path", {{6, -20, 0}}, {{kFit[0], kFit[3]}}},
+    };
+    size_t whole = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::unique_ptr<ZkGeCurve3d>> out;
+        ASSERT_EQ(member->splitCurveAtPoints(c.points, out), Zkad::eOk);
+        if (out.size() == 1) whole = static_cast<const ZkGeNurbCurve3d&>(*out[0]).numControlPoints();
+        ASSERT_EQ(out.size(), c.ends.size());
+        for (size_t k = 0; k < out.size(); ++k) {
+            ASSERT_EQ(out[k]->type(), ZkGe::kNurbCurve3d);
+            const auto& poly = static_cast<const ZkGeNurbCurve3d&>(*out[k]);
+            EXPECT_EQ(poly.degree(), 1);
+            EXPECT_GE(poly.numControlPoints(), 2);
+            expectNear(poly.controlPoints().front(), c.ends[k].first);
+            expectNear(poly.controlPoints().back(), c.ends[k].second);
+        }
+    }
+    EXPECT_GE(whole, 2u);
+    std::vector<std::unique_ptr<ZkGeCurve3d>> none;
+    EXPECT_EQ(member->splitCurveAtPoints({}, none), Zkad::eInvalidInput);
+    EXPECT_TRUE(none.empty());
+}
