@@ -78,3 +78,6 @@ Zkad::ErrorStatus tevbChainClosestPointTo(const TevbCurveChain& chain, const ZkG
 // back with the Z axis of the curve's plane (a line: world Z) as up vector. 3 for a parameter
 // inside the chain, an empty chain, or a piece that cannot be extended or written.
 Zkad::ErrorStatus tevbChainExtendToParam(TevbCurveChain& chain, double param);
+// Extends piece i's host curve to the parameter (in the piece's own parameters) and writes it
+// back as above; the host extend's status, 3 without the piece.
+Zkad::ErrorStatus tevbChainExtendPieceToParam(TevbCurveChain& chain, double param, int32_t i);

@@ -436,3 +436,32 @@ Zkad::ErrorStatus tevbChainSplitCurveAtPoints(const TevbCurveChain& chain,
     }
     return Zkad::eOk;
 }
+
+Zkad::ErrorStatus tevbChainOffsetPiece(const TevbEditableChain& chain, double d, int32_t i,
+                                       std::vector<std::unique_ptr<ZkGeCurve3d>>& out) {
+    std::unique_ptr<ZkGeCurve3d> g = pieceGeometry(chain, i);
+    if (!g) return Zkad::eInvalidInput;
+    if (isLine(*g)) {
+        if (std::unique_ptr<ZkGeCurve3d> off = offsetLine(*g, d, chain.chainNormal()))
+            out.push_back(std::move(off));
+    } else if (isArc(*g)) {
+        const auto& arc = static_cast<const ZkGeCircArc3d&>(*g);
+        const double di = arc.normal().isEqualTo(chain.chainNormal()) ? d : -d;
+        if (std::unique_ptr<ZkGeCircArc3d> grown = grownArc(arc, di)) out.push_back(std::move(grown));
+    }
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus tevbChainSplitPieceAtPoints(const TevbCurveChain& chain,
+                                              const std::vector<ZkGePoint3d>& points, int32_t i,
+                                              std::vector<std::unique_ptr<ZkGeCurve3d>>& out) {
+    std::unique_ptr<ZkDbCurve> c = chain.pieceCurve(i);
+    if (!c) return Zkad::eInvalidInput;
+    std::vector<std::unique_ptr<ZkDbCurve>> parts;
+    const Zkad::ErrorStatus es = c->getSplitCurves(points, parts);
+    for (const std::unique_ptr<ZkDbCurve>& part : parts) {
+        std::unique_ptr<ZkGeCurve3d> g = part ? part->getGeCurve() : nullptr;
+        if (g && (isLine(*g) || isArc(*g))) out.push_back(std::move(g));
+    }
+    return es;
+}

@@ -68,3 +68,15 @@ Zkad::ErrorStatus tevbChainTrimPieceByLength(TevbEditableChain& chain, bool atSt
 Zkad::ErrorStatus tevbChainSplitCurveAtPoints(const TevbCurveChain& chain,
                                               const std::vector<ZkGePoint3d>& points,
                                               std::vector<std::unique_ptr<ZkGeCurve3d>>& out);
+
+// Piece i alone offset by the distance, appended to out as a new curve: a line in the plane of
+// the chain's normal, an arc grown (the distance taken the other way for an arc whose normal
+// differs from the chain's; an arc the offset shrinks to nothing adds nothing). 3 without the
+// piece; else 0.
+Zkad::ErrorStatus tevbChainOffsetPiece(const TevbEditableChain& chain, double distance, int32_t i,
+                                       std::vector<std::unique_ptr<ZkGeCurve3d>>& out);
+// Piece i's host curve split at the points; each line or arc part appended to out. 3 without
+// the piece, else the host split's status.
+Zkad::ErrorStatus tevbChainSplitPieceAtPoints(const TevbCurveChain& chain,
+                                              const std::vector<ZkGePoint3d>& points, int32_t i,
+                                              std::vector<std::unique_ptr<ZkGeCurve3d>>& out);
