@@ -257,6 +257,10 @@ public:
                                         ZkGePoint3d& pointOnCurve) const override;
     // Extends only the end piece the parameter lies beyond; 3 for a parameter inside the chain.
     Zkad::ErrorStatus extend(double param) override;
+    // The points where the pieces meet the other curve, neither extended (a point where two
+    // pieces meet is found once).
+    Zkad::ErrorStatus intersectWith(const ZkDbCurve* other,
+                                    std::vector<ZkGePoint3d>& points) const override;
 
     // The host's curve edits (schematicedits.cpp). Offsets and splits answer new lines (owned
     // by the caller, in no drawing) and leave this one as it is.
@@ -286,6 +290,12 @@ public:
     Zkad::ErrorStatus trimPieceByLength(bool atStart, double length, int32_t i);
     Zkad::ErrorStatus extendPieceToPoint(bool atStart, const ZkGePoint3d& point, int32_t i);
     Zkad::ErrorStatus extendPieceToParam(double param, int32_t i);
+
+protected:
+    // The host's intersection and other composite-curve answers run over the set pieces, each
+    // a host line or arc as it runs.
+    bool isComposite() const override { return true; }
+    std::vector<std::unique_ptr<ZkDbCurve>> segments() const override;
 
 private:
     bool propagate_ = true; // not filed

@@ -101,6 +101,20 @@ void TevbSchematicChain::setJoin(bool atEnd, const ZkDbObjectId& id, uint32_t in
 // ---------------------------------------------------------------------------------------------
 // The whole chain
 
+Zkad::ErrorStatus TevbDbSchematic::intersectWith(const ZkDbCurve* other,
+                                                 std::vector<ZkGePoint3d>& points) const {
+    // The host curve's composite walk, over segments().
+    return ZkDbCurve::intersectWith(other, points);
+}
+
+std::vector<std::unique_ptr<ZkDbCurve>> TevbDbSchematic::segments() const {
+    std::vector<std::unique_ptr<ZkDbCurve>> out;
+    TevbSchematicChain chain(this);
+    for (int32_t k = 0; k < chain.pieceCount(); ++k)
+        if (std::unique_ptr<ZkDbCurve> c = chain.pieceCurve(k)) out.push_back(std::move(c));
+    return out;
+}
+
 Zkad::ErrorStatus
 TevbDbSchematic::getOffsetCurves(double distance,
                                  std::vector<std::unique_ptr<ZkDbCurve>>& offsets) const {

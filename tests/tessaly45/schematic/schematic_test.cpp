@@ -8,6 +8,7 @@
 #include "zk/db/database.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
+#include "zk/db/line.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/elliparc3d.h"
 #include "zk/ge/line3d.h"
@@ -247,7 +248,9 @@ TEST(SchematicLine, AJoinedEndFollowsTheMovedMemberAndArcsKeepTheirBulge) {
         const ZkGePoint3d a = after->evalPoint(iv.lowerBound()), b = after->evalPoint(iv.upperBound());
         const ZkGePoint3d mid = after->evalPoint(0.5 * (iv.lowerBound() + iv.upperBound()));
         EXPECT_NEAR(mid.distanceTo(a + (b - a) / 2.0), c.sagitta, 1e-6);
-        if (c.sagitta > 0.0) EXPECT_GT(mid.y, 0.0); // still bulging to +Y
+        if (c.sagitta > 0.0) {
+            EXPECT_GT(mid.y, 0.0); // still bulging to +Y
+        }
     }
 }
 
@@ -314,4 +317,56 @@ TEST(SchematicLine, AnUnjoinedLineIsValid) {
     EXPECT_EQ(s->getImpForRead()->validate(true), Zkad::eOk);
     EXPECT_EQ(s->setJoined(false), Zkad::eOk);
     EXPECT_EQ(s->setJoined(true), Zkad::eInvalidInput); // no end object left
+}
+
+TEST(SchematicLine, BoundBlockNearestPieceAndIsometricPlanes) {
+    std::vector<std::unique_ptr<ZkGeCurve3d>> two;
+    two.push_back(line({0, 0, 0}, {3, 0, 0}));
+    two.push_back(line({3, 0, 0}, {3, 4, 0}));
+    std::unique_ptr<TevbDbSchematic> s = lineOf(std::move(two));
+    // The union of the pieces' own (thin) boxes.
+    ZkGeBoundBlock3d block;
+    ASSERT_EQ(s->getImpForRead()->getWorldBoundBlock(block), Zkad::eOk);
+    block.setToBox(true);
+    EXPECT_NEAR(block.getMinPoint().x, 0.0, 1e-4);
+    EXPECT_NEAR(block.getMinPoint().y, 0.0, 1e-4);
+    EXPECT_NEAR(block.getMaxPoint().x, 3.0, 1e-4);
+    EXPECT_NEAR(block.getMaxPoint().y, 4.0, 1e-4);
+    EXPECT_LT(block.getMaxPoint().z - block.getMinPoint().z, 1e-3);
+    // Without pieces every extent is 0 and becomes 1.0.
+    TevbDbSchematic empty;
+    ASSERT_EQ(empty.getImpForRead()->getLocalBoundBlock(block), Zkad::eOk);
+    block.setToBox(true);
+    expectNear(block.getMaxPoint(), block.getMinPoint() + ZkGeVector3d(1, 1, 1));
+
+    struct Case {
+        ZkGePoint3d pick;
+        int32_t piece;
+    } cases[] = {{{1, -1, 0}, 0}, {{4, 3, 0}, 1}, {{3, 0, 0}, 0}}; // a tie keeps the earlier
+    for (const Case& c : cases)
+        EXPECT_EQ(s->getPieceNearestPoint(c.pick), s->getPiece(c.piece)) << c.piece;
+    EXPECT_EQ(TevbDbSchematic().getPieceNearestPoint({0, 0, 0}), nullptr);
+
+    int code = -1;
+    EXPECT_FALSE(s->hasPieceIsoPlane(1));
+    ASSERT_EQ(s->setPieceIsoPlane(1, 2), Zkad::eOk);
+    EXPECT_TRUE(s->hasPieceIsoPlane(1));
+    ASSERT_EQ(s->getPieceIsoPlane(1, code), Zkad::eOk);
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(s->clearPieceIsoPlane(1), Zkad::eOk);
+    EXPECT_FALSE(s->hasPieceIsoPlane(1));
+    EXPECT_EQ(s->setPieceIsoPlane(2, 0), Zkad::eIndexOutOfRange);
+}
+
+TEST(SchematicLine, TheHostIntersectionRunsOverThePieces) {
+    std::vector<std::unique_ptr<ZkGeCurve3d>> two;
+    two.push_back(line({0, 0, 0}, {10, 0, 0}));
+    two.push_back(line({10, 0, 0}, {10, 10, 0}));
+    std::unique_ptr<TevbDbSchematic> s = lineOf(std::move(two));
+    ZkDbLine across({2, -2, 0}, {14, 10, 0});
+    std::vector<ZkGePoint3d> points;
+    ASSERT_EQ(s->intersectWith(&across, points), Zkad::eOk);
+    ASSERT_EQ(points.size(), 2u);
+    expectNear(points[0], {4, 0, 0});
+    expectNear(points[1], {10, 6, 0});
 }
