@@ -24,6 +24,8 @@ const char* errorStatusText(ErrorStatus es) {
         return "eDuplicateKey";
     case eInvalidIndex:
         return "eInvalidIndex";
+    case eDuplicateRecordName:
+        return "eDuplicateRecordName";
     case eEmptyLayerKey:
         return "eEmptyLayerKey";
     case eNotABodyWrapper:

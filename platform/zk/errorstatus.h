@@ -15,6 +15,7 @@ enum ErrorStatus : int {
     eKeyNotFound = 22,
     eDuplicateKey = 23,
     eInvalidIndex = 24,
+    eDuplicateRecordName = 26, // a name already in a list (compared ignoring case)
     eEmptyLayerKey = 33,
     eNotABodyWrapper = 34,
     eWrongDatabase = 35,   // an id of another drawing, or a block of an external reference

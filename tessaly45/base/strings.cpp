@@ -406,6 +406,21 @@ const TevStringEntry kStrings[] = {
     {760, "Surface Area"},
     {757, "Elevation"},
     {758, "Elevation Description"},
+    // Schematic lines: automation identifiers of the line and its style, the style's listing
+    // labels and the line's annotation label.
+    {53, "{5C2A9E71-4B0D-4F6A-9D38-E1B7C40A6F53}"},
+    {54, "{5C2A9E72-4B0D-4F6A-9D38-E1B7C40A6F53}"},
+    {196, "Junction block"},
+    {197, "Junction scale"},
+    {198, "Hop"},
+    {199, "Gap"},
+    {200, "Crossing size"},
+    {201, "Crossing display"},
+    {202, "End marker block"},
+    {203, "End marker scale"},
+    {204, "Start marker block"},
+    {205, "Start marker scale"},
+    {555, "Annotation"},
     // The wire display's components and the wire query's column names.
     {446, "Home Run Arrows"},
     {447, "Ticks"},

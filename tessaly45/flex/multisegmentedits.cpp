@@ -221,5 +221,5 @@ TevbDbMultiSegment::getSegmentSplitCurvesAtParams(const std::vector<double>& par
 
 Zkad::ErrorStatus TevbDbMultiSegment::extendSegmentToParam(double param, int32_t i) {
     MemberChain chain(this);
-    return tevbChainExtendPieceToParam(chain, param, i);
+    return tevbChainExtendPieceToParam(chain, param, i, chain.chainNormal());
 }

@@ -10,6 +10,7 @@
 #include "tessaly45/frame/services.h"
 #include "tessaly45/electrical/wire.h"
 #include "tessaly45/electrical/wiredisp.h"
+#include "tessaly45/schematic/schematicstyle.h"
 #include "tessaly45/electrical/wirecircuits.h"
 #include "tessaly45/schedule/mvpartqueries.h"
 #include "tessaly45/graph/connectorstyle.h"
@@ -100,6 +101,7 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
     // register their connector-style reactor factories here, wires first, once they exist.
     tevbInstallConnectorStyleCalls();
     tevbAddConnectorStyleReactorFactory(&tevbCreateWireConnectorStyleReactor);
+    tevbAddConnectorStyleReactorFactory(&tevbCreateSchematicConnectorStyleReactor);
     // Device schedules measure a circuit's wires through circuit evaluation.
     tevbSetScheduleCircuitRunLength(&tevbCircuitRunLengthOf);
     tevbInstallFittingHooks();
@@ -119,6 +121,7 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
 
 Zkad::ErrorStatus TessalyApp::onUnload() {
     tevbRemoveConnectorStyleReactorFactory(&tevbCreateWireConnectorStyleReactor);
+    tevbRemoveConnectorStyleReactorFactory(&tevbCreateSchematicConnectorStyleReactor);
     tevbSetScheduleCircuitRunLength(nullptr);
     tevbUninstallPartBodyCalls();
     tevbUninstallChainBodyCalls();

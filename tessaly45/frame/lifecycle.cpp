@@ -17,6 +17,7 @@
 #include "tessaly45/fitting/fitting.h"
 #include "tessaly45/mvpart/device.h"
 #include "tessaly45/mvpart/mvpart.h"
+#include "tessaly45/schematic/schematic.h"
 #include "tevbase/anchor.h"
 #include "tevbase/app.h"
 #include "tevbase/dbrecord.h"
@@ -632,9 +633,19 @@ void tevbUpgradeMvPartObjects(ZkDbDatabase* db) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Family hooks, empty until their families exist
+// Family hooks
 
-bool tevbUpgradeSchematicObject(const ZkDbObjectId&, ZkDbDatabase*, bool,
-                                ZkDbObjectId (*)(ZkDbDatabase*, const std::string&)) {
-    return false;
+bool tevbUpgradeSchematicObject(const ZkDbObjectId& id, ZkDbDatabase* db, bool symbol,
+                                ZkDbObjectId (*resolve)(ZkDbDatabase*, const std::string&)) {
+    // Symbols have no class of their own yet: nothing opens as one.
+    if (symbol) return false;
+    TevbDbSchematic* line = nullptr;
+    if (TevbDbSchematic::openAndCast(line, id, ZkDb::kForWrite) != Zkad::eOk) return false;
+    if (resolve && line->getSystemId().isNull()) {
+        std::string name;
+        line->getSystemName(name);
+        line->setSystemId(resolve(db, name));
+    }
+    line->close();
+    return true;
 }

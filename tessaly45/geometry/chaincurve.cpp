@@ -324,13 +324,22 @@ Zkad::ErrorStatus tevbChainExtendToParam(TevbCurveChain& chain, double param) {
         local = pieceEnd + (param - last);
     }
     if (index < 0) return Zkad::eInvalidInput;
-    std::unique_ptr<ZkDbCurve> piece = chain.pieceCurve(index);
+    return tevbChainExtendPieceToParam(chain, local, index);
+}
+
+Zkad::ErrorStatus tevbChainExtendPieceToParam(TevbCurveChain& chain, double param, int32_t i) {
+    return tevbChainExtendPieceToParam(chain, param, i, ZkGeVector3d(0.0, 0.0, 1.0));
+}
+
+Zkad::ErrorStatus tevbChainExtendPieceToParam(TevbCurveChain& chain, double param, int32_t i,
+                                              const ZkGeVector3d& lineUp) {
+    std::unique_ptr<ZkDbCurve> piece = chain.pieceCurve(i);
     if (!piece) return Zkad::eInvalidInput;
-    Zkad::ErrorStatus es = piece->extend(local);
+    Zkad::ErrorStatus es = piece->extend(param);
     if (es != Zkad::eOk) return es;
     std::unique_ptr<ZkGeCurve3d> ge = piece->getGeCurve();
     if (!ge) return Zkad::eInvalidInput;
-    ZkGeVector3d up(0.0, 0.0, 1.0);
+    ZkGeVector3d up = lineUp;
     if (const ZkDbArc* arc = ZkDbArc::cast(piece.get())) up = arc->normal();
-    return chain.writePiece(index, ge, up);
+    return chain.writePiece(i, ge, up);
 }

@@ -82,3 +82,10 @@ Zkad::ErrorStatus tevbChainClosestPointTo(const TevbCurveChain& chain, const ZkG
 // back with the Z axis of the curve's plane (a line: world Z) as up vector. 3 for a parameter
 // inside the chain, an empty chain, or a piece that cannot be extended or written.
 Zkad::ErrorStatus tevbChainExtendToParam(TevbCurveChain& chain, double param);
+// Extends piece i's host curve to the parameter (in the piece's own parameters) and writes it
+// back as above (a line with lineUp as its up vector: an editable chain passes its own
+// normal); the host extend's status, 3 without the piece.
+Zkad::ErrorStatus tevbChainExtendPieceToParam(TevbCurveChain& chain, double param, int32_t i,
+                                              const ZkGeVector3d& lineUp);
+// The same with world Z as a line's up vector.
+Zkad::ErrorStatus tevbChainExtendPieceToParam(TevbCurveChain& chain, double param, int32_t i);

@@ -491,15 +491,3 @@ Zkad::ErrorStatus tevbChainSplitPieceAtParams(const TevbCurveChain& chain,
     });
 }
 
-Zkad::ErrorStatus tevbChainExtendPieceToParam(TevbEditableChain& chain, double param, int32_t i) {
-    std::unique_ptr<ZkDbCurve> piece = chain.pieceCurve(i);
-    if (!piece) return Zkad::eInvalidInput;
-    const Zkad::ErrorStatus es = piece->extend(param);
-    if (es != Zkad::eOk) return es;
-    std::unique_ptr<ZkGeCurve3d> g = piece->getGeCurve();
-    if (!g) return Zkad::eInvalidInput;
-    const ZkGeVector3d up = isArc(*g) ? static_cast<const ZkGeCircArc3d&>(*g).normal()
-                                      : chain.chainNormal();
-    chain.writePiece(i, g, up);
-    return es;
-}

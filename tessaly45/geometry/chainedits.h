@@ -88,7 +88,3 @@ Zkad::ErrorStatus tevbChainSplitPieceAtPoints(const TevbCurveChain& chain,
 Zkad::ErrorStatus tevbChainSplitPieceAtParams(const TevbCurveChain& chain,
                                               const std::vector<double>& params, int32_t i,
                                               std::vector<std::unique_ptr<ZkGeCurve3d>>& out);
-// Piece i extended to one of its own parameters by the host's extend and written back (a line
-// with the chain's normal as up vector, an arc with its own normal); the extend's status.
-Zkad::ErrorStatus tevbChainExtendPieceToParam(TevbEditableChain& chain, double param,
-                                              int32_t i);

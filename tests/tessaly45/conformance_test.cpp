@@ -40,6 +40,8 @@
 #include "tessaly45/run/segmentstyle.h"
 #include "tessaly45/schematic/labelcurve.h"
 #include "tessaly45/schematic/labelcurvestyle.h"
+#include "tessaly45/schematic/schematic.h"
+#include "tessaly45/schematic/schematicstyle.h"
 #include "tessaly45/space/espace.h"
 #include "tessaly45/space/espacestyle.h"
 #include "tessaly45/space/ezone.h"

@@ -6,6 +6,8 @@
 #include "tessaly45/definitions/voltagedef.h"
 #include "tessaly45/anchor/anchors.h"
 #include "tessaly45/mvpart/mvpart.h"
+#include "tessaly45/schematic/schematic.h"
+#include "zk/ge/line3d.h"
 #include "support/filing.h"
 #include "zk/db/symboltable.h"
 #include "tessaly45/base/settings.h"
@@ -280,6 +282,42 @@ TEST_F(DrawingLifecycle, ASchematicSystemNameFindsItsDefinitionOrTheDefault) {
     EXPECT_FALSE(made.isNull());
     EXPECT_NE(made, standard);
     EXPECT_EQ(resolveSchematicSystemId(db.get(), "Chilled"), made);
+}
+
+// After open, a schematic line without a system definition gets the one its system text
+// names (made when missing), or the default one for an empty text; a set one is kept.
+TEST_F(DrawingLifecycle, AfterOpenASchematicLineGetsTheSystemItsTextNames) {
+    TevbDictSchematicSystemDef dict(db.get());
+    const ZkDbObjectId standard = dict.getDefaultId();
+    ASSERT_FALSE(standard.isNull());
+    const ZkDbObjectId heating = resolveSchematicSystemId(db.get(), "Heating");
+    struct Case {
+        const char* text;
+        ZkDbObjectId set;
+        ZkDbObjectId id;
+    } cases[] = {{"Chilled", {}, {}}, {"", {}, {}}, {"Chilled", heating, {}}};
+    for (Case& c : cases) {
+        auto* line = new TevbDbSchematic;
+        // The system is kept on the connection points: the line needs its ends.
+        std::unique_ptr<ZkGeCurve3d> piece = std::make_unique<ZkGeLineSeg3d>(
+            ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0));
+        ASSERT_EQ(line->appendPieceCurve(piece, ZkGeVector3d::kZAxis), Zkad::eOk);
+        line->updateEndMarks();
+        line->setSystemName(c.text);
+        if (!c.set.isNull()) line->setSystemId(c.set);
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        ASSERT_EQ(space->appendZkDbEntity(c.id, line), Zkad::eOk);
+        line->close();
+    }
+    upgradeSchematicSystems(db.get());
+    ZkDbObjectId chilled;
+    ASSERT_EQ(dict.getAt("Chilled", chilled), Zkad::eOk);
+    const ZkDbObjectId want[] = {chilled, standard, heating};
+    for (size_t k = 0; k < 3; ++k) {
+        ZkDbObjectPointer<TevbDbSchematic> line(cases[k].id, ZkDb::kForRead);
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->getSystemId(), want[k]) << k;
+    }
 }
 
 // The upgrade pass takes a generic part of an older file out of its upgrade state, and the

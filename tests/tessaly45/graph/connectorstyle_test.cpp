@@ -262,11 +262,12 @@ TEST_F(TevbConnectorStyleTest, TheDefaultStylesCarryTheirRulesAndAreMadeOnce) {
         EXPECT_EQ(ruleClassNames(*style->getImpForRead(), kStandard), c.rules) << c.name;
         std::vector<std::string> sets;
         style->getRuleSetNames(sets);
-        if (c.kind == 3) {
-            // The wire module's reactor adds the clean-up set, its two rules once, however
-            // often the style is asked for.
-            EXPECT_EQ(sets, (std::vector<std::string>{kStandard, "TevbWireCleanup"}));
-            EXPECT_EQ(ruleClassNames(*style->getImpForRead(), "TevbWireCleanup"),
+        if (c.kind == 3 || c.kind == 7) {
+            // The wire and schematic reactors add their clean-up sets, the two rules once,
+            // however often the style is asked for.
+            const char* cleanup = c.kind == 3 ? "TevbWireCleanup" : "TevbSchematicCleanup";
+            EXPECT_EQ(sets, (std::vector<std::string>{kStandard, cleanup}));
+            EXPECT_EQ(ruleClassNames(*style->getImpForRead(), cleanup),
                       (std::vector<std::string>{"TevbRlDomain", "TevbRlIntersectGeometry"}));
         } else {
             EXPECT_EQ(sets, std::vector<std::string>{kStandard});

@@ -1,0 +1,763 @@
+// The schematic line's implementation: its pieces, joins, connection points, bound block,
+// following of joined members, filing and checks.
+
+#include "tessaly45/schematic/schematic.h"
+
+#include "tessaly45/base/frameaccess.h"
+#include "tessaly45/base/strings.h"
+#include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/geometry/curve.h"
+#include "tessaly45/graph/connectorstyle.h"
+#include "tessaly45/member/filedgraphics.h"
+#include "tessaly45/schematic/schematicstyle.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
+#include "tevbase/filing.h"
+#include "tevbase/layoutaccess.h"
+#include "tevbase/objectcheck.h"
+#include "tevresmgr/strings.h"
+#include "zk/db/curve.h"
+#include "zk/db/database.h"
+#include "zk/db/entity.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/curve3d.h"
+#include "zk/ge/line3d.h"
+#include "zk/ge/matrix3d.h"
+
+#include <algorithm>
+#include <cmath>
+
+TEV_RX_DEFINE_FILED(TevbImpSchematic, TevbImpBuildingServiceMember, &TevbImpSchematic::create)
+
+namespace {
+
+constexpr double kZeroTol = 1e-8;
+
+std::string text(int id) {
+    return tevLoadString(tevbResourceModule(), id);
+}
+
+double pointTol() {
+    return ZkGeContext::gTol.equalPoint();
+}
+
+bool samePoint(const ZkGePoint3d& a, const ZkGePoint3d& b) {
+    const double t = pointTol();
+    return (a - b).lengthSqrd() < t * t;
+}
+
+// Where the connection point of a joined member is. While an undo holds the member, the layout
+// tool in the undo's hands answers, unless it is this line or not open for read.
+bool joinedPoint(const TevbImpSchematic& line, const ZkDbObjectId& id, uint32_t number,
+                 ZkGePoint3d& point, bool& active) {
+    active = false;
+    if (id.isNull()) return true;
+    TevDbLayoutTool* tool = nullptr;
+    const Zkad::ErrorStatus es = tevOpenLayoutTool(tool, id, ZkDb::kForRead);
+    if (es == Zkad::eOk) {
+        const Zkad::ErrorStatus asked =
+            tevGetLayoutPoint(tool, static_cast<int32_t>(number), point);
+        tool->close();
+        active = asked == Zkad::eOk;
+        return active;
+    }
+    if (es != Zkad::eWasOpenedForUndo) return true; // the side is dropped
+    ZkDbEntity* held = tevObjectManagerEntity(id.database());
+    const auto* heldTool = held ? TevDbLayoutTool::cast(held) : nullptr;
+    if (!heldTool) return true;
+    if (held == line.ownerObject() || !held->assertReadEnabled()) return false;
+    active = tevGetLayoutPoint(heldTool, static_cast<int32_t>(number), point) == Zkad::eOk;
+    return active;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction and pieces
+
+ZkRxObject* TevbImpSchematic::create() {
+    return new TevbImpSchematic;
+}
+
+TevbImpSchematic::TevbImpSchematic() : pieces_("TEVB_SCHEMATIC") {
+    pieces_.setOwner(this);
+}
+
+TevbImpSchematic::~TevbImpSchematic() = default;
+
+TevbGeCurve* TevbImpSchematic::getPiece(int32_t i) {
+    if (i < 0 || i >= pieces_.count()) return nullptr;
+    return TevbGeCurve::cast(pieces_.at(i));
+}
+
+const TevbGeCurve* TevbImpSchematic::getPiece(int32_t i) const {
+    if (i < 0 || i >= pieces_.count()) return nullptr;
+    return TevbGeCurve::cast(pieces_.at(i));
+}
+
+bool TevbImpSchematic::isPieceSet(int32_t i) const {
+    const TevbGeCurve* p = getPiece(i);
+    return p && (p->getPathType() == kTevbPathLine || p->getPathType() == kTevbPathArc);
+}
+
+Zkad::ErrorStatus TevbImpSchematic::appendEmptyPiece() {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    auto piece = std::make_unique<TevbGeCurve>();
+    Zkad::ErrorStatus es = pieces_.append(piece.get());
+    if (es != Zkad::eOk) return es;
+    piece.release();
+    needsUpdate_ = true;
+    blockDirty_ = true;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSchematic::appendPieceCopy(const TevbGeCurve& source) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    auto piece = std::make_unique<TevbGeCurve>();
+    piece->copyFrom(&source);
+    Zkad::ErrorStatus es = pieces_.append(piece.get());
+    if (es != Zkad::eOk) return es;
+    piece.release();
+    needsUpdate_ = true;
+    blockDirty_ = true;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSchematic::removePiece(int32_t i) {
+    if (i < 0 || i >= pieces_.count()) return Zkad::eInvalidInput;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    pieces_.removeAt(i);
+    needsUpdate_ = true;
+    blockDirty_ = true;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSchematic::removeAllPieces() {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    for (int32_t i = pieces_.count() - 1; i >= 0; --i) pieces_.removeAt(i);
+    needsUpdate_ = true;
+    blockDirty_ = true;
+    return Zkad::eOk;
+}
+
+std::unique_ptr<ZkGeCurve3d> TevbImpSchematic::pieceWorldCurve(int32_t i) const {
+    if (!isPieceSet(i)) return nullptr;
+    std::unique_ptr<ZkGeCurve3d> curve = getPiece(i)->makeGeCurve();
+    if (curve) curve->transformBy(placement());
+    return curve;
+}
+
+std::unique_ptr<ZkGeCurve3d> TevbImpSchematic::pieceOrFirstWorldCurve(int32_t i) const {
+    const int32_t n = pieces_.count();
+    if (n == 0) return nullptr;
+    if (i == n) i = n - 1;
+    else if (i < 0 || i > n) i = 0;
+    return pieceWorldCurve(i);
+}
+
+std::unique_ptr<ZkDbCurve> TevbImpSchematic::getPieceAsHostCurve(int32_t i) const {
+    std::unique_ptr<ZkGeCurve3d> curve = pieceOrFirstWorldCurve(i);
+    return curve ? tevMakeDatabaseCurve(curve.get()) : nullptr;
+}
+
+std::unique_ptr<ZkDbCurve> TevbImpSchematic::getPieceHostCurve(int32_t i) const {
+    std::unique_ptr<ZkGeCurve3d> curve = pieceWorldCurve(i);
+    if (!curve) return nullptr;
+    if (curve->type() == ZkGe::kCircArc3d) {
+        auto& arc = static_cast<ZkGeCircArc3d&>(*curve);
+        ZkGeVector3d n = normal();
+        if (!n.isZeroLength() && !arc.normal().isEqualTo(n.normal())) arc.reverseParam();
+    }
+    return tevMakeDatabaseCurve(curve.get());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Joins and texts
+
+Zkad::ErrorStatus TevbImpSchematic::setJoined(bool on) {
+    if (on) {
+        if (startObject_.isNull() && endObject_.isNull()) return Zkad::eInvalidInput;
+        if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+        joined_ = true;
+        needsUpdate_ = true;
+        return Zkad::eOk;
+    }
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    startObject_ = endObject_ = ZkDbObjectId();
+    startNumber_ = endNumber_ = 0;
+    joined_ = false;
+    needsUpdate_ = false;
+    recordGraphicsModified();
+    return Zkad::eOk;
+}
+
+void TevbImpSchematic::getStartConnection(ZkDbObjectId& id, uint32_t& number) const {
+    id = startObject_;
+    number = startNumber_;
+}
+
+void TevbImpSchematic::getEndConnection(ZkDbObjectId& id, uint32_t& number) const {
+    id = endObject_;
+    number = endNumber_;
+}
+
+Zkad::ErrorStatus TevbImpSchematic::setStartConnection(const ZkDbObjectId& id, uint32_t number) {
+    if (id == startObject_) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    recordGraphicsModified();
+    startObject_ = id;
+    startNumber_ = number;
+    needsUpdate_ = true;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSchematic::setEndConnection(const ZkDbObjectId& id, uint32_t number) {
+    if (id == endObject_) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    recordGraphicsModified();
+    endObject_ = id;
+    endNumber_ = number;
+    needsUpdate_ = true;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSchematic::setSystemName(const std::string& value) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    systemText_ = value;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSchematic::setAnnotationText(const std::string& value) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    annotationText_ = value;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSchematic::getAnnotationText(std::string& value) const {
+    value = annotationText_;
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// End marks and connection points
+
+void TevbImpSchematic::updateEndMarks() {
+    const int32_t n = pieces_.count();
+    const ZkGeMatrix3d m = placement();
+    std::vector<ZkGePoint3d> starts(static_cast<size_t>(n)), ends(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+        if (!isPieceSet(i)) continue;
+        starts[i] = getPiece(i)->getCurveStartPoint();
+        ends[i] = getPiece(i)->getCurveEndPoint();
+        starts[i].transformBy(m);
+        ends[i].transformBy(m);
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        TevbGeCurve* p = getPiece(i);
+        if (!p) continue;
+        p->setStartFlag(false);
+        p->setEndFlag(false);
+        // An empty piece has no ends: it is passed over, and no other piece meets it.
+        if (!isPieceSet(i)) continue;
+        int32_t js = -1, je = -1;
+        for (int32_t j = 0; j < n && (js < 0 || je < 0); ++j) {
+            if (j == i || !isPieceSet(j)) continue;
+            if (js < 0 && (starts[j].isEqualTo(starts[i]) || ends[j].isEqualTo(starts[i]))) js = j;
+            if (je < 0 && (starts[j].isEqualTo(ends[i]) || ends[j].isEqualTo(ends[i]))) je = j;
+        }
+        if (p->getPathType() == kTevbPathArc && ((js >= 0 && js > i) || (je >= 0 && je < i)))
+            p->setReversed(true);
+        p->setStartFlag(js < 0);
+        p->setEndFlag(je < 0);
+    }
+}
+
+std::vector<std::pair<int32_t, bool>> TevbImpSchematic::freeEnds() const {
+    std::vector<std::pair<int32_t, bool>> out;
+    for (int32_t i = 0; i < pieces_.count(); ++i) {
+        if (!isPieceSet(i)) continue;
+        const TevbGeCurve* p = getPiece(i);
+        if (p->hasStartFlag()) out.emplace_back(i, false);
+        if (p->hasEndFlag()) out.emplace_back(i, true);
+    }
+    return out;
+}
+
+std::vector<uint32_t> TevbImpSchematic::getConnectionPointNumbers() const {
+    std::vector<uint32_t> numbers;
+    const size_t k = freeEnds().size();
+    for (size_t n = 1; n <= k; ++n) numbers.push_back(static_cast<uint32_t>(n));
+    return numbers;
+}
+
+Zkad::ErrorStatus TevbImpSchematic::getConnectionPoint(uint32_t n, ZkGePoint3d& point) const {
+    const std::vector<std::pair<int32_t, bool>> ends = freeEnds();
+    if (n < 1 || n > ends.size()) {
+        point = location();
+        return Zkad::eOk;
+    }
+    const auto& [i, atEnd] = ends[n - 1];
+    point = atEnd ? getPiece(i)->getCurveEndPoint() : getPiece(i)->getCurveStartPoint();
+    point.transformBy(placement());
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSchematic::getConnectionPointMatrix(uint32_t n,
+                                                             ZkGeMatrix3d& matrix) const {
+    ZkGePoint3d p;
+    getConnectionPoint(n, p);
+    const ZkGeMatrix3d m = placement();
+    ZkGeVector3d x = ZkGeVector3d::kXAxis, y = ZkGeVector3d::kYAxis, z = ZkGeVector3d::kZAxis;
+    x.transformBy(m);
+    y.transformBy(m);
+    z.transformBy(m);
+    matrix.setCoordSystem(p, x, y, z);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSchematic::getConnectorIndices(std::vector<int32_t>& indices) const {
+    for (uint32_t n : getConnectionPointNumbers()) indices.push_back(static_cast<int32_t>(n));
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSchematic::getConnectorPoint(int32_t index, ZkGePoint3d& point) const {
+    if (index < 1 || static_cast<size_t>(index) > freeEnds().size()) return Zkad::eKeyNotFound;
+    return getConnectionPoint(static_cast<uint32_t>(index), point);
+}
+
+std::unique_ptr<TevLayoutGeometry> TevbImpSchematic::getLayoutGeometry() const {
+    std::unique_ptr<ZkGeCurve3d> curve = getPathCurve();
+    if (!curve) return nullptr;
+    std::unique_ptr<ZkDbCurve> entity = tevMakeDatabaseCurve(curve.get());
+    return std::make_unique<TevbPathLayoutGeometry>(std::move(curve), std::move(entity));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Member slots
+
+int32_t TevbImpSchematic::getBoundCurveCount() const {
+    return pieces_.count();
+}
+
+std::unique_ptr<ZkGeCurve3d> TevbImpSchematic::getBoundCurve(int32_t i) const {
+    return pieceOrFirstWorldCurve(i);
+}
+
+std::unique_ptr<ZkGeCurve3d> TevbImpSchematic::getPathCurve() const {
+    return pieceWorldCurve(0);
+}
+
+Zkad::ErrorStatus TevbImpSchematic::getEndPoints(std::vector<ZkGePoint3d>& points) const {
+    const ZkGeMatrix3d m = placement();
+    for (int32_t i = 0; i < pieces_.count(); ++i) {
+        if (!isPieceSet(i)) continue;
+        for (ZkGePoint3d p : {getPiece(i)->getCurveStartPoint(), getPiece(i)->getCurveEndPoint()}) {
+            p.transformBy(m);
+            points.push_back(p);
+        }
+    }
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSchematic::syncConnectionComponents(const ZkDbObjectId& styleId,
+                                                             int32_t domain) {
+    if (domain == 0) domain = 7; // schematic
+    ZkDbObjectId style = styleId;
+    if (style.isNull()) {
+        ZkDbDatabase* db = database();
+        if (!db && tevbServiceState()) db = tevbServiceState()->currentDatabase;
+        tevbDefaultSchematicConnectorStyle(style, db);
+    }
+    return TevbImpBuildingServiceMember::syncConnectionComponents(style, domain);
+}
+
+Zkad::ErrorStatus TevbImpSchematic::getNearestConnector(const ZkGePoint3d& pick,
+                                                        ZkGePoint3d& point,
+                                                        int32_t& connectorIndex,
+                                                        ZkDbObjectId& systemId,
+                                                        ZkDbObjectId& profileId,
+                                                        ZkGeVector3d& direction,
+                                                        ZkGeVector3d& up) const {
+    double best = 1e9;
+    int32_t winner = 0;
+    for (uint32_t n : getConnectionPointNumbers()) {
+        ZkGePoint3d at;
+        getConnectionPoint(n, at);
+        const double d = at.distanceTo(pick);
+        if (d < best) {
+            best = d;
+            winner = static_cast<int32_t>(n);
+            point = at;
+        }
+    }
+    connectorIndex = winner;
+    systemId = getSystemId();
+    if (winner == 0 || systemId.isNull()) return Zkad::eInvalidInput;
+    const Zkad::ErrorStatus es = getConnectorProfile(winner, profileId, direction, up);
+    return (es == Zkad::eOk || profileId.isNull()) ? Zkad::eOk : Zkad::eInvalidInput;
+}
+
+Zkad::ErrorStatus TevbImpSchematic::getNearestConnector(const ZkGePoint3d& pick,
+                                                        ZkGePoint3d& point,
+                                                        int32_t& connectorIndex,
+                                                        ZkDbObjectId& systemId,
+                                                        ZkDbObjectId& profileId,
+                                                        ZkGeVector3d& direction) const {
+    ZkGeVector3d unused;
+    return getNearestConnector(pick, point, connectorIndex, systemId, profileId, direction, unused);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bound block
+
+void TevbImpSchematic::refreshBoundBlock() const {
+    if (!blockDirty_) return;
+    bool any = false;
+    ZkGePoint3d lo, hi;
+    for (int32_t i = 0; i < pieces_.count(); ++i) {
+        if (!isPieceSet(i)) continue;
+        ZkGeBoundBlock3d b;
+        if (getPiece(i)->getBoundBlock(b) != Zkad::eOk) continue;
+        b.setToBox(true);
+        const ZkGePoint3d a = b.getMinPoint(), c = b.getMaxPoint();
+        if (!any) {
+            lo = a;
+            hi = c;
+            any = true;
+            continue;
+        }
+        lo = ZkGePoint3d(std::min(lo.x, a.x), std::min(lo.y, a.y), std::min(lo.z, a.z));
+        hi = ZkGePoint3d(std::max(hi.x, c.x), std::max(hi.y, c.y), std::max(hi.z, c.z));
+    }
+    auto extent = [](double d) { return std::fabs(d) <= kZeroTol ? 1.0 : d; };
+    const ZkGeVector3d size = hi - lo;
+    localBlock_.set(lo, ZkGeVector3d::kXAxis * extent(size.x), ZkGeVector3d::kYAxis * extent(size.y),
+                    ZkGeVector3d::kZAxis * extent(size.z));
+    blockDirty_ = false;
+}
+
+Zkad::ErrorStatus TevbImpSchematic::getLocalBoundBlock(ZkGeBoundBlock3d& block) const {
+    refreshBoundBlock();
+    block = localBlock_;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSchematic::getWorldBoundBlock(ZkGeBoundBlock3d& block) const {
+    getLocalBoundBlock(block);
+    block.transformBy(placement());
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Following the joined members
+
+// Moves the end of piece i nearer to own onto target (line coordinates). A line is laid again
+// between its ends; an arc is fitted through its ends and a middle point at its old sagitta
+// from the new chord, on the side it bulged to: an arc over half a circle keeps its sagitta
+// and does not flatten.
+bool TevbImpSchematic::movePieceEnd(int32_t i, const ZkGePoint3d& target, const ZkGePoint3d& own,
+                                    bool keepEndOnCollapse) {
+    TevbGeCurve* p = getPiece(i);
+    if (!p || !isPieceSet(i)) return false;
+    ZkGePoint3d f = p->getCurveStartPoint(), g = p->getCurveEndPoint();
+    const ZkGePoint3d h = f + (g - f) / 2.0;
+    const bool movesEnd = own.distanceTo(g) <= own.distanceTo(f);
+    ZkGePoint3d& w = movesEnd ? g : f;
+    if (samePoint(w, target)) return false;
+    const ZkGePoint3d old = w;
+    w = target;
+    if (p->getPathType() == kTevbPathLine) {
+        if (samePoint(f, g)) return false;
+        std::unique_ptr<ZkGeCurve3d> line = std::make_unique<ZkGeLineSeg3d>(f, g);
+        if (p->setPathFromCurve(line, normal().isZeroLength() ? ZkGeVector3d::kZAxis : normal()) !=
+            Zkad::eOk)
+            return false;
+        blockDirty_ = true;
+        return true;
+    }
+    const ZkGePoint3d m = p->getCurveMidPoint();
+    if (samePoint(f, g)) (keepEndOnCollapse ? g : f) = old;
+    const double s = h.distanceTo(m);
+    const ZkGeVector3d v = (g - f) / 2.0;
+    if (v.isZeroLength()) return false;
+    ZkGeVector3d u = p->getNormal().crossProduct(v);
+    if (u.isZeroLength()) u = v.perpVector();
+    u.normalize();
+    const ZkGeVector3d bulge = m - h;
+    if (!bulge.isZeroLength() && bulge.dotProduct(u) < 0.0) u = -u;
+    const ZkGePoint3d mid = f + v + u * s;
+    if (samePoint(mid, f) || samePoint(mid, g) || samePoint(f, g)) return false;
+    auto arc = std::make_unique<ZkGeCircArc3d>();
+    ZkGe::ErrorCondition error = ZkGe::kOk;
+    arc->set(f, mid, g, error);
+    if (error != ZkGe::kOk) return false;
+    const ZkGeVector3d arcNormal = arc->normal();
+    std::unique_ptr<ZkGeCurve3d> curve = std::move(arc);
+    if (p->setPathFromCurve(curve, arcNormal) != Zkad::eOk) return false;
+    blockDirty_ = true;
+    return true;
+}
+
+Zkad::ErrorStatus TevbImpSchematic::updateFromConnections() {
+    if (startObject_.isNull() && endObject_.isNull()) return Zkad::eOk;
+    const TevbServiceState* state = tevbServiceState();
+    if (state && state->copyOperationActive && tevIsDatabaseBeingCopied(database()))
+        return Zkad::eOk;
+    ZkGePoint3d startTarget, endTarget;
+    bool startActive = false, endActive = false;
+    if (!joinedPoint(*this, startObject_, startNumber_, startTarget, startActive) ||
+        !joinedPoint(*this, endObject_, endNumber_, endTarget, endActive))
+        return Zkad::eOk;
+    if (!startActive && !endActive) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    const std::vector<uint32_t> numbers = getConnectionPointNumbers();
+    if (numbers.empty()) {
+        needsUpdate_ = false;
+        return Zkad::eOk;
+    }
+    const ZkGeMatrix3d toLocal = placement().inverse();
+    int32_t first = -1, last = -1;
+    for (int32_t i = 0; i < pieces_.count(); ++i)
+        if (isPieceSet(i)) {
+            if (first < 0) first = i;
+            last = i;
+        }
+    if (startActive && first >= 0) {
+        ZkGePoint3d own;
+        getConnectionPoint(numbers.front(), own);
+        own.transformBy(toLocal);
+        startTarget.transformBy(toLocal);
+        movePieceEnd(first, startTarget, own, false);
+    }
+    if (endActive && last >= 0) {
+        ZkGePoint3d own;
+        getConnectionPoint(numbers.back(), own);
+        own.transformBy(toLocal);
+        endTarget.transformBy(toLocal);
+        movePieceEnd(last, endTarget, own, true);
+    }
+    needsUpdate_ = false;
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Standard operations
+
+Zkad::ErrorStatus TevbImpSchematic::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevbImpBuildingServiceMember::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    const auto* src = TevbImpSchematic::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    es = pieces_.copyFrom(src->pieces_);
+    if (es != Zkad::eOk) return es;
+    joined_ = src->joined_;
+    startObject_ = src->startObject_;
+    endObject_ = src->endObject_;
+    startNumber_ = src->startNumber_;
+    endNumber_ = src->endNumber_;
+    optionA_ = src->optionA_;
+    optionB_ = src->optionB_;
+    coordinateSystemSet_ = src->coordinateSystemSet_;
+    systemText_ = src->systemText_;
+    annotationText_ = src->annotationText_;
+    blockDirty_ = true;
+    return Zkad::eOk;
+}
+
+template <class Self, class Io> Zkad::ErrorStatus TevbImpSchematic::walkDwg(Self& self, Io& io) {
+    Zkad::ErrorStatus es = Zkad::eOk;
+    if constexpr (Io::isReading())
+        es = self.pieces_.dwgInFields(io.filer());
+    else
+        es = self.pieces_.dwgOutFields(io.filer());
+    if (es != Zkad::eOk) return es;
+    if constexpr (Io::isReading())
+        tevDwgInJoin(io, self.joined_, self.startObject_, self.endObject_, self.startNumber_,
+                     self.endNumber_);
+    else
+        tevDwgOutJoin(io, self.joined_, self.startObject_, self.endObject_, self.startNumber_,
+                      self.endNumber_);
+    io.flag(self.optionA_);
+    io.flag(self.optionB_);
+    io.flag(self.coordinateSystemSet_);
+    io.text(self.systemText_);
+    io.text(self.annotationText_);
+    if constexpr (Io::isReading()) self.blockDirty_ = true;
+    return io.status();
+}
+
+Zkad::ErrorStatus TevbImpSchematic::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevbImpBuildingServiceMember>(this, desc(), filer);
+}
+
+Zkad::ErrorStatus TevbImpSchematic::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevbImpBuildingServiceMember>(this, filer);
+}
+
+Zkad::ErrorStatus TevbImpSchematic::dxfOutFields(ZkDbDxfFiler* filer) const {
+    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
+    return tevDxfOutLevel<TevbImpBuildingServiceMember>(
+        this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+            Zkad::ErrorStatus es = pieces_.dxfOutFields(filer);
+            if (es != Zkad::eOk) return es;
+            filer->writeUInt16(63, joined_ ? 1 : 0);
+            filer->writeObjectId(343, startObject_);
+            filer->writeObjectId(344, endObject_);
+            filer->writeUInt32(90, startNumber_);
+            filer->writeUInt32(91, endNumber_);
+            filer->writeUInt16(65, optionA_ ? 1 : 0);
+            filer->writeUInt16(66, optionB_ ? 1 : 0);
+            filer->writeUInt16(64, coordinateSystemSet_ ? 1 : 0);
+            filer->writeString(7, systemText_);
+            filer->writeString(9, annotationText_);
+            return filer->filerStatus();
+        });
+}
+
+Zkad::ErrorStatus TevbImpSchematic::dxfInFields(ZkDbDxfFiler* filer) {
+    if (filer->filerType() == ZkDb::kFileFiler) {
+        int16_t version = 0;
+        return tevDxfInBegin(filer, desc(), &version);
+    }
+    blockDirty_ = true;
+    return tevDxfInLevel<TevbImpBuildingServiceMember>(
+        this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+            Zkad::ErrorStatus es =
+                zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
+                    switch (g.groupCode) {
+                    case 7: systemText_ = g.text; return Zkad::eOk;
+                    case 9: annotationText_ = g.text; return Zkad::eOk;
+                    case 63: joined_ = g.integer == 1; return Zkad::eOk;
+                    case 64: coordinateSystemSet_ = g.integer == 1; return Zkad::eOk;
+                    case 65: return setOptionA(g.integer == 1);
+                    case 66: return setOptionB(g.integer == 1);
+                    case 90: startNumber_ = static_cast<uint32_t>(g.integer); return Zkad::eOk;
+                    case 91: endNumber_ = static_cast<uint32_t>(g.integer); return Zkad::eOk;
+                    case 343: startObject_ = g.id; return Zkad::eOk;
+                    case 344: endObject_ = g.id; return Zkad::eOk;
+                    default: break;
+                    }
+                    if (pieces_.isStartItem(g)) {
+                        filer->pushBackItem();
+                        return pieces_.dxfInFields(filer);
+                    }
+                    return Zkad::eEndOfObject;
+                });
+            if (es != Zkad::eOk) return es;
+            return filer->filerStatus();
+        });
+}
+
+Zkad::ErrorStatus TevbImpSchematic::audit(TevAuditInfo* info) {
+    TevbImpBuildingServiceMember::audit(info);
+    if (!info) return Zkad::eOk;
+    ZkDbObject* owner = ownerObject();
+    if (ZkDbEntity::cast(owner)) {
+        for (ZkDbObjectId* id : {&startObject_, &endObject_}) {
+            if (id->isNull()) continue;
+            const Zkad::ErrorStatus why = tevCheckEntityReference(owner, *id, nullptr, true);
+            if (why == Zkad::eOk) continue;
+            tevAuditReport(info, owner, text(226), std::to_string(why));
+            if (info->fixErrors() && assertWriteEnabled()) {
+                recordGraphicsModified();
+                *id = ZkDbObjectId();
+                info->errorsFixed(1);
+            }
+        }
+    }
+    if (owner) {
+        auto check = [&](const ZkDbObjectId& id, const ZkRxClass* cls, const ZkDbObjectId& fallback,
+                         auto set) {
+            const Zkad::ErrorStatus why = tevCheckObjectReference(owner, id, cls, false);
+            if (why == Zkad::eOk) return;
+            tevAuditReport(info, owner, cls ? cls->name() : std::string(), std::to_string(why));
+            if (info->fixErrors() && !fallback.isNull() && set(fallback) == Zkad::eOk)
+                info->errorsFixed(1);
+        };
+        ZkDbObjectId style, system;
+        TevbDictSchematicStyle::getDefaultId(style, owner);
+        TevbDictSchematicSystemDef::getDefaultId(system, owner);
+        check(getStyleId(), TevbDbSchematicStyle::desc(), style,
+              [&](const ZkDbObjectId& id) { return setStyleId(id); });
+        check(getSystemId(), TevbDbSchematicSystemDef::desc(), system,
+              [&](const ZkDbObjectId& id) { return setSystemId(id); });
+    }
+    pieces_.audit(info);
+    return Zkad::eOk;
+}
+
+void TevbImpSchematic::collectReferences(TevReferenceCollector& ids) const {
+    TevbImpBuildingServiceMember::collectReferences(ids);
+    ids.push_back(startObject_);
+    ids.push_back(endObject_);
+    pieces_.collectReferences(ids);
+}
+
+Zkad::ErrorStatus TevbImpSchematic::validate(bool deep) const {
+    Zkad::ErrorStatus es = TevbImpBuildingServiceMember::validate(deep);
+    if (es != Zkad::eOk || !deep) return es;
+    const ZkDbObject* owner = ownerObject();
+    if (!ZkDbEntity::cast(owner)) return Zkad::eReferenceInvalid;
+    // Only a set joined id that fails the check makes the line invalid: a line joined at one
+    // end, or not at all, is sound.
+    for (const ZkDbObjectId& id : {startObject_, endObject_})
+        if (!id.isNull() && tevCheckEntityReference(owner, id, nullptr, true) != Zkad::eOk)
+            return Zkad::eReferenceInvalid;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSchematic::validate(int& fixes, bool deep) {
+    Zkad::ErrorStatus es = TevbImpBuildingServiceMember::validate(deep);
+    if (es != Zkad::eOk || !deep) return es;
+    const ZkDbObject* owner = ownerObject();
+    if (!ZkDbEntity::cast(owner)) return Zkad::eReferenceInvalid;
+    for (ZkDbObjectId* id : {&startObject_, &endObject_}) {
+        if (id->isNull() || tevCheckEntityReference(owner, *id, nullptr, true) == Zkad::eOk)
+            continue;
+        if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+        *id = ZkDbObjectId();
+        ++fixes;
+    }
+    return Zkad::eOk;
+}
+
+void TevbImpSchematic::list(TevListWriter& out) const {
+    TevbImpBuildingServiceMember::list(out);
+    if (!getSystemId().isNull()) out.item(text(616), getSystemId().asString());
+    TevbDbSchematicStyle* style = nullptr;
+    if (!getStyleId().isNull() &&
+        TevbDbSchematicStyle::openAndCast(style, getStyleId(), ZkDb::kForRead) == Zkad::eOk) {
+        std::string name = style->displayName();
+        if (name.empty()) style->getName(name);
+        style->close();
+        out.item(text(615), name);
+    }
+    out.item(text(555), annotationText_);
+}
+
+Zkad::ErrorStatus TevbImpSchematic::setObjectDefaults(ZkDbObject* owner) {
+    Zkad::ErrorStatus es = TevbImpBuildingServiceMember::setObjectDefaults(owner);
+    if (es != Zkad::eOk || !owner) return es;
+    if (getStyleId().isNull()) {
+        ZkDbObjectId id;
+        if (TevbDictSchematicStyle::getDefaultId(id, owner) == Zkad::eOk && !id.isNull())
+            setStyleId(id);
+    }
+    if (getSystemId().isNull()) {
+        ZkDbObjectId id;
+        if (TevbDictSchematicSystemDef::getDefaultId(id, owner) == Zkad::eOk && !id.isNull())
+            setSystemId(id);
+    }
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSchematic::convertUnits(const TevScaleData& data) {
+    Zkad::ErrorStatus es = TevbImpBuildingServiceMember::convertUnits(data);
+    if (es != Zkad::eOk) return es;
+    pieces_.convertUnits(data);
+    blockDirty_ = true;
+    return Zkad::eOk;
+}

@@ -1,0 +1,302 @@
+#pragma once
+
+#include "tessaly45/member/member.h"
+#include "tevbase/collection.h"
+#include "zk/ge/boundblock.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TevbGeCurve;
+class ZkDbCurve;
+class ZkGeCurve3d;
+class ZkGePlane;
+
+// The implementation of a schematic line: an open chain of line and arc pieces (TevbGeCurve)
+// in the line's own coordinates (the layout tool's matrix maps them to the world), the
+// members joined at the chain start and end with their connection-point numbers, two options
+// kept for the interface modules, the line's own system text and its annotation text.
+//
+// The free ends of the chain (a piece end no other piece touches), in piece order and for each
+// piece start before end, are the line's connection points, numbered from 1. Pieces left empty
+// (setting piece 3 of an empty line makes pieces 0 to 2 empty) are passed over by the end
+// marks, the bound block, the curve protocol and the connection points.
+//
+// DWG after the member: version word; the pieces (named collection "TEVB_SCHEMATIC"); Bool
+// joined, hard pointers start and end object, UInt32 start and end number (a copy or
+// deep-clone filer writes an unjoined line); Bool option A, Bool option B, Bool coordinate
+// system set, the system text and the annotation text. DXF (not for a file filer): 100
+// "TevbImpSchematic", 170, the pieces' groups, 63 joined, 343/344 the joined objects, 90/91
+// their numbers, 65/66 the options, 64 coordinate system set, 7 system text, 9 annotation text.
+class TevbImpSchematic : public TevbImpBuildingServiceMember {
+    TEV_RX_DECLARE_MEMBERS(TevbImpSchematic);
+
+public:
+    static ZkRxObject* create();
+    TevbImpSchematic();
+    ~TevbImpSchematic() override;
+
+    // Pieces (index 0-based); the chain owns them. Null outside the chain.
+    int32_t getPieceCount() const { return pieces_.count(); }
+    TevbGeCurve* getPiece(int32_t i);
+    const TevbGeCurve* getPiece(int32_t i) const;
+    // Whether piece i holds a line or an arc (an empty piece does not).
+    bool isPieceSet(int32_t i) const;
+    // Appends an empty piece, or a copy of piece (taken as it stands, in line coordinates).
+    Zkad::ErrorStatus appendEmptyPiece();
+    Zkad::ErrorStatus appendPieceCopy(const TevbGeCurve& piece);
+    // 3 outside the chain.
+    Zkad::ErrorStatus removePiece(int32_t i);
+    Zkad::ErrorStatus removeAllPieces();
+    // Piece i's host curve in world coordinates; null for an empty piece or outside the chain.
+    std::unique_ptr<ZkGeCurve3d> pieceWorldCurve(int32_t i) const;
+    // Piece i for an index that may lie outside the chain: the count gives the last piece, a
+    // larger or a negative index the first; null without pieces.
+    std::unique_ptr<ZkGeCurve3d> pieceOrFirstWorldCurve(int32_t i) const;
+    // The same as a temporary host line or arc (the caller owns it).
+    std::unique_ptr<ZkDbCurve> getPieceAsHostCurve(int32_t i) const;
+    // Piece i as a host curve for the chain walk (an arc whose normal differs from the line's
+    // turned back first); null outside the chain or for an empty piece.
+    std::unique_ptr<ZkDbCurve> getPieceHostCurve(int32_t i) const;
+
+    bool isCoordinateSystemSet() const { return coordinateSystemSet_; }
+    void setCoordinateSystemSet(bool on) { coordinateSystemSet_ = on; }
+    ZkGeMatrix3d placement() const { return coordSystem(); }
+
+    // Joins.
+    bool isJoined() const { return joined_; }
+    // True needs an object at either end (3 otherwise); false forgets both joins.
+    Zkad::ErrorStatus setJoined(bool on);
+    void getStartConnection(ZkDbObjectId& id, uint32_t& number) const;
+    void getEndConnection(ZkDbObjectId& id, uint32_t& number) const;
+    // Nothing when the id is the one stored.
+    Zkad::ErrorStatus setStartConnection(const ZkDbObjectId& id, uint32_t number);
+    Zkad::ErrorStatus setEndConnection(const ZkDbObjectId& id, uint32_t number);
+    bool needsUpdate() const { return needsUpdate_; }
+    void setNeedsUpdate() { needsUpdate_ = true; }
+
+    bool isOptionA() const { return optionA_; }
+    Zkad::ErrorStatus setOptionA(bool on) { return setField(optionA_, on); }
+    bool isOptionB() const { return optionB_; }
+    Zkad::ErrorStatus setOptionB(bool on) { return setField(optionB_, on); }
+    const std::string& getSystemName() const { return systemText_; }
+    Zkad::ErrorStatus setSystemName(const std::string& text);
+    Zkad::ErrorStatus setAnnotationText(const std::string& text);
+
+    // The free ends: marks set on each piece from which other pieces touch its ends, arcs whose
+    // neighbours lie the other way in the chain marked reversed (never cleared here).
+    void updateEndMarks();
+    // Moves the free chain ends onto the connection points of the joined members (nearer end
+    // of the first and last piece; arcs keep their bulge side and sagitta). 0.
+    Zkad::ErrorStatus updateFromConnections();
+
+    // Connection points (free ends) 1 ... k.
+    std::vector<uint32_t> getConnectionPointNumbers() const;
+    // The free end numbered n in world coordinates; the origin of the line's coordinate system
+    // for a number that matches none. 0.
+    Zkad::ErrorStatus getConnectionPoint(uint32_t n, ZkGePoint3d& point) const;
+    Zkad::ErrorStatus getConnectionPointMatrix(uint32_t n, ZkGeMatrix3d& matrix) const;
+    // The layout tool's connectors are the connection points.
+    Zkad::ErrorStatus getConnectorIndices(std::vector<int32_t>& indices) const override;
+    Zkad::ErrorStatus getConnectorPoint(int32_t index, ZkGePoint3d& point) const override;
+    // The path curve (piece 0) as a host line or arc.
+    std::unique_ptr<TevLayoutGeometry> getLayoutGeometry() const override;
+
+    // The cached bound block of the pieces (an extent of 0 becomes 1.0), in line and in world
+    // coordinates.
+    Zkad::ErrorStatus getLocalBoundBlock(ZkGeBoundBlock3d& block) const;
+    Zkad::ErrorStatus getWorldBoundBlock(ZkGeBoundBlock3d& block) const;
+    void markExtentsDirty() { blockDirty_ = true; }
+    void refreshBoundBlock() const;
+
+    // Member slots.
+    int32_t getBoundCurveCount() const override;
+    std::unique_ptr<ZkGeCurve3d> getBoundCurve(int32_t i) const override;
+    std::unique_ptr<ZkGeCurve3d> getPathCurve() const override;
+    Zkad::ErrorStatus getEndPoints(std::vector<ZkGePoint3d>& points) const override;
+    Zkad::ErrorStatus getAnnotationText(std::string& text) const override;
+    Zkad::ErrorStatus syncConnectionComponents(const ZkDbObjectId& styleId,
+                                               int32_t domain) override;
+    Zkad::ErrorStatus getNearestConnector(const ZkGePoint3d& pick, ZkGePoint3d& point,
+                                          int32_t& connectorIndex, ZkDbObjectId& systemId,
+                                          ZkDbObjectId& profileId, ZkGeVector3d& direction,
+                                          ZkGeVector3d& up) const override;
+    Zkad::ErrorStatus getNearestConnector(const ZkGePoint3d& pick, ZkGePoint3d& point,
+                                          int32_t& connectorIndex, ZkDbObjectId& systemId,
+                                          ZkDbObjectId& profileId,
+                                          ZkGeVector3d& direction) const override;
+
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    int getFirstVersion() const override { return 30; }
+    int getCurrentVersion() const override { return 45; }
+    TEV_DECLARE_FILING();
+    // The member's audit; each joined id the reference check rejects is reported (226) and,
+    // when fixing, nulled; a bad style or system gets the drawing's default; then the pieces.
+    Zkad::ErrorStatus audit(TevAuditInfo* info) override;
+    void collectReferences(TevReferenceCollector& ids) const override;
+    // The member's check; a deep check answers 192 only when the owner is no entity or a set
+    // joined id fails the reference check.
+    Zkad::ErrorStatus validate(bool deep) const override;
+    // With fixing: 192 when the owner is no entity; else each bad joined id nulled and counted.
+    Zkad::ErrorStatus validate(int& fixes, bool deep);
+    void list(TevListWriter& out) const override;
+    // The drawing's default schematic style and system definition where none is set.
+    Zkad::ErrorStatus setObjectDefaults(ZkDbObject* owner) override;
+    Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
+
+private:
+    friend class TevbDbSchematic;
+    // The free ends as (piece, at end) in connection-point order.
+    std::vector<std::pair<int32_t, bool>> freeEnds() const;
+    // Moves the end of piece i nearer to own onto target (line coordinates).
+    bool movePieceEnd(int32_t i, const ZkGePoint3d& target, const ZkGePoint3d& own,
+                      bool keepEndOnCollapse);
+
+    TevNamedCollection pieces_;
+    bool joined_ = false;
+    ZkDbObjectId startObject_;
+    ZkDbObjectId endObject_;
+    uint32_t startNumber_ = 0;
+    uint32_t endNumber_ = 0;
+    bool optionA_ = false;
+    bool optionB_ = false;
+    bool coordinateSystemSet_ = false;
+    std::string systemText_;
+    std::string annotationText_;
+    bool needsUpdate_ = false;             // not filed
+    mutable ZkGeBoundBlock3d localBlock_;  // not filed
+    mutable bool blockDirty_ = true;       // not filed
+};
+
+// The database entity of a schematic line. It files only its class version; the chain lives
+// in its implementation. The host's curve protocol is answered over the pieces by the chain
+// walk (geometry/chaincurve.h) and the host's curve edits by the chain edits
+// (geometry/chainedits.h).
+class TevbDbSchematic
+    : public TevDbShell<TevbDbSchematic, TevbDbBuildingServiceMember, TevbImpSchematic> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbSchematic);
+
+public:
+    using TevDbShell::TevDbShell;
+
+    // The close hook: after a change, the end marks and (outside undo) the joined members
+    // followed; always the bound block; after a change not caused by clean-up propagation the
+    // neighbours refreshed. The propagate flag is then set again.
+    void subClose() override;
+    Zkad::ErrorStatus getClassID(TevClassId& id) const override;
+    Zkad::ErrorStatus getPlane(ZkGePlane& plane, ZkDb::Planarity& type) const override;
+    bool isClosed() const override { return false; }
+
+    // Setting pieces. The curve (a line segment or a circular arc, in world coordinates) is
+    // taken only when it can be used: a null curve marks the extents stale and answers 3; a
+    // curve of another kind answers 3 and stays the caller's; in both cases the chain keeps its
+    // length. Otherwise the chain grows with empty pieces up to i, a first piece 0 places the
+    // line's coordinate system, and the piece is set; 0.
+    Zkad::ErrorStatus setPieceCurve(std::unique_ptr<ZkGeCurve3d>& curve, const ZkGeVector3d& normal,
+                                    int32_t i);
+    Zkad::ErrorStatus appendPieceCurve(std::unique_ptr<ZkGeCurve3d>& curve,
+                                       const ZkGeVector3d& normal);
+    // Appends a piece given in world coordinates, seated in the line's coordinates.
+    Zkad::ErrorStatus appendPiece(const TevbGeCurve& piece);
+    int32_t getPieceCount() const;
+    const TevbGeCurve* getPiece(int32_t i) const;
+    // The piece whose closest point is nearest to the point (the earlier on ties); null
+    // without pieces.
+    const TevbGeCurve* getPieceNearestPoint(const ZkGePoint3d& point) const;
+    Zkad::ErrorStatus removePiece(int32_t i);
+    Zkad::ErrorStatus removeAllPieces();
+    // Piece i in world coordinates, a new curve; null outside the chain or for an empty piece.
+    std::unique_ptr<ZkGeCurve3d> getPieceCurve(int32_t i) const;
+    // The isometric plane code of piece i (0, 1, 2); 151 outside the chain.
+    bool hasPieceIsoPlane(int32_t i) const;
+    Zkad::ErrorStatus getPieceIsoPlane(int32_t i, int& code) const;
+    Zkad::ErrorStatus setPieceIsoPlane(int32_t i, int code);
+    Zkad::ErrorStatus clearPieceIsoPlane(int32_t i);
+
+    bool isJoined() const;
+    Zkad::ErrorStatus setJoined(bool on);
+    Zkad::ErrorStatus getStartConnection(ZkDbObjectId& id, uint32_t& number) const;
+    Zkad::ErrorStatus getEndConnection(ZkDbObjectId& id, uint32_t& number) const;
+    Zkad::ErrorStatus setStartConnection(const ZkDbObjectId& id, uint32_t number);
+    Zkad::ErrorStatus setEndConnection(const ZkDbObjectId& id, uint32_t number);
+    bool isOptionA() const;
+    Zkad::ErrorStatus setOptionA(bool on);
+    bool isOptionB() const;
+    Zkad::ErrorStatus setOptionB(bool on);
+    Zkad::ErrorStatus getSystemName(std::string& text) const;
+    Zkad::ErrorStatus setSystemName(const std::string& text);
+    Zkad::ErrorStatus setAnnotationText(const std::string& text);
+
+    bool getPropagateFlag() const { return propagate_; }
+    void setPropagateFlag(bool on) { propagate_ = on; }
+    Zkad::ErrorStatus updateEndMarks();
+    // Refreshes the neighbours in the clean-up graph "TevbSchematicCleanup" whose look depends
+    // on this line's crossings (this style's gap mode or junction block, or the neighbour's hop
+    // mode); the graph is held busy meanwhile and the neighbours do not propagate further.
+    Zkad::ErrorStatus propagateCleanup();
+    // Records the graphics as changed without propagating; an erased line answers that.
+    Zkad::ErrorStatus refreshGraphics();
+    // A member this line depends on changed: when it is joined at an end, the next close
+    // follows it (true).
+    bool onDependencyModified(const ZkDbObject* changed, int32_t code1, int32_t code2,
+                              int32_t value);
+
+    // The host's curve protocol over the chain.
+    Zkad::ErrorStatus getStartParam(double& param) const override;
+    Zkad::ErrorStatus getEndParam(double& param) const override;
+    Zkad::ErrorStatus getStartPoint(ZkGePoint3d& point) const override;
+    Zkad::ErrorStatus getEndPoint(ZkGePoint3d& point) const override;
+    Zkad::ErrorStatus getPointAtParam(double param, ZkGePoint3d& point) const override;
+    Zkad::ErrorStatus getParamAtPoint(const ZkGePoint3d& point, double& param) const override;
+    Zkad::ErrorStatus getDistAtParam(double param, double& dist) const override;
+    Zkad::ErrorStatus getParamAtDist(double dist, double& param) const override;
+    Zkad::ErrorStatus getFirstDeriv(double param, ZkGeVector3d& deriv) const override;
+    Zkad::ErrorStatus getClosestPointTo(const ZkGePoint3d& givenPoint,
+                                        ZkGePoint3d& pointOnCurve) const override;
+    // Extends only the end piece the parameter lies beyond; 3 for a parameter inside the chain.
+    Zkad::ErrorStatus extend(double param) override;
+    // The points where the pieces meet the other curve, neither extended (a point where two
+    // pieces meet is found once).
+    Zkad::ErrorStatus intersectWith(const ZkDbCurve* other,
+                                    std::vector<ZkGePoint3d>& points) const override;
+
+    // The host's curve edits (schematicedits.cpp). Offsets and splits answer new lines (owned
+    // by the caller, in no drawing) and leave this one as it is.
+    Zkad::ErrorStatus getOffsetCurves(double distance,
+                                      std::vector<std::unique_ptr<ZkDbCurve>>& offsets) const;
+    Zkad::ErrorStatus getOffsetCurves(const ZkGeVector3d& normal, double distance,
+                                      std::vector<std::unique_ptr<ZkDbCurve>>& offsets) const;
+    using ZkDbCurve::getSplitCurves;
+    Zkad::ErrorStatus
+    getSplitCurves(const std::vector<double>& params,
+                   std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const override;
+    Zkad::ErrorStatus splitAtPoints(const std::vector<ZkGePoint3d>& points,
+                                    std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const;
+    Zkad::ErrorStatus extend(bool atStart, const ZkGePoint3d& point);
+    Zkad::ErrorStatus splitCurveAtPoints(const std::vector<ZkGePoint3d>& points,
+                                         std::vector<std::unique_ptr<ZkGeCurve3d>>& curves) override;
+    // One piece at a time.
+    Zkad::ErrorStatus getPieceOffsetCurves(double distance,
+                                           std::vector<std::unique_ptr<ZkGeCurve3d>>& out,
+                                           int32_t i) const;
+    Zkad::ErrorStatus getPieceSplitCurvesAtPoints(const std::vector<ZkGePoint3d>& points,
+                                                  std::vector<std::unique_ptr<ZkGeCurve3d>>& out,
+                                                  int32_t i) const;
+    Zkad::ErrorStatus getPieceSplitCurvesAtParams(const std::vector<double>& params,
+                                                  std::vector<std::unique_ptr<ZkGeCurve3d>>& out,
+                                                  int32_t i) const;
+    Zkad::ErrorStatus trimPieceByLength(bool atStart, double length, int32_t i);
+    Zkad::ErrorStatus extendPieceToPoint(bool atStart, const ZkGePoint3d& point, int32_t i);
+    Zkad::ErrorStatus extendPieceToParam(double param, int32_t i);
+
+protected:
+    // The host's intersection and other composite-curve answers run over the set pieces, each
+    // a host line or arc as it runs.
+    bool isComposite() const override { return true; }
+    std::vector<std::unique_ptr<ZkDbCurve>> segments() const override;
+
+private:
+    bool propagate_ = true; // not filed
+};

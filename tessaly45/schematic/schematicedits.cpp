@@ -1,0 +1,214 @@
+// The host's curve edits of a schematic line: the chain edits of geometry/chainedits.h over the
+// line's pieces, whole and one piece at a time.
+
+#include "tessaly45/schematic/schematic.h"
+
+#include "tessaly45/schematic/schematicchain.h"
+#include "tevbase/layoutaccess.h"
+#include "zk/db/curve.h"
+#include "zk/ge/curve3d.h"
+
+TevbSchematicChain::TevbSchematicChain(const TevbDbSchematic* line) : line_(line) {}
+
+int32_t TevbSchematicChain::pieceIndexOf(int32_t k) const {
+    const TevbImpSchematic* imp = line_->getImpForRead();
+    if (!imp || k < 0) return -1;
+    for (int32_t i = 0; i < imp->getPieceCount(); ++i)
+        if (imp->isPieceSet(i) && k-- == 0) return i;
+    return -1;
+}
+
+int32_t TevbSchematicChain::chainIndexOf(int32_t i) const {
+    const TevbImpSchematic* imp = line_->getImpForRead();
+    if (!imp || !imp->isPieceSet(i)) return -1;
+    int32_t k = 0;
+    for (int32_t j = 0; j < i; ++j)
+        if (imp->isPieceSet(j)) ++k;
+    return k;
+}
+
+int32_t TevbSchematicChain::pieceCount() const {
+    const TevbImpSchematic* imp = line_->getImpForRead();
+    if (!imp) return 0;
+    int32_t n = 0;
+    for (int32_t i = 0; i < imp->getPieceCount(); ++i)
+        if (imp->isPieceSet(i)) ++n;
+    return n;
+}
+
+std::unique_ptr<ZkDbCurve> TevbSchematicChain::pieceCurve(int32_t k) const {
+    const TevbImpSchematic* imp = line_->getImpForRead();
+    const int32_t i = pieceIndexOf(k);
+    if (!imp || i < 0) return nullptr;
+    std::unique_ptr<ZkGeCurve3d> c = imp->pieceWorldCurve(i);
+    return c ? tevMakeDatabaseCurve(c.get()) : nullptr;
+}
+
+Zkad::ErrorStatus TevbSchematicChain::writePiece(int32_t k, std::unique_ptr<ZkGeCurve3d>& curve,
+                                                 const ZkGeVector3d& up) {
+    const int32_t i = pieceIndexOf(k);
+    if (i < 0) return Zkad::eInvalidInput;
+    return writable()->setPieceCurve(curve, up, i);
+}
+
+std::unique_ptr<ZkDbCurve> TevbSchematicChain::cloneOwner() const {
+    std::unique_ptr<ZkDbObject> copy(line_->clone());
+    if (!TevbDbSchematic::cast(copy.get())) return nullptr;
+    return std::unique_ptr<ZkDbCurve>(static_cast<TevbDbSchematic*>(copy.release()));
+}
+
+std::unique_ptr<TevbEditableChain> TevbSchematicChain::chainOf(ZkDbCurve& copy) const {
+    auto* line = TevbDbSchematic::cast(&copy);
+    return line ? std::make_unique<TevbSchematicChain>(line) : nullptr;
+}
+
+Zkad::ErrorStatus TevbSchematicChain::removePiece(int32_t k) {
+    const int32_t i = pieceIndexOf(k);
+    if (i < 0) return Zkad::eInvalidInput;
+    return writable()->removePiece(i);
+}
+
+Zkad::ErrorStatus TevbSchematicChain::appendPiece(std::unique_ptr<ZkGeCurve3d>& curve,
+                                                  const ZkGeVector3d& up) {
+    return writable()->appendPieceCurve(curve, up);
+}
+
+ZkGeVector3d TevbSchematicChain::chainNormal() const {
+    const TevbImpSchematic* imp = line_->getImpForRead();
+    if (!imp || imp->normal().isZeroLength()) return ZkGeVector3d::kZAxis;
+    return imp->normal().normal();
+}
+
+bool TevbSchematicChain::isJoined() const {
+    return line_->isJoined();
+}
+
+void TevbSchematicChain::getJoin(bool atEnd, ZkDbObjectId& id, uint32_t& index) const {
+    if (atEnd)
+        line_->getEndConnection(id, index);
+    else
+        line_->getStartConnection(id, index);
+}
+
+void TevbSchematicChain::setJoin(bool atEnd, const ZkDbObjectId& id, uint32_t index) {
+    if (atEnd)
+        writable()->setEndConnection(id, index);
+    else
+        writable()->setStartConnection(id, index);
+    writable()->setJoined(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The whole chain
+
+Zkad::ErrorStatus TevbDbSchematic::intersectWith(const ZkDbCurve* other,
+                                                 std::vector<ZkGePoint3d>& points) const {
+    // The host curve's composite walk, over segments().
+    return ZkDbCurve::intersectWith(other, points);
+}
+
+std::vector<std::unique_ptr<ZkDbCurve>> TevbDbSchematic::segments() const {
+    std::vector<std::unique_ptr<ZkDbCurve>> out;
+    TevbSchematicChain chain(this);
+    for (int32_t k = 0; k < chain.pieceCount(); ++k)
+        if (std::unique_ptr<ZkDbCurve> c = chain.pieceCurve(k)) out.push_back(std::move(c));
+    return out;
+}
+
+Zkad::ErrorStatus
+TevbDbSchematic::getOffsetCurves(double distance,
+                                 std::vector<std::unique_ptr<ZkDbCurve>>& offsets) const {
+    return tevbChainOffset(TevbSchematicChain(this), distance, nullptr, offsets);
+}
+
+Zkad::ErrorStatus
+TevbDbSchematic::getOffsetCurves(const ZkGeVector3d& normal, double distance,
+                                 std::vector<std::unique_ptr<ZkDbCurve>>& offsets) const {
+    if (normal.isZeroLength()) return Zkad::eInvalidInput;
+    const ZkGeVector3d n = normal.normal();
+    return tevbChainOffset(TevbSchematicChain(this), distance, &n, offsets);
+}
+
+Zkad::ErrorStatus
+TevbDbSchematic::getSplitCurves(const std::vector<double>& params,
+                                std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const {
+    std::vector<ZkGePoint3d> points;
+    for (double t : params) {
+        ZkGePoint3d p;
+        if (getPointAtParam(t, p) == Zkad::eOk) points.push_back(p);
+    }
+    return splitAtPoints(points, pieces);
+}
+
+Zkad::ErrorStatus
+TevbDbSchematic::splitAtPoints(const std::vector<ZkGePoint3d>& points,
+                               std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const {
+    return tevbChainSplitAtPoints(TevbSchematicChain(this), points, pieces);
+}
+
+Zkad::ErrorStatus TevbDbSchematic::extend(bool atStart, const ZkGePoint3d& point) {
+    TevbSchematicChain chain(this);
+    return tevbChainExtendToPoint(chain, atStart, point);
+}
+
+Zkad::ErrorStatus
+TevbDbSchematic::splitCurveAtPoints(const std::vector<ZkGePoint3d>& points,
+                                    std::vector<std::unique_ptr<ZkGeCurve3d>>& curves) {
+    return tevbChainSplitCurveAtPoints(TevbSchematicChain(this), points, curves);
+}
+
+// ---------------------------------------------------------------------------------------------
+// One piece (index i counts every piece; an empty one answers 3)
+
+Zkad::ErrorStatus
+TevbDbSchematic::getPieceOffsetCurves(double distance,
+                                      std::vector<std::unique_ptr<ZkGeCurve3d>>& out,
+                                      int32_t i) const {
+    TevbSchematicChain chain(this);
+    const int32_t k = chain.chainIndexOf(i);
+    return k < 0 ? Zkad::eInvalidInput : tevbChainOffsetPiece(chain, distance, k, out);
+}
+
+Zkad::ErrorStatus
+TevbDbSchematic::getPieceSplitCurvesAtPoints(const std::vector<ZkGePoint3d>& points,
+                                             std::vector<std::unique_ptr<ZkGeCurve3d>>& out,
+                                             int32_t i) const {
+    TevbSchematicChain chain(this);
+    const int32_t k = chain.chainIndexOf(i);
+    return k < 0 ? Zkad::eInvalidInput : tevbChainSplitPieceAtPoints(chain, points, k, out);
+}
+
+Zkad::ErrorStatus
+TevbDbSchematic::getPieceSplitCurvesAtParams(const std::vector<double>& params,
+                                             std::vector<std::unique_ptr<ZkGeCurve3d>>& out,
+                                             int32_t i) const {
+    TevbSchematicChain chain(this);
+    const int32_t k = chain.chainIndexOf(i);
+    std::unique_ptr<ZkDbCurve> c = k < 0 ? nullptr : chain.pieceCurve(k);
+    if (!c) return Zkad::eInvalidInput;
+    std::vector<ZkGePoint3d> points;
+    for (double t : params) {
+        ZkGePoint3d p;
+        if (c->getPointAtParam(t, p) == Zkad::eOk) points.push_back(p);
+    }
+    return tevbChainSplitPieceAtPoints(chain, points, k, out);
+}
+
+Zkad::ErrorStatus TevbDbSchematic::trimPieceByLength(bool atStart, double length, int32_t i) {
+    TevbSchematicChain chain(this);
+    const int32_t k = chain.chainIndexOf(i);
+    return k < 0 ? Zkad::eInvalidInput : tevbChainTrimPieceByLength(chain, atStart, length, k);
+}
+
+Zkad::ErrorStatus TevbDbSchematic::extendPieceToPoint(bool atStart, const ZkGePoint3d& point,
+                                                      int32_t i) {
+    TevbSchematicChain chain(this);
+    const int32_t k = chain.chainIndexOf(i);
+    return k < 0 ? Zkad::eInvalidInput : tevbChainExtendPieceToPoint(chain, atStart, point, k);
+}
+
+Zkad::ErrorStatus TevbDbSchematic::extendPieceToParam(double param, int32_t i) {
+    TevbSchematicChain chain(this);
+    const int32_t k = chain.chainIndexOf(i);
+    return k < 0 ? Zkad::eInvalidInput : tevbChainExtendPieceToParam(chain, param, k, chain.chainNormal());
+}

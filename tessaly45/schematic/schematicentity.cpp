@@ -1,0 +1,452 @@
+// The schematic line entity: setting pieces, the close hook, clean-up propagation and the host's
+// curve protocol over the chain (the chain walk of geometry/chaincurve).
+
+#include "tessaly45/schematic/schematic.h"
+
+#include "tessaly45/base/strings.h"
+#include "tessaly45/geometry/curve.h"
+#include "tessaly45/graph/graph.h"
+#include "tessaly45/graph/graphnode.h"
+#include "tessaly45/schematic/schematicchain.h"
+#include "tessaly45/schematic/schematicstyle.h"
+#include "tevbase/layoutaccess.h"
+#include "tevresmgr/strings.h"
+#include "zk/db/curve.h"
+#include "zk/db/database.h"
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/curve3d.h"
+#include "zk/ge/line3d.h"
+#include "zk/ge/matrix3d.h"
+#include "zk/ge/plane.h"
+
+#include <algorithm>
+#include <cmath>
+
+TEV_RX_DEFINE_PERSISTENT(TevbDbSchematic, TevbDbBuildingServiceMember, &TevbDbSchematic::create)
+
+namespace {
+
+constexpr int kClassIdString = 53;
+TevClassId gClassId{};
+
+bool upgraded(ZkDbObject* obj, bool& wasUpgraded) {
+    wasUpgraded = false;
+    if (obj->isWriteEnabled()) return true;
+    const Zkad::ErrorStatus es = obj->upgradeOpen();
+    if (es != Zkad::eOk && es != Zkad::eWasOpenedForWrite) return false;
+    wasUpgraded = es == Zkad::eOk;
+    return true;
+}
+
+} // namespace
+
+Zkad::ErrorStatus TevbDbSchematic::getClassID(TevClassId& id) const {
+    if (gClassId == TevClassId{}) {
+        TevClassId parsed{};
+        Zkad::ErrorStatus es =
+            tevParseClassId(tevLoadString(tevbResourceModule(), kClassIdString), parsed);
+        if (es != Zkad::eOk) return es;
+        gClassId = parsed;
+    }
+    id = gClassId;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbSchematic::getPlane(ZkGePlane& plane, ZkDb::Planarity& type) const {
+    const TevbImpSchematic* imp = getImpForRead();
+    if (!imp) return Zkad::eWasNotOpen;
+    ZkGeVector3d n = imp->normal();
+    if (n.isZeroLength()) n = ZkGeVector3d::kZAxis;
+    plane.set(imp->location(), n.normal());
+    type = ZkDb::kPlanar;
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pieces
+
+Zkad::ErrorStatus TevbDbSchematic::setPieceCurve(std::unique_ptr<ZkGeCurve3d>& curve,
+                                                 const ZkGeVector3d& givenNormal, int32_t i) {
+    TevbImpSchematic* imp = getImpForWrite();
+    if (!imp) return Zkad::eWasNotOpen;
+    if (i < 0) return Zkad::eInvalidInput;
+    // The curve is checked before the chain grows: a refused curve leaves no empty pieces.
+    if (!curve) {
+        imp->markExtentsDirty();
+        return Zkad::eInvalidInput;
+    }
+    const bool isLine = curve->type() == ZkGe::kLineSeg3d;
+    const bool isArc = curve->type() == ZkGe::kCircArc3d;
+    if (!isLine && !isArc) return Zkad::eInvalidInput;
+    const ZkGeVector3d normal =
+        givenNormal.isZeroLength() ? ZkGeVector3d::kZAxis : givenNormal.normal();
+    while (imp->getPieceCount() <= i) {
+        Zkad::ErrorStatus es = imp->appendEmptyPiece();
+        if (es != Zkad::eOk) return es;
+    }
+    const double tol = ZkGeContext::gTol.equalPoint();
+    if (i == 0 && !imp->isCoordinateSystemSet()) {
+        ZkGeMatrix3d frame;
+        if (isLine) {
+            const auto& line = static_cast<const ZkGeLineSeg3d&>(*curve);
+            const ZkGeVector3d d = (line.endPoint() - line.startPoint()).normal();
+            const ZkGeVector3d c = normal.crossProduct(d);
+            if (c.length() >= tol && std::fabs(d.dotProduct(normal)) <= 1e-8) {
+                frame.setCoordSystem(line.startPoint(), d, c.normal(), normal);
+            } else {
+                // The normal along the line (or not across it): Z runs along the line.
+                const ZkGeVector3d x = d.perpVector().normal();
+                frame.setCoordSystem(line.startPoint(), x, x.crossProduct(d).normal(), d);
+            }
+        } else {
+            const auto& arc = static_cast<const ZkGeCircArc3d&>(*curve);
+            ZkGeInterval iv;
+            arc.getInterval(iv);
+            const ZkGeVector3d t = arc.firstDeriv(iv.lowerBound()).normal();
+            frame.setCoordSystem(arc.center(), t, normal.crossProduct(t).normal(), normal);
+        }
+        Zkad::ErrorStatus es = imp->setCoordSystem(frame);
+        if (es != Zkad::eOk) return es;
+        imp->setCoordinateSystemSet(true);
+    }
+    const ZkGeMatrix3d toLocal = imp->placement().inverse();
+    TevbGeCurve* piece = imp->getPiece(i);
+    if (isLine) {
+        curve->transformBy(toLocal);
+        const auto& line = static_cast<const ZkGeLineSeg3d&>(*curve);
+        const ZkGeVector3d v = line.endPoint() - line.startPoint();
+        piece->setPathType(kTevbPathLine);
+        piece->setReversed(false);
+        piece->setLength(v.length());
+        piece->setDirection(v);
+        piece->setStartPoint(line.startPoint());
+        // The normal as passed, not taken into line coordinates.
+        piece->setNormal(normal);
+    } else {
+        auto& arc = static_cast<ZkGeCircArc3d&>(*curve);
+        const bool reversed = arc.normal().isEqualTo(-normal);
+        if (reversed) arc.reverseParam();
+        piece->setReversed(reversed);
+        curve->transformBy(toLocal);
+        ZkGeInterval iv;
+        arc.getInterval(iv);
+        // The reference direction runs from the centre to the arc's start.
+        const ZkGeVector3d ref = arc.evalPoint(iv.lowerBound()) - arc.center();
+        piece->setRadius(arc.radius());
+        piece->setAngle(arc.endAng() - arc.startAng());
+        piece->setPathType(kTevbPathArc);
+        piece->setNormal(arc.normal());
+        piece->setCenter(arc.center());
+        if (!ref.isZeroLength()) piece->setDirection(ref.normal());
+    }
+    curve.reset();
+    imp->markExtentsDirty();
+    imp->recordGraphicsModified();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbSchematic::appendPieceCurve(std::unique_ptr<ZkGeCurve3d>& curve,
+                                                    const ZkGeVector3d& normal) {
+    return setPieceCurve(curve, normal, getPieceCount());
+}
+
+Zkad::ErrorStatus TevbDbSchematic::appendPiece(const TevbGeCurve& piece) {
+    TevbImpSchematic* imp = getImpForWrite();
+    if (!imp) return Zkad::eWasNotOpen;
+    Zkad::ErrorStatus es = imp->appendPieceCopy(piece);
+    if (es != Zkad::eOk) return es;
+    // The piece is set again from its own curve, which brings it into the line's coordinates.
+    std::unique_ptr<ZkGeCurve3d> curve = piece.makeGeCurve();
+    return setPieceCurve(curve, piece.getNormal(), imp->getPieceCount() - 1);
+}
+
+int32_t TevbDbSchematic::getPieceCount() const {
+    const TevbImpSchematic* imp = getImpForRead();
+    return imp ? imp->getPieceCount() : 0;
+}
+
+const TevbGeCurve* TevbDbSchematic::getPiece(int32_t i) const {
+    const TevbImpSchematic* imp = getImpForRead();
+    return imp ? imp->getPiece(i) : nullptr;
+}
+
+const TevbGeCurve* TevbDbSchematic::getPieceNearestPoint(const ZkGePoint3d& point) const {
+    const TevbImpSchematic* imp = getImpForRead();
+    if (!imp) return nullptr;
+    int32_t best = 0;
+    double bestDistance = 0.0;
+    bool found = false;
+    for (int32_t i = 0; i < imp->getPieceCount(); ++i) {
+        std::unique_ptr<ZkGeCurve3d> c = imp->pieceWorldCurve(i);
+        if (!c) continue;
+        const double d = c->closestPointTo(point).distanceTo(point);
+        if (!found || d < bestDistance) {
+            best = i;
+            bestDistance = d;
+            found = true;
+        }
+    }
+    return imp->getPiece(best);
+}
+
+Zkad::ErrorStatus TevbDbSchematic::removePiece(int32_t i) {
+    TevbImpSchematic* imp = getImpForWrite();
+    return imp ? imp->removePiece(i) : Zkad::eWasNotOpen;
+}
+
+Zkad::ErrorStatus TevbDbSchematic::removeAllPieces() {
+    TevbImpSchematic* imp = getImpForWrite();
+    return imp ? imp->removeAllPieces() : Zkad::eWasNotOpen;
+}
+
+std::unique_ptr<ZkGeCurve3d> TevbDbSchematic::getPieceCurve(int32_t i) const {
+    const TevbImpSchematic* imp = getImpForRead();
+    return imp ? imp->pieceWorldCurve(i) : nullptr;
+}
+
+bool TevbDbSchematic::hasPieceIsoPlane(int32_t i) const {
+    const TevbGeCurve* p = getPiece(i);
+    return p && p->hasTypeCode();
+}
+
+Zkad::ErrorStatus TevbDbSchematic::getPieceIsoPlane(int32_t i, int& code) const {
+    const TevbGeCurve* p = getPiece(i);
+    if (!p) return Zkad::eIndexOutOfRange;
+    return p->getTypeCode(&code);
+}
+
+Zkad::ErrorStatus TevbDbSchematic::setPieceIsoPlane(int32_t i, int code) {
+    TevbImpSchematic* imp = getImpForWrite();
+    if (!imp) return Zkad::eWasNotOpen;
+    TevbGeCurve* p = imp->getPiece(i);
+    return p ? p->setTypeCode(code) : Zkad::eIndexOutOfRange;
+}
+
+Zkad::ErrorStatus TevbDbSchematic::clearPieceIsoPlane(int32_t i) {
+    TevbImpSchematic* imp = getImpForWrite();
+    if (!imp) return Zkad::eWasNotOpen;
+    TevbGeCurve* p = imp->getPiece(i);
+    return p ? p->clearTypeCode() : Zkad::eIndexOutOfRange;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Joins, options and texts
+
+bool TevbDbSchematic::isJoined() const {
+    const TevbImpSchematic* imp = getImpForRead();
+    return imp && imp->isJoined();
+}
+
+Zkad::ErrorStatus TevbDbSchematic::setJoined(bool on) {
+    TevbImpSchematic* imp = getImpForWrite();
+    return imp ? imp->setJoined(on) : Zkad::eWasNotOpen;
+}
+
+Zkad::ErrorStatus TevbDbSchematic::getStartConnection(ZkDbObjectId& id, uint32_t& number) const {
+    const TevbImpSchematic* imp = getImpForRead();
+    if (!imp) return Zkad::eWasNotOpen;
+    imp->getStartConnection(id, number);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbSchematic::getEndConnection(ZkDbObjectId& id, uint32_t& number) const {
+    const TevbImpSchematic* imp = getImpForRead();
+    if (!imp) return Zkad::eWasNotOpen;
+    imp->getEndConnection(id, number);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbSchematic::setStartConnection(const ZkDbObjectId& id, uint32_t number) {
+    TevbImpSchematic* imp = getImpForWrite();
+    return imp ? imp->setStartConnection(id, number) : Zkad::eWasNotOpen;
+}
+
+Zkad::ErrorStatus TevbDbSchematic::setEndConnection(const ZkDbObjectId& id, uint32_t number) {
+    TevbImpSchematic* imp = getImpForWrite();
+    return imp ? imp->setEndConnection(id, number) : Zkad::eWasNotOpen;
+}
+
+bool TevbDbSchematic::isOptionA() const {
+    const TevbImpSchematic* imp = getImpForRead();
+    return imp && imp->isOptionA();
+}
+
+Zkad::ErrorStatus TevbDbSchematic::setOptionA(bool on) {
+    TevbImpSchematic* imp = getImpForWrite();
+    return imp ? imp->setOptionA(on) : Zkad::eWasNotOpen;
+}
+
+bool TevbDbSchematic::isOptionB() const {
+    const TevbImpSchematic* imp = getImpForRead();
+    return imp && imp->isOptionB();
+}
+
+Zkad::ErrorStatus TevbDbSchematic::setOptionB(bool on) {
+    TevbImpSchematic* imp = getImpForWrite();
+    return imp ? imp->setOptionB(on) : Zkad::eWasNotOpen;
+}
+
+Zkad::ErrorStatus TevbDbSchematic::getSystemName(std::string& value) const {
+    const TevbImpSchematic* imp = getImpForRead();
+    if (!imp) return Zkad::eWasNotOpen;
+    value = imp->getSystemName();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbSchematic::setSystemName(const std::string& value) {
+    TevbImpSchematic* imp = getImpForWrite();
+    return imp ? imp->setSystemName(value) : Zkad::eWasNotOpen;
+}
+
+Zkad::ErrorStatus TevbDbSchematic::setAnnotationText(const std::string& value) {
+    TevbImpSchematic* imp = getImpForWrite();
+    return imp ? imp->setAnnotationText(value) : Zkad::eWasNotOpen;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Close hook, clean-up propagation and refresh
+
+Zkad::ErrorStatus TevbDbSchematic::updateEndMarks() {
+    TevbImpSchematic* imp = getImpForWrite();
+    if (!imp) return Zkad::eWasNotOpen;
+    imp->updateEndMarks();
+    return Zkad::eOk;
+}
+
+void TevbDbSchematic::subClose() {
+    ZkDbDatabase* db = database();
+    const bool undoing = db && db->isUndoing();
+    const bool changed = isWriteEnabled() && isModifiedInOpen() && !isErased();
+    auto* imp = TevbImpSchematic::cast(this->imp());
+    if (imp) {
+        if (changed) {
+            imp->updateEndMarks();
+            if (!undoing) imp->updateFromConnections();
+        }
+        if (undoing) imp->markExtentsDirty();
+        imp->refreshBoundBlock();
+    }
+    if (changed && propagate_ && !undoing) propagateCleanup();
+    propagate_ = true;
+    TevbDbBuildingServiceMember::subClose();
+}
+
+Zkad::ErrorStatus TevbDbSchematic::propagateCleanup() {
+    TevbRgGraphManager* manager = tevbGraphManagerOf(database(), false);
+    if (!manager) return Zkad::eOk;
+    TevbRgNodeGroup* node = manager->findNodeForObject(this, kTevbSchematicCleanupName);
+    if (!node) return Zkad::eOk;
+    std::vector<ZkDbObjectId> neighbours;
+    auto note = [&](const TevbRgNode* n) {
+        if (!n) return;
+        const ZkDbObjectId id = n->getObjectId();
+        if (id != objectId() && std::find(neighbours.begin(), neighbours.end(), id) == neighbours.end())
+            neighbours.push_back(id);
+    };
+    for (const TevbRgNode* s : node->successors()) note(s);
+    for (const TevbRgNode* sub : node->subNodes())
+        for (const TevbRgNode* s : sub->successors()) note(s);
+    // The graph stays as it is while the neighbours refresh; put back on every way out.
+    TevbRgBusyScope busy(manager);
+    int32_t ownMode = 0;
+    bool ownJunction = false;
+    TevbDbSchematicStyle* style = nullptr;
+    if (TevbDbSchematicStyle::openAndCast(style, getStyleId(), ZkDb::kForRead) == Zkad::eOk) {
+        ownMode = style->getCrossingMode();
+        ownJunction = !style->getJunctionBlockId().isNull();
+        style->close();
+    }
+    for (const ZkDbObjectId& id : neighbours) {
+        TevbDbSchematic* other = nullptr;
+        if (TevbDbSchematic::openAndCast(other, id, ZkDb::kForRead) != Zkad::eOk) continue;
+        bool refresh = ownMode == 2 || ownJunction;
+        if (!refresh) {
+            TevbDbSchematicStyle* otherStyle = nullptr;
+            if (TevbDbSchematicStyle::openAndCast(otherStyle, other->getStyleId(),
+                                                  ZkDb::kForRead) == Zkad::eOk) {
+                refresh = otherStyle->getCrossingMode() == 1;
+                otherStyle->close();
+            }
+        }
+        if (refresh) {
+            other->setPropagateFlag(false);
+            other->refreshGraphics();
+        }
+        other->close();
+    }
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbSchematic::refreshGraphics() {
+    if (isErased()) return Zkad::eWasErased;
+    propagate_ = false;
+    bool wasUpgraded = false;
+    if (!upgraded(this, wasUpgraded)) return Zkad::eWasNotOpen;
+    if (TevbImpSchematic* imp = getImpForWrite()) imp->recordGraphicsModified();
+    if (!wasUpgraded) return Zkad::eOk;
+    TevbRgBusyScope busy(tevbGraphManagerOf(database(), false));
+    return downgradeOpen();
+}
+
+bool TevbDbSchematic::onDependencyModified(const ZkDbObject* changed, int32_t, int32_t,
+                                           int32_t) {
+    TevbImpSchematic* imp = getImpForWrite();
+    if (!imp || !changed || !imp->isJoined()) return false;
+    ZkDbObjectId start, end;
+    uint32_t number = 0;
+    imp->getStartConnection(start, number);
+    imp->getEndConnection(end, number);
+    const ZkDbObjectId id = changed->objectId();
+    if (id.isNull() || (id != start && id != end)) return false;
+    imp->setNeedsUpdate();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The host's curve protocol over the chain
+
+Zkad::ErrorStatus TevbDbSchematic::getStartParam(double& param) const {
+    return tevbChainStartParam(TevbSchematicChain(this), param);
+}
+
+Zkad::ErrorStatus TevbDbSchematic::getEndParam(double& param) const {
+    return tevbChainEndParam(TevbSchematicChain(this), param);
+}
+
+Zkad::ErrorStatus TevbDbSchematic::getStartPoint(ZkGePoint3d& point) const {
+    return tevbChainStartPoint(TevbSchematicChain(this), point);
+}
+
+Zkad::ErrorStatus TevbDbSchematic::getEndPoint(ZkGePoint3d& point) const {
+    return tevbChainEndPoint(TevbSchematicChain(this), point);
+}
+
+Zkad::ErrorStatus TevbDbSchematic::getPointAtParam(double param, ZkGePoint3d& point) const {
+    return tevbChainPointAtParam(TevbSchematicChain(this), param, point);
+}
+
+Zkad::ErrorStatus TevbDbSchematic::getParamAtPoint(const ZkGePoint3d& point, double& param) const {
+    return tevbChainParamAtPoint(TevbSchematicChain(this), point, param);
+}
+
+Zkad::ErrorStatus TevbDbSchematic::getDistAtParam(double param, double& dist) const {
+    return tevbChainDistAtParam(TevbSchematicChain(this), param, dist);
+}
+
+Zkad::ErrorStatus TevbDbSchematic::getParamAtDist(double dist, double& param) const {
+    return tevbChainParamAtDist(TevbSchematicChain(this), dist, param);
+}
+
+Zkad::ErrorStatus TevbDbSchematic::getFirstDeriv(double param, ZkGeVector3d& deriv) const {
+    return tevbChainFirstDeriv(TevbSchematicChain(this), param, deriv);
+}
+
+Zkad::ErrorStatus TevbDbSchematic::getClosestPointTo(const ZkGePoint3d& givenPoint,
+                                                     ZkGePoint3d& pointOnCurve) const {
+    return tevbChainClosestPointTo(TevbSchematicChain(this), givenPoint, pointOnCurve);
+}
+
+Zkad::ErrorStatus TevbDbSchematic::extend(double param) {
+    TevbSchematicChain chain(this);
+    return tevbChainExtendToParam(chain, param);
+}

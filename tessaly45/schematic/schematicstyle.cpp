@@ -1,0 +1,362 @@
+#include "tessaly45/schematic/schematicstyle.h"
+
+#include "tessaly45/base/frameaccess.h"
+#include "tessaly45/base/strings.h"
+#include "tessaly45/geometry/curve.h"
+#include "tessaly45/graph/rules.h"
+#include "tessaly45/member/layerkey.h"
+#include "tessaly45/schematic/schematic.h"
+#include "tevbase/asciitext.h"
+#include "tevbase/drawingsetup.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
+#include "tevbase/filing.h"
+#include "tevbase/objectcheck.h"
+#include "tevbase/units.h"
+#include "tevresmgr/strings.h"
+#include "zk/db/symboltable.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+#include "zk/ge/line3d.h"
+
+#include <cstdio>
+
+TEV_RX_DEFINE_FILED(TevbImpSchematicStyle, TevbImpDictRecord, &TevbImpSchematicStyle::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbSchematicStyle, TevbDbDictRecord, &TevbDbSchematicStyle::create)
+TEVB_DEFINE_DICT(TevbDictSchematicStyle, "TEVB_SCHEMATIC_STYLES", TevbDbSchematicStyle, true)
+
+namespace {
+
+constexpr int kClassIdString = 54;
+TevClassId gClassId{};
+
+std::string text(int id) {
+    return tevLoadString(tevbResourceModule(), id);
+}
+
+std::string fixed2(const ZkGeScale3d& s) {
+    char buffer[128];
+    std::snprintf(buffer, sizeof buffer, "%.2f, %.2f, %.2f", s.sx, s.sy, s.sz);
+    return buffer;
+}
+
+} // namespace
+
+ZkRxObject* TevbImpSchematicStyle::create() {
+    return new TevbImpSchematicStyle;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Accessors
+
+Zkad::ErrorStatus TevbImpSchematicStyle::setBlock(ZkDbObjectId& field, const ZkDbObjectId& id) {
+    if (field == id) return Zkad::eOk;
+    if (!id.isNull()) {
+        ZkDbBlockTableRecord* block = nullptr;
+        if (zkdbOpenObject(block, id, ZkDb::kForRead) != Zkad::eOk)
+            return Zkad::eNotABodyWrapper; // not a block
+        block->close();
+    }
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    field = id;
+    recordGraphicsModified();
+    return Zkad::eOk;
+}
+
+ZkDbObjectId TevbImpSchematicStyle::getStartMarkerBlockId() const { return startBlock_; }
+Zkad::ErrorStatus TevbImpSchematicStyle::setStartMarkerBlockId(const ZkDbObjectId& id) {
+    return setBlock(startBlock_, id);
+}
+ZkGeScale3d TevbImpSchematicStyle::getStartMarkerScale() const { return startScale_; }
+Zkad::ErrorStatus TevbImpSchematicStyle::setStartMarkerScale(const ZkGeScale3d& scale) {
+    return setField(startScale_, scale);
+}
+ZkDbObjectId TevbImpSchematicStyle::getEndMarkerBlockId() const { return endBlock_; }
+Zkad::ErrorStatus TevbImpSchematicStyle::setEndMarkerBlockId(const ZkDbObjectId& id) {
+    return setBlock(endBlock_, id);
+}
+ZkGeScale3d TevbImpSchematicStyle::getEndMarkerScale() const { return endScale_; }
+Zkad::ErrorStatus TevbImpSchematicStyle::setEndMarkerScale(const ZkGeScale3d& scale) {
+    return setField(endScale_, scale);
+}
+ZkDbObjectId TevbImpSchematicStyle::getJunctionBlockId() const { return junctionBlock_; }
+Zkad::ErrorStatus TevbImpSchematicStyle::setJunctionBlockId(const ZkDbObjectId& id) {
+    return setBlock(junctionBlock_, id);
+}
+ZkGeScale3d TevbImpSchematicStyle::getJunctionScale() const { return junctionScale_; }
+Zkad::ErrorStatus TevbImpSchematicStyle::setJunctionScale(const ZkGeScale3d& scale) {
+    return setField(junctionScale_, scale);
+}
+int32_t TevbImpSchematicStyle::getCrossingMode() const { return crossingMode_; }
+Zkad::ErrorStatus TevbImpSchematicStyle::setCrossingMode(int32_t mode) {
+    return setField(crossingMode_, mode);
+}
+double TevbImpSchematicStyle::getCrossingSize() const { return crossingSize_; }
+Zkad::ErrorStatus TevbImpSchematicStyle::setCrossingSize(double size) {
+    return setField(crossingSize_, size);
+}
+uint16_t TevbImpSchematicStyle::getCrossingPriority() const { return crossingPriority_; }
+Zkad::ErrorStatus TevbImpSchematicStyle::setCrossingPriority(uint16_t priority) {
+    return setField(crossingPriority_, priority);
+}
+
+int32_t TevbImpSchematicStyle::findName(const std::string& name) const {
+    for (size_t k = 0; k < names_.size(); ++k)
+        if (tevAsciiCompareNoCase(names_[k], name) == 0) return static_cast<int32_t>(k);
+    return -1;
+}
+
+std::vector<std::string> TevbImpSchematicStyle::getNames() const { return names_; }
+Zkad::ErrorStatus TevbImpSchematicStyle::setNames(const std::vector<std::string>& names) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    names_ = names;
+    return Zkad::eOk;
+}
+Zkad::ErrorStatus TevbImpSchematicStyle::addName(const std::string& name) {
+    if (findName(name) >= 0) return Zkad::eDuplicateRecordName;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    names_.push_back(name);
+    return Zkad::eOk;
+}
+Zkad::ErrorStatus TevbImpSchematicStyle::removeName(const std::string& name) {
+    const int32_t k = findName(name);
+    if (k < 0) return Zkad::eKeyNotFound;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    names_.erase(names_.begin() + k);
+    return Zkad::eOk;
+}
+Zkad::ErrorStatus TevbImpSchematicStyle::clearNames() {
+    if (names_.empty()) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    names_.clear();
+    return Zkad::eOk;
+}
+int32_t TevbImpSchematicStyle::getNameCount() const {
+    return static_cast<int32_t>(names_.size());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Standard operations
+
+Zkad::ErrorStatus TevbImpSchematicStyle::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevbImpDictRecord::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    const auto* src = TevbImpSchematicStyle::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    startBlock_ = src->startBlock_;
+    startScale_ = src->startScale_;
+    endBlock_ = src->endBlock_;
+    endScale_ = src->endScale_;
+    crossingMode_ = src->crossingMode_;
+    crossingSize_ = src->crossingSize_;
+    junctionBlock_ = src->junctionBlock_;
+    junctionScale_ = src->junctionScale_;
+    names_ = src->names_;
+    crossingPriority_ = src->crossingPriority_;
+    return Zkad::eOk;
+}
+
+template <class Self, class Io>
+Zkad::ErrorStatus TevbImpSchematicStyle::walkDwg(Self& self, Io& io) {
+    io.hardPointer(self.startBlock_);
+    io.scale3d(self.startScale_);
+    io.hardPointer(self.endBlock_);
+    io.scale3d(self.endScale_);
+    io.uint16As(self.crossingMode_);
+    io.real(self.crossingSize_);
+    io.hardPointer(self.junctionBlock_);
+    io.scale3d(self.junctionScale_);
+    if (!io.ok()) return io.status();
+    if (io.above(32)) {
+        if constexpr (Io::isReading()) {
+            // The count drives the loop: a negative count or a failed read ends the object with
+            // the filer's error; the list holds only names really read.
+            self.names_.clear();
+            int32_t n = 0;
+            if (io.count(n) != Zkad::eOk) return io.status();
+            for (int32_t k = 0; k < n; ++k) {
+                std::string name;
+                if (io.text(name) != Zkad::eOk || !io.ok()) return io.status();
+                self.names_.push_back(std::move(name));
+            }
+        } else {
+            io.count(static_cast<int32_t>(self.names_.size()));
+            for (const std::string& name : self.names_) io.text(name);
+        }
+    }
+    if (io.above(33)) io.uint16(self.crossingPriority_);
+    return io.status();
+}
+
+Zkad::ErrorStatus TevbImpSchematicStyle::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevbImpDictRecord>(this, desc(), filer);
+}
+
+Zkad::ErrorStatus TevbImpSchematicStyle::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevbImpDictRecord>(this, filer);
+}
+
+Zkad::ErrorStatus TevbImpSchematicStyle::dxfOutFields(ZkDbDxfFiler* filer) const {
+    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
+    return tevDxfOutLevel<TevbImpDictRecord>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+        filer->writeObjectId(341, startBlock_);
+        filer->writeScale3d(15, startScale_);
+        filer->writeObjectId(342, endBlock_);
+        filer->writeScale3d(16, endScale_);
+        filer->writeUInt16(61, static_cast<uint16_t>(crossingMode_));
+        filer->writeDouble(39, crossingSize_);
+        filer->writeObjectId(343, junctionBlock_);
+        filer->writeScale3d(17, junctionScale_);
+        filer->writeInt32(90, static_cast<int32_t>(names_.size()));
+        for (const std::string& name : names_) filer->writeString(9, name);
+        filer->writeUInt16(70, crossingPriority_);
+        return filer->filerStatus();
+    });
+}
+
+Zkad::ErrorStatus TevbImpSchematicStyle::dxfInFields(ZkDbDxfFiler* filer) {
+    if (filer->filerType() == ZkDb::kFileFiler) {
+        int16_t version = 0;
+        return tevDxfInBegin(filer, desc(), &version);
+    }
+    return tevDxfInLevel<TevbImpDictRecord>(this, desc(), filer, [&](int16_t) {
+        names_.clear();
+        auto scale = [](const ZkDbDxfItem& g) {
+            return ZkGeScale3d(g.point.x, g.point.y, g.point.z);
+        };
+        Zkad::ErrorStatus es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& g) {
+            switch (g.groupCode) {
+            case 9:
+                addName(g.text); // a duplicate is let go
+                return Zkad::eOk;
+            case 15: return setStartMarkerScale(scale(g));
+            case 16: return setEndMarkerScale(scale(g));
+            case 17: return setJunctionScale(scale(g));
+            case 39: return setCrossingSize(g.real);
+            case 61: return setCrossingMode(static_cast<int32_t>(g.integer));
+            case 70: return setCrossingPriority(static_cast<uint16_t>(g.integer));
+            case 90: return Zkad::eOk;
+            // A refused block leaves the field as it was.
+            case 341: setStartMarkerBlockId(g.id); return Zkad::eOk;
+            case 342: setEndMarkerBlockId(g.id); return Zkad::eOk;
+            case 343: setJunctionBlockId(g.id); return Zkad::eOk;
+            default: return Zkad::eEndOfObject;
+            }
+        });
+        if (es != Zkad::eOk) return es;
+        return filer->filerStatus();
+    });
+}
+
+Zkad::ErrorStatus TevbImpSchematicStyle::audit(TevAuditInfo* info) {
+    TevbImpDictRecord::audit(info);
+    ZkDbObject* owner = ownerObject();
+    if (!info || !owner || !owner->database()) return Zkad::eOk;
+    auto check = [&](const ZkDbObjectId& id, auto clear) {
+        const Zkad::ErrorStatus why =
+            tevCheckObjectReference(owner, id, ZkDbBlockTableRecord::desc(), true);
+        if (why == Zkad::eOk) return;
+        tevAuditReport(info, owner, text(225), std::to_string(why));
+        if (info->fixErrors() && clear() == Zkad::eOk) info->errorsFixed(1);
+    };
+    check(startBlock_, [&] { return setStartMarkerBlockId(ZkDbObjectId()); });
+    check(endBlock_, [&] { return setEndMarkerBlockId(ZkDbObjectId()); });
+    check(junctionBlock_, [&] { return setJunctionBlockId(ZkDbObjectId()); });
+    return Zkad::eOk;
+}
+
+void TevbImpSchematicStyle::collectReferences(TevReferenceCollector& ids) const {
+    TevbImpDictRecord::collectReferences(ids);
+    ids.push_back(startBlock_);
+    ids.push_back(endBlock_);
+    ids.push_back(junctionBlock_);
+}
+
+void TevbImpSchematicStyle::list(TevListWriter& out) const {
+    TevbImpDictRecord::list(out);
+    if (!startBlock_.isNull()) {
+        out.item(text(204), startBlock_.asString());
+        out.item(text(205), fixed2(startScale_));
+    }
+    if (!endBlock_.isNull()) {
+        out.item(text(202), endBlock_.asString());
+        out.item(text(203), fixed2(endScale_));
+    }
+    if (crossingMode_ != 0) {
+        out.item(text(201), text(crossingMode_ == 1 ? 198 : 199));
+        out.item(text(200), std::to_string(crossingSize_));
+    }
+    if (!junctionBlock_.isNull()) {
+        out.item(text(196), junctionBlock_.asString());
+        out.item(text(197), fixed2(junctionScale_));
+    }
+}
+
+Zkad::ErrorStatus TevbImpSchematicStyle::setDatabaseDefaults(ZkDbDatabase* db) {
+    Zkad::ErrorStatus es = TevbImpDictRecord::setDatabaseDefaults(db);
+    if (es != Zkad::eOk) return es;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    int code = kTevUnitInches;
+    if (!db || !tevDrawingUnitCode(db, code)) code = kTevUnitInches;
+    double v = 0.0;
+    if (!tevConvertUnitValue(1.0, kTevUnitTenthInch, code, v)) v = 0.1;
+    crossingSize_ = v;
+    startScale_ = endScale_ = junctionScale_ = ZkGeScale3d(v);
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The database class
+
+Zkad::ErrorStatus TevbDbSchematicStyle::getClassID(TevClassId& id) const {
+    if (gClassId == TevClassId{}) {
+        TevClassId parsed{};
+        Zkad::ErrorStatus es =
+            tevParseClassId(tevLoadString(tevbResourceModule(), kClassIdString), parsed);
+        if (es != Zkad::eOk) return es;
+        gClassId = parsed;
+    }
+    id = gClassId;
+    return Zkad::eOk;
+}
+
+TevbDbSchematic* TevbDbSchematicStyle::createSampleEntity() const {
+    auto* line = new TevbDbSchematic;
+    ZkDbDatabase* db = database();
+    line->setDatabaseDefaults(db);
+    line->setStyleId(objectId());
+    tevbApplyLayerKey(line, nullptr);
+    const ZkGePoint3d points[3] = {{0, 0, 0}, {30, 0, 0}, {60, 30, 0}};
+    for (int i = 0; i < 2; ++i) {
+        TevbGeCurve piece;
+        std::unique_ptr<ZkGeCurve3d> path = std::make_unique<ZkGeLineSeg3d>(points[i], points[i + 1]);
+        piece.setPathFromCurve(path, ZkGeVector3d::kZAxis);
+        line->appendPiece(piece);
+    }
+    return line;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The connector-style reactor
+
+TevbSchematicConnectorStyleReactor::~TevbSchematicConnectorStyleReactor() = default;
+
+void TevbSchematicConnectorStyleReactor::onSchematicStyleCreated(ZkDbObjectId& styleId) {
+    TevbDbConnectorStyle* style = nullptr;
+    if (TevbDbConnectorStyle::openAndCast(style, styleId, ZkDb::kForWrite) != Zkad::eOk) return;
+    TevbRlRule* rules[] = {new TevbRlDomain, new TevbRlIntersectGeometry};
+    for (TevbRlRule* rule : rules)
+        if (style->addRule(kTevbSchematicCleanupName, rule) != Zkad::eOk) delete rule;
+    style->close();
+}
+
+TevbConnectorStyleReactor* tevbCreateSchematicConnectorStyleReactor() {
+    return new TevbSchematicConnectorStyleReactor;
+}
+
+// The forwarders of the style's operation table.
+#define TEV_OPS_FILE "tessaly45/schematic/schematicstyle.ops"
+#define TEV_OPS_DB TevbDbSchematicStyle
+#define TEV_OPS_IMP TevbImpSchematicStyle
+#include "tevbase/opsforward.inc"

@@ -1,0 +1,372 @@
+#include "tessaly45/schematic/schematic.h"
+#include "tessaly45/schematic/schematicstyle.h"
+
+#include "support/drawing.h"
+#include "support/filing.h"
+#include "tessaly45/geometry/curve.h"
+#include "tevbase/frameworkmanager.h"
+#include "zk/db/database.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+#include "zk/db/line.h"
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/elliparc3d.h"
+#include "zk/ge/line3d.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+void expectNear(const ZkGePoint3d& a, const ZkGePoint3d& b, double tol = 1e-6) {
+    EXPECT_NEAR(a.distanceTo(b), 0.0, tol) << "(" << a.x << "," << a.y << "," << a.z << ") vs ("
+                                           << b.x << "," << b.y << "," << b.z << ")";
+}
+
+std::unique_ptr<ZkGeCurve3d> line(const ZkGePoint3d& a, const ZkGePoint3d& b) {
+    return std::make_unique<ZkGeLineSeg3d>(a, b);
+}
+
+std::unique_ptr<ZkGeCurve3d> arcThrough(const ZkGePoint3d& a, const ZkGePoint3d& m,
+                                        const ZkGePoint3d& b) {
+    auto arc = std::make_unique<ZkGeCircArc3d>();
+    ZkGe::ErrorCondition error = ZkGe::kOk;
+    arc->set(a, m, b, error);
+    EXPECT_EQ(error, ZkGe::kOk);
+    return arc;
+}
+
+// A line (in no drawing) of the curves in order, about +Z.
+std::unique_ptr<TevbDbSchematic> lineOf(std::vector<std::unique_ptr<ZkGeCurve3d>> curves) {
+    auto s = std::make_unique<TevbDbSchematic>();
+    for (auto& c : curves) EXPECT_EQ(s->appendPieceCurve(c, ZkGeVector3d::kZAxis), Zkad::eOk);
+    return s;
+}
+
+ZkGePoint3d startOf(const TevbDbSchematic& s, int32_t i) {
+    std::unique_ptr<ZkGeCurve3d> c = s.getPieceCurve(i);
+    ZkGeInterval iv;
+    c->getInterval(iv);
+    return c->evalPoint(iv.lowerBound());
+}
+
+ZkGePoint3d endOf(const TevbDbSchematic& s, int32_t i) {
+    std::unique_ptr<ZkGeCurve3d> c = s.getPieceCurve(i);
+    ZkGeInterval iv;
+    c->getInterval(iv);
+    return c->evalPoint(iv.upperBound());
+}
+
+} // namespace
+
+TEST(SchematicLine, PiecesGrowOnlyForCurvesTheyTake) {
+    TevbDbSchematic s;
+    // A null curve or a curve of another kind is refused before the chain grows.
+    std::unique_ptr<ZkGeCurve3d> none;
+    EXPECT_EQ(s.setPieceCurve(none, ZkGeVector3d::kZAxis, 2), Zkad::eInvalidInput);
+    std::unique_ptr<ZkGeCurve3d> ellipse = std::make_unique<ZkGeEllipArc3d>();
+    EXPECT_EQ(s.setPieceCurve(ellipse, ZkGeVector3d::kZAxis, 2), Zkad::eInvalidInput);
+    EXPECT_NE(ellipse, nullptr); // still the caller's
+    EXPECT_EQ(s.getPieceCount(), 0);
+
+    // Piece 3 of an empty line: pieces 0 to 2 are made empty, the coordinate system stays unset.
+    std::unique_ptr<ZkGeCurve3d> c = line({1, 1, 0}, {4, 1, 0});
+    ASSERT_EQ(s.setPieceCurve(c, ZkGeVector3d::kZAxis, 3), Zkad::eOk);
+    EXPECT_EQ(c, nullptr);
+    EXPECT_EQ(s.getPieceCount(), 4);
+    EXPECT_FALSE(s.getImpForRead()->isCoordinateSystemSet());
+    EXPECT_EQ(s.getPieceCurve(0), nullptr);
+    // The empty pieces are passed over by the curve protocol, end marks and connection points.
+    double endParam = 0.0;
+    ASSERT_EQ(s.getEndParam(endParam), Zkad::eOk);
+    EXPECT_NEAR(endParam, 3.0, 1e-9);
+    ZkGePoint3d p;
+    ASSERT_EQ(s.getStartPoint(p), Zkad::eOk);
+    expectNear(p, {1, 1, 0});
+    ASSERT_EQ(s.updateEndMarks(), Zkad::eOk);
+    EXPECT_EQ(s.getImpForRead()->getConnectionPointNumbers().size(), 2u);
+    std::vector<ZkGePoint3d> ends;
+    s.getImpForRead()->getEndPoints(ends);
+    EXPECT_EQ(ends.size(), 2u);
+    // A refused curve at an existing index leaves that piece as it was.
+    std::unique_ptr<ZkGeCurve3d> bad = std::make_unique<ZkGeEllipArc3d>();
+    EXPECT_EQ(s.setPieceCurve(bad, ZkGeVector3d::kZAxis, 3), Zkad::eInvalidInput);
+    expectNear(endOf(s, 3), {4, 1, 0});
+}
+
+TEST(SchematicLine, TheFirstPiecePlacesTheCoordinateSystem) {
+    struct Case {
+        const char* name;
+        std::unique_ptr<ZkGeCurve3d> (*make)();
+        ZkGeVector3d normal;
+        ZkGeVector3d wantZ;
+    } cases[] = {
+        {"a line across the normal", [] { return line({0, 0, 0}, {5, 0, 0}); },
+         ZkGeVector3d::kZAxis, ZkGeVector3d::kZAxis},
+        {"a line along the normal: Z runs along the line",
+         [] { return line({0, 0, 0}, {0, 0, 5}); }, ZkGeVector3d::kZAxis, ZkGeVector3d::kZAxis},
+        {"a line slanting to the normal: Z runs along the line",
+         [] { return line({0, 0, 0}, {3, 0, 4}); }, ZkGeVector3d::kZAxis,
+         ZkGeVector3d(0.6, 0, 0.8)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TevbDbSchematic s;
+        std::unique_ptr<ZkGeCurve3d> curve = c.make();
+        ASSERT_EQ(s.setPieceCurve(curve, c.normal, 0), Zkad::eOk);
+        EXPECT_TRUE(s.getImpForRead()->isCoordinateSystemSet());
+        ZkGeVector3d z = ZkGeVector3d::kZAxis;
+        z.transformBy(s.getImpForRead()->placement());
+        EXPECT_NEAR((z.normal() - c.wantZ).length(), 0.0, 1e-9);
+        expectNear(startOf(s, 0), c.make()->evalPoint(0.0));
+    }
+}
+
+TEST(SchematicLine, AnArcAgainstTheNormalIsStoredReversedAndGivesTheSameGeometry) {
+    TevbDbSchematic s;
+    auto arc = std::make_unique<ZkGeCircArc3d>(ZkGePoint3d(0, 0, 0), -ZkGeVector3d::kZAxis,
+                                               ZkGeVector3d::kXAxis, 5.0, 0.0, M_PI / 2);
+    const ZkGePoint3d a = arc->startPoint(), b = arc->endPoint();
+    std::unique_ptr<ZkGeCurve3d> curve = std::move(arc);
+    ASSERT_EQ(s.setPieceCurve(curve, ZkGeVector3d::kZAxis, 0), Zkad::eOk);
+    EXPECT_TRUE(s.getPiece(0)->isReversed());
+    expectNear(startOf(s, 0), a);
+    expectNear(endOf(s, 0), b);
+}
+
+TEST(SchematicLine, EndMarksAndConnectionPoints) {
+    std::vector<std::unique_ptr<ZkGeCurve3d>> two;
+    two.push_back(line({0, 0, 0}, {3, 0, 0}));
+    two.push_back(line({3, 0, 0}, {3, 4, 0}));
+    std::unique_ptr<TevbDbSchematic> s = lineOf(std::move(two));
+    ASSERT_EQ(s->updateEndMarks(), Zkad::eOk);
+    EXPECT_TRUE(s->getPiece(0)->hasStartFlag());
+    EXPECT_FALSE(s->getPiece(0)->hasEndFlag());
+    EXPECT_FALSE(s->getPiece(1)->hasStartFlag());
+    EXPECT_TRUE(s->getPiece(1)->hasEndFlag());
+    const TevbImpSchematic* imp = s->getImpForRead();
+    EXPECT_EQ(imp->getConnectionPointNumbers(), (std::vector<uint32_t>{1, 2}));
+    ZkGePoint3d p;
+    imp->getConnectionPoint(1, p);
+    expectNear(p, {0, 0, 0});
+    imp->getConnectionPoint(2, p);
+    expectNear(p, {3, 4, 0});
+    // A number that matches no free end gives the origin of the line's coordinate system.
+    imp->getConnectionPoint(7, p);
+    expectNear(p, {0, 0, 0});
+
+    std::vector<std::unique_ptr<ZkGeCurve3d>> one;
+    one.push_back(line({0, 0, 0}, {3, 0, 0}));
+    std::unique_ptr<TevbDbSchematic> single = lineOf(std::move(one));
+    single->updateEndMarks();
+    EXPECT_TRUE(single->getPiece(0)->hasStartFlag());
+    EXPECT_TRUE(single->getPiece(0)->hasEndFlag());
+
+    // Pieces by index: the count gives the last, a larger or negative index the first.
+    struct Case {
+        int32_t index;
+        ZkGePoint3d start;
+    } cases[] = {{0, {0, 0, 0}}, {1, {3, 0, 0}}, {2, {3, 0, 0}}, {5, {0, 0, 0}}, {-1, {0, 0, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        std::unique_ptr<ZkGeCurve3d> b = imp->getBoundCurve(c.index);
+        ASSERT_NE(b, nullptr);
+        ZkGeInterval iv;
+        b->getInterval(iv);
+        expectNear(b->evalPoint(iv.lowerBound()), c.start);
+    }
+    TevbDbSchematic empty;
+    EXPECT_EQ(empty.getImpForRead()->getBoundCurve(-1), nullptr);
+    EXPECT_EQ(s->getPiece(-1), nullptr);
+    EXPECT_EQ(s->getPieceIsoPlane(2, *std::make_unique<int>()), Zkad::eIndexOutOfRange);
+}
+
+TEST(SchematicLine, TheCurveProtocolWalksThePieces) {
+    std::vector<std::unique_ptr<ZkGeCurve3d>> two;
+    two.push_back(line({0, 0, 0}, {3, 0, 0}));
+    two.push_back(line({3, 0, 0}, {3, 4, 0}));
+    std::unique_ptr<TevbDbSchematic> s = lineOf(std::move(two));
+    double t = 0.0;
+    ASSERT_EQ(s->getEndParam(t), Zkad::eOk);
+    EXPECT_NEAR(t, 7.0, 1e-9);
+    ZkGePoint3d p;
+    ASSERT_EQ(s->getPointAtParam(5.0, p), Zkad::eOk);
+    expectNear(p, {3, 2, 0});
+    // Extending to a parameter past the end moves only the last piece.
+    ASSERT_EQ(s->extend(9.0), Zkad::eOk);
+    expectNear(endOf(*s, 0), {3, 0, 0});
+    expectNear(endOf(*s, 1), {3, 6, 0});
+    EXPECT_EQ(s->extend(2.0), Zkad::eInvalidInput);
+    expectNear(startOf(*s, 0), {0, 0, 0});
+}
+
+TEST(SchematicLine, AJoinedEndFollowsTheMovedMemberAndArcsKeepTheirBulge) {
+    struct Case {
+        const char* name;
+        std::unique_ptr<ZkGeCurve3d> (*make)();
+        double sagitta; // of the piece before and after
+    } cases[] = {
+        {"a line", [] { return line({0, 0, 0}, {10, 0, 0}); }, 0.0},
+        {"a minor arc", [] { return arcThrough({0, 0, 0}, {5, 2, 0}, {10, 0, 0}); }, 2.0},
+        {"a major arc", [] { return arcThrough({0, 0, 0}, {5, 8, 0}, {10, 0, 0}); }, 8.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDrawing d;
+        // The member joined at the start: another line whose second connection point is its end.
+        std::vector<std::unique_ptr<ZkGeCurve3d>> feed;
+        feed.push_back(line({-5, 0, 0}, {0, 0, 0}));
+        const ZkDbObjectId feedId = d.appendToModelSpace(lineOf(std::move(feed)).release());
+        std::vector<std::unique_ptr<ZkGeCurve3d>> own;
+        own.push_back(c.make());
+        const ZkDbObjectId id = d.appendToModelSpace(lineOf(std::move(own)).release());
+        {
+            ZkDbObjectPointer<TevbDbSchematic> s(id, ZkDb::kForWrite);
+            ASSERT_TRUE(s);
+            ASSERT_EQ(s->setStartConnection(feedId, 2), Zkad::eOk);
+            ASSERT_EQ(s->setJoined(true), Zkad::eOk);
+        }
+        {
+            ZkDbObjectPointer<TevbDbSchematic> f(feedId, ZkDb::kForWrite);
+            ASSERT_TRUE(f);
+            std::unique_ptr<ZkGeCurve3d> moved = line({-5, 0, 0}, {0, -1, 0});
+            ASSERT_EQ(f->setPieceCurve(moved, ZkGeVector3d::kZAxis, 0), Zkad::eOk);
+        }
+        {
+            ZkDbObjectPointer<TevbDbSchematic> s(id, ZkDb::kForWrite);
+            ASSERT_TRUE(s);
+            s->setAnnotationText("changed"); // a change, so the close follows the joins
+        }
+        ZkDbObjectPointer<TevbDbSchematic> s(id, ZkDb::kForRead);
+        ASSERT_TRUE(s);
+        expectNear(startOf(*s.object(), 0), {0, -1, 0});
+        expectNear(endOf(*s.object(), 0), {10, 0, 0});
+        std::unique_ptr<ZkGeCurve3d> after = s->getPieceCurve(0);
+        ZkGeInterval iv;
+        after->getInterval(iv);
+        const ZkGePoint3d a = after->evalPoint(iv.lowerBound()), b = after->evalPoint(iv.upperBound());
+        const ZkGePoint3d mid = after->evalPoint(0.5 * (iv.lowerBound() + iv.upperBound()));
+        EXPECT_NEAR(mid.distanceTo(a + (b - a) / 2.0), c.sagitta, 1e-6);
+        if (c.sagitta > 0.0) {
+            EXPECT_GT(mid.y, 0.0); // still bulging to +Y
+        }
+    }
+}
+
+TEST(SchematicLine, ACopyIsUnjoinedAFileWriteKeepsTheJoint) {
+    TestDrawing d;
+    std::vector<std::unique_ptr<ZkGeCurve3d>> feed;
+    feed.push_back(line({-5, 0, 0}, {0, 0, 0}));
+    const ZkDbObjectId feedId = d.appendToModelSpace(lineOf(std::move(feed)).release());
+    std::vector<std::unique_ptr<ZkGeCurve3d>> own;
+    own.push_back(line({0, 0, 0}, {10, 0, 0}));
+    std::unique_ptr<TevbDbSchematic> s = lineOf(std::move(own));
+    s->setStartConnection(feedId, 2);
+    ASSERT_EQ(s->setJoined(true), Zkad::eOk);
+    s->setSystemName("Riser");
+    struct Case {
+        ZkDb::FilerType type;
+        bool joined;
+    } cases[] = {{ZkDb::kCopyFiler, false}, {ZkDb::kDeepCloneFiler, false}, {ZkDb::kFileFiler, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        ZkDbDwgFiler f(c.type, d.get());
+        ASSERT_EQ(s->getImpForRead()->dwgOutFields(&f), Zkad::eOk);
+        f.rewind();
+        TevbImpSchematic back;
+        ASSERT_EQ(back.dwgInFields(&f), Zkad::eOk);
+        EXPECT_TRUE(f.atEnd());
+        EXPECT_EQ(back.isJoined(), c.joined);
+        ZkDbObjectId id;
+        uint32_t number = 0;
+        back.getStartConnection(id, number);
+        EXPECT_EQ(id == feedId, c.joined);
+        EXPECT_EQ(back.getSystemName(), "Riser");
+        EXPECT_EQ(back.getPieceCount(), 1);
+    }
+    ZkDbDxfFiler file(ZkDb::kFileFiler, d.get());
+    EXPECT_EQ(s->getImpForRead()->dxfOutFields(&file), Zkad::eNotImplementedYet);
+    TevbImpSchematic read;
+    EXPECT_EQ(read.dxfInFields(&file), Zkad::eWrongSubclassMarker);
+    ZkDbDxfFiler dxf(ZkDb::kCopyFiler, d.get());
+    ASSERT_EQ(s->getImpForRead()->dxfOutFields(&dxf), Zkad::eOk);
+    dxf.rewind();
+    ASSERT_EQ(read.dxfInFields(&dxf), Zkad::eOk);
+    EXPECT_TRUE(read.isJoined());
+    EXPECT_EQ(read.getPieceCount(), 1);
+}
+
+TEST(SchematicLine, AnUnjoinedLineIsValid) {
+    TestDrawing d;
+    std::vector<std::unique_ptr<ZkGeCurve3d>> own;
+    own.push_back(line({0, 0, 0}, {10, 0, 0}));
+    const ZkDbObjectId id = d.appendToModelSpace(lineOf(std::move(own)).release());
+    TevbDictSchematicStyle dict(d.get());
+    ZkDbObjectId styleId;
+    auto* style = new TevbDbSchematicStyle;
+    ASSERT_EQ(dict.add("Risers", style, styleId), Zkad::eOk);
+    style->close();
+    ZkDbObjectPointer<TevbDbSchematic> s(id, ZkDb::kForWrite);
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->setStyleId(styleId), Zkad::eOk);
+    // Not joined, or joined at one end only: sound.
+    EXPECT_EQ(s->getImpForRead()->validate(true), Zkad::eOk);
+    const ZkDbObjectId other = d.appendToModelSpace(lineOf({}).release());
+    s->setEndConnection(other, 1);
+    EXPECT_EQ(s->getImpForRead()->validate(true), Zkad::eOk);
+    EXPECT_EQ(s->setJoined(false), Zkad::eOk);
+    EXPECT_EQ(s->setJoined(true), Zkad::eInvalidInput); // no end object left
+}
+
+TEST(SchematicLine, BoundBlockNearestPieceAndIsometricPlanes) {
+    std::vector<std::unique_ptr<ZkGeCurve3d>> two;
+    two.push_back(line({0, 0, 0}, {3, 0, 0}));
+    two.push_back(line({3, 0, 0}, {3, 4, 0}));
+    std::unique_ptr<TevbDbSchematic> s = lineOf(std::move(two));
+    // The union of the pieces' own (thin) boxes.
+    ZkGeBoundBlock3d block;
+    ASSERT_EQ(s->getImpForRead()->getWorldBoundBlock(block), Zkad::eOk);
+    block.setToBox(true);
+    EXPECT_NEAR(block.getMinPoint().x, 0.0, 1e-4);
+    EXPECT_NEAR(block.getMinPoint().y, 0.0, 1e-4);
+    EXPECT_NEAR(block.getMaxPoint().x, 3.0, 1e-4);
+    EXPECT_NEAR(block.getMaxPoint().y, 4.0, 1e-4);
+    EXPECT_LT(block.getMaxPoint().z - block.getMinPoint().z, 1e-3);
+    // Without pieces every extent is 0 and becomes 1.0.
+    TevbDbSchematic empty;
+    ASSERT_EQ(empty.getImpForRead()->getLocalBoundBlock(block), Zkad::eOk);
+    block.setToBox(true);
+    expectNear(block.getMaxPoint(), block.getMinPoint() + ZkGeVector3d(1, 1, 1));
+
+    struct Case {
+        ZkGePoint3d pick;
+        int32_t piece;
+    } cases[] = {{{1, -1, 0}, 0}, {{4, 3, 0}, 1}, {{3, 0, 0}, 0}}; // a tie keeps the earlier
+    for (const Case& c : cases)
+        EXPECT_EQ(s->getPieceNearestPoint(c.pick), s->getPiece(c.piece)) << c.piece;
+    EXPECT_EQ(TevbDbSchematic().getPieceNearestPoint({0, 0, 0}), nullptr);
+
+    int code = -1;
+    EXPECT_FALSE(s->hasPieceIsoPlane(1));
+    ASSERT_EQ(s->setPieceIsoPlane(1, 2), Zkad::eOk);
+    EXPECT_TRUE(s->hasPieceIsoPlane(1));
+    ASSERT_EQ(s->getPieceIsoPlane(1, code), Zkad::eOk);
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(s->clearPieceIsoPlane(1), Zkad::eOk);
+    EXPECT_FALSE(s->hasPieceIsoPlane(1));
+    EXPECT_EQ(s->setPieceIsoPlane(2, 0), Zkad::eIndexOutOfRange);
+}
+
+TEST(SchematicLine, TheHostIntersectionRunsOverThePieces) {
+    std::vector<std::unique_ptr<ZkGeCurve3d>> two;
+    two.push_back(line({0, 0, 0}, {10, 0, 0}));
+    two.push_back(line({10, 0, 0}, {10, 10, 0}));
+    std::unique_ptr<TevbDbSchematic> s = lineOf(std::move(two));
+    ZkDbLine across({2, -2, 0}, {14, 10, 0});
+    std::vector<ZkGePoint3d> points;
+    ASSERT_EQ(s->intersectWith(&across, points), Zkad::eOk);
+    ASSERT_EQ(points.size(), 2u);
+    expectNear(points[0], {4, 0, 0});
+    expectNear(points[1], {10, 6, 0});
+}
