@@ -20,6 +20,8 @@
 #include "tevdisplay/dispprops.h"
 #include "tevdisplay/drawcontext.h"
 #include "zk/db/database.h"
+#include "zk/db/line.h"
+#include "zk/db/arc.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 #include "zk/ge/circarc3d.h"
@@ -138,44 +140,6 @@ void drawHatch(TevbDispRepTDataFitting* data, const TevbDbDispPropsRun* props) {
     if (imp->getSolid(body.get(), 1) != Zkad::eOk) return;
     tevbDrawBodyHatch(ctx, data->entity, hatch, body.get(), data->fitting->database(),
                       data->placement, true);
-}
-
-// Where the line through q along d meets the segment a-b (in the plane the segment and the line
-// share), appended to points.
-void meetSegment(const ZkGePoint3d& q, const ZkGeVector3d& d, const ZkGePoint3d& a,
-                 const ZkGePoint3d& b, std::vector<ZkGePoint3d>& points) {
-    const ZkGeVector3d e = b - a;
-    const ZkGeVector3d n = d.crossProduct(e);
-    const double nn = n.dotProduct(n);
-    if (nn <= 1e-20) return; // parallel
-    const ZkGeVector3d w = a - q;
-    // q + d s = a + e u, solved in the least squares sense.
-    const double s = w.crossProduct(e).dotProduct(n) / nn;
-    const double u = w.crossProduct(d).dotProduct(n) / nn;
-    if (u < -1e-9 || u > 1.0 + 1e-9) return;
-    const ZkGePoint3d p = q + d * s;
-    if (p.distanceTo(a + e * u) > 1e-6 * (1.0 + e.length())) return;
-    points.push_back(p);
-}
-
-// Where the line through q along d meets the arc (the line taken into the arc's plane).
-void meetArc(const ZkGePoint3d& q, const ZkGeVector3d& d, const ZkGeCircArc3d& arc,
-             std::vector<ZkGePoint3d>& points) {
-    const ZkGeVector3d n = arc.normal().normal();
-    const ZkGeVector3d dp = d - n * d.dotProduct(n);
-    const double dd = dp.dotProduct(dp);
-    if (dd <= 1e-20) return;
-    const ZkGeVector3d f = (q - arc.center()) - n * (q - arc.center()).dotProduct(n);
-    const double b = f.dotProduct(dp), c = f.dotProduct(f) - arc.radius() * arc.radius();
-    const double disc = b * b - dd * c;
-    if (disc < 0.0) return;
-    for (const double sign : {-1.0, 1.0}) {
-        const double s = (-b + sign * std::sqrt(disc)) / dd;
-        const ZkGePoint3d onPlane = arc.center() + f + dp * s;
-        double param = 0.0;
-        if (arc.isOn(onPlane, param)) points.push_back(q + d * s);
-        if (disc == 0.0) break;
-    }
 }
 
 // The x extent of a profile (0 without one).
@@ -344,18 +308,23 @@ Zkad::ErrorStatus tevbDrawTrayPatternAlongCurve(TevbDispRepTDataFitting* data, i
     ZkGePoint3d p0, p1;
     if (!c->hasStartPoint(p0) || !c->hasEndPoint(p1)) return Zkad::eInvalidInput;
 
-    // The outline of the tray run: caps and sides.
-    std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>> segments{
-        {p0 + u0 * (ws / 2.0), p0 - u0 * (ws / 2.0)}, {p1 + u1 * (we / 2.0), p1 - u1 * (we / 2.0)}};
-    std::vector<ZkGeCircArc3d> arcs;
+    // The outline of the tray run as host curves: caps and sides.
+    std::vector<std::unique_ptr<ZkDbCurve>> outline;
+    outline.push_back(std::make_unique<ZkDbLine>(p0 + u0 * (ws / 2.0), p0 - u0 * (ws / 2.0)));
+    outline.push_back(std::make_unique<ZkDbLine>(p1 + u1 * (we / 2.0), p1 - u1 * (we / 2.0)));
     if (c->type() == ZkGe::kCircArc3d) {
         const auto& arc = static_cast<const ZkGeCircArc3d&>(*c);
+        // The host arc counts its angles from its normal's perpendicular, the curve's from its
+        // reference vector.
+        const ZkGeVector3d normal = arc.normal().normal();
+        const double turn = normal.perpVector().angleTo(arc.refVec(), normal);
         for (const double offset : {ws / 2.0, -ws / 2.0})
-            arcs.emplace_back(arc.center(), arc.normal(), arc.refVec(), arc.radius() + offset,
-                              arc.startAng(), arc.endAng());
+            outline.push_back(std::make_unique<ZkDbArc>(arc.center(), normal, arc.radius() + offset,
+                                                        arc.startAng() + turn,
+                                                        arc.endAng() + turn));
     } else {
-        segments.push_back({p0 + u0 * (ws / 2.0), p1 + u1 * (we / 2.0)});
-        segments.push_back({p0 - u0 * (ws / 2.0), p1 - u1 * (we / 2.0)});
+        outline.push_back(std::make_unique<ZkDbLine>(p0 + u0 * (ws / 2.0), p1 + u1 * (we / 2.0)));
+        outline.push_back(std::make_unique<ZkDbLine>(p0 - u0 * (ws / 2.0), p1 - u1 * (we / 2.0)));
     }
 
     const double length = c->length(t0, t1);
@@ -374,13 +343,13 @@ Zkad::ErrorStatus tevbDrawTrayPatternAlongCurve(TevbDispRepTDataFitting* data, i
         const double clamped = std::min(std::max(u, t0), t1);
         const ZkGeVector3d t = c->firstDeriv(clamped).normal();
         const ZkGeVector3d k = n.crossProduct(t).normal();
-        ZkGeVector3d along = k;
-        if (code == 6) along = t + k;
+        // The probe through q, extended (so only its direction counts); the outline pieces are
+        // not.
+        const ZkGeVector3d along = code == 6 ? t + k : k;
+        const ZkDbLine probeLine(q + along, q - along);
         std::vector<ZkGePoint3d> hits;
-        for (const auto& s : segments)
-            meetSegment(q, along, s.first, s.second, hits);
-        for (const ZkGeCircArc3d& arc : arcs)
-            meetArc(q, along, arc, hits);
+        for (const auto& piece : outline)
+            probeLine.intersectExtendingThis(piece.get(), hits);
         if (hits.size() >= 2) {
             auto nearest = [&q](std::vector<ZkGePoint3d>& list) {
                 auto it = std::min_element(list.begin(), list.end(),

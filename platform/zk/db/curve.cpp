@@ -312,6 +312,19 @@ Zkad::ErrorStatus ZkDbCurve::intersectExtended(const ZkDbCurve* other,
     return Zkad::eOk;
 }
 
+Zkad::ErrorStatus ZkDbCurve::intersectExtendingThis(const ZkDbCurve* other,
+                                                    std::vector<ZkGePoint3d>& points) const {
+    std::vector<ZkGePoint3d> extended;
+    const Zkad::ErrorStatus es = intersectExtended(other, extended);
+    if (es != Zkad::eOk) return es;
+    for (const ZkGePoint3d& pt : extended) {
+        // Kept where other, not extended, passes through the point.
+        ZkGePoint3d on;
+        if (other->getClosestPointTo(pt, on) == Zkad::eOk && on.isEqualTo(pt)) points.push_back(pt);
+    }
+    return Zkad::eOk;
+}
+
 Zkad::ErrorStatus ZkDbCurve::intersectWith(const ZkDbCurve* other,
                                            std::vector<ZkGePoint3d>& points) const {
     if (!other) return Zkad::eInvalidInput;

@@ -68,6 +68,12 @@ public:
     // eInvalidInput for no other curve or a composite curve.
     Zkad::ErrorStatus intersectExtended(const ZkDbCurve* other,
                                         std::vector<ZkGePoint3d>& points) const;
+    // The host's mode that extends the calling curve only: appends the points where the carrier
+    // of this curve (a line to its whole line, an arc to its whole circle) meets other within
+    // other's own range. Carriers that overlap give nothing. eInvalidInput for no other curve
+    // or a composite curve.
+    Zkad::ErrorStatus intersectExtendingThis(const ZkDbCurve* other,
+                                             std::vector<ZkGePoint3d>& points) const;
 
     // The curve's geometry over its own parameter range: a line segment for a line, a circular
     // arc for an arc or a circle. Null for a composite curve and for kinds that have none.

@@ -458,3 +458,41 @@ TEST(ZkDbCurveExtended, CarriersMeetBeyondTheCurves) {
     std::vector<ZkGePoint3d> none;
     EXPECT_EQ(a.intersectExtended(nullptr, none), Zkad::eInvalidInput);
 }
+
+// Only the calling curve is extended: a short probe reaches the other curve, never the reverse.
+TEST(ZkDbCurveExtended, ExtendingThisOnlyKeepsThePointsOnTheOtherCurve) {
+    const ZkDbLine probe({0, 0, 0}, {1, 0, 0});
+    const ZkDbLine across({5, -1, 0}, {5, 1, 0});
+    const ZkDbLine above({5, 1, 0}, {5, 2, 0});
+    // The upper half of the circle of radius 2 about (10, 0, 0): its ends lie on the probe's
+    // carrier, the rest above it.
+    const ZkDbArc upper({10, 0, 0}, ZkGeVector3d::kZAxis, 2.0, 0.0, M_PI);
+    // A quarter about the same centre, from 45 to 135 degrees: the carrier misses it.
+    const ZkDbArc quarter({10, 0, 0}, ZkGeVector3d::kZAxis, 2.0, M_PI / 4, 3 * M_PI / 4);
+    struct Case {
+        const char* name;
+        const ZkDbCurve* x;
+        const ZkDbCurve* y;
+        std::vector<ZkGePoint3d> want;
+    } cases[] = {
+        {"the probe extended to a line across it", &probe, &across, {{5, 0, 0}}},
+        {"the line across not extended to the probe's carrier", &across, &probe, {}},
+        {"a line the carrier misses", &probe, &above, {}},
+        {"an arc whose ends lie on the carrier", &probe, &upper, {{12, 0, 0}, {8, 0, 0}}},
+        {"an arc the carrier misses", &probe, &quarter, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ZkGePoint3d> points;
+        ASSERT_EQ(c.x->intersectExtendingThis(c.y, points), Zkad::eOk);
+        ASSERT_EQ(points.size(), c.want.size());
+        for (const ZkGePoint3d& w : c.want) {
+            bool found = false;
+            for (const ZkGePoint3d& p : points)
+                found = found || p.isEqualTo(w);
+            EXPECT_TRUE(found) << w.x << "," << w.y << "," << w.z;
+        }
+    }
+    std::vector<ZkGePoint3d> none;
+    EXPECT_EQ(probe.intersectExtendingThis(nullptr, none), Zkad::eInvalidInput);
+}
