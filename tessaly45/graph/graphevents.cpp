@@ -118,6 +118,14 @@ void TevbRgGraphDatabaseReactor::objectAppended(const ZkDbDatabase* db, const Zk
     if (gAppendedObjectRepair) gAppendedObjectRepair(obj);
 }
 
+void TevbRgGraphDatabaseReactor::newObjectClosed(const ZkDbDatabase* db, const ZkDbObject* obj) {
+    if (!enabled_ || !obj || db != db_ || db_->isUndoing()) return;
+    if (TevDbRecord* record = tevDbRecordOf(db_))
+        if (record->isMarked()) return;
+    // The object is complete now: what appending it could not check yet is checked here.
+    if (gAppendedObjectRepair) gAppendedObjectRepair(obj);
+}
+
 void TevbRgGraphDatabaseReactor::objectModified(const ZkDbDatabase* db, const ZkDbObject* obj) {
     if (db != db_) return;
     queue(obj, kTevbRgModified);

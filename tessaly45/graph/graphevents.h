@@ -23,8 +23,8 @@ enum TevbRgEvent : int {
 };
 
 // What the reactor does with any other object appended to its drawing (outside the object's
-// first open): a family folder installs it (the engineering spaces give plain boundary segments
-// their surfaces). Null: nothing.
+// first open, or when that first open closes): a family folder installs it (the engineering
+// spaces give plain boundary segments their surfaces). Null: nothing.
 using TevbAppendedObjectRepair = void (*)(const ZkDbObject* obj);
 void tevbSetAppendedObjectRepair(TevbAppendedObjectRepair repair);
 
@@ -46,6 +46,7 @@ public:
 
     void objectAppended(const ZkDbDatabase* db, const ZkDbObject* obj) override;
     void objectModified(const ZkDbDatabase* db, const ZkDbObject* obj) override;
+    void newObjectClosed(const ZkDbDatabase* db, const ZkDbObject* obj) override;
     void objectErased(const ZkDbDatabase* db, const ZkDbObject* obj, bool erased) override;
     void goodbye(const ZkDbDatabase* db) override;
 

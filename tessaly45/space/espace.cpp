@@ -1,4 +1,5 @@
 #include "tessaly45/space/espace.h"
+#include "tevarchbase/archstyles.h"
 
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
@@ -174,9 +175,7 @@ bool TevbImpESpace::checkSurfaces(const TevSegmentProfile& profile) const {
     bool ok = true;
     forEachSegment(profile, [&](const TevSegmentRing& ring, size_t s, int32_t) {
         const auto* surface = TevbESpaceSurface::cast(ring.at(s));
-        // Surfaces of this drawing carry a style when the architectural library offers one;
-        // without it, a name makes the surface complete.
-        ok = surface && !surface->getName().empty();
+        ok = surface && !surface->getName().empty() && !surface->getStyleId().isNull();
         return ok;
     });
     return ok;
@@ -184,13 +183,15 @@ bool TevbImpESpace::checkSurfaces(const TevSegmentProfile& profile) const {
 
 bool TevbImpESpace::repairSurfaces(TevSegmentProfile& profile) {
     if (!assertWriteEnabled()) return false;
+    ZkDbDatabase* db = database() ? database() : currentDatabase();
     forEachSegment(profile, [&](TevSegmentRing& ring, size_t s, int32_t) {
         auto* surface = TevbESpaceSurface::cast(ring.at(s));
         if (!surface) {
             convertSegment(ring, s, profile);
-        } else if (surface->getName().empty()) {
-            surface->setName(makeUniqueSurfaceName(profile));
+            return true;
         }
+        if (surface->getName().empty()) surface->setName(makeUniqueSurfaceName(profile));
+        if (surface->getStyleId().isNull()) surface->setStyleId(tevArchSurfaceDefaultId(db));
         return true;
     });
     return true;

@@ -1,4 +1,5 @@
 #include "tessaly45/space/spacesurface.h"
+#include "tevarchbase/archstyles.h"
 
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
@@ -245,11 +246,14 @@ Zkad::ErrorStatus TevbESpaceSurfaceComponent::setOpeningArea(double area) {
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbESpaceSurfaceComponent::setDefaultStyle(ZkDbDatabase*, int) {
+Zkad::ErrorStatus TevbESpaceSurfaceComponent::setDefaultStyle(ZkDbDatabase* db, int flag) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    // Door and window style dictionaries come with the architectural library; a drawing
-    // without them offers no default style.
-    if (isDoorType() || isWindowType()) return Zkad::eNullObjectPointer;
+    if (!isDoorType() && !isWindowType()) return Zkad::eOk;
+    const TevArchStyleKind kind = isDoorType() ? TevArchStyleKind::kDoor : TevArchStyleKind::kWindow;
+    if (!tevArchStyleDictionaryAvailable(db, kind, flag)) return Zkad::eNullObjectPointer;
+    const ZkDbObjectId style = tevArchDefaultStyleId(db, kind);
+    if (style.isNull()) return Zkad::eNullObjectPointer;
+    styleId_ = style;
     return Zkad::eOk;
 }
 
@@ -447,8 +451,7 @@ Zkad::ErrorStatus TevbESpaceSurface::setDatabaseDefaults(ZkDbDatabase* db) {
     setLink(ZkDbObjectId(), -1);
     setName(reader.readString("Name", std::string()));
     setType(static_cast<uint32_t>(reader.readInt("Type", 1)));
-    // The surface style default comes with the architectural library; without it, none.
-    setStyleId(ZkDbObjectId());
+    setStyleId(tevArchSurfaceDefaultId(db));
     return setThickness(reader.readDouble("Thickness", thicknessDefault));
 }
 
@@ -456,6 +459,7 @@ Zkad::ErrorStatus TevbESpaceSurface::setFloorDefaults(ZkDbDatabase* db) {
     Zkad::ErrorStatus es = setDatabaseDefaults(db);
     if (es != Zkad::eOk) return es;
     setName(tevLoadString(tevbResourceModule(), kFloorNameString));
+    setStyleId(tevArchFloorDefaultId(db));
     return setType(kTevbSurfaceTypeFloor);
 }
 
@@ -463,6 +467,7 @@ Zkad::ErrorStatus TevbESpaceSurface::setCeilingDefaults(ZkDbDatabase* db) {
     Zkad::ErrorStatus es = setDatabaseDefaults(db);
     if (es != Zkad::eOk) return es;
     setName(tevLoadString(tevbResourceModule(), kCeilingNameString));
+    setStyleId(tevArchCeilingDefaultId(db));
     return setType(kTevbSurfaceTypeCeiling);
 }
 
@@ -619,7 +624,7 @@ Zkad::ErrorStatus TevbESpaceSurface::addOpening(uint32_t type) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     auto opening = std::make_unique<TevbESpaceSurfaceComponent>();
     opening->setType(type);
-    ZkDbDatabase* db = currentDatabase();
+    ZkDbDatabase* db = database() ? database() : currentDatabase();
     opening->setDatabaseDefaults(db);
     opening->setDefaultStyle(db, 1);
     const int32_t n = openings_.count();
@@ -649,7 +654,7 @@ Zkad::ErrorStatus TevbESpaceSurface::addOpeningAt(double height, double width, d
                                                   double startOffset, int32_t& index) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     auto opening = std::make_unique<TevbESpaceSurfaceComponent>();
-    ZkDbDatabase* db = currentDatabase();
+    ZkDbDatabase* db = database() ? database() : currentDatabase();
     opening->setDatabaseDefaults(db);
     opening->setDefaultStyle(db, 1);
     opening->setHeight(height);

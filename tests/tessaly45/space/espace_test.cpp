@@ -1,7 +1,9 @@
 #include "tessaly45/space/espace.h"
 
 #include "support/drawing.h"
+#include "tessaly45/graph/graphevents.h"
 #include "tessaly45/space/espacestyle.h"
+#include "tevarchbase/archstyles.h"
 #include "tevbase/drawingsetup.h"
 #include "tevbase/units.h"
 #include "zk/db/database.h"
@@ -95,8 +97,56 @@ TEST(TevbDbESpace, SurfacesByIndexWithAndWithoutRings) {
     EXPECT_EQ(space.getRingEdgeOfIndex(3, ring, edge), Zkad::eOk);
     EXPECT_EQ(edge, 3);
     EXPECT_EQ(space.getIndexOfRingEdge(0, 4, index), Zkad::eInvalidInput);
-    EXPECT_TRUE(space.checkSurfaces(*space.getImpForRead()->getProfile()));
+    // Outside a drawing no surface style is offered: the surfaces stay incomplete.
+    EXPECT_FALSE(space.checkSurfaces(*space.getImpForRead()->getProfile()));
     EXPECT_FALSE(space.checkSurfaces(*makeRectangle(0, 0, 1, 1)));
+}
+
+TEST(TevbDbESpace, SurfacesTakeTheDrawingsSurfaceStylesAndCheckWantsThem) {
+    TestDrawing drawing;
+    auto* made = new TevbDbESpace;
+    made->getImpForWrite()->setDatabaseDefaults(drawing.get());
+    made->getImpForWrite()->setProfile(*makeRectangle(0, 0, 4, 4), 3.0);
+    // Made outside the drawing, the boundary surfaces get their style when the space's first
+    // open in the drawing ends.
+    TevbRgGraphDatabaseReactor reactor(drawing.get());
+    const ZkDbObjectId id = drawing.appendToModelSpace(made);
+    ZkDbObjectPointer<TevbDbESpace> space(id, ZkDb::kForWrite);
+    ASSERT_TRUE(space);
+    const ZkDbObjectId standard = tevArchSurfaceDefaultId(drawing.get());
+    const ZkDbObjectId floor = tevArchFloorDefaultId(drawing.get());
+    const ZkDbObjectId ceiling = tevArchCeilingDefaultId(drawing.get());
+    ASSERT_FALSE(standard.isNull());
+    EXPECT_NE(floor, standard);
+    EXPECT_NE(ceiling, floor);
+    EXPECT_EQ(space->getSurface(0)->getStyleId(), standard);
+    EXPECT_EQ(space->getSurface(-1)->getStyleId(), floor);
+    EXPECT_EQ(space->getSurface(-2)->getStyleId(), ceiling);
+    EXPECT_TRUE(space->checkSurfaces(*space->getImpForRead()->getProfile()));
+
+    // Each way a boundary segment can be incomplete, and its repair.
+    struct Case {
+        const char* name;
+        void (*spoil)(TevSegmentRing&);
+    } cases[] = {
+        {"a plain segment",
+         [](TevSegmentRing& r) { r.replace(1, std::make_unique<TevGeSegment2d>(ZkGePoint2d(4, 0), ZkGePoint2d(4, 4))); }},
+        {"an empty name", [](TevSegmentRing& r) { TevbESpaceSurface::cast(r.at(2))->setName(""); }},
+        {"no style", [](TevSegmentRing& r) { TevbESpaceSurface::cast(r.at(3))->setStyleId(ZkDbObjectId()); }},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<TevSegmentProfile> profile = space->getImpForRead()->getProfile()->copy();
+        c.spoil(*profile->ring(0));
+        EXPECT_FALSE(space->checkSurfaces(*profile)) << c.name;
+        ASSERT_TRUE(space->getImpForWrite()->repairSurfaces(*profile)) << c.name;
+        EXPECT_TRUE(space->checkSurfaces(*profile)) << c.name;
+        for (int32_t i = 0; i < 4; ++i) {
+            const auto* s = TevbESpaceSurface::cast(profile->ring(0)->at(static_cast<size_t>(i)));
+            ASSERT_NE(s, nullptr) << c.name;
+            EXPECT_EQ(s->getStyleId(), standard) << c.name << " " << i;
+            EXPECT_FALSE(s->getName().empty()) << c.name << " " << i;
+        }
+    }
 }
 
 TEST(TevbDbESpace, ReadingNumbersSurfacesWithoutIdsAndMovesDuplicates) {

@@ -2,6 +2,7 @@
 
 #include "support/drawing.h"
 #include "tessaly45/definitions/partcatalogdata.h"
+#include "tevarchbase/archstyles.h"
 #include "zk/db/dictionary.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
@@ -130,6 +131,52 @@ TEST(TevbESpaceSurface, NewOpeningsRepeatTheGapOfTheLastTwo) {
     ASSERT_EQ(s.addOpeningAt(2.0, 1.0, 0.0, -1.0, at), Zkad::eOk);
     EXPECT_EQ(at, 0);
     EXPECT_EQ(s.getOpening(0)->getName(), "Opening 3");
+}
+
+TEST(TevbESpaceSurfaceComponent, DefaultStyleComesFromTheDoorOrWindowDictionary) {
+    TestDrawing drawing;
+    ZkDbDatabase* db = drawing.get();
+    const ZkDbObjectId kept = drawing.add(new ZkDbDictionary);
+    // Asked without making the dictionaries, a new drawing offers none.
+    {
+        TevbESpaceSurfaceComponent o;
+        o.setType(200);
+        EXPECT_EQ(o.setDefaultStyle(db, 0), Zkad::eNullObjectPointer);
+        EXPECT_TRUE(o.getStyleId().isNull());
+        EXPECT_EQ(o.setDefaultStyle(nullptr, 1), Zkad::eNullObjectPointer);
+    }
+    enum Expect { kDoor, kWindow, kKept };
+    struct Case {
+        uint32_t type;
+        Expect expect;
+    } cases[] = {{200, kDoor}, {201, kDoor}, {1, kWindow}, {2, kWindow}, {100, kWindow},
+                 {101, kWindow}, {0, kKept}, {202, kKept}, {3, kKept}};
+    for (int flag : {1, 0}) {
+        for (const auto& c : cases) {
+            TevbESpaceSurfaceComponent o;
+            o.setType(c.type);
+            o.setStyleId(kept);
+            EXPECT_EQ(o.setDefaultStyle(db, flag), Zkad::eOk) << c.type;
+            const ZkDbObjectId expected =
+                c.expect == kKept ? kept
+                                  : tevArchDefaultStyleId(db, c.expect == kDoor ? TevArchStyleKind::kDoor
+                                                                                : TevArchStyleKind::kWindow);
+            EXPECT_FALSE(expected.isNull()) << c.type;
+            EXPECT_EQ(o.getStyleId(), expected) << c.type << " flag " << flag;
+        }
+    }
+    EXPECT_NE(tevArchDefaultStyleId(db, TevArchStyleKind::kDoor),
+              tevArchDefaultStyleId(db, TevArchStyleKind::kWindow));
+    // Openings added to a surface of the drawing carry the default of their kind.
+    ZkDbObjectPointer<ZkDbDictionary> owner(drawing.add(new ZkDbDictionary), ZkDb::kForWrite);
+    ASSERT_TRUE(owner);
+    TevbESpaceSurface s({0, 0}, {20, 0});
+    s.setOwnerObject(owner.object());
+    ASSERT_EQ(s.addOpening(200), Zkad::eOk);
+    EXPECT_EQ(s.getOpening(0)->getStyleId(), tevArchDefaultStyleId(db, TevArchStyleKind::kDoor));
+    int32_t at = -1;
+    ASSERT_EQ(s.addOpeningAt(1.0, 1.0, 1.0, 10.0, at), Zkad::eOk);
+    EXPECT_EQ(s.getOpening(at)->getStyleId(), tevArchDefaultStyleId(db, TevArchStyleKind::kWindow));
 }
 
 TEST(TevbESpaceSurfaceComponent, OpeningAreaScalesWidthAndHeightAlike) {
