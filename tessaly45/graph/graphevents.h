@@ -28,6 +28,12 @@ enum TevbRgEvent : int {
 using TevbAppendedObjectRepair = void (*)(const ZkDbObject* obj);
 void tevbSetAppendedObjectRepair(TevbAppendedObjectRepair repair);
 
+// What the reactor does with any other object of its drawing once a write open that changed it
+// has closed (not while undoing): a family folder installs it (the engineering spaces tell the
+// objects that refer to them). Null: nothing.
+using TevbModifiedObjectNotice = void (*)(const ZkDbObject* obj);
+void tevbSetModifiedObjectNotice(TevbModifiedObjectNotice notice);
+
 // Listens to the drawing's database notices and queues the changes of block references with
 // the drawing's message object: members shown inside blocks are indexed by their nested paths,
 // which a changed reference changes.

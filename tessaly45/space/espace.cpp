@@ -24,6 +24,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 
 TEV_RX_DEFINE_FILED(TevbImpESpace, TevImpSpace, &TevbImpESpace::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbESpace, TevDbSpace, &TevbDbESpace::create)
@@ -975,10 +976,29 @@ void repairAppendedSpace(const ZkDbObject* obj) {
     if (!wasOpen) space->close();
 }
 
+// A changed space tells the objects that refer to it (its neighbours check their links to it).
+// The notice comes after the space's write open has closed, so that the neighbours can read it;
+// a space already telling its referrers (a neighbour's mended link changing it back) is not told
+// again.
+void noticeModifiedSpace(const ZkDbObject* obj) {
+    const auto* changed = TevbDbESpace::cast(obj);
+    if (!changed || changed->isErased() || changed->objectId().isNull()) return;
+    static std::set<ZkDbObjectId> telling;
+    const ZkDbObjectId id = changed->objectId();
+    if (!telling.insert(id).second) return;
+    TevbDbESpace* space = nullptr;
+    if (TevbDbESpace::openAndCast(space, id, ZkDb::kForRead) == Zkad::eOk) {
+        tevNotifyReferringObjects(space, kTevNoticeChanged);
+        space->close();
+    }
+    telling.erase(id);
+}
+
 } // namespace
 
 void tevbInstallSpaceSurfaceAccess() {
     tevbSetAppendedObjectRepair(&repairAppendedSpace);
+    tevbSetModifiedObjectNotice(&noticeModifiedSpace);
     TevbESpaceSurface::SpaceAccess access;
     access.totalHeight = &spaceTotalHeight;
     access.normal = &spaceNormal;

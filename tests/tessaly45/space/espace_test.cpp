@@ -350,3 +350,36 @@ TEST(TevbDbESpace, AnArchitecturalSpaceTurnsEngineering) {
     // Not an architectural space: the open status, nothing changed.
     EXPECT_EQ(space->initFromArchitecturalSpace(archStyleId), Zkad::eWrongObjectType);
 }
+
+TEST(TevbDbESpace, NeighboursHearOfAChangedSpaceAfterItCloses) {
+    TestDrawing drawing;
+    TevbRgGraphDatabaseReactor reactor(drawing.get());
+    const ZkDbObjectId a = addSpace(drawing, 0, 4);
+    const ZkDbObjectId b = addSpace(drawing, 4, 4);
+    const ZkDbObjectId c = addSpace(drawing, 8, 4);
+    ASSERT_EQ(link(a, 1, b, 3, true), Zkad::eOk);
+    ASSERT_EQ(link(b, 1, c, 3, true), Zkad::eOk);
+    struct Case {
+        const char* name;
+        void (*change)(TevbDbESpace&);
+        bool keepsLink;
+    } cases[] = {
+        {"a new height", [](TevbDbESpace& s) { s.getImpForWrite()->setHeight(5.0); }, true},
+        // A new boundary numbers its surfaces afresh: surface 3 is gone.
+        {"a new boundary",
+         [](TevbDbESpace& s) { s.getImpForWrite()->setProfile(*makeRectangle(4, 0, 5, 5)); },
+         false},
+    };
+    for (const auto& c : cases) {
+        {
+            ZkDbObjectPointer<TevbDbESpace> space(b, ZkDb::kForWrite);
+            ASSERT_TRUE(space) << c.name;
+            c.change(*space.object());
+            // While the space is open its neighbour is not told (it could not read it).
+            EXPECT_EQ(linkOf(a, 1).space, b) << c.name;
+        }
+        EXPECT_EQ(linkOf(a, 1).space == b, c.keepsLink) << c.name;
+    }
+    // The other neighbour heard of the new boundary as well: its partner surface is gone.
+    EXPECT_EQ(linkOf(c, 3).space, ZkDbObjectId());
+}
