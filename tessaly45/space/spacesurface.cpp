@@ -4,6 +4,8 @@
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/partcatalogdata.h"
+#include "tevbase/dbobject.h"
+#include "zk/ge/matrix3d.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 TEV_RX_DEFINE_FILED(TevbESpaceSurfaceComponent, TevImpObj, &TevbESpaceSurfaceComponent::create)
 TEV_RX_DEFINE_FILED(TevbESpaceSurface, TevGeSegment2d, &TevbESpaceSurface::create)
@@ -745,6 +748,48 @@ void TevbESpaceSurface::mergeLinksOnJoin(const TevbESpaceSurface& other) {
     if (handle && a.close) a.close(handle);
 }
 
+namespace {
+
+// The coordinate system of the space a surface lies in (its owning database object).
+bool spaceFrameOf(const TevbESpaceSurface& surface, ZkGeMatrix3d& out) {
+    const TevDbEntity* space = TevDbEntity::cast(surface.ownerObject());
+    return space && space->getEcs(out) == Zkad::eOk;
+}
+
+// Openings copied from one side of a wall onto the other keep their place in the wall: each
+// copy's start offset is measured along the partner from where the opening's two ends lie in the
+// drawing (a partner running the other way, as the common wall of two neighbours does, sees
+// them mirrored). Without both spaces' coordinate systems the offsets stay as copied.
+void placeCopiedOpenings(const TevbESpaceSurface& from, TevbESpaceSurface& to) {
+    ZkGeMatrix3d mine, theirs;
+    if (!spaceFrameOf(from, mine) || !spaceFrameOf(to, theirs)) return;
+    auto world = [](const ZkGePoint2d& p, const ZkGeMatrix3d& m) {
+        return ZkGePoint3d(p.x, p.y, 0.0).transformBy(m);
+    };
+    const ZkGePoint3d fromStart = world(from.startPoint(), mine);
+    const ZkGeVector3d fromChord = world(from.endPoint(), mine) - fromStart;
+    const ZkGePoint3d toStart = world(to.startPoint(), theirs);
+    const ZkGeVector3d toChord = world(to.endPoint(), theirs) - toStart;
+    const double fromLength = fromChord.length();
+    const double toLength = toChord.length();
+    if (fromLength <= 0.0 || toLength <= 0.0) return;
+    const ZkGeVector3d d = fromChord / fromLength;
+    const ZkGeVector3d e = toChord / toLength;
+    std::vector<TevbESpaceSurfaceComponent*> moved;
+    while (to.getOpeningCount() > 0) {
+        TevbESpaceSurfaceComponent* o = nullptr;
+        if (to.detachOpening(to.getOpeningCount() - 1, o) != Zkad::eOk) break;
+        if (!o) continue;
+        const ZkGePoint3d a = fromStart + d * o->getStartOffset();
+        const ZkGePoint3d b = a + d * o->getWidth();
+        o->setStartOffset(std::min((a - toStart).dotProduct(e), (b - toStart).dotProduct(e)));
+        moved.push_back(o);
+    }
+    for (TevbESpaceSurfaceComponent* o : moved) to.insertOpening(o);
+}
+
+} // namespace
+
 Zkad::ErrorStatus TevbESpaceSurface::copyToLinkedSurface() {
     const SpaceAccess& a = access();
     if (linkedSpaceId_.isNull() || !a.openSurfaceForWrite) return Zkad::eOk;
@@ -759,6 +804,7 @@ Zkad::ErrorStatus TevbESpaceSurface::copyToLinkedSurface() {
         partner->height_ = height_;
         partner->thickness_ = thickness_;
         partner->openings_.copyFrom(openings_);
+        placeCopiedOpenings(*this, *partner);
         partner->data()->copyFrom(partData_.get());
         partner->setSurfaceId(partnerId);
         partner->recordGraphicsModified();

@@ -383,3 +383,46 @@ TEST(TevbDbESpace, NeighboursHearOfAChangedSpaceAfterItCloses) {
     // The other neighbour heard of the new boundary as well: its partner surface is gone.
     EXPECT_EQ(linkOf(c, 3).space, ZkDbObjectId());
 }
+
+TEST(TevbDbESpace, OpeningsAddedToALinkedSurfaceReachThePartnerAtTheirPlaceInTheWall) {
+    TestDrawing drawing;
+    const ZkDbObjectId a = addSpace(drawing, 0, 4);
+    const ZkDbObjectId b = addSpace(drawing, 4, 4);
+    // A's right wall runs up from (4, 0), B's left wall down from (4, 4): one wall.
+    ASSERT_EQ(link(a, 1, b, 3, true), Zkad::eOk);
+    auto offsets = [](const ZkDbObjectId& space, int32_t surface) {
+        // Surfaces are found by id in a space open for write (the id map may be rebuilt).
+        ZkDbObjectPointer<TevbDbESpace> open(space, ZkDb::kForWrite);
+        std::vector<double> out;
+        const TevbESpaceSurface* s = open ? open->getSurfaceById(surface) : nullptr;
+        for (int32_t i = 0; s && i < s->getOpeningCount(); ++i)
+            out.push_back(s->getOpening(i)->getStartOffset());
+        return out;
+    };
+    {
+        ZkDbObjectPointer<TevbDbESpace> space(a, ZkDb::kForWrite);
+        ASSERT_TRUE(space);
+        TevbESpaceSurface* wall = space->getSurfaceById(1);
+        ASSERT_NE(wall, nullptr);
+        int32_t at = -1;
+        ASSERT_EQ(wall->addOpeningAt(2.0, 0.5, 0.0, 3.0, at), Zkad::eOk);
+        EXPECT_EQ(at, 0);
+        ASSERT_EQ(wall->addOpeningAt(2.0, 1.0, 0.0, 0.5, at), Zkad::eOk);
+        EXPECT_EQ(at, 0) << "kept in order of start offset";
+        EXPECT_EQ(wall->getOpening(0)->getName(), "Opening 2");
+    }
+    // Adding leaves the partner as it was; it hears of the openings when they are copied over.
+    EXPECT_EQ(offsets(a, 1), (std::vector<double>{0.5, 3.0}));
+    EXPECT_TRUE(offsets(b, 3).empty());
+    {
+        ZkDbObjectPointer<TevbDbESpace> space(a, ZkDb::kForWrite);
+        ASSERT_EQ(space->getSurfaceById(1)->copyToLinkedSurface(), Zkad::eOk);
+    }
+    // Seen from B the wall runs the other way: y 0.5..1.5 lies 2.5 from its start, y 3..3.5
+    // lies 0.5 from it.
+    EXPECT_EQ(offsets(b, 3), (std::vector<double>{0.5, 2.5}));
+    EXPECT_EQ(offsets(a, 1), (std::vector<double>{0.5, 3.0}));
+    // Linking again copies the same way.
+    ASSERT_EQ(link(b, 3, a, 1, true), Zkad::eOk);
+    EXPECT_EQ(offsets(a, 1), (std::vector<double>{0.5, 3.0}));
+}
