@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <limits>
 
 namespace {
@@ -351,9 +352,24 @@ TEST(TevbDbESpace, AnArchitecturalSpaceTurnsEngineering) {
     EXPECT_EQ(space->initFromArchitecturalSpace(archStyleId), Zkad::eWrongObjectType);
 }
 
+// Counts the modified notices per object.
+class ModifiedCounter : public ZkDbDatabaseReactor {
+public:
+    explicit ModifiedCounter(ZkDbDatabase* db) : db_(db) { db_->addReactor(this); }
+    ~ModifiedCounter() override { db_->removeReactor(this); }
+    void objectModified(const ZkDbDatabase*, const ZkDbObject* obj) override {
+        ++counts[obj->objectId()];
+    }
+    std::map<ZkDbObjectId, int> counts;
+
+private:
+    ZkDbDatabase* db_;
+};
+
 TEST(TevbDbESpace, NeighboursHearOfAChangedSpaceAfterItCloses) {
     TestDrawing drawing;
     TevbRgGraphDatabaseReactor reactor(drawing.get());
+    ModifiedCounter modified(drawing.get());
     const ZkDbObjectId a = addSpace(drawing, 0, 4);
     const ZkDbObjectId b = addSpace(drawing, 4, 4);
     const ZkDbObjectId c = addSpace(drawing, 8, 4);
@@ -371,13 +387,15 @@ TEST(TevbDbESpace, NeighboursHearOfAChangedSpaceAfterItCloses) {
          false},
     };
     for (const auto& c : cases) {
-        {
-            ZkDbObjectPointer<TevbDbESpace> space(b, ZkDb::kForWrite);
-            ASSERT_TRUE(space) << c.name;
-            c.change(*space.object());
-            // While the space is open its neighbour is not told (it could not read it).
-            EXPECT_EQ(linkOf(a, 1).space, b) << c.name;
-        }
+        TevbDbESpace* space = nullptr;
+        ASSERT_EQ(TevbDbESpace::openAndCast(space, b, ZkDb::kForWrite), Zkad::eOk) << c.name;
+        c.change(*space);
+        // While the space is open its neighbour is not told (it could not read it).
+        EXPECT_EQ(linkOf(a, 1).space, b) << c.name;
+        modified.counts.clear();
+        space->close();
+        // A neighbour whose link holds hears without changing; one whose link broke changes.
+        EXPECT_EQ(modified.counts[a], c.keepsLink ? 0 : 1) << c.name;
         EXPECT_EQ(linkOf(a, 1).space == b, c.keepsLink) << c.name;
     }
     // The other neighbour heard of the new boundary as well: its partner surface is gone.
