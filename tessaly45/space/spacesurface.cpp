@@ -252,7 +252,8 @@ Zkad::ErrorStatus TevbESpaceSurfaceComponent::setOpeningArea(double area) {
 Zkad::ErrorStatus TevbESpaceSurfaceComponent::setDefaultStyle(ZkDbDatabase* db, int flag) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     if (!isDoorType() && !isWindowType()) return Zkad::eOk;
-    const TevArchStyleKind kind = isDoorType() ? TevArchStyleKind::kDoor : TevArchStyleKind::kWindow;
+    const TevArchStyleKind kind =
+        isDoorType() ? TevArchStyleKind::kDoor : TevArchStyleKind::kWindow;
     if (!tevArchStyleDictionaryAvailable(db, kind, flag)) return Zkad::eNullObjectPointer;
     const ZkDbObjectId style = tevArchDefaultStyleId(db, kind);
     if (style.isNull()) return Zkad::eNullObjectPointer;

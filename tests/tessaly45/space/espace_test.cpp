@@ -131,9 +131,13 @@ TEST(TevbDbESpace, SurfacesTakeTheDrawingsSurfaceStylesAndCheckWantsThem) {
         void (*spoil)(TevSegmentRing&);
     } cases[] = {
         {"a plain segment",
-         [](TevSegmentRing& r) { r.replace(1, std::make_unique<TevGeSegment2d>(ZkGePoint2d(4, 0), ZkGePoint2d(4, 4))); }},
-        {"an empty name", [](TevSegmentRing& r) { TevbESpaceSurface::cast(r.at(2))->setName(""); }},
-        {"no style", [](TevSegmentRing& r) { TevbESpaceSurface::cast(r.at(3))->setStyleId(ZkDbObjectId()); }},
+         [](TevSegmentRing& r) {
+             r.replace(1, std::make_unique<TevGeSegment2d>(ZkGePoint2d(4, 0), ZkGePoint2d(4, 4)));
+         }},
+        {"an empty name",
+         [](TevSegmentRing& r) { TevbESpaceSurface::cast(r.at(2))->setName(""); }},
+        {"no style",
+         [](TevSegmentRing& r) { TevbESpaceSurface::cast(r.at(3))->setStyleId(ZkDbObjectId()); }},
     };
     for (const auto& c : cases) {
         std::unique_ptr<TevSegmentProfile> profile = space->getImpForRead()->getProfile()->copy();
