@@ -9,6 +9,7 @@
 #include "tessaly45/mvpart/symboltrim.h"
 #include "tessaly45/frame/services.h"
 #include "tessaly45/electrical/wire.h"
+#include "tessaly45/electrical/wiredisp.h"
 #include "tessaly45/electrical/wirecircuits.h"
 #include "tessaly45/schedule/mvpartqueries.h"
 #include "tessaly45/graph/connectorstyle.h"
@@ -202,6 +203,8 @@ void TessalyApp::loadDisplayRepresentations() {
     for (const TevbPartRepresentationList& list : tevbPartRepresentationLists())
         displayRepresentations_.add(classNamed(list.partClass), list.representations);
     for (const TevbSpaceRepresentationList& list : tevbSpaceRepresentationLists())
+        displayRepresentations_.add(classNamed(list.objectClass), list.representations);
+    for (const TevbWireRepresentationList& list : tevbWireRepresentationLists())
         displayRepresentations_.add(classNamed(list.objectClass), list.representations);
     displayRepresentations_.registerAll();
 }
