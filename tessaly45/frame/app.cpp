@@ -16,6 +16,7 @@
 #include "tessaly45/fitting/fittingdisplays.h"
 #include "tessaly45/mvpart/mvpartdisp.h"
 #include "tessaly45/run/rundisplays.h"
+#include "tessaly45/schematic/labelcurveaccess.h"
 #include "tessaly45/space/espace.h"
 #include "tessaly45/space/spacedisp.h"
 #include "tessaly45/space/locationfinders.h"
@@ -107,6 +108,7 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
     tevbInstallRunAnchorHooks();
     tevbInstallSpaceSurfaceAccess();
     tevbSetSymbolBlocksQuery(&tevbSymbolViewBlocks);
+    tevbInstallLabelCurveAccess();
     for (size_t i = 0; i < kTessalyStyleClassCount; ++i)
         if (ZkRxClass* cls = classNamed(kTessalyStyleClasses[i])) tevRegisterStyleClass(cls);
     for (size_t i = 0; i < kTessalyClassificationCount; ++i)
@@ -123,6 +125,7 @@ Zkad::ErrorStatus TessalyApp::onUnload() {
     tevbUninstallRunAnchorHooks();
     tevbUninstallFittingHooks();
     tevbSetSymbolBlocksQuery(nullptr);
+    tevbUninstallLabelCurveAccess();
     for (size_t i = 0; i < kTessalyClassificationCount; ++i)
         if (classNamed(kTessalyClassifications[i].styleClass))
             tevUnregisterClassificationManager(classificationManager(i));
