@@ -23,4 +23,10 @@ struct TevAreaTextRecord {
     ZkDbObjectId textStyleId;
     double textHeight = 0.0;
     void convertUnits(double factor) { textHeight *= factor; }
+    // A drawing's defaults: no style of its own (plain text) and height 0, which draws at the
+    // drawing's current text size.
+    void setDatabaseDefaults() {
+        textStyleId = ZkDbObjectId();
+        textHeight = 0.0;
+    }
 };

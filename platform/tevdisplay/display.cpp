@@ -478,6 +478,7 @@ ZkDbObjectId tevDefaultDisplayPropsId(ZkDbDatabase* db, const TevDbDispRep* rep,
         delete props;
         return {};
     }
+    props->setDefaultsIfWritable();
     props->close();
     return id;
 }

@@ -170,6 +170,12 @@ Zkad::ErrorStatus TevDispCompHatch::setPatternScale(double scale) {
     return setField(scale_, scale);
 }
 
+Zkad::ErrorStatus TevDispCompHatch::convertUnits(const TevScaleData& data) {
+    const double scaled = scale_ * data.lengthFactor();
+    if (!isPositive(scaled)) return Zkad::eInvalidInput;
+    return setField(scale_, scaled);
+}
+
 Zkad::ErrorStatus TevDispCompHatch::setPatternAngle(double angle) {
     if (!std::isfinite(angle)) return Zkad::eInvalidInput;
     return setField(angle_, angle);

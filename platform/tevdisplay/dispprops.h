@@ -84,6 +84,9 @@ public:
     double patternAngle() const { return angle_; }
     // 3 for an angle that is not finite.
     Zkad::ErrorStatus setPatternAngle(double angle);
+    // The pattern is drawn in drawing units: its scale follows a unit conversion's length
+    // factor (a factor that would leave no finite positive scale changes nothing: 3).
+    Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
     // The orientation choice: set, the hatch of an object turns with the object's own x axis
     // on the world XY plane; clear (the default), it turns with the object's x axis measured
     // from the reference direction of the object's normal (tevHatchReferenceDirection).
@@ -164,4 +167,9 @@ public:
     TevImpDispProps* propsForWrite() { return getImpForWrite(); }
     int32_t numComponents() const;
     const TevDispComp* component(int32_t index) const;
+
+    // The defaults a new properties object takes once it is in its drawing; called by the
+    // display system on the default properties it makes. Does nothing unless open for write;
+    // the base has no defaults of its own.
+    virtual void setDefaultsIfWritable() {}
 };

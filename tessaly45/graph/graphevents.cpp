@@ -108,6 +108,14 @@ void tevbSetAppendedObjectRepair(TevbAppendedObjectRepair repair) {
     gAppendedObjectRepair = repair;
 }
 
+namespace {
+TevbModifiedObjectNotice gModifiedObjectNotice = nullptr;
+} // namespace
+
+void tevbSetModifiedObjectNotice(TevbModifiedObjectNotice notice) {
+    gModifiedObjectNotice = notice;
+}
+
 void TevbRgGraphDatabaseReactor::objectAppended(const ZkDbDatabase* db, const ZkDbObject* obj) {
     if (!enabled_ || !obj || db != db_) return;
     // A new object is still in its first open; it is complete only once that open closes.
@@ -118,9 +126,19 @@ void TevbRgGraphDatabaseReactor::objectAppended(const ZkDbDatabase* db, const Zk
     if (gAppendedObjectRepair) gAppendedObjectRepair(obj);
 }
 
+void TevbRgGraphDatabaseReactor::newObjectClosed(const ZkDbDatabase* db, const ZkDbObject* obj) {
+    if (!enabled_ || !obj || db != db_ || db_->isUndoing()) return;
+    if (TevDbRecord* record = tevDbRecordOf(db_))
+        if (record->isMarked()) return;
+    // The object is complete now: what appending it could not check yet is checked here.
+    if (gAppendedObjectRepair) gAppendedObjectRepair(obj);
+}
+
 void TevbRgGraphDatabaseReactor::objectModified(const ZkDbDatabase* db, const ZkDbObject* obj) {
     if (db != db_) return;
     queue(obj, kTevbRgModified);
+    // The notice comes once the write open has ended, so those told can open the object.
+    if (enabled_ && obj && gModifiedObjectNotice && !db_->isUndoing()) gModifiedObjectNotice(obj);
 }
 
 void TevbRgGraphDatabaseReactor::objectErased(const ZkDbDatabase* db, const ZkDbObject* obj,

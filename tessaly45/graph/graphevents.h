@@ -23,10 +23,16 @@ enum TevbRgEvent : int {
 };
 
 // What the reactor does with any other object appended to its drawing (outside the object's
-// first open): a family folder installs it (the engineering spaces give plain boundary segments
-// their surfaces). Null: nothing.
+// first open, or when that first open closes): a family folder installs it (the engineering
+// spaces give plain boundary segments their surfaces). Null: nothing.
 using TevbAppendedObjectRepair = void (*)(const ZkDbObject* obj);
 void tevbSetAppendedObjectRepair(TevbAppendedObjectRepair repair);
+
+// What the reactor does with any other object of its drawing once a write open that changed it
+// has closed (not while undoing): a family folder installs it (the engineering spaces tell the
+// objects that refer to them). Null: nothing.
+using TevbModifiedObjectNotice = void (*)(const ZkDbObject* obj);
+void tevbSetModifiedObjectNotice(TevbModifiedObjectNotice notice);
 
 // Listens to the drawing's database notices and queues the changes of block references with
 // the drawing's message object: members shown inside blocks are indexed by their nested paths,
@@ -46,6 +52,7 @@ public:
 
     void objectAppended(const ZkDbDatabase* db, const ZkDbObject* obj) override;
     void objectModified(const ZkDbDatabase* db, const ZkDbObject* obj) override;
+    void newObjectClosed(const ZkDbDatabase* db, const ZkDbObject* obj) override;
     void objectErased(const ZkDbDatabase* db, const ZkDbObject* obj, bool erased) override;
     void goodbye(const ZkDbDatabase* db) override;
 

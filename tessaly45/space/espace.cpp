@@ -1,4 +1,5 @@
 #include "tessaly45/space/espace.h"
+#include "tevarchbase/archstyles.h"
 
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
@@ -23,6 +24,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 
 TEV_RX_DEFINE_FILED(TevbImpESpace, TevImpSpace, &TevbImpESpace::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbESpace, TevDbSpace, &TevbDbESpace::create)
@@ -174,9 +176,7 @@ bool TevbImpESpace::checkSurfaces(const TevSegmentProfile& profile) const {
     bool ok = true;
     forEachSegment(profile, [&](const TevSegmentRing& ring, size_t s, int32_t) {
         const auto* surface = TevbESpaceSurface::cast(ring.at(s));
-        // Surfaces of this drawing carry a style when the architectural library offers one;
-        // without it, a name makes the surface complete.
-        ok = surface && !surface->getName().empty();
+        ok = surface && !surface->getName().empty() && !surface->getStyleId().isNull();
         return ok;
     });
     return ok;
@@ -184,13 +184,15 @@ bool TevbImpESpace::checkSurfaces(const TevSegmentProfile& profile) const {
 
 bool TevbImpESpace::repairSurfaces(TevSegmentProfile& profile) {
     if (!assertWriteEnabled()) return false;
+    ZkDbDatabase* db = database() ? database() : currentDatabase();
     forEachSegment(profile, [&](TevSegmentRing& ring, size_t s, int32_t) {
         auto* surface = TevbESpaceSurface::cast(ring.at(s));
         if (!surface) {
             convertSegment(ring, s, profile);
-        } else if (surface->getName().empty()) {
-            surface->setName(makeUniqueSurfaceName(profile));
+            return true;
         }
+        if (surface->getName().empty()) surface->setName(makeUniqueSurfaceName(profile));
+        if (surface->getStyleId().isNull()) surface->setStyleId(tevArchSurfaceDefaultId(db));
         return true;
     });
     return true;
@@ -974,10 +976,29 @@ void repairAppendedSpace(const ZkDbObject* obj) {
     if (!wasOpen) space->close();
 }
 
+// A changed space tells the objects that refer to it (its neighbours check their links to it).
+// The notice comes after the space's write open has closed, so that the neighbours can read it;
+// a space already telling its referrers (a neighbour's mended link changing it back) is not told
+// again.
+void noticeModifiedSpace(const ZkDbObject* obj) {
+    const auto* changed = TevbDbESpace::cast(obj);
+    if (!changed || changed->isErased() || changed->objectId().isNull()) return;
+    static std::set<ZkDbObjectId> telling;
+    const ZkDbObjectId id = changed->objectId();
+    if (!telling.insert(id).second) return;
+    TevbDbESpace* space = nullptr;
+    if (TevbDbESpace::openAndCast(space, id, ZkDb::kForRead) == Zkad::eOk) {
+        tevNotifyReferringObjects(space, kTevNoticeChanged);
+        space->close();
+    }
+    telling.erase(id);
+}
+
 } // namespace
 
 void tevbInstallSpaceSurfaceAccess() {
     tevbSetAppendedObjectRepair(&repairAppendedSpace);
+    tevbSetModifiedObjectNotice(&noticeModifiedSpace);
     TevbESpaceSurface::SpaceAccess access;
     access.totalHeight = &spaceTotalHeight;
     access.normal = &spaceNormal;

@@ -117,8 +117,12 @@ template <class Set> Zkad::ErrorStatus setOnAll(const std::vector<ZkDbObjectId>&
 
 ZkDbObjectId tevbZoneOfSpace(const ZkDbObjectId& spaceId) {
     std::vector<ZkDbObjectId> referrers;
-    if (zkdbFindReferringObjects(spaceId, referrers) != Zkad::eOk) return ZkDbObjectId();
-    for (const ZkDbObjectId& id : referrers) {
+    std::vector<int> marks;
+    if (zkdbFindReferringObjects(spaceId, referrers, marks) != Zkad::eOk) return ZkDbObjectId();
+    for (size_t i = 0; i < referrers.size(); ++i) {
+        // A marked referrer is an erased one: it no longer holds the space.
+        if (i < marks.size() && marks[i] != 0) continue;
+        const ZkDbObjectId& id = referrers[i];
         TevbDbEZone* zone = nullptr;
         if (TevbDbEZone::openAndCast(zone, id, ZkDb::kForRead) != Zkad::eOk) continue;
         const std::vector<ZkDbObjectId> members = zone->getMemberIds();

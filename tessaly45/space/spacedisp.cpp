@@ -56,8 +56,20 @@ TevDispComp* makeComponent(int nameId, bool visible) {
     return c;
 }
 
+// The hatches of spaces and zones draw 1.4 times the standard pattern scale (1.0). Set, not
+// multiplied, so that defaults given again (a new object's, then a reset) keep it.
+constexpr double kWideHatchScale = 1.4;
+
 ZkDbDatabase* databaseOf(const ZkDbObject* obj) {
     return obj && obj->database() ? obj->database() : zkdbWorkingDatabase();
+}
+
+// Every component of the entity list, then of the hatch list.
+template <typename Fn> void forEachComponent(TevImpDispProps& imp, Fn fn) {
+    for (int32_t i = 0; i < imp.getDisplayComponents().count(); ++i)
+        if (TevDispComp* c = imp.component(i)) fn(*c);
+    for (int32_t i = 0; i < imp.getHatchComponents().count(); ++i)
+        if (TevDispCompHatch* c = imp.hatchComponent(i)) fn(*c);
 }
 
 // The space's own coordinate system (identity for a space that has none).
@@ -160,6 +172,15 @@ void TevbDbDispPropsESpaceModel::setDefaults() {
     if (TevDispCompHatch* hatch = imp->hatchComponent(0)) hatch->setVisible(false);
 }
 
+void TevbDbDispPropsESpaceModel::setDefaultsIfWritable() {
+    if (!isWriteEnabled()) return;
+    setDefaults();
+    TevImpDispProps* imp = propsForWrite();
+    if (!imp) return;
+    for (int i : {kBaseComponentCount, kBaseComponentCount + 1})
+        if (TevDispComp* c = imp->component(i)) c->setDatabaseDefaults(databaseOf(this));
+}
+
 ZkRxObject* TevbDbDispPropsESpacePlan::create() {
     return new TevbDbDispPropsESpacePlan;
 }
@@ -169,7 +190,7 @@ TevbDbDispPropsESpacePlan::TevbDbDispPropsESpacePlan() {
         imp->getDisplayComponents().append(makeComponent(kLinkLinesName, true));
         if (TevDispCompHatch* hatch = imp->hatchComponent(0)) {
             hatch->setVisible(false);
-            hatch->setPatternScale(hatch->patternScale() * 1.4);
+            hatch->setPatternScale(kWideHatchScale);
         }
     }
 }
@@ -196,10 +217,27 @@ void TevbDbDispPropsESpacePlan::setDefaults() {
     if (!imp) return;
     if (TevDispCompHatch* hatch = imp->hatchComponent(0)) {
         hatch->setVisible(false);
-        hatch->setPatternScale(hatch->patternScale() * 1.4);
+        hatch->setPatternScale(kWideHatchScale);
     }
     ensureLinkLineComponent();
     if (TevDispComp* c = imp->component(kBaseComponentCount)) c->setVisible(true);
+}
+
+void TevbDbDispPropsESpacePlan::setDefaultsIfWritable() {
+    if (!isWriteEnabled()) return;
+    setDefaults();
+    if (TevImpDispProps* imp = propsForWrite())
+        forEachComponent(*imp, [this](TevDispComp& c) { c.setDatabaseDefaults(databaseOf(this)); });
+}
+
+Zkad::ErrorStatus TevbDbDispPropsESpacePlan::convertUnits(const TevScaleData& data) {
+    Zkad::ErrorStatus es = TevDbDispPropsSpacePlan::convertUnits(data);
+    if (es != Zkad::eOk) return es;
+    TevImpDispProps* imp = propsForWrite();
+    if (!imp) return Zkad::eWasNotOpen;
+    ensureLinkLineComponent();
+    forEachComponent(*imp, [&data](TevDispComp& c) { c.convertUnits(data); });
+    return Zkad::eOk;
 }
 
 void TevbDbDispPropsESpacePlan::ensureLinkLineComponent() {
@@ -405,7 +443,7 @@ TevbDbDispPropsEZone::TevbDbDispPropsEZone() {
         auto* hatch = new TevDispCompHatch;
         hatch->setName(text(kZoneNames[1]));
         hatch->setVisible(false);
-        hatch->setPatternScale(1.4);
+        hatch->setPatternScale(kWideHatchScale);
         imp->getHatchComponents().append(hatch);
     }
     marker_.size = tevbZoneMarkerDefaults(nullptr);
@@ -453,14 +491,25 @@ void TevbDbDispPropsEZone::setDefaults(ZkDbDatabase* db) {
     if (TevImpDispProps* imp = propsForWrite())
         if (TevDispCompHatch* hatch = imp->hatchComponent(0)) {
             hatch->setVisible(false);
-            hatch->setPatternScale(hatch->patternScale() * 1.4);
+            hatch->setPatternScale(kWideHatchScale);
         }
+}
+
+void TevbDbDispPropsEZone::setDefaultsIfWritable() {
+    if (!isWriteEnabled()) return;
+    ZkDbDatabase* db = databaseOf(this);
+    setDefaults(db);
+    text_.setDatabaseDefaults();
+    if (TevImpDispProps* imp = propsForWrite())
+        forEachComponent(*imp, [db](TevDispComp& c) { c.setDatabaseDefaults(db); });
 }
 
 Zkad::ErrorStatus TevbDbDispPropsEZone::convertUnits(const TevScaleData& data) {
     Zkad::ErrorStatus es = TevDbDispProps::convertUnits(data);
     if (es != Zkad::eOk) return es;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    if (TevImpDispProps* imp = propsForWrite())
+        if (TevDispCompHatch* hatch = imp->hatchComponent(0)) hatch->convertUnits(data);
     text_.convertUnits(data.lengthFactor());
     marker_.convertUnits(data.lengthFactor());
     return Zkad::eOk;

@@ -45,6 +45,8 @@ public:
     // The own components' standard state; the base's floor outline and floor hatch are
     // switched off (the surfaces draw the space). The object must be open for write.
     void setDefaults();
+    // When open for write: the defaults above, then the own components' drawing defaults.
+    void setDefaultsIfWritable() override;
     TEV_DECLARE_FILING();
 };
 
@@ -61,9 +63,14 @@ public:
     // The base's names (the boundary under its own name), then the link lines.
     void getComponentNames(std::vector<std::string>& names,
                            std::vector<const TevDispComp*>& components) const override;
-    // The base's hatch off with its pattern scale 1.4 times larger; the link lines on. Open for
+    // The base's hatch off at 1.4 times the standard pattern scale; the link lines on. Open for
     // write.
     void setDefaults();
+    // When open for write: the defaults above, then the components' drawing defaults.
+    void setDefaultsIfWritable() override;
+    // The base's conversion (its failure is returned), then every component's (the hatch's
+    // pattern scale follows the length factor).
+    Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
     // Reading a list written without the link-line component adds it (switched on, with the
     // drawing's defaults).
     TEV_DECLARE_FILING();
@@ -91,6 +98,7 @@ public:
     using TevDbDispRepSpaceModel::TevDbDispRepSpaceModel;
     static Zkad::ErrorStatus openAndCast(TevbDbDispRepESpaceModel*& out, const ZkDbObjectId& id,
                                          ZkDb::OpenMode mode, bool openErased = false);
+    bool isDrawable() const override { return true; }
     ZkRxClass* getObjectClass() const override;
     ZkRxClass* getDisplayPropsClass() const override;
     // The base's drawing, then each surface's face (component surfaces) and its openings'
@@ -107,6 +115,7 @@ public:
     using TevDbDispRepSpacePlan::TevDbDispRepSpacePlan;
     static Zkad::ErrorStatus openAndCast(TevbDbDispRepESpacePlan*& out, const ZkDbObjectId& id,
                                          ZkDb::OpenMode mode, bool openErased = false);
+    bool isDrawable() const override { return true; }
     ZkRxClass* getObjectClass() const override;
     ZkRxClass* getDisplayPropsClass() const override;
     ZkRxClass* getDrawDataClass() const override;
@@ -148,9 +157,15 @@ public:
     // Components 0 to 4 under their names.
     void getComponentNames(std::vector<std::string>& names,
                            std::vector<const TevDispComp*>& components) const;
-    // The marker size from the zone marker defaults; the hatch off with its pattern scale 1.4
-    // times larger. Open for write.
+    // The marker size from the zone marker defaults; the hatch off at 1.4 times the standard
+    // pattern scale. Open for write.
     void setDefaults(ZkDbDatabase* db);
+    // When open for write: the defaults above with the properties' drawing, the text record's
+    // drawing defaults (no style, height 0: the drawing's text size), the components' drawing
+    // defaults.
+    void setDefaultsIfWritable() override;
+    // The base's conversion (its failure is returned), then the hatch component's, the text
+    // record's and the marker's.
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
     void collectReferences(TevReferenceCollector& ids) const override;
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
@@ -209,6 +224,7 @@ public:
     static Zkad::ErrorStatus openAndCast(TevbDbDispRepEZone*& out, const ZkDbObjectId& id,
                                          ZkDb::OpenMode mode, bool openErased = false);
     std::string getDisplayName() const override { return "Plan"; }
+    bool isDrawable() const override { return true; }
     ZkRxClass* getObjectClass() const override;
     ZkRxClass* getDisplayPropsClass() const override;
     ZkRxClass* getDrawDataClass() const override;

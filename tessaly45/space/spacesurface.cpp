@@ -1,8 +1,11 @@
 #include "tessaly45/space/spacesurface.h"
+#include "tevarchbase/archstyles.h"
 
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/partcatalogdata.h"
+#include "tevbase/dbobject.h"
+#include "zk/ge/matrix3d.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
@@ -13,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 TEV_RX_DEFINE_FILED(TevbESpaceSurfaceComponent, TevImpObj, &TevbESpaceSurfaceComponent::create)
 TEV_RX_DEFINE_FILED(TevbESpaceSurface, TevGeSegment2d, &TevbESpaceSurface::create)
@@ -260,11 +264,15 @@ Zkad::ErrorStatus TevbESpaceSurfaceComponent::setOpeningArea(double area) {
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbESpaceSurfaceComponent::setDefaultStyle(ZkDbDatabase*, int) {
+Zkad::ErrorStatus TevbESpaceSurfaceComponent::setDefaultStyle(ZkDbDatabase* db, int flag) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    // Door and window style dictionaries come with the architectural library; a drawing
-    // without them offers no default style.
-    if (isDoorType() || isWindowType()) return Zkad::eNullObjectPointer;
+    if (!isDoorType() && !isWindowType()) return Zkad::eOk;
+    const TevArchStyleKind kind =
+        isDoorType() ? TevArchStyleKind::kDoor : TevArchStyleKind::kWindow;
+    if (!tevArchStyleDictionaryAvailable(db, kind, flag)) return Zkad::eNullObjectPointer;
+    const ZkDbObjectId style = tevArchDefaultStyleId(db, kind);
+    if (style.isNull()) return Zkad::eNullObjectPointer;
+    styleId_ = style;
     return Zkad::eOk;
 }
 
@@ -474,8 +482,7 @@ Zkad::ErrorStatus TevbESpaceSurface::setDatabaseDefaults(ZkDbDatabase* db) {
     setLink(ZkDbObjectId(), -1);
     setName(reader.readString("Name", std::string()));
     setType(static_cast<uint32_t>(reader.readInt("Type", 1)));
-    // The surface style default comes with the architectural library; without it, none.
-    setStyleId(ZkDbObjectId());
+    setStyleId(tevArchSurfaceDefaultId(db));
     return setThickness(reader.readDouble("Thickness", thicknessDefault));
 }
 
@@ -483,6 +490,7 @@ Zkad::ErrorStatus TevbESpaceSurface::setFloorDefaults(ZkDbDatabase* db) {
     Zkad::ErrorStatus es = setDatabaseDefaults(db);
     if (es != Zkad::eOk) return es;
     setName(tevLoadString(tevbResourceModule(), kFloorNameString));
+    setStyleId(tevArchFloorDefaultId(db));
     return setType(kTevbSurfaceTypeFloor);
 }
 
@@ -490,6 +498,7 @@ Zkad::ErrorStatus TevbESpaceSurface::setCeilingDefaults(ZkDbDatabase* db) {
     Zkad::ErrorStatus es = setDatabaseDefaults(db);
     if (es != Zkad::eOk) return es;
     setName(tevLoadString(tevbResourceModule(), kCeilingNameString));
+    setStyleId(tevArchCeilingDefaultId(db));
     return setType(kTevbSurfaceTypeCeiling);
 }
 
@@ -648,7 +657,7 @@ Zkad::ErrorStatus TevbESpaceSurface::addOpening(uint32_t type) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     auto opening = std::make_unique<TevbESpaceSurfaceComponent>();
     opening->setType(type);
-    ZkDbDatabase* db = currentDatabase();
+    ZkDbDatabase* db = database() ? database() : currentDatabase();
     opening->setDatabaseDefaults(db);
     opening->setDefaultStyle(db, 1);
     const int32_t n = openings_.count();
@@ -678,7 +687,7 @@ Zkad::ErrorStatus TevbESpaceSurface::addOpeningAt(double height, double width, d
                                                   double startOffset, int32_t& index) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     auto opening = std::make_unique<TevbESpaceSurfaceComponent>();
-    ZkDbDatabase* db = currentDatabase();
+    ZkDbDatabase* db = database() ? database() : currentDatabase();
     opening->setDatabaseDefaults(db);
     opening->setDefaultStyle(db, 1);
     opening->setHeight(height);
@@ -769,6 +778,48 @@ void TevbESpaceSurface::mergeLinksOnJoin(const TevbESpaceSurface& other) {
     if (handle && a.close) a.close(handle);
 }
 
+namespace {
+
+// The coordinate system of the space a surface lies in (its owning database object).
+bool spaceFrameOf(const TevbESpaceSurface& surface, ZkGeMatrix3d& out) {
+    const TevDbEntity* space = TevDbEntity::cast(surface.ownerObject());
+    return space && space->getEcs(out) == Zkad::eOk;
+}
+
+// Openings copied from one side of a wall onto the other keep their place in the wall: each
+// copy's start offset is measured along the partner from where the opening's two ends lie in the
+// drawing (a partner running the other way, as the common wall of two neighbours does, sees
+// them mirrored). Without both spaces' coordinate systems the offsets stay as copied.
+void placeCopiedOpenings(const TevbESpaceSurface& from, TevbESpaceSurface& to) {
+    ZkGeMatrix3d mine, theirs;
+    if (!spaceFrameOf(from, mine) || !spaceFrameOf(to, theirs)) return;
+    auto world = [](const ZkGePoint2d& p, const ZkGeMatrix3d& m) {
+        return ZkGePoint3d(p.x, p.y, 0.0).transformBy(m);
+    };
+    const ZkGePoint3d fromStart = world(from.startPoint(), mine);
+    const ZkGeVector3d fromChord = world(from.endPoint(), mine) - fromStart;
+    const ZkGePoint3d toStart = world(to.startPoint(), theirs);
+    const ZkGeVector3d toChord = world(to.endPoint(), theirs) - toStart;
+    const double fromLength = fromChord.length();
+    const double toLength = toChord.length();
+    if (fromLength <= 0.0 || toLength <= 0.0) return;
+    const ZkGeVector3d d = fromChord / fromLength;
+    const ZkGeVector3d e = toChord / toLength;
+    std::vector<TevbESpaceSurfaceComponent*> moved;
+    while (to.getOpeningCount() > 0) {
+        TevbESpaceSurfaceComponent* o = nullptr;
+        if (to.detachOpening(to.getOpeningCount() - 1, o) != Zkad::eOk) break;
+        if (!o) continue;
+        const ZkGePoint3d a = fromStart + d * o->getStartOffset();
+        const ZkGePoint3d b = a + d * o->getWidth();
+        o->setStartOffset(std::min((a - toStart).dotProduct(e), (b - toStart).dotProduct(e)));
+        moved.push_back(o);
+    }
+    for (TevbESpaceSurfaceComponent* o : moved) to.insertOpening(o);
+}
+
+} // namespace
+
 Zkad::ErrorStatus TevbESpaceSurface::copyToLinkedSurface() {
     const SpaceAccess& a = access();
     if (linkedSpaceId_.isNull() || !a.openSurfaceForWrite) return Zkad::eOk;
@@ -783,6 +834,7 @@ Zkad::ErrorStatus TevbESpaceSurface::copyToLinkedSurface() {
         partner->height_ = height_;
         partner->thickness_ = thickness_;
         partner->openings_.copyFrom(openings_);
+        placeCopiedOpenings(*this, *partner);
         partner->data()->copyFrom(partData_.get());
         partner->setSurfaceId(partnerId);
         partner->recordGraphicsModified();

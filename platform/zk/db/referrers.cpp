@@ -48,10 +48,26 @@ bool streamNames(ZkDbDwgFiler& filer, const ZkDbObjectId& target) {
     return false;
 }
 
+Zkad::ErrorStatus findReferrers(const ZkDbObjectId& target, std::vector<ZkDbObjectId>& out,
+                                std::vector<int>* marks, bool includeErased);
+
 } // namespace
 
 Zkad::ErrorStatus zkdbFindReferringObjects(const ZkDbObjectId& target,
                                            std::vector<ZkDbObjectId>& out, bool includeErased) {
+    return findReferrers(target, out, nullptr, includeErased);
+}
+
+Zkad::ErrorStatus zkdbFindReferringObjects(const ZkDbObjectId& target,
+                                           std::vector<ZkDbObjectId>& out,
+                                           std::vector<int>& marks) {
+    return findReferrers(target, out, &marks, true);
+}
+
+namespace {
+
+Zkad::ErrorStatus findReferrers(const ZkDbObjectId& target, std::vector<ZkDbObjectId>& out,
+                                std::vector<int>* marks, bool includeErased) {
     if (target.isNull()) return Zkad::eNullObjectId;
     ZkDbDatabase* db = target.database();
     if (!db) return Zkad::eNoDatabase;
@@ -73,7 +89,11 @@ Zkad::ErrorStatus zkdbFindReferringObjects(const ZkDbObjectId& target,
         if (filed != Zkad::eOk) continue;
         ZkDbDwgFiler reader(ZkDb::kPurgeFiler, db);
         if (reader.setBytes(filer.bytes()) != Zkad::eOk) continue;
-        if (streamNames(reader, target)) out.push_back(id);
+        if (!streamNames(reader, target)) continue;
+        out.push_back(id);
+        if (marks) marks->push_back(id.isErased() ? 1 : 0);
     }
     return Zkad::eOk;
 }
+
+} // namespace

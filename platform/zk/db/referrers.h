@@ -15,3 +15,9 @@
 Zkad::ErrorStatus zkdbFindReferringObjects(const ZkDbObjectId& target,
                                            std::vector<ZkDbObjectId>& out,
                                            bool includeErased = false);
+
+// The same, erased referrers included, with a parallel list of marks: 1 for a referrer that is
+// erased, 0 for a live one. out and marks grow together.
+Zkad::ErrorStatus zkdbFindReferringObjects(const ZkDbObjectId& target,
+                                           std::vector<ZkDbObjectId>& out,
+                                           std::vector<int>& marks);

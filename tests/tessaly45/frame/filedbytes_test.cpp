@@ -4,6 +4,7 @@ namespace {
 
 // The default DWG form of every class the module and its base libraries file.
 const filedbytes::Pin kPins[] = {
+    {"TevDbArchStyle", 0xc8bdddc8b83a5174ull},
     {"TevDbClassification", 0x97ede94f30bf7202ull},
     {"TevDbClassificationLink", 0x71f72abd3141b969ull},
     {"TevDbDispProps", 0x7ddd2361e819952aull},

@@ -7,13 +7,24 @@
 #include "tessaly45/frame/profiles.h"
 #include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/frame/services.h"
+#include "tessaly45/electrical/circuit.h"
+#include "tessaly45/electrical/circuitvalues.h"
+#include "tessaly45/fitting/fittingfamilies.h"
+#include "tessaly45/member/connectioncomponent.h"
+#include "tessaly45/member/dynamicproperties.h"
+#include "tessaly45/mvpart/device.h"
+#include "tessaly45/mvpart/panel.h"
+#include "tessaly45/space/espace.h"
+#include "tessaly45/space/ezone.h"
 #include "tessaly45/run/customblock.h"
 #include "tessaly45/run/rundisplays.h"
 #include "tessaly45/run/runprops.h"
 #include "tessaly45/run/runs.h"
 #include "tessaly45/run/segment.h"
 #include "tessaly45/base/settingsaccess.h"
+#include "tevbase/drawingsetup.h"
 #include "tevbase/objectcheck.h"
+#include "tevbase/units.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
 #include "tevdisplay/drawcontext.h"
@@ -66,6 +77,15 @@ protected:
         ZkDbObjectId id;
         EXPECT_EQ(space->appendZkDbEntity(id, run), Zkad::eOk);
         run->close();
+        return id;
+    }
+
+    // Appends entity to model space and closes it.
+    ZkDbObjectId appendEntity(ZkDbEntity* entity) {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> model(db->modelSpaceId(), ZkDb::kForWrite);
+        ZkDbObjectId id;
+        EXPECT_EQ(model->appendZkDbEntity(id, entity), Zkad::eOk);
+        entity->close();
         return id;
     }
 
@@ -586,6 +606,79 @@ TEST_F(RunDisplayTest, SampleNetworkDrawsInEveryViewKind) {
     for (const ZkDbObjectId& small : {conduit, pipe}) {
         ZkDbObjectPointer<TevbDbSegment> run(small, ZkDb::kForWrite);
         run->setProfile(round);
+    }
+    // For the schedules of the sample: the drawing in inches (areas and volumes listed in
+    // square and cubic feet), a duct tee on its own, a panel feeding a circuit with
+    // a device on it, and two spaces in a zone below the runs.
+    {
+        ZkDbObjectPointer<TevDbDrawingSetup> setup(tevDrawingSetupId(db.get(), true),
+                                                    ZkDb::kForWrite);
+        ASSERT_TRUE(setup);
+        ASSERT_EQ(setup->setUnitCode(kTevUnitInches), Zkad::eOk);
+    }
+    {
+        auto* fitting = new TevbDbDuctFitting;
+        ASSERT_EQ(fitting->setDatabaseDefaults(db.get()), Zkad::eOk);
+        ASSERT_EQ(fitting->setFittingDefId(tee), Zkad::eOk);
+        fitting->getImpForWrite()->setLocation({40, -60, 0});
+        ZkDbObjectPointer<ZkDbBlockTableRecord> model(db->modelSpaceId(), ZkDb::kForWrite);
+        ZkDbObjectId id;
+        ASSERT_EQ(model->appendZkDbEntity(id, fitting), Zkad::eOk);
+        fitting->close();
+    }
+    {
+        TevbDictCircuit(db.get()).dictionaryId(true);
+        auto* panel = new TevbDbPanel;
+        panel->setPanelName("LP-1");
+        panel->setLocation({200, -60, 0});
+        const ZkDbObjectId panelId = appendEntity(panel);
+        ZkDbObjectId circuit;
+        ASSERT_EQ(tevbCreateCircuitIn(db.get(), "1", "", panelId, {}, kTevbPowerSystemType,
+                                      {TevbCircuitPropertyValue(kTevbCircuitRealProperty, 120.0)},
+                                      circuit),
+                  Zkad::eOk);
+        auto* device = new TevbDbDevice;
+        const ZkDbObjectId deviceStyle = TevbDictDeviceStyle(db.get()).getDefaultId();
+        ASSERT_FALSE(deviceStyle.isNull());
+        device->setStyleId(deviceStyle);
+        device->setLocation({240, -60, 0});
+        auto* connector = new TevbConnectionComponentMember;
+        connector->setConnectorIndex(1);
+        connector->setKey(1);
+        connector->setSystemType(kTevbPowerSystemType);
+        if (device->addConnectionComponent(connector) != Zkad::eOk) delete connector;
+        const ZkDbObjectId deviceId = appendEntity(device);
+        ZkDbObjectPointer<TevbDbDevice> open(deviceId, ZkDb::kForWrite);
+        ASSERT_TRUE(open);
+        TevbDynamicProperties values(open.object());
+        ASSERT_EQ(values.setObjectIdValue(kTevbCircuitProperty, 1, circuit), Zkad::eOk);
+        ASSERT_EQ(values.setDoubleValue(kTevbLoadProperty, 1, 180.0), Zkad::eOk);
+        // The connector takes its circuit's voltage.
+        ASSERT_EQ(values.setDoubleValue(kTevbCircuitRealProperty, 1, -2.0), Zkad::eOk);
+    }
+    {
+        std::vector<ZkDbObjectId> spaces;
+        for (double x0 : {0.0, 120.0}) {
+            auto* space = new TevbDbESpace;
+            ASSERT_EQ(space->getImpForWrite()->setDatabaseDefaults(db.get()), Zkad::eOk);
+            const auto profile = std::make_unique<TevSegmentProfile>();
+            ASSERT_EQ(profile->addRing(TevSegmentRing::fromPoints(
+                          {{x0, -260}, {x0 + 120, -260}, {x0 + 120, -140}, {x0, -140}})),
+                      Zkad::eOk);
+            ASSERT_EQ(space->getImpForWrite()->setProfile(*profile, 96.0), Zkad::eOk);
+            space->getImpForWrite()->setChangeRate(4.0);
+            spaces.push_back(appendEntity(space));
+        }
+        {
+            ZkDbObjectPointer<TevbDbESpace> west(spaces[0], ZkDb::kForWrite);
+            ASSERT_EQ(west->linkSurface(1, spaces[1], 3, true), Zkad::eOk);
+        }
+        auto* zone = new TevbDbEZone;
+        zone->getImpForWrite()->setLocation({120, -300, 0});
+        zone->getImpForWrite()->setName("Zone 1");
+        const ZkDbObjectId zoneId = appendEntity(zone);
+        ZkDbObjectPointer<TevbDbEZone> open(zoneId, ZkDb::kForWrite);
+        for (const ZkDbObjectId& space : spaces) ASSERT_EQ(open->addMember(space), Zkad::eOk);
     }
     // The duct's 2-line view carries a hanger every 30 along it.
     {

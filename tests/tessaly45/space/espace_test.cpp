@@ -1,7 +1,9 @@
 #include "tessaly45/space/espace.h"
 
 #include "support/drawing.h"
+#include "tessaly45/graph/graphevents.h"
 #include "tessaly45/space/espacestyle.h"
+#include "tevarchbase/archstyles.h"
 #include "tevbase/drawingsetup.h"
 #include "tevbase/units.h"
 #include "zk/db/database.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <limits>
 
 namespace {
@@ -95,8 +98,60 @@ TEST(TevbDbESpace, SurfacesByIndexWithAndWithoutRings) {
     EXPECT_EQ(space.getRingEdgeOfIndex(3, ring, edge), Zkad::eOk);
     EXPECT_EQ(edge, 3);
     EXPECT_EQ(space.getIndexOfRingEdge(0, 4, index), Zkad::eInvalidInput);
-    EXPECT_TRUE(space.checkSurfaces(*space.getImpForRead()->getProfile()));
+    // Outside a drawing no surface style is offered: the surfaces stay incomplete.
+    EXPECT_FALSE(space.checkSurfaces(*space.getImpForRead()->getProfile()));
     EXPECT_FALSE(space.checkSurfaces(*makeRectangle(0, 0, 1, 1)));
+}
+
+TEST(TevbDbESpace, SurfacesTakeTheDrawingsSurfaceStylesAndCheckWantsThem) {
+    TestDrawing drawing;
+    auto* made = new TevbDbESpace;
+    made->getImpForWrite()->setDatabaseDefaults(drawing.get());
+    made->getImpForWrite()->setProfile(*makeRectangle(0, 0, 4, 4), 3.0);
+    // Made outside the drawing, the boundary surfaces get their style when the space's first
+    // open in the drawing ends.
+    TevbRgGraphDatabaseReactor reactor(drawing.get());
+    const ZkDbObjectId id = drawing.appendToModelSpace(made);
+    ZkDbObjectPointer<TevbDbESpace> space(id, ZkDb::kForWrite);
+    ASSERT_TRUE(space);
+    const ZkDbObjectId standard = tevArchSurfaceDefaultId(drawing.get());
+    const ZkDbObjectId floor = tevArchFloorDefaultId(drawing.get());
+    const ZkDbObjectId ceiling = tevArchCeilingDefaultId(drawing.get());
+    ASSERT_FALSE(standard.isNull());
+    EXPECT_NE(floor, standard);
+    EXPECT_NE(ceiling, floor);
+    EXPECT_EQ(space->getSurface(0)->getStyleId(), standard);
+    EXPECT_EQ(space->getSurface(-1)->getStyleId(), floor);
+    EXPECT_EQ(space->getSurface(-2)->getStyleId(), ceiling);
+    EXPECT_TRUE(space->checkSurfaces(*space->getImpForRead()->getProfile()));
+
+    // Each way a boundary segment can be incomplete, and its repair.
+    struct Case {
+        const char* name;
+        void (*spoil)(TevSegmentRing&);
+    } cases[] = {
+        {"a plain segment",
+         [](TevSegmentRing& r) {
+             r.replace(1, std::make_unique<TevGeSegment2d>(ZkGePoint2d(4, 0), ZkGePoint2d(4, 4)));
+         }},
+        {"an empty name",
+         [](TevSegmentRing& r) { TevbESpaceSurface::cast(r.at(2))->setName(""); }},
+        {"no style",
+         [](TevSegmentRing& r) { TevbESpaceSurface::cast(r.at(3))->setStyleId(ZkDbObjectId()); }},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<TevSegmentProfile> profile = space->getImpForRead()->getProfile()->copy();
+        c.spoil(*profile->ring(0));
+        EXPECT_FALSE(space->checkSurfaces(*profile)) << c.name;
+        ASSERT_TRUE(space->getImpForWrite()->repairSurfaces(*profile)) << c.name;
+        EXPECT_TRUE(space->checkSurfaces(*profile)) << c.name;
+        for (int32_t i = 0; i < 4; ++i) {
+            const auto* s = TevbESpaceSurface::cast(profile->ring(0)->at(static_cast<size_t>(i)));
+            ASSERT_NE(s, nullptr) << c.name;
+            EXPECT_EQ(s->getStyleId(), standard) << c.name << " " << i;
+            EXPECT_FALSE(s->getName().empty()) << c.name << " " << i;
+        }
+    }
 }
 
 TEST(TevbDbESpace, ReadingNumbersSurfacesWithoutIdsAndMovesDuplicates) {
@@ -299,4 +354,97 @@ TEST(TevbDbESpace, AnArchitecturalSpaceTurnsEngineering) {
     EXPECT_DOUBLE_EQ(style->getValue(TevImpSpaceStyle::kDefaultWidth), 7.0);
     // Not an architectural space: the open status, nothing changed.
     EXPECT_EQ(space->initFromArchitecturalSpace(archStyleId), Zkad::eWrongObjectType);
+}
+
+// Counts the modified notices per object.
+class ModifiedCounter : public ZkDbDatabaseReactor {
+public:
+    explicit ModifiedCounter(ZkDbDatabase* db) : db_(db) { db_->addReactor(this); }
+    ~ModifiedCounter() override { db_->removeReactor(this); }
+    void objectModified(const ZkDbDatabase*, const ZkDbObject* obj) override {
+        ++counts[obj->objectId()];
+    }
+    std::map<ZkDbObjectId, int> counts;
+
+private:
+    ZkDbDatabase* db_;
+};
+
+TEST(TevbDbESpace, NeighboursHearOfAChangedSpaceAfterItCloses) {
+    TestDrawing drawing;
+    TevbRgGraphDatabaseReactor reactor(drawing.get());
+    ModifiedCounter modified(drawing.get());
+    const ZkDbObjectId a = addSpace(drawing, 0, 4);
+    const ZkDbObjectId b = addSpace(drawing, 4, 4);
+    const ZkDbObjectId c = addSpace(drawing, 8, 4);
+    ASSERT_EQ(link(a, 1, b, 3, true), Zkad::eOk);
+    ASSERT_EQ(link(b, 1, c, 3, true), Zkad::eOk);
+    struct Case {
+        const char* name;
+        void (*change)(TevbDbESpace&);
+        bool keepsLink;
+    } cases[] = {
+        {"a new height", [](TevbDbESpace& s) { s.getImpForWrite()->setHeight(5.0); }, true},
+        // A new boundary numbers its surfaces afresh: surface 3 is gone.
+        {"a new boundary",
+         [](TevbDbESpace& s) { s.getImpForWrite()->setProfile(*makeRectangle(4, 0, 5, 5)); },
+         false},
+    };
+    for (const auto& c : cases) {
+        TevbDbESpace* space = nullptr;
+        ASSERT_EQ(TevbDbESpace::openAndCast(space, b, ZkDb::kForWrite), Zkad::eOk) << c.name;
+        c.change(*space);
+        // While the space is open its neighbour is not told (it could not read it).
+        EXPECT_EQ(linkOf(a, 1).space, b) << c.name;
+        modified.counts.clear();
+        space->close();
+        // A neighbour whose link holds hears without changing; one whose link broke changes.
+        EXPECT_EQ(modified.counts[a], c.keepsLink ? 0 : 1) << c.name;
+        EXPECT_EQ(linkOf(a, 1).space == b, c.keepsLink) << c.name;
+    }
+    // The other neighbour heard of the new boundary as well: its partner surface is gone.
+    EXPECT_EQ(linkOf(c, 3).space, ZkDbObjectId());
+}
+
+TEST(TevbDbESpace, OpeningsAddedToALinkedSurfaceReachThePartnerAtTheirPlaceInTheWall) {
+    TestDrawing drawing;
+    const ZkDbObjectId a = addSpace(drawing, 0, 4);
+    const ZkDbObjectId b = addSpace(drawing, 4, 4);
+    // A's right wall runs up from (4, 0), B's left wall down from (4, 4): one wall.
+    ASSERT_EQ(link(a, 1, b, 3, true), Zkad::eOk);
+    auto offsets = [](const ZkDbObjectId& space, int32_t surface) {
+        // Surfaces are found by id in a space open for write (the id map may be rebuilt).
+        ZkDbObjectPointer<TevbDbESpace> open(space, ZkDb::kForWrite);
+        std::vector<double> out;
+        const TevbESpaceSurface* s = open ? open->getSurfaceById(surface) : nullptr;
+        for (int32_t i = 0; s && i < s->getOpeningCount(); ++i)
+            out.push_back(s->getOpening(i)->getStartOffset());
+        return out;
+    };
+    {
+        ZkDbObjectPointer<TevbDbESpace> space(a, ZkDb::kForWrite);
+        ASSERT_TRUE(space);
+        TevbESpaceSurface* wall = space->getSurfaceById(1);
+        ASSERT_NE(wall, nullptr);
+        int32_t at = -1;
+        ASSERT_EQ(wall->addOpeningAt(2.0, 0.5, 0.0, 3.0, at), Zkad::eOk);
+        EXPECT_EQ(at, 0);
+        ASSERT_EQ(wall->addOpeningAt(2.0, 1.0, 0.0, 0.5, at), Zkad::eOk);
+        EXPECT_EQ(at, 0) << "kept in order of start offset";
+        EXPECT_EQ(wall->getOpening(0)->getName(), "Opening 2");
+    }
+    // Adding leaves the partner as it was; it hears of the openings when they are copied over.
+    EXPECT_EQ(offsets(a, 1), (std::vector<double>{0.5, 3.0}));
+    EXPECT_TRUE(offsets(b, 3).empty());
+    {
+        ZkDbObjectPointer<TevbDbESpace> space(a, ZkDb::kForWrite);
+        ASSERT_EQ(space->getSurfaceById(1)->copyToLinkedSurface(), Zkad::eOk);
+    }
+    // Seen from B the wall runs the other way: y 0.5..1.5 lies 2.5 from its start, y 3..3.5
+    // lies 0.5 from it.
+    EXPECT_EQ(offsets(b, 3), (std::vector<double>{0.5, 2.5}));
+    EXPECT_EQ(offsets(a, 1), (std::vector<double>{0.5, 3.0}));
+    // Linking again copies the same way.
+    ASSERT_EQ(link(b, 3, a, 1, true), Zkad::eOk);
+    EXPECT_EQ(offsets(a, 1), (std::vector<double>{0.5, 3.0}));
 }

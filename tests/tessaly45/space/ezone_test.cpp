@@ -7,8 +7,11 @@
 #include "tevbase/profiledef.h"
 #include "tevbase/units.h"
 #include "zk/db/database.h"
+#include "zk/db/referrers.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -196,4 +199,42 @@ TEST(TevbDbEZone, ImplementationsWithoutAFilingIdSurviveTheDrawingFile) {
     const std::vector<ZkDbObjectId> members = zone->getMemberIds();
     ASSERT_EQ(members.size(), 1u);
     EXPECT_EQ(members[0], reopened.idOf(spaceId));
+}
+
+TEST(TevbDbEZone, AnErasedZoneIsAMarkedReferrerAndNoLongerHoldsItsSpace) {
+    TestDrawing drawing;
+    const ZkDbObjectId space = addSpace(drawing, 0, 1.0);
+    const ZkDbObjectId zone = addZone(drawing, {space});
+    struct Case {
+        const char* name;
+        bool erase;
+        int mark;
+        size_t plainCount;
+        ZkDbObjectId zoneOfSpace;
+    } cases[] = {
+        {"live zone", false, 0, 1, zone},
+        {"erased zone", true, 1, 0, ZkDbObjectId()},
+    };
+    for (const auto& c : cases) {
+        if (c.erase) {
+            ZkDbObjectPointer<TevbDbEZone> open(zone, ZkDb::kForWrite);
+            ASSERT_TRUE(open) << c.name;
+            ASSERT_EQ(open->erase(), Zkad::eOk) << c.name;
+        }
+        std::vector<ZkDbObjectId> ids, plain;
+        std::vector<int> marks;
+        ASSERT_EQ(zkdbFindReferringObjects(space, ids, marks), Zkad::eOk) << c.name;
+        ASSERT_EQ(ids.size(), marks.size()) << c.name;
+        auto at = std::find(ids.begin(), ids.end(), zone);
+        ASSERT_NE(at, ids.end()) << c.name;
+        EXPECT_EQ(marks[static_cast<size_t>(at - ids.begin())], c.mark) << c.name;
+        ASSERT_EQ(zkdbFindReferringObjects(space, plain), Zkad::eOk) << c.name;
+        EXPECT_EQ(std::count(plain.begin(), plain.end(), zone), static_cast<long>(c.plainCount))
+            << c.name;
+        ZkDbObjectPointer<TevbDbESpace> open(space, ZkDb::kForRead);
+        EXPECT_EQ(open->getZoneId(), c.zoneOfSpace) << c.name;
+    }
+    std::vector<ZkDbObjectId> ids;
+    std::vector<int> marks;
+    EXPECT_EQ(zkdbFindReferringObjects(ZkDbObjectId(), ids, marks), Zkad::eNullObjectId);
 }

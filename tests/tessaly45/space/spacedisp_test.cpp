@@ -7,6 +7,8 @@
 #include "tessaly45/space/espace.h"
 #include "tessaly45/space/ezone.h"
 #include "tessaly45/space/spacesurface.h"
+#include "tevbase/drawingsetup.h"
+#include "tevbase/units.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
 #include "tevdisplay/drawcontext.h"
@@ -285,6 +287,75 @@ TEST_F(SpaceDisplayTest, PropertiesListTheirComponentsUnderTheirNames) {
     model.getComponentNames(names, components);
     EXPECT_EQ(names.back(), "Openings");
     EXPECT_FALSE(model.getFloorComponent()->isVisible());
+}
+
+TEST(SpaceDisplayDefaults, NewPropertiesTakeTheirDrawingsDefaultsOnceAndConvertUnits) {
+    TestDrawing working; // imperial, the working drawing
+    TestDrawing metric(false);
+    {
+        ZkDbObjectPointer<TevDbDrawingSetup> setup(tevDrawingSetupId(metric.get(), true),
+                                                    ZkDb::kForWrite);
+        ASSERT_TRUE(setup);
+        setup->setUnitCode(kTevUnitMillimeters);
+    }
+    auto defaultProps = [&](ZkRxClass* repClass) {
+        ZkDbObjectPointer<TevDbDispRep> rep(
+            tevRepresentationObjectId(metric.get(), repClass, true), ZkDb::kForRead);
+        return tevDefaultDisplayPropsId(metric.get(), rep.object(), true);
+    };
+    // The zone's: the marker of the metric drawing, not of the working one; the hatch at 1.4
+    // times the standard scale however often the defaults are given; the drawing's text size.
+    const ZkDbObjectId zoneId = defaultProps(TevbDbDispRepEZone::desc());
+    {
+        ZkDbObjectPointer<TevbDbDispPropsEZone> props(zoneId, ZkDb::kForWrite);
+        ASSERT_TRUE(props);
+        EXPECT_DOUBLE_EQ(props->getMarker().size.x, 200.0);
+        EXPECT_DOUBLE_EQ(props->getMarker().size.y, 100.0);
+        EXPECT_DOUBLE_EQ(props->getTextRecord().textHeight, 0.0);
+        props->textRecordForWrite()->textHeight = 5.0;
+        props->setDefaultsIfWritable();
+        EXPECT_DOUBLE_EQ(props->getTextRecord().textHeight, 0.0);
+        const auto* hatch = TevDispCompHatch::cast(props->getComponent1());
+        ASSERT_NE(hatch, nullptr);
+        EXPECT_DOUBLE_EQ(hatch->patternScale(), 1.4);
+        EXPECT_FALSE(hatch->isVisible());
+        props->textRecordForWrite()->textHeight = 2.0;
+        ASSERT_EQ(props->convertUnits(TevScaleData(25.4)), Zkad::eOk);
+        EXPECT_DOUBLE_EQ(hatch->patternScale(), 1.4 * 25.4);
+        EXPECT_DOUBLE_EQ(props->getTextRecord().textHeight, 2.0 * 25.4);
+        EXPECT_DOUBLE_EQ(props->getMarker().size.x, 200.0 * 25.4);
+    }
+    // Read only: nothing changes.
+    {
+        ZkDbObjectPointer<TevbDbDispPropsEZone> props(zoneId, ZkDb::kForRead);
+        const_cast<TevbDbDispPropsEZone*>(props.object())->setDefaultsIfWritable();
+        EXPECT_DOUBLE_EQ(props->getMarker().size.x, 200.0 * 25.4);
+    }
+    // The space plan's: its hatch once at 1.4, the link lines there and on; all convert.
+    const ZkDbObjectId planId = defaultProps(TevbDbDispRepESpacePlan::desc());
+    {
+        ZkDbObjectPointer<TevbDbDispPropsESpacePlan> props(planId, ZkDb::kForWrite);
+        ASSERT_TRUE(props);
+        props->setDefaultsIfWritable();
+        ASSERT_NE(props->getLinkLineComponent(), nullptr);
+        EXPECT_TRUE(props->getLinkLineComponent()->isVisible());
+        const auto* hatch = props->propsForRead()->hatchComponent(0);
+        ASSERT_NE(hatch, nullptr);
+        EXPECT_DOUBLE_EQ(hatch->patternScale(), 1.4);
+        ASSERT_EQ(props->convertUnits(TevScaleData(1.0 / 25.4)), Zkad::eOk);
+        EXPECT_DOUBLE_EQ(hatch->patternScale(), 1.4 / 25.4);
+        EXPECT_EQ(props->convertUnits(TevScaleData(0.0)), Zkad::eOk);
+        EXPECT_DOUBLE_EQ(hatch->patternScale(), 1.4 / 25.4) << "no scale of 0";
+    }
+    // The space model's: the surfaces and openings on, the floor drawn by the surfaces.
+    {
+        ZkDbObjectPointer<TevbDbDispPropsESpaceModel> props(
+            defaultProps(TevbDbDispRepESpaceModel::desc()), ZkDb::kForRead);
+        ASSERT_TRUE(props);
+        EXPECT_TRUE(props->getSurfaceComponent()->isVisible());
+        EXPECT_TRUE(props->getOpeningComponent()->isVisible());
+        EXPECT_FALSE(props->getFloorComponent()->isVisible());
+    }
 }
 
 // The sample drawing: two linked spaces in a zone, and a mirrored zone holding a third space.

@@ -1,7 +1,9 @@
 #include "tessaly45/space/spacesurface.h"
 
 #include "support/drawing.h"
+#include "support/filing.h"
 #include "tessaly45/definitions/partcatalogdata.h"
+#include "tevarchbase/archstyles.h"
 #include "zk/db/dictionary.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
@@ -132,6 +134,52 @@ TEST(TevbESpaceSurface, NewOpeningsRepeatTheGapOfTheLastTwo) {
     EXPECT_EQ(s.getOpening(0)->getName(), "Opening 3");
 }
 
+TEST(TevbESpaceSurfaceComponent, DefaultStyleComesFromTheDoorOrWindowDictionary) {
+    TestDrawing drawing;
+    ZkDbDatabase* db = drawing.get();
+    const ZkDbObjectId kept = drawing.add(new ZkDbDictionary);
+    // Asked without making the dictionaries, a new drawing offers none.
+    {
+        TevbESpaceSurfaceComponent o;
+        o.setType(200);
+        EXPECT_EQ(o.setDefaultStyle(db, 0), Zkad::eNullObjectPointer);
+        EXPECT_TRUE(o.getStyleId().isNull());
+        EXPECT_EQ(o.setDefaultStyle(nullptr, 1), Zkad::eNullObjectPointer);
+    }
+    enum Expect { kDoor, kWindow, kKept };
+    struct Case {
+        uint32_t type;
+        Expect expect;
+    } cases[] = {{200, kDoor}, {201, kDoor}, {1, kWindow}, {2, kWindow}, {100, kWindow},
+                 {101, kWindow}, {0, kKept}, {202, kKept}, {3, kKept}};
+    for (int flag : {1, 0}) {
+        for (const auto& c : cases) {
+            TevbESpaceSurfaceComponent o;
+            o.setType(c.type);
+            o.setStyleId(kept);
+            EXPECT_EQ(o.setDefaultStyle(db, flag), Zkad::eOk) << c.type;
+            const TevArchStyleKind kind =
+                c.expect == kDoor ? TevArchStyleKind::kDoor : TevArchStyleKind::kWindow;
+            const ZkDbObjectId expected =
+                c.expect == kKept ? kept : tevArchDefaultStyleId(db, kind);
+            EXPECT_FALSE(expected.isNull()) << c.type;
+            EXPECT_EQ(o.getStyleId(), expected) << c.type << " flag " << flag;
+        }
+    }
+    EXPECT_NE(tevArchDefaultStyleId(db, TevArchStyleKind::kDoor),
+              tevArchDefaultStyleId(db, TevArchStyleKind::kWindow));
+    // Openings added to a surface of the drawing carry the default of their kind.
+    ZkDbObjectPointer<ZkDbDictionary> owner(drawing.add(new ZkDbDictionary), ZkDb::kForWrite);
+    ASSERT_TRUE(owner);
+    TevbESpaceSurface s({0, 0}, {20, 0});
+    s.setOwnerObject(owner.object());
+    ASSERT_EQ(s.addOpening(200), Zkad::eOk);
+    EXPECT_EQ(s.getOpening(0)->getStyleId(), tevArchDefaultStyleId(db, TevArchStyleKind::kDoor));
+    int32_t at = -1;
+    ASSERT_EQ(s.addOpeningAt(1.0, 1.0, 1.0, 10.0, at), Zkad::eOk);
+    EXPECT_EQ(s.getOpening(at)->getStyleId(), tevArchDefaultStyleId(db, TevArchStyleKind::kWindow));
+}
+
 TEST(TevbESpaceSurfaceComponent, OpeningAreaScalesWidthAndHeightAlike) {
     struct Case {
         double width, height, area;
@@ -206,4 +254,41 @@ TEST(TevbESpaceSurface, FilesItsDataAndAlwaysReadsBackAnIdField) {
     EXPECT_EQ(fromDxf.getOpeningCount(), 1);
     ZkDbDxfFiler file(ZkDb::kFileFiler);
     EXPECT_EQ(s.dxfOutFields(&file), Zkad::eNotImplementedYet);
+}
+
+TEST(TevDbArchStyle, StylesOfTheThreeDictionariesFileTheirNamesAndReopen) {
+    TestDrawing drawing;
+    struct Case {
+        TevArchStyleKind kind;
+        const char* dictionary;
+    } cases[] = {{TevArchStyleKind::kDoor, "TEV_DOOR_STYLE"},
+                 {TevArchStyleKind::kWindow, "TEV_WINDOW_STYLE"},
+                 {TevArchStyleKind::kSurface, "TEV_SURFACE_STYLE"}};
+    for (const auto& c : cases) {
+        EXPECT_STREQ(tevArchStyleDictionaryName(c.kind), c.dictionary);
+        const ZkDbObjectId id = tevArchDefaultStyleId(drawing.get(), c.kind);
+        ASSERT_FALSE(id.isNull()) << c.dictionary;
+        EXPECT_EQ(tevArchDefaultStyleId(drawing.get(), c.kind), id) << "made once";
+        ZkDbObjectPointer<TevDbArchStyle> style(id, ZkDb::kForWrite);
+        ASSERT_TRUE(style) << c.dictionary;
+        std::string name;
+        EXPECT_EQ(style->getName(name), Zkad::eOk);
+        EXPECT_EQ(name, "Standard");
+        ASSERT_EQ(style->setDisplayName(std::string("Shown ") + c.dictionary), Zkad::eOk);
+        ASSERT_EQ(style->setDescription("kept"), Zkad::eOk);
+        const std::vector<uint8_t> bytes = dwgBytes(*style.object());
+        EXPECT_TRUE(givesBack(dwgRoundTrip(*style.object(), ZkDb::kCopyFiler), bytes))
+            << c.dictionary;
+        EXPECT_TRUE(givesBack(dxfCopyRoundTrip(*style.object()), bytes))
+            << c.dictionary;
+    }
+    // Floors and ceilings have entries of their own in the surface dictionary.
+    EXPECT_NE(tevArchFloorDefaultId(drawing.get()), tevArchCeilingDefaultId(drawing.get()));
+    EXPECT_EQ(tevArchFloorDefaultId(drawing.get()), tevArchFloorDefaultId(drawing.get()));
+    const ZkDbObjectId door = tevArchDefaultStyleId(drawing.get(), TevArchStyleKind::kDoor);
+    const RoundTrip reopened = drawingFileRoundTrip(door);
+    EXPECT_TRUE(givesBack(reopened, dwgBytesOf(door)));
+    // No drawing, no styles.
+    EXPECT_TRUE(tevArchDefaultStyleId(nullptr, TevArchStyleKind::kDoor).isNull());
+    EXPECT_FALSE(tevArchStyleDictionaryAvailable(nullptr, TevArchStyleKind::kWindow, 1));
 }
