@@ -733,21 +733,21 @@ void TevbDbDispRepMultiSegment2Line::drawSegmentBodies(TevbDispRepTDataMultiSegm
 
 void TevbDbDispRepMultiSegmentHaloedLine::drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) {
     TevbImpMultiSegment* imp = drawingMember(data);
-    if (imp && imp->hasFlaggedSegments()) imp->drawFlaggedHaloedLines(data->drawContext, true);
+    if (imp && imp->hasFlaggedSegments()) imp->drawFlaggedHaloedLines(data->drawContext, false);
 }
 void TevbDbDispRepMultiSegmentHaloedLine::drawSegments(TevbDispRepTDataMultiSegment* data) {
     if (TevbImpMultiSegment* imp = drawingMember(data))
-        imp->drawOwnHaloedLines(data->drawContext, true);
+        imp->drawOwnHaloedLines(data->drawContext, false);
 }
 void TevbDbDispRepMultiSegmentHaloedLine::drawInsulation(TevbDispRepTDataMultiSegment* data) {
     TevbImpMultiSegment* imp = drawingMember(data);
     if (imp && !isZero(imp->getInsulationThickness()))
-        imp->drawInsulationHaloedLines(data->drawContext, true);
+        imp->drawInsulationHaloedLines(data->drawContext, false);
 }
 void TevbDbDispRepMultiSegmentHaloedLine::drawLining(TevbDispRepTDataMultiSegment* data) {
     TevbImpMultiSegment* imp = drawingMember(data);
     if (imp && !isZero(imp->getLiningThickness()))
-        imp->drawLiningHaloedLines(data->drawContext, true);
+        imp->drawLiningHaloedLines(data->drawContext, false);
 }
 
 // Model

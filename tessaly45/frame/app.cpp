@@ -13,6 +13,7 @@
 #include "tessaly45/schedule/mvpartqueries.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/fitting/fittingdisplays.h"
+#include "tessaly45/flex/flexdisplays.h"
 #include "tessaly45/mvpart/mvpartdisp.h"
 #include "tessaly45/run/rundisplays.h"
 #include "tessaly45/space/espace.h"
@@ -194,7 +195,7 @@ Zkad::ErrorStatus TessalyApp::uninitScheduleData() {
 
 void TessalyApp::loadDisplayRepresentations() {
     displayRepresentations_.read(registryKey());
-    // The runs', fittings' and parts' own lists, for the classes the registry does not list.
+    // The runs', fittings', parts', spaces' and multi-segment members' own lists, for the classes the registry does not list.
     for (const TevbRunRepresentationList& list : tevbRunRepresentationLists())
         displayRepresentations_.add(classNamed(list.runClass), list.representations);
     for (const TevbFittingRepresentationList& list : tevbFittingRepresentationLists())
@@ -202,6 +203,8 @@ void TessalyApp::loadDisplayRepresentations() {
     for (const TevbPartRepresentationList& list : tevbPartRepresentationLists())
         displayRepresentations_.add(classNamed(list.partClass), list.representations);
     for (const TevbSpaceRepresentationList& list : tevbSpaceRepresentationLists())
+        displayRepresentations_.add(classNamed(list.objectClass), list.representations);
+    for (const TevbFlexRepresentationList& list : tevbFlexRepresentationLists())
         displayRepresentations_.add(classNamed(list.objectClass), list.representations);
     displayRepresentations_.registerAll();
 }
