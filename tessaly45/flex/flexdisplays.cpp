@@ -2,6 +2,7 @@
 
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/base/frameaccess.h"
+#include "tessaly45/flex/customfittings.h"
 #include "tessaly45/flex/flexruns.h"
 #include "tessaly45/flex/multisegment.h"
 #include "tessaly45/geometry/acisbody.h"
@@ -39,8 +40,8 @@ constexpr const char* kModelList =
     "TevDbDispRepWallModel;TevDbDispRepSpaceModel;TevDbDispRepMemberModelDesign";
 
 const std::vector<TevbFlexRepShape> kShapes{
-#define TEVB_FLEX_REP_ROW(CLASS, KIND, PROPS, FLEX, STYLE, SYSTEM, COMPATIBLE, DUCT)              \
-    {#CLASS, #PROPS, #FLEX, #STYLE, #SYSTEM, COMPATIBLE, DUCT},
+#define TEVB_FLEX_REP_ROW(CLASS, KIND, PROPS, FLEX, STYLE, SYSTEM, COMPATIBLE, DUCT, CUSTOM)      \
+    {#CLASS, #PROPS, #FLEX, #STYLE, #SYSTEM, COMPATIBLE, DUCT, CUSTOM},
 #include "tessaly45/flex/flexdisplays.def"
 };
 
@@ -172,14 +173,17 @@ void drawFlexPattern(TevbDbDispRepMultiSegment& rep, TevbDispRepTDataMultiSegmen
 }
 
 // The duct hatch of the member's body outline, in the hatch component's bracket. The body is
-// the caller's here and goes with this function on every path.
-void drawBodyHatch(TevbDispRepTDataMultiSegment* data, const TevbDbDispPropsRun* props) {
+// the caller's here and goes with this function on every path. A custom fitting hatches its
+// own body (kind 1) and, seen from behind with a hatch not oriented to the object, is turned
+// over about the world Y axis first (its angle then less twice the hatch's angle).
+void drawBodyHatch(TevbDispRepTDataMultiSegment* data, const TevbDbDispPropsRun* props,
+                   bool custom) {
     const TevDispCompHatch* hatch = props ? props->getHatchComponent() : nullptr;
     TevDrawContext* ctx = data->drawContext;
     TevbImpMultiSegment* imp = memberOf(data);
     if (!hatch || !ctx || !imp || ctx->isReducedDetail()) return;
     auto body = std::make_unique<TevbAcisBody>();
-    if (imp->getSolid(*body) != Zkad::eOk) return;
+    if (imp->getSolidBody(*body, custom ? 1 : 0) != Zkad::eOk) return;
     const ZkGeVector3d view = ctx->viewDirection();
     std::vector<std::unique_ptr<ZkGeCurve2d>> curves;
     tevbBodyOutlineCurves(body.get(), view, data->member->database(), curves);
@@ -189,10 +193,23 @@ void drawBodyHatch(TevbDispRepTDataMultiSegment* data, const TevbDbDispPropsRun*
     ZkGeVector3d x, y, z;
     data->localToWorld.getCoordSystem(origin, x, y, z);
     double angle = 0.0;
-    if (hatch->isOrientedToObject())
+    bool flipped = false;
+    // The half turn about the world Y axis: axes -X, Y, -Z at the origin.
+    const ZkGeMatrix3d flip = ZkGeMatrix3d::rotation(M_PI, ZkGeVector3d::kYAxis);
+    if (hatch->isOrientedToObject()) {
         angle = x.isParallelTo(ZkGeVector3d::kZAxis) ? 0.0 : std::atan2(x.y, x.x);
-    else
+    } else {
+        if (custom && z.dotProduct(view) < 0.0) {
+            flipped = true;
+            for (std::vector<ZkGePoint3d>& loop : loops)
+                for (ZkGePoint3d& p : loop)
+                    p = flip * p;
+            x = flip * x;
+            z = flip * z;
+        }
         angle = tevHatchReferenceDirection(z).angleTo(x, z);
+        if (flipped) angle -= 2.0 * hatch->patternAngle();
+    }
     const ZkGeMatrix3d r = ZkGeMatrix3d::translation(origin.asVector()) *
                            ZkGeMatrix3d::rotation(angle, ZkGeVector3d::kZAxis);
     const ZkGeMatrix3d back = r.inverse();
@@ -200,9 +217,11 @@ void drawBodyHatch(TevbDispRepTDataMultiSegment* data, const TevbDbDispPropsRun*
         for (ZkGePoint3d& p : loop)
             p = back * p;
     ctx->pushModelTransform(tevbViewPlaneFrame(view));
+    if (flipped) ctx->pushModelTransform(flip);
     ctx->pushModelTransform(r);
     inComponent(data, hatch, [&] { ctx->drawHatch(loops); });
     ctx->popModelTransform();
+    if (flipped) ctx->popModelTransform();
     ctx->popModelTransform();
 }
 
@@ -226,6 +245,12 @@ const std::vector<TevbFlexRepresentationList>& tevbFlexRepresentationLists() {
         {"TevbDbPipeFlex",
          {"TevbDbDispRepPipeFlex1Line", "TevbDbDispRepPipeFlex2Line",
           "TevbDbDispRepPipeFlexHaloedLine", "TevbDbDispRepPipeFlexModel"}},
+        {"TevbDbDuctCustomFitting",
+         {"TevbDbDispRepDuctCustomFitting2Line", "TevbDbDispRepDuctCustomFitting1Line",
+          "TevbDbDispRepDuctCustomFittingHaloedLine", "TevbDbDispRepDuctCustomFittingModel"}},
+        {"TevbDbPipeCustomFitting",
+         {"TevbDbDispRepPipeCustomFitting1Line", "TevbDbDispRepPipeCustomFitting2Line",
+          "TevbDbDispRepPipeCustomFittingHaloedLine", "TevbDbDispRepPipeCustomFittingModel"}},
         {"TevbDbMultiSegment",
          {"TevbDbDispRepMultiSegmentPlan", "TevbDbDispRepMultiSegment1Line",
           "TevbDbDispRepMultiSegment2Line", "TevbDbDispRepMultiSegmentHaloedLine",
@@ -237,19 +262,20 @@ const std::vector<TevbFlexRepresentationList>& tevbFlexRepresentationLists() {
 // ---------------------------------------------------------------------------------------------
 // The haloed lines other displays ask a flexible run for
 
-TevbHaloedLines* TevbImpFlexRun::getDisplayHaloedLines(const ZkGeVector3d& viewDirection,
-                                                       bool& fromCache, ZkGeMatrix3d xform,
-                                                       int32_t mode) {
+TevbHaloedLines* tevbMultiSegmentDisplayHaloedLines(TevbImpMultiSegment& member,
+                                                    const ZkGeVector3d& viewDirection,
+                                                    bool& fromCache, const ZkGeMatrix3d& xform,
+                                                    int32_t mode) {
     fromCache = false;
-    ZkDbObject* owner = ownerObject();
+    ZkDbObject* owner = member.ownerObject();
     ZkDbDatabase* db = owner && owner->database() ? owner->database() : zkdbWorkingDatabase();
     if (!owner || !db || tevDisplayConfigId(db, false).isNull()) return nullptr;
     // The family's haloed-line row.
     const TevbFlexRepShape* row = nullptr;
     for (const TevbFlexRepShape& s : kShapes) {
         ZkRxClass* repClass = classNamed(s.className);
-        ZkRxClass* flexClass = classNamed(s.flexClass);
-        if (repClass && flexClass && owner->isKindOf(flexClass) &&
+        ZkRxClass* memberClass = classNamed(s.flexClass);
+        if (repClass && memberClass && owner->isA() == memberClass &&
             repClass->isDerivedFrom(TevbDbDispRepMultiSegmentHaloedLine::desc()))
             row = &s;
     }
@@ -266,23 +292,30 @@ TevbHaloedLines* TevbImpFlexRun::getDisplayHaloedLines(const ZkGeVector3d& viewD
     }
     ZkDbObjectPointer<TevDbDispRep> rep(repId, ZkDb::kForRead);
     if (!rep) return nullptr;
-    // The run and, when it opens as one of the family's, its system definition.
+    // The member and, when it opens as one of the family's, its system definition.
     ZkDbObjectId systemId;
     {
-        ZkDbObjectPointer<ZkDbObject> system(getSystemId(), ZkDb::kForRead);
+        ZkDbObjectPointer<ZkDbObject> system(member.getSystemId(), ZkDb::kForRead);
         ZkRxClass* systemClass = classNamed(row->systemClass);
-        if (system && systemClass && system->isKindOf(systemClass)) systemId = getSystemId();
+        if (system && systemClass && system->isKindOf(systemClass))
+            systemId = member.getSystemId();
     }
     TevDbDispProps* props =
-        tevResolveDisplayProps(rep.object(), owner->objectId(), getStyleId(), systemId);
+        tevResolveDisplayProps(rep.object(), owner->objectId(), member.getStyleId(), systemId);
     if (!props) return nullptr;
     const TevbDbDispPropsRun* run = props->isKindOf(classNamed(row->propsClass))
                                         ? tevbRunDispProps(props)
                                         : nullptr;
     bool body = false, insulation = false;
-    double thickness = getInsulationThickness();
+    double thickness = member.getInsulationThickness();
     if (run) {
-        body = visible(run, 0) || (getDoubleLinePattern() != -1 && visible(run, 4));
+        if (row->custom) {
+            body = visible(run, 0) || visible(run, 2);
+        } else {
+            const auto* flex = dynamic_cast<const TevbImpFlexRun*>(&member);
+            body = visible(run, 0) ||
+                   (flex && flex->getDoubleLinePattern() != -1 && visible(run, 4));
+        }
         if (thickness > 0.0 && run->component(8)) {
             insulation = visible(run, 8);
             if (!insulation) thickness = 0.0;
@@ -290,9 +323,23 @@ TevbHaloedLines* TevbImpFlexRun::getDisplayHaloedLines(const ZkGeVector3d& viewD
     }
     props->close();
     if (!body && !insulation) return nullptr;
-    if (!insulation) return getHaloedLines(viewDirection, fromCache, 1, xform, mode != 0, 0.0);
-    return getHaloedLines(viewDirection, fromCache, 0, xform, mode != 0, thickness);
+    if (!insulation) return member.getHaloedLines(viewDirection, fromCache, 1, xform, mode != 0, 0.0);
+    return member.getHaloedLines(viewDirection, fromCache, 0, xform, mode != 0, thickness);
 }
+
+TevbHaloedLines* TevbImpFlexRun::getDisplayHaloedLines(const ZkGeVector3d& viewDirection,
+                                                       bool& fromCache, ZkGeMatrix3d xform,
+                                                       int32_t mode) {
+    return tevbMultiSegmentDisplayHaloedLines(*this, viewDirection, fromCache, xform, mode);
+}
+
+#define TEVB_CUSTOM_FITTING_FAMILY(F, ...)                                                         \
+    TevbHaloedLines* TevbImp##F::getDisplayHaloedLines(const ZkGeVector3d& viewDirection,          \
+                                                       bool& fromCache, ZkGeMatrix3d xform,        \
+                                                       int32_t mode) {                             \
+        return tevbMultiSegmentDisplayHaloedLines(*this, viewDirection, fromCache, xform, mode);   \
+    }
+#include "tessaly45/flex/customfittingfamilies.def"
 
 // ---------------------------------------------------------------------------------------------
 // The template
@@ -346,7 +393,9 @@ void TevbFlexRepOf<Kind>::drawFlaggedSegments(TevbDispRepTDataMultiSegment* data
             data->endSymbolsOn = symbols->isVisible();
         inComponent(data, componentAt(props, 1), [&] { Kind::drawFlaggedSegments(data); });
     } else {
-        if (reduced(data) || plain(data)) return;
+        // Custom fittings: only the reduced draw holds back, and not in the model.
+        if (shape().custom ? (!kModel<Kind> && reduced(data)) : (reduced(data) || plain(data)))
+            return;
         if constexpr (kHaloed<Kind>) {
             TevbImpMultiSegment* imp = memberOf(data);
             if (imp && imp->hasFlaggedSegments()) haloedPair(data, props, 2, 2, 0.0);
@@ -365,19 +414,29 @@ template <class Kind> void TevbFlexRepOf<Kind>::drawSegments(TevbDispRepTDataMul
             data->endSymbolsOn = symbols->isVisible();
         inComponent(data, componentAt(props, 0), [&] { Kind::drawSegments(data); });
     } else if constexpr (kHaloed<Kind>) {
-        if (segmentsHeldBack(data, props, 6)) return;
+        const bool custom = shape().custom;
+        if (!custom && segmentsHeldBack(data, props, 6)) return;
         const TevbImpMultiSegment* imp = memberOf(data);
         if (!imp) return;
         haloedPair(data, props, 0, 1, 0.0);
+        // Custom fittings: the reduced draw holds back the insulation and lining only.
+        if (custom && reduced(data)) return;
         if (insulated(data)) haloedPair(data, props, 8, 0, imp->getInsulationThickness());
         if (duct && lined(data)) haloedPair(data, props, 10, 0, -imp->getLiningThickness());
     } else {
-        if constexpr (kTwoLine<Kind>) {
-            if (segmentsHeldBack(data, props, 3)) return;
-        } else {
-            if (reduced(data)) return;
+        const bool custom = shape().custom;
+        if (!custom) {
+            if constexpr (kTwoLine<Kind>) {
+                if (segmentsHeldBack(data, props, 3)) return;
+            } else {
+                if (reduced(data)) return;
+            }
         }
         inComponent(data, componentAt(props, 0), [&] { Kind::drawSegments(data); });
+        // Custom fittings (2-line): the reduced draw holds back the insulation and lining only.
+        if constexpr (kTwoLine<Kind>) {
+            if (custom && reduced(data)) return;
+        }
         if (insulated(data))
             inComponent(data, componentAt(props, 4), [&] { Kind::drawInsulation(data); });
         if (duct && lined(data))
@@ -392,7 +451,7 @@ template <class Kind> void TevbFlexRepOf<Kind>::drawOutline(TevbDispRepTDataMult
         haloedPair(data, props, 6, TevbImpMultiSegment::kOutlineKind, 0.0);
     } else {
         if constexpr (kOneLine<Kind>) {
-            if (reduced(data) || (!shape().duct && plain(data))) return;
+            if (reduced(data) || (!shape().duct && !shape().custom && plain(data))) return;
         }
         inComponent(data, componentAt(props, 3), [&] { Kind::drawOutline(data); });
     }
@@ -402,6 +461,7 @@ template <class Kind> void TevbFlexRepOf<Kind>::drawPattern(TevbDispRepTDataMult
     if constexpr (kModel<Kind>) {
         return;
     } else {
+        if (shape().custom) return;
         if (data->drawMode == 3 || reduced(data) || plain(data)) return;
         const TevbDbDispPropsRun* props = propsOf(*this, data);
         if (!props) return;
@@ -433,7 +493,7 @@ template <class Kind> void TevbFlexRepOf<Kind>::drawHatch(TevbDispRepTDataMultiS
         if constexpr (kHaloed<Kind>) {
             if (data->viewIndex != 0 && data->viewIndex != 1) return;
         }
-        drawBodyHatch(data, propsOf(*this, data));
+        drawBodyHatch(data, propsOf(*this, data), shape().custom);
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include "tessaly45/flex/flexruns.h"
 
+#include "tessaly45/flex/familysupport.h"
+
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/patterncodes.h"
 #include "tessaly45/base/strings.h"
@@ -43,6 +45,8 @@
 
 namespace {
 
+using namespace tevbflex;
+
 const TevbFlexFamily kFamilies[] = {
 #define TEVB_FLEX_FAMILY(F, DXF, STYLE_DXF, TYPE_WORD, STYLE_DICTIONARY, CLASSIFICATION, ...)      \
     {"TevbDb" #F, "TevbDb" #F "Style", TYPE_WORD, STYLE_DICTIONARY, CLASSIFICATION},
@@ -61,42 +65,6 @@ constexpr Zkad::ErrorStatus kNoClassification = static_cast<Zkad::ErrorStatus>(3
 
 std::string text(int id) {
     return tevLoadString(tevbResourceModule(), id);
-}
-
-// A class id parsed once from the module's string id into its cache.
-Zkad::ErrorStatus cachedClassId(TevClassId& cache, int stringId, TevClassId& out) {
-    if (cache == TevClassId{}) {
-        TevClassId parsed{};
-        Zkad::ErrorStatus es =
-            tevParseClassId(tevLoadString(tevbResourceModule(), stringId), parsed);
-        if (es != Zkad::eOk) return es;
-        cache = parsed;
-    }
-    out = cache;
-    return Zkad::eOk;
-}
-
-// One reference of a run checked against the class it must be of; when fixing, the drawing's
-// default replaces it (counted when the setter takes it).
-template <class Setter>
-void auditReference(TevAuditInfo* info, ZkDbObject* owner, const ZkDbObjectId& id,
-                    const ZkRxClass* cls, const ZkDbObjectId& fallback, Setter set) {
-    const Zkad::ErrorStatus why = tevCheckObjectReference(owner, id, cls, false);
-    if (why == Zkad::eOk) return;
-    tevAuditReport(info, owner, cls ? cls->name() : std::string(), std::to_string(why));
-    if (info->fixErrors() && !fallback.isNull() && set(fallback) == Zkad::eOk) info->errorsFixed(1);
-}
-
-// The default entry of a dictionary of the drawing; the null id without one.
-template <class Dict> ZkDbObjectId defaultOf(ZkDbDatabase* db) {
-    Dict dict(db);
-    return dict.isUsable() ? dict.TevDict::getDefaultId() : ZkDbObjectId();
-}
-
-TevClassificationManager* classificationManagerOf(const ZkRxClass* styleClass) {
-    for (TevClassificationManager* m : tevClassificationManagers())
-        if (m && m->styleClass() == styleClass) return m;
-    return nullptr;
 }
 
 // The spacing a listing shows: a zero spacing stands for the drawing's annotation scale.
@@ -483,48 +451,16 @@ Zkad::ErrorStatus TevbImpFlexRunStyle::walkPartData(Self& self, Io& io) {
     }
 #include "tessaly45/flex/flexfamilies.def"
 
-namespace {
-
-template <class Style, class Dict>
-Zkad::ErrorStatus createFlexStyle(ZkDbDatabase* db, ZkDbObjectId& id, const std::string& name,
-                                  const std::vector<const TevbPartStyleData*>& records) {
-    if (!db) {
-        const TevbServiceState* state = tevbServiceState();
-        db = state && state->currentDatabase ? state->currentDatabase : zkdbWorkingDatabase();
-    }
-    Dict dict(db);
-    if (!db || !dict.isUsable()) return Zkad::eInvalidInput;
-    if (dict.has(name)) {
-        dict.getAt(name, id);
-        return Zkad::eDuplicateKey;
-    }
-    auto style = std::make_unique<Style>();
-    TevbImpMultiSegmentStyle* imp = style->getImpForWrite();
-    if (!imp) return Zkad::eInvalidInput;
-    for (const TevbPartStyleData* record : records) {
-        if (!record) continue;
-        auto copy = std::make_unique<TevbPartStyleData>();
-        if (copy->copyFrom(record) == Zkad::eOk && imp->appendPartStyleData(copy.get()) == Zkad::eOk)
-            copy.release();
-    }
-    ZkDbObjectId added;
-    const Zkad::ErrorStatus es = dict.add(name, style.get(), added);
-    if (es != Zkad::eOk) return es;
-    style.release()->close();
-    id = added;
-    return Zkad::eOk;
-}
-
-} // namespace
-
 Zkad::ErrorStatus tevbCreateDuctFlexStyle(ZkDbDatabase* db, ZkDbObjectId& id,
                                           const std::string& name,
                                           const std::vector<const TevbPartStyleData*>& records) {
-    return createFlexStyle<TevbDbDuctFlexStyle, TevbDictDuctFlexStyle>(db, id, name, records);
+    return createMultiSegmentStyle<TevbDbDuctFlexStyle, TevbDictDuctFlexStyle>(db, id, name,
+                                                                               records);
 }
 
 Zkad::ErrorStatus tevbCreatePipeFlexStyle(ZkDbDatabase* db, ZkDbObjectId& id,
                                           const std::string& name,
                                           const std::vector<const TevbPartStyleData*>& records) {
-    return createFlexStyle<TevbDbPipeFlexStyle, TevbDictPipeFlexStyle>(db, id, name, records);
+    return createMultiSegmentStyle<TevbDbPipeFlexStyle, TevbDictPipeFlexStyle>(db, id, name,
+                                                                               records);
 }

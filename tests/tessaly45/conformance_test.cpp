@@ -23,6 +23,7 @@
 #include "tessaly45/flex/multisegmentstyle.h"
 #include "tessaly45/flex/multisegmentdisp.h"
 #include "tessaly45/flex/flexdisplays.h"
+#include "tessaly45/flex/customfittings.h"
 #include "tessaly45/fitting/fittingfamilies.h"
 #include "tessaly45/fitting/fittingstyle.h"
 #include "tessaly45/graph/connectorstyle.h"
