@@ -2,8 +2,12 @@
 
 #include "zk/ge/vector.h"
 
+#include "zk/errorstatus.h"
+#include "zk/ge/tol.h"
+
 #include <exception>
 #include <memory>
+#include <vector>
 
 class ZkGeCircArc3d;
 class ZkGeCurve3d;
@@ -21,6 +25,29 @@ ZkGePoint3d tevArcInteriorPoint(const ZkGeCircArc3d& arc, bool forNewEnd);
 // plane or the offset would collapse it.
 std::unique_ptr<ZkGeCurve3d> tevOffsetCurveInPlane(const ZkGeCurve3d& curve, double distance,
                                                    const ZkGeVector3d& normal);
+
+// Where two curves cross seen along a direction: the points of curve a whose projections onto
+// the plane normal to `normal` meet the projection of curve b, neither curve extended (the
+// points lie on a, at a's own depth). Lines and circular arcs whose plane is square to the
+// direction; curves that overlap along a stretch give the ends of the stretch that lie on the
+// other. Each point once, appended to points. 0; 3 (nothing appended) for another kind of
+// curve, an arc seen edge-on or at a slant (its projection is no circle), or a zero normal.
+Zkad::ErrorStatus tevIntersectProjected(const ZkGeCurve3d& a, const ZkGeCurve3d& b,
+                                        const ZkGeVector3d& normal,
+                                        std::vector<ZkGePoint3d>& points);
+
+// Sets the global geometry tolerances (ZkGeContext::gTol) for as long as it lives and puts the
+// ones it found back when it goes, however the scope is left.
+class TevGeTolScope {
+public:
+    TevGeTolScope(double equalPoint, double equalVector);
+    ~TevGeTolScope();
+    TevGeTolScope(const TevGeTolScope&) = delete;
+    TevGeTolScope& operator=(const TevGeTolScope&) = delete;
+
+private:
+    ZkGeTol saved_;
+};
 
 // Reports an exception caught while building graphics on the command line, with the code of
 // the place that caught it; the caller carries on. Unknown exceptions pass null.

@@ -159,3 +159,8 @@ double tevGapLength(ZkDbDatabase* db) {
     if (!db || !tevDrawingUnitCode(db, code)) return 0.125;
     return 0.125 * tevUnitsPerInch(code);
 }
+
+void tevAnnotationAxes(const ZkDbDatabase*, ZkGeVector3d& x, ZkGeVector3d& y) {
+    x = ZkGeVector3d::kXAxis;
+    y = ZkGeVector3d::kYAxis;
+}

@@ -2,6 +2,7 @@
 
 #include "zk/db/object.h"
 #include "zk/errorstatus.h"
+#include "zk/ge/vector.h"
 
 #include <string>
 
@@ -67,3 +68,7 @@ double tevFacetDeviation(ZkDbDatabase* db);
 // 1/8 inch in the drawing's units (3.175 in millimetres); 0.125 for a null database or a
 // drawing without a setup.
 double tevGapLength(ZkDbDatabase* db);
+// The two axis directions annotation of a drawing is laid out by (which way marks along a path
+// read, which side they stand on): the world X and Y axes. Our drawings keep no user coordinate
+// system, so every drawing, and a null one, answers those.
+void tevAnnotationAxes(const ZkDbDatabase* db, ZkGeVector3d& x, ZkGeVector3d& y);

@@ -9,6 +9,7 @@
 #include "tessaly45/mvpart/symboltrim.h"
 #include "tessaly45/frame/services.h"
 #include "tessaly45/electrical/wire.h"
+#include "tessaly45/electrical/wiredisp.h"
 #include "tessaly45/electrical/wirecircuits.h"
 #include "tessaly45/schedule/mvpartqueries.h"
 #include "tessaly45/graph/connectorstyle.h"
@@ -195,7 +196,8 @@ Zkad::ErrorStatus TessalyApp::uninitScheduleData() {
 
 void TessalyApp::loadDisplayRepresentations() {
     displayRepresentations_.read(registryKey());
-    // The runs', fittings', parts', spaces' and multi-segment members' own lists, for the classes the registry does not list.
+    // The members' own lists (runs, fittings, parts, spaces, multi-segment members, wires), for
+    // the classes the registry does not list.
     for (const TevbRunRepresentationList& list : tevbRunRepresentationLists())
         displayRepresentations_.add(classNamed(list.runClass), list.representations);
     for (const TevbFittingRepresentationList& list : tevbFittingRepresentationLists())
@@ -205,6 +207,8 @@ void TessalyApp::loadDisplayRepresentations() {
     for (const TevbSpaceRepresentationList& list : tevbSpaceRepresentationLists())
         displayRepresentations_.add(classNamed(list.objectClass), list.representations);
     for (const TevbFlexRepresentationList& list : tevbFlexRepresentationLists())
+        displayRepresentations_.add(classNamed(list.objectClass), list.representations);
+    for (const TevbWireRepresentationList& list : tevbWireRepresentationLists())
         displayRepresentations_.add(classNamed(list.objectClass), list.representations);
     displayRepresentations_.registerAll();
 }

@@ -1,10 +1,13 @@
 #include "tessaly45/schedule/flexqueries.h"
 
 #include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/electrical/wirecircuits.h"
+#include "tessaly45/schedule/wirevalues.h"
 
 TEVB_DEFINE_QUERY(TevbQueryTevbDbMultiSegment, TevbQueryTevbDbBldSrvMember, TevbDbMultiSegment)
 TEVB_DEFINE_QUERY(TevbQueryTevbDbDuctFlex, TevbQueryTevbDbMultiSegment, TevbDbDuctFlex)
 TEVB_DEFINE_QUERY(TevbQueryTevbDbPipeFlex, TevbQueryTevbDbMultiSegment, TevbDbPipeFlex)
+TEVB_DEFINE_QUERY(TevbQueryTevbDbWire, TevbQueryTevbDbMultiSegment, TevbDbWire)
 
 #define TEVB_FLEX_COMPSPEC(NAME)                                                                   \
     TEV_RX_DEFINE_FILED(TevbCompSpec##NAME, TevCompSpec, &TevbCompSpec##NAME::create)              \
@@ -13,6 +16,7 @@ TEVB_DEFINE_QUERY(TevbQueryTevbDbPipeFlex, TevbQueryTevbDbMultiSegment, TevbDbPi
     }
 TEVB_FLEX_COMPSPEC(DuctFlex)
 TEVB_FLEX_COMPSPEC(PipeFlex)
+TEVB_FLEX_COMPSPEC(Wire)
 #undef TEVB_FLEX_COMPSPEC
 
 namespace {
@@ -85,4 +89,94 @@ Zkad::ErrorStatus TevbQueryTevbDbPipeFlex::registerProperties() {
     tevbRegisterNamed(*this, {{3001, 702}});
     tevbRegisterCatalog(*this, kTypeThreshold, {601});
     return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbWire::getPropertyValue(ZkDbObject* obj, int32_t id,
+                                                        TevScheduleValue& value) {
+    if (id >= kTypeThreshold) return getCatalogProperty(obj, value, id - kTypeThreshold);
+    switch (id) {
+    case 8000:
+    case 8017:
+        return getCircuitTrace(id, obj, value);
+    case 8015:
+        return getDeviceCircuitNames(obj, value);
+    case 8016:
+        return getWireValue(obj, value);
+    case 8018:
+        return getFirstCircuitRunLength(obj, value);
+    case 8011:
+        break;
+    default:
+        if (id > 8000 && id <= 8022) return getWireOrStyleValue(obj, id, value);
+        break;
+    }
+    return TevbQueryTevbDbMultiSegment::getPropertyValue(obj, id, value);
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbWire::registerProperties() {
+    TevbQueryTevbDbMultiSegment::registerProperties();
+    tevbRegisterNamed(*this, {{8000, 629}, {8018, 707}, {8017, 708}, {8001, 640}, {8002, 639},
+                              {8003, 641}, {8004, 677}, {8005, 675}, {8006, 674}, {8007, 676},
+                              {8008, 680}, {8009, 653}, {8010, 652}, {8012, 654}, {8013, 678},
+                              {8014, 681}, {8015, 682}, {8016, 645}, {8019, 664}, {8020, 663},
+                              {8021, 665}, {8022, 679}});
+    return Zkad::eOk;
+}
+
+namespace {
+
+// The members a wire reaches, with the connector index each is reached at.
+std::vector<TevbWireConnectedMember> connectedMembers(const TevbDbWire& wire) {
+    std::vector<ZkDbObjectId> ids;
+    std::vector<int32_t> indices;
+    std::vector<TevbWireConnectedMember> members;
+    if (wire.getConnectedMembers(ids, indices) != Zkad::eOk) return members;
+    for (size_t i = 0; i < ids.size() && i < indices.size(); ++i)
+        members.push_back({ids[i], indices[i]});
+    return members;
+}
+
+} // namespace
+
+Zkad::ErrorStatus TevbQueryTevbDbWire::getCircuitTrace(int32_t id, ZkDbObject* obj,
+                                                       TevScheduleValue& value) {
+    const TevbDbWire* wire = TevbDbWire::cast(obj);
+    if (!wire) return Zkad::eWrongObjectType;
+    std::vector<ZkDbObjectId> circuits;
+    double load = 0.0, length = 0.0;
+    const Zkad::ErrorStatus traced = tevbCollectWireCircuitsByIds({wire->objectId()}, circuits,
+                                                                  load, length, wire->database());
+    return tevbScheduleCircuitTrace(id, traced, circuits, length, value);
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbWire::getDeviceCircuitNames(ZkDbObject* obj,
+                                                             TevScheduleValue& value) {
+    const TevbDbWire* wire = TevbDbWire::cast(obj);
+    if (!wire) return Zkad::eWrongObjectType;
+    return tevbScheduleDeviceCircuitNames(connectedMembers(*wire), value);
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbWire::getWireValue(ZkDbObject* obj, TevScheduleValue& value) {
+    return tevbAnswerOf(obj, value, &TevbDbWire::getWiringElevation);
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbWire::getFirstCircuitRunLength(ZkDbObject* obj,
+                                                                TevScheduleValue& value) {
+    const TevbDbWire* wire = TevbDbWire::cast(obj);
+    if (!wire) return Zkad::eWrongObjectType;
+    return tevbScheduleFirstCircuitRunLength(connectedMembers(*wire), wire->database(), value);
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbWire::getWireOrStyleValue(ZkDbObject* obj, int32_t id,
+                                                           TevScheduleValue& value) {
+    if (const TevbDbWireStyle* style = TevbDbWireStyle::cast(obj))
+        return tevbWireStyleValue(*style, id, value);
+    const TevbDbWire* wire = TevbDbWire::cast(obj);
+    if (!wire) return Zkad::eInvalidInput;
+    if (id < 8001 || id > 8022) return Zkad::eWrongObjectType;
+    if (tevbWireGroupText(*wire, id, value)) return Zkad::eOk;
+    if (id == 8011 || (id >= 8015 && id <= 8018)) return Zkad::eWrongObjectType;
+    ZkDbObjectPointer<TevbDbWireStyle> style(wire->getStyleId(), ZkDb::kForRead);
+    if (!style) return Zkad::eOk;
+    return tevbWireStyleValue(*style.object(), id, value);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tessaly45/electrical/wire.h"
+#include "tessaly45/electrical/wirestyle.h"
 #include "tessaly45/flex/flexruns.h"
 #include "tessaly45/schedule/querysupport.h"
 #include "tevscheduledata/compdesc.h"
@@ -28,7 +30,28 @@ class TevbQueryTevbDbPipeFlex : public TevbQueryTevbDbMultiSegment {
     TEVB_QUERY_MEMBERS(TevbQueryTevbDbPipeFlex);
 };
 
-// The component descriptions of the flexible runs (object class, style class, member style id).
+// Wires: threshold 20000; 8000 to 8022 (8011 left to the multi-segment dispatch): the traced
+// circuits and their wire length, the connected devices' circuit names and first circuit's
+// run length, the wire's four group texts and wiring elevation, the style's tick-group values.
+class TevbQueryTevbDbWire : public TevbQueryTevbDbMultiSegment {
+    TEVB_QUERY_MEMBERS(TevbQueryTevbDbWire);
+    // 8000 and 8017 from the circuits traced from this wire alone; a failed trace (85 while
+    // the graph is suspended) is answered as it is and sets nothing. 46 for a non-wire.
+    virtual Zkad::ErrorStatus getCircuitTrace(int32_t id, ZkDbObject* obj, TevScheduleValue& value);
+    // 8015. 46 for a non-wire.
+    virtual Zkad::ErrorStatus getDeviceCircuitNames(ZkDbObject* obj, TevScheduleValue& value);
+    // 8016: the wiring elevation. 46 for a non-wire.
+    virtual Zkad::ErrorStatus getWireValue(ZkDbObject* obj, TevScheduleValue& value);
+    // 8018. 46 for a non-wire.
+    virtual Zkad::ErrorStatus getFirstCircuitRunLength(ZkDbObject* obj, TevScheduleValue& value);
+    // 8001 to 8022 of a wire (its group texts, else its style's values; a style that does not
+    // open answers 0 and sets nothing) or of a wire style (its values only). 46 for an id
+    // without a row, 3 for an object that is neither.
+    virtual Zkad::ErrorStatus getWireOrStyleValue(ZkDbObject* obj, int32_t id,
+                                                  TevScheduleValue& value);
+};
+
+// The component descriptions of the flexible runs and wires (object class, style class, member style id).
 #define TEVB_FLEX_COMPSPEC(NAME)                                                                   \
     class TevbCompSpec##NAME                                                                       \
         : public TevCompSpecOf<TevbDb##NAME, TevbDb##NAME##Style, TevbMemberStyleIdReader> {       \
@@ -39,4 +62,5 @@ class TevbQueryTevbDbPipeFlex : public TevbQueryTevbDbMultiSegment {
     }
 TEVB_FLEX_COMPSPEC(DuctFlex);
 TEVB_FLEX_COMPSPEC(PipeFlex);
+TEVB_FLEX_COMPSPEC(Wire);
 #undef TEVB_FLEX_COMPSPEC

@@ -6,15 +6,28 @@
 #include "tessaly45/electrical/wirecircuits.h"
 #include "tessaly45/electrical/wirestyle.h"
 #include "tessaly45/geometry/symbolblocks.h"
+#include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/graph/graphnode.h"
 #include "tessaly45/member/dynamicproperties.h"
 #include "tessaly45/mvpart/device.h"
 #include "tessaly45/mvpart/panel.h"
 #include "tessaly45/mvpart/partrecords.h"
+#include "tessaly45/schedule/flexqueries.h"
+#include "tessaly45/base/settingsaccess.h"
+#include "tevbase/geo.h"
+#include "tevdisplay/dispconfig.h"
+#include "tevdisplay/display.h"
+#include "tevdisplay/drawcontext.h"
+#include "zk/db/drawingfile.h"
+#include "zk/gi/recorder.h"
+#include "tevscheduledata/registries.h"
 #include "zk/db/dictionary.h"
 #include "zk/filer/dwgfiler.h"
+#include "zk/db/line.h"
 #include "zk/ge/line3d.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 
 namespace {
@@ -91,6 +104,12 @@ protected:
                         n->getComponent()->getConnectorIndex(),
                         n->getComponent()->isBoundToGeometry(), n->getSuccessorCount());
         }
+    }
+    // The ids of model space's entities in order.
+    std::vector<ZkDbObjectId> modelSpaceIds() {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForRead);
+        std::vector<ZkDbObjectId> ids = space->entityIds();
+        return ids;
     }
     int parts_ = 0;
 };
@@ -191,6 +210,257 @@ TEST_F(WireChainTest, WireCircuitsNameTheCircuitAndRefuseABusyGraph) {
     EXPECT_TRUE(manager()->getSuspendFlag());
     manager()->setSuspendFlag(false);
     EXPECT_EQ(tevbCollectWireCircuitsByIds({}, none, load, length), Zkad::eNullObjectPointer);
+}
+
+namespace {
+
+Zkad::ErrorStatus askWire(const ZkDbObjectId& id, int32_t property, TevScheduleValue& value) {
+    ZkDbObjectPointer<ZkDbObject> obj(id, ZkDb::kForRead);
+    EXPECT_TRUE(obj);
+    return TevbQueryTevbDbWire().getPropertyValue(obj.object(), property, value);
+}
+
+} // namespace
+
+// The wire query traces the circuits through the graph: the circuit's name, the traced length,
+// the devices' circuit names, the first device's circuit run length and the wiring elevation.
+// While the graph is held busy the trace's status comes back and nothing is set.
+TEST_F(WireChainTest, TheWireQueryTracesCircuitsAndPassesABusyGraphOn) {
+    build({0, 0, 0});
+    {
+        ZkDbObjectPointer<TevbDbPanel> p(panel, ZkDb::kForWrite);
+        ASSERT_EQ(p->setPanelName("LP-1"), Zkad::eOk);
+    }
+    std::vector<ZkDbObjectId> circuits;
+    double load = 0.0, length = 0.0;
+    ASSERT_EQ(tevbCollectWireCircuitsByIds({wires[1]}, circuits, load, length), Zkad::eOk);
+    TevScheduleValue v;
+    ASSERT_EQ(askWire(wires[1], 8000, v), Zkad::eOk);
+    EXPECT_EQ(v.kind(), TevScheduleValue::kText);
+    EXPECT_EQ(v.text(), "C1");
+    ASSERT_EQ(askWire(wires[1], 8017, v), Zkad::eOk);
+    EXPECT_EQ(v.kind(), TevScheduleValue::kReal);
+    EXPECT_DOUBLE_EQ(v.real(), length);
+    // Both devices the wire joins are on C1, a local circuit of panel LP-1.
+    ASSERT_EQ(askWire(wires[1], 8015, v), Zkad::eOk);
+    EXPECT_EQ(v.text(), "LP-1, LP-1");
+    ASSERT_EQ(askWire(wires[1], 8018, v), Zkad::eOk);
+    EXPECT_DOUBLE_EQ(v.real(), 37.0);
+    ASSERT_EQ(askWire(wires[1], 8016, v), Zkad::eOk);
+    EXPECT_DOUBLE_EQ(v.real(), 3.0);
+    // A linked circuit shows its third text, or "<Unassigned>" without one.
+    {
+        ZkDbObjectPointer<TevbDbCircuit> circuit(c, ZkDb::kForWrite);
+        ASSERT_EQ(circuit->setState(1), Zkad::eOk);
+    }
+    ASSERT_EQ(askWire(wires[1], 8015, v), Zkad::eOk);
+    EXPECT_EQ(v.text(), "<Unassigned>, <Unassigned>");
+
+    manager()->setSuspendFlag(true);
+    for (int32_t id : {8000, 8017}) {
+        TevScheduleValue busy;
+        EXPECT_EQ(askWire(wires[1], id, busy), Zkad::eGraphBusy) << id;
+        EXPECT_EQ(busy.kind(), TevScheduleValue::kEmpty) << id;
+    }
+    manager()->setSuspendFlag(false);
+    // Another member: 46 from the wire's own getters.
+    for (int32_t id : {8000, 8015, 8016, 8017, 8018}) {
+        TevScheduleValue other;
+        EXPECT_EQ(askWire(devices[0], id, other), Zkad::eWrongObjectType) << id;
+    }
+}
+
+// Wire and style values by id: the wire's texts, the style's values through the wire or asked
+// of the style itself, group 2 sharing group 1's texts, 8011 left to the multi-segment query,
+// catalog ids past 20000, and the registration order.
+TEST_F(WireNetworkTest, TheWireQueryAnswersTheWiresAndItsStylesValues) {
+    TevbDictWireStyle dict(db.get());
+    ZkDbObjectId styleId;
+    {
+        auto* style = new TevbDbWireStyle;
+        ASSERT_EQ(dict.add("W", style, styleId), Zkad::eOk);
+        style->setGroup1TextA("HOT");
+        style->setGroup1TextB("H");
+        style->setGroup2TextA("NEUTRAL");
+        style->setGroup2TextB("N");
+        style->setGroup3Value(2.5);
+        style->close();
+    }
+    const ZkDbObjectId w = wire({{0, 0, 0}, {10, 0, 0}}, 1.0, false);
+    {
+        ZkDbObjectPointer<TevbDbWire> open(w, ZkDb::kForWrite);
+        ASSERT_EQ(open->setStyleId(styleId), Zkad::eOk);
+        ASSERT_EQ(open->setGroupText1("12 AWG"), Zkad::eOk);
+    }
+    const struct {
+        bool ofStyle;
+        bool shared;
+        int32_t id;
+        Zkad::ErrorStatus es;
+        const char* text; // null: no text expected
+    } cases[] = {
+        {false, false, 8001, Zkad::eOk, "HOT"},  {false, false, 8003, Zkad::eOk, "12 AWG"},
+        {false, false, 8005, Zkad::eOk, "NEUTRAL"}, {false, true, 8005, Zkad::eOk, "HOT"},
+        {false, true, 8006, Zkad::eOk, "H"},     {true, false, 8001, Zkad::eOk, "HOT"},
+        {true, false, 8006, Zkad::eOk, "N"},     {true, false, 8003, Zkad::eWrongObjectType, nullptr},
+        {true, false, 8007, Zkad::eWrongObjectType, nullptr},
+    };
+    for (const auto& c : cases) {
+        {
+            ZkDbObjectPointer<TevbDbWireStyle> style(styleId, ZkDb::kForWrite);
+            ASSERT_EQ(style->setGroup2SharingGroup1Texts(c.shared), Zkad::eOk);
+        }
+        ZkDbObjectPointer<ZkDbObject> obj(c.ofStyle ? styleId : w, ZkDb::kForRead);
+        TevScheduleValue v;
+        EXPECT_EQ(TevbQueryTevbDbWire().getWireOrStyleValue(obj.object(), c.id, v), c.es) << c.id;
+        if (c.text) {
+            EXPECT_EQ(v.text(), c.text) << c.id << " shared " << c.shared;
+        } else {
+            EXPECT_EQ(v.kind(), TevScheduleValue::kEmpty) << c.id;
+        }
+    }
+    TevScheduleValue v;
+    ASSERT_EQ(askWire(w, 8014, v), Zkad::eOk);
+    EXPECT_DOUBLE_EQ(v.real(), 2.5);
+    // Neither wire nor style: 3; a wire whose style does not open: 0, nothing set.
+    {
+        ZkDbObjectPointer<ZkDbObject> other(db->namedObjectsDictionaryId(), ZkDb::kForRead);
+        EXPECT_EQ(TevbQueryTevbDbWire().getWireOrStyleValue(other.object(), 8001, v),
+                  Zkad::eInvalidInput);
+    }
+    const ZkDbObjectId bare = wire({{0, 5, 0}, {10, 5, 0}}, 1.0, false);
+    {
+        TevScheduleValue none;
+        EXPECT_EQ(askWire(bare, 8001, none), Zkad::eOk);
+        EXPECT_EQ(none.kind(), TevScheduleValue::kEmpty);
+    }
+    // 8011 and the catalog ids answer as the multi-segment and member queries do.
+    TevbQueryTevbDbMultiSegment chains;
+    for (int32_t id : {8011, 20043}) {
+        ZkDbObjectPointer<ZkDbObject> obj(w, ZkDb::kForRead);
+        TevScheduleValue want, got;
+        const Zkad::ErrorStatus es =
+            id == 8011 ? chains.getPropertyValue(obj.object(), id, want)
+                       : chains.getCatalogProperty(obj.object(), want, 43);
+        EXPECT_EQ(TevbQueryTevbDbWire().getPropertyValue(obj.object(), id, got), es) << id;
+        EXPECT_EQ(got, want) << id;
+    }
+    TevbQueryTevbDbWire wires;
+    wires.registerProperties();
+    chains.registerProperties();
+    std::vector<int32_t> ids, want;
+    for (const TevQueryProperty& p : chains.properties()) want.push_back(p.id);
+    want.insert(want.end(), {8000, 8018, 8017, 8001, 8002, 8003, 8004, 8005, 8006, 8007, 8008,
+                             8009, 8010, 8012, 8013, 8014, 8015, 8016, 8019, 8020, 8021, 8022});
+    for (const TevQueryProperty& p : wires.properties()) ids.push_back(p.id);
+    EXPECT_EQ(ids, want);
+}
+
+// The wire's description collects the wire and its style id, a null one included.
+TEST_F(WireNetworkTest, TheWireDescriptionCollectsTheWireAndItsStyle) {
+    const ZkDbObjectId w = wire({{0, 0, 0}, {10, 0, 0}}, 1.0, false);
+    TevComponentIds ids;
+    {
+        ZkDbObjectPointer<TevbDbWire> open(w, ZkDb::kForRead);
+        ASSERT_TRUE(open->getStyleId().isNull());
+        TevbCompSpecWire().collectComponentIds(open.object(), ids, 1);
+    }
+    EXPECT_EQ(ids.objects, std::vector<ZkDbObjectId>{w});
+    EXPECT_EQ(ids.styles, std::vector<ZkDbObjectId>{ZkDbObjectId()});
+    // Query and description are registered at their places in the module's order.
+    std::vector<std::string> queries, specs;
+    for (ZkRxClass* cls : tevScheduleQueryRegistry()->classes()) queries.push_back(cls->name());
+    for (ZkRxClass* cls : tevScheduleCompSpecRegistry()->classes()) specs.push_back(cls->name());
+    auto at = [](const std::vector<std::string>& names, const char* name) {
+        return std::find(names.begin(), names.end(), name) - names.begin();
+    };
+    EXPECT_EQ(at(queries, "TevbQueryTevbDbWire"), at(queries, "TevbQueryTevbDbCableTray") + 1);
+    EXPECT_EQ(at(queries, "TevbQueryTevbDbPanel"), at(queries, "TevbQueryTevbDbWire") + 1);
+    EXPECT_LT(at(specs, "TevbCompSpecPipe"), at(specs, "TevbCompSpecWire"));
+    EXPECT_EQ(at(specs, "TevbCompSpecCableTray"), at(specs, "TevbCompSpecWire") + 1);
+}
+
+namespace {
+
+struct RecordedLines : TevbRunLineSink {
+    struct Line {
+        ZkGePoint3d from, to;
+        bool fromPanel;
+    };
+    void line(const ZkGePoint3d& from, const ZkGePoint3d& to, bool fromPanel) override {
+        lines.push_back({from, to, fromPanel});
+    }
+    std::vector<Line> lines;
+};
+
+} // namespace
+
+// The run lines go from node to node of the run; with a sink, lines before the first wire of
+// a device's stretch are held back; without one, coloured lines land in model space.
+TEST_F(WireChainTest, RunLinesFollowTheRunToASinkOrIntoModelSpace) {
+    build({0, 0, 0});
+    TevbCircuitRuns runs(c, nullptr);
+    ASSERT_EQ(runs.getRunCount(), 1);
+    // Every device is reached through a wire: the sink is told of no line.
+    RecordedLines sink;
+    ASSERT_EQ(runs.drawRunLines(&sink), Zkad::eOk);
+    EXPECT_TRUE(sink.lines.empty());
+    // Without a sink: one line per change of node position, colour 1 for the first run,
+    // starting at the panel and reaching every device.
+    const std::vector<ZkDbObjectId> before = modelSpaceIds();
+    ASSERT_EQ(runs.drawRunLines(nullptr), Zkad::eOk);
+    const std::vector<ZkDbObjectId> after = modelSpaceIds();
+    ASSERT_EQ(after.size(), before.size() + 5);
+    std::vector<ZkGePoint3d> ends;
+    for (size_t i = before.size(); i < after.size(); ++i) {
+        ZkDbObjectPointer<ZkDbLine> line(after[i], ZkDb::kForRead);
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->colorIndex(), 1);
+        EXPECT_FALSE(line->startPoint().isEqualTo(line->endPoint()));
+        if (i == before.size()) {
+            EXPECT_TRUE(line->startPoint().isEqualTo({0, 0, 0}));
+        }
+        ends.push_back(line->endPoint());
+    }
+    for (double x : {10.0, 20.0, 30.0})
+        EXPECT_TRUE(std::any_of(ends.begin(), ends.end(),
+                                [&](const ZkGePoint3d& p) { return p.isEqualTo({x, 0, 0}); }))
+            << x;
+}
+
+// The listing names the style and, per tick group, the style's texts, the wire's own text and
+// the tick count, then group 3's value; a wire without a style lists only the chain's lines.
+TEST_F(WireNetworkTest, TheListingShowsTheStyleAndEachTickGroup) {
+    ZkDbObjectId styleId;
+    {
+        auto* style = new TevbDbWireStyle;
+        ASSERT_EQ(TevbDictWireStyle(db.get()).add("Power", style, styleId), Zkad::eOk);
+        style->setGroup1TextA("HOT");
+        style->setGroup4TickCount(7);
+        style->close();
+    }
+    const ZkDbObjectId styled = wire({{0, 0, 0}, {10, 0, 0}}, 1.0, false);
+    const ZkDbObjectId bare = wire({{0, 5, 0}, {10, 5, 0}}, 1.0, false);
+    {
+        ZkDbObjectPointer<TevbDbWire> open(styled, ZkDb::kForWrite);
+        ASSERT_EQ(open->setStyleId(styleId), Zkad::eOk);
+        ASSERT_EQ(open->setGroupText2("12 AWG"), Zkad::eOk);
+    }
+    auto listing = [](const ZkDbObjectId& id) {
+        ZkDbObjectPointer<TevbDbWire> open(id, ZkDb::kForRead);
+        TevListWriter out;
+        open->getImpForRead()->list(out);
+        return out.lines();
+    };
+    const std::vector<std::string> lines = listing(styled), plain = listing(bare);
+    auto has = [&](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    for (const char* line : {"Style: Power", "Group 1 text A: HOT", "Group 2 wire text: 12 AWG",
+                             "Group 1 tick count: 3", "Group 4 wire tick count: 7"})
+        EXPECT_TRUE(has(line)) << line;
+    EXPECT_EQ(lines.size(), plain.size() + 1 + 4 * 4 + 1);
+    EXPECT_EQ(std::count(plain.begin(), plain.end(), "Style: Power"), 0);
 }
 
 TEST_F(WireChainTest, AHomeRunsTextNamesPanelsOrSaysThereIsNone) {
@@ -349,4 +619,185 @@ TEST_F(WireCleanupTest, AClosedWireRefreshesOnlyTheNeighboursItsChangeTouches) {
         EXPECT_TRUE(refreshedOnClose(a, still));
     }
     EXPECT_FALSE(manager()->getSuspendFlag());
+}
+
+// The sample circuit: a panel, three devices, a home run with its arrow, a wire with ticks
+// crossed by two wires (a hop over one, a gap cut by the other), a tee of three wires with
+// junction blocks, and the run lines of the circuit added to model space. With
+// TESSALY_WIRE_SAMPLE=FILE set the drawing is kept there for `vellumhost render`.
+TEST_F(WireCleanupTest, SampleCircuitDrawsTicksHopsGapsArrowsAndJunctions) {
+    services->getDatabaseData(db.get())->openProcessed = true;
+    // Members carry the drawing's electric connector style, so that the drawing, opened again,
+    // joins them as the module does (its wires meet in the clean-up collection).
+    tevbDefaultElectricConnectorStyle(styleId, db.get());
+    ASSERT_FALSE(styleId.isNull());
+    {
+        ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db.get(), true),
+                                                     ZkDb::kForWrite);
+        for (int kind : {1, 2})
+            config->configForWrite()->setRepresentation(kind, "TevbDbWire", "TevbDbDispRepWire");
+    }
+    ZkDbObjectId tick, arrow, dot;
+    ASSERT_EQ(tevbEnsureTickMarkLineBlock(tick, db.get()), Zkad::eOk);
+    ASSERT_EQ(tevbEnsureClosedBlankArrowBlock(arrow, db.get()), Zkad::eOk);
+    ASSERT_EQ(tevbEnsureCircDrop1LineBlock(dot, db.get()), Zkad::eOk);
+    auto makeStyle = [&](int32_t mode, uint16_t priority) {
+        const ZkDbObjectId id = wireStyle(mode, false);
+        ZkDbObjectPointer<TevbDbWireStyle> s(id, ZkDb::kForWrite);
+        const uint16_t counts[4] = {3, 1, 1, 0};
+        const double rotations[4] = {kTevTickForwardAngle, kTevQuarterTurn, kTevTickBackAngle, 0};
+        for (int g = 1; g <= 4; ++g) {
+            EXPECT_EQ(s->setTickBlockId(g, tick), Zkad::eOk);
+            EXPECT_EQ(s->setTickScale(g, 1.6), Zkad::eOk);
+            EXPECT_EQ(s->setTickRotation(g, rotations[g - 1]), Zkad::eOk);
+            EXPECT_EQ(s->setGroupTickCount(g, counts[g - 1]), Zkad::eOk);
+        }
+        EXPECT_EQ(s->setTickSpacing(0.6), Zkad::eOk);
+        EXPECT_EQ(s->setGapAfterGroup(1, 1.2), Zkad::eOk);
+        EXPECT_EQ(s->setGapAfterGroup(2, 1.2), Zkad::eOk);
+        EXPECT_EQ(s->setTicksOnWires(true), Zkad::eOk);
+        EXPECT_EQ(s->setTicksOnHomeRuns(true), Zkad::eOk);
+        EXPECT_EQ(s->setCrossingSize(2.0), Zkad::eOk);
+        EXPECT_EQ(s->setCrossingPriority(priority), Zkad::eOk);
+        EXPECT_EQ(s->setArrowBlockId(arrow), Zkad::eOk);
+        EXPECT_EQ(s->setArrowScale(1.5), Zkad::eOk);
+        EXPECT_EQ(s->setJunctionBlockId(dot), Zkad::eOk);
+        EXPECT_EQ(s->setJunctionScale(0.5), Zkad::eOk);
+        return id;
+    };
+    const ZkDbObjectId hops = makeStyle(1, 1), gaps = makeStyle(2, 1), behind = makeStyle(1, 2);
+    const ZkDbObjectId panel = part<TevbDbPanel, TevbDbPanelStyle>({0, 0, 0}, 1.0);
+    const ZkDbObjectId c = circuit("C1", panel);
+    const std::vector<ZkDbObjectId> devices{device({20, 0, 0}, 2.0, c), device({40, 0, 0}, 2.0, c),
+                                            device({60, 20, 0}, 2.0, c)};
+    auto ticked = [&](const ZkDbObjectId& id, double position, bool homeRun) {
+        ZkDbObjectPointer<TevbDbWire> w(id, ZkDb::kForWrite);
+        EXPECT_EQ(w->addTick(new TevbWireAnnotationTick(position)), Zkad::eOk);
+        EXPECT_EQ(w->setTicksShown(true), Zkad::eOk);
+        EXPECT_EQ(w->setHomeRun(homeRun), Zkad::eOk);
+    };
+    const ZkDbObjectId home = styledWire({{20, 0, 0}, {6, 8, 0}}, hops);
+    ticked(home, 0.5, true);
+    const ZkDbObjectId between = styledWire({{20, 0, 0}, {40, 0, 0}}, hops);
+    ticked(between, 0.5, false);
+    // Two wires crossing the ticked one: it is in front of the first (priority 1 against 2) and
+    // hops over it; the second, drawn later at the same priority, gaps it.
+    const ZkDbObjectId crossing = styledWire({{27, -10, 0}, {27, 10, 0}}, behind);
+    const ZkDbObjectId gapping = styledWire({{34, -10, 0}, {34, 10, 0}}, gaps);
+    // The tee: three wires meeting at (60, 0), and on to the third device.
+    const ZkDbObjectId feed = styledWire({{40, 0, 0}, {60, 0, 0}}, hops);
+    const ZkDbObjectId up = styledWire({{60, 0, 0}, {60, 20, 0}}, hops);
+    const ZkDbObjectId on = styledWire({{60, 0, 0}, {75, 0, 0}}, hops);
+    const auto count = [&](const ZkDbObjectId& id) {
+        ZkGiRecorder recorder;
+        {
+            TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
+                               TevDrawContextClass::kViewportDraw);
+            ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+            EXPECT_TRUE(tevDrawObject(&ctx, entity.object()));
+        }
+        size_t arcs = 0;
+        for (const ZkGiPrimitive& p : recorder.primitives())
+            arcs += p.kind == ZkGiPrimitiveKind::kCircularArc || p.kind == ZkGiPrimitiveKind::kCircle;
+        return std::make_pair(recorder.primitives().size(), arcs);
+    };
+    for (const ZkDbObjectId& id : {home, between, crossing, gapping, feed, up, on})
+        EXPECT_GT(count(id).first, 0u);
+    EXPECT_GE(count(between).second, 1u);
+    EXPECT_EQ(count(crossing).second, 0u);
+    TevbCircuitRuns runs(c, nullptr);
+    ASSERT_EQ(runs.drawRunLines(nullptr), Zkad::eOk);
+
+    const char* keep = std::getenv("TESSALY_WIRE_SAMPLE");
+    if (keep && *keep) {
+        ASSERT_EQ(zkdbSaveDrawingFile(db.get(), keep), Zkad::eOk);
+    }
+}
+
+namespace {
+
+// The primitives a viewport draw of the wire gives in plan, with wires drawn by their display.
+std::vector<ZkGiPrimitive> drawWire(ZkDbDatabase* db, const ZkDbObjectId& id) {
+    ZkGiRecorder recorder;
+    {
+        TevDrawContext ctx(&recorder, db, ZkGeVector3d::kZAxis, TevDrawContextClass::kViewportDraw);
+        ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+        EXPECT_TRUE(tevDrawObject(&ctx, entity.object()));
+    }
+    return recorder.primitives();
+}
+
+void drawWiresByTheirDisplay(TessalyServices* services, ZkDbDatabase* db) {
+    services->getDatabaseData(db)->openProcessed = true;
+    ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db, true), ZkDb::kForWrite);
+    config->configForWrite()->setRepresentation(1, "TevbDbWire", "TevbDbDispRepWire");
+}
+
+} // namespace
+
+// A home run draws one arrow at the end of its last segment, or with option bit 2 one per
+// circuit it serves (here three: each device on a circuit of its own).
+TEST_F(WireChainTest, AHomeRunDrawsOneArrowPerCircuitWithTheOption) {
+    build({0, 0, 0});
+    drawWiresByTheirDisplay(services, db.get());
+    const std::vector<ZkDbObjectId> others{circuit("C2", panel), circuit("C3", panel)};
+    for (size_t i = 0; i < others.size(); ++i) {
+        ZkDbObjectPointer<TevbDbDevice> d(devices[i + 1], ZkDb::kForWrite);
+        ASSERT_EQ(TevbDynamicProperties(d.object()).setObjectIdValue(kTevbCircuitProperty, 1,
+                                                                     others[i]),
+                  Zkad::eOk);
+    }
+    std::vector<ZkDbObjectId> circuits;
+    double load = 0.0, length = 0.0;
+    ASSERT_EQ(tevbCollectWireCircuitsByIds({wires[0]}, circuits, load, length), Zkad::eOk);
+    ASSERT_EQ(circuits.size(), 3u);
+    ZkDbObjectId arrow, styleOfWire;
+    ASSERT_EQ(tevbEnsureClosedBlankArrowBlock(arrow, db.get()), Zkad::eOk);
+    {
+        auto* s = new TevbDbWireStyle;
+        ASSERT_EQ(TevbDictWireStyle(db.get()).add("Home", s, styleOfWire), Zkad::eOk);
+        EXPECT_EQ(s->setArrowBlockId(arrow), Zkad::eOk);
+        EXPECT_EQ(s->setArrowScale(1.0), Zkad::eOk);
+        s->close();
+    }
+    {
+        ZkDbObjectPointer<TevbDbWire> w(wires[0], ZkDb::kForWrite);
+        ASSERT_EQ(w->setStyleId(styleOfWire), Zkad::eOk);
+    }
+    auto arrowsOn = [&](bool perCircuit, bool homeRun) {
+        {
+            ZkDbObjectPointer<TevbDbWireStyle> s(styleOfWire, ZkDb::kForWrite);
+            EXPECT_EQ(s->setOneArrowPerCircuit(perCircuit), Zkad::eOk);
+            ZkDbObjectPointer<TevbDbWire> w(wires[0], ZkDb::kForWrite);
+            EXPECT_EQ(w->setHomeRun(homeRun), Zkad::eOk);
+        }
+        return drawWire(db.get(), wires[0]).size();
+    };
+    const size_t none = arrowsOn(true, false), one = arrowsOn(false, true);
+    const size_t three = arrowsOn(true, true);
+    ASSERT_GT(one, none);
+    EXPECT_EQ(three - none, 3 * (one - none));
+}
+
+// Viewport draws mark the wire's connectors that nothing joins when the drawing shows broken
+// connections: the loose end of a wire gets the marker, an end at a device does not.
+TEST_F(WireChainTest, ALooseWireEndShowsTheBrokenConnectionMarker) {
+    build({0, 0, 0});
+    drawWiresByTheirDisplay(services, db.get());
+    const ZkDbObjectId loose = wire({{30, 0, 0}, {30, 10, 0}}, 3.0, false);
+    ZkDbObjectId styleOfWire;
+    {
+        auto* s = new TevbDbWireStyle;
+        ASSERT_EQ(TevbDictWireStyle(db.get()).add("Plain", s, styleOfWire), Zkad::eOk);
+        s->close();
+    }
+    for (const ZkDbObjectId& id : {loose, wires[2]}) {
+        ZkDbObjectPointer<TevbDbWire> w(id, ZkDb::kForWrite);
+        ASSERT_EQ(w->setStyleId(styleOfWire), Zkad::eOk);
+    }
+    const size_t looseBefore = drawWire(db.get(), loose).size();
+    const size_t joinedBefore = drawWire(db.get(), wires[2]).size();
+    ASSERT_EQ(tevbSetShowBrokenConnectionMarkers(db.get(), true), Zkad::eOk);
+    EXPECT_GT(drawWire(db.get(), loose).size(), looseBefore);
+    EXPECT_EQ(drawWire(db.get(), wires[2]).size(), joinedBefore);
 }

@@ -1,0 +1,1170 @@
+#include "tessaly45/electrical/wiredisp.h"
+
+#include "tessaly45/base/frameaccess.h"
+#include "tessaly45/base/settingsaccess.h"
+#include "tessaly45/base/strings.h"
+#include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/electrical/wire.h"
+#include "tessaly45/electrical/wirecircuits.h"
+#include "tessaly45/electrical/wirestyle.h"
+#include "tessaly45/geometry/bodydraw.h"
+#include "tessaly45/geometry/connectionmarker.h"
+#include "tessaly45/geometry/curvesweep.h"
+#include "tessaly45/geometry/displaygeom.h"
+#include "tessaly45/geometry/displayorder.h"
+#include "tessaly45/geometry/segmentblocks.h"
+#include "tessaly45/graph/graph.h"
+#include "tessaly45/graph/graphnode.h"
+#include "tessaly45/member/labelgaps.h"
+#include "tessaly45/mvpart/mvpartbase.h"
+#include "tessaly45/mvpart/partdef.h"
+#include "tessaly45/mvpart/symboltrim.h"
+#include "tessaly45/run/customblock.h"
+#include "tevbase/curvetools.h"
+#include "tevbase/drawingsetup.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
+#include "tevbase/filing.h"
+#include "tevbase/geo.h"
+#include "tevbase/layershown.h"
+#include "tevbase/objectcheck.h"
+#include "tevbase/profile.h"
+#include "tevdisplay/display.h"
+#include "tevdisplay/drawcontext.h"
+#include "tevresmgr/strings.h"
+#include "zk/db/database.h"
+#include "zk/db/symboltable.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/interval.h"
+#include "zk/ge/line3d.h"
+#include "zk/ge/tol.h"
+
+#include <algorithm>
+#include <cmath>
+
+TEV_RX_DEFINE_PERSISTENT(TevbDbDispPropsWire, TevDbDispProps, &TevbDbDispPropsWire::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepWire, TevDbDispRep, &TevbDbDispRepWire::create)
+TEV_RX_DEFINE_FILED(TevbDispRepTDataWire, TevDispRepTData, &TevbDispRepTDataWire::create)
+
+namespace {
+
+// The listed components' names (module strings), components 0 to 3.
+constexpr int kComponentNames[4] = {448, 449, 447, 446};
+// The tolerances the clean-up works to.
+constexpr double kCleanupTolerance = 1e-6;
+
+std::string text(int id) {
+    return tevLoadString(tevbResourceModule(), id);
+}
+
+double pointTol() {
+    return ZkGeContext::gTol.equalPoint();
+}
+
+ZkGeInterval intervalOf(const ZkGeCurve3d& c) {
+    ZkGeInterval i;
+    c.getInterval(i);
+    return i;
+}
+
+ZkGePoint3d startOf(const ZkGeCurve3d& c) {
+    return c.evalPoint(intervalOf(c).lowerBound());
+}
+
+ZkGePoint3d endOf(const ZkGeCurve3d& c) {
+    return c.evalPoint(intervalOf(c).upperBound());
+}
+
+double lengthOf(const ZkGeCurve3d& c) {
+    const ZkGeInterval i = intervalOf(c);
+    return c.length(i.lowerBound(), i.upperBound());
+}
+
+bool isLine(const ZkGeCurve3d& c) {
+    return c.isKindOf(ZkGe::kLineSeg3d);
+}
+
+bool isArc(const ZkGeCurve3d& c) {
+    return c.isKindOf(ZkGe::kCircArc3d);
+}
+
+ZkGeVector3d unitTangent(const ZkGeCurve3d& c, double param) {
+    ZkGeVector3d d = c.firstDeriv(param);
+    return d.length() > 0 ? d.normal() : ZkGeVector3d::kXAxis;
+}
+
+TevbDispRepTDataWire* wireData(TevDispRepTData* base) {
+    return TevbDispRepTDataWire::cast(base);
+}
+
+const TevbDbDispPropsWire* propsOf(const TevbDispRepTDataWire* data) {
+    return data ? TevbDbDispPropsWire::cast(data->displayProps) : nullptr;
+}
+
+template <class Draw>
+void inComponent(TevbDispRepTDataWire* data, const TevDispComp* component, Draw&& draw) {
+    if (!component || !data->drawContext) return;
+    if (tevBeginDisplayComponent(data->drawContext, data->entity, component)) draw();
+    tevEndDisplayComponent(data->drawContext, data->entity, component);
+}
+
+// The annotation scale of the wire's drawing.
+double annotationScale(const TevbDispRepTDataWire* data) {
+    return tevDrawingScale(data->wire ? data->wire->database() : nullptr);
+}
+
+ZkGeVector3d wireNormal(const TevbDispRepTDataWire* data) {
+    ZkGePoint3d o;
+    ZkGeVector3d x, y, z;
+    data->localToWorld.getCoordSystem(o, x, y, z);
+    return z.length() > 0 ? z.normal() : ZkGeVector3d::kZAxis;
+}
+
+// The world curves of the wire's segments.
+TevbWireCurveList segmentCurves(const TevbImpWire* imp) {
+    TevbWireCurveList curves;
+    if (!imp) return curves;
+    for (int32_t i = 0; i < imp->getBoundCurveCount(); ++i)
+        if (std::unique_ptr<ZkGeCurve3d> c = imp->getBoundCurve(i)) curves.push_back(std::move(c));
+    return curves;
+}
+
+// Whether the context draws flattened for an explode along +Z.
+bool flatExplode(const TevDrawContext* ctx) {
+    return ctx &&
+           (ctx->contextClass() == TevDrawContextClass::kExplode ||
+            ctx->isClass("TevStreamObjExplode")) &&
+           ctx->viewDirection().isEqualTo(ZkGeVector3d::kZAxis);
+}
+
+// How the wire's path meets the view (its start tangent and normal against the view).
+int32_t orientationOf(const ZkGeCurve3d& path, const ZkGeVector3d& normal,
+                      const ZkGeVector3d& view) {
+    const ZkGeVector3d tangent = path.firstDeriv(intervalOf(path).lowerBound());
+    if (tangent.length() <= pointTol()) return 3;
+    if (tangent.isParallelTo(view)) return 1;
+    if (normal.isParallelTo(view)) return 0;
+    if (normal.isPerpendicularTo(view)) return 2;
+    return 3;
+}
+
+// Whether a wire is connected at the point (before any multi-view part there).
+bool joinsWireAt(const TevbDbWire* wire, const ZkGePoint3d& point) {
+    std::vector<ZkDbObjectId> ids;
+    if (wire->getObjectsConnectedAtPoint(point, ids) != Zkad::eOk) return false;
+    bool joins = false;
+    for (const ZkDbObjectId& id : ids) {
+        if (id == wire->objectId()) continue;
+        if (ZkDbObjectPointer<TevbDbWire>(id, ZkDb::kForRead)) {
+            joins = true;
+            continue;
+        }
+        if (ZkDbObjectPointer<TevbDbMvPartBase>(id, ZkDb::kForRead)) return false;
+    }
+    return joins;
+}
+
+void addRecord(TevbDispRepTDataWire* data, const ZkGePoint3d& p, double size, int32_t mode) {
+    data->cleanupRecords.push_back({p, size, mode});
+}
+
+// The frame of a tick or junction: x the unit tangent, y normal x x, z the normal; turned by
+// rotation about the normal and scaled.
+ZkGeMatrix3d markFrame(const ZkGePoint3d& at, const ZkGeVector3d& tangent,
+                       const ZkGeVector3d& normal, double rotation, const ZkGeScale3d& scale) {
+    const ZkGeVector3d x = tangent.normal();
+    const ZkGeVector3d y = normal.crossProduct(x).normal();
+    ZkGeMatrix3d frame;
+    frame.setCoordSystem(at, x, y, normal.normal());
+    ZkGeMatrix3d turn;
+    turn.setToRotation(rotation, ZkGeVector3d::kZAxis);
+    ZkGeMatrix3d scaling;
+    scaling.setToScaling(scale);
+    return frame * turn * scaling;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Display properties
+
+ZkRxObject* TevbDbDispPropsWire::create() {
+    return new TevbDbDispPropsWire;
+}
+
+TevbDbDispPropsWire::TevbDbDispPropsWire() {
+    TevImpDispProps* imp = TevImpDispProps::cast(this->imp());
+    customBlocks_.setOwner(imp);
+    if (!imp) return;
+    for (int i = 0; i < kComponentCount; ++i) {
+        auto* c = new TevDispCompEnt;
+        if (i < 4) c->setName(text(kComponentNames[i]));
+        imp->getDisplayComponents().append(c);
+    }
+}
+
+Zkad::ErrorStatus TevbDbDispPropsWire::openAndCast(TevbDbDispPropsWire*& out,
+                                                   const ZkDbObjectId& id, ZkDb::OpenMode mode,
+                                                   bool openErased) {
+    return tevOpenAndCast(out, id, mode, openErased);
+}
+
+int32_t TevbDbDispPropsWire::customSegmentBlockCount() const {
+    return assertReadEnabled() ? customBlocks_.count() : 0;
+}
+
+const TevbCustomSegmentBlock* TevbDbDispPropsWire::getCustomSegmentBlock(int32_t index) const {
+    if (!assertReadEnabled() || index < 0 || index >= customBlocks_.count()) return nullptr;
+    return TevbCustomSegmentBlock::cast(customBlocks_.at(index));
+}
+
+Zkad::ErrorStatus TevbDbDispPropsWire::addCustomSegmentBlock(TevbCustomSegmentBlock* block) {
+    if (!block) return Zkad::eNullObjectPointer;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    recordModified();
+    return customBlocks_.append(block);
+}
+
+Zkad::ErrorStatus TevbDbDispPropsWire::removeCustomSegmentBlock(int32_t index) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    if (index < 0 || index >= customBlocks_.count()) return Zkad::eInvalidIndex;
+    recordModified();
+    return customBlocks_.removeAt(index);
+}
+
+void TevbDbDispPropsWire::getComponentNames(std::vector<std::string>& names,
+                                            std::vector<const TevDispComp*>& components) const {
+    if (!propsForRead()) return;
+    for (int i = 0; i < 4; ++i) {
+        names.push_back(text(kComponentNames[i]));
+        components.push_back(component(i));
+    }
+    for (int32_t i = 0; i < customBlocks_.count(); ++i) {
+        const TevbCustomSegmentBlock* block = TevbCustomSegmentBlock::cast(customBlocks_.at(i));
+        if (!block) continue;
+        std::string name = block->name();
+        if (!block->getBlockId().isNull())
+            if (ZkDbObjectPointer<ZkDbBlockTableRecord> table(block->getBlockId(), ZkDb::kForRead);
+                table)
+                name = table->getName();
+        names.push_back(name);
+        components.push_back(block);
+    }
+}
+
+Zkad::ErrorStatus TevbDbDispPropsWire::dwgOutFields(ZkDbDwgFiler* filer) const {
+    Zkad::ErrorStatus es = TevDbDispProps::dwgOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    es = tevDwgOutVersion(filer);
+    if (es != Zkad::eOk) return es;
+    es = customBlocks_.dwgOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbDbDispPropsWire::dwgInFields(ZkDbDwgFiler* filer) {
+    TevFilingScope scope(filer, this, isA());
+    Zkad::ErrorStatus es = TevDbDispProps::dwgInFields(filer);
+    if (es != Zkad::eOk) return es;
+    es = dwgInVersion(filer);
+    if (es != Zkad::eOk) return es;
+    customBlocks_.setOwner(imp());
+    es = customBlocks_.dwgInFields(filer);
+    if (es != Zkad::eOk) return es;
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbDbDispPropsWire::dxfOutFields(ZkDbDxfFiler* filer) const {
+    Zkad::ErrorStatus es = TevDbDispProps::dxfOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    es = tevDxfOutBegin(filer, isA());
+    if (es != Zkad::eOk) return es;
+    es = customBlocks_.dxfOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbDbDispPropsWire::dxfInFields(ZkDbDxfFiler* filer) {
+    Zkad::ErrorStatus es = TevDbDispProps::dxfInFields(filer);
+    if (es != Zkad::eOk) return es;
+    int16_t version = kTevCurrentVersion;
+    es = tevDxfInBegin(filer, isA(), &version);
+    if (es != Zkad::eOk) return es;
+    setObjectVersion(version);
+    customBlocks_.setOwner(imp());
+    es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
+        if (!customBlocks_.isStartItem(item)) return Zkad::eEndOfObject;
+        filer->pushBackItem();
+        return customBlocks_.dxfInFields(filer);
+    });
+    return es == Zkad::eOk ? filer->filerStatus() : Zkad::eBadDxfSequence;
+}
+
+Zkad::ErrorStatus TevbDbDispPropsWire::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevDbDispProps::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    const auto* src = TevbDbDispPropsWire::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    return customBlocks_.copyFrom(src->customBlocks_);
+}
+
+Zkad::ErrorStatus TevbDbDispPropsWire::audit(TevAuditInfo* info) {
+    TevDbDispProps::audit(info);
+    customBlocks_.audit(info);
+    return Zkad::eOk;
+}
+
+void TevbDbDispPropsWire::collectReferences(TevReferenceCollector& ids) const {
+    TevDbDispProps::collectReferences(ids);
+    customBlocks_.collectReferences(ids);
+}
+
+Zkad::ErrorStatus TevbDbDispPropsWire::setDatabaseDefaults(ZkDbDatabase* db) {
+    Zkad::ErrorStatus es = TevDbDispProps::setDatabaseDefaults(db);
+    if (es != Zkad::eOk) return es;
+    for (int32_t i = 0; i < customBlocks_.count(); ++i) {
+        es = customBlocks_.at(i)->setDatabaseDefaults(db);
+        if (es != Zkad::eOk) return es;
+    }
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Per-draw data
+
+ZkRxObject* TevbDispRepTDataWire::create() {
+    return new TevbDispRepTDataWire;
+}
+
+TevbDispRepTDataWire::TevbDispRepTDataWire() {
+    cleanupRecords.reserve(8);
+}
+
+TevbDispRepTDataWire::~TevbDispRepTDataWire() {
+    release();
+}
+
+void TevbDispRepTDataWire::release() {
+    if (style) style->close();
+    style = nullptr;
+    if (systemDefinition) systemDefinition->close();
+    systemDefinition = nullptr;
+    if (displayProps) displayProps->close();
+    displayProps = nullptr;
+    wire = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The representation: classes, owners, filing
+
+ZkRxObject* TevbDbDispRepWire::create() {
+    return new TevbDbDispRepWire;
+}
+
+TevbDbDispRepWire::TevbDbDispRepWire() {
+    if (TevImpDispRep* imp = TevImpDispRep::cast(this->imp()))
+        imp->setCompatibleReps({"TevDbDispRepWallPlan", "TevDbDispRepWallRcp",
+                                "TevDbDispRepSpacePlan", "TevDbDispRepSpaceRcp",
+                                "TevDbDispRepMemberPlanDesign", "TevDbDispRepWallPlan100",
+                                "TevDbDispRepWallPlan50"});
+}
+
+Zkad::ErrorStatus TevbDbDispRepWire::openAndCast(TevbDbDispRepWire*& out, const ZkDbObjectId& id,
+                                                 ZkDb::OpenMode mode, bool openErased) {
+    return tevOpenAndCast(out, id, mode, openErased);
+}
+
+ZkRxClass* TevbDbDispRepWire::getObjectClass() const {
+    return TevbDbWire::desc();
+}
+
+ZkRxClass* TevbDbDispRepWire::getDisplayPropsClass() const {
+    return TevbDbDispPropsWire::desc();
+}
+
+ZkRxClass* TevbDbDispRepWire::getDrawDataClass() const {
+    return TevbDispRepTDataWire::desc();
+}
+
+void TevbDbDispRepWire::collectDisplayPropsOwners(const ZkDbObject* obj,
+                                                  std::vector<ZkDbObjectId>& ids,
+                                                  std::vector<std::string>& names) const {
+    if (const TevbDbWire* wire = TevbDbWire::cast(obj)) {
+        ids.push_back(wire->objectId());
+        names.push_back(TevbDbWire::desc()->name());
+        ids.push_back(wire->getStyleId());
+        names.push_back(TevbDbWireStyle::desc()->name());
+    } else if (TevbDbWireStyle::cast(obj)) {
+        ids.push_back(obj->objectId());
+        names.push_back(TevbDbWireStyle::desc()->name());
+    } else if (TevbDbElecSystemDef::cast(obj)) {
+        ids.push_back(obj->objectId());
+        names.push_back(TevbDbElecSystemDef::desc()->name());
+    }
+}
+
+Zkad::ErrorStatus TevbDbDispRepWire::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevDbDispRep>(this, desc(), filer, TevNoItems{});
+}
+
+Zkad::ErrorStatus TevbDbDispRepWire::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevDbDispRep>(this, filer, TevNoItems{});
+}
+
+Zkad::ErrorStatus TevbDbDispRepWire::dxfInFields(ZkDbDxfFiler* filer) {
+    return tevDxfInLevel<TevDbDispRep>(this, desc(), filer,
+                                       [filer](int16_t) { return filer->filerStatus(); });
+}
+
+Zkad::ErrorStatus TevbDbDispRepWire::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return tevDxfOutLevel<TevDbDispRep>(this, desc(), filer,
+                                        [filer]() { return filer->filerStatus(); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Begin, draw, end
+
+Zkad::ErrorStatus TevbDbDispRepWire::beginDraw(TevDrawContext* ctx, TevDispRepTData* base) {
+    Zkad::ErrorStatus es = TevDbDispRep::beginDraw(ctx, base);
+    if (es != Zkad::eOk) return es;
+    TevbDispRepTDataWire* data = wireData(base);
+    if (!data) return Zkad::eInvalidInput;
+    auto refuse = [data](Zkad::ErrorStatus status) {
+        data->release();
+        return status;
+    };
+    const TevbDbWire* wire = TevbDbWire::cast(data->entity);
+    if (!wire) return refuse(Zkad::eInvalidInput);
+    data->wire = wire;
+    if (TevbDbWireStyle::openAndCast(data->style, wire->getStyleId(), ZkDb::kForRead) !=
+        Zkad::eOk)
+        return refuse(Zkad::eInvalidInput);
+    ZkDbObject* system = nullptr;
+    if (!wire->getSystemId().isNull() &&
+        zkdbOpenObject(system, wire->getSystemId(), ZkDb::kForRead) == Zkad::eOk) {
+        data->systemDefinition = TevDbDictRecord::cast(system);
+        if (!data->systemDefinition) system->close();
+    }
+    if (tevbFrameAccess().isDrawingOpenPending(wire->database()))
+        return refuse(Zkad::eIndexOutOfRange); // 151: not drawn yet
+    if (data->displayProps) data->displayProps->close();
+    data->displayProps = tevResolveDisplayProps(this, wire->objectId(), wire->getStyleId(),
+                                                wire->getSystemId());
+    if (wire->getEcs(data->localToWorld) != Zkad::eOk) data->localToWorld = ZkGeMatrix3d();
+    data->worldToLocal = data->localToWorld.inverse();
+    const std::unique_ptr<ZkGeCurve3d> path = wire->getPathCurve();
+    if (!path) return refuse(Zkad::eInvalidInput);
+    data->orientation = orientationOf(*path, wireNormal(data), ctx->viewDirection());
+    const TevbImpWire* imp = wire->getImpForRead();
+    const TevbWireCurveList curves = segmentCurves(imp);
+    data->startJoinsWire = !curves.empty() && joinsWireAt(wire, startOf(*curves.front()));
+    data->endJoinsWire = !curves.empty() && joinsWireAt(wire, endOf(*curves.back()));
+    data->cleanupRecords.clear();
+    if (ctx->isReducedDetail()) return Zkad::eOk;
+    collectCleanupRecords(data);
+    return Zkad::eOk;
+}
+
+void TevbDbDispRepWire::collectCleanupRecords(TevbDispRepTDataWire* data) {
+    const TevbDbWire* wire = data->wire;
+    const TevbDbWireStyle* style = data->style;
+    if (!wire || !style) return;
+    // Candidates: the wire's neighbours in the clean-up collection, then the wire itself.
+    std::vector<ZkDbObjectId> candidates;
+    if (TevbRgGraphManager* manager = tevbGraphManagerOf(wire->database(), false))
+        if (TevbRgNodeGroup* node = manager->findNodeForObject(wire, kTevbWireCleanupName)) {
+            auto note = [&](const TevbRgNode* n) {
+                if (!n) return;
+                const ZkDbObjectId id = n->getObjectId();
+                if (id != wire->objectId() &&
+                    std::find(candidates.begin(), candidates.end(), id) == candidates.end())
+                    candidates.push_back(id);
+            };
+            for (const TevbRgNode* s : node->successors()) note(s);
+            for (const TevbRgNode* sub : node->subNodes())
+                for (const TevbRgNode* s : sub->successors()) note(s);
+        }
+    candidates.push_back(wire->objectId());
+
+    const int32_t ownMode = style->getCrossingMode();
+    const double ownSize = style->getCrossingSize();
+    const uint16_t p = style->getCrossingPriority();
+    uint16_t q = p;
+    const TevbWireCurveList own = segmentCurves(wire->getImpForRead());
+    if (own.empty()) return;
+    const ZkGePoint3d ownStart = startOf(*own.front()), ownEnd = endOf(*own.back());
+    std::vector<ZkGePoint3d> ownEnds;
+    wire->getEndPoints(ownEnds);
+    auto atPoint = [](const ZkGePoint3d& a, const ZkGePoint3d& b) {
+        return a.distanceTo(b) < pointTol();
+    };
+    for (const ZkDbObjectId& id : candidates) {
+        const bool self = id == wire->objectId();
+        ZkDbObjectPointer<TevbDbWire> opened(self ? ZkDbObjectId() : id, ZkDb::kForRead);
+        const TevbDbWire* other = wire;
+        if (!self) {
+            if (!opened) continue;
+            other = opened.object();
+            if (other->ownerId() != wire->ownerId() || !tevIsLayerDisplayed(other)) continue;
+        }
+        const TevbWireCurveList theirs = self ? TevbWireCurveList() : segmentCurves(other->getImpForRead());
+        const TevbWireCurveList& xs = self ? own : theirs;
+        if (xs.empty()) continue;
+        // Crossings seen from above, on this wire; a segment's crossings with its own wire's
+        // neighbouring segments at their shared ends are ends, not crossings (dropped below).
+        std::vector<ZkGePoint3d> points;
+        bool failed = false;
+        for (size_t i = 0; i < own.size() && !failed; ++i)
+            for (size_t j = 0; j < xs.size(); ++j) {
+                if (self && i == j) continue;
+                std::vector<ZkGePoint3d> some;
+                if (tevIntersectProjected(*own[i], *xs[j], ZkGeVector3d::kZAxis, some) !=
+                    Zkad::eOk) {
+                    failed = true;
+                    break;
+                }
+                for (const ZkGePoint3d& pt : some) {
+                    // Two segments of one wire meet at their joint: no crossing.
+                    if (self && (pt.isEqualTo(startOf(*own[i])) || pt.isEqualTo(endOf(*own[i]))))
+                        continue;
+                    bool seen = false;
+                    for (const ZkGePoint3d& f : points) seen = seen || f.isEqualTo(pt);
+                    if (!seen) points.push_back(pt);
+                }
+            }
+        if (failed || points.empty()) continue;
+        ZkDbObjectPointer<TevbDbWireStyle> otherStyle(self ? ZkDbObjectId() : other->getStyleId(),
+                                                      ZkDb::kForRead);
+        if (otherStyle) q = otherStyle->getCrossingPriority();
+        const TevbDbWireStyle* xStyle = self ? style : otherStyle.object();
+        const ZkGePoint3d xStart = startOf(*xs.front()), xEnd = endOf(*xs.back());
+        for (const ZkGePoint3d& pt : points) {
+            const bool atOwnEnd = atPoint(pt, ownStart) || atPoint(pt, ownEnd);
+            if (atPoint(pt, xStart) || atPoint(pt, xEnd)) {
+                // X ends here: a junction block cuts a gap of its scale into this wire.
+                if (!atOwnEnd && xStyle && !xStyle->getJunctionBlockId().isNull())
+                    addRecord(data, pt, xStyle->getJunctionScale(), 2);
+                continue;
+            }
+            if (ownMode == 0 || atOwnEnd) continue;
+            if (self) {
+                bool isEnd = false;
+                for (const ZkGePoint3d& e : ownEnds) isEnd = isEnd || atPoint(pt, e);
+                if (!isEnd) addRecord(data, pt, ownSize, ownMode);
+            } else if (p == q) {
+                if (tevbDrawOrderBefore(other->objectId(), wire->objectId())) {
+                    if (ownMode == 1) addRecord(data, pt, ownSize, ownMode);
+                } else if (xStyle && xStyle->getCrossingMode() == 2) {
+                    addRecord(data, pt, xStyle->getCrossingSize(), 2);
+                }
+            } else if (p < q) {
+                if (ownMode == 1) addRecord(data, pt, ownSize, ownMode);
+            } else if (xStyle && xStyle->getCrossingMode() == 2) {
+                addRecord(data, pt, xStyle->getCrossingSize(), 2);
+            }
+        }
+    }
+}
+
+bool TevbDbDispRepWire::draw(TevDispRepTData* base) {
+    TevbDispRepTDataWire* data = wireData(base);
+    if (!data || !data->wire || !data->drawContext) return false;
+    drawCustomSegmentBlocks(data);
+    drawNothing(data);
+    drawWireGraphics(data);
+    drawTicks(data);
+    if (data->startJoinsWire) drawStartJunction(data);
+    if (data->endJoinsWire) drawEndJunction(data);
+    drawHomeRunArrows(data);
+    drawConnectionMarkers(data);
+    return true;
+}
+
+Zkad::ErrorStatus TevbDbDispRepWire::endDraw(TevDispRepTData* base) {
+    if (TevbDispRepTDataWire* data = wireData(base)) data->release();
+    return TevDbDispRep::endDraw(base);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The path
+
+void TevbDbDispRepWire::drawWireGraphics(TevbDispRepTDataWire* data) {
+    const TevbDbDispPropsWire* props = propsOf(data);
+    const TevbImpWire* imp = data->wire->getImpForRead();
+    if (!props || !imp) return;
+    TevDrawContext* ctx = data->drawContext;
+    inComponent(data, props->getComponent0(), [&] {
+        TevbWireCurveList curves;
+        if (tevbCutCurvesAtLabels(ctx, const_cast<TevbDbWire*>(data->wire), curves, false, false,
+                                  false) != Zkad::eOk || curves.empty()) {
+            curves = segmentCurves(imp);
+        }
+        if (!data->cleanupRecords.empty()) {
+            TevbWireCurveList copies, pieces;
+            for (const auto& c : curves) copies.push_back(c->copy());
+            if (applyCleanup(data, std::move(copies), pieces) == Zkad::eOk) curves = std::move(pieces);
+        }
+        const double a = annotationScale(data);
+        const double j = data->style->getJunctionScale() * a;
+        const ZkGeScale3d junctionScale(j, j, a);
+        const ZkDbObjectId junction = data->style->getJunctionBlockId();
+        const int32_t count = imp->getSegmentCount();
+        for (size_t i = 0; i < curves.size(); ++i) {
+            ZkGeCurve3d* c = curves[i].get();
+            if (!ctx->isReducedDetail() && (i == 0 || i + 1 == curves.size())) {
+                for (const bool atStart : {true, false}) {
+                    if (atStart ? i != 0 : i + 1 != curves.size()) continue;
+                    const TevbGeCurveSweep* sweep = imp->getSegment(atStart ? 0 : count - 1);
+                    if (!sweep) continue;
+                    if (atStart ? !sweep->isStartConnection() : !sweep->isEndConnection()) continue;
+                    const ZkGeInterval range = intervalOf(*c);
+                    const double param = atStart ? range.lowerBound() : range.upperBound();
+                    std::vector<ZkDbObjectId> ids;
+                    data->wire->getObjectsConnectedAtPoint(c->evalPoint(param), ids);
+                    for (const ZkDbObjectId& id : ids) {
+                        ZkDbObjectPointer<TevbDbMvPartBase> part(id, ZkDb::kForRead);
+                        if (!part) continue;
+                        ZkDbObjectPointer<TevbDbMvPartBaseDef> def(part->getStyleId(),
+                                                                    ZkDb::kForRead);
+                        if (!def) continue;
+                        ZkGeMatrix3d placement;
+                        part->getEcs(placement);
+                        const ZkGeScale3d scale = part->getScale();
+                        const double p = param;
+                        switch (def->getPartType()) {
+                        case 4:
+                            tevbTrimCurveAtSymbolGeometry(c, &p, placement, ctx, &id, scale, false);
+                            break;
+                        case 1:
+                            tevbTrimCurveAtSymbolBox(c, &p, placement, ctx, &id, scale, false);
+                            break;
+                        case 3:
+                            tevbTrimCurveAtSymbolCircle(c, &p, placement, ctx, &id, scale, false);
+                            break;
+                        case 2:
+                            tevbTrimCurveAtSymbolCircleOnAxis(c, &p, placement, ctx, &id, scale,
+                                                              false);
+                            break;
+                        default:
+                            break;
+                        }
+                    }
+                    if (atStart ? data->startJoinsWire : data->endJoinsWire) {
+                        const ZkGeInterval now = intervalOf(*c);
+                        const double at = atStart ? now.lowerBound() : now.upperBound();
+                        tevbTrimCurveAtBlock(c, &at, data->localToWorld, &junction, junctionScale,
+                                             atStart);
+                    }
+                }
+            }
+            if (flatExplode(ctx))
+                tevbDrawCurveAtElevation(*c, ctx);
+            else
+                ctx->drawCurve(*c);
+        }
+    });
+}
+
+Zkad::ErrorStatus TevbDbDispRepWire::applyCleanup(TevbDispRepTDataWire* data,
+                                                  TevbWireCurveList curves,
+                                                  TevbWireCurveList& out) {
+    if (curves.empty()) return Zkad::eInvalidInput;
+    TevGeTolScope tolerances(kCleanupTolerance, kCleanupTolerance);
+    // Working pieces: lines rebuilt from their ends, arcs copied, anything else dropped.
+    TevbWireCurveList pieces;
+    for (const auto& c : curves) {
+        if (!c) continue;
+        if (isLine(*c))
+            pieces.push_back(std::make_unique<ZkGeLineSeg3d>(startOf(*c), endOf(*c)));
+        else if (isArc(*c))
+            pieces.push_back(c->copy());
+    }
+    // Split each piece at the first listed point on it (inside it); that point leaves the list
+    // and the first part is looked at again.
+    std::vector<ZkGePoint3d> points;
+    for (const TevbWireCleanupRecord& r : data->cleanupRecords) points.push_back(r.point);
+    TevbWireCurveList split;
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        std::unique_ptr<ZkGeCurve3d> piece = std::move(pieces[k]);
+        while (piece) {
+            bool cut = false;
+            for (size_t i = 0; i < points.size() && !cut; ++i) {
+                const ZkGePoint3d& pt = points[i];
+                const ZkGeInterval range = intervalOf(*piece);
+                if (!piece->closestPointTo(pt).isEqualTo(pt)) continue;
+                if (pt.isEqualTo(startOf(*piece)) || pt.isEqualTo(endOf(*piece))) continue;
+                const double at = piece->paramOf(pt);
+                if (at <= range.lowerBound() || at >= range.upperBound()) continue;
+                std::unique_ptr<ZkGeCurve3d> first, second;
+                if (isLine(*piece)) {
+                    first = std::make_unique<ZkGeLineSeg3d>(startOf(*piece), pt);
+                    second = std::make_unique<ZkGeLineSeg3d>(pt, endOf(*piece));
+                } else {
+                    const auto& arc = static_cast<const ZkGeCircArc3d&>(*piece);
+                    first = std::make_unique<ZkGeCircArc3d>(arc.center(), arc.normal(),
+                                                            arc.refVec(), arc.radius(),
+                                                            arc.startAng(), at);
+                    second = std::make_unique<ZkGeCircArc3d>(arc.center(), arc.normal(),
+                                                             arc.refVec(), arc.radius(), at,
+                                                             arc.endAng());
+                }
+                points.erase(points.begin() + static_cast<std::ptrdiff_t>(i));
+                pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(k) + 1,
+                              std::move(second));
+                piece = std::move(first);
+                cut = true;
+            }
+            if (!cut) {
+                split.push_back(std::move(piece));
+                break;
+            }
+        }
+    }
+    const double a = annotationScale(data);
+    const ZkGeVector3d normal = wireNormal(data);
+    double g = data->style ? data->style->getCrossingSize() * a : 0.0;
+    for (auto& piece : split) {
+        for (const TevbWireCleanupRecord& r : data->cleanupRecords) {
+            const double s = r.size * a, h = s / 2.0;
+            if (startOf(*piece).isEqualTo(r.point) && lengthOf(*piece) > h) {
+                g = s;
+                const ZkGeInterval range = intervalOf(*piece);
+                const double newStart = piece->paramAtLength(range.lowerBound(), h);
+                std::unique_ptr<ZkGeCurve3d> trimmed;
+                if (isLine(*piece)) {
+                    trimmed = std::make_unique<ZkGeLineSeg3d>(piece->evalPoint(newStart),
+                                                              endOf(*piece));
+                } else {
+                    const auto& arc = static_cast<const ZkGeCircArc3d&>(*piece);
+                    trimmed = std::make_unique<ZkGeCircArc3d>(arc.center(), arc.normal(),
+                                                              arc.refVec(), arc.radius(), newStart,
+                                                              arc.endAng());
+                }
+                if (r.mode == 1) {
+                    // A half circle about the crossing from the new start over to the far side,
+                    // turned so that every hop bulges the same way.
+                    ZkGeVector3d v = trimmed->evalPoint(intervalOf(*trimmed).lowerBound()) - r.point;
+                    const ZkGeVector3d ref = normal.perpVector();
+                    double angle = ref.angleTo(v, normal);
+                    if (angle > kTevHopFlipLow && angle <= kTevHopFlipHigh) v = -v;
+                    if (v.length() > 0)
+                        out.push_back(std::make_unique<ZkGeCircArc3d>(
+                            r.point, normal, v, v.length(), 0.0, kTevTickFlipAngle));
+                }
+                piece = std::move(trimmed);
+            }
+            if (endOf(*piece).isEqualTo(r.point) && lengthOf(*piece) > h) {
+                g = s;
+                const ZkGeInterval range = intervalOf(*piece);
+                const double newEnd = piece->paramAtLength(range.upperBound(), h, false);
+                if (isLine(*piece)) {
+                    piece = std::make_unique<ZkGeLineSeg3d>(startOf(*piece), piece->evalPoint(newEnd));
+                } else {
+                    const auto& arc = static_cast<const ZkGeCircArc3d&>(*piece);
+                    piece = std::make_unique<ZkGeCircArc3d>(arc.center(), arc.normal(), arc.refVec(),
+                                                            arc.radius(), arc.startAng(), newEnd);
+                }
+            }
+        }
+        if (lengthOf(*piece) >= g / 2.0) out.push_back(std::move(piece));
+    }
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ticks, arrows, junctions, custom blocks, markers
+
+double TevbDbDispRepWire::tickGroupWidth(const TevbDbWireStyle* style, double annotationScale) {
+    if (!style) return 0.0;
+    double w = 0.0;
+    for (int g = 1; g <= 3; ++g) {
+        const int count = style->getGroupTickCount(g);
+        if (count != 0) w += (count - 1) * style->getTickSpacing();
+    }
+    w += style->getGapAfterGroup(1) + style->getGapAfterGroup(2);
+    return w * annotationScale;
+}
+
+double TevbDbDispRepWire::arrowLength(const TevbDbWireStyle* style, double annotationScale) {
+    if (!style || style->getArrowBlockId().isNull()) return 0.0;
+    const double scale = std::fabs(style->getArrowScale()) * annotationScale;
+    ZkDbObjectPointer<ZkDbBlockTableRecord> block(style->getArrowBlockId(), ZkDb::kForRead);
+    ZkDbExtents extents;
+    if (!block || block->getGeomExtents(extents) != Zkad::eOk) return scale;
+    return (extents.maxPoint.x - extents.minPoint.x) * scale;
+}
+
+void TevbDbDispRepWire::drawTicks(TevbDispRepTDataWire* data) {
+    const TevbDbDispPropsWire* props = propsOf(data);
+    const TevbDbWire* wire = data->wire;
+    const TevbDbWireStyle* style = data->style;
+    const TevbImpWire* imp = wire->getImpForRead();
+    if (!props || !style || !imp || !wire->isTicksShown()) return;
+    if (wire->isHomeRun() ? !style->isTicksOnHomeRuns() : !style->isTicksOnWires()) return;
+    TevDrawContext* ctx = data->drawContext;
+    inComponent(data, props->getComponent2(), [&] {
+        const bool flat = flatExplode(ctx);
+        ZkGeVector3d axisX, axisY;
+        tevAnnotationAxes(wire->database(), axisX, axisY);
+        const double a = annotationScale(data);
+        // The groups' width in the scale the ticks are drawn at: the wire's drawing's.
+        const double w = tickGroupWidth(style, a);
+        std::vector<double> ticks;
+        wire->getTickPositions(ticks);
+        const ZkGeVector3d normal = wireNormal(data);
+        double t0 = 0.0;
+        for (int32_t k = 0; k < imp->getBoundCurveCount(); ++k) {
+            const std::unique_ptr<ZkGeCurve3d> c = imp->getBoundCurve(k);
+            if (!c) continue;
+            const ZkGeInterval range = intervalOf(*c);
+            const double l = range.lowerBound(), u = range.upperBound();
+            const double t1 = t0 + u;
+            double length = c->length(l, u);
+            const ZkGeVector3d mid = unitTangent(*c, (l + u) / 2.0);
+            const double along = mid.dotProduct(axisX);
+            const double sigma =
+                (along < -1e-8 || (std::fabs(along) <= 1e-8 && mid.dotProduct(axisY) < 0)) ? -1.0
+                                                                                           : 1.0;
+            if (wire->isHomeRun()) length -= 2.0 * arrowLength(style, a);
+            if (length > w && !ticks.empty()) {
+                for (double d : ticks) {
+                    if (d < t0 || d > t1) continue;
+                    // The tick's distance from the segment's start, less half the groups
+                    // so that they centre on it.
+                    double y = c->length(l, d - t0) - sigma * w / 2.0;
+                    for (int g = 1; g <= 4; ++g) {
+                        double r = style->getTickRotation(g) + (sigma < 0 ? kTevTickFlipAngle : 0.0);
+                        if (g > 1) y += style->getGapAfterGroup(g - 1) * a * sigma;
+                        const int count = style->getGroupTickCount(g);
+                        const ZkDbObjectId block = style->getTickBlockId(g);
+                        const double scale = style->getTickScale(g) * a;
+                        for (int n = 0; n < count; ++n) {
+                            if (n > 0) y += style->getTickSpacing() * a * sigma;
+                            const double param = c->paramAtLength(l, y);
+                            if (block.isNull()) continue;
+                            ZkGePoint3d at = c->evalPoint(param);
+                            if (flat) at.z = 0.0;
+                            tevbDrawBlockContents(
+                                ctx, &block,
+                                markFrame(at, unitTangent(*c, param), normal, r,
+                                          ZkGeScale3d(scale, scale, scale)));
+                        }
+                    }
+                }
+            }
+            t0 = t1;
+        }
+    });
+}
+
+void TevbDbDispRepWire::drawHomeRunArrows(TevbDispRepTDataWire* data) {
+    const TevbDbDispPropsWire* props = propsOf(data);
+    const TevbDbWire* wire = data->wire;
+    const TevbDbWireStyle* style = data->style;
+    const TevbImpWire* imp = wire->getImpForRead();
+    if (!props || !style || !imp || !wire->isHomeRun() || style->getArrowBlockId().isNull()) return;
+    inComponent(data, props->getComponent3(), [&] {
+        const double a = annotationScale(data);
+        const double length = arrowLength(style, a);
+        const std::unique_ptr<ZkGeCurve3d> last = imp->getBoundCurve(imp->getBoundCurveCount() - 1);
+        if (!last || length <= 0.0) return;
+        int32_t n = 1;
+        if (style->isOneArrowPerCircuit()) {
+            std::vector<ZkDbObjectId> circuits;
+            double load = 0.0, total = 0.0;
+            if (tevbCollectWireCircuitsByIds({wire->objectId()}, circuits, load, total,
+                                             wire->database()) == Zkad::eOk)
+                n = std::max<int32_t>(1, static_cast<int32_t>(circuits.size()));
+        }
+        // The arrows stand one behind the other at the end of the last segment, each one arrow
+        // length back from the one before.
+        TevbCustomSegmentBlockData block;
+        block.blockId = style->getArrowBlockId();
+        block.flags = TevbCustomSegmentBlockData::kAlongEnd;
+        for (int32_t i = 1; i <= n; ++i) {
+            block.offset = ZkGeVector3d(-(i - 1) * length, 0.0, 0.0);
+            tevbDrawCustomSegmentBlock(data->drawContext, block, *last, wireNormal(data), length,
+                                       length);
+        }
+    });
+}
+
+namespace {
+
+// The frame at one end of the wire for its junction block.
+ZkGeMatrix3d junctionFrame(const TevbDispRepTDataWire* data, bool atStart) {
+    const TevbImpWire* imp = data->wire->getImpForRead();
+    const int32_t count = imp->getBoundCurveCount();
+    const int32_t k = atStart ? 0 : count - 1;
+    const TevbGeCurveSweep* sweep = imp->getSegment(k);
+    const std::unique_ptr<ZkGeCurve3d> c = imp->getBoundCurve(k);
+    if (!sweep || !c) return ZkGeMatrix3d();
+    const ZkGeInterval range = intervalOf(*c);
+    const bool startMarked = sweep->isStartConnection(), endMarked = sweep->isEndConnection();
+    double param;
+    if (atStart ? startMarked : endMarked)
+        param = atStart ? range.lowerBound() : range.upperBound();
+    else if (atStart ? endMarked : startMarked)
+        param = atStart ? range.upperBound() : range.lowerBound();
+    else
+        return ZkGeMatrix3d();
+    const double a = annotationScale(data);
+    const double j = data->style->getJunctionScale() * a;
+    return markFrame(c->evalPoint(param), unitTangent(*c, param), wireNormal(data),
+                     atStart ? kTevTickFlipAngle : 0.0, ZkGeScale3d(j, j, a));
+}
+
+} // namespace
+
+void TevbDbDispRepWire::drawStartJunction(TevbDispRepTDataWire* data) {
+    const TevbDbDispPropsWire* props = propsOf(data);
+    if (!props || !data->style) return;
+    inComponent(data, props->getComponent0(), [&] {
+        const ZkDbObjectId block = data->style->getJunctionBlockId();
+        tevbDrawBlockContents(data->drawContext, &block, junctionFrame(data, true));
+    });
+}
+
+void TevbDbDispRepWire::drawEndJunction(TevbDispRepTDataWire* data) {
+    const TevbDbDispPropsWire* props = propsOf(data);
+    if (!props || !data->style) return;
+    inComponent(data, props->getComponent0(), [&] {
+        const ZkDbObjectId block = data->style->getJunctionBlockId();
+        tevbDrawBlockContents(data->drawContext, &block, junctionFrame(data, false));
+    });
+}
+
+void TevbDbDispRepWire::drawCustomSegmentBlocks(TevbDispRepTDataWire* data) {
+    const TevbDbDispPropsWire* props = propsOf(data);
+    const TevbImpWire* imp = data->wire->getImpForRead();
+    if (!props || !imp) return;
+    for (int32_t b = 0; b < props->customSegmentBlockCount(); ++b) {
+        const TevbCustomSegmentBlock* block = props->getCustomSegmentBlock(b);
+        if (!block) continue;
+        inComponent(data, block, [&] {
+            for (int32_t k = 0; k < imp->getBoundCurveCount(); ++k) {
+                const std::unique_ptr<ZkGeCurve3d> c = imp->getBoundCurve(k);
+                const TevbGeCurveSweep* sweep = imp->getSegment(k);
+                if (!c) continue;
+                double width = 1.0, height = 1.0;
+                if (const TevProfile* profile = sweep ? sweep->getStartProfile() : nullptr) {
+                    width = profile->width();
+                    height = profile->height();
+                }
+                tevbDrawCustomSegmentBlock(data->drawContext, block->drawData(), *c,
+                                           wireNormal(data), width, height);
+            }
+        });
+    }
+}
+
+void TevbDbDispRepWire::drawConnectionMarkers(TevbDispRepTDataWire* data) {
+    TevDrawContext* ctx = data->drawContext;
+    const TevbImpWire* imp = data->wire->getImpForRead();
+    if (!ctx || !imp || !ctx->isViewportDraw()) return;
+    ZkDbDatabase* db = data->wire->database();
+    if (!tevbGetShowBrokenConnectionMarkers(db)) return;
+    const double size = tevbGetConnectionMarkerSize(db);
+    std::vector<int32_t> indices;
+    if (imp->getConnectorIndices(indices) != Zkad::eOk) return;
+    for (int32_t index : indices) {
+        std::vector<ZkDbObjectId> joined;
+        if (data->wire->getObjectsConnectedAtIndex(index, joined) != Zkad::eOk || !joined.empty())
+            continue;
+        ZkGePoint3d point;
+        if (imp->getConnectorPoint(index, point) != Zkad::eOk) continue;
+        tevbDrawConnectionMarker(ctx, point, &size);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Grips, stretch points, snaps
+
+Zkad::ErrorStatus TevbDbDispRepWire::getGripPoints(const ZkDbEntity* obj,
+                                                   std::vector<ZkGePoint3d>& points) const {
+    const TevbDbWire* wire = TevbDbWire::cast(obj);
+    const TevbImpWire* imp = wire ? wire->getImpForRead() : nullptr;
+    if (!imp) return Zkad::eOk;
+    std::vector<double> ticks;
+    wire->getTickPositions(ticks);
+    double t0 = 0.0;
+    for (int32_t k = 0; k < imp->getBoundCurveCount(); ++k) {
+        const std::unique_ptr<ZkGeCurve3d> c = imp->getBoundCurve(k);
+        if (!c) continue;
+        const double t1 = t0 + intervalOf(*c).upperBound();
+        for (double d : ticks)
+            if (d > t0 && d < t1) points.push_back(c->evalPoint(d - t0));
+        t0 = t1;
+    }
+    return imp->getVertices(points, true);
+}
+
+Zkad::ErrorStatus TevbDbDispRepWire::getStretchPoints(const ZkDbEntity* obj,
+                                                      std::vector<ZkGePoint3d>& points) const {
+    const TevbDbWire* wire = TevbDbWire::cast(obj);
+    const TevbImpWire* imp = wire ? wire->getImpForRead() : nullptr;
+    if (!imp) return Zkad::eInvalidInput;
+    return imp->getVertices(points, true);
+}
+
+Zkad::ErrorStatus TevbDbDispRepWire::getOsnapPoints(const ZkDbEntity* obj, int snapMode,
+                                                    std::vector<ZkGePoint3d>& points) const {
+    const TevbDbWire* wire = TevbDbWire::cast(obj);
+    if (!wire) return Zkad::eInvalidInput;
+    if (snapMode == 4) wire->getEndPoints(points);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbDispRepWire::moveCollected(TevbDbWire* wire,
+                                                   const std::vector<ZkGePoint3d>& points,
+                                                   const ZkGeVector3d& offset) {
+    TevbImpWire* imp = wire->getImpForWrite();
+    if (!imp) return Zkad::eWasNotOpen;
+    auto collected = [&](const ZkGePoint3d& p) {
+        for (const ZkGePoint3d& q : points)
+            if (q.isEqualTo(p)) return true;
+        return false;
+    };
+    for (int32_t k = 0; k < imp->getBoundCurveCount(); ++k) {
+        const std::unique_ptr<ZkGeCurve3d> c = imp->getBoundCurve(k);
+        if (!c || !(isLine(*c) || isArc(*c))) continue;
+        const ZkGeInterval range = intervalOf(*c);
+        ZkGePoint3d s = startOf(*c), e = endOf(*c);
+        ZkGePoint3d m = c->evalPoint((range.lowerBound() + range.upperBound()) / 2.0);
+        const bool ms = collected(s), me = collected(e), mm = isArc(*c) && collected(m);
+        if (!ms && !me && !mm) continue;
+        const TevbGeCurveSweep* sweep = imp->getSegment(k);
+        ZkGeVector3d up = sweep ? sweep->getNormal() : ZkGeVector3d::kZAxis;
+        if (isArc(*c) && !mm && ms != me) m = tevArcInteriorPoint(static_cast<const ZkGeCircArc3d&>(*c), me);
+        if (ms) s += offset;
+        if (me) e += offset;
+        if (mm) m += offset;
+        if (s.isEqualTo(e)) continue;
+        std::unique_ptr<ZkGeCurve3d> rebuilt;
+        if (isLine(*c)) {
+            const ZkGeVector3d dir = (e - s).normal();
+            if (!up.isPerpendicularTo(dir)) up = dir.perpVector();
+            rebuilt = std::make_unique<ZkGeLineSeg3d>(s, e);
+        } else {
+            auto arc = std::make_unique<ZkGeCircArc3d>();
+            ZkGe::ErrorCondition error = ZkGe::kOk;
+            arc->set(s, m, e, error);
+            if (error != ZkGe::kOk) continue;
+            if (!up.isParallelTo(arc->normal())) up = arc->normal();
+            rebuilt = std::move(arc);
+        }
+        const Zkad::ErrorStatus es = wire->setSegmentCurve(rebuilt, up, k);
+        if (es != Zkad::eOk) return es;
+    }
+    return wire->updateJointCuts();
+}
+
+Zkad::ErrorStatus TevbDbDispRepWire::moveGripPointsAt(ZkDbEntity* obj,
+                                                      const std::vector<int>& indices,
+                                                      const ZkGeVector3d& offset) {
+    if (offset.length() <= 0.0) return Zkad::eDegenerateGeometry;
+    TevbDbWire* wire = TevbDbWire::cast(obj);
+    const TevbImpWire* imp = wire ? wire->getImpForRead() : nullptr;
+    if (!imp) return Zkad::eInvalidInput;
+    std::vector<double> ticks;
+    wire->getTickPositions(ticks);
+    const int32_t tickCount = static_cast<int32_t>(ticks.size());
+    std::vector<ZkGePoint3d> grips;
+    getGripPoints(obj, grips);
+    ZkDbObjectPointer<TevbDbWireStyle> style(wire->getStyleId(), ZkDb::kForRead);
+    const double w = tickGroupWidth(style.object(), tevDrawingScale(wire->database()));
+    std::vector<ZkGePoint3d> collected;
+    std::vector<int32_t> movedTicks;
+    std::vector<double> newPositions;
+    for (int index : indices) {
+        if (index < 0) continue;
+        if (index < tickCount) {
+            // The tick's segment; a segment no longer than the tick groups keeps its ticks.
+            const double d = ticks[static_cast<size_t>(index)];
+            double t0 = 0.0;
+            for (int32_t k = 0; k < imp->getBoundCurveCount(); ++k) {
+                const std::unique_ptr<ZkGeCurve3d> c = imp->getBoundCurve(k);
+                if (!c) continue;
+                const ZkGeInterval range = intervalOf(*c);
+                const double t1 = t0 + range.upperBound();
+                if (d >= t0 && d <= t1) {
+                    if (lengthOf(*c) > w) {
+                        const ZkGePoint3d p = c->evalPoint(d - t0);
+                        collected.push_back(p);
+                        // The nearest point to the moved grip on the wire, away from the ends
+                        // by half the tick groups.
+                        double best = -1.0, position = d, base = 0.0;
+                        for (int32_t m = 0; m < imp->getBoundCurveCount(); ++m) {
+                            const std::unique_ptr<ZkGeCurve3d> cm = imp->getBoundCurve(m);
+                            if (!cm) continue;
+                            const ZkGeInterval rm = intervalOf(*cm);
+                            double lo = rm.lowerBound(), hi = rm.upperBound();
+                            if (lengthOf(*cm) > w) {
+                                lo = cm->paramAtLength(lo, w / 2.0);
+                                hi = cm->paramAtLength(rm.upperBound(), w / 2.0, false);
+                            }
+                            double t = cm->paramOf(p + offset);
+                            t = std::min(std::max(t, lo), hi);
+                            const double dist = cm->evalPoint(t).distanceTo(p + offset);
+                            if (best < 0 || dist < best) {
+                                best = dist;
+                                position = base + t;
+                            }
+                            base += rm.upperBound();
+                        }
+                        movedTicks.push_back(index);
+                        newPositions.push_back(position);
+                    }
+                    break;
+                }
+                t0 = t1;
+            }
+        } else if (static_cast<size_t>(index) < grips.size()) {
+            collected.push_back(grips[static_cast<size_t>(index)]);
+        }
+    }
+    // Each dragged tick is taken out and put back at its new place, at the end of the list.
+    std::vector<int32_t> order(movedTicks.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int32_t>(i);
+    std::sort(order.begin(), order.end(),
+              [&](int32_t x, int32_t y) { return movedTicks[x] > movedTicks[y]; });
+    for (int32_t i : order) {
+        Zkad::ErrorStatus es = wire->removeTick(movedTicks[i]);
+        if (es != Zkad::eOk) return es;
+    }
+    for (double position : newPositions) {
+        Zkad::ErrorStatus es = wire->addTick(new TevbWireAnnotationTick(position));
+        if (es != Zkad::eOk) return es;
+    }
+    // Vertex grips (and the points under moved ticks) move the segments through them.
+    std::vector<ZkGePoint3d> vertices;
+    for (size_t i = 0; i < indices.size(); ++i)
+        if (indices[i] >= tickCount && static_cast<size_t>(indices[i]) < grips.size())
+            vertices.push_back(grips[static_cast<size_t>(indices[i])]);
+    return vertices.empty() ? Zkad::eOk : moveCollected(wire, vertices, offset);
+}
+
+Zkad::ErrorStatus TevbDbDispRepWire::moveStretchPointsAt(ZkDbEntity* obj,
+                                                         const std::vector<int>& indices,
+                                                         const ZkGeVector3d& offset) {
+    if (offset.length() <= 0.0) return Zkad::eDegenerateGeometry;
+    TevbDbWire* wire = TevbDbWire::cast(obj);
+    if (!wire) return Zkad::eInvalidInput;
+    std::vector<ZkGePoint3d> stretch;
+    getStretchPoints(obj, stretch);
+    std::vector<ZkGePoint3d> collected;
+    for (int index : indices)
+        if (index >= 0 && static_cast<size_t>(index) < stretch.size())
+            collected.push_back(stretch[static_cast<size_t>(index)]);
+    return collected.empty() ? Zkad::eOk : moveCollected(wire, collected, offset);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+const std::vector<TevbWireRepresentationList>& tevbWireRepresentationLists() {
+    static const std::vector<TevbWireRepresentationList> lists = {
+        {"TevbDbWire", {"TevbDbDispRepWire"}}};
+    return lists;
+}

@@ -1,0 +1,184 @@
+#pragma once
+
+#include "tevbase/classrecord.h"
+#include "tevbase/collection.h"
+#include "tevdisplay/dispprops.h"
+#include "tevdisplay/disprep.h"
+#include "zk/ge/curve3d.h"
+#include "zk/ge/matrix3d.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TevDbDictRecord;
+class TevbCustomSegmentBlock;
+class TevbDbWire;
+class TevbDbWireStyle;
+
+// The display of wires: one representation for every view, drawing the wire's path (broken
+// where other wires cross it or end on it, trimmed where it enters parts and junction blocks),
+// its annotation ticks, the junction blocks at ends that meet other wires, the arrows of
+// home-run wires, custom segment blocks and broken-connection markers.
+
+// The display properties of wires: five components (0 path and junction blocks, 1 not drawn,
+// 2 ticks, 3 home-run arrows, 4 not drawn and not listed) and the custom segment blocks
+// ("TEVB_CUSTOM_SEGMENT_BLOCKS"), each its own component.
+//
+// DWG after the base (which files the components): version word; the custom segment blocks.
+// DXF: 100 "TevbDbDispPropsWire", 170; the custom segment blocks.
+class TevbDbDispPropsWire : public TevDbDispProps {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDispPropsWire);
+
+public:
+    static constexpr int kComponentCount = 5;
+    static ZkRxObject* create();
+    TevbDbDispPropsWire();
+    static Zkad::ErrorStatus openAndCast(TevbDbDispPropsWire*& out, const ZkDbObjectId& id,
+                                         ZkDb::OpenMode mode, bool openErased = false);
+    int getFirstVersion() const override { return 30; }
+    int getCurrentVersion() const override { return 45; }
+
+    const TevDispComp* getComponent0() const { return component(0); }
+    const TevDispComp* getComponent1() const { return component(1); }
+    const TevDispComp* getComponent2() const { return component(2); }
+    const TevDispComp* getComponent3() const { return component(3); }
+    const TevDispComp* getComponent4() const { return component(4); }
+
+    int32_t customSegmentBlockCount() const;
+    // Null outside the list.
+    const TevbCustomSegmentBlock* getCustomSegmentBlock(int32_t index) const;
+    // The list takes the block; 15 for none.
+    Zkad::ErrorStatus addCustomSegmentBlock(TevbCustomSegmentBlock* block);
+    // 24 outside the list.
+    Zkad::ErrorStatus removeCustomSegmentBlock(int32_t index);
+
+    // Components 0 to 3 under strings 448, 449, 447, 446; then each custom segment block under
+    // its block's name (the component's own name when the block is not set or does not open).
+    void getComponentNames(std::vector<std::string>& names,
+                           std::vector<const TevDispComp*>& components) const;
+
+    TEV_DECLARE_FILING();
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    // The base's audit, then the blocks'.
+    Zkad::ErrorStatus audit(TevAuditInfo* info) override;
+    void collectReferences(TevReferenceCollector& ids) const override;
+    Zkad::ErrorStatus setDatabaseDefaults(ZkDbDatabase* db) override;
+
+private:
+    TevNamedCollection customBlocks_{"TEVB_CUSTOM_SEGMENT_BLOCKS"};
+};
+
+// Where and how a wire's path is broken: a hop (1: cut, and a half circle bridges the cut) or
+// a gap (2: cut); size is the cut's width before the annotation scale.
+struct TevbWireCleanupRecord {
+    ZkGePoint3d point;
+    double size = 0.0;
+    int32_t mode = 0;
+};
+
+// One draw of one wire, from beginDraw to endDraw.
+class TevbDispRepTDataWire : public TevDispRepTData {
+    TEV_RX_DECLARE_MEMBERS(TevbDispRepTDataWire);
+
+public:
+    static ZkRxObject* create();
+    TevbDispRepTDataWire();
+    ~TevbDispRepTDataWire() override;
+
+    TevbDbWireStyle* style = nullptr;            // open for read, or null
+    TevDbDictRecord* systemDefinition = nullptr; // open for read, or null
+    const TevbDbWire* wire = nullptr;
+    ZkGeMatrix3d localToWorld;
+    ZkGeMatrix3d worldToLocal;
+    int32_t orientation = 0; // 0 normal along the view, 1 tangent along it, 2 normal across it, 3 other
+    bool startJoinsWire = false;
+    bool endJoinsWire = false;
+    std::vector<TevbWireCleanupRecord> cleanupRecords;
+
+    // Closes what the draw opened and forgets the wire.
+    void release();
+};
+
+using TevbWireCurveList = std::vector<std::unique_ptr<ZkGeCurve3d>>;
+
+// The representation of wires in every view. Files its version word only (DWG Int16 45; DXF
+// 100 "TevbDbDispRepWire", 170 45).
+class TevbDbDispRepWire : public TevDbDispRep {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDispRepWire);
+
+public:
+    static ZkRxObject* create();
+    TevbDbDispRepWire();
+    static Zkad::ErrorStatus openAndCast(TevbDbDispRepWire*& out, const ZkDbObjectId& id,
+                                         ZkDb::OpenMode mode, bool openErased = false);
+    int getMinimumVersion() const override { return 30; }
+    int getCurrentVersion() const override { return 45; }
+    ZkRxClass* getObjectClass() const override;
+    ZkRxClass* getDisplayPropsClass() const override;
+    ZkRxClass* getDrawDataClass() const override;
+    // A wire: it and its style; a wire style or an electrical system definition: itself.
+    void collectDisplayPropsOwners(const ZkDbObject* obj, std::vector<ZkDbObjectId>& ids,
+                                   std::vector<std::string>& names) const override;
+
+    // Tick grips (each tick strictly inside its segment), then the vertices with arc middles.
+    // 0 (nothing for an object that is no wire).
+    Zkad::ErrorStatus getGripPoints(const ZkDbEntity* obj,
+                                    std::vector<ZkGePoint3d>& points) const override;
+    // The vertices with arc middles; 3 for an object that is no wire.
+    Zkad::ErrorStatus getStretchPoints(const ZkDbEntity* obj,
+                                       std::vector<ZkGePoint3d>& points) const override;
+    // Node snaps (mode 4): the wire's end points; 3 for an object that is no wire.
+    Zkad::ErrorStatus getOsnapPoints(const ZkDbEntity* obj, int snapMode,
+                                     std::vector<ZkGePoint3d>& points) const override;
+    // 157 for a zero offset, 3 for an object that is no wire. A tick index drags the tick
+    // along the wire (not on a segment shorter than the tick groups); a vertex index moves
+    // the vertex, and every segment that shares the point moves with it.
+    Zkad::ErrorStatus moveGripPointsAt(ZkDbEntity* obj, const std::vector<int>& indices,
+                                       const ZkGeVector3d& offset) override;
+    Zkad::ErrorStatus moveStretchPointsAt(ZkDbEntity* obj, const std::vector<int>& indices,
+                                          const ZkGeVector3d& offset) override;
+
+    // 0 ready; 3 without wire, style or path; 151 while the drawing is still being opened; the
+    // base's failure. Computes the clean-up records from the wires around this one.
+    Zkad::ErrorStatus beginDraw(TevDrawContext* ctx, TevDispRepTData* data) override;
+    // False without a wire.
+    bool draw(TevDispRepTData* data) override;
+    Zkad::ErrorStatus endDraw(TevDispRepTData* data) override;
+
+    TEV_DECLARE_FILING();
+
+    // The drawing steps, in the order of the representation's hooks.
+    virtual void drawWireGraphics(TevbDispRepTDataWire* data);
+    virtual void drawConnectionMarkers(TevbDispRepTDataWire* data);
+    virtual void drawTicks(TevbDispRepTDataWire* data);
+    virtual void drawHomeRunArrows(TevbDispRepTDataWire* data);
+    virtual void drawNothing(TevbDispRepTDataWire*) {}
+    virtual void drawCustomSegmentBlocks(TevbDispRepTDataWire* data);
+    virtual void drawStartJunction(TevbDispRepTDataWire* data);
+    virtual void drawEndJunction(TevbDispRepTDataWire* data);
+    // Breaks the curves at the clean-up records into out: hops and the pieces left, pieces
+    // shorter than half the last cut width dropped. 3 for no curves. The global tolerances are
+    // 1e-6 meanwhile and restored afterwards.
+    virtual Zkad::ErrorStatus applyCleanup(TevbDispRepTDataWire* data, TevbWireCurveList curves,
+                                           TevbWireCurveList& out);
+
+    // The clean-up records of a draw (beginDraw's last step).
+    static void collectCleanupRecords(TevbDispRepTDataWire* data);
+    // The width of the first three tick groups along the wire (drawing units, at the annotation
+    // scale given: the wire's drawing's).
+    static double tickGroupWidth(const TevbDbWireStyle* style, double annotationScale);
+    // The arrow length of a home-run wire of the style.
+    static double arrowLength(const TevbDbWireStyle* style, double annotationScale);
+
+private:
+    Zkad::ErrorStatus moveCollected(TevbDbWire* wire, const std::vector<ZkGePoint3d>& points,
+                                    const ZkGeVector3d& offset);
+};
+
+// The representations wires are drawn with.
+struct TevbWireRepresentationList {
+    const char* objectClass;
+    std::vector<std::string> representations;
+};
+const std::vector<TevbWireRepresentationList>& tevbWireRepresentationLists();

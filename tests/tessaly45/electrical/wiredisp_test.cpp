@@ -1,0 +1,419 @@
+#include "tessaly45/electrical/wiredisp.h"
+
+#include "tessaly45/electrical/wire.h"
+#include "tessaly45/electrical/wirestyle.h"
+#include "tessaly45/geometry/symbolblocks.h"
+#include "tessaly45/graph/graphfixture.h"
+#include "tessaly45/run/customblock.h"
+#include "tevbase/curvetools.h"
+#include "tevbase/geo.h"
+#include "tevdisplay/dispconfig.h"
+#include "tevdisplay/display.h"
+#include "tevdisplay/drawcontext.h"
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/interval.h"
+#include "zk/ge/line3d.h"
+#include "zk/gi/recorder.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Connectors of styled members join the default collection and wire clean-up.
+class CleanupConnectivity : public GraphTestStyles {
+public:
+    bool styleMayConnect(const ZkDbObjectId& styleId, const std::string&,
+                         const TevbConnectionComponentMember&,
+                         const TevbConnectionComponentMember&) const override {
+        return !styleId.isNull();
+    }
+    Zkad::ErrorStatus getRuleSetNames(const ZkDbObjectId& styleId,
+                                      std::vector<std::string>& names) const override {
+        if (styleId.isNull()) return Zkad::eNullObjectId;
+        names.push_back(TevbRgGraphManager::defaultCollectionName());
+        names.push_back(kTevbWireCleanupName);
+        return Zkad::eOk;
+    }
+};
+
+struct StyleSpec {
+    int32_t mode = 0;
+    uint16_t priority = 1;
+    double size = 1.0;
+    bool junction = false;
+    double junctionScale = 1.0;
+};
+
+class WireDisplayTest : public GraphDrawingTest {
+protected:
+    void SetUp() override {
+        GraphDrawingTest::SetUp();
+        tevbGraphSetStyleCalls(&cleanup);
+        // A drawing whose opening is processed (wires draw nothing before).
+        services->getDatabaseData(db.get())->openProcessed = true;
+        ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db.get(), true),
+                                                     ZkDb::kForWrite);
+        for (int kind : {1, 2})
+            config->configForWrite()->setRepresentation(kind, "TevbDbWire", "TevbDbDispRepWire");
+    }
+    ZkDbObjectId style(const StyleSpec& spec) {
+        auto* s = new TevbDbWireStyle;
+        s->setCrossingMode(spec.mode);
+        s->setCrossingPriority(spec.priority);
+        s->setCrossingSize(spec.size);
+        s->setJunctionScale(spec.junctionScale);
+        if (spec.junction) {
+            ZkDbObjectId block;
+            EXPECT_EQ(tevbEnsureTickMarkLineBlock(block, db.get()), Zkad::eOk);
+            EXPECT_EQ(s->setJunctionBlockId(block), Zkad::eOk);
+        }
+        ZkDbObjectId id;
+        EXPECT_EQ(TevbDictWireStyle(db.get()).add("S" + std::to_string(++styles_), s, id),
+                  Zkad::eOk);
+        s->close();
+        return id;
+    }
+    ZkDbObjectId wire(const std::vector<ZkGePoint3d>& points, const ZkDbObjectId& styleOfWire) {
+        auto* w = new TevbDbWire;
+        for (size_t i = 0; i + 1 < points.size(); ++i) {
+            std::unique_ptr<ZkGeCurve3d> c =
+                std::make_unique<ZkGeLineSeg3d>(points[i], points[i + 1]);
+            EXPECT_EQ(w->setSegmentCurve(c, ZkGeVector3d::kZAxis, static_cast<int32_t>(i)),
+                      Zkad::eOk);
+        }
+        EXPECT_EQ(w->updateJointCuts(), Zkad::eOk);
+        w->setStyleId(styleOfWire);
+        w->syncConnectionComponents(styleId, 0);
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        ZkDbObjectId id;
+        EXPECT_EQ(space->appendZkDbEntity(id, w), Zkad::eOk);
+        w->close();
+        return id;
+    }
+    // The clean-up records the representation's begin finds for a wire.
+    std::vector<TevbWireCleanupRecord> records(const ZkDbObjectId& id) {
+        ZkGiRecorder recorder;
+        TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
+                           TevDrawContextClass::kViewportDraw);
+        ZkDbObjectPointer<TevDbDispRep> rep(
+            tevRepresentationObjectId(db.get(), TevbDbDispRepWire::desc(), true), ZkDb::kForRead);
+        ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+        TevbDispRepTDataWire data;
+        data.entity = entity.object();
+        EXPECT_EQ(rep->beginDraw(&ctx, &data), Zkad::eOk);
+        std::vector<TevbWireCleanupRecord> found = data.cleanupRecords;
+        rep->endDraw(&data);
+        return found;
+    }
+    std::vector<ZkGiPrimitive> drawn(const ZkDbObjectId& id) {
+        ZkGiRecorder recorder;
+        {
+            TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
+                               TevDrawContextClass::kViewportDraw);
+            ctx.setViewKind(1);
+            ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+            EXPECT_TRUE(tevDrawObject(&ctx, entity.object()));
+        }
+        return recorder.primitives();
+    }
+    CleanupConnectivity cleanup;
+    int styles_ = 0;
+};
+
+ZkGePoint3d startOf(const ZkGeCurve3d& c) {
+    ZkGeInterval i;
+    c.getInterval(i);
+    return c.evalPoint(i.lowerBound());
+}
+
+ZkGePoint3d endOf(const ZkGeCurve3d& c) {
+    ZkGeInterval i;
+    c.getInterval(i);
+    return c.evalPoint(i.upperBound());
+}
+
+} // namespace
+
+// Two crossing wires, A drawn before B: the wire in front (smaller priority, or at equal
+// priority the one drawn later) hops over the other when its style hops; a front wire whose
+// style gaps cuts a gap of its own size into the wire behind. A wire of mode 0 is never cut.
+TEST_F(WireDisplayTest, CrossingRecordsFollowPriorityModeAndDrawOrder) {
+    const struct Case {
+        StyleSpec a, b;
+        int32_t aMode, bMode; // the record each gets (0: none)
+        double aSize, bSize;
+    } cases[] = {
+        {{1, 1, 0.5}, {1, 1, 0.7}, 0, 1, 0.0, 0.7},
+        {{2, 1, 0.5}, {2, 1, 0.7}, 2, 0, 0.7, 0.0},
+        {{1, 1, 0.5}, {0, 2, 0.7}, 1, 0, 0.5, 0.0},
+        {{1, 2, 0.5}, {2, 1, 0.7}, 2, 0, 0.7, 0.0},
+        {{2, 1, 0.5}, {0, 2, 0.7}, 0, 0, 0.0, 0.0},
+        {{0, 1, 0.5}, {2, 1, 0.7}, 0, 0, 0.0, 0.0},
+    };
+    double x = 0.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(x);
+        const ZkDbObjectId a = wire({{x, 0, 0}, {x + 10, 0, 0}}, style(c.a));
+        const ZkDbObjectId b = wire({{x + 5, -5, 0}, {x + 5, 5, 0}}, style(c.b));
+        for (const auto& [id, mode, size] :
+             {std::tuple{a, c.aMode, c.aSize}, std::tuple{b, c.bMode, c.bSize}}) {
+            const std::vector<TevbWireCleanupRecord> found = records(id);
+            if (mode == 0) {
+                EXPECT_TRUE(found.empty());
+                continue;
+            }
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_TRUE(found[0].point.isEqualTo({x + 5, 0, 0}));
+            EXPECT_EQ(found[0].mode, mode);
+            EXPECT_DOUBLE_EQ(found[0].size, size);
+        }
+        x += 100.0;
+    }
+    // While the drawing's opening is not processed a wire is not drawn (151).
+    services->getDatabaseData(db.get())->openProcessed = false;
+    const ZkDbObjectId late = wire({{0, 50, 0}, {10, 50, 0}}, style({}));
+    ZkGiRecorder recorder;
+    TevDrawContext ctx(&recorder, db.get());
+    ZkDbObjectPointer<TevDbDispRep> rep(
+        tevRepresentationObjectId(db.get(), TevbDbDispRepWire::desc(), true), ZkDb::kForRead);
+    ZkDbObjectPointer<ZkDbEntity> entity(late, ZkDb::kForRead);
+    TevbDispRepTDataWire data;
+    data.entity = entity.object();
+    EXPECT_EQ(rep->beginDraw(&ctx, &data), Zkad::eIndexOutOfRange);
+    EXPECT_EQ(data.style, nullptr);
+    rep->endDraw(&data);
+}
+
+// A wire ending on the middle of another: the other gets a gap of the ending wire's junction
+// scale when that wire's style has a junction block; the ending wire gets nothing there.
+TEST_F(WireDisplayTest, AWireEndingOnAnotherCutsAJunctionGap) {
+    for (bool junction : {true, false}) {
+        SCOPED_TRACE(junction);
+        const double x = junction ? 0.0 : 100.0;
+        const ZkDbObjectId through = wire({{x, 0, 0}, {x + 10, 0, 0}}, style({0, 1, 1.0}));
+        StyleSpec ending{1, 1, 1.0, junction, 0.4};
+        const ZkDbObjectId tee = wire({{x + 5, 0, 0}, {x + 5, 6, 0}}, style(ending));
+        const std::vector<TevbWireCleanupRecord> cut = records(through);
+        if (junction) {
+            ASSERT_EQ(cut.size(), 1u);
+            EXPECT_TRUE(cut[0].point.isEqualTo({x + 5, 0, 0}));
+            EXPECT_EQ(cut[0].mode, 2);
+            EXPECT_DOUBLE_EQ(cut[0].size, 0.4);
+        } else {
+            EXPECT_TRUE(cut.empty());
+        }
+        EXPECT_TRUE(records(tee).empty());
+    }
+}
+
+// The clean-up geometry: a hop is a half circle of the cut's radius about the crossing, a gap
+// leaves the cut open; pieces shorter than half the last cut vanish; with no curves: 3. The
+// global tolerances are as they were afterwards.
+TEST_F(WireDisplayTest, HopsGapsAndShortPiecesOfTheCleanup) {
+    const ZkDbObjectId id = wire({{0, 0, 0}, {10, 0, 0}}, style({1, 1, 1.0}));
+    ZkDbObjectPointer<TevbDbWire> open(id, ZkDb::kForRead);
+    ZkDbObjectPointer<TevDbDispRep> rep(
+        tevRepresentationObjectId(db.get(), TevbDbDispRepWire::desc(), true), ZkDb::kForRead);
+    TevbDbDispRepWire* wireRep = TevbDbDispRepWire::cast(rep.object());
+    ASSERT_NE(wireRep, nullptr);
+    TevbDispRepTDataWire data;
+    data.wire = open.object();
+    ASSERT_EQ(TevbDbWireStyle::openAndCast(data.style, open->getStyleId(), ZkDb::kForRead),
+              Zkad::eOk);
+    auto line = [] {
+        TevbWireCurveList curves;
+        curves.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0)));
+        return curves;
+    };
+    const ZkGeTol before = ZkGeContext::gTol;
+    const struct Case {
+        std::vector<TevbWireCleanupRecord> records;
+        size_t lines, arcs;
+        std::vector<std::pair<double, double>> spans; // x ranges of the lines left
+    } cases[] = {
+        {{{{5, 0, 0}, 1.0, 1}}, 2, 1, {{0, 4.5}, {5.5, 10}}},
+        {{{{5, 0, 0}, 1.0, 2}}, 2, 0, {{0, 4.5}, {5.5, 10}}},
+        // The piece between two cuts 0.7 apart is 0.2 long after the first cut, less than half
+        // the cut: it vanishes.
+        {{{{5, 0, 0}, 1.0, 2}, {{5.7, 0, 0}, 1.0, 2}}, 2, 0, {{0, 4.5}, {6.2, 10}}},
+    };
+    for (const Case& c : cases) {
+        data.cleanupRecords = c.records;
+        TevbWireCurveList out;
+        ASSERT_EQ(wireRep->applyCleanup(&data, line(), out), Zkad::eOk);
+        size_t lines = 0, arcs = 0;
+        std::vector<std::pair<double, double>> spans;
+        for (const auto& piece : out) {
+            if (piece->isKindOf(ZkGe::kCircArc3d)) {
+                ++arcs;
+                const auto& arc = static_cast<const ZkGeCircArc3d&>(*piece);
+                EXPECT_TRUE(arc.center().isEqualTo({5, 0, 0}));
+                EXPECT_NEAR(arc.radius(), 0.5, 1e-9);
+                EXPECT_NEAR(arc.endAng() - arc.startAng(), kTevTickFlipAngle, 1e-9);
+                EXPECT_GT(arc.evalPoint((arc.startAng() + arc.endAng()) / 2).y, 0.0);
+            } else {
+                ++lines;
+                spans.push_back({startOf(*piece).x, endOf(*piece).x});
+            }
+        }
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(arcs, c.arcs);
+        ASSERT_EQ(spans.size(), c.spans.size());
+        for (size_t i = 0; i < spans.size(); ++i) {
+            EXPECT_NEAR(spans[i].first, c.spans[i].first, 1e-9);
+            EXPECT_NEAR(spans[i].second, c.spans[i].second, 1e-9);
+        }
+        EXPECT_EQ(ZkGeContext::gTol.equalPoint(), before.equalPoint());
+        EXPECT_EQ(ZkGeContext::gTol.equalVector(), before.equalVector());
+    }
+    TevbWireCurveList none;
+    EXPECT_EQ(wireRep->applyCleanup(&data, TevbWireCurveList(), none), Zkad::eInvalidInput);
+    data.release();
+}
+
+// Ticks are drawn by group at the tick's place (group 1 three, 2 and 3 one each, group 4
+// none), only when the wire shows them, its style allows them for its kind of wire and its
+// segment is longer than the tick groups.
+TEST_F(WireDisplayTest, TicksByGroupOnlyOnSegmentsLongerThanTheGroups) {
+    const ZkDbObjectId styled = style({0, 1, 1.0});
+    {
+        ZkDbObjectPointer<TevbDbWireStyle> s(styled, ZkDb::kForWrite);
+        ZkDbObjectId block;
+        ASSERT_EQ(tevbEnsureTickMarkLineBlock(block, db.get()), Zkad::eOk);
+        for (int g = 1; g <= 4; ++g) {
+            ASSERT_EQ(s->setTickBlockId(g, block), Zkad::eOk);
+            ASSERT_EQ(s->setTickScale(g, 0.2), Zkad::eOk);
+        }
+        ASSERT_EQ(s->setGroupTickCount(1, 3), Zkad::eOk);
+        ASSERT_EQ(s->setGroupTickCount(2, 1), Zkad::eOk);
+        ASSERT_EQ(s->setGroupTickCount(3, 1), Zkad::eOk);
+        ASSERT_EQ(s->setGroupTickCount(4, 0), Zkad::eOk);
+        ASSERT_EQ(s->setTickSpacing(0.5), Zkad::eOk);
+        ASSERT_EQ(s->setGapAfterGroup(1, 1.0), Zkad::eOk);
+        ASSERT_EQ(s->setGapAfterGroup(2, 1.0), Zkad::eOk);
+        ASSERT_EQ(s->setTicksOnWires(true), Zkad::eOk);
+        ASSERT_EQ(s->setTicksOnHomeRuns(false), Zkad::eOk);
+    }
+    // Tick groups 1 + 1 + 1 = 3 long: a 10-long wire takes them, a 2-long one does not.
+    // A wire drawn against the X axis lays the groups out from its other end, so that they
+    // read the same way.
+    const struct Case {
+        double length;
+        bool shown, homeRun, reversed;
+        size_t ticks;
+    } cases[] = {
+        {10.0, true, false, false, 5}, {10.0, true, false, true, 5},
+        {10.0, false, false, false, 0}, {10.0, true, true, false, 0},
+        {2.0, true, false, false, 0},
+    };
+    double y = 0.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(y);
+        const ZkGePoint3d from(0, y, 0), to(c.length, y, 0);
+        const ZkDbObjectId id = wire({c.reversed ? to : from, c.reversed ? from : to}, styled);
+        y += 20.0;
+        const size_t bare = drawn(id).size();
+        {
+            ZkDbObjectPointer<TevbDbWire> w(id, ZkDb::kForWrite);
+            ASSERT_EQ(w->addTick(new TevbWireAnnotationTick(0.5)), Zkad::eOk);
+            ASSERT_EQ(w->setTicksShown(c.shown), Zkad::eOk);
+            ASSERT_EQ(w->setHomeRun(c.homeRun), Zkad::eOk);
+        }
+        const std::vector<ZkGiPrimitive> prims = drawn(id);
+        ASSERT_EQ(prims.size(), bare + c.ticks);
+        if (c.ticks == 0) continue;
+        // The groups centre on the tick at 5: they start 1.5 before it; group 1's three marks
+        // 0.5 apart, then a gap of 1 before group 2's mark and another before group 3's.
+        const double centres[] = {3.5, 4.0, 4.5, 5.5, 6.5};
+        std::vector<double> xs;
+        for (size_t i = 0; i < prims.size(); ++i) {
+            const std::vector<ZkGePoint3d> pts = prims[i].worldPoints();
+            // A mark is the unit line block at scale 0.2; the wire itself is 10 long.
+            if (pts.size() == 2 && (pts[0] - pts[1]).length() < 0.5)
+                xs.push_back((pts[0].x + pts[1].x) / 2.0);
+        }
+        ASSERT_EQ(xs.size(), 5u);
+        std::sort(xs.begin(), xs.end());
+        for (size_t i = 0; i < 5; ++i) EXPECT_NEAR(xs[i], centres[i], 1e-9) << i;
+    }
+}
+
+// Grips: the tick first, then the vertices; stretching the second stretch point of a
+// two-line wire moves the first segment's end and the second's start together. A zero offset
+// answers 157, an object that is no wire 3; dragging a tick moves it along the wire.
+TEST_F(WireDisplayTest, GripsAndStretchMovesShareVertices) {
+    const ZkDbObjectId id = wire({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, style({0, 1, 1.0}));
+    ZkDbObjectPointer<TevDbDispRep> rep(
+        tevRepresentationObjectId(db.get(), TevbDbDispRepWire::desc(), true), ZkDb::kForRead);
+    {
+        ZkDbObjectPointer<TevbDbWire> w(id, ZkDb::kForWrite);
+        ASSERT_EQ(w->addTick(new TevbWireAnnotationTick(0.5)), Zkad::eOk);
+    }
+    {
+        ZkDbObjectPointer<TevbDbWire> w(id, ZkDb::kForRead);
+        std::vector<ZkGePoint3d> grips, stretch;
+        ASSERT_EQ(rep->getGripPoints(w.object(), grips), Zkad::eOk);
+        ASSERT_EQ(rep->getStretchPoints(w.object(), stretch), Zkad::eOk);
+        ASSERT_EQ(grips.size(), stretch.size() + 1);
+        EXPECT_TRUE(grips[0].isEqualTo({5, 0, 0}));
+        ASSERT_EQ(stretch.size(), 4u);
+        EXPECT_TRUE(stretch[1].isEqualTo({10, 0, 0}));
+        EXPECT_TRUE(stretch[2].isEqualTo({10, 0, 0}));
+        std::vector<ZkGePoint3d> snaps;
+        EXPECT_EQ(rep->getOsnapPoints(w.object(), 4, snaps), Zkad::eOk);
+        EXPECT_FALSE(snaps.empty());
+    }
+    {
+        ZkDbObjectPointer<TevbDbWire> w(id, ZkDb::kForWrite);
+        EXPECT_EQ(rep->moveStretchPointsAt(w.object(), {1}, ZkGeVector3d(0, 0, 0)),
+                  Zkad::eDegenerateGeometry);
+        ASSERT_EQ(rep->moveStretchPointsAt(w.object(), {1}, ZkGeVector3d(0, 2, 0)), Zkad::eOk);
+        // The tick grip dragged 2 along the first segment (now 10.2 long).
+        ASSERT_EQ(rep->moveGripPointsAt(w.object(), {0}, ZkGeVector3d(2, 0.4, 0)), Zkad::eOk);
+    }
+    ZkDbObjectPointer<TevbDbWire> w(id, ZkDb::kForRead);
+    const TevbImpWire* imp = w->getImpForRead();
+    const std::unique_ptr<ZkGeCurve3d> first = imp->getBoundCurve(0), second = imp->getBoundCurve(1);
+    EXPECT_TRUE(startOf(*first).isEqualTo({0, 0, 0}));
+    EXPECT_TRUE(endOf(*first).isEqualTo({10, 2, 0}));
+    EXPECT_TRUE(startOf(*second).isEqualTo({10, 2, 0}));
+    EXPECT_TRUE(endOf(*second).isEqualTo({10, 10, 0}));
+    std::vector<double> ticks;
+    ASSERT_EQ(w->getTickPositions(ticks), Zkad::eOk);
+    ASSERT_EQ(ticks.size(), 1u);
+    EXPECT_NEAR(first->evalPoint(ticks[0]).x, 7.0, 0.05);
+    ZkDbObjectPointer<ZkDbEntity> other(db->namedObjectsDictionaryId(), ZkDb::kForRead);
+    std::vector<ZkGePoint3d> none;
+    EXPECT_EQ(rep->getStretchPoints(nullptr, none), Zkad::eInvalidInput);
+}
+
+// The display properties list components 0 to 3 by name and each custom segment block, and
+// keep the blocks through a copy.
+TEST_F(WireDisplayTest, DisplayPropertiesListTheirComponents) {
+    TevbDbDispPropsWire props;
+    std::vector<std::string> names;
+    std::vector<const TevDispComp*> components;
+    props.getComponentNames(names, components);
+    ASSERT_EQ(names.size(), 4u);
+    EXPECT_EQ(names[0], "Wire");
+    EXPECT_EQ(names[2], "Ticks");
+    EXPECT_EQ(names[3], "Home Run Arrows");
+    EXPECT_EQ(components[1], props.getComponent1());
+    EXPECT_NE(props.getComponent4(), nullptr);
+    auto* block = new TevbCustomSegmentBlock;
+    block->setName("Tag");
+    ASSERT_EQ(props.addCustomSegmentBlock(block), Zkad::eOk);
+    EXPECT_EQ(props.addCustomSegmentBlock(nullptr), Zkad::eNullObjectPointer);
+    names.clear();
+    components.clear();
+    props.getComponentNames(names, components);
+    ASSERT_EQ(names.size(), 5u);
+    EXPECT_EQ(names[4], "Tag");
+    TevbDbDispPropsWire copy;
+    ASSERT_EQ(copy.copyFrom(&props), Zkad::eOk);
+    EXPECT_EQ(copy.customSegmentBlockCount(), 1);
+    EXPECT_EQ(props.removeCustomSegmentBlock(3), Zkad::eInvalidIndex);
+    EXPECT_EQ(props.removeCustomSegmentBlock(0), Zkad::eOk);
+    EXPECT_EQ(props.customSegmentBlockCount(), 0);
+}
