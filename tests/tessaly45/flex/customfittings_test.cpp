@@ -12,6 +12,7 @@
 #include "tessaly45/frame/services.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/run/runprops.h"
+#include "tessaly45/schedule/flexqueries.h"
 #include "tevbase/collection.h"
 #include "tevbase/impobj.h"
 #include "tevbase/profile.h"
@@ -355,4 +356,34 @@ TEST_F(CustomFittingDisplayTest, HatchOfAFittingSeenFromBelowLiesOnItsBody) {
     EXPECT_TRUE(hatched(ZkGeVector3d::kZAxis));
     EXPECT_TRUE(hatched(-ZkGeVector3d::kZAxis));
     EXPECT_FALSE(hatched(ZkGeVector3d::kXAxis));
+}
+
+// The schedule queries: the pipe custom fitting answers its connection widths (1250) and
+// refuses another object with 46; the duct custom fitting's query adds nothing of its own.
+TEST(CustomFittingQueries, PipeAnswersConnectionWidthsOthersAre46) {
+    TestDrawing d;
+    TevbDbPipeCustomFitting* pipe = twoLineFitting<TevbDbPipeCustomFitting>();
+    pipe->setDatabaseDefaults(d.get());
+    const ZkDbObjectId pipeId = d.appendToModelSpace(pipe);
+    TevbDbDuctCustomFitting* duct = twoLineFitting<TevbDbDuctCustomFitting>();
+    duct->setDatabaseDefaults(d.get());
+    const ZkDbObjectId ductId = d.appendToModelSpace(duct);
+    TevbQueryTevbDbPipeCustomFitting pipeQuery;
+    TevbQueryTevbDbDuctCustomFitting ductQuery;
+    EXPECT_EQ(pipeQuery.getQueriedClass(), TevbDbPipeCustomFitting::desc());
+    EXPECT_EQ(ductQuery.getQueriedClass(), TevbDbDuctCustomFitting::desc());
+    {
+        ZkDbObjectPointer<ZkDbObject> open(pipeId, ZkDb::kForRead);
+        TevScheduleValue v;
+        EXPECT_EQ(pipeQuery.getPropertyValue(open.object(), 1250, v), Zkad::eOk);
+    }
+    {
+        ZkDbObjectPointer<ZkDbObject> open(ductId, ZkDb::kForRead);
+        TevScheduleValue v;
+        EXPECT_EQ(pipeQuery.getPropertyValue(open.object(), 1250, v), Zkad::eWrongObjectType);
+    }
+    TevbCompSpecPipeCustomFitting spec;
+    TevbCompSpecDuctCustomFitting ductSpec;
+    EXPECT_NE(TevbCompSpecPipeCustomFitting::desc(), nullptr);
+    EXPECT_NE(TevbCompSpecDuctCustomFitting::desc(), nullptr);
 }
