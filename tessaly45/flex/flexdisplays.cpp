@@ -306,11 +306,12 @@ TevbHaloedLines* tevbMultiSegmentDisplayHaloedLines(TevbImpMultiSegment& member,
     const TevbDbDispPropsRun* run = props->isKindOf(classNamed(row->propsClass))
                                         ? tevbRunDispProps(props)
                                         : nullptr;
-    bool body = false, insulation = false;
+    bool body = false, insulation = false, other = false;
     double thickness = member.getInsulationThickness();
     if (run) {
         if (row->custom) {
-            body = visible(run, 0) || visible(run, 2);
+            body = visible(run, 0);
+            other = visible(run, 2);
         } else {
             const auto* flex = dynamic_cast<const TevbImpFlexRun*>(&member);
             body = visible(run, 0) ||
@@ -322,8 +323,9 @@ TevbHaloedLines* tevbMultiSegmentDisplayHaloedLines(TevbImpMultiSegment& member,
         }
     }
     props->close();
-    if (!body && !insulation) return nullptr;
-    if (!insulation) return member.getHaloedLines(viewDirection, fromCache, 1, xform, mode != 0, 0.0);
+    if (!body && !insulation && !other) return nullptr;
+    if (body && !insulation && !other)
+        return member.getHaloedLines(viewDirection, fromCache, 1, xform, mode != 0, 0.0);
     return member.getHaloedLines(viewDirection, fromCache, 0, xform, mode != 0, thickness);
 }
 

@@ -105,10 +105,11 @@ class TevbImpMultiSegment;
 // family's haloed-line representation and the properties it takes for the member decide: none
 // without a drawing, display configuration or representation, nor while the configuration does
 // not use that representation for the family (unless the members' draw-mode override is on or
-// the body cache is off). Shown are the body (component 0; a flexible run's pattern in 4 when
-// it has one; a custom fitting's component 2) and the insulation (component 8, with a positive
-// thickness): the body alone gives the own lines (kind 1), a shown insulation every segment's
-// lines grown by it (kind 0). mode: a set of at most one line is split.
+// the body cache is off). Shown are the body (component 0, or a flexible run's pattern in 4 when
+// it has one), the insulation (component 8, with a positive thickness; hidden, it counts as no
+// thickness) and a custom fitting's component 2: the body alone gives the own lines (kind 1),
+// anything else shown every segment's lines grown by the insulation (kind 0). mode: a set of at
+// most one line is split.
 TevbHaloedLines* tevbMultiSegmentDisplayHaloedLines(TevbImpMultiSegment& member,
                                                     const ZkGeVector3d& viewDirection,
                                                     bool& fromCache, const ZkGeMatrix3d& xform,

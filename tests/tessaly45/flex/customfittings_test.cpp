@@ -11,6 +11,7 @@
 #include "tessaly45/flex/flexruns.h"
 #include "tessaly45/frame/services.h"
 #include "tessaly45/geometry/curvesweep.h"
+#include "tessaly45/geometry/haloedlines.h"
 #include "tessaly45/run/runprops.h"
 #include "tessaly45/schedule/flexqueries.h"
 #include "tevbase/collection.h"
@@ -386,4 +387,48 @@ TEST(CustomFittingQueries, PipeAnswersConnectionWidthsOthersAre46) {
     TevbCompSpecDuctCustomFitting ductSpec;
     EXPECT_NE(TevbCompSpecPipeCustomFitting::desc(), nullptr);
     EXPECT_NE(TevbCompSpecDuctCustomFitting::desc(), nullptr);
+}
+
+// The haloed lines a custom fitting gives other displays: none while neither the body (0), the
+// insulation (8) nor component 2 shows; the body alone gives its own outline; a shown insulation
+// of 2 grows the lines; component 2 alone gives the lines too (with no insulation to grow by).
+TEST_F(CustomFittingDisplayTest, DisplayHaloedLinesFollowTheirComponents) {
+    const ZkDbObjectId id = add(twoLineFitting<TevbDbDuctCustomFitting>(), 2.0, 0.0);
+    ZkRxClass* repClass = TevbDbDispRepDuctCustomFittingHaloedLine::desc();
+    layered(repClass);
+    auto show = [&](bool body, bool other, bool insulation) {
+        ZkDbObjectPointer<TevDbDispRep> rep(tevRepresentationObjectId(d.get(), repClass, true),
+                                            ZkDb::kForRead);
+        ZkDbObjectPointer<TevDbDispProps> props(
+            tevDefaultDisplayPropsId(d.get(), rep.object(), true), ZkDb::kForWrite);
+        TevImpDispProps* imp = props->propsForWrite();
+        imp->component(0)->setVisible(body);
+        imp->component(2)->setVisible(other);
+        imp->component(8)->setVisible(insulation);
+    };
+    // The lines' extent across Y, or -1 without lines.
+    auto extent = [&]() {
+        ZkDbObjectPointer<TevbDbMultiSegment> fitting(id, ZkDb::kForWrite);
+        bool cached = false;
+        TevbHaloedLines* lines = fitting->getImpForWrite()->getDisplayHaloedLines(
+            ZkGeVector3d::kZAxis, cached, ZkGeMatrix3d(), 0);
+        if (!lines) return -1.0;
+        double lo = 1e9, hi = -1e9;
+        for (int i = 0; i < lines->lineCount(); ++i)
+            for (const ZkGePoint3d& q : lines->lineAt(i)->points()) {
+                lo = std::min(lo, q.y);
+                hi = std::max(hi, q.y);
+            }
+        if (!cached) delete lines;
+        return hi - lo;
+    };
+    show(false, false, false);
+    EXPECT_LT(extent(), 0.0);
+    show(true, false, false);
+    const double body = extent();
+    EXPECT_GT(body, 0.0);
+    show(true, false, true);
+    EXPECT_GT(extent(), body + 1.0);
+    show(false, true, false);
+    EXPECT_NEAR(extent(), body, 1e-6);
 }

@@ -364,7 +364,9 @@ TEST_F(FlexDisplayTest, DisplayHaloedLinesFollowTheirTruthTable) {
         }
         double width = 0.0;
         EXPECT_EQ(lines(&width), c.lines);
-        if (c.lines) EXPECT_NEAR(width, c.width, 1e-6);
+        if (c.lines) {
+            EXPECT_NEAR(width, c.width, 1e-6);
+        }
     }
     // The body cache on: the configuration draws flexible ducts with their 2-line kind only.
     showComponent(rep, 0, true);
