@@ -6,6 +6,7 @@
 #include "tevbase/classification.h"
 #include "tevbase/databasedata.h"
 #include "tevbase/connectioncomponent.h"
+#include "tevbase/layoutcurvenode.h"
 #include "tevbase/dbobject.h"
 #include "tevbase/dictrecord.h"
 #include "tevbase/drawingsetup.h"
@@ -83,6 +84,7 @@ void tevInitPlatformClasses() {
     TevDbLayoutTool::desc();
     TevImpLayoutTool::desc();
     TevConnectionComponent::desc();
+    TevLayoutCurveNode::desc();
     TevAnchorCurvePosition::desc();
     TevImpAnchor::desc();
     TevImpAnchorToRef::desc();

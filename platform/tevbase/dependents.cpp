@@ -33,6 +33,14 @@ void TevDependencyService::removeDependents(const ZkDbObjectId& on) {
     second_.erase(on);
 }
 
+void TevDependencyService::removeDependent(const ZkDbObjectId& on, const ZkDbObjectId& dependent) {
+    auto it = first_.find(on);
+    if (it == first_.end()) return;
+    it->second.erase(std::remove(it->second.begin(), it->second.end(), dependent),
+                     it->second.end());
+    if (it->second.empty()) first_.erase(it);
+}
+
 Zkad::ErrorStatus TevDependencyService::getDependents(const ZkDbObjectId& id,
                                                       std::vector<ZkDbObjectId>& out) const {
     get(first_, id, out);

@@ -20,6 +20,8 @@ public:
     Zkad::ErrorStatus addSecondDependent(const ZkDbObjectId& on, const ZkDbObjectId& dependent);
     // Forgets what depends on `on` in both relations.
     void removeDependents(const ZkDbObjectId& on);
+    // Forgets that `dependent` depends on `on` in the first relation.
+    void removeDependent(const ZkDbObjectId& on, const ZkDbObjectId& dependent);
 
     // The first and the second dependents query: the ids in the order they were recorded,
     // appended to out. Answers 0 (an object nothing depends on gives none).

@@ -154,6 +154,12 @@ double tevFacetDeviation(ZkDbDatabase* db) {
     return 0.01 * tevUnitsPerInch(code);
 }
 
+double tevDrawingOffset(ZkDbDatabase* db) {
+    int code = 0;
+    if (!db || !tevDrawingUnitCode(db, code)) return 0.01;
+    return 0.01 * tevUnitsPerInch(code);
+}
+
 double tevGapLength(ZkDbDatabase* db) {
     int code = 0;
     if (!db || !tevDrawingUnitCode(db, code)) return 0.125;

@@ -72,3 +72,8 @@ double tevGapLength(ZkDbDatabase* db);
 // read, which side they stand on): the world X and Y axes. Our drawings keep no user coordinate
 // system, so every drawing, and a null one, answers those.
 void tevAnnotationAxes(const ZkDbDatabase* db, ZkGeVector3d& x, ZkGeVector3d& y);
+// The drawing's offset distance: how far drawn geometry is set apart from geometry it would
+// otherwise lie on (a solid painted behind its own silhouettes) and the chord deviation curves
+// turned into display lines are sampled with: 0.01 inch in the drawing's units (0.254 in
+// millimetres); 0.01 for a null database or a drawing without a setup.
+double tevDrawingOffset(ZkDbDatabase* db);

@@ -161,6 +161,20 @@ Zkad::ErrorStatus TevImpLayoutTool::getConnectorIndexAt(int32_t layoutIndex, int
     return Zkad::eOk;
 }
 
+Zkad::ErrorStatus TevImpLayoutTool::getNodeIds(std::vector<int32_t>& /*ids*/) const {
+    return Zkad::eNotImplementedYet;
+}
+
+Zkad::ErrorStatus TevImpLayoutTool::getNodePosition(int32_t /*nodeId*/,
+                                                    ZkGePoint3d& /*point*/) const {
+    return Zkad::eNotImplementedYet;
+}
+
+Zkad::ErrorStatus TevImpLayoutTool::getNodeCoordSystem(int32_t /*nodeId*/,
+                                                       ZkGeMatrix3d& /*cs*/) const {
+    return Zkad::eNotImplementedYet;
+}
+
 std::unique_ptr<TevLayoutGeometry> TevImpLayoutTool::getLayoutGeometry() const {
     if (!placed_) return nullptr;
     auto geometry = std::make_unique<TevLayoutGeometry>();

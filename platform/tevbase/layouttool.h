@@ -114,6 +114,13 @@ public:
     // The geometry object; the caller owns it. Null for a tool without placement.
     virtual std::unique_ptr<TevLayoutGeometry> getLayoutGeometry() const;
 
+    // The node protocol of a tool laid out along a curve: the ids of its nodes in node order
+    // (appended), a node's world position and its coordinate system. A tool without nodes has
+    // none: 1 (not implemented) here.
+    virtual Zkad::ErrorStatus getNodeIds(std::vector<int32_t>& ids) const;
+    virtual Zkad::ErrorStatus getNodePosition(int32_t nodeId, ZkGePoint3d& point) const;
+    virtual Zkad::ErrorStatus getNodeCoordSystem(int32_t nodeId, ZkGeMatrix3d& cs) const;
+
     // World extents: the location and every connector point. 2 for a tool without placement.
     virtual Zkad::ErrorStatus getGeomExtents(ZkDbExtents& extents) const;
     // Carries the placement by a transform. 150 for a transform that is not a uniform scale of

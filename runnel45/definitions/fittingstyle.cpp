@@ -2,6 +2,7 @@
 
 #include "runnel45/base/strings.h"
 #include "runnel45/definitions/runneldict.h"
+#include "tessaly45/definitions/familysupport.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/profiledef.h"
 #include "tevbase/dwgwalk.h"
@@ -24,18 +25,14 @@ TEV_RX_DEFINE_PERSISTENT(TevbDbSchematicPipeFittingCategoryDef, TevbDbCollection
                          &TevbDbSchematicPipeFittingCategoryDef::create)
 RUNNEL_DEFINE_DICT(TevbDictSchematicPipeFittingStyle, "TEVB_SCHEMATICPIPEFITTING_STYLES",
                    TevbDbSchematicPipeFittingStyle, true)
-RUNNEL_DEFINE_DICT(TevbDictSchematicPipeFittingCategoryDef,
-                   "TEVB_SCHEMATICPIPEFITTINGCATEGORYDEFS", TevbDbSchematicPipeFittingCategoryDef,
-                   false)
+RUNNEL_DEFINE_DICT(TevbDictSchematicPipeFittingCategoryDef, "TEVB_SCHEMATICPIPEFITTINGCATEGORYDEFS",
+                   TevbDbSchematicPipeFittingCategoryDef, false)
 
 namespace {
 
 std::string text(int id) {
     return tevLoadString(runnelResourceTable(), id);
 }
-
-// The notice a profile definition sends when its profile changed.
-constexpr int kProfileChangedNotice = 1;
 
 } // namespace
 
@@ -66,7 +63,8 @@ TevbPartCatalogData* TevbImpSchematicPipeFittingStyle::getPartCatalogData() {
     return data();
 }
 
-Zkad::ErrorStatus TevbImpSchematicPipeFittingStyle::setPartCatalogData(TevbPartCatalogData* record) {
+Zkad::ErrorStatus
+TevbImpSchematicPipeFittingStyle::setPartCatalogData(TevbPartCatalogData* record) {
     // The style's other operations read the record unchecked: a null one is refused.
     if (!record) return Zkad::eNullObjectPointer;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
@@ -124,11 +122,8 @@ Zkad::ErrorStatus TevbImpSchematicPipeFittingStyle::walkDwg(Self& self, Io& io) 
     Zkad::ErrorStatus es;
     if constexpr (Io::isReading()) {
         // The record read replaces the one held only when it read whole.
-        auto read = std::make_unique<TevbPartCatalogData>();
-        es = tevDwgInEmbedded(io.filer(), *read);
+        es = tevbDwgInPartData(io.filer(), self.partData_, &self);
         if (es != Zkad::eOk) return es;
-        self.partData_ = std::move(read);
-        tevAdoptEmbedded(&self, self.partData_.get());
         uint16_t code = 0;
         io.uint16(code);
         self.typeCode_ = code;
@@ -169,11 +164,8 @@ Zkad::ErrorStatus TevbImpSchematicPipeFittingStyle::dxfInFields(ZkDbDxfFiler* fi
         return tevDxfInBegin(filer, desc(), &version);
     }
     return tevDxfInLevel<TevbImpMvPartBaseDef>(this, desc(), filer, [&](int16_t) {
-        auto read = std::make_unique<TevbPartCatalogData>();
-        Zkad::ErrorStatus es = read->dxfInFields(filer);
+        Zkad::ErrorStatus es = tevbDxfInPartData(filer, partData_, this);
         if (es != Zkad::eOk) return es;
-        partData_ = std::move(read);
-        tevAdoptEmbedded(this, partData_.get());
         es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
             switch (item.groupCode) {
             case 63:
@@ -227,15 +219,7 @@ Zkad::ErrorStatus TevbDbSchematicPipeFittingStyle::getClassID(TevClassId& id) co
 }
 
 Zkad::ErrorStatus TevbDbSchematicPipeFittingStyle::notify(const ZkDbObject* notifier, int kind) {
-    if (kind != kProfileChangedNotice || !TevbDbProfileDef::cast(notifier)) return Zkad::eOk;
-    if (isErased()) return Zkad::eOk;
-    const bool wasWritable = isWriteEnabled();
-    Zkad::ErrorStatus es = upgradeOpen();
-    if (es != Zkad::eOk && es != Zkad::eWasOpenedForWrite) return es;
-    if (!isWriteEnabled()) return es;
-    if (assertWriteEnabled()) recordModified();
-    if (!wasWritable) return downgradeOpen();
-    return Zkad::eOk;
+    return tevbStyleNotice(this, notifier, kind);
 }
 
 // ---------------------------------------------------------------------------------------------

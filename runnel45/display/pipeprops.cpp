@@ -15,8 +15,8 @@ TEV_RX_DEFINE_PERSISTENT(TevbDbDispPropsSchematicPipe, TevbDbDispPropsMvPartBase
 namespace {
 
 // The listed components' names, by index.
-const int kComponentNames[TevbDbDispPropsSchematicPipe::kListedComponents] = {
-    28465, 28464, 28463, 28466, 28467, 28468};
+const int kComponentNames[TevbDbDispPropsSchematicPipe::kListedComponents] = {28465, 28464, 28463,
+                                                                              28466, 28467, 28468};
 
 TevDispComp* makeComponent(int nameId, bool visible) {
     auto* c = new TevDispCompEnt;
@@ -88,11 +88,7 @@ void TevbDbDispPropsSchematicPipe::listComponents(std::vector<std::string>& name
 Zkad::ErrorStatus TevbDbDispPropsSchematicPipe::dwgOutFields(ZkDbDwgFiler* filer) const {
     Zkad::ErrorStatus es = TevbDbDispPropsMvPartBase::dwgOutFields(filer);
     if (es != Zkad::eOk) return es;
-    es = tevDwgOutVersion(filer);
-    if (es != Zkad::eOk) return es;
-    es = customBlocks_.dwgOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    return filer->filerStatus();
+    return tevbDwgOutCustomBlocks(filer, customBlocks_);
 }
 
 Zkad::ErrorStatus TevbDbDispPropsSchematicPipe::dwgInFields(ZkDbDwgFiler* filer) {
@@ -110,11 +106,7 @@ Zkad::ErrorStatus TevbDbDispPropsSchematicPipe::dwgInFields(ZkDbDwgFiler* filer)
 Zkad::ErrorStatus TevbDbDispPropsSchematicPipe::dxfOutFields(ZkDbDxfFiler* filer) const {
     Zkad::ErrorStatus es = TevbDbDispPropsMvPartBase::dxfOutFields(filer);
     if (es != Zkad::eOk) return es;
-    es = tevDxfOutBegin(filer, isA());
-    if (es != Zkad::eOk) return es;
-    es = customBlocks_.dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    return filer->filerStatus();
+    return tevbDxfOutCustomBlocks(filer, isA(), customBlocks_);
 }
 
 Zkad::ErrorStatus TevbDbDispPropsSchematicPipe::dxfInFields(ZkDbDxfFiler* filer) {
@@ -125,11 +117,7 @@ Zkad::ErrorStatus TevbDbDispPropsSchematicPipe::dxfInFields(ZkDbDxfFiler* filer)
     if (es != Zkad::eOk) return es;
     setObjectVersion(version);
     customBlocks_.setOwner(imp());
-    es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
-        if (!customBlocks_.isStartItem(item)) return Zkad::eEndOfObject;
-        filer->pushBackItem();
-        return customBlocks_.dxfInFields(filer);
-    });
+    es = tevbDxfInCustomBlocks(filer, customBlocks_);
     return es == Zkad::eOk ? filer->filerStatus() : Zkad::eBadDxfSequence;
 }
 

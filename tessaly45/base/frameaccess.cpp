@@ -44,6 +44,11 @@ TevbServiceState* tevbServiceState() {
     return tevbFrameAccess().serviceState();
 }
 
+bool tevbServiceMode(bool TevbServiceState::*mode) {
+    const TevbServiceState* state = tevbServiceState();
+    return state && state->*mode;
+}
+
 bool tevbHasServices() {
     return tevbServiceState() != nullptr;
 }

@@ -61,6 +61,9 @@ void tevbSetFrameAccess(const TevbFrameAccess* access);
 
 // Shorthands for the installed answers.
 TevbServiceState* tevbServiceState();
+// Whether the services run in a mode (false without services), as in
+// tevbServiceMode(&TevbServiceState::openingDrawing).
+bool tevbServiceMode(bool TevbServiceState::*mode);
 // Whether the services exist (their state does).
 bool tevbHasServices();
 void tevbNoticeObjectEdit(const ZkDbObjectId& id);

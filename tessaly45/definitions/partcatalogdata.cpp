@@ -875,3 +875,23 @@ Zkad::ErrorStatus TevbPartCatalogData::convertUnits(const TevScaleData& data) {
     if (es != Zkad::eOk) return es;
     return fields_.convertUnits(data);
 }
+
+Zkad::ErrorStatus tevbDwgInPartData(ZkDbDwgFiler* filer, std::unique_ptr<TevbPartCatalogData>& held,
+                                    const TevImpObj* owner) {
+    auto read = std::make_unique<TevbPartCatalogData>();
+    Zkad::ErrorStatus es = tevDwgInEmbedded(filer, *read);
+    if (es != Zkad::eOk) return es;
+    held = std::move(read);
+    if (owner) tevAdoptEmbedded(owner, held.get());
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus tevbDxfInPartData(ZkDbDxfFiler* filer, std::unique_ptr<TevbPartCatalogData>& held,
+                                    const TevImpObj* owner) {
+    auto read = std::make_unique<TevbPartCatalogData>();
+    Zkad::ErrorStatus es = read->dxfInFields(filer);
+    if (es != Zkad::eOk) return es;
+    held = std::move(read);
+    if (owner) tevAdoptEmbedded(owner, held.get());
+    return Zkad::eOk;
+}

@@ -209,3 +209,11 @@ private:
 
     TevNamedCollection fields_;
 };
+
+// Reads a part catalog record embedded in another object's stream into held: the record held
+// is replaced only when the one read is whole; the new one is adopted by owner when one is
+// given. Answers the reader's status.
+Zkad::ErrorStatus tevbDwgInPartData(ZkDbDwgFiler* filer, std::unique_ptr<TevbPartCatalogData>& held,
+                                    const TevImpObj* owner);
+Zkad::ErrorStatus tevbDxfInPartData(ZkDbDxfFiler* filer, std::unique_ptr<TevbPartCatalogData>& held,
+                                    const TevImpObj* owner);

@@ -1,5 +1,6 @@
 #include "tessaly45/fitting/fitting.h"
 
+#include "tessaly45/definitions/familysupport.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/base/strings.h"
@@ -7,6 +8,7 @@
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/storage.h"
 #include "tessaly45/graph/graph.h"
+#include "tessaly45/member/joinedrefs.h"
 #include "tessaly45/member/filedgraphics.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
@@ -831,14 +833,7 @@ Zkad::ErrorStatus TevbImpFitting::validate(int& fixes, bool deep) {
     if (es != Zkad::eOk || !deep) return es;
     const ZkDbObject* owner = ownerObject();
     if (!ZkDbEntity::cast(owner)) return Zkad::eOk;
-    for (ZkDbObjectId* id : {&firstJoined_, &secondJoined_}) {
-        if (id->isNull() || tevCheckEntityReference(owner, *id, nullptr, true) == Zkad::eOk)
-            continue;
-        if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-        *id = ZkDbObjectId();
-        ++fixes;
-    }
-    return Zkad::eOk;
+    return tevbClearBadJoinedIds(*this, owner, {&firstJoined_, &secondJoined_}, fixes);
 }
 
 void TevbImpFitting::list(TevListWriter& out) const {
@@ -1004,15 +999,7 @@ Zkad::ErrorStatus TevbDbFitting::refreshPlanCache(const ZkGeVector3d& viewDirect
 }
 
 Zkad::ErrorStatus TevbDbFitting::getClassID(TevClassId& id) const {
-    if (gFittingClassId == TevClassId{}) {
-        TevClassId parsed{};
-        Zkad::ErrorStatus es =
-            tevParseClassId(tevLoadString(tevbResourceModule(), kFittingClassIdString), parsed);
-        if (es != Zkad::eOk) return es;
-        gFittingClassId = parsed;
-    }
-    id = gFittingClassId;
-    return Zkad::eOk;
+    return tevbCachedClassId(gFittingClassId, kFittingClassIdString, id);
 }
 
 Zkad::ErrorStatus TevbDbFitting::getPlane(ZkGePlane& plane, ZkDb::Planarity& type) const {

@@ -4,6 +4,7 @@
 
 #include "tessaly45/fitting/fitting.h"
 
+#include "tessaly45/member/nearestconnector.h"
 #include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/fitting/fittingstyle.h"
@@ -259,19 +260,16 @@ Zkad::ErrorStatus TevbImpFitting::getNearestConnector(
         DefOpen def(openFittingDef());
         if (!def) return Zkad::eInvalidInput;
         const ZkGeMatrix3d m = placement();
-        double bestDistance = 1e9;
-        for (int32_t n : numbers) {
-            ZkGePoint3d p;
-            def->getConnectionPoint(n, p);
-            p.transformBy(m);
-            const double d = p.distanceTo(pick);
-            // Strictly nearer: the first of equally near connections wins.
-            if (d < bestDistance) {
-                bestDistance = d;
-                best = n;
-                point = p;
-            }
-        }
+        // Every connection's point counts, as the definition gives it (placed).
+        Zkad::ErrorStatus last = Zkad::eOk;
+        best = tevbNearestConnectorIndex(
+            numbers, pick,
+            [&](int32_t n, ZkGePoint3d& p) {
+                def->getConnectionPoint(n, p);
+                p.transformBy(m);
+                return Zkad::eOk;
+            },
+            point, last);
     }
     connectorIndex = best;
     systemId = getSystemId();

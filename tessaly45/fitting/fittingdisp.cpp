@@ -18,11 +18,14 @@
 #include "tessaly45/geometry/memberbodies.h"
 #include "tessaly45/geometry/segmentblocks.h"
 #include "tessaly45/member/labelgaps.h"
+#include "tessaly45/member/memberdraw.h"
 #include "tessaly45/mvpart/risedrop.h"
 #include "tessaly45/mvpart/symboldraw.h"
 #include "tessaly45/run/customblock.h"
+#include "tevbase/drawingsetup.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
+#include "tevbase/versionfiling.h"
 #include "tevbase/objectcheck.h"
 #include "tevbase/profile.h"
 #include "tevdisplay/display.h"
@@ -80,8 +83,7 @@ bool viewAlongZ(const TevDrawContext& ctx) {
 class OpenDef {
 public:
     explicit OpenDef(const ZkDbObjectId& id) {
-        if (!id.isNull() &&
-            TevbDbFittingDef::openAndCast(def_, id, ZkDb::kForRead) != Zkad::eOk)
+        if (!id.isNull() && TevbDbFittingDef::openAndCast(def_, id, ZkDb::kForRead) != Zkad::eOk)
             def_ = nullptr;
     }
     ~OpenDef() {
@@ -111,30 +113,15 @@ DefInUse definitionInUse(const TevbImpFitting& fitting, bool takeoff) {
 
 // How the fitting lies to the view (see TevbDispRepTDataFitting).
 int orientationOf(const TevbImpFitting& fitting, const ZkGeVector3d& view, bool& noPath) {
-    std::unique_ptr<ZkGeCurve3d> path = fitting.getPathCurve();
-    noPath = !path;
-    if (!path) return 3;
-    const ZkGeVector3d d = path->firstDeriv(path->interval().lowerBound());
-    if (d.isZeroLength()) return 3;
-    if (d.isParallelTo(view)) return 1;
-    const ZkGeVector3d normal = fitting.normal();
-    if (normal.isParallelTo(view)) return 0;
-    if (normal.isPerpendicularTo(view)) return 2;
-    return 3;
+    return tevbMemberOrientationToView(fitting, view, noPath);
 }
 
 int drawModeOf(const TevDrawContext& ctx) {
-    const TevbServiceState* state = tevbServiceState();
-    if (state && state->drawModeOverride) return 3;
-    return ctx.drawMode();
+    return tevbMemberDrawMode(ctx);
 }
 
-// Draws a curve flat at the drawing's elevation, or as it is.
 void drawCurve(TevDrawContext* ctx, const ZkGeCurve3d& curve, bool flat) {
-    if (flat)
-        tevbDrawCurveAtElevation(curve, ctx);
-    else
-        ctx->drawCurve(curve);
+    tevbDrawMemberCurve(ctx, curve, flat);
 }
 
 bool isFlat(const TevbDispRepTDataFitting* data) {
@@ -142,8 +129,8 @@ bool isFlat(const TevbDispRepTDataFitting* data) {
 }
 
 // The placed path of segment i of a definition (its takeoff frame, then the placement).
-std::unique_ptr<ZkGeCurve3d> placedSegmentPath(const OpenDef& def, const DefInUse& use,
-                                               int32_t i, const ZkGeMatrix3d& placement) {
+std::unique_ptr<ZkGeCurve3d> placedSegmentPath(const OpenDef& def, const DefInUse& use, int32_t i,
+                                               const ZkGeMatrix3d& placement) {
     const TevbGeCurveSweep* sweep = def->getSegment(i);
     std::unique_ptr<ZkGeCurve3d> path = sweep ? sweep->makeGeCurve() : nullptr;
     if (!path) return nullptr;
@@ -244,8 +231,7 @@ Zkad::ErrorStatus TevbDbDispRepFitting::getOsnapPoints(const ZkDbEntity* obj, in
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbDbDispRepFitting::moveGripPointsAt(ZkDbEntity* obj,
-                                                         const std::vector<int>&,
+Zkad::ErrorStatus TevbDbDispRepFitting::moveGripPointsAt(ZkDbEntity* obj, const std::vector<int>&,
                                                          const ZkGeVector3d& offset) {
     if (offset.isZeroLength()) return Zkad::eDegenerateGeometry;
     if (TevbDbFitting* fitting = TevbDbFitting::cast(obj))
@@ -273,16 +259,9 @@ Zkad::ErrorStatus TevbDbDispRepFitting::beginDraw(TevDrawContext* ctx, TevDispRe
     const TevbImpFitting* imp = fitting ? fitting->getImpForRead() : nullptr;
     if (!imp) return refuse(Zkad::eInvalidInput);
     data->fitting = fitting;
-    if (zkdbOpenObject(data->style, imp->getStyleId(), ZkDb::kForRead) != Zkad::eOk) {
-        data->style = nullptr;
-        return refuse(Zkad::eInvalidInput);
-    }
-    if (zkdbOpenObject(data->systemDef, imp->getSystemId(), ZkDb::kForRead) != Zkad::eOk)
-        data->systemDef = nullptr;
-    // A context without a graphics back end takes nothing from members.
-    if (!ctx->worldDraw()) return refuse(Zkad::eIndexOutOfRange);
-    ZkDbDatabase* db = ctx->database() ? ctx->database() : fitting->database();
-    if (tevbFrameAccess().isDrawingOpenPending(db)) return refuse(Zkad::eIndexOutOfRange);
+    ZkDbDatabase* db = nullptr;
+    es = tevbOpenMemberDraw(ctx, fitting, *imp, data->style, data->systemDef, db);
+    if (es != Zkad::eOk) return refuse(es);
 
     data->placement = imp->coordSystem();
     data->inversePlacement = data->placement.inverse();
@@ -296,8 +275,8 @@ Zkad::ErrorStatus TevbDbDispRepFitting::beginDraw(TevDrawContext* ctx, TevDispRe
     data->orientation = orientationOf(*imp, view, noPath);
     if (noPath) return refuse(Zkad::eInvalidInput);
     const TevbServiceState* state = tevbServiceState();
-    data->showInterference = tevbGetAlertOnInterferenceDetection(db) &&
-                             !(state && state->copyOperationActive);
+    data->showInterference =
+        tevbGetAlertOnInterferenceDetection(db) && !(state && state->copyOperationActive);
     data->usesTakeoff = imp->usesTakeoffDefinition();
     data->drawMode = drawModeOf(*ctx);
     data->viewIndex = tevbViewIndexOfDirection(view);
@@ -369,19 +348,7 @@ void TevbDbDispRepFitting::drawOpenConnectorMarkers(TevbDispRepTDataFitting* dat
     TevDrawContext* ctx = data->drawContext;
     const TevbImpFitting* fitting = drawingFitting(data);
     if (!ctx || !fitting || !ctx->isViewportDraw()) return;
-    ZkDbDatabase* db = ctx->database();
-    if (!tevbGetShowBrokenConnectionMarkers(db)) return;
-    const double size = tevbGetConnectionMarkerSize(db);
-    std::vector<int32_t> indices;
-    if (fitting->getConnectorIndices(indices) != Zkad::eOk) return;
-    for (int32_t index : indices) {
-        std::vector<ZkDbObjectId> joined;
-        if (fitting->getObjectsConnectedAtIndex(index, joined) != Zkad::eOk || !joined.empty())
-            continue;
-        ZkGePoint3d point;
-        if (fitting->getConnectorPoint(index, point) != Zkad::eOk) continue;
-        tevbDrawConnectionMarker(ctx, point, &size);
-    }
+    tevbDrawOpenConnectorMarkers(ctx, *fitting);
 }
 
 void TevbDbDispRepFitting::drawCustomSegmentBlock(const TevbCustomSegmentBlock* block,
@@ -461,13 +428,17 @@ void tevbDrawFittingSolid(TevbDispRepTDataFitting* data, std::unique_ptr<TevbAci
     case 1:
         tevbDrawAcisBody(ctx, solid.release());
         return;
-    case 3:
-        // The silhouettes, and the solid itself in colour 255 (as the runs draw it).
+    case 3: {
+        // The silhouettes, and the solid itself in colour 255 set back along the view by twice
+        // the drawing's offset distance, behind its own silhouettes.
         solid->getSilhouetteCurves(ctx, true);
+        ZkDbDatabase* db = ctx->database() ? ctx->database() : zkdbWorkingDatabase();
+        solid->translateBy(ctx->viewDirection().normal() * (-2.0 * tevDrawingOffset(db)));
         ctx->pushColor(255);
         tevbDrawAcisBody(ctx, solid.release());
         ctx->popColor();
         return;
+    }
     default:
         if (data->orientation == 3)
             solid->getSilhouetteCurves(ctx, true);
@@ -538,8 +509,7 @@ void drawEndSymbol(TevbDispRepTDataFitting* data, const TevbImpFittingDef& def,
     int32_t index = 0;
     ZkDbObjectId systemId, profileId;
     ZkGeVector3d d;
-    if (fitting->getNearestConnector(placed, p, index, systemId, profileId, d) != Zkad::eOk)
-        return;
+    if (fitting->getNearestConnector(placed, p, index, systemId, profileId, d) != Zkad::eOk) return;
     if (d.isZeroLength()) return;
     d = d.normal();
     double width = size, height = size;
@@ -597,8 +567,7 @@ void drawEndSymbol(TevbDispRepTDataFitting* data, const TevbImpFittingDef& def,
             }
             frame.setCoordSystem(origin, x, y, z);
         }
-        tevbDrawRiseDropSymbol(ctx, style, repName, 0, width, height, 1.0, 0.0, frame, kind,
-                               whole);
+        tevbDrawRiseDropSymbol(ctx, style, repName, 0, width, height, 1.0, 0.0, frame, kind, whole);
         return;
     }
     const ZkGeVector3d w = side.crossProduct(d);
@@ -629,11 +598,9 @@ void drawEndSymbols(TevbDispRepTDataFitting* data, const DefInUse& use, const st
         const TevbGeCurveSweep* sweep = def->getSegment(i);
         if (!sweep) continue;
         if (sweep->isStartConnection())
-            drawEndSymbol(data, *def, sweep->getCurveStartPoint(), size, shortFlag,
-                          rep);
+            drawEndSymbol(data, *def, sweep->getCurveStartPoint(), size, shortFlag, rep);
         if (sweep->isEndConnection())
-            drawEndSymbol(data, *def, sweep->getCurveEndPoint(), size, shortFlag,
-                          rep);
+            drawEndSymbol(data, *def, sweep->getCurveEndPoint(), size, shortFlag, rep);
     }
 }
 
@@ -663,8 +630,8 @@ std::vector<std::vector<ZkGePoint3d>> profileLoops(const TevProfile& profile) {
             const bool straight = curve->type() == ZkGe::kLineSeg2d;
             const int samples = straight ? 1 : 16;
             for (int i = (points.empty() ? 0 : 1); i <= samples; ++i) {
-                const double t = range.lowerBound() +
-                                 (range.upperBound() - range.lowerBound()) * i / samples;
+                const double t =
+                    range.lowerBound() + (range.upperBound() - range.lowerBound()) * i / samples;
                 const ZkGePoint2d p = curve->evalPoint(t);
                 points.emplace_back(p.x, p.y, 0.0);
             }
@@ -754,9 +721,8 @@ void drawPlanSegments(TevbDispRepTDataFitting* data, const DefInUse& use, bool s
         d = data->inversePlacement * d;
         p = data->inversePlacement * p;
         if (!schematic) d = d.normal();
-        ZkGeVector3d m = sweep->getPathType() == 1
-                             ? d.perpVector().normal()
-                             : path->secondDeriv(range.upperBound()).normal();
+        ZkGeVector3d m = sweep->getPathType() == 1 ? d.perpVector().normal()
+                                                   : path->secondDeriv(range.upperBound()).normal();
         ZkGeVector3d y = d.crossProduct(m);
         if (y.isZeroLength()) {
             ctx->drawCurve(*path);
@@ -812,17 +778,16 @@ void TevbDbDispRepFitting1Line::drawSegmentGraphics(TevbDispRepTDataFitting* dat
                     const double at = atEnd ? range.upperBound() : range.lowerBound();
                     ZkGeMatrix3d frame;
                     if (tevbCheckViewAlignment(view, segmentPath->evalPoint(at),
-                                               segmentPath->firstDeriv(at), data->placement,
-                                               frame, true) == Zkad::eOk)
+                                               segmentPath->firstDeriv(at), data->placement, frame,
+                                               true) == Zkad::eOk)
                         continue;
                     std::unique_ptr<TevProfile> profile;
-                    const Zkad::ErrorStatus es = atEnd ? sweep->buildEndProfile(profile)
-                                                       : sweep->buildStartProfile(profile);
+                    const Zkad::ErrorStatus es =
+                        atEnd ? sweep->buildEndProfile(profile) : sweep->buildStartProfile(profile);
                     if (es != Zkad::eOk || !profile) continue;
                     const double angle =
                         atEnd ? sweep->getEndRotation() : sweep->getStartRotation();
-                    if (tevbDrawProfileExtentLine(ctx, profile.get(), &angle, frame) ==
-                        Zkad::eOk)
+                    if (tevbDrawProfileExtentLine(ctx, profile.get(), &angle, frame) == Zkad::eOk)
                         ++endLinesDrawn;
                 }
             }
@@ -937,8 +902,7 @@ void TevbDbDispRepFitting2Line::drawShellGraphics(TevbDispRepTDataFitting* data)
 void TevbDbDispRepFitting2Line::drawLiningGraphics(TevbDispRepTDataFitting* data) {
     TevbImpFitting* imp = drawingFitting(data);
     if (!imp || isZero(imp->getLiningThickness())) return;
-    if (drawTwoLineSolid(data, &TevbImpFitting::drawLiningSolid,
-                         &TevbImpFitting::getLiningSolid))
+    if (drawTwoLineSolid(data, &TevbImpFitting::drawLiningSolid, &TevbImpFitting::getLiningSolid))
         drawBodyGraphics(data);
 }
 
@@ -982,8 +946,7 @@ void TevbDbDispRepFittingModel::drawShellGraphics(TevbDispRepTDataFitting* data)
     TevbImpFitting* imp = drawingFitting(data);
     if (!imp || isZero(imp->getInsulationThickness())) return;
     Facetmodeler::Body body;
-    if (imp->getInsulationModelerBody(body) != Zkad::eOk ||
-        !data->drawContext->drawFacetBody(body))
+    if (imp->getInsulationModelerBody(body) != Zkad::eOk || !data->drawContext->drawFacetBody(body))
         drawBodyGraphics(data);
 }
 void TevbDbDispRepFittingModel::drawLiningGraphics(TevbDispRepTDataFitting* data) {
@@ -1015,27 +978,10 @@ void TevbDbDispRepFittingSchematic::drawFittingGraphics(TevbDispRepTDataFitting*
 // ---------------------------------------------------------------------------------------------
 // Filing: each level its version word
 
-#define TEVB_REP_FILING(CLASS, BASE)                                                               \
-    Zkad::ErrorStatus CLASS::dwgInFields(ZkDbDwgFiler* filer) {                                    \
-        return tevDwgInLevel<BASE>(this, CLASS::desc(), filer, TevNoItems{});                      \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dwgOutFields(ZkDbDwgFiler* filer) const {                             \
-        return tevDwgOutLevel<BASE>(this, filer, TevNoItems{});                                    \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dxfInFields(ZkDbDxfFiler* filer) {                                    \
-        return tevDxfInLevel<BASE>(this, CLASS::desc(), filer,                                     \
-                                   [filer](int16_t) { return filer->filerStatus(); });             \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dxfOutFields(ZkDbDxfFiler* filer) const {                             \
-        return tevDxfOutLevel<BASE>(this, CLASS::desc(), filer,                                    \
-                                    [filer]() { return filer->filerStatus(); });                   \
-    }
-
-TEVB_REP_FILING(TevbDbDispRepFitting, TevDbDispRep)
-TEVB_REP_FILING(TevbDbDispRepFitting1Line, TevbDbDispRepFitting)
-TEVB_REP_FILING(TevbDbDispRepFitting2Line, TevbDbDispRepFitting)
-TEVB_REP_FILING(TevbDbDispRepFittingHaloedLine, TevbDbDispRepFitting)
-TEVB_REP_FILING(TevbDbDispRepFittingModel, TevbDbDispRepFitting)
-TEVB_REP_FILING(TevbDbDispRepFittingPlan, TevbDbDispRepFitting)
-TEVB_REP_FILING(TevbDbDispRepFittingSchematic, TevbDbDispRepFitting)
-#undef TEVB_REP_FILING
+TEV_VERSION_WORD_FILING(TevbDbDispRepFitting, TevDbDispRep)
+TEV_VERSION_WORD_FILING(TevbDbDispRepFitting1Line, TevbDbDispRepFitting)
+TEV_VERSION_WORD_FILING(TevbDbDispRepFitting2Line, TevbDbDispRepFitting)
+TEV_VERSION_WORD_FILING(TevbDbDispRepFittingHaloedLine, TevbDbDispRepFitting)
+TEV_VERSION_WORD_FILING(TevbDbDispRepFittingModel, TevbDbDispRepFitting)
+TEV_VERSION_WORD_FILING(TevbDbDispRepFittingPlan, TevbDbDispRepFitting)
+TEV_VERSION_WORD_FILING(TevbDbDispRepFittingSchematic, TevbDbDispRepFitting)

@@ -9,6 +9,7 @@
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/bodyoutline.h"
 #include "tessaly45/run/customblock.h"
+#include "tessaly45/run/familyreps.h"
 #include "tessaly45/run/rundisplays.h"
 #include "tessaly45/run/runprops.h"
 #include "tevbase/dwgwalk.h"
@@ -35,11 +36,8 @@
 
 namespace {
 
-constexpr const char* kPlanList =
-    "TevDbDispRepWallPlan;TevDbDispRepWallRcp;TevDbDispRepSpacePlan;TevDbDispRepSpaceRcp;"
-    "TevDbDispRepMemberPlanDesign;TevDbDispRepWallPlan100;TevDbDispRepWallPlan50";
-constexpr const char* kModelList =
-    "TevDbDispRepWallModel;TevDbDispRepSpaceModel;TevDbDispRepMemberModelDesign";
+constexpr const char* kPlanList = kTevbPlanCompatibleReps;
+constexpr const char* kModelList = kTevbModelCompatibleReps;
 
 constexpr TevbFittingRepFamily kDuct = TevbFittingRepFamily::kDuct;
 constexpr TevbFittingRepFamily kPipe = TevbFittingRepFamily::kPipe;
@@ -47,11 +45,11 @@ constexpr TevbFittingRepFamily kTray = TevbFittingRepFamily::kTray;
 constexpr TevbFittingRepFamily kConduit = TevbFittingRepFamily::kConduit;
 
 const std::vector<TevbFittingRepShape> kShapes{
-#define TEVB_FITTING_REP_ROW(CLASS, KIND, PROPS, FITTING, STYLE, SYSTEM, FAMILY, FIRST,           \
-                             COMPATIBLE, SEGMENT, WHOLE, SECOND, BODY, ENDS, SYMBOL, INSULATION,  \
-                             LINING, PATTERN, HATCH)                                              \
-    {#CLASS,  #PROPS, #FITTING, #STYLE,  #SYSTEM, FAMILY,     FIRST,  COMPATIBLE, SEGMENT,        \
-     WHOLE,   SECOND, BODY,     ENDS,    SYMBOL,  INSULATION, LINING, PATTERN,    HATCH},
+#define TEVB_FITTING_REP_ROW(CLASS, KIND, PROPS, FITTING, STYLE, SYSTEM, FAMILY, FIRST,            \
+                             COMPATIBLE, SEGMENT, WHOLE, SECOND, BODY, ENDS, SYMBOL, INSULATION,   \
+                             LINING, PATTERN, HATCH)                                               \
+    {#CLASS, #PROPS, #FITTING, #STYLE, #SYSTEM, FAMILY,     FIRST,  COMPATIBLE, SEGMENT,           \
+     WHOLE,  SECOND, BODY,     ENDS,   SYMBOL,  INSULATION, LINING, PATTERN,    HATCH},
 #include "tessaly45/fitting/fittingdisplays.def"
 };
 
@@ -62,47 +60,26 @@ const TevbFittingRepShape* shapeNamed(const std::string& name) {
 }
 
 ZkRxClass* classNamed(const char* name) {
-    ZkRxDictionary* dict = name ? zkrxClassDictionary() : nullptr;
-    return dict ? static_cast<ZkRxClass*>(dict->at(name)) : nullptr;
+    return tevbRepClassNamed(name);
 }
 
 bool isZero(double value) {
     return std::fabs(value) <= 1e-8;
 }
 
-std::vector<std::string> splitList(const char* list) {
-    std::vector<std::string> names;
-    if (!list) return names;
-    std::string text(list);
-    size_t start = 0;
-    while (start <= text.size()) {
-        const size_t end = text.find(';', start);
-        names.push_back(text.substr(start, end == std::string::npos ? end : end - start));
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return names;
-}
-
 // The family's properties of the draw when they are of the representation's class.
 const TevbDbDispPropsRun* propsOf(const TevDbDispRep& rep, const TevbDispRepTDataFitting* data) {
-    ZkRxClass* cls = rep.getDisplayPropsClass();
-    const TevDbDispProps* props = data ? data->displayProps : nullptr;
-    if (!cls || !props || !props->isKindOf(cls)) return nullptr;
-    return tevbRunDispProps(props);
+    return tevbFamilyPropsOf(rep, data ? data->displayProps : nullptr);
 }
 
 // A step draws inside the bracket of one component; the end follows every begin.
 template <class Draw>
 void inComponent(TevbDispRepTDataFitting* data, const TevDispComp* component, Draw&& draw) {
-    TevDrawContext* ctx = data->drawContext;
-    if (!component || !ctx) return;
-    if (tevBeginDisplayComponent(ctx, data->entity, component)) draw();
-    tevEndDisplayComponent(ctx, data->entity, component);
+    tevbInFamilyComponent(data->drawContext, data->entity, component, std::forward<Draw>(draw));
 }
 
 const TevDispComp* componentAt(const TevbDbDispPropsRun* props, int index) {
-    return props && index >= 0 ? props->component(index) : nullptr;
+    return tevbFamilyComponentAt(props, index);
 }
 
 const TevbImpFitting* impOf(const TevbDispRepTDataFitting* data) {
@@ -159,49 +136,8 @@ void drawHatch(TevbDispRepTDataFitting* data, const TevbDbDispPropsRun* props) {
     if (!hatch || !ctx || !imp || ctx->isReducedDetail()) return;
     auto body = std::make_unique<TevbAcisBody>();
     if (imp->getSolid(body.get(), 1) != Zkad::eOk) return;
-    const ZkGeVector3d view = ctx->viewDirection();
-    std::vector<std::unique_ptr<ZkGeCurve2d>> curves;
-    tevbBodyOutlineCurves(body.get(), view, data->fitting->database(), curves);
-    body.reset();
-    std::vector<std::vector<ZkGePoint3d>> loops = tevbOutlineLoops(curves);
-    if (loops.empty()) return;
-    ZkGePoint3d origin;
-    ZkGeVector3d x, y, z;
-    data->placement.getCoordSystem(origin, x, y, z);
-    // F mirrors x and z: the frame a hatch seen from behind is drawn through.
-    ZkGeMatrix3d flipFrame;
-    flipFrame.setCoordSystem(ZkGePoint3d::kOrigin, -ZkGeVector3d::kXAxis, ZkGeVector3d::kYAxis,
-                             -ZkGeVector3d::kZAxis);
-    double angle = 0.0;
-    bool flip = false;
-    if (hatch->isOrientedToObject()) {
-        angle = x.isParallelTo(ZkGeVector3d::kZAxis) ? 0.0 : std::atan2(x.y, x.x);
-    } else {
-        // Our hatch components carry no pattern type: none of them is of type 3.
-        flip = z.dotProduct(view) < 0.0;
-        if (flip) {
-            for (auto& loop : loops)
-                for (ZkGePoint3d& p : loop)
-                    p = flipFrame * p;
-            x = flipFrame * x;
-            z = flipFrame * z;
-        }
-        angle = tevHatchReferenceDirection(z).angleTo(x, z);
-        if (flip) angle -= 2.0 * hatch->patternAngle();
-    }
-    const ZkGeMatrix3d r = ZkGeMatrix3d::translation(origin.asVector()) *
-                           ZkGeMatrix3d::rotation(angle, ZkGeVector3d::kZAxis);
-    const ZkGeMatrix3d back = r.inverse();
-    for (auto& loop : loops)
-        for (ZkGePoint3d& p : loop)
-            p = back * p;
-    ctx->pushModelTransform(tevbViewPlaneFrame(view));
-    if (flip) ctx->pushModelTransform(flipFrame);
-    ctx->pushModelTransform(r);
-    inComponent(data, hatch, [&] { ctx->drawHatch(loops); });
-    ctx->popModelTransform();
-    if (flip) ctx->popModelTransform();
-    ctx->popModelTransform();
+    tevbDrawBodyHatch(ctx, data->entity, hatch, body.get(), data->fitting->database(),
+                      data->placement, true);
 }
 
 // Where the line through q along d meets the segment a-b (in the plane the segment and the line
@@ -338,9 +274,9 @@ TevbFittingHaloedLineChoice tevbFittingHaloedLineChoice(const TevbImpFitting& fi
     }
     ZkDbObjectPointer<TevDbDispRep> rep(repId, ZkDb::kForRead);
     if (!rep) return choice;
-    TevDbDispProps* props = tevResolveDisplayProps(
-        rep.object(), owner->objectId(), ZkDbObjectId(),
-        family->insulation ? fitting.getSystemId() : ZkDbObjectId());
+    TevDbDispProps* props =
+        tevResolveDisplayProps(rep.object(), owner->objectId(), ZkDbObjectId(),
+                               family->insulation ? fitting.getSystemId() : ZkDbObjectId());
     if (!props) return choice;
     ZkRxClass* propsClass = classNamed(family->propsClass);
     const bool familyProps = propsClass && props->isKindOf(propsClass);
@@ -491,23 +427,13 @@ void TevbFittingRepOf<Kind>::collectDisplayPropsOwners(const ZkDbObject* obj,
                                                        std::vector<ZkDbObjectId>& ids,
                                                        std::vector<std::string>& names) const {
     const TevbFittingRepShape& s = shape();
-    if (!obj || !s.fittingClass) return;
-    ZkRxClass* fittingClass = classNamed(s.fittingClass);
-    ZkRxClass* styleClass = classNamed(s.styleClass);
-    ZkRxClass* systemClass = classNamed(s.systemClass);
-    if (fittingClass && obj->isKindOf(fittingClass)) {
-        const TevbImpFitting* imp = TevbDbFitting::cast(obj)->getImpForRead();
-        ids.push_back(obj->objectId());
-        names.push_back(fittingClass->name());
-        ids.push_back(imp ? imp->getStyleId() : ZkDbObjectId());
-        names.push_back(styleClass ? styleClass->name() : std::string(s.styleClass));
-    } else if (styleClass && obj->isKindOf(styleClass)) {
-        ids.push_back(obj->objectId());
-        names.push_back(styleClass->name());
-    } else if (systemClass && obj->isKindOf(systemClass)) {
-        ids.push_back(obj->objectId());
-        names.push_back(systemClass->name());
-    }
+    tevbCollectFamilyPropsOwners(
+        obj, s.fittingClass, s.styleClass, s.systemClass,
+        [](const ZkDbObject* fitting) {
+            const TevbImpFitting* imp = TevbDbFitting::cast(fitting)->getImpForRead();
+            return imp ? imp->getStyleId() : ZkDbObjectId();
+        },
+        ids, names);
 }
 
 template <class Kind>
@@ -556,8 +482,8 @@ void TevbFittingRepOf<Kind>::drawFittingGraphics(TevbDispRepTDataFitting* data) 
             const bool insulation = insulated(data);
             HaloedDraw first = reduced(data) || insulation ? &TevbDbFitting::drawHaloedUnmarkedBody
                                                            : &TevbDbFitting::drawHaloedBody;
-            HaloedDraw second =
-                insulation ? &TevbDbFitting::drawHaloedUnmarkedBody : &TevbDbFitting::drawHaloedBody;
+            HaloedDraw second = insulation ? &TevbDbFitting::drawHaloedUnmarkedBody
+                                           : &TevbDbFitting::drawHaloedBody;
             inComponent(data, componentAt(props, s.whole),
                         [&] { (fitting->*first)(data->drawContext, false); });
             inComponent(data, componentAt(props, s.whole + 1),
@@ -670,29 +596,5 @@ template class TevbFittingRepOf<TevbDbDispRepFittingModel>;
 // ---------------------------------------------------------------------------------------------
 // The classes
 
-#define TEVB_FITTING_REP_ROW(CLASS, KIND, ...)                                                     \
-    TEV_RX_DEFINE_PERSISTENT(CLASS, KIND, &CLASS::create)                                          \
-    ZkRxObject* CLASS::create() {                                                                  \
-        return new CLASS;                                                                          \
-    }                                                                                              \
-    CLASS::CLASS() {                                                                               \
-        if (TevImpDispRep* imp = getImpForWrite()) {                                               \
-            const TevbFittingRepShape* s = shapeNamed(#CLASS);                                     \
-            if (s && s->compatible) imp->setCompatibleReps(splitList(s->compatible));              \
-        }                                                                                          \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dwgInFields(ZkDbDwgFiler* filer) {                                    \
-        return tevDwgInLevel<KIND>(this, CLASS::desc(), filer, TevNoItems{});                      \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dwgOutFields(ZkDbDwgFiler* filer) const {                             \
-        return tevDwgOutLevel<KIND>(this, filer, TevNoItems{});                                    \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dxfInFields(ZkDbDxfFiler* filer) {                                    \
-        return tevDxfInLevel<KIND>(this, CLASS::desc(), filer,                                     \
-                                   [filer](int16_t) { return filer->filerStatus(); });             \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dxfOutFields(ZkDbDxfFiler* filer) const {                             \
-        return tevDxfOutLevel<KIND>(this, CLASS::desc(), filer,                                    \
-                                    [filer]() { return filer->filerStatus(); });                   \
-    }
+#define TEVB_FITTING_REP_ROW(CLASS, KIND, ...) TEVB_FAMILY_REP_DEFINE(CLASS, KIND, shapeNamed)
 #include "tessaly45/fitting/fittingdisplays.def"

@@ -3,6 +3,7 @@
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/patterncodes.h"
 #include "tessaly45/base/strings.h"
+#include "tessaly45/definitions/familysupport.h"
 #include "tessaly45/definitions/partstyledata.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/fitting/fittingdef.h"
@@ -76,47 +77,6 @@ std::string text(int id) {
 bool isKindOfNamed(const ZkRxObject* obj, const char* className) {
     const auto* cls = static_cast<const ZkRxClass*>(zkrxClassDictionary()->at(className));
     return obj && cls && obj->isKindOf(cls);
-}
-
-// A class id parsed once from the module's string id into its cache.
-Zkad::ErrorStatus cachedClassId(TevClassId& cache, int stringId, TevClassId& out) {
-    if (cache == TevClassId{}) {
-        TevClassId parsed{};
-        Zkad::ErrorStatus es = tevParseClassId(text(stringId), parsed);
-        if (es != Zkad::eOk) return es;
-        cache = parsed;
-    }
-    out = cache;
-    return Zkad::eOk;
-}
-
-// The listing line of a style: its name, and its description in parentheses.
-void styleLine(TevListWriter& out, const ZkDbObjectId& id) {
-    TevbDbDictRecord* record = nullptr;
-    if (TevbDbDictRecord::openAndCast(record, id, ZkDb::kForRead) != Zkad::eOk) return;
-    std::string name = record->displayName();
-    if (name.empty()) record->getName(name);
-    const std::string description = record->description();
-    record->close();
-    out.item(text(kLabelStyle), description.empty() ? name : name + " (" + description + ")");
-}
-
-// One reference checked against the class it must be of; when fixing, the drawing's default
-// replaces it (counted when the setter takes it).
-template <class Setter>
-void auditReference(TevAuditInfo* info, ZkDbObject* owner, const ZkDbObjectId& id,
-                    const ZkRxClass* cls, const ZkDbObjectId& fallback, Setter set) {
-    const Zkad::ErrorStatus why = tevCheckObjectReference(owner, id, cls, false);
-    if (why == Zkad::eOk) return;
-    tevAuditReport(info, owner, cls ? cls->name() : std::string(), std::to_string(why));
-    if (info->fixErrors() && set(fallback) == Zkad::eOk) info->errorsFixed(1);
-}
-
-// The classification manager registered for a style class; null when none is.
-TevClassificationManager* classificationManagerOf(const ZkRxClass* styleClass) {
-    for (TevClassificationManager* m : tevClassificationManagers())
-        if (m && m->styleClass() == styleClass) return m;
-    return nullptr;
 }
 
 template <class Dict, class System> struct FittingDefaults {
@@ -193,12 +153,12 @@ const TevbFittingFamily* tevbFittingFamilyOf(const ZkRxObject* obj) {
         ZkDbObject* owner = ownerObject();                                                         \
         if (!info || !owner) return Zkad::eOk;                                                     \
         using Defaults = FittingDefaults<TevbDict##F##FittingStyle, TevbDict##SYSTEM>;             \
-        auditReference(info, owner, getStyleId(), TevbDb##F##FittingStyle::desc(),                 \
-                       Defaults::style(owner->database()),                                         \
-                       [&](const ZkDbObjectId& id) { return setStyleId(id); });                    \
-        auditReference(info, owner, getSystemId(), TevbDb##SYSTEM::desc(),                         \
-                       Defaults::system(owner->database()),                                        \
-                       [&](const ZkDbObjectId& id) { return setSystemId(id); });                   \
+        tevbAuditReference(info, owner, getStyleId(), TevbDb##F##FittingStyle::desc(),             \
+                           Defaults::style(owner->database()),                                     \
+                           [&](const ZkDbObjectId& id) { return setStyleId(id); });                \
+        tevbAuditReference(info, owner, getSystemId(), TevbDb##SYSTEM::desc(),                     \
+                           Defaults::system(owner->database()),                                    \
+                           [&](const ZkDbObjectId& id) { return setSystemId(id); });               \
         return Zkad::eOk;                                                                          \
     }                                                                                              \
     void TevbImp##F##Fitting::list(TevListWriter& out) const {                                     \
@@ -206,7 +166,7 @@ const TevbFittingFamily* tevbFittingFamilyOf(const ZkRxObject* obj) {
         const ZkDbObjectId system = getSystemId();                                                 \
         if (!system.isNull()) out.item(text(kLabelSystem), system.asString());                     \
         const ZkDbObjectId style = getStyleId();                                                   \
-        if (!style.isNull()) styleLine(out, style);                                                \
+        if (!style.isNull()) tevbListStyleLine(out, text(kLabelStyle), style);                     \
         listOwn(out);                                                                              \
     }                                                                                              \
     Zkad::ErrorStatus TevbImp##F##Fitting::setDatabaseDefaults(ZkDbDatabase* db) {                 \
@@ -223,7 +183,7 @@ const TevbFittingFamily* tevbFittingFamilyOf(const ZkRxObject* obj) {
     TevClassId g##F##FittingStyleClassId{};                                                        \
     }                                                                                              \
     Zkad::ErrorStatus TevbDb##F##Fitting::getClassID(TevClassId& id) const {                       \
-        return cachedClassId(g##F##FittingClassId, ID, id);                                        \
+        return tevbCachedClassId(g##F##FittingClassId, ID, id);                                    \
     }                                                                                              \
     std::string TevbDb##F##Fitting::defaultLayerKey() const {                                      \
         return LAYER_KEY;                                                                          \
@@ -265,7 +225,7 @@ const TevbFittingFamily* tevbFittingFamilyOf(const ZkRxObject* obj) {
         if (!assertWriteEnabled()) return Zkad::eWasNotOpen;                                       \
         if (value == 0) return kTevbNoFittingClassification;                                       \
         TevClassificationManager* manager =                                                        \
-            classificationManagerOf(TevbDb##F##FittingStyle::desc());                              \
+            tevbClassificationManagerOf(TevbDb##F##FittingStyle::desc());                          \
         ZkDbObject* owner = ownerObject();                                                         \
         if (!manager || !owner) return Zkad::eInvalidInput;                                        \
         ZkDbObjectId classification;                                                               \
@@ -275,7 +235,7 @@ const TevbFittingFamily* tevbFittingFamilyOf(const ZkRxObject* obj) {
         return tevSetClassification(owner, classification);                                        \
     }                                                                                              \
     Zkad::ErrorStatus TevbDb##F##FittingStyle::getClassID(TevClassId& id) const {                  \
-        return cachedClassId(g##F##FittingStyleClassId, STYLE_ID, id);                             \
+        return tevbCachedClassId(g##F##FittingStyleClassId, STYLE_ID, id);                         \
     }                                                                                              \
     TevbDb##F##Fitting* TevbDb##F##FittingStyle::createSampleEntity() const {                      \
         auto* fitting = new TevbDb##F##Fitting;                                                    \

@@ -12,6 +12,7 @@
 #include "tessaly45/geometry/bodydraw.h"
 #include "tessaly45/geometry/bodyprojection.h"
 #include "tessaly45/fitting/fittingfamilies.h"
+#include "tevbase/drawingsetup.h"
 #include "tevmodeler/body.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/haloedlines.h"
@@ -38,22 +39,6 @@ bool isIdentity(const ZkGeMatrix3d& m) {
 
 bool isPlanView(const ZkGeVector3d& view) {
     return view.isCodirectionalTo(ZkGeVector3d::kZAxis);
-}
-
-const TevbServiceState* services() {
-    return tevbServiceState();
-}
-
-bool openingDrawing() {
-    return services() && services()->openingDrawing;
-}
-
-bool bodyCacheEnabled() {
-    return services() && services()->planCacheInUse;
-}
-
-bool drawModeOverride() {
-    return services() && services()->drawModeOverride;
 }
 
 // A cell and the code of its key.
@@ -103,30 +88,6 @@ TevCacheKey linesKey(const TevbImpFitting& fitting, double t, long long code) {
     return key;
 }
 
-// The lines a cell holds for key, when it holds any; a cell that caches something else is
-// reset to key.
-TevbHaloedLines* heldLines(TevCacheCell& cell, const TevCacheKey& key) {
-    const TevCacheCell::State state = cell.getState();
-    if (state == TevCacheCell::kNoCaching) return nullptr;
-    if (state == TevCacheCell::kCurrent && cell.hasKey(key)) {
-        auto* storage = TevbStorageHaloedLines::cast(cell.get());
-        TevbHaloedLines* lines = storage ? storage->haloedLines() : nullptr;
-        if (lines && lines->lineCount() > 0) return lines;
-    }
-    cell.reset(key);
-    return nullptr;
-}
-
-// Hands the lines to the cell under key: true when the cell keeps them (it owns them then).
-bool storeLines(TevCacheCell& cell, const TevCacheKey& key, TevbHaloedLines* lines) {
-    cell.reset(key);
-    if (cell.getState() == TevCacheCell::kNoCaching) return false;
-    auto storage = std::make_unique<TevbStorageHaloedLines>();
-    storage->setHaloedLines(lines);
-    cell.store(storage.release());
-    return true;
-}
-
 // The point projected along view onto the plane through the origin normal to it.
 ZkGePoint3d onViewPlane(const ZkGePoint3d& p, const ZkGeVector3d& view) {
     const ZkGeVector3d v = view.normal();
@@ -149,8 +110,7 @@ bool TevbImpFitting::isPlanCacheEnabled() const {
 bool TevbImpFitting::refreshPlanCacheCounter(const ZkGeMatrix3d& blockXform) {
     if (planCacheCounter_ <= 0 || isIdentity(blockXform)) return false;
     std::vector<TevObjectPath> paths;
-    if (!tevbRunHaloRoutines().blockReferencePaths(ownerId(), paths) || paths.empty())
-        return false;
+    if (!tevbRunHaloRoutines().blockReferencePaths(ownerId(), paths) || paths.empty()) return false;
     const auto count = static_cast<int32_t>(paths.size());
     const bool changedToOne = count == 1 && planCacheCounter_ != 1;
     planCacheCounter_ = count;
@@ -176,7 +136,7 @@ TevbHaloedLines* TevbImpFitting::buildTwoLineGraphics(const ZkGeVector3d& view, 
     TevCacheKey key;
     if (at.cell >= 0) {
         key = linesKey(*this, t, at.code);
-        if (TevbHaloedLines* held = heldLines(cell(at.cell), key)) {
+        if (TevbHaloedLines* held = tevbHeldHaloedLines(cell(at.cell), key)) {
             if (halo && held->otherLineCount() <= 1) {
                 if (isPipeFitting()) addPipeBendDepths(*held, view);
                 held->splitAtHalos();
@@ -266,7 +226,7 @@ TevbHaloedLines* TevbImpFitting::buildTwoLineGraphics(const ZkGeVector3d& view, 
     if (at.cell >= 0) {
         lastViewDirection_ = view;
         planCacheStale_ = true;
-        if (storeLines(cell(at.cell), key, lines.get())) {
+        if (tevbStoreHaloedLines(cell(at.cell), key, lines.get())) {
             cached = true;
             return lines.release();
         }
@@ -291,7 +251,7 @@ TevbHaloedLines* TevbImpFitting::buildHaloedLineGraphics(TevDrawContext* context
     TevCacheKey key;
     if (at.cell >= 0) {
         key = linesKey(*this, t, at.code);
-        if (TevbHaloedLines* held = heldLines(cell(at.cell), key)) {
+        if (TevbHaloedLines* held = tevbHeldHaloedLines(cell(at.cell), key)) {
             cached = true;
             return held;
         }
@@ -317,8 +277,8 @@ TevbHaloedLines* TevbImpFitting::buildHaloedLineGraphics(TevDrawContext* context
         // The outline: the fitting's outline curves, else its definition's segment paths.
         std::vector<std::unique_ptr<ZkGeCurve3d>> pieces;
         ZkDbObject* owner = ownerObject();
-        if (!owner || tevbCutCurvesAtLabels(context, owner, pieces, false, false, false) !=
-                          Zkad::eOk) {
+        if (!owner ||
+            tevbCutCurvesAtLabels(context, owner, pieces, false, false, false) != Zkad::eOk) {
             pieces.clear();
             for (int32_t i = 0; i < getBoundCurveCountInUse(); ++i)
                 if (auto curve = getPlacedCurveInUse(i)) pieces.push_back(std::move(curve));
@@ -332,7 +292,8 @@ TevbHaloedLines* TevbImpFitting::buildHaloedLineGraphics(TevDrawContext* context
         }
         lines->setViewDirection(view);
         // addCurves takes the curves over.
-        double tolerance = 0.01 * tevbUnitToleranceFactor(db);
+        // Sampled with the drawing offset of the fitting's drawing (the working one without).
+        double tolerance = tevDrawingOffset(db);
         lines->addCurves(curves, placed ? blockXform : ZkGeMatrix3d::kIdentity, tolerance);
         if (lines->lineCount() == 0) {
             cell(21).invalidate();
@@ -342,8 +303,9 @@ TevbHaloedLines* TevbImpFitting::buildHaloedLineGraphics(TevDrawContext* context
 
     // The halos of the nearer neighbours, unless the services keep them for cached bodies.
     if (!(context && context->isReducedDetail()) &&
-        (!bodyCacheEnabled() || drawModeOverride() || planCacheCounter_ > 1 ||
-         (services() && services()->haloedCacheMode))) {
+        (!tevbServiceMode(&TevbServiceState::planCacheInUse) ||
+         tevbServiceMode(&TevbServiceState::drawModeOverride) || planCacheCounter_ > 1 ||
+         tevbServiceMode(&TevbServiceState::haloedCacheMode))) {
         lines->setTransientContext(context);
         if (tevbRunHaloRoutines().haloAgainstNeighbours(*lines, ownerId(), view, blockXform) ==
             Zkad::eOk)
@@ -353,7 +315,7 @@ TevbHaloedLines* TevbImpFitting::buildHaloedLineGraphics(TevDrawContext* context
     planCacheStale_ = false;
     if (graphicsStale_ && context && !context->isStream()) updateDependents();
 
-    if (at.cell >= 0 && storeLines(cell(at.cell), key, lines.get())) {
+    if (at.cell >= 0 && tevbStoreHaloedLines(cell(at.cell), key, lines.get())) {
         cached = true;
         return lines.release();
     }
@@ -463,8 +425,9 @@ std::unique_ptr<ZkGeCurve3d> TevbImpFitting::getPlacedCurveInUse(int32_t index) 
 void TevbImpFitting::updatePlanCache(const ZkGeVector3d& viewDirection, const TevObjectPath& path,
                                      bool remove) {
     const TevbRunHaloRoutines& routines = tevbRunHaloRoutines();
-    const bool plan = viewDirection.isEqualTo(ZkGeVector3d::kZAxis) && !openingDrawing();
-    if (plan && !bodyCacheEnabled() && !remove) {
+    const bool plan = viewDirection.isEqualTo(ZkGeVector3d::kZAxis) &&
+                      !tevbServiceMode(&TevbServiceState::openingDrawing);
+    if (plan && !tevbServiceMode(&TevbServiceState::planCacheInUse) && !remove) {
         const bool throughPath = planCacheCounter_ != 0 && path.hasContainers();
         ZkGeMatrix3d xform = ZkGeMatrix3d::kIdentity;
         if (throughPath && path.getTransform(xform) != Zkad::eOk) xform = ZkGeMatrix3d::kIdentity;
@@ -502,9 +465,9 @@ void TevbImpFitting::notifyDependents() {
     for (const TevObjectPath& p : it->second)
         if (p.hasContainers()) nested.push_back(p);
     if (nested.empty()) return;
-    if (bodyCacheEnabled())
+    if (tevbServiceMode(&TevbServiceState::planCacheInUse))
         tevbRunHaloRoutines().addPendingPaths(nested);
-    else if (openingDrawing())
+    else if (tevbServiceMode(&TevbServiceState::openingDrawing))
         tevbRunHaloRoutines().touchXrefBlockReferences(nested, ZkGeVector3d::kZAxis);
 }
 
@@ -542,7 +505,8 @@ Zkad::ErrorStatus TevbImpFitting::drawSolidGraphics(TevDrawContext* context, int
             for (int c : {8, 11})
                 cell(c).invalidate();
     }
-    if (context->contextKind() == 1 || drawModeOverride()) return drawCurvedPieces(context, mode, t);
+    if (context->contextKind() == 1 || tevbServiceMode(&TevbServiceState::drawModeOverride))
+        return drawCurvedPieces(context, mode, t);
     if (context->isReducedDetail() && mode == 0) return Zkad::eOk;
     const ZkGeMatrix3d blockRef = context->blockReferenceMatrix();
     if (planCacheCounter_ != 0) {

@@ -1,5 +1,6 @@
 #include "tessaly45/fitting/fittingstyle.h"
 
+#include "tessaly45/definitions/familysupport.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/definitions/partcatalogdata.h"
@@ -243,11 +244,8 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpFittingStyle::walkDwg(S
     Zkad::ErrorStatus es;
     if constexpr (Io::isReading()) {
         // The record read replaces the one held only when it read whole.
-        auto read = std::make_unique<TevbPartCatalogData>();
-        es = tevDwgInEmbedded(io.filer(), *read);
+        es = tevbDwgInPartData(io.filer(), self.partData_, &self);
         if (es != Zkad::eOk) return es;
-        self.partData_ = std::move(read);
-        tevAdoptEmbedded(&self, self.partData_.get());
     } else {
         es = tevDwgOutEmbedded(io.filer(), *self.data());
         if (es != Zkad::eOk) return es;
@@ -295,11 +293,8 @@ Zkad::ErrorStatus TevbImpFittingStyle::dxfInFields(ZkDbDxfFiler* filer) {
         return tevDxfInBegin(filer, desc(), &version);
     }
     return tevDxfInLevel<TevbImpDictRecord>(this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-        auto read = std::make_unique<TevbPartCatalogData>();
-        Zkad::ErrorStatus es = read->dxfInFields(filer);
+        Zkad::ErrorStatus es = tevbDxfInPartData(filer, partData_, this);
         if (es != Zkad::eOk) return es;
-        partData_ = std::move(read);
-        tevAdoptEmbedded(this, partData_.get());
         es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
             switch (item.groupCode) {
             case 40:
@@ -372,30 +367,12 @@ Zkad::ErrorStatus TevbImpFittingStyle::convertUnits(const TevScaleData& scale) {
 namespace {
 constexpr int kFittingStyleClassIdString = 33;
 TevClassId gFittingStyleClassId{};
-// The notice kind a profile definition sends when its profile changed.
-constexpr int kProfileChangedNotice = 1;
 } // namespace
 
 Zkad::ErrorStatus TevbDbFittingStyle::onReferenceNotice(const ZkDbObject* notifier, int kind) {
-    if (kind != kProfileChangedNotice || !TevbDbProfileDef::cast(notifier)) return Zkad::eOk;
-    if (isErased()) return Zkad::eOk;
-    const bool wasWritable = isWriteEnabled();
-    Zkad::ErrorStatus es = upgradeOpen();
-    if (es != Zkad::eOk && es != Zkad::eWasOpenedForWrite) return es;
-    if (!isWriteEnabled()) return es;
-    if (assertWriteEnabled()) recordModified();
-    if (!wasWritable) return downgradeOpen();
-    return Zkad::eOk;
+    return tevbStyleNotice(this, notifier, kind);
 }
 
 Zkad::ErrorStatus TevbDbFittingStyle::getClassID(TevClassId& id) const {
-    if (gFittingStyleClassId == TevClassId{}) {
-        TevClassId parsed{};
-        Zkad::ErrorStatus es = tevParseClassId(
-            tevLoadString(tevbResourceModule(), kFittingStyleClassIdString), parsed);
-        if (es != Zkad::eOk) return es;
-        gFittingStyleClassId = parsed;
-    }
-    id = gFittingStyleClassId;
-    return Zkad::eOk;
+    return tevbCachedClassId(gFittingStyleClassId, kFittingStyleClassIdString, id);
 }

@@ -5,6 +5,7 @@
 #include "tessaly45/flex/customfittings.h"
 
 #include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/definitions/familysupport.h"
 #include "tessaly45/flex/familysupport.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/member/layerkey.h"
@@ -48,14 +49,7 @@ void listSystemAndStyle(const TevbImpMultiSegment& member, TevListWriter& out) {
     const ZkDbObjectId system = member.getSystemId();
     if (!system.isNull()) out.item(text(kLabelSystem), system.asString());
     const ZkDbObjectId style = member.getStyleId();
-    if (style.isNull()) return;
-    TevbDbDictRecord* record = nullptr;
-    if (TevbDbDictRecord::openAndCast(record, style, ZkDb::kForRead) != Zkad::eOk) return;
-    std::string name = record->displayName();
-    if (name.empty()) record->getName(name);
-    const std::string description = record->description();
-    record->close();
-    out.item(text(kLabelStyle), description.empty() ? name : name + " (" + description + ")");
+    if (!style.isNull()) tevbListStyleLine(out, text(kLabelStyle), style);
 }
 
 } // namespace
@@ -91,12 +85,12 @@ void listSystemAndStyle(const TevbImpMultiSegment& member, TevListWriter& out) {
         ZkDbObject* owner = ownerObject();                                                         \
         if (!info || !owner) return Zkad::eOk;                                                     \
         ZkDbDatabase* db = owner->database();                                                      \
-        auditReference(info, owner, getStyleId(), TevbDb##F##Style::desc(),                        \
-                       defaultOf<TevbDict##F##Style>(db),                                          \
-                       [&](const ZkDbObjectId& id) { return setStyleId(id); });                    \
-        auditReference(info, owner, getSystemId(), TevbDb##SYSTEM::desc(),                         \
-                       defaultOf<TevbDict##SYSTEM>(db),                                            \
-                       [&](const ZkDbObjectId& id) { return setSystemId(id); });                   \
+        tevbAuditReference(info, owner, getStyleId(), TevbDb##F##Style::desc(),                    \
+                           defaultOf<TevbDict##F##Style>(db),                                      \
+                           unlessNull([&](const ZkDbObjectId& id) { return setStyleId(id); }));    \
+        tevbAuditReference(info, owner, getSystemId(), TevbDb##SYSTEM::desc(),                     \
+                           defaultOf<TevbDict##SYSTEM>(db),                                        \
+                           unlessNull([&](const ZkDbObjectId& id) { return setSystemId(id); }));   \
         return Zkad::eOk;                                                                          \
     }                                                                                              \
     void TevbImp##F::list(TevListWriter& out) const {                                              \
@@ -117,7 +111,7 @@ void listSystemAndStyle(const TevbImpMultiSegment& member, TevListWriter& out) {
     TevClassId g##F##StyleClassId{};                                                               \
     }                                                                                              \
     Zkad::ErrorStatus TevbDb##F::getClassID(TevClassId& id) const {                                \
-        return cachedClassId(g##F##ClassId, ID, id);                                               \
+        return tevbCachedClassId(g##F##ClassId, ID, id);                                               \
     }                                                                                              \
     std::string TevbDb##F::defaultLayerKey() const {                                               \
         return TYPE_WORD;                                                                          \
@@ -176,7 +170,7 @@ void listSystemAndStyle(const TevbImpMultiSegment& member, TevListWriter& out) {
         return tevSetClassification(owner, classification);                                        \
     }                                                                                              \
     Zkad::ErrorStatus TevbDb##F##Style::getClassID(TevClassId& id) const {                         \
-        return cachedClassId(g##F##StyleClassId, STYLE_ID, id);                                    \
+        return tevbCachedClassId(g##F##StyleClassId, STYLE_ID, id);                                    \
     }                                                                                              \
     TevbDb##F* TevbDb##F##Style::createSampleEntity() const {                                      \
         auto* fitting = new TevbDb##F;                                                             \

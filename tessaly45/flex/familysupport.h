@@ -1,7 +1,7 @@
 #pragma once
 
 // Helpers the multi-segment families (flexible runs, custom fittings) define their classes
-// with. Internal to the flex folder.
+// with, beside definitions/familysupport.h. Internal to the flex folder.
 
 #include "tessaly45/base/strings.h"
 #include "tevbase/classification.h"
@@ -22,41 +22,16 @@
 
 namespace tevbflex {
 
-// A class id parsed once from the module's string id into its cache.
-inline Zkad::ErrorStatus cachedClassId(TevClassId& cache, int stringId, TevClassId& out) {
-    if (cache == TevClassId{}) {
-        TevClassId parsed{};
-        Zkad::ErrorStatus es =
-            tevParseClassId(tevLoadString(tevbResourceModule(), stringId), parsed);
-        if (es != Zkad::eOk) return es;
-        cache = parsed;
-    }
-    out = cache;
-    return Zkad::eOk;
-}
-
-// One reference of a member checked against the class it must be of; when fixing, the
-// drawing's default replaces it (counted when the setter takes it).
-template <class Setter>
-void auditReference(TevAuditInfo* info, ZkDbObject* owner, const ZkDbObjectId& id,
-                    const ZkRxClass* cls, const ZkDbObjectId& fallback, Setter set) {
-    const Zkad::ErrorStatus why = tevCheckObjectReference(owner, id, cls, false);
-    if (why == Zkad::eOk) return;
-    tevAuditReport(info, owner, cls ? cls->name() : std::string(), std::to_string(why));
-    if (info->fixErrors() && !fallback.isNull() && set(fallback) == Zkad::eOk) info->errorsFixed(1);
+// A setter that takes no null id: a drawing without a default replaces nothing (and counts no
+// fix).
+template <class Setter> auto unlessNull(Setter set) {
+    return [set](const ZkDbObjectId& id) { return id.isNull() ? Zkad::eNullObjectId : set(id); };
 }
 
 // The default entry of a dictionary of the drawing; the null id without one.
 template <class Dict> ZkDbObjectId defaultOf(ZkDbDatabase* db) {
     Dict dict(db);
     return dict.isUsable() ? dict.TevDict::getDefaultId() : ZkDbObjectId();
-}
-
-// The registered classification manager of a style class; null when none is registered.
-inline TevClassificationManager* classificationManagerOf(const ZkRxClass* styleClass) {
-    for (TevClassificationManager* m : tevClassificationManagers())
-        if (m && m->styleClass() == styleClass) return m;
-    return nullptr;
 }
 
 // Makes a style of the family in the drawing's dictionary (a null drawing: the services' current

@@ -8,6 +8,7 @@
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/patterncodes.h"
 #include "tessaly45/base/strings.h"
+#include "tessaly45/definitions/familysupport.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/partstyledata.h"
 #include "tessaly45/definitions/systemdef.h"
@@ -45,8 +46,6 @@
 
 namespace {
 
-using namespace tevbflex;
-
 const TevbFlexFamily kFamilies[] = {
 #define TEVB_FLEX_FAMILY(F, DXF, STYLE_DXF, TYPE_WORD, STYLE_DICTIONARY, CLASSIFICATION, ...)      \
     {"TevbDb" #F, "TevbDb" #F "Style", TYPE_WORD, STYLE_DICTIONARY, CLASSIFICATION},
@@ -65,6 +64,18 @@ constexpr Zkad::ErrorStatus kNoClassification = static_cast<Zkad::ErrorStatus>(3
 
 std::string text(int id) {
     return tevLoadString(tevbResourceModule(), id);
+}
+
+// A setter that takes no null id: a drawing without a default replaces nothing (and counts no
+// fix).
+template <class Setter> auto unlessNull(Setter set) {
+    return [set](const ZkDbObjectId& id) { return id.isNull() ? Zkad::eNullObjectId : set(id); };
+}
+
+// The default entry of a dictionary of the drawing; the null id without one.
+template <class Dict> ZkDbObjectId defaultOf(ZkDbDatabase* db) {
+    Dict dict(db);
+    return dict.isUsable() ? dict.TevDict::getDefaultId() : ZkDbObjectId();
 }
 
 // The spacing a listing shows: a zero spacing stands for the drawing's annotation scale.
@@ -143,15 +154,7 @@ void TevbImpFlexRun::list(TevListWriter& out) const {
     if (!system.isNull()) out.item(text(kLabelSystem), system.asString());
     const ZkDbObjectId style = getStyleId();
     if (!style.isNull()) {
-        TevbDbDictRecord* record = nullptr;
-        if (TevbDbDictRecord::openAndCast(record, style, ZkDb::kForRead) == Zkad::eOk) {
-            std::string name = record->displayName();
-            if (name.empty()) record->getName(name);
-            const std::string description = record->description();
-            record->close();
-            out.item(text(kLabelStyle),
-                     description.empty() ? name : name + " (" + description + ")");
-        }
+        tevbListStyleLine(out, text(kLabelStyle), style);
     }
     const ZkDbDatabase* db = database();
     out.item(text(kLabelDoublePattern), text(tevbPatternNameString(doublePattern_)));
@@ -259,11 +262,8 @@ Zkad::ErrorStatus TevbImpFlexRunStyle::walkPartData(Self& self, Io& io) {
     Zkad::ErrorStatus es;
     if constexpr (Io::isReading()) {
         // The record read replaces the one held only when it read whole.
-        auto read = std::make_unique<TevbPartCatalogData>();
-        es = tevDwgInEmbedded(io.filer(), *read);
+        es = tevbDwgInPartData(io.filer(), self.partData_, &self);
         if (es != Zkad::eOk) return es;
-        self.partData_ = std::move(read);
-        tevAdoptEmbedded(&self, self.partData_.get());
         // Version-30 styles carried the flex pattern values that now belong to each run.
         if (io.version() == 30) {
             uint16_t pattern = 0;
@@ -313,12 +313,12 @@ Zkad::ErrorStatus TevbImpFlexRunStyle::walkPartData(Self& self, Io& io) {
         ZkDbObject* owner = ownerObject();                                                         \
         if (!info || !owner) return Zkad::eOk;                                                     \
         ZkDbDatabase* db = owner->database();                                                      \
-        auditReference(info, owner, getStyleId(), TevbDb##F##Style::desc(),                        \
-                       defaultOf<TevbDict##F##Style>(db),                                          \
-                       [&](const ZkDbObjectId& id) { return setStyleId(id); });                    \
-        auditReference(info, owner, getSystemId(), TevbDb##SYSTEM::desc(),                         \
-                       defaultOf<TevbDict##SYSTEM>(db),                                            \
-                       [&](const ZkDbObjectId& id) { return setSystemId(id); });                   \
+        tevbAuditReference(info, owner, getStyleId(), TevbDb##F##Style::desc(),                    \
+                           defaultOf<TevbDict##F##Style>(db),                                      \
+                           unlessNull([&](const ZkDbObjectId& id) { return setStyleId(id); }));    \
+        tevbAuditReference(info, owner, getSystemId(), TevbDb##SYSTEM::desc(),                     \
+                           defaultOf<TevbDict##SYSTEM>(db),                                        \
+                           unlessNull([&](const ZkDbObjectId& id) { return setSystemId(id); }));   \
         return Zkad::eOk;                                                                          \
     }                                                                                              \
     Zkad::ErrorStatus TevbImp##F::setDatabaseDefaults(ZkDbDatabase* db) {                          \
@@ -335,7 +335,7 @@ Zkad::ErrorStatus TevbImpFlexRunStyle::walkPartData(Self& self, Io& io) {
     TevClassId g##F##StyleClassId{};                                                               \
     }                                                                                              \
     Zkad::ErrorStatus TevbDb##F::getClassID(TevClassId& id) const {                                \
-        return cachedClassId(g##F##ClassId, ID, id);                                               \
+        return tevbCachedClassId(g##F##ClassId, ID, id);                                           \
     }                                                                                              \
     std::string TevbDb##F::defaultLayerKey() const {                                               \
         return TYPE_WORD;                                                                          \
@@ -402,11 +402,8 @@ Zkad::ErrorStatus TevbImpFlexRunStyle::walkPartData(Self& self, Io& io) {
     Zkad::ErrorStatus TevbImp##F##Style::dxfInFields(ZkDbDxfFiler* filer) {                        \
         return tevDxfInLevel<TevbImpMultiSegmentStyle>(                                            \
             this, TevbImp##F##Style::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {            \
-                auto read = std::make_unique<TevbPartCatalogData>();                               \
-                Zkad::ErrorStatus es = read->dxfInFields(filer);                                   \
+                Zkad::ErrorStatus es = tevbDxfInPartData(filer, partData_, this);                  \
                 if (es != Zkad::eOk) return es;                                                    \
-                partData_ = std::move(read);                                                       \
-                tevAdoptEmbedded(this, partData_.get());                                           \
                 return filer->filerStatus();                                                       \
             });                                                                                    \
     }                                                                                              \
@@ -420,7 +417,7 @@ Zkad::ErrorStatus TevbImpFlexRunStyle::walkPartData(Self& self, Io& io) {
     Zkad::ErrorStatus TevbImp##F##Style::setClassification(uint32_t value) {                       \
         if (!assertWriteEnabled()) return Zkad::eWasNotOpen;                                       \
         if (value == 0) return kNoClassification;                                                  \
-        TevClassificationManager* manager = classificationManagerOf(TevbDb##F##Style::desc());     \
+        TevClassificationManager* manager = tevbClassificationManagerOf(TevbDb##F##Style::desc()); \
         ZkDbObject* owner = ownerObject();                                                         \
         if (!manager || !owner) return Zkad::eInvalidInput;                                        \
         ZkDbObjectId classification;                                                               \
@@ -430,7 +427,7 @@ Zkad::ErrorStatus TevbImpFlexRunStyle::walkPartData(Self& self, Io& io) {
         return tevSetClassification(owner, classification);                                        \
     }                                                                                              \
     Zkad::ErrorStatus TevbDb##F##Style::getClassID(TevClassId& id) const {                         \
-        return cachedClassId(g##F##StyleClassId, STYLE_ID, id);                                    \
+        return tevbCachedClassId(g##F##StyleClassId, STYLE_ID, id);                                \
     }                                                                                              \
     TevbDb##F* TevbDb##F##Style::createSampleEntity() const {                                      \
         auto* run = new TevbDb##F;                                                                 \
@@ -454,13 +451,11 @@ Zkad::ErrorStatus TevbImpFlexRunStyle::walkPartData(Self& self, Io& io) {
 Zkad::ErrorStatus tevbCreateDuctFlexStyle(ZkDbDatabase* db, ZkDbObjectId& id,
                                           const std::string& name,
                                           const std::vector<const TevbPartStyleData*>& records) {
-    return createMultiSegmentStyle<TevbDbDuctFlexStyle, TevbDictDuctFlexStyle>(db, id, name,
-                                                                               records);
+    return tevbflex::createMultiSegmentStyle<TevbDbDuctFlexStyle, TevbDictDuctFlexStyle>(db, id, name, records);
 }
 
 Zkad::ErrorStatus tevbCreatePipeFlexStyle(ZkDbDatabase* db, ZkDbObjectId& id,
                                           const std::string& name,
                                           const std::vector<const TevbPartStyleData*>& records) {
-    return createMultiSegmentStyle<TevbDbPipeFlexStyle, TevbDictPipeFlexStyle>(db, id, name,
-                                                                               records);
+    return tevbflex::createMultiSegmentStyle<TevbDbPipeFlexStyle, TevbDictPipeFlexStyle>(db, id, name, records);
 }

@@ -7,6 +7,7 @@
 #include "tessaly45/base/strings.h"
 #include "tessaly45/geometry/chaincurve.h"
 #include "tessaly45/geometry/curvesweep.h"
+#include "tessaly45/member/joinedrefs.h"
 #include "tessaly45/member/filedgraphics.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
@@ -687,10 +688,8 @@ Zkad::ErrorStatus TevbImpMultiSegment::validate(bool deep) const {
     if (es != Zkad::eOk || !deep) return es;
     const ZkDbObject* owner = ownerObject();
     if (!ZkDbEntity::cast(owner)) return Zkad::eReferenceInvalid;
-    for (const ZkDbObjectId& id : {startConnected_, endConnected_})
-        if (!id.isNull() && tevCheckEntityReference(owner, id, nullptr, true) != Zkad::eOk)
-            return Zkad::eReferenceInvalid;
-    return Zkad::eOk;
+    return tevbJoinedIdsValid(owner, {startConnected_, endConnected_}) ? Zkad::eOk
+                                                                       : Zkad::eReferenceInvalid;
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::validate(int& fixes, bool deep) {
@@ -698,14 +697,7 @@ Zkad::ErrorStatus TevbImpMultiSegment::validate(int& fixes, bool deep) {
     if (es != Zkad::eOk || !deep) return es;
     const ZkDbObject* owner = ownerObject();
     if (!ZkDbEntity::cast(owner)) return Zkad::eReferenceInvalid;
-    for (ZkDbObjectId* id : {&startConnected_, &endConnected_}) {
-        if (id->isNull() || tevCheckEntityReference(owner, *id, nullptr, true) == Zkad::eOk)
-            continue;
-        if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-        *id = ZkDbObjectId();
-        ++fixes;
-    }
-    return Zkad::eOk;
+    return tevbClearBadJoinedIds(*this, owner, {&startConnected_, &endConnected_}, fixes);
 }
 
 void TevbImpMultiSegment::list(TevListWriter& out) const {

@@ -42,21 +42,21 @@ bool isIdentity(const ZkGeMatrix3d& m) {
     return m.isEqualTo(ZkGeMatrix3d::kIdentity);
 }
 
-bool openingDrawing() {
-    const TevbServiceState* state = tevbServiceState();
-    return state && state->openingDrawing;
-}
-
 // The member's own plan cell code of a kind: 21 kind 1, 22 kind 0 without offset, 23 kind 0
 // with a lining, 24 kind 2, 25 the pattern; -1 for the rest. The insulation outline shares no
 // cell with the plain one (their keys would be alike), so it is built each time.
 int ownCode(int kind, double offset) {
     switch (kind) {
-    case 1: return 21;
-    case 0: return isZero(offset) ? 22 : (offset < 0.0 ? 23 : -1);
-    case 2: return 24;
-    case TevbImpMultiSegment::kPatternKind: return 25;
-    default: return -1;
+    case 1:
+        return 21;
+    case 0:
+        return isZero(offset) ? 22 : (offset < 0.0 ? 23 : -1);
+    case 2:
+        return 24;
+    case TevbImpMultiSegment::kPatternKind:
+        return 25;
+    default:
+        return -1;
     }
 }
 
@@ -64,45 +64,28 @@ int ownCode(int kind, double offset) {
 // kind 2, 19 the outline, 20 the pattern; -1 for the rest (kind 0 without offset).
 int nestedCode(int kind, double offset) {
     switch (kind) {
-    case 1: return 15;
-    case 0: return offset > kSmall ? 16 : (offset < -kSmall ? 17 : -1);
-    case 2: return 18;
-    case TevbImpMultiSegment::kOutlineKind: return 19;
-    case TevbImpMultiSegment::kPatternKind: return 20;
-    default: return -1;
+    case 1:
+        return 15;
+    case 0:
+        return offset > kSmall ? 16 : (offset < -kSmall ? 17 : -1);
+    case 2:
+        return 18;
+    case TevbImpMultiSegment::kOutlineKind:
+        return 19;
+    case TevbImpMultiSegment::kPatternKind:
+        return 20;
+    default:
+        return -1;
     }
 }
 
 TevCacheKey graphicsKey(const TevbImpMultiSegment& chain, int code) {
     TevCacheKey key;
-    key.values = {
-        TevCacheKeyValue::of(static_cast<long long>(static_cast<int32_t>(chain.ownerId().handle()))),
-        TevCacheKeyValue::of(0.0), TevCacheKeyValue::of(static_cast<double>(code))};
+    key.values = {TevCacheKeyValue::of(
+                      static_cast<long long>(static_cast<int32_t>(chain.ownerId().handle()))),
+                  TevCacheKeyValue::of(0.0), TevCacheKeyValue::of(static_cast<double>(code))};
     key.ownerClass = chain.isA();
     return key;
-}
-
-// The cell's lines when it holds a set for key; otherwise null, and the cell is reset to key.
-TevbHaloedLines* heldLines(TevCacheCell& cell, const TevCacheKey& key) {
-    const TevCacheCell::State state = cell.getState();
-    if (state == TevCacheCell::kNoCaching) return nullptr;
-    if (state == TevCacheCell::kCurrent && cell.hasKey(key)) {
-        auto* storage = TevbStorageHaloedLines::cast(cell.get());
-        TevbHaloedLines* lines = storage ? storage->haloedLines() : nullptr;
-        if (lines && lines->lineCount() > 0) return lines;
-    }
-    cell.reset(key);
-    return nullptr;
-}
-
-// Hands the lines to the cell: true when the cell keeps them (and owns them).
-bool storeLines(TevCacheCell& cell, const TevCacheKey& key, TevbHaloedLines* lines) {
-    cell.reset(key);
-    if (cell.getState() == TevCacheCell::kNoCaching) return false;
-    auto storage = std::make_unique<TevbStorageHaloedLines>();
-    storage->setHaloedLines(lines);
-    cell.store(storage.release());
-    return true;
 }
 
 void drawLines(TevDrawContext& context, const TevbHaloedLines& lines, bool hidden,
@@ -152,7 +135,9 @@ int32_t TevbImpMultiSegment::haloedPattern(double& spacing) const {
 }
 
 void TevbImpMultiSegment::resetPlanCache(const ZkGeVector3d& viewDirection) {
-    if (!viewDirection.isEqualTo(ZkGeVector3d::kZAxis) || openingDrawing()) return;
+    if (!viewDirection.isEqualTo(ZkGeVector3d::kZAxis) ||
+        tevbServiceMode(&TevbServiceState::openingDrawing))
+        return;
     graphicsChanged_ = true;
     resetPlanCacheCells();
 }
@@ -186,7 +171,7 @@ TevbHaloedLines* TevbImpMultiSegment::getHaloedLines(const ZkGeVector3d& view, b
     const int index = code >= 0 ? haloedCellOf(code) : -1;
     const TevCacheKey key = graphicsKey(*this, code);
     if (index >= 0) {
-        if (TevbHaloedLines* held = heldLines(cell(index), key)) {
+        if (TevbHaloedLines* held = tevbHeldHaloedLines(cell(index), key)) {
             if (split && kind != kPatternKind && held->otherLineCount() <= 1) held->splitAtHalos();
             fromCache = true;
             return held;
@@ -279,7 +264,7 @@ TevbHaloedLines* TevbImpMultiSegment::getHaloedLines(const ZkGeVector3d& view, b
     if (index >= 0) {
         lastViewDirection_ = view;
         graphicsChanged_ = true;
-        if (storeLines(cell(index), key, lines.get())) {
+        if (tevbStoreHaloedLines(cell(index), key, lines.get())) {
             fromCache = true;
             return lines.release();
         }
@@ -302,7 +287,7 @@ TevbHaloedLines* TevbImpMultiSegment::getNestedHaloedLines(TevDrawContext* conte
     const int index = code >= 0 ? haloedCellOf(code) : -1;
     const TevCacheKey key = graphicsKey(*this, code);
     if (index >= 0)
-        if (TevbHaloedLines* held = heldLines(cell(index), key)) {
+        if (TevbHaloedLines* held = tevbHeldHaloedLines(cell(index), key)) {
             fromCache = true;
             return held;
         }
@@ -323,7 +308,8 @@ TevbHaloedLines* TevbImpMultiSegment::getNestedHaloedLines(TevDrawContext* conte
         }
         std::vector<ZkGeCurve3d*> curves;
         for (int32_t i = 0; i < getSegmentCount(); ++i)
-            if (std::unique_ptr<ZkGeCurve3d> c = getSegmentGeCurve(i)) curves.push_back(c.release());
+            if (std::unique_ptr<ZkGeCurve3d> c = getSegmentGeCurve(i))
+                curves.push_back(c.release());
         double tolerance = 0.01 * tevbUnitToleranceFactor(db);
         lines->addCurves(curves, m, tolerance);
     } else {
@@ -346,7 +332,7 @@ TevbHaloedLines* TevbImpMultiSegment::getNestedHaloedLines(TevDrawContext* conte
         lines->setTransientContext(nullptr);
     }
     graphicsChanged_ = false;
-    if (index >= 0 && storeLines(cell(index), key, lines.get())) {
+    if (index >= 0 && tevbStoreHaloedLines(cell(index), key, lines.get())) {
         fromCache = true;
         return lines.release();
     }
@@ -456,7 +442,8 @@ Zkad::ErrorStatus TevbImpMultiSegment::drawBody(TevDrawContext* context, int kin
     const ZkGeMatrix3d m = context->blockReferenceMatrix();
     if (planCacheState_ < 0) planCacheState_ = isIdentity(m) ? 0 : 1;
     bool fromCache = false;
-    TevbHaloedLines* lines = getHaloedLines(ZkGeVector3d::kZAxis, fromCache, kind, m, false, offset);
+    TevbHaloedLines* lines =
+        getHaloedLines(ZkGeVector3d::kZAxis, fromCache, kind, m, false, offset);
     if (!lines) return Zkad::eInvalidInput;
     const bool placed = !isIdentity(m);
     if (placed) context->pushModelTransform(m.inverse());

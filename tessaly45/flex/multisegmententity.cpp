@@ -3,6 +3,7 @@
 
 #include "tessaly45/flex/multisegment.h"
 
+#include "tessaly45/definitions/familysupport.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/geometry/chaincurve.h"
 #include "tessaly45/geometry/curvesweep.h"
@@ -60,15 +61,7 @@ ZkGeVector3d tangentAt(const TevbGeCurveSweep& s, bool atEnd) {
 } // namespace
 
 Zkad::ErrorStatus TevbDbMultiSegment::getClassID(TevClassId& id) const {
-    if (gMultiSegmentClassId == TevClassId{}) {
-        TevClassId parsed{};
-        Zkad::ErrorStatus es = tevParseClassId(
-            tevLoadString(tevbResourceModule(), kMultiSegmentClassIdString), parsed);
-        if (es != Zkad::eOk) return es;
-        gMultiSegmentClassId = parsed;
-    }
-    id = gMultiSegmentClassId;
-    return Zkad::eOk;
+    return tevbCachedClassId(gMultiSegmentClassId, kMultiSegmentClassIdString, id);
 }
 
 Zkad::ErrorStatus TevbDbMultiSegment::getPlane(ZkGePlane& plane, ZkDb::Planarity& type) const {

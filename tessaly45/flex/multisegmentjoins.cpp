@@ -3,6 +3,7 @@
 
 #include "tessaly45/flex/multisegment.h"
 
+#include "tessaly45/member/nearestconnector.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/flex/multisegmentstyle.h"
 #include "tessaly45/geometry/curvesweep.h"
@@ -199,28 +200,9 @@ Zkad::ErrorStatus TevbImpMultiSegment::getConnectorProfile(int32_t index, ZkDbOb
 Zkad::ErrorStatus TevbImpMultiSegment::getNearestConnector(
     const ZkGePoint3d& pick, ZkGePoint3d& point, int32_t& connectorIndex, ZkDbObjectId& systemId,
     ZkDbObjectId& profileId, ZkGeVector3d& direction, ZkGeVector3d& up) const {
-    std::vector<int32_t> indices;
-    if (getConnectorIndices(indices) != Zkad::eOk) return Zkad::eInvalidInput;
-    double best = 1e9;
-    int32_t winner = 0;
-    Zkad::ErrorStatus es = Zkad::eOk;
-    for (int32_t index : indices) {
-        ZkGePoint3d at;
-        es = getConnectorPoint(index, at);
-        if (es != Zkad::eOk) continue;
-        const double d = at.distanceTo(pick);
-        if (d < best) {
-            best = d;
-            winner = index;
-            point = at;
-        }
-    }
-    if (es != Zkad::eOk || winner == 0) return Zkad::eInvalidInput;
-    connectorIndex = winner;
-    systemId = getSystemId();
-    if (systemId.isNull()) return Zkad::eInvalidInput;
-    es = getConnectorProfile(winner, profileId, direction, up);
-    return (es == Zkad::eOk || profileId.isNull()) ? Zkad::eOk : Zkad::eInvalidInput;
+    // A chain without connection ends has no connector indices: 3 as for no nearer one.
+    return tevbNearestLayoutConnector(*this, pick, point, connectorIndex, systemId, profileId,
+                                      direction, up);
 }
 
 Zkad::ErrorStatus

@@ -2,6 +2,7 @@
 
 #include "tessaly45/flex/multisegmentstyle.h"
 
+#include "tessaly45/definitions/familysupport.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/partstyledata.h"
 #include "tessaly45/definitions/profiledef.h"
@@ -26,8 +27,6 @@ namespace {
 // The string the style's automation identifier is parsed from.
 constexpr int kMultiSegmentStyleClassIdString = 37;
 TevClassId gMultiSegmentStyleClassId{};
-// The notice a profile definition sends when it changed.
-constexpr int kProfileChangedNotice = 1;
 
 } // namespace
 
@@ -212,25 +211,9 @@ Zkad::ErrorStatus TevbImpMultiSegmentStyle::convertUnits(const TevScaleData& dat
 // The database object
 
 Zkad::ErrorStatus TevbDbMultiSegmentStyle::onReferenceNotice(const ZkDbObject* notifier, int kind) {
-    if (kind != kProfileChangedNotice || !TevbDbProfileDef::cast(notifier)) return Zkad::eOk;
-    if (isErased()) return Zkad::eOk;
-    const bool wasWritable = isWriteEnabled();
-    Zkad::ErrorStatus es = upgradeOpen();
-    if (es != Zkad::eOk && es != Zkad::eWasOpenedForWrite) return es;
-    if (!isWriteEnabled()) return es;
-    if (assertWriteEnabled()) recordModified();
-    if (!wasWritable) return downgradeOpen();
-    return Zkad::eOk;
+    return tevbStyleNotice(this, notifier, kind);
 }
 
 Zkad::ErrorStatus TevbDbMultiSegmentStyle::getClassID(TevClassId& id) const {
-    if (gMultiSegmentStyleClassId == TevClassId{}) {
-        TevClassId parsed{};
-        Zkad::ErrorStatus es = tevParseClassId(
-            tevLoadString(tevbResourceModule(), kMultiSegmentStyleClassIdString), parsed);
-        if (es != Zkad::eOk) return es;
-        gMultiSegmentStyleClassId = parsed;
-    }
-    id = gMultiSegmentStyleClassId;
-    return Zkad::eOk;
+    return tevbCachedClassId(gMultiSegmentStyleClassId, kMultiSegmentStyleClassIdString, id);
 }

@@ -17,6 +17,7 @@
 #include "tessaly45/flex/flexdisplays.h"
 #include "tessaly45/mvpart/mvpartdisp.h"
 #include "tessaly45/run/rundisplays.h"
+#include "tessaly45/schematic/labelcurveaccess.h"
 #include "tessaly45/space/espace.h"
 #include "tessaly45/space/spacedisp.h"
 #include "tessaly45/space/locationfinders.h"
@@ -108,6 +109,7 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
     tevbInstallRunAnchorHooks();
     tevbInstallSpaceSurfaceAccess();
     tevbSetSymbolBlocksQuery(&tevbSymbolViewBlocks);
+    tevbInstallLabelCurveAccess();
     for (size_t i = 0; i < kTessalyStyleClassCount; ++i)
         if (ZkRxClass* cls = classNamed(kTessalyStyleClasses[i])) tevRegisterStyleClass(cls);
     for (size_t i = 0; i < kTessalyClassificationCount; ++i)
@@ -124,6 +126,7 @@ Zkad::ErrorStatus TessalyApp::onUnload() {
     tevbUninstallRunAnchorHooks();
     tevbUninstallFittingHooks();
     tevbSetSymbolBlocksQuery(nullptr);
+    tevbUninstallLabelCurveAccess();
     for (size_t i = 0; i < kTessalyClassificationCount; ++i)
         if (classNamed(kTessalyClassifications[i].styleClass))
             tevUnregisterClassificationManager(classificationManager(i));

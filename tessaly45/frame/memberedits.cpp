@@ -10,6 +10,9 @@
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/member/member.h"
 #include "tessaly45/run/segment.h"
+#include "tessaly45/schematic/labelcurve.h"
+#include "tessaly45/base/drawingdata.h"
+#include "tevbase/dependents.h"
 #include "tevbase/asciitext.h"
 #include "tevbase/frameworkmanager.h"
 #include "tevbase/registries.h"
@@ -347,11 +350,24 @@ Zkad::ErrorStatus tevbCopySystemDisplayOverrides(const ZkRxClass* sourceClass,
 
 Zkad::ErrorStatus tevbCollectLabelCurves(const ZkDbObject* member, std::vector<ZkDbObjectId>& ids) {
     if (!member || !member->database()) return Zkad::eInvalidInput;
-    const std::vector<ZkDbObjectId> dependents = dependentsOf(*member);
+    // The anchored dependents, then those of the drawing's dependency service (where label
+    // curves record the curve they follow).
+    std::vector<ZkDbObjectId> dependents = dependentsOf(*member);
+    if (auto* service = tevbFindDrawingPart<TevDependencyService>(member->database())) {
+        std::vector<ZkDbObjectId> followers;
+        service->getDependents(member->objectId(), followers);
+        for (const ZkDbObjectId& id : followers)
+            if (std::find(dependents.begin(), dependents.end(), id) == dependents.end())
+                dependents.push_back(id);
+    }
     if (dependents.empty()) return Zkad::eOk;
     TevbVisitingDependentsScope visiting;
     if (!TevbDbBuildingServiceMember::cast(member)) return Zkad::eInvalidInput;
-    // No dependent is a label curve until that family exists.
-    (void)ids;
+    for (const ZkDbObjectId& id : dependents) {
+        TevbDbLabelCurve* label = nullptr;
+        if (TevbDbLabelCurve::openAndCast(label, id, ZkDb::kForRead) != Zkad::eOk) continue;
+        label->close();
+        ids.push_back(id);
+    }
     return Zkad::eOk;
 }

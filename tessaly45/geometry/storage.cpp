@@ -229,6 +229,18 @@ Zkad::ErrorStatus TevbStorageHaloedLines::dxfOutFields(ZkDbDxfFiler* filer) cons
     return tevDxfOutLevel<TevGraphicsStorage>(this, desc(), filer, [] { return Zkad::eOk; });
 }
 
+TevbHaloedLines* tevbHeldHaloedLines(TevCacheCell& cell, const TevCacheKey& key) {
+    const TevCacheCell::State state = cell.getState();
+    if (state == TevCacheCell::kNoCaching) return nullptr;
+    if (state == TevCacheCell::kCurrent && cell.hasKey(key)) {
+        auto* storage = TevbStorageHaloedLines::cast(cell.get());
+        TevbHaloedLines* lines = storage ? storage->haloedLines() : nullptr;
+        if (lines && lines->lineCount() > 0) return lines;
+    }
+    cell.reset(key);
+    return nullptr;
+}
+
 bool tevbStoreHaloedLines(TevCacheCell& cell, const TevCacheKey& key, TevbHaloedLines* lines) {
     cell.reset(key);
     if (cell.getState() == TevCacheCell::kNoCaching) return false;

@@ -65,3 +65,6 @@ private:
 // them then, in a new storage); false when the cell caches nothing, and the lines stay the
 // caller's.
 bool tevbStoreHaloedLines(TevCacheCell& cell, const TevCacheKey& key, TevbHaloedLines* lines);
+// The haloed lines a member's cache cell holds for key, when it holds a set with lines; else
+// null, and a cell that caches (something else, or nothing yet) is reset to key.
+TevbHaloedLines* tevbHeldHaloedLines(TevCacheCell& cell, const TevCacheKey& key);

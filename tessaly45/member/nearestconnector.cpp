@@ -11,20 +11,11 @@ Zkad::ErrorStatus tevbNearestLayoutConnector(const TevbImpBuildingServiceMember&
                                              ZkGeVector3d& second) {
     std::vector<int32_t> indices;
     member.getConnectorIndices(indices);
-    double best = 1e9;
-    int32_t winner = 0;
     Zkad::ErrorStatus es = Zkad::eOk;
-    for (int32_t index : indices) {
-        ZkGePoint3d at;
-        es = member.getConnectorPoint(index, at);
-        if (es != Zkad::eOk) continue;
-        const double d = at.distanceTo(pick);
-        if (d < best) {
-            best = d;
-            winner = index;
-            point = at;
-        }
-    }
+    const int32_t winner = tevbNearestConnectorIndex(
+        indices, pick,
+        [&member](int32_t index, ZkGePoint3d& at) { return member.getConnectorPoint(index, at); },
+        point, es);
     if (es != Zkad::eOk || winner == 0) return Zkad::eInvalidInput;
     connectorIndex = winner;
     systemId = member.getSystemId();

@@ -1,5 +1,6 @@
 #include "tessaly45/mvpart/mvpart.h"
 
+#include "tessaly45/definitions/familysupport.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/profiledef.h"
@@ -26,45 +27,13 @@ namespace {
 
 // The status of a classification asked for kind 0.
 constexpr Zkad::ErrorStatus kNoClassification = static_cast<Zkad::ErrorStatus>(335);
-// The notice kind a profile definition sends when its profile changed.
-constexpr int kProfileChangedNotice = 1;
 constexpr int kPartClassIdString = 38;
 constexpr int kStyleClassIdString = 40;
 
 TevClassId gPartClassId{};
 TevClassId gStyleClassId{};
 
-TevClassificationManager* classificationManagerOf(const ZkRxClass* styleClass) {
-    for (TevClassificationManager* m : tevClassificationManagers())
-        if (m && m->styleClass() == styleClass) return m;
-    return nullptr;
-}
-
 } // namespace
-
-Zkad::ErrorStatus tevbCachedClassId(TevClassId& cache, int stringId, TevClassId& out) {
-    if (cache == TevClassId{}) {
-        TevClassId parsed{};
-        Zkad::ErrorStatus es =
-            tevParseClassId(tevLoadString(tevbResourceModule(), stringId), parsed);
-        if (es != Zkad::eOk) return es;
-        cache = parsed;
-    }
-    out = cache;
-    return Zkad::eOk;
-}
-
-Zkad::ErrorStatus tevbStyleNotice(ZkDbObject* style, const ZkDbObject* notifier, int kind) {
-    if (kind != kProfileChangedNotice || !TevbDbProfileDef::cast(notifier)) return Zkad::eOk;
-    if (style->isErased()) return Zkad::eOk;
-    const bool wasWritable = style->isWriteEnabled();
-    Zkad::ErrorStatus es = style->upgradeOpen();
-    if (es != Zkad::eOk && es != Zkad::eWasOpenedForWrite) return es;
-    if (!style->isWriteEnabled()) return es;
-    style->recordModified();
-    if (!wasWritable) return style->downgradeOpen();
-    return Zkad::eOk;
-}
 
 Zkad::ErrorStatus tevbApplyPartLayerKey(TevbDbMvPartBase* part) {
     // The catalog field that names the layer key of the style's parts.
@@ -114,7 +83,7 @@ Zkad::ErrorStatus TevbImpPartStyleBase::setPartCatalogData(TevbPartCatalogData* 
 Zkad::ErrorStatus TevbImpPartStyleBase::setClassification(uint32_t kind) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     if (kind == 0) return kNoClassification;
-    TevClassificationManager* manager = classificationManagerOf(styleClass());
+    TevClassificationManager* manager = tevbClassificationManagerOf(styleClass());
     ZkDbObject* owner = ownerObject();
     if (!manager || !owner) return Zkad::eInvalidInput;
     ZkDbObjectId classification;
@@ -165,11 +134,8 @@ struct TevbPartStyleWalk {
         Zkad::ErrorStatus es;
         if constexpr (Io::isReading()) {
             // The record read replaces the one held only when it read whole.
-            auto read = std::make_unique<TevbPartCatalogData>();
-            es = tevDwgInEmbedded(io.filer(), *read);
+            es = tevbDwgInPartData(io.filer(), self.partData_, &self);
             if (es != Zkad::eOk) return es;
-            self.partData_ = std::move(read);
-            tevAdoptEmbedded(&self, self.partData_.get());
         } else {
             es = tevDwgOutEmbedded(io.filer(), *self.partData_);
             if (es != Zkad::eOk) return es;
@@ -211,11 +177,8 @@ Zkad::ErrorStatus TevbImpPartStyleBase::dxfInFields(ZkDbDxfFiler* filer) {
         return tevDxfInBegin(filer, cls, &version);
     }
     return tevDxfInLevel<TevbImpMvPartBaseDef>(this, cls, filer, [&](int16_t) -> Zkad::ErrorStatus {
-        auto read = std::make_unique<TevbPartCatalogData>();
-        Zkad::ErrorStatus es = read->dxfInFields(filer);
+        Zkad::ErrorStatus es = tevbDxfInPartData(filer, partData_, this);
         if (es != Zkad::eOk) return es;
-        partData_ = std::move(read);
-        tevAdoptEmbedded(this, partData_.get());
         es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
             if (item.groupCode != 63) return Zkad::eEndOfObject;
             return setKind(static_cast<uint16_t>(item.integer));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/definitions/familysupport.h"
 #include "tessaly45/mvpart/mvpartbase.h"
 #include "tessaly45/mvpart/partdef.h"
 
@@ -117,10 +118,7 @@ protected:
 // Readies a new part of a style, not yet in a drawing: database defaults of the style's drawing,
 // the style, object defaults and the layer key applied.
 void tevbPreparePartOfStyle(TevbDbMvPartBase* part, const ZkDbObject& style);
-// A part style's answer to another object's notice: a changed profile definition (kind 1)
-// marks the style modified, the open upgraded for it and downgraded again; nothing for an
-// erased style; the status of a failed upgrade other than 83.
-Zkad::ErrorStatus tevbStyleNotice(ZkDbObject* style, const ZkDbObject* notifier, int kind);
+// A part style's answer to another object's notice: tevbStyleNotice (definitions/familysupport.h).
 
 // The database side the part styles share, over their implementation Imp: the kind, the notice
 // of a changed profile definition, and new parts (of class Part) of the style.
@@ -164,8 +162,7 @@ public:
 
 TEVB_DECLARE_DICT(TevbDictMvPartStyle);
 
-// The automation identifier of a part class, parsed once from the module's string into cache.
-Zkad::ErrorStatus tevbCachedClassId(TevClassId& cache, int stringId, TevClassId& out);
+// The automation identifier of a part class: tevbCachedClassId (definitions/familysupport.h).
 
 // Puts a part on the layer its style names: the text of the style's catalog field 250 is the
 // layer key; without a style, a catalog record, the field or a text, the part's own default key.

@@ -2,6 +2,8 @@
 
 #include "tessaly45/base/strings.h"
 #include "tevbase/classrecord.h"
+#include "tevbase/collection.h"
+#include "tevbase/filing.h"
 #include "tevresmgr/strings.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
@@ -228,8 +230,8 @@ Zkad::ErrorStatus TevbCustomSegmentBlock::audit(TevAuditInfo* info) {
     Zkad::ErrorStatus es = TevDispCompEnt::audit(info);
     if (es != Zkad::eOk) return es;
     if (!info || !ownerObject() || isBlockOf(blockId_, database())) return Zkad::eOk;
-    info->printError(ownerId(), tevLoadString(tevbResourceModule(), 224),
-                     Zkad::eReferenceInvalid, isA()->name());
+    info->printError(ownerId(), tevLoadString(tevbResourceModule(), 224), Zkad::eReferenceInvalid,
+                     isA()->name());
     info->errorsFound(1);
     if (info->fixErrors() && assertWriteEnabled()) {
         blockId_ = ZkDbObjectId();
@@ -251,4 +253,29 @@ Zkad::ErrorStatus TevbCustomSegmentBlock::validate(bool deep) const {
     if (deep && (!ownerObject() || !isBlockOf(blockId_, database())))
         return Zkad::eReferenceInvalid;
     return Zkad::eOk;
+}
+
+Zkad::ErrorStatus tevbDwgOutCustomBlocks(ZkDbDwgFiler* filer, const TevNamedCollection& blocks) {
+    Zkad::ErrorStatus es = tevDwgOutVersion(filer);
+    if (es != Zkad::eOk) return es;
+    es = blocks.dwgOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus tevbDxfOutCustomBlocks(ZkDbDxfFiler* filer, const ZkRxClass* cls,
+                                         const TevNamedCollection& blocks) {
+    Zkad::ErrorStatus es = tevDxfOutBegin(filer, cls);
+    if (es != Zkad::eOk) return es;
+    es = blocks.dxfOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus tevbDxfInCustomBlocks(ZkDbDxfFiler* filer, TevNamedCollection& blocks) {
+    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
+        if (!blocks.isStartItem(item)) return Zkad::eEndOfObject;
+        filer->pushBackItem();
+        return blocks.dxfInFields(filer);
+    });
 }

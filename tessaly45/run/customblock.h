@@ -101,3 +101,18 @@ private:
     double endMargin_ = 0.0;
     double spacing_ = 0.0;
 };
+
+class TevNamedCollection;
+class ZkDbDwgFiler;
+class ZkDbDxfFiler;
+
+// The custom segment blocks of display properties (runs', schematic pipes'), filed as the
+// properties' own level over their base's.
+// DWG: the version word, then the blocks; answers the filer's status.
+Zkad::ErrorStatus tevbDwgOutCustomBlocks(ZkDbDwgFiler* filer, const TevNamedCollection& blocks);
+// DXF: the level's subclass marker and version group (of cls), then the blocks.
+Zkad::ErrorStatus tevbDxfOutCustomBlocks(ZkDbDxfFiler* filer, const ZkRxClass* cls,
+                                         const TevNamedCollection& blocks);
+// DXF reading after the level's prologue: the blocks while the groups start one; 0 at the
+// first group that does not, else the reader's answer.
+Zkad::ErrorStatus tevbDxfInCustomBlocks(ZkDbDxfFiler* filer, TevNamedCollection& blocks);

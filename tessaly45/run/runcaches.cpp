@@ -129,27 +129,6 @@ bool isIdentity(const ZkGeMatrix3d& m) {
     return m.isEqualTo(ZkGeMatrix3d::kIdentity);
 }
 
-const TevbServiceState* services() {
-    return tevbServiceState();
-}
-
-bool openingDrawing() {
-    return services() && services()->openingDrawing;
-}
-
-// Whether the services cache the members' bodies (and with them their plan graphics).
-bool bodyCacheEnabled() {
-    return services() && services()->planCacheInUse;
-}
-
-bool drawModeOverride() {
-    return services() && services()->drawModeOverride;
-}
-
-bool visitingDependents() {
-    return services() && services()->visitingDependents;
-}
-
 // The drawn lines of a set as polylines: its visible lines, or with hidden set its hidden ones.
 bool drawLines(TevDrawContext& context, const TevbHaloedLines& lines, bool hidden) {
     bool drawn = false;
@@ -210,7 +189,7 @@ void TevbImpSegment::invalidateCache() {
     resetCells(0, kTevbRunFirstHaloedCell - 1);
     extentsStale_ = true;
     // The plan lines may have come from the drawing file: they stay while it is being opened.
-    if (openingDrawing()) return;
+    if (tevbServiceMode(&TevbServiceState::openingDrawing)) return;
     graphicsChanged_ = true;
     if (planCacheCount_ != 0) planCacheCount_ = -1;
     resetCells(kTevbRunFirstHaloedCell, kTevbRunLastHaloedCell);
@@ -257,11 +236,14 @@ void TevbImpSegment::setPlacementOption() {
     for (int c : {28, 32, 34, 30})
         if (cells_[static_cast<size_t>(c)].get()) return;
     resetCells(kTevbRunOwnFacetCell, kTevbRunFirstHaloedCell - 1);
-    if (!openingDrawing()) resetCells(kTevbRunFirstHaloedCell, kTevbRunLastHaloedCell);
+    if (!tevbServiceMode(&TevbServiceState::openingDrawing))
+        resetCells(kTevbRunFirstHaloedCell, kTevbRunLastHaloedCell);
 }
 
 void TevbImpSegment::resetPlanCache(const ZkGeVector3d& viewDirection) {
-    if (!viewDirection.isEqualTo(ZkGeVector3d::kZAxis) || openingDrawing()) return;
+    if (!viewDirection.isEqualTo(ZkGeVector3d::kZAxis) ||
+        tevbServiceMode(&TevbServiceState::openingDrawing))
+        return;
     planGraphicsStored_ = true;
     resetNestedCells();
 }
@@ -382,7 +364,8 @@ Zkad::ErrorStatus TevbImpSegment::buildViewBodies(std::unique_ptr<TevbAcisBody>&
         sc.reset(solidKey);
     } else {
         const ZkDbObject* owner = ownerObject();
-        if (kind != kTevbRunBodyEnds && owner && !visitingDependents()) {
+        if (kind != kTevbRunBodyEnds && owner &&
+            !tevbServiceMode(&TevbServiceState::visitingDependents)) {
             const TevbRunBodyRoutines& routines = tevbRunBodyRoutines();
             if (routines.cutDependentEndBodies(*built, owner, false) == Zkad::eOk)
                 routines.cutSecondDependentEndBodies(*built, owner, false);
@@ -586,8 +569,9 @@ TevbHaloedLines* TevbImpSegment::getNestedHaloedLines(TevDrawContext* context,
     }
 
     // The halos of the nearer neighbours, unless the services keep them for cached bodies.
-    if (!bodyCacheEnabled() || drawModeOverride() || planCacheCount_ > 1 ||
-        (services() && services()->haloedCacheMode)) {
+    if (!tevbServiceMode(&TevbServiceState::planCacheInUse) ||
+        tevbServiceMode(&TevbServiceState::drawModeOverride) || planCacheCount_ > 1 ||
+        tevbServiceMode(&TevbServiceState::haloedCacheMode)) {
         lines->setTransientContext(context);
         // The pieces split at a nearer line get their gap (as the drawing's settings trim them).
         if (tevbRunHaloRoutines().haloAgainstNeighbours(*lines, ownerId(), view, blockRef) ==
@@ -631,7 +615,7 @@ Zkad::ErrorStatus TevbImpSegment::drawSolidOfKind(TevDrawContext* context, int k
         tevbDrawAcisBody(context, solid.release());
         return Zkad::eOk;
     }
-    if (drawModeOverride()) {
+    if (tevbServiceMode(&TevbServiceState::drawModeOverride)) {
         std::unique_ptr<TevbAcisBody> solid;
         Facetmodeler::Body facet;
         bool solidMade = false, facetMade = false;
@@ -719,7 +703,9 @@ void TevbImpSegment::updatePlanCache(const ZkGeVector3d& viewDirection, TevObjec
         if (!paths.empty()) routines.addPendingPaths(paths);
         return;
     }
-    if (!isPlanView(viewDirection) || openingDrawing() || bodyCacheEnabled()) return;
+    if (!isPlanView(viewDirection) || tevbServiceMode(&TevbServiceState::openingDrawing) ||
+        tevbServiceMode(&TevbServiceState::planCacheInUse))
+        return;
     recordDependents(viewDirection, path);
 }
 
@@ -764,18 +750,19 @@ void TevbImpSegment::notifyTransformed(const ZkGeVector3d& scale, const ZkGeMatr
     }
     auto it = dependents_.find(path);
     if (it != dependents_.end() && !it->second.empty()) {
-        if (bodyCacheEnabled())
+        if (tevbServiceMode(&TevbServiceState::planCacheInUse))
             routines.addPendingPaths(it->second);
-        else if (openingDrawing())
+        else if (tevbServiceMode(&TevbServiceState::openingDrawing))
             routines.touchXrefBlockReferences(it->second, ZkGeVector3d::kZAxis);
     }
     if (unitScale) return;
     if (it != dependents_.end()) dependents_.erase(it);
     if (!planGraphicsStored_) {
-        if (!bodyCacheEnabled() || openingDrawing()) {
+        if (!tevbServiceMode(&TevbServiceState::planCacheInUse) ||
+            tevbServiceMode(&TevbServiceState::openingDrawing)) {
             std::vector<TevObjectPath> neighbours;
             routines.findNeighbours(neighbours, ownerId(), ZkGeVector3d::kZAxis, transform);
-            if (!openingDrawing() && planCacheCount_ == 0)
+            if (!tevbServiceMode(&TevbServiceState::openingDrawing) && planCacheCount_ == 0)
                 routines.touchXrefBlockReferences(neighbours, ZkGeVector3d::kZAxis);
             dependents_[path] = std::move(neighbours);
         } else {
@@ -793,9 +780,9 @@ void TevbImpSegment::refreshAfterUndo() {
     for (const TevObjectPath& p : it->second)
         if (p.hasContainers()) nested.push_back(p);
     if (nested.empty()) return;
-    if (bodyCacheEnabled())
+    if (tevbServiceMode(&TevbServiceState::planCacheInUse))
         tevbRunHaloRoutines().addPendingPaths(nested);
-    else if (openingDrawing())
+    else if (tevbServiceMode(&TevbServiceState::openingDrawing))
         tevbRunHaloRoutines().touchXrefBlockReferences(nested, ZkGeVector3d::kZAxis);
 }
 

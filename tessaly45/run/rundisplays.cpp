@@ -4,6 +4,7 @@
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/bodyoutline.h"
 #include "tessaly45/run/customblock.h"
+#include "tessaly45/run/familyreps.h"
 #include "tessaly45/run/runprops.h"
 #include "tessaly45/run/runs.h"
 #include "tessaly45/run/segment.h"
@@ -29,17 +30,14 @@
 
 namespace {
 
-constexpr const char* kPlanList =
-    "TevDbDispRepWallPlan;TevDbDispRepWallRcp;TevDbDispRepSpacePlan;TevDbDispRepSpaceRcp;"
-    "TevDbDispRepMemberPlanDesign;TevDbDispRepWallPlan100;TevDbDispRepWallPlan50";
-constexpr const char* kModelList =
-    "TevDbDispRepWallModel;TevDbDispRepSpaceModel;TevDbDispRepMemberModelDesign";
+constexpr const char* kPlanList = kTevbPlanCompatibleReps;
+constexpr const char* kModelList = kTevbModelCompatibleReps;
 
 const std::vector<TevbRunRepShape> kShapes{
-#define TEVB_RUN_REP_ROW(CLASS, KIND, PROPS, RUN, STYLE, SYSTEM, FIRST, COMPATIBLE, BODY, ENDS,   \
-                         CENTRE, RISEDROP, PATTERN, INSULATION, LINING, HATCH, TICKS, PIPE)       \
-    {#CLASS, #PROPS,  #RUN,       #STYLE,   #SYSTEM,    FIRST, COMPATIBLE, BODY, ENDS,            \
-     CENTRE, RISEDROP, PATTERN, INSULATION, LINING, HATCH, TICKS, PIPE},
+#define TEVB_RUN_REP_ROW(CLASS, KIND, PROPS, RUN, STYLE, SYSTEM, FIRST, COMPATIBLE, BODY, ENDS,    \
+                         CENTRE, RISEDROP, PATTERN, INSULATION, LINING, HATCH, TICKS, PIPE)        \
+    {#CLASS, #PROPS,   #RUN,    #STYLE,     #SYSTEM, FIRST, COMPATIBLE, BODY, ENDS,                \
+     CENTRE, RISEDROP, PATTERN, INSULATION, LINING,  HATCH, TICKS,      PIPE},
 #include "tessaly45/run/rundisplays.def"
 };
 
@@ -49,48 +47,23 @@ const TevbRunRepShape* shapeNamed(const std::string& name) {
     return nullptr;
 }
 
-ZkRxClass* classNamed(const char* name) {
-    ZkRxDictionary* dict = name ? zkrxClassDictionary() : nullptr;
-    return dict ? static_cast<ZkRxClass*>(dict->at(name)) : nullptr;
-}
-
 bool isZero(double value) {
     return std::fabs(value) <= 1e-8;
 }
 
-std::vector<std::string> splitList(const char* list) {
-    std::vector<std::string> names;
-    if (!list) return names;
-    std::string text(list);
-    size_t start = 0;
-    while (start <= text.size()) {
-        const size_t end = text.find(';', start);
-        names.push_back(text.substr(start, end == std::string::npos ? end : end - start));
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return names;
-}
-
 // The run properties of the draw when they are of the representation's class.
 const TevbDbDispPropsRun* propsOf(const TevDbDispRep& rep, const TevbDispRepTDataSegment* data) {
-    ZkRxClass* cls = rep.getDisplayPropsClass();
-    const TevDbDispProps* props = data ? data->displayProps : nullptr;
-    if (!cls || !props || !props->isKindOf(cls)) return nullptr;
-    return tevbRunDispProps(props);
+    return tevbFamilyPropsOf(rep, data ? data->displayProps : nullptr);
 }
 
 // Runs draw inside the bracket of one component; the end follows every begin.
 template <class Draw>
 void inComponent(TevbDispRepTDataSegment* data, const TevDispComp* component, Draw&& draw) {
-    TevDrawContext* ctx = data->run.context;
-    if (!component || !ctx) return;
-    if (tevBeginDisplayComponent(ctx, data->entity, component)) draw();
-    tevEndDisplayComponent(ctx, data->entity, component);
+    tevbInFamilyComponent(data->run.context, data->entity, component, std::forward<Draw>(draw));
 }
 
 const TevDispComp* componentAt(const TevbDbDispPropsRun* props, int index) {
-    return props && index >= 0 ? props->component(index) : nullptr;
+    return tevbFamilyComponentAt(props, index);
 }
 
 TevbDbSegment* runOf(TevbDispRepTDataSegment* data) {
@@ -123,8 +96,7 @@ void haloedPair(TevbDispRepTDataSegment* data, const TevbDbDispPropsRun* props, 
                 HaloedDraw draw, bool secondToo = true) {
     TevbDbSegment* run = runOf(data);
     if (!run || first < 0) return;
-    inComponent(data, componentAt(props, first),
-                [&] { (run->*draw)(data->run.context, false); });
+    inComponent(data, componentAt(props, first), [&] { (run->*draw)(data->run.context, false); });
     if (secondToo)
         inComponent(data, componentAt(props, first + 1),
                     [&] { (run->*draw)(data->run.context, true); });
@@ -155,31 +127,8 @@ void drawHatch(TevbDispRepTDataSegment* data, const TevbDbDispPropsRun* props) {
     auto* run = const_cast<TevbImpSegment*>(imp);
     auto body = std::make_unique<TevbAcisBody>();
     if (run->getSolid(body.get()) != Zkad::eOk) return;
-    const ZkGeVector3d view = ctx->viewDirection();
-    std::vector<std::unique_ptr<ZkGeCurve2d>> curves;
-    tevbBodyOutlineCurves(body.get(), view, data->run.segment->database(), curves);
-    std::vector<std::vector<ZkGePoint3d>> loops = tevbOutlineLoops(curves);
-    if (loops.empty()) return;
-    ZkGePoint3d origin;
-    ZkGeVector3d x, y, z;
-    imp->coordSystem().getCoordSystem(origin, x, y, z);
-    double angle = 0.0;
-    if (hatch->isOrientedToObject())
-        angle = x.isParallelTo(ZkGeVector3d::kZAxis) ? 0.0 : std::atan2(x.y, x.x);
-    else
-        angle = tevHatchReferenceDirection(z).angleTo(x, z);
-    const ZkGeMatrix3d r = ZkGeMatrix3d::translation(origin.asVector()) *
-                           ZkGeMatrix3d::rotation(angle, ZkGeVector3d::kZAxis);
-    const ZkGeMatrix3d back = r.inverse();
-    for (std::vector<ZkGePoint3d>& loop : loops)
-        for (ZkGePoint3d& p : loop)
-            p = back * p;
-    const ZkGeMatrix3d t = tevbViewPlaneFrame(view);
-    ctx->pushModelTransform(t);
-    ctx->pushModelTransform(r);
-    inComponent(data, hatch, [&] { ctx->drawHatch(loops); });
-    ctx->popModelTransform();
-    ctx->popModelTransform();
+    tevbDrawBodyHatch(ctx, data->entity, hatch, body.get(), data->run.segment->database(),
+                      imp->coordSystem(), false);
 }
 
 } // namespace
@@ -201,11 +150,13 @@ std::vector<ZkGePoint3d> convexHull(std::vector<ZkGePoint3d> points) {
     std::vector<ZkGePoint3d> hull(2 * points.size());
     size_t k = 0;
     for (size_t i = 0; i < points.size(); ++i) {
-        while (k >= 2 && cross(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], points[i]) <= 0)
+            --k;
         hull[k++] = points[i];
     }
     for (size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
-        while (k >= lower && cross(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+        while (k >= lower && cross(hull[k - 2], hull[k - 1], points[i]) <= 0)
+            --k;
         hull[k++] = points[i];
     }
     hull.resize(k > 0 ? k - 1 : 0);
@@ -253,8 +204,8 @@ tevbOutlineLoops(const std::vector<std::unique_ptr<ZkGeCurve2d>>& curves) {
         for (const ZkGePoint3d& end : {piece.front(), piece.back()}) {
             int meeting = 0;
             for (const auto& other : pieces)
-                meeting += (other.front().distanceTo(end) <= tol) +
-                           (other.back().distanceTo(end) <= tol);
+                meeting +=
+                    (other.front().distanceTo(end) <= tol) + (other.back().distanceTo(end) <= tol);
             if (meeting != 2) {
                 std::vector<ZkGePoint3d> all;
                 for (const auto& p : pieces)
@@ -362,12 +313,12 @@ template <class Kind> const TevbRunRepShape& TevbRunRepOf<Kind>::shape() const {
 
 template <class Kind> ZkRxClass* TevbRunRepOf<Kind>::getObjectClass() const {
     const char* name = shape().runClass;
-    return name ? classNamed(name) : Kind::getObjectClass();
+    return name ? tevbRepClassNamed(name) : Kind::getObjectClass();
 }
 
 template <class Kind> ZkRxClass* TevbRunRepOf<Kind>::getDisplayPropsClass() const {
     const char* name = shape().propsClass;
-    return name ? classNamed(name) : nullptr;
+    return name ? tevbRepClassNamed(name) : nullptr;
 }
 
 template <class Kind>
@@ -375,23 +326,13 @@ void TevbRunRepOf<Kind>::collectDisplayPropsOwners(const ZkDbObject* obj,
                                                    std::vector<ZkDbObjectId>& ids,
                                                    std::vector<std::string>& names) const {
     const TevbRunRepShape& s = shape();
-    if (!obj || !s.runClass) return;
-    ZkRxClass* runClass = classNamed(s.runClass);
-    ZkRxClass* styleClass = classNamed(s.styleClass);
-    ZkRxClass* systemClass = classNamed(s.systemClass);
-    if (runClass && obj->isKindOf(runClass)) {
-        const TevbImpSegment* run = TevbDbSegment::cast(obj)->getImpForRead();
-        ids.push_back(obj->objectId());
-        names.push_back(runClass->name());
-        ids.push_back(run ? run->getStyleId() : ZkDbObjectId());
-        names.push_back(styleClass ? styleClass->name() : std::string(s.styleClass));
-    } else if (styleClass && obj->isKindOf(styleClass)) {
-        ids.push_back(obj->objectId());
-        names.push_back(styleClass->name());
-    } else if (systemClass && obj->isKindOf(systemClass)) {
-        ids.push_back(obj->objectId());
-        names.push_back(systemClass->name());
-    }
+    tevbCollectFamilyPropsOwners(
+        obj, s.runClass, s.styleClass, s.systemClass,
+        [](const ZkDbObject* run) {
+            const TevbImpSegment* imp = TevbDbSegment::cast(run)->getImpForRead();
+            return imp ? imp->getStyleId() : ZkDbObjectId();
+        },
+        ids, names);
 }
 
 template <class Kind>
@@ -416,7 +357,7 @@ template <class Kind> void TevbRunRepOf<Kind>::drawRunGraphics(TevbDispRepTDataS
         if (s.pipe) {
             const bool reducedDraw = reduced(data);
             HaloedDraw body = reducedDraw || insulated(data) ? &TevbDbSegment::drawHaloedRunBody
-                                                              : &TevbDbSegment::drawHaloedBody;
+                                                             : &TevbDbSegment::drawHaloedBody;
             haloedPair(data, props, s.body, body, !reducedDraw);
         } else {
             haloedPair(data, props, s.body, &TevbDbSegment::drawHaloedBody);
@@ -516,29 +457,5 @@ template class TevbRunRepOf<TevbDbDispRepSegmentModel>;
 // ---------------------------------------------------------------------------------------------
 // The classes
 
-#define TEVB_RUN_REP_ROW(CLASS, KIND, ...)                                                         \
-    TEV_RX_DEFINE_PERSISTENT(CLASS, KIND, &CLASS::create)                                          \
-    ZkRxObject* CLASS::create() {                                                                  \
-        return new CLASS;                                                                          \
-    }                                                                                              \
-    CLASS::CLASS() {                                                                               \
-        if (TevImpDispRep* imp = getImpForWrite()) {                                               \
-            const TevbRunRepShape* s = shapeNamed(#CLASS);                                         \
-            if (s && s->compatible) imp->setCompatibleReps(splitList(s->compatible));              \
-        }                                                                                          \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dwgInFields(ZkDbDwgFiler* filer) {                                    \
-        return tevDwgInLevel<KIND>(this, CLASS::desc(), filer, TevNoItems{});                      \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dwgOutFields(ZkDbDwgFiler* filer) const {                             \
-        return tevDwgOutLevel<KIND>(this, filer, TevNoItems{});                                    \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dxfInFields(ZkDbDxfFiler* filer) {                                    \
-        return tevDxfInLevel<KIND>(this, CLASS::desc(), filer,                                     \
-                                   [filer](int16_t) { return filer->filerStatus(); });             \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dxfOutFields(ZkDbDxfFiler* filer) const {                             \
-        return tevDxfOutLevel<KIND>(this, CLASS::desc(), filer,                                    \
-                                    [filer]() { return filer->filerStatus(); });                   \
-    }
+#define TEVB_RUN_REP_ROW(CLASS, KIND, ...) TEVB_FAMILY_REP_DEFINE(CLASS, KIND, shapeNamed)
 #include "tessaly45/run/rundisplays.def"

@@ -165,11 +165,7 @@ void TevbDbDispPropsRun::listComponents(const ZkRxClass* repClass, std::vector<s
 Zkad::ErrorStatus TevbDbDispPropsRun::dwgOutFields(ZkDbDwgFiler* filer) const {
     Zkad::ErrorStatus es = TevDbDispProps::dwgOutFields(filer);
     if (es != Zkad::eOk) return es;
-    es = tevDwgOutVersion(filer);
-    if (es != Zkad::eOk) return es;
-    es = customBlocks_.dwgOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    return filer->filerStatus();
+    return tevbDwgOutCustomBlocks(filer, customBlocks_);
 }
 
 Zkad::ErrorStatus TevbDbDispPropsRun::dwgInFields(ZkDbDwgFiler* filer) {
@@ -189,11 +185,7 @@ Zkad::ErrorStatus TevbDbDispPropsRun::dwgInFields(ZkDbDwgFiler* filer) {
 Zkad::ErrorStatus TevbDbDispPropsRun::dxfOutFields(ZkDbDxfFiler* filer) const {
     Zkad::ErrorStatus es = TevDbDispProps::dxfOutFields(filer);
     if (es != Zkad::eOk) return es;
-    es = tevDxfOutBegin(filer, isA());
-    if (es != Zkad::eOk) return es;
-    es = customBlocks_.dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    return filer->filerStatus();
+    return tevbDxfOutCustomBlocks(filer, isA(), customBlocks_);
 }
 
 Zkad::ErrorStatus TevbDbDispPropsRun::dxfInFields(ZkDbDxfFiler* filer) {
@@ -204,11 +196,7 @@ Zkad::ErrorStatus TevbDbDispPropsRun::dxfInFields(ZkDbDxfFiler* filer) {
     if (es != Zkad::eOk) return es;
     setObjectVersion(version);
     customBlocks_.setOwner(imp());
-    es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
-        if (!customBlocks_.isStartItem(item)) return Zkad::eEndOfObject;
-        filer->pushBackItem();
-        return customBlocks_.dxfInFields(filer);
-    });
+    es = tevbDxfInCustomBlocks(filer, customBlocks_);
     if (shape_->hatchAfter >= 0 && version < kTevCurrentVersion) giveOldHatchDefaults();
     addMissingComponents();
     return es == Zkad::eOk ? filer->filerStatus() : Zkad::eBadDxfSequence;

@@ -2,6 +2,7 @@
 
 #include "tessaly45/base/patterncodes.h"
 #include "tessaly45/base/strings.h"
+#include "tessaly45/definitions/familysupport.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/graph/graph.h"
@@ -87,49 +88,6 @@ constexpr int kLabelPatternSpacing = 614;
 constexpr int kLabelStyle = 615;
 constexpr int kLabelSystem = 616;
 
-// A class id parsed once from the module's string id into its cache.
-Zkad::ErrorStatus cachedClassId(TevClassId& cache, int stringId, TevClassId& out) {
-    if (cache == TevClassId{}) {
-        TevClassId parsed{};
-        Zkad::ErrorStatus es =
-            tevParseClassId(tevLoadString(tevbResourceModule(), stringId), parsed);
-        if (es != Zkad::eOk) return es;
-        cache = parsed;
-    }
-    out = cache;
-    return Zkad::eOk;
-}
-
-// The listing line of a style: its name, and its description in parentheses.
-void styleLine(TevListWriter& out, const ZkDbObjectId& id) {
-    TevbDbDictRecord* record = nullptr;
-    if (TevbDbDictRecord::openAndCast(record, id, ZkDb::kForRead) != Zkad::eOk) return;
-    std::string name = record->displayName();
-    if (name.empty()) record->getName(name);
-    const std::string description = record->description();
-    record->close();
-    out.item(tevbRunText(kLabelStyle),
-             description.empty() ? name : name + " (" + description + ")");
-}
-
-// One reference of a run checked against the class it must be of; when fixing, the drawing's
-// default replaces it (counted when the setter takes it).
-template <class Setter>
-void auditReference(TevAuditInfo* info, ZkDbObject* owner, const ZkDbObjectId& id,
-                    const ZkRxClass* cls, const ZkDbObjectId& fallback, Setter set) {
-    const Zkad::ErrorStatus why = tevCheckObjectReference(owner, id, cls, false);
-    if (why == Zkad::eOk) return;
-    tevAuditReport(info, owner, cls ? cls->name() : std::string(), std::to_string(why));
-    if (info->fixErrors() && set(fallback) == Zkad::eOk) info->errorsFixed(1);
-}
-
-// The classification manager registered for a style class; null when none is.
-TevClassificationManager* classificationManagerOf(const ZkRxClass* styleClass) {
-    for (TevClassificationManager* m : tevClassificationManagers())
-        if (m && m->styleClass() == styleClass) return m;
-    return nullptr;
-}
-
 // The part of a run family's implementation that every family shares.
 template <class Dict, class System> struct RunDefaults {
     static ZkDbObjectId style(ZkDbDatabase* db) {
@@ -182,12 +140,12 @@ const TevbRunFamily* tevbRunFamilyOf(const ZkRxObject* obj) {
         ZkDbObject* owner = ownerObject();                                                         \
         if (!info || !owner) return Zkad::eOk;                                                     \
         using Defaults = RunDefaults<TevbDict##F##Style, TevbDict##SYSTEM>;                        \
-        auditReference(info, owner, getStyleId(), TevbDb##F##Style::desc(),                        \
-                       Defaults::style(owner->database()),                                         \
-                       [&](const ZkDbObjectId& id) { return setStyleId(id); });                    \
-        auditReference(info, owner, getSystemId(), TevbDb##SYSTEM::desc(),                         \
-                       Defaults::system(owner->database()),                                        \
-                       [&](const ZkDbObjectId& id) { return setSystemId(id); });                   \
+        tevbAuditReference(info, owner, getStyleId(), TevbDb##F##Style::desc(),                    \
+                           Defaults::style(owner->database()),                                     \
+                           [&](const ZkDbObjectId& id) { return setStyleId(id); });                \
+        tevbAuditReference(info, owner, getSystemId(), TevbDb##SYSTEM::desc(),                     \
+                           Defaults::system(owner->database()),                                    \
+                           [&](const ZkDbObjectId& id) { return setSystemId(id); });               \
         return Zkad::eOk;                                                                          \
     }                                                                                              \
     void TevbImp##F::list(TevListWriter& out) const {                                              \
@@ -195,7 +153,7 @@ const TevbRunFamily* tevbRunFamilyOf(const ZkRxObject* obj) {
         const ZkDbObjectId system = getSystemId();                                                 \
         if (!system.isNull()) out.item(tevbRunText(kLabelSystem), system.asString());              \
         const ZkDbObjectId style = getStyleId();                                                   \
-        if (!style.isNull()) styleLine(out, style);                                                \
+        if (!style.isNull()) tevbListStyleLine(out, tevbRunText(kLabelStyle), style);              \
         listOwn(out);                                                                              \
     }                                                                                              \
     Zkad::ErrorStatus TevbImp##F::setDatabaseDefaults(ZkDbDatabase* db) {                          \
@@ -212,7 +170,7 @@ const TevbRunFamily* tevbRunFamilyOf(const ZkRxObject* obj) {
     TevClassId g##F##StyleClassId{};                                                               \
     }                                                                                              \
     Zkad::ErrorStatus TevbDb##F::getClassID(TevClassId& id) const {                                \
-        return cachedClassId(g##F##ClassId, ID, id);                                               \
+        return tevbCachedClassId(g##F##ClassId, ID, id);                                           \
     }                                                                                              \
     std::string TevbDb##F::defaultLayerKey() const {                                               \
         return TYPE_WORD;                                                                          \
@@ -252,7 +210,7 @@ const TevbRunFamily* tevbRunFamilyOf(const ZkRxObject* obj) {
     Zkad::ErrorStatus TevbImp##F##Style::setClassification(uint32_t value) {                       \
         if (!assertWriteEnabled()) return Zkad::eWasNotOpen;                                       \
         if (value == 0) return kTevbNoClassification;                                              \
-        TevClassificationManager* manager = classificationManagerOf(TevbDb##F##Style::desc());     \
+        TevClassificationManager* manager = tevbClassificationManagerOf(TevbDb##F##Style::desc()); \
         ZkDbObject* owner = ownerObject();                                                         \
         if (!manager || !owner) return Zkad::eInvalidInput;                                        \
         ZkDbObjectId classification;                                                               \
@@ -262,7 +220,7 @@ const TevbRunFamily* tevbRunFamilyOf(const ZkRxObject* obj) {
         return tevSetClassification(owner, classification);                                        \
     }                                                                                              \
     Zkad::ErrorStatus TevbDb##F##Style::getClassID(TevClassId& id) const {                         \
-        return cachedClassId(g##F##StyleClassId, STYLE_ID, id);                                    \
+        return tevbCachedClassId(g##F##StyleClassId, STYLE_ID, id);                                \
     }                                                                                              \
     TevbDb##F* TevbDb##F##Style::createObject() const {                                            \
         auto* run = new TevbDb##F;                                                                 \

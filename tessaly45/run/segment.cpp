@@ -1,10 +1,12 @@
 #include "tessaly45/run/segment.h"
 
+#include "tessaly45/definitions/familysupport.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/geometry/curve.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/storage.h"
+#include "tessaly45/member/joinedrefs.h"
 #include "tessaly45/member/connectivity.h"
 #include "tessaly45/member/filedgraphics.h"
 #include "tessaly45/member/nearestconnector.h"
@@ -839,9 +841,11 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpSegment::walkDwg(Self& 
     }
 
     if constexpr (Io::isReading())
-        tevDwgInJoin(io, self.connected_, self.startConnected_, self.endConnected_, self.startIndex_, self.endIndex_);
+        tevDwgInJoin(io, self.connected_, self.startConnected_, self.endConnected_,
+                     self.startIndex_, self.endIndex_);
     else
-        tevDwgOutJoin(io, self.connected_, self.startConnected_, self.endConnected_, self.startIndex_, self.endIndex_);
+        tevDwgOutJoin(io, self.connected_, self.startConnected_, self.endConnected_,
+                      self.startIndex_, self.endIndex_);
     io.real(self.insulation_);
     io.real(self.lining_);
     io.hardPointer(self.startDef_);
@@ -1068,10 +1072,8 @@ Zkad::ErrorStatus TevbImpSegment::validate(bool deep) const {
     if (es != Zkad::eOk || !deep) return es;
     const ZkDbObject* owner = ownerObject();
     if (!ZkDbEntity::cast(owner)) return Zkad::eReferenceInvalid;
-    for (const ZkDbObjectId& id : {startConnected_, endConnected_})
-        if (!id.isNull() && tevCheckEntityReference(owner, id, nullptr, true) != Zkad::eOk)
-            return Zkad::eReferenceInvalid;
-    return Zkad::eOk;
+    return tevbJoinedIdsValid(owner, {startConnected_, endConnected_}) ? Zkad::eOk
+                                                                       : Zkad::eReferenceInvalid;
 }
 
 Zkad::ErrorStatus TevbImpSegment::validate(int& fixes, bool deep) {
@@ -1079,14 +1081,7 @@ Zkad::ErrorStatus TevbImpSegment::validate(int& fixes, bool deep) {
     if (es != Zkad::eOk || !deep) return es;
     const ZkDbObject* owner = ownerObject();
     if (!ZkDbEntity::cast(owner)) return Zkad::eReferenceInvalid;
-    for (ZkDbObjectId* id : {&startConnected_, &endConnected_}) {
-        if (id->isNull() || tevCheckEntityReference(owner, *id, nullptr, true) == Zkad::eOk)
-            continue;
-        if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-        *id = ZkDbObjectId();
-        ++fixes;
-    }
-    return Zkad::eOk;
+    return tevbClearBadJoinedIds(*this, owner, {&startConnected_, &endConnected_}, fixes);
 }
 
 void TevbImpSegment::list(TevListWriter& out) const {
@@ -1242,15 +1237,7 @@ Zkad::ErrorStatus TevbDbSegment::refresh(const ZkGeVector3d& viewDirection) {
 }
 
 Zkad::ErrorStatus TevbDbSegment::getClassID(TevClassId& id) const {
-    if (gSegmentClassId == TevClassId{}) {
-        TevClassId parsed{};
-        Zkad::ErrorStatus es =
-            tevParseClassId(tevLoadString(tevbResourceModule(), kSegmentClassIdString), parsed);
-        if (es != Zkad::eOk) return es;
-        gSegmentClassId = parsed;
-    }
-    id = gSegmentClassId;
-    return Zkad::eOk;
+    return tevbCachedClassId(gSegmentClassId, kSegmentClassIdString, id);
 }
 
 Zkad::ErrorStatus TevbDbSegment::getPlane(ZkGePlane& plane, ZkDb::Planarity& type) const {

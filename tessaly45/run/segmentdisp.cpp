@@ -13,11 +13,13 @@
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/member/endgap.h"
 #include "tessaly45/member/labelgaps.h"
+#include "tessaly45/member/memberdraw.h"
 #include "tessaly45/run/customblock.h"
 #include "tessaly45/run/endgraphics.h"
 #include "tessaly45/run/segment.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
+#include "tevbase/versionfiling.h"
 #include "tevbase/objectcheck.h"
 #include "tevbase/profile.h"
 #include "tevdisplay/display.h"
@@ -75,29 +77,16 @@ bool hasEndFittingDef(const TevbImpSegment& run) {
 
 // How the run lies to the view (see TevbRunDrawData).
 int orientationOf(const TevbImpSegment& run, const ZkGeVector3d& view) {
-    std::unique_ptr<ZkGeCurve3d> path = run.getPathCurve();
-    if (!path) return 3;
-    const ZkGeVector3d d = path->firstDeriv(path->interval().lowerBound());
-    if (d.isZeroLength()) return 3;
-    if (d.isParallelTo(view)) return 1;
-    const ZkGeVector3d normal = run.normal();
-    if (normal.isParallelTo(view)) return 0;
-    if (normal.isPerpendicularTo(view)) return 2;
-    return 3;
+    bool noPath = false;
+    return tevbMemberOrientationToView(run, view, noPath);
 }
 
 int drawModeOf(const TevDrawContext& ctx) {
-    const TevbServiceState* state = tevbServiceState();
-    if (state && state->drawModeOverride) return 3;
-    return ctx.drawMode();
+    return tevbMemberDrawMode(ctx);
 }
 
-// Draws a curve flat at the drawing's elevation, or as it is.
 void drawCurve(TevDrawContext* ctx, const ZkGeCurve3d& curve, bool flat) {
-    if (flat)
-        tevbDrawCurveAtElevation(curve, ctx);
-    else
-        ctx->drawCurve(curve);
+    tevbDrawMemberCurve(ctx, curve, flat);
 }
 
 // The 2-line kinds' solid slots.
@@ -129,7 +118,8 @@ bool drawTwoLineSlot(TevbDispRepTDataSegment* data, SolidSlot slot) {
             es = run->drawRunSolid(ctx);
             break;
         case SolidSlot::kEnds:
-            if (isZero(run->getStartFittingLength(false)) && isZero(run->getEndFittingLength(false)))
+            if (isZero(run->getStartFittingLength(false)) &&
+                isZero(run->getEndFittingLength(false)))
                 return false;
             run->drawEndFittingSolid(ctx);
             return false;
@@ -195,8 +185,7 @@ void TevbDispRepTDataSegment::release() {
 std::unique_ptr<ZkGeCurve3d> tevbRunDisplayPath(const TevbDbSegment* run, bool model) {
     const TevbImpSegment* imp = run ? run->getImpForRead() : nullptr;
     std::unique_ptr<ZkGeCurve3d> path = imp ? imp->getPathCurve() : nullptr;
-    if (path && !model)
-        tevbApplyEndGapEitherEnd(const_cast<TevbDbSegment*>(run), path.get());
+    if (path && !model) tevbApplyEndGapEitherEnd(const_cast<TevbDbSegment*>(run), path.get());
     return path;
 }
 
@@ -265,16 +254,9 @@ Zkad::ErrorStatus TevbDbDispRepSegment::beginDraw(TevDrawContext* ctx, TevDispRe
     const TevbImpSegment* imp = run ? run->getImpForRead() : nullptr;
     if (!imp) return refuse(Zkad::eInvalidInput);
     data->run.segment = run;
-    if (zkdbOpenObject(data->style, imp->getStyleId(), ZkDb::kForRead) != Zkad::eOk) {
-        data->style = nullptr;
-        return refuse(Zkad::eInvalidInput);
-    }
-    if (zkdbOpenObject(data->systemDef, imp->getSystemId(), ZkDb::kForRead) != Zkad::eOk)
-        data->systemDef = nullptr;
-    // A context without a graphics back end takes nothing from members.
-    if (!ctx->worldDraw()) return refuse(Zkad::eIndexOutOfRange);
-    ZkDbDatabase* db = ctx->database() ? ctx->database() : run->database();
-    if (tevbFrameAccess().isDrawingOpenPending(db)) return refuse(Zkad::eIndexOutOfRange);
+    ZkDbDatabase* db = nullptr;
+    es = tevbOpenMemberDraw(ctx, run, *imp, data->style, data->systemDef, db);
+    if (es != Zkad::eOk) return refuse(es);
 
     TevbRunDrawData& d = data->run;
     d.context = ctx;
@@ -290,8 +272,8 @@ Zkad::ErrorStatus TevbDbDispRepSegment::beginDraw(TevDrawContext* ctx, TevDispRe
     const ZkGeVector3d view = ctx->viewDirection();
     d.orientation = orientationOf(*imp, view);
     const TevbServiceState* state = tevbServiceState();
-    data->showInterference = tevbGetAlertOnInterferenceDetection(db) &&
-                             !(state && state->copyOperationActive);
+    data->showInterference =
+        tevbGetAlertOnInterferenceDetection(db) && !(state && state->copyOperationActive);
     d.drawMode = drawModeOf(*ctx);
     d.viewIndex = tevbViewIndexOfDirection(view);
     data->usePlanGraphics = d.viewIndex == 0 && d.orientation == 0 && d.drawMode != 3;
@@ -359,19 +341,7 @@ void TevbDbDispRepSegment::drawOpenConnectorMarkers(TevbDispRepTDataSegment* dat
     TevDrawContext* ctx = data->run.context;
     const TevbImpSegment* run = drawingRun(data);
     if (!ctx || !run || !ctx->isWorldDraw()) return;
-    ZkDbDatabase* db = ctx->database();
-    if (!tevbGetShowBrokenConnectionMarkers(db)) return;
-    const double size = tevbGetConnectionMarkerSize(db);
-    std::vector<int32_t> indices;
-    if (run->getConnectorIndices(indices) != Zkad::eOk) return;
-    for (int32_t index : indices) {
-        std::vector<ZkDbObjectId> joined;
-        if (run->getObjectsConnectedAtIndex(index, joined) != Zkad::eOk || !joined.empty())
-            continue;
-        ZkGePoint3d point;
-        if (run->getConnectorPoint(index, point) != Zkad::eOk) continue;
-        tevbDrawConnectionMarker(ctx, point, &size);
-    }
+    tevbDrawOpenConnectorMarkers(ctx, *run);
 }
 
 void TevbDbDispRepSegment::drawFlowArrow(TevbDispRepTDataSegment* data) {
@@ -568,27 +538,10 @@ void TevbDbDispRepSegmentSchematic::drawEndFittingGraphics(TevbDispRepTDataSegme
 // ---------------------------------------------------------------------------------------------
 // Filing: each level its version word
 
-#define TEVB_REP_FILING(CLASS, BASE)                                                               \
-    Zkad::ErrorStatus CLASS::dwgInFields(ZkDbDwgFiler* filer) {                                    \
-        return tevDwgInLevel<BASE>(this, CLASS::desc(), filer, TevNoItems{});                      \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dwgOutFields(ZkDbDwgFiler* filer) const {                             \
-        return tevDwgOutLevel<BASE>(this, filer, TevNoItems{});                                    \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dxfInFields(ZkDbDxfFiler* filer) {                                    \
-        return tevDxfInLevel<BASE>(this, CLASS::desc(), filer,                                     \
-                                   [filer](int16_t) { return filer->filerStatus(); });             \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dxfOutFields(ZkDbDxfFiler* filer) const {                             \
-        return tevDxfOutLevel<BASE>(this, CLASS::desc(), filer,                                    \
-                                    [filer]() { return filer->filerStatus(); });                   \
-    }
-
-TEVB_REP_FILING(TevbDbDispRepSegment, TevDbDispRep)
-TEVB_REP_FILING(TevbDbDispRepSegment1Line, TevbDbDispRepSegment)
-TEVB_REP_FILING(TevbDbDispRepSegment2Line, TevbDbDispRepSegment)
-TEVB_REP_FILING(TevbDbDispRepSegmentHaloedLine, TevbDbDispRepSegment)
-TEVB_REP_FILING(TevbDbDispRepSegmentModel, TevbDbDispRepSegment)
-TEVB_REP_FILING(TevbDbDispRepSegmentPlan, TevbDbDispRepSegment)
-TEVB_REP_FILING(TevbDbDispRepSegmentSchematic, TevbDbDispRepSegment)
-#undef TEVB_REP_FILING
+TEV_VERSION_WORD_FILING(TevbDbDispRepSegment, TevDbDispRep)
+TEV_VERSION_WORD_FILING(TevbDbDispRepSegment1Line, TevbDbDispRepSegment)
+TEV_VERSION_WORD_FILING(TevbDbDispRepSegment2Line, TevbDbDispRepSegment)
+TEV_VERSION_WORD_FILING(TevbDbDispRepSegmentHaloedLine, TevbDbDispRepSegment)
+TEV_VERSION_WORD_FILING(TevbDbDispRepSegmentModel, TevbDbDispRepSegment)
+TEV_VERSION_WORD_FILING(TevbDbDispRepSegmentPlan, TevbDbDispRepSegment)
+TEV_VERSION_WORD_FILING(TevbDbDispRepSegmentSchematic, TevbDbDispRepSegment)

@@ -1,5 +1,6 @@
 #include "tessaly45/run/segmentstyle.h"
 
+#include "tessaly45/definitions/familysupport.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/profiledef.h"
 #include "tessaly45/run/runsupport.h"
@@ -89,11 +90,8 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpSegmentStyle::walkDwg(S
     Zkad::ErrorStatus es;
     if constexpr (Io::isReading()) {
         // The record read replaces the one held only when it read whole.
-        auto read = std::make_unique<TevbPartCatalogData>();
-        es = tevDwgInEmbedded(io.filer(), *read);
+        es = tevbDwgInPartData(io.filer(), self.partData_, &self);
         if (es != Zkad::eOk) return es;
-        self.partData_ = std::move(read);
-        tevAdoptEmbedded(&self, self.partData_.get());
     } else {
         es = tevDwgOutEmbedded(io.filer(), *self.data());
         if (es != Zkad::eOk) return es;
@@ -132,11 +130,8 @@ Zkad::ErrorStatus TevbImpSegmentStyle::dxfInFields(ZkDbDxfFiler* filer) {
         return tevDxfInBegin(filer, desc(), &version);
     }
     return tevDxfInLevel<TevbImpDictRecord>(this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-        auto read = std::make_unique<TevbPartCatalogData>();
-        Zkad::ErrorStatus es = read->dxfInFields(filer);
+        Zkad::ErrorStatus es = tevbDxfInPartData(filer, partData_, this);
         if (es != Zkad::eOk) return es;
-        partData_ = std::move(read);
-        tevAdoptEmbedded(this, partData_.get());
         es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
             switch (item.groupCode) {
             case 63:
@@ -224,8 +219,6 @@ Zkad::ErrorStatus TevbImpSegmentStyle::convertUnits(const TevScaleData& scale) {
 namespace {
 constexpr int kSegmentStyleClassIdString = 59;
 TevClassId gSegmentStyleClassId{};
-// The notice kind a profile definition sends when its profile changed.
-constexpr int kProfileChangedNotice = 1;
 } // namespace
 
 ZkDbObjectId TevbDbSegmentStyle::getProfileId() const {
@@ -235,25 +228,9 @@ ZkDbObjectId TevbDbSegmentStyle::getProfileId() const {
 }
 
 Zkad::ErrorStatus TevbDbSegmentStyle::notify(const ZkDbObject* notifier, int kind) {
-    if (kind != kProfileChangedNotice || !TevbDbProfileDef::cast(notifier)) return Zkad::eOk;
-    if (isErased()) return Zkad::eOk;
-    const bool wasWritable = isWriteEnabled();
-    Zkad::ErrorStatus es = upgradeOpen();
-    if (es != Zkad::eOk && es != Zkad::eWasOpenedForWrite) return es;
-    if (!isWriteEnabled()) return es;
-    if (assertWriteEnabled()) recordModified();
-    if (!wasWritable) return downgradeOpen();
-    return Zkad::eOk;
+    return tevbStyleNotice(this, notifier, kind);
 }
 
 Zkad::ErrorStatus TevbDbSegmentStyle::getClassID(TevClassId& id) const {
-    if (gSegmentStyleClassId == TevClassId{}) {
-        TevClassId parsed{};
-        Zkad::ErrorStatus es = tevParseClassId(
-            tevLoadString(tevbResourceModule(), kSegmentStyleClassIdString), parsed);
-        if (es != Zkad::eOk) return es;
-        gSegmentStyleClassId = parsed;
-    }
-    id = gSegmentStyleClassId;
-    return Zkad::eOk;
+    return tevbCachedClassId(gSegmentStyleClassId, kSegmentStyleClassIdString, id);
 }

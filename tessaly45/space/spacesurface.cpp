@@ -107,10 +107,8 @@ Zkad::ErrorStatus TevbESpaceSurfaceComponent::walkDwg(Self& self, Io& io) {
     io.hardPointer(self.styleId_);
     if (!io.ok()) return io.status();
     if constexpr (Io::isReading()) {
-        auto read = std::make_unique<TevbPartCatalogData>();
-        Zkad::ErrorStatus es = tevDwgInEmbedded(io.filer(), *read);
+        Zkad::ErrorStatus es = tevbDwgInPartData(io.filer(), self.partData_, nullptr);
         if (es != Zkad::eOk) return es;
-        self.partData_ = std::move(read);
     } else {
         Zkad::ErrorStatus es = tevDwgOutEmbedded(io.filer(), *self.data());
         if (es != Zkad::eOk) return es;
@@ -152,23 +150,40 @@ Zkad::ErrorStatus TevbESpaceSurfaceComponent::dxfInFields(ZkDbDxfFiler* filer) {
     return tevDxfInLevel<TevImpObj>(this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
         Zkad::ErrorStatus es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
             switch (item.groupCode) {
-            case 40: height_ = item.real; return Zkad::eOk;
-            case 41: width_ = item.real; return Zkad::eOk;
-            case 42: baseHeight_ = item.real; return Zkad::eOk;
-            case 43: startOffset_ = item.real; return Zkad::eOk;
-            case 1: name_ = item.text; return Zkad::eOk;
-            case 90: type_ = static_cast<uint32_t>(item.integer); return Zkad::eOk;
-            case 340: styleId_ = item.id; return Zkad::eOk;
-            case 290: extraFlag_ = item.integer != 0; return Zkad::eOk;
-            case 280: flags_ = static_cast<uint8_t>(item.integer); return Zkad::eOk;
-            default: return Zkad::eEndOfObject;
+            case 40:
+                height_ = item.real;
+                return Zkad::eOk;
+            case 41:
+                width_ = item.real;
+                return Zkad::eOk;
+            case 42:
+                baseHeight_ = item.real;
+                return Zkad::eOk;
+            case 43:
+                startOffset_ = item.real;
+                return Zkad::eOk;
+            case 1:
+                name_ = item.text;
+                return Zkad::eOk;
+            case 90:
+                type_ = static_cast<uint32_t>(item.integer);
+                return Zkad::eOk;
+            case 340:
+                styleId_ = item.id;
+                return Zkad::eOk;
+            case 290:
+                extraFlag_ = item.integer != 0;
+                return Zkad::eOk;
+            case 280:
+                flags_ = static_cast<uint8_t>(item.integer);
+                return Zkad::eOk;
+            default:
+                return Zkad::eEndOfObject;
             }
         });
         if (es != Zkad::eOk) return es;
-        auto read = std::make_unique<TevbPartCatalogData>();
-        es = read->dxfInFields(filer);
+        es = tevbDxfInPartData(filer, partData_, nullptr);
         if (es != Zkad::eOk) return es;
-        partData_ = std::move(read);
         return Zkad::eOk;
     });
 }
@@ -284,8 +299,7 @@ TevbESpaceSurface::TevbESpaceSurface()
     ensureSurfaceIdField();
 }
 
-TevbESpaceSurface::TevbESpaceSurface(const ZkGePoint2d& start, const ZkGePoint2d& end,
-                                     double bulge)
+TevbESpaceSurface::TevbESpaceSurface(const ZkGePoint2d& start, const ZkGePoint2d& end, double bulge)
     : TevGeSegment2d(start, end, bulge), openings_(kOpeningsName),
       partData_(std::make_unique<TevbPartCatalogData>()) {
     openings_.setOwner(this);
@@ -336,10 +350,8 @@ template <class Self, class Io> Zkad::ErrorStatus TevbESpaceSurface::walkDwg(Sel
     Zkad::ErrorStatus es = io.fields(self.openings_);
     if (es != Zkad::eOk) return es;
     if constexpr (Io::isReading()) {
-        auto read = std::make_unique<TevbPartCatalogData>();
-        es = tevDwgInEmbedded(io.filer(), *read);
+        es = tevbDwgInPartData(io.filer(), self.partData_, nullptr);
         if (es != Zkad::eOk) return es;
-        self.partData_ = std::move(read);
     } else {
         es = tevDwgOutEmbedded(io.filer(), *self.data());
         if (es != Zkad::eOk) return es;
@@ -402,22 +414,37 @@ Zkad::ErrorStatus TevbESpaceSurface::dxfInFields(ZkDbDxfFiler* filer) {
     return tevDxfInLevel<TevGeSegment2d>(this, desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
         Zkad::ErrorStatus es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
             switch (item.groupCode) {
-            case 40: height_ = item.real; return Zkad::eOk;
-            case 330: linkedSpaceId_ = item.id; return Zkad::eOk;
-            case 91: linkedSurfaceId_ = static_cast<int32_t>(item.integer); return Zkad::eOk;
-            case 1: name_ = item.text; return Zkad::eOk;
-            case 90: type_ = static_cast<uint32_t>(item.integer); return Zkad::eOk;
-            case 340: styleId_ = item.id; return Zkad::eOk;
-            case 41: thickness_ = item.real; return Zkad::eOk;
-            case 280: flags_ = static_cast<uint8_t>(item.integer); return Zkad::eOk;
-            default: return Zkad::eEndOfObject;
+            case 40:
+                height_ = item.real;
+                return Zkad::eOk;
+            case 330:
+                linkedSpaceId_ = item.id;
+                return Zkad::eOk;
+            case 91:
+                linkedSurfaceId_ = static_cast<int32_t>(item.integer);
+                return Zkad::eOk;
+            case 1:
+                name_ = item.text;
+                return Zkad::eOk;
+            case 90:
+                type_ = static_cast<uint32_t>(item.integer);
+                return Zkad::eOk;
+            case 340:
+                styleId_ = item.id;
+                return Zkad::eOk;
+            case 41:
+                thickness_ = item.real;
+                return Zkad::eOk;
+            case 280:
+                flags_ = static_cast<uint8_t>(item.integer);
+                return Zkad::eOk;
+            default:
+                return Zkad::eEndOfObject;
             }
         });
         if (es != Zkad::eOk) return es;
-        auto read = std::make_unique<TevbPartCatalogData>();
-        es = read->dxfInFields(filer);
+        es = tevbDxfInPartData(filer, partData_, nullptr);
         if (es != Zkad::eOk) return es;
-        partData_ = std::move(read);
         return openings_.dxfInFields(filer);
     });
 }
@@ -537,8 +564,10 @@ Zkad::ErrorStatus TevbESpaceSurface::getLink(ZkDbObjectId& spaceId, int32_t& sur
 
 Zkad::ErrorStatus TevbESpaceSurface::setLink(const ZkDbObjectId& spaceId, int32_t surfaceId) {
     if (type_ >= 2 && type_ <= 5) return Zkad::eInvalidInput;
-    if (spaceId.isNull()) surfaceId = -1;
-    else if (surfaceId == -1) return Zkad::eInvalidInput;
+    if (spaceId.isNull())
+        surfaceId = -1;
+    else if (surfaceId == -1)
+        return Zkad::eInvalidInput;
     if (spaceId == linkedSpaceId_ && surfaceId == linkedSurfaceId_) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     linkedSpaceId_ = spaceId;
@@ -629,9 +658,9 @@ Zkad::ErrorStatus TevbESpaceSurface::addOpening(uint32_t type) {
     } else if (n >= 2) {
         const TevbESpaceSurfaceComponent* last = getOpening(n - 1);
         const TevbESpaceSurfaceComponent* previous = getOpening(n - 2);
-        opening->setStartOffset((last->getStartOffset() + last->getWidth()) +
-                                (last->getStartOffset() - previous->getStartOffset() -
-                                 previous->getWidth()));
+        opening->setStartOffset(
+            (last->getStartOffset() + last->getWidth()) +
+            (last->getStartOffset() - previous->getStartOffset() - previous->getWidth()));
     }
     if (n >= 1) {
         const TevbESpaceSurfaceComponent* last = getOpening(n - 1);
@@ -778,8 +807,8 @@ Zkad::ErrorStatus TevbESpaceSurface::getOpeningPoints(const TevbESpaceSurfaceCom
         return Zkad::eNullObjectPointer;
     const ZkGeVector2d chord = endPoint() - startPoint();
     const double len = chord.length();
-    const ZkGeVector3d d = len > 0.0 ? ZkGeVector3d(chord.x / len, chord.y / len, 0.0)
-                                     : ZkGeVector3d(1.0, 0.0, 0.0);
+    const ZkGeVector3d d =
+        len > 0.0 ? ZkGeVector3d(chord.x / len, chord.y / len, 0.0) : ZkGeVector3d(1.0, 0.0, 0.0);
     const ZkGePoint3d start(startPoint().x, startPoint().y, 0.0);
     const ZkGePoint3d p0 = start + d * opening.getStartOffset() + up * opening.getBaseHeight();
     const ZkGePoint3d p1 = p0 + d * opening.getWidth();

@@ -41,6 +41,8 @@
 #include "tessaly45/run/runs.h"
 #include "tessaly45/run/segment.h"
 #include "tessaly45/run/segmentstyle.h"
+#include "tessaly45/schematic/labelcurve.h"
+#include "tessaly45/schematic/labelcurvestyle.h"
 #include "tessaly45/space/espace.h"
 #include "tessaly45/space/espacestyle.h"
 #include "tessaly45/space/ezone.h"
@@ -113,6 +115,27 @@ template <> struct ConformanceChange<TevbDbFittingStyle> {
     static void apply(TevbDbFittingStyle* style) {
         EXPECT_EQ(style->setDimension2(4.5), Zkad::eOk);
         EXPECT_EQ(style->setDimensionAt(2.0, 1), Zkad::eOk);
+    }
+};
+
+// A label curve's change is a node with an offset and a rotation, and its spacing, so that
+// every filer carries the node collection.
+template <> struct ConformanceChange<TevbDbLabelCurve> {
+    static void apply(TevbDbLabelCurve* label) {
+        EXPECT_EQ(label->addNode(2.5), Zkad::eOk);
+        TevbLayoutCurveNode* node = label->getNodeAt(0);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->setDirection(3, ZkGeVector3d(1, 2, 3)), Zkad::eOk);
+        EXPECT_EQ(node->setRotation(5, 0.25), Zkad::eOk);
+        EXPECT_EQ(label->setSpacing(1.5), Zkad::eOk);
+    }
+};
+
+template <> struct ConformanceChange<TevbDbLabelCurveStyle> {
+    static void apply(TevbDbLabelCurveStyle* style) {
+        EXPECT_EQ(style->setText("LABEL"), Zkad::eOk);
+        EXPECT_EQ(style->setFlagBit7(1), Zkad::eOk);
+        EXPECT_EQ(style->setOffset(0.75), Zkad::eOk);
     }
 };
 

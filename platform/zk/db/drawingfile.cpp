@@ -220,6 +220,7 @@ void registerDatabaseClasses() {
     ZkDbBlockTableRecord::desc();
     ZkDbLayerTable::desc();
     ZkDbLayerTableRecord::desc();
+    ZkDbTextStyleTableRecord::desc();
     ZkDbEntity::desc();
     ZkDbBlockReference::desc();
     ZkDbCurve::desc();

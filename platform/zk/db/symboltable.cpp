@@ -24,6 +24,8 @@ ZK_RX_DEFINE_MEMBERS(ZkDbBlockTable, ZkDbSymbolTable, createObject<ZkDbBlockTabl
 ZK_RX_DEFINE_MEMBERS(ZkDbLayerTableRecord, ZkDbSymbolTableRecord,
                      createObject<ZkDbLayerTableRecord>)
 ZK_RX_DEFINE_MEMBERS(ZkDbLayerTable, ZkDbSymbolTable, createObject<ZkDbLayerTable>)
+ZK_RX_DEFINE_MEMBERS(ZkDbTextStyleTableRecord, ZkDbSymbolTableRecord,
+                     createObject<ZkDbTextStyleTableRecord>)
 
 Zkad::ErrorStatus ZkDbSymbolTableRecord::setName(const std::string& name) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
@@ -455,4 +457,62 @@ Zkad::ErrorStatus ZkDbLayerTableRecord::dxfInFields(ZkDbDxfFiler* filer) {
         locked_ = item.integer != 0;
         return Zkad::eOk;
     });
+}
+
+Zkad::ErrorStatus ZkDbTextStyleTableRecord::setTextSize(double size) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    if (!std::isfinite(size) || size < 0.0) return Zkad::eInvalidInput;
+    textSize_ = size;
+    recordModified();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus ZkDbTextStyleTableRecord::dwgOutFields(ZkDbDwgFiler* filer) const {
+    Zkad::ErrorStatus es = ZkDbSymbolTableRecord::dwgOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    filer->writeDouble(textSize_);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus ZkDbTextStyleTableRecord::dwgInFields(ZkDbDwgFiler* filer) {
+    Zkad::ErrorStatus es = ZkDbSymbolTableRecord::dwgInFields(filer);
+    if (es != Zkad::eOk) return es;
+    double size = 0.0;
+    es = filer->readDouble(&size);
+    if (es != Zkad::eOk) return es;
+    // A stored height the setter would refuse reads as no fixed height.
+    textSize_ = std::isfinite(size) && size >= 0.0 ? size : 0.0;
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus ZkDbTextStyleTableRecord::dxfOutFields(ZkDbDxfFiler* filer) const {
+    Zkad::ErrorStatus es = ZkDbSymbolTableRecord::dxfOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    filer->writeString(100, "ZkDbTextStyleTableRecord");
+    filer->writeDouble(40, textSize_);
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus ZkDbTextStyleTableRecord::dxfInFields(ZkDbDxfFiler* filer) {
+    Zkad::ErrorStatus es = ZkDbSymbolTableRecord::dxfInFields(filer);
+    if (es != Zkad::eOk) return es;
+    if (!filer->atSubclassData("ZkDbTextStyleTableRecord")) return Zkad::eWrongSubclassMarker;
+    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+        if (item.groupCode != 40) return Zkad::eEndOfObject;
+        textSize_ = std::isfinite(item.real) && item.real >= 0.0 ? item.real : 0.0;
+        return Zkad::eOk;
+    });
+}
+
+Zkad::ErrorStatus zkdbFindTextStyle(const ZkDbDatabase* db, const std::string& name,
+                                    ZkDbObjectId& id) {
+    if (!db) return Zkad::eNullObjectPointer;
+    for (ZkDbObject* obj : db->objectsInHandleOrder()) {
+        const auto* style = ZkDbTextStyleTableRecord::cast(obj);
+        if (style && !style->isErased() && style->getName() == name) {
+            id = style->objectId();
+            return Zkad::eOk;
+        }
+    }
+    return Zkad::eKeyNotFound;
 }

@@ -157,3 +157,31 @@ private:
 class ZkDbLayerTable : public ZkDbSymbolTable {
     ZK_RX_DECLARE_MEMBERS(ZkDbLayerTable);
 };
+
+// A text style: its name and a fixed text height (0: texts of the style give their own height).
+// The stand-in drawing keeps no table of text styles: a drawing holds its text styles as
+// objects of its own, found by name (zkdbFindTextStyle).
+class ZkDbTextStyleTableRecord : public ZkDbSymbolTableRecord {
+    ZK_RX_DECLARE_MEMBERS(ZkDbTextStyleTableRecord);
+
+public:
+    double textSize() const { return textSize_; }
+    // eWasNotOpen unless open for write; a negative or non-finite height is refused with
+    // eInvalidInput.
+    Zkad::ErrorStatus setTextSize(double size);
+
+    // Files the record's part, then the fixed height as a Double. DXF: group 100
+    // "ZkDbTextStyleTableRecord", group 40 the height.
+    Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
+    Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
+    Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;
+    Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override;
+
+private:
+    double textSize_ = 0.0;
+};
+
+// The first text style of the drawing (in handle order, not erased) whose name equals name
+// exactly; eKeyNotFound when there is none, eNullObjectPointer for a null drawing.
+Zkad::ErrorStatus zkdbFindTextStyle(const ZkDbDatabase* db, const std::string& name,
+                                    ZkDbObjectId& id);

@@ -81,6 +81,17 @@ TEST(Units, GapLengthIsAnEighthInchInTheDrawingsUnits) {
     EXPECT_DOUBLE_EQ(tevGapLength(&db), 0.125 / 12);
 }
 
+// The offset distance follows the drawing's units as well: 0.01 inch.
+TEST(Units, DrawingOffsetIsAHundredthInchInTheDrawingsUnits) {
+    EXPECT_DOUBLE_EQ(tevDrawingOffset(nullptr), 0.01);
+    ZkDbDatabase db;
+    EXPECT_DOUBLE_EQ(tevDrawingOffset(&db), 0.01);
+    setUnits(db, kTevUnitMillimeters);
+    EXPECT_DOUBLE_EQ(tevDrawingOffset(&db), 0.254);
+    setUnits(db, kTevUnitFeet);
+    EXPECT_DOUBLE_EQ(tevDrawingOffset(&db), 0.01 / 12);
+}
+
 namespace {
 void* gPrefHandle = reinterpret_cast<void*>(0x7777);
 class PrefApp : public TevAppZor {

@@ -2,7 +2,7 @@
 // component brackets, refusals, grips, the tray pattern's strokes, the haloed lines the fitting
 // keeps, and a small duct network with fittings drawn through every view kind.
 
-#include "tessaly45/graph/graphfixture.h"
+#include "tessaly45/run/familydisplayfixture.h"
 
 #include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/definitions/partcatalogdata.h"
@@ -23,6 +23,7 @@
 #include "tessaly45/run/runprops.h"
 #include "tessaly45/run/runs.h"
 #include "tessaly45/run/segment.h"
+#include "tevbase/drawingsetup.h"
 #include "tevbase/profile.h"
 #include "tevmodeler/body.h"
 #include "tevdisplay/dispconfig.h"
@@ -51,44 +52,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string layerOf(int index) {
-    return "C" + std::to_string(index);
-}
-
 const ZkGeVector3d kOblique(1.0, -1.0, 1.0);
 
-class FittingDisplayTest : public GraphDrawingTest {
+class FittingDisplayTest : public FamilyDisplayTest {
 protected:
-    void SetUp() override {
-        GraphDrawingTest::SetUp();
-        services->getDatabaseData(db.get())->openProcessed = true;
-        ASSERT_EQ(tevbAddSizedProfileDef(rectId, db.get(), 0, 20, 10, 20, 10), Zkad::eOk);
-        ductStyle = addStyle<TevbDbDuctStyle, TevbDictDuctStyle>(rectId);
-        trayStyle = addStyle<TevbDbCableTrayStyle, TevbDictCableTrayStyle>(rectId);
-        ductSystem = TevbDictDuctSystemDef(db.get()).getDefaultId();
-        tevDisplayConfigId(db.get(), true);
-    }
-    void TearDown() override {
-        if (TevbServiceState* state = tevbServiceState()) state->drawModeOverride = false;
-        GraphDrawingTest::TearDown();
-    }
-
-    template <class Style, class Dict> ZkDbObjectId addStyle(const ZkDbObjectId& profile) {
-        auto* style = new Style;
-        style->getImpForWrite()->setProfileId(profile);
-        ZkDbObjectId id;
-        EXPECT_EQ(Dict(db.get()).add(Style::desc()->name(), style, id), Zkad::eOk);
-        style->close();
-        return id;
-    }
-
     // A definition of the curves (definition coordinates), each swept with a width x height
     // rectangle centred on its path (the end profile of a segment: endWidth when given), as the
     // drawing's default definitions are built.
     ZkDbObjectId addDefinition(const std::string& name,
                                const std::vector<std::unique_ptr<ZkGeCurve3d>>& curves,
-                               double width = 20.0, double height = 10.0,
-                               double endWidth = 0.0) {
+                               double width = 20.0, double height = 10.0, double endWidth = 0.0) {
         TevbDictFittingDef dict(db.get());
         auto* def = new TevbDbFittingDef;
         ZkDbObjectId id;
@@ -129,8 +102,7 @@ protected:
             // The definition builds its bodies with the fitting's style.
             ZkDbObjectPointer<TevbDbFittingDef> open(def, ZkDb::kForWrite);
             if (open && open->getImpForRead()->getFittingStyleId().isNull()) {
-                EXPECT_EQ(open->getImpForWrite()->setFittingStyleId(imp->getStyleId()),
-                          Zkad::eOk);
+                EXPECT_EQ(open->getImpForWrite()->setFittingStyleId(imp->getStyleId()), Zkad::eOk);
             }
         }
         ZkDbObjectPointer<ZkDbBlockTableRecord> space(block.isNull() ? db->modelSpaceId() : block,
@@ -171,10 +143,9 @@ protected:
     // An elbow: a quarter arc of radius 20 from the origin along +X turning to +Y.
     ZkDbObjectId elbowDef(const std::string& name = "ELBOW") {
         std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
-        curves.push_back(std::make_unique<ZkGeCircArc3d>(ZkGePoint3d(0, 20, 0),
-                                                         ZkGeVector3d::kZAxis,
-                                                         ZkGeVector3d(0, -1, 0), 20.0, 0.0,
-                                                         M_PI / 2));
+        curves.push_back(
+            std::make_unique<ZkGeCircArc3d>(ZkGePoint3d(0, 20, 0), ZkGeVector3d::kZAxis,
+                                            ZkGeVector3d(0, -1, 0), 20.0, 0.0, M_PI / 2));
         return addDefinition(name, curves);
     }
     // A straight piece of length along +X.
@@ -201,26 +172,6 @@ protected:
         EXPECT_EQ(space->appendZkDbEntity(id, run), Zkad::eOk);
         run->close();
         return id;
-    }
-
-    // The default properties of a representation class, their components on the layers C0,
-    // C1, ... and the hatch on "HATCH".
-    ZkDbObjectId layeredProps(ZkRxClass* repClass) {
-        ZkDbObjectPointer<TevDbDispRep> rep(tevRepresentationObjectId(db.get(), repClass, true),
-                                            ZkDb::kForRead);
-        EXPECT_TRUE(rep);
-        const ZkDbObjectId id = tevDefaultDisplayPropsId(db.get(), rep.object(), true);
-        ZkDbObjectPointer<TevDbDispProps> props(id, ZkDb::kForWrite);
-        EXPECT_TRUE(props);
-        TevImpDispProps* imp = props->propsForWrite();
-        for (int32_t i = 0; i < imp->getDisplayComponents().count(); ++i)
-            imp->component(i)->setLayer(layerOf(i));
-        if (imp->hatchComponent(0)) imp->hatchComponent(0)->setLayer("HATCH");
-        return id;
-    }
-    void showComponent(ZkRxClass* repClass, int index, bool shown) {
-        ZkDbObjectPointer<TevDbDispProps> props(layeredProps(repClass), ZkDb::kForWrite);
-        props->propsForWrite()->component(index)->setVisible(shown);
     }
 
     // Draws the fitting through the representation: the begin's answer; the recording is kept.
@@ -251,21 +202,6 @@ protected:
         return es;
     }
 
-    std::vector<std::string> layers() const {
-        std::vector<std::string> out;
-        for (const ZkGiPrimitive& p : recorder.primitives())
-            if (out.empty() || out.back() != p.traits.layer) out.push_back(p.traits.layer);
-        return out;
-    }
-    size_t countOn(const std::string& layer) const {
-        size_t n = 0;
-        for (const ZkGiPrimitive& p : recorder.primitives())
-            n += p.traits.layer == layer;
-        return n;
-    }
-
-    ZkDbObjectId rectId, ductStyle, trayStyle, ductSystem;
-    ZkGiRecorder recorder;
     struct Seen {
         int orientation = -1, drawMode = -1, viewIndex = -1;
         bool usePlanGraphics = false, usesTakeoff = false;
@@ -306,6 +242,27 @@ TEST_F(FittingDisplayTest, BeginFillsTheDrawDataForEachViewAndContext) {
     ASSERT_EQ(draw(TevbDbDispRepFitting2Line::desc(), elbow, ZkGeVector3d::kZAxis), Zkad::eOk);
     EXPECT_EQ(last.drawMode, 3);
     EXPECT_FALSE(last.usePlanGraphics);
+}
+
+// Draw mode 3: the silhouettes, and the solid in colour 255 set back along the view by twice the
+// drawing's offset distance: the elbow's top face (10 high, centred on its path) seen from
+// above lies 0.02 below z 5.
+TEST_F(FittingDisplayTest, DrawModeThreeSetsTheSolidBackBehindItsSilhouettes) {
+    const ZkDbObjectId elbow = addFitting<TevbDbDuctFitting>(elbowDef());
+    tevbServiceState()->drawModeOverride = true;
+    ASSERT_EQ(draw(TevbDbDispRepFitting2Line::desc(), elbow, ZkGeVector3d::kZAxis), Zkad::eOk);
+    double solidTop = -1e9;
+    size_t others = 0;
+    for (const ZkGiPrimitive& p : recorder.primitives()) {
+        if (p.traits.color != 255) {
+            ++others;
+            continue;
+        }
+        for (const ZkGePoint3d& q : p.worldPoints())
+            solidTop = std::max(solidTop, q.z);
+    }
+    EXPECT_GT(others, 0u); // the silhouettes
+    EXPECT_NEAR(solidTop, 5.0 - 2.0 * tevDrawingOffset(db.get()), 1e-9);
 }
 
 // 3 for a style that does not open, 151 for a context with no graphics back end and for a
@@ -409,8 +366,7 @@ TEST_F(FittingDisplayTest, RiserShowsItsProfileInPlanAndACircleInSchematic) {
         if (points.size() >= 4 && points.front().isEqualTo(points.back())) closedLoop = true;
     }
     EXPECT_TRUE(closedLoop);
-    ASSERT_EQ(draw(TevbDbDispRepFittingSchematic::desc(), riser, ZkGeVector3d::kZAxis),
-              Zkad::eOk);
+    ASSERT_EQ(draw(TevbDbDispRepFittingSchematic::desc(), riser, ZkGeVector3d::kZAxis), Zkad::eOk);
     bool circle = false;
     for (const ZkGiPrimitive& p : recorder.primitives())
         circle = circle || p.kind == ZkGiPrimitiveKind::kCircle;
@@ -468,8 +424,8 @@ TEST_F(FittingDisplayTest, HaloedLinesDrawAndStayCachedStraightDown) {
 // in the drawing (the duct offers its lines through it).
 TEST_F(FittingDisplayTest, ARunPassingOverAFittingBreaksItsLines) {
     const ZkDbObjectId piece = addFitting<TevbDbDuctFitting>(straightDef("STRAIGHT", 60.0));
-    ASSERT_FALSE(tevRepresentationObjectId(db.get(), TevbDbDispRepDuctHaloedLine::desc(), true)
-                     .isNull());
+    ASSERT_FALSE(
+        tevRepresentationObjectId(db.get(), TevbDbDispRepDuctHaloedLine::desc(), true).isNull());
     // A narrow duct 40 above, across the fitting's middle.
     ZkDbObjectId narrow;
     ASSERT_EQ(tevbAddSizedProfileDef(narrow, db.get(), 0, 4, 4, 4, 4), Zkad::eOk);
@@ -725,8 +681,7 @@ TEST_F(FittingDisplayTest, DuctTransitionGetsItsTransitionLines) {
 TEST_F(FittingDisplayTest, OneLineDuctTransitionShowsItsHaloedLines) {
     const ZkDbObjectId id = addFitting<TevbDbDuctFitting>(roundToRectDef(db.get(), "RTR"));
     auto polylines = [&]() {
-        EXPECT_EQ(draw(TevbDbDispRepDuctFitting1Line::desc(), id, ZkGeVector3d::kZAxis),
-                  Zkad::eOk);
+        EXPECT_EQ(draw(TevbDbDispRepDuctFitting1Line::desc(), id, ZkGeVector3d::kZAxis), Zkad::eOk);
         size_t n = 0;
         for (const ZkGiPrimitive& p : recorder.primitives())
             n += p.kind == ZkGiPrimitiveKind::kPolyline;
@@ -775,8 +730,9 @@ TEST(FittingTrayPattern, StrokeCountFollowsSpacingAndRemainder) {
         long count;
         double step;
     } cases[] = {
-        {10.0, 3.0, true, 3, 10.0 / 3.0}, {10.0, 4.0, true, 2, 5.0},  {10.0, 2.9, true, 3, 10.0 / 3},
-        {10.0, 12.0, false, 0, 0.0},      {10.0, 0.0, false, 0, 0.0}, {10.0, 1.1e-8, false, 0, 0.0},
+        {10.0, 3.0, true, 3, 10.0 / 3.0}, {10.0, 4.0, true, 2, 5.0},
+        {10.0, 2.9, true, 3, 10.0 / 3},   {10.0, 12.0, false, 0, 0.0},
+        {10.0, 0.0, false, 0, 0.0},       {10.0, 1.1e-8, false, 0, 0.0},
         {10.0, nan, false, 0, 0.0},       {0.0, 3.0, false, 0, 0.0},
     };
     for (const Case& c : cases) {
@@ -903,8 +859,10 @@ TEST_F(FittingDisplayTest, DisplayHaloedLinesFollowTheHaloedLineComponents) {
         int mode;
         double thickness;
     } ductCases[] = {
-        {true, false, false, 0.0, true, 1, 0.0}, {true, false, true, 2.0, true, 0, 2.0},
-        {true, true, false, 2.0, true, 0, 0.0},  {false, false, false, 2.0, false, 1, 0.0},
+        {true, false, false, 0.0, true, 1, 0.0},
+        {true, false, true, 2.0, true, 0, 2.0},
+        {true, true, false, 2.0, true, 0, 0.0},
+        {false, false, false, 2.0, false, 1, 0.0},
     };
     for (const Case& c : ductCases) {
         SCOPED_TRACE(c.insulation);
@@ -1040,8 +998,8 @@ TEST_F(FittingDisplayTest, SampleNetworkDrawsInEveryViewKind) {
     ZkDbObjectId narrow;
     ASSERT_EQ(tevbAddSizedProfileDef(narrow, db.get(), 0, 12, 10, 12, 10), Zkad::eOk);
     // The tee at the origin, a duct out of each connection.
-    const ZkDbObjectId tee = addFitting<TevbDbDuctFitting>(TevbDictFittingDef(db.get()).getDefaultId(),
-                                                           {0, 0, 0});
+    const ZkDbObjectId tee =
+        addFitting<TevbDbDuctFitting>(TevbDictFittingDef(db.get()).getDefaultId(), {0, 0, 0});
     std::vector<ZkGePoint3d> ends;
     {
         ZkDbObjectPointer<TevbDbFitting> fitting(tee, ZkDb::kForRead);
@@ -1064,12 +1022,11 @@ TEST_F(FittingDisplayTest, SampleNetworkDrawsInEveryViewKind) {
     ids.push_back(addDuct(narrow, narrowAt, 50, ZkGeVector3d::kYAxis, ductStyle));
     // The cable tray below, turning through a tray elbow with rungs.
     const ZkGePoint3d trayEnd(80, -120, 0);
-    ids.push_back(addDuct(rectId, trayEnd - ZkGeVector3d(80, 0, 0), 80, ZkGeVector3d::kXAxis,
-                          trayStyle));
+    ids.push_back(
+        addDuct(rectId, trayEnd - ZkGeVector3d(80, 0, 0), 80, ZkGeVector3d::kXAxis, trayStyle));
     ZkGePoint3d trayBend;
-    const ZkDbObjectId trayElbow =
-        fittingFrom<TevbDbCableTrayFitting>(elbowDef("TRAYELBOW"), trayEnd,
-                                            ZkGeVector3d::kXAxis, trayBend);
+    const ZkDbObjectId trayElbow = fittingFrom<TevbDbCableTrayFitting>(
+        elbowDef("TRAYELBOW"), trayEnd, ZkGeVector3d::kXAxis, trayBend);
     {
         ZkDbObjectPointer<TevbDbCableTrayFitting> fitting(trayElbow, ZkDb::kForWrite);
         ASSERT_EQ(fitting->setPatternCode(0), Zkad::eOk);

@@ -1,7 +1,7 @@
 // The run display representations: which component brackets which drawing step, the per-draw
 // data they work from, and a small network of every family drawn through them.
 
-#include "tessaly45/graph/graphfixture.h"
+#include "tessaly45/run/familydisplayfixture.h"
 
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/frame/profiles.h"
@@ -34,37 +34,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The layer each component of a test's properties carries, so that a recording tells which
-// bracket a primitive was drawn in.
-std::string layerOf(int index) {
-    return "C" + std::to_string(index);
-}
-
-class RunDisplayTest : public GraphDrawingTest {
+class RunDisplayTest : public FamilyDisplayTest {
 protected:
     void SetUp() override {
-        GraphDrawingTest::SetUp();
-        services->getDatabaseData(db.get())->openProcessed = true;
-        ASSERT_EQ(tevbAddSizedProfileDef(rectId, db.get(), 0, 20, 10, 20, 10), Zkad::eOk);
-        ductStyle = addStyle<TevbDbDuctStyle, TevbDictDuctStyle>(rectId);
-        trayStyle = addStyle<TevbDbCableTrayStyle, TevbDictCableTrayStyle>(rectId);
+        FamilyDisplayTest::SetUp();
         conduitStyle = addStyle<TevbDbConduitStyle, TevbDictConduitStyle>(rectId);
         pipeStyle = addStyle<TevbDbPipeStyle, TevbDictPipeStyle>(rectId);
-        ductSystem = TevbDictDuctSystemDef(db.get()).getDefaultId();
-        tevDisplayConfigId(db.get(), true);
-    }
-    void TearDown() override {
-        if (TevbServiceState* state = tevbServiceState()) state->drawModeOverride = false;
-        GraphDrawingTest::TearDown();
-    }
-
-    template <class Style, class Dict> ZkDbObjectId addStyle(const ZkDbObjectId& profile) {
-        auto* style = new Style;
-        style->getImpForWrite()->setProfileId(profile);
-        ZkDbObjectId id;
-        EXPECT_EQ(Dict(db.get()).add(Style::desc()->name(), style, id), Zkad::eOk);
-        style->close();
-        return id;
     }
 
     // A run of the class from `at` along direction, length long; flow >= 0 gives it connectors
@@ -94,28 +69,6 @@ protected:
         return id;
     }
 
-    // The default properties of a representation class, open for write, their components on
-    // the layers C0, C1, ... and the hatch on "HATCH".
-    ZkDbObjectId layeredProps(ZkRxClass* repClass) {
-        ZkDbObjectPointer<TevDbDispRep> rep(tevRepresentationObjectId(db.get(), repClass, true),
-                                            ZkDb::kForRead);
-        EXPECT_TRUE(rep);
-        const ZkDbObjectId id = tevDefaultDisplayPropsId(db.get(), rep.object(), true);
-        ZkDbObjectPointer<TevDbDispProps> props(id, ZkDb::kForWrite);
-        EXPECT_TRUE(props);
-        TevImpDispProps* imp = props->propsForWrite();
-        for (int32_t i = 0; i < imp->getDisplayComponents().count(); ++i)
-            imp->component(i)->setLayer(layerOf(i));
-        if (imp->hatchComponent(0)) imp->hatchComponent(0)->setLayer("HATCH");
-        return id;
-    }
-
-    // Sets a component of a representation's default properties visible or not.
-    void showComponent(ZkRxClass* repClass, int index, bool shown) {
-        ZkDbObjectPointer<TevDbDispProps> props(layeredProps(repClass), ZkDb::kForWrite);
-        props->propsForWrite()->component(index)->setVisible(shown);
-    }
-
     // Draws the run through the representation: the begin's answer; the recording is kept.
     Zkad::ErrorStatus draw(ZkRxClass* repClass, const ZkDbObjectId& id, const ZkGeVector3d& view,
                            bool reduced = false,
@@ -142,22 +95,7 @@ protected:
         return es;
     }
 
-    // The layers of the recording, each run of equal layers once, in order.
-    std::vector<std::string> layers() const {
-        std::vector<std::string> out;
-        for (const ZkGiPrimitive& p : recorder.primitives())
-            if (out.empty() || out.back() != p.traits.layer) out.push_back(p.traits.layer);
-        return out;
-    }
-    size_t countOn(const std::string& layer) const {
-        size_t n = 0;
-        for (const ZkGiPrimitive& p : recorder.primitives())
-            n += p.traits.layer == layer;
-        return n;
-    }
-
-    ZkDbObjectId rectId, ductStyle, trayStyle, conduitStyle, pipeStyle, ductSystem;
-    ZkGiRecorder recorder;
+    ZkDbObjectId conduitStyle, pipeStyle;
     // What the last draw's begin filled.
     struct Seen {
         int orientation = -1, drawMode = -1, viewIndex = -1;
@@ -183,8 +121,8 @@ const ZkGeVector3d kOblique(1.0, -1.0, 1.0);
 TEST_F(RunDisplayTest, DuctTwoLineBracketsEachStepInOrder) {
     layeredProps(TevbDbDispRepDuct2Line::desc());
     const ZkDbObjectId plain = addRun<TevbDbDuct>(ductStyle, {0, 0, 0}, 60);
-    const ZkDbObjectId wrapped = addRun<TevbDbDuct>(ductStyle, {0, 50, 0}, 60, ZkGeVector3d::kXAxis,
-                                                    -1, 1.0, 0.5);
+    const ZkDbObjectId wrapped =
+        addRun<TevbDbDuct>(ductStyle, {0, 50, 0}, 60, ZkGeVector3d::kXAxis, -1, 1.0, 0.5);
     ASSERT_EQ(draw(TevbDbDispRepDuct2Line::desc(), plain, kOblique), Zkad::eOk);
     EXPECT_EQ(layers(), (std::vector<std::string>{"C0", "C3", "HATCH"}));
     ASSERT_EQ(draw(TevbDbDispRepDuct2Line::desc(), wrapped, kOblique), Zkad::eOk);
@@ -193,8 +131,8 @@ TEST_F(RunDisplayTest, DuctTwoLineBracketsEachStepInOrder) {
 
 // A hidden component skips its step; the others still draw.
 TEST_F(RunDisplayTest, HiddenComponentSkipsItsStep) {
-    const ZkDbObjectId id = addRun<TevbDbDuct>(ductStyle, {0, 0, 0}, 60, ZkGeVector3d::kXAxis, -1,
-                                               1.0);
+    const ZkDbObjectId id =
+        addRun<TevbDbDuct>(ductStyle, {0, 0, 0}, 60, ZkGeVector3d::kXAxis, -1, 1.0);
     showComponent(TevbDbDispRepDuct2Line::desc(), 4, false);
     ASSERT_EQ(draw(TevbDbDispRepDuct2Line::desc(), id, kOblique), Zkad::eOk);
     EXPECT_EQ(countOn("C4"), 0u);
@@ -265,7 +203,7 @@ TEST_F(RunDisplayTest, TwoLineViewStraightDownDrawsTheRunsPlanLines) {
     auto runLines = [&] {
         std::vector<std::vector<ZkGePoint3d>> out;
         for (const ZkGiPrimitive& p : recorder.primitives())
-            if (p.traits.layer == layerOf(0)) out.push_back(p.worldPoints());
+            if (p.traits.layer == familyLayerOf(0)) out.push_back(p.worldPoints());
         return out;
     };
     auto same = [](const std::vector<std::vector<ZkGePoint3d>>& a,
@@ -320,14 +258,14 @@ std::vector<std::vector<ZkGePoint3d>> arrows(const ZkGiRecorder& recorder) {
 TEST_F(RunDisplayTest, FlowArrowSizedByTheDrawingScaleAndTurnedByFlow) {
     ASSERT_EQ(tevSetDrawingScale(db.get(), 40.0), Zkad::eOk);
     ASSERT_EQ(tevbSetSettingsBit14(db.get(), true, false), Zkad::eOk);
-    const ZkDbObjectId forward = addRun<TevbDbDuct>(ductStyle, {0, 0, 0}, 60,
-                                                    ZkGeVector3d::kXAxis, 1);
-    const ZkDbObjectId backward = addRun<TevbDbDuct>(ductStyle, {0, 100, 0}, 60,
-                                                     ZkGeVector3d::kXAxis, 2);
-    const ZkDbObjectId shortRun = addRun<TevbDbDuct>(ductStyle, {0, 200, 0}, 29,
-                                                     ZkGeVector3d::kXAxis, 1);
-    const ZkDbObjectId still = addRun<TevbDbDuct>(ductStyle, {0, 300, 0}, 60,
-                                                  ZkGeVector3d::kXAxis, 0);
+    const ZkDbObjectId forward =
+        addRun<TevbDbDuct>(ductStyle, {0, 0, 0}, 60, ZkGeVector3d::kXAxis, 1);
+    const ZkDbObjectId backward =
+        addRun<TevbDbDuct>(ductStyle, {0, 100, 0}, 60, ZkGeVector3d::kXAxis, 2);
+    const ZkDbObjectId shortRun =
+        addRun<TevbDbDuct>(ductStyle, {0, 200, 0}, 29, ZkGeVector3d::kXAxis, 1);
+    const ZkDbObjectId still =
+        addRun<TevbDbDuct>(ductStyle, {0, 300, 0}, 60, ZkGeVector3d::kXAxis, 0);
     ASSERT_EQ(draw(TevbDbDispRepSegment1Line::desc(), forward, ZkGeVector3d::kZAxis), Zkad::eOk);
     std::vector<std::vector<ZkGePoint3d>> got = arrows(recorder);
     ASSERT_EQ(got.size(), 1u);
@@ -387,7 +325,7 @@ TEST_F(RunDisplayTest, TickCountIsBounded) {
     struct Case {
         double spacing;
         size_t ticks;
-    } cases[] = {{10.0, 3}, {35.0, 1}, {36.0, 0}, {35.0 / kTevbMaxRunTicks, kTevbMaxRunTicks},
+    } cases[] = {{10.0, 3}, {35.0, 1},  {36.0, 0}, {35.0 / kTevbMaxRunTicks, kTevbMaxRunTicks},
                  {1e-3, 0}, {1e-12, 0}, {-1.0, 0}, {std::nan(""), 0}};
     for (const Case& c : cases) {
         std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>> ticks;
@@ -462,8 +400,8 @@ TEST_F(RunDisplayTest, OneLineRiseDropComponentSetsEndGraphicsAndReducedDrawDrop
 // are drawn, the insulation is not.
 TEST_F(RunDisplayTest, PipeInsulationHiddenKeepsRunAndOutline) {
     layeredProps(TevbDbDispRepPipe2Line::desc());
-    const ZkDbObjectId id = addRun<TevbDbPipe>(pipeStyle, {0, 0, 0}, 60, ZkGeVector3d::kXAxis, -1,
-                                               0.5);
+    const ZkDbObjectId id =
+        addRun<TevbDbPipe>(pipeStyle, {0, 0, 0}, 60, ZkGeVector3d::kXAxis, -1, 0.5);
     ASSERT_EQ(draw(TevbDbDispRepPipe2Line::desc(), id, kOblique), Zkad::eOk);
     EXPECT_EQ(layers(), (std::vector<std::string>{"C0", "C4", "C3"}));
     showComponent(TevbDbDispRepPipe2Line::desc(), 4, false);
@@ -609,11 +547,11 @@ TEST_F(RunDisplayTest, SampleNetworkDrawsInEveryViewKind) {
     }
     ZkDbObjectId round;
     ASSERT_EQ(tevbAddSizedProfileDef(round, db.get(), 1, 6, 6, 6, 6), Zkad::eOk);
-    const ZkDbObjectId duct = addRun<TevbDbDuct>(ductStyle, {0, 0, 0}, 120, ZkGeVector3d::kXAxis,
-                                                 1, 1.0);
+    const ZkDbObjectId duct =
+        addRun<TevbDbDuct>(ductStyle, {0, 0, 0}, 120, ZkGeVector3d::kXAxis, 1, 1.0);
     // The riser at the duct's end: its own X axis turned up, so that a plan sees it rise.
-    const ZkDbObjectId riser = addRun<TevbDbDuct>(ductStyle, {120, 0, 0}, 40,
-                                                  ZkGeVector3d::kXAxis, 1);
+    const ZkDbObjectId riser =
+        addRun<TevbDbDuct>(ductStyle, {120, 0, 0}, 40, ZkGeVector3d::kXAxis, 1);
     {
         ZkDbObjectPointer<TevbDbSegment> run(riser, ZkDb::kForWrite);
         ASSERT_EQ(run->getImpForWrite()->setNormal(ZkGeVector3d::kXAxis), Zkad::eOk);
@@ -633,8 +571,8 @@ TEST_F(RunDisplayTest, SampleNetworkDrawsInEveryViewKind) {
     }
     // Two ducts crossing at different elevations: in the haloed-line view the lower one stops
     // short of the upper one's outline.
-    const ZkDbObjectId lower = addRun<TevbDbDuct>(ductStyle, {200, -20, 0}, 160,
-                                                  ZkGeVector3d::kYAxis);
+    const ZkDbObjectId lower =
+        addRun<TevbDbDuct>(ductStyle, {200, -20, 0}, 160, ZkGeVector3d::kYAxis);
     const ZkDbObjectId upper = addRun<TevbDbDuct>(ductStyle, {160, 60, 30}, 100);
     const ZkDbObjectId tray = addRun<TevbDbCableTray>(trayStyle, {0, 50, 0}, 120);
     {
@@ -643,8 +581,8 @@ TEST_F(RunDisplayTest, SampleNetworkDrawsInEveryViewKind) {
         open->setPatternSpacing(8.0);
     }
     const ZkDbObjectId conduit = addRun<TevbDbConduit>(conduitStyle, {0, 90, 0}, 120);
-    const ZkDbObjectId pipe = addRun<TevbDbPipe>(pipeStyle, {0, 120, 0}, 120,
-                                                 ZkGeVector3d::kXAxis, -1, 1.0);
+    const ZkDbObjectId pipe =
+        addRun<TevbDbPipe>(pipeStyle, {0, 120, 0}, 120, ZkGeVector3d::kXAxis, -1, 1.0);
     for (const ZkDbObjectId& small : {conduit, pipe}) {
         ZkDbObjectPointer<TevbDbSegment> run(small, ZkDb::kForWrite);
         run->setProfile(round);
@@ -666,8 +604,9 @@ TEST_F(RunDisplayTest, SampleNetworkDrawsInEveryViewKind) {
     // The duct's hatch in light grey in its 2-line view, and none in its haloed-line view, so
     // that a picture of the drawing shows the lines under it (a picture fills hatches whole).
     // The haloed-line view shows the visible lines only, so that the halo gap shows.
-    for (auto [repClass, shown] : {std::pair<ZkRxClass*, bool>{TevbDbDispRepDuct2Line::desc(), true},
-                                   {TevbDbDispRepDuctHaloedLine::desc(), false}}) {
+    for (auto [repClass, shown] :
+         {std::pair<ZkRxClass*, bool>{TevbDbDispRepDuct2Line::desc(), true},
+          {TevbDbDispRepDuctHaloedLine::desc(), false}}) {
         ZkDbObjectPointer<TevDbDispRep> rep(tevRepresentationObjectId(db.get(), repClass, true),
                                             ZkDb::kForRead);
         ZkDbObjectPointer<TevDbDispProps> props(

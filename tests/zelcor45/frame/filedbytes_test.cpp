@@ -12,6 +12,7 @@ const filedbytes::Pin kPins[] = {
     {"TevDbProfileDef", 0x1e06a0f75ad3c092ull},
     {"TevGeSegment2d", 0xc0ae74df9e6850f9ull},
     {"TevImpProfileDef", 0xa7240d804d132f29ull},
+    {"TevLayoutCurveNode", 0x9ec39747aa8c74ddull},
     {"TevProfile", 0xbf4618e84bb2ef7bull},
     {"TevSegmentProfile", 0xb437b3946b613281ull},
     {"TevbDbVarsZelcor", 0xcd9579e966000747ull},

@@ -1,0 +1,68 @@
+#include "tessaly45/definitions/familysupport.h"
+
+#include "tessaly45/base/strings.h"
+#include "tessaly45/definitions/dictrecord.h"
+#include "tessaly45/definitions/profiledef.h"
+#include "tevbase/impobj.h"
+#include "tevbase/layouttool.h"
+#include "tevbase/objectcheck.h"
+#include "tevbase/registries.h"
+#include "tevresmgr/strings.h"
+#include "zk/rx/object.h"
+
+Zkad::ErrorStatus tevbCachedClassId(TevClassId& cache, int stringId, TevClassId& out) {
+    if (cache == TevClassId{}) {
+        TevClassId parsed{};
+        Zkad::ErrorStatus es =
+            tevParseClassId(tevLoadString(tevbResourceModule(), stringId), parsed);
+        if (es != Zkad::eOk) return es;
+        cache = parsed;
+    }
+    out = cache;
+    return Zkad::eOk;
+}
+
+void tevbListStyleLine(TevListWriter& out, const std::string& label, const ZkDbObjectId& id) {
+    TevbDbDictRecord* record = nullptr;
+    if (TevbDbDictRecord::openAndCast(record, id, ZkDb::kForRead) != Zkad::eOk) return;
+    std::string name = record->displayName();
+    if (name.empty()) record->getName(name);
+    const std::string description = record->description();
+    record->close();
+    out.item(label, description.empty() ? name : name + " (" + description + ")");
+}
+
+bool tevbReferenceToFix(TevAuditInfo* info, ZkDbObject* owner, const ZkDbObjectId& id,
+                        const ZkRxClass* cls) {
+    const Zkad::ErrorStatus why = tevCheckObjectReference(owner, id, cls, false);
+    if (why == Zkad::eOk) return false;
+    tevAuditReport(info, owner, cls ? cls->name() : std::string(), std::to_string(why));
+    return info->fixErrors();
+}
+
+void tevbCountFixed(TevAuditInfo* info) {
+    info->errorsFixed(1);
+}
+
+namespace {
+// The notice kind a profile definition sends when its profile changed.
+constexpr int kProfileChangedNotice = 1;
+} // namespace
+
+Zkad::ErrorStatus tevbStyleNotice(ZkDbObject* style, const ZkDbObject* notifier, int kind) {
+    if (kind != kProfileChangedNotice || !TevbDbProfileDef::cast(notifier)) return Zkad::eOk;
+    if (style->isErased()) return Zkad::eOk;
+    const bool wasWritable = style->isWriteEnabled();
+    Zkad::ErrorStatus es = style->upgradeOpen();
+    if (es != Zkad::eOk && es != Zkad::eWasOpenedForWrite) return es;
+    if (!style->isWriteEnabled()) return es;
+    style->recordModified();
+    if (!wasWritable) return style->downgradeOpen();
+    return Zkad::eOk;
+}
+
+TevClassificationManager* tevbClassificationManagerOf(const ZkRxClass* styleClass) {
+    for (TevClassificationManager* m : tevClassificationManagers())
+        if (m && m->styleClass() == styleClass) return m;
+    return nullptr;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "zk/db/objectid.h"
+#include "zk/errorstatus.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class TevAuditInfo;
+class TevClassificationManager;
+class TevListWriter;
+class ZkDbObject;
+class ZkRxClass;
+using TevClassId = std::array<uint8_t, 16>;
+
+// What the member families' implementations (runs, fittings, flexible runs) share: their class
+// ids read from the module's strings, their styles' listing line, the audit of a reference and
+// the classification manager of a style class.
+
+// A class id parsed once from the module's string stringId into cache (an empty cache is
+// parsed; a failed parse leaves it empty and answers the parser's status).
+Zkad::ErrorStatus tevbCachedClassId(TevClassId& cache, int stringId, TevClassId& out);
+
+// The listing line of a style under label: its name (its record name when it has no display
+// name), and its description in parentheses. Nothing when id does not open as a record.
+void tevbListStyleLine(TevListWriter& out, const std::string& label, const ZkDbObjectId& id);
+
+// One reference of owner checked against the class it must be of: reported when it is not;
+// true then when the audit fixes errors.
+bool tevbReferenceToFix(TevAuditInfo* info, ZkDbObject* owner, const ZkDbObjectId& id,
+                        const ZkRxClass* cls);
+// Counts one error fixed.
+void tevbCountFixed(TevAuditInfo* info);
+// The check above; when fixing, fallback is handed to set and counted fixed when set answers 0.
+template <class Setter>
+void tevbAuditReference(TevAuditInfo* info, ZkDbObject* owner, const ZkDbObjectId& id,
+                        const ZkRxClass* cls, const ZkDbObjectId& fallback, Setter set) {
+    if (tevbReferenceToFix(info, owner, id, cls) && set(fallback) == Zkad::eOk)
+        tevbCountFixed(info);
+}
+
+// A style's answer to another object's notice: a changed profile definition (kind 1) marks
+// the style modified, the open upgraded for it and downgraded again; nothing for an erased
+// style; the status of a failed upgrade other than 83.
+Zkad::ErrorStatus tevbStyleNotice(ZkDbObject* style, const ZkDbObject* notifier, int kind);
+
+// The classification manager registered for a style class; null when none is.
+TevClassificationManager* tevbClassificationManagerOf(const ZkRxClass* styleClass);

@@ -1,0 +1,72 @@
+#include "tessaly45/member/memberdraw.h"
+
+#include "tessaly45/base/frameaccess.h"
+#include "tessaly45/base/settingsaccess.h"
+#include "tessaly45/geometry/connectionmarker.h"
+#include "tessaly45/geometry/displaygeom.h"
+#include "tessaly45/member/member.h"
+#include "tevdisplay/drawcontext.h"
+#include "zk/db/database.h"
+#include "zk/ge/curve3d.h"
+
+#include <memory>
+#include <vector>
+
+int tevbMemberOrientationToView(const TevbImpBuildingServiceMember& member,
+                                const ZkGeVector3d& view, bool& noPath) {
+    std::unique_ptr<ZkGeCurve3d> path = member.getPathCurve();
+    noPath = !path;
+    if (!path) return 3;
+    const ZkGeVector3d d = path->firstDeriv(path->interval().lowerBound());
+    if (d.isZeroLength()) return 3;
+    if (d.isParallelTo(view)) return 1;
+    const ZkGeVector3d normal = member.normal();
+    if (normal.isParallelTo(view)) return 0;
+    if (normal.isPerpendicularTo(view)) return 2;
+    return 3;
+}
+
+int tevbMemberDrawMode(const TevDrawContext& ctx) {
+    const TevbServiceState* state = tevbServiceState();
+    if (state && state->drawModeOverride) return 3;
+    return ctx.drawMode();
+}
+
+void tevbDrawMemberCurve(TevDrawContext* ctx, const ZkGeCurve3d& curve, bool flat) {
+    if (flat)
+        tevbDrawCurveAtElevation(curve, ctx);
+    else
+        ctx->drawCurve(curve);
+}
+
+void tevbDrawOpenConnectorMarkers(TevDrawContext* ctx, const TevbImpBuildingServiceMember& member) {
+    ZkDbDatabase* db = ctx->database();
+    if (!tevbGetShowBrokenConnectionMarkers(db)) return;
+    const double size = tevbGetConnectionMarkerSize(db);
+    std::vector<int32_t> indices;
+    if (member.getConnectorIndices(indices) != Zkad::eOk) return;
+    for (int32_t index : indices) {
+        std::vector<ZkDbObjectId> joined;
+        if (member.getObjectsConnectedAtIndex(index, joined) != Zkad::eOk || !joined.empty())
+            continue;
+        ZkGePoint3d point;
+        if (member.getConnectorPoint(index, point) != Zkad::eOk) continue;
+        tevbDrawConnectionMarker(ctx, point, &size);
+    }
+}
+
+Zkad::ErrorStatus tevbOpenMemberDraw(TevDrawContext* ctx, const ZkDbEntity* entity,
+                                     const TevbImpBuildingServiceMember& member, ZkDbObject*& style,
+                                     ZkDbObject*& systemDef, ZkDbDatabase*& db) {
+    if (zkdbOpenObject(style, member.getStyleId(), ZkDb::kForRead) != Zkad::eOk) {
+        style = nullptr;
+        return Zkad::eInvalidInput;
+    }
+    if (zkdbOpenObject(systemDef, member.getSystemId(), ZkDb::kForRead) != Zkad::eOk)
+        systemDef = nullptr;
+    // A context without a graphics back end takes nothing from members.
+    if (!ctx->worldDraw()) return Zkad::eIndexOutOfRange;
+    db = ctx->database() ? ctx->database() : entity->database();
+    if (tevbFrameAccess().isDrawingOpenPending(db)) return Zkad::eIndexOutOfRange;
+    return Zkad::eOk;
+}

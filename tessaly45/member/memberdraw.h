@@ -1,0 +1,39 @@
+#pragma once
+
+#include "zk/errorstatus.h"
+
+class TevbImpBuildingServiceMember;
+class TevDrawContext;
+class ZkDbDatabase;
+class ZkDbEntity;
+class ZkDbObject;
+class ZkGeCurve3d;
+class ZkGeVector3d;
+
+// What the generic display representations of runs (run/segmentdisp.h) and fittings
+// (fitting/fittingdisp.h) share while they draw a member.
+
+// How the member lies to the view: 1 its path starts along the view, 0 its normal is along the
+// view, 2 its normal is across the view, else 3 (also for no path, or a path starting with no
+// direction). noPath tells the member has no path.
+int tevbMemberOrientationToView(const TevbImpBuildingServiceMember& member,
+                                const ZkGeVector3d& view, bool& noPath);
+
+// The draw mode a member draws in: 3 while the service state overrides it, else the context's.
+int tevbMemberDrawMode(const TevDrawContext& ctx);
+
+// Draws a curve flat at the drawing's elevation, or as it is.
+void tevbDrawMemberCurve(TevDrawContext* ctx, const ZkGeCurve3d& curve, bool flat);
+
+// A marker at each connector of the member that nothing is connected to, when the context's
+// drawing shows them (sized by its marker size).
+void tevbDrawOpenConnectorMarkers(TevDrawContext* ctx, const TevbImpBuildingServiceMember& member);
+
+// The start of a member's beginDraw: opens the member's style for read (3 when it cannot be,
+// style left null) and its system definition (left null when it cannot be); then 151 for a
+// context without a graphics back end or while the drawing's open has not completed. db is the
+// drawing the member draws in. What was opened stays with the caller, who closes it on a
+// refusal too.
+Zkad::ErrorStatus tevbOpenMemberDraw(TevDrawContext* ctx, const ZkDbEntity* entity,
+                                     const TevbImpBuildingServiceMember& member, ZkDbObject*& style,
+                                     ZkDbObject*& systemDef, ZkDbDatabase*& db);

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "tevbase/versionfiling.h"
+#include "tevdisplay/display.h"
+
+#include <string>
+#include <vector>
+
+class TevbAcisBody;
+class TevbDbDispPropsRun;
+class TevDbDispProps;
+class TevDbDispRep;
+class TevDispComp;
+class TevDispCompHatch;
+class TevDrawContext;
+class ZkDbDatabase;
+class ZkDbEntity;
+class ZkDbObject;
+class ZkGeMatrix3d;
+class ZkRxClass;
+
+// What the family representations of runs (rundisplays.h) and of fittings (fittingdisplays.h)
+// share: the tables' compatible-representation lists, the class and properties look-ups, the
+// component bracket every drawing step runs in, the display-properties owners of a family, the
+// duct hatch of a body outline, and the definition of each table row's class.
+
+// The representations a family's plan and model kinds are compatible with (';'-separated).
+inline constexpr const char* kTevbPlanCompatibleReps =
+    "TevDbDispRepWallPlan;TevDbDispRepWallRcp;TevDbDispRepSpacePlan;TevDbDispRepSpaceRcp;"
+    "TevDbDispRepMemberPlanDesign;TevDbDispRepWallPlan100;TevDbDispRepWallPlan50";
+inline constexpr const char* kTevbModelCompatibleReps =
+    "TevDbDispRepWallModel;TevDbDispRepSpaceModel;TevDbDispRepMemberModelDesign";
+
+// The registered class of that name (null for none, or no name).
+ZkRxClass* tevbRepClassNamed(const char* name);
+// The names of a ';'-separated list, empty ones kept (none for no list).
+std::vector<std::string> tevbSplitRepList(const char* list);
+
+// The family's properties of a draw when they are of the representation's class.
+const TevbDbDispPropsRun* tevbFamilyPropsOf(const TevDbDispRep& rep, const TevDbDispProps* props);
+
+// The component at index of the properties (null for none, or a negative index).
+const TevDispComp* tevbFamilyComponentAt(const TevbDbDispPropsRun* props, int index);
+
+// A step draws inside the bracket of one component; the end follows every begin.
+template <class Draw>
+void tevbInFamilyComponent(TevDrawContext* ctx, const ZkDbEntity* entity,
+                           const TevDispComp* component, Draw&& draw) {
+    if (!component || !ctx) return;
+    if (tevBeginDisplayComponent(ctx, entity, component)) draw();
+    tevEndDisplayComponent(ctx, entity, component);
+}
+
+// The owners of display properties for obj: a member of memberClass gives its id and its
+// style's (styleId; its class name, or the style class's given name when that is not
+// registered); a style of styleClass and a system definition of systemClass give their own.
+void tevbCollectFamilyPropsOwners(const ZkDbObject* obj, const char* memberClass,
+                                  const char* styleClass, const char* systemClass,
+                                  ZkDbObjectId (*styleId)(const ZkDbObject*),
+                                  std::vector<ZkDbObjectId>& ids, std::vector<std::string>& names);
+
+// The duct hatch of a body seen along the context's view: its outline chained into loops, laid
+// out about the placement's origin at the hatch's angle (the placement's x for a hatch oriented
+// to the object, else from the reference direction of the placement's normal), drawn in the
+// hatch component's bracket. With flipBehind, a hatch not oriented to the object and seen from
+// behind (normal away from the view) is drawn through the frame mirroring x and z, its pattern
+// angle turned back.
+void tevbDrawBodyHatch(TevDrawContext* ctx, const ZkDbEntity* entity, const TevDispCompHatch* hatch,
+                       TevbAcisBody* body, ZkDbDatabase* db, const ZkGeMatrix3d& placement,
+                       bool flipBehind);
+
+// The definition of a table row's class: creation, the compatible representations of its row
+// (shapeNamed(name)->compatible) set on construction, and filing of the version word only.
+#define TEVB_FAMILY_REP_DEFINE(CLASS, KIND, shapeNamed)                                            \
+    TEV_RX_DEFINE_PERSISTENT(CLASS, KIND, &CLASS::create)                                          \
+    ZkRxObject* CLASS::create() {                                                                  \
+        return new CLASS;                                                                          \
+    }                                                                                              \
+    CLASS::CLASS() {                                                                               \
+        if (TevImpDispRep* imp = getImpForWrite()) {                                               \
+            const auto* s = shapeNamed(#CLASS);                                                    \
+            if (s && s->compatible) imp->setCompatibleReps(tevbSplitRepList(s->compatible));       \
+        }                                                                                          \
+    }                                                                                              \
+    TEV_VERSION_WORD_FILING(CLASS, KIND)

@@ -1,0 +1,782 @@
+#include "tessaly45/schematic/labelcurvestyle.h"
+
+#include "tessaly45/base/frameaccess.h"
+#include "tessaly45/base/strings.h"
+#include "tessaly45/definitions/profiledef.h"
+#include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/member/connectioncomponent.h"
+#include "tessaly45/member/member.h"
+#include "tessaly45/mvpart/partdef.h"
+#include "tevbase/asciitext.h"
+#include "tevbase/drawingsetup.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
+#include "tevbase/filing.h"
+#include "tevbase/lengthformat.h"
+#include "tevbase/textdefaults.h"
+#include "tevresmgr/strings.h"
+#include "zk/db/database.h"
+#include "zk/db/symboltable.h"
+#include "zk/db/text.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+#include "zk/ge/boundblock.h"
+#include "zk/ge/matrix3d.h"
+
+#include <cmath>
+#include <memory>
+
+TEV_RX_DEFINE_FILED(TevbImpLabelCurveStyle, TevbImpDictRecord, &TevbImpLabelCurveStyle::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbLabelCurveStyle, TevbDbDictRecord, &TevbDbLabelCurveStyle::create)
+TEV_RX_DEFINE_TRANSIENT(TevbDictLabelCurveStyle, TevDict)
+
+namespace {
+
+constexpr int kClassIdString = 35;
+constexpr int kBitCount = 13;
+constexpr double kTol = 1e-8;
+// The text height and block scale factor of a drawing without an annotation scale.
+constexpr double kNoDrawingAnnotationScale = 12.0;
+TevClassId gClassId{};
+
+// Listing labels and lines.
+constexpr int kLineBlockAnnotationScaled = 180;
+constexpr int kLabelBlock = 181;
+constexpr int kLabelBlockScale = 182;
+constexpr int kLabelDiameterMark = 183;
+constexpr int kLabelPrefix = 184;
+constexpr int kLabelSeparator = 185;
+constexpr int kLineSize = 186;
+constexpr int kLabelSuffix = 187;
+constexpr int kLineAtOffset = 188;
+constexpr int kLineBeside = 189;
+constexpr int kLineHorizontal = 190;
+constexpr int kLineAlwaysBeside = 191;
+constexpr int kLabelText = 192;
+constexpr int kLineStyleName = 193;
+constexpr int kLineStyleDescription = 194;
+constexpr int kLineSystem = 195;
+constexpr int kLabelTextStyle = 615;
+constexpr int kMessageBadBlock = 225;
+
+std::string text(int id) {
+    return tevLoadString(tevbResourceModule(), id);
+}
+
+std::string idText(const ZkDbObjectId& id) {
+    return std::to_string(id.handle());
+}
+
+// Closes what it holds on every way out.
+template <class T> struct Closing {
+    T* object = nullptr;
+    ~Closing() {
+        if (object) object->close();
+    }
+    T* operator->() const { return object; }
+};
+
+bool isBlockOrPartDef(const ZkDbObjectId& id) {
+    ZkDbObject* obj = nullptr;
+    if (zkdbOpenObject(obj, id, ZkDb::kForRead) != Zkad::eOk) return false;
+    const bool ok = ZkDbBlockTableRecord::cast(obj) || TevbDbMvPartBaseDef::cast(obj);
+    obj->close();
+    return ok;
+}
+
+bool isTextStyle(const ZkDbObjectId& id) {
+    ZkDbObject* obj = nullptr;
+    if (zkdbOpenObject(obj, id, ZkDb::kForRead) != Zkad::eOk) return false;
+    const bool ok = ZkDbTextStyleTableRecord::cast(obj) != nullptr;
+    obj->close();
+    return ok;
+}
+
+// The drawing the label texts and boxes are measured in: the services' current drawing, else
+// the style's own.
+ZkDbDatabase* measuringDatabase(const ZkDbObject* style) {
+    if (TevbServiceState* state = tevbServiceState())
+        if (state->currentDatabase) return state->currentDatabase;
+    return style->database();
+}
+
+double annotationScaleOf(const ZkDbDatabase* db) {
+    return db ? db->annotationScale() : kNoDrawingAnnotationScale;
+}
+
+int unitsModeOf(ZkDbDatabase* db) {
+    if (!db || tevDrawingSetupId(db, false).isNull()) return 2;
+    const int mode = tevDrawingLinearUnits(db);
+    return mode > 3 ? 5 : mode;
+}
+
+bool isDefaultText(const std::string& t) {
+    return tevAsciiCompareNoCase(t, kTevDefaultLabelText) == 0;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TevbImpLabelCurveStyle
+
+ZkRxObject* TevbImpLabelCurveStyle::create() {
+    return new TevbImpLabelCurveStyle;
+}
+
+Zkad::ErrorStatus TevbImpLabelCurveStyle::setText(std::string& field, const std::string& value) {
+    if (field == value) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    field = value;
+    recordGraphicsModified();
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpLabelCurveStyle::setDoubleField(double& field, double value) {
+    if (field == value) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    field = value;
+    recordGraphicsModified();
+    return Zkad::eOk;
+}
+
+ZkDbObjectId TevbImpLabelCurveStyle::getBlockId() const {
+    return blockId_;
+}
+
+Zkad::ErrorStatus TevbImpLabelCurveStyle::setBlockId(const ZkDbObjectId& id) {
+    if (id == blockId_) return Zkad::eOk;
+    if (!id.isNull() && !isBlockOrPartDef(id)) return Zkad::eNotABodyWrapper;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    blockId_ = id;
+    recordGraphicsModified();
+    return Zkad::eOk;
+}
+
+std::string TevbImpLabelCurveStyle::getText() const {
+    return text_;
+}
+Zkad::ErrorStatus TevbImpLabelCurveStyle::setText(const std::string& value) {
+    return setText(text_, value);
+}
+std::string TevbImpLabelCurveStyle::getPrefix() const {
+    return prefix_;
+}
+Zkad::ErrorStatus TevbImpLabelCurveStyle::setPrefix(const std::string& value) {
+    return setText(prefix_, value);
+}
+std::string TevbImpLabelCurveStyle::getSizeSeparator() const {
+    return separator_;
+}
+Zkad::ErrorStatus TevbImpLabelCurveStyle::setSizeSeparator(const std::string& value) {
+    return setText(separator_, value);
+}
+std::string TevbImpLabelCurveStyle::getSuffix() const {
+    return suffix_;
+}
+Zkad::ErrorStatus TevbImpLabelCurveStyle::setSuffix(const std::string& value) {
+    return setText(suffix_, value);
+}
+std::string TevbImpLabelCurveStyle::getDiameterMark() const {
+    return diameterMark_;
+}
+Zkad::ErrorStatus TevbImpLabelCurveStyle::setDiameterMark(const std::string& value) {
+    return setText(diameterMark_, value);
+}
+double TevbImpLabelCurveStyle::getMargin() const {
+    return margin_;
+}
+Zkad::ErrorStatus TevbImpLabelCurveStyle::setMargin(const double& margin) {
+    return setDoubleField(margin_, margin);
+}
+double TevbImpLabelCurveStyle::getOffset() const {
+    return offset_;
+}
+Zkad::ErrorStatus TevbImpLabelCurveStyle::setOffset(double offset) {
+    return setDoubleField(offset_, offset);
+}
+ZkDbObjectId TevbImpLabelCurveStyle::getTextStyleId() const {
+    return textStyleId_;
+}
+
+Zkad::ErrorStatus TevbImpLabelCurveStyle::setTextStyleId(const ZkDbObjectId& id) {
+    if (id == textStyleId_) return Zkad::eOk;
+    if (!id.isNull() && !isTextStyle(id)) return Zkad::eNotABodyWrapper;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    textStyleId_ = id;
+    recordGraphicsModified();
+    return Zkad::eOk;
+}
+
+uint32_t TevbImpLabelCurveStyle::getFlags() const {
+    return flags_;
+}
+
+bool TevbImpLabelCurveStyle::isFlagBit(int bit) const {
+    return bit >= 0 && bit < kBitCount && (flags_ & (1u << bit)) != 0;
+}
+
+Zkad::ErrorStatus TevbImpLabelCurveStyle::setFlagBit(int bit, int value) {
+    if (bit < 0 || bit >= kBitCount) return Zkad::eInvalidInput;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    if (value == 1)
+        flags_ |= 1u << bit;
+    else
+        flags_ &= ~(1u << bit);
+    return Zkad::eOk;
+}
+
+#define TEVB_LABEL_STYLE_BIT(N)                                                                    \
+    bool TevbImpLabelCurveStyle::isFlagBit##N() const { return isFlagBit(N); }                     \
+    Zkad::ErrorStatus TevbImpLabelCurveStyle::setFlagBit##N(int value) { return setFlagBit(N, value); }
+TEVB_LABEL_STYLE_BIT(0)
+TEVB_LABEL_STYLE_BIT(1)
+TEVB_LABEL_STYLE_BIT(2)
+TEVB_LABEL_STYLE_BIT(3)
+TEVB_LABEL_STYLE_BIT(4)
+TEVB_LABEL_STYLE_BIT(5)
+TEVB_LABEL_STYLE_BIT(6)
+TEVB_LABEL_STYLE_BIT(7)
+TEVB_LABEL_STYLE_BIT(8)
+TEVB_LABEL_STYLE_BIT(9)
+TEVB_LABEL_STYLE_BIT(10)
+TEVB_LABEL_STYLE_BIT(11)
+TEVB_LABEL_STYLE_BIT(12)
+#undef TEVB_LABEL_STYLE_BIT
+
+ZkGeScale3d TevbImpLabelCurveStyle::getScale() const {
+    return scale_;
+}
+
+Zkad::ErrorStatus TevbImpLabelCurveStyle::setScale(const ZkGeScale3d& scale) {
+    return setField(scale_, scale);
+}
+
+Zkad::ErrorStatus TevbImpLabelCurveStyle::copyFrom(const ZkRxObject* other) {
+    const auto* src = TevbImpLabelCurveStyle::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    Zkad::ErrorStatus es = TevbImpDictRecord::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    blockId_ = src->blockId_;
+    text_ = src->text_;
+    flags_ = src->flags_;
+    scale_ = src->scale_;
+    prefix_ = src->prefix_;
+    separator_ = src->separator_;
+    suffix_ = src->suffix_;
+    diameterMark_ = src->diameterMark_;
+    margin_ = src->margin_;
+    textStyleId_ = src->textStyleId_;
+    offset_ = src->offset_;
+    return Zkad::eOk;
+}
+
+template <class Self, class Io>
+Zkad::ErrorStatus TevbImpLabelCurveStyle::walkDwg(Self& self, Io& io) {
+    io.hardPointer(self.blockId_);
+    io.text(self.text_);
+    io.uint32(self.flags_);
+    io.scale3d(self.scale_);
+    io.text(self.prefix_);
+    io.text(self.separator_);
+    io.text(self.suffix_);
+    io.text(self.diameterMark_);
+    io.real(self.margin_);
+    if (io.above(30)) io.hardPointer(self.textStyleId_);
+    if (io.above(31)) io.real(self.offset_);
+    return io.status();
+}
+
+Zkad::ErrorStatus TevbImpLabelCurveStyle::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevbImpDictRecord>(this, desc(), filer);
+}
+
+Zkad::ErrorStatus TevbImpLabelCurveStyle::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevbImpDictRecord>(this, filer);
+}
+
+Zkad::ErrorStatus TevbImpLabelCurveStyle::dxfOutFields(ZkDbDxfFiler* filer) const {
+    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
+    return tevDxfOutLevel<TevbImpDictRecord>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+        filer->writeObjectId(341, blockId_);
+        filer->writeString(300, text_);
+        filer->writeInt32(90, static_cast<int32_t>(flags_));
+        filer->writeScale3d(15, scale_);
+        filer->writeString(301, prefix_);
+        filer->writeString(302, separator_);
+        filer->writeString(303, suffix_);
+        filer->writeString(304, diameterMark_);
+        filer->writeDouble(40, margin_);
+        filer->writeObjectId(342, textStyleId_);
+        filer->writeDouble(41, offset_);
+        return filer->filerStatus();
+    });
+}
+
+Zkad::ErrorStatus TevbImpLabelCurveStyle::dxfInFields(ZkDbDxfFiler* filer) {
+    if (filer->filerType() == ZkDb::kFileFiler) {
+        int16_t version = 0;
+        return tevDxfInBegin(filer, desc(), &version);
+    }
+    return tevDxfInLevel<TevbImpDictRecord>(this, desc(), filer, [&](int16_t) {
+        Zkad::ErrorStatus es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+            switch (item.groupCode) {
+            case 15:
+                return setScale(ZkGeScale3d(item.point.x, item.point.y, item.point.z));
+            case 40:
+                return setMargin(item.real);
+            case 41:
+                return setOffset(item.real);
+            case 90:
+                flags_ = static_cast<uint32_t>(item.integer);
+                return Zkad::eOk;
+            case 300:
+                return setText(text_, item.text);
+            case 301:
+                return setText(prefix_, item.text);
+            case 302:
+                return setText(separator_, item.text);
+            case 303:
+                return setText(suffix_, item.text);
+            case 304:
+                return setText(diameterMark_, item.text);
+            case 341:
+                blockId_ = item.id;
+                return Zkad::eOk;
+            case 342:
+                textStyleId_ = item.id;
+                return Zkad::eOk;
+            default:
+                return Zkad::eEndOfObject;
+            }
+        });
+        if (es != Zkad::eOk) return es;
+        return filer->filerStatus();
+    });
+}
+
+Zkad::ErrorStatus TevbImpLabelCurveStyle::audit(TevAuditInfo* info) {
+    Zkad::ErrorStatus es = TevbImpDictRecord::audit(info);
+    if (!info || !database()) return es;
+    if (!blockId_.isNull() && !isBlockOrPartDef(blockId_)) {
+        info->printError(ownerId(), text(kMessageBadBlock), Zkad::eWrongObjectType,
+                         TevDict::standardName());
+        info->errorsFound(1);
+        if (info->fixErrors() && setBlockId(ZkDbObjectId()) == Zkad::eOk) info->errorsFixed(1);
+    }
+    if (!textStyleId_.isNull() && !isTextStyle(textStyleId_)) {
+        info->printError(ownerId(), text(kMessageBadBlock), Zkad::eWrongObjectType,
+                         kTevStandardTextStyleName);
+        info->errorsFound(1);
+        ZkDbObjectId standard;
+        if (info->fixErrors() && tevFindStandardTextStyle(database(), standard) == Zkad::eOk &&
+            setTextStyleId(standard) == Zkad::eOk)
+            info->errorsFixed(1);
+    }
+    return es;
+}
+
+void TevbImpLabelCurveStyle::collectReferences(TevReferenceCollector& ids) const {
+    TevbImpDictRecord::collectReferences(ids);
+    ids.push_back(blockId_);
+    ids.push_back(textStyleId_);
+}
+
+void TevbImpLabelCurveStyle::list(TevListWriter& out) const {
+    TevbImpDictRecord::list(out);
+    if (!blockId_.isNull()) {
+        out.item(text(kLabelBlock), idText(blockId_));
+        out.item(text(kLabelBlockScale), std::to_string(scale_.sx) + ", " +
+                                             std::to_string(scale_.sy) + ", " +
+                                             std::to_string(scale_.sz));
+        if (isFlagBit(1)) out.line(text(kLineBlockAnnotationScaled));
+    }
+    if (!textStyleId_.isNull()) out.item(text(kLabelTextStyle), idText(textStyleId_));
+    if (!text_.empty()) out.item(text(kLabelText), text_);
+    if (isFlagBit(0)) {
+        out.line(text(kLineSize));
+        out.item(text(kLabelPrefix), prefix_);
+        out.item(text(kLabelSeparator), separator_);
+        out.item(text(kLabelSuffix), suffix_);
+        out.item(text(kLabelDiameterMark), diameterMark_);
+    }
+    const std::pair<int, int> lines[] = {{2, kLineSystem},     {3, kLineStyleDescription},
+                                         {4, kLineStyleName},  {7, kLineHorizontal},
+                                         {10, kLineAlwaysBeside}, {9, kLineBeside},
+                                         {11, kLineAtOffset}};
+    for (const auto& l : lines)
+        if (isFlagBit(l.first)) out.line(text(l.second));
+}
+
+Zkad::ErrorStatus TevbImpLabelCurveStyle::setDatabaseDefaults(ZkDbDatabase* db) {
+    Zkad::ErrorStatus es = TevbImpDictRecord::setDatabaseDefaults(db);
+    if (es != Zkad::eOk) return es;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    separator_ = "x";
+    diameterMark_ = "%%c";
+    flags_ |= 1u;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpLabelCurveStyle::convertUnits(const TevScaleData& data) {
+    Zkad::ErrorStatus es = TevbImpDictRecord::convertUnits(data);
+    if (es != Zkad::eOk) return es;
+    if (!data.hasScale) return Zkad::eOk;
+    const double f = data.lengthFactor();
+    setDoubleField(margin_, margin_ * f);
+    setDoubleField(offset_, offset_ * f);
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TevbDbLabelCurveStyle
+
+Zkad::ErrorStatus TevbDbLabelCurveStyle::getClassID(TevClassId& id) const {
+    if (gClassId == TevClassId{}) {
+        TevClassId parsed{};
+        Zkad::ErrorStatus es =
+            tevParseClassId(tevLoadString(tevbResourceModule(), kClassIdString), parsed);
+        if (es != Zkad::eOk) return es;
+        gClassId = parsed;
+    }
+    id = gClassId;
+    return Zkad::eOk;
+}
+
+namespace {
+
+// The member opened for read as a building-service member.
+Zkad::ErrorStatus openMember(const ZkDbObjectId& id, Closing<TevbDbBuildingServiceMember>& out) {
+    ZkDbObject* obj = nullptr;
+    Zkad::ErrorStatus es = zkdbOpenObject(obj, id, ZkDb::kForRead);
+    if (es != Zkad::eOk) return es;
+    out.object = TevbDbBuildingServiceMember::cast(obj);
+    if (!out.object) {
+        obj->close();
+        return Zkad::eWrongObjectType;
+    }
+    return Zkad::eOk;
+}
+
+// The size text of a profile definition: prefix, the sizes, suffix. Leaves text on failure.
+Zkad::ErrorStatus profileSizeText(const TevbDbLabelCurveStyle& style, const ZkDbObjectId& profileId,
+                                  const ZkGeMatrix3d& memberCs, const ZkGeVector3d& viewDirection,
+                                  std::string& text) {
+    TevbDbProfileDef* def = nullptr;
+    Zkad::ErrorStatus es = TevbDbProfileDef::openAndCast(def, profileId, ZkDb::kForRead);
+    if (es != Zkad::eOk) return es;
+    const int kind = def->getShapeType();
+    double d1 = def->getWidth(), d2 = def->getHeight();
+    def->close();
+    ZkDbDatabase* db = measuringDatabase(&style);
+    const int mode = unitsModeOf(db);
+    const int precision = db ? tevDrawingLinearPrecision(db) : 4;
+    std::string t = style.getPrefix();
+    if (kind == 1) {
+        t += tevFormatLength(d1, mode, precision) + style.getDiameterMark();
+    } else {
+        ZkGePoint3d o;
+        ZkGeVector3d x, y, z;
+        memberCs.getCoordSystem(o, x, y, z);
+        if (z.isPerpendicularTo(viewDirection) && !x.isParallelTo(viewDirection))
+            std::swap(d1, d2);
+        t += tevFormatLength(d1, mode, precision) + style.getSizeSeparator() +
+             tevFormatLength(d2, mode, precision);
+    }
+    text = t + style.getSuffix();
+    return Zkad::eOk;
+}
+
+// The size text's fall-back: an empty or default text becomes the annotation text, framed by
+// prefix and suffix when it is not empty.
+void annotationFallback(const TevbDbLabelCurveStyle& style, const TevbDbBuildingServiceMember& m,
+                        std::string& text) {
+    if (!text.empty() && !isDefaultText(text)) return;
+    std::string annotation;
+    if (m.getAnnotationText(annotation) != Zkad::eOk) annotation.clear();
+    text = annotation.empty() ? annotation
+                              : style.getPrefix() + annotation + style.getSuffix();
+}
+
+// The abbreviation of a system definition, else its name, else the default text.
+void systemText(const ZkDbObjectId& systemId, std::string& text) {
+    std::string t;
+    TevbDbSystemDef* def = nullptr;
+    if (TevbDbSystemDef::openAndCast(def, systemId, ZkDb::kForRead) == Zkad::eOk) {
+        if (def->getAbbreviation(t) != Zkad::eOk) t.clear();
+        if (t.empty() && def->getName(t) != Zkad::eOk) t.clear();
+        def->close();
+    }
+    text = t.empty() ? std::string(kTevDefaultLabelText) : t;
+}
+
+} // namespace
+
+Zkad::ErrorStatus TevbDbLabelCurveStyle::getSizeText(const ZkDbObjectId& member,
+                                                     const ZkGeVector3d& viewDirection,
+                                                     std::string& text) const {
+    if (!isFlagBit0()) return Zkad::eInvalidInput;
+    Closing<TevbDbBuildingServiceMember> m;
+    Zkad::ErrorStatus es = openMember(member, m);
+    if (es != Zkad::eOk) return es;
+    ZkGeMatrix3d cs;
+    m->getEcs(cs);
+    ZkDbObjectId profileId;
+    TevbDbDictRecord* record = nullptr;
+    if (TevbDbDictRecord::openAndCast(record, m->getStyleId(), ZkDb::kForRead) == Zkad::eOk) {
+        if (record->getProfileId(profileId) == Zkad::eInvalidInput)
+            record->getStartProfileId(1, profileId);
+        record->close();
+    }
+    if (!profileId.isNull()) profileSizeText(*this, profileId, cs, viewDirection, text);
+    annotationFallback(*this, *m.object, text);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbLabelCurveStyle::getSizeTextAtPoint(const ZkDbObjectId& member,
+                                                            const ZkGePoint3d& point,
+                                                            const ZkGeVector3d& viewDirection,
+                                                            std::string& text) const {
+    if (!isFlagBit0()) return Zkad::eInvalidInput;
+    Closing<TevbDbBuildingServiceMember> m;
+    Zkad::ErrorStatus es = openMember(member, m);
+    if (es != Zkad::eOk) return es;
+    ZkGePoint3d at;
+    int32_t index = 0;
+    ZkDbObjectId systemId, profileId;
+    ZkGeVector3d direction;
+    if (m->getNearestConnector(point, at, index, systemId, profileId, direction) == Zkad::eOk &&
+        !profileId.isNull()) {
+        ZkGeMatrix3d cs;
+        m->getEcs(cs);
+        profileSizeText(*this, profileId, cs, viewDirection, text);
+    }
+    annotationFallback(*this, *m.object, text);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbLabelCurveStyle::getSystemText(const ZkDbObjectId& member,
+                                                       std::string& text) const {
+    if (!isFlagBit2()) return Zkad::eInvalidInput;
+    Closing<TevbDbBuildingServiceMember> m;
+    Zkad::ErrorStatus es = openMember(member, m);
+    if (es != Zkad::eOk) return es;
+    systemText(m->getSystemId(), text);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbLabelCurveStyle::getSystemTextAtPoint(const ZkDbObjectId& member,
+                                                              const ZkGePoint3d& point,
+                                                              std::string& text) const {
+    if (!isFlagBit2()) return Zkad::eInvalidInput;
+    Closing<TevbDbBuildingServiceMember> m;
+    Zkad::ErrorStatus es = openMember(member, m);
+    if (es != Zkad::eOk) return es;
+    ZkGePoint3d at;
+    int32_t index = 0;
+    ZkDbObjectId systemId, profileId;
+    ZkGeVector3d direction;
+    if (m->getNearestConnector(point, at, index, systemId, profileId, direction) == Zkad::eOk)
+        systemText(systemId, text);
+    else
+        text = kTevDefaultLabelText;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbLabelCurveStyle::getStyleDescriptionText(const ZkDbObjectId& member,
+                                                                 std::string& text) const {
+    if (!isFlagBit3()) return Zkad::eInvalidInput;
+    Closing<TevbDbBuildingServiceMember> m;
+    Zkad::ErrorStatus es = openMember(member, m);
+    if (es != Zkad::eOk) return es;
+    std::string t;
+    TevbDbDictRecord* record = nullptr;
+    if (TevbDbDictRecord::openAndCast(record, m->getStyleId(), ZkDb::kForRead) == Zkad::eOk) {
+        t = record->description();
+        record->close();
+    }
+    text = t.empty() ? std::string(kTevDefaultLabelText) : t;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbLabelCurveStyle::getStyleNameText(const ZkDbObjectId& member,
+                                                          std::string& text) const {
+    if (!isFlagBit4()) return Zkad::eInvalidInput;
+    Closing<TevbDbBuildingServiceMember> m;
+    Zkad::ErrorStatus es = openMember(member, m);
+    if (es != Zkad::eOk) return es;
+    if (!text.empty()) return Zkad::eOk;
+    TevbDbDictRecord* record = nullptr;
+    if (TevbDbDictRecord::openAndCast(record, m->getStyleId(), ZkDb::kForRead) == Zkad::eOk) {
+        text = record->displayName();
+        if (text.empty() && record->getName(text) != Zkad::eOk) text.clear();
+        record->close();
+    }
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbLabelCurveStyle::getAnnotationText(const ZkDbObjectId& member,
+                                                           std::string& text) const {
+    Closing<TevbDbBuildingServiceMember> m;
+    Zkad::ErrorStatus es = openMember(member, m);
+    if (es != Zkad::eOk) return es;
+    std::string t;
+    if (m->getAnnotationText(t) != Zkad::eOk) t.clear();
+    text = t.empty() ? std::string(kTevDefaultLabelText) : t;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbLabelCurveStyle::getFlowDirection(const ZkDbObjectId& member,
+                                                          int& flow) const {
+    if (!isFlagBit12()) return Zkad::eInvalidInput;
+    Closing<TevbDbBuildingServiceMember> m;
+    Zkad::ErrorStatus es = openMember(member, m);
+    if (es != Zkad::eOk) return es;
+    if (m->getConnectionComponentCount() < 1) return Zkad::eOk;
+    const TevbConnectionComponentMember* c = m->findConnectionComponentByKey(1);
+    flow = c && c->getFlowDirection() == 2 ? 0 : 1;
+    return Zkad::eOk;
+}
+
+std::string TevbDbLabelCurveStyle::labelText(const ZkDbObjectId& member,
+                                             const ZkGeVector3d& viewDirection) const {
+    std::string t;
+    if (isFlagBit0()) {
+        getSizeText(member, viewDirection, t);
+        if (isFlagBit2()) {
+            std::string system;
+            if (getSystemText(member, system) == Zkad::eOk && !system.empty()) {
+                if (!t.empty()) t += " ";
+                t += system;
+            }
+        }
+    } else if (isFlagBit2()) {
+        getSystemText(member, t);
+    } else if (isFlagBit3()) {
+        getStyleDescriptionText(member, t);
+    } else if (isFlagBit4()) {
+        getStyleNameText(member, t);
+    } else if (isFlagBit6()) {
+        getAnnotationText(member, t);
+    } else {
+        t = getText();
+    }
+    const bool hasBlock = !getBlockId().isNull();
+    if (t.empty() && !hasBlock) t = kTevDefaultLabelText;
+    if (t == " " && hasBlock) t.clear();
+    return t;
+}
+
+namespace {
+
+// The joined extents of the entities of a block; empty when none measures.
+ZkDbExtents blockExtents(const ZkDbObjectId& blockId) {
+    ZkDbExtents box;
+    ZkDbBlockTableRecord* block = nullptr;
+    if (zkdbOpenObject(block, blockId, ZkDb::kForRead) != Zkad::eOk) return box;
+    for (const ZkDbObjectId& id : block->entityIds()) {
+        ZkDbEntity* entity = nullptr;
+        if (zkdbOpenObject(entity, id, ZkDb::kForRead) != Zkad::eOk) continue;
+        ZkDbExtents e;
+        if (entity->getGeomExtents(e) == Zkad::eOk && !e.isEmpty()) box.addExt(e);
+        entity->close();
+    }
+    block->close();
+    return box;
+}
+
+} // namespace
+
+Zkad::ErrorStatus TevbDbLabelCurveStyle::getLabelExtents(const ZkDbObjectId& member,
+                                                         ZkGeBoundBlock3d& out) const {
+    ZkDbDatabase* db = measuringDatabase(this);
+    const double annotation = annotationScaleOf(db);
+    // The label block's box.
+    ZkDbExtents blockBox;
+    const ZkDbObjectId blockId = getBlockId();
+    if (!blockId.isNull()) {
+        std::vector<ZkDbObjectId> blocks;
+        TevbDbMvPartBaseDef* def = nullptr;
+        if (TevbDbMvPartBaseDef::openAndCast(def, blockId, ZkDb::kForRead) == Zkad::eOk) {
+            TevbViewBlockMap map;
+            def->collectViewBlockMap(6, map);
+            if (map.empty()) def->collectViewBlockMap(0, map);
+            for (const auto& entry : map)
+                blocks.push_back(entry.second);
+            def->close();
+        } else {
+            blocks.push_back(blockId);
+        }
+        for (const ZkDbObjectId& id : blocks) {
+            const ZkDbExtents e = blockExtents(id);
+            if (!e.isEmpty()) blockBox.addExt(e);
+        }
+        if (!blockBox.isEmpty()) {
+            ZkGeScale3d s = getScale();
+            if (isFlagBit1()) s = ZkGeScale3d(s.sx * annotation, s.sy * annotation, s.sz * annotation);
+            auto scaled = [&](const ZkGePoint3d& p) {
+                return ZkGePoint3d(p.x * s.sx, p.y * s.sy, p.z * s.sz);
+            };
+            ZkDbExtents b;
+            b.addPoint(scaled(blockBox.minPoint));
+            b.addPoint(scaled(blockBox.maxPoint));
+            blockBox = b;
+        }
+    }
+    // The text's box.
+    ZkDbExtents textBox;
+    const std::string label = labelText(member, ZkGeVector3d::kZAxis);
+    if (!label.empty()) {
+        ZkDbObjectId styleId = getTextStyleId();
+        if (styleId.isNull()) tevFindStandardTextStyle(db, styleId);
+        double height = annotation;
+        ZkDbTextStyleTableRecord* textStyle = nullptr;
+        if (!styleId.isNull() && zkdbOpenObject(textStyle, styleId, ZkDb::kForRead) == Zkad::eOk) {
+            if (std::fabs(textStyle->textSize()) > kTol) height = textStyle->textSize();
+            textStyle->close();
+        }
+        // A text measured without a text style in the drawing still has a box: the stand-in
+        // drawing need not hold the standard style.
+        ZkDbMText measure;
+        measure.setAttachment(ZkDbMText::kMiddleCenter);
+        if (height > 0.0 && std::isfinite(height)) measure.setTextHeight(height);
+        measure.setContents(label);
+        ZkDbExtents e;
+        if (measure.getGeomExtents(e) == Zkad::eOk && !e.isEmpty()) {
+            const double m = getMargin();
+            e.minPoint = ZkGePoint3d(e.minPoint.x - m, e.minPoint.y - m, e.minPoint.z);
+            e.maxPoint = ZkGePoint3d(e.maxPoint.x + m, e.maxPoint.y + m, e.maxPoint.z);
+            textBox = e;
+        }
+    }
+    ZkDbExtents box = blockBox;
+    if (!textBox.isEmpty()) box.addExt(textBox);
+    if (box.isEmpty()) {
+        out.set(ZkGePoint3d::kOrigin, ZkGeVector3d::kXAxis, ZkGeVector3d::kYAxis,
+                ZkGeVector3d::kZAxis);
+        return Zkad::eOk;
+    }
+    auto size = [](double d) { return std::fabs(d) < kTol ? 1.0 : d; };
+    out.set(box.minPoint, ZkGeVector3d(size(box.maxPoint.x - box.minPoint.x), 0, 0),
+            ZkGeVector3d(0, size(box.maxPoint.y - box.minPoint.y), 0),
+            ZkGeVector3d(0, 0, size(box.maxPoint.z - box.minPoint.z)));
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TevbDictLabelCurveStyle
+
+TevbDictLabelCurveStyle::TevbDictLabelCurveStyle(ZkDbDatabase* db)
+    : TevDict(db, "TEVB_LABELCURVE_STYLES", TevbDbLabelCurveStyle::desc(), true) {}
+
+ZkDbObjectId TevbDictLabelCurveStyle::getDefaultId(ZkDbDatabase* db) {
+    TevbDictLabelCurveStyle dict(db);
+    if (!dict.isUsable() || dict.dictionaryId().isNull()) return ZkDbObjectId();
+    return dict.TevDict::getDefaultId();
+}
+
+// The forwarders of the style's operation table.
+#define TEV_OPS_FILE "tessaly45/schematic/labelcurvestyle.ops"
+#define TEV_OPS_DB TevbDbLabelCurveStyle
+#define TEV_OPS_IMP TevbImpLabelCurveStyle
+#include "tevbase/opsforward.inc"

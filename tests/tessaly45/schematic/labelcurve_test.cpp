@@ -1,0 +1,533 @@
+#include "tessaly45/schematic/labelcurve.h"
+
+#include "support/drawing.h"
+#include "support/filing.h"
+#include "tessaly45/frame/profiles.h"
+#include "tessaly45/run/runcreators.h"
+#include "tevbase/drawingsetup.h"
+#include "tessaly45/base/drawingdata.h"
+#include "tessaly45/frame/memberedits.h"
+#include "tessaly45/member/labelgaps.h"
+#include "tessaly45/run/runs.h"
+#include "tessaly45/schematic/labelcurvestyle.h"
+#include "tevbase/dependents.h"
+#include "tevbase/textdefaults.h"
+#include "tevmodeler/body.h"
+#include "zk/db/database.h"
+#include "zk/db/line.h"
+#include "zk/db/polyline3d.h"
+#include "zk/db/symboltable.h"
+#include "zk/db/text.h"
+#include "zk/ge/boundblock.h"
+#include "zk/ge/curve3d.h"
+#include "zk/ge/matrix3d.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A drawing with a line 10 long along X, a label-curve style of the drawing's defaults and
+// helpers to make label curves following a curve.
+class LabelCurveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        line = d.appendToModelSpace(new ZkDbLine(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0)));
+        auto* s = new TevbDbLabelCurveStyle;
+        s->setDatabaseDefaults(d.get());
+        style = d.addToNamedObjects("LABEL_STYLE", s);
+    }
+
+    // A label curve with the style, following curve (when given), with nodes at the distances.
+    ZkDbObjectId addLabel(const ZkDbObjectId& curve, const std::vector<double>& nodes = {},
+                          int mode = TevbImpLabelCurve::kManual, double spacing = 0.0) {
+        auto* label = new TevbDbLabelCurve;
+        const ZkDbObjectId id = d.appendToModelSpace(label);
+        ZkDbObjectPointer<TevbDbLabelCurve> open(id, ZkDb::kForWrite);
+        EXPECT_EQ(open->setStyleId(style), Zkad::eOk);
+        if (!curve.isNull()) {
+            EXPECT_EQ(open->setPathCurve(curve), Zkad::eOk);
+        }
+        for (double at : nodes)
+            EXPECT_EQ(open->addNode(at), Zkad::eOk);
+        EXPECT_EQ(open->setSpacing(spacing), Zkad::eOk);
+        EXPECT_EQ(open->setLayoutMode(mode), Zkad::eOk);
+        return id;
+    }
+
+    std::vector<double> distances(const ZkDbObjectId& id) {
+        ZkDbObjectPointer<TevbDbLabelCurve> label(id, ZkDb::kForRead);
+        std::vector<double> out;
+        EXPECT_EQ(label->getNodeDistances(out), Zkad::eOk);
+        return out;
+    }
+
+    TestDrawing d;
+    ZkDbObjectId line;
+    ZkDbObjectId style;
+};
+
+void expectDistances(const std::vector<double>& got, const std::vector<double>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i)
+        EXPECT_NEAR(got[i], want[i], 1e-9) << "node " << i;
+}
+
+} // namespace
+
+// A new style of a drawing shows the size: bit 0, separator "x", diameter mark "%%c", margin 1;
+// a style made outside a drawing shows nothing.
+TEST_F(LabelCurveTest, StyleDefaults) {
+    ZkDbObjectPointer<TevbDbLabelCurveStyle> s(style, ZkDb::kForRead);
+    EXPECT_EQ(s->getFlags(), 1u);
+    EXPECT_EQ(s->getSizeSeparator(), "x");
+    EXPECT_EQ(s->getDiameterMark(), "%%c");
+    EXPECT_EQ(s->getPrefix(), "");
+    EXPECT_EQ(s->getSuffix(), "");
+    EXPECT_EQ(s->getMargin(), 1.0);
+    EXPECT_EQ(s->getOffset(), 0.0);
+    TevbDbLabelCurveStyle loose;
+    EXPECT_EQ(loose.getFlags(), 0u);
+    EXPECT_EQ(loose.getSizeSeparator(), "");
+}
+
+// Flag setters take exactly 1 as set; the block and text-style setters refuse other objects.
+TEST_F(LabelCurveTest, StyleSettersCheckWhatTheyTake) {
+    const ZkDbObjectId block = d.addBlock("LABEL_BLOCK");
+    auto* ts = new ZkDbTextStyleTableRecord;
+    ts->setName(kTevStandardTextStyleName);
+    const ZkDbObjectId textStyle = d.add(ts);
+    ZkDbObjectPointer<TevbDbLabelCurveStyle> s(style, ZkDb::kForWrite);
+    struct Case {
+        int value;
+        bool set;
+    } cases[] = {{1, true}, {2, false}, {-1, false}, {0, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(s->setFlagBit7(c.value), Zkad::eOk);
+        EXPECT_EQ(s->isFlagBit7(), c.set) << c.value;
+    }
+    EXPECT_EQ(s->setFlagBit(13, 1), Zkad::eInvalidInput);
+    EXPECT_EQ(s->setBlockId(line), Zkad::eNotABodyWrapper);
+    EXPECT_TRUE(s->getBlockId().isNull());
+    EXPECT_EQ(s->setBlockId(block), Zkad::eOk);
+    EXPECT_EQ(s->getBlockId(), block);
+    EXPECT_EQ(s->setTextStyleId(block), Zkad::eNotABodyWrapper);
+    EXPECT_EQ(s->setTextStyleId(textStyle), Zkad::eOk);
+    EXPECT_EQ(s->setTextStyleId(ZkDbObjectId()), Zkad::eOk);
+    EXPECT_EQ(s->setBlockId(ZkDbObjectId()), Zkad::eOk);
+}
+
+// The label box: a fixed text measured at the text style's fixed height and grown by the
+// margin, one deep; a label block with the text " " measures the block alone; nothing at all
+// gives the default label text.
+TEST_F(LabelCurveTest, LabelExtents) {
+    auto* ts = new ZkDbTextStyleTableRecord;
+    ts->setName(kTevStandardTextStyleName);
+    ts->setTextSize(2.0);
+    d.add(ts);
+    ZkDbMText probe;
+    probe.setAttachment(ZkDbMText::kMiddleCenter);
+    probe.setTextHeight(2.0);
+    probe.setContents("AB");
+    ZkDbExtents text;
+    ASSERT_EQ(probe.getGeomExtents(text), Zkad::eOk);
+    {
+        ZkDbObjectPointer<TevbDbLabelCurveStyle> s(style, ZkDb::kForWrite);
+        s->setFlagBit0(0);
+        s->setText("AB");
+    }
+    ZkGeBoundBlock3d box;
+    {
+        ZkDbObjectPointer<TevbDbLabelCurveStyle> s(style, ZkDb::kForRead);
+        ASSERT_EQ(s->getLabelExtents(line, box), Zkad::eOk);
+    }
+    EXPECT_NEAR(box.getDirection1().length(), text.maxPoint.x - text.minPoint.x + 2.0, 1e-9);
+    EXPECT_NEAR(box.getDirection2().length(), text.maxPoint.y - text.minPoint.y + 2.0, 1e-9);
+    EXPECT_NEAR(box.getDirection3().length(), 1.0, 1e-12);
+
+    const ZkDbObjectId block = d.addBlock("RING");
+    d.appendToBlock(block, new ZkDbLine(ZkGePoint3d(-2, -1, 0), ZkGePoint3d(2, 1, 0)));
+    {
+        ZkDbObjectPointer<TevbDbLabelCurveStyle> s(style, ZkDb::kForWrite);
+        ASSERT_EQ(s->setBlockId(block), Zkad::eOk);
+        s->setText(" ");
+        s->setScale(ZkGeScale3d(2, 2, 2));
+    }
+    ZkDbObjectPointer<TevbDbLabelCurveStyle> s(style, ZkDb::kForRead);
+    ASSERT_EQ(s->getLabelExtents(line, box), Zkad::eOk);
+    EXPECT_NEAR(box.getDirection1().length(), 8.0, 1e-9);
+    EXPECT_NEAR(box.getDirection2().length(), 4.0, 1e-9);
+    EXPECT_EQ(s->labelText(line, ZkGeVector3d::kZAxis), "");
+}
+
+// The layouts on a curve 10 long, as the close hook runs them.
+TEST_F(LabelCurveTest, LayoutModes) {
+    struct Case {
+        const char* name;
+        int mode;
+        double spacing;
+        std::vector<double> nodes;
+        std::vector<double> laid;
+        double spacingAfter;
+    } cases[] = {
+        {"count, one node at the middle", 2, 0.0, {1}, {5}, 0.0},
+        {"count, no node stores the length", 2, 0.0, {}, {}, 10.0},
+        {"count, three nodes", 2, 0.0, {1, 1, 1}, {2.5, 5, 7.5}, 2.5},
+        {"spacing 3 makes 3 nodes", 1, 3.0, {}, {3, 6, 9}, 3.0},
+        {"spacing 3 keeps 3 of 5", 1, 3.0, {1, 1, 1, 1, 1}, {3, 6, 9}, 3.0},
+        {"spacing 0 leaves the nodes", 1, 0.0, {4, 8}, {4, 8}, 0.0},
+        // A tiny spacing would need ten billion nodes: the nodes stay as they are.
+        {"tiny spacing leaves the nodes", 1, 1e-9, {4}, {4}, 1e-9},
+        {"negative spacing removes every node", 1, -3.0, {4, 8}, {}, -3.0},
+        {"manual keeps nodes on the curve", 0, 0.0, {4, 8}, {4, 8}, 0.0},
+        {"another mode leaves the nodes", 7, 0.0, {40, 8}, {40, 8}, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ZkDbObjectId id = addLabel(line, c.nodes, c.mode, c.spacing);
+        expectDistances(distances(id), c.laid);
+        ZkDbObjectPointer<TevbDbLabelCurve> label(id, ZkDb::kForRead);
+        EXPECT_NEAR(label->getSpacing(), c.spacingAfter, 1e-12);
+    }
+}
+
+// Manual layout after the curve was shortened: nodes 0 and 1 go to the new end, later nodes
+// beyond it are removed; the change notice of the line lays the nodes out.
+TEST_F(LabelCurveTest, ManualLayoutFollowsAShortenedCurve) {
+    const ZkDbObjectId id = addLabel(line, {7, 8, 2, 9});
+    {
+        ZkDbObjectPointer<ZkDbLine> l(line, ZkDb::kForWrite);
+        ASSERT_EQ(l->setEndPoint(ZkGePoint3d(5, 0, 0)), Zkad::eOk);
+    }
+    expectDistances(distances(id), {5, 5, 2});
+}
+
+// A layout by count follows a lengthened curve; none happens while the drawing suspends it.
+TEST_F(LabelCurveTest, CountLayoutFollowsTheCurveUnlessSuspended) {
+    const ZkDbObjectId id = addLabel(line, {1}, TevbImpLabelCurve::kByCount);
+    expectDistances(distances(id), {5});
+    tevbDrawingPart<TevLayoutSuspension>(d.get())->suspended = true;
+    {
+        ZkDbObjectPointer<ZkDbLine> l(line, ZkDb::kForWrite);
+        ASSERT_EQ(l->setEndPoint(ZkGePoint3d(20, 0, 0)), Zkad::eOk);
+    }
+    expectDistances(distances(id), {5});
+    tevbDrawingPart<TevLayoutSuspension>(d.get())->suspended = false;
+    {
+        ZkDbObjectPointer<ZkDbLine> l(line, ZkDb::kForWrite);
+        ASSERT_EQ(l->setEndPoint(ZkGePoint3d(30, 0, 0)), Zkad::eOk);
+    }
+    expectDistances(distances(id), {15});
+}
+
+// Outside the nodes the node operations change nothing: 2 (or 0.0, or none).
+TEST_F(LabelCurveTest, NodeOperationsOutsideTheNodes) {
+    const ZkDbObjectId id = addLabel(line, {2, 4});
+    ZkDbObjectPointer<TevbDbLabelCurve> label(id, ZkDb::kForWrite);
+    for (int32_t i : {-1, 2, 1000}) {
+        EXPECT_EQ(label->removeNodeAt(i), Zkad::eNotApplicable) << i;
+        EXPECT_EQ(label->getNodeDistance(i), 0.0) << i;
+        EXPECT_EQ(label->getNodeAt(i), nullptr) << i;
+    }
+    EXPECT_EQ(label->getNodeCount(), 2);
+    EXPECT_EQ(label->removeNodeById(99), Zkad::eInvalidInput);
+    EXPECT_EQ(label->moveNodesAtDistance(3.0, 1.0), Zkad::eInvalidInput);
+    EXPECT_EQ(label->moveNodesAtDistance(4.0 + 1e-9, 6.0), Zkad::eOk);
+    EXPECT_EQ(label->getNodeDistance(1), 6.0);
+    // Ids are never given twice: a removed node's id stays used.
+    const int32_t first = label->getNodeAt(0)->getId();
+    EXPECT_EQ(label->removeNodeAt(0), Zkad::eOk);
+    EXPECT_EQ(label->addNode(1.0), Zkad::eOk);
+    EXPECT_GT(label->getNodeAt(1)->getId(), first + 1);
+    EXPECT_EQ(label->removeNodeById(label->getNodeAt(0)->getId()), Zkad::eOk);
+    EXPECT_EQ(label->removeNodeById(label->getNodeAt(0)->getId()), Zkad::eOk);
+    EXPECT_EQ(label->removeNodeById(1), Zkad::eInvalidInput);
+}
+
+// A node's offsets and rotations: an index outside 1 to 6 is entry 0; setters mark only a change.
+TEST(LabelCurveNode, ViewIndexes) {
+    TevbLayoutCurveNode node;
+    EXPECT_EQ(node.setDirection(0, ZkGeVector3d(1, 2, 3)), Zkad::eOk);
+    EXPECT_EQ(node.setRotation(4, 0.5), Zkad::eOk);
+    for (int v : {7, -1, 0, 100})
+        EXPECT_EQ(node.getDirection(v), ZkGeVector3d(1, 2, 3)) << v;
+    EXPECT_EQ(node.getRotation(4), 0.5);
+    EXPECT_EQ(node.getRotation(7), 0.0);
+}
+
+// Curves refused: a 3D polyline, an object that is no curve, the label curve itself and a
+// curve whose chain of label curves leads back. A stored circle counts as no curve.
+TEST_F(LabelCurveTest, CurvesRefusedAndCircles) {
+    const ZkDbObjectId polyline = d.appendToModelSpace(new ZkDb3dPolyline(
+        {ZkGePoint3d(0, 0, 0), ZkGePoint3d(1, 0, 0), ZkGePoint3d(1, 1, 0)}));
+    const ZkDbObjectId a = addLabel(line);
+    const ZkDbObjectId b = addLabel(a);
+    const ZkDbObjectId c = addLabel(b);
+    ZkDbObjectPointer<TevbDbLabelCurve> label(a, ZkDb::kForWrite);
+    for (const ZkDbObjectId& id : {polyline, style, a, b, c, ZkDbObjectId()})
+        EXPECT_EQ(label->setPathCurve(id), Zkad::eInvalidInput);
+    EXPECT_EQ(label->getPathCurveId(), line);
+    double end = 0.0;
+    EXPECT_EQ(label->getEndParam(end), Zkad::eOk);
+    // A circle stored as it came (say from a file): no curve, the base's answers, no endless
+    // forwarding.
+    ASSERT_EQ(label->getImpForWrite()->storePathCurveId(c), Zkad::eOk);
+    EXPECT_EQ(label->openPathCurve(), nullptr);
+    EXPECT_EQ(label->getEndParam(end), Zkad::eNotApplicable);
+    ZkGePoint3d p;
+    EXPECT_EQ(label->getPointAtParam(0.0, p), Zkad::eNotApplicable);
+}
+
+// Curve protocol forwarding: points, distances, the line's unit direction, a start or end point
+// the curve does not take, node positions and frames.
+TEST_F(LabelCurveTest, CurveProtocolAndNodeFrames) {
+    const ZkDbObjectId id = addLabel(line, {4});
+    ZkDbObjectPointer<TevbDbLabelCurve> label(id, ZkDb::kForRead);
+    double param = -1.0;
+    EXPECT_EQ(label->getParamAtDist(4.0, param), Zkad::eOk);
+    ZkGePoint3d p;
+    EXPECT_EQ(label->getPointAtParam(param, p), Zkad::eOk);
+    EXPECT_NEAR(p.distanceTo(ZkGePoint3d(4, 0, 0)), 0.0, 1e-9);
+    ZkGeVector3d deriv;
+    EXPECT_EQ(label->getFirstDeriv(param, deriv), Zkad::eOk);
+    EXPECT_EQ(deriv, ZkGeVector3d(1, 0, 0));
+    const TevbImpLabelCurve* imp = label->getImpForRead();
+    std::vector<int32_t> ids;
+    EXPECT_EQ(imp->getNodeIds(ids), Zkad::eOk);
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_EQ(imp->getNodePosition(ids[0], p), Zkad::eOk);
+    EXPECT_NEAR(p.distanceTo(ZkGePoint3d(4, 0, 0)), 0.0, 1e-9);
+    ZkGeMatrix3d cs;
+    EXPECT_EQ(imp->getNodeCoordSystem(ids[0], cs), Zkad::eOk);
+    ZkGePoint3d o;
+    ZkGeVector3d x, y, z;
+    cs.getCoordSystem(o, x, y, z);
+    EXPECT_NEAR(o.distanceTo(ZkGePoint3d(4, 0, 0)), 0.0, 1e-9);
+    EXPECT_NEAR((x - ZkGeVector3d(1, 0, 0)).length(), 0.0, 1e-9);
+    EXPECT_NEAR(std::fabs(x.dotProduct(y)) + std::fabs(y.dotProduct(z)), 0.0, 1e-9);
+    EXPECT_EQ(imp->getNodeCoordSystem(ids[0] + 1, cs), Zkad::eKeyNotFound);
+}
+
+// A duct with a label curve: the label curve is among its label curves, the duct draws with a
+// gap under the label, and whole when the style keeps outlines (bit 5).
+TEST_F(LabelCurveTest, DuctDrawsWithAGapUnderItsLabel) {
+    ASSERT_NE(tevbLabelCurveAccess(), nullptr);
+    auto* duct = new TevbDbDuct;
+    duct->setDatabaseDefaults(d.get());
+    const ZkDbObjectId run = d.appendToModelSpace(duct);
+    {
+        ZkDbObjectPointer<TevbDbLabelCurveStyle> s(style, ZkDb::kForWrite);
+        s->setFlagBit0(0);
+        s->setText("A");
+        s->setMargin(0.0);
+    }
+    double length = 0.0;
+    {
+        ZkDbObjectPointer<TevbDbDuct> r(run, ZkDb::kForRead);
+        double end = 0.0;
+        ASSERT_EQ(r->getEndParam(end), Zkad::eOk);
+        ASSERT_EQ(r->getDistAtParam(end, length), Zkad::eOk);
+        ASSERT_GT(length, 1.0);
+    }
+    const ZkDbObjectId id = addLabel(run, {length / 2});
+    {
+        ZkDbObjectPointer<TevbDbDuct> r(run, ZkDb::kForRead);
+        std::vector<ZkDbObjectId> ids;
+        EXPECT_EQ(tevbCollectLabelCurves(r.object(), ids), Zkad::eOk);
+        EXPECT_EQ(ids, std::vector<ZkDbObjectId>{id});
+    }
+    // The member is held open for read, as a display holds it.
+    auto pieces = [&](Zkad::ErrorStatus expected = Zkad::eOk) {
+        ZkDbObjectPointer<ZkDbObject> r(run, ZkDb::kForRead);
+        std::vector<std::unique_ptr<ZkGeCurve3d>> out;
+        EXPECT_EQ(tevbCutCurvesAtLabels(nullptr, r.object(), out, false, false, false), expected);
+        return out.size();
+    };
+    {
+        ZkDbObjectPointer<TevbDbLabelCurveStyle> s(style, ZkDb::kForWrite);
+        s->setFlagBit5(1);
+    }
+    const size_t kept = pieces();
+    {
+        ZkDbObjectPointer<TevbDbLabelCurveStyle> s(style, ZkDb::kForWrite);
+        s->setFlagBit5(0);
+    }
+    EXPECT_EQ(kept, 1u);
+    EXPECT_EQ(pieces(), 2u);
+    // A label curve that follows another curve now is no longer among the duct's dependents.
+    {
+        ZkDbObjectPointer<TevbDbLabelCurve> label(id, ZkDb::kForWrite);
+        ASSERT_EQ(label->setPathCurve(line), Zkad::eOk);
+    }
+    EXPECT_EQ(pieces(Zkad::eInvalidInput), 0u);
+    ZkDbObjectPointer<TevbDbDuct> r(run, ZkDb::kForRead);
+    std::vector<ZkDbObjectId> ids;
+    EXPECT_EQ(tevbCollectLabelCurves(r.object(), ids), Zkad::eOk);
+    EXPECT_TRUE(ids.empty());
+}
+
+
+namespace {
+
+// A duct whose style's profile has the shape kind and sizes given, in the test's drawing.
+ZkDbObjectId sizedDuct(TestDrawing& d, int kind, double width, double height) {
+    ZkDbObjectId profile;
+    EXPECT_EQ(tevbAddSizedProfileDef(profile, d.get(), kind, width, height, width, height),
+              Zkad::eOk);
+    std::string name, description;
+    int shape = 0;
+    double a = 0, b = 0, c = 0, e = 0;
+    EXPECT_EQ(tevbGetProfileDefData(&profile, name, description, shape, a, b, c, e), Zkad::eOk);
+    ZkDbObjectId style;
+    EXPECT_EQ(tevbCreateDuctStyleUnrotated(style, "Sized" + std::to_string(kind) + "_" + std::to_string(width), name, d.get()),
+              Zkad::eOk);
+    auto* duct = new TevbDbDuct;
+    duct->setDatabaseDefaults(d.get());
+    const ZkDbObjectId run = d.appendToModelSpace(duct);
+    EXPECT_EQ(tevbSetRunStyle(run, style), Zkad::eOk);
+    return run;
+}
+
+} // namespace
+
+// Size texts of round and rectangular members, in plan and from the side, in decimal and in
+// fractional units; the system text and its fall-back after one space.
+TEST_F(LabelCurveTest, SizeAndSystemTexts) {
+    const ZkDbObjectId setup = tevDrawingSetupId(d.get(), true);
+    {
+        ZkDbObjectPointer<TevDbDrawingSetup> s(setup, ZkDb::kForWrite);
+        ASSERT_EQ(s->setLinearUnits(2), Zkad::eOk);
+        ASSERT_EQ(s->setLinearPrecision(0), Zkad::eOk);
+    }
+    const ZkDbObjectId round = sizedDuct(d, 1, 150, 150);
+    const ZkDbObjectId square = sizedDuct(d, 0, 300, 200);
+    const ZkGeVector3d plan = ZkGeVector3d::kZAxis, side(0, -1, 0);
+    struct Case {
+        const char* name;
+        ZkDbObjectId member;
+        ZkGeVector3d view;
+        std::string text;
+    } cases[] = {
+        {"round in plan", round, plan, "150%%c"},
+        {"round from the side", round, side, "150%%c"},
+        {"rectangular in plan", square, plan, "300x200"},
+        {"rectangular from the side", square, side, "200x300"},
+    };
+    ZkDbObjectPointer<TevbDbLabelCurveStyle> s(style, ZkDb::kForRead);
+    for (const Case& c : cases) {
+        std::string t;
+        EXPECT_EQ(s->getSizeText(c.member, c.view, t), Zkad::eOk) << c.name;
+        EXPECT_EQ(t, c.text) << c.name;
+    }
+    // No flag, no text: 3 and the text as it was.
+    std::string t = "kept";
+    EXPECT_EQ(s->getSystemText(square, t), Zkad::eInvalidInput);
+    EXPECT_EQ(t, "kept");
+    EXPECT_EQ(s->getSizeText(line, plan, t), Zkad::eWrongObjectType);
+    s.close();
+    {
+        ZkDbObjectPointer<TevbDbLabelCurveStyle> w(style, ZkDb::kForWrite);
+        w->setFlagBit2(1);
+    }
+    ZkDbObjectPointer<TevbDbLabelCurveStyle> r(style, ZkDb::kForRead);
+    std::string system;
+    EXPECT_EQ(r->getSystemText(square, system), Zkad::eOk);
+    EXPECT_FALSE(system.empty());
+    EXPECT_EQ(r->labelText(square, plan), "300x200 " + system);
+    r.close();
+    {
+        ZkDbObjectPointer<TevDbDrawingSetup> w(setup, ZkDb::kForWrite);
+        ASSERT_EQ(w->setLinearUnits(4), Zkad::eOk);
+        ASSERT_EQ(w->setLinearPrecision(2), Zkad::eOk);
+    }
+    const ZkDbObjectId small = sizedDuct(d, 0, 12.5, 8.25);
+    ZkDbObjectPointer<TevbDbLabelCurveStyle> f(style, ZkDb::kForRead);
+    EXPECT_EQ(f->getSizeText(small, plan, t), Zkad::eOk);
+    EXPECT_EQ(t, "12 1/2x8 1/4");
+}
+
+// A drawing read back from its file knows again which label curves follow which member; a
+// wblock clone of a label curve whose curve is erased carries no curve.
+TEST_F(LabelCurveTest, FollowersAfterReopenAndWblockOfAnErasedCurve) {
+    auto* duct = new TevbDbDuct;
+    duct->setDatabaseDefaults(d.get());
+    const ZkDbObjectId run = d.appendToModelSpace(duct);
+    const ZkDbObjectId id = addLabel(run, {1, 2}, TevbImpLabelCurve::kManual);
+    ReopenedDrawing reopened = saveAndReopen(d.db());
+    ASSERT_EQ(reopened.status, Zkad::eOk);
+    {
+        ZkDbObjectPointer<TevbDbDuct> r(reopened.idOf(run), ZkDb::kForRead);
+        ASSERT_TRUE(r);
+        std::vector<ZkDbObjectId> ids;
+        EXPECT_EQ(tevbCollectLabelCurves(r.object(), ids), Zkad::eOk);
+        EXPECT_EQ(ids, std::vector<ZkDbObjectId>{reopened.idOf(id)});
+    }
+    reopened.db.reset();
+    const std::vector<uint8_t> kept = dwgBytesOf(id, ZkDb::kWblockCloneFiler);
+    {
+        ZkDbObjectPointer<TevbDbDuct> r(run, ZkDb::kForWrite);
+        ASSERT_EQ(r->erase(), Zkad::eOk);
+    }
+    const std::vector<uint8_t> cloned = dwgBytesOf(id, ZkDb::kWblockCloneFiler);
+    const std::vector<uint8_t> copied = dwgBytesOf(id, ZkDb::kCopyFiler);
+    EXPECT_NE(cloned, kept);
+    EXPECT_EQ(copied, kept);
+    auto label = std::unique_ptr<ZkDbObject>(newObjectOfClass(TevbDbLabelCurve::desc()));
+    ASSERT_EQ(readDwgBytes(*label, cloned, ZkDb::kCopyFiler, d.get()), Zkad::eOk);
+    EXPECT_TRUE(TevbImpLabelCurve::cast(TevbDbLabelCurve::cast(label.get())->imp())
+                    ->getPathCurveId()
+                    .isNull());
+}
+
+// Audit: a followed object that is no curve and a style that is no style record are reported
+// and, when fixing, cleared; a sound label curve reports nothing.
+TEST_F(LabelCurveTest, AuditClearsWhatIsNoCurveOrStyle) {
+    const ZkDbObjectId sound = addLabel(line, {1});
+    const ZkDbObjectId broken = addLabel(line, {1});
+    {
+        ZkDbObjectPointer<TevbDbLabelCurve> label(broken, ZkDb::kForWrite);
+        TevbImpLabelCurve* imp = label->getImpForWrite();
+        ASSERT_EQ(imp->storePathCurveId(style), Zkad::eOk);
+        ASSERT_EQ(imp->setStyleId(line), Zkad::eOk);
+    }
+    for (bool fix : {false, true}) {
+        SCOPED_TRACE(fix ? "fixing" : "reporting");
+        TevAuditInfo info(fix);
+        ZkDbObjectPointer<TevbDbLabelCurve> label(broken, ZkDb::kForWrite);
+        label->getImpForWrite()->audit(&info);
+        EXPECT_EQ(info.numErrors(), 2);
+        EXPECT_EQ(info.numFixes(), fix ? 2 : 0);
+        EXPECT_EQ(label->getPathCurveId().isNull(), fix);
+        EXPECT_EQ(label->getStyleId().isNull(), fix);
+    }
+    TevAuditInfo info(true);
+    ZkDbObjectPointer<TevbDbLabelCurve> label(sound, ZkDb::kForWrite);
+    label->getImpForWrite()->audit(&info);
+    EXPECT_EQ(info.numErrors(), 0);
+}
+
+// The label body: a box centred at the origin with the label box's sizes.
+TEST_F(LabelCurveTest, LabelBodyIsTheLabelBoxAboutTheOrigin) {
+    {
+        ZkDbObjectPointer<TevbDbLabelCurveStyle> s(style, ZkDb::kForWrite);
+        s->setFlagBit0(0);
+        s->setText("AB");
+    }
+    const ZkDbObjectId id = addLabel(line, {5});
+    ZkDbObjectPointer<TevbDbLabelCurve> label(id, ZkDb::kForRead);
+    ZkGeBoundBlock3d box;
+    ASSERT_EQ(label->getLabelExtents(box), Zkad::eOk);
+    Facetmodeler::Body body;
+    ASSERT_EQ(label->getLabelBody(body), Zkad::eOk);
+    ZkGePoint3d lo, hi;
+    ASSERT_TRUE(body.extents(lo, hi));
+    EXPECT_NEAR(hi.x - lo.x, box.getDirection1().length(), 1e-9);
+    EXPECT_NEAR(hi.y - lo.y, box.getDirection2().length(), 1e-9);
+    EXPECT_NEAR(hi.z - lo.z, 1.0, 1e-9);
+    EXPECT_NEAR(lo.x + hi.x, 0.0, 1e-9);
+    EXPECT_NEAR(lo.z + hi.z, 0.0, 1e-9);
+}
