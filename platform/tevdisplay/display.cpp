@@ -350,6 +350,22 @@ Zkad::ErrorStatus tevSeedDisplayConfig(ZkDbDatabase* db, int kind) {
     return Zkad::eOk;
 }
 
+bool tevRepresentationClassesUsed(ZkDbDatabase* db, const ZkRxClass* objectClass,
+                                  std::vector<ZkRxClass*>& classes) {
+    ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db, false), ZkDb::kForRead);
+    const TevImpDisplayConfig* imp = config ? config->configForRead() : nullptr;
+    if (!imp) return false;
+    std::vector<int> kinds;
+    for (const auto& kind : imp->kinds())
+        kinds.push_back(kind.first);
+    // The configuration is closed before each class is asked for (the query opens it again).
+    config.close();
+    for (int kind : kinds)
+        if (ZkRxClass* cls = tevRepresentationClassFor(db, objectClass, kind))
+            classes.push_back(cls);
+    return true;
+}
+
 ZkRxClass* tevRepresentationClassFor(ZkDbDatabase* db, const ZkRxClass* objectClass, int kind) {
     if (!objectClass) return nullptr;
     ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db, false), ZkDb::kForRead);

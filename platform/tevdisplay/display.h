@@ -60,6 +60,11 @@ ZkDbObjectId tevDisplayConfigId(ZkDbDatabase* db, bool create);
 // else the first drawable one. Null when none applies, or when the configuration's display
 // state is off.
 ZkRxClass* tevRepresentationClassFor(ZkDbDatabase* db, const ZkRxClass* objectClass, int kind);
+// The representation classes the drawing's configuration draws an object class with, one per
+// view kind it lists (as tevRepresentationClassFor answers each; nulls left out). False, with
+// nothing collected, when the drawing has no configuration.
+bool tevRepresentationClassesUsed(ZkDbDatabase* db, const ZkRxClass* objectClass,
+                                  std::vector<ZkRxClass*>& classes);
 // Fills the configuration's entries of a kind from the registered representation lists (the
 // entries already set stay). 124 without a drawing.
 Zkad::ErrorStatus tevSeedDisplayConfig(ZkDbDatabase* db, int kind);

@@ -84,6 +84,7 @@ const TevStringEntry kStrings[] = {
     {219, "A part data field refers to an object that is missing from the drawing or is no "
           "style or definition."},
     {222, "A collection definition lists a member that is not a style or definition."},
+    {552, "Part style records"},
     {557, "System group"},
     {558, "Abbreviation"},
     {559, "Layer key"},
@@ -171,6 +172,10 @@ const TevStringEntry kStrings[] = {
     {25, "{7E1D4B63-2A95-4C3F-8E07-B6D3A19C5F20}"},
     {48, "{7E1D4B64-2A95-4C3F-8E07-B6D3A19C5F20}"},
     {49, "{7E1D4B65-2A95-4C3F-8E07-B6D3A19C5F20}"},
+    {20, "{7E1D4B66-2A95-4C3F-8E07-B6D3A19C5F20}"},
+    {21, "{7E1D4B67-2A95-4C3F-8E07-B6D3A19C5F20}"},
+    {44, "{7E1D4B68-2A95-4C3F-8E07-B6D3A19C5F20}"},
+    {45, "{7E1D4B69-2A95-4C3F-8E07-B6D3A19C5F20}"},
     // The automation identifiers of the fittings and their styles.
     {32, "{5C2A7E41-8D3B-4F60-B1A9-3E7C05D2F8A1}"},
     {6, "{5C2A7E42-8D3B-4F60-B1A9-3E7C05D2F8A1}"},
@@ -182,6 +187,7 @@ const TevStringEntry kStrings[] = {
     {46, "{5C2A7E48-8D3B-4F60-B1A9-3E7C05D2F8A1}"},
     {47, "{5C2A7E49-8D3B-4F60-B1A9-3E7C05D2F8A1}"},
     // Listing labels of the fittings.
+    {531, "Part style records"},
     {532, "Takeoff definition"},
     {533, "Insulation"},
     {534, "Lining"},

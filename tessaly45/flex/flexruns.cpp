@@ -3,6 +3,8 @@
 
 #include "tessaly45/flex/flexruns.h"
 
+#include "tessaly45/flex/familysupport.h"
+
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/patterncodes.h"
 #include "tessaly45/base/strings.h"
@@ -448,49 +450,14 @@ Zkad::ErrorStatus TevbImpFlexRunStyle::walkPartData(Self& self, Io& io) {
     }
 #include "tessaly45/flex/flexfamilies.def"
 
-namespace {
-
-template <class Style, class Dict>
-Zkad::ErrorStatus createFlexStyle(ZkDbDatabase* db, ZkDbObjectId& id, const std::string& name,
-                                  const std::vector<const TevbPartStyleData*>& records) {
-    if (!db) {
-        const TevbServiceState* state = tevbServiceState();
-        db = state && state->currentDatabase ? state->currentDatabase : zkdbWorkingDatabase();
-    }
-    Dict dict(db);
-    if (!db || !dict.isUsable()) return Zkad::eInvalidInput;
-    if (dict.has(name)) {
-        dict.getAt(name, id);
-        return Zkad::eDuplicateKey;
-    }
-    auto style = std::make_unique<Style>();
-    TevbImpMultiSegmentStyle* imp = style->getImpForWrite();
-    if (!imp) return Zkad::eInvalidInput;
-    for (const TevbPartStyleData* record : records) {
-        if (!record) continue;
-        auto copy = std::make_unique<TevbPartStyleData>();
-        if (copy->copyFrom(record) == Zkad::eOk &&
-            imp->appendPartStyleData(copy.get()) == Zkad::eOk)
-            copy.release();
-    }
-    ZkDbObjectId added;
-    const Zkad::ErrorStatus es = dict.add(name, style.get(), added);
-    if (es != Zkad::eOk) return es;
-    style.release()->close();
-    id = added;
-    return Zkad::eOk;
-}
-
-} // namespace
-
 Zkad::ErrorStatus tevbCreateDuctFlexStyle(ZkDbDatabase* db, ZkDbObjectId& id,
                                           const std::string& name,
                                           const std::vector<const TevbPartStyleData*>& records) {
-    return createFlexStyle<TevbDbDuctFlexStyle, TevbDictDuctFlexStyle>(db, id, name, records);
+    return tevbflex::createMultiSegmentStyle<TevbDbDuctFlexStyle, TevbDictDuctFlexStyle>(db, id, name, records);
 }
 
 Zkad::ErrorStatus tevbCreatePipeFlexStyle(ZkDbDatabase* db, ZkDbObjectId& id,
                                           const std::string& name,
                                           const std::vector<const TevbPartStyleData*>& records) {
-    return createFlexStyle<TevbDbPipeFlexStyle, TevbDictPipeFlexStyle>(db, id, name, records);
+    return tevbflex::createMultiSegmentStyle<TevbDbPipeFlexStyle, TevbDictPipeFlexStyle>(db, id, name, records);
 }

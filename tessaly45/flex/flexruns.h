@@ -60,6 +60,15 @@ public:
     Zkad::ErrorStatus setDoubleLineSpacing(double spacing);
     // The pattern of the run's haloed lines: the double-line pattern and its spacing.
     int32_t haloedPattern(double& spacing) const override;
+    // The run's lines for another object's display, as its family's haloed-line representation
+    // and the properties it takes for the run decide (flexdisplays.cpp): none without a drawing,
+    // display configuration or representation, nor while the configuration does not use that
+    // representation for the family (unless the members' draw-mode override is on or the body
+    // cache is off). The body (component 0, or the pattern in component 4 when there is one)
+    // gives the run's own lines (kind 1); a shown insulation component 8 gives every segment's
+    // lines grown by the insulation (kind 0). mode: a set of at most one line is split.
+    TevbHaloedLines* getDisplayHaloedLines(const ZkGeVector3d& viewDirection, bool& fromCache,
+                                           ZkGeMatrix3d xform, int32_t mode) override;
 
     // The chain's copy; 3 (after it) when other is of another family.
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;

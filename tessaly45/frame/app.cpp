@@ -15,6 +15,7 @@
 #include "tessaly45/schedule/mvpartqueries.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/fitting/fittingdisplays.h"
+#include "tessaly45/flex/flexdisplays.h"
 #include "tessaly45/mvpart/mvpartdisp.h"
 #include "tessaly45/run/rundisplays.h"
 #include "tessaly45/schematic/labelcurveaccess.h"
@@ -201,7 +202,8 @@ Zkad::ErrorStatus TessalyApp::uninitScheduleData() {
 
 void TessalyApp::loadDisplayRepresentations() {
     displayRepresentations_.read(registryKey());
-    // The runs', fittings' and parts' own lists, for the classes the registry does not list.
+    // The members' own lists (runs, fittings, parts, spaces, multi-segment members, wires), for
+    // the classes the registry does not list.
     for (const TevbRunRepresentationList& list : tevbRunRepresentationLists())
         displayRepresentations_.add(classNamed(list.runClass), list.representations);
     for (const TevbFittingRepresentationList& list : tevbFittingRepresentationLists())
@@ -209,6 +211,8 @@ void TessalyApp::loadDisplayRepresentations() {
     for (const TevbPartRepresentationList& list : tevbPartRepresentationLists())
         displayRepresentations_.add(classNamed(list.partClass), list.representations);
     for (const TevbSpaceRepresentationList& list : tevbSpaceRepresentationLists())
+        displayRepresentations_.add(classNamed(list.objectClass), list.representations);
+    for (const TevbFlexRepresentationList& list : tevbFlexRepresentationLists())
         displayRepresentations_.add(classNamed(list.objectClass), list.representations);
     for (const TevbWireRepresentationList& list : tevbWireRepresentationLists())
         displayRepresentations_.add(classNamed(list.objectClass), list.representations);

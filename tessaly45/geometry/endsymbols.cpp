@@ -194,12 +194,14 @@ Zkad::ErrorStatus tevbWalkFlexPattern(const ZkDb3dPolyline* path, const ZkGeVect
     if (path->getDistAtParam(p0, s0) != Zkad::eOk) return Zkad::eInvalidInput;
     if (length < kTol) return Zkad::eInvalidInput;
 
-    // The station count: the whole strides in L, one more when the rest is over half a stride.
-    // Counted in doubles and bounded before anything loops over it.
+    // The station count: the whole strides in L, one more when the rest is over half a stride;
+    // a path shorter than one stride has none. Counted in doubles and bounded before anything
+    // loops over it.
     auto stations = [&](double stride, long& n) {
         const double q = length / stride;
         if (!std::isfinite(q) || q > static_cast<double>(kTevbMaxFlexStations) + 1.0) return false;
         n = static_cast<long>(std::floor(q));
+        if (n == 0) return false;
         if (q - static_cast<double>(n) > 0.5) ++n;
         return n > 0 && n <= kTevbMaxFlexStations;
     };

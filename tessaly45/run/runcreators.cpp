@@ -224,14 +224,3 @@ Zkad::ErrorStatus tevbCreateDuctStyleUnrotated(ZkDbObjectId& id, const std::stri
     return tevbCreateDuctStyle(id, name, profileName, 0.0, db);
 }
 
-// Custom-fitting styles have no classes yet, so no drawing has a dictionary of them: 3, nothing
-// made, the records given stay the caller's. (Flexible-run styles are made by their family.)
-Zkad::ErrorStatus tevbCreatePipeCustomFittingStyle(ZkDbDatabase*, ZkDbObjectId&, const std::string&,
-                                                   const std::vector<const TevbPartStyleData*>&) {
-    return Zkad::eInvalidInput;
-}
-
-Zkad::ErrorStatus tevbCreateDuctCustomFittingStyle(ZkDbDatabase*, ZkDbObjectId&, const std::string&,
-                                                   const std::vector<const TevbPartStyleData*>&) {
-    return Zkad::eInvalidInput;
-}

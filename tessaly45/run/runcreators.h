@@ -58,14 +58,8 @@ Zkad::ErrorStatus tevbCreateConduitPartCatPrefStyleWithValue(ZkDbObjectId& id,
 // System definitions: nothing set.
 Zkad::ErrorStatus tevbCreatePipeSystemDef(const std::string& name, ZkDbDatabase* db);
 Zkad::ErrorStatus tevbCreateDuctSystemDef(const std::string& name, ZkDbDatabase* db);
-// Custom-fitting styles: their classes are not there yet, so no dictionary is usable: 3,
-// nothing made, the records stay the caller's. Flexible-run styles: tessaly45/flex/flexruns.h.
-Zkad::ErrorStatus
-tevbCreatePipeCustomFittingStyle(ZkDbDatabase* db, ZkDbObjectId& id, const std::string& name,
-                                 const std::vector<const TevbPartStyleData*>& records);
-Zkad::ErrorStatus
-tevbCreateDuctCustomFittingStyle(ZkDbDatabase* db, ZkDbObjectId& id, const std::string& name,
-                                 const std::vector<const TevbPartStyleData*>& records);
+// Flexible-run and custom-fitting styles: tessaly45/flex/flexruns.h and
+// tessaly45/flex/customfittings.h.
 // Preference styles: the domain's object defaults only.
 Zkad::ErrorStatus tevbCreatePipePartCatPrefStyle(ZkDbObjectId& id, const std::string& name,
                                                  ZkDbDatabase* db);

@@ -2,11 +2,17 @@
 
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/electrical/wirecircuits.h"
+#include "tessaly45/schedule/familyqueries.h"
 #include "tessaly45/schedule/wirevalues.h"
+#include "tevbenummap/enummap.h"
 
 TEVB_DEFINE_QUERY(TevbQueryTevbDbMultiSegment, TevbQueryTevbDbBldSrvMember, TevbDbMultiSegment)
 TEVB_DEFINE_QUERY(TevbQueryTevbDbDuctFlex, TevbQueryTevbDbMultiSegment, TevbDbDuctFlex)
 TEVB_DEFINE_QUERY(TevbQueryTevbDbPipeFlex, TevbQueryTevbDbMultiSegment, TevbDbPipeFlex)
+TEVB_DEFINE_QUERY(TevbQueryTevbDbDuctCustomFitting, TevbQueryTevbDbMultiSegment,
+                  TevbDbDuctCustomFitting)
+TEVB_DEFINE_QUERY(TevbQueryTevbDbPipeCustomFitting, TevbQueryTevbDbMultiSegment,
+                  TevbDbPipeCustomFitting)
 TEVB_DEFINE_QUERY(TevbQueryTevbDbWire, TevbQueryTevbDbMultiSegment, TevbDbWire)
 
 #define TEVB_FLEX_COMPSPEC(NAME)                                                                   \
@@ -16,6 +22,8 @@ TEVB_DEFINE_QUERY(TevbQueryTevbDbWire, TevbQueryTevbDbMultiSegment, TevbDbWire)
     }
 TEVB_FLEX_COMPSPEC(DuctFlex)
 TEVB_FLEX_COMPSPEC(PipeFlex)
+TEVB_FLEX_COMPSPEC(DuctCustomFitting)
+TEVB_FLEX_COMPSPEC(PipeCustomFitting)
 TEVB_FLEX_COMPSPEC(Wire)
 #undef TEVB_FLEX_COMPSPEC
 
@@ -88,6 +96,32 @@ Zkad::ErrorStatus TevbQueryTevbDbPipeFlex::registerProperties() {
     TevbQueryTevbDbMultiSegment::registerProperties();
     tevbRegisterNamed(*this, {{3001, 702}});
     tevbRegisterCatalog(*this, kTypeThreshold, {601});
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbDuctCustomFitting::getPropertyValue(ZkDbObject* obj, int32_t id,
+                                                                     TevScheduleValue& value) {
+    return TevbQueryTevbDbMultiSegment::getPropertyValue(obj, id, value);
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbDuctCustomFitting::registerProperties() {
+    return TevbQueryTevbDbMultiSegment::registerProperties();
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbPipeCustomFitting::getPropertyValue(ZkDbObject* obj, int32_t id,
+                                                                     TevScheduleValue& value) {
+    if (id >= kFamilyThreshold) return getCatalogProperty(obj, value, id - kFamilyThreshold);
+    if (id == 1250) {
+        const TevbDbPipeCustomFitting* fitting = TevbDbPipeCustomFitting::cast(obj);
+        if (!fitting) return Zkad::eWrongObjectType;
+        return tevbScheduleConnectionWidths(fitting, value);
+    }
+    return TevbQueryTevbDbMultiSegment::getPropertyValue(obj, id, value);
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbPipeCustomFitting::registerProperties() {
+    TevbQueryTevbDbMultiSegment::registerProperties();
+    registerProperty(1250, tevbPropertyDisplayName(601));
     return Zkad::eOk;
 }
 

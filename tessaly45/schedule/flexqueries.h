@@ -2,6 +2,7 @@
 
 #include "tessaly45/electrical/wire.h"
 #include "tessaly45/electrical/wirestyle.h"
+#include "tessaly45/flex/customfittings.h"
 #include "tessaly45/flex/flexruns.h"
 #include "tessaly45/schedule/querysupport.h"
 #include "tevscheduledata/compdesc.h"
@@ -30,6 +31,16 @@ class TevbQueryTevbDbPipeFlex : public TevbQueryTevbDbMultiSegment {
     TEVB_QUERY_MEMBERS(TevbQueryTevbDbPipeFlex);
 };
 
+// Custom fittings: threshold 15000 (the multi-segment one). The duct custom fitting adds
+// nothing; the pipe custom fitting answers 1250, its connection widths (46 for another object),
+// named by the display name of catalog field 601.
+class TevbQueryTevbDbDuctCustomFitting : public TevbQueryTevbDbMultiSegment {
+    TEVB_QUERY_MEMBERS(TevbQueryTevbDbDuctCustomFitting);
+};
+class TevbQueryTevbDbPipeCustomFitting : public TevbQueryTevbDbMultiSegment {
+    TEVB_QUERY_MEMBERS(TevbQueryTevbDbPipeCustomFitting);
+};
+
 // Wires: threshold 20000; 8000 to 8022 (8011 left to the multi-segment dispatch): the traced
 // circuits and their wire length, the connected devices' circuit names and first circuit's
 // run length, the wire's four group texts and wiring elevation, the style's tick-group values.
@@ -51,7 +62,8 @@ class TevbQueryTevbDbWire : public TevbQueryTevbDbMultiSegment {
                                                   TevScheduleValue& value);
 };
 
-// The component descriptions of the flexible runs and wires (object class, style class, member style id).
+// The component descriptions of the flexible runs, custom fittings and wires (object class,
+// style class, member style id).
 #define TEVB_FLEX_COMPSPEC(NAME)                                                                   \
     class TevbCompSpec##NAME                                                                       \
         : public TevCompSpecOf<TevbDb##NAME, TevbDb##NAME##Style, TevbMemberStyleIdReader> {       \
@@ -62,5 +74,7 @@ class TevbQueryTevbDbWire : public TevbQueryTevbDbMultiSegment {
     }
 TEVB_FLEX_COMPSPEC(DuctFlex);
 TEVB_FLEX_COMPSPEC(PipeFlex);
+TEVB_FLEX_COMPSPEC(DuctCustomFitting);
+TEVB_FLEX_COMPSPEC(PipeCustomFitting);
 TEVB_FLEX_COMPSPEC(Wire);
 #undef TEVB_FLEX_COMPSPEC

@@ -8,6 +8,7 @@
 #include "support/drawing.h"
 #include "zk/db/database.h"
 
+#include "tessaly45/flex/customfittings.h"
 #include "tessaly45/flex/flexruns.h"
 
 #include <gtest/gtest.h>
@@ -104,14 +105,38 @@ TEST(DuctPipeCreators, KeyedPreferenceStylesCarryDomainCodesAndDefaults) {
     EXPECT_EQ(q->getFlags() & 0x3fu, 0x07u);
 }
 
-// Custom-fitting styles have no classes yet: 3 and nothing made.
-TEST(DuctPipeCreators, CustomFittingCreatorsFindNoDictionary) {
+// Custom-fitting styles land in their family's dictionary with copies of the records in order,
+// null records passed over; a name already there gives out its id with 23.
+TEST(DuctPipeCreators, CustomFittingCreatorsMakeTheirFamilysStyle) {
     TestDrawing d;
-    ZkDbObjectId id;
-    TevbPartStyleData record;
-    for (auto create : {&tevbCreatePipeCustomFittingStyle, &tevbCreateDuctCustomFittingStyle})
-        EXPECT_EQ(create(d.get(), id, "C", {&record}), Zkad::eInvalidInput);
-    EXPECT_TRUE(id.isNull());
+    TevbPartStyleData first, second;
+    first.setDimension(1.5);
+    second.setDimension(2.5);
+    struct Case {
+        Zkad::ErrorStatus (*create)(ZkDbDatabase*, ZkDbObjectId&, const std::string&,
+                                    const std::vector<const TevbPartStyleData*>&);
+        ZkRxClass* cls;
+    };
+    for (const Case& c : {Case{&tevbCreateDuctCustomFittingStyle,
+                               TevbDbDuctCustomFittingStyle::desc()},
+                          Case{&tevbCreatePipeCustomFittingStyle,
+                               TevbDbPipeCustomFittingStyle::desc()}}) {
+        SCOPED_TRACE(c.cls->name());
+        ZkDbObjectId id;
+        ASSERT_EQ(c.create(d.get(), id, "Custom", {&first, nullptr, &second}), Zkad::eOk);
+        {
+            ZkDbObjectPointer<TevbDbMultiSegmentStyle> style(id, ZkDb::kForRead);
+            ASSERT_TRUE(style);
+            EXPECT_EQ(style->isA(), c.cls);
+            const TevbImpMultiSegmentStyle* imp = style->getImpForRead();
+            ASSERT_EQ(imp->getPartStyleDataCount(), 2);
+            EXPECT_DOUBLE_EQ(imp->getDimensionAt(0), 1.5);
+            EXPECT_DOUBLE_EQ(imp->getDimensionAt(1), 2.5);
+        }
+        ZkDbObjectId again;
+        EXPECT_EQ(c.create(d.get(), again, "Custom", {&first}), Zkad::eDuplicateKey);
+        EXPECT_EQ(again, id);
+    }
 }
 
 // Flexible-run styles land in their family's dictionary with copies of the records; a name

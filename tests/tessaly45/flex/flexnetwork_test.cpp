@@ -1,11 +1,18 @@
 #include "tessaly45/graph/graphfixture.h"
 
+#include "tessaly45/flex/customfittings.h"
+#include "tessaly45/flex/flexdisplays.h"
 #include "tessaly45/flex/flexruns.h"
+#include "tessaly45/run/rundisplays.h"
+#include "tevdisplay/display.h"
+#include "tevdisplay/dispprops.h"
+#include "tevbase/profile.h"
 #include "tessaly45/run/runs.h"
 #include "zk/db/drawingfile.h"
 #include "zk/ge/line3d.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -110,4 +117,99 @@ TEST_F(FlexNetworkTest, AFlexibleDuctBetweenTwoDuctsJoinsFollowsAndReopens) {
     EXPECT_NE(output.find("TevbDbDuctFlex"), std::string::npos) << output;
     EXPECT_NE(output.find("Double-line pattern"), std::string::npos) << output;
     fs::remove_all(dir);
+}
+
+// A sample drawing: a flexible duct between two ducts, a flexible pipe and a duct custom
+// fitting, each with round profiles; it reopens with every member and a fresh host process
+// renders it in the plan, model, 1-line (11), 2-line (12), haloed-line (13) and schematic (15)
+// views. With TESSALY_FLEX_SAMPLE=FILE set the drawing is kept there.
+TEST_F(FlexNetworkTest, SampleDrawingRendersInEveryViewKind) {
+    services->getDatabaseData(db.get())->openProcessed = true;
+    // Ducts and the flexible duct with the drawing's default styles.
+    auto duct = [&](double from) {
+        auto* run = new TevbDbDuct;
+        EXPECT_EQ(run->setDatabaseDefaults(db.get()), Zkad::eOk);
+        run->getImpForWrite()->setLocation(ZkGePoint3d(from, 0, 0));
+        run->syncConnectionComponents(run->getStyleId(), 0);
+        return append(run);
+    };
+    const ZkDbObjectId a = duct(0), b = duct(20);
+    const ZkDbObjectId flex = addFlex(a, b);
+    {
+        ZkDbObjectPointer<TevbDbDuctFlex> open(flex, ZkDb::kForWrite);
+        open->getImpForWrite()->TevbImpBuildingServiceMember::setStyleId(
+            TevbDictDuctFlexStyle(db.get()).TevDict::getDefaultId());
+    }
+    auto round = [](TevbImpMultiSegment* imp, double radius) {
+        for (int32_t i = 0; i < imp->getSegmentCount(); ++i) {
+            auto p = std::make_unique<TevProfile>();
+            EXPECT_EQ(p->makeCircle(radius), Zkad::eOk);
+            EXPECT_EQ(imp->setStartProfile(std::move(p), i), Zkad::eOk);
+        }
+    };
+    {
+        ZkDbObjectPointer<TevbDbDuctFlex> open(flex, ZkDb::kForWrite);
+        round(open->getImpForWrite(), 1.0);
+        ASSERT_EQ(open->setSingleLineSpacing(1.0), Zkad::eOk);
+        ASSERT_EQ(open->setDoubleLineSpacing(1.0), Zkad::eOk);
+    }
+    auto chain = [&](TevbDbMultiSegment* member, const std::vector<ZkGePoint3d>& points,
+                     double radius) {
+        member->setDatabaseDefaults(db.get());
+        for (size_t i = 0; i + 1 < points.size(); ++i) {
+            std::unique_ptr<ZkGeCurve3d> c =
+                std::make_unique<ZkGeLineSeg3d>(points[i], points[i + 1]);
+            EXPECT_EQ(member->setSegmentCurve(c, ZkGeVector3d::kZAxis, static_cast<int32_t>(i)),
+                      Zkad::eOk);
+        }
+        round(member->getImpForWrite(), radius);
+        EXPECT_EQ(member->updateJointCuts(), Zkad::eOk);
+        return append(member);
+    };
+    const ZkDbObjectId pipe =
+        chain(new TevbDbPipeFlex, {{0, 10, 0}, {8, 12, 0}, {16, 10, 0}, {24, 12, 0}}, 0.5);
+    const ZkDbObjectId custom =
+        chain(new TevbDbDuctCustomFitting, {{0, -12, 0}, {10, -12, 0}, {18, -6, 0}}, 1.5);
+
+    // The duct hatches in light grey (color 9), so that a picture of the drawing shows the lines
+    // and patterns under them (a picture fills hatches whole).
+    for (ZkRxClass* repClass :
+         {TevbDbDispRepDuct2Line::desc(), TevbDbDispRepDuctHaloedLine::desc(),
+          TevbDbDispRepDuctFlex2Line::desc(), TevbDbDispRepDuctFlexHaloedLine::desc(),
+          TevbDbDispRepDuctCustomFitting2Line::desc(),
+          TevbDbDispRepDuctCustomFittingHaloedLine::desc()}) {
+        ZkDbObjectPointer<TevDbDispRep> rep(tevRepresentationObjectId(db.get(), repClass, true),
+                                            ZkDb::kForRead);
+        ZkDbObjectPointer<TevDbDispProps> props(
+            tevDefaultDisplayPropsId(db.get(), rep.object(), true), ZkDb::kForWrite);
+        ASSERT_TRUE(props);
+        TevDispComp* hatch = props->propsForWrite()->hatchComponent(0);
+        ASSERT_NE(hatch, nullptr);
+        ASSERT_EQ(hatch->setColor(9), Zkad::eOk);
+    }
+    const char* keep = std::getenv("TESSALY_FLEX_SAMPLE");
+    const fs::path dir = fs::path(::testing::TempDir()) / "flex_sample_drawing";
+    fs::create_directories(dir);
+    const std::string file = keep ? std::string(keep) : (dir / "flex_sample.zdw").string();
+    ASSERT_EQ(zkdbSaveDrawingFile(db.get(), file), Zkad::eOk);
+    {
+        std::unique_ptr<ZkDbDatabase> reopened;
+        ASSERT_EQ(zkdbOpenDrawingFile(file, reopened), Zkad::eOk);
+        for (const ZkDbObjectId& id : {flex, pipe, custom}) {
+            ZkDbObject* obj = nullptr;
+            ASSERT_EQ(zkdbOpenObject(obj, reopened->getObjectId(id.handle()), ZkDb::kForRead),
+                      Zkad::eOk);
+            EXPECT_NE(TevbDbMultiSegment::cast(obj), nullptr);
+            obj->close();
+        }
+    }
+    for (const char* view : {"plan", "model", "11", "12", "13", "15"}) {
+        SCOPED_TRACE(view);
+        const std::string svg = (dir / (std::string("flex_") + view + ".svg")).string();
+        const std::string command = std::string(VELLUM_BIN_DIR) + "/vellumhost render " + file +
+                                    " --view " + view + " -o " + svg + " >/dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        EXPECT_TRUE(fs::exists(svg) && fs::file_size(svg) > 200);
+    }
+    if (!keep) fs::remove_all(dir);
 }

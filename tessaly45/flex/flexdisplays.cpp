@@ -1,0 +1,535 @@
+#include "tessaly45/flex/flexdisplays.h"
+
+#include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/base/frameaccess.h"
+#include "tessaly45/flex/customfittings.h"
+#include "tessaly45/flex/flexruns.h"
+#include "tessaly45/flex/multisegment.h"
+#include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/geometry/bodyoutline.h"
+#include "tessaly45/geometry/endsymbols.h"
+#include "tessaly45/run/customblock.h"
+#include "tessaly45/run/rundisplays.h"
+#include "tessaly45/run/runprops.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
+#include "tevbase/objectcheck.h"
+#include "tevbase/profile.h"
+#include "tevdisplay/display.h"
+#include "tevdisplay/dispprops.h"
+#include "tevdisplay/drawcontext.h"
+#include "zk/db/database.h"
+#include "zk/db/polyline3d.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+#include "zk/ge/curve2d.h"
+#include "zk/rx/dictionary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+namespace {
+
+constexpr const char* kPlanList =
+    "TevDbDispRepWallPlan;TevDbDispRepWallRcp;TevDbDispRepSpacePlan;TevDbDispRepSpaceRcp;"
+    "TevDbDispRepMemberPlanDesign;TevDbDispRepWallPlan100;TevDbDispRepWallPlan50";
+constexpr const char* kModelList =
+    "TevDbDispRepWallModel;TevDbDispRepSpaceModel;TevDbDispRepMemberModelDesign";
+
+const std::vector<TevbFlexRepShape> kShapes{
+#define TEVB_FLEX_REP_ROW(CLASS, KIND, PROPS, FLEX, STYLE, SYSTEM, COMPATIBLE, DUCT, CUSTOM)      \
+    {#CLASS, #PROPS, #FLEX, #STYLE, #SYSTEM, COMPATIBLE, DUCT, CUSTOM},
+#include "tessaly45/flex/flexdisplays.def"
+};
+
+const TevbFlexRepShape* shapeNamed(const std::string& name) {
+    for (const TevbFlexRepShape& s : kShapes)
+        if (name == s.className) return &s;
+    return nullptr;
+}
+
+ZkRxClass* classNamed(const char* name) {
+    ZkRxDictionary* dict = name ? zkrxClassDictionary() : nullptr;
+    return dict ? static_cast<ZkRxClass*>(dict->at(name)) : nullptr;
+}
+
+bool isZero(double value) {
+    return std::fabs(value) <= 1e-8;
+}
+
+std::vector<std::string> splitList(const char* list) {
+    std::vector<std::string> names;
+    if (!list) return names;
+    std::string text(list);
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = text.find(';', start);
+        names.push_back(text.substr(start, end == std::string::npos ? end : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return names;
+}
+
+// The run properties of the draw when they are of the representation's class.
+const TevbDbDispPropsRun* propsOf(const TevDbDispRep& rep,
+                                  const TevbDispRepTDataMultiSegment* data) {
+    ZkRxClass* cls = rep.getDisplayPropsClass();
+    const TevDbDispProps* props = data ? data->displayProps : nullptr;
+    if (!cls || !props || !props->isKindOf(cls)) return nullptr;
+    return tevbRunDispProps(props);
+}
+
+const TevDispComp* componentAt(const TevbDbDispPropsRun* props, int index) {
+    return props && index >= 0 ? props->component(index) : nullptr;
+}
+
+bool visible(const TevbDbDispPropsRun* props, int index) {
+    const TevDispComp* c = componentAt(props, index);
+    return c && c->isVisible();
+}
+
+// A step inside the bracket of one component; the end follows every begin.
+template <class Draw>
+void inComponent(TevbDispRepTDataMultiSegment* data, const TevDispComp* component, Draw&& draw) {
+    TevDrawContext* ctx = data->drawContext;
+    if (!component || !ctx) return;
+    if (tevBeginDisplayComponent(ctx, data->entity, component)) draw();
+    tevEndDisplayComponent(ctx, data->entity, component);
+}
+
+TevbImpMultiSegment* memberOf(const TevbDispRepTDataMultiSegment* data) {
+    const TevbDbMultiSegment* member = data ? data->member : nullptr;
+    // The member's haloed lines and bodies are drawn graphics kept in caches beside its filed
+    // data, which a draw may fill.
+    return member ? const_cast<TevbImpMultiSegment*>(member->getImpForRead()) : nullptr;
+}
+
+bool reduced(const TevbDispRepTDataMultiSegment* data) {
+    return data->drawContext && data->drawContext->isReducedDetail();
+}
+
+bool plain(const TevbDispRepTDataMultiSegment* data) {
+    const TevbImpMultiSegment* imp = memberOf(data);
+    return imp && imp->isPlainDisplay();
+}
+
+bool insulated(const TevbDispRepTDataMultiSegment* data) {
+    const TevbImpMultiSegment* imp = memberOf(data);
+    return imp && !isZero(imp->getInsulationThickness());
+}
+
+bool lined(const TevbDispRepTDataMultiSegment* data) {
+    const TevbImpMultiSegment* imp = memberOf(data);
+    return imp && !isZero(imp->getLiningThickness());
+}
+
+// A pair of haloed-line components: the visible lines of the kind in the first, the hidden
+// ones in the second.
+void haloedPair(TevbDispRepTDataMultiSegment* data, const TevbDbDispPropsRun* props, int first,
+                int kind, double offset) {
+    TevbImpMultiSegment* imp = memberOf(data);
+    if (!imp) return;
+    inComponent(data, componentAt(props, first),
+                [&] { imp->drawHaloedLines(data->drawContext, kind, false, offset); });
+    inComponent(data, componentAt(props, first + 1),
+                [&] { imp->drawHaloedLines(data->drawContext, kind, true, offset); });
+}
+
+// The 2-line and haloed-line rule: a chain that is not smooth draws no segments in a reduced
+// draw while the outline component (index) shows.
+bool segmentsHeldBack(const TevbDispRepTDataMultiSegment* data, const TevbDbDispPropsRun* props,
+                      int outline) {
+    const TevbImpMultiSegment* imp = memberOf(data);
+    return imp && !imp->isSmoothPath() && reduced(data) && visible(props, outline);
+}
+
+// The flexible pattern along the member's sampled path, single-line or double-line.
+void drawFlexPattern(TevbDbDispRepMultiSegment& rep, TevbDispRepTDataMultiSegment* data,
+                     bool doubleLine) {
+    TevDrawContext* ctx = data->drawContext;
+    const auto* run = dynamic_cast<const TevbImpFlexRun*>(memberOf(data));
+    if (!ctx || !run) return;
+    const int32_t code = doubleLine ? run->getDoubleLinePattern() : run->getSingleLinePattern();
+    if (code == -1) return;
+    const TevProfile* profile = run->getStartProfile(0);
+    if (!profile || profile->isEmpty()) return;
+    double spacing = doubleLine ? run->getDoubleLineSpacing() : run->getSingleLineSpacing();
+    if (isZero(spacing)) spacing = tevDrawingScale(ctx->database());
+    const double width = profile->width();
+    const double height = profile->height();
+    if (isZero(width)) return;
+    const bool alongZ = ctx->viewDirection().isEqualTo(ZkGeVector3d::kZAxis);
+    const bool flat = data->drawMode == 2 && alongZ;
+    const double elevation = doubleLine && data->drawMode == 1 && alongZ ? height : 0.0;
+    const ZkGeVector3d up = ctx->modelTransform() * ctx->viewDirection();
+    std::vector<ZkGePoint3d> points;
+    if (rep.getSamplePolyline(data, points) != Zkad::eOk) return;
+    const ZkDb3dPolyline path(points, false);
+    tevbDrawFlexGraphics(ctx, &path, up, &spacing, &width, code, 0.0, 0.0, flat, elevation);
+}
+
+// The duct hatch of the member's body outline, in the hatch component's bracket. The body is
+// the caller's here and goes with this function on every path. A custom fitting hatches its
+// own body (kind 1) and, seen from behind with a hatch not oriented to the object, is turned
+// over about the world Y axis first (its angle then less twice the hatch's angle).
+void drawBodyHatch(TevbDispRepTDataMultiSegment* data, const TevbDbDispPropsRun* props,
+                   bool custom) {
+    const TevDispCompHatch* hatch = props ? props->getHatchComponent() : nullptr;
+    TevDrawContext* ctx = data->drawContext;
+    TevbImpMultiSegment* imp = memberOf(data);
+    if (!hatch || !ctx || !imp || ctx->isReducedDetail()) return;
+    auto body = std::make_unique<TevbAcisBody>();
+    if (imp->getSolidBody(*body, custom ? 1 : 0) != Zkad::eOk) return;
+    const ZkGeVector3d view = ctx->viewDirection();
+    std::vector<std::unique_ptr<ZkGeCurve2d>> curves;
+    tevbBodyOutlineCurves(body.get(), view, data->member->database(), curves);
+    std::vector<std::vector<ZkGePoint3d>> loops = tevbOutlineLoops(curves);
+    if (loops.empty()) return;
+    ZkGePoint3d origin;
+    ZkGeVector3d x, y, z;
+    data->localToWorld.getCoordSystem(origin, x, y, z);
+    double angle = 0.0;
+    bool flipped = false;
+    // The half turn about the world Y axis: axes -X, Y, -Z at the origin.
+    const ZkGeMatrix3d flip = ZkGeMatrix3d::rotation(M_PI, ZkGeVector3d::kYAxis);
+    if (hatch->isOrientedToObject()) {
+        angle = x.isParallelTo(ZkGeVector3d::kZAxis) ? 0.0 : std::atan2(x.y, x.x);
+    } else {
+        if (custom && z.dotProduct(view) < 0.0) {
+            flipped = true;
+            for (std::vector<ZkGePoint3d>& loop : loops)
+                for (ZkGePoint3d& p : loop)
+                    p = flip * p;
+            x = flip * x;
+            z = flip * z;
+        }
+        angle = tevHatchReferenceDirection(z).angleTo(x, z);
+        if (flipped) angle -= 2.0 * hatch->patternAngle();
+    }
+    const ZkGeMatrix3d r = ZkGeMatrix3d::translation(origin.asVector()) *
+                           ZkGeMatrix3d::rotation(angle, ZkGeVector3d::kZAxis);
+    const ZkGeMatrix3d back = r.inverse();
+    for (std::vector<ZkGePoint3d>& loop : loops)
+        for (ZkGePoint3d& p : loop)
+            p = back * p;
+    ctx->pushModelTransform(tevbViewPlaneFrame(view));
+    if (flipped) ctx->pushModelTransform(flip);
+    ctx->pushModelTransform(r);
+    inComponent(data, hatch, [&] { ctx->drawHatch(loops); });
+    ctx->popModelTransform();
+    if (flipped) ctx->popModelTransform();
+    ctx->popModelTransform();
+}
+
+template <class Kind> constexpr bool kOneLine = std::is_same_v<Kind, TevbDbDispRepMultiSegment1Line>;
+template <class Kind> constexpr bool kTwoLine = std::is_same_v<Kind, TevbDbDispRepMultiSegment2Line>;
+template <class Kind>
+constexpr bool kHaloed = std::is_same_v<Kind, TevbDbDispRepMultiSegmentHaloedLine>;
+template <class Kind> constexpr bool kModel = std::is_same_v<Kind, TevbDbDispRepMultiSegmentModel>;
+
+} // namespace
+
+const std::vector<TevbFlexRepShape>& tevbFlexRepShapes() {
+    return kShapes;
+}
+
+const std::vector<TevbFlexRepresentationList>& tevbFlexRepresentationLists() {
+    static const std::vector<TevbFlexRepresentationList> kLists{
+        {"TevbDbDuctFlex",
+         {"TevbDbDispRepDuctFlex2Line", "TevbDbDispRepDuctFlex1Line",
+          "TevbDbDispRepDuctFlexHaloedLine", "TevbDbDispRepDuctFlexModel"}},
+        {"TevbDbPipeFlex",
+         {"TevbDbDispRepPipeFlex1Line", "TevbDbDispRepPipeFlex2Line",
+          "TevbDbDispRepPipeFlexHaloedLine", "TevbDbDispRepPipeFlexModel"}},
+        {"TevbDbDuctCustomFitting",
+         {"TevbDbDispRepDuctCustomFitting2Line", "TevbDbDispRepDuctCustomFitting1Line",
+          "TevbDbDispRepDuctCustomFittingHaloedLine", "TevbDbDispRepDuctCustomFittingModel"}},
+        {"TevbDbPipeCustomFitting",
+         {"TevbDbDispRepPipeCustomFitting1Line", "TevbDbDispRepPipeCustomFitting2Line",
+          "TevbDbDispRepPipeCustomFittingHaloedLine", "TevbDbDispRepPipeCustomFittingModel"}},
+        {"TevbDbMultiSegment",
+         {"TevbDbDispRepMultiSegmentPlan", "TevbDbDispRepMultiSegment1Line",
+          "TevbDbDispRepMultiSegment2Line", "TevbDbDispRepMultiSegmentHaloedLine",
+          "TevbDbDispRepMultiSegmentModel", "TevbDbDispRepMultiSegmentSchematic"}},
+    };
+    return kLists;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The haloed lines other displays ask a flexible run for
+
+TevbHaloedLines* tevbMultiSegmentDisplayHaloedLines(TevbImpMultiSegment& member,
+                                                    const ZkGeVector3d& viewDirection,
+                                                    bool& fromCache, const ZkGeMatrix3d& xform,
+                                                    int32_t mode) {
+    fromCache = false;
+    ZkDbObject* owner = member.ownerObject();
+    ZkDbDatabase* db = owner && owner->database() ? owner->database() : zkdbWorkingDatabase();
+    if (!owner || !db || tevDisplayConfigId(db, false).isNull()) return nullptr;
+    // The family's haloed-line row.
+    const TevbFlexRepShape* row = nullptr;
+    for (const TevbFlexRepShape& s : kShapes) {
+        ZkRxClass* repClass = classNamed(s.className);
+        ZkRxClass* memberClass = classNamed(s.flexClass);
+        if (repClass && memberClass && owner->isA() == memberClass &&
+            repClass->isDerivedFrom(TevbDbDispRepMultiSegmentHaloedLine::desc()))
+            row = &s;
+    }
+    ZkRxClass* repClass = row ? classNamed(row->className) : nullptr;
+    const ZkDbObjectId repId =
+        repClass ? tevRepresentationObjectId(db, repClass, false) : ZkDbObjectId();
+    if (repId.isNull()) return nullptr;
+    const TevbServiceState* state = tevbServiceState();
+    if (state && !state->drawModeOverride && state->planCacheInUse) {
+        std::vector<ZkRxClass*> used;
+        if (tevRepresentationClassesUsed(db, classNamed(row->flexClass), used) &&
+            std::find(used.begin(), used.end(), repClass) == used.end())
+            return nullptr;
+    }
+    ZkDbObjectPointer<TevDbDispRep> rep(repId, ZkDb::kForRead);
+    if (!rep) return nullptr;
+    // The member and, when it opens as one of the family's, its system definition.
+    ZkDbObjectId systemId;
+    {
+        ZkDbObjectPointer<ZkDbObject> system(member.getSystemId(), ZkDb::kForRead);
+        ZkRxClass* systemClass = classNamed(row->systemClass);
+        if (system && systemClass && system->isKindOf(systemClass))
+            systemId = member.getSystemId();
+    }
+    TevDbDispProps* props =
+        tevResolveDisplayProps(rep.object(), owner->objectId(), member.getStyleId(), systemId);
+    if (!props) return nullptr;
+    const TevbDbDispPropsRun* run = props->isKindOf(classNamed(row->propsClass))
+                                        ? tevbRunDispProps(props)
+                                        : nullptr;
+    bool body = false, insulation = false, other = false;
+    double thickness = member.getInsulationThickness();
+    if (run) {
+        if (row->custom) {
+            body = visible(run, 0);
+            other = visible(run, 2);
+        } else {
+            const auto* flex = dynamic_cast<const TevbImpFlexRun*>(&member);
+            body = visible(run, 0) ||
+                   (flex && flex->getDoubleLinePattern() != -1 && visible(run, 4));
+        }
+        if (thickness > 0.0 && run->component(8)) {
+            insulation = visible(run, 8);
+            if (!insulation) thickness = 0.0;
+        }
+    }
+    props->close();
+    if (!body && !insulation && !other) return nullptr;
+    if (body && !insulation && !other)
+        return member.getHaloedLines(viewDirection, fromCache, 1, xform, mode != 0, 0.0);
+    return member.getHaloedLines(viewDirection, fromCache, 0, xform, mode != 0, thickness);
+}
+
+TevbHaloedLines* TevbImpFlexRun::getDisplayHaloedLines(const ZkGeVector3d& viewDirection,
+                                                       bool& fromCache, ZkGeMatrix3d xform,
+                                                       int32_t mode) {
+    return tevbMultiSegmentDisplayHaloedLines(*this, viewDirection, fromCache, xform, mode);
+}
+
+#define TEVB_CUSTOM_FITTING_FAMILY(F, ...)                                                         \
+    TevbHaloedLines* TevbImp##F::getDisplayHaloedLines(const ZkGeVector3d& viewDirection,          \
+                                                       bool& fromCache, ZkGeMatrix3d xform,        \
+                                                       int32_t mode) {                             \
+        return tevbMultiSegmentDisplayHaloedLines(*this, viewDirection, fromCache, xform, mode);   \
+    }
+#include "tessaly45/flex/customfittingfamilies.def"
+
+// ---------------------------------------------------------------------------------------------
+// The template
+
+template <class Kind> const TevbFlexRepShape& TevbFlexRepOf<Kind>::shape() const {
+    static const TevbFlexRepShape kNone{};
+    const TevbFlexRepShape* s = shapeNamed(this->isA()->name());
+    return s ? *s : kNone;
+}
+
+template <class Kind> ZkRxClass* TevbFlexRepOf<Kind>::getObjectClass() const {
+    const char* name = shape().flexClass;
+    return name ? classNamed(name) : Kind::getObjectClass();
+}
+
+template <class Kind> ZkRxClass* TevbFlexRepOf<Kind>::getDisplayPropsClass() const {
+    const char* name = shape().propsClass;
+    return name ? classNamed(name) : nullptr;
+}
+
+template <class Kind>
+void TevbFlexRepOf<Kind>::collectDisplayPropsOwners(const ZkDbObject* obj,
+                                                    std::vector<ZkDbObjectId>& ids,
+                                                    std::vector<std::string>& names) const {
+    const TevbFlexRepShape& s = shape();
+    if (!obj || !s.flexClass) return;
+    ZkRxClass* flexClass = classNamed(s.flexClass);
+    ZkRxClass* styleClass = classNamed(s.styleClass);
+    ZkRxClass* systemClass = classNamed(s.systemClass);
+    if (flexClass && obj->isKindOf(flexClass)) {
+        const TevbImpMultiSegment* run = TevbDbMultiSegment::cast(obj)->getImpForRead();
+        ids.push_back(obj->objectId());
+        names.push_back(flexClass->name());
+        ids.push_back(run ? run->getStyleId() : ZkDbObjectId());
+        names.push_back(styleClass ? styleClass->name() : std::string(s.styleClass));
+    } else if (styleClass && obj->isKindOf(styleClass)) {
+        ids.push_back(obj->objectId());
+        names.push_back(styleClass->name());
+    } else if (systemClass && obj->isKindOf(systemClass)) {
+        ids.push_back(obj->objectId());
+        names.push_back(systemClass->name());
+    }
+}
+
+template <class Kind>
+void TevbFlexRepOf<Kind>::drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) {
+    const TevbDbDispPropsRun* props = propsOf(*this, data);
+    if (!props) return;
+    if constexpr (kOneLine<Kind>) {
+        if (const TevDispComp* symbols = componentAt(props, shape().duct ? 6 : 5))
+            data->endSymbolsOn = symbols->isVisible();
+        inComponent(data, componentAt(props, 1), [&] { Kind::drawFlaggedSegments(data); });
+    } else {
+        // Custom fittings: only the reduced draw holds back, and not in the model.
+        if (shape().custom ? (!kModel<Kind> && reduced(data)) : (reduced(data) || plain(data)))
+            return;
+        if constexpr (kHaloed<Kind>) {
+            TevbImpMultiSegment* imp = memberOf(data);
+            if (imp && imp->hasFlaggedSegments()) haloedPair(data, props, 2, 2, 0.0);
+        } else {
+            inComponent(data, componentAt(props, 1), [&] { Kind::drawFlaggedSegments(data); });
+        }
+    }
+}
+
+template <class Kind> void TevbFlexRepOf<Kind>::drawSegments(TevbDispRepTDataMultiSegment* data) {
+    const TevbDbDispPropsRun* props = propsOf(*this, data);
+    if (!props) return;
+    const bool duct = shape().duct;
+    if constexpr (kOneLine<Kind>) {
+        if (const TevDispComp* symbols = componentAt(props, duct ? 6 : 5))
+            data->endSymbolsOn = symbols->isVisible();
+        inComponent(data, componentAt(props, 0), [&] { Kind::drawSegments(data); });
+    } else if constexpr (kHaloed<Kind>) {
+        const bool custom = shape().custom;
+        if (!custom && segmentsHeldBack(data, props, 6)) return;
+        const TevbImpMultiSegment* imp = memberOf(data);
+        if (!imp) return;
+        haloedPair(data, props, 0, 1, 0.0);
+        // Custom fittings: the reduced draw holds back the insulation and lining only.
+        if (custom && reduced(data)) return;
+        if (insulated(data)) haloedPair(data, props, 8, 0, imp->getInsulationThickness());
+        if (duct && lined(data)) haloedPair(data, props, 10, 0, -imp->getLiningThickness());
+    } else {
+        const bool custom = shape().custom;
+        if (!custom) {
+            if constexpr (kTwoLine<Kind>) {
+                if (segmentsHeldBack(data, props, 3)) return;
+            } else {
+                if (reduced(data)) return;
+            }
+        }
+        inComponent(data, componentAt(props, 0), [&] { Kind::drawSegments(data); });
+        // Custom fittings (2-line): the reduced draw holds back the insulation and lining only.
+        if constexpr (kTwoLine<Kind>) {
+            if (custom && reduced(data)) return;
+        }
+        if (insulated(data))
+            inComponent(data, componentAt(props, 4), [&] { Kind::drawInsulation(data); });
+        if (duct && lined(data))
+            inComponent(data, componentAt(props, 5), [&] { Kind::drawLining(data); });
+    }
+}
+
+template <class Kind> void TevbFlexRepOf<Kind>::drawOutline(TevbDispRepTDataMultiSegment* data) {
+    const TevbDbDispPropsRun* props = propsOf(*this, data);
+    if (!props) return;
+    if constexpr (kHaloed<Kind>) {
+        haloedPair(data, props, 6, TevbImpMultiSegment::kOutlineKind, 0.0);
+    } else {
+        if constexpr (kOneLine<Kind>) {
+            if (reduced(data) || (!shape().duct && !shape().custom && plain(data))) return;
+        }
+        inComponent(data, componentAt(props, 3), [&] { Kind::drawOutline(data); });
+    }
+}
+
+template <class Kind> void TevbFlexRepOf<Kind>::drawPattern(TevbDispRepTDataMultiSegment* data) {
+    if constexpr (kModel<Kind>) {
+        return;
+    } else {
+        if (shape().custom) return;
+        if (data->drawMode == 3 || reduced(data) || plain(data)) return;
+        const TevbDbDispPropsRun* props = propsOf(*this, data);
+        if (!props) return;
+        if constexpr (kHaloed<Kind>) {
+            haloedPair(data, props, 4, TevbImpMultiSegment::kPatternKind, 0.0);
+        } else {
+            inComponent(data, componentAt(props, 2),
+                        [&] { drawFlexPattern(*this, data, kTwoLine<Kind>); });
+        }
+    }
+}
+
+template <class Kind>
+void TevbFlexRepOf<Kind>::drawCustomSegmentBlocks(TevbDispRepTDataMultiSegment* data) {
+    const TevbDbDispPropsRun* props = propsOf(*this, data);
+    if (!props) return;
+    const TevNamedCollection& blocks = props->customSegmentBlocks();
+    for (int32_t i = 0; i < blocks.count(); ++i) {
+        const auto* block = TevbCustomSegmentBlock::cast(blocks.at(i));
+        if (!block) continue;
+        inComponent(data, block,
+                    [&] { this->drawSegmentBlocksAlongPath(data, block->drawData()); });
+    }
+}
+
+template <class Kind> void TevbFlexRepOf<Kind>::drawHatch(TevbDispRepTDataMultiSegment* data) {
+    if (!shape().duct) return;
+    if constexpr (kTwoLine<Kind> || kHaloed<Kind>) {
+        if constexpr (kHaloed<Kind>) {
+            if (data->viewIndex != 0 && data->viewIndex != 1) return;
+        }
+        drawBodyHatch(data, propsOf(*this, data), shape().custom);
+    }
+}
+
+template class TevbFlexRepOf<TevbDbDispRepMultiSegment1Line>;
+template class TevbFlexRepOf<TevbDbDispRepMultiSegment2Line>;
+template class TevbFlexRepOf<TevbDbDispRepMultiSegmentHaloedLine>;
+template class TevbFlexRepOf<TevbDbDispRepMultiSegmentModel>;
+
+// ---------------------------------------------------------------------------------------------
+// The classes
+
+#define TEVB_FLEX_REP_ROW(CLASS, KIND, ...)                                                        \
+    TEV_RX_DEFINE_PERSISTENT(CLASS, KIND, &CLASS::create)                                          \
+    ZkRxObject* CLASS::create() {                                                                  \
+        return new CLASS;                                                                          \
+    }                                                                                              \
+    CLASS::CLASS() {                                                                               \
+        if (TevImpDispRep* imp = getImpForWrite()) {                                               \
+            const TevbFlexRepShape* s = shapeNamed(#CLASS);                                        \
+            if (s && s->compatible) imp->setCompatibleReps(splitList(s->compatible));              \
+        }                                                                                          \
+    }                                                                                              \
+    Zkad::ErrorStatus CLASS::dwgInFields(ZkDbDwgFiler* filer) {                                    \
+        return tevDwgInLevel<KIND>(this, CLASS::desc(), filer, TevNoItems{});                      \
+    }                                                                                              \
+    Zkad::ErrorStatus CLASS::dwgOutFields(ZkDbDwgFiler* filer) const {                             \
+        return tevDwgOutLevel<KIND>(this, filer, TevNoItems{});                                    \
+    }                                                                                              \
+    Zkad::ErrorStatus CLASS::dxfInFields(ZkDbDxfFiler* filer) {                                    \
+        return tevDxfInLevel<KIND>(this, CLASS::desc(), filer,                                     \
+                                   [filer](int16_t) { return filer->filerStatus(); });             \
+    }                                                                                              \
+    Zkad::ErrorStatus CLASS::dxfOutFields(ZkDbDxfFiler* filer) const {                             \
+        return tevDxfOutLevel<KIND>(this, CLASS::desc(), filer,                                    \
+                                    [filer]() { return filer->filerStatus(); });                   \
+    }
+#include "tessaly45/flex/flexdisplays.def"

@@ -1,0 +1,874 @@
+#include "tessaly45/flex/multisegmentdisp.h"
+
+#include "tessaly45/base/frameaccess.h"
+#include "tessaly45/base/settingsaccess.h"
+#include "tessaly45/base/strings.h"
+#include "tessaly45/base/viewindex.h"
+#include "tessaly45/definitions/profiledef.h"
+#include "tessaly45/flex/multisegment.h"
+#include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/geometry/bodydraw.h"
+#include "tessaly45/geometry/connectionmarker.h"
+#include "tessaly45/geometry/curvesweep.h"
+#include "tessaly45/geometry/displaygeom.h"
+#include "tessaly45/geometry/memberbodies.h"
+#include "tessaly45/geometry/profilesweep.h"
+#include "tessaly45/geometry/segmentblocks.h"
+#include "tessaly45/member/connectioncomponent.h"
+#include "tessaly45/member/labelgaps.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
+#include "tevbase/objectcheck.h"
+#include "tevbase/profile.h"
+#include "tevbase/profiledef.h"
+#include "tevdisplay/display.h"
+#include "tevdisplay/dispprops.h"
+#include "tevdisplay/drawcontext.h"
+#include "tevresmgr/strings.h"
+#include "zk/db/polyline3d.h"
+#include "zk/db/database.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/curve3d.h"
+#include "zk/ge/line3d.h"
+#include "zk/ge/matrix2d.h"
+
+#include "tevmodeler/body.h"
+
+#include <cmath>
+#include <memory>
+
+TEV_RX_DEFINE_FILED(TevbDispRepTDataMultiSegment, TevDispRepTData,
+                    &TevbDispRepTDataMultiSegment::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepMultiSegment, TevDbDispRep,
+                         &TevbDbDispRepMultiSegment::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepMultiSegment1Line, TevbDbDispRepMultiSegment,
+                         &TevbDbDispRepMultiSegment1Line::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepMultiSegment2Line, TevbDbDispRepMultiSegment,
+                         &TevbDbDispRepMultiSegment2Line::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepMultiSegmentHaloedLine, TevbDbDispRepMultiSegment,
+                         &TevbDbDispRepMultiSegmentHaloedLine::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepMultiSegmentModel, TevbDbDispRepMultiSegment,
+                         &TevbDbDispRepMultiSegmentModel::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepMultiSegmentPlan, TevbDbDispRepMultiSegment,
+                         &TevbDbDispRepMultiSegmentPlan::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepMultiSegmentSchematic, TevbDbDispRepMultiSegment,
+                         &TevbDbDispRepMultiSegmentSchematic::create)
+
+namespace {
+
+// The member of a draw, for its drawing operations. The display holds the member open for
+// read; its bodies and haloed lines are drawn graphics kept in caches beside the filed data,
+// which a draw may fill (as the member's facet body query does).
+TevbImpMultiSegment* drawingMember(const TevbDispRepTDataMultiSegment* data) {
+    const TevbDbMultiSegment* member = data ? data->member : nullptr;
+    return member ? const_cast<TevbImpMultiSegment*>(member->getImpForRead()) : nullptr;
+}
+
+bool isZero(double value) {
+    return std::fabs(value) <= 1e-8;
+}
+
+bool viewAlongZ(const TevDrawContext& ctx) {
+    return ctx.viewDirection().isEqualTo(ZkGeVector3d::kZAxis);
+}
+
+int drawModeOf(const TevDrawContext& ctx) {
+    const TevbServiceState* state = tevbServiceState();
+    if (state && state->drawModeOverride) return 3;
+    return ctx.drawMode();
+}
+
+void drawCurve(TevDrawContext* ctx, const ZkGeCurve3d& curve, bool flat) {
+    if (flat)
+        tevbDrawCurveAtElevation(curve, ctx);
+    else
+        ctx->drawCurve(curve);
+}
+
+TevbDispRepTDataMultiSegment* memberData(TevDispRepTData* data) {
+    return TevbDispRepTDataMultiSegment::cast(data);
+}
+
+// How the path meets the view (see TevbDispRepTDataMultiSegment).
+int orientationOf(const ZkGeCurve3d& path, const ZkGeVector3d& normal, const ZkGeVector3d& view) {
+    const ZkGeVector3d t = path.firstDeriv(path.interval().lowerBound());
+    if (t.isZeroLength()) return 3;
+    if (t.isParallelTo(view)) return 1;
+    if (normal.isParallelTo(view)) return 0;
+    if (normal.isPerpendicularTo(view)) return 2;
+    return 3;
+}
+
+// The shape of the 1-line symbol at a connector: the connector's profile definition scaled to
+// its nominal size, else a square of the drawing's annotation scale.
+std::unique_ptr<TevProfile> symbolShape(const TevbImpMultiSegment& member, const ZkGePoint3d& end,
+                                        ZkDbDatabase* db) {
+    ZkGePoint3d at;
+    int32_t index = 0;
+    ZkDbObjectId systemId, profileId;
+    ZkGeVector3d direction, up;
+    member.getNearestConnector(end, at, index, systemId, profileId, direction, up);
+    auto shape = std::make_unique<TevProfile>();
+    if (!profileId.isNull()) {
+        TevbDbProfileDef* def = nullptr;
+        if (TevbDbProfileDef::openAndCast(def, profileId, ZkDb::kForRead) == Zkad::eOk) {
+            const TevbImpProfileDef* imp = def->getImpForRead();
+            const TevProfile* profile = imp ? imp->getProfile() : nullptr;
+            if (profile && !profile->isEmpty()) shape->copyFrom(profile);
+            def->close();
+            if (!shape->isEmpty()) return shape;
+        }
+    }
+    const double s = tevDrawingScale(db);
+    if (shape->makeRectangle(s, s) != Zkad::eOk) return nullptr;
+    return shape;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Per-draw data
+
+ZkRxObject* TevbDispRepTDataMultiSegment::create() {
+    return new TevbDispRepTDataMultiSegment;
+}
+
+TevbDispRepTDataMultiSegment::~TevbDispRepTDataMultiSegment() {
+    release();
+}
+
+void TevbDispRepTDataMultiSegment::release() {
+    if (style) style->close();
+    if (systemDefinition) systemDefinition->close();
+    if (displayProps) displayProps->close();
+    style = nullptr;
+    systemDefinition = nullptr;
+    displayProps = nullptr;
+    member = nullptr;
+    drawContext = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The base representation
+
+ZkRxObject* TevbDbDispRepMultiSegment::create() {
+    return new TevbDbDispRepMultiSegment;
+}
+
+ZkRxClass* TevbDbDispRepMultiSegment::getObjectClass() const {
+    return TevbDbMultiSegment::desc();
+}
+
+ZkRxClass* TevbDbDispRepMultiSegment::getDrawDataClass() const {
+    return TevbDispRepTDataMultiSegment::desc();
+}
+
+void TevbDbDispRepMultiSegment::collectDisplayPropsOwners(const ZkDbObject* obj,
+                                                          std::vector<ZkDbObjectId>& ids,
+                                                          std::vector<std::string>& names) const {
+    if (!TevbDbMultiSegment::cast(obj)) return;
+    ids.push_back(obj->objectId());
+    names.push_back(TevbDbMultiSegment::desc()->name());
+}
+
+Zkad::ErrorStatus TevbDbDispRepMultiSegment::getGripPoints(const ZkDbEntity* obj,
+                                                           std::vector<ZkGePoint3d>& points) const {
+    const TevbDbMultiSegment* member = TevbDbMultiSegment::cast(obj);
+    const TevbImpMultiSegment* imp = member ? member->getImpForRead() : nullptr;
+    if (imp) imp->getVertices(points, true);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus
+TevbDbDispRepMultiSegment::getStretchPoints(const ZkDbEntity* obj,
+                                            std::vector<ZkGePoint3d>& points) const {
+    if (!TevbDbMultiSegment::cast(obj)) return Zkad::eInvalidInput;
+    return getGripPoints(obj, points);
+}
+
+Zkad::ErrorStatus TevbDbDispRepMultiSegment::getOsnapPoints(const ZkDbEntity* obj, int snapMode,
+                                                            std::vector<ZkGePoint3d>& points) const {
+    const TevbDbMultiSegment* member = TevbDbMultiSegment::cast(obj);
+    if (!member) return Zkad::eInvalidInput;
+    if (snapMode != 4) return Zkad::eOk;
+    if (const TevbImpMultiSegment* imp = member->getImpForRead()) imp->getEndPoints(points);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbDispRepMultiSegment::moveGripPointsAt(ZkDbEntity* obj,
+                                                              const std::vector<int>& indices,
+                                                              const ZkGeVector3d& offset) {
+    if (offset.isZeroLength()) return Zkad::eDegenerateGeometry;
+    TevbDbMultiSegment* member = TevbDbMultiSegment::cast(obj);
+    TevbImpMultiSegment* imp = member ? member->getImpForWrite() : nullptr;
+    if (!imp) return Zkad::eOk;
+    const ZkGeVector3d local = imp->placement().inverse() * offset;
+    const int32_t n = imp->getSegmentCount();
+    if (n == 0) return Zkad::eOk;
+
+    // The points the indices name, in segment coordinates.
+    std::vector<ZkGePoint3d> listed;
+    const bool smooth = imp->isSmoothPath();
+    for (int32_t i = 0; i < n; ++i) {
+        const TevbGeCurveSweep* s = imp->getSegment(i);
+        if (!s) continue;
+        if (smooth) {
+            if (s->isFlagBit17()) listed.push_back(s->getCurveStartPoint());
+            if (s->isFlagBit18()) listed.push_back(s->getCurveEndPoint());
+            continue;
+        }
+        listed.push_back(s->getCurveStartPoint());
+        if (s->getPathType() == TevbImpMultiSegment::kArcPath)
+            listed.push_back(s->getCurveMidPoint());
+        listed.push_back(s->getCurveEndPoint());
+    }
+    std::vector<ZkGePoint3d> picked;
+    for (int index : indices)
+        if (index >= 0 && static_cast<size_t>(index) < listed.size())
+            picked.push_back(listed[static_cast<size_t>(index)]);
+
+    for (int32_t i = 0; i < n; ++i) {
+        TevbGeCurveSweep* s = imp->getSegment(i);
+        if (!s) continue;
+        const bool arc = s->getPathType() == TevbImpMultiSegment::kArcPath;
+        ZkGePoint3d a = s->getCurveStartPoint(), b = s->getCurveEndPoint();
+        ZkGePoint3d c = arc ? s->getCurveMidPoint() : a;
+        bool movedA = false, movedB = false, movedC = false;
+        for (const ZkGePoint3d& p : picked) {
+            if (!movedA && p.isEqualTo(s->getCurveStartPoint())) movedA = true;
+            if (!movedB && p.isEqualTo(s->getCurveEndPoint())) movedB = true;
+            if (arc && !movedC && p.isEqualTo(s->getCurveMidPoint())) movedC = true;
+        }
+        if (movedA) a += local;
+        if (movedB) b += local;
+        if (movedC) c += local;
+        if (!(movedA || movedB || movedC) || a.isEqualTo(b)) continue;
+        s->setStartCut(false);
+        s->setEndCut(false);
+        std::unique_ptr<ZkGeCurve3d> path;
+        ZkGeVector3d up = s->getNormal();
+        if (!arc) {
+            const ZkGeVector3d d = b - a;
+            if (!d.isPerpendicularTo(up)) up = d.crossProduct(d.perpVector());
+            path = std::make_unique<ZkGeLineSeg3d>(a, b);
+        } else {
+            // One end moved: the arc keeps passing just inside its other end.
+            if (movedA != movedB && !movedC) {
+                std::unique_ptr<ZkGeCurve3d> old = s->makeGeCurve();
+                if (old) {
+                    const ZkGeInterval range = old->interval();
+                    if (movedB && range.lowerBound() + 0.0001 < range.upperBound())
+                        c = old->evalPoint(range.lowerBound() + 0.0001);
+                    else if (movedA && range.upperBound() - 0.0001 > range.lowerBound())
+                        c = old->evalPoint(range.upperBound() - 0.0001);
+                }
+            }
+            const ZkGeLineSeg3d chord(a, b);
+            if (c.isEqualTo(a) || c.isEqualTo(b) || chord.isOn(c)) continue;
+            auto made = std::make_unique<ZkGeCircArc3d>();
+            ZkGe::ErrorCondition error = ZkGe::kOk;
+            made->set(a, c, b, error);
+            if (error != ZkGe::kOk) continue;
+            if (!up.isParallelTo(made->normal())) up = made->normal();
+            path = std::move(made);
+        }
+        if (up.isZeroLength()) continue;
+        up = up.normal();
+        s->setPathFromCurve(path, up);
+        // The member's caches go with the changed segment.
+        std::unique_ptr<ZkGeCurve3d> none;
+        member->setSegmentCurve(none, ZkGeVector3d::kZAxis, i);
+    }
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbDispRepMultiSegment::moveStretchPointsAt(ZkDbEntity* obj,
+                                                                 const std::vector<int>& indices,
+                                                                 const ZkGeVector3d& offset) {
+    return moveGripPointsAt(obj, indices, offset);
+}
+
+Zkad::ErrorStatus TevbDbDispRepMultiSegment::beginDraw(TevDrawContext* ctx,
+                                                       TevDispRepTData* base) {
+    Zkad::ErrorStatus es = TevDbDispRep::beginDraw(ctx, base);
+    if (es != Zkad::eOk) return es;
+    TevbDispRepTDataMultiSegment* data = memberData(base);
+    if (!data) return Zkad::eInvalidInput;
+    // Whatever is opened below is closed again on a refusal, whether or not the end follows.
+    auto refuse = [data](Zkad::ErrorStatus status) {
+        data->release();
+        return status;
+    };
+    auto* member = TevbDbMultiSegment::cast(const_cast<ZkDbEntity*>(data->entity));
+    const TevbImpMultiSegment* imp = member ? member->getImpForRead() : nullptr;
+    if (!imp) return refuse(Zkad::eInvalidInput);
+    data->member = member;
+    if (zkdbOpenObject(data->style, imp->getStyleId(), ZkDb::kForRead) != Zkad::eOk) {
+        data->style = nullptr;
+        return refuse(Zkad::eInvalidInput);
+    }
+    if (zkdbOpenObject(data->systemDefinition, imp->getSystemId(), ZkDb::kForRead) != Zkad::eOk)
+        data->systemDefinition = nullptr;
+    // A context without a graphics back end takes nothing from members, nor does a drawing
+    // whose open has not completed.
+    if (!ctx->worldDraw()) return refuse(Zkad::eIndexOutOfRange);
+    ZkDbDatabase* db = ctx->database() ? ctx->database() : member->database();
+    if (tevbFrameAccess().isDrawingOpenPending(db)) return refuse(Zkad::eIndexOutOfRange);
+
+    data->drawContext = ctx;
+    if (data->displayProps) data->displayProps->close();
+    data->displayProps = tevResolveDisplayProps(
+        this, member->objectId(), imp->getStyleId(),
+        data->systemDefinition ? imp->getSystemId() : ZkDbObjectId());
+    data->localToWorld = imp->placement();
+    data->worldToLocal = data->localToWorld.inverse();
+    std::unique_ptr<ZkGeCurve3d> path = imp->getPathCurve();
+    if (!path) return refuse(Zkad::eInvalidInput);
+    const ZkGeVector3d view = ctx->viewDirection();
+    data->orientation = orientationOf(*path, imp->normal(), view);
+    const TevbServiceState* state = tevbServiceState();
+    data->interferenceAlert = tevbGetAlertOnInterferenceDetection(db) &&
+                              !(state && state->copyOperationActive);
+    data->drawMode = drawModeOf(*ctx);
+    data->viewIndex = tevbViewIndexOfDirection(view);
+    data->endSymbolsOn = true;
+    data->useCachedGraphics =
+        data->viewIndex == 0 && data->orientation == 0 && data->drawMode != 3;
+    if (!data->useCachedGraphics && data->viewIndex == 0 && data->drawMode == 0 &&
+        tevbGetSaveCachedGraphics(db))
+        data->useCachedGraphics = true;
+    return Zkad::eOk;
+}
+
+bool TevbDbDispRepMultiSegment::draw(TevDispRepTData* base) {
+    TevbDispRepTDataMultiSegment* data = memberData(base);
+    const TevbImpMultiSegment* imp = drawingMember(data);
+    if (!imp || !data->drawContext) return false;
+    const int mode = data->drawMode;
+    drawCustomSegmentBlocks(data);
+    drawFlaggedSegments(data);
+    drawSegments(data);
+    drawHatch(data);
+    if (mode != 3) drawOutline(data);
+    drawPattern(data);
+    if (mode == 1) return true;
+    TevDrawContext* ctx = data->drawContext;
+    ZkDbDatabase* db = ctx->database();
+    const bool decorate = !ctx->isReducedDetail() && !imp->isPlainDisplay();
+    if (decorate && data->interferenceAlert) {
+        ctx->pushColor(static_cast<int16_t>(tevbGetCollisionColor(db)));
+        tevbHighlightInterferences(data->member, ctx, db);
+        ctx->popColor();
+    }
+    if (decorate) drawOpenConnectorMarkers(data);
+    if (!ctx->isReducedDetail() && mode != 2 && tevbGetSettingsBit14(db)) drawFlowArrows(data);
+    return true;
+}
+
+Zkad::ErrorStatus TevbDbDispRepMultiSegment::endDraw(TevDispRepTData* base) {
+    if (TevbDispRepTDataMultiSegment* data = memberData(base)) data->release();
+    return TevDbDispRep::endDraw(base);
+}
+
+void TevbDbDispRepMultiSegment::drawFlaggedSegments(TevbDispRepTDataMultiSegment*) {}
+void TevbDbDispRepMultiSegment::drawSegments(TevbDispRepTDataMultiSegment*) {}
+void TevbDbDispRepMultiSegment::drawPattern(TevbDispRepTDataMultiSegment*) {}
+void TevbDbDispRepMultiSegment::drawCustomSegmentBlocks(TevbDispRepTDataMultiSegment*) {}
+void TevbDbDispRepMultiSegment::drawHatch(TevbDispRepTDataMultiSegment*) {}
+
+void TevbDbDispRepMultiSegment::outlineCurves(TevbDispRepTDataMultiSegment* data,
+                                              std::vector<std::unique_ptr<ZkGeCurve3d>>& curves) {
+    const TevbImpMultiSegment* imp = drawingMember(data);
+    if (!imp) return;
+    if (tevbCutCurvesAtLabels(data->drawContext, data->member, curves, false, false, false) ==
+        Zkad::eOk)
+        return;
+    curves.clear();
+    for (int32_t i = 0; i < imp->getSegmentCount(); ++i)
+        if (auto path = imp->getSegmentGeCurve(i)) curves.push_back(std::move(path));
+}
+
+void TevbDbDispRepMultiSegment::drawOutline(TevbDispRepTDataMultiSegment* data) {
+    TevDrawContext* ctx = data->drawContext;
+    if (!ctx) return;
+    const bool flat = (data->drawMode == 1 || data->drawMode == 2) && viewAlongZ(*ctx);
+    std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
+    outlineCurves(data, curves);
+    for (const auto& curve : curves)
+        if (curve) drawCurve(ctx, *curve, flat);
+}
+
+void TevbDbDispRepMultiSegment::drawOpenConnectorMarkers(TevbDispRepTDataMultiSegment* data) {
+    TevDrawContext* ctx = data->drawContext;
+    const TevbImpMultiSegment* imp = drawingMember(data);
+    if (!ctx || !imp || !ctx->isViewportDraw()) return;
+    ZkDbDatabase* db = ctx->database();
+    if (!tevbGetShowBrokenConnectionMarkers(db)) return;
+    const double size = tevbGetConnectionMarkerSize(db);
+    std::vector<int32_t> indices;
+    if (imp->getConnectorIndices(indices) != Zkad::eOk) return;
+    for (int32_t index : indices) {
+        std::vector<ZkDbObjectId> joined;
+        if (imp->getObjectsConnectedAtIndex(index, joined) != Zkad::eOk || !joined.empty())
+            continue;
+        ZkGePoint3d point;
+        if (imp->getConnectorPoint(index, point) != Zkad::eOk) continue;
+        tevbDrawConnectionMarker(ctx, point, &size);
+    }
+}
+
+void TevbDbDispRepMultiSegment::drawFlowArrows(TevbDispRepTDataMultiSegment* data) {
+    TevDrawContext* ctx = data->drawContext;
+    const TevbImpMultiSegment* imp = drawingMember(data);
+    if (!ctx || !imp) return;
+    const double s = 0.25 * tevDrawingScale(ctx->database());
+    const double h = s / 2.0;
+    if (!(s > 0.0)) return;
+    const TevbConnectionComponentMember* connector = imp->findConnectionComponent(1);
+    const int32_t flow = connector ? connector->getFlowDirection() : 0;
+    if (flow == 0) return;
+    for (int32_t i = 0; i < imp->getSegmentCount(); ++i) {
+        std::unique_ptr<ZkGeCurve3d> path = imp->getSegmentGeCurve(i);
+        if (!path) continue;
+        const ZkGeInterval range = path->interval();
+        if (!(path->length(range.lowerBound(), range.upperBound()) >= 3.0 * s)) continue;
+        const double middle = (range.lowerBound() + range.upperBound()) / 2.0;
+        const ZkGePoint3d m = path->evalPoint(middle);
+        ZkGeVector3d u, w;
+        if (path->type() == ZkGe::kLineSeg3d) {
+            u = path->firstDeriv(range.lowerBound()).normal();
+            w = u.perpVector().normal();
+        } else {
+            u = path->firstDeriv(middle).normal();
+            w = path->secondDeriv(middle).normal();
+        }
+        if (u.isZeroLength() || w.isZeroLength()) continue;
+        if (flow == 2) u = -u;
+        const ZkGePoint3d p0 = m - u * h - w * h;
+        const ZkGePoint3d p1 = p0 + w * s;
+        const ZkGePoint3d p2 = m + u * h;
+        ctx->pushFill();
+        ctx->drawPolygon({p0, p1, p2});
+        ctx->popFill();
+    }
+}
+
+Zkad::ErrorStatus TevbDbDispRepMultiSegment::getSamplePolyline(TevbDispRepTDataMultiSegment* data,
+                                                               std::vector<ZkGePoint3d>& points) {
+    TevDrawContext* ctx = data ? data->drawContext : nullptr;
+    const TevbImpMultiSegment* imp = drawingMember(data);
+    if (!ctx || !imp) return Zkad::eInvalidInput;
+    const ZkGeVector3d view = ctx->modelTransform() * ctx->viewDirection();
+    return imp->getSamplePolyline(points, view, ZkGeMatrix3d());
+}
+
+int32_t TevbDbDispRepMultiSegment::drawSegmentBlocksAlongPath(
+    TevbDispRepTDataMultiSegment* data, const TevbCustomSegmentBlockData& block) {
+    TevDrawContext* ctx = data ? data->drawContext : nullptr;
+    const TevbImpMultiSegment* imp = drawingMember(data);
+    if (!ctx || !imp) return 0;
+    const int32_t n = imp->getSegmentCount();
+    for (int32_t i = 0; i < n; ++i) {
+        const TevbGeCurveSweep* sweep = imp->getSegment(i);
+        std::unique_ptr<ZkGeCurve3d> path = sweep ? sweep->makeGeCurve() : nullptr;
+        if (!path) continue;
+        double width = 1.0, height = 1.0;
+        if (const TevProfile* profile = imp->getStartProfile(i)) {
+            if (!profile->isEmpty()) {
+                width = profile->width();
+                height = profile->height();
+            }
+        }
+        ZkGeMatrix3d frame = data->localToWorld;
+        const int mode = data->drawMode;
+        if (viewAlongZ(*ctx) && (mode == 1 || mode == 2)) {
+            ZkGePoint3d origin;
+            ZkGeVector3d x, y, z;
+            frame.getCoordSystem(origin, x, y, z);
+            origin.z = mode == 1 ? origin.z + 0.5 * height : 0.0;
+            frame.setCoordSystem(origin, x, y, z);
+        }
+        path->transformBy(frame);
+        tevbDrawCustomSegmentBlock(ctx, block, *path, imp->normal(), width, height);
+    }
+    return n;
+}
+
+void TevbDbDispRepMultiSegment::drawClippedCurves(
+    TevbDispRepTDataMultiSegment* data, std::vector<std::unique_ptr<ZkGeCurve3d>>& curves) {
+    TevDrawContext* ctx = data->drawContext;
+    const TevbImpMultiSegment* imp = drawingMember(data);
+    if (!ctx || !imp) return;
+    const ZkGeVector3d view = ctx->viewDirection();
+    const bool flat = data->drawMode == 2 && viewAlongZ(*ctx);
+    // The outlines of the end symbols, in the view plane.
+    std::vector<ZkDb3dPolyline*> outlines;
+    if (data->endSymbolsOn && data->viewIndex != 6) {
+        for (int32_t i = 0; i < imp->getSegmentCount(); ++i) {
+            const TevbGeCurveSweep* sweep = imp->getSegment(i);
+            std::unique_ptr<ZkGeCurve3d> path = sweep ? sweep->makeGeCurve() : nullptr;
+            if (!path) continue;
+            const ZkGeInterval range = path->interval();
+            for (const bool atEnd : {false, true}) {
+                if (!(atEnd ? sweep->isEndConnection() : sweep->isStartConnection())) continue;
+                const double at = atEnd ? range.upperBound() : range.lowerBound();
+                const ZkGePoint3d point = path->evalPoint(at);
+                ZkGeVector3d tangent = path->firstDeriv(at);
+                if (tangent.isZeroLength()) continue;
+                tangent = tangent.normal();
+                ZkGeMatrix3d frame;
+                if (tevbCheckViewAlignment(view, point, tangent, data->localToWorld, frame,
+                                           false) != Zkad::eOk)
+                    continue;
+                std::unique_ptr<TevProfile> profile =
+                    symbolShape(*imp, data->localToWorld * point, ctx->database());
+                if (!profile) continue;
+                const Zkad::ErrorStatus es = atEnd ? sweep->buildEndProfile(profile)
+                                                   : sweep->buildStartProfile(profile);
+                if (es != Zkad::eOk || !profile) continue;
+                const double angle = atEnd ? sweep->getEndRotation() : sweep->getStartRotation();
+                if (!isZero(angle)) profile->transformBy(ZkGeMatrix2d::rotation(angle));
+                std::vector<ZkGePoint3d> points;
+                if (tevbProfileEdgesToPoints(*profile, points) != Zkad::eOk || points.size() < 3)
+                    continue;
+                tevbProjectPointsToPlane(points, view, frame);
+                outlines.push_back(new ZkDb3dPolyline(points, true));
+            }
+        }
+    }
+    for (auto& curve : curves) {
+        if (!curve) continue;
+        if (outlines.empty()) {
+            drawCurve(ctx, *curve, flat);
+            continue;
+        }
+        std::unique_ptr<ZkGeCurve3d> projected = tevbProjectCurveToPlane(*curve, view);
+        if (!projected) continue;
+        // A curve wholly inside an outline is not drawn.
+        if (tevbIntersectPolylinesWithCurve(projected.get(), outlines) != Zkad::eOk) continue;
+        drawCurve(ctx, *projected, flat);
+    }
+    tevbDeletePolylines(outlines);
+}
+
+void tevbDrawMultiSegmentSolid(TevbDispRepTDataMultiSegment* data,
+                               std::unique_ptr<TevbAcisBody> solid, bool silhouetteOnly) {
+    TevDrawContext* ctx = data ? data->drawContext : nullptr;
+    if (!ctx || !solid) return;
+    switch (data->drawMode) {
+    case 1:
+        tevbDrawAcisBody(ctx, solid.release());
+        return;
+    case 3:
+        solid->getSilhouetteCurves(ctx, true);
+        ctx->pushColor(255);
+        tevbDrawAcisBody(ctx, solid.release());
+        ctx->popColor();
+        return;
+    default:
+        if (data->orientation == 3 || silhouetteOnly)
+            solid->getSilhouetteCurves(ctx, true);
+        else
+            solid->getVisibleLines(ctx, !(data->drawMode == 2 && viewAlongZ(*ctx)));
+        return;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The view kinds
+
+#define TEVB_MULTISEGMENT_KIND(CLASS)                                                              \
+    ZkRxObject* CLASS::create() {                                                                  \
+        return new CLASS;                                                                          \
+    }
+
+TEVB_MULTISEGMENT_KIND(TevbDbDispRepMultiSegment1Line)
+TEVB_MULTISEGMENT_KIND(TevbDbDispRepMultiSegment2Line)
+TEVB_MULTISEGMENT_KIND(TevbDbDispRepMultiSegmentHaloedLine)
+TEVB_MULTISEGMENT_KIND(TevbDbDispRepMultiSegmentModel)
+TEVB_MULTISEGMENT_KIND(TevbDbDispRepMultiSegmentPlan)
+TEVB_MULTISEGMENT_KIND(TevbDbDispRepMultiSegmentSchematic)
+#undef TEVB_MULTISEGMENT_KIND
+
+std::string TevbDbDispRepMultiSegment1Line::getDisplayName() const {
+    return tevLoadString(tevbResourceModule(), 620);
+}
+std::string TevbDbDispRepMultiSegment2Line::getDisplayName() const {
+    return tevLoadString(tevbResourceModule(), 621);
+}
+std::string TevbDbDispRepMultiSegmentHaloedLine::getDisplayName() const {
+    return tevLoadString(tevbResourceModule(), 622);
+}
+std::string TevbDbDispRepMultiSegmentModel::getDisplayName() const {
+    return tevStandardDisplayName(kTevViewKindModel);
+}
+std::string TevbDbDispRepMultiSegmentPlan::getDisplayName() const {
+    return tevStandardDisplayName(kTevViewKindPlan);
+}
+std::string TevbDbDispRepMultiSegmentSchematic::getDisplayName() const {
+    return tevLoadString(tevbResourceModule(), 623);
+}
+
+// 1-line
+
+void TevbDbDispRepMultiSegment1Line::drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) {
+    TevDrawContext* ctx = data->drawContext;
+    TevbImpMultiSegment* imp = drawingMember(data);
+    if (!ctx || !imp) return;
+    int32_t type = 0;
+    imp->getConnectionTypeAt(1, type);
+    const bool extentLines = type >= 2 && type <= 6 && data->viewIndex != 6;
+    const ZkGeVector3d view = ctx->viewDirection();
+    std::vector<std::unique_ptr<ZkGeCurve3d>> paths;
+    for (int32_t i = 0; i < imp->getSegmentCount(); ++i) {
+        const TevbGeCurveSweep* sweep = imp->getSegment(i);
+        std::unique_ptr<ZkGeCurve3d> path = sweep ? sweep->makeGeCurve() : nullptr;
+        if (!path || !sweep->isFlagBit3()) continue;
+        if (extentLines) {
+            const ZkGeInterval range = path->interval();
+            for (const bool atEnd : {false, true}) {
+                if (!(atEnd ? sweep->isEndConnection() : sweep->isStartConnection())) continue;
+                const double at = atEnd ? range.upperBound() : range.lowerBound();
+                ZkGeMatrix3d frame;
+                if (tevbCheckViewAlignment(view, path->evalPoint(at), path->firstDeriv(at),
+                                           data->localToWorld, frame, true) == Zkad::eOk)
+                    continue;
+                std::unique_ptr<TevProfile> profile = symbolShape(
+                    *imp, data->localToWorld * path->evalPoint(at), ctx->database());
+                if (!profile) continue;
+                const Zkad::ErrorStatus es = atEnd ? sweep->buildEndProfile(profile)
+                                                   : sweep->buildStartProfile(profile);
+                if (es != Zkad::eOk || !profile) continue;
+                const double angle = atEnd ? sweep->getEndRotation() : sweep->getStartRotation();
+                tevbDrawProfileExtentLine(ctx, profile.get(), &angle, frame);
+            }
+        }
+        path->transformBy(data->localToWorld);
+        paths.push_back(std::move(path));
+    }
+    drawClippedCurves(data, paths);
+}
+
+void TevbDbDispRepMultiSegment1Line::drawSegments(TevbDispRepTDataMultiSegment* data) {
+    std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
+    outlineCurves(data, curves);
+    drawClippedCurves(data, curves);
+}
+
+// 2-line
+
+void TevbDbDispRepMultiSegment2Line::drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) {
+    TevbImpMultiSegment* imp = drawingMember(data);
+    if (!imp) return;
+    if (data->drawMode != 1 && data->useCachedGraphics) {
+        drawSegmentBodies(data, 2, 0.0);
+        return;
+    }
+    auto solid = std::make_unique<TevbAcisBody>();
+    if (imp->getSolidFlagged(*solid) != Zkad::eOk) return;
+    tevbDrawMultiSegmentSolid(data, std::move(solid));
+}
+
+void TevbDbDispRepMultiSegment2Line::drawSegments(TevbDispRepTDataMultiSegment* data) {
+    TevbImpMultiSegment* imp = drawingMember(data);
+    if (!imp) return;
+    if (data->useCachedGraphics) {
+        if (imp->drawOwnBody(data->drawContext) != Zkad::eOk) drawOutline(data);
+        return;
+    }
+    auto solid = std::make_unique<TevbAcisBody>();
+    if (imp->getSolidUnflagged(*solid) != Zkad::eOk) {
+        drawOutline(data);
+        return;
+    }
+    const bool silhouette = data->orientation == 3 &&
+                            !(imp->isSmoothPath() && !data->drawContext->isReducedDetail());
+    tevbDrawMultiSegmentSolid(data, std::move(solid), silhouette);
+}
+
+void TevbDbDispRepMultiSegment2Line::drawInsulation(TevbDispRepTDataMultiSegment* data) {
+    TevbImpMultiSegment* imp = drawingMember(data);
+    if (!imp || isZero(imp->getInsulationThickness())) return;
+    if (data->useCachedGraphics) {
+        if (imp->drawInsulationBody(data->drawContext) != Zkad::eOk) drawOutline(data);
+        return;
+    }
+    auto solid = std::make_unique<TevbAcisBody>();
+    if (imp->getSolidInsulationBody(*solid) != Zkad::eOk || solid->isNull()) {
+        drawOutline(data);
+        return;
+    }
+    tevbDrawMultiSegmentSolid(data, std::move(solid));
+}
+
+void TevbDbDispRepMultiSegment2Line::drawLining(TevbDispRepTDataMultiSegment* data) {
+    TevbImpMultiSegment* imp = drawingMember(data);
+    if (!imp || isZero(imp->getLiningThickness())) return;
+    if (data->useCachedGraphics) {
+        if (imp->drawLiningBody(data->drawContext) != Zkad::eOk) drawOutline(data);
+        return;
+    }
+    auto solid = std::make_unique<TevbAcisBody>();
+    if (imp->getSolidLiningBody(*solid) != Zkad::eOk || solid->isNull()) {
+        drawOutline(data);
+        return;
+    }
+    tevbDrawMultiSegmentSolid(data, std::move(solid));
+}
+
+void TevbDbDispRepMultiSegment2Line::drawSegmentBodies(TevbDispRepTDataMultiSegment* data,
+                                                       int kind, double offset) {
+    TevbImpMultiSegment* imp = drawingMember(data);
+    if (!imp) return;
+    if (kind == 2 && !imp->hasFlaggedSegments()) return;
+    // The member's united body of the kind, seen in the view (cached along +Z).
+    if (imp->drawBody(data->drawContext, kind, offset) != Zkad::eOk && kind != 2 &&
+        isZero(offset))
+        drawOutline(data);
+}
+
+// Haloed line
+
+void TevbDbDispRepMultiSegmentHaloedLine::drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) {
+    TevbImpMultiSegment* imp = drawingMember(data);
+    if (imp && imp->hasFlaggedSegments()) imp->drawFlaggedHaloedLines(data->drawContext, false);
+}
+void TevbDbDispRepMultiSegmentHaloedLine::drawSegments(TevbDispRepTDataMultiSegment* data) {
+    if (TevbImpMultiSegment* imp = drawingMember(data))
+        imp->drawOwnHaloedLines(data->drawContext, false);
+}
+void TevbDbDispRepMultiSegmentHaloedLine::drawInsulation(TevbDispRepTDataMultiSegment* data) {
+    TevbImpMultiSegment* imp = drawingMember(data);
+    if (imp && !isZero(imp->getInsulationThickness()))
+        imp->drawInsulationHaloedLines(data->drawContext, false);
+}
+void TevbDbDispRepMultiSegmentHaloedLine::drawLining(TevbDispRepTDataMultiSegment* data) {
+    TevbImpMultiSegment* imp = drawingMember(data);
+    if (imp && !isZero(imp->getLiningThickness()))
+        imp->drawLiningHaloedLines(data->drawContext, false);
+}
+
+// Model
+
+void TevbDbDispRepMultiSegmentModel::drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) {
+    TevbImpMultiSegment* imp = drawingMember(data);
+    if (imp && imp->drawFacetFlagged(data->drawContext) != Zkad::eOk) drawOutline(data);
+}
+void TevbDbDispRepMultiSegmentModel::drawSegments(TevbDispRepTDataMultiSegment* data) {
+    TevbImpMultiSegment* imp = drawingMember(data);
+    if (imp && imp->drawFacetUnflagged(data->drawContext) != Zkad::eOk) drawOutline(data);
+}
+
+namespace {
+
+void drawFacetShell(TevbDbDispRepMultiSegment& rep, TevbDispRepTDataMultiSegment* data,
+                    bool insulation) {
+    TevbImpMultiSegment* imp = drawingMember(data);
+    if (!imp) return;
+    if (isZero(insulation ? imp->getInsulationThickness() : imp->getLiningThickness())) return;
+    Facetmodeler::Body body;
+    const Zkad::ErrorStatus es =
+        insulation ? imp->getFacetInsulationBody(body) : imp->getFacetLiningBody(body);
+    if (es != Zkad::eOk || body.isEmpty()) {
+        rep.drawOutline(data);
+        return;
+    }
+    data->drawContext->drawFacetBody(body);
+}
+
+} // namespace
+
+void TevbDbDispRepMultiSegmentModel::drawInsulation(TevbDispRepTDataMultiSegment* data) {
+    drawFacetShell(*this, data, true);
+}
+void TevbDbDispRepMultiSegmentModel::drawLining(TevbDispRepTDataMultiSegment* data) {
+    drawFacetShell(*this, data, false);
+}
+
+// Plan and schematic
+
+namespace {
+
+// A thin body of the start profile at the start of each flagged segment.
+void drawFlaggedStarts(TevbDispRepTDataMultiSegment* data) {
+    TevDrawContext* ctx = data->drawContext;
+    const TevbImpMultiSegment* imp = drawingMember(data);
+    if (!ctx || !imp) return;
+    for (int32_t i = 0; i < imp->getSegmentCount(); ++i) {
+        const TevbGeCurveSweep* sweep = imp->getSegment(i);
+        if (!sweep || !sweep->isFlagBit3()) continue;
+        std::unique_ptr<TevProfile> profile;
+        if (sweep->buildStartProfile(profile) != Zkad::eOk || !profile || profile->isEmpty())
+            continue;
+        std::vector<ZkGePoint3d> ring;
+        if (tevbProfileEdgesToPoints(*profile, ring) != Zkad::eOk || ring.size() < 3) continue;
+        std::vector<ZkGePoint2d> outer;
+        for (const ZkGePoint3d& p : ring)
+            outer.emplace_back(p.x, p.y);
+        std::unique_ptr<ZkGeCurve3d> path = sweep->makeGeCurve();
+        if (!path) continue;
+        const double t0 = path->interval().lowerBound();
+        const ZkGeVector3d dir = path->firstDeriv(t0).normal();
+        if (dir.isZeroLength()) continue;
+        const ZkGePoint3d start = path->evalPoint(t0);
+        const ZkGePoint3d a = data->localToWorld * start;
+        const ZkGePoint3d b = data->localToWorld * (start + dir * 0.0001);
+        const Facetmodeler::Body body = Facetmodeler::Body::sweep(outer, {a, b}, 0.0);
+        if (!body.isEmpty()) ctx->drawFacetBody(body);
+    }
+}
+
+void drawPlanSegments(TevbDispRepTDataMultiSegment* data,
+                      const std::vector<std::unique_ptr<ZkGeCurve3d>>& curves) {
+    for (const auto& curve : curves)
+        if (curve) data->drawContext->drawCurve(*curve);
+}
+
+} // namespace
+
+void TevbDbDispRepMultiSegmentPlan::drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) {
+    drawFlaggedStarts(data);
+}
+void TevbDbDispRepMultiSegmentPlan::drawSegments(TevbDispRepTDataMultiSegment* data) {
+    std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
+    outlineCurves(data, curves);
+    drawPlanSegments(data, curves);
+}
+void TevbDbDispRepMultiSegmentSchematic::drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) {
+    drawFlaggedStarts(data);
+}
+void TevbDbDispRepMultiSegmentSchematic::drawSegments(TevbDispRepTDataMultiSegment* data) {
+    std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
+    outlineCurves(data, curves);
+    drawPlanSegments(data, curves);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Filing: each level its version word
+
+#define TEVB_REP_FILING(CLASS, BASE)                                                               \
+    Zkad::ErrorStatus CLASS::dwgInFields(ZkDbDwgFiler* filer) {                                    \
+        return tevDwgInLevel<BASE>(this, CLASS::desc(), filer, TevNoItems{});                      \
+    }                                                                                              \
+    Zkad::ErrorStatus CLASS::dwgOutFields(ZkDbDwgFiler* filer) const {                             \
+        return tevDwgOutLevel<BASE>(this, filer, TevNoItems{});                                    \
+    }                                                                                              \
+    Zkad::ErrorStatus CLASS::dxfInFields(ZkDbDxfFiler* filer) {                                    \
+        return tevDxfInLevel<BASE>(this, CLASS::desc(), filer,                                     \
+                                   [filer](int16_t) { return filer->filerStatus(); });             \
+    }                                                                                              \
+    Zkad::ErrorStatus CLASS::dxfOutFields(ZkDbDxfFiler* filer) const {                             \
+        return tevDxfOutLevel<BASE>(this, CLASS::desc(), filer,                                    \
+                                    [filer]() { return filer->filerStatus(); });                   \
+    }
+
+TEVB_REP_FILING(TevbDbDispRepMultiSegment, TevDbDispRep)
+TEVB_REP_FILING(TevbDbDispRepMultiSegment1Line, TevbDbDispRepMultiSegment)
+TEVB_REP_FILING(TevbDbDispRepMultiSegment2Line, TevbDbDispRepMultiSegment)
+TEVB_REP_FILING(TevbDbDispRepMultiSegmentHaloedLine, TevbDbDispRepMultiSegment)
+TEVB_REP_FILING(TevbDbDispRepMultiSegmentModel, TevbDbDispRepMultiSegment)
+TEVB_REP_FILING(TevbDbDispRepMultiSegmentPlan, TevbDbDispRepMultiSegment)
+TEVB_REP_FILING(TevbDbDispRepMultiSegmentSchematic, TevbDbDispRepMultiSegment)
+#undef TEVB_REP_FILING

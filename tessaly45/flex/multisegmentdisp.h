@@ -1,0 +1,204 @@
+#pragma once
+
+#include "tevbase/classrecord.h"
+#include "tevdisplay/disprep.h"
+#include "zk/ge/matrix3d.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TevbAcisBody;
+struct TevbCustomSegmentBlockData;
+class TevbDbMultiSegment;
+
+// The display representations of multi-segment members (flexible runs, custom fittings): the
+// base `TevbDbDispRepMultiSegment`, which fills the per-draw data and runs the draw hooks in a
+// fixed order, and its six view kinds (1-line, 2-line, haloed line, model, plan, schematic).
+// The view kinds draw the member's segments; the families' representations derive from them and
+// put each hook inside a display component of their properties. The generic kinds have no
+// display properties of their own.
+//
+// The representations keep no data of their own: each level files its version word only
+// (DWG: the level below, Int16 45; DXF: the level below, 100 the class name, 170 45).
+
+// The data of one draw of one member, from beginDraw to endDraw. The style, the system
+// definition and the display properties are open for read while the draw lasts and closed by
+// endDraw or, after a refused begin, by the refusal itself.
+class TevbDispRepTDataMultiSegment : public TevDispRepTData {
+    TEV_RX_DECLARE_MEMBERS(TevbDispRepTDataMultiSegment);
+
+public:
+    static ZkRxObject* create();
+    TevbDispRepTDataMultiSegment() = default;
+    ~TevbDispRepTDataMultiSegment() override;
+
+    ZkDbObject* style = nullptr;
+    ZkDbObject* systemDefinition = nullptr;
+    TevbDbMultiSegment* member = nullptr;
+    // The member's coordinate system, and back.
+    ZkGeMatrix3d localToWorld;
+    ZkGeMatrix3d worldToLocal;
+    // How the path meets the view: 1 its start tangent along the view, 0 the member's normal
+    // along the view, 2 the normal across the view, 3 otherwise or a zero tangent.
+    int orientation = 0;
+    bool interferenceAlert = false;
+    bool useCachedGraphics = false;
+    // 0 normal, 1 context draw type 1, 2 explode stream, 3 the members' draw-mode override.
+    int drawMode = 0;
+    // The 1-line end symbols and the breaks they cut into centre lines are drawn.
+    bool endSymbolsOn = true;
+    int viewIndex = 0;
+
+    // Closes the style, the system definition and the display properties and clears the member
+    // and the context.
+    void release();
+};
+
+class TevbDbDispRepMultiSegment : public TevDbDispRep {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDispRepMultiSegment);
+
+public:
+    static ZkRxObject* create();
+    using TevDbDispRep::TevDbDispRep;
+
+    int getMinimumVersion() const override { return 30; }
+    int getCurrentVersion() const override { return 45; }
+    ZkRxClass* getObjectClass() const override;
+    ZkRxClass* getDrawDataClass() const override;
+    bool isDrawable() const override { return true; }
+    // A multi-segment member: its id and the class name; nothing for other objects.
+    void collectDisplayPropsOwners(const ZkDbObject* obj, std::vector<ZkDbObjectId>& ids,
+                                   std::vector<std::string>& names) const override;
+
+    // The member's vertices with arc middles; 0 (nothing for another object).
+    Zkad::ErrorStatus getGripPoints(const ZkDbEntity* obj,
+                                    std::vector<ZkGePoint3d>& points) const override;
+    // As the grips; 3 for an object that is no multi-segment member.
+    Zkad::ErrorStatus getStretchPoints(const ZkDbEntity* obj,
+                                       std::vector<ZkGePoint3d>& points) const override;
+    // Node snaps (mode 4): the member's end points; other modes add nothing; 3 for an object
+    // that is no multi-segment member.
+    Zkad::ErrorStatus getOsnapPoints(const ZkDbEntity* obj, int snapMode,
+                                     std::vector<ZkGePoint3d>& points) const override;
+    // Moves the points the indices name (on a smooth path the ends marked as vertices, else
+    // each segment's start, arc middle and end) by the offset, re-fitting each segment touched:
+    // a line through its moved ends, an arc through its ends and middle (one end moved: the
+    // middle taken just inside the other end). 157 for an offset of no length; 0 otherwise.
+    Zkad::ErrorStatus moveGripPointsAt(ZkDbEntity* obj, const std::vector<int>& indices,
+                                       const ZkGeVector3d& offset) override;
+    Zkad::ErrorStatus moveStretchPointsAt(ZkDbEntity* obj, const std::vector<int>& indices,
+                                          const ZkGeVector3d& offset) override;
+
+    // 0; 3 without a member, a readable style or a path; 151 for a context that members never
+    // draw into and while the drawing's open has not completed (nothing stays open after a
+    // refusal).
+    Zkad::ErrorStatus beginDraw(TevDrawContext* ctx, TevDispRepTData* data) override;
+    // The hooks in order: custom segment blocks, flagged segments, segments, hatch, outline (not
+    // in draw mode 3), pattern; in draw mode 1 nothing more; then, unless the context draws
+    // reduced detail or the member asks for a plain display, interference in the drawing's
+    // collision colour (when wanted) and open-connector markers; flow arrows unless reduced or
+    // exploding, when the drawing's settings ask. False only without a member.
+    bool draw(TevDispRepTData* data) override;
+    Zkad::ErrorStatus endDraw(TevDispRepTData* data) override;
+
+    // The draw hooks.
+    virtual void drawFlaggedSegments(TevbDispRepTDataMultiSegment* data);
+    virtual void drawSegments(TevbDispRepTDataMultiSegment* data);
+    // The member's outline curves (cut at the labels laid along it), or, failing those, every
+    // segment's path; flat at the drawing's elevation in draw modes 1 and 2 seen along +Z.
+    virtual void drawOutline(TevbDispRepTDataMultiSegment* data);
+    virtual void drawPattern(TevbDispRepTDataMultiSegment* data);
+    virtual void drawCustomSegmentBlocks(TevbDispRepTDataMultiSegment* data);
+    // A marker at each connector nothing is joined to, in a viewport draw of a drawing that
+    // shows them.
+    virtual void drawOpenConnectorMarkers(TevbDispRepTDataMultiSegment* data);
+    // A filled triangle in the middle of each segment at least three arrow sizes long (a
+    // quarter of the annotation scale), pointing along the start connector's flow (turned for
+    // flow 2); nothing without a flow.
+    virtual void drawFlowArrows(TevbDispRepTDataMultiSegment* data);
+    // The member's path for this view as points (see TevbImpMultiSegment::getSamplePolyline).
+    virtual Zkad::ErrorStatus getSamplePolyline(TevbDispRepTDataMultiSegment* data,
+                                                std::vector<ZkGePoint3d>& points);
+    virtual void drawHatch(TevbDispRepTDataMultiSegment* data);
+
+    // One block along each segment, sized by the segment's start profile (1 by 1 without one);
+    // seen along +Z in draw mode 1 the path rises by half the height, in draw mode 2 it lies at
+    // zero elevation. Answers the segment count.
+    int32_t drawSegmentBlocksAlongPath(TevbDispRepTDataMultiSegment* data,
+                                       const TevbCustomSegmentBlockData& block);
+
+    TEV_DECLARE_FILING();
+
+protected:
+    // The 1-line drawing of path curves: with end-symbol outlines (endSymbolsOn and not an
+    // oblique view) each curve is projected onto the view plane and clipped by them; a curve
+    // lying wholly inside one is not drawn.
+    void drawClippedCurves(TevbDispRepTDataMultiSegment* data,
+                           std::vector<std::unique_ptr<ZkGeCurve3d>>& curves);
+    // The outline curves from the labels' cut, else every segment's placed path.
+    void outlineCurves(TevbDispRepTDataMultiSegment* data,
+                       std::vector<std::unique_ptr<ZkGeCurve3d>>& curves);
+};
+
+// The generic view kinds; each fills its two segment hooks.
+#define TEVB_MULTISEGMENT_KIND_MEMBERS(CLASS)                                                      \
+    TEV_RX_DECLARE_MEMBERS(CLASS);                                                                 \
+                                                                                                   \
+public:                                                                                            \
+    static ZkRxObject* create();                                                                   \
+    using TevbDbDispRepMultiSegment::TevbDbDispRepMultiSegment;                                    \
+    std::string getDisplayName() const override;                                                   \
+    ZkRxClass* getDisplayPropsClass() const override { return nullptr; }                           \
+    void drawFlaggedSegments(TevbDispRepTDataMultiSegment* data) override;                         \
+    void drawSegments(TevbDispRepTDataMultiSegment* data) override;                                \
+    TEV_DECLARE_FILING()
+
+// Centre lines: the flagged segments' paths with extent lines across their connection ends;
+// the outline curves (or paths) clipped at the end-symbol outlines.
+class TevbDbDispRepMultiSegment1Line : public TevbDbDispRepMultiSegment {
+    TEVB_MULTISEGMENT_KIND_MEMBERS(TevbDbDispRepMultiSegment1Line);
+};
+
+// Kernel solids (cached united bodies seen straight down); insulation and lining when thick.
+class TevbDbDispRepMultiSegment2Line : public TevbDbDispRepMultiSegment {
+    TEVB_MULTISEGMENT_KIND_MEMBERS(TevbDbDispRepMultiSegment2Line);
+    virtual void drawInsulation(TevbDispRepTDataMultiSegment* data);
+    virtual void drawLining(TevbDispRepTDataMultiSegment* data);
+    // The member's united body of the kind grown by the offset, seen in the view; the outline
+    // when nothing could be had, the kind is not 2 and the offset is 0.
+    virtual void drawSegmentBodies(TevbDispRepTDataMultiSegment* data, int kind, double offset);
+};
+
+// The member's haloed lines (visible ones; the families add the hidden ones).
+class TevbDbDispRepMultiSegmentHaloedLine : public TevbDbDispRepMultiSegment {
+    TEVB_MULTISEGMENT_KIND_MEMBERS(TevbDbDispRepMultiSegmentHaloedLine);
+    virtual void drawInsulation(TevbDispRepTDataMultiSegment* data);
+    virtual void drawLining(TevbDispRepTDataMultiSegment* data);
+};
+
+// Facet bodies; a body that cannot be had falls back to the outline.
+class TevbDbDispRepMultiSegmentModel : public TevbDbDispRepMultiSegment {
+    TEVB_MULTISEGMENT_KIND_MEMBERS(TevbDbDispRepMultiSegmentModel);
+    virtual void drawInsulation(TevbDispRepTDataMultiSegment* data);
+    virtual void drawLining(TevbDispRepTDataMultiSegment* data);
+};
+
+// The outline curves (or paths) unflattened; each flagged segment as its start profile.
+class TevbDbDispRepMultiSegmentPlan : public TevbDbDispRepMultiSegment {
+    TEVB_MULTISEGMENT_KIND_MEMBERS(TevbDbDispRepMultiSegmentPlan);
+};
+
+// Drawn as the plan kind.
+class TevbDbDispRepMultiSegmentSchematic : public TevbDbDispRepMultiSegment {
+    TEVB_MULTISEGMENT_KIND_MEMBERS(TevbDbDispRepMultiSegmentSchematic);
+};
+
+#undef TEVB_MULTISEGMENT_KIND_MEMBERS
+
+// Draws a kernel solid the way the multi-segment kinds do: in draw mode 1 the solid itself; in
+// draw mode 3 its silhouettes and the solid in colour 255; otherwise its silhouettes when the
+// member lies obliquely (orientation 3), else its visible lines (the outline option off in draw
+// mode 2 seen along +Z). Takes the solid.
+void tevbDrawMultiSegmentSolid(TevbDispRepTDataMultiSegment* data,
+                               std::unique_ptr<TevbAcisBody> solid, bool silhouetteOnly = false);

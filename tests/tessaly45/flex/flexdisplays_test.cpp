@@ -1,0 +1,411 @@
+// The flexible-run display representations: which component brackets which step per family and
+// view kind, the flexible pattern (codes per view, pitches, elevation), the plain display, the
+// duct hatch, and the haloed lines a run gives other displays.
+
+#include "tessaly45/graph/graphfixture.h"
+
+#include "tessaly45/base/settingsaccess.h"
+#include "tessaly45/flex/flexdisplays.h"
+#include "tessaly45/flex/flexruns.h"
+#include "tessaly45/geometry/haloedlines.h"
+#include "tessaly45/run/runprops.h"
+#include "tevbase/objectcheck.h"
+#include "tevbase/profile.h"
+#include "tevdisplay/dispconfig.h"
+#include "tevdisplay/display.h"
+#include "tevdisplay/dispprops.h"
+#include "tevdisplay/drawcontext.h"
+#include "zk/ge/line3d.h"
+#include "zk/gi/recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+const ZkGeVector3d kOblique(1.0, -1.0, 1.0);
+
+std::string layerOf(int index) {
+    return "C" + std::to_string(index);
+}
+
+class FlexDisplayTest : public GraphDrawingTest {
+protected:
+    void SetUp() override {
+        GraphDrawingTest::SetUp();
+        services->getDatabaseData(db.get())->openProcessed = true;
+        tevDisplayConfigId(db.get(), true);
+        ASSERT_EQ(tevbSetSettingsBit14(db.get(), false, false), Zkad::eOk);
+    }
+    void TearDown() override {
+        if (TevbServiceState* state = tevbServiceState()) {
+            state->drawModeOverride = false;
+            state->planCacheInUse = false;
+        }
+        GraphDrawingTest::TearDown();
+    }
+
+    // A flexible run of the family along X from `from`, `length` long, with a 10 x 6 rectangular
+    // profile.
+    template <class Flex>
+    ZkDbObjectId addFlex(double length, const ZkGePoint3d& from = ZkGePoint3d(0, 0, 0),
+                         double insulation = 0.0, double lining = 0.0) {
+        auto* flex = new Flex;
+        std::unique_ptr<ZkGeCurve3d> c =
+            std::make_unique<ZkGeLineSeg3d>(from, from + ZkGeVector3d(length, 0, 0));
+        EXPECT_EQ(flex->setSegmentCurve(c, ZkGeVector3d::kZAxis, 0), Zkad::eOk);
+        auto p = std::make_unique<TevProfile>();
+        EXPECT_EQ(p->makeRectangle(10.0, 6.0), Zkad::eOk);
+        TevbImpMultiSegment* imp = flex->getImpForWrite();
+        EXPECT_EQ(imp->setStartProfile(std::move(p), 0), Zkad::eOk);
+        imp->TevbImpBuildingServiceMember::setStyleId(styleId);
+        EXPECT_EQ(imp->setInsulationThickness(insulation), Zkad::eOk);
+        EXPECT_EQ(imp->setLiningThickness(lining), Zkad::eOk);
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        ZkDbObjectId id;
+        EXPECT_EQ(space->appendZkDbEntity(id, flex), Zkad::eOk);
+        flex->close();
+        return id;
+    }
+
+    // The default properties of a representation class, their components on the layers C0,
+    // C1, ... and the hatch on "HATCH".
+    ZkDbObjectId layeredProps(ZkRxClass* repClass) {
+        ZkDbObjectPointer<TevDbDispRep> rep(tevRepresentationObjectId(db.get(), repClass, true),
+                                            ZkDb::kForRead);
+        EXPECT_TRUE(rep);
+        const ZkDbObjectId id = tevDefaultDisplayPropsId(db.get(), rep.object(), true);
+        ZkDbObjectPointer<TevDbDispProps> props(id, ZkDb::kForWrite);
+        EXPECT_TRUE(props);
+        TevImpDispProps* imp = props->propsForWrite();
+        for (int32_t i = 0; i < imp->getDisplayComponents().count(); ++i) {
+            imp->component(i)->setLayer(layerOf(i));
+            imp->component(i)->setVisible(true);
+        }
+        if (imp->hatchComponent(0)) imp->hatchComponent(0)->setLayer("HATCH");
+        return id;
+    }
+    // Every component shown but this one as given.
+    void showComponent(ZkRxClass* repClass, int index, bool shown) {
+        ZkDbObjectPointer<TevDbDispProps> props(layeredProps(repClass), ZkDb::kForWrite);
+        props->propsForWrite()->component(index)->setVisible(shown);
+    }
+
+    Zkad::ErrorStatus draw(ZkRxClass* repClass, const ZkDbObjectId& id, const ZkGeVector3d& view,
+                           TevDrawContextClass cls = TevDrawContextClass::kViewportDraw,
+                           bool proxy = false) {
+        recorder.clear();
+        ZkDbObjectPointer<TevDbDispRep> rep(tevRepresentationObjectId(db.get(), repClass, true),
+                                            ZkDb::kForRead);
+        ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+        EXPECT_TRUE(rep && entity);
+        TevDrawContext ctx(&recorder, db.get(), view, cls);
+        ctx.setProxyGraphics(proxy);
+        TevbDispRepTDataMultiSegment data;
+        data.entity = entity.object();
+        const Zkad::ErrorStatus es = tevBeginDisplayRep(rep.object(), &ctx, &data);
+        if (es == Zkad::eOk) rep->draw(&data);
+        tevEndDisplayRep(rep.object(), &ctx, &data);
+        EXPECT_EQ(ctx.componentDepth(), 0u);
+        EXPECT_EQ(ctx.transformDepth(), 0u);
+        return es;
+    }
+
+    std::vector<std::string> layers() const {
+        std::vector<std::string> out;
+        for (const ZkGiPrimitive& p : recorder.primitives())
+            if (out.empty() || out.back() != p.traits.layer) out.push_back(p.traits.layer);
+        return out;
+    }
+    size_t countOn(const std::string& layer) const {
+        size_t n = 0;
+        for (const ZkGiPrimitive& p : recorder.primitives())
+            n += p.traits.layer == layer;
+        return n;
+    }
+    // The z of every point drawn on a layer.
+    std::vector<double> heightsOn(const std::string& layer) const {
+        std::vector<double> out;
+        for (const ZkGiPrimitive& p : recorder.primitives()) {
+            if (p.traits.layer != layer) continue;
+            if (p.kind == ZkGiPrimitiveKind::kPolyline || p.kind == ZkGiPrimitiveKind::kPolygon) {
+                for (const ZkGePoint3d& q : p.worldPoints())
+                    out.push_back(q.z);
+            } else {
+                out.push_back(p.worldCenter().z);
+            }
+        }
+        return out;
+    }
+
+    ZkGiRecorder recorder;
+};
+
+} // namespace
+
+// Which component brackets which step, per family and view kind: an insulated and lined run,
+// each component on its own layer. The duct draws its lining (5) and hatch, the pipe neither;
+// the model kind draws no pattern.
+TEST_F(FlexDisplayTest, EachStepDrawsInItsComponentPerFamilyAndView) {
+    const ZkDbObjectId duct = addFlex<TevbDbDuctFlex>(60, {0, 0, 0}, 1.0, 0.5);
+    const ZkDbObjectId pipe = addFlex<TevbDbPipeFlex>(60, {0, 100, 0}, 1.0, 0.5);
+    struct Case {
+        const char* name;
+        ZkRxClass* rep;
+        ZkDbObjectId id;
+        ZkGeVector3d view;
+        std::vector<std::string> layers;
+    } cases[] = {
+        {"duct 1-line", TevbDbDispRepDuctFlex1Line::desc(), duct, ZkGeVector3d::kZAxis,
+         {"C0", "C3", "C2"}},
+        {"pipe 1-line", TevbDbDispRepPipeFlex1Line::desc(), pipe, ZkGeVector3d::kZAxis,
+         {"C0", "C3", "C2"}},
+        {"duct 2-line", TevbDbDispRepDuctFlex2Line::desc(), duct, kOblique,
+         {"C0", "C4", "C5", "HATCH", "C3", "C2"}},
+        {"pipe 2-line", TevbDbDispRepPipeFlex2Line::desc(), pipe, kOblique,
+         {"C0", "C4", "C3", "C2"}},
+        {"duct model", TevbDbDispRepDuctFlexModel::desc(), duct, kOblique,
+         {"C0", "C4", "C5", "C3"}},
+        {"pipe model", TevbDbDispRepPipeFlexModel::desc(), pipe, kOblique, {"C0", "C4", "C3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        layeredProps(c.rep);
+        ASSERT_EQ(draw(c.rep, c.id, c.view), Zkad::eOk);
+        EXPECT_EQ(layers(), c.layers);
+    }
+    // A hidden component skips its step only.
+    showComponent(TevbDbDispRepDuctFlex2Line::desc(), 4, false);
+    ASSERT_EQ(draw(TevbDbDispRepDuctFlex2Line::desc(), duct, kOblique), Zkad::eOk);
+    EXPECT_EQ(layers(), (std::vector<std::string>{"C0", "C5", "HATCH", "C3", "C2"}));
+}
+
+// Haloed lines: the body pair 0/1, insulation 8/9 and (duct) lining 10/11, the outline 6/7 and
+// the pattern 4/5; the duct's hatch only seen along +Z or -Z.
+TEST_F(FlexDisplayTest, HaloedLineComponentsAndTheHatchOnlyAlongZ) {
+    const ZkDbObjectId duct = addFlex<TevbDbDuctFlex>(60, {0, 0, 0}, 1.0, 0.5);
+    const ZkDbObjectId pipe = addFlex<TevbDbPipeFlex>(60, {0, 100, 0}, 1.0, 0.5);
+    layeredProps(TevbDbDispRepDuctFlexHaloedLine::desc());
+    layeredProps(TevbDbDispRepPipeFlexHaloedLine::desc());
+    struct Case {
+        const char* name;
+        ZkRxClass* rep;
+        ZkDbObjectId id;
+        ZkGeVector3d view;
+        bool lining, hatch;
+    } cases[] = {
+        {"duct top", TevbDbDispRepDuctFlexHaloedLine::desc(), duct, ZkGeVector3d::kZAxis, true,
+         true},
+        {"duct bottom", TevbDbDispRepDuctFlexHaloedLine::desc(), duct, -ZkGeVector3d::kZAxis, true,
+         true},
+        {"duct side", TevbDbDispRepDuctFlexHaloedLine::desc(), duct, -ZkGeVector3d::kYAxis, true,
+         false},
+        {"pipe top", TevbDbDispRepPipeFlexHaloedLine::desc(), pipe, ZkGeVector3d::kZAxis, false,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(draw(c.rep, c.id, c.view), Zkad::eOk);
+        EXPECT_GT(countOn("C0"), 0u);
+        EXPECT_GT(countOn("C8"), 0u);
+        EXPECT_EQ(countOn("C10") > 0, c.lining);
+        EXPECT_EQ(countOn("HATCH") > 0, c.hatch);
+        EXPECT_GT(countOn("C4"), 0u);
+        const std::vector<std::string> seen = layers();
+        // Body before insulation before the pattern.
+        const auto at = [&seen](const char* l) {
+            return std::find(seen.begin(), seen.end(), l) - seen.begin();
+        };
+        EXPECT_LT(at("C0"), at("C8"));
+        EXPECT_LT(at("C8"), at("C4"));
+    }
+}
+
+// The single-line pattern code -1 leaves the 1-line view without a pattern, every other 1-line
+// component still drawn, and the 2-line pattern in place; a plain display suppresses the
+// patterns and the 2-line flagged step, and the pipe's 1-line outline.
+TEST_F(FlexDisplayTest, NoPatternInOneViewLeavesTheOtherAndPlainDisplaySuppresses) {
+    const ZkDbObjectId duct = addFlex<TevbDbDuctFlex>(60);
+    const ZkDbObjectId pipe = addFlex<TevbDbPipeFlex>(60, {0, 100, 0});
+    layeredProps(TevbDbDispRepDuctFlex1Line::desc());
+    layeredProps(TevbDbDispRepDuctFlex2Line::desc());
+    layeredProps(TevbDbDispRepPipeFlex1Line::desc());
+    {
+        ZkDbObjectPointer<TevbDbDuctFlex> flex(duct, ZkDb::kForWrite);
+        ASSERT_EQ(flex->setSingleLinePattern(-1), Zkad::eOk);
+    }
+    ASSERT_EQ(draw(TevbDbDispRepDuctFlex1Line::desc(), duct, ZkGeVector3d::kZAxis), Zkad::eOk);
+    EXPECT_EQ(layers(), (std::vector<std::string>{"C0", "C3"}));
+    ASSERT_EQ(draw(TevbDbDispRepDuctFlex2Line::desc(), duct, ZkGeVector3d::kZAxis), Zkad::eOk);
+    EXPECT_GT(countOn("C2"), 0u);
+
+    for (const ZkDbObjectId& id : {duct, pipe}) {
+        ZkDbObjectPointer<TevbDbMultiSegment> flex(id, ZkDb::kForWrite);
+        ASSERT_EQ(flex->getImpForWrite()->setPlainDisplay(true), Zkad::eOk);
+    }
+    ASSERT_EQ(draw(TevbDbDispRepDuctFlex2Line::desc(), duct, ZkGeVector3d::kZAxis), Zkad::eOk);
+    EXPECT_EQ(countOn("C2"), 0u);
+    EXPECT_GT(countOn("C0"), 0u);
+    // The duct's 1-line outline stays, the pipe's goes; both keep their centre lines.
+    ASSERT_EQ(draw(TevbDbDispRepDuctFlex1Line::desc(), duct, ZkGeVector3d::kZAxis), Zkad::eOk);
+    EXPECT_EQ(layers(), (std::vector<std::string>{"C0", "C3"}));
+    ASSERT_EQ(draw(TevbDbDispRepPipeFlex1Line::desc(), pipe, ZkGeVector3d::kZAxis), Zkad::eOk);
+    EXPECT_EQ(layers(), (std::vector<std::string>{"C0"}));
+}
+
+// Pitches: a run 2.6 spacings long shows three pitches, one 2.4 long two, one shorter than a
+// spacing none; a zero spacing takes the drawing's annotation scale.
+TEST_F(FlexDisplayTest, PitchesFollowSpacingRemainderAndAnnotationScale) {
+    ASSERT_EQ(tevSetDrawingScale(db.get(), 10.0), Zkad::eOk);
+    layeredProps(TevbDbDispRepDuctFlex1Line::desc());
+    // Code 0: a line across at every station.
+    auto linesAcross = [this](double length, double spacing) {
+        const ZkDbObjectId id = addFlex<TevbDbDuctFlex>(length, {0, 0, 0});
+        {
+            ZkDbObjectPointer<TevbDbDuctFlex> flex(id, ZkDb::kForWrite);
+            EXPECT_EQ(flex->setSingleLinePattern(0), Zkad::eOk);
+            EXPECT_EQ(flex->setSingleLineSpacing(spacing), Zkad::eOk);
+        }
+        EXPECT_EQ(draw(TevbDbDispRepDuctFlex1Line::desc(), id, ZkGeVector3d::kZAxis), Zkad::eOk);
+        return countOn("C2");
+    };
+    const size_t three = linesAcross(26.0, 10.0);
+    const size_t two = linesAcross(24.0, 10.0);
+    EXPECT_GT(three, 0u);
+    EXPECT_EQ(three, two + 1);
+    EXPECT_EQ(linesAcross(9.0, 10.0), 0u);
+    EXPECT_EQ(linesAcross(26.0, 0.0), three);
+}
+
+// The pattern follows the member's path laid in the view plane through the origin: an explode
+// toward a plan view lays both patterns at z = 0; draw type 1 seen along +Z raises the 2-line
+// pattern by the profile height (6), the 1-line pattern not.
+TEST_F(FlexDisplayTest, PatternElevationFollowsTheDrawMode) {
+    const ZkDbObjectId id = addFlex<TevbDbDuctFlex>(60, {0, 0, 50});
+    layeredProps(TevbDbDispRepDuctFlex1Line::desc());
+    layeredProps(TevbDbDispRepDuctFlex2Line::desc());
+    struct Case {
+        const char* name;
+        ZkRxClass* rep;
+        TevDrawContextClass cls;
+        bool proxy;
+        double z;
+    } cases[] = {
+        {"1-line explode", TevbDbDispRepDuctFlex1Line::desc(), TevDrawContextClass::kExplode, false,
+         0.0},
+        {"2-line explode", TevbDbDispRepDuctFlex2Line::desc(), TevDrawContextClass::kExplode, false,
+         0.0},
+        {"1-line draw type 1", TevbDbDispRepDuctFlex1Line::desc(), TevDrawContextClass::kStream,
+         true, 0.0},
+        {"2-line draw type 1", TevbDbDispRepDuctFlex2Line::desc(), TevDrawContextClass::kStream,
+         true, 6.0},
+        {"2-line viewport", TevbDbDispRepDuctFlex2Line::desc(), TevDrawContextClass::kViewportDraw,
+         false, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(draw(c.rep, id, ZkGeVector3d::kZAxis, c.cls, c.proxy), Zkad::eOk);
+        const std::vector<double> z = heightsOn("C2");
+        ASSERT_FALSE(z.empty());
+        for (double h : z)
+            EXPECT_NEAR(h, c.z, 1e-9);
+    }
+}
+
+// The haloed lines a flexible run gives other displays follow the truth table of its
+// haloed-line properties; none while the configuration does not use the representation and
+// the body cache is on.
+TEST_F(FlexDisplayTest, DisplayHaloedLinesFollowTheirTruthTable) {
+    const ZkDbObjectId id = addFlex<TevbDbDuctFlex>(60, {0, 0, 0}, 1.5);
+    ZkRxClass* rep = TevbDbDispRepDuctFlexHaloedLine::desc();
+    layeredProps(rep);
+    auto lines = [&](double* width) {
+        ZkDbObjectPointer<TevbDbMultiSegment> flex(id, ZkDb::kForWrite);
+        bool cached = false;
+        TevbHaloedLines* got = flex->getImpForWrite()->getDisplayHaloedLines(
+            ZkGeVector3d::kZAxis, cached, ZkGeMatrix3d(), 0);
+        if (!got) return false;
+        if (width) {
+            double lo = 1e9, hi = -1e9;
+            for (int i = 0; i < got->lineCount(); ++i)
+                for (const ZkGePoint3d& q : got->lineAt(i)->points()) {
+                    lo = std::min(lo, q.y);
+                    hi = std::max(hi, q.y);
+                }
+            *width = hi - lo;
+        }
+        if (!cached) delete got;
+        return true;
+    };
+    struct Case {
+        const char* name;
+        bool body, pattern, insulation;
+        bool lines;
+        double width; // across the run: 6 body, 6 + 2 * 1.5 with insulation
+    } cases[] = {
+        {"all on", true, true, true, true, 13.0},
+        {"body only", true, false, false, true, 10.0},
+        {"pattern only", false, true, false, true, 10.0},
+        {"insulation only", false, false, true, true, 13.0},
+        {"none", false, false, false, false, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            ZkDbObjectPointer<TevDbDispProps> props(layeredProps(rep), ZkDb::kForWrite);
+            TevImpDispProps* imp = props->propsForWrite();
+            imp->component(0)->setVisible(c.body);
+            imp->component(4)->setVisible(c.pattern);
+            imp->component(8)->setVisible(c.insulation);
+        }
+        double width = 0.0;
+        EXPECT_EQ(lines(&width), c.lines);
+        if (c.lines) {
+            EXPECT_NEAR(width, c.width, 1e-6);
+        }
+    }
+    // The body cache on: the configuration draws flexible ducts with their 2-line kind only.
+    showComponent(rep, 0, true);
+    tevbServiceState()->planCacheInUse = true;
+    EXPECT_FALSE(lines(nullptr));
+    tevbServiceState()->drawModeOverride = true;
+    EXPECT_TRUE(lines(nullptr));
+}
+
+TEST(FlexDisplayClasses, NamesClassesAndCompatibleLists) {
+    struct Case {
+        ZkRxClass* cls;
+        const char* dxf;
+        const char* props;
+        const char* flex;
+    } cases[] = {
+        {TevbDbDispRepDuctFlex1Line::desc(), "TEVB_DISP_REP_DUCTFLEX_1LINE", "TevbDbDispPropsDuct",
+         "TevbDbDuctFlex"},
+        {TevbDbDispRepDuctFlexHaloedLine::desc(), "TEVB_DISP_REP_DUCTFLEX_HALOEDLINE",
+         "TevbDbDispPropsDuctHaloedLine", "TevbDbDuctFlex"},
+        {TevbDbDispRepPipeFlex2Line::desc(), "TEVB_DISP_REP_PIPEFLEX_2LINE", "TevbDbDispPropsPipe",
+         "TevbDbPipeFlex"},
+        {TevbDbDispRepPipeFlexModel::desc(), "TEVB_DISP_REP_PIPEFLEX_MODEL", "TevbDbDispPropsPipe",
+         "TevbDbPipeFlex"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.cls, nullptr);
+        EXPECT_EQ(c.cls->dxfName(), c.dxf);
+        std::unique_ptr<ZkRxObject> made(c.cls->create());
+        auto* rep = TevDbDispRep::cast(made.get());
+        ASSERT_NE(rep, nullptr);
+        EXPECT_STREQ(rep->getDisplayPropsClass()->name().c_str(), c.props);
+        EXPECT_STREQ(rep->getObjectClass()->name().c_str(), c.flex);
+    }
+    // The plan list on the duct's 2-line and the pipe's 1-line representation.
+    TevbDbDispRepDuctFlex2Line duct2;
+    TevbDbDispRepPipeFlex1Line pipe1;
+    TevbDbDispRepDuctFlex1Line duct1;
+    EXPECT_FALSE(duct2.getImpForRead()->compatibleReps().empty());
+    EXPECT_FALSE(pipe1.getImpForRead()->compatibleReps().empty());
+    EXPECT_TRUE(duct1.getImpForRead()->compatibleReps().empty());
+}

@@ -1,0 +1,451 @@
+// The generic multi-segment display representations: the per-draw data, refused begins, the
+// hook order per draw mode, open-connector markers, flow arrows, grips and the 1-line centre
+// lines clipped at the end symbols.
+
+#include "tessaly45/graph/graphfixture.h"
+
+#include "tessaly45/base/settingsaccess.h"
+#include "tessaly45/flex/flexruns.h"
+#include "tessaly45/flex/multisegmentdisp.h"
+#include "tessaly45/geometry/curvesweep.h"
+#include "tessaly45/member/connectioncomponent.h"
+#include "tevbase/objectcheck.h"
+#include "tevbase/profile.h"
+#include "tevdisplay/dispconfig.h"
+#include "tevdisplay/display.h"
+#include "tevdisplay/drawcontext.h"
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/line3d.h"
+#include "zk/gi/recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+const ZkGeVector3d kOblique(1.0, -1.0, 1.0);
+
+// Records the hooks the draw driver calls, in order.
+class HookRecorder : public TevbDbDispRepMultiSegment1Line {
+public:
+    std::vector<std::string> calls;
+    void drawCustomSegmentBlocks(TevbDispRepTDataMultiSegment*) override {
+        calls.push_back("blocks");
+    }
+    void drawFlaggedSegments(TevbDispRepTDataMultiSegment*) override { calls.push_back("flagged"); }
+    void drawSegments(TevbDispRepTDataMultiSegment*) override { calls.push_back("segments"); }
+    void drawHatch(TevbDispRepTDataMultiSegment*) override { calls.push_back("hatch"); }
+    void drawOutline(TevbDispRepTDataMultiSegment*) override { calls.push_back("outline"); }
+    void drawPattern(TevbDispRepTDataMultiSegment*) override { calls.push_back("pattern"); }
+    void drawOpenConnectorMarkers(TevbDispRepTDataMultiSegment*) override {
+        calls.push_back("markers");
+    }
+    void drawFlowArrows(TevbDispRepTDataMultiSegment*) override { calls.push_back("arrows"); }
+};
+
+// The 1-line kind without its outline hook: only the centre lines.
+class CentreLinesOnly : public TevbDbDispRepMultiSegment1Line {
+public:
+    void drawOutline(TevbDispRepTDataMultiSegment*) override {}
+};
+
+class MultiSegmentDisplayTest : public GraphDrawingTest {
+protected:
+    void SetUp() override {
+        GraphDrawingTest::SetUp();
+        services->getDatabaseData(db.get())->openProcessed = true;
+        tevDisplayConfigId(db.get(), true);
+    }
+    void TearDown() override {
+        if (TevbServiceState* state = tevbServiceState()) state->drawModeOverride = false;
+        GraphDrawingTest::TearDown();
+    }
+
+    // A flexible duct: a line of 60 along X, a quarter arc of radius 20 turning to +Y, a line
+    // of 40 along Y; round profiles of radius 5; flow 1 unless told otherwise.
+    ZkDbObjectId addFlex(int32_t flow = 1, const ZkGeVector3d& offset = ZkGeVector3d()) {
+        auto* flex = new TevbDbDuctFlex;
+        std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
+        curves.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0) + offset,
+                                                         ZkGePoint3d(60, 0, 0) + offset));
+        curves.push_back(std::make_unique<ZkGeCircArc3d>(ZkGePoint3d(60, 20, 0) + offset,
+                                                         ZkGeVector3d::kZAxis,
+                                                         ZkGeVector3d(0, -1, 0), 20.0, 0.0,
+                                                         M_PI / 2));
+        curves.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(80, 20, 0) + offset,
+                                                         ZkGePoint3d(80, 60, 0) + offset));
+        for (int32_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(flex->setSegmentCurve(curves[i], ZkGeVector3d::kZAxis, i), Zkad::eOk);
+            auto p = std::make_unique<TevProfile>();
+            EXPECT_EQ(p->makeCircle(5.0), Zkad::eOk);
+            EXPECT_EQ(flex->getImpForWrite()->setStartProfile(std::move(p), i), Zkad::eOk);
+        }
+        EXPECT_EQ(flex->updateJointCuts(), Zkad::eOk);
+        // Both chain ends are connection ends.
+        flex->getImpForWrite()->getSegment(0)->setStartConnection(true);
+        flex->getImpForWrite()->getSegment(2)->setEndConnection(true);
+        flex->syncConnectionComponents(styleId, 0);
+        flex->getImpForWrite()->TevbImpBuildingServiceMember::setStyleId(styleId);
+        if (TevbConnectionComponentMember* c = flex->getImpForWrite()->findConnectionComponent(1))
+            c->setFlowDirection(flow);
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        ZkDbObjectId id;
+        EXPECT_EQ(space->appendZkDbEntity(id, flex), Zkad::eOk);
+        flex->close();
+        return id;
+    }
+
+    // Draws the member through a representation of the drawing: the begin's answer.
+    Zkad::ErrorStatus draw(ZkRxClass* repClass, const ZkDbObjectId& id, const ZkGeVector3d& view,
+                           TevDrawContextClass cls = TevDrawContextClass::kViewportDraw) {
+        ZkDbObjectPointer<TevDbDispRep> rep(tevRepresentationObjectId(db.get(), repClass, true),
+                                            ZkDb::kForRead);
+        EXPECT_TRUE(rep);
+        return drawWith(rep.object(), id, view, cls);
+    }
+    Zkad::ErrorStatus drawWith(TevDbDispRep* rep, const ZkDbObjectId& id,
+                               const ZkGeVector3d& view,
+                               TevDrawContextClass cls = TevDrawContextClass::kViewportDraw,
+                               bool reduced = false, bool proxy = false) {
+        recorder.clear();
+        ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+        EXPECT_TRUE(entity);
+        TevDrawContext ctx(&recorder, db.get(), view, cls);
+        ctx.setReducedDetail(reduced);
+        ctx.setProxyGraphics(proxy);
+        TevbDispRepTDataMultiSegment data;
+        data.entity = entity.object();
+        const Zkad::ErrorStatus es = tevBeginDisplayRep(rep, &ctx, &data);
+        last = Seen{data.orientation, data.drawMode, data.viewIndex, data.useCachedGraphics};
+        if (es == Zkad::eOk) rep->draw(&data);
+        tevEndDisplayRep(rep, &ctx, &data);
+        EXPECT_EQ(ctx.componentDepth(), 0u);
+        EXPECT_EQ(data.style, nullptr);
+        EXPECT_EQ(data.systemDefinition, nullptr);
+        EXPECT_EQ(data.displayProps, nullptr);
+        return es;
+    }
+
+    std::vector<std::vector<ZkGePoint3d>> triangles() const {
+        std::vector<std::vector<ZkGePoint3d>> out;
+        for (const ZkGiPrimitive& p : recorder.primitives())
+            if (p.kind == ZkGiPrimitiveKind::kPolygon && p.points.size() == 3)
+                out.push_back(p.worldPoints());
+        return out;
+    }
+
+    ZkGiRecorder recorder;
+    struct Seen {
+        int orientation = -1, drawMode = -1, viewIndex = -1;
+        bool cached = false;
+    } last;
+};
+
+} // namespace
+
+// The per-draw data across views and contexts: a flat member seen from above lies with its
+// normal along the view and uses its cached graphics; seen from the side 2; along its start 1;
+// obliquely 3. Explode streams are draw mode 2, proxy streams 1, the override 3.
+TEST_F(MultiSegmentDisplayTest, BeginFillsTheDrawDataForEachViewAndContext) {
+    const ZkDbObjectId flex = addFlex();
+    struct Case {
+        const char* name;
+        ZkGeVector3d view;
+        TevDrawContextClass cls;
+        bool proxy;
+        int orientation, drawMode, viewIndex;
+        bool cached;
+    } cases[] = {
+        {"top", ZkGeVector3d::kZAxis, TevDrawContextClass::kViewportDraw, false, 0, 0, 0, true},
+        {"bottom", -ZkGeVector3d::kZAxis, TevDrawContextClass::kViewportDraw, false, 0, 0, 1,
+         false},
+        {"front", -ZkGeVector3d::kYAxis, TevDrawContextClass::kViewportDraw, false, 2, 0, 2,
+         false},
+        {"along the start", ZkGeVector3d::kXAxis, TevDrawContextClass::kViewportDraw, false, 1, 0,
+         5, false},
+        {"oblique", kOblique, TevDrawContextClass::kViewportDraw, false, 3, 0, 6, false},
+        {"explode", ZkGeVector3d::kZAxis, TevDrawContextClass::kExplode, false, 0, 2, 0, true},
+        {"proxy", ZkGeVector3d::kZAxis, TevDrawContextClass::kStream, true, 0, 1, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZkDbObjectPointer<TevDbDispRep> rep(
+            tevRepresentationObjectId(db.get(), TevbDbDispRepMultiSegment2Line::desc(), true),
+            ZkDb::kForRead);
+        ASSERT_EQ(drawWith(rep.object(), flex, c.view, c.cls, false, c.proxy), Zkad::eOk);
+        EXPECT_EQ(last.orientation, c.orientation);
+        EXPECT_EQ(last.drawMode, c.drawMode);
+        EXPECT_EQ(last.viewIndex, c.viewIndex);
+        EXPECT_EQ(last.cached, c.cached);
+    }
+    tevbServiceState()->drawModeOverride = true;
+    ASSERT_EQ(draw(TevbDbDispRepMultiSegment2Line::desc(), flex, ZkGeVector3d::kZAxis), Zkad::eOk);
+    EXPECT_EQ(last.drawMode, 3);
+    EXPECT_FALSE(last.cached);
+}
+
+// 3 for a style that does not open; 151 for a context with no graphics back end and for a
+// drawing whose open has not completed. A refused begin leaves nothing open: the style opens
+// for write afterwards.
+TEST_F(MultiSegmentDisplayTest, RefusedBeginsLeaveNothingOpen) {
+    const ZkDbObjectId flex = addFlex();
+    services->getDatabaseData(db.get())->openProcessed = false;
+    EXPECT_EQ(draw(TevbDbDispRepMultiSegment1Line::desc(), flex, ZkGeVector3d::kZAxis),
+              Zkad::eIndexOutOfRange);
+    EXPECT_TRUE(recorder.primitives().empty());
+    services->getDatabaseData(db.get())->openProcessed = true;
+    {
+        ZkDbObjectPointer<TevDbDispRep> rep(
+            tevRepresentationObjectId(db.get(), TevbDbDispRepMultiSegment1Line::desc(), true),
+            ZkDb::kForRead);
+        ZkDbObjectPointer<ZkDbEntity> entity(flex, ZkDb::kForRead);
+        TevDrawContext ctx(nullptr, db.get(), ZkGeVector3d::kZAxis);
+        TevbDispRepTDataMultiSegment data;
+        data.entity = entity.object();
+        EXPECT_EQ(tevBeginDisplayRep(rep.object(), &ctx, &data), Zkad::eIndexOutOfRange);
+        EXPECT_EQ(data.style, nullptr);
+        EXPECT_EQ(data.systemDefinition, nullptr);
+        tevEndDisplayRep(rep.object(), &ctx, &data);
+    }
+    ZkDbObject* open = nullptr;
+    ASSERT_EQ(zkdbOpenObject(open, styleId, ZkDb::kForWrite), Zkad::eOk);
+    open->close();
+
+    // A style that no longer opens.
+    {
+        ZkDbObjectId gone;
+        auto* made = new TevbDbDuctFlexStyle;
+        ASSERT_EQ(TevbDictDuctFlexStyle(db.get()).add("GONE", made, gone), Zkad::eOk);
+        made->close();
+        ZkDbObjectPointer<ZkDbObject> style(gone, ZkDb::kForWrite);
+        ZkDbObjectPointer<TevbDbMultiSegment> member(flex, ZkDb::kForWrite);
+        member->getImpForWrite()->TevbImpBuildingServiceMember::setStyleId(gone);
+        ASSERT_EQ(style->erase(), Zkad::eOk);
+    }
+    EXPECT_EQ(draw(TevbDbDispRepMultiSegment1Line::desc(), flex, ZkGeVector3d::kZAxis),
+              Zkad::eInvalidInput);
+    EXPECT_TRUE(recorder.primitives().empty());
+}
+
+// The hooks in their fixed order: draw type 1 stops after the pattern, the override drops the
+// outline, an explode draws no arrows, reduced detail no markers or arrows.
+TEST_F(MultiSegmentDisplayTest, HooksRunInOrderPerDrawMode) {
+    ASSERT_EQ(tevbSetSettingsBit14(db.get(), true, false), Zkad::eOk);
+    const ZkDbObjectId flex = addFlex();
+    const std::vector<std::string> head = {"blocks", "flagged", "segments", "hatch"};
+    auto with = [&head](std::vector<std::string> tail) {
+        std::vector<std::string> all = head;
+        all.insert(all.end(), tail.begin(), tail.end());
+        return all;
+    };
+    struct Case {
+        const char* name;
+        TevDrawContextClass cls;
+        bool proxy, reduced, override_;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"normal", TevDrawContextClass::kViewportDraw, false, false, false,
+         with({"outline", "pattern", "markers", "arrows"})},
+        {"draw type 1", TevDrawContextClass::kStream, true, false, false,
+         with({"outline", "pattern"})},
+        {"explode", TevDrawContextClass::kExplode, false, false, false,
+         with({"outline", "pattern", "markers"})},
+        {"override", TevDrawContextClass::kViewportDraw, false, false, true,
+         with({"pattern", "markers", "arrows"})},
+        {"reduced", TevDrawContextClass::kViewportDraw, false, true, false,
+         with({"outline", "pattern"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tevbServiceState()->drawModeOverride = c.override_;
+        HookRecorder rep;
+        ASSERT_EQ(drawWith(&rep, flex, ZkGeVector3d::kZAxis, c.cls, c.reduced, c.proxy),
+                  Zkad::eOk);
+        EXPECT_EQ(rep.calls, c.calls);
+    }
+    // A plain display drops the markers, not the arrows.
+    tevbServiceState()->drawModeOverride = false;
+    {
+        ZkDbObjectPointer<TevbDbMultiSegment> member(flex, ZkDb::kForWrite);
+        member->getImpForWrite()->setPlainDisplay(true);
+    }
+    HookRecorder rep;
+    ASSERT_EQ(drawWith(&rep, flex, ZkGeVector3d::kZAxis), Zkad::eOk);
+    EXPECT_EQ(rep.calls, with({"outline", "pattern", "arrows"}));
+}
+
+// Arrows: a quarter of the drawing scale, one per segment at least three sizes long, pointing
+// along the flow and turned by flow 2; none without flow.
+TEST_F(MultiSegmentDisplayTest, FlowArrowsSkipShortSegmentsAndTurnWithTheFlow) {
+    ASSERT_EQ(tevSetDrawingScale(db.get(), 40.0), Zkad::eOk);
+    ASSERT_EQ(tevbSetSettingsBit14(db.get(), true, false), Zkad::eOk);
+    struct Case {
+        int32_t flow;
+        size_t count;
+        ZkGePoint3d firstTip;
+    } cases[] = {{1, 3, {35, 0, 0}}, {2, 3, {25, 0, 0}}, {0, 0, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flow);
+        const ZkDbObjectId flex = addFlex(c.flow);
+        ASSERT_EQ(draw(TevbDbDispRepMultiSegmentPlan::desc(), flex, ZkGeVector3d::kZAxis),
+                  Zkad::eOk);
+        const auto got = triangles();
+        ASSERT_EQ(got.size(), c.count);
+        if (c.count == 0) continue;
+        // Size k = 10: base k across the path, the tip k/2 ahead of the middle.
+        EXPECT_TRUE(got[0][2].isEqualTo(c.firstTip)) << got[0][2].x;
+        EXPECT_NEAR(got[0][0].distanceTo(got[0][1]), 10.0, 1e-9);
+    }
+    // A scale of 300 makes every arrow 75: no segment is 225 long.
+    ASSERT_EQ(tevSetDrawingScale(db.get(), 300.0), Zkad::eOk);
+    const ZkDbObjectId flex = addFlex(1);
+    ASSERT_EQ(draw(TevbDbDispRepMultiSegmentPlan::desc(), flex, ZkGeVector3d::kZAxis), Zkad::eOk);
+    EXPECT_TRUE(triangles().empty());
+}
+
+// Markers only at the connectors nothing is joined to, only when the drawing shows them.
+TEST_F(MultiSegmentDisplayTest, MarkersOnlyAtOpenConnectors) {
+    const ZkDbObjectId flex = addFlex();
+    // Marker circles (red arcs) about each chain end.
+    auto markersAt = [this](const ZkGePoint3d& p) {
+        int n = 0;
+        for (const ZkGiPrimitive& q : recorder.primitives())
+            n += q.kind == ZkGiPrimitiveKind::kCircularArc && q.traits.color == 1 &&
+                 q.worldCenter().isEqualTo(p);
+        return n;
+    };
+    const ZkGePoint3d start(0, 0, 0), end(80, 60, 0);
+    ASSERT_EQ(tevbSetShowBrokenConnectionMarkers(db.get(), false), Zkad::eOk);
+    ASSERT_EQ(draw(TevbDbDispRepMultiSegmentPlan::desc(), flex, ZkGeVector3d::kZAxis), Zkad::eOk);
+    EXPECT_EQ(markersAt(start) + markersAt(end), 0);
+    ASSERT_EQ(tevbSetShowBrokenConnectionMarkers(db.get(), true), Zkad::eOk);
+    ASSERT_EQ(draw(TevbDbDispRepMultiSegmentPlan::desc(), flex, ZkGeVector3d::kZAxis), Zkad::eOk);
+    EXPECT_GT(markersAt(start), 0);
+    EXPECT_GT(markersAt(end), 0);
+    // Joined at its start: the marker there goes.
+    const ZkDbObjectId other = addMember({{-10, 0, 0}, {0, 0, 0}});
+    {
+        ZkDbObjectPointer<TevbDbMultiSegment> member(flex, ZkDb::kForWrite);
+        ASSERT_EQ(member->setStartConnection(other, 2), Zkad::eOk);
+    }
+    ASSERT_EQ(draw(TevbDbDispRepMultiSegmentPlan::desc(), flex, ZkGeVector3d::kZAxis), Zkad::eOk);
+    EXPECT_EQ(markersAt(start), 0);
+    EXPECT_GT(markersAt(end), 0);
+}
+
+// Grips are the vertices with the arc middle; a zero offset answers 157 and moves nothing;
+// dragging an arc's start grip moves only the start, the arc still passing just inside its end.
+TEST_F(MultiSegmentDisplayTest, GripsMoveVerticesAndArcsKeepTheirOtherEnd) {
+    const ZkDbObjectId flex = addFlex();
+    ZkDbObjectPointer<TevDbDispRep> rep(
+        tevRepresentationObjectId(db.get(), TevbDbDispRepMultiSegmentPlan::desc(), true),
+        ZkDb::kForRead);
+    ZkDbObjectPointer<TevbDbMultiSegment> member(flex, ZkDb::kForWrite);
+    std::vector<ZkGePoint3d> grips;
+    ASSERT_EQ(rep->getGripPoints(member.object(), grips), Zkad::eOk);
+    // Line start, line end = arc start, arc middle, arc end = line start, line end.
+    ASSERT_GE(grips.size(), 5u);
+    std::vector<ZkGePoint3d> snaps;
+    EXPECT_EQ(rep->getOsnapPoints(member.object(), 4, snaps), Zkad::eOk);
+    EXPECT_EQ(snaps.size(), 4u);
+    snaps.clear();
+    EXPECT_EQ(rep->getOsnapPoints(member.object(), 1, snaps), Zkad::eOk);
+    EXPECT_TRUE(snaps.empty());
+
+    const std::unique_ptr<ZkGeCurve3d> arcBefore = member->getImpForRead()->getSegmentGeCurve(1);
+    ASSERT_TRUE(arcBefore);
+    const ZkGePoint3d arcEnd = arcBefore->evalPoint(arcBefore->interval().upperBound());
+    EXPECT_EQ(rep->moveGripPointsAt(member.object(), {1}, ZkGeVector3d()),
+              Zkad::eDegenerateGeometry);
+    std::unique_ptr<ZkGeCurve3d> same = member->getImpForRead()->getSegmentGeCurve(1);
+    EXPECT_TRUE(same->evalPoint(same->interval().lowerBound()).isEqualTo(ZkGePoint3d(60, 0, 0)));
+
+    // Index 1 is the line's end; index 2 the arc's start (the same point): both move.
+    ASSERT_EQ(rep->moveGripPointsAt(member.object(), {2}, ZkGeVector3d(0, -5, 0)), Zkad::eOk);
+    std::unique_ptr<ZkGeCurve3d> arc = member->getImpForRead()->getSegmentGeCurve(1);
+    std::unique_ptr<ZkGeCurve3d> line = member->getImpForRead()->getSegmentGeCurve(0);
+    ASSERT_TRUE(arc && line);
+    EXPECT_TRUE(arc->evalPoint(arc->interval().lowerBound()).isEqualTo(ZkGePoint3d(60, -5, 0)));
+    EXPECT_TRUE(arc->evalPoint(arc->interval().upperBound()).isEqualTo(arcEnd));
+    EXPECT_TRUE(line->evalPoint(line->interval().upperBound()).isEqualTo(ZkGePoint3d(60, -5, 0)));
+    EXPECT_TRUE(line->evalPoint(line->interval().lowerBound()).isEqualTo(ZkGePoint3d(0, 0, 0)));
+    // No multi-segment member: stretch points and snaps are refused.
+    std::vector<ZkGePoint3d> none;
+    EXPECT_EQ(rep->getStretchPoints(nullptr, none), Zkad::eInvalidInput);
+}
+
+// Every generic view kind draws the member (model facet bodies, 2-line solids, haloed lines,
+// 1-line and plan paths), in the views they are used in.
+TEST_F(MultiSegmentDisplayTest, EveryGenericKindDraws) {
+    const ZkDbObjectId flex = addFlex();
+    ZkRxClass* kinds[] = {TevbDbDispRepMultiSegment1Line::desc(),
+                          TevbDbDispRepMultiSegment2Line::desc(),
+                          TevbDbDispRepMultiSegmentHaloedLine::desc(),
+                          TevbDbDispRepMultiSegmentModel::desc(),
+                          TevbDbDispRepMultiSegmentPlan::desc(),
+                          TevbDbDispRepMultiSegmentSchematic::desc()};
+    for (ZkRxClass* kind : kinds) {
+        for (const ZkGeVector3d& view : {ZkGeVector3d::kZAxis, kOblique}) {
+            SCOPED_TRACE(std::string(kind->name()) + (view == kOblique ? " oblique" : " top"));
+            ASSERT_EQ(draw(kind, flex, view), Zkad::eOk);
+            EXPECT_FALSE(recorder.primitives().empty());
+        }
+    }
+}
+
+// 1-line: centre lines stop at the end symbols of the connection ends that face the view. Seen
+// along the first segment (-X), that segment is a point, and the arc, seen edge-on, starts at
+// the edge of the start symbol (the annotation-scale square, no profile definition) rather than
+// at its centre. Oblique views draw no symbol outlines and the whole lines. (The outline hook,
+// which draws the member's outline curves whole, is left out here.)
+TEST_F(MultiSegmentDisplayTest, OneLineCentreLinesAreClippedAtEndSymbols) {
+    ASSERT_EQ(tevSetDrawingScale(db.get(), 10.0), Zkad::eOk);
+    const ZkDbObjectId flex = addFlex();
+    auto nearestTo = [this](const ZkGePoint3d& at, const ZkGeVector3d& view) {
+        double nearest = 1e9;
+        for (const ZkGiPrimitive& p : recorder.primitives())
+            for (ZkGePoint3d q : p.isFilled() ? std::vector<ZkGePoint3d>() : p.worldPoints()) {
+                // Measured in the view plane.
+                const ZkGeVector3d d = q - at;
+                nearest = std::min(nearest, (d - view.normal() * d.dotProduct(view.normal()))
+                                                .length());
+
+            }
+        return nearest;
+    };
+    const ZkGeVector3d along = -ZkGeVector3d::kXAxis;
+    CentreLinesOnly rep;
+    ASSERT_EQ(drawWith(&rep, flex, along), Zkad::eOk);
+    ASSERT_FALSE(recorder.primitives().empty());
+    EXPECT_NEAR(nearestTo(ZkGePoint3d::kOrigin, along), 5.0, 1e-6);
+    ASSERT_EQ(drawWith(&rep, flex, kOblique), Zkad::eOk);
+    EXPECT_NEAR(nearestTo(ZkGePoint3d::kOrigin, kOblique), 0.0, 1e-9);
+}
+
+TEST(MultiSegmentDisplayClasses, NamesAndClassesAsRegistered) {
+    struct Case {
+        ZkRxClass* cls;
+        const char* dxf;
+    } cases[] = {
+        {TevbDbDispRepMultiSegment::desc(), "TEVB_DISP_REP_MULTISEGMENT"},
+        {TevbDbDispRepMultiSegment1Line::desc(), "TEVB_DISP_REP_MULTISEGMENT_1LINE"},
+        {TevbDbDispRepMultiSegment2Line::desc(), "TEVB_DISP_REP_MULTISEGMENT_2LINE"},
+        {TevbDbDispRepMultiSegmentHaloedLine::desc(), "TEVB_DISP_REP_MULTISEGMENT_HALOEDLINE"},
+        {TevbDbDispRepMultiSegmentModel::desc(), "TEVB_DISP_REP_MULTISEGMENT_MODEL"},
+        {TevbDbDispRepMultiSegmentPlan::desc(), "TEVB_DISP_REP_MULTISEGMENT_PLAN"},
+        {TevbDbDispRepMultiSegmentSchematic::desc(), "TEVB_DISP_REP_MULTISEGMENT_SCHEMATIC"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.cls, nullptr);
+        EXPECT_EQ(c.cls->dxfName(), c.dxf);
+    }
+    TevbDbDispRepMultiSegment1Line oneLine;
+    TevbDbDispRepMultiSegmentModel model;
+    EXPECT_EQ(oneLine.getDisplayName(), "1 Line");
+    EXPECT_EQ(model.getDisplayName(), tevStandardDisplayName(kTevViewKindModel));
+    EXPECT_EQ(oneLine.getDisplayPropsClass(), nullptr);
+    EXPECT_EQ(oneLine.getObjectClass(), TevbDbMultiSegment::desc());
+}
