@@ -143,9 +143,5 @@ void TevbDbDispPropsSchematicPipe::collectReferences(TevReferenceCollector& ids)
 Zkad::ErrorStatus TevbDbDispPropsSchematicPipe::setDatabaseDefaults(ZkDbDatabase* db) {
     Zkad::ErrorStatus es = TevbDbDispPropsMvPartBase::setDatabaseDefaults(db);
     if (es != Zkad::eOk) return es;
-    for (int32_t i = 0; i < customBlocks_.count(); ++i) {
-        es = customBlocks_.at(i)->setDatabaseDefaults(db);
-        if (es != Zkad::eOk) return es;
-    }
-    return Zkad::eOk;
+    return tevbCustomBlocksDefaults(customBlocks_, db);
 }

@@ -1,6 +1,7 @@
 #include "tessaly45/electrical/circuit.h"
 
 #include "tessaly45/base/strings.h"
+#include "tessaly45/definitions/familysupport.h"
 #include "tessaly45/electrical/circuitpanel.h"
 #include "tessaly45/electrical/circuitvalues.h"
 #include "tessaly45/electrical/demandfactorstyle.h"
@@ -223,11 +224,8 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpCircuit::walkDwg(Self& 
     Zkad::ErrorStatus es;
     if constexpr (Io::isReading()) {
         // The record read replaces the one held only when it read whole.
-        auto read = std::make_unique<TevbPartCatalogData>();
-        es = tevDwgInEmbedded(io.filer(), *read);
+        es = tevbDwgInPartData(io.filer(), self.partData_, &self);
         if (es != Zkad::eOk) return es;
-        self.partData_ = std::move(read);
-        tevAdoptEmbedded(&self, self.partData_.get());
     } else {
         es = tevDwgOutEmbedded(io.filer(), *self.data());
         if (es != Zkad::eOk) return es;
@@ -277,11 +275,8 @@ Zkad::ErrorStatus TevbImpCircuit::dxfInFields(ZkDbDxfFiler* filer) {
         return tevDxfInBegin(filer, desc(), &version);
     }
     return tevDxfInLevel<TevbImpCollectionDef>(this, desc(), filer, [&](int16_t) {
-        auto read = std::make_unique<TevbPartCatalogData>();
-        Zkad::ErrorStatus es = read->dxfInFields(filer);
+        Zkad::ErrorStatus es = tevbDxfInPartData(filer, partData_, this);
         if (es != Zkad::eOk) return es;
-        partData_ = std::move(read);
-        tevAdoptEmbedded(this, partData_.get());
         es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
             switch (item.groupCode) {
             case 9:
@@ -354,15 +349,7 @@ Zkad::ErrorStatus TevbImpCircuit::addMember(const ZkDbObjectId& id) {
 }
 
 Zkad::ErrorStatus TevbDbCircuit::getClassID(TevClassId& id) const {
-    if (gClassId == TevClassId{}) {
-        TevClassId parsed{};
-        Zkad::ErrorStatus es =
-            tevParseClassId(tevLoadString(tevbResourceModule(), kClassIdString), parsed);
-        if (es != Zkad::eOk) return es;
-        gClassId = parsed;
-    }
-    id = gClassId;
-    return Zkad::eOk;
+    return tevbCachedClassId(gClassId, kClassIdString, id);
 }
 
 bool TevbDbCircuit::getLinkIdentity(const std::string& name, std::string& panelName,

@@ -1,6 +1,7 @@
 #include "tessaly45/electrical/demandfactorstyle.h"
 
 #include "tessaly45/base/strings.h"
+#include "tessaly45/definitions/familysupport.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
@@ -93,15 +94,7 @@ Zkad::ErrorStatus TevbImpDemandFactorStyle::setDatabaseDefaults(ZkDbDatabase* db
 }
 
 Zkad::ErrorStatus TevbDbDemandFactorStyle::getClassID(TevClassId& id) const {
-    if (gClassId == TevClassId{}) {
-        TevClassId parsed{};
-        Zkad::ErrorStatus es =
-            tevParseClassId(tevLoadString(tevbResourceModule(), kClassIdString), parsed);
-        if (es != Zkad::eOk) return es;
-        gClassId = parsed;
-    }
-    id = gClassId;
-    return Zkad::eOk;
+    return tevbCachedClassId(gClassId, kClassIdString, id);
 }
 
 TevbDictDemandFactorStyle::TevbDictDemandFactorStyle(ZkDbDatabase* db)

@@ -257,11 +257,7 @@ void TevbDbDispPropsWire::getComponentNames(std::vector<std::string>& names,
 Zkad::ErrorStatus TevbDbDispPropsWire::dwgOutFields(ZkDbDwgFiler* filer) const {
     Zkad::ErrorStatus es = TevDbDispProps::dwgOutFields(filer);
     if (es != Zkad::eOk) return es;
-    es = tevDwgOutVersion(filer);
-    if (es != Zkad::eOk) return es;
-    es = customBlocks_.dwgOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    return filer->filerStatus();
+    return tevbDwgOutCustomBlocks(filer, customBlocks_);
 }
 
 Zkad::ErrorStatus TevbDbDispPropsWire::dwgInFields(ZkDbDwgFiler* filer) {
@@ -279,11 +275,7 @@ Zkad::ErrorStatus TevbDbDispPropsWire::dwgInFields(ZkDbDwgFiler* filer) {
 Zkad::ErrorStatus TevbDbDispPropsWire::dxfOutFields(ZkDbDxfFiler* filer) const {
     Zkad::ErrorStatus es = TevDbDispProps::dxfOutFields(filer);
     if (es != Zkad::eOk) return es;
-    es = tevDxfOutBegin(filer, isA());
-    if (es != Zkad::eOk) return es;
-    es = customBlocks_.dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    return filer->filerStatus();
+    return tevbDxfOutCustomBlocks(filer, isA(), customBlocks_);
 }
 
 Zkad::ErrorStatus TevbDbDispPropsWire::dxfInFields(ZkDbDxfFiler* filer) {
@@ -294,11 +286,7 @@ Zkad::ErrorStatus TevbDbDispPropsWire::dxfInFields(ZkDbDxfFiler* filer) {
     if (es != Zkad::eOk) return es;
     setObjectVersion(version);
     customBlocks_.setOwner(imp());
-    es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
-        if (!customBlocks_.isStartItem(item)) return Zkad::eEndOfObject;
-        filer->pushBackItem();
-        return customBlocks_.dxfInFields(filer);
-    });
+    es = tevbDxfInCustomBlocks(filer, customBlocks_);
     return es == Zkad::eOk ? filer->filerStatus() : Zkad::eBadDxfSequence;
 }
 
@@ -324,11 +312,7 @@ void TevbDbDispPropsWire::collectReferences(TevReferenceCollector& ids) const {
 Zkad::ErrorStatus TevbDbDispPropsWire::setDatabaseDefaults(ZkDbDatabase* db) {
     Zkad::ErrorStatus es = TevDbDispProps::setDatabaseDefaults(db);
     if (es != Zkad::eOk) return es;
-    for (int32_t i = 0; i < customBlocks_.count(); ++i) {
-        es = customBlocks_.at(i)->setDatabaseDefaults(db);
-        if (es != Zkad::eOk) return es;
-    }
-    return Zkad::eOk;
+    return tevbCustomBlocksDefaults(customBlocks_, db);
 }
 
 // ---------------------------------------------------------------------------------------------

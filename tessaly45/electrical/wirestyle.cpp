@@ -2,6 +2,7 @@
 
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
+#include "tessaly45/definitions/familysupport.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/electrical/wire.h"
 #include "tessaly45/geometry/curvesweep.h"
@@ -291,11 +292,8 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpWireStyle::walkDwg(Self
     Zkad::ErrorStatus es;
     if constexpr (Io::isReading()) {
         // The record read replaces the one held only when it read whole.
-        auto read = std::make_unique<TevbPartCatalogData>();
-        es = tevDwgInEmbedded(io.filer(), *read);
+        es = tevbDwgInPartData(io.filer(), self.partData_, &self);
         if (es != Zkad::eOk) return es;
-        self.partData_ = std::move(read);
-        tevAdoptEmbedded(&self, self.partData_.get());
     } else {
         // A style without part data files the empty record.
         TevbPartCatalogData empty;
@@ -401,11 +399,8 @@ Zkad::ErrorStatus TevbImpWireStyle::dxfOutFields(ZkDbDxfFiler* filer) const {
 
 Zkad::ErrorStatus TevbImpWireStyle::dxfInFields(ZkDbDxfFiler* filer) {
     return tevDxfInLevel<TevbImpMultiSegmentStyle>(this, desc(), filer, [&](int16_t) {
-        auto read = std::make_unique<TevbPartCatalogData>();
-        Zkad::ErrorStatus es = read->dxfInFields(filer);
+        Zkad::ErrorStatus es = tevbDxfInPartData(filer, partData_, this);
         if (es != Zkad::eOk) return es;
-        partData_ = std::move(read);
-        tevAdoptEmbedded(this, partData_.get());
         es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
             const auto count = static_cast<uint16_t>(g.integer);
             switch (g.groupCode) {
@@ -546,15 +541,7 @@ Zkad::ErrorStatus TevbImpWireStyle::convertLegacyData(ZkDbDatabase* db) {
 // The database class and the dictionary
 
 Zkad::ErrorStatus TevbDbWireStyle::getClassID(TevClassId& id) const {
-    if (gClassId == TevClassId{}) {
-        TevClassId parsed{};
-        Zkad::ErrorStatus es =
-            tevParseClassId(tevLoadString(tevbResourceModule(), kClassIdString), parsed);
-        if (es != Zkad::eOk) return es;
-        gClassId = parsed;
-    }
-    id = gClassId;
-    return Zkad::eOk;
+    return tevbCachedClassId(gClassId, kClassIdString, id);
 }
 
 Zkad::ErrorStatus TevbDbWireStyle::convertLegacyData(ZkDbDatabase* db) {

@@ -279,3 +279,11 @@ Zkad::ErrorStatus tevbDxfInCustomBlocks(ZkDbDxfFiler* filer, TevNamedCollection&
         return blocks.dxfInFields(filer);
     });
 }
+
+Zkad::ErrorStatus tevbCustomBlocksDefaults(TevNamedCollection& blocks, ZkDbDatabase* db) {
+    for (int32_t i = 0; i < blocks.count(); ++i) {
+        Zkad::ErrorStatus es = blocks.at(i)->setDatabaseDefaults(db);
+        if (es != Zkad::eOk) return es;
+    }
+    return Zkad::eOk;
+}

@@ -116,3 +116,5 @@ Zkad::ErrorStatus tevbDxfOutCustomBlocks(ZkDbDxfFiler* filer, const ZkRxClass* c
 // DXF reading after the level's prologue: the blocks while the groups start one; 0 at the
 // first group that does not, else the reader's answer.
 Zkad::ErrorStatus tevbDxfInCustomBlocks(ZkDbDxfFiler* filer, TevNamedCollection& blocks);
+// Each block takes the drawing's defaults in order; the first failure stops and is answered.
+Zkad::ErrorStatus tevbCustomBlocksDefaults(TevNamedCollection& blocks, ZkDbDatabase* db);

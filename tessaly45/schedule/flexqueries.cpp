@@ -9,9 +9,9 @@
 TEVB_DEFINE_QUERY(TevbQueryTevbDbMultiSegment, TevbQueryTevbDbBldSrvMember, TevbDbMultiSegment)
 TEVB_DEFINE_QUERY(TevbQueryTevbDbDuctFlex, TevbQueryTevbDbMultiSegment, TevbDbDuctFlex)
 TEVB_DEFINE_QUERY(TevbQueryTevbDbPipeFlex, TevbQueryTevbDbMultiSegment, TevbDbPipeFlex)
-TEVB_DEFINE_QUERY(TevbQueryTevbDbDuctCustomFitting, TevbQueryTevbDbMultiSegment,
+TEVB_DEFINE_QUERY(TevbQueryTevbDbDuctCustomFitting, TevbQueryTevbDbBldSrvMember,
                   TevbDbDuctCustomFitting)
-TEVB_DEFINE_QUERY(TevbQueryTevbDbPipeCustomFitting, TevbQueryTevbDbMultiSegment,
+TEVB_DEFINE_QUERY(TevbQueryTevbDbPipeCustomFitting, TevbQueryTevbDbBldSrvMember,
                   TevbDbPipeCustomFitting)
 TEVB_DEFINE_QUERY(TevbQueryTevbDbWire, TevbQueryTevbDbMultiSegment, TevbDbWire)
 
@@ -101,11 +101,12 @@ Zkad::ErrorStatus TevbQueryTevbDbPipeFlex::registerProperties() {
 
 Zkad::ErrorStatus TevbQueryTevbDbDuctCustomFitting::getPropertyValue(ZkDbObject* obj, int32_t id,
                                                                      TevScheduleValue& value) {
-    return TevbQueryTevbDbMultiSegment::getPropertyValue(obj, id, value);
+    if (id >= kFamilyThreshold) return getCatalogProperty(obj, value, id - kFamilyThreshold);
+    return TevbQueryTevbDbBldSrvMember::getPropertyValue(obj, id, value);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbDuctCustomFitting::registerProperties() {
-    return TevbQueryTevbDbMultiSegment::registerProperties();
+    return TevbQueryTevbDbBldSrvMember::registerProperties();
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbPipeCustomFitting::getPropertyValue(ZkDbObject* obj, int32_t id,
@@ -116,11 +117,11 @@ Zkad::ErrorStatus TevbQueryTevbDbPipeCustomFitting::getPropertyValue(ZkDbObject*
         if (!fitting) return Zkad::eWrongObjectType;
         return tevbScheduleConnectionWidths(fitting, value);
     }
-    return TevbQueryTevbDbMultiSegment::getPropertyValue(obj, id, value);
+    return TevbQueryTevbDbBldSrvMember::getPropertyValue(obj, id, value);
 }
 
 Zkad::ErrorStatus TevbQueryTevbDbPipeCustomFitting::registerProperties() {
-    TevbQueryTevbDbMultiSegment::registerProperties();
+    TevbQueryTevbDbBldSrvMember::registerProperties();
     registerProperty(1250, tevbPropertyDisplayName(601));
     return Zkad::eOk;
 }

@@ -31,13 +31,14 @@ class TevbQueryTevbDbPipeFlex : public TevbQueryTevbDbMultiSegment {
     TEVB_QUERY_MEMBERS(TevbQueryTevbDbPipeFlex);
 };
 
-// Custom fittings: threshold 15000 (the multi-segment one). The duct custom fitting adds
-// nothing; the pipe custom fitting answers 1250, its connection widths (46 for another object),
-// named by the display name of catalog field 601.
-class TevbQueryTevbDbDuctCustomFitting : public TevbQueryTevbDbMultiSegment {
+// Custom fittings, straight under the member query (no summed length or abbreviation columns of
+// the multi-segment query): threshold 15000. The duct custom fitting adds nothing; the pipe
+// custom fitting answers 1250, its connection widths (46 for another object), named by the
+// display name of catalog field 601.
+class TevbQueryTevbDbDuctCustomFitting : public TevbQueryTevbDbBldSrvMember {
     TEVB_QUERY_MEMBERS(TevbQueryTevbDbDuctCustomFitting);
 };
-class TevbQueryTevbDbPipeCustomFitting : public TevbQueryTevbDbMultiSegment {
+class TevbQueryTevbDbPipeCustomFitting : public TevbQueryTevbDbBldSrvMember {
     TEVB_QUERY_MEMBERS(TevbQueryTevbDbPipeCustomFitting);
 };
 

@@ -4,6 +4,7 @@
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
+#include "tessaly45/definitions/familysupport.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/space/espacestyle.h"
 #include "tessaly45/space/ezone.h"
@@ -829,15 +830,7 @@ ZkDbObjectId TevbDbESpace::styleId() const {
 }
 
 Zkad::ErrorStatus TevbDbESpace::getClassID(TevClassId& id) const {
-    if (gSpaceClassId == TevClassId{}) {
-        TevClassId parsed{};
-        Zkad::ErrorStatus es = tevParseClassId(
-            tevLoadString(tevbResourceModule(), kSpaceClassIdString), parsed);
-        if (es != Zkad::eOk) return es;
-        gSpaceClassId = parsed;
-    }
-    id = gSpaceClassId;
-    return Zkad::eOk;
+    return tevbCachedClassId(gSpaceClassId, kSpaceClassIdString, id);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
+#include "tessaly45/definitions/familysupport.h"
 #include "tessaly45/space/espace.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
@@ -116,15 +117,7 @@ Zkad::ErrorStatus TevbDbESpaceStyle::copyFromSpaceStyle(const ZkDbObjectId& styl
 }
 
 Zkad::ErrorStatus TevbDbESpaceStyle::getClassID(TevClassId& id) const {
-    if (gStyleClassId == TevClassId{}) {
-        TevClassId parsed{};
-        Zkad::ErrorStatus es = tevParseClassId(
-            tevLoadString(tevbResourceModule(), kStyleClassIdString), parsed);
-        if (es != Zkad::eOk) return es;
-        gStyleClassId = parsed;
-    }
-    id = gStyleClassId;
-    return Zkad::eOk;
+    return tevbCachedClassId(gStyleClassId, kStyleClassIdString, id);
 }
 
 TevbDbESpace* TevbDbESpaceStyle::createSampleObject() const {

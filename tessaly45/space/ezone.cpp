@@ -3,6 +3,7 @@
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
+#include "tessaly45/definitions/familysupport.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/space/espace.h"
 #include "tevbase/collection.h"
@@ -377,15 +378,7 @@ Zkad::ErrorStatus TevbDbEZone::dwgOutFields(ZkDbDwgFiler* filer) const {
 }
 
 Zkad::ErrorStatus TevbDbEZone::getClassID(TevClassId& id) const {
-    if (gZoneClassId == TevClassId{}) {
-        TevClassId parsed{};
-        Zkad::ErrorStatus es =
-            tevParseClassId(tevLoadString(tevbResourceModule(), kZoneClassIdString), parsed);
-        if (es != Zkad::eOk) return es;
-        gZoneClassId = parsed;
-    }
-    id = gZoneClassId;
-    return Zkad::eOk;
+    return tevbCachedClassId(gZoneClassId, kZoneClassIdString, id);
 }
 
 void TevbDbEZone::notifyRelated(ZkDbObject* object, int kind, int flag) {

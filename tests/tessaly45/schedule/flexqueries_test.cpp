@@ -159,3 +159,30 @@ TEST(FlexQueries, ComponentDescriptionsAndRegistries) {
     EXPECT_LT(at(specs, "TevbCompSpecPipeFlex"), at(specs, "TevbCompSpecPipe"));
     EXPECT_LT(at(specs, "TevbCompSpecPipeFlex"), static_cast<long>(specs.size()));
 }
+
+// The custom fittings' queries stand straight under the member query: no summed length or
+// abbreviation column of the multi-segment query; the pipe's adds only 1250; both hand ids from
+// 15000 to the catalog.
+TEST(FlexQueries, CustomFittingQueriesDeriveFromTheMemberQuery) {
+    TevbQueryTevbDbBldSrvMember members;
+    TevbQueryTevbDbDuctCustomFitting ducts;
+    TevbQueryTevbDbPipeCustomFitting pipes;
+    EXPECT_EQ(TevbQueryTevbDbDuctCustomFitting::desc()->myParent(),
+              TevbQueryTevbDbBldSrvMember::desc());
+    EXPECT_EQ(TevbQueryTevbDbPipeCustomFitting::desc()->myParent(),
+              TevbQueryTevbDbBldSrvMember::desc());
+    std::vector<int32_t> base = registeredIds(members), pipe = base;
+    pipe.push_back(1250);
+    EXPECT_EQ(registeredIds(ducts), base);
+    EXPECT_EQ(registeredIds(pipes), pipe);
+
+    TestDrawing d;
+    const ZkDbObjectId id = addRun<TevbDbDuctCustomFitting>(d, {2.0});
+    TevScheduleValue want, v;
+    const Zkad::ErrorStatus es = [&] {
+        ZkDbObjectPointer<ZkDbObject> obj(id, ZkDb::kForRead);
+        return members.getCatalogProperty(obj.object(), want, 601);
+    }();
+    EXPECT_EQ(ask(ducts, id, 15601, v), es);
+    EXPECT_EQ(v, want);
+}

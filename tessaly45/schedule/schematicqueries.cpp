@@ -1,0 +1,98 @@
+#include "tessaly45/schedule/schematicqueries.h"
+
+#include "tessaly45/geometry/curve.h"
+#include "zk/ge/curve3d.h"
+
+TEVB_DEFINE_QUERY(TevbQueryTevbDbSchematic, TevbQueryTevbDbBldSrvMember, TevbDbSchematic)
+TEVB_DEFINE_QUERY(TevbQueryTevbDbLabelCurve, TevbQueryTevbDbBldSrvMember, TevbDbLabelCurve)
+
+TEV_RX_DEFINE_FILED(TevbCompSpecSchematic, TevCompSpec, &TevbCompSpecSchematic::create)
+ZkRxObject* TevbCompSpecSchematic::create() {
+    return new TevbCompSpecSchematic;
+}
+TEV_RX_DEFINE_FILED(TevbCompSpecLabelCurve, TevCompSpec, &TevbCompSpecLabelCurve::create)
+ZkRxObject* TevbCompSpecLabelCurve::create() {
+    return new TevbCompSpecLabelCurve;
+}
+
+ZkDbObjectId TevbLabelCurveStyleIdReader::styleIdOf(const ZkDbObject* obj) {
+    const TevbDbLabelCurve* label = TevbDbLabelCurve::cast(obj);
+    return label ? label->getStyleId() : ZkDbObjectId();
+}
+
+namespace {
+
+constexpr int32_t kSchematicThreshold = 15000;
+
+} // namespace
+
+Zkad::ErrorStatus TevbQueryTevbDbSchematic::getPropertyValue(ZkDbObject* obj, int32_t id,
+                                                             TevScheduleValue& value) {
+    if (id >= kSchematicThreshold) return getCatalogProperty(obj, value, id - kSchematicThreshold);
+    switch (id) {
+    case 200:
+        return getSummedLength(obj, value);
+    case 201:
+        return getSystemText(obj, value);
+    case 202:
+        return getSecondText(obj, value);
+    case 203:
+        return getSystemAbbreviation(obj, value);
+    default:
+        return TevbQueryTevbDbBldSrvMember::getPropertyValue(obj, id, value);
+    }
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbSchematic::registerProperties() {
+    TevbQueryTevbDbBldSrvMember::registerProperties();
+    tevbRegisterNamed(*this, {{200, 667}, {201, 704}, {202, 643}, {203, 703}});
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbSchematic::getSummedLength(ZkDbObject* obj,
+                                                            TevScheduleValue& value) {
+    const TevbDbSchematic* line = TevbDbSchematic::cast(obj);
+    if (!line) return Zkad::eWrongObjectType;
+    // Each piece's curve over its whole interval; an empty piece adds nothing.
+    double length = 0.0;
+    for (int32_t i = 0; i < line->getPieceCount(); ++i)
+        if (std::unique_ptr<ZkGeCurve3d> curve = line->getPieceCurve(i))
+            length += tevbCurveLength(*curve);
+    value.setReal(length);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbSchematic::getSystemText(ZkDbObject* obj,
+                                                          TevScheduleValue& value) {
+    const TevbDbSchematic* line = TevbDbSchematic::cast(obj);
+    if (!line) return Zkad::eWrongObjectType;
+    std::string text;
+    line->getSystemName(text);
+    if (text.empty()) return getSystemName(obj, value);
+    value.setText(text);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbSchematic::getSecondText(ZkDbObject* obj,
+                                                          TevScheduleValue& value) {
+    const TevbDbSchematic* line = TevbDbSchematic::cast(obj);
+    if (!line) return Zkad::eWrongObjectType;
+    std::string text;
+    line->getAnnotationText(text);
+    value.setText(text);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbSchematic::getSystemAbbreviation(ZkDbObject* obj,
+                                                                  TevScheduleValue& value) {
+    return getFamilySystemAbbreviation(obj, TevbDbSchematic::desc(), value);
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbLabelCurve::getPropertyValue(ZkDbObject*, int32_t,
+                                                              TevScheduleValue&) {
+    return Zkad::eKeyNotFound;
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbLabelCurve::registerProperties() {
+    return TevQuery::registerProperties();
+}

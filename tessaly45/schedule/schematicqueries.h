@@ -1,0 +1,48 @@
+#pragma once
+
+#include "tessaly45/schedule/querysupport.h"
+#include "tessaly45/schematic/labelcurve.h"
+#include "tessaly45/schematic/labelcurvestyle.h"
+#include "tessaly45/schematic/schematic.h"
+#include "tessaly45/schematic/schematicstyle.h"
+#include "tevscheduledata/compdesc.h"
+
+// The schedule queries and component descriptions of schematic lines and label curves.
+
+// Schematic lines (TevbDbSchematic): threshold 15000. 200 the summed length of the pieces,
+// 201 the line's own system text (else the system names, 105), 202 its second text (the
+// annotation text), 203 the system's abbreviation. 46 for an object of another class.
+class TevbQueryTevbDbSchematic : public TevbQueryTevbDbBldSrvMember {
+    TEVB_QUERY_MEMBERS(TevbQueryTevbDbSchematic);
+    virtual Zkad::ErrorStatus getSummedLength(ZkDbObject* obj, TevScheduleValue& value);
+    virtual Zkad::ErrorStatus getSystemText(ZkDbObject* obj, TevScheduleValue& value);
+    virtual Zkad::ErrorStatus getSecondText(ZkDbObject* obj, TevScheduleValue& value);
+    virtual Zkad::ErrorStatus getSystemAbbreviation(ZkDbObject* obj, TevScheduleValue& value);
+};
+
+// Label curves carry no scheduled values of their own: every id answers 22 and sets nothing;
+// only the library's own properties (handle, object class) are registered.
+class TevbQueryTevbDbLabelCurve : public TevbQueryTevbDbBldSrvMember {
+    TEVB_QUERY_MEMBERS(TevbQueryTevbDbLabelCurve);
+};
+
+// The style id of a label curve, for its component description.
+struct TevbLabelCurveStyleIdReader {
+    static ZkDbObjectId styleIdOf(const ZkDbObject* obj);
+};
+
+// The component descriptions of schematic lines (member style id) and label curves.
+class TevbCompSpecSchematic
+    : public TevCompSpecOf<TevbDbSchematic, TevbDbSchematicStyle, TevbMemberStyleIdReader> {
+    TEV_RX_DECLARE_MEMBERS(TevbCompSpecSchematic);
+
+public:
+    static ZkRxObject* create();
+};
+class TevbCompSpecLabelCurve
+    : public TevCompSpecOf<TevbDbLabelCurve, TevbDbLabelCurveStyle, TevbLabelCurveStyleIdReader> {
+    TEV_RX_DECLARE_MEMBERS(TevbCompSpecLabelCurve);
+
+public:
+    static ZkRxObject* create();
+};
