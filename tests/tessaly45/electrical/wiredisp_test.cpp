@@ -1,9 +1,9 @@
 #include "tessaly45/electrical/wiredisp.h"
 
 #include "tessaly45/electrical/wire.h"
+#include "tessaly45/electrical/wirecleanupstyles.h"
 #include "tessaly45/electrical/wirestyle.h"
 #include "tessaly45/geometry/symbolblocks.h"
-#include "tessaly45/graph/graphfixture.h"
 #include "tessaly45/run/customblock.h"
 #include "tevbase/curvetools.h"
 #include "tevbase/geo.h"
@@ -19,23 +19,6 @@
 #include <cmath>
 
 namespace {
-
-// Connectors of styled members join the default collection and wire clean-up.
-class CleanupConnectivity : public GraphTestStyles {
-public:
-    bool styleMayConnect(const ZkDbObjectId& styleId, const std::string&,
-                         const TevbConnectionComponentMember&,
-                         const TevbConnectionComponentMember&) const override {
-        return !styleId.isNull();
-    }
-    Zkad::ErrorStatus getRuleSetNames(const ZkDbObjectId& styleId,
-                                      std::vector<std::string>& names) const override {
-        if (styleId.isNull()) return Zkad::eNullObjectId;
-        names.push_back(TevbRgGraphManager::defaultCollectionName());
-        names.push_back(kTevbWireCleanupName);
-        return Zkad::eOk;
-    }
-};
 
 struct StyleSpec {
     int32_t mode = 0;
@@ -117,7 +100,7 @@ protected:
         }
         return recorder.primitives();
     }
-    CleanupConnectivity cleanup;
+    WireCleanupStyles cleanup;
     int styles_ = 0;
 };
 

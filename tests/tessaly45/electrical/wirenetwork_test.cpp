@@ -1,4 +1,4 @@
-#include "tessaly45/graph/graphfixture.h"
+#include "tessaly45/electrical/wirecleanupstyles.h"
 
 #include "tessaly45/electrical/circuit.h"
 #include "tessaly45/electrical/circuitvalues.h"
@@ -539,23 +539,6 @@ TEST_F(WireNetworkTest, OlderWiresPutTheirDevicesIntoCircuitsOfTheOldNamesEachMa
 
 namespace {
 
-// Connector styles whose connectors join the default collection and wire clean-up.
-class CleanupStyles : public GraphTestStyles {
-public:
-    bool styleMayConnect(const ZkDbObjectId& styleId, const std::string&,
-                         const TevbConnectionComponentMember&,
-                         const TevbConnectionComponentMember&) const override {
-        return !styleId.isNull();
-    }
-    Zkad::ErrorStatus getRuleSetNames(const ZkDbObjectId& styleId,
-                                      std::vector<std::string>& names) const override {
-        if (styleId.isNull()) return Zkad::eNullObjectId;
-        names.push_back(TevbRgGraphManager::defaultCollectionName());
-        names.push_back(kTevbWireCleanupName);
-        return Zkad::eOk;
-    }
-};
-
 class WireCleanupTest : public WireNetworkTest {
 protected:
     void SetUp() override {
@@ -595,7 +578,7 @@ protected:
         ZkDbObjectPointer<TevbDbWire> n(neighbour, ZkDb::kForRead);
         return n->graphicsChangeCount() != before;
     }
-    CleanupStyles cleanup;
+    WireCleanupStyles cleanup;
     int wireStyles_ = 0;
 };
 

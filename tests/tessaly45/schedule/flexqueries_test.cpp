@@ -4,6 +4,7 @@
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/frame/registration.h"
 #include "tessaly45/schedule/familyqueries.h"
+#include "tessaly45/schedule/querytesting.h"
 #include "tessaly45/run/runs.h"
 #include "tevscheduledata/registries.h"
 #include "zk/db/database.h"
@@ -33,20 +34,6 @@ template <class Run> ZkDbObjectId addRun(TestDrawing& d, std::initializer_list<d
     return d.appendToModelSpace(run);
 }
 
-Zkad::ErrorStatus ask(TevQuery& query, const ZkDbObjectId& id, int32_t property,
-                      TevScheduleValue& value) {
-    ZkDbObjectPointer<ZkDbObject> obj(id, ZkDb::kForRead);
-    EXPECT_TRUE(obj);
-    return query.getPropertyValue(obj.object(), property, value);
-}
-
-std::vector<int32_t> registeredIds(TevQuery& query) {
-    query.registerProperties();
-    std::vector<int32_t> ids;
-    for (const TevQueryProperty& p : query.properties()) ids.push_back(p.id);
-    return ids;
-}
-
 } // namespace
 
 // 3000 sums the swept segments' lengths; 3001 is the system names, 3002 the abbreviation; an
@@ -65,20 +52,20 @@ TEST(FlexQueries, SummedLengthAndSystemOfFlexibleRuns) {
         double length;
     } lengths[] = {{&ducts, duct, 6.0}, {&pipes, pipe, 4.5}, {&pipes, empty, 0.0}};
     for (const auto& c : lengths) {
-        EXPECT_EQ(ask(*c.query, c.id, 3000, v), Zkad::eOk);
+        EXPECT_EQ(askQuery(*c.query, c.id, 3000, v), Zkad::eOk);
         EXPECT_EQ(v.kind(), TevScheduleValue::kReal);
         EXPECT_NEAR(v.real(), c.length, 1e-9);
     }
     // The system names through the multi-segment's own getter: the same as the member query's.
     TevbQueryTevbDbBldSrvMember members;
     TevScheduleValue want;
-    ASSERT_EQ(ask(members, duct, 105, want), Zkad::eOk);
-    EXPECT_EQ(ask(ducts, duct, 3001, v), Zkad::eOk);
+    ASSERT_EQ(askQuery(members, duct, 105, want), Zkad::eOk);
+    EXPECT_EQ(askQuery(ducts, duct, 3001, v), Zkad::eOk);
     EXPECT_EQ(v, want);
     EXPECT_EQ(v.kind(), TevScheduleValue::kText);
-    EXPECT_EQ(ask(ducts, duct, 105, v), Zkad::eOk);
+    EXPECT_EQ(askQuery(ducts, duct, 105, v), Zkad::eOk);
     EXPECT_EQ(v, want);
-    EXPECT_EQ(ask(ducts, duct, 3002, v), Zkad::eOk);
+    EXPECT_EQ(askQuery(ducts, duct, 3002, v), Zkad::eOk);
     EXPECT_EQ(v.kind(), TevScheduleValue::kText);
 
     // Another member: 46 for the multi-segment getters, the library's answer elsewhere.
@@ -86,9 +73,9 @@ TEST(FlexQueries, SummedLengthAndSystemOfFlexibleRuns) {
     other->setDatabaseDefaults(d.get());
     const ZkDbObjectId run = d.appendToModelSpace(other);
     for (int32_t id : {3000, 3001, 3002, 105})
-        EXPECT_EQ(ask(ducts, run, id, v), Zkad::eWrongObjectType) << id;
+        EXPECT_EQ(askQuery(ducts, run, id, v), Zkad::eWrongObjectType) << id;
     TevbQueryTevbDbSegment segments;
-    ASSERT_EQ(ask(segments, run, 105, want), Zkad::eOk) << "the member query takes any member";
+    ASSERT_EQ(askQuery(segments, run, 105, want), Zkad::eOk) << "the member query takes any member";
 }
 
 // Registration: the member query's ids, then 3000, 3002, then 3001 (and the pipe's catalog
@@ -119,10 +106,10 @@ TEST(FlexQueries, RegistrationAndThresholds) {
         return members.getCatalogProperty(obj.object(), want, 601);
     }();
     for (int32_t asked : {20601, 15601}) {
-        EXPECT_EQ(ask(pipes, id, asked, v), es) << asked;
+        EXPECT_EQ(askQuery(pipes, id, asked, v), es) << asked;
         EXPECT_EQ(v, want) << asked;
     }
-    EXPECT_EQ(ask(chains, id, 15601, v), es);
+    EXPECT_EQ(askQuery(chains, id, 15601, v), es);
 }
 
 // The descriptions collect the run and its style; another run only itself. Both queries and
@@ -183,6 +170,6 @@ TEST(FlexQueries, CustomFittingQueriesDeriveFromTheMemberQuery) {
         ZkDbObjectPointer<ZkDbObject> obj(id, ZkDb::kForRead);
         return members.getCatalogProperty(obj.object(), want, 601);
     }();
-    EXPECT_EQ(ask(ducts, id, 15601, v), es);
+    EXPECT_EQ(askQuery(ducts, id, 15601, v), es);
     EXPECT_EQ(v, want);
 }

@@ -3,6 +3,7 @@
 #include "support/drawing.h"
 #include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/definitions/partcatalogdata.h"
+#include "tessaly45/schedule/querytesting.h"
 #include "zk/db/database.h"
 
 #include <gtest/gtest.h>
@@ -36,14 +37,6 @@ public:
         return Zkad::eOk;
     }
 };
-
-std::vector<int32_t> registeredIds(TevQuery& q) {
-    q.registerProperties();
-    std::vector<int32_t> ids;
-    for (const TevQueryProperty& p : q.properties())
-        ids.push_back(p.id);
-    return ids;
-}
 
 } // namespace
 

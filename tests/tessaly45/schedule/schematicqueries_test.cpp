@@ -2,6 +2,7 @@
 
 #include "support/drawing.h"
 #include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/schedule/querytesting.h"
 #include "tevscheduledata/registries.h"
 #include "zk/db/database.h"
 #include "zk/db/line.h"
@@ -32,18 +33,13 @@ struct SchematicQueryTest : ::testing::Test {
                          const ZkDbObjectId& style = ZkDbObjectId(),
                          const ZkDbObjectId& system = ZkDbObjectId()) {
         auto* line = new TevbDbSchematic;
-        for (auto& c : curves) EXPECT_EQ(line->appendPieceCurve(c, ZkGeVector3d::kZAxis), Zkad::eOk);
+        for (auto& c : curves)
+            EXPECT_EQ(line->appendPieceCurve(c, ZkGeVector3d::kZAxis), Zkad::eOk);
         EXPECT_EQ(line->setSystemName(systemText), Zkad::eOk);
         EXPECT_EQ(line->setAnnotationText(annotation), Zkad::eOk);
         line->setStyleId(style);
         line->setSystemId(system);
         return d.appendToModelSpace(line);
-    }
-    Zkad::ErrorStatus ask(TevQuery& query, const ZkDbObjectId& id, int32_t property,
-                          TevScheduleValue& value) {
-        ZkDbObjectPointer<ZkDbObject> obj(id, ZkDb::kForRead);
-        EXPECT_TRUE(obj);
-        return query.getPropertyValue(obj.object(), property, value);
     }
 };
 
@@ -69,13 +65,6 @@ std::vector<std::unique_ptr<ZkGeCurve3d>> curves(std::unique_ptr<ZkGeCurve3d> a,
     return out;
 }
 
-std::vector<int32_t> registeredIds(TevQuery& query) {
-    query.registerProperties();
-    std::vector<int32_t> ids;
-    for (const TevQueryProperty& p : query.properties()) ids.push_back(p.id);
-    return ids;
-}
-
 } // namespace
 
 // 200 sums the pieces' lengths (a line and an arc alike); a line without pieces answers 0.0.
@@ -91,7 +80,7 @@ TEST_F(SchematicQueryTest, SummedLengthOfThePieces) {
     };
     for (const auto& c : cases) {
         TevScheduleValue v;
-        EXPECT_EQ(ask(query, c.line, 200, v), Zkad::eOk);
+        EXPECT_EQ(askQuery(query, c.line, 200, v), Zkad::eOk);
         EXPECT_EQ(v.kind(), TevScheduleValue::kReal);
         EXPECT_NEAR(v.real(), c.length, 1e-9);
     }
@@ -108,7 +97,7 @@ TEST_F(SchematicQueryTest, TextsAndSystemAbbreviation) {
     const ZkDbObjectId bare = addLine(curves(segment(0, 1)));
 
     TevScheduleValue names;
-    ASSERT_EQ(ask(query, plain, 105, names), Zkad::eOk);
+    ASSERT_EQ(askQuery(query, plain, 105, names), Zkad::eOk);
     EXPECT_EQ(names.text(), "Hot Water");
     const struct {
         ZkDbObjectId object;
@@ -126,7 +115,7 @@ TEST_F(SchematicQueryTest, TextsAndSystemAbbreviation) {
     };
     for (const auto& c : cases) {
         TevScheduleValue v;
-        EXPECT_EQ(ask(query, c.object, c.id, v), Zkad::eOk) << c.id;
+        EXPECT_EQ(askQuery(query, c.object, c.id, v), Zkad::eOk) << c.id;
         EXPECT_EQ(v.kind(), c.kind) << c.id;
         if (c.kind == TevScheduleValue::kText) {
             EXPECT_EQ(v.text(), c.text) << c.id;
@@ -137,7 +126,7 @@ TEST_F(SchematicQueryTest, TextsAndSystemAbbreviation) {
     for (int32_t id : {200, 201, 202, 203}) {
         TevScheduleValue v;
         v.setInteger(7);
-        EXPECT_EQ(ask(query, other, id, v), Zkad::eWrongObjectType) << id;
+        EXPECT_EQ(askQuery(query, other, id, v), Zkad::eWrongObjectType) << id;
         EXPECT_EQ(v.integer(), 7) << id;
     }
 }
@@ -159,7 +148,7 @@ TEST_F(SchematicQueryTest, RegistrationAndCatalogThreshold) {
         ZkDbObjectPointer<ZkDbObject> obj(line, ZkDb::kForRead);
         es = members.getCatalogProperty(obj.object(), want801, 801);
     }
-    EXPECT_EQ(ask(query, line, 15801, v), es);
+    EXPECT_EQ(askQuery(query, line, 15801, v), es);
     EXPECT_EQ(v, want801);
 }
 
@@ -175,7 +164,7 @@ TEST_F(SchematicQueryTest, LabelCurveQueryAnswersNothing) {
     for (int32_t id : {0, 1, 105, 200, 15801, 20000}) {
         TevScheduleValue v;
         v.setText("kept");
-        EXPECT_EQ(ask(query, label, id, v), Zkad::eKeyNotFound) << id;
+        EXPECT_EQ(askQuery(query, label, id, v), Zkad::eKeyNotFound) << id;
         EXPECT_EQ(v.text(), "kept") << id;
     }
 }

@@ -4,6 +4,7 @@
 #include "tessaly45/frame/registration.h"
 #include "tessaly45/space/ezone.h"
 #include "tessaly45/space/locationfinders.h"
+#include "tessaly45/schedule/querytesting.h"
 #include "tevbase/drawingsetup.h"
 #include "tevbase/units.h"
 #include "tevscheduledata/registries.h"
@@ -44,16 +45,9 @@ protected:
         for (const ZkDbObjectId& m : members) EXPECT_EQ(zone->addMember(m), Zkad::eOk);
         return id;
     }
-    // The answer of a query for an object.
-    Zkad::ErrorStatus ask(TevQuery& query, const ZkDbObjectId& id, int32_t property,
-                          TevScheduleValue& value) {
-        ZkDbObjectPointer<ZkDbObject> obj(id, ZkDb::kForRead);
-        EXPECT_TRUE(obj);
-        return query.getPropertyValue(obj.object(), property, value);
-    }
     double real(TevQuery& query, const ZkDbObjectId& id, int32_t property) {
         TevScheduleValue v;
-        EXPECT_EQ(ask(query, id, property, v), Zkad::eOk) << property;
+        EXPECT_EQ(askQuery(query, id, property, v), Zkad::eOk) << property;
         EXPECT_EQ(v.kind(), TevScheduleValue::kReal) << property;
         return v.real();
     }
@@ -144,7 +138,7 @@ TEST_F(SpaceQueryTest, DispatchByIdAndObject) {
     };
     for (const Case& c : cases) {
         TevScheduleValue v;
-        EXPECT_EQ(ask(*c.query, c.id, c.property, v), c.status) << c.property;
+        EXPECT_EQ(askQuery(*c.query, c.id, c.property, v), c.status) << c.property;
         if (c.status == Zkad::eOk) {
             EXPECT_EQ(v.display(), c.text) << c.property;
         }
@@ -157,7 +151,8 @@ TEST_F(SpaceQueryTest, DispatchByIdAndObject) {
           {&zones, zone, 526},
           {&zones, zone, TevQuery::kObjectClassProperty}}) {
         TevScheduleValue got, want;
-        EXPECT_EQ(ask(*query, id, property, got), ask(library, id, property, want)) << property;
+        EXPECT_EQ(askQuery(*query, id, property, got), askQuery(library, id, property, want))
+            << property;
         EXPECT_EQ(got, want) << property;
     }
 }
@@ -166,7 +161,7 @@ TEST_F(SpaceQueryTest, DispatchByIdAndObject) {
 TEST_F(SpaceQueryTest, AnEmptyZone) {
     const ZkDbObjectId zone = addZone({});
     TevScheduleValue v;
-    EXPECT_EQ(ask(zones, zone, 500, v), Zkad::eOk);
+    EXPECT_EQ(askQuery(zones, zone, 500, v), Zkad::eOk);
     EXPECT_EQ(v.kind(), TevScheduleValue::kInteger);
     EXPECT_EQ(v.integer(), 0);
     EXPECT_DOUBLE_EQ(real(zones, zone, 501), 0.0);
