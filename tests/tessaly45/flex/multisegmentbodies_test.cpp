@@ -462,5 +462,9 @@ TEST(TevbMultiSegmentBodies, AnArcWhoseSweepFailsIsBuiltFromStraightPieces) {
         ASSERT_EQ(body.getBoundingBox(box), Zkad::eOk);
         EXPECT_NEAR(box.getMinPoint().z, 7.0 - c.radius, 1e-3);
         EXPECT_NEAR(box.getMaxPoint().x, 5.0 + c.radius, 0.05);
+        // The pieces run forward along the end tangents: nothing reaches back past the arc's
+        // start face (x = 0) or beyond its end face (y = 5).
+        EXPECT_NEAR(box.getMinPoint().x, 0.0, 1e-3);
+        EXPECT_NEAR(box.getMaxPoint().y, 5.0, 1e-3);
     }
 }
