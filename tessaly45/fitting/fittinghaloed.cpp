@@ -108,13 +108,7 @@ bool TevbImpFitting::isPlanCacheEnabled() const {
 }
 
 bool TevbImpFitting::refreshPlanCacheCounter(const ZkGeMatrix3d& blockXform) {
-    if (planCacheCounter_ <= 0 || isIdentity(blockXform)) return false;
-    std::vector<TevObjectPath> paths;
-    if (!tevbRunHaloRoutines().blockReferencePaths(ownerId(), paths) || paths.empty()) return false;
-    const auto count = static_cast<int32_t>(paths.size());
-    const bool changedToOne = count == 1 && planCacheCounter_ != 1;
-    planCacheCounter_ = count;
-    return changedToOne;
+    return tevbRecountBlockReferencePaths(ownerId(), blockXform, planCacheCounter_);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -424,27 +418,19 @@ std::unique_ptr<ZkGeCurve3d> TevbImpFitting::getPlacedCurveInUse(int32_t index) 
 
 void TevbImpFitting::updatePlanCache(const ZkGeVector3d& viewDirection, const TevObjectPath& path,
                                      bool remove) {
-    const TevbRunHaloRoutines& routines = tevbRunHaloRoutines();
     const bool plan = viewDirection.isEqualTo(ZkGeVector3d::kZAxis) &&
                       !tevbServiceMode(&TevbServiceState::openingDrawing);
     if (plan && !tevbServiceMode(&TevbServiceState::planCacheInUse) && !remove) {
         const bool throughPath = planCacheCounter_ != 0 && path.hasContainers();
         ZkGeMatrix3d xform = ZkGeMatrix3d::kIdentity;
         if (throughPath && path.getTransform(xform) != Zkad::eOk) xform = ZkGeMatrix3d::kIdentity;
-        std::vector<TevObjectPath> neighbours;
-        routines.findNeighbours(neighbours, ownerId(), viewDirection, xform);
-        neighbours.push_back(path.leaf.isNull() ? TevObjectPath(ownerId()) : path);
-        routines.addPendingPaths(neighbours);
-        std::sort(neighbours.begin(), neighbours.end());
-        dependents_[path] = std::move(neighbours);
+        std::vector<TevObjectPath>& kept = tevbRecordDependentPaths(
+            dependents_, path, ownerId(), viewDirection, xform,
+            path.leaf.isNull() ? TevObjectPath(ownerId()) : path);
+        std::sort(kept.begin(), kept.end());
         return;
     }
-    if (!remove) return;
-    auto it = dependents_.find(path);
-    if (it == dependents_.end()) return;
-    std::vector<TevObjectPath> paths = std::move(it->second);
-    dependents_.erase(it);
-    if (!paths.empty()) routines.addPendingPaths(paths);
+    if (remove) tevbReleaseDependentPaths(dependents_, path);
 }
 
 void TevbImpFitting::updateDependents() {
@@ -464,11 +450,7 @@ void TevbImpFitting::notifyDependents() {
     std::vector<TevObjectPath> nested;
     for (const TevObjectPath& p : it->second)
         if (p.hasContainers()) nested.push_back(p);
-    if (nested.empty()) return;
-    if (tevbServiceMode(&TevbServiceState::planCacheInUse))
-        tevbRunHaloRoutines().addPendingPaths(nested);
-    else if (tevbServiceMode(&TevbServiceState::openingDrawing))
-        tevbRunHaloRoutines().touchXrefBlockReferences(nested, ZkGeVector3d::kZAxis);
+    tevbPushDependentPaths(nested, ZkGeVector3d::kZAxis);
 }
 
 // ---------------------------------------------------------------------------------------------

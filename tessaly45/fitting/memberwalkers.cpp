@@ -3,9 +3,11 @@
 #include "tessaly45/fitting/fitting.h"
 #include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/geometry/bodydraw.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/memberbodies.h"
 #include "tessaly45/geometry/sweepbody.h"
+#include "tessaly45/member/memberdraw.h"
 #include "tessaly45/run/runwalkers.h"
 #include "tessaly45/run/segment.h"
 #include "tevmodeler/body.h"
@@ -129,6 +131,16 @@ TevbMemberBodyCalls fittingCalls() {
     calls.outerThickness = &fittingShell;
     calls.facetBody = &memberFacetBody;
     return calls;
+}
+
+// A fitting cuts its whole facet body out of the object it depends on through the second
+// dependents query, unless the object is its own fitting definition.
+Zkad::ErrorStatus fittingDependentBody(const ZkDbObject* dependent, const ZkDbObject* object,
+                                       Facetmodeler::Body& body) {
+    const auto* fitting = TevbDbFitting::cast(dependent);
+    if (fitting && object && fitting->getFittingDefId() == object->objectId())
+        return Zkad::eNotApplicable;
+    return tevbMemberDependentBody(dependent, object, body);
 }
 
 } // namespace
@@ -263,9 +275,16 @@ Zkad::ErrorStatus tevbAddRunBodies(TevbAcisBody& target, int endFilter, const Te
 void tevbInstallRunAndFittingBodyCalls() {
     tevbRegisterMemberBodyCalls(runCalls());
     tevbRegisterMemberBodyCalls(fittingCalls());
+    // Dependent runs are cut out of either query's body, fittings out of the second one's.
+    tevbRegisterDependentBodyBuilder(TevbDbFitting::desc(), &fittingDependentBody, true);
+    for (bool second : {false, true})
+        tevbRegisterDependentBodyBuilder(TevbDbSegment::desc(), &tevbMemberDependentBody, second);
 }
 
 void tevbUninstallRunAndFittingBodyCalls() {
     tevbUnregisterMemberBodyCalls(&TevbDbSegment::desc);
     tevbUnregisterMemberBodyCalls(&TevbDbFitting::desc);
+    tevbRegisterDependentBodyBuilder(TevbDbFitting::desc(), nullptr, true);
+    for (bool second : {false, true})
+        tevbRegisterDependentBodyBuilder(TevbDbSegment::desc(), nullptr, second);
 }

@@ -276,6 +276,24 @@ public:
     void enablePlanCache() override;
     bool isPlanCacheEnabled() override;
     void resetHaloView19();
+    // The neighbours whose plan graphics take the member into account, along +Z and not while
+    // a drawing is being opened. flag 0: without plan caches in use, the neighbours seen
+    // through path (placed by its transform when the member is seen through block references)
+    // and path itself (the member's own path when path is empty) go to the services' pending
+    // paths and are kept under path (the empty path for the member seen directly). flag set:
+    // the kept list of path goes to the pending paths and is forgotten.
+    void updatePlanCache(const ZkGeVector3d& viewDirection, TevObjectPath path,
+                         int flag) override;
+    // Along +Z, with plan caches in use and no drawing being opened: when a plan-cache cell is
+    // stale, the block-reference paths that show the member go to the pending paths.
+    void updateNestedDisplays(const ZkGeVector3d& viewDirection, const TevObjectPath& path);
+    // The kept paths whose objects are valid go to the pending paths (plan caches in use), or
+    // while a drawing is being opened the external-reference block references that show them
+    // are regenerated.
+    void refreshNestedDisplays();
+    const std::map<TevObjectPath, std::vector<TevObjectPath>>& nestedDisplayPaths() const {
+        return nestedDisplayPaths_;
+    }
     // The pattern the flexible pattern (kind 4) lays and its spacing; -1 for none.
     virtual int32_t haloedPattern(double& spacing) const;
     // Draws the visible (visible clear) or hidden lines of a kind. 3 for a null context, else
@@ -395,7 +413,8 @@ private:
 // Registers the multi-segment members with the member walks (geometry/memberbodies.h) as the
 // chain family: their plain and list bodies, joins, insulation and facet bodies, and as
 // dependents cut out of another object's facet body (geometry/bodydraw.h, either query: their
-// whole facet body); and forgets them again (multisegmentbodies.cpp).
+// whole facet body), and a smooth chain's samples as its curve in the label gaps
+// (member/labelgaps.h); and forgets them again (multisegmentbodies.cpp).
 void tevbInstallChainBodyCalls();
 void tevbUninstallChainBodyCalls();
 

@@ -6,6 +6,7 @@
 #include "tessaly45/flex/multisegment.h"
 
 #include "tessaly45/base/frameaccess.h"
+#include "tessaly45/flex/flexruns.h"
 #include "tessaly45/flex/multisegmentstyle.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/bodydraw.h"
@@ -14,6 +15,8 @@
 #include "tessaly45/geometry/memberbodies.h"
 #include "tessaly45/geometry/storage.h"
 #include "tessaly45/geometry/sweepbody.h"
+#include "tessaly45/member/labelgaps.h"
+#include "tessaly45/member/memberdraw.h"
 #include "tevbase/curvetools.h"
 #include "tevbase/profile.h"
 #include "tevdisplay/drawcontext.h"
@@ -879,12 +882,86 @@ Zkad::ErrorStatus chainFacetBody(ZkDbObject& member, int type, Facetmodeler::Bod
     return imp->getFacetBody(body, type);
 }
 
-// A chain that depends on another object is cut out of that object's facet body whole (body
-// type 0); a chain whose body cannot be built cuts nothing.
-Zkad::ErrorStatus chainDependentBody(const ZkDbObject* dependent, const ZkDbObject* object,
-                                     Facetmodeler::Body& body) {
-    if (!dependent || dependent == object) return Zkad::eNotApplicable;
-    return chainFacetBody(const_cast<ZkDbObject&>(*dependent), 0, body);
+
+// A chain on a smooth path stands in the label gaps as the polyline of its samples.
+bool chainSmoothSamples(TevbDbBuildingServiceMember* member, const ZkGeVector3d& view,
+                        std::vector<ZkGePoint3d>& points) {
+    auto* chain = TevbDbMultiSegment::cast(member);
+    const TevbImpMultiSegment* imp = chain ? chain->getImpForRead() : nullptr;
+    if (!imp || !imp->isSmoothPath()) return false;
+    points.clear();
+    if (imp->getSamplePolyline(points, view, ZkGeMatrix3d::kIdentity) != Zkad::eOk)
+        points.clear();
+    return true;
+}
+
+const TevbLabelGapSmoothPaths kChainSmoothPaths{&chainSmoothSamples};
+
+// A straight piece of an arc's sweep: the sweep with a line from a to b for its path, the
+// sweep's own normal kept.
+std::unique_ptr<TevbGeCurveSweep> straightPiece(const TevbGeCurveSweep& sweep,
+                                                const ZkGePoint3d& a, const ZkGePoint3d& b) {
+    auto piece = std::make_unique<TevbGeCurveSweep>();
+    if (piece->copyFrom(&sweep) != Zkad::eOk) return nullptr;
+    std::unique_ptr<ZkGeCurve3d> line = std::make_unique<ZkGeLineSeg3d>(a, b);
+    if (piece->setPathFromCurve(line, sweep.getNormal()) != Zkad::eOk) return nullptr;
+    return piece;
+}
+
+// An arc whose sweep failed, built again as a temporary flexible duct of straight pieces
+// through the arc's samples (at the drawing's chord tolerance). The first and the last piece
+// run along the arc's end tangents for 0.3 of the first and the last chord, so that the ends
+// keep the arc's end faces. The duct's solid (its insulation or lining for an offset) is then
+// handed to the target as the kind says. eNotApplicable for fewer than three samples.
+Zkad::ErrorStatus arcFromStraightPieces(void* target, int kind, ZkDbDatabase* db,
+                                        const TevbGeCurveSweep& sweep,
+                                        const ZkGeMatrix3d& transform, double offset) {
+    const std::unique_ptr<ZkGeCurve3d> arc = sweep.makeGeCurve();
+    if (!arc) return Zkad::eNotApplicable;
+    ZkGeInterval range;
+    arc->getInterval(range);
+    std::vector<ZkGePoint3d> p;
+    std::vector<double> params;
+    arc->getSamplePoints(range.lowerBound(), range.upperBound(), tevbSkinChordTolerance(db), p,
+                         params);
+    const size_t n = p.size();
+    if (n < 3) return Zkad::eNotApplicable;
+    const ZkGeVector3d t0 = arc->firstDeriv(range.lowerBound());
+    const ZkGeVector3d tn = arc->firstDeriv(range.upperBound());
+    if (t0.isZeroLength() || tn.isZeroLength()) return Zkad::eNotApplicable;
+    const ZkGePoint3d e0 = p[0] + t0.normal() * (0.3 * p[0].distanceTo(p[1]));
+    const ZkGePoint3d e1 = p[n - 1] - tn.normal() * (0.3 * p[n - 1].distanceTo(p[n - 2]));
+
+    auto duct = std::make_unique<TevbDbDuctFlex>();
+    TevbImpMultiSegment* imp = duct->getImpForWrite();
+    if (!imp) return Zkad::eInvalidInput;
+    // The drawing's defaults give the duct its style (its insulation and lining need one).
+    if (db) duct->setDatabaseDefaults(db);
+    if (offset < -kSmall) imp->setLiningThickness(-offset);
+    if (offset > kSmall) imp->setInsulationThickness(offset);
+    std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>> ends{{p[0], e0}, {e0, p[1]}};
+    for (size_t i = 2; i + 1 < n; ++i)
+        ends.emplace_back(p[i - 1], p[i]);
+    ends.emplace_back(p[n - 2], e1);
+    ends.emplace_back(e1, p[n - 1]);
+    for (size_t k = 0; k < ends.size(); ++k) {
+        std::unique_ptr<TevbGeCurveSweep> piece = straightPiece(sweep, ends[k].first, ends[k].second);
+        if (!piece) return Zkad::eInvalidInput;
+        if (k == 0) piece->setStartCut(false);
+        if (k + 1 == ends.size()) piece->setEndCut(false);
+        const Zkad::ErrorStatus es = duct->appendSegment(std::move(piece));
+        if (es != Zkad::eOk) return es;
+    }
+    Zkad::ErrorStatus es = duct->updateJointCuts();
+    if (es != Zkad::eOk) return es;
+    auto solid = std::make_unique<TevbAcisBody>();
+    es = offset < -kSmall  ? imp->getSolidLiningBody(*solid)
+         : offset > kSmall ? imp->getSolidInsulationBody(*solid)
+                           : imp->getSolid(*solid);
+    if (es == Zkad::eOk && solid->isNull()) es = Zkad::eInvalidInput;
+    if (es == Zkad::eOk) es = solid->transformBy(transform);
+    if (es != Zkad::eOk) return es;
+    return tevbDeliverSweepSolid(target, kind, std::move(solid));
 }
 
 } // namespace
@@ -901,11 +978,16 @@ void tevbInstallChainBodyCalls() {
     calls.facetBody = &chainFacetBody;
     tevbRegisterMemberBodyCalls(calls);
     for (bool second : {false, true})
-        tevbRegisterDependentBodyBuilder(TevbDbMultiSegment::desc(), &chainDependentBody, second);
+        tevbRegisterDependentBodyBuilder(TevbDbMultiSegment::desc(), &tevbMemberDependentBody,
+                                         second);
+    tevbSetLabelGapSmoothPaths(&kChainSmoothPaths);
+    tevbSetArcPiecesBuilder(&arcFromStraightPieces);
 }
 
 void tevbUninstallChainBodyCalls() {
     tevbUnregisterMemberBodyCalls(&TevbDbMultiSegment::desc);
     for (bool second : {false, true})
         tevbRegisterDependentBodyBuilder(TevbDbMultiSegment::desc(), nullptr, second);
+    tevbSetLabelGapSmoothPaths(nullptr);
+    tevbSetArcPiecesBuilder(nullptr);
 }

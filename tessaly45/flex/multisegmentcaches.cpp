@@ -12,6 +12,7 @@
 #include "tessaly45/geometry/haloedcurves.h"
 #include "tessaly45/geometry/haloedlines.h"
 #include "tessaly45/geometry/storage.h"
+#include "tessaly45/member/haloroutines.h"
 #include "tevbase/profile.h"
 #include "tevdisplay/display.h"
 #include "tevdisplay/drawcontext.h"
@@ -162,6 +163,7 @@ TevbHaloedLines* TevbImpMultiSegment::getHaloedLines(const ZkGeVector3d& view, b
     bool plan = isPlanView(view);
     // Shown through several block references the member keeps no plan graphics of its own:
     // one set of lines cannot serve them all.
+    tevbRecountBlockReferencePaths(ownerId(), m, planCacheState_);
     if (planCacheState_ > 1) {
         for (int code : {21, 22, 23, 24, 25})
             cell(haloedCellOf(code)).invalidate();
@@ -279,6 +281,7 @@ TevbHaloedLines* TevbImpMultiSegment::getNestedHaloedLines(TevDrawContext* conte
     fromCache = false;
     if (view.isZeroLength()) return nullptr;
     bool plan = isPlanView(view);
+    tevbRecountBlockReferencePaths(ownerId(), m, planCacheState_);
     if (planCacheState_ > 1) {
         resetPlanCacheCells();
         plan = false;
@@ -332,11 +335,58 @@ TevbHaloedLines* TevbImpMultiSegment::getNestedHaloedLines(TevDrawContext* conte
         lines->setTransientContext(nullptr);
     }
     graphicsChanged_ = false;
+    if (extentsStale_) refreshNestedDisplays();
     if (index >= 0 && tevbStoreHaloedLines(cell(index), key, lines.get())) {
         fromCache = true;
         return lines.release();
     }
     return lines.release();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The displays that show the member
+
+void TevbImpMultiSegment::updatePlanCache(const ZkGeVector3d& viewDirection, TevObjectPath path,
+                                          int flag) {
+    if (!viewDirection.isEqualTo(ZkGeVector3d::kZAxis) ||
+        tevbServiceMode(&TevbServiceState::openingDrawing))
+        return;
+    const bool throughPath = path.hasContainers();
+    const TevObjectPath key = throughPath ? path : TevObjectPath();
+    if (flag != 0) {
+        tevbReleaseDependentPaths(nestedDisplayPaths_, key);
+        return;
+    }
+    if (tevbServiceMode(&TevbServiceState::planCacheInUse)) return;
+    ZkGeMatrix3d xform = ZkGeMatrix3d::kIdentity;
+    if (planCacheState_ != 0 && throughPath && path.getTransform(xform) != Zkad::eOk)
+        xform = ZkGeMatrix3d::kIdentity;
+    tevbRecordDependentPaths(nestedDisplayPaths_, key, ownerId(), viewDirection, xform,
+                             path.leaf.isNull() ? TevObjectPath(ownerId()) : path);
+}
+
+void TevbImpMultiSegment::updateNestedDisplays(const ZkGeVector3d& viewDirection,
+                                               const TevObjectPath&) {
+    if (!viewDirection.isEqualTo(ZkGeVector3d::kZAxis) ||
+        tevbServiceMode(&TevbServiceState::openingDrawing) ||
+        !tevbServiceMode(&TevbServiceState::planCacheInUse))
+        return;
+    bool stale = false;
+    for (int code = 15; code <= 20 && !stale; ++code)
+        stale = cell(haloedCellOf(code)).getState() != TevCacheCell::kCurrent;
+    if (!stale) return;
+    const TevbMemberHaloRoutines& routines = tevbMemberHaloRoutines();
+    std::vector<TevObjectPath> paths;
+    if (routines.blockReferencePaths(ownerId(), paths) && !paths.empty())
+        routines.addPendingPaths(paths);
+}
+
+void TevbImpMultiSegment::refreshNestedDisplays() {
+    std::vector<TevObjectPath> paths;
+    for (const auto& entry : nestedDisplayPaths_)
+        for (const TevObjectPath& p : entry.second)
+            if (p.leaf.isValid()) paths.push_back(p);
+    tevbPushDependentPaths(paths, ZkGeVector3d::kZAxis);
 }
 
 TevbHaloedLines* TevbImpMultiSegment::getDisplayHaloedLines(const ZkGeVector3d& viewDirection,

@@ -298,6 +298,12 @@ void TevbDbMultiSegment::subClose() {
             if (imp->isConnected()) imp->updateFromConnections();
             updateJointCuts();
         }
+        // The displays that show the member are told: those of an erased member go stale,
+        // and an undo brings back graphics they have to be told about again.
+        if (isErased() && !undoing)
+            imp->updateNestedDisplays(ZkGeVector3d::kZAxis, TevObjectPath());
+        else if (undoing)
+            imp->refreshNestedDisplays();
         imp->updateExtents();
     }
     TevbDbBuildingServiceMember::subClose();

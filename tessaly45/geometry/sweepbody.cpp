@@ -111,6 +111,8 @@ Zkad::ErrorStatus faceNormalCut(TevbAcisBody& solid, const ZkGeCurve3d& path, Te
     return solid.sweepProfileFromCurveEnd(path, profile, normal, atEnd);
 }
 
+TevbArcPiecesBuilder gArcPieces = nullptr;
+
 // Hands the finished solid over as the kind says; the solid is used up.
 Zkad::ErrorStatus deliver(void* target, int kind, std::unique_ptr<TevbAcisBody> solid) {
     switch (kind) {
@@ -551,10 +553,24 @@ Zkad::ErrorStatus tevbAddSweepBody(void* target, int kind, ZkDbDatabase* db,
     if (sweep.isFlagBit6()) return Zkad::eOk;
     if (sweep.isExplicitPlacement())
         return tevbBuildOffsetProfileSolid(target, kind, sweep, transform, offset);
-    // An arc whose body fails is not rebuilt from straight pieces here: that takes a flexible
-    // run, and the builder's status stands.
-    return tevbBuildSweepBody(target, kind, db ? db : zkdbWorkingDatabase(), sweep, transform,
-                              offset);
+    ZkDbDatabase* drawing = db ? db : zkdbWorkingDatabase();
+    const Zkad::ErrorStatus es = tevbBuildSweepBody(target, kind, drawing, sweep, transform, offset);
+    if (es == Zkad::eOk || !gArcPieces) return es;
+    const std::unique_ptr<ZkGeCurve3d> path = sweep.makeGeCurve();
+    if (!path || path->type() != ZkGe::kCircArc3d) return es;
+    // An arc whose body failed is built again from straight pieces along it.
+    const Zkad::ErrorStatus rebuilt = gArcPieces(target, kind, drawing, sweep, transform, offset);
+    return rebuilt == Zkad::eNotApplicable ? es : rebuilt;
+}
+
+void tevbSetArcPiecesBuilder(TevbArcPiecesBuilder builder) {
+    gArcPieces = builder;
+}
+
+Zkad::ErrorStatus tevbDeliverSweepSolid(void* target, int kind,
+                                        std::unique_ptr<TevbAcisBody> solid) {
+    if (!solid) return Zkad::eInvalidInput;
+    return deliver(target, kind, std::move(solid));
 }
 
 int tevbClassifyCurveToView(void* solidTarget, void* facetTarget, void* drawTarget,

@@ -5,6 +5,7 @@
 #include <memory>
 
 class TevProfile;
+class TevbAcisBody;
 class TevbGeCurveSweep;
 class ZkDbDatabase;
 class ZkGeCurve3d;
@@ -74,6 +75,18 @@ Zkad::ErrorStatus tevbSweepBetweenProfiles(ZkDbDatabase* db, Facetmodeler::Body&
 Zkad::ErrorStatus tevbAddSweepBody(void* target, int kind, ZkDbDatabase* db,
                                    const TevbGeCurveSweep& sweep, const ZkGeMatrix3d& transform,
                                    double offset);
+
+// Rebuilds the body of an arc segment whose sweep failed from straight pieces, same arguments
+// as tevbAddSweepBody (the flexible runs' folder installs it; none until then). It answers
+// eNotApplicable when it cannot rebuild the arc (the sweep's own status then stands).
+using TevbArcPiecesBuilder = Zkad::ErrorStatus (*)(void* target, int kind, ZkDbDatabase* db,
+                                                   const TevbGeCurveSweep& sweep,
+                                                   const ZkGeMatrix3d& transform, double offset);
+void tevbSetArcPiecesBuilder(TevbArcPiecesBuilder builder);
+
+// Hands a finished solid to a target the way the body kinds of tevbBuildSweepBody say: united
+// or combined into a solid, as a facet body, or drawn. The solid is used up.
+Zkad::ErrorStatus tevbDeliverSweepSolid(void* target, int kind, std::unique_ptr<TevbAcisBody> solid);
 
 // Chooses the body kind of one segment from how it is seen along the view vector v (a is the
 // reference vector of the view) and adds its body: a flat sheet when a is along v, an upright

@@ -2,6 +2,8 @@
 
 #include "tessaly45/member/haloroutines.h"
 
+#include "tessaly45/base/frameaccess.h"
+
 namespace {
 
 Zkad::ErrorStatus noNeighbours(std::vector<TevObjectPath>&, const ZkDbObjectId&,
@@ -53,4 +55,47 @@ void tevbSetMemberHaloRoutines(const TevbMemberHaloRoutines* routines) {
     if (routines->addPendingPaths) r.addPendingPaths = routines->addPendingPaths;
     if (routines->addPendingObject) r.addPendingObject = routines->addPendingObject;
     if (routines->blockReferencePaths) r.blockReferencePaths = routines->blockReferencePaths;
+}
+
+bool tevbRecountBlockReferencePaths(const ZkDbObjectId& id, const ZkGeMatrix3d& xform,
+                                    int32_t& count) {
+    if (count <= 0 || xform.isEqualTo(ZkGeMatrix3d::kIdentity)) return false;
+    std::vector<TevObjectPath> paths;
+    if (!tevbMemberHaloRoutines().blockReferencePaths(id, paths) || paths.empty()) return false;
+    const auto found = static_cast<int32_t>(paths.size());
+    const bool changedToOne = found == 1 && count != 1;
+    count = found;
+    return changedToOne;
+}
+
+std::vector<TevObjectPath>& tevbRecordDependentPaths(TevbDependentPaths& map,
+                                                     const TevObjectPath& key,
+                                                     const ZkDbObjectId& id,
+                                                     const ZkGeVector3d& view,
+                                                     const ZkGeMatrix3d& xform,
+                                                     const TevObjectPath& own) {
+    const TevbMemberHaloRoutines& routines = tevbMemberHaloRoutines();
+    std::vector<TevObjectPath> neighbours;
+    routines.findNeighbours(neighbours, id, view, xform);
+    neighbours.push_back(own);
+    routines.addPendingPaths(neighbours);
+    std::vector<TevObjectPath>& kept = map[key];
+    kept = std::move(neighbours);
+    return kept;
+}
+
+void tevbReleaseDependentPaths(TevbDependentPaths& map, const TevObjectPath& key) {
+    auto it = map.find(key);
+    if (it == map.end()) return;
+    std::vector<TevObjectPath> paths = std::move(it->second);
+    map.erase(it);
+    if (!paths.empty()) tevbMemberHaloRoutines().addPendingPaths(paths);
+}
+
+void tevbPushDependentPaths(const std::vector<TevObjectPath>& paths, const ZkGeVector3d& view) {
+    if (paths.empty()) return;
+    if (tevbServiceMode(&TevbServiceState::planCacheInUse))
+        tevbMemberHaloRoutines().addPendingPaths(paths);
+    else if (tevbServiceMode(&TevbServiceState::openingDrawing))
+        tevbMemberHaloRoutines().touchXrefBlockReferences(paths, view);
 }

@@ -5,6 +5,8 @@
 #include "zk/ge/matrix3d.h"
 #include "zk/ge/vector.h"
 
+#include <cstdint>
+#include <map>
 #include <vector>
 
 class TevbHaloedLines;
@@ -40,3 +42,28 @@ struct TevbMemberHaloRoutines {
 const TevbMemberHaloRoutines& tevbMemberHaloRoutines();
 // Installs routines (not owned; a null member keeps that default). Null restores the defaults.
 void tevbSetMemberHaloRoutines(const TevbMemberHaloRoutines* routines);
+
+// Per block-reference path (the empty path for the member seen directly), the paths of the
+// neighbours whose plan graphics took the member into account.
+using TevbDependentPaths = std::map<TevObjectPath, std::vector<TevObjectPath>>;
+
+// Recounts the block-reference paths under which the member id is seen, only while count is
+// positive and xform places the member (is not the identity): a non-empty answer becomes count.
+// True when count changed to 1.
+bool tevbRecountBlockReferencePaths(const ZkDbObjectId& id, const ZkGeMatrix3d& xform,
+                                    int32_t& count);
+// Finds the neighbours of the member id seen along view, placed by xform, appends own, hands
+// the list to the services' pending paths and keeps it in map under key. Returns the kept list.
+std::vector<TevObjectPath>& tevbRecordDependentPaths(TevbDependentPaths& map,
+                                                     const TevObjectPath& key,
+                                                     const ZkDbObjectId& id,
+                                                     const ZkGeVector3d& view,
+                                                     const ZkGeMatrix3d& xform,
+                                                     const TevObjectPath& own);
+// Takes the entry of key out of map and hands its paths, when there are any, to the services'
+// pending paths. Nothing without an entry.
+void tevbReleaseDependentPaths(TevbDependentPaths& map, const TevObjectPath& key);
+// Hands paths on for their plan graphics to be rebuilt: to the pending paths while plan caches
+// are in use, else, while a drawing is being opened, to the touch of the external-reference
+// block references that show them (seen along view). Nothing for an empty list or otherwise.
+void tevbPushDependentPaths(const std::vector<TevObjectPath>& paths, const ZkGeVector3d& view);

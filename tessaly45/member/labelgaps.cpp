@@ -24,6 +24,7 @@
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/matrix3d.h"
+#include "zk/ge/spline3d.h"
 #include "zk/rx/dictionary.h"
 
 #include <algorithm>
@@ -35,6 +36,7 @@ namespace {
 
 const TevbLabelCurveAccess* gAccess = nullptr;
 const TevbLabelGapFittingCurves* gFittingCurves = nullptr;
+const TevbLabelGapSmoothPaths* gSmoothPaths = nullptr;
 
 constexpr double kTol = 1e-8;
 
@@ -137,6 +139,17 @@ std::unique_ptr<ZkGeCurve3d> copyPiece(const ZkGeCurve3d& piece) {
     return out;
 }
 
+// A member curve as a host entity for the intersections: a smooth chain's polyline (a degree-1
+// NURBS curve) as a 3D polyline, any other through the base library's conversion.
+std::unique_ptr<ZkDbCurve> curveEntity(const ZkGeCurve3d& curve) {
+    if (curve.type() == ZkGe::kNurbCurve3d) {
+        const auto& nurbs = static_cast<const ZkGeNurbCurve3d&>(curve);
+        if (nurbs.degree() != 1) return nullptr;
+        return std::make_unique<ZkDb3dPolyline>(nurbs.controlPoints(), false);
+    }
+    return tevMakeDatabaseCurve(&curve);
+}
+
 void drawPiece(TevDrawContext* context, const ZkGeCurve3d& piece, bool atElevation) {
     if (!context) return;
     if (atElevation)
@@ -149,11 +162,14 @@ const ZkRxClass* segmentClass() {
     return static_cast<const ZkRxClass*>(zkrxClassDictionary()->at("TevbDbSegment"));
 }
 
-// The curves that stand for the member, as geometry.
+// The curves that stand for the member, as geometry; smooth set for a chain on a smooth path
+// (its one curve the polyline of its samples seen along view).
 std::vector<std::unique_ptr<ZkGeCurve3d>> memberCurves(TevbDbBuildingServiceMember* member,
-                                                       bool endGap, bool& fittingSplit) {
+                                                       bool endGap, const ZkGeVector3d& view,
+                                                       bool& fittingSplit, bool& smooth) {
     std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
     fittingSplit = false;
+    smooth = false;
     if (endGap) {
         const ZkRxClass* segment = segmentClass();
         if (segment && member->isKindOf(segment)) {
@@ -175,6 +191,12 @@ std::vector<std::unique_ptr<ZkGeCurve3d>> memberCurves(TevbDbBuildingServiceMemb
                 return curves;
             }
         }
+    }
+    std::vector<ZkGePoint3d> samples;
+    if (gSmoothPaths && gSmoothPaths->samples && gSmoothPaths->samples(member, view, samples)) {
+        smooth = true;
+        if (samples.size() >= 2) curves.push_back(ZkGeNurbCurve3d::polyline(samples));
+        return curves;
     }
     const int32_t n = member->getBoundCurveCount();
     for (int32_t j = 0; j < n; ++j)
@@ -289,6 +311,28 @@ ZkGeMatrix3d alignment(const Setup& s, const Node& n) {
     return ZkGeMatrix3d::alignCoordSys(fo, fx, fy, fz, n.o, n.x, n.y, n.z);
 }
 
+// A smooth chain's curve lies on the plane through the origin across the view: the node's
+// frame is laid on that plane facing along the view (x its projected x, else any direction
+// across the view), and the label's box becomes an axis-aligned cube of its largest size on
+// its base point. The view frame's origin is laid on the plane too.
+void layOnViewPlane(Setup& s, Node& n, Label& label) {
+    const ZkGeVector3d d = s.d.normal();
+    const ZkGePoint3d origin = ZkGePoint3d::kOrigin;
+    n.o = projectAlong(n.o, d, origin, d);
+    const ZkGePoint3d xPoint = projectAlong(ZkGePoint3d::kOrigin + n.x, d, origin, d);
+    n.x = unitOr(xPoint.asVector(), d.perpVector().normal());
+    n.y = d.crossProduct(n.x);
+    n.z = d;
+    ZkGePoint3d fo;
+    ZkGeVector3d fx, fy, fz;
+    s.frame.getCoordSystem(fo, fx, fy, fz);
+    s.frame.setCoordSystem(projectAlong(fo, d, origin, d), fx, fy, fz);
+    const double size = std::max({label.x.length(), label.y.length(), label.z.length()});
+    label.x = ZkGeVector3d(size, 0, 0);
+    label.y = ZkGeVector3d(0, size, 0);
+    label.z = ZkGeVector3d(0, 0, size);
+}
+
 // The block label's placement at a node: its frame, turned over when the orientation flag is
 // 0, then turned about its +Z by the node's rotation.
 ZkGeMatrix3d blockPlacement(const Node& n, int r, bool fromAlignment, const ZkGeMatrix3d& aligned) {
@@ -316,6 +360,14 @@ const TevbLabelGapFittingCurves* tevbLabelGapFittingCurves() {
     return gFittingCurves;
 }
 
+const TevbLabelGapSmoothPaths* tevbLabelGapSmoothPaths() {
+    return gSmoothPaths;
+}
+
+void tevbSetLabelGapSmoothPaths(const TevbLabelGapSmoothPaths* paths) {
+    gSmoothPaths = paths;
+}
+
 void tevbSetLabelGapFittingCurves(const TevbLabelGapFittingCurves* curves) {
     gFittingCurves = curves;
 }
@@ -328,11 +380,12 @@ Zkad::ErrorStatus tevbCutCurvesAtLabels(TevDrawContext* context, ZkDbObject* obj
     TevbVisitingDependentsScope visiting;
     Zkad::ErrorStatus es = prepare(context, object, s);
     if (es != Zkad::eOk) return es;
-    bool fittingSplit = false;
-    std::vector<std::unique_ptr<ZkGeCurve3d>> curves = memberCurves(s.member, endGap, fittingSplit);
+    bool fittingSplit = false, smooth = false;
+    std::vector<std::unique_ptr<ZkGeCurve3d>> curves =
+        memberCurves(s.member, endGap, s.d, fittingSplit, smooth);
     std::vector<std::unique_ptr<ZkDbCurve>> entities;
     for (const auto& curve : curves)
-        entities.push_back(tevMakeDatabaseCurve(curve.get()));
+        entities.push_back(curveEntity(*curve));
 
     std::vector<ZkGePoint3d> splitPoints, labelPoints;
     for (const ZkDbObjectId& id : s.dependents) {
@@ -342,11 +395,12 @@ Zkad::ErrorStatus tevbCutCurvesAtLabels(TevDrawContext* context, ZkDbObject* obj
         for (int32_t i = 0; i < count; ++i) {
             Node node;
             if (!readNode(s, label, i, node)) continue;
+            if (smooth) layOnViewPlane(s, node, label);
             const ZkGeMatrix3d m = alignment(s, node);
             if (!label.style.blockId.isNull()) {
                 const ZkGeMatrix3d placed = blockPlacement(node, label.r, false, m);
                 for (const auto& curve : curves) {
-                    std::unique_ptr<ZkDbCurve> entity = tevMakeDatabaseCurve(curve.get());
+                    std::unique_ptr<ZkDbCurve> entity = curveEntity(*curve);
                     if (!entity) continue;
                     std::vector<ZkGePoint3d> crossings;
                     ZkGePoint3d middle;

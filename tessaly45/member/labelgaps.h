@@ -91,6 +91,16 @@ struct TevbLabelGapFittingCurves {
 const TevbLabelGapFittingCurves* tevbLabelGapFittingCurves();
 void tevbSetLabelGapFittingCurves(const TevbLabelGapFittingCurves* curves);
 
+// What the gaps ask of chains laid along a smooth path (installed by their folder): true when
+// member is such a chain, with points holding the samples of its path seen along view (on the
+// plane through the origin across view). Their polyline is the one curve that stands for it.
+struct TevbLabelGapSmoothPaths {
+    bool (*samples)(TevbDbBuildingServiceMember* member, const ZkGeVector3d& view,
+                    std::vector<ZkGePoint3d>& points);
+};
+const TevbLabelGapSmoothPaths* tevbLabelGapSmoothPaths();
+void tevbSetLabelGapSmoothPaths(const TevbLabelGapSmoothPaths* paths);
+
 // Cuts the member's display curves at the outlines of the labels on it and appends the pieces
 // outside every label to pieces (the caller owns them). The curves are the member's bound
 // curves, or, in the end-gap variant, a run's path with the takeoff end gaps applied and a

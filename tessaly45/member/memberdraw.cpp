@@ -70,3 +70,11 @@ Zkad::ErrorStatus tevbOpenMemberDraw(TevDrawContext* ctx, const ZkDbEntity* enti
     if (tevbFrameAccess().isDrawingOpenPending(db)) return Zkad::eIndexOutOfRange;
     return Zkad::eOk;
 }
+
+Zkad::ErrorStatus tevbMemberDependentBody(const ZkDbObject* dependent, const ZkDbObject* object,
+                                          Facetmodeler::Body& body) {
+    if (!dependent || dependent == object) return Zkad::eNotApplicable;
+    auto* member = TevbDbBuildingServiceMember::cast(const_cast<ZkDbObject*>(dependent));
+    if (!member) return Zkad::eWrongObjectType;
+    return member->getFacetBody(body, 0);
+}

@@ -9,6 +9,9 @@ class ZkDbEntity;
 class ZkDbObject;
 class ZkGeCurve3d;
 class ZkGeVector3d;
+namespace Facetmodeler {
+class Body;
+}
 
 // What the generic display representations of runs (run/segmentdisp.h) and fittings
 // (fitting/fittingdisp.h) share while they draw a member.
@@ -37,3 +40,9 @@ void tevbDrawOpenConnectorMarkers(TevDrawContext* ctx, const TevbImpBuildingServ
 Zkad::ErrorStatus tevbOpenMemberDraw(TevDrawContext* ctx, const ZkDbEntity* entity,
                                      const TevbImpBuildingServiceMember& member, ZkDbObject*& style,
                                      ZkDbObject*& systemDef, ZkDbDatabase*& db);
+
+// The body a dependent member cuts out of another object's facet body (a dependent-body
+// builder of geometry/bodydraw.h): its whole facet body (type 0), built on a read open.
+// eNotApplicable (skipped) for the object itself; eWrongObjectType for no member.
+Zkad::ErrorStatus tevbMemberDependentBody(const ZkDbObject* dependent, const ZkDbObject* object,
+                                          Facetmodeler::Body& body);

@@ -6,6 +6,7 @@
 #include "tessaly45/geometry/storage.h"
 #include "tessaly45/graph/graph.h"
 #include "tessaly45/member/connectioncomponent.h"
+#include "tessaly45/geometry/bodydraw.h"
 #include "tessaly45/geometry/memberbodies.h"
 #include "tessaly45/member/filedgraphics.h"
 #include "tessaly45/mvpart/annotationscale.h"
@@ -1308,6 +1309,17 @@ Zkad::ErrorStatus partExtents(const ZkDbObject& member, ZkGeBoundBlock3d& box) {
     return imp->getInterferenceExtents(box);
 }
 
+// A part that depends on another object cuts the body of its view blocks out of that
+// object's facet body (first dependents query).
+Zkad::ErrorStatus partDependentBody(const ZkDbObject* dependent, const ZkDbObject* object,
+                                    Facetmodeler::Body& body) {
+    if (!dependent || dependent == object) return Zkad::eNotApplicable;
+    const auto* part = TevbDbMvPartBase::cast(dependent);
+    const TevbImpMvPartBase* imp = part ? part->getImpForRead() : nullptr;
+    if (!imp) return Zkad::eWrongObjectType;
+    return imp->buildViewBlockBody(body);
+}
+
 } // namespace
 
 Zkad::ErrorStatus TevbImpMvPartBase::getInterferenceExtents(ZkGeBoundBlock3d& block) const {
@@ -1325,8 +1337,10 @@ void tevbInstallPartBodyCalls() {
     calls.facetBody = &partFacetBody;
     calls.extents = &partExtents;
     tevbRegisterMemberBodyCalls(calls);
+    tevbRegisterDependentBodyBuilder(TevbDbMvPartBase::desc(), &partDependentBody, false);
 }
 
 void tevbUninstallPartBodyCalls() {
     tevbUnregisterMemberBodyCalls(&TevbDbMvPartBase::desc);
+    tevbRegisterDependentBodyBuilder(TevbDbMvPartBase::desc(), nullptr, false);
 }

@@ -282,14 +282,7 @@ TevbHaloedLines* TevbImpMvPartBase::buildHaloedLineGraphics(TevDrawContext* cont
     if (v.isZeroLength()) return nullptr;
     bool plan = isPlan(v);
     TevCacheCell& drawn = cells_[kPlanLinesCell];
-    if (pathCount_ > 0 && !isIdentity(xform)) {
-        std::vector<TevObjectPath> paths;
-        if (tevbMemberHaloRoutines().blockReferencePaths(ownerId(), paths) && !paths.empty()) {
-            const auto count = static_cast<int32_t>(paths.size());
-            if (count != pathCount_ && count == 1) graphicsChanged_ = true;
-            pathCount_ = count;
-        }
-    }
+    if (tevbRecountBlockReferencePaths(ownerId(), xform, pathCount_)) graphicsChanged_ = true;
     if (pathCount_ >= 2) {
         drawn.invalidate();
         plan = false;
@@ -346,26 +339,18 @@ void TevbImpMvPartBase::resetPlanCache(const ZkGeVector3d& viewDirection) {
 void TevbImpMvPartBase::updatePlanCache(const ZkGeVector3d& viewDirection, TevObjectPath path,
                                         int flag) {
     const bool take = flag != 0;
-    const TevbMemberHaloRoutines& routines = tevbMemberHaloRoutines();
     const TevObjectPath key = pathCount_ != 0 ? path : TevObjectPath();
     if (viewDirection.isEqualTo(ZkGeVector3d::kZAxis) && !openingDrawing()) {
         if (!bodyCacheEnabled() && !take) {
-            std::vector<TevObjectPath> found;
-            routines.findNeighbours(found, ownerId(), viewDirection,
-                                    pathCount_ != 0 ? transformOf(path) : ZkGeMatrix3d());
-            found.push_back(pathCount_ != 0 && !path.leaf.isNull() ? path : TevObjectPath(ownerId()));
-            routines.addPendingPaths(found);
-            neighbours_[key] = std::move(found);
+            tevbRecordDependentPaths(
+                neighbours_, key, ownerId(), viewDirection,
+                pathCount_ != 0 ? transformOf(path) : ZkGeMatrix3d(),
+                pathCount_ != 0 && !path.leaf.isNull() ? path : TevObjectPath(ownerId()));
             return;
         }
         if (!take) return;
     }
-    if (!take) return;
-    auto at = neighbours_.find(key);
-    if (at == neighbours_.end()) return;
-    std::vector<TevObjectPath> list = std::move(at->second);
-    neighbours_.erase(at);
-    if (!list.empty()) routines.addPendingPaths(list);
+    if (take) tevbReleaseDependentPaths(neighbours_, key);
 }
 
 void TevbImpMvPartBase::refreshNeighbours(const ZkGeVector3d& v, const ZkGeMatrix3d& xform) {
@@ -386,13 +371,7 @@ void TevbImpMvPartBase::refreshNeighbours(const ZkGeVector3d& v, const ZkGeMatri
     }
     auto at = neighbours_.find(key);
     if (at != neighbours_.end()) {
-        const std::vector<TevObjectPath> list = at->second;
-        if (!list.empty()) {
-            if (bodyCacheEnabled())
-                routines.addPendingPaths(list);
-            else if (openingDrawing())
-                routines.touchXrefBlockReferences(list, v);
-        }
+        tevbPushDependentPaths(at->second, v);
         if (erased) return;
         neighbours_.erase(at);
     } else if (erased) {
@@ -416,12 +395,7 @@ void TevbImpMvPartBase::refreshNeighbours(const ZkGeVector3d& v, const ZkGeMatri
 
 void TevbImpMvPartBase::refreshNeighboursAfterUndo() {
     auto at = neighbours_.find(TevObjectPath());
-    if (at == neighbours_.end() || at->second.empty()) return;
-    const std::vector<TevObjectPath> list = at->second;
-    if (bodyCacheEnabled())
-        tevbMemberHaloRoutines().addPendingPaths(list);
-    else if (openingDrawing())
-        tevbMemberHaloRoutines().touchXrefBlockReferences(list, ZkGeVector3d::kZAxis);
+    if (at != neighbours_.end()) tevbPushDependentPaths(at->second, ZkGeVector3d::kZAxis);
 }
 
 // ---------------------------------------------------------------------------------------------

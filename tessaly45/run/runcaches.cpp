@@ -407,11 +407,7 @@ TevbHaloedLines* TevbImpSegment::getHaloedLines(const ZkGeVector3d& view, bool& 
     if (kind < kTevbRunBodyWhole || kind > kTevbRunBodyEnds || view.isZeroLength()) return nullptr;
     bool plan = isPlanView(view);
     const bool placed = !isIdentity(blockRef);
-    if (planCacheCount_ > 0 && placed) {
-        std::vector<TevObjectPath> paths;
-        if (countBlockReferencePaths(&paths) && !paths.empty())
-            planCacheCount_ = static_cast<int32_t>(paths.size());
-    }
+    tevbRecountBlockReferencePaths(ownerId(), blockRef, planCacheCount_);
     if (planCacheCount_ >= 2) {
         resetPlanCells();
         plan = false;
@@ -694,13 +690,8 @@ Zkad::ErrorStatus TevbImpSegment::drawHaloedBodyKind5(TevDrawContext* context, b
 
 void TevbImpSegment::updatePlanCache(const ZkGeVector3d& viewDirection, TevObjectPath path,
                                      int flag) {
-    const TevbRunHaloRoutines& routines = tevbRunHaloRoutines();
     if (flag) {
-        auto it = dependents_.find(path);
-        if (it == dependents_.end()) return;
-        std::vector<TevObjectPath> paths = std::move(it->second);
-        dependents_.erase(it);
-        if (!paths.empty()) routines.addPendingPaths(paths);
+        tevbReleaseDependentPaths(dependents_, path);
         return;
     }
     if (!isPlanView(viewDirection) || tevbServiceMode(&TevbServiceState::openingDrawing) ||
@@ -710,15 +701,11 @@ void TevbImpSegment::updatePlanCache(const ZkGeVector3d& viewDirection, TevObjec
 }
 
 void TevbImpSegment::recordDependents(const ZkGeVector3d& view, const TevObjectPath& path) {
-    const TevbRunHaloRoutines& routines = tevbRunHaloRoutines();
     const bool throughPath = planCacheCount_ > 0 && path.hasContainers();
     ZkGeMatrix3d xform = ZkGeMatrix3d::kIdentity;
     if (throughPath && path.getTransform(xform) != Zkad::eOk) xform = ZkGeMatrix3d::kIdentity;
-    std::vector<TevObjectPath> neighbours;
-    routines.findNeighbours(neighbours, ownerId(), view, xform);
-    neighbours.push_back(throughPath ? path : TevObjectPath(ownerId()));
-    routines.addPendingPaths(neighbours);
-    dependents_[throughPath ? path : TevObjectPath()] = std::move(neighbours);
+    tevbRecordDependentPaths(dependents_, throughPath ? path : TevObjectPath(), ownerId(), view,
+                             xform, throughPath ? path : TevObjectPath(ownerId()));
 }
 
 void TevbImpSegment::notifyTransformed(const ZkGeVector3d& scale, const ZkGeMatrix3d& transform) {
@@ -749,12 +736,7 @@ void TevbImpSegment::notifyTransformed(const ZkGeVector3d& scale, const ZkGeMatr
         planCacheCount_ = 0;
     }
     auto it = dependents_.find(path);
-    if (it != dependents_.end() && !it->second.empty()) {
-        if (tevbServiceMode(&TevbServiceState::planCacheInUse))
-            routines.addPendingPaths(it->second);
-        else if (tevbServiceMode(&TevbServiceState::openingDrawing))
-            routines.touchXrefBlockReferences(it->second, ZkGeVector3d::kZAxis);
-    }
+    if (it != dependents_.end()) tevbPushDependentPaths(it->second, ZkGeVector3d::kZAxis);
     if (unitScale) return;
     if (it != dependents_.end()) dependents_.erase(it);
     if (!planGraphicsStored_) {
@@ -779,11 +761,7 @@ void TevbImpSegment::refreshAfterUndo() {
     std::vector<TevObjectPath> nested;
     for (const TevObjectPath& p : it->second)
         if (p.hasContainers()) nested.push_back(p);
-    if (nested.empty()) return;
-    if (tevbServiceMode(&TevbServiceState::planCacheInUse))
-        tevbRunHaloRoutines().addPendingPaths(nested);
-    else if (tevbServiceMode(&TevbServiceState::openingDrawing))
-        tevbRunHaloRoutines().touchXrefBlockReferences(nested, ZkGeVector3d::kZAxis);
+    tevbPushDependentPaths(nested, ZkGeVector3d::kZAxis);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/fitting/fittingstyle.h"
 #include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/geometry/bodydraw.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/memberbodies.h"
 #include "tessaly45/graph/graphfixture.h"
@@ -18,6 +19,7 @@
 #include "tevmodeler/body.h"
 #include "zk/db/database.h"
 #include "zk/db/blockreference.h"
+#include "zk/db/line.h"
 #include "zk/db/symboltable.h"
 #include "zk/ge/boundblock.h"
 #include "zk/ge/line3d.h"
@@ -314,6 +316,41 @@ TEST(DependentCuts, AFittingsSolidLosesTheRunsCrossingIt) {
     TevbAcisBody solid;
     ASSERT_EQ(f->getSolid(&solid), Zkad::eOk);
     EXPECT_NEAR(solid.getVolume(), 20.0 - 2.0, kVolumeTol);
+}
+
+// A fitting is cut out of an object's facet body through the second dependents query only, and
+// never out of its own fitting definition's.
+TEST(DependentCuts, AFittingIsCutOutOfTheSecondQuerysBodiesButNotItsDefinitions) {
+    TestDrawing d;
+    const ZkDbObjectId def = addDefinition(d, "Body");
+    const ZkDbObjectId fitting = addStyledFitting(d, def, {0, 0, 0});
+    const ZkDbObjectId first = d.appendToModelSpace(new ZkDbLine({0, 9, 0}, {1, 9, 0}));
+    const ZkDbObjectId second = d.appendToModelSpace(new ZkDbLine({0, 8, 0}, {1, 8, 0}));
+    ASSERT_EQ(dependencies(d).addDependent(first, fitting), Zkad::eOk);
+    ASSERT_EQ(dependencies(d).addSecondDependent(second, fitting), Zkad::eOk);
+    ASSERT_EQ(dependencies(d).addSecondDependent(def, fitting), Zkad::eOk);
+    // A box about the whole fitting (2 x 2 x 5 from x = -4).
+    const double boxVolume = 7.0 * 4.0 * 4.0;
+    struct Case {
+        const char* name;
+        ZkDbObjectId owner;
+        Zkad::ErrorStatus (*subtract)(Facetmodeler::Body&, const ZkDbObject*, bool);
+        double expected;
+    } cases[] = {
+        {"first query: fittings are no dependent bodies there", first,
+         &tevbSubtractDependentBodies, boxVolume},
+        {"second query", second, &tevbSubtractSecondDependentBodies, boxVolume - 20.0},
+        {"its own definition", def, &tevbSubtractSecondDependentBodies, boxVolume},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZkDbObject* owner = nullptr;
+        ASSERT_EQ(zkdbOpenObject(owner, c.owner, ZkDb::kForRead), Zkad::eOk);
+        Facetmodeler::Body body = Facetmodeler::Body::box({-5, -2, -2}, {7, 4, 4});
+        EXPECT_EQ(c.subtract(body, owner, true), Zkad::eOk);
+        owner->close();
+        EXPECT_NEAR(body.volume(), c.expected, 1e-6);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "zk/db/line.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/memberbodies.h"
+#include "tessaly45/geometry/sweepbody.h"
 #include "tevbase/profile.h"
 #include "tevmodeler/body.h"
 #include "solidkernel/outcome.h"
@@ -363,6 +364,7 @@ TEST(TevbMultiSegmentBodies, MemberWalksFindChainsWithTheirInsulation) {
     TevbAcisBody none;
     EXPECT_EQ(tevbAddMemberListBodies(none, 0, {c.id}, &c.d.db()), Zkad::eOk);
     EXPECT_TRUE(none.isNull());
+    tevbInstallChainBodyCalls();
 }
 
 // A chain that depends on an object (either query) is cut out of that object's facet body,
@@ -409,5 +411,60 @@ TEST(TevbMultiSegmentBodies, ADependentChainIsCutOutOfTheObjectsFacetBody) {
             const double expected = installed ? boxVolume - chainVolume / 2 : boxVolume;
             EXPECT_NEAR(body.volume(), expected, boxVolume * 1e-5);
         }
+    }
+    // The module's own registration, as loading left it, for the tests after this one.
+    tevbInstallChainBodyCalls();
+}
+
+// An arc whose sweep fails is built again as straight pieces through its samples (a temporary
+// flexible duct): its solid, insulation or lining comes out near the arc's own. A line whose
+// sweep fails keeps its failure.
+TEST(TevbMultiSegmentBodies, AnArcWhoseSweepFailsIsBuiltFromStraightPieces) {
+    TestDrawing d;
+    struct Case {
+        const char* name;
+        bool arc;
+        double offset;
+        double radius; // the body's profile radius
+    } cases[] = {
+        {"arc", true, 0.0, 1.0},
+        {"arc insulation", true, 0.5, 1.5},
+        {"arc lining", true, -0.25, 0.75},
+        {"line", false, 0.0, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TevbGeCurveSweep sweep;
+        std::unique_ptr<ZkGeCurve3d> path =
+            c.arc ? std::unique_ptr<ZkGeCurve3d>(std::make_unique<ZkGeCircArc3d>(
+                        ZkGePoint3d(0, 5, 0), ZkGeVector3d::kZAxis, ZkGeVector3d(0, -1, 0), 5.0,
+                        0.0, M_PI / 2))
+                  : line(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0));
+        ASSERT_EQ(sweep.setPathFromCurve(path, ZkGeVector3d::kZAxis), Zkad::eOk);
+        ASSERT_EQ(sweep.setStartProfile(circle(1.0)), Zkad::eOk);
+        TevbAcisBody body;
+        sk_fail_next_call(337);
+        const Zkad::ErrorStatus es =
+            tevbAddSweepBody(&body, 2, &d.db(), sweep, ZkGeMatrix3d::translation({0, 0, 7}),
+                             c.offset);
+        sk_fail_next_call(0);
+        if (!c.arc) {
+            EXPECT_NE(es, Zkad::eOk);
+            continue;
+        }
+        ASSERT_EQ(es, Zkad::eOk);
+        ASSERT_TRUE(body.isSolid());
+        // The offset widens the profile (insulation) or narrows it (lining) as the sweep
+        // itself would: pi r^2 l, l = 5 pi / 2 along the arc's centre line.
+        const double expected = M_PI * c.radius * c.radius * 5.0 * M_PI / 2;
+        EXPECT_NEAR(body.getVolume(), expected, expected * 0.02);
+        ZkGeBoundBlock3d box;
+        ASSERT_EQ(body.getBoundingBox(box), Zkad::eOk);
+        EXPECT_NEAR(box.getMinPoint().z, 7.0 - c.radius, 1e-3);
+        EXPECT_NEAR(box.getMaxPoint().x, 5.0 + c.radius, 0.05);
+        // The pieces run forward along the end tangents: nothing reaches back past the arc's
+        // start face (x = 0) or beyond its end face (y = 5).
+        EXPECT_NEAR(box.getMinPoint().x, 0.0, 1e-3);
+        EXPECT_NEAR(box.getMaxPoint().y, 5.0, 1e-3);
     }
 }

@@ -1,5 +1,7 @@
 #include "tessaly45/flex/flexruns.h"
 #include "tessaly45/flex/multisegment.h"
+#include "tessaly45/frame/services.h"
+#include "tessaly45/member/haloroutines.h"
 
 #include "support/drawing.h"
 #include "tessaly45/geometry/acisbody.h"
@@ -246,4 +248,213 @@ TEST(TevbMultiSegmentCaches, AFlexibleDuctOverADuctShowsTheGapInItsHaloedLines) 
     if (!lowerCached) delete got;
     if (!cached) delete nearer;
     lower->close();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The displays that show a chain: block-reference paths, recorded neighbours, pending paths.
+
+namespace {
+
+// Halo routines standing in for the frame's: a fixed neighbour list and block-reference paths,
+// and what the chain hands on recorded. Installed while a test runs, the frame's put back after.
+struct FakeRoutines {
+    static FakeRoutines*& current() {
+        static FakeRoutines* at = nullptr;
+        return at;
+    }
+    std::vector<TevObjectPath> neighbours;
+    std::vector<TevObjectPath> blockPaths;
+    std::vector<TevObjectPath> pending;
+    std::vector<TevObjectPath> touched;
+    int blockPathQueries = 0;
+    TevbMemberHaloRoutines saved = tevbMemberHaloRoutines();
+    TessalyServices* services = TessalyServices::instance();
+
+    FakeRoutines() {
+        current() = this;
+        TevbMemberHaloRoutines r{};
+        r.findNeighbours = [](std::vector<TevObjectPath>& paths, const ZkDbObjectId&,
+                              const ZkGeVector3d&, const ZkGeMatrix3d&) {
+            paths = current()->neighbours;
+            return Zkad::eOk;
+        };
+        r.touchXrefBlockReferences = [](const std::vector<TevObjectPath>& paths,
+                                        const ZkGeVector3d&) {
+            auto& t = current()->touched;
+            t.insert(t.end(), paths.begin(), paths.end());
+            return Zkad::eOk;
+        };
+        r.addPendingPaths = [](const std::vector<TevObjectPath>& paths) {
+            auto& p = current()->pending;
+            p.insert(p.end(), paths.begin(), paths.end());
+            return Zkad::eOk;
+        };
+        r.blockReferencePaths = [](const ZkDbObjectId&, std::vector<TevObjectPath>& paths) {
+            ++current()->blockPathQueries;
+            paths = current()->blockPaths;
+            return true;
+        };
+        tevbSetMemberHaloRoutines(&r);
+    }
+    ~FakeRoutines() {
+        tevbSetMemberHaloRoutines(&saved);
+        if (services) {
+            services->setPlanCacheInUse(false);
+            services->setOpeningDrawing(false);
+        }
+        current() = nullptr;
+    }
+    FakeRoutines(const FakeRoutines&) = delete;
+    FakeRoutines& operator=(const FakeRoutines&) = delete;
+};
+
+ZkGeMatrix3d placedBy(double x) {
+    ZkGeMatrix3d m;
+    m.setToTranslation(ZkGeVector3d(x, 0, 0));
+    return m;
+}
+
+} // namespace
+
+TEST(TevbMultiSegmentCaches, SeveralBlockReferencePathsGiveUpTheOwnPlanCells) {
+    struct Case {
+        const char* name;
+        size_t paths;       // the block-reference paths that show the member
+        bool placed;        // drawn through a block reference transform
+        int32_t state;      // planCacheState afterwards
+        bool cached;        // the own kind-1 cell holds the lines
+    } cases[] = {
+        {"two paths: no own cells", 2, true, 2, false},
+        {"one path: cached", 1, true, 1, true},
+        {"seen directly: not counted", 2, false, 1, true},
+        {"no paths known: state kept", 0, true, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Duct duct;
+        FakeRoutines fake;
+        const ZkDbObjectId other = duct.d.add(new TevbDbMultiSegmentStyle);
+        fake.blockPaths.assign(c.paths, TevObjectPath(other));
+        // Lines cached before the member turned out to be shown several times go too.
+        bool cached = false;
+        ASSERT_TRUE(duct.imp->getHaloedLines(ZkGeVector3d::kZAxis, cached, 1, ZkGeMatrix3d(),
+                                             false, 0.0));
+        ASSERT_TRUE(cached);
+        duct.imp->enablePlanCache();
+        const ZkGeMatrix3d m = c.placed ? placedBy(40.0) : ZkGeMatrix3d();
+        TevbHaloedLines* lines =
+            duct.imp->getHaloedLines(ZkGeVector3d::kZAxis, cached, 1, m, false, 0.0);
+        ASSERT_TRUE(lines);
+        EXPECT_EQ(cached, c.cached);
+        EXPECT_EQ(duct.current(21), c.cached);
+        EXPECT_EQ(duct.imp->planCacheState(), c.state);
+        EXPECT_EQ(fake.blockPathQueries, c.placed ? 1 : 0);
+        if (!cached) delete lines;
+    }
+}
+
+TEST(TevbMultiSegmentCaches, PlanUpdatesRecordAndReleaseTheNestedDisplays) {
+    Duct duct;
+    FakeRoutines fake;
+    ASSERT_TRUE(fake.services);
+    const ZkDbObjectId neighbour = duct.d.add(new TevbDbMultiSegmentStyle);
+    fake.neighbours = {TevObjectPath(neighbour)};
+    const std::vector<TevObjectPath> expected{TevObjectPath(neighbour), TevObjectPath(duct.id)};
+
+    // Only along +Z, not while a drawing is opened, not while plan caches are in use.
+    struct Skipped {
+        const char* name;
+        ZkGeVector3d view;
+        bool opening;
+        bool planCacheInUse;
+    } skipped[] = {
+        {"side view", ZkGeVector3d::kXAxis, false, false},
+        {"-Z", -ZkGeVector3d::kZAxis, false, false},
+        {"opening", ZkGeVector3d::kZAxis, true, false},
+        {"plan caches in use", ZkGeVector3d::kZAxis, false, true},
+    };
+    for (const Skipped& s : skipped) {
+        SCOPED_TRACE(s.name);
+        fake.services->setOpeningDrawing(s.opening);
+        fake.services->setPlanCacheInUse(s.planCacheInUse);
+        duct.imp->updatePlanCache(s.view, TevObjectPath(), 0);
+        EXPECT_TRUE(duct.imp->nestedDisplayPaths().empty());
+        EXPECT_TRUE(fake.pending.empty());
+    }
+    fake.services->setOpeningDrawing(false);
+    fake.services->setPlanCacheInUse(false);
+
+    // The member seen directly (its own path, or none): kept under the empty path.
+    for (const TevObjectPath& given : {TevObjectPath(), TevObjectPath(duct.id)}) {
+        fake.pending.clear();
+        duct.imp->updatePlanCache(ZkGeVector3d::kZAxis, given, 0);
+        ASSERT_EQ(duct.imp->nestedDisplayPaths().size(), 1u);
+        EXPECT_EQ(duct.imp->nestedDisplayPaths().at(TevObjectPath()), expected);
+        EXPECT_EQ(fake.pending, expected);
+    }
+
+    // A remove along another view changes nothing; along +Z the list is handed on and forgotten.
+    fake.pending.clear();
+    duct.imp->updatePlanCache(ZkGeVector3d::kXAxis, TevObjectPath(), 1);
+    EXPECT_EQ(duct.imp->nestedDisplayPaths().size(), 1u);
+    duct.imp->updatePlanCache(ZkGeVector3d::kZAxis, TevObjectPath(), 1);
+    EXPECT_TRUE(duct.imp->nestedDisplayPaths().empty());
+    EXPECT_EQ(fake.pending, expected);
+    fake.pending.clear();
+    duct.imp->updatePlanCache(ZkGeVector3d::kZAxis, TevObjectPath(), 1);
+    EXPECT_TRUE(fake.pending.empty());
+}
+
+TEST(TevbMultiSegmentCaches, NestedDisplaysAreToldOnlyWhenTheServicesCanRebuildThem) {
+    struct Case {
+        const char* name;
+        bool planCacheInUse;
+        bool opening;
+        bool pending; // the recorded valid paths reach the pending paths
+        bool touched; // the external-reference block references are regenerated
+    } cases[] = {
+        {"plan caches in use", true, false, true, false},
+        {"a drawing being opened", false, true, false, true},
+        {"neither", false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Duct duct;
+        FakeRoutines fake;
+        ASSERT_TRUE(fake.services);
+        const ZkDbObjectId neighbour = duct.d.add(new TevbDbMultiSegmentStyle);
+        // A recorded path whose object is gone is left out.
+        fake.neighbours = {TevObjectPath(neighbour), TevObjectPath(ZkDbObjectId())};
+        duct.imp->updatePlanCache(ZkGeVector3d::kZAxis, TevObjectPath(), 0);
+        fake.pending.clear();
+        fake.services->setPlanCacheInUse(c.planCacheInUse);
+        fake.services->setOpeningDrawing(c.opening);
+        duct.imp->refreshNestedDisplays();
+        const std::vector<TevObjectPath> valid{TevObjectPath(neighbour), TevObjectPath(duct.id)};
+        EXPECT_EQ(fake.pending, c.pending ? valid : std::vector<TevObjectPath>{});
+        EXPECT_EQ(fake.touched, c.touched ? valid : std::vector<TevObjectPath>{});
+
+        // The block-reference paths that show the member, when its plan-cache graphics are
+        // stale, only with plan caches in use and no drawing being opened.
+        fake.pending.clear();
+        fake.blockPaths = {TevObjectPath(neighbour)};
+        duct.imp->updateNestedDisplays(ZkGeVector3d::kZAxis, TevObjectPath());
+        EXPECT_EQ(fake.pending.size(), c.pending ? 1u : 0u);
+        fake.pending.clear();
+        duct.imp->updateNestedDisplays(ZkGeVector3d::kXAxis, TevObjectPath());
+        EXPECT_TRUE(fake.pending.empty());
+    }
+}
+
+TEST(TevbMultiSegmentCaches, ErasingAChainTellsTheDisplaysThatShowIt) {
+    Duct duct;
+    FakeRoutines fake;
+    ASSERT_TRUE(fake.services);
+    const ZkDbObjectId reference = duct.d.add(new TevbDbMultiSegmentStyle);
+    fake.blockPaths = {TevObjectPath(reference)};
+    fake.services->setPlanCacheInUse(true);
+    ASSERT_EQ(duct.duct->erase(true), Zkad::eOk);
+    duct.duct->close();
+    duct.duct = nullptr;
+    EXPECT_EQ(fake.pending, fake.blockPaths);
 }

@@ -7,11 +7,13 @@
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/geometry/blockcrossings.h"
 #include "tessaly45/definitions/profiledef.h"
+#include "tessaly45/flex/multisegment.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/run/segment.h"
 #include "tessaly45/run/segmentstyle.h"
 #include "tevbase/profile.h"
 #include "tevbase/dependents.h"
+#include "tevdisplay/display.h"
 #include "tevdisplay/drawcontext.h"
 #include "zk/db/arc.h"
 #include "zk/db/database.h"
@@ -21,6 +23,7 @@
 #include "zk/ge/curve3d.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/matrix3d.h"
+#include "zk/ge/spline3d.h"
 #include "zk/gi/recorder.h"
 
 #include <gtest/gtest.h>
@@ -330,6 +333,38 @@ TEST_F(LabelGapsTest, EveryLabelOnTheMemberCutsItsGap) {
     addLabel(run, ZkGePoint3d(3, 0, 0));
     addLabel(run, ZkGePoint3d(7.5, 0, 0), true);
     expectPieces(cut(run), {{0, 2}, {4, 6.5}, {8.5, 10}});
+}
+
+// A chain on a smooth path stands in the gaps as one polyline of its path seen from above (on
+// the plane through the origin): a label laid at the chain's height is laid on that plane too,
+// so the chain at height 3 is cut, into polylines on that plane.
+TEST_F(LabelGapsTest, ASmoothChainIsCutAsThePolylineOfItsPathSeenAlongTheView) {
+    ASSERT_TRUE(tevbLabelGapSmoothPaths());
+    tevResetCurrentView();
+    auto* chain = new TevbDbMultiSegment;
+    const std::vector<ZkGePoint3d> fit{{0, 0, 3}, {5, 0, 3}, {10, 0, 3}};
+    std::unique_ptr<ZkGeCurve3d> spline =
+        std::make_unique<ZkGeNurbCurve3d>(fit, ZkGeVector3d::kXAxis, ZkGeVector3d::kXAxis);
+    ASSERT_EQ(chain->setSmoothPath(spline, ZkGeVector3d::kZAxis), Zkad::eOk);
+    const ZkDbObjectId id = drawing.appendToModelSpace(chain);
+    addLabel(id, ZkGePoint3d(5, 0, 3));
+
+    ZkDbObjectPointer<ZkDbObject> object(id, ZkDb::kForRead);
+    std::vector<std::unique_ptr<ZkGeCurve3d>> pieces;
+    ASSERT_EQ(tevbCutCurvesAtLabels(nullptr, object.object(), pieces, false, false, false),
+              Zkad::eOk);
+    const Pieces want{{0, 4}, {6, 10}};
+    ASSERT_EQ(pieces.size(), want.size());
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        ASSERT_EQ(pieces[k]->type(), ZkGe::kNurbCurve3d);
+        const auto& poly = static_cast<const ZkGeNurbCurve3d&>(*pieces[k]);
+        EXPECT_EQ(poly.degree(), 1);
+        const ZkGePoint3d a = poly.controlPoints().front(), b = poly.controlPoints().back();
+        EXPECT_NEAR(a.x, want[k].first, 1e-6) << k;
+        EXPECT_NEAR(b.x, want[k].second, 1e-6) << k;
+        EXPECT_NEAR(a.z, 0.0, 1e-9);
+        EXPECT_NEAR(b.z, 0.0, 1e-9);
+    }
 }
 
 TEST_F(LabelGapsTest, APointListIsCutIntoThePointListsOutsideTheLabels) {

@@ -3,11 +3,14 @@
 #include "support/drawing.h"
 #include "support/filing.h"
 #include "tessaly45/definitions/partcatalogdata.h"
+#include "tessaly45/base/drawingdata.h"
 #include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/geometry/bodydraw.h"
 #include "tessaly45/geometry/memberbodies.h"
 #include "tessaly45/mvpart/annotationscale.h"
 #include "tessaly45/mvpart/mvpart.h"
 #include "tessaly45/mvpart/partrecords.h"
+#include "tevbase/dependents.h"
 #include "tevmodeler/body.h"
 #include "zk/db/database.h"
 #include "zk/db/line.h"
@@ -330,6 +333,42 @@ TEST_F(MvPartTest, ExtentsFollowTheThreeModes) {
     ZkGePoint3d low, high;
     ASSERT_TRUE(body.extents(low, high));
     EXPECT_NEAR(high.x, 3.0, 1e-6);
+}
+
+// A part that depends on an object through the first dependents query has the body of its
+// view blocks cut out of that object's facet body; through the second query it is no dependent
+// body.
+TEST_F(MvPartTest, ADependentPartIsCutOutOfTheFirstQuerysBodies) {
+    const ZkDbObjectId id = addPart(addStyle({{{6}}}, {}));
+    double partVolume = 0.0;
+    {
+        ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForRead);
+        Facetmodeler::Body body;
+        ASSERT_EQ(part->buildViewBlockBody(body), Zkad::eOk);
+        partVolume = body.volume();
+    }
+    ASSERT_GT(partVolume, 0.0);
+    const ZkDbObjectId owner = drawing.appendToModelSpace(new ZkDbLine({0, 9, 0}, {1, 9, 0}));
+    auto* service = tevbDrawingPart<TevDependencyService>(drawing.get());
+    ASSERT_TRUE(service);
+    ASSERT_EQ(service->addDependent(owner, id), Zkad::eOk);
+    ASSERT_EQ(service->addSecondDependent(owner, id), Zkad::eOk);
+    const double boxVolume = 4.0 * 3.0 * 3.0;
+    struct Case {
+        const char* name;
+        Zkad::ErrorStatus (*subtract)(Facetmodeler::Body&, const ZkDbObject*, bool);
+        double expected;
+    } cases[] = {
+        {"first query", &tevbSubtractDependentBodies, boxVolume - partVolume},
+        {"second query", &tevbSubtractSecondDependentBodies, boxVolume},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZkDbObjectPointer<ZkDbObject> object(owner, ZkDb::kForRead);
+        Facetmodeler::Body body = Facetmodeler::Body::box({-1, -1, -1}, {4, 3, 3});
+        EXPECT_EQ(c.subtract(body, object.object(), true), Zkad::eOk);
+        EXPECT_NEAR(body.volume(), c.expected, 1e-6);
+    }
 }
 
 // A display holds the part open for read: the queries it asks answer.

@@ -476,6 +476,38 @@ TEST_F(RunBodyTest, FacetBodiesCutTheDependentsOfEitherQuery) {
     tevbRegisterDependentBodyBuilder(ZkDb3dSolid::desc(), nullptr, true);
 }
 
+// A run that depends on an object through either query is cut out of that object's facet body,
+// whole.
+TEST_F(RunBodyTest, ADependentRunIsCutOutOfTheObjectsFacetBody) {
+    const ZkDbObjectId run = addRun(rectangle(4, 2));
+    const ZkDbObjectId first = drawing.appendToModelSpace(boxSolid({0, 20, 0}, {1, 21, 1}));
+    const ZkDbObjectId second = drawing.appendToModelSpace(boxSolid({0, 30, 0}, {1, 31, 1}));
+    auto* service = tevbDrawingPart<TevDependencyService>(drawing.get());
+    ASSERT_TRUE(service);
+    ASSERT_EQ(service->addDependent(first, run), Zkad::eOk);
+    ASSERT_EQ(service->addSecondDependent(second, run), Zkad::eOk);
+    // A box over the second half of the run (4 x 2 x 10, volume 80).
+    const double boxVolume = 10.0 * 6.0 * 6.0;
+    struct Case {
+        const char* name;
+        ZkDbObjectId owner;
+        Zkad::ErrorStatus (*subtract)(Facetmodeler::Body&, const ZkDbObject*, bool);
+        double expected;
+    } cases[] = {
+        {"first query", first, &tevbSubtractDependentBodies, boxVolume - 40.0},
+        {"second query", second, &tevbSubtractSecondDependentBodies, boxVolume - 40.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZkDbObject* owner = nullptr;
+        ASSERT_EQ(zkdbOpenObject(owner, c.owner, ZkDb::kForRead), Zkad::eOk);
+        Facetmodeler::Body body = Facetmodeler::Body::box({5, -3, -3}, {10, 6, 6});
+        EXPECT_EQ(c.subtract(body, owner, true), Zkad::eOk);
+        owner->close();
+        EXPECT_NEAR(volumeOf(body), c.expected, kVolumeTol);
+    }
+}
+
 // A run draws its solid into the context as a host solid, or as the solid's silhouettes when
 // the context draws proxy graphics, exactly as the solid itself draws; plan views draw its
 // haloed lines.
