@@ -4,6 +4,7 @@
 #include "runnel45/pipe/schematicpipe.h"
 #include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/definitions/partcatalogdata.h"
+#include "tessaly45/flex/customfittings.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/member/member.h"
@@ -16,6 +17,7 @@
 
 namespace {
 
+constexpr int32_t kDuctKind = 1;
 constexpr int32_t kPipeKind = 2;
 constexpr int32_t kMixedKind = 4;
 
@@ -27,8 +29,11 @@ int32_t domainKind(const TevbDbBuildingServiceMember* member) {
     int32_t kind = 0;
     if (const TevbPartCatalogData* data = style->getPartCatalogData())
         kind = data->getDomain();
-    else if (TevbDbSchematicPipe::cast(member) || TevbDbSchematicPipeFitting::cast(member))
+    else if (TevbDbSchematicPipe::cast(member) || TevbDbSchematicPipeFitting::cast(member) ||
+             TevbDbPipeCustomFitting::cast(member))
         kind = kPipeKind;
+    else if (TevbDbDuctCustomFitting::cast(member))
+        kind = kDuctKind;
     style->close();
     return kind;
 }

@@ -11,7 +11,8 @@ class ZkDbEntity;
 
 // Gives a building-service member's connectors the drawing's default connector style of the
 // member's domain: the domain code of its style's part-catalog data, else the pipe kind (2) for
-// schematic pipes and fittings, else 0; kind 4 (mixed) gives each connector the default style
+// schematic pipes and fittings and pipe custom fittings, the duct kind (1) for duct custom
+// fittings, else 0; kind 4 (mixed) gives each connector the default style
 // of its own domain. The member (open for read or write, db null for the working drawing) has
 // its open upgraded in place; on success it is left open for write for the caller to close, on
 // any failure it is left as it came. 15 without an entity or a drawing, 87 on a locked layer,

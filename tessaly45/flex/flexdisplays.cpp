@@ -9,6 +9,7 @@
 #include "tessaly45/geometry/bodyoutline.h"
 #include "tessaly45/geometry/endsymbols.h"
 #include "tessaly45/run/customblock.h"
+#include "tessaly45/run/familyreps.h"
 #include "tessaly45/run/rundisplays.h"
 #include "tessaly45/run/runprops.h"
 #include "tevbase/dwgwalk.h"
@@ -33,12 +34,6 @@
 
 namespace {
 
-constexpr const char* kPlanList =
-    "TevDbDispRepWallPlan;TevDbDispRepWallRcp;TevDbDispRepSpacePlan;TevDbDispRepSpaceRcp;"
-    "TevDbDispRepMemberPlanDesign;TevDbDispRepWallPlan100;TevDbDispRepWallPlan50";
-constexpr const char* kModelList =
-    "TevDbDispRepWallModel;TevDbDispRepSpaceModel;TevDbDispRepMemberModelDesign";
-
 const std::vector<TevbFlexRepShape> kShapes{
 #define TEVB_FLEX_REP_ROW(CLASS, KIND, PROPS, FLEX, STYLE, SYSTEM, COMPATIBLE, DUCT, CUSTOM)      \
     {#CLASS, #PROPS, #FLEX, #STYLE, #SYSTEM, COMPATIBLE, DUCT, CUSTOM},
@@ -51,40 +46,25 @@ const TevbFlexRepShape* shapeNamed(const std::string& name) {
     return nullptr;
 }
 
-ZkRxClass* classNamed(const char* name) {
-    ZkRxDictionary* dict = name ? zkrxClassDictionary() : nullptr;
-    return dict ? static_cast<ZkRxClass*>(dict->at(name)) : nullptr;
+// The style of a flexible run or custom fitting.
+ZkDbObjectId flexStyleId(const ZkDbObject* obj) {
+    const TevbDbMultiSegment* member = TevbDbMultiSegment::cast(obj);
+    const TevbImpMultiSegment* imp = member ? member->getImpForRead() : nullptr;
+    return imp ? imp->getStyleId() : ZkDbObjectId();
 }
 
 bool isZero(double value) {
     return std::fabs(value) <= 1e-8;
 }
 
-std::vector<std::string> splitList(const char* list) {
-    std::vector<std::string> names;
-    if (!list) return names;
-    std::string text(list);
-    size_t start = 0;
-    while (start <= text.size()) {
-        const size_t end = text.find(';', start);
-        names.push_back(text.substr(start, end == std::string::npos ? end : end - start));
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return names;
-}
-
 // The run properties of the draw when they are of the representation's class.
 const TevbDbDispPropsRun* propsOf(const TevDbDispRep& rep,
                                   const TevbDispRepTDataMultiSegment* data) {
-    ZkRxClass* cls = rep.getDisplayPropsClass();
-    const TevDbDispProps* props = data ? data->displayProps : nullptr;
-    if (!cls || !props || !props->isKindOf(cls)) return nullptr;
-    return tevbRunDispProps(props);
+    return tevbFamilyPropsOf(rep, data ? data->displayProps : nullptr);
 }
 
 const TevDispComp* componentAt(const TevbDbDispPropsRun* props, int index) {
-    return props && index >= 0 ? props->component(index) : nullptr;
+    return tevbFamilyComponentAt(props, index);
 }
 
 bool visible(const TevbDbDispPropsRun* props, int index) {
@@ -95,10 +75,7 @@ bool visible(const TevbDbDispPropsRun* props, int index) {
 // A step inside the bracket of one component; the end follows every begin.
 template <class Draw>
 void inComponent(TevbDispRepTDataMultiSegment* data, const TevDispComp* component, Draw&& draw) {
-    TevDrawContext* ctx = data->drawContext;
-    if (!component || !ctx) return;
-    if (tevBeginDisplayComponent(ctx, data->entity, component)) draw();
-    tevEndDisplayComponent(ctx, data->entity, component);
+    tevbInFamilyComponent(data->drawContext, data->entity, component, std::forward<Draw>(draw));
 }
 
 TevbImpMultiSegment* memberOf(const TevbDispRepTDataMultiSegment* data) {
@@ -173,9 +150,8 @@ void drawFlexPattern(TevbDbDispRepMultiSegment& rep, TevbDispRepTDataMultiSegmen
 }
 
 // The duct hatch of the member's body outline, in the hatch component's bracket. The body is
-// the caller's here and goes with this function on every path. A custom fitting hatches its
-// own body (kind 1) and, seen from behind with a hatch not oriented to the object, is turned
-// over about the world Y axis first (its angle then less twice the hatch's angle).
+// held here and goes with this function on every path. A custom fitting hatches its own body
+// (kind 1) and, seen from behind with a hatch not oriented to the object, is turned over first.
 void drawBodyHatch(TevbDispRepTDataMultiSegment* data, const TevbDbDispPropsRun* props,
                    bool custom) {
     const TevDispCompHatch* hatch = props ? props->getHatchComponent() : nullptr;
@@ -184,45 +160,8 @@ void drawBodyHatch(TevbDispRepTDataMultiSegment* data, const TevbDbDispPropsRun*
     if (!hatch || !ctx || !imp || ctx->isReducedDetail()) return;
     auto body = std::make_unique<TevbAcisBody>();
     if (imp->getSolidBody(*body, custom ? 1 : 0) != Zkad::eOk) return;
-    const ZkGeVector3d view = ctx->viewDirection();
-    std::vector<std::unique_ptr<ZkGeCurve2d>> curves;
-    tevbBodyOutlineCurves(body.get(), view, data->member->database(), curves);
-    std::vector<std::vector<ZkGePoint3d>> loops = tevbOutlineLoops(curves);
-    if (loops.empty()) return;
-    ZkGePoint3d origin;
-    ZkGeVector3d x, y, z;
-    data->localToWorld.getCoordSystem(origin, x, y, z);
-    double angle = 0.0;
-    bool flipped = false;
-    // The half turn about the world Y axis: axes -X, Y, -Z at the origin.
-    const ZkGeMatrix3d flip = ZkGeMatrix3d::rotation(M_PI, ZkGeVector3d::kYAxis);
-    if (hatch->isOrientedToObject()) {
-        angle = x.isParallelTo(ZkGeVector3d::kZAxis) ? 0.0 : std::atan2(x.y, x.x);
-    } else {
-        if (custom && z.dotProduct(view) < 0.0) {
-            flipped = true;
-            for (std::vector<ZkGePoint3d>& loop : loops)
-                for (ZkGePoint3d& p : loop)
-                    p = flip * p;
-            x = flip * x;
-            z = flip * z;
-        }
-        angle = tevHatchReferenceDirection(z).angleTo(x, z);
-        if (flipped) angle -= 2.0 * hatch->patternAngle();
-    }
-    const ZkGeMatrix3d r = ZkGeMatrix3d::translation(origin.asVector()) *
-                           ZkGeMatrix3d::rotation(angle, ZkGeVector3d::kZAxis);
-    const ZkGeMatrix3d back = r.inverse();
-    for (std::vector<ZkGePoint3d>& loop : loops)
-        for (ZkGePoint3d& p : loop)
-            p = back * p;
-    ctx->pushModelTransform(tevbViewPlaneFrame(view));
-    if (flipped) ctx->pushModelTransform(flip);
-    ctx->pushModelTransform(r);
-    inComponent(data, hatch, [&] { ctx->drawHatch(loops); });
-    ctx->popModelTransform();
-    if (flipped) ctx->popModelTransform();
-    ctx->popModelTransform();
+    tevbDrawBodyHatch(ctx, data->entity, hatch, body.get(), data->member->database(),
+                      data->localToWorld, custom);
 }
 
 template <class Kind> constexpr bool kOneLine = std::is_same_v<Kind, TevbDbDispRepMultiSegment1Line>;
@@ -273,20 +212,20 @@ TevbHaloedLines* tevbMultiSegmentDisplayHaloedLines(TevbImpMultiSegment& member,
     // The family's haloed-line row.
     const TevbFlexRepShape* row = nullptr;
     for (const TevbFlexRepShape& s : kShapes) {
-        ZkRxClass* repClass = classNamed(s.className);
-        ZkRxClass* memberClass = classNamed(s.flexClass);
+        ZkRxClass* repClass = tevbRepClassNamed(s.className);
+        ZkRxClass* memberClass = tevbRepClassNamed(s.flexClass);
         if (repClass && memberClass && owner->isA() == memberClass &&
             repClass->isDerivedFrom(TevbDbDispRepMultiSegmentHaloedLine::desc()))
             row = &s;
     }
-    ZkRxClass* repClass = row ? classNamed(row->className) : nullptr;
+    ZkRxClass* repClass = row ? tevbRepClassNamed(row->className) : nullptr;
     const ZkDbObjectId repId =
         repClass ? tevRepresentationObjectId(db, repClass, false) : ZkDbObjectId();
     if (repId.isNull()) return nullptr;
     const TevbServiceState* state = tevbServiceState();
     if (state && !state->drawModeOverride && state->planCacheInUse) {
         std::vector<ZkRxClass*> used;
-        if (tevRepresentationClassesUsed(db, classNamed(row->flexClass), used) &&
+        if (tevRepresentationClassesUsed(db, tevbRepClassNamed(row->flexClass), used) &&
             std::find(used.begin(), used.end(), repClass) == used.end())
             return nullptr;
     }
@@ -296,14 +235,14 @@ TevbHaloedLines* tevbMultiSegmentDisplayHaloedLines(TevbImpMultiSegment& member,
     ZkDbObjectId systemId;
     {
         ZkDbObjectPointer<ZkDbObject> system(member.getSystemId(), ZkDb::kForRead);
-        ZkRxClass* systemClass = classNamed(row->systemClass);
+        ZkRxClass* systemClass = tevbRepClassNamed(row->systemClass);
         if (system && systemClass && system->isKindOf(systemClass))
             systemId = member.getSystemId();
     }
     TevDbDispProps* props =
         tevResolveDisplayProps(rep.object(), owner->objectId(), member.getStyleId(), systemId);
     if (!props) return nullptr;
-    const TevbDbDispPropsRun* run = props->isKindOf(classNamed(row->propsClass))
+    const TevbDbDispPropsRun* run = props->isKindOf(tevbRepClassNamed(row->propsClass))
                                         ? tevbRunDispProps(props)
                                         : nullptr;
     bool body = false, insulation = false, other = false;
@@ -354,12 +293,12 @@ template <class Kind> const TevbFlexRepShape& TevbFlexRepOf<Kind>::shape() const
 
 template <class Kind> ZkRxClass* TevbFlexRepOf<Kind>::getObjectClass() const {
     const char* name = shape().flexClass;
-    return name ? classNamed(name) : Kind::getObjectClass();
+    return name ? tevbRepClassNamed(name) : Kind::getObjectClass();
 }
 
 template <class Kind> ZkRxClass* TevbFlexRepOf<Kind>::getDisplayPropsClass() const {
     const char* name = shape().propsClass;
-    return name ? classNamed(name) : nullptr;
+    return name ? tevbRepClassNamed(name) : nullptr;
 }
 
 template <class Kind>
@@ -367,23 +306,8 @@ void TevbFlexRepOf<Kind>::collectDisplayPropsOwners(const ZkDbObject* obj,
                                                     std::vector<ZkDbObjectId>& ids,
                                                     std::vector<std::string>& names) const {
     const TevbFlexRepShape& s = shape();
-    if (!obj || !s.flexClass) return;
-    ZkRxClass* flexClass = classNamed(s.flexClass);
-    ZkRxClass* styleClass = classNamed(s.styleClass);
-    ZkRxClass* systemClass = classNamed(s.systemClass);
-    if (flexClass && obj->isKindOf(flexClass)) {
-        const TevbImpMultiSegment* run = TevbDbMultiSegment::cast(obj)->getImpForRead();
-        ids.push_back(obj->objectId());
-        names.push_back(flexClass->name());
-        ids.push_back(run ? run->getStyleId() : ZkDbObjectId());
-        names.push_back(styleClass ? styleClass->name() : std::string(s.styleClass));
-    } else if (styleClass && obj->isKindOf(styleClass)) {
-        ids.push_back(obj->objectId());
-        names.push_back(styleClass->name());
-    } else if (systemClass && obj->isKindOf(systemClass)) {
-        ids.push_back(obj->objectId());
-        names.push_back(systemClass->name());
-    }
+    tevbCollectFamilyPropsOwners(obj, s.flexClass, s.styleClass, s.systemClass, &flexStyleId, ids,
+                                 names);
 }
 
 template <class Kind>
@@ -507,29 +431,5 @@ template class TevbFlexRepOf<TevbDbDispRepMultiSegmentModel>;
 // ---------------------------------------------------------------------------------------------
 // The classes
 
-#define TEVB_FLEX_REP_ROW(CLASS, KIND, ...)                                                        \
-    TEV_RX_DEFINE_PERSISTENT(CLASS, KIND, &CLASS::create)                                          \
-    ZkRxObject* CLASS::create() {                                                                  \
-        return new CLASS;                                                                          \
-    }                                                                                              \
-    CLASS::CLASS() {                                                                               \
-        if (TevImpDispRep* imp = getImpForWrite()) {                                               \
-            const TevbFlexRepShape* s = shapeNamed(#CLASS);                                        \
-            if (s && s->compatible) imp->setCompatibleReps(splitList(s->compatible));              \
-        }                                                                                          \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dwgInFields(ZkDbDwgFiler* filer) {                                    \
-        return tevDwgInLevel<KIND>(this, CLASS::desc(), filer, TevNoItems{});                      \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dwgOutFields(ZkDbDwgFiler* filer) const {                             \
-        return tevDwgOutLevel<KIND>(this, filer, TevNoItems{});                                    \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dxfInFields(ZkDbDxfFiler* filer) {                                    \
-        return tevDxfInLevel<KIND>(this, CLASS::desc(), filer,                                     \
-                                   [filer](int16_t) { return filer->filerStatus(); });             \
-    }                                                                                              \
-    Zkad::ErrorStatus CLASS::dxfOutFields(ZkDbDxfFiler* filer) const {                             \
-        return tevDxfOutLevel<KIND>(this, CLASS::desc(), filer,                                    \
-                                    [filer]() { return filer->filerStatus(); });                   \
-    }
+#define TEVB_FLEX_REP_ROW(CLASS, KIND, ...) TEVB_FAMILY_REP_DEFINE(CLASS, KIND, shapeNamed)
 #include "tessaly45/flex/flexdisplays.def"

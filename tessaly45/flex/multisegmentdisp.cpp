@@ -8,7 +8,6 @@
 #include "tessaly45/flex/multisegment.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/bodydraw.h"
-#include "tessaly45/geometry/connectionmarker.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/displaygeom.h"
 #include "tessaly45/geometry/memberbodies.h"
@@ -16,6 +15,7 @@
 #include "tessaly45/geometry/segmentblocks.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/member/labelgaps.h"
+#include "tessaly45/member/memberdraw.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/objectcheck.h"
@@ -74,31 +74,8 @@ bool viewAlongZ(const TevDrawContext& ctx) {
     return ctx.viewDirection().isEqualTo(ZkGeVector3d::kZAxis);
 }
 
-int drawModeOf(const TevDrawContext& ctx) {
-    const TevbServiceState* state = tevbServiceState();
-    if (state && state->drawModeOverride) return 3;
-    return ctx.drawMode();
-}
-
-void drawCurve(TevDrawContext* ctx, const ZkGeCurve3d& curve, bool flat) {
-    if (flat)
-        tevbDrawCurveAtElevation(curve, ctx);
-    else
-        ctx->drawCurve(curve);
-}
-
 TevbDispRepTDataMultiSegment* memberData(TevDispRepTData* data) {
     return TevbDispRepTDataMultiSegment::cast(data);
-}
-
-// How the path meets the view (see TevbDispRepTDataMultiSegment).
-int orientationOf(const ZkGeCurve3d& path, const ZkGeVector3d& normal, const ZkGeVector3d& view) {
-    const ZkGeVector3d t = path.firstDeriv(path.interval().lowerBound());
-    if (t.isZeroLength()) return 3;
-    if (t.isParallelTo(view)) return 1;
-    if (normal.isParallelTo(view)) return 0;
-    if (normal.isPerpendicularTo(view)) return 2;
-    return 3;
 }
 
 // The shape of the 1-line symbol at a connector: the connector's profile definition scaled to
@@ -305,17 +282,11 @@ Zkad::ErrorStatus TevbDbDispRepMultiSegment::beginDraw(TevDrawContext* ctx,
     const TevbImpMultiSegment* imp = member ? member->getImpForRead() : nullptr;
     if (!imp) return refuse(Zkad::eInvalidInput);
     data->member = member;
-    if (zkdbOpenObject(data->style, imp->getStyleId(), ZkDb::kForRead) != Zkad::eOk) {
-        data->style = nullptr;
-        return refuse(Zkad::eInvalidInput);
-    }
-    if (zkdbOpenObject(data->systemDefinition, imp->getSystemId(), ZkDb::kForRead) != Zkad::eOk)
-        data->systemDefinition = nullptr;
-    // A context without a graphics back end takes nothing from members, nor does a drawing
-    // whose open has not completed.
-    if (!ctx->worldDraw()) return refuse(Zkad::eIndexOutOfRange);
-    ZkDbDatabase* db = ctx->database() ? ctx->database() : member->database();
-    if (tevbFrameAccess().isDrawingOpenPending(db)) return refuse(Zkad::eIndexOutOfRange);
+    // The style and system definition; refused in a context without a graphics back end and
+    // while the drawing's open has not completed.
+    ZkDbDatabase* db = nullptr;
+    es = tevbOpenMemberDraw(ctx, member, *imp, data->style, data->systemDefinition, db);
+    if (es != Zkad::eOk) return refuse(es);
 
     data->drawContext = ctx;
     if (data->displayProps) data->displayProps->close();
@@ -324,14 +295,14 @@ Zkad::ErrorStatus TevbDbDispRepMultiSegment::beginDraw(TevDrawContext* ctx,
         data->systemDefinition ? imp->getSystemId() : ZkDbObjectId());
     data->localToWorld = imp->placement();
     data->worldToLocal = data->localToWorld.inverse();
-    std::unique_ptr<ZkGeCurve3d> path = imp->getPathCurve();
-    if (!path) return refuse(Zkad::eInvalidInput);
     const ZkGeVector3d view = ctx->viewDirection();
-    data->orientation = orientationOf(*path, imp->normal(), view);
+    bool noPath = false;
+    data->orientation = tevbMemberOrientationToView(*imp, view, noPath);
+    if (noPath) return refuse(Zkad::eInvalidInput);
     const TevbServiceState* state = tevbServiceState();
     data->interferenceAlert = tevbGetAlertOnInterferenceDetection(db) &&
                               !(state && state->copyOperationActive);
-    data->drawMode = drawModeOf(*ctx);
+    data->drawMode = tevbMemberDrawMode(*ctx);
     data->viewIndex = tevbViewIndexOfDirection(view);
     data->endSymbolsOn = true;
     data->useCachedGraphics =
@@ -397,62 +368,26 @@ void TevbDbDispRepMultiSegment::drawOutline(TevbDispRepTDataMultiSegment* data) 
     std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
     outlineCurves(data, curves);
     for (const auto& curve : curves)
-        if (curve) drawCurve(ctx, *curve, flat);
+        if (curve) tevbDrawMemberCurve(ctx, *curve, flat);
 }
 
 void TevbDbDispRepMultiSegment::drawOpenConnectorMarkers(TevbDispRepTDataMultiSegment* data) {
     TevDrawContext* ctx = data->drawContext;
     const TevbImpMultiSegment* imp = drawingMember(data);
     if (!ctx || !imp || !ctx->isViewportDraw()) return;
-    ZkDbDatabase* db = ctx->database();
-    if (!tevbGetShowBrokenConnectionMarkers(db)) return;
-    const double size = tevbGetConnectionMarkerSize(db);
-    std::vector<int32_t> indices;
-    if (imp->getConnectorIndices(indices) != Zkad::eOk) return;
-    for (int32_t index : indices) {
-        std::vector<ZkDbObjectId> joined;
-        if (imp->getObjectsConnectedAtIndex(index, joined) != Zkad::eOk || !joined.empty())
-            continue;
-        ZkGePoint3d point;
-        if (imp->getConnectorPoint(index, point) != Zkad::eOk) continue;
-        tevbDrawConnectionMarker(ctx, point, &size);
-    }
+    tevbDrawOpenConnectorMarkers(ctx, *imp);
 }
 
 void TevbDbDispRepMultiSegment::drawFlowArrows(TevbDispRepTDataMultiSegment* data) {
     TevDrawContext* ctx = data->drawContext;
     const TevbImpMultiSegment* imp = drawingMember(data);
     if (!ctx || !imp) return;
-    const double s = 0.25 * tevDrawingScale(ctx->database());
-    const double h = s / 2.0;
-    if (!(s > 0.0)) return;
     const TevbConnectionComponentMember* connector = imp->findConnectionComponent(1);
     const int32_t flow = connector ? connector->getFlowDirection() : 0;
     if (flow == 0) return;
-    for (int32_t i = 0; i < imp->getSegmentCount(); ++i) {
-        std::unique_ptr<ZkGeCurve3d> path = imp->getSegmentGeCurve(i);
-        if (!path) continue;
-        const ZkGeInterval range = path->interval();
-        if (!(path->length(range.lowerBound(), range.upperBound()) >= 3.0 * s)) continue;
-        const double middle = (range.lowerBound() + range.upperBound()) / 2.0;
-        const ZkGePoint3d m = path->evalPoint(middle);
-        ZkGeVector3d u, w;
-        if (path->type() == ZkGe::kLineSeg3d) {
-            u = path->firstDeriv(range.lowerBound()).normal();
-            w = u.perpVector().normal();
-        } else {
-            u = path->firstDeriv(middle).normal();
-            w = path->secondDeriv(middle).normal();
-        }
-        if (u.isZeroLength() || w.isZeroLength()) continue;
-        if (flow == 2) u = -u;
-        const ZkGePoint3d p0 = m - u * h - w * h;
-        const ZkGePoint3d p1 = p0 + w * s;
-        const ZkGePoint3d p2 = m + u * h;
-        ctx->pushFill();
-        ctx->drawPolygon({p0, p1, p2});
-        ctx->popFill();
-    }
+    for (int32_t i = 0; i < imp->getSegmentCount(); ++i)
+        if (std::unique_ptr<ZkGeCurve3d> path = imp->getSegmentGeCurve(i))
+            tevbDrawFlowArrow(ctx, *path, flow);
 }
 
 Zkad::ErrorStatus TevbDbDispRepMultiSegment::getSamplePolyline(TevbDispRepTDataMultiSegment* data,
@@ -541,14 +476,14 @@ void TevbDbDispRepMultiSegment::drawClippedCurves(
     for (auto& curve : curves) {
         if (!curve) continue;
         if (outlines.empty()) {
-            drawCurve(ctx, *curve, flat);
+            tevbDrawMemberCurve(ctx, *curve, flat);
             continue;
         }
         std::unique_ptr<ZkGeCurve3d> projected = tevbProjectCurveToPlane(*curve, view);
         if (!projected) continue;
         // A curve wholly inside an outline is not drawn.
         if (tevbIntersectPolylinesWithCurve(projected.get(), outlines) != Zkad::eOk) continue;
-        drawCurve(ctx, *projected, flat);
+        tevbDrawMemberCurve(ctx, *projected, flat);
     }
     tevbDeletePolylines(outlines);
 }

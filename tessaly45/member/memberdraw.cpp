@@ -5,6 +5,7 @@
 #include "tessaly45/geometry/connectionmarker.h"
 #include "tessaly45/geometry/displaygeom.h"
 #include "tessaly45/member/member.h"
+#include "tevbase/objectcheck.h"
 #include "tevdisplay/drawcontext.h"
 #include "zk/db/database.h"
 #include "zk/ge/curve3d.h"
@@ -37,6 +38,33 @@ void tevbDrawMemberCurve(TevDrawContext* ctx, const ZkGeCurve3d& curve, bool fla
         tevbDrawCurveAtElevation(curve, ctx);
     else
         ctx->drawCurve(curve);
+}
+
+void tevbDrawFlowArrow(TevDrawContext* ctx, const ZkGeCurve3d& path, int32_t flow) {
+    if (!ctx || flow == 0) return;
+    const double k = 0.25 * tevDrawingScale(ctx->database());
+    const double h = k / 2.0;
+    const ZkGeInterval range = path.interval();
+    const double length = path.length(range.lowerBound(), range.upperBound());
+    if (!(length >= 3.0 * k) || !(k > 0.0)) return;
+    const double middle = (range.lowerBound() + range.upperBound()) / 2.0;
+    const ZkGePoint3d m = path.evalPoint(middle);
+    ZkGeVector3d d, p;
+    if (path.type() == ZkGe::kLineSeg3d) {
+        d = path.firstDeriv(range.lowerBound()).normal();
+        p = d.perpVector();
+    } else {
+        d = path.firstDeriv(middle).normal();
+        p = path.secondDeriv(middle).normal();
+    }
+    if (d.isZeroLength() || p.isZeroLength()) return;
+    if (flow == 2) d = -d;
+    const ZkGePoint3d a = m - d * h - p * h;
+    const ZkGePoint3d b = a + p * k;
+    const ZkGePoint3d c = m + d * h;
+    ctx->pushFill();
+    ctx->drawPolygon({a, b, c});
+    ctx->popFill();
 }
 
 void tevbDrawOpenConnectorMarkers(TevDrawContext* ctx, const TevbImpBuildingServiceMember& member) {

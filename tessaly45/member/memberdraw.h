@@ -2,6 +2,8 @@
 
 #include "zk/errorstatus.h"
 
+#include <cstdint>
+
 class TevbImpBuildingServiceMember;
 class TevDrawContext;
 class ZkDbDatabase;
@@ -27,6 +29,12 @@ int tevbMemberDrawMode(const TevDrawContext& ctx);
 
 // Draws a curve flat at the drawing's elevation, or as it is.
 void tevbDrawMemberCurve(TevDrawContext* ctx, const ZkGeCurve3d& curve, bool flat);
+
+// The flow arrow at the middle of a path: a filled triangle of size k (a quarter of the
+// drawing's annotation scale) pointing along the path, against it for flow 2; none for flow 0,
+// for no positive k, or for a path shorter than 3k. Its base lies across the path: the start
+// direction's perpendicular on a line, the curvature direction on a curve.
+void tevbDrawFlowArrow(TevDrawContext* ctx, const ZkGeCurve3d& path, int32_t flow);
 
 // A marker at each connector of the member that nothing is connected to, when the context's
 // drawing shows them (sized by its marker size).

@@ -589,13 +589,9 @@ ZkRxClass* registeredClass(const char* name) {
 // Whether the configuration draws objects of cls with repClass in any view kind it has.
 bool configurationUses(ZkDbDatabase* db, const ZkRxClass* cls, const ZkRxClass* repClass,
                        bool& answered) {
-    answered = false;
-    ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db, false), ZkDb::kForRead);
-    if (!config || !config->configForRead()) return false;
-    answered = true;
-    for (const auto& kind : config->configForRead()->kinds())
-        if (tevRepresentationClassFor(db, cls, kind.first) == repClass) return true;
-    return false;
+    std::vector<ZkRxClass*> used;
+    answered = tevRepresentationClassesUsed(db, cls, used);
+    return std::find(used.begin(), used.end(), repClass) != used.end();
 }
 
 bool visible(const TevDbDispProps* props, int32_t index) {

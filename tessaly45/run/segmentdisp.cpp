@@ -348,35 +348,11 @@ void TevbDbDispRepSegment::drawFlowArrow(TevbDispRepTDataSegment* data) {
     TevDrawContext* ctx = data->run.context;
     const TevbImpSegment* run = drawingRun(data);
     if (!ctx || !run) return;
-    const double k = 0.25 * tevDrawingScale(ctx->database());
-    const double h = k / 2.0;
     std::unique_ptr<ZkGeCurve3d> path =
         tevbRunDisplayPath(data->run.segment, isModelRepresentation());
     if (!path) return;
     const TevbConnectionComponentMember* connector = run->findConnectionComponent(1);
-    const int32_t flow = connector ? connector->getFlowDirection() : 0;
-    if (flow == 0) return;
-    const ZkGeInterval range = path->interval();
-    const double length = path->length(range.lowerBound(), range.upperBound());
-    if (!(length >= 3.0 * k) || !(k > 0.0)) return;
-    const double middle = (range.lowerBound() + range.upperBound()) / 2.0;
-    const ZkGePoint3d m = path->evalPoint(middle);
-    ZkGeVector3d d, p;
-    if (path->type() == ZkGe::kLineSeg3d) {
-        d = path->firstDeriv(range.lowerBound()).normal();
-        p = d.perpVector();
-    } else {
-        d = path->firstDeriv(middle).normal();
-        p = path->secondDeriv(middle).normal();
-    }
-    if (d.isZeroLength() || p.isZeroLength()) return;
-    if (flow == 2) d = -d;
-    const ZkGePoint3d a = m - d * h - p * h;
-    const ZkGePoint3d b = a + p * k;
-    const ZkGePoint3d c = m + d * h;
-    ctx->pushFill();
-    ctx->drawPolygon({a, b, c});
-    ctx->popFill();
+    tevbDrawFlowArrow(ctx, *path, connector ? connector->getFlowDirection() : 0);
 }
 
 void TevbDbDispRepSegment::drawCustomSegmentBlock(const TevbCustomSegmentBlock* block,

@@ -5,11 +5,13 @@
 
 #include "../frame/loaded_module.h"
 #include "support/drawing.h"
+#include "tessaly45/flex/customfittings.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/mvpart/partrecords.h"
 #include "zk/db/database.h"
 #include "zk/db/symboltable.h"
+#include "zk/ge/line3d.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +80,47 @@ TEST_F(PlumbingUtilsTest, FittingsGetThePipeConnectorStyleUnlessTheirLayerIsLock
     }
     EXPECT_EQ(tevbApplyDefaultConnectorStylesAndClose(nullptr, drawing.get()),
               Zkad::eNullObjectPointer);
+}
+
+// Custom fitting styles carry no part-catalog data: the duct family's fittings take the duct
+// kind (1), the pipe family's the pipe kind (2), on every connector of a two-line fitting.
+TEST_F(PlumbingUtilsTest, CustomFittingsTakeTheConnectorKindOfTheirFamily) {
+    struct Case {
+        bool duct;
+        int32_t kind;
+    };
+    for (const Case& c : {Case{true, 1}, Case{false, 2}}) {
+        TevbDbMultiSegment* fitting = nullptr;
+        if (c.duct)
+            fitting = new TevbDbDuctCustomFitting;
+        else
+            fitting = new TevbDbPipeCustomFitting;
+        const ZkGePoint3d p[] = {{0, 0, 0}, {30, 0, 0}, {60, 30, 0}};
+        for (int32_t i = 0; i < 2; ++i) {
+            std::unique_ptr<ZkGeCurve3d> curve = std::make_unique<ZkGeLineSeg3d>(p[i], p[i + 1]);
+            ASSERT_EQ(fitting->setSegmentCurve(curve, ZkGeVector3d::kZAxis, i), Zkad::eOk);
+        }
+        fitting->setDatabaseDefaults(drawing.get());
+        ASSERT_FALSE(fitting->getStyleId().isNull());
+        const ZkDbObjectId id = drawing.appendToModelSpace(fitting);
+        ZkDbObjectId expected;
+        TevbDictConnectorStyle::getDefaultStyleOfKind(expected, drawing.get(), c.kind);
+        ASSERT_FALSE(expected.isNull());
+        ZkDbEntity* entity = nullptr;
+        ASSERT_EQ(zkdbOpenObject(entity, id, ZkDb::kForRead), Zkad::eOk);
+        EXPECT_EQ(tevbApplyDefaultConnectorStylesAndClose(entity, drawing.get()), Zkad::eOk);
+        ZkDbObjectPointer<TevbDbBuildingServiceMember> member(id, ZkDb::kForRead);
+        ASSERT_TRUE(member);
+        const TevbDbBuildingServiceMember& reading = *member.object();
+        // Both ends, and the component bound to the chain's geometry.
+        ASSERT_EQ(reading.getConnectionComponentCount(), 3) << c.duct;
+        for (int32_t i = 0; i < reading.getConnectionComponentCount(); ++i) {
+            const TevbConnectionComponentMember* comp = reading.getConnectionComponent(i);
+            ASSERT_NE(comp, nullptr);
+            EXPECT_EQ(comp->getDomain(), c.kind) << c.duct;
+            EXPECT_EQ(comp->getStyleId(), expected) << c.duct;
+        }
+    }
 }
 
 TEST_F(PlumbingUtilsTest, ViewDefinitionScaleFindsItsRepresentationIgnoringCase) {

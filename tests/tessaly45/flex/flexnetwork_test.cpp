@@ -130,11 +130,27 @@ TEST_F(FlexNetworkTest, SampleDrawingRendersInEveryViewKind) {
         auto* run = new TevbDbDuct;
         EXPECT_EQ(run->setDatabaseDefaults(db.get()), Zkad::eOk);
         run->getImpForWrite()->setLocation(ZkGePoint3d(from, 0, 0));
+        // Ten long, to end where the flexible duct starts (and start where it ends), and round
+        // of its radius.
+        EXPECT_EQ(run->setLineLength(10.0), Zkad::eOk);
+        auto profile = std::make_unique<TevProfile>();
+        EXPECT_EQ(profile->makeCircle(1.0), Zkad::eOk);
+        EXPECT_EQ(run->getImpForWrite()->setStartProfile(std::move(profile)), Zkad::eOk);
         run->syncConnectionComponents(run->getStyleId(), 0);
         return append(run);
     };
     const ZkDbObjectId a = duct(0), b = duct(20);
     const ZkDbObjectId flex = addFlex(a, b);
+    // The ducts meet the flexible duct's ends, (10,0,0) and (20,0,0), and do not run past them.
+    {
+        ZkDbObjectPointer<TevbDbDuct> first(a, ZkDb::kForRead), second(b, ZkDb::kForRead);
+        ZkDbObjectPointer<TevbDbDuctFlex> between(flex, ZkDb::kForRead);
+        ZkGePoint3d start, end;
+        ASSERT_EQ(between->getStartPoint(start), Zkad::eOk);
+        ASSERT_EQ(between->getEndPoint(end), Zkad::eOk);
+        EXPECT_NEAR(first->getImpForRead()->getEndPoint().distanceTo(start), 0.0, 1e-9);
+        EXPECT_NEAR(second->getImpForRead()->getStartPoint().distanceTo(end), 0.0, 1e-9);
+    }
     {
         ZkDbObjectPointer<TevbDbDuctFlex> open(flex, ZkDb::kForWrite);
         open->getImpForWrite()->TevbImpBuildingServiceMember::setStyleId(
