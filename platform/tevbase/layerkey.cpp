@@ -23,11 +23,13 @@ const std::pair<const char*, const char*> kStandardKeys[] = {
     {"DUCT", "M-Duct"},
     {"DUCTCUSTOMFITTING", "M-Duct Custom Fitting"},
     {"DUCTFITTING", "M-Duct Fitting"},
+    {"DUCTFLEX", "M-Duct Flex"},
     {"MVPART", "M-Equipment"},
     {"PANEL", "E-Panel"},
     {"PIPE", "P-Pipe"},
     {"PIPECUSTOMFITTING", "P-Pipe Custom Fitting"},
     {"PIPEFITTING", "P-Pipe Fitting"},
+    {"PIPEFLEX", "P-Pipe Flex"},
     {"SCHEMATIC", "M-Schematic"},
     {"WIRE", "E-Wire"},
 };

@@ -3,6 +3,7 @@
 #include "runnel45/base/slope.h"
 #include "runnel45/base/strings.h"
 #include "runnel45/base/units.h"
+#include "runnel45/definitions/plumbingsystemdef.h"
 #include "runnel45/pipe/pipestyle.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/member/connectioncomponent.h"
@@ -618,6 +619,20 @@ Zkad::ErrorStatus TevbImpSchematicPipe::audit(TevAuditInfo* info) {
                 setStyleId(TevbDictSchematicPipeStyle::getDefaultStyleId(database())) == Zkad::eOk)
                 info->errorsFixed(1);
         }
+        // A system that is no plumbing system definition gives way to the drawing's default one.
+        const ZkDbObjectId system = getSystemId();
+        if (!system.isNull() &&
+            tevCheckObjectReference(ownerObject(), system, TevbDbPlumbingSystemDef::desc(), false) !=
+                Zkad::eOk) {
+            info->printError(ownerId(),
+                             tevLoadString(runnelResourceTable(), kRunnelPlumbingSystemName),
+                             Zkad::eWrongObjectType, name);
+            info->errorsFound(1);
+            const ZkDbObjectId fallback = TevbDictPlumbingSystemDef::getDefaultId(database());
+            if (fix && !fallback.isNull() && assertWriteEnabled() &&
+                setSystemId(fallback) == Zkad::eOk)
+                info->errorsFixed(1);
+        }
     }
     return segments_.audit(info);
 }
@@ -636,10 +651,14 @@ Zkad::ErrorStatus TevbImpSchematicPipe::validate(bool deep) const {
 Zkad::ErrorStatus TevbImpSchematicPipe::setObjectDefaults(ZkDbObject* owner) {
     Zkad::ErrorStatus es = TevbImpBuildingServiceMember::setObjectDefaults(owner);
     if (es != Zkad::eOk) return es;
-    // A pipe without a style takes the drawing's default one.
+    // A pipe without a style or system takes the drawing's default ones.
     if (getStyleId().isNull()) {
         const ZkDbObjectId style = TevbDictSchematicPipeStyle::getDefaultStyleId(database());
-        if (!style.isNull()) return setStyleId(style);
+        if (!style.isNull() && (es = setStyleId(style)) != Zkad::eOk) return es;
+    }
+    if (getSystemId().isNull()) {
+        const ZkDbObjectId system = TevbDictPlumbingSystemDef::getDefaultId(database());
+        if (!system.isNull()) return setSystemId(system);
     }
     return Zkad::eOk;
 }

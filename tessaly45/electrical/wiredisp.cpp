@@ -25,6 +25,7 @@
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
+#include "tevbase/frameworkmanager.h"
 #include "tevbase/geo.h"
 #include "tevbase/layershown.h"
 #include "tevbase/objectcheck.h"
@@ -566,8 +567,32 @@ bool TevbDbDispRepWire::draw(TevDispRepTData* base) {
     return true;
 }
 
+namespace {
+
+// The entities anchored to a home-run wire (the framework's index of its drawing lists them)
+// are told that their graphics changed, so that what hangs on the run is drawn again with it.
+// An entity that cannot be opened for write (open elsewhere, on a locked layer) is passed over.
+void refreshAnchoredEntities(const TevbDbWire* wire) {
+    TevFrameworkManager* manager = tevFrameworkManager();
+    TevDatabaseIndex* index = manager ? manager->getDatabaseIndex(wire->database()) : nullptr;
+    if (!index) return;
+    std::vector<ZkDbObjectId> ids;
+    if (index->getDependents(wire->objectId(), ids) != Zkad::eOk) return;
+    for (const ZkDbObjectId& id : ids) {
+        ZkDbObjectPointer<TevDbEntity> entity(id, ZkDb::kForWrite);
+        if (entity) entity->recordGraphicsModified();
+    }
+}
+
+} // namespace
+
 Zkad::ErrorStatus TevbDbDispRepWire::endDraw(TevDispRepTData* base) {
-    if (TevbDispRepTDataWire* data = wireData(base)) data->release();
+    if (TevbDispRepTDataWire* data = wireData(base)) {
+        if (data->wire && data->wire->isHomeRun() && data->drawContext &&
+            !data->drawContext->isReducedDetail())
+            refreshAnchoredEntities(data->wire);
+        data->release();
+    }
     return TevDbDispRep::endDraw(base);
 }
 

@@ -97,6 +97,12 @@ TEST(LayerKeys, ApplyingAKeyPutsTheEntityOnItsLayerAndMakesTheLayer) {
     ZkDbObjectPointer<ZkDbLayerTable> layers(db.layerTableId(), ZkDb::kForRead);
     EXPECT_TRUE(layers->has("P-Pipe"));
     layers.close();
+    // Every building-services family's default key is in the standard style.
+    for (const char* key : {"CABLETRAY", "CONDUIT", "DEVICE", "DUCT", "DUCTCUSTOMFITTING",
+                            "DUCTFITTING", "DUCTFLEX", "MVPART", "PANEL", "PIPE",
+                            "PIPECUSTOMFITTING", "PIPEFITTING", "PIPEFLEX", "SCHEMATIC", "WIRE"})
+        EXPECT_EQ(tevApplyLayerKey(ent.object(), key), Zkad::eOk) << key;
+    EXPECT_EQ(tevApplyLayerKey(ent.object(), "PIPE"), Zkad::eOk);
     struct Case {
         ZkDbObject* obj;
         const char* key;

@@ -1,9 +1,11 @@
+#include "runnel45/definitions/plumbingsystemdef.h"
 #include "runnel45/pipe/pipestyle.h"
 #include "runnel45/pipe/schematicpipe.h"
 #include "runnel45/tables/fixtureunittable.h"
 
 #include "../frame/loaded_module.h"
 #include "support/drawing.h"
+#include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/frame/services.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/member/connectioncomponent.h"
@@ -493,12 +495,22 @@ TEST_F(PipeEditTest, DefaultsAnnotationAndNearestConnector) {
     ASSERT_EQ(pipe->getAnnotationText(text), Zkad::eOk);
     EXPECT_EQ(text, tevbFormatDistance(12.5));
 
-    // Without a system no connector is offered; nodes 1 and 2 are the open ends in the plan.
+    // The defaults give the drawing's default plumbing system definition.
+    const ZkDbObjectId plumbing = TevbDictPlumbingSystemDef::getDefaultId(drawing.get());
+    EXPECT_FALSE(plumbing.isNull());
+    EXPECT_EQ(pipe->getSystemId(), plumbing);
+
+    // Without a system (a pipe given no defaults) no connector is offered; nodes 1 and 2 are the
+    // open ends in the plan.
+    ZkDbObjectPointer<TevbDbSchematicPipe> bare(addPipe({{0, 0, 0}, {10, 0, 0}, {10, 5, 0}}, 2.0),
+                                                ZkDb::kForWrite);
+    ASSERT_TRUE(bare);
+    ASSERT_TRUE(bare->getSystemId().isNull());
     ZkGePoint3d at;
     int32_t node = 0;
     ZkDbObjectId system, profile;
     ZkGeVector3d direction;
-    EXPECT_EQ(pipe->getNearestConnector(ZkGePoint3d(9, 6, 0), at, node, system, profile, direction),
+    EXPECT_EQ(bare->getNearestConnector(ZkGePoint3d(9, 6, 0), at, node, system, profile, direction),
               Zkad::eInvalidInput);
     EXPECT_EQ(node, 2);
     EXPECT_TRUE(at.isEqualTo(ZkGePoint3d(10, 5, 0)));
@@ -508,6 +520,30 @@ TEST_F(PipeEditTest, DefaultsAnnotationAndNearestConnector) {
     EXPECT_EQ(node, 1);
     EXPECT_EQ(system, style);
     EXPECT_TRUE(at.isEqualTo(ZkGePoint3d(0, 0, 0)));
+}
+
+TEST_F(PipeEditTest, AuditReplacesASystemThatIsNoPlumbingSystemDefinition) {
+    const ZkDbObjectId plumbing = TevbDictPlumbingSystemDef::getDefaultId(drawing.get());
+    ASSERT_FALSE(plumbing.isNull());
+    const ZkDbObjectId style = TevbDictSchematicPipeStyle::getDefaultStyleId(drawing.get());
+    ZkDbObjectPointer<TevbDbSchematicPipe> pipe(addPipe({{0, 0, 0}, {10, 0, 0}}), ZkDb::kForWrite);
+    ASSERT_TRUE(pipe);
+    pipe->setStyleId(style);
+    // A Tessaly45 pipe system is a system definition but no plumbing system definition.
+    const ZkDbObjectId other = TevbDictPipeSystemDef(drawing.get()).getDefaultId();
+    ASSERT_FALSE(other.isNull());
+    ASSERT_EQ(pipe->setSystemId(other), Zkad::eOk);
+    TevAuditInfo look;
+    EXPECT_EQ(pipe->audit(&look), Zkad::eOk);
+    EXPECT_EQ(look.numErrors(), 1);
+    EXPECT_EQ(pipe->getSystemId(), other); // looking changes nothing
+    TevAuditInfo fix(true);
+    EXPECT_EQ(pipe->audit(&fix), Zkad::eOk);
+    EXPECT_EQ(fix.numFixes(), 1);
+    EXPECT_EQ(pipe->getSystemId(), plumbing);
+    TevAuditInfo again(true);
+    pipe->audit(&again);
+    EXPECT_EQ(again.numErrors(), 0);
 }
 
 TEST_F(PipeEditTest, ConnectorSynchronisationUsesThePipeDomainAndStyle) {

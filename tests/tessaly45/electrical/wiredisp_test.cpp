@@ -1,5 +1,8 @@
 #include "tessaly45/electrical/wiredisp.h"
 
+#include "tessaly45/anchor/anchors.h"
+#include "tessaly45/mvpart/mvpart.h"
+
 #include "tessaly45/electrical/wire.h"
 #include "tessaly45/electrical/wirecleanupstyles.h"
 #include "tessaly45/electrical/wirestyle.h"
@@ -373,6 +376,41 @@ TEST_F(WireDisplayTest, GripsAndStretchMovesShareVertices) {
 
 // The display properties list components 0 to 3 by name and each custom segment block, and
 // keep the blocks through a copy.
+// A home run's draw tells the entities anchored to it that their graphics changed; a plain
+// wire's draw does not.
+TEST_F(WireDisplayTest, AHomeRunDrawRefreshesWhatIsAnchoredToIt) {
+    const ZkDbObjectId s = style({});
+    for (bool homeRun : {false, true}) {
+        SCOPED_TRACE(homeRun ? "home run" : "plain wire");
+        const ZkDbObjectId w = wire({{0, 0, 0}, {10, 0, 0}}, s);
+        {
+            ZkDbObjectPointer<TevbDbWire> open(w, ZkDb::kForWrite);
+            ASSERT_EQ(open->setHomeRun(homeRun), Zkad::eOk);
+        }
+        auto* part = new TevbDbMvPart;
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        ZkDbObjectId partId;
+        ASSERT_EQ(space->appendZkDbEntity(partId, part), Zkad::eOk);
+        part->close();
+        space.close();
+        {
+            auto* anchor = new TevbDbAnchorEntToCurve;
+            ASSERT_EQ(anchor->setReferenceId(w), Zkad::eOk);
+            anchor->getPosition()->setDistance(4.0);
+            ZkDbObjectPointer<TevDbEntity> entity(partId, ZkDb::kForWrite);
+            ASSERT_EQ(entity->setAnchor(anchor), Zkad::eOk);
+        }
+        unsigned before = 0;
+        {
+            ZkDbObjectPointer<TevDbEntity> entity(partId, ZkDb::kForRead);
+            before = entity->graphicsChangeCount();
+        }
+        drawn(w);
+        ZkDbObjectPointer<TevDbEntity> entity(partId, ZkDb::kForRead);
+        EXPECT_EQ(entity->graphicsChangeCount() > before, homeRun);
+    }
+}
+
 TEST_F(WireDisplayTest, DisplayPropertiesListTheirComponents) {
     TevbDbDispPropsWire props;
     std::vector<std::string> names;
