@@ -6,7 +6,9 @@
 #include "tessaly45/run/runcreators.h"
 #include "tessaly45/run/runs.h"
 #include "tessaly45/schematic/labelcurve.h"
+#include "tessaly45/geometry/curve.h"
 #include "tessaly45/schematic/labelcurvestyle.h"
+#include "tessaly45/schematic/schematic.h"
 #include "tevbase/textdefaults.h"
 #include "tevdisplay/display.h"
 #include "tevdisplay/drawcontext.h"
@@ -14,6 +16,7 @@
 #include "zk/db/line.h"
 #include "zk/db/symboltable.h"
 #include "zk/db/text.h"
+#include "zk/ge/line3d.h"
 #include "zk/ge/matrix3d.h"
 #include "zk/gi/recorder.h"
 
@@ -422,4 +425,38 @@ TEST_F(LabelCurveDisplayTest, RefusalsAndFallBacks) {
     }
     EXPECT_FALSE(draw(other, prims)) << "no text style";
     EXPECT_TRUE(prims.empty());
+}
+
+// On an isometric schematic line seen in plan the text slants to the plane of the piece under
+// it: along a vertical piece of the left plane by 30 degrees, along any other by 330 (-30); the
+// top plane slants its 30-degree pieces by 330 and others by 30; the right plane its vertical
+// pieces by 330 and others by 30. Level labels do not slant.
+TEST_F(LabelCurveDisplayTest, TextsSlantToTheIsometricPlaneOfTheirPiece) {
+    struct Case {
+        double piece;
+        int code;
+        bool level;
+        double want;
+    } cases[] = {
+        {90, 0, false, 30},  {0, 0, false, -30}, {30, 1, false, -30}, {0, 1, false, 30},
+        {90, 2, false, -30}, {0, 2, false, 30},  {90, 0, true, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string what = "piece " + std::to_string(c.piece) + " code " +
+                                 std::to_string(c.code) + (c.level ? " level" : "");
+        auto* line = new TevbDbSchematic;
+        const ZkGeVector3d dir(std::cos(c.piece * kDeg), std::sin(c.piece * kDeg), 0);
+        std::unique_ptr<ZkGeCurve3d> piece =
+            std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d::kOrigin, ZkGePoint3d::kOrigin + dir * 10);
+        ASSERT_EQ(line->appendPieceCurve(piece, ZkGeVector3d::kZAxis), Zkad::eOk) << what;
+        ASSERT_EQ(line->getImpForWrite()->getPiece(0)->setTypeCode(c.code), Zkad::eOk) << what;
+        const ZkDbObjectId lineId = d.appendToModelSpace(line);
+        editStyle([&](TevbDbLabelCurveStyle& s) { s.setFlagBit7(c.level ? 1 : 0); });
+        const ZkDbObjectId id = addLabel(lineId, {5});
+        const auto got = labels(id);
+        ASSERT_EQ(got.size(), 1u) << what;
+        EXPECT_NEAR(got[0].oblique, c.want * kDeg, 1e-9) << what;
+        // Slanted or not, the label stays centred on its node.
+        expectPoint(got[0].centre, ZkGePoint3d::kOrigin + dir * 5, what);
+    }
 }
