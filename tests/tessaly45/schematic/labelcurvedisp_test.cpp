@@ -10,9 +10,11 @@
 #include "tessaly45/schematic/labelcurvestyle.h"
 #include "tessaly45/schematic/schematic.h"
 #include "tevbase/textdefaults.h"
+#include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
 #include "tevdisplay/drawcontext.h"
 #include "zk/db/database.h"
+#include "zk/db/drawingfile.h"
 #include "zk/db/line.h"
 #include "zk/db/symboltable.h"
 #include "zk/db/text.h"
@@ -23,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -458,5 +461,75 @@ TEST_F(LabelCurveDisplayTest, TextsSlantToTheIsometricPlaneOfTheirPiece) {
         EXPECT_NEAR(got[0].oblique, c.want * kDeg, 1e-9) << what;
         // Slanted or not, the label stays centred on its node.
         expectPoint(got[0].centre, ZkGePoint3d::kOrigin + dir * 5, what);
+    }
+}
+
+// A sample for the eye: size labels spaced beside a duct 30 long, labels along
+// lines at 120 and 270 degrees, labels off a line (bit 11) and slanted texts on an isometric
+// schematic line. With TESSALY_LABEL_SAMPLE=FILE set the drawing is kept for `vellumhost render`.
+TEST_F(LabelCurveDisplayTest, SampleLabelsDrawAndAreKept) {
+    ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(d.get(), true),
+                                                 ZkDb::kForWrite);
+    for (int kind : {1, 2})
+        config->configForWrite()->setRepresentation(kind, "TevbDbLabelCurve",
+                                                    "TevbDbDispRepLabelCurve");
+    config->close();
+    auto* sizes = new TevbDbLabelCurveStyle;
+    sizes->setDatabaseDefaults(d.get());
+    sizes->setFlagBit10(1); // beside the duct, whose plan hatch would hide them
+    const ZkDbObjectId sizeStyle = d.addToNamedObjects("SIZE_LABELS", sizes);
+    const ZkDbObjectId duct = sizedDuct(d, 0, 1.2, 0.8);
+    const ZkDbObjectId ductLabels = addLabel(duct, {});
+    {
+        ZkDbObjectPointer<TevbDbLabelCurve> label(ductLabels, ZkDb::kForWrite);
+        ASSERT_EQ(label->setStyleId(sizeStyle), Zkad::eOk);
+        ASSERT_EQ(label->setSpacing(12.0), Zkad::eOk);
+        ASSERT_EQ(label->setLayoutMode(TevbImpLabelCurve::kBySpacing), Zkad::eOk);
+    }
+    // Texts of a readable size beside the duct's 1.2.
+    auto* ts = new ZkDbTextStyleTableRecord;
+    ts->setName("Labels");
+    ts->setTextSize(0.6);
+    const ZkDbObjectId textStyle = d.add(ts);
+    editStyle([&](TevbDbLabelCurveStyle& s) { s.setTextStyleId(textStyle); });
+    {
+        ZkDbObjectPointer<TevbDbLabelCurveStyle> s(sizeStyle, ZkDb::kForWrite);
+        s->setTextStyleId(textStyle);
+    }
+    auto longLine = [&](double degrees, const ZkGePoint3d& from) {
+        const ZkGeVector3d dir(std::cos(degrees * kDeg), std::sin(degrees * kDeg), 0);
+        return d.appendToModelSpace(new ZkDbLine(from, from + dir * 15));
+    };
+    const ZkDbObjectId steep = addLabel(longLine(120, {5, -6, 0}), {5, 11});
+    const ZkDbObjectId down = addLabel(longLine(270, {-4, 0, 0}), {7});
+    auto* off = new TevbDbLabelCurveStyle;
+    off->setDatabaseDefaults(d.get());
+    off->setFlagBit0(0);
+    off->setFlagBit11(1);
+    off->setText("OFF");
+    off->setTextStyleId(textStyle);
+    const ZkDbObjectId offStyle = d.addToNamedObjects("OFF_LABELS", off);
+    const ZkDbObjectId offLabels = addLabel(longLine(0, {0, -12, 0}), {4, 11});
+    {
+        ZkDbObjectPointer<TevbDbLabelCurve> label(offLabels, ZkDb::kForWrite);
+        ASSERT_EQ(label->setStyleId(offStyle), Zkad::eOk);
+    }
+    auto* iso = new TevbDbSchematic;
+    const ZkGePoint3d corners[] = {{36, -15, 0}, {36, -5, 0}, {44.66, 0, 0}};
+    for (int i = 0; i < 2; ++i) {
+        std::unique_ptr<ZkGeCurve3d> piece =
+            std::make_unique<ZkGeLineSeg3d>(corners[i], corners[i + 1]);
+        ASSERT_EQ(iso->appendPieceCurve(piece, ZkGeVector3d::kZAxis), Zkad::eOk);
+        ASSERT_EQ(iso->getImpForWrite()->getPiece(i)->setTypeCode(0), Zkad::eOk);
+    }
+    const ZkDbObjectId isoLabels = addLabel(d.appendToModelSpace(iso), {5, 15});
+    for (const ZkDbObjectId& id : {ductLabels, steep, down, offLabels, isoLabels}) {
+        std::vector<ZkGiPrimitive> prims;
+        EXPECT_TRUE(draw(id, prims));
+        EXPECT_FALSE(prims.empty()) << id.handle();
+    }
+    const char* keep = std::getenv("TESSALY_LABEL_SAMPLE");
+    if (keep && *keep) {
+        ASSERT_EQ(zkdbSaveDrawingFile(d.get(), keep), Zkad::eOk);
     }
 }
