@@ -105,11 +105,13 @@ protected:
     // Draws the label curve through its representation; the result of draw, or false when
     // begin refused.
     bool draw(const ZkDbObjectId& id, std::vector<ZkGiPrimitive>& out,
-              const ZkGeVector3d& view = ZkGeVector3d::kZAxis) {
+              const ZkGeVector3d& view = ZkGeVector3d::kZAxis,
+              TevDrawContextClass cls = TevDrawContextClass::kViewportDraw, bool proxy = false) {
         ZkGiRecorder recorder;
         bool drawn = false;
         {
-            TevDrawContext ctx(&recorder, d.get(), view, TevDrawContextClass::kViewportDraw);
+            TevDrawContext ctx(&recorder, d.get(), view, cls);
+            ctx.setProxyGraphics(proxy);
             ZkDbObjectPointer<TevDbDispRep> rep(
                 tevRepresentationObjectId(d.get(), TevbDbDispRepLabelCurve::desc(), true),
                 ZkDb::kForRead);
@@ -532,4 +534,23 @@ TEST_F(LabelCurveDisplayTest, SampleLabelsDrawAndAreKept) {
     if (keep && *keep) {
         ASSERT_EQ(zkdbSaveDrawingFile(d.get(), keep), Zkad::eOk);
     }
+}
+
+// Seen from above, an exploded label lies at elevation 0 and a label drawn for proxy graphics
+// at the top of the drawing's extents; a drawing whose extents were never measured keeps the
+// label at its node (not at the "no extents" marker far below everything).
+TEST_F(LabelCurveDisplayTest, ElevationOfExplodedAndProxyLabels) {
+    const ZkDbObjectId id = addLabel(lineAt(0, ZkGePoint3d(0, 0, 5)), {5});
+    auto elevation = [&](TevDrawContextClass cls, bool proxy) {
+        std::vector<ZkGiPrimitive> prims;
+        EXPECT_TRUE(draw(id, prims, ZkGeVector3d::kZAxis, cls, proxy));
+        EXPECT_EQ(prims.size(), 1u);
+        return prims.empty() ? -1.0 : prims[0].worldCenter().z;
+    };
+    EXPECT_NEAR(elevation(TevDrawContextClass::kViewportDraw, false), 5.0, 1e-9);
+    EXPECT_NEAR(elevation(TevDrawContextClass::kExplode, false), 0.0, 1e-9);
+    EXPECT_NEAR(elevation(TevDrawContextClass::kStream, true), 5.0, 1e-9) << "no extents";
+    ASSERT_EQ(d.get()->setExtmax(ZkGePoint3d(100, 100, 12)), Zkad::eOk);
+    EXPECT_NEAR(elevation(TevDrawContextClass::kStream, true), 12.0, 1e-9);
+    EXPECT_NEAR(elevation(TevDrawContextClass::kStream, false), 5.0, 1e-9);
 }
