@@ -747,12 +747,12 @@ void TevbDbDispRepSchematicPipe::drawEndMarks(TevbDispRepTDataSchematicPipe* dat
         if (labels && labels->getStyleId(id, styleId) == Zkad::eOk) {
             ZkGeBoundBlock3d label;
             if (labels->getStyleData(styleId, style) != Zkad::eOk || style.noGaps ||
-                labels->getLabelBoundBlock(id, label) != Zkad::eOk)
+                labels->getLabelExtents(id, label) != Zkad::eOk)
                 continue;
             const int32_t nodes = std::min<int32_t>(labels->getNodeCount(id), kMaxLabelNodes);
             for (int32_t k = 0; k < nodes; ++k) {
                 ZkGeMatrix3d placement;
-                if (labels->getNodePlacement(id, k, placement) != Zkad::eOk) continue;
+                if (labels->getNodeCoordSystem(id, k, placement) != Zkad::eOk) continue;
                 ZkGeBoundBlock3d placed = label;
                 placed.transformBy(placement);
                 addBox(placed);

@@ -225,6 +225,7 @@ const TevStringEntry kStrings[] = {
     {463, "Lining"},
     {464, "Lining hidden"},
     {465, "Rise and drop"},
+    {466, "Label"},
     {467, "Each segment is offset; arcs offset to nothing are left out."},
     {468, "Break: each object is cut as its kind allows; a part stays whole."},
     {469, "Trim: each object is cut as its kind allows; a part stays whole."},

@@ -10,6 +10,7 @@
 #include "tessaly45/frame/services.h"
 #include "tessaly45/electrical/wire.h"
 #include "tessaly45/electrical/wiredisp.h"
+#include "tessaly45/schematic/labelcurvedisp.h"
 #include "tessaly45/schematic/schematicstyle.h"
 #include "tessaly45/electrical/wirecircuits.h"
 #include "tessaly45/schedule/mvpartqueries.h"
@@ -215,6 +216,8 @@ void TessalyApp::loadDisplayRepresentations() {
     for (const TevbFlexRepresentationList& list : tevbFlexRepresentationLists())
         displayRepresentations_.add(classNamed(list.objectClass), list.representations);
     for (const TevbWireRepresentationList& list : tevbWireRepresentationLists())
+        displayRepresentations_.add(classNamed(list.objectClass), list.representations);
+    for (const TevbLabelCurveRepresentationList& list : tevbLabelCurveRepresentationLists())
         displayRepresentations_.add(classNamed(list.objectClass), list.representations);
     displayRepresentations_.registerAll();
 }

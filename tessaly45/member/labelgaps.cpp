@@ -250,7 +250,7 @@ bool readLabel(const Setup& s, const ZkDbObjectId& id, Label& label) {
     ZkDbObjectId styleId;
     if (access->getStyleId(id, styleId) != Zkad::eOk) return false;
     bool bit5 = false;
-    if (access->getStyleFlagBit5(id, bit5) != Zkad::eOk || bit5) return false;
+    if (access->isOutlineKept(id, bit5) != Zkad::eOk || bit5) return false;
     if (access->getNodeCount(id) <= 0) return false;
     label.id = id;
     if (access->getStyleData(styleId, label.style) != Zkad::eOk) return false;
@@ -260,10 +260,10 @@ bool readLabel(const Setup& s, const ZkDbObjectId& id, Label& label) {
                                         label.style.scale.sz * a);
     }
     if (label.style.asksOrientation)
-        access->getOrientationFlag(styleId, s.member->objectId(), label.r);
+        access->getFlowDirection(styleId, s.member->objectId(), label.r);
     if (label.style.noGaps) return false;
     ZkGeBoundBlock3d box;
-    if (access->getLabelBoundBlock(id, box) != Zkad::eOk) return false;
+    if (access->getLabelExtents(id, box) != Zkad::eOk) return false;
     label.b = box.getBasePoint();
     label.x = box.getDirection1();
     label.y = box.getDirection2();
@@ -293,7 +293,7 @@ struct Node {
 
 bool readNode(const Setup& s, const Label& label, int32_t i, Node& node) {
     ZkGeMatrix3d placement;
-    if (gAccess->getNodePlacement(label.id, i, placement) != Zkad::eOk) return false;
+    if (gAccess->getNodeCoordSystem(label.id, i, placement) != Zkad::eOk) return false;
     placement.getCoordSystem(node.o, node.x, node.y, node.z);
     const ZkGeVector3d t = gAccess->getNodeDirection(label.id, i, s.v);
     if (label.style.fitsMemberWidthUnlessOffset && t.isZeroLength() &&

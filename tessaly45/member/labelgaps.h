@@ -46,15 +46,15 @@ public:
                                          ZkDbObjectId& styleId) const = 0;
     // Bit 5 of the label curve's style: the label curve is passed over. A status when the style
     // cannot be opened (the label curve is passed over then too).
-    virtual Zkad::ErrorStatus getStyleFlagBit5(const ZkDbObjectId& labelCurve, bool& set) const = 0;
+    virtual Zkad::ErrorStatus isOutlineKept(const ZkDbObjectId& labelCurve, bool& set) const = 0;
     virtual int32_t getNodeCount(const ZkDbObjectId& labelCurve) const = 0;
     // The bound block of one label in label coordinates: a base point and three edges (width,
     // height, depth).
-    virtual Zkad::ErrorStatus getLabelBoundBlock(const ZkDbObjectId& labelCurve,
-                                                 ZkGeBoundBlock3d& box) const = 0;
+    virtual Zkad::ErrorStatus getLabelExtents(const ZkDbObjectId& labelCurve,
+                                              ZkGeBoundBlock3d& box) const = 0;
     // The node's placement: origin and axes of the label laid there. Non-zero when it fails.
-    virtual Zkad::ErrorStatus getNodePlacement(const ZkDbObjectId& labelCurve, int32_t node,
-                                               ZkGeMatrix3d& placement) const = 0;
+    virtual Zkad::ErrorStatus getNodeCoordSystem(const ZkDbObjectId& labelCurve, int32_t node,
+                                                 ZkGeMatrix3d& placement) const = 0;
     // The node's offset vector and rotation angle for a view index (0 to 6).
     virtual ZkGeVector3d getNodeDirection(const ZkDbObjectId& labelCurve, int32_t node,
                                           int viewIndex) const = 0;
@@ -65,9 +65,8 @@ public:
                                            TevbLabelStyleData& data) const = 0;
     // The label orientation flag for the followed object (in: 1; out: 1, or 0 when the labels
     // are turned over). 3 unless the style asks for it; 0 or the open's status.
-    virtual Zkad::ErrorStatus getOrientationFlag(const ZkDbObjectId& styleId,
-                                                 const ZkDbObjectId& followedId,
-                                                 int& flag) const = 0;
+    virtual Zkad::ErrorStatus getFlowDirection(const ZkDbObjectId& styleId,
+                                               const ZkDbObjectId& followedId, int& flag) const = 0;
 };
 
 // The installed answers; null while none are installed.

@@ -35,7 +35,7 @@ public:
         styleId = label->getStyleId();
         return Zkad::eOk;
     }
-    Zkad::ErrorStatus getStyleFlagBit5(const ZkDbObjectId& id, bool& set) const override {
+    Zkad::ErrorStatus isOutlineKept(const ZkDbObjectId& id, bool& set) const override {
         Opened<TevbDbLabelCurve> label(id);
         if (!label.ok()) return label.status;
         Opened<TevbDbLabelCurveStyle> style(label->getStyleId());
@@ -47,14 +47,14 @@ public:
         Opened<TevbDbLabelCurve> label(id);
         return label.ok() ? label->getNodeCount() : 0;
     }
-    Zkad::ErrorStatus getLabelBoundBlock(const ZkDbObjectId& id,
-                                         ZkGeBoundBlock3d& box) const override {
+    Zkad::ErrorStatus getLabelExtents(const ZkDbObjectId& id,
+                                      ZkGeBoundBlock3d& box) const override {
         Opened<TevbDbLabelCurve> label(id);
         if (!label.ok()) return label.status;
         return label->getLabelExtents(box);
     }
-    Zkad::ErrorStatus getNodePlacement(const ZkDbObjectId& id, int32_t node,
-                                       ZkGeMatrix3d& placement) const override {
+    Zkad::ErrorStatus getNodeCoordSystem(const ZkDbObjectId& id, int32_t node,
+                                         ZkGeMatrix3d& placement) const override {
         Opened<TevbDbLabelCurve> label(id);
         if (!label.ok()) return label.status;
         const TevbLayoutCurveNode* n = nodeOf(label.object, node);
@@ -86,9 +86,8 @@ public:
         data.asksOrientation = style->isFlagBit12();
         return Zkad::eOk;
     }
-    Zkad::ErrorStatus getOrientationFlag(const ZkDbObjectId& styleId,
-                                         const ZkDbObjectId& followedId,
-                                         int& flag) const override {
+    Zkad::ErrorStatus getFlowDirection(const ZkDbObjectId& styleId, const ZkDbObjectId& followedId,
+                                       int& flag) const override {
         Opened<TevbDbLabelCurveStyle> style(styleId);
         if (!style.ok()) return style.status;
         return style->getFlowDirection(followedId, flag);

@@ -8,6 +8,7 @@
 #include "tessaly45/electrical/demandfactorstyle.h"
 #include "tessaly45/electrical/wire.h"
 #include "tessaly45/electrical/wiredisp.h"
+#include "tessaly45/schematic/labelcurvedisp.h"
 #include "tessaly45/electrical/wirestyle.h"
 #include "tessaly45/definitions/collectiondef.h"
 #include "tessaly45/definitions/dictrecord.h"

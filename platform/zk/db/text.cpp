@@ -83,6 +83,79 @@ Zkad::ErrorStatus ZkDbText::setTextString(const std::string& text) {
     return store(*this, text_, text, true);
 }
 
+namespace {
+constexpr double kPi = 3.141592653589793;
+constexpr double kMaxOblique = 85.0 * kPi / 180.0;
+
+// The angle brought into (-pi, pi]; NaN for a non-finite angle.
+double signedAngle(double a) {
+    if (!std::isfinite(a)) return a;
+    a = std::remainder(a, 2.0 * kPi);
+    return a <= -kPi ? a + 2.0 * kPi : a;
+}
+bool obliqueFits(double a) {
+    return std::isfinite(a) && std::fabs(a) <= kMaxOblique + 1e-12;
+}
+bool horizontalModeFits(int64_t m) {
+    return m == ZkDbText::kHorzLeft || m == ZkDbText::kHorzCenter || m == ZkDbText::kHorzRight ||
+           m == ZkDbText::kHorzMid;
+}
+bool verticalModeFits(int64_t m) {
+    return m >= ZkDbText::kVertBase && m <= ZkDbText::kVertTop;
+}
+} // namespace
+
+Zkad::ErrorStatus ZkDbText::setOblique(double oblique) {
+    const double a = signedAngle(oblique);
+    return store(*this, oblique_, obliqueFits(a) ? a : 0.0, obliqueFits(a));
+}
+Zkad::ErrorStatus ZkDbText::setHorizontalMode(HorizontalMode mode) {
+    return store(*this, horizontalMode_, mode, horizontalModeFits(mode));
+}
+Zkad::ErrorStatus ZkDbText::setVerticalMode(VerticalMode mode) {
+    return store(*this, verticalMode_, mode, verticalModeFits(mode));
+}
+Zkad::ErrorStatus ZkDbText::setAlignmentPoint(const ZkGePoint3d& point) {
+    return store(*this, alignment_, point, finitePoint(point));
+}
+
+Zkad::ErrorStatus ZkDbText::adjustAlignment() {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    if (horizontalMode_ == kHorzLeft && verticalMode_ == kVertBase) {
+        alignment_ = position_;
+        recordModified();
+        return Zkad::eOk;
+    }
+    // The point named by the modes, measured on the upright box (as the host's justification
+    // does): a slant leans the box about it.
+    double across = 0.0, up = 0.0;
+    switch (horizontalMode_) {
+    case kHorzCenter:
+        across = 0.5;
+        break;
+    case kHorzRight:
+        across = 1.0;
+        break;
+    case kHorzMid:
+        across = 0.5;
+        break;
+    default:
+        break;
+    }
+    if (horizontalMode_ == kHorzMid) {
+        up = 0.5;
+    } else if (verticalMode_ == kVertMid) {
+        up = 0.5;
+    } else if (verticalMode_ == kVertTop) {
+        up = 1.0;
+    }
+    const ZkGeVector3d dir = direction();
+    const ZkGeVector3d upDir = normal_.crossProduct(dir);
+    position_ = alignment_ - dir * (across * lineWidth(text_, height_)) - upDir * (up * height_);
+    recordModified();
+    return Zkad::eOk;
+}
+
 ZkGeVector3d ZkDbText::direction() const {
     ZkGeVector3d x = normal_.perpVector();
     return x.rotateBy(rotation_, normal_);
@@ -90,7 +163,7 @@ ZkGeVector3d ZkDbText::direction() const {
 
 bool ZkDbText::worldDraw(ZkGiWorldDraw* wd) const {
     if (!wd || text_.empty()) return false;
-    return wd->geometry().text(position_, normal_, direction(), height_, text_);
+    return wd->geometry().text(position_, normal_, direction(), height_, text_, oblique_);
 }
 
 Zkad::ErrorStatus ZkDbText::transformBy(const ZkGeMatrix3d& transform) {
@@ -100,6 +173,7 @@ Zkad::ErrorStatus ZkDbText::transformBy(const ZkGeMatrix3d& transform) {
     const ZkGeVector3d normal = (transform * normal_).normal();
     const ZkGeVector3d dir = transform * direction();
     position_ = transform * position_;
+    alignment_ = transform * alignment_;
     normal_ = normal;
     rotation_ = normal.perpVector().angleTo(dir, normal);
     height_ *= s;
@@ -110,8 +184,15 @@ Zkad::ErrorStatus ZkDbText::transformBy(const ZkGeMatrix3d& transform) {
 Zkad::ErrorStatus ZkDbText::getGeomExtents(ZkDbExtents& extents) const {
     extents = ZkDbExtents();
     const ZkGeVector3d dir = direction();
-    addLineBox(extents, position_, dir, normal_.crossProduct(dir), lineWidth(text_, height_),
-               height_);
+    const double width = lineWidth(text_, height_);
+    const ZkGeVector3d up = normal_.crossProduct(dir);
+    addLineBox(extents, position_, dir, up, width, height_);
+    if (oblique_ != 0.0) {
+        // The slanted top edge.
+        const ZkGePoint3d top = position_ + up * height_ + dir * (std::tan(oblique_) * height_);
+        extents.addPoint(top);
+        extents.addPoint(top + dir * width);
+    }
     return Zkad::eOk;
 }
 
@@ -124,6 +205,10 @@ Zkad::ErrorStatus ZkDbText::dwgOutFields(ZkDbDwgFiler* filer) const {
     filer->writeDouble(rotation_);
     filer->writeDouble(height_);
     filer->writeString(text_);
+    filer->writeDouble(oblique_);
+    filer->writeInt16(horizontalMode_);
+    filer->writeInt16(verticalMode_);
+    filer->writePoint3d(alignment_);
     return filer->filerStatus();
 }
 
@@ -135,16 +220,29 @@ Zkad::ErrorStatus ZkDbText::dwgInFields(ZkDbDwgFiler* filer) {
     ZkGeVector3d normal;
     double rotation = 0.0, height = 0.0;
     std::string text;
+    double oblique = 0.0;
+    std::int16_t horizontal = 0, vertical = 0;
+    ZkGePoint3d alignment;
     filer->readPoint3d(&position);
     filer->readVector3d(&normal);
     filer->readDouble(&rotation);
     filer->readDouble(&height);
     filer->readString(&text);
+    filer->readDouble(&oblique);
+    filer->readInt16(&horizontal);
+    filer->readInt16(&vertical);
+    filer->readPoint3d(&alignment);
     if (filer->filerStatus() != Zkad::eOk) return filer->filerStatus();
-    if (!normalFits(normal) || !heightFits(height) || !std::isfinite(rotation)) {
+    if (!normalFits(normal) || !heightFits(height) || !std::isfinite(rotation) ||
+        !obliqueFits(oblique) || !horizontalModeFits(horizontal) || !verticalModeFits(vertical) ||
+        !finitePoint(alignment)) {
         filer->setFilerStatus(Zkad::eFilerError);
         return Zkad::eFilerError;
     }
+    oblique_ = oblique;
+    horizontalMode_ = static_cast<HorizontalMode>(horizontal);
+    verticalMode_ = static_cast<VerticalMode>(vertical);
+    alignment_ = alignment;
     position_ = position;
     normal_ = normal;
     rotation_ = rotation;
@@ -163,6 +261,10 @@ Zkad::ErrorStatus ZkDbText::dxfOutFields(ZkDbDxfFiler* filer) const {
     filer->writeDouble(50, rotation_);
     filer->writeDouble(40, height_);
     filer->writeString(1, text_);
+    filer->writeDouble(51, oblique_);
+    filer->writeInt16(72, horizontalMode_);
+    filer->writeInt16(73, verticalMode_);
+    filer->writePoint3d(11, alignment_);
     return filer->filerStatus();
 }
 
@@ -175,10 +277,25 @@ Zkad::ErrorStatus ZkDbText::dxfInFields(ZkDbDxfFiler* filer) {
     ZkGeVector3d normal = normal_;
     double rotation = rotation_, height = height_;
     std::string text = text_;
+    double oblique = oblique_;
+    int64_t horizontal = horizontalMode_, vertical = verticalMode_;
+    ZkGePoint3d alignment = alignment_;
     es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
         switch (item.groupCode) {
         case 10:
             position = item.point;
+            return Zkad::eOk;
+        case 11:
+            alignment = item.point;
+            return Zkad::eOk;
+        case 51:
+            oblique = signedAngle(item.real);
+            return Zkad::eOk;
+        case 72:
+            horizontal = item.integer;
+            return Zkad::eOk;
+        case 73:
+            vertical = item.integer;
             return Zkad::eOk;
         case 210:
             normal = item.point - ZkGePoint3d::kOrigin;
@@ -197,8 +314,14 @@ Zkad::ErrorStatus ZkDbText::dxfInFields(ZkDbDxfFiler* filer) {
         }
     });
     if (es != Zkad::eOk) return es;
-    if (!normalFits(normal) || !heightFits(height) || !std::isfinite(rotation))
+    if (!normalFits(normal) || !heightFits(height) || !std::isfinite(rotation) ||
+        !obliqueFits(oblique) || !horizontalModeFits(horizontal) || !verticalModeFits(vertical) ||
+        !finitePoint(alignment))
         return Zkad::eInvalidInput;
+    oblique_ = oblique;
+    horizontalMode_ = static_cast<HorizontalMode>(horizontal);
+    verticalMode_ = static_cast<VerticalMode>(vertical);
+    alignment_ = alignment;
     position_ = position;
     normal_ = normal;
     rotation_ = rotation;

@@ -12,10 +12,14 @@
 constexpr double kZkDbCharWidthFactor = 0.6;
 
 // Single-line text: a string on a baseline from a position, turned by a rotation about the
-// normal from the plane's x axis (the perpendicular-vector rule), of a height.
+// normal from the plane's x axis (the perpendicular-vector rule), of a height, its characters
+// slanted by an oblique angle. A justification other than left on the baseline places the text
+// by its alignment point instead: adjustAlignment moves the position so that the point named by
+// the horizontal and vertical modes of the (slanted) text box lies on the alignment point.
 //
 // Setters need the text open for write (eWasNotOpen); a height that is not positive and finite,
-// a rotation or position that is not finite and a zero normal are refused (3).
+// a rotation or position that is not finite, a zero normal, an oblique angle not within 85
+// degrees of upright and a mode outside its list are refused (3).
 class ZkDbText : public ZkDbEntity {
     ZK_RX_DECLARE_MEMBERS(ZkDbText);
 
@@ -35,6 +39,29 @@ public:
     Zkad::ErrorStatus setHeight(double height);
     const std::string& textString() const { return text_; }
     Zkad::ErrorStatus setTextString(const std::string& text);
+    // The slant of the characters from upright, radians in [-85, 85] degrees; an angle given
+    // in [275, 360) degrees is taken as its negative equivalent.
+    double oblique() const { return oblique_; }
+    Zkad::ErrorStatus setOblique(double oblique);
+    // Horizontal modes: 0 left, 1 centre, 2 right, 4 middle (centred both ways; the vertical
+    // mode is then not used). Vertical modes: 0 baseline, 1 bottom (the baseline: no descent
+    // is measured), 2 middle, 3 top.
+    enum HorizontalMode : std::int16_t {
+        kHorzLeft = 0,
+        kHorzCenter = 1,
+        kHorzRight = 2,
+        kHorzMid = 4
+    };
+    enum VerticalMode : std::int16_t { kVertBase = 0, kVertBottom = 1, kVertMid = 2, kVertTop = 3 };
+    HorizontalMode horizontalMode() const { return horizontalMode_; }
+    Zkad::ErrorStatus setHorizontalMode(HorizontalMode mode);
+    VerticalMode verticalMode() const { return verticalMode_; }
+    Zkad::ErrorStatus setVerticalMode(VerticalMode mode);
+    const ZkGePoint3d& alignmentPoint() const { return alignment_; }
+    Zkad::ErrorStatus setAlignmentPoint(const ZkGePoint3d& point);
+    // Places the text by its alignment point (left on the baseline: the alignment point is
+    // set to the position instead). Character widths are the fixed estimate of this host.
+    Zkad::ErrorStatus adjustAlignment();
     // The baseline's direction: the plane's x axis turned by the rotation.
     ZkGeVector3d direction() const;
 
@@ -46,8 +73,10 @@ public:
     // The box from the baseline up one height, estimated with kZkDbCharWidthFactor.
     Zkad::ErrorStatus getGeomExtents(ZkDbExtents& extents) const override;
 
-    // DWG: the entity's part, position, normal, rotation, height, string. DXF: group 100
-    // "ZkDbText", 10 the position, 210 the normal, 50 the rotation, 40 the height, 1 the string.
+    // DWG: the entity's part, position, normal, rotation, height, string, oblique, horizontal
+    // and vertical modes (Int16), alignment point. DXF: group 100 "ZkDbText", 10 the position,
+    // 210 the normal, 50 the rotation, 40 the height, 1 the string, 51 the oblique angle, 72
+    // and 73 the modes, 11 the alignment point. Values the setters refuse are refused.
     Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
     Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
     Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;
@@ -59,6 +88,10 @@ private:
     double rotation_ = 0.0;
     double height_ = 0.2;
     std::string text_;
+    double oblique_ = 0.0;
+    HorizontalMode horizontalMode_ = kHorzLeft;
+    VerticalMode verticalMode_ = kVertBase;
+    ZkGePoint3d alignment_;
 };
 
 // Multi-line text: contents whose lines are split at "\P" or a line feed, placed about a

@@ -70,9 +70,11 @@ public:
     virtual bool circularArc(const ZkGePoint3d& center, double radius, const ZkGeVector3d& normal,
                              const ZkGeVector3d& startVector, double sweepAngle) = 0;
     // Text whose baseline starts at position and runs along direction, in the plane normal to
-    // `normal`.
+    // `normal`; oblique slants the characters by that angle (radians) from upright, towards
+    // the direction for a positive angle.
     virtual bool text(const ZkGePoint3d& position, const ZkGeVector3d& normal,
-                      const ZkGeVector3d& direction, double height, const std::string& string) = 0;
+                      const ZkGeVector3d& direction, double height, const std::string& string,
+                      double oblique = 0.0) = 0;
 
     // The model-transform stack: a push composes the matrix onto the current transform (it acts
     // first on what is drawn after it); a pop without a push is refused with false.

@@ -117,9 +117,11 @@ bool ZkGiRecorder::circularArc(const ZkGePoint3d& center, double radius, const Z
 }
 
 bool ZkGiRecorder::text(const ZkGePoint3d& position, const ZkGeVector3d& normal,
-                        const ZkGeVector3d& direction, double height, const std::string& string) {
+                        const ZkGeVector3d& direction, double height, const std::string& string,
+                        double oblique) {
     if (!(height > 0.0) || !std::isfinite(height) || !finite(position) || !finite(normal) ||
-        !finite(direction) || normal.isZeroLength() || direction.isZeroLength()) {
+        !finite(direction) || normal.isZeroLength() || direction.isZeroLength() ||
+        !std::isfinite(oblique)) {
         return false;
     }
     ZkGiPrimitive& p = add(ZkGiPrimitiveKind::kText);
@@ -128,6 +130,7 @@ bool ZkGiRecorder::text(const ZkGePoint3d& position, const ZkGeVector3d& normal,
     p.normal = normal.normal();
     p.startVector = direction.normal();
     p.string = string;
+    p.oblique = oblique;
     return true;
 }
 

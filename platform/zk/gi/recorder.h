@@ -21,6 +21,7 @@ struct ZkGiPrimitive {
     ZkGeVector3d normal = ZkGeVector3d::kZAxis;
     ZkGeVector3d startVector; // arc start; text direction
     double sweepAngle = 0.0;  // arc
+    double oblique = 0.0;     // text slant from upright (radians)
     std::string string;       // text
 
     bool isFilled() const;
@@ -48,7 +49,8 @@ private:
     bool circularArc(const ZkGePoint3d& center, double radius, const ZkGeVector3d& normal,
                      const ZkGeVector3d& startVector, double sweepAngle) override;
     bool text(const ZkGePoint3d& position, const ZkGeVector3d& normal,
-              const ZkGeVector3d& direction, double height, const std::string& string) override;
+              const ZkGeVector3d& direction, double height, const std::string& string,
+              double oblique = 0.0) override;
     void pushModelTransform(const ZkGeMatrix3d& transform) override;
     bool popModelTransform() override;
     ZkGeMatrix3d modelTransform() const override { return mCurrent; }

@@ -183,8 +183,17 @@ bool zkgiWriteSvg(const std::vector<ZkGiPrimitive>& recording, const ZkGeVector3
                 << "\" data-layer=\"";
             writeEscaped(out, p.traits.layer);
             out << "\"";
-            if (angle != 0.0) {
-                out << " transform=\"rotate(" << angle << ' ' << x << ' ' << y << ")\"";
+            // A slant shears the glyphs about the start point, after the turn (the picture's y
+            // runs downwards, so a slant towards the direction is a negative skew).
+            const double slant = -p.oblique * 180.0 / 3.141592653589793;
+            if (angle != 0.0 || slant != 0.0) {
+                out << " transform=\"";
+                if (angle != 0.0) out << "rotate(" << angle << ' ' << x << ' ' << y << ")";
+                if (slant != 0.0) {
+                    out << (angle != 0.0 ? " " : "") << "translate(" << x << ' ' << y << ") skewX("
+                        << slant << ") translate(" << -x << ' ' << -y << ")";
+                }
+                out << "\"";
             }
             out << ">";
             writeEscaped(out, p.string);

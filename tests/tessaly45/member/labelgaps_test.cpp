@@ -59,20 +59,20 @@ public:
         styleId = id;
         return Zkad::eOk;
     }
-    Zkad::ErrorStatus getStyleFlagBit5(const ZkDbObjectId& id, bool& set) const override {
+    Zkad::ErrorStatus isOutlineKept(const ZkDbObjectId& id, bool& set) const override {
         set = find(id)->bit5;
         return Zkad::eOk;
     }
     int32_t getNodeCount(const ZkDbObjectId& id) const override {
         return static_cast<int32_t>(find(id)->nodes.size());
     }
-    Zkad::ErrorStatus getLabelBoundBlock(const ZkDbObjectId& id,
-                                         ZkGeBoundBlock3d& box) const override {
+    Zkad::ErrorStatus getLabelExtents(const ZkDbObjectId& id,
+                                      ZkGeBoundBlock3d& box) const override {
         box = find(id)->box;
         return Zkad::eOk;
     }
-    Zkad::ErrorStatus getNodePlacement(const ZkDbObjectId& id, int32_t node,
-                                       ZkGeMatrix3d& placement) const override {
+    Zkad::ErrorStatus getNodeCoordSystem(const ZkDbObjectId& id, int32_t node,
+                                         ZkGeMatrix3d& placement) const override {
         placement = find(id)->nodes.at(static_cast<size_t>(node));
         return Zkad::eOk;
     }
@@ -87,8 +87,8 @@ public:
         data = find(id)->style;
         return Zkad::eOk;
     }
-    Zkad::ErrorStatus getOrientationFlag(const ZkDbObjectId&, const ZkDbObjectId&,
-                                         int&) const override {
+    Zkad::ErrorStatus getFlowDirection(const ZkDbObjectId&, const ZkDbObjectId&,
+                                       int&) const override {
         return Zkad::eInvalidInput;
     }
 };

@@ -389,6 +389,46 @@ TEST(EntityDraw, ExtentsAreTightForCurves) {
     EXPECT_EQ(ZkDbHatch().getGeomExtents(ext), Zkad::eNotApplicable);
 }
 
+// A slanted text centred on its alignment point, as labels are drawn: the alignment point
+// shifted back by half the slant puts the slanted box's middle on the point.
+TEST(EntityDraw, SlantedTextIsPlacedByItsAlignmentPoint) {
+    const double h = 2.0, w = kPi / 6, width = 4 * h * kZkDbCharWidthFactor;
+    ZkDbText t({0, 0, 0}, "DN50", h);
+    ASSERT_EQ(t.setOblique(11 * kPi / 6), Zkad::eOk); // 330 degrees is -30
+    EXPECT_NEAR(t.oblique(), -w, kTol);
+    ASSERT_EQ(t.setOblique(w), Zkad::eOk);
+    EXPECT_EQ(t.setOblique(kPi / 2), Zkad::eInvalidInput);
+    EXPECT_EQ(t.setOblique(std::nan("")), Zkad::eInvalidInput);
+    EXPECT_EQ(t.setHorizontalMode(static_cast<ZkDbText::HorizontalMode>(3)), Zkad::eInvalidInput);
+    EXPECT_EQ(t.setVerticalMode(static_cast<ZkDbText::VerticalMode>(-1)), Zkad::eInvalidInput);
+    EXPECT_NEAR(t.oblique(), w, kTol);
+
+    // Left on the baseline: the alignment point follows the position.
+    ASSERT_EQ(t.adjustAlignment(), Zkad::eOk);
+    expectNear(t.alignmentPoint(), {0, 0, 0}, "left baseline");
+
+    ASSERT_EQ(t.setHorizontalMode(ZkDbText::kHorzMid), Zkad::eOk);
+    ASSERT_EQ(t.setVerticalMode(ZkDbText::kVertMid), Zkad::eOk);
+    ASSERT_EQ(t.setAlignmentPoint({-std::tan(w) * h / 2, 0, 0}), Zkad::eOk);
+    ASSERT_EQ(t.adjustAlignment(), Zkad::eOk);
+    ZkDbExtents ext;
+    ASSERT_EQ(t.getGeomExtents(ext), Zkad::eOk);
+    expectNear(ext.minPoint, {-width / 2 - std::tan(w) * h / 2, -h / 2, 0}, "slanted box low");
+    expectNear(ext.maxPoint, {width / 2 + std::tan(w) * h / 2, h / 2, 0}, "slanted box high");
+
+    // Turned a quarter and moved: position, alignment point and slant go along.
+    const ZkGeMatrix3d m = ZkGeMatrix3d::translation({10, 0, 0}) *
+                           ZkGeMatrix3d::rotation(kPi / 2, ZkGeVector3d::kZAxis);
+    ASSERT_EQ(t.transformBy(m), Zkad::eOk);
+    expectNear(t.alignmentPoint(), {10, -std::tan(w) * h / 2, 0}, "alignment moved");
+    ZkGiRecorder rec;
+    ASSERT_TRUE(t.worldDraw(&rec));
+    ASSERT_EQ(rec.primitives().size(), 1u);
+    EXPECT_NEAR(rec.primitives()[0].oblique, w, kTol);
+    expectNear(rec.primitives()[0].worldCenter(), {10 + h / 2, -std::tan(w) * h / 2 - width / 2, 0},
+               "drawn start");
+}
+
 TEST(EntityDraw, EmptyEntitiesDrawNothing) {
     ZkGiRecorder rec;
     EXPECT_FALSE(ZkDbPolyline().worldDraw(&rec));

@@ -56,6 +56,15 @@ std::vector<std::pair<std::string, std::function<ZkDbEntity*()>>> fullEntities()
          [] {
              return new ZkDbText({1, 2, 3}, "Valve <A&B>", 0.75, 0.5);
          }},
+        {"slanted text placed by its alignment point",
+         [] {
+             auto* t = new ZkDbText({1, 2, 3}, "DN 100", 0.75, 0.5);
+             t->setOblique(-0.5);
+             t->setHorizontalMode(ZkDbText::kHorzRight);
+             t->setVerticalMode(ZkDbText::kVertTop);
+             t->setAlignmentPoint({4, 5, 6});
+             return t;
+         }},
         {"mtext",
          [] {
              auto* m = new ZkDbMText;
@@ -323,6 +332,42 @@ TEST(EntityFiling, DamagedNewKindsAreRefused) {
              f.writeDouble(0.0);
              f.writeDouble(0.0);
              f.writeString("x");
+         }},
+        {"text slanted past 85 degrees", [] { return new ZkDbText; },
+         [](ZkDbDwgFiler& f) {
+             f.writePoint3d({0, 0, 0});
+             f.writeVector3d({0, 0, 1});
+             f.writeDouble(0.0);
+             f.writeDouble(1.0);
+             f.writeString("x");
+             f.writeDouble(1.5);
+             f.writeInt16(0);
+             f.writeInt16(0);
+             f.writePoint3d({0, 0, 0});
+         }},
+        {"text of horizontal mode 3 (two-point)", [] { return new ZkDbText; },
+         [](ZkDbDwgFiler& f) {
+             f.writePoint3d({0, 0, 0});
+             f.writeVector3d({0, 0, 1});
+             f.writeDouble(0.0);
+             f.writeDouble(1.0);
+             f.writeString("x");
+             f.writeDouble(0.0);
+             f.writeInt16(3);
+             f.writeInt16(0);
+             f.writePoint3d({0, 0, 0});
+         }},
+        {"text of vertical mode 4", [] { return new ZkDbText; },
+         [](ZkDbDwgFiler& f) {
+             f.writePoint3d({0, 0, 0});
+             f.writeVector3d({0, 0, 1});
+             f.writeDouble(0.0);
+             f.writeDouble(1.0);
+             f.writeString("x");
+             f.writeDouble(0.0);
+             f.writeInt16(0);
+             f.writeInt16(4);
+             f.writePoint3d({0, 0, 0});
          }},
         {"mtext attached at 10", [] { return new ZkDbMText; },
          [](ZkDbDwgFiler& f) {

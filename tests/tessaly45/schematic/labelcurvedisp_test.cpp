@@ -1,0 +1,556 @@
+#include "tessaly45/schematic/labelcurvedisp.h"
+
+#include "support/drawing.h"
+#include "tessaly45/frame/memberedits.h"
+#include "tessaly45/frame/profiles.h"
+#include "tessaly45/run/runcreators.h"
+#include "tessaly45/run/runs.h"
+#include "tessaly45/schematic/labelcurve.h"
+#include "tessaly45/geometry/curve.h"
+#include "tessaly45/schematic/labelcurvestyle.h"
+#include "tessaly45/schematic/schematic.h"
+#include "tevbase/textdefaults.h"
+#include "tevdisplay/dispconfig.h"
+#include "tevdisplay/display.h"
+#include "tevdisplay/drawcontext.h"
+#include "zk/db/database.h"
+#include "zk/db/drawingfile.h"
+#include "zk/db/line.h"
+#include "zk/db/symboltable.h"
+#include "zk/db/text.h"
+#include "zk/ge/line3d.h"
+#include "zk/ge/matrix3d.h"
+#include "zk/gi/recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kDeg = kPi / 180.0;
+
+// One label as drawn: its reading direction (as an angle in the view plane, plan only), its
+// centre and its text.
+struct DrawnLabel {
+    double angle = 0.0;
+    ZkGePoint3d centre;
+    std::string text;
+    double oblique = 0.0;
+    double height = 0.0;
+};
+
+// The centre of a drawn text line: the recorded start moved back by where the start of the same
+// text lies from its own middle.
+ZkGePoint3d centreOf(const ZkGiPrimitive& p) {
+    const double h = p.radius * p.transform.scale();
+    const double width = static_cast<double>(p.string.size()) * h * kZkDbCharWidthFactor;
+    ZkGeVector3d dir = p.startVector;
+    dir.transformBy(p.transform);
+    dir = dir.normal();
+    ZkGeVector3d n = p.normal;
+    n.transformBy(p.transform);
+    const ZkGeVector3d up = n.normal().crossProduct(dir);
+    // A slanted text is centred on its sheared box.
+    return p.worldCenter() + dir * (width / 2 + std::tan(p.oblique) * h / 2) + up * (h / 2);
+}
+
+class LabelCurveDisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto* ts = new ZkDbTextStyleTableRecord;
+        ts->setName(kTevStandardTextStyleName);
+        d.add(ts);
+        auto* s = new TevbDbLabelCurveStyle;
+        s->setDatabaseDefaults(d.get());
+        style = d.addToNamedObjects("LABEL_STYLE", s);
+        editStyle([](TevbDbLabelCurveStyle& st) {
+            st.setFlagBit0(0);
+            st.setText("AB");
+            st.setMargin(0.0);
+        });
+    }
+
+    template <class Edit> void editStyle(Edit edit) {
+        ZkDbObjectPointer<TevbDbLabelCurveStyle> s(style, ZkDb::kForWrite);
+        edit(*s.object());
+    }
+
+    // A line from `from` along the angle (degrees, in plan) 10 long.
+    ZkDbObjectId lineAt(double degrees, const ZkGePoint3d& from = ZkGePoint3d::kOrigin) {
+        const ZkGeVector3d dir(std::cos(degrees * kDeg), std::sin(degrees * kDeg), 0);
+        return d.appendToModelSpace(new ZkDbLine(from, from + dir * 10));
+    }
+
+    ZkDbObjectId addLabel(const ZkDbObjectId& curve, const std::vector<double>& nodes,
+                          int mode = TevbImpLabelCurve::kManual) {
+        auto* label = new TevbDbLabelCurve;
+        const ZkDbObjectId id = d.appendToModelSpace(label);
+        ZkDbObjectPointer<TevbDbLabelCurve> open(id, ZkDb::kForWrite);
+        EXPECT_EQ(open->setStyleId(style), Zkad::eOk);
+        EXPECT_EQ(open->setPathCurve(curve), Zkad::eOk);
+        for (double at : nodes)
+            EXPECT_EQ(open->addNode(at), Zkad::eOk);
+        if (mode != TevbImpLabelCurve::kManual) {
+            EXPECT_EQ(open->setSpacing(4.0), Zkad::eOk);
+            EXPECT_EQ(open->setLayoutMode(mode), Zkad::eOk);
+        }
+        return id;
+    }
+
+    // Draws the label curve through its representation; the result of draw, or false when
+    // begin refused.
+    bool draw(const ZkDbObjectId& id, std::vector<ZkGiPrimitive>& out,
+              const ZkGeVector3d& view = ZkGeVector3d::kZAxis,
+              TevDrawContextClass cls = TevDrawContextClass::kViewportDraw, bool proxy = false) {
+        ZkGiRecorder recorder;
+        bool drawn = false;
+        {
+            TevDrawContext ctx(&recorder, d.get(), view, cls);
+            ctx.setProxyGraphics(proxy);
+            ZkDbObjectPointer<TevDbDispRep> rep(
+                tevRepresentationObjectId(d.get(), TevbDbDispRepLabelCurve::desc(), true),
+                ZkDb::kForRead);
+            EXPECT_TRUE(rep);
+            ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+            TevbDispRepTDataLabelCurve data;
+            data.entity = entity.object();
+            if (rep->beginDraw(&ctx, &data) == Zkad::eOk) drawn = rep->draw(&data);
+            EXPECT_EQ(rep->endDraw(&data), Zkad::eOk);
+            EXPECT_EQ(data.style, nullptr);
+            EXPECT_EQ(data.displayProps, nullptr);
+            EXPECT_EQ(ctx.componentDepth(), 0u);
+        }
+        out = recorder.primitives();
+        return drawn;
+    }
+
+    std::vector<DrawnLabel> labels(const ZkDbObjectId& id,
+                                   const ZkGeVector3d& view = ZkGeVector3d::kZAxis) {
+        std::vector<ZkGiPrimitive> prims;
+        EXPECT_TRUE(draw(id, prims, view));
+        std::vector<DrawnLabel> out;
+        for (const ZkGiPrimitive& p : prims) {
+            if (p.kind != ZkGiPrimitiveKind::kText) continue;
+            ZkGeVector3d dir = p.startVector;
+            dir.transformBy(p.transform);
+            DrawnLabel l;
+            l.angle = std::atan2(dir.y, dir.x);
+            l.centre = centreOf(p);
+            l.text = p.string;
+            l.oblique = p.oblique;
+            l.height = p.radius * p.transform.scale();
+            out.push_back(l);
+        }
+        return out;
+    }
+
+    void setNode(const ZkDbObjectId& id, int viewIndex, const ZkGeVector3d& offset,
+                 double rotation) {
+        ZkDbObjectPointer<TevbDbLabelCurve> label(id, ZkDb::kForWrite);
+        TevbLayoutCurveNode* node = label->getNodeAt(0);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->setDirection(viewIndex, offset), Zkad::eOk);
+        EXPECT_EQ(node->setRotation(viewIndex, rotation), Zkad::eOk);
+    }
+
+    TestDrawing d;
+    ZkDbObjectId style;
+};
+
+void expectAngle(double got, double wantDegrees, const std::string& what) {
+    const double diff = std::remainder(got - wantDegrees * kDeg, 2 * kPi);
+    EXPECT_NEAR(diff, 0.0, 1e-9) << what << ": got " << got / kDeg;
+}
+
+void expectPoint(const ZkGePoint3d& got, const ZkGePoint3d& want, const std::string& what) {
+    EXPECT_NEAR(got.distanceTo(want), 0.0, 1e-7)
+        << what << ": got " << got.x << ", " << got.y << ", " << got.z;
+}
+
+// A duct along X whose style's profile has the shape kind and sizes given.
+ZkDbObjectId sizedDuct(TestDrawing& d, int kind, double width, double height) {
+    ZkDbObjectId profile;
+    EXPECT_EQ(tevbAddSizedProfileDef(profile, d.get(), kind, width, height, width, height),
+              Zkad::eOk);
+    std::string name, description;
+    int shape = 0;
+    double a = 0, b = 0, c = 0, e = 0;
+    EXPECT_EQ(tevbGetProfileDefData(&profile, name, description, shape, a, b, c, e), Zkad::eOk);
+    ZkDbObjectId style;
+    EXPECT_EQ(tevbCreateDuctStyleUnrotated(style, "Sized" + std::to_string(width), name, d.get()),
+              Zkad::eOk);
+    auto* duct = new TevbDbDuct;
+    duct->setDatabaseDefaults(d.get());
+    const ZkDbObjectId run = d.appendToModelSpace(duct);
+    EXPECT_EQ(tevbSetRunStyle(run, style), Zkad::eOk);
+    return run;
+}
+
+} // namespace
+
+// In plan a label turns along its curve and reads from left to right: a curve drawn at 120
+// degrees gives a label at -60, one at 270 a label at 90 (reading upwards), one at 90 stays.
+// Level labels (bit 7) stay at 0 whatever the node's rotation; a node rotation adds to the
+// angle and is turned back to read.
+TEST_F(LabelCurveDisplayTest, LabelsTurnAlongTheCurveToRead) {
+    struct Case {
+        double curve;
+        double rotation;
+        bool level;
+        double want;
+    } cases[] = {
+        {0, 0, false, 0},     {45, 0, false, 45},  {120, 0, false, -60}, {270, 0, false, 90},
+        {90, 0, false, 90},   {200, 0, false, 20}, {300, 0, false, -60}, {0, 30, false, 30},
+        {45, 90, false, -45}, {120, 0, true, 0},   {45, 90, true, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string what = "curve " + std::to_string(c.curve) + " rotation " +
+                                 std::to_string(c.rotation) + (c.level ? " level" : "");
+        editStyle([&](TevbDbLabelCurveStyle& s) { s.setFlagBit7(c.level ? 1 : 0); });
+        const ZkDbObjectId id = addLabel(lineAt(c.curve), {5});
+        if (c.rotation != 0) setNode(id, 0, ZkGeVector3d(), c.rotation * kDeg);
+        const auto got = labels(id);
+        ASSERT_EQ(got.size(), 1u) << what;
+        expectAngle(got[0].angle, c.want, what);
+        // No offset rule is set: the label sits on its node.
+        const ZkGeVector3d dir(std::cos(c.curve * kDeg), std::sin(c.curve * kDeg), 0);
+        expectPoint(got[0].centre, ZkGePoint3d::kOrigin + dir * 5, what);
+        EXPECT_EQ(got[0].text, "AB");
+    }
+}
+
+// In a view of index 6 (no axis) the labels stay level unless bit 8 turns them there too.
+TEST_F(LabelCurveDisplayTest, LabelsInOtherViewsTurnOnlyWithBit8) {
+    const ZkDbObjectId id = addLabel(lineAt(30), {5});
+    const ZkGeVector3d view = ZkGeVector3d(1, -1, 1).normal();
+    const ZkGeVector3d xView = view.perpVector();
+    for (bool turn : {false, true}) {
+        editStyle([&](TevbDbLabelCurveStyle& s) { s.setFlagBit8(turn ? 1 : 0); });
+        std::vector<ZkGiPrimitive> prims;
+        ASSERT_TRUE(draw(id, prims, view));
+        ASSERT_EQ(prims.size(), 1u);
+        ZkGeVector3d dir = prims[0].startVector;
+        dir.transformBy(prims[0].transform);
+        if (turn)
+            EXPECT_FALSE(dir.normal().isEqualTo(xView)) << "turned";
+        else
+            EXPECT_TRUE(dir.normal().isEqualTo(xView)) << "level";
+    }
+}
+
+// Offsets: off the curve (bit 11) by half the text height and the gap (the style's offset, or
+// the text height for an offset of 0), across the label; a node offset vector replaces the
+// computed offset and its rotation still turns the label.
+TEST_F(LabelCurveDisplayTest, LabelsMoveOffTheCurve) {
+    const double h = d.get()->annotationScale();
+    struct Case {
+        const char* name;
+        double curve;
+        double styleOffset;
+        ZkGeVector3d nodeOffset;
+        double rotation;
+        double wantAngle;
+        ZkGePoint3d want;
+    } cases[] = {
+        {"gap of the text height", 0, 0.0, {}, 0, 0, {5, 1.5 * h, 0}},
+        {"gap of the style", 0, 2.0, {}, 0, 0, {5, 0.5 * h + 2.0, 0}},
+        {"across a turned label", 90, 0.0, {}, 0, 90, {-1.5 * h, 5, 0}},
+        {"node offset", 0, 2.0, {1, -3, 0}, 0, 0, {6, -3, 0}},
+        {"node offset and rotation", 0, 2.0, {1, -3, 0}, 45 * kDeg, 45, {6, -3, 0}},
+    };
+    editStyle([](TevbDbLabelCurveStyle& s) { s.setFlagBit11(1); });
+    for (const Case& c : cases) {
+        editStyle([&](TevbDbLabelCurveStyle& s) { s.setOffset(c.styleOffset); });
+        const ZkDbObjectId id = addLabel(lineAt(c.curve), {5});
+        if (!c.nodeOffset.isZeroLength() || c.rotation != 0)
+            setNode(id, 0, c.nodeOffset, c.rotation);
+        const auto got = labels(id);
+        ASSERT_EQ(got.size(), 1u) << c.name;
+        expectAngle(got[0].angle, c.wantAngle, c.name);
+        expectPoint(got[0].centre, c.want, c.name);
+    }
+}
+
+// Beside the member when the label does not fit in it (bit 9, no block): a text lower than the
+// member's visible size stays on the curve; a higher one moves beside it by half the size, half
+// the text height and the gap.
+TEST_F(LabelCurveDisplayTest, LabelsMoveBesideAMemberTheyDoNotFit) {
+    const ZkDbObjectId duct = sizedDuct(d, 0, 300, 200);
+    ZkGePoint3d start, end;
+    {
+        ZkDbObjectPointer<TevbDbDuct> r(duct, ZkDb::kForRead);
+        ASSERT_EQ(r->getStartPoint(start), Zkad::eOk);
+        ASSERT_EQ(r->getEndPoint(end), Zkad::eOk);
+    }
+    const double length = start.distanceTo(end);
+    ASSERT_GT(length, 1.0);
+    const ZkGeVector3d along = (end - start).normal();
+    const ZkGeVector3d across = ZkGeVector3d::kZAxis.crossProduct(along);
+    editStyle([](TevbDbLabelCurveStyle& s) { s.setFlagBit9(1); });
+    for (double height : {250.0, 350.0}) {
+        auto* ts = new ZkDbTextStyleTableRecord;
+        ts->setName("H" + std::to_string(height));
+        ts->setTextSize(height);
+        const ZkDbObjectId textStyle = d.add(ts);
+        editStyle([&](TevbDbLabelCurveStyle& s) { s.setTextStyleId(textStyle); });
+        const ZkDbObjectId id = addLabel(duct, {length / 2});
+        const auto got = labels(id);
+        ASSERT_EQ(got.size(), 1u) << height;
+        EXPECT_DOUBLE_EQ(got[0].height, height);
+        ZkDbObjectPointer<TevbDbLabelCurve> label(id, ZkDb::kForRead);
+        ZkGePoint3d node;
+        const TevbDbLabelCurve& read = *label.object();
+        ASSERT_NE(read.getNodeAt(0), nullptr);
+        ASSERT_EQ(read.getImpForRead()->getNodePosition(read.getNodeAt(0)->getId(), node),
+                  Zkad::eOk);
+        const double moved = (got[0].centre - node).dotProduct(across);
+        const double want = height < 300 ? 0.0 : 300 / 2.0 + height / 2 + height;
+        EXPECT_NEAR(std::fabs(moved), want, 1e-6) << height;
+    }
+}
+
+// The visible size of a member: a rectangular duct shows its first size in plan and its second
+// from the side; a round one its diameter both ways; a curve that is no member leaves it.
+TEST_F(LabelCurveDisplayTest, MemberSizeAsSeen) {
+    struct Case {
+        const char* name;
+        int kind;
+        ZkGeVector3d view;
+        double want;
+    } cases[] = {
+        {"rectangular in plan", 0, ZkGeVector3d::kZAxis, 300},
+        {"rectangular from the side", 0, ZkGeVector3d(0, -1, 0), 200},
+        {"round from the side", 1, ZkGeVector3d(0, -1, 0), 150},
+    };
+    ZkDbObjectPointer<TevDbDispRep> rep(
+        tevRepresentationObjectId(d.get(), TevbDbDispRepLabelCurve::desc(), true), ZkDb::kForRead);
+    const auto* labelRep = TevbDbDispRepLabelCurve::cast(rep.object());
+    ASSERT_NE(labelRep, nullptr);
+    const ZkDbObjectId round = sizedDuct(d, 1, 150, 150);
+    const ZkDbObjectId rectangular = sizedDuct(d, 0, 300, 200);
+    for (const Case& c : cases) {
+        const ZkDbObjectId duct = c.kind == 1 ? round : rectangular;
+        const ZkDbObjectId id = addLabel(duct, {1});
+        ZkGiRecorder recorder;
+        TevDrawContext ctx(&recorder, d.get(), c.view);
+        ZkDbObjectPointer<TevbDbLabelCurve> label(id, ZkDb::kForRead);
+        TevbDispRepTDataLabelCurve data;
+        data.drawContext = &ctx;
+        data.labelCurve = label.object();
+        double size = -1;
+        EXPECT_EQ(labelRep->getMemberSize(&data, size), Zkad::eOk) << c.name;
+        EXPECT_DOUBLE_EQ(size, c.want) << c.name;
+    }
+    const ZkDbObjectId id = addLabel(lineAt(0), {1});
+    ZkGiRecorder recorder;
+    TevDrawContext ctx(&recorder, d.get());
+    ZkDbObjectPointer<TevbDbLabelCurve> label(id, ZkDb::kForRead);
+    TevbDispRepTDataLabelCurve data;
+    data.drawContext = &ctx;
+    data.labelCurve = label.object();
+    double size = -1;
+    EXPECT_EQ(labelRep->getMemberSize(&data, size), Zkad::eOk);
+    EXPECT_EQ(size, -1);
+}
+
+// Grips only in manual layout, snap points always; a grip move slides the node along the
+// curve, a zero move is refused and moves nothing.
+TEST_F(LabelCurveDisplayTest, GripsInManualLayoutSnapsAlways) {
+    ZkDbObjectPointer<TevDbDispRep> rep(
+        tevRepresentationObjectId(d.get(), TevbDbDispRepLabelCurve::desc(), true), ZkDb::kForWrite);
+    const ZkDbObjectId line = lineAt(0);
+    const ZkDbObjectId manual = addLabel(line, {2, 7});
+    const ZkDbObjectId spaced = addLabel(line, {}, TevbImpLabelCurve::kBySpacing);
+    {
+        ZkDbObjectPointer<ZkDbEntity> e(manual, ZkDb::kForRead);
+        std::vector<ZkGePoint3d> grips, snaps, stretch;
+        EXPECT_EQ(rep->getGripPoints(e.object(), grips), Zkad::eOk);
+        EXPECT_EQ(rep->getStretchPoints(e.object(), stretch), Zkad::eOk);
+        EXPECT_EQ(rep->getOsnapPoints(e.object(), 4, snaps), Zkad::eOk);
+        ASSERT_EQ(grips.size(), 2u);
+        expectPoint(grips[1], {7, 0, 0}, "grip");
+        EXPECT_EQ(stretch.size(), 2u);
+        EXPECT_EQ(snaps.size(), 2u);
+    }
+    {
+        ZkDbObjectPointer<ZkDbEntity> e(spaced, ZkDb::kForRead);
+        std::vector<ZkGePoint3d> grips, snaps;
+        EXPECT_EQ(rep->getGripPoints(e.object(), grips), Zkad::eOk);
+        EXPECT_EQ(rep->getOsnapPoints(e.object(), 0, snaps), Zkad::eOk);
+        EXPECT_TRUE(grips.empty());
+        EXPECT_GE(snaps.size(), 2u);
+    }
+    {
+        ZkDbObjectPointer<ZkDbEntity> e(manual, ZkDb::kForWrite);
+        EXPECT_EQ(rep->moveGripPointsAt(e.object(), {1}, ZkGeVector3d()),
+                  Zkad::eDegenerateGeometry);
+        EXPECT_EQ(rep->moveGripPointsAt(e.object(), {1, 5, -1}, ZkGeVector3d(1, 3, 0)), Zkad::eOk);
+        EXPECT_EQ(rep->moveStretchPointsAt(e.object(), {0}, ZkGeVector3d(-1, 0, 0)), Zkad::eOk);
+    }
+    ZkDbObjectPointer<TevbDbLabelCurve> label(manual, ZkDb::kForRead);
+    EXPECT_NEAR(label->getNodeDistance(0), 1.0, 1e-9);
+    EXPECT_NEAR(label->getNodeDistance(1), 8.0, 1e-9);
+    // Another object has neither grips nor snaps.
+    ZkDbObjectPointer<ZkDbEntity> other(line, ZkDb::kForRead);
+    std::vector<ZkGePoint3d> points;
+    EXPECT_EQ(rep->getGripPoints(other.object(), points), Zkad::eOk);
+    EXPECT_EQ(rep->getOsnapPoints(other.object(), 4, points), Zkad::eOk);
+    EXPECT_TRUE(points.empty());
+}
+
+// Begin refuses what it cannot draw; a text without any text style in the drawing is not
+// drawn; a failed flow read (bit 12 on a curve that is no member) shows the default text.
+TEST_F(LabelCurveDisplayTest, RefusalsAndFallBacks) {
+    std::vector<ZkGiPrimitive> prims;
+    const ZkDbObjectId line = lineAt(0);
+    EXPECT_FALSE(draw(line, prims)) << "no label curve";
+    const ZkDbObjectId id = addLabel(line, {5});
+    editStyle([](TevbDbLabelCurveStyle& s) { s.setFlagBit12(1); });
+    auto got = labels(id);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].text, kTevDefaultLabelText);
+    {
+        ZkDbObjectPointer<ZkDbObject> l(line, ZkDb::kForWrite);
+        ASSERT_EQ(l->erase(), Zkad::eOk);
+    }
+    EXPECT_FALSE(draw(id, prims)) << "followed curve erased";
+    EXPECT_TRUE(prims.empty());
+    const ZkDbObjectId line2 = lineAt(0);
+    const ZkDbObjectId other = addLabel(line2, {5});
+    ZkDbObjectId standard;
+    ASSERT_EQ(tevFindStandardTextStyle(d.get(), standard), Zkad::eOk);
+    {
+        ZkDbObjectPointer<ZkDbObject> ts(standard, ZkDb::kForWrite);
+        ASSERT_EQ(ts->erase(), Zkad::eOk);
+    }
+    EXPECT_FALSE(draw(other, prims)) << "no text style";
+    EXPECT_TRUE(prims.empty());
+}
+
+// On an isometric schematic line seen in plan the text slants to the plane of the piece under
+// it: along a vertical piece of the left plane by 30 degrees, along any other by 330 (-30); the
+// top plane slants its 30-degree pieces by 330 and others by 30; the right plane its vertical
+// pieces by 330 and others by 30. Level labels do not slant.
+TEST_F(LabelCurveDisplayTest, TextsSlantToTheIsometricPlaneOfTheirPiece) {
+    struct Case {
+        double piece;
+        int code;
+        bool level;
+        double want;
+    } cases[] = {
+        {90, 0, false, 30},  {0, 0, false, -30}, {30, 1, false, -30}, {0, 1, false, 30},
+        {90, 2, false, -30}, {0, 2, false, 30},  {90, 0, true, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string what = "piece " + std::to_string(c.piece) + " code " +
+                                 std::to_string(c.code) + (c.level ? " level" : "");
+        auto* line = new TevbDbSchematic;
+        const ZkGeVector3d dir(std::cos(c.piece * kDeg), std::sin(c.piece * kDeg), 0);
+        std::unique_ptr<ZkGeCurve3d> piece =
+            std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d::kOrigin, ZkGePoint3d::kOrigin + dir * 10);
+        ASSERT_EQ(line->appendPieceCurve(piece, ZkGeVector3d::kZAxis), Zkad::eOk) << what;
+        ASSERT_EQ(line->getImpForWrite()->getPiece(0)->setTypeCode(c.code), Zkad::eOk) << what;
+        const ZkDbObjectId lineId = d.appendToModelSpace(line);
+        editStyle([&](TevbDbLabelCurveStyle& s) { s.setFlagBit7(c.level ? 1 : 0); });
+        const ZkDbObjectId id = addLabel(lineId, {5});
+        const auto got = labels(id);
+        ASSERT_EQ(got.size(), 1u) << what;
+        EXPECT_NEAR(got[0].oblique, c.want * kDeg, 1e-9) << what;
+        // Slanted or not, the label stays centred on its node.
+        expectPoint(got[0].centre, ZkGePoint3d::kOrigin + dir * 5, what);
+    }
+}
+
+// A sample for the eye: size labels spaced beside a duct 30 long, labels along
+// lines at 120 and 270 degrees, labels off a line (bit 11) and slanted texts on an isometric
+// schematic line. With TESSALY_LABEL_SAMPLE=FILE set the drawing is kept for `vellumhost render`.
+TEST_F(LabelCurveDisplayTest, SampleLabelsDrawAndAreKept) {
+    ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(d.get(), true),
+                                                 ZkDb::kForWrite);
+    for (int kind : {1, 2})
+        config->configForWrite()->setRepresentation(kind, "TevbDbLabelCurve",
+                                                    "TevbDbDispRepLabelCurve");
+    config->close();
+    auto* sizes = new TevbDbLabelCurveStyle;
+    sizes->setDatabaseDefaults(d.get());
+    sizes->setFlagBit10(1); // beside the duct, whose plan hatch would hide them
+    const ZkDbObjectId sizeStyle = d.addToNamedObjects("SIZE_LABELS", sizes);
+    const ZkDbObjectId duct = sizedDuct(d, 0, 1.2, 0.8);
+    const ZkDbObjectId ductLabels = addLabel(duct, {});
+    {
+        ZkDbObjectPointer<TevbDbLabelCurve> label(ductLabels, ZkDb::kForWrite);
+        ASSERT_EQ(label->setStyleId(sizeStyle), Zkad::eOk);
+        ASSERT_EQ(label->setSpacing(12.0), Zkad::eOk);
+        ASSERT_EQ(label->setLayoutMode(TevbImpLabelCurve::kBySpacing), Zkad::eOk);
+    }
+    // Texts of a readable size beside the duct's 1.2.
+    auto* ts = new ZkDbTextStyleTableRecord;
+    ts->setName("Labels");
+    ts->setTextSize(0.6);
+    const ZkDbObjectId textStyle = d.add(ts);
+    editStyle([&](TevbDbLabelCurveStyle& s) { s.setTextStyleId(textStyle); });
+    {
+        ZkDbObjectPointer<TevbDbLabelCurveStyle> s(sizeStyle, ZkDb::kForWrite);
+        s->setTextStyleId(textStyle);
+    }
+    auto longLine = [&](double degrees, const ZkGePoint3d& from) {
+        const ZkGeVector3d dir(std::cos(degrees * kDeg), std::sin(degrees * kDeg), 0);
+        return d.appendToModelSpace(new ZkDbLine(from, from + dir * 15));
+    };
+    const ZkDbObjectId steep = addLabel(longLine(120, {5, -6, 0}), {5, 11});
+    const ZkDbObjectId down = addLabel(longLine(270, {-4, 0, 0}), {7});
+    auto* off = new TevbDbLabelCurveStyle;
+    off->setDatabaseDefaults(d.get());
+    off->setFlagBit0(0);
+    off->setFlagBit11(1);
+    off->setText("OFF");
+    off->setTextStyleId(textStyle);
+    const ZkDbObjectId offStyle = d.addToNamedObjects("OFF_LABELS", off);
+    const ZkDbObjectId offLabels = addLabel(longLine(0, {0, -12, 0}), {4, 11});
+    {
+        ZkDbObjectPointer<TevbDbLabelCurve> label(offLabels, ZkDb::kForWrite);
+        ASSERT_EQ(label->setStyleId(offStyle), Zkad::eOk);
+    }
+    auto* iso = new TevbDbSchematic;
+    const ZkGePoint3d corners[] = {{36, -15, 0}, {36, -5, 0}, {44.66, 0, 0}};
+    for (int i = 0; i < 2; ++i) {
+        std::unique_ptr<ZkGeCurve3d> piece =
+            std::make_unique<ZkGeLineSeg3d>(corners[i], corners[i + 1]);
+        ASSERT_EQ(iso->appendPieceCurve(piece, ZkGeVector3d::kZAxis), Zkad::eOk);
+        ASSERT_EQ(iso->getImpForWrite()->getPiece(i)->setTypeCode(0), Zkad::eOk);
+    }
+    const ZkDbObjectId isoLabels = addLabel(d.appendToModelSpace(iso), {5, 15});
+    for (const ZkDbObjectId& id : {ductLabels, steep, down, offLabels, isoLabels}) {
+        std::vector<ZkGiPrimitive> prims;
+        EXPECT_TRUE(draw(id, prims));
+        EXPECT_FALSE(prims.empty()) << id.handle();
+    }
+    const char* keep = std::getenv("TESSALY_LABEL_SAMPLE");
+    if (keep && *keep) {
+        ASSERT_EQ(zkdbSaveDrawingFile(d.get(), keep), Zkad::eOk);
+    }
+}
+
+// Seen from above, an exploded label lies at elevation 0 and a label drawn for proxy graphics
+// at the top of the drawing's extents; a drawing whose extents were never measured keeps the
+// label at its node (not at the "no extents" marker far below everything).
+TEST_F(LabelCurveDisplayTest, ElevationOfExplodedAndProxyLabels) {
+    const ZkDbObjectId id = addLabel(lineAt(0, ZkGePoint3d(0, 0, 5)), {5});
+    auto elevation = [&](TevDrawContextClass cls, bool proxy) {
+        std::vector<ZkGiPrimitive> prims;
+        EXPECT_TRUE(draw(id, prims, ZkGeVector3d::kZAxis, cls, proxy));
+        EXPECT_EQ(prims.size(), 1u);
+        return prims.empty() ? -1.0 : prims[0].worldCenter().z;
+    };
+    EXPECT_NEAR(elevation(TevDrawContextClass::kViewportDraw, false), 5.0, 1e-9);
+    EXPECT_NEAR(elevation(TevDrawContextClass::kExplode, false), 0.0, 1e-9);
+    EXPECT_NEAR(elevation(TevDrawContextClass::kStream, true), 5.0, 1e-9) << "no extents";
+    ASSERT_EQ(d.get()->setExtmax(ZkGePoint3d(100, 100, 12)), Zkad::eOk);
+    EXPECT_NEAR(elevation(TevDrawContextClass::kStream, true), 12.0, 1e-9);
+    EXPECT_NEAR(elevation(TevDrawContextClass::kStream, false), 5.0, 1e-9);
+}
