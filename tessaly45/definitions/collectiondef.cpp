@@ -5,11 +5,15 @@
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
+#include "tevbase/notices.h"
 #include "tevresmgr/strings.h"
+#include "zk/db/referrers.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 
 #include <algorithm>
+#include <set>
+#include <vector>
 
 TEV_RX_DEFINE_FILED(TevbImpCollectionDef, TevbImpDictRecord, &TevbImpCollectionDef::create)
 TEV_RX_DEFINE_PERSISTENT(TevbDbCollectionDef, TevbDbDictRecord, &TevbDbCollectionDef::create)
@@ -167,4 +171,42 @@ ZkDbObjectId TevbDictCollectionDef::getDefaultId(ZkDbDatabase* db) {
     TevbDictCollectionDef dict(db);
     if (dict.dictionaryId().isNull()) return {};
     return dict.TevDict::getDefaultId();
+}
+
+void TevbDbCollectionDef::notifyRelated(ZkDbObject* sender, int kind, int flag) {
+    if (kind != kTevNoticeChanged || !TevbDbDictRecord::cast(sender)) {
+        TevbDbDictRecord::notifyRelated(sender, kind, flag);
+        return;
+    }
+    if (isErased()) return;
+    bool upgraded = false;
+    if (!isWriteEnabled()) {
+        const Zkad::ErrorStatus es = upgradeOpen();
+        if (es != Zkad::eOk && es != Zkad::eWasOpenedForWrite) return;
+        upgraded = es == Zkad::eOk;
+    }
+    recordModified();
+    if (upgraded) downgradeOpen();
+}
+
+void tevbNoticeModifiedDictRecord(const ZkDbObject* obj) {
+    const TevbDbDictRecord* changed = TevbDbDictRecord::cast(obj);
+    if (!changed || changed->isErased() || changed->objectId().isNull()) return;
+    static std::set<ZkDbObjectId> telling;
+    const ZkDbObjectId id = changed->objectId();
+    if (!telling.insert(id).second) return;
+    std::vector<ZkDbObjectId> referrers;
+    TevbDbDictRecord* sender = nullptr;
+    if (zkdbFindReferringObjects(id, referrers) == Zkad::eOk && !referrers.empty() &&
+        TevbDbDictRecord::openAndCast(sender, id, ZkDb::kForRead) == Zkad::eOk) {
+        for (const ZkDbObjectId& referrer : referrers) {
+            TevbDbCollectionDef* def = nullptr;
+            if (TevbDbCollectionDef::openAndCast(def, referrer, ZkDb::kForWrite) != Zkad::eOk)
+                continue;
+            def->notifyRelated(sender, kTevNoticeChanged, 0);
+            def->close();
+        }
+        sender->close();
+    }
+    telling.erase(id);
 }

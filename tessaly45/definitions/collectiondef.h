@@ -45,7 +45,18 @@ public:
 
 #define TEV_OPS_FILE "tessaly45/definitions/collectiondef.ops"
 #include "tevbase/opsdb.inc"
+
+    // A changed notice (kind 1) from a dictionary record (a member style changed) marks the
+    // definition modified, upgrading a read open for it (an object open for write elsewhere, or
+    // erased, stays as it is). Every other notice goes to the base.
+    void notifyRelated(ZkDbObject* sender, int kind, int flag) override;
 };
+
+// A dictionary record that closed changed tells the collection definitions that refer to it
+// (categories and system definitions holding a member style), each opened for write in turn.
+// A record already telling (a definition holding it in turn changed by the notice) is not told
+// again, so a circle of definitions ends. Installed as a modified-object notice by the frame.
+void tevbNoticeModifiedDictRecord(const ZkDbObject* obj);
 
 // The drawing's "TEVB_COLLECTIONDEFS" dictionary, which keeps a default entry.
 class TevbDictCollectionDef : public TevDict {

@@ -14,7 +14,9 @@
 #include "tessaly45/schematic/schematicstyle.h"
 #include "tessaly45/electrical/wirecircuits.h"
 #include "tessaly45/schedule/mvpartqueries.h"
+#include "tessaly45/definitions/collectiondef.h"
 #include "tessaly45/graph/connectorstyle.h"
+#include "tessaly45/graph/graphevents.h"
 #include "tessaly45/fitting/fittingdisplays.h"
 #include "tessaly45/flex/flexdisplays.h"
 #include "tessaly45/mvpart/mvpartdisp.h"
@@ -111,6 +113,8 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
     tevbInstallChainBodyCalls();
     tevbInstallRunAnchorHooks();
     tevbInstallSpaceSurfaceAccess();
+    // Categories and system definitions hear of a member style that changed.
+    tevbAddModifiedObjectNotice(&tevbNoticeModifiedDictRecord);
     tevbSetSymbolBlocksQuery(&tevbSymbolViewBlocks);
     tevbInstallLabelCurveAccess();
     for (size_t i = 0; i < kTessalyStyleClassCount; ++i)
@@ -131,6 +135,7 @@ Zkad::ErrorStatus TessalyApp::onUnload() {
     tevbUninstallFittingHooks();
     tevbSetSymbolBlocksQuery(nullptr);
     tevbUninstallLabelCurveAccess();
+    tevbRemoveModifiedObjectNotice(&tevbNoticeModifiedDictRecord);
     for (size_t i = 0; i < kTessalyClassificationCount; ++i)
         if (classNamed(kTessalyClassifications[i].styleClass))
             tevUnregisterClassificationManager(classificationManager(i));

@@ -14,6 +14,7 @@
 #include "zk/rx/dictionary.h"
 
 #include <algorithm>
+#include <vector>
 
 TEV_RX_DEFINE_TRANSIENT(TevbRgGraphDatabaseReactor, ZkDbDatabaseReactor)
 TEV_RX_DEFINE_TRANSIENT(TevbRgMsgGraph, TevMsgObject)
@@ -109,11 +110,21 @@ void tevbSetAppendedObjectRepair(TevbAppendedObjectRepair repair) {
 }
 
 namespace {
-TevbModifiedObjectNotice gModifiedObjectNotice = nullptr;
+std::vector<TevbModifiedObjectNotice>& modifiedObjectNotices() {
+    static std::vector<TevbModifiedObjectNotice> notices;
+    return notices;
+}
 } // namespace
 
-void tevbSetModifiedObjectNotice(TevbModifiedObjectNotice notice) {
-    gModifiedObjectNotice = notice;
+void tevbAddModifiedObjectNotice(TevbModifiedObjectNotice notice) {
+    auto& notices = modifiedObjectNotices();
+    if (notice && std::find(notices.begin(), notices.end(), notice) == notices.end())
+        notices.push_back(notice);
+}
+
+void tevbRemoveModifiedObjectNotice(TevbModifiedObjectNotice notice) {
+    auto& notices = modifiedObjectNotices();
+    notices.erase(std::remove(notices.begin(), notices.end(), notice), notices.end());
 }
 
 void TevbRgGraphDatabaseReactor::objectAppended(const ZkDbDatabase* db, const ZkDbObject* obj) {
@@ -138,7 +149,10 @@ void TevbRgGraphDatabaseReactor::objectModified(const ZkDbDatabase* db, const Zk
     if (db != db_) return;
     queue(obj, kTevbRgModified);
     // The notice comes once the write open has ended, so those told can open the object.
-    if (enabled_ && obj && gModifiedObjectNotice && !db_->isUndoing()) gModifiedObjectNotice(obj);
+    if (!enabled_ || !obj || db_->isUndoing()) return;
+    // A copy: a notice may add or remove notices while it runs.
+    const std::vector<TevbModifiedObjectNotice> notices = modifiedObjectNotices();
+    for (TevbModifiedObjectNotice notice : notices) notice(obj);
 }
 
 void TevbRgGraphDatabaseReactor::objectErased(const ZkDbDatabase* db, const ZkDbObject* obj,

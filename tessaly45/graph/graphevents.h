@@ -29,10 +29,12 @@ using TevbAppendedObjectRepair = void (*)(const ZkDbObject* obj);
 void tevbSetAppendedObjectRepair(TevbAppendedObjectRepair repair);
 
 // What the reactor does with any other object of its drawing once a write open that changed it
-// has closed (not while undoing): a family folder installs it (the engineering spaces tell the
-// objects that refer to them). Null: nothing.
+// has closed (not while undoing): the folders that need it add a notice (the engineering spaces
+// tell the objects that refer to them, dictionary records the collection definitions holding
+// them). Each notice runs once per change, in the order added; adding one twice keeps one.
 using TevbModifiedObjectNotice = void (*)(const ZkDbObject* obj);
-void tevbSetModifiedObjectNotice(TevbModifiedObjectNotice notice);
+void tevbAddModifiedObjectNotice(TevbModifiedObjectNotice notice);
+void tevbRemoveModifiedObjectNotice(TevbModifiedObjectNotice notice);
 
 // Listens to the drawing's database notices and queues the changes of block references with
 // the drawing's message object: members shown inside blocks are indexed by their nested paths,

@@ -991,7 +991,7 @@ void noticeModifiedSpace(const ZkDbObject* obj) {
 
 void tevbInstallSpaceSurfaceAccess() {
     tevbSetAppendedObjectRepair(&repairAppendedSpace);
-    tevbSetModifiedObjectNotice(&noticeModifiedSpace);
+    tevbAddModifiedObjectNotice(&noticeModifiedSpace);
     TevbESpaceSurface::SpaceAccess access;
     access.totalHeight = &spaceTotalHeight;
     access.normal = &spaceNormal;

@@ -1,6 +1,9 @@
 #include "tessaly45/definitions/collectiondef.h"
 
+#include "support/drawing.h"
 #include "support/filing.h"
+#include "tessaly45/graph/graphevents.h"
+#include "tevbase/notices.h"
 #include "tevbase/impobj.h"
 #include "zk/db/database.h"
 #include "zk/db/dictionary.h"
@@ -167,4 +170,90 @@ TEST_F(CollectionDefTest, TheDictionaryKeepsADefaultEntryThatSurvivesTheDrawingF
     EXPECT_TRUE(def->isFlagSet());
     EXPECT_EQ(def->getMemberCount(), 1);
     EXPECT_EQ(def->getMemberAt(0), id);
+}
+
+// A changed notice from a dictionary record marks the definition modified, open for write or
+// not; another kind, or a sender that is no dictionary record, changes nothing.
+TEST_F(CollectionDefTest, AChangedMemberRecordMarksTheDefinitionModified) {
+    const ZkDbObjectId defId = add(new TevbDbCollectionDef);
+    const ZkDbObjectId recordId = add(new TevbDbDictRecord);
+    const ZkDbObjectId otherId = add(new ZkDbDictionary);
+    ZkDbObject* record = nullptr;
+    ZkDbObject* other = nullptr;
+    ASSERT_EQ(zkdbOpenObject(record, recordId, ZkDb::kForRead), Zkad::eOk);
+    ASSERT_EQ(zkdbOpenObject(other, otherId, ZkDb::kForRead), Zkad::eOk);
+    struct Case {
+        const char* what;
+        ZkDb::OpenMode mode;
+        ZkDbObject* sender;
+        int kind;
+        bool marked;
+    } cases[] = {
+        {"changed record, open for write", ZkDb::kForWrite, record, kTevNoticeChanged, true},
+        {"changed record, open for read", ZkDb::kForRead, record, kTevNoticeChanged, true},
+        {"erased record", ZkDb::kForWrite, record, kTevNoticeErased, false},
+        {"no record", ZkDb::kForWrite, other, kTevNoticeChanged, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TevbDbCollectionDef* def = nullptr;
+        ASSERT_EQ(TevbDbCollectionDef::openAndCast(def, defId, ZkDb::kForWrite), Zkad::eOk);
+        def->clearModified();
+        def->close();
+        ASSERT_EQ(TevbDbCollectionDef::openAndCast(def, defId, c.mode), Zkad::eOk);
+        def->notifyRelated(c.sender, c.kind, 0);
+        EXPECT_EQ(def->isModified(), c.marked);
+        EXPECT_EQ(def->isWriteEnabled(), c.mode == ZkDb::kForWrite); // a read open stays one
+        def->close();
+    }
+    record->close();
+    other->close();
+}
+
+// In a drawing, a member style that closes changed reaches the definitions holding it; two
+// definitions holding each other do not tell each other without end.
+TEST(CollectionDefNotices, AChangedMemberReachesTheDefinitionsHoldingIt) {
+    TestDrawing drawing;
+    ZkDbDatabase* db = drawing.get();
+    TevbRgGraphDatabaseReactor reactor(db);
+    auto add = [&](ZkDbObject* obj) {
+        ZkDbObjectId id;
+        db->addZkDbObject(id, obj);
+        obj->close();
+        return id;
+    };
+    const ZkDbObjectId style = add(new TevbDbDictRecord);
+    const ZkDbObjectId first = add(new TevbDbCollectionDef);
+    const ZkDbObjectId second = add(new TevbDbCollectionDef);
+    const ZkDbObjectId bystander = add(new TevbDbCollectionDef);
+    auto addMember = [](const ZkDbObjectId& defId, const ZkDbObjectId& member) {
+        TevbDbCollectionDef* def = nullptr;
+        ASSERT_EQ(TevbDbCollectionDef::openAndCast(def, defId, ZkDb::kForWrite), Zkad::eOk);
+        def->getImpForWrite()->addMemberId(member);
+        def->close();
+    };
+    addMember(first, style);
+    addMember(first, second);
+    addMember(second, first);
+    auto clear = [](const ZkDbObjectId& id) {
+        TevbDbCollectionDef* def = nullptr;
+        ASSERT_EQ(TevbDbCollectionDef::openAndCast(def, id, ZkDb::kForWrite), Zkad::eOk);
+        def->clearModified();
+        def->close();
+    };
+    auto modified = [](const ZkDbObjectId& id) {
+        TevbDbCollectionDef* def = nullptr;
+        EXPECT_EQ(TevbDbCollectionDef::openAndCast(def, id, ZkDb::kForRead), Zkad::eOk);
+        const bool is = def && def->isModified();
+        if (def) def->close();
+        return is;
+    };
+    for (const ZkDbObjectId& id : {first, second, bystander}) clear(id);
+    TevbDbDictRecord* record = nullptr;
+    ASSERT_EQ(TevbDbDictRecord::openAndCast(record, style, ZkDb::kForWrite), Zkad::eOk);
+    record->recordModified();
+    record->close();
+    EXPECT_TRUE(modified(first));
+    EXPECT_TRUE(modified(second)); // through the first, which changed in turn
+    EXPECT_FALSE(modified(bystander));
 }
