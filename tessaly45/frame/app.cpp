@@ -10,6 +10,7 @@
 #include "tessaly45/frame/services.h"
 #include "tessaly45/electrical/wire.h"
 #include "tessaly45/electrical/wiredisp.h"
+#include "tessaly45/schematic/schematicdisp.h"
 #include "tessaly45/schematic/schematicstyle.h"
 #include "tessaly45/electrical/wirecircuits.h"
 #include "tessaly45/schedule/mvpartqueries.h"
@@ -202,8 +203,8 @@ Zkad::ErrorStatus TessalyApp::uninitScheduleData() {
 
 void TessalyApp::loadDisplayRepresentations() {
     displayRepresentations_.read(registryKey());
-    // The members' own lists (runs, fittings, parts, spaces, multi-segment members, wires), for
-    // the classes the registry does not list.
+    // The members' own lists (runs, fittings, parts, spaces, multi-segment members, wires,
+    // schematic lines), for the classes the registry does not list.
     for (const TevbRunRepresentationList& list : tevbRunRepresentationLists())
         displayRepresentations_.add(classNamed(list.runClass), list.representations);
     for (const TevbFittingRepresentationList& list : tevbFittingRepresentationLists())
@@ -215,6 +216,8 @@ void TessalyApp::loadDisplayRepresentations() {
     for (const TevbFlexRepresentationList& list : tevbFlexRepresentationLists())
         displayRepresentations_.add(classNamed(list.objectClass), list.representations);
     for (const TevbWireRepresentationList& list : tevbWireRepresentationLists())
+        displayRepresentations_.add(classNamed(list.objectClass), list.representations);
+    for (const TevbSchematicRepresentationList& list : tevbSchematicRepresentationLists())
         displayRepresentations_.add(classNamed(list.objectClass), list.representations);
     displayRepresentations_.registerAll();
 }
