@@ -4,6 +4,7 @@
 #include "tessaly45/base/viewindex.h"
 #include "tessaly45/geometry/curve.h"
 #include "tessaly45/geometry/symbolblocks.h"
+#include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/graph/graphfixture.h"
 #include "tessaly45/mvpart/mvpart.h"
 #include "tessaly45/mvpart/partrecords.h"
@@ -21,10 +22,13 @@
 #include "zk/ge/interval.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/tol.h"
+#include "zk/db/drawingfile.h"
 #include "zk/gi/recorder.h"
+#include "zk/gi/svg.h"
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 
 namespace {
 
@@ -434,4 +438,69 @@ TEST_F(SchematicDisplayTest, PropertiesListThreeComponents) {
     EXPECT_EQ(names[1], "Start Block");
     EXPECT_EQ(names[2], "End Block");
     EXPECT_EQ(components[1], props.getComponent1());
+}
+
+// A small riser diagram: a riser in two lines with end markers, a branch meeting it at a
+// junction, a line hopping over the branch, and a part sitting on the riser's upper line (the
+// line is split there and trimmed at the part's square). With TESSALY_SCHEMATIC_SAMPLE=FILE set
+// the drawing is kept there for `vellumhost render`, and the plan as drawn here (parts anchored
+// in this session) is written to FILE.svg.
+TEST_F(SchematicDisplayTest, SampleRiserDiagramDrawsMarkersHopsJunctionsAndParts) {
+    // Lines carry the drawing's schematic connector style, so that the drawing, opened again,
+    // joins them as the module does (they meet in the clean-up collection).
+    tevbDefaultSchematicConnectorStyle(styleId, db.get());
+    ASSERT_FALSE(styleId.isNull());
+    {
+        // The clean-up rules the module's reactor gives a new schematic connector style.
+        std::unique_ptr<TevbConnectorStyleReactor> reactor(tevbCreateSchematicConnectorStyleReactor());
+        ZkDbObjectId made = styleId;
+        reactor->onSchematicStyleCreated(made);
+    }
+    LineStyle riser;
+    riser.junction = true;
+    riser.junctionScale = 0.6;
+    riser.markers = true;
+    riser.markerScale = 0.8;
+    const ZkDbObjectId riserStyle = style(riser);
+    const ZkDbObjectId hopStyle = style({1, 1, 1.5});
+    const ZkDbObjectId lower = polyline({{0, 0, 0}, {0, 10, 0}}, riserStyle);
+    const ZkDbObjectId upper = polyline({{0, 10, 0}, {0, 30, 0}}, riserStyle);
+    const ZkDbObjectId branch = polyline({{0, 10, 0}, {20, 10, 0}}, riserStyle);
+    const ZkDbObjectId crossing = polyline({{10, 2, 0}, {10, 18, 0}}, hopStyle);
+    partOn(upper, {0, 20, 0}, 1.5, 1);
+    {
+        ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db.get(), true),
+                                                     ZkDb::kForWrite);
+        for (int kind : {1, 2})
+            config->configForWrite()->setRepresentation(kind, "TevbDbMvPart",
+                                                        "TevbDbDispRepMvPartPlan");
+    }
+
+    // The branch meets the riser: junctions at its start, a hop over it on the crossing line.
+    const std::vector<TevbCleanupRecord> hop = records(crossing);
+    ASSERT_EQ(hop.size(), 1u);
+    EXPECT_TRUE(hop[0].point.isEqualTo({10, 10, 0}));
+    EXPECT_EQ(hop[0].mode, 1);
+    EXPECT_TRUE(records(branch).empty());
+    // The upper riser line is split at the part and trimmed back to its square.
+    TevbCurveList pieces;
+    ASSERT_EQ(broken(upper, pieces), Zkad::eOk);
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_NEAR(endOf(*pieces[0]).y, 18.5, 1e-6);
+    EXPECT_NEAR(startOf(*pieces[1]).y, 21.5, 1e-6);
+
+    std::vector<ZkGiPrimitive> all;
+    ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForRead);
+    for (const ZkDbObjectId& id : space->entityIds()) {
+        const std::vector<ZkGiPrimitive> some = drawn(id);
+        all.insert(all.end(), some.begin(), some.end());
+    }
+    EXPECT_GT(all.size(), 8u);
+    EXPECT_TRUE(records(lower).empty());
+    const char* keep = std::getenv("TESSALY_SCHEMATIC_SAMPLE");
+    if (keep && *keep) {
+        ASSERT_EQ(zkdbSaveDrawingFile(db.get(), keep), Zkad::eOk);
+        std::ofstream svg(std::string(keep) + ".svg");
+        ASSERT_TRUE(zkgiWriteSvg(all, ZkGeVector3d::kZAxis, svg));
+    }
 }
