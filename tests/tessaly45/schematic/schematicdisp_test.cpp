@@ -381,7 +381,8 @@ TEST_F(SchematicDisplayTest, MarkersNeedAPieceLongerThanTwiceTheirScale) {
 // Grips: start of piece 0, then each piece's middle and end; grip 1 of a line piece moves the
 // whole piece (and the touching end of the next), grip 1 of an arc piece only its middle.
 // Stretch points: the start, then each piece's end (four for three pieces, none for an empty
-// line). A zero offset: 157.
+// line). A dragged arc end keeps the arc through its point just past the start. A zero offset:
+// 157.
 TEST_F(SchematicDisplayTest, GripAndStretchIndexing) {
     std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
     curves.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0)));
@@ -419,6 +420,20 @@ TEST_F(SchematicDisplayTest, GripAndStretchIndexing) {
     ASSERT_EQ(rep()->moveStretchPointsAt(entity.object(), {2}, ZkGeVector3d(1, 0, 0)), Zkad::eOk);
     EXPECT_TRUE(s->getPiece(1)->getCurveEndPoint().isEqualTo({11, 10, 0}));
     EXPECT_TRUE(s->getPiece(2)->getCurveStartPoint().isEqualTo({11, 10, 0}));
+
+    // Dragging the arc's end grip keeps the arc through its point 0.0001 past its start.
+    ZkGePoint3d kept;
+    {
+        const std::unique_ptr<ZkGeCurve3d> before = s->getPieceCurve(2);
+        ZkGeInterval range;
+        before->getInterval(range);
+        kept = before->evalPoint(range.lowerBound() + 0.0001);
+    }
+    ASSERT_EQ(rep()->moveGripPointsAt(entity.object(), {6}, ZkGeVector3d(2, -3, 0)), Zkad::eOk);
+    const std::unique_ptr<ZkGeCurve3d> after = s->getPieceCurve(2);
+    EXPECT_TRUE(endOf(*after).isEqualTo({22, 7, 0}));
+    EXPECT_TRUE(startOf(*after).isEqualTo({11, 10, 0}));
+    EXPECT_NEAR(after->closestPointTo(kept).distanceTo(kept), 0.0, 1e-6);
 
     TevbDbSchematic empty;
     std::vector<ZkGePoint3d> none;
@@ -461,6 +476,7 @@ TEST_F(SchematicDisplayTest, SampleRiserDiagramDrawsMarkersHopsJunctionsAndParts
     riser.junctionScale = 0.6;
     riser.markers = true;
     riser.markerScale = 0.8;
+    riser.priority = 2; // behind the crossing line, whatever the draw order
     const ZkDbObjectId riserStyle = style(riser);
     const ZkDbObjectId hopStyle = style({1, 1, 1.5});
     const ZkDbObjectId lower = polyline({{0, 0, 0}, {0, 10, 0}}, riserStyle);
