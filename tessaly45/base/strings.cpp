@@ -430,6 +430,10 @@ const TevStringEntry kStrings[] = {
     {204, "Start marker block"},
     {205, "Start marker scale"},
     {555, "Annotation"},
+    // The schematic line display's components.
+    {443, "Start Block"},
+    {444, "End Block"},
+    {445, "Schematic Line"},
     // The wire display's components and the wire query's column names.
     {446, "Home Run Arrows"},
     {447, "Ticks"},

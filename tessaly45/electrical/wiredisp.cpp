@@ -53,8 +53,6 @@ namespace {
 
 // The listed components' names (module strings), components 0 to 3.
 constexpr int kComponentNames[4] = {448, 449, 447, 446};
-// The tolerances the clean-up works to.
-constexpr double kCleanupTolerance = 1e-6;
 
 std::string text(int id) {
     return tevLoadString(tevbResourceModule(), id);
@@ -497,34 +495,25 @@ void TevbDbDispRepWire::collectCleanupRecords(TevbDispRepTDataWire* data) {
         const TevbWireCurveList theirs = self ? TevbWireCurveList() : segmentCurves(other->getImpForRead());
         const TevbWireCurveList& xs = self ? own : theirs;
         if (xs.empty()) continue;
-        // Crossings seen from above, on this wire; a segment's crossings with its own wire's
-        // neighbouring segments at their shared ends are ends, not crossings (dropped below).
+        // Crossings seen from above, on this wire.
         std::vector<ZkGePoint3d> points;
-        bool failed = false;
-        for (size_t i = 0; i < own.size() && !failed; ++i)
-            for (size_t j = 0; j < xs.size(); ++j) {
-                if (self && i == j) continue;
-                std::vector<ZkGePoint3d> some;
-                if (tevIntersectProjected(*own[i], *xs[j], ZkGeVector3d::kZAxis, some) !=
-                    Zkad::eOk) {
-                    failed = true;
-                    break;
-                }
-                for (const ZkGePoint3d& pt : some) {
-                    // Two segments of one wire meet at their joint: no crossing.
-                    if (self && (pt.isEqualTo(startOf(*own[i])) || pt.isEqualTo(endOf(*own[i]))))
-                        continue;
-                    bool seen = false;
-                    for (const ZkGePoint3d& f : points) seen = seen || f.isEqualTo(pt);
-                    if (!seen) points.push_back(pt);
-                }
-            }
-        if (failed || points.empty()) continue;
+        if (tevbCollectCrossingPoints(own, xs, self, points) != Zkad::eOk || points.empty())
+            continue;
         ZkDbObjectPointer<TevbDbWireStyle> otherStyle(self ? ZkDbObjectId() : other->getStyleId(),
                                                       ZkDb::kForRead);
         if (otherStyle) q = otherStyle->getCrossingPriority();
         const TevbDbWireStyle* xStyle = self ? style : otherStyle.object();
         const ZkGePoint3d xStart = startOf(*xs.front()), xEnd = endOf(*xs.back());
+        TevbCrossingRule rule;
+        rule.ownMode = ownMode;
+        rule.ownSize = ownSize;
+        rule.ownPriority = p;
+        rule.otherPriority = q;
+        rule.self = self;
+        rule.otherStyled = xStyle != nullptr;
+        rule.otherMode = xStyle ? xStyle->getCrossingMode() : 0;
+        rule.otherSize = xStyle ? xStyle->getCrossingSize() : 0.0;
+        rule.otherDrawsFirst = !self && tevbDrawOrderBefore(other->objectId(), wire->objectId());
         for (const ZkGePoint3d& pt : points) {
             const bool atOwnEnd = atPoint(pt, ownStart) || atPoint(pt, ownEnd);
             if (atPoint(pt, xStart) || atPoint(pt, xEnd)) {
@@ -533,22 +522,7 @@ void TevbDbDispRepWire::collectCleanupRecords(TevbDispRepTDataWire* data) {
                     addRecord(data, pt, xStyle->getJunctionScale(), 2);
                 continue;
             }
-            if (ownMode == 0 || atOwnEnd) continue;
-            if (self) {
-                bool isEnd = false;
-                for (const ZkGePoint3d& e : ownEnds) isEnd = isEnd || atPoint(pt, e);
-                if (!isEnd) addRecord(data, pt, ownSize, ownMode);
-            } else if (p == q) {
-                if (tevbDrawOrderBefore(other->objectId(), wire->objectId())) {
-                    if (ownMode == 1) addRecord(data, pt, ownSize, ownMode);
-                } else if (xStyle && xStyle->getCrossingMode() == 2) {
-                    addRecord(data, pt, xStyle->getCrossingSize(), 2);
-                }
-            } else if (p < q) {
-                if (ownMode == 1) addRecord(data, pt, ownSize, ownMode);
-            } else if (xStyle && xStyle->getCrossingMode() == 2) {
-                addRecord(data, pt, xStyle->getCrossingSize(), 2);
-            }
+            if (!atOwnEnd) tevbAddCrossingRecord(rule, pt, ownEnds, data->cleanupRecords);
         }
     }
 }
@@ -642,23 +616,8 @@ void TevbDbDispRepWire::drawWireGraphics(TevbDispRepTDataWire* data) {
                         part->getEcs(placement);
                         const ZkGeScale3d scale = part->getScale();
                         const double p = param;
-                        switch (def->getPartType()) {
-                        case 4:
-                            tevbTrimCurveAtSymbolGeometry(c, &p, placement, ctx, &id, scale, false);
-                            break;
-                        case 1:
-                            tevbTrimCurveAtSymbolBox(c, &p, placement, ctx, &id, scale, false);
-                            break;
-                        case 3:
-                            tevbTrimCurveAtSymbolCircle(c, &p, placement, ctx, &id, scale, false);
-                            break;
-                        case 2:
-                            tevbTrimCurveAtSymbolCircleOnAxis(c, &p, placement, ctx, &id, scale,
-                                                              false);
-                            break;
-                        default:
-                            break;
-                        }
+                        tevbTrimCurveAtSymbolOfType(def->getPartType(), c, &p, placement, ctx,
+                                                    &id, scale, false);
                     }
                     if (atStart ? data->startJoinsWire : data->endJoinsWire) {
                         const ZkGeInterval now = intervalOf(*c);
@@ -679,107 +638,10 @@ void TevbDbDispRepWire::drawWireGraphics(TevbDispRepTDataWire* data) {
 Zkad::ErrorStatus TevbDbDispRepWire::applyCleanup(TevbDispRepTDataWire* data,
                                                   TevbWireCurveList curves,
                                                   TevbWireCurveList& out) {
-    if (curves.empty()) return Zkad::eInvalidInput;
-    TevGeTolScope tolerances(kCleanupTolerance, kCleanupTolerance);
-    // Working pieces: lines rebuilt from their ends, arcs copied, anything else dropped.
-    TevbWireCurveList pieces;
-    for (const auto& c : curves) {
-        if (!c) continue;
-        if (isLine(*c))
-            pieces.push_back(std::make_unique<ZkGeLineSeg3d>(startOf(*c), endOf(*c)));
-        else if (isArc(*c))
-            pieces.push_back(c->copy());
-    }
-    // Split each piece at the first listed point on it (inside it); that point leaves the list
-    // and the first part is looked at again.
-    std::vector<ZkGePoint3d> points;
-    for (const TevbWireCleanupRecord& r : data->cleanupRecords) points.push_back(r.point);
-    TevbWireCurveList split;
-    for (size_t k = 0; k < pieces.size(); ++k) {
-        std::unique_ptr<ZkGeCurve3d> piece = std::move(pieces[k]);
-        while (piece) {
-            bool cut = false;
-            for (size_t i = 0; i < points.size() && !cut; ++i) {
-                const ZkGePoint3d& pt = points[i];
-                const ZkGeInterval range = intervalOf(*piece);
-                if (!piece->closestPointTo(pt).isEqualTo(pt)) continue;
-                if (pt.isEqualTo(startOf(*piece)) || pt.isEqualTo(endOf(*piece))) continue;
-                const double at = piece->paramOf(pt);
-                if (at <= range.lowerBound() || at >= range.upperBound()) continue;
-                std::unique_ptr<ZkGeCurve3d> first, second;
-                if (isLine(*piece)) {
-                    first = std::make_unique<ZkGeLineSeg3d>(startOf(*piece), pt);
-                    second = std::make_unique<ZkGeLineSeg3d>(pt, endOf(*piece));
-                } else {
-                    const auto& arc = static_cast<const ZkGeCircArc3d&>(*piece);
-                    first = std::make_unique<ZkGeCircArc3d>(arc.center(), arc.normal(),
-                                                            arc.refVec(), arc.radius(),
-                                                            arc.startAng(), at);
-                    second = std::make_unique<ZkGeCircArc3d>(arc.center(), arc.normal(),
-                                                             arc.refVec(), arc.radius(), at,
-                                                             arc.endAng());
-                }
-                points.erase(points.begin() + static_cast<std::ptrdiff_t>(i));
-                pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(k) + 1,
-                              std::move(second));
-                piece = std::move(first);
-                cut = true;
-            }
-            if (!cut) {
-                split.push_back(std::move(piece));
-                break;
-            }
-        }
-    }
-    const double a = annotationScale(data);
-    const ZkGeVector3d normal = wireNormal(data);
-    double g = data->style ? data->style->getCrossingSize() * a : 0.0;
-    for (auto& piece : split) {
-        for (const TevbWireCleanupRecord& r : data->cleanupRecords) {
-            const double s = r.size * a, h = s / 2.0;
-            if (startOf(*piece).isEqualTo(r.point) && lengthOf(*piece) > h) {
-                g = s;
-                const ZkGeInterval range = intervalOf(*piece);
-                const double newStart = piece->paramAtLength(range.lowerBound(), h);
-                std::unique_ptr<ZkGeCurve3d> trimmed;
-                if (isLine(*piece)) {
-                    trimmed = std::make_unique<ZkGeLineSeg3d>(piece->evalPoint(newStart),
-                                                              endOf(*piece));
-                } else {
-                    const auto& arc = static_cast<const ZkGeCircArc3d&>(*piece);
-                    trimmed = std::make_unique<ZkGeCircArc3d>(arc.center(), arc.normal(),
-                                                              arc.refVec(), arc.radius(), newStart,
-                                                              arc.endAng());
-                }
-                if (r.mode == 1) {
-                    // A half circle about the crossing from the new start over to the far side,
-                    // turned so that every hop bulges the same way.
-                    ZkGeVector3d v = trimmed->evalPoint(intervalOf(*trimmed).lowerBound()) - r.point;
-                    const ZkGeVector3d ref = normal.perpVector();
-                    double angle = ref.angleTo(v, normal);
-                    if (angle > kTevHopFlipLow && angle <= kTevHopFlipHigh) v = -v;
-                    if (v.length() > 0)
-                        out.push_back(std::make_unique<ZkGeCircArc3d>(
-                            r.point, normal, v, v.length(), 0.0, kTevTickFlipAngle));
-                }
-                piece = std::move(trimmed);
-            }
-            if (endOf(*piece).isEqualTo(r.point) && lengthOf(*piece) > h) {
-                g = s;
-                const ZkGeInterval range = intervalOf(*piece);
-                const double newEnd = piece->paramAtLength(range.upperBound(), h, false);
-                if (isLine(*piece)) {
-                    piece = std::make_unique<ZkGeLineSeg3d>(startOf(*piece), piece->evalPoint(newEnd));
-                } else {
-                    const auto& arc = static_cast<const ZkGeCircArc3d&>(*piece);
-                    piece = std::make_unique<ZkGeCircArc3d>(arc.center(), arc.normal(), arc.refVec(),
-                                                            arc.radius(), arc.startAng(), newEnd);
-                }
-            }
-        }
-        if (lengthOf(*piece) >= g / 2.0) out.push_back(std::move(piece));
-    }
-    return Zkad::eOk;
+    return tevbApplyCleanupRecords(data->cleanupRecords, std::move(curves), out,
+                                   annotationScale(data),
+                                   data->style ? data->style->getCrossingSize() : 0.0,
+                                   wireNormal(data));
 }
 
 // ---------------------------------------------------------------------------------------------

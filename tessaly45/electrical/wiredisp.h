@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/geometry/crossingcleanup.h"
 #include "tevbase/classrecord.h"
 #include "tevbase/collection.h"
 #include "tevdisplay/dispprops.h"
@@ -69,13 +70,8 @@ private:
     TevNamedCollection customBlocks_{"TEVB_CUSTOM_SEGMENT_BLOCKS"};
 };
 
-// Where and how a wire's path is broken: a hop (1: cut, and a half circle bridges the cut) or
-// a gap (2: cut); size is the cut's width before the annotation scale.
-struct TevbWireCleanupRecord {
-    ZkGePoint3d point;
-    double size = 0.0;
-    int32_t mode = 0;
-};
+// Where and how a wire's path is broken (the clean-up records schematic lines use as well).
+using TevbWireCleanupRecord = TevbCleanupRecord;
 
 // One draw of one wire, from beginDraw to endDraw.
 class TevbDispRepTDataWire : public TevDispRepTData {
@@ -100,7 +96,7 @@ public:
     void release();
 };
 
-using TevbWireCurveList = std::vector<std::unique_ptr<ZkGeCurve3d>>;
+using TevbWireCurveList = TevbCurveList;
 
 // The representation of wires in every view. Files its version word only (DWG Int16 45; DXF
 // 100 "TevbDbDispRepWire", 170 45).

@@ -11,6 +11,7 @@
 #include "tessaly45/electrical/wire.h"
 #include "tessaly45/electrical/wiredisp.h"
 #include "tessaly45/schematic/labelcurvedisp.h"
+#include "tessaly45/schematic/schematicdisp.h"
 #include "tessaly45/schematic/schematicstyle.h"
 #include "tessaly45/electrical/wirecircuits.h"
 #include "tessaly45/schedule/mvpartqueries.h"
@@ -208,8 +209,8 @@ Zkad::ErrorStatus TessalyApp::uninitScheduleData() {
 
 void TessalyApp::loadDisplayRepresentations() {
     displayRepresentations_.read(registryKey());
-    // The members' own lists (runs, fittings, parts, spaces, multi-segment members, wires), for
-    // the classes the registry does not list.
+    // The members' own lists (runs, fittings, parts, spaces, multi-segment members, wires,
+    // schematic lines), for the classes the registry does not list.
     for (const TevbRunRepresentationList& list : tevbRunRepresentationLists())
         displayRepresentations_.add(classNamed(list.runClass), list.representations);
     for (const TevbFittingRepresentationList& list : tevbFittingRepresentationLists())
@@ -223,6 +224,8 @@ void TessalyApp::loadDisplayRepresentations() {
     for (const TevbWireRepresentationList& list : tevbWireRepresentationLists())
         displayRepresentations_.add(classNamed(list.objectClass), list.representations);
     for (const TevbLabelCurveRepresentationList& list : tevbLabelCurveRepresentationLists())
+        displayRepresentations_.add(classNamed(list.objectClass), list.representations);
+    for (const TevbSchematicRepresentationList& list : tevbSchematicRepresentationLists())
         displayRepresentations_.add(classNamed(list.objectClass), list.representations);
     displayRepresentations_.registerAll();
 }

@@ -383,3 +383,25 @@ Zkad::ErrorStatus tevbSymbolViewBlocks(const ZkDbObjectId& id, const ZkGeMatrix3
     blocks.insert(blocks.end(), found.begin(), found.end());
     return found.empty() ? Zkad::eInvalidInput : Zkad::eOk;
 }
+
+Zkad::ErrorStatus tevbTrimCurveAtSymbolOfType(int32_t partType, ZkGeCurve3d* curve,
+                                              const double* endParam,
+                                              const ZkGeMatrix3d& placement,
+                                              const TevDrawContext* context,
+                                              const ZkDbObjectId* id, const ZkGeScale3d& scale,
+                                              bool align) {
+    switch (partType) {
+    case 1:
+        return tevbTrimCurveAtSymbolBox(curve, endParam, placement, context, id, scale, align);
+    case 2:
+        return tevbTrimCurveAtSymbolCircleOnAxis(curve, endParam, placement, context, id, scale,
+                                                 align);
+    case 3:
+        return tevbTrimCurveAtSymbolCircle(curve, endParam, placement, context, id, scale, align);
+    case 4:
+        return tevbTrimCurveAtSymbolGeometry(curve, endParam, placement, context, id, scale,
+                                             align);
+    default:
+        return Zkad::eInvalidInput;
+    }
+}

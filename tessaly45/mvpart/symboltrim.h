@@ -3,6 +3,7 @@
 #include "zk/errorstatus.h"
 #include "zk/ge/vector.h"
 
+#include <cstdint>
 #include <vector>
 
 class TevDrawContext;
@@ -50,6 +51,14 @@ Zkad::ErrorStatus tevbTrimCurveAtSymbolCircleOnAxis(ZkGeCurve3d* curve, const do
                                                     const TevDrawContext* context,
                                                     const ZkDbObjectId* id,
                                                     const ZkGeScale3d& scale, bool align);
+// The cut a part definition's part type chooses: 1 box, 2 circle on axis, 3 circle, 4 geometry;
+// any other type cuts nothing (3).
+Zkad::ErrorStatus tevbTrimCurveAtSymbolOfType(int32_t partType, ZkGeCurve3d* curve,
+                                              const double* endParam,
+                                              const ZkGeMatrix3d& placement,
+                                              const TevDrawContext* context,
+                                              const ZkDbObjectId* id, const ZkGeScale3d& scale,
+                                              bool align);
 // True when both end points of the curve lie within the rectangle of the symbol's view-block
 // extents (in the same frame as above, measured from the lower bound); false on any failure.
 bool tevbCurveLiesInSymbolExtents(const ZkGeCurve3d* curve, const ZkGeMatrix3d& placement,

@@ -450,6 +450,18 @@ Zkad::ErrorStatus TevbImpSchematic::getWorldBoundBlock(ZkGeBoundBlock3d& block) 
     return Zkad::eOk;
 }
 
+Zkad::ErrorStatus TevbImpSchematic::getGeomExtents(ZkDbExtents& extents) const {
+    bool any = false;
+    for (int32_t i = 0; i < pieces_.count() && !any; ++i) any = isPieceSet(i);
+    if (!any) return TevbImpBuildingServiceMember::getGeomExtents(extents);
+    ZkGeBoundBlock3d block;
+    Zkad::ErrorStatus es = getWorldBoundBlock(block);
+    if (es != Zkad::eOk) return es;
+    block.setToBox(true);
+    extents = ZkDbExtents(block.getMinPoint(), block.getMaxPoint());
+    return Zkad::eOk;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Following the joined members
 

@@ -110,6 +110,9 @@ public:
     Zkad::ErrorStatus getWorldBoundBlock(ZkGeBoundBlock3d& block) const;
     void markExtentsDirty() { blockDirty_ = true; }
     void refreshBoundBlock() const;
+    // World extents: the world bound block of the set pieces (the layout tool's answer for a
+    // line without them). The routing graph finds a line's neighbours by these.
+    Zkad::ErrorStatus getGeomExtents(ZkDbExtents& extents) const override;
 
     // Member slots.
     int32_t getBoundCurveCount() const override;

@@ -45,6 +45,7 @@
 #include "tessaly45/schematic/labelcurve.h"
 #include "tessaly45/schematic/labelcurvestyle.h"
 #include "tessaly45/schematic/schematic.h"
+#include "tessaly45/schematic/schematicdisp.h"
 #include "tessaly45/schematic/schematicstyle.h"
 #include "tessaly45/space/espace.h"
 #include "tessaly45/space/espacestyle.h"

@@ -1,0 +1,200 @@
+#include "tessaly45/geometry/crossingcleanup.h"
+
+#include "tevbase/curvetools.h"
+#include "tevbase/geo.h"
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/interval.h"
+#include "zk/ge/line3d.h"
+#include "zk/ge/tol.h"
+
+namespace {
+
+// The tolerances the clean-up works to.
+constexpr double kCleanupTolerance = 1e-6;
+
+ZkGeInterval intervalOf(const ZkGeCurve3d& c) {
+    ZkGeInterval i;
+    c.getInterval(i);
+    return i;
+}
+
+ZkGePoint3d startOf(const ZkGeCurve3d& c) {
+    return c.evalPoint(intervalOf(c).lowerBound());
+}
+
+ZkGePoint3d endOf(const ZkGeCurve3d& c) {
+    return c.evalPoint(intervalOf(c).upperBound());
+}
+
+double lengthOf(const ZkGeCurve3d& c) {
+    const ZkGeInterval i = intervalOf(c);
+    return c.length(i.lowerBound(), i.upperBound());
+}
+
+bool isLine(const ZkGeCurve3d& c) {
+    return c.isKindOf(ZkGe::kLineSeg3d);
+}
+
+bool isArc(const ZkGeCurve3d& c) {
+    return c.isKindOf(ZkGe::kCircArc3d);
+}
+
+void add(std::vector<TevbCleanupRecord>& records, const ZkGePoint3d& p, double size,
+         int32_t mode) {
+    records.push_back({p, size, mode});
+}
+
+} // namespace
+
+Zkad::ErrorStatus tevbCollectCrossingPoints(const TevbCurveList& own, const TevbCurveList& other,
+                                            bool self, std::vector<ZkGePoint3d>& points) {
+    std::vector<ZkGePoint3d> found;
+    for (size_t i = 0; i < own.size(); ++i) {
+        if (!own[i]) continue;
+        for (size_t j = 0; j < other.size(); ++j) {
+            if ((self && i == j) || !other[j]) continue;
+            std::vector<ZkGePoint3d> some;
+            if (tevIntersectProjected(*own[i], *other[j], ZkGeVector3d::kZAxis, some) !=
+                Zkad::eOk)
+                return Zkad::eInvalidInput;
+            for (const ZkGePoint3d& pt : some) {
+                // Two pieces of one line meet at their joint: no crossing.
+                if (self && (pt.isEqualTo(startOf(*own[i])) || pt.isEqualTo(endOf(*own[i]))))
+                    continue;
+                bool seen = false;
+                for (const ZkGePoint3d& f : found) seen = seen || f.isEqualTo(pt);
+                if (!seen) found.push_back(pt);
+            }
+        }
+    }
+    points.insert(points.end(), found.begin(), found.end());
+    return Zkad::eOk;
+}
+
+void tevbAddCrossingRecord(const TevbCrossingRule& rule, const ZkGePoint3d& point,
+                           const std::vector<ZkGePoint3d>& ownEnds,
+                           std::vector<TevbCleanupRecord>& records) {
+    if (rule.ownMode == 0) return;
+    const uint16_t p = rule.ownPriority, q = rule.otherPriority;
+    const bool otherGaps = rule.otherStyled && rule.otherMode == 2;
+    if (rule.self) {
+        const double tol = ZkGeContext::gTol.equalPoint();
+        for (const ZkGePoint3d& e : ownEnds)
+            if (point.distanceTo(e) < tol) return;
+        add(records, point, rule.ownSize, rule.ownMode);
+    } else if (p == q) {
+        if (rule.otherDrawsFirst) {
+            if (rule.ownMode == 1) add(records, point, rule.ownSize, rule.ownMode);
+        } else if (otherGaps) {
+            add(records, point, rule.otherSize, 2);
+        }
+    } else if (p < q) {
+        if (rule.ownMode == 1) add(records, point, rule.ownSize, rule.ownMode);
+    } else if (otherGaps) {
+        add(records, point, rule.otherSize, 2);
+    }
+}
+
+Zkad::ErrorStatus tevbApplyCleanupRecords(const std::vector<TevbCleanupRecord>& records,
+                                          TevbCurveList curves, TevbCurveList& out, double scale,
+                                          double crossingSize, const ZkGeVector3d& normal) {
+    if (curves.empty()) return Zkad::eInvalidInput;
+    TevGeTolScope tolerances(kCleanupTolerance, kCleanupTolerance);
+    // Working pieces: lines rebuilt from their ends, arcs copied, anything else dropped.
+    TevbCurveList pieces;
+    for (const auto& c : curves) {
+        if (!c) continue;
+        if (isLine(*c))
+            pieces.push_back(std::make_unique<ZkGeLineSeg3d>(startOf(*c), endOf(*c)));
+        else if (isArc(*c))
+            pieces.push_back(c->copy());
+    }
+    // Split each piece at the first listed point on it (inside it); that point leaves the list
+    // and the first part is looked at again.
+    std::vector<ZkGePoint3d> points;
+    for (const TevbCleanupRecord& r : records) points.push_back(r.point);
+    TevbCurveList split;
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        std::unique_ptr<ZkGeCurve3d> piece = std::move(pieces[k]);
+        while (piece) {
+            bool cut = false;
+            for (size_t i = 0; i < points.size() && !cut; ++i) {
+                const ZkGePoint3d& pt = points[i];
+                const ZkGeInterval range = intervalOf(*piece);
+                if (!piece->closestPointTo(pt).isEqualTo(pt)) continue;
+                if (pt.isEqualTo(startOf(*piece)) || pt.isEqualTo(endOf(*piece))) continue;
+                const double at = piece->paramOf(pt);
+                if (at <= range.lowerBound() || at >= range.upperBound()) continue;
+                std::unique_ptr<ZkGeCurve3d> first, second;
+                if (isLine(*piece)) {
+                    first = std::make_unique<ZkGeLineSeg3d>(startOf(*piece), pt);
+                    second = std::make_unique<ZkGeLineSeg3d>(pt, endOf(*piece));
+                } else {
+                    const auto& arc = static_cast<const ZkGeCircArc3d&>(*piece);
+                    first = std::make_unique<ZkGeCircArc3d>(arc.center(), arc.normal(),
+                                                            arc.refVec(), arc.radius(),
+                                                            arc.startAng(), at);
+                    second = std::make_unique<ZkGeCircArc3d>(arc.center(), arc.normal(),
+                                                             arc.refVec(), arc.radius(), at,
+                                                             arc.endAng());
+                }
+                points.erase(points.begin() + static_cast<std::ptrdiff_t>(i));
+                pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(k) + 1,
+                              std::move(second));
+                piece = std::move(first);
+                cut = true;
+            }
+            if (!cut) {
+                split.push_back(std::move(piece));
+                break;
+            }
+        }
+    }
+    double g = crossingSize * scale;
+    for (auto& piece : split) {
+        for (const TevbCleanupRecord& r : records) {
+            const double s = r.size * scale, h = s / 2.0;
+            if (startOf(*piece).isEqualTo(r.point) && lengthOf(*piece) > h) {
+                g = s;
+                const ZkGeInterval range = intervalOf(*piece);
+                const double newStart = piece->paramAtLength(range.lowerBound(), h);
+                std::unique_ptr<ZkGeCurve3d> trimmed;
+                if (isLine(*piece)) {
+                    trimmed = std::make_unique<ZkGeLineSeg3d>(piece->evalPoint(newStart),
+                                                              endOf(*piece));
+                } else {
+                    const auto& arc = static_cast<const ZkGeCircArc3d&>(*piece);
+                    trimmed = std::make_unique<ZkGeCircArc3d>(arc.center(), arc.normal(),
+                                                              arc.refVec(), arc.radius(), newStart,
+                                                              arc.endAng());
+                }
+                if (r.mode == 1) {
+                    // A half circle about the crossing from the new start over to the far side,
+                    // turned so that every hop bulges the same way.
+                    ZkGeVector3d v = trimmed->evalPoint(intervalOf(*trimmed).lowerBound()) - r.point;
+                    const ZkGeVector3d ref = normal.perpVector();
+                    double angle = ref.angleTo(v, normal);
+                    if (angle > kTevHopFlipLow && angle <= kTevHopFlipHigh) v = -v;
+                    if (v.length() > 0)
+                        out.push_back(std::make_unique<ZkGeCircArc3d>(
+                            r.point, normal, v, v.length(), 0.0, kTevTickFlipAngle));
+                }
+                piece = std::move(trimmed);
+            }
+            if (endOf(*piece).isEqualTo(r.point) && lengthOf(*piece) > h) {
+                g = s;
+                const ZkGeInterval range = intervalOf(*piece);
+                const double newEnd = piece->paramAtLength(range.upperBound(), h, false);
+                if (isLine(*piece)) {
+                    piece = std::make_unique<ZkGeLineSeg3d>(startOf(*piece), piece->evalPoint(newEnd));
+                } else {
+                    const auto& arc = static_cast<const ZkGeCircArc3d&>(*piece);
+                    piece = std::make_unique<ZkGeCircArc3d>(arc.center(), arc.normal(), arc.refVec(),
+                                                            arc.radius(), arc.startAng(), newEnd);
+                }
+            }
+        }
+        if (lengthOf(*piece) >= g / 2.0) out.push_back(std::move(piece));
+    }
+    return Zkad::eOk;
+}

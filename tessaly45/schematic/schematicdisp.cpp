@@ -1,0 +1,1036 @@
+#include "tessaly45/schematic/schematicdisp.h"
+
+#include "tessaly45/base/drawingdata.h"
+#include "tessaly45/base/frameaccess.h"
+#include "tessaly45/base/strings.h"
+#include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/geometry/bodydraw.h"
+#include "tessaly45/geometry/curve.h"
+#include "tessaly45/geometry/displaygeom.h"
+#include "tessaly45/geometry/displayorder.h"
+#include "tessaly45/geometry/segmentblocks.h"
+#include "tessaly45/graph/graph.h"
+#include "tessaly45/graph/graphnode.h"
+#include "tessaly45/member/labelgaps.h"
+#include "tessaly45/member/memberdraw.h"
+#include "tessaly45/mvpart/mvpartbase.h"
+#include "tessaly45/mvpart/partdef.h"
+#include "tessaly45/mvpart/symboltrim.h"
+#include "tessaly45/run/customblock.h"
+#include "tessaly45/schematic/schematic.h"
+#include "tessaly45/schematic/schematicstyle.h"
+#include "tevbase/dependents.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
+#include "tevbase/filing.h"
+#include "tevbase/geo.h"
+#include "tevbase/layershown.h"
+#include "tevbase/objectcheck.h"
+#include "tevdisplay/display.h"
+#include "tevdisplay/drawcontext.h"
+#include "tevresmgr/strings.h"
+#include "zk/db/database.h"
+#include "zk/db/symboltable.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/interval.h"
+#include "zk/ge/line3d.h"
+#include "zk/ge/tol.h"
+
+#include <algorithm>
+#include <cmath>
+
+TEV_RX_DEFINE_PERSISTENT(TevbDbDispPropsSchematic, TevDbDispProps, &TevbDbDispPropsSchematic::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepSchematic, TevDbDispRep, &TevbDbDispRepSchematic::create)
+TEV_RX_DEFINE_FILED(TevbDispRepTDataSchematic, TevDispRepTData, &TevbDispRepTDataSchematic::create)
+
+namespace {
+
+// The listed components' names (module strings), components 0 to 2.
+constexpr int kComponentNames[3] = {445, 443, 444};
+// How far inside the unmoved end an arc keeps its point when one end is dragged.
+constexpr double kArcKeepStep = 0.0001;
+
+std::string text(int id) {
+    return tevLoadString(tevbResourceModule(), id);
+}
+
+double pointTol() {
+    return ZkGeContext::gTol.equalPoint();
+}
+
+ZkGeInterval intervalOf(const ZkGeCurve3d& c) {
+    ZkGeInterval i;
+    c.getInterval(i);
+    return i;
+}
+
+ZkGePoint3d startOf(const ZkGeCurve3d& c) {
+    return c.evalPoint(intervalOf(c).lowerBound());
+}
+
+ZkGePoint3d endOf(const ZkGeCurve3d& c) {
+    return c.evalPoint(intervalOf(c).upperBound());
+}
+
+bool isLine(const ZkGeCurve3d& c) {
+    return c.isKindOf(ZkGe::kLineSeg3d);
+}
+
+bool isArc(const ZkGeCurve3d& c) {
+    return c.isKindOf(ZkGe::kCircArc3d);
+}
+
+TevbDispRepTDataSchematic* lineData(TevDispRepTData* base) {
+    return TevbDispRepTDataSchematic::cast(base);
+}
+
+const TevbDbDispPropsSchematic* propsOf(const TevbDispRepTDataSchematic* data) {
+    return data ? TevbDbDispPropsSchematic::cast(data->displayProps) : nullptr;
+}
+
+template <class Draw>
+void inComponent(TevbDispRepTDataSchematic* data, const TevDispComp* component, Draw&& draw) {
+    if (!component || !data->drawContext) return;
+    if (tevBeginDisplayComponent(data->drawContext, data->entity, component)) draw();
+    tevEndDisplayComponent(data->drawContext, data->entity, component);
+}
+
+// The annotation scale of the line's drawing.
+double annotationScale(const TevbDispRepTDataSchematic* data) {
+    return tevDrawingScale(data->schematic ? data->schematic->database() : nullptr);
+}
+
+ZkGeScale3d scaled(const ZkGeScale3d& s, double a) {
+    return ZkGeScale3d(s.sx * a, s.sy * a, s.sz * a);
+}
+
+ZkGeVector3d lineNormal(const TevbDispRepTDataSchematic* data) {
+    ZkGePoint3d o;
+    ZkGeVector3d x, y, z;
+    data->localToWorld.getCoordSystem(o, x, y, z);
+    return z.length() > 0 ? z.normal() : ZkGeVector3d::kZAxis;
+}
+
+// The indices of the set pieces (pieces left empty on purpose are passed over).
+std::vector<int32_t> setPieces(const TevbImpSchematic* imp) {
+    std::vector<int32_t> set;
+    if (!imp) return set;
+    for (int32_t i = 0; i < imp->getPieceCount(); ++i)
+        if (imp->isPieceSet(i)) set.push_back(i);
+    return set;
+}
+
+// The world curves of the line's set pieces.
+TevbCurveList pieceCurves(const TevbDbSchematic* line) {
+    TevbCurveList curves;
+    const TevbImpSchematic* imp = line ? line->getImpForRead() : nullptr;
+    for (int32_t i : setPieces(imp))
+        if (std::unique_ptr<ZkGeCurve3d> c = imp->pieceWorldCurve(i)) curves.push_back(std::move(c));
+    return curves;
+}
+
+// The first (atEnd clear) or last set piece, or null.
+const TevbGeCurve* endPiece(const TevbDbSchematic* line, bool atEnd) {
+    const TevbImpSchematic* imp = line ? line->getImpForRead() : nullptr;
+    const std::vector<int32_t> set = setPieces(imp);
+    if (set.empty()) return nullptr;
+    return imp->getPiece(atEnd ? set.back() : set.front());
+}
+
+// How the path meets the view (its start tangent and normal against the view).
+int32_t orientationOf(const ZkGeCurve3d& path, const ZkGeVector3d& normal,
+                      const ZkGeVector3d& view) {
+    const ZkGeVector3d tangent = path.firstDeriv(intervalOf(path).lowerBound());
+    if (tangent.length() <= 1e-12) return 3;
+    if (tangent.isParallelTo(view)) return 1;
+    if (normal.isParallelTo(view)) return 0;
+    if (normal.isPerpendicularTo(view)) return 2;
+    return 3;
+}
+
+// What is joined at one end of the line: another line, or a multi-view part with its trim mode,
+// scale and frame (a later object overwrites what an earlier one set).
+void readEnd(const TevbDbSchematic* line, const ZkGePoint3d& point, bool& joinsLine,
+             ZkDbObjectId& symbol, int32_t& trimMode, ZkGeScale3d& scale, ZkGeMatrix3d& frame) {
+    joinsLine = false;
+    symbol = ZkDbObjectId();
+    trimMode = 0;
+    scale = ZkGeScale3d(1.0, 1.0, 1.0);
+    frame = ZkGeMatrix3d();
+    std::vector<ZkDbObjectId> ids;
+    if (line->getObjectsConnectedAtPoint(point, ids) != Zkad::eOk) return;
+    for (const ZkDbObjectId& id : ids) {
+        if (id == line->objectId()) continue;
+        if (ZkDbObjectPointer<TevbDbSchematic>(id, ZkDb::kForRead)) {
+            joinsLine = true;
+            continue;
+        }
+        ZkDbObjectPointer<TevbDbMvPartBase> part(id, ZkDb::kForRead);
+        if (!part) continue;
+        symbol = id;
+        scale = part->getScale();
+        part->getEcs(frame);
+        if (ZkDbObjectPointer<TevbDbMvPartBaseDef> def(part->getStyleId(), ZkDb::kForRead); def)
+            trimMode = def->getPartType();
+    }
+}
+
+// Trims the curve's start (atEnd clear) or end at the symbol joined there, by its trim mode.
+void trimAtEndSymbol(const TevbDispRepTDataSchematic* data, ZkGeCurve3d* curve, bool atEnd) {
+    const ZkDbObjectId& symbol = atEnd ? data->endSymbol : data->startSymbol;
+    if (symbol.isNull() || !curve) return;
+    const ZkGeInterval range = intervalOf(*curve);
+    const double param = atEnd ? range.upperBound() : range.lowerBound();
+    tevbTrimCurveAtSymbolOfType(atEnd ? data->endTrimMode : data->startTrimMode, curve, &param,
+                                atEnd ? data->endSymbolMatrix : data->startSymbolMatrix,
+                                data->drawContext, &symbol,
+                                atEnd ? data->endSymbolScale : data->startSymbolScale, false);
+}
+
+// The length of a piece of the line.
+double pieceLength(const TevbGeCurve* piece) {
+    return piece ? piece->getLength() : 0.0;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Display properties
+
+ZkRxObject* TevbDbDispPropsSchematic::create() {
+    return new TevbDbDispPropsSchematic;
+}
+
+TevbDbDispPropsSchematic::TevbDbDispPropsSchematic() {
+    TevImpDispProps* imp = TevImpDispProps::cast(this->imp());
+    customBlocks_.setOwner(imp);
+    if (!imp) return;
+    for (int i = 0; i < kComponentCount; ++i) {
+        auto* c = new TevDispCompEnt;
+        c->setName(text(kComponentNames[i]));
+        imp->getDisplayComponents().append(c);
+    }
+}
+
+Zkad::ErrorStatus TevbDbDispPropsSchematic::openAndCast(TevbDbDispPropsSchematic*& out,
+                                                        const ZkDbObjectId& id,
+                                                        ZkDb::OpenMode mode, bool openErased) {
+    return tevOpenAndCast(out, id, mode, openErased);
+}
+
+int32_t TevbDbDispPropsSchematic::customSegmentBlockCount() const {
+    return assertReadEnabled() ? customBlocks_.count() : 0;
+}
+
+const TevbCustomSegmentBlock* TevbDbDispPropsSchematic::getCustomSegmentBlock(int32_t index) const {
+    if (!assertReadEnabled() || index < 0 || index >= customBlocks_.count()) return nullptr;
+    return TevbCustomSegmentBlock::cast(customBlocks_.at(index));
+}
+
+Zkad::ErrorStatus TevbDbDispPropsSchematic::addCustomSegmentBlock(TevbCustomSegmentBlock* block) {
+    if (!block) return Zkad::eNullObjectPointer;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    recordModified();
+    return customBlocks_.append(block);
+}
+
+Zkad::ErrorStatus TevbDbDispPropsSchematic::removeCustomSegmentBlock(int32_t index) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    if (index < 0 || index >= customBlocks_.count()) return Zkad::eInvalidIndex;
+    recordModified();
+    return customBlocks_.removeAt(index);
+}
+
+void TevbDbDispPropsSchematic::getComponentNames(std::vector<std::string>& names,
+                                                 std::vector<const TevDispComp*>& components) const {
+    if (!propsForRead()) return;
+    for (int i = 0; i < kComponentCount; ++i) {
+        names.push_back(text(kComponentNames[i]));
+        components.push_back(component(i));
+    }
+    for (int32_t i = 0; i < customBlocks_.count(); ++i) {
+        const TevbCustomSegmentBlock* block = TevbCustomSegmentBlock::cast(customBlocks_.at(i));
+        if (!block) continue;
+        std::string name = block->name();
+        if (!block->getBlockId().isNull())
+            if (ZkDbObjectPointer<ZkDbBlockTableRecord> table(block->getBlockId(), ZkDb::kForRead);
+                table)
+                name = table->getName();
+        names.push_back(name);
+        components.push_back(block);
+    }
+}
+
+Zkad::ErrorStatus TevbDbDispPropsSchematic::dwgOutFields(ZkDbDwgFiler* filer) const {
+    Zkad::ErrorStatus es = TevDbDispProps::dwgOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    es = tevDwgOutVersion(filer);
+    if (es != Zkad::eOk) return es;
+    es = customBlocks_.dwgOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbDbDispPropsSchematic::dwgInFields(ZkDbDwgFiler* filer) {
+    TevFilingScope scope(filer, this, isA());
+    Zkad::ErrorStatus es = TevDbDispProps::dwgInFields(filer);
+    if (es != Zkad::eOk) return es;
+    es = dwgInVersion(filer);
+    if (es != Zkad::eOk) return es;
+    customBlocks_.setOwner(imp());
+    es = customBlocks_.dwgInFields(filer);
+    if (es != Zkad::eOk) return es;
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbDbDispPropsSchematic::dxfOutFields(ZkDbDxfFiler* filer) const {
+    Zkad::ErrorStatus es = TevDbDispProps::dxfOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    es = tevDxfOutBegin(filer, isA());
+    if (es != Zkad::eOk) return es;
+    es = customBlocks_.dxfOutFields(filer);
+    if (es != Zkad::eOk) return es;
+    return filer->filerStatus();
+}
+
+Zkad::ErrorStatus TevbDbDispPropsSchematic::dxfInFields(ZkDbDxfFiler* filer) {
+    Zkad::ErrorStatus es = TevDbDispProps::dxfInFields(filer);
+    if (es != Zkad::eOk) return es;
+    int16_t version = kTevCurrentVersion;
+    es = tevDxfInBegin(filer, isA(), &version);
+    if (es != Zkad::eOk) return es;
+    setObjectVersion(version);
+    customBlocks_.setOwner(imp());
+    es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
+        if (!customBlocks_.isStartItem(item)) return Zkad::eEndOfObject;
+        filer->pushBackItem();
+        return customBlocks_.dxfInFields(filer);
+    });
+    return es == Zkad::eOk ? filer->filerStatus() : Zkad::eBadDxfSequence;
+}
+
+Zkad::ErrorStatus TevbDbDispPropsSchematic::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevDbDispProps::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    const auto* src = TevbDbDispPropsSchematic::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    return customBlocks_.copyFrom(src->customBlocks_);
+}
+
+Zkad::ErrorStatus TevbDbDispPropsSchematic::audit(TevAuditInfo* info) {
+    TevDbDispProps::audit(info);
+    customBlocks_.audit(info);
+    return Zkad::eOk;
+}
+
+void TevbDbDispPropsSchematic::collectReferences(TevReferenceCollector& ids) const {
+    TevDbDispProps::collectReferences(ids);
+    customBlocks_.collectReferences(ids);
+}
+
+Zkad::ErrorStatus TevbDbDispPropsSchematic::setDatabaseDefaults(ZkDbDatabase* db) {
+    Zkad::ErrorStatus es = TevDbDispProps::setDatabaseDefaults(db);
+    if (es != Zkad::eOk) return es;
+    for (int32_t i = 0; i < customBlocks_.count(); ++i) {
+        es = customBlocks_.at(i)->setDatabaseDefaults(db);
+        if (es != Zkad::eOk) return es;
+    }
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Per-draw data
+
+ZkRxObject* TevbDispRepTDataSchematic::create() {
+    return new TevbDispRepTDataSchematic;
+}
+
+TevbDispRepTDataSchematic::TevbDispRepTDataSchematic()
+    : startSymbolScale(1.0, 1.0, 1.0), endSymbolScale(1.0, 1.0, 1.0) {
+    cleanupRecords.reserve(8);
+}
+
+TevbDispRepTDataSchematic::~TevbDispRepTDataSchematic() {
+    release();
+}
+
+void TevbDispRepTDataSchematic::release() {
+    if (style) style->close();
+    style = nullptr;
+    if (systemDefinition) systemDefinition->close();
+    systemDefinition = nullptr;
+    if (displayProps) displayProps->close();
+    displayProps = nullptr;
+    schematic = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The representation: classes, owners, filing
+
+ZkRxObject* TevbDbDispRepSchematic::create() {
+    return new TevbDbDispRepSchematic;
+}
+
+TevbDbDispRepSchematic::TevbDbDispRepSchematic() {
+    if (TevImpDispRep* imp = TevImpDispRep::cast(this->imp()))
+        imp->setCompatibleReps({"TevDbDispRepWallPlan", "TevDbDispRepSpacePlan",
+                                "TevDbDispRepMemberPlanDesign", "TevDbDispRepWallPlan100",
+                                "TevDbDispRepWallPlan50"});
+}
+
+Zkad::ErrorStatus TevbDbDispRepSchematic::openAndCast(TevbDbDispRepSchematic*& out,
+                                                      const ZkDbObjectId& id, ZkDb::OpenMode mode,
+                                                      bool openErased) {
+    return tevOpenAndCast(out, id, mode, openErased);
+}
+
+ZkRxClass* TevbDbDispRepSchematic::getObjectClass() const {
+    return TevbDbSchematic::desc();
+}
+
+ZkRxClass* TevbDbDispRepSchematic::getDisplayPropsClass() const {
+    return TevbDbDispPropsSchematic::desc();
+}
+
+ZkRxClass* TevbDbDispRepSchematic::getDrawDataClass() const {
+    return TevbDispRepTDataSchematic::desc();
+}
+
+void TevbDbDispRepSchematic::collectDisplayPropsOwners(const ZkDbObject* obj,
+                                                       std::vector<ZkDbObjectId>& ids,
+                                                       std::vector<std::string>& names) const {
+    if (const TevbDbSchematic* line = TevbDbSchematic::cast(obj)) {
+        ids.push_back(line->objectId());
+        names.push_back(TevbDbSchematic::desc()->name());
+        ids.push_back(line->getStyleId());
+        names.push_back(TevbDbSchematicStyle::desc()->name());
+    } else if (TevbDbSchematicStyle::cast(obj)) {
+        ids.push_back(obj->objectId());
+        names.push_back(TevbDbSchematicStyle::desc()->name());
+    } else if (TevbDbSchematicSystemDef::cast(obj)) {
+        ids.push_back(obj->objectId());
+        names.push_back(TevbDbSchematicSystemDef::desc()->name());
+    }
+}
+
+Zkad::ErrorStatus TevbDbDispRepSchematic::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevDbDispRep>(this, desc(), filer, TevNoItems{});
+}
+
+Zkad::ErrorStatus TevbDbDispRepSchematic::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevDbDispRep>(this, filer, TevNoItems{});
+}
+
+Zkad::ErrorStatus TevbDbDispRepSchematic::dxfInFields(ZkDbDxfFiler* filer) {
+    return tevDxfInLevel<TevDbDispRep>(this, desc(), filer,
+                                       [filer](int16_t) { return filer->filerStatus(); });
+}
+
+Zkad::ErrorStatus TevbDbDispRepSchematic::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return tevDxfOutLevel<TevDbDispRep>(this, desc(), filer,
+                                        [filer]() { return filer->filerStatus(); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Begin, draw, end
+
+Zkad::ErrorStatus TevbDbDispRepSchematic::beginDraw(TevDrawContext* ctx, TevDispRepTData* base) {
+    Zkad::ErrorStatus es = TevDbDispRep::beginDraw(ctx, base);
+    if (es != Zkad::eOk) return es;
+    TevbDispRepTDataSchematic* data = lineData(base);
+    if (!data) return Zkad::eInvalidInput;
+    auto refuse = [data](Zkad::ErrorStatus status) {
+        data->release();
+        return status;
+    };
+    const TevbDbSchematic* line = TevbDbSchematic::cast(data->entity);
+    if (!line) return refuse(Zkad::eInvalidInput);
+    data->schematic = line;
+    if (TevbDbSchematicStyle::openAndCast(data->style, line->getStyleId(), ZkDb::kForRead) !=
+        Zkad::eOk)
+        return refuse(Zkad::eInvalidInput);
+    ZkDbObject* system = nullptr;
+    if (!line->getSystemId().isNull() &&
+        zkdbOpenObject(system, line->getSystemId(), ZkDb::kForRead) == Zkad::eOk) {
+        data->systemDefinition = TevDbDictRecord::cast(system);
+        if (!data->systemDefinition) system->close();
+    }
+    if (tevbFrameAccess().isDrawingOpenPending(line->database()))
+        return refuse(Zkad::eIndexOutOfRange); // 151: not drawn yet
+    if (data->displayProps) data->displayProps->close();
+    data->displayProps = tevResolveDisplayProps(
+        this, line->objectId(), line->getStyleId(),
+        data->systemDefinition ? line->getSystemId() : ZkDbObjectId());
+    if (line->getEcs(data->localToWorld) != Zkad::eOk) data->localToWorld = ZkGeMatrix3d();
+    data->worldToLocal = data->localToWorld.inverse();
+    const TevbImpSchematic* imp = line->getImpForRead();
+    const std::unique_ptr<ZkGeCurve3d> path = imp ? imp->getPathCurve() : nullptr;
+    if (!path) return refuse(Zkad::eInvalidInput);
+    data->orientation = orientationOf(*path, lineNormal(data), ctx->viewDirection());
+    ZkGePoint3d start, end;
+    if (line->getStartPoint(start) == Zkad::eOk)
+        readEnd(line, start, data->startJoinsLine, data->startSymbol, data->startTrimMode,
+                data->startSymbolScale, data->startSymbolMatrix);
+    if (line->getEndPoint(end) == Zkad::eOk)
+        readEnd(line, end, data->endJoinsLine, data->endSymbol, data->endTrimMode,
+                data->endSymbolScale, data->endSymbolMatrix);
+    data->cleanupRecords.clear();
+    if (!ctx->isReducedDetail()) collectCleanupRecords(data);
+    return Zkad::eOk;
+}
+
+void TevbDbDispRepSchematic::collectCleanupRecords(TevbDispRepTDataSchematic* data) {
+    data->cleanupRecords.clear();
+    const TevbDbSchematic* line = data->schematic;
+    const TevbDbSchematicStyle* style = data->style;
+    if (!line || !style) return;
+    // Candidates: the line's neighbours in the clean-up collection, then the line itself.
+    std::vector<ZkDbObjectId> candidates;
+    if (TevbRgGraphManager* manager = tevbGraphManagerOf(line->database(), false))
+        if (TevbRgNodeGroup* node = manager->findNodeForObject(line, kTevbSchematicCleanupName)) {
+            auto note = [&](const TevbRgNode* n) {
+                if (!n) return;
+                const ZkDbObjectId id = n->getObjectId();
+                if (id != line->objectId() &&
+                    std::find(candidates.begin(), candidates.end(), id) == candidates.end())
+                    candidates.push_back(id);
+            };
+            for (const TevbRgNode* s : node->successors()) note(s);
+            for (const TevbRgNode* sub : node->subNodes())
+                for (const TevbRgNode* s : sub->successors()) note(s);
+        }
+    candidates.push_back(line->objectId());
+
+    const uint16_t p = style->getCrossingPriority();
+    uint16_t q = p;
+    const TevbCurveList own = pieceCurves(line);
+    if (own.empty()) return;
+    ZkGePoint3d ownStart, ownEnd;
+    line->getStartPoint(ownStart);
+    line->getEndPoint(ownEnd);
+    std::vector<ZkGePoint3d> ownEnds;
+    line->getEndPoints(ownEnds);
+    auto atPoint = [](const ZkGePoint3d& a, const ZkGePoint3d& b) {
+        return a.distanceTo(b) < pointTol();
+    };
+    for (const ZkDbObjectId& id : candidates) {
+        const bool self = id == line->objectId();
+        ZkDbObjectPointer<TevbDbSchematic> opened(self ? ZkDbObjectId() : id, ZkDb::kForRead);
+        const TevbDbSchematic* other = line;
+        if (!self) {
+            if (!opened) continue;
+            other = opened.object();
+            if (other->ownerId() != line->ownerId() || !tevIsLayerDisplayed(other)) continue;
+        }
+        const TevbCurveList theirs = self ? TevbCurveList() : pieceCurves(other);
+        const TevbCurveList& xs = self ? own : theirs;
+        if (xs.empty()) continue;
+        std::vector<ZkGePoint3d> points;
+        if (tevbCollectCrossingPoints(own, xs, self, points) != Zkad::eOk || points.empty())
+            continue;
+        ZkDbObjectPointer<TevbDbSchematicStyle> otherStyle(
+            self ? ZkDbObjectId() : other->getStyleId(), ZkDb::kForRead);
+        if (otherStyle) q = otherStyle->getCrossingPriority();
+        const TevbDbSchematicStyle* xStyle = self ? style : otherStyle.object();
+        ZkGePoint3d xStart, xEnd;
+        other->getStartPoint(xStart);
+        other->getEndPoint(xEnd);
+        TevbCrossingRule rule;
+        rule.ownMode = style->getCrossingMode();
+        rule.ownSize = style->getCrossingSize();
+        rule.ownPriority = p;
+        rule.otherPriority = q;
+        rule.self = self;
+        rule.otherStyled = xStyle != nullptr;
+        rule.otherMode = xStyle ? xStyle->getCrossingMode() : 0;
+        rule.otherSize = xStyle ? xStyle->getCrossingSize() : 0.0;
+        rule.otherDrawsFirst = !self && tevbDrawOrderBefore(other->objectId(), line->objectId());
+        for (const ZkGePoint3d& pt : points) {
+            const bool atOwnEnd = atPoint(pt, ownStart) || atPoint(pt, ownEnd);
+            const bool atStart = atPoint(pt, xStart);
+            if (atStart || atPoint(pt, xEnd)) {
+                // X ends on this line and is joined to it there without a symbol: its junction
+                // block cuts a gap of the block's X scale.
+                if (self || atOwnEnd || !xStyle || xStyle->getJunctionBlockId().isNull()) continue;
+                std::vector<ZkDbObjectId> joined;
+                other->getObjectsConnectedAtPoint(atStart ? xStart : xEnd, joined);
+                bool symbol = false, joinsThis = false;
+                for (const ZkDbObjectId& j : joined) {
+                    joinsThis = joinsThis || j == line->objectId();
+                    symbol = symbol || ZkDbObjectPointer<TevbDbMvPartBase>(j, ZkDb::kForRead);
+                }
+                if (!symbol && joinsThis)
+                    data->cleanupRecords.push_back({pt, xStyle->getJunctionScale().sx, 2});
+                continue;
+            }
+            if (!atOwnEnd) tevbAddCrossingRecord(rule, pt, ownEnds, data->cleanupRecords);
+        }
+    }
+}
+
+bool TevbDbDispRepSchematic::draw(TevDispRepTData* base) {
+    TevbDispRepTDataSchematic* data = lineData(base);
+    if (!data || !data->schematic || !data->drawContext) return false;
+    drawCustomSegmentBlocks(data);
+    drawLineGraphics(data);
+    if (!data->startJoinsLine || !data->startSymbol.isNull())
+        drawStartMarker(data);
+    else
+        drawStartJunction(data);
+    if (!data->endJoinsLine || !data->endSymbol.isNull())
+        drawEndMarker(data);
+    else
+        drawEndJunction(data);
+    if (!data->drawContext->isReducedDetail()) drawConnectionMarkers(data);
+    return true;
+}
+
+Zkad::ErrorStatus TevbDbDispRepSchematic::endDraw(TevDispRepTData* base) {
+    if (TevbDispRepTDataSchematic* data = lineData(base)) data->release();
+    return TevDbDispRep::endDraw(base);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The line
+
+void TevbDbDispRepSchematic::drawLineGraphics(TevbDispRepTDataSchematic* data) {
+    const TevbDbDispPropsSchematic* props = propsOf(data);
+    if (!props || !data->style) return;
+    TevDrawContext* ctx = data->drawContext;
+    inComponent(data, props->getComponent0(), [&] {
+        const double a = annotationScale(data);
+        const ZkGeScale3d ms = scaled(data->style->getStartMarkerScale(), a);
+        const ZkGeScale3d j = scaled(data->style->getJunctionScale(), a);
+        const ZkGeScale3d me = scaled(data->style->getEndMarkerScale(), a);
+        TevbCurveList curves;
+        if (tevbCutCurvesAtLabels(ctx, const_cast<TevbDbSchematic*>(data->schematic), curves,
+                                  false, false, false) != Zkad::eOk || curves.empty())
+            curves = pieceCurves(data->schematic);
+        {
+            TevbCurveList copies, broken;
+            for (const auto& c : curves) copies.push_back(c->copy());
+            if (breakAtSymbols(data, std::move(copies), broken) == Zkad::eOk)
+                curves = std::move(broken);
+            else
+                curves = pieceCurves(data->schematic);
+        }
+        if (!data->cleanupRecords.empty()) {
+            TevbCurveList copies, pieces;
+            for (const auto& c : curves) copies.push_back(c->copy());
+            if (applyCleanup(data, std::move(copies), pieces) == Zkad::eOk) curves = std::move(pieces);
+        }
+        const TevbGeCurve* first = endPiece(data->schematic, false);
+        const TevbGeCurve* last = endPiece(data->schematic, true);
+        for (size_t i = 0; i < curves.size(); ++i) {
+            ZkGeCurve3d* c = curves[i].get();
+            if (!ctx->isReducedDetail()) {
+                // With a single curve both ends are judged by piece 0's marks.
+                const TevbGeCurve* piece = i == 0 ? first : last;
+                if (i == 0 && piece && piece->hasStartFlag()) {
+                    trimAtEndSymbol(data, c, false);
+                    const double at = intervalOf(*c).lowerBound();
+                    const bool junction = data->startJoinsLine && data->startSymbol.isNull();
+                    const ZkDbObjectId block = junction ? data->style->getJunctionBlockId()
+                                                        : data->style->getStartMarkerBlockId();
+                    tevbTrimCurveAtBlock(c, &at, data->localToWorld, &block, junction ? j : ms,
+                                         true);
+                }
+                if (i + 1 == curves.size() && piece && piece->hasEndFlag()) {
+                    trimAtEndSymbol(data, c, true);
+                    const double at = intervalOf(*c).upperBound();
+                    const bool junction = data->endJoinsLine && data->endSymbol.isNull();
+                    const ZkDbObjectId block = junction ? data->style->getJunctionBlockId()
+                                                        : data->style->getEndMarkerBlockId();
+                    tevbTrimCurveAtBlock(c, &at, data->localToWorld, &block, junction ? j : me,
+                                         true);
+                }
+            }
+            ctx->drawCurve(*c);
+        }
+    });
+}
+
+Zkad::ErrorStatus TevbDbDispRepSchematic::applyCleanup(TevbDispRepTDataSchematic* data,
+                                                       TevbCurveList curves, TevbCurveList& out) {
+    return tevbApplyCleanupRecords(data->cleanupRecords, std::move(curves), out,
+                                   annotationScale(data),
+                                   data->style ? data->style->getCrossingSize() : 0.0,
+                                   lineNormal(data));
+}
+
+Zkad::ErrorStatus TevbDbDispRepSchematic::breakAtSymbols(TevbDispRepTDataSchematic* data,
+                                                         TevbCurveList curves, TevbCurveList& out) {
+    if (curves.empty() || !data || !data->schematic) return Zkad::eInvalidInput;
+    const TevbDbSchematic* line = data->schematic;
+    // The objects anchored to the line, then those anchored to the lines joined to it.
+    std::vector<ZkDbObjectId> symbols;
+    TevDependencyService* service = tevbFindDrawingPart<TevDependencyService>(line->database());
+    if (service) {
+        service->getDependents(line->objectId(), symbols);
+        for (int32_t k = 0; k < line->getConnectionComponentCount(); ++k) {
+            std::vector<ZkDbObjectId> joined;
+            line->getObjectsConnectedAtComponent(line->getConnectionComponent(k), joined);
+            for (const ZkDbObjectId& id : joined)
+                if (id != line->objectId() && ZkDbObjectPointer<TevbDbSchematic>(id, ZkDb::kForRead))
+                    service->getDependents(id, symbols);
+        }
+    }
+    if (symbols.empty()) return Zkad::eInvalidInput;
+    TevbVisitingDependentsScope visiting;
+    TevbCurveList w;
+    for (const auto& c : curves) {
+        if (!c) continue;
+        if (isLine(*c)) {
+            w.push_back(std::make_unique<ZkGeLineSeg3d>(startOf(*c), endOf(*c)));
+        } else if (isArc(*c)) {
+            ZkGePoint3d mid;
+            if (!tevbCurveMidPoint(mid, *c)) continue;
+            auto arc = std::make_unique<ZkGeCircArc3d>();
+            ZkGe::ErrorCondition error = ZkGe::kOk;
+            arc->set(startOf(*c), mid, endOf(*c), error);
+            if (error == ZkGe::kOk) w.push_back(std::move(arc));
+        }
+    }
+    for (size_t i = 0; i < w.size(); ++i) {
+        for (const ZkDbObjectId& id : symbols) {
+            if (i >= w.size()) break;
+            ZkDbObjectId styleId;
+            ZkGeMatrix3d m;
+            ZkGeScale3d scale;
+            double d = 0.0;
+            {
+                ZkDbObjectPointer<TevbDbMvPartBase> part(id, ZkDb::kForRead);
+                if (!part) continue;
+                styleId = part->getStyleId();
+                scale = part->getScale();
+                part->getEcs(m);
+                ZkDbExtents extents;
+                if (part->getGeomExtents(extents) == Zkad::eOk)
+                    d = extents.minPoint.distanceTo(extents.maxPoint);
+                // No multi-view part counts as an isometric symbol.
+            }
+            ZkGePoint3d location;
+            ZkGeVector3d ax, ay, az;
+            m.getCoordSystem(location, ax, ay, az);
+            ZkGeCurve3d& piece = *w[i];
+            const ZkGePoint3d p = piece.closestPointTo(location);
+            if (p.distanceTo(location) > d) continue;
+            const ZkGeInterval range = intervalOf(piece);
+            const double at = piece.paramOf(p);
+            if (!piece.evalPoint(at).isEqualTo(p) || at < range.lowerBound() - 1e-12 ||
+                at > range.upperBound() + 1e-12)
+                continue;
+            // A split at an end of the piece leaves it as it is (so the walk always ends).
+            if (p.isEqualTo(startOf(piece)) || p.isEqualTo(endOf(piece))) continue;
+            ZkDbObjectPointer<TevbDbMvPartBaseDef> def(styleId, ZkDb::kForRead);
+            if (!def) continue;
+            const int32_t t = def->getPartType();
+            const bool trims = t >= 1 && t <= 4;
+            std::unique_ptr<ZkGeCurve3d> f, g;
+            if (isLine(piece)) {
+                f = std::make_unique<ZkGeLineSeg3d>(startOf(piece), p);
+                g = std::make_unique<ZkGeLineSeg3d>(p, endOf(piece));
+            } else {
+                const auto& arc = static_cast<const ZkGeCircArc3d&>(piece);
+                f = std::make_unique<ZkGeCircArc3d>(arc.center(), arc.normal(), arc.refVec(),
+                                                    arc.radius(), arc.startAng(), at);
+                g = std::make_unique<ZkGeCircArc3d>(arc.center(), arc.normal(), arc.refVec(),
+                                                    arc.radius(), at, arc.endAng());
+            }
+            const TevDrawContext* ctx = data->drawContext;
+            if (trims) {
+                const double gAt = intervalOf(*g).lowerBound();
+                tevbTrimCurveAtSymbolOfType(t, g.get(), &gAt, m, ctx, &id, scale, false);
+                const double fAt = intervalOf(*f).upperBound();
+                tevbTrimCurveAtSymbolOfType(t, f.get(), &fAt, m, ctx, &id, scale, false);
+            }
+            const bool gInside = trims && tevbCurveLiesInSymbolExtents(g.get(), m, ctx, &id, scale, false);
+            const bool fInside = trims && tevbCurveLiesInSymbolExtents(f.get(), m, ctx, &id, scale, false);
+            if (!gInside)
+                w.insert(w.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(g));
+            if (fInside)
+                w.erase(w.begin() + static_cast<std::ptrdiff_t>(i));
+            else
+                w[i] = std::move(f);
+        }
+    }
+    for (auto& c : w) out.push_back(std::move(c));
+    return Zkad::eOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Markers, junctions, custom blocks, broken connections
+
+void TevbDbDispRepSchematic::getEndFrame(const TevbDispRepTDataSchematic* data, bool atEnd,
+                                         ZkGeMatrix3d& frame) {
+    const TevbGeCurve* piece = endPiece(data->schematic, atEnd);
+    if (!piece) return;
+    std::unique_ptr<ZkGeCurve3d> c = piece->makeGeCurve();
+    if (!c) return;
+    c->transformBy(data->localToWorld);
+    const bool s = piece->hasStartFlag(), e = piece->hasEndFlag();
+    if (!s && !e) return;
+    const bool useStart = s && (!e || !atEnd);
+    trimAtEndSymbol(data, c.get(), !useStart);
+    const ZkGeInterval range = intervalOf(*c);
+    const double u = useStart ? range.lowerBound() : range.upperBound();
+    const ZkGeVector3d d = c->firstDeriv(u);
+    const ZkGeVector3d x = d.length() > 0 ? d.normal() : ZkGeVector3d::kXAxis;
+    const ZkGeVector3d z = lineNormal(data);
+    const ZkGeVector3d y = z.crossProduct(x).normal();
+    frame.setCoordSystem(c->evalPoint(u), x, y, z);
+}
+
+namespace {
+
+// The frame at one end turned by a half turn at the start, scaled.
+ZkGeMatrix3d blockFrame(const TevbDispRepTDataSchematic* data, bool atEnd,
+                        const ZkGeScale3d& scale) {
+    ZkGeMatrix3d frame;
+    TevbDbDispRepSchematic::getEndFrame(data, atEnd, frame);
+    if (!atEnd) {
+        ZkGeMatrix3d turn;
+        turn.setToRotation(kTevHalfTurn, ZkGeVector3d::kZAxis);
+        frame = frame * turn;
+    }
+    ZkGeMatrix3d scaling;
+    scaling.setToScaling(scale);
+    return frame * scaling;
+}
+
+} // namespace
+
+void TevbDbDispRepSchematic::drawStartMarker(TevbDispRepTDataSchematic* data) {
+    const TevbDbDispPropsSchematic* props = propsOf(data);
+    if (!props || !data->style) return;
+    inComponent(data, props->getComponent1(), [&] {
+        const ZkDbObjectId block = data->style->getStartMarkerBlockId();
+        if (block.isNull()) return;
+        const double a = annotationScale(data);
+        const ZkGeScale3d scale = data->style->getStartMarkerScale();
+        if (pieceLength(endPiece(data->schematic, false)) * 0.5 <= std::fabs(scale.sx) * a) return;
+        tevbDrawBlockContents(data->drawContext, &block, blockFrame(data, false, scaled(scale, a)));
+    });
+}
+
+void TevbDbDispRepSchematic::drawEndMarker(TevbDispRepTDataSchematic* data) {
+    const TevbDbDispPropsSchematic* props = propsOf(data);
+    if (!props || !data->style) return;
+    inComponent(data, props->getComponent2(), [&] {
+        const ZkDbObjectId block = data->style->getEndMarkerBlockId();
+        if (block.isNull()) return;
+        const double a = annotationScale(data);
+        const ZkGeScale3d scale = data->style->getEndMarkerScale();
+        if (pieceLength(endPiece(data->schematic, true)) * 0.5 <= std::fabs(scale.sx) * a) return;
+        tevbDrawBlockContents(data->drawContext, &block, blockFrame(data, true, scaled(scale, a)));
+    });
+}
+
+void TevbDbDispRepSchematic::drawStartJunction(TevbDispRepTDataSchematic* data) {
+    const TevbDbDispPropsSchematic* props = propsOf(data);
+    if (!props || !data->style) return;
+    inComponent(data, props->getComponent1(), [&] {
+        const ZkDbObjectId block = data->style->getJunctionBlockId();
+        if (block.isNull()) return;
+        const ZkGeScale3d j = scaled(data->style->getJunctionScale(), annotationScale(data));
+        tevbDrawBlockContents(data->drawContext, &block, blockFrame(data, false, j));
+    });
+}
+
+void TevbDbDispRepSchematic::drawEndJunction(TevbDispRepTDataSchematic* data) {
+    const TevbDbDispPropsSchematic* props = propsOf(data);
+    if (!props || !data->style) return;
+    inComponent(data, props->getComponent2(), [&] {
+        const ZkDbObjectId block = data->style->getJunctionBlockId();
+        if (block.isNull()) return;
+        const ZkGeScale3d j = scaled(data->style->getJunctionScale(), annotationScale(data));
+        tevbDrawBlockContents(data->drawContext, &block, blockFrame(data, true, j));
+    });
+}
+
+void TevbDbDispRepSchematic::drawBlockAlongPieces(TevbDispRepTDataSchematic* data,
+                                                  const TevbCustomSegmentBlock* block) {
+    if (!block) return;
+    for (const auto& c : pieceCurves(data->schematic))
+        tevbDrawCustomSegmentBlock(data->drawContext, block->drawData(), *c, lineNormal(data),
+                                   1.0, 1.0);
+}
+
+void TevbDbDispRepSchematic::drawCustomSegmentBlocks(TevbDispRepTDataSchematic* data) {
+    const TevbDbDispPropsSchematic* props = propsOf(data);
+    if (!props) return;
+    for (int32_t b = 0; b < props->customSegmentBlockCount(); ++b) {
+        const TevbCustomSegmentBlock* block = props->getCustomSegmentBlock(b);
+        if (!block) continue;
+        inComponent(data, block, [&] { drawBlockAlongPieces(data, block); });
+    }
+}
+
+void TevbDbDispRepSchematic::drawConnectionMarkers(TevbDispRepTDataSchematic* data) {
+    TevDrawContext* ctx = data->drawContext;
+    const TevbImpSchematic* imp = data->schematic->getImpForRead();
+    if (!ctx || !imp || !ctx->isViewportDraw()) return;
+    tevbDrawOpenConnectorMarkers(ctx, *imp);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Grips, stretch points, snaps
+
+Zkad::ErrorStatus TevbDbDispRepSchematic::getGripPoints(const ZkDbEntity* obj,
+                                                        std::vector<ZkGePoint3d>& points) const {
+    const TevbDbSchematic* line = TevbDbSchematic::cast(obj);
+    const TevbImpSchematic* imp = line ? line->getImpForRead() : nullptr;
+    if (!imp) return Zkad::eOk;
+    const ZkGeMatrix3d m = imp->placement();
+    const std::vector<int32_t> set = setPieces(imp);
+    for (size_t k = 0; k < set.size(); ++k) {
+        const TevbGeCurve* piece = imp->getPiece(set[k]);
+        if (k == 0) points.push_back(piece->getCurveStartPoint().transformBy(m));
+        points.push_back(piece->getCurveMidPoint().transformBy(m));
+        points.push_back(piece->getCurveEndPoint().transformBy(m));
+    }
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbDispRepSchematic::getStretchPoints(const ZkDbEntity* obj,
+                                                           std::vector<ZkGePoint3d>& points) const {
+    const TevbDbSchematic* line = TevbDbSchematic::cast(obj);
+    const TevbImpSchematic* imp = line ? line->getImpForRead() : nullptr;
+    if (!imp) return Zkad::eInvalidInput;
+    const ZkGeMatrix3d m = imp->placement();
+    const std::vector<int32_t> set = setPieces(imp);
+    for (size_t k = 0; k < set.size(); ++k) {
+        const TevbGeCurve* piece = imp->getPiece(set[k]);
+        if (k == 0) points.push_back(piece->getCurveStartPoint().transformBy(m));
+        points.push_back(piece->getCurveEndPoint().transformBy(m));
+    }
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbDispRepSchematic::getOsnapPoints(const ZkDbEntity* obj, int snapMode,
+                                                         std::vector<ZkGePoint3d>& points) const {
+    const TevbDbSchematic* line = TevbDbSchematic::cast(obj);
+    if (!line) return Zkad::eInvalidInput;
+    if (snapMode == 4) line->getEndPoints(points);
+    return Zkad::eOk;
+}
+
+// Moves every piece end (and arc middle) at one of the points (line coordinates) by the offset.
+Zkad::ErrorStatus TevbDbDispRepSchematic::moveCollected(TevbDbSchematic* line,
+                                                        const std::vector<ZkGePoint3d>& points,
+                                                        const ZkGeVector3d& offset) {
+    TevbImpSchematic* imp = line->getImpForWrite();
+    if (!imp) return Zkad::eWasNotOpen;
+    auto collected = [&](const ZkGePoint3d& p) {
+        for (const ZkGePoint3d& q : points)
+            if (q.distanceTo(p) < pointTol()) return true;
+        return false;
+    };
+    bool changed = false;
+    for (int32_t k : setPieces(imp)) {
+        TevbGeCurve* piece = imp->getPiece(k);
+        const std::unique_ptr<ZkGeCurve3d> c = piece->makeGeCurve();
+        if (!c || !(isLine(*c) || isArc(*c))) continue;
+        ZkGePoint3d s = piece->getCurveStartPoint(), e = piece->getCurveEndPoint();
+        ZkGePoint3d mid = piece->getCurveMidPoint();
+        const bool ms = collected(s), me = collected(e), mm = isArc(*c) && collected(mid);
+        if (!ms && !me && !mm) continue;
+        if (isArc(*c) && !mm && ms != me) {
+            // The arc keeps passing through its point just inside the end that stays.
+            const ZkGeInterval range = intervalOf(*c);
+            const double at = me ? range.lowerBound() + kArcKeepStep : range.upperBound() - kArcKeepStep;
+            if (at > range.lowerBound() && at < range.upperBound()) mid = c->evalPoint(at);
+        }
+        if (ms) s += offset;
+        if (me) e += offset;
+        if (mm) mid += offset;
+        if (s.distanceTo(e) < pointTol()) continue;
+        ZkGeVector3d up = piece->getNormal();
+        std::unique_ptr<ZkGeCurve3d> rebuilt;
+        if (isLine(*c)) {
+            const ZkGeVector3d dir = (e - s).normal();
+            if (!up.isPerpendicularTo(dir)) up = dir.crossProduct(dir.perpVector()).normal();
+            rebuilt = std::make_unique<ZkGeLineSeg3d>(s, e);
+        } else {
+            if (mid.distanceTo(s) < pointTol() || mid.distanceTo(e) < pointTol()) continue;
+            auto arc = std::make_unique<ZkGeCircArc3d>();
+            ZkGe::ErrorCondition error = ZkGe::kOk;
+            arc->set(s, mid, e, error);
+            if (error != ZkGe::kOk) continue; // the three points lie on one line
+            if (!up.isParallelTo(arc->normal())) up = arc->normal();
+            rebuilt = std::move(arc);
+        }
+        const Zkad::ErrorStatus es = piece->setPathFromCurve(rebuilt, up);
+        if (es != Zkad::eOk) return es;
+        changed = true;
+    }
+    if (changed) {
+        imp->markExtentsDirty();
+        line->recordGraphicsModified();
+    }
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbDbDispRepSchematic::moveGripPointsAt(ZkDbEntity* obj,
+                                                           const std::vector<int>& indices,
+                                                           const ZkGeVector3d& offset) {
+    if (offset.length() <= 0.0) return Zkad::eDegenerateGeometry;
+    TevbDbSchematic* line = TevbDbSchematic::cast(obj);
+    const TevbImpSchematic* imp = line ? line->getImpForRead() : nullptr;
+    if (!imp || !imp->getPiece(0)) return Zkad::eOk;
+    const std::vector<int32_t> set = setPieces(imp);
+    std::vector<ZkGePoint3d> points;
+    for (int index : indices) {
+        if (index < 0) continue;
+        if (index == 0) {
+            if (!set.empty()) points.push_back(imp->getPiece(set.front())->getCurveStartPoint());
+            continue;
+        }
+        const size_t k = static_cast<size_t>((index - 1) / 2);
+        if (k >= set.size()) continue;
+        const TevbGeCurve* piece = imp->getPiece(set[k]);
+        if (index % 2 == 0) {
+            points.push_back(piece->getCurveEndPoint());
+        } else if (piece->getPathType() == kTevbPathArc) {
+            points.push_back(piece->getCurveMidPoint());
+        } else {
+            points.push_back(piece->getCurveStartPoint());
+            points.push_back(piece->getCurveEndPoint());
+        }
+    }
+    ZkGeVector3d local = offset;
+    local.transformBy(imp->placement().inverse());
+    return points.empty() ? Zkad::eOk : moveCollected(line, points, local);
+}
+
+Zkad::ErrorStatus TevbDbDispRepSchematic::moveStretchPointsAt(ZkDbEntity* obj,
+                                                              const std::vector<int>& indices,
+                                                              const ZkGeVector3d& offset) {
+    if (offset.length() <= 0.0) return Zkad::eDegenerateGeometry;
+    TevbDbSchematic* line = TevbDbSchematic::cast(obj);
+    const TevbImpSchematic* imp = line ? line->getImpForRead() : nullptr;
+    if (!imp) return Zkad::eOk;
+    const std::vector<int32_t> set = setPieces(imp);
+    std::vector<ZkGePoint3d> points;
+    for (int index : indices) {
+        if (index < 0) continue;
+        if (index == 0) {
+            if (!set.empty()) points.push_back(imp->getPiece(set.front())->getCurveStartPoint());
+        } else if (static_cast<size_t>(index - 1) < set.size()) {
+            points.push_back(imp->getPiece(set[static_cast<size_t>(index - 1)])->getCurveEndPoint());
+        }
+    }
+    ZkGeVector3d local = offset;
+    local.transformBy(imp->placement().inverse());
+    return points.empty() ? Zkad::eOk : moveCollected(line, points, local);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+const std::vector<TevbSchematicRepresentationList>& tevbSchematicRepresentationLists() {
+    static const std::vector<TevbSchematicRepresentationList> lists = {
+        {"TevbDbSchematic", {"TevbDbDispRepSchematic"}}};
+    return lists;
+}

@@ -1,0 +1,522 @@
+#include "tessaly45/schematic/schematicdisp.h"
+
+#include "tessaly45/base/drawingdata.h"
+#include "tessaly45/base/viewindex.h"
+#include "tessaly45/geometry/curve.h"
+#include "tessaly45/geometry/symbolblocks.h"
+#include "tessaly45/graph/connectorstyle.h"
+#include "tessaly45/graph/graphfixture.h"
+#include "tessaly45/mvpart/mvpart.h"
+#include "tessaly45/mvpart/partrecords.h"
+#include "tessaly45/schematic/schematic.h"
+#include "tessaly45/schematic/schematicstyle.h"
+#include "tevbase/dependents.h"
+#include "tevbase/geo.h"
+#include "tevdisplay/dispconfig.h"
+#include "tevdisplay/display.h"
+#include "tevdisplay/drawcontext.h"
+#include "zk/db/dictionary.h"
+#include "zk/db/line.h"
+#include "zk/db/symboltable.h"
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/interval.h"
+#include "zk/ge/line3d.h"
+#include "zk/ge/tol.h"
+#include "zk/db/drawingfile.h"
+#include "zk/gi/recorder.h"
+#include "zk/gi/svg.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+// Connectors of styled members join the default collection and schematic clean-up.
+class SchematicCleanupConnectivity : public GraphTestStyles {
+public:
+    bool styleMayConnect(const ZkDbObjectId& styleId, const std::string&,
+                         const TevbConnectionComponentMember&,
+                         const TevbConnectionComponentMember&) const override {
+        return !styleId.isNull();
+    }
+    Zkad::ErrorStatus getRuleSetNames(const ZkDbObjectId& styleId,
+                                      std::vector<std::string>& names) const override {
+        if (styleId.isNull()) return Zkad::eNullObjectId;
+        names.push_back(TevbRgGraphManager::defaultCollectionName());
+        names.push_back(kTevbSchematicCleanupName);
+        return Zkad::eOk;
+    }
+};
+
+struct LineStyle {
+    int32_t mode = 0;
+    uint16_t priority = 1;
+    double size = 1.0;
+    bool junction = false;
+    double junctionScale = 1.0;
+    bool markers = false;
+    double markerScale = 1.0;
+};
+
+ZkGePoint3d startOf(const ZkGeCurve3d& c) {
+    ZkGeInterval i;
+    c.getInterval(i);
+    return c.evalPoint(i.lowerBound());
+}
+
+ZkGePoint3d endOf(const ZkGeCurve3d& c) {
+    ZkGeInterval i;
+    c.getInterval(i);
+    return c.evalPoint(i.upperBound());
+}
+
+class SchematicDisplayTest : public GraphDrawingTest {
+protected:
+    void SetUp() override {
+        GraphDrawingTest::SetUp();
+        tevbGraphSetStyleCalls(&cleanup);
+        services->getDatabaseData(db.get())->openProcessed = true;
+        ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db.get(), true),
+                                                     ZkDb::kForWrite);
+        for (int kind : {1, 2})
+            config->configForWrite()->setRepresentation(kind, "TevbDbSchematic",
+                                                        "TevbDbDispRepSchematic");
+    }
+    ZkDbObjectId style(const LineStyle& spec) {
+        auto* s = new TevbDbSchematicStyle;
+        s->setCrossingMode(spec.mode);
+        s->setCrossingPriority(spec.priority);
+        s->setCrossingSize(spec.size);
+        s->setJunctionScale(ZkGeScale3d(spec.junctionScale, spec.junctionScale, 1.0));
+        ZkDbObjectId dot;
+        EXPECT_EQ(tevbEnsureCircDrop1LineBlock(dot, db.get()), Zkad::eOk);
+        s->setJunctionBlockId(spec.junction ? dot : ZkDbObjectId());
+        const ZkGeScale3d marker(spec.markerScale, spec.markerScale, 1.0);
+        s->setStartMarkerScale(marker);
+        s->setEndMarkerScale(marker);
+        s->setStartMarkerBlockId(spec.markers ? dot : ZkDbObjectId());
+        s->setEndMarkerBlockId(spec.markers ? dot : ZkDbObjectId());
+        ZkDbObjectId id;
+        EXPECT_EQ(TevbDictSchematicStyle(db.get()).add("S" + std::to_string(++styles_), s, id),
+                  Zkad::eOk);
+        s->close();
+        return id;
+    }
+    // A line of segments through the points (an arc piece through three points where a middle
+    // point is given as a triple).
+    ZkDbObjectId line(std::vector<std::unique_ptr<ZkGeCurve3d>> curves,
+                      const ZkDbObjectId& styleOfLine) {
+        auto* s = new TevbDbSchematic;
+        for (auto& c : curves) EXPECT_EQ(s->appendPieceCurve(c, ZkGeVector3d::kZAxis), Zkad::eOk);
+        s->setStyleId(styleOfLine);
+        s->updateEndMarks();
+        s->syncConnectionComponents(styleId, 0);
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        ZkDbObjectId id;
+        EXPECT_EQ(space->appendZkDbEntity(id, s), Zkad::eOk);
+        s->close();
+        return id;
+    }
+    ZkDbObjectId polyline(const std::vector<ZkGePoint3d>& points, const ZkDbObjectId& s) {
+        std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
+        for (size_t i = 0; i + 1 < points.size(); ++i)
+            curves.push_back(std::make_unique<ZkGeLineSeg3d>(points[i], points[i + 1]));
+        return line(std::move(curves), s);
+    }
+    TevbDbDispRepSchematic* rep() {
+        if (!rep_)
+            rep_ = std::make_unique<ZkDbObjectPointer<TevDbDispRep>>(
+                tevRepresentationObjectId(db.get(), TevbDbDispRepSchematic::desc(), true),
+                ZkDb::kForRead);
+        return TevbDbDispRepSchematic::cast(rep_->object());
+    }
+    std::vector<TevbCleanupRecord> records(const ZkDbObjectId& id) {
+        ZkGiRecorder recorder;
+        TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
+                           TevDrawContextClass::kViewportDraw);
+        ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+        TevbDispRepTDataSchematic data;
+        data.entity = entity.object();
+        EXPECT_EQ(rep()->beginDraw(&ctx, &data), Zkad::eOk);
+        std::vector<TevbCleanupRecord> found = data.cleanupRecords;
+        rep()->endDraw(&data);
+        return found;
+    }
+    std::vector<ZkGiPrimitive> drawn(const ZkDbObjectId& id) {
+        ZkGiRecorder recorder;
+        {
+            TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
+                               TevDrawContextClass::kViewportDraw);
+            ctx.setViewKind(1);
+            ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+            EXPECT_TRUE(tevDrawObject(&ctx, entity.object()));
+        }
+        return recorder.primitives();
+    }
+    // A multi-view part at the point whose view block is a square of half side `half`, its
+    // definition of part type `type`, anchored to the line.
+    ZkDbObjectId partOn(const ZkDbObjectId& lineId, const ZkGePoint3d& at, double half,
+                        uint16_t type) {
+        const std::string name = "B" + std::to_string(++styles_);
+        ZkDbObjectId block;
+        {
+            ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForWrite);
+            auto* record = new ZkDbBlockTableRecord;
+            record->setName(name);
+            EXPECT_EQ(table->add(block, record), Zkad::eOk);
+            const ZkGePoint3d c[] = {{-half, -half, 0}, {-half, half, 0}, {half, half, 0},
+                                     {half, -half, 0}};
+            for (int i = 0; i < 4; ++i) {
+                ZkDbObjectId lineInBlock;
+                auto* edge = new ZkDbLine(c[i], c[(i + 1) % 4]);
+                EXPECT_EQ(record->appendZkDbEntity(lineInBlock, edge), Zkad::eOk);
+                edge->close();
+            }
+            record->close();
+        }
+        auto* partStyle = new TevbDbMvPartStyle;
+        auto* def = new TevbMvPartViewDef;
+        def->setBlockId(block);
+        def->setViewDirection(tevbViewIndexOfDirection(ZkGeVector3d::kZAxis), true);
+        def->setUsesAnnotationScale(0);
+        partStyle->addViewDef(def);
+        partStyle->setPartType(type);
+        ZkDbObjectId styleOfPart;
+        {
+            ZkDbObjectPointer<ZkDbDictionary> nod(db->namedObjectsDictionaryId(), ZkDb::kForWrite);
+            EXPECT_EQ(nod->setAt("P" + name, partStyle, styleOfPart), Zkad::eOk);
+            partStyle->close();
+        }
+        auto* p = new TevbDbMvPart;
+        p->setStyleId(styleOfPart);
+        p->setLocation(at);
+        ZkDbObjectId id;
+        {
+            ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+            EXPECT_EQ(space->appendZkDbEntity(id, p), Zkad::eOk);
+            p->close();
+        }
+        auto* service = tevbDrawingPart<TevDependencyService>(db.get());
+        EXPECT_NE(service, nullptr);
+        if (service) service->addDependent(lineId, id);
+        return id;
+    }
+    // The line's curves after breakAtSymbols (3 and nothing when it refuses).
+    Zkad::ErrorStatus broken(const ZkDbObjectId& id, TevbCurveList& out) {
+        ZkGiRecorder recorder;
+        TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
+                           TevDrawContextClass::kViewportDraw);
+        ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+        TevbDispRepTDataSchematic data;
+        data.entity = entity.object();
+        EXPECT_EQ(rep()->beginDraw(&ctx, &data), Zkad::eOk);
+        TevbCurveList curves;
+        const TevbImpSchematic* imp = data.schematic->getImpForRead();
+        for (int32_t i = 0; i < imp->getPieceCount(); ++i) curves.push_back(imp->pieceWorldCurve(i));
+        const Zkad::ErrorStatus es = rep()->breakAtSymbols(&data, std::move(curves), out);
+        rep()->endDraw(&data);
+        return es;
+    }
+    void TearDown() override {
+        rep_.reset();
+        GraphDrawingTest::TearDown();
+    }
+    SchematicCleanupConnectivity cleanup;
+    std::unique_ptr<ZkDbObjectPointer<TevDbDispRep>> rep_;
+    int styles_ = 0;
+};
+
+} // namespace
+
+// Two crossing lines, A drawn before B: the line in front (smaller priority, or at equal
+// priority the one drawn later) hops over the other when its style hops; a front line whose
+// style gaps cuts a gap of its own size into the line behind; a line of mode 0 is never cut.
+TEST_F(SchematicDisplayTest, CrossingRecordsFollowPriorityModeAndDrawOrder) {
+    const struct Case {
+        LineStyle a, b;
+        int32_t aMode, bMode; // the record each gets (0: none)
+        double aSize, bSize;
+    } cases[] = {
+        {{1, 1, 0.5}, {1, 1, 0.7}, 0, 1, 0.0, 0.7},
+        {{2, 1, 0.5}, {2, 1, 0.7}, 2, 0, 0.7, 0.0},
+        {{1, 1, 0.5}, {0, 2, 0.7}, 1, 0, 0.5, 0.0},
+        {{1, 2, 0.5}, {2, 1, 0.7}, 2, 0, 0.7, 0.0},
+        {{0, 1, 0.5}, {2, 1, 0.7}, 0, 0, 0.0, 0.0},
+    };
+    double x = 0.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(x);
+        const ZkDbObjectId a = polyline({{x, 0, 0}, {x + 10, 0, 0}}, style(c.a));
+        const ZkDbObjectId b = polyline({{x + 5, -5, 0}, {x + 5, 5, 0}}, style(c.b));
+        for (const auto& [id, mode, size] :
+             {std::tuple{a, c.aMode, c.aSize}, std::tuple{b, c.bMode, c.bSize}}) {
+            const std::vector<TevbCleanupRecord> found = records(id);
+            if (mode == 0) {
+                EXPECT_TRUE(found.empty());
+                continue;
+            }
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_TRUE(found[0].point.isEqualTo({x + 5, 0, 0}));
+            EXPECT_EQ(found[0].mode, mode);
+            EXPECT_DOUBLE_EQ(found[0].size, size);
+        }
+        x += 100.0;
+    }
+}
+
+// A line crossing itself gets a record of its own size and mode there, not at its joints; a
+// line ending on the middle of another and joined to it there cuts a gap of its junction
+// scale's x into it, unless a part is joined at that end too.
+TEST_F(SchematicDisplayTest, SelfCrossingsAndJunctionGaps) {
+    const ZkDbObjectId looped = polyline(
+        {{0, 0, 0}, {10, 0, 0}, {10, 5, 0}, {5, 5, 0}, {5, -5, 0}}, style({1, 1, 0.3}));
+    const std::vector<TevbCleanupRecord> self = records(looped);
+    ASSERT_EQ(self.size(), 1u);
+    EXPECT_TRUE(self[0].point.isEqualTo({5, 0, 0}));
+    EXPECT_EQ(self[0].mode, 1);
+    EXPECT_DOUBLE_EQ(self[0].size, 0.3);
+
+    const ZkDbObjectId through = polyline({{100, 0, 0}, {110, 0, 0}}, style({}));
+    const ZkDbObjectId tee = polyline({{105, 0, 0}, {105, 6, 0}}, style({1, 1, 1.0, true, 0.4}));
+    std::vector<ZkDbObjectId> joined;
+    {
+        ZkDbObjectPointer<TevbDbSchematic> t(tee, ZkDb::kForRead);
+        t->getObjectsConnectedAtPoint({105, 0, 0}, joined);
+    }
+    ASSERT_NE(std::find(joined.begin(), joined.end(), through), joined.end());
+    const std::vector<TevbCleanupRecord> cut = records(through);
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_TRUE(cut[0].point.isEqualTo({105, 0, 0}));
+    EXPECT_EQ(cut[0].mode, 2);
+    EXPECT_DOUBLE_EQ(cut[0].size, 0.4);
+    EXPECT_TRUE(records(tee).empty());
+}
+
+// The clean-up through the representation: a hop record cuts h = 0.5 on both sides and a half
+// circle about the crossing bridges the cut; the tolerances are as they were afterwards; no
+// curves: 3.
+TEST_F(SchematicDisplayTest, HopCutsTheLineAndBridgesIt) {
+    const ZkDbObjectId id = polyline({{0, 0, 0}, {10, 0, 0}}, style({1, 1, 1.0}));
+    ZkDbObjectPointer<TevbDbSchematic> open(id, ZkDb::kForRead);
+    TevbDispRepTDataSchematic data;
+    data.schematic = open.object();
+    ASSERT_EQ(TevbDbSchematicStyle::openAndCast(data.style, open->getStyleId(), ZkDb::kForRead),
+              Zkad::eOk);
+    data.cleanupRecords = {{{5, 0, 0}, 1.0, 1}};
+    const ZkGeTol before = ZkGeContext::gTol;
+    TevbCurveList curves, out;
+    curves.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0)));
+    ASSERT_EQ(rep()->applyCleanup(&data, std::move(curves), out), Zkad::eOk);
+    ASSERT_EQ(out.size(), 3u);
+    int arcs = 0;
+    for (const auto& c : out) {
+        if (c->isKindOf(ZkGe::kCircArc3d)) {
+            ++arcs;
+            const auto& arc = static_cast<const ZkGeCircArc3d&>(*c);
+            EXPECT_TRUE(arc.center().isEqualTo({5, 0, 0}));
+            EXPECT_NEAR(arc.radius(), 0.5, 1e-9);
+        } else {
+            const double lo = std::min(startOf(*c).x, endOf(*c).x);
+            const double hi = std::max(startOf(*c).x, endOf(*c).x);
+            EXPECT_TRUE((std::fabs(lo) < 1e-9 && std::fabs(hi - 4.5) < 1e-9) ||
+                        (std::fabs(lo - 5.5) < 1e-9 && std::fabs(hi - 10) < 1e-9));
+        }
+    }
+    EXPECT_EQ(arcs, 1);
+    EXPECT_EQ(ZkGeContext::gTol.equalPoint(), before.equalPoint());
+    EXPECT_EQ(ZkGeContext::gTol.equalVector(), before.equalVector());
+    TevbCurveList none;
+    EXPECT_EQ(rep()->applyCleanup(&data, TevbCurveList(), none), Zkad::eInvalidInput);
+    data.release();
+}
+
+// A part anchored on the middle of a line splits it there: part type 0 only splits, type 1
+// (box) also trims both sides back to the square; a part at the line's end leaves the line as
+// it is (the walk ends); a line with nothing anchored answers 3.
+TEST_F(SchematicDisplayTest, APartOnTheLineSplitsAndTrimsItByPartType) {
+    const struct Case {
+        ZkGePoint3d at;
+        uint16_t type;
+        std::vector<std::pair<double, double>> spans;
+    } cases[] = {
+        {{5, 0, 0}, 0, {{0, 5}, {5, 10}}},
+        {{5, 0, 0}, 1, {{0, 4}, {6, 10}}},
+        {{10, 0, 0}, 1, {{0, 10}}},
+    };
+    double y = 0.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(y);
+        const ZkDbObjectId id = polyline({{0, y, 0}, {10, y, 0}}, style({}));
+        TevbCurveList none;
+        EXPECT_EQ(broken(id, none), Zkad::eInvalidInput);
+        partOn(id, {c.at.x, y, 0}, 1.0, c.type);
+        TevbCurveList out;
+        ASSERT_EQ(broken(id, out), Zkad::eOk);
+        ASSERT_EQ(out.size(), c.spans.size());
+        for (size_t i = 0; i < out.size(); ++i) {
+            EXPECT_NEAR(startOf(*out[i]).x, c.spans[i].first, 1e-6);
+            EXPECT_NEAR(endOf(*out[i]).x, c.spans[i].second, 1e-6);
+        }
+        y += 20.0;
+    }
+}
+
+// The start marker is drawn only on a first piece longer than twice |marker scale x| x A: a
+// line of 3 takes a marker of scale 1, a line of 1.5 does not.
+TEST_F(SchematicDisplayTest, MarkersNeedAPieceLongerThanTwiceTheirScale) {
+    const ZkDbObjectId plain = style({});
+    const ZkDbObjectId marked = style({0, 1, 1.0, false, 1.0, true, 1.0});
+    for (double length : {3.0, 1.5}) {
+        SCOPED_TRACE(length);
+        const size_t bare = drawn(polyline({{0, 50 + length, 0}, {length, 50 + length, 0}}, plain)).size();
+        const size_t with = drawn(polyline({{0, 60 + length, 0}, {length, 60 + length, 0}}, marked)).size();
+        if (length > 2.0)
+            EXPECT_GT(with, bare);
+        else
+            EXPECT_EQ(with, bare);
+    }
+}
+
+// Grips: start of piece 0, then each piece's middle and end; grip 1 of a line piece moves the
+// whole piece (and the touching end of the next), grip 1 of an arc piece only its middle.
+// Stretch points: the start, then each piece's end (four for three pieces, none for an empty
+// line). A dragged arc end keeps the arc through its point just past the start. A zero offset:
+// 157.
+TEST_F(SchematicDisplayTest, GripAndStretchIndexing) {
+    std::vector<std::unique_ptr<ZkGeCurve3d>> curves;
+    curves.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0)));
+    curves.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(10, 0, 0), ZkGePoint3d(10, 10, 0)));
+    auto arc = std::make_unique<ZkGeCircArc3d>();
+    ZkGe::ErrorCondition error = ZkGe::kOk;
+    arc->set(ZkGePoint3d(10, 10, 0), ZkGePoint3d(15, 15, 0), ZkGePoint3d(20, 10, 0), error);
+    ASSERT_EQ(error, ZkGe::kOk);
+    curves.push_back(std::move(arc));
+    const ZkDbObjectId id = line(std::move(curves), style({}));
+    ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForWrite);
+    std::vector<ZkGePoint3d> grips, stretch;
+    ASSERT_EQ(rep()->getGripPoints(entity.object(), grips), Zkad::eOk);
+    ASSERT_EQ(grips.size(), 7u);
+    EXPECT_TRUE(grips[1].isEqualTo({5, 0, 0}));
+    EXPECT_TRUE(grips[6].isEqualTo({20, 10, 0}));
+    ASSERT_EQ(rep()->getStretchPoints(entity.object(), stretch), Zkad::eOk);
+    ASSERT_EQ(stretch.size(), 4u);
+    EXPECT_TRUE(stretch[2].isEqualTo({10, 10, 0}));
+
+    EXPECT_EQ(rep()->moveGripPointsAt(entity.object(), {1}, ZkGeVector3d(0, 0, 0)),
+              Zkad::eDegenerateGeometry);
+    ASSERT_EQ(rep()->moveGripPointsAt(entity.object(), {1}, ZkGeVector3d(0, -2, 0)), Zkad::eOk);
+    const TevbDbSchematic* s = TevbDbSchematic::cast(entity.object());
+    EXPECT_TRUE(s->getPiece(0)->getCurveStartPoint().isEqualTo({0, -2, 0}));
+    EXPECT_TRUE(s->getPiece(0)->getCurveEndPoint().isEqualTo({10, -2, 0}));
+    EXPECT_TRUE(s->getPiece(1)->getCurveStartPoint().isEqualTo({10, -2, 0}));
+    EXPECT_TRUE(s->getPiece(1)->getCurveEndPoint().isEqualTo({10, 10, 0}));
+    // Grip 5: the arc's middle; its ends stay.
+    ASSERT_EQ(rep()->moveGripPointsAt(entity.object(), {5}, ZkGeVector3d(0, 1, 0)), Zkad::eOk);
+    EXPECT_TRUE(s->getPiece(2)->getCurveStartPoint().isEqualTo({10, 10, 0}));
+    EXPECT_TRUE(s->getPiece(2)->getCurveEndPoint().isEqualTo({20, 10, 0}));
+    EXPECT_NEAR(s->getPiece(2)->getCurveMidPoint().y, 16.0, 1e-6);
+    // Stretch point 2 (the end of piece 1) moves both pieces meeting there.
+    ASSERT_EQ(rep()->moveStretchPointsAt(entity.object(), {2}, ZkGeVector3d(1, 0, 0)), Zkad::eOk);
+    EXPECT_TRUE(s->getPiece(1)->getCurveEndPoint().isEqualTo({11, 10, 0}));
+    EXPECT_TRUE(s->getPiece(2)->getCurveStartPoint().isEqualTo({11, 10, 0}));
+
+    // Dragging the arc's end grip keeps the arc through its point 0.0001 past its start.
+    ZkGePoint3d kept;
+    {
+        const std::unique_ptr<ZkGeCurve3d> before = s->getPieceCurve(2);
+        ZkGeInterval range;
+        before->getInterval(range);
+        kept = before->evalPoint(range.lowerBound() + 0.0001);
+    }
+    ASSERT_EQ(rep()->moveGripPointsAt(entity.object(), {6}, ZkGeVector3d(2, -3, 0)), Zkad::eOk);
+    const std::unique_ptr<ZkGeCurve3d> after = s->getPieceCurve(2);
+    EXPECT_TRUE(endOf(*after).isEqualTo({22, 7, 0}));
+    EXPECT_TRUE(startOf(*after).isEqualTo({11, 10, 0}));
+    EXPECT_NEAR(after->closestPointTo(kept).distanceTo(kept), 0.0, 1e-6);
+
+    TevbDbSchematic empty;
+    std::vector<ZkGePoint3d> none;
+    EXPECT_EQ(rep()->getStretchPoints(&empty, none), Zkad::eOk);
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(rep()->getStretchPoints(nullptr, none), Zkad::eInvalidInput);
+}
+
+// The display properties name their three components and file their custom segment blocks.
+TEST_F(SchematicDisplayTest, PropertiesListThreeComponents) {
+    TevbDbDispPropsSchematic props;
+    std::vector<std::string> names;
+    std::vector<const TevDispComp*> components;
+    props.getComponentNames(names, components);
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names[0], "Schematic Line");
+    EXPECT_EQ(names[1], "Start Block");
+    EXPECT_EQ(names[2], "End Block");
+    EXPECT_EQ(components[1], props.getComponent1());
+}
+
+// A small riser diagram: a riser in two lines with end markers, a branch meeting it at a
+// junction, a line hopping over the branch, and a part sitting on the riser's upper line (the
+// line is split there and trimmed at the part's square). With TESSALY_SCHEMATIC_SAMPLE=FILE set
+// the drawing is kept there for `vellumhost render`, and the plan as drawn here (parts anchored
+// in this session) is written to FILE.svg.
+TEST_F(SchematicDisplayTest, SampleRiserDiagramDrawsMarkersHopsJunctionsAndParts) {
+    // Lines carry the drawing's schematic connector style, so that the drawing, opened again,
+    // joins them as the module does (they meet in the clean-up collection).
+    tevbDefaultSchematicConnectorStyle(styleId, db.get());
+    ASSERT_FALSE(styleId.isNull());
+    {
+        // The clean-up rules the module's reactor gives a new schematic connector style.
+        std::unique_ptr<TevbConnectorStyleReactor> reactor(tevbCreateSchematicConnectorStyleReactor());
+        ZkDbObjectId made = styleId;
+        reactor->onSchematicStyleCreated(made);
+    }
+    LineStyle riser;
+    riser.junction = true;
+    riser.junctionScale = 0.6;
+    riser.markers = true;
+    riser.markerScale = 0.8;
+    riser.priority = 2; // behind the crossing line, whatever the draw order
+    const ZkDbObjectId riserStyle = style(riser);
+    const ZkDbObjectId hopStyle = style({1, 1, 1.5});
+    const ZkDbObjectId lower = polyline({{0, 0, 0}, {0, 10, 0}}, riserStyle);
+    const ZkDbObjectId upper = polyline({{0, 10, 0}, {0, 30, 0}}, riserStyle);
+    const ZkDbObjectId branch = polyline({{0, 10, 0}, {20, 10, 0}}, riserStyle);
+    const ZkDbObjectId crossing = polyline({{10, 2, 0}, {10, 18, 0}}, hopStyle);
+    partOn(upper, {0, 20, 0}, 1.5, 1);
+    {
+        ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db.get(), true),
+                                                     ZkDb::kForWrite);
+        for (int kind : {1, 2})
+            config->configForWrite()->setRepresentation(kind, "TevbDbMvPart",
+                                                        "TevbDbDispRepMvPartPlan");
+    }
+
+    // The branch meets the riser: junctions at its start, a hop over it on the crossing line.
+    const std::vector<TevbCleanupRecord> hop = records(crossing);
+    ASSERT_EQ(hop.size(), 1u);
+    EXPECT_TRUE(hop[0].point.isEqualTo({10, 10, 0}));
+    EXPECT_EQ(hop[0].mode, 1);
+    EXPECT_TRUE(records(branch).empty());
+    // The upper riser line is split at the part and trimmed back to its square.
+    TevbCurveList pieces;
+    ASSERT_EQ(broken(upper, pieces), Zkad::eOk);
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_NEAR(endOf(*pieces[0]).y, 18.5, 1e-6);
+    EXPECT_NEAR(startOf(*pieces[1]).y, 21.5, 1e-6);
+
+    std::vector<ZkGiPrimitive> all;
+    ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForRead);
+    for (const ZkDbObjectId& id : space->entityIds()) {
+        const std::vector<ZkGiPrimitive> some = drawn(id);
+        all.insert(all.end(), some.begin(), some.end());
+    }
+    EXPECT_GT(all.size(), 8u);
+    EXPECT_TRUE(records(lower).empty());
+    const char* keep = std::getenv("TESSALY_SCHEMATIC_SAMPLE");
+    if (keep && *keep) {
+        ASSERT_EQ(zkdbSaveDrawingFile(db.get(), keep), Zkad::eOk);
+        std::ofstream svg(std::string(keep) + ".svg");
+        ASSERT_TRUE(zkgiWriteSvg(all, ZkGeVector3d::kZAxis, svg));
+    }
+}
