@@ -20,6 +20,7 @@
 #include "tessaly45/geometry/memberbodies.h"
 #include "tessaly45/geometry/profilesweep.h"
 #include "tessaly45/geometry/segmentblocks.h"
+#include "tessaly45/geometry/sweepbody.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/member/labelgaps.h"
 #include "tessaly45/member/memberdraw.h"
@@ -1156,6 +1157,98 @@ void drawObliqueOutlines(TevDrawContext* ctx, TevbDispRepTDataFitting* data,
     }
 }
 
+// Subtype 304 seen along an axis: the takeoff and the definition's segments built into one
+// solid (the first takeoff segment cut at its end across the run it sits on), placed, and its
+// visible lines drawn.
+void drawTakeoffSolid(TevDrawContext* ctx, TevbDispRepTDataFitting* data, const DefInUse& use,
+                      bool takeoffInUse) {
+    TevbImpFitting* imp = drawingFitting(data);
+    ZkDbDatabase* db = ctx->database();
+    ZkGePoint3d origin;
+    ZkGeVector3d px, py, pz;
+    data->placement.getCoordSystem(origin, px, py, pz);
+    // The reference direction the pieces are judged against (the placement's z axis moved on by
+    // one in x and in y, its z component standing for y).
+    const ZkGeVector3d against(pz.x + 1.0, pz.z + 1.0, ctx->viewDirection().z);
+    const ZkGeMatrix3d identity;
+    TevbAcisBody solid;
+    int count = 0;
+    bool stopped = false;
+    // Adds one piece: 3 counts it; 0 is skipped where allowed; anything else stops the build.
+    auto add = [&](const TevbGeCurveSweep& sweep, bool zeroSkips) {
+        Facetmodeler::Body piece;
+        const int answer = tevbClassifyCurveToView(&solid, &piece, ctx, identity, pz, against, 1,
+                                                   db, sweep, 0.0, false, true);
+        if (answer == 3) {
+            ++count;
+        } else if (!(answer == 0 && zeroSkips)) {
+            count = 0;
+            stopped = true;
+        }
+    };
+    const int32_t n = imp->getTakeoffSegmentCount();
+    for (int32_t i = 0; i < n && !stopped; ++i) {
+        const TevbGeCurveSweep* takeoff = imp->getTakeoffSegment(i);
+        if (!takeoff) continue;
+        if (i > 0) {
+            add(*takeoff, false);
+            continue;
+        }
+        // The first takeoff segment ends cut along the run it sits on: across the run's frame
+        // (its y axis) when the run lies in the fitting's plane, else back along the takeoff.
+        TevbGeCurveSweep first;
+        if (first.copyFrom(takeoff) != Zkad::eOk) {
+            count = 0;
+            break;
+        }
+        ZkGeVector3d d = data->placement * -takeoff->getDirection();
+        for (const ZkDbObjectId& id : relatedSegments(*data->fitting)) {
+            TevbDbSegment* segment = nullptr;
+            if (TevbDbSegment::openAndCast(segment, id, ZkDb::kForRead) != Zkad::eOk) continue;
+            const TevbImpSegment* run = segment->getImpForRead();
+            const ZkGeVector3d z = run->getPathNormal(), x = run->getPathDirection();
+            segment->close();
+            if (z.isZeroLength() || x.isZeroLength() || !z.normal().isEqualTo(pz.normal()))
+                continue;
+            ZkGeVector3d y = z.crossProduct(x);
+            if (y.isZeroLength()) continue;
+            y = y.normal();
+            d = y.dotProduct(d) > 0.0 ? -y : y;
+        }
+        // Carried back into the fitting's own coordinates once, whatever it was taken from.
+        d = data->inversePlacement * d;
+        if (!d.isZeroLength()) {
+            first.setEndCut(true);
+            first.setEndCutNormal(d.normal());
+        }
+        add(first, false);
+    }
+    OpenDef def(use.id);
+    if (def) {
+        for (int32_t i = 0; i < def->getSegmentCount() && !stopped; ++i) {
+            const TevbGeCurveSweep* sweep = def->getSegment(i);
+            if (!sweep) continue;
+            if (!takeoffInUse) {
+                add(*sweep, true);
+                continue;
+            }
+            // A takeoff definition's segment: a copy whose path is rebuilt from its own curve.
+            TevbGeCurveSweep copy;
+            std::unique_ptr<ZkGeCurve3d> curve = sweep->makeGeCurve();
+            if (copy.copyFrom(sweep) != Zkad::eOk || !curve ||
+                copy.setPathFromCurve(curve, sweep->path().normal) != Zkad::eOk) {
+                count = 0;
+                break;
+            }
+            add(copy, true);
+        }
+    }
+    if (count <= 0) return;
+    if (takeoffInUse && solid.transformBy(use.frame) != Zkad::eOk) return;
+    if (solid.transformBy(data->placement) != Zkad::eOk) return;
+    solid.getVisibleLines(ctx, !(data->drawMode == 2 && viewAlongZ(*ctx)));
+}
+
 } // namespace
 
 void TevbDbDispRepFitting1Line::drawFittingGraphics(TevbDispRepTDataFitting* data) {
@@ -1207,12 +1300,15 @@ void TevbDbDispRepFitting1Line::drawFittingGraphics(TevbDispRepTDataFitting* dat
             drawObliqueOutlines(ctx, data, *def, use, subtype);
     }
     // Seen along an axis, a duct transition (306) and subtype 308 show their haloed lines,
-    // visible ones and those hidden behind a nearer outline.
-    if (data->viewIndex != 6 && data->orientation != 1 && (subtype == 306 || subtype == 308)) {
-        if (data->fitting) {
+    // visible ones and those hidden behind a nearer outline; subtype 304 with takeoff segments
+    // draws its takeoff as one solid.
+    if (data->viewIndex != 6 && data->orientation != 1) {
+        if ((subtype == 306 || subtype == 308) && data->fitting) {
             data->fitting->drawHaloedUnmarkedBody(ctx, false);
             data->fitting->drawHaloedUnmarkedBody(ctx, true);
         }
+        if (special && subtype == 304 && data->fitting)
+            drawTakeoffSolid(ctx, data, use, drawsTakeoff(data));
     }
 }
 

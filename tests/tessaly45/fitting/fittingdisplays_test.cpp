@@ -845,6 +845,38 @@ TEST_F(FittingDisplayTest, ObliqueOneLineViewsOutlineThePicturedSubtypes) {
     }
 }
 
+// Seen from the side, subtype 304 with a takeoff draws the takeoff and its segments as one
+// solid's visible lines: the takeoff rising 20 from the middle of a straight piece 10 high
+// shows its top; other subtypes draw no solid.
+TEST_F(FittingDisplayTest, SubtypeThreeHundredFourDrawsItsTakeoffSolidAlongAnAxis) {
+    const ZkDbObjectId id = addFitting<TevbDbDuctFitting>(straightDef("T304", 30.0));
+    {
+        ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForWrite);
+        std::unique_ptr<ZkGeCurve3d> path =
+            std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(15, 0, 0), ZkGePoint3d(15, 0, 20));
+        auto sweep = std::make_unique<TevbGeCurveSweep>();
+        ASSERT_EQ(sweep->setPathFromCurve(path, ZkGeVector3d::kYAxis), Zkad::eOk);
+        auto profile = std::make_unique<TevProfile>();
+        ASSERT_EQ(profile->makeRectangle(10.0, 10.0), Zkad::eOk);
+        ASSERT_EQ(sweep->setStartProfile(std::move(profile)), Zkad::eOk);
+        sweep->setStartRotation(0.0);
+        ASSERT_EQ(fitting->addTakeoffSegment(sweep.release()), Zkad::eOk);
+    }
+    for (const int32_t subtype : {0, 304}) {
+        SCOPED_TRACE(subtype);
+        setStyleSubtype(id, subtype);
+        ASSERT_EQ(draw(TevbDbDispRepDuctFitting1Line::desc(), id, -ZkGeVector3d::kYAxis),
+                  Zkad::eOk);
+        // The solid's top edge nearest the viewer, 5 off the takeoff's path towards -Y (the
+        // connector marker at the takeoff's end lies on the path).
+        bool top = false;
+        for (const ZkGiPrimitive& p : recorder.primitives())
+            for (const ZkGePoint3d& q : p.worldPoints())
+                top = top || (std::fabs(q.z - 20.0) < 1e-6 && std::fabs(q.y + 5.0) < 1e-6);
+        EXPECT_EQ(top, subtype == 304);
+    }
+}
+
 // A curved elbow drawn for proxy graphics (context kind 1) draws its kernel piece as a body;
 // a duct transition drawn so draws its facet piece and one polyline through the five
 // transition points, flat (z 0) in a stream context.
