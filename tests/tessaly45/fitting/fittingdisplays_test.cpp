@@ -709,7 +709,8 @@ std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>> drawnLines(const ZkGiRecorder& 
 // round one of the drawing scale without a profile definition) and the path, projected onto
 // the view plane, stops at it. The elbow is placed as the quarter arc about the origin from
 // (0, 20) along -X round to (-20, 0) along -Y: seen from -Y its second end faces the viewer,
-// seen from +X its first. From above no end does and the arc is drawn whole.
+// seen from +X its first. From above no end does and the arc is drawn whole; with the end
+// graphics hidden no end gets an outline.
 TEST_F(FittingDisplayTest, OneLinePathsStopAtTheOutlinesOfEndsFacingTheViewer) {
     const ZkDbObjectId elbow = addFitting<TevbDbDuctFitting>(elbowDef());
     const double r = 0.5 * tevDrawingScale(db.get());
@@ -741,6 +742,32 @@ TEST_F(FittingDisplayTest, OneLinePathsStopAtTheOutlinesOfEndsFacingTheViewer) {
                           samples.back().isEqualTo({-20, 0, 0}));
     }
     EXPECT_TRUE(whole);
+    // A duct fitting's kind whose end-graphics component is hidden builds no outlines: seen
+    // from -Y the path is the whole arc, not the line cut back at the outline.
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown);
+        showComponent(TevbDbDispRepDuctFitting1Line::desc(), 6, shown);
+        ASSERT_EQ(draw(TevbDbDispRepDuctFitting1Line::desc(), elbow, -ZkGeVector3d::kYAxis),
+                  Zkad::eOk);
+        const ZkGePoint3d end(-20 + r, 0, 0);
+        const auto lines = drawnLines(recorder);
+        EXPECT_EQ(std::any_of(lines.begin(), lines.end(),
+                              [&](const auto& l) {
+                                  return (l.first.isEqualTo({0, 0, 0}) && l.second.isEqualTo(end)) ||
+                                         (l.second.isEqualTo({0, 0, 0}) && l.first.isEqualTo(end));
+                              }),
+                  shown);
+        if (!shown) {
+            bool arc = false;
+            for (const ZkGiPrimitive& p : recorder.primitives()) {
+                if (p.kind != ZkGiPrimitiveKind::kCircularArc) continue;
+                const std::vector<ZkGePoint3d> samples = p.worldSamples(8);
+                arc = arc || (samples.front().isEqualTo({0, 20, 0}) &&
+                              samples.back().isEqualTo({-20, 0, 0}));
+            }
+            EXPECT_TRUE(arc);
+        }
+    }
 }
 
 // Subtype 307 puts a bracket (a line across the end as wide as the segment's profile, legs of
