@@ -82,22 +82,6 @@ private:
     TevbDbFittingDef* def_ = nullptr;
 };
 
-// The item kind of a profile's outer ring: 1 round (arcs only), 4 rectangular (four straight
-// sides), 0 anything else.
-int profileItemKind(const TevProfile& profile) {
-    const TevProfileLoop* ring = profile.numLoops() > 0 ? profile.getLoop(0) : nullptr;
-    if (!ring || ring->isEmpty()) return 0;
-    size_t arcs = 0, lines = 0;
-    for (size_t i = 0; i < ring->numCurves(); ++i) {
-        const ZkGeCurve2d* c = ring->curveAt(i);
-        if (!c) return 0;
-        if (c->type() == ZkGe::kCircArc2d) ++arcs;
-        if (c->type() == ZkGe::kLineSeg2d) ++lines;
-    }
-    if (arcs == ring->numCurves()) return 1;
-    if (lines == 4 && lines == ring->numCurves()) return 4;
-    return 0;
-}
 
 // The X size of a profile turned about its origin by angle.
 double turnedWidth(const TevProfile& profile, double angle) {
@@ -121,6 +105,21 @@ Zkad::ErrorStatus cutConnected(TevbAcisBody& solid, const ZkDbObject* owner) {
 }
 
 } // namespace
+
+int tevbProfileItemKind(const TevProfile& profile) {
+    const TevProfileLoop* ring = profile.numLoops() > 0 ? profile.getLoop(0) : nullptr;
+    if (!ring || ring->isEmpty()) return 0;
+    size_t arcs = 0, lines = 0;
+    for (size_t i = 0; i < ring->numCurves(); ++i) {
+        const ZkGeCurve2d* c = ring->curveAt(i);
+        if (!c) return 0;
+        if (c->type() == ZkGe::kCircArc2d) ++arcs;
+        if (c->type() == ZkGe::kLineSeg2d) ++lines;
+    }
+    if (arcs == ring->numCurves()) return 1;
+    if (lines == 4 && lines == ring->numCurves()) return 4;
+    return 0;
+}
 
 void TevbImpFitting::curvedGraphicsFlags(bool force, bool& curved, bool& transition) const {
     curved = force;
@@ -332,7 +331,7 @@ Zkad::ErrorStatus TevbImpFitting::addTransitionPoints(std::vector<ZkGePoint3d>& 
     es = segment.buildEndProfile(end);
     if (es != Zkad::eOk) return es;
     if (!start || !end) return Zkad::eInvalidInput;
-    const int k1 = profileItemKind(*start), k2 = profileItemKind(*end);
+    const int k1 = tevbProfileItemKind(*start), k2 = tevbProfileItemKind(*end);
     if (!((k1 == 1 && k2 == 4) || (k1 == 4 && k2 == 1))) return Zkad::eOk;
     const double ws = turnedWidth(*start, segment.getStartRotation());
     const double we = turnedWidth(*end, segment.getEndRotation());

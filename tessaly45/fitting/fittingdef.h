@@ -27,6 +27,10 @@ struct TevbCurvedPieceData {
     ZkGeVector3d viewDirection = ZkGeVector3d::kZAxis;
 };
 
+// The item kind of a profile's outer ring: 1 round (arcs only), 4 rectangular (four straight
+// sides), 0 anything else.
+int tevbProfileItemKind(const TevProfile& profile);
+
 // One piece of a definition's curved graphics: an arc segment's kernel solid added to
 // kernelBody (3), any other segment's facet body made in piece (1); -1 when the build fails, 0
 // when the kind leaves the segment out (kind 1 takes unmarked segments only, kind 2 marked

@@ -1,11 +1,13 @@
 #include "tessaly45/fitting/fittingdisp.h"
 
+#include "tessaly45/base/drawingdata.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/settingspreferences.h"
 #include "tessaly45/base/viewindex.h"
 #include "tessaly45/definitions/profiledef.h"
+#include "tessaly45/definitions/profileshape.h"
 #include "tessaly45/fitting/fitting.h"
 #include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/fitting/fittingstyle.h"
@@ -16,15 +18,22 @@
 #include "tessaly45/geometry/displaygeom.h"
 #include "tessaly45/geometry/endsymbols.h"
 #include "tessaly45/geometry/memberbodies.h"
+#include "tessaly45/geometry/profilesweep.h"
 #include "tessaly45/geometry/segmentblocks.h"
+#include "tessaly45/geometry/sweepbody.h"
+#include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/member/labelgaps.h"
 #include "tessaly45/member/memberdraw.h"
 #include "tessaly45/mvpart/risedrop.h"
 #include "tessaly45/mvpart/symboldraw.h"
 #include "tessaly45/run/customblock.h"
+#include "tessaly45/run/segment.h"
 #include "tevbase/drawingsetup.h"
+#include "tevbase/dependents.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
+#include "tevbase/layoutaccess.h"
+#include "tevbase/masselem.h"
 #include "tevbase/versionfiling.h"
 #include "tevbase/objectcheck.h"
 #include "tevbase/profile.h"
@@ -33,10 +42,13 @@
 #include "tevdisplay/drawcontext.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/database.h"
+#include "zk/db/curve.h"
+#include "zk/db/polyline3d.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 #include "zk/ge/curve2d.h"
 #include "zk/ge/curve3d.h"
+#include "zk/ge/line3d.h"
 
 #include "tevmodeler/body.h"
 
@@ -749,6 +761,157 @@ void drawPlanSegments(TevbDispRepTDataFitting* data, const DefInUse& use, bool s
 
 } // namespace
 
+namespace {
+
+// How a connection end lies to the view, as the one-line outlines judge it: the frame at the
+// point with its Z axis along the tangent and its X axis the tangent's side facing the world's
+// +Z (carried into definition coordinates), placed. 3 when its X axis runs along the view; 4
+// when the view is across its X and Z axes; with refit, also 4 when the placed tangent runs
+// across the view (the frame then rebuilt along the tangent at the placed origin). Else 0:
+// the end faces the viewer and gets an outline.
+int classifyEndFrame(const ZkGeVector3d& view, const ZkGePoint3d& point,
+                     const ZkGeVector3d& tangent, const ZkGeMatrix3d& placement,
+                     ZkGeMatrix3d& frame, bool refit) {
+    constexpr double kTol = 1e-8;
+    constexpr double kBaseTol = 1e-10;
+    if (tangent.isZeroLength()) return 3;
+    const ZkGeVector3d t = tangent.normal();
+    const ZkGeVector3d up = placement.inverse() * ZkGeVector3d::kZAxis;
+    const ZkGeVector3d across = t.crossProduct(up);
+    if (across.isZeroLength()) {
+        frame = tevFrameAlong(t, point);
+    } else {
+        const ZkGeVector3d side = across.crossProduct(t).normal();
+        frame.setCoordSystem(point, side, t.crossProduct(side), t);
+    }
+    frame = placement * frame;
+    ZkGePoint3d origin;
+    ZkGeVector3d x, y, z;
+    frame.getCoordSystem(origin, x, y, z);
+    if (x.isZeroLength() || z.isZeroLength()) return 3;
+    const double vx = view.dotProduct(x.normal()), vz = view.dotProduct(z.normal());
+    if (std::fabs(std::fabs(vx) - 1.0) <= kTol) return 3;
+    if (std::fabs(vx) <= kTol && std::fabs(vz) <= kTol) return 4;
+    if (!refit) return 0;
+    ZkGeVector3d placed = placement * t;
+    if (placed.isZeroLength()) return 0;
+    if (std::fabs(view.dotProduct(placed.normal())) > 10.0 * kBaseTol) return 0;
+    frame = tevFrameAlong(t, origin);
+    return 4;
+}
+
+// The profile of the definition's connection nearest to point (definition coordinates): the
+// connection's profile definition gives kind and size (else a round one of the default size);
+// a scale other than 1 in x or y gives width and height instead.
+Zkad::ErrorStatus buildEndProfile(const TevbImpFittingDef& def, const ZkGePoint3d& point,
+                                  double size, const ZkGeScale3d& scale,
+                                  std::unique_ptr<TevProfile>& out) {
+    int32_t k = 0;
+    Zkad::ErrorStatus es = def.findNearestConnection(point, k);
+    if (es != Zkad::eOk) return es;
+    ZkDbObjectId profileId;
+    ZkGeVector3d direction;
+    es = def.getConnectionDirection(k, profileId, direction);
+    if (es != Zkad::eOk) return es;
+    double width = size, height = size;
+    int kind = kTevbShapeRound;
+    if (!profileId.isNull()) {
+        TevbDbProfileDef* profile = nullptr;
+        es = TevbDbProfileDef::openAndCast(profile, profileId, ZkDb::kForRead);
+        if (es != Zkad::eOk) return es;
+        kind = profile->getShapeType();
+        const double noTurn = 0.0;
+        es = tevbGetShapeSize(profile->getProfile(), &noTurn, width, height);
+        profile->close();
+        if (es != Zkad::eOk) return es;
+    }
+    if (!isZero(scale.sx - 1.0) || !isZero(scale.sy - 1.0)) {
+        width = scale.sx;
+        height = scale.sy;
+    }
+    out = tevbMakeProfileShape(width, height, kind);
+    return out ? Zkad::eOk : Zkad::eInvalidInput;
+}
+
+// Closed polylines on the view plane around each connection end that faces the viewer: the
+// end's profile as the segment sweeps it, turned by its rotation, in the end's frame. The
+// one-line paths are cut back to these outlines.
+class EndOutlines {
+public:
+    EndOutlines() = default;
+    EndOutlines(const EndOutlines&) = delete;
+    EndOutlines& operator=(const EndOutlines&) = delete;
+    ~EndOutlines() { tevbDeletePolylines(lines_); }
+
+    Zkad::ErrorStatus build(TevbDispRepTDataFitting* data, const DefInUse& use,
+                            const std::string& rep);
+    bool empty() const { return lines_.empty(); }
+    size_t size() const { return lines_.size(); }
+
+    // Draws a placed curve: directly in oblique views or without outlines; else projected onto
+    // the view plane and cut back at the outlines, drawing what is left outside them.
+    void drawTrimmed(TevDrawContext* ctx, const ZkGeCurve3d& curve, int viewIndex,
+                     bool flat) const {
+        if (viewIndex == 6 || lines_.empty()) {
+            drawCurve(ctx, curve, flat);
+            return;
+        }
+        std::unique_ptr<ZkGeCurve3d> projected =
+            tevbProjectCurveToPlane(curve, ctx->viewDirection());
+        if (!projected) return;
+        if (tevbIntersectPolylinesWithCurve(projected.get(), lines_) != Zkad::eOk) return;
+        drawCurve(ctx, *projected, flat);
+    }
+
+private:
+    std::vector<ZkDb3dPolyline*> lines_;
+};
+
+Zkad::ErrorStatus EndOutlines::build(TevbDispRepTDataFitting* data, const DefInUse& use,
+                                     const std::string& rep) {
+    TevDrawContext* ctx = data->drawContext;
+    ZkDbDatabase* db = ctx->database();
+    const ZkGeVector3d view = ctx->viewDirection();
+    const double scale = tevDrawingScale(db);
+    const ZkGeScale3d symbolScale =
+        tevbRiseDropSymbolScale(&scale, rep, data->fitting, data->systemDef, db);
+    OpenDef def(use.id);
+    if (!def) return Zkad::eInvalidInput;
+    Zkad::ErrorStatus es = Zkad::eOk;
+    for (int32_t i = 0; i < def->getSegmentCount(); ++i) {
+        const TevbGeCurveSweep* sweep = def->getSegment(i);
+        if (!sweep || !(sweep->isStartConnection() || sweep->isEndConnection())) continue;
+        std::unique_ptr<ZkGeCurve3d> path = sweep->makeGeCurve();
+        if (!path) continue;
+        path->transformBy(use.frame);
+        const ZkGeInterval range = path->interval();
+        for (const bool atEnd : {false, true}) {
+            if (!(atEnd ? sweep->isEndConnection() : sweep->isStartConnection())) continue;
+            const double at = atEnd ? range.upperBound() : range.lowerBound();
+            ZkGeMatrix3d frame;
+            if (classifyEndFrame(view, path->evalPoint(at), path->firstDeriv(at), data->placement,
+                                 frame, true) != 0)
+                continue;
+            std::unique_ptr<TevProfile> profile;
+            const ZkGePoint3d own = atEnd ? sweep->getCurveEndPoint() : sweep->getCurveStartPoint();
+            es = buildEndProfile(*def, own, scale, symbolScale, profile);
+            if (es != Zkad::eOk) continue;
+            es = atEnd ? sweep->buildEndProfile(profile) : sweep->buildStartProfile(profile);
+            if (es != Zkad::eOk || !profile) continue;
+            const double angle = atEnd ? sweep->getEndRotation() : sweep->getStartRotation();
+            if (!isZero(angle)) profile->rotate(angle);
+            std::vector<ZkGePoint3d> points;
+            es = tevbProfileEdgesToPoints(*profile, points);
+            if (es != Zkad::eOk) continue;
+            tevbProjectPointsToPlane(points, view, frame);
+            lines_.push_back(new ZkDb3dPolyline(points, true));
+        }
+    }
+    return es;
+}
+
+} // namespace
+
 // 1-line
 void TevbDbDispRepFitting1Line::drawSegmentGraphics(TevbDispRepTDataFitting* data) {
     TevDrawContext* ctx = data->drawContext;
@@ -758,6 +921,8 @@ void TevbDbDispRepFitting1Line::drawSegmentGraphics(TevbDispRepTDataFitting* dat
     int32_t type = 0;
     imp->getConnectionTypeAt(1, type);
     const bool wantEndLines = type >= 2 && type <= 6;
+    EndOutlines outlines;
+    if (data->showEndGraphics && data->viewIndex != 6) outlines.build(data, use, getDisplayName());
     const bool flat = data->drawMode == 2 && viewAlongZ(*ctx);
     const ZkGeVector3d view = ctx->viewDirection();
     int endsMet = 0, endLinesDrawn = 0;
@@ -782,6 +947,11 @@ void TevbDbDispRepFitting1Line::drawSegmentGraphics(TevbDispRepTDataFitting* dat
                                                true) == Zkad::eOk)
                         continue;
                     std::unique_ptr<TevProfile> profile;
+                    const ZkGePoint3d own =
+                        atEnd ? sweep->getCurveEndPoint() : sweep->getCurveStartPoint();
+                    if (buildEndProfile(*def, own, tevDrawingScale(ctx->database()),
+                                        ZkGeScale3d::kIdentity, profile) != Zkad::eOk)
+                        continue;
                     const Zkad::ErrorStatus es =
                         atEnd ? sweep->buildEndProfile(profile) : sweep->buildStartProfile(profile);
                     if (es != Zkad::eOk || !profile) continue;
@@ -792,21 +962,303 @@ void TevbDbDispRepFitting1Line::drawSegmentGraphics(TevbDispRepTDataFitting* dat
                 }
             }
             segmentPath->transformBy(data->placement);
-            drawCurve(ctx, *segmentPath, flat);
+            outlines.drawTrimmed(ctx, *segmentPath, data->viewIndex, flat);
         }
     }
     if (endLinesDrawn == 0 || endLinesDrawn < endsMet) drawEndSymbols(data, use, getDisplayName());
 }
 
+namespace {
+
+// Subtype 307's end symbol: a bracket (kind 9) at the end of segment 1 for a first connection
+// of type 7 on a definition of two or more segments, else at the start of segment 0 (the end of
+// segment 0 when the first connection's component exists and its domain is not 1), across the
+// segment's start profile (the drawing scale without one).
+void drawSubtypeEndSymbol(TevbDispRepTDataFitting* data, const TevbImpFittingDef& def,
+                          double scale) {
+    TevDrawContext* ctx = data->drawContext;
+    TevbImpFitting* imp = drawingFitting(data);
+    const TevbConnectionComponentMember* component = imp->findConnectionComponent(1);
+    int32_t index = 0;
+    bool atEnd = false;
+    if (component && component->getConnectionType() == 7 && def.getSegmentCount() >= 2) {
+        index = 1;
+        atEnd = true;
+    } else {
+        atEnd = component && component->getDomain() != 1;
+    }
+    const TevbGeCurveSweep* sweep = def.getSegment(index);
+    std::unique_ptr<ZkGeCurve3d> path = sweep ? sweep->makeGeCurve() : nullptr;
+    if (!path) return;
+    const ZkGeInterval range = path->interval();
+    const double at = atEnd ? range.upperBound() : range.lowerBound();
+    ZkGeVector3d dir = path->firstDeriv(at);
+    if (dir.isZeroLength()) return;
+    dir = atEnd ? -dir.normal() : dir.normal();
+    ZkGeVector3d side = dir.perpVector();
+    if (data->orientation == 2) side = dir.crossProduct(side);
+    ZkGePoint3d point = data->placement * path->evalPoint(at);
+    dir = data->placement * dir;
+    side = data->placement * side;
+    if (dir.isZeroLength() || side.isZeroLength()) return;
+    double width = scale, height = 0.0;
+    if (const TevProfile* profile = sweep->getStartProfile()) {
+        const double angle = sweep->getStartRotation();
+        if (tevbGetShapeSize(profile, &angle, width, height) != Zkad::eOk) width = scale;
+    }
+    if (data->drawMode == 2 && viewAlongZ(*ctx)) point.z = 0.0;
+    const int kind = 9;
+    tevbDrawOneLineEndSymbol(ctx, &kind, point, side.normal(), width * 0.5, dir.normal(),
+                             scale * 0.06, scale * 0.25);
+}
+
+// The X width of a profile turned by rotation; fallback when there is no profile.
+double turnedWidth(const TevProfile* profile, double rotation, double fallback) {
+    double width = fallback, height = 0.0;
+    if (!profile || tevbGetShapeSize(profile, &rotation, width, height) != Zkad::eOk)
+        return fallback;
+    return width;
+}
+
+// The segments among the objects the drawing relates to the fitting (its dependents).
+std::vector<ZkDbObjectId> relatedSegments(const TevbDbFitting& fitting) {
+    std::vector<ZkDbObjectId> out;
+    ZkDbDatabase* db = fitting.database();
+    auto* service = tevbFindDrawingPart<TevDependencyService>(db);
+    if (!service) return out;
+    std::vector<ZkDbObjectId> ids;
+    {
+        TevbVisitingDependentsScope visiting;
+        service->getDependents(fitting.objectId(), ids);
+    }
+    for (const ZkDbObjectId& id : ids) {
+        if (id == fitting.objectId()) continue;
+        TevbDbSegment* segment = nullptr;
+        if (TevbDbSegment::openAndCast(segment, id, ZkDb::kForRead) != Zkad::eOk) continue;
+        segment->close();
+        out.push_back(id);
+    }
+    return out;
+}
+
+// The first point where the line from `from` through `to`, extended, meets a related segment's
+// path; false when none does.
+bool firstHit(const std::vector<ZkDbObjectId>& segments, const ZkGePoint3d& from,
+              const ZkGePoint3d& to, ZkGePoint3d& hit) {
+    if (from.isEqualTo(to)) return false;
+    const ZkGeLineSeg3d line(from, to);
+    std::unique_ptr<ZkDbCurve> probe = tevMakeDatabaseCurve(&line);
+    if (!probe) return false;
+    for (const ZkDbObjectId& id : segments) {
+        TevbDbSegment* segment = nullptr;
+        if (TevbDbSegment::openAndCast(segment, id, ZkDb::kForRead) != Zkad::eOk) continue;
+        std::unique_ptr<ZkGeCurve3d> path = segment->getBoundCurve(0);
+        segment->close();
+        std::unique_ptr<ZkDbCurve> other = path ? tevMakeDatabaseCurve(path.get()) : nullptr;
+        std::vector<ZkGePoint3d> points;
+        if (!other || probe->intersectExtendingThis(other.get(), points) != Zkad::eOk ||
+            points.empty())
+            continue;
+        hit = points.front();
+        return true;
+    }
+    return false;
+}
+
+// Oblique views of subtypes 304, 306 and 308: the takeoff's side lines run on to the segments
+// they meet (its centre line when none does); then subtype 304 without such a meeting draws the
+// chords of its segments, the others the outlines of their segments (each side at half the
+// profile's width off the path in the definition's Y, end lines at the first and last, or
+// every, segment) and, round to rectangular, the transition lines.
+void drawObliqueOutlines(TevDrawContext* ctx, TevbDispRepTDataFitting* data,
+                         const TevbImpFittingDef& def, const DefInUse& use, int subtype) {
+    TevbImpFitting* imp = drawingFitting(data);
+    const ZkGeMatrix3d place = data->placement;
+    auto line = [&](const ZkGePoint3d& a, const ZkGePoint3d& b, const ZkGeMatrix3d& m) {
+        const ZkGePoint3d p = m * a, q = m * b;
+        if (!p.isEqualTo(q)) ctx->drawCurve(ZkGeLineSeg3d(p, q));
+    };
+    const ZkGeVector3d y = ZkGeVector3d::kYAxis;
+    bool anyHit = false;
+    const int32_t n = imp->getTakeoffSegmentCount();
+    std::vector<ZkDbObjectId> related;
+    if (n > 0 && data->fitting) related = relatedSegments(*data->fitting);
+    for (int32_t i = 0; i < n; ++i) {
+        const TevbGeCurveSweep* takeoff = imp->getTakeoffSegment(i);
+        if (!takeoff || !takeoff->getStartProfile() || !takeoff->getEndProfile()) continue;
+        const double w1 = turnedWidth(takeoff->getStartProfile(), takeoff->getStartRotation(), 0);
+        const double w2 = turnedWidth(takeoff->getEndProfile(), takeoff->getEndRotation(), 0);
+        const ZkGePoint3d a = takeoff->getCurveStartPoint(), b = takeoff->getCurveEndPoint();
+        const ZkGePoint3d l1a = place * (a - y * (w1 / 2)), l1b = place * (b - y * (w2 / 2));
+        const ZkGePoint3d l2a = place * (b + y * (w2 / 2)), l2b = place * (a + y * (w1 / 2));
+        ZkGePoint3d hit;
+        if (firstHit(related, l1a, l1b, hit)) {
+            line(l1a, hit, ZkGeMatrix3d::kIdentity);
+            anyHit = true;
+        }
+        if (firstHit(related, l2a, l2b, hit)) {
+            line(hit, l2b, ZkGeMatrix3d::kIdentity);
+            anyHit = true;
+        }
+        if (!anyHit) line(a, b, place);
+    }
+    const ZkGeMatrix3d m = place * use.frame;
+    const int32_t count = def.getSegmentCount();
+    if (!anyHit && subtype == 304) {
+        for (int32_t i = 0; i < count; ++i)
+            if (const TevbGeCurveSweep* sweep = def.getSegment(i))
+                line(sweep->getCurveStartPoint(), sweep->getCurveEndPoint(), m);
+        return;
+    }
+    const bool pictured = subtype == 306 || subtype == 308;
+    bool hasMarked = false;
+    for (int32_t i = 0; i < count; ++i) {
+        const TevbGeCurveSweep* sweep = def.getSegment(i);
+        if (!sweep) continue;
+        if (subtype == 306 && sweep->isFlagBit3()) hasMarked = true;
+        if (pictured && (sweep->isFlagBit3() || sweep->isFlagBit6())) continue;
+        const TevProfile* startProfile = sweep->getStartProfile();
+        const TevProfile* endProfile = sweep->getEndProfile();
+        if (!startProfile || !endProfile) continue;
+        const double w1 = turnedWidth(startProfile, sweep->getStartRotation(), 0.0);
+        const double w2 = turnedWidth(endProfile, sweep->getEndRotation(), 0.0);
+        const ZkGePoint3d a = sweep->getCurveStartPoint(), b = sweep->getCurveEndPoint();
+        const ZkGePoint3d aPlus = a + y * (w1 / 2), aMinus = a - y * (w1 / 2);
+        const ZkGePoint3d bPlus = b + y * (w2 / 2), bMinus = b - y * (w2 / 2);
+        if (hasMarked || (pictured && i == 0)) line(aPlus, aMinus, m);
+        line(aMinus, bMinus, m);
+        if (hasMarked || i == count - 1) line(bMinus, bPlus, m);
+        line(bPlus, aPlus, m);
+        // A round end meeting a rectangular one: lines from the round end's sides and from its
+        // middle to the rectangular end's corners.
+        if (!(hasMarked || subtype == 306)) continue;
+        const int k1 = tevbProfileItemKind(*startProfile), k2 = tevbProfileItemKind(*endProfile);
+        if (!((k1 == 1 && k2 == 4) || (k1 == 4 && k2 == 1))) continue;
+        ZkGeVector3d v = y;
+        if (sweep->isFlagBit9()) {
+            ZkGePoint3d p;
+            int32_t index = 0;
+            ZkDbObjectId systemId, profileId;
+            ZkGeVector3d d;
+            if (imp->getNearestConnector(m * a, p, index, systemId, profileId, d) == Zkad::eOk) {
+                d = data->inversePlacement * d;
+                if (!d.isZeroLength()) v = d.perpVector().normal();
+            }
+        }
+        const bool roundAtStart = k1 == 1;
+        const ZkGePoint3d apex = roundAtStart ? a : b;
+        const double w = roundAtStart ? w1 : w2;
+        const ZkGePoint3d p1 = apex + v * (w / 2), p2 = apex - v * (w / 2);
+        const ZkGePoint3d c1 = roundAtStart ? bPlus : aPlus, c2 = roundAtStart ? bMinus : aMinus;
+        line(p1, c1, m);
+        line(p2, c2, m);
+        line(apex, c1, m);
+        line(apex, c2, m);
+    }
+}
+
+// Subtype 304 seen along an axis: the takeoff and the definition's segments built into one
+// solid (the first takeoff segment cut at its end across the run it sits on), placed, and its
+// visible lines drawn.
+void drawTakeoffSolid(TevDrawContext* ctx, TevbDispRepTDataFitting* data, const DefInUse& use,
+                      bool takeoffInUse) {
+    TevbImpFitting* imp = drawingFitting(data);
+    ZkDbDatabase* db = ctx->database();
+    ZkGePoint3d origin;
+    ZkGeVector3d px, py, pz;
+    data->placement.getCoordSystem(origin, px, py, pz);
+    // The reference direction the pieces are judged against (the placement's z axis moved on by
+    // one in x and in y, its z component standing for y).
+    const ZkGeVector3d against(pz.x + 1.0, pz.z + 1.0, ctx->viewDirection().z);
+    const ZkGeMatrix3d identity;
+    TevbAcisBody solid;
+    int count = 0;
+    bool stopped = false;
+    // Adds one piece: 3 counts it; 0 is skipped where allowed; anything else stops the build.
+    auto add = [&](const TevbGeCurveSweep& sweep, bool zeroSkips) {
+        Facetmodeler::Body piece;
+        const int answer = tevbClassifyCurveToView(&solid, &piece, ctx, identity, pz, against, 1,
+                                                   db, sweep, 0.0, false, true);
+        if (answer == 3) {
+            ++count;
+        } else if (!(answer == 0 && zeroSkips)) {
+            count = 0;
+            stopped = true;
+        }
+    };
+    const int32_t n = imp->getTakeoffSegmentCount();
+    for (int32_t i = 0; i < n && !stopped; ++i) {
+        const TevbGeCurveSweep* takeoff = imp->getTakeoffSegment(i);
+        if (!takeoff) continue;
+        if (i > 0) {
+            add(*takeoff, false);
+            continue;
+        }
+        // The first takeoff segment ends cut along the run it sits on: across the run's frame
+        // (its y axis) when the run lies in the fitting's plane, else back along the takeoff.
+        TevbGeCurveSweep first;
+        if (first.copyFrom(takeoff) != Zkad::eOk) {
+            count = 0;
+            break;
+        }
+        ZkGeVector3d d = data->placement * -takeoff->getDirection();
+        for (const ZkDbObjectId& id : relatedSegments(*data->fitting)) {
+            TevbDbSegment* segment = nullptr;
+            if (TevbDbSegment::openAndCast(segment, id, ZkDb::kForRead) != Zkad::eOk) continue;
+            const TevbImpSegment* run = segment->getImpForRead();
+            const ZkGeVector3d z = run->getPathNormal(), x = run->getPathDirection();
+            segment->close();
+            if (z.isZeroLength() || x.isZeroLength() || !z.normal().isEqualTo(pz.normal()))
+                continue;
+            ZkGeVector3d y = z.crossProduct(x);
+            if (y.isZeroLength()) continue;
+            y = y.normal();
+            d = y.dotProduct(d) > 0.0 ? -y : y;
+        }
+        // Carried back into the fitting's own coordinates once, whatever it was taken from.
+        d = data->inversePlacement * d;
+        if (!d.isZeroLength()) {
+            first.setEndCut(true);
+            first.setEndCutNormal(d.normal());
+        }
+        add(first, false);
+    }
+    OpenDef def(use.id);
+    if (def) {
+        for (int32_t i = 0; i < def->getSegmentCount() && !stopped; ++i) {
+            const TevbGeCurveSweep* sweep = def->getSegment(i);
+            if (!sweep) continue;
+            if (!takeoffInUse) {
+                add(*sweep, true);
+                continue;
+            }
+            // A takeoff definition's segment: a copy whose path is rebuilt from its own curve.
+            TevbGeCurveSweep copy;
+            std::unique_ptr<ZkGeCurve3d> curve = sweep->makeGeCurve();
+            if (copy.copyFrom(sweep) != Zkad::eOk || !curve ||
+                copy.setPathFromCurve(curve, sweep->path().normal) != Zkad::eOk) {
+                count = 0;
+                break;
+            }
+            add(copy, true);
+        }
+    }
+    if (count <= 0) return;
+    if (takeoffInUse && solid.transformBy(use.frame) != Zkad::eOk) return;
+    if (solid.transformBy(data->placement) != Zkad::eOk) return;
+    solid.getVisibleLines(ctx, !(data->drawMode == 2 && viewAlongZ(*ctx)));
+}
+
+} // namespace
+
 void TevbDbDispRepFitting1Line::drawFittingGraphics(TevbDispRepTDataFitting* data) {
     TevDrawContext* ctx = data->drawContext;
-    const TevbImpFitting* imp = drawingFitting(data);
+    TevbImpFitting* imp = drawingFitting(data);
     if (!ctx || !imp) return;
     const int32_t n = imp->getTakeoffSegmentCount();
     const int subtype = data->partSubtype;
     const bool special = (n > 0 || subtype == 306 || subtype == 308) && !data->usePlanGraphics;
-    // The paths: the takeoff segments' and the outline curves (else the segments' paths).
-    auto drawPaths = [&]() {
+    if (!special) {
         for (int32_t i = 0; i < n; ++i) {
             const TevbGeCurveSweep* takeoff = imp->getTakeoffSegment(i);
             std::unique_ptr<ZkGeCurve3d> path = takeoff ? takeoff->makeGeCurve() : nullptr;
@@ -814,30 +1266,49 @@ void TevbDbDispRepFitting1Line::drawFittingGraphics(TevbDispRepTDataFitting* dat
             path->transformBy(data->placement);
             ctx->drawCurve(*path);
         }
-        const bool flat = data->drawMode == 2 && viewAlongZ(*ctx);
-        const DefInUse use = definitionInUse(*imp, drawsTakeoff(data));
-        std::vector<std::unique_ptr<ZkGeCurve3d>> pieces;
-        if (tevbCutCurvesAtLabels(ctx, data->fitting, pieces, false, data->usesTakeoff, false) ==
-            Zkad::eOk) {
-            for (const auto& piece : pieces)
-                if (piece) drawCurve(ctx, *piece, flat);
-            return;
+    }
+    const DefInUse use = definitionInUse(*imp, drawsTakeoff(data));
+    {
+        // The outline curves (else the segments' paths), cut back at the end outlines.
+        EndOutlines outlines;
+        if (data->showEndGraphics && data->viewIndex != 6)
+            outlines.build(data, use, getDisplayName());
+        if (!special) {
+            const bool flat = data->drawMode == 2 && viewAlongZ(*ctx);
+            std::vector<std::unique_ptr<ZkGeCurve3d>> pieces;
+            if (tevbCutCurvesAtLabels(ctx, data->fitting, pieces, false, data->usesTakeoff,
+                                      false) == Zkad::eOk) {
+                for (const auto& piece : pieces)
+                    if (piece) outlines.drawTrimmed(ctx, *piece, data->viewIndex, flat);
+            } else if (!(data->orientation == 0 && (subtype == 306 || subtype == 308))) {
+                OpenDef def(use.id);
+                if (def) {
+                    for (int32_t i = 0; i < def->getSegmentCount(); ++i)
+                        if (auto path = placedSegmentPath(def, use, i, data->placement))
+                            outlines.drawTrimmed(ctx, *path, data->viewIndex, flat);
+                }
+            }
         }
-        if (data->orientation == 0 && (subtype == 306 || subtype == 308)) return;
+    }
+    {
         OpenDef def(use.id);
         if (!def) return;
-        for (int32_t i = 0; i < def->getSegmentCount(); ++i)
-            if (auto path = placedSegmentPath(def, use, i, data->placement))
-                drawCurve(ctx, *path, flat);
-    };
-    if (!special) drawPaths();
+        const double scale = tevDrawingScale(ctx->database());
+        if (data->orientation != 1 && subtype == 307) drawSubtypeEndSymbol(data, *def, scale);
+        if (data->viewIndex == 6 && data->orientation != 1 &&
+            (subtype == 304 || subtype == 306 || subtype == 308))
+            drawObliqueOutlines(ctx, data, *def, use, subtype);
+    }
     // Seen along an axis, a duct transition (306) and subtype 308 show their haloed lines,
-    // visible ones and those hidden behind a nearer outline.
-    if (data->viewIndex != 6 && data->orientation != 1 && (subtype == 306 || subtype == 308)) {
-        if (data->fitting) {
+    // visible ones and those hidden behind a nearer outline; subtype 304 with takeoff segments
+    // draws its takeoff as one solid.
+    if (data->viewIndex != 6 && data->orientation != 1) {
+        if ((subtype == 306 || subtype == 308) && data->fitting) {
             data->fitting->drawHaloedUnmarkedBody(ctx, false);
             data->fitting->drawHaloedUnmarkedBody(ctx, true);
         }
+        if (special && subtype == 304 && data->fitting)
+            drawTakeoffSolid(ctx, data, use, drawsTakeoff(data));
     }
 }
 

@@ -17,10 +17,6 @@
 
 namespace {
 
-constexpr double kQuarterTurn = 1.5707963267948966;
-// The corner radius of the second rectangular form as the module makes it.
-constexpr double kRectangular2CornerRadius = 0.001;
-
 // String ids of the base texts of generated names, and of listing labels and messages.
 constexpr int kNameTextOther = 231;
 constexpr int kNameTextOval = 232;
@@ -35,10 +31,6 @@ constexpr int kLabelWidth = 510;
 
 bool isZero(double v) {
     return tevbToleranceEqual(v, 0.0, kTevbTolerance);
-}
-
-double shapeSizeOrDefault(double v) {
-    return isZero(v) || v < 0.0 ? kTevbDefaultShapeSize : v;
 }
 
 ZkDbDatabase* drawingOrWorking(ZkDbDatabase* db) {
@@ -61,37 +53,6 @@ std::string lengthText(double value) {
 }
 
 } // namespace
-
-std::unique_ptr<TevProfile> tevbMakeProfileShape(double width, double height, int kind) {
-    auto shape = std::make_unique<TevProfile>(ZkGePoint2d(0, 0));
-    double w = shapeSizeOrDefault(width), h = shapeSizeOrDefault(height);
-    if (kind == kTevbShapeOval && tevbToleranceEqual(w, h, kTevbTolerance)) kind = kTevbShapeRound;
-    switch (kind) {
-    case kTevbShapeRound:
-        shape->makeCircle(0.5 * w);
-        break;
-    case kTevbShapeOval:
-        shape->makeEllipse(std::max(w, h), std::min(w, h), w > h ? 0.0 : kQuarterTurn);
-        break;
-    case kTevbShapeRectangular2:
-        shape->makeRoundedRectangle(w, h, kRectangular2CornerRadius, 0.0);
-        break;
-    default:
-        shape->makeRectangle(w, h, 0.0);
-        break;
-    }
-    return shape;
-}
-
-Zkad::ErrorStatus tevbGetShapeSize(const TevProfile* shape, const double* angle, double& width,
-                                   double& height) {
-    if (!shape) return Zkad::eInvalidInput;
-    std::unique_ptr<TevProfile> turned = shape->copy();
-    if (angle && !isZero(*angle)) turned->rotate(*angle);
-    width = turned->width();
-    height = turned->height();
-    return Zkad::eOk;
-}
 
 Zkad::ErrorStatus tevbAddProfileDefFromPolyline(ZkDbObjectId& id, const std::string& name,
                                                 const ZkDbObjectId& polylineId, ZkDbDatabase* db,

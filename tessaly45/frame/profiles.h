@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tessaly45/definitions/profiledef.h"
+#include "tessaly45/definitions/profileshape.h"
 #include "zk/db/objectid.h"
 #include "zk/errorstatus.h"
 
@@ -16,30 +17,7 @@ class ZkGeCurve3d;
 struct ZkGeVector3d;
 class ZkDbDatabase;
 
-// Shape kinds of profiles and profile definitions; other values are built as rectangular.
-enum TevbShapeKind {
-    kTevbShapeRectangular = 0,
-    kTevbShapeRound = 1,
-    kTevbShapeOval = 2,
-    kTevbShapeRectangular2 = 3,
-};
-
-// The size a width or height that is 0 (within 1e-8) or negative is taken as.
-constexpr double kTevbDefaultShapeSize = 6.0;
-
-// A new profile shape about the 2d origin: kind 1 a circle of diameter width; kind 2 an
-// ellipse of axes max(w, h) and min(w, h), turned a quarter when it is taller than wide (a
-// circle when w equals h); kind 3 the second rectangular form with corner radius 0.001; any
-// other kind a width x height rectangle.
-std::unique_ptr<TevProfile> tevbMakeProfileShape(double width, double height, int kind);
-
-// The X and Y sizes of the shape's extents after turning a copy of it about the origin by
-// *angle (no turn for a null angle or one that is 0 within 1e-8). 3 for a null shape, the
-// outputs untouched.
-Zkad::ErrorStatus tevbGetShapeSize(const TevProfile* shape, const double* angle, double& width,
-                                   double& height);
-
-// The same from the outline of a lightweight polyline entity. The open status when the entity
+// Adds a definition of the outline of a lightweight polyline entity. The open status when the entity
 // does not open; 46 when it is no lightweight polyline; 3 (after printing the message that a
 // closed outline is needed) when it neither is closed nor ends on its start, or when its
 // outline makes no closed ring.

@@ -18,12 +18,14 @@
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/haloedlines.h"
+#include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/run/customblock.h"
 #include "tessaly45/run/rundisplays.h"
 #include "tessaly45/run/runprops.h"
 #include "tessaly45/run/runs.h"
 #include "tessaly45/run/segment.h"
 #include "tevbase/drawingsetup.h"
+#include "tevbase/objectcheck.h"
 #include "tevbase/profile.h"
 #include "tevmodeler/body.h"
 #include "tevdisplay/dispconfig.h"
@@ -690,6 +692,216 @@ TEST_F(FittingDisplayTest, OneLineDuctTransitionShowsItsHaloedLines) {
     const size_t plain = polylines();
     setStyleSubtype(id, 306);
     EXPECT_GE(polylines(), plain + 3);
+}
+
+// The placed 2-point lines of the last draw.
+std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>> drawnLines(const ZkGiRecorder& recorder) {
+    std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>> lines;
+    for (const ZkGiPrimitive& p : recorder.primitives()) {
+        const std::vector<ZkGePoint3d> points = p.worldPoints();
+        if (p.kind == ZkGiPrimitiveKind::kPolyline && points.size() == 2)
+            lines.emplace_back(points[0], points[1]);
+    }
+    return lines;
+}
+
+// In a 1-line view the end that faces the viewer gets an outline (its connection's profile; a
+// round one of the drawing scale without a profile definition) and the path, projected onto
+// the view plane, stops at it. The elbow is placed as the quarter arc about the origin from
+// (0, 20) along -X round to (-20, 0) along -Y: seen from -Y its second end faces the viewer,
+// seen from +X its first. From above no end does and the arc is drawn whole; with the end
+// graphics hidden no end gets an outline.
+TEST_F(FittingDisplayTest, OneLinePathsStopAtTheOutlinesOfEndsFacingTheViewer) {
+    const ZkDbObjectId elbow = addFitting<TevbDbDuctFitting>(elbowDef());
+    const double r = 0.5 * tevDrawingScale(db.get());
+    struct Case {
+        ZkGeVector3d view;
+        ZkGePoint3d from, to; // the projected path as it is drawn
+    } cases[] = {
+        {-ZkGeVector3d::kYAxis, {0, 0, 0}, {-20 + r, 0, 0}},
+        {ZkGeVector3d::kXAxis, {0, 0, 0}, {0, 20 - r, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.view.x);
+        ASSERT_EQ(draw(TevbDbDispRepFitting1Line::desc(), elbow, c.view), Zkad::eOk);
+        bool found = false;
+        for (const auto& [a, b] : drawnLines(recorder)) {
+            if ((a.isEqualTo(c.from) && b.isEqualTo(c.to)) ||
+                (a.isEqualTo(c.to) && b.isEqualTo(c.from)))
+                found = true;
+        }
+        EXPECT_TRUE(found);
+    }
+    // From above: the whole arc.
+    ASSERT_EQ(draw(TevbDbDispRepFitting1Line::desc(), elbow, ZkGeVector3d::kZAxis), Zkad::eOk);
+    bool whole = false;
+    for (const ZkGiPrimitive& p : recorder.primitives()) {
+        if (p.kind != ZkGiPrimitiveKind::kCircularArc) continue;
+        const std::vector<ZkGePoint3d> samples = p.worldSamples(8);
+        whole = whole || (samples.front().isEqualTo({0, 20, 0}) &&
+                          samples.back().isEqualTo({-20, 0, 0}));
+    }
+    EXPECT_TRUE(whole);
+    // A duct fitting's kind whose end-graphics component is hidden builds no outlines: seen
+    // from -Y the path is the whole arc, not the line cut back at the outline.
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown);
+        showComponent(TevbDbDispRepDuctFitting1Line::desc(), 6, shown);
+        ASSERT_EQ(draw(TevbDbDispRepDuctFitting1Line::desc(), elbow, -ZkGeVector3d::kYAxis),
+                  Zkad::eOk);
+        const ZkGePoint3d end(-20 + r, 0, 0);
+        const auto lines = drawnLines(recorder);
+        EXPECT_EQ(std::any_of(lines.begin(), lines.end(),
+                              [&](const auto& l) {
+                                  return (l.first.isEqualTo({0, 0, 0}) && l.second.isEqualTo(end)) ||
+                                         (l.second.isEqualTo({0, 0, 0}) && l.first.isEqualTo(end));
+                              }),
+                  shown);
+        if (!shown) {
+            bool arc = false;
+            for (const ZkGiPrimitive& p : recorder.primitives()) {
+                if (p.kind != ZkGiPrimitiveKind::kCircularArc) continue;
+                const std::vector<ZkGePoint3d> samples = p.worldSamples(8);
+                arc = arc || (samples.front().isEqualTo({0, 20, 0}) &&
+                              samples.back().isEqualTo({-20, 0, 0}));
+            }
+            EXPECT_TRUE(arc);
+        }
+    }
+}
+
+// Subtype 307 puts a bracket (a line across the end as wide as the segment's profile, legs of
+// 0.06 x the drawing scale along the segment) at the start of segment 0; a first connection of
+// type 7 on a definition of two segments puts it at the end of segment 1, legs pointing back.
+// Other subtypes draw none.
+TEST_F(FittingDisplayTest, SubtypeSevenHundredSevenDrawsItsEndBracket) {
+    std::vector<std::unique_ptr<ZkGeCurve3d>> two;
+    two.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(30, 0, 0)));
+    two.push_back(std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(30, 0, 0), ZkGePoint3d(30, 40, 0)));
+    const ZkDbObjectId single = addFitting<TevbDbDuctFitting>(straightDef("S307", 30.0));
+    const ZkDbObjectId bent = addFitting<TevbDbDuctFitting>(addDefinition("B307", two));
+    // The first connection's component: its type, and domain 1 (the start of segment 0).
+    auto firstComponent = [&](const ZkDbObjectId& id, int32_t type) {
+        ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForWrite);
+        auto* first = new TevbConnectionComponentMember;
+        first->setKey(1);
+        first->setConnectorIndex(1);
+        first->setConnectionType(type);
+        first->setDomain(1);
+        EXPECT_EQ(fitting->addConnectionComponent(first), Zkad::eOk);
+    };
+    firstComponent(single, 2);
+    firstComponent(bent, 7);
+    const double leg = 0.06 * tevDrawingScale(db.get());
+    struct Case {
+        ZkDbObjectId id;
+        int32_t subtype;
+        ZkGePoint3d at;   // the bracket's middle
+        ZkGeVector3d across, along;
+    } cases[] = {
+        {single, 0, {}, {}, {}},
+        {single, 304, {}, {}, {}},
+        {single, 307, {0, 0, 0}, {0, 10, 0}, {leg, 0, 0}},
+        {bent, 307, {30, 40, 0}, {10, 0, 0}, {0, -leg, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.subtype);
+        setStyleSubtype(c.id, c.subtype);
+        ASSERT_EQ(draw(TevbDbDispRepDuctFitting1Line::desc(), c.id, ZkGeVector3d::kZAxis), Zkad::eOk);
+        auto drawn = [&](const ZkGePoint3d& a, const ZkGePoint3d& b) {
+            for (const auto& [p, q] : drawnLines(recorder))
+                if ((p.isEqualTo(a) && q.isEqualTo(b)) || (p.isEqualTo(b) && q.isEqualTo(a)))
+                    return true;
+            return false;
+        };
+        if (c.subtype != 307) {
+            // No leg of the bracket's length anywhere.
+            for (const auto& [p, q] : drawnLines(recorder))
+                EXPECT_GT(std::fabs(p.distanceTo(q) - leg), 1e-9);
+            continue;
+        }
+        const ZkGePoint3d a = c.at + c.across, b = c.at - c.across;
+        EXPECT_TRUE(drawn(a, b));
+        EXPECT_TRUE(drawn(a, a + c.along));
+        EXPECT_TRUE(drawn(b, b + c.along));
+    }
+}
+
+// Oblique 1-line views of the pictured subtypes, on a straight piece 30 long from a round end
+// (diameter 20) to a rectangular one (20 wide): 306 and 308 outline the segment (ends and sides
+// half its width off the path), 306 adds the transition lines from the round end's middle to
+// the rectangular corners; 304 draws the segment's chord and no outline; the generic subtype
+// neither.
+TEST_F(FittingDisplayTest, ObliqueOneLineViewsOutlineThePicturedSubtypes) {
+    const ZkDbObjectId id = addFitting<TevbDbDuctFitting>(roundToRectDef(db.get(), "OBL"));
+    using P = ZkGePoint3d;
+    const std::vector<std::pair<P, P>> outline = {{P(0, 10, 0), P(0, -10, 0)},
+                                                  {P(0, -10, 0), P(30, -10, 0)},
+                                                  {P(30, -10, 0), P(30, 10, 0)},
+                                                  {P(30, 10, 0), P(0, 10, 0)}};
+    const std::vector<std::pair<P, P>> transition = {{P(0, 0, 0), P(30, 10, 0)},
+                                                     {P(0, 0, 0), P(30, -10, 0)}};
+    const std::pair<P, P> chord = {P(0, 0, 0), P(30, 0, 0)};
+    struct Case {
+        int32_t subtype;
+        bool outlined, transitions, chorded;
+    } cases[] = {
+        {0, false, false, false},
+        {304, false, false, true},
+        {306, true, true, false},
+        {308, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.subtype);
+        setStyleSubtype(id, c.subtype);
+        ASSERT_EQ(draw(TevbDbDispRepDuctFitting1Line::desc(), id, kOblique), Zkad::eOk);
+        const auto lines = drawnLines(recorder);
+        auto drawn = [&](const std::pair<P, P>& l) {
+            return std::any_of(lines.begin(), lines.end(), [&](const auto& d) {
+                return (d.first.isEqualTo(l.first) && d.second.isEqualTo(l.second)) ||
+                       (d.first.isEqualTo(l.second) && d.second.isEqualTo(l.first));
+            });
+        };
+        for (const auto& l : outline)
+            EXPECT_EQ(drawn(l), c.outlined);
+        for (const auto& l : transition)
+            EXPECT_EQ(drawn(l), c.transitions);
+        if (c.chorded) {
+            EXPECT_TRUE(drawn(chord));
+        }
+    }
+}
+
+// Seen from the side, subtype 304 with a takeoff draws the takeoff and its segments as one
+// solid's visible lines: the takeoff rising 20 from the middle of a straight piece 10 high
+// shows its top; other subtypes draw no solid.
+TEST_F(FittingDisplayTest, SubtypeThreeHundredFourDrawsItsTakeoffSolidAlongAnAxis) {
+    const ZkDbObjectId id = addFitting<TevbDbDuctFitting>(straightDef("T304", 30.0));
+    {
+        ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForWrite);
+        std::unique_ptr<ZkGeCurve3d> path =
+            std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(15, 0, 0), ZkGePoint3d(15, 0, 20));
+        auto sweep = std::make_unique<TevbGeCurveSweep>();
+        ASSERT_EQ(sweep->setPathFromCurve(path, ZkGeVector3d::kYAxis), Zkad::eOk);
+        auto profile = std::make_unique<TevProfile>();
+        ASSERT_EQ(profile->makeRectangle(10.0, 10.0), Zkad::eOk);
+        ASSERT_EQ(sweep->setStartProfile(std::move(profile)), Zkad::eOk);
+        sweep->setStartRotation(0.0);
+        ASSERT_EQ(fitting->addTakeoffSegment(sweep.release()), Zkad::eOk);
+    }
+    for (const int32_t subtype : {0, 304}) {
+        SCOPED_TRACE(subtype);
+        setStyleSubtype(id, subtype);
+        ASSERT_EQ(draw(TevbDbDispRepDuctFitting1Line::desc(), id, -ZkGeVector3d::kYAxis),
+                  Zkad::eOk);
+        // The solid's top edge nearest the viewer, 5 off the takeoff's path towards -Y (the
+        // connector marker at the takeoff's end lies on the path).
+        bool top = false;
+        for (const ZkGiPrimitive& p : recorder.primitives())
+            for (const ZkGePoint3d& q : p.worldPoints())
+                top = top || (std::fabs(q.z - 20.0) < 1e-6 && std::fabs(q.y + 5.0) < 1e-6);
+        EXPECT_EQ(top, subtype == 304);
+    }
 }
 
 // A curved elbow drawn for proxy graphics (context kind 1) draws its kernel piece as a body;

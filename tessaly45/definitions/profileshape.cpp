@@ -1,0 +1,53 @@
+#include "tessaly45/definitions/profileshape.h"
+
+#include "tessaly45/base/tolerance.h"
+#include "tevbase/profile.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kQuarterTurn = 1.5707963267948966;
+// The corner radius of the second rectangular form as the module makes it.
+constexpr double kRectangular2CornerRadius = 0.001;
+
+bool isZero(double v) {
+    return tevbToleranceEqual(v, 0.0, kTevbTolerance);
+}
+
+double shapeSizeOrDefault(double v) {
+    return isZero(v) || v < 0.0 ? kTevbDefaultShapeSize : v;
+}
+
+} // namespace
+
+std::unique_ptr<TevProfile> tevbMakeProfileShape(double width, double height, int kind) {
+    auto shape = std::make_unique<TevProfile>(ZkGePoint2d(0, 0));
+    double w = shapeSizeOrDefault(width), h = shapeSizeOrDefault(height);
+    if (kind == kTevbShapeOval && tevbToleranceEqual(w, h, kTevbTolerance)) kind = kTevbShapeRound;
+    switch (kind) {
+    case kTevbShapeRound:
+        shape->makeCircle(0.5 * w);
+        break;
+    case kTevbShapeOval:
+        shape->makeEllipse(std::max(w, h), std::min(w, h), w > h ? 0.0 : kQuarterTurn);
+        break;
+    case kTevbShapeRectangular2:
+        shape->makeRoundedRectangle(w, h, kRectangular2CornerRadius, 0.0);
+        break;
+    default:
+        shape->makeRectangle(w, h, 0.0);
+        break;
+    }
+    return shape;
+}
+
+Zkad::ErrorStatus tevbGetShapeSize(const TevProfile* shape, const double* angle, double& width,
+                                   double& height) {
+    if (!shape) return Zkad::eInvalidInput;
+    std::unique_ptr<TevProfile> turned = shape->copy();
+    if (angle && !isZero(*angle)) turned->rotate(*angle);
+    width = turned->width();
+    height = turned->height();
+    return Zkad::eOk;
+}
