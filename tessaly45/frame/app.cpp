@@ -19,6 +19,7 @@
 #include "tessaly45/mvpart/mvpartdisp.h"
 #include "tessaly45/run/rundisplays.h"
 #include "tessaly45/schematic/labelcurveaccess.h"
+#include "tessaly45/schematic/schematicsymbol.h"
 #include "tessaly45/space/espace.h"
 #include "tessaly45/space/spacedisp.h"
 #include "tessaly45/space/locationfinders.h"
@@ -111,6 +112,7 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
     tevbInstallRunAnchorHooks();
     tevbInstallSpaceSurfaceAccess();
     tevbSetSymbolBlocksQuery(&tevbSymbolViewBlocks);
+    tevbSetSymbolPlaneQuery(&tevbSchematicSymbolPlacement);
     tevbInstallLabelCurveAccess();
     for (size_t i = 0; i < kTessalyStyleClassCount; ++i)
         if (ZkRxClass* cls = classNamed(kTessalyStyleClasses[i])) tevRegisterStyleClass(cls);
@@ -129,6 +131,7 @@ Zkad::ErrorStatus TessalyApp::onUnload() {
     tevbUninstallRunAnchorHooks();
     tevbUninstallFittingHooks();
     tevbSetSymbolBlocksQuery(nullptr);
+    tevbSetSymbolPlaneQuery(nullptr);
     tevbUninstallLabelCurveAccess();
     for (size_t i = 0; i < kTessalyClassificationCount; ++i)
         if (classNamed(kTessalyClassifications[i].styleClass))

@@ -470,6 +470,15 @@ Zkad::ErrorStatus tevbSymbolLinePlane(const TevbDbSchematicSymbol& symbol, int32
     return es;
 }
 
+int tevbSchematicSymbolPlacement(const TevbDbMvPartBase& part, int& plane) {
+    const auto* symbol = TevbDbSchematicSymbol::cast(&part);
+    if (!symbol) return 0;
+    int32_t p = -1;
+    if (symbol->getIsoPlane(p) != Zkad::eOk) return 1;
+    plane = p;
+    return 2;
+}
+
 Zkad::ErrorStatus TevbDbSchematicSymbol::setLocation(const ZkGePoint3d& point) {
     const Zkad::ErrorStatus es = TevbDbMvPartBase::setLocation(point);
     if (isIsometric() && !isIsoPlaneFixed()) {

@@ -121,6 +121,10 @@ public:
 // code. The symbol's own flags are not read.
 Zkad::ErrorStatus tevbSymbolLinePlane(const TevbDbSchematicSymbol& symbol, int32_t& plane);
 
+// The trimming's question (mvpart/symboltrim.h): 0 for a part that is no schematic symbol, 1
+// for a symbol that is not isometric, 2 for an isometric one with its plane.
+int tevbSchematicSymbolPlacement(const TevbDbMvPartBase& part, int& plane);
+
 // A schematic symbol style: the part definition of schematic symbols with part-catalog data
 // and a 16-bit code. A style may be without catalog data: it then files an empty record, and
 // its defaults, audit and copy take the missing record as an empty one.

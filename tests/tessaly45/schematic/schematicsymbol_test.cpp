@@ -9,6 +9,10 @@
 #include "tessaly45/geometry/curve.h"
 #include "tessaly45/mvpart/blockviewdef.h"
 #include "tessaly45/mvpart/partrecords.h"
+#include "tessaly45/mvpart/symboltrim.h"
+#include "tessaly45/base/viewindex.h"
+#include "zk/db/line.h"
+#include "zk/ge/interval.h"
 #include "tessaly45/schematic/schematic.h"
 #include "tevbase/anchor.h"
 #include "tevbase/impobj.h"
@@ -342,4 +346,48 @@ TEST_F(SchematicSymbolTest, DefaultsAuditAndTheStyleCreatorReachTheDictionaries)
     EXPECT_EQ(style->getViewDefCount(), 1);
     std::unique_ptr<TevbDbSchematicSymbol> symbol(style->createObject());
     EXPECT_EQ(symbol->getStyleId(), made);
+}
+
+// Lines are trimmed at an isometric symbol's isometric blocks, at a plain symbol's other blocks.
+TEST_F(SchematicSymbolTest, TrimmingSeesIsometricSymbols) {
+    auto square = [&](const std::string& name, double half) {
+        const ZkDbObjectId block = d.addBlock(name);
+        const ZkGePoint3d c[] = {{-half, -half, 0}, {-half, half, 0}, {half, half, 0}, {half, -half, 0}};
+        for (int i = 0; i < 4; ++i) d.appendToBlock(block, new ZkDbLine(c[i], c[(i + 1) % 4]));
+        return block;
+    };
+    const ZkDbObjectId style = addStyle("TRIM", {});
+    {
+        ZkDbObjectPointer<TevbDbSchematicSymbolStyle> open(style, ZkDb::kForWrite);
+        auto* plain = new TevbMvPartViewDef;
+        plain->setBlockId(square("SMALL", 1.0));
+        plain->setViewDirection(tevbViewIndexOfObject(nullptr, ZkGeMatrix3d()), true);
+        ASSERT_EQ(open->addViewDef(plain), Zkad::eOk);
+        // The top-plane block shown at rotation 0, also flagged for the plain view.
+        auto* iso = new TevbMvPartViewDef;
+        iso->setBlockId(square("LARGE", 3.0));
+        iso->setViewKind(1);
+        iso->setViewDirection(tevbIsoViewIndex(0.0, 1), true);
+        iso->setViewDirection(tevbViewIndexOfObject(nullptr, ZkGeMatrix3d()), true);
+        ASSERT_EQ(open->addViewDef(iso), Zkad::eOk);
+    }
+    struct Case {
+        bool isometric;
+        double cutAt;
+    };
+    for (const Case& c : {Case{false, -1.0}, Case{true, -3.0}}) {
+        const ZkDbObjectId id = addSymbol(style);
+        if (c.isometric) {
+            ZkDbObjectPointer<TevbDbSchematicSymbol> symbol(id, ZkDb::kForWrite);
+            ASSERT_EQ(symbol->setIsoPlane(1), Zkad::eOk);
+        }
+        ZkGeLineSeg3d line(ZkGePoint3d(-10, 0, 0), ZkGePoint3d(0, 0, 0));
+        ZkGeInterval range;
+        line.getInterval(range);
+        const double end = range.upperBound();
+        ASSERT_EQ(tevbTrimCurveAtSymbolBox(&line, &end, ZkGeMatrix3d(), nullptr, &id,
+                                           ZkGeScale3d(1, 1, 1), false),
+                  Zkad::eOk);
+        EXPECT_NEAR(line.endPoint().x, c.cutAt, 1e-9) << c.isometric;
+    }
 }
