@@ -46,6 +46,7 @@
 #include "tessaly45/schematic/schematic.h"
 #include "tessaly45/schematic/schematicstyle.h"
 #include "tessaly45/schematic/schematicsymbol.h"
+#include "tessaly45/schematic/schematicsymboldisp.h"
 #include "tessaly45/space/espace.h"
 #include "tessaly45/space/espacestyle.h"
 #include "tessaly45/space/ezone.h"
