@@ -123,6 +123,64 @@ void TevbDbDispRepSchematicSymbol::collectDisplayPropsOwners(
     }
 }
 
+namespace {
+// 0 for no schematic symbol, 1 for a plain one, 2 for an isometric one.
+int symbolKind(const ZkDbEntity* obj) {
+    const auto* symbol = TevbDbSchematicSymbol::cast(obj);
+    if (!symbol) return 0;
+    return symbol->isIsometric() ? 2 : 1;
+}
+} // namespace
+
+Zkad::ErrorStatus TevbDbDispRepSchematicSymbol::getGripPoints(
+    const ZkDbEntity* obj, std::vector<ZkGePoint3d>& points) const {
+    switch (symbolKind(obj)) {
+    case 0:
+        return Zkad::eWrongObjectType;
+    case 2:
+        return TevDbDispRep::getGripPoints(obj, points);
+    default:
+        return TevbDbDispRepMvPartBase::getGripPoints(obj, points);
+    }
+}
+
+Zkad::ErrorStatus TevbDbDispRepSchematicSymbol::moveGripPointsAt(ZkDbEntity* obj,
+                                                                 const std::vector<int>& indices,
+                                                                 const ZkGeVector3d& offset) {
+    switch (symbolKind(obj)) {
+    case 0:
+        return Zkad::eWrongObjectType;
+    case 2:
+        return TevDbDispRep::moveGripPointsAt(obj, indices, offset);
+    default:
+        return TevbDbDispRepMvPartBase::moveGripPoints(obj, indices, offset);
+    }
+}
+
+Zkad::ErrorStatus TevbDbDispRepSchematicSymbol::getStretchPoints(
+    const ZkDbEntity* obj, std::vector<ZkGePoint3d>& points) const {
+    switch (symbolKind(obj)) {
+    case 0:
+        return Zkad::eWrongObjectType;
+    case 2:
+        return TevDbDispRep::getStretchPoints(obj, points);
+    default:
+        return TevbDbDispRepMvPartBase::getStretchPoints(obj, points);
+    }
+}
+
+Zkad::ErrorStatus TevbDbDispRepSchematicSymbol::moveStretchPointsAt(
+    ZkDbEntity* obj, const std::vector<int>& indices, const ZkGeVector3d& offset) {
+    switch (symbolKind(obj)) {
+    case 0:
+        return Zkad::eWrongObjectType;
+    case 2:
+        return TevDbDispRep::moveStretchPointsAt(obj, indices, offset);
+    default:
+        return moveGripPointsAt(obj, indices, offset);
+    }
+}
+
 void TevbDbDispRepSchematicSymbol::drawConnectors(TevbDispRepTDataMvPartBase* data) {
     const auto* props = TevbDbDispPropsMvPartBase::cast(data->displayProps);
     const TevDispComp* comp = props ? props->getConnectorsComponent() : nullptr;

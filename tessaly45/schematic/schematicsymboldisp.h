@@ -44,6 +44,17 @@ public:
     // A symbol: itself and its style; a symbol style: itself; anything else: nothing.
     void collectDisplayPropsOwners(const ZkDbObject* obj, std::vector<ZkDbObjectId>& ids,
                                    std::vector<std::string>& names) const override;
+    // Grips and stretch points: 46 for an object that is no schematic symbol; an isometric
+    // symbol has the representation base's generic ones; any other symbol the part's (its
+    // stretch moves follow its grip moves).
+    Zkad::ErrorStatus getGripPoints(const ZkDbEntity* obj,
+                                    std::vector<ZkGePoint3d>& points) const override;
+    Zkad::ErrorStatus moveGripPointsAt(ZkDbEntity* obj, const std::vector<int>& indices,
+                                       const ZkGeVector3d& offset) override;
+    Zkad::ErrorStatus getStretchPoints(const ZkDbEntity* obj,
+                                       std::vector<ZkGePoint3d>& points) const override;
+    Zkad::ErrorStatus moveStretchPointsAt(ZkDbEntity* obj, const std::vector<int>& indices,
+                                          const ZkGeVector3d& offset) override;
     void drawConnectors(TevbDispRepTDataMvPartBase* data) override;
     void drawViewBlocks(TevbDispRepTDataMvPartBase* data) override;
     // Annotation scale over reference scale (when used), the view's own scale (when used), and

@@ -391,3 +391,27 @@ TEST_F(SchematicSymbolTest, TrimmingSeesIsometricSymbols) {
         EXPECT_NEAR(line.endPoint().x, c.cutAt, 1e-9) << c.isometric;
     }
 }
+
+TEST_F(SchematicSymbolTest, SymbolRoundTripsThroughDwgAndDxfCopyFilers) {
+    const ZkDbObjectId id = addSymbol(addStyle("S", {{0, 0}, {2, 0}}));
+    ZkDbObjectPointer<TevbDbSchematicSymbol> symbol(id, ZkDb::kForWrite);
+    ASSERT_EQ(symbol->setIsoPlane(2), Zkad::eOk);
+    ASSERT_EQ(symbol->setIsoPlaneFixed(true), Zkad::eOk);
+    ASSERT_EQ(symbol->setSystemName("Hot water"), Zkad::eOk);
+    ASSERT_EQ(symbol->setAnnotation("V-12"), Zkad::eOk);
+    const std::vector<uint8_t> expected = dwgBytes(*symbol.object());
+    EXPECT_TRUE(givesBack(dwgRoundTrip(*symbol.object(), ZkDb::kCopyFiler), expected));
+    // DXF carries no cached extents of the part base: the symbol's own items (version word,
+    // texts, flags), the stream's last four, come back as they were.
+    const RoundTrip dxf = dxfCopyRoundTrip(*symbol.object());
+    ASSERT_EQ(dxf.status, Zkad::eOk) << dxf.failedStep;
+    const std::vector<std::string> want = dwgItemTexts(expected);
+    const std::vector<std::string> got = dwgItemTexts(dxf.bytes);
+    ASSERT_GE(got.size(), 4u);
+    ASSERT_EQ(got.size(), want.size());
+    EXPECT_EQ(std::vector<std::string>(got.end() - 4, got.end()),
+              std::vector<std::string>(want.end() - 4, want.end()));
+    std::string text;
+    EXPECT_EQ(symbol->getImpForRead()->getAnnotationText(text), Zkad::eOk);
+    EXPECT_EQ(text, "V-12");
+}

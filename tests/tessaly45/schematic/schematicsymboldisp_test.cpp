@@ -180,3 +180,26 @@ TEST_F(SchematicSymbolDisplayTest, ConnectorStubsKeepTheirLengthWhateverTheScale
     }
     EXPECT_EQ(stubs, 2);
 }
+
+TEST_F(SchematicSymbolDisplayTest, GripsArePartGripsForPlainSymbolsOnly) {
+    const ZkDbObjectId style = addStyle({0});
+    TevbDbDispRepSchematicSymbol rep;
+    struct Case {
+        int plane;
+        Zkad::ErrorStatus status;
+        bool any;
+    };
+    for (const Case& c : {Case{-1, Zkad::eOk, true}, Case{0, Zkad::eNotApplicable, false}}) {
+        const ZkDbObjectId id = addSymbol(style, c.plane, 0.0);
+        ZkDbObjectPointer<ZkDbEntity> symbol(id, ZkDb::kForRead);
+        std::vector<ZkGePoint3d> grips;
+        EXPECT_EQ(rep.getGripPoints(symbol.object(), grips) == Zkad::eOk, c.status == Zkad::eOk)
+            << c.plane;
+        EXPECT_EQ(!grips.empty(), c.any) << c.plane;
+    }
+    ZkDbLine line(ZkGePoint3d(0, 0, 0), ZkGePoint3d(1, 0, 0));
+    std::vector<ZkGePoint3d> points;
+    EXPECT_EQ(rep.getGripPoints(&line, points), Zkad::eWrongObjectType);
+    EXPECT_EQ(rep.getStretchPoints(&line, points), Zkad::eWrongObjectType);
+    EXPECT_EQ(rep.moveStretchPointsAt(&line, {0}, ZkGeVector3d(1, 0, 0)), Zkad::eWrongObjectType);
+}
