@@ -149,6 +149,8 @@ Zkad::ErrorStatus TevbImpSchematicSymbol::getIsoPlane(int32_t& plane) const {
 Zkad::ErrorStatus TevbImpSchematicSymbol::setIsoPlane(int32_t plane) {
     int32_t current = -1;
     if (getIsoPlane(current) == Zkad::eOk && current == plane) return Zkad::eOk;
+    // Only the three planes exist: another number is refused before the style is read.
+    if (plane < 0 || plane > 2) return Zkad::eInvalidInput;
     TevbDbMvPartBaseDef* def = openStyle();
     if (!def) return Zkad::eInvalidInput;
     const TevbDbMvPartBaseDef& cdef = *def;
@@ -160,7 +162,6 @@ Zkad::ErrorStatus TevbImpSchematicSymbol::setIsoPlane(int32_t plane) {
     }
     def->close();
     if (!found) return Zkad::eNotApplicable;
-    if (plane < 0 || plane > 2) return Zkad::eInvalidInput;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     flags_ = (flags_ & ~kPlaneBits) | planeBit(plane);
     return Zkad::eOk;

@@ -83,7 +83,8 @@ TEST_F(SchematicSymbolTest, PlaneSetsExactlyOneBitAndNeedsAViewOfItsKind) {
         {1, Zkad::eNotApplicable, 0x9}, // the style has no top view: the plane stays
         {2, Zkad::eOk, 0xC},            // exactly bit 2 of the three; bit 3 stays
         {2, Zkad::eOk, 0xC},            // the same plane again changes nothing
-        {5, Zkad::eNotApplicable, 0xC}, // no view of that kind either
+        {5, Zkad::eInvalidInput, 0xC},  // no such plane
+        {-1, Zkad::eInvalidInput, 0xC},
         {0, Zkad::eOk, 0x9},
     };
     for (const Case& c : cases) {
