@@ -187,10 +187,6 @@ uint32_t TevbImpSchematicSymbol::getSymbolFlags() const {
     return flags_;
 }
 
-bool TevbImpSchematicSymbol::isExtentsStaleForSymbol() const {
-    return stale_;
-}
-
 Zkad::ErrorStatus TevbImpSchematicSymbol::copyFrom(const ZkRxObject* other) {
     Zkad::ErrorStatus es = TevbImpMvPartBase::copyFrom(other);
     if (es != Zkad::eOk) return es;

@@ -47,7 +47,9 @@ protected:
         }
         for (const ViewSpec& v : views) {
             auto* view = new TevbMvPartViewDef;
-            if (v.kind >= 0) EXPECT_EQ(view->setViewKind(v.kind), Zkad::eOk);
+            if (v.kind >= 0) {
+                EXPECT_EQ(view->setViewKind(v.kind), Zkad::eOk);
+            }
             view->setViewDirection(v.direction, true);
             view->setUsesAnnotationScale(v.annotationScaled ? 1 : 0);
             EXPECT_EQ(style->addViewDef(view), Zkad::eOk);
@@ -160,7 +162,9 @@ TEST_F(SchematicSymbolTest, ConnectorPointsAreTheEndPointsCountedFromOne) {
                           Case{0, Zkad::eInvalidInput}}) {
         ZkGePoint3d p(99, 99, 99);
         EXPECT_EQ(imp->getConnectorPoint(c.index, p), c.status) << c.index;
-        if (c.status == Zkad::eOk) EXPECT_TRUE(p.isEqualTo(ends[c.index - 1])) << c.index;
+        if (c.status == Zkad::eOk) {
+            EXPECT_TRUE(p.isEqualTo(ends[c.index - 1])) << c.index;
+        }
     }
     EXPECT_TRUE(ends[0].isEqualTo(ZkGePoint3d(4, 5, 0)));
     // The extents hold the end points and are never flat.

@@ -97,7 +97,9 @@ protected:
         ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
         ZkDbObjectId id;
         EXPECT_EQ(space->appendZkDbEntity(id, symbol), Zkad::eOk);
-        if (plane >= 0) EXPECT_EQ(symbol->setIsoPlane(plane), Zkad::eOk);
+        if (plane >= 0) {
+            EXPECT_EQ(symbol->setIsoPlane(plane), Zkad::eOk);
+        }
         symbol->close();
         return id;
     }
