@@ -434,6 +434,11 @@ const TevStringEntry kStrings[] = {
     {443, "Start Block"},
     {444, "End Block"},
     {445, "Schematic Line"},
+    // Schematic symbols: automation identifiers of the symbol and its style, the listing label
+    // of the annotation text.
+    {55, "{5C2A9E73-4B0D-4F6A-9D38-E1B7C40A6F53}"},
+    {56, "{5C2A9E74-4B0D-4F6A-9D38-E1B7C40A6F53}"},
+    {553, "Annotation text"},
     // The wire display's components and the wire query's column names.
     {446, "Home Run Arrows"},
     {447, "Ticks"},

@@ -23,6 +23,7 @@
 #include "tessaly45/mvpart/mvpartdisp.h"
 #include "tessaly45/run/rundisplays.h"
 #include "tessaly45/schematic/labelcurveaccess.h"
+#include "tessaly45/schematic/schematicsymbol.h"
 #include "tessaly45/space/espace.h"
 #include "tessaly45/space/spacedisp.h"
 #include "tessaly45/space/locationfinders.h"
@@ -117,6 +118,7 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
     // Categories and system definitions hear of a member style that changed.
     tevbAddModifiedObjectNotice(&tevbNoticeModifiedDictRecord);
     tevbSetSymbolBlocksQuery(&tevbSymbolViewBlocks);
+    tevbSetSymbolPlaneQuery(&tevbSchematicSymbolPlacement);
     tevbInstallLabelCurveAccess();
     for (size_t i = 0; i < kTessalyStyleClassCount; ++i)
         if (ZkRxClass* cls = classNamed(kTessalyStyleClasses[i])) tevRegisterStyleClass(cls);
@@ -135,6 +137,7 @@ Zkad::ErrorStatus TessalyApp::onUnload() {
     tevbUninstallRunAnchorHooks();
     tevbUninstallFittingHooks();
     tevbSetSymbolBlocksQuery(nullptr);
+    tevbSetSymbolPlaneQuery(nullptr);
     tevbUninstallLabelCurveAccess();
     tevbRemoveModifiedObjectNotice(&tevbNoticeModifiedDictRecord);
     for (size_t i = 0; i < kTessalyClassificationCount; ++i)

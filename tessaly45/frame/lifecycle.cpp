@@ -18,6 +18,7 @@
 #include "tessaly45/mvpart/device.h"
 #include "tessaly45/mvpart/mvpart.h"
 #include "tessaly45/schematic/schematic.h"
+#include "tessaly45/schematic/schematicsymbol.h"
 #include "tevbase/anchor.h"
 #include "tevbase/app.h"
 #include "tevbase/dbrecord.h"
@@ -637,8 +638,20 @@ void tevbUpgradeMvPartObjects(ZkDbDatabase* db) {
 
 bool tevbUpgradeSchematicObject(const ZkDbObjectId& id, ZkDbDatabase* db, bool symbol,
                                 ZkDbObjectId (*resolve)(ZkDbDatabase*, const std::string&)) {
-    // Symbols have no class of their own yet: nothing opens as one.
-    if (symbol) return false;
+    if (symbol) {
+        TevbDbSchematicSymbol* part = nullptr;
+        if (TevbDbSchematicSymbol::openAndCast(part, id, ZkDb::kForWrite) != Zkad::eOk)
+            return false;
+        if (resolve && part->getSystemId().isNull()) {
+            std::string name;
+            part->getSystemName(name);
+            part->setSystemId(resolve(db, name));
+        }
+        // Every symbol opened gets its post-open step, whatever its system.
+        part->clearLegacyAnchorFlag();
+        part->close();
+        return true;
+    }
     TevbDbSchematic* line = nullptr;
     if (TevbDbSchematic::openAndCast(line, id, ZkDb::kForWrite) != Zkad::eOk) return false;
     if (resolve && line->getSystemId().isNull()) {

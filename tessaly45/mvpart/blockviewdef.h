@@ -45,8 +45,7 @@ Zkad::ErrorStatus tevbCreatePartStyleOfClass(const char* className, const char* 
                                              const std::vector<TevbMvPartConnector*>& connectors,
                                              ZkDbDatabase* db);
 // The multi-view part style ("TevbDbMvPartStyle" in "TEVB_MVPART_STYLES") and the schematic
-// symbol style ("TevbDbSchematicSymbolStyle" in "TEVB_SCHEMATICSYMBOL_STYLES"): 3 until those
-// classes are registered.
+// symbol style ("TevbDbSchematicSymbolStyle" in "TEVB_SCHEMATICSYMBOL_STYLES").
 Zkad::ErrorStatus tevbCreateMvPartStyle(const std::string& name,
                                         const std::vector<TevbMvPartViewDef*>& views,
                                         const std::vector<TevbMvPartConnector*>& connectors,

@@ -1037,6 +1037,7 @@ const std::vector<TevbPartRepresentationList>& tevbPartRepresentationLists() {
          {"TevbDbDispRepDevicePlan", "TevbDbDispRepDeviceModel", "TevbDbDispRepDeviceRcp"}},
         {"TevbDbPanel",
          {"TevbDbDispRepPanelPlan", "TevbDbDispRepPanelModel", "TevbDbDispRepPanelRcp"}},
+        {"TevbDbSchematicSymbol", {"TevbDbDispRepSchematicSymbol"}},
     };
     return kLists;
 }

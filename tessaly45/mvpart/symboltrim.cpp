@@ -69,13 +69,29 @@ bool blockExtents(const ZkDbObjectId& blockId, ZkGePoint3d& base, ZkDbExtents& b
     return true;
 }
 
+TevbSymbolPlaneQuery gSymbolPlaneQuery = nullptr;
+
+// How a part is placed as a schematic symbol (kind 0: no symbol, 1: plain, 2: isometric).
+struct SymbolPlacement {
+    int kind = 0;
+    int plane = -1;
+    double angle = 0.0;
+};
+
 // Opens id as a part's definition: the part's style, or id itself as a definition. Null when
-// neither opens; the part's own scale is given out (1, 1, 1 for a definition).
-TevbDbMvPartBaseDef* openDefinition(const ZkDbObjectId& id, ZkGeScale3d& partScale) {
+// neither opens; the part's own scale is given out (1, 1, 1 for a definition), and how the part
+// is placed as a symbol.
+TevbDbMvPartBaseDef* openDefinition(const ZkDbObjectId& id, ZkGeScale3d& partScale,
+                                    SymbolPlacement* symbol = nullptr) {
     partScale = ZkGeScale3d(1.0, 1.0, 1.0);
     TevbDbMvPartBase* part = nullptr;
     if (zkdbOpenObject(part, id, ZkDb::kForRead) == Zkad::eOk) {
         partScale = part->getScale();
+        if (symbol && gSymbolPlaneQuery) {
+            symbol->kind = gSymbolPlaneQuery(*part, symbol->plane);
+            if (const TevbImpMvPartBase* imp = part->getImpForRead())
+                symbol->angle = imp->rotation();
+        }
         const ZkDbObjectId styleId = part->getStyleId();
         part->close();
         TevbDbMvPartBaseDef* def = nullptr;
@@ -85,10 +101,10 @@ TevbDbMvPartBaseDef* openDefinition(const ZkDbObjectId& id, ZkGeScale3d& partSca
     return zkdbOpenObject(def, id, ZkDb::kForRead) == Zkad::eOk ? def : nullptr;
 }
 
-// The candidate blocks of a definition for view v, annotation view definitions left out; the
-// status of the collection.
+// The candidate blocks of a definition for view v, annotation view definitions left out (and,
+// for a plainly placed symbol, isometric ones); the status of the collection.
 Zkad::ErrorStatus candidateBlocks(const TevbDbMvPartBaseDef& def, int32_t v,
-                                  std::vector<ZkDbObjectId>& out) {
+                                  std::vector<ZkDbObjectId>& out, bool plainSymbol = false) {
     TevbBlockIdList blocks;
     const Zkad::ErrorStatus es = def.collectViewBlocks(v, blocks);
     for (const ZkDbObjectId& block : blocks) {
@@ -96,6 +112,7 @@ Zkad::ErrorStatus candidateBlocks(const TevbDbMvPartBaseDef& def, int32_t v,
         if (def.findViewDefByBlock(block, index)) {
             const TevbMvPartViewDef* view = def.getViewDef(index);
             if (view && view->isAnnotation()) continue;
+            if (view && plainSymbol && view->hasViewKind()) continue;
         }
         out.push_back(block);
     }
@@ -172,11 +189,21 @@ bool buildSymbolFrame(const ZkGeCurve3d& curve, double t, const ZkGeMatrix3d& pl
                       const TevDrawContext* context, const ZkDbObjectId& id,
                       const ZkGeScale3d& scale, bool align, SymbolFrame& frame) {
     const int32_t v = tevbViewIndexOfObject(context, placement);
-    const ZkGeMatrix3d f = frameAt(curve, t, placement, align, false);
+    ZkGeMatrix3d f = frameAt(curve, t, placement, align, false);
     ZkGeScale3d partScale;
-    TevbDbMvPartBaseDef* def = openDefinition(id, partScale);
+    SymbolPlacement symbol;
+    TevbDbMvPartBaseDef* def = openDefinition(id, partScale, &symbol);
     if (!def) return false;
-    frame.blockStatus = candidateBlocks(*def, v, frame.blocks);
+    if (symbol.kind == 2 &&
+        tevbIsoViewBlocks(def, symbol.angle, symbol.plane, frame.blocks) == Zkad::eOk) {
+        // An isometric symbol's blocks are drawn unturned: the frame keeps only its origin.
+        frame.blockStatus = Zkad::eOk;
+        f.setCoordSystem(f.getCsOrigin(), ZkGeVector3d::kXAxis, ZkGeVector3d::kYAxis,
+                         ZkGeVector3d::kZAxis);
+    } else {
+        frame.blocks.clear();
+        frame.blockStatus = candidateBlocks(*def, v, frame.blocks, symbol.kind == 1);
+    }
     const ZkGeMatrix3d k = candidateScale(*def, frame.blocks, partScale, context, scale);
     def->close();
     return localCurve(curve, t, f * k, frame);
@@ -314,6 +341,10 @@ Zkad::ErrorStatus tevbTrimCurveAtSymbolCircleOnAxis(ZkGeCurve3d* curve, const do
                                                     const ZkGeScale3d& scale, bool align) {
     return trimAtSymbol(Outline::CircleOnAxis, curve, endParam, placement, context, id, scale,
                         align);
+}
+
+void tevbSetSymbolPlaneQuery(TevbSymbolPlaneQuery query) {
+    gSymbolPlaneQuery = query;
 }
 
 bool tevbCurveLiesInSymbolExtents(const ZkGeCurve3d* curve, const ZkGeMatrix3d& placement,

@@ -47,6 +47,8 @@
 #include "tessaly45/schematic/schematic.h"
 #include "tessaly45/schematic/schematicdisp.h"
 #include "tessaly45/schematic/schematicstyle.h"
+#include "tessaly45/schematic/schematicsymbol.h"
+#include "tessaly45/schematic/schematicsymboldisp.h"
 #include "tessaly45/space/espace.h"
 #include "tessaly45/space/espacestyle.h"
 #include "tessaly45/space/ezone.h"
@@ -180,6 +182,15 @@ template <> struct ConformanceChange<TevbDbDevice> {
 };
 template <> struct ConformanceChange<TevbDbPanel> {
     static void apply(TevbDbPanel* part) { EXPECT_EQ(part->setWiringElevation(2.0), Zkad::eOk); }
+};
+template <> struct ConformanceChange<TevbDbSchematicSymbol> {
+    static void apply(TevbDbSchematicSymbol* symbol) {
+        EXPECT_EQ(symbol->setAnnotation("V-1"), Zkad::eOk);
+        EXPECT_EQ(symbol->setIsoPlaneFixed(true), Zkad::eOk);
+    }
+};
+template <> struct ConformanceChange<TevbDbSchematicSymbolStyle> {
+    static void apply(TevbDbSchematicSymbolStyle* style) { EXPECT_EQ(style->setCode(7), Zkad::eOk); }
 };
 template <> struct ConformanceChange<TevbDbDeviceStyle> {
     static void apply(TevbDbDeviceStyle* style) {

@@ -1,0 +1,644 @@
+#include "tessaly45/schematic/schematicsymbol.h"
+
+#include "tessaly45/anchor/anchors.h"
+#include "tessaly45/base/strings.h"
+#include "tessaly45/definitions/familysupport.h"
+#include "tessaly45/definitions/partcatalogdata.h"
+#include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/geometry/curve.h"
+#include "tessaly45/graph/connectorstyle.h"
+#include "tessaly45/member/layerkey.h"
+#include "tessaly45/mvpart/annotationscale.h"
+#include "tessaly45/mvpart/blockviewdef.h"
+#include "tessaly45/mvpart/mvpart.h"
+#include "tessaly45/mvpart/partrecords.h"
+#include "tessaly45/schematic/schematic.h"
+#include "tevbase/anchor.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
+#include "tevbase/filing.h"
+#include "tevbase/objectcheck.h"
+#include "tevresmgr/strings.h"
+#include "zk/db/database.h"
+#include "zk/db/line.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+#include "zk/ge/tol.h"
+
+#include <algorithm>
+#include <cmath>
+
+TEV_RX_DEFINE_FILED(TevbImpSchematicSymbol, TevbImpMvPartBase, &TevbImpSchematicSymbol::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbSchematicSymbol, TevbDbMvPartBase, &TevbDbSchematicSymbol::create)
+TEV_RX_DEFINE_FILED(TevbImpSchematicSymbolStyle, TevbImpMvPartBaseDef,
+                    &TevbImpSchematicSymbolStyle::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbSchematicSymbolStyle, TevbDbMvPartBaseDef,
+                         &TevbDbSchematicSymbolStyle::create)
+TEV_RX_DEFINE_FILED(TevbImpSchematicSymbolCategoryDef, TevbImpCollectionDef,
+                    &TevbImpSchematicSymbolCategoryDef::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbSchematicSymbolCategoryDef, TevbDbCollectionDef,
+                         &TevbDbSchematicSymbolCategoryDef::create)
+TEVB_DEFINE_DICT(TevbDictSchematicSymbolStyle, "TEVB_SCHEMATICSYMBOL_STYLES",
+                 TevbDbSchematicSymbolStyle, true)
+TEVB_DEFINE_DICT(TevbDictSchematicSymbolCategoryDef, "TEVB_SCHEMATICSYMBOLCATEGORYDEFS",
+                 TevbDbSchematicSymbolCategoryDef, false)
+
+namespace {
+
+constexpr double kSmall = 1e-8;
+// The connection domain of schematic lines and symbols.
+constexpr int32_t kSchematicDomain = 7;
+// The view index of the top view.
+constexpr int32_t kTopView = 0;
+// The annotation scale when the drawing gives none.
+constexpr double kDefaultAnnotationScale = 12.0;
+// String ids: the automation identifiers, the listing labels.
+constexpr int kSymbolClassIdString = 55;
+constexpr int kSymbolStyleClassIdString = 56;
+constexpr int kAnnotationLabel = 553;
+constexpr int kSystemLabel = 616;
+
+TevClassId gSymbolClassId{};
+TevClassId gSymbolStyleClassId{};
+
+bool isZero(double v) {
+    return std::fabs(v) <= kSmall;
+}
+
+std::string text(int id) {
+    return tevLoadString(tevbResourceModule(), id);
+}
+
+// A box with its corner at min and the sizes up to max, a size of 0 taken as 1 so that the box
+// is never flat.
+ZkGeBoundBlock3d boxFrom(const ZkGePoint3d& min, const ZkGePoint3d& max) {
+    auto size = [](double s) { return isZero(s) ? 1.0 : s; };
+    return ZkGeBoundBlock3d(min, ZkGeVector3d(size(max.x - min.x), 0, 0),
+                            ZkGeVector3d(0, size(max.y - min.y), 0),
+                            ZkGeVector3d(0, 0, size(max.z - min.z)));
+}
+
+void widen(ZkGePoint3d& min, ZkGePoint3d& max, const ZkGePoint3d& p) {
+    min = ZkGePoint3d(std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z));
+    max = ZkGePoint3d(std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z));
+}
+
+uint32_t planeBit(int32_t plane) {
+    return 1u << static_cast<uint32_t>(plane);
+}
+
+ZkDbObjectId defaultStyleOf(ZkDbDatabase* db) {
+    TevbDictSchematicSymbolStyle dict(db);
+    return dict.isUsable() ? dict.TevDict::getDefaultId() : ZkDbObjectId();
+}
+
+ZkDbObjectId defaultSystemOf(ZkDbDatabase* db) {
+    TevbDictSchematicSystemDef dict(db);
+    return dict.isUsable() ? dict.TevDict::getDefaultId() : ZkDbObjectId();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Symbol
+
+ZkRxObject* TevbImpSchematicSymbol::create() {
+    return new TevbImpSchematicSymbol;
+}
+
+Zkad::ErrorStatus TevbImpSchematicSymbol::getSystemName(std::string& out) const {
+    out = systemName_;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSchematicSymbol::setSystemName(const std::string& value) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    systemName_ = value;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSchematicSymbol::getAnnotation(std::string& out) const {
+    out = annotation_;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSchematicSymbol::setAnnotation(const std::string& value) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    annotation_ = value;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSchematicSymbol::getAnnotationText(std::string& out) const {
+    out = annotation_;
+    return Zkad::eOk;
+}
+
+bool TevbImpSchematicSymbol::isIsometric() const {
+    return (flags_ & kPlaneBits) != 0;
+}
+
+Zkad::ErrorStatus TevbImpSchematicSymbol::getIsoPlane(int32_t& plane) const {
+    for (int32_t p = 0; p < 3; ++p)
+        if (flags_ & planeBit(p)) {
+            plane = p;
+            return Zkad::eOk;
+        }
+    return Zkad::eNotApplicable;
+}
+
+Zkad::ErrorStatus TevbImpSchematicSymbol::setIsoPlane(int32_t plane) {
+    int32_t current = -1;
+    if (getIsoPlane(current) == Zkad::eOk && current == plane) return Zkad::eOk;
+    // Only the three planes exist: another number is refused before the style is read.
+    if (plane < 0 || plane > 2) return Zkad::eInvalidInput;
+    TevbDbMvPartBaseDef* def = openStyle();
+    if (!def) return Zkad::eInvalidInput;
+    const TevbDbMvPartBaseDef& cdef = *def;
+    bool found = false;
+    for (int32_t i = 0; i < cdef.getViewDefCount() && !found; ++i) {
+        const TevbMvPartViewDef* view = cdef.getViewDef(i);
+        int32_t kind = -1;
+        found = view && view->getViewKind(kind) == Zkad::eOk && kind == plane;
+    }
+    def->close();
+    if (!found) return Zkad::eNotApplicable;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    flags_ = (flags_ & ~kPlaneBits) | planeBit(plane);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSchematicSymbol::clearIsoPlane() {
+    if ((flags_ & kPlaneBits) == 0) return Zkad::eOk;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    flags_ &= ~kPlaneBits;
+    return Zkad::eOk;
+}
+
+bool TevbImpSchematicSymbol::isIsoPlaneFixed() const {
+    return (flags_ & kPlaneFixed) != 0;
+}
+
+Zkad::ErrorStatus TevbImpSchematicSymbol::setIsoPlaneFixed(bool on) {
+    const uint32_t next = on ? (flags_ | kPlaneFixed) : (flags_ & ~kPlaneFixed);
+    return setField(flags_, next);
+}
+
+uint32_t TevbImpSchematicSymbol::getSymbolFlags() const {
+    return flags_;
+}
+
+Zkad::ErrorStatus TevbImpSchematicSymbol::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevbImpMvPartBase::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    const auto* src = TevbImpSchematicSymbol::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    systemName_ = src->systemName_;
+    annotation_ = src->annotation_;
+    flags_ = src->flags_;
+    stale_ = true;
+    return Zkad::eOk;
+}
+
+template <class Self, class Io>
+Zkad::ErrorStatus TevbImpSchematicSymbol::walkDwg(Self& self, Io& io) {
+    io.text(self.systemName_);
+    io.text(self.annotation_);
+    if (io.above(32)) io.uint32(self.flags_);
+    if constexpr (Io::isReading()) {
+        // A symbol of an older drawing file has its anchor seen to once the drawing is open.
+        if (io.version() < 45 && io.filer()->filerType() == ZkDb::kFileFiler)
+            self.legacyAnchor_ = true;
+        self.stale_ = true;
+    }
+    return io.status();
+}
+
+Zkad::ErrorStatus TevbImpSchematicSymbol::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevbImpMvPartBase>(this, desc(), filer);
+}
+
+Zkad::ErrorStatus TevbImpSchematicSymbol::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevbImpMvPartBase>(this, filer);
+}
+
+Zkad::ErrorStatus TevbImpSchematicSymbol::dxfInFields(ZkDbDxfFiler* filer) {
+    if (filer->filerType() == ZkDb::kFileFiler) {
+        int16_t version = 0;
+        return tevDxfInBegin(filer, desc(), &version);
+    }
+    return tevDxfInLevel<TevbImpMvPartBase>(this, desc(), filer, [&](int16_t) {
+        return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
+            switch (item.groupCode) {
+            case 7:
+                return setSystemName(item.text);
+            case 9:
+                return setAnnotation(item.text);
+            case 90:
+                return setField(flags_, static_cast<uint32_t>(item.integer));
+            default:
+                return Zkad::eEndOfObject;
+            }
+        });
+    });
+}
+
+Zkad::ErrorStatus TevbImpSchematicSymbol::dxfOutFields(ZkDbDxfFiler* filer) const {
+    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
+    return tevDxfOutLevel<TevbImpMvPartBase>(this, desc(), filer, [&] {
+        filer->writeString(7, systemName_);
+        filer->writeString(9, annotation_);
+        filer->writeUInt32(90, flags_);
+        return filer->filerStatus();
+    });
+}
+
+Zkad::ErrorStatus TevbImpSchematicSymbol::audit(TevAuditInfo* info) {
+    TevbImpMvPartBase::audit(info);
+    ZkDbObject* owner = ownerObject();
+    if (!info || !owner) return Zkad::eOk;
+    ZkDbDatabase* db = owner->database();
+    tevbAuditReference(info, owner, getStyleId(), TevbDbSchematicSymbolStyle::desc(),
+                       defaultStyleOf(db), [&](const ZkDbObjectId& id) { return setStyleId(id); });
+    if (getConnectionComponentCount() < 1) return Zkad::eOk;
+    tevbAuditReference(info, owner, getSystemId(), TevbDbSchematicSystemDef::desc(),
+                       defaultSystemOf(db), [&](const ZkDbObjectId& id) { return setSystemId(id); });
+    return Zkad::eOk;
+}
+
+void TevbImpSchematicSymbol::list(TevListWriter& out) const {
+    TevbImpMvPartBase::list(out);
+    const ZkDbObjectId system = getSystemId();
+    if (!system.isNull()) out.item(text(kSystemLabel), system.asString());
+    out.item(text(kAnnotationLabel), annotation_);
+}
+
+Zkad::ErrorStatus TevbImpSchematicSymbol::setObjectDefaults(ZkDbObject* owner) {
+    Zkad::ErrorStatus es = TevbImpMvPartBase::setObjectDefaults(owner);
+    if (es != Zkad::eOk) return es;
+    ZkDbDatabase* db = owner && owner->database() ? owner->database() : zkdbWorkingDatabase();
+    if (getStyleId().isNull()) {
+        const ZkDbObjectId id = defaultStyleOf(db);
+        if (!id.isNull()) setStyleId(id);
+    }
+    if (getSystemId().isNull()) {
+        const ZkDbObjectId id = defaultSystemOf(db);
+        if (!id.isNull()) setSystemId(id);
+    }
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSchematicSymbol::convertUnits(const TevScaleData& data) {
+    Zkad::ErrorStatus es = TevbImpMvPartBase::convertUnits(data);
+    if (es != Zkad::eOk) return es;
+    if (!data.hasScale) {
+        const ZkGeScale3d& s = getScale();
+        setScale(ZkGeScale3d(data.scale.sx * s.sx, data.scale.sy * s.sy, data.scale.sz * s.sz));
+    }
+    stale_ = true;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSchematicSymbol::setStyleId(const ZkDbObjectId& id) {
+    const ZkDbObjectId old = getStyleId();
+    const Zkad::ErrorStatus es = TevbImpMvPartBase::setStyleId(id);
+    if (es != Zkad::eOk || old == id) return es;
+    // A new style brings its own annotation blocks; the old style's go.
+    if (removeAllAnnotationBlocks() == Zkad::eOk) {
+        std::vector<std::unique_ptr<TevbMvPartAnnotationBlock>> blocks;
+        if (tevbMakeAnnotationBlocks(&id, database(), blocks) == Zkad::eOk)
+            for (std::unique_ptr<TevbMvPartAnnotationBlock>& block : blocks)
+                addAnnotationBlock(block.release());
+    }
+    stale_ = true;
+    return es;
+}
+
+Zkad::ErrorStatus TevbImpSchematicSymbol::syncConnectionComponents(const ZkDbObjectId& styleId,
+                                                                   int32_t domain) {
+    if (domain == 0) domain = kSchematicDomain;
+    ZkDbObjectId style = styleId;
+    if (style.isNull()) style = getConnectorStyleOfDomain(domain);
+    if (style.isNull()) {
+        ZkDbDatabase* db = database() ? database() : zkdbWorkingDatabase();
+        tevbDefaultSchematicConnectorStyle(style, db);
+    }
+    return TevbImpMvPartBase::syncConnectionComponents(style, domain);
+}
+
+Zkad::ErrorStatus TevbImpSchematicSymbol::getEndPoints(std::vector<ZkGePoint3d>& points) const {
+    TevbDbMvPartBaseDef* def = openStyle();
+    if (!def) return Zkad::eInvalidInput;
+    const TevbDbMvPartBaseDef& cdef = *def;
+    bool scaled = false;
+    for (int32_t i = 0; i < cdef.getViewDefCount() && !scaled; ++i) {
+        const TevbMvPartViewDef* view = cdef.getViewDef(i);
+        scaled = view && view->hasViewDirection(kTopView) &&
+                 (view->usesAnnotationScale() || view->usesOwnScale());
+    }
+    def->close();
+    if (scaled) return getConnectorPointsForView(points, kTopView);
+    return TevbImpMvPartBase::getEndPoints(points);
+}
+
+Zkad::ErrorStatus TevbImpSchematicSymbol::getConnectorPoint(int32_t index,
+                                                            ZkGePoint3d& point) const {
+    ZkGePoint3d base;
+    Zkad::ErrorStatus es = TevbImpMvPartBase::getConnectorPoint(index, base);
+    if (es != Zkad::eOk) return es;
+    std::vector<ZkGePoint3d> points;
+    es = getEndPoints(points);
+    if (es != Zkad::eOk) return es;
+    if (index < 1 || index > static_cast<int32_t>(points.size())) return Zkad::eInvalidInput;
+    point = points[static_cast<size_t>(index - 1)];
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus
+TevbImpSchematicSymbol::computeConnectorPoints(std::vector<ZkGePoint3d>& points,
+                                               const TevbViewBlockMap& selection) const {
+    ZkDbDatabase* working = zkdbWorkingDatabase();
+    double s = working ? tevbAnnotationScaleOf(working) : 0.0;
+    if (!(s > 0.0)) s = kDefaultAnnotationScale;
+    return placeConnectorPoints(points, selection, s, true);
+}
+
+ZkDbEntity* TevbImpSchematicSymbol::getConnectorPolyline() const {
+    const ZkGeMatrix3d m = placement();
+    return new ZkDbLine(location(), location() + m.getCsXAxis());
+}
+
+Zkad::ErrorStatus TevbImpSchematicSymbol::computeExtents(ZkGeBoundBlock3d& block) const {
+    const ZkGeMatrix3d toPart = placement().inverse();
+    std::vector<ZkGePoint3d> ends;
+    getEndPoints(ends);
+    bool any = false;
+    ZkGePoint3d min, max;
+    for (const ZkGePoint3d& p : ends) {
+        const ZkGePoint3d q = toPart * p;
+        if (!any) {
+            min = max = q;
+            any = true;
+        } else {
+            widen(min, max, q);
+        }
+    }
+    if (any) {
+        const ZkGeBoundBlock3d own = boxFrom(min, max);
+        min = own.getMinPoint();
+        max = own.getMaxPoint();
+    }
+    ZkGeBoundBlock3d base;
+    if (TevbImpMvPartBase::getExtents(base) == Zkad::eOk) {
+        ZkGePoint3d bmin, bmax;
+        base.getMinMaxPoints(bmin, bmax);
+        if (!any) {
+            min = bmin;
+            max = bmax;
+            any = true;
+        } else {
+            widen(min, max, bmin);
+            widen(min, max, bmax);
+        }
+    }
+    block = boxFrom(min, max);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSchematicSymbol::getExtents(ZkGeBoundBlock3d& block) const {
+    if (!stale_) {
+        block = cached_;
+        return Zkad::eOk;
+    }
+    return computeExtents(block);
+}
+
+Zkad::ErrorStatus TevbImpSchematicSymbol::getWorldExtents(ZkGeBoundBlock3d& block) const {
+    ZkGeBoundBlock3d local;
+    Zkad::ErrorStatus es = getExtents(local);
+    if (es != Zkad::eOk) return es;
+    block = local;
+    block.transformBy(placement());
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSchematicSymbol::updateExtents() {
+    if (!isExtentsStale() && !stale_) return Zkad::eOk;
+    TevbImpMvPartBase::updateExtents();
+    stale_ = true;
+    ZkGeBoundBlock3d block;
+    Zkad::ErrorStatus es = computeExtents(block);
+    if (es != Zkad::eOk) return es;
+    cached_ = block;
+    stale_ = false;
+    return Zkad::eOk;
+}
+
+#define TEV_OPS_FILE "tessaly45/schematic/schematicsymbol.ops"
+#define TEV_OPS_DB TevbDbSchematicSymbol
+#define TEV_OPS_IMP TevbImpSchematicSymbol
+#include "tevbase/opsforward.inc"
+
+Zkad::ErrorStatus TevbDbSchematicSymbol::getClassID(TevClassId& id) const {
+    return tevbCachedClassId(gSymbolClassId, kSymbolClassIdString, id);
+}
+
+Zkad::ErrorStatus tevbSymbolLinePlane(const TevbDbSchematicSymbol& symbol, int32_t& plane) {
+    TevDbAnchor* anchor = nullptr;
+    if (symbol.openAnchor(anchor, ZkDb::kForRead) != Zkad::eOk || !anchor)
+        return Zkad::eNotApplicable;
+    ZkDbObjectId lineId;
+    if (const auto* toCurve = TevbDbAnchorEntToCurve::cast(anchor))
+        lineId = toCurve->getReferenceId();
+    symbol.closeAnchor(anchor);
+    if (lineId.isNull() || lineId.isErased()) return Zkad::eNotApplicable;
+    TevbDbSchematic* line = nullptr;
+    if (TevbDbSchematic::openAndCast(line, lineId, ZkDb::kForRead) != Zkad::eOk)
+        return Zkad::eNotApplicable;
+    Zkad::ErrorStatus es = Zkad::eNotApplicable;
+    if (const TevbGeCurve* piece = line->getPieceNearestPoint(symbol.getLocation())) {
+        int code = -1;
+        if (piece->getTypeCode(&code) == Zkad::eOk) {
+            plane = code;
+            es = Zkad::eOk;
+        }
+    }
+    line->close();
+    return es;
+}
+
+int tevbSchematicSymbolPlacement(const TevbDbMvPartBase& part, int& plane) {
+    const auto* symbol = TevbDbSchematicSymbol::cast(&part);
+    if (!symbol) return 0;
+    int32_t p = -1;
+    if (symbol->getIsoPlane(p) != Zkad::eOk) return 1;
+    plane = p;
+    return 2;
+}
+
+Zkad::ErrorStatus TevbDbSchematicSymbol::setLocation(const ZkGePoint3d& point) {
+    const Zkad::ErrorStatus es = TevbDbMvPartBase::setLocation(point);
+    if (isIsometric() && !isIsoPlaneFixed()) {
+        int32_t plane = -1;
+        if (tevbSymbolLinePlane(*this, plane) == Zkad::eOk) setIsoPlane(plane);
+    }
+    return es;
+}
+
+void TevbDbSchematicSymbol::clearLegacyAnchorFlag() {
+    TevbImpSchematicSymbol* imp = getImpForWrite();
+    if (!imp || !imp->isLegacyAnchorPending()) return;
+    TevDbAnchor* anchor = nullptr;
+    if (openAnchor(anchor, ZkDb::kForWrite) == Zkad::eOk && anchor) {
+        if (auto* member = TevbDbAnchorEntToBSMember::cast(anchor))
+            member->setRotationChanged(false);
+        closeAnchor(anchor);
+    }
+    imp->clearLegacyAnchorPending();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Symbol style
+
+ZkRxObject* TevbImpSchematicSymbolStyle::create() {
+    return new TevbImpSchematicSymbolStyle;
+}
+
+TevbImpSchematicSymbolStyle::TevbImpSchematicSymbolStyle()
+    : partData_(std::make_unique<TevbPartCatalogData>()) {}
+
+TevbImpSchematicSymbolStyle::~TevbImpSchematicSymbolStyle() {
+    partData_.reset();
+}
+
+Zkad::ErrorStatus TevbImpSchematicSymbolStyle::setCode(uint16_t code) {
+    return setField(code_, code);
+}
+
+Zkad::ErrorStatus TevbImpSchematicSymbolStyle::setPartCatalogData(TevbPartCatalogData* record) {
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    if (record && record == partData_.get()) return Zkad::eOk;
+    partData_.reset(record);
+    if (record) tevAdoptEmbedded(this, record);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbImpSchematicSymbolStyle::copyFrom(const ZkRxObject* other) {
+    Zkad::ErrorStatus es = TevbImpMvPartBaseDef::copyFrom(other);
+    if (es != Zkad::eOk) return es;
+    const auto* src = TevbImpSchematicSymbolStyle::cast(other);
+    if (!src) return Zkad::eInvalidInput;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    if (!src->partData_) {
+        // The source has no catalog data: neither has the copy.
+        partData_.reset();
+    } else {
+        if (!partData_) {
+            partData_ = std::make_unique<TevbPartCatalogData>();
+            tevAdoptEmbedded(this, partData_.get());
+        }
+        es = partData_->copyFrom(src->partData_.get());
+        if (es != Zkad::eOk) return es;
+    }
+    code_ = src->code_;
+    return Zkad::eOk;
+}
+
+template <class Self, class Io>
+Zkad::ErrorStatus TevbImpSchematicSymbolStyle::walkDwg(Self& self, Io& io) {
+    Zkad::ErrorStatus es;
+    if constexpr (Io::isReading()) {
+        // The record read replaces the one held only when it read whole.
+        es = tevbDwgInPartData(io.filer(), self.partData_, &self);
+    } else {
+        // A style without catalog data files an empty record.
+        const TevbPartCatalogData empty;
+        es = tevDwgOutEmbedded(io.filer(), self.partData_ ? *self.partData_ : empty);
+    }
+    if (es != Zkad::eOk) return es;
+    io.uint16(self.code_);
+    return io.status();
+}
+
+Zkad::ErrorStatus TevbImpSchematicSymbolStyle::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevbImpMvPartBaseDef>(this, desc(), filer);
+}
+
+Zkad::ErrorStatus TevbImpSchematicSymbolStyle::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevbImpMvPartBaseDef>(this, filer);
+}
+
+Zkad::ErrorStatus TevbImpSchematicSymbolStyle::dxfOutFields(ZkDbDxfFiler* filer) const {
+    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
+    return tevDxfOutLevel<TevbImpMvPartBaseDef>(this, desc(), filer, [&]() -> Zkad::ErrorStatus {
+        const TevbPartCatalogData empty;
+        Zkad::ErrorStatus es = (partData_ ? *partData_ : empty).dxfOutFields(filer);
+        if (es != Zkad::eOk) return es;
+        filer->writeUInt16(63, code_);
+        return filer->filerStatus();
+    });
+}
+
+Zkad::ErrorStatus TevbImpSchematicSymbolStyle::dxfInFields(ZkDbDxfFiler* filer) {
+    if (filer->filerType() == ZkDb::kFileFiler) {
+        int16_t version = 0;
+        return tevDxfInBegin(filer, desc(), &version);
+    }
+    return tevDxfInLevel<TevbImpMvPartBaseDef>(this, desc(), filer, [&](int16_t) {
+        Zkad::ErrorStatus es = tevbDxfInPartData(filer, partData_, this);
+        if (es != Zkad::eOk) return es;
+        es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
+            if (item.groupCode != 63) return Zkad::eEndOfObject;
+            return setCode(static_cast<uint16_t>(item.integer));
+        });
+        if (es != Zkad::eOk) return es;
+        return filer->filerStatus();
+    });
+}
+
+Zkad::ErrorStatus TevbImpSchematicSymbolStyle::audit(TevAuditInfo* info) {
+    TevbImpMvPartBaseDef::audit(info);
+    if (!ownerObject() || !partData_) return Zkad::eOk;
+    return partData_->audit(info);
+}
+
+Zkad::ErrorStatus TevbImpSchematicSymbolStyle::setObjectDefaults(ZkDbObject* owner) {
+    Zkad::ErrorStatus es = TevbImpMvPartBaseDef::setObjectDefaults(owner);
+    if (es != Zkad::eOk || !partData_) return es;
+    return partData_->setObjectDefaults(owner);
+}
+
+Zkad::ErrorStatus TevbDbSchematicSymbolStyle::getClassID(TevClassId& id) const {
+    return tevbCachedClassId(gSymbolStyleClassId, kSymbolStyleClassIdString, id);
+}
+
+uint16_t TevbDbSchematicSymbolStyle::getCode() const {
+    const TevbImpSchematicSymbolStyle* imp = getImpForRead();
+    return imp ? imp->getCode() : 0;
+}
+
+Zkad::ErrorStatus TevbDbSchematicSymbolStyle::setCode(uint16_t code) {
+    TevbImpSchematicSymbolStyle* imp = getImpForWrite();
+    return imp ? imp->setCode(code) : Zkad::eWasNotOpen;
+}
+
+Zkad::ErrorStatus TevbDbSchematicSymbolStyle::notify(const ZkDbObject* notifier, int kind) {
+    return tevbStyleNotice(this, notifier, kind);
+}
+
+TevbDbSchematicSymbol* TevbDbSchematicSymbolStyle::createObject() const {
+    auto* symbol = new TevbDbSchematicSymbol;
+    tevbPreparePartOfStyle(symbol, *this);
+    return symbol;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Symbol category
+
+ZkRxObject* TevbImpSchematicSymbolCategoryDef::create() {
+    return new TevbImpSchematicSymbolCategoryDef;
+}
+
+const ZkRxClass* TevbImpSchematicSymbolCategoryDef::memberClass() const {
+    return TevbDbSchematicSymbolStyle::desc();
+}

@@ -1,0 +1,326 @@
+#include "tessaly45/schematic/schematicsymboldisp.h"
+
+#include "tessaly45/base/strings.h"
+#include "tessaly45/base/viewindex.h"
+#include "tessaly45/mvpart/annotationscale.h"
+#include "tessaly45/mvpart/partdef.h"
+#include "tessaly45/mvpart/partrecords.h"
+#include "tessaly45/schematic/schematicsymbol.h"
+#include "tevbase/dwgwalk.h"
+#include "tevbase/dxflevel.h"
+#include "tevbase/layershown.h"
+#include "tevdisplay/display.h"
+#include "tevdisplay/drawcontext.h"
+#include "tevresmgr/strings.h"
+#include "zk/db/database.h"
+#include "zk/db/point.h"
+#include "zk/db/symboltable.h"
+#include "zk/db/text.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
+#include "zk/gi/gi.h"
+
+#include <strings.h>
+
+#include <cmath>
+
+TEV_RX_DEFINE_PERSISTENT(TevbDbDispPropsSchematicSymbol, TevbDbDispPropsMvPartBase,
+                         &TevbDbDispPropsSchematicSymbol::create)
+TEV_RX_DEFINE_PERSISTENT(TevbDbDispRepSchematicSymbol, TevbDbDispRepMvPartBase,
+                         &TevbDbDispRepSchematicSymbol::create)
+
+namespace {
+
+constexpr double kSmall = 1e-8;
+const char* const kCompatible[] = {"TevDbDispRepWallPlan", "TevDbDispRepSpacePlan",
+                                   "TevDbDispRepMemberPlanDesign", "TevDbDispRepWallPlan100",
+                                   "TevDbDispRepWallPlan50"};
+
+ZkGeMatrix3d scaling(const ZkGeScale3d& s) {
+    ZkGeMatrix3d m;
+    return m.setToScaling(s);
+}
+
+bool isText(const ZkDbEntity* e) {
+    return ZkDbText::cast(e) || ZkDbMText::cast(e);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Properties
+
+ZkRxObject* TevbDbDispPropsSchematicSymbol::create() {
+    return new TevbDbDispPropsSchematicSymbol;
+}
+
+TevbDbDispPropsSchematicSymbol::TevbDbDispPropsSchematicSymbol() {
+    makeComponents(fixedNames());
+}
+
+const TevDispComp* TevbDbDispPropsSchematicSymbol::getViewBlockComponent(int i) const {
+    return i >= 0 && i < kTevbViewBlockComponentCount ? component(i + 3) : nullptr;
+}
+
+const ZkRxClass* TevbDbDispPropsSchematicSymbol::partClass() const {
+    return TevbDbSchematicSymbol::desc();
+}
+
+const ZkRxClass* TevbDbDispPropsSchematicSymbol::styleClass() const {
+    return TevbDbSchematicSymbolStyle::desc();
+}
+
+Zkad::ErrorStatus TevbDbDispPropsSchematicSymbol::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevbDbDispPropsMvPartBase>(this, desc(), filer, TevNoItems{});
+}
+Zkad::ErrorStatus TevbDbDispPropsSchematicSymbol::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevbDbDispPropsMvPartBase>(this, filer, TevNoItems{});
+}
+Zkad::ErrorStatus TevbDbDispPropsSchematicSymbol::dxfInFields(ZkDbDxfFiler* filer) {
+    return tevDxfInLevel<TevbDbDispPropsMvPartBase>(
+        this, desc(), filer, [filer](int16_t) { return filer->filerStatus(); });
+}
+Zkad::ErrorStatus TevbDbDispPropsSchematicSymbol::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return tevDxfOutLevel<TevbDbDispPropsMvPartBase>(this, desc(), filer,
+                                                     [filer]() { return filer->filerStatus(); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Representation
+
+ZkRxObject* TevbDbDispRepSchematicSymbol::create() {
+    return new TevbDbDispRepSchematicSymbol;
+}
+
+TevbDbDispRepSchematicSymbol::TevbDbDispRepSchematicSymbol() {
+    if (TevImpDispRep* imp = TevImpDispRep::cast(this->imp()))
+        imp->setCompatibleReps(std::vector<std::string>(std::begin(kCompatible),
+                                                        std::end(kCompatible)));
+}
+
+std::string TevbDbDispRepSchematicSymbol::getDisplayName() const {
+    return tevStandardDisplayName(kTevViewKindPlan);
+}
+
+ZkRxClass* TevbDbDispRepSchematicSymbol::getObjectClass() const {
+    return TevbDbSchematicSymbol::desc();
+}
+
+ZkRxClass* TevbDbDispRepSchematicSymbol::getDisplayPropsClass() const {
+    return TevbDbDispPropsSchematicSymbol::desc();
+}
+
+void TevbDbDispRepSchematicSymbol::collectDisplayPropsOwners(
+    const ZkDbObject* obj, std::vector<ZkDbObjectId>& ids, std::vector<std::string>& names) const {
+    if (const auto* symbol = TevbDbSchematicSymbol::cast(obj)) {
+        ids.push_back(symbol->objectId());
+        names.push_back(TevbDbSchematicSymbol::desc()->name());
+        ids.push_back(symbol->getStyleId());
+        names.push_back(TevbDbSchematicSymbolStyle::desc()->name());
+    } else if (const auto* style = TevbDbSchematicSymbolStyle::cast(obj)) {
+        ids.push_back(style->objectId());
+        names.push_back(TevbDbSchematicSymbolStyle::desc()->name());
+    }
+}
+
+namespace {
+// 0 for no schematic symbol, 1 for a plain one, 2 for an isometric one.
+int symbolKind(const ZkDbEntity* obj) {
+    const auto* symbol = TevbDbSchematicSymbol::cast(obj);
+    if (!symbol) return 0;
+    return symbol->isIsometric() ? 2 : 1;
+}
+} // namespace
+
+Zkad::ErrorStatus TevbDbDispRepSchematicSymbol::getGripPoints(
+    const ZkDbEntity* obj, std::vector<ZkGePoint3d>& points) const {
+    switch (symbolKind(obj)) {
+    case 0:
+        return Zkad::eWrongObjectType;
+    case 2:
+        return TevDbDispRep::getGripPoints(obj, points);
+    default:
+        return TevbDbDispRepMvPartBase::getGripPoints(obj, points);
+    }
+}
+
+Zkad::ErrorStatus TevbDbDispRepSchematicSymbol::moveGripPointsAt(ZkDbEntity* obj,
+                                                                 const std::vector<int>& indices,
+                                                                 const ZkGeVector3d& offset) {
+    switch (symbolKind(obj)) {
+    case 0:
+        return Zkad::eWrongObjectType;
+    case 2:
+        return TevDbDispRep::moveGripPointsAt(obj, indices, offset);
+    default:
+        return TevbDbDispRepMvPartBase::moveGripPoints(obj, indices, offset);
+    }
+}
+
+Zkad::ErrorStatus TevbDbDispRepSchematicSymbol::getStretchPoints(
+    const ZkDbEntity* obj, std::vector<ZkGePoint3d>& points) const {
+    switch (symbolKind(obj)) {
+    case 0:
+        return Zkad::eWrongObjectType;
+    case 2:
+        return TevDbDispRep::getStretchPoints(obj, points);
+    default:
+        return TevbDbDispRepMvPartBase::getStretchPoints(obj, points);
+    }
+}
+
+Zkad::ErrorStatus TevbDbDispRepSchematicSymbol::moveStretchPointsAt(
+    ZkDbEntity* obj, const std::vector<int>& indices, const ZkGeVector3d& offset) {
+    switch (symbolKind(obj)) {
+    case 0:
+        return Zkad::eWrongObjectType;
+    case 2:
+        return TevDbDispRep::moveStretchPointsAt(obj, indices, offset);
+    default:
+        return moveGripPointsAt(obj, indices, offset);
+    }
+}
+
+void TevbDbDispRepSchematicSymbol::drawConnectors(TevbDispRepTDataMvPartBase* data) {
+    const auto* props = TevbDbDispPropsMvPartBase::cast(data->displayProps);
+    const TevDispComp* comp = props ? props->getConnectorsComponent() : nullptr;
+    if (!comp || !data->part || !data->definition) return;
+    TevDrawContext* ctx = data->drawContext;
+    if (!tevBeginDisplayComponent(ctx, data->entity, comp)) return;
+    std::vector<ZkGePoint3d> ends;
+    if (const TevbImpMvPartBase* imp = data->part->getImpForRead()) imp->getEndPoints(ends);
+    const TevbDbMvPartBaseDef* def = data->definition;
+    for (size_t i = 0; i < ends.size(); ++i) {
+        const TevbMvPartConnector* c =
+            i < static_cast<size_t>(def->getConnectorCount())
+                ? def->getConnectorAt(static_cast<int32_t>(i))
+                : nullptr;
+        if (!c) continue;
+        ZkGeVector3d d = c->getDirection();
+        if (d.length() <= kSmall) continue;
+        d.normalize();
+        ctx->drawPolyline({ends[i], ends[i] + d * kStubLength});
+    }
+    tevEndDisplayComponent(ctx, data->entity, comp);
+}
+
+ZkGeMatrix3d
+TevbDbDispRepSchematicSymbol::getViewBlockTransform(const TevbDispRepTDataMvPartBase* data,
+                                                    int index) const {
+    if (!data->definition) return ZkGeMatrix3d();
+    ZkGeMatrix3d m;
+    if (const TevbMvPartViewDef* view = data->definition->getViewDef(index)) {
+        if (view->usesAnnotationScale()) {
+            double r = view->getReferenceScale();
+            if (std::fabs(r) <= kSmall) r = 1.0;
+            m = ZkGeMatrix3d::scaling(tevbAnnotationScaleOf(data->drawContext->database()) / r);
+        }
+        if (view->usesOwnScale()) m = m * scaling(view->getScale());
+    }
+    if (const TevbImpMvPartBase* imp = data->part ? data->part->getImpForRead() : nullptr)
+        m = m * scaling(imp->getScale());
+    return m;
+}
+
+void TevbDbDispRepSchematicSymbol::drawViewBlocks(TevbDispRepTDataMvPartBase* data) {
+    const auto* symbol = TevbDbSchematicSymbol::cast(data->part);
+    int32_t plane = -1;
+    if (!symbol || !data->definition || !symbol->isIsometric() ||
+        symbol->getIsoPlane(plane) != Zkad::eOk ||
+        !TevbDbSchematicSymbolStyle::cast(data->definition)) {
+        TevbDbDispRepMvPartBase::drawViewBlocks(data);
+        return;
+    }
+    // An unfixed symbol draws in the plane of the line piece under it (not stored).
+    if (!symbol->isIsoPlaneFixed()) {
+        int32_t followed = -1;
+        if (tevbSymbolLinePlane(*symbol, followed) == Zkad::eOk) plane = followed;
+    }
+    const TevbImpMvPartBase* imp = symbol->getImpForRead();
+    const int b = tevbIsoViewIndex(imp ? imp->rotation() : 0.0, plane);
+    const TevbDbMvPartBaseDef* def = data->definition;
+    struct Chosen {
+        int32_t index;
+        ZkDbObjectId block;
+    };
+    std::vector<Chosen> chosen;
+    for (int32_t i = 0; i < def->getViewDefCount(); ++i) {
+        const TevbMvPartViewDef* view = def->getViewDef(i);
+        int32_t kind = -1;
+        if (!view || view->isAnnotation() || view->getViewKind(kind) != Zkad::eOk ||
+            kind != plane || !view->hasViewDirection(b))
+            continue;
+        chosen.push_back({i, view->getBlockId()});
+    }
+    if (chosen.empty()) {
+        TevbDbDispRepMvPartBase::drawViewBlocks(data);
+        return;
+    }
+    TevDrawContext* ctx = data->drawContext;
+    const auto* props = TevbDbDispPropsMvPartBase::cast(data->displayProps);
+    const TevDispComp* outer = props ? props->getViewBlocksComponent() : nullptr;
+    const bool outerOpen = outer && tevBeginDisplayComponent(ctx, data->entity, outer);
+    ZkDbDatabase* db = ctx->database();
+    const ZkGePoint3d location = symbol->getLocation();
+    for (const Chosen& c : chosen) {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> block(c.block, ZkDb::kForRead);
+        if (!block) continue;
+        const std::vector<ZkDbObjectId> ids = block->entityIds();
+        const ZkGePoint3d base = block->origin();
+        block.close();
+        const TevDispComp* own = props ? props->getViewBlockComponent(c.index) : nullptr;
+        const bool ownOpen = own && tevBeginDisplayComponent(ctx, data->entity, own);
+        if (own && !ownOpen) tevEndDisplayComponent(ctx, data->entity, own);
+        if (!ownOpen && !outerOpen) continue;
+        // At the symbol's location, neither turned nor scaled by its placement.
+        ZkGeMatrix3d w = ZkGeMatrix3d::translation(location - ZkGePoint3d::kOrigin);
+        if (base != ZkGePoint3d::kOrigin)
+            w = w * ZkGeMatrix3d::translation(ZkGePoint3d::kOrigin - base);
+        w = w * getViewBlockTransform(data, c.index);
+        if (data->drawKind == 2 && ctx->viewDirection().isEqualTo(ZkGeVector3d::kZAxis)) {
+            const ZkGePoint3d o = w.getCsOrigin();
+            w = ZkGeMatrix3d::translation(ZkGeVector3d(0, 0, -o.z)) * w;
+        }
+        const bool byLayer = ownOpen && own->color() == kZkGiColorByLayer;
+        if (byLayer) {
+            std::int16_t colour = 1;
+            if (tevLayerColor(db, ctx->traits().layer, colour) != Zkad::eOk) colour = 1;
+            ctx->pushColor(colour);
+        }
+        const bool byBlock = outerOpen && outer->color() == kZkGiColorByBlock &&
+                             (!ownOpen || own->color() == kZkGiColorByBlock) &&
+                             strcasecmp(ctx->traits().linetype.c_str(), "ByBlock") != 0;
+        const TevbMvPartViewDef* view = def->getViewDef(c.index);
+        ctx->pushModelTransform(w);
+        for (const ZkDbObjectId& id : ids) {
+            ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+            if (!entity) continue;
+            if (isText(entity.object()) && view &&
+                (view->keepsTextHorizontal() || view->keepsTextReadable()) &&
+                tevbDrawTurnedText(ctx, entity.object(), w, view->keepsTextHorizontal(),
+                                   view->keepsTextReadable(), nullptr))
+                continue;
+            if (ZkDbPoint::cast(entity.object()) && byBlock) continue;
+            ctx->drawEntity(entity.object());
+        }
+        ctx->popModelTransform();
+        if (byLayer) ctx->popColor();
+        if (ownOpen) tevEndDisplayComponent(ctx, data->entity, own);
+    }
+    if (outerOpen) tevEndDisplayComponent(ctx, data->entity, outer);
+}
+
+Zkad::ErrorStatus TevbDbDispRepSchematicSymbol::dwgInFields(ZkDbDwgFiler* filer) {
+    return tevDwgInLevel<TevbDbDispRepMvPartBase>(this, desc(), filer, TevNoItems{});
+}
+Zkad::ErrorStatus TevbDbDispRepSchematicSymbol::dwgOutFields(ZkDbDwgFiler* filer) const {
+    return tevDwgOutLevel<TevbDbDispRepMvPartBase>(this, filer, TevNoItems{});
+}
+Zkad::ErrorStatus TevbDbDispRepSchematicSymbol::dxfInFields(ZkDbDxfFiler* filer) {
+    return tevDxfInLevel<TevbDbDispRepMvPartBase>(
+        this, desc(), filer, [filer](int16_t) { return filer->filerStatus(); });
+}
+Zkad::ErrorStatus TevbDbDispRepSchematicSymbol::dxfOutFields(ZkDbDxfFiler* filer) const {
+    return tevDxfOutLevel<TevbDbDispRepMvPartBase>(this, desc(), filer,
+                                                   [filer]() { return filer->filerStatus(); });
+}

@@ -1,0 +1,207 @@
+// The display of schematic symbols: the properties' components, the isometric block chosen by
+// plane and rotation (drawn unturned), the fallback to the part's blocks, connector stubs.
+
+#include "tessaly45/schematic/schematicsymboldisp.h"
+
+#include "tessaly45/base/viewindex.h"
+#include "tessaly45/graph/graphfixture.h"
+#include "tessaly45/mvpart/partrecords.h"
+#include "tessaly45/schematic/schematicsymbol.h"
+#include "tevdisplay/dispconfig.h"
+#include "tevdisplay/display.h"
+#include "tevdisplay/dispprops.h"
+#include "tevdisplay/drawcontext.h"
+#include "zk/db/dictionary.h"
+#include "zk/db/line.h"
+#include "zk/db/symboltable.h"
+#include "zk/gi/recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kDegree = 3.14159265358979323846 / 180.0;
+
+class SchematicSymbolDisplayTest : public GraphDrawingTest {
+protected:
+    void SetUp() override {
+        GraphDrawingTest::SetUp();
+        services->getDatabaseData(db.get())->openProcessed = true;
+        tevDisplayConfigId(db.get(), true);
+        ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db.get(), true),
+                                                     ZkDb::kForWrite);
+        config->configForWrite()->setRepresentation(kTevViewKindPlan, "TevbDbSchematicSymbol",
+                                                    "TevbDbDispRepSchematicSymbol");
+    }
+
+    // A square block of half size h about its base point.
+    ZkDbObjectId square(double h) {
+        ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForWrite);
+        auto* record = new ZkDbBlockTableRecord;
+        record->setName("SQ" + std::to_string(++count_));
+        ZkDbObjectId block, id;
+        EXPECT_EQ(table->add(block, record), Zkad::eOk);
+        const ZkGePoint3d c[] = {{-h, -h, 0}, {-h, h, 0}, {h, h, 0}, {h, -h, 0}};
+        for (int i = 0; i < 4; ++i) {
+            auto* line = new ZkDbLine(c[i], c[(i + 1) % 4]);
+            record->appendZkDbEntity(id, line);
+            line->close();
+        }
+        record->close();
+        return block;
+    }
+
+    // A style with a plain top block of half size 1 and, for each plane given, isometric blocks
+    // of half size 10 + index for the view indexes 0, 1, 4 and 5; connectors at x = -1 and 1.
+    ZkDbObjectId addStyle(const std::vector<int>& planes) {
+        auto* style = new TevbDbSchematicSymbolStyle;
+        auto* plain = new TevbMvPartViewDef;
+        plain->setBlockId(square(1.0));
+        plain->setViewDirection(0, true);
+        plain->setAppliesToAllReps(1);
+        EXPECT_EQ(style->addViewDef(plain), Zkad::eOk);
+        for (int plane : planes)
+            for (int index : {0, 1, 4, 5}) {
+                auto* view = new TevbMvPartViewDef;
+                view->setBlockId(square(10.0 + index));
+                view->setViewKind(plane);
+                view->setViewDirection(index, true);
+                view->setAppliesToAllReps(1);
+                EXPECT_EQ(style->addViewDef(view), Zkad::eOk);
+            }
+        for (double x : {-1.0, 1.0}) {
+            auto* c = new TevbMvPartConnector;
+            c->setPosition({x, 0, 0});
+            c->setDirection({x, 0, 0});
+            style->addConnector(c);
+        }
+        ZkDbObjectPointer<ZkDbDictionary> nod(db->namedObjectsDictionaryId(), ZkDb::kForWrite);
+        ZkDbObjectId id;
+        nod->setAt("STYLE" + std::to_string(++count_), style, id);
+        style->close();
+        return id;
+    }
+
+    ZkDbObjectId addSymbol(const ZkDbObjectId& style, int plane, double degrees,
+                           const ZkGeScale3d& scale = ZkGeScale3d(1, 1, 1)) {
+        auto* symbol = new TevbDbSchematicSymbol;
+        TevbImpSchematicSymbol* imp = symbol->getImpForWrite();
+        imp->setLocation({100, 0, 0});
+        imp->setRotation(degrees * kDegree);
+        imp->setScaleFactor(scale);
+        imp->setStyleId(style);
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        ZkDbObjectId id;
+        EXPECT_EQ(space->appendZkDbEntity(id, symbol), Zkad::eOk);
+        if (plane >= 0) {
+            EXPECT_EQ(symbol->setIsoPlane(plane), Zkad::eOk);
+        }
+        symbol->close();
+        return id;
+    }
+
+    std::vector<ZkGiPrimitive> drawn(const ZkDbObjectId& id) {
+        ZkGiRecorder recorder;
+        TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
+                           TevDrawContextClass::kViewportDraw);
+        ctx.setViewKind(kTevViewKindPlan);
+        ZkDbObjectPointer<ZkDbEntity> symbol(id, ZkDb::kForRead);
+        tevDrawObject(&ctx, symbol.object());
+        return recorder.primitives();
+    }
+    // The half size of the square drawn about the symbol's location (0 for none).
+    double drawnSquare(const ZkDbObjectId& id) {
+        double half = 0.0;
+        for (const ZkGiPrimitive& p : drawn(id))
+            for (const ZkGePoint3d& q : p.worldPoints()) {
+                const double dx = q.x - 100.0, dy = q.y;
+                // Squares drawn unturned have their corners on the diagonals.
+                if (std::fabs(std::fabs(dx) - std::fabs(dy)) < 1e-9 && std::fabs(dx) > half)
+                    half = std::fabs(dx);
+            }
+        return half;
+    }
+
+    int count_ = 0;
+};
+
+} // namespace
+
+TEST(SchematicSymbolDisplayProps, HaveThreeFixedAndThirtyViewBlockComponents) {
+    TevbDbDispPropsSchematicSymbol props;
+    const TevImpDispProps* imp = TevImpDispProps::cast(props.imp());
+    ASSERT_NE(imp, nullptr);
+    EXPECT_EQ(imp->getDisplayComponents().count(), 33);
+    EXPECT_EQ(props.getConnectorsComponent(), imp->component(1));
+    EXPECT_EQ(props.getViewBlockComponent(0), imp->component(3));
+    EXPECT_EQ(props.getViewBlockComponent(29), imp->component(32));
+    EXPECT_EQ(props.getViewBlockComponent(30), nullptr);
+}
+
+TEST_F(SchematicSymbolDisplayTest, PlaneAndRotationChooseTheIsometricBlockAtTheEdges) {
+    const ZkDbObjectId style = addStyle({0, 1, 2});
+    struct Case {
+        int plane;
+        double degrees;
+        int index; // view index of the block drawn
+    };
+    const Case cases[] = {
+        {0, 30.0, 0},  {0, 29.9, 5},  {0, 119.9, 0}, {0, 120.0, 4}, {0, 210.0, 1},
+        {0, 300.0, 5}, {1, 89.9, 5},  {1, 90.0, 0},  {1, 270.0, 1}, {1, 360.0, 1},
+        {2, 60.0, 0},  {2, 59.9, 5},  {2, 240.0, 1}, {0, 45.0, 0},
+    };
+    for (const Case& c : cases) {
+        const ZkDbObjectId id = addSymbol(style, c.plane, c.degrees);
+        EXPECT_NEAR(drawnSquare(id), 10.0 + c.index, 1e-9) << c.plane << " at " << c.degrees;
+    }
+}
+
+TEST_F(SchematicSymbolDisplayTest, WithoutBlocksOfItsPlaneASymbolDrawsLikeAPart) {
+    // Isometric blocks for plane 0 only: a symbol in plane 2 falls back to the plain block.
+    const ZkDbObjectId style = addStyle({0, 2});
+    const ZkDbObjectId plain = addSymbol(style, -1, 0.0);
+    EXPECT_NEAR(drawnSquare(plain), 1.0, 1e-9);
+    const ZkDbObjectId top = addStyle({0});
+    const ZkDbObjectId other = addSymbol(top, 0, 0.0);
+    EXPECT_NEAR(drawnSquare(other), 15.0, 1e-9);
+}
+
+TEST_F(SchematicSymbolDisplayTest, ConnectorStubsKeepTheirLengthWhateverTheScale) {
+    const ZkDbObjectId style = addStyle({});
+    const ZkDbObjectId id = addSymbol(style, -1, 0.0, ZkGeScale3d(5, 5, 5));
+    int stubs = 0;
+    for (const ZkGiPrimitive& p : drawn(id)) {
+        const std::vector<ZkGePoint3d> pts = p.worldPoints();
+        if (pts.size() == 2 &&
+            std::fabs(pts[0].distanceTo(pts[1]) - TevbDbDispRepSchematicSymbol::kStubLength) < 1e-12)
+            ++stubs;
+    }
+    EXPECT_EQ(stubs, 2);
+}
+
+TEST_F(SchematicSymbolDisplayTest, GripsArePartGripsForPlainSymbolsOnly) {
+    const ZkDbObjectId style = addStyle({0});
+    TevbDbDispRepSchematicSymbol rep;
+    struct Case {
+        int plane;
+        Zkad::ErrorStatus status;
+        bool any;
+    };
+    for (const Case& c : {Case{-1, Zkad::eOk, true}, Case{0, Zkad::eNotApplicable, false}}) {
+        const ZkDbObjectId id = addSymbol(style, c.plane, 0.0);
+        ZkDbObjectPointer<ZkDbEntity> symbol(id, ZkDb::kForRead);
+        std::vector<ZkGePoint3d> grips;
+        EXPECT_EQ(rep.getGripPoints(symbol.object(), grips) == Zkad::eOk, c.status == Zkad::eOk)
+            << c.plane;
+        EXPECT_EQ(!grips.empty(), c.any) << c.plane;
+    }
+    ZkDbLine line(ZkGePoint3d(0, 0, 0), ZkGePoint3d(1, 0, 0));
+    std::vector<ZkGePoint3d> points;
+    EXPECT_EQ(rep.getGripPoints(&line, points), Zkad::eWrongObjectType);
+    EXPECT_EQ(rep.getStretchPoints(&line, points), Zkad::eWrongObjectType);
+    EXPECT_EQ(rep.moveStretchPointsAt(&line, {0}, ZkGeVector3d(1, 0, 0)), Zkad::eWrongObjectType);
+}
