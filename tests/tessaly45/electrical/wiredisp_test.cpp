@@ -23,7 +23,7 @@
 
 namespace {
 
-struct StyleSpec {
+struct StyleFields {
     int32_t mode = 0;
     uint16_t priority = 1;
     double size = 1.0;
@@ -43,13 +43,13 @@ protected:
         for (int kind : {1, 2})
             config->configForWrite()->setRepresentation(kind, "TevbDbWire", "TevbDbDispRepWire");
     }
-    ZkDbObjectId style(const StyleSpec& spec) {
+    ZkDbObjectId style(const StyleFields& fields) {
         auto* s = new TevbDbWireStyle;
-        s->setCrossingMode(spec.mode);
-        s->setCrossingPriority(spec.priority);
-        s->setCrossingSize(spec.size);
-        s->setJunctionScale(spec.junctionScale);
-        if (spec.junction) {
+        s->setCrossingMode(fields.mode);
+        s->setCrossingPriority(fields.priority);
+        s->setCrossingSize(fields.size);
+        s->setJunctionScale(fields.junctionScale);
+        if (fields.junction) {
             ZkDbObjectId block;
             EXPECT_EQ(tevbEnsureTickMarkLineBlock(block, db.get()), Zkad::eOk);
             EXPECT_EQ(s->setJunctionBlockId(block), Zkad::eOk);
@@ -126,7 +126,7 @@ ZkGePoint3d endOf(const ZkGeCurve3d& c) {
 // style gaps cuts a gap of its own size into the wire behind. A wire of mode 0 is never cut.
 TEST_F(WireDisplayTest, CrossingRecordsFollowPriorityModeAndDrawOrder) {
     const struct Case {
-        StyleSpec a, b;
+        StyleFields a, b;
         int32_t aMode, bMode; // the record each gets (0: none)
         double aSize, bSize;
     } cases[] = {
@@ -178,7 +178,7 @@ TEST_F(WireDisplayTest, AWireEndingOnAnotherCutsAJunctionGap) {
         SCOPED_TRACE(junction);
         const double x = junction ? 0.0 : 100.0;
         const ZkDbObjectId through = wire({{x, 0, 0}, {x + 10, 0, 0}}, style({0, 1, 1.0}));
-        StyleSpec ending{1, 1, 1.0, junction, 0.4};
+        StyleFields ending{1, 1, 1.0, junction, 0.4};
         const ZkDbObjectId tee = wire({{x + 5, 0, 0}, {x + 5, 6, 0}}, style(ending));
         const std::vector<TevbWireCleanupRecord> cut = records(through);
         if (junction) {

@@ -383,8 +383,8 @@ TEST(CustomFittingQueries, PipeAnswersConnectionWidthsOthersAre46) {
         TevScheduleValue v;
         EXPECT_EQ(pipeQuery.getPropertyValue(open.object(), 1250, v), Zkad::eWrongObjectType);
     }
-    TevbCompSpecPipeCustomFitting spec;
-    TevbCompSpecDuctCustomFitting ductSpec;
+    TevbCompSpecPipeCustomFitting description;
+    TevbCompSpecDuctCustomFitting ductDescription;
     EXPECT_NE(TevbCompSpecPipeCustomFitting::desc(), nullptr);
     EXPECT_NE(TevbCompSpecDuctCustomFitting::desc(), nullptr);
 }

@@ -83,20 +83,20 @@ protected:
             config->configForWrite()->setRepresentation(kind, "TevbDbSchematic",
                                                         "TevbDbDispRepSchematic");
     }
-    ZkDbObjectId style(const LineStyle& spec) {
+    ZkDbObjectId style(const LineStyle& fields) {
         auto* s = new TevbDbSchematicStyle;
-        s->setCrossingMode(spec.mode);
-        s->setCrossingPriority(spec.priority);
-        s->setCrossingSize(spec.size);
-        s->setJunctionScale(ZkGeScale3d(spec.junctionScale, spec.junctionScale, 1.0));
+        s->setCrossingMode(fields.mode);
+        s->setCrossingPriority(fields.priority);
+        s->setCrossingSize(fields.size);
+        s->setJunctionScale(ZkGeScale3d(fields.junctionScale, fields.junctionScale, 1.0));
         ZkDbObjectId dot;
         EXPECT_EQ(tevbEnsureCircDrop1LineBlock(dot, db.get()), Zkad::eOk);
-        s->setJunctionBlockId(spec.junction ? dot : ZkDbObjectId());
-        const ZkGeScale3d marker(spec.markerScale, spec.markerScale, 1.0);
+        s->setJunctionBlockId(fields.junction ? dot : ZkDbObjectId());
+        const ZkGeScale3d marker(fields.markerScale, fields.markerScale, 1.0);
         s->setStartMarkerScale(marker);
         s->setEndMarkerScale(marker);
-        s->setStartMarkerBlockId(spec.markers ? dot : ZkDbObjectId());
-        s->setEndMarkerBlockId(spec.markers ? dot : ZkDbObjectId());
+        s->setStartMarkerBlockId(fields.markers ? dot : ZkDbObjectId());
+        s->setEndMarkerBlockId(fields.markers ? dot : ZkDbObjectId());
         ZkDbObjectId id;
         EXPECT_EQ(TevbDictSchematicStyle(db.get()).add("S" + std::to_string(++styles_), s, id),
                   Zkad::eOk);

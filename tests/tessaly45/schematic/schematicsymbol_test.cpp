@@ -28,7 +28,7 @@
 
 namespace {
 
-struct ViewSpec {
+struct ViewEntry {
     int32_t kind;      // view kind 0 to 2, -1 for none
     int32_t direction; // view index in the direction mask
     bool annotationScaled = false;
@@ -36,8 +36,8 @@ struct ViewSpec {
 
 class SchematicSymbolTest : public ::testing::Test {
 protected:
-    // A symbol style with connectors at the points and one view definition per spec.
-    ZkDbObjectId addStyle(const std::string& key, const std::vector<ViewSpec>& views,
+    // A symbol style with connectors at the points and one view definition per entry.
+    ZkDbObjectId addStyle(const std::string& key, const std::vector<ViewEntry>& views,
                           const std::vector<ZkGePoint3d>& connectors = {}) {
         auto* style = new TevbDbSchematicSymbolStyle;
         for (const ZkGePoint3d& p : connectors) {
@@ -45,7 +45,7 @@ protected:
             c->setPosition(p);
             EXPECT_EQ(style->addConnector(c), Zkad::eOk);
         }
-        for (const ViewSpec& v : views) {
+        for (const ViewEntry& v : views) {
             auto* view = new TevbMvPartViewDef;
             if (v.kind >= 0) {
                 EXPECT_EQ(view->setViewKind(v.kind), Zkad::eOk);
