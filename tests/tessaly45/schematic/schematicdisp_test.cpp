@@ -1,5 +1,6 @@
 #include "tessaly45/schematic/schematicdisp.h"
 
+#include "tessaly45/anchor/anchors.h"
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/base/viewindex.h"
 #include "tessaly45/geometry/curve.h"
@@ -10,7 +11,6 @@
 #include "tessaly45/mvpart/partrecords.h"
 #include "tessaly45/schematic/schematic.h"
 #include "tessaly45/schematic/schematicstyle.h"
-#include "tevbase/dependents.h"
 #include "tevbase/geo.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
@@ -23,6 +23,7 @@
 #include "zk/ge/line3d.h"
 #include "zk/ge/tol.h"
 #include "zk/db/drawingfile.h"
+#include "support/filing.h"
 #include "zk/gi/recorder.h"
 #include "zk/gi/svg.h"
 
@@ -143,10 +144,11 @@ protected:
         rep()->endDraw(&data);
         return found;
     }
-    std::vector<ZkGiPrimitive> drawn(const ZkDbObjectId& id) {
+    std::vector<ZkGiPrimitive> drawn(const ZkDbObjectId& id) { return drawnIn(db.get(), id); }
+    std::vector<ZkGiPrimitive> drawnIn(ZkDbDatabase* in, const ZkDbObjectId& id) {
         ZkGiRecorder recorder;
         {
-            TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
+            TevDrawContext ctx(&recorder, in, ZkGeVector3d::kZAxis,
                                TevDrawContextClass::kViewportDraw);
             ctx.setViewKind(1);
             ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
@@ -197,10 +199,23 @@ protected:
             EXPECT_EQ(space->appendZkDbEntity(id, p), Zkad::eOk);
             p->close();
         }
-        auto* service = tevbDrawingPart<TevDependencyService>(db.get());
-        EXPECT_NE(service, nullptr);
-        if (service) service->addDependent(lineId, id);
+        anchorTo(lineId, id, at);
         return id;
+    }
+    // Anchors the entity to the line at the distance of `at` from the line's start (the lines
+    // the tests anchor to are straight).
+    void anchorTo(const ZkDbObjectId& lineId, const ZkDbObjectId& id, const ZkGePoint3d& at) {
+        ZkGePoint3d start;
+        {
+            ZkDbObjectPointer<TevbDbSchematic> line(lineId, ZkDb::kForRead);
+            ASSERT_TRUE(line);
+            ASSERT_EQ(line->getStartPoint(start), Zkad::eOk);
+        }
+        auto* anchor = new TevbDbAnchorEntToCurve;
+        ASSERT_EQ(anchor->setReferenceId(lineId), Zkad::eOk);
+        anchor->getPosition()->setDistance(start.distanceTo(at));
+        ZkDbObjectPointer<TevDbEntity> entity(id, ZkDb::kForWrite);
+        ASSERT_EQ(entity->setAnchor(anchor), Zkad::eOk);
     }
     // The line's curves after breakAtSymbols (3 and nothing when it refuses).
     Zkad::ErrorStatus broken(const ZkDbObjectId& id, TevbCurveList& out) {
@@ -360,6 +375,31 @@ TEST_F(SchematicDisplayTest, APartOnTheLineSplitsAndTrimsItByPartType) {
         }
         y += 20.0;
     }
+}
+
+// The parts on a line are found through their filed anchors: the drawing saved and opened
+// again draws the line split and trimmed at its part exactly as before saving.
+TEST_F(SchematicDisplayTest, AReopenedDrawingDrawsItsLineSplitAtItsPart) {
+    const ZkDbObjectId id = polyline({{0, 0, 0}, {10, 0, 0}}, style({}));
+    partOn(id, {5, 0, 0}, 1.0, 1);
+    const std::vector<ZkGiPrimitive> before = drawn(id);
+    ASSERT_FALSE(before.empty());
+    // Split and trimmed: nothing drawn inside the part's square.
+    for (const ZkGiPrimitive& p : before)
+        for (const ZkGePoint3d& q : p.worldPoints())
+            EXPECT_FALSE(q.x > 4.0 + 1e-6 && q.x < 6.0 - 1e-6);
+    ReopenedDrawing reopened = saveAndReopen(*db);
+    ASSERT_EQ(reopened.status, Zkad::eOk);
+    services->getDatabaseData(reopened.db.get())->openProcessed = true;
+    const std::vector<ZkGiPrimitive> after = drawnIn(reopened.db.get(), reopened.idOf(id));
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+        const std::vector<ZkGePoint3d> a = after[i].worldPoints(), b = before[i].worldPoints();
+        ASSERT_EQ(a.size(), b.size()) << i;
+        for (size_t k = 0; k < a.size(); ++k) EXPECT_TRUE(a[k].isEqualTo(b[k])) << i << " " << k;
+    }
+    services->setCurrentDatabase(nullptr);
+    reopened.db.reset();
 }
 
 // The start marker is drawn only on a first piece longer than twice |marker scale x| x A: a
