@@ -11,6 +11,7 @@
 #include "tessaly45/mvpart/partrecords.h"
 #include "tessaly45/schematic/schematic.h"
 #include "tessaly45/schematic/schematicstyle.h"
+#include "tessaly45/schematic/schematicsymbol.h"
 #include "tevbase/geo.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
@@ -201,6 +202,82 @@ protected:
         }
         anchorTo(lineId, id, at);
         return id;
+    }
+    // A block of a square of half side `half` about its origin.
+    ZkDbObjectId squareBlock(double half) {
+        const std::string name = "Q" + std::to_string(++styles_);
+        ZkDbObjectId block;
+        ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForWrite);
+        auto* record = new ZkDbBlockTableRecord;
+        record->setName(name);
+        EXPECT_EQ(table->add(block, record), Zkad::eOk);
+        const ZkGePoint3d c[] = {{-half, -half, 0}, {-half, half, 0}, {half, half, 0},
+                                 {half, -half, 0}};
+        for (int i = 0; i < 4; ++i) {
+            ZkDbObjectId edgeId;
+            auto* edge = new ZkDbLine(c[i], c[(i + 1) % 4]);
+            EXPECT_EQ(record->appendZkDbEntity(edgeId, edge), Zkad::eOk);
+            edge->close();
+        }
+        record->close();
+        return block;
+    }
+    // A schematic symbol style of part type `type`: its plan block a square of half side
+    // `half`, its blocks for the three isometric planes (shown unturned) squares of twice that.
+    ZkDbObjectId symbolStyle(double half, uint16_t type) {
+        auto* style = new TevbDbSchematicSymbolStyle;
+        auto* plan = new TevbMvPartViewDef;
+        plan->setBlockId(squareBlock(half));
+        plan->setViewDirection(tevbViewIndexOfDirection(ZkGeVector3d::kZAxis), true);
+        plan->setUsesAnnotationScale(0);
+        EXPECT_EQ(style->addViewDef(plan), Zkad::eOk);
+        const ZkDbObjectId large = squareBlock(2.0 * half);
+        for (int plane = 0; plane < 3; ++plane) {
+            auto* iso = new TevbMvPartViewDef;
+            iso->setBlockId(large);
+            EXPECT_EQ(iso->setViewKind(plane), Zkad::eOk);
+            iso->setViewDirection(tevbIsoViewIndex(0.0, plane), true);
+            iso->setUsesAnnotationScale(0);
+            EXPECT_EQ(style->addViewDef(iso), Zkad::eOk);
+        }
+        style->setPartType(type);
+        ZkDbObjectId id;
+        ZkDbObjectPointer<ZkDbDictionary> nod(db->namedObjectsDictionaryId(), ZkDb::kForWrite);
+        EXPECT_EQ(nod->setAt("SY" + std::to_string(++styles_), style, id), Zkad::eOk);
+        style->close();
+        return id;
+    }
+    // A schematic symbol of the style anchored to the line at `at`; isometric on `plane` when
+    // that is 0 to 2.
+    ZkDbObjectId symbolOn(const ZkDbObjectId& lineId, const ZkGePoint3d& at,
+                          const ZkDbObjectId& style, int32_t plane = -1) {
+        auto* symbol = new TevbDbSchematicSymbol;
+        EXPECT_EQ(symbol->setStyleId(style), Zkad::eOk);
+        symbol->setLocation(at);
+        ZkDbObjectId id;
+        {
+            ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+            EXPECT_EQ(space->appendZkDbEntity(id, symbol), Zkad::eOk);
+            if (plane >= 0) {
+                EXPECT_EQ(symbol->setIsoPlaneFixed(true), Zkad::eOk);
+                EXPECT_EQ(symbol->setIsoPlane(plane), Zkad::eOk);
+            }
+            symbol->close();
+        }
+        anchorTo(lineId, id, at);
+        return id;
+    }
+    // The spans along X of the line's curves after breakAtSymbols.
+    std::vector<std::pair<double, double>> spans(const ZkDbObjectId& id) {
+        TevbCurveList out;
+        EXPECT_EQ(broken(id, out), Zkad::eOk);
+        std::vector<std::pair<double, double>> found;
+        for (const auto& c : out) found.emplace_back(startOf(*c).x, endOf(*c).x);
+        return found;
+    }
+    unsigned graphicsChanges(const ZkDbObjectId& id) {
+        ZkDbObjectPointer<TevDbEntity> entity(id, ZkDb::kForRead);
+        return entity ? entity->graphicsChangeCount() : 0u;
     }
     // Anchors the entity to the line at the distance of `at` from the line's start (the lines
     // the tests anchor to are straight).
@@ -558,5 +635,112 @@ TEST_F(SchematicDisplayTest, SampleRiserDiagramDrawsMarkersHopsJunctionsAndParts
         ASSERT_EQ(zkdbSaveDrawingFile(db.get(), keep), Zkad::eOk);
         std::ofstream svg(std::string(keep) + ".svg");
         ASSERT_TRUE(zkgiWriteSvg(all, ZkGeVector3d::kZAxis, svg));
+    }
+}
+
+void expectSpans(const std::vector<std::pair<double, double>>& got,
+                 const std::vector<std::pair<double, double>>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_NEAR(got[i].first, want[i].first, 1e-6) << i;
+        EXPECT_NEAR(got[i].second, want[i].second, 1e-6) << i;
+    }
+}
+
+// A schematic symbol anchored on a line breaks it there and trims both sides to its outline: a
+// plainly placed symbol to its plan block, an isometric one (any plane) to its plane's block
+// taken with the world's axes; part type 0 only splits.
+TEST_F(SchematicDisplayTest, ASymbolOnTheLineBreaksItAtItsOutline) {
+    const struct Case {
+        int32_t plane; // -1: placed plainly
+        uint16_t type;
+        std::vector<std::pair<double, double>> spans;
+    } cases[] = {
+        {-1, 1, {{0, 4}, {6, 10}}},
+        {0, 1, {{0, 3}, {7, 10}}},
+        {1, 1, {{0, 3}, {7, 10}}},
+        {2, 1, {{0, 3}, {7, 10}}},
+        {1, 0, {{0, 5}, {5, 10}}},
+    };
+    double y = 0.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.plane);
+        const ZkDbObjectId id = polyline({{0, y, 0}, {10, y, 0}}, style({}));
+        const ZkDbObjectId symbol = symbolOn(id, {5, y, 0}, symbolStyle(1.0, c.type), c.plane);
+        {
+            ZkDbObjectPointer<TevbDbSchematicSymbol> open(symbol, ZkDb::kForRead);
+            EXPECT_EQ(open->isIsometric(), c.plane >= 0);
+        }
+        expectSpans(spans(id), c.spans);
+        y += 20.0;
+    }
+}
+
+// A symbol that moves along its line, or is erased, tells the line: its graphics are recorded
+// as changed and it breaks where the symbol now stands (or not at all).
+TEST_F(SchematicDisplayTest, ALineHearsItsSymbolMoveAndBreaksAgain) {
+    const ZkDbObjectId id = polyline({{0, 0, 0}, {10, 0, 0}}, style({}));
+    const ZkDbObjectId symbol = symbolOn(id, {3, 0, 0}, symbolStyle(0.5, 1));
+    expectSpans(spans(id), {{0, 2.5}, {3.5, 10}});
+    unsigned before = graphicsChanges(id);
+    {
+        ZkDbObjectPointer<TevbDbSchematicSymbol> open(symbol, ZkDb::kForWrite);
+        ASSERT_EQ(open->setLocation(ZkGePoint3d(7, 0, 0)), Zkad::eOk);
+    }
+    EXPECT_GT(graphicsChanges(id), before);
+    expectSpans(spans(id), {{0, 6.5}, {7.5, 10}});
+    // Opened and closed unchanged: the line hears nothing.
+    before = graphicsChanges(id);
+    { ZkDbObjectPointer<TevbDbSchematicSymbol> open(symbol, ZkDb::kForWrite); }
+    EXPECT_EQ(graphicsChanges(id), before);
+    {
+        ZkDbObjectPointer<TevbDbSchematicSymbol> open(symbol, ZkDb::kForWrite);
+        ASSERT_EQ(open->erase(), Zkad::eOk);
+    }
+    EXPECT_GT(graphicsChanges(id), before);
+    expectSpans(spans(id), {{0, 10}});
+}
+
+// The notice a line takes from a symbol: its own graphics change for any object; the lines
+// joined at its connectors refresh only for a symbol's notice (codes 1 or 2 with 5).
+TEST_F(SchematicDisplayTest, ASymbolsNoticeRefreshesTheLinesJoinedToTheLine) {
+    const ZkDbObjectId s = style({});
+    const ZkDbObjectId b = polyline({{0, 100, 0}, {10, 100, 0}}, s);
+    const ZkDbObjectId a = polyline({{2, 100, 0}, {2, 110, 0}}, s); // joined to b at its start
+    {
+        ZkDbObjectPointer<TevbDbSchematic> open(a, ZkDb::kForRead);
+        const TevbDbSchematic* line = open.object();
+        std::vector<ZkDbObjectId> joined;
+        for (int32_t k = 0; k < line->getConnectionComponentCount(); ++k)
+            line->getObjectsConnectedAtComponent(line->getConnectionComponent(k), joined);
+        ASSERT_NE(std::find(joined.begin(), joined.end(), b), joined.end());
+    }
+    const ZkDbObjectId symbol = symbolOn(a, {2, 105, 0}, symbolStyle(0.5, 1));
+    ZkDbObjectId other;
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        auto* plain = new ZkDbLine(ZkGePoint3d(0, 120, 0), ZkGePoint3d(1, 120, 0));
+        ASSERT_EQ(space->appendZkDbEntity(other, plain), Zkad::eOk);
+        plain->close();
+    }
+    const struct Case {
+        int32_t code1, code2;
+        bool fromSymbol, neighbourRefreshed;
+    } cases[] = {
+        {1, 5, true, true}, {2, 5, true, true}, {3, 5, true, false},
+        {1, 4, true, false}, {1, 5, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.code1) + "/" + std::to_string(c.code2) +
+                     (c.fromSymbol ? " symbol" : " other"));
+        const unsigned own = graphicsChanges(a), joined = graphicsChanges(b);
+        {
+            ZkDbObjectPointer<ZkDbObject> changed(c.fromSymbol ? symbol : other, ZkDb::kForRead);
+            ZkDbObjectPointer<TevbDbSchematic> line(a, ZkDb::kForWrite);
+            // Not joined at an end to the object: false.
+            EXPECT_FALSE(line->onDependencyModified(changed.object(), c.code1, c.code2, 0));
+        }
+        EXPECT_GT(graphicsChanges(a), own);
+        EXPECT_EQ(graphicsChanges(b) > joined, c.neighbourRefreshed);
     }
 }
