@@ -744,3 +744,49 @@ TEST_F(SchematicDisplayTest, ASymbolsNoticeRefreshesTheLinesJoinedToTheLine) {
         EXPECT_EQ(graphicsChanges(b) > joined, c.neighbourRefreshed);
     }
 }
+
+// A line joined at its start to a symbol of trim mode 3 draws from where it enters the circle
+// of half the symbol's extents diagonal (then back by its start marker); the start marker
+// stands there.
+TEST_F(SchematicDisplayTest, AStartJoinedToACircleSymbolIsTrimmedAndMarkedThere) {
+    LineStyle marked;
+    marked.markers = true;
+    marked.markerScale = 0.25;
+    const ZkDbObjectId id = polyline({{0, 200, 0}, {10, 200, 0}}, style(marked));
+    const ZkDbObjectId symbol = symbolOn(id, {0, 200, 0}, symbolStyle(1.0, 3));
+    const double r = std::sqrt(2.0); // half the diagonal of the 2 x 2 square
+    ZkGiRecorder recorder;
+    {
+        TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
+                           TevDrawContextClass::kViewportDraw);
+        ctx.setViewKind(1);
+        ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+        TevbDispRepTDataSchematic data;
+        data.entity = entity.object();
+        ASSERT_EQ(rep()->beginDraw(&ctx, &data), Zkad::eOk);
+        // What beginDraw finds joined at the start, set as such a join gives it.
+        data.startSymbol = symbol;
+        data.startTrimMode = 3;
+        data.startSymbolMatrix = ZkGeMatrix3d::translation(ZkGeVector3d(0, 200, 0));
+        EXPECT_TRUE(rep()->draw(&data));
+        rep()->endDraw(&data);
+    }
+    // The line runs between its two markers' entries; the start marker's circle stands at the
+    // entry into the symbol's circle and its stroke, turned a half turn, points back into it.
+    bool markerAtEntry = false, strokeBack = false;
+    double lineStart = 1e9;
+    for (const ZkGiPrimitive& p : recorder.primitives()) {
+        const std::vector<ZkGePoint3d> points = p.worldPoints();
+        if (p.kind == ZkGiPrimitiveKind::kPolyline && points.size() == 2) {
+            if (points.back().isEqualTo({9.75, 200, 0})) lineStart = points.front().x;
+            if (points.front().isEqualTo({r, 200, 0}) && points.back().isEqualTo({r - 0.25, 200, 0}))
+                strokeBack = true;
+        } else if (p.kind != ZkGiPrimitiveKind::kPolyline) {
+            const ZkGePoint3d c = p.transform * p.center;
+            if (c.isEqualTo({r, 200, 0})) markerAtEntry = true;
+        }
+    }
+    EXPECT_TRUE(markerAtEntry);
+    EXPECT_TRUE(strokeBack);
+    EXPECT_NEAR(lineStart, r + 0.25, 1e-6);
+}
