@@ -67,6 +67,20 @@ protected:
         rep->endDraw(&data);
         return found;
     }
+    // The line's begin finds one clean-up record, at the point with the mode and size; none
+    // for mode 0.
+    void expectOneRecordAt(const ZkDbObjectId& id, const ZkGePoint3d& at, int32_t mode,
+                           double size) {
+        const std::vector<TevbCleanupRecord> found = records(id);
+        if (mode == 0) {
+            EXPECT_TRUE(found.empty());
+            return;
+        }
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_TRUE(found[0].point.isEqualTo(at));
+        EXPECT_EQ(found[0].mode, mode);
+        EXPECT_DOUBLE_EQ(found[0].size, size);
+    }
     std::vector<ZkGiPrimitive> drawn(const ZkDbObjectId& id) {
         ZkGiRecorder recorder;
         {

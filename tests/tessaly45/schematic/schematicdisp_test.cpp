@@ -189,15 +189,7 @@ TEST_F(SchematicDisplayTest, CrossingRecordsFollowPriorityModeAndDrawOrder) {
         const ZkDbObjectId b = polyline({{x + 5, -5, 0}, {x + 5, 5, 0}}, style(c.b));
         for (const auto& [id, mode, size] :
              {std::tuple{a, c.aMode, c.aSize}, std::tuple{b, c.bMode, c.bSize}}) {
-            const std::vector<TevbCleanupRecord> found = records(id);
-            if (mode == 0) {
-                EXPECT_TRUE(found.empty());
-                continue;
-            }
-            ASSERT_EQ(found.size(), 1u);
-            EXPECT_TRUE(found[0].point.isEqualTo({x + 5, 0, 0}));
-            EXPECT_EQ(found[0].mode, mode);
-            EXPECT_DOUBLE_EQ(found[0].size, size);
+            expectOneRecordAt(id, {x + 5, 0, 0}, mode, size);
         }
         x += 100.0;
     }
