@@ -14,8 +14,12 @@ std::string tevbPropertyDisplayName(int32_t id);
 // The id of a property name; 0 (no property) for a name the map does not know.
 int32_t tevbPropertyId(const std::string& name);
 
-// The code tables of the domain property (800) and the part-type property (801). A code
-// without a text answers an empty text; a text without a code answers 0.
+// The code tables of the domain property (800) and the part-type property (801). The part types
+// are the kinds of part (1 to 20), the fitting subtypes (300 and up, 1027) and the classifications
+// of generic parts that schedules select (air terminal 1002, VAV box 1044, sprinkler 1067, the
+// plumbing fixtures). Texts are unique and compare ignoring letter case, so each code and its
+// text map to each other. A code without a text answers an empty text; a text without a code
+// answers 0.
 std::string tevbDomainText(int32_t code);
 int32_t tevbDomainCode(const std::string& text);
 std::string tevbPartTypeText(int32_t code);
