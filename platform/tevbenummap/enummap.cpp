@@ -146,6 +146,20 @@ bool equalIgnoringCase(const std::string& a, const char* b) {
     return i == a.size() && !b[i];
 }
 
+// Equal ignoring letter case and blanks: the spelling of a part-type text and of its key.
+bool equalIgnoringCaseAndBlanks(const std::string& a, const char* b) {
+    size_t i = 0, j = 0;
+    for (;;) {
+        while (i < a.size() && a[i] == ' ') ++i;
+        while (b[j] == ' ') ++j;
+        if (i == a.size() || !b[j]) return i == a.size() && !b[j];
+        if (std::toupper(static_cast<unsigned char>(a[i])) !=
+            std::toupper(static_cast<unsigned char>(b[j])))
+            return false;
+        ++i, ++j;
+    }
+}
+
 const PropertyName* findProperty(int32_t id) {
     for (const PropertyName& p : kProperties)
         if (p.id == id) return &p;
@@ -205,7 +219,10 @@ std::string tevbPartTypeText(int32_t code) {
     return textOf(kPartTypes, code);
 }
 int32_t tevbPartTypeCode(const std::string& text) {
-    return codeOf(kPartTypes, text);
+    // A catalog may store the text or its key (the text without blanks).
+    for (const CodeText& e : kPartTypes)
+        if (equalIgnoringCaseAndBlanks(text, e.text)) return e.code;
+    return 0;
 }
 
 std::string tevbClassificationName(int32_t code) {
@@ -240,17 +257,13 @@ bool keyText(const KeyText (&table)[N], const std::string& key, std::string& tex
     return false;
 }
 
-// The part-type keys are the part-type texts without their blanks ("CableTray").
+// The part-type keys are the part-type texts without their blanks ("CableTray"); a field holding
+// the text itself shows it too.
 bool partTypeText(const std::string& key, std::string& text) {
-    for (const CodeText& t : kPartTypes) {
-        std::string compact;
-        for (const char* c = t.text; *c; ++c)
-            if (*c != ' ') compact += *c;
-        if (!equalIgnoringCase(key, compact.c_str())) continue;
-        text = t.text;
-        return true;
-    }
-    return false;
+    const std::string found = tevbPartTypeText(tevbPartTypeCode(key));
+    if (found.empty()) return false;
+    text = found;
+    return true;
 }
 
 const char* const kProfileShapeNames[] = {"Rectangular", "Round", "Oval"};

@@ -85,3 +85,21 @@ TEST(EnumMap, EveryPartTypeCodeAndItsTextMapToEachOther) {
     for (int32_t code : {0, 21, 299, 309, 999, 1001, 1068})
         EXPECT_EQ(tevbPartTypeText(code), "") << code;
 }
+
+// A catalog's part-type field may hold the text or its key: both give the code and show the text.
+TEST(EnumMap, PartTypeTextsAndKeysGiveTheSameCode) {
+    struct Case {
+        const char* stored;
+        int32_t code;
+    } cases[] = {{"Cable Tray", 15},         {"cabletray", 15},   {"CABLE TRAY", 15},
+                 {"TransitionFitting", 306}, {"VAVBox", 1044},    {"vav box", 1044},
+                 {"Cable Trays", 0},         {"Cable Tra", 0},    {"", 0},
+                 {"   ", 0},                 {"Transition", 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(tevbPartTypeCode(c.stored), c.code);
+        std::string shown = "unchanged";
+        EXPECT_EQ(tevbEnumeratedFieldText(801, c.stored, shown), c.code != 0);
+        EXPECT_EQ(shown, c.code != 0 ? tevbPartTypeText(c.code) : "unchanged");
+    }
+}

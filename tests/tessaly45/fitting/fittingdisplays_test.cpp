@@ -580,6 +580,26 @@ void setStyleSubtype(const ZkDbObjectId& fittingId, int32_t subtype) {
     style->close();
 }
 
+// A fitting style's own catalog data, its part-type field (801) holding text as a catalog
+// stores it.
+void setStyleCatalogPartType(const ZkDbObjectId& fittingId, const std::string& text) {
+    ZkDbObjectId styleId;
+    {
+        ZkDbObjectPointer<TevbDbFitting> fitting(fittingId, ZkDb::kForRead);
+        ASSERT_TRUE(fitting);
+        styleId = fitting->getImpForRead()->getStyleId();
+    }
+    auto* data = new TevbPartCatalogData;
+    auto* field = new TevbPartCatalogDataField;
+    field->setPropertyId(801);
+    field->setStringValue(text);
+    EXPECT_EQ(data->addField(field), Zkad::eOk);
+    TevbDbFittingStyle* style = nullptr;
+    ASSERT_EQ(TevbDbFittingStyle::openAndCast(style, styleId, ZkDb::kForWrite), Zkad::eOk);
+    EXPECT_EQ(style->getImpForWrite()->setPartCatalogData(data), Zkad::eOk);
+    style->close();
+}
+
 // A straight piece 30 long from a round end (diameter 20) to a 20 x 10 rectangular one.
 ZkDbObjectId roundToRectDef(ZkDbDatabase* db, const std::string& name) {
     TevbDictFittingDef dict(db);
@@ -692,6 +712,45 @@ TEST_F(FittingDisplayTest, OneLineDuctTransitionShowsItsHaloedLines) {
     const size_t plain = polylines();
     setStyleSubtype(id, 306);
     EXPECT_GE(polylines(), plain + 3);
+}
+
+// The same picture from catalog data as a catalog stores it: the part-type field's text (or
+// its key), turned into the subtype by the enumeration names, makes the duct transition draw its
+// outline; the part type "Transition" (a kind of part, no subtype) and an unknown text do not.
+TEST_F(FittingDisplayTest, CatalogPartTypeTextSelectsTheOneLinePicture) {
+    const ZkDbObjectId id = addFitting<TevbDbDuctFitting>(roundToRectDef(db.get(), "RTRC"));
+    auto polylines = [&]() {
+        EXPECT_EQ(draw(TevbDbDispRepDuctFitting1Line::desc(), id, ZkGeVector3d::kZAxis), Zkad::eOk);
+        size_t n = 0;
+        for (const ZkGiPrimitive& p : recorder.primitives())
+            n += p.kind == ZkGiPrimitiveKind::kPolyline;
+        return n;
+    };
+    const size_t plain = polylines();
+    struct Case {
+        const char* stored;
+        int32_t subtype;
+    } cases[] = {{"Transition Fitting", 306},
+                 {"TransitionFitting", 306},
+                 {"Transition", 7},
+                 {"No Such Fitting", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        setStyleCatalogPartType(id, c.stored);
+        {
+            ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForRead);
+            TevbDbFittingStyle* style = nullptr;
+            ASSERT_EQ(TevbDbFittingStyle::openAndCast(style, fitting->getImpForRead()->getStyleId(),
+                                                      ZkDb::kForRead),
+                      Zkad::eOk);
+            EXPECT_EQ(style->getImpForRead()->getPartSubtype(), c.subtype);
+            style->close();
+        }
+        if (c.subtype == 306)
+            EXPECT_GE(polylines(), plain + 3);
+        else
+            EXPECT_EQ(polylines(), plain);
+    }
 }
 
 // The placed 2-point lines of the last draw.
