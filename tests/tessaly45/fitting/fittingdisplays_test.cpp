@@ -554,8 +554,8 @@ TEST_F(FittingDisplayTest, AChangedFittingQueuesItsNeighbours) {
               data()->pendingObjects.end());
 }
 
-// Catalog data answering a part subtype of the families (300 and above: codes the drawing's
-// part-type names do not carry).
+// Catalog data answering any part subtype directly, named or not (a catalog's own field is
+// turned into the code by the part-type names: setStyleCatalogPartType below).
 class SubtypedCatalogData : public TevbPartCatalogData {
 public:
     explicit SubtypedCatalogData(int32_t subtype) : subtype_(subtype) {}
