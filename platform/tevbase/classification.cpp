@@ -257,6 +257,24 @@ Zkad::ErrorStatus TevClassificationManager::findClassification(ZkDbDatabase* db,
     return record->close();
 }
 
+Zkad::ErrorStatus TevClassificationManager::lookUpClassification(ZkDbDatabase* db,
+                                                                 const std::string& name,
+                                                                 ZkDbObjectId& id) const {
+    id = ZkDbObjectId();
+    if (!db) return Zkad::eNoDatabase;
+    if (name.empty() || text_.empty()) return Zkad::eInvalidInput;
+    ZkDbObjectId found = db->namedObjectsDictionaryId();
+    for (const std::string& key : {std::string(kClassificationsKey), text_, name}) {
+        ZkDbObjectPointer<ZkDbDictionary> d(found, ZkDb::kForRead);
+        // A key holding something other than a dictionary holds no classifications.
+        if (!d || d->getAt(key, found) != Zkad::eOk) return Zkad::eOk;
+    }
+    ZkDbObjectPointer<TevDbClassification> record(found, ZkDb::kForRead);
+    if (!record) return record.openStatus();
+    id = found;
+    return Zkad::eOk;
+}
+
 Zkad::ErrorStatus TevClassificationManager::getClassificationId(ZkDbDatabase*, ZkDbObjectId& id,
                                                                 uint32_t) const {
     id = ZkDbObjectId();

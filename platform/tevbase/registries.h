@@ -46,6 +46,11 @@ public:
     // opening or adding.
     Zkad::ErrorStatus findClassification(ZkDbDatabase* db, const std::string& name,
                                          ZkDbObjectId& id) const;
+    // The classification record of that name and of this manager's kind in the drawing, looked
+    // up only: a drawing without it answers 0 with a null id and is left unchanged. 124 without a
+    // drawing, 3 for an empty name, 46 when the name holds a record of another class.
+    Zkad::ErrorStatus lookUpClassification(ZkDbDatabase* db, const std::string& name,
+                                           ZkDbObjectId& id) const;
     // The classification record of a classification code: a module that names its codes
     // overrides this; the base library knows no names and answers 3 with a null id.
     virtual Zkad::ErrorStatus getClassificationId(ZkDbDatabase* db, ZkDbObjectId& id,

@@ -96,11 +96,45 @@ const CodeText kDomains[] = {
     {5, "Electrical"}, {6, "Schematic"}, {7, "Plumbing"},
 };
 
+// The part-type codes. A style's classification code is a part-type code too, so this table
+// also names the classifications the schedule queries of generic parts filter by. Ordered by
+// code; texts are unique, ignoring letter case and blanks (the enumerated field's keys).
 const CodeText kPartTypes[] = {
     {1, "Duct"},     {2, "Pipe"},       {3, "Elbow"},   {4, "Tee"},      {5, "Wye"},
     {6, "Cross"},    {7, "Transition"}, {8, "Takeoff"}, {9, "Cap"},      {10, "Coupling"},
     {11, "Valve"},   {12, "Damper"},    {13, "Flange"}, {14, "Flex"},    {15, "Cable Tray"},
     {16, "Conduit"}, {17, "Device"},    {18, "Panel"},  {19, "Fixture"}, {20, "Rise Drop"},
+    // Fitting subtypes, named by what the fitting does with them.
+    {300, "Bend"},                  // drawn curved; its connection marker near the far end
+    {301, "Drop Tee"},              // a drop tee at a run's end; outlined from its solid
+    {302, "Shaped Fitting"},        // outlined from its solid; curved when its text says so
+    {303, "Drop Branch"},           // a drop tee at a run's end
+    {304, "Takeoff Fitting"},       // its takeoff drawn as a solid and run on to the duct
+    {305, "Curved Fitting"},        // drawn curved
+    {306, "Transition Fitting"},    // drawn curved; round-to-rectangular transition lines
+    {307, "Bracket End Fitting"},   // a bracket at its first end in 1-line views
+    {308, "Outlined Fitting"},      // its segments outlined in oblique 1-line views
+    {312, "Curved Body Fitting"},   // curved in its own graphics, not in 1-line views
+    {313, "Solid Outline Fitting"}, // outlined from its solid
+    // Classifications of generic parts' styles that schedule queries select.
+    {1002, "Air Terminal"},
+    {1012, "Plumbing Fixture 1012"},
+    {1013, "Plumbing Fixture 1013"},
+    {1017, "Plumbing Fixture 1017"},
+    {1018, "Plumbing Fixture 1018"},
+    {1019, "Plumbing Fixture 1019"},
+    {1020, "Plumbing Fixture 1020"},
+    {1027, "Conduit Body"}, // a conduit fitting drawn as its solid
+    {1032, "Plumbing Fixture 1032"},
+    {1034, "Plumbing Fixture 1034"},
+    {1035, "Plumbing Fixture 1035"},
+    {1036, "Plumbing Fixture 1036"},
+    {1040, "Plumbing Fixture 1040"},
+    {1044, "VAV Box"},
+    {1045, "Plumbing Fixture 1045"},
+    {1056, "Plumbing Fixture 1056"},
+    {1057, "Plumbing Fixture 1057"},
+    {1067, "Sprinkler"},
 };
 
 bool equalIgnoringCase(const std::string& a, const char* b) {
@@ -110,6 +144,20 @@ bool equalIgnoringCase(const std::string& a, const char* b) {
             std::toupper(static_cast<unsigned char>(b[i])))
             return false;
     return i == a.size() && !b[i];
+}
+
+// Equal ignoring letter case and blanks: the spelling of a part-type text and of its key.
+bool equalIgnoringCaseAndBlanks(const std::string& a, const char* b) {
+    size_t i = 0, j = 0;
+    for (;;) {
+        while (i < a.size() && a[i] == ' ') ++i;
+        while (b[j] == ' ') ++j;
+        if (i == a.size() || !b[j]) return i == a.size() && !b[j];
+        if (std::toupper(static_cast<unsigned char>(a[i])) !=
+            std::toupper(static_cast<unsigned char>(b[j])))
+            return false;
+        ++i, ++j;
+    }
 }
 
 const PropertyName* findProperty(int32_t id) {
@@ -171,7 +219,10 @@ std::string tevbPartTypeText(int32_t code) {
     return textOf(kPartTypes, code);
 }
 int32_t tevbPartTypeCode(const std::string& text) {
-    return codeOf(kPartTypes, text);
+    // A catalog may store the text or its key (the text without blanks).
+    for (const CodeText& e : kPartTypes)
+        if (equalIgnoringCaseAndBlanks(text, e.text)) return e.code;
+    return 0;
 }
 
 std::string tevbClassificationName(int32_t code) {
@@ -206,17 +257,13 @@ bool keyText(const KeyText (&table)[N], const std::string& key, std::string& tex
     return false;
 }
 
-// The part-type keys are the part-type texts without their blanks ("CableTray").
+// The part-type keys are the part-type texts without their blanks ("CableTray"); a field holding
+// the text itself shows it too.
 bool partTypeText(const std::string& key, std::string& text) {
-    for (const CodeText& t : kPartTypes) {
-        std::string compact;
-        for (const char* c = t.text; *c; ++c)
-            if (*c != ' ') compact += *c;
-        if (!equalIgnoringCase(key, compact.c_str())) continue;
-        text = t.text;
-        return true;
-    }
-    return false;
+    const std::string found = tevbPartTypeText(tevbPartTypeCode(key));
+    if (found.empty()) return false;
+    text = found;
+    return true;
 }
 
 const char* const kProfileShapeNames[] = {"Rectangular", "Round", "Oval"};

@@ -14,8 +14,13 @@ std::string tevbPropertyDisplayName(int32_t id);
 // The id of a property name; 0 (no property) for a name the map does not know.
 int32_t tevbPropertyId(const std::string& name);
 
-// The code tables of the domain property (800) and the part-type property (801). A code
-// without a text answers an empty text; a text without a code answers 0.
+// The code tables of the domain property (800) and the part-type property (801). The part types
+// are the kinds of part (1 to 20), the fitting subtypes (300 and up, 1027) and the classifications
+// of generic parts that schedules select (air terminal 1002, VAV box 1044, sprinkler 1067, the
+// plumbing fixtures). Texts are unique and compare ignoring letter case, so each code and its
+// text map to each other; a part-type text also compares ignoring blanks (a catalog may store
+// its key, "CableTray"). A code without a text answers an empty text; a text without a code
+// answers 0.
 std::string tevbDomainText(int32_t code);
 int32_t tevbDomainCode(const std::string& text);
 std::string tevbPartTypeText(int32_t code);
@@ -29,7 +34,7 @@ std::string tevbClassificationName(int32_t code);
 // The enumerated part-catalog fields 501 (connection type), 502 (connection shape) and 801 (part
 // type) store a key as text; this gives the display text of a key. False for another code or a
 // key the enumeration does not know (keys compare ignoring letter case). Part-type keys are the
-// part-type texts without blanks ("CableTray" shows "Cable Tray").
+// part-type texts without blanks ("CableTray" shows "Cable Tray"; so does "Cable Tray").
 bool tevbEnumeratedFieldText(int32_t code, const std::string& key, std::string& text);
 bool tevbIsEnumeratedField(int32_t code);
 // The display name of a profile shape code: 0 "Rectangular", 1 "Round", 2 "Oval"; empty for

@@ -29,6 +29,10 @@ Zkad::ErrorStatus TevQuery::getClassificationFilter(ZkDbDatabase*,
     return Zkad::eOk;
 }
 
+bool TevQuery::filtersByClassification() const {
+    return false;
+}
+
 Zkad::ErrorStatus TevQuery::getPropertyValue(ZkDbObject* obj, int32_t id, TevScheduleValue& value) {
     if (!obj) return Zkad::eNullObjectPointer;
     switch (id) {
@@ -73,6 +77,8 @@ Zkad::ErrorStatus tevEvaluateScheduleQuery(TevQuery& query, ZkDbDatabase* db,
     Zkad::ErrorStatus es = query.getClassificationFilter(db, filter);
     if (es != Zkad::eOk) return es;
     table.columns = query.properties();
+    // A filter naming no classification of the drawing leaves no object to schedule.
+    if (filter.empty() && query.filtersByClassification()) return Zkad::eOk;
     for (const ZkDbObjectId& id : db->objectIds()) {
         ZkDbObjectPointer<ZkDbObject> obj(id, ZkDb::kForRead);
         if (!obj || !obj->isKindOf(cls)) continue;

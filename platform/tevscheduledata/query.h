@@ -35,10 +35,15 @@ public:
 
     // The class whose objects the query answers for; null in the base.
     virtual ZkRxClass* getQueriedClass() const;
-    // The classifications an object's style must have to be scheduled by this query; an empty
-    // list (the base's answer) schedules every object of the class.
+    // The classifications an object's style must have to be scheduled by this query. For a
+    // query that does not filter by classification (the base) the list is empty and every
+    // object of the class is scheduled.
     virtual Zkad::ErrorStatus getClassificationFilter(ZkDbDatabase* db,
                                                       std::vector<ZkDbObjectId>& ids) const;
+    // Whether the query schedules only objects whose style has a classification of its filter;
+    // false in the base. Such a query whose filter names nothing (a drawing holding none of its
+    // classifications) schedules no object.
+    virtual bool filtersByClassification() const;
     // The value of property id of obj: the library's own properties here, 22 for other ids, 15
     // for a null object.
     virtual Zkad::ErrorStatus getPropertyValue(ZkDbObject* obj, int32_t id,

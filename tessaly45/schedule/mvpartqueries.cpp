@@ -8,6 +8,7 @@
 #include "tessaly45/schedule/querysupport.h"
 #include "tessaly45/schedule/scheduletext.h"
 #include "tevbase/registries.h"
+#include "tevbenummap/enummap.h"
 
 TEVB_DEFINE_QUERY(TevbQueryTevbDbMvPartBase, TevbQueryTevbDbBldSrvMember, TevbDbMvPartBase)
 TEVB_DEFINE_QUERY(TevbQueryTevbDbMvPart, TevbQueryTevbDbMvPartBase, TevbDbMvPart)
@@ -34,8 +35,10 @@ constexpr int32_t kBaseThreshold = 15000;
 constexpr int32_t kPartThreshold = 20000;
 constexpr int32_t kTypedPartThreshold = 21000;
 
-// The records of the built-in classification codes of the generic parts' styles in the drawing:
-// a failing lookup ends the list with its status; a code without a record is left out.
+// The records of the built-in classification codes of the generic parts' styles in the drawing,
+// looked up by their enumeration names: a code without a name or a failing lookup ends the list
+// with its status; a code the drawing holds no record of is left out. Asking changes nothing in
+// the drawing.
 Zkad::ErrorStatus partClassifications(ZkDbDatabase* db, std::initializer_list<uint32_t> codes,
                                       std::vector<ZkDbObjectId>& ids) {
     ids.clear();
@@ -44,8 +47,10 @@ Zkad::ErrorStatus partClassifications(ZkDbDatabase* db, std::initializer_list<ui
         if (m->styleClass() == TevbDbMvPartStyle::desc()) manager = m;
     if (!manager) return Zkad::eOk;
     for (uint32_t code : codes) {
+        const std::string name = tevbClassificationName(static_cast<int32_t>(code));
+        if (name.empty()) return Zkad::eInvalidInput;
         ZkDbObjectId id;
-        Zkad::ErrorStatus es = manager->getClassificationId(db, id, code);
+        Zkad::ErrorStatus es = manager->lookUpClassification(db, name, id);
         if (es != Zkad::eOk) return es;
         if (!id.isNull()) ids.push_back(id);
     }

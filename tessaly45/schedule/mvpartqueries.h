@@ -28,9 +28,13 @@ class TevbQueryTevbDbMvPart : public TevbQueryTevbDbMvPartBase {
 };
 
 // The generic parts of some style classifications (the filter lists the drawing's records of
-// the built-in codes), catalog at or above 21000 (fixtures 20000).
+// the built-in codes; none of them in the drawing, no part), catalog at or above 21000 (fixtures
+// 20000).
 #define TEVB_CLASSIFIED_QUERY_MEMBERS(CLASS)                                                       \
     TEVB_QUERY_MEMBERS(CLASS);                                                                     \
+    bool filtersByClassification() const override {                                                \
+        return true;                                                                               \
+    }                                                                                              \
     Zkad::ErrorStatus getClassificationFilter(ZkDbDatabase* db, std::vector<ZkDbObjectId>& ids)    \
         const override
 // 300 flow; classification 1002.

@@ -100,6 +100,59 @@ TEST(Classifications, OneRecordPerKindAndNameFoundOrMade) {
     EXPECT_TRUE(id.isNull());
 }
 
+// Looking up finds what finding made and never makes a record: a drawing without the name (or
+// without any classification yet) answers a null id and keeps its objects as they were.
+TEST(Classifications, LookingUpFindsWithoutMaking) {
+    StyleDrawing d;
+    const size_t objects = d.db->numObjects();
+    ZkDbObjectId id = d.style;
+    ASSERT_EQ(kDucts.lookUpClassification(d.db.get(), "Elbow", id), Zkad::eOk);
+    EXPECT_TRUE(id.isNull());
+    EXPECT_EQ(d.db->numObjects(), objects);
+
+    ZkDbObjectId elbow;
+    ASSERT_EQ(kDucts.findClassification(d.db.get(), "Elbow", elbow), Zkad::eOk);
+    const size_t made = d.db->numObjects();
+    struct Case {
+        const TevClassificationManager* manager;
+        const char* name;
+        bool found;
+    } cases[] = {{&kDucts, "Elbow", true},
+                 {&kDucts, "elbow", true},
+                 {&kDucts, "Tee", false},
+                 {&kPipes, "Elbow", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        id = d.style;
+        ASSERT_EQ(c.manager->lookUpClassification(d.db.get(), c.name, id), Zkad::eOk);
+        EXPECT_EQ(id, c.found ? elbow : ZkDbObjectId());
+    }
+    EXPECT_EQ(d.db->numObjects(), made);
+
+    id = elbow;
+    EXPECT_EQ(kDucts.lookUpClassification(d.db.get(), "", id), Zkad::eInvalidInput);
+    EXPECT_TRUE(id.isNull());
+    EXPECT_EQ(kDucts.lookUpClassification(nullptr, "Elbow", id), Zkad::eNoDatabase);
+    // A name holding something other than a classification is refused.
+    ZkDbObjectId all, kind, stray;
+    {
+        ZkDbObjectPointer<ZkDbDictionary> nod(d.db->namedObjectsDictionaryId(), ZkDb::kForRead);
+        ASSERT_EQ(nod->getAt("TEV_CLASSIFICATIONS", all), Zkad::eOk);
+    }
+    {
+        ZkDbObjectPointer<ZkDbDictionary> a(all, ZkDb::kForRead);
+        ASSERT_EQ(a->getAt("Duct Type", kind), Zkad::eOk);
+    }
+    {
+        ZkDbObjectPointer<ZkDbDictionary> k(kind, ZkDb::kForWrite);
+        auto* other = new ZkDbDictionary;
+        ASSERT_EQ(k->setAt("Wye", other, stray), Zkad::eOk);
+        other->close();
+    }
+    EXPECT_EQ(kDucts.lookUpClassification(d.db.get(), "Wye", id), Zkad::eWrongObjectType);
+    EXPECT_TRUE(id.isNull());
+}
+
 TEST(Classifications, TheObjectKeepsItsClassificationThroughSaveAndReopen) {
     StyleDrawing d;
     ZkDbObjectId elbow, tee;

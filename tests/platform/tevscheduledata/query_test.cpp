@@ -34,6 +34,12 @@ public:
     std::vector<ZkDbObjectId> filter;
 };
 
+// The same query filtering by classification: its filter lists the classifications it found.
+class ClassifiedDictionaryQuery : public DictionaryQuery {
+public:
+    bool filtersByClassification() const override { return true; }
+};
+
 ZkDbObjectId gClassified;
 // Every object is classified as gClassified.
 Zkad::ErrorStatus classifiedAll(const ZkDbObject*, ZkDbObjectId& classification) {
@@ -107,6 +113,21 @@ TEST(ScheduleQuery, EvaluatesEveryObjectOfItsClassThatPassesTheFilter) {
     q.filter = {ZkDbObjectId()};
     ASSERT_EQ(tevEvaluateScheduleQuery(q, &db, table, &classifiedAll), Zkad::eOk);
     EXPECT_TRUE(table.rows.empty());
+
+    // A query filtering by classification whose filter names nothing (the drawing has none of
+    // its classifications) schedules no object; an unfiltered query's empty filter, all.
+    ClassifiedDictionaryQuery classified;
+    for (auto* classifiedOf : {&classifiedAll, static_cast<decltype(&classifiedAll)>(nullptr)}) {
+        ASSERT_EQ(tevEvaluateScheduleQuery(classified, &db, table, classifiedOf), Zkad::eOk);
+        EXPECT_TRUE(table.rows.empty());
+        EXPECT_EQ(table.columns.size(), 3u);
+    }
+    classified.filter = {gClassified};
+    ASSERT_EQ(tevEvaluateScheduleQuery(classified, &db, table, &classifiedAll), Zkad::eOk);
+    EXPECT_EQ(table.rows.size(), all);
+    q.filter.clear();
+    ASSERT_EQ(tevEvaluateScheduleQuery(q, &db, table, nullptr), Zkad::eOk);
+    EXPECT_EQ(table.rows.size(), all);
 
     TevQuery bare;
     EXPECT_EQ(tevEvaluateScheduleQuery(bare, &db, table, nullptr), Zkad::eWrongObjectType);

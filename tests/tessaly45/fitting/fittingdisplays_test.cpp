@@ -554,8 +554,8 @@ TEST_F(FittingDisplayTest, AChangedFittingQueuesItsNeighbours) {
               data()->pendingObjects.end());
 }
 
-// Catalog data answering a part subtype of the families (300 and above: codes the drawing's
-// part-type names do not carry).
+// Catalog data answering any part subtype directly, named or not (a catalog's own field is
+// turned into the code by the part-type names: setStyleCatalogPartType below).
 class SubtypedCatalogData : public TevbPartCatalogData {
 public:
     explicit SubtypedCatalogData(int32_t subtype) : subtype_(subtype) {}
@@ -577,6 +577,26 @@ void setStyleSubtype(const ZkDbObjectId& fittingId, int32_t subtype) {
     ASSERT_EQ(TevbDbFittingStyle::openAndCast(style, styleId, ZkDb::kForWrite), Zkad::eOk);
     EXPECT_EQ(style->getImpForWrite()->setPartCatalogData(new SubtypedCatalogData(subtype)),
               Zkad::eOk);
+    style->close();
+}
+
+// A fitting style's own catalog data, its part-type field (801) holding text as a catalog
+// stores it.
+void setStyleCatalogPartType(const ZkDbObjectId& fittingId, const std::string& text) {
+    ZkDbObjectId styleId;
+    {
+        ZkDbObjectPointer<TevbDbFitting> fitting(fittingId, ZkDb::kForRead);
+        ASSERT_TRUE(fitting);
+        styleId = fitting->getImpForRead()->getStyleId();
+    }
+    auto* data = new TevbPartCatalogData;
+    auto* field = new TevbPartCatalogDataField;
+    field->setPropertyId(801);
+    field->setStringValue(text);
+    EXPECT_EQ(data->addField(field), Zkad::eOk);
+    TevbDbFittingStyle* style = nullptr;
+    ASSERT_EQ(TevbDbFittingStyle::openAndCast(style, styleId, ZkDb::kForWrite), Zkad::eOk);
+    EXPECT_EQ(style->getImpForWrite()->setPartCatalogData(data), Zkad::eOk);
     style->close();
 }
 
@@ -692,6 +712,45 @@ TEST_F(FittingDisplayTest, OneLineDuctTransitionShowsItsHaloedLines) {
     const size_t plain = polylines();
     setStyleSubtype(id, 306);
     EXPECT_GE(polylines(), plain + 3);
+}
+
+// The same picture from catalog data as a catalog stores it: the part-type field's text (or
+// its key), turned into the subtype by the enumeration names, makes the duct transition draw its
+// outline; the part type "Transition" (a kind of part, no subtype) and an unknown text do not.
+TEST_F(FittingDisplayTest, CatalogPartTypeTextSelectsTheOneLinePicture) {
+    const ZkDbObjectId id = addFitting<TevbDbDuctFitting>(roundToRectDef(db.get(), "RTRC"));
+    auto polylines = [&]() {
+        EXPECT_EQ(draw(TevbDbDispRepDuctFitting1Line::desc(), id, ZkGeVector3d::kZAxis), Zkad::eOk);
+        size_t n = 0;
+        for (const ZkGiPrimitive& p : recorder.primitives())
+            n += p.kind == ZkGiPrimitiveKind::kPolyline;
+        return n;
+    };
+    const size_t plain = polylines();
+    struct Case {
+        const char* stored;
+        int32_t subtype;
+    } cases[] = {{"Transition Fitting", 306},
+                 {"TransitionFitting", 306},
+                 {"Transition", 7},
+                 {"No Such Fitting", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        setStyleCatalogPartType(id, c.stored);
+        {
+            ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForRead);
+            TevbDbFittingStyle* style = nullptr;
+            ASSERT_EQ(TevbDbFittingStyle::openAndCast(style, fitting->getImpForRead()->getStyleId(),
+                                                      ZkDb::kForRead),
+                      Zkad::eOk);
+            EXPECT_EQ(style->getImpForRead()->getPartSubtype(), c.subtype);
+            style->close();
+        }
+        if (c.subtype == 306)
+            EXPECT_GE(polylines(), plain + 3);
+        else
+            EXPECT_EQ(polylines(), plain);
+    }
 }
 
 // The placed 2-point lines of the last draw.
