@@ -1,4 +1,5 @@
 #include "tessaly45/schedule/schematicqueries.h"
+#include "tessaly45/schedule/symbolquery.h"
 
 #include "support/drawing.h"
 #include "tevscheduledata/registries.h"
@@ -18,9 +19,10 @@
 namespace fs = std::filesystem;
 
 // A drawing with a schematic line of two pieces (3 and 4 long, system text "CW") and a label
-// curve, saved and printed by a fresh host process: every registered query prints its table
-// (or its failure), the schematic line's with its summed length and system text, the label
-// curve's with the status of every column.
+// curve and a schematic symbol (system text "CHW", annotation "Valve 3"), saved and printed by a
+// fresh host process: every registered query prints its table (or its failure), the schematic
+// line's with its summed length and system text, the label curve's with the status of every
+// column, the symbol's with its texts.
 TEST(ScheduleHost, PrintsATableForEveryRegisteredQuery) {
     TestDrawing d;
     auto* line = new TevbDbSchematic;
@@ -33,6 +35,10 @@ TEST(ScheduleHost, PrintsATableForEveryRegisteredQuery) {
     ASSERT_EQ(line->setSystemName("CW"), Zkad::eOk);
     d.appendToModelSpace(line);
     d.appendToModelSpace(new TevbDbLabelCurve);
+    auto* symbol = new TevbDbSchematicSymbol;
+    ASSERT_EQ(symbol->setSystemName("CHW"), Zkad::eOk);
+    ASSERT_EQ(symbol->setAnnotation("Valve 3"), Zkad::eOk);
+    d.appendToModelSpace(symbol);
 
     const fs::path dir = fs::path(::testing::TempDir()) / "schedule_host_drawing";
     fs::create_directories(dir);
@@ -62,6 +68,10 @@ TEST(ScheduleHost, PrintsATableForEveryRegisteredQuery) {
              "\n    201 System Text: CW\n",
              "\nTevbQueryTevbDbLabelCurve (1 objects)\n",
              "\n    1 Handle: <status 22>\n",
+             "\nTevbQueryTevbDbSchematicSymbol (1 objects)\n",
+             "\n    200 System Text: CHW\n",
+             "\n    201 Description: Valve 3\n",
+             "\n    202 Line System Text: \n",
          })
         EXPECT_NE(printed.find(expected), std::string::npos) << expected << printed;
 }
