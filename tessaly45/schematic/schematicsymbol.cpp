@@ -17,6 +17,7 @@
 #include "tevbase/anchor.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
+#include "zk/db/traits.h"
 #include "tevbase/filing.h"
 #include "tevbase/objectcheck.h"
 #include "tevresmgr/strings.h"
@@ -419,6 +420,13 @@ Zkad::ErrorStatus TevbDbSchematicSymbol::setLocation(const ZkGePoint3d& point) {
         if (tevbSymbolLinePlane(*this, plane) == Zkad::eOk) setIsoPlane(plane);
     }
     return es;
+}
+
+Zkad::ErrorStatus TevbDbSchematicSymbol::takeSettingsFrom(const ZkDbEntity* other) {
+    if (!other) return Zkad::eNullObjectId;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    zkdbCopyTraits(*other, *this);
+    return Zkad::eOk;
 }
 
 void TevbDbSchematicSymbol::clearLegacyAnchorFlag() {
