@@ -7,6 +7,7 @@
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/mvpart/annotationscale.h"
 #include "tessaly45/mvpart/blockviewdef.h"
+#include "tessaly45/mvpart/endpointextents.h"
 #include "tessaly45/mvpart/partrecords.h"
 #include "tevbase/anchor.h"
 #include "tevbase/dwgwalk.h"
@@ -35,8 +36,6 @@ namespace {
 constexpr double kSmall = 1e-8;
 // The connection kind of pipes.
 constexpr int32_t kPipeKind = 2;
-// The view index of the top view.
-constexpr int32_t kTopView = 0;
 // The annotation scale when the drawing gives none.
 constexpr double kDefaultAnnotationScale = 12.0;
 
@@ -58,21 +57,6 @@ double annotationScale(const ZkDbDatabase* db) {
 ZkGeMatrix3d scaling(const ZkGeScale3d& s) {
     ZkGeMatrix3d m;
     return m.setToScaling(s);
-}
-
-// A box with its corner at min and the given sizes along the axes, a size of 0 (point
-// tolerance) taken as 1 so that the box is never flat.
-ZkGeBoundBlock3d boxFrom(const ZkGePoint3d& min, const ZkGePoint3d& max) {
-    const double tol = ZkGeContext::gTol.equalPoint();
-    auto size = [tol](double s) { return std::fabs(s) <= tol ? 1.0 : s; };
-    return ZkGeBoundBlock3d(min, ZkGeVector3d(size(max.x - min.x), 0, 0),
-                            ZkGeVector3d(0, size(max.y - min.y), 0),
-                            ZkGeVector3d(0, 0, size(max.z - min.z)));
-}
-
-void widen(ZkGePoint3d& min, ZkGePoint3d& max, const ZkGePoint3d& p) {
-    min = ZkGePoint3d(std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z));
-    max = ZkGePoint3d(std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z));
 }
 
 TevClassId gFittingClassId{};
@@ -256,18 +240,7 @@ Zkad::ErrorStatus TevbImpSchematicPipeFitting::setStyleId(const ZkDbObjectId& id
 }
 
 Zkad::ErrorStatus TevbImpSchematicPipeFitting::getEndPoints(std::vector<ZkGePoint3d>& points) const {
-    TevbDbMvPartBaseDef* def = openStyle();
-    if (!def) return Zkad::eInvalidInput;
-    const TevbDbMvPartBaseDef& cdef = *def;
-    bool scaled = false;
-    for (int32_t i = 0; i < cdef.getViewDefCount() && !scaled; ++i) {
-        const TevbMvPartViewDef* view = cdef.getViewDef(i);
-        if (!view || !view->hasViewDirection(kTopView)) continue;
-        scaled = view->usesAnnotationScale() || view->usesOwnScale();
-    }
-    def->close();
-    if (scaled) return getConnectorPointsForView(points, kTopView);
-    return TevbImpMvPartBase::getEndPoints(points);
+    return tevbTopViewEndPoints(*this, points);
 }
 
 Zkad::ErrorStatus
@@ -317,42 +290,14 @@ Zkad::ErrorStatus TevbImpSchematicPipeFitting::syncConnectionComponents(const Zk
 }
 
 Zkad::ErrorStatus TevbImpSchematicPipeFitting::computeExtents(ZkGeBoundBlock3d& block) const {
-    const ZkGeMatrix3d toPart = placement().inverse();
     std::vector<ZkGePoint3d> ends;
     getEndPoints(ends);
     ZkGeBoundBlock3d base;
     Zkad::ErrorStatus es = TevbImpMvPartBase::getExtents(base);
     if (es != Zkad::eOk && ends.empty()) return es;
-    bool any = false;
-    ZkGePoint3d min, max;
-    for (const ZkGePoint3d& p : ends) {
-        const ZkGePoint3d q = toPart * p;
-        if (!any) {
-            min = max = q;
-            any = true;
-        } else {
-            widen(min, max, q);
-        }
-    }
-    if (any) {
-        // The end points' box, never flat, is united with the base's.
-        const ZkGeBoundBlock3d ownBox = boxFrom(min, max);
-        min = ownBox.getMinPoint();
-        max = ownBox.getMaxPoint();
-    }
-    if (es == Zkad::eOk) {
-        ZkGePoint3d bmin, bmax;
-        base.getMinMaxPoints(bmin, bmax);
-        if (!any) {
-            min = bmin;
-            max = bmax;
-            any = true;
-        } else {
-            widen(min, max, bmin);
-            widen(min, max, bmax);
-        }
-    }
-    block = boxFrom(min, max);
+    // A size within the point tolerance counts as flat.
+    block = tevbEndPointExtents(*this, ends, es == Zkad::eOk ? &base : nullptr,
+                                ZkGeContext::gTol.equalPoint());
     return Zkad::eOk;
 }
 
@@ -365,12 +310,7 @@ Zkad::ErrorStatus TevbImpSchematicPipeFitting::getExtents(ZkGeBoundBlock3d& bloc
 }
 
 Zkad::ErrorStatus TevbImpSchematicPipeFitting::getWorldExtents(ZkGeBoundBlock3d& block) const {
-    ZkGeBoundBlock3d local;
-    Zkad::ErrorStatus es = getExtents(local);
-    if (es != Zkad::eOk) return es;
-    block = local;
-    block.transformBy(placement());
-    return Zkad::eOk;
+    return tevbPlacedPartExtents(*this, block);
 }
 
 Zkad::ErrorStatus TevbImpSchematicPipeFitting::updateExtents() {

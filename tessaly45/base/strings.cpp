@@ -333,6 +333,8 @@ const TevStringEntry kStrings[] = {
     {672, "Location Y"},
     {673, "Location Z"},
     {691, "Rotation"},
+    {693, "Line Annotation"},
+    {694, "Line System Text"},
     {695, "Size"},
     {697, "Style Flag"},
     {698, "Style Class"},

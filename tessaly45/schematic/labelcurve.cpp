@@ -3,6 +3,7 @@
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/dictrecord.h"
+#include "tessaly45/definitions/familysupport.h"
 #include "tessaly45/flex/multisegment.h"
 #include "tessaly45/geometry/chaincurve.h"
 #include "tessaly45/schematic/labelcurvestyle.h"
@@ -808,15 +809,7 @@ void TevbDbLabelCurve::notifyRelated(ZkDbObject* object, int kind, int flag) {
 }
 
 Zkad::ErrorStatus TevbDbLabelCurve::getClassID(TevClassId& id) const {
-    if (gClassId == TevClassId{}) {
-        TevClassId parsed{};
-        Zkad::ErrorStatus es =
-            tevParseClassId(tevLoadString(tevbResourceModule(), kClassIdString), parsed);
-        if (es != Zkad::eOk) return es;
-        gClassId = parsed;
-    }
-    id = gClassId;
-    return Zkad::eOk;
+    return tevbCachedClassId(gClassId, kClassIdString, id);
 }
 
 bool TevbDbLabelCurve::isClosed() const {

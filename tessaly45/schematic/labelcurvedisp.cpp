@@ -616,7 +616,9 @@ bool TevbDbDispRepLabelCurve::draw(TevDispRepTData* base) {
 
         if (s.hasBlock) {
             const double sign = s.turnBlock ? -1.0 : 1.0;
-            const ZkGeMatrix3d placement = coordSystem(P, x * sign, y * sign, o * sign);
+            // The view block turns by a itself: its placement is the label frame before that
+            // turn (the turned frame would turn the block by a twice).
+            const ZkGeMatrix3d placement = coordSystem(P, xView * sign, yView * sign, o * sign);
             if (tevbDrawViewBlock(ctx, s.blockId, "", viewIndex, x.length(), y.length(), o.length(),
                                   a, placement) != Zkad::eOk) {
                 ZkGeMatrix3d m = coordSystem(P, A * sign, B * sign, C * sign);

@@ -2,6 +2,7 @@
 
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
+#include "tessaly45/definitions/familysupport.h"
 #include "tessaly45/definitions/profiledef.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/member/connectioncomponent.h"
@@ -432,15 +433,7 @@ Zkad::ErrorStatus TevbImpLabelCurveStyle::convertUnits(const TevScaleData& data)
 // TevbDbLabelCurveStyle
 
 Zkad::ErrorStatus TevbDbLabelCurveStyle::getClassID(TevClassId& id) const {
-    if (gClassId == TevClassId{}) {
-        TevClassId parsed{};
-        Zkad::ErrorStatus es =
-            tevParseClassId(tevLoadString(tevbResourceModule(), kClassIdString), parsed);
-        if (es != Zkad::eOk) return es;
-        gClassId = parsed;
-    }
-    id = gClassId;
-    return Zkad::eOk;
+    return tevbCachedClassId(gClassId, kClassIdString, id);
 }
 
 namespace {

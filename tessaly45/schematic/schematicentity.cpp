@@ -4,6 +4,7 @@
 #include "tessaly45/schematic/schematic.h"
 
 #include "tessaly45/base/strings.h"
+#include "tessaly45/definitions/familysupport.h"
 #include "tessaly45/geometry/curve.h"
 #include "tessaly45/graph/graph.h"
 #include "tessaly45/graph/graphnode.h"
@@ -43,15 +44,7 @@ bool upgraded(ZkDbObject* obj, bool& wasUpgraded) {
 } // namespace
 
 Zkad::ErrorStatus TevbDbSchematic::getClassID(TevClassId& id) const {
-    if (gClassId == TevClassId{}) {
-        TevClassId parsed{};
-        Zkad::ErrorStatus es =
-            tevParseClassId(tevLoadString(tevbResourceModule(), kClassIdString), parsed);
-        if (es != Zkad::eOk) return es;
-        gClassId = parsed;
-    }
-    id = gClassId;
-    return Zkad::eOk;
+    return tevbCachedClassId(gClassId, kClassIdString, id);
 }
 
 Zkad::ErrorStatus TevbDbSchematic::getPlane(ZkGePlane& plane, ZkDb::Planarity& type) const {

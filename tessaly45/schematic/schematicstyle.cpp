@@ -2,6 +2,7 @@
 
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
+#include "tessaly45/definitions/familysupport.h"
 #include "tessaly45/geometry/curve.h"
 #include "tessaly45/graph/rules.h"
 #include "tessaly45/member/layerkey.h"
@@ -310,15 +311,7 @@ Zkad::ErrorStatus TevbImpSchematicStyle::setDatabaseDefaults(ZkDbDatabase* db) {
 // The database class
 
 Zkad::ErrorStatus TevbDbSchematicStyle::getClassID(TevClassId& id) const {
-    if (gClassId == TevClassId{}) {
-        TevClassId parsed{};
-        Zkad::ErrorStatus es =
-            tevParseClassId(tevLoadString(tevbResourceModule(), kClassIdString), parsed);
-        if (es != Zkad::eOk) return es;
-        gClassId = parsed;
-    }
-    id = gClassId;
-    return Zkad::eOk;
+    return tevbCachedClassId(gClassId, kClassIdString, id);
 }
 
 TevbDbSchematic* TevbDbSchematicStyle::createSampleEntity() const {

@@ -10,6 +10,7 @@
 #include "tessaly45/member/layerkey.h"
 #include "tessaly45/mvpart/annotationscale.h"
 #include "tessaly45/mvpart/blockviewdef.h"
+#include "tessaly45/mvpart/endpointextents.h"
 #include "tessaly45/mvpart/mvpart.h"
 #include "tessaly45/mvpart/partrecords.h"
 #include "tessaly45/schematic/schematic.h"
@@ -22,6 +23,7 @@
 #include "tevresmgr/strings.h"
 #include "zk/db/database.h"
 #include "zk/db/line.h"
+#include "zk/db/traits.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 #include "zk/ge/tol.h"
@@ -46,11 +48,8 @@ TEVB_DEFINE_DICT(TevbDictSchematicSymbolCategoryDef, "TEVB_SCHEMATICSYMBOLCATEGO
 
 namespace {
 
-constexpr double kSmall = 1e-8;
 // The connection domain of schematic lines and symbols.
 constexpr int32_t kSchematicDomain = 7;
-// The view index of the top view.
-constexpr int32_t kTopView = 0;
 // The annotation scale when the drawing gives none.
 constexpr double kDefaultAnnotationScale = 12.0;
 // String ids: the automation identifiers, the listing labels.
@@ -62,26 +61,8 @@ constexpr int kSystemLabel = 616;
 TevClassId gSymbolClassId{};
 TevClassId gSymbolStyleClassId{};
 
-bool isZero(double v) {
-    return std::fabs(v) <= kSmall;
-}
-
 std::string text(int id) {
     return tevLoadString(tevbResourceModule(), id);
-}
-
-// A box with its corner at min and the sizes up to max, a size of 0 taken as 1 so that the box
-// is never flat.
-ZkGeBoundBlock3d boxFrom(const ZkGePoint3d& min, const ZkGePoint3d& max) {
-    auto size = [](double s) { return isZero(s) ? 1.0 : s; };
-    return ZkGeBoundBlock3d(min, ZkGeVector3d(size(max.x - min.x), 0, 0),
-                            ZkGeVector3d(0, size(max.y - min.y), 0),
-                            ZkGeVector3d(0, 0, size(max.z - min.z)));
-}
-
-void widen(ZkGePoint3d& min, ZkGePoint3d& max, const ZkGePoint3d& p) {
-    min = ZkGePoint3d(std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z));
-    max = ZkGePoint3d(std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z));
 }
 
 uint32_t planeBit(int32_t plane) {
@@ -328,18 +309,7 @@ Zkad::ErrorStatus TevbImpSchematicSymbol::syncConnectionComponents(const ZkDbObj
 }
 
 Zkad::ErrorStatus TevbImpSchematicSymbol::getEndPoints(std::vector<ZkGePoint3d>& points) const {
-    TevbDbMvPartBaseDef* def = openStyle();
-    if (!def) return Zkad::eInvalidInput;
-    const TevbDbMvPartBaseDef& cdef = *def;
-    bool scaled = false;
-    for (int32_t i = 0; i < cdef.getViewDefCount() && !scaled; ++i) {
-        const TevbMvPartViewDef* view = cdef.getViewDef(i);
-        scaled = view && view->hasViewDirection(kTopView) &&
-                 (view->usesAnnotationScale() || view->usesOwnScale());
-    }
-    def->close();
-    if (scaled) return getConnectorPointsForView(points, kTopView);
-    return TevbImpMvPartBase::getEndPoints(points);
+    return tevbTopViewEndPoints(*this, points);
 }
 
 Zkad::ErrorStatus TevbImpSchematicSymbol::getConnectorPoint(int32_t index,
@@ -370,39 +340,11 @@ ZkDbEntity* TevbImpSchematicSymbol::getConnectorPolyline() const {
 }
 
 Zkad::ErrorStatus TevbImpSchematicSymbol::computeExtents(ZkGeBoundBlock3d& block) const {
-    const ZkGeMatrix3d toPart = placement().inverse();
     std::vector<ZkGePoint3d> ends;
     getEndPoints(ends);
-    bool any = false;
-    ZkGePoint3d min, max;
-    for (const ZkGePoint3d& p : ends) {
-        const ZkGePoint3d q = toPart * p;
-        if (!any) {
-            min = max = q;
-            any = true;
-        } else {
-            widen(min, max, q);
-        }
-    }
-    if (any) {
-        const ZkGeBoundBlock3d own = boxFrom(min, max);
-        min = own.getMinPoint();
-        max = own.getMaxPoint();
-    }
     ZkGeBoundBlock3d base;
-    if (TevbImpMvPartBase::getExtents(base) == Zkad::eOk) {
-        ZkGePoint3d bmin, bmax;
-        base.getMinMaxPoints(bmin, bmax);
-        if (!any) {
-            min = bmin;
-            max = bmax;
-            any = true;
-        } else {
-            widen(min, max, bmin);
-            widen(min, max, bmax);
-        }
-    }
-    block = boxFrom(min, max);
+    const bool hasBase = TevbImpMvPartBase::getExtents(base) == Zkad::eOk;
+    block = tevbEndPointExtents(*this, ends, hasBase ? &base : nullptr);
     return Zkad::eOk;
 }
 
@@ -415,12 +357,7 @@ Zkad::ErrorStatus TevbImpSchematicSymbol::getExtents(ZkGeBoundBlock3d& block) co
 }
 
 Zkad::ErrorStatus TevbImpSchematicSymbol::getWorldExtents(ZkGeBoundBlock3d& block) const {
-    ZkGeBoundBlock3d local;
-    Zkad::ErrorStatus es = getExtents(local);
-    if (es != Zkad::eOk) return es;
-    block = local;
-    block.transformBy(placement());
-    return Zkad::eOk;
+    return tevbPlacedPartExtents(*this, block);
 }
 
 Zkad::ErrorStatus TevbImpSchematicSymbol::updateExtents() {
@@ -515,6 +452,13 @@ void TevbDbSchematicSymbol::subClose() {
         line->onDependencyModified(this, notice, kTevbNoticeFromSymbol, 0);
         line->close();
     }
+}
+
+Zkad::ErrorStatus TevbDbSchematicSymbol::takeSettingsFrom(const ZkDbEntity* other) {
+    if (!other) return Zkad::eNullObjectId;
+    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    zkdbCopyTraits(*other, *this);
+    return Zkad::eOk;
 }
 
 void TevbDbSchematicSymbol::clearLegacyAnchorFlag() {

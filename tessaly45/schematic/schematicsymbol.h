@@ -108,6 +108,10 @@ public:
     // the schematic line piece nearest to its new location (when that piece has a plane code
     // and the style a view definition of that kind). The status of the move.
     Zkad::ErrorStatus setLocation(const ZkGePoint3d& point);
+    // Takes over the layer, colour, linetype, linetype scale and visibility of another entity
+    // (the host's zkdbCopyTraits), as when the symbol replaces a rebuilt object. The symbol
+    // must be open for write (410 otherwise); 16 without another entity.
+    Zkad::ErrorStatus takeSettingsFrom(const ZkDbEntity* other);
     // For a symbol read from an older drawing file (the symbol open for write): the
     // rotation-changed flag of an anchor to a member is cleared, then the mark.
     void clearLegacyAnchorFlag();

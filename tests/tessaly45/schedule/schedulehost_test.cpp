@@ -1,6 +1,7 @@
 #include "tessaly45/base/settings.h"
 #include "tessaly45/mvpart/mvpart.h"
 #include "tessaly45/schedule/schematicqueries.h"
+#include "tessaly45/schedule/symbolquery.h"
 
 #include "support/drawing.h"
 #include "tevbase/classification.h"
@@ -43,10 +44,11 @@ ZkDbObjectId addClassifiedPart(TestDrawing& d, const std::string& styleName, uin
 } // namespace
 
 // A drawing with a schematic line of two pieces (3 and 4 long, system text "CW"), a label
-// curve and two generic parts, one of a style classified as air terminal (1002), saved and
-// printed by a fresh host process, which ends with status 0: every registered query prints its
-// table, the schematic line's with its summed length and system text, the label curve's with
-// the status of every column; the air-terminal query lists the classified part only, and the
+// curve, a schematic symbol (system text "CHW", annotation "Valve 3") and two generic parts, one
+// of a style classified as air terminal (1002), saved and printed by a fresh host process, which
+// ends with status 0: every registered query prints its table, the schematic line's with its
+// summed length and system text, the label curve's with the status of every column, the
+// symbol's with its texts; the air-terminal query lists the classified part only, and the
 // queries of classifications the drawing does not hold list no part.
 TEST(ScheduleHost, PrintsATableForEveryRegisteredQuery) {
     TestDrawing d;
@@ -62,6 +64,10 @@ TEST(ScheduleHost, PrintsATableForEveryRegisteredQuery) {
     ASSERT_EQ(line->setSystemName("CW"), Zkad::eOk);
     d.appendToModelSpace(line);
     d.appendToModelSpace(new TevbDbLabelCurve);
+    auto* symbol = new TevbDbSchematicSymbol;
+    ASSERT_EQ(symbol->setSystemName("CHW"), Zkad::eOk);
+    ASSERT_EQ(symbol->setAnnotation("Valve 3"), Zkad::eOk);
+    d.appendToModelSpace(symbol);
 
     const fs::path dir = fs::path(::testing::TempDir()) / "schedule_host_drawing";
     fs::create_directories(dir);
@@ -94,6 +100,10 @@ TEST(ScheduleHost, PrintsATableForEveryRegisteredQuery) {
              "\nTevbQueryTevbDbSprinkler (0 objects)\n",
              "\nTevbQueryTevbDbMvPartVavBox (0 objects)\n",
              "\nTevbQueryTevbDbFixture (0 objects)\n",
+             "\nTevbQueryTevbDbSchematicSymbol (1 objects)\n",
+             "\n    200 System Text: CHW\n",
+             "\n    201 Description: Valve 3\n",
+             "\n    202 Line System Text: \n",
          })
         EXPECT_NE(printed.find(expected), std::string::npos) << expected << printed;
 }

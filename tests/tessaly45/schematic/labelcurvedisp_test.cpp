@@ -3,12 +3,15 @@
 #include "support/drawing.h"
 #include "tessaly45/frame/memberedits.h"
 #include "tessaly45/frame/profiles.h"
+#include "tessaly45/member/connectioncomponent.h"
+#include "tessaly45/mvpart/blockviewdef.h"
 #include "tessaly45/run/runcreators.h"
 #include "tessaly45/run/runs.h"
 #include "tessaly45/schematic/labelcurve.h"
 #include "tessaly45/geometry/curve.h"
 #include "tessaly45/schematic/labelcurvestyle.h"
 #include "tessaly45/schematic/schematic.h"
+#include "tessaly45/schematic/schematicsymbol.h"
 #include "tevbase/textdefaults.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
@@ -553,4 +556,100 @@ TEST_F(LabelCurveDisplayTest, ElevationOfExplodedAndProxyLabels) {
     ASSERT_EQ(d.get()->setExtmax(ZkGePoint3d(100, 100, 12)), Zkad::eOk);
     EXPECT_NEAR(elevation(TevDrawContextClass::kStream, true), 12.0, 1e-9);
     EXPECT_NEAR(elevation(TevDrawContextClass::kStream, false), 5.0, 1e-9);
+}
+
+// A label block is drawn at its node turned along the curve: as the part definition's view
+// block (scaled to the label frame's unit sizes) or, for a plain block, by the node's axes and
+// the style's block scale. With bit 12 a member whose flow runs against its curve turns the
+// block by a half turn; one whose flow runs along it does not.
+TEST_F(LabelCurveDisplayTest, LabelBlocksDrawAlongTheCurveAndTurnAgainstTheFlow) {
+    // An arrow from its base point 2 along X, with a stroke 1 along Y: 2 x 1 in size.
+    auto* record = new ZkDbBlockTableRecord;
+    record->setName("LABEL_ARROW");
+    const ZkDbObjectId arrow = d.add(record);
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> open(arrow, ZkDb::kForWrite);
+        ZkDbObjectId id;
+        for (const ZkGePoint3d& to : {ZkGePoint3d(2, 0, 0), ZkGePoint3d(0, 1, 0)}) {
+            auto* stroke = new ZkDbLine(ZkGePoint3d::kOrigin, to);
+            ASSERT_EQ(open->appendZkDbEntity(id, stroke), Zkad::eOk);
+            stroke->close();
+        }
+    }
+    auto* def = new TevbDbSchematicSymbolStyle;
+    auto* view = new TevbMvPartViewDef;
+    view->setBlockId(arrow);
+    view->setViewDirection(0, true);
+    view->setAppliesToAllReps(1);
+    ASSERT_EQ(def->addViewDef(view), Zkad::eOk);
+    const ZkDbObjectId partDef = d.addToNamedObjects("LABEL_PART", def);
+
+    const ZkDbObjectId slanted = lineAt(30);
+    const ZkDbObjectId duct = sizedDuct(d, 0, 300, 200);
+    double ductAngle = 0.0, ductLength = 0.0;
+    {
+        ZkDbObjectPointer<TevbDbDuct> r(duct, ZkDb::kForRead);
+        ZkGePoint3d start, end;
+        ASSERT_EQ(r->getStartPoint(start), Zkad::eOk);
+        ASSERT_EQ(r->getEndPoint(end), Zkad::eOk);
+        ductAngle = std::atan2(end.y - start.y, end.x - start.x) / kDeg;
+        ductLength = start.distanceTo(end);
+    }
+    ASSERT_GT(ductLength, 1.0);
+    auto setFlow = [&](int32_t flow) {
+        ZkDbObjectPointer<TevbDbDuct> r(duct, ZkDb::kForWrite);
+        TevbConnectionComponentMember* c = r->findConnectionComponentByKey(1);
+        ASSERT_NE(c, nullptr);
+        ASSERT_EQ(c->setFlowDirection(flow), Zkad::eOk);
+    };
+
+    struct Case {
+        const char* what;
+        bool onDuct;
+        bool viewBlock;
+        int32_t flow; // 0: bit 12 clear; else bit 12 and the duct's flow direction
+        double angle; // of the arrow, degrees in plan (the duct's direction added on the duct)
+        double length; // of the arrow
+    };
+    const Case cases[] = {
+        {"plain block on a slanted line", false, false, 0, 30, 4},
+        {"view block on a slanted line", false, true, 0, 30, 1},
+        {"plain block, flow along", true, false, 1, 0, 4},
+        {"plain block, flow against", true, false, 2, 180, 4},
+        {"view block, flow against", true, true, 2, 180, 1},
+    };
+    for (const Case& c : cases) {
+        editStyle([&](TevbDbLabelCurveStyle& s) {
+            ASSERT_EQ(s.setBlockId(c.viewBlock ? partDef : arrow), Zkad::eOk);
+            s.setScale(ZkGeScale3d(2, 2, 2));
+            s.setFlagBit1(0);
+            s.setFlagBit12(c.flow != 0 ? 1 : 0);
+        });
+        if (c.onDuct) setFlow(c.flow);
+        const ZkDbObjectId id =
+            c.onDuct ? addLabel(duct, {ductLength / 2}) : addLabel(slanted, {5});
+        ZkGePoint3d node;
+        {
+            ZkDbObjectPointer<TevbDbLabelCurve> label(id, ZkDb::kForRead);
+            const TevbDbLabelCurve& read = *label.object();
+            ASSERT_NE(read.getNodeAt(0), nullptr);
+            ASSERT_EQ(read.getImpForRead()->getNodePosition(read.getNodeAt(0)->getId(), node),
+                      Zkad::eOk);
+        }
+        std::vector<ZkGiPrimitive> prims;
+        ASSERT_TRUE(draw(id, prims)) << c.what;
+        // The arrow's tip: the end of its first stroke farthest from the node.
+        ZkGePoint3d tip = node;
+        int lines = 0;
+        for (const ZkGiPrimitive& p : prims) {
+            if (p.kind == ZkGiPrimitiveKind::kText) continue;
+            if (lines++ == 0)
+                for (const ZkGePoint3d& q : p.worldPoints())
+                    if (q.distanceTo(node) > tip.distanceTo(node)) tip = q;
+        }
+        EXPECT_EQ(lines, 2) << c.what;
+        const ZkGeVector3d arm = tip - node;
+        EXPECT_NEAR(arm.length(), c.length, 1e-7) << c.what;
+        expectAngle(std::atan2(arm.y, arm.x), c.angle + (c.onDuct ? ductAngle : 0.0), c.what);
+    }
 }

@@ -420,3 +420,31 @@ TEST_F(SchematicSymbolTest, SymbolRoundTripsThroughDwgAndDxfCopyFilers) {
     EXPECT_EQ(symbol->getImpForRead()->getAnnotationText(text), Zkad::eOk);
     EXPECT_EQ(text, "V-12");
 }
+
+// A symbol takes over another entity's layer, colour, linetype, linetype scale and visibility;
+// open for read it refuses (410) and without another entity answers 16, changing nothing.
+TEST_F(SchematicSymbolTest, TakesTheCommonSettingsOfAnotherEntity) {
+    auto* source = new ZkDbLine(ZkGePoint3d(0, 0, 0), ZkGePoint3d(1, 0, 0));
+    ASSERT_EQ(source->setLayer("P-VALV"), Zkad::eOk);
+    ASSERT_EQ(source->setColorIndex(3), Zkad::eOk);
+    ASSERT_EQ(source->setLinetype("HIDDEN"), Zkad::eOk);
+    ASSERT_EQ(source->setLinetypeScale(2.5), Zkad::eOk);
+    ASSERT_EQ(source->setVisibility(ZkDb::kInvisible), Zkad::eOk);
+    const ZkDbObjectId sourceId = d.appendToModelSpace(source);
+    const ZkDbObjectId id = addSymbol(addStyle("S", {{0, 0}}));
+    ZkDbObjectPointer<ZkDbEntity> other(sourceId, ZkDb::kForRead);
+    {
+        ZkDbObjectPointer<TevbDbSchematicSymbol> symbol(id, ZkDb::kForRead);
+        EXPECT_EQ(symbol->takeSettingsFrom(other.object()), Zkad::eWasNotOpen);
+        EXPECT_EQ(symbol->layer(), "0");
+    }
+    ZkDbObjectPointer<TevbDbSchematicSymbol> symbol(id, ZkDb::kForWrite);
+    EXPECT_EQ(symbol->takeSettingsFrom(nullptr), Zkad::eNullObjectId);
+    EXPECT_EQ(symbol->layer(), "0");
+    ASSERT_EQ(symbol->takeSettingsFrom(other.object()), Zkad::eOk);
+    EXPECT_EQ(symbol->layer(), "P-VALV");
+    EXPECT_EQ(symbol->colorIndex(), 3);
+    EXPECT_EQ(symbol->linetype(), "HIDDEN");
+    EXPECT_DOUBLE_EQ(symbol->linetypeScale(), 2.5);
+    EXPECT_EQ(symbol->visibility(), ZkDb::kInvisible);
+}

@@ -14,6 +14,7 @@
 #include "zk/db/dictionary.h"
 #include "zk/db/line.h"
 #include "zk/db/symboltable.h"
+#include "zk/db/text.h"
 #include "zk/gi/recorder.h"
 
 #include <gtest/gtest.h>
@@ -204,4 +205,78 @@ TEST_F(SchematicSymbolDisplayTest, GripsArePartGripsForPlainSymbolsOnly) {
     EXPECT_EQ(rep.getGripPoints(&line, points), Zkad::eWrongObjectType);
     EXPECT_EQ(rep.getStretchPoints(&line, points), Zkad::eWrongObjectType);
     EXPECT_EQ(rep.moveStretchPointsAt(&line, {0}, ZkGeVector3d(1, 0, 0)), Zkad::eWrongObjectType);
+}
+
+// A text inside an isometric block keeps reading from left to right when the view definition
+// keeps texts readable or horizontal, though the symbol's scale turns the block by a half turn;
+// without either rule it is drawn as the block turns it. The text stays at its place in the
+// block.
+TEST_F(SchematicSymbolDisplayTest, TextsInAnIsometricBlockTurnToStayReadable) {
+    struct Case {
+        const char* what;
+        bool readable;
+        bool horizontal;
+        ZkGeScale3d scale;
+        double degrees; // the drawn text's reading direction in plan
+    };
+    const Case cases[] = {
+        {"readable, half turn by scale", true, false, ZkGeScale3d(-1, -1, 1), 0.0},
+        {"horizontal, half turn by scale", false, true, ZkGeScale3d(-1, -1, 1), 0.0},
+        {"neither rule, half turn by scale", false, false, ZkGeScale3d(-1, -1, 1), 180.0},
+        {"readable, unturned", true, false, ZkGeScale3d(1, 1, 1), 0.0},
+    };
+    for (const Case& c : cases) {
+        // A block with a text 0.5 high starting at (3, 0) and reading along +X.
+        ZkDbObjectId block;
+        {
+            ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForWrite);
+            auto* record = new ZkDbBlockTableRecord;
+            record->setName("TEXT" + std::to_string(++count_));
+            ASSERT_EQ(table->add(block, record), Zkad::eOk);
+            ZkDbObjectId id;
+            auto* text = new ZkDbText(ZkGePoint3d(3, 0, 0), "V1", 0.5);
+            ASSERT_EQ(record->appendZkDbEntity(id, text), Zkad::eOk);
+            text->close();
+            record->close();
+        }
+        auto* style = new TevbDbSchematicSymbolStyle;
+        auto* view = new TevbMvPartViewDef;
+        view->setBlockId(block);
+        ASSERT_EQ(view->setViewKind(0), Zkad::eOk);
+        for (int index = 0; index < 6; ++index)
+            view->setViewDirection(index, true);
+        view->setAppliesToAllReps(1);
+        view->setUsesAnnotationScale(0);
+        ASSERT_EQ(view->setKeepsTextReadable(c.readable ? 1 : 0), Zkad::eOk);
+        ASSERT_EQ(view->setKeepsTextHorizontal(c.horizontal ? 1 : 0), Zkad::eOk);
+        ASSERT_EQ(style->addViewDef(view), Zkad::eOk);
+        ZkDbObjectId styleId;
+        {
+            ZkDbObjectPointer<ZkDbDictionary> nod(db->namedObjectsDictionaryId(), ZkDb::kForWrite);
+            ASSERT_EQ(nod->setAt("TEXTSTYLE" + std::to_string(++count_), style, styleId),
+                      Zkad::eOk);
+            style->close();
+        }
+        const ZkDbObjectId id = addSymbol(styleId, 0, 30.0);
+        {
+            ZkDbObjectPointer<TevbDbSchematicSymbol> symbol(id, ZkDb::kForWrite);
+            ASSERT_EQ(symbol->getImpForWrite()->setScale(c.scale), Zkad::eOk);
+            ASSERT_EQ(symbol->getImpForRead()->getScale(), c.scale);
+        }
+        int texts = 0;
+        for (const ZkGiPrimitive& p : drawn(id)) {
+            if (p.kind != ZkGiPrimitiveKind::kText) continue;
+            ++texts;
+            ZkGeVector3d dir = p.startVector;
+            dir.transformBy(p.transform);
+            const double diff = std::remainder(std::atan2(dir.y, dir.x) - c.degrees * kDegree,
+                                               2 * 3.14159265358979323846);
+            EXPECT_NEAR(diff, 0.0, 1e-9) << c.what;
+            // The text's anchor: 3 along the block's (scaled) X axis from the location.
+            const ZkGePoint3d anchor = p.worldCenter();
+            EXPECT_NEAR(anchor.distanceTo(ZkGePoint3d(100 + 3 * c.scale.sx, 0, 0)), 0.0, 1e-9)
+                << c.what << ": " << anchor.x << ", " << anchor.y;
+        }
+        EXPECT_EQ(texts, 1) << c.what;
+    }
 }

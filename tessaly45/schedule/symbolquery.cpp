@@ -1,0 +1,140 @@
+#include "tessaly45/schedule/symbolquery.h"
+
+#include "tessaly45/anchor/anchors.h"
+#include "tessaly45/schedule/querysupport.h"
+#include "tessaly45/schematic/schematic.h"
+#include "tevbase/anchor.h"
+#include "tevbase/formatters.h"
+
+TEVB_DEFINE_QUERY(TevbQueryTevbDbSchematicSymbol, TevbQueryTevbDbMvPartBase,
+                  TevbDbSchematicSymbol)
+
+TEV_RX_DEFINE_FILED(TevbCompSpecSchematicSymbol, TevCompSpec, &TevbCompSpecSchematicSymbol::create)
+ZkRxObject* TevbCompSpecSchematicSymbol::create() {
+    return new TevbCompSpecSchematicSymbol;
+}
+
+namespace {
+
+constexpr int32_t kSymbolThreshold = 20000;
+
+// What the symbol's anchor gives a getter.
+enum class AnchorValue { kLineSystemText, kLineSecondText, kZRotation };
+
+// The value of the symbol's anchor to a member: the anchored schematic line's texts, or the
+// anchor's Z rotation. The text stays empty without such an anchor or line.
+Zkad::ErrorStatus anchorValue(ZkDbObject* obj, AnchorValue what, TevScheduleValue& value) {
+    const TevbDbSchematicSymbol* symbol = TevbDbSchematicSymbol::cast(obj);
+    if (!symbol) return Zkad::eWrongObjectType;
+    value.setText("");
+    TevDbAnchor* anchor = nullptr;
+    if (symbol->openAnchor(anchor, ZkDb::kForRead) != Zkad::eOk || !anchor) return Zkad::eOk;
+    ZkDbObjectId lineId;
+    if (const auto* member = TevbDbAnchorEntToBSMember::cast(anchor)) {
+        if (what == AnchorValue::kZRotation)
+            value.setText(tevFormatAngleDefault(member->getZRotation()));
+        else
+            lineId = member->getReferenceId();
+    }
+    symbol->closeAnchor(anchor);
+    if (lineId.isNull()) return Zkad::eOk;
+    TevbDbSchematic* line = nullptr;
+    if (TevbDbSchematic::openAndCast(line, lineId, ZkDb::kForRead) != Zkad::eOk) return Zkad::eOk;
+    std::string text;
+    if (what == AnchorValue::kLineSystemText)
+        line->getSystemName(text);
+    else
+        line->getAnnotationText(text);
+    line->close();
+    value.setText(text);
+    return Zkad::eOk;
+}
+
+} // namespace
+
+Zkad::ErrorStatus TevbQueryTevbDbSchematicSymbol::getPropertyValue(ZkDbObject* obj, int32_t id,
+                                                                   TevScheduleValue& value) {
+    if (id >= kSymbolThreshold) return getCatalogProperty(obj, value, id - kSymbolThreshold);
+    switch (id) {
+    case 200:
+        return getSymbolSystemText(obj, value);
+    case 201:
+        return getSymbolSecondText(obj, value);
+    case 202:
+        return getLineSystemText(obj, value);
+    case 203:
+        return getLineSecondText(obj, value);
+    case 204:
+        return getSystemAbbreviation(obj, value);
+    case 205:
+        return getViewText(obj, value);
+    case 206:
+        return getAnchorRotation(obj, value);
+    default:
+        return TevbQueryTevbDbMvPartBase::getPropertyValue(obj, id, value);
+    }
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbSchematicSymbol::registerProperties() {
+    TevbQueryTevbDbMvPartBase::registerProperties();
+    tevbRegisterNamed(*this, {{200, 704}, {201, 661}, {202, 694}, {203, 693}, {204, 703}});
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbSchematicSymbol::getSymbolSystemText(ZkDbObject* obj,
+                                                                      TevScheduleValue& value) {
+    const TevbDbSchematicSymbol* symbol = TevbDbSchematicSymbol::cast(obj);
+    if (!symbol) return Zkad::eWrongObjectType;
+    std::string text;
+    symbol->getSystemName(text);
+    if (text.empty()) return getSystemName(obj, value);
+    value.setText(text);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbSchematicSymbol::getSymbolSecondText(ZkDbObject* obj,
+                                                                      TevScheduleValue& value) {
+    const TevbDbSchematicSymbol* symbol = TevbDbSchematicSymbol::cast(obj);
+    if (!symbol) return Zkad::eWrongObjectType;
+    std::string text;
+    symbol->getAnnotation(text);
+    value.setText(text);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbSchematicSymbol::getLineSystemText(ZkDbObject* obj,
+                                                                    TevScheduleValue& value) {
+    return anchorValue(obj, AnchorValue::kLineSystemText, value);
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbSchematicSymbol::getLineSecondText(ZkDbObject* obj,
+                                                                    TevScheduleValue& value) {
+    return anchorValue(obj, AnchorValue::kLineSecondText, value);
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbSchematicSymbol::getSystemAbbreviation(ZkDbObject* obj,
+                                                                        TevScheduleValue& value) {
+    return getFamilySystemAbbreviation(obj, TevbDbSchematicSymbol::desc(), value);
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbSchematicSymbol::getViewText(ZkDbObject* obj,
+                                                              TevScheduleValue& value) {
+    const TevbDbSchematicSymbol* symbol = TevbDbSchematicSymbol::cast(obj);
+    if (!symbol) return Zkad::eWrongObjectType;
+    value.setText("");
+    if (!symbol->isIsometric()) {
+        value.setText("Ortho");
+        return Zkad::eOk;
+    }
+    int32_t plane = -1;
+    const Zkad::ErrorStatus es = symbol->getIsoPlane(plane);
+    if (es != Zkad::eOk) return es;
+    static const char* const kPlaneNames[] = {"Iso Left", "Iso Top", "Iso Right"};
+    if (plane >= 0 && plane <= 2) value.setText(kPlaneNames[plane]);
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbQueryTevbDbSchematicSymbol::getAnchorRotation(ZkDbObject* obj,
+                                                                    TevScheduleValue& value) {
+    return anchorValue(obj, AnchorValue::kZRotation, value);
+}
