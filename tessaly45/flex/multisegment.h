@@ -434,8 +434,8 @@ public:
     using TevDbShell::TevDbShell;
 
     // The close hook: a modified member whose write open closes outside undo follows its
-    // connections (when it keeps them) and updates its joint cuts; every close brings the
-    // stored extents up to date.
+    // connections (when it keeps them), rebuilds a smooth path from the spline through its
+    // vertices and updates its joint cuts; every close brings the stored extents up to date.
     void subClose() override;
     // A notice from another object: when the member keeps its connections and the notifier is
     // joined at an end, the next real close follows the connections.

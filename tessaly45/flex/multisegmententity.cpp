@@ -296,6 +296,8 @@ void TevbDbMultiSegment::subClose() {
     if (imp) {
         if (isWriteEnabled() && isModifiedInOpen() && !isErased() && !undoing) {
             if (imp->isConnected()) imp->updateFromConnections();
+            // A smooth path is rebuilt from the spline through its (possibly moved) vertices.
+            if (imp->isSmoothPath()) imp->resampleFromSpline();
             updateJointCuts();
         }
         // The displays that show the member are told: those of an erased member go stale,
