@@ -11,6 +11,7 @@
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/bodydraw.h"
 #include "tessaly45/geometry/bodymakers.h"
+#include "tessaly45/graph/graphevents.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/memberbodies.h"
 #include "tessaly45/geometry/storage.h"
@@ -990,6 +991,7 @@ void tevbInstallChainBodyCalls() {
                                          second);
     tevbSetLabelGapSmoothPaths(&kChainSmoothPaths);
     tevbSetArcPiecesBuilder(&arcFromStraightPieces);
+    tevbAddModifiedObjectNotice(&tevbNoticeJoinedChains);
 }
 
 void tevbUninstallChainBodyCalls() {
@@ -998,4 +1000,5 @@ void tevbUninstallChainBodyCalls() {
         tevbRegisterDependentBodyBuilder(TevbDbMultiSegment::desc(), nullptr, second);
     tevbSetLabelGapSmoothPaths(nullptr);
     tevbSetArcPiecesBuilder(nullptr);
+    tevbRemoveModifiedObjectNotice(&tevbNoticeJoinedChains);
 }

@@ -9,6 +9,7 @@
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/mitre.h"
 #include "tevbase/layoutaccess.h"
+#include "tevbase/notices.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/curve.h"
 #include "zk/db/database.h"
@@ -21,6 +22,7 @@
 #include "zk/ge/spline3d.h"
 
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -321,6 +323,33 @@ Zkad::ErrorStatus TevbDbMultiSegment::onReferenceNotification(const ZkDbObjectId
     imp->getEndConnection(end, index);
     if (notifier == start || notifier == end) imp->markConnectionsChanged();
     return Zkad::eOk;
+}
+
+void TevbDbMultiSegment::notifyRelated(ZkDbObject* object, int kind, int flag) {
+    TevbDbBuildingServiceMember::notifyRelated(object, kind, flag);
+    if (kind != kTevNoticeChanged || !object) return;
+    TevbImpMultiSegment* imp = getImpForWrite();
+    if (!imp) return;
+    imp->resetHaloView19();
+    if (onReferenceNotification(object->objectId()) != Zkad::eOk) return;
+    // Marked: the member is changed, so the close that ends the notice follows.
+    if (imp->connectionsChanged()) imp->assertWriteEnabled();
+}
+
+void tevbNoticeJoinedChains(const ZkDbObject* obj) {
+    const auto* changed = TevbDbBuildingServiceMember::cast(obj);
+    if (!changed || changed->isErased() || changed->objectId().isNull()) return;
+    // A chain that follows is changed in turn and tells its own referrers; one already telling
+    // (two chains joined to each other) is not told again.
+    static std::set<ZkDbObjectId> telling;
+    const ZkDbObjectId id = changed->objectId();
+    if (!telling.insert(id).second) return;
+    ZkDbObject* open = nullptr;
+    if (zkdbOpenObject(open, id, ZkDb::kForRead) == Zkad::eOk) {
+        tevNotifyReferringObjects(open, kTevNoticeChanged);
+        open->close();
+    }
+    telling.erase(id);
 }
 
 // ---------------------------------------------------------------------------------------------
