@@ -415,8 +415,8 @@ private:
 // dependents cut out of another object's facet body (geometry/bodydraw.h, either query: their
 // whole facet body), and a smooth chain's samples as its curve in the label gaps
 // (member/labelgaps.h); and forgets them again (multisegmentbodies.cpp).
-// A changed member (after its write open has closed) tells the objects that refer to it, so
-// that the chains joined to it follow (installed with the chain body calls).
+// A changed member (after its write open has closed) tells the chains that refer to it, so that
+// those joined to it follow (installed with the chain body calls).
 void tevbNoticeJoinedChains(const ZkDbObject* obj);
 void tevbInstallChainBodyCalls();
 void tevbUninstallChainBodyCalls();
@@ -443,7 +443,7 @@ public:
     // A notice from another object: when the member keeps its connections and the notifier is
     // joined at an end, the next real close follows the connections.
     Zkad::ErrorStatus onReferenceNotification(const ZkDbObjectId& notifier);
-    // The changed notice of an object the member refers to (tevNotifyReferringObjects): the
+    // The changed notice of an object the member refers to (tevbNoticeJoinedChains): the
     // member's haloed-line cell of that view is emptied, and an object joined at an end marks
     // the member changed, so that the close that ends the notice follows the connections.
     void notifyRelated(ZkDbObject* object, int kind, int flag) override;

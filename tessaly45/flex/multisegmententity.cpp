@@ -10,6 +10,7 @@
 #include "tessaly45/geometry/mitre.h"
 #include "tevbase/layoutaccess.h"
 #include "tevbase/notices.h"
+#include "zk/db/referrers.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/curve.h"
 #include "zk/db/database.h"
@@ -344,10 +345,19 @@ void tevbNoticeJoinedChains(const ZkDbObject* obj) {
     static std::set<ZkDbObjectId> telling;
     const ZkDbObjectId id = changed->objectId();
     if (!telling.insert(id).second) return;
-    ZkDbObject* open = nullptr;
-    if (zkdbOpenObject(open, id, ZkDb::kForRead) == Zkad::eOk) {
-        tevNotifyReferringObjects(open, kTevNoticeChanged);
-        open->close();
+    // Only the chains among the referrers hear it: other objects keep their own notices.
+    std::vector<ZkDbObjectId> referrers;
+    ZkDbObject* sender = nullptr;
+    if (zkdbFindReferringObjects(id, referrers) == Zkad::eOk && !referrers.empty() &&
+        zkdbOpenObject(sender, id, ZkDb::kForRead) == Zkad::eOk) {
+        for (const ZkDbObjectId& referrer : referrers) {
+            TevbDbMultiSegment* chain = nullptr;
+            if (TevbDbMultiSegment::openAndCast(chain, referrer, ZkDb::kForWrite) != Zkad::eOk)
+                continue;
+            chain->notifyRelated(sender, kTevNoticeChanged, 0);
+            chain->close();
+        }
+        sender->close();
     }
     telling.erase(id);
 }
