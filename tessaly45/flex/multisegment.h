@@ -415,6 +415,9 @@ private:
 // dependents cut out of another object's facet body (geometry/bodydraw.h, either query: their
 // whole facet body), and a smooth chain's samples as its curve in the label gaps
 // (member/labelgaps.h); and forgets them again (multisegmentbodies.cpp).
+// A changed member (after its write open has closed) tells the chains that refer to it, so that
+// those joined to it follow (installed with the chain body calls).
+void tevbNoticeJoinedChains(const ZkDbObject* obj);
 void tevbInstallChainBodyCalls();
 void tevbUninstallChainBodyCalls();
 
@@ -434,12 +437,16 @@ public:
     using TevDbShell::TevDbShell;
 
     // The close hook: a modified member whose write open closes outside undo follows its
-    // connections (when it keeps them) and updates its joint cuts; every close brings the
-    // stored extents up to date.
+    // connections (when it keeps them), rebuilds a smooth path from the spline through its
+    // vertices and updates its joint cuts; every close brings the stored extents up to date.
     void subClose() override;
     // A notice from another object: when the member keeps its connections and the notifier is
     // joined at an end, the next real close follows the connections.
     Zkad::ErrorStatus onReferenceNotification(const ZkDbObjectId& notifier);
+    // The changed notice of an object the member refers to (tevbNoticeJoinedChains): the
+    // member's haloed-line cell of that view is emptied, and an object joined at an end marks
+    // the member changed, so that the close that ends the notice follows the connections.
+    void notifyRelated(ZkDbObject* object, int kind, int flag) override;
     // The automation identifier, parsed once from the module's string.
     Zkad::ErrorStatus getClassID(TevClassId& id) const override;
     // The plane through the member's location with its normal.

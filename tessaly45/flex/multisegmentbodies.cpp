@@ -11,6 +11,7 @@
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/bodydraw.h"
 #include "tessaly45/geometry/bodymakers.h"
+#include "tessaly45/graph/graphevents.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/memberbodies.h"
 #include "tessaly45/geometry/storage.h"
@@ -249,6 +250,11 @@ Zkad::ErrorStatus TevbImpMultiSegment::resampleFromSpline() {
     }
     if (pieces.empty()) return Zkad::eOk;
 
+    // Without a profile from the style the pieces keep the one the chain had: the chain is
+    // rebuilt on every close that changed it, which must not strip its cross-section.
+    std::unique_ptr<TevProfile> keptProfile;
+    if (profileId.isNull() && getSegmentCount() > 0 && getSegment(0)->getStartProfile())
+        keptProfile = getSegment(0)->getStartProfile()->copy();
     Zkad::ErrorStatus es = removeAllSegments();
     if (es != Zkad::eOk) return es;
     for (size_t k = 0; k < pieces.size(); ++k) {
@@ -257,7 +263,10 @@ Zkad::ErrorStatus TevbImpMultiSegment::resampleFromSpline() {
             std::make_unique<ZkGeLineSeg3d>(pieces[k].a, pieces[k].b);
         es = sweep->setPathFromCurve(path, ZkGeVector3d::kZAxis);
         if (es != Zkad::eOk) return es;
-        if (!profileId.isNull()) sweep->setStartProfileFromDef(profileId);
+        if (!profileId.isNull())
+            sweep->setStartProfileFromDef(profileId);
+        else if (keptProfile)
+            sweep->setStartProfile(keptProfile->copy());
         sweep->setFlagBit17(pieces[k].fitA);
         sweep->setFlagBit18(pieces[k].fitB);
         if (k == 0) sweep->setStartFaceNormal(startTangent);
@@ -982,6 +991,7 @@ void tevbInstallChainBodyCalls() {
                                          second);
     tevbSetLabelGapSmoothPaths(&kChainSmoothPaths);
     tevbSetArcPiecesBuilder(&arcFromStraightPieces);
+    tevbAddModifiedObjectNotice(&tevbNoticeJoinedChains);
 }
 
 void tevbUninstallChainBodyCalls() {
@@ -990,4 +1000,5 @@ void tevbUninstallChainBodyCalls() {
         tevbRegisterDependentBodyBuilder(TevbDbMultiSegment::desc(), nullptr, second);
     tevbSetLabelGapSmoothPaths(nullptr);
     tevbSetArcPiecesBuilder(nullptr);
+    tevbRemoveModifiedObjectNotice(&tevbNoticeJoinedChains);
 }

@@ -57,6 +57,36 @@ protected:
 } // namespace
 
 // A flexible duct between two ducts joins both in the graph, follows a moved duct, and a saved
+// A moved duct tells the objects that refer to it: the flexible duct joined to it follows on
+// its own, at whichever end; one that keeps no connections stays.
+TEST_F(FlexNetworkTest, AMovedDuctIsFollowedWithoutBeingAsked) {
+    const ZkDbObjectId a = addDuct(0), b = addDuct(20);
+    const ZkDbObjectId flex = addFlex(a, b);
+    auto ends = [&](ZkGePoint3d& s, ZkGePoint3d& e) {
+        ZkDbObjectPointer<TevbDbDuctFlex> f(flex, ZkDb::kForRead);
+        ASSERT_EQ(f->getStartPoint(s), Zkad::eOk);
+        ASSERT_EQ(f->getEndPoint(e), Zkad::eOk);
+    };
+    ZkGePoint3d s, e;
+    moveTo(b, ZkGePoint3d(25, 0, 0));
+    ends(s, e);
+    EXPECT_NEAR(e.distanceTo(ZkGePoint3d(25, 0, 0)), 0.0, 1e-9);
+    EXPECT_NEAR(s.distanceTo(ZkGePoint3d(10, 0, 0)), 0.0, 1e-9);
+    moveTo(a, ZkGePoint3d(0, 3, 0));
+    ends(s, e);
+    EXPECT_NEAR(s.distanceTo(ZkGePoint3d(10, 3, 0)), 0.0, 1e-9);
+    EXPECT_NEAR(e.distanceTo(ZkGePoint3d(25, 0, 0)), 0.0, 1e-9);
+    EXPECT_TRUE(joined(a, flex));
+    EXPECT_TRUE(joined(flex, b));
+    {
+        ZkDbObjectPointer<TevbDbDuctFlex> f(flex, ZkDb::kForWrite);
+        ASSERT_EQ(f->setConnected(false), Zkad::eOk);
+    }
+    moveTo(b, ZkGePoint3d(30, 0, 0));
+    ends(s, e);
+    EXPECT_NEAR(e.distanceTo(ZkGePoint3d(25, 0, 0)), 0.0, 1e-9);
+}
+
 // drawing reopens to the same graph.
 TEST_F(FlexNetworkTest, AFlexibleDuctBetweenTwoDuctsJoinsFollowsAndReopens) {
     const ZkDbObjectId a = addDuct(0), b = addDuct(20);

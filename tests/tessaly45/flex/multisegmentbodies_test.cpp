@@ -155,6 +155,66 @@ TEST(TevbMultiSegmentBodies, ResamplingKeepsTheFitPointsAsVertices) {
     c.member->close();
 }
 
+// A changed smooth chain is rebuilt from its spline when it closes: sampled pieces through the
+// same fit points, each piece keeping the chain's profile; a second change rebuilds the same
+// pieces. A chain without the flag keeps its segments.
+TEST(TevbMultiSegmentBodies, AChangedSmoothChainIsResampledWhenItCloses) {
+    TestDrawing d;
+    const std::vector<ZkGePoint3d> fit{{0, 0, 0}, {4, 3, 0}, {8, 3, 0}, {12, 0, 0}};
+    auto* member = new TevbDbMultiSegment;
+    std::unique_ptr<ZkGeCurve3d> spline =
+        std::make_unique<ZkGeNurbCurve3d>(fit, ZkGeVector3d(1, 1, 0), ZkGeVector3d(1, 0, 0));
+    ASSERT_EQ(member->setSmoothPath(spline, ZkGeVector3d::kZAxis), Zkad::eOk);
+    TevbImpMultiSegment* own = member->getImpForWrite();
+    ASSERT_EQ(own->getSegmentCount(), 3); // the lines between the fit points, until it closes
+    for (int32_t i = 0; i < own->getSegmentCount(); ++i)
+        ASSERT_EQ(own->setStartProfile(circle(0.5), i), Zkad::eOk);
+    const ZkDbObjectId id = d.appendToModelSpace(member);
+
+    std::vector<ZkGePoint3d> first;
+    {
+        ZkDbObjectPointer<TevbDbMultiSegment> m(id, ZkDb::kForRead);
+        const TevbImpMultiSegment* imp = m->getImpForRead();
+        ASSERT_GT(imp->getSegmentCount(), 3);
+        // The piece ends are samples of the spline (both in the member's coordinates).
+        std::unique_ptr<ZkGeNurbCurve3d> path = imp->getSplineThroughVertices(0, false);
+        ASSERT_TRUE(path);
+        ASSERT_EQ(path->numFitPoints(), 4);
+        const double tol = 1e-6;
+        for (int32_t i = 0; i < imp->getSegmentCount(); ++i) {
+            const TevbGeCurveSweep* piece = imp->getSegment(i);
+            EXPECT_NE(piece->getStartProfile(), nullptr) << i;
+            const ZkGePoint3d end = piece->getCurveEndPoint();
+            EXPECT_LE(path->evalPoint(path->paramOf(end)).distanceTo(end), tol) << i;
+            first.push_back(end);
+        }
+        std::unique_ptr<ZkGeNurbCurve3d> world = imp->getSplineThroughVertices(0, true);
+        for (size_t k = 0; k < fit.size(); ++k) expectNear(world->fitPoints()[k], fit[k], 1e-9);
+    }
+    {
+        ZkDbObjectPointer<TevbDbMultiSegment> m(id, ZkDb::kForWrite);
+        ASSERT_EQ(m->setInsulationThickness(0.25), Zkad::eOk);
+    }
+    {
+        ZkDbObjectPointer<TevbDbMultiSegment> m(id, ZkDb::kForWrite);
+        TevbImpMultiSegment* imp = m->getImpForWrite();
+        ASSERT_EQ(size_t(imp->getSegmentCount()), first.size());
+        for (int32_t i = 0; i < imp->getSegmentCount(); ++i)
+            expectNear(imp->getSegment(i)->getCurveEndPoint(), first[size_t(i)], 1e-9);
+        TevbAcisBody body;
+        EXPECT_EQ(imp->getSolid(body), Zkad::eOk);
+    }
+
+    Chain bent(bentCurves());
+    {
+        ZkDbObjectPointer<TevbDbMultiSegment> m(bent.id, ZkDb::kForWrite);
+        ASSERT_EQ(m->setInsulationThickness(0.25), Zkad::eOk);
+    }
+    ZkDbObjectPointer<TevbDbMultiSegment> m(bent.id, ZkDb::kForRead);
+    EXPECT_EQ(m->getImpForRead()->getSegmentCount(), 3);
+    EXPECT_EQ(m->getImpForRead()->getSegment(1)->getPathType(), TevbImpMultiSegment::kArcPath);
+}
+
 TEST(TevbMultiSegmentBodies, WithoutTheSmoothFlagResamplingChangesNothing) {
     Chain c(bentCurves());
     TevbDbMultiSegment* m = nullptr;
