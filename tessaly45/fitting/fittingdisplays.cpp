@@ -109,6 +109,16 @@ int32_t styleSubtype(const TevbDispRepTDataFitting* data) {
     return imp ? imp->getPartSubtype() : 0;
 }
 
+// Whether the generic 1-line fitting graphics draw anything of their own when the plan
+// graphics are not in use: the takeoff pictures (a fitting with takeoff segments) and the
+// subtypes pictured in their own way (306, 308). Without them a second pass would draw the same
+// lines as the first, once more in another component.
+bool hasOneLinePictures(const TevbDispRepTDataFitting* data, int32_t subtype) {
+    const TevbImpFitting* imp = impOf(data);
+    if (!imp) return false;
+    return imp->getTakeoffSegmentCount() > 0 || subtype == 306 || subtype == 308;
+}
+
 // The fitting's haloed drawing operations by name.
 using HaloedDraw = Zkad::ErrorStatus (TevbDbFitting::*)(TevDrawContext*, bool);
 
@@ -481,7 +491,9 @@ void TevbFittingRepOf<Kind>::drawFittingGraphics(TevbDispRepTDataFitting* data) 
             }
             Kind::drawFittingGraphics(data);
         });
-        if (s.second >= 0)
+        // The second pass draws the pictures the first one leaves out; a fitting without them
+        // has been drawn whole by the first pass.
+        if (s.second >= 0 && hasOneLinePictures(data, styleSubtype(data)))
             inComponent(data, componentAt(props, s.second), [&] {
                 data->partSubtype = styleSubtype(data);
                 data->usePlanGraphics = false;

@@ -770,6 +770,46 @@ TEST_F(FittingDisplayTest, OneLinePathsStopAtTheOutlinesOfEndsFacingTheViewer) {
     }
 }
 
+// A duct fitting's 1-line kind draws its fitting graphics in the body component and, in the
+// fittings component, only the pictures the body pass leaves out (takeoffs, subtypes 306 and
+// 308): a plain elbow's path, cut back at the outline of the end facing the viewer, is drawn
+// once, on the body's layer, in every view; the centre line (component 3) is its own drawing.
+TEST_F(FittingDisplayTest, OneLineFittingGraphicsDrawEachPathOnce) {
+    const ZkDbObjectId elbow = addFitting<TevbDbDuctFitting>(elbowDef());
+    layeredProps(TevbDbDispRepDuctFitting1Line::desc());
+    const double r = 0.5 * tevDrawingScale(db.get());
+    struct Case {
+        ZkGeVector3d view;
+        int32_t subtype;
+        ZkGePoint3d from, to; // the projected path as it is drawn
+        bool picture;         // the fittings component draws a picture of its own
+    } cases[] = {
+        {-ZkGeVector3d::kYAxis, 0, {0, 0, 0}, {-20 + r, 0, 0}, false},
+        {ZkGeVector3d::kXAxis, 0, {0, 0, 0}, {0, 20 - r, 0}, false},
+        {-ZkGeVector3d::kYAxis, 307, {0, 0, 0}, {-20 + r, 0, 0}, false},
+        {-ZkGeVector3d::kYAxis, 308, {}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.subtype);
+        SCOPED_TRACE(c.view.x);
+        setStyleSubtype(elbow, c.subtype);
+        ASSERT_EQ(draw(TevbDbDispRepDuctFitting1Line::desc(), elbow, c.view), Zkad::eOk);
+        EXPECT_EQ(countOn("C2") > 0, c.picture);
+        if (c.picture) continue;
+        int times = 0;
+        for (const ZkGiPrimitive& p : recorder.primitives()) {
+            const std::vector<ZkGePoint3d> points = p.worldPoints();
+            if (p.kind != ZkGiPrimitiveKind::kPolyline || points.size() != 2) continue;
+            if ((points[0].isEqualTo(c.from) && points[1].isEqualTo(c.to)) ||
+                (points[0].isEqualTo(c.to) && points[1].isEqualTo(c.from))) {
+                ++times;
+                EXPECT_EQ(p.traits.layer, "C0");
+            }
+        }
+        EXPECT_EQ(times, 1);
+    }
+}
+
 // Subtype 307 puts a bracket (a line across the end as wide as the segment's profile, legs of
 // 0.06 x the drawing scale along the segment) at the start of segment 0; a first connection of
 // type 7 on a definition of two segments puts it at the end of segment 1, legs pointing back.
