@@ -210,15 +210,17 @@ template <class Walk, class Io> Zkad::ErrorStatus run(Walk&& walk, Io& io) {
 
 // Reads one level of obj's class chain: opens the filing scope of cls, reads Base's level,
 // the version word (kept with setObjectVersion; above 45 answers 301, versions 20 to 29 drop
-// their legacy Boolean), then runs walk(TevDwgReader&) and answers the filer's status.
+// their legacy Boolean), then runs walk(TevDwgReader&) and answers the filer's status. A level
+// whose own current version is a later one (items added since) gives it as current.
 template <class Base, class Obj, class Walk>
-Zkad::ErrorStatus tevDwgInLevel(Obj* obj, const ZkRxClass* cls, ZkDbDwgFiler* filer, Walk&& walk) {
+Zkad::ErrorStatus tevDwgInLevel(Obj* obj, const ZkRxClass* cls, ZkDbDwgFiler* filer, Walk&& walk,
+                                int16_t current = kTevCurrentVersion) {
     TevFilingScope scope(filer, obj, cls);
     Zkad::ErrorStatus es = obj->Base::dwgInFields(filer);
     if (es != Zkad::eOk) return es;
     // The version is kept whenever the word was read, as the object's own reader does.
     int16_t version = obj->objectVersion();
-    es = tevDwgInVersion(filer, &version);
+    es = tevDwgInVersion(filer, &version, current);
     obj->setObjectVersion(version);
     if (es != Zkad::eOk) return es;
     TevDwgReader io(filer, version);
@@ -227,12 +229,14 @@ Zkad::ErrorStatus tevDwgInLevel(Obj* obj, const ZkRxClass* cls, ZkDbDwgFiler* fi
     return filer->filerStatus();
 }
 
-// Writes one level: Base's level, the version word 45, walk(TevDwgWriter&), the filer's status.
+// Writes one level: Base's level, the version word 45 (or the level's own current version),
+// walk(TevDwgWriter&), the filer's status.
 template <class Base, class Obj, class Walk>
-Zkad::ErrorStatus tevDwgOutLevel(const Obj* obj, ZkDbDwgFiler* filer, Walk&& walk) {
+Zkad::ErrorStatus tevDwgOutLevel(const Obj* obj, ZkDbDwgFiler* filer, Walk&& walk,
+                                 int16_t current = kTevCurrentVersion) {
     Zkad::ErrorStatus es = obj->Base::dwgOutFields(filer);
     if (es != Zkad::eOk) return es;
-    es = tevDwgOutVersion(filer);
+    es = tevDwgOutVersion(filer, current);
     if (es != Zkad::eOk) return es;
     TevDwgWriter io(filer);
     es = tevdwgwalk::run(walk, io);

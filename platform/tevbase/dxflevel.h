@@ -22,12 +22,14 @@
 
 #include <cstdint>
 
+// A level whose own current version is a later one than 45 gives it as current.
 template <class Base, class Obj, class Body>
-Zkad::ErrorStatus tevDxfInLevel(Obj* obj, const ZkRxClass* cls, ZkDbDxfFiler* filer, Body&& body) {
+Zkad::ErrorStatus tevDxfInLevel(Obj* obj, const ZkRxClass* cls, ZkDbDxfFiler* filer, Body&& body,
+                                int16_t current = kTevCurrentVersion) {
     Zkad::ErrorStatus es = obj->Base::dxfInFields(filer);
     if (es != Zkad::eOk) return es;
     int16_t version = 0;
-    es = tevDxfInBegin(filer, cls, &version);
+    es = tevDxfInBegin(filer, cls, &version, current);
     if (es != Zkad::eOk) return es;
     obj->setObjectVersion(version);
     return body(version);
@@ -35,10 +37,10 @@ Zkad::ErrorStatus tevDxfInLevel(Obj* obj, const ZkRxClass* cls, ZkDbDxfFiler* fi
 
 template <class Base, class Obj, class Body>
 Zkad::ErrorStatus tevDxfOutLevel(const Obj* obj, const ZkRxClass* cls, ZkDbDxfFiler* filer,
-                                 Body&& body) {
+                                 Body&& body, int16_t current = kTevCurrentVersion) {
     Zkad::ErrorStatus es = obj->Base::dxfOutFields(filer);
     if (es != Zkad::eOk) return es;
-    es = tevDxfOutBegin(filer, cls);
+    es = tevDxfOutBegin(filer, cls, current);
     if (es != Zkad::eOk) return es;
     return body();
 }

@@ -165,6 +165,11 @@ ZkRxObject* TevDispCompHatch::create() {
     return new TevDispCompHatch;
 }
 
+Zkad::ErrorStatus TevDispCompHatch::setKind(std::int16_t kind) {
+    if (kind < kTevHatchPredefined || kind > kTevHatchSolidFill) return Zkad::eInvalidInput;
+    return setField(kind_, kind);
+}
+
 Zkad::ErrorStatus TevDispCompHatch::setPatternScale(double scale) {
     if (!isPositive(scale)) return Zkad::eInvalidInput;
     return setField(scale_, scale);
@@ -186,7 +191,8 @@ Zkad::ErrorStatus TevDispCompHatch::copyFrom(const ZkRxObject* other) {
     if (!src) return Zkad::eInvalidInput;
     Zkad::ErrorStatus es = TevDispComp::copyFrom(other);
     if (es != Zkad::eOk) return es;
-    for (Zkad::ErrorStatus s : {setPatternName(src->pattern_), setPatternScale(src->scale_),
+    for (Zkad::ErrorStatus s : {setKind(src->kind_), setPatternName(src->pattern_),
+                                setPatternScale(src->scale_),
                                 setPatternAngle(src->angle_),
                                 setOrientedToObject(src->orientToObject_)})
         if (s != Zkad::eOk) return s;
@@ -198,22 +204,41 @@ template <class Self, class Io> Zkad::ErrorStatus TevDispCompHatch::walkDwg(Self
     io.real(self.scale_);
     io.real(self.angle_);
     io.flag(self.orientToObject_);
+    if (io.above(kTevCurrentVersion)) {
+        if constexpr (Io::isReading()) {
+            int16_t kind = kTevHatchPredefined;
+            if (io.int16(kind) != Zkad::eOk) return io.status();
+            if (self.setKind(kind) != Zkad::eOk) {
+                io.filer()->setFilerStatus(Zkad::eFilerError);
+                return Zkad::eFilerError;
+            }
+        } else {
+            io.int16(self.kind_);
+        }
+    }
     return io.status();
 }
 
 Zkad::ErrorStatus TevDispCompHatch::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevDispComp>(this, TevDispCompHatch::desc(), filer);
+    return tevDwgInLevel<TevDispComp>(
+        this, TevDispCompHatch::desc(), filer,
+        [this](TevDwgReader& io) { return walkDwg(*this, io); }, kTevHatchKindVersion);
 }
 
 Zkad::ErrorStatus TevDispCompHatch::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevDispComp>(this, filer);
+    return tevDwgOutLevel<TevDispComp>(
+        this, filer, [this](TevDwgWriter& io) { return walkDwg(*this, io); },
+        kTevHatchKindVersion);
 }
 
 Zkad::ErrorStatus TevDispCompHatch::dxfInFields(ZkDbDxfFiler* filer) {
     return tevDxfInLevel<TevDispComp>(
-        this, TevDispCompHatch::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
+        this, TevDispCompHatch::desc(), filer,
+        [&](int16_t) -> Zkad::ErrorStatus {
             return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
                 switch (item.groupCode) {
+                case 70:
+                    return setKind(static_cast<std::int16_t>(item.integer));
                 case 2:
                     return setPatternName(item.text);
                 case 41:
@@ -226,17 +251,22 @@ Zkad::ErrorStatus TevDispCompHatch::dxfInFields(ZkDbDxfFiler* filer) {
                     return Zkad::eEndOfObject;
                 }
             });
-        });
+        },
+        kTevHatchKindVersion);
 }
 
 Zkad::ErrorStatus TevDispCompHatch::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevDispComp>(this, TevDispCompHatch::desc(), filer, [&]() {
-        filer->writeString(2, pattern_);
-        filer->writeDouble(41, scale_);
-        filer->writeDouble(52, angle_);
-        filer->writeBool(290, orientToObject_);
-        return filer->filerStatus();
-    });
+    return tevDxfOutLevel<TevDispComp>(
+        this, TevDispCompHatch::desc(), filer,
+        [&]() {
+            filer->writeString(2, pattern_);
+            filer->writeDouble(41, scale_);
+            filer->writeDouble(52, angle_);
+            filer->writeBool(290, orientToObject_);
+            filer->writeInt16(70, kind_);
+            return filer->filerStatus();
+        },
+        kTevHatchKindVersion);
 }
 
 // ---- TevImpDispProps

@@ -69,13 +69,30 @@ public:
     TEV_DECLARE_FILING();
 };
 
-// A hatch component: the fill of an area, with its pattern name, scale and angle.
+// The kinds of a hatch's pattern: a pattern of the pattern file by name (the default), parallel
+// lines at the pattern's angle and scale, a pattern of the user's own, a solid fill. A solid
+// fill has no lines of its own, so it looks the same however it is turned.
+enum TevHatchKind : std::int16_t {
+    kTevHatchPredefined = 0,
+    kTevHatchUserLines = 1,
+    kTevHatchCustom = 2,
+    kTevHatchSolidFill = 3,
+};
+
+// The version of the hatch component's own level from which it files its kind; components
+// written before it read with the default kind.
+constexpr std::int16_t kTevHatchKindVersion = 46;
+
+// A hatch component: the fill of an area, with its pattern kind, name, scale and angle.
 class TevDispCompHatch : public TevDispComp {
     ZK_RX_DECLARE_MEMBERS(TevDispCompHatch);
 
 public:
     static ZkRxObject* create();
 
+    // The pattern's kind (TevHatchKind); 3 for a value outside the kinds.
+    std::int16_t kind() const { return kind_; }
+    Zkad::ErrorStatus setKind(std::int16_t kind);
     const std::string& patternName() const { return pattern_; }
     Zkad::ErrorStatus setPatternName(const std::string& name) { return setField(pattern_, name); }
     double patternScale() const { return scale_; }
@@ -94,12 +111,15 @@ public:
     Zkad::ErrorStatus setOrientedToObject(bool on) { return setField(orientToObject_, on); }
 
     Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    // DWG: the component; version word; pattern name, scale, angle, Bool orientation choice.
-    // DXF: the component; 100 "TevDispCompHatch", 170; 2 pattern, 41 scale, 52 angle,
-    // 290 orientation choice (absent: clear).
+    // DWG: the component; version word (46); pattern name, scale, angle, Bool orientation
+    // choice; from version 46 on the Int16 kind (older components keep the default kind).
+    // DXF: the component; 100 "TevDispCompHatch", 170 (46); 2 pattern, 41 scale, 52 angle,
+    // 290 orientation choice (absent: clear), 70 kind (absent: the default). A kind outside
+    // the kinds fails the read.
     TEV_DECLARE_FILING();
 
 private:
+    std::int16_t kind_ = kTevHatchPredefined;
     std::string pattern_ = "SOLID";
     double scale_ = 1.0;
     double angle_ = 0.0;

@@ -24,6 +24,7 @@
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/member/labelgaps.h"
 #include "tessaly45/member/memberdraw.h"
+#include "tessaly45/member/viewkinds.h"
 #include "tessaly45/mvpart/risedrop.h"
 #include "tessaly45/mvpart/symboldraw.h"
 #include "tessaly45/run/customblock.h"
@@ -463,37 +464,7 @@ void tevbDrawFittingSolid(TevbDispRepTDataFitting* data, std::unique_ptr<TevbAci
 // ---------------------------------------------------------------------------------------------
 // The view kinds
 
-#define TEVB_FITTING_KIND(CLASS)                                                                   \
-    ZkRxObject* CLASS::create() {                                                                  \
-        return new CLASS;                                                                          \
-    }
-
-TEVB_FITTING_KIND(TevbDbDispRepFitting1Line)
-TEVB_FITTING_KIND(TevbDbDispRepFitting2Line)
-TEVB_FITTING_KIND(TevbDbDispRepFittingHaloedLine)
-TEVB_FITTING_KIND(TevbDbDispRepFittingModel)
-TEVB_FITTING_KIND(TevbDbDispRepFittingPlan)
-TEVB_FITTING_KIND(TevbDbDispRepFittingSchematic)
-#undef TEVB_FITTING_KIND
-
-std::string TevbDbDispRepFitting1Line::getDisplayName() const {
-    return tevLoadString(tevbResourceModule(), 620);
-}
-std::string TevbDbDispRepFitting2Line::getDisplayName() const {
-    return tevLoadString(tevbResourceModule(), 621);
-}
-std::string TevbDbDispRepFittingHaloedLine::getDisplayName() const {
-    return tevLoadString(tevbResourceModule(), 622);
-}
-std::string TevbDbDispRepFittingModel::getDisplayName() const {
-    return tevStandardDisplayName(kTevViewKindModel);
-}
-std::string TevbDbDispRepFittingPlan::getDisplayName() const {
-    return tevStandardDisplayName(kTevViewKindPlan);
-}
-std::string TevbDbDispRepFittingSchematic::getDisplayName() const {
-    return tevLoadString(tevbResourceModule(), 623);
-}
+TEVB_MEMBER_VIEW_KINDS(TevbDbDispRepFitting)
 
 namespace {
 

@@ -481,6 +481,9 @@ void TevbFittingRepOf<Kind>::drawFittingGraphics(TevbDispRepTDataFitting* data) 
             }
             Kind::drawFittingGraphics(data);
         });
+        // The second pass, in the fittings component, draws the takeoff and subtype pictures;
+        // a fitting without pictures draws its plain graphics there too, so that component
+        // shows the fitting whatever the body component's visibility.
         if (s.second >= 0)
             inComponent(data, componentAt(props, s.second), [&] {
                 data->partSubtype = styleSubtype(data);

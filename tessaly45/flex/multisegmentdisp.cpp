@@ -16,6 +16,7 @@
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/member/labelgaps.h"
 #include "tessaly45/member/memberdraw.h"
+#include "tessaly45/member/viewkinds.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/objectcheck.h"
@@ -514,37 +515,7 @@ void tevbDrawMultiSegmentSolid(TevbDispRepTDataMultiSegment* data,
 // ---------------------------------------------------------------------------------------------
 // The view kinds
 
-#define TEVB_MULTISEGMENT_KIND(CLASS)                                                              \
-    ZkRxObject* CLASS::create() {                                                                  \
-        return new CLASS;                                                                          \
-    }
-
-TEVB_MULTISEGMENT_KIND(TevbDbDispRepMultiSegment1Line)
-TEVB_MULTISEGMENT_KIND(TevbDbDispRepMultiSegment2Line)
-TEVB_MULTISEGMENT_KIND(TevbDbDispRepMultiSegmentHaloedLine)
-TEVB_MULTISEGMENT_KIND(TevbDbDispRepMultiSegmentModel)
-TEVB_MULTISEGMENT_KIND(TevbDbDispRepMultiSegmentPlan)
-TEVB_MULTISEGMENT_KIND(TevbDbDispRepMultiSegmentSchematic)
-#undef TEVB_MULTISEGMENT_KIND
-
-std::string TevbDbDispRepMultiSegment1Line::getDisplayName() const {
-    return tevLoadString(tevbResourceModule(), 620);
-}
-std::string TevbDbDispRepMultiSegment2Line::getDisplayName() const {
-    return tevLoadString(tevbResourceModule(), 621);
-}
-std::string TevbDbDispRepMultiSegmentHaloedLine::getDisplayName() const {
-    return tevLoadString(tevbResourceModule(), 622);
-}
-std::string TevbDbDispRepMultiSegmentModel::getDisplayName() const {
-    return tevStandardDisplayName(kTevViewKindModel);
-}
-std::string TevbDbDispRepMultiSegmentPlan::getDisplayName() const {
-    return tevStandardDisplayName(kTevViewKindPlan);
-}
-std::string TevbDbDispRepMultiSegmentSchematic::getDisplayName() const {
-    return tevLoadString(tevbResourceModule(), 623);
-}
+TEVB_MEMBER_VIEW_KINDS(TevbDbDispRepMultiSegment)
 
 // 1-line
 

@@ -85,8 +85,9 @@ void tevbDrawBodyHatch(TevDrawContext* ctx, const ZkDbEntity* entity, const TevD
     if (hatch->isOrientedToObject()) {
         angle = x.isParallelTo(ZkGeVector3d::kZAxis) ? 0.0 : std::atan2(x.y, x.x);
     } else {
-        // Our hatch components carry no pattern type: none of them is of type 3.
-        flip = flipBehind && z.dotProduct(view) < 0.0;
+        // Seen from behind, the pattern is turned over with the body; a solid fill has nothing
+        // to turn over.
+        flip = flipBehind && z.dotProduct(view) < 0.0 && hatch->kind() != kTevHatchSolidFill;
         if (flip) {
             for (auto& loop : loops)
                 for (ZkGePoint3d& p : loop)

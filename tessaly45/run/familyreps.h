@@ -62,9 +62,9 @@ void tevbCollectFamilyPropsOwners(const ZkDbObject* obj, const char* memberClass
 // The duct hatch of a body seen along the context's view: its outline chained into loops, laid
 // out about the placement's origin at the hatch's angle (the placement's x for a hatch oriented
 // to the object, else from the reference direction of the placement's normal), drawn in the
-// hatch component's bracket. With flipBehind, a hatch not oriented to the object and seen from
-// behind (normal away from the view) is drawn through the frame mirroring x and z, its pattern
-// angle turned back.
+// hatch component's bracket. With flipBehind, a hatch not oriented to the object, not a solid
+// fill and seen from behind (normal away from the view) is drawn through the frame mirroring x
+// and z, its pattern angle turned back.
 void tevbDrawBodyHatch(TevDrawContext* ctx, const ZkDbEntity* entity, const TevDispCompHatch* hatch,
                        TevbAcisBody* body, ZkDbDatabase* db, const ZkGeMatrix3d& placement,
                        bool flipBehind);

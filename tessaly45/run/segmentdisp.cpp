@@ -14,6 +14,7 @@
 #include "tessaly45/member/endgap.h"
 #include "tessaly45/member/labelgaps.h"
 #include "tessaly45/member/memberdraw.h"
+#include "tessaly45/member/viewkinds.h"
 #include "tessaly45/run/customblock.h"
 #include "tessaly45/run/endgraphics.h"
 #include "tessaly45/run/segment.h"
@@ -384,37 +385,7 @@ void TevbDbDispRepSegment::drawCustomSegmentBlock(const TevbCustomSegmentBlock* 
 // ---------------------------------------------------------------------------------------------
 // The view kinds
 
-#define TEVB_SEGMENT_KIND(CLASS)                                                                   \
-    ZkRxObject* CLASS::create() {                                                                  \
-        return new CLASS;                                                                          \
-    }
-
-TEVB_SEGMENT_KIND(TevbDbDispRepSegment1Line)
-TEVB_SEGMENT_KIND(TevbDbDispRepSegment2Line)
-TEVB_SEGMENT_KIND(TevbDbDispRepSegmentHaloedLine)
-TEVB_SEGMENT_KIND(TevbDbDispRepSegmentModel)
-TEVB_SEGMENT_KIND(TevbDbDispRepSegmentPlan)
-TEVB_SEGMENT_KIND(TevbDbDispRepSegmentSchematic)
-#undef TEVB_SEGMENT_KIND
-
-std::string TevbDbDispRepSegment1Line::getDisplayName() const {
-    return tevLoadString(tevbResourceModule(), 620);
-}
-std::string TevbDbDispRepSegment2Line::getDisplayName() const {
-    return tevLoadString(tevbResourceModule(), 621);
-}
-std::string TevbDbDispRepSegmentHaloedLine::getDisplayName() const {
-    return tevLoadString(tevbResourceModule(), 622);
-}
-std::string TevbDbDispRepSegmentModel::getDisplayName() const {
-    return tevStandardDisplayName(kTevViewKindModel);
-}
-std::string TevbDbDispRepSegmentPlan::getDisplayName() const {
-    return tevStandardDisplayName(kTevViewKindPlan);
-}
-std::string TevbDbDispRepSegmentSchematic::getDisplayName() const {
-    return tevLoadString(tevbResourceModule(), 623);
-}
+TEVB_MEMBER_VIEW_KINDS(TevbDbDispRepSegment)
 
 // 1-line
 void TevbDbDispRepSegment1Line::drawRunGraphics(TevbDispRepTDataSegment* data) {

@@ -8,10 +8,12 @@
 #include "support/filing.h"
 #include "zk/db/database.h"
 #include "zk/filer/dwgfiler.h"
+#include "zk/filer/dxffiler.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -32,6 +34,7 @@ void fill(TevImpDispProps& props) {
     hatch->setPatternName("ANSI31");
     hatch->setPatternScale(4.0);
     hatch->setPatternAngle(0.5);
+    hatch->setKind(kTevHatchSolidFill);
     props.getDisplayComponents().append(body);
     props.getDisplayComponents().append(centre);
     props.getHatchComponents().append(hatch);
@@ -57,6 +60,7 @@ void expectFilled(const TevImpDispProps* props) {
     EXPECT_EQ(hatch->patternName(), "ANSI31");
     EXPECT_EQ(hatch->patternScale(), 4.0);
     EXPECT_EQ(hatch->patternAngle(), 0.5);
+    EXPECT_EQ(hatch->kind(), kTevHatchSolidFill);
 }
 
 } // namespace
@@ -104,9 +108,81 @@ TEST(TevDispProps, ComponentSettersRefuseBadValues) {
     EXPECT_EQ(comp.setLinetypeScale(std::nan("")), Zkad::eInvalidInput);
     EXPECT_EQ(hatch.setPatternScale(-2.0), Zkad::eInvalidInput);
     EXPECT_EQ(hatch.setPatternAngle(INFINITY), Zkad::eInvalidInput);
+    EXPECT_EQ(hatch.setKind(4), Zkad::eInvalidInput);
+    EXPECT_EQ(hatch.setKind(-1), Zkad::eInvalidInput);
+    EXPECT_EQ(hatch.kind(), kTevHatchPredefined);
     EXPECT_EQ(comp.color(), 0);
     EXPECT_EQ(comp.linetypeScale(), 1.0);
     EXPECT_EQ(hatch.patternScale(), 1.0);
+}
+
+// A hatch component written before it filed its kind (level version 45: pattern, scale, angle,
+// orientation choice) reads with the default kind; from version 46 on the kind follows, and a
+// kind outside the four fails the read, in DWG and in DXF.
+TEST(TevDispProps, HatchKindIsReadFromVersionFortySixOnAndBounded) {
+    auto hatchStream = [](int16_t version, const int16_t* kind) {
+        auto filer = std::make_unique<ZkDbDwgFiler>();
+        TevDispComp base;
+        base.setName("Hatch");
+        EXPECT_EQ(base.dwgOutFields(filer.get()), Zkad::eOk);
+        filer->writeInt16(version);
+        filer->writeString("ANSI31");
+        filer->writeDouble(2.0);
+        filer->writeDouble(0.25);
+        filer->writeBool(false);
+        if (kind) filer->writeInt16(*kind);
+        filer->rewind();
+        return filer;
+    };
+    struct Case {
+        int16_t version;
+        bool withKind;
+        int16_t kind;
+        Zkad::ErrorStatus status;
+        int16_t kindRead;
+    } cases[] = {
+        {45, false, 0, Zkad::eOk, kTevHatchPredefined},
+        {46, true, kTevHatchSolidFill, Zkad::eOk, kTevHatchSolidFill},
+        {46, true, kTevHatchUserLines, Zkad::eOk, kTevHatchUserLines},
+        {46, true, 4, Zkad::eFilerError, kTevHatchPredefined},
+        {46, true, -1, Zkad::eFilerError, kTevHatchPredefined},
+        {47, true, 0, Zkad::eMakeMeProxy, kTevHatchPredefined},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "version " << c.version << ", kind " << c.kind);
+        auto filer = hatchStream(c.version, c.withKind ? &c.kind : nullptr);
+        TevDispCompHatch read;
+        EXPECT_EQ(read.dwgInFields(filer.get()), c.status);
+        EXPECT_EQ(read.kind(), c.kindRead);
+        if (c.status != Zkad::eOk) continue;
+        EXPECT_EQ(read.name(), "Hatch");
+        EXPECT_EQ(read.patternName(), "ANSI31");
+        EXPECT_EQ(read.patternScale(), 2.0);
+        EXPECT_EQ(read.patternAngle(), 0.25);
+    }
+
+    // DXF: group 70 carries the kind; a value outside the kinds fails the read.
+    TevDispCompHatch written;
+    ASSERT_EQ(written.setKind(kTevHatchCustom), Zkad::eOk);
+    ZkDbDxfFiler out;
+    ASSERT_EQ(written.dxfOutFields(&out), Zkad::eOk);
+    for (const int16_t kind : {int16_t(kTevHatchCustom), int16_t(9)}) {
+        SCOPED_TRACE(kind);
+        ZkDbDxfFiler in;
+        bool found = false;
+        for (ZkDbDxfItem item : out.items()) {
+            if (item.groupCode == 70) {
+                item.integer = kind;
+                found = true;
+            }
+            ASSERT_EQ(in.writeItem(item), Zkad::eOk);
+        }
+        ASSERT_TRUE(found);
+        in.rewind();
+        TevDispCompHatch read;
+        EXPECT_EQ(read.dxfInFields(&in) == Zkad::eOk, kind == kTevHatchCustom);
+        EXPECT_EQ(read.kind(), kind == kTevHatchCustom ? kTevHatchCustom : kTevHatchPredefined);
+    }
 }
 
 TEST(TevDispProps, ComponentTraitsKeepTheEntitysWhereByBlock) {

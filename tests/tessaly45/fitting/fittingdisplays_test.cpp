@@ -18,12 +18,14 @@
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/haloedlines.h"
+#include "tessaly45/base/drawingdata.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/run/customblock.h"
 #include "tessaly45/run/rundisplays.h"
 #include "tessaly45/run/runprops.h"
 #include "tessaly45/run/runs.h"
 #include "tessaly45/run/segment.h"
+#include "tevbase/dependents.h"
 #include "tevbase/drawingsetup.h"
 #include "tevbase/objectcheck.h"
 #include "tevbase/profile.h"
@@ -829,6 +831,48 @@ TEST_F(FittingDisplayTest, OneLinePathsStopAtTheOutlinesOfEndsFacingTheViewer) {
     }
 }
 
+// A duct fitting's 1-line kind draws its fitting graphics in the body component and again in
+// the fittings component, where a fitting with pictures (takeoffs, subtypes 306 and 308) draws
+// them instead: a plain elbow's path, cut back at the outline of the end facing the viewer, is
+// drawn once in each of the two components, in every view; the centre line (component 3) is
+// its own drawing.
+TEST_F(FittingDisplayTest, OneLineFittingGraphicsDrawEachPathOncePerComponent) {
+    const ZkDbObjectId elbow = addFitting<TevbDbDuctFitting>(elbowDef());
+    layeredProps(TevbDbDispRepDuctFitting1Line::desc());
+    const double r = 0.5 * tevDrawingScale(db.get());
+    struct Case {
+        ZkGeVector3d view;
+        int32_t subtype;
+        ZkGePoint3d from, to; // the projected path as it is drawn
+        bool picture;         // the fittings component draws a picture of its own
+    } cases[] = {
+        {-ZkGeVector3d::kYAxis, 0, {0, 0, 0}, {-20 + r, 0, 0}, false},
+        {ZkGeVector3d::kXAxis, 0, {0, 0, 0}, {0, 20 - r, 0}, false},
+        {-ZkGeVector3d::kYAxis, 307, {0, 0, 0}, {-20 + r, 0, 0}, false},
+        {-ZkGeVector3d::kYAxis, 308, {}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.subtype);
+        SCOPED_TRACE(c.view.x);
+        setStyleSubtype(elbow, c.subtype);
+        ASSERT_EQ(draw(TevbDbDispRepDuctFitting1Line::desc(), elbow, c.view), Zkad::eOk);
+        EXPECT_GT(countOn("C2"), 0);
+        if (c.picture) continue;
+        int onBody = 0, onFittings = 0;
+        for (const ZkGiPrimitive& p : recorder.primitives()) {
+            const std::vector<ZkGePoint3d> points = p.worldPoints();
+            if (p.kind != ZkGiPrimitiveKind::kPolyline || points.size() != 2) continue;
+            if ((points[0].isEqualTo(c.from) && points[1].isEqualTo(c.to)) ||
+                (points[0].isEqualTo(c.to) && points[1].isEqualTo(c.from))) {
+                if (p.traits.layer == "C0") ++onBody;
+                if (p.traits.layer == "C2") ++onFittings;
+            }
+        }
+        EXPECT_EQ(onBody, 1);
+        EXPECT_EQ(onFittings, 1);
+    }
+}
+
 // Subtype 307 puts a bracket (a line across the end as wide as the segment's profile, legs of
 // 0.06 x the drawing scale along the segment) at the start of segment 0; a first connection of
 // type 7 on a definition of two segments puts it at the end of segment 1, legs pointing back.
@@ -928,6 +972,64 @@ TEST_F(FittingDisplayTest, ObliqueOneLineViewsOutlineThePicturedSubtypes) {
         if (c.chorded) {
             EXPECT_TRUE(drawn(chord));
         }
+    }
+}
+
+// In an oblique view a 304 takeoff's side lines (half its width off its path in the
+// definition's Y) run on to a duct related to the fitting and end on the duct's path: the
+// takeoff rising from (15, 0, 0) to (15, 0, 20), 10 wide, under a duct along Y at height 30.
+// Then the picture (the fittings component, 2) has neither the takeoff's centre line nor the
+// segment's chord. Without the related duct it has those two and no side lines.
+TEST_F(FittingDisplayTest, ObliqueTakeoffSideLinesEndOnTheRelatedDuct) {
+    const ZkDbObjectId id = addFitting<TevbDbDuctFitting>(straightDef("S304", 30.0));
+    {
+        ZkDbObjectPointer<TevbDbFitting> fitting(id, ZkDb::kForWrite);
+        std::unique_ptr<ZkGeCurve3d> path =
+            std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(15, 0, 0), ZkGePoint3d(15, 0, 20));
+        auto sweep = std::make_unique<TevbGeCurveSweep>();
+        ASSERT_EQ(sweep->setPathFromCurve(path, ZkGeVector3d::kXAxis), Zkad::eOk);
+        for (const bool atEnd : {false, true}) {
+            auto profile = std::make_unique<TevProfile>();
+            ASSERT_EQ(profile->makeRectangle(10.0, 10.0), Zkad::eOk);
+            ASSERT_EQ(atEnd ? sweep->setEndProfile(std::move(profile))
+                            : sweep->setStartProfile(std::move(profile)),
+                      Zkad::eOk);
+        }
+        ASSERT_EQ(fitting->addTakeoffSegment(sweep.release()), Zkad::eOk);
+    }
+    setStyleSubtype(id, 304);
+    layeredProps(TevbDbDispRepDuctFitting1Line::desc());
+    const ZkDbObjectId duct =
+        appendRun(new TevbDbDuct, rectId, {15, -40, 30}, 80, ZkGeVector3d::kYAxis, ductStyle);
+    using P = ZkGePoint3d;
+    const std::vector<std::pair<P, P>> sides = {{P(15, -5, 0), P(15, -5, 30)},
+                                                {P(15, 5, 30), P(15, 5, 0)}};
+    const std::pair<P, P> centre = {P(15, 0, 0), P(15, 0, 20)};
+    const std::pair<P, P> chord = {P(0, 0, 0), P(30, 0, 0)};
+    for (const bool related : {false, true}) {
+        SCOPED_TRACE(related);
+        if (related) {
+            auto* service = tevbDrawingPart<TevDependencyService>(db.get());
+            ASSERT_NE(service, nullptr);
+            ASSERT_EQ(service->addDependent(id, duct), Zkad::eOk);
+        }
+        ASSERT_EQ(draw(TevbDbDispRepDuctFitting1Line::desc(), id, kOblique), Zkad::eOk);
+        auto drawn = [&](const std::pair<P, P>& l) {
+            for (const ZkGiPrimitive& p : recorder.primitives()) {
+                const std::vector<ZkGePoint3d> q = p.worldPoints();
+                if (p.traits.layer != "C2" || p.kind != ZkGiPrimitiveKind::kPolyline ||
+                    q.size() != 2)
+                    continue;
+                if ((q[0].isEqualTo(l.first) && q[1].isEqualTo(l.second)) ||
+                    (q[0].isEqualTo(l.second) && q[1].isEqualTo(l.first)))
+                    return true;
+            }
+            return false;
+        };
+        for (const auto& l : sides)
+            EXPECT_EQ(drawn(l), related);
+        EXPECT_EQ(drawn(centre), !related);
+        EXPECT_EQ(drawn(chord), !related);
     }
 }
 

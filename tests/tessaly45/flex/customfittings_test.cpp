@@ -359,6 +359,60 @@ TEST_F(CustomFittingDisplayTest, HatchOfAFittingSeenFromBelowLiesOnItsBody) {
     EXPECT_FALSE(hatched(ZkGeVector3d::kXAxis));
 }
 
+// Whether the hatch of a custom fitting turns over follows the hatch component's kind: seen
+// from below, a pattern of any kind but a solid fill (3) is drawn through the turned frame with
+// its angle counted back, a solid fill as from above; seen from above no kind turns over. The
+// hatch's frame (the recorded transform) tells the two apart; its points lie on the body
+// either way.
+TEST_F(CustomFittingDisplayTest, HatchTurnsOverFromBelowUnlessItIsASolidFill) {
+    const ZkDbObjectId up = add(twoLineFitting<TevbDbDuctCustomFitting>(), 0.0, 0.0);
+    const ZkDbObjectId down = add(twoLineFitting<TevbDbDuctCustomFitting>(), 0.0, 0.0, true);
+    ZkRxClass* rep = TevbDbDispRepDuctCustomFitting2Line::desc();
+    layered(rep);
+    auto setHatch = [&](int16_t kind) {
+        ZkDbObjectPointer<TevDbDispRep> open(tevRepresentationObjectId(d.get(), rep, true),
+                                             ZkDb::kForRead);
+        ZkDbObjectPointer<TevDbDispProps> props(
+            tevDefaultDisplayPropsId(d.get(), open.object(), true), ZkDb::kForWrite);
+        TevDispCompHatch* hatch = props->propsForWrite()->hatchComponent(0);
+        ASSERT_NE(hatch, nullptr);
+        ASSERT_EQ(hatch->setKind(kind), Zkad::eOk);
+        ASSERT_EQ(hatch->setPatternAngle(0.3), Zkad::eOk);
+    };
+    // The frame of the first hatch primitive drawn, seen along +Z.
+    auto hatchFrame = [&](const ZkDbObjectId& id, ZkGeMatrix3d& frame) {
+        draw(rep, id, ZkGeVector3d::kZAxis);
+        for (const ZkGiPrimitive& p : recorder.primitives()) {
+            if (p.traits.layer != "HATCH") continue;
+            frame = p.transform;
+            return true;
+        }
+        return false;
+    };
+    ZkGeMatrix3d solidUp, solidDown;
+    setHatch(kTevHatchSolidFill);
+    ASSERT_TRUE(hatchFrame(up, solidUp));
+    ASSERT_TRUE(hatchFrame(down, solidDown));
+    struct Case {
+        int16_t kind;
+        bool turnsOver;
+    } cases[] = {
+        {kTevHatchPredefined, true},
+        {kTevHatchUserLines, true},
+        {kTevHatchCustom, true},
+        {kTevHatchSolidFill, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        setHatch(c.kind);
+        ZkGeMatrix3d fromAbove, fromBelow;
+        ASSERT_TRUE(hatchFrame(up, fromAbove));
+        ASSERT_TRUE(hatchFrame(down, fromBelow));
+        EXPECT_TRUE(fromAbove.isEqualTo(solidUp));
+        EXPECT_EQ(!fromBelow.isEqualTo(solidDown), c.turnsOver);
+    }
+}
+
 // The schedule queries: the pipe custom fitting answers its connection widths (1250) and
 // refuses another object with 46; the duct custom fitting's query adds nothing of its own.
 TEST(CustomFittingQueries, PipeAnswersConnectionWidthsOthersAre46) {

@@ -108,7 +108,7 @@ const filedbytes::Pin kPins[] = {
     {"TevDbDisplayConfig", 0x59bd1be66fed515bull},
     {"TevDispComp", 0xcb1344efa6846671ull},
     {"TevDispCompEnt", 0x8dc4a95dd570b3e4ull},
-    {"TevDispCompHatch", 0xaee79283f235597cull},
+    {"TevDispCompHatch", 0x42e2d845513cef43ull},
     {"TevImpDispProps", 0x80b31c8d1e40944dull},
     {"TevImpDispRep", 0x623a86b82e886d8cull},
     {"TevImpDisplayConfig", 0x5818c0ac96868240ull},
