@@ -111,6 +111,7 @@ public:
                                         ZkGePoint3d& pointOnCurve) const override;
     Zkad::ErrorStatus intersectWith(const ZkDbCurve* other,
                                     std::vector<ZkGePoint3d>& points) const override;
+    using ZkDbCurve::intersectWith;
     // Nothing to move here (eNotApplicable); the layout tool moves its placement.
     Zkad::ErrorStatus transformBy(const ZkGeMatrix3d& transform) override;
 

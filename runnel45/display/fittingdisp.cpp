@@ -101,11 +101,7 @@ Zkad::ErrorStatus TevbDbDispRepSchematicPipeFitting::beginDraw(TevDrawContext* c
     data->displayProps = nullptr;
     data->closeSystem();
     const ZkDbObjectId systemId = data->part->getSystemId();
-    ZkDbObject* system = nullptr;
-    if (!systemId.isNull() && zkdbOpenObject(system, systemId, ZkDb::kForRead) == Zkad::eOk) {
-        data->system = TevDbDictRecord::cast(system);
-        if (!data->system) system->close();
-    }
+    data->system = tevbOpenSystemDefinition(systemId);
     data->displayProps =
         tevResolveDisplayProps(this, data->part->objectId(), data->part->getStyleId(),
                                data->system ? systemId : ZkDbObjectId());

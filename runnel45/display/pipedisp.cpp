@@ -21,8 +21,7 @@
 #include "tessaly45/mvpart/partdef.h"
 #include "tessaly45/mvpart/symboldraw.h"
 #include "tessaly45/mvpart/symboltrim.h"
-#include "tevbase/dwgwalk.h"
-#include "tevbase/dxflevel.h"
+#include "tevbase/versionfiling.h"
 #include "tevbase/curvetools.h"
 #include "tevbase/dependents.h"
 #include "tevbase/filing.h"
@@ -365,12 +364,7 @@ Zkad::ErrorStatus TevbDbDispRepSchematicPipe::beginDraw(TevDrawContext* ctx, Tev
     if (TevbDbSchematicPipeStyle::openAndCast(data->style, pipe->getStyleId(), ZkDb::kForRead) !=
         Zkad::eOk)
         return refuse();
-    ZkDbObject* system = nullptr;
-    if (!pipe->getSystemId().isNull() &&
-        zkdbOpenObject(system, pipe->getSystemId(), ZkDb::kForRead) == Zkad::eOk) {
-        data->system = TevDbDictRecord::cast(system);
-        if (!data->system) system->close();
-    }
+    data->system = tevbOpenSystemDefinition(pipe->getSystemId());
     const TevbImpSchematicPipe* imp = pipe->getImpForRead();
     if (!imp) return refuse();
     data->localToWorld = imp->pipeToWorld();
@@ -965,23 +959,7 @@ void TevbDbDispRepSchematicPipe::drawSlopeAnnotation(TevbDispRepTDataSchematicPi
 // ---------------------------------------------------------------------------------------------
 // Filing: the version word only
 
-Zkad::ErrorStatus TevbDbDispRepSchematicPipe::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevDbDispRep>(this, desc(), filer, TevNoItems{});
-}
-
-Zkad::ErrorStatus TevbDbDispRepSchematicPipe::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevDbDispRep>(this, filer, TevNoItems{});
-}
-
-Zkad::ErrorStatus TevbDbDispRepSchematicPipe::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevDbDispRep>(this, desc(), filer,
-                                       [filer](int16_t) { return filer->filerStatus(); });
-}
-
-Zkad::ErrorStatus TevbDbDispRepSchematicPipe::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevDbDispRep>(this, desc(), filer,
-                                        [filer]() { return filer->filerStatus(); });
-}
+TEV_VERSION_WORD_FILING(TevbDbDispRepSchematicPipe, TevDbDispRep)
 
 // ---------------------------------------------------------------------------------------------
 // Custom segment blocks and broken-connection markers

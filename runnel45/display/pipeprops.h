@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tessaly45/mvpart/mvpartdisp.h"
+#include "tessaly45/run/customblockprops.h"
 #include "tevbase/collection.h"
 
 #include <string>
@@ -14,7 +15,8 @@
 //
 // DWG after the part properties: version word; the custom segment blocks.
 // DXF: 100 "TevbDbDispPropsSchematicPipe", 170; the custom segment blocks.
-class TevbDbDispPropsSchematicPipe : public TevbDbDispPropsMvPartBase {
+class TevbDbDispPropsSchematicPipe
+    : public TevbCustomBlockDispProps<TevbDbDispPropsSchematicPipe, TevbDbDispPropsMvPartBase> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispPropsSchematicPipe);
 
 public:
@@ -42,24 +44,8 @@ public:
     const TevDispComp* getViewBlockComponent(int) const override { return component(5); }
     int getViewBlockComponentCount() const override { return 30; }
 
-    int32_t customSegmentBlockCount() const;
-    // Null outside the list or for a record of another class.
-    const TevImpObj* getCustomSegmentBlock(int32_t index) const;
-    // The list takes the block; 15 for none.
-    Zkad::ErrorStatus addCustomSegmentBlock(TevImpObj* block);
-    Zkad::ErrorStatus removeCustomSegmentBlock(int32_t index);
-
     // Components 0 to 5 under their names, then each custom segment block under the name of its
     // block (empty when the block is missing or does not open).
     void listComponents(std::vector<std::string>& names,
                         std::vector<const TevDispComp*>& components) override;
-
-    TEV_DECLARE_FILING();
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    Zkad::ErrorStatus audit(TevAuditInfo* info) override;
-    void collectReferences(TevReferenceCollector& ids) const override;
-    Zkad::ErrorStatus setDatabaseDefaults(ZkDbDatabase* db) override;
-
-private:
-    TevNamedCollection customBlocks_{"TEVB_CUSTOM_SEGMENT_BLOCKS"};
 };

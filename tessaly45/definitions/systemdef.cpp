@@ -881,3 +881,11 @@ void TevbDbElecSystemDef::upgradeSystemType(ZkDbDatabase*) {
 #define TEV_OPS_DB TevbDbPipeSystemDef
 #define TEV_OPS_IMP TevbImpPipeSystemDef
 #include "tevbase/opsforward.inc"
+
+TevDbDictRecord* tevbOpenSystemDefinition(const ZkDbObjectId& id) {
+    ZkDbObject* object = nullptr;
+    if (id.isNull() || zkdbOpenObject(object, id, ZkDb::kForRead) != Zkad::eOk) return nullptr;
+    TevDbDictRecord* record = TevDbDictRecord::cast(object);
+    if (!record) object->close();
+    return record;
+}

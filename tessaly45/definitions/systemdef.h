@@ -243,3 +243,8 @@ TEVB_DECLARE_DICT(TevbDictSchematicSystemDef);
 // The measurement of the host's working drawing: 0 imperial (inches or feet, or no drawing
 // setup), 1 metric.
 int tevbWorkingMeasurement();
+
+// The system definition (any dictionary record) of id open for read; null for a null id, an
+// object that does not open, or one that is no dictionary record (closed again). The caller
+// closes what it gets.
+TevDbDictRecord* tevbOpenSystemDefinition(const ZkDbObjectId& id);

@@ -628,18 +628,8 @@ Zkad::ErrorStatus TevbDbWire::propagateCleanup() {
     ZkDbDatabase* db = database();
     TevbRgGraphManager* manager = tevbGraphManagerOf(db, false);
     if (!manager) return Zkad::eOk;
-    TevbRgNodeGroup* node = manager->findNodeForObject(this, kTevbWireCleanupName);
-    if (!node) return Zkad::eOk;
     std::vector<ZkDbObjectId> neighbours;
-    auto note = [&](const TevbRgNode* n) {
-        if (!n) return;
-        const ZkDbObjectId id = n->getObjectId();
-        if (id != objectId() && std::find(neighbours.begin(), neighbours.end(), id) == neighbours.end())
-            neighbours.push_back(id);
-    };
-    for (const TevbRgNode* s : node->successors()) note(s);
-    for (const TevbRgNode* sub : node->subNodes())
-        for (const TevbRgNode* s : sub->successors()) note(s);
+    if (!tevbGraphNeighbours(*manager, this, kTevbWireCleanupName, neighbours)) return Zkad::eOk;
     // The graph stays as it is while the neighbours refresh; put back on every way out.
     TevbRgBusyScope busy(manager);
     int32_t ownMode = 0;

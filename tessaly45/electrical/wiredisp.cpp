@@ -20,6 +20,7 @@
 #include "tessaly45/mvpart/partdef.h"
 #include "tessaly45/mvpart/symboltrim.h"
 #include "tessaly45/run/customblock.h"
+#include "tessaly45/run/familyreps.h"
 #include "tevbase/curvetools.h"
 #include "tevbase/drawingsetup.h"
 #include "tevbase/dwgwalk.h"
@@ -104,9 +105,7 @@ const TevbDbDispPropsWire* propsOf(const TevbDispRepTDataWire* data) {
 
 template <class Draw>
 void inComponent(TevbDispRepTDataWire* data, const TevDispComp* component, Draw&& draw) {
-    if (!component || !data->drawContext) return;
-    if (tevBeginDisplayComponent(data->drawContext, data->entity, component)) draw();
-    tevEndDisplayComponent(data->drawContext, data->entity, component);
+    tevbInFamilyComponent(data->drawContext, data->entity, component, std::forward<Draw>(draw));
 }
 
 // The annotation scale of the wire's drawing.
@@ -195,7 +194,6 @@ ZkRxObject* TevbDbDispPropsWire::create() {
 
 TevbDbDispPropsWire::TevbDbDispPropsWire() {
     TevImpDispProps* imp = TevImpDispProps::cast(this->imp());
-    customBlocks_.setOwner(imp);
     if (!imp) return;
     for (int i = 0; i < kComponentCount; ++i) {
         auto* c = new TevDispCompEnt;
@@ -210,108 +208,9 @@ Zkad::ErrorStatus TevbDbDispPropsWire::openAndCast(TevbDbDispPropsWire*& out,
     return tevOpenAndCast(out, id, mode, openErased);
 }
 
-int32_t TevbDbDispPropsWire::customSegmentBlockCount() const {
-    return assertReadEnabled() ? customBlocks_.count() : 0;
-}
-
-const TevbCustomSegmentBlock* TevbDbDispPropsWire::getCustomSegmentBlock(int32_t index) const {
-    if (!assertReadEnabled() || index < 0 || index >= customBlocks_.count()) return nullptr;
-    return TevbCustomSegmentBlock::cast(customBlocks_.at(index));
-}
-
-Zkad::ErrorStatus TevbDbDispPropsWire::addCustomSegmentBlock(TevbCustomSegmentBlock* block) {
-    if (!block) return Zkad::eNullObjectPointer;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    recordModified();
-    return customBlocks_.append(block);
-}
-
-Zkad::ErrorStatus TevbDbDispPropsWire::removeCustomSegmentBlock(int32_t index) {
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    if (index < 0 || index >= customBlocks_.count()) return Zkad::eInvalidIndex;
-    recordModified();
-    return customBlocks_.removeAt(index);
-}
-
 void TevbDbDispPropsWire::getComponentNames(std::vector<std::string>& names,
-                                            std::vector<const TevDispComp*>& components) const {
-    if (!propsForRead()) return;
-    for (int i = 0; i < 4; ++i) {
-        names.push_back(text(kComponentNames[i]));
-        components.push_back(component(i));
-    }
-    for (int32_t i = 0; i < customBlocks_.count(); ++i) {
-        const TevbCustomSegmentBlock* block = TevbCustomSegmentBlock::cast(customBlocks_.at(i));
-        if (!block) continue;
-        std::string name = block->name();
-        if (!block->getBlockId().isNull())
-            if (ZkDbObjectPointer<ZkDbBlockTableRecord> table(block->getBlockId(), ZkDb::kForRead);
-                table)
-                name = table->getName();
-        names.push_back(name);
-        components.push_back(block);
-    }
-}
-
-Zkad::ErrorStatus TevbDbDispPropsWire::dwgOutFields(ZkDbDwgFiler* filer) const {
-    Zkad::ErrorStatus es = TevDbDispProps::dwgOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    return tevbDwgOutCustomBlocks(filer, customBlocks_);
-}
-
-Zkad::ErrorStatus TevbDbDispPropsWire::dwgInFields(ZkDbDwgFiler* filer) {
-    TevFilingScope scope(filer, this, isA());
-    Zkad::ErrorStatus es = TevDbDispProps::dwgInFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = dwgInVersion(filer);
-    if (es != Zkad::eOk) return es;
-    customBlocks_.setOwner(imp());
-    es = customBlocks_.dwgInFields(filer);
-    if (es != Zkad::eOk) return es;
-    return filer->filerStatus();
-}
-
-Zkad::ErrorStatus TevbDbDispPropsWire::dxfOutFields(ZkDbDxfFiler* filer) const {
-    Zkad::ErrorStatus es = TevDbDispProps::dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    return tevbDxfOutCustomBlocks(filer, isA(), customBlocks_);
-}
-
-Zkad::ErrorStatus TevbDbDispPropsWire::dxfInFields(ZkDbDxfFiler* filer) {
-    Zkad::ErrorStatus es = TevDbDispProps::dxfInFields(filer);
-    if (es != Zkad::eOk) return es;
-    int16_t version = kTevCurrentVersion;
-    es = tevDxfInBegin(filer, isA(), &version);
-    if (es != Zkad::eOk) return es;
-    setObjectVersion(version);
-    customBlocks_.setOwner(imp());
-    es = tevbDxfInCustomBlocks(filer, customBlocks_);
-    return es == Zkad::eOk ? filer->filerStatus() : Zkad::eBadDxfSequence;
-}
-
-Zkad::ErrorStatus TevbDbDispPropsWire::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevDbDispProps::copyFrom(other);
-    if (es != Zkad::eOk) return es;
-    const auto* src = TevbDbDispPropsWire::cast(other);
-    if (!src) return Zkad::eInvalidInput;
-    return customBlocks_.copyFrom(src->customBlocks_);
-}
-
-Zkad::ErrorStatus TevbDbDispPropsWire::audit(TevAuditInfo* info) {
-    TevDbDispProps::audit(info);
-    customBlocks_.audit(info);
-    return Zkad::eOk;
-}
-
-void TevbDbDispPropsWire::collectReferences(TevReferenceCollector& ids) const {
-    TevDbDispProps::collectReferences(ids);
-    customBlocks_.collectReferences(ids);
-}
-
-Zkad::ErrorStatus TevbDbDispPropsWire::setDatabaseDefaults(ZkDbDatabase* db) {
-    Zkad::ErrorStatus es = TevDbDispProps::setDatabaseDefaults(db);
-    if (es != Zkad::eOk) return es;
-    return tevbCustomBlocksDefaults(customBlocks_, db);
+                                           std::vector<const TevDispComp*>& components) const {
+    tevbListCustomBlockComponents(*this, kComponentNames, 4, customBlocks_, names, components);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -348,10 +247,7 @@ ZkRxObject* TevbDbDispRepWire::create() {
 
 TevbDbDispRepWire::TevbDbDispRepWire() {
     if (TevImpDispRep* imp = TevImpDispRep::cast(this->imp()))
-        imp->setCompatibleReps({"TevDbDispRepWallPlan", "TevDbDispRepWallRcp",
-                                "TevDbDispRepSpacePlan", "TevDbDispRepSpaceRcp",
-                                "TevDbDispRepMemberPlanDesign", "TevDbDispRepWallPlan100",
-                                "TevDbDispRepWallPlan50"});
+        imp->setCompatibleReps(tevbSplitRepList(kTevbPlanCompatibleReps));
 }
 
 Zkad::ErrorStatus TevbDbDispRepWire::openAndCast(TevbDbDispRepWire*& out, const ZkDbObjectId& id,
@@ -374,37 +270,12 @@ ZkRxClass* TevbDbDispRepWire::getDrawDataClass() const {
 void TevbDbDispRepWire::collectDisplayPropsOwners(const ZkDbObject* obj,
                                                   std::vector<ZkDbObjectId>& ids,
                                                   std::vector<std::string>& names) const {
-    if (const TevbDbWire* wire = TevbDbWire::cast(obj)) {
-        ids.push_back(wire->objectId());
-        names.push_back(TevbDbWire::desc()->name());
-        ids.push_back(wire->getStyleId());
-        names.push_back(TevbDbWireStyle::desc()->name());
-    } else if (TevbDbWireStyle::cast(obj)) {
-        ids.push_back(obj->objectId());
-        names.push_back(TevbDbWireStyle::desc()->name());
-    } else if (TevbDbElecSystemDef::cast(obj)) {
-        ids.push_back(obj->objectId());
-        names.push_back(TevbDbElecSystemDef::desc()->name());
-    }
+    tevbCollectFamilyPropsOwners(
+        obj, "TevbDbWire", "TevbDbWireStyle", "TevbDbElecSystemDef",
+        [](const ZkDbObject* wire) { return TevbDbWire::cast(wire)->getStyleId(); }, ids, names);
 }
 
-Zkad::ErrorStatus TevbDbDispRepWire::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevDbDispRep>(this, desc(), filer, TevNoItems{});
-}
-
-Zkad::ErrorStatus TevbDbDispRepWire::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevDbDispRep>(this, filer, TevNoItems{});
-}
-
-Zkad::ErrorStatus TevbDbDispRepWire::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevDbDispRep>(this, desc(), filer,
-                                       [filer](int16_t) { return filer->filerStatus(); });
-}
-
-Zkad::ErrorStatus TevbDbDispRepWire::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevDbDispRep>(this, desc(), filer,
-                                        [filer]() { return filer->filerStatus(); });
-}
+TEV_VERSION_WORD_FILING(TevbDbDispRepWire, TevDbDispRep)
 
 // ---------------------------------------------------------------------------------------------
 // Begin, draw, end
@@ -424,12 +295,7 @@ Zkad::ErrorStatus TevbDbDispRepWire::beginDraw(TevDrawContext* ctx, TevDispRepTD
     if (TevbDbWireStyle::openAndCast(data->style, wire->getStyleId(), ZkDb::kForRead) !=
         Zkad::eOk)
         return refuse(Zkad::eInvalidInput);
-    ZkDbObject* system = nullptr;
-    if (!wire->getSystemId().isNull() &&
-        zkdbOpenObject(system, wire->getSystemId(), ZkDb::kForRead) == Zkad::eOk) {
-        data->systemDefinition = TevDbDictRecord::cast(system);
-        if (!data->systemDefinition) system->close();
-    }
+    data->systemDefinition = tevbOpenSystemDefinition(wire->getSystemId());
     if (tevbFrameAccess().isDrawingOpenPending(wire->database()))
         return refuse(Zkad::eIndexOutOfRange); // 151: not drawn yet
     if (data->displayProps) data->displayProps->close();
@@ -457,18 +323,7 @@ void TevbDbDispRepWire::collectCleanupRecords(TevbDispRepTDataWire* data) {
     // Candidates: the wire's neighbours in the clean-up collection, then the wire itself.
     std::vector<ZkDbObjectId> candidates;
     if (TevbRgGraphManager* manager = tevbGraphManagerOf(wire->database(), false))
-        if (TevbRgNodeGroup* node = manager->findNodeForObject(wire, kTevbWireCleanupName)) {
-            auto note = [&](const TevbRgNode* n) {
-                if (!n) return;
-                const ZkDbObjectId id = n->getObjectId();
-                if (id != wire->objectId() &&
-                    std::find(candidates.begin(), candidates.end(), id) == candidates.end())
-                    candidates.push_back(id);
-            };
-            for (const TevbRgNode* s : node->successors()) note(s);
-            for (const TevbRgNode* sub : node->subNodes())
-                for (const TevbRgNode* s : sub->successors()) note(s);
-        }
+        tevbGraphNeighbours(*manager, wire, kTevbWireCleanupName, candidates);
     candidates.push_back(wire->objectId());
 
     const int32_t ownMode = style->getCrossingMode();

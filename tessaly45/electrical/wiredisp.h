@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tessaly45/geometry/crossingcleanup.h"
+#include "tessaly45/run/customblockprops.h"
 #include "tevbase/classrecord.h"
 #include "tevbase/collection.h"
 #include "tevdisplay/dispprops.h"
@@ -28,7 +29,7 @@ class TevbDbWireStyle;
 //
 // DWG after the base (which files the components): version word; the custom segment blocks.
 // DXF: 100 "TevbDbDispPropsWire", 170; the custom segment blocks.
-class TevbDbDispPropsWire : public TevDbDispProps {
+class TevbDbDispPropsWire : public TevbCustomBlockDispProps<TevbDbDispPropsWire, TevDbDispProps> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispPropsWire);
 
 public:
@@ -46,28 +47,10 @@ public:
     const TevDispComp* getComponent3() const { return component(3); }
     const TevDispComp* getComponent4() const { return component(4); }
 
-    int32_t customSegmentBlockCount() const;
-    // Null outside the list.
-    const TevbCustomSegmentBlock* getCustomSegmentBlock(int32_t index) const;
-    // The list takes the block; 15 for none.
-    Zkad::ErrorStatus addCustomSegmentBlock(TevbCustomSegmentBlock* block);
-    // 24 outside the list.
-    Zkad::ErrorStatus removeCustomSegmentBlock(int32_t index);
-
     // Components 0 to 3 under strings 448, 449, 447, 446; then each custom segment block under
     // its block's name (the component's own name when the block is not set or does not open).
     void getComponentNames(std::vector<std::string>& names,
                            std::vector<const TevDispComp*>& components) const;
-
-    TEV_DECLARE_FILING();
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    // The base's audit, then the blocks'.
-    Zkad::ErrorStatus audit(TevAuditInfo* info) override;
-    void collectReferences(TevReferenceCollector& ids) const override;
-    Zkad::ErrorStatus setDatabaseDefaults(ZkDbDatabase* db) override;
-
-private:
-    TevNamedCollection customBlocks_{"TEVB_CUSTOM_SEGMENT_BLOCKS"};
 };
 
 // Where and how a wire's path is broken (the clean-up records schematic lines use as well).

@@ -499,6 +499,13 @@ public:
     // Extends only the end segment the parameter lies beyond, in its own parameters; 3 for a
     // parameter inside the chain.
     Zkad::ErrorStatus extend(double param) override;
+    // The host's intersection with another entity seen along the plane's normal: every segment
+    // asked in turn with the same arguments, all appending to points; the last segment's
+    // status, 3 for an empty chain.
+    using TevDbEntity::intersectWith;
+    Zkad::ErrorStatus intersectWith(const ZkDbEntity* other, ZkDb::Intersect type,
+                                    const ZkGePlane& projPlane,
+                                    std::vector<ZkGePoint3d>& points) const override;
     // The holding segment's own second derivative; a line's (zero) answers a vector
     // perpendicular to it. At a point: the second derivative at the point's parameter.
     Zkad::ErrorStatus getSecondDeriv(double param, ZkGeVector3d& deriv) const;

@@ -366,6 +366,13 @@ Zkad::ErrorStatus TevbDbMultiSegment::getClosestPointTo(const ZkGePoint3d& given
     return tevbChainClosestPointTo(SegmentChain(this), givenPoint, pointOnCurve);
 }
 
+Zkad::ErrorStatus TevbDbMultiSegment::intersectWith(const ZkDbEntity* other,
+                                                    ZkDb::Intersect type,
+                                                    const ZkGePlane& projPlane,
+                                                    std::vector<ZkGePoint3d>& points) const {
+    return tevbChainIntersectWithProjected(SegmentChain(this), other, type, projPlane, points);
+}
+
 Zkad::ErrorStatus TevbDbMultiSegment::extend(double param) {
     SegmentChain chain(this);
     return tevbChainExtendToParam(chain, param);

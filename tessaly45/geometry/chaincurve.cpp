@@ -280,6 +280,16 @@ Zkad::ErrorStatus tevbChainProjectFirstPiece(const TevbCurveChain& chain, const 
     return out ? Zkad::eOk : Zkad::eInvalidInput;
 }
 
+Zkad::ErrorStatus tevbChainIntersectWithProjected(const TevbCurveChain& chain,
+                                                  const ZkDbEntity* other, ZkDb::Intersect type,
+                                                  const ZkGePlane& plane,
+                                                  std::vector<ZkGePoint3d>& points) {
+    return walk(chain, [&](ChainPiece& p, bool isLast, Zkad::ErrorStatus& result) {
+        result = p.curve->intersectWith(other, type, plane, points);
+        return isLast;
+    });
+}
+
 Zkad::ErrorStatus tevbChainClosestPointTo(const TevbCurveChain& chain, const ZkGePoint3d& given,
                                           ZkGePoint3d& onCurve) {
     bool found = false;

@@ -4,13 +4,18 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class ZkDbCurve;
+class ZkDbEntity;
 class ZkDbSpline;
 class ZkGeCurve3d;
 class ZkGePlane;
 class ZkGePoint3d;
 class ZkGeVector3d;
+namespace ZkDb {
+enum Intersect : int;
+}
 
 // A chain of curve pieces that answers the host's curve protocol as one curve: the fitting's
 // definition segments, a multi-segment member's segments. The chain is reached through three
@@ -70,6 +75,13 @@ Zkad::ErrorStatus tevbChainSecondDeriv(const TevbCurveChain& chain, double param
 Zkad::ErrorStatus tevbChainProjectFirstPiece(const TevbCurveChain& chain, const ZkGePlane& plane,
                                              const ZkGeVector3d& direction,
                                              std::unique_ptr<ZkDbCurve>& out);
+// The host's intersection with another entity seen along the plane's normal, asked of every
+// piece in turn with the same arguments; all append to points. The last piece's status; 3 for
+// an empty chain or a piece that cannot be made.
+Zkad::ErrorStatus tevbChainIntersectWithProjected(const TevbCurveChain& chain,
+                                                  const ZkDbEntity* other, ZkDb::Intersect type,
+                                                  const ZkGePlane& plane,
+                                                  std::vector<ZkGePoint3d>& points);
 // Piece 0's own spline into the caller's spline (the host curve's rule, its traits too). 3 for
 // an empty chain or a piece that cannot be made; the piece's status otherwise.
 Zkad::ErrorStatus tevbChainFirstPieceSpline(const TevbCurveChain& chain, ZkDbSpline& spline);

@@ -521,3 +521,19 @@ Zkad::ErrorStatus TevbRgGraphManager::updateById(const ZkDbObjectId& id) {
     member->close();
     return Zkad::eOk;
 }
+
+bool tevbGraphNeighbours(TevbRgGraphManager& manager, const TevbDbBuildingServiceMember* member,
+                         const char* graphName, std::vector<ZkDbObjectId>& out) {
+    TevbRgNodeGroup* node = manager.findNodeForObject(member, graphName);
+    if (!node) return false;
+    auto note = [&](const TevbRgNode* n) {
+        if (!n) return;
+        const ZkDbObjectId id = n->getObjectId();
+        if (id != member->objectId() && std::find(out.begin(), out.end(), id) == out.end())
+            out.push_back(id);
+    };
+    for (const TevbRgNode* s : node->successors()) note(s);
+    for (const TevbRgNode* sub : node->subNodes())
+        for (const TevbRgNode* s : sub->successors()) note(s);
+    return true;
+}

@@ -167,3 +167,9 @@ TevbMemberConnectivity* tevbGraphConnectivity();
 // The host's regeneration queue: the ids queued for regeneration, in order. The stand-in host
 // has no display list to regenerate, so the queue is a record of the requests.
 std::vector<ZkDbObjectId>& tevbRegenerationRequests();
+
+// The objects next to a member in the named graph: those of the nodes that follow its node and
+// its node's sub-nodes, each once, without the member itself, in the order met. False (out
+// left as it is) when the member has no node in that graph.
+bool tevbGraphNeighbours(TevbRgGraphManager& manager, const TevbDbBuildingServiceMember* member,
+                         const char* graphName, std::vector<ZkDbObjectId>& out);

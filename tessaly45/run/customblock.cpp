@@ -1,4 +1,5 @@
 #include "tessaly45/run/customblock.h"
+#include "tessaly45/run/customblockprops.h"
 
 #include "tessaly45/base/strings.h"
 #include "tevbase/classrecord.h"
@@ -286,4 +287,26 @@ Zkad::ErrorStatus tevbCustomBlocksDefaults(TevNamedCollection& blocks, ZkDbDatab
         if (es != Zkad::eOk) return es;
     }
     return Zkad::eOk;
+}
+
+void tevbListCustomBlockComponents(const TevDbDispProps& props, const int* nameIds, int count,
+                                   const TevNamedCollection& blocks,
+                                   std::vector<std::string>& names,
+                                   std::vector<const TevDispComp*>& components) {
+    if (!props.propsForRead()) return;
+    for (int i = 0; i < count; ++i) {
+        names.push_back(tevLoadString(tevbResourceModule(), nameIds[i]));
+        components.push_back(props.component(i));
+    }
+    for (int32_t i = 0; i < blocks.count(); ++i) {
+        const TevbCustomSegmentBlock* block = TevbCustomSegmentBlock::cast(blocks.at(i));
+        if (!block) continue;
+        std::string name = block->name();
+        if (!block->getBlockId().isNull())
+            if (ZkDbObjectPointer<ZkDbBlockTableRecord> table(block->getBlockId(), ZkDb::kForRead);
+                table)
+                name = table->getName();
+        names.push_back(name);
+        components.push_back(block);
+    }
 }

@@ -17,6 +17,7 @@
 #include "tessaly45/mvpart/partdef.h"
 #include "tessaly45/mvpart/symboltrim.h"
 #include "tessaly45/run/customblock.h"
+#include "tessaly45/run/familyreps.h"
 #include "tessaly45/schematic/schematic.h"
 #include "tessaly45/schematic/schematicstyle.h"
 #include "tevbase/dependents.h"
@@ -92,9 +93,7 @@ const TevbDbDispPropsSchematic* propsOf(const TevbDispRepTDataSchematic* data) {
 
 template <class Draw>
 void inComponent(TevbDispRepTDataSchematic* data, const TevDispComp* component, Draw&& draw) {
-    if (!component || !data->drawContext) return;
-    if (tevBeginDisplayComponent(data->drawContext, data->entity, component)) draw();
-    tevEndDisplayComponent(data->drawContext, data->entity, component);
+    tevbInFamilyComponent(data->drawContext, data->entity, component, std::forward<Draw>(draw));
 }
 
 // The annotation scale of the line's drawing.
@@ -205,7 +204,6 @@ ZkRxObject* TevbDbDispPropsSchematic::create() {
 
 TevbDbDispPropsSchematic::TevbDbDispPropsSchematic() {
     TevImpDispProps* imp = TevImpDispProps::cast(this->imp());
-    customBlocks_.setOwner(imp);
     if (!imp) return;
     for (int i = 0; i < kComponentCount; ++i) {
         auto* c = new TevDispCompEnt;
@@ -220,124 +218,10 @@ Zkad::ErrorStatus TevbDbDispPropsSchematic::openAndCast(TevbDbDispPropsSchematic
     return tevOpenAndCast(out, id, mode, openErased);
 }
 
-int32_t TevbDbDispPropsSchematic::customSegmentBlockCount() const {
-    return assertReadEnabled() ? customBlocks_.count() : 0;
-}
-
-const TevbCustomSegmentBlock* TevbDbDispPropsSchematic::getCustomSegmentBlock(int32_t index) const {
-    if (!assertReadEnabled() || index < 0 || index >= customBlocks_.count()) return nullptr;
-    return TevbCustomSegmentBlock::cast(customBlocks_.at(index));
-}
-
-Zkad::ErrorStatus TevbDbDispPropsSchematic::addCustomSegmentBlock(TevbCustomSegmentBlock* block) {
-    if (!block) return Zkad::eNullObjectPointer;
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    recordModified();
-    return customBlocks_.append(block);
-}
-
-Zkad::ErrorStatus TevbDbDispPropsSchematic::removeCustomSegmentBlock(int32_t index) {
-    if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    if (index < 0 || index >= customBlocks_.count()) return Zkad::eInvalidIndex;
-    recordModified();
-    return customBlocks_.removeAt(index);
-}
-
 void TevbDbDispPropsSchematic::getComponentNames(std::vector<std::string>& names,
-                                                 std::vector<const TevDispComp*>& components) const {
-    if (!propsForRead()) return;
-    for (int i = 0; i < kComponentCount; ++i) {
-        names.push_back(text(kComponentNames[i]));
-        components.push_back(component(i));
-    }
-    for (int32_t i = 0; i < customBlocks_.count(); ++i) {
-        const TevbCustomSegmentBlock* block = TevbCustomSegmentBlock::cast(customBlocks_.at(i));
-        if (!block) continue;
-        std::string name = block->name();
-        if (!block->getBlockId().isNull())
-            if (ZkDbObjectPointer<ZkDbBlockTableRecord> table(block->getBlockId(), ZkDb::kForRead);
-                table)
-                name = table->getName();
-        names.push_back(name);
-        components.push_back(block);
-    }
-}
-
-Zkad::ErrorStatus TevbDbDispPropsSchematic::dwgOutFields(ZkDbDwgFiler* filer) const {
-    Zkad::ErrorStatus es = TevDbDispProps::dwgOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = tevDwgOutVersion(filer);
-    if (es != Zkad::eOk) return es;
-    es = customBlocks_.dwgOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    return filer->filerStatus();
-}
-
-Zkad::ErrorStatus TevbDbDispPropsSchematic::dwgInFields(ZkDbDwgFiler* filer) {
-    TevFilingScope scope(filer, this, isA());
-    Zkad::ErrorStatus es = TevDbDispProps::dwgInFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = dwgInVersion(filer);
-    if (es != Zkad::eOk) return es;
-    customBlocks_.setOwner(imp());
-    es = customBlocks_.dwgInFields(filer);
-    if (es != Zkad::eOk) return es;
-    return filer->filerStatus();
-}
-
-Zkad::ErrorStatus TevbDbDispPropsSchematic::dxfOutFields(ZkDbDxfFiler* filer) const {
-    Zkad::ErrorStatus es = TevDbDispProps::dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    es = tevDxfOutBegin(filer, isA());
-    if (es != Zkad::eOk) return es;
-    es = customBlocks_.dxfOutFields(filer);
-    if (es != Zkad::eOk) return es;
-    return filer->filerStatus();
-}
-
-Zkad::ErrorStatus TevbDbDispPropsSchematic::dxfInFields(ZkDbDxfFiler* filer) {
-    Zkad::ErrorStatus es = TevDbDispProps::dxfInFields(filer);
-    if (es != Zkad::eOk) return es;
-    int16_t version = kTevCurrentVersion;
-    es = tevDxfInBegin(filer, isA(), &version);
-    if (es != Zkad::eOk) return es;
-    setObjectVersion(version);
-    customBlocks_.setOwner(imp());
-    es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) -> Zkad::ErrorStatus {
-        if (!customBlocks_.isStartItem(item)) return Zkad::eEndOfObject;
-        filer->pushBackItem();
-        return customBlocks_.dxfInFields(filer);
-    });
-    return es == Zkad::eOk ? filer->filerStatus() : Zkad::eBadDxfSequence;
-}
-
-Zkad::ErrorStatus TevbDbDispPropsSchematic::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevDbDispProps::copyFrom(other);
-    if (es != Zkad::eOk) return es;
-    const auto* src = TevbDbDispPropsSchematic::cast(other);
-    if (!src) return Zkad::eInvalidInput;
-    return customBlocks_.copyFrom(src->customBlocks_);
-}
-
-Zkad::ErrorStatus TevbDbDispPropsSchematic::audit(TevAuditInfo* info) {
-    TevDbDispProps::audit(info);
-    customBlocks_.audit(info);
-    return Zkad::eOk;
-}
-
-void TevbDbDispPropsSchematic::collectReferences(TevReferenceCollector& ids) const {
-    TevDbDispProps::collectReferences(ids);
-    customBlocks_.collectReferences(ids);
-}
-
-Zkad::ErrorStatus TevbDbDispPropsSchematic::setDatabaseDefaults(ZkDbDatabase* db) {
-    Zkad::ErrorStatus es = TevDbDispProps::setDatabaseDefaults(db);
-    if (es != Zkad::eOk) return es;
-    for (int32_t i = 0; i < customBlocks_.count(); ++i) {
-        es = customBlocks_.at(i)->setDatabaseDefaults(db);
-        if (es != Zkad::eOk) return es;
-    }
-    return Zkad::eOk;
+                                                std::vector<const TevDispComp*>& components) const {
+    tevbListCustomBlockComponents(*this, kComponentNames, kComponentCount, customBlocks_, names,
+                                  components);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -401,37 +285,13 @@ ZkRxClass* TevbDbDispRepSchematic::getDrawDataClass() const {
 void TevbDbDispRepSchematic::collectDisplayPropsOwners(const ZkDbObject* obj,
                                                        std::vector<ZkDbObjectId>& ids,
                                                        std::vector<std::string>& names) const {
-    if (const TevbDbSchematic* line = TevbDbSchematic::cast(obj)) {
-        ids.push_back(line->objectId());
-        names.push_back(TevbDbSchematic::desc()->name());
-        ids.push_back(line->getStyleId());
-        names.push_back(TevbDbSchematicStyle::desc()->name());
-    } else if (TevbDbSchematicStyle::cast(obj)) {
-        ids.push_back(obj->objectId());
-        names.push_back(TevbDbSchematicStyle::desc()->name());
-    } else if (TevbDbSchematicSystemDef::cast(obj)) {
-        ids.push_back(obj->objectId());
-        names.push_back(TevbDbSchematicSystemDef::desc()->name());
-    }
+    tevbCollectFamilyPropsOwners(
+        obj, "TevbDbSchematic", "TevbDbSchematicStyle", "TevbDbSchematicSystemDef",
+        [](const ZkDbObject* line) { return TevbDbSchematic::cast(line)->getStyleId(); }, ids,
+        names);
 }
 
-Zkad::ErrorStatus TevbDbDispRepSchematic::dwgInFields(ZkDbDwgFiler* filer) {
-    return tevDwgInLevel<TevDbDispRep>(this, desc(), filer, TevNoItems{});
-}
-
-Zkad::ErrorStatus TevbDbDispRepSchematic::dwgOutFields(ZkDbDwgFiler* filer) const {
-    return tevDwgOutLevel<TevDbDispRep>(this, filer, TevNoItems{});
-}
-
-Zkad::ErrorStatus TevbDbDispRepSchematic::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevDbDispRep>(this, desc(), filer,
-                                       [filer](int16_t) { return filer->filerStatus(); });
-}
-
-Zkad::ErrorStatus TevbDbDispRepSchematic::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevDbDispRep>(this, desc(), filer,
-                                        [filer]() { return filer->filerStatus(); });
-}
+TEV_VERSION_WORD_FILING(TevbDbDispRepSchematic, TevDbDispRep)
 
 // ---------------------------------------------------------------------------------------------
 // Begin, draw, end
@@ -451,12 +311,7 @@ Zkad::ErrorStatus TevbDbDispRepSchematic::beginDraw(TevDrawContext* ctx, TevDisp
     if (TevbDbSchematicStyle::openAndCast(data->style, line->getStyleId(), ZkDb::kForRead) !=
         Zkad::eOk)
         return refuse(Zkad::eInvalidInput);
-    ZkDbObject* system = nullptr;
-    if (!line->getSystemId().isNull() &&
-        zkdbOpenObject(system, line->getSystemId(), ZkDb::kForRead) == Zkad::eOk) {
-        data->systemDefinition = TevDbDictRecord::cast(system);
-        if (!data->systemDefinition) system->close();
-    }
+    data->systemDefinition = tevbOpenSystemDefinition(line->getSystemId());
     if (tevbFrameAccess().isDrawingOpenPending(line->database()))
         return refuse(Zkad::eIndexOutOfRange); // 151: not drawn yet
     if (data->displayProps) data->displayProps->close();
@@ -489,18 +344,7 @@ void TevbDbDispRepSchematic::collectCleanupRecords(TevbDispRepTDataSchematic* da
     // Candidates: the line's neighbours in the clean-up collection, then the line itself.
     std::vector<ZkDbObjectId> candidates;
     if (TevbRgGraphManager* manager = tevbGraphManagerOf(line->database(), false))
-        if (TevbRgNodeGroup* node = manager->findNodeForObject(line, kTevbSchematicCleanupName)) {
-            auto note = [&](const TevbRgNode* n) {
-                if (!n) return;
-                const ZkDbObjectId id = n->getObjectId();
-                if (id != line->objectId() &&
-                    std::find(candidates.begin(), candidates.end(), id) == candidates.end())
-                    candidates.push_back(id);
-            };
-            for (const TevbRgNode* s : node->successors()) note(s);
-            for (const TevbRgNode* sub : node->subNodes())
-                for (const TevbRgNode* s : sub->successors()) note(s);
-        }
+        tevbGraphNeighbours(*manager, line, kTevbSchematicCleanupName, candidates);
     candidates.push_back(line->objectId());
 
     const uint16_t p = style->getCrossingPriority();

@@ -13,6 +13,8 @@ class ZkGePlane;
 namespace ZkDb {
 // How an entity lies in space: not in one plane, in one plane, or along one line.
 enum Planarity { kNonPlanar = 0, kPlanar = 1, kLinear = 2 };
+// Which of two curves an intersection extends: neither, the calling one, the other one, both.
+enum Intersect : int { kOnBothOperands = 0, kExtendThis = 1, kExtendArg = 2, kExtendBoth = 3 };
 } // namespace ZkDb
 
 // The base of the entities that are curves: a map from a parameter range [start, end] into
@@ -61,6 +63,22 @@ public:
     // Appends the points where this curve and other meet, neither extended. Curves that
     // overlap along a stretch give the ends of the stretch. eInvalidInput for no other curve.
     virtual Zkad::ErrorStatus intersectWith(const ZkDbCurve* other,
+                                            std::vector<ZkGePoint3d>& points) const;
+
+    // The host's form that sees both curves along the normal of projPlane: both are projected
+    // onto the plane along its normal and intersected there (extended as `type` says: a line to
+    // its whole line, an arc to its whole circle), and each hit is mapped back onto this curve
+    // (the points appended lie on this curve, at its own depth; where this curve runs along the
+    // normal, its two ends). Lines, arcs and circles, whether their plane faces the normal (the
+    // projection is an arc) or contains it (seen edge-on: a segment, a hit on which stands for
+    // up to two points of the arc); polylines segment by segment and degree-1 splines of control
+    // data piece by piece, neither of them extended. Projections that overlap give the ends of
+    // the overlap (whole carriers that overlap give nothing). Each point once. eInvalidInput
+    // (nothing appended) for no other entity; eNotApplicable (nothing appended) for another
+    // entity that is no curve, a curve of another kind (other splines), an arc seen at a slant
+    // (its projection is an ellipse) or an extended polyline or spline.
+    virtual Zkad::ErrorStatus intersectWith(const ZkDbEntity* other, ZkDb::Intersect type,
+                                            const ZkGePlane& projPlane,
                                             std::vector<ZkGePoint3d>& points) const;
 
     // Appends the points where the carriers of this curve and other meet, both extended (a line
@@ -148,4 +166,8 @@ private:
         size_t index = 0;
     };
     bool segmentAt(double param, SegmentAt& at) const;
+    // The pieces of geometry the projected intersection works on (curveprojected.cpp): the
+    // segments of a composite curve, the lines of a degree-1 spline, else the curve's own; false
+    // for a curve that has none of these.
+    bool projectablePieces(std::vector<std::unique_ptr<ZkGeCurve3d>>& pieces) const;
 };

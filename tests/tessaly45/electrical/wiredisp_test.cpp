@@ -4,9 +4,10 @@
 #include "tessaly45/mvpart/mvpart.h"
 
 #include "tessaly45/electrical/wire.h"
-#include "tessaly45/electrical/wirecleanupstyles.h"
 #include "tessaly45/electrical/wirestyle.h"
+#include "tessaly45/geometry/curve.h"
 #include "tessaly45/geometry/symbolblocks.h"
+#include "tessaly45/graph/linedisplayfixture.h"
 #include "tessaly45/run/customblock.h"
 #include "tevbase/curvetools.h"
 #include "tevbase/geo.h"
@@ -31,18 +32,9 @@ struct StyleFields {
     double junctionScale = 1.0;
 };
 
-class WireDisplayTest : public GraphDrawingTest {
+class WireDisplayTest : public LineDisplayTest<TevbDbDispRepWire, TevbDispRepTDataWire> {
 protected:
-    void SetUp() override {
-        GraphDrawingTest::SetUp();
-        tevbGraphSetStyleCalls(&cleanup);
-        // A drawing whose opening is processed (wires draw nothing before).
-        services->getDatabaseData(db.get())->openProcessed = true;
-        ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db.get(), true),
-                                                     ZkDb::kForWrite);
-        for (int kind : {1, 2})
-            config->configForWrite()->setRepresentation(kind, "TevbDbWire", "TevbDbDispRepWire");
-    }
+    WireDisplayTest() : LineDisplayTest("TevbDbWire", kTevbWireCleanupName) {}
     ZkDbObjectId style(const StyleFields& fields) {
         auto* s = new TevbDbWireStyle;
         s->setCrossingMode(fields.mode);
@@ -77,47 +69,7 @@ protected:
         w->close();
         return id;
     }
-    // The clean-up records the representation's begin finds for a wire.
-    std::vector<TevbWireCleanupRecord> records(const ZkDbObjectId& id) {
-        ZkGiRecorder recorder;
-        TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
-                           TevDrawContextClass::kViewportDraw);
-        ZkDbObjectPointer<TevDbDispRep> rep(
-            tevRepresentationObjectId(db.get(), TevbDbDispRepWire::desc(), true), ZkDb::kForRead);
-        ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
-        TevbDispRepTDataWire data;
-        data.entity = entity.object();
-        EXPECT_EQ(rep->beginDraw(&ctx, &data), Zkad::eOk);
-        std::vector<TevbWireCleanupRecord> found = data.cleanupRecords;
-        rep->endDraw(&data);
-        return found;
-    }
-    std::vector<ZkGiPrimitive> drawn(const ZkDbObjectId& id) {
-        ZkGiRecorder recorder;
-        {
-            TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
-                               TevDrawContextClass::kViewportDraw);
-            ctx.setViewKind(1);
-            ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
-            EXPECT_TRUE(tevDrawObject(&ctx, entity.object()));
-        }
-        return recorder.primitives();
-    }
-    WireCleanupStyles cleanup;
-    int styles_ = 0;
 };
-
-ZkGePoint3d startOf(const ZkGeCurve3d& c) {
-    ZkGeInterval i;
-    c.getInterval(i);
-    return c.evalPoint(i.lowerBound());
-}
-
-ZkGePoint3d endOf(const ZkGeCurve3d& c) {
-    ZkGeInterval i;
-    c.getInterval(i);
-    return c.evalPoint(i.upperBound());
-}
 
 } // namespace
 
@@ -144,15 +96,7 @@ TEST_F(WireDisplayTest, CrossingRecordsFollowPriorityModeAndDrawOrder) {
         const ZkDbObjectId b = wire({{x + 5, -5, 0}, {x + 5, 5, 0}}, style(c.b));
         for (const auto& [id, mode, size] :
              {std::tuple{a, c.aMode, c.aSize}, std::tuple{b, c.bMode, c.bSize}}) {
-            const std::vector<TevbWireCleanupRecord> found = records(id);
-            if (mode == 0) {
-                EXPECT_TRUE(found.empty());
-                continue;
-            }
-            ASSERT_EQ(found.size(), 1u);
-            EXPECT_TRUE(found[0].point.isEqualTo({x + 5, 0, 0}));
-            EXPECT_EQ(found[0].mode, mode);
-            EXPECT_DOUBLE_EQ(found[0].size, size);
+            expectOneRecordAt(id, {x + 5, 0, 0}, mode, size);
         }
         x += 100.0;
     }
@@ -240,7 +184,7 @@ TEST_F(WireDisplayTest, HopsGapsAndShortPiecesOfTheCleanup) {
                 EXPECT_GT(arc.evalPoint((arc.startAng() + arc.endAng()) / 2).y, 0.0);
             } else {
                 ++lines;
-                spans.push_back({startOf(*piece).x, endOf(*piece).x});
+                spans.push_back({tevbCurveStartPoint(*piece).x, tevbCurveEndPoint(*piece).x});
             }
         }
         EXPECT_EQ(lines, c.lines);
@@ -361,10 +305,10 @@ TEST_F(WireDisplayTest, GripsAndStretchMovesShareVertices) {
     ZkDbObjectPointer<TevbDbWire> w(id, ZkDb::kForRead);
     const TevbImpWire* imp = w->getImpForRead();
     const std::unique_ptr<ZkGeCurve3d> first = imp->getBoundCurve(0), second = imp->getBoundCurve(1);
-    EXPECT_TRUE(startOf(*first).isEqualTo({0, 0, 0}));
-    EXPECT_TRUE(endOf(*first).isEqualTo({10, 2, 0}));
-    EXPECT_TRUE(startOf(*second).isEqualTo({10, 2, 0}));
-    EXPECT_TRUE(endOf(*second).isEqualTo({10, 10, 0}));
+    EXPECT_TRUE(tevbCurveStartPoint(*first).isEqualTo({0, 0, 0}));
+    EXPECT_TRUE(tevbCurveEndPoint(*first).isEqualTo({10, 2, 0}));
+    EXPECT_TRUE(tevbCurveStartPoint(*second).isEqualTo({10, 2, 0}));
+    EXPECT_TRUE(tevbCurveEndPoint(*second).isEqualTo({10, 10, 0}));
     std::vector<double> ticks;
     ASSERT_EQ(w->getTickPositions(ticks), Zkad::eOk);
     ASSERT_EQ(ticks.size(), 1u);

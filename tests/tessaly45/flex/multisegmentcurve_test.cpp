@@ -5,6 +5,9 @@
 
 #include "support/drawing.h"
 #include "tevdisplay/display.h"
+#include "zk/db/arc.h"
+#include "zk/db/line.h"
+#include "zk/db/polyline3d.h"
 #include "zk/db/spline.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
@@ -180,6 +183,52 @@ TEST(TevbMultiSegmentCurve, PerSegmentEditsTakeOneSegment) {
     EXPECT_EQ(member->extendSegmentToParam(20.0, 5), Zkad::eInvalidInput);
     member->getEndPoint(e);
     expectNear(e, {15, 12, 0});
+}
+
+// Seen along a plane's normal every segment is asked in turn: the hits of all of them, the last
+// segment's status.
+TEST(TevbMultiSegmentCurve, ProjectedIntersectionAsksEverySegment) {
+    TestDrawing d;
+    std::unique_ptr<TevbDbMultiSegment> member = bent();
+    // Raised above the chain: crosses the first line and, beyond the arc, the last line.
+    const ZkDb3dPolyline raised({{5, -3, 7}, {5, 3, 7}, {20, 8, 7}});
+    const ZkDbLine acrossFirst({5, -3, 0}, {5, 3, 0});
+    // An arc standing in the member's plane (XY) is seen at a slant along (0, 1, 1).
+    const ZkGeVector3d slant(0, 1, 1);
+    auto lineThenArc = std::make_unique<TevbDbMultiSegment>();
+    std::unique_ptr<ZkGeCurve3d> first =
+        std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0));
+    std::unique_ptr<ZkGeCurve3d> second = std::make_unique<ZkGeCircArc3d>(
+        ZkGePoint3d(10, 5, 0), ZkGeVector3d::kZAxis, ZkGeVector3d(0, -1, 0), 5.0, 0.0, M_PI / 2);
+    ASSERT_EQ(lineThenArc->setSegmentCurve(first, ZkGeVector3d::kZAxis, 0), Zkad::eOk);
+    ASSERT_EQ(lineThenArc->setSegmentCurve(second, ZkGeVector3d::kZAxis, 1), Zkad::eOk);
+    const TevbDbMultiSegment empty;
+    struct Case {
+        const char* what;
+        const TevbDbMultiSegment* member;
+        const ZkDbEntity* other;
+        ZkGeVector3d normal;
+        Zkad::ErrorStatus status;
+        std::vector<ZkGePoint3d> want;
+    };
+    const Case cases[] = {
+        {"hits on two segments", member.get(), &raised, ZkGeVector3d::kZAxis, Zkad::eOk,
+         {{5, 0, 0}, {15, 19.0 / 3.0, 0}}},
+        {"the middle arc at a slant, the last line answers", member.get(), &acrossFirst, slant,
+         Zkad::eOk, {{5, 0, 0}}},
+        {"the last segment's status, the earlier hits kept", lineThenArc.get(), &acrossFirst,
+         slant, Zkad::eNotApplicable, {{5, 0, 0}}},
+        {"an empty chain", &empty, &raised, ZkGeVector3d::kZAxis, Zkad::eInvalidInput, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<ZkGePoint3d> got;
+        EXPECT_EQ(c.member->intersectWith(c.other, ZkDb::kOnBothOperands,
+                                          ZkGePlane(ZkGePoint3d(0, 0, -2), c.normal), got),
+                  c.status);
+        ASSERT_EQ(got.size(), c.want.size());
+        for (size_t k = 0; k < got.size(); ++k) expectNear(got[k], c.want[k]);
+    }
 }
 
 // On a smooth path the split gives polylines of the spline seen from above, cut where the

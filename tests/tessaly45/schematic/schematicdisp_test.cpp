@@ -6,7 +6,7 @@
 #include "tessaly45/geometry/curve.h"
 #include "tessaly45/geometry/symbolblocks.h"
 #include "tessaly45/graph/connectorstyle.h"
-#include "tessaly45/graph/graphfixture.h"
+#include "tessaly45/graph/linedisplayfixture.h"
 #include "tessaly45/mvpart/mvpart.h"
 #include "tessaly45/mvpart/partrecords.h"
 #include "tessaly45/run/customblock.h"
@@ -34,23 +34,6 @@
 
 namespace {
 
-// Connectors of styled members join the default collection and schematic clean-up.
-class SchematicCleanupConnectivity : public GraphTestStyles {
-public:
-    bool styleMayConnect(const ZkDbObjectId& styleId, const std::string&,
-                         const TevbConnectionComponentMember&,
-                         const TevbConnectionComponentMember&) const override {
-        return !styleId.isNull();
-    }
-    Zkad::ErrorStatus getRuleSetNames(const ZkDbObjectId& styleId,
-                                      std::vector<std::string>& names) const override {
-        if (styleId.isNull()) return Zkad::eNullObjectId;
-        names.push_back(TevbRgGraphManager::defaultCollectionName());
-        names.push_back(kTevbSchematicCleanupName);
-        return Zkad::eOk;
-    }
-};
-
 struct LineStyle {
     int32_t mode = 0;
     uint16_t priority = 1;
@@ -61,30 +44,10 @@ struct LineStyle {
     double markerScale = 1.0;
 };
 
-ZkGePoint3d startOf(const ZkGeCurve3d& c) {
-    ZkGeInterval i;
-    c.getInterval(i);
-    return c.evalPoint(i.lowerBound());
-}
-
-ZkGePoint3d endOf(const ZkGeCurve3d& c) {
-    ZkGeInterval i;
-    c.getInterval(i);
-    return c.evalPoint(i.upperBound());
-}
-
-class SchematicDisplayTest : public GraphDrawingTest {
+class SchematicDisplayTest
+    : public LineDisplayTest<TevbDbDispRepSchematic, TevbDispRepTDataSchematic> {
 protected:
-    void SetUp() override {
-        GraphDrawingTest::SetUp();
-        tevbGraphSetStyleCalls(&cleanup);
-        services->getDatabaseData(db.get())->openProcessed = true;
-        ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db.get(), true),
-                                                     ZkDb::kForWrite);
-        for (int kind : {1, 2})
-            config->configForWrite()->setRepresentation(kind, "TevbDbSchematic",
-                                                        "TevbDbDispRepSchematic");
-    }
+    SchematicDisplayTest() : LineDisplayTest("TevbDbSchematic", kTevbSchematicCleanupName) {}
     ZkDbObjectId style(const LineStyle& fields) {
         auto* s = new TevbDbSchematicStyle;
         s->setCrossingMode(fields.mode);
@@ -132,29 +95,6 @@ protected:
                 tevRepresentationObjectId(db.get(), TevbDbDispRepSchematic::desc(), true),
                 ZkDb::kForRead);
         return TevbDbDispRepSchematic::cast(rep_->object());
-    }
-    std::vector<TevbCleanupRecord> records(const ZkDbObjectId& id) {
-        ZkGiRecorder recorder;
-        TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
-                           TevDrawContextClass::kViewportDraw);
-        ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
-        TevbDispRepTDataSchematic data;
-        data.entity = entity.object();
-        EXPECT_EQ(rep()->beginDraw(&ctx, &data), Zkad::eOk);
-        std::vector<TevbCleanupRecord> found = data.cleanupRecords;
-        rep()->endDraw(&data);
-        return found;
-    }
-    std::vector<ZkGiPrimitive> drawn(const ZkDbObjectId& id) {
-        ZkGiRecorder recorder;
-        {
-            TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
-                               TevDrawContextClass::kViewportDraw);
-            ctx.setViewKind(1);
-            ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
-            EXPECT_TRUE(tevDrawObject(&ctx, entity.object()));
-        }
-        return recorder.primitives();
     }
     // A multi-view part at the point whose view block is a square of half side `half`, its
     // definition of part type `type`, anchored to the line.
@@ -224,9 +164,7 @@ protected:
         rep_.reset();
         GraphDrawingTest::TearDown();
     }
-    SchematicCleanupConnectivity cleanup;
     std::unique_ptr<ZkDbObjectPointer<TevDbDispRep>> rep_;
-    int styles_ = 0;
 };
 
 } // namespace
@@ -253,15 +191,7 @@ TEST_F(SchematicDisplayTest, CrossingRecordsFollowPriorityModeAndDrawOrder) {
         const ZkDbObjectId b = polyline({{x + 5, -5, 0}, {x + 5, 5, 0}}, style(c.b));
         for (const auto& [id, mode, size] :
              {std::tuple{a, c.aMode, c.aSize}, std::tuple{b, c.bMode, c.bSize}}) {
-            const std::vector<TevbCleanupRecord> found = records(id);
-            if (mode == 0) {
-                EXPECT_TRUE(found.empty());
-                continue;
-            }
-            ASSERT_EQ(found.size(), 1u);
-            EXPECT_TRUE(found[0].point.isEqualTo({x + 5, 0, 0}));
-            EXPECT_EQ(found[0].mode, mode);
-            EXPECT_DOUBLE_EQ(found[0].size, size);
+            expectOneRecordAt(id, {x + 5, 0, 0}, mode, size);
         }
         x += 100.0;
     }
@@ -319,8 +249,8 @@ TEST_F(SchematicDisplayTest, HopCutsTheLineAndBridgesIt) {
             EXPECT_TRUE(arc.center().isEqualTo({5, 0, 0}));
             EXPECT_NEAR(arc.radius(), 0.5, 1e-9);
         } else {
-            const double lo = std::min(startOf(*c).x, endOf(*c).x);
-            const double hi = std::max(startOf(*c).x, endOf(*c).x);
+            const double lo = std::min(tevbCurveStartPoint(*c).x, tevbCurveEndPoint(*c).x);
+            const double hi = std::max(tevbCurveStartPoint(*c).x, tevbCurveEndPoint(*c).x);
             EXPECT_TRUE((std::fabs(lo) < 1e-9 && std::fabs(hi - 4.5) < 1e-9) ||
                         (std::fabs(lo - 5.5) < 1e-9 && std::fabs(hi - 10) < 1e-9));
         }
@@ -357,8 +287,8 @@ TEST_F(SchematicDisplayTest, APartOnTheLineSplitsAndTrimsItByPartType) {
         ASSERT_EQ(broken(id, out), Zkad::eOk);
         ASSERT_EQ(out.size(), c.spans.size());
         for (size_t i = 0; i < out.size(); ++i) {
-            EXPECT_NEAR(startOf(*out[i]).x, c.spans[i].first, 1e-6);
-            EXPECT_NEAR(endOf(*out[i]).x, c.spans[i].second, 1e-6);
+            EXPECT_NEAR(tevbCurveStartPoint(*out[i]).x, c.spans[i].first, 1e-6);
+            EXPECT_NEAR(tevbCurveEndPoint(*out[i]).x, c.spans[i].second, 1e-6);
         }
         y += 20.0;
     }
@@ -433,8 +363,8 @@ TEST_F(SchematicDisplayTest, GripAndStretchIndexing) {
     }
     ASSERT_EQ(rep()->moveGripPointsAt(entity.object(), {6}, ZkGeVector3d(2, -3, 0)), Zkad::eOk);
     const std::unique_ptr<ZkGeCurve3d> after = s->getPieceCurve(2);
-    EXPECT_TRUE(endOf(*after).isEqualTo({22, 7, 0}));
-    EXPECT_TRUE(startOf(*after).isEqualTo({11, 10, 0}));
+    EXPECT_TRUE(tevbCurveEndPoint(*after).isEqualTo({22, 7, 0}));
+    EXPECT_TRUE(tevbCurveStartPoint(*after).isEqualTo({11, 10, 0}));
     EXPECT_NEAR(after->closestPointTo(kept).distanceTo(kept), 0.0, 1e-6);
 
     TevbDbSchematic empty;
@@ -504,8 +434,8 @@ TEST_F(SchematicDisplayTest, SampleRiserDiagramDrawsMarkersHopsJunctionsAndParts
     TevbCurveList pieces;
     ASSERT_EQ(broken(upper, pieces), Zkad::eOk);
     ASSERT_EQ(pieces.size(), 2u);
-    EXPECT_NEAR(endOf(*pieces[0]).y, 18.5, 1e-6);
-    EXPECT_NEAR(startOf(*pieces[1]).y, 21.5, 1e-6);
+    EXPECT_NEAR(tevbCurveEndPoint(*pieces[0]).y, 18.5, 1e-6);
+    EXPECT_NEAR(tevbCurveStartPoint(*pieces[1]).y, 21.5, 1e-6);
 
     std::vector<ZkGiPrimitive> all;
     ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForRead);
