@@ -267,6 +267,12 @@ public:
     // pieces meet is found once).
     Zkad::ErrorStatus intersectWith(const ZkDbCurve* other,
                                     std::vector<ZkGePoint3d>& points) const override;
+    // The host's intersection with another entity seen along the plane's normal: every piece
+    // asked in turn with the same arguments, all appending to points; the last piece's status,
+    // 3 without pieces.
+    Zkad::ErrorStatus intersectWith(const ZkDbEntity* other, ZkDb::Intersect type,
+                                    const ZkGePlane& projPlane,
+                                    std::vector<ZkGePoint3d>& points) const override;
 
     // The rest of the host's curve protocol (schematicedits.cpp). Distances run through the
     // pieces in order; 3 when no piece holds the point or distance.

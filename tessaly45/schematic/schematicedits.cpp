@@ -172,6 +172,12 @@ Zkad::ErrorStatus TevbDbSchematic::intersectWith(const ZkDbCurve* other,
     return ZkDbCurve::intersectWith(other, points);
 }
 
+Zkad::ErrorStatus TevbDbSchematic::intersectWith(const ZkDbEntity* other, ZkDb::Intersect type,
+                                                 const ZkGePlane& projPlane,
+                                                 std::vector<ZkGePoint3d>& points) const {
+    return tevbChainIntersectWithProjected(TevbSchematicChain(this), other, type, projPlane, points);
+}
+
 std::vector<std::unique_ptr<ZkDbCurve>> TevbDbSchematic::segments() const {
     std::vector<std::unique_ptr<ZkDbCurve>> out;
     TevbSchematicChain chain(this);

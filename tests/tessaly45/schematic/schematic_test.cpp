@@ -652,3 +652,43 @@ TEST(SchematicLine, ConnectionPointFramesCarryTheLinesAxes) {
         EXPECT_TRUE(m.getCsZAxis().isEqualTo(ZkGeVector3d::kZAxis));
     }
 }
+
+// Seen along a plane's normal, the line meets curves it never touches in space: every piece is
+// asked in turn, the points lie on the line; the other curve is extended as the mode says.
+TEST(SchematicLine, SeenAlongAPlaneItMeetsSkewLines) {
+    std::vector<std::unique_ptr<ZkGeCurve3d>> two;
+    two.push_back(line({0, 0, 0}, {10, 0, 0}));
+    two.push_back(line({10, 0, 0}, {10, 10, 0}));
+    std::unique_ptr<TevbDbSchematic> s = lineOf(std::move(two));
+    const ZkGePlane ground(ZkGePoint3d(0, 0, 0), ZkGeVector3d::kZAxis);
+    ZkDbLine skew({4, -2, 3}, {12, 6, 7});  // above piece 0 at x 6, above piece 1 at y 4
+    ZkDbLine shortOne({5, -5, 3}, {5, -1, 3}); // reaches piece 0 only when extended
+    struct Case {
+        const char* name;
+        const ZkDbLine* other;
+        ZkDb::Intersect type;
+        std::vector<ZkGePoint3d> points;
+    } cases[] = {
+        {"a skew line", &skew, ZkDb::kOnBothOperands, {{6, 0, 0}, {10, 4, 0}}},
+        {"a short line", &shortOne, ZkDb::kOnBothOperands, {}},
+        {"a short line extended", &shortOne, ZkDb::kExtendArg, {{5, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ZkGePoint3d> points;
+        ASSERT_EQ(s->intersectWith(c.other, c.type, ground, points), Zkad::eOk);
+        ASSERT_EQ(points.size(), c.points.size());
+        for (size_t i = 0; i < points.size(); ++i) expectNear(points[i], c.points[i]);
+        // In space they do not meet.
+        std::vector<ZkGePoint3d> inSpace;
+        ASSERT_EQ(s->intersectWith(c.other, inSpace), Zkad::eOk);
+        EXPECT_TRUE(inSpace.empty());
+    }
+    std::vector<ZkGePoint3d> none;
+    EXPECT_EQ(TevbDbSchematic().intersectWith(&skew, ZkDb::kOnBothOperands, ground, none),
+              Zkad::eInvalidInput);
+    EXPECT_EQ(s->intersectWith(static_cast<const ZkDbEntity*>(nullptr), ZkDb::kOnBothOperands,
+                               ground, none),
+              Zkad::eInvalidInput);
+    EXPECT_TRUE(none.empty());
+}
