@@ -177,6 +177,14 @@ void TevDatabaseIndex::evaluateDependents(const ZkDbObjectId& id) {
 // ---------------------------------------------------------------------------------------------
 // Helpers
 
+Zkad::ErrorStatus tevGetAnchoredEntities(const ZkDbObject* object, std::vector<ZkDbObjectId>& ids) {
+    if (!object || !object->database()) return Zkad::eInvalidInput;
+    TevFrameworkManager* manager = tevFrameworkManager();
+    TevDatabaseIndex* index = manager ? manager->getDatabaseIndex(object->database()) : nullptr;
+    if (!index) return Zkad::eInvalidInput;
+    return index->getDependents(object->objectId(), ids);
+}
+
 Zkad::ErrorStatus tevParamAtDist(const ZkDbCurve* curve, double dist, double& param) {
     if (!curve) return Zkad::eNullObjectPointer;
     return curve->getParamAtDist(dist, param);

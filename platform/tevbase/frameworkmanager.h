@@ -188,6 +188,11 @@ private:
 
 // Helpers of the base library that the anchors and the curve edits share.
 
+// The drawing's attachment registry: the entities anchored to the object, as the framework's
+// index of the object's drawing lists them, appended to ids. The anchors are filed, so a
+// reopened drawing answers as before saving. 0; 3 for a null object or one outside a drawing.
+Zkad::ErrorStatus tevGetAnchoredEntities(const ZkDbObject* object, std::vector<ZkDbObjectId>& ids);
+
 // The curve's parameter at a distance from its start; the curve's own status.
 Zkad::ErrorStatus tevParamAtDist(const ZkDbCurve* curve, double dist, double& param);
 // The points where the 2D line from start to end crosses the loop's boundary, in the order of

@@ -24,6 +24,7 @@
 #include "tevbase/versionfiling.h"
 #include "tevbase/curvetools.h"
 #include "tevbase/dependents.h"
+#include "tevbase/frameworkmanager.h"
 #include "tevbase/filing.h"
 #include "tevbase/layershown.h"
 #include "tevbase/layoutsettings.h"
@@ -173,12 +174,23 @@ bool otherPipeAtOtherElevation(const TevbDbSchematicPipe* pipe, const std::vecto
     return found;
 }
 
-// The objects that depend on the pipe (labels and parts laid on it).
+// The objects that depend on the pipe: the parts anchored to it (the drawing's attachment
+// registry, filed with the anchors), then the label curves that follow it (they record the
+// curve they follow in the drawing's dependency service).
 std::vector<ZkDbObjectId> dependentsOf(const TevbDbSchematicPipe* pipe) {
     std::vector<ZkDbObjectId> ids;
     ZkDbDatabase* db = pipe ? pipe->database() : nullptr;
-    if (auto* service = db ? tevbFindDrawingPart<TevDependencyService>(db) : nullptr)
-        service->getDependents(pipe->objectId(), ids);
+    if (!db) return ids;
+    tevGetAnchoredEntities(pipe, ids);
+    const TevbLabelCurveAccess* labels = tevbLabelCurveAccess();
+    std::vector<ZkDbObjectId> followers;
+    if (auto* service = tevbFindDrawingPart<TevDependencyService>(db))
+        service->getDependents(pipe->objectId(), followers);
+    for (const ZkDbObjectId& id : followers) {
+        ZkDbObjectId styleId;
+        if (!labels || labels->getStyleId(id, styleId) != Zkad::eOk) continue;
+        if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    }
     return ids;
 }
 

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+// The second code of the notice a schematic symbol sends the schematic lines it sits on or is
+// joined to when it closes changed or erased (TevbDbSchematic::onDependencyModified).
+constexpr int32_t kTevbNoticeFromSymbol = 5;
+
 class TevbGeCurve;
 class ZkDbCurve;
 class ZkDbSpline;
@@ -244,8 +248,12 @@ public:
     Zkad::ErrorStatus propagateCleanup();
     // Records the graphics as changed without propagating; an erased line answers that.
     Zkad::ErrorStatus refreshGraphics();
-    // A member this line depends on changed: when it is joined at an end, the next close
-    // follows it (true).
+    // An object this line depends on changed (the line open for write). The line's graphics
+    // are recorded as changed. When the object is a schematic symbol and the notice is
+    // kTevNoticeChanged or kTevNoticeErased with kTevbNoticeFromSymbol, every schematic line
+    // connected at this line's connectors refreshes its graphics (they break at the symbols on
+    // this line too). Then, when the line is joined at an end to the object, the next close
+    // follows it (true); otherwise false.
     bool onDependencyModified(const ZkDbObject* changed, int32_t code1, int32_t code2,
                               int32_t value);
 

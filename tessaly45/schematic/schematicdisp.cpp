@@ -20,7 +20,8 @@
 #include "tessaly45/run/familyreps.h"
 #include "tessaly45/schematic/schematic.h"
 #include "tessaly45/schematic/schematicstyle.h"
-#include "tevbase/dependents.h"
+#include "tessaly45/schematic/schematicsymbol.h"
+#include "tevbase/frameworkmanager.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
@@ -508,17 +509,17 @@ Zkad::ErrorStatus TevbDbDispRepSchematic::breakAtSymbols(TevbDispRepTDataSchemat
                                                          TevbCurveList curves, TevbCurveList& out) {
     if (curves.empty() || !data || !data->schematic) return Zkad::eInvalidInput;
     const TevbDbSchematic* line = data->schematic;
-    // The objects anchored to the line, then those anchored to the lines joined to it.
+    // The objects anchored to the line, then those anchored to the lines joined to it (the
+    // drawing's attachment registry, which holds across saving and reopening).
     std::vector<ZkDbObjectId> symbols;
-    TevDependencyService* service = tevbFindDrawingPart<TevDependencyService>(line->database());
-    if (service) {
-        service->getDependents(line->objectId(), symbols);
-        for (int32_t k = 0; k < line->getConnectionComponentCount(); ++k) {
-            std::vector<ZkDbObjectId> joined;
-            line->getObjectsConnectedAtComponent(line->getConnectionComponent(k), joined);
-            for (const ZkDbObjectId& id : joined)
-                if (id != line->objectId() && ZkDbObjectPointer<TevbDbSchematic>(id, ZkDb::kForRead))
-                    service->getDependents(id, symbols);
+    tevGetAnchoredEntities(line, symbols);
+    for (int32_t k = 0; k < line->getConnectionComponentCount(); ++k) {
+        std::vector<ZkDbObjectId> joined;
+        line->getObjectsConnectedAtComponent(line->getConnectionComponent(k), joined);
+        for (const ZkDbObjectId& id : joined) {
+            if (id == line->objectId()) continue;
+            ZkDbObjectPointer<TevbDbSchematic> other(id, ZkDb::kForRead);
+            if (other) tevGetAnchoredEntities(other.object(), symbols);
         }
     }
     if (symbols.empty()) return Zkad::eInvalidInput;
@@ -553,7 +554,10 @@ Zkad::ErrorStatus TevbDbDispRepSchematic::breakAtSymbols(TevbDispRepTDataSchemat
                 ZkDbExtents extents;
                 if (part->getGeomExtents(extents) == Zkad::eOk)
                     d = extents.minPoint.distanceTo(extents.maxPoint);
-                // No multi-view part counts as an isometric symbol.
+                // An isometric symbol draws its plane's blocks with the world's axes.
+                const auto* symbol = TevbDbSchematicSymbol::cast(part.object());
+                if (symbol && symbol->isIsometric())
+                    m = ZkGeMatrix3d::translation(part->getLocation() - ZkGePoint3d::kOrigin);
             }
             ZkGePoint3d location;
             ZkGeVector3d ax, ay, az;

@@ -9,7 +9,9 @@
 #include "tessaly45/graph/graphnode.h"
 #include "tessaly45/schematic/schematicchain.h"
 #include "tessaly45/schematic/schematicstyle.h"
+#include "tessaly45/schematic/schematicsymbol.h"
 #include "tevbase/layoutaccess.h"
+#include "tevbase/notices.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/curve.h"
 #include "zk/db/database.h"
@@ -402,10 +404,31 @@ Zkad::ErrorStatus TevbDbSchematic::onRelatedObjectModified(const ZkDbObject*, in
     return recordRefresh(false);
 }
 
-bool TevbDbSchematic::onDependencyModified(const ZkDbObject* changed, int32_t, int32_t,
-                                           int32_t) {
+bool TevbDbSchematic::onDependencyModified(const ZkDbObject* changed, int32_t code1,
+                                           int32_t code2, int32_t) {
     TevbImpSchematic* imp = getImpForWrite();
-    if (!imp || !changed || !imp->isJoined()) return false;
+    if (!imp || !changed) return false;
+    imp->recordGraphicsModified();
+    if (TevbDbSchematicSymbol::cast(changed) &&
+        (code1 == kTevNoticeChanged || code1 == kTevNoticeErased) && code2 == kTevbNoticeFromSymbol) {
+        std::vector<ZkDbObjectId> neighbours;
+        const TevbDbSchematic* self = this; // the components as read
+        for (int32_t k = 0; k < self->getConnectionComponentCount(); ++k) {
+            std::vector<ZkDbObjectId> joined;
+            self->getObjectsConnectedAtComponent(self->getConnectionComponent(k), joined);
+            neighbours.insert(neighbours.end(), joined.begin(), joined.end());
+        }
+        std::vector<ZkDbObjectId> done;
+        for (const ZkDbObjectId& id : neighbours) {
+            if (id == objectId() || std::find(done.begin(), done.end(), id) != done.end()) continue;
+            done.push_back(id);
+            TevbDbSchematic* other = nullptr;
+            if (TevbDbSchematic::openAndCast(other, id, ZkDb::kForRead) != Zkad::eOk) continue;
+            other->refreshGraphics();
+            other->close();
+        }
+    }
+    if (!imp->isJoined()) return false;
     ZkDbObjectId start, end;
     uint32_t number = 0;
     imp->getStartConnection(start, number);

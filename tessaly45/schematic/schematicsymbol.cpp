@@ -17,6 +17,7 @@
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"
+#include "tevbase/notices.h"
 #include "tevbase/objectcheck.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/database.h"
@@ -483,6 +484,37 @@ Zkad::ErrorStatus TevbDbSchematicSymbol::setLocation(const ZkGePoint3d& point) {
         if (tevbSymbolLinePlane(*this, plane) == Zkad::eOk) setIsoPlane(plane);
     }
     return es;
+}
+
+void TevbDbSchematicSymbol::subClose() {
+    const bool tell = isWriteEnabled() && isModifiedInOpen() && database() &&
+                      !database()->isUndoing();
+    TevbDbMvPartBase::subClose();
+    if (!tell) return;
+    std::vector<ZkDbObjectId> lines;
+    TevDbAnchor* anchor = nullptr;
+    if (openAnchor(anchor, ZkDb::kForRead) == Zkad::eOk && anchor) {
+        if (const auto* toCurve = TevbDbAnchorEntToCurve::cast(anchor))
+            lines.push_back(toCurve->getReferenceId());
+        closeAnchor(anchor);
+    }
+    const TevbDbSchematicSymbol* self = this; // the components as read
+    for (int32_t k = 0; k < self->getConnectionComponentCount(); ++k) {
+        std::vector<ZkDbObjectId> joined;
+        self->getObjectsConnectedAtComponent(self->getConnectionComponent(k), joined);
+        lines.insert(lines.end(), joined.begin(), joined.end());
+    }
+    const int32_t notice = isErased() ? kTevNoticeErased : kTevNoticeChanged;
+    std::vector<ZkDbObjectId> told;
+    for (const ZkDbObjectId& id : lines) {
+        if (id.isNull() || id == objectId() || std::find(told.begin(), told.end(), id) != told.end())
+            continue;
+        told.push_back(id);
+        TevbDbSchematic* line = nullptr;
+        if (TevbDbSchematic::openAndCast(line, id, ZkDb::kForWrite) != Zkad::eOk) continue;
+        line->onDependencyModified(this, notice, kTevbNoticeFromSymbol, 0);
+        line->close();
+    }
 }
 
 void TevbDbSchematicSymbol::clearLegacyAnchorFlag() {

@@ -111,6 +111,12 @@ public:
     // For a symbol read from an older drawing file (the symbol open for write): the
     // rotation-changed flag of an anchor to a member is cleared, then the mark.
     void clearLegacyAnchorFlag();
+    // After the part's own close: a symbol that closes changed or erased (not while undoing)
+    // tells the schematic line it is anchored to and the schematic lines joined to it
+    // (onDependencyModified with kTevNoticeChanged or kTevNoticeErased and
+    // kTevbNoticeFromSymbol), each opened for write in turn; lines that do not open are passed
+    // over.
+    void subClose() override;
 
 #define TEV_OPS_FILE "tessaly45/schematic/schematicsymbol.ops"
 #include "tevbase/opsdb.inc"

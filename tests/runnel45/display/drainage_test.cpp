@@ -12,6 +12,7 @@
 #include "../frame/loaded_module.h"
 #include "support/drawing.h"
 #include "support/filing.h"
+#include "tessaly45/anchor/anchors.h"
 #include "tessaly45/frame/services.h"
 #include "tessaly45/graph/graphevents.h"
 #include "tessaly45/base/drawingdata.h"
@@ -618,8 +619,15 @@ TEST_F(DrainageTest, PartsLaidOnAPipeCutItsLineAndKeepItsEndMarksOut) {
         part->getImpForWrite()->setLocation(at);
         return drawing.appendToModelSpace(part);
     };
-    auto* service = tevbDrawingPart<TevDependencyService>(drawing.get());
-    ASSERT_NE(service, nullptr);
+    // A part anchored to the pipe at the distance of `at` from its start (the pipe runs along
+    // X from x = 0).
+    auto anchorTo = [&](const ZkDbObjectId& pipe, const ZkDbObjectId& part, const ZkGePoint3d& at) {
+        auto* anchor = new TevbDbAnchorEntToCurve;
+        EXPECT_EQ(anchor->setReferenceId(pipe), Zkad::eOk);
+        anchor->getPosition()->setDistance(at.x);
+        ZkDbObjectPointer<TevDbEntity> entity(part, ZkDb::kForWrite);
+        return entity->setAnchor(anchor);
+    };
     // The start's end mark runs across the pipe's start, s / 4 = 2 either side.
     struct Case {
         const char* name;
@@ -635,7 +643,7 @@ TEST_F(DrainageTest, PartsLaidOnAPipeCutItsLineAndKeepItsEndMarksOut) {
     for (const Case& k : cases) {
         const ZkDbObjectId id = addPipe({{0, 500, 0}, {40, 500, 0}}, 0.0, 0.0, {});
         EXPECT_FALSE(hasPoint(drawn(id), {19, 500, 0})) << k.name;
-        ASSERT_EQ(service->addDependent(id, partAt(k.at)), Zkad::eOk);
+        ASSERT_EQ(anchorTo(id, partAt(k.at), k.at), Zkad::eOk);
         const std::vector<ZkGePoint3d> cut = drawn(id);
         for (const ZkGePoint3d& p : k.drawnPoints)
             EXPECT_TRUE(hasPoint(cut, p)) << k.name << " misses " << p.x << "," << p.y;

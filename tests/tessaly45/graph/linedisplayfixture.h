@@ -81,10 +81,11 @@ protected:
         EXPECT_EQ(found[0].mode, mode);
         EXPECT_DOUBLE_EQ(found[0].size, size);
     }
-    std::vector<ZkGiPrimitive> drawn(const ZkDbObjectId& id) {
+    // In the fixture's drawing, or in `in` (a drawing opened again).
+    std::vector<ZkGiPrimitive> drawn(const ZkDbObjectId& id, ZkDbDatabase* in = nullptr) {
         ZkGiRecorder recorder;
         {
-            TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
+            TevDrawContext ctx(&recorder, in ? in : db.get(), ZkGeVector3d::kZAxis,
                                TevDrawContextClass::kViewportDraw);
             ctx.setViewKind(1);
             ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);

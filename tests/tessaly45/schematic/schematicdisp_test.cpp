@@ -1,5 +1,6 @@
 #include "tessaly45/schematic/schematicdisp.h"
 
+#include "tessaly45/anchor/anchors.h"
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/base/viewindex.h"
@@ -10,10 +11,13 @@
 #include "tessaly45/mvpart/mvpart.h"
 #include "tessaly45/mvpart/partrecords.h"
 #include "tessaly45/run/customblock.h"
+#include "tessaly45/schematic/labelcurve.h"
+#include "tessaly45/schematic/labelcurvestyle.h"
 #include "tessaly45/schematic/schematic.h"
 #include "tessaly45/schematic/schematicstyle.h"
-#include "tevbase/dependents.h"
+#include "tessaly45/schematic/schematicsymbol.h"
 #include "tevbase/geo.h"
+#include "tevbase/textdefaults.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"
 #include "tevdisplay/drawcontext.h"
@@ -25,6 +29,7 @@
 #include "zk/ge/line3d.h"
 #include "zk/ge/tol.h"
 #include "zk/db/drawingfile.h"
+#include "support/filing.h"
 #include "zk/gi/recorder.h"
 #include "zk/gi/svg.h"
 
@@ -139,10 +144,99 @@ protected:
             EXPECT_EQ(space->appendZkDbEntity(id, p), Zkad::eOk);
             p->close();
         }
-        auto* service = tevbDrawingPart<TevDependencyService>(db.get());
-        EXPECT_NE(service, nullptr);
-        if (service) service->addDependent(lineId, id);
+        anchorTo(lineId, id, at);
         return id;
+    }
+    // A block of a square of half side `half` about its origin.
+    ZkDbObjectId squareBlock(double half) {
+        const std::string name = "Q" + std::to_string(++styles_);
+        ZkDbObjectId block;
+        ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForWrite);
+        auto* record = new ZkDbBlockTableRecord;
+        record->setName(name);
+        EXPECT_EQ(table->add(block, record), Zkad::eOk);
+        const ZkGePoint3d c[] = {{-half, -half, 0}, {-half, half, 0}, {half, half, 0},
+                                 {half, -half, 0}};
+        for (int i = 0; i < 4; ++i) {
+            ZkDbObjectId edgeId;
+            auto* edge = new ZkDbLine(c[i], c[(i + 1) % 4]);
+            EXPECT_EQ(record->appendZkDbEntity(edgeId, edge), Zkad::eOk);
+            edge->close();
+        }
+        record->close();
+        return block;
+    }
+    // A schematic symbol style of part type `type`: its plan block a square of half side
+    // `half`, its blocks for the three isometric planes (shown unturned) squares of twice that.
+    ZkDbObjectId symbolStyle(double half, uint16_t type) {
+        auto* style = new TevbDbSchematicSymbolStyle;
+        auto* plan = new TevbMvPartViewDef;
+        plan->setBlockId(squareBlock(half));
+        plan->setViewDirection(tevbViewIndexOfDirection(ZkGeVector3d::kZAxis), true);
+        plan->setUsesAnnotationScale(0);
+        EXPECT_EQ(style->addViewDef(plan), Zkad::eOk);
+        const ZkDbObjectId large = squareBlock(2.0 * half);
+        for (int plane = 0; plane < 3; ++plane) {
+            auto* iso = new TevbMvPartViewDef;
+            iso->setBlockId(large);
+            EXPECT_EQ(iso->setViewKind(plane), Zkad::eOk);
+            iso->setViewDirection(tevbIsoViewIndex(0.0, plane), true);
+            iso->setUsesAnnotationScale(0);
+            EXPECT_EQ(style->addViewDef(iso), Zkad::eOk);
+        }
+        style->setPartType(type);
+        ZkDbObjectId id;
+        ZkDbObjectPointer<ZkDbDictionary> nod(db->namedObjectsDictionaryId(), ZkDb::kForWrite);
+        EXPECT_EQ(nod->setAt("SY" + std::to_string(++styles_), style, id), Zkad::eOk);
+        style->close();
+        return id;
+    }
+    // A schematic symbol of the style anchored to the line at `at`; isometric on `plane` when
+    // that is 0 to 2.
+    ZkDbObjectId symbolOn(const ZkDbObjectId& lineId, const ZkGePoint3d& at,
+                          const ZkDbObjectId& style, int32_t plane = -1) {
+        auto* symbol = new TevbDbSchematicSymbol;
+        EXPECT_EQ(symbol->setStyleId(style), Zkad::eOk);
+        symbol->setLocation(at);
+        ZkDbObjectId id;
+        {
+            ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+            EXPECT_EQ(space->appendZkDbEntity(id, symbol), Zkad::eOk);
+            if (plane >= 0) {
+                EXPECT_EQ(symbol->setIsoPlaneFixed(true), Zkad::eOk);
+                EXPECT_EQ(symbol->setIsoPlane(plane), Zkad::eOk);
+            }
+            symbol->close();
+        }
+        anchorTo(lineId, id, at);
+        return id;
+    }
+    // The spans along X of the line's curves after breakAtSymbols.
+    std::vector<std::pair<double, double>> spans(const ZkDbObjectId& id) {
+        TevbCurveList out;
+        EXPECT_EQ(broken(id, out), Zkad::eOk);
+        std::vector<std::pair<double, double>> found;
+        for (const auto& c : out) found.emplace_back(tevbCurveStartPoint(*c).x, tevbCurveEndPoint(*c).x);
+        return found;
+    }
+    unsigned graphicsChanges(const ZkDbObjectId& id) {
+        ZkDbObjectPointer<TevDbEntity> entity(id, ZkDb::kForRead);
+        return entity ? entity->graphicsChangeCount() : 0u;
+    }
+    // Anchors the entity to the line at the distance of `at` from the line's start (the lines
+    // the tests anchor to are straight).
+    void anchorTo(const ZkDbObjectId& lineId, const ZkDbObjectId& id, const ZkGePoint3d& at) {
+        ZkGePoint3d start;
+        {
+            ZkDbObjectPointer<TevbDbSchematic> line(lineId, ZkDb::kForRead);
+            ASSERT_TRUE(line);
+            ASSERT_EQ(line->getStartPoint(start), Zkad::eOk);
+        }
+        auto* anchor = new TevbDbAnchorEntToCurve;
+        ASSERT_EQ(anchor->setReferenceId(lineId), Zkad::eOk);
+        anchor->getPosition()->setDistance(start.distanceTo(at));
+        ZkDbObjectPointer<TevDbEntity> entity(id, ZkDb::kForWrite);
+        ASSERT_EQ(entity->setAnchor(anchor), Zkad::eOk);
     }
     // The line's curves after breakAtSymbols (3 and nothing when it refuses).
     Zkad::ErrorStatus broken(const ZkDbObjectId& id, TevbCurveList& out) {
@@ -292,6 +386,31 @@ TEST_F(SchematicDisplayTest, APartOnTheLineSplitsAndTrimsItByPartType) {
         }
         y += 20.0;
     }
+}
+
+// The parts on a line are found through their filed anchors: the drawing saved and opened
+// again draws the line split and trimmed at its part exactly as before saving.
+TEST_F(SchematicDisplayTest, AReopenedDrawingDrawsItsLineSplitAtItsPart) {
+    const ZkDbObjectId id = polyline({{0, 0, 0}, {10, 0, 0}}, style({}));
+    partOn(id, {5, 0, 0}, 1.0, 1);
+    const std::vector<ZkGiPrimitive> before = drawn(id);
+    ASSERT_FALSE(before.empty());
+    // Split and trimmed: nothing drawn inside the part's square.
+    for (const ZkGiPrimitive& p : before)
+        for (const ZkGePoint3d& q : p.worldPoints())
+            EXPECT_FALSE(q.x > 4.0 + 1e-6 && q.x < 6.0 - 1e-6);
+    ReopenedDrawing reopened = saveAndReopen(*db);
+    ASSERT_EQ(reopened.status, Zkad::eOk);
+    services->getDatabaseData(reopened.db.get())->openProcessed = true;
+    const std::vector<ZkGiPrimitive> after = drawn(reopened.idOf(id), reopened.db.get());
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+        const std::vector<ZkGePoint3d> a = after[i].worldPoints(), b = before[i].worldPoints();
+        ASSERT_EQ(a.size(), b.size()) << i;
+        for (size_t k = 0; k < a.size(); ++k) EXPECT_TRUE(a[k].isEqualTo(b[k])) << i << " " << k;
+    }
+    services->setCurrentDatabase(nullptr);
+    reopened.db.reset();
 }
 
 // The start marker is drawn only on a first piece longer than twice |marker scale x| x A: a
@@ -555,4 +674,341 @@ TEST_F(SchematicDisplayTest, BrokenConnectionMarkersStandAtFreeEnds) {
     all = drawn(id);
     EXPECT_GT(markersAt(all, {0, 0, 0}), 0);
     EXPECT_EQ(markersAt(all, {10, 0, 0}), 0);
+}
+
+void expectSpans(const std::vector<std::pair<double, double>>& got,
+                 const std::vector<std::pair<double, double>>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_NEAR(got[i].first, want[i].first, 1e-6) << i;
+        EXPECT_NEAR(got[i].second, want[i].second, 1e-6) << i;
+    }
+}
+
+// A schematic symbol anchored on a line breaks it there and trims both sides to its outline: a
+// plainly placed symbol to its plan block, an isometric one (any plane) to its plane's block
+// taken with the world's axes; part type 0 only splits.
+TEST_F(SchematicDisplayTest, ASymbolOnTheLineBreaksItAtItsOutline) {
+    const struct Case {
+        int32_t plane; // -1: placed plainly
+        uint16_t type;
+        std::vector<std::pair<double, double>> spans;
+    } cases[] = {
+        {-1, 1, {{0, 4}, {6, 10}}},
+        {0, 1, {{0, 3}, {7, 10}}},
+        {1, 1, {{0, 3}, {7, 10}}},
+        {2, 1, {{0, 3}, {7, 10}}},
+        {1, 0, {{0, 5}, {5, 10}}},
+    };
+    double y = 0.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.plane);
+        const ZkDbObjectId id = polyline({{0, y, 0}, {10, y, 0}}, style({}));
+        const ZkDbObjectId symbol = symbolOn(id, {5, y, 0}, symbolStyle(1.0, c.type), c.plane);
+        {
+            ZkDbObjectPointer<TevbDbSchematicSymbol> open(symbol, ZkDb::kForRead);
+            EXPECT_EQ(open->isIsometric(), c.plane >= 0);
+        }
+        expectSpans(spans(id), c.spans);
+        y += 20.0;
+    }
+}
+
+// A symbol that moves along its line, or is erased, tells the line: its graphics are recorded
+// as changed and it breaks where the symbol now stands (or not at all).
+TEST_F(SchematicDisplayTest, ALineHearsItsSymbolMoveAndBreaksAgain) {
+    const ZkDbObjectId id = polyline({{0, 0, 0}, {10, 0, 0}}, style({}));
+    const ZkDbObjectId symbol = symbolOn(id, {3, 0, 0}, symbolStyle(0.5, 1));
+    expectSpans(spans(id), {{0, 2.5}, {3.5, 10}});
+    unsigned before = graphicsChanges(id);
+    {
+        ZkDbObjectPointer<TevbDbSchematicSymbol> open(symbol, ZkDb::kForWrite);
+        ASSERT_EQ(open->setLocation(ZkGePoint3d(7, 0, 0)), Zkad::eOk);
+    }
+    EXPECT_GT(graphicsChanges(id), before);
+    expectSpans(spans(id), {{0, 6.5}, {7.5, 10}});
+    // Opened and closed unchanged: the line hears nothing.
+    before = graphicsChanges(id);
+    { ZkDbObjectPointer<TevbDbSchematicSymbol> open(symbol, ZkDb::kForWrite); }
+    EXPECT_EQ(graphicsChanges(id), before);
+    {
+        ZkDbObjectPointer<TevbDbSchematicSymbol> open(symbol, ZkDb::kForWrite);
+        ASSERT_EQ(open->erase(), Zkad::eOk);
+    }
+    EXPECT_GT(graphicsChanges(id), before);
+    expectSpans(spans(id), {{0, 10}});
+}
+
+// The notice a line takes from a symbol: its own graphics change for any object; the lines
+// joined at its connectors refresh only for a symbol's notice (codes 1 or 2 with 5).
+TEST_F(SchematicDisplayTest, ASymbolsNoticeRefreshesTheLinesJoinedToTheLine) {
+    const ZkDbObjectId s = style({});
+    const ZkDbObjectId b = polyline({{0, 100, 0}, {10, 100, 0}}, s);
+    const ZkDbObjectId a = polyline({{2, 100, 0}, {2, 110, 0}}, s); // joined to b at its start
+    {
+        ZkDbObjectPointer<TevbDbSchematic> open(a, ZkDb::kForRead);
+        const TevbDbSchematic* line = open.object();
+        std::vector<ZkDbObjectId> joined;
+        for (int32_t k = 0; k < line->getConnectionComponentCount(); ++k)
+            line->getObjectsConnectedAtComponent(line->getConnectionComponent(k), joined);
+        ASSERT_NE(std::find(joined.begin(), joined.end(), b), joined.end());
+    }
+    const ZkDbObjectId symbol = symbolOn(a, {2, 105, 0}, symbolStyle(0.5, 1));
+    ZkDbObjectId other;
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+        auto* plain = new ZkDbLine(ZkGePoint3d(0, 120, 0), ZkGePoint3d(1, 120, 0));
+        ASSERT_EQ(space->appendZkDbEntity(other, plain), Zkad::eOk);
+        plain->close();
+    }
+    const struct Case {
+        int32_t code1, code2;
+        bool fromSymbol, neighbourRefreshed;
+    } cases[] = {
+        {1, 5, true, true}, {2, 5, true, true}, {3, 5, true, false},
+        {1, 4, true, false}, {1, 5, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.code1) + "/" + std::to_string(c.code2) +
+                     (c.fromSymbol ? " symbol" : " other"));
+        const unsigned own = graphicsChanges(a), joined = graphicsChanges(b);
+        {
+            ZkDbObjectPointer<ZkDbObject> changed(c.fromSymbol ? symbol : other, ZkDb::kForRead);
+            ZkDbObjectPointer<TevbDbSchematic> line(a, ZkDb::kForWrite);
+            // Not joined at an end to the object: false.
+            EXPECT_FALSE(line->onDependencyModified(changed.object(), c.code1, c.code2, 0));
+        }
+        EXPECT_GT(graphicsChanges(a), own);
+        EXPECT_EQ(graphicsChanges(b) > joined, c.neighbourRefreshed);
+    }
+}
+
+// A line joined at its start to a symbol of trim mode 3 draws from where it enters the circle
+// of half the symbol's extents diagonal (then back by its start marker); the start marker
+// stands there.
+TEST_F(SchematicDisplayTest, AStartJoinedToACircleSymbolIsTrimmedAndMarkedThere) {
+    LineStyle marked;
+    marked.markers = true;
+    marked.markerScale = 0.25;
+    const ZkDbObjectId id = polyline({{0, 200, 0}, {10, 200, 0}}, style(marked));
+    const ZkDbObjectId symbol = symbolOn(id, {0, 200, 0}, symbolStyle(1.0, 3));
+    const double r = std::sqrt(2.0); // half the diagonal of the 2 x 2 square
+    ZkGiRecorder recorder;
+    {
+        TevDrawContext ctx(&recorder, db.get(), ZkGeVector3d::kZAxis,
+                           TevDrawContextClass::kViewportDraw);
+        ctx.setViewKind(1);
+        ZkDbObjectPointer<ZkDbEntity> entity(id, ZkDb::kForRead);
+        TevbDispRepTDataSchematic data;
+        data.entity = entity.object();
+        ASSERT_EQ(rep()->beginDraw(&ctx, &data), Zkad::eOk);
+        // What beginDraw finds joined at the start, set as such a join gives it.
+        data.startSymbol = symbol;
+        data.startTrimMode = 3;
+        data.startSymbolMatrix = ZkGeMatrix3d::translation(ZkGeVector3d(0, 200, 0));
+        EXPECT_TRUE(rep()->draw(&data));
+        rep()->endDraw(&data);
+    }
+    // The line runs between its two markers' entries; the start marker's circle stands at the
+    // entry into the symbol's circle and its stroke, turned a half turn, points back into it.
+    bool markerAtEntry = false, strokeBack = false;
+    double lineStart = 1e9;
+    for (const ZkGiPrimitive& p : recorder.primitives()) {
+        const std::vector<ZkGePoint3d> points = p.worldPoints();
+        if (p.kind == ZkGiPrimitiveKind::kPolyline && points.size() == 2) {
+            if (points.back().isEqualTo({9.75, 200, 0})) lineStart = points.front().x;
+            if (points.front().isEqualTo({r, 200, 0}) && points.back().isEqualTo({r - 0.25, 200, 0}))
+                strokeBack = true;
+        } else if (p.kind != ZkGiPrimitiveKind::kPolyline) {
+            const ZkGePoint3d c = p.transform * p.center;
+            if (c.isEqualTo({r, 200, 0})) markerAtEntry = true;
+        }
+    }
+    EXPECT_TRUE(markerAtEntry);
+    EXPECT_TRUE(strokeBack);
+    EXPECT_NEAR(lineStart, r + 0.25, 1e-6);
+}
+
+namespace {
+
+constexpr double kIsoDegree = 3.14159265358979323846 / 180.0;
+
+ZkGeVector3d isoAxis(double degrees) {
+    return {std::cos(degrees * kIsoDegree), std::sin(degrees * kIsoDegree), 0};
+}
+
+} // namespace
+
+// An isometric riser for the eye: a vertical riser of the left plane with a valve, a branch
+// along 30 degrees in the top plane with a valve, a rise of the right plane with a valve, each
+// valve a bow tie drawn in its plane (its block for that plane); the lines are broken at the
+// valves and trimmed to their outlines, and label curves along the riser and the branch slant to
+// the planes of their pieces. With TESSALY_ISO_RISER_SAMPLE=FILE set the drawing is kept there
+// for `vellumhost render`.
+TEST_F(SchematicDisplayTest, SampleIsometricRiserWithSymbolsAndLabels) {
+    {
+        ZkDbObjectPointer<TevDbDisplayConfig> config(tevDisplayConfigId(db.get(), true),
+                                                     ZkDb::kForWrite);
+        for (int kind : {1, 2}) {
+            config->configForWrite()->setRepresentation(kind, "TevbDbSchematicSymbol",
+                                                        "TevbDbDispRepSchematicSymbol");
+            config->configForWrite()->setRepresentation(kind, "TevbDbLabelCurve",
+                                                        "TevbDbDispRepLabelCurve");
+        }
+    }
+    // A bow tie along `along` whose two bases run along `across`, 1 from its centre.
+    auto bowTie = [&](const ZkGeVector3d& along, const ZkGeVector3d& across) {
+        const std::string name = "TIE" + std::to_string(++styles_);
+        ZkDbObjectId block;
+        ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForWrite);
+        auto* record = new ZkDbBlockTableRecord;
+        record->setName(name);
+        EXPECT_EQ(table->add(block, record), Zkad::eOk);
+        const ZkGePoint3d o = ZkGePoint3d::kOrigin;
+        for (double side : {-1.0, 1.0}) {
+            const ZkGePoint3d a = o + along * side + across * 0.6, b = o + along * side - across * 0.6;
+            for (const auto& [p, q] : {std::pair{o, a}, std::pair{a, b}, std::pair{b, o}}) {
+                ZkDbObjectId edgeId;
+                auto* edge = new ZkDbLine(p, q);
+                EXPECT_EQ(record->appendZkDbEntity(edgeId, edge), Zkad::eOk);
+                edge->close();
+            }
+        }
+        record->close();
+        return block;
+    };
+    // The valve style: a plain block, and for each plane a bow tie along the plane's axis the
+    // sample's pieces run on (left: vertical, top: 30 degrees, right: vertical), its bases along
+    // the plane's other axis; one block per plane for every turn.
+    auto* valve = new TevbDbSchematicSymbolStyle;
+    {
+        auto* plain = new TevbMvPartViewDef;
+        plain->setBlockId(squareBlock(0.8));
+        plain->setViewDirection(tevbViewIndexOfDirection(ZkGeVector3d::kZAxis), true);
+        plain->setAppliesToAllReps(1);
+        EXPECT_EQ(valve->addViewDef(plain), Zkad::eOk);
+        const ZkDbObjectId blocks[] = {bowTie(isoAxis(90), isoAxis(150)),
+                                       bowTie(isoAxis(30), isoAxis(150)),
+                                       bowTie(isoAxis(90), isoAxis(30))};
+        for (int plane = 0; plane < 3; ++plane)
+            for (int index : {0, 1, 4, 5}) {
+                auto* view = new TevbMvPartViewDef;
+                view->setBlockId(blocks[plane]);
+                EXPECT_EQ(view->setViewKind(plane), Zkad::eOk);
+                view->setViewDirection(index, true);
+                view->setUsesAnnotationScale(0);
+                view->setAppliesToAllReps(1);
+                EXPECT_EQ(valve->addViewDef(view), Zkad::eOk);
+            }
+        valve->setPartType(4); // lines trimmed to the bow tie's edges
+    }
+    ZkDbObjectId valveStyle;
+    {
+        ZkDbObjectPointer<ZkDbDictionary> nod(db->namedObjectsDictionaryId(), ZkDb::kForWrite);
+        ASSERT_EQ(nod->setAt("VALVE", valve, valveStyle), Zkad::eOk);
+        valve->close();
+    }
+    // Lines carry the drawing's schematic connector style, so that the drawing, opened again,
+    // joins them as the module does.
+    tevbDefaultSchematicConnectorStyle(styleId, db.get());
+    ASSERT_FALSE(styleId.isNull());
+    {
+        std::unique_ptr<TevbConnectorStyleReactor> reactor(tevbCreateSchematicConnectorStyleReactor());
+        ZkDbObjectId made = styleId;
+        reactor->onSchematicStyleCreated(made);
+    }
+    LineStyle pipe;
+    pipe.markers = true;
+    pipe.markerScale = 0.4;
+    pipe.junction = true;
+    pipe.junctionScale = 0.3;
+    const ZkDbObjectId lineStyle = style(pipe);
+    // Each line one piece on its plane.
+    auto isoLine = [&](const ZkGePoint3d& from, const ZkGePoint3d& to, int plane) {
+        const ZkDbObjectId id = polyline({from, to}, lineStyle);
+        ZkDbObjectPointer<TevbDbSchematic> open(id, ZkDb::kForWrite);
+        EXPECT_EQ(open->getImpForWrite()->getPiece(0)->setTypeCode(plane), Zkad::eOk);
+        return id;
+    };
+    const ZkGePoint3d bend = ZkGePoint3d(0, 20, 0) + isoAxis(30) * 16;
+    const ZkDbObjectId riser = isoLine({0, 0, 0}, {0, 30, 0}, 0);
+    const ZkDbObjectId branch = isoLine({0, 20, 0}, bend, 1);
+    const ZkDbObjectId rise = isoLine(bend, bend + ZkGeVector3d(0, 12, 0), 2);
+    const struct Valve {
+        ZkDbObjectId line;
+        ZkGePoint3d at;
+        int plane;
+    } valves[] = {
+        {riser, {0, 9, 0}, 0},
+        {branch, ZkGePoint3d(0, 20, 0) + isoAxis(30) * 8, 1},
+        {rise, bend + ZkGeVector3d(0, 6, 0), 2},
+    };
+    for (const Valve& v : valves) {
+        SCOPED_TRACE(v.plane);
+        const ZkDbObjectId symbol = symbolOn(v.line, v.at, valveStyle, v.plane);
+        {
+            ZkDbObjectPointer<TevbDbSchematicSymbol> open(symbol, ZkDb::kForRead);
+            int32_t plane = -1;
+            EXPECT_EQ(open->getIsoPlane(plane), Zkad::eOk);
+            EXPECT_EQ(plane, v.plane);
+        }
+        // The line is broken at the valve and trimmed to the bow tie's bases.
+        TevbCurveList pieces;
+        ASSERT_EQ(broken(v.line, pieces), Zkad::eOk);
+        ASSERT_EQ(pieces.size(), 2u);
+        EXPECT_NEAR(tevbCurveEndPoint(*pieces[0]).distanceTo(v.at), 1.0, 1e-6);
+        EXPECT_NEAR(tevbCurveStartPoint(*pieces[1]).distanceTo(v.at), 1.0, 1e-6);
+    }
+    // Labels along the riser and the branch.
+    auto* ts = new ZkDbTextStyleTableRecord;
+    ts->setName(kTevStandardTextStyleName);
+    ts->setTextSize(0.8);
+    ZkDbObjectId textStyle;
+    ASSERT_EQ(db->addZkDbObject(textStyle, ts), Zkad::eOk);
+    ts->close();
+    auto* labelStyle = new TevbDbLabelCurveStyle;
+    labelStyle->setDatabaseDefaults(db.get());
+    labelStyle->setFlagBit0(0);
+    labelStyle->setText("HW 2\"");
+    labelStyle->setTextStyleId(textStyle);
+    ZkDbObjectId labelStyleId;
+    {
+        ZkDbObjectPointer<ZkDbDictionary> nod(db->namedObjectsDictionaryId(), ZkDb::kForWrite);
+        ASSERT_EQ(nod->setAt("HW_LABELS", labelStyle, labelStyleId), Zkad::eOk);
+        labelStyle->close();
+    }
+    std::vector<ZkDbObjectId> labels;
+    for (const auto& [line, at] : {std::pair{riser, 24.0}, std::pair{riser, 4.0},
+                                    std::pair{branch, 12.5}}) {
+        auto* label = new TevbDbLabelCurve;
+        ZkDbObjectId id;
+        {
+            ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+            ASSERT_EQ(space->appendZkDbEntity(id, label), Zkad::eOk);
+        }
+        EXPECT_EQ(label->setStyleId(labelStyleId), Zkad::eOk);
+        EXPECT_EQ(label->setPathCurve(line), Zkad::eOk);
+        EXPECT_EQ(label->addNode(at), Zkad::eOk);
+        label->close();
+        labels.push_back(id);
+    }
+    std::vector<ZkGiPrimitive> all;
+    bool slanted = false;
+    {
+        ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForRead);
+        for (const ZkDbObjectId& id : space->entityIds()) {
+            const std::vector<ZkGiPrimitive> some = drawn(id);
+            for (const ZkGiPrimitive& p : some)
+                if (p.kind == ZkGiPrimitiveKind::kText && std::fabs(p.oblique) > 0.1) slanted = true;
+            all.insert(all.end(), some.begin(), some.end());
+        }
+    }
+    EXPECT_TRUE(slanted);
+    EXPECT_GT(all.size(), 20u);
+    const char* keep = std::getenv("TESSALY_ISO_RISER_SAMPLE");
+    if (keep && *keep) {
+        ASSERT_EQ(zkdbSaveDrawingFile(db.get(), keep), Zkad::eOk);
+        std::ofstream svg(std::string(keep) + ".svg");
+        ASSERT_TRUE(zkgiWriteSvg(all, ZkGeVector3d::kZAxis, svg));
+    }
 }
