@@ -8,6 +8,7 @@
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/geometry/curve.h"
 #include "tessaly45/graph/connectorstyle.h"
+#include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/member/filedgraphics.h"
 #include "tessaly45/schematic/schematicstyle.h"
 #include "tevbase/dwgwalk.h"
@@ -365,6 +366,12 @@ Zkad::ErrorStatus TevbImpSchematic::syncConnectionComponents(const ZkDbObjectId&
                                                              int32_t domain) {
     if (domain == 0) domain = 7; // schematic
     ZkDbObjectId style = styleId;
+    // No style given: the first own connector of the domain that has one, else the drawing's.
+    const TevbImpSchematic* self = this;
+    for (int32_t i = 0; style.isNull() && i < self->getConnectionComponentCount(); ++i) {
+        const TevbConnectionComponentMember* c = self->getConnectionComponent(i);
+        if (c && c->getDomain() == domain) style = c->getStyleId();
+    }
     if (style.isNull()) {
         ZkDbDatabase* db = database();
         if (!db && tevbServiceState()) db = tevbServiceState()->currentDatabase;

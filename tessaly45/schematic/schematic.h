@@ -15,6 +15,7 @@ constexpr int32_t kTevbNoticeFromSymbol = 5;
 
 class TevbGeCurve;
 class ZkDbCurve;
+class ZkDbSpline;
 class ZkGeCurve3d;
 class ZkGePlane;
 
@@ -124,6 +125,8 @@ public:
     std::unique_ptr<ZkGeCurve3d> getPathCurve() const override;
     Zkad::ErrorStatus getEndPoints(std::vector<ZkGePoint3d>& points) const override;
     Zkad::ErrorStatus getAnnotationText(std::string& text) const override;
+    // Domain 0 stands for 7 (schematic). Without a style id: the style of the first own
+    // connector of the domain that has one, else the drawing's schematic connector style.
     Zkad::ErrorStatus syncConnectionComponents(const ZkDbObjectId& styleId,
                                                int32_t domain) override;
     Zkad::ErrorStatus getNearestConnector(const ZkGePoint3d& pick, ZkGePoint3d& point,
@@ -272,6 +275,56 @@ public:
     // pieces meet is found once).
     Zkad::ErrorStatus intersectWith(const ZkDbCurve* other,
                                     std::vector<ZkGePoint3d>& points) const override;
+    // The host's intersection with another entity seen along the plane's normal: every piece
+    // asked in turn with the same arguments, all appending to points; the last piece's status,
+    // 3 without pieces.
+    Zkad::ErrorStatus intersectWith(const ZkDbEntity* other, ZkDb::Intersect type,
+                                    const ZkGePlane& projPlane,
+                                    std::vector<ZkGePoint3d>& points) const override;
+
+    // The rest of the host's curve protocol (schematicedits.cpp). Distances run through the
+    // pieces in order; 3 when no piece holds the point or distance.
+    Zkad::ErrorStatus getDistAtPoint(const ZkGePoint3d& point, double& dist) const;
+    Zkad::ErrorStatus getPointAtDist(double dist, ZkGePoint3d& point) const;
+    // The holding piece's own second derivative (a line's: a vector across it).
+    Zkad::ErrorStatus getSecondDeriv(double param, ZkGeVector3d& deriv) const;
+    // At a point: the piece whose closest point to it is nearest answers (an equal distance
+    // keeps the earlier piece), at its own closest point. 3 without pieces.
+    Zkad::ErrorStatus getFirstDerivAt(const ZkGePoint3d& point, ZkGeVector3d& deriv) const;
+    Zkad::ErrorStatus getSecondDerivAt(const ZkGePoint3d& point, ZkGeVector3d& deriv) const;
+    // The first piece projected onto the plane, orthogonally or along the direction, as a new
+    // host curve (the caller owns it) with the line's layer, colour, linetype, linetype scale
+    // and visibility; the chain's projection statuses (3 without pieces, 2 for an arc that
+    // would become an ellipse).
+    Zkad::ErrorStatus getOrthoProjectedCurve(const ZkGePlane& plane,
+                                             std::unique_ptr<ZkDbCurve>& projected) const;
+    Zkad::ErrorStatus getProjectedCurve(const ZkGePlane& plane, const ZkGeVector3d& direction,
+                                        std::unique_ptr<ZkDbCurve>& projected) const;
+    // Piece i alone projected as above (every piece counts; 3 for an empty piece or one
+    // outside the chain).
+    Zkad::ErrorStatus getPieceOrthoProjectedCurve(const ZkGePlane& plane,
+                                                  std::unique_ptr<ZkDbCurve>& projected,
+                                                  int32_t i) const;
+    Zkad::ErrorStatus getPieceProjectedCurve(const ZkGePlane& plane, const ZkGeVector3d& direction,
+                                             std::unique_ptr<ZkDbCurve>& projected,
+                                             int32_t i) const;
+    // The first piece's own spline, with the line's traits; 3 without pieces.
+    Zkad::ErrorStatus getSpline(ZkDbSpline& spline) const override;
+    // Every piece's host curve lies in a plane (lines and arcs do): false at the first piece of
+    // another kind. The line's own plane is getPlane's.
+    bool isPlanar() const;
+    // A line encloses no area: 1 (not implemented), the area untouched.
+    Zkad::ErrorStatus getArea(double& /*area*/) const { return Zkad::eNotImplementedYet; }
+
+    // The layout tool's geometry: the first piece as a temporary host line or arc (the caller
+    // owns it); null without pieces.
+    bool hasLayoutToolGeometry() const { return true; }
+    std::unique_ptr<ZkDbCurve> getLayoutToolGeometry() const;
+    // An object this line is related to changed (a clean-up neighbour, say): the line's
+    // graphics are recorded as changed, whatever the object and notice. An erased line answers
+    // that; a line open for read is upgraded for it and downgraded again.
+    Zkad::ErrorStatus onRelatedObjectModified(const ZkDbObject* related);
+    Zkad::ErrorStatus onRelatedObjectModified(const ZkDbObject* related, int32_t notice);
 
     // The host's curve edits (schematicedits.cpp). Offsets and splits answer new lines (owned
     // by the caller, in no drawing) and leave this one as it is.
@@ -309,5 +362,9 @@ protected:
     std::vector<std::unique_ptr<ZkDbCurve>> segments() const override;
 
 private:
+    // Records the graphics as changed, upgrading a line open for read for it; with holdGraph
+    // the routing graph is held busy while the line is downgraded again.
+    Zkad::ErrorStatus recordRefresh(bool holdGraph);
+
     bool propagate_ = true; // not filed
 };

@@ -3,10 +3,75 @@
 
 #include "tessaly45/schematic/schematic.h"
 
+#include "tessaly45/geometry/chaincurve.h"
 #include "tessaly45/schematic/schematicchain.h"
 #include "tevbase/layoutaccess.h"
 #include "zk/db/curve.h"
+#include "zk/db/spline.h"
+#include "zk/db/traits.h"
 #include "zk/ge/curve3d.h"
+#include "zk/ge/plane.h"
+
+namespace {
+
+// Piece i alone as a chain of one piece (none for an empty piece or one outside the line).
+class OnePiece : public TevbCurveChain {
+public:
+    OnePiece(const TevbDbSchematic* line, int32_t i) : line_(line), i_(i) {}
+    int32_t pieceCount() const override { return pieceCurve(0) ? 1 : 0; }
+    std::unique_ptr<ZkDbCurve> pieceCurve(int32_t k) const override {
+        const TevbImpSchematic* imp = line_->getImpForRead();
+        std::unique_ptr<ZkGeCurve3d> c = imp && k == 0 ? imp->pieceWorldCurve(i_) : nullptr;
+        return c ? tevMakeDatabaseCurve(c.get()) : nullptr;
+    }
+
+private:
+    const TevbDbSchematic* line_;
+    int32_t i_;
+};
+
+// The chain's first piece projected, with the line's traits.
+Zkad::ErrorStatus projectWithTraits(const TevbCurveChain& chain, const TevbDbSchematic& line,
+                                    const ZkGePlane& plane, const ZkGeVector3d& direction,
+                                    std::unique_ptr<ZkDbCurve>& projected) {
+    std::unique_ptr<ZkDbCurve> made;
+    const Zkad::ErrorStatus es = tevbChainProjectFirstPiece(chain, plane, direction, made);
+    if (es != Zkad::eOk) return es;
+    zkdbCopyTraits(line, *made);
+    projected = std::move(made);
+    return Zkad::eOk;
+}
+
+// The derivative of the piece whose closest point to the point is nearest (a later piece must
+// be strictly nearer), at that closest point; 3 without pieces. A zero second derivative (a
+// line's) answers a vector across the piece, as the chain's query at a parameter does.
+Zkad::ErrorStatus derivAtNearest(const TevbSchematicChain& chain, const ZkGePoint3d& point,
+                                 bool second, ZkGeVector3d& deriv) {
+    std::unique_ptr<ZkGeCurve3d> best;
+    double bestDistance = 0.0;
+    for (int32_t k = 0; k < chain.pieceCount(); ++k) {
+        std::unique_ptr<ZkDbCurve> piece = chain.pieceCurve(k);
+        std::unique_ptr<ZkGeCurve3d> c = piece ? piece->getGeCurve() : nullptr;
+        if (!c) continue;
+        const double d = c->closestPointTo(point).distanceTo(point);
+        if (!best || d < bestDistance) {
+            best = std::move(c);
+            bestDistance = d;
+        }
+    }
+    if (!best) return Zkad::eInvalidInput;
+    const double at = best->paramOf(best->closestPointTo(point));
+    if (!second) {
+        deriv = best->firstDeriv(at);
+        return Zkad::eOk;
+    }
+    // As at a parameter: a line's zero second derivative answers a vector across it.
+    deriv = best->secondDeriv(at);
+    if (deriv.isZeroLength()) deriv = best->firstDeriv(at).perpVector();
+    return Zkad::eOk;
+}
+
+} // namespace
 
 TevbSchematicChain::TevbSchematicChain(const TevbDbSchematic* line) : line_(line) {}
 
@@ -107,12 +172,88 @@ Zkad::ErrorStatus TevbDbSchematic::intersectWith(const ZkDbCurve* other,
     return ZkDbCurve::intersectWith(other, points);
 }
 
+Zkad::ErrorStatus TevbDbSchematic::intersectWith(const ZkDbEntity* other, ZkDb::Intersect type,
+                                                 const ZkGePlane& projPlane,
+                                                 std::vector<ZkGePoint3d>& points) const {
+    return tevbChainIntersectWithProjected(TevbSchematicChain(this), other, type, projPlane, points);
+}
+
 std::vector<std::unique_ptr<ZkDbCurve>> TevbDbSchematic::segments() const {
     std::vector<std::unique_ptr<ZkDbCurve>> out;
     TevbSchematicChain chain(this);
     for (int32_t k = 0; k < chain.pieceCount(); ++k)
         if (std::unique_ptr<ZkDbCurve> c = chain.pieceCurve(k)) out.push_back(std::move(c));
     return out;
+}
+
+Zkad::ErrorStatus TevbDbSchematic::getDistAtPoint(const ZkGePoint3d& point, double& dist) const {
+    return tevbChainDistAtPoint(TevbSchematicChain(this), point, dist);
+}
+
+Zkad::ErrorStatus TevbDbSchematic::getPointAtDist(double dist, ZkGePoint3d& point) const {
+    return tevbChainPointAtDist(TevbSchematicChain(this), dist, point);
+}
+
+Zkad::ErrorStatus TevbDbSchematic::getSecondDeriv(double param, ZkGeVector3d& deriv) const {
+    return tevbChainSecondDeriv(TevbSchematicChain(this), param, deriv);
+}
+
+Zkad::ErrorStatus TevbDbSchematic::getFirstDerivAt(const ZkGePoint3d& point,
+                                                   ZkGeVector3d& deriv) const {
+    return derivAtNearest(TevbSchematicChain(this), point, false, deriv);
+}
+
+Zkad::ErrorStatus TevbDbSchematic::getSecondDerivAt(const ZkGePoint3d& point,
+                                                    ZkGeVector3d& deriv) const {
+    return derivAtNearest(TevbSchematicChain(this), point, true, deriv);
+}
+
+Zkad::ErrorStatus
+TevbDbSchematic::getOrthoProjectedCurve(const ZkGePlane& plane,
+                                        std::unique_ptr<ZkDbCurve>& projected) const {
+    return projectWithTraits(TevbSchematicChain(this), *this, plane, plane.normal(), projected);
+}
+
+Zkad::ErrorStatus TevbDbSchematic::getProjectedCurve(const ZkGePlane& plane,
+                                                     const ZkGeVector3d& direction,
+                                                     std::unique_ptr<ZkDbCurve>& projected) const {
+    return projectWithTraits(TevbSchematicChain(this), *this, plane, direction, projected);
+}
+
+Zkad::ErrorStatus
+TevbDbSchematic::getPieceOrthoProjectedCurve(const ZkGePlane& plane,
+                                             std::unique_ptr<ZkDbCurve>& projected,
+                                             int32_t i) const {
+    return projectWithTraits(OnePiece(this, i), *this, plane, plane.normal(), projected);
+}
+
+Zkad::ErrorStatus TevbDbSchematic::getPieceProjectedCurve(const ZkGePlane& plane,
+                                                          const ZkGeVector3d& direction,
+                                                          std::unique_ptr<ZkDbCurve>& projected,
+                                                          int32_t i) const {
+    return projectWithTraits(OnePiece(this, i), *this, plane, direction, projected);
+}
+
+Zkad::ErrorStatus TevbDbSchematic::getSpline(ZkDbSpline& spline) const {
+    const Zkad::ErrorStatus es = tevbChainFirstPieceSpline(TevbSchematicChain(this), spline);
+    if (es == Zkad::eOk) zkdbCopyTraits(*this, spline);
+    return es;
+}
+
+bool TevbDbSchematic::isPlanar() const {
+    TevbSchematicChain chain(this);
+    for (int32_t k = 0; k < chain.pieceCount(); ++k) {
+        std::unique_ptr<ZkDbCurve> piece = chain.pieceCurve(k);
+        std::unique_ptr<ZkGeCurve3d> c = piece ? piece->getGeCurve() : nullptr;
+        // Lines and arcs lie in a plane; nothing else does here.
+        if (!c || (c->type() != ZkGe::kLineSeg3d && c->type() != ZkGe::kCircArc3d)) return false;
+    }
+    return true;
+}
+
+std::unique_ptr<ZkDbCurve> TevbDbSchematic::getLayoutToolGeometry() const {
+    TevbSchematicChain chain(this);
+    return chain.pieceCount() > 0 ? chain.pieceCurve(0) : nullptr;
 }
 
 Zkad::ErrorStatus

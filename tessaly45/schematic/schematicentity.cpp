@@ -365,22 +365,36 @@ Zkad::ErrorStatus TevbDbSchematic::propagateCleanup() {
         }
         if (refresh) {
             other->setPropagateFlag(false);
-            other->refreshGraphics();
+            other->onRelatedObjectModified(this);
         }
         other->close();
     }
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbDbSchematic::refreshGraphics() {
+Zkad::ErrorStatus TevbDbSchematic::recordRefresh(bool holdGraph) {
     if (isErased()) return Zkad::eWasErased;
-    propagate_ = false;
     bool wasUpgraded = false;
     if (!upgraded(this, wasUpgraded)) return Zkad::eWasNotOpen;
     if (TevbImpSchematic* imp = getImpForWrite()) imp->recordGraphicsModified();
     if (!wasUpgraded) return Zkad::eOk;
+    if (!holdGraph) return downgradeOpen();
     TevbRgBusyScope busy(tevbGraphManagerOf(database(), false));
     return downgradeOpen();
+}
+
+Zkad::ErrorStatus TevbDbSchematic::refreshGraphics() {
+    if (isErased()) return Zkad::eWasErased;
+    propagate_ = false;
+    return recordRefresh(true);
+}
+
+Zkad::ErrorStatus TevbDbSchematic::onRelatedObjectModified(const ZkDbObject*) {
+    return recordRefresh(false);
+}
+
+Zkad::ErrorStatus TevbDbSchematic::onRelatedObjectModified(const ZkDbObject*, int32_t) {
+    return recordRefresh(false);
 }
 
 bool TevbDbSchematic::onDependencyModified(const ZkDbObject* changed, int32_t code1,

@@ -3,15 +3,20 @@
 
 #include "support/drawing.h"
 #include "support/filing.h"
+#include "tessaly45/definitions/dictrecord.h"
+#include "tessaly45/graph/connectorstyle.h"
+#include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/geometry/curve.h"
 #include "tevbase/frameworkmanager.h"
 #include "zk/db/database.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 #include "zk/db/line.h"
+#include "zk/db/spline.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/elliparc3d.h"
 #include "zk/ge/line3d.h"
+#include "zk/ge/plane.h"
 
 #include <gtest/gtest.h>
 
@@ -369,4 +374,321 @@ TEST(SchematicLine, TheHostIntersectionRunsOverThePieces) {
     ASSERT_EQ(points.size(), 2u);
     expectNear(points[0], {4, 0, 0});
     expectNear(points[1], {10, 6, 0});
+}
+
+namespace {
+
+// A line of 3 along X, then a quarter arc of radius 2 about (3,2,0) up to (5,2,0); in no
+// drawing.
+std::unique_ptr<TevbDbSchematic> lineAndArc() {
+    std::vector<std::unique_ptr<ZkGeCurve3d>> c;
+    c.push_back(line({0, 0, 0}, {3, 0, 0}));
+    c.push_back(std::make_unique<ZkGeCircArc3d>(ZkGePoint3d(3, 2, 0), ZkGeVector3d::kZAxis,
+                                                ZkGeVector3d(0, -1, 0), 2.0, 0.0, M_PI / 2));
+    return lineOf(std::move(c));
+}
+
+} // namespace
+
+// Distances and derivatives run through the pieces; a point answers through the piece nearest
+// to it; a line without pieces, a point off the line and a distance past its end answer 3.
+TEST(SchematicLine, DistancesAndDerivativesWalkThePieces) {
+    std::unique_ptr<TevbDbSchematic> s = lineAndArc();
+    const double r2 = std::sqrt(2.0);
+    double dist = 0.0;
+    ASSERT_EQ(s->getDistAtPoint({5, 2, 0}, dist), Zkad::eOk);
+    EXPECT_NEAR(dist, 3.0 + M_PI, 1e-9);
+    ASSERT_EQ(s->getDistAtPoint({1, 0, 0}, dist), Zkad::eOk);
+    EXPECT_NEAR(dist, 1.0, 1e-9);
+    ZkGePoint3d p;
+    ASSERT_EQ(s->getPointAtDist(3.0 + M_PI / 2, p), Zkad::eOk);
+    expectNear(p, {3 + r2, 2 - r2, 0});
+
+    ZkGeVector3d d;
+    // Near the line: its direction; a line's second derivative is a vector across it.
+    ASSERT_EQ(s->getFirstDerivAt({1, 0.5, 0}, d), Zkad::eOk);
+    EXPECT_TRUE(d.normal().isEqualTo(ZkGeVector3d::kXAxis));
+    ASSERT_EQ(s->getSecondDerivAt({1, 0.5, 0}, d), Zkad::eOk);
+    EXPECT_FALSE(d.isZeroLength());
+    EXPECT_NEAR(d.dotProduct(ZkGeVector3d::kXAxis), 0.0, 1e-9);
+    ASSERT_EQ(s->getSecondDeriv(1.0, d), Zkad::eOk);
+    EXPECT_NEAR(d.dotProduct(ZkGeVector3d::kXAxis), 0.0, 1e-9);
+    // Near the arc's end: the tangent there runs along +Y and the curvature points inward.
+    ASSERT_EQ(s->getFirstDerivAt({6, 2, 0}, d), Zkad::eOk);
+    EXPECT_TRUE(d.normal().isEqualTo(ZkGeVector3d::kYAxis));
+    ASSERT_EQ(s->getSecondDerivAt({6, 2, 0}, d), Zkad::eOk);
+    EXPECT_TRUE(d.normal().isEqualTo(-ZkGeVector3d::kXAxis));
+
+    TevbDbSchematic empty;
+    const ZkGePoint3d kept(7, 7, 7);
+    struct Case {
+        const char* name;
+        const TevbDbSchematic* line;
+        Zkad::ErrorStatus (*ask)(const TevbDbSchematic&, ZkGePoint3d&, ZkGeVector3d&, double&);
+    } cases[] = {
+        {"a point off the line", s.get(),
+         [](const TevbDbSchematic& l, ZkGePoint3d&, ZkGeVector3d&, double& v) {
+             return l.getDistAtPoint({1, 1, 0}, v);
+         }},
+        {"a distance past the end", s.get(),
+         [](const TevbDbSchematic& l, ZkGePoint3d& q, ZkGeVector3d&, double&) {
+             return l.getPointAtDist(3.0 + M_PI + 0.5, q);
+         }},
+        {"a negative distance", s.get(),
+         [](const TevbDbSchematic& l, ZkGePoint3d& q, ZkGeVector3d&, double&) {
+             return l.getPointAtDist(-0.5, q);
+         }},
+        {"distance, no pieces", &empty,
+         [](const TevbDbSchematic& l, ZkGePoint3d& q, ZkGeVector3d&, double&) {
+             return l.getPointAtDist(0.0, q);
+         }},
+        {"first derivative, no pieces", &empty,
+         [](const TevbDbSchematic& l, ZkGePoint3d&, ZkGeVector3d& v, double&) {
+             return l.getFirstDerivAt({0, 0, 0}, v);
+         }},
+        {"second derivative, no pieces", &empty,
+         [](const TevbDbSchematic& l, ZkGePoint3d&, ZkGeVector3d& v, double&) {
+             return l.getSecondDerivAt({0, 0, 0}, v);
+         }},
+        {"second derivative past the end", s.get(),
+         [](const TevbDbSchematic& l, ZkGePoint3d&, ZkGeVector3d& v, double&) {
+             return l.getSecondDeriv(50.0, v);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZkGePoint3d q = kept;
+        ZkGeVector3d v(7, 7, 7);
+        double value = 7.0;
+        EXPECT_EQ(c.ask(*c.line, q, v, value), Zkad::eInvalidInput);
+        EXPECT_TRUE(q.isEqualTo(kept));
+        EXPECT_TRUE(v.isEqualTo(ZkGeVector3d(7, 7, 7)));
+        EXPECT_EQ(value, 7.0);
+    }
+}
+
+// The whole line projects and turns into a spline as its first piece does, with the line's
+// traits; each piece projects on its own; refused projections leave the caller's curve alone.
+TEST(SchematicLine, ProjectionsAndSplineFollowThePieces) {
+    TestDrawing d;
+    std::vector<std::unique_ptr<ZkGeCurve3d>> c;
+    c.push_back(line({0, 0, 0}, {4, 0, 3}));
+    c.push_back(arcThrough({4, 0, 3}, {6, 2, 3}, {4, 4, 3}));
+    std::unique_ptr<TevbDbSchematic> s = lineOf(std::move(c));
+    s->setColorIndex(4);
+    s->setLinetypeScale(2.0);
+    const ZkGePlane ground(ZkGePoint3d(0, 0, 0), ZkGeVector3d::kZAxis);
+    const ZkGePlane side(ZkGePoint3d(0, 0, 0), ZkGeVector3d::kXAxis);
+    struct Case {
+        const char* name;
+        int32_t piece; // -1: the whole line
+        const ZkGePlane* plane;
+        ZkGeVector3d direction; // zero: orthogonally
+        Zkad::ErrorStatus status;
+        std::vector<ZkGePoint3d> ends; // start, end (and centre of an arc)
+    } cases[] = {
+        {"the line onto the ground", -1, &ground, {}, Zkad::eOk, {{0, 0, 0}, {4, 0, 0}}},
+        {"the line along a slant", -1, &ground, {1, 0, 1}, Zkad::eOk, {{0, 0, 0}, {1, 0, 0}}},
+        {"piece 0 along a slant", 0, &ground, {1, 0, 1}, Zkad::eOk, {{0, 0, 0}, {1, 0, 0}}},
+        {"the arc onto the ground", 1, &ground, {}, Zkad::eOk, {{4, 0, 0}, {4, 4, 0}, {4, 2, 0}}},
+        {"the arc seen edge-on", 1, &side, {}, Zkad::eOk, {{0, 0, 3}, {0, 4, 3}}},
+        {"the arc along a slant", 1, &ground, {1, 0, 1}, Zkad::eOk, {{1, 0, 0}, {1, 4, 0}, {1, 2, 0}}},
+        {"the arc slanting onto the side", 1, &side, {1, 0, 1}, Zkad::eNotApplicable, {}},
+        {"along the plane", 0, &ground, {1, 0, 0}, Zkad::eInvalidInput, {}},
+        {"past the last piece", 2, &ground, {}, Zkad::eInvalidInput, {}},
+        {"a negative index", -2, &ground, {}, Zkad::eInvalidInput, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto marker = std::make_unique<ZkDbLine>(ZkGePoint3d(9, 9, 9), ZkGePoint3d(9, 9, 10));
+        ZkDbCurve* const before = marker.get();
+        std::unique_ptr<ZkDbCurve> out = std::move(marker);
+        Zkad::ErrorStatus es;
+        const bool ortho = k.direction.isZeroLength();
+        if (k.piece == -1)
+            es = ortho ? s->getOrthoProjectedCurve(*k.plane, out)
+                       : s->getProjectedCurve(*k.plane, k.direction, out);
+        else
+            es = ortho ? s->getPieceOrthoProjectedCurve(*k.plane, out, k.piece)
+                       : s->getPieceProjectedCurve(*k.plane, k.direction, out, k.piece);
+        ASSERT_EQ(es, k.status);
+        if (es != Zkad::eOk) {
+            EXPECT_EQ(out.get(), before);
+            continue;
+        }
+        ZkGePoint3d a, b;
+        ASSERT_EQ(out->getStartPoint(a), Zkad::eOk);
+        ASSERT_EQ(out->getEndPoint(b), Zkad::eOk);
+        // An arc may run either way round.
+        if (a.distanceTo(k.ends[0]) > 1e-6) std::swap(a, b);
+        expectNear(a, k.ends[0]);
+        expectNear(b, k.ends[1]);
+        if (k.ends.size() == 3) {
+            std::unique_ptr<ZkGeCurve3d> ge = out->getGeCurve();
+            ASSERT_EQ(ge->type(), ZkGe::kCircArc3d);
+            expectNear(static_cast<const ZkGeCircArc3d&>(*ge).center(), k.ends[2]);
+        }
+        EXPECT_EQ(out->colorIndex(), 4);
+        EXPECT_EQ(out->linetypeScale(), 2.0);
+    }
+
+    ZkDbSpline spline;
+    ASSERT_EQ(s->getSpline(spline), Zkad::eOk);
+    ZkGePoint3d a, b;
+    ASSERT_EQ(spline.getStartPoint(a), Zkad::eOk);
+    ASSERT_EQ(spline.getEndPoint(b), Zkad::eOk);
+    expectNear(a, {0, 0, 0});
+    expectNear(b, {4, 0, 3});
+    EXPECT_EQ(spline.colorIndex(), 4);
+    ZkDbSpline untouched;
+    EXPECT_EQ(TevbDbSchematic().getSpline(untouched), Zkad::eInvalidInput);
+}
+
+// A line whose first piece was left empty answers through its first set piece; without pieces
+// it has no layout geometry and no spline. Every line lies in a plane and has no area.
+TEST(SchematicLine, LayoutGeometryPlanarityAndArea) {
+    TevbDbSchematic gap;
+    std::unique_ptr<ZkGeCurve3d> c = line({1, 1, 0}, {4, 5, 0});
+    ASSERT_EQ(gap.setPieceCurve(c, ZkGeVector3d::kZAxis, 2), Zkad::eOk);
+    ASSERT_EQ(gap.getPieceCount(), 3);
+    std::unique_ptr<TevbDbSchematic> bent = lineAndArc();
+    TevbDbSchematic empty;
+    struct Case {
+        const char* name;
+        const TevbDbSchematic* line;
+        bool geometry;
+        ZkGePoint3d start, end;
+    } cases[] = {
+        {"first pieces empty", &gap, true, {1, 1, 0}, {4, 5, 0}},
+        {"a line and an arc", bent.get(), true, {0, 0, 0}, {3, 0, 0}},
+        {"no pieces", &empty, false, {}, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        EXPECT_TRUE(k.line->hasLayoutToolGeometry());
+        EXPECT_TRUE(k.line->isPlanar());
+        double area = 5.0;
+        EXPECT_EQ(k.line->getArea(area), Zkad::eNotImplementedYet);
+        EXPECT_EQ(area, 5.0);
+        std::unique_ptr<ZkDbCurve> g = k.line->getLayoutToolGeometry();
+        ASSERT_EQ(g != nullptr, k.geometry);
+        if (!g) continue;
+        ZkGePoint3d a, b;
+        ASSERT_EQ(g->getStartPoint(a), Zkad::eOk);
+        ASSERT_EQ(g->getEndPoint(b), Zkad::eOk);
+        expectNear(a, k.start);
+        expectNear(b, k.end);
+    }
+}
+
+// Without a style id new connectors take the style of the first own connector of the domain;
+// a line without one (or with connectors of another domain only) gives them the drawing's
+// schematic connector style. Domain 0 stands for the schematic domain 7.
+TEST(SchematicLine, ConnectorsKeepTheirOwnStyleBeforeTheDrawingsDefault) {
+    TestDrawing d;
+    ZkDbObjectId own;
+    {
+        auto* record = new TevbDbDictRecord;
+        d.db().addZkDbObject(own, record);
+        record->close();
+    }
+    ZkDbObjectId fallback;
+    tevbDefaultSchematicConnectorStyle(fallback, d.get());
+    ASSERT_FALSE(fallback.isNull());
+    ASSERT_NE(fallback, own);
+    struct Case {
+        const char* name;
+        int32_t firstDomain; // -1: never synchronised before
+        ZkDbObjectId expected;
+    } cases[] = {
+        {"an own connector of the domain", 7, own},
+        {"own connectors of another domain", 2, fallback},
+        {"no own connectors", -1, fallback},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::unique_ptr<ZkGeCurve3d>> one;
+        one.push_back(line({0, 0, 0}, {10, 0, 0}));
+        const ZkDbObjectId id = d.appendToModelSpace(lineOf(std::move(one)).release());
+        ZkDbObjectPointer<TevbDbSchematic> s(id, ZkDb::kForWrite);
+        ASSERT_TRUE(s);
+        ASSERT_EQ(s->updateEndMarks(), Zkad::eOk);
+        if (c.firstDomain >= 0) {
+            ASSERT_EQ(s->syncConnectionComponents(own, c.firstDomain), Zkad::eOk);
+        }
+        // A second, separate piece brings connection points 3 and 4 without connectors yet.
+        std::unique_ptr<ZkGeCurve3d> more = line({20, 0, 0}, {30, 0, 0});
+        ASSERT_EQ(s->appendPieceCurve(more, ZkGeVector3d::kZAxis), Zkad::eOk);
+        ASSERT_EQ(s->updateEndMarks(), Zkad::eOk);
+        ASSERT_EQ(s->syncConnectionComponents(ZkDbObjectId(), 0), Zkad::eOk);
+        const TevbConnectionComponentMember* added = s->findConnectionComponent(4);
+        ASSERT_NE(added, nullptr);
+        EXPECT_EQ(added->getDomain(), 7);
+        EXPECT_EQ(added->getStyleId(), c.expected);
+    }
+}
+
+// A connection point's frame: the point with the line's own axes (an unknown number: the
+// origin of the line's coordinate system).
+TEST(SchematicLine, ConnectionPointFramesCarryTheLinesAxes) {
+    std::vector<std::unique_ptr<ZkGeCurve3d>> two;
+    two.push_back(line({1, 1, 0}, {1, 5, 0}));
+    two.push_back(line({1, 5, 0}, {4, 5, 0}));
+    std::unique_ptr<TevbDbSchematic> s = lineOf(std::move(two));
+    s->updateEndMarks();
+    const TevbImpSchematic* imp = s->getImpForRead();
+    const struct {
+        uint32_t number;
+        ZkGePoint3d origin;
+    } cases[] = {{1, {1, 1, 0}}, {2, {4, 5, 0}}, {9, {1, 1, 0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        ZkGeMatrix3d m;
+        ASSERT_EQ(imp->getConnectionPointMatrix(c.number, m), Zkad::eOk);
+        expectNear(m.getCsOrigin(), c.origin);
+        // The first piece runs along +Y about +Z: X = +Y, Y = -X, Z = +Z.
+        EXPECT_TRUE(m.getCsXAxis().isEqualTo(ZkGeVector3d::kYAxis));
+        EXPECT_TRUE(m.getCsYAxis().isEqualTo(-ZkGeVector3d::kXAxis));
+        EXPECT_TRUE(m.getCsZAxis().isEqualTo(ZkGeVector3d::kZAxis));
+    }
+}
+
+// Seen along a plane's normal, the line meets curves it never touches in space: every piece is
+// asked in turn, the points lie on the line; the other curve is extended as the mode says.
+TEST(SchematicLine, SeenAlongAPlaneItMeetsSkewLines) {
+    std::vector<std::unique_ptr<ZkGeCurve3d>> two;
+    two.push_back(line({0, 0, 0}, {10, 0, 0}));
+    two.push_back(line({10, 0, 0}, {10, 10, 0}));
+    std::unique_ptr<TevbDbSchematic> s = lineOf(std::move(two));
+    const ZkGePlane ground(ZkGePoint3d(0, 0, 0), ZkGeVector3d::kZAxis);
+    ZkDbLine skew({4, -2, 3}, {12, 6, 7});  // above piece 0 at x 6, above piece 1 at y 4
+    ZkDbLine shortOne({5, -5, 3}, {5, -1, 3}); // reaches piece 0 only when extended
+    struct Case {
+        const char* name;
+        const ZkDbLine* other;
+        ZkDb::Intersect type;
+        std::vector<ZkGePoint3d> points;
+    } cases[] = {
+        {"a skew line", &skew, ZkDb::kOnBothOperands, {{6, 0, 0}, {10, 4, 0}}},
+        {"a short line", &shortOne, ZkDb::kOnBothOperands, {}},
+        {"a short line extended", &shortOne, ZkDb::kExtendArg, {{5, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ZkGePoint3d> points;
+        ASSERT_EQ(s->intersectWith(c.other, c.type, ground, points), Zkad::eOk);
+        ASSERT_EQ(points.size(), c.points.size());
+        for (size_t i = 0; i < points.size(); ++i) expectNear(points[i], c.points[i]);
+        // In space they do not meet.
+        std::vector<ZkGePoint3d> inSpace;
+        ASSERT_EQ(s->intersectWith(c.other, inSpace), Zkad::eOk);
+        EXPECT_TRUE(inSpace.empty());
+    }
+    std::vector<ZkGePoint3d> none;
+    EXPECT_EQ(TevbDbSchematic().intersectWith(&skew, ZkDb::kOnBothOperands, ground, none),
+              Zkad::eInvalidInput);
+    EXPECT_EQ(s->intersectWith(static_cast<const ZkDbEntity*>(nullptr), ZkDb::kOnBothOperands,
+                               ground, none),
+              Zkad::eInvalidInput);
+    EXPECT_TRUE(none.empty());
 }

@@ -2,6 +2,7 @@
 
 #include "tessaly45/anchor/anchors.h"
 #include "tessaly45/base/drawingdata.h"
+#include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/base/viewindex.h"
 #include "tessaly45/geometry/curve.h"
 #include "tessaly45/geometry/symbolblocks.h"
@@ -9,6 +10,7 @@
 #include "tessaly45/graph/linedisplayfixture.h"
 #include "tessaly45/mvpart/mvpart.h"
 #include "tessaly45/mvpart/partrecords.h"
+#include "tessaly45/run/customblock.h"
 #include "tessaly45/schematic/labelcurve.h"
 #include "tessaly45/schematic/labelcurvestyle.h"
 #include "tessaly45/schematic/schematic.h"
@@ -568,6 +570,110 @@ TEST_F(SchematicDisplayTest, SampleRiserDiagramDrawsMarkersHopsJunctionsAndParts
         std::ofstream svg(std::string(keep) + ".svg");
         ASSERT_TRUE(zkgiWriteSvg(all, ZkGeVector3d::kZAxis, svg));
     }
+}
+
+// A close after a change refreshes the clean-up neighbours whose look depends on it: every
+// neighbour when this line's style gaps (mode 2) or has a junction block, else those whose own
+// style hops (mode 1). Each refreshed neighbour is refreshed once and does not pass it on; a
+// line far away is left alone, and a close with the propagate flag cleared refreshes nothing.
+TEST_F(SchematicDisplayTest, AClosedLineRefreshesItsCleanupNeighboursOnce) {
+    const struct Case {
+        const char* name;
+        LineStyle own, other;
+        bool propagate;
+        unsigned refreshes; // of the crossing neighbour
+    } cases[] = {
+        {"own gaps", {2}, {0}, true, 1},
+        {"own hops, the neighbour does not", {1}, {0}, true, 0},
+        {"own junction block", {0, 1, 1.0, true}, {0}, true, 1},
+        {"the neighbour hops", {0}, {1}, true, 1},
+        {"own gaps, propagation off", {2}, {0}, false, 0},
+    };
+    double x = 0.0;
+    auto changes = [](const ZkDbObjectId& id) {
+        ZkDbObjectPointer<TevbDbSchematic> s(id, ZkDb::kForRead);
+        return s ? s->graphicsChangeCount() : 0u;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ZkDbObjectId a = polyline({{x, 0, 0}, {x + 10, 0, 0}}, style(c.own));
+        const ZkDbObjectId b = polyline({{x + 5, -5, 0}, {x + 5, 5, 0}}, style(c.other));
+        const ZkDbObjectId far = polyline({{x, 50, 0}, {x + 10, 50, 0}}, style(c.other));
+        x += 100.0;
+        const unsigned aBefore = changes(a), bBefore = changes(b), farBefore = changes(far);
+        {
+            ZkDbObjectPointer<TevbDbSchematic> s(a, ZkDb::kForWrite);
+            ASSERT_TRUE(s);
+            ASSERT_EQ(s->setAnnotationText("changed"), Zkad::eOk);
+            s->setPropagateFlag(c.propagate);
+        }
+        EXPECT_EQ(changes(b) - bBefore, c.refreshes);
+        EXPECT_EQ(changes(far), farBefore);
+        // The neighbour's refresh does not come back to this line.
+        EXPECT_EQ(changes(a), aBefore);
+        ZkDbObjectPointer<TevbDbSchematic> after(b, ZkDb::kForRead);
+        EXPECT_TRUE(after->getPropagateFlag());
+    }
+}
+
+// A custom segment block of the display properties is drawn along every piece of the line.
+TEST_F(SchematicDisplayTest, CustomSegmentBlocksFollowEveryPiece) {
+    ZkDbObjectId block;
+    {
+        ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForWrite);
+        auto* record = new ZkDbBlockTableRecord;
+        record->setName("ALONGBLOCK");
+        ASSERT_EQ(table->add(block, record), Zkad::eOk);
+        auto* edge = new ZkDbLine(ZkGePoint3d(0, 0, 0), ZkGePoint3d(2, 0, 0));
+        edge->setLayer("ALONG");
+        ZkDbObjectId edgeId;
+        ASSERT_EQ(record->appendZkDbEntity(edgeId, edge), Zkad::eOk);
+        edge->close();
+        record->close();
+    }
+    {
+        ZkDbObjectPointer<TevDbDispProps> props(tevDefaultDisplayPropsId(db.get(), rep(), true),
+                                                ZkDb::kForWrite);
+        auto* schematicProps = TevbDbDispPropsSchematic::cast(props.object());
+        ASSERT_NE(schematicProps, nullptr);
+        auto* along = new TevbCustomSegmentBlock;
+        ASSERT_EQ(along->setBlockId(block), Zkad::eOk);
+        ASSERT_EQ(along->setPositionAlongRun(TevbCustomSegmentBlock::kAtMiddle), Zkad::eOk);
+        ASSERT_EQ(schematicProps->addCustomSegmentBlock(along), Zkad::eOk);
+    }
+    const ZkDbObjectId id = polyline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, style({0}));
+    std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>> copies;
+    for (const ZkGiPrimitive& p : drawn(id)) {
+        const std::vector<ZkGePoint3d> points = p.worldPoints();
+        if (p.traits.layer == "ALONG" && points.size() == 2) copies.emplace_back(points[0], points[1]);
+    }
+    // Each copy starts at the middle of its piece and runs along it.
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_TRUE(copies[0].first.isEqualTo({5, 0, 0}));
+    EXPECT_TRUE(copies[0].second.isEqualTo({7, 0, 0}));
+    EXPECT_TRUE(copies[1].first.isEqualTo({10, 5, 0}));
+    EXPECT_TRUE(copies[1].second.isEqualTo({10, 7, 0}));
+}
+
+// Broken-connection markers stand at the free connection points only, when the drawing shows
+// them: not where another line is joined.
+TEST_F(SchematicDisplayTest, BrokenConnectionMarkersStandAtFreeEnds) {
+    const ZkDbObjectId id = polyline({{0, 0, 0}, {10, 0, 0}}, style({0}));
+    polyline({{10, 0, 0}, {20, 0, 0}}, style({0}));
+    auto markersAt = [](const std::vector<ZkGiPrimitive>& all, const ZkGePoint3d& p) {
+        int n = 0;
+        for (const ZkGiPrimitive& q : all)
+            n += q.kind == ZkGiPrimitiveKind::kCircularArc && q.traits.color == 1 &&
+                 q.worldCenter().isEqualTo(p);
+        return n;
+    };
+    ASSERT_EQ(tevbSetShowBrokenConnectionMarkers(db.get(), false), Zkad::eOk);
+    std::vector<ZkGiPrimitive> all = drawn(id);
+    EXPECT_EQ(markersAt(all, {0, 0, 0}) + markersAt(all, {10, 0, 0}), 0);
+    ASSERT_EQ(tevbSetShowBrokenConnectionMarkers(db.get(), true), Zkad::eOk);
+    all = drawn(id);
+    EXPECT_GT(markersAt(all, {0, 0, 0}), 0);
+    EXPECT_EQ(markersAt(all, {10, 0, 0}), 0);
 }
 
 void expectSpans(const std::vector<std::pair<double, double>>& got,
