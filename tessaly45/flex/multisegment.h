@@ -501,6 +501,8 @@ public:
     Zkad::ErrorStatus getDistAtParam(double param, double& dist) const override;
     Zkad::ErrorStatus getParamAtDist(double dist, double& param) const override;
     Zkad::ErrorStatus getFirstDeriv(double param, ZkGeVector3d& deriv) const override;
+    // On a smooth path the nearest point of the spline through the vertices (3 when there is
+    // none); otherwise the nearest of the segments' own, an equal distance keeping the earlier.
     Zkad::ErrorStatus getClosestPointTo(const ZkGePoint3d& givenPoint,
                                         ZkGePoint3d& pointOnCurve) const override;
     // Extends only the end segment the parameter lies beyond, in its own parameters; 3 for a
@@ -513,6 +515,18 @@ public:
     Zkad::ErrorStatus intersectWith(const ZkDbEntity* other, ZkDb::Intersect type,
                                     const ZkGePlane& projPlane,
                                     std::vector<ZkGePoint3d>& points) const override;
+    // The host's curve queries the host's curve class leaves out: distance at a point (the
+    // first segment holding it), point at a distance, first derivative at the point's
+    // parameter (3 where no segment holds it).
+    Zkad::ErrorStatus getDistAtPoint(const ZkGePoint3d& point, double& dist) const;
+    Zkad::ErrorStatus getPointAtDist(double dist, ZkGePoint3d& point) const;
+    Zkad::ErrorStatus getFirstDerivAt(const ZkGePoint3d& point, ZkGeVector3d& deriv) const;
+    // Planar when every segment's ends and middle lie in one plane (a chain along one line, or
+    // with no segments, too); false when a segment cannot be had.
+    bool isPlanar() const;
+    bool isPeriodic() const { return false; }
+    // The area is not computed: 1 (eNotImplementedYet), area untouched.
+    Zkad::ErrorStatus getArea(double& area) const;
     // The holding segment's own second derivative; a line's (zero) answers a vector
     // perpendicular to it. At a point: the second derivative at the point's parameter.
     Zkad::ErrorStatus getSecondDeriv(double param, ZkGeVector3d& deriv) const;
