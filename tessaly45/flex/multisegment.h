@@ -477,6 +477,16 @@ public:
                                        double justificationSize);
     // Segment i's world curve as a new host curve; null outside the chain.
     std::unique_ptr<ZkDbCurve> getSegmentCurve(int32_t i) const;
+    // Writes the curve as a new last segment (setSegmentCurve at the segment count).
+    Zkad::ErrorStatus appendCurveSegment(std::unique_ptr<ZkGeCurve3d>& curve, const ZkGeVector3d& up);
+    // Inserts the sweep at i (3 when the chain refuses it) and writes its own path back there
+    // with its normal as up vector; the write-back's status.
+    Zkad::ErrorStatus insertSegment(int32_t i, std::unique_ptr<TevbGeCurveSweep> sweep);
+    // The whole chain's facet body (the implementation's getFacet).
+    Zkad::ErrorStatus getBody(Facetmodeler::Body& body);
+    // The segment whose closest point lies nearest to the point (the first on ties); null for
+    // an empty chain or when a segment cannot be had.
+    TevbGeCurveSweep* getNearestSegment(const ZkGePoint3d& point);
     // The vertices with arc middles, consecutive equal points once, appended to points.
     Zkad::ErrorStatus getUniqueVertices(std::vector<ZkGePoint3d>& points) const;
     // Unique vertex i; 2 when there is none.

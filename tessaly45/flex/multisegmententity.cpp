@@ -428,6 +428,55 @@ Zkad::ErrorStatus TevbDbMultiSegment::extend(double param) {
     return tevbChainExtendToParam(chain, param);
 }
 
+Zkad::ErrorStatus TevbDbMultiSegment::appendCurveSegment(std::unique_ptr<ZkGeCurve3d>& curve,
+                                                         const ZkGeVector3d& up) {
+    const TevbImpMultiSegment* imp = getImpForRead();
+    if (!imp) return Zkad::eWasNotOpen;
+    return setSegmentCurve(curve, up, imp->getSegmentCount());
+}
+
+Zkad::ErrorStatus TevbDbMultiSegment::insertSegment(int32_t i,
+                                                    std::unique_ptr<TevbGeCurveSweep> sweep) {
+    TevbImpMultiSegment* imp = getImpForWrite();
+    if (!imp) return Zkad::eWasNotOpen;
+    if (!sweep) return Zkad::eNullObjectPointer;
+    std::unique_ptr<ZkGeCurve3d> path = sweep->makeGeCurve();
+    const ZkGeVector3d up = sweep->getNormal();
+    if (imp->insertSegment(i, std::move(sweep)) != Zkad::eOk) return Zkad::eInvalidInput;
+    return setSegmentCurve(path, up, i);
+}
+
+Zkad::ErrorStatus TevbDbMultiSegment::getBody(Facetmodeler::Body& body) {
+    TevbImpMultiSegment* imp = getImpForWrite();
+    return imp ? imp->getFacet(body) : Zkad::eWasNotOpen;
+}
+
+TevbGeCurveSweep* TevbDbMultiSegment::getNearestSegment(const ZkGePoint3d& point) {
+    const SegmentChain chain(this);
+    int32_t best = -1;
+    double bestDistance = 0.0;
+    for (int32_t i = 0; i < chain.pieceCount(); ++i) {
+        const std::unique_ptr<ZkDbCurve> c = chain.pieceCurve(i);
+        ZkGePoint3d on;
+        if (!c || c->getClosestPointTo(point, on) != Zkad::eOk) return nullptr;
+        const double d = on.distanceTo(point);
+        if (best < 0 || d < bestDistance) {
+            best = i;
+            bestDistance = d;
+        }
+    }
+    TevbImpMultiSegment* imp = best < 0 ? nullptr : getImpForWrite();
+    return imp ? imp->getSegment(best) : nullptr;
+}
+
+std::unique_ptr<ZkDbCurve> TevbDbMultiSegment::getLayoutToolGeometry() const {
+    return getSegmentCurve(0);
+}
+
+bool TevbDbMultiSegment::hasLayoutToolGeometry() const {
+    return true;
+}
+
 Zkad::ErrorStatus TevbDbMultiSegment::getDistAtPoint(const ZkGePoint3d& point,
                                                      double& dist) const {
     return tevbChainDistAtPoint(SegmentChain(this), point, dist);

@@ -4,6 +4,8 @@
 #include "tessaly45/flex/multisegment.h"
 
 #include "support/drawing.h"
+#include "tessaly45/geometry/acisbody.h"
+#include "tevmodeler/body.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tevbase/profile.h"
 #include "tevdisplay/display.h"
@@ -20,6 +22,7 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -420,4 +423,86 @@ TEST(TevbMultiSegmentCurve, PerSegmentSettingsPassThroughTheMember) {
     ASSERT_GE(samples.size(), 4u);
     expectNear(samples.front(), {0, 0, 0});
     expectNear(samples.back(), {15, 10, 0});
+
+    // The nearest segment (the earlier at a joint) and the layout tool's geometry, segment 0.
+    const struct {
+        ZkGePoint3d point;
+        int32_t segment;
+    } nearest[] = {{{3, -1, 0}, 0}, {{10, 0, 0}, 0}, {{14, 2, 5}, 1}, {{16, 6, 0}, 2},
+                   {{14, 9, 0}, 2}};
+    for (const auto& n : nearest)
+        EXPECT_EQ(member->getNearestSegment(n.point), member->getSegment(n.segment))
+            << n.point.x << " " << n.point.y;
+    TevbDbMultiSegment empty;
+    EXPECT_FALSE(empty.getNearestSegment(ZkGePoint3d::kOrigin));
+    EXPECT_TRUE(member->hasLayoutToolGeometry());
+    std::unique_ptr<ZkDbCurve> tool = member->getLayoutToolGeometry();
+    ASSERT_TRUE(tool);
+    ZkGePoint3d s, e;
+    tool->getStartPoint(s);
+    tool->getEndPoint(e);
+    expectNear(s, {0, 0, 0});
+    expectNear(e, {10, 0, 0});
+    EXPECT_FALSE(empty.getLayoutToolGeometry());
+}
+
+// Growing the chain through the member: a curve appended at the end, a sweep inserted and
+// re-seated in the member's coordinates; the bodies and their drawing reach the implementation.
+TEST(TevbMultiSegmentCurve, GrowingTheChainAndItsBodiesThroughTheMember) {
+    TestDrawing d;
+    std::unique_ptr<TevbDbMultiSegment> member = bent();
+    std::unique_ptr<ZkGeCurve3d> tail =
+        std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(15, 10, 0), ZkGePoint3d(15, 14, 0));
+    ASSERT_EQ(member->appendCurveSegment(tail, ZkGeVector3d::kZAxis), Zkad::eOk);
+    EXPECT_EQ(member->getSegmentCount(), 4);
+    ZkGePoint3d end;
+    ASSERT_EQ(member->getEndPoint(end), Zkad::eOk);
+    expectNear(end, {15, 14, 0});
+
+    auto sweep = std::make_unique<TevbGeCurveSweep>();
+    std::unique_ptr<ZkGeCurve3d> lead =
+        std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(-4, 0, 0), ZkGePoint3d(0, 0, 0));
+    ASSERT_EQ(sweep->setPathFromCurve(lead, ZkGeVector3d::kZAxis), Zkad::eOk);
+    ASSERT_EQ(member->insertSegment(0, std::move(sweep)), Zkad::eOk);
+    EXPECT_EQ(member->getSegmentCount(), 5);
+    ZkGePoint3d start;
+    ASSERT_EQ(member->getStartPoint(start), Zkad::eOk);
+    expectNear(start, {-4, 0, 0});
+    EXPECT_EQ(member->insertSegment(9, std::make_unique<TevbGeCurveSweep>()), Zkad::eInvalidInput);
+    EXPECT_EQ(member->insertSegment(0, nullptr), Zkad::eNullObjectPointer);
+    EXPECT_EQ(member->getSegmentCount(), 5);
+
+    // No segment is flagged: the flagged solid is refused, as the implementation refuses it.
+    TevbAcisBody solid;
+    EXPECT_EQ(member->getSolidFlagged(solid), Zkad::eInvalidInput);
+    Facetmodeler::Body viaMember, viaImp;
+    EXPECT_EQ(member->getBody(viaMember), member->getImpForWrite()->getFacet(viaImp));
+    // Without a context each draw answers as the implementation's own does.
+    TevbImpMultiSegment* imp = member->getImpForWrite();
+    using Draw = Zkad::ErrorStatus (TevbDbMultiSegment::*)(TevDrawContext*);
+    using ImpDraw = Zkad::ErrorStatus (TevbImpMultiSegment::*)(TevDrawContext*);
+    const std::pair<Draw, ImpDraw> draws[] = {
+        {&TevbDbMultiSegment::drawFacet, &TevbImpMultiSegment::drawFacet},
+        {&TevbDbMultiSegment::drawFacetUnflagged, &TevbImpMultiSegment::drawFacetUnflagged},
+        {&TevbDbMultiSegment::drawFacetFlagged, &TevbImpMultiSegment::drawFacetFlagged},
+        {&TevbDbMultiSegment::drawOwnBody, &TevbImpMultiSegment::drawOwnBody},
+        {&TevbDbMultiSegment::drawInsulationBody, &TevbImpMultiSegment::drawInsulationBody},
+        {&TevbDbMultiSegment::drawLiningBody, &TevbImpMultiSegment::drawLiningBody},
+    };
+    for (const auto& draw : draws)
+        EXPECT_EQ((member.get()->*draw.first)(nullptr), (imp->*draw.second)(nullptr));
+    using DrawLines = Zkad::ErrorStatus (TevbDbMultiSegment::*)(TevDrawContext*, bool);
+    using ImpDrawLines = Zkad::ErrorStatus (TevbImpMultiSegment::*)(TevDrawContext*, bool);
+    const std::pair<DrawLines, ImpDrawLines> lines[] = {
+        {&TevbDbMultiSegment::drawOwnHaloedLines, &TevbImpMultiSegment::drawOwnHaloedLines},
+        {&TevbDbMultiSegment::drawInsulationHaloedLines,
+         &TevbImpMultiSegment::drawInsulationHaloedLines},
+        {&TevbDbMultiSegment::drawLiningHaloedLines, &TevbImpMultiSegment::drawLiningHaloedLines},
+        {&TevbDbMultiSegment::drawFlaggedHaloedLines,
+         &TevbImpMultiSegment::drawFlaggedHaloedLines},
+        {&TevbDbMultiSegment::drawNestedOutline, &TevbImpMultiSegment::drawNestedOutline},
+        {&TevbDbMultiSegment::drawFlexPattern, &TevbImpMultiSegment::drawFlexPattern},
+    };
+    for (const auto& draw : lines)
+        EXPECT_EQ((member.get()->*draw.first)(nullptr, true), (imp->*draw.second)(nullptr, true));
 }
