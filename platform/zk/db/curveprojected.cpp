@@ -1,5 +1,7 @@
 // The host curves' intersection seen along a plane's normal (see ZkDbCurve::intersectWith).
 
+#include "zk/db/curveprojected.h"
+
 #include "zk/db/curve.h"
 
 #include "zk/db/spline.h"
@@ -245,6 +247,17 @@ bool intersectPieces(const ZkGeCurve3d& a, bool wholeA, const ZkGeCurve3d& b, bo
 
 } // namespace
 
+bool zkdbIntersectPiecesProjected(const ZkGeCurve3d& a, bool wholeA, const ZkGeCurve3d& b,
+                                  bool wholeB, const ZkGeVector3d& normal,
+                                  std::vector<ZkGePoint3d>& points) {
+    if (!(normal.length() > 0.0)) return false;
+    Frame f;
+    f.n = normal.normal();
+    f.u = f.n.perpVector().normal();
+    f.v = f.n.crossProduct(f.u).normal();
+    return intersectPieces(a, wholeA, b, wholeB, f, points);
+}
+
 bool ZkDbCurve::projectablePieces(std::vector<std::unique_ptr<ZkGeCurve3d>>& pieces) const {
     if (isComposite()) {
         for (const std::unique_ptr<ZkDbCurve>& segment : segments()) {
@@ -289,14 +302,11 @@ Zkad::ErrorStatus ZkDbCurve::intersectWith(const ZkDbEntity* other, ZkDb::Inters
     };
     if ((extendThis && !single(this, mine.size())) || (extendOther && !single(curve, theirs.size())))
         return Zkad::eNotApplicable;
-    Frame f;
-    f.n = projPlane.normal().normal();
-    f.u = f.n.perpVector().normal();
-    f.v = f.n.crossProduct(f.u).normal();
     std::vector<ZkGePoint3d> hits;
     for (const auto& a : mine)
         for (const auto& b : theirs)
-            if (!intersectPieces(*a, extendThis, *b, extendOther, f, hits))
+            if (!zkdbIntersectPiecesProjected(*a, extendThis, *b, extendOther, projPlane.normal(),
+                                              hits))
                 return Zkad::eNotApplicable;
     std::vector<ZkGePoint3d> found;
     for (const ZkGePoint3d& p : hits) {
