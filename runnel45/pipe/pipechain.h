@@ -3,6 +3,7 @@
 // The pipe's chain walk, shared by the files of the schematic pipe: each segment curve with its
 // place in the pipe's parameters and distances.
 
+#include "tessaly45/geometry/chaincurve.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/curve3d.h"
 #include "zk/ge/line3d.h"
@@ -11,7 +12,21 @@
 #include <memory>
 #include <vector>
 
+class TevbDbSchematicPipe;
+
 namespace runnelpipe {
+
+// The pipe's segments as a read-only chain for the shared chain walk: piece i is segment i's
+// world curve as a temporary host curve.
+class PipeChain : public TevbCurveChain {
+public:
+    explicit PipeChain(const TevbDbSchematicPipe& pipe) : pipe_(pipe) {}
+    int32_t pieceCount() const override;
+    std::unique_ptr<ZkDbCurve> pieceCurve(int32_t i) const override;
+
+private:
+    const TevbDbSchematicPipe& pipe_;
+};
 
 constexpr double kParamTolerance = 1e-8;
 constexpr double kIntervalTolerance = 1e-12;

@@ -37,6 +37,17 @@ Zkad::ErrorStatus TevbDbSchematicPipe::appendSegment(std::unique_ptr<ZkGeCurve3d
     return setSegment(curve, normal, segmentCount());
 }
 
+int32_t PipeChain::pieceCount() const { return pipe_.segmentCount(); }
+
+std::unique_ptr<ZkDbCurve> PipeChain::pieceCurve(int32_t i) const {
+    std::unique_ptr<ZkGeCurve3d> curve = pipe_.getSegmentCurve(i);
+    return curve ? tevbMakeDatabaseCurve(*curve) : nullptr;
+}
+
+// The pipe's parameters are its segments' geometry-curve parameters (a line runs 0 to 1), not
+// the host curves' the shared chain walk uses (a host line runs 0 to its length): the queries
+// that take or give a parameter walk the geometry curves here; those of points and distances
+// only go through the chain walk.
 Zkad::ErrorStatus TevbDbSchematicPipe::getStartParam(double& param) const {
     auto curves = worldCurves();
     if (curves.empty()) return Zkad::eInvalidInput;
@@ -54,17 +65,11 @@ Zkad::ErrorStatus TevbDbSchematicPipe::getEndParam(double& param) const {
 }
 
 Zkad::ErrorStatus TevbDbSchematicPipe::getStartPoint(ZkGePoint3d& point) const {
-    auto curves = worldCurves();
-    if (curves.empty()) return Zkad::eInvalidInput;
-    point = tevbCurveStartPoint(*curves.front());
-    return Zkad::eOk;
+    return tevbChainStartPoint(PipeChain(*this), point);
 }
 
 Zkad::ErrorStatus TevbDbSchematicPipe::getEndPoint(ZkGePoint3d& point) const {
-    auto curves = worldCurves();
-    if (curves.empty()) return Zkad::eInvalidInput;
-    point = tevbCurveEndPoint(*curves.back());
-    return Zkad::eOk;
+    return tevbChainEndPoint(PipeChain(*this), point);
 }
 
 Zkad::ErrorStatus TevbDbSchematicPipe::getPointAtParam(double param, ZkGePoint3d& point) const {
@@ -130,21 +135,11 @@ Zkad::ErrorStatus TevbDbSchematicPipe::getParamAtDist(double dist, double& param
 
 Zkad::ErrorStatus TevbDbSchematicPipe::getDistAtPoint(const ZkGePoint3d& point,
                                                       double& dist) const {
-    auto curves = worldCurves();
-    for (const Placed& p : place(curves)) {
-        double own = 0.0;
-        if (!p.curve->isOn(point, own)) continue;
-        dist = p.before + p.curve->length(p.lower, own);
-        return Zkad::eOk;
-    }
-    return Zkad::eInvalidInput;
+    return tevbChainDistAtPoint(PipeChain(*this), point, dist);
 }
 
 Zkad::ErrorStatus TevbDbSchematicPipe::getPointAtDist(double dist, ZkGePoint3d& point) const {
-    double param = 0.0;
-    Zkad::ErrorStatus es = getParamAtDist(dist, param);
-    if (es != Zkad::eOk) return es;
-    return getPointAtParam(param, point);
+    return tevbChainPointAtDist(PipeChain(*this), dist, point);
 }
 
 Zkad::ErrorStatus TevbDbSchematicPipe::getClosestPointTo(const ZkGePoint3d& point,

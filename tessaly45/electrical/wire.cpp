@@ -13,6 +13,7 @@
 #include "tessaly45/electrical/demandfactorstyle.h"
 #include "tessaly45/electrical/wirecircuits.h"
 #include "tessaly45/electrical/wirestyle.h"
+#include "tessaly45/graph/cleanuppropagation.h"
 #include "tessaly45/graph/graph.h"
 #include "tessaly45/graph/graphnode.h"
 #include "tessaly45/graph/rules.h"
@@ -624,41 +625,10 @@ TEVB_WIRE_READ(Zkad::ErrorStatus, getTickPositions, Zkad::eWasNotOpen,
 #undef TEVB_WIRE_READ
 #undef TEVB_WIRE_WRITE
 
+// Neighbours refresh through their per-view cache refresh (refreshGraphics).
 Zkad::ErrorStatus TevbDbWire::propagateCleanup() {
-    ZkDbDatabase* db = database();
-    TevbRgGraphManager* manager = tevbGraphManagerOf(db, false);
-    if (!manager) return Zkad::eOk;
-    std::vector<ZkDbObjectId> neighbours;
-    if (!tevbGraphNeighbours(*manager, this, kTevbWireCleanupName, neighbours)) return Zkad::eOk;
-    // The graph stays as it is while the neighbours refresh; put back on every way out.
-    TevbRgBusyScope busy(manager);
-    int32_t ownMode = 0;
-    bool ownJunction = false;
-    TevbDbWireStyle* style = nullptr;
-    if (TevbDbWireStyle::openAndCast(style, getStyleId(), ZkDb::kForRead) == Zkad::eOk) {
-        ownMode = style->getCrossingMode();
-        ownJunction = !style->getJunctionBlockId().isNull();
-        style->close();
-    }
-    for (const ZkDbObjectId& id : neighbours) {
-        TevbDbWire* other = nullptr;
-        if (TevbDbWire::openAndCast(other, id, ZkDb::kForRead) != Zkad::eOk) continue;
-        bool refresh = ownMode == 2 || ownJunction;
-        if (!refresh) {
-            TevbDbWireStyle* otherStyle = nullptr;
-            if (TevbDbWireStyle::openAndCast(otherStyle, other->getStyleId(), ZkDb::kForRead) ==
-                Zkad::eOk) {
-                refresh = otherStyle->getCrossingMode() == 1;
-                otherStyle->close();
-            }
-        }
-        if (refresh) {
-            other->setPropagateFlag(false);
-            other->refreshGraphics();
-        }
-        other->close();
-    }
-    return Zkad::eOk;
+    return tevbPropagateCleanup<TevbDbWireStyle>(*this, kTevbWireCleanupName,
+                                                 [](TevbDbWire& other) { other.refreshGraphics(); });
 }
 
 Zkad::ErrorStatus TevbDbWire::getConnectedMembers(std::vector<ZkDbObjectId>& ids,

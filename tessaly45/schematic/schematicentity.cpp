@@ -6,6 +6,7 @@
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/familysupport.h"
 #include "tessaly45/geometry/curve.h"
+#include "tessaly45/graph/cleanuppropagation.h"
 #include "tessaly45/graph/graph.h"
 #include "tessaly45/graph/graphnode.h"
 #include "tessaly45/schematic/schematicchain.h"
@@ -326,50 +327,11 @@ void TevbDbSchematic::subClose() {
     TevbDbBuildingServiceMember::subClose();
 }
 
+// Neighbours hear of this line as a related object that changed.
 Zkad::ErrorStatus TevbDbSchematic::propagateCleanup() {
-    TevbRgGraphManager* manager = tevbGraphManagerOf(database(), false);
-    if (!manager) return Zkad::eOk;
-    TevbRgNodeGroup* node = manager->findNodeForObject(this, kTevbSchematicCleanupName);
-    if (!node) return Zkad::eOk;
-    std::vector<ZkDbObjectId> neighbours;
-    auto note = [&](const TevbRgNode* n) {
-        if (!n) return;
-        const ZkDbObjectId id = n->getObjectId();
-        if (id != objectId() && std::find(neighbours.begin(), neighbours.end(), id) == neighbours.end())
-            neighbours.push_back(id);
-    };
-    for (const TevbRgNode* s : node->successors()) note(s);
-    for (const TevbRgNode* sub : node->subNodes())
-        for (const TevbRgNode* s : sub->successors()) note(s);
-    // The graph stays as it is while the neighbours refresh; put back on every way out.
-    TevbRgBusyScope busy(manager);
-    int32_t ownMode = 0;
-    bool ownJunction = false;
-    TevbDbSchematicStyle* style = nullptr;
-    if (TevbDbSchematicStyle::openAndCast(style, getStyleId(), ZkDb::kForRead) == Zkad::eOk) {
-        ownMode = style->getCrossingMode();
-        ownJunction = !style->getJunctionBlockId().isNull();
-        style->close();
-    }
-    for (const ZkDbObjectId& id : neighbours) {
-        TevbDbSchematic* other = nullptr;
-        if (TevbDbSchematic::openAndCast(other, id, ZkDb::kForRead) != Zkad::eOk) continue;
-        bool refresh = ownMode == 2 || ownJunction;
-        if (!refresh) {
-            TevbDbSchematicStyle* otherStyle = nullptr;
-            if (TevbDbSchematicStyle::openAndCast(otherStyle, other->getStyleId(),
-                                                  ZkDb::kForRead) == Zkad::eOk) {
-                refresh = otherStyle->getCrossingMode() == 1;
-                otherStyle->close();
-            }
-        }
-        if (refresh) {
-            other->setPropagateFlag(false);
-            other->onRelatedObjectModified(this);
-        }
-        other->close();
-    }
-    return Zkad::eOk;
+    return tevbPropagateCleanup<TevbDbSchematicStyle>(
+        *this, kTevbSchematicCleanupName,
+        [this](TevbDbSchematic& other) { other.onRelatedObjectModified(this); });
 }
 
 Zkad::ErrorStatus TevbDbSchematic::recordRefresh(bool holdGraph) {

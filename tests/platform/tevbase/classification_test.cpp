@@ -37,6 +37,24 @@ struct StyleDrawing {
     }
 };
 
+// Puts a dictionary (no classification record) under the name among the drawing's duct
+// classifications, which must exist already.
+void putStrayDictionary(const StyleDrawing& d, const char* name) {
+    ZkDbObjectId all, kind, stray;
+    {
+        ZkDbObjectPointer<ZkDbDictionary> nod(d.db->namedObjectsDictionaryId(), ZkDb::kForRead);
+        ASSERT_EQ(nod->getAt("TEV_CLASSIFICATIONS", all), Zkad::eOk);
+    }
+    {
+        ZkDbObjectPointer<ZkDbDictionary> a(all, ZkDb::kForRead);
+        ASSERT_EQ(a->getAt("Duct Type", kind), Zkad::eOk);
+    }
+    ZkDbObjectPointer<ZkDbDictionary> k(kind, ZkDb::kForWrite);
+    auto* other = new ZkDbDictionary;
+    ASSERT_EQ(k->setAt(name, other, stray), Zkad::eOk);
+    other->close();
+}
+
 std::string nameOf(const ZkDbObjectId& id) {
     ZkDbObjectPointer<TevDbClassification> record(id, ZkDb::kForRead);
     std::string name;
@@ -81,21 +99,7 @@ TEST(Classifications, OneRecordPerKindAndNameFoundOrMade) {
     EXPECT_TRUE(id.isNull());
 
     // A drawing whose dictionary holds something else under a name refuses it.
-    ZkDbObjectId all, kind, stray;
-    {
-        ZkDbObjectPointer<ZkDbDictionary> nod(d.db->namedObjectsDictionaryId(), ZkDb::kForRead);
-        ASSERT_EQ(nod->getAt("TEV_CLASSIFICATIONS", all), Zkad::eOk);
-    }
-    {
-        ZkDbObjectPointer<ZkDbDictionary> a(all, ZkDb::kForRead);
-        ASSERT_EQ(a->getAt("Duct Type", kind), Zkad::eOk);
-    }
-    {
-        ZkDbObjectPointer<ZkDbDictionary> k(kind, ZkDb::kForWrite);
-        auto* other = new ZkDbDictionary;
-        ASSERT_EQ(k->setAt("Wye", other, stray), Zkad::eOk);
-        other->close();
-    }
+    ASSERT_NO_FATAL_FAILURE(putStrayDictionary(d, "Wye"));
     EXPECT_EQ(kDucts.findClassification(d.db.get(), "Wye", id), Zkad::eWrongObjectType);
     EXPECT_TRUE(id.isNull());
 }
@@ -134,21 +138,7 @@ TEST(Classifications, LookingUpFindsWithoutMaking) {
     EXPECT_TRUE(id.isNull());
     EXPECT_EQ(kDucts.lookUpClassification(nullptr, "Elbow", id), Zkad::eNoDatabase);
     // A name holding something other than a classification is refused.
-    ZkDbObjectId all, kind, stray;
-    {
-        ZkDbObjectPointer<ZkDbDictionary> nod(d.db->namedObjectsDictionaryId(), ZkDb::kForRead);
-        ASSERT_EQ(nod->getAt("TEV_CLASSIFICATIONS", all), Zkad::eOk);
-    }
-    {
-        ZkDbObjectPointer<ZkDbDictionary> a(all, ZkDb::kForRead);
-        ASSERT_EQ(a->getAt("Duct Type", kind), Zkad::eOk);
-    }
-    {
-        ZkDbObjectPointer<ZkDbDictionary> k(kind, ZkDb::kForWrite);
-        auto* other = new ZkDbDictionary;
-        ASSERT_EQ(k->setAt("Wye", other, stray), Zkad::eOk);
-        other->close();
-    }
+    ASSERT_NO_FATAL_FAILURE(putStrayDictionary(d, "Wye"));
     EXPECT_EQ(kDucts.lookUpClassification(d.db.get(), "Wye", id), Zkad::eWrongObjectType);
     EXPECT_TRUE(id.isNull());
 }

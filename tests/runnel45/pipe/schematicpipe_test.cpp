@@ -115,6 +115,43 @@ TEST_F(SchematicPipeTest, ParametersDistancesAndPointsAcrossTheJoint) {
     EXPECT_TRUE(closest.isEqualTo(ZkGePoint3d(10, 3, 0)));
 }
 
+// A pipe's parameters are its segments' own: each line runs from 0 to 1 whatever its length
+// (distances and points at distances do not depend on that). A parameter before the start
+// holds no segment, and a line's second derivative is its own zero vector.
+TEST_F(SchematicPipeTest, ParametersAreTheSegmentsOwn) {
+    ZkDbObjectPointer<TevbDbSchematicPipe> pipe(addPipe({{0, 0, 0}, {10, 0, 0}, {10, 5, 0}}),
+                                                ZkDb::kForRead);
+    ASSERT_TRUE(pipe);
+    double end = -1;
+    ASSERT_EQ(pipe->getEndParam(end), Zkad::eOk);
+    EXPECT_NEAR(end, 2.0, 1e-12);
+    const struct Case {
+        double param;
+        Zkad::ErrorStatus want;
+        double dist;
+    } cases[] = {{0.5, Zkad::eOk, 5.0}, {1.5, Zkad::eOk, 12.5}, {-0.5, Zkad::eInvalidInput, -1.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.param);
+        double dist = -1.0;
+        EXPECT_EQ(pipe->getDistAtParam(c.param, dist), c.want);
+        EXPECT_NEAR(dist, c.dist, 1e-9);
+        ZkGePoint3d atParam(9, 9, 9), atDist(9, 9, 9);
+        EXPECT_EQ(pipe->getPointAtParam(c.param, atParam), c.want);
+        if (c.want != Zkad::eOk) {
+            EXPECT_TRUE(atParam.isEqualTo(ZkGePoint3d(9, 9, 9)));
+            continue;
+        }
+        ASSERT_EQ(pipe->getPointAtDist(c.dist, atDist), Zkad::eOk);
+        EXPECT_TRUE(atParam.isEqualTo(atDist, ZkGeTol(1e-9, 1e-9)));
+        double back = -1.0;
+        ASSERT_EQ(pipe->getDistAtPoint(atParam, back), Zkad::eOk);
+        EXPECT_NEAR(back, c.dist, 1e-9);
+    }
+    ZkGeVector3d second(9, 9, 9);
+    ASSERT_EQ(pipe->getSecondDeriv(0.5, second), Zkad::eOk);
+    EXPECT_TRUE(second.isZeroLength());
+}
+
 TEST_F(SchematicPipeTest, ExtendingGrowsOnlyTheEndSegment) {
     ZkDbObjectPointer<TevbDbSchematicPipe> pipe(addPipe({{0, 0, 0}, {10, 0, 0}, {10, 5, 0}}),
                                                 ZkDb::kForWrite);

@@ -604,6 +604,57 @@ TEST_F(WireCleanupTest, AClosedWireRefreshesOnlyTheNeighboursItsChangeTouches) {
     EXPECT_FALSE(manager()->getSuspendFlag());
 }
 
+// A closed wire refreshes each neighbour its change touches exactly once; the refresh does not
+// come back to the wire, reach a wire outside the graph, or leave a neighbour's propagate flag
+// cleared.
+TEST_F(WireCleanupTest, AClosedWireRefreshesEachTouchedNeighbourOnce) {
+    const struct Case {
+        const char* name;
+        int32_t ownMode;
+        bool ownJunction;
+        int32_t otherMode;
+        bool propagate;
+        unsigned refreshes; // of each crossing neighbour
+    } cases[] = {
+        {"own gaps", 2, false, 0, true, 1},
+        {"own hops, the neighbours do not", 1, false, 0, true, 0},
+        {"own junction block", 0, true, 0, true, 1},
+        {"the neighbours hop", 0, false, 1, true, 1},
+        {"own gaps, propagation off", 2, false, 0, false, 0},
+    };
+    auto changes = [](const ZkDbObjectId& id) {
+        ZkDbObjectPointer<TevbDbWire> w(id, ZkDb::kForRead);
+        return w ? w->graphicsChangeCount() : 0u;
+    };
+    double x = 0.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ZkDbObjectId own = wireStyle(c.ownMode, c.ownJunction);
+        const ZkDbObjectId other = wireStyle(c.otherMode, false);
+        const ZkDbObjectId a = styledWire({{x, 0, 0}, {x + 10, 0, 0}}, own);
+        const ZkDbObjectId crossing[] = {styledWire({{x + 3, -5, 0}, {x + 3, 5, 0}}, other),
+                                         styledWire({{x + 7, -5, 0}, {x + 7, 5, 0}}, other)};
+        const ZkDbObjectId far = styledWire({{x, 50, 0}, {x + 10, 50, 0}}, other);
+        x += 100.0;
+        const unsigned aBefore = changes(a), farBefore = changes(far);
+        const unsigned before[] = {changes(crossing[0]), changes(crossing[1])};
+        {
+            ZkDbObjectPointer<TevbDbWire> w(a, ZkDb::kForWrite);
+            ASSERT_TRUE(w);
+            ASSERT_EQ(w->setWiringElevation(w->getWiringElevation() + 1.0), Zkad::eOk);
+            w->setPropagateFlag(c.propagate);
+        }
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_EQ(changes(crossing[k]) - before[k], c.refreshes) << k;
+            ZkDbObjectPointer<TevbDbWire> after(crossing[k], ZkDb::kForRead);
+            EXPECT_TRUE(after->getPropagateFlag()) << k;
+        }
+        EXPECT_EQ(changes(far), farBefore);
+        EXPECT_EQ(changes(a), aBefore);
+    }
+    EXPECT_FALSE(manager()->getSuspendFlag());
+}
+
 // The sample circuit: a panel, three devices, a home run with its arrow, a wire with ticks
 // crossed by two wires (a hop over one, a gap cut by the other), a tee of three wires with
 // junction blocks, and the run lines of the circuit added to model space. With

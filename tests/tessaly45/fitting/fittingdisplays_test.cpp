@@ -60,6 +60,14 @@ const ZkGeVector3d kOblique(1.0, -1.0, 1.0);
 
 class FittingDisplayTest : public FamilyDisplayTest {
 protected:
+    // The polylines the duct fitting's 1-line representation draws seen along +Z.
+    size_t oneLinePolylinesAlongZ(const ZkDbObjectId& id) {
+        EXPECT_EQ(draw(TevbDbDispRepDuctFitting1Line::desc(), id, ZkGeVector3d::kZAxis), Zkad::eOk);
+        size_t n = 0;
+        for (const ZkGiPrimitive& p : recorder.primitives())
+            n += p.kind == ZkGiPrimitiveKind::kPolyline;
+        return n;
+    }
     // A definition of the curves (definition coordinates), each swept with a width x height
     // rectangle centred on its path (the end profile of a segment: endWidth when given), as the
     // drawing's default definitions are built.
@@ -704,13 +712,7 @@ TEST_F(FittingDisplayTest, DuctTransitionGetsItsTransitionLines) {
 // lines in place of its path: the outline of its body, not one line.
 TEST_F(FittingDisplayTest, OneLineDuctTransitionShowsItsHaloedLines) {
     const ZkDbObjectId id = addFitting<TevbDbDuctFitting>(roundToRectDef(db.get(), "RTR"));
-    auto polylines = [&]() {
-        EXPECT_EQ(draw(TevbDbDispRepDuctFitting1Line::desc(), id, ZkGeVector3d::kZAxis), Zkad::eOk);
-        size_t n = 0;
-        for (const ZkGiPrimitive& p : recorder.primitives())
-            n += p.kind == ZkGiPrimitiveKind::kPolyline;
-        return n;
-    };
+    auto polylines = [&]() { return oneLinePolylinesAlongZ(id); };
     const size_t plain = polylines();
     setStyleSubtype(id, 306);
     EXPECT_GE(polylines(), plain + 3);
@@ -721,13 +723,7 @@ TEST_F(FittingDisplayTest, OneLineDuctTransitionShowsItsHaloedLines) {
 // outline; the part type "Transition" (a kind of part, no subtype) and an unknown text do not.
 TEST_F(FittingDisplayTest, CatalogPartTypeTextSelectsTheOneLinePicture) {
     const ZkDbObjectId id = addFitting<TevbDbDuctFitting>(roundToRectDef(db.get(), "RTRC"));
-    auto polylines = [&]() {
-        EXPECT_EQ(draw(TevbDbDispRepDuctFitting1Line::desc(), id, ZkGeVector3d::kZAxis), Zkad::eOk);
-        size_t n = 0;
-        for (const ZkGiPrimitive& p : recorder.primitives())
-            n += p.kind == ZkGiPrimitiveKind::kPolyline;
-        return n;
-    };
+    auto polylines = [&]() { return oneLinePolylinesAlongZ(id); };
     const size_t plain = polylines();
     struct Case {
         const char* stored;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <vector>
 
 // What the query tests share: a query's answer for an object of the drawing and the ids it
@@ -25,4 +26,16 @@ inline std::vector<int32_t> registeredIds(TevQuery& query) {
     std::vector<int32_t> ids;
     for (const TevQueryProperty& p : query.properties()) ids.push_back(p.id);
     return ids;
+}
+
+// The query refuses each property of the object (of a class it does not answer for) with the
+// wrong-type status and leaves the caller's value as it was.
+inline void expectWrongObjectRefused(TevQuery& query, const ZkDbObjectId& id,
+                                     std::initializer_list<int32_t> properties) {
+    for (int32_t property : properties) {
+        TevScheduleValue v;
+        v.setInteger(7);
+        EXPECT_EQ(askQuery(query, id, property, v), Zkad::eWrongObjectType) << property;
+        EXPECT_EQ(v.integer(), 7) << property;
+    }
 }

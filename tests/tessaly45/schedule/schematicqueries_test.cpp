@@ -123,12 +123,7 @@ TEST_F(SchematicQueryTest, TextsAndSystemAbbreviation) {
     }
 
     const ZkDbObjectId other = d.appendToModelSpace(new ZkDbLine({0, 0, 0}, {1, 0, 0}));
-    for (int32_t id : {200, 201, 202, 203}) {
-        TevScheduleValue v;
-        v.setInteger(7);
-        EXPECT_EQ(askQuery(query, other, id, v), Zkad::eWrongObjectType) << id;
-        EXPECT_EQ(v.integer(), 7) << id;
-    }
+    expectWrongObjectRefused(query, other, {200, 201, 202, 203});
 }
 
 // The member query's ids, then 200 to 203; ids from 15000 are catalog fields of the line.

@@ -124,12 +124,7 @@ TEST_F(SymbolQueryTest, OwnTextsAbbreviationAndView) {
                          });
 
     const ZkDbObjectId other = d.appendToModelSpace(new ZkDbLine({0, 0, 0}, {1, 0, 0}));
-    for (int32_t id = 200; id <= 206; ++id) {
-        TevScheduleValue v;
-        v.setInteger(7);
-        EXPECT_EQ(askQuery(query, other, id, v), Zkad::eWrongObjectType) << id;
-        EXPECT_EQ(v.integer(), 7) << id;
-    }
+    expectWrongObjectRefused(query, other, {200, 201, 202, 203, 204, 205, 206});
 }
 
 // 202 and 203 are the texts of the schematic line the symbol's member anchor refers to, 206
