@@ -497,6 +497,14 @@ Zkad::ErrorStatus TevbDbSchematicPipe::intersectWith(const ZkDbCurve* other,
     return es;
 }
 
+Zkad::ErrorStatus TevbDbSchematicPipe::intersectWith(const ZkDbEntity* other, ZkDb::Intersect type,
+                                                     const ZkGePlane& projPlane,
+                                                     std::vector<ZkGePoint3d>& points) const {
+    // Every segment asked in turn, all appending to points; the last segment's status.
+    return tevbChainIntersectWithProjected(runnelpipe::PipeChain(*this), other, type, projPlane,
+                                           points);
+}
+
 Zkad::ErrorStatus TevbDbSchematicPipe::getPlane(ZkGePlane& plane, ZkDb::Planarity& type) const {
     const TevbImpSchematicPipe* imp = getImpForRead();
     if (!imp) return Zkad::eWasNotOpen;

@@ -237,6 +237,12 @@ public:
     // 3 without segments.
     Zkad::ErrorStatus intersectWith(const ZkDbCurve* other,
                                     std::vector<ZkGePoint3d>& points) const override;
+    // The crossings with another entity seen along the plane's normal: every segment asked in
+    // turn with the same arguments, all appending to points; the last segment's status, 3
+    // without segments.
+    Zkad::ErrorStatus intersectWith(const ZkDbEntity* other, ZkDb::Intersect type,
+                                    const ZkGePlane& projPlane,
+                                    std::vector<ZkGePoint3d>& points) const override;
     // The pipe lies in the plane through its origin normal to its own z axis.
     bool isPlanar() const { return true; }
     // A pipe has no area: 1 (not implemented).

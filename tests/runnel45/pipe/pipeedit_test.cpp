@@ -417,6 +417,22 @@ TEST_F(PipeEditTest, DerivativesIntersectionsAndPlane) {
     EXPECT_TRUE(points[0].isEqualTo(ZkGePoint3d(6, 0, 0)));
     EXPECT_TRUE(points[1].isEqualTo(ZkGePoint3d(10, 4, 0)));
 
+    // The same cutter raised above the pipe meets it only when both are seen from above; the
+    // hits lie on the pipe.
+    ZkDbLine raised(ZkGePoint3d(5, -1, 7), ZkGePoint3d(12, 6, 7));
+    points.clear();
+    ASSERT_EQ(pipe->intersectWith(&raised, points), Zkad::eOk);
+    EXPECT_TRUE(points.empty());
+    const ZkGePlane ground(ZkGePoint3d(0, 0, 0), ZkGeVector3d::kZAxis);
+    ASSERT_EQ(pipe->intersectWith(&raised, ZkDb::kOnBothOperands, ground, points), Zkad::eOk);
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_TRUE(points[0].isEqualTo(ZkGePoint3d(6, 0, 0)));
+    EXPECT_TRUE(points[1].isEqualTo(ZkGePoint3d(10, 4, 0)));
+    points.clear();
+    EXPECT_EQ(pipe->intersectWith(nullptr, ZkDb::kOnBothOperands, ground, points),
+              Zkad::eInvalidInput);
+    EXPECT_TRUE(points.empty());
+
     ZkGePlane plane;
     ZkDb::Planarity type = ZkDb::kNonPlanar;
     ASSERT_EQ(pipe->getPlane(plane, type), Zkad::eOk);
