@@ -132,6 +132,11 @@ public:
     // Re-orders and turns the segments so that they form one connected chain where they can
     // (multisegmentchain.cpp): segments that join nothing end up after the chain. 0.
     Zkad::ErrorStatus sortChain();
+    // The member style's start and end profile ids for a segment index (the style's own
+    // profile queries, the first failure answered); 3 for an index outside the chain or a
+    // style that does not open.
+    Zkad::ErrorStatus getConnectorStyleProfiles(int32_t index, ZkDbObjectId& startId,
+                                                ZkDbObjectId& endId) const;
     // The world vertices appended to points: per segment its start, an arc's middle when asked
     // for, and its end; on a smooth path only the ends its sweeps mark as vertices.
     Zkad::ErrorStatus getVertices(std::vector<ZkGePoint3d>& points, bool withArcMiddles) const;

@@ -4,6 +4,7 @@
 #include "tessaly45/flex/multisegment.h"
 
 #include "tessaly45/base/tolerance.h"
+#include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tevbase/profile.h"
 #include "zk/ge/circarc3d.h"
@@ -256,4 +257,17 @@ Zkad::ErrorStatus TevbDbMultiSegment::appendSweptCurve(std::unique_ptr<ZkGeCurve
     const ZkGePoint3d start = sweep->getStartPoint();
     sweep->setStartOffset(ZkGeVector2d(-start.x, -start.y));
     return appendSegment(std::move(sweep));
+}
+
+Zkad::ErrorStatus TevbImpMultiSegment::getConnectorStyleProfiles(int32_t index,
+                                                                 ZkDbObjectId& startId,
+                                                                 ZkDbObjectId& endId) const {
+    if (index < 0 || index >= getSegmentCount()) return Zkad::eInvalidInput;
+    TevbDbDictRecord* style = nullptr;
+    if (TevbDbDictRecord::openAndCast(style, getStyleId(), ZkDb::kForRead) != Zkad::eOk)
+        return Zkad::eInvalidInput;
+    Zkad::ErrorStatus es = style->getStartProfileId(index, startId);
+    if (es == Zkad::eOk) es = style->getEndProfileId(index, endId);
+    style->close();
+    return es;
 }

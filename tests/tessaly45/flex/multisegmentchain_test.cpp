@@ -1,4 +1,6 @@
 #include "tessaly45/flex/multisegment.h"
+#include "tessaly45/flex/multisegmentstyle.h"
+#include "tessaly45/definitions/profiledef.h"
 
 #include "support/drawing.h"
 #include "tessaly45/geometry/curvesweep.h"
@@ -153,4 +155,45 @@ TEST(TevbMultiSegmentChain, AppendSweptCurveTakesTheProfileAndPlacesIt) {
     member.getEndPoint(end);
     expectNear(start, {3, 4, 0});
     expectNear(end, {3, 14, 0});
+}
+
+// A segment's connector profiles come from the member's style record of that index (record 0
+// past the records); an index outside the chain, a member without style or a style without
+// records answers 3.
+TEST(TevbMultiSegmentChain, ConnectorStyleProfilesComeFromTheStyle) {
+    TestDrawing d;
+    const ZkDbObjectId start = d.add(new TevbDbProfileDef);
+    const ZkDbObjectId end = d.add(new TevbDbProfileDef);
+    const ZkDbObjectId bare = d.add(new TevbDbMultiSegmentStyle);
+    const ZkDbObjectId styled = d.add(new TevbDbMultiSegmentStyle);
+    {
+        ZkDbObjectPointer<TevbDbMultiSegmentStyle> style(styled, ZkDb::kForWrite);
+        ASSERT_TRUE(style);
+        TevbImpMultiSegmentStyle* imp = style->getImpForWrite();
+        ASSERT_EQ(imp->setStartProfileIdAt(start, 0), Zkad::eOk);
+        ASSERT_EQ(imp->setEndProfileIdAt(end, 0), Zkad::eOk);
+    }
+    auto* member = new TevbDbMultiSegment;
+    fill(*member, {{{0, 0, 0}, {5, 0, 0}}, {{5, 0, 0}, {5, 5, 0}}});
+    const ZkDbObjectId id = d.appendToModelSpace(member);
+    struct Case {
+        ZkDbObjectId style;
+        int32_t index;
+        Zkad::ErrorStatus want;
+    } cases[] = {
+        {styled, 0, Zkad::eOk},          {styled, 1, Zkad::eOk},
+        {styled, 2, Zkad::eInvalidInput}, {styled, -1, Zkad::eInvalidInput},
+        {bare, 0, Zkad::eInvalidInput},  {ZkDbObjectId(), 0, Zkad::eInvalidInput},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        ZkDbObjectPointer<TevbDbMultiSegment> m(id, ZkDb::kForWrite);
+        ASSERT_TRUE(m);
+        m->getImpForWrite()->setStyleId(c.style);
+        ZkDbObjectId s, e;
+        EXPECT_EQ(m->getConnectorStyleProfiles(c.index, s, e), c.want);
+        if (c.want != Zkad::eOk) continue;
+        EXPECT_EQ(s, start);
+        EXPECT_EQ(e, end);
+    }
 }
