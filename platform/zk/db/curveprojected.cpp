@@ -380,6 +380,7 @@ Zkad::ErrorStatus ZkDbCurve::getClosestPointTo(const ZkGePoint3d& givenPoint,
     if (!isFinite(givenPoint.x, givenPoint.y, givenPoint.z) ||
         !isFinite(direction.x, direction.y, direction.z) || direction.isZeroLength())
         return Zkad::eInvalidInput;
+    // A ray's piece runs to infinity: it is refused below like the kinds without geometry.
     std::vector<std::unique_ptr<ZkGeCurve3d>> pieces;
     if (!projectablePieces(pieces) || pieces.empty()) return Zkad::eNotApplicable;
     if (extend && !extendsWhole(pieces.size())) return Zkad::eNotApplicable;

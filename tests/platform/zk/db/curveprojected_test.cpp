@@ -2,6 +2,7 @@
 #include "zk/db/line.h"
 #include "zk/db/point.h"
 #include "zk/db/polyline3d.h"
+#include "zk/db/ray.h"
 #include "zk/db/spline.h"
 #include "zk/ge/plane.h"
 
@@ -309,6 +310,8 @@ TEST(ZkDbCurveProjected, TheClosestPointRefusesWhatItCannotSee) {
         {"a spline of fit data", fitted, {1, 1, 1}, {0, 0, 1}, false, Zkad::eNotApplicable},
         {"a quadratic spline", quadratic, {1, 1, 1}, {0, 0, 1}, false, Zkad::eNotApplicable},
         {"an extended polyline", polyline, {1, 1, 1}, {0, 0, 1}, true, Zkad::eNotApplicable},
+        {"a ray", std::make_shared<ZkDbRay>(ZkGePoint3d(0, 0, 0), ZkGeVector3d(1, 0, 0)),
+         {1, 1, 1}, {0, 0, 1}, false, Zkad::eNotApplicable},
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.name);
