@@ -28,10 +28,12 @@ std::unique_ptr<ZkGeCurve3d> tevOffsetCurveInPlane(const ZkGeCurve3d& curve, dou
 
 // Where two curves cross seen along a direction: the points of curve a whose projections onto
 // the plane normal to `normal` meet the projection of curve b, neither curve extended (the
-// points lie on a, at a's own depth). Lines and circular arcs whose plane is square to the
-// direction; curves that overlap along a stretch give the ends of the stretch that lie on the
-// other. Each point once, appended to points. 0; 3 (nothing appended) for another kind of
-// curve, an arc seen edge-on or at a slant (its projection is no circle), or a zero normal.
+// points lie on a, at a's own depth). Lines and circular arcs whose plane faces the direction
+// or holds it; curves that overlap along a stretch give the ends of the stretch that lie on the
+// other; an arc whose plane holds the direction is seen edge-on, as the span its points cover;
+// a line along the direction answers its start. Each point once, appended to points. 0; 3
+// (nothing appended) for another kind of curve, an arc seen at a slant (its projection is an
+// ellipse), or a zero normal. The host's projected intersection (zk/db/curve.h) does the work.
 Zkad::ErrorStatus tevIntersectProjected(const ZkGeCurve3d& a, const ZkGeCurve3d& b,
                                         const ZkGeVector3d& normal,
                                         std::vector<ZkGePoint3d>& points);

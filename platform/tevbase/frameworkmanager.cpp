@@ -140,8 +140,10 @@ Zkad::ErrorStatus TevDatabaseIndex::getDependents(const ZkDbObjectId& id,
         if (!anchor || anchor->isErased()) continue;
         const auto* imp = TevImpAnchorToRef::cast(anchor->imp());
         if (!imp || imp->getRefId() != id) continue;
+        // An erased entity keeps its anchor (unerasing brings both back) but is no longer
+        // anchored to anything.
         const ZkDbObjectId owner = anchor->ownerId();
-        if (owner.isNull() || holds(ids, owner)) continue;
+        if (owner.isNull() || owner.isErased() || holds(ids, owner)) continue;
         if (anchorOf(owner) == anchor->objectId()) ids.push_back(owner);
     }
     return Zkad::eOk;

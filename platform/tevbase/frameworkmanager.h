@@ -164,7 +164,7 @@ public:
     ZkDbDatabase* database() const { return db_; }
     // The ids of every object of cls or a class derived from it, not erased, in handle order.
     Zkad::ErrorStatus getObjectsOfClass(const ZkRxClass* cls, std::vector<ZkDbObjectId>& ids) const;
-    // The entities whose anchors refer to id, in the order of their anchors' handles.
+    // The entities not erased whose anchors refer to id, in the order of their anchors' handles.
     Zkad::ErrorStatus getDependents(const ZkDbObjectId& id, std::vector<ZkDbObjectId>& ids) const;
     // The anchor an entity owns (the last one not erased); null for none.
     ZkDbObjectId anchorOf(const ZkDbObjectId& entity) const;

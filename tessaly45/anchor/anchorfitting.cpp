@@ -5,6 +5,7 @@
 
 #include "tessaly45/anchor/anchortools.h"
 #include "tessaly45/base/tolerance.h"
+#include "tessaly45/definitions/familysupport.h"
 #include "tessaly45/definitions/profiledef.h"
 #include "tessaly45/fitting/fitting.h"
 #include "tessaly45/member/member.h"
@@ -555,8 +556,7 @@ void TevbDbAnchorFittingToCurve::subClose() {
 
 Zkad::ErrorStatus TevbDbAnchorFittingToCurve::getClassID(TevClassId& id) const {
     static TevClassId cache{};
-    static bool parsed = false;
-    return tevbAnchorClassId(kFittingAnchorClassId, cache, parsed, id);
+    return tevbCachedClassIdFromText(cache, kFittingAnchorClassId, id);
 }
 
 Zkad::ErrorStatus TevbDbAnchorFittingToCurve::setReferenceId(const ZkDbObjectId& id) {

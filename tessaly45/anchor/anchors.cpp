@@ -2,6 +2,7 @@
 
 #include "tessaly45/anchor/anchortools.h"
 #include "tessaly45/base/tolerance.h"
+#include "tessaly45/definitions/familysupport.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/framework.h"
@@ -43,17 +44,6 @@ const char* const kEntToCurveClassId = "{6C1D3F40-2A7B-4E51-9C0D-1A2B3C4D5E02}";
 const char* const kEntToMemberClassId = "{6C1D3F40-2A7B-4E51-9C0D-1A2B3C4D5E01}";
 
 } // namespace
-
-Zkad::ErrorStatus tevbAnchorClassId(const char* text, TevClassId& cache, bool& parsed,
-                                    TevClassId& id) {
-    if (!parsed) {
-        Zkad::ErrorStatus es = tevParseClassId(text, cache);
-        if (es != Zkad::eOk) return es;
-        parsed = true;
-    }
-    id = cache;
-    return Zkad::eOk;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Shared: the curve reference, its normal and frame
@@ -522,8 +512,7 @@ void TevbDbAnchorEntToCurve::subClose() {
 
 Zkad::ErrorStatus TevbDbAnchorEntToCurve::getClassID(TevClassId& id) const {
     static TevClassId cache{};
-    static bool parsed = false;
-    return tevbAnchorClassId(kEntToCurveClassId, cache, parsed, id);
+    return tevbCachedClassIdFromText(cache, kEntToCurveClassId, id);
 }
 
 Zkad::ErrorStatus TevbDbAnchorEntToCurve::setReferenceId(const ZkDbObjectId& id) {
@@ -587,8 +576,7 @@ void TevbDbAnchorEntToBSMember::subClose() {
 
 Zkad::ErrorStatus TevbDbAnchorEntToBSMember::getClassID(TevClassId& id) const {
     static TevClassId cache{};
-    static bool parsed = false;
-    return tevbAnchorClassId(kEntToMemberClassId, cache, parsed, id);
+    return tevbCachedClassIdFromText(cache, kEntToMemberClassId, id);
 }
 
 Zkad::ErrorStatus TevbDbAnchorEntToBSMember::setReferenceId(const ZkDbObjectId& id) {

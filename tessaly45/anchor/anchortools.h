@@ -61,10 +61,6 @@ bool tevbHolds(const std::vector<ZkDbObjectId>* ids, const ZkDbObjectId& id);
 // Without useTransformSetLists an entity that counts as transformed is always placed.
 bool tevbMayPlaceNow(const TevGeoPlacement& e, ZkDbDatabase* db, bool useTransformSetLists);
 
-// An anchor's automation class id parsed once from text into cache.
-Zkad::ErrorStatus tevbAnchorClassId(const char* text, TevClassId& cache, bool& parsed,
-                                    TevClassId& id);
-
 // What re-anchoring an entity from a point holds while it works (TevbImpCurveAnchor's
 // openRelocation and measureRelocation fill it); finish, or going out of scope, closes the
 // reference, deletes a measuring curve made for it and lowers only access it raised.

@@ -11,10 +11,17 @@
 #include "zk/rx/object.h"
 
 Zkad::ErrorStatus tevbCachedClassId(TevClassId& cache, int stringId, TevClassId& out) {
+    if (cache == TevClassId{})
+        return tevbCachedClassIdFromText(cache, tevLoadString(tevbResourceModule(), stringId), out);
+    out = cache;
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus tevbCachedClassIdFromText(TevClassId& cache, const std::string& text,
+                                            TevClassId& out) {
     if (cache == TevClassId{}) {
         TevClassId parsed{};
-        Zkad::ErrorStatus es =
-            tevParseClassId(tevLoadString(tevbResourceModule(), stringId), parsed);
+        Zkad::ErrorStatus es = tevParseClassId(text, parsed);
         if (es != Zkad::eOk) return es;
         cache = parsed;
     }

@@ -21,6 +21,9 @@ using TevClassId = std::array<uint8_t, 16>;
 // A class id parsed once from the module's string stringId into cache (an empty cache is
 // parsed; a failed parse leaves it empty and answers the parser's status).
 Zkad::ErrorStatus tevbCachedClassId(TevClassId& cache, int stringId, TevClassId& out);
+// The same from the class id's own text (classes whose id is not among the module's strings).
+Zkad::ErrorStatus tevbCachedClassIdFromText(TevClassId& cache, const std::string& text,
+                                            TevClassId& out);
 
 // The listing line of a style under label: its name (its record name when it has no display
 // name), and its description in parentheses. Nothing when id does not open as a record.

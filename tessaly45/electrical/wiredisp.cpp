@@ -220,21 +220,12 @@ ZkRxObject* TevbDispRepTDataWire::create() {
     return new TevbDispRepTDataWire;
 }
 
-TevbDispRepTDataWire::TevbDispRepTDataWire() {
-    cleanupRecords.reserve(8);
-}
-
 TevbDispRepTDataWire::~TevbDispRepTDataWire() {
     release();
 }
 
 void TevbDispRepTDataWire::release() {
-    if (style) style->close();
-    style = nullptr;
-    if (systemDefinition) systemDefinition->close();
-    systemDefinition = nullptr;
-    if (displayProps) displayProps->close();
-    displayProps = nullptr;
+    closeOpened();
     wire = nullptr;
 }
 
@@ -250,22 +241,9 @@ TevbDbDispRepWire::TevbDbDispRepWire() {
         imp->setCompatibleReps(tevbSplitRepList(kTevbPlanCompatibleReps));
 }
 
-Zkad::ErrorStatus TevbDbDispRepWire::openAndCast(TevbDbDispRepWire*& out, const ZkDbObjectId& id,
-                                                 ZkDb::OpenMode mode, bool openErased) {
-    return tevOpenAndCast(out, id, mode, openErased);
-}
 
-ZkRxClass* TevbDbDispRepWire::getObjectClass() const {
-    return TevbDbWire::desc();
-}
 
-ZkRxClass* TevbDbDispRepWire::getDisplayPropsClass() const {
-    return TevbDbDispPropsWire::desc();
-}
 
-ZkRxClass* TevbDbDispRepWire::getDrawDataClass() const {
-    return TevbDispRepTDataWire::desc();
-}
 
 void TevbDbDispRepWire::collectDisplayPropsOwners(const ZkDbObject* obj,
                                                   std::vector<ZkDbObjectId>& ids,
@@ -735,13 +713,6 @@ Zkad::ErrorStatus TevbDbDispRepWire::getStretchPoints(const ZkDbEntity* obj,
     return imp->getVertices(points, true);
 }
 
-Zkad::ErrorStatus TevbDbDispRepWire::getOsnapPoints(const ZkDbEntity* obj, int snapMode,
-                                                    std::vector<ZkGePoint3d>& points) const {
-    const TevbDbWire* wire = TevbDbWire::cast(obj);
-    if (!wire) return Zkad::eInvalidInput;
-    if (snapMode == 4) wire->getEndPoints(points);
-    return Zkad::eOk;
-}
 
 Zkad::ErrorStatus TevbDbDispRepWire::moveCollected(TevbDbWire* wire,
                                                    const std::vector<ZkGePoint3d>& points,

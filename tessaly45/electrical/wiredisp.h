@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tessaly45/geometry/crossingcleanup.h"
+#include "tessaly45/member/linedisplay.h"
 #include "tessaly45/run/customblockprops.h"
 #include "tevbase/classrecord.h"
 #include "tevbase/collection.h"
@@ -57,23 +58,17 @@ public:
 using TevbWireCleanupRecord = TevbCleanupRecord;
 
 // One draw of one wire, from beginDraw to endDraw.
-class TevbDispRepTDataWire : public TevDispRepTData {
+class TevbDispRepTDataWire : public TevbLineDrawData<TevbDbWireStyle> {
     TEV_RX_DECLARE_MEMBERS(TevbDispRepTDataWire);
 
 public:
     static ZkRxObject* create();
-    TevbDispRepTDataWire();
+    TevbDispRepTDataWire() = default;
     ~TevbDispRepTDataWire() override;
 
-    TevbDbWireStyle* style = nullptr;            // open for read, or null
-    TevDbDictRecord* systemDefinition = nullptr; // open for read, or null
     const TevbDbWire* wire = nullptr;
-    ZkGeMatrix3d localToWorld;
-    ZkGeMatrix3d worldToLocal;
-    int32_t orientation = 0; // 0 normal along the view, 1 tangent along it, 2 normal across it, 3 other
     bool startJoinsWire = false;
     bool endJoinsWire = false;
-    std::vector<TevbWireCleanupRecord> cleanupRecords;
 
     // Closes what the draw opened and forgets the wire.
     void release();
@@ -83,19 +78,13 @@ using TevbWireCurveList = TevbCurveList;
 
 // The representation of wires in every view. Files its version word only (DWG Int16 45; DXF
 // 100 "TevbDbDispRepWire", 170 45).
-class TevbDbDispRepWire : public TevDbDispRep {
+class TevbDbDispRepWire : public TevbLineDispRep<TevbDbDispRepWire, TevbDbWire,
+                                                  TevbDbDispPropsWire, TevbDispRepTDataWire> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispRepWire);
 
 public:
     static ZkRxObject* create();
     TevbDbDispRepWire();
-    static Zkad::ErrorStatus openAndCast(TevbDbDispRepWire*& out, const ZkDbObjectId& id,
-                                         ZkDb::OpenMode mode, bool openErased = false);
-    int getMinimumVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
-    ZkRxClass* getObjectClass() const override;
-    ZkRxClass* getDisplayPropsClass() const override;
-    ZkRxClass* getDrawDataClass() const override;
     // A wire: it and its style; a wire style or an electrical system definition: itself.
     void collectDisplayPropsOwners(const ZkDbObject* obj, std::vector<ZkDbObjectId>& ids,
                                    std::vector<std::string>& names) const override;
@@ -107,9 +96,6 @@ public:
     // The vertices with arc middles; 3 for an object that is no wire.
     Zkad::ErrorStatus getStretchPoints(const ZkDbEntity* obj,
                                        std::vector<ZkGePoint3d>& points) const override;
-    // Node snaps (mode 4): the wire's end points; 3 for an object that is no wire.
-    Zkad::ErrorStatus getOsnapPoints(const ZkDbEntity* obj, int snapMode,
-                                     std::vector<ZkGePoint3d>& points) const override;
     // 157 for a zero offset, 3 for an object that is no wire. A tick index drags the tick
     // along the wire (not on a segment shorter than the tick groups); a vertex index moves
     // the vertex, and every segment that shares the point moves with it.

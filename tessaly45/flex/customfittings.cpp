@@ -82,15 +82,8 @@ void listSystemAndStyle(const TevbImpMultiSegment& member, TevListWriter& out) {
     }                                                                                              \
     Zkad::ErrorStatus TevbImp##F::audit(TevAuditInfo* info) {                                      \
         TevbImpMultiSegment::audit(info);                                                          \
-        ZkDbObject* owner = ownerObject();                                                         \
-        if (!info || !owner) return Zkad::eOk;                                                     \
-        ZkDbDatabase* db = owner->database();                                                      \
-        tevbAuditReference(info, owner, getStyleId(), TevbDb##F##Style::desc(),                    \
-                           defaultOf<TevbDict##F##Style>(db),                                      \
-                           unlessNull([&](const ZkDbObjectId& id) { return setStyleId(id); }));    \
-        tevbAuditReference(info, owner, getSystemId(), TevbDb##SYSTEM::desc(),                     \
-                           defaultOf<TevbDict##SYSTEM>(db),                                        \
-                           unlessNull([&](const ZkDbObjectId& id) { return setSystemId(id); }));   \
+        auditStyleAndSystem<TevbDb##F##Style, TevbDict##F##Style, TevbDb##SYSTEM,                  \
+                            TevbDict##SYSTEM>(*this, info);                                        \
         return Zkad::eOk;                                                                          \
     }                                                                                              \
     void TevbImp##F::list(TevListWriter& out) const {                                              \
@@ -100,30 +93,10 @@ void listSystemAndStyle(const TevbImpMultiSegment& member, TevListWriter& out) {
     Zkad::ErrorStatus TevbImp##F::setDatabaseDefaults(ZkDbDatabase* db) {                          \
         Zkad::ErrorStatus es = TevbImpMultiSegment::setDatabaseDefaults(db);                       \
         if (es != Zkad::eOk) return es;                                                            \
-        if (!db) return Zkad::eOk;                                                                 \
-        /* A missing dictionary gives the null id, which the setters refuse. */                    \
-        if (getStyleId().isNull()) setStyleId(defaultOf<TevbDict##F##Style>(db));                  \
-        if (getSystemId().isNull()) setSystemId(defaultOf<TevbDict##SYSTEM>(db));                  \
+        defaultStyleAndSystem<TevbDict##F##Style, TevbDict##SYSTEM>(*this, db);                    \
         return Zkad::eOk;                                                                          \
     }                                                                                              \
-    namespace {                                                                                    \
-    TevClassId g##F##ClassId{};                                                                    \
-    TevClassId g##F##StyleClassId{};                                                               \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbDb##F::getClassID(TevClassId& id) const {                                \
-        return tevbCachedClassId(g##F##ClassId, ID, id);                                               \
-    }                                                                                              \
-    std::string TevbDb##F::defaultLayerKey() const {                                               \
-        return TYPE_WORD;                                                                          \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbDb##F::setPropertiesFromEntity(const ZkDbEntity* other) {                \
-        if (!other) return Zkad::eNullObjectPointer;                                               \
-        if (!isWriteEnabled()) return Zkad::eWasNotOpen;                                           \
-        setLayer(other->layer());                                                                  \
-        setColorIndex(other->colorIndex());                                                        \
-        setLinetype(other->linetype());                                                            \
-        return Zkad::eOk;                                                                          \
-    }                                                                                              \
+    TEVB_FLEX_MEMBER_ANSWERS(F, ID, TYPE_WORD)                                                     \
     ZkRxObject* TevbImp##F##Style::create() {                                                      \
         return new TevbImp##F##Style;                                                              \
     }                                                                                              \

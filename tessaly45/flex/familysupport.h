@@ -4,6 +4,7 @@
 // with, beside definitions/familysupport.h. Internal to the flex folder.
 
 #include "tessaly45/base/strings.h"
+#include "tessaly45/definitions/familysupport.h"
 #include "tevbase/classification.h"
 #include "tevbase/filing.h"
 #include "tevbase/objectcheck.h"
@@ -33,6 +34,51 @@ template <class Dict> ZkDbObjectId defaultOf(ZkDbDatabase* db) {
     Dict dict(db);
     return dict.isUsable() ? dict.TevDict::getDefaultId() : ZkDbObjectId();
 }
+
+// The audit of a member's style and system definition (Imp the member's half): each must open
+// as its class, else when fixing the drawing's default of its dictionary replaces it (none
+// there: nothing replaced, nothing counted). Nothing without audit information or owner.
+template <class Style, class StyleDict, class System, class SystemDict, class Imp>
+void auditStyleAndSystem(Imp& imp, TevAuditInfo* info) {
+    ZkDbObject* owner = imp.ownerObject();
+    if (!info || !owner) return;
+    ZkDbDatabase* db = owner->database();
+    tevbAuditReference(info, owner, imp.getStyleId(), Style::desc(), defaultOf<StyleDict>(db),
+                       unlessNull([&](const ZkDbObjectId& id) { return imp.setStyleId(id); }));
+    tevbAuditReference(info, owner, imp.getSystemId(), System::desc(), defaultOf<SystemDict>(db),
+                       unlessNull([&](const ZkDbObjectId& id) { return imp.setSystemId(id); }));
+}
+
+// A member without style or system definition takes the drawing's defaults (a missing
+// dictionary gives the null id, which the setters refuse); nothing for no drawing.
+template <class StyleDict, class SystemDict, class Imp>
+void defaultStyleAndSystem(Imp& imp, ZkDbDatabase* db) {
+    if (!db) return;
+    if (imp.getStyleId().isNull()) imp.setStyleId(defaultOf<StyleDict>(db));
+    if (imp.getSystemId().isNull()) imp.setSystemId(defaultOf<SystemDict>(db));
+}
+
+// The class id (cached), default layer key and properties taken from another entity of a
+// family's member class TevbDb##F; the family's member and style class-id caches.
+#define TEVB_FLEX_MEMBER_ANSWERS(F, ID, TYPE_WORD)                                                 \
+    namespace {                                                                                    \
+    TevClassId g##F##ClassId{};                                                                    \
+    TevClassId g##F##StyleClassId{};                                                               \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbDb##F::getClassID(TevClassId& id) const {                                \
+        return tevbCachedClassId(g##F##ClassId, ID, id);                                           \
+    }                                                                                              \
+    std::string TevbDb##F::defaultLayerKey() const {                                               \
+        return TYPE_WORD;                                                                          \
+    }                                                                                              \
+    Zkad::ErrorStatus TevbDb##F::setPropertiesFromEntity(const ZkDbEntity* other) {                \
+        if (!other) return Zkad::eNullObjectPointer;                                               \
+        if (!isWriteEnabled()) return Zkad::eWasNotOpen;                                           \
+        setLayer(other->layer());                                                                  \
+        setColorIndex(other->colorIndex());                                                        \
+        setLinetype(other->linetype());                                                            \
+        return Zkad::eOk;                                                                          \
+    }
 
 // Makes a style of the family in the drawing's dictionary (a null drawing: the services' current
 // one, then the working one) with copies of the records (null ones passed over). 3 without a

@@ -44,6 +44,8 @@
     TEVB_DEFINE_DICT(TevbDict##F##Style, STYLE_DICTIONARY, TevbDb##F##Style, true)
 #include "tessaly45/flex/flexfamilies.def"
 
+using namespace tevbflex;
+
 namespace {
 
 const TevbFlexFamily kFamilies[] = {
@@ -64,18 +66,6 @@ constexpr Zkad::ErrorStatus kNoClassification = static_cast<Zkad::ErrorStatus>(3
 
 std::string text(int id) {
     return tevLoadString(tevbResourceModule(), id);
-}
-
-// A setter that takes no null id: a drawing without a default replaces nothing (and counts no
-// fix).
-template <class Setter> auto unlessNull(Setter set) {
-    return [set](const ZkDbObjectId& id) { return id.isNull() ? Zkad::eNullObjectId : set(id); };
-}
-
-// The default entry of a dictionary of the drawing; the null id without one.
-template <class Dict> ZkDbObjectId defaultOf(ZkDbDatabase* db) {
-    Dict dict(db);
-    return dict.isUsable() ? dict.TevDict::getDefaultId() : ZkDbObjectId();
 }
 
 // The spacing a listing shows: a zero spacing stands for the drawing's annotation scale.
@@ -310,44 +300,17 @@ Zkad::ErrorStatus TevbImpFlexRunStyle::walkPartData(Self& self, Io& io) {
     }                                                                                              \
     Zkad::ErrorStatus TevbImp##F::audit(TevAuditInfo* info) {                                      \
         TevbImpFlexRun::audit(info);                                                               \
-        ZkDbObject* owner = ownerObject();                                                         \
-        if (!info || !owner) return Zkad::eOk;                                                     \
-        ZkDbDatabase* db = owner->database();                                                      \
-        tevbAuditReference(info, owner, getStyleId(), TevbDb##F##Style::desc(),                    \
-                           defaultOf<TevbDict##F##Style>(db),                                      \
-                           unlessNull([&](const ZkDbObjectId& id) { return setStyleId(id); }));    \
-        tevbAuditReference(info, owner, getSystemId(), TevbDb##SYSTEM::desc(),                     \
-                           defaultOf<TevbDict##SYSTEM>(db),                                        \
-                           unlessNull([&](const ZkDbObjectId& id) { return setSystemId(id); }));   \
+        auditStyleAndSystem<TevbDb##F##Style, TevbDict##F##Style, TevbDb##SYSTEM,                  \
+                            TevbDict##SYSTEM>(*this, info);                                        \
         return Zkad::eOk;                                                                          \
     }                                                                                              \
     Zkad::ErrorStatus TevbImp##F::setDatabaseDefaults(ZkDbDatabase* db) {                          \
         Zkad::ErrorStatus es = TevbImpFlexRun::setDatabaseDefaults(db);                            \
         if (es != Zkad::eOk) return es;                                                            \
-        if (!db) return Zkad::eOk;                                                                 \
-        /* A missing dictionary gives the null id, which the setters refuse. */                    \
-        if (getStyleId().isNull()) setStyleId(defaultOf<TevbDict##F##Style>(db));                  \
-        if (getSystemId().isNull()) setSystemId(defaultOf<TevbDict##SYSTEM>(db));                  \
+        defaultStyleAndSystem<TevbDict##F##Style, TevbDict##SYSTEM>(*this, db);                    \
         return Zkad::eOk;                                                                          \
     }                                                                                              \
-    namespace {                                                                                    \
-    TevClassId g##F##ClassId{};                                                                    \
-    TevClassId g##F##StyleClassId{};                                                               \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbDb##F::getClassID(TevClassId& id) const {                                \
-        return tevbCachedClassId(g##F##ClassId, ID, id);                                           \
-    }                                                                                              \
-    std::string TevbDb##F::defaultLayerKey() const {                                               \
-        return TYPE_WORD;                                                                          \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbDb##F::setPropertiesFromEntity(const ZkDbEntity* other) {                \
-        if (!other) return Zkad::eNullObjectPointer;                                               \
-        if (!isWriteEnabled()) return Zkad::eWasNotOpen;                                           \
-        setLayer(other->layer());                                                                  \
-        setColorIndex(other->colorIndex());                                                        \
-        setLinetype(other->linetype());                                                            \
-        return Zkad::eOk;                                                                          \
-    }                                                                                              \
+    TEVB_FLEX_MEMBER_ANSWERS(F, ID, TYPE_WORD)                                                     \
     int32_t TevbDb##F::getSingleLinePattern() const {                                              \
         const TevbImp##F* imp = getImpForRead();                                                   \
         return imp ? imp->getSingleLinePattern() : 0;                                              \

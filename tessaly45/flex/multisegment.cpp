@@ -25,6 +25,7 @@
 #include "zk/ge/curve3d.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/plane.h"
+#include "zk/ge/spline3d.h"
 
 #include <algorithm>
 #include <cmath>

@@ -477,6 +477,16 @@ public:
                                        double justificationSize);
     // Segment i's world curve as a new host curve; null outside the chain.
     std::unique_ptr<ZkDbCurve> getSegmentCurve(int32_t i) const;
+    // Writes the curve as a new last segment (setSegmentCurve at the segment count).
+    Zkad::ErrorStatus appendCurveSegment(std::unique_ptr<ZkGeCurve3d>& curve, const ZkGeVector3d& up);
+    // Inserts the sweep at i (3 when the chain refuses it) and writes its own path back there
+    // with its normal as up vector; the write-back's status.
+    Zkad::ErrorStatus insertSegment(int32_t i, std::unique_ptr<TevbGeCurveSweep> sweep);
+    // The whole chain's facet body (the implementation's getFacet).
+    Zkad::ErrorStatus getBody(Facetmodeler::Body& body);
+    // The segment whose closest point lies nearest to the point (the first on ties); null for
+    // an empty chain or when a segment cannot be had.
+    TevbGeCurveSweep* getNearestSegment(const ZkGePoint3d& point);
     // The vertices with arc middles, consecutive equal points once, appended to points.
     Zkad::ErrorStatus getUniqueVertices(std::vector<ZkGePoint3d>& points) const;
     // Unique vertex i; 2 when there is none.
@@ -501,6 +511,8 @@ public:
     Zkad::ErrorStatus getDistAtParam(double param, double& dist) const override;
     Zkad::ErrorStatus getParamAtDist(double dist, double& param) const override;
     Zkad::ErrorStatus getFirstDeriv(double param, ZkGeVector3d& deriv) const override;
+    // On a smooth path the nearest point of the spline through the vertices (3 when there is
+    // none); otherwise the nearest of the segments' own, an equal distance keeping the earlier.
     Zkad::ErrorStatus getClosestPointTo(const ZkGePoint3d& givenPoint,
                                         ZkGePoint3d& pointOnCurve) const override;
     // Extends only the end segment the parameter lies beyond, in its own parameters; 3 for a
@@ -513,6 +525,18 @@ public:
     Zkad::ErrorStatus intersectWith(const ZkDbEntity* other, ZkDb::Intersect type,
                                     const ZkGePlane& projPlane,
                                     std::vector<ZkGePoint3d>& points) const override;
+    // The host's curve queries the host's curve class leaves out: distance at a point (the
+    // first segment holding it), point at a distance, first derivative at the point's
+    // parameter (3 where no segment holds it).
+    Zkad::ErrorStatus getDistAtPoint(const ZkGePoint3d& point, double& dist) const;
+    Zkad::ErrorStatus getPointAtDist(double dist, ZkGePoint3d& point) const;
+    Zkad::ErrorStatus getFirstDerivAt(const ZkGePoint3d& point, ZkGeVector3d& deriv) const;
+    // Planar when every segment's ends and middle lie in one plane (a chain along one line, or
+    // with no segments, too); false when a segment cannot be had.
+    bool isPlanar() const;
+    bool isPeriodic() const { return false; }
+    // The area is not computed: 1 (eNotImplementedYet), area untouched.
+    Zkad::ErrorStatus getArea(double& area) const;
     // The holding segment's own second derivative; a line's (zero) answers a vector
     // perpendicular to it. At a point: the second derivative at the point's parameter.
     Zkad::ErrorStatus getSecondDeriv(double param, ZkGeVector3d& deriv) const;

@@ -404,6 +404,15 @@ Zkad::ErrorStatus TevbDbMultiSegment::getFirstDeriv(double param, ZkGeVector3d& 
 
 Zkad::ErrorStatus TevbDbMultiSegment::getClosestPointTo(const ZkGePoint3d& givenPoint,
                                                         ZkGePoint3d& pointOnCurve) const {
+    // A smooth path is shown as the spline through its vertices, so a pick snaps to that
+    // curve, not to the straight pieces that carry it.
+    const TevbImpMultiSegment* imp = getImpForRead();
+    if (imp && imp->isSmoothPath()) {
+        const std::unique_ptr<ZkGeNurbCurve3d> through = imp->getSplineThroughVertices(0, true);
+        if (!through) return Zkad::eInvalidInput;
+        pointOnCurve = through->closestPointTo(givenPoint);
+        return Zkad::eOk;
+    }
     return tevbChainClosestPointTo(SegmentChain(this), givenPoint, pointOnCurve);
 }
 
@@ -417,6 +426,113 @@ Zkad::ErrorStatus TevbDbMultiSegment::intersectWith(const ZkDbEntity* other,
 Zkad::ErrorStatus TevbDbMultiSegment::extend(double param) {
     SegmentChain chain(this);
     return tevbChainExtendToParam(chain, param);
+}
+
+Zkad::ErrorStatus TevbDbMultiSegment::appendCurveSegment(std::unique_ptr<ZkGeCurve3d>& curve,
+                                                         const ZkGeVector3d& up) {
+    const TevbImpMultiSegment* imp = getImpForRead();
+    if (!imp) return Zkad::eWasNotOpen;
+    return setSegmentCurve(curve, up, imp->getSegmentCount());
+}
+
+Zkad::ErrorStatus TevbDbMultiSegment::insertSegment(int32_t i,
+                                                    std::unique_ptr<TevbGeCurveSweep> sweep) {
+    TevbImpMultiSegment* imp = getImpForWrite();
+    if (!imp) return Zkad::eWasNotOpen;
+    if (!sweep) return Zkad::eNullObjectPointer;
+    std::unique_ptr<ZkGeCurve3d> path = sweep->makeGeCurve();
+    const ZkGeVector3d up = sweep->getNormal();
+    if (imp->insertSegment(i, std::move(sweep)) != Zkad::eOk) return Zkad::eInvalidInput;
+    return setSegmentCurve(path, up, i);
+}
+
+Zkad::ErrorStatus TevbDbMultiSegment::getBody(Facetmodeler::Body& body) {
+    TevbImpMultiSegment* imp = getImpForWrite();
+    return imp ? imp->getFacet(body) : Zkad::eWasNotOpen;
+}
+
+TevbGeCurveSweep* TevbDbMultiSegment::getNearestSegment(const ZkGePoint3d& point) {
+    const SegmentChain chain(this);
+    int32_t best = -1;
+    double bestDistance = 0.0;
+    for (int32_t i = 0; i < chain.pieceCount(); ++i) {
+        const std::unique_ptr<ZkDbCurve> c = chain.pieceCurve(i);
+        ZkGePoint3d on;
+        if (!c || c->getClosestPointTo(point, on) != Zkad::eOk) return nullptr;
+        const double d = on.distanceTo(point);
+        if (best < 0 || d < bestDistance) {
+            best = i;
+            bestDistance = d;
+        }
+    }
+    TevbImpMultiSegment* imp = best < 0 ? nullptr : getImpForWrite();
+    return imp ? imp->getSegment(best) : nullptr;
+}
+
+std::unique_ptr<ZkDbCurve> TevbDbMultiSegment::getLayoutToolGeometry() const {
+    return getSegmentCurve(0);
+}
+
+bool TevbDbMultiSegment::hasLayoutToolGeometry() const {
+    return true;
+}
+
+Zkad::ErrorStatus TevbDbMultiSegment::getDistAtPoint(const ZkGePoint3d& point,
+                                                     double& dist) const {
+    return tevbChainDistAtPoint(SegmentChain(this), point, dist);
+}
+
+Zkad::ErrorStatus TevbDbMultiSegment::getPointAtDist(double dist, ZkGePoint3d& point) const {
+    return tevbChainPointAtDist(SegmentChain(this), dist, point);
+}
+
+Zkad::ErrorStatus TevbDbMultiSegment::getFirstDerivAt(const ZkGePoint3d& point,
+                                                      ZkGeVector3d& deriv) const {
+    double param = 0.0;
+    const Zkad::ErrorStatus es = getParamAtPoint(point, param);
+    if (es != Zkad::eOk) return es;
+    return getFirstDeriv(param, deriv);
+}
+
+bool TevbDbMultiSegment::isPlanar() const {
+    // Every line and arc lies in a plane of its own; the chain is planar only when they all lie
+    // in one, which their ends and middles (three points of an arc fix its plane) decide.
+    std::vector<ZkGePoint3d> points;
+    const SegmentChain chain(this);
+    for (int32_t i = 0; i < chain.pieceCount(); ++i) {
+        const std::unique_ptr<ZkDbCurve> c = chain.pieceCurve(i);
+        double s = 0.0, e = 0.0;
+        ZkGePoint3d a, m, b;
+        if (!c || c->getStartParam(s) != Zkad::eOk || c->getEndParam(e) != Zkad::eOk ||
+            c->getStartPoint(a) != Zkad::eOk || c->getEndPoint(b) != Zkad::eOk ||
+            c->getPointAtParam(0.5 * (s + e), m) != Zkad::eOk)
+            return false;
+        points.insert(points.end(), {a, m, b});
+    }
+    if (points.empty()) return true;
+    // The plane through the first point, the farthest from it, and the point farthest from
+    // the line through those two.
+    const ZkGePoint3d origin = points.front();
+    ZkGeVector3d along;
+    for (const ZkGePoint3d& p : points)
+        if ((p - origin).length() > along.length()) along = p - origin;
+    const double tol = ZkGeContext::gTol.equalPoint();
+    if (along.length() <= tol) return true;
+    along.normalize();
+    ZkGeVector3d normal;
+    for (const ZkGePoint3d& p : points) {
+        const ZkGeVector3d n = along.crossProduct(p - origin);
+        if (n.length() > normal.length()) normal = n;
+    }
+    if (normal.length() <= tol) return true; // along one line
+    normal.normalize();
+    for (const ZkGePoint3d& p : points)
+        if (std::fabs((p - origin).dotProduct(normal)) > tol) return false;
+    return true;
+}
+
+Zkad::ErrorStatus TevbDbMultiSegment::getArea(double& /*area*/) const {
+    return Zkad::eNotImplementedYet;
 }
 
 Zkad::ErrorStatus TevbDbMultiSegment::getSecondDeriv(double param, ZkGeVector3d& deriv) const {

@@ -1,6 +1,7 @@
 #include "tessaly45/graph/connectorstyle.h"
 
 #include "tessaly45/base/strings.h"
+#include "tessaly45/definitions/familysupport.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/member/connectivity.h"
 #include "tessaly45/graph/rules.h"
@@ -376,14 +377,7 @@ TevClassId gClassId{};
 }
 
 Zkad::ErrorStatus TevbDbConnectorStyle::getClassID(TevClassId& id) const {
-    if (gClassId == TevClassId{}) {
-        TevClassId parsed{};
-        Zkad::ErrorStatus es = tevParseClassId(resourceText(kClassIdString), parsed);
-        if (es != Zkad::eOk) return es;
-        gClassId = parsed;
-    }
-    id = gClassId;
-    return Zkad::eOk;
+    return tevbCachedClassId(gClassId, kClassIdString, id);
 }
 
 // The forwarders of the connector style's operation table.

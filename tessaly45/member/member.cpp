@@ -3,6 +3,7 @@
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/base/strings.h"
+#include "tessaly45/definitions/familysupport.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/member/connectivity.h"
 #include "tessaly45/definitions/partcatalogdata.h"
@@ -813,15 +814,7 @@ Zkad::ErrorStatus TevbDbBuildingServiceMember::moveStretchPointsAt(const std::ve
 }
 
 Zkad::ErrorStatus TevbDbBuildingServiceMember::getClassID(TevClassId& id) const {
-    if (gClassId == TevClassId{}) {
-        TevClassId parsed{};
-        Zkad::ErrorStatus es =
-            tevParseClassId(tevLoadString(tevbResourceModule(), kClassIdString), parsed);
-        if (es != Zkad::eOk) return es;
-        gClassId = parsed;
-    }
-    id = gClassId;
-    return Zkad::eOk;
+    return tevbCachedClassId(gClassId, kClassIdString, id);
 }
 
 std::unique_ptr<TevLayoutGeometry> TevbDbBuildingServiceMember::getLayoutGeometry() const {

@@ -3,6 +3,7 @@
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
+#include "tessaly45/definitions/familysupport.h"
 #include "tessaly45/geometry/storage.h"
 #include "tessaly45/graph/graph.h"
 #include "tessaly45/member/connectioncomponent.h"
@@ -1158,15 +1159,7 @@ void TevbDbMvPartBase::subClose() {
 }
 
 Zkad::ErrorStatus TevbDbMvPartBase::getClassID(TevClassId& id) const {
-    if (gPartClassId == TevClassId{}) {
-        TevClassId parsed{};
-        Zkad::ErrorStatus es =
-            tevParseClassId(tevLoadString(tevbResourceModule(), kPartClassIdString), parsed);
-        if (es != Zkad::eOk) return es;
-        gPartClassId = parsed;
-    }
-    id = gPartClassId;
-    return Zkad::eOk;
+    return tevbCachedClassId(gPartClassId, kPartClassIdString, id);
 }
 
 bool TevbDbMvPartBase::isJoinedTo(const ZkDbObjectId& other) {

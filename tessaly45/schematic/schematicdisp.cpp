@@ -233,21 +233,14 @@ ZkRxObject* TevbDispRepTDataSchematic::create() {
 }
 
 TevbDispRepTDataSchematic::TevbDispRepTDataSchematic()
-    : startSymbolScale(1.0, 1.0, 1.0), endSymbolScale(1.0, 1.0, 1.0) {
-    cleanupRecords.reserve(8);
-}
+    : startSymbolScale(1.0, 1.0, 1.0), endSymbolScale(1.0, 1.0, 1.0) {}
 
 TevbDispRepTDataSchematic::~TevbDispRepTDataSchematic() {
     release();
 }
 
 void TevbDispRepTDataSchematic::release() {
-    if (style) style->close();
-    style = nullptr;
-    if (systemDefinition) systemDefinition->close();
-    systemDefinition = nullptr;
-    if (displayProps) displayProps->close();
-    displayProps = nullptr;
+    closeOpened();
     schematic = nullptr;
 }
 
@@ -265,23 +258,9 @@ TevbDbDispRepSchematic::TevbDbDispRepSchematic() {
                                 "TevDbDispRepWallPlan50"});
 }
 
-Zkad::ErrorStatus TevbDbDispRepSchematic::openAndCast(TevbDbDispRepSchematic*& out,
-                                                      const ZkDbObjectId& id, ZkDb::OpenMode mode,
-                                                      bool openErased) {
-    return tevOpenAndCast(out, id, mode, openErased);
-}
 
-ZkRxClass* TevbDbDispRepSchematic::getObjectClass() const {
-    return TevbDbSchematic::desc();
-}
 
-ZkRxClass* TevbDbDispRepSchematic::getDisplayPropsClass() const {
-    return TevbDbDispPropsSchematic::desc();
-}
 
-ZkRxClass* TevbDbDispRepSchematic::getDrawDataClass() const {
-    return TevbDispRepTDataSchematic::desc();
-}
 
 void TevbDbDispRepSchematic::collectDisplayPropsOwners(const ZkDbObject* obj,
                                                        std::vector<ZkDbObjectId>& ids,
@@ -757,13 +736,6 @@ Zkad::ErrorStatus TevbDbDispRepSchematic::getStretchPoints(const ZkDbEntity* obj
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbDbDispRepSchematic::getOsnapPoints(const ZkDbEntity* obj, int snapMode,
-                                                         std::vector<ZkGePoint3d>& points) const {
-    const TevbDbSchematic* line = TevbDbSchematic::cast(obj);
-    if (!line) return Zkad::eInvalidInput;
-    if (snapMode == 4) line->getEndPoints(points);
-    return Zkad::eOk;
-}
 
 // Moves every piece end (and arc middle) at one of the points (line coordinates) by the offset.
 Zkad::ErrorStatus TevbDbDispRepSchematic::moveCollected(TevbDbSchematic* line,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tessaly45/geometry/crossingcleanup.h"
+#include "tessaly45/member/linedisplay.h"
 #include "tessaly45/run/customblockprops.h"
 #include "tevbase/classrecord.h"
 #include "tevbase/collection.h"
@@ -54,7 +55,7 @@ public:
 };
 
 // One draw of one schematic line, from beginDraw to endDraw.
-class TevbDispRepTDataSchematic : public TevDispRepTData {
+class TevbDispRepTDataSchematic : public TevbLineDrawData<TevbDbSchematicStyle> {
     TEV_RX_DECLARE_MEMBERS(TevbDispRepTDataSchematic);
 
 public:
@@ -62,12 +63,7 @@ public:
     TevbDispRepTDataSchematic();
     ~TevbDispRepTDataSchematic() override;
 
-    TevbDbSchematicStyle* style = nullptr;       // open for read, or null
     const TevbDbSchematic* schematic = nullptr;
-    TevDbDictRecord* systemDefinition = nullptr; // open for read, or null
-    ZkGeMatrix3d localToWorld;
-    ZkGeMatrix3d worldToLocal;
-    int32_t orientation = 0; // 0 normal along the view, 1 tangent along it, 2 normal across it, 3 other
     bool startJoinsLine = false;
     bool endJoinsLine = false;
     // The multi-view part joined at each end (null for none), its definition's part type (the
@@ -80,7 +76,6 @@ public:
     ZkGeScale3d endSymbolScale;
     ZkGeMatrix3d startSymbolMatrix;
     ZkGeMatrix3d endSymbolMatrix;
-    std::vector<TevbCleanupRecord> cleanupRecords;
 
     // Closes what the draw opened and forgets the line.
     void release();
@@ -88,19 +83,14 @@ public:
 
 // The representation of schematic lines in every view. Files its version word only (DWG Int16
 // 45; DXF 100 "TevbDbDispRepSchematic", 170 45).
-class TevbDbDispRepSchematic : public TevDbDispRep {
+class TevbDbDispRepSchematic
+    : public TevbLineDispRep<TevbDbDispRepSchematic, TevbDbSchematic, TevbDbDispPropsSchematic,
+                             TevbDispRepTDataSchematic> {
     TEV_RX_DECLARE_MEMBERS(TevbDbDispRepSchematic);
 
 public:
     static ZkRxObject* create();
     TevbDbDispRepSchematic();
-    static Zkad::ErrorStatus openAndCast(TevbDbDispRepSchematic*& out, const ZkDbObjectId& id,
-                                         ZkDb::OpenMode mode, bool openErased = false);
-    int getMinimumVersion() const override { return 30; }
-    int getCurrentVersion() const override { return 45; }
-    ZkRxClass* getObjectClass() const override;
-    ZkRxClass* getDisplayPropsClass() const override;
-    ZkRxClass* getDrawDataClass() const override;
     // A schematic line: it and its style; a schematic line style or schematic system
     // definition: itself.
     void collectDisplayPropsOwners(const ZkDbObject* obj, std::vector<ZkDbObjectId>& ids,
@@ -113,9 +103,6 @@ public:
     // The start of piece 0, then each piece's end; 3 for an object that is no schematic line.
     Zkad::ErrorStatus getStretchPoints(const ZkDbEntity* obj,
                                        std::vector<ZkGePoint3d>& points) const override;
-    // Node snaps (mode 4): the line's end points; 3 for an object that is no schematic line.
-    Zkad::ErrorStatus getOsnapPoints(const ZkDbEntity* obj, int snapMode,
-                                     std::vector<ZkGePoint3d>& points) const override;
     // 157 for a zero offset. Grip 0 the start of piece 0; 2k + 1 the middle of arc piece k (both
     // ends of line piece k); 2k + 2 the end of piece k. Every piece end (and arc middle) at a
     // designated point moves by the offset; a piece whose ends would meet keeps its shape.

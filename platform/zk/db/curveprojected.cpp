@@ -2,6 +2,8 @@
 // plane's normal (ZkDbCurve::intersectWith) and the closest point seen along a direction
 // (ZkDbCurve::getClosestPointTo).
 
+#include "zk/db/curveprojected.h"
+
 #include "zk/db/curve.h"
 
 #include "zk/db/spline.h"
@@ -313,6 +315,13 @@ bool closestSeen(const ZkGeCurve3d& c, bool whole, const Frame& f, const ZkGePoi
 
 } // namespace
 
+bool zkdbIntersectPiecesProjected(const ZkGeCurve3d& a, bool wholeA, const ZkGeCurve3d& b,
+                                  bool wholeB, const ZkGeVector3d& normal,
+                                  std::vector<ZkGePoint3d>& points) {
+    if (!(normal.length() > 0.0)) return false;
+    return intersectPieces(a, wholeA, b, wholeB, frameAlong(normal), points);
+}
+
 bool ZkDbCurve::projectablePieces(std::vector<std::unique_ptr<ZkGeCurve3d>>& pieces) const {
     if (isComposite()) {
         for (const std::unique_ptr<ZkDbCurve>& segment : segments()) {
@@ -354,11 +363,11 @@ Zkad::ErrorStatus ZkDbCurve::intersectWith(const ZkDbEntity* other, ZkDb::Inters
     if ((extendThis && !extendsWhole(mine.size())) ||
         (extendOther && !curve->extendsWhole(theirs.size())))
         return Zkad::eNotApplicable;
-    const Frame f = frameAlong(projPlane.normal());
     std::vector<ZkGePoint3d> hits;
     for (const auto& a : mine)
         for (const auto& b : theirs)
-            if (!intersectPieces(*a, extendThis, *b, extendOther, f, hits))
+            if (!zkdbIntersectPiecesProjected(*a, extendThis, *b, extendOther, projPlane.normal(),
+                                              hits))
                 return Zkad::eNotApplicable;
     std::vector<ZkGePoint3d> found;
     for (const ZkGePoint3d& p : hits) {

@@ -46,7 +46,7 @@ TEST(CurveTools, CaughtExceptionsAreReportedOnTheCommandLine) {
 }
 
 // Crossings seen from above (and along X): points on the first curve at its own depth; curves
-// are not extended; an arc seen at a slant is refused.
+// are not extended; an arc seen edge-on covers a span, one seen at a slant is refused.
 TEST(TevIntersectProjected, CrossingsOfLinesAndArcsSeenAlongADirection) {
     const ZkGeLineSeg3d alongX({0, 0, 0}, {10, 0, 0});
     const ZkGeLineSeg3d raisedY({5, -5, 3}, {5, 5, 3});
@@ -59,6 +59,12 @@ TEST(TevIntersectProjected, CrossingsOfLinesAndArcsSeenAlongADirection) {
     const ZkGeCircArc3d flipped({5, 0, 1}, -ZkGeVector3d::kZAxis, ZkGeVector3d::kXAxis, 2.0, 0.0,
                                 kTevHalfTurn);
     const ZkGeCircArc3d slanted({5, 0, 0}, ZkGeVector3d(0, 1, 1), 2.0);
+    // Standing in the XZ plane, centre (5, 0, 4), radius 2, the upper half: seen from above the
+    // span x 3 to 7 on the X axis; the line along Y at x 5 meets its top.
+    const ZkGeCircArc3d standing({5, 0, 4}, -ZkGeVector3d::kYAxis, ZkGeVector3d::kXAxis, 2.0,
+                                 0.0, kTevHalfTurn);
+    // A riser at (5, 0) seen from above: one point, its start.
+    const ZkGeLineSeg3d riser({5, 0, 1}, {5, 0, 6});
     const struct Case {
         const ZkGeCurve3d* a;
         const ZkGeCurve3d* b;
@@ -76,6 +82,11 @@ TEST(TevIntersectProjected, CrossingsOfLinesAndArcsSeenAlongADirection) {
         {&flipped, &raisedY, ZkGeVector3d::kZAxis, Zkad::eOk, {{5, -2, 1}}},
         {&alongX, &slanted, ZkGeVector3d::kZAxis, Zkad::eInvalidInput, {}},
         {&alongX, &raisedY, ZkGeVector3d(0, 0, 0), Zkad::eInvalidInput, {}},
+        {&standing, &raisedY, ZkGeVector3d::kZAxis, Zkad::eOk, {{5, 0, 6}}},
+        {&raisedY, &standing, ZkGeVector3d::kZAxis, Zkad::eOk, {{5, 0, 3}}},
+        {&alongX, &standing, ZkGeVector3d::kZAxis, Zkad::eOk, {{3, 0, 0}, {7, 0, 0}}},
+        {&riser, &alongX, ZkGeVector3d::kZAxis, Zkad::eOk, {{5, 0, 1}}},
+        {&riser, &shortY, ZkGeVector3d::kZAxis, Zkad::eOk, {}},
     };
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         const Case& c = cases[i];

@@ -228,6 +228,39 @@ TEST(TevbAnchorEntToCurve, MovingTheReferenceCarriesTheEntityAlong) {
     EXPECT_TRUE(ecs.getCsXAxis().normal().isEqualTo(ZkGeVector3d(0, 1, 0)));
 }
 
+// The drawing's attachment registry lists an anchored entity only while it stands: erased, it
+// drops out though its anchor stays with it, and unerased it is listed again.
+TEST(TevbAnchorEntToCurve, AnErasedEntityIsNoLongerListedAsAnchoredToItsReference) {
+    TestDrawing d;
+    const ZkDbObjectId line = addLine(d, {0, 0, 0}, {10, 0, 0});
+    const ZkDbObjectId kept = addStraightFitting(d, {0, 5, 0});
+    const ZkDbObjectId erased = addStraightFitting(d, {0, 6, 0});
+    ASSERT_EQ(anchorToCurve(kept, line, {0, 0, 4.0}), Zkad::eOk);
+    ASSERT_EQ(anchorToCurve(erased, line, {0, 0, 6.0}), Zkad::eOk);
+    auto anchored = [&] {
+        ZkDbObjectPointer<ZkDbLine> open(line, ZkDb::kForRead);
+        std::vector<ZkDbObjectId> ids;
+        EXPECT_EQ(tevGetAnchoredEntities(open.object(), ids), Zkad::eOk);
+        return ids;
+    };
+    ASSERT_EQ(anchored(), (std::vector<ZkDbObjectId>{kept, erased}));
+    auto setErased = [&](bool on) {
+        ZkDbObjectPointer<TevDbEntity> open(erased, ZkDb::kForWrite, true);
+        ASSERT_EQ(open.openStatus(), Zkad::eOk);
+        ASSERT_EQ(open->erase(on), Zkad::eOk);
+    };
+    setErased(true);
+    EXPECT_EQ(anchored(), std::vector<ZkDbObjectId>{kept});
+    // Moving the reference still carries the standing entity along.
+    {
+        ZkDbObjectPointer<ZkDbLine> open(line, ZkDb::kForWrite);
+        ASSERT_EQ(open->transformBy(ZkGeMatrix3d::translation({0, 1, 0})), Zkad::eOk);
+    }
+    expectNear(ecsOf(kept).getCsOrigin(), {4, 1, 0});
+    setErased(false);
+    EXPECT_EQ(anchored(), (std::vector<ZkDbObjectId>{kept, erased}));
+}
+
 TEST(TevbAnchorEntToCurve, MovingTheEntitySlidesItAlongAndReDerivesTheDistance) {
     TestDrawing d;
     const ZkDbObjectId line = addLine(d, {0, 0, 0}, {10, 0, 0});

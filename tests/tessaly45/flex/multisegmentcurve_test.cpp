@@ -4,6 +4,10 @@
 #include "tessaly45/flex/multisegment.h"
 
 #include "support/drawing.h"
+#include "tessaly45/geometry/acisbody.h"
+#include "tevmodeler/body.h"
+#include "tessaly45/geometry/curvesweep.h"
+#include "tevbase/profile.h"
 #include "tevdisplay/display.h"
 #include "zk/db/arc.h"
 #include "zk/db/line.h"
@@ -18,6 +22,7 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -269,4 +274,235 @@ TEST(TevbMultiSegmentCurve, ASmoothPathSplitsIntoPolylines) {
     std::vector<std::unique_ptr<ZkGeCurve3d>> none;
     EXPECT_EQ(member->splitCurveAtPoints({}, none), Zkad::eInvalidInput);
     EXPECT_TRUE(none.empty());
+}
+
+// The spline through the vertices, as the member hands it out: the fit points in world or in
+// the member's own coordinates (the first line placed the member along (4, 3, 0)); none off a
+// smooth path.
+TEST(TevbMultiSegmentCurve, TheSplineThroughTheVerticesInEitherCoordinates) {
+    TestDrawing d;
+    std::unique_ptr<TevbDbMultiSegment> curved = smooth();
+    std::unique_ptr<ZkGeNurbCurve3d> world = curved->getSplineThroughVertices(0, true);
+    ASSERT_TRUE(world);
+    ASSERT_EQ(world->fitPoints().size(), kFit.size());
+    for (size_t k = 0; k < kFit.size(); ++k) expectNear(world->fitPoints()[k], kFit[k]);
+    std::unique_ptr<ZkGeNurbCurve3d> local = curved->getSplineThroughVertices(0, false);
+    ASSERT_TRUE(local);
+    ASSERT_EQ(local->fitPoints().size(), kFit.size());
+    expectNear(local->fitPoints()[0], {0, 0, 0});
+    expectNear(local->fitPoints()[1], {5, 0, 0});
+    EXPECT_FALSE(bent()->getSplineThroughVertices(0, true));
+}
+
+// A pick near a smooth path snaps onto the spline shown, not onto the straight pieces under it;
+// a plain chain still answers its nearest segment's point.
+TEST(TevbMultiSegmentCurve, ASmoothPathsClosestPointLiesOnTheSpline) {
+    TestDrawing d;
+    std::unique_ptr<TevbDbMultiSegment> curved = smooth();
+    std::unique_ptr<ZkGeNurbCurve3d> spline = curved->getSplineThroughVertices(0, true);
+    ASSERT_TRUE(spline);
+    const ZkGeInterval range = spline->interval();
+    const double lo = range.lowerBound(), hi = range.upperBound();
+    // Within the first and last spans, where the spline bows away from the chords, and next to
+    // the bend at (4, 3, 0).
+    for (const double f : {0.12, 0.3, 0.36, 0.88}) {
+        SCOPED_TRACE(f);
+        const double t = lo + (hi - lo) * f;
+        const ZkGePoint3d on = spline->evalPoint(t);
+        ZkGeVector3d across = spline->firstDeriv(t).crossProduct(ZkGeVector3d::kZAxis);
+        across.normalize();
+        const ZkGePoint3d given = on + across * 0.05;
+        ZkGePoint3d got;
+        ASSERT_EQ(curved->getClosestPointTo(given, got), Zkad::eOk);
+        expectNear(got, on, 1e-5);
+        // The chords' nearest point lies elsewhere.
+        double chordBest = -1.0;
+        ZkGePoint3d chordPoint;
+        for (int32_t i = 0; i < curved->getSegmentCount(); ++i) {
+            std::unique_ptr<ZkDbCurve> piece = curved->getSegmentCurve(i);
+            ASSERT_TRUE(piece);
+            ZkGePoint3d near;
+            ASSERT_EQ(piece->getClosestPointTo(given, near), Zkad::eOk);
+            if (chordBest < 0.0 || near.distanceTo(given) < chordBest) {
+                chordBest = near.distanceTo(given);
+                chordPoint = near;
+            }
+        }
+        EXPECT_GT(chordPoint.distanceTo(got), 1e-3);
+    }
+
+    ZkGePoint3d got;
+    ASSERT_EQ(bent()->getClosestPointTo(ZkGePoint3d(16, 8, 3), got), Zkad::eOk);
+    expectNear(got, {15, 8, 0});
+    // The smooth-path flag on an empty chain: no spline to snap to.
+    TevbDbMultiSegment empty;
+    ASSERT_EQ(empty.setSmoothPath(true), Zkad::eOk);
+    got = ZkGePoint3d(1, 2, 3);
+    EXPECT_EQ(empty.getClosestPointTo(ZkGePoint3d::kOrigin, got), Zkad::eInvalidInput);
+    expectNear(got, {1, 2, 3});
+}
+
+// The queries the host's curve class leaves out, answered over the chain: distance at a point,
+// point at a distance, first derivative at a point; planarity of the whole chain; no area.
+TEST(TevbMultiSegmentCurve, DistancesDerivativesAtPointsPlanarityAndArea) {
+    TestDrawing d;
+    std::unique_ptr<TevbDbMultiSegment> member = bent();
+    double dist = -1.0;
+    ASSERT_EQ(member->getDistAtPoint(ZkGePoint3d(15, 7, 0), dist), Zkad::eOk);
+    EXPECT_NEAR(dist, 10 + 5 * M_PI / 2 + 2, 1e-6);
+    EXPECT_EQ(member->getDistAtPoint(ZkGePoint3d(3, 3, 0), dist), Zkad::eInvalidInput);
+    ZkGePoint3d at;
+    ASSERT_EQ(member->getPointAtDist(10 + 5 * M_PI / 4, at), Zkad::eOk);
+    const ZkGePoint3d onArc(10 + 5 * std::sqrt(0.5), 5 - 5 * std::sqrt(0.5), 0);
+    expectNear(at, onArc);
+    EXPECT_EQ(member->getPointAtDist(100.0, at), Zkad::eInvalidInput);
+    ZkGeVector3d deriv;
+    ASSERT_EQ(member->getFirstDerivAt(onArc, deriv), Zkad::eOk);
+    EXPECT_TRUE(deriv.isCodirectionalTo(ZkGeVector3d(1, 1, 0)));
+    ASSERT_EQ(member->getFirstDerivAt(ZkGePoint3d(15, 7, 0), deriv), Zkad::eOk);
+    EXPECT_TRUE(deriv.isCodirectionalTo(ZkGeVector3d::kYAxis));
+    EXPECT_EQ(member->getFirstDerivAt(ZkGePoint3d(3, 3, 0), deriv), Zkad::eInvalidInput);
+
+    auto chainOf = [](const std::vector<ZkGePoint3d>& corners) {
+        auto m = std::make_unique<TevbDbMultiSegment>();
+        for (size_t k = 0; k + 1 < corners.size(); ++k) {
+            std::unique_ptr<ZkGeCurve3d> c =
+                std::make_unique<ZkGeLineSeg3d>(corners[k], corners[k + 1]);
+            EXPECT_EQ(m->setSegmentCurve(c, ZkGeVector3d::kZAxis, int32_t(k)), Zkad::eOk);
+        }
+        return m;
+    };
+    // An arc standing up from the end of a line along X leaves the line's plane.
+    auto standing = chainOf({{0, 0, 0}, {10, 0, 0}});
+    std::unique_ptr<ZkGeCurve3d> up = std::make_unique<ZkGeCircArc3d>(
+        ZkGePoint3d(10, 5, 0), ZkGeVector3d::kXAxis, ZkGeVector3d(0, -1, 0), 5.0, 0.0, M_PI / 2);
+    ASSERT_EQ(standing->setSegmentCurve(up, ZkGeVector3d::kZAxis, 1), Zkad::eOk);
+    const struct {
+        const char* what;
+        std::unique_ptr<TevbDbMultiSegment> member;
+        bool planar;
+    } cases[] = {
+        {"lines and an arc in XY", bent(), true},
+        {"a rise out of the plane", chainOf({{0, 0, 0}, {10, 0, 0}, {10, 0, 5}, {10, 5, 5}}), false},
+        {"a slanted plane", chainOf({{0, 0, 0}, {10, 0, 10}, {10, 5, 10}, {0, 5, 0}}), true},
+        {"along one line", chainOf({{0, 0, 0}, {4, 4, 4}, {9, 9, 9}}), true},
+        {"an arc standing up", std::move(standing), false},
+        {"no segments", std::make_unique<TevbDbMultiSegment>(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.member->isPlanar(), c.planar);
+        EXPECT_FALSE(c.member->isPeriodic());
+    }
+    double area = 7.0;
+    EXPECT_EQ(member->getArea(area), Zkad::eNotImplementedYet);
+    EXPECT_EQ(area, 7.0);
+}
+
+// The per-segment settings and the sampled path reach the implementation through the member.
+TEST(TevbMultiSegmentCurve, PerSegmentSettingsPassThroughTheMember) {
+    TestDrawing d;
+    std::unique_ptr<TevbDbMultiSegment> member = bent();
+    ASSERT_EQ(member->setStartJustificationSize(2.5, 1), Zkad::eOk);
+    ASSERT_EQ(member->setEndJustificationSize(3.5, 2), Zkad::eOk);
+    EXPECT_EQ(member->getStartJustificationSize(1), 2.5);
+    EXPECT_EQ(member->getEndJustificationSize(2), 3.5);
+    EXPECT_EQ(member->setStartJustificationSize(1.0, 3), Zkad::eInvalidInput);
+    auto profile = std::make_unique<TevProfile>();
+    ASSERT_EQ(profile->makeRectangle(10.0, 6.0), Zkad::eOk);
+    ASSERT_EQ(member->setEndProfile(std::move(profile), 1), Zkad::eOk);
+    ASSERT_TRUE(member->getEndProfile(1));
+    EXPECT_EQ(member->getEndProfile(1), member->getImpForRead()->getEndProfile(1));
+    EXPECT_FALSE(member->getStartProfile(1));
+    ASSERT_TRUE(member->getSegment(2));
+    EXPECT_EQ(member->getSegment(2), member->getImpForWrite()->getSegment(2));
+    EXPECT_FALSE(member->getSegment(3));
+    std::vector<ZkGePoint3d> samples;
+    ASSERT_EQ(member->getSamplePolyline(samples, ZkGeVector3d::kZAxis, ZkGeMatrix3d::kIdentity),
+              Zkad::eOk);
+    ASSERT_GE(samples.size(), 4u);
+    expectNear(samples.front(), {0, 0, 0});
+    expectNear(samples.back(), {15, 10, 0});
+
+    // The nearest segment (the earlier at a joint) and the layout tool's geometry, segment 0.
+    const struct {
+        ZkGePoint3d point;
+        int32_t segment;
+    } nearest[] = {{{3, -1, 0}, 0}, {{10, 0, 0}, 0}, {{14, 2, 5}, 1}, {{16, 6, 0}, 2},
+                   {{14, 9, 0}, 2}};
+    for (const auto& n : nearest)
+        EXPECT_EQ(member->getNearestSegment(n.point), member->getSegment(n.segment))
+            << n.point.x << " " << n.point.y;
+    TevbDbMultiSegment empty;
+    EXPECT_FALSE(empty.getNearestSegment(ZkGePoint3d::kOrigin));
+    EXPECT_TRUE(member->hasLayoutToolGeometry());
+    std::unique_ptr<ZkDbCurve> tool = member->getLayoutToolGeometry();
+    ASSERT_TRUE(tool);
+    ZkGePoint3d s, e;
+    tool->getStartPoint(s);
+    tool->getEndPoint(e);
+    expectNear(s, {0, 0, 0});
+    expectNear(e, {10, 0, 0});
+    EXPECT_FALSE(empty.getLayoutToolGeometry());
+}
+
+// Growing the chain through the member: a curve appended at the end, a sweep inserted and
+// re-seated in the member's coordinates; the bodies and their drawing reach the implementation.
+TEST(TevbMultiSegmentCurve, GrowingTheChainAndItsBodiesThroughTheMember) {
+    TestDrawing d;
+    std::unique_ptr<TevbDbMultiSegment> member = bent();
+    std::unique_ptr<ZkGeCurve3d> tail =
+        std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(15, 10, 0), ZkGePoint3d(15, 14, 0));
+    ASSERT_EQ(member->appendCurveSegment(tail, ZkGeVector3d::kZAxis), Zkad::eOk);
+    EXPECT_EQ(member->getSegmentCount(), 4);
+    ZkGePoint3d end;
+    ASSERT_EQ(member->getEndPoint(end), Zkad::eOk);
+    expectNear(end, {15, 14, 0});
+
+    auto sweep = std::make_unique<TevbGeCurveSweep>();
+    std::unique_ptr<ZkGeCurve3d> lead =
+        std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(-4, 0, 0), ZkGePoint3d(0, 0, 0));
+    ASSERT_EQ(sweep->setPathFromCurve(lead, ZkGeVector3d::kZAxis), Zkad::eOk);
+    ASSERT_EQ(member->insertSegment(0, std::move(sweep)), Zkad::eOk);
+    EXPECT_EQ(member->getSegmentCount(), 5);
+    ZkGePoint3d start;
+    ASSERT_EQ(member->getStartPoint(start), Zkad::eOk);
+    expectNear(start, {-4, 0, 0});
+    EXPECT_EQ(member->insertSegment(9, std::make_unique<TevbGeCurveSweep>()), Zkad::eInvalidInput);
+    EXPECT_EQ(member->insertSegment(0, nullptr), Zkad::eNullObjectPointer);
+    EXPECT_EQ(member->getSegmentCount(), 5);
+
+    // No segment is flagged: the flagged solid is refused, as the implementation refuses it.
+    TevbAcisBody solid;
+    EXPECT_EQ(member->getSolidFlagged(solid), Zkad::eInvalidInput);
+    Facetmodeler::Body viaMember, viaImp;
+    EXPECT_EQ(member->getBody(viaMember), member->getImpForWrite()->getFacet(viaImp));
+    // Without a context each draw answers as the implementation's own does.
+    TevbImpMultiSegment* imp = member->getImpForWrite();
+    using Draw = Zkad::ErrorStatus (TevbDbMultiSegment::*)(TevDrawContext*);
+    using ImpDraw = Zkad::ErrorStatus (TevbImpMultiSegment::*)(TevDrawContext*);
+    const std::pair<Draw, ImpDraw> draws[] = {
+        {&TevbDbMultiSegment::drawFacet, &TevbImpMultiSegment::drawFacet},
+        {&TevbDbMultiSegment::drawFacetUnflagged, &TevbImpMultiSegment::drawFacetUnflagged},
+        {&TevbDbMultiSegment::drawFacetFlagged, &TevbImpMultiSegment::drawFacetFlagged},
+        {&TevbDbMultiSegment::drawOwnBody, &TevbImpMultiSegment::drawOwnBody},
+        {&TevbDbMultiSegment::drawInsulationBody, &TevbImpMultiSegment::drawInsulationBody},
+        {&TevbDbMultiSegment::drawLiningBody, &TevbImpMultiSegment::drawLiningBody},
+    };
+    for (const auto& draw : draws)
+        EXPECT_EQ((member.get()->*draw.first)(nullptr), (imp->*draw.second)(nullptr));
+    using DrawLines = Zkad::ErrorStatus (TevbDbMultiSegment::*)(TevDrawContext*, bool);
+    using ImpDrawLines = Zkad::ErrorStatus (TevbImpMultiSegment::*)(TevDrawContext*, bool);
+    const std::pair<DrawLines, ImpDrawLines> lines[] = {
+        {&TevbDbMultiSegment::drawOwnHaloedLines, &TevbImpMultiSegment::drawOwnHaloedLines},
+        {&TevbDbMultiSegment::drawInsulationHaloedLines,
+         &TevbImpMultiSegment::drawInsulationHaloedLines},
+        {&TevbDbMultiSegment::drawLiningHaloedLines, &TevbImpMultiSegment::drawLiningHaloedLines},
+        {&TevbDbMultiSegment::drawFlaggedHaloedLines,
+         &TevbImpMultiSegment::drawFlaggedHaloedLines},
+        {&TevbDbMultiSegment::drawNestedOutline, &TevbImpMultiSegment::drawNestedOutline},
+        {&TevbDbMultiSegment::drawFlexPattern, &TevbImpMultiSegment::drawFlexPattern},
+    };
+    for (const auto& draw : lines)
+        EXPECT_EQ((member.get()->*draw.first)(nullptr, true), (imp->*draw.second)(nullptr, true));
 }

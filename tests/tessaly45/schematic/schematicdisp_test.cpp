@@ -736,7 +736,10 @@ TEST_F(SchematicDisplayTest, ALineHearsItsSymbolMoveAndBreaksAgain) {
         ASSERT_EQ(open->erase(), Zkad::eOk);
     }
     EXPECT_GT(graphicsChanges(id), before);
-    expectSpans(spans(id), {{0, 10}});
+    // The erased symbol is on the line no more: no symbol breaks it (3), so it is drawn whole.
+    TevbCurveList out;
+    EXPECT_EQ(broken(id, out), Zkad::eInvalidInput);
+    EXPECT_TRUE(out.empty());
 }
 
 // The notice a line takes from a symbol: its own graphics change for any object; the lines

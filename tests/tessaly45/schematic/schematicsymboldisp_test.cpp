@@ -93,7 +93,8 @@ protected:
         TevbImpSchematicSymbol* imp = symbol->getImpForWrite();
         imp->setLocation({100, 0, 0});
         imp->setRotation(degrees * kDegree);
-        imp->setScaleFactor(scale);
+        // The part's own scale: the one its view blocks, connectors and end points follow.
+        EXPECT_EQ(imp->setScale(scale), Zkad::eOk);
         imp->setStyleId(style);
         ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
         ZkDbObjectId id;
@@ -174,14 +175,20 @@ TEST_F(SchematicSymbolDisplayTest, WithoutBlocksOfItsPlaneASymbolDrawsLikeAPart)
 TEST_F(SchematicSymbolDisplayTest, ConnectorStubsKeepTheirLengthWhateverTheScale) {
     const ZkDbObjectId style = addStyle({});
     const ZkDbObjectId id = addSymbol(style, -1, 0.0, ZkGeScale3d(5, 5, 5));
-    int stubs = 0;
+    std::vector<double> starts;
     for (const ZkGiPrimitive& p : drawn(id)) {
         const std::vector<ZkGePoint3d> pts = p.worldPoints();
         if (pts.size() == 2 &&
             std::fabs(pts[0].distanceTo(pts[1]) - TevbDbDispRepSchematicSymbol::kStubLength) < 1e-12)
-            ++stubs;
+            starts.push_back(pts[0].x);
     }
-    EXPECT_EQ(stubs, 2);
+    // The stubs start at the scaled connector points, 5 either side of the location.
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_NEAR(std::fabs(starts[0] - 100.0), 5.0, 1e-9);
+    EXPECT_NEAR(std::fabs(starts[1] - 100.0), 5.0, 1e-9);
+    EXPECT_NEAR(starts[0] + starts[1], 200.0, 1e-9);
+    // The plain block is drawn at the part's scale too.
+    EXPECT_NEAR(drawnSquare(id), 5.0, 1e-9);
 }
 
 TEST_F(SchematicSymbolDisplayTest, GripsArePartGripsForPlainSymbolsOnly) {

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "zk/ge/vector.h"
+
+#include <vector>
+
+class ZkGeCurve3d;
+
+// Two pieces of geometry (a line segment or a circular arc each) seen along normal, as the host
+// curves' projected intersection (ZkDbCurve::intersectWith) sees them, each extended to its
+// whole carrier when asked: the points of a over the places where the two projections meet are
+// appended (a hit may stand for two points of an arc seen edge-on, and for both ends of a line
+// running along the normal; not deduplicated). False (nothing appended) for another kind of
+// geometry, an arc seen at a slant or a zero normal.
+bool zkdbIntersectPiecesProjected(const ZkGeCurve3d& a, bool wholeA, const ZkGeCurve3d& b,
+                                  bool wholeB, const ZkGeVector3d& normal,
+                                  std::vector<ZkGePoint3d>& points);
