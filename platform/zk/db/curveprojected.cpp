@@ -9,6 +9,7 @@
 #include "zk/db/spline.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/curve3d.h"
+#include "zk/ge/interval.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/plane.h"
 
@@ -320,6 +321,56 @@ bool zkdbIntersectPiecesProjected(const ZkGeCurve3d& a, bool wholeA, const ZkGeC
                                   std::vector<ZkGePoint3d>& points) {
     if (!(normal.length() > 0.0)) return false;
     return intersectPieces(a, wholeA, b, wholeB, frameAlong(normal), points);
+}
+
+bool zkdbClosestPointSeenAlong(const ZkGeCurve3d& curve, const ZkGePoint3d& given,
+                               const ZkGeVector3d& direction, ZkGePoint3d& on) {
+    if (!isFinite(given.x, given.y, given.z) || !isFinite(direction.x, direction.y, direction.z) ||
+        direction.isZeroLength())
+        return false;
+    const ZkGeInterval range = curve.interval();
+    if (!range.isBounded()) return false;
+    const double lo = range.lowerBound(), hi = range.upperBound();
+    if (!std::isfinite(lo) || !std::isfinite(hi) || hi < lo) return false;
+    const ZkGeVector3d n = direction.normal();
+    auto across = [&](const ZkGeVector3d& v) { return v - n * v.dotProduct(n); };
+    auto seen2 = [&](double t) { return across(curve.evalPoint(t) - given).lengthSqrd(); };
+    // Coarse samples find the basin of the nearest view; a golden-section search between the
+    // neighbouring samples narrows it, Newton's method on the seen distance finishes it.
+    const int kSamples = 128;
+    const double step = (hi - lo) / kSamples;
+    int best = 0;
+    double bestSeen = seen2(lo);
+    for (int i = 1; i <= kSamples; ++i) {
+        const double d = seen2(lo + step * i);
+        if (d < bestSeen) bestSeen = d, best = i;
+    }
+    double a = lo + step * std::max(0, best - 1), b = lo + step * std::min(kSamples, best + 1);
+    const double kInvPhi = 0.6180339887498949;
+    double c = b - (b - a) * kInvPhi, d = a + (b - a) * kInvPhi;
+    double fc = seen2(c), fd = seen2(d);
+    for (int i = 0; i < 100 && b - a > 1e-15 * (1.0 + std::fabs(a)); ++i) {
+        if (fc < fd) {
+            b = d, d = c, fd = fc;
+            c = b - (b - a) * kInvPhi, fc = seen2(c);
+        } else {
+            a = c, c = d, fc = fd;
+            d = a + (b - a) * kInvPhi, fd = seen2(d);
+        }
+    }
+    double t = std::max(lo, std::min(hi, (a + b) * 0.5));
+    for (int i = 0; i < 8; ++i) {
+        const ZkGeVector3d off = across(curve.evalPoint(t) - given);
+        const ZkGeVector3d d1 = across(curve.firstDeriv(t));
+        const double g = d1.dotProduct(off);
+        const double dg = across(curve.secondDeriv(t)).dotProduct(off) + d1.lengthSqrd();
+        if (!(dg > 0.0)) break;
+        const double next = std::max(lo, std::min(hi, t - g / dg));
+        if (seen2(next) > seen2(t) || next == t) break;
+        t = next;
+    }
+    on = curve.evalPoint(t);
+    return true;
 }
 
 bool ZkDbCurve::projectablePieces(std::vector<std::unique_ptr<ZkGeCurve3d>>& pieces) const {
