@@ -109,6 +109,7 @@ public:
     Zkad::ErrorStatus getFirstDeriv(double param, ZkGeVector3d& deriv) const override;
     Zkad::ErrorStatus getClosestPointTo(const ZkGePoint3d& givenPoint,
                                         ZkGePoint3d& pointOnCurve) const override;
+    using ZkDbCurve::getClosestPointTo;
     Zkad::ErrorStatus intersectWith(const ZkDbCurve* other,
                                     std::vector<ZkGePoint3d>& points) const override;
     using ZkDbCurve::intersectWith;

@@ -520,6 +520,13 @@ public:
     // none); otherwise the nearest of the segments' own, an equal distance keeping the earlier.
     Zkad::ErrorStatus getClosestPointTo(const ZkGePoint3d& givenPoint,
                                         ZkGePoint3d& pointOnCurve) const override;
+    // The same seen along a direction: on a smooth path the spline's point seen nearest (3
+    // when there is no spline or the direction is refused); otherwise every segment answers
+    // its own (extend passed on) and the one seen nearest wins, an equal distance keeping the
+    // earlier.
+    Zkad::ErrorStatus getClosestPointTo(const ZkGePoint3d& givenPoint,
+                                        const ZkGeVector3d& direction, ZkGePoint3d& pointOnCurve,
+                                        bool extend = false) const override;
     // Extends only the end segment the parameter lies beyond, in its own parameters; 3 for a
     // parameter inside the chain.
     Zkad::ErrorStatus extend(double param) override;

@@ -13,6 +13,7 @@
 #include "zk/db/referrers.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/curve.h"
+#include "zk/db/curveprojected.h"
 #include "zk/db/database.h"
 #include "zk/db/spline.h"
 #include "zk/db/traits.h"
@@ -414,6 +415,22 @@ Zkad::ErrorStatus TevbDbMultiSegment::getClosestPointTo(const ZkGePoint3d& given
         return Zkad::eOk;
     }
     return tevbChainClosestPointTo(SegmentChain(this), givenPoint, pointOnCurve);
+}
+
+Zkad::ErrorStatus TevbDbMultiSegment::getClosestPointTo(const ZkGePoint3d& givenPoint,
+                                                        const ZkGeVector3d& direction,
+                                                        ZkGePoint3d& pointOnCurve,
+                                                        bool extend) const {
+    const TevbImpMultiSegment* imp = getImpForRead();
+    if (imp && imp->isSmoothPath()) {
+        const std::unique_ptr<ZkGeNurbCurve3d> through = imp->getSplineThroughVertices(0, true);
+        if (!through) return Zkad::eInvalidInput;
+        return zkdbClosestPointSeenAlong(*through, givenPoint, direction, pointOnCurve)
+                   ? Zkad::eOk
+                   : Zkad::eInvalidInput;
+    }
+    return tevbChainClosestPointAlong(SegmentChain(this), givenPoint, direction, pointOnCurve,
+                                      extend);
 }
 
 Zkad::ErrorStatus TevbDbMultiSegment::intersectWith(const ZkDbEntity* other,

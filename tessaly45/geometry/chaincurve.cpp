@@ -313,6 +313,34 @@ Zkad::ErrorStatus tevbChainClosestPointTo(const TevbCurveChain& chain, const ZkG
     });
 }
 
+Zkad::ErrorStatus tevbChainClosestPointAlong(const TevbCurveChain& chain, const ZkGePoint3d& given,
+                                             const ZkGeVector3d& direction, ZkGePoint3d& onCurve,
+                                             bool extend) {
+    bool found = false;
+    double best = 0.0;
+    ZkGePoint3d answer;
+    const ZkGeVector3d along = direction.normal();
+    Zkad::ErrorStatus last = Zkad::eOk;
+    Zkad::ErrorStatus es = walk(chain, [&](ChainPiece& p, bool isLast, Zkad::ErrorStatus& result) {
+        ZkGePoint3d near;
+        last = p.curve->getClosestPointTo(given, direction, near, extend);
+        if (last == Zkad::eOk) {
+            const ZkGeVector3d gap = near - given;
+            const double d = (gap - along * gap.dotProduct(along)).length();
+            if (!found || d < best) {
+                best = d;
+                answer = near;
+                found = true;
+            }
+        }
+        if (!isLast) return false;
+        result = found ? Zkad::eOk : last;
+        return true;
+    });
+    if (found && es == Zkad::eOk) onCurve = answer;
+    return es;
+}
+
 Zkad::ErrorStatus tevbChainExtendToParam(TevbCurveChain& chain, double param) {
     double first = 0.0, last = 0.0;
     if (tevbChainStartParam(chain, first) != Zkad::eOk) return Zkad::eInvalidInput;

@@ -269,6 +269,12 @@ public:
     Zkad::ErrorStatus getFirstDeriv(double param, ZkGeVector3d& deriv) const override;
     Zkad::ErrorStatus getClosestPointTo(const ZkGePoint3d& givenPoint,
                                         ZkGePoint3d& pointOnCurve) const override;
+    // The closest point seen along a direction (schematicedits.cpp): every piece answers its
+    // own, the one seen nearest to the given point wins (an equal distance keeps the earlier
+    // piece). 3 without pieces; a refusal of the pieces (a direction of zero length) otherwise.
+    Zkad::ErrorStatus getClosestPointTo(const ZkGePoint3d& givenPoint,
+                                        const ZkGeVector3d& direction, ZkGePoint3d& pointOnCurve,
+                                        bool extend = false) const override;
     // Extends only the end piece the parameter lies beyond; 3 for a parameter inside the chain.
     Zkad::ErrorStatus extend(double param) override;
     // The points where the pieces meet the other curve, neither extended (a point where two
@@ -320,6 +326,9 @@ public:
     // owns it); null without pieces.
     bool hasLayoutToolGeometry() const { return true; }
     std::unique_ptr<ZkDbCurve> getLayoutToolGeometry() const;
+    // Piece i as a temporary host line or arc in world coordinates (the caller owns it); null
+    // for an empty piece or an index outside the chain.
+    std::unique_ptr<ZkDbCurve> getLayoutGeometry(int32_t i) const;
     // An object this line is related to changed (a clean-up neighbour, say): the line's
     // graphics are recorded as changed, whatever the object and notice. An erased line answers
     // that; a line open for read is upgraded for it and downgraded again.

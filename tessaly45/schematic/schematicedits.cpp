@@ -256,6 +256,18 @@ std::unique_ptr<ZkDbCurve> TevbDbSchematic::getLayoutToolGeometry() const {
     return chain.pieceCount() > 0 ? chain.pieceCurve(0) : nullptr;
 }
 
+std::unique_ptr<ZkDbCurve> TevbDbSchematic::getLayoutGeometry(int32_t i) const {
+    std::unique_ptr<ZkGeCurve3d> curve = getPieceCurve(i);
+    return curve ? tevMakeDatabaseCurve(curve.get()) : nullptr;
+}
+
+Zkad::ErrorStatus TevbDbSchematic::getClosestPointTo(const ZkGePoint3d& givenPoint,
+                                                     const ZkGeVector3d& direction,
+                                                     ZkGePoint3d& pointOnCurve, bool extend) const {
+    return tevbChainClosestPointAlong(TevbSchematicChain(this), givenPoint, direction,
+                                      pointOnCurve, extend);
+}
+
 Zkad::ErrorStatus
 TevbDbSchematic::getOffsetCurves(double distance,
                                  std::vector<std::unique_ptr<ZkDbCurve>>& offsets) const {

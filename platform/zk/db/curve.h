@@ -60,6 +60,21 @@ public:
     // The point of the curve (not extended) nearest to givenPoint.
     virtual Zkad::ErrorStatus getClosestPointTo(const ZkGePoint3d& givenPoint,
                                                 ZkGePoint3d& pointOnCurve) const;
+    // The host's form that sees the curve along a direction: the point of the curve whose view
+    // (projected along the direction onto the plane normal to it) lies nearest to the given
+    // point's view, mapped back onto the curve (at its own depth). With extend, a line counts as
+    // its whole line and an arc as its whole circle. Lines, arcs and circles whose plane faces
+    // the direction or contains it (seen edge-on; of the two points seen at one spot, the one
+    // nearer to the given point in space); polylines and degree-1 splines of control data piece
+    // by piece (an earlier piece keeps an equal distance); a line along the direction is seen
+    // as one spot: its point nearest to the given point in space. eInvalidInput for a direction
+    // of zero length or a point or direction that is not finite; eNotApplicable for an arc seen
+    // at a slant (an ellipse), other splines, an extended polyline or spline, and kinds without
+    // geometry. The output is untouched unless the status is eOk.
+    virtual Zkad::ErrorStatus getClosestPointTo(const ZkGePoint3d& givenPoint,
+                                                const ZkGeVector3d& direction,
+                                                ZkGePoint3d& pointOnCurve,
+                                                bool extend = false) const;
     // Appends the points where this curve and other meet, neither extended. Curves that
     // overlap along a stretch give the ends of the stretch. eInvalidInput for no other curve.
     virtual Zkad::ErrorStatus intersectWith(const ZkDbCurve* other,
@@ -166,8 +181,11 @@ private:
         size_t index = 0;
     };
     bool segmentAt(double param, SegmentAt& at) const;
-    // The pieces of geometry the projected intersection works on (curveprojected.cpp): the
+    // The pieces of geometry the projected queries work on (curveprojected.cpp): the
     // segments of a composite curve, the lines of a degree-1 spline, else the curve's own; false
     // for a curve that has none of these.
     bool projectablePieces(std::vector<std::unique_ptr<ZkGeCurve3d>>& pieces) const;
+    // Whether the curve, made of that many pieces, extends to a whole carrier (a curve of one
+    // piece of its own; not a composite curve or a spline).
+    bool extendsWhole(size_t pieceCount) const;
 };

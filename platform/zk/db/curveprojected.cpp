@@ -1,4 +1,6 @@
-// The host curves' intersection seen along a plane's normal (see ZkDbCurve::intersectWith).
+// The host curves' queries that see them along a direction: the intersection seen along a
+// plane's normal (ZkDbCurve::intersectWith) and the closest point seen along a direction
+// (ZkDbCurve::getClosestPointTo).
 
 #include "zk/db/curveprojected.h"
 
@@ -7,6 +9,7 @@
 #include "zk/db/spline.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/curve3d.h"
+#include "zk/ge/interval.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/plane.h"
 
@@ -245,17 +248,129 @@ bool intersectPieces(const ZkGeCurve3d& a, bool wholeA, const ZkGeCurve3d& b, bo
     return true;
 }
 
+// The frame that sees along the normal: n itself and two unit axes across it.
+Frame frameAlong(const ZkGeVector3d& normal) {
+    Frame f;
+    f.n = normal.normal();
+    f.u = f.n.perpVector().normal();
+    f.v = f.n.crossProduct(f.u).normal();
+    return f;
+}
+
+bool isFinite(double x, double y, double z) {
+    return std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
+}
+
+// The point of piece c whose view along f.n lies nearest to the view of given, and how far
+// apart the two views are; false when the piece cannot be seen so (an arc at a slant).
+bool closestSeen(const ZkGeCurve3d& c, bool whole, const Frame& f, const ZkGePoint3d& given,
+                 ZkGePoint3d& on, double& seen) {
+    Flat flat;
+    if (!flatten(c, whole, f, flat)) return false;
+    const double gx = f.x(given), gy = f.y(given);
+    if (c.isKindOf(ZkGe::kLineSeg3d)) {
+        const auto& line = static_cast<const ZkGeLineSeg3d&>(c);
+        const ZkGePoint3d s = line.startPoint();
+        const ZkGeVector3d d = line.endPoint() - s;
+        double t = 0.0;
+        if (flat.kind == Flat::Dot) {
+            // Along the direction every point is seen at one spot: the one nearest in space.
+            const double len2 = d.dotProduct(d);
+            if (len2 > 0.0) t = (given - s).dotProduct(d) / len2;
+        } else {
+            const double dx = flat.x1 - flat.x0, dy = flat.y1 - flat.y0;
+            t = ((gx - flat.x0) * dx + (gy - flat.y0) * dy) / (dx * dx + dy * dy);
+        }
+        if (!flat.whole) t = std::min(std::max(t, 0.0), 1.0);
+        on = s + d * t;
+    } else if (flat.kind == Flat::Arc) {
+        const auto& arc = static_cast<const ZkGeCircArc3d&>(c);
+        double along = 0.0;
+        if (std::hypot(gx - flat.cx, gy - flat.cy) > ZkGeContext::gTol.equalPoint()) {
+            along = alongArc(flat, std::atan2(gy - flat.cy, gx - flat.cx));
+            // Off the arc's span: the nearer end (the start on a tie).
+            if (along > flat.sweep) along = along - flat.sweep < kTwoPi - along ? flat.sweep : 0.0;
+        } // at the centre every point is as near: the start
+        on = arc.evalPoint(arc.startAng() + along);
+    } else {
+        // An arc seen edge-on: the span its points cover; the spot of the span nearest to the
+        // given point's view stands for up to two points of the arc, the one nearer in space wins.
+        double x = flat.x0, y = flat.y0, t = 0.0;
+        if (flat.kind == Flat::Segment) {
+            const double dx = flat.x1 - flat.x0, dy = flat.y1 - flat.y0;
+            t = ((gx - flat.x0) * dx + (gy - flat.y0) * dy) / (dx * dx + dy * dy);
+            t = std::min(std::max(t, 0.0), 1.0);
+            x = flat.x0 + t * dx;
+            y = flat.y0 + t * dy;
+        }
+        std::vector<ZkGePoint3d> lifted;
+        liftOnto(flat, x, y, t, f, lifted);
+        if (lifted.empty()) return false;
+        on = lifted.front();
+        for (const ZkGePoint3d& p : lifted)
+            if (p.distanceTo(given) < on.distanceTo(given)) on = p;
+    }
+    seen = std::hypot(f.x(on) - gx, f.y(on) - gy);
+    return true;
+}
+
 } // namespace
 
 bool zkdbIntersectPiecesProjected(const ZkGeCurve3d& a, bool wholeA, const ZkGeCurve3d& b,
                                   bool wholeB, const ZkGeVector3d& normal,
                                   std::vector<ZkGePoint3d>& points) {
     if (!(normal.length() > 0.0)) return false;
-    Frame f;
-    f.n = normal.normal();
-    f.u = f.n.perpVector().normal();
-    f.v = f.n.crossProduct(f.u).normal();
-    return intersectPieces(a, wholeA, b, wholeB, f, points);
+    return intersectPieces(a, wholeA, b, wholeB, frameAlong(normal), points);
+}
+
+bool zkdbClosestPointSeenAlong(const ZkGeCurve3d& curve, const ZkGePoint3d& given,
+                               const ZkGeVector3d& direction, ZkGePoint3d& on) {
+    if (!isFinite(given.x, given.y, given.z) || !isFinite(direction.x, direction.y, direction.z) ||
+        direction.isZeroLength())
+        return false;
+    const ZkGeInterval range = curve.interval();
+    if (!range.isBounded()) return false;
+    const double lo = range.lowerBound(), hi = range.upperBound();
+    if (!std::isfinite(lo) || !std::isfinite(hi) || hi < lo) return false;
+    const ZkGeVector3d n = direction.normal();
+    auto across = [&](const ZkGeVector3d& v) { return v - n * v.dotProduct(n); };
+    auto seen2 = [&](double t) { return across(curve.evalPoint(t) - given).lengthSqrd(); };
+    // Coarse samples find the basin of the nearest view; a golden-section search between the
+    // neighbouring samples narrows it, Newton's method on the seen distance finishes it.
+    const int kSamples = 128;
+    const double step = (hi - lo) / kSamples;
+    int best = 0;
+    double bestSeen = seen2(lo);
+    for (int i = 1; i <= kSamples; ++i) {
+        const double d = seen2(lo + step * i);
+        if (d < bestSeen) bestSeen = d, best = i;
+    }
+    double a = lo + step * std::max(0, best - 1), b = lo + step * std::min(kSamples, best + 1);
+    const double kInvPhi = 0.6180339887498949;
+    double c = b - (b - a) * kInvPhi, d = a + (b - a) * kInvPhi;
+    double fc = seen2(c), fd = seen2(d);
+    for (int i = 0; i < 100 && b - a > 1e-15 * (1.0 + std::fabs(a)); ++i) {
+        if (fc < fd) {
+            b = d, d = c, fd = fc;
+            c = b - (b - a) * kInvPhi, fc = seen2(c);
+        } else {
+            a = c, c = d, fc = fd;
+            d = a + (b - a) * kInvPhi, fd = seen2(d);
+        }
+    }
+    double t = std::max(lo, std::min(hi, (a + b) * 0.5));
+    for (int i = 0; i < 8; ++i) {
+        const ZkGeVector3d off = across(curve.evalPoint(t) - given);
+        const ZkGeVector3d d1 = across(curve.firstDeriv(t));
+        const double g = d1.dotProduct(off);
+        const double dg = across(curve.secondDeriv(t)).dotProduct(off) + d1.lengthSqrd();
+        if (!(dg > 0.0)) break;
+        const double next = std::max(lo, std::min(hi, t - g / dg));
+        if (seen2(next) > seen2(t) || next == t) break;
+        t = next;
+    }
+    on = curve.evalPoint(t);
+    return true;
 }
 
 bool ZkDbCurve::projectablePieces(std::vector<std::unique_ptr<ZkGeCurve3d>>& pieces) const {
@@ -296,11 +411,8 @@ Zkad::ErrorStatus ZkDbCurve::intersectWith(const ZkDbEntity* other, ZkDb::Inters
         return Zkad::eNotApplicable;
     const bool extendThis = type == ZkDb::kExtendThis || type == ZkDb::kExtendBoth;
     const bool extendOther = type == ZkDb::kExtendArg || type == ZkDb::kExtendBoth;
-    // Only a curve of one piece of its own extends.
-    auto single = [](const ZkDbCurve* c, size_t n) {
-        return n == 1 && !c->isComposite() && !ZkDbSpline::cast(c);
-    };
-    if ((extendThis && !single(this, mine.size())) || (extendOther && !single(curve, theirs.size())))
+    if ((extendThis && !extendsWhole(mine.size())) ||
+        (extendOther && !curve->extendsWhole(theirs.size())))
         return Zkad::eNotApplicable;
     std::vector<ZkGePoint3d> hits;
     for (const auto& a : mine)
@@ -315,5 +427,37 @@ Zkad::ErrorStatus ZkDbCurve::intersectWith(const ZkDbEntity* other, ZkDb::Inters
         if (!seen) found.push_back(p);
     }
     points.insert(points.end(), found.begin(), found.end());
+    return Zkad::eOk;
+}
+
+bool ZkDbCurve::extendsWhole(size_t pieceCount) const {
+    return pieceCount == 1 && !isComposite() && !ZkDbSpline::cast(this);
+}
+
+Zkad::ErrorStatus ZkDbCurve::getClosestPointTo(const ZkGePoint3d& givenPoint,
+                                               const ZkGeVector3d& direction,
+                                               ZkGePoint3d& pointOnCurve, bool extend) const {
+    if (!isFinite(givenPoint.x, givenPoint.y, givenPoint.z) ||
+        !isFinite(direction.x, direction.y, direction.z) || direction.isZeroLength())
+        return Zkad::eInvalidInput;
+    // A ray's piece runs to infinity: it is refused below like the kinds without geometry.
+    std::vector<std::unique_ptr<ZkGeCurve3d>> pieces;
+    if (!projectablePieces(pieces) || pieces.empty()) return Zkad::eNotApplicable;
+    if (extend && !extendsWhole(pieces.size())) return Zkad::eNotApplicable;
+    const Frame f = frameAlong(direction);
+    bool found = false;
+    double best = 0.0;
+    ZkGePoint3d answer;
+    for (const auto& piece : pieces) {
+        ZkGePoint3d on;
+        double seen = 0.0;
+        if (!closestSeen(*piece, extend, f, givenPoint, on, seen)) return Zkad::eNotApplicable;
+        if (!found || seen < best) {
+            best = seen;
+            answer = on;
+            found = true;
+        }
+    }
+    pointOnCurve = answer;
     return Zkad::eOk;
 }

@@ -15,3 +15,10 @@ class ZkGeCurve3d;
 bool zkdbIntersectPiecesProjected(const ZkGeCurve3d& a, bool wholeA, const ZkGeCurve3d& b,
                                   bool wholeB, const ZkGeVector3d& normal,
                                   std::vector<ZkGePoint3d>& points);
+
+// The point of a bounded piece of geometry (any kind: a spline too) whose view along direction
+// lies nearest to the view of given, found by sampling the curve's interval and narrowing the
+// nearest sample's neighbourhood. False (on untouched) for a direction of zero length or one
+// that is not finite, a point that is not finite, or an unbounded curve.
+bool zkdbClosestPointSeenAlong(const ZkGeCurve3d& curve, const ZkGePoint3d& given,
+                               const ZkGeVector3d& direction, ZkGePoint3d& on);

@@ -342,6 +342,68 @@ TEST(TevbMultiSegmentCurve, ASmoothPathsClosestPointLiesOnTheSpline) {
     expectNear(got, {1, 2, 3});
 }
 
+// Seen along a direction: a smooth path answers the spline's point seen nearest, a plain chain
+// the segment seen nearest; a direction of zero length is refused.
+TEST(TevbMultiSegmentCurve, TheClosestPointSeenAlongADirection) {
+    TestDrawing d;
+    std::unique_ptr<TevbDbMultiSegment> curved = smooth();
+    std::unique_ptr<ZkGeNurbCurve3d> spline = curved->getSplineThroughVertices(0, true);
+    ASSERT_TRUE(spline);
+    const ZkGeInterval range = spline->interval();
+    const double lo = range.lowerBound(), hi = range.upperBound();
+    const ZkGeVector3d slant(0, 1, 1);
+    // Far out along the slant from a spline point: seen along it, that point; in space the
+    // nearest point lies near the spline's top instead (not so at its middle).
+    for (const double f : {0.12, 0.5, 0.88}) {
+        SCOPED_TRACE(f);
+        const ZkGePoint3d on = spline->evalPoint(lo + (hi - lo) * f);
+        const ZkGePoint3d given = on + slant * 30.0;
+        ZkGePoint3d got, plain;
+        ASSERT_EQ(curved->getClosestPointTo(given, slant, got), Zkad::eOk);
+        expectNear(got, on, 1e-6);
+        ASSERT_EQ(curved->getClosestPointTo(given, plain), Zkad::eOk);
+        if (f != 0.5) {
+            EXPECT_GT(plain.distanceTo(on), 1e-2);
+        }
+    }
+
+    std::unique_ptr<TevbDbMultiSegment> member = bent();
+    const double r = 5 / std::sqrt(20.0);
+    struct Case {
+        const char* name;
+        ZkGePoint3d given;
+        ZkGeVector3d direction;
+        bool extend;
+        ZkGePoint3d want;
+    } cases[] = {
+        {"from high above, the arc", {12, 1, 50}, ZkGeVector3d::kZAxis, false,
+         {10 + 2 * r, 5 - 4 * r, 0}},
+        {"from below, the last line", {16, 8, -3}, ZkGeVector3d::kZAxis, false, {15, 8, 0}},
+        {"along X the first line is one spot, the arc edge-on", {20, 8, 0}, {1, 0, 0}, false,
+         {15, 8, 0}},
+        {"before the start", {-3, 1, 0}, ZkGeVector3d::kZAxis, false, {0, 0, 0}},
+        {"before the start, extended", {-3, 1, 0}, ZkGeVector3d::kZAxis, true, {-3, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZkGePoint3d got;
+        ASSERT_EQ(member->getClosestPointTo(c.given, c.direction, got, c.extend), Zkad::eOk);
+        expectNear(got, c.want);
+    }
+
+    ZkGePoint3d untouched(1, 2, 3);
+    const ZkGeVector3d none(0, 0, 0);
+    EXPECT_EQ(member->getClosestPointTo(ZkGePoint3d::kOrigin, none, untouched),
+              Zkad::eInvalidInput);
+    EXPECT_EQ(curved->getClosestPointTo(ZkGePoint3d::kOrigin, none, untouched),
+              Zkad::eInvalidInput);
+    TevbDbMultiSegment empty;
+    ASSERT_EQ(empty.setSmoothPath(true), Zkad::eOk);
+    EXPECT_EQ(empty.getClosestPointTo(ZkGePoint3d::kOrigin, slant, untouched),
+              Zkad::eInvalidInput);
+    expectNear(untouched, {1, 2, 3});
+}
+
 // The queries the host's curve class leaves out, answered over the chain: distance at a point,
 // point at a distance, first derivative at a point; planarity of the whole chain; no area.
 TEST(TevbMultiSegmentCurve, DistancesDerivativesAtPointsPlanarityAndArea) {

@@ -11,6 +11,7 @@
 #include "zk/db/database.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
+#include "zk/db/arc.h"
 #include "zk/db/line.h"
 #include "zk/db/spline.h"
 #include "zk/ge/circarc3d.h"
@@ -691,4 +692,73 @@ TEST(SchematicLine, SeenAlongAPlaneItMeetsSkewLines) {
                                ground, none),
               Zkad::eInvalidInput);
     EXPECT_TRUE(none.empty());
+}
+
+// Seen along a direction, the piece whose closest point is seen nearest answers (a later piece
+// only when strictly nearer); a piece that cannot be seen so (an arc at a slant) sits out.
+TEST(SchematicLine, TheClosestPointSeenAlongADirection) {
+    std::unique_ptr<TevbDbSchematic> s = lineAndArc(); // (0,0,0)-(3,0,0), then to (5,2,0)
+    const double r2 = std::sqrt(2.0), r3 = std::sqrt(3.0);
+    const ZkGeVector3d z = ZkGeVector3d::kZAxis;
+    struct Case {
+        const char* name;
+        ZkGePoint3d given;
+        ZkGeVector3d direction;
+        bool extend;
+        ZkGePoint3d want;
+    } cases[] = {
+        {"from high above, the arc is nearer", {4, 1, 50}, z, false, {3 + r2, 2 - r2, 0}},
+        {"from below, the line piece", {1, -3, -8}, z, false, {1, 0, 0}},
+        {"along Y the arc is seen edge-on", {4, -20, 1}, {0, 1, 0}, false, {4, 2 - r3, 0}},
+        {"along Y, beside the line piece", {1, -20, 1}, {0, 1, 0}, false, {1, 0, 0}},
+        {"before the start", {-2, 1, 0}, z, false, {0, 0, 0}},
+        {"before the start, extended", {-2, 1, 0}, z, true, {-2, 0, 0}},
+        {"at a slant the arc sits out", {2, 7, 7}, {0, 1, 1}, false, {2, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZkGePoint3d got(99, 99, 99);
+        ASSERT_EQ(s->getClosestPointTo(c.given, c.direction, got, c.extend), Zkad::eOk);
+        expectNear(got, c.want);
+    }
+    ZkGePoint3d untouched(99, 99, 99);
+    EXPECT_EQ(TevbDbSchematic().getClosestPointTo({1, 1, 1}, z, untouched), Zkad::eInvalidInput);
+    EXPECT_EQ(s->getClosestPointTo({1, 1, 1}, ZkGeVector3d(0, 0, 0), untouched),
+              Zkad::eInvalidInput);
+    EXPECT_TRUE(untouched.isEqualTo(ZkGePoint3d(99, 99, 99)));
+}
+
+// Piece i as a temporary host curve; none for an empty piece or an index outside the chain.
+TEST(SchematicLine, LayoutGeometryByIndex) {
+    std::unique_ptr<TevbDbSchematic> bent = lineAndArc();
+    TevbDbSchematic gap;
+    std::unique_ptr<ZkGeCurve3d> c = line({1, 1, 0}, {4, 5, 0});
+    ASSERT_EQ(gap.setPieceCurve(c, ZkGeVector3d::kZAxis, 2), Zkad::eOk);
+    struct Case {
+        const char* name;
+        const TevbDbSchematic* line;
+        int32_t index;
+        bool arc;
+        ZkGePoint3d start, end;
+    } cases[] = {
+        {"the line piece", bent.get(), 0, false, {0, 0, 0}, {3, 0, 0}},
+        {"the arc piece", bent.get(), 1, true, {3, 0, 0}, {5, 2, 0}},
+        {"past the end", bent.get(), 2, false, {}, {}},
+        {"a negative index", bent.get(), -1, false, {}, {}},
+        {"an empty piece", &gap, 0, false, {}, {}},
+        {"a piece after empty ones", &gap, 2, false, {1, 1, 0}, {4, 5, 0}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::unique_ptr<ZkDbCurve> g = k.line->getLayoutGeometry(k.index);
+        const bool present = k.start.distanceTo(k.end) > 0;
+        ASSERT_EQ(g != nullptr, present);
+        if (!g) continue;
+        EXPECT_EQ(ZkDbArc::cast(g.get()) != nullptr, k.arc);
+        ZkGePoint3d a, b;
+        ASSERT_EQ(g->getStartPoint(a), Zkad::eOk);
+        ASSERT_EQ(g->getEndPoint(b), Zkad::eOk);
+        expectNear(a, k.start);
+        expectNear(b, k.end);
+    }
 }

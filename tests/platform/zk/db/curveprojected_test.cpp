@@ -2,6 +2,7 @@
 #include "zk/db/line.h"
 #include "zk/db/point.h"
 #include "zk/db/polyline3d.h"
+#include "zk/db/ray.h"
 #include "zk/db/spline.h"
 #include "zk/ge/plane.h"
 
@@ -185,5 +186,137 @@ TEST(ZkDbCurveProjected, RefusesWhatItCannotSeeAlongTheNormal) {
         std::vector<ZkGePoint3d> kept{{1, 1, 1}};
         EXPECT_EQ(r.self->intersectWith(r.other, r.type, xy, kept), r.want) << r.name;
         EXPECT_EQ(kept.size(), 1u) << r.name;
+    }
+}
+
+namespace {
+
+struct Closest {
+    std::string name;
+    std::shared_ptr<ZkDbCurve> curve;
+    ZkGePoint3d given;
+    ZkGeVector3d direction;
+    bool extend;
+    ZkGePoint3d want;
+};
+
+} // namespace
+
+// The closest point seen along a direction lies on the curve at its own depth; where two
+// points of the curve are seen at one spot the one nearer in space wins, and of pieces seen
+// equally near the earlier one.
+TEST(ZkDbCurveProjected, TheClosestPointIsTheOneSeenNearestAlongTheDirection) {
+    const ZkGeVector3d z(0, 0, 1);
+    const auto rising = line({0, 0, 0}, {4, 0, 4});
+    const auto facing = std::make_shared<ZkDbCircle>(ZkGePoint3d(0, 0, 3), ZkGeVector3d(0, 0, -1),
+                                                     2.0);
+    // From (2, 0, 3) a quarter turn to (0, 2, 3).
+    const auto quarter = std::make_shared<ZkDbArc>(ZkGePoint3d(0, 0, 3), ZkGeVector3d(0, 0, 1),
+                                                   2.0, 0.0, kPi / 2);
+    auto polyline = std::make_shared<ZkDb3dPolyline>(
+        std::vector<ZkGePoint3d>{{0, 0, 0}, {2, 0, 1}, {2, 2, 2}});
+    // Its second segment runs along Z: seen as one spot as near as the first one's end.
+    auto upturned = std::make_shared<ZkDb3dPolyline>(
+        std::vector<ZkGePoint3d>{{0, 0, 0}, {2, 0, 0}, {2, 0, 5}});
+    auto spline = std::make_shared<ZkDbSpline>();
+    ASSERT_EQ(spline->setNurbsData(1, {{0, 0, 1}, {2, 0, 1}, {2, 2, 3}}, {0, 0, 1, 2, 2}, {}),
+              Zkad::eOk);
+    const double r = 2 / std::sqrt(10.0);
+    const std::vector<Closest> cases{
+        {"a rising line seen from above", rising, {1, 3, 0}, z, false, {1, 0, 1}},
+        {"past its end: the end", rising, {7, 1, 0}, z, false, {4, 0, 4}},
+        {"past its end, extended", rising, {7, 1, 0}, z, true, {7, 0, 7}},
+        {"a slanted direction of any length", line({0, 0, 0}, {4, 0, 0}), {3, -1, 5},
+         {2, 2, 0}, false, {4, 0, 0}},
+        {"a line along the direction: its point nearest in space",
+         line({1, 0, -1}, {1, 0, 5}), {3, 0, 2}, z, false, {1, 0, 2}},
+        {"a line along the direction, beyond its end", line({1, 0, -1}, {1, 0, 5}), {3, 0, 9}, z,
+         false, {1, 0, 5}},
+        {"a facing circle below", facing, {5, 0, 0}, z, false, {2, 0, 3}},
+        {"a facing circle above", facing, {0, 5, -7}, z, false, {0, 2, 3}},
+        {"a facing arc over its span", quarter, {1, 1, 0}, z, false, {std::sqrt(2.0), std::sqrt(2.0), 3}},
+        {"off the arc nearer its start", quarter, {-1, -3, 0}, z, false, {2, 0, 3}},
+        {"off the arc nearer its end", quarter, {-3, 1, 0}, z, false, {0, 2, 3}},
+        {"off the arc, extended to its circle", quarter, {-1, -3, 0}, z, true, {-r, -3 * r, 3}},
+        {"an edge-on circle: the upper point for a point above", uprightCircle(), {1, 5, 10}, z,
+         false, {1, 0, kRoot3}},
+        {"an edge-on circle: the lower point for a point below", uprightCircle(), {1, 5, -10}, z,
+         false, {1, 0, -kRoot3}},
+        {"an edge-on circle beyond its span", uprightCircle(), {5, 0, 0}, z, false, {2, 0, 0}},
+        {"an edge-on upper half seen from below", uprightArc(0, kPi), {1, 0, -10}, z, false,
+         {1, 0, kRoot3}},
+        {"a polyline: a later segment strictly nearer", polyline, {3, 1, -4}, z, false,
+         {2, 1, 1.5}},
+        {"a polyline: an equal distance keeps the earlier segment", upturned, {3, 0, 9}, z, false,
+         {2, 0, 0}},
+        {"a degree-1 spline piece by piece", spline, {1, -2, 0}, z, false, {1, 0, 1}},
+    };
+    for (const Closest& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZkGePoint3d got(99, 99, 99);
+        ASSERT_EQ(c.curve->getClosestPointTo(c.given, c.direction, got, c.extend), Zkad::eOk);
+        EXPECT_NEAR(got.x, c.want.x, 1e-9);
+        EXPECT_NEAR(got.y, c.want.y, 1e-9);
+        EXPECT_NEAR(got.z, c.want.z, 1e-9);
+    }
+}
+
+// A facing arc about the other normal runs the other way round: the point seen at its middle
+// is its middle.
+TEST(ZkDbCurveProjected, AnArcTurnedAwayAnswersAlongItsOwnSense) {
+    const ZkDbArc arc(ZkGePoint3d(1, 1, 2), ZkGeVector3d(0, 0, -1), 3.0, 0.5, 2.0);
+    double start = 0.0, end = 0.0;
+    ASSERT_EQ(arc.getStartParam(start), Zkad::eOk);
+    ASSERT_EQ(arc.getEndParam(end), Zkad::eOk);
+    ZkGePoint3d mid, first, got;
+    ASSERT_EQ(arc.getPointAtParam((start + end) / 2, mid), Zkad::eOk);
+    ASSERT_EQ(arc.getStartPoint(first), Zkad::eOk);
+    // Far below the middle, and farther out along the middle's radius.
+    const ZkGePoint3d below = mid + (mid - ZkGePoint3d(1, 1, 2)) + ZkGeVector3d(0, 0, -40);
+    ASSERT_EQ(arc.getClosestPointTo(below, ZkGeVector3d(0, 0, 1), got), Zkad::eOk);
+    EXPECT_TRUE(got.isEqualTo(mid, ZkGeTol(1e-9, 1e-9)));
+    // Beyond the start's side of the circle: the start.
+    const ZkGePoint3d pastStart = ZkGePoint3d(1, 1, 2) + (first - mid) * 2.0;
+    ASSERT_EQ(arc.getClosestPointTo(pastStart, ZkGeVector3d(0, 0, 5), got), Zkad::eOk);
+    EXPECT_TRUE(got.isEqualTo(first, ZkGeTol(1e-9, 1e-9)));
+}
+
+TEST(ZkDbCurveProjected, TheClosestPointRefusesWhatItCannotSee) {
+    const double nan = std::nan("");
+    auto fitted = std::make_shared<ZkDbSpline>();
+    ASSERT_EQ(fitted->setFitData({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}, 3, 0.0, {}, {}), Zkad::eOk);
+    auto quadratic = std::make_shared<ZkDbSpline>();
+    ASSERT_EQ(quadratic->setNurbsData(2, {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}, {0, 0, 0, 1, 1, 1}, {}),
+              Zkad::eOk);
+    auto polyline = std::make_shared<ZkDb3dPolyline>(
+        std::vector<ZkGePoint3d>{{0, 0, 0}, {2, 0, 1}, {2, 2, 2}});
+    const auto plain = line({0, 0, 0}, {4, 0, 0});
+    struct Refusal {
+        std::string name;
+        std::shared_ptr<ZkDbCurve> curve;
+        ZkGePoint3d given;
+        ZkGeVector3d direction;
+        bool extend;
+        Zkad::ErrorStatus want;
+    };
+    const std::vector<Refusal> cases{
+        {"a direction of zero length", plain, {1, 1, 1}, {0, 0, 0}, false, Zkad::eInvalidInput},
+        {"a direction that is not finite", plain, {1, 1, 1}, {0, nan, 1}, false,
+         Zkad::eInvalidInput},
+        {"a point that is not finite", plain, {nan, 1, 1}, {0, 0, 1}, false, Zkad::eInvalidInput},
+        {"an arc at a slant", std::make_shared<ZkDbCircle>(ZkGePoint3d(0, 0, 0),
+                                                          ZkGeVector3d(0, 1, 1), 2.0),
+         {1, 1, 1}, {0, 0, 1}, false, Zkad::eNotApplicable},
+        {"a spline of fit data", fitted, {1, 1, 1}, {0, 0, 1}, false, Zkad::eNotApplicable},
+        {"a quadratic spline", quadratic, {1, 1, 1}, {0, 0, 1}, false, Zkad::eNotApplicable},
+        {"an extended polyline", polyline, {1, 1, 1}, {0, 0, 1}, true, Zkad::eNotApplicable},
+        {"a ray", std::make_shared<ZkDbRay>(ZkGePoint3d(0, 0, 0), ZkGeVector3d(1, 0, 0)),
+         {1, 1, 1}, {0, 0, 1}, false, Zkad::eNotApplicable},
+    };
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZkGePoint3d got(99, 99, 99);
+        EXPECT_EQ(c.curve->getClosestPointTo(c.given, c.direction, got, c.extend), c.want);
+        EXPECT_TRUE(got.isEqualTo(ZkGePoint3d(99, 99, 99)));
     }
 }
