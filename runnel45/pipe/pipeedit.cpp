@@ -505,6 +505,13 @@ Zkad::ErrorStatus TevbDbSchematicPipe::intersectWith(const ZkDbEntity* other, Zk
                                            points);
 }
 
+Zkad::ErrorStatus TevbDbSchematicPipe::getClosestPointTo(const ZkGePoint3d& point,
+                                                         const ZkGeVector3d& direction,
+                                                         ZkGePoint3d& closest, bool extend) const {
+    return tevbChainClosestPointAlong(runnelpipe::PipeChain(*this), point, direction, closest,
+                                      extend);
+}
+
 Zkad::ErrorStatus TevbDbSchematicPipe::getPlane(ZkGePlane& plane, ZkDb::Planarity& type) const {
     const TevbImpSchematicPipe* imp = getImpForRead();
     if (!imp) return Zkad::eWasNotOpen;

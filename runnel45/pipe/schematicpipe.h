@@ -154,6 +154,11 @@ public:
     Zkad::ErrorStatus getDistAtPoint(const ZkGePoint3d& point, double& dist) const;
     Zkad::ErrorStatus getPointAtDist(double dist, ZkGePoint3d& point) const;
     Zkad::ErrorStatus getClosestPointTo(const ZkGePoint3d& point, ZkGePoint3d& closest) const override;
+    // The point seen nearest along a direction: every segment answers its own, the strictly
+    // nearest across the direction wins (a tie keeps the earlier segment); 3 without segments,
+    // the segments' refusal (a direction of zero length) otherwise.
+    Zkad::ErrorStatus getClosestPointTo(const ZkGePoint3d& point, const ZkGeVector3d& direction,
+                                        ZkGePoint3d& closest, bool extend = false) const override;
     // The pipe's end extended to the parameter: below the start parameter the first segment is
     // extended backwards, past the end parameter the last forwards, each in its own range; a
     // parameter inside the pipe changes nothing.

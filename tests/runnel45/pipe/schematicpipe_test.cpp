@@ -113,6 +113,18 @@ TEST_F(SchematicPipeTest, ParametersDistancesAndPointsAcrossTheJoint) {
     ZkGePoint3d closest;
     ASSERT_EQ(pipe->getClosestPointTo(ZkGePoint3d(12, 3, 0), closest), Zkad::eOk);
     EXPECT_TRUE(closest.isEqualTo(ZkGePoint3d(10, 3, 0)));
+    // Seen from above, a point high over the pipe picks the segment under it.
+    const struct {
+        ZkGePoint3d given, want;
+    } along[] = {{{12, 3, 9}, {10, 3, 0}}, {{4, -2, 5}, {4, 0, 0}}, {{13, 9, -4}, {10, 5, 0}}};
+    for (const auto& c : along) {
+        ASSERT_EQ(pipe->getClosestPointTo(c.given, ZkGeVector3d::kZAxis, closest), Zkad::eOk);
+        EXPECT_TRUE(closest.isEqualTo(c.want)) << closest.x << "," << closest.y << "," << closest.z;
+    }
+    closest = ZkGePoint3d(7, 7, 7);
+    EXPECT_EQ(pipe->getClosestPointTo(ZkGePoint3d(1, 1, 1), ZkGeVector3d(0, 0, 0), closest),
+              Zkad::eInvalidInput);
+    EXPECT_TRUE(closest.isEqualTo(ZkGePoint3d(7, 7, 7)));
 }
 
 // A pipe's parameters are its segments' own: each line runs from 0 to 1 whatever its length
