@@ -51,12 +51,6 @@ Zkad::ErrorStatus tevIntersectProjected(const ZkGeCurve3d& a, const ZkGeCurve3d&
         const ZkGeVector3d across = along - normal.normal() * along.dotProduct(normal.normal());
         if (across.length() <= ZkGeContext::gTol.equalPoint()) hits.assign(1, line.startPoint());
     }
-    std::vector<ZkGePoint3d> found;
-    for (const ZkGePoint3d& p : hits) {
-        bool seen = false;
-        for (const ZkGePoint3d& q : found) seen = seen || q.isEqualTo(p);
-        if (!seen) found.push_back(p);
-    }
-    points.insert(points.end(), found.begin(), found.end());
+    zkdbAppendDistinctPoints(hits, points);
     return Zkad::eOk;
 }

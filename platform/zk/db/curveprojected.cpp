@@ -316,6 +316,17 @@ bool closestSeen(const ZkGeCurve3d& c, bool whole, const Frame& f, const ZkGePoi
 
 } // namespace
 
+void zkdbAppendDistinctPoints(const std::vector<ZkGePoint3d>& hits,
+                              std::vector<ZkGePoint3d>& points) {
+    std::vector<ZkGePoint3d> found;
+    for (const ZkGePoint3d& p : hits) {
+        bool seen = false;
+        for (const ZkGePoint3d& q : found) seen = seen || q.isEqualTo(p);
+        if (!seen) found.push_back(p);
+    }
+    points.insert(points.end(), found.begin(), found.end());
+}
+
 bool zkdbIntersectPiecesProjected(const ZkGeCurve3d& a, bool wholeA, const ZkGeCurve3d& b,
                                   bool wholeB, const ZkGeVector3d& normal,
                                   std::vector<ZkGePoint3d>& points) {
@@ -420,13 +431,7 @@ Zkad::ErrorStatus ZkDbCurve::intersectWith(const ZkDbEntity* other, ZkDb::Inters
             if (!zkdbIntersectPiecesProjected(*a, extendThis, *b, extendOther, projPlane.normal(),
                                               hits))
                 return Zkad::eNotApplicable;
-    std::vector<ZkGePoint3d> found;
-    for (const ZkGePoint3d& p : hits) {
-        bool seen = false;
-        for (const ZkGePoint3d& q : found) seen = seen || q.isEqualTo(p);
-        if (!seen) found.push_back(p);
-    }
-    points.insert(points.end(), found.begin(), found.end());
+    zkdbAppendDistinctPoints(hits, points);
     return Zkad::eOk;
 }
 

@@ -16,6 +16,11 @@ bool zkdbIntersectPiecesProjected(const ZkGeCurve3d& a, bool wholeA, const ZkGeC
                                   bool wholeB, const ZkGeVector3d& normal,
                                   std::vector<ZkGePoint3d>& points);
 
+// Appends to points each of hits not already among the ones appended by this call (equal
+// within the global tolerance), in their order.
+void zkdbAppendDistinctPoints(const std::vector<ZkGePoint3d>& hits,
+                              std::vector<ZkGePoint3d>& points);
+
 // The point of a bounded piece of geometry (any kind: a spline too) whose view along direction
 // lies nearest to the view of given, found by sampling the curve's interval and narrowing the
 // nearest sample's neighbourhood. False (on untouched) for a direction of zero length or one

@@ -105,23 +105,8 @@ protected:
     // definition of part type `type`, anchored to the line.
     ZkDbObjectId partOn(const ZkDbObjectId& lineId, const ZkGePoint3d& at, double half,
                         uint16_t type) {
-        const std::string name = "B" + std::to_string(++styles_);
-        ZkDbObjectId block;
-        {
-            ZkDbObjectPointer<ZkDbBlockTable> table(db->blockTableId(), ZkDb::kForWrite);
-            auto* record = new ZkDbBlockTableRecord;
-            record->setName(name);
-            EXPECT_EQ(table->add(block, record), Zkad::eOk);
-            const ZkGePoint3d c[] = {{-half, -half, 0}, {-half, half, 0}, {half, half, 0},
-                                     {half, -half, 0}};
-            for (int i = 0; i < 4; ++i) {
-                ZkDbObjectId lineInBlock;
-                auto* edge = new ZkDbLine(c[i], c[(i + 1) % 4]);
-                EXPECT_EQ(record->appendZkDbEntity(lineInBlock, edge), Zkad::eOk);
-                edge->close();
-            }
-            record->close();
-        }
+        const ZkDbObjectId block = squareBlock(half);
+        const std::string name = "B" + std::to_string(styles_);
         auto* partStyle = new TevbDbMvPartStyle;
         auto* def = new TevbMvPartViewDef;
         def->setBlockId(block);
