@@ -203,18 +203,18 @@ TEST_F(SymbolQueryTest, ComponentDescriptionAndRegistries) {
     const ZkDbObjectId styled = addSymbol("", "", {}, style);
     const ZkDbObjectId unstyled = addSymbol();
     const ZkDbObjectId other = d.appendToModelSpace(new ZkDbLine({0, 0, 0}, {1, 0, 0}));
-    TevbCompSpecSchematicSymbol spec;
+    TevbCompSpecSchematicSymbol description;
     TevComponentIds ids;
     for (const ZkDbObjectId& id : {styled, other, unstyled}) {
         ZkDbObjectPointer<ZkDbObject> obj(id, ZkDb::kForRead);
-        spec.collectComponentIds(obj.object(), ids, 2);
+        description.collectComponentIds(obj.object(), ids, 2);
     }
     EXPECT_EQ(ids.objects, (std::vector<ZkDbObjectId>{styled, other, unstyled}));
     EXPECT_EQ(ids.styles, (std::vector<ZkDbObjectId>{style, ZkDbObjectId()}));
     std::vector<ZkRxClass*> styles;
-    spec.appendStyleClass(styles);
+    description.appendStyleClass(styles);
     EXPECT_EQ(styles, (std::vector<ZkRxClass*>{TevbDbSchematicSymbolStyle::desc()}));
-    EXPECT_EQ(spec.getObjectClass(), TevbDbSchematicSymbol::desc());
+    EXPECT_EQ(description.getObjectClass(), TevbDbSchematicSymbol::desc());
 
     std::vector<std::string> queries, specs;
     for (ZkRxClass* cls : tevScheduleQueryRegistry()->classes()) queries.push_back(cls->name());
