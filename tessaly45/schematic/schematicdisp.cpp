@@ -627,54 +627,45 @@ ZkGeMatrix3d blockFrame(const TevbDispRepTDataSchematic* data, bool atEnd,
     return frame * scaling;
 }
 
+// The block at the line's start or end, in that end's component (1 for the start, 2 for the
+// end): the end's marker, left out when half the end piece is not longer than the marker, or
+// the junction; scaled by the style's scale for it times the annotation scale.
+void drawEndBlock(TevbDispRepTDataSchematic* data, bool atEnd, bool marker) {
+    const TevbDbDispPropsSchematic* props = propsOf(data);
+    if (!props || !data->style) return;
+    inComponent(data, atEnd ? props->getComponent2() : props->getComponent1(), [&] {
+        const auto* style = data->style;
+        const ZkDbObjectId block = !marker ? style->getJunctionBlockId()
+                                   : atEnd ? style->getEndMarkerBlockId()
+                                           : style->getStartMarkerBlockId();
+        if (block.isNull()) return;
+        const double a = annotationScale(data);
+        const ZkGeScale3d scale = !marker ? style->getJunctionScale()
+                                  : atEnd ? style->getEndMarkerScale()
+                                          : style->getStartMarkerScale();
+        if (marker &&
+            pieceLength(endPiece(data->schematic, atEnd)) * 0.5 <= std::fabs(scale.sx) * a)
+            return;
+        tevbDrawBlockContents(data->drawContext, &block, blockFrame(data, atEnd, scaled(scale, a)));
+    });
+}
+
 } // namespace
 
 void TevbDbDispRepSchematic::drawStartMarker(TevbDispRepTDataSchematic* data) {
-    const TevbDbDispPropsSchematic* props = propsOf(data);
-    if (!props || !data->style) return;
-    inComponent(data, props->getComponent1(), [&] {
-        const ZkDbObjectId block = data->style->getStartMarkerBlockId();
-        if (block.isNull()) return;
-        const double a = annotationScale(data);
-        const ZkGeScale3d scale = data->style->getStartMarkerScale();
-        if (pieceLength(endPiece(data->schematic, false)) * 0.5 <= std::fabs(scale.sx) * a) return;
-        tevbDrawBlockContents(data->drawContext, &block, blockFrame(data, false, scaled(scale, a)));
-    });
+    drawEndBlock(data, false, true);
 }
 
 void TevbDbDispRepSchematic::drawEndMarker(TevbDispRepTDataSchematic* data) {
-    const TevbDbDispPropsSchematic* props = propsOf(data);
-    if (!props || !data->style) return;
-    inComponent(data, props->getComponent2(), [&] {
-        const ZkDbObjectId block = data->style->getEndMarkerBlockId();
-        if (block.isNull()) return;
-        const double a = annotationScale(data);
-        const ZkGeScale3d scale = data->style->getEndMarkerScale();
-        if (pieceLength(endPiece(data->schematic, true)) * 0.5 <= std::fabs(scale.sx) * a) return;
-        tevbDrawBlockContents(data->drawContext, &block, blockFrame(data, true, scaled(scale, a)));
-    });
+    drawEndBlock(data, true, true);
 }
 
 void TevbDbDispRepSchematic::drawStartJunction(TevbDispRepTDataSchematic* data) {
-    const TevbDbDispPropsSchematic* props = propsOf(data);
-    if (!props || !data->style) return;
-    inComponent(data, props->getComponent1(), [&] {
-        const ZkDbObjectId block = data->style->getJunctionBlockId();
-        if (block.isNull()) return;
-        const ZkGeScale3d j = scaled(data->style->getJunctionScale(), annotationScale(data));
-        tevbDrawBlockContents(data->drawContext, &block, blockFrame(data, false, j));
-    });
+    drawEndBlock(data, false, false);
 }
 
 void TevbDbDispRepSchematic::drawEndJunction(TevbDispRepTDataSchematic* data) {
-    const TevbDbDispPropsSchematic* props = propsOf(data);
-    if (!props || !data->style) return;
-    inComponent(data, props->getComponent2(), [&] {
-        const ZkDbObjectId block = data->style->getJunctionBlockId();
-        if (block.isNull()) return;
-        const ZkGeScale3d j = scaled(data->style->getJunctionScale(), annotationScale(data));
-        tevbDrawBlockContents(data->drawContext, &block, blockFrame(data, true, j));
-    });
+    drawEndBlock(data, true, false);
 }
 
 void TevbDbDispRepSchematic::drawBlockAlongPieces(TevbDispRepTDataSchematic* data,
