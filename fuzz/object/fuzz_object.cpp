@@ -9,6 +9,7 @@
 // bytes, points 3 doubles, integers their width, booleans one byte, object ids an 8-byte handle.
 
 #include "fuzzsupport.h"
+#include "vellum_test_paths.h"
 
 #include "host/host.h"
 #include "zk/db/database.h"

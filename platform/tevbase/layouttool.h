@@ -186,7 +186,7 @@ public:
     Zkad::ErrorStatus getGeomExtents(ZkDbExtents& extents) const override;
     // An anchored tool is moved by its anchor (tevbase/anchor.h), which keeps it on its
     // reference; any other is moved by the implementation.
-    virtual Zkad::ErrorStatus transformBy(const ZkGeMatrix3d& xform);
+    Zkad::ErrorStatus transformBy(const ZkGeMatrix3d& xform) override;
     // The placement as a coordinate system, and its extents in its own coordinates (the
     // location and the connector points), for the anchors.
     Zkad::ErrorStatus getEcs(ZkGeMatrix3d& ecs) const override;

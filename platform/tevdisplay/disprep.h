@@ -72,7 +72,7 @@ public:
     virtual ZkRxClass* getObjectClass() const { return nullptr; }
     virtual ZkRxClass* getDrawDataClass() const { return TevDispRepTData::desc(); }
     virtual int getMinimumVersion() const { return 30; }
-    virtual int getCurrentVersion() const { return 45; }
+    int getCurrentVersion() const override { return 45; }
     virtual bool isDrawable() const { return true; }
     std::vector<std::string> compatibleReps() const;
 

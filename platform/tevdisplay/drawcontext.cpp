@@ -180,7 +180,7 @@ bool TevDrawContext::drawEntity(const ZkDbEntity* entity, bool includeInvisible)
     // By block: the traits of the reference being drawn, which are in force now.
     if (entity->colorIndex() != kZkGiColorByBlock) t.color = entity->colorIndex();
     t.layer = entity->layer();
-    if (!strcasecmp(entity->linetype().c_str(), "ByBlock") == 0) t.linetype = entity->linetype();
+    if (strcasecmp(entity->linetype().c_str(), "ByBlock") != 0) t.linetype = entity->linetype();
     t.linetypeScale = entity->linetypeScale();
     t.fillType = kZkGiFillNever;
     pushTraits(t);

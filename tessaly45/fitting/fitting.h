@@ -269,7 +269,7 @@ public:
     int32_t getBoundCurveCountInUse() const;
     std::unique_ptr<ZkGeCurve3d> getPlacedCurveInUse(int32_t index) const;
     // The plan-cache counter: enabling sets it to 1 when below 1.
-    void enablePlanCache();
+    void enablePlanCache() override;
     bool isPlanCacheEnabled() const;
     // Straight down and outside a drawing open, records the neighbours seen with the fitting
     // under path and queues them; with remove, forgets what path recorded and queues that.

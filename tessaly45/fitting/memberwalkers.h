@@ -8,7 +8,7 @@ class TevbDbFittingDef;
 class TevbDbSegment;
 class ZkDbDatabase;
 class ZkGeMatrix3d;
-class ZkGeVector3d;
+struct ZkGeVector3d;
 namespace Facetmodeler {
 class Body;
 }

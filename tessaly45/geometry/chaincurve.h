@@ -11,8 +11,8 @@ class ZkDbEntity;
 class ZkDbSpline;
 class ZkGeCurve3d;
 class ZkGePlane;
-class ZkGePoint3d;
-class ZkGeVector3d;
+struct ZkGePoint3d;
+struct ZkGeVector3d;
 namespace ZkDb {
 enum Intersect : int;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 class TevDrawContext;
-class ZkGePoint3d;
+struct ZkGePoint3d;
 
 // The marker of a connector that nothing is connected to: a circle of radius *size about the
 // point, drawn as two half circles of a wide polyline, and a slash through it from lower right

@@ -5,7 +5,7 @@
 #include <vector>
 
 class TevSpatialIndex;
-class ZkGePoint3d;
+struct ZkGePoint3d;
 
 // Appends to ids the objects of the spatial index whose extents meet the box with corners a and
 // b (in any order), each object once, in the order the index first held them. The drawing's

@@ -12,7 +12,7 @@ class ZkDbDatabase;
 class ZkDbEntity;
 class ZkGeCurve3d;
 class ZkGeMatrix3d;
-class ZkGeVector3d;
+struct ZkGeVector3d;
 namespace Facetmodeler {
 class Body;
 }

@@ -10,7 +10,7 @@ class TevbGeCurveSweep;
 class ZkDbDatabase;
 class ZkGeCurve3d;
 class ZkGeMatrix3d;
-class ZkGeVector3d;
+struct ZkGeVector3d;
 namespace Facetmodeler {
 class Body;
 }

@@ -10,7 +10,7 @@ class ZkDbDatabase;
 class ZkDbEntity;
 class ZkDbObject;
 class ZkGeCurve3d;
-class ZkGeVector3d;
+struct ZkGeVector3d;
 namespace Facetmodeler {
 class Body;
 }

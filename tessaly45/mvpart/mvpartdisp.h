@@ -165,10 +165,11 @@ public:
                                      std::vector<ZkGePoint3d>& points) const override;
     // The end points and annotation-block points of a part that is not joined; none for a
     // joined part. Always 0.
-    Zkad::ErrorStatus getGripPoints(const ZkDbEntity* obj, std::vector<ZkGePoint3d>& points) const;
+    Zkad::ErrorStatus getGripPoints(const ZkDbEntity* obj,
+                                    std::vector<ZkGePoint3d>& points) const override;
     // End points and annotation-block points; 3 for an object that is no part.
     Zkad::ErrorStatus getStretchPoints(const ZkDbEntity* obj,
-                                       std::vector<ZkGePoint3d>& points) const;
+                                       std::vector<ZkGePoint3d>& points) const override;
     // Moving all the points moves the part; a connector point moves the part once; an
     // annotation-block point moves that block. eZeroStretchOffset for a zero offset or a part without style.
     Zkad::ErrorStatus moveStretchPoints(ZkDbEntity* obj, const std::vector<int>& indices,

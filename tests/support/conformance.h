@@ -14,6 +14,9 @@
 //   INSTANTIATE_TYPED_TEST_SUITE_P(Tessaly45, PersistentClassConformance, Classes,
 //                                  ClassListNames);
 //
+// A long list is instantiated in slices (ConformanceSlice<Classes, k, n>::type), each in its own
+// file; conformanceModuleReady() is then defined in one of them.
+//
 // Each class is checked with a default object made by its class's creation function and put
 // where an object of its kind belongs (an entity in model space, any other object in the
 // named-object dictionary). "The same" means the same DWG bytes through a copy filer.
@@ -27,8 +30,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 // A persistent class's row in its module's class list.
 struct PersistentClassRow {
@@ -53,6 +58,24 @@ template <class T> struct ClassListRow;
 template <class List> struct WithoutFirstType;
 template <class First, class... Rest> struct WithoutFirstType<::testing::Types<First, Rest...>> {
     using type = ::testing::Types<Rest...>;
+};
+
+// Every n-th type of a list, from the k-th on. A module with many classes instantiates its list
+// in slices, one translation unit each, so that no single unit compiles every class's tests and
+// the units build side by side.
+template <size_t I, size_t K, size_t N, class Taken, class... Rest> struct ConformanceSliceOf {
+    using type = Taken;
+};
+template <size_t I, size_t K, size_t N, class... Taken, class First, class... Rest>
+struct ConformanceSliceOf<I, K, N, ::testing::Types<Taken...>, First, Rest...> {
+    using type = typename ConformanceSliceOf<
+        I + 1, K, N,
+        std::conditional_t<I % N == K, ::testing::Types<Taken..., First>, ::testing::Types<Taken...>>,
+        Rest...>::type;
+};
+template <class List, size_t K, size_t N> struct ConformanceSlice;
+template <class... Ts, size_t K, size_t N> struct ConformanceSlice<::testing::Types<Ts...>, K, N> {
+    using type = typename ConformanceSliceOf<0, K, N, ::testing::Types<>, Ts...>::type;
 };
 
 // Names the instantiated tests after the classes ("Tessaly45/...Conformance/TevbDbTagsDef.").

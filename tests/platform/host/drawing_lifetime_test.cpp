@@ -1,4 +1,5 @@
 #include "host/host.h"
+#include "vellum_test_paths.h"
 
 #include "zk/db/database.h"
 #include "zk/db/polyline.h"

@@ -1,4 +1,5 @@
 #include "host/host.h"
+#include "vellum_test_paths.h"
 
 #include "tevbase/drawingsetup.h"
 #include "zk/db/database.h"

@@ -1,4 +1,5 @@
 #include "host/host.h"
+#include "vellum_test_paths.h"
 
 #include "tevbase/app.h"
 #include "tevbase/registries.h"

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "vellum_test_paths.h"
 
 #include <array>
 #include <cstdio>
@@ -38,8 +39,8 @@ TEST(Vellumhost, ModulesListTheRunClassesAndTheirIds) {
         "TevbDbDispPropsDuct : TevDbDispProps  \"TEVB_DISP_PROPS_DUCT\"",
         "TevbDbDispPropsDuctHaloedLine : TevDbDispProps  \"TEVB_DISP_PROPS_DUCTHALOEDLINE\"",
         "TevbDbDispPropsCableTray : TevDbDispProps  \"TEVB_DISP_PROPS_CABLETRAY\"",
-        "TevbDbDispPropsCableTrayHaloedLine : TevDbDispProps  "
-        "\"TEVB_DISP_PROPS_CABLETRAYHALOEDLINE\"",
+        ("TevbDbDispPropsCableTrayHaloedLine : TevDbDispProps  "
+         "\"TEVB_DISP_PROPS_CABLETRAYHALOEDLINE\""),
         "TevbDbDispPropsConduit : TevDbDispProps  \"TEVB_DISP_PROPS_CONDUIT\"",
         "TevbDbDispPropsConduitHaloedLine : TevDbDispProps  \"TEVB_DISP_PROPS_CONDUITHALOEDLINE\"",
         "TevbImpSegment : TevbImpBuildingServiceMember  persistent id 10017",

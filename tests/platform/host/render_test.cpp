@@ -1,4 +1,5 @@
 #include "host/host.h"
+#include "vellum_test_paths.h"
 
 #include "platform/zk/gi/xmlreader.h"
 #include "support/drawing.h"

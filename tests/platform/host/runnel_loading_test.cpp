@@ -1,4 +1,5 @@
 #include "host/host.h"
+#include "vellum_test_paths.h"
 
 #include "tevbase/registries.h"
 #include "zk/rx/dictionary.h"

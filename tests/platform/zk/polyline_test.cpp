@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 // A closed outline: a straight bottom, a half circle on the right, a straight top and left.
 void fillSample(ZkDbPolyline& pl) {
     pl.addVertexAt(0, {0, 0});

@@ -27,7 +27,6 @@
 namespace {
 
 const ZkGeVector3d kUp(0.0, 0.0, 1.0);
-const ZkGeTol kTight(1e-9, 1e-9);
 
 class PipeEditTest : public ::testing::Test {
 protected:

@@ -1,4 +1,5 @@
 #include "tessaly45/base/settings.h"
+#include "vellum_test_paths.h"
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/frame/names.h"
 

@@ -1,4 +1,5 @@
 #include "tessaly45/graph/graphfixture.h"
+#include "vellum_test_paths.h"
 
 #include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/fitting/fittingfamilies.h"

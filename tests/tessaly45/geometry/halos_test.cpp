@@ -252,7 +252,6 @@ TEST(TevbHaloOwnLines, BoxAtAnAngleKeepsOnlyItsOutline) {
     // The outline of a box seen at a general angle is a hexagon: the pieces seen from the
     // centre with nothing farther out along their ray.
     ASSERT_GT(set.otherLineCount(), 0);
-    double length = 0;
     int pieces = 0;
     const ZkGeMatrix3d m = set.worldToPlane();
     double farthest = 0;
@@ -266,7 +265,6 @@ TEST(TevbHaloOwnLines, BoxAtAnAngleKeepsOnlyItsOutline) {
         const TevbHaloedLine* l = set.otherLineAt(i);
         for (int k = 0; k + 1 < l->pointCount(); k += 2) {
             ++pieces;
-            length += l->getPointAt(k).distanceTo(l->getPointAt(k + 1));
             // No outline piece runs through the inside: its middle is well away from the
             // centre.
             ZkGePoint3d mid = l->getPointAt(k) + (l->getPointAt(k + 1) - l->getPointAt(k)) * 0.5;

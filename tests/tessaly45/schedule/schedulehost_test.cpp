@@ -1,4 +1,5 @@
 #include "tessaly45/base/settings.h"
+#include "vellum_test_paths.h"
 #include "tessaly45/mvpart/mvpart.h"
 #include "tessaly45/schedule/schematicqueries.h"
 #include "tessaly45/schedule/symbolquery.h"

@@ -1,4 +1,5 @@
 #include "class_order.h"
+#include "vellum_test_paths.h"
 #include "host/host.h"
 
 #include "zk/rx/dictionary.h"

@@ -1,4 +1,5 @@
 #include "support/filing.h"
+#include "vellum_test_paths.h"
 #include "support/recorded.h"
 
 #include "loaded_module.h"

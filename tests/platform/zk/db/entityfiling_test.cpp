@@ -2,6 +2,7 @@
 // files, with data of the first format still read.
 
 #include "support/drawing.h"
+#include "vellum_test_paths.h"
 #include "support/filing.h"
 
 #include "zk/db/arc.h"

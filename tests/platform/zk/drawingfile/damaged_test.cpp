@@ -4,6 +4,7 @@
 // (VELLUM_WRITE_DAMAGED_CORPUS=<folder> writes it again), which the test reads as well.
 
 #include "zk/db/drawingfile.h"
+#include "vellum_test_paths.h"
 
 #include "zk/db/blockreference.h"
 #include "zk/db/database.h"

@@ -1,8 +1,11 @@
-// The filing conformance test over every persistent class in Zelcor45's class list. A new
-// persistent class is its row in the class list (and its header here, when it has a new one).
+#pragma once
+
+// The filing conformance test over every persistent class in Zelcor45's class list, instantiated
+// in slices (slice*.cpp beside this file). A new persistent class is its row in the class list
+// (and its header here, when it has a new one).
 #include "support/conformance.h"
 
-#include "frame/loaded_module.h"
+#include "../frame/loaded_module.h"
 #include "zelcor45/display/disprep.h"
 #include "zelcor45/frame/vars.h"
 #include "zelcor45/objects/arcs.h"
@@ -22,10 +25,6 @@
 #include "zelcor45/objects/radiusdims.h"
 #include "zelcor45/objects/workplane.h"
 #include "zelcor45/objects/workplaneref.h"
-
-void conformanceModuleReady() {
-    zelcorLoadedApp();
-}
 
 // The variables object has no implementation: its change is a dependency added.
 template <> struct ConformanceChange<TevbDbVarsZelcor> {
@@ -99,5 +98,8 @@ using ZelcorPersistentClasses = WithoutFirstType<::testing::Types<void
 #include "zelcor45/frame/classes.def"
                                                                   >>::type;
 
-INSTANTIATE_TYPED_TEST_SUITE_P(Zelcor45, PersistentClassConformance, ZelcorPersistentClasses,
-                               ClassListNames);
+// Slice k of the classes, of kZelcorConformanceSlices; one file instantiates each.
+constexpr size_t kZelcorConformanceSlices = 3;
+template <size_t K>
+using ZelcorConformanceSlice =
+    typename ConformanceSlice<ZelcorPersistentClasses, K, kZelcorConformanceSlices>::type;

@@ -1,5 +1,8 @@
-// The filing conformance test over every persistent class in Tessaly45's class list. A new
-// persistent class is its row in the class list (and its header here, when it has a new one).
+#pragma once
+
+// The filing conformance test over every persistent class in Tessaly45's class list, instantiated
+// in slices (slice*.cpp beside this file). A new persistent class is its row in the class list
+// (and its header here, when it has a new one).
 #include "support/conformance.h"
 
 #include "tessaly45/anchor/anchors.h"
@@ -55,9 +58,6 @@
 #include "tessaly45/space/spacedisp.h"
 #include "tevbase/profile.h"
 #include "zk/ge/line3d.h"
-
-// The test program's environment has initialised the module already.
-void conformanceModuleReady() {}
 
 // The settings object is a variables object without an implementation: its change is one of
 // its settings.
@@ -210,5 +210,8 @@ using TessalyPersistentClasses = WithoutFirstType<::testing::Types<void
 #include "tessaly45/frame/classes.def"
                                                                    >>::type;
 
-INSTANTIATE_TYPED_TEST_SUITE_P(Tessaly45, PersistentClassConformance, TessalyPersistentClasses,
-                               ClassListNames);
+// Slice k of the classes, of kTessalyConformanceSlices; one file instantiates each.
+constexpr size_t kTessalyConformanceSlices = 8;
+template <size_t K>
+using TessalyConformanceSlice =
+    typename ConformanceSlice<TessalyPersistentClasses, K, kTessalyConformanceSlices>::type;

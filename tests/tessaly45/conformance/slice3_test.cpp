@@ -1,0 +1,6 @@
+// Slice 3 of 8 of Tessaly45's filing conformance test (classes.h): the classes at places
+// 3, 11, 19, ... of the class list, counted from 0.
+#include "tessaly45/conformance/classes.h"
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Tessaly45, PersistentClassConformance, TessalyConformanceSlice<3>,
+                               ClassListNames);

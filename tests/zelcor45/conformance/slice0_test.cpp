@@ -1,0 +1,10 @@
+// Slice 0 of 3 of Zelcor45's filing conformance test (classes.h): the classes at places
+// 0, 3, 6, ... of the class list, counted from 0.
+#include "zelcor45/conformance/classes.h"
+
+void conformanceModuleReady() {
+    zelcorLoadedApp();
+}
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Zelcor45, PersistentClassConformance, ZelcorConformanceSlice<0>,
+                               ClassListNames);
