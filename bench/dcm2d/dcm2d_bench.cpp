@@ -492,7 +492,7 @@ void chain(const char* label, DCM_callbacks& t, bool linear, bool exact) {
     dcm2d::setWholeEquations(false);
     gExact = false;
     std::printf("%-44s by blocks %12s  %-8s | substitution %12s %6.2fx | as one block %12s "
-                "| answers differ by %.1e\n",
+                "| differs from substitution by %.1e\n",
                 label, bench::formatSeconds(tBlocks).c_str(), statusName(status),
                 bench::formatSeconds(tSubst).c_str(), tSubst > 0 ? tBlocks / tSubst : 0.0,
                 bench::formatSeconds(tWhole).c_str(), diff);
@@ -533,7 +533,7 @@ void coupled(bool exact) {
         sum += blocks[i];
     }
     std::printf("200 equations, one coupled block of 50, %-8s by blocks %12s  %-8s | as one "
-                "block %12s  %-8s %6.2fx | answers differ by %.1e (sum %.12g)\n",
+                "block %12s  %-8s %6.2fx | differs from one block by %.1e (sum %.12g)\n",
                 exact ? "exact" : "numeric", bench::formatSeconds(tBlocks).c_str(),
                 statusName(status), bench::formatSeconds(tWhole).c_str(), statusName(wholeStatus),
                 tWhole > 0 ? tBlocks / tWhole : 0.0, diff, sum);
