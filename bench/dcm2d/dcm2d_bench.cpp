@@ -547,7 +547,7 @@ int main(int argc, char** argv) {
     const bool equationsOnly = argc > 1 && std::strcmp(argv[1], "equations") == 0;
     if (!equationsOnly) {
         std::printf(
-            "Each sketch solved once from a jittered start. \"plain\": every relation goes to "
+            "Each sketch solved from a jittered start. \"plain\": every relation goes to "
             "libslvs "
             "as\n"
             "it stands. \"handled\": relations that follow from others are held back and checked "
