@@ -201,6 +201,7 @@ void DCM_erase_v(DCM_dimension_system* ds, DCM_v_node* v) {
                            [v](const std::pair<DCM_v_node*, double>& p) { return p.first == v; }),
             e->vars.end());
     void* app = v->av;
+    v->erased = true;
     ds->live.erase(v);
     removeNode(ds, ds->v, ds->deadV, v);
     reportErased(ds, DCM_V_NODE, app);

@@ -123,6 +123,9 @@ struct DCM_callbacks {
     double (*DCM_equation_coefficient_value)(void* ae, void* av);
     // Writes the residual at the kit's current values (DCM_value); answers 1 on failure.
     int (*DCM_equation_residual)(double* residual, void* ae);
+    // Writes the derivative of a non-linear equation's residual by the variable at the kit's
+    // current values; answers 1 when it has none, and the kit takes a difference quotient.
+    int (*DCM_equation_derivative)(double* derivative, void* ae, void* av);
 
     // Results.
     void (*DCM_transform)(double mat[3][3], void* ag);

@@ -17,6 +17,7 @@ namespace dcm2d {
 namespace {
 
 bool gPlain = false;
+bool gWholeEquations = false;
 
 struct Pulled {
     int type = DCM_POINT;
@@ -239,13 +240,14 @@ public:
                                 info.type == DCM_RADIUS || info.type == DCM_MAJOR_RADIUS ||
                                 info.type == DCM_MINOR_RADIUS;
             if (valued) info.value = cb_.DCM_dimension_value ? cb_.DCM_dimension_value(d->ad) : 1.0;
-            if (!std::isfinite(info.value)) info.value = 1.0;
             std::vector<int> gi;
             for (DCM_g_node* g : d->g)
                 gi.push_back(indexOf(g));
             pullHelpPoints(d, info);
-            info.supported = anchoredDims.count(static_cast<int>(k)) != 0 ||
-                             translate(static_cast<int>(k), d, info, gi);
+            // A value that is no number, or an infinite one, is refused: it constrains nothing.
+            info.supported =
+                std::isfinite(info.value) && (anchoredDims.count(static_cast<int>(k)) != 0 ||
+                                              translate(static_cast<int>(k), d, info, gi));
         }
     }
 
@@ -494,76 +496,88 @@ private:
     std::unordered_map<const DCM_g_node*, int> index_;
 };
 
-// The variables and equations as a Newton problem over the variables' values. Everything is
-// taken as it is when the evaluation begins: a callback may erase nodes meanwhile.
+// The variables and equations as a Newton problem over the variables' values, which the kit's
+// variable nodes carry while it solves (the residual callbacks read them through DCM_value).
+// Everything is taken as it is when the evaluation begins: a callback may erase nodes meanwhile.
 class VariableProblem final : public NewtonProblem {
 public:
     VariableProblem(DCM_dimension_system* ds, const DCM_callbacks& cb,
                     const std::vector<DCM_v_node*>& vs)
         : cb_(cb), vs_(vs) {
-        std::unordered_map<const DCM_v_node*, int> index;
-        for (size_t i = 0; i < vs.size(); ++i)
-            index.emplace(vs[i], static_cast<int>(i));
+        // Each equation's terms side by side in one array: a chain of thousands of equations
+        // is set up without an allocation per equation.
+        eqs_.reserve(ds->e.size());
         for (const auto& e : ds->e) {
             Equation q;
             q.ae = e->ae;
             q.linear = e->linear;
             q.constant = e->constant;
+            q.first = terms_.size();
             for (const auto& p : e->vars) {
-                const auto it = index.find(p.first);
-                if (it == index.end()) continue;
-                q.terms.emplace_back(it->second, p.second);
-                q.unknowns.push_back(it->second);
+                const int slot = p.first->slot;
+                if (slot < 0 || static_cast<size_t>(slot) >= vs.size() ||
+                    vs[static_cast<size_t>(slot)] != p.first)
+                    continue;
+                terms_.push_back(p.second);
+                unknowns_.push_back(slot);
             }
-            eqs_.push_back(std::move(q));
+            q.count = terms_.size() - q.first;
+            eqs_.push_back(q);
         }
         // Constants and coefficients are read once per evaluation.
         for (Equation& q : eqs_) {
             if (!q.linear) continue;
             if (cb_.DCM_equation_constant_value) q.constant = cb_.DCM_equation_constant_value(q.ae);
-            if (cb_.DCM_equation_coefficient_value)
-                for (auto& t : q.terms)
-                    t.second = cb_.DCM_equation_coefficient_value(
-                        q.ae, vs_[static_cast<size_t>(t.first)]->av);
             if (!std::isfinite(q.constant)) q.constant = 0.0;
-            for (auto& t : q.terms)
-                if (!std::isfinite(t.second)) t.second = 0.0;
-        }
-    }
-
-    size_t equations() const { return eqs_.size(); }
-
-    bool residuals(const std::vector<double>& x, std::vector<double>& r) override {
-        for (size_t i = 0; i < x.size() && i < vs_.size(); ++i)
-            vs_[i]->value = x[i];
-        r.assign(eqs_.size(), 0.0);
-        for (size_t k = 0; k < eqs_.size(); ++k) {
-            const Equation& q = eqs_[k];
-            if (q.linear) {
-                double s = q.constant;
-                for (const auto& t : q.terms)
-                    s += t.second * x[static_cast<size_t>(t.first)];
-                r[k] = s;
-            } else if (cb_.DCM_equation_residual) {
-                double v = 0.0;
-                if (cb_.DCM_equation_residual(&v, q.ae) != 0 || !std::isfinite(v)) return false;
-                r[k] = v;
+            for (size_t k = q.first; k < q.first + q.count; ++k) {
+                if (cb_.DCM_equation_coefficient_value)
+                    terms_[k] = cb_.DCM_equation_coefficient_value(
+                        q.ae, vs_[static_cast<size_t>(unknowns_[k])]->av);
+                if (!std::isfinite(terms_[k])) terms_[k] = 0.0;
             }
         }
-        return true;
     }
 
-    const std::vector<int>& unknownsOf(size_t equation) const override {
-        return eqs_[equation].unknowns;
+    size_t equations() const override { return eqs_.size(); }
+    size_t unknowns() const override { return vs_.size(); }
+
+    const int* unknownsOf(size_t equation, size_t& count) const override {
+        count = eqs_[equation].count;
+        return unknowns_.data() + eqs_[equation].first;
+    }
+    bool readsOnlyItsUnknowns(size_t equation) const override { return eqs_[equation].linear; }
+
+    double value(int unknown) const override { return vs_[static_cast<size_t>(unknown)]->value; }
+    void setValue(int unknown, double value) override {
+        vs_[static_cast<size_t>(unknown)]->value = value;
     }
 
-    bool linearCoefficient(size_t equation, int unknown, double& c) const override {
+    bool residual(size_t equation, double& r) override {
         const Equation& q = eqs_[equation];
-        if (!q.linear) return false;
-        c = 0.0;
-        for (const auto& t : q.terms)
-            if (t.first == unknown) c += t.second;
-        return true;
+        if (q.linear) {
+            double s = q.constant;
+            for (size_t k = q.first; k < q.first + q.count; ++k)
+                s += terms_[k] * vs_[static_cast<size_t>(unknowns_[k])]->value;
+            r = s;
+            return true;
+        }
+        r = 0.0;
+        if (!cb_.DCM_equation_residual) return true;
+        return cb_.DCM_equation_residual(&r, q.ae) == 0 && std::isfinite(r);
+    }
+
+    bool derivative(size_t equation, int unknown, double& d) override {
+        const Equation& q = eqs_[equation];
+        if (q.linear) {
+            d = 0.0;
+            for (size_t k = q.first; k < q.first + q.count; ++k)
+                if (unknowns_[k] == unknown) d += terms_[k];
+            return true;
+        }
+        if (!cb_.DCM_equation_derivative) return false;
+        d = 0.0;
+        return cb_.DCM_equation_derivative(&d, q.ae, vs_[static_cast<size_t>(unknown)]->av) == 0 &&
+               std::isfinite(d);
     }
 
 private:
@@ -571,12 +585,13 @@ private:
         void* ae = nullptr;
         bool linear = true;
         double constant = 0.0;
-        std::vector<std::pair<int, double>> terms; // variable index, coefficient
-        std::vector<int> unknowns;
+        size_t first = 0, count = 0; // its terms in terms_ and unknowns_
     };
     const DCM_callbacks& cb_;
     const std::vector<DCM_v_node*>& vs_;
     std::vector<Equation> eqs_;
+    std::vector<double> terms_; // coefficients of linear equations
+    std::vector<int> unknowns_;
 };
 
 bool identity(const Transform& t, double resolution, double size) {
@@ -593,34 +608,43 @@ bool plainTranslation() {
     return gPlain;
 }
 
+void setWholeEquations(bool whole) {
+    gWholeEquations = whole;
+}
+
 bool solveVariables(DCM_dimension_system* ds) {
     const DCM_callbacks* table = callbacks();
     if (!table || ds->v.empty()) return true;
     const DCM_callbacks cb = *table;
     std::vector<DCM_v_node*> vs;
-    for (const auto& v : ds->v)
+    vs.reserve(ds->v.size());
+    for (const auto& v : ds->v) {
+        v->slot = static_cast<int>(vs.size());
         vs.push_back(v.get());
-    std::vector<double> x;
+    }
+    // A variable erased by a callback meanwhile is neither read nor written any more (the kit
+    // keeps its node until the evaluation ends).
+    std::vector<double> start;
+    start.reserve(vs.size());
     for (DCM_v_node* v : vs) {
-        double value = cb.DCM_variable_start_value && ds->owns(v)
+        double value = cb.DCM_variable_start_value && !v->erased
                            ? cb.DCM_variable_start_value(v->av)
                            : v->value;
         if (!std::isfinite(value)) value = 0.0;
         v->value = value;
         v->started = true;
-        x.push_back(value);
+        start.push_back(value);
     }
-    const std::vector<double> start = x;
     bool ok = true;
     if (!ds->e.empty()) {
         VariableProblem problem(ds, cb, vs);
-        ok = solveNewton(problem, problem.equations(), x, ds->resolution).converged;
+        ok = solveNewton(problem, ds->resolution, 50, gWholeEquations).converged;
     }
-    for (size_t i = 0; i < vs.size(); ++i)
-        vs[i]->value = x[i];
     if (cb.DCM_variable_new_value)
-        for (size_t i = 0; i < vs.size(); ++i)
-            if (x[i] != start[i] && ds->owns(vs[i])) cb.DCM_variable_new_value(x[i], vs[i]->av);
+        for (size_t i = 0; i < vs.size(); ++i) {
+            const double x = vs[i]->value;
+            if (x != start[i] && !vs[i]->erased) cb.DCM_variable_new_value(x, vs[i]->av);
+        }
     return ok;
 }
 

@@ -1,10 +1,245 @@
 #include "dcm2d/newton.h"
 
+#include <Eigen/SparseCholesky>
+#include <Eigen/SparseCore>
+
 #include <algorithm>
 #include <cmath>
 
 namespace dcm2d {
 namespace {
+
+// The equation graph in both directions, compressed: the distinct unknowns of each equation and
+// the equations of each unknown.
+struct Graph {
+    int equations = 0, unknowns = 0;
+    std::vector<int> eqStart, eqUnknown; // equation e: eqUnknown[eqStart[e] .. eqStart[e + 1])
+    std::vector<int> unStart, unEquation;
+
+    explicit Graph(const NewtonProblem& problem)
+        : equations(static_cast<int>(problem.equations())),
+          unknowns(static_cast<int>(problem.unknowns())) {
+        std::vector<int> seen(static_cast<size_t>(unknowns), -1);
+        eqStart.reserve(static_cast<size_t>(equations) + 1);
+        eqStart.push_back(0);
+        for (int e = 0; e < equations; ++e) {
+            size_t count = 0;
+            const int* on = problem.unknownsOf(static_cast<size_t>(e), count);
+            for (size_t k = 0; k < count; ++k) {
+                const int u = on[k];
+                if (u < 0 || u >= unknowns || seen[static_cast<size_t>(u)] == e) continue;
+                seen[static_cast<size_t>(u)] = e;
+                eqUnknown.push_back(u);
+            }
+            eqStart.push_back(static_cast<int>(eqUnknown.size()));
+        }
+        unStart.assign(static_cast<size_t>(unknowns) + 1, 0);
+        for (int u : eqUnknown)
+            ++unStart[static_cast<size_t>(u) + 1];
+        for (int u = 0; u < unknowns; ++u)
+            unStart[static_cast<size_t>(u) + 1] += unStart[static_cast<size_t>(u)];
+        unEquation.resize(eqUnknown.size());
+        std::vector<int> fill(unStart.begin(), unStart.end() - 1);
+        for (int e = 0; e < equations; ++e)
+            for (int i = eqStart[static_cast<size_t>(e)]; i < eqStart[static_cast<size_t>(e) + 1];
+                 ++i)
+                unEquation[static_cast<size_t>(
+                    fill[static_cast<size_t>(eqUnknown[static_cast<size_t>(i)])]++)] = e;
+    }
+
+    int rowBegin(int e) const { return eqStart[static_cast<size_t>(e)]; }
+    int rowEnd(int e) const { return eqStart[static_cast<size_t>(e) + 1]; }
+    int unknownAt(int i) const { return eqUnknown[static_cast<size_t>(i)]; }
+    bool hasEquations(int u) const {
+        return unStart[static_cast<size_t>(u) + 1] > unStart[static_cast<size_t>(u)];
+    }
+};
+
+// A maximum matching of equations to unknowns: greedy first, then augmenting paths searched
+// depth first without recursion (a chain of thousands of equations is one long path).
+void maximumMatching(const Graph& g, std::vector<int>& matchE, std::vector<int>& matchU) {
+    matchE.assign(static_cast<size_t>(g.equations), -1);
+    matchU.assign(static_cast<size_t>(g.unknowns), -1);
+    for (int e = 0; e < g.equations; ++e)
+        for (int i = g.rowBegin(e); i < g.rowEnd(e); ++i) {
+            const int u = g.unknownAt(i);
+            if (matchU[static_cast<size_t>(u)] < 0) {
+                matchE[static_cast<size_t>(e)] = u;
+                matchU[static_cast<size_t>(u)] = e;
+                break;
+            }
+        }
+    std::vector<int> visited(static_cast<size_t>(g.unknowns), -1);
+    struct Frame {
+        int e, next;
+    };
+    std::vector<Frame> stack;
+    for (int start = 0; start < g.equations; ++start) {
+        if (matchE[static_cast<size_t>(start)] >= 0) continue;
+        stack.assign(1, {start, g.rowBegin(start)});
+        while (!stack.empty()) {
+            Frame& f = stack.back();
+            if (f.next >= g.rowEnd(f.e)) {
+                stack.pop_back();
+                continue;
+            }
+            const int u = g.unknownAt(f.next++);
+            if (visited[static_cast<size_t>(u)] == start) continue;
+            visited[static_cast<size_t>(u)] = start;
+            const int owner = matchU[static_cast<size_t>(u)];
+            if (owner >= 0) {
+                stack.push_back({owner, g.rowBegin(owner)});
+                continue;
+            }
+            // A free unknown: each equation on the path takes the unknown it went through.
+            for (size_t k = stack.size(); k-- > 0;) {
+                const int taken = g.unknownAt(stack[k].next - 1);
+                matchE[static_cast<size_t>(stack[k].e)] = taken;
+                matchU[static_cast<size_t>(taken)] = stack[k].e;
+            }
+            break;
+        }
+    }
+}
+
+// Blocks of equations with the unknowns they solve for, in the order they are solved.
+struct Blocks {
+    std::vector<int> rows, rowStart{0};
+    std::vector<int> cols, colStart{0};
+
+    void close() {
+        rowStart.push_back(static_cast<int>(rows.size()));
+        colStart.push_back(static_cast<int>(cols.size()));
+    }
+    size_t size() const { return rowStart.size() - 1; }
+};
+
+// The over-determined part (reached from unmatched equations) first, as one block: its
+// equations hold only its own unknowns. Then the exactly determined part by strongly connected
+// components, each after the components whose unknowns it reads. The under-determined part
+// (reached from unmatched unknowns) last, as one block: nothing else reads its unknowns, and
+// solving it whole keeps the smallest change of its unknowns.
+Blocks splitIntoBlocks(const Graph& g) {
+    std::vector<int> matchE, matchU;
+    maximumMatching(g, matchE, matchU);
+    const size_t ne = static_cast<size_t>(g.equations), nu = static_cast<size_t>(g.unknowns);
+    std::vector<char> overE(ne, 0), overU(nu, 0), underE(ne, 0), underU(nu, 0);
+    std::vector<int> queue;
+    Blocks out;
+
+    for (int e = 0; e < g.equations; ++e)
+        if (matchE[static_cast<size_t>(e)] < 0) {
+            overE[static_cast<size_t>(e)] = 1;
+            queue.push_back(e);
+        }
+    for (size_t q = 0; q < queue.size(); ++q)
+        for (int i = g.rowBegin(queue[q]); i < g.rowEnd(queue[q]); ++i) {
+            const int u = g.unknownAt(i);
+            if (overU[static_cast<size_t>(u)]) continue;
+            overU[static_cast<size_t>(u)] = 1;
+            const int e = matchU[static_cast<size_t>(u)];
+            if (e >= 0 && !overE[static_cast<size_t>(e)]) {
+                overE[static_cast<size_t>(e)] = 1;
+                queue.push_back(e);
+            }
+        }
+    if (!queue.empty()) {
+        out.rows = queue;
+        for (int u = 0; u < g.unknowns; ++u)
+            if (overU[static_cast<size_t>(u)]) out.cols.push_back(u);
+        out.close();
+    }
+
+    queue.clear();
+    for (int u = 0; u < g.unknowns; ++u)
+        if (matchU[static_cast<size_t>(u)] < 0 && g.hasEquations(u) &&
+            !overU[static_cast<size_t>(u)]) {
+            underU[static_cast<size_t>(u)] = 1;
+            queue.push_back(u);
+        }
+    std::vector<int> underRows;
+    for (size_t q = 0; q < queue.size(); ++q) {
+        const int u = queue[q];
+        for (int i = g.unStart[static_cast<size_t>(u)]; i < g.unStart[static_cast<size_t>(u) + 1];
+             ++i) {
+            const int e = g.unEquation[static_cast<size_t>(i)];
+            if (underE[static_cast<size_t>(e)] || overE[static_cast<size_t>(e)]) continue;
+            underE[static_cast<size_t>(e)] = 1;
+            underRows.push_back(e);
+            const int v = matchE[static_cast<size_t>(e)];
+            if (v >= 0 && !underU[static_cast<size_t>(v)]) {
+                underU[static_cast<size_t>(v)] = 1;
+                queue.push_back(v);
+            }
+        }
+    }
+
+    // Tarjan's strongly connected components over the exactly determined equations, without
+    // recursion: equation e leads to the equation matched to each unknown it reads. A component
+    // is complete once everything it leads to is, which is the order of solving.
+    std::vector<int> index(ne, -1), low(ne, 0);
+    std::vector<char> onStack(ne, 0);
+    std::vector<int> stack;
+    struct Frame {
+        int e, next;
+    };
+    std::vector<Frame> calls;
+    int counter = 0;
+    const auto square = [&](int e) {
+        return !overE[static_cast<size_t>(e)] && !underE[static_cast<size_t>(e)];
+    };
+    for (int root = 0; root < g.equations; ++root) {
+        if (!square(root) || index[static_cast<size_t>(root)] >= 0) continue;
+        calls.push_back({root, g.rowBegin(root)});
+        index[static_cast<size_t>(root)] = low[static_cast<size_t>(root)] = counter++;
+        stack.push_back(root);
+        onStack[static_cast<size_t>(root)] = 1;
+        while (!calls.empty()) {
+            Frame& f = calls.back();
+            const size_t fe = static_cast<size_t>(f.e);
+            if (f.next < g.rowEnd(f.e)) {
+                const int u = g.unknownAt(f.next++);
+                const int to = matchU[static_cast<size_t>(u)];
+                if (to < 0 || to == f.e || !square(to)) continue;
+                const size_t t = static_cast<size_t>(to);
+                if (index[t] < 0) {
+                    index[t] = low[t] = counter++;
+                    stack.push_back(to);
+                    onStack[t] = 1;
+                    calls.push_back({to, g.rowBegin(to)});
+                } else if (onStack[t]) {
+                    low[fe] = std::min(low[fe], index[t]);
+                }
+                continue;
+            }
+            if (low[fe] == index[fe]) {
+                int member;
+                do {
+                    member = stack.back();
+                    stack.pop_back();
+                    onStack[static_cast<size_t>(member)] = 0;
+                    out.rows.push_back(member);
+                    out.cols.push_back(matchE[static_cast<size_t>(member)]);
+                } while (member != f.e);
+                out.close();
+            }
+            const int done = f.e;
+            calls.pop_back();
+            if (!calls.empty()) {
+                const size_t parent = static_cast<size_t>(calls.back().e);
+                low[parent] = std::min(low[parent], low[static_cast<size_t>(done)]);
+            }
+        }
+    }
+
+    if (!underRows.empty()) {
+        out.rows.insert(out.rows.end(), underRows.begin(), underRows.end());
+        for (int u = 0; u < g.unknowns; ++u)
+            if (underU[static_cast<size_t>(u)]) out.cols.push_back(u);
+        out.close();
+    }
+    return out;
+}
 
 double largest(const std::vector<double>& r) {
     double m = 0.0;
@@ -20,117 +255,257 @@ double sumSquares(const std::vector<double>& r) {
     return s;
 }
 
-// Solves the symmetric positive system a x = b (n by n, row-major) by Gaussian elimination
-// with partial pivoting; false when it is singular.
-bool solveDense(std::vector<double> a, std::vector<double> b, size_t n, std::vector<double>& x) {
-    for (size_t col = 0; col < n; ++col) {
-        size_t pivot = col;
-        for (size_t row = col + 1; row < n; ++row)
-            if (std::fabs(a[row * n + col]) > std::fabs(a[pivot * n + col])) pivot = row;
-        if (std::fabs(a[pivot * n + col]) < 1e-300) return false;
-        if (pivot != col) {
-            for (size_t k = 0; k < n; ++k)
-                std::swap(a[col * n + k], a[pivot * n + k]);
-            std::swap(b[col], b[pivot]);
-        }
-        for (size_t row = col + 1; row < n; ++row) {
-            const double f = a[row * n + col] / a[col * n + col];
-            if (f == 0.0) continue;
-            for (size_t k = col; k < n; ++k)
-                a[row * n + k] -= f * a[col * n + k];
-            b[row] -= f * b[col];
-        }
-    }
-    x.assign(n, 0.0);
-    for (size_t i = n; i-- > 0;) {
-        double s = b[i];
-        for (size_t k = i + 1; k < n; ++k)
-            s -= a[i * n + k] * x[k];
-        x[i] = s / a[i * n + i];
-    }
-    return true;
-}
+// One block: the equations `rows` solved for the unknowns `cols`, every other unknown held.
+class BlockSolver {
+public:
+    BlockSolver(NewtonProblem& problem, const Graph& graph, double tolerance, int maxIterations)
+        : p_(problem), g_(graph), tolerance_(tolerance), maxIterations_(maxIterations),
+          local_(static_cast<size_t>(graph.unknowns), -1) {}
 
-} // namespace
-
-NewtonResult solveNewton(NewtonProblem& problem, size_t equations, std::vector<double>& x,
-                         double tolerance, int maxIterations) {
-    NewtonResult out;
-    const size_t n = x.size();
-    std::vector<double> r(equations, 0.0);
-    if (!problem.residuals(x, r)) {
-        out.failed = true;
-        return out;
-    }
-    out.residual = largest(r);
-    // Iterate on to well below the tolerance: the damping leaves a little behind each step.
-    const double polish = tolerance * 1e-4;
-    if (out.residual <= polish || n == 0) {
-        out.converged = out.residual <= tolerance;
+    NewtonResult solve(const int* rows, size_t m, const int* cols, size_t n) {
+        rows_ = rows;
+        m_ = m;
+        cols_ = cols;
+        n_ = n;
+        for (size_t j = 0; j < n; ++j)
+            local_[static_cast<size_t>(cols[j])] = static_cast<int>(j);
+        NewtonResult out = iterate();
+        for (size_t j = 0; j < n; ++j)
+            local_[static_cast<size_t>(cols[j])] = -1;
         return out;
     }
 
-    const std::vector<double> start = x;
-    double lambda = 1e-9;
-    std::vector<double> jac(equations * n, 0.0), trial, rTrial(equations, 0.0), step;
-    for (int it = 0; it < maxIterations; ++it) {
-        out.iterations = it + 1;
-        // Jacobian: exact for linear terms, forward differences for the rest.
-        std::fill(jac.begin(), jac.end(), 0.0);
-        for (size_t e = 0; e < equations; ++e) {
-            for (int u : problem.unknownsOf(e)) {
-                if (u < 0 || static_cast<size_t>(u) >= n) continue;
-                double c = 0.0;
-                if (problem.linearCoefficient(e, u, c)) {
-                    jac[e * n + static_cast<size_t>(u)] = c;
-                    continue;
+private:
+    bool residuals(std::vector<double>& r) {
+        r.resize(m_);
+        for (size_t i = 0; i < m_; ++i)
+            if (!p_.residual(static_cast<size_t>(rows_[i]), r[i]) || !std::isfinite(r[i]))
+                return false;
+        return true;
+    }
+
+    void setValues(const std::vector<double>& x) {
+        for (size_t j = 0; j < n_; ++j)
+            p_.setValue(cols_[j], x[j]);
+    }
+
+    // The block's Jacobian as (row, column, value) entries, in the same pattern every time:
+    // exact where the problem knows it, else a forward difference of the one equation.
+    bool jacobian(const std::vector<double>& r) {
+        entries_.clear();
+        for (size_t i = 0; i < m_; ++i) {
+            const size_t e = static_cast<size_t>(rows_[i]);
+            for (int k = g_.rowBegin(rows_[i]); k < g_.rowEnd(rows_[i]); ++k) {
+                const int u = g_.unknownAt(k);
+                const int j = local_[static_cast<size_t>(u)];
+                if (j < 0) continue;
+                double d = 0.0;
+                if (!p_.derivative(e, u, d)) {
+                    const double x = p_.value(u);
+                    const double h = 1e-7 * std::max(1.0, std::fabs(x));
+                    double moved = 0.0;
+                    p_.setValue(u, x + h);
+                    const bool ok = p_.residual(e, moved);
+                    p_.setValue(u, x);
+                    if (!ok || !std::isfinite(moved)) return false;
+                    d = (moved - r[i]) / h;
                 }
-                const double h = 1e-7 * std::max(1.0, std::fabs(x[static_cast<size_t>(u)]));
-                trial = x;
-                trial[static_cast<size_t>(u)] += h;
-                if (!problem.residuals(trial, rTrial)) {
-                    out.failed = true;
-                    x = start;
-                    return out;
-                }
-                jac[e * n + static_cast<size_t>(u)] = (rTrial[e] - r[e]) / h;
+                if (!std::isfinite(d)) d = 0.0;
+                entries_.emplace_back(static_cast<int>(i), j, d);
             }
         }
-        // (J^T J + lambda I) step = -J^T r; lambda grows until the step lowers the residual.
-        std::vector<double> jtj(n * n, 0.0), jtr(n, 0.0);
-        for (size_t e = 0; e < equations; ++e)
-            for (size_t i = 0; i < n; ++i) {
-                const double ji = jac[e * n + i];
-                if (ji == 0.0) continue;
-                jtr[i] -= ji * r[e];
-                for (size_t k = 0; k < n; ++k)
-                    jtj[i * n + k] += ji * jac[e * n + k];
+        return true;
+    }
+
+    // (J^T J + lambda (1 + diag J^T J)) step = -J^T r, factored sparse; false when singular.
+    class Normal {
+    public:
+        void form(const std::vector<Eigen::Triplet<double>>& entries, const std::vector<double>& r,
+                  size_t m, size_t n) {
+            Eigen::SparseMatrix<double> jac(static_cast<Eigen::Index>(m),
+                                            static_cast<Eigen::Index>(n));
+            jac.setFromTriplets(entries.begin(), entries.end());
+            const Eigen::Map<const Eigen::VectorXd> res(r.data(), static_cast<Eigen::Index>(m));
+            jtr_ = -(jac.transpose() * res);
+            jtj_ = Eigen::SparseMatrix<double>(jac.transpose() * jac);
+            Eigen::SparseMatrix<double> unit(static_cast<Eigen::Index>(n),
+                                             static_cast<Eigen::Index>(n));
+            unit.setIdentity();
+            // The pattern of every damped matrix: J^T J with its whole diagonal.
+            jtj_ = jtj_ + 0.0 * unit;
+            ldlt_.analyzePattern(jtj_);
+        }
+
+        bool step(double lambda, std::vector<double>& out) {
+            a_ = jtj_;
+            for (Eigen::Index i = 0; i < a_.rows(); ++i) {
+                double& d = a_.coeffRef(i, i);
+                d += lambda * (1.0 + d);
             }
-        bool improved = false;
-        for (int tries = 0; tries < 20 && !improved; ++tries) {
-            std::vector<double> a = jtj;
-            for (size_t i = 0; i < n; ++i)
-                a[i * n + i] += lambda * (1.0 + jtj[i * n + i]);
-            if (solveDense(a, jtr, n, step)) {
-                trial = x;
-                for (size_t i = 0; i < n; ++i)
-                    trial[i] += step[i];
-                if (problem.residuals(trial, rTrial) && sumSquares(rTrial) < sumSquares(r)) {
-                    x = trial;
-                    r = rTrial;
+            ldlt_.factorize(a_);
+            if (ldlt_.info() != Eigen::Success) return false;
+            const Eigen::VectorXd d = ldlt_.vectorD();
+            for (Eigen::Index i = 0; i < d.size(); ++i)
+                if (!(d[i] > 1e-300)) return false;
+            const Eigen::VectorXd s = ldlt_.solve(jtr_);
+            if (ldlt_.info() != Eigen::Success) return false;
+            out.assign(s.data(), s.data() + s.size());
+            return true;
+        }
+
+    private:
+        Eigen::SparseMatrix<double> jtj_, a_;
+        Eigen::VectorXd jtr_;
+        Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> ldlt_;
+    };
+
+    // Takes x + step when it lowers the residuals, else keeps x.
+    bool tryStep() {
+        trial_ = x_;
+        for (size_t j = 0; j < n_; ++j)
+            trial_[j] += step_[j];
+        setValues(trial_);
+        if (residuals(rTrial_) && sumSquares(rTrial_) < sumSquares(r_)) {
+            x_.swap(trial_);
+            r_.swap(rTrial_);
+            return true;
+        }
+        setValues(x_);
+        return false;
+    }
+    bool tryStep(double step) {
+        step_.assign(1, step);
+        return tryStep();
+    }
+
+    NewtonResult iterate() {
+        NewtonResult out;
+        out.blocks = 1;
+        if (!residuals(r_)) {
+            out.failed = true;
+            return out;
+        }
+        out.residual = largest(r_);
+        // Iterate on to well below the tolerance: the damping leaves a little behind each step.
+        const double polish = tolerance_ * 1e-4;
+        if (out.residual <= polish || n_ == 0) {
+            out.converged = out.residual <= tolerance_;
+            return out;
+        }
+        x_.resize(n_);
+        for (size_t j = 0; j < n_; ++j)
+            x_[j] = p_.value(cols_[j]);
+        start_ = x_;
+        double lambda = 1e-9;
+        for (int it = 0; it < maxIterations_; ++it) {
+            out.iterations = it + 1;
+            if (!jacobian(r_)) {
+                out.failed = true;
+                setValues(start_);
+                return out;
+            }
+            // One unknown: the normal equation is a number.
+            double jtj1 = 0.0, jtr1 = 0.0;
+            if (n_ == 1)
+                for (const auto& t : entries_) {
+                    jtj1 += t.value() * t.value();
+                    jtr1 -= t.value() * r_[static_cast<size_t>(t.row())];
+                }
+            else
+                normal_.form(entries_, r_, m_, n_);
+            // One unknown: the undamped step first, which lands a linear equation exactly.
+            bool improved = n_ == 1 && jtj1 > 0.0 && tryStep(jtr1 / jtj1);
+            for (int tries = 0; tries < 20 && !improved; ++tries) {
+                bool solved;
+                if (n_ == 1) {
+                    const double a = jtj1 + lambda * (1.0 + jtj1);
+                    solved = std::fabs(a) >= 1e-300;
+                    step_.assign(1, solved ? jtr1 / a : 0.0);
+                } else {
+                    solved = normal_.step(lambda, step_);
+                }
+                if (solved && tryStep()) {
                     improved = true;
                     lambda = std::max(lambda * 0.1, 1e-12);
                     break;
                 }
+                lambda *= 10.0;
             }
-            lambda *= 10.0;
+            out.residual = largest(r_);
+            if (out.residual <= polish || !improved) break;
         }
-        out.residual = largest(r);
-        if (out.residual <= polish || !improved) break;
+        out.converged = out.residual <= tolerance_;
+        if (!out.converged) setValues(start_);
+        return out;
     }
-    out.converged = out.residual <= tolerance;
-    if (!out.converged) x = start;
-    return out;
+
+    NewtonProblem& p_;
+    const Graph& g_;
+    const double tolerance_;
+    const int maxIterations_;
+    std::vector<int> local_; // an unknown's column in the block, else -1
+    const int* rows_ = nullptr;
+    const int* cols_ = nullptr;
+    size_t m_ = 0, n_ = 0;
+    std::vector<double> x_, start_, r_, rTrial_, trial_, step_;
+    std::vector<Eigen::Triplet<double>> entries_;
+    Normal normal_;
+};
+
+} // namespace
+
+NewtonResult solveNewton(NewtonProblem& problem, double tolerance, int maxIterations, bool whole) {
+    const Graph graph(problem);
+    std::vector<double> start(static_cast<size_t>(graph.unknowns));
+    for (int u = 0; u < graph.unknowns; ++u)
+        start[static_cast<size_t>(u)] = problem.value(u);
+    const auto restart = [&] {
+        for (int u = 0; u < graph.unknowns; ++u)
+            problem.setValue(u, start[static_cast<size_t>(u)]);
+    };
+    BlockSolver solver(problem, graph, tolerance, maxIterations);
+
+    const auto solveWhole = [&] {
+        std::vector<int> rows(static_cast<size_t>(graph.equations)), cols;
+        for (int e = 0; e < graph.equations; ++e)
+            rows[static_cast<size_t>(e)] = e;
+        for (int u = 0; u < graph.unknowns; ++u)
+            if (graph.hasEquations(u)) cols.push_back(u);
+        return solver.solve(rows.data(), rows.size(), cols.data(), cols.size());
+    };
+    if (whole || graph.equations == 0) return solveWhole();
+
+    const Blocks blocks = splitIntoBlocks(graph);
+    NewtonResult out;
+    out.converged = true;
+    for (size_t b = 0; b < blocks.size() && out.converged; ++b) {
+        const int r0 = blocks.rowStart[b], c0 = blocks.colStart[b];
+        const NewtonResult part =
+            solver.solve(blocks.rows.data() + r0, static_cast<size_t>(blocks.rowStart[b + 1] - r0),
+                         blocks.cols.data() + c0, static_cast<size_t>(blocks.colStart[b + 1] - c0));
+        ++out.blocks;
+        out.iterations = std::max(out.iterations, part.iterations);
+        out.failed = part.failed;
+        out.converged = part.converged;
+        out.residual = part.residual;
+    }
+    if (!out.converged) {
+        restart();
+        return out;
+    }
+    // Every equation that may read an unknown it did not name once more at the answer: a later
+    // block can have changed that unknown. Then the system is solved as one block after all.
+    // (The others held within their blocks' tolerance and read nothing solved since.)
+    std::vector<double> r(static_cast<size_t>(graph.equations), 0.0);
+    bool evaluated = true;
+    for (int e = 0; e < graph.equations && evaluated; ++e)
+        if (!problem.readsOnlyItsUnknowns(static_cast<size_t>(e)))
+            evaluated = problem.residual(static_cast<size_t>(e), r[static_cast<size_t>(e)]) &&
+                        std::isfinite(r[static_cast<size_t>(e)]);
+    out.residual = largest(r);
+    if (evaluated && out.residual <= tolerance) return out;
+    restart();
+    return solveWhole();
 }
 
 } // namespace dcm2d

@@ -1,8 +1,13 @@
 #pragma once
 
-// A small damped Newton (Levenberg-Marquardt) solver for a few equations in a few unknowns:
-// the variables and equations of a dimension system. Jacobians are numeric where the caller
-// gives no derivative; iterations are bounded.
+// Solving a system of equations in unknowns (the variables and equations of a dimension
+// system) by blocks. The equation graph is split as mature constraint solvers split it: a
+// maximum matching of equations to unknowns separates the over-determined part, the part that
+// determines its unknowns exactly and the under-determined part; the exact part falls into
+// strongly connected components solved one after the other in dependency order, so that a chain
+// becomes substitution. Each block is solved by a damped Newton (Levenberg-Marquardt) iteration
+// on a sparse factorisation; derivatives are exact where the problem knows them and forward
+// differences of the one equation otherwise. Iterations are bounded.
 
 #include <cstddef>
 #include <vector>
@@ -12,24 +17,36 @@ namespace dcm2d {
 class NewtonProblem {
 public:
     virtual ~NewtonProblem() = default;
-    // Residuals of every equation at x (one per equation); false when one cannot be evaluated.
-    virtual bool residuals(const std::vector<double>& x, std::vector<double>& r) = 0;
-    // The unknowns each equation depends on (indices into x); a derivative the caller knows
-    // exactly is given through linearCoefficient, else it is taken numerically.
-    virtual const std::vector<int>& unknownsOf(size_t equation) const = 0;
-    virtual bool linearCoefficient(size_t equation, int unknown, double& coefficient) const = 0;
+    virtual size_t equations() const = 0;
+    virtual size_t unknowns() const = 0;
+    // The unknowns the equation depends on (indices below unknowns()): count of them at the
+    // answer.
+    virtual const int* unknownsOf(size_t equation, size_t& count) const = 0;
+    // Whether the residual reads no other unknown than these (then it need not be checked again
+    // once later blocks are solved).
+    virtual bool readsOnlyItsUnknowns(size_t) const { return false; }
+    // The current value of an unknown, and setting it: residuals are taken at the current values.
+    virtual double value(int unknown) const = 0;
+    virtual void setValue(int unknown, double value) = 0;
+    // The residual of one equation at the current values; false when it cannot be evaluated.
+    virtual bool residual(size_t equation, double& r) = 0;
+    // The exact derivative of the equation's residual by the unknown at the current values;
+    // false when the problem has none (it is then taken numerically).
+    virtual bool derivative(size_t equation, int unknown, double& d) = 0;
 };
 
 struct NewtonResult {
     bool converged = false;
     bool failed = false; // an equation could not be evaluated
-    int iterations = 0;
+    int iterations = 0;  // the most any block took
+    int blocks = 0;      // blocks solved
     double residual = 0.0; // the largest absolute residual at the answer
 };
 
-// Solves in place, starting from x; tolerance bounds the largest residual at the answer.
-// x keeps the start values when the iteration does not converge.
-NewtonResult solveNewton(NewtonProblem& problem, size_t equations, std::vector<double>& x,
-                         double tolerance, int maxIterations = 50);
+// Solves from the problem's current values; tolerance bounds the largest residual at the answer.
+// When it does not converge every unknown is set back to its start value. With `whole`, the
+// system is solved as one block (the comparison the benchmark draws).
+NewtonResult solveNewton(NewtonProblem& problem, double tolerance, int maxIterations = 50,
+                         bool whole = false);
 
 } // namespace dcm2d

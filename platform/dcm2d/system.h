@@ -33,6 +33,8 @@ struct DCM_v_node {
     void* av = nullptr;
     double value = 0.0;
     bool started = false; // value read from the application at least once
+    bool erased = false;  // erased during an evaluation (kept until it ends)
+    int slot = -1;        // its place among the variables of the evaluation
 };
 
 struct DCM_e_node {
@@ -76,6 +78,9 @@ int evaluateSystem(DCM_dimension_system* ds, const std::vector<DCM_g_node*>& mov
 // benchmark's comparison.
 void setPlainTranslation(bool plain);
 bool plainTranslation();
+// Off by default: with it on, the variables and equations are solved as one block instead of
+// block by block. For the benchmark's comparison.
+void setWholeEquations(bool whole);
 // Solves the variables and equations; answers false when they cannot all be satisfied.
 bool solveVariables(DCM_dimension_system* ds);
 } // namespace dcm2d

@@ -1,8 +1,13 @@
-// Variables and equations of a dimension system, solved by the kit's own Newton iteration.
+// Variables and equations of a dimension system, solved by the kit's own Newton iteration
+// block by block.
 
+#include "dcm2d/newton.h"
 #include "fake.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
 
 using namespace dcm2dtest;
 
@@ -79,4 +84,146 @@ TEST(Dcm2dEquations, ErasingAVariableTakesItOutOfItsEquations) {
     EXPECT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
     EXPECT_NEAR(b->value, 4.0, 1e-9);
     EXPECT_EQ(DCM_add_v_to_e_value(f.ds, e->node, a->node, 1.0), 1) << "erased: foreign";
+}
+
+TEST(Dcm2dEquations, AnExactDerivativeIsUsedWhereTheApplicationGivesOne) {
+    for (bool exact : {false, true}) {
+        SCOPED_TRACE(exact ? "exact" : "numeric");
+        Fake f;
+        Var* a = f.var(1.0);
+        Var* b = f.var(2.0);
+        f.linear(-7.0, {{b, 1.0}}); // b = 7
+        Eq* sq = f.square(b, a);    // b = a^2
+        sq->derivative = exact;
+        EXPECT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
+        EXPECT_NEAR(a->value, std::sqrt(7.0), 1e-9);
+        EXPECT_NEAR(b->value, 7.0, 1e-12);
+        if (exact)
+            EXPECT_GT(sq->derivatives, 0);
+        else
+            EXPECT_EQ(sq->derivatives, 0);
+    }
+}
+
+namespace {
+
+// Equations given as functions of the values, each counting its evaluations.
+class Equations final : public dcm2d::NewtonProblem {
+public:
+    using Fn = std::function<double(const std::vector<double>&)>;
+    std::vector<double> x;
+    std::vector<std::vector<int>> uses;
+    std::vector<Fn> fns;
+    long evaluations = 0;
+
+    void add(std::vector<int> on, Fn fn) {
+        uses.push_back(std::move(on));
+        fns.push_back(std::move(fn));
+    }
+    size_t equations() const override { return fns.size(); }
+    size_t unknowns() const override { return x.size(); }
+    const int* unknownsOf(size_t e, size_t& count) const override {
+        count = uses[e].size();
+        return uses[e].data();
+    }
+    double value(int u) const override { return x[static_cast<size_t>(u)]; }
+    void setValue(int u, double v) override { x[static_cast<size_t>(u)] = v; }
+    bool residual(size_t e, double& r) override {
+        ++evaluations;
+        r = fns[e](x);
+        return std::isfinite(r);
+    }
+    bool derivative(size_t, int, double&) override { return false; }
+};
+
+} // namespace
+
+TEST(Dcm2dEquations, AChainIsSolvedOneEquationAtATime) {
+    // x0 = 2, x(i) = sqrt(x(i-1) + 1) + x(i-1) / 2, written last to first: each equation is
+    // its own block, solved after the one it reads, with a few evaluations of itself only.
+    const int n = 2000;
+    Equations q;
+    q.x.assign(n, 1.0);
+    for (int i = n - 1; i > 0; --i)
+        q.add({i, i - 1}, [i](const std::vector<double>& x) {
+            const double p = x[static_cast<size_t>(i - 1)];
+            return x[static_cast<size_t>(i)] - std::sqrt(p + 1.0) - p / 2.0;
+        });
+    q.add({0}, [](const std::vector<double>& x) { return x[0] - 2.0; });
+    const dcm2d::NewtonResult res = dcm2d::solveNewton(q, 1e-8);
+    ASSERT_TRUE(res.converged);
+    EXPECT_EQ(res.blocks, n);
+    double want = 2.0;
+    for (int i = 0; i < n; ++i) {
+        ASSERT_NEAR(q.x[static_cast<size_t>(i)], want, 1e-9 * std::max(1.0, want)) << i;
+        want = std::sqrt(want + 1.0) + want / 2.0;
+    }
+    EXPECT_LT(q.evaluations, 20L * n) << "each equation is evaluated a bounded number of times";
+}
+
+TEST(Dcm2dEquations, BlocksGiveTheAnswersOfTheWholeSystem) {
+    // Each system solved by blocks and as one block from the same start: the same answer.
+    struct Case {
+        const char* name;
+        std::vector<double> start;
+        std::function<void(Equations&)> build;
+        std::vector<double> want; // empty: only the same as the whole system
+    };
+    const std::vector<Case> cases = {
+        {"coupled circle and line fed by a chain and read by another",
+         {0.0, 3.5, 2.5, 0.0},
+         [](Equations& q) {
+             q.add({3, 1, 2}, [](const auto& x) { return x[3] - x[1] * x[2]; }); // w = x y
+             q.add({1, 2, 0}, [](const auto& x) { return x[1] * x[1] + x[2] * x[2] - x[0]; });
+             q.add({1, 2}, [](const auto& x) { return x[1] - x[2] - 1.0; });
+             q.add({0}, [](const auto& x) { return x[0] - 25.0; });
+         },
+         {25.0, 4.0, 3.0, 12.0}},
+        {"under-determined: the smallest change",
+         {0.0, 1.0, 0.0},
+         [](Equations& q) {
+             q.add({0}, [](const auto& x) { return x[0] - 3.0; });
+             q.add({1, 2, 0}, [](const auto& x) { return x[1] + x[2] - x[0] - 1.0; });
+         },
+         {3.0, 2.5, 1.5}},
+        {"over-determined and consistent",
+         {0.0, 0.0},
+         [](Equations& q) {
+             q.add({0}, [](const auto& x) { return x[0] - 3.0; });
+             q.add({0}, [](const auto& x) { return 2.0 * x[0] - 6.0; });
+             q.add({1, 0}, [](const auto& x) { return x[1] - x[0] * x[0]; });
+         },
+         {3.0, 9.0}},
+        {"structurally square, numerically singular",
+         {0.0, 0.0},
+         [](Equations& q) {
+             q.add({0, 1}, [](const auto& x) { return x[0] + x[1] - 1.0; });
+             q.add({0, 1}, [](const auto& x) { return 2.0 * x[0] + 2.0 * x[1] - 2.0; });
+         },
+         {0.5, 0.5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Equations byBlocks, whole;
+        byBlocks.x = whole.x = c.start;
+        c.build(byBlocks);
+        c.build(whole);
+        ASSERT_TRUE(dcm2d::solveNewton(byBlocks, 1e-8).converged);
+        ASSERT_TRUE(dcm2d::solveNewton(whole, 1e-8, 50, true).converged);
+        for (size_t i = 0; i < c.start.size(); ++i) {
+            EXPECT_NEAR(byBlocks.x[i], whole.x[i], 1e-7) << i;
+            EXPECT_NEAR(byBlocks.x[i], c.want[i], 1e-7) << i;
+        }
+    }
+}
+
+TEST(Dcm2dEquations, AContradictionInOneBlockKeepsEveryStartValue) {
+    Equations q;
+    q.x = {0.0, 0.0, 5.0};
+    q.add({0}, [](const auto& x) { return x[0] - 3.0; });
+    q.add({1, 0}, [](const auto& x) { return x[1] - 2.0 * x[0]; });
+    q.add({2}, [](const auto& x) { return x[2] * x[2] + 1.0; }); // no real root
+    const dcm2d::NewtonResult res = dcm2d::solveNewton(q, 1e-8);
+    EXPECT_FALSE(res.converged);
+    EXPECT_EQ(q.x, (std::vector<double>{0.0, 0.0, 5.0}));
 }

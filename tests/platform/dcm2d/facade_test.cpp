@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -638,4 +639,34 @@ TEST(Dcm2dFacade, JournalListsTheNodes) {
     EXPECT_NE(s.find("v 0 "), std::string::npos) << s;
     EXPECT_EQ(DCM_debug_xmit(f.ds, "", 10), 1);
     EXPECT_EQ(DCM_debug_xmit(f.ds, "/nonexistent-dir/x/y", 10), 1);
+}
+
+TEST(Dcm2dFacade, ADimensionValueThatIsNoNumberIsRefusedAndMovesNothing) {
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double value : {std::numeric_limits<double>::quiet_NaN(), inf, -inf})
+        for (int type : {DCM_DISTANCE, DCM_ANGLE, DCM_RADIUS}) {
+            SCOPED_TRACE(testing::Message() << "value " << value << " type " << type);
+            Fake f;
+            Dim* d = nullptr;
+            DCM_r_node* r = nullptr;
+            Geo* moving = nullptr;
+            if (type == DCM_DISTANCE) {
+                f.fix(f.point(0, 0));
+                moving = f.point(3, 4);
+                d = f.dim(DCM_DISTANCE, f.geos[0].get(), moving, value);
+            } else if (type == DCM_ANGLE) {
+                f.fix(f.line(0, 0, 1, 0));
+                moving = f.line(0, 0, 1, 1);
+                d = f.dim(DCM_ANGLE, f.geos[0].get(), moving, value);
+            } else {
+                moving = f.circle(1, 2, 3);
+                r = f.radius(d, DCM_RADIUS, moving, value);
+            }
+            const Geo before = *moving;
+            EXPECT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_PARTLY_SOLVED);
+            EXPECT_EQ(r ? DCM_status_r(f.ds, r) : DCM_status_d(f.ds, d->node),
+                      D_NOT_CONSISTENT_OTHER);
+            EXPECT_EQ(moving->transforms, 0);
+            EXPECT_EQ(moving->r, before.r);
+        }
 }

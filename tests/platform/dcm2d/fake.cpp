@@ -229,8 +229,21 @@ DCM_callbacks Fake::table() {
     t.DCM_equation_residual = [](double* r, void* ae) {
         Eq* e = E(ae);
         if (e->failing) return 1;
+        ++e->residuals;
         const double s = DCM_value(e->ds, e->source->node);
         *r = DCM_value(e->ds, e->target->node) - s * s;
+        return 0;
+    };
+    t.DCM_equation_derivative = [](double* d, void* ae, void* av) {
+        Eq* e = E(ae);
+        if (!e->derivative) return 1;
+        ++e->derivatives;
+        if (V(av) == e->target)
+            *d = 1.0;
+        else if (V(av) == e->source)
+            *d = -2.0 * DCM_value(e->ds, e->source->node);
+        else
+            *d = 0.0;
         return 0;
     };
     t.DCM_transform = [](double m[3][3], void* ag) {

@@ -61,6 +61,8 @@ struct Eq {
     Var* target = nullptr;
     Var* source = nullptr;
     bool failing = false;
+    bool derivative = false;            // answers the exact derivative through the callback
+    int residuals = 0, derivatives = 0; // callbacks answered
     DCM_e_node* node = nullptr;
 };
 
