@@ -21,6 +21,7 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
 #include <BRepGProp.hxx>
 #include <BRepOffsetAPI_MakePipe.hxx>
 #include <BRepOffsetAPI_MakePipeShell.hxx>
@@ -36,6 +37,7 @@
 #include <TopoDS_Wire.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Ax2.hxx>
+#include <gp_Trsf.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -180,7 +182,7 @@ void compare(const std::string& label, const Side& ours, const Side& reference) 
     }
     const bool same = std::fabs(ourVolume - referenceVolume) <= 1e-6 * std::fabs(referenceVolume);
     if (!same) ++differing;
-    std::printf("%-40s %14s | %14s | %6.2fx | %12.6f | %12.6f%s\n", label.c_str(),
+    std::printf("%-44s %14s | %14s | %6.2fx | %12.6f | %12.6f%s\n", label.c_str(),
                 bench::formatSeconds(a).c_str(), bench::formatSeconds(b).c_str(), a / b,
                 ourVolume, referenceVolume, same ? "" : "  BODIES DIFFER");
     std::fflush(stdout);
@@ -207,7 +209,7 @@ int main() {
         {"an arc", {}},
     };
 
-    std::printf("%-40s %14s | %14s | %7s | %12s | %12s\n", "sweep", "facade", "OpenCASCADE",
+    std::printf("%-44s %14s | %14s | %7s | %12s | %12s\n", "sweep", "facade", "OpenCASCADE",
                 "ratio", "volume", "its volume");
 
     for (const Profile& p : profiles) {
@@ -218,6 +220,29 @@ int main() {
                 directSide(p, [](const TopoDS_Face& face) {
                     BRepPrimAPI_MakePrism prism(face, gp_Vec(0.5, 0, 8), Standard_True);
                     return prism.IsDone() ? prism.Shape() : TopoDS_Shape();
+                }));
+    }
+    // A run's body is swept where it is easy to build and then placed by a transform: turned
+    // and moved, which keeps the solid the right way out with no check.
+    const transf place = rotate_transf(0.7, ZkGeVector3d(1, 2, 3)) *
+                         translate_transf(ZkGeVector3d(100, -50, 20));
+    gp_Trsf directPlace;
+    directPlace.SetValues(place.element(0, 0), place.element(0, 1), place.element(0, 2),
+                          place.element(0, 3), place.element(1, 0), place.element(1, 1),
+                          place.element(1, 2), place.element(1, 3), place.element(2, 0),
+                          place.element(2, 1), place.element(2, 2), place.element(2, 3));
+    for (const Profile& p : profiles) {
+        compare(std::string("along a vector, placed: ") + p.name, facadeSide(p, [&](BODY* wire) {
+                    BODY* none = nullptr;
+                    outcome swept =
+                        api_sweep_with_options(wire, ZkGeVector3d(0.5, 0, 8), nullptr, none);
+                    return swept.ok() ? api_apply_transf(wire, place) : swept;
+                }),
+                directSide(p, [&](const TopoDS_Face& face) {
+                    BRepPrimAPI_MakePrism prism(face, gp_Vec(0.5, 0, 8), Standard_True);
+                    if (!prism.IsDone()) return TopoDS_Shape();
+                    BRepBuilderAPI_Transform moved(prism.Shape(), directPlace, Standard_True);
+                    return moved.IsDone() ? moved.Shape() : TopoDS_Shape();
                 }));
     }
     const ZkGePoint3d axisRoot(5, 0, 0);
