@@ -183,8 +183,8 @@ void compare(const std::string& label, const Side& ours, const Side& reference) 
     const bool same = std::fabs(ourVolume - referenceVolume) <= 1e-6 * std::fabs(referenceVolume);
     if (!same) ++differing;
     std::printf("%-44s %14s | %14s | %6.2fx | %12.6f | %12.6f%s\n", label.c_str(),
-                bench::formatSeconds(a).c_str(), bench::formatSeconds(b).c_str(), a / b,
-                ourVolume, referenceVolume, same ? "" : "  BODIES DIFFER");
+                bench::formatSeconds(a).c_str(), bench::formatSeconds(b).c_str(), a / b, ourVolume,
+                referenceVolume, same ? "" : "  BODIES DIFFER");
     std::fflush(stdout);
 }
 
@@ -213,10 +213,13 @@ int main() {
                 "ratio", "volume", "its volume");
 
     for (const Profile& p : profiles) {
-        compare(std::string("along a vector: ") + p.name, facadeSide(p, [](BODY* wire) {
-                    BODY* none = nullptr;
-                    return api_sweep_with_options(wire, ZkGeVector3d(0.5, 0, 8), nullptr, none);
-                }),
+        compare(std::string("along a vector: ") + p.name,
+                facadeSide(p,
+                           [](BODY* wire) {
+                               BODY* none = nullptr;
+                               return api_sweep_with_options(wire, ZkGeVector3d(0.5, 0, 8), nullptr,
+                                                             none);
+                           }),
                 directSide(p, [](const TopoDS_Face& face) {
                     BRepPrimAPI_MakePrism prism(face, gp_Vec(0.5, 0, 8), Standard_True);
                     return prism.IsDone() ? prism.Shape() : TopoDS_Shape();
@@ -224,20 +227,22 @@ int main() {
     }
     // A run's body is swept where it is easy to build and then placed by a transform: turned
     // and moved, which keeps the solid the right way out with no check.
-    const transf place = rotate_transf(0.7, ZkGeVector3d(1, 2, 3)) *
-                         translate_transf(ZkGeVector3d(100, -50, 20));
+    const transf place =
+        rotate_transf(0.7, ZkGeVector3d(1, 2, 3)) * translate_transf(ZkGeVector3d(100, -50, 20));
     gp_Trsf directPlace;
     directPlace.SetValues(place.element(0, 0), place.element(0, 1), place.element(0, 2),
                           place.element(0, 3), place.element(1, 0), place.element(1, 1),
                           place.element(1, 2), place.element(1, 3), place.element(2, 0),
                           place.element(2, 1), place.element(2, 2), place.element(2, 3));
     for (const Profile& p : profiles) {
-        compare(std::string("along a vector, placed: ") + p.name, facadeSide(p, [&](BODY* wire) {
-                    BODY* none = nullptr;
-                    outcome swept =
-                        api_sweep_with_options(wire, ZkGeVector3d(0.5, 0, 8), nullptr, none);
-                    return swept.ok() ? api_apply_transf(wire, place) : swept;
-                }),
+        compare(std::string("along a vector, placed: ") + p.name,
+                facadeSide(p,
+                           [&](BODY* wire) {
+                               BODY* none = nullptr;
+                               outcome swept = api_sweep_with_options(wire, ZkGeVector3d(0.5, 0, 8),
+                                                                      nullptr, none);
+                               return swept.ok() ? api_apply_transf(wire, place) : swept;
+                           }),
                 directSide(p, [&](const TopoDS_Face& face) {
                     BRepPrimAPI_MakePrism prism(face, gp_Vec(0.5, 0, 8), Standard_True);
                     if (!prism.IsDone()) return TopoDS_Shape();
@@ -249,12 +254,14 @@ int main() {
     const ZkGeVector3d axis(0, 1, 0);
     const double turn = kTwoPi / 3;
     for (const Profile& p : profiles) {
-        compare(std::string("about an axis: ") + p.name, facadeSide(p, [&](BODY* wire) {
-                    BODY* none = nullptr;
-                    sweep_options options;
-                    options.set_sweep_angle(turn);
-                    return api_sweep_with_options(wire, axisRoot, axis, &options, none);
-                }),
+        compare(std::string("about an axis: ") + p.name,
+                facadeSide(p,
+                           [&](BODY* wire) {
+                               BODY* none = nullptr;
+                               sweep_options options;
+                               options.set_sweep_angle(turn);
+                               return api_sweep_with_options(wire, axisRoot, axis, &options, none);
+                           }),
                 directSide(p, [&](const TopoDS_Face& face) {
                     BRepPrimAPI_MakeRevol revol(face, gp_Ax1(gp_Pnt(5, 0, 0), gp::DY()), turn,
                                                 Standard_True);
@@ -272,13 +279,15 @@ int main() {
     for (const Profile& p : tapering) {
         // The distance of the profile's edges from its centre, which the draft grows.
         const double reach = p.corners.empty() ? p.radius : std::fabs(p.corners.front().x);
-        compare(std::string("tapering about an axis: ") + p.name, facadeSide(p, [&](BODY* wire) {
-                    BODY* none = nullptr;
-                    sweep_options options;
-                    options.set_sweep_angle(turn);
-                    options.set_end_draft_dist(draft);
-                    return api_sweep_with_options(wire, axisRoot, axis, &options, none);
-                }),
+        compare(std::string("tapering about an axis: ") + p.name,
+                facadeSide(p,
+                           [&](BODY* wire) {
+                               BODY* none = nullptr;
+                               sweep_options options;
+                               options.set_sweep_angle(turn);
+                               options.set_end_draft_dist(draft);
+                               return api_sweep_with_options(wire, axisRoot, axis, &options, none);
+                           }),
                 directSide(p, [&](const TopoDS_Face& face) {
                     BRepOffsetAPI_MakePipeShell pipe(taperSpine);
                     pipe.SetMode(gp::DY());

@@ -423,7 +423,8 @@ bool taperedRevolution(const RevolvedProfile& profile, const gp_Ax1& axis, doubl
     if (radius < resabs) return false;
     const gp_Pnt foot = ElCLib::Value(ElCLib::Parameter(line, centre), line);
     const gp_Dir turn = angle > 0.0 ? axis.Direction() : axis.Direction().Reversed();
-    Handle(Geom_Circle) arc = new Geom_Circle(gp_Ax2(foot, turn, gp_Dir(gp_Vec(foot, centre))), radius);
+    Handle(Geom_Circle) arc =
+        new Geom_Circle(gp_Ax2(foot, turn, gp_Dir(gp_Vec(foot, centre))), radius);
     BRepBuilderAPI_MakeEdge edge(arc, 0.0, std::fabs(angle));
     if (!edge.IsDone()) return false;
     BRepOffsetAPI_MakePipeShell pipe(BRepBuilderAPI_MakeWire(edge.Edge()).Wire());

@@ -135,8 +135,7 @@ TEST(SolidKernelSweeps, RevolutionTaperingUniformlyHasTheVolumeOfItsSections) {
     };
     const double quarter = M_PI / 2;
     const Case cases[] = {
-        {"square growing", counterClockwise, quarter, 0.25,
-         2.5 * integral(quarter, 1, 1.5, 1)},
+        {"square growing", counterClockwise, quarter, 0.25, 2.5 * integral(quarter, 1, 1.5, 1)},
         {"square running the other way", clockwise, quarter, 0.25,
          2.5 * integral(quarter, 1, 1.5, 1)},
         {"square turning back", counterClockwise, -quarter, 0.25,
@@ -153,9 +152,9 @@ TEST(SolidKernelSweeps, RevolutionTaperingUniformlyHasTheVolumeOfItsSections) {
             ASSERT_TRUE(api_build_wire(nullptr, true, 4, c.square, raw).ok());
         } else {
             EDGE* edge = nullptr;
-            ASSERT_TRUE(api_mk_ed_ellipse({2.5, 0, 0.5}, {0, 1, 0}, {0.5, 0, 0}, 1.0, 0.0,
-                                          2 * M_PI, edge)
-                            .ok());
+            ASSERT_TRUE(
+                api_mk_ed_ellipse({2.5, 0, 0.5}, {0, 1, 0}, {0.5, 0, 0}, 1.0, 0.0, 2 * M_PI, edge)
+                    .ok());
             ASSERT_TRUE(api_make_ewire(1, &edge, raw).ok());
         }
         BodyPtr wire(raw);
@@ -179,7 +178,7 @@ TEST(SolidKernelTransforms, SweptSolidsKeepTheirVolumeAndOrientation) {
         std::function<BodyPtr()> make;
     };
     auto lSectionWire = [] {
-        const ZkGePoint3d l[] = {{-2, -2, 0},   {2, -2, 0},  {2, -1.5, 0},
+        const ZkGePoint3d l[] = {{-2, -2, 0},     {2, -2, 0},   {2, -1.5, 0},
                                  {-1.5, -1.5, 0}, {-1.5, 2, 0}, {-2, 2, 0}};
         BODY* raw = nullptr;
         EXPECT_TRUE(api_build_wire(nullptr, true, 6, l, raw).ok());
@@ -203,8 +202,8 @@ TEST(SolidKernelTransforms, SweptSolidsKeepTheirVolumeAndOrientation) {
              sweep_options options;
              options.set_sweep_angle(2.0);
              BODY* none = nullptr;
-             EXPECT_TRUE(api_sweep_with_options(wire.get(), {5, 0, 0}, {0, 1, 0}, &options, none)
-                             .ok());
+             EXPECT_TRUE(
+                 api_sweep_with_options(wire.get(), {5, 0, 0}, {0, 1, 0}, &options, none).ok());
              return wire;
          }},
         {"square tapering about an axis",
@@ -214,8 +213,8 @@ TEST(SolidKernelTransforms, SweptSolidsKeepTheirVolumeAndOrientation) {
              options.set_sweep_angle(2.0);
              options.set_end_draft_dist(0.5);
              BODY* none = nullptr;
-             EXPECT_TRUE(api_sweep_with_options(wire.get(), {5, 0, 0}, {0, 1, 0}, &options, none)
-                             .ok());
+             EXPECT_TRUE(
+                 api_sweep_with_options(wire.get(), {5, 0, 0}, {0, 1, 0}, &options, none).ok());
              return wire;
          }},
     };
@@ -226,15 +225,13 @@ TEST(SolidKernelTransforms, SweptSolidsKeepTheirVolumeAndOrientation) {
     };
     const Move moves[] = {
         {"identity", transf(), 1e-9},
-        {"rotation and move",
-         rotate_transf(0.7, {1, 2, 3}) * translate_transf({4, -5, 6}), 1e-6},
+        {"rotation and move", rotate_transf(0.7, {1, 2, 3}) * translate_transf({4, -5, 6}), 1e-6},
         {"half turn as a scaling", scale_transf(-1, -1, 1), 1e-6},
         {"uniform scale", scale_transf(2), 1e-6},
         {"non-uniform scale", scale_transf(2, 1, 3), 1e-2},
         {"mirror", reflect_transf({1, 1, 0}), 1e-6},
-        {"mirror, scale and move", scale_transf(3) * reflect_transf({0, 0, 1}) *
-                                       translate_transf({1, 2, 3}),
-         1e-6},
+        {"mirror, scale and move",
+         scale_transf(3) * reflect_transf({0, 0, 1}) * translate_transf({1, 2, 3}), 1e-6},
         {"non-uniform mirror", scale_transf(-2, 1, 1), 1e-2},
     };
     for (const Body& b : bodies) {
