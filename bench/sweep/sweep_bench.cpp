@@ -253,15 +253,20 @@ int main() {
     const ZkGePoint3d axisRoot(5, 0, 0);
     const ZkGeVector3d axis(0, 1, 0);
     const double turn = kTwoPi / 3;
+    // The facade's revolution of the profile a third of a turn about the axis, growing by the
+    // draft on the way.
+    auto revolve = [&](double draft) {
+        return [&, draft](BODY* wire) {
+            BODY* none = nullptr;
+            sweep_options options;
+            options.set_sweep_angle(turn);
+            options.set_end_draft_dist(draft);
+            return api_sweep_with_options(wire, axisRoot, axis, &options, none);
+        };
+    };
     for (const Profile& p : profiles) {
         compare(std::string("about an axis: ") + p.name,
-                facadeSide(p,
-                           [&](BODY* wire) {
-                               BODY* none = nullptr;
-                               sweep_options options;
-                               options.set_sweep_angle(turn);
-                               return api_sweep_with_options(wire, axisRoot, axis, &options, none);
-                           }),
+                facadeSide(p, revolve(0.0)),
                 directSide(p, [&](const TopoDS_Face& face) {
                     BRepPrimAPI_MakeRevol revol(face, gp_Ax1(gp_Pnt(5, 0, 0), gp::DY()), turn,
                                                 Standard_True);
@@ -280,14 +285,7 @@ int main() {
         // The distance of the profile's edges from its centre, which the draft grows.
         const double reach = p.corners.empty() ? p.radius : std::fabs(p.corners.front().x);
         compare(std::string("tapering about an axis: ") + p.name,
-                facadeSide(p,
-                           [&](BODY* wire) {
-                               BODY* none = nullptr;
-                               sweep_options options;
-                               options.set_sweep_angle(turn);
-                               options.set_end_draft_dist(draft);
-                               return api_sweep_with_options(wire, axisRoot, axis, &options, none);
-                           }),
+                facadeSide(p, revolve(draft)),
                 directSide(p, [&](const TopoDS_Face& face) {
                     BRepOffsetAPI_MakePipeShell pipe(taperSpine);
                     pipe.SetMode(gp::DY());
