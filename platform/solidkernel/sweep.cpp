@@ -26,7 +26,9 @@
 #include <GProp_GProps.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_Plane.hxx>
+#include <Law_Linear.hxx>
 #include <ShapeAnalysis_FreeBounds.hxx>
+#include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_HSequenceOfShape.hxx>
@@ -34,11 +36,10 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Wire.hxx>
-#include <Law_Linear.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Ax2.hxx>
-#include <gp_Lin.hxx>
 #include <gp_GTrsf.hxx>
+#include <gp_Lin.hxx>
 #include <gp_Pln.hxx>
 #include <gp_Trsf.hxx>
 
@@ -427,15 +428,21 @@ bool taperedRevolution(const RevolvedProfile& profile, const gp_Ax1& axis, doubl
         new Geom_Circle(gp_Ax2(foot, turn, gp_Dir(gp_Vec(foot, centre))), radius);
     BRepBuilderAPI_MakeEdge edge(arc, 0.0, std::fabs(angle));
     if (!edge.IsDone()) return false;
-    BRepOffsetAPI_MakePipeShell pipe(BRepBuilderAPI_MakeWire(edge.Edge()).Wire());
-    pipe.SetMode(turn); // the section keeps its angle to the axis, as in a revolution
-    Handle(Law_Linear) law = new Law_Linear();
-    law->Set(0.0, 1.0, std::fabs(angle), (reach + draft) / reach);
-    pipe.SetLaw(profile.wire, law, Standard_False, Standard_False);
-    pipe.Build();
-    if (!pipe.IsDone() || !pipe.MakeSolid()) return false;
-    // The pipe shell turns its solid the right way out itself.
-    result = pipe.Shape();
+    // Where the pipe gives up, the caller lofts the revolution instead.
+    try {
+        BRepOffsetAPI_MakePipeShell pipe(BRepBuilderAPI_MakeWire(edge.Edge()).Wire());
+        pipe.SetMode(turn); // the section keeps its angle to the axis, as in a revolution
+        Handle(Law_Linear) law = new Law_Linear();
+        law->Set(0.0, 1.0, std::fabs(angle), (reach + draft) / reach);
+        pipe.SetLaw(profile.wire, law, Standard_False, Standard_False);
+        pipe.Build();
+        if (!pipe.IsDone() || !pipe.MakeSolid()) return false;
+        // Swept round an arc, the pipe shell's solid comes out the right way whichever way the
+        // profile runs and the turn goes: it needs no check.
+        result = pipe.Shape();
+    } catch (const Standard_Failure&) {
+        return false;
+    }
     return !result.IsNull();
 }
 
