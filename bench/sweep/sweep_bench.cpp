@@ -40,6 +40,7 @@
 #include <gp_Trsf.hxx>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -172,14 +173,29 @@ Side directSide(const Profile& p, const std::function<TopoDS_Shape(const TopoDS_
 int differing = 0;
 
 void compare(const std::string& label, const Side& ours, const Side& reference) {
-    // Warm both up once so that first-use costs fall on neither side, then take turns so that
-    // a busy machine slows both alike; the best median of each side counts.
+    // Warm both up once (measuring) so that first-use costs fall on neither side, then take
+    // turns run by run, so that a busy machine's bursts fall on both sides alike; the lower
+    // quartile of each side's runs counts (a loaded machine only ever adds time).
     const double ourVolume = ours(true), referenceVolume = reference(true);
-    double a = 1e9, b = 1e9;
-    for (int round = 0; round < 5; ++round) {
-        a = std::min(a, bench::medianSeconds([&] { ours(false); }, 0.1, 10));
-        b = std::min(b, bench::medianSeconds([&] { reference(false); }, 0.1, 10));
+    using Clock = std::chrono::steady_clock;
+    auto once = [](const Side& side) {
+        const auto t0 = Clock::now();
+        side(false);
+        return std::chrono::duration<double>(Clock::now() - t0).count();
+    };
+    std::vector<double> ourRuns, referenceRuns;
+    const auto start = Clock::now();
+    while (ourRuns.size() < 20 ||
+           (std::chrono::duration<double>(Clock::now() - start).count() < 1.0 &&
+            ourRuns.size() < 2000)) {
+        ourRuns.push_back(once(ours));
+        referenceRuns.push_back(once(reference));
     }
+    auto lowerQuartile = [](std::vector<double>& runs) {
+        std::sort(runs.begin(), runs.end());
+        return runs[runs.size() / 4];
+    };
+    const double a = lowerQuartile(ourRuns), b = lowerQuartile(referenceRuns);
     const bool same = std::fabs(ourVolume - referenceVolume) <= 1e-6 * std::fabs(referenceVolume);
     if (!same) ++differing;
     std::printf("%-44s %14s | %14s | %6.2fx | %12.6f | %12.6f%s\n", label.c_str(),
