@@ -321,14 +321,19 @@ outcome api_combine_body(BODY* from, BODY* to) {
 namespace {
 
 // Applies the transform by rebuilding the geometry: the kernel refuses scaled or mirrored
-// placements, so nothing is left as a placement.
+// placements, so nothing is left as a placement. The identity leaves the shape as it is. A map of
+// positive determinant carries each face's outward side to the outward side of its image, so the
+// solids come out the right way as they went in; only a mirror (negative determinant) has its
+// solids checked and turned the right way out.
 bool transformShape(const TopoDS_Shape& shape, const transf& t, TopoDS_Shape& result) {
-    if (!sk::finite(t, t.determinant())) return false;
-    if (std::fabs(t.determinant()) < 1e-12) return false;
-    if (shape.IsNull()) {
+    const double determinant = t.determinant();
+    if (!sk::finite(t, determinant)) return false;
+    if (std::fabs(determinant) < 1e-12) return false;
+    if (shape.IsNull() || t.identity()) {
         result = shape;
         return true;
     }
+    const bool mirror = determinant < 0.0;
     if (t.uniform()) {
         gp_Trsf trsf;
         trsf.SetValues(t.element(0, 0), t.element(0, 1), t.element(0, 2), t.element(0, 3),
@@ -336,7 +341,7 @@ bool transformShape(const TopoDS_Shape& shape, const transf& t, TopoDS_Shape& re
                        t.element(2, 0), t.element(2, 1), t.element(2, 2), t.element(2, 3));
         BRepBuilderAPI_Transform apply(shape, trsf, Standard_True);
         if (!apply.IsDone()) return false;
-        result = sk::orientSolids(apply.Shape());
+        result = mirror ? sk::orientSolids(apply.Shape()) : apply.Shape();
         return true;
     }
     gp_GTrsf gtrsf;
@@ -345,7 +350,7 @@ bool transformShape(const TopoDS_Shape& shape, const transf& t, TopoDS_Shape& re
             gtrsf.SetValue(r + 1, c + 1, t.element(r, c));
     BRepBuilderAPI_GTransform apply(shape, gtrsf, Standard_True);
     if (!apply.IsDone()) return false;
-    result = sk::orientSolids(apply.Shape());
+    result = mirror ? sk::orientSolids(apply.Shape()) : apply.Shape();
     return true;
 }
 
@@ -357,7 +362,8 @@ outcome api_apply_transf(BODY* body, const transf& t) {
         if (!body) return outcome(SK_TRANSFORM_REFUSED);
         TopoDS_Shape moved;
         if (!transformShape(body->rep().shape, t, moved)) return outcome(SK_TRANSFORM_REFUSED);
-        sk::setShape(body, moved);
+        // The identity keeps the body, and with it the faces and edges handed out before.
+        if (!t.identity()) sk::setShape(body, moved);
         return outcome();
     });
     // A kernel exception inside a transform is a refused transform too.

@@ -5,6 +5,7 @@
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_GTransform.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_NurbsConvert.hxx>
@@ -21,9 +22,13 @@
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <ElCLib.hxx>
 #include <GProp_GProps.hxx>
+#include <Geom_Circle.hxx>
 #include <Geom_Plane.hxx>
+#include <Law_Linear.hxx>
 #include <ShapeAnalysis_FreeBounds.hxx>
+#include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_HSequenceOfShape.hxx>
@@ -32,7 +37,9 @@
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Wire.hxx>
 #include <gp_Ax1.hxx>
+#include <gp_Ax2.hxx>
 #include <gp_GTrsf.hxx>
+#include <gp_Lin.hxx>
 #include <gp_Pln.hxx>
 #include <gp_Trsf.hxx>
 
@@ -330,26 +337,121 @@ bool sweepAlong(const TopoDS_Wire& spine, const TopoDS_Shape& profile, TopoDS_Sh
     return true;
 }
 
-// A revolution whose profile grows and twists on the way: a skin through profile sections
-// placed along the turn, each offset outward by its share of the draft and turned about the
-// profile's own centre and normal by its share of the twist.
-bool loftedRevolution(const TopoDS_Shape& profile, const gp_Ax1& axis, double angle, double draft,
-                      double twist, TopoDS_Shape& result) {
+// The profile of a revolution that grows or twists: its outer wire, the plane it lies in, and
+// its centre (the centre of its length), about which it grows and turns.
+struct RevolvedProfile {
     TopoDS_Wire wire;
+    gp_Ax1 ownAxis; // through the centre, along the plane's normal
+};
+
+bool revolvedProfileOf(const TopoDS_Shape& profile, RevolvedProfile& result) {
     if (profile.ShapeType() == TopAbs_FACE)
-        wire = BRepTools::OuterWire(TopoDS::Face(profile));
+        result.wire = BRepTools::OuterWire(TopoDS::Face(profile));
     else if (profile.ShapeType() == TopAbs_WIRE)
-        wire = TopoDS::Wire(profile);
+        result.wire = TopoDS::Wire(profile);
     else
         return false;
-    BRepLib_FindSurface find(wire, -1, Standard_True);
+    if (result.wire.IsNull()) return false;
+    BRepLib_FindSurface find(result.wire, -1, Standard_True);
     if (!find.Found()) return false;
     Handle(Geom_Plane) pln = Handle(Geom_Plane)::DownCast(find.Surface());
     if (pln.IsNull()) return false;
     GProp_GProps props;
-    BRepGProp::LinearProperties(wire, props);
-    gp_Ax1 ownAxis(props.CentreOfMass(), pln->Pln().Axis().Direction());
+    BRepGProp::LinearProperties(result.wire, props);
+    result.ownAxis = gp_Ax1(props.CentreOfMass(), pln->Pln().Axis().Direction());
+    return true;
+}
 
+// Whether growing the wire outward by a distance is the same as scaling it about its centre, and
+// the distance of its edges from the centre. So it is when the wire runs once round the centre,
+// always turning the same way, and each edge is a straight line or a circular arc about the
+// centre at one distance from it (a circle, a square, a regular polygon): the offset then moves
+// every edge that much further out, as the scaling does, and the corners follow the edges.
+bool growsByScaling(const RevolvedProfile& profile, double& reach) {
+    const gp_Pnt& centre = profile.ownAxis.Location();
+    const gp_Dir& normal = profile.ownAxis.Direction();
+    if (!BRep_Tool::IsClosed(profile.wire)) return false;
+    reach = -1.0;
+    int turning = 0;  // the side the wire passes the centre on: +1 or -1 about the normal
+    double swept = 0; // the angle the wire runs round the centre
+    for (BRepTools_WireExplorer e(profile.wire); e.More(); e.Next()) {
+        BRepAdaptor_Curve curve(e.Current());
+        double distance = 0.0;
+        if (curve.GetType() == GeomAbs_Line) {
+            distance = curve.Line().Distance(centre);
+        } else if (curve.GetType() == GeomAbs_Circle) {
+            if (curve.Circle().Location().Distance(centre) > resabs) return false;
+            distance = curve.Circle().Radius();
+        } else {
+            return false;
+        }
+        if (reach < 0.0) reach = distance;
+        if (std::fabs(distance - reach) > resabs) return false;
+        // Which way round the centre the edge runs, at its middle and over its ends.
+        const bool reversed = e.Current().Orientation() == TopAbs_REVERSED;
+        const double first = curve.FirstParameter(), last = curve.LastParameter();
+        gp_Pnt middle;
+        gp_Vec tangent;
+        curve.D1(0.5 * (first + last), middle, tangent);
+        if (reversed) tangent.Reverse();
+        const double side = gp_Vec(centre, middle).Crossed(tangent).Dot(gp_Vec(normal));
+        const int sign = side > 0.0 ? 1 : -1;
+        if (std::fabs(side) <= resabs * tangent.Magnitude() || (turning && sign != turning))
+            return false;
+        turning = sign;
+        const gp_Vec from(centre, curve.Value(reversed ? last : first));
+        const gp_Vec to(centre, curve.Value(reversed ? first : last));
+        double angle = from.AngleWithRef(to, gp_Vec(normal));
+        // An arc running more than half round (a full circle's ends meet) turns by its span.
+        if (curve.GetType() == GeomAbs_Circle) angle = sign * std::fabs(last - first);
+        swept += angle;
+    }
+    return reach > resabs && std::fabs(std::fabs(swept) - kTwoPi) < 1e-6;
+}
+
+// A revolution whose profile grows uniformly on the way, short of a full turn: the kernel's pipe
+// along the arc its centre runs, the section scaled about that centre by a linear law from its
+// own size to the size grown by the draft. False when the growth is not a scaling (see
+// growsByScaling).
+bool taperedRevolution(const RevolvedProfile& profile, const gp_Ax1& axis, double angle,
+                       double draft, TopoDS_Shape& result) {
+    double reach = 0.0;
+    if (std::fabs(angle) >= kTwoPi - 1e-9 || !growsByScaling(profile, reach)) return false;
+    if (reach + draft < resabs) return false;
+    const gp_Pnt& centre = profile.ownAxis.Location();
+    const gp_Lin line(axis);
+    const double radius = line.Distance(centre);
+    if (radius < resabs) return false;
+    const gp_Pnt foot = ElCLib::Value(ElCLib::Parameter(line, centre), line);
+    const gp_Dir turn = angle > 0.0 ? axis.Direction() : axis.Direction().Reversed();
+    Handle(Geom_Circle) arc =
+        new Geom_Circle(gp_Ax2(foot, turn, gp_Dir(gp_Vec(foot, centre))), radius);
+    BRepBuilderAPI_MakeEdge edge(arc, 0.0, std::fabs(angle));
+    if (!edge.IsDone()) return false;
+    // Where the pipe gives up, the caller lofts the revolution instead.
+    try {
+        BRepOffsetAPI_MakePipeShell pipe(BRepBuilderAPI_MakeWire(edge.Edge()).Wire());
+        pipe.SetMode(turn); // the section keeps its angle to the axis, as in a revolution
+        Handle(Law_Linear) law = new Law_Linear();
+        law->Set(0.0, 1.0, std::fabs(angle), (reach + draft) / reach);
+        pipe.SetLaw(profile.wire, law, Standard_False, Standard_False);
+        pipe.Build();
+        if (!pipe.IsDone() || !pipe.MakeSolid()) return false;
+        // Swept round an arc, the pipe shell's solid comes out the right way whichever way the
+        // profile runs and the turn goes: it needs no check.
+        result = pipe.Shape();
+    } catch (const Standard_Failure&) {
+        return false;
+    }
+    return !result.IsNull();
+}
+
+// A revolution whose profile grows and twists on the way: a skin through profile sections
+// placed along the turn, each offset outward by its share of the draft and turned about the
+// profile's own centre and normal by its share of the twist.
+bool loftedRevolution(const RevolvedProfile& profile, const gp_Ax1& axis, double angle,
+                      double draft, double twist, TopoDS_Shape& result) {
+    const TopoDS_Wire& wire = profile.wire;
     const int sections =
         std::max(3, static_cast<int>(std::ceil(std::fabs(angle) / (M_PI / 8))) + 1);
     BRepOffsetAPI_ThruSections loft(Standard_True, Standard_False, 1e-6);
@@ -366,7 +468,7 @@ bool loftedRevolution(const TopoDS_Shape& profile, const gp_Ax1& axis, double an
             section = TopoDS::Wire(w.Current());
         }
         gp_Trsf turn, place;
-        turn.SetRotation(ownAxis, twist * f);
+        turn.SetRotation(profile.ownAxis, twist * f);
         place.SetRotation(axis, angle * f);
         section =
             TopoDS::Wire(BRepBuilderAPI_Transform(section, place * turn, Standard_True).Shape());
@@ -408,9 +510,15 @@ outcome api_sweep_with_options(ENTITY* profile, const ZkGePoint3d& root, const Z
         gp_Ax1 ax(sk::pnt(root), gp_Dir(sk::vec(axis)));
         double angle = std::max(-kTwoPi, std::min(kTwoPi, opts.sweep_angle()));
         if (std::fabs(opts.end_draft_dist()) > resabs || std::fabs(opts.twist_angle()) > 1e-9) {
+            RevolvedProfile revolved;
+            if (!revolvedProfileOf(shape, revolved)) return kFailed;
+            const double draft = opts.end_draft_dist();
+            TopoDS_Shape tapered;
+            if (std::fabs(opts.twist_angle()) <= 1e-9 &&
+                taperedRevolution(revolved, ax, angle, draft, tapered))
+                return placeResult(profile, tapered, new_body);
             TopoDS_Shape lofted;
-            if (!loftedRevolution(shape, ax, angle, opts.end_draft_dist(), opts.twist_angle(),
-                                  lofted))
+            if (!loftedRevolution(revolved, ax, angle, draft, opts.twist_angle(), lofted))
                 return kFailed;
             const bool fullTurn = std::fabs(angle) >= kTwoPi - 1e-9;
             return placeResult(profile, lofted, new_body,

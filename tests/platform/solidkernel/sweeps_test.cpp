@@ -116,6 +116,146 @@ TEST(SolidKernelSweeps, RevolutionWithDraftGrowsTheProfile) {
     EXPECT_LT(volume, plain * 2.25);
 }
 
+// A square or circle that grows (or shrinks) by the draft on every side grows as a scaling about
+// its centre, which runs round the axis at radius 2.5: the volume is that radius times the
+// integral of the section's area over the turn, and comes out the same whichever way the
+// profile runs and the turn goes.
+TEST(SolidKernelSweeps, RevolutionTaperingUniformlyHasTheVolumeOfItsSections) {
+    const ZkGePoint3d counterClockwise[] = {{2, 0, 0}, {3, 0, 0}, {3, 0, 1}, {2, 0, 1}};
+    const ZkGePoint3d clockwise[] = {{2, 0, 1}, {3, 0, 1}, {3, 0, 0}, {2, 0, 0}};
+    // The area of a section changing linearly in size from a to b, integrated over the angle.
+    auto integral = [](double angle, double a, double b, double areaPerSquare) {
+        return std::fabs(angle) * areaPerSquare * (a * a + a * b + b * b) / 3;
+    };
+    struct Case {
+        const char* name;
+        const ZkGePoint3d* square; // null for the circle of radius 0.5 about (2.5, 0, 0.5)
+        double angle, draft;
+        double volume;
+    };
+    const double quarter = M_PI / 2;
+    const Case cases[] = {
+        {"square growing", counterClockwise, quarter, 0.25, 2.5 * integral(quarter, 1, 1.5, 1)},
+        {"square running the other way", clockwise, quarter, 0.25,
+         2.5 * integral(quarter, 1, 1.5, 1)},
+        {"square turning back", counterClockwise, -quarter, 0.25,
+         2.5 * integral(quarter, 1, 1.5, 1)},
+        {"square shrinking", clockwise, 2.0, -0.25, 2.5 * integral(2.0, 1, 0.5, 1)},
+        {"circle growing", nullptr, quarter, 0.25, 2.5 * integral(quarter, 0.5, 0.75, M_PI)},
+        {"circle shrinking three quarters", nullptr, -3 * quarter, -0.2,
+         2.5 * integral(3 * quarter, 0.5, 0.3, M_PI)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BODY* raw = nullptr;
+        if (c.square) {
+            ASSERT_TRUE(api_build_wire(nullptr, true, 4, c.square, raw).ok());
+        } else {
+            EDGE* edge = nullptr;
+            ASSERT_TRUE(
+                api_mk_ed_ellipse({2.5, 0, 0.5}, {0, 1, 0}, {0.5, 0, 0}, 1.0, 0.0, 2 * M_PI, edge)
+                    .ok());
+            ASSERT_TRUE(api_make_ewire(1, &edge, raw).ok());
+        }
+        BodyPtr wire(raw);
+        sweep_options options;
+        options.set_sweep_angle(c.angle);
+        options.set_end_draft_dist(c.draft);
+        BODY* made = nullptr;
+        ASSERT_TRUE(
+            api_sweep_with_options(raw, ZkGePoint3d(), ZkGeVector3d(0, 0, 1), &options, made).ok());
+        ASSERT_TRUE(is_solid_body(raw));
+        EXPECT_NEAR(volumeOf(raw), c.volume, 1e-5 * c.volume);
+    }
+}
+
+// Transforms move and scale a swept solid's volume by the determinant's size and leave it the
+// right way out: a transform of positive determinant keeps the orientation the solid had, a
+// mirror turns it back the right way out, and the identity keeps the body and its faces.
+TEST(SolidKernelTransforms, SweptSolidsKeepTheirVolumeAndOrientation) {
+    struct Body {
+        const char* name;
+        std::function<BodyPtr()> make;
+    };
+    auto lSectionWire = [] {
+        const ZkGePoint3d l[] = {{-2, -2, 0},     {2, -2, 0},   {2, -1.5, 0},
+                                 {-1.5, -1.5, 0}, {-1.5, 2, 0}, {-2, 2, 0}};
+        BODY* raw = nullptr;
+        EXPECT_TRUE(api_build_wire(nullptr, true, 6, l, raw).ok());
+        return BodyPtr(raw);
+    };
+    const Body bodies[] = {
+        {"L-section along a polyline",
+         [&] {
+             BodyPtr wire = lSectionWire();
+             const ZkGePoint3d points[] = {{0, 0, 0}, {0, 0, 10}, {10, 0, 10}, {10, 10, 10}};
+             BODY* path = nullptr;
+             EXPECT_TRUE(api_make_wire(nullptr, 4, points, path).ok());
+             BodyPtr held(path);
+             BODY* none = nullptr;
+             EXPECT_TRUE(api_sweep_with_options(wire.get(), path, nullptr, none).ok());
+             return wire;
+         }},
+        {"L-section about an axis",
+         [&] {
+             BodyPtr wire = lSectionWire();
+             sweep_options options;
+             options.set_sweep_angle(2.0);
+             BODY* none = nullptr;
+             EXPECT_TRUE(
+                 api_sweep_with_options(wire.get(), {5, 0, 0}, {0, 1, 0}, &options, none).ok());
+             return wire;
+         }},
+        {"square tapering about an axis",
+         [&] {
+             BodyPtr wire = rectangleWire(-1, -1, 1, 1);
+             sweep_options options;
+             options.set_sweep_angle(2.0);
+             options.set_end_draft_dist(0.5);
+             BODY* none = nullptr;
+             EXPECT_TRUE(
+                 api_sweep_with_options(wire.get(), {5, 0, 0}, {0, 1, 0}, &options, none).ok());
+             return wire;
+         }},
+    };
+    struct Move {
+        const char* name;
+        transf t;
+        double tolerance; // relative: scaling other than uniform makes the faces splines
+    };
+    const Move moves[] = {
+        {"identity", transf(), 1e-9},
+        {"rotation and move", rotate_transf(0.7, {1, 2, 3}) * translate_transf({4, -5, 6}), 1e-6},
+        {"half turn as a scaling", scale_transf(-1, -1, 1), 1e-6},
+        {"uniform scale", scale_transf(2), 1e-6},
+        {"non-uniform scale", scale_transf(2, 1, 3), 1e-2},
+        {"mirror", reflect_transf({1, 1, 0}), 1e-6},
+        {"mirror, scale and move",
+         scale_transf(3) * reflect_transf({0, 0, 1}) * translate_transf({1, 2, 3}), 1e-6},
+        {"non-uniform mirror", scale_transf(-2, 1, 1), 1e-2},
+    };
+    for (const Body& b : bodies) {
+        const double before = volumeOf(b.make().get());
+        ASSERT_GT(before, 1.0);
+        for (const Move& m : moves) {
+            SCOPED_TRACE(std::string(b.name) + ", " + m.name);
+            BodyPtr body = b.make();
+            ENTITY_LIST facesBefore;
+            ASSERT_TRUE(api_get_faces(body.get(), facesBefore).ok());
+            ASSERT_TRUE(api_apply_transf(body.get(), m.t).ok());
+            ASSERT_TRUE(is_solid_body(body.get()));
+            const double expected = before * std::fabs(m.t.determinant());
+            EXPECT_NEAR(volumeOf(body.get()), expected, m.tolerance * expected);
+            if (!m.t.identity()) continue;
+            ENTITY_LIST facesAfter;
+            ASSERT_TRUE(api_get_faces(body.get(), facesAfter).ok());
+            ASSERT_EQ(facesAfter.count(), facesBefore.count());
+            for (int i = 0; i < facesBefore.count(); ++i)
+                EXPECT_EQ(facesAfter[i], facesBefore[i]);
+        }
+    }
+}
+
 TEST(SolidKernelSweeps, FaceSweptAlongAnArcPath) {
     BodyPtr profile = circleWire({0, 0, 0}, 0.5);
     ENTITY_LIST faces;
