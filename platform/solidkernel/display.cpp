@@ -80,9 +80,9 @@ void addEdges(const Handle(Geom_Curve) & curve, const std::vector<std::pair<doub
 // is perpendicular to the view, in closed form. Along the ruling at u the normal is
 // cos(a) (cos u X + sin u Y) - sin(a) Z in the surface's frame (a the cone's half angle, zero for
 // a cylinder), so the rulings solve x cos u + y sin u = c with x = cos(a) X.view,
-// y = cos(a) Y.view and c = sin(a) Z.view: u = atan2(y, x) +- acos(c / |(x, y)|). A ruling
-// where the normal only touches the view's plane (|c| = |(x, y)|) and a view along the axis of
-// a cylinder (x = y = 0) give none: the normal does not turn through the view there.
+// y = cos(a) Y.view and c = sin(a) Z.view: u = atan2(y, x) +- acos(c / |(x, y)|). A view along
+// the axis of a cylinder (x = y = 0) gives none; where the normal only touches the view's plane
+// (|c| = |(x, y)|) the one ruling is given, and the caller's sign test passes over it.
 std::vector<double> rulingParameters(const gp_Ax3& frame, double halfAngle, const gp_Dir& view,
                                      double u0, double u1) {
     std::vector<double> found;
@@ -90,7 +90,7 @@ std::vector<double> rulingParameters(const gp_Ax3& frame, double halfAngle, cons
     const double x = ca * frame.XDirection().Dot(view), y = ca * frame.YDirection().Dot(view);
     const double c = sa * frame.Direction().Dot(view);
     const double r = std::hypot(x, y);
-    if (!(r > 0.0) || !(std::fabs(c) < r)) return found;
+    if (!(r > 0.0) || !(std::fabs(c) <= r)) return found;
     const double phi = std::atan2(y, x), delta = std::acos(c / r);
     for (double u : {phi - delta, phi + delta}) {
         // Into the face's period: the first turn of u at or after u0.
@@ -105,7 +105,11 @@ std::vector<double> rulingParameters(const gp_Ax3& frame, double halfAngle, cons
 }
 
 // Silhouette generators of a ruled surface of revolution (cylinder, cone): the rulings along
-// which the surface normal is perpendicular to the view direction, each cut to the face.
+// which the surface normal is perpendicular to the view direction, each cut to the face. The
+// closed form tells which of the face's 180 even steps of u hold a ruling; only those steps are
+// searched, by the sign of the normal's component along the view at mid-height and 50 halvings,
+// so that a ruling lies exactly where a search of every step puts it (a ruling along an edge of
+// the face is inside it or not by the last bit of u).
 void rulingSilhouettes(const TopoDS_Face& face, const BRepAdaptor_Surface& surface,
                        const gp_Dir& view, ENTITY_LIST& edges) {
     double u0, u1, v0, v1;
@@ -113,8 +117,39 @@ void rulingSilhouettes(const TopoDS_Face& face, const BRepAdaptor_Surface& surfa
     const bool cylinder = surface.GetType() == GeomAbs_Cylinder;
     const gp_Ax3 frame = cylinder ? surface.Cylinder().Position() : surface.Cone().Position();
     const double halfAngle = cylinder ? 0.0 : surface.Cone().SemiAngle();
-    std::unique_ptr<BRepTopAdaptor_FClass2d> classifier;
+    const double vMid = (v0 + v1) / 2;
+    auto f = [&](double u) {
+        gp_Pnt p;
+        gp_Vec du, dv;
+        surface.D1(u, vMid, p, du, dv);
+        return du.Crossed(dv).Dot(gp_Vec(view));
+    };
+    const int samples = 180;
+    std::vector<int> steps;
     for (const double u : rulingParameters(frame, halfAngle, view, u0, u1)) {
+        const int at = static_cast<int>(std::floor((u - u0) / (u1 - u0) * samples));
+        for (int i = std::max(0, at - 1); i <= std::min(samples - 1, at + 1); ++i)
+            steps.push_back(i);
+    }
+    std::sort(steps.begin(), steps.end());
+    steps.erase(std::unique(steps.begin(), steps.end()), steps.end());
+    std::unique_ptr<BRepTopAdaptor_FClass2d> classifier;
+    for (const int i : steps) {
+        double a = u0 + (u1 - u0) * i / samples, b = u0 + (u1 - u0) * (i + 1) / samples;
+        double fa = f(a), fb = f(b);
+        if (fa == 0.0 && i > 0) continue;
+        if (fa * fb > 0.0 || (fb == 0.0 && i + 1 < samples)) continue;
+        for (int k = 0; k < 50; ++k) {
+            double mid = (a + b) / 2;
+            double fm = f(mid);
+            if ((fa < 0) == (fm < 0)) {
+                a = mid;
+                fa = fm;
+            } else {
+                b = mid;
+            }
+        }
+        const double u = (a + b) / 2;
         gp_Pnt p0 = surface.Value(u, v0), p1 = surface.Value(u, v1);
         if (p0.Distance(p1) < resabs) continue;
         Handle(Geom_Curve) line = new Geom_Line(p0, gp_Dir(gp_Vec(p0, p1)));
