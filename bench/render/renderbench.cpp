@@ -11,6 +11,7 @@
 //   build-rel/bench/render_bench 1000 5000  chosen sizes (the first is the reference)
 //   build-rel/bench/render_bench -o DIR     keeps each size's drawing and SVG in DIR
 
+#include "benchstyles.h"
 #include "benchutil.h"
 
 #include "host/host.h"
@@ -59,22 +60,6 @@
 #include <vector>
 
 namespace {
-
-// Every connector names the default rule set and any two of them may connect.
-class BenchStyles : public TevbMemberConnectivity {
-public:
-    bool styleMayConnect(const ZkDbObjectId& styleId, const std::string& ruleSetName,
-                         const TevbConnectionComponentMember&,
-                         const TevbConnectionComponentMember&) const override {
-        return !styleId.isNull() && ruleSetName == TevbRgGraphManager::defaultCollectionName();
-    }
-    Zkad::ErrorStatus getRuleSetNames(const ZkDbObjectId& styleId,
-                                      std::vector<std::string>& names) const override {
-        if (styleId.isNull()) return Zkad::eNullObjectId;
-        names.push_back(TevbRgGraphManager::defaultCollectionName());
-        return Zkad::eOk;
-    }
-};
 
 double cpuSeconds() {
     struct rusage usage {};
@@ -482,7 +467,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     TessalyServices* services = TessalyServices::instance();
-    BenchStyles styles;
+    bench::BenchStyles styles;
     tevbSetMemberConnectivity(tevbGraphConnectivity());
     tevbGraphSetStyleCalls(&styles);
     tevInitPlatformClasses();
