@@ -7,6 +7,7 @@
 //   build-rel/bench/graph_bench            1k, 10k and 100k
 //   build-rel/bench/graph_bench 1000 5000  chosen sizes (the first is the reference)
 
+#include "benchstyles.h"
 #include "benchutil.h"
 
 #include "tessaly45/frame/entry.h"
@@ -30,22 +31,6 @@
 #include <vector>
 
 namespace {
-
-// Every connector names the default rule set and any two of them may connect.
-class BenchStyles : public TevbMemberConnectivity {
-public:
-    bool styleMayConnect(const ZkDbObjectId& styleId, const std::string& ruleSetName,
-                         const TevbConnectionComponentMember&,
-                         const TevbConnectionComponentMember&) const override {
-        return !styleId.isNull() && ruleSetName == TevbRgGraphManager::defaultCollectionName();
-    }
-    Zkad::ErrorStatus getRuleSetNames(const ZkDbObjectId& styleId,
-                                      std::vector<std::string>& names) const override {
-        if (styleId.isNull()) return Zkad::eNullObjectId;
-        names.push_back(TevbRgGraphManager::defaultCollectionName());
-        return Zkad::eOk;
-    }
-};
 
 constexpr double kLength = 10.0;
 
@@ -200,7 +185,7 @@ int main(int argc, char** argv) {
     TessalyServices* services = TessalyServices::instance();
     TevbMemberConnectivity* previousCalls = &tevbMemberConnectivity();
     TevbMemberConnectivity* previousStyles = tevbGraphStyleCalls();
-    BenchStyles styles;
+    bench::BenchStyles styles;
     tevbSetMemberConnectivity(tevbGraphConnectivity());
     tevbGraphSetStyleCalls(&styles);
 

@@ -297,42 +297,51 @@ ZkGeVector3d vhDefaultViewDirection(int kind) {
 
 namespace {
 
-// The viewport of a recording seen along a view direction: the box of its points in the view's
-// plane (axes as the SVG writer takes them), with the eye-to-model transform turning the view's
-// axes back into the drawing's.
-ZkGiViewport vhViewportOf(const std::vector<ZkGiPrimitive>& primitives,
-                          const ZkGeVector3d& direction) {
-    const ZkGeVector3d view = direction.normal();
-    ZkGeVector3d x = view.isParallelTo(ZkGeVector3d::kZAxis)
-                         ? ZkGeVector3d::kXAxis
-                         : ZkGeVector3d::kZAxis.crossProduct(view).normal();
-    const ZkGeVector3d y = view.crossProduct(x);
-    double lowX = 0, lowY = 0, highX = 0, highY = 0;
-    bool any = false;
-    auto take = [&](const ZkGePoint3d& p) {
-        const ZkGeVector3d v = p - ZkGePoint3d::kOrigin;
-        const double px = v.dotProduct(x), py = v.dotProduct(y);
-        if (!std::isfinite(px) || !std::isfinite(py)) return;
-        if (!any) {
-            lowX = highX = px;
-            lowY = highY = py;
-            any = true;
-        }
-        lowX = std::min(lowX, px);
-        highX = std::max(highX, px);
-        lowY = std::min(lowY, py);
-        highY = std::max(highY, py);
-    };
-    for (const ZkGiPrimitive& p : primitives) {
+// The viewport of a drawing seen along a view direction: the box of its primitives' points in the
+// view's plane (axes as the SVG writer takes them), with the eye-to-model transform turning the
+// view's axes back into the drawing's. Primitives are taken one at a time, as they are drawn.
+class VhViewportMeasure {
+public:
+    explicit VhViewportMeasure(const ZkGeVector3d& direction) : view_(direction.normal()) {
+        x_ = view_.isParallelTo(ZkGeVector3d::kZAxis)
+                 ? ZkGeVector3d::kXAxis
+                 : ZkGeVector3d::kZAxis.crossProduct(view_).normal();
+        y_ = view_.crossProduct(x_);
+    }
+
+    void add(const ZkGiPrimitive& p) {
         for (const ZkGePoint3d& q : p.worldPoints())
             take(q);
         for (const ZkGePoint3d& q : p.worldSamples(8))
             take(q);
     }
-    ZkGeMatrix3d eyeToModel;
-    eyeToModel.setCoordSystem(ZkGePoint3d::kOrigin, x, y, view);
-    return ZkGiViewport(ZkGePoint2d(lowX, lowY), ZkGePoint2d(highX, highY), eyeToModel);
-}
+
+    ZkGiViewport viewport() const {
+        ZkGeMatrix3d eyeToModel;
+        eyeToModel.setCoordSystem(ZkGePoint3d::kOrigin, x_, y_, view_);
+        return ZkGiViewport(ZkGePoint2d(lowX_, lowY_), ZkGePoint2d(highX_, highY_), eyeToModel);
+    }
+
+private:
+    void take(const ZkGePoint3d& p) {
+        const ZkGeVector3d v = p - ZkGePoint3d::kOrigin;
+        const double px = v.dotProduct(x_), py = v.dotProduct(y_);
+        if (!std::isfinite(px) || !std::isfinite(py)) return;
+        if (!any_) {
+            lowX_ = highX_ = px;
+            lowY_ = highY_ = py;
+            any_ = true;
+        }
+        lowX_ = std::min(lowX_, px);
+        highX_ = std::max(highX_, px);
+        lowY_ = std::min(lowY_, py);
+        highY_ = std::max(highY_, py);
+    }
+
+    ZkGeVector3d view_, x_, y_;
+    double lowX_ = 0, lowY_ = 0, highX_ = 0, highY_ = 0;
+    bool any_ = false;
+};
 
 } // namespace
 
@@ -350,23 +359,68 @@ Zkad::ErrorStatus vhRenderDrawing(ZkDbDatabase* db, int kind, const ZkGeVector3d
     }
     TevView previous = tevCurrentView();
     tevSetCurrentView(TevView{direction, kind});
-    auto drawAll = [&](ZkGiRecorder& recording, const ZkGiViewport* viewport) {
+    // The viewport is what the picture shows: the box of everything drawn without one, in the
+    // view's plane (in drawing units, so the eye-to-model transform keeps lengths); the draw that
+    // is written sizes what depends on the view (point markers) from it. Each entity is drawn
+    // once with a stand-in viewport and written at once: what did not look at the viewport is
+    // drawn alike with or without one, so it serves both the measure and the picture. Only the
+    // entities that read the viewport are drawn again, without one to measure and then with the
+    // measured one into the place they keep in the picture.
+    ZkGiRecorder recording;
+    ZkGiSvgWriter svg(direction);
+    VhViewportMeasure measure(direction);
+    std::size_t count = 0;
+    std::vector<std::pair<std::size_t, std::size_t>> viewSized; // entity index, slot
+    auto drawEach = [&](const ZkGiViewport* viewport, auto&& entities, auto&& take) {
         TevDrawContext ctx(&recording, db, direction, TevDrawContextClass::kViewportDraw);
         ctx.setViewKind(kind);
         ctx.setViewport(viewport);
         ctx.setReducedDetail(reduced);
-        for (const ZkDbObjectId& id : ids)
-            ctx.drawEntity(id);
+        entities([&](std::size_t i) {
+            if (viewport) viewport->resetRead();
+            ctx.drawEntity(ids[i]);
+            take(i, viewport && viewport->wasRead());
+            recording.clear();
+        });
     };
-    // The viewport is what the picture shows: a first draw measures it in the view's plane (in
-    // drawing units, so the eye-to-model transform keeps lengths), and the draw that is written
-    // sizes what depends on the view (point markers) from it.
-    ZkGiRecorder measuring;
-    drawAll(measuring, nullptr);
-    const ZkGiViewport viewport = vhViewportOf(measuring.primitives(), direction);
-    ZkGiRecorder recording;
-    drawAll(recording, &viewport);
+    const ZkGiViewport standIn;
+    drawEach(
+        &standIn,
+        [&](auto&& draw) {
+            for (std::size_t i = 0; i < ids.size(); ++i)
+                draw(i);
+        },
+        [&](std::size_t i, bool readViewport) {
+            if (readViewport) {
+                viewSized.emplace_back(i, svg.reserveSlot());
+                return;
+            }
+            for (const ZkGiPrimitive& p : recording.primitives()) {
+                measure.add(p);
+                svg.add(p);
+            }
+            count += recording.primitives().size();
+        });
+    if (!viewSized.empty()) {
+        auto eachViewSized = [&](auto&& draw) {
+            for (const auto& entry : viewSized)
+                draw(entry.first);
+        };
+        drawEach(nullptr, eachViewSized, [&](std::size_t, bool) {
+            for (const ZkGiPrimitive& p : recording.primitives())
+                measure.add(p);
+        });
+        const ZkGiViewport viewport = measure.viewport();
+        std::size_t next = 0;
+        drawEach(&viewport, eachViewSized, [&](std::size_t, bool) {
+            svg.beginSlot(viewSized[next++].second);
+            for (const ZkGiPrimitive& p : recording.primitives())
+                svg.add(p);
+            svg.endSlot();
+            count += recording.primitives().size();
+        });
+    }
     tevSetCurrentView(previous);
-    if (primitives) *primitives = recording.primitives().size();
-    return zkgiWriteSvg(recording.primitives(), direction, out) ? Zkad::eOk : Zkad::eInvalidInput;
+    if (primitives) *primitives = count;
+    return svg.finish(out) ? Zkad::eOk : Zkad::eInvalidInput;
 }

@@ -20,19 +20,21 @@
 #include <gp_Sphere.hxx>
 #include <ElSLib.hxx>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
 const outcome kFailed(SK_KERNEL_FAILURE);
 
 // Where a face's domain covers the curve: the parameter runs of `samples` even steps from t0
-// to t1 whose surface points (uv(t)) lie inside the face.
+// to t1 whose surface points (uv(t)) lie inside the face, each end found by bisection. The
+// classifier is the face's, built once for all its silhouette curves.
 template <class UvAt>
-std::vector<std::pair<double, double>> insideRuns(const TopoDS_Face& face, double t0, double t1,
-                                                  UvAt uvAt) {
+std::vector<std::pair<double, double>> insideRuns(BRepTopAdaptor_FClass2d& classifier, double t0,
+                                                  double t1, UvAt uvAt) {
     const int samples = 64;
-    BRepTopAdaptor_FClass2d classifier(face, 1e-7);
     std::vector<std::pair<double, double>> runs;
     bool open = false;
     double runStart = t0;
@@ -74,12 +76,47 @@ void addEdges(const Handle(Geom_Curve) & curve, const std::vector<std::pair<doub
     }
 }
 
+// The parameters in [u0, u1] of the rulings of a cylinder or cone along which the surface normal
+// is perpendicular to the view, in closed form. Along the ruling at u the normal is
+// cos(a) (cos u X + sin u Y) - sin(a) Z in the surface's frame (a the cone's half angle, zero for
+// a cylinder), so the rulings solve x cos u + y sin u = c with x = cos(a) X.view,
+// y = cos(a) Y.view and c = sin(a) Z.view: u = atan2(y, x) +- acos(c / |(x, y)|). A view along
+// the axis of a cylinder (x = y = 0) gives none; where the normal only touches the view's plane
+// (|c| = |(x, y)|) the one ruling is given, and the caller's sign test passes over it.
+std::vector<double> rulingParameters(const gp_Ax3& frame, double halfAngle, const gp_Dir& view,
+                                     double u0, double u1) {
+    std::vector<double> found;
+    const double ca = std::cos(halfAngle), sa = std::sin(halfAngle);
+    const double x = ca * frame.XDirection().Dot(view), y = ca * frame.YDirection().Dot(view);
+    const double c = sa * frame.Direction().Dot(view);
+    const double r = std::hypot(x, y);
+    if (!(r > 0.0) || !(std::fabs(c) <= r)) return found;
+    const double phi = std::atan2(y, x), delta = std::acos(c / r);
+    for (double u : {phi - delta, phi + delta}) {
+        // Into the face's period: the first turn of u at or after u0.
+        u = u0 + std::remainder(u - u0, 2 * M_PI);
+        if (u < u0) u += 2 * M_PI;
+        if (u <= u1) found.push_back(u);
+    }
+    std::sort(found.begin(), found.end());
+    // A single ruling found twice (delta = 0 rounds to the same line) is drawn once.
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
 // Silhouette generators of a ruled surface of revolution (cylinder, cone): the rulings along
-// which the surface normal is perpendicular to the view direction.
+// which the surface normal is perpendicular to the view direction, each cut to the face. The
+// closed form tells which of the face's 180 even steps of u hold a ruling; only those steps are
+// searched, by the sign of the normal's component along the view at mid-height and 50 halvings,
+// so that a ruling lies exactly where a search of every step puts it (a ruling along an edge of
+// the face is inside it or not by the last bit of u).
 void rulingSilhouettes(const TopoDS_Face& face, const BRepAdaptor_Surface& surface,
                        const gp_Dir& view, ENTITY_LIST& edges) {
     double u0, u1, v0, v1;
     BRepTools::UVBounds(face, u0, u1, v0, v1);
+    const bool cylinder = surface.GetType() == GeomAbs_Cylinder;
+    const gp_Ax3 frame = cylinder ? surface.Cylinder().Position() : surface.Cone().Position();
+    const double halfAngle = cylinder ? 0.0 : surface.Cone().SemiAngle();
     const double vMid = (v0 + v1) / 2;
     auto f = [&](double u) {
         gp_Pnt p;
@@ -88,7 +125,16 @@ void rulingSilhouettes(const TopoDS_Face& face, const BRepAdaptor_Surface& surfa
         return du.Crossed(dv).Dot(gp_Vec(view));
     };
     const int samples = 180;
-    for (int i = 0; i < samples; ++i) {
+    std::vector<int> steps;
+    for (const double u : rulingParameters(frame, halfAngle, view, u0, u1)) {
+        const int at = static_cast<int>(std::floor((u - u0) / (u1 - u0) * samples));
+        for (int i = std::max(0, at - 1); i <= std::min(samples - 1, at + 1); ++i)
+            steps.push_back(i);
+    }
+    std::sort(steps.begin(), steps.end());
+    steps.erase(std::unique(steps.begin(), steps.end()), steps.end());
+    std::unique_ptr<BRepTopAdaptor_FClass2d> classifier;
+    for (const int i : steps) {
         double a = u0 + (u1 - u0) * i / samples, b = u0 + (u1 - u0) * (i + 1) / samples;
         double fa = f(a), fb = f(b);
         if (fa == 0.0 && i > 0) continue;
@@ -108,8 +154,9 @@ void rulingSilhouettes(const TopoDS_Face& face, const BRepAdaptor_Surface& surfa
         if (p0.Distance(p1) < resabs) continue;
         Handle(Geom_Curve) line = new Geom_Line(p0, gp_Dir(gp_Vec(p0, p1)));
         double length = p0.Distance(p1);
+        if (!classifier) classifier = std::make_unique<BRepTopAdaptor_FClass2d>(face, 1e-7);
         addEdges(line,
-                 insideRuns(face, 0.0, length,
+                 insideRuns(*classifier, 0.0, length,
                             [&](double t) { return gp_Pnt2d(u, v0 + (v1 - v0) * t / length); }),
                  edges);
     }
@@ -119,9 +166,9 @@ void rulingSilhouettes(const TopoDS_Face& face, const BRepAdaptor_Surface& surfa
 void sphereSilhouette(const TopoDS_Face& face, const gp_Sphere& sphere, const gp_Dir& view,
                       ENTITY_LIST& edges) {
     Handle(Geom_Curve) circle = new Geom_Circle(gp_Ax2(sphere.Location(), view), sphere.Radius());
-    Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+    BRepTopAdaptor_FClass2d classifier(face, 1e-7);
     addEdges(circle,
-             insideRuns(face, 0.0, 2 * M_PI,
+             insideRuns(classifier, 0.0, 2 * M_PI,
                         [&](double t) {
                             double u, v;
                             gp_Pnt p = circle->Value(t);

@@ -8,6 +8,8 @@
 #include "tessaly45/fitting/fittingstyle.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/bodyoutline.h"
+#include "tessaly45/geometry/memberbodies.h"
+#include "tessaly45/geometry/outlinecache.h"
 #include "tessaly45/run/customblock.h"
 #include "tessaly45/run/familyreps.h"
 #include "tessaly45/run/rundisplays.h"
@@ -129,17 +131,41 @@ bool symbolShown(const TevbDispRepTDataFitting* data) {
     return !duct || duct->isSymbolShown();
 }
 
+// The key under which a fitting's hatch outline is shared with the equal fittings: those whose
+// body is their definition's unmarked solid placed rigidly, with no takeoff and nothing cut out
+// of it. False for any other fitting, which builds its own.
+bool sharedOutlineKey(const TevbImpFitting& imp, const ZkDbObject& fitting,
+                      const ZkGeVector3d& view, TevbOutlineKey& key) {
+    if (imp.usesTakeoffDefinition() || imp.getTakeoffSegmentCount() > 0) return false;
+    if (!fitting.database() || tevbHasDependents(fitting)) return false;
+    ZkDbObjectPointer<TevbDbFittingDef> def(imp.getFittingDefId(), ZkDb::kForRead);
+    const TevbImpFittingDef* defImp = def ? def->getImpForRead() : nullptr;
+    if (!defImp) return false;
+    key.db = fitting.database();
+    key.definition = imp.getFittingDefId().handle();
+    key.style = defImp->getFittingStyleId().handle();
+    key.bodyKind = 1;
+    return tevbOutlineKeyFor(key, imp.coordSystem(), view);
+}
+
 // The duct hatch of the fitting's body section seen along the view, in the hatch component's
-// bracket.
+// bracket; the outline is shared between equal fittings.
 void drawHatch(TevbDispRepTDataFitting* data, const TevbDbDispPropsRun* props) {
     const TevDispCompHatch* hatch = props ? props->getHatchComponent() : nullptr;
     TevDrawContext* ctx = data->drawContext;
     auto* imp = const_cast<TevbImpFitting*>(impOf(data));
     if (!hatch || !ctx || !imp || ctx->isReducedDetail()) return;
-    auto body = std::make_unique<TevbAcisBody>();
-    if (imp->getSolid(body.get(), 1) != Zkad::eOk) return;
-    tevbDrawBodyHatch(ctx, data->entity, hatch, body.get(), data->fitting->database(),
-                      data->placement, true);
+    const ZkGeVector3d view = ctx->viewDirection();
+    TevbOutlineKey key;
+    const bool shared = sharedOutlineKey(*imp, *data->fitting, view, key);
+    std::vector<std::unique_ptr<ZkGeCurve2d>> curves;
+    if (!shared || !tevbFindOutline(key, imp->coordSystem(), view, curves)) {
+        auto body = std::make_unique<TevbAcisBody>();
+        if (imp->getSolid(body.get(), 1) != Zkad::eOk) return;
+        tevbBodyOutlineCurves(body.get(), view, data->fitting->database(), curves);
+        if (shared) tevbKeepOutline(key, imp->coordSystem(), view, curves);
+    }
+    tevbDrawOutlineHatch(ctx, data->entity, hatch, curves, data->placement, true);
 }
 
 // The x extent of a profile (0 without one).

@@ -185,6 +185,15 @@ Zkad::ErrorStatus tevbCutDependentEndBodies(TevbAcisBody& target, const ZkDbObje
     return Zkad::eOk;
 }
 
+bool tevbHasDependents(const ZkDbObject& object) {
+    ZkDbDatabase* db = object.database();
+    if (!db) return false;
+    for (bool second : {false, true})
+        for (const ZkDbObjectId& id : dependentsOf(object, db, second))
+            if (id != object.objectId()) return true;
+    return false;
+}
+
 Zkad::ErrorStatus tevbCutSecondDependentEndBodies(TevbAcisBody& target, const ZkDbObject* object,
                                                   bool requireAny) {
     if (!object) return Zkad::eInvalidInput;

@@ -85,6 +85,9 @@ Zkad::ErrorStatus tevbAddMemberListBodies(TevbAcisBody& target, int mode,
 // are required, or when a subtraction fails (the subtractions made before it stay).
 Zkad::ErrorStatus tevbCutDependentEndBodies(TevbAcisBody& target, const ZkDbObject* object,
                                             bool requireAny);
+// Whether either dependents query names a member other than the object itself (whose body may
+// then be cut out of the object's): false outside a drawing.
+bool tevbHasDependents(const ZkDbObject& object);
 // The same over the second dependents query (runs, chains and fittings), passing over the
 // object's own end connections; a failed subtraction is passed over.
 Zkad::ErrorStatus tevbCutSecondDependentEndBodies(TevbAcisBody& target, const ZkDbObject* object,

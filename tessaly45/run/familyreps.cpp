@@ -68,9 +68,17 @@ void tevbDrawBodyHatch(TevDrawContext* ctx, const ZkDbEntity* entity, const TevD
                        TevbAcisBody* body, ZkDbDatabase* db, const ZkGeMatrix3d& placement,
                        bool flipBehind) {
     if (!ctx || !hatch || !body) return;
-    const ZkGeVector3d view = ctx->viewDirection();
     std::vector<std::unique_ptr<ZkGeCurve2d>> curves;
-    tevbBodyOutlineCurves(body, view, db, curves);
+    tevbBodyOutlineCurves(body, ctx->viewDirection(), db, curves);
+    tevbDrawOutlineHatch(ctx, entity, hatch, curves, placement, flipBehind);
+}
+
+void tevbDrawOutlineHatch(TevDrawContext* ctx, const ZkDbEntity* entity,
+                          const TevDispCompHatch* hatch,
+                          const std::vector<std::unique_ptr<ZkGeCurve2d>>& curves,
+                          const ZkGeMatrix3d& placement, bool flipBehind) {
+    if (!ctx || !hatch) return;
+    const ZkGeVector3d view = ctx->viewDirection();
     std::vector<std::vector<ZkGePoint3d>> loops = tevbOutlineLoops(curves);
     if (loops.empty()) return;
     ZkGePoint3d origin;

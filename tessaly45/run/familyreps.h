@@ -3,6 +3,7 @@
 #include "tevbase/versionfiling.h"
 #include "tevdisplay/display.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ class TevDrawContext;
 class ZkDbDatabase;
 class ZkDbEntity;
 class ZkDbObject;
+class ZkGeCurve2d;
 class ZkGeMatrix3d;
 class ZkRxClass;
 
@@ -68,6 +70,12 @@ void tevbCollectFamilyPropsOwners(const ZkDbObject* obj, const char* memberClass
 void tevbDrawBodyHatch(TevDrawContext* ctx, const ZkDbEntity* entity, const TevDispCompHatch* hatch,
                        TevbAcisBody* body, ZkDbDatabase* db, const ZkGeMatrix3d& placement,
                        bool flipBehind);
+// The same hatch from the body's outline curves along the context's view (tevbBodyOutlineCurves'
+// answer), for a caller that has them already.
+void tevbDrawOutlineHatch(TevDrawContext* ctx, const ZkDbEntity* entity,
+                          const TevDispCompHatch* hatch,
+                          const std::vector<std::unique_ptr<ZkGeCurve2d>>& curves,
+                          const ZkGeMatrix3d& placement, bool flipBehind);
 
 // The definition of a table row's class: creation, the compatible representations of its row
 // (shapeNamed(name)->compatible) set on construction, and filing of the version word only.

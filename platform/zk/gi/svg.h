@@ -2,7 +2,11 @@
 
 #include "zk/gi/recorder.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <iosfwd>
+#include <string>
+#include <vector>
 
 // Writes a recording as an SVG document, projected orthographically along a view direction.
 // The view direction points from the drawing towards the viewer, so (0, 0, 1) is the plan
@@ -25,3 +29,50 @@ const char* zkgiSvgColor(int colorIndex);
 // False when the view direction has no length (nothing is written).
 bool zkgiWriteSvg(const std::vector<ZkGiPrimitive>& recording, const ZkGeVector3d& viewDirection,
                   std::ostream& out, const ZkGiSvgOptions& options = ZkGiSvgOptions());
+
+// The same document written as primitives arrive, so that a large drawing need not be kept as a
+// recording: each primitive is turned into its element at once and only the text is kept (in
+// memory, spilled to a temporary file once it grows large), while the bounds grow. The header
+// (the viewBox) and the stroke width depend on every primitive, so finish() writes the header
+// first and then the kept elements with the stroke width filled in. A slot reserves a place in
+// the order for primitives that can only be drawn later (an entity sized from the whole view);
+// add() between beginSlot(i) and endSlot() fills it.
+class ZkGiSvgWriter {
+public:
+    explicit ZkGiSvgWriter(const ZkGeVector3d& viewDirection,
+                           const ZkGiSvgOptions& options = ZkGiSvgOptions());
+    ~ZkGiSvgWriter();
+    ZkGiSvgWriter(const ZkGiSvgWriter&) = delete;
+    ZkGiSvgWriter& operator=(const ZkGiSvgWriter&) = delete;
+
+    // False when the view direction has no length.
+    bool valid() const { return valid_; }
+    void add(const ZkGiPrimitive& primitive);
+    // Keeps a place at this point of the order; answers its index.
+    std::size_t reserveSlot();
+    void beginSlot(std::size_t slot);
+    void endSlot();
+    // Writes the document; false when the view direction has no length or the kept text was
+    // lost (a temporary file that failed).
+    bool finish(std::ostream& out);
+    // The body kept in memory before it goes to a temporary file (tests lower it).
+    void setSpillThreshold(std::size_t bytes) { spillThreshold_ = bytes; }
+
+private:
+    void spill();
+
+    bool valid_ = false;
+    bool failed_ = false;
+    ZkGiSvgOptions options_;
+    ZkGeVector3d xAxis_, yAxis_, zAxis_;
+    double minU_ = 0, minV_ = 0, maxU_ = 0, maxV_ = 0;
+    bool empty_ = true;
+    std::string body_; // the elements not yet spilled
+    std::FILE* spilled_ = nullptr;
+    std::uint64_t spilledBytes_ = 0;
+    std::size_t spillThreshold_ = std::size_t(32) << 20;
+    std::vector<std::uint64_t> slotAt_; // each slot's offset in the body
+    std::vector<std::string> slotText_; // each slot's elements
+    std::string* target_ = &body_;
+    std::vector<ZkGePoint3d> outline_;
+};

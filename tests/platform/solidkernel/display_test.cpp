@@ -1,5 +1,7 @@
 #include "support.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -283,6 +285,95 @@ TEST(SolidKernelSilhouettes, CylinderFromTheSideHasTwoRulings) {
             }
         }
         EXPECT_EQ(total, c.rulings);
+    }
+}
+
+namespace {
+
+// The silhouette edges of every face of a body seen towards target, each handed to check and
+// deleted; answers how many there were.
+template <class Check> int silhouettesOf(BODY* body, const ZkGePoint3d& target, Check&& check) {
+    int total = 0;
+    ENTITY_LIST faces;
+    EXPECT_TRUE(api_get_faces(body, faces).ok());
+    for (int i = 0; i < faces.count(); ++i) {
+        ENTITY_LIST edges;
+        EXPECT_TRUE(
+            api_silhouette_edges(static_cast<FACE*>(faces[i]), nullptr, {0, 0, 0}, target, 0, edges)
+                .ok());
+        for (int k = 0; k < edges.count(); ++k) {
+            auto* e = static_cast<EDGE*>(edges[k]);
+            check(e);
+            ++total;
+            api_del_entity(e);
+        }
+    }
+    return total;
+}
+
+} // namespace
+
+// A cone from radius 2 at z = 0 to radius 1 at z = 4: along the ruling at angle u the normal is
+// (4 cos u, 4 sin u, 1), so a ruling is a silhouette where that is perpendicular to the view.
+// Seen from the side or obliquely there are two, whole; seen down the axis or so steeply that the
+// normal never turns through the view, none.
+TEST(SolidKernelSilhouettes, ConeRulingsAreWhereTheNormalMeetsTheView) {
+    BODY* raw = nullptr;
+    ASSERT_TRUE(api_solid_cylinder_cone({0, 0, 0}, {0, 0, 4}, 2, 2, 1, nullptr, raw).ok());
+    BodyPtr cone(raw);
+    struct Case {
+        const char* name;
+        ZkGeVector3d view;
+        int rulings;
+    };
+    const Case cases[] = {{"from the side", {0, -1, 0}, 2},
+                          {"obliquely", {1, 2, 0.3}, 2},
+                          {"from below, oblique", {1, -1, -1.5}, 2},
+                          {"down the axis", {0, 0, -1}, 0},
+                          {"steeply from above", {0.1, 0, -1}, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ZkGeVector3d view = c.view.normal();
+        const int found = silhouettesOf(raw, ZkGePoint3d::kOrigin + view, [&](EDGE* e) {
+            ASSERT_TRUE(is_linear_edge(e));
+            ZkGePoint3d low = e->start_pos(), high = e->end_pos();
+            if (low.z > high.z) std::swap(low, high);
+            EXPECT_NEAR(low.z, 0, 1e-6);
+            EXPECT_NEAR(high.z, 4, 1e-6);
+            const double u = std::atan2(low.y, low.x);
+            EXPECT_NEAR(std::hypot(low.x, low.y), 2, 1e-6);
+            EXPECT_NEAR(high.x, std::cos(u), 1e-6);
+            EXPECT_NEAR(high.y, std::sin(u), 1e-6);
+            const ZkGeVector3d normal(4 * std::cos(u), 4 * std::sin(u), 1);
+            EXPECT_NEAR(normal.normal().dotProduct(view), 0, 1e-9);
+        });
+        EXPECT_EQ(found, c.rulings);
+    }
+}
+
+// A quarter of a cylinder (x, y >= 0): of the two rulings a view has, only those on the quarter
+// are drawn, wherever the face's parameters start.
+TEST(SolidKernelSilhouettes, PartCylinderDrawsOnlyItsOwnRulings) {
+    BODY* raw = nullptr;
+    ASSERT_TRUE(api_solid_cylinder_cone({0, 0, 0}, {0, 0, 2}, 1, 1, 1, nullptr, raw).ok());
+    BodyPtr cylinder(raw);
+    ASSERT_TRUE(api_intersect(makeBlock({0, 0, -1}, {3, 3, 3}).release(), raw).ok());
+    struct Case {
+        ZkGeVector3d view;
+        int rulings;
+        double angle; // of the ruling found
+    };
+    const Case cases[] = {{{-1, 1, 0}, 1, M_PI / 4},
+                          {{1, -1, 0}, 1, M_PI / 4},
+                          {{-1, 3, 0.5}, 1, std::atan2(1.0, 3.0)},
+                          {{1, 1, 0}, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
+        const int found = silhouettesOf(raw, ZkGePoint3d::kOrigin + c.view, [&](EDGE* e) {
+            EXPECT_NEAR(std::atan2(e->start_pos().y, e->start_pos().x), c.angle, 1e-9);
+            EXPECT_NEAR(std::fabs(e->end_pos().z - e->start_pos().z), 2, 1e-6);
+        });
+        EXPECT_EQ(found, c.rulings);
     }
 }
 

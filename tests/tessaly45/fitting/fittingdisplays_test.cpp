@@ -18,6 +18,7 @@
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/haloedlines.h"
+#include "tessaly45/geometry/outlinecache.h"
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/run/customblock.h"
@@ -1258,6 +1259,47 @@ TEST_F(FittingDisplayTest, DisplayHaloedLinesFollowTheHaloedLineComponents) {
 // The duct hatch covers the fitting's body whichever way its Z axis points: seen from above, a
 // fitting turned over (Z down) is hatched through the mirrored frame (which turns the pattern,
 // not the outline) and still lies on its body.
+// Equal fittings share their hatch outline: the second of two elbows of one definition, turned
+// and moved, draws from the first one's outline the hatch it draws from its own body, and a
+// change of the definition drops the kept outline.
+TEST_F(FittingDisplayTest, DuctHatchOutlineIsSharedBetweenEqualFittings) {
+    layeredProps(TevbDbDispRepDuctFitting2Line::desc());
+    const ZkDbObjectId def = elbowDef("SHARED");
+    const ZkDbObjectId first = addFitting<TevbDbDuctFitting>(def, {0, 0, 0});
+    const ZkDbObjectId second = addFitting<TevbDbDuctFitting>(def, {130, -45, 0}, 1.0);
+    auto hatchPoints = [&](const ZkDbObjectId& id, const ZkGeVector3d& view) {
+        EXPECT_EQ(draw(TevbDbDispRepDuctFitting2Line::desc(), id, view), Zkad::eOk);
+        std::vector<ZkGePoint3d> points;
+        for (const ZkGiPrimitive& p : recorder.primitives())
+            if (p.traits.layer == "HATCH")
+                for (const ZkGePoint3d& q : p.worldPoints())
+                    points.push_back(q);
+        return points;
+    };
+    auto dropDefinition = [&] {
+        const std::size_t before = tevbKeptOutlineCount();
+        ZkDbObjectPointer<TevbDbFittingDef> open(def, ZkDb::kForWrite);
+        open->recordModified();
+        open.close();
+        EXPECT_LT(tevbKeptOutlineCount(), before);
+    };
+    for (const ZkGeVector3d& view : {ZkGeVector3d::kZAxis, ZkGeVector3d(-1, -1, 1).normal()}) {
+        SCOPED_TRACE(view.x);
+        // Its own: the first draw after the definition changed keeps what it built.
+        const std::vector<ZkGePoint3d> own = hatchPoints(second, view);
+        ASSERT_FALSE(own.empty());
+        dropDefinition();
+        ASSERT_FALSE(hatchPoints(first, view).empty());
+        const std::size_t kept = tevbKeptOutlineCount();
+        const std::vector<ZkGePoint3d> shared = hatchPoints(second, view);
+        EXPECT_EQ(tevbKeptOutlineCount(), kept); // found, not built again
+        ASSERT_EQ(shared.size(), own.size());
+        for (std::size_t i = 0; i < own.size(); ++i)
+            EXPECT_LT(shared[i].distanceTo(own[i]), 1e-9) << i;
+        dropDefinition();
+    }
+}
+
 TEST_F(FittingDisplayTest, DuctHatchLiesOnTheBodyWhenTheFittingIsTurnedOver) {
     layeredProps(TevbDbDispRepDuctFitting2Line::desc());
     for (const bool over : {false, true}) {

@@ -146,3 +146,46 @@ TEST(GiSvg, ColourTable) {
         EXPECT_STREQ(zkgiSvgColor(c.index), c.rgb) << c.index;
     }
 }
+
+// The streaming writer gives the document zkgiWriteSvg gives, byte for byte, whether its body
+// stays in memory or goes to a temporary file after every element; a slot reserved in the order
+// and filled later writes its elements at its place.
+TEST(GiSvg, StreamingWriterKeepsTheDocumentAndItsOrder) {
+    const std::vector<ZkGiPrimitive> recording = sample();
+    for (const ZkGeVector3d& view : {ZkGeVector3d::kZAxis, ZkGeVector3d(-1, -1, 1)}) {
+        const std::string whole = svgOf(recording, view);
+        for (std::size_t threshold : {std::size_t(1) << 30, std::size_t(1)}) {
+            SCOPED_TRACE(threshold);
+            ZkGiSvgWriter writer(view);
+            writer.setSpillThreshold(threshold);
+            for (const ZkGiPrimitive& p : recording)
+                writer.add(p);
+            std::ostringstream out;
+            ASSERT_TRUE(writer.finish(out));
+            EXPECT_EQ(out.str(), whole);
+
+            // The second and the last primitives drawn into slots after the others.
+            ZkGiSvgWriter slotted(view);
+            slotted.setSpillThreshold(threshold);
+            std::vector<std::size_t> slots;
+            for (std::size_t i = 0; i < recording.size(); ++i) {
+                if (i == 1 || i + 1 == recording.size()) {
+                    slots.push_back(slotted.reserveSlot());
+                    continue;
+                }
+                slotted.add(recording[i]);
+            }
+            slotted.beginSlot(slots[1]);
+            slotted.add(recording.back());
+            slotted.endSlot();
+            slotted.beginSlot(slots[0]);
+            slotted.add(recording[1]);
+            slotted.endSlot();
+            std::ostringstream again;
+            ASSERT_TRUE(slotted.finish(again));
+            EXPECT_EQ(again.str(), whole);
+        }
+    }
+    std::ostringstream none;
+    EXPECT_FALSE(ZkGiSvgWriter(ZkGeVector3d()).finish(none));
+}

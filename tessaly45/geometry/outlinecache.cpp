@@ -1,0 +1,216 @@
+#include "tessaly45/geometry/outlinecache.h"
+
+#include "zk/db/database.h"
+#include "zk/db/object.h"
+#include "zk/ge/matrix2d.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <tuple>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// Directions are compared to a billionth: nearer directions show the same outline.
+constexpr double kDirectionSteps = 1e9;
+// Kept outlines in all; the cache starts over beyond it (equal members are few kinds).
+constexpr std::size_t kMaxOutlines = 4096;
+
+// The rotation turning +Z onto v (unit): the frame the outline curves of a view are given in,
+// as the outline builder takes it.
+ZkGeMatrix3d viewPlaneFrame(const ZkGeVector3d& v) {
+    const ZkGeVector3d z = ZkGeVector3d::kZAxis;
+    if (v.isCodirectionalTo(-z)) return ZkGeMatrix3d::rotation(kPi, ZkGeVector3d::kXAxis);
+    if (v.isCodirectionalTo(z)) return ZkGeMatrix3d();
+    return ZkGeMatrix3d::rotation(z.angleTo(v), z.crossProduct(v).normal());
+}
+
+// The view in the body's frame (unit), false for a placement that is not a rigid motion.
+bool localView(const ZkGeMatrix3d& placement, const ZkGeVector3d& view, ZkGeVector3d& local) {
+    if (view.isZeroLength() || !placement.isUniScaledOrtho() ||
+        std::fabs(placement.scale() - 1.0) > 1e-12 || placement.det() <= 0.0)
+        return false;
+    // A rotation's inverse is its transpose.
+    ZkGeMatrix3d transposed;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            transposed(i, j) = placement(j, i);
+    local = transposed * view.normal();
+    return !local.isZeroLength();
+}
+
+// The plane map from one view plane into another: from the world view plane of a body placed by
+// placement to its own view plane (toLocal), or back. Both planes face the same way, so the map
+// is a rigid motion of the plane; the depth between them is dropped.
+ZkGeMatrix2d planeMap(const ZkGeMatrix3d& placement, const ZkGeVector3d& view,
+                      const ZkGeVector3d& local, bool toLocal) {
+    const ZkGeMatrix3d world = viewPlaneFrame(view.normal());
+    const ZkGeMatrix3d own = viewPlaneFrame(local);
+    const ZkGeMatrix3d m = toLocal ? own.inverse() * placement.inverse() * world
+                                   : world.inverse() * placement * own;
+    ZkGeMatrix2d out;
+    out(0, 0) = m(0, 0);
+    out(0, 1) = m(0, 1);
+    out(0, 2) = m(0, 3);
+    out(1, 0) = m(1, 0);
+    out(1, 1) = m(1, 1);
+    out(1, 2) = m(1, 3);
+    return out;
+}
+
+std::int64_t step(double v) {
+    return static_cast<std::int64_t>(std::llround(v * kDirectionSteps));
+}
+
+using Curves = std::vector<std::unique_ptr<ZkGeCurve2d>>;
+
+class OutlineCache;
+
+// Drops the outlines of a definition or style that changes, and a drawing's when it goes.
+class DrawingGoes : public ZkDbDatabaseReactor {
+public:
+    explicit DrawingGoes(OutlineCache* cache) : cache_(cache) {}
+    void objectModified(const ZkDbDatabase* db, const ZkDbObject* object) override;
+    void objectErased(const ZkDbDatabase* db, const ZkDbObject* object, bool) override;
+    void goodbye(const ZkDbDatabase* db) override;
+
+private:
+    OutlineCache* cache_;
+};
+
+class OutlineCache {
+public:
+    OutlineCache() = default;
+    OutlineCache(const OutlineCache&) = delete;
+    OutlineCache& operator=(const OutlineCache&) = delete;
+    // The drawings still open stop telling a cache that goes with its module.
+    ~OutlineCache() {
+        for (auto& watched : watching_)
+            const_cast<ZkDbDatabase*>(watched.first)->removeReactor(watched.second.get());
+    }
+    const Curves* find(const TevbOutlineKey& key) const {
+        auto it = outlines_.find(key);
+        return it == outlines_.end() ? nullptr : &it->second;
+    }
+    void keep(const TevbOutlineKey& key, Curves curves) {
+        retired_.clear(); // reactors of drawings gone before this call
+        if (outlines_.size() >= kMaxOutlines) {
+            outlines_.clear();
+            handles_.clear();
+        }
+        if (key.db && !watching_.count(key.db)) {
+            auto reactor = std::make_unique<DrawingGoes>(this);
+            const_cast<ZkDbDatabase*>(key.db)->addReactor(reactor.get());
+            watching_[key.db] = std::move(reactor);
+        }
+        outlines_[key] = std::move(curves);
+        std::set<std::uint64_t>& handles = handles_[key.db];
+        handles.insert(key.definition);
+        handles.insert(key.style);
+    }
+    // The outlines a changed object was part of.
+    void changed(const ZkDbDatabase* db, const ZkDbObject* object) {
+        if (!object) return;
+        const std::uint64_t handle = object->objectId().handle();
+        auto watched = handles_.find(db);
+        if (watched == handles_.end() || !watched->second.count(handle)) return;
+        watched->second.erase(handle);
+        for (auto it = outlines_.begin(); it != outlines_.end();)
+            it = it->first.db == db && (it->first.definition == handle || it->first.style == handle)
+                     ? outlines_.erase(it)
+                     : std::next(it);
+    }
+    void forget(const ZkDbDatabase* db) {
+        for (auto it = outlines_.begin(); it != outlines_.end();)
+            it = it->first.db == db ? outlines_.erase(it) : std::next(it);
+        handles_.erase(db);
+        auto watched = watching_.find(db);
+        if (watched == watching_.end()) return;
+        // The drawing is still telling its reactors: this one is freed later.
+        retired_.push_back(std::move(watched->second));
+        watching_.erase(watched);
+    }
+    std::size_t size() const { return outlines_.size(); }
+
+private:
+    std::map<TevbOutlineKey, Curves> outlines_;
+    std::map<const ZkDbDatabase*, std::set<std::uint64_t>> handles_; // of kept keys
+    std::map<const ZkDbDatabase*, std::unique_ptr<DrawingGoes>> watching_;
+    std::vector<std::unique_ptr<DrawingGoes>> retired_;
+};
+
+void DrawingGoes::objectModified(const ZkDbDatabase* db, const ZkDbObject* object) {
+    cache_->changed(db, object);
+}
+
+void DrawingGoes::objectErased(const ZkDbDatabase* db, const ZkDbObject* object, bool) {
+    cache_->changed(db, object);
+}
+
+void DrawingGoes::goodbye(const ZkDbDatabase* db) {
+    cache_->forget(db);
+}
+
+OutlineCache& cache() {
+    static OutlineCache kept;
+    return kept;
+}
+
+} // namespace
+
+bool operator<(const TevbOutlineKey& a, const TevbOutlineKey& b) {
+    auto tie = [](const TevbOutlineKey& k) {
+        return std::tie(k.db, k.definition, k.style, k.bodyKind, k.view[0], k.view[1], k.view[2], k.worldView[0],
+                        k.worldView[1], k.worldView[2]);
+    };
+    return tie(a) < tie(b);
+}
+
+bool tevbOutlineKeyFor(TevbOutlineKey& key, const ZkGeMatrix3d& placement,
+                       const ZkGeVector3d& view) {
+    ZkGeVector3d local;
+    if (!localView(placement, view, local)) return false;
+    const ZkGeVector3d world = view.normal();
+    const double localParts[3] = {local.x, local.y, local.z};
+    const double worldParts[3] = {world.x, world.y, world.z};
+    for (int i = 0; i < 3; ++i) {
+        key.view[i] = step(localParts[i]);
+        key.worldView[i] = step(worldParts[i]);
+    }
+    return true;
+}
+
+bool tevbFindOutline(const TevbOutlineKey& key, const ZkGeMatrix3d& placement,
+                     const ZkGeVector3d& view, std::vector<std::unique_ptr<ZkGeCurve2d>>& out) {
+    const Curves* kept = cache().find(key);
+    ZkGeVector3d local;
+    if (!kept || !localView(placement, view, local)) return false;
+    const ZkGeMatrix2d toWorld = planeMap(placement, view, local, false);
+    for (const auto& curve : *kept) {
+        out.push_back(curve->copy());
+        out.back()->transformBy(toWorld);
+    }
+    return true;
+}
+
+void tevbKeepOutline(const TevbOutlineKey& key, const ZkGeMatrix3d& placement,
+                     const ZkGeVector3d& view,
+                     const std::vector<std::unique_ptr<ZkGeCurve2d>>& curves) {
+    ZkGeVector3d local;
+    if (!localView(placement, view, local)) return;
+    const ZkGeMatrix2d toLocal = planeMap(placement, view, local, true);
+    Curves kept;
+    kept.reserve(curves.size());
+    for (const auto& curve : curves) {
+        if (!curve) continue;
+        kept.push_back(curve->copy());
+        kept.back()->transformBy(toLocal);
+    }
+    cache().keep(key, std::move(kept));
+}
+
+std::size_t tevbKeptOutlineCount() {
+    return cache().size();
+}
