@@ -1,6 +1,7 @@
 #include "support/referrerscan.h"
 
 #include "zk/db/database.h"
+#include "zk/db/drawingfile.h"
 #include "zk/db/object.h"
 #include "zk/db/referrers.h"
 #include "zk/filer/dwgfiler.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -148,4 +151,17 @@ void expectReferrersAsScanned(ZkDbDatabase& db, const std::string& where) {
         EXPECT_EQ(indexed, scanned) << where << ": marked referrers of " << id.asString();
         EXPECT_EQ(indexedMarks, scannedMarks) << where << ": marks of " << id.asString();
     }
+}
+
+int expectReferrersAsScannedInFolder(const std::string& folder) {
+    int opened = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".vdw" && ext != ".vdwg") continue;
+        std::unique_ptr<ZkDbDatabase> db;
+        if (zkdbOpenDrawingFile(entry.path().string(), db) != Zkad::eOk) continue;
+        ++opened;
+        expectReferrersAsScanned(*db, entry.path().filename().string());
+    }
+    return opened;
 }

@@ -20,3 +20,7 @@ Zkad::ErrorStatus scanReferringObjects(const ZkDbObjectId& target, std::vector<Z
 // Expects zkdbFindReferringObjects to answer as the scan does for every object of db, in all
 // three forms (live referrers, erased ones too, and with marks). where names the step.
 void expectReferrersAsScanned(ZkDbDatabase& db, const std::string& where);
+
+// The same for every drawing file (.vdw, .vdwg) under folder that opens; answers how many
+// opened.
+int expectReferrersAsScannedInFolder(const std::string& folder);

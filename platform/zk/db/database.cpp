@@ -235,10 +235,12 @@ Zkad::ErrorStatus zkdbOpenObject(ZkDbObject*& obj, const ZkDbObjectId& id, ZkDb:
 namespace {
 ZkDbDatabase* gWorkingDatabase = nullptr;
 
-// Each drawing's reference index, made and dropped with the drawing.
+// Each drawing's reference index, made and dropped with the drawing. The table itself is never
+// destroyed, so that a drawing that outlives static destruction can still drop its index.
 std::unordered_map<const ZkDbDatabase*, std::unique_ptr<ZkDbReferenceIndex>>& referenceIndexes() {
-    static std::unordered_map<const ZkDbDatabase*, std::unique_ptr<ZkDbReferenceIndex>> indexes;
-    return indexes;
+    static auto* indexes =
+        new std::unordered_map<const ZkDbDatabase*, std::unique_ptr<ZkDbReferenceIndex>>;
+    return *indexes;
 }
 } // namespace
 

@@ -45,6 +45,8 @@ void ZkDbReferenceIndex::build() {
     built_ = true;
     const std::vector<ZkDbObject*> objects = db_->objectsInHandleOrder();
     targets_.reserve(objects.size());
+    referrers_.reserve(objects.size());
+    owned_.reserve(objects.size() / 8 + 16);
     Handles targets;
     for (ZkDbObject* obj : objects) {
         const uint64_t h = obj->objectId().handle();

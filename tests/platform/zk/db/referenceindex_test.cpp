@@ -292,17 +292,7 @@ TEST(ReferenceIndex, AnswersAsTheScanDoesThroughRandomEdits) {
 
 TEST(ReferenceIndex, AnswersAsTheScanDoesOnEveryDrawingOfTheTestData) {
     RefIndexTestEntity::registerClass();
-    int opened = 0;
-    for (const auto& entry :
-         std::filesystem::recursive_directory_iterator(std::string(VELLUM_TEST_DATA_DIR))) {
-        const std::string ext = entry.path().extension().string();
-        if (ext != ".vdw" && ext != ".vdwg") continue;
-        std::unique_ptr<ZkDbDatabase> db;
-        if (zkdbOpenDrawingFile(entry.path().string(), db) != Zkad::eOk) continue;
-        ++opened;
-        expectReferrersAsScanned(*db, entry.path().filename().string());
-    }
-    EXPECT_GE(opened, 3);
+    EXPECT_GE(expectReferrersAsScannedInFolder(VELLUM_TEST_DATA_DIR), 3);
 }
 
 // The index holds what an object refers to: a reference names its block, a block that lists an
