@@ -1,6 +1,9 @@
 // Saving and opening a drawing file at 1k, 10k and 100k members, side by side with SQLite
 // writing the very same rows (handle, class, owner, erased mark, data, checksum) into a fresh
-// file in one transaction and reading them back.
+// file in one transaction and reading them back. The reference writes as the save does: a new
+// file beside the target with 16 KiB pages, no rollback journal and no syncs but one of the
+// complete file, renamed over the target, the folder synced. Open is the file read alone; open
+// plus after-open adds the reference index the host builds once a drawing is open.
 //
 // The members are host objects of a benchmark class that files the item mix of a building
 // service member as Tessaly45 writes it (about 140 items, 1.1 kB: short integers, flags, thirty
@@ -15,10 +18,12 @@
 
 #include "zk/db/database.h"
 #include "zk/db/drawingfile.h"
+#include "zk/db/referrers.h"
 #include "zk/db/symboltable.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/rx/dictionary.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -174,12 +179,18 @@ std::vector<Row> rowsOf(const std::string& path) {
     return rows;
 }
 
-// SQLite with its default settings writing the rows into a fresh file in one transaction.
+// SQLite writing the rows into a fresh file in one transaction with the save's settings: a new
+// file beside the target, 16 KiB pages, no journal, no syncs but one of the complete file, then
+// renamed over the target and the folder synced.
 void referenceWrite(const std::string& path, const std::vector<Row>& rows) {
-    std::remove(path.c_str());
+    const std::string temp = path + ".saving";
+    std::remove(temp.c_str());
     sqlite3* db = nullptr;
-    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     sqlite3_exec(db,
+                 "PRAGMA page_size = 16384;"
+                 "PRAGMA journal_mode = OFF;"
+                 "PRAGMA synchronous = OFF;"
                  "BEGIN;"
                  "CREATE TABLE drawing (magic TEXT NOT NULL, format INTEGER NOT NULL,"
                  " next_handle INTEGER NOT NULL, named_objects INTEGER NOT NULL,"
@@ -206,6 +217,18 @@ void referenceWrite(const std::string& path, const std::vector<Row>& rows) {
     sqlite3_finalize(st);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
+    const int fd = ::open(temp.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fdatasync(fd);
+        ::close(fd);
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) std::abort();
+    const std::string folder = path.substr(0, path.find_last_of('/') + 1);
+    const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
 }
 
 // SQLite reading every row back in handle order in one transaction; each blob is touched.
@@ -258,7 +281,7 @@ int main(int argc, char** argv) {
 
         // The four are timed in turn, round after round, so that a machine whose load drifts
         // weighs on both sides alike; each figure is the median of its rounds.
-        std::vector<double> saves, opens, writes, reads;
+        std::vector<double> saves, opens, afterOpens, writes, reads;
         size_t sink = 0;
         const double budget = members >= 100000 ? 20.0 : 4.0;
         double spent = 0;
@@ -272,6 +295,8 @@ int main(int argc, char** argv) {
             opens.push_back(bench::onceSeconds([&] {
                 if (zkdbOpenDrawingFile(ours, read) != Zkad::eOk) std::abort();
             }));
+            afterOpens.push_back(opens.back() +
+                                 bench::onceSeconds([&] { zkdbBuildReferenceIndex(read.get()); }));
             read.reset();
             reads.push_back(bench::onceSeconds([&] { sink += referenceRead(reference); }));
             spent += saves.back() + writes.back() + opens.back() + reads.back();
@@ -281,7 +306,7 @@ int main(int argc, char** argv) {
             std::sort(v.begin(), v.end());
             return v[v.size() / 2];
         };
-        const double save = median(saves), open = median(opens);
+        const double save = median(saves), open = median(opens), afterOpen = median(afterOpens);
         const double write = median(writes), read = median(reads);
         std::vector<double> ratios;
         for (size_t i = 0; i < saves.size(); ++i)
@@ -292,6 +317,7 @@ int main(int argc, char** argv) {
                     rows.size(), bytes / 1e6, saves.size(), sink == 42 ? " " : "");
         bench::printRatio("save " + n, save, write);
         bench::printRatio("open " + n, open, read);
+        bench::printRatio("open + after-open " + n, afterOpen, read);
         bench::printRatio("save + open " + n, save + open, write + read);
         std::printf("%-40s %40.2fx\n", ("median of the rounds' ratios " + n).c_str(),
                     median(ratios));

@@ -9,6 +9,7 @@
 #include "zk/gi/viewport.h"
 #include "zk/db/database.h"
 #include "zk/db/drawingfile.h"
+#include "zk/db/referrers.h"
 #include "zk/rx/event.h"
 #include "zk/rx/dictionary.h"
 
@@ -220,6 +221,8 @@ Zkad::ErrorStatus VhHost::openDrawing(const std::string& path, std::unique_ptr<Z
         return es;
     }
     ZkDbDatabase* raw = db.get();
+    // After opening: the drawing's reference index in one pass, before anything edits it.
+    zkdbBuildReferenceIndex(raw);
     zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->dwgFileOpened(raw, path); });
     zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->initialDwgFileOpenComplete(raw); });
     zkdbSetWorkingDatabase(raw);

@@ -4,6 +4,7 @@
 #include "tevbase/profile.h"
 #include "zk/db/curve.h"
 #include "zk/db/database.h"
+#include "zk/db/referrers.h"
 #include "zk/db/symboltable.h"
 #include "zk/ui/output.h"
 
@@ -135,8 +136,11 @@ Zkad::ErrorStatus TevDatabaseIndex::getObjectsOfClass(const ZkRxClass* cls,
 Zkad::ErrorStatus TevDatabaseIndex::getDependents(const ZkDbObjectId& id,
                                                   std::vector<ZkDbObjectId>& ids) const {
     if (id.isNull()) return Zkad::eNullObjectId;
-    for (ZkDbObject* obj : db_->objectsInHandleOrder()) {
-        const auto* anchor = TevDbAnchorToRef::cast(obj);
+    // An anchor files the id it refers to: the anchors are among the referrers of id.
+    std::vector<ZkDbObjectId> referrers;
+    if (id.database() == db_) zkdbFindReferringObjects(id, referrers);
+    for (const ZkDbObjectId& referrer : referrers) {
+        const auto* anchor = TevDbAnchorToRef::cast(db_->objectAt(referrer.handle()));
         if (!anchor || anchor->isErased()) continue;
         const auto* imp = TevImpAnchorToRef::cast(anchor->imp());
         if (!imp || imp->getRefId() != id) continue;
@@ -151,10 +155,11 @@ Zkad::ErrorStatus TevDatabaseIndex::getDependents(const ZkDbObjectId& id,
 
 ZkDbObjectId TevDatabaseIndex::anchorOf(const ZkDbObjectId& entity) const {
     ZkDbObjectId found;
-    if (entity.isNull()) return found;
-    for (ZkDbObject* obj : db_->objectsInHandleOrder())
-        if (obj->ownerId() == entity && !obj->isErased() && TevDbAnchor::cast(obj))
-            found = obj->objectId();
+    if (entity.isNull() || entity.database() != db_) return found;
+    for (const ZkDbObjectId& id : zkdbOwnedObjects(entity)) {
+        const ZkDbObject* obj = db_->objectAt(id.handle());
+        if (obj && !obj->isErased() && TevDbAnchor::cast(obj)) found = id;
+    }
     return found;
 }
 

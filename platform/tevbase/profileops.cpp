@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <queue>
 
 namespace {
 
@@ -27,52 +29,156 @@ std::vector<Edge> edgesOf(const TevPointLoops& loops) {
     return edges;
 }
 
+// The edges of a region bucketed in a grid of square cells over their bounds, so that a
+// question about a point or an edge looks only at the edges near it (or, for the crossing count
+// of a ray, at those of its row), not at every edge. About one edge per cell.
+class EdgeGrid {
+public:
+    EdgeGrid(const std::vector<Edge>& edges, double margin) : edges_(edges), seen_(edges.size()) {
+        if (edges.empty()) return;
+        minX_ = maxX_ = edges[0].a.x;
+        minY_ = maxY_ = edges[0].a.y;
+        for (const Edge& e : edges)
+            for (const ZkGePoint2d& p : {e.a, e.b}) {
+                minX_ = std::min(minX_, p.x);
+                maxX_ = std::max(maxX_, p.x);
+                minY_ = std::min(minY_, p.y);
+                maxY_ = std::max(maxY_, p.y);
+            }
+        minX_ -= margin;
+        minY_ -= margin;
+        maxX_ += margin;
+        maxY_ += margin;
+        const double side = std::max(maxX_ - minX_, maxY_ - minY_);
+        const double perSide = std::ceil(std::sqrt(static_cast<double>(edges.size())));
+        // Bounds that are not finite leave one cell: every question looks at every edge.
+        cell_ = side > 0 && std::isfinite(side) ? side / perSide : std::max(side, 1.0);
+        if (!std::isfinite(cell_)) {
+            cell_ = 1.0;
+            cols_ = rows_ = 1;
+            cells_.assign(1, std::vector<size_t>());
+            for (size_t i = 0; i < edges.size(); ++i)
+                cells_[0].push_back(i);
+            wholeOnly_ = true;
+            return;
+        }
+        cols_ = std::max(1, static_cast<int>((maxX_ - minX_) / cell_) + 1);
+        rows_ = std::max(1, static_cast<int>((maxY_ - minY_) / cell_) + 1);
+        cells_.resize(static_cast<size_t>(cols_) * static_cast<size_t>(rows_));
+        for (size_t i = 0; i < edges.size(); ++i) {
+            const Edge& e = edges[i];
+            forCells(std::min(e.a.x, e.b.x), std::min(e.a.y, e.b.y), std::max(e.a.x, e.b.x),
+                     std::max(e.a.y, e.b.y), [&](std::vector<size_t>& c) { c.push_back(i); });
+        }
+    }
+
+    // Calls fn once for each edge whose cells meet the box, in edge order.
+    template <class Fn> void near(double x0, double y0, double x1, double y1, Fn fn) {
+        gather(x0, y0, x1, y1);
+        for (size_t i : found_)
+            fn(edges_[i]);
+    }
+    // Calls fn once for each edge whose cells meet the row of y, right of x, in edge order.
+    template <class Fn> void rowRightOf(double x, double y, Fn fn) {
+        if (edges_.empty()) return;
+        gather(x, y, maxX_, y);
+        for (size_t i : found_)
+            fn(edges_[i]);
+    }
+
+private:
+    int clampIndex(double v, double origin, int count) const {
+        if (wholeOnly_) return 0;
+        const double k = std::floor((v - origin) / cell_);
+        if (!(k >= 0)) return 0;
+        return k >= count ? count - 1 : static_cast<int>(k);
+    }
+    template <class Fn> void forCells(double x0, double y0, double x1, double y1, Fn fn) {
+        const int i0 = clampIndex(x0, minX_, cols_), i1 = clampIndex(x1, minX_, cols_);
+        const int j0 = clampIndex(y0, minY_, rows_), j1 = clampIndex(y1, minY_, rows_);
+        for (int j = j0; j <= j1; ++j)
+            for (int i = i0; i <= i1; ++i)
+                fn(cells_[static_cast<size_t>(j) * static_cast<size_t>(cols_) +
+                          static_cast<size_t>(i)]);
+    }
+    void gather(double x0, double y0, double x1, double y1) {
+        found_.clear();
+        if (edges_.empty()) return;
+        if (!wholeOnly_ && (x1 < minX_ || y1 < minY_ || x0 > maxX_ || y0 > maxY_)) return;
+        ++stamp_;
+        forCells(x0, y0, x1, y1, [&](std::vector<size_t>& c) {
+            for (size_t i : c)
+                if (seen_[i] != stamp_) {
+                    seen_[i] = stamp_;
+                    found_.push_back(i);
+                }
+        });
+        std::sort(found_.begin(), found_.end());
+    }
+
+    const std::vector<Edge>& edges_;
+    std::vector<std::vector<size_t>> cells_;
+    std::vector<unsigned> seen_;
+    std::vector<size_t> found_;
+    unsigned stamp_ = 0;
+    double minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0, cell_ = 1.0;
+    int cols_ = 1, rows_ = 1;
+    bool wholeOnly_ = false;
+};
+
 // Where p lies against the region: 0 inside, 1 outside, 2 on an edge (even-odd rule, which
-// holds for loops that do not cross one another).
-int locate(const std::vector<Edge>& edges, const ZkGePoint2d& p, double tol) {
-    bool inside = false;
-    for (const Edge& e : edges) {
+// holds for loops that do not cross one another). Only the edges near p, and those of its row
+// to its right, are looked at.
+int locate(EdgeGrid& grid, const ZkGePoint2d& p, double tol) {
+    bool onEdge = false;
+    grid.near(p.x - tol, p.y - tol, p.x + tol, p.y + tol, [&](const Edge& e) {
         const ZkGeVector2d d = e.b - e.a;
         const double len = d.length();
         if (len > 0) {
             double t = ((p - e.a).x * d.x + (p - e.a).y * d.y) / (len * len);
             t = std::clamp(t, 0.0, 1.0);
-            if (dist(p, e.a + d * t) <= tol) return 2;
+            if (dist(p, e.a + d * t) <= tol) onEdge = true;
         } else if (dist(p, e.a) <= tol) {
-            return 2;
+            onEdge = true;
         }
+    });
+    if (onEdge) return 2;
+    bool inside = false;
+    grid.rowRightOf(p.x, p.y, [&](const Edge& e) {
         if ((e.a.y > p.y) != (e.b.y > p.y)) {
             const double x = e.a.x + (p.y - e.a.y) * (e.b.x - e.a.x) / (e.b.y - e.a.y);
             if (x > p.x) inside = !inside;
         }
-    }
+    });
     return inside ? 0 : 1;
 }
 
-// Splits the edges at the points where the other region's edges cross or touch them.
-std::vector<Edge> splitAgainst(const std::vector<Edge>& mine, const std::vector<Edge>& other,
-                               double tol) {
+// Splits the edges at the points where the other region's edges cross or touch them; only the
+// other edges near each edge are looked at.
+std::vector<Edge> splitAgainst(const std::vector<Edge>& mine, EdgeGrid& other, double tol) {
     std::vector<Edge> out;
+    std::vector<double> cuts;
     for (const Edge& e : mine) {
         const ZkGeVector2d d = e.b - e.a;
         const double len2 = d.x * d.x + d.y * d.y;
         if (len2 <= tol * tol) continue;
-        std::vector<double> cuts;
+        cuts.clear();
         auto addPoint = [&](const ZkGePoint2d& p) {
             const double t = ((p - e.a).x * d.x + (p - e.a).y * d.y) / len2;
             if (t <= 0 || t >= 1) return;
             if (dist(e.a + d * t, p) <= tol) cuts.push_back(t);
         };
-        for (const Edge& f : other) {
-            addPoint(f.a);
-            addPoint(f.b);
-            const ZkGeVector2d g = f.b - f.a;
-            const double den = cross(d, g);
-            if (std::fabs(den) <= 1e-12 * std::sqrt(len2) * g.length()) continue;
-            const double t = cross(f.a - e.a, g) / den;
-            const double u = cross(f.a - e.a, d) / den;
-            if (t > 0 && t < 1 && u >= 0 && u <= 1) cuts.push_back(t);
-        }
+        other.near(std::min(e.a.x, e.b.x) - tol, std::min(e.a.y, e.b.y) - tol,
+                   std::max(e.a.x, e.b.x) + tol, std::max(e.a.y, e.b.y) + tol, [&](const Edge& f) {
+                       addPoint(f.a);
+                       addPoint(f.b);
+                       const ZkGeVector2d g = f.b - f.a;
+                       const double den = cross(d, g);
+                       if (std::fabs(den) <= 1e-12 * std::sqrt(len2) * g.length()) return;
+                       const double t = cross(f.a - e.a, g) / den;
+                       const double u = cross(f.a - e.a, d) / den;
+                       if (t > 0 && t < 1 && u >= 0 && u <= 1) cuts.push_back(t);
+                   });
         std::sort(cuts.begin(), cuts.end());
         ZkGePoint2d from = e.a;
         for (double t : cuts) {
@@ -87,31 +193,37 @@ std::vector<Edge> splitAgainst(const std::vector<Edge>& mine, const std::vector<
     return out;
 }
 
-// Chains edges into closed loops, each edge starting where the one before ends. Edges left
-// over that close no loop are dropped.
+// Chains edges into closed loops, each edge starting where the one before ends (the first such
+// edge in order, found among the edges that start near the end). Edges left over that close no
+// loop are dropped.
 TevPointLoops chain(std::vector<Edge> edges, double tol) {
     TevPointLoops loops;
     std::vector<bool> used(edges.size(), false);
+    // The starts as zero-length edges, so the grid finds the edges starting near a point.
+    std::vector<Edge> starts;
+    starts.reserve(edges.size());
+    for (const Edge& e : edges)
+        starts.push_back({e.a, e.a});
+    EdgeGrid grid(starts, tol);
+    const Edge* first = starts.data();
     for (size_t start = 0; start < edges.size(); ++start) {
         if (used[start]) continue;
         std::vector<ZkGePoint2d> loop;
-        std::vector<size_t> taken;
         size_t cur = start;
         bool closed = false;
         while (true) {
             used[cur] = true;
-            taken.push_back(cur);
             loop.push_back(edges[cur].a);
             if (dist(edges[cur].b, edges[start].a) <= tol) {
                 closed = true;
                 break;
             }
             size_t next = edges.size();
-            for (size_t j = 0; j < edges.size(); ++j)
-                if (!used[j] && dist(edges[j].a, edges[cur].b) <= tol) {
-                    next = j;
-                    break;
-                }
+            const ZkGePoint2d end = edges[cur].b;
+            grid.near(end.x - tol, end.y - tol, end.x + tol, end.y + tol, [&](const Edge& s) {
+                const size_t j = static_cast<size_t>(&s - first);
+                if (j < next && !used[j] && dist(s.a, end) <= tol) next = j;
+            });
             if (next == edges.size()) break;
             cur = next;
         }
@@ -175,7 +287,7 @@ Zkad::ErrorStatus tevUniteLoops(const TevPointLoops& a, const TevPointLoops& b, 
     std::vector<Edge> kept;
     // An edge on the other region's boundary is kept once (from a) when both regions lie on its
     // left: the two share it in the same sense. Shared in opposite senses it is a common wall.
-    auto keep = [&](const std::vector<Edge>& pieces, const std::vector<Edge>& other, bool first) {
+    auto keep = [&](const std::vector<Edge>& pieces, EdgeGrid& other, bool first) {
         for (const Edge& e : pieces) {
             const ZkGePoint2d mid((e.a.x + e.b.x) / 2, (e.a.y + e.b.y) / 2);
             const int where = locate(other, mid, tol);
@@ -190,8 +302,9 @@ Zkad::ErrorStatus tevUniteLoops(const TevPointLoops& a, const TevPointLoops& b, 
             }
         }
     };
-    keep(splitAgainst(ea, eb, tol), eb, true);
-    keep(splitAgainst(eb, ea, tol), ea, false);
+    EdgeGrid gridA(ea, tol), gridB(eb, tol);
+    keep(splitAgainst(ea, gridB, tol), gridB, true);
+    keep(splitAgainst(eb, gridA, tol), gridA, false);
     out = chain(std::move(kept), tol);
     return Zkad::eOk;
 }
@@ -244,29 +357,49 @@ void tevCleanUpLoops(TevPointLoops& loops, double tolerance) {
     const double tol = tolerance > 0 ? tolerance : 1e-9;
     TevPointLoops kept;
     for (auto& loop : loops) {
-        bool changed = true;
-        while (changed && loop.size() >= 3) {
-            changed = false;
-            for (size_t i = 0; i < loop.size() && loop.size() >= 3; ++i) {
-                const size_t n = loop.size();
-                const ZkGePoint2d& p0 = loop[(i + n - 1) % n];
-                const ZkGePoint2d& p1 = loop[i];
-                const ZkGePoint2d& p2 = loop[(i + 1) % n];
-                const ZkGeVector2d d = p2 - p0;
-                const double len = d.length();
-                const bool repeated = dist(p0, p1) <= tol;
-                const bool onLine = len > tol && std::fabs(cross(d, p1 - p0)) / len <= tol &&
-                                    ((p1 - p0).x * d.x + (p1 - p0).y * d.y) >= 0 &&
-                                    ((p2 - p1).x * d.x + (p2 - p1).y * d.y) >= 0;
-                if (repeated || onLine) {
-                    loop.erase(loop.begin() + static_cast<std::ptrdiff_t>(i));
-                    changed = true;
-                    break;
-                }
-            }
+        // The first point (in loop order) that repeats its neighbour or lies on the line
+        // through its neighbours goes, again and again. A point's standing changes only when a
+        // neighbour goes, so the points to look at are kept in a queue by position, and a
+        // point that goes puts its two neighbours back: each point is looked at a few times, not
+        // once per point removed.
+        const size_t count = loop.size();
+        std::vector<size_t> prev(count), next(count);
+        for (size_t i = 0; i < count; ++i) {
+            prev[i] = (i + count - 1) % count;
+            next[i] = (i + 1) % count;
         }
-        if (loop.size() >= 3 && std::fabs(tevLoopDoubleArea(loop)) > tol * tol)
-            kept.push_back(std::move(loop));
+        std::vector<bool> gone(count, false);
+        size_t left = count;
+        std::priority_queue<size_t, std::vector<size_t>, std::greater<size_t>> queue;
+        for (size_t i = 0; i < count; ++i)
+            queue.push(i);
+        while (left >= 3 && !queue.empty()) {
+            const size_t i = queue.top();
+            queue.pop();
+            if (gone[i]) continue;
+            const ZkGePoint2d& p0 = loop[prev[i]];
+            const ZkGePoint2d& p1 = loop[i];
+            const ZkGePoint2d& p2 = loop[next[i]];
+            const ZkGeVector2d d = p2 - p0;
+            const double len = d.length();
+            const bool repeated = dist(p0, p1) <= tol;
+            const bool onLine = len > tol && std::fabs(cross(d, p1 - p0)) / len <= tol &&
+                                ((p1 - p0).x * d.x + (p1 - p0).y * d.y) >= 0 &&
+                                ((p2 - p1).x * d.x + (p2 - p1).y * d.y) >= 0;
+            if (!repeated && !onLine) continue;
+            gone[i] = true;
+            --left;
+            next[prev[i]] = next[i];
+            prev[next[i]] = prev[i];
+            queue.push(prev[i]);
+            queue.push(next[i]);
+        }
+        std::vector<ZkGePoint2d> rest;
+        rest.reserve(left);
+        for (size_t i = 0; i < count; ++i)
+            if (!gone[i]) rest.push_back(loop[i]);
+        if (rest.size() >= 3 && std::fabs(tevLoopDoubleArea(rest)) > tol * tol)
+            kept.push_back(std::move(rest));
     }
     loops = std::move(kept);
 }

@@ -3,6 +3,7 @@
 #include "zk/db/database.h"
 #include "zk/db/dictionary.h"
 #include "zk/db/idmapping.h"
+#include "zk/db/referenceindex.h"
 #include "zk/db/symboltable.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/rx/event.h"
@@ -315,6 +316,7 @@ public:
             if (!owner) continue;
             ZkDbDwgFiler filer(ZkDb::kUndoFiler, to_);
             if (filer.setBytes(it->second) == Zkad::eOk) owner->dwgInFields(&filer);
+            zkdbReferenceIndex(to_)->collectAgain(owner);
         }
         snapshots_.clear();
     }
@@ -405,7 +407,11 @@ private:
         } else if (ZkDbSymbolTable* table = ZkDbSymbolTable::cast(owner)) {
             es = table->enterRecord(name, cloneId);
         }
-        if (es == Zkad::eOk) owner->recordModified();
+        // The clone was made under this owner: only the list of what it owns has grown.
+        if (es == Zkad::eOk && clone->ownerId() == ownerId)
+            zkdbRecordOwnedListChange(owner);
+        else if (es == Zkad::eOk)
+            owner->recordModified();
         owner->close();
         return es;
     }

@@ -1,6 +1,8 @@
 #include "zk/db/database.h"
 
 #include "zk/db/dictionary.h"
+#include "zk/db/referenceindex.h"
+#include "zk/db/referrers.h"
 #include "zk/db/symboltable.h"
 #include "zk/db/transaction.h"
 #include "zk/db/xdictionary.h"
@@ -11,6 +13,7 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 
 ZK_RX_DEFINE_MEMBERS(ZkDbObject, ZkRxObject)
 ZK_RX_DEFINE_MEMBERS(ZkDbDatabase, ZkRxObject)
@@ -40,7 +43,9 @@ ZkDbObject::~ZkDbObject() = default;
 
 Zkad::ErrorStatus ZkDbObject::setOwnerId(const ZkDbObjectId& owner) {
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
+    const uint64_t old = ownerId_.handle();
     ownerId_ = owner;
+    if (ZkDbDatabase* db = database()) zkdbReferenceIndex(db)->ownerChanged(this, old);
     return Zkad::eOk;
 }
 
@@ -106,11 +111,17 @@ Zkad::ErrorStatus ZkDbObject::upgradeOpen() {
     readers_ = 0;
     writer_ = true;
     setLatestOpen(ZkDb::kForRead, ZkDb::kForWrite);
+    if (ZkDbDatabase* db = database()) zkdbReferenceIndex(db)->openedForWrite(this);
     return Zkad::eOk;
 }
 
 Zkad::ErrorStatus ZkDbObject::downgradeOpen() {
     if (!writer_) return Zkad::eWasNotOpen;
+    if (ZkDbDatabase* db = database()) {
+        ZkDbReferenceIndex* index = zkdbReferenceIndex(db);
+        index->closing(this, dirty_ || db->isInFirstOpen(this));
+        index->closedForWrite(this);
+    }
     writer_ = false;
     readers_ = 1;
     setLatestOpen(ZkDb::kForWrite, ZkDb::kForRead);
@@ -148,6 +159,10 @@ Zkad::ErrorStatus ZkDbObject::close() {
         // The hook runs while the object is still open as it was, so that a class can still
         // change it on its last write close (and the change is noticed below).
         subClose();
+        // The reference index holds the object as it closes, before anyone hears of it.
+        ZkDbReferenceIndex* index = zkdbReferenceIndex(database());
+        index->closing(this, dirty_ || database()->isInFirstOpen(this));
+        index->closedForWrite(this);
         writer_ = false;
         if (dirty_) {
             dirty_ = false;
@@ -201,6 +216,7 @@ Zkad::ErrorStatus zkdbOpenObject(ZkDbObject*& obj, const ZkDbObjectId& id, ZkDb:
         if (found->writer_ || found->readers_ > 0) return Zkad::eWasOpenedForWrite;
         if (db->undoRecordingOn()) db->recordUndoState(found);
         found->writer_ = true;
+        zkdbReferenceIndex(db)->openedForWrite(found);
         break;
     case ZkDb::kForNotify:
         ++found->notifiers_;
@@ -218,6 +234,37 @@ Zkad::ErrorStatus zkdbOpenObject(ZkDbObject*& obj, const ZkDbObjectId& id, ZkDb:
 
 namespace {
 ZkDbDatabase* gWorkingDatabase = nullptr;
+
+// Each drawing's reference index, made and dropped with the drawing. The table itself is never
+// destroyed, so that a drawing that outlives static destruction can still drop its index.
+std::unordered_map<const ZkDbDatabase*, std::unique_ptr<ZkDbReferenceIndex>>& referenceIndexes() {
+    static auto* indexes =
+        new std::unordered_map<const ZkDbDatabase*, std::unique_ptr<ZkDbReferenceIndex>>;
+    return *indexes;
+}
+} // namespace
+
+ZkDbReferenceIndex* zkdbReferenceIndex(const ZkDbDatabase* db) {
+    if (!db) return nullptr;
+    auto& indexes = referenceIndexes();
+    auto it = indexes.find(db);
+    return it == indexes.end() ? nullptr : it->second.get();
+}
+
+std::vector<ZkDbObjectId> zkdbOwnedObjects(const ZkDbObjectId& owner) {
+    std::vector<ZkDbObjectId> ids;
+    ZkDbDatabase* db = owner.database();
+    if (owner.isNull() || !db) return ids;
+    std::vector<uint64_t> handles;
+    zkdbReferenceIndex(db)->owned(owner.handle(), handles);
+    ids.reserve(handles.size());
+    for (uint64_t h : handles)
+        ids.emplace_back(db, h);
+    return ids;
+}
+
+void zkdbBuildReferenceIndex(ZkDbDatabase* db) {
+    if (ZkDbReferenceIndex* index = zkdbReferenceIndex(db)) index->build();
 }
 
 ZkDbDatabase* zkdbWorkingDatabase() {
@@ -228,7 +275,10 @@ void zkdbSetWorkingDatabase(ZkDbDatabase* db) {
 }
 
 ZkDbDatabase::ZkDbDatabase(bool buildDefaultDrawing) {
+    ZkDbReferenceIndex* index =
+        (referenceIndexes()[this] = std::make_unique<ZkDbReferenceIndex>(this)).get();
     if (buildDefaultDrawing) {
+        index->startEmpty();
         ZkDbObjectId nod;
         auto* dict = new ZkDbDictionary;
         addZkDbObject(nod, dict);
@@ -273,6 +323,7 @@ ZkDbDatabase::~ZkDbDatabase() {
     // Objects go in reverse handle order, so owners outlive what they own.
     while (!objects_.empty())
         objects_.erase(std::prev(objects_.end()));
+    referenceIndexes().erase(this);
 }
 
 Zkad::ErrorStatus ZkDbDatabase::addZkDbObject(ZkDbObjectId& id, ZkDbObject* obj,
@@ -290,6 +341,9 @@ Zkad::ErrorStatus ZkDbDatabase::addZkDbObject(ZkDbObjectId& id, ZkDbObject* obj,
     objects_[handle].reset(obj);
     id = obj->id_;
     firstOpen_.insert(handle);
+    ZkDbReferenceIndex* index = zkdbReferenceIndex(this);
+    index->appended(obj);
+    index->openedForWrite(obj);
     linkExtensionDictionary(obj);
     if (undoRecording_ && !restoring_) {
         // Undo takes an object appended while recording away again.
@@ -318,6 +372,9 @@ Zkad::ErrorStatus ZkDbDatabase::addZkDbObjectWithHandle(ZkDbObject* obj, uint64_
         objects_[handle].reset(obj);
     if (handle >= nextHandle_) nextHandle_ = handle + 1;
     linkExtensionDictionary(obj);
+    // A drawing being read has no index yet; one built already takes the object in (its
+    // fields come in the read that follows).
+    zkdbReferenceIndex(this)->appended(obj);
     return Zkad::eOk;
 }
 
@@ -343,6 +400,10 @@ Zkad::ErrorStatus ZkDbDatabase::replaceObjectWithHandle(ZkDbObject* obj, uint64_
     obj->erased_ = old->erased_;
     it->second.reset(obj);
     linkExtensionDictionary(obj);
+    ZkDbReferenceIndex* index = zkdbReferenceIndex(this);
+    index->forget(handle, obj->ownerId_.handle());
+    index->appended(obj);
+    index->collectAgain(obj);
     return Zkad::eOk;
 }
 
@@ -355,6 +416,7 @@ Zkad::ErrorStatus ZkDbDatabase::readEnteredObject(ZkDbObject* obj, ZkDbDwgFiler*
     obj->opens_.push_back(ZkDb::kForWrite);
     Zkad::ErrorStatus es = obj->dwgInFields(filer);
     obj->close();
+    zkdbReferenceIndex(this)->collectAgain(obj);
     return es;
 }
 
@@ -411,6 +473,7 @@ Zkad::ErrorStatus ZkDbDatabase::restoreStates(UndoStates states, UndoStates& rep
                 notifyErased(obj, obj->erased_);
             }
             obj->recordModified();
+            zkdbReferenceIndex(this)->noteIdsChange(obj);
             undoObject_ = nullptr;
             obj->close();
         }
@@ -525,6 +588,7 @@ Zkad::ErrorStatus ZkDbDatabase::discardNewObject(uint64_t handle) {
     extensionDictionaries_.erase(handle);
     for (auto x = extensionDictionaries_.begin(); x != extensionDictionaries_.end();)
         x = x->second == handle ? extensionDictionaries_.erase(x) : std::next(x);
+    zkdbReferenceIndex(this)->forget(handle, obj->ownerId_.handle());
     objects_.erase(it);
     return Zkad::eOk;
 }

@@ -1,6 +1,7 @@
 #include "zk/db/dictionary.h"
 
 #include "zk/db/database.h"
+#include "zk/db/referenceindex.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 
@@ -66,7 +67,7 @@ Zkad::ErrorStatus ZkDbDictionary::setAt(const std::string& key, ZkDbObject* obj,
     if (es != Zkad::eOk) return es;
     entries_[zkdbUpperKey(name)] = Entry{name, id};
     if (actualKey) *actualKey = name;
-    recordModified();
+    zkdbRecordOwnedListChange(this);
     return Zkad::eOk;
 }
 
@@ -79,9 +80,17 @@ Zkad::ErrorStatus ZkDbDictionary::setAt(const std::string& key, const ZkDbObject
     if (has(name)) return Zkad::eDuplicateKey;
     entries_[zkdbUpperKey(name)] = Entry{name, id};
     if (actualKey) *actualKey = name;
-    if (ZkDbObject* obj = id.database() ? id.database()->objectAt(id.handle()) : nullptr)
+    ZkDbObject* obj = id.database() ? id.database()->objectAt(id.handle()) : nullptr;
+    if (obj) {
+        const uint64_t oldOwner = obj->ownerId_.handle();
         obj->ownerId_ = objectId();
-    recordModified();
+        zkdbReferenceIndex(id.database())->ownerChanged(obj, oldOwner);
+    }
+    // An entry the dictionary now owns is left out of its references.
+    if (obj && id.database() == database())
+        zkdbRecordOwnedListChange(this);
+    else
+        recordModified();
     return Zkad::eOk;
 }
 
@@ -91,6 +100,8 @@ Zkad::ErrorStatus ZkDbDictionary::remove(const std::string& key, ZkDbObjectId* i
     if (it == entries_.end()) return Zkad::eKeyNotFound;
     if (id) *id = it->second.id;
     entries_.erase(it);
+    // The entry may have been one the dictionary did not own: its close collects it again.
+    if (ZkDbReferenceIndex* index = zkdbReferenceIndex(database())) index->noteIdsChange(this);
     recordModified();
     return Zkad::eOk;
 }

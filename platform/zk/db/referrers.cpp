@@ -2,54 +2,36 @@
 
 #include "zk/db/database.h"
 #include "zk/db/object.h"
-#include "zk/filer/dwgfiler.h"
+#include "zk/db/referenceindex.h"
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace {
 
-// Reads the next item, whatever its kind, into id when it is an id; false on a bad stream.
-bool readItem(ZkDbDwgFiler& filer, ZkDb::DwgItemType type, ZkDbObjectId& id) {
-    switch (type) {
-    case ZkDb::kDwgHardOwnershipId: return filer.readHardOwnershipId(&id) == Zkad::eOk;
-    case ZkDb::kDwgSoftOwnershipId: return filer.readSoftOwnershipId(&id) == Zkad::eOk;
-    case ZkDb::kDwgHardPointerId: return filer.readHardPointerId(&id) == Zkad::eOk;
-    case ZkDb::kDwgSoftPointerId: return filer.readSoftPointerId(&id) == Zkad::eOk;
-    case ZkDb::kDwgInt8: { int8_t v; return filer.readInt8(&v) == Zkad::eOk; }
-    case ZkDb::kDwgInt16: { int16_t v; return filer.readInt16(&v) == Zkad::eOk; }
-    case ZkDb::kDwgInt32: { int32_t v; return filer.readInt32(&v) == Zkad::eOk; }
-    case ZkDb::kDwgUInt16: { uint16_t v; return filer.readUInt16(&v) == Zkad::eOk; }
-    case ZkDb::kDwgUInt32: { uint32_t v; return filer.readUInt32(&v) == Zkad::eOk; }
-    case ZkDb::kDwgBool: { bool v; return filer.readBool(&v) == Zkad::eOk; }
-    case ZkDb::kDwgBoolean: { bool v; return filer.readBoolean(&v) == Zkad::eOk; }
-    case ZkDb::kDwgDouble: { double v; return filer.readDouble(&v) == Zkad::eOk; }
-    case ZkDb::kDwgString: { std::string v; return filer.readString(&v) == Zkad::eOk; }
-    case ZkDb::kDwgPoint2d: { ZkGePoint2d v; return filer.readPoint2d(&v) == Zkad::eOk; }
-    case ZkDb::kDwgPoint3d: { ZkGePoint3d v; return filer.readPoint3d(&v) == Zkad::eOk; }
-    case ZkDb::kDwgVector2d: { ZkGeVector2d v; return filer.readVector2d(&v) == Zkad::eOk; }
-    case ZkDb::kDwgVector3d: { ZkGeVector3d v; return filer.readVector3d(&v) == Zkad::eOk; }
-    case ZkDb::kDwgScale3d: { ZkGeScale3d v; return filer.readScale3d(&v) == Zkad::eOk; }
-    case ZkDb::kDwgBytes: { std::vector<uint8_t> v; return filer.readBytes(&v) == Zkad::eOk; }
-    }
-    return false;
-}
-
-// Whether the filed stream names target among its ids.
-bool streamNames(ZkDbDwgFiler& filer, const ZkDbObjectId& target) {
-    while (!filer.atEnd()) {
-        ZkDb::DwgItemType type;
-        if (!filer.peekItemType(&type)) return false;
-        ZkDbObjectId id;
-        if (!readItem(filer, type, id)) return false;
-        if (!id.isNull() && id == target) return true;
-    }
-    return false;
-}
-
+// The referrers of target from the drawing's reference index: each object whose filed ids name
+// target (those open and changed as they stand), less the target itself, its owner, the object
+// an undo is restoring (it does not open) and, unless asked, the erased ones.
 Zkad::ErrorStatus findReferrers(const ZkDbObjectId& target, std::vector<ZkDbObjectId>& out,
-                                std::vector<int>* marks, bool includeErased);
+                                std::vector<int>* marks, bool includeErased) {
+    if (target.isNull()) return Zkad::eNullObjectId;
+    ZkDbDatabase* db = target.database();
+    if (!db) return Zkad::eNoDatabase;
+    ZkDbObjectId owner;
+    if (const ZkDbObject* obj = db->objectAt(target.handle())) owner = obj->ownerId();
+    std::vector<uint64_t> handles;
+    zkdbReferenceIndex(db)->referrers(target.handle(), handles);
+    for (uint64_t h : handles) {
+        const ZkDbObject* obj = db->objectAt(h);
+        if (!obj || obj == db->objectBeingUndone()) continue;
+        const ZkDbObjectId id = obj->objectId();
+        if (id == target || id == owner) continue;
+        if (obj->isErased() && !includeErased) continue;
+        out.push_back(id);
+        if (marks) marks->push_back(obj->isErased() ? 1 : 0);
+    }
+    return Zkad::eOk;
+}
 
 } // namespace
 
@@ -63,37 +45,3 @@ Zkad::ErrorStatus zkdbFindReferringObjects(const ZkDbObjectId& target,
                                            std::vector<int>& marks) {
     return findReferrers(target, out, &marks, true);
 }
-
-namespace {
-
-Zkad::ErrorStatus findReferrers(const ZkDbObjectId& target, std::vector<ZkDbObjectId>& out,
-                                std::vector<int>* marks, bool includeErased) {
-    if (target.isNull()) return Zkad::eNullObjectId;
-    ZkDbDatabase* db = target.database();
-    if (!db) return Zkad::eNoDatabase;
-    ZkDbObjectId owner;
-    if (const ZkDbObject* obj = db->objectAt(target.handle())) owner = obj->ownerId();
-    ZkDbDwgFiler filer(ZkDb::kPurgeFiler, db);
-    for (const ZkDbObjectId& id : db->objectIds()) {
-        if (id == target || id == owner) continue;
-        if (id.isErased() && !includeErased) continue;
-        ZkDbObject* obj = nullptr;
-        Zkad::ErrorStatus es = zkdbOpenObject(obj, id, ZkDb::kForRead, includeErased);
-        bool opened = es == Zkad::eOk;
-        // Open for write by a caller: its state as it stands is what refers.
-        if (es == Zkad::eWasOpenedForWrite) obj = db->objectAt(id.handle());
-        if (!obj) continue;
-        filer.clear();
-        Zkad::ErrorStatus filed = obj->dwgOutFields(&filer);
-        if (opened) obj->close();
-        if (filed != Zkad::eOk) continue;
-        ZkDbDwgFiler reader(ZkDb::kPurgeFiler, db);
-        if (reader.setBytes(filer.bytes()) != Zkad::eOk) continue;
-        if (!streamNames(reader, target)) continue;
-        out.push_back(id);
-        if (marks) marks->push_back(id.isErased() ? 1 : 0);
-    }
-    return Zkad::eOk;
-}
-
-} // namespace

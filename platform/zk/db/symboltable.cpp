@@ -2,6 +2,7 @@
 
 #include "zk/db/blockreference.h"
 #include "zk/db/database.h"
+#include "zk/db/referenceindex.h"
 #include "zk/db/dictionary.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
@@ -59,7 +60,7 @@ Zkad::ErrorStatus ZkDbSymbolTable::add(ZkDbObjectId& id, ZkDbSymbolTableRecord* 
     if (es != Zkad::eOk) return es;
     byName_[zkdbUpperKey(record->getName())] = id;
     order_.push_back(id);
-    recordModified();
+    zkdbRecordOwnedListChange(this);
     return Zkad::eOk;
 }
 
@@ -80,7 +81,7 @@ Zkad::ErrorStatus ZkDbBlockTableRecord::appendZkDbEntity(ZkDbObjectId& id, ZkDbE
     Zkad::ErrorStatus es = db->addZkDbObject(id, entity, objectId());
     if (es != Zkad::eOk) return es;
     entities_.push_back(id);
-    recordModified();
+    zkdbRecordOwnedListChange(this);
     return Zkad::eOk;
 }
 

@@ -1,6 +1,7 @@
 #include "zk/filer/dwgfiler.h"
 
 #include "zk/db/database.h"
+#include "zk/filer/dwgids.h"
 
 #include <algorithm>
 #include <cstring>
@@ -183,19 +184,37 @@ void ZkDbDwgFiler::setBorrowedBytes(const uint8_t* data, size_t size) {
     }
 }
 
-bool zkdbDwgOwnershipHandles(const uint8_t* bytes, size_t size, std::vector<uint64_t>& handles) {
+namespace {
+
+// Appends the non-null handles of the id items a stream holds whose tags `wanted` accepts.
+template <class Wanted>
+bool appendIdHandles(const uint8_t* bytes, size_t size, std::vector<uint64_t>& handles,
+                     Wanted wanted) {
     if (!bytes) return size == 0;
     for (size_t pos = 0; pos < size;) {
         size_t n = itemLength(bytes, size, pos);
         if (n == 0) return false;
-        const uint8_t tag = bytes[pos];
-        if (tag == ZkDb::kDwgHardOwnershipId || tag == ZkDb::kDwgSoftOwnershipId) {
+        if (wanted(bytes[pos])) {
             uint64_t handle = getLE(&bytes[pos + 1], 8);
             if (handle != 0) handles.push_back(handle);
         }
         pos += n;
     }
     return true;
+}
+
+} // namespace
+
+bool zkdbDwgOwnershipHandles(const uint8_t* bytes, size_t size, std::vector<uint64_t>& handles) {
+    return appendIdHandles(bytes, size, handles, [](uint8_t tag) {
+        return tag == ZkDb::kDwgHardOwnershipId || tag == ZkDb::kDwgSoftOwnershipId;
+    });
+}
+
+bool zkdbDwgIdHandles(const uint8_t* bytes, size_t size, std::vector<uint64_t>& handles) {
+    return appendIdHandles(bytes, size, handles, [](uint8_t tag) {
+        return tag >= ZkDb::kDwgHardOwnershipId && tag <= ZkDb::kDwgSoftPointerId;
+    });
 }
 
 bool ZkDbDwgFiler::peekItemType(ZkDb::DwgItemType* type) const {

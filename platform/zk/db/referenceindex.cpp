@@ -1,0 +1,213 @@
+#include "zk/db/referenceindex.h"
+
+#include "zk/db/database.h"
+#include "zk/db/object.h"
+#include "zk/filer/dwgfiler.h"
+#include "zk/filer/dwgids.h"
+
+#include <algorithm>
+
+namespace {
+
+// Enters h in a list kept in handle order; handles mostly come in rising order, at the end.
+void insertSorted(std::vector<uint64_t>& list, uint64_t h) {
+    if (list.empty() || list.back() < h) {
+        list.push_back(h);
+        return;
+    }
+    auto it = std::lower_bound(list.begin(), list.end(), h);
+    if (it == list.end() || *it != h) list.insert(it, h);
+}
+
+void eraseSorted(std::vector<uint64_t>& list, uint64_t h) {
+    auto it = std::lower_bound(list.begin(), list.end(), h);
+    if (it != list.end() && *it == h) list.erase(it);
+}
+
+void eraseFrom(std::unordered_map<uint64_t, std::vector<uint64_t>>& map, uint64_t key, uint64_t h) {
+    auto it = map.find(key);
+    if (it == map.end()) return;
+    eraseSorted(it->second, h);
+    if (it->second.empty()) map.erase(it);
+}
+
+} // namespace
+
+ZkDbReferenceIndex::ZkDbReferenceIndex(ZkDbDatabase* db)
+    : db_(db), filer_(std::make_unique<ZkDbDwgFiler>(ZkDb::kPurgeFiler, db)) {}
+
+ZkDbReferenceIndex::~ZkDbReferenceIndex() = default;
+
+void ZkDbReferenceIndex::build() {
+    targets_.clear();
+    referrers_.clear();
+    owned_.clear();
+    built_ = true;
+    const std::vector<ZkDbObject*> objects = db_->objectsInHandleOrder();
+    targets_.reserve(objects.size());
+    referrers_.reserve(objects.size());
+    owned_.reserve(objects.size() / 8 + 16);
+    Handles targets;
+    for (ZkDbObject* obj : objects) {
+        const uint64_t h = obj->objectId().handle();
+        collect(obj, targets);
+        // Handles rise: every list grows at its end.
+        for (uint64_t t : targets)
+            insertSorted(referrers_[t], h);
+        if (!targets.empty()) targets_.emplace(h, targets);
+        const ZkDbObjectId owner = obj->ownerId();
+        if (!owner.isNull()) owned_[owner.handle()].push_back(h);
+    }
+}
+
+void ZkDbReferenceIndex::ensureBuilt() {
+    if (!built_) build();
+}
+
+void ZkDbReferenceIndex::collect(const ZkDbObject* obj, std::vector<uint64_t>& out) {
+    out.clear();
+    if (!obj) return;
+    std::unique_ptr<ZkDbDwgFiler> own;
+    ZkDbDwgFiler* filer = filer_.get();
+    if (filerBusy_) {
+        own = std::make_unique<ZkDbDwgFiler>(ZkDb::kPurgeFiler, db_);
+        filer = own.get();
+    }
+    const bool wasBusy = filerBusy_;
+    filerBusy_ = true;
+    filer->clear();
+    const Zkad::ErrorStatus filed = obj->dwgOutFields(filer);
+    filerBusy_ = wasBusy;
+    if (filed != Zkad::eOk) return;
+    zkdbDwgIdHandles(filer->bytes().data(), filer->bytes().size(), out);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    const ZkDbObjectId self = obj->objectId();
+    out.erase(std::remove_if(out.begin(), out.end(),
+                             [&](uint64_t h) {
+                                 if (h == self.handle()) return true;
+                                 const ZkDbObject* target = db_->objectAt(h);
+                                 return target && target->ownerId() == self;
+                             }),
+              out.end());
+}
+
+void ZkDbReferenceIndex::store(uint64_t handle, const Handles& targets) {
+    auto it = targets_.find(handle);
+    static const Handles kNone;
+    const Handles& old = it == targets_.end() ? kNone : it->second;
+    if (old == targets) return;
+    // Both lists are sorted: one walk finds what left and what came.
+    size_t i = 0, j = 0;
+    while (i < old.size() || j < targets.size()) {
+        if (j == targets.size() || (i < old.size() && old[i] < targets[j])) {
+            eraseFrom(referrers_, old[i++], handle);
+        } else if (i == old.size() || targets[j] < old[i]) {
+            insertSorted(referrers_[targets[j++]], handle);
+        } else {
+            ++i;
+            ++j;
+        }
+    }
+    if (targets.empty()) {
+        if (it != targets_.end()) targets_.erase(it);
+    } else if (it != targets_.end()) {
+        it->second = targets;
+    } else {
+        targets_.emplace(handle, targets);
+    }
+}
+
+void ZkDbReferenceIndex::openedForWrite(const ZkDbObject* obj) {
+    writeOpen_.insert(obj->objectId().handle());
+}
+
+void ZkDbReferenceIndex::closedForWrite(const ZkDbObject* obj) {
+    writeOpen_.erase(obj->objectId().handle());
+}
+
+void ZkDbReferenceIndex::closing(const ZkDbObject* obj, bool changed) {
+    const uint64_t h = obj->objectId().handle();
+    const bool ownedListOnly = ownedListOnly_.erase(h) != 0;
+    if (built_ && changed && !ownedListOnly) collectAgain(obj);
+}
+
+void ZkDbReferenceIndex::noteOwnedListChange(const ZkDbObject* obj) {
+    // Only a first change of an object that was there before: an earlier change in the open
+    // may have been to its ids, and a new object is collected whole.
+    if (!obj->isModifiedInOpen() && !db_->isInFirstOpen(obj))
+        ownedListOnly_.insert(obj->objectId().handle());
+}
+
+void ZkDbReferenceIndex::noteIdsChange(const ZkDbObject* obj) {
+    ownedListOnly_.erase(obj->objectId().handle());
+}
+
+void ZkDbReferenceIndex::collectAgain(const ZkDbObject* obj) {
+    if (!built_ || !obj) return;
+    collect(obj, scratch_);
+    store(obj->objectId().handle(), scratch_);
+}
+
+void ZkDbReferenceIndex::appended(const ZkDbObject* obj) {
+    if (!built_ || !obj) return;
+    const ZkDbObjectId owner = obj->ownerId();
+    if (!owner.isNull()) insertSorted(owned_[owner.handle()], obj->objectId().handle());
+}
+
+void ZkDbReferenceIndex::ownerChanged(const ZkDbObject* obj, uint64_t oldOwner) {
+    if (!built_ || !obj) return;
+    const uint64_t h = obj->objectId().handle();
+    const ZkDbObjectId owner = obj->ownerId();
+    if (oldOwner == owner.handle()) return;
+    if (oldOwner != 0) eraseFrom(owned_, oldOwner, h);
+    if (!owner.isNull()) insertSorted(owned_[owner.handle()], h);
+    // The old owner's list of what it owns was left out; it may still name the object.
+    if (const ZkDbObject* old = oldOwner ? db_->objectAt(oldOwner) : nullptr) {
+        collect(old, scratch_);
+        store(oldOwner, scratch_);
+    }
+}
+
+void ZkDbReferenceIndex::forget(uint64_t handle, uint64_t owner) {
+    writeOpen_.erase(handle);
+    ownedListOnly_.erase(handle);
+    if (!built_) return;
+    store(handle, Handles());
+    if (owner != 0) eraseFrom(owned_, owner, handle);
+}
+
+void ZkDbReferenceIndex::referrers(uint64_t target, std::vector<uint64_t>& out) {
+    ensureBuilt();
+    out.clear();
+    auto it = referrers_.find(target);
+    if (it != referrers_.end()) out = it->second;
+    // Objects open for write and changed answer as they stand. The set is copied: collecting
+    // an object may open and close another.
+    if (writeOpen_.empty()) return;
+    const std::vector<uint64_t> open(writeOpen_.begin(), writeOpen_.end());
+    Handles targets;
+    for (uint64_t h : open) {
+        const ZkDbObject* obj = db_->objectAt(h);
+        if (!obj || !(obj->isModifiedInOpen() || db_->isInFirstOpen(obj))) continue;
+        if (ownedListOnly_.count(h)) continue;
+        collect(obj, targets);
+        if (std::binary_search(targets.begin(), targets.end(), target))
+            insertSorted(out, h);
+        else
+            eraseSorted(out, h);
+    }
+}
+
+void ZkDbReferenceIndex::owned(uint64_t owner, std::vector<uint64_t>& out) {
+    ensureBuilt();
+    out.clear();
+    auto it = owned_.find(owner);
+    if (it != owned_.end()) out = it->second;
+}
+
+void zkdbRecordOwnedListChange(ZkDbObject* obj) {
+    if (ZkDbReferenceIndex* index = zkdbReferenceIndex(obj->database()))
+        index->noteOwnedListChange(obj);
+    obj->recordModified();
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+class ZkDbDatabase;
+class ZkDbDwgFiler;
+class ZkDbObject;
+
+// Internal to the runtime: who refers to whom in one drawing, and who owns what.
+//
+// For each object it keeps the handles of the ids its filing walk writes through a purge filer
+// (hard and soft, ownership and pointer), the object's own handle and the ids of the objects it
+// owns left out: an owner never counts as its objects' referrer, and leaving its list of them
+// out lets a block or dictionary grow by one object without being collected again. Beside that
+// it keeps, per handle, the objects that refer to it and the objects it owns, both in handle
+// order, so that either is answered in time proportional to its length.
+//
+// The runtime keeps it current: an object is collected again when a write open in which it
+// was changed ends (and when an appended object's first open ends), when undo or redo read it
+// back, when a clone is made of it; an object that takes another owner has its old owner
+// collected again (that owner's list may name it). A container whose open changed only its
+// list of what it owns is not collected. Objects open for write and changed are pending: a
+// question collects them as they stand. An index not yet built (a drawing read from a file)
+// follows nothing and is built in one pass after the drawing is opened, or when first asked.
+class ZkDbReferenceIndex {
+public:
+    explicit ZkDbReferenceIndex(ZkDbDatabase* db);
+    ~ZkDbReferenceIndex();
+    ZkDbReferenceIndex(const ZkDbReferenceIndex&) = delete;
+    ZkDbReferenceIndex& operator=(const ZkDbReferenceIndex&) = delete;
+
+    bool isBuilt() const { return built_; }
+    // Collects every object of the drawing, dropping what the index held.
+    void build();
+    // A drawing with no objects yet: the index is built, and empty.
+    void startEmpty() { built_ = true; }
+
+    // The object was opened for write, or its write open ended (after `closing`).
+    void openedForWrite(const ZkDbObject* obj);
+    void closedForWrite(const ZkDbObject* obj);
+    // A write open of obj is ending: collects it again when the open changed it, unless the
+    // change was only to its list of what it owns.
+    void closing(const ZkDbObject* obj, bool changed);
+    // obj, a container, changed only its list of what it owns in this open (so far).
+    void noteOwnedListChange(const ZkDbObject* obj);
+    // obj changed its ids some other way: its close collects it again.
+    void noteIdsChange(const ZkDbObject* obj);
+    // Collects the object again.
+    void collectAgain(const ZkDbObject* obj);
+    // The object is appended under its owner.
+    void appended(const ZkDbObject* obj);
+    // The object now has another owner than oldOwner.
+    void ownerChanged(const ZkDbObject* obj, uint64_t oldOwner);
+    // The object under handle left the drawing.
+    void forget(uint64_t handle, uint64_t owner);
+
+    // The handles of the objects whose ids name target, in handle order: those open for write
+    // and changed as they stand, the others as last collected. Owners are left out of their
+    // objects' lists.
+    void referrers(uint64_t target, std::vector<uint64_t>& out);
+    // The handles of the objects whose owner is owner, in handle order.
+    void owned(uint64_t owner, std::vector<uint64_t>& out);
+
+    // The handles obj's filing walk names, sorted, each once, its own and those of the objects
+    // it owns left out. Empty when the object does not file.
+    void collect(const ZkDbObject* obj, std::vector<uint64_t>& out);
+
+private:
+    using Handles = std::vector<uint64_t>;
+    void store(uint64_t handle, const Handles& targets);
+    void ensureBuilt();
+
+    ZkDbDatabase* db_;
+    bool built_ = false;
+    std::unordered_map<uint64_t, Handles> targets_;   // referrer -> what it names
+    std::unordered_map<uint64_t, Handles> referrers_; // target -> who names it
+    std::unordered_map<uint64_t, Handles> owned_;     // owner -> what it owns
+    std::set<uint64_t> writeOpen_;                    // objects open for write
+    std::set<uint64_t> ownedListOnly_; // open containers changed only in what they own
+    // The filer objects are collected through, kept for its buffer; a collection that starts
+    // while it is in use (a filing walk that opens and closes another object) takes its own.
+    std::unique_ptr<ZkDbDwgFiler> filer_;
+    bool filerBusy_ = false;
+    Handles scratch_;
+};
+
+// The reference index of db, made with it and gone with it; null for a null db.
+ZkDbReferenceIndex* zkdbReferenceIndex(const ZkDbDatabase* db);
+
+// Marks obj, a container, modified by a change to its list of what it owns alone, so that the
+// close of its open does not collect it again (recordModified, and a note to the index).
+void zkdbRecordOwnedListChange(ZkDbObject* obj);
