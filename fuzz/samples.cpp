@@ -18,16 +18,20 @@
 #include "tessaly45/schematic/schematicsymbol.h"
 #include "tessaly45/space/espace.h"
 #include "tessaly45/space/ezone.h"
+#include "zelcor45/objects/arcs.h"
 #include "zelcor45/objects/geometry.h"
 #include "zelcor45/objects/limits.h"
 #include "zelcor45/objects/modifier.h"
 #include "zelcor45/objects/profile.h"
+#include "zelcor45/objects/radiusdims.h"
 #include "zelcor45/objects/workplane.h"
 #include "zk/db/symboltable.h"
 #include "zk/db/database.h"
 #include "zk/db/dictionary.h"
 #include "zk/db/line.h"
+#include "zk/ge/circarc2d.h"
 #include "zk/ge/circarc3d.h"
+#include "zk/ge/elliparc2d.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/lineseg2d.h"
 
@@ -305,6 +309,52 @@ void addSketch(ZkDbDatabase* db) {
     };
     distance(corner[0], corner[1], width);
     distance(corner[1], corner[2], height);
+    // Inside the rectangle: a circle and an ellipse about one centre, the circle touching the
+    // top side; the constraint and dimension kinds the rectangle leaves out.
+    auto* circleArc = new TevbDbColCircArc2d;
+    circleArc->setArc(ZkGeCircArc2d(ZkGePoint2d(20, 12), 6.0, 0.0, 2 * M_PI));
+    const ZkDbObjectId circle = append(db, circleArc);
+    auto* ellipseArc = new TevbDbColEllipArc2d;
+    ellipseArc->setEllipse(
+        ZkGeEllipArc2d(ZkGePoint2d(20, 12), ZkGeVector2d(1, 0), ZkGeVector2d(0, 1), 9.0, 4.0));
+    const ZkDbObjectId ellipse = append(db, ellipseArc);
+    all.push_back(circle);
+    all.push_back(ellipse);
+    auto limit = [&](auto* c, const ZkDbObjectId& a, const ZkDbObjectId& b) {
+        c->setGeometry1(a);
+        c->setGeometry2(b);
+        all.push_back(append(db, c));
+        return c;
+    };
+    limit(new TevbDbColConConcentric, circle, ellipse);
+    limit(new TevbDbColConTangent, circle, side[2]);
+    limit(new TevbDbColConParallel, side[0], side[2]);
+    limit(new TevbDbColConNormal, side[1], circle);
+    limit(new TevbDbColConEqualRadius, circle, circle);
+    auto* midpoint = new TevbDbColConMidpoint;
+    midpoint->setGeometry3(side[0]);
+    limit(midpoint, corner[0], corner[1]);
+    auto* symmetric = new TevbDbColConSymmetric;
+    symmetric->setAxis(side[3]);
+    limit(symmetric, corner[0], corner[3]);
+    auto* equal = new TevbDbColConEqualDistance;
+    equal->setGeometry3(corner[2]);
+    equal->setGeometry4(corner[3]);
+    limit(equal, corner[0], corner[1]);
+    auto* angle = new TevbDbColDimAngle;
+    angle->setLine1Id(side[0]);
+    angle->setLine2Id(side[1]);
+    angle->setValue(M_PI / 2);
+    all.push_back(append(db, angle));
+    auto radius = [&](auto* dim, const ZkDbObjectId& of, double value) {
+        dim->setGeometryId(of);
+        dim->setValue(value);
+        all.push_back(append(db, dim));
+    };
+    radius(new TevbDbColDimRadius, circle, 6.0);
+    radius(new TevbDbColDimDiameter, circle, 12.0);
+    radius(new TevbDbColDimMajorRadius, ellipse, 9.0);
+    radius(new TevbDbColDimMinorRadius, ellipse, 4.0);
     for (const ZkDbObjectId& id : {corner[0], side[0]}) {
         ZkDbObjectPointer<TevbDbColGeometry> g(id, ZkDb::kForWrite);
         if (g) g->setFixed(true);

@@ -15,6 +15,7 @@
 #include "vellum_test_paths.h"
 
 #include "host/host.h"
+#include "tevbase/dbobject.h"
 #include "zk/db/database.h"
 #include "zk/db/drawingfile.h"
 #include "zk/filer/dwgfiler.h"
@@ -344,7 +345,20 @@ int fuzzWriteSeeds(const std::string& dir) {
             obj->close();
         }
     };
-    fuzzForEachSample(fuzzHost(), [&](const std::string&, ZkDbDatabase* db) { seedDrawing(db); });
+    fuzzForEachSample(fuzzHost(), [&](const std::string& name, ZkDbDatabase* db) {
+        seedDrawing(db);
+        if (name != "sample-everything") return;
+        // A class no sample holds gets an object filled with the defaults of the drawing that
+        // holds every family (its styles, systems, definitions and settings).
+        for (size_t i = 0; i < kNumClasses; ++i) {
+            if (perClass[i] > 0) continue;
+            std::unique_ptr<ZkDbObject> obj = newObject(s.classes[i]);
+            TevDbObject* tev = TevDbObject::cast(obj.get());
+            if (!tev || tev->setDatabaseDefaults(db) != Zkad::eOk) continue;
+            seedObject(i, obj.get(), db,
+                       std::string(kClassNames[i]) + "-populated-" + std::to_string(++perClass[i]));
+        }
+    });
     for (const char* file : {"tessaly45-populated.vdw", "zelcor45-vars.vdw"}) {
         std::unique_ptr<ZkDbDatabase> db;
         if (zkdbOpenDrawingFile(std::string(VELLUM_TEST_DATA_DIR) + "/" + file, db) == Zkad::eOk)
