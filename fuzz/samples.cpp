@@ -66,6 +66,14 @@ ZkDbObjectId append(ZkDbDatabase* db, ZkDbEntity* entity) {
     return id;
 }
 
+// An object of the class with the drawing's defaults, placed at a point of model space.
+template <class T> ZkDbObjectId addPlaced(ZkDbDatabase* db, const ZkGePoint3d& at) {
+    auto* obj = new T;
+    obj->setDatabaseDefaults(db);
+    obj->setLocation(at);
+    return append(db, obj);
+}
+
 std::unique_ptr<ZkGeCurve3d> line(double x0, double y0, double x1, double y1, double z = 0.0) {
     return std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(x0, y0, z), ZkGePoint3d(x1, y1, z));
 }
@@ -128,10 +136,7 @@ void addFittings(ZkDbDatabase* db) {
     const double angles[] = {M_PI, 0.0, M_PI / 2};
     for (size_t i = 0; i < ends.size() && i < 3; ++i)
         addRun<TevbDbDuct>(db, ends[i], angles[i], 8.0);
-    auto* pipeFitting = new TevbDbPipeFitting;
-    pipeFitting->setDatabaseDefaults(db);
-    pipeFitting->setLocation(ZkGePoint3d(50, 30, 0));
-    append(db, pipeFitting);
+    addPlaced<TevbDbPipeFitting>(db, ZkGePoint3d(50, 30, 0));
 }
 
 // Runnel45: a plumbing line of two lines and an arc, and a plumbing fitting.
@@ -145,22 +150,13 @@ void addPlumbing(ZkDbDatabase* db) {
     expectOk(pipe->appendSegment(arc, kUp), "plumbing arc");
     expectOk(pipe->appendSegment(last, kUp), "plumbing line");
     append(db, pipe);
-    auto* fitting = new TevbDbSchematicPipeFitting;
-    fitting->setDatabaseDefaults(db);
-    fitting->setLocation(ZkGePoint3d(0, 40, 0));
-    append(db, fitting);
+    addPlaced<TevbDbSchematicPipeFitting>(db, ZkGePoint3d(0, 40, 0));
 }
 
 // A wire of a line and an arc with its group texts, between a device and a panel.
 void addWiring(ZkDbDatabase* db) {
-    auto* device = new TevbDbDevice;
-    device->setDatabaseDefaults(db);
-    device->setLocation(ZkGePoint3d(0, 70, 0));
-    append(db, device);
-    auto* panel = new TevbDbPanel;
-    panel->setDatabaseDefaults(db);
-    panel->setLocation(ZkGePoint3d(20, 75, 0));
-    append(db, panel);
+    addPlaced<TevbDbDevice>(db, ZkGePoint3d(0, 70, 0));
+    addPlaced<TevbDbPanel>(db, ZkGePoint3d(20, 75, 0));
     auto* wire = new TevbDbWire;
     wire->setDatabaseDefaults(db);
     std::unique_ptr<ZkGeCurve3d> first = line(0, 70, 15, 70);
@@ -209,10 +205,7 @@ void addSpaces(ZkDbDatabase* db) {
                  "space profile");
         append(db, space);
     }
-    auto* zone = new TevbDbEZone;
-    zone->setDatabaseDefaults(db);
-    zone->setLocation(ZkGePoint3d(60, 60, 0));
-    append(db, zone);
+    addPlaced<TevbDbEZone>(db, ZkGePoint3d(60, 60, 0));
 }
 
 // A schematic line of two pieces with its texts, a schematic symbol, a label curve of a style
@@ -255,10 +248,7 @@ void addLabels(ZkDbDatabase* db) {
         expectOk(open->addNode(12.5), "label node");
     }
     open.close();
-    auto* part = new TevbDbMvPart;
-    part->setDatabaseDefaults(db);
-    part->setLocation(ZkGePoint3d(30, 130, 0));
-    append(db, part);
+    addPlaced<TevbDbMvPart>(db, ZkGePoint3d(30, 130, 0));
 }
 
 // Zelcor45: a rectangle sketch on a work plane (corners, sides, coincidences, right angles, a

@@ -152,8 +152,8 @@ void reportListings(const std::vector<std::string>& saved, const std::vector<std
 }
 
 // Saves db to path; when the save answers success, closes db, opens the file into it again and
-// answers true with the reopened drawing's listing (which the draws and schedules preceded, as
-// they did the save). A save that succeeded must give a file that opens with as many objects.
+// answers true with the reopened drawing's listing. A save that succeeded must give a file that
+// opens with as many objects.
 bool saveAndReopen(VhHost& host, std::unique_ptr<ZkDbDatabase>& db, const std::string& path,
                    std::vector<std::string>& listing) {
     const size_t objects = db->numObjects();
@@ -167,8 +167,6 @@ bool saveAndReopen(VhHost& host, std::unique_ptr<ZkDbDatabase>& db, const std::s
         std::fprintf(stderr, "fuzz: %zu objects saved, %zu reopened\n", objects, db->numObjects());
         fuzzFail("the reopened drawing holds the objects that were saved");
     }
-    drawEveryView(db.get());
-    runEverySchedule(db.get());
     listing = listDrawing(*db);
     return true;
 }

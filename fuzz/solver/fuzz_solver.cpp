@@ -30,6 +30,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -366,6 +367,21 @@ void checkSolved(Sketch& k, const std::vector<ZkDbObjectId>& held,
     }
 }
 
+// With FUZZ_SOLVER_VERBOSE set, each solve prints where the geometry lies and each object's
+// solver status, for looking into a reproducer.
+void printSketch(Sketch& k) {
+    for (const ZkDbObjectId& id : k.all) {
+        std::string line = std::to_string(id.handle()) + (isErased(id) ? " erased" : "");
+        for (double v : placeOf(id))
+            line += " " + std::to_string(v);
+        if (ZkDbObjectPointer<TevbDbColGeometry> g(id, ZkDb::kForRead); g)
+            line += " status " + std::to_string(g->solverStatus());
+        else if (ZkDbObjectPointer<TevbDbColWorkPlaneLimit> l(id, ZkDb::kForRead); l)
+            line += " status " + std::to_string(l->solverStatus());
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -404,6 +420,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 before.push_back(placeOf(id));
             solve(k.plane);
             checkSolved(k, held, before);
+            if (std::getenv("FUZZ_SOLVER_VERBOSE")) printSketch(k);
             // Between solves a dimension may change, as an edit does.
             if (i + 1 < solves) step(k, s);
         }
