@@ -1,7 +1,9 @@
-// One object's filing: the first input byte picks a persistent class of the modules' class
-// lists, the second the form (a DWG stream through a file, copy or undo filer, or DXF items),
-// the rest is the stream. A new object of the class reads it; what it refuses is fine. The
-// oracle: after a successful read, write -> read -> write is stable. What the object writes
+// One object's filing: the input begins with the name of a persistent class of the modules'
+// class lists and a zero byte, then a byte that picks the form (a DWG stream through a file,
+// copy or undo filer, or DXF items); the rest is the stream. A name no class list holds is
+// ignored. The class is picked by its name, not by its place in the lists, so that an input
+// keeps its class when the lists grow. A new object of the class reads it; what it refuses is fine.
+// The oracle: after a successful read, write -> read -> write is stable. What the object writes
 // must read back whole, into a new object, and that object must write the same stream again.
 //
 // DXF items are coded in the input as: the group code (Int16, little-endian), then the value as
@@ -9,9 +11,11 @@
 // bytes, points 3 doubles, integers their width, booleans one byte, object ids an 8-byte handle.
 
 #include "fuzzsupport.h"
+#include "samples.h"
 #include "vellum_test_paths.h"
 
 #include "host/host.h"
+#include "tevbase/dbobject.h"
 #include "zk/db/database.h"
 #include "zk/db/drawingfile.h"
 #include "zk/filer/dwgfiler.h"
@@ -21,8 +25,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -43,6 +49,7 @@ enum Form : uint8_t { kDwgFile = 0, kDwgCopy = 1, kDwgUndo = 2, kDxf = 3, kNumFo
 struct Session {
     std::unique_ptr<ZkDbDatabase> db; // the drawing the filers resolve handles in
     const ZkRxClass* classes[kNumClasses] = {};
+    std::map<std::string, size_t, std::less<>> byName; // a class's index by its name
 };
 
 Session& session() {
@@ -57,6 +64,7 @@ Session& session() {
                 std::fprintf(stderr, "fuzz: class %s is not registered\n", kClassNames[i]);
                 std::abort();
             }
+            made->byName.emplace(kClassNames[i], i);
         }
         return made;
     }();
@@ -273,60 +281,96 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 2) return 0;
+    const void* nul = std::memchr(data, 0, size);
+    if (!nul) return 0;
+    const size_t nameSize = static_cast<const uint8_t*>(nul) - data;
+    if (nameSize + 2 > size) return 0;
     Session& s = session();
-    const ZkRxClass* cls = s.classes[data[0] % kNumClasses];
-    const Form form = static_cast<Form>(data[1] % kNumForms);
+    const auto found =
+        s.byName.find(std::string_view(reinterpret_cast<const char*>(data), nameSize));
+    if (found == s.byName.end()) return 0;
+    const ZkRxClass* cls = s.classes[found->second];
+    const Form form = static_cast<Form>(data[nameSize + 1] % kNumForms);
+    const uint8_t* stream = data + nameSize + 2;
+    const size_t streamSize = size - nameSize - 2;
     if (form == kDxf)
-        checkDxf(cls, data + 2, size - 2, s.db.get());
+        checkDxf(cls, stream, streamSize, s.db.get());
     else
-        checkDwg(cls, form, data + 2, size - 2, s.db.get());
+        checkDwg(cls, form, stream, streamSize, s.db.get());
     return 0;
 }
 
 // Seeds: each class's default object as a file-filer DWG stream and as DXF items, and the
-// objects of the test data's saved drawings as DWG streams.
+// objects of the sample drawings (fuzz/samples.h: every family with its fields set) and of the
+// test data's saved drawings, in both forms, a few of each class.
 int fuzzWriteSeeds(const std::string& dir) {
     Session& s = session();
     int written = 0;
     auto seed = [&](size_t index, Form form, const std::vector<uint8_t>& payload,
                     const std::string& name) {
-        std::vector<uint8_t> bytes{static_cast<uint8_t>(index), form};
+        const std::string className = kClassNames[index];
+        std::vector<uint8_t> bytes(className.begin(), className.end());
+        bytes.push_back(0);
+        bytes.push_back(form);
         bytes.insert(bytes.end(), payload.begin(), payload.end());
         if (fuzzWriteSeed(dir, name, bytes)) ++written;
     };
-    for (size_t i = 0; i < kNumClasses; ++i) {
-        std::unique_ptr<ZkDbObject> obj = newObject(s.classes[i]);
-        ZkDbDwgFiler dwg(ZkDb::kFileFiler, s.db.get());
-        if (obj->dwgOutFields(&dwg) == Zkad::eOk)
-            seed(i, kDwgFile, dwg.bytes(), std::string(kClassNames[i]) + ".dwg");
-        ZkDbDxfFiler dxf(ZkDb::kCopyFiler, s.db.get());
+    auto seedObject = [&](size_t index, const ZkDbObject* obj, ZkDbDatabase* db,
+                          const std::string& stem) {
+        ZkDbDwgFiler dwg(ZkDb::kFileFiler, db);
+        if (obj->dwgOutFields(&dwg) == Zkad::eOk) seed(index, kDwgFile, dwg.bytes(), stem + ".dwg");
+        ZkDbDxfFiler dxf(ZkDb::kCopyFiler, db);
         if (obj->dxfOutFields(&dxf) == Zkad::eOk) {
             std::vector<uint8_t> items;
             for (const ZkDbDxfItem& item : dxf.items())
                 encodeItem(item, items);
-            seed(i, kDxf, items, std::string(kClassNames[i]) + ".dxf");
+            seed(index, kDxf, items, stem + ".dxf");
         }
+    };
+    for (size_t i = 0; i < kNumClasses; ++i) {
+        std::unique_ptr<ZkDbObject> obj = newObject(s.classes[i]);
+        seedObject(i, obj.get(), s.db.get(), kClassNames[i]);
     }
-    for (const char* file : {"tessaly45-populated.vdw", "zelcor45-vars.vdw"}) {
-        std::unique_ptr<ZkDbDatabase> db;
-        if (zkdbOpenDrawingFile(std::string(VELLUM_TEST_DATA_DIR) + "/" + file, db) != Zkad::eOk)
-            continue;
-        int perClass[kNumClasses] = {};
+    // A few objects of each class from each drawing are enough.
+    int perClass[kNumClasses] = {};
+    auto seedDrawing = [&](ZkDbDatabase* db) {
         for (const ZkDbObjectId& id : db->objectIds()) {
             ZkDbObject* obj = nullptr;
             if (zkdbOpenObject(obj, id, ZkDb::kForRead) != Zkad::eOk) continue;
-            for (size_t i = 0; i < kNumClasses; ++i) {
-                // A few objects of each class are enough.
-                if (obj->isA() != s.classes[i] || perClass[i] >= 2) continue;
-                ZkDbDwgFiler dwg(ZkDb::kFileFiler, db.get());
-                if (obj->dwgOutFields(&dwg) == Zkad::eOk)
-                    seed(i, kDwgFile, dwg.bytes(),
-                         std::string(kClassNames[i]) + "-saved-" + std::to_string(++perClass[i]) +
-                             ".dwg");
-            }
+            const auto found = obj->isA() ? s.byName.find(obj->isA()->name()) : s.byName.end();
+            if (found != s.byName.end() && perClass[found->second] < 3)
+                seedObject(found->second, obj, db,
+                           std::string(kClassNames[found->second]) + "-populated-" +
+                               std::to_string(++perClass[found->second]));
             obj->close();
         }
+    };
+    fuzzForEachSample(fuzzHost(), [&](const std::string& name, ZkDbDatabase* db) {
+        seedDrawing(db);
+        if (name != "sample-everything") return;
+        // A class no sample holds gets an object filled with the defaults of the drawing that
+        // holds every family (its styles, systems, definitions and settings).
+        for (size_t i = 0; i < kNumClasses; ++i) {
+            if (perClass[i] > 0) continue;
+            std::unique_ptr<ZkDbObject> obj = newObject(s.classes[i]);
+            TevDbObject* tev = TevDbObject::cast(obj.get());
+            if (!tev || tev->setDatabaseDefaults(db) != Zkad::eOk) continue;
+            seedObject(i, obj.get(), db,
+                       std::string(kClassNames[i]) + "-populated-" + std::to_string(++perClass[i]));
+        }
+    });
+    for (const char* file : {"tessaly45-populated.vdw", "zelcor45-vars.vdw"}) {
+        std::unique_ptr<ZkDbDatabase> db;
+        if (zkdbOpenDrawingFile(std::string(VELLUM_TEST_DATA_DIR) + "/" + file, db) == Zkad::eOk)
+            seedDrawing(db.get());
     }
+    size_t unpopulated = 0;
+    for (size_t i = 0; i < kNumClasses; ++i)
+        if (perClass[i] == 0) {
+            std::printf("no populated seed: %s\n", kClassNames[i]);
+            ++unpopulated;
+        }
+    std::printf("%zu of %zu classes have a populated seed\n", kNumClasses - unpopulated,
+                kNumClasses);
     return written;
 }

@@ -1,0 +1,402 @@
+#include "samples.h"
+
+#include "host/host.h"
+#include "runnel45/fitting/schematicpipefitting.h"
+#include "runnel45/pipe/schematicpipe.h"
+#include "tessaly45/electrical/wire.h"
+#include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/fitting/fittingfamilies.h"
+#include "tessaly45/flex/flexruns.h"
+#include "tessaly45/mvpart/device.h"
+#include "tessaly45/mvpart/mvpart.h"
+#include "tessaly45/mvpart/panel.h"
+#include "tessaly45/mvpart/risedrop.h"
+#include "tessaly45/run/runs.h"
+#include "tessaly45/schematic/labelcurve.h"
+#include "tessaly45/schematic/labelcurvestyle.h"
+#include "tessaly45/schematic/schematic.h"
+#include "tessaly45/schematic/schematicsymbol.h"
+#include "tessaly45/space/espace.h"
+#include "tessaly45/space/ezone.h"
+#include "zelcor45/objects/arcs.h"
+#include "zelcor45/objects/geometry.h"
+#include "zelcor45/objects/limits.h"
+#include "zelcor45/objects/modifier.h"
+#include "zelcor45/objects/profile.h"
+#include "zelcor45/objects/radiusdims.h"
+#include "zelcor45/objects/workplane.h"
+#include "zk/db/symboltable.h"
+#include "zk/db/database.h"
+#include "zk/db/dictionary.h"
+#include "zk/db/line.h"
+#include "zk/ge/circarc2d.h"
+#include "zk/ge/circarc3d.h"
+#include "zk/ge/elliparc2d.h"
+#include "zk/ge/line3d.h"
+#include "zk/ge/lineseg2d.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const ZkGeVector3d kUp(0.0, 0.0, 1.0);
+
+// Reports a step the modules refused; the sample goes on without it.
+void expectOk(Zkad::ErrorStatus es, const char* what) {
+    if (es != Zkad::eOk)
+        std::fprintf(stderr, "fuzz samples: %s: %s\n", what, Zkad::errorStatusText(es));
+}
+
+ZkDbObjectId append(ZkDbDatabase* db, ZkDbEntity* entity) {
+    ZkDbObjectId id;
+    ZkDbObjectPointer<ZkDbBlockTableRecord> space(db->modelSpaceId(), ZkDb::kForWrite);
+    if (!space) {
+        delete entity;
+        return id;
+    }
+    const Zkad::ErrorStatus es = space->appendZkDbEntity(id, entity);
+    expectOk(es, entity->isA() ? entity->isA()->name().c_str() : "an entity");
+    if (es == Zkad::eOk)
+        entity->close();
+    else
+        delete entity;
+    return id;
+}
+
+// An object of the class with the drawing's defaults, placed at a point of model space.
+template <class T> ZkDbObjectId addPlaced(ZkDbDatabase* db, const ZkGePoint3d& at) {
+    auto* obj = new T;
+    obj->setDatabaseDefaults(db);
+    obj->setLocation(at);
+    return append(db, obj);
+}
+
+std::unique_ptr<ZkGeCurve3d> line(double x0, double y0, double x1, double y1, double z = 0.0) {
+    return std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(x0, y0, z), ZkGePoint3d(x1, y1, z));
+}
+
+// A quarter circle from (x, y) turning left, of the radius given.
+std::unique_ptr<ZkGeCurve3d> quarter(double x, double y, double radius) {
+    return std::make_unique<ZkGeCircArc3d>(ZkGePoint3d(x, y + radius, 0), kUp,
+                                           ZkGeVector3d(0, -1, 0), radius, 0.0, M_PI / 2.0);
+}
+
+// A straight run of the drawing's default style and system from `at` along `angle`.
+template <class Run>
+ZkDbObjectId addRun(ZkDbDatabase* db, const ZkGePoint3d& at, double angle, double length) {
+    auto* run = new Run;
+    expectOk(run->setDatabaseDefaults(db), "run defaults");
+    run->getImpForWrite()->setLocation(at);
+    run->getImpForWrite()->setRotation(angle);
+    expectOk(run->setLineLength(length), "run length");
+    expectOk(run->setInsulationThickness(0.05), "run insulation");
+    return append(db, run);
+}
+
+// One run of each family side by side, and a riser: a duct going up, with the rise and drop
+// styles of every family.
+void addRuns(ZkDbDatabase* db) {
+    addRun<TevbDbDuct>(db, ZkGePoint3d(0, 0, 0), 0.0, 12.0);
+    addRun<TevbDbPipe>(db, ZkGePoint3d(0, 5, 0), 0.0, 9.0);
+    addRun<TevbDbCableTray>(db, ZkGePoint3d(0, 10, 0), M_PI / 6, 7.5);
+    addRun<TevbDbConduit>(db, ZkGePoint3d(0, 15, 0), M_PI, 4.0);
+}
+
+void addRiser(ZkDbDatabase* db) {
+    expectOk(tevbCreateDefaultDuctRiseDropStyles(db), "duct rise and drop styles");
+    expectOk(tevbCreateDefaultPipeRiseDropStyle(db), "pipe rise and drop style");
+    expectOk(tevbCreateDefaultCableTrayRiseDropStyle(db), "cable tray rise and drop style");
+    expectOk(tevbCreateDefaultConduitRiseDropStyle(db), "conduit rise and drop style");
+    auto* riser = new TevbDbDuct;
+    expectOk(riser->setDatabaseDefaults(db), "riser defaults");
+    riser->getImpForWrite()->setLocation(ZkGePoint3d(30, 0, 0));
+    expectOk(riser->setPathDirection(kUp), "riser direction");
+    expectOk(riser->setPathNormal(ZkGeVector3d(1, 0, 0)), "riser normal");
+    expectOk(riser->setLineLength(6.0), "riser length");
+    append(db, riser);
+}
+
+// A duct tee on the drawing's default fitting definition with a duct leaving each of its
+// connections, and a pipe fitting on its own.
+void addFittings(ZkDbDatabase* db) {
+    const ZkDbObjectId tee = TevbDictFittingDef(db).getDefaultId();
+    auto* fitting = new TevbDbDuctFitting;
+    fitting->setDatabaseDefaults(db);
+    if (!tee.isNull()) expectOk(fitting->setFittingDefId(tee), "tee definition");
+    fitting->setLocation(ZkGePoint3d(50, 0, 0));
+    const ZkDbObjectId teeId = append(db, fitting);
+    std::vector<ZkGePoint3d> ends;
+    {
+        ZkDbObjectPointer<TevbDbDuctFitting> open(teeId, ZkDb::kForRead);
+        if (open) open->getImpForRead()->getEndPoints(ends);
+    }
+    const double angles[] = {M_PI, 0.0, M_PI / 2};
+    for (size_t i = 0; i < ends.size() && i < 3; ++i)
+        addRun<TevbDbDuct>(db, ends[i], angles[i], 8.0);
+    addPlaced<TevbDbPipeFitting>(db, ZkGePoint3d(50, 30, 0));
+}
+
+// Runnel45: a plumbing line of two lines and an arc, and a plumbing fitting.
+void addPlumbing(ZkDbDatabase* db) {
+    auto* pipe = new TevbDbSchematicPipe;
+    pipe->setDatabaseDefaults(db);
+    std::unique_ptr<ZkGeCurve3d> first = line(0, 40, 10, 40);
+    std::unique_ptr<ZkGeCurve3d> arc = quarter(10, 40, 5);
+    std::unique_ptr<ZkGeCurve3d> last = line(15, 45, 15, 60);
+    expectOk(pipe->appendSegment(first, kUp), "plumbing line");
+    expectOk(pipe->appendSegment(arc, kUp), "plumbing arc");
+    expectOk(pipe->appendSegment(last, kUp), "plumbing line");
+    append(db, pipe);
+    addPlaced<TevbDbSchematicPipeFitting>(db, ZkGePoint3d(0, 40, 0));
+}
+
+// A wire of a line and an arc with its group texts, between a device and a panel.
+void addWiring(ZkDbDatabase* db) {
+    addPlaced<TevbDbDevice>(db, ZkGePoint3d(0, 70, 0));
+    addPlaced<TevbDbPanel>(db, ZkGePoint3d(20, 75, 0));
+    auto* wire = new TevbDbWire;
+    wire->setDatabaseDefaults(db);
+    std::unique_ptr<ZkGeCurve3d> first = line(0, 70, 15, 70);
+    std::unique_ptr<ZkGeCurve3d> arc = quarter(15, 70, 5);
+    expectOk(wire->setSegmentCurve(first, kUp, 0), "wire line");
+    expectOk(wire->appendCurveSegment(arc, kUp), "wire arc");
+    expectOk(wire->setGroupText(1, "L1"), "wire group text");
+    expectOk(wire->setGroupText(4, "home run"), "wire group text");
+    append(db, wire);
+}
+
+// Flexible runs: a duct of a line and an arc, a pipe of two lines.
+void addFlexRuns(ZkDbDatabase* db) {
+    auto* duct = new TevbDbDuctFlex;
+    duct->setDatabaseDefaults(db);
+    std::unique_ptr<ZkGeCurve3d> a = line(0, 90, 10, 90);
+    std::unique_ptr<ZkGeCurve3d> b = quarter(10, 90, 4);
+    expectOk(duct->setSegmentCurve(a, kUp, 0), "flexible duct line");
+    expectOk(duct->appendCurveSegment(b, kUp), "flexible duct arc");
+    expectOk(duct->updateJointCuts(), "flexible duct joints");
+    append(db, duct);
+    auto* pipe = new TevbDbPipeFlex;
+    pipe->setDatabaseDefaults(db);
+    std::unique_ptr<ZkGeCurve3d> c = line(0, 100, 10, 100);
+    std::unique_ptr<ZkGeCurve3d> d = line(10, 100, 10, 110);
+    expectOk(pipe->setSegmentCurve(c, kUp, 0), "flexible pipe line");
+    expectOk(pipe->appendCurveSegment(d, kUp), "flexible pipe line");
+    expectOk(pipe->updateJointCuts(), "flexible pipe joints");
+    append(db, pipe);
+}
+
+std::unique_ptr<TevSegmentProfile> rectangle(double x0, double y0, double w, double d) {
+    auto p = std::make_unique<TevSegmentProfile>();
+    expectOk(p->addRing(TevSegmentRing::fromPoints(
+                 {{x0, y0}, {x0 + w, y0}, {x0 + w, y0 + d}, {x0, y0 + d}})),
+             "space ring");
+    return p;
+}
+
+// Two spaces side by side and a zone.
+void addSpaces(ZkDbDatabase* db) {
+    for (int i = 0; i < 2; ++i) {
+        auto* space = new TevbDbESpace;
+        space->getImpForWrite()->setDatabaseDefaults(db);
+        expectOk(space->getImpForWrite()->setProfile(*rectangle(60 + 6 * i, 60, 5, 4), 3.0),
+                 "space profile");
+        append(db, space);
+    }
+    addPlaced<TevbDbEZone>(db, ZkGePoint3d(60, 60, 0));
+}
+
+// A schematic line of two pieces with its texts, a schematic symbol, a label curve of a style
+// along a host line with nodes, and a generic part.
+void addLabels(ZkDbDatabase* db) {
+    auto* schematic = new TevbDbSchematic;
+    schematic->setDatabaseDefaults(db);
+    const ZkGePoint3d corners[] = {{0, 120, 0}, {3, 120, 0}, {3, 124, 0}};
+    for (int i = 0; i < 2; ++i) {
+        std::unique_ptr<ZkGeCurve3d> piece =
+            std::make_unique<ZkGeLineSeg3d>(corners[i], corners[i + 1]);
+        expectOk(schematic->appendPieceCurve(piece, kUp), "schematic piece");
+    }
+    expectOk(schematic->setSystemName("CW"), "schematic system");
+    append(db, schematic);
+    auto* symbol = new TevbDbSchematicSymbol;
+    symbol->setDatabaseDefaults(db);
+    expectOk(symbol->setSystemName("CHW"), "symbol system");
+    expectOk(symbol->setAnnotation("Valve 3"), "symbol annotation");
+    append(db, symbol);
+
+    auto* style = new TevbDbLabelCurveStyle;
+    style->setDatabaseDefaults(db);
+    ZkDbObjectId styleId;
+    {
+        ZkDbObjectPointer<ZkDbDictionary> named(db->namedObjectsDictionaryId(), ZkDb::kForWrite);
+        if (named && named->setAt("FUZZ_LABEL_STYLE", style, styleId) == Zkad::eOk)
+            style->close();
+        else
+            delete style;
+    }
+    const ZkDbObjectId path =
+        append(db, new ZkDbLine(ZkGePoint3d(0, 130, 0), ZkGePoint3d(20, 130, 0)));
+    const ZkDbObjectId label = append(db, new TevbDbLabelCurve);
+    ZkDbObjectPointer<TevbDbLabelCurve> open(label, ZkDb::kForWrite);
+    if (open) {
+        if (!styleId.isNull()) expectOk(open->setStyleId(styleId), "label style");
+        expectOk(open->setPathCurve(path), "label path");
+        expectOk(open->addNode(5.0), "label node");
+        expectOk(open->addNode(12.5), "label node");
+    }
+    open.close();
+    addPlaced<TevbDbMvPart>(db, ZkGePoint3d(30, 130, 0));
+}
+
+// Zelcor45: a rectangle sketch on a work plane (corners, sides, coincidences, right angles, a
+// width and a height, a corner and a side fixed), solved, its profile extruded into a solid.
+void addSketch(ZkDbDatabase* db) {
+    auto* plane = new TevbDbColWorkPlane;
+    plane->setPlane(ZkGePoint3d(0, 150, 0), kUp);
+    const ZkDbObjectId planeId = append(db, plane);
+    const double width = 40.0, height = 25.0;
+    const ZkGePoint2d start[4] = {
+        {0, 0}, {width - 2, 0}, {width + 1, height - 2}, {-2, height + 1}};
+    ZkDbObjectId corner[4], side[4];
+    for (int i = 0; i < 4; ++i) {
+        auto* p = new TevbDbColPoint2d;
+        p->setPoint(start[i]);
+        corner[i] = append(db, p);
+    }
+    for (int i = 0; i < 4; ++i) {
+        auto* l = new TevbDbColLine2d;
+        l->setSegment(ZkGeLineSeg2d(start[i], start[(i + 1) % 4]));
+        l->setPointIds(corner[i], corner[(i + 1) % 4]);
+        side[i] = append(db, l);
+    }
+    std::vector<ZkDbObjectId> all(corner, corner + 4);
+    all.insert(all.end(), side, side + 4);
+    auto pair = [&](ZkDbEntity* c, const ZkDbObjectId& a, const ZkDbObjectId& b) {
+        if (auto* co = TevbDbColConCoincident::cast(c)) {
+            co->setGeometry1(a);
+            co->setGeometry2(b);
+        } else if (auto* pe = TevbDbColConPerpendicular::cast(c)) {
+            pe->setGeometry1(a);
+            pe->setGeometry2(b);
+        }
+        all.push_back(append(db, c));
+    };
+    for (int i = 0; i < 4; ++i) {
+        pair(new TevbDbColConCoincident, corner[i], side[i]);
+        pair(new TevbDbColConCoincident, corner[(i + 1) % 4], side[i]);
+    }
+    for (int i = 0; i < 3; ++i)
+        pair(new TevbDbColConPerpendicular, side[i], side[i + 1]);
+    auto distance = [&](const ZkDbObjectId& a, const ZkDbObjectId& b, double value) {
+        auto* dim = new TevbDbColDimDistance;
+        dim->setGeometry1(a);
+        dim->setGeometry2(b);
+        dim->setValue(value);
+        all.push_back(append(db, dim));
+    };
+    distance(corner[0], corner[1], width);
+    distance(corner[1], corner[2], height);
+    // Inside the rectangle: a circle and an ellipse about one centre, the circle touching the
+    // top side; the constraint and dimension kinds the rectangle leaves out.
+    auto* circleArc = new TevbDbColCircArc2d;
+    circleArc->setArc(ZkGeCircArc2d(ZkGePoint2d(20, 12), 6.0, 0.0, 2 * M_PI));
+    const ZkDbObjectId circle = append(db, circleArc);
+    auto* ellipseArc = new TevbDbColEllipArc2d;
+    ellipseArc->setEllipse(
+        ZkGeEllipArc2d(ZkGePoint2d(20, 12), ZkGeVector2d(1, 0), ZkGeVector2d(0, 1), 9.0, 4.0));
+    const ZkDbObjectId ellipse = append(db, ellipseArc);
+    all.push_back(circle);
+    all.push_back(ellipse);
+    auto limit = [&](auto* c, const ZkDbObjectId& a, const ZkDbObjectId& b) {
+        c->setGeometry1(a);
+        c->setGeometry2(b);
+        all.push_back(append(db, c));
+        return c;
+    };
+    limit(new TevbDbColConConcentric, circle, ellipse);
+    limit(new TevbDbColConTangent, circle, side[2]);
+    limit(new TevbDbColConParallel, side[0], side[2]);
+    limit(new TevbDbColConNormal, side[1], circle);
+    limit(new TevbDbColConEqualRadius, circle, circle);
+    auto* midpoint = new TevbDbColConMidpoint;
+    midpoint->setGeometry3(side[0]);
+    limit(midpoint, corner[0], corner[1]);
+    auto* symmetric = new TevbDbColConSymmetric;
+    symmetric->setAxis(side[3]);
+    limit(symmetric, corner[0], corner[3]);
+    auto* equal = new TevbDbColConEqualDistance;
+    equal->setGeometry3(corner[2]);
+    equal->setGeometry4(corner[3]);
+    limit(equal, corner[0], corner[1]);
+    auto* angle = new TevbDbColDimAngle;
+    angle->setLine1Id(side[0]);
+    angle->setLine2Id(side[1]);
+    angle->setValue(M_PI / 2);
+    all.push_back(append(db, angle));
+    auto radius = [&](auto* dim, const ZkDbObjectId& of, double value) {
+        dim->setGeometryId(of);
+        dim->setValue(value);
+        all.push_back(append(db, dim));
+    };
+    radius(new TevbDbColDimRadius, circle, 6.0);
+    radius(new TevbDbColDimDiameter, circle, 12.0);
+    radius(new TevbDbColDimMajorRadius, ellipse, 9.0);
+    radius(new TevbDbColDimMinorRadius, ellipse, 4.0);
+    for (const ZkDbObjectId& id : {corner[0], side[0]}) {
+        ZkDbObjectPointer<TevbDbColGeometry> g(id, ZkDb::kForWrite);
+        if (g) g->setFixed(true);
+    }
+    expectOk(tevbAssignToWorkPlane(all, planeId), "sketch on its plane");
+    {
+        ZkDbObjectPointer<TevbDbColWorkPlane> p(planeId, ZkDb::kForWrite);
+        if (p) p->solve(true);
+    }
+    auto* profile = new TevbDbColProfile;
+    profile->setWorkPlaneId(planeId);
+    const ZkDbObjectId profileId = append(db, profile);
+    expectOk(tevbAddToProfile({side, side + 4}, profileId), "sketch profile");
+    auto* extrusion = new TevbDbColModExtrusion;
+    extrusion->setProfileId(profileId);
+    extrusion->setLength(10.0);
+    append(db, extrusion);
+}
+
+struct Sample {
+    const char* name;
+    void (*fill)(ZkDbDatabase*);
+};
+
+void addEverything(ZkDbDatabase* db) {
+    addRuns(db);
+    addRiser(db);
+    addFittings(db);
+    addPlumbing(db);
+    addWiring(db);
+    addFlexRuns(db);
+    addSpaces(db);
+    addLabels(db);
+    addSketch(db);
+}
+
+const Sample kSamples[] = {
+    {"sample-runs", &addRuns},         {"sample-riser", &addRiser},
+    {"sample-fittings", &addFittings}, {"sample-plumbing", &addPlumbing},
+    {"sample-wiring", &addWiring},     {"sample-flexruns", &addFlexRuns},
+    {"sample-spaces", &addSpaces},     {"sample-labels", &addLabels},
+    {"sample-sketch", &addSketch},     {"sample-everything", &addEverything},
+};
+
+} // namespace
+
+void fuzzForEachSample(VhHost& host,
+                       const std::function<void(const std::string& name, ZkDbDatabase* db)>& fn) {
+    for (const Sample& sample : kSamples) {
+        std::unique_ptr<ZkDbDatabase> db = host.newDrawing();
+        sample.fill(db.get());
+        fn(sample.name, db.get());
+        host.closeDrawing(db);
+    }
+}
