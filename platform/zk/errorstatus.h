@@ -54,6 +54,9 @@ enum ErrorStatus : int {
     eWasNotOpen = 410,
     eFilerError = 411,
     eModuleInitFailed = 412,
+    eFileReadOnly = 413,        // a save over a drawing file its user may not write
+    eFileHasHardLinks = 414,    // a save over a drawing file that has other names (hard links)
+    eSavedFileUnreadable = 415, // a save whose new file did not read back: the old file stays
 
     // The modules' own negative values.
     eObjectFromSession = -26,

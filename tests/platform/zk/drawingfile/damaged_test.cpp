@@ -215,13 +215,13 @@ const std::vector<Damage>& damages() {
         {"handle-2to63-minus-1", Zkad::eCorruptDrawingFile,
          [](const std::string& p, const Sample& s) {
              runSql(p, "INSERT INTO objects SELECT " + kMaxHandleText +
-                           ", class, owner, erased, data, checksum FROM objects WHERE handle = " +
+                           ", class, owner, erased, data, checksum, format FROM objects WHERE handle = " +
                            h(s.modelLine) + "; UPDATE drawing SET object_count = object_count + 1");
          }},
         {"handle-2to63-minus-2", Zkad::eOk,
          [](const std::string& p, const Sample& s) {
              runSql(p, "INSERT INTO objects SELECT " + kLastHandleText +
-                           ", class, owner, erased, data, checksum FROM objects WHERE handle = " +
+                           ", class, owner, erased, data, checksum, format FROM objects WHERE handle = " +
                            h(s.modelLine) + "; UPDATE drawing SET object_count = object_count + 1");
          }},
         {"next-handle-2to63-minus-1", Zkad::eOk,
@@ -277,6 +277,24 @@ const std::vector<Damage>& damages() {
         {"owner-that-is-missing", Zkad::eCorruptDrawingFile,
          [](const std::string& p, const Sample& s) {
              runSql(p, "UPDATE objects SET owner = 99999 WHERE handle = " + h(s.leaf));
+         }},
+        {"owner-foreign", Zkad::eCorruptDrawingFile,
+         [](const std::string& p, const Sample& s) {
+             // The door block holds the leaf; its row names model space for its owner.
+             runSql(p, "UPDATE objects SET owner = " + h(s.modelSpace) +
+                           " WHERE handle = " + h(s.leaf));
+         }},
+        {"owner-none-for-an-owned-object", Zkad::eCorruptDrawingFile,
+         [](const std::string& p, const Sample& s) {
+             runSql(p, "UPDATE objects SET owner = 0 WHERE handle = " + h(s.walls));
+         }},
+        {"dictionary-owned-twice", Zkad::eCorruptDrawingFile,
+         [](const std::string& p, const Sample& s) {
+             // A second dictionary holding the same entry as the first.
+             runSql(p, "INSERT INTO objects SELECT " + kLastHandleText +
+                           ", class, owner, erased, data, checksum, format FROM objects"
+                           " WHERE handle = (SELECT owner FROM objects WHERE handle = " +
+                           h(s.anonymous) + "); UPDATE drawing SET object_count = object_count + 1");
          }},
         {"entity-of-an-unknown-class", Zkad::eOk,
          [](const std::string& p, const Sample& s) {
