@@ -33,8 +33,8 @@ enum ErrorStatus : int {
     eTransformRefused = 150,
     eIndexOutOfRange = 151,
     eDegenerateGeometry = 157, // a move by a vector of no length, a curve of no extent
-    eZeroStretchOffset = 158, // a stretch by an offset of no length, or of a part without style
-    eLayerNotDisplayed = 173, // on a layer that is off or frozen
+    eZeroStretchOffset = 158,  // a stretch by an offset of no length, or of a part without style
+    eLayerNotDisplayed = 173,  // on a layer that is off or frozen
     eCoverNeedsTwoFaces = 191,
     eReferenceInvalid = 192,
     eMakeMeProxy = 301, // data written by a newer class version

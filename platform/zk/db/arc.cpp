@@ -113,8 +113,7 @@ ZkGeVector3d unitOrZAxis(const ZkGeVector3d& v) {
 } // namespace
 
 ZkDbCircle::ZkDbCircle(const ZkGePoint3d& center, const ZkGeVector3d& normal, double radius)
-    : disc_{center, radiusFits(radius) ? radius : 0.0,
-            unitOrZAxis(normal)} {}
+    : disc_{center, radiusFits(radius) ? radius : 0.0, unitOrZAxis(normal)} {}
 
 Zkad::ErrorStatus ZkDbCircle::setCenter(const ZkGePoint3d& center) {
     return storeField(disc_.center, center);
@@ -130,8 +129,7 @@ Zkad::ErrorStatus ZkDbCircle::setNormal(const ZkGeVector3d& normal) {
 
 ZkDbArc::ZkDbArc(const ZkGePoint3d& center, const ZkGeVector3d& normal, double radius,
                  double startAngle, double endAngle)
-    : disc_{center, radiusFits(radius) ? radius : 0.0,
-            unitOrZAxis(normal)},
+    : disc_{center, radiusFits(radius) ? radius : 0.0, unitOrZAxis(normal)},
       startAngle_(std::isfinite(startAngle) ? startAngle : 0.0),
       endAngle_(std::isfinite(endAngle) ? endAngle : 0.0) {}
 

@@ -170,11 +170,11 @@ public:
     Zkad::ErrorStatus setUcs(const ZkGeMatrix3d& frame);
     static constexpr double kNoExtents = -1e20;
 
-    // Drawing variables of annotation: the point display size (PDSIZE: positive an absolute size, 0 a twentieth of the view's height,
-    // negative a percentage of it), the current text size (TEXTSIZE, positive and finite) and
-    // the current dimension variables, the overall dimension scale (DIMSCALE) among them. A
-    // value that is not finite, a text size not positive or a linear unit format outside 1 to 6
-    // is refused (3).
+    // Drawing variables of annotation: the point display size (PDSIZE: positive an absolute size, 0
+    // a twentieth of the view's height, negative a percentage of it), the current text size
+    // (TEXTSIZE, positive and finite) and the current dimension variables, the overall dimension
+    // scale (DIMSCALE) among them. A value that is not finite, a text size not positive or a linear
+    // unit format outside 1 to 6 is refused (3).
     double pdsize() const { return pdsize_; }
     Zkad::ErrorStatus setPdsize(double size);
     double textsize() const { return textsize_; }

@@ -290,8 +290,8 @@ void registerDatabaseClasses() {
 // An object as the ownership check sees it.
 struct Owned {
     uint64_t handle;
-    uint64_t owner;  // 0: none
-    size_t idsEnd;   // its ownership ids end here in the list of all of them
+    uint64_t owner; // 0: none
+    size_t idsEnd;  // its ownership ids end here in the list of all of them
 };
 
 // Whether the ownership of a drawing holds together: every owner and every ownership id names
@@ -994,8 +994,7 @@ struct Row {
 // checksum. Handles must rise from row to row (the query orders them; a damaged index might
 // not), which makes each one unique. A row's data format lies between 1 and the file's
 // (from format 4 each row has one; before, every row's is the file's).
-Zkad::ErrorStatus readRow(sqlite3_stmt* st, uint64_t previousHandle, int64_t fileFormat,
-                          Row& row) {
+Zkad::ErrorStatus readRow(sqlite3_stmt* st, uint64_t previousHandle, int64_t fileFormat, Row& row) {
     static const int kTypes[] = {SQLITE_INTEGER, SQLITE_TEXT, SQLITE_INTEGER,
                                  SQLITE_INTEGER, SQLITE_BLOB, SQLITE_INTEGER};
     for (int col = 0; col < 6; ++col)

@@ -7,7 +7,7 @@ using S = ZkDbDrawingSettings;
 // A row per number: the UCS as its origin and its three axes, the dimension variables one by one.
 #define ZK_REAL(NAME, FIELD)                                                                       \
     {                                                                                              \
-        NAME, false, [](const S& s) { return s.FIELD; }, [](S& s, double v) { s.FIELD = v; }      \
+        NAME, false, [](const S& s) { return s.FIELD; }, [](S& s, double v) { s.FIELD = v; }       \
     }
 #define ZK_INT16(NAME, FIELD)                                                                      \
     {                                                                                              \

@@ -11,11 +11,11 @@
 // goes back to them. Each value as the database's setter takes it (zk/db/database.h).
 struct ZkDbDrawingSettings {
     double userReals[5] = {0.0, 0.0, 0.0, 0.0, 0.0}; // USERR1 to USERR5
-    ZkGeMatrix3d ucs;                                 // the UCS, a rigid frame
-    std::int16_t mirrText = 0;                        // MIRRTEXT, 0 or 1
-    double pdsize = 0.0;                              // PDSIZE
-    double textsize = 0.2;                            // TEXTSIZE, positive
-    ZkDbDimStyleData dimstyle;                        // the dimension variables
+    ZkGeMatrix3d ucs;                                // the UCS, a rigid frame
+    std::int16_t mirrText = 0;                       // MIRRTEXT, 0 or 1
+    double pdsize = 0.0;                             // PDSIZE
+    double textsize = 0.2;                           // TEXTSIZE, positive
+    ZkDbDimStyleData dimstyle;                       // the dimension variables
 };
 
 // One filed setting: the name of its row in a drawing file, whether the row holds an integer

@@ -33,17 +33,20 @@ struct Kind {
     std::function<ZkGeVector3d(const ZkDbEntity*)> normal;
 };
 
-template <class T>
-Kind kind(const char* name, std::function<T*()> make) {
-    return Kind{name, [make] { return make(); },
-                [](ZkDbEntity* e, const ZkGeVector3d& n) { return static_cast<T*>(e)->setNormal(n); },
-                [](const ZkDbEntity* e) { return static_cast<const T*>(e)->normal(); }};
+template <class T> Kind kind(const char* name, std::function<T*()> make) {
+    return Kind{
+        name, [make] { return make(); },
+        [](ZkDbEntity* e, const ZkGeVector3d& n) { return static_cast<T*>(e)->setNormal(n); },
+        [](const ZkDbEntity* e) { return static_cast<const T*>(e)->normal(); }};
 }
 
 std::vector<Kind> kinds() {
     return {
-        kind<ZkDbCircle>("circle", [] { return new ZkDbCircle(ZkGePoint3d(1, 2, 3), ZkGeVector3d::kZAxis, 4); }),
-        kind<ZkDbArc>("arc", [] { return new ZkDbArc(ZkGePoint3d(1, 2, 3), ZkGeVector3d::kZAxis, 4, 0.5, 2.5); }),
+        kind<ZkDbCircle>(
+            "circle", [] { return new ZkDbCircle(ZkGePoint3d(1, 2, 3), ZkGeVector3d::kZAxis, 4); }),
+        kind<ZkDbArc>(
+            "arc",
+            [] { return new ZkDbArc(ZkGePoint3d(1, 2, 3), ZkGeVector3d::kZAxis, 4, 0.5, 2.5); }),
         kind<ZkDbPoint>("point", [] { return new ZkDbPoint(ZkGePoint3d(1, 2, 3)); }),
         kind<ZkDbHatch>("hatch", [] { return new ZkDbHatch; }),
         kind<ZkDbPolyline>("polyline", [] { return new ZkDbPolyline; }),

@@ -135,7 +135,8 @@ TEST_F(KeptSettings, ALayerKeepsItsOffAndFrozenStatesAndItsColour) {
         bool off, frozen, locked;
         int16_t color;
     };
-    for (const Case& c : {Case{"Walls", true, true, true, 3}, Case{"Doors", false, false, false, 7}}) {
+    for (const Case& c :
+         {Case{"Walls", true, true, true, 3}, Case{"Doors", false, false, false, 7}}) {
         SCOPED_TRACE(c.name);
         ZkDbObjectPointer<ZkDbLayerTableRecord> layer(layerNamed(*read, c.name), ZkDb::kForRead);
         ASSERT_TRUE(layer);

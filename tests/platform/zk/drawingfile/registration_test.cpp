@@ -24,10 +24,18 @@ namespace {
 
 // The runtime's classes that make objects, which a fresh process may not have used yet.
 const char* const kClasses[] = {
-    "ZkDbRay",          "ZkDbXline",         "ZkDbLeader",
-    "ZkDbRotatedDimension", "ZkDb3PointAngularDimension", "ZkDbRadialDimension",
-    "ZkDbLinetypeTable", "ZkDbLinetypeTableRecord", "ZkDbSortentsTable",
-    "ZkDbExtensionDictionary", "ZkDbHatch", "ZkDbMText",
+    "ZkDbRay",
+    "ZkDbXline",
+    "ZkDbLeader",
+    "ZkDbRotatedDimension",
+    "ZkDb3PointAngularDimension",
+    "ZkDbRadialDimension",
+    "ZkDbLinetypeTable",
+    "ZkDbLinetypeTableRecord",
+    "ZkDbSortentsTable",
+    "ZkDbExtensionDictionary",
+    "ZkDbHatch",
+    "ZkDbMText",
 };
 
 constexpr const char* kFolderVariable = "VELLUM_FRESH_OPEN_FOLDER";

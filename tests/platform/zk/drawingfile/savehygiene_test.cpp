@@ -4,6 +4,7 @@
 
 #include "zk/db/drawingfile.h"
 
+#include "platform/zk/drawingfile/drawingrows.h"
 #include "platform/zk/filer/testfiledobject.h"
 #include "zk/db/database.h"
 #include "zk/db/dictionary.h"
@@ -90,17 +91,6 @@ pid_t goneProcess() {
 ZkDbSaveStage gKillAt = ZkDbSaveStage::kFileSynced;
 void killAtStage(ZkDbSaveStage stage) {
     if (stage == gKillAt) ::raise(SIGKILL);
-}
-
-// CRC-32 as zlib computes it, bit by bit.
-int64_t crc32Of(const uint8_t* p, size_t n) {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < n; ++i) {
-        crc ^= p[i];
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return static_cast<int64_t>(~crc & 0xFFFFFFFFu);
 }
 
 } // namespace
@@ -472,7 +462,7 @@ TEST_F(SavedDrawings, EachRowCarriesTheCrc32OfItsDataWhateverItsLength) {
     while (sqlite3_step(st) == SQLITE_ROW) {
         const auto* data = static_cast<const uint8_t*>(sqlite3_column_blob(st, 0));
         const auto size = static_cast<size_t>(sqlite3_column_bytes(st, 0));
-        EXPECT_EQ(sqlite3_column_int64(st, 1), crc32Of(data, size)) << size;
+        EXPECT_EQ(sqlite3_column_int64(st, 1), rowCrc32(data, size)) << size;
         ++rows;
     }
     sqlite3_finalize(st);
