@@ -231,12 +231,29 @@ Zkad::ErrorStatus VhHost::openDrawing(const std::string& path, std::unique_ptr<Z
     return Zkad::eOk;
 }
 
+namespace {
+// What the user is told beside the status of a save the drawing file refuses.
+std::string saveRefusalReason(Zkad::ErrorStatus es) {
+    switch (es) {
+    case Zkad::eFileReadOnly:
+        return " (the drawing file is read-only: nothing was saved)";
+    case Zkad::eFileHasHardLinks:
+        return " (the drawing file has other names (hard links), which a save would part from it:"
+               " nothing was saved; save it under a new name)";
+    case Zkad::eSavedFileUnreadable:
+        return " (the drawing did not read back from its new file: nothing was replaced)";
+    default:
+        return "";
+    }
+}
+} // namespace
+
 Zkad::ErrorStatus VhHost::saveDrawing(ZkDbDatabase* db, const std::string& path) {
     if (!db) return Zkad::eNullObjectPointer;
     zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->beginSave(db, path); });
     Zkad::ErrorStatus es = zkdbSaveDrawingFile(db, path);
     if (es != Zkad::eOk) {
-        lastError_ = path + ": " + Zkad::errorStatusText(es);
+        lastError_ = path + ": " + Zkad::errorStatusText(es) + saveRefusalReason(es);
         return es;
     }
     zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->saveComplete(db, path); });

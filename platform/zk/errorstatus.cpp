@@ -98,6 +98,12 @@ const char* errorStatusText(ErrorStatus es) {
         return "eFilerError";
     case eModuleInitFailed:
         return "eModuleInitFailed";
+    case eFileReadOnly:
+        return "eFileReadOnly";
+    case eFileHasHardLinks:
+        return "eFileHasHardLinks";
+    case eSavedFileUnreadable:
+        return "eSavedFileUnreadable";
     case eObjectFromSession:
         return "eObjectFromSession";
     case eNoSuchProperty:

@@ -33,8 +33,8 @@ enum ErrorStatus : int {
     eTransformRefused = 150,
     eIndexOutOfRange = 151,
     eDegenerateGeometry = 157, // a move by a vector of no length, a curve of no extent
-    eZeroStretchOffset = 158, // a stretch by an offset of no length, or of a part without style
-    eLayerNotDisplayed = 173, // on a layer that is off or frozen
+    eZeroStretchOffset = 158,  // a stretch by an offset of no length, or of a part without style
+    eLayerNotDisplayed = 173,  // on a layer that is off or frozen
     eCoverNeedsTwoFaces = 191,
     eReferenceInvalid = 192,
     eMakeMeProxy = 301, // data written by a newer class version
@@ -54,6 +54,9 @@ enum ErrorStatus : int {
     eWasNotOpen = 410,
     eFilerError = 411,
     eModuleInitFailed = 412,
+    eFileReadOnly = 413,        // a save over a drawing file its user may not write
+    eFileHasHardLinks = 414,    // a save over a drawing file that has other names (hard links)
+    eSavedFileUnreadable = 415, // a save whose new file did not read back: the old file stays
 
     // The modules' own negative values.
     eObjectFromSession = -26,

@@ -42,8 +42,15 @@ ZkGeVector3d readNormal(const ZkGeVector3d& normal) {
     return std::fabs(normal.length() - 1.0) <= 1e-12 ? normal : normal.normal();
 }
 
+// Whether a normal gives a unit normal: checked after normalising, so that a normal whose
+// length overflows, is not finite or is zero is refused rather than stored as zero or NaN
+// (which a drawing file would then refuse to open).
+bool normalFits(const ZkGeVector3d& normal) {
+    return readNormal(normal).isUnitLength();
+}
+
 bool discFits(const ZkDbDisc& d) {
-    return radiusFits(d.radius) && !d.normal.isZeroLength();
+    return radiusFits(d.radius) && normalFits(d.normal);
 }
 
 // What a disc read from a file keeps: its values, the normal as `readNormal` gives it.
@@ -99,11 +106,14 @@ namespace {
 ZkGeVector3d unitOrZero(const ZkGeVector3d& v) {
     return v.isZeroLength() ? v : v.normal();
 }
+// A constructor's normal: the unit normal given, the Z axis for one that gives none.
+ZkGeVector3d unitOrZAxis(const ZkGeVector3d& v) {
+    return normalFits(v) ? v.normal() : ZkGeVector3d::kZAxis;
+}
 } // namespace
 
 ZkDbCircle::ZkDbCircle(const ZkGePoint3d& center, const ZkGeVector3d& normal, double radius)
-    : disc_{center, radiusFits(radius) ? radius : 0.0,
-            normal.isZeroLength() ? ZkGeVector3d::kZAxis : normal.normal()} {}
+    : disc_{center, radiusFits(radius) ? radius : 0.0, unitOrZAxis(normal)} {}
 
 Zkad::ErrorStatus ZkDbCircle::setCenter(const ZkGePoint3d& center) {
     return storeField(disc_.center, center);
@@ -114,13 +124,12 @@ Zkad::ErrorStatus ZkDbCircle::setRadius(double radius) {
 }
 
 Zkad::ErrorStatus ZkDbCircle::setNormal(const ZkGeVector3d& normal) {
-    return storeField(disc_.normal, unitOrZero(normal), !normal.isZeroLength());
+    return storeField(disc_.normal, unitOrZero(normal), normalFits(normal));
 }
 
 ZkDbArc::ZkDbArc(const ZkGePoint3d& center, const ZkGeVector3d& normal, double radius,
                  double startAngle, double endAngle)
-    : disc_{center, radiusFits(radius) ? radius : 0.0,
-            normal.isZeroLength() ? ZkGeVector3d::kZAxis : normal.normal()},
+    : disc_{center, radiusFits(radius) ? radius : 0.0, unitOrZAxis(normal)},
       startAngle_(std::isfinite(startAngle) ? startAngle : 0.0),
       endAngle_(std::isfinite(endAngle) ? endAngle : 0.0) {}
 
@@ -133,7 +142,7 @@ Zkad::ErrorStatus ZkDbArc::setRadius(double radius) {
 }
 
 Zkad::ErrorStatus ZkDbArc::setNormal(const ZkGeVector3d& normal) {
-    return storeField(disc_.normal, unitOrZero(normal), !normal.isZeroLength());
+    return storeField(disc_.normal, unitOrZero(normal), normalFits(normal));
 }
 
 Zkad::ErrorStatus ZkDbArc::setStartAngle(double angle) {

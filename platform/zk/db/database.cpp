@@ -434,6 +434,8 @@ void ZkDbDatabase::setUndoRecording(bool on) {
     if (!on) {
         undoStates_.clear();
         redoStates_.clear();
+        settingsUndo_.reset();
+        settingsRedo_.reset();
     }
 }
 
@@ -448,6 +450,7 @@ void ZkDbDatabase::recordUndoState(const ZkDbObject* obj) {
     if (!undoRecording_ || restoring_ || !obj) return;
     // A new change: what the last undo replaced can no longer be put back.
     redoStates_.clear();
+    settingsRedo_.reset();
     // The first state since recording (or the last undo or redo) began is the one undo goes
     // back to; later opens of the same object keep it.
     if (undoStates_.count(obj->objectId().handle())) return;
@@ -487,6 +490,12 @@ Zkad::ErrorStatus ZkDbDatabase::undo() {
     UndoStates states;
     states.swap(undoStates_);
     redoStates_.clear();
+    settingsRedo_.reset();
+    if (settingsUndo_) {
+        settingsRedo_ = drawingSettings();
+        putDrawingSettings(*settingsUndo_);
+        settingsUndo_.reset();
+    }
     return restoreStates(std::move(states), redoStates_);
 }
 
@@ -494,6 +503,12 @@ Zkad::ErrorStatus ZkDbDatabase::redo() {
     UndoStates states;
     states.swap(redoStates_);
     undoStates_.clear();
+    settingsUndo_.reset();
+    if (settingsRedo_) {
+        settingsUndo_ = drawingSettings();
+        putDrawingSettings(*settingsRedo_);
+        settingsRedo_.reset();
+    }
     return restoreStates(std::move(states), undoStates_);
 }
 
@@ -617,12 +632,14 @@ Zkad::ErrorStatus ZkDbDatabase::setAnnotationScale(double scale) {
 
 Zkad::ErrorStatus ZkDbDatabase::setPdsize(double size) {
     if (!std::isfinite(size)) return Zkad::eInvalidInput;
+    recordSettingsUndo();
     pdsize_ = size;
     return Zkad::eOk;
 }
 
 Zkad::ErrorStatus ZkDbDatabase::setTextsize(double size) {
     if (!(size > 0.0) || !std::isfinite(size)) return Zkad::eInvalidInput;
+    recordSettingsUndo();
     textsize_ = size;
     return Zkad::eOk;
 }
@@ -631,6 +648,8 @@ Zkad::ErrorStatus ZkDbDatabase::setDimstyleData(const ZkDbDimStyleData& data) {
     for (double v : {data.dimscale, data.dimtxt, data.dimasz, data.dimexe, data.dimexo, data.dimdli,
                      data.dimlfac})
         if (!std::isfinite(v)) return Zkad::eInvalidInput;
+    if (data.dimlunit < 1 || data.dimlunit > 6) return Zkad::eInvalidInput;
+    recordSettingsUndo();
     dimstyle_ = data;
     return Zkad::eOk;
 }
@@ -643,6 +662,7 @@ Zkad::ErrorStatus ZkDbDatabase::setSaveProxyGraphics(std::int16_t save) {
 
 Zkad::ErrorStatus ZkDbDatabase::setMirrText(std::int16_t mirror) {
     if (mirror != 0 && mirror != 1) return Zkad::eInvalidInput;
+    recordSettingsUndo();
     mirrText_ = mirror;
     return Zkad::eOk;
 }
@@ -653,6 +673,7 @@ double ZkDbDatabase::userReal(int index) const {
 
 Zkad::ErrorStatus ZkDbDatabase::setUserReal(int index, double value) {
     if (index < 1 || index > 5 || !std::isfinite(value)) return Zkad::eInvalidInput;
+    recordSettingsUndo();
     userReals_[index - 1] = value;
     return Zkad::eOk;
 }
@@ -669,8 +690,51 @@ Zkad::ErrorStatus ZkDbDatabase::setUcs(const ZkGeMatrix3d& frame) {
                       std::fabs(z.length() - 1.0) <= tol.equalVector();
     if (!unit || !x.isPerpendicularTo(y, tol) || !x.crossProduct(y).isCodirectionalTo(z, tol))
         return Zkad::eInvalidInput;
+    recordSettingsUndo();
     ucs_ = frame;
     return Zkad::eOk;
+}
+
+ZkDbDrawingSettings ZkDbDatabase::drawingSettings() const {
+    ZkDbDrawingSettings s;
+    std::copy(std::begin(userReals_), std::end(userReals_), s.userReals);
+    s.ucs = ucs_;
+    s.mirrText = mirrText_;
+    s.pdsize = pdsize_;
+    s.textsize = textsize_;
+    s.dimstyle = dimstyle_;
+    return s;
+}
+
+Zkad::ErrorStatus ZkDbDatabase::setDrawingSettings(const ZkDbDrawingSettings& settings) {
+    // Each through its own setter, which checks it; a refusal puts back what was there.
+    const ZkDbDrawingSettings before = drawingSettings();
+    Zkad::ErrorStatus es = Zkad::eOk;
+    for (int i = 0; i < 5 && es == Zkad::eOk; ++i)
+        es = setUserReal(i + 1, settings.userReals[i]);
+    if (es == Zkad::eOk) es = setUcs(settings.ucs);
+    if (es == Zkad::eOk) es = setMirrText(settings.mirrText);
+    if (es == Zkad::eOk) es = setPdsize(settings.pdsize);
+    if (es == Zkad::eOk) es = setTextsize(settings.textsize);
+    if (es == Zkad::eOk) es = setDimstyleData(settings.dimstyle);
+    if (es != Zkad::eOk) putDrawingSettings(before);
+    return es;
+}
+
+void ZkDbDatabase::putDrawingSettings(const ZkDbDrawingSettings& s) {
+    std::copy(std::begin(s.userReals), std::end(s.userReals), userReals_);
+    ucs_ = s.ucs;
+    mirrText_ = s.mirrText;
+    pdsize_ = s.pdsize;
+    textsize_ = s.textsize;
+    dimstyle_ = s.dimstyle;
+}
+
+void ZkDbDatabase::recordSettingsUndo() {
+    if (!undoRecording_ || restoring_) return;
+    redoStates_.clear();
+    settingsRedo_.reset();
+    if (!settingsUndo_) settingsUndo_ = drawingSettings();
 }
 
 Zkad::ErrorStatus ZkDbDatabase::updateExt() {

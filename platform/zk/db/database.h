@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zk/db/dimstyle.h"
+#include "zk/db/drawingsettings.h"
 #include "zk/db/idmapping.h"
 #include "zk/db/object.h"
 #include "zk/ge/matrix3d.h"
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -149,27 +151,30 @@ public:
     Zkad::ErrorStatus setAnnotationScale(double scale);
     std::int16_t saveProxyGraphics() const { return saveProxyGraphics_; }
     Zkad::ErrorStatus setSaveProxyGraphics(std::int16_t save);
+    // The settings below are saved with the drawing (its `settings`, zk/db/drawingsettings.h),
+    // and while undo is recording, the first change of any of them since recording (or the last
+    // undo or redo) began keeps them all for undo to go back to.
+    //
     // MIRRTEXT: whether mirrored text is drawn mirrored (1) or kept readable (0); 0 or 1 (3
-    // otherwise). Kept for the session, not saved with the file; setting it writes no undo
-    // state.
+    // otherwise).
     std::int16_t mirrText() const { return mirrText_; }
     Zkad::ErrorStatus setMirrText(std::int16_t mirror);
     // The user's real variables USERR1 to USERR5 (index 1 to 5), each 0.0 until set: any finite
     // value; 3 for another index or a value that is not finite (a getter given another index
     // answers 0.0). The user coordinate system (UCS): the frame drawing input and views follow,
     // world coordinates until set; 3 for a matrix that is not a rigid frame (orthonormal axes,
-    // right-handed). Both are kept for the session and not saved with the file.
+    // right-handed).
     double userReal(int index) const;
     Zkad::ErrorStatus setUserReal(int index, double value);
     const ZkGeMatrix3d& ucs() const { return ucs_; }
     Zkad::ErrorStatus setUcs(const ZkGeMatrix3d& frame);
     static constexpr double kNoExtents = -1e20;
 
-    // Drawing variables of annotation, kept for the session (not saved with the drawing): the
-    // point display size (PDSIZE: positive an absolute size, 0 a twentieth of the view's height,
-    // negative a percentage of it), the current text size (TEXTSIZE, positive and finite) and
-    // the current dimension variables, the overall dimension scale (DIMSCALE) among them. A
-    // value that is not finite, or a text size not positive, is refused (3).
+    // Drawing variables of annotation: the point display size (PDSIZE: positive an absolute size, 0
+    // a twentieth of the view's height, negative a percentage of it), the current text size
+    // (TEXTSIZE, positive and finite) and the current dimension variables, the overall dimension
+    // scale (DIMSCALE) among them. A value that is not finite, a text size not positive or a linear
+    // unit format outside 1 to 6 is refused (3).
     double pdsize() const { return pdsize_; }
     Zkad::ErrorStatus setPdsize(double size);
     double textsize() const { return textsize_; }
@@ -177,6 +182,10 @@ public:
     const ZkDbDimStyleData& dimstyleData() const { return dimstyle_; }
     Zkad::ErrorStatus setDimstyleData(const ZkDbDimStyleData& data);
     double dimscale() const { return dimstyle_.dimscale; }
+    // All of the settings above as one value; setting them checks each as its own setter does
+    // and changes none when one is refused (3).
+    ZkDbDrawingSettings drawingSettings() const;
+    Zkad::ErrorStatus setDrawingSettings(const ZkDbDrawingSettings& settings);
 
     void addReactor(ZkDbDatabaseReactor* reactor);
     void removeReactor(ZkDbDatabaseReactor* reactor);
@@ -207,6 +216,9 @@ public:
 
 private:
     void linkExtensionDictionary(const ZkDbObject* obj);
+    // Keeps the settings for undo before their first change while recording.
+    void recordSettingsUndo();
+    void putDrawingSettings(const ZkDbDrawingSettings& settings);
 
     std::map<uint64_t, std::unique_ptr<ZkDbObject>> objects_;
     std::map<uint64_t, uint64_t> extensionDictionaries_; // object handle -> dictionary handle
@@ -243,6 +255,8 @@ private:
     Zkad::ErrorStatus restoreStates(UndoStates states, UndoStates& replaced);
     UndoStates undoStates_;
     UndoStates redoStates_;
+    std::optional<ZkDbDrawingSettings> settingsUndo_;
+    std::optional<ZkDbDrawingSettings> settingsRedo_;
     std::unique_ptr<ZkDbTransactionManager> transactionManager_;
 };
 

@@ -1,8 +1,11 @@
 #include "zk/db/drawingfile.h"
 
+#include "zk/db/annotation.h"
 #include "zk/db/blockreference.h"
 #include "zk/db/database.h"
 #include "zk/db/dictionary.h"
+#include "zk/db/drawingsettings.h"
+#include "zk/db/linetype.h"
 #include "zk/db/arc.h"
 #include "zk/db/curve.h"
 #include "zk/db/line.h"
@@ -11,9 +14,12 @@
 #include "zk/db/solid3d.h"
 #include "zk/db/polyline.h"
 #include "zk/db/polyline3d.h"
+#include "zk/db/ray.h"
+#include "zk/db/sortents.h"
 #include "zk/db/spline.h"
 #include "zk/db/text.h"
 #include "zk/db/symboltable.h"
+#include "zk/db/xdictionary.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 #include "zk/rx/dictionary.h"
@@ -45,7 +51,8 @@
 // The drawing file
 // ----------------
 // A drawing file is an SQLite database. Its header says it is ours: the SQLite application id
-// is kApplicationId ('VLMD') and the user version is kFormatVersion. Two tables:
+// is kApplicationId ('VLMD') and the user version is kFormatVersion. Three tables (two before
+// format 4):
 //
 //   drawing   exactly one row
 //     magic          TEXT     "VellumDrawing"
@@ -65,26 +72,53 @@
 //     owner          INTEGER  the owner's handle (0: none); it must be a handle of the file
 //     erased         INTEGER  0 or 1
 //     data           BLOB     the object's fields through a file filer, in the DWG filer's
-//                             byte form (see zk/filer/dwgfiler.cpp), in the file's format
-//                             (objects read data of formats 1 and 2 as that format: entities
-//                             without traits before 2, solids without bodies before 3)
+//                             byte form (see zk/filer/dwgfiler.cpp), in the row's data format
+//                             (objects read data of earlier formats as that format: entities
+//                             without traits before 2, solids without bodies before 3, layers
+//                             without their off and frozen states and colour before 4)
 //     checksum       INTEGER  CRC-32 of data
+//     format         INTEGER  the data format of data, 1 to the file's format: the file's,
+//                             but for a proxy kept from a drawing of an earlier format, whose
+//                             bytes keep the format they were written in    (from format 4;
+//                             before, every row's is the file's)
+//
+//   settings  (from format 4) one row per drawing setting the modules read, each exactly once
+//     name           TEXT     (no index: the reader checks each name once)
+//     value          INTEGER or REAL, as below, within what the database's setter takes
+//   The settings (zk/db/drawingsettings.cpp holds the list in this order):
+//     USERR1 ... USERR5                  REAL     the user's real variables, finite
+//     UCSORG_X, UCSORG_Y, UCSORG_Z       REAL     the UCS: its origin,
+//     UCSXDIR_X ... UCSZDIR_Z            REAL     and its X, Y and Z axes (a right-handed
+//                                                 orthonormal frame)
+//     MIRRTEXT                           INTEGER  0 or 1
+//     PDSIZE                             REAL     the point display size, finite
+//     TEXTSIZE                           REAL     the current text size, > 0
+//     DIMSCALE, DIMTXT, DIMASZ, DIMEXE, DIMEXO, DIMDLI, DIMLFAC   REAL  the dimension
+//                                                 variables, finite
+//     DIMLUNIT                           INTEGER  the linear unit format, 1 to 6
+//   A layer's locked, off and frozen states and its colour are filed in its record's data.
+//   A file of an earlier format keeps a new drawing's settings.
 //
 // Handles, owners and next_handle lie between 0 and 2^63-1. The database's next handle comes
 // above every handle of the file (a smaller next_handle is raised when read) and must itself be
 // stored, so the largest handle is 2^63-2. Ownership holds together: every owner and every
-// ownership id (hard or soft) in an object's data names an object of the file, and no chain of
-// owners comes back to where it started. A symbol table files each record once.
+// ownership id (hard or soft) in an object's data names an object of the file, the object an
+// ownership id names has the object holding the id for its owner, and no chain of owners comes
+// back to where it started. A symbol table files each record once.
 //
 // A save writes everything into a new file beside the target, named "<target>.saving-<pid>-<n>"
 // (pid: the saving process), with 16 KiB pages and SQLite's rollback journal off: the file is
-// new, so there is nothing to roll back to. (A reader takes any page size.) Once the file is
-// complete it takes the target's permissions, is synced once and is renamed over the target, so the
-// target holds either the old drawing or the new one, never a mixture. A target that is a symbolic
-// link is saved through the link: the file it names is replaced, the link stays. A save killed
-// midway leaves its new file behind; the next save of that drawing removes such files of processes
-// that are gone (and journals
-// "<name>-journal" left by earlier versions, which kept one).
+// new, so there is nothing to roll back to. (A reader takes any page size.) The header and the
+// empty tables are committed first, so that the new file says whose it is from its first
+// moments. Once the file is complete it takes the target's permissions, is synced once, is read
+// back whole (a file that would not open replaces nothing) and is renamed over the target, so
+// the target holds either the old drawing or the new one, never a mixture. A target that is a
+// symbolic link is saved through the link: the file it names is replaced, the link stays. A
+// target its user may not write, or one with other names (hard links, which a rename would
+// part from the new drawing), is refused. A save killed midway leaves its new file behind; the
+// next save or open of that drawing removes such files of processes that are gone, when they
+// begin as a save's file does (empty, or an SQLite header with our application id; or for
+// journals "<name>-journal", left by earlier versions which kept one, a journal's header).
 //
 // Opening reads in one read transaction, in handle order, into a fresh database, and hands the
 // database out only when every check has passed.
@@ -211,7 +245,9 @@ int64_t checksumOf(const uint8_t* p, size_t size) {
 }
 
 // The database classes of the runtime itself, entered in "ClassDictionary" before a drawing is
-// read so that their rows find their classes by name.
+// read so that their rows find their classes by name. Every class of the runtime that makes
+// objects is here: one left to be entered when first used would make a row of it a proxy in a
+// fresh process and be read (or refused) by its class later in the same process.
 void registerDatabaseClasses() {
     ZkDbObject::desc();
     ZkDbDictionary::desc();
@@ -237,6 +273,17 @@ void registerDatabaseClasses() {
     ZkDbText::desc();
     ZkDbMText::desc();
     ZkDbHatch::desc();
+    ZkDbRay::desc();
+    ZkDbXline::desc();
+    ZkDbLeader::desc();
+    ZkDbDimension::desc();
+    ZkDbRotatedDimension::desc();
+    ZkDb3PointAngularDimension::desc();
+    ZkDbRadialDimension::desc();
+    ZkDbLinetypeTable::desc();
+    ZkDbLinetypeTableRecord::desc();
+    ZkDbSortentsTable::desc();
+    ZkDbExtensionDictionary::desc();
     ZkDbProxyObject::desc();
 }
 
@@ -244,12 +291,15 @@ void registerDatabaseClasses() {
 struct Owned {
     uint64_t handle;
     uint64_t owner; // 0: none
+    size_t idsEnd;  // its ownership ids end here in the list of all of them
 };
 
 // Whether the ownership of a drawing holds together: every owner and every ownership id names
-// one of its objects, and no chain of owners comes back to where it started (an object that
-// owns itself included). `objects` are in rising handle order; `ownershipIds` are the handles
-// the objects' data hold as ownership ids. Linear in the objects, but for the look-ups.
+// one of its objects, the object an ownership id names has the holder of the id for its owner
+// (not none, not another), and no chain of owners comes back to where it started (an object
+// that owns itself included). `objects` are in rising handle order; `ownershipIds` are the
+// handles the objects' data hold as ownership ids, object after object. Linear in the objects,
+// but for the look-ups.
 bool ownershipHoldsTogether(const std::vector<Owned>& objects,
                             const std::vector<uint64_t>& ownershipIds) {
     constexpr size_t kNone = SIZE_MAX;
@@ -258,8 +308,13 @@ bool ownershipHoldsTogether(const std::vector<Owned>& objects,
                                    [](const Owned& o, uint64_t h) { return o.handle < h; });
         return it != objects.end() && it->handle == handle ? size_t(it - objects.begin()) : kNone;
     };
-    for (uint64_t handle : ownershipIds)
-        if (indexOf(handle) == kNone) return false;
+    size_t id = 0;
+    for (const Owned& holder : objects) {
+        for (; id < holder.idsEnd && id < ownershipIds.size(); ++id) {
+            const size_t owned = indexOf(ownershipIds[id]);
+            if (owned == kNone || objects[owned].owner != holder.handle) return false;
+        }
+    }
     std::vector<size_t> ownerIndex(objects.size(), kNone);
     for (size_t i = 0; i < objects.size(); ++i) {
         if (objects[i].owner == 0) continue;
@@ -292,8 +347,16 @@ bool ownershipHoldsTogether(const std::vector<Owned>& objects,
 
 ZK_RX_DEFINE_MEMBERS(ZkDbProxyObject, ZkDbObject)
 
-ZkDbProxyObject::ZkDbProxyObject(std::string originalClassName, std::vector<uint8_t> originalData)
-    : className_(std::move(originalClassName)), data_(std::move(originalData)) {}
+ZkDbProxyObject::ZkDbProxyObject(std::string originalClassName, std::vector<uint8_t> originalData,
+                                 int dataFormat)
+    : className_(std::move(originalClassName)), data_(std::move(originalData)),
+      dataFormat_(dataFormat) {}
+
+namespace {
+bool dataFormatFits(int64_t format) {
+    return format >= 1 && format <= ZkDb::kCurrentDataFormat;
+}
+} // namespace
 
 Zkad::ErrorStatus ZkDbProxyObject::dwgOutFields(ZkDbDwgFiler* filer) const {
     if (!filer) return Zkad::eNullObjectPointer;
@@ -301,6 +364,7 @@ Zkad::ErrorStatus ZkDbProxyObject::dwgOutFields(ZkDbDwgFiler* filer) const {
     if (es != Zkad::eOk) return es;
     filer->writeString(className_);
     filer->writeBytes(data_.data(), data_.size());
+    filer->writeInt16(static_cast<int16_t>(dataFormat_));
     return filer->filerStatus();
 }
 
@@ -310,11 +374,15 @@ Zkad::ErrorStatus ZkDbProxyObject::dwgInFields(ZkDbDwgFiler* filer) {
     if (es != Zkad::eOk) return es;
     std::string name;
     std::vector<uint8_t> data;
+    int16_t format = 0;
     filer->readString(&name);
-    es = filer->readBytes(&data);
+    filer->readBytes(&data);
+    es = filer->readInt16(&format);
     if (es != Zkad::eOk) return es;
+    if (!dataFormatFits(format)) return Zkad::eInvalidInput;
     className_ = std::move(name);
     data_ = std::move(data);
+    dataFormat_ = format;
     return filer->filerStatus();
 }
 
@@ -325,6 +393,7 @@ Zkad::ErrorStatus ZkDbProxyObject::dxfOutFields(ZkDbDxfFiler* filer) const {
     filer->writeString(100, "ZkDbProxyObject");
     filer->writeString(1, className_);
     filer->writeBytes(310, data_.data(), data_.size());
+    filer->writeInt16(70, static_cast<int16_t>(dataFormat_));
     return filer->filerStatus();
 }
 
@@ -335,10 +404,15 @@ Zkad::ErrorStatus ZkDbProxyObject::dxfInFields(ZkDbDxfFiler* filer) {
     if (!filer->atSubclassData("ZkDbProxyObject")) return Zkad::eWrongSubclassMarker;
     std::string name = className_;
     std::vector<uint8_t> data = data_;
+    int64_t format = dataFormat_;
     es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
         if (item.groupCode == 1) {
             name = item.text;
             return Zkad::eOk;
+        }
+        if (item.groupCode == 70) {
+            format = item.integer;
+            return dataFormatFits(format) ? Zkad::eOk : Zkad::eBadDxfSequence;
         }
         if (item.groupCode != 310) return Zkad::eEndOfObject;
         data = item.bytes;
@@ -347,6 +421,7 @@ Zkad::ErrorStatus ZkDbProxyObject::dxfInFields(ZkDbDxfFiler* filer) {
     if (es != Zkad::eOk) return es;
     className_ = std::move(name);
     data_ = std::move(data);
+    dataFormat_ = static_cast<int>(format);
     return filer->filerStatus();
 }
 
@@ -416,11 +491,36 @@ bool parseTempSuffix(std::string_view rest, long& pid) {
     return true;
 }
 
+// Whether the file at path begins as a save of ours does: empty (killed before its first write),
+// a drawing file's SQLite header with our application id, or for a "-journal" name an SQLite
+// rollback journal's header. It must be a regular file of this user's, not a link.
+bool looksLikeOurSave(const std::string& path, bool journal) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat info {};
+    uint8_t head[100] = {};
+    ssize_t n = -1;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid())
+        n = info.st_size == 0 ? 0 : ::pread(fd, head, sizeof head, 0);
+    ::close(fd);
+    if (n == 0) return true;
+    if (journal) {
+        static const uint8_t kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+        return n >= 8 && std::memcmp(head, kJournalMagic, 8) == 0;
+    }
+    const uint32_t appId = uint32_t(head[68]) << 24 | uint32_t(head[69]) << 16 |
+                           uint32_t(head[70]) << 8 | uint32_t(head[71]);
+    return n == static_cast<ssize_t>(sizeof head) &&
+           std::memcmp(head, "SQLite format 3\0", 16) == 0 &&
+           appId == static_cast<uint32_t>(kApplicationId);
+}
+
 // Removes the files that earlier saves of target left behind when they were killed: files of
 // ours named "<target>.saving-<pid>-<n>" (or that with "-journal") whose process is gone, or
-// that are this process's own but belong to no save under way. Nothing else is touched: not a
-// name of another form, not a link or folder, not another user's file, not a file of a live
-// process (another program may be saving the same drawing).
+// that are this process's own but belong to no save under way, and that begin as a save of ours
+// does (`looksLikeOurSave`). Nothing else is touched: not a name of another form, not a file of
+// other content, not a link or folder, not another user's file, not a file of a live process
+// (another program may be saving the same drawing).
 void removeLeftoverSaves(const std::string& target) {
     const size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
@@ -444,10 +544,8 @@ void removeLeftoverSaves(const std::string& target) {
         } else if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) {
             continue; // the process lives (or is not ours to ask about)
         }
-        struct stat info {};
-        if (::lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
-            info.st_uid != ::geteuid())
-            continue;
+        const bool journal = name.size() > 8 && name.substr(name.size() - 8) == "-journal";
+        if (!looksLikeOurSave(file, journal)) continue;
         ::unlink(file.c_str());
     }
 }
@@ -522,6 +620,26 @@ void reachStage(void (*hook)(ZkDbSaveStage), ZkDbSaveStage stage) {
     if (hook) hook(stage);
 }
 
+// Writes the settings table: one row per filed setting, an integer or a real.
+Zkad::ErrorStatus writeSettings(sqlite3* file, const ZkDbDrawingSettings& settings) {
+    int rc = SQLITE_OK;
+    Statement insert = prepare(file, "INSERT INTO settings (name, value) VALUES (?, ?)", &rc);
+    if (rc != SQLITE_OK) return Zkad::eFileAccessError;
+    size_t count = 0;
+    const ZkDbSettingField* fields = zkdbSettingFields(count);
+    for (size_t i = 0; i < count; ++i) {
+        const double value = fields[i].get(settings);
+        sqlite3_bind_text(insert.get(), 1, fields[i].name, -1, SQLITE_STATIC);
+        if (fields[i].integer)
+            sqlite3_bind_int64(insert.get(), 2, static_cast<int64_t>(value));
+        else
+            sqlite3_bind_double(insert.get(), 2, value);
+        if (sqlite3_step(insert.get()) != SQLITE_DONE) return Zkad::eFileAccessError;
+        sqlite3_reset(insert.get());
+    }
+    return Zkad::eOk;
+}
+
 // Writes the whole drawing into the empty file at path: the objects are filed one by one, each
 // straight into its row. Answers an object's own status when it fails to file itself, 151 for a
 // handle the file cannot hold, eReferenceInvalid when the ownership does not hold together (the
@@ -537,7 +655,9 @@ Zkad::ErrorStatus writeDrawing(const std::string& path, ZkDbDatabase* db,
     // The file is new and is renamed into place only when complete: no journal to roll back
     // to and no sync but the one before the rename. An object's row is about a kilobyte:
     // 16 KiB pages take a dozen rows each, so that a large drawing has a quarter of the pages
-    // to write and read of SQLite's default size (a new, empty drawing takes 48 KiB).
+    // to write and read of SQLite's default size (a new, empty drawing takes 64 KiB). The
+    // header and the tables are committed first, so that a save killed later leaves a file
+    // that says whose it is.
     const std::string schema =
         "PRAGMA page_size = 16384;"
         "PRAGMA journal_mode = OFF;"
@@ -557,7 +677,10 @@ Zkad::ErrorStatus writeDrawing(const std::string& path, ZkDbDatabase* db,
         " proxy_graphics INTEGER NOT NULL);"
         "CREATE TABLE objects (handle INTEGER PRIMARY KEY, class TEXT NOT NULL,"
         " owner INTEGER NOT NULL, erased INTEGER NOT NULL, data BLOB NOT NULL,"
-        " checksum INTEGER NOT NULL);";
+        " checksum INTEGER NOT NULL, format INTEGER NOT NULL);"
+        "CREATE TABLE settings (name TEXT NOT NULL, value NOT NULL);"
+        "COMMIT;"
+        "BEGIN;";
     if (sqlite3_exec(file.get(), schema.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
         return Zkad::eFileAccessError;
 
@@ -583,11 +706,14 @@ Zkad::ErrorStatus writeDrawing(const std::string& path, ZkDbDatabase* db,
     sqlite3_bind_double(header.get(), 11, db->annotationScale());
     sqlite3_bind_int(header.get(), 12, db->saveProxyGraphics());
     if (sqlite3_step(header.get()) != SQLITE_DONE) return Zkad::eFileAccessError;
+    Zkad::ErrorStatus es = writeSettings(file.get(), db->drawingSettings());
+    if (es != Zkad::eOk) return es;
 
-    Statement insert = prepare(file.get(),
-                               "INSERT INTO objects (handle, class, owner, erased, data, checksum)"
-                               " VALUES (?, ?, ?, ?, ?, ?)",
-                               &rc);
+    Statement insert =
+        prepare(file.get(),
+                "INSERT INTO objects (handle, class, owner, erased, data, checksum, format)"
+                " VALUES (?, ?, ?, ?, ?, ?, ?)",
+                &rc);
     if (rc != SQLITE_OK) return Zkad::eFileAccessError;
     ZkRxClass* const proxyClass = ZkDbProxyObject::desc();
     ZkDbDwgFiler filer(ZkDb::kFileFiler, db);
@@ -604,13 +730,16 @@ Zkad::ErrorStatus writeDrawing(const std::string& path, ZkDbDatabase* db,
         if (!cls) return Zkad::eNotLoaded;
         const std::string* className = &cls->name();
         const std::vector<uint8_t>* data = nullptr;
+        int dataFormat = kFormatVersion;
         if (cls == proxyClass) {
+            // A proxy's bytes are written as they were read, with the format they were read in.
             const auto* proxy = static_cast<const ZkDbProxyObject*>(obj);
             className = &proxy->originalClassName();
             data = &proxy->originalData();
+            dataFormat = proxy->dataFormat();
         } else {
             filer.clear();
-            Zkad::ErrorStatus es = obj->dwgOutFields(&filer);
+            es = obj->dwgOutFields(&filer);
             if (es == Zkad::eOk) es = filer.filerStatus();
             if (es != Zkad::eOk) return es;
             data = &filer.bytes();
@@ -621,7 +750,7 @@ Zkad::ErrorStatus writeDrawing(const std::string& path, ZkDbDatabase* db,
         else
             ownershipIds.insert(ownershipIds.end(), filer.ownershipHandles().begin(),
                                 filer.ownershipHandles().end());
-        owned.push_back({handle, owner});
+        owned.push_back({handle, owner, ownershipIds.size()});
 
         sqlite3_bind_int64(insert.get(), 1, static_cast<int64_t>(handle));
         sqlite3_bind_text(insert.get(), 2, className->data(), static_cast<int>(className->size()),
@@ -630,6 +759,7 @@ Zkad::ErrorStatus writeDrawing(const std::string& path, ZkDbDatabase* db,
         sqlite3_bind_int(insert.get(), 4, obj->isErased() ? 1 : 0);
         if (!bindBlob(insert.get(), 5, *data)) return Zkad::eFileAccessError;
         sqlite3_bind_int64(insert.get(), 6, checksumOf(data->data(), data->size()));
+        sqlite3_bind_int(insert.get(), 7, dataFormat);
         if (sqlite3_step(insert.get()) != SQLITE_DONE) return Zkad::eFileAccessError;
         sqlite3_reset(insert.get());
         if (i == objects.size() / 2) reachStage(hook, ZkDbSaveStage::kHalfTheRowsWritten);
@@ -656,6 +786,12 @@ void syncFolderOf(const std::string& path) {
 
 } // namespace
 
+namespace {
+Zkad::ErrorStatus readDrawing(sqlite3* file, const std::string& path, uint64_t fileSize,
+                              std::unique_ptr<ZkDbDatabase>& out);
+Zkad::ErrorStatus openDrawingFile(const std::string& path, std::unique_ptr<ZkDbDatabase>& out);
+} // namespace
+
 Zkad::ErrorStatus zkdbSaveDrawingFile(ZkDbDatabase* db, const std::string& path) {
     void (*hook)(ZkDbSaveStage) = gSaveHook.exchange(nullptr);
     if (!db) return Zkad::eNullObjectPointer;
@@ -669,6 +805,16 @@ Zkad::ErrorStatus zkdbSaveDrawingFile(ZkDbDatabase* db, const std::string& path)
     // A drawing saved over another keeps that file's permissions.
     struct stat old {};
     const bool replacing = ::stat(target.c_str(), &old) == 0;
+    if (replacing) {
+        // A file its user may not write is not replaced behind its back, though the folder
+        // would let the rename through.
+        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+            return Zkad::eFileReadOnly;
+        // The rename would part the file from its other names, which would keep the old
+        // drawing; writing the new content into the file itself would lose the promise that
+        // the file holds the old drawing or the new one whole. Such a file is refused.
+        if (S_ISREG(old.st_mode) && old.st_nlink > 1) return Zkad::eFileHasHardLinks;
+    }
 
     // The new file sits beside the target so that the rename stays within one file system.
     TempFile temp(target, replacing);
@@ -676,6 +822,14 @@ Zkad::ErrorStatus zkdbSaveDrawingFile(ZkDbDatabase* db, const std::string& path)
     Zkad::ErrorStatus es = writeDrawing(temp.name(), db, hook);
     if (es != Zkad::eOk) return es;
     if (!temp.finish(replacing ? &old : nullptr)) return Zkad::eFileAccessError;
+    // Nothing replaces the target that would not open again: the new file is read back whole.
+    {
+        std::unique_ptr<ZkDbDatabase> readBack;
+        es = openDrawingFile(temp.name(), readBack);
+        if (es == Zkad::eFileAccessError) return es;
+        if (es != Zkad::eOk || readBack->numObjects() != db->numObjects())
+            return Zkad::eSavedFileUnreadable;
+    }
     reachStage(hook, ZkDbSaveStage::kFileSynced);
     if (!temp.renameOver(target)) return Zkad::eFileAccessError;
     syncFolderOf(target);
@@ -701,7 +855,45 @@ struct Header {
                        ZkDbDatabase::kNoExtents};
     double annotationScale = 1.0;
     int16_t proxyGraphics = 1;
+    // The settings table's; a file before format 4 has none and keeps a new drawing's.
+    ZkDbDrawingSettings settings;
 };
+
+// Reads the settings table of a file of format 4 or later: each filed setting exactly once, an
+// integer setting as an integer within 16 bits, a real one as a real; no other name. The
+// values are checked when the database takes them.
+Zkad::ErrorStatus readSettingsTable(sqlite3* file, Header& header) {
+    int rc = SQLITE_OK;
+    Statement st = prepare(file, "SELECT name, value FROM settings", &rc);
+    if (rc != SQLITE_OK) return rc == SQLITE_ERROR ? Zkad::eCorruptDrawingFile : openStatusOf(rc);
+    size_t count = 0;
+    const ZkDbSettingField* fields = zkdbSettingFields(count);
+    std::vector<bool> seen(count, false);
+    size_t rows = 0;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        if (++rows > count || sqlite3_column_type(st.get(), 0) != SQLITE_TEXT)
+            return Zkad::eCorruptDrawingFile;
+        const std::string_view name(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)),
+                                    static_cast<size_t>(sqlite3_column_bytes(st.get(), 0)));
+        size_t i = 0;
+        while (i < count && name != fields[i].name)
+            ++i;
+        if (i == count || seen[i]) return Zkad::eCorruptDrawingFile;
+        seen[i] = true;
+        const int type = sqlite3_column_type(st.get(), 1);
+        if (fields[i].integer) {
+            const int64_t value = sqlite3_column_int64(st.get(), 1);
+            if (type != SQLITE_INTEGER || value < INT16_MIN || value > INT16_MAX)
+                return Zkad::eCorruptDrawingFile;
+            fields[i].set(header.settings, static_cast<double>(value));
+        } else {
+            if (type != SQLITE_FLOAT) return Zkad::eCorruptDrawingFile;
+            fields[i].set(header.settings, sqlite3_column_double(st.get(), 1));
+        }
+    }
+    if (rc != SQLITE_DONE) return openStatusOf(rc);
+    return rows == count ? Zkad::eOk : Zkad::eCorruptDrawingFile;
+}
 
 // Reads the settings of a file of format 2 or later from its one header row.
 Zkad::ErrorStatus readSettings(sqlite3* file, Header& header) {
@@ -763,7 +955,28 @@ Zkad::ErrorStatus readHeader(sqlite3* file, Header& header) {
     rc = sqlite3_step(st.get());
     if (rc == SQLITE_ROW) return Zkad::eCorruptDrawingFile;
     if (rc != SQLITE_DONE) return openStatusOf(rc);
-    return header.format >= 2 ? readSettings(file, header) : Zkad::eOk;
+    if (header.format < 2) return Zkad::eOk;
+    Zkad::ErrorStatus es = readSettings(file, header);
+    if (es != Zkad::eOk || header.format < 4) return es;
+    return readSettingsTable(file, header);
+}
+
+// A file cut short reads as zeros where its pages are missing, which a page that is never read
+// (an index, a free page) would not show: the file must hold every page its header counts.
+Zkad::ErrorStatus checkFileHoldsEveryPage(sqlite3* file, uint64_t fileSize) {
+    int64_t values[2] = {0, 0};
+    const char* pragmas[2] = {"PRAGMA page_count", "PRAGMA page_size"};
+    for (int i = 0; i < 2; ++i) {
+        int rc = SQLITE_OK;
+        Statement st = prepare(file, pragmas[i], &rc);
+        if (rc != SQLITE_OK) return openStatusOf(rc);
+        rc = sqlite3_step(st.get());
+        if (rc != SQLITE_ROW) return openStatusOf(rc);
+        values[i] = sqlite3_column_int64(st.get(), 0);
+    }
+    if (values[0] < 0 || values[1] <= 0 || values[1] > 65536) return Zkad::eCorruptDrawingFile;
+    const uint64_t needed = static_cast<uint64_t>(values[0]) * static_cast<uint64_t>(values[1]);
+    return needed <= fileSize ? Zkad::eOk : Zkad::eCorruptDrawingFile;
 }
 
 // One row of the objects query, its text and bytes as SQLite holds them until the next step.
@@ -774,12 +987,14 @@ struct Row {
     std::string_view className;
     const uint8_t* data = nullptr;
     size_t size = 0;
+    int format = 0; // the data format of its bytes
 };
 
 // Reads the current row of the objects query, checking each column's type, the ranges and the
 // checksum. Handles must rise from row to row (the query orders them; a damaged index might
-// not), which makes each one unique.
-Zkad::ErrorStatus readRow(sqlite3_stmt* st, uint64_t previousHandle, Row& row) {
+// not), which makes each one unique. A row's data format lies between 1 and the file's
+// (from format 4 each row has one; before, every row's is the file's).
+Zkad::ErrorStatus readRow(sqlite3_stmt* st, uint64_t previousHandle, int64_t fileFormat, Row& row) {
     static const int kTypes[] = {SQLITE_INTEGER, SQLITE_TEXT, SQLITE_INTEGER,
                                  SQLITE_INTEGER, SQLITE_BLOB, SQLITE_INTEGER};
     for (int col = 0; col < 6; ++col)
@@ -802,6 +1017,13 @@ Zkad::ErrorStatus readRow(sqlite3_stmt* st, uint64_t previousHandle, Row& row) {
     row.size = row.data ? static_cast<size_t>(sqlite3_column_bytes(st, 4)) : 0;
     if (sqlite3_column_int64(st, 5) != checksumOf(row.data, row.size))
         return Zkad::eCorruptDrawingFile;
+    int64_t format = std::max<int64_t>(fileFormat, 1);
+    if (fileFormat >= 4) {
+        if (sqlite3_column_type(st, 6) != SQLITE_INTEGER) return Zkad::eCorruptDrawingFile;
+        format = sqlite3_column_int64(st, 6);
+        if (format < 1 || format > fileFormat) return Zkad::eCorruptDrawingFile;
+    }
+    row.format = static_cast<int>(format);
     return Zkad::eOk;
 }
 
@@ -849,7 +1071,7 @@ Zkad::ErrorStatus loadRow(ZkDbDatabase* db, ZkDbDwgFiler& filer, ClassCache& cla
     auto makeProxy = [&] {
         zkdbDwgOwnershipHandles(row.data, row.size, ownershipIds);
         return new ZkDbProxyObject(std::string(row.className),
-                                   std::vector<uint8_t>(row.data, row.data + row.size));
+                                   std::vector<uint8_t>(row.data, row.data + row.size), row.format);
     };
     const ZkDbObjectId owner(db, row.owner);
     ZkRxClass* cls = nullptr;
@@ -875,6 +1097,7 @@ Zkad::ErrorStatus loadRow(ZkDbDatabase* db, ZkDbDwgFiler& filer, ClassCache& cla
 
     // The reader reads straight from SQLite's copy of the row; each item is checked as it is
     // read, and a reader that reads to the end has met only whole items.
+    filer.setDataFormat(row.format);
     filer.setBorrowedBytes(row.data, row.size);
     es = db->readEnteredObject(obj, &filer);
     if (es == Zkad::eMakeMeProxy) {
@@ -916,13 +1139,18 @@ Zkad::ErrorStatus readDrawing(sqlite3* file, const std::string& path, uint64_t f
     Header header;
     Zkad::ErrorStatus es = readHeader(file, header);
     if (es != Zkad::eOk) return es;
+    es = checkFileHoldsEveryPage(file, fileSize);
+    if (es != Zkad::eOk) return es;
 
     registerDatabaseClasses();
     auto db = std::make_unique<ZkDbDatabase>(false);
     int rc = SQLITE_OK;
     Statement st = prepare(file,
-                           "SELECT handle, class, owner, erased, data, checksum FROM objects"
-                           " ORDER BY handle",
+                           header.format >= 4
+                               ? "SELECT handle, class, owner, erased, data, checksum, format"
+                                 " FROM objects ORDER BY handle"
+                               : "SELECT handle, class, owner, erased, data, checksum FROM objects"
+                                 " ORDER BY handle",
                            &rc);
     if (rc != SQLITE_OK) return rc == SQLITE_ERROR ? Zkad::eCorruptDrawingFile : openStatusOf(rc);
     // The stored count sizes nothing beyond what the file could hold (a row takes more than
@@ -932,19 +1160,16 @@ Zkad::ErrorStatus readDrawing(sqlite3* file, const std::string& path, uint64_t f
         std::min<uint64_t>(static_cast<uint64_t>(header.objectCount), fileSize / 8)));
     std::vector<uint64_t> ownershipIds;
     ZkDbDwgFiler filer(ZkDb::kFileFiler, db.get());
-    // The objects read their data in the format the file was written in (kept within the
-    // formats there are).
-    filer.setDataFormat(static_cast<int>(std::max<int64_t>(header.format, 1)));
     ClassCache classes;
     uint64_t previous = 0;
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
         Row row;
-        es = readRow(st.get(), previous, row);
+        es = readRow(st.get(), previous, header.format, row);
         if (es != Zkad::eOk) return es;
         previous = row.handle;
         es = loadRow(db.get(), filer, classes, row, ownershipIds);
         if (es != Zkad::eOk) return es;
-        owned.push_back({row.handle, row.owner});
+        owned.push_back({row.handle, row.owner, ownershipIds.size()});
     }
     if (rc != SQLITE_DONE) return openStatusOf(rc);
     st.reset();
@@ -963,6 +1188,7 @@ Zkad::ErrorStatus readDrawing(sqlite3* file, const std::string& path, uint64_t f
     db->setExtmax(header.extmax);
     db->setAnnotationScale(header.annotationScale);
     db->setSaveProxyGraphics(header.proxyGraphics);
+    if (db->setDrawingSettings(header.settings) != Zkad::eOk) return Zkad::eCorruptDrawingFile;
     db->clearModifiedMarks();
     db->setFileName(path);
     sqlite3_exec(file, "COMMIT", nullptr, nullptr, nullptr);
@@ -972,7 +1198,8 @@ Zkad::ErrorStatus readDrawing(sqlite3* file, const std::string& path, uint64_t f
 
 } // namespace
 
-Zkad::ErrorStatus zkdbOpenDrawingFile(const std::string& path, std::unique_ptr<ZkDbDatabase>& out) {
+namespace {
+Zkad::ErrorStatus openDrawingFile(const std::string& path, std::unique_ptr<ZkDbDatabase>& out) {
     out.reset();
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
@@ -988,4 +1215,12 @@ Zkad::ErrorStatus zkdbOpenDrawingFile(const std::string& path, std::unique_ptr<Z
     SqliteDb file(raw);
     if (rc != SQLITE_OK) return openStatusOf(rc);
     return readDrawing(file.get(), path, static_cast<uint64_t>(info.st_size), out);
+}
+} // namespace
+
+Zkad::ErrorStatus zkdbOpenDrawingFile(const std::string& path, std::unique_ptr<ZkDbDatabase>& out) {
+    // What killed saves of this drawing left beside it goes first, whatever the open answers.
+    std::string target;
+    if (resolveLinks(path, target)) removeLeftoverSaves(target);
+    return openDrawingFile(path, out);
 }

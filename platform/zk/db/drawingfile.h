@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zk/db/object.h"
+#include "zk/filer/dwgfiler.h"
 
 #include <cstdint>
 #include <memory>
@@ -11,20 +12,26 @@ class ZkDbDatabase;
 
 // An object read from a drawing whose class is not loaded, or whose class refused the data as
 // written by a newer version of itself (301). It keeps the class name and the filed bytes as
-// they were read, and the next save writes them back unchanged, under the original class name.
+// they were read, and the next save writes them back unchanged, under the original class name
+// and with the data format they were written in (a drawing of an older format saved in the
+// current one keeps its proxies' bytes readable).
 class ZkDbProxyObject : public ZkDbObject {
     ZK_RX_DECLARE_MEMBERS(ZkDbProxyObject);
 
 public:
     ZkDbProxyObject() = default;
-    ZkDbProxyObject(std::string originalClassName, std::vector<uint8_t> originalData);
+    ZkDbProxyObject(std::string originalClassName, std::vector<uint8_t> originalData,
+                    int dataFormat = ZkDb::kCurrentDataFormat);
 
     const std::string& originalClassName() const { return className_; }
     // The object's fields in the DWG filer's byte form, as the drawing file held them.
     const std::vector<uint8_t>& originalData() const { return data_; }
+    // The data format of those bytes (1 to ZkDb::kCurrentDataFormat).
+    int dataFormat() const { return dataFormat_; }
 
-    // Through any filer a proxy files its class name and its bytes as one item. DXF: group 100
-    // "ZkDbProxyObject", group 1 the class name, group 310 the bytes.
+    // Through any filer a proxy files its class name and its bytes as one item each, then the
+    // data format as an Int16 (1 to ZkDb::kCurrentDataFormat, else eInvalidInput). DXF: group
+    // 100 "ZkDbProxyObject", group 1 the class name, group 310 the bytes, group 70 the format.
     Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
     Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
     Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;
@@ -33,6 +40,7 @@ public:
 private:
     std::string className_;
     std::vector<uint8_t> data_;
+    int dataFormat_ = ZkDb::kCurrentDataFormat;
 };
 
 // Saves db to the drawing file at path. The whole drawing is written to a new file beside the

@@ -428,17 +428,30 @@ Zkad::ErrorStatus ZkDbLayerTableRecord::dwgOutFields(ZkDbDwgFiler* filer) const 
     Zkad::ErrorStatus es = ZkDbSymbolTableRecord::dwgOutFields(filer);
     if (es != Zkad::eOk) return es;
     filer->writeBool(locked_);
+    filer->writeBool(off_);
+    filer->writeBool(frozen_);
+    filer->writeInt16(color_);
     return filer->filerStatus();
 }
 
 Zkad::ErrorStatus ZkDbLayerTableRecord::dwgInFields(ZkDbDwgFiler* filer) {
     Zkad::ErrorStatus es = ZkDbSymbolTableRecord::dwgInFields(filer);
     if (es != Zkad::eOk) return es;
-    bool locked = false;
-    es = filer->readBool(&locked);
-    if (es != Zkad::eOk) return es;
+    bool locked = false, off = false, frozen = false;
+    std::int16_t color = 7;
+    filer->readBool(&locked);
+    if (filer->dataFormat() >= 4) {
+        filer->readBool(&off);
+        filer->readBool(&frozen);
+        filer->readInt16(&color);
+    }
+    if (filer->filerStatus() != Zkad::eOk) return filer->filerStatus();
+    if (color < 1 || color > 255) return Zkad::eInvalidInput;
     locked_ = locked;
-    return filer->filerStatus();
+    off_ = off;
+    frozen_ = frozen;
+    color_ = color;
+    return Zkad::eOk;
 }
 
 Zkad::ErrorStatus ZkDbLayerTableRecord::dxfOutFields(ZkDbDxfFiler* filer) const {
@@ -446,6 +459,9 @@ Zkad::ErrorStatus ZkDbLayerTableRecord::dxfOutFields(ZkDbDxfFiler* filer) const 
     if (es != Zkad::eOk) return es;
     filer->writeString(100, "ZkDbLayerTableRecord");
     filer->writeBool(290, locked_);
+    filer->writeBool(291, off_);
+    filer->writeBool(292, frozen_);
+    filer->writeInt16(62, color_);
     return filer->filerStatus();
 }
 
@@ -453,11 +469,33 @@ Zkad::ErrorStatus ZkDbLayerTableRecord::dxfInFields(ZkDbDxfFiler* filer) {
     Zkad::ErrorStatus es = ZkDbSymbolTableRecord::dxfInFields(filer);
     if (es != Zkad::eOk) return es;
     if (!filer->atSubclassData("ZkDbLayerTableRecord")) return Zkad::eWrongSubclassMarker;
-    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
-        if (item.groupCode != 290) return Zkad::eEndOfObject;
-        locked_ = item.integer != 0;
-        return Zkad::eOk;
+    bool locked = locked_, off = off_, frozen = frozen_;
+    std::int16_t color = color_;
+    es = zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& item) {
+        switch (item.groupCode) {
+        case 290:
+            locked = item.integer != 0;
+            return Zkad::eOk;
+        case 291:
+            off = item.integer != 0;
+            return Zkad::eOk;
+        case 292:
+            frozen = item.integer != 0;
+            return Zkad::eOk;
+        case 62:
+            if (item.integer < 1 || item.integer > 255) return Zkad::eBadDxfSequence;
+            color = static_cast<std::int16_t>(item.integer);
+            return Zkad::eOk;
+        default:
+            return Zkad::eEndOfObject;
+        }
     });
+    if (es != Zkad::eOk) return es;
+    locked_ = locked;
+    off_ = off;
+    frozen_ = frozen;
+    color_ = color;
+    return Zkad::eOk;
 }
 
 Zkad::ErrorStatus ZkDbTextStyleTableRecord::setTextSize(double size) {

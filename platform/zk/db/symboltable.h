@@ -124,24 +124,31 @@ public:
         locked_ = locked;
         recordModified();
     }
-    // A layer switched off or frozen shows nothing. These two states belong to the session:
-    // they are not filed.
+    // A layer switched off or frozen shows nothing.
     bool isOff() const { return off_; }
-    void setIsOff(bool off) { off_ = off; }
+    void setIsOff(bool off) {
+        off_ = off;
+        recordModified();
+    }
     bool isFrozen() const { return frozen_; }
-    void setIsFrozen(bool frozen) { frozen_ = frozen; }
-    // The colour index by-layer graphics take (1 to 255; 7 by default). Like the two states
-    // above it belongs to the session and is not filed; a value outside 1 to 255 is refused
-    // with eInvalidInput.
+    void setIsFrozen(bool frozen) {
+        frozen_ = frozen;
+        recordModified();
+    }
+    // The colour index by-layer graphics take (1 to 255; 7 by default); a value outside 1 to
+    // 255 is refused with eInvalidInput.
     std::int16_t colorIndex() const { return color_; }
     Zkad::ErrorStatus setColorIndex(std::int16_t color) {
         if (color < 1 || color > 255) return Zkad::eInvalidInput;
         color_ = color;
+        recordModified();
         return Zkad::eOk;
     }
 
-    // Files the record's part, then the lock as a Bool. DXF: group 100 "ZkDbLayerTableRecord",
-    // group 290 the lock.
+    // Files the record's part, then the lock as a Bool; from data format 4 on, then off and
+    // frozen as Bools and the colour as an Int16 (data of earlier formats keeps a new layer's
+    // three). DXF: group 100 "ZkDbLayerTableRecord", group 290 the lock, 291 off, 292 frozen,
+    // 62 the colour.
     Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;
     Zkad::ErrorStatus dwgOutFields(ZkDbDwgFiler* filer) const override;
     Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;

@@ -42,9 +42,10 @@ const char* dwgItemTypeName(DwgItemType type);
 
 // The format of the data objects file. Format 1 entities carry their layer only; from format 2
 // they also carry colour index, linetype, linetype scale and visibility; from format 3 a 3d
-// solid carries its body's stored form. A filer writes the current format; one reading stored
-// data is told the format it was written in.
-constexpr int kCurrentDataFormat = 3;
+// solid carries its body's stored form; from format 4 a layer carries its off and frozen states
+// and its colour. A filer writes the current format; one reading stored data is told the format
+// it was written in.
+constexpr int kCurrentDataFormat = 4;
 } // namespace ZkDb
 
 // A DWG filer: a typed binary item stream in memory. Objects write their fields in order and

@@ -4,6 +4,7 @@
 #include "zk/ge/matrix3d.h"
 #include "zk/ge/plane.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -109,7 +110,14 @@ double ZkGeVector3d::length() const {
 
 ZkGeVector3d ZkGeVector3d::normal(const ZkGeTol& tol) const {
     if (isZeroLength(tol)) return *this;
-    return *this / length();
+    const double len = length();
+    if (std::isfinite(len)) return *this / len;
+    // Finite components whose squares overflow (about 1e154 and beyond): divided by the
+    // largest of them first, so that the answer is a unit vector and not zero.
+    const double largest = std::max({std::fabs(x), std::fabs(y), std::fabs(z)});
+    if (!std::isfinite(largest)) return *this / len;
+    const ZkGeVector3d scaled = *this / largest;
+    return scaled / scaled.length();
 }
 
 ZkGeVector3d& ZkGeVector3d::normalize(const ZkGeTol& tol) {
@@ -119,7 +127,7 @@ ZkGeVector3d& ZkGeVector3d::normalize(const ZkGeTol& tol) {
 ZkGeVector3d ZkGeVector3d::perpVector() const {
     double len = length();
     if (len == 0.0) return {};
-    ZkGeVector3d unit = *this / len;
+    ZkGeVector3d unit = std::isfinite(len) ? *this / len : normal();
     // The arbitrary-axis rule: near the Z axis use Y as the helper axis, else Z.
     const double kLimit = 1.0 / 64.0;
     ZkGeVector3d helper =

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -102,4 +103,28 @@ TEST(Vellumhost, NewInfoAndResaveRunInFreshProcesses) {
     EXPECT_EQ(run(bin + " info " + missing + " 2>&1"), missing + ": eFileNotFound\n");
     std::remove(a.c_str());
     std::remove(b.c_str());
+}
+
+TEST(Vellumhost, ResaveRefusesADrawingItCannotReplaceSafelyAndSaysWhy) {
+    std::string bin = std::string(VELLUM_BIN_DIR) + "/vellumhost";
+    const std::string a = tempPath("cli_linked"), other = tempPath("cli_linked_other");
+    ASSERT_NE(run(bin + " new " + a + " 2>/dev/null").find("created"), std::string::npos);
+    ASSERT_EQ(::link(a.c_str(), other.c_str()), 0);
+    const std::string said = run(bin + " resave " + a + " 2>&1");
+    EXPECT_NE(said.find("eFileHasHardLinks"), std::string::npos) << said;
+    EXPECT_NE(said.find("nothing was saved"), std::string::npos) << said;
+    std::remove(other.c_str());
+    EXPECT_NE(run(bin + " resave " + a + " 2>&1").find("saved"), std::string::npos);
+
+    // A read-only drawing, for a user who may not write it (root may write any file).
+    ASSERT_EQ(::chmod(a.c_str(), 0444), 0);
+    const std::string asUser =
+        ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    if (::geteuid() == 0) ASSERT_EQ(::chown(a.c_str(), 65534, 65534), 0);
+    const std::string refused = run(asUser + bin + " resave " + a + " 2>&1");
+    EXPECT_NE(refused.find("eFileReadOnly"), std::string::npos) << refused;
+    struct stat info {};
+    ASSERT_EQ(::stat(a.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0444u);
+    std::remove(a.c_str());
 }

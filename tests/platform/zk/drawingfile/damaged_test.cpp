@@ -13,6 +13,7 @@
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 
+#include "platform/zk/drawingfile/drawingrows.h"
 #include "support/filing.h"
 
 #include <gtest/gtest.h>
@@ -110,28 +111,6 @@ Sample buildSample(ZkDbDatabase& db) {
     return s;
 }
 
-// CRC-32 as zlib computes it, bit by bit: the checksum of a row's data.
-int64_t crc32Of(const std::vector<uint8_t>& data) {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (uint8_t b : data) {
-        crc ^= b;
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return static_cast<int64_t>(~crc & 0xFFFFFFFFu);
-}
-
-void runSql(const std::string& path, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-    std::string message = error ? error : "";
-    sqlite3_free(error);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << sql << ": " << message;
-}
-
 std::vector<uint8_t> rowData(const std::string& path, uint64_t handle) {
     std::vector<uint8_t> data;
     sqlite3* db = nullptr;
@@ -146,21 +125,6 @@ std::vector<uint8_t> rowData(const std::string& path, uint64_t handle) {
     sqlite3_finalize(st);
     sqlite3_close(db);
     return data;
-}
-
-// Replaces a row's data, with a checksum that fits it: damage the checksum does not show.
-void setRowData(const std::string& path, uint64_t handle, const std::vector<uint8_t>& data) {
-    sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "UPDATE objects SET data = ?, checksum = ? WHERE handle = ?", -1, &st,
-                       nullptr);
-    sqlite3_bind_blob(st, 1, data.data(), static_cast<int>(data.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int64(st, 2, crc32Of(data));
-    sqlite3_bind_int64(st, 3, static_cast<int64_t>(handle));
-    EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
-    sqlite3_finalize(st);
-    sqlite3_close(db);
 }
 
 // A symbol table's data with one more name for a record it holds.
@@ -206,89 +170,116 @@ const std::vector<Damage>& damages() {
     static const std::vector<Damage> list = {
         {"block-record-under-two-names", Zkad::eCorruptDrawingFile,
          [](const std::string& p, const Sample& s) {
-             setRowData(p, s.blockTable, withSecondName(rowData(p, s.blockTable), "Gate", s.door));
+             setRowDataOf(p, s.blockTable,
+                          withSecondName(rowData(p, s.blockTable), "Gate", s.door));
          }},
         {"layer-record-under-two-names", Zkad::eCorruptDrawingFile,
          [](const std::string& p, const Sample& s) {
-             setRowData(p, s.layerTable, withSecondName(rowData(p, s.layerTable), "0", s.walls));
+             setRowDataOf(p, s.layerTable, withSecondName(rowData(p, s.layerTable), "0", s.walls));
          }},
         {"handle-2to63-minus-1", Zkad::eCorruptDrawingFile,
          [](const std::string& p, const Sample& s) {
-             runSql(p, "INSERT INTO objects SELECT " + kMaxHandleText +
-                           ", class, owner, erased, data, checksum FROM objects WHERE handle = " +
-                           h(s.modelLine) + "; UPDATE drawing SET object_count = object_count + 1");
+             runSqlOn(
+                 p,
+                 "INSERT INTO objects SELECT " + kMaxHandleText +
+                     ", class, owner, erased, data, checksum, format FROM objects WHERE handle = " +
+                     h(s.modelLine) + "; UPDATE drawing SET object_count = object_count + 1");
          }},
         {"handle-2to63-minus-2", Zkad::eOk,
          [](const std::string& p, const Sample& s) {
-             runSql(p, "INSERT INTO objects SELECT " + kLastHandleText +
-                           ", class, owner, erased, data, checksum FROM objects WHERE handle = " +
-                           h(s.modelLine) + "; UPDATE drawing SET object_count = object_count + 1");
+             runSqlOn(
+                 p,
+                 "INSERT INTO objects SELECT " + kLastHandleText +
+                     ", class, owner, erased, data, checksum, format FROM objects WHERE handle = " +
+                     h(s.modelLine) + "; UPDATE drawing SET object_count = object_count + 1");
          }},
         {"next-handle-2to63-minus-1", Zkad::eOk,
          [](const std::string& p, const Sample&) {
-             runSql(p, "UPDATE drawing SET next_handle = " + kMaxHandleText);
+             runSqlOn(p, "UPDATE drawing SET next_handle = " + kMaxHandleText);
          }},
         {"next-handle-0", Zkad::eOk,
          [](const std::string& p, const Sample&) {
-             runSql(p, "UPDATE drawing SET next_handle = 0");
+             runSqlOn(p, "UPDATE drawing SET next_handle = 0");
          }},
         {"next-handle-negative", Zkad::eCorruptDrawingFile,
          [](const std::string& p, const Sample&) {
-             runSql(p, "UPDATE drawing SET next_handle = -3");
+             runSqlOn(p, "UPDATE drawing SET next_handle = -3");
          }},
         {"owner-negative", Zkad::eCorruptDrawingFile,
          [](const std::string& p, const Sample& s) {
-             runSql(p, "UPDATE objects SET owner = -" + h(s.door) + " WHERE handle = " + h(s.leaf));
+             runSqlOn(p,
+                      "UPDATE objects SET owner = -" + h(s.door) + " WHERE handle = " + h(s.leaf));
          }},
         {"owner-2to63-minus-1", Zkad::eCorruptDrawingFile,
          [](const std::string& p, const Sample& s) {
-             runSql(p, "UPDATE objects SET owner = " + kMaxHandleText +
-                           " WHERE handle = " + h(s.leaf));
+             runSqlOn(p, "UPDATE objects SET owner = " + kMaxHandleText +
+                             " WHERE handle = " + h(s.leaf));
          }},
         {"owners-own-each-other", Zkad::eCorruptDrawingFile,
          [](const std::string& p, const Sample& s) {
-             runSql(p, "UPDATE objects SET owner = " + h(s.leaf) + " WHERE handle = " + h(s.door));
+             runSqlOn(p,
+                      "UPDATE objects SET owner = " + h(s.leaf) + " WHERE handle = " + h(s.door));
          }},
         {"owner-of-itself", Zkad::eCorruptDrawingFile,
          [](const std::string& p, const Sample& s) {
-             runSql(p, "UPDATE objects SET owner = handle WHERE handle = " + h(s.modelLine));
+             runSqlOn(p, "UPDATE objects SET owner = handle WHERE handle = " + h(s.modelLine));
          }},
         {"owner-cycle-of-three-above-a-tree", Zkad::eCorruptDrawingFile,
          [](const std::string& p, const Sample& s) {
-             runSql(p, "UPDATE objects SET owner = " + h(s.frame) + " WHERE handle = " + h(s.door) +
-                           "; UPDATE objects SET owner = " + h(s.leaf) +
-                           " WHERE handle = " + h(s.frame));
+             runSqlOn(p, "UPDATE objects SET owner = " + h(s.frame) + " WHERE handle = " +
+                             h(s.door) + "; UPDATE objects SET owner = " + h(s.leaf) +
+                             " WHERE handle = " + h(s.frame));
          }},
         {"block-entity-that-is-missing", Zkad::eCorruptDrawingFile,
          [](const std::string& p, const Sample& s) {
-             runSql(p, "DELETE FROM objects WHERE handle = " + h(s.leaf) +
-                           "; UPDATE drawing SET object_count = object_count - 1");
+             runSqlOn(p, "DELETE FROM objects WHERE handle = " + h(s.leaf) +
+                             "; UPDATE drawing SET object_count = object_count - 1");
          }},
         {"dictionary-entry-that-is-missing", Zkad::eCorruptDrawingFile,
          [](const std::string& p, const Sample& s) {
-             runSql(p, "DELETE FROM objects WHERE handle = " + h(s.anonymous) +
-                           "; UPDATE drawing SET object_count = object_count - 1");
+             runSqlOn(p, "DELETE FROM objects WHERE handle = " + h(s.anonymous) +
+                             "; UPDATE drawing SET object_count = object_count - 1");
          }},
         {"table-record-that-is-missing", Zkad::eCorruptDrawingFile,
          [](const std::string& p, const Sample& s) {
-             runSql(p, "DELETE FROM objects WHERE handle = " + h(s.walls) +
-                           "; UPDATE drawing SET object_count = object_count - 1");
+             runSqlOn(p, "DELETE FROM objects WHERE handle = " + h(s.walls) +
+                             "; UPDATE drawing SET object_count = object_count - 1");
          }},
         {"owner-that-is-missing", Zkad::eCorruptDrawingFile,
          [](const std::string& p, const Sample& s) {
-             runSql(p, "UPDATE objects SET owner = 99999 WHERE handle = " + h(s.leaf));
+             runSqlOn(p, "UPDATE objects SET owner = 99999 WHERE handle = " + h(s.leaf));
+         }},
+        {"owner-foreign", Zkad::eCorruptDrawingFile,
+         [](const std::string& p, const Sample& s) {
+             // The door block holds the leaf; its row names model space for its owner.
+             runSqlOn(p, "UPDATE objects SET owner = " + h(s.modelSpace) +
+                             " WHERE handle = " + h(s.leaf));
+         }},
+        {"owner-none-for-an-owned-object", Zkad::eCorruptDrawingFile,
+         [](const std::string& p, const Sample& s) {
+             runSqlOn(p, "UPDATE objects SET owner = 0 WHERE handle = " + h(s.walls));
+         }},
+        {"dictionary-owned-twice", Zkad::eCorruptDrawingFile,
+         [](const std::string& p, const Sample& s) {
+             // A second dictionary holding the same entry as the first.
+             runSqlOn(p, "INSERT INTO objects SELECT " + kLastHandleText +
+                             ", class, owner, erased, data, checksum, format FROM objects"
+                             " WHERE handle = (SELECT owner FROM objects WHERE handle = " +
+                             h(s.anonymous) +
+                             "); UPDATE drawing SET object_count = object_count + 1");
          }},
         {"entity-of-an-unknown-class", Zkad::eOk,
          [](const std::string& p, const Sample& s) {
-             runSql(p, "UPDATE objects SET class = 'NoSuchClass' WHERE handle = " + h(s.modelLine));
+             runSqlOn(p,
+                      "UPDATE objects SET class = 'NoSuchClass' WHERE handle = " + h(s.modelLine));
          }},
         {"block-of-an-unknown-class", Zkad::eOk,
          [](const std::string& p, const Sample& s) {
-             runSql(p, "UPDATE objects SET class = 'NoSuchBlock' WHERE handle = " + h(s.door));
+             runSqlOn(p, "UPDATE objects SET class = 'NoSuchBlock' WHERE handle = " + h(s.door));
          }},
         {"entity-erased", Zkad::eOk,
          [](const std::string& p, const Sample& s) {
-             runSql(p, "UPDATE objects SET erased = 1 WHERE handle = " + h(s.modelLine));
+             runSqlOn(p, "UPDATE objects SET erased = 1 WHERE handle = " + h(s.modelLine));
          }},
     };
     return list;
@@ -374,7 +365,7 @@ TEST_F(DamagedDrawings, WriteTheCorpusWhenAsked) {
         const std::string file = (fs::path(folder) / (std::string(d.name) + ".vdwg")).string();
         fs::remove(file);
         writeDamaged(file, d);
-        runSql(file, "PRAGMA page_size = 512; VACUUM");
+        runSqlOn(file, "PRAGMA page_size = 512; VACUUM");
     }
 }
 

@@ -366,7 +366,8 @@ TEST_F(DrawingFile, DamagedContentIsRefusedAsCorruptOrForeign) {
         {"UPDATE drawing SET extmax_x = 'far'", Zkad::eCorruptDrawingFile},
         {"ALTER TABLE drawing DROP COLUMN proxy_graphics", Zkad::eCorruptDrawingFile},
         {"UPDATE drawing SET magic = 'SomethingElse'", Zkad::eNotADrawingFile},
-        {"UPDATE drawing SET format = 4", Zkad::eNotADrawingFile},
+        {"UPDATE drawing SET format = " + std::to_string(ZkDb::kCurrentDataFormat + 1),
+         Zkad::eNotADrawingFile},
         {"PRAGMA application_id = 7", Zkad::eNotADrawingFile},
     };
     for (const Case& c : cases) {

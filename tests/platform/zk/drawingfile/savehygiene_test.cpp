@@ -4,6 +4,7 @@
 
 #include "zk/db/drawingfile.h"
 
+#include "platform/zk/drawingfile/drawingrows.h"
 #include "platform/zk/filer/testfiledobject.h"
 #include "zk/db/database.h"
 #include "zk/db/dictionary.h"
@@ -14,6 +15,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
+#include <random>
 #include <climits>
 #include <csignal>
 #include <filesystem>
@@ -90,17 +93,6 @@ void killAtStage(ZkDbSaveStage stage) {
     if (stage == gKillAt) ::raise(SIGKILL);
 }
 
-// CRC-32 as zlib computes it, bit by bit.
-int64_t crc32Of(const uint8_t* p, size_t n) {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < n; ++i) {
-        crc ^= p[i];
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return static_cast<int64_t>(~crc & 0xFFFFFFFFu);
-}
-
 } // namespace
 
 TEST_F(SavedDrawings, ADrawingSavedOverAnotherKeepsItsPermissions) {
@@ -159,41 +151,77 @@ TEST_F(SavedDrawings, ASaveThroughASymbolicLinkReplacesTheFileItNamesAndKeepsThe
 }
 
 TEST_F(SavedDrawings, LeftoversOfKilledSavesOfTheDrawingAreRemovedAndNothingElse) {
-    const std::string gone = std::to_string(goneProcess());
-    const std::string alive = std::to_string(::getppid());
-    const std::string self = std::to_string(::getpid());
-    const std::vector<std::string> leftovers = {
-        "a.vdwg.saving-" + gone + "-0", "a.vdwg.saving-" + gone + "-17-journal",
-        "a.vdwg.saving-" + self + "-123456", // this process's, but no save of it is under way
-    };
-    const std::vector<std::string> kept = {
-        "a.vdwg.saving-" + alive + "-0",    // a live process may be saving it
-        "a.vdwg.saving-" + gone + "-0.bak", // not a name a save makes
-        "a.vdwg.saving-" + gone,            // nor this
-        "a.vdwg.saving-x" + gone + "-0",    // nor this
-        "b.vdwg.saving-" + gone + "-0",     // another drawing's
-        "a.vdwg.savings-" + gone + "-0",    // another name
-        "notes.txt",
-    };
-    for (const auto& name : leftovers)
-        std::ofstream(path(name)) << "half a drawing";
-    for (const auto& name : kept)
-        std::ofstream(path(name)) << "not ours to remove";
-    // Neither a folder nor a link of the right name is a leftover.
-    fs::create_directories(path("a.vdwg.saving-" + gone + "-1"));
-    fs::create_symlink("notes.txt", path("a.vdwg.saving-" + gone + "-2"));
+    // What a save leaves when killed: its drawing file under way (a drawing file's header), an
+    // empty file (killed before its first write) or, from earlier versions, a journal.
+    ZkDbDatabase saved;
+    ASSERT_EQ(zkdbSaveDrawingFile(&saved, path("model.vdwg")), Zkad::eOk);
+    std::string drawingHead;
+    {
+        std::ifstream in(path("model.vdwg"), std::ios::binary);
+        drawingHead.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    fs::remove(path("model.vdwg"));
+    const std::string journalHead("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7\0\0\0\0", 12);
 
-    ZkDbDatabase db;
-    ASSERT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eOk);
-    std::vector<std::string> expected = kept;
-    expected.push_back("a.vdwg");
-    expected.push_back("a.vdwg.saving-" + gone + "-1");
-    expected.push_back("a.vdwg.saving-" + gone + "-2");
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(files(), expected);
+    for (const char* how : {"save", "open"}) {
+        SCOPED_TRACE(how);
+        const std::string gone = std::to_string(goneProcess());
+        const std::string alive = std::to_string(::getppid());
+        const std::string self = std::to_string(::getpid());
+        struct File {
+            std::string name;
+            const std::string* content; // null: empty
+        };
+        const std::vector<File> leftovers = {
+            {"a.vdwg.saving-" + gone + "-0", &drawingHead},
+            {"a.vdwg.saving-" + gone + "-3", nullptr},
+            {"a.vdwg.saving-" + gone + "-17-journal", &journalHead},
+            // this process's, but no save of it is under way
+            {"a.vdwg.saving-" + self + "-123456", &drawingHead},
+        };
+        const std::string foreign = "not ours to remove";
+        const std::vector<File> kept = {
+            {"a.vdwg.saving-" + alive + "-0", &drawingHead}, // a live process may be saving it
+            {"a.vdwg.saving-" + gone + "-4", &foreign},      // the name fits, the content not
+            {"a.vdwg.saving-" + gone + "-5-journal", &drawingHead}, // no journal's header
+            {"a.vdwg.saving-" + gone + "-0.bak", &drawingHead},     // not a name a save makes
+            {"a.vdwg.saving-" + gone, &drawingHead},                // nor this
+            {"a.vdwg.saving-x" + gone + "-0", &drawingHead},        // nor this
+            {"b.vdwg.saving-" + gone + "-0", &drawingHead},         // another drawing's
+            {"a.vdwg.savings-" + gone + "-0", &drawingHead},        // another name
+            {"notes.txt", &foreign},
+        };
+        for (const auto* list : {&leftovers, &kept})
+            for (const File& f : *list) {
+                std::ofstream out(path(f.name), std::ios::binary);
+                if (f.content) out << *f.content;
+            }
+        // Neither a folder nor a link of the right name is a leftover.
+        fs::create_directories(path("a.vdwg.saving-" + gone + "-1"));
+        fs::create_symlink("model.vdwg", path("a.vdwg.saving-" + gone + "-2"));
+
+        ZkDbDatabase db;
+        ASSERT_EQ(zkdbSaveDrawingFile(&db, path(std::string(how) == "save" ? "a.vdwg" : "x.vdwg")),
+                  Zkad::eOk);
+        if (std::string(how) == "open") {
+            fs::rename(path("x.vdwg"), path("a.vdwg"));
+            std::unique_ptr<ZkDbDatabase> read;
+            ASSERT_EQ(zkdbOpenDrawingFile(path("a.vdwg"), read), Zkad::eOk);
+        }
+        std::vector<std::string> expected;
+        for (const File& f : kept)
+            expected.push_back(f.name);
+        expected.push_back("a.vdwg");
+        expected.push_back("a.vdwg.saving-" + gone + "-1");
+        expected.push_back("a.vdwg.saving-" + gone + "-2");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(files(), expected);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
 }
 
-TEST_F(SavedDrawings, ASaveKilledMidwayLeavesTheOldDrawingAndTheNextSaveClearsUp) {
+TEST_F(SavedDrawings, ASaveKilledMidwayLeavesTheOldDrawingAndTheNextOpenClearsUp) {
     for (ZkDbSaveStage stage : {ZkDbSaveStage::kHalfTheRowsWritten, ZkDbSaveStage::kFileSynced}) {
         SCOPED_TRACE(static_cast<int>(stage));
         ZkDbDatabase db;
@@ -215,17 +243,126 @@ TEST_F(SavedDrawings, ASaveKilledMidwayLeavesTheOldDrawingAndTheNextSaveClearsUp
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
 
-        EXPECT_EQ(objectsIn(path("a.vdwg")), saved);
         const std::string leftover = "a.vdwg.saving-" + std::to_string(child) + "-";
         std::vector<std::string> names = files();
         ASSERT_EQ(names.size(), 2u);
         EXPECT_EQ(names[1].rfind(leftover, 0), 0u) << names[1];
+        // The next open finds the old drawing and clears up.
+        EXPECT_EQ(objectsIn(path("a.vdwg")), saved);
+        EXPECT_EQ(files(), (std::vector<std::string>{"a.vdwg"}));
 
         ASSERT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eOk);
         EXPECT_EQ(files(), (std::vector<std::string>{"a.vdwg"}));
         EXPECT_EQ(objectsIn(path("a.vdwg")), static_cast<long>(db.numObjects()));
         fs::remove(path("a.vdwg"));
     }
+}
+
+TEST_F(SavedDrawings, SavesKilledAtRandomMomentsLeaveTheOldDrawingAndNothingAfterTheNextOpen) {
+    ZkDbDatabase db;
+    addEntities(db, 300);
+    ASSERT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eOk);
+    const long saved = static_cast<long>(db.numObjects());
+    addEntities(db, 100);
+    const long newer = static_cast<long>(db.numObjects());
+    // How long a whole save takes here, so that the kills fall from its start to its end.
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(zkdbSaveDrawingFile(&db, path("timing.vdwg")), Zkad::eOk);
+    const auto span = std::chrono::duration_cast<std::chrono::microseconds>(
+                          std::chrono::steady_clock::now() - start)
+                          .count();
+    fs::remove(path("timing.vdwg"));
+
+    std::mt19937 rng(55);
+    std::uniform_int_distribution<long> moment(0, span + span / 4);
+    int killed = 0;
+    for (int run = 0; run < 30; ++run) {
+        SCOPED_TRACE(run);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::alarm(60);
+            zkdbSaveDrawingFile(&db, path("a.vdwg"));
+            ::pause(); // waits for its kill, so that every run ends the same way
+            ::_exit(0);
+        }
+        ::usleep(static_cast<useconds_t>(moment(rng)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        // The drawing is the old one or the new one, whole; the open clears up.
+        const long found = objectsIn(path("a.vdwg"));
+        EXPECT_TRUE(found == saved || found == newer) << found;
+        if (found == saved) ++killed;
+        EXPECT_EQ(files(), (std::vector<std::string>{"a.vdwg"}));
+        // Back to the old drawing for the next run.
+        if (found == newer) {
+            ZkDbDatabase old;
+            addEntities(old, 300);
+            ASSERT_EQ(zkdbSaveDrawingFile(&old, path("a.vdwg")), Zkad::eOk);
+        }
+    }
+    // Most kills fall within the save.
+    EXPECT_GT(killed, 10);
+}
+
+TEST_F(SavedDrawings, ADrawingItsUserMayNotWriteIsNotReplaced) {
+    // Root may write any file: the refusal is seen by a user without that right.
+    fs::permissions(dir_, fs::perms::all);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
+        ZkDbDatabase db;
+        if (zkdbSaveDrawingFile(&db, path("a.vdwg")) != Zkad::eOk) ::_exit(11);
+        if (::chmod(path("a.vdwg").c_str(), 0444) != 0) ::_exit(12);
+        addEntities(db, 2);
+        const Zkad::ErrorStatus es = zkdbSaveDrawingFile(&db, path("a.vdwg"));
+        if (es != Zkad::eFileReadOnly) ::_exit(13);
+        if (objectsIn(path("a.vdwg")) != static_cast<long>(db.numObjects()) - 2) ::_exit(14);
+        // Saved under another name it is written as usual.
+        if (zkdbSaveDrawingFile(&db, path("b.vdwg")) != Zkad::eOk) ::_exit(15);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(modeOf(path("a.vdwg")) & 07777, 0444u);
+    EXPECT_EQ(files(), (std::vector<std::string>{"a.vdwg", "b.vdwg"}));
+}
+
+TEST_F(SavedDrawings, ADrawingWithOtherNamesIsRefusedAndKeepsThemOneFile) {
+    ZkDbDatabase db;
+    ASSERT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eOk);
+    const long saved = static_cast<long>(db.numObjects());
+    fs::create_hard_link(path("a.vdwg"), path("other-name.vdwg"));
+    addEntities(db, 3);
+    EXPECT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eFileHasHardLinks);
+    EXPECT_EQ(fs::hard_link_count(path("a.vdwg")), 2u);
+    EXPECT_EQ(objectsIn(path("a.vdwg")), saved);
+    EXPECT_EQ(objectsIn(path("other-name.vdwg")), saved);
+    EXPECT_EQ(files(), (std::vector<std::string>{"a.vdwg", "other-name.vdwg"}));
+    // With one name left it saves again.
+    fs::remove(path("other-name.vdwg"));
+    EXPECT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eOk);
+    EXPECT_EQ(objectsIn(path("a.vdwg")), static_cast<long>(db.numObjects()));
+}
+
+TEST_F(SavedDrawings, ASaveWhoseFileWouldNotReadBackReplacesNothing) {
+    ZkDbDatabase db;
+    ASSERT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eOk);
+    const long saved = static_cast<long>(db.numObjects());
+    // A proxy of a loaded class whose bytes that class refuses: the file would not open.
+    auto* proxy = new ZkDbProxyObject("ZkDbDictionary", {1, 2, 3, 4});
+    ZkDbObjectId id;
+    ASSERT_EQ(db.addZkDbObject(id, proxy), Zkad::eOk);
+    proxy->close();
+    EXPECT_EQ(zkdbSaveDrawingFile(&db, path("a.vdwg")), Zkad::eSavedFileUnreadable);
+    EXPECT_EQ(objectsIn(path("a.vdwg")), saved);
+    EXPECT_EQ(zkdbSaveDrawingFile(&db, path("b.vdwg")), Zkad::eSavedFileUnreadable);
+    EXPECT_EQ(files(), (std::vector<std::string>{"a.vdwg"}));
 }
 
 TEST_F(SavedDrawings, TheLastHandlesAreRefusedBeforeAFileCouldNotHoldThem) {
@@ -325,7 +462,7 @@ TEST_F(SavedDrawings, EachRowCarriesTheCrc32OfItsDataWhateverItsLength) {
     while (sqlite3_step(st) == SQLITE_ROW) {
         const auto* data = static_cast<const uint8_t*>(sqlite3_column_blob(st, 0));
         const auto size = static_cast<size_t>(sqlite3_column_bytes(st, 0));
-        EXPECT_EQ(sqlite3_column_int64(st, 1), crc32Of(data, size)) << size;
+        EXPECT_EQ(sqlite3_column_int64(st, 1), rowCrc32(data, size)) << size;
         ++rows;
     }
     sqlite3_finalize(st);

@@ -54,7 +54,7 @@ Zkad::ErrorStatus ZkTestFiledObject::dwgInFields(ZkDbDwgFiler* filer) {
     }
     filer->readInt32(&count);
     filer->readString(&label);
-    filer->readPoint3d(&where);
+    if (filer->dataFormat() >= 4) filer->readPoint3d(&where);
     filer->readSoftPointerId(&ref);
     return filer->filerStatus();
 }

@@ -10,7 +10,8 @@
 // registers its classes, so a test can take the class out again and see its objects become
 // proxies. It files in the persistent-object manner: an Int16 version first (45 written;
 // above 45 refused with 301; versions 20 to 29 carry one Boolean that is read and dropped),
-// then its fields.
+// then its fields; data of formats before 4 leaves out `where` (so that a test sees data read
+// in the format it was written in).
 class ZkTestFiledObject : public ZkDbObject {
     ZK_RX_DECLARE_MEMBERS(ZkTestFiledObject);
 
