@@ -336,8 +336,10 @@ ZkGiViewport vhViewportOf(const std::vector<ZkGiPrimitive>& primitives,
 
 } // namespace
 
-Zkad::ErrorStatus vhRenderDrawing(ZkDbDatabase* db, int kind, const ZkGeVector3d& direction,
-                                  std::ostream& out, std::size_t* primitives, bool reduced) {
+Zkad::ErrorStatus
+vhRenderDrawing(ZkDbDatabase* db, int kind, const ZkGeVector3d& direction, std::ostream& out,
+                std::size_t* primitives, bool reduced,
+                const std::function<void(std::size_t done, std::size_t total)>& progress) {
     if (!db) return Zkad::eNoDatabase;
     if (!(direction.length() > 0.0) || !std::isfinite(direction.length()))
         return Zkad::eInvalidInput;
@@ -350,13 +352,16 @@ Zkad::ErrorStatus vhRenderDrawing(ZkDbDatabase* db, int kind, const ZkGeVector3d
     }
     TevView previous = tevCurrentView();
     tevSetCurrentView(TevView{direction, kind});
+    std::size_t drawn = 0;
     auto drawAll = [&](ZkGiRecorder& recording, const ZkGiViewport* viewport) {
         TevDrawContext ctx(&recording, db, direction, TevDrawContextClass::kViewportDraw);
         ctx.setViewKind(kind);
         ctx.setViewport(viewport);
         ctx.setReducedDetail(reduced);
-        for (const ZkDbObjectId& id : ids)
+        for (const ZkDbObjectId& id : ids) {
             ctx.drawEntity(id);
+            if (progress) progress(++drawn, 2 * ids.size());
+        }
     };
     // The viewport is what the picture shows: a first draw measures it in the view's plane (in
     // drawing units, so the eye-to-model transform keeps lengths), and the draw that is written
