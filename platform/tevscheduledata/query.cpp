@@ -186,15 +186,24 @@ void writeText(const TevScheduleTable& table, std::ostream& out) {
     std::string lines;
     for (const TevScheduleRow& row : table.rows) {
         lines.clear();
-        lines += "  " + hexHandle(row.id) + "\n";
+        lines += "  ";
+        lines += hexHandle(row.id);
+        lines += '\n';
+        // Appended piece by piece: a large schedule writes millions of these lines.
         for (size_t i = 0; i < row.cells.size() && i < table.columns.size(); ++i) {
             const TevScheduleCell& cell = row.cells[i];
-            lines +=
-                "    " + std::to_string(table.columns[i].id) + " " + table.columns[i].name + ": ";
-            if (cell.status == Zkad::eOk)
+            lines += "    ";
+            lines += std::to_string(table.columns[i].id);
+            lines += ' ';
+            lines += table.columns[i].name;
+            lines += ": ";
+            if (cell.status == Zkad::eOk) {
                 lines += cell.value.display();
-            else
-                lines += "<status " + std::to_string(static_cast<int>(cell.status)) + ">";
+            } else {
+                lines += "<status ";
+                lines += std::to_string(static_cast<int>(cell.status));
+                lines += '>';
+            }
             lines += '\n';
         }
         out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
