@@ -1,11 +1,13 @@
 #include "host/schedule.h"
 
 #include "tevbase/classification.h"
+#include "tevscheduledata/schedulewalk.h"
 #include "tevscheduledata/registries.h"
 #include "zk/rx/object.h"
 
 #include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
 bool vhParseScheduleFormat(const std::string& text, TevScheduleFormat& format) {
@@ -41,17 +43,35 @@ int vhWriteSchedule(ZkDbDatabase* db, const std::string& queryName, TevScheduleF
         errors << "no registered query " << queryName << "\n";
         return 2;
     }
+    // Each table's rows are written into its text as the walk finds them: the text of a large
+    // schedule is far smaller than its rows held as values.
     std::vector<TevScheduleResult> results;
-    tevEvaluateScheduleQueries(queries, db, results, &tevScheduleClassificationOf, progress);
+    std::vector<std::string> bodies(queries.size());
+    std::vector<size_t> counts(queries.size());
+    tevWalkScheduleQueries(
+        queries, db, results, &tevScheduleClassificationOf,
+        [&](size_t query, const TevScheduleRow& row) {
+            tevAppendScheduleRow(results[query].table, row, format, bodies[query]);
+            ++counts[query];
+        },
+        progress);
     int status = 0;
-    for (const TevScheduleResult& result : results) {
+    for (size_t i = 0; i < results.size(); ++i) {
+        const TevScheduleResult& result = results[i];
         if (result.status != Zkad::eOk) {
             errors << result.table.queryName << ": " << Zkad::errorStatusText(result.status)
                    << "\n";
             status = 1;
             continue;
         }
-        tevWriteScheduleTable(result.table, format, out);
+        std::string text;
+        tevAppendScheduleHeading(result.table, counts[i], format, text);
+        out << text;
+        out.write(bodies[i].data(), static_cast<std::streamsize>(bodies[i].size()));
+        std::string().swap(bodies[i]);
+        text.clear();
+        tevAppendScheduleEnd(format, text);
+        out << text;
     }
     out.flush();
     return out ? status : 1;

@@ -1,4 +1,5 @@
 #include "tevscheduledata/query.h"
+#include "tevscheduledata/schedulewalk.h"
 
 #include "zk/db/database.h"
 #include "zk/db/object.h"
@@ -79,6 +80,7 @@ namespace {
 // A query taking part in a walk: its filter, learnt before the walk.
 struct WalkingQuery {
     TevQuery* query = nullptr;
+    size_t index = 0;
     TevScheduleResult* result = nullptr;
     std::vector<ZkDbObjectId> filter;
 };
@@ -109,11 +111,11 @@ constexpr size_t kProgressStep = 1024;
 
 } // namespace
 
-Zkad::ErrorStatus tevEvaluateScheduleQueries(const std::vector<TevQuery*>& queries,
-                                             ZkDbDatabase* db,
-                                             std::vector<TevScheduleResult>& results,
-                                             TevScheduleClassificationFn classificationOf,
-                                             const TevScheduleProgressFn& progress) {
+Zkad::ErrorStatus tevWalkScheduleQueries(const std::vector<TevQuery*>& queries, ZkDbDatabase* db,
+                                         std::vector<TevScheduleResult>& results,
+                                         TevScheduleClassificationFn classificationOf,
+                                         const TevScheduleRowFn& onRow,
+                                         const TevScheduleProgressFn& progress) {
     results.assign(queries.size(), TevScheduleResult());
     std::vector<WalkingQuery> walking;
     for (size_t i = 0; i < queries.size(); ++i) {
@@ -129,17 +131,19 @@ Zkad::ErrorStatus tevEvaluateScheduleQueries(const std::vector<TevQuery*>& queri
             continue;
         }
         if (query.properties().empty()) query.registerProperties();
-        WalkingQuery q{&query, &result, {}};
+        WalkingQuery q{&query, 0, &result, {}};
         result.status = query.getClassificationFilter(db, q.filter);
         if (result.status != Zkad::eOk) continue;
         result.table.columns = query.properties();
         // A filter naming no classification of the drawing leaves no object to schedule.
         if (q.filter.empty() && query.filtersByClassification()) continue;
+        q.index = i;
         walking.push_back(std::move(q));
     }
     if (!db) return Zkad::eNullObjectPointer;
 
     QueriesByClass queriesOf(walking);
+    TevScheduleRow row;
     const std::vector<ZkDbObjectId> ids =
         walking.empty() ? std::vector<ZkDbObjectId>() : db->objectIds();
     for (size_t walked = 0; walked < ids.size(); ++walked) {
@@ -164,49 +168,55 @@ Zkad::ErrorStatus tevEvaluateScheduleQueries(const std::vector<TevQuery*>& queri
                     q->filter.end())
                     continue;
             }
-            TevScheduleTable& table = q->result->table;
-            TevScheduleRow& row = table.rows.emplace_back();
+            // One row serves every query and object: its cells are emptied, not made anew.
+            const std::vector<TevQueryProperty>& columns = q->result->table.columns;
             row.id = id;
-            row.cells.resize(table.columns.size());
-            for (size_t c = 0; c < table.columns.size(); ++c) {
+            row.cells.resize(columns.size());
+            for (size_t c = 0; c < columns.size(); ++c) {
                 TevScheduleCell& cell = row.cells[c];
-                cell.status =
-                    q->query->getPropertyValue(obj.object(), table.columns[c].id, cell.value);
+                cell.value.clear();
+                cell.status = q->query->getPropertyValue(obj.object(), columns[c].id, cell.value);
             }
+            if (onRow) onRow(q->index, row);
         }
     }
     if (progress) progress(ids.size(), ids.size());
     return Zkad::eOk;
 }
 
+Zkad::ErrorStatus tevEvaluateScheduleQueries(const std::vector<TevQuery*>& queries,
+                                             ZkDbDatabase* db,
+                                             std::vector<TevScheduleResult>& results,
+                                             TevScheduleClassificationFn classificationOf,
+                                             const TevScheduleProgressFn& progress) {
+    return tevWalkScheduleQueries(
+        queries, db, results, classificationOf,
+        [&](size_t query, const TevScheduleRow& row) { results[query].table.rows.push_back(row); },
+        progress);
+}
+
 namespace {
 
-void writeText(const TevScheduleTable& table, std::ostream& out) {
-    out << table.queryName << " (" << table.rows.size() << " objects)\n";
-    std::string lines;
-    for (const TevScheduleRow& row : table.rows) {
-        lines.clear();
-        lines += "  ";
-        lines += hexHandle(row.id);
-        lines += '\n';
-        // Appended piece by piece: a large schedule writes millions of these lines.
-        for (size_t i = 0; i < row.cells.size() && i < table.columns.size(); ++i) {
-            const TevScheduleCell& cell = row.cells[i];
-            lines += "    ";
-            lines += std::to_string(table.columns[i].id);
-            lines += ' ';
-            lines += table.columns[i].name;
-            lines += ": ";
-            if (cell.status == Zkad::eOk) {
-                lines += cell.value.display();
-            } else {
-                lines += "<status ";
-                lines += std::to_string(static_cast<int>(cell.status));
-                lines += '>';
-            }
-            lines += '\n';
+void appendTextRow(const TevScheduleTable& table, const TevScheduleRow& row, std::string& out) {
+    out += "  ";
+    out += hexHandle(row.id);
+    out += '\n';
+    // Appended piece by piece: a large schedule writes millions of these lines.
+    for (size_t i = 0; i < row.cells.size() && i < table.columns.size(); ++i) {
+        const TevScheduleCell& cell = row.cells[i];
+        out += "    ";
+        out += std::to_string(table.columns[i].id);
+        out += ' ';
+        out += table.columns[i].name;
+        out += ": ";
+        if (cell.status == Zkad::eOk) {
+            out += cell.value.display();
+        } else {
+            out += "<status ";
+            out += std::to_string(static_cast<int>(cell.status));
+            out += '>';
         }
-        out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
+        out += '\n';
     }
 }
 
@@ -224,59 +234,81 @@ void appendField(std::string& line, const std::string& field, char separator) {
     line += '"';
 }
 
-void writeDelimited(const TevScheduleTable& table, char separator, const char* lineEnd,
-                    std::ostream& out) {
-    std::string line;
-    appendField(line, table.queryName, separator);
-    line += lineEnd;
-    for (const TevQueryProperty& column : table.columns) {
-        appendField(line, column.name, separator);
-        line += separator;
-    }
-    line += "Status";
-    line += lineEnd;
-    out.write(line.data(), static_cast<std::streamsize>(line.size()));
+char separatorOf(TevScheduleFormat format) {
+    return format == TevScheduleFormat::kTsv ? '\t' : ',';
+}
+
+const char* lineEndOf(TevScheduleFormat format) {
+    return format == TevScheduleFormat::kCsv ? "\r\n" : "\n";
+}
+
+void appendSeparatedRow(const TevScheduleTable& table, const TevScheduleRow& row,
+                        TevScheduleFormat format, std::string& out) {
+    const char separator = separatorOf(format);
     std::string statuses;
-    for (const TevScheduleRow& row : table.rows) {
-        line.clear();
-        statuses.clear();
-        for (size_t i = 0; i < table.columns.size(); ++i) {
-            const TevScheduleCell* cell = i < row.cells.size() ? &row.cells[i] : nullptr;
-            if (cell && cell->status == Zkad::eOk) {
-                appendField(line, cell->value.display(), separator);
-            } else if (cell) {
-                if (!statuses.empty()) statuses += "; ";
-                statuses += table.columns[i].name + ": status " +
-                            std::to_string(static_cast<int>(cell->status));
-            }
-            line += separator;
+    for (size_t i = 0; i < table.columns.size(); ++i) {
+        const TevScheduleCell* cell = i < row.cells.size() ? &row.cells[i] : nullptr;
+        if (cell && cell->status == Zkad::eOk) {
+            appendField(out, cell->value.display(), separator);
+        } else if (cell) {
+            if (!statuses.empty()) statuses += "; ";
+            statuses += table.columns[i].name + ": status " +
+                        std::to_string(static_cast<int>(cell->status));
         }
-        appendField(line, statuses, separator);
-        line += lineEnd;
-        out.write(line.data(), static_cast<std::streamsize>(line.size()));
+        out += separator;
     }
-    out << lineEnd;
+    appendField(out, statuses, separator);
+    out += lineEndOf(format);
 }
 
 } // namespace
 
-void tevWriteScheduleTable(const TevScheduleTable& table, TevScheduleFormat format,
-                           std::ostream& out) {
-    switch (format) {
-    case TevScheduleFormat::kText:
-        writeText(table, out);
-        return;
-    case TevScheduleFormat::kCsv:
-        writeDelimited(table, ',', "\r\n", out);
-        return;
-    case TevScheduleFormat::kTsv:
-        writeDelimited(table, '\t', "\n", out);
+void tevAppendScheduleHeading(const TevScheduleTable& table, size_t rows, TevScheduleFormat format,
+                              std::string& out) {
+    if (format == TevScheduleFormat::kText) {
+        out += table.queryName + " (" + std::to_string(rows) + " objects)\n";
         return;
     }
+    const char separator = separatorOf(format);
+    appendField(out, table.queryName, separator);
+    out += lineEndOf(format);
+    for (const TevQueryProperty& column : table.columns) {
+        appendField(out, column.name, separator);
+        out += separator;
+    }
+    out += "Status";
+    out += lineEndOf(format);
+}
+
+void tevAppendScheduleRow(const TevScheduleTable& table, const TevScheduleRow& row,
+                          TevScheduleFormat format, std::string& out) {
+    if (format == TevScheduleFormat::kText)
+        appendTextRow(table, row, out);
+    else
+        appendSeparatedRow(table, row, format, out);
+}
+
+void tevAppendScheduleEnd(TevScheduleFormat format, std::string& out) {
+    if (format != TevScheduleFormat::kText) out += lineEndOf(format);
+}
+
+void tevWriteScheduleTable(const TevScheduleTable& table, TevScheduleFormat format,
+                           std::ostream& out) {
+    std::string text;
+    tevAppendScheduleHeading(table, table.rows.size(), format, text);
+    for (const TevScheduleRow& row : table.rows) {
+        tevAppendScheduleRow(table, row, format, text);
+        // Written a block at a time, so that a large table is never held twice.
+        if (text.size() < (1u << 16)) continue;
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        text.clear();
+    }
+    tevAppendScheduleEnd(format, text);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 std::string tevScheduleTableText(const TevScheduleTable& table) {
     std::ostringstream out;
-    writeText(table, out);
+    tevWriteScheduleTable(table, TevScheduleFormat::kText, out);
     return out.str();
 }
