@@ -365,8 +365,10 @@ private:
 
 } // namespace
 
-Zkad::ErrorStatus vhRenderDrawing(ZkDbDatabase* db, int kind, const ZkGeVector3d& direction,
-                                  std::ostream& out, std::size_t* primitives, bool reduced) {
+Zkad::ErrorStatus
+vhRenderDrawing(ZkDbDatabase* db, int kind, const ZkGeVector3d& direction, std::ostream& out,
+                std::size_t* primitives, bool reduced,
+                const std::function<void(std::size_t done, std::size_t total)>& progress) {
     if (!db) return Zkad::eNoDatabase;
     if (!(direction.length() > 0.0) || !std::isfinite(direction.length()))
         return Zkad::eInvalidInput;
@@ -389,7 +391,9 @@ Zkad::ErrorStatus vhRenderDrawing(ZkDbDatabase* db, int kind, const ZkGeVector3d
     ZkGiRecorder recording;
     ZkGiSvgWriter svg(direction);
     VhViewportMeasure measure(direction);
+    const ZkGiViewport standIn;
     std::size_t count = 0;
+    std::size_t drawn = 0;
     std::vector<std::pair<std::size_t, std::size_t>> viewSized; // entity index, slot
     auto drawEach = [&](const ZkGiViewport* viewport, auto&& entities, auto&& take) {
         TevDrawContext ctx(&recording, db, direction, TevDrawContextClass::kViewportDraw);
@@ -401,9 +405,10 @@ Zkad::ErrorStatus vhRenderDrawing(ZkDbDatabase* db, int kind, const ZkGeVector3d
             ctx.drawEntity(ids[i]);
             take(i, viewport && viewport->wasRead());
             recording.clear();
+            // Progress counts the one draw every entity gets; the few drawn again are quick.
+            if (progress && viewport == &standIn) progress(++drawn, ids.size());
         });
     };
-    const ZkGiViewport standIn;
     drawEach(
         &standIn,
         [&](auto&& draw) {

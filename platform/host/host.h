@@ -5,6 +5,7 @@
 #include "zk/rx/appmsg.h"
 
 #include <cstddef>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -89,7 +90,9 @@ bool vhParseDirection(const std::string& text, ZkGeVector3d& direction);
 ZkGeVector3d vhDefaultViewDirection(int kind);
 // Draws the drawing's model space and writes the SVG. The count of primitives drawn goes to
 // primitives when given. With reduced set the draw is a reduced-detail one (a quick redraw).
-// 124 without a drawing, 3 for a zero direction.
-Zkad::ErrorStatus vhRenderDrawing(ZkDbDatabase* db, int kind, const ZkGeVector3d& direction,
-                                  std::ostream& out, std::size_t* primitives = nullptr,
-                                  bool reduced = false);
+// 124 without a drawing, 3 for a zero direction. progress, when given, hears how many of the
+// entity draws are done (each entity is drawn twice: once to measure, once to write).
+Zkad::ErrorStatus
+vhRenderDrawing(ZkDbDatabase* db, int kind, const ZkGeVector3d& direction, std::ostream& out,
+                std::size_t* primitives = nullptr, bool reduced = false,
+                const std::function<void(std::size_t done, std::size_t total)>& progress = {});

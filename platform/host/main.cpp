@@ -1,9 +1,8 @@
 #include "host/host.h"
-#include "tevbase/classification.h"
+#include "host/progress.h"
+#include "host/schedule.h"
 #include "tevbase/dbobject.h"
 #include "tevbase/registries.h"
-#include "tevscheduledata/query.h"
-#include "tevscheduledata/registries.h"
 #include "zk/db/database.h"
 #include "zk/db/drawingfile.h"
 #include "zk/rx/dictionary.h"
@@ -153,16 +152,20 @@ int renderDrawing(const std::string& folder, const std::string& path, const std:
     }
     Zkad::ErrorStatus es = Zkad::eOk;
     std::size_t count = 0;
+    VhProgress progress = VhProgress::onStandardError("render", db->numObjects());
+    auto drawn = [&](std::size_t done, std::size_t total) { progress.update(done, total); };
     if (out.empty()) {
-        es = vhRenderDrawing(db.get(), kind, direction, std::cout, &count, reduced);
+        es = vhRenderDrawing(db.get(), kind, direction, std::cout, &count, reduced, drawn);
     } else {
         std::ofstream file(out);
-        es = file ? vhRenderDrawing(db.get(), kind, direction, file, &count, reduced)
+        es = file ? vhRenderDrawing(db.get(), kind, direction, file, &count, reduced, drawn)
                   : Zkad::eFileNotFound;
         file.close();
         if (es == Zkad::eOk && !file) es = Zkad::eFileNotFound;
+        progress.finish();
         if (es == Zkad::eOk) std::fprintf(stderr, "wrote %s: %zu primitives\n", out.c_str(), count);
     }
+    progress.finish();
     host.closeDrawing(db);
     if (es != Zkad::eOk) {
         std::fprintf(stderr, "%s: %s\n", out.empty() ? path.c_str() : out.c_str(),
@@ -172,9 +175,16 @@ int renderDrawing(const std::string& folder, const std::string& path, const std:
     return 0;
 }
 
-// Prints the schedule table of every registered query (or of the one named) over a drawing.
+// Writes the schedule tables of every registered query (or of the one named) over a drawing in
+// a form, to out or to the standard output.
 int scheduleDrawing(const std::string& folder, const std::string& path,
-                    const std::string& queryName) {
+                    const std::string& queryName, const std::string& formatText,
+                    const std::string& out) {
+    TevScheduleFormat format = TevScheduleFormat::kText;
+    if (!vhParseScheduleFormat(formatText, format)) {
+        std::fprintf(stderr, "unknown format %s (text, csv or tsv)\n", formatText.c_str());
+        return 2;
+    }
     VhHost host;
     loadModules(host, folder);
     std::unique_ptr<ZkDbDatabase> db;
@@ -182,30 +192,27 @@ int scheduleDrawing(const std::string& folder, const std::string& path,
         std::fprintf(stderr, "%s\n", host.lastError().c_str());
         return 1;
     }
+    VhProgress progress = VhProgress::onStandardError("schedule", db->numObjects());
+    auto walked = [&](std::size_t done, std::size_t total) { progress.update(done, total); };
     int result = 0;
-    bool found = false;
-    if (TevClassListRegistry* queries = tevScheduleQueryRegistry()) {
-        for (ZkRxClass* cls : queries->classes()) {
-            if (!queryName.empty() && cls->name() != queryName) continue;
-            found = true;
-            std::unique_ptr<ZkRxObject> made(cls->create());
-            TevQuery* query = TevQuery::cast(made.get());
-            if (!query) continue;
-            TevScheduleTable table;
-            Zkad::ErrorStatus es =
-                tevEvaluateScheduleQuery(*query, db.get(), table, &tevScheduleClassificationOf);
-            if (es != Zkad::eOk) {
-                std::fprintf(stderr, "%s: %s\n", cls->name().c_str(), Zkad::errorStatusText(es));
-                result = 1;
-                continue;
-            }
-            std::printf("%s", tevScheduleTableText(table).c_str());
+    if (out.empty()) {
+        result = vhWriteSchedule(db.get(), queryName, format, std::cout, std::cerr, walked);
+    } else {
+        std::ofstream file(out, std::ios::binary);
+        if (!file) {
+            progress.finish();
+            std::fprintf(stderr, "%s: cannot be written\n", out.c_str());
+            host.closeDrawing(db);
+            return 1;
+        }
+        result = vhWriteSchedule(db.get(), queryName, format, file, std::cerr, walked);
+        file.close();
+        if (!file && result == 0) {
+            std::fprintf(stderr, "%s: cannot be written\n", out.c_str());
+            result = 1;
         }
     }
-    if (!queryName.empty() && !found) {
-        std::fprintf(stderr, "no registered query %s\n", queryName.c_str());
-        result = 2;
-    }
+    progress.finish();
     host.closeDrawing(db);
     return result;
 }
@@ -242,6 +249,9 @@ int main(int argc, char** argv) {
     std::string queryName;
     schedule->add_option("file", path, "drawing file to read")->required();
     schedule->add_option("--query", queryName, "the query class to print (all when left out)");
+    std::string format = "text";
+    schedule->add_option("--format", format, "text (as listed), csv or tsv (a table per query)");
+    schedule->add_option("--output", out, "file to write (standard output when left out)");
 
     CLI11_PARSE(app, argc, argv);
     if (modules->parsed()) return listModules(folder);
@@ -249,6 +259,6 @@ int main(int argc, char** argv) {
     if (info->parsed()) return drawingInfo(folder, path);
     if (resave->parsed()) return resaveDrawing(folder, path, out.empty() ? path : out);
     if (render->parsed()) return renderDrawing(folder, path, kind, direction, out, reduced);
-    if (schedule->parsed()) return scheduleDrawing(folder, path, queryName);
+    if (schedule->parsed()) return scheduleDrawing(folder, path, queryName, format, out);
     return 0;
 }

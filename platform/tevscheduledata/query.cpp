@@ -1,4 +1,5 @@
 #include "tevscheduledata/query.h"
+#include "tevscheduledata/schedulewalk.h"
 
 #include "zk/db/database.h"
 #include "zk/db/object.h"
@@ -6,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
+#include <unordered_map>
 
 ZK_RX_DEFINE_MEMBERS(TevQuery, ZkRxObject)
 
@@ -67,53 +69,246 @@ bool TevQuery::hasProperty(int32_t id) const {
 Zkad::ErrorStatus tevEvaluateScheduleQuery(TevQuery& query, ZkDbDatabase* db,
                                            TevScheduleTable& table,
                                            TevScheduleClassificationFn classificationOf) {
-    table = TevScheduleTable();
-    table.queryName = query.isA()->name();
-    if (!db) return Zkad::eNullObjectPointer;
-    ZkRxClass* cls = query.getQueriedClass();
-    if (!cls) return Zkad::eWrongObjectType;
-    if (query.properties().empty()) query.registerProperties();
+    std::vector<TevScheduleResult> results;
+    tevEvaluateScheduleQueries({&query}, db, results, classificationOf);
+    table = std::move(results.front().table);
+    return results.front().status;
+}
+
+namespace {
+
+// A query taking part in a walk: its filter, learnt before the walk.
+struct WalkingQuery {
+    TevQuery* query = nullptr;
+    size_t index = 0;
+    TevScheduleResult* result = nullptr;
     std::vector<ZkDbObjectId> filter;
-    Zkad::ErrorStatus es = query.getClassificationFilter(db, filter);
-    if (es != Zkad::eOk) return es;
-    table.columns = query.properties();
-    // A filter naming no classification of the drawing leaves no object to schedule.
-    if (filter.empty() && query.filtersByClassification()) return Zkad::eOk;
-    for (const ZkDbObjectId& id : db->objectIds()) {
-        ZkDbObjectPointer<ZkDbObject> obj(id, ZkDb::kForRead);
-        if (!obj || !obj->isKindOf(cls)) continue;
-        if (!filter.empty()) {
-            ZkDbObjectId classification;
-            if (!classificationOf || classificationOf(obj.object(), classification) != Zkad::eOk)
-                continue;
-            if (std::find(filter.begin(), filter.end(), classification) == filter.end()) continue;
-        }
-        TevScheduleRow row;
-        row.id = id;
-        for (const TevQueryProperty& p : table.columns) {
-            TevScheduleCell cell;
-            cell.status = query.getPropertyValue(obj.object(), p.id, cell.value);
-            row.cells.push_back(std::move(cell));
-        }
-        table.rows.push_back(std::move(row));
+};
+
+// The queries of each runtime class met in a walk: those whose queried class is the class or
+// one of its parents, in the order the queries were given. Worked out once per class.
+class QueriesByClass {
+public:
+    QueriesByClass(std::vector<WalkingQuery>& queries) : queries_(queries) {}
+
+    const std::vector<WalkingQuery*>& of(const ZkRxClass* cls) {
+        auto found = byClass_.find(cls);
+        if (found != byClass_.end()) return found->second;
+        std::vector<WalkingQuery*>& mine = byClass_[cls];
+        for (WalkingQuery& q : queries_)
+            if (cls && cls->isDerivedFrom(q.query->getQueriedClass())) mine.push_back(&q);
+        return mine;
     }
+
+private:
+    std::vector<WalkingQuery>& queries_;
+    // Looked up only: the order of its entries is never seen.
+    std::unordered_map<const ZkRxClass*, std::vector<WalkingQuery*>> byClass_;
+};
+
+// How often a walk reports its progress, in objects.
+constexpr size_t kProgressStep = 1024;
+
+} // namespace
+
+Zkad::ErrorStatus tevWalkScheduleQueries(const std::vector<TevQuery*>& queries, ZkDbDatabase* db,
+                                         std::vector<TevScheduleResult>& results,
+                                         TevScheduleClassificationFn classificationOf,
+                                         const TevScheduleRowFn& onRow,
+                                         const TevScheduleProgressFn& progress) {
+    results.assign(queries.size(), TevScheduleResult());
+    std::vector<WalkingQuery> walking;
+    for (size_t i = 0; i < queries.size(); ++i) {
+        TevQuery& query = *queries[i];
+        TevScheduleResult& result = results[i];
+        result.table.queryName = query.isA()->name();
+        if (!db) {
+            result.status = Zkad::eNullObjectPointer;
+            continue;
+        }
+        if (!query.getQueriedClass()) {
+            result.status = Zkad::eWrongObjectType;
+            continue;
+        }
+        if (query.properties().empty()) query.registerProperties();
+        WalkingQuery q{&query, 0, &result, {}};
+        result.status = query.getClassificationFilter(db, q.filter);
+        if (result.status != Zkad::eOk) continue;
+        result.table.columns = query.properties();
+        // A filter naming no classification of the drawing leaves no object to schedule.
+        if (q.filter.empty() && query.filtersByClassification()) continue;
+        q.index = i;
+        walking.push_back(std::move(q));
+    }
+    if (!db) return Zkad::eNullObjectPointer;
+
+    QueriesByClass queriesOf(walking);
+    TevScheduleRow row;
+    const std::vector<ZkDbObjectId> ids =
+        walking.empty() ? std::vector<ZkDbObjectId>() : db->objectIds();
+    for (size_t walked = 0; walked < ids.size(); ++walked) {
+        if (progress && walked % kProgressStep == 0) progress(walked, ids.size());
+        const ZkDbObjectId& id = ids[walked];
+        ZkDbObjectPointer<ZkDbObject> obj(id, ZkDb::kForRead);
+        if (!obj) continue;
+        const std::vector<WalkingQuery*>& mine = queriesOf.of(obj->isA());
+        bool classified = false;
+        Zkad::ErrorStatus classifiedStatus = Zkad::eOk;
+        ZkDbObjectId classification;
+        for (WalkingQuery* q : mine) {
+            if (!q->filter.empty()) {
+                if (!classified) {
+                    classified = true;
+                    classifiedStatus = classificationOf
+                                           ? classificationOf(obj.object(), classification)
+                                           : Zkad::eNullObjectPointer;
+                }
+                if (classifiedStatus != Zkad::eOk) continue;
+                if (std::find(q->filter.begin(), q->filter.end(), classification) ==
+                    q->filter.end())
+                    continue;
+            }
+            // One row serves every query and object: its cells are emptied, not made anew.
+            const std::vector<TevQueryProperty>& columns = q->result->table.columns;
+            row.id = id;
+            row.cells.resize(columns.size());
+            for (size_t c = 0; c < columns.size(); ++c) {
+                TevScheduleCell& cell = row.cells[c];
+                cell.value.clear();
+                cell.status = q->query->getPropertyValue(obj.object(), columns[c].id, cell.value);
+            }
+            if (onRow) onRow(q->index, row);
+        }
+    }
+    if (progress) progress(ids.size(), ids.size());
     return Zkad::eOk;
+}
+
+Zkad::ErrorStatus tevEvaluateScheduleQueries(const std::vector<TevQuery*>& queries,
+                                             ZkDbDatabase* db,
+                                             std::vector<TevScheduleResult>& results,
+                                             TevScheduleClassificationFn classificationOf,
+                                             const TevScheduleProgressFn& progress) {
+    return tevWalkScheduleQueries(
+        queries, db, results, classificationOf,
+        [&](size_t query, const TevScheduleRow& row) { results[query].table.rows.push_back(row); },
+        progress);
+}
+
+namespace {
+
+void appendTextRow(const TevScheduleTable& table, const TevScheduleRow& row, std::string& out) {
+    out += "  ";
+    out += hexHandle(row.id);
+    out += '\n';
+    // Appended piece by piece: a large schedule writes millions of these lines.
+    for (size_t i = 0; i < row.cells.size() && i < table.columns.size(); ++i) {
+        const TevScheduleCell& cell = row.cells[i];
+        out += "    ";
+        out += std::to_string(table.columns[i].id);
+        out += ' ';
+        out += table.columns[i].name;
+        out += ": ";
+        if (cell.status == Zkad::eOk) {
+            out += cell.value.display();
+        } else {
+            out += "<status ";
+            out += std::to_string(static_cast<int>(cell.status));
+            out += '>';
+        }
+        out += '\n';
+    }
+}
+
+// Appends a field, quoted when it holds the separator, a double quote or a line break.
+void appendField(std::string& line, const std::string& field, char separator) {
+    if (field.find_first_of(std::string{separator, '"', '\r', '\n'}) == std::string::npos) {
+        line += field;
+        return;
+    }
+    line += '"';
+    for (char c : field) {
+        if (c == '"') line += '"';
+        line += c;
+    }
+    line += '"';
+}
+
+char separatorOf(TevScheduleFormat format) {
+    return format == TevScheduleFormat::kTsv ? '\t' : ',';
+}
+
+const char* lineEndOf(TevScheduleFormat format) {
+    return format == TevScheduleFormat::kCsv ? "\r\n" : "\n";
+}
+
+void appendSeparatedRow(const TevScheduleTable& table, const TevScheduleRow& row,
+                        TevScheduleFormat format, std::string& out) {
+    const char separator = separatorOf(format);
+    std::string statuses;
+    for (size_t i = 0; i < table.columns.size(); ++i) {
+        const TevScheduleCell* cell = i < row.cells.size() ? &row.cells[i] : nullptr;
+        if (cell && cell->status == Zkad::eOk) {
+            appendField(out, cell->value.display(), separator);
+        } else if (cell) {
+            if (!statuses.empty()) statuses += "; ";
+            statuses += table.columns[i].name + ": status " +
+                        std::to_string(static_cast<int>(cell->status));
+        }
+        out += separator;
+    }
+    appendField(out, statuses, separator);
+    out += lineEndOf(format);
+}
+
+} // namespace
+
+void tevAppendScheduleHeading(const TevScheduleTable& table, size_t rows, TevScheduleFormat format,
+                              std::string& out) {
+    if (format == TevScheduleFormat::kText) {
+        out += table.queryName + " (" + std::to_string(rows) + " objects)\n";
+        return;
+    }
+    const char separator = separatorOf(format);
+    appendField(out, table.queryName, separator);
+    out += lineEndOf(format);
+    for (const TevQueryProperty& column : table.columns) {
+        appendField(out, column.name, separator);
+        out += separator;
+    }
+    out += "Status";
+    out += lineEndOf(format);
+}
+
+void tevAppendScheduleRow(const TevScheduleTable& table, const TevScheduleRow& row,
+                          TevScheduleFormat format, std::string& out) {
+    if (format == TevScheduleFormat::kText)
+        appendTextRow(table, row, out);
+    else
+        appendSeparatedRow(table, row, format, out);
+}
+
+void tevAppendScheduleEnd(TevScheduleFormat format, std::string& out) {
+    if (format != TevScheduleFormat::kText) out += lineEndOf(format);
+}
+
+void tevWriteScheduleTable(const TevScheduleTable& table, TevScheduleFormat format,
+                           std::ostream& out) {
+    std::string text;
+    tevAppendScheduleHeading(table, table.rows.size(), format, text);
+    for (const TevScheduleRow& row : table.rows) {
+        tevAppendScheduleRow(table, row, format, text);
+        // Written a block at a time, so that a large table is never held twice.
+        if (text.size() < (1u << 16)) continue;
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        text.clear();
+    }
+    tevAppendScheduleEnd(format, text);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 std::string tevScheduleTableText(const TevScheduleTable& table) {
     std::ostringstream out;
-    out << table.queryName << " (" << table.rows.size() << " objects)\n";
-    for (const TevScheduleRow& row : table.rows) {
-        out << "  " << hexHandle(row.id) << "\n";
-        for (size_t i = 0; i < row.cells.size() && i < table.columns.size(); ++i) {
-            const TevScheduleCell& cell = row.cells[i];
-            out << "    " << table.columns[i].id << " " << table.columns[i].name << ": ";
-            if (cell.status == Zkad::eOk)
-                out << cell.value.display();
-            else
-                out << "<status " << static_cast<int>(cell.status) << ">";
-            out << "\n";
-        }
-    }
+    tevWriteScheduleTable(table, TevScheduleFormat::kText, out);
     return out.str();
 }

@@ -5,7 +5,10 @@
 #include "zk/errorstatus.h"
 #include "zk/rx/object.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -94,6 +97,47 @@ Zkad::ErrorStatus tevEvaluateScheduleQuery(TevQuery& query, ZkDbDatabase* db,
                                            TevScheduleTable& table,
                                            TevScheduleClassificationFn classificationOf);
 
-// The table as text: a heading with the query's name, then one line per object: its handle and,
-// per column, "name: value" (or "name: <status N>" for a property that failed).
+// One query's answer in an evaluation of several: its status and its table, as
+// tevEvaluateScheduleQuery answers them for the query alone.
+struct TevScheduleResult {
+    Zkad::ErrorStatus status = Zkad::eOk;
+    TevScheduleTable table;
+};
+
+// Told how far a walk of the drawing has come: the objects walked and the objects there are.
+using TevScheduleProgressFn = std::function<void(size_t walked, size_t total)>;
+
+// Evaluates several queries in one walk of the drawing: each object is opened once and handed
+// to the queries of its class, those whose queried class is its runtime class or one of its
+// parents; its classification is asked at most once. results gets one entry per query, in the
+// order given, each what tevEvaluateScheduleQuery answers for that query alone (a query that
+// fails before the walk takes no part in it). 15 for a null database (every result says so too),
+// otherwise 0. progress, when given, hears of the walk now and then and at its end.
+Zkad::ErrorStatus tevEvaluateScheduleQueries(const std::vector<TevQuery*>& queries,
+                                             ZkDbDatabase* db,
+                                             std::vector<TevScheduleResult>& results,
+                                             TevScheduleClassificationFn classificationOf,
+                                             const TevScheduleProgressFn& progress = {});
+
+// The forms a schedule table is written in.
+enum class TevScheduleFormat {
+    // A heading with the query's name and the count of objects, then per object its handle and,
+    // a line each, every column's id, name and value ("<status N>" for a property that failed).
+    kText,
+    // A table a spreadsheet reads: a line with the query's name, a header line of the
+    // properties' names and a last column "Status", then a line per object with a cell per
+    // property. A property that failed leaves its cell empty and is named with its status in
+    // the object's Status cell ("Length: status 22", several joined by "; "), so that every line
+    // has as many cells as the header and a failure stays on the line of its object. A field
+    // holding the separator, a double quote, a carriage return or a line feed is quoted, its
+    // double quotes doubled (RFC 4180). kCsv separates by commas and ends lines with CR LF;
+    // kTsv separates by tabs and ends lines with LF. An empty line follows each table.
+    kCsv,
+    kTsv,
+};
+
+// Writes the table in a form.
+void tevWriteScheduleTable(const TevScheduleTable& table, TevScheduleFormat format,
+                           std::ostream& out);
+// The table in the text form.
 std::string tevScheduleTableText(const TevScheduleTable& table);

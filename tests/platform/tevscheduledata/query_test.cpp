@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 
 namespace {
 
@@ -132,6 +133,138 @@ TEST(ScheduleQuery, EvaluatesEveryObjectOfItsClassThatPassesTheFilter) {
     TevQuery bare;
     EXPECT_EQ(tevEvaluateScheduleQuery(bare, &db, table, nullptr), Zkad::eWrongObjectType);
     EXPECT_EQ(tevEvaluateScheduleQuery(q, nullptr, table, nullptr), Zkad::eNullObjectPointer);
+}
+
+namespace {
+
+// Schedules every object of the drawing, whatever its class, by its base properties.
+class EveryObjectQuery : public TevQuery {
+public:
+    ZkRxClass* getQueriedClass() const override { return ZkDbObject::desc(); }
+};
+
+int gClassificationsAsked = 0;
+Zkad::ErrorStatus countedClassifiedAll(const ZkDbObject* obj, ZkDbObjectId& classification) {
+    ++gClassificationsAsked;
+    return classifiedAll(obj, classification);
+}
+
+void expectSameTable(const TevScheduleTable& walked, const TevScheduleTable& alone) {
+    EXPECT_EQ(walked.queryName, alone.queryName);
+    ASSERT_EQ(walked.columns.size(), alone.columns.size());
+    for (size_t c = 0; c < walked.columns.size(); ++c) {
+        EXPECT_EQ(walked.columns[c].id, alone.columns[c].id);
+        EXPECT_EQ(walked.columns[c].name, alone.columns[c].name);
+    }
+    ASSERT_EQ(walked.rows.size(), alone.rows.size()) << alone.queryName;
+    for (size_t r = 0; r < walked.rows.size(); ++r) {
+        EXPECT_EQ(walked.rows[r].id, alone.rows[r].id);
+        ASSERT_EQ(walked.rows[r].cells.size(), alone.rows[r].cells.size());
+        for (size_t c = 0; c < walked.rows[r].cells.size(); ++c) {
+            EXPECT_EQ(walked.rows[r].cells[c].status, alone.rows[r].cells[c].status);
+            EXPECT_EQ(walked.rows[r].cells[c].value, alone.rows[r].cells[c].value);
+        }
+    }
+}
+
+} // namespace
+
+// One walk hands each object to the queries of its class and of its parents' classes and
+// answers for every query what the query answers alone: the dictionaries to the dictionary
+// queries (filtered or not), every object to the query of all objects, nothing to a query
+// filtering by a classification the drawing does not hold, 46 to a query without a class. An
+// object's classification is asked once, however many filtered queries see it, and the
+// progress hears of the walk up to its end.
+TEST(ScheduleQuery, OneWalkAnswersEveryQueryAsItAnswersAlone) {
+    ZkDbDatabase db;
+    gClassified = db.namedObjectsDictionaryId();
+    DictionaryQuery dictionaries;
+    ClassifiedDictionaryQuery classified, alsoClassified, classifiedAsNothing;
+    classified.filter = alsoClassified.filter = {gClassified};
+    EveryObjectQuery everything;
+    TevQuery bare;
+    const std::vector<TevQuery*> queries = {&dictionaries, &classified,     &bare,
+                                            &everything,   &alsoClassified, &classifiedAsNothing};
+    std::vector<std::pair<size_t, size_t>> heard;
+    std::vector<TevScheduleResult> results;
+    gClassificationsAsked = 0;
+    ASSERT_EQ(tevEvaluateScheduleQueries(
+                  queries, &db, results, &countedClassifiedAll,
+                  [&](size_t walked, size_t total) { heard.emplace_back(walked, total); }),
+              Zkad::eOk);
+    const int asked = gClassificationsAsked;
+    ASSERT_EQ(results.size(), queries.size());
+    for (size_t i = 0; i < queries.size(); ++i) {
+        TevScheduleTable alone;
+        EXPECT_EQ(results[i].status,
+                  tevEvaluateScheduleQuery(*queries[i], &db, alone, &classifiedAll));
+        expectSameTable(results[i].table, alone);
+    }
+    EXPECT_EQ(results[2].status, Zkad::eWrongObjectType);
+    EXPECT_EQ(results[3].table.rows.size(), db.numObjects());
+    EXPECT_FALSE(results[1].table.rows.empty());
+    EXPECT_TRUE(results[5].table.rows.empty());
+    EXPECT_EQ(static_cast<size_t>(asked), results[1].table.rows.size());
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back(), std::make_pair(db.numObjects(), db.numObjects()));
+    for (size_t i = 1; i < heard.size(); ++i)
+        EXPECT_LE(heard[i - 1].first, heard[i].first);
+
+    // Without a drawing every query says so.
+    ASSERT_EQ(tevEvaluateScheduleQueries(queries, nullptr, results, nullptr),
+              Zkad::eNullObjectPointer);
+    ASSERT_EQ(results.size(), queries.size());
+    for (const TevScheduleResult& result : results)
+        EXPECT_EQ(result.status, Zkad::eNullObjectPointer);
+}
+
+// The table forms a spreadsheet reads: a cell per property under a header of the properties'
+// names, a failed property's cell empty and its status named in the row's last cell, fields
+// quoted where they hold the separator, a quote or a line break (quotes doubled), CR LF line
+// ends for CSV and LF for TSV, an empty line after the table.
+TEST(ScheduleTableForms, SeparatedFormsQuoteFieldsAndNoteFailuresInTheStatusColumn) {
+    TevScheduleTable table;
+    table.queryName = "Ducts";
+    table.columns = {{1, "Handle"}, {10, "Size, \"nominal\""}, {11, "Note"}, {12, "Length"}};
+    auto cell = [](const std::string& text) {
+        TevScheduleCell c;
+        c.value.setText(text);
+        return c;
+    };
+    TevScheduleCell length;
+    length.value.setReal(2.5);
+    TevScheduleCell failed;
+    failed.status = Zkad::eKeyNotFound;
+    table.rows.push_back(
+        {ZkDbObjectId(), {cell("1A"), cell("12\" x 8\""), cell("two\nlines"), length}});
+    table.rows.push_back({ZkDbObjectId(), {cell("1B"), failed, cell("tab\there"), failed}});
+    struct Case {
+        TevScheduleFormat format;
+        std::string written;
+    } cases[] = {
+        {TevScheduleFormat::kCsv,
+         "Ducts\r\n"
+         "Handle,\"Size, \"\"nominal\"\"\",Note,Length,Status\r\n"
+         "1A,\"12\"\" x 8\"\"\",\"two\nlines\",2.5,\r\n"
+         "1B,,tab\there,,\"Size, \"\"nominal\"\": status 22; Length: status 22\"\r\n"
+         "\r\n"},
+        {TevScheduleFormat::kTsv,
+         "Ducts\n"
+         "Handle\t\"Size, \"\"nominal\"\"\"\tNote\tLength\tStatus\n"
+         "1A\t\"12\"\" x 8\"\"\"\t\"two\nlines\"\t2.5\t\n"
+         "1B\t\t\"tab\there\"\t\t\"Size, \"\"nominal\"\": status 22; Length: status 22\"\n"
+         "\n"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream out;
+        tevWriteScheduleTable(table, c.format, out);
+        EXPECT_EQ(out.str(), c.written);
+    }
+    // The text form lists the same table line by line.
+    std::ostringstream text;
+    tevWriteScheduleTable(table, TevScheduleFormat::kText, text);
+    EXPECT_EQ(text.str(), tevScheduleTableText(table));
+    EXPECT_NE(text.str().find("\n    12 Length: <status 22>\n"), std::string::npos) << text.str();
 }
 
 TEST(ScheduleStyleValues, ShowTheKeyClassHandleAndCollectionOfAStyle) {

@@ -1,6 +1,7 @@
 #include "tessaly45/base/settings.h"
 #include "vellum_test_paths.h"
 #include "tessaly45/mvpart/mvpart.h"
+#include "tessaly45/run/runs.h"
 #include "tessaly45/schedule/schematicqueries.h"
 #include "tessaly45/schedule/symbolquery.h"
 
@@ -12,6 +13,7 @@
 #include "zk/ge/line3d.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <sys/wait.h>
@@ -40,6 +42,70 @@ ZkDbObjectId addClassifiedPart(TestDrawing& d, const std::string& styleName, uin
     auto* part = new TevbDbMvPart;
     part->setStyleId(styleId);
     return d.appendToModelSpace(part);
+}
+
+// A duct from the origin along x, length long.
+ZkDbObjectId addDuct(TestDrawing& d, double length) {
+    auto* duct = new TevbDbDuct;
+    TevbImpSegment* imp = duct->getImpForWrite();
+    EXPECT_EQ(imp->setPathDirection(ZkGeVector3d::kXAxis), Zkad::eOk);
+    EXPECT_EQ(imp->setLineLength(length), Zkad::eOk);
+    return d.appendToModelSpace(duct);
+}
+
+std::string hexHandle(const ZkDbObjectId& id) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%llX", static_cast<unsigned long long>(id.handle()));
+    return buffer;
+}
+
+// Reads a file of separated tables back with Python's csv module, as a spreadsheet import
+// would, into {query: {"header": [...], "rows": [[...], ...]}}: each table is a line with its
+// name, a header line and its rows, up to an empty line. A row whose cell count differs from
+// its header's, or a table not ended by an empty line, makes the answer null.
+nlohmann::json readTables(const std::string& path, const char* dialect) {
+    const std::string script = R"(
+import csv, json, sys
+tables, lines, current = {}, [], None
+with open(sys.argv[1], newline='') as f:
+    lines = list(csv.reader(f, dialect=sys.argv[2]))
+i = 0
+while i < len(lines):
+    name, header = lines[i][0], lines[i + 1]
+    rows = []
+    i += 2
+    while i < len(lines) and lines[i]:
+        if len(lines[i]) != len(header): print('null'); sys.exit(0)
+        rows.append(lines[i])
+        i += 1
+    if i == len(lines): print('null'); sys.exit(0)
+    tables[name] = {'header': header, 'rows': rows}
+    i += 1
+print(json.dumps(tables))
+)";
+    const std::string scriptPath = path + ".py";
+    std::ofstream(scriptPath) << script;
+    const std::string command = "python3 " + scriptPath + " " + path + " " + dialect;
+    std::string printed;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            printed.append(buffer, n);
+        pclose(pipe);
+    }
+    fs::remove(scriptPath);
+    return nlohmann::json::parse(printed, nullptr, false);
+}
+
+// The cell of a table's row under the column named.
+std::string cellOf(const nlohmann::json& table, const nlohmann::json& row,
+                   const std::string& name) {
+    const auto& header = table["header"];
+    for (size_t i = 0; i < header.size(); ++i)
+        if (header[i] == name) return row[i].get<std::string>();
+    ADD_FAILURE() << "no column " << name;
+    return "";
 }
 
 } // namespace
@@ -151,4 +217,58 @@ TEST(ScheduleHost, RunningTheQueriesLeavesTheDrawingUnmodified) {
     EXPECT_TRUE(listed["TevbQueryTevbDbMvPartVavBox"].empty());
     EXPECT_TRUE(listed["TevbQueryTevbDbFixture"].empty());
     EXPECT_EQ(listed["TevbQueryTevbDbMvPart"].size(), 3u);
+}
+
+// `schedule --format csv` (and tsv) of a drawing with ducts writes tables a CSV reader reads
+// back: the duct table has a row per duct with its handle and length under the properties'
+// names, a symbol's description holding a comma and quotes comes back as written, a label
+// curve's failed properties leave empty cells and are named in its Status cell, and every
+// registered query has its table. --output writes the file; nothing goes to standard output.
+TEST(ScheduleHost, SeparatedTablesReadBackWithACsvReader) {
+    TestDrawing d;
+    const std::map<std::string, std::string> lengths = {{hexHandle(addDuct(d, 120.0)), "120"},
+                                                        {hexHandle(addDuct(d, 42.5)), "42.5"}};
+    auto* symbol = new TevbDbSchematicSymbol;
+    ASSERT_EQ(symbol->setAnnotation("Valve \"3\", main"), Zkad::eOk);
+    d.appendToModelSpace(symbol);
+    d.appendToModelSpace(new TevbDbLabelCurve);
+
+    const fs::path dir = fs::path(::testing::TempDir()) / "schedule_host_csv";
+    fs::create_directories(dir);
+    const std::string file = (dir / "ducts.zdw").string();
+    ASSERT_EQ(zkdbSaveDrawingFile(d.get(), file), Zkad::eOk);
+    for (const char* format : {"csv", "tsv"}) {
+        SCOPED_TRACE(format);
+        const std::string table = (dir / (std::string("ducts.") + format)).string();
+        const std::string printed = (dir / "printed.txt").string();
+        const std::string command = std::string(VELLUM_BIN_DIR) + "/vellumhost schedule " + file +
+                                    " --format " + format + " --output " + table + " >" + printed;
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(fs::file_size(printed), 0u);
+
+        const nlohmann::json tables =
+            readTables(table, std::string(format) == "csv" ? "excel" : "excel-tab");
+        ASSERT_TRUE(tables.is_object()) << tables.dump();
+        for (ZkRxClass* cls : tevScheduleQueryRegistry()->classes())
+            EXPECT_TRUE(tables.contains(cls->name())) << cls->name();
+        const nlohmann::json& ducts = tables["TevbQueryTevbDbDuct"];
+        ASSERT_EQ(ducts["rows"].size(), 2u) << ducts.dump();
+        EXPECT_EQ(ducts["header"].back(), "Status");
+        for (const nlohmann::json& row : ducts["rows"]) {
+            const std::string handle = cellOf(ducts, row, "Handle");
+            ASSERT_EQ(lengths.count(handle), 1u) << handle;
+            EXPECT_EQ(cellOf(ducts, row, "Length"), lengths.at(handle));
+            EXPECT_EQ(cellOf(ducts, row, "Object Class"), "TevbDbDuct");
+        }
+        const nlohmann::json& symbols = tables["TevbQueryTevbDbSchematicSymbol"];
+        ASSERT_EQ(symbols["rows"].size(), 1u);
+        EXPECT_EQ(cellOf(symbols, symbols["rows"][0], "Description"), "Valve \"3\", main");
+        const nlohmann::json& labels = tables["TevbQueryTevbDbLabelCurve"];
+        ASSERT_EQ(labels["rows"].size(), 1u);
+        EXPECT_EQ(cellOf(labels, labels["rows"][0], "Handle"), "");
+        EXPECT_NE(cellOf(labels, labels["rows"][0], "Status").find("Handle: status 22"),
+                  std::string::npos);
+    }
+    fs::remove_all(dir);
 }

@@ -1,0 +1,78 @@
+#include "host/schedule.h"
+
+#include "tevbase/classification.h"
+#include "tevscheduledata/schedulewalk.h"
+#include "tevscheduledata/registries.h"
+#include "zk/rx/object.h"
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+bool vhParseScheduleFormat(const std::string& text, TevScheduleFormat& format) {
+    static const struct {
+        const char* name;
+        TevScheduleFormat format;
+    } kForms[] = {{"text", TevScheduleFormat::kText},
+                  {"csv", TevScheduleFormat::kCsv},
+                  {"tsv", TevScheduleFormat::kTsv}};
+    for (const auto& form : kForms) {
+        if (text != form.name) continue;
+        format = form.format;
+        return true;
+    }
+    return false;
+}
+
+int vhWriteSchedule(ZkDbDatabase* db, const std::string& queryName, TevScheduleFormat format,
+                    std::ostream& out, std::ostream& errors,
+                    const TevScheduleProgressFn& progress) {
+    std::vector<std::unique_ptr<ZkRxObject>> made;
+    std::vector<TevQuery*> queries;
+    bool found = false;
+    if (TevClassListRegistry* registry = tevScheduleQueryRegistry()) {
+        for (ZkRxClass* cls : registry->classes()) {
+            if (!queryName.empty() && cls->name() != queryName) continue;
+            found = true;
+            made.emplace_back(cls->create());
+            if (TevQuery* query = TevQuery::cast(made.back().get())) queries.push_back(query);
+        }
+    }
+    if (!queryName.empty() && !found) {
+        errors << "no registered query " << queryName << "\n";
+        return 2;
+    }
+    // Each table's rows are written into its text as the walk finds them: the text of a large
+    // schedule is far smaller than its rows held as values.
+    std::vector<TevScheduleResult> results;
+    std::vector<std::string> bodies(queries.size());
+    std::vector<size_t> counts(queries.size());
+    tevWalkScheduleQueries(
+        queries, db, results, &tevScheduleClassificationOf,
+        [&](size_t query, const TevScheduleRow& row) {
+            tevAppendScheduleRow(results[query].table, row, format, bodies[query]);
+            ++counts[query];
+        },
+        progress);
+    int status = 0;
+    for (size_t i = 0; i < results.size(); ++i) {
+        const TevScheduleResult& result = results[i];
+        if (result.status != Zkad::eOk) {
+            errors << result.table.queryName << ": " << Zkad::errorStatusText(result.status)
+                   << "\n";
+            status = 1;
+            continue;
+        }
+        std::string text;
+        tevAppendScheduleHeading(result.table, counts[i], format, text);
+        out << text;
+        out.write(bodies[i].data(), static_cast<std::streamsize>(bodies[i].size()));
+        std::string().swap(bodies[i]);
+        text.clear();
+        tevAppendScheduleEnd(format, text);
+        out << text;
+    }
+    out.flush();
+    return out ? status : 1;
+}

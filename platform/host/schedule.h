@@ -1,0 +1,22 @@
+#pragma once
+
+#include "tevscheduledata/query.h"
+
+#include <iosfwd>
+#include <string>
+
+class ZkDbDatabase;
+
+// The schedule command: the tables of the registered schedule queries over a drawing.
+//
+// A form by its name: "text", "csv" or "tsv"; false for anything else.
+bool vhParseScheduleFormat(const std::string& text, TevScheduleFormat& format);
+
+// Writes the table of every registered query (or of the one named, when queryName is not
+// empty) over the drawing to out, in the registry's order, all of them from one walk of the
+// drawing. A query that fails writes "<query>: <status text>" to errors and no table. Answers
+// the command's exit status: 0, 1 when a query failed or out could not be written, 2 when no
+// registered query has the name given. progress, when given, hears of the walk.
+int vhWriteSchedule(ZkDbDatabase* db, const std::string& queryName, TevScheduleFormat format,
+                    std::ostream& out, std::ostream& errors,
+                    const TevScheduleProgressFn& progress = {});

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "tevscheduledata/query.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Schedules too large to hold: the rows of a walk handed out as they are found, and the forms of
+// a table written a piece at a time.
+
+// Told of each row as a walk finds it: the index of its query in the order given and the row,
+// which lives only during the call.
+using TevScheduleRowFn = std::function<void(size_t query, const TevScheduleRow& row)>;
+
+// As tevEvaluateScheduleQueries, but each row goes to onRow instead of its table: the tables of
+// results get their names and columns and no rows.
+Zkad::ErrorStatus tevWalkScheduleQueries(const std::vector<TevQuery*>& queries, ZkDbDatabase* db,
+                                         std::vector<TevScheduleResult>& results,
+                                         TevScheduleClassificationFn classificationOf,
+                                         const TevScheduleRowFn& onRow,
+                                         const TevScheduleProgressFn& progress = {});
+
+// The pieces of a table in a form (see TevScheduleFormat), appended to out: the heading of a
+// table of `rows` rows, one row of the table, and what ends the table.
+void tevAppendScheduleHeading(const TevScheduleTable& table, size_t rows, TevScheduleFormat format,
+                              std::string& out);
+void tevAppendScheduleRow(const TevScheduleTable& table, const TevScheduleRow& row,
+                          TevScheduleFormat format, std::string& out);
+void tevAppendScheduleEnd(TevScheduleFormat format, std::string& out);
