@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 using namespace dcm2dtest;
 
@@ -226,4 +228,34 @@ TEST(Dcm2dEquations, AContradictionInOneBlockKeepsEveryStartValue) {
     const dcm2d::NewtonResult res = dcm2d::solveNewton(q, 1e-8);
     EXPECT_FALSE(res.converged);
     EXPECT_EQ(q.x, (std::vector<double>{0.0, 0.0, 5.0}));
+}
+
+// DCM_value knows the system's live variables through a table of its own: every one of many
+// variables, added and erased in turns (so that the table grows past erased ones), answers
+// its value; a node of another kind, another system's variable and a foreign pointer answer
+// 0.0.
+TEST(Dcm2dEquations, DcmValueAnswersEveryLiveVariableAndNothingElse) {
+    Fake f;
+    std::vector<Var*> kept;
+    for (int i = 0; i < 500; ++i) {
+        Var* v = f.var(1.0 + i);
+        if (i % 3 == 1)
+            DCM_erase_v(f.ds, v->node);
+        else
+            kept.push_back(v);
+    }
+    for (Var* v : kept)
+        EXPECT_EQ(DCM_value(f.ds, v->node), v->value);
+    Var* other = f.var(7.0);
+    DCM_g_node* g = DCM_add_g(f.ds, other);
+    EXPECT_EQ(DCM_value(f.ds, reinterpret_cast<DCM_v_node*>(g)), 0.0) << "a geometry node";
+    int foreign = 0;
+    EXPECT_EQ(DCM_value(f.ds, reinterpret_cast<DCM_v_node*>(&foreign)), 0.0);
+    EXPECT_EQ(DCM_value(f.ds, reinterpret_cast<DCM_v_node*>(uintptr_t{1})), 0.0);
+    EXPECT_EQ(DCM_value(f.ds, nullptr), 0.0);
+    DCM_dimension_system* second = DCM_create_dimension_system(1e-8, 1000.0);
+    DCM_v_node* elsewhere = DCM_add_v(second, other);
+    EXPECT_EQ(DCM_value(f.ds, elsewhere), 0.0) << "another system's variable";
+    DCM_delete_dimension_system(second);
+    EXPECT_EQ(DCM_value(f.ds, other->node), 7.0);
 }
