@@ -283,8 +283,7 @@ public:
                 case Waits::kFunctionOperand:
                     frame.value.v = applyFunction(frame.op, result.v, status_);
                     if (by_)
-                        frame.value.d =
-                            functionDerivative(frame.op, result, frame.value.v, given_);
+                        frame.value.d = functionDerivative(frame.op, result, frame.value.v, given_);
                     break;
                 case Waits::kThenBranch:
                     frame.thenValue = result;
@@ -572,8 +571,8 @@ Zkad::ErrorStatus ZelcorEquationNonlinear::residual(bool useSolverValues, double
     return evaluator.status();
 }
 
-Zkad::ErrorStatus ZelcorEquationNonlinear::derivative(const ZkDbObjectId& id,
-                                                      bool useSolverValues, double& value) const {
+Zkad::ErrorStatus ZelcorEquationNonlinear::derivative(const ZkDbObjectId& id, bool useSolverValues,
+                                                      double& value) const {
     value = 0.0;
     TermEvaluator evaluator(terms_, useSolverValues, &id);
     const double d = evaluateStretches(evaluator, terms_).d;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 using namespace dcm2dtest;
@@ -258,4 +259,32 @@ TEST(Dcm2dEquations, DcmValueAnswersEveryLiveVariableAndNothingElse) {
     EXPECT_EQ(DCM_value(f.ds, elsewhere), 0.0) << "another system's variable";
     DCM_delete_dimension_system(second);
     EXPECT_EQ(DCM_value(f.ds, other->node), 7.0);
+}
+
+// A constant, a coefficient or a start value that is no number or infinite is no value to
+// solve with: the evaluation is not reported solved and no variable moves. A variable in no
+// equation does not matter.
+TEST(Dcm2dEquations, AnEquationNumberThatIsNoNumberIsRefusedAndMovesNothing) {
+    const double inf = std::numeric_limits<double>::infinity();
+    enum Where { kConstant, kCoefficient, kStart, kStray };
+    for (double bad : {std::numeric_limits<double>::quiet_NaN(), inf, -inf})
+        for (Where where : {kConstant, kCoefficient, kStart, kStray}) {
+            SCOPED_TRACE(testing::Message() << "value " << bad << " where " << where);
+            Fake f;
+            Var* a = f.var(where == kStart ? bad : 2.0);
+            Var* b = f.var(1.0);
+            Var* stray = f.var(where == kStray ? bad : 5.0);
+            f.linear(where == kConstant ? bad : -3.0, {{a, 1.0}});
+            f.linear(0.0, {{b, 1.0}, {a, where == kCoefficient ? bad : -2.0}});
+            if (where == kStray) {
+                EXPECT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
+                EXPECT_NEAR(b->value, 6.0, 1e-9);
+                EXPECT_EQ(stray->newValues, 0);
+                continue;
+            }
+            EXPECT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_PARTLY_SOLVED);
+            EXPECT_EQ(a->newValues + b->newValues + stray->newValues, 0);
+            EXPECT_DOUBLE_EQ(b->value, 1.0);
+            if (where != kStart) EXPECT_DOUBLE_EQ(a->value, 2.0);
+        }
 }

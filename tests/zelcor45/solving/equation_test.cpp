@@ -384,12 +384,36 @@ protected:
 
 TEST_F(EquationDerivative, EachRuleMatchesTheCentralDifference) {
     const char* const expressions[] = {
-        "a + b",          "a - 2*b",       "a*b*a",          "a/b",           "b/(a*a)",
-        "a^3",            "a^b",           "2^a",            "b^a",           "(a*b)^2.5",
-        "(-a)^3",         "sin(a*30)",     "cos(a*b*40)",    "tan(a*20)",     "atn(a*b)",
-        "sqr(a + b)",     "log(a*b)",      "exp(a - b)",     "abs(b - a)",    "-a^2",
-        "frac(a*b) * b",  "int(a*b) + b",  "sgn(b - a) * a", "a % b",         "(a + b) % 2",
-        "1 ? a*b : b",    "0 ? a : b*b",   "a*x",            "a = b*b",       "2*(a - b)^2 = a",
+        "a + b",
+        "a - 2*b",
+        "a*b*a",
+        "a/b",
+        "b/(a*a)",
+        "a^3",
+        "a^b",
+        "2^a",
+        "b^a",
+        "(a*b)^2.5",
+        "(-a)^3",
+        "sin(a*30)",
+        "cos(a*b*40)",
+        "tan(a*20)",
+        "atn(a*b)",
+        "sqr(a + b)",
+        "log(a*b)",
+        "exp(a - b)",
+        "abs(b - a)",
+        "-a^2",
+        "frac(a*b) * b",
+        "int(a*b) + b",
+        "sgn(b - a) * a",
+        "a % b",
+        "(a + b) % 2",
+        "1 ? a*b : b",
+        "0 ? a : b*b",
+        "a*x",
+        "a = b*b",
+        "2*(a - b)^2 = a",
         "a*a = b = a*b",
     };
     for (const char* expression : expressions) {
@@ -431,12 +455,12 @@ TEST_F(EquationDerivative, JumpsKinksComparisonsAndFailuresGiveNoDerivative) {
         {"sgn(b - 0.75) * 3", Zkad::eNotApplicable}, // the jump of sgn
         {"int(2*a)", Zkad::eNotApplicable},          // int and frac jump at whole numbers
         {"frac(4*b) + a", Zkad::eNotApplicable},
-        {"a % 0.5", Zkad::eNotApplicable},           // the wrap of the remainder
-        {"sqr(a - 1.5)", Zkad::eNotApplicable},      // the root at zero
-        {"a > b ? a : b", Zkad::eNotApplicable},     // a comparison of moving sides
+        {"a % 0.5", Zkad::eNotApplicable},              // the wrap of the remainder
+        {"sqr(a - 1.5)", Zkad::eNotApplicable},         // the root at zero
+        {"a > b ? a : b", Zkad::eNotApplicable},        // a comparison of moving sides
         {"(a - 2.5)^(b + 1.25)", Zkad::eNotApplicable}, // a negative base, a moving exponent
-        {"1/(a - 1.5)", Zkad::eInvalidInput},        // the residual itself fails
-        {"a == a ? 3*a : b", Zkad::eOk},             // sides that move together compare alike
+        {"1/(a - 1.5)", Zkad::eInvalidInput},           // the residual itself fails
+        {"a == a ? 3*a : b", Zkad::eOk},                // sides that move together compare alike
     };
     for (const Case& c : cases) {
         ZelcorEquationNonlinear equation;
