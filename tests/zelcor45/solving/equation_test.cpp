@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -407,7 +409,7 @@ TEST_F(EquationDerivative, EachRuleMatchesTheCentralDifference) {
         "frac(a*b) * b",
         "int(a*b) + b",
         "sgn(b - a) * a",
-        "a % b",
+        "a % (b - 0.1)",
         "(a + b) % 2",
         "1 ? a*b : b",
         "0 ? a : b*b",
@@ -448,26 +450,26 @@ TEST_F(EquationDerivative, FunctionsWithoutTextFormMatchTheCentralDifference) {
 TEST_F(EquationDerivative, JumpsKinksComparisonsAndFailuresGiveNoDerivative) {
     struct Case {
         const char* expression;
+        bool byB; // differentiated by b, else by a
         Zkad::ErrorStatus status;
     };
     const Case cases[] = {
-        {"abs(a - 1.5)", Zkad::eNotApplicable},      // the kink of abs
-        {"sgn(b - 0.75) * 3", Zkad::eNotApplicable}, // the jump of sgn
-        {"int(2*a)", Zkad::eNotApplicable},          // int and frac jump at whole numbers
-        {"frac(4*b) + a", Zkad::eNotApplicable},
-        {"a % 0.5", Zkad::eNotApplicable},              // the wrap of the remainder
-        {"sqr(a - 1.5)", Zkad::eNotApplicable},         // the root at zero
-        {"a > b ? a : b", Zkad::eNotApplicable},        // a comparison of moving sides
-        {"(a - 2.5)^(b + 1.25)", Zkad::eNotApplicable}, // a negative base, a moving exponent
-        {"1/(a - 1.5)", Zkad::eInvalidInput},           // the residual itself fails
-        {"a == a ? 3*a : b", Zkad::eOk},                // sides that move together compare alike
+        {"abs(a - 1.5)", false, Zkad::eNotApplicable},        // the kink of abs
+        {"sgn(b - 0.75) * 3", true, Zkad::eNotApplicable},    // the jump of sgn
+        {"int(2*a)", false, Zkad::eNotApplicable},            // int and frac jump at whole numbers
+        {"frac(4*b) + a", true, Zkad::eNotApplicable},        //
+        {"a % 0.5", false, Zkad::eNotApplicable},             // the wrap of the remainder
+        {"sqr(a - 1.5)", false, Zkad::eNotApplicable},        // the root at zero
+        {"a > b ? a : b", false, Zkad::eNotApplicable},       // a comparison of moving sides
+        {"(a - 2.5)^(b + 1.25)", true, Zkad::eNotApplicable}, // a negative base, moving exponent
+        {"1/(a - 1.5)", false, Zkad::eInvalidInput},          // the residual itself fails
+        {"a == a ? 3*a : b", false, Zkad::eOk},               // sides moving together
     };
     for (const Case& c : cases) {
         ZelcorEquationNonlinear equation;
         parse(c.expression, equation);
         double value = -99.0;
-        const ZkDbObjectId by = std::string(c.expression).find("4*b") != std::string::npos ? b : a;
-        EXPECT_EQ(equation.derivative(by, true, value), c.status) << c.expression;
+        EXPECT_EQ(equation.derivative(c.byB ? b : a, true, value), c.status) << c.expression;
         if (c.status != Zkad::eOk) EXPECT_EQ(value, 0.0) << c.expression;
     }
     ZelcorEquationNonlinear unrelated;
