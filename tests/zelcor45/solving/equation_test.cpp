@@ -386,8 +386,8 @@ protected:
 
 TEST_F(EquationDerivative, EachRuleMatchesTheCentralDifference) {
     const char* const expressions[] = {
-        "a + b",
-        "a - 2*b",
+        "(a + b)",
+        "(a - 2*b)",
         "a*b*a",
         "a/b",
         "b/(a*a)",
