@@ -49,7 +49,7 @@ void eraseDimension(DCM_dimension_system* ds, DCM_d_node* d) {
     if (!ds || !ds->owns(d)) return;
     const bool radius = d->radius;
     void* app = d->ad;
-    ds->live.erase(d);
+    ds->forget(d);
     removeNode(ds, ds->d, ds->deadD, d);
     reportErased(ds, radius ? DCM_R_NODE : DCM_D_NODE, app);
 }
@@ -129,6 +129,7 @@ DCM_v_node* DCM_add_v(DCM_dimension_system* ds, void* av) {
     n->av = av;
     DCM_v_node* raw = n.get();
     ds->live.insert(raw);
+    ds->liveV.insert(raw);
     ds->v.push_back(std::move(n));
     return raw;
 }
@@ -178,7 +179,7 @@ void DCM_erase_g(DCM_dimension_system* ds, DCM_g_node* g) {
         eraseDimension(ds, it->get());
     }
     void* app = g->ag;
-    ds->live.erase(g);
+    ds->forget(g);
     removeNode(ds, ds->g, ds->deadG, g);
     reportErased(ds, DCM_G_NODE, app);
 }
@@ -202,7 +203,7 @@ void DCM_erase_v(DCM_dimension_system* ds, DCM_v_node* v) {
             e->vars.end());
     void* app = v->av;
     v->erased = true;
-    ds->live.erase(v);
+    ds->forget(v);
     removeNode(ds, ds->v, ds->deadV, v);
     reportErased(ds, DCM_V_NODE, app);
 }
@@ -210,7 +211,7 @@ void DCM_erase_v(DCM_dimension_system* ds, DCM_v_node* v) {
 void DCM_erase_e(DCM_dimension_system* ds, DCM_e_node* e) {
     if (!ds || !ds->owns(e)) return;
     void* app = e->ae;
-    ds->live.erase(e);
+    ds->forget(e);
     removeNode(ds, ds->e, ds->deadE, e);
     reportErased(ds, DCM_E_NODE, app);
 }
@@ -237,7 +238,7 @@ int DCM_status_r(DCM_dimension_system* ds, DCM_r_node* r) {
 }
 
 double DCM_value(DCM_dimension_system* ds, DCM_v_node* v) {
-    if (!ds || !ds->owns(v)) return 0.0;
+    if (!ds || !ds->ownsVariable(v)) return 0.0;
     if (!v->started) {
         const DCM_callbacks* cb = dcm2d::callbacks();
         if (cb && cb->DCM_variable_start_value) {

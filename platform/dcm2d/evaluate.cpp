@@ -524,19 +524,23 @@ public:
             q.count = terms_.size() - q.first;
             eqs_.push_back(q);
         }
-        // Constants and coefficients are read once per evaluation.
+        // Constants and coefficients are read once per evaluation. One that is no number or
+        // infinite is no value anybody can solve for: the problem is refused (numbers() false).
         for (Equation& q : eqs_) {
             if (!q.linear) continue;
             if (cb_.DCM_equation_constant_value) q.constant = cb_.DCM_equation_constant_value(q.ae);
-            if (!std::isfinite(q.constant)) q.constant = 0.0;
+            if (!std::isfinite(q.constant)) numbers_ = false;
             for (size_t k = q.first; k < q.first + q.count; ++k) {
                 if (cb_.DCM_equation_coefficient_value)
                     terms_[k] = cb_.DCM_equation_coefficient_value(
                         q.ae, vs_[static_cast<size_t>(unknowns_[k])]->av);
-                if (!std::isfinite(terms_[k])) terms_[k] = 0.0;
+                if (!std::isfinite(terms_[k])) numbers_ = false;
             }
         }
     }
+
+    // False when a constant or a coefficient read is no number or infinite.
+    bool numbers() const { return numbers_; }
 
     size_t equations() const override { return eqs_.size(); }
     size_t unknowns() const override { return vs_.size(); }
@@ -592,6 +596,7 @@ private:
     std::vector<Equation> eqs_;
     std::vector<double> terms_; // coefficients of linear equations
     std::vector<int> unknowns_;
+    bool numbers_ = true;
 };
 
 bool identity(const Transform& t, double resolution, double size) {
@@ -624,21 +629,36 @@ bool solveVariables(DCM_dimension_system* ds) {
     }
     // A variable erased by a callback meanwhile is neither read nor written any more (the kit
     // keeps its node until the evaluation ends).
+    // A start value that is no number or infinite, of a variable in an equation, refuses the
+    // solve as a constant or a coefficient of that kind does: the variables keep their values
+    // and the evaluation is not reported solved. (The kit keeps 0.0 in its place meanwhile, so
+    // that DCM_value answers a number.)
+    std::vector<char> inEquation(vs.size(), 0);
+    for (const auto& e : ds->e)
+        for (const auto& p : e->vars)
+            if (p.first->slot >= 0 && static_cast<size_t>(p.first->slot) < vs.size() &&
+                vs[static_cast<size_t>(p.first->slot)] == p.first)
+                inEquation[static_cast<size_t>(p.first->slot)] = 1;
     std::vector<double> start;
     start.reserve(vs.size());
+    bool numbers = true;
     for (DCM_v_node* v : vs) {
         double value = cb.DCM_variable_start_value && !v->erased
                            ? cb.DCM_variable_start_value(v->av)
                            : v->value;
-        if (!std::isfinite(value)) value = 0.0;
+        if (!std::isfinite(value)) {
+            value = 0.0;
+            if (inEquation[start.size()]) numbers = false;
+        }
         v->value = value;
         v->started = true;
         start.push_back(value);
     }
-    bool ok = true;
-    if (!ds->e.empty()) {
+    bool ok = numbers;
+    if (!ds->e.empty() && numbers) {
         VariableProblem problem(ds, cb, vs);
-        ok = solveNewton(problem, ds->resolution, 50, gWholeEquations).converged;
+        ok = problem.numbers() &&
+             solveNewton(problem, ds->resolution, 50, gWholeEquations).converged;
     }
     if (cb.DCM_variable_new_value)
         for (size_t i = 0; i < vs.size(); ++i) {

@@ -5,9 +5,73 @@
 #include "dcm2d/backend.h"
 #include "dcm2d/dcm2d.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <unordered_set>
 #include <vector>
+
+namespace dcm2d {
+// A set of pointers in one flat table (open addressing, linear probing, at most half full).
+// DCM_value asks it on every read of a variable by a residual callback, and one probe of an
+// array costs far less than a lookup in a node-based set.
+class PointerSet {
+public:
+    bool contains(const void* p) const {
+        if (!p || p == kGone || slots_.empty()) return false;
+        for (size_t i = home(p);; i = (i + 1) & mask_) {
+            if (slots_[i] == p) return true;
+            if (!slots_[i]) return false;
+        }
+    }
+    void insert(const void* p) {
+        if (!p || p == kGone || contains(p)) return;
+        if ((used_ + 1) * 2 > slots_.size()) rehash();
+        size_t i = home(p);
+        while (slots_[i] && slots_[i] != kGone)
+            i = (i + 1) & mask_;
+        if (!slots_[i]) ++used_;
+        slots_[i] = p;
+        ++count_;
+    }
+    void erase(const void* p) {
+        if (!p || p == kGone || slots_.empty()) return;
+        for (size_t i = home(p); slots_[i]; i = (i + 1) & mask_)
+            if (slots_[i] == p) {
+                slots_[i] = kGone; // the probe sequences through it stay whole
+                --count_;
+                return;
+            }
+    }
+
+private:
+    static inline const void* const kGone = reinterpret_cast<const void*>(uintptr_t{1});
+
+    size_t home(const void* p) const {
+        return static_cast<size_t>((reinterpret_cast<uintptr_t>(p) * 0x9E3779B97F4A7C15ull) >>
+                                   shift_);
+    }
+    // Room for four times the live pointers, erased ones dropped.
+    void rehash() {
+        int bits = 4;
+        while ((size_t{1} << bits) < (count_ + 1) * 4)
+            ++bits;
+        std::vector<const void*> old(size_t{1} << bits, nullptr);
+        old.swap(slots_);
+        mask_ = slots_.size() - 1;
+        shift_ = 64 - bits;
+        used_ = count_ = 0;
+        for (const void* p : old)
+            if (p && p != kGone) insert(p);
+    }
+
+    std::vector<const void*> slots_;
+    size_t mask_ = 0;
+    int shift_ = 64;
+    size_t used_ = 0;  // slots holding a pointer or kGone
+    size_t count_ = 0; // live pointers
+};
+} // namespace dcm2d
 
 struct DCM_g_node {
     DCM_dimension_system* ds = nullptr;
@@ -63,7 +127,16 @@ struct DCM_dimension_system {
     bool evaluating = false;
     int autodimMask[3] = {0, 0, 0};
 
+    // The live variable nodes again, for DCM_value.
+    dcm2d::PointerSet liveV;
+
     bool owns(const void* node) const { return node && live.count(node) != 0; }
+    bool ownsVariable(const DCM_v_node* v) const { return liveV.contains(v); }
+    // Takes the node out of the live sets.
+    void forget(const void* node) {
+        live.erase(node);
+        liveV.erase(node);
+    }
 };
 
 namespace dcm2d {

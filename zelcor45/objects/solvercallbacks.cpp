@@ -275,6 +275,16 @@ int gEquationResidual(double* residual, void* ae) {
     return es == Zkad::eOk ? 0 : 1;
 }
 
+// The derivative from the equation's terms; 1 (the kit takes a difference quotient) where the
+// terms give none.
+int gEquationDerivative(double* derivative, void* ae, void* av) {
+    const auto* e = dynamic_cast<const ZelcorEquationNonlinear*>(equationOf(ae));
+    double value = 0.0;
+    if (!e || e->derivative(tevbIdOfSolverHandle(av), true, value) != Zkad::eOk) return 1;
+    *derivative = value;
+    return 0;
+}
+
 // A constraint the solver's automatic constraining found, between geometries of one drawing:
 // added to that drawing (whichever drawing is current) and to the first geometry's plane.
 template <class T>
@@ -419,6 +429,7 @@ void zelcorInstallSolverCallbacks() {
     table.DCM_equation_constant_value = gEquationConstant;
     table.DCM_equation_coefficient_value = gEquationCoefficient;
     table.DCM_equation_residual = gEquationResidual;
+    table.DCM_equation_derivative = gEquationDerivative;
     table.DCM_transform = gTransform;
     table.DCM_erased_node = gErasedNode;
     table.DCM_automatic_class = gAutomaticClass;

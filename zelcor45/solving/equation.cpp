@@ -144,6 +144,103 @@ double applyFunction(Type function, double x, Zkad::ErrorStatus& es) {
     }
 }
 
+// A value with its derivative by the one parameter an evaluation differentiates by.
+struct Dual {
+    double v = 0.0;
+    double d = 0.0;
+};
+
+// The derivative of `op` applied to a and b, whose value is `value`. Clears `given` where the
+// operator has none: at a jump or a kink that the parameter moves, at a comparison whose sides
+// the parameter moves apart, at a power of a negative base with a moving exponent. A failing
+// operator is reported by its value's status, so what it answers here does not matter.
+double binaryDerivative(Type op, Dual a, Dual b, double value, bool& given) {
+    switch (op) {
+    case TevbEquationTerm::kPlus:
+        return a.d + b.d;
+    case TevbEquationTerm::kMinus:
+        return a.d - b.d;
+    case TevbEquationTerm::kTimes:
+        return a.d * b.v + a.v * b.d;
+    case TevbEquationTerm::kDivide:
+        return std::fabs(b.v) < kTolerance ? 0.0 : (a.d * b.v - a.v * b.d) / (b.v * b.v);
+    case TevbEquationTerm::kModulo:
+        // a - trunc(a / b) * b, whose whole part jumps where the value wraps to zero.
+        if (a.d == 0.0 && b.d == 0.0) return 0.0;
+        if (value == 0.0 || std::fabs(b.v) < kTolerance) given = false;
+        return given ? a.d - std::trunc(a.v / b.v) * b.d : 0.0;
+    case TevbEquationTerm::kPower:
+        if (a.d == 0.0 && b.d == 0.0) return 0.0;
+        if (std::fabs(a.v) < kTolerance) return 0.0;
+        if (b.d == 0.0) return b.v * std::pow(a.v, b.v - 1.0) * a.d;
+        if (a.v < 0.0) {
+            given = false;
+            return 0.0;
+        }
+        return value * (b.d * std::log(a.v) + b.v * a.d / a.v);
+    case TevbEquationTerm::kEqual:
+    case TevbEquationTerm::kNotEqual:
+    case TevbEquationTerm::kGreaterEqual:
+    case TevbEquationTerm::kGreater:
+    case TevbEquationTerm::kLessEqual:
+    case TevbEquationTerm::kLess:
+        if (a.d != b.d) given = false;
+        return 0.0;
+    default:
+        return 0.0;
+    }
+}
+
+// The derivative of `function` at x, whose value is `value`; `given` as for the operators.
+double functionDerivative(Type function, Dual x, double value, bool& given) {
+    if (x.d == 0.0) return 0.0;
+    constexpr double kDegree = kPi / 180.0;
+    const auto none = [&given] {
+        given = false;
+        return 0.0;
+    };
+    switch (function) {
+    case TevbEquationTerm::kSin:
+        return std::cos(degreesToRadians(x.v)) * kDegree * x.d;
+    case TevbEquationTerm::kCos:
+        return -std::sin(degreesToRadians(x.v)) * kDegree * x.d;
+    case TevbEquationTerm::kTan: {
+        const double c = std::cos(degreesToRadians(x.v));
+        return kDegree * x.d / (c * c);
+    }
+    case TevbEquationTerm::kAtan:
+        return x.d / (1.0 + x.v * x.v) / kDegree;
+    case TevbEquationTerm::kAsin:
+    case TevbEquationTerm::kAcos: {
+        if (!(std::fabs(x.v) < 1.0)) return none();
+        const double d = x.d / std::sqrt(1.0 - x.v * x.v) / kDegree;
+        return function == TevbEquationTerm::kAsin ? d : -d;
+    }
+    case TevbEquationTerm::kSqrt:
+        if (!(x.v > 0.0)) return none();
+        return x.d / (2.0 * value);
+    case TevbEquationTerm::kLn:
+        return x.v > 0.0 ? x.d / x.v : 0.0;
+    case TevbEquationTerm::kLog:
+        return x.v > 0.0 ? x.d / (x.v * std::log(10.0)) : 0.0;
+    case TevbEquationTerm::kExp:
+        return value * x.d;
+    case TevbEquationTerm::kAbs:
+        return x.v == 0.0 ? none() : signOf(x.v) * x.d;
+    case TevbEquationTerm::kSign:
+        return x.v == 0.0 ? none() : 0.0;
+    case TevbEquationTerm::kInt:
+    case TevbEquationTerm::kFrac:
+        // Both jump at whole numbers.
+        if (x.v == std::trunc(x.v)) return none();
+        return function == TevbEquationTerm::kFrac ? x.d : 0.0;
+    case TevbEquationTerm::kNegate:
+        return -x.d;
+    default:
+        return none();
+    }
+}
+
 // Precedence climbing over the flat term list. A failing operator or function does not stop
 // the evaluation: its stand-in value is used and the status is kept for the caller.
 //
@@ -152,20 +249,25 @@ double applyFunction(Type function, double x, Zkad::ErrorStatus& es) {
 // minus, the right side of an operator and the branches of "?" are evaluations of their own.
 // They are kept on a stack of frames in memory rather than on the call stack, so that any
 // nesting a term list can hold (a hundred thousand parentheses, say) evaluates in full.
+//
+// Given a parameter to differentiate by, each value carries its derivative by that parameter
+// along (forward differentiation); `given()` turns false when some term has none there.
 class TermEvaluator {
 public:
-    TermEvaluator(const std::vector<TevbEquationTerm>& terms, bool useSolverValues)
-        : terms_(terms), useSolverValues_(useSolverValues) {}
+    TermEvaluator(const std::vector<TevbEquationTerm>& terms, bool useSolverValues,
+                  const ZkDbObjectId* by = nullptr)
+        : terms_(terms), useSolverValues_(useSolverValues), by_(by) {}
 
     Zkad::ErrorStatus status() const { return status_; }
+    bool given() const { return given_; }
 
     // Evaluates from terms_[pos] while the operators bind at least `minPrecedence`; `pos` ends
     // on the first term not consumed. Only the evaluation opened by "(" consumes its ")":
     // the branches of "?" stop in front of it, so (c ? a : b) * 2 multiplies the chosen value.
-    double evaluate(size_t& pos, int minPrecedence) {
+    Dual evaluate(size_t& pos, int minPrecedence) {
         frames_.clear();
         frames_.push_back(Frame{minPrecedence, false});
-        double result = 0.0;
+        Dual result;
         bool returning = false; // result holds the value of the frame just finished
         for (;;) {
             Frame& frame = frames_.back();
@@ -179,7 +281,9 @@ public:
                     frame.value = result;
                     break;
                 case Waits::kFunctionOperand:
-                    frame.value = applyFunction(frame.op, result, status_);
+                    frame.value.v = applyFunction(frame.op, result.v, status_);
+                    if (by_)
+                        frame.value.d = functionDerivative(frame.op, result, frame.value.v, given_);
                     break;
                 case Waits::kThenBranch:
                     frame.thenValue = result;
@@ -189,11 +293,16 @@ public:
                     frames_.push_back(Frame{1, false});
                     continue;
                 case Waits::kElseBranch:
-                    frame.value = std::fabs(frame.value) > kTolerance ? frame.thenValue : result;
+                    frame.value = std::fabs(frame.value.v) > kTolerance ? frame.thenValue : result;
                     break;
-                case Waits::kRightOperand:
-                    frame.value = applyBinary(frame.op, frame.value, result, status_);
+                case Waits::kRightOperand: {
+                    const Dual left = frame.value;
+                    frame.value.v = applyBinary(frame.op, left.v, result.v, status_);
+                    if (by_)
+                        frame.value.d =
+                            binaryDerivative(frame.op, left, result, frame.value.v, given_);
                     break;
+                }
                 case Waits::kNothing:
                     break;
                 }
@@ -218,12 +327,15 @@ private:
         kRightOperand,
     };
     struct Frame {
+        Frame(int minPrecedence, bool closesParen)
+            : minPrecedence(minPrecedence), closesParen(closesParen) {}
+
         int minPrecedence;
         bool closesParen;
         Waits waitsFor = Waits::kNothing;
         TevbEquationTerm::Type op = TevbEquationTerm::kNone;
-        double value = 0.0;
-        double thenValue = 0.0;
+        Dual value;
+        Dual thenValue;
     };
 
     // What the loop does after a frame's operand is read.
@@ -239,7 +351,14 @@ private:
         const TevbEquationTerm& first = terms_[pos++];
         if (first.type() == TevbEquationTerm::kConstant ||
             first.type() == TevbEquationTerm::kVariable) {
-            frame.value = first.evaluate(useSolverValues_);
+            frame.value = Dual{0.0, 0.0};
+            const bool read = first.read(useSolverValues_, frame.value.v);
+            // An unreadable parameter reads as a constant 0.0, which the solver's value of the
+            // parameter does not move: no derivative is offered for it.
+            if (by_ && first.type() == TevbEquationTerm::kVariable && first.variableId() == *by_) {
+                frame.value.d = 1.0;
+                if (!read) given_ = false;
+            }
             return Next::kTakeOperators;
         }
         if (first.type() == TevbEquationTerm::kOpenParen) {
@@ -253,7 +372,7 @@ private:
             frames_.push_back(Frame{first.precedence(), false});
             return Next::kRunPushed;
         }
-        return Next::kTakeOperators; // any other term reads as 0.0
+        return Next::kTakeOperators; // any other term reads as 0.0, its derivative 0.0
     }
 
     // Takes the next operator that binds at least as tightly as the frame asks, pushing the
@@ -282,9 +401,30 @@ private:
 
     const std::vector<TevbEquationTerm>& terms_;
     bool useSolverValues_;
+    const ZkDbObjectId* by_;
     Zkad::ErrorStatus status_ = Zkad::eOk;
+    bool given_ = true;
     std::vector<Frame> frames_;
 };
+
+// The left side minus the right side (see ZelcorEquationNonlinear::residual), with its
+// derivative when the evaluator differentiates.
+Dual evaluateStretches(TermEvaluator& evaluator, const std::vector<TevbEquationTerm>& terms) {
+    double sign = 1.0;
+    Dual sum;
+    size_t pos = 0;
+    while (pos < terms.size()) {
+        if (terms[pos].type() == TevbEquationTerm::kAssign) {
+            sign = -1.0;
+            ++pos;
+            continue;
+        }
+        const Dual stretch = evaluator.evaluate(pos, 0);
+        sum.v += sign * stretch.v;
+        sum.d += sign * stretch.d;
+    }
+    return sum;
+}
 
 } // namespace
 
@@ -427,19 +567,19 @@ Zkad::ErrorStatus ZelcorEquationNonlinear::clearTerms() {
 // later one negatively. A failure in any stretch is reported, not only one in the last.
 Zkad::ErrorStatus ZelcorEquationNonlinear::residual(bool useSolverValues, double& value) const {
     TermEvaluator evaluator(terms_, useSolverValues);
-    double sign = 1.0;
-    double sum = 0.0;
-    size_t pos = 0;
-    while (pos < terms_.size()) {
-        if (terms_[pos].type() == TevbEquationTerm::kAssign) {
-            sign = -1.0;
-            ++pos;
-            continue;
-        }
-        sum += sign * evaluator.evaluate(pos, 0);
-    }
-    value = sum;
+    value = evaluateStretches(evaluator, terms_).v;
     return evaluator.status();
+}
+
+Zkad::ErrorStatus ZelcorEquationNonlinear::derivative(const ZkDbObjectId& id, bool useSolverValues,
+                                                      double& value) const {
+    value = 0.0;
+    TermEvaluator evaluator(terms_, useSolverValues, &id);
+    const double d = evaluateStretches(evaluator, terms_).d;
+    if (evaluator.status() != Zkad::eOk) return evaluator.status();
+    if (!evaluator.given() || !std::isfinite(d)) return Zkad::eNotApplicable;
+    value = d;
+    return Zkad::eOk;
 }
 
 Zkad::ErrorStatus ZelcorEquation::dwgInFields(ZkDbDwgFiler* filer) {

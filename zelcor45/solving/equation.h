@@ -34,8 +34,8 @@ public:
     // The node recorded for this equation; null when it is in no system.
     void* node() const;
     void setNode(void* node);
-    // The partial derivative of a linear equation by the parameter: the sum of its
-    // coefficients. 2 for a non-linear equation, which the solver differentiates itself.
+    // The partial derivative of the equation by the parameter. A linear equation answers the
+    // sum of the parameter's coefficients; the base answers 2 for every other kind.
     virtual Zkad::ErrorStatus derivative(const ZkDbObjectId& id, bool useSolverValues,
                                          double& value) const;
 
@@ -106,6 +106,12 @@ public:
     // Left side minus right side, with the parameters' stored values or the solver's. Status 3
     // when any operator or function in it failed; the value is then the partial result.
     virtual Zkad::ErrorStatus residual(bool useSolverValues, double& value) const;
+    // The partial derivative of the residual by the parameter `id`, from the term list: sums,
+    // products, quotients, powers and the functions, each by its rule. 2 where a term has none
+    // at these values (a jump or kink the parameter moves, a comparison of sides it moves
+    // apart, an unreadable parameter) and 3 where the residual fails; the value is then 0.0.
+    Zkad::ErrorStatus derivative(const ZkDbObjectId& id, bool useSolverValues,
+                                 double& value) const override;
 
     // The base fields, the term count (Int16), the terms. Reading appends to the terms held.
     Zkad::ErrorStatus dwgInFields(ZkDbDwgFiler* filer) override;

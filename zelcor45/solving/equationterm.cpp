@@ -118,12 +118,21 @@ Zkad::ErrorStatus TevbEquationTerm::copyFrom(const TevbEquationTerm& other) {
 }
 
 double TevbEquationTerm::evaluate(bool useSolverValues) const {
-    if (type_ == kConstant) return value_;
-    if (type_ != kVariable) return 0.0;
-    const ZelcorParameterAccess* access = zelcorParameterAccess();
     double value = 0.0;
-    if (!access || !access->parameterValue(variableId_, useSolverValues, value)) return 0.0;
+    read(useSolverValues, value);
     return value;
+}
+
+bool TevbEquationTerm::read(bool useSolverValues, double& value) const {
+    value = 0.0;
+    if (type_ == kConstant) value = value_;
+    if (type_ != kVariable) return true;
+    const ZelcorParameterAccess* access = zelcorParameterAccess();
+    if (!access || !access->parameterValue(variableId_, useSolverValues, value)) {
+        value = 0.0;
+        return false;
+    }
+    return true;
 }
 
 int TevbEquationTerm::precedenceOf(Type type) {

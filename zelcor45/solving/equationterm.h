@@ -71,6 +71,8 @@ public:
     // A constant answers its number, a variable its parameter's value (stored, or the solver's
     // with `useSolverValues`); a parameter that cannot be read and every other kind answer 0.0.
     double evaluate(bool useSolverValues) const;
+    // The same into `value`; false where evaluate answers 0.0 for a parameter it cannot read.
+    bool read(bool useSolverValues, double& value) const;
 
     // How tightly the term binds; 0 for operands, parentheses and unknown codes.
     int precedence() const { return precedenceOf(type_); }

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
+#include <vector>
 
 using namespace dcm2dtest;
 
@@ -226,4 +229,62 @@ TEST(Dcm2dEquations, AContradictionInOneBlockKeepsEveryStartValue) {
     const dcm2d::NewtonResult res = dcm2d::solveNewton(q, 1e-8);
     EXPECT_FALSE(res.converged);
     EXPECT_EQ(q.x, (std::vector<double>{0.0, 0.0, 5.0}));
+}
+
+// DCM_value knows the system's live variables through a table of its own: every one of many
+// variables, added and erased in turns (so that the table grows past erased ones), answers
+// its value; a node of another kind, another system's variable and a foreign pointer answer
+// 0.0.
+TEST(Dcm2dEquations, DcmValueAnswersEveryLiveVariableAndNothingElse) {
+    Fake f;
+    std::vector<Var*> kept;
+    for (int i = 0; i < 500; ++i) {
+        Var* v = f.var(1.0 + i);
+        if (i % 3 == 1)
+            DCM_erase_v(f.ds, v->node);
+        else
+            kept.push_back(v);
+    }
+    for (Var* v : kept)
+        EXPECT_EQ(DCM_value(f.ds, v->node), v->value);
+    Var* other = f.var(7.0);
+    DCM_g_node* g = DCM_add_g(f.ds, other);
+    EXPECT_EQ(DCM_value(f.ds, reinterpret_cast<DCM_v_node*>(g)), 0.0) << "a geometry node";
+    int foreign = 0;
+    EXPECT_EQ(DCM_value(f.ds, reinterpret_cast<DCM_v_node*>(&foreign)), 0.0);
+    EXPECT_EQ(DCM_value(f.ds, reinterpret_cast<DCM_v_node*>(uintptr_t{1})), 0.0);
+    EXPECT_EQ(DCM_value(f.ds, nullptr), 0.0);
+    DCM_dimension_system* second = DCM_create_dimension_system(1e-8, 1000.0);
+    DCM_v_node* elsewhere = DCM_add_v(second, other);
+    EXPECT_EQ(DCM_value(f.ds, elsewhere), 0.0) << "another system's variable";
+    DCM_delete_dimension_system(second);
+    EXPECT_EQ(DCM_value(f.ds, other->node), 7.0);
+}
+
+// A constant, a coefficient or a start value that is no number or infinite is no value to
+// solve with: the evaluation is not reported solved and no variable moves. A variable in no
+// equation does not matter.
+TEST(Dcm2dEquations, AnEquationNumberThatIsNoNumberIsRefusedAndMovesNothing) {
+    const double inf = std::numeric_limits<double>::infinity();
+    enum Where { kConstant, kCoefficient, kStart, kStray };
+    for (double bad : {std::numeric_limits<double>::quiet_NaN(), inf, -inf})
+        for (Where where : {kConstant, kCoefficient, kStart, kStray}) {
+            SCOPED_TRACE(testing::Message() << "value " << bad << " where " << where);
+            Fake f;
+            Var* a = f.var(where == kStart ? bad : 2.0);
+            Var* b = f.var(1.0);
+            Var* stray = f.var(where == kStray ? bad : 5.0);
+            f.linear(where == kConstant ? bad : -3.0, {{a, 1.0}});
+            f.linear(0.0, {{b, 1.0}, {a, where == kCoefficient ? bad : -2.0}});
+            if (where == kStray) {
+                EXPECT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_SOLVED);
+                EXPECT_NEAR(b->value, 6.0, 1e-9);
+                EXPECT_EQ(stray->newValues, 0);
+                continue;
+            }
+            EXPECT_EQ(DCM_evaluate(f.ds, 0, nullptr, 1), DCM_PARTLY_SOLVED);
+            EXPECT_EQ(a->newValues + b->newValues + stray->newValues, 0);
+            EXPECT_DOUBLE_EQ(b->value, 1.0);
+            if (where != kStart) EXPECT_DOUBLE_EQ(a->value, 2.0);
+        }
 }

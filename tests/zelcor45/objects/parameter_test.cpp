@@ -1,6 +1,7 @@
 // Named parameters: values computed from other parameters through the drawing's parameter
 // system, pushed to the dimensions they drive, renamed, saved and read back.
 #include "objects_support.h"
+#include "dcm2d/dcm2d.h"
 #include "tevbase/geo.h"
 #include "zelcor45/frame/app.h"
 #include "zelcor45/objects/frameaccess.h"
@@ -112,6 +113,44 @@ TEST_F(NamedParameters, AnAngleInDegreesReachesItsDimensionInRadians) {
         EXPECT_EQ(d->parameterId(), p);
         EXPECT_EQ(d->parameterType(), c.type);
     }
+}
+
+// Non-linear expressions solve to the same values with the module's exact derivatives as with
+// the solver's difference quotients (the table without the derivative answer).
+TEST_F(NamedParameters, ExactDerivativesSolveToTheSameValuesAsDifferenceQuotients) {
+    const ZkDbObjectId a = addParameter(drawing.get(), "a");
+    const ZkDbObjectId b = addParameter(drawing.get(), "b");
+    const ZkDbObjectId c = addParameter(drawing.get(), "c");
+    ASSERT_EQ(setExpression(a, "2.5"), Zkad::eOk);
+    ASSERT_EQ(setExpression(b, "sqr(a*a + 5) + sin(a*10)"), Zkad::eOk);
+    ASSERT_EQ(setExpression(c, "b^2 / a + exp(a/4) - atn(b)"), Zkad::eOk);
+    registerAll({a, b, c});
+
+    const DCM_callbacks* installed = DCM_install_callbacks(nullptr);
+    ASSERT_NE(installed, nullptr);
+    const DCM_callbacks exact = *installed;
+    DCM_install_callbacks(&exact);
+    ASSERT_NE(exact.DCM_equation_derivative, nullptr) << "the module answers derivatives";
+    tevbEvaluateParameters(drawing.get());
+    const double withExact[] = {valueOf(b), valueOf(c)};
+
+    DCM_callbacks numeric = exact;
+    numeric.DCM_equation_derivative = nullptr;
+    ASSERT_EQ(setExpression(a, "3.5"), Zkad::eOk); // away and back, so that both solve
+    tevbEvaluateParameters(drawing.get());
+    ASSERT_EQ(setExpression(a, "2.5"), Zkad::eOk);
+    DCM_install_callbacks(&numeric);
+    tevbEvaluateParameters(drawing.get());
+    const double withNumeric[] = {valueOf(b), valueOf(c)};
+    DCM_install_callbacks(&exact);
+
+    const double bExpected = std::sqrt(2.5 * 2.5 + 5) + std::sin(25.0 * kTevHalfTurn / 180.0);
+    const double cExpected = bExpected * bExpected / 2.5 + std::exp(2.5 / 4) -
+                             std::atan(bExpected) * 180.0 / kTevHalfTurn;
+    EXPECT_NEAR(withExact[0], bExpected, 1e-9);
+    EXPECT_NEAR(withExact[1], cExpected, 1e-9);
+    EXPECT_NEAR(withNumeric[0], withExact[0], 1e-9);
+    EXPECT_NEAR(withNumeric[1], withExact[1], 1e-9);
 }
 
 TEST(ParameterNames, RenamingRewritesWholeWordsOnly) {

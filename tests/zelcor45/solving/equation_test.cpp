@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -341,3 +343,145 @@ TEST(LinearEquation, LookupsAnswerTheFirstTermAndZeroOutside) {
 }
 
 } // namespace
+
+namespace {
+
+// Equations "x = <expression>" over the parameters x, a and b, differentiated at the solver's
+// values of the parameters (a and b are exact binary fractions, so the kinks below sit exactly
+// on them).
+class EquationDerivative : public WithFakeParameters {
+protected:
+    void SetUp() override {
+        WithFakeParameters::SetUp();
+        x = params.add("x", 0.0, 0.4);
+        a = params.add("a", 0.0, 1.5);
+        b = params.add("b", 0.0, 0.75);
+    }
+
+    void parse(const std::string& expression, ZelcorEquationNonlinear& equation) {
+        TevbEquationParser parser("x", expression);
+        ASSERT_EQ(parser.parse(), Zkad::eOk) << expression;
+        ASSERT_TRUE(parser.isNonlinear()) << expression;
+        for (int i = 0; i < parser.termCount(); ++i)
+            equation.appendTerm(parser.termAt(i));
+    }
+
+    // The residual's central difference by the parameter at the solver's values.
+    double centralDifference(const ZelcorEquationNonlinear& equation, const ZkDbObjectId& id) {
+        const double at = params.solverValue(id);
+        const double h = 1e-6 * std::max(1.0, std::fabs(at));
+        double up = 0.0, down = 0.0;
+        params.setSolverValue(id, at + h);
+        EXPECT_EQ(equation.residual(true, up), Zkad::eOk);
+        params.setSolverValue(id, at - h);
+        EXPECT_EQ(equation.residual(true, down), Zkad::eOk);
+        params.setSolverValue(id, at);
+        return (up - down) / (2.0 * h);
+    }
+
+    ZkDbObjectId x, a, b;
+};
+
+} // namespace
+
+TEST_F(EquationDerivative, EachRuleMatchesTheCentralDifference) {
+    const char* const expressions[] = {
+        "(a + b)",
+        "(a - 2*b)",
+        "a*b*a",
+        "a/b",
+        "b/(a*a)",
+        "a^3",
+        "a^b",
+        "2^a",
+        "b^a",
+        "(a*b)^2.5",
+        "(-a)^3",
+        "sin(a*30)",
+        "cos(a*b*40)",
+        "tan(a*20)",
+        "atn(a*b)",
+        "sqr(a + b)",
+        "log(a*b)",
+        "exp(a - b)",
+        "abs(b - a)",
+        "-a^2",
+        "frac(a*b) * b",
+        "int(a*b) + b",
+        "sgn(b - a) * a",
+        "a % (b - 0.1)",
+        "(a + b) % 2",
+        "1 ? a*b : b",
+        "0 ? a : b*b",
+        "a*x",
+        "a = b*b",
+        "2*(a - b)^2 = a",
+        "a*a = b = a*b",
+    };
+    for (const char* expression : expressions) {
+        ZelcorEquationNonlinear equation;
+        parse(expression, equation);
+        for (const ZkDbObjectId& id : {x, a, b}) {
+            double exact = -99.0;
+            ASSERT_EQ(equation.derivative(id, true, exact), Zkad::eOk) << expression;
+            const double numeric = centralDifference(equation, id);
+            EXPECT_NEAR(exact, numeric, 1e-6 * std::max(1.0, std::fabs(numeric))) << expression;
+        }
+    }
+}
+
+// The functions without a written name: "x = f(b)", built term by term.
+TEST_F(EquationDerivative, FunctionsWithoutTextFormMatchTheCentralDifference) {
+    for (Term::Type function : {Term::kAsin, Term::kAcos, Term::kLn}) {
+        ZelcorEquationNonlinear equation;
+        equation.appendTerm(Term(Term::kVariable, 0.0, x));
+        equation.appendTerm(Term(Term::kAssign, 0.0));
+        equation.appendTerm(Term(function, 0.0));
+        equation.appendTerm(Term(Term::kVariable, 0.0, b));
+        double exact = -99.0;
+        ASSERT_EQ(equation.derivative(b, true, exact), Zkad::eOk) << function;
+        EXPECT_NEAR(exact, centralDifference(equation, b), 1e-6) << function;
+    }
+}
+
+// Where a term has no derivative the equation answers 2 and the solver takes a difference
+// quotient; where the residual fails it answers the failure. A parameter the equation does not
+// use has derivative 0.
+TEST_F(EquationDerivative, JumpsKinksComparisonsAndFailuresGiveNoDerivative) {
+    struct Case {
+        const char* expression;
+        bool byB; // differentiated by b, else by a
+        Zkad::ErrorStatus status;
+    };
+    const Case cases[] = {
+        {"abs(a - 1.5)", false, Zkad::eNotApplicable},        // the kink of abs
+        {"sgn(b - 0.75) * 3", true, Zkad::eNotApplicable},    // the jump of sgn
+        {"int(2*a)", false, Zkad::eNotApplicable},            // int and frac jump at whole numbers
+        {"frac(4*b) + a", true, Zkad::eNotApplicable},        //
+        {"a % 0.5", false, Zkad::eNotApplicable},             // the wrap of the remainder
+        {"sqr(a - 1.5)", false, Zkad::eNotApplicable},        // the root at zero
+        {"a > b ? a : b", false, Zkad::eNotApplicable},       // a comparison of moving sides
+        {"(a - 2.5)^(b + 1.25)", true, Zkad::eNotApplicable}, // a negative base, moving exponent
+        {"1/(a - 1.5)", false, Zkad::eInvalidInput},          // the residual itself fails
+        {"a == a ? 3*a : b", false, Zkad::eOk},               // sides moving together
+    };
+    for (const Case& c : cases) {
+        ZelcorEquationNonlinear equation;
+        parse(c.expression, equation);
+        double value = -99.0;
+        EXPECT_EQ(equation.derivative(c.byB ? b : a, true, value), c.status) << c.expression;
+        if (c.status != Zkad::eOk) EXPECT_EQ(value, 0.0) << c.expression;
+    }
+    ZelcorEquationNonlinear unrelated;
+    parse("a*a", unrelated);
+    double value = -99.0;
+    EXPECT_EQ(unrelated.derivative(b, true, value), Zkad::eOk);
+    EXPECT_EQ(value, 0.0);
+    // An unreadable parameter reads as the constant 0.0 whatever the solver holds.
+    ZelcorEquationNonlinear unreadable;
+    const ZkDbObjectId nobody(nullptr, 0x999);
+    unreadable.appendTerm(Term(Term::kVariable, 0.0, nobody));
+    unreadable.appendTerm(Term(Term::kAssign, 0.0));
+    unreadable.appendTerm(Term(Term::kConstant, 2.0));
+    EXPECT_EQ(unreadable.derivative(nobody, true, value), Zkad::eNotApplicable);
+}

@@ -23,6 +23,8 @@ public:
         return it == ids_.end() ? ZkDbObjectId() : it->second;
     }
     void setDictionaryOpens(bool opens) { dictionaryOpens_ = opens; }
+    void setSolverValue(const ZkDbObjectId& id, double value) { solver_[id] = value; }
+    double solverValue(const ZkDbObjectId& id) const { return solver_.at(id); }
 
     Zkad::ErrorStatus lookUpName(ZkDbDatabase*, const std::string& name,
                                  ZkDbObjectId& id) const override {
