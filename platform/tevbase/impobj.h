@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tevbase/samevalue.h"
 #include "zk/db/objectid.h"
 #include "zk/errorstatus.h"
 #include "zk/ge/vector.h"
@@ -134,7 +135,7 @@ public:
     // The setter pattern: a value equal to the stored one changes nothing and marks nothing;
     // otherwise the owner is told first and the value stored. Answers whether it changed.
     template <class T> Zkad::ErrorStatus setField(T& field, const T& value) {
-        if (field == value) return Zkad::eOk;
+        if (tevSameValue(field, value)) return Zkad::eOk;
         if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
         field = value;
         return Zkad::eOk;

@@ -255,6 +255,11 @@ void TevbConnectionComponentMember::connectionsFromGraph(std::vector<ZkDbObjectI
     }
 }
 
+Zkad::ErrorStatus TevbConnectionComponentMember::setConnectorIndex(int32_t index) {
+    if (!tevFiledIndexInRange(index)) return Zkad::eInvalidInput;
+    return setField(connectorIndex_, index);
+}
+
 // From version 33 the system type and, in a drawing file, the connections.
 template <class Self, class Io>
 Zkad::ErrorStatus TevbConnectionComponentMember::walkDwg(Self& self, Io& io) {
@@ -264,7 +269,7 @@ Zkad::ErrorStatus TevbConnectionComponentMember::walkDwg(Self& self, Io& io) {
     io.int32List(self.internal_);
     io.vector3d(self.direction_);
     io.int32(self.key_);
-    io.uint32As(self.connectorIndex_);
+    io.uint32Index(self.connectorIndex_);
     io.int32(self.domain_);
     io.int32(self.flowDirection_);
     io.int32(self.connectionType_);

@@ -258,22 +258,32 @@ DCM_dimension_system* TevbImpColWorkPlane::dimensionSystem() const {
     return system_;
 }
 
+// Geometries enter first and constraints and dimensions after them, whatever order the ids
+// come in: a limit needs its geometries' nodes. A limit of the plane still without a node (one
+// assigned before its geometry) is tried again once new geometry has entered, so it is
+// enforced as soon as what it holds is in the plane.
 void TevbImpColWorkPlane::build(const std::vector<ZkDbObjectId>& ids) {
     if (!system_) system_ = DCM_create_dimension_system(1e-8, 1000.0);
     gCurrentSystem = system_;
+    bool geometryAdded = false;
     for (const ZkDbObjectId& id : ids) {
         if (!hasChild(id)) continue;
         // A read open is enough: the node is recorded in the registry under the object's id,
         // nothing of the object changes.
-        ZkDbObjectPointer<TevbDbColObject> obj(id, ZkDb::kForRead);
-        if (!obj) continue;
-        if (TevbDbColGeometry* g = TevbDbColGeometry::cast(obj.object())) {
-            if (const TevbImpColGeometry* imp = g->getImpForRead())
-                const_cast<TevbImpColGeometry*>(imp)->addToSolver(system_);
-        } else if (TevbDbColWorkPlaneLimit* l = TevbDbColWorkPlaneLimit::cast(obj.object())) {
-            if (const TevbImpColWorkPlaneLimit* imp = l->getImpForRead())
-                const_cast<TevbImpColWorkPlaneLimit*>(imp)->addToSolver(system_);
+        ZkDbObjectPointer<TevbDbColGeometry> g(id, ZkDb::kForRead);
+        if (!g) continue;
+        if (const TevbImpColGeometry* imp = g->getImpForRead()) {
+            const_cast<TevbImpColGeometry*>(imp)->addToSolver(system_);
+            geometryAdded = true;
         }
+    }
+    const std::vector<ZkDbObjectId>& limits = geometryAdded ? children_ : ids;
+    for (const ZkDbObjectId& id : limits) {
+        if (!hasChild(id)) continue;
+        ZkDbObjectPointer<TevbDbColWorkPlaneLimit> l(id, ZkDb::kForRead);
+        if (!l || l->solverNode()) continue;
+        if (const TevbImpColWorkPlaneLimit* imp = l->getImpForRead())
+            const_cast<TevbImpColWorkPlaneLimit*>(imp)->addToSolver(system_);
     }
 }
 

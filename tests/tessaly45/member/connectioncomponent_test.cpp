@@ -3,6 +3,7 @@
 #include "tessaly45/member/connectivity.h"
 #include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/member/member.h"
+#include "tevbase/dwgwalk.h"
 #include "tevbase/filing.h"
 #include "tevbase/registries.h"
 #include "zk/db/database.h"
@@ -207,7 +208,8 @@ TEST(ConnectionComponent, DxfVersionsAndMarkersFollowThePattern) {
 }
 
 // The fields a hand-made stream of a version carries.
-void writeStream(ZkDbDwgFiler& f, int16_t version, const ZkDbObjectId& connectedId) {
+void writeStream(ZkDbDwgFiler& f, int16_t version, const ZkDbObjectId& connectedId,
+                 uint32_t connectorIndex = 4294967295u) {
     f.writeInt16(version);
     if (version >= 20 && version <= 29) f.writeBoolean(true);
     f.writeString("Return");
@@ -217,7 +219,7 @@ void writeStream(ZkDbDwgFiler& f, int16_t version, const ZkDbObjectId& connected
     f.writeInt32(4);
     f.writeVector3d(ZkGeVector3d(0, 0, 1));
     f.writeInt32(3);
-    f.writeUInt32(4294967295u);
+    f.writeUInt32(connectorIndex);
     for (int32_t v : {6, 2, 1, 1})
         f.writeInt32(v);
     f.writeBool(false);
@@ -258,6 +260,41 @@ TEST(ConnectionComponent, HandMadeStreamsOfVersions25And30And46) {
         c.getConnectedIds(ids);
         EXPECT_EQ(ids.size(), k.version > 32 ? 1u : 0u);
     }
+}
+
+// A connector index read from a file is bounded before anything counts with it: the smallest
+// 32-bit integer, the largest and anything past the filed bound refuse the read, so a part's
+// index - 1 never overflows; -1 ("none"), 0 and the bound itself read.
+TEST(ConnectionComponent, AConnectorIndexOutOfRangeRefusesTheRead) {
+    ZkDbDatabase db;
+    struct Case {
+        uint32_t filed;
+        Zkad::ErrorStatus want;
+    };
+    const Case cases[] = {
+        {0x80000000u, Zkad::eFilerError},
+        {0x7fffffffu, Zkad::eFilerError},
+        {static_cast<uint32_t>(kTevMaxFiledIndex) + 1, Zkad::eFilerError},
+        {0xfffffffeu, Zkad::eFilerError},
+        {0xffffffffu, Zkad::eOk},
+        {0u, Zkad::eOk},
+        {static_cast<uint32_t>(kTevMaxFiledIndex), Zkad::eOk},
+    };
+    for (const Case& k : cases) {
+        ZkDbDwgFiler f(ZkDb::kFileFiler, &db);
+        writeStream(f, 45, ZkDbObjectId(), k.filed);
+        f.rewind();
+        TevbConnectionComponentMember c;
+        EXPECT_EQ(c.dwgInFields(&f), k.want) << k.filed;
+        if (k.want == Zkad::eOk)
+            EXPECT_EQ(c.getConnectorIndex(), static_cast<int32_t>(k.filed));
+        else
+            EXPECT_EQ(c.getConnectorIndex(), -1) << "the field keeps what it held";
+    }
+    TevbConnectionComponentMember c;
+    EXPECT_EQ(c.setConnectorIndex(INT32_MIN), Zkad::eInvalidInput);
+    EXPECT_EQ(c.setConnectorIndex(-2), Zkad::eInvalidInput);
+    EXPECT_EQ(c.getConnectorIndex(), -1);
 }
 
 TEST(ConnectionComponent, OnlyFileFilersCarryTheGraphsConnections) {
