@@ -1,4 +1,5 @@
 #include "tessaly45/fitting/fitting.h"
+#include "zk/ge/finite.h"
 
 #include "tessaly45/definitions/familysupport.h"
 #include "tessaly45/base/frameaccess.h"
@@ -296,8 +297,8 @@ Zkad::ErrorStatus TevbImpFitting::setCurveAligned(bool on) {
 }
 
 Zkad::ErrorStatus TevbImpFitting::setInsulationThickness(double t) {
-    if (!std::isfinite(t)) return Zkad::eInvalidInput;
-    if (t == insulation_) return Zkad::eOk;
+    if (!zkgeUsable(t)) return Zkad::eInvalidInput;
+    if (tevSameValue(insulation_, t)) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     invalidateCache();
     insulation_ = t;
@@ -305,8 +306,8 @@ Zkad::ErrorStatus TevbImpFitting::setInsulationThickness(double t) {
 }
 
 Zkad::ErrorStatus TevbImpFitting::setLiningThickness(double t) {
-    if (!std::isfinite(t)) return Zkad::eInvalidInput;
-    if (t == lining_) return Zkad::eOk;
+    if (!zkgeUsable(t)) return Zkad::eInvalidInput;
+    if (tevSameValue(lining_, t)) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     invalidateCache();
     lining_ = t;

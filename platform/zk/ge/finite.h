@@ -12,6 +12,7 @@
 #include "zk/ge/vector.h"
 
 #include <cmath>
+#include <type_traits>
 
 constexpr double kZkGeMaxMagnitude = 1e100;
 
@@ -48,4 +49,15 @@ inline bool zkgeUsable(const ZkGeMatrix2d& m) {
 // Whether every argument is usable: zkgeAllUsable(start, end, normal).
 template <class... T> bool zkgeAllUsable(const T&... values) {
     return (zkgeUsable(values) && ...);
+}
+// The check a setter of any field type makes: numbers and geometry values must be usable,
+// values of other types (integers, flags, texts, ids) pass.
+template <class T> bool zkgeUsableValue(const T& v) {
+    if constexpr (std::is_floating_point_v<T> || std::is_same_v<T, ZkGePoint2d> ||
+                  std::is_same_v<T, ZkGeVector2d> || std::is_same_v<T, ZkGePoint3d> ||
+                  std::is_same_v<T, ZkGeVector3d> || std::is_same_v<T, ZkGeScale3d> ||
+                  std::is_same_v<T, ZkGeMatrix3d>)
+        return zkgeUsable(v);
+    else
+        return true;
 }
