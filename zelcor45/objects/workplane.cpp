@@ -12,6 +12,7 @@
 #include "zelcor45/objects/limits.h"
 #include "zelcor45/objects/solverutils.h"
 #include "zelcor45/objects/strings.h"
+#include "zelcor45/solving/solvernodes.h"
 #include "zk/db/database.h"
 #include "zk/ge/plane.h"
 #include "zk/ui/output.h"
@@ -299,10 +300,30 @@ void TevbImpColWorkPlane::rebuild() {
     solve(false);
 }
 
+// Takes out of the system the nodes of children erased since they entered it (an erase that
+// could not reach the plane, open elsewhere at the time, leaves them there), so that the solver
+// never reads or moves an erased object. The children list keeps them: an undone erase brings
+// them back at the next rebuild.
+void TevbImpColWorkPlane::dropErasedNodes() {
+    for (const ZkDbObjectId& id : children_) {
+        if (!id.isErased()) continue;
+        TevbSolverNode node = tevbSolverNodeForId(id);
+        if (!node) continue;
+        ZkDbObjectPointer<TevbDbColObject> obj(id, ZkDb::kForRead, true);
+        if (!obj) continue;
+        if (TevbDbColGeometry::cast(obj.object()))
+            DCM_erase_g(system_, static_cast<DCM_g_node*>(node));
+        else if (TevbDbColWorkPlaneLimit::cast(obj.object()))
+            DCM_erase_d(system_, static_cast<DCM_d_node*>(node));
+        tevbSetSolverNodeForId(id, nullptr);
+    }
+}
+
 void TevbImpColWorkPlane::solve(bool full) {
     if (!system_) return;
     gCurrentSystem = system_;
     if (solving_) return;
+    dropErasedNodes();
     solving_ = true;
     if (full)
         DCM_evaluate(system_, 0, nullptr, 1);

@@ -46,6 +46,7 @@ protected:
 
 private:
     void deleteSystem();
+    void dropErasedNodes();
 
     std::vector<ZkGePoint3d> corners_;
     std::vector<ZkDbObjectId> children_;
