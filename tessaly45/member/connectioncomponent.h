@@ -121,6 +121,7 @@ public:
     virtual Zkad::ErrorStatus setSystemType(int32_t t) { return setField(systemType_, t); }
 
 private:
+    void auditConnections(TevAuditInfo* info);
     void setFlag(int32_t bit, bool on) const { flags_ = on ? (flags_ | bit) : (flags_ & ~bit); }
     void connectionsFromGraph(std::vector<ZkDbObjectId>& ids, std::vector<int32_t>& keys) const;
 

@@ -207,9 +207,9 @@ TEST(ConnectionComponent, DxfVersionsAndMarkersFollowThePattern) {
     EXPECT_EQ(c.dxfInFields(&file), Zkad::eWrongSubclassMarker);
 }
 
-// The fields a hand-made stream of a version carries.
-void writeStream(ZkDbDwgFiler& f, int16_t version, const ZkDbObjectId& connectedId,
-                 uint32_t connectorIndex = 4294967295u) {
+// The fields a hand-made stream of a version carries, with the connections given.
+void writeStream(ZkDbDwgFiler& f, int16_t version, const std::vector<ZkDbObjectId>& connected,
+                 const std::vector<int32_t>& keys, uint32_t connectorIndex = 4294967295u) {
     f.writeInt16(version);
     if (version >= 20 && version <= 29) f.writeBoolean(true);
     f.writeString("Return");
@@ -225,9 +225,14 @@ void writeStream(ZkDbDwgFiler& f, int16_t version, const ZkDbObjectId& connected
     f.writeBool(false);
     if (version > 32) {
         f.writeInt32(100);
-        tevDwgOutIdList(&f, {connectedId}, TevIdKind::SoftPointer);
-        tevDwgOutInt32List(&f, {5});
+        tevDwgOutIdList(&f, connected, TevIdKind::SoftPointer);
+        tevDwgOutInt32List(&f, keys);
     }
+}
+
+void writeStream(ZkDbDwgFiler& f, int16_t version, const ZkDbObjectId& connectedId,
+                 uint32_t connectorIndex = 4294967295u) {
+    writeStream(f, version, {connectedId}, {5}, connectorIndex);
 }
 
 TEST(ConnectionComponent, HandMadeStreamsOfVersions25And30And46) {
@@ -359,6 +364,44 @@ TEST(ConnectionComponent, OnlyFileFilersCarryTheGraphsConnections) {
     copied.getNodes(nodes);
     EXPECT_TRUE(nodes.empty());
     EXPECT_EQ(copied.copyFrom(open->getImpForRead()), Zkad::eInvalidInput);
+}
+
+// The connections a file kept are audited: an id that names no member, and a key without its
+// id, are reported; repairing drops them and keeps the good pair.
+TEST(ConnectionComponent, TheFiledConnectionsAreAudited) {
+    ZkDbDatabase db;
+    ZkDbObjectId otherId, id;
+    addMember(db, otherId)->close();
+    const ZkDbObjectId notAMember = addRecord(db);
+    TevbDbBuildingServiceMember* member = addMember(db, id);
+    auto* c = new TevbConnectionComponentMember;
+    {
+        ZkDbDwgFiler f(ZkDb::kFileFiler, &db);
+        writeStream(f, 45, {notAMember, otherId}, {7, 8, 9});
+        f.rewind();
+        ASSERT_EQ(c->dwgInFields(&f), Zkad::eOk);
+    }
+    member->addConnectionComponent(c);
+    TevAuditInfo look;
+    c->audit(&look);
+    EXPECT_EQ(look.numErrors(), 2);
+    std::vector<ZkDbObjectId> ids;
+    c->getConnectedIds(ids);
+    EXPECT_EQ(ids.size(), 2u) << "a look changes nothing";
+
+    TevAuditInfo fix(true);
+    c->audit(&fix);
+    EXPECT_EQ(fix.numFixes(), 2);
+    ids.clear();
+    std::vector<int32_t> keys;
+    c->getConnectedIds(ids);
+    c->getConnectedKeys(keys);
+    EXPECT_EQ(ids, (std::vector<ZkDbObjectId>{otherId}));
+    EXPECT_EQ(keys, (std::vector<int32_t>{8}));
+    TevAuditInfo again;
+    c->audit(&again);
+    EXPECT_EQ(again.numErrors(), 0);
+    member->close();
 }
 
 TEST(ConnectionComponent, ExtentsAreTheCubeAboutTheOwnersConnectorPoint) {
