@@ -1,4 +1,5 @@
 #include "tessaly45/fitting/fitting.h"
+#include "tevbase/samevalue.h"
 #include "zk/ge/finite.h"
 
 #include "tessaly45/definitions/familysupport.h"
@@ -164,13 +165,13 @@ Zkad::ErrorStatus TevbImpFitting::markGeometryModified() {
 // Placement
 
 Zkad::ErrorStatus TevbImpFitting::setLocation(const ZkGePoint3d& location) {
-    if (location == this->location()) return Zkad::eOk;
+    if (tevSameValue(location, this->location())) return Zkad::eOk;
     resetPlacedCells();
     return TevbImpBuildingServiceMember::setLocation(location);
 }
 
 Zkad::ErrorStatus TevbImpFitting::setRotation(double angle) {
-    if (angle == rotation()) return Zkad::eOk;
+    if (tevSameValue(angle, rotation())) return Zkad::eOk;
     resetPlacedCells();
     return TevbImpBuildingServiceMember::setRotation(angle);
 }
