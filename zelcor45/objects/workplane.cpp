@@ -292,12 +292,15 @@ void TevbImpColWorkPlane::addObjectToSolver(const ZkDbObjectId& id) {
     build({id});
 }
 
+// Rebuilt when the drawing is read, the system is not evaluated: the geometry stays as it was
+// stored (solved when it was last edited). Evaluating here would move it on every open of a
+// sketch the solver cannot satisfy (a negative distance, damaged data), so that each open and
+// save changed the drawing; the next edit solves it as any edit does.
 void TevbImpColWorkPlane::rebuild() {
     deleteSystem();
     system_ = DCM_create_dimension_system(1e-8, 1000.0);
     gCurrentSystem = system_;
     build(children_);
-    solve(false);
 }
 
 // Takes out of the system the nodes of children erased since they entered it (an erase that

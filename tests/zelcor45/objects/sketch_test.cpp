@@ -368,6 +368,41 @@ TEST(SketchReopen, LimitsAssignedBeforeTheirGeometryAreEnforcedAndStaySo) {
     }
 }
 
+// A sketch the solver cannot satisfy (a negative width) keeps its geometry as stored through
+// every open and save: opening rebuilds the plane's system without evaluating it.
+TEST(SketchReopen, AnUnsatisfiableSketchIsNotChangedByOpeningIt) {
+    zelcorLoadedApp();
+    const std::string base =
+        ::testing::TempDir() + "zelcor_negative_" + std::to_string(getpid()) + "_";
+    Rectangle saved;
+    std::vector<ZkGePoint2d> stored;
+    {
+        TestDrawing drawing(false);
+        saved = makeRectangle(drawing, -40.0, 25.0);
+        solve(saved.plane);
+        for (const ZkDbObjectId& id : saved.corner)
+            stored.push_back(pointOf(id));
+        ASSERT_EQ(zkdbSaveDrawingFile(drawing.get(), base + "0.drw"), Zkad::eOk);
+    }
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const std::string path = base + std::to_string(round) + ".drw";
+        std::unique_ptr<ZkDbDatabase> db;
+        ASSERT_EQ(zkdbOpenDrawingFile(path, db), Zkad::eOk);
+        std::remove(path.c_str());
+        ZkDbDatabase* raw = db.get();
+        zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->dwgFileOpened(raw, "negative.drw"); });
+        zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->initialDwgFileOpenComplete(raw); });
+        for (int i = 0; i < 4; ++i) {
+            const ZkGePoint2d at = pointOf(raw->getObjectId(saved.corner[i].handle()));
+            EXPECT_EQ(at.x, stored[static_cast<size_t>(i)].x) << i;
+            EXPECT_EQ(at.y, stored[static_cast<size_t>(i)].y) << i;
+        }
+        ASSERT_EQ(zkdbSaveDrawingFile(raw, base + std::to_string(round + 1) + ".drw"), Zkad::eOk);
+    }
+    std::remove((base + "2.drw").c_str());
+}
+
 namespace {
 
 // The module's installed answers, read back from the kit (and put back as they were).
