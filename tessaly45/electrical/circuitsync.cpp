@@ -170,7 +170,10 @@ void (*gProjectOpenedHook)() = nullptr;
 class PrivateCopy {
 public:
     explicit PrivateCopy(int fd) {
-        std::string pattern = (fs::temp_directory_path() / "tevb-project-XXXXXX").string();
+        std::error_code ec;
+        const fs::path temporary = fs::temp_directory_path(ec);
+        if (ec) return;
+        std::string pattern = (temporary / "tevb-project-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) return;
         folder_ = pattern;
         const std::string path = folder_ + "/project.vdw";
