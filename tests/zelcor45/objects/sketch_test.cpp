@@ -299,6 +299,20 @@ TEST_F(Sketch, ALineResolvesItsSegmentFromItsPoints) {
     }
 }
 
+namespace {
+// Opens the drawing file as the host does (the open, then its two notices) and removes the file.
+std::unique_ptr<ZkDbDatabase> openAsTheHostDoes(const std::string& path) {
+    std::unique_ptr<ZkDbDatabase> db;
+    EXPECT_EQ(zkdbOpenDrawingFile(path, db), Zkad::eOk);
+    std::remove(path.c_str());
+    if (!db) return db;
+    ZkDbDatabase* raw = db.get();
+    zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->dwgFileOpened(raw, "sketch.drw"); });
+    zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->initialDwgFileOpenComplete(raw); });
+    return db;
+}
+} // namespace
+
 // The drawing saved with its rectangle opens, rebuilds its plane's system and solves the same.
 TEST(SketchReopen, ASavedRectangleRebuildsAndSolvesTheSame) {
     zelcorLoadedApp();
@@ -310,12 +324,9 @@ TEST(SketchReopen, ASavedRectangleRebuildsAndSolvesTheSame) {
         saved = makeRectangle(drawing, 30.0, 20.0);
         ASSERT_EQ(zkdbSaveDrawingFile(drawing.get(), path), Zkad::eOk);
     }
-    std::unique_ptr<ZkDbDatabase> db;
-    ASSERT_EQ(zkdbOpenDrawingFile(path, db), Zkad::eOk);
-    std::remove(path.c_str());
+    std::unique_ptr<ZkDbDatabase> db = openAsTheHostDoes(path);
+    ASSERT_TRUE(db);
     ZkDbDatabase* raw = db.get();
-    zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->dwgFileOpened(raw, "sketch.drw"); });
-    zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->initialDwgFileOpenComplete(raw); });
     Rectangle r = saved;
     r.plane = raw->getObjectId(saved.plane.handle());
     for (int i = 0; i < 4; ++i) {
@@ -354,12 +365,9 @@ TEST(SketchReopen, LimitsAssignedBeforeTheirGeometryAreEnforcedAndStaySo) {
             expectRectangle(saved, 30.0, 20.0);
             ASSERT_EQ(zkdbSaveDrawingFile(drawing.get(), path), Zkad::eOk);
         }
-        std::unique_ptr<ZkDbDatabase> db;
-        ASSERT_EQ(zkdbOpenDrawingFile(path, db), Zkad::eOk);
-        std::remove(path.c_str());
+        std::unique_ptr<ZkDbDatabase> db = openAsTheHostDoes(path);
+        ASSERT_TRUE(db);
         ZkDbDatabase* raw = db.get();
-        zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->dwgFileOpened(raw, "order.drw"); });
-        zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->initialDwgFileOpenComplete(raw); });
         ZkDbObjectPointer<TevbDbColWorkPlane> p(raw->getObjectId(saved.plane.handle()),
                                                 ZkDb::kForRead);
         ASSERT_TRUE(p);
@@ -387,12 +395,9 @@ TEST(SketchReopen, AnUnsatisfiableSketchIsNotChangedByOpeningIt) {
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         const std::string path = base + std::to_string(round) + ".drw";
-        std::unique_ptr<ZkDbDatabase> db;
-        ASSERT_EQ(zkdbOpenDrawingFile(path, db), Zkad::eOk);
-        std::remove(path.c_str());
+        std::unique_ptr<ZkDbDatabase> db = openAsTheHostDoes(path);
+        ASSERT_TRUE(db);
         ZkDbDatabase* raw = db.get();
-        zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->dwgFileOpened(raw, "negative.drw"); });
-        zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->initialDwgFileOpenComplete(raw); });
         for (int i = 0; i < 4; ++i) {
             const ZkGePoint2d at = pointOf(raw->getObjectId(saved.corner[i].handle()));
             EXPECT_EQ(at.x, stored[static_cast<size_t>(i)].x) << i;
