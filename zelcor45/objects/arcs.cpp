@@ -267,6 +267,9 @@ Zkad::ErrorStatus TevbImpColCircArc2d::setRadius(double radius) {
 }
 
 Zkad::ErrorStatus TevbImpColCircArc2d::transformBy(const ZkGeMatrix2d& m) {
+    ZkGePoint2d center = arc_.center();
+    center.transformBy(m);
+    if (!zkgeAllUsable(m, center)) return Zkad::eInvalidInput;
     if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
     arc_.transformBy(m);
     arcChanged();
@@ -494,6 +497,9 @@ Zkad::ErrorStatus TevbImpColEllipArc2d::setMinorRadius(double radius) {
 }
 
 Zkad::ErrorStatus TevbImpColEllipArc2d::transformBy(const ZkGeMatrix2d& m) {
+    ZkGePoint2d center = ellipse_.center();
+    center.transformBy(m);
+    if (!zkgeAllUsable(m, center)) return Zkad::eInvalidInput;
     if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
     ellipse_.transformBy(m);
     return Zkad::eOk;

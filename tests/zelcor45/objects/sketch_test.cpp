@@ -225,6 +225,27 @@ TEST_F(Sketch, AnErasedPointIsNeitherReadNorMovedBySolving) {
     EXPECT_NEAR(c0.distanceTo(c1), 40.0, 1e-6) << "the width still holds";
 }
 
+// A point or a line moved by a NaN, an infinity or a huge number refuses the move and stays.
+TEST_F(Sketch, AGeometryRefusesAMoveOutOfTheUsableRange) {
+    auto* point = new TevbDbColPoint2d;
+    point->setPoint(ZkGePoint2d(1, 2));
+    const ZkDbObjectId pointId = drawing.appendToModelSpace(point);
+    auto* line = new TevbDbColLine2d;
+    line->setSegment(ZkGeLineSeg2d(ZkGePoint2d(0, 0), ZkGePoint2d(3, 0)));
+    const ZkDbObjectId lineId = drawing.appendToModelSpace(line);
+    for (double v : {NAN, INFINITY, 1e300}) {
+        SCOPED_TRACE(v);
+        const ZkGeMatrix2d move = ZkGeMatrix2d::translation(ZkGeVector2d(v, 0));
+        ZkDbObjectPointer<TevbDbColPoint2d> p(pointId, ZkDb::kForWrite);
+        EXPECT_EQ(p->transformBy(move), Zkad::eInvalidInput);
+        EXPECT_EQ(p->setPoint(ZkGePoint2d(v, 0)), Zkad::eInvalidInput);
+        EXPECT_TRUE(p->point().isEqualTo(ZkGePoint2d(1, 2)));
+        ZkDbObjectPointer<TevbDbColLine2d> l(lineId, ZkDb::kForWrite);
+        EXPECT_EQ(l->transformBy(move), Zkad::eInvalidInput);
+        EXPECT_TRUE(l->rawSegment().endPoint().isEqualTo(ZkGePoint2d(3, 0)));
+    }
+}
+
 // A copy of a geometry starts without a node: sharing the original's would leave the copy with
 // a dangling node once the original is erased.
 TEST_F(Sketch, ACopiedGeometryStartsWithoutANode) {
