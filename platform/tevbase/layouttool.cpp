@@ -470,7 +470,7 @@ Zkad::ErrorStatus TevDbLayoutTool::transformBy(const ZkGeMatrix3d& xform) {
     TevImpLayoutTool* imp = impForWrite<TevImpLayoutTool>();
     if (!imp) return Zkad::eWasNotOpen;
     if (!zkgeUsable(xform)) return Zkad::eInvalidInput;
-    if (imp->isPlaced() && !zkgeUsable(xform * imp->coordSystem())) return Zkad::eInvalidInput;
+    if (!zkgeUsable(xform * imp->coordSystem())) return Zkad::eInvalidInput;
     if (imp->isPlaced() && !getAnchorId().isNull()) {
         const Zkad::ErrorStatus es = tevTransformAnchored(this, xform);
         if (es != Zkad::eNotApplicable) return es;
