@@ -513,8 +513,8 @@ Zkad::ErrorStatus TevProfile::makeFromCurves(const std::vector<const ZkGeCurve2d
         bool closed = ringEnd.isEqualTo(ringStart, tol);
         while (!closed) {
             const size_t i = grid.firstNear(ringEnd, pool.size(), [&](size_t k) {
-                return !used[k] && (starts[k].isEqualTo(ringEnd, tol) ||
-                                    ends[k].isEqualTo(ringEnd, tol));
+                return !used[k] &&
+                       (starts[k].isEqualTo(ringEnd, tol) || ends[k].isEqualTo(ringEnd, tol));
             });
             if (i == pool.size()) break;
             std::unique_ptr<ZkGeCurve2d> next = pool[i]->copy();

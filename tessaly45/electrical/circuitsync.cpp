@@ -225,8 +225,7 @@ int openProjectFile(const std::string& projectPath, const std::string& drawingPa
     if (real.empty()) return -1;
     struct stat drawing {};
     const bool hasDrawing = !drawingPath.empty() && ::stat(drawingPath.c_str(), &drawing) == 0;
-    if (hasDrawing && drawing.st_dev == opened.st_dev && drawing.st_ino == opened.st_ino)
-        return -1;
+    if (hasDrawing && drawing.st_dev == opened.st_dev && drawing.st_ino == opened.st_ino) return -1;
     std::error_code weak;
     const fs::path drawingReal =
         drawingPath.empty() ? fs::path() : fs::weakly_canonical(fs::path(drawingPath), weak);

@@ -351,8 +351,8 @@ TEST(SolidKernelFacets, ATinyToleranceIsRaisedToTheFloor) {
     ASSERT_TRUE(api_facet_curve(*raw->geometry(), 0, M_PI, kFacetToleranceFloor * 20, 200000,
                                 floorCount, points.data(), params.data())
                     .ok());
-    ASSERT_TRUE(api_facet_curve(*raw->geometry(), 0, M_PI, 1e-300, 200000, tinyCount,
-                                points.data(), params.data())
+    ASSERT_TRUE(api_facet_curve(*raw->geometry(), 0, M_PI, 1e-300, 200000, tinyCount, points.data(),
+                                params.data())
                     .ok());
     EXPECT_EQ(tinyCount, floorCount);
     EXPECT_DOUBLE_EQ(params[0], 0);

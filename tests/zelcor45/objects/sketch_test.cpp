@@ -371,9 +371,8 @@ TEST(SketchReopen, LimitsAssignedBeforeTheirGeometryAreEnforcedAndStaySo) {
     zelcorLoadedApp();
     for (Assign assign : {Assign::kLimitsListedFirst, Assign::kLimitsAssignedFirst}) {
         SCOPED_TRACE(static_cast<int>(assign));
-        const std::string path = ::testing::TempDir() + "zelcor_order_" +
-                                 std::to_string(getpid()) + "_" +
-                                 std::to_string(static_cast<int>(assign)) + ".drw";
+        const std::string path = ::testing::TempDir() + "zelcor_order_" + std::to_string(getpid()) +
+                                 "_" + std::to_string(static_cast<int>(assign)) + ".drw";
         Rectangle saved;
         {
             TestDrawing drawing(false);
