@@ -162,7 +162,8 @@ TEST_F(DbObjectTest, TheSetterComparesBitForBitAndRefusesUnusableNumbers) {
     thing->clearModified();
     EXPECT_EQ(imp->setLength(-0.0), Zkad::eOk);
     EXPECT_FALSE(thing->isModified());
-    for (double v : {NAN, INFINITY, -INFINITY, 1e300}) {
+    const double bad[] = {NAN, INFINITY, -INFINITY, 1e300};
+    for (double v : bad) {
         EXPECT_EQ(imp->setLength(v), Zkad::eInvalidInput) << v;
         EXPECT_FALSE(thing->isModified()) << v;
     }

@@ -778,7 +778,8 @@ TEST_F(PipeEditTest, NumbersOutOfTheUsableRangeAreRefused) {
     const std::vector<ZkGePoint3d> points{{0, 0, 0}, {10, 0, 0}, {10, 5, 0}};
     ZkDbObjectPointer<TevbDbSchematicPipe> pipe(addPipe(points, 1.0), ZkDb::kForWrite);
     ASSERT_TRUE(pipe);
-    for (double v : {NAN, INFINITY, -INFINITY, 1e300}) {
+    const double bad[] = {NAN, INFINITY, -INFINITY, 1e300};
+    for (double v : bad) {
         SCOPED_TRACE(v);
         EXPECT_EQ(pipe->setElevation(v), Zkad::eInvalidInput);
         EXPECT_EQ(pipe->setSlope(v), Zkad::eInvalidInput);

@@ -437,7 +437,8 @@ TEST(TevbDbSegment, NumbersOutOfTheUsableRangeAreRefusedAndChangeNothing) {
     const ZkDbObjectId id = addRun(d);
     ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
     ASSERT_TRUE(run);
-    for (double v : {NAN, INFINITY, -INFINITY, 1e300, -1e120}) {
+    const double bad[] = {NAN, INFINITY, -INFINITY, 1e300, -1e120};
+    for (double v : bad) {
         SCOPED_TRACE(v);
         EXPECT_EQ(run->transformBy(ZkGeMatrix3d::translation({v, 0, 0})), Zkad::eInvalidInput);
         EXPECT_EQ(run->transformBy(ZkGeMatrix3d::scaling(v)), Zkad::eInvalidInput);

@@ -233,7 +233,8 @@ TEST_F(Sketch, AGeometryRefusesAMoveOutOfTheUsableRange) {
     auto* line = new TevbDbColLine2d;
     line->setSegment(ZkGeLineSeg2d(ZkGePoint2d(0, 0), ZkGePoint2d(3, 0)));
     const ZkDbObjectId lineId = drawing.appendToModelSpace(line);
-    for (double v : {NAN, INFINITY, 1e300}) {
+    const double bad[] = {NAN, INFINITY, 1e300};
+    for (double v : bad) {
         SCOPED_TRACE(v);
         const ZkGeMatrix2d move = ZkGeMatrix2d::translation(ZkGeVector2d(v, 0));
         ZkDbObjectPointer<TevbDbColPoint2d> p(pointId, ZkDb::kForWrite);
