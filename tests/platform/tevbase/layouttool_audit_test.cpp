@@ -1,5 +1,5 @@
 #include "tevbase/layouttool.h"
-#include "zk/filer/dwgfiler.h"
+#include "zk/ge/matrix3d.h"
 
 #include <gtest/gtest.h>
 
@@ -14,30 +14,23 @@ namespace {
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
-// The tool as a file may hold it: its setters refuse NaN and infinity, so the test files a tool
-// with marker values in those places and puts the bad numbers into its bytes.
+// A placed tool, whose coordinate system can be set.
+struct PlacedTool : TevImpLayoutTool {
+    PlacedTool() : TevImpLayoutTool(Placed{}) {}
+};
+
+// The tool as a file may leave it: its placement setters refuse NaN and infinity, so the
+// placement comes through a coordinate system whose origin is not a number, and a connector at
+// an infinite point.
 void plantNonFinite(TevImpLayoutTool& tool) {
-    TevImpLayoutTool source;
-    ASSERT_EQ(source.addConnector(1, ZkGePoint3d(1.0, 2.0, 3.0)), Zkad::eOk);
-    ASSERT_EQ(source.addConnector(2, ZkGePoint3d(kInf, 0.0, 0.0)), Zkad::eOk);
-    ASSERT_EQ(source.setLocation(ZkGePoint3d(0.0, 1234.5, 0.0)), Zkad::eOk);
-    ASSERT_EQ(source.setRotation(2.25), Zkad::eOk);
-    ASSERT_EQ(source.setScale(ZkGeScale3d{1.0, 3456.5, 1.0}), Zkad::eOk);
-    ZkDbDwgFiler out;
-    ASSERT_EQ(source.dwgOutFields(&out), Zkad::eOk);
-    std::vector<uint8_t> bytes = out.bytes();
-    const std::pair<double, double> swaps[] = {{1234.5, kNaN}, {2.25, kInf}, {3456.5, kNaN}};
-    for (const auto& [marker, bad] : swaps) {
-        uint8_t from[8], to[8];
-        std::memcpy(from, &marker, 8);
-        std::memcpy(to, &bad, 8);
-        auto at = std::search(bytes.begin(), bytes.end(), from, from + 8);
-        ASSERT_NE(at, bytes.end()) << marker;
-        std::copy(to, to + 8, at);
-    }
-    ZkDbDwgFiler in;
-    ASSERT_EQ(in.setBytes(bytes), Zkad::eOk);
-    ASSERT_EQ(tool.dwgInFields(&in), Zkad::eOk);
+    ASSERT_EQ(tool.addConnector(1, ZkGePoint3d(1.0, 2.0, 3.0)), Zkad::eOk);
+    ASSERT_EQ(tool.addConnector(2, ZkGePoint3d(kInf, 0.0, 0.0)), Zkad::eOk);
+    ZkGeMatrix3d cs;
+    cs.setCoordSystem(ZkGePoint3d(0.0, kNaN, 0.0), ZkGeVector3d::kXAxis, ZkGeVector3d::kYAxis,
+                      ZkGeVector3d::kZAxis);
+    ASSERT_EQ(tool.setCoordSystem(cs), Zkad::eOk);
+    EXPECT_EQ(tool.setRotation(kInf), Zkad::eInvalidInput);
+    EXPECT_EQ(tool.setScale(ZkGeScale3d{1.0, kNaN, 1.0}), Zkad::eInvalidInput);
 }
 
 } // namespace
@@ -47,15 +40,15 @@ void plantNonFinite(TevImpLayoutTool& tool) {
 TEST(LayoutToolAudit, NonFiniteNumbersAreReportedAndRepaired) {
     for (bool fix : {false, true}) {
         SCOPED_TRACE(fix);
-        TevImpLayoutTool tool;
+        PlacedTool tool;
         plantNonFinite(tool);
         if (HasFatalFailure()) return;
         EXPECT_EQ(tool.setNormal(ZkGeVector3d(kNaN, 0.0, 1.0)), Zkad::eInvalidInput);
         TevAuditInfo info(fix);
         EXPECT_EQ(tool.audit(&info), Zkad::eOk);
-        EXPECT_EQ(info.numErrors(), 4);
-        EXPECT_EQ(info.reports().size(), 4u);
-        EXPECT_EQ(info.numFixes(), fix ? 4 : 0);
+        EXPECT_EQ(info.numErrors(), 2);
+        EXPECT_EQ(info.reports().size(), 2u);
+        EXPECT_EQ(info.numFixes(), fix ? 2 : 0);
         if (!fix) {
             EXPECT_TRUE(std::isnan(tool.location().y));
             continue;
