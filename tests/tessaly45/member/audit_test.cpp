@@ -136,11 +136,14 @@ std::vector<NonFiniteCase> nonFiniteCases() {
          }},
         {"part style data",
          [] {
+             TevbPartStyleData source;
+             source.setStartRotation(1.125);
+             source.setEndRotation(1.375);
+             source.setDimension(4441.5);
+             source.setConnectorDimension(4442.5);
              auto p = std::make_unique<TevbPartStyleData>();
-             p->setStartRotation(kNaN);
-             p->setEndRotation(kInf);
-             p->setDimension(-kInf);
-             p->setConnectorDimension(kNaN);
+             readWithDoublesSwapped(source, *p,
+                                    {{1.125, kNaN}, {1.375, kInf}, {4441.5, -kInf}, {4442.5, kNaN}});
              return p;
          },
          4,
@@ -152,9 +155,11 @@ std::vector<NonFiniteCase> nonFiniteCases() {
          }},
         {"profile definition",
          [] {
+             TevbImpProfileDef source;
+             source.setWidth(7771.5);
+             source.setHeight(2.0);
              auto d = std::make_unique<TevbImpProfileDef>();
-             d->setWidth(kInf);
-             d->setHeight(2.0);
+             readWithDoublesSwapped(source, *d, {{7771.5, kInf}});
              return d;
          },
          1,
@@ -165,7 +170,9 @@ std::vector<NonFiniteCase> nonFiniteCases() {
         {"connection component",
          [] {
              auto c = std::make_unique<TevbConnectionComponentMember>();
-             c->setDirection(ZkGeVector3d(kNaN, 0.0, 1.0));
+             TevbConnectionComponentMember source;
+             source.setDirection(ZkGeVector3d(0.6, 0.0, 0.8));
+             readWithDoublesSwapped(source, *c, {{source.getDirection().x, kNaN}});
              return c;
          },
          1,
@@ -190,14 +197,15 @@ std::vector<NonFiniteCase> nonFiniteCases() {
          }},
         {"path curve",
          [] {
+             TevbGeCurve source;
+             source.setPathType(kTevbPathArc);
+             source.setCenter(ZkGePoint3d(5551.5, 0.0, 0.0));
+             source.setAngle(1.625);
              auto c = std::make_unique<TevbGeCurve>();
-             c->setPathType(kTevbPathArc);
-             c->setCenter(ZkGePoint3d(kNaN, 0.0, 0.0));
-             c->setAngle(kInf);
-             c->setLocation(ZkGePoint3d(0.0, 0.0, kInf)); // the layout tool's part
+             readWithDoublesSwapped(source, *c, {{5551.5, kNaN}, {1.625, kInf}});
              return c;
          },
-         3,
+         2,
          [](const TevImpObj& o) {
              const auto& c = as<TevbGeCurve>(o);
              return c.getCenter() == ZkGePoint3d::kOrigin && c.getAngle() == 0.0 &&
@@ -205,13 +213,20 @@ std::vector<NonFiniteCase> nonFiniteCases() {
          }},
         {"swept path",
          [] {
+             TevbGeCurveSweep source;
+             source.setPathType(kTevbPathLine);
+             source.setStartPoint(ZkGePoint3d(1.0, 6661.5, 0.0));
+             source.setStartRotation(1.875);
+             source.setStartOffset(ZkGeVector2d(0.0, 6663.5));
+             source.setEndCutOffset(6664.5);
+             source.setEndJustificationSize(6665.5);
              auto s = std::make_unique<TevbGeCurveSweep>();
-             s->setPathType(kTevbPathLine);
-             s->setStartPoint(ZkGePoint3d(1.0, kNaN, 0.0));
-             s->setStartRotation(kNaN);
-             s->setStartOffset(ZkGeVector2d(0.0, -kInf));
-             s->setEndCutOffset(kInf);
-             s->setEndJustificationSize(kNaN);
+             readWithDoublesSwapped(source, *s,
+                                    {{6661.5, kNaN},
+                                     {1.875, kNaN},
+                                     {6663.5, -kInf},
+                                     {6664.5, kInf},
+                                     {6665.5, kNaN}});
              return s;
          },
          5,
