@@ -199,7 +199,9 @@ outcome api_skin_wires(int count, BODY* const wires[], BODY*& body, bool arc_len
 outcome api_silhouette_edges(FACE* face, const transf* face_transf, const ZkGePoint3d& eye,
                              const ZkGePoint3d& target, int projection, ENTITY_LIST& edges);
 // Points along the curve from t0 to t1 whose chords stay within `tolerance` of it, in parameter
-// order, both ends included. Fails when more than `max_points` would be needed.
+// order, both ends included. Fails when more than `max_points` would be needed. A tolerance
+// below kFacetToleranceFloor, or below a billionth of the curve's size, is raised to that floor.
+constexpr double kFacetToleranceFloor = 1e-9;
 outcome api_facet_curve(const curve& crv, double t0, double t1, double tolerance, int max_points,
                         int& count, ZkGePoint3d positions[], double params[]);
 

@@ -3,6 +3,8 @@
 #include "internal.h"
 
 #include <BRepAdaptor_Surface.hxx>
+#include <Bnd_Box.hxx>
+#include <BndLib_Add3dCurve.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepTools.hxx>
@@ -216,6 +218,7 @@ outcome api_silhouette_edges(FACE* face, const transf* face_transf, const ZkGePo
 outcome api_facet_curve(const curve& crv, double t0, double t1, double tolerance, int max_points,
                         int& count, ZkGePoint3d positions[], double params[]) {
     count = 0;
+    constexpr double kFacetRelativeFloor = 1e-9;
     return api_guarded([&] {
         if (!sk::finite(t0, t1, tolerance, t1 - t0)) return kFailed;
         if (max_points < 2 || tolerance <= 0.0 || !positions || !params) return kFailed;
@@ -227,7 +230,17 @@ outcome api_facet_curve(const curve& crv, double t0, double t1, double tolerance
         if (adaptor.GetType() == GeomAbs_Line) {
             ts = {lo, hi};
         } else {
-            GCPnts_QuasiUniformDeflection sampler(adaptor, tolerance, lo, hi);
+            // The tolerance floor: a deviation below a billionth of the curve's size (or below
+            // kFacetToleranceFloor) is raised to it, so that no tolerance, however small, makes
+            // the sampler produce points without end before the count is checked.
+            Bnd_Box box;
+            BndLib_Add3dCurve::Add(adaptor, 0.0, box);
+            if (box.IsVoid()) return kFailed;
+            const double size = std::sqrt(box.SquareExtent());
+            if (!sk::finite(size)) return kFailed;
+            const double deflection =
+                std::max({tolerance, kFacetToleranceFloor, size * kFacetRelativeFloor});
+            GCPnts_QuasiUniformDeflection sampler(adaptor, deflection, lo, hi);
             if (!sampler.IsDone()) return kFailed;
             for (int i = 1; i <= sampler.NbPoints(); ++i)
                 ts.push_back(sampler.Parameter(i));

@@ -1,4 +1,5 @@
 #include "tevbase/drawingsetup.h"
+#include "tevbase/samevalue.h"
 
 #include "tevbase/units.h"
 #include "zk/db/database.h"
@@ -12,7 +13,7 @@ const char* const kSetupKey = "TEV_DRAWINGSETUP";
 }
 
 template <class T> Zkad::ErrorStatus TevDbDrawingSetup::set(T& field, const T& value) {
-    if (field == value) return Zkad::eOk;
+    if (tevSameValue(field, value)) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     field = value;
     recordModified();

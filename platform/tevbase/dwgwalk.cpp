@@ -14,13 +14,19 @@ Zkad::ErrorStatus TevDwgReader::list(std::vector<std::string>& entries) {
     return f_->filerStatus();
 }
 
+bool tevFiledIndexInRange(int64_t index) {
+    return index >= -1 && index <= kTevMaxFiledIndex;
+}
+
+Zkad::ErrorStatus TevDwgReader::refuse() {
+    f_->setFilerStatus(Zkad::eFilerError);
+    return Zkad::eFilerError;
+}
+
 Zkad::ErrorStatus TevDwgReader::count(int32_t& n) {
     Zkad::ErrorStatus es = f_->readInt32(&n);
     if (es != Zkad::eOk) return es;
-    if (n < 0) {
-        f_->setFilerStatus(Zkad::eFilerError);
-        return Zkad::eFilerError;
-    }
+    if (n < 0 || n > kTevMaxFiledCount) return refuse();
     return Zkad::eOk;
 }
 

@@ -41,6 +41,14 @@
 
 enum class TevIdKind;
 
+// What a file may give for a count and for an index. A count above kTevMaxFiledCount, or below
+// zero, sizes nothing; an index outside -1 .. kTevMaxFiledIndex (-1 is "none") is refused as it
+// is read, so no index arithmetic (index - 1, index + 1) can overflow and no index reaches past
+// anything a file can size. Both are filer errors: the level answers the failure.
+constexpr int32_t kTevMaxFiledCount = 1 << 20;
+constexpr int32_t kTevMaxFiledIndex = 1 << 20;
+bool tevFiledIndexInRange(int64_t index);
+
 // Reads a level's items into the fields, in the walk's order. Every item is read straight into
 // its field; after a failed read the filer's status stays failed, so the remaining items of the
 // walk read nothing (each field is left as the filer leaves it) and the level answers the
@@ -105,9 +113,19 @@ public:
     // A list of texts behind an Int16 count; a count of zero or less reads no entries. The
     // list is emptied first and holds the entries read until a read failed.
     Zkad::ErrorStatus list(std::vector<std::string>& entries);
-    // An Int32 count that sizes what follows: a negative count is a filer error (the filer's
-    // status is set), so nothing is sized from it.
+    // An Int32 count that sizes what follows: a count below zero or above kTevMaxFiledCount is
+    // a filer error (the filer's status is set), so nothing is sized from it.
     Zkad::ErrorStatus count(int32_t& n);
+    // An index filed as a UInt32 item (-1 files as all bits set): a value outside
+    // -1 .. kTevMaxFiledIndex is a filer error and the field keeps what it held.
+    template <class T> Zkad::ErrorStatus uint32Index(T& v) {
+        uint32_t x = 0;
+        if (f_->readUInt32(&x) != Zkad::eOk) return status();
+        const int32_t index = static_cast<int32_t>(x);
+        if (!tevFiledIndexInRange(index)) return refuse();
+        v = static_cast<T>(index);
+        return Zkad::eOk;
+    }
     // An Int32 count and the ids, each of the kind given (the base library's id lists).
     Zkad::ErrorStatus idList(std::vector<ZkDbObjectId>& ids, TevIdKind kind);
     // An Int32 count and the Int32 values (the base library's integer lists).
@@ -120,6 +138,8 @@ public:
     }
 
 private:
+    // Sets the filer's status to a filer error and answers it.
+    Zkad::ErrorStatus refuse();
     template <class Filed, class T> Zkad::ErrorStatus readAs(T& v) {
         Filed x = 0;
         Zkad::ErrorStatus es = readFiled(x);
@@ -170,6 +190,7 @@ public:
     template <class T> Zkad::ErrorStatus uint32As(const T& v) {
         return f_->writeUInt32(static_cast<uint32_t>(v));
     }
+    template <class T> Zkad::ErrorStatus uint32Index(const T& v) { return uint32As(v); }
     Zkad::ErrorStatus point2d(const ZkGePoint2d& v) { return f_->writePoint2d(v); }
     Zkad::ErrorStatus point3d(const ZkGePoint3d& v) { return f_->writePoint3d(v); }
     Zkad::ErrorStatus vector2d(const ZkGeVector2d& v) { return f_->writeVector2d(v); }

@@ -77,6 +77,7 @@ void TevImpObj::recordGraphicsModified() {
 }
 
 Zkad::ErrorStatus TevImpObj::setDouble(double& field, double value, double tolerance) {
+    if (!zkgeUsable(value)) return Zkad::eInvalidInput;
     if (std::fabs(field - value) <= tolerance) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     field = value;

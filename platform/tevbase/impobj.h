@@ -1,7 +1,9 @@
 #pragma once
 
+#include "tevbase/samevalue.h"
 #include "zk/db/objectid.h"
 #include "zk/errorstatus.h"
+#include "zk/ge/finite.h"
 #include "zk/ge/vector.h"
 #include "zk/rx/object.h"
 
@@ -131,10 +133,12 @@ public:
     // Tells the owner that what the object looks like has changed.
     void recordGraphicsModified();
 
-    // The setter pattern: a value equal to the stored one changes nothing and marks nothing;
-    // otherwise the owner is told first and the value stored. Answers whether it changed.
+    // The setter pattern: a number or geometry value that is not usable (a NaN, an infinity,
+    // a huge number) is refused with 3; a value equal to the stored one (bit for bit) changes
+    // nothing and marks nothing; otherwise the owner is told first and the value stored.
     template <class T> Zkad::ErrorStatus setField(T& field, const T& value) {
-        if (field == value) return Zkad::eOk;
+        if (!zkgeUsableValue(value)) return Zkad::eInvalidInput;
+        if (tevSameValue(field, value)) return Zkad::eOk;
         if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
         field = value;
         return Zkad::eOk;

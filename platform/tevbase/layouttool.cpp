@@ -1,4 +1,5 @@
 #include "tevbase/layouttool.h"
+#include "zk/ge/finite.h"
 
 #include "tevbase/anchor.h"
 
@@ -462,9 +463,14 @@ Zkad::ErrorStatus TevDbLayoutTool::getGeomExtents(ZkDbExtents& extents) const {
     return imp ? imp->getGeomExtents(extents) : Zkad::eWasNotOpen;
 }
 
+// Every family's entity moves through here: a transform holding a NaN, an infinity or a huge
+// number, or one that would carry the tool's placement out of the usable range, is refused
+// before the anchor or the family sees it, and nothing changes.
 Zkad::ErrorStatus TevDbLayoutTool::transformBy(const ZkGeMatrix3d& xform) {
     TevImpLayoutTool* imp = impForWrite<TevImpLayoutTool>();
     if (!imp) return Zkad::eWasNotOpen;
+    if (!zkgeUsable(xform)) return Zkad::eInvalidInput;
+    if (!zkgeUsable(xform * imp->coordSystem())) return Zkad::eInvalidInput;
     if (imp->isPlaced() && !getAnchorId().isNull()) {
         const Zkad::ErrorStatus es = tevTransformAnchored(this, xform);
         if (es != Zkad::eNotApplicable) return es;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -440,38 +441,87 @@ Zkad::ErrorStatus TevProfile::makeRoundedRectangle(double width, double height, 
     return replaceLoops(std::move(loop));
 }
 
+namespace {
+// The curves' end points filed in square cells four tolerances wide, so that the curves with an
+// end near a point are found among the nine cells around it, not by a scan of every curve.
+class EndPointGrid {
+public:
+    explicit EndPointGrid(double tolerance) : cell_(4.0 * tolerance) {}
+    void add(const ZkGePoint2d& p, size_t index) { cells_[keyOf(p)].push_back(index); }
+    // The smallest index for which taken(index) holds, among the entries filed near p;
+    // `none` when there is none.
+    template <class Pred> size_t firstNear(const ZkGePoint2d& p, size_t none, Pred taken) const {
+        const Key at = keyOf(p);
+        size_t best = none;
+        for (int64_t dx = -1; dx <= 1; ++dx)
+            for (int64_t dy = -1; dy <= 1; ++dy) {
+                auto found = cells_.find(Key{at.x + dx, at.y + dy});
+                if (found == cells_.end()) continue;
+                for (size_t index : found->second)
+                    if (index < best && taken(index)) best = index;
+            }
+        return best;
+    }
+
+private:
+    struct Key {
+        int64_t x, y;
+        bool operator<(const Key& o) const { return x != o.x ? x < o.x : y < o.y; }
+    };
+    // Coordinates beyond what a cell number holds, and ones that are not numbers, share the
+    // outermost cells: their distances are checked all the same.
+    int64_t cellOf(double v) const {
+        const double c = std::floor(v / cell_);
+        if (!(c > -1e15)) return -1000000000000000;
+        if (!(c < 1e15)) return 1000000000000000;
+        return static_cast<int64_t>(c);
+    }
+    Key keyOf(const ZkGePoint2d& p) const { return Key{cellOf(p.x), cellOf(p.y)}; }
+
+    double cell_;
+    std::map<Key, std::vector<size_t>> cells_;
+};
+} // namespace
+
+// Chains the curves into closed rings: each ring starts at the first curve left and takes, again
+// and again, the first curve left that starts (or, reversed, ends) where the ring ends. The
+// curves are looked up by their end points, so a chain of n curves costs n log n.
 Zkad::ErrorStatus TevProfile::makeFromCurves(const std::vector<const ZkGeCurve2d*>& curves,
                                              bool orientLoops) {
     const ZkGeTol tol(kChainTolerance, kChainTolerance);
     std::vector<std::unique_ptr<ZkGeCurve2d>> pool;
     for (const ZkGeCurve2d* c : curves)
         if (c && isSupportedCurve(*c)) pool.push_back(c->copy());
+    std::vector<ZkGePoint2d> starts, ends;
+    EndPointGrid grid(kChainTolerance);
+    for (size_t i = 0; i < pool.size(); ++i) {
+        starts.push_back(startOf(*pool[i]));
+        ends.push_back(endOf(*pool[i]));
+        grid.add(starts[i], i);
+        grid.add(ends[i], i);
+    }
     std::vector<TevProfileLoop> loops;
     std::vector<bool> used(pool.size(), false);
     for (size_t first = 0; first < pool.size(); ++first) {
         if (used[first]) continue;
         used[first] = true;
-        const ZkGePoint2d ringStart = startOf(*pool[first]);
-        ZkGePoint2d ringEnd = endOf(*pool[first]);
+        const ZkGePoint2d ringStart = starts[first];
+        ZkGePoint2d ringEnd = ends[first];
         TevProfileLoop loop;
         loop.appendCurve(pool[first]->copy());
         // Each pass takes one curve, so a ring is done after at most pool.size() passes.
         bool closed = ringEnd.isEqualTo(ringStart, tol);
         while (!closed) {
-            bool taken = false;
-            for (size_t i = 0; i < pool.size() && !taken; ++i) {
-                if (used[i]) continue;
-                std::unique_ptr<ZkGeCurve2d> next = pool[i]->copy();
-                if (endOf(*next).isEqualTo(ringEnd, tol) &&
-                    !startOf(*next).isEqualTo(ringEnd, tol))
-                    next->reverseParam();
-                else if (!startOf(*next).isEqualTo(ringEnd, tol))
-                    continue;
-                used[i] = taken = true;
-                ringEnd = endOf(*next);
-                loop.appendCurve(std::move(next));
-            }
-            if (!taken) break;
+            const size_t i = grid.firstNear(ringEnd, pool.size(), [&](size_t k) {
+                return !used[k] &&
+                       (starts[k].isEqualTo(ringEnd, tol) || ends[k].isEqualTo(ringEnd, tol));
+            });
+            if (i == pool.size()) break;
+            std::unique_ptr<ZkGeCurve2d> next = pool[i]->copy();
+            if (!starts[i].isEqualTo(ringEnd, tol)) next->reverseParam();
+            used[i] = true;
+            ringEnd = endOf(*next);
+            loop.appendCurve(std::move(next));
             closed = ringEnd.isEqualTo(ringStart, tol);
         }
         if (closed && loop.isClosed()) loops.push_back(std::move(loop));

@@ -4,8 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
-#include <queue>
+#include <set>
 
 namespace {
 
@@ -353,53 +352,65 @@ Zkad::ErrorStatus tevOffsetLoops(const TevPointLoops& in, double distance, TevPo
     return Zkad::eOk;
 }
 
+namespace {
+// Takes out of the loop, one at a time, the first vertex (in the loop's order) that repeats the
+// one before it or lies on the straight way between its neighbours, until none does or fewer
+// than three are left. Taking a vertex out changes what only its two neighbours see, so only
+// they are looked at again: the vertices to take are kept in order in a set, and a loop of n
+// points costs n log n rather than a rescan of the loop per vertex taken.
+void cleanUpLoop(std::vector<ZkGePoint2d>& loop, double tol) {
+    const size_t n = loop.size();
+    if (n < 3) return;
+    std::vector<size_t> prev(n), next(n);
+    for (size_t i = 0; i < n; ++i) {
+        prev[i] = (i + n - 1) % n;
+        next[i] = (i + 1) % n;
+    }
+    auto removable = [&](size_t i) {
+        const ZkGePoint2d& p0 = loop[prev[i]];
+        const ZkGePoint2d& p1 = loop[i];
+        const ZkGePoint2d& p2 = loop[next[i]];
+        const ZkGeVector2d d = p2 - p0;
+        const double len = d.length();
+        const bool repeated = dist(p0, p1) <= tol;
+        const bool onLine = len > tol && std::fabs(cross(d, p1 - p0)) / len <= tol &&
+                            ((p1 - p0).x * d.x + (p1 - p0).y * d.y) >= 0 &&
+                            ((p2 - p1).x * d.x + (p2 - p1).y * d.y) >= 0;
+        return repeated || onLine;
+    };
+    std::set<size_t> pending;
+    for (size_t i = 0; i < n; ++i)
+        if (removable(i)) pending.insert(i);
+    std::vector<bool> gone(n, false);
+    size_t alive = n;
+    while (!pending.empty() && alive >= 3) {
+        const size_t i = *pending.begin();
+        pending.erase(pending.begin());
+        gone[i] = true;
+        --alive;
+        const size_t before = prev[i], after = next[i];
+        next[before] = after;
+        prev[after] = before;
+        if (alive < 3) break;
+        for (size_t k : {before, after}) {
+            pending.erase(k);
+            if (removable(k)) pending.insert(k);
+        }
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < n; ++i)
+        if (!gone[i]) loop[kept++] = loop[i];
+    loop.resize(kept);
+}
+} // namespace
+
 void tevCleanUpLoops(TevPointLoops& loops, double tolerance) {
     const double tol = tolerance > 0 ? tolerance : 1e-9;
     TevPointLoops kept;
     for (auto& loop : loops) {
-        // The first point (in loop order) that repeats its neighbour or lies on the line
-        // through its neighbours goes, again and again. A point's standing changes only when a
-        // neighbour goes, so the points to look at are kept in a queue by position, and a
-        // point that goes puts its two neighbours back: each point is looked at a few times, not
-        // once per point removed.
-        const size_t count = loop.size();
-        std::vector<size_t> prev(count), next(count);
-        for (size_t i = 0; i < count; ++i) {
-            prev[i] = (i + count - 1) % count;
-            next[i] = (i + 1) % count;
-        }
-        std::vector<bool> gone(count, false);
-        size_t left = count;
-        std::priority_queue<size_t, std::vector<size_t>, std::greater<size_t>> queue;
-        for (size_t i = 0; i < count; ++i)
-            queue.push(i);
-        while (left >= 3 && !queue.empty()) {
-            const size_t i = queue.top();
-            queue.pop();
-            if (gone[i]) continue;
-            const ZkGePoint2d& p0 = loop[prev[i]];
-            const ZkGePoint2d& p1 = loop[i];
-            const ZkGePoint2d& p2 = loop[next[i]];
-            const ZkGeVector2d d = p2 - p0;
-            const double len = d.length();
-            const bool repeated = dist(p0, p1) <= tol;
-            const bool onLine = len > tol && std::fabs(cross(d, p1 - p0)) / len <= tol &&
-                                ((p1 - p0).x * d.x + (p1 - p0).y * d.y) >= 0 &&
-                                ((p2 - p1).x * d.x + (p2 - p1).y * d.y) >= 0;
-            if (!repeated && !onLine) continue;
-            gone[i] = true;
-            --left;
-            next[prev[i]] = next[i];
-            prev[next[i]] = prev[i];
-            queue.push(prev[i]);
-            queue.push(next[i]);
-        }
-        std::vector<ZkGePoint2d> rest;
-        rest.reserve(left);
-        for (size_t i = 0; i < count; ++i)
-            if (!gone[i]) rest.push_back(loop[i]);
-        if (rest.size() >= 3 && std::fabs(tevLoopDoubleArea(rest)) > tol * tol)
-            kept.push_back(std::move(rest));
+        cleanUpLoop(loop, tol);
+        if (loop.size() >= 3 && std::fabs(tevLoopDoubleArea(loop)) > tol * tol)
+            kept.push_back(std::move(loop));
     }
     loops = std::move(kept);
 }

@@ -1,4 +1,5 @@
 #include "runnel45/frame/vars.h"
+#include "tevbase/samevalue.h"
 
 #include "runnel45/frame/app.h"
 #include "runnel45/frame/services.h"
@@ -83,7 +84,7 @@ TevbDbVarsRunnel* TevbDbVarsRunnel::openOrCreate(ZkDb::OpenMode mode, ZkDbDataba
 // Accessors
 
 template <class T> void TevbDbVarsRunnel::store(T& field, const T& value) {
-    if (field == value) return;
+    if (tevSameValue(field, value)) return;
     if (!assertWriteEnabled()) return;
     field = value;
 }

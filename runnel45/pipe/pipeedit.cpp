@@ -3,6 +3,7 @@
 // length with the neighbours below the pipe, and redrawing the pipes it crosses.
 
 #include "runnel45/pipe/schematicpipe.h"
+#include "zk/ge/finite.h"
 
 #include "runnel45/base/strings.h"
 #include "runnel45/pipe/pipechain.h"
@@ -174,6 +175,7 @@ Zkad::ErrorStatus TevbDbSchematicPipe::extendToPoint(bool atStart, const ZkGePoi
 
 Zkad::ErrorStatus TevbDbSchematicPipe::extendSegmentToPoint(bool atStart, const ZkGePoint3d& point,
                                                             int32_t index) {
+    if (!zkgeUsable(point)) return Zkad::eInvalidInput;
     if (index < 0 || index >= segmentCount()) return Zkad::eInvalidInput;
     std::unique_ptr<ZkGeCurve3d> curve = getSegmentCurve(index);
     if (!curve) return Zkad::eInvalidInput;
@@ -202,6 +204,7 @@ Zkad::ErrorStatus TevbDbSchematicPipe::extendSegmentToPoint(bool atStart, const 
 }
 
 Zkad::ErrorStatus TevbDbSchematicPipe::extendSegmentToParam(double param, int32_t index) {
+    if (!zkgeUsable(param)) return Zkad::eInvalidInput;
     auto curves = worldCurves();
     if (index < 0 || index >= static_cast<int32_t>(curves.size())) return Zkad::eInvalidInput;
     const Placed p = place(curves)[static_cast<size_t>(index)];
@@ -227,6 +230,7 @@ Zkad::ErrorStatus TevbDbSchematicPipe::extendSegmentToParam(double param, int32_
 }
 
 Zkad::ErrorStatus TevbDbSchematicPipe::extendToParam(double param) {
+    if (!zkgeUsable(param)) return Zkad::eInvalidInput;
     auto curves = worldCurves();
     if (curves.empty()) return Zkad::eInvalidInput;
     const std::vector<Placed> placed = place(curves);

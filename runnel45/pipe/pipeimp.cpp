@@ -711,8 +711,8 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpSchematicPipe::walkDwg(
         io.flag(self.joined_);
         io.hardPointer(self.startJointMember_);
         io.hardPointer(self.endJointMember_);
-        io.uint32(self.startJointIndex_);
-        io.uint32(self.endJointIndex_);
+        io.uint32Index(self.startJointIndex_);
+        io.uint32Index(self.endJointIndex_);
     } else {
         io.fields(self.segments_);
         // A copy of a joined pipe comes out unjoined.
@@ -804,11 +804,13 @@ Zkad::ErrorStatus TevbImpSchematicPipe::dxfInFields(ZkDbDxfFiler* filer) {
                 coordinateSystemSet_ = item.integer == 1;
                 return Zkad::eOk;
             case 90:
-                startJointIndex_ = static_cast<uint32_t>(item.integer);
+            case 91: {
+                const auto index = static_cast<int32_t>(static_cast<uint32_t>(item.integer));
+                if (!tevFiledIndexInRange(index)) return Zkad::eInvalidInput;
+                (item.groupCode == 90 ? startJointIndex_ : endJointIndex_) =
+                    static_cast<uint32_t>(index);
                 return Zkad::eOk;
-            case 91:
-                endJointIndex_ = static_cast<uint32_t>(item.integer);
-                return Zkad::eOk;
+            }
             case 92:
                 flags_ = static_cast<uint32_t>(item.integer);
                 return Zkad::eOk;

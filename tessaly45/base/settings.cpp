@@ -7,6 +7,7 @@
 #include "tevbase/filing.h"
 #include "tevbase/impobj.h"
 #include "tevbase/registries.h"
+#include "tevbase/samevalue.h"
 #include "zk/db/database.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
@@ -473,20 +474,8 @@ bool TevbDbVarsTessaly::beginChange() {
     return true;
 }
 
-namespace {
-// Whether a setter's value is the one held already, so that nothing changes. Doubles compare bit
-// for bit: under == a -0 equals a held 0 and would be dropped, while the same -0 over any other
-// value is kept, so what a DXF read leaves would hang on what the object held before.
-template <class T> bool sameValue(const T& held, const T& value) {
-    return held == value;
-}
-bool sameValue(const double& held, const double& value) {
-    return std::memcmp(&held, &value, sizeof held) == 0;
-}
-} // namespace
-
 template <class T> Zkad::ErrorStatus TevbDbVarsTessaly::setField(T& field, const T& value) {
-    if (sameValue(field, value)) return Zkad::eOk;
+    if (tevSameValue(field, value)) return Zkad::eOk;
     if (!beginChange()) return Zkad::eWasNotOpen;
     field = value;
     return Zkad::eOk;

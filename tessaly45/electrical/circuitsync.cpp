@@ -22,10 +22,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <system_error>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -104,18 +110,39 @@ bool isWithin(const fs::path& file, const fs::path& folder) {
     return true;
 }
 
-// Whether the project may be read: an existing regular file, not the drawing itself, in the
-// drawing's folder or below it, or listed as trusted by the user.
-bool mayRead(const std::string& projectPath, const std::string& drawingPath, ZkDbDatabase* db) {
-    const fs::path project = canonicalOf(projectPath);
-    if (project.empty()) return false;
-    std::error_code ec;
-    if (!fs::is_regular_file(project, ec)) return false;
-    std::error_code weak;
-    const fs::path drawing =
-        drawingPath.empty() ? fs::path() : fs::weakly_canonical(fs::path(drawingPath), weak);
-    if (!drawing.empty() && project == drawing) return false;
-    if (!drawing.empty() && isWithin(project, drawing.parent_path())) return true;
+// A file descriptor closed when it goes.
+class UniqueFd {
+public:
+    explicit UniqueFd(int fd = -1) : fd_(fd) {}
+    ~UniqueFd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+    int get() const { return fd_; }
+    void reset(int fd) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_;
+};
+
+// The name under which the process reaches exactly the file an open descriptor holds: opening
+// it again gives that same file, whatever its path names by then.
+std::string descriptorPath(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// Whether the user's trusted-projects preference lists the file the descriptor holds (the same
+// file, not just the same name).
+bool isTrusted(const struct stat& opened, ZkDbDatabase* db) {
     const TevAppZor* app = tevbApplication();
     if (!app) return false;
     TevAppPreferenceStore store(db, app, kTevbPreferencesKeyName, app->registryKeyText());
@@ -125,10 +152,87 @@ bool mayRead(const std::string& projectPath, const std::string& drawingPath, ZkD
         size_t end = trusted.find(';', start);
         if (end == std::string::npos) end = trusted.size();
         const std::string entry = trusted.substr(start, end - start);
-        if (!entry.empty() && canonicalOf(entry) == project) return true;
+        struct stat listed {};
+        if (!entry.empty() && ::stat(entry.c_str(), &listed) == 0 &&
+            listed.st_dev == opened.st_dev && listed.st_ino == opened.st_ino)
+            return true;
         start = end + 1;
     }
     return false;
+}
+
+void (*gProjectOpenedHook)() = nullptr;
+
+// A private copy of what a descriptor holds, in a folder of its own that only this process's
+// user may enter, removed with the object. The drawing reader opens files by name; reading the
+// copy means it reads exactly what the descriptor gave, whatever the project's name (or a link
+// put in its place) names by then.
+class PrivateCopy {
+public:
+    explicit PrivateCopy(int fd) {
+        std::error_code ec;
+        const fs::path temporary = fs::temp_directory_path(ec);
+        if (ec) return;
+        std::string pattern = (temporary / "tevb-project-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) return;
+        folder_ = pattern;
+        const std::string path = folder_ + "/project.vdw";
+        UniqueFd out(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (out.get() < 0 || ::lseek(fd, 0, SEEK_SET) != 0) return;
+        char buffer[1 << 16];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return;
+            if (n == 0) break;
+            for (ssize_t done = 0; done < n;) {
+                const ssize_t w = ::write(out.get(), buffer + done, static_cast<size_t>(n - done));
+                if (w < 0 && errno == EINTR) continue;
+                if (w <= 0) return;
+                done += w;
+            }
+        }
+        path_ = path;
+    }
+    ~PrivateCopy() {
+        if (folder_.empty()) return;
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+    PrivateCopy(const PrivateCopy&) = delete;
+    PrivateCopy& operator=(const PrivateCopy&) = delete;
+    // Empty when the copy could not be made.
+    const std::string& path() const { return path_; }
+
+private:
+    std::string folder_;
+    std::string path_;
+};
+
+// Opens the project once and decides on what that open gave: an existing regular file, reached
+// without following a link in its last component, not the drawing itself, whose real path (the
+// descriptor's, not the name's) lies in the drawing's folder or below it, or that the user
+// trusts. Answers the open descriptor, or none when the project may not be read. The caller
+// reads the project through the descriptor only, so a name swapped after this check (a link put
+// in place of the file) reaches nothing.
+int openProjectFile(const std::string& projectPath, const std::string& drawingPath,
+                    ZkDbDatabase* db) {
+    UniqueFd fd(::open(projectPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    if (fd.get() < 0) return -1;
+    struct stat opened {};
+    if (::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) return -1;
+    const fs::path real = canonicalOf(descriptorPath(fd.get()));
+    if (real.empty()) return -1;
+    struct stat drawing {};
+    const bool hasDrawing = !drawingPath.empty() && ::stat(drawingPath.c_str(), &drawing) == 0;
+    if (hasDrawing && drawing.st_dev == opened.st_dev && drawing.st_ino == opened.st_ino) return -1;
+    std::error_code weak;
+    const fs::path drawingReal =
+        drawingPath.empty() ? fs::path() : fs::weakly_canonical(fs::path(drawingPath), weak);
+    const bool beside = !drawingReal.empty() && isWithin(real, drawingReal.parent_path());
+    if (!beside && !isTrusted(opened, db)) return -1;
+    if (gProjectOpenedHook) gProjectOpenedHook();
+    return fd.release();
 }
 
 std::string handleText(ZkDbHandle handle) {
@@ -144,6 +248,14 @@ std::string recordName(const ZkDbObjectId& id) {
     record->getName(name);
     record->close();
     return name;
+}
+
+// Keeps the ids not marked paired, in their order.
+void keepUnpaired(std::vector<ZkDbObjectId>& ids, const std::vector<bool>& paired) {
+    size_t kept = 0;
+    for (size_t k = 0; k < ids.size(); ++k)
+        if (!paired[k]) ids[kept++] = ids[k];
+    ids.resize(kept);
 }
 
 std::vector<ZkDbObjectId> circuitsOf(ZkDbDatabase* db) {
@@ -280,12 +392,14 @@ Zkad::ErrorStatus tevbSyncCircuitsWithProjectDatabase(ZkDbDatabase* db,
     const bool configured = !named.empty();
     std::string projectPath;
     std::string baseName;
+    UniqueFd projectFile;
     if (configured) {
         projectPath = resolveProjectPath(named, drawingPath);
         baseName = tevSplitPath(named).name;
         // Read only from where the drawing itself lies or the user trusts; the drawing's own
         // word is not enough to open any file.
-        if (!mayRead(projectPath, drawingPath, db)) {
+        projectFile.reset(openProjectFile(projectPath, drawingPath, db));
+        if (projectFile.get() < 0) {
             message(kNotReadMessage, projectPath);
             return Zkad::eOk;
         }
@@ -295,7 +409,11 @@ Zkad::ErrorStatus tevbSyncCircuitsWithProjectDatabase(ZkDbDatabase* db,
     std::unique_ptr<ZkDbDatabase> project;
     std::vector<ZkDbObjectId> projectCircuits;
     bool projectRead = false;
-    if (configured && zkdbOpenDrawingFile(projectPath, project) == Zkad::eOk && project) {
+    // Through the descriptor checked above: the very file that was checked is read.
+    std::unique_ptr<PrivateCopy> copy;
+    if (configured) copy = std::make_unique<PrivateCopy>(projectFile.get());
+    if (copy && !copy->path().empty() && zkdbOpenDrawingFile(copy->path(), project) == Zkad::eOk &&
+        project) {
         projectCircuits = circuitsOf(project.get());
         projectRead = true;
     }
@@ -326,24 +444,35 @@ Zkad::ErrorStatus tevbSyncCircuitsWithProjectDatabase(ZkDbDatabase* db,
     if (!styles.empty() || !systems.empty())
         result = copyDefinitions(project.get(), db, styles, systems);
 
-    // Partners: a linked drawing circuit of this project with the project circuit's handle.
+    // Partners: a linked drawing circuit of this project with the project circuit's handle. The
+    // project circuits are taken from the last, each with the last drawing circuit still free
+    // that holds its handle. The drawing circuits of this project are read once and looked up
+    // by handle, so the pairing costs what the two lists hold, not their product.
     std::vector<std::pair<ZkDbObjectId, ZkDbObjectId>> pairs;
-    for (size_t u = projectCircuits.size(); u-- > 0;) {
-        const ZkDbHandle handle = projectCircuits[u].handle();
-        for (size_t d = drawingCircuits.size(); d-- > 0;) {
+    {
+        std::map<ZkDbHandle, std::vector<size_t>> byHandle;
+        for (size_t d = 0; d < drawingCircuits.size(); ++d) {
             TevbDbCircuit* circuit = nullptr;
             if (TevbDbCircuit::openAndCast(circuit, drawingCircuits[d], ZkDb::kForRead) !=
                 Zkad::eOk)
                 continue;
-            const bool partner = circuit->hasState() && circuit->getSecondText() == baseName &&
-                                 circuit->getStoredHandle() == handle;
+            if (circuit->hasState() && circuit->getSecondText() == baseName)
+                byHandle[circuit->getStoredHandle()].push_back(d);
             circuit->close();
-            if (!partner) continue;
-            pairs.emplace_back(projectCircuits[u], drawingCircuits[d]);
-            drawingCircuits.erase(drawingCircuits.begin() + static_cast<std::ptrdiff_t>(d));
-            projectCircuits.erase(projectCircuits.begin() + static_cast<std::ptrdiff_t>(u));
-            break;
         }
+        std::vector<bool> drawingPaired(drawingCircuits.size(), false);
+        std::vector<bool> projectPaired(projectCircuits.size(), false);
+        for (size_t u = projectCircuits.size(); u-- > 0;) {
+            auto found = byHandle.find(projectCircuits[u].handle());
+            if (found == byHandle.end() || found->second.empty()) continue;
+            const size_t d = found->second.back();
+            found->second.pop_back();
+            pairs.emplace_back(projectCircuits[u], drawingCircuits[d]);
+            drawingPaired[d] = true;
+            projectPaired[u] = true;
+        }
+        keepUnpaired(drawingCircuits, drawingPaired);
+        keepUnpaired(projectCircuits, projectPaired);
     }
 
     // Project circuits the drawing lacks, unless they are linked from elsewhere themselves.
@@ -430,4 +559,8 @@ Zkad::ErrorStatus tevbSyncCircuitsWithProjectDatabase(ZkDbDatabase* db,
 
 void tevbSyncProjectCircuits(ZkDbDatabase* db, const std::string& fileName) {
     tevbSyncCircuitsWithProjectDatabase(db, fileName);
+}
+
+void tevbSetProjectOpenedHook(void (*fn)()) {
+    gProjectOpenedHook = fn;
 }

@@ -15,9 +15,11 @@ constexpr char kTevbTrustedElectricalProjectsPref[] = "TrustedElectricalProjects
 // definitions and demand-factor styles they use and their panels' data. db null: the working
 // drawing. drawingPath: the drawing's own file.
 //
-// The project path, resolved against the drawing's folder when relative and normalised, is read
-// only when it names an existing regular file other than the drawing itself that lies in the
-// drawing's folder or below it, or that the user's trusted-projects preference lists; any other
+// The project path, resolved against the drawing's folder when relative and normalised, is
+// opened once, without following a link in its last component, and read only through that open
+// and only when the file opened is a regular file other than the drawing itself whose real path
+// lies in the drawing's folder or below it, or that the user's trusted-projects preference
+// lists (the same file); any other
 // configured path changes nothing and prints one message naming it (488/489). A trusted
 // project that does not read leaves the linked circuits in state 2 with that message and
 // erases nothing. Linked circuits gone from a project that was read go to state 3 and are
@@ -30,3 +32,7 @@ constexpr char kTevbTrustedElectricalProjectsPref[] = "TrustedElectricalProjects
 // definitions or of a refused write (83 counts as 0).
 Zkad::ErrorStatus tevbSyncCircuitsWithProjectDatabase(ZkDbDatabase* db,
                                                       const std::string& drawingPath);
+
+// Test hook: fn is called once the project file has been opened and checked, before it is
+// read (null: none). A test changes the project's name there.
+void tevbSetProjectOpenedHook(void (*fn)());

@@ -1,4 +1,6 @@
 #include "tessaly45/fitting/fitting.h"
+#include "tevbase/samevalue.h"
+#include "zk/ge/finite.h"
 
 #include "tessaly45/definitions/familysupport.h"
 #include "tessaly45/base/frameaccess.h"
@@ -163,13 +165,13 @@ Zkad::ErrorStatus TevbImpFitting::markGeometryModified() {
 // Placement
 
 Zkad::ErrorStatus TevbImpFitting::setLocation(const ZkGePoint3d& location) {
-    if (location == this->location()) return Zkad::eOk;
+    if (tevSameValue(location, this->location())) return Zkad::eOk;
     resetPlacedCells();
     return TevbImpBuildingServiceMember::setLocation(location);
 }
 
 Zkad::ErrorStatus TevbImpFitting::setRotation(double angle) {
-    if (angle == rotation()) return Zkad::eOk;
+    if (tevSameValue(angle, rotation())) return Zkad::eOk;
     resetPlacedCells();
     return TevbImpBuildingServiceMember::setRotation(angle);
 }
@@ -296,8 +298,8 @@ Zkad::ErrorStatus TevbImpFitting::setCurveAligned(bool on) {
 }
 
 Zkad::ErrorStatus TevbImpFitting::setInsulationThickness(double t) {
-    if (!std::isfinite(t)) return Zkad::eInvalidInput;
-    if (t == insulation_) return Zkad::eOk;
+    if (!zkgeUsable(t)) return Zkad::eInvalidInput;
+    if (tevSameValue(insulation_, t)) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     invalidateCache();
     insulation_ = t;
@@ -305,8 +307,8 @@ Zkad::ErrorStatus TevbImpFitting::setInsulationThickness(double t) {
 }
 
 Zkad::ErrorStatus TevbImpFitting::setLiningThickness(double t) {
-    if (!std::isfinite(t)) return Zkad::eInvalidInput;
-    if (t == lining_) return Zkad::eOk;
+    if (!zkgeUsable(t)) return Zkad::eInvalidInput;
+    if (tevSameValue(lining_, t)) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     invalidateCache();
     lining_ = t;

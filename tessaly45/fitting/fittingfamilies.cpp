@@ -1,4 +1,6 @@
 #include "tessaly45/fitting/fittingfamilies.h"
+#include "zk/ge/finite.h"
+#include "tevbase/samevalue.h"
 
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/patterncodes.h"
@@ -367,8 +369,8 @@ Zkad::ErrorStatus TevbImpCableTrayFitting::setPatternCode(int32_t code) {
 }
 
 Zkad::ErrorStatus TevbImpCableTrayFitting::setPatternSpacing(double spacing) {
-    if (!std::isfinite(spacing)) return Zkad::eInvalidInput;
-    if (spacing == patternSpacing_) return Zkad::eOk;
+    if (!zkgeUsable(spacing)) return Zkad::eInvalidInput;
+    if (tevSameValue(patternSpacing_, spacing)) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     patternSpacing_ = spacing;
     recordGraphicsModified();

@@ -2,6 +2,7 @@
 // filing, and the entity that answers the host's curve protocol over the chain.
 
 #include "tessaly45/flex/multisegment.h"
+#include "zk/ge/finite.h"
 
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
@@ -100,7 +101,8 @@ void TevbImpMultiSegment::resetPlanCacheCells() {
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::setInsulationThickness(double t) {
-    if (t == insulation_) return Zkad::eOk;
+    if (!zkgeUsable(t)) return Zkad::eInvalidInput;
+    if (tevSameValue(insulation_, t)) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     insulation_ = t;
     invalidateCache();
@@ -108,7 +110,8 @@ Zkad::ErrorStatus TevbImpMultiSegment::setInsulationThickness(double t) {
 }
 
 Zkad::ErrorStatus TevbImpMultiSegment::setLiningThickness(double t) {
-    if (t == lining_) return Zkad::eOk;
+    if (!zkgeUsable(t)) return Zkad::eInvalidInput;
+    if (tevSameValue(lining_, t)) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     lining_ = t;
     invalidateCache();

@@ -2,6 +2,7 @@
 // of curves, with the parameters and distances of the pieces before added in.
 
 #include "tessaly45/geometry/chaincurve.h"
+#include "zk/ge/finite.h"
 
 #include "tessaly45/geometry/curve.h"
 #include "tessaly45/geometry/displaygeom.h"
@@ -342,6 +343,7 @@ Zkad::ErrorStatus tevbChainClosestPointAlong(const TevbCurveChain& chain, const 
 }
 
 Zkad::ErrorStatus tevbChainExtendToParam(TevbCurveChain& chain, double param) {
+    if (!zkgeUsable(param)) return Zkad::eInvalidInput;
     double first = 0.0, last = 0.0;
     if (tevbChainStartParam(chain, first) != Zkad::eOk) return Zkad::eInvalidInput;
     if (tevbChainEndParam(chain, last) != Zkad::eOk) return Zkad::eInvalidInput;
@@ -371,6 +373,7 @@ Zkad::ErrorStatus tevbChainExtendPieceToParam(TevbCurveChain& chain, double para
 
 Zkad::ErrorStatus tevbChainExtendPieceToParam(TevbCurveChain& chain, double param, int32_t i,
                                               const ZkGeVector3d& lineUp) {
+    if (!zkgeUsable(param)) return Zkad::eInvalidInput;
     std::unique_ptr<ZkDbCurve> piece = chain.pieceCurve(i);
     if (!piece) return Zkad::eInvalidInput;
     Zkad::ErrorStatus es = piece->extend(param);

@@ -2,6 +2,7 @@
 // copies, extending an end, trimming a piece by a length and the split into plain curves.
 
 #include "tessaly45/geometry/chainedits.h"
+#include "zk/ge/finite.h"
 
 #include "tessaly45/base/strings.h"
 #include "tevbase/frameworkmanager.h"
@@ -323,6 +324,7 @@ Zkad::ErrorStatus tevbChainSplitAtPoints(const TevbEditableChain& chain,
 
 Zkad::ErrorStatus tevbChainExtendPieceToPoint(TevbEditableChain& chain, bool atStart,
                                               const ZkGePoint3d& point, int32_t i) {
+    if (!zkgeUsable(point)) return Zkad::eInvalidInput;
     std::unique_ptr<ZkGeCurve3d> g = pieceGeometry(chain, i);
     if (!g) return Zkad::eInvalidInput;
     std::unique_ptr<ZkGeCurve3d> made;
@@ -355,6 +357,7 @@ Zkad::ErrorStatus tevbChainExtendPieceToPoint(TevbEditableChain& chain, bool atS
 Zkad::ErrorStatus tevbChainExtendToPoint(TevbEditableChain& chain, bool atStart,
                                          const ZkGePoint3d& point) {
     if (commandIs("EXTEND")) printMessage(kExtendMessage);
+    if (!zkgeUsable(point)) return Zkad::eInvalidInput;
     int32_t best = -1;
     double bestDistance = 0.0;
     for (int32_t i = 0; i < chain.pieceCount(); ++i) {

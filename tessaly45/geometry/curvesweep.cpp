@@ -1,4 +1,5 @@
 #include "tessaly45/geometry/curvesweep.h"
+#include "tevbase/samevalue.h"
 
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
@@ -119,7 +120,7 @@ TevbGeCurveSweep::~TevbGeCurveSweep() {
 }
 
 template <class T> Zkad::ErrorStatus TevbGeCurveSweep::setAndRefresh(T& field, const T& value) {
-    if (field == value) return Zkad::eOk;
+    if (tevSameValue(field, value)) return Zkad::eOk;
     Zkad::ErrorStatus es = setField(field, value);
     if (es != Zkad::eOk) return es;
     update();
@@ -350,7 +351,7 @@ Zkad::ErrorStatus TevbGeCurveSweep::setEndCutOffset(double offset) {
 }
 
 Zkad::ErrorStatus TevbGeCurveSweep::setFaceNormal(ZkGeVector3d& field, const ZkGeVector3d& value) {
-    if (field == value) return Zkad::eOk;
+    if (tevSameValue(field, value)) return Zkad::eOk;
     ZkGeVector3d v = value.isZeroLength() ? value : value.normal();
     for (double* c : {&v.x, &v.y, &v.z})
         if (std::fabs(*c) < kTevbTolerance) *c = 0.0;

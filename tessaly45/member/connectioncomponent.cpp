@@ -255,6 +255,11 @@ void TevbConnectionComponentMember::connectionsFromGraph(std::vector<ZkDbObjectI
     }
 }
 
+Zkad::ErrorStatus TevbConnectionComponentMember::setConnectorIndex(int32_t index) {
+    if (!tevFiledIndexInRange(index)) return Zkad::eInvalidInput;
+    return setField(connectorIndex_, index);
+}
+
 // From version 33 the system type and, in a drawing file, the connections.
 template <class Self, class Io>
 Zkad::ErrorStatus TevbConnectionComponentMember::walkDwg(Self& self, Io& io) {
@@ -264,7 +269,7 @@ Zkad::ErrorStatus TevbConnectionComponentMember::walkDwg(Self& self, Io& io) {
     io.int32List(self.internal_);
     io.vector3d(self.direction_);
     io.int32(self.key_);
-    io.uint32As(self.connectorIndex_);
+    io.uint32Index(self.connectorIndex_);
     io.int32(self.domain_);
     io.int32(self.flowDirection_);
     io.int32(self.connectionType_);
@@ -382,7 +387,47 @@ Zkad::ErrorStatus TevbConnectionComponentMember::audit(TevAuditInfo* info) {
         return why;
     };
     check(styleId_, "TevbDbConnectorStyle");
-    return check(systemId_, "TevbDbSystemDef");
+    const Zkad::ErrorStatus systemStatus = check(systemId_, "TevbDbSystemDef");
+    auditConnections(info);
+    return systemStatus;
+}
+
+// The connections the file kept for the graph: each id must name a member of the drawing, and
+// each id has its key. An id that names none (or a key list of another length) is reported;
+// repairing drops the id with its key (and keys without an id).
+void TevbConnectionComponentMember::auditConnections(TevAuditInfo* info) {
+    size_t kept = 0;
+    for (size_t k = 0; k < connectedIds_.size(); ++k) {
+        const Zkad::ErrorStatus why =
+            connectedIds_[k].isNull()
+                ? Zkad::eNullObjectId
+                : tevbOpenAsClassStatus(connectedIds_[k], "TevbDbBuildingServiceMember");
+        const bool good = why == Zkad::eOk && k < connectedKeys_.size();
+        if (!good) {
+            info->printError(ownerId(),
+                             tevLoadString(tevbResourceModule(), kBadConnectorReferenceMessage),
+                             why == Zkad::eOk ? Zkad::eInvalidIndex : why, desc()->name());
+            info->errorsFound(1);
+        }
+        if (good || !info->fixErrors()) {
+            connectedIds_[kept] = connectedIds_[k];
+            if (k < connectedKeys_.size()) connectedKeys_[kept] = connectedKeys_[k];
+            ++kept;
+        }
+    }
+    const bool extraKeys = connectedKeys_.size() > connectedIds_.size();
+    if (extraKeys) {
+        info->printError(ownerId(),
+                         tevLoadString(tevbResourceModule(), kBadConnectorReferenceMessage),
+                         Zkad::eInvalidIndex, desc()->name());
+        info->errorsFound(1);
+    }
+    if (!info->fixErrors()) return;
+    const size_t dropped = connectedIds_.size() - kept + (extraKeys ? 1 : 0);
+    if (dropped == 0 || !assertWriteEnabled()) return;
+    connectedIds_.resize(kept);
+    connectedKeys_.resize(std::min(kept, connectedKeys_.size()));
+    info->errorsFixed(static_cast<int>(dropped));
 }
 
 void TevbConnectionComponentMember::collectReferences(TevReferenceCollector& ids) const {

@@ -46,7 +46,8 @@ public:
     bool isBoundToGeometry() const { return bound_; }
     Zkad::ErrorStatus setBoundToGeometry(bool bound) { return setField(bound_, bound); }
     int32_t getConnectorIndex() const { return connectorIndex_; }
-    Zkad::ErrorStatus setConnectorIndex(int32_t index) { return setField(connectorIndex_, index); }
+    // An index outside -1 .. kTevMaxFiledIndex (-1 is "none") is refused with 3.
+    Zkad::ErrorStatus setConnectorIndex(int32_t index);
 
     // Internal connections: keys of components of the same member joined to this one.
     Zkad::ErrorStatus addInternalConnection(int32_t key);
@@ -120,6 +121,7 @@ public:
     virtual Zkad::ErrorStatus setSystemType(int32_t t) { return setField(systemType_, t); }
 
 private:
+    void auditConnections(TevAuditInfo* info);
     void setFlag(int32_t bit, bool on) const { flags_ = on ? (flags_ | bit) : (flags_ & ~bit); }
     void connectionsFromGraph(std::vector<ZkDbObjectId>& ids, std::vector<int32_t>& keys) const;
 

@@ -119,8 +119,8 @@ void tevDwgInJoin(TevDwgReader& io, bool& joined, ZkDbObjectId& first, ZkDbObjec
     io.flag(joined);
     io.hardPointer(first);
     io.hardPointer(second);
-    io.uint32(firstIndex);
-    io.uint32(secondIndex);
+    io.uint32Index(firstIndex);
+    io.uint32Index(secondIndex);
 }
 
 void tevDwgOutJoin(TevDwgWriter& io, bool joined, const ZkDbObjectId& first,

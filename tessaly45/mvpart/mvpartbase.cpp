@@ -380,9 +380,17 @@ Zkad::ErrorStatus TevbImpMvPartBase::getConnectorIndices(std::vector<int32_t>& i
     return Zkad::eOk;
 }
 
+namespace {
+// The definition's connector a part's connector index names: indices count from 1, so 0, -1
+// ("none") and any other index below 1 name none, without the index - 1 that would overflow.
+const TevbMvPartConnector* connectorNumbered(const TevbDbMvPartBaseDef& def, int32_t index) {
+    return index >= 1 ? def.getConnectorAt(index - 1) : nullptr;
+}
+} // namespace
+
 Zkad::ErrorStatus TevbImpMvPartBase::getConnectorPoint(int32_t index, ZkGePoint3d& point) const {
     return withStyle(*this, [&](const TevbDbMvPartBaseDef& def) {
-        const TevbMvPartConnector* c = def.getConnectorAt(index - 1);
+        const TevbMvPartConnector* c = connectorNumbered(def, index);
         if (!c) return Zkad::eInvalidInput;
         point = placement() * c->getPosition();
         return Zkad::eOk;
@@ -423,7 +431,7 @@ Zkad::ErrorStatus TevbImpMvPartBase::getConnectorProfile(int32_t index, ZkDbObje
                                                          ZkGeVector3d& direction,
                                                          ZkGeVector3d& up) const {
     return withStyle(*this, [&](const TevbDbMvPartBaseDef& def) {
-        const TevbMvPartConnector* c = def.getConnectorAt(index - 1);
+        const TevbMvPartConnector* c = connectorNumbered(def, index);
         if (!c) return Zkad::eInvalidInput;
         const ZkGeMatrix3d m = placement();
         profileId = c->getProfileId();
@@ -514,7 +522,7 @@ Zkad::ErrorStatus TevbImpMvPartBase::syncConnectionComponents(const ZkDbObjectId
         TevbConnectionComponentMember* c = getConnectionComponent(i);
         // A component whose index names no connector of the definition keeps what it has.
         const TevbMvPartConnector* source =
-            c ? cdef.getConnectorAt(c->getConnectorIndex() - 1) : nullptr;
+            c ? connectorNumbered(cdef, c->getConnectorIndex()) : nullptr;
         if (!source) continue;
         c->setDomain(source->getDomain());
         c->setDirection(source->getDirection());

@@ -1,4 +1,5 @@
 #include "tessaly45/mvpart/panel.h"
+#include "tevbase/samevalue.h"
 
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/systemdef.h"
@@ -45,7 +46,7 @@ std::string text(int id) {
 }
 
 template <class T> Zkad::ErrorStatus setIfChanged(TevImpObj& imp, T& field, const T& value) {
-    if (field == value) return Zkad::eOk;
+    if (tevSameValue(field, value)) return Zkad::eOk;
     if (!imp.assertWriteEnabled()) return Zkad::eWasNotOpen;
     field = value;
     return Zkad::eOk;

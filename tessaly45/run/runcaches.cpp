@@ -3,6 +3,8 @@
 // of the neighbours whose haloed lines took the run into account.
 
 #include "tessaly45/run/runcaches.h"
+#include "zk/ge/finite.h"
+#include "tevbase/samevalue.h"
 
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/tolerance.h"
@@ -203,20 +205,19 @@ void TevbImpSegment::dropPlacementCaches() {
 }
 
 Zkad::ErrorStatus TevbImpSegment::setLocation(const ZkGePoint3d& location) {
-    if (location == this->location()) return Zkad::eOk;
+    if (tevSameValue(location, this->location())) return Zkad::eOk;
     dropPlacementCaches();
     return TevbImpBuildingServiceMember::setLocation(location);
 }
 
 Zkad::ErrorStatus TevbImpSegment::setRotation(double angle) {
-    if (angle == rotation()) return Zkad::eOk;
+    if (tevSameValue(angle, rotation())) return Zkad::eOk;
     dropPlacementCaches();
     return TevbImpBuildingServiceMember::setRotation(angle);
 }
 
 Zkad::ErrorStatus TevbImpSegment::setScale(const ZkGeScale3d& scale) {
-    const ZkGeScale3d& held = this->scale();
-    if (scale.sx == held.sx && scale.sy == held.sy && scale.sz == held.sz) return Zkad::eOk;
+    if (tevSameValue(scale, this->scale())) return Zkad::eOk;
     dropPlacementCaches();
     return TevbImpBuildingServiceMember::setScale(scale);
 }

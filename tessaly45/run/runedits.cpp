@@ -2,6 +2,7 @@
 // copies, extension, trimming and the break of a run in two.
 
 #include "tessaly45/run/runedits.h"
+#include "zk/ge/finite.h"
 
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/run/segment.h"
@@ -191,6 +192,7 @@ TevbDbSegment::getSplitCurves(const std::vector<double>& params,
 }
 
 Zkad::ErrorStatus TevbDbSegment::extend(bool start, const ZkGePoint3d& point) {
+    if (!zkgeUsable(point)) return Zkad::eInvalidInput;
     std::unique_ptr<ZkGeCurve3d> path = pathCurveOf(this);
     if (!path) return Zkad::eInvalidInput;
     ZkGePoint3d s, e;
@@ -223,6 +225,7 @@ Zkad::ErrorStatus TevbDbSegment::extend(bool start, const ZkGePoint3d& point) {
 }
 
 Zkad::ErrorStatus TevbDbSegment::extend(double param) {
+    if (!zkgeUsable(param)) return Zkad::eInvalidInput;
     std::unique_ptr<ZkDbCurve> geometry = getLayoutToolGeometry();
     if (!geometry) return Zkad::eInvalidInput;
     Zkad::ErrorStatus es = geometry->extend(param);

@@ -1,4 +1,6 @@
 #include "tessaly45/run/runs.h"
+#include "zk/ge/finite.h"
+#include "tevbase/samevalue.h"
 
 #include "tessaly45/base/patterncodes.h"
 #include "tessaly45/base/strings.h"
@@ -284,8 +286,8 @@ Zkad::ErrorStatus TevbImpCableTray::setPatternKind(int32_t kind) {
 }
 
 Zkad::ErrorStatus TevbImpCableTray::setPatternSpacing(double spacing) {
-    if (!std::isfinite(spacing)) return Zkad::eInvalidInput;
-    if (spacing == patternSpacing_) return Zkad::eOk;
+    if (!zkgeUsable(spacing)) return Zkad::eInvalidInput;
+    if (tevSameValue(patternSpacing_, spacing)) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     patternSpacing_ = spacing;
     recordGraphicsModified();

@@ -1,4 +1,5 @@
 #include "tessaly45/run/segment.h"
+#include "zk/ge/finite.h"
 
 #include "tessaly45/definitions/familysupport.h"
 #include "tessaly45/base/frameaccess.h"
@@ -173,7 +174,8 @@ Zkad::ErrorStatus TevbImpSegment::setEndConnection(const ZkDbObjectId& id, uint3
 }
 
 Zkad::ErrorStatus TevbImpSegment::setInsulationThickness(double t) {
-    if (t == insulation_) return Zkad::eOk;
+    if (!zkgeUsable(t)) return Zkad::eInvalidInput;
+    if (tevSameValue(insulation_, t)) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     invalidateCache();
     insulation_ = t;
@@ -181,7 +183,8 @@ Zkad::ErrorStatus TevbImpSegment::setInsulationThickness(double t) {
 }
 
 Zkad::ErrorStatus TevbImpSegment::setLiningThickness(double t) {
-    if (t == lining_) return Zkad::eOk;
+    if (!zkgeUsable(t)) return Zkad::eInvalidInput;
+    if (tevSameValue(lining_, t)) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     invalidateCache();
     lining_ = t;

@@ -1,4 +1,5 @@
 #include "tessaly45/schematic/labelcurvestyle.h"
+#include "tevbase/samevalue.h"
 
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
@@ -125,7 +126,7 @@ ZkRxObject* TevbImpLabelCurveStyle::create() {
 }
 
 Zkad::ErrorStatus TevbImpLabelCurveStyle::setText(std::string& field, const std::string& value) {
-    if (field == value) return Zkad::eOk;
+    if (tevSameValue(field, value)) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     field = value;
     recordGraphicsModified();
@@ -133,7 +134,7 @@ Zkad::ErrorStatus TevbImpLabelCurveStyle::setText(std::string& field, const std:
 }
 
 Zkad::ErrorStatus TevbImpLabelCurveStyle::setDoubleField(double& field, double value) {
-    if (field == value) return Zkad::eOk;
+    if (tevSameValue(field, value)) return Zkad::eOk;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
     field = value;
     recordGraphicsModified();

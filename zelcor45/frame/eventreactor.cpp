@@ -97,7 +97,8 @@ void ZelcorEventReactor::initialDwgFileOpenComplete(ZkDbDatabase* db) {
     }
     graph->unlock();
     // A work plane read before its children found none of them: now that every object of the
-    // drawing is there, each plane builds its system again and solves it.
+    // drawing is there, each plane builds its system again (not evaluated: the geometry stays as
+    // it was stored).
     for (const ZkDbObjectId& id : ids) {
         ZkDbObjectPointer<TevbDbColWorkPlane> plane(id, ZkDb::kForWrite);
         if (!plane) continue;

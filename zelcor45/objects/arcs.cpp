@@ -1,4 +1,6 @@
 #include "zelcor45/objects/arcs.h"
+#include "zk/ge/finite.h"
+#include "tevbase/samevalue.h"
 
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
@@ -256,7 +258,8 @@ double TevbImpColCircArc2d::radius() const {
     return arc_.radius();
 }
 Zkad::ErrorStatus TevbImpColCircArc2d::setRadius(double radius) {
-    if (radius == arc_.radius()) return Zkad::eOk;
+    if (!zkgeUsable(radius)) return Zkad::eInvalidInput;
+    if (tevSameValue(arc_.radius(), radius)) return Zkad::eOk;
     if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
     arc_.setRadius(radius);
     arcChanged();
@@ -264,6 +267,9 @@ Zkad::ErrorStatus TevbImpColCircArc2d::setRadius(double radius) {
 }
 
 Zkad::ErrorStatus TevbImpColCircArc2d::transformBy(const ZkGeMatrix2d& m) {
+    ZkGePoint2d center = arc_.center();
+    center.transformBy(m);
+    if (!zkgeAllUsable(m, center)) return Zkad::eInvalidInput;
     if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
     arc_.transformBy(m);
     arcChanged();
@@ -469,7 +475,8 @@ double TevbImpColEllipArc2d::majorRadius() const {
     return ellipse_.majorRadius();
 }
 Zkad::ErrorStatus TevbImpColEllipArc2d::setMajorRadius(double radius) {
-    if (radius == ellipse_.majorRadius()) return Zkad::eOk;
+    if (!zkgeUsable(radius)) return Zkad::eInvalidInput;
+    if (tevSameValue(ellipse_.majorRadius(), radius)) return Zkad::eOk;
     if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
     const ZkGeEllipArc2d e = ellipse_;
     ellipse_.set(e.center(), e.majorAxis(), e.minorAxis(), radius, e.minorRadius(), e.startAng(),
@@ -480,7 +487,8 @@ double TevbImpColEllipArc2d::minorRadius() const {
     return ellipse_.minorRadius();
 }
 Zkad::ErrorStatus TevbImpColEllipArc2d::setMinorRadius(double radius) {
-    if (radius == ellipse_.minorRadius()) return Zkad::eOk;
+    if (!zkgeUsable(radius)) return Zkad::eInvalidInput;
+    if (tevSameValue(ellipse_.minorRadius(), radius)) return Zkad::eOk;
     if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
     const ZkGeEllipArc2d e = ellipse_;
     ellipse_.set(e.center(), e.majorAxis(), e.minorAxis(), e.majorRadius(), radius, e.startAng(),
@@ -489,6 +497,9 @@ Zkad::ErrorStatus TevbImpColEllipArc2d::setMinorRadius(double radius) {
 }
 
 Zkad::ErrorStatus TevbImpColEllipArc2d::transformBy(const ZkGeMatrix2d& m) {
+    ZkGePoint2d center = ellipse_.center();
+    center.transformBy(m);
+    if (!zkgeAllUsable(m, center)) return Zkad::eInvalidInput;
     if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
     ellipse_.transformBy(m);
     return Zkad::eOk;

@@ -1,4 +1,5 @@
 #include "zelcor45/objects/geometry.h"
+#include "zk/ge/finite.h"
 
 #include "dcm2d/dcm2d.h"
 #include "tevbase/dwgwalk.h"
@@ -282,14 +283,20 @@ ZkGePoint2d TevbImpColPoint2d::point() const {
     return point_;
 }
 Zkad::ErrorStatus TevbImpColPoint2d::setPoint(const ZkGePoint2d& p) {
+    if (!zkgeUsable(p)) return Zkad::eInvalidInput;
     if (isProjected()) return Zkad::eNotApplicable;
     if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
     point_ = p;
     return Zkad::eOk;
 }
+// A transform that is not usable, or that would carry the point out of the usable range, is
+// refused and changes nothing (the solver's moves come through here too).
 Zkad::ErrorStatus TevbImpColPoint2d::transformBy(const ZkGeMatrix2d& m) {
+    ZkGePoint2d moved = point_;
+    moved.transformBy(m);
+    if (!zkgeAllUsable(m, moved)) return Zkad::eInvalidInput;
     if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
-    point_.transformBy(m);
+    point_ = moved;
     return Zkad::eOk;
 }
 ZkGePoint2d TevbImpColPoint2d::closestPointTo(const ZkGePoint2d& /*p*/) const {
@@ -465,8 +472,11 @@ ZkGePoint2d TevbImpColLine2d::closestPointTo(const ZkGePoint2d& p) const {
 }
 
 Zkad::ErrorStatus TevbImpColLine2d::transformBy(const ZkGeMatrix2d& m) {
+    ZkGeLineSeg2d moved = segment_;
+    moved.transformBy(m);
+    if (!zkgeAllUsable(m, moved.startPoint(), moved.endPoint())) return Zkad::eInvalidInput;
     if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
-    segment_.transformBy(m);
+    segment_ = moved;
     return Zkad::eOk;
 }
 

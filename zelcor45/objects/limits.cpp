@@ -1,4 +1,5 @@
 #include "zelcor45/objects/limits.h"
+#include "tevbase/samevalue.h"
 
 #include "dcm2d/dcm2d.h"
 #include "tevbase/dwgwalk.h"
@@ -511,7 +512,7 @@ double TevbImpColDimension::value(bool /*forSolver*/) const {
 
 // A dimension is never set to 0.
 Zkad::ErrorStatus TevbImpColDimension::setValue(double value) {
-    if (value == 0.0 || value == value_) return Zkad::eOk;
+    if (value == 0.0 || tevSameValue(value_, value)) return Zkad::eOk;
     if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
     tevNotifyChanged(this);
     value_ = value;

@@ -1,4 +1,5 @@
 #include "zelcor45/objects/modellimits.h"
+#include "tevbase/samevalue.h"
 
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
@@ -84,7 +85,7 @@ double TevbImpColModelDimension::value() const {
     return value_;
 }
 Zkad::ErrorStatus TevbImpColModelDimension::setValue(double value) {
-    if (value == 0.0 || value == value_) return Zkad::eOk;
+    if (value == 0.0 || tevSameValue(value_, value)) return Zkad::eOk;
     if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
     tevNotifyChanged(this);
     value_ = value;

@@ -1,4 +1,5 @@
 #include "zelcor45/objects/parameter.h"
+#include "tevbase/samevalue.h"
 
 #include "dcm2d/dcm2d.h"
 #include "tevbase/dwgwalk.h"
@@ -339,7 +340,7 @@ double TevbImpColParameter::value() const {
     return value_;
 }
 Zkad::ErrorStatus TevbImpColParameter::setValue(double value) {
-    if (value == value_) return Zkad::eOk;
+    if (tevSameValue(value_, value)) return Zkad::eOk;
     if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
     value_ = value;
     pushToTarget();

@@ -41,6 +41,12 @@ public:
             if (obj_ && (obj_->objectId() != id || !obj_->isReadEnabled())) obj_ = nullptr;
         }
         if (status_ != Zkad::eOk && status_ != Zkad::eObjectFromSession) obj_ = nullptr;
+        // The solver never reads or moves an erased object, however it reached it (lent by a
+        // caller, dragged, held by an undo).
+        if (obj_ && obj_->isErased()) {
+            if (status_ == Zkad::eOk) obj_->close();
+            obj_ = nullptr;
+        }
     }
     ~Opened() {
         if (obj_ && status_ == Zkad::eOk) obj_->close();

@@ -12,6 +12,7 @@
 #include "zelcor45/objects/limits.h"
 #include "zelcor45/objects/solverutils.h"
 #include "zelcor45/objects/strings.h"
+#include "zelcor45/solving/solvernodes.h"
 #include "zk/db/database.h"
 #include "zk/ge/plane.h"
 #include "zk/ui/output.h"
@@ -258,22 +259,32 @@ DCM_dimension_system* TevbImpColWorkPlane::dimensionSystem() const {
     return system_;
 }
 
+// Geometries enter first and constraints and dimensions after them, whatever order the ids
+// come in: a limit needs its geometries' nodes. A limit of the plane still without a node (one
+// assigned before its geometry) is tried again once new geometry has entered, so it is
+// enforced as soon as what it holds is in the plane.
 void TevbImpColWorkPlane::build(const std::vector<ZkDbObjectId>& ids) {
     if (!system_) system_ = DCM_create_dimension_system(1e-8, 1000.0);
     gCurrentSystem = system_;
+    bool geometryAdded = false;
     for (const ZkDbObjectId& id : ids) {
         if (!hasChild(id)) continue;
         // A read open is enough: the node is recorded in the registry under the object's id,
         // nothing of the object changes.
-        ZkDbObjectPointer<TevbDbColObject> obj(id, ZkDb::kForRead);
-        if (!obj) continue;
-        if (TevbDbColGeometry* g = TevbDbColGeometry::cast(obj.object())) {
-            if (const TevbImpColGeometry* imp = g->getImpForRead())
-                const_cast<TevbImpColGeometry*>(imp)->addToSolver(system_);
-        } else if (TevbDbColWorkPlaneLimit* l = TevbDbColWorkPlaneLimit::cast(obj.object())) {
-            if (const TevbImpColWorkPlaneLimit* imp = l->getImpForRead())
-                const_cast<TevbImpColWorkPlaneLimit*>(imp)->addToSolver(system_);
+        ZkDbObjectPointer<TevbDbColGeometry> g(id, ZkDb::kForRead);
+        if (!g) continue;
+        if (const TevbImpColGeometry* imp = g->getImpForRead()) {
+            const_cast<TevbImpColGeometry*>(imp)->addToSolver(system_);
+            geometryAdded = true;
         }
+    }
+    const std::vector<ZkDbObjectId>& limits = geometryAdded ? children_ : ids;
+    for (const ZkDbObjectId& id : limits) {
+        if (!hasChild(id)) continue;
+        ZkDbObjectPointer<TevbDbColWorkPlaneLimit> l(id, ZkDb::kForRead);
+        if (!l || l->solverNode()) continue;
+        if (const TevbImpColWorkPlaneLimit* imp = l->getImpForRead())
+            const_cast<TevbImpColWorkPlaneLimit*>(imp)->addToSolver(system_);
     }
 }
 
@@ -281,18 +292,41 @@ void TevbImpColWorkPlane::addObjectToSolver(const ZkDbObjectId& id) {
     build({id});
 }
 
+// Rebuilt when the drawing is read, the system is not evaluated: the geometry stays as it was
+// stored (solved when it was last edited). Evaluating here would move it on every open of a
+// sketch the solver cannot satisfy (a negative distance, damaged data), so that each open and
+// save changed the drawing; the next edit solves it as any edit does.
 void TevbImpColWorkPlane::rebuild() {
     deleteSystem();
     system_ = DCM_create_dimension_system(1e-8, 1000.0);
     gCurrentSystem = system_;
     build(children_);
-    solve(false);
+}
+
+// Takes out of the system the nodes of children erased since they entered it (an erase that
+// could not reach the plane, open elsewhere at the time, leaves them there), so that the solver
+// never reads or moves an erased object. The children list keeps them: an undone erase brings
+// them back at the next rebuild.
+void TevbImpColWorkPlane::dropErasedNodes() {
+    for (const ZkDbObjectId& id : children_) {
+        if (!id.isErased()) continue;
+        TevbSolverNode node = tevbSolverNodeForId(id);
+        if (!node) continue;
+        ZkDbObjectPointer<TevbDbColObject> obj(id, ZkDb::kForRead, true);
+        if (!obj) continue;
+        if (TevbDbColGeometry::cast(obj.object()))
+            DCM_erase_g(system_, static_cast<DCM_g_node*>(node));
+        else if (TevbDbColWorkPlaneLimit::cast(obj.object()))
+            DCM_erase_d(system_, static_cast<DCM_d_node*>(node));
+        tevbSetSolverNodeForId(id, nullptr);
+    }
 }
 
 void TevbImpColWorkPlane::solve(bool full) {
     if (!system_) return;
     gCurrentSystem = system_;
     if (solving_) return;
+    dropErasedNodes();
     solving_ = true;
     if (full)
         DCM_evaluate(system_, 0, nullptr, 1);

@@ -28,7 +28,8 @@ public:
     // Adds the listed children, in list order, to the system (made when there is none).
     void build(const std::vector<ZkDbObjectId>& ids);
     void addObjectToSolver(const ZkDbObjectId& id);
-    // A fresh system of all children in stored order, then evaluated.
+    // A fresh system of all children, geometry first; not evaluated (the geometry stays as
+    // stored).
     void rebuild();
     // Corners: origin, origin + width * axis1, then + height * axis2, origin + height * axis2.
     void resizeCorners(double width, double height);
@@ -46,6 +47,7 @@ protected:
 
 private:
     void deleteSystem();
+    void dropErasedNodes();
 
     std::vector<ZkGePoint3d> corners_;
     std::vector<ZkDbObjectId> children_;

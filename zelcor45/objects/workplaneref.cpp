@@ -1,4 +1,6 @@
 #include "zelcor45/objects/workplaneref.h"
+#include "zk/ge/finite.h"
+#include "tevbase/samevalue.h"
 
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
@@ -217,7 +219,8 @@ double TevbImpColWorkPlaneRef::offset() const {
     return offset_;
 }
 Zkad::ErrorStatus TevbImpColWorkPlaneRef::setOffset(double offset) {
-    if (offset == offset_) return Zkad::eOk;
+    if (!zkgeUsable(offset)) return Zkad::eInvalidInput;
+    if (tevSameValue(offset_, offset)) return Zkad::eOk;
     if (!tevMarkModified(this)) return Zkad::eWasNotOpen;
     offset_ = offset;
     return placeByOffset();

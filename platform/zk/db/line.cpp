@@ -4,6 +4,7 @@
 
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
+#include "zk/ge/finite.h"
 #include "zk/ge/line3d.h"
 #include "zk/ge/matrix3d.h"
 #include "zk/gi/gi.h"
@@ -18,10 +19,12 @@ ZkRxObject* createLine() {
 ZK_RX_DEFINE_MEMBERS(ZkDbLine, ZkDbCurve, createLine)
 
 Zkad::ErrorStatus ZkDbLine::setStartPoint(const ZkGePoint3d& point) {
+    if (!zkgeUsable(point)) return Zkad::eInvalidInput;
     return storeField(start_, point);
 }
 
 Zkad::ErrorStatus ZkDbLine::setEndPoint(const ZkGePoint3d& point) {
+    if (!zkgeUsable(point)) return Zkad::eInvalidInput;
     return storeField(end_, point);
 }
 
@@ -39,9 +42,14 @@ bool ZkDbLine::worldDraw(ZkGiWorldDraw* wd) const {
 }
 
 Zkad::ErrorStatus ZkDbLine::transformBy(const ZkGeMatrix3d& transform) {
+    // A transform that is not usable, or that would carry an end out of the usable range, is
+    // refused before anything changes.
+    const ZkGePoint3d start = transform * start_;
+    const ZkGePoint3d end = transform * end_;
+    if (!zkgeAllUsable(transform, start, end)) return Zkad::eInvalidInput;
     if (!assertWriteEnabled()) return Zkad::eWasNotOpen;
-    start_ = transform * start_;
-    end_ = transform * end_;
+    start_ = start;
+    end_ = end;
     recordModified();
     return Zkad::eOk;
 }
@@ -139,7 +147,8 @@ Zkad::ErrorStatus ZkDbLine::getSplitCurves(const std::vector<double>& params,
 
 Zkad::ErrorStatus ZkDbLine::extend(double param) {
     const double length = (end_ - start_).length();
-    if (!std::isfinite(param) || (param >= 0.0 && param <= length)) return Zkad::eInvalidInput;
+    if (!zkgeUsable(param) || (param >= 0.0 && param <= length)) return Zkad::eInvalidInput;
     const ZkGePoint3d point = start_ + unitDirection() * param;
+    if (!zkgeUsable(point)) return Zkad::eInvalidInput;
     return param < 0.0 ? setStartPoint(point) : setEndPoint(point);
 }

@@ -430,4 +430,24 @@ TEST(SolidKernelFacets, CircleFacetsStayWithinTheTolerance) {
     api_del_entity(line);
 }
 
+// A tolerance far below the floor is raised to it: a circle of radius 10 faceted at 1e-300
+// gives the points of the floor, within bounds, instead of sampling without end.
+TEST(SolidKernelFacets, ATinyToleranceIsRaisedToTheFloor) {
+    EDGE* raw = nullptr;
+    ASSERT_TRUE(api_mk_ed_ellipse({0, 0, 0}, {0, 0, 1}, {10, 0, 0}, 1, 0, M_PI, raw).ok());
+    std::unique_ptr<EDGE, void (*)(EDGE*)> edge(raw, [](EDGE* e) { api_del_entity(e); });
+    std::vector<ZkGePoint3d> points(200000);
+    std::vector<double> params(200000);
+    int floorCount = 0, tinyCount = 0;
+    ASSERT_TRUE(api_facet_curve(*raw->geometry(), 0, M_PI, kFacetToleranceFloor * 20, 200000,
+                                floorCount, points.data(), params.data())
+                    .ok());
+    ASSERT_TRUE(api_facet_curve(*raw->geometry(), 0, M_PI, 1e-300, 200000, tinyCount, points.data(),
+                                params.data())
+                    .ok());
+    EXPECT_EQ(tinyCount, floorCount);
+    EXPECT_DOUBLE_EQ(params[0], 0);
+    EXPECT_DOUBLE_EQ(params[tinyCount - 1], M_PI);
+}
+
 } // namespace

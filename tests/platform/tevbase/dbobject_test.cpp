@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <memory>
 
 namespace {
@@ -143,6 +145,29 @@ TEST_F(DbObjectTest, ASetterWithTheStoredValueMarksNothing) {
     EXPECT_FALSE(thing->isModified());
     EXPECT_EQ(thing->impForWrite<TestImpThing>()->setLength(4.0), Zkad::eOk);
     EXPECT_TRUE(thing->isModified());
+    thing->close();
+}
+
+// The shared setter compares doubles bit for bit: -0 over a held 0 is a change, the same -0
+// again is none; a NaN, an infinity or a huge number is refused and marks nothing.
+TEST_F(DbObjectTest, TheSetterComparesBitForBitAndRefusesUnusableNumbers) {
+    ZkDbObjectId id = addThing(0.0);
+    TestDbThing* thing = nullptr;
+    ASSERT_EQ(zkdbOpenObject(thing, id, ZkDb::kForWrite), Zkad::eOk);
+    TestImpThing* imp = thing->impForWrite<TestImpThing>();
+    thing->clearModified();
+    EXPECT_EQ(imp->setLength(-0.0), Zkad::eOk);
+    EXPECT_TRUE(thing->isModified());
+    EXPECT_TRUE(std::signbit(imp->length()));
+    thing->clearModified();
+    EXPECT_EQ(imp->setLength(-0.0), Zkad::eOk);
+    EXPECT_FALSE(thing->isModified());
+    const double bad[] = {NAN, INFINITY, -INFINITY, 1e300};
+    for (double v : bad) {
+        EXPECT_EQ(imp->setLength(v), Zkad::eInvalidInput) << v;
+        EXPECT_FALSE(thing->isModified()) << v;
+    }
+    EXPECT_TRUE(std::signbit(imp->length()));
     thing->close();
 }
 

@@ -1,14 +1,37 @@
 #include "tevbase/layouttool.h"
+#include "zk/ge/matrix3d.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
+
+// A placed tool, whose coordinate system can be set.
+struct PlacedTool : TevImpLayoutTool {
+    PlacedTool() : TevImpLayoutTool(Placed{}) {}
+};
+
+// The tool as a file may leave it: its placement setters refuse NaN and infinity, so the
+// placement comes through a coordinate system whose origin is not a number, and a connector at
+// an infinite point.
+void plantNonFinite(TevImpLayoutTool& tool) {
+    ASSERT_EQ(tool.addConnector(1, ZkGePoint3d(1.0, 2.0, 3.0)), Zkad::eOk);
+    ASSERT_EQ(tool.addConnector(2, ZkGePoint3d(kInf, 0.0, 0.0)), Zkad::eOk);
+    ZkGeMatrix3d cs;
+    cs.setCoordSystem(ZkGePoint3d(0.0, kNaN, 0.0), ZkGeVector3d::kXAxis, ZkGeVector3d::kYAxis,
+                      ZkGeVector3d::kZAxis);
+    ASSERT_EQ(tool.setCoordSystem(cs), Zkad::eOk);
+    EXPECT_EQ(tool.setRotation(kInf), Zkad::eInvalidInput);
+    EXPECT_EQ(tool.setScale(ZkGeScale3d{1.0, kNaN, 1.0}), Zkad::eInvalidInput);
+}
 
 } // namespace
 
@@ -17,18 +40,15 @@ const double kInf = std::numeric_limits<double>::infinity();
 TEST(LayoutToolAudit, NonFiniteNumbersAreReportedAndRepaired) {
     for (bool fix : {false, true}) {
         SCOPED_TRACE(fix);
-        TevImpLayoutTool tool;
-        ASSERT_EQ(tool.addConnector(1, ZkGePoint3d(1.0, 2.0, 3.0)), Zkad::eOk);
-        ASSERT_EQ(tool.addConnector(2, ZkGePoint3d(kInf, 0.0, 0.0)), Zkad::eOk);
-        tool.setLocation(ZkGePoint3d(0.0, kNaN, 0.0));
-        tool.setRotation(kInf);
-        tool.setScale(ZkGeScale3d{1.0, kNaN, 1.0});
-        tool.setNormal(ZkGeVector3d(kNaN, 0.0, 1.0));
+        PlacedTool tool;
+        plantNonFinite(tool);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(tool.setNormal(ZkGeVector3d(kNaN, 0.0, 1.0)), Zkad::eInvalidInput);
         TevAuditInfo info(fix);
         EXPECT_EQ(tool.audit(&info), Zkad::eOk);
-        EXPECT_EQ(info.numErrors(), 5);
-        EXPECT_EQ(info.reports().size(), 5u);
-        EXPECT_EQ(info.numFixes(), fix ? 5 : 0);
+        EXPECT_EQ(info.numErrors(), 2);
+        EXPECT_EQ(info.reports().size(), 2u);
+        EXPECT_EQ(info.numFixes(), fix ? 2 : 0);
         if (!fix) {
             EXPECT_TRUE(std::isnan(tool.location().y));
             continue;

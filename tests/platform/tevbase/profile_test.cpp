@@ -518,3 +518,24 @@ TEST(TevProfile, FreeTransformAndScaleRefuseANullProfile) {
     EXPECT_EQ(tevProfileTransformBy(&p, ZkGeMatrix2d::translation(ZkGeVector2d(1, 0))), Zkad::eOk);
     expectExtents(p, {0.75, -0.25}, {1.25, 0.25}, "moved");
 }
+
+// A ring of 100,000 lines given in reverse order, every other one reversed, chains by looking
+// its curves up by their end points: in about n log n, not a scan of the pool per curve.
+TEST(TevProfile, ALargeRingOfCurvesGivenBackwardsChains) {
+    constexpr int kCount = 100000;
+    CurveList list;
+    for (int k = kCount; k-- > 0;) {
+        const double a = 2.0 * kPi * k / kCount, b = 2.0 * kPi * (k + 1) / kCount;
+        const ZkGePoint2d p(100 * std::cos(a), 100 * std::sin(a));
+        const ZkGePoint2d q(100 * std::cos(b), 100 * std::sin(b));
+        if (k % 2 == 0)
+            list.line(p.x, p.y, q.x, q.y);
+        else
+            list.line(q.x, q.y, p.x, p.y);
+    }
+    TevProfile p;
+    ASSERT_EQ(p.makeFromCurves(list.view(), true), Zkad::eOk);
+    ASSERT_EQ(p.numLoops(), 1u);
+    EXPECT_EQ(p.getLoop(0)->numCurves(), static_cast<size_t>(kCount));
+    EXPECT_NEAR(p.getLoop(0)->signedArea(), kPi * 100 * 100, 1.0);
+}

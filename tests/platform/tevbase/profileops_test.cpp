@@ -114,3 +114,24 @@ TEST(ProfileOps, ProfilesGoToLoopsTurnedAndBack) {
     EXPECT_EQ(back.numRings(), 2u);
     EXPECT_NEAR(back.area(), 35.0, 1e-9);
 }
+
+// A loop of 100,000 points, most of them on the sides of a square, is cleaned up in one pass
+// over its points: each point taken out is looked at again only through its neighbours.
+TEST(ProfileOps, CleanUpOfALargeLoopKeepsItsCornersInOrder) {
+    constexpr int kPerSide = 25000;
+    std::vector<ZkGePoint2d> loop;
+    const ZkGePoint2d corners[4] = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+    for (int side = 0; side < 4; ++side) {
+        const ZkGePoint2d a = corners[side], b = corners[(side + 1) % 4];
+        for (int k = 0; k < kPerSide; ++k) {
+            const double t = static_cast<double>(k) / kPerSide;
+            loop.push_back(ZkGePoint2d(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t));
+        }
+    }
+    TevPointLoops loops{loop};
+    tevCleanUpLoops(loops, 1e-9);
+    ASSERT_EQ(loops.size(), 1u);
+    ASSERT_EQ(loops[0].size(), 4u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(loops[0][static_cast<size_t>(i)].isEqualTo(corners[i])) << i;
+}

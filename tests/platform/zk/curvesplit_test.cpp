@@ -3,9 +3,11 @@
 #include "zk/db/polyline3d.h"
 #include "zk/db/solid3d.h"
 #include "zk/ge/curve3d.h"
+#include "zk/ge/matrix3d.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -107,6 +109,28 @@ TEST(CurveExtend, LinesAndArcsGrowAtTheEndNearerTheParam) {
     ASSERT_TRUE(geometry);
     EXPECT_TRUE(geometry->evalPoint(geometry->interval().upperBound())
                     .isEqualTo(ZkGePoint3d(-2, 0, 0), kTight));
+}
+
+// A NaN, an infinity or a huge finite number never reaches a line: the setter, the transform
+// and the extension refuse it and the line keeps its ends.
+TEST(CurveExtend, ALineRefusesNumbersOutOfTheUsableRange) {
+    ZkDbLine line(ZkGePoint3d(0, 0, 0), ZkGePoint3d(10, 0, 0));
+    const double bad[] = {NAN, INFINITY, -INFINITY, 1e300};
+    for (double v : bad) {
+        EXPECT_EQ(line.extend(v), Zkad::eInvalidInput) << v;
+        EXPECT_EQ(line.setEndPoint(ZkGePoint3d(v, 0, 0)), Zkad::eInvalidInput) << v;
+        EXPECT_EQ(line.transformBy(ZkGeMatrix3d::translation(ZkGeVector3d(v, 0, 0))),
+                  Zkad::eInvalidInput)
+            << v;
+        EXPECT_TRUE(line.startPoint().isEqualTo(ZkGePoint3d(0, 0, 0), kTight)) << v;
+        EXPECT_TRUE(line.endPoint().isEqualTo(ZkGePoint3d(10, 0, 0), kTight)) << v;
+    }
+    // Finite numbers each, whose product leaves the range: the transformed end would.
+    ZkGeMatrix3d scale = ZkGeMatrix3d::scaling(1e90);
+    ASSERT_EQ(line.setEndPoint(ZkGePoint3d(1e20, 0, 0)), Zkad::eOk);
+    EXPECT_EQ(line.transformBy(scale), Zkad::eInvalidInput);
+    EXPECT_EQ(line.transformBy(ZkGeMatrix3d::translation(ZkGeVector3d(5, 0, 0))), Zkad::eOk);
+    EXPECT_TRUE(line.startPoint().isEqualTo(ZkGePoint3d(5, 0, 0), kTight));
 }
 
 TEST(BodyEntity, IsASolidOfItsOwnClassThroughACopy) {

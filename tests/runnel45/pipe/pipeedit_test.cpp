@@ -16,6 +16,7 @@
 #include "zk/db/line.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
+#include "zk/ge/matrix3d.h"
 #include "zk/ge/plane.h"
 
 #include <gtest/gtest.h>
@@ -768,5 +769,24 @@ TEST_F(PipeEditTest, RefreshingRedrawsWithoutTouchingTheNeighbours) {
         const unsigned erased = pipe->graphicsChangeCount();
         pipe->refreshGraphics();
         EXPECT_EQ(pipe->graphicsChangeCount(), erased);
+    }
+}
+
+// A NaN, an infinity or a huge finite number never reaches a pipe: its value setters, its
+// transform and its extensions refuse it and the pipe keeps its vertices.
+TEST_F(PipeEditTest, NumbersOutOfTheUsableRangeAreRefused) {
+    const std::vector<ZkGePoint3d> points{{0, 0, 0}, {10, 0, 0}, {10, 5, 0}};
+    ZkDbObjectPointer<TevbDbSchematicPipe> pipe(addPipe(points, 1.0), ZkDb::kForWrite);
+    ASSERT_TRUE(pipe);
+    const double bad[] = {NAN, INFINITY, -INFINITY, 1e300};
+    for (double v : bad) {
+        SCOPED_TRACE(v);
+        EXPECT_EQ(pipe->setElevation(v), Zkad::eInvalidInput);
+        EXPECT_EQ(pipe->setSlope(v), Zkad::eInvalidInput);
+        EXPECT_EQ(pipe->transformBy(ZkGeMatrix3d::translation({0, v, 0})), Zkad::eInvalidInput);
+        EXPECT_EQ(pipe->extendToParam(v), Zkad::eInvalidInput);
+        EXPECT_EQ(pipe->extendToPoint(false, ZkGePoint3d(10, v, 0)), Zkad::eInvalidInput);
+        EXPECT_TRUE(samePoints(verticesOf(*pipe.object()), points));
+        EXPECT_EQ(pipe->elevation(), 1.0);
     }
 }

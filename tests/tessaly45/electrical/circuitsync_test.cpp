@@ -297,3 +297,53 @@ TEST_F(ProjectSyncTest, ANestedCallAnswersZeroAndDoesNothing) {
     EXPECT_TRUE(nested.unchanged);
     EXPECT_EQ(circuits().size(), 1u);
 }
+
+namespace {
+// What the swap hook does: the project's name becomes a link to a private project elsewhere.
+std::string gSwapFrom, gSwapTo;
+void swapProjectForLink() {
+    fs::remove(gSwapFrom);
+    fs::create_symlink(gSwapTo, gSwapFrom);
+}
+} // namespace
+
+// The project is opened once and read through that open: a link put in place of the project
+// between the check and the read reaches nothing, and a link already in the project's place is
+// not followed even when it points into the drawing's folder.
+TEST_F(ProjectSyncTest, ALinkInThePlaceOfTheProjectIsNeverFollowed) {
+    const fs::path elsewhere =
+        fs::temp_directory_path() / ("circuitsync-private-" + std::to_string(getpid()));
+    fs::create_directories(elsewhere);
+    {
+        ZkDbObjectPointer<TevbDbCircuit> open(projectCircuit, ZkDb::kForWrite);
+        open->setFirstText("private");
+    }
+    const std::string privatePath = (elsewhere / "Private.vdw").string();
+    ASSERT_EQ(zkdbSaveDrawingFile(project.get(), privatePath), Zkad::eOk);
+
+    gSwapFrom = projectPath;
+    gSwapTo = privatePath;
+    tevbSetProjectOpenedHook(&swapProjectForLink);
+    const Zkad::ErrorStatus es = sync();
+    tevbSetProjectOpenedHook(nullptr);
+    ASSERT_EQ(es, Zkad::eOk);
+    std::vector<ZkDbObjectId> linked = circuits();
+    ASSERT_EQ(linked.size(), 1u);
+    {
+        ZkDbObjectPointer<TevbDbCircuit> open(linked[0], ZkDb::kForRead);
+        EXPECT_EQ(open->getFirstText(), "first") << "the file checked is the file read";
+    }
+
+    // The link is in place now: refused, however harmless its target.
+    fs::remove(projectPath);
+    fs::copy_file(privatePath, folder / "sub" / "Inside.vdw");
+    fs::create_symlink(folder / "sub" / "Inside.vdw", projectPath);
+    zkuiOutput()->clear();
+    ASSERT_EQ(sync(), Zkad::eOk);
+    EXPECT_TRUE(printed(488));
+    linked = circuits();
+    ASSERT_EQ(linked.size(), 1u);
+    ZkDbObjectPointer<TevbDbCircuit> open(linked[0], ZkDb::kForRead);
+    EXPECT_EQ(open->getFirstText(), "first");
+    fs::remove_all(elsewhere);
+}

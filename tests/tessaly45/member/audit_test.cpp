@@ -13,11 +13,14 @@
 #include "zk/db/database.h"
 #include "zk/db/dictionary.h"
 #include "zk/db/symboltable.h"
+#include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -29,6 +32,27 @@ const double kInf = std::numeric_limits<double>::infinity();
 
 // One object holding numbers that are not finite: how it is made, how many of its numbers are
 // bad, and whether a repaired object holds the defaults.
+// Reads into obj what source files, each marker double of the stream replaced by its bad value:
+// the setters refuse NaN, infinity and huge numbers, a file can still hold them.
+template <class T>
+void readWithDoublesSwapped(const T& source, T& obj,
+                            const std::vector<std::pair<double, double>>& swaps) {
+    ZkDbDwgFiler out(ZkDb::kCopyFiler);
+    ASSERT_EQ(source.dwgOutFields(&out), Zkad::eOk);
+    std::vector<uint8_t> bytes = out.bytes();
+    for (const auto& [marker, bad] : swaps) {
+        uint8_t from[8], to[8];
+        std::memcpy(from, &marker, 8);
+        std::memcpy(to, &bad, 8);
+        auto at = std::search(bytes.begin(), bytes.end(), from, from + 8);
+        ASSERT_NE(at, bytes.end()) << marker;
+        std::copy(to, to + 8, at);
+    }
+    ZkDbDwgFiler in(ZkDb::kCopyFiler);
+    ASSERT_EQ(in.setBytes(bytes), Zkad::eOk);
+    ASSERT_EQ(obj.dwgInFields(&in), Zkad::eOk);
+}
+
 struct NonFiniteCase {
     const char* name;
     std::function<std::unique_ptr<TevImpObj>()> make;
@@ -83,9 +107,11 @@ std::vector<NonFiniteCase> nonFiniteCases() {
          }},
         {"tag reference",
          [] {
+             TevbTagReference source;
+             source.setScale(ZkGeScale3d(2.0, 1357.5, 1.0));
+             source.setVector(ZkGeVector2d(2468.5, 0.0));
              auto t = std::make_unique<TevbTagReference>();
-             t->setScale(ZkGeScale3d(2.0, kNaN, 1.0));
-             t->setVector(ZkGeVector2d(kInf, 0.0));
+             readWithDoublesSwapped(source, *t, {{1357.5, kNaN}, {2468.5, kInf}});
              return t;
          },
          2,
@@ -110,11 +136,14 @@ std::vector<NonFiniteCase> nonFiniteCases() {
          }},
         {"part style data",
          [] {
+             TevbPartStyleData source;
+             source.setStartRotation(1.125);
+             source.setEndRotation(1.375);
+             source.setDimension(4441.5);
+             source.setConnectorDimension(4442.5);
              auto p = std::make_unique<TevbPartStyleData>();
-             p->setStartRotation(kNaN);
-             p->setEndRotation(kInf);
-             p->setDimension(-kInf);
-             p->setConnectorDimension(kNaN);
+             readWithDoublesSwapped(source, *p,
+                                    {{1.125, kNaN}, {1.375, kInf}, {4441.5, -kInf}, {4442.5, kNaN}});
              return p;
          },
          4,
@@ -126,9 +155,11 @@ std::vector<NonFiniteCase> nonFiniteCases() {
          }},
         {"profile definition",
          [] {
+             TevbImpProfileDef source;
+             source.setWidth(7771.5);
+             source.setHeight(2.0);
              auto d = std::make_unique<TevbImpProfileDef>();
-             d->setWidth(kInf);
-             d->setHeight(2.0);
+             readWithDoublesSwapped(source, *d, {{7771.5, kInf}});
              return d;
          },
          1,
@@ -139,7 +170,9 @@ std::vector<NonFiniteCase> nonFiniteCases() {
         {"connection component",
          [] {
              auto c = std::make_unique<TevbConnectionComponentMember>();
-             c->setDirection(ZkGeVector3d(kNaN, 0.0, 1.0));
+             TevbConnectionComponentMember source;
+             source.setDirection(ZkGeVector3d(0.6, 0.0, 0.8));
+             readWithDoublesSwapped(source, *c, {{source.getDirection().x, kNaN}});
              return c;
          },
          1,
@@ -164,14 +197,15 @@ std::vector<NonFiniteCase> nonFiniteCases() {
          }},
         {"path curve",
          [] {
+             TevbGeCurve source;
+             source.setPathType(kTevbPathArc);
+             source.setCenter(ZkGePoint3d(5551.5, 0.0, 0.0));
+             source.setAngle(1.625);
              auto c = std::make_unique<TevbGeCurve>();
-             c->setPathType(kTevbPathArc);
-             c->setCenter(ZkGePoint3d(kNaN, 0.0, 0.0));
-             c->setAngle(kInf);
-             c->setLocation(ZkGePoint3d(0.0, 0.0, kInf)); // the layout tool's part
+             readWithDoublesSwapped(source, *c, {{5551.5, kNaN}, {1.625, kInf}});
              return c;
          },
-         3,
+         2,
          [](const TevImpObj& o) {
              const auto& c = as<TevbGeCurve>(o);
              return c.getCenter() == ZkGePoint3d::kOrigin && c.getAngle() == 0.0 &&
@@ -179,13 +213,20 @@ std::vector<NonFiniteCase> nonFiniteCases() {
          }},
         {"swept path",
          [] {
+             TevbGeCurveSweep source;
+             source.setPathType(kTevbPathLine);
+             source.setStartPoint(ZkGePoint3d(1.0, 6661.5, 0.0));
+             source.setStartRotation(1.875);
+             source.setStartOffset(ZkGeVector2d(0.0, 6663.5));
+             source.setEndCutOffset(6664.5);
+             source.setEndJustificationSize(6665.5);
              auto s = std::make_unique<TevbGeCurveSweep>();
-             s->setPathType(kTevbPathLine);
-             s->setStartPoint(ZkGePoint3d(1.0, kNaN, 0.0));
-             s->setStartRotation(kNaN);
-             s->setStartOffset(ZkGeVector2d(0.0, -kInf));
-             s->setEndCutOffset(kInf);
-             s->setEndJustificationSize(kNaN);
+             readWithDoublesSwapped(source, *s,
+                                    {{6661.5, kNaN},
+                                     {1.875, kNaN},
+                                     {6663.5, -kInf},
+                                     {6664.5, kInf},
+                                     {6665.5, kNaN}});
              return s;
          },
          5,
@@ -331,10 +372,14 @@ TEST(Audit, EveryConnectorIsAuditedAfterOneThatFails) {
                                                     new TevbConnectionComponentMember};
     for (int key : {1, 2}) {
         TevbConnectionComponentMember* c = components[key - 1];
+        // An infinite direction, as a file may hold it.
+        TevbConnectionComponentMember source;
+        source.setDirection(ZkGeVector3d(0.6, 0.8, 0.0));
+        const double marker = source.getDirection().x;
+        readWithDoublesSwapped(source, *c, {{marker, kInf}});
         c->setKey(key);
         ASSERT_EQ(member->addConnectionComponent(c), Zkad::eOk);
         c->setSystemId(recordId); // a style record is no system definition
-        c->setDirection(ZkGeVector3d(kInf, 0.0, 0.0));
     }
     TevAuditInfo fixing(true);
     EXPECT_EQ(member->audit(&fixing), Zkad::eOk);

@@ -3,6 +3,7 @@
 #include "tessaly45/member/connectivity.h"
 #include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/member/member.h"
+#include "tevbase/dwgwalk.h"
 #include "tevbase/filing.h"
 #include "tevbase/registries.h"
 #include "zk/db/database.h"
@@ -206,8 +207,9 @@ TEST(ConnectionComponent, DxfVersionsAndMarkersFollowThePattern) {
     EXPECT_EQ(c.dxfInFields(&file), Zkad::eWrongSubclassMarker);
 }
 
-// The fields a hand-made stream of a version carries.
-void writeStream(ZkDbDwgFiler& f, int16_t version, const ZkDbObjectId& connectedId) {
+// The fields a hand-made stream of a version carries, with the connections given.
+void writeStream(ZkDbDwgFiler& f, int16_t version, const std::vector<ZkDbObjectId>& connected,
+                 const std::vector<int32_t>& keys, uint32_t connectorIndex = 4294967295u) {
     f.writeInt16(version);
     if (version >= 20 && version <= 29) f.writeBoolean(true);
     f.writeString("Return");
@@ -217,15 +219,20 @@ void writeStream(ZkDbDwgFiler& f, int16_t version, const ZkDbObjectId& connected
     f.writeInt32(4);
     f.writeVector3d(ZkGeVector3d(0, 0, 1));
     f.writeInt32(3);
-    f.writeUInt32(4294967295u);
+    f.writeUInt32(connectorIndex);
     for (int32_t v : {6, 2, 1, 1})
         f.writeInt32(v);
     f.writeBool(false);
     if (version > 32) {
         f.writeInt32(100);
-        tevDwgOutIdList(&f, {connectedId}, TevIdKind::SoftPointer);
-        tevDwgOutInt32List(&f, {5});
+        tevDwgOutIdList(&f, connected, TevIdKind::SoftPointer);
+        tevDwgOutInt32List(&f, keys);
     }
+}
+
+void writeStream(ZkDbDwgFiler& f, int16_t version, const ZkDbObjectId& connectedId,
+                 uint32_t connectorIndex = 4294967295u) {
+    writeStream(f, version, {connectedId}, {5}, connectorIndex);
 }
 
 TEST(ConnectionComponent, HandMadeStreamsOfVersions25And30And46) {
@@ -258,6 +265,41 @@ TEST(ConnectionComponent, HandMadeStreamsOfVersions25And30And46) {
         c.getConnectedIds(ids);
         EXPECT_EQ(ids.size(), k.version > 32 ? 1u : 0u);
     }
+}
+
+// A connector index read from a file is bounded before anything counts with it: the smallest
+// 32-bit integer, the largest and anything past the filed bound refuse the read, so a part's
+// index - 1 never overflows; -1 ("none"), 0 and the bound itself read.
+TEST(ConnectionComponent, AConnectorIndexOutOfRangeRefusesTheRead) {
+    ZkDbDatabase db;
+    struct Case {
+        uint32_t filed;
+        Zkad::ErrorStatus want;
+    };
+    const Case cases[] = {
+        {0x80000000u, Zkad::eFilerError},
+        {0x7fffffffu, Zkad::eFilerError},
+        {static_cast<uint32_t>(kTevMaxFiledIndex) + 1, Zkad::eFilerError},
+        {0xfffffffeu, Zkad::eFilerError},
+        {0xffffffffu, Zkad::eOk},
+        {0u, Zkad::eOk},
+        {static_cast<uint32_t>(kTevMaxFiledIndex), Zkad::eOk},
+    };
+    for (const Case& k : cases) {
+        ZkDbDwgFiler f(ZkDb::kFileFiler, &db);
+        writeStream(f, 45, ZkDbObjectId(), k.filed);
+        f.rewind();
+        TevbConnectionComponentMember c;
+        EXPECT_EQ(c.dwgInFields(&f), k.want) << k.filed;
+        if (k.want == Zkad::eOk)
+            EXPECT_EQ(c.getConnectorIndex(), static_cast<int32_t>(k.filed));
+        else
+            EXPECT_EQ(c.getConnectorIndex(), -1) << "the field keeps what it held";
+    }
+    TevbConnectionComponentMember c;
+    EXPECT_EQ(c.setConnectorIndex(INT32_MIN), Zkad::eInvalidInput);
+    EXPECT_EQ(c.setConnectorIndex(-2), Zkad::eInvalidInput);
+    EXPECT_EQ(c.getConnectorIndex(), -1);
 }
 
 TEST(ConnectionComponent, OnlyFileFilersCarryTheGraphsConnections) {
@@ -322,6 +364,44 @@ TEST(ConnectionComponent, OnlyFileFilersCarryTheGraphsConnections) {
     copied.getNodes(nodes);
     EXPECT_TRUE(nodes.empty());
     EXPECT_EQ(copied.copyFrom(open->getImpForRead()), Zkad::eInvalidInput);
+}
+
+// The connections a file kept are audited: an id that names no member, and a key without its
+// id, are reported; repairing drops them and keeps the good pair.
+TEST(ConnectionComponent, TheFiledConnectionsAreAudited) {
+    ZkDbDatabase db;
+    ZkDbObjectId otherId, id;
+    addMember(db, otherId)->close();
+    const ZkDbObjectId notAMember = addRecord(db);
+    TevbDbBuildingServiceMember* member = addMember(db, id);
+    auto* c = new TevbConnectionComponentMember;
+    {
+        ZkDbDwgFiler f(ZkDb::kFileFiler, &db);
+        writeStream(f, 45, {notAMember, otherId}, {7, 8, 9});
+        f.rewind();
+        ASSERT_EQ(c->dwgInFields(&f), Zkad::eOk);
+    }
+    member->addConnectionComponent(c);
+    TevAuditInfo look;
+    c->audit(&look);
+    EXPECT_EQ(look.numErrors(), 2);
+    std::vector<ZkDbObjectId> ids;
+    c->getConnectedIds(ids);
+    EXPECT_EQ(ids.size(), 2u) << "a look changes nothing";
+
+    TevAuditInfo fix(true);
+    c->audit(&fix);
+    EXPECT_EQ(fix.numFixes(), 2);
+    ids.clear();
+    std::vector<int32_t> keys;
+    c->getConnectedIds(ids);
+    c->getConnectedKeys(keys);
+    EXPECT_EQ(ids, (std::vector<ZkDbObjectId>{otherId}));
+    EXPECT_EQ(keys, (std::vector<int32_t>{8}));
+    TevAuditInfo again;
+    c->audit(&again);
+    EXPECT_EQ(again.numErrors(), 0);
+    member->close();
 }
 
 TEST(ConnectionComponent, ExtentsAreTheCubeAboutTheOwnersConnectorPoint) {

@@ -293,6 +293,22 @@ TEST_F(MvPartTest, TheFirstOfEquallyNearConnectorsIsTheNearest) {
     EXPECT_EQ(imp->getNearestConnectorIndex(ZkGePoint3d(4, 0, 0)), 3);
 }
 
+// Connector indices count from 1: one below, however far below, names no connector, and the
+// lookups answer 3 without the index - 1 overflowing (the sanitizer build sees it).
+TEST_F(MvPartTest, AnIndexBelowOneNamesNoConnector) {
+    const ZkDbObjectId id = addPart(addStyle({{{0}}}, {{-1, 0, 0}, {1, 0, 0}}));
+    ZkDbObjectPointer<TevbDbMvPart> part(id, ZkDb::kForRead);
+    const TevbImpMvPart* imp = part->getImpForRead();
+    for (int32_t index : {INT32_MIN, -1, 0, 3, INT32_MAX}) {
+        ZkGePoint3d point;
+        EXPECT_EQ(imp->getConnectorPoint(index, point), Zkad::eInvalidInput) << index;
+        ZkGeMatrix3d matrix;
+        EXPECT_EQ(imp->getConnectorMatrix(index, matrix), Zkad::eInvalidInput) << index;
+    }
+    ZkGePoint3d point;
+    EXPECT_EQ(imp->getConnectorPoint(2, point), Zkad::eOk);
+}
+
 // Extents from the view blocks (a line from (0,0,0) to (2,1,0): flat in Z, so 1 there); a block
 // of texts only gives the unit box; mode 2 takes its extents from box 1 and its body from box 2.
 TEST_F(MvPartTest, ExtentsFollowTheThreeModes) {

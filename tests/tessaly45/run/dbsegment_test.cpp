@@ -12,6 +12,7 @@
 #include "zk/db/line.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
+#include "zk/ge/matrix3d.h"
 #include "zk/ge/plane.h"
 
 #include <gtest/gtest.h>
@@ -427,3 +428,33 @@ TEST(TevbDbSegmentStyle, ForwardsItsFieldsAndAnUnchangedRotationIsNoChange) {
 }
 
 } // namespace
+
+// A NaN, an infinity or a huge finite number is refused by the run's setters, its transform and
+// its extensions alike, and the run keeps its path; a transform whose result would leave the
+// usable range is refused as well.
+TEST(TevbDbSegment, NumbersOutOfTheUsableRangeAreRefusedAndChangeNothing) {
+    TestDrawing d;
+    const ZkDbObjectId id = addRun(d);
+    ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
+    ASSERT_TRUE(run);
+    const double bad[] = {NAN, INFINITY, -INFINITY, 1e300, -1e120};
+    for (double v : bad) {
+        SCOPED_TRACE(v);
+        EXPECT_EQ(run->transformBy(ZkGeMatrix3d::translation({v, 0, 0})), Zkad::eInvalidInput);
+        EXPECT_EQ(run->transformBy(ZkGeMatrix3d::scaling(v)), Zkad::eInvalidInput);
+        EXPECT_EQ(run->setLineLength(v), Zkad::eInvalidInput);
+        EXPECT_EQ(run->setInsulationThickness(v), Zkad::eInvalidInput);
+        EXPECT_EQ(run->extend(v), Zkad::eInvalidInput);
+        EXPECT_EQ(run->extend(false, ZkGePoint3d(v, 0, 0)), Zkad::eInvalidInput);
+        ZkGePoint3d s, e;
+        ASSERT_EQ(run->getStartPoint(s), Zkad::eOk);
+        ASSERT_EQ(run->getEndPoint(e), Zkad::eOk);
+        expectNear(s, ZkGePoint3d(0, 0, 0));
+        expectNear(e, ZkGePoint3d(10, 0, 0));
+    }
+    ASSERT_EQ(run->transformBy(ZkGeMatrix3d::translation({9e99, 0, 0})), Zkad::eOk);
+    EXPECT_EQ(run->transformBy(ZkGeMatrix3d::translation({9e99, 0, 0})), Zkad::eInvalidInput);
+    ZkGePoint3d s;
+    ASSERT_EQ(run->getStartPoint(s), Zkad::eOk);
+    EXPECT_EQ(s.x, 9e99);
+}

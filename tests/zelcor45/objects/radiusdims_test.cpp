@@ -117,12 +117,17 @@ TEST_F(RadiusDimensions, ARadiusAndADiameterSolveTheirCircle) {
     EXPECT_NEAR(radiusOf(d.circle), 6.0, 1e-6);
 }
 
-TEST_F(RadiusDimensions, ADimensionListedBeforeItsCurveGetsNoNode) {
+// A dimension listed before its curve enters the solver with the curve (it used to be left
+// out, unenforced while the assignment answered success).
+TEST_F(RadiusDimensions, ADimensionListedBeforeItsCurveEntersWithIt) {
     DimensionedCircle c = addDimensionedCircle<TevbDbColDimRadius>(drawing, 7.0, true);
-    ZkDbObjectPointer<TevbDbColDimRadius> dim(c.dimension, ZkDb::kForRead);
-    EXPECT_EQ(dim->radiusNode(), nullptr);
-    EXPECT_EQ(dim->solverNode(), nullptr);
-    EXPECT_EQ(dim->solverStatus(), 0);
+    {
+        ZkDbObjectPointer<TevbDbColDimRadius> dim(c.dimension, ZkDb::kForRead);
+        EXPECT_NE(dim->radiusNode(), nullptr);
+        EXPECT_NE(dim->solverNode(), nullptr);
+    }
+    solve(c.plane);
+    EXPECT_NEAR(radiusOf(c.circle), 7.0, 1e-6);
 }
 
 TEST_F(RadiusDimensions, ErasingTakesTheRadiusNodeOutOfTheSolverAndThePlane) {

@@ -59,8 +59,14 @@ ZkDbObjectId addDistance(TestDrawing& d, const ZkDbObjectId& a, const ZkDbObject
     return d.appendToModelSpace(dim);
 }
 
+// How the rectangle's objects go to its plane: in one call, geometry first; in one call, the
+// constraints and dimensions listed first; or in two calls, the constraints and dimensions
+// assigned before their geometry.
+enum class Assign { kGeometryFirst, kLimitsListedFirst, kLimitsAssignedFirst };
+
 // Corners start near, not at, the rectangle 40 x 25.
-Rectangle makeRectangle(TestDrawing& d, double width = 40.0, double height = 25.0) {
+Rectangle makeRectangle(TestDrawing& d, double width = 40.0, double height = 25.0,
+                        Assign assign = Assign::kGeometryFirst) {
     Rectangle r;
     auto* plane = new TevbDbColWorkPlane;
     r.plane = d.appendToModelSpace(plane);
@@ -91,10 +97,23 @@ Rectangle makeRectangle(TestDrawing& d, double width = 40.0, double height = 25.
         ZkDbObjectPointer<TevbDbColGeometry> g(id, ZkDb::kForWrite);
         g->setFixed(true);
     }
-    std::vector<ZkDbObjectId> all(r.corner, r.corner + 4);
-    all.insert(all.end(), r.side, r.side + 4);
-    all.insert(all.end(), r.limits.begin(), r.limits.end());
-    EXPECT_EQ(tevbAssignToWorkPlane(all, r.plane), Zkad::eOk);
+    std::vector<ZkDbObjectId> geometry(r.corner, r.corner + 4);
+    geometry.insert(geometry.end(), r.side, r.side + 4);
+    std::vector<ZkDbObjectId> all = geometry;
+    switch (assign) {
+    case Assign::kGeometryFirst:
+        all.insert(all.end(), r.limits.begin(), r.limits.end());
+        EXPECT_EQ(tevbAssignToWorkPlane(all, r.plane), Zkad::eOk);
+        break;
+    case Assign::kLimitsListedFirst:
+        all.insert(all.begin(), r.limits.begin(), r.limits.end());
+        EXPECT_EQ(tevbAssignToWorkPlane(all, r.plane), Zkad::eOk);
+        break;
+    case Assign::kLimitsAssignedFirst:
+        EXPECT_EQ(tevbAssignToWorkPlane(r.limits, r.plane), Zkad::eOk);
+        EXPECT_EQ(tevbAssignToWorkPlane(geometry, r.plane), Zkad::eOk);
+        break;
+    }
     return r;
 }
 
@@ -180,6 +199,54 @@ TEST_F(Sketch, ErasingAGeometryTakesItOutOfThePlaneAndTheSolver) {
     EXPECT_FALSE(p->hasChild(r.corner[3]));
 }
 
+// A point erased while its plane is open elsewhere stays among the plane's children with its
+// node; the next solve takes the node out before it evaluates, so the erased point is neither
+// read nor moved, and the rest of the sketch still solves.
+TEST_F(Sketch, AnErasedPointIsNeitherReadNorMovedBySolving) {
+    Rectangle r = makeRectangle(drawing);
+    ZkGePoint2d before;
+    {
+        ZkDbObjectPointer<TevbDbColWorkPlane> p(r.plane, ZkDb::kForWrite);
+        ASSERT_TRUE(p);
+        {
+            ZkDbObjectPointer<TevbDbColPoint2d> c(r.corner[2], ZkDb::kForWrite);
+            before = c->point();
+            ASSERT_EQ(c->erase(), Zkad::eOk);
+        }
+        ASSERT_TRUE(p->hasChild(r.corner[2])) << "the erase could not reach the open plane";
+        p->solve(true);
+    }
+    EXPECT_EQ(tevbSolverNodeForId(r.corner[2]), nullptr);
+    ZkDbObjectPointer<TevbDbColPoint2d> erased(r.corner[2], ZkDb::kForRead, true);
+    ASSERT_TRUE(erased);
+    EXPECT_EQ(erased->point().x, before.x);
+    EXPECT_EQ(erased->point().y, before.y);
+    const ZkGePoint2d c0 = pointOf(r.corner[0]), c1 = pointOf(r.corner[1]);
+    EXPECT_NEAR(c0.distanceTo(c1), 40.0, 1e-6) << "the width still holds";
+}
+
+// A point or a line moved by a NaN, an infinity or a huge number refuses the move and stays.
+TEST_F(Sketch, AGeometryRefusesAMoveOutOfTheUsableRange) {
+    auto* point = new TevbDbColPoint2d;
+    point->setPoint(ZkGePoint2d(1, 2));
+    const ZkDbObjectId pointId = drawing.appendToModelSpace(point);
+    auto* line = new TevbDbColLine2d;
+    line->setSegment(ZkGeLineSeg2d(ZkGePoint2d(0, 0), ZkGePoint2d(3, 0)));
+    const ZkDbObjectId lineId = drawing.appendToModelSpace(line);
+    const double bad[] = {NAN, INFINITY, 1e300};
+    for (double v : bad) {
+        SCOPED_TRACE(v);
+        const ZkGeMatrix2d move = ZkGeMatrix2d::translation(ZkGeVector2d(v, 0));
+        ZkDbObjectPointer<TevbDbColPoint2d> p(pointId, ZkDb::kForWrite);
+        EXPECT_EQ(p->transformBy(move), Zkad::eInvalidInput);
+        EXPECT_EQ(p->setPoint(ZkGePoint2d(v, 0)), Zkad::eInvalidInput);
+        EXPECT_TRUE(p->point().isEqualTo(ZkGePoint2d(1, 2)));
+        ZkDbObjectPointer<TevbDbColLine2d> l(lineId, ZkDb::kForWrite);
+        EXPECT_EQ(l->transformBy(move), Zkad::eInvalidInput);
+        EXPECT_TRUE(l->rawSegment().endPoint().isEqualTo(ZkGePoint2d(3, 0)));
+    }
+}
+
 // A copy of a geometry starts without a node: sharing the original's would leave the copy with
 // a dangling node once the original is erased.
 TEST_F(Sketch, ACopiedGeometryStartsWithoutANode) {
@@ -254,6 +321,20 @@ TEST_F(Sketch, ALineResolvesItsSegmentFromItsPoints) {
     }
 }
 
+namespace {
+// Opens the drawing file as the host does (the open, then its two notices) and removes the file.
+std::unique_ptr<ZkDbDatabase> openAsTheHostDoes(const std::string& path) {
+    std::unique_ptr<ZkDbDatabase> db;
+    EXPECT_EQ(zkdbOpenDrawingFile(path, db), Zkad::eOk);
+    std::remove(path.c_str());
+    if (!db) return db;
+    ZkDbDatabase* raw = db.get();
+    zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->dwgFileOpened(raw, "sketch.drw"); });
+    zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->initialDwgFileOpenComplete(raw); });
+    return db;
+}
+} // namespace
+
 // The drawing saved with its rectangle opens, rebuilds its plane's system and solves the same.
 TEST(SketchReopen, ASavedRectangleRebuildsAndSolvesTheSame) {
     zelcorLoadedApp();
@@ -265,12 +346,9 @@ TEST(SketchReopen, ASavedRectangleRebuildsAndSolvesTheSame) {
         saved = makeRectangle(drawing, 30.0, 20.0);
         ASSERT_EQ(zkdbSaveDrawingFile(drawing.get(), path), Zkad::eOk);
     }
-    std::unique_ptr<ZkDbDatabase> db;
-    ASSERT_EQ(zkdbOpenDrawingFile(path, db), Zkad::eOk);
-    std::remove(path.c_str());
+    std::unique_ptr<ZkDbDatabase> db = openAsTheHostDoes(path);
+    ASSERT_TRUE(db);
     ZkDbDatabase* raw = db.get();
-    zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->dwgFileOpened(raw, "sketch.drw"); });
-    zkrxEvent()->notify([&](ZkRxEventReactor* r) { r->initialDwgFileOpenComplete(raw); });
     Rectangle r = saved;
     r.plane = raw->getObjectId(saved.plane.handle());
     for (int i = 0; i < 4; ++i) {
@@ -285,6 +363,70 @@ TEST(SketchReopen, ASavedRectangleRebuildsAndSolvesTheSame) {
     }
     solve(r.plane);
     expectRectangle(r, 30.0, 20.0);
+}
+
+// Constraints and dimensions that reach the plane before their geometry (listed first in one
+// call, or assigned in an earlier call) enter the solver once their geometry does, are
+// enforced, and are rebuilt the same when the drawing is opened again.
+TEST(SketchReopen, LimitsAssignedBeforeTheirGeometryAreEnforcedAndStaySo) {
+    zelcorLoadedApp();
+    for (Assign assign : {Assign::kLimitsListedFirst, Assign::kLimitsAssignedFirst}) {
+        SCOPED_TRACE(static_cast<int>(assign));
+        const std::string path = ::testing::TempDir() + "zelcor_order_" + std::to_string(getpid()) +
+                                 "_" + std::to_string(static_cast<int>(assign)) + ".drw";
+        Rectangle saved;
+        {
+            TestDrawing drawing(false);
+            saved = makeRectangle(drawing, 30.0, 20.0, assign);
+            for (const ZkDbObjectId& id : saved.limits) {
+                ZkDbObjectPointer<TevbDbColWorkPlaneLimit> l(id, ZkDb::kForRead);
+                EXPECT_NE(l->solverNode(), nullptr) << "every limit is in the solver";
+            }
+            solve(saved.plane);
+            expectRectangle(saved, 30.0, 20.0);
+            ASSERT_EQ(zkdbSaveDrawingFile(drawing.get(), path), Zkad::eOk);
+        }
+        std::unique_ptr<ZkDbDatabase> db = openAsTheHostDoes(path);
+        ASSERT_TRUE(db);
+        ZkDbDatabase* raw = db.get();
+        ZkDbObjectPointer<TevbDbColWorkPlane> p(raw->getObjectId(saved.plane.handle()),
+                                                ZkDb::kForRead);
+        ASSERT_TRUE(p);
+        ASSERT_NE(p->dimensionSystem(), nullptr);
+        EXPECT_EQ(DCM_count_nodes(p->dimensionSystem(), DCM_D_NODE), 13);
+    }
+}
+
+// A sketch the solver cannot satisfy (a negative width) keeps its geometry as stored through
+// every open and save: opening rebuilds the plane's system without evaluating it.
+TEST(SketchReopen, AnUnsatisfiableSketchIsNotChangedByOpeningIt) {
+    zelcorLoadedApp();
+    const std::string base =
+        ::testing::TempDir() + "zelcor_negative_" + std::to_string(getpid()) + "_";
+    Rectangle saved;
+    std::vector<ZkGePoint2d> stored;
+    {
+        TestDrawing drawing(false);
+        saved = makeRectangle(drawing, -40.0, 25.0);
+        solve(saved.plane);
+        for (const ZkDbObjectId& id : saved.corner)
+            stored.push_back(pointOf(id));
+        ASSERT_EQ(zkdbSaveDrawingFile(drawing.get(), base + "0.drw"), Zkad::eOk);
+    }
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const std::string path = base + std::to_string(round) + ".drw";
+        std::unique_ptr<ZkDbDatabase> db = openAsTheHostDoes(path);
+        ASSERT_TRUE(db);
+        ZkDbDatabase* raw = db.get();
+        for (int i = 0; i < 4; ++i) {
+            const ZkGePoint2d at = pointOf(raw->getObjectId(saved.corner[i].handle()));
+            EXPECT_EQ(at.x, stored[static_cast<size_t>(i)].x) << i;
+            EXPECT_EQ(at.y, stored[static_cast<size_t>(i)].y) << i;
+        }
+        ASSERT_EQ(zkdbSaveDrawingFile(raw, base + std::to_string(round + 1) + ".drw"), Zkad::eOk);
+    }
+    std::remove((base + "2.drw").c_str());
 }
 
 namespace {
