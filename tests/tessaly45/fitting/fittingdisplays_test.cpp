@@ -1260,8 +1260,9 @@ TEST_F(FittingDisplayTest, DisplayHaloedLinesFollowTheHaloedLineComponents) {
 // fitting turned over (Z down) is hatched through the mirrored frame (which turns the pattern,
 // not the outline) and still lies on its body.
 // Equal fittings share their hatch outline: the second of two elbows of one definition, turned
-// and moved, draws from the first one's outline the hatch it draws from its own body, and a
-// change of the definition drops the kept outline.
+// about Z and moved, draws from the first one's outline seen straight down the hatch it draws
+// from its own body; seen along a slanted view the turn shows it another side, so it builds its
+// own; a change of the definition drops the kept outlines.
 TEST_F(FittingDisplayTest, DuctHatchOutlineIsSharedBetweenEqualFittings) {
     layeredProps(TevbDbDispRepDuctFitting2Line::desc());
     const ZkDbObjectId def = elbowDef("SHARED");
@@ -1283,7 +1284,11 @@ TEST_F(FittingDisplayTest, DuctHatchOutlineIsSharedBetweenEqualFittings) {
         open.close();
         EXPECT_LT(tevbKeptOutlineCount(), before);
     };
-    for (const ZkGeVector3d& view : {ZkGeVector3d::kZAxis, ZkGeVector3d(-1, -1, 1).normal()}) {
+    const struct {
+        ZkGeVector3d view;
+        bool shared;
+    } views[] = {{ZkGeVector3d::kZAxis, true}, {ZkGeVector3d(-1, -1, 1).normal(), false}};
+    for (const auto& [view, sharedOutline] : views) {
         SCOPED_TRACE(view.x);
         // Its own: the first draw after the definition changed keeps what it built.
         const std::vector<ZkGePoint3d> own = hatchPoints(second, view);
@@ -1292,7 +1297,8 @@ TEST_F(FittingDisplayTest, DuctHatchOutlineIsSharedBetweenEqualFittings) {
         ASSERT_FALSE(hatchPoints(first, view).empty());
         const std::size_t kept = tevbKeptOutlineCount();
         const std::vector<ZkGePoint3d> shared = hatchPoints(second, view);
-        EXPECT_EQ(tevbKeptOutlineCount(), kept); // found, not built again
+        // Found, not built again, where the two see the same side of the definition.
+        EXPECT_EQ(tevbKeptOutlineCount(), sharedOutline ? kept : kept + 1);
         ASSERT_EQ(shared.size(), own.size());
         for (std::size_t i = 0; i < own.size(); ++i)
             EXPECT_LT(shared[i].distanceTo(own[i]), 1e-9) << i;

@@ -256,7 +256,7 @@ private:
         const ZkDbObjectId id = anyTestEntity();
         if (id.isNull()) return;
         ZkDbObjectPointer<ZkDbDictionary> nod(db_->namedObjectsDictionaryId(), ZkDb::kForWrite);
-        if (nod) nod->setAt("*A", id);
+        if (nod && nod->setAt("*A", id) == Zkad::eOk) ownedTwice_ = true;
     }
 
     void reopen() {
@@ -264,6 +264,12 @@ private:
             (std::filesystem::temp_directory_path() /
              ("refindex_" + std::to_string(::getpid()) + "_" + std::to_string(saves_++) + ".vdw"))
                 .string();
+        // A drawing in which a block still lists an entity a dictionary now owns is not saved:
+        // the file keeps one owner per object.
+        if (ownedTwice_) {
+            EXPECT_EQ(zkdbSaveDrawingFile(db_.get(), path), Zkad::eReferenceInvalid);
+            return;
+        }
         ASSERT_EQ(zkdbSaveDrawingFile(db_.get(), path), Zkad::eOk);
         std::unique_ptr<ZkDbDatabase> again;
         ASSERT_EQ(zkdbOpenDrawingFile(path, again), Zkad::eOk);
@@ -280,6 +286,7 @@ private:
     std::unique_ptr<ZkDbDatabase> db_;
     std::vector<ZkDbObjectId> blocks_;
     int saves_ = 0;
+    bool ownedTwice_ = false; // an entity listed by a block and owned by a dictionary
 };
 
 TEST(ReferenceIndex, AnswersAsTheScanDoesThroughRandomEdits) {

@@ -1,5 +1,6 @@
 #include "zk/db/drawingfile.h"
 
+#include "platform/zk/drawingfile/drawingrows.h"
 #include "platform/zk/filer/testfiledobject.h"
 #include "zk/db/database.h"
 #include "zk/db/dictionary.h"
@@ -121,18 +122,6 @@ void writeFile(const std::string& path, const std::string& content) {
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Runs SQL on a drawing file as another program would.
-void runSql(const std::string& path, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-    std::string message = error ? error : "";
-    sqlite3_free(error);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << sql << ": " << message;
 }
 
 } // namespace
@@ -280,10 +269,10 @@ TEST_F(DrawingFile, FilesThatAreNoDrawingsAreRefusedWithAStatus) {
     writeFile(path("text.vdwg"), "SQLite format 3 is what this file claims, and nothing more.\n");
     writeFile(path("header-only.vdwg"),
               std::string("SQLite format 3\0", 16) + random.substr(0, 84));
-    runSql(path("foreign.sqlite"), "CREATE TABLE parts (id INTEGER, name TEXT);"
+    runSqlOn(path("foreign.sqlite"), "CREATE TABLE parts (id INTEGER, name TEXT);"
                                    "INSERT INTO parts VALUES (1, 'elbow');");
     // Our application id ('VLMD') but none of our tables.
-    runSql(path("ours-but-empty.vdwg"), "PRAGMA application_id = " + std::to_string(0x564C4D44) +
+    runSqlOn(path("ours-but-empty.vdwg"), "PRAGMA application_id = " + std::to_string(0x564C4D44) +
                                             "; CREATE TABLE unrelated (x);");
     fs::create_directories(path("folder.vdwg"));
 
@@ -373,7 +362,7 @@ TEST_F(DrawingFile, DamagedContentIsRefusedAsCorruptOrForeign) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
         writeFile(path("bad.vdwg"), good);
-        runSql(path("bad.vdwg"), c.sql);
+        runSqlOn(path("bad.vdwg"), c.sql);
         std::unique_ptr<ZkDbDatabase> read;
         EXPECT_EQ(zkdbOpenDrawingFile(path("bad.vdwg"), read), c.expected);
         EXPECT_FALSE(read);

@@ -5,9 +5,15 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "platform/zk/filer/testfiledobject.h"
+
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 // CRC-32 as zlib computes it, bit by bit: the checksum of a row's data.
 inline int64_t rowCrc32(const uint8_t* p, size_t n) {
@@ -54,3 +60,28 @@ inline void setRowDataOf(const std::string& path, uint64_t handle,
     sqlite3_finalize(st);
     sqlite3_close(db);
 }
+
+// A folder of its own for each test, below the test temporary folder and named after the test
+// and the process; the test class of filed objects is registered again at the end (a test may
+// have unregistered it to read its objects as proxies).
+class DrawingFolderTest : public ::testing::Test {
+protected:
+    explicit DrawingFolderTest(std::string prefix) : prefix_(std::move(prefix)) {}
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = std::filesystem::path(::testing::TempDir()) /
+               (prefix_ + info->name() + "_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override {
+        ZkTestFiledObject::registerClass();
+        std::filesystem::remove_all(dir_);
+    }
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+    std::filesystem::path dir_;
+
+private:
+    std::string prefix_;
+};

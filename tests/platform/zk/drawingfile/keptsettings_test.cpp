@@ -25,22 +25,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class KeptSettings : public ::testing::Test {
+class KeptSettings : public DrawingFolderTest {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::path(::testing::TempDir()) /
-               (std::string("zk_kept_") + info->name() + "_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        ZkTestFiledObject::registerClass();
-        fs::remove_all(dir_);
-    }
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-
-    fs::path dir_;
+    KeptSettings() : DrawingFolderTest("zk_kept_") {}
 };
 
 // A UCS turned a quarter turn about Z and moved.

@@ -29,20 +29,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SavedDrawings : public ::testing::Test {
+class SavedDrawings : public DrawingFolderTest {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::path(::testing::TempDir()) /
-               (std::string("zk_saved_") + info->name() + "_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        ZkTestFiledObject::registerClass();
-        fs::remove_all(dir_);
-    }
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    SavedDrawings() : DrawingFolderTest("zk_saved_") {}
     std::vector<std::string> filesIn(const fs::path& dir) const {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(dir))
@@ -52,7 +41,6 @@ protected:
     }
     std::vector<std::string> files() const { return filesIn(dir_); }
 
-    fs::path dir_;
 };
 
 // Adds `count` entities to model space.
