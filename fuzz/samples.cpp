@@ -10,7 +10,7 @@
 #include "tessaly45/mvpart/device.h"
 #include "tessaly45/mvpart/mvpart.h"
 #include "tessaly45/mvpart/panel.h"
-#include "tessaly45/mvpart/risedrop.h"
+#include "tessaly45/family/risedrop.h"
 #include "tessaly45/run/runs.h"
 #include "tessaly45/schematic/labelcurve.h"
 #include "tessaly45/schematic/labelcurvestyle.h"

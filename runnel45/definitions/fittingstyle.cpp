@@ -2,7 +2,7 @@
 
 #include "runnel45/base/strings.h"
 #include "runnel45/definitions/runneldict.h"
-#include "tessaly45/definitions/familysupport.h"
+#include "tessaly45/family/familysupport.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/profiledef.h"
 #include "tevbase/dwgwalk.h"

@@ -2,7 +2,7 @@
 
 #include "runnel45/definitions/runneldict.h"
 #include "tessaly45/definitions/collectiondef.h"
-#include "tessaly45/mvpart/partdef.h"
+#include "tessaly45/definitions/partdef.h"
 #include "tevbase/layouttool.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "runnel45/base/strings.h"
 #include "tessaly45/geometry/symbolblocks.h"
-#include "tessaly45/mvpart/blockviewdef.h"
+#include "tessaly45/definitions/blockviewdef.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"

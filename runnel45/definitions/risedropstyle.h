@@ -1,7 +1,7 @@
 #pragma once
 
 #include "runnel45/definitions/runneldict.h"
-#include "tessaly45/mvpart/partdef.h"
+#include "tessaly45/definitions/partdef.h"
 
 // A plumbing rise and drop style: a part definition whose view definitions hold the symbols a
 // schematic pipe draws where it rises or drops. It has no data of its own (it files only its

@@ -6,7 +6,7 @@
 #include "runnel45/fitting/schematicpipefitting.h"
 #include "tessaly45/geometry/endsymbols.h"
 #include "tessaly45/member/connectioncomponent.h"
-#include "tessaly45/mvpart/annotationscale.h"
+#include "tessaly45/definitions/annotationscale.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"

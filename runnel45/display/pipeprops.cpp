@@ -1,7 +1,7 @@
 #include "runnel45/display/pipeprops.h"
 
 #include "runnel45/base/strings.h"
-#include "tessaly45/run/customblock.h"
+#include "tessaly45/family/customblock.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/database.h"
 #include "zk/db/symboltable.h"

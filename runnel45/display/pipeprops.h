@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tessaly45/mvpart/mvpartdisp.h"
-#include "tessaly45/run/customblockprops.h"
+#include "tessaly45/family/customblockprops.h"
 #include "tevbase/collection.h"
 
 #include <string>

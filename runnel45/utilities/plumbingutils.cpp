@@ -8,7 +8,7 @@
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/member/member.h"
-#include "tessaly45/mvpart/partdef.h"
+#include "tessaly45/definitions/partdef.h"
 #include "tevbase/asciitext.h"
 #include "tevbase/frameworkmanager.h"
 #include "zk/db/database.h"

@@ -5,7 +5,7 @@
 
 #include "tessaly45/anchor/anchortools.h"
 #include "tessaly45/base/tolerance.h"
-#include "tessaly45/definitions/familysupport.h"
+#include "tessaly45/base/classid.h"
 #include "tessaly45/definitions/profiledef.h"
 #include "tessaly45/fitting/fitting.h"
 #include "tessaly45/member/member.h"

@@ -2,7 +2,7 @@
 
 #include "tessaly45/anchor/anchortools.h"
 #include "tessaly45/base/tolerance.h"
-#include "tessaly45/definitions/familysupport.h"
+#include "tessaly45/base/classid.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/framework.h"

@@ -46,7 +46,7 @@ int tevbIsoViewIndex(double angle, int plane);
 //
 // Def answers getViewDefCount() and getViewDef(i) (null is skipped) on a const definition; a
 // view definition answers isAnnotation(), getViewKind(int&) (eOk when a kind is set),
-// hasViewDirection(int) and getBlockId(). The part definition (tessaly45/mvpart/partdef.h) is
+// hasViewDirection(int) and getBlockId(). The part definition (tessaly45/definitions/partdef.h) is
 // such a Def through its reading forms, so a definition open for read serves; that header
 // declares the form callers use.
 template <class Def>

@@ -7,7 +7,7 @@ class ZkDbDatabase;
 class ZkRxClass;
 
 // The rise and drop styles as the system definitions' defaults reach them. The styles live in a
-// folder above this one (tessaly45/mvpart/risedrop.h), which installs these answers when the
+// folder above this one (tessaly45/family/risedrop.h), which installs these answers when the
 // library loads; until then a definition's defaults add no style.
 enum class TevbRiseDropFamily { kDuct, kCableTray, kConduit, kPipe };
 

@@ -1,7 +1,7 @@
 #include "tessaly45/electrical/circuit.h"
 
 #include "tessaly45/base/strings.h"
-#include "tessaly45/definitions/familysupport.h"
+#include "tessaly45/family/familysupport.h"
 #include "tessaly45/electrical/circuitpanel.h"
 #include "tessaly45/electrical/circuitvalues.h"
 #include "tessaly45/electrical/demandfactorstyle.h"

@@ -2,7 +2,7 @@
 #include "tevbase/samevalue.h"
 #include "zk/ge/finite.h"
 
-#include "tessaly45/definitions/familysupport.h"
+#include "tessaly45/family/familysupport.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/base/strings.h"

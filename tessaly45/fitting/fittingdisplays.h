@@ -10,7 +10,7 @@ class TevbImpFitting;
 // The display representations of duct, pipe, cable tray and conduit fittings: one per view kind
 // (1-line, 2-line, haloed line, model), each derived from the generic kind (fittingdisp.h).
 // They decide, step by step, which display component of the family's properties (the runs'
-// properties classes, run/runprops.h) brackets which drawing step of the generic kind: a step
+// properties classes, family/runprops.h) brackets which drawing step of the generic kind: a step
 // runs only inside the begin and end of its component (a hidden component skips it; the end
 // follows every begin, as the display system requires). A step does nothing when the draw has
 // no properties, properties of another class, or no component at the index.

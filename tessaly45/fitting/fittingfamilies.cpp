@@ -5,7 +5,7 @@
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/patterncodes.h"
 #include "tessaly45/base/strings.h"
-#include "tessaly45/definitions/familysupport.h"
+#include "tessaly45/family/familysupport.h"
 #include "tessaly45/definitions/partstyledata.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/fitting/fittingdef.h"

@@ -1,6 +1,6 @@
 #include "tessaly45/fitting/fittingstyle.h"
 
-#include "tessaly45/definitions/familysupport.h"
+#include "tessaly45/family/familysupport.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/definitions/partcatalogdata.h"

@@ -5,8 +5,8 @@
 #include "tessaly45/flex/customfittings.h"
 
 #include "tessaly45/definitions/systemdef.h"
-#include "tessaly45/definitions/familysupport.h"
-#include "tessaly45/flex/familysupport.h"
+#include "tessaly45/family/familysupport.h"
+#include "tessaly45/flex/flexsupport.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/member/layerkey.h"
 #include "tevbase/dwgwalk.h"
@@ -33,6 +33,7 @@
 namespace {
 
 using namespace tevbflex;
+using namespace tevbfamily;
 
 // Labels of the listing lines.
 constexpr int kLabelStyle = 615;

@@ -6,7 +6,7 @@
 // one per view kind (1-line, 2-line, haloed line, model), each derived from the generic
 // multi-segment kind (multisegmentdisp.h).
 // Each puts every draw hook of its kind inside the display component of the straight runs'
-// properties (run/runprops.h) that governs it: a step runs only inside the begin and end of its
+// properties (family/runprops.h) that governs it: a step runs only inside the begin and end of its
 // component (a hidden component skips it; the end follows every begin). A step does nothing
 // when the draw has no properties, properties of another class, or no component at the index.
 // Flexible runs add their pattern (1-line and 2-line); the duct families their lining and the

@@ -3,12 +3,12 @@
 
 #include "tessaly45/flex/flexruns.h"
 
-#include "tessaly45/flex/familysupport.h"
+#include "tessaly45/flex/flexsupport.h"
 
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/patterncodes.h"
 #include "tessaly45/base/strings.h"
-#include "tessaly45/definitions/familysupport.h"
+#include "tessaly45/family/familysupport.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/partstyledata.h"
 #include "tessaly45/definitions/systemdef.h"
@@ -45,6 +45,7 @@
 #include "tessaly45/flex/flexfamilies.def"
 
 using namespace tevbflex;
+using namespace tevbfamily;
 
 namespace {
 

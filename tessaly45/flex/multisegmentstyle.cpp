@@ -2,7 +2,7 @@
 
 #include "tessaly45/flex/multisegmentstyle.h"
 
-#include "tessaly45/definitions/familysupport.h"
+#include "tessaly45/family/familysupport.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/partstyledata.h"
 #include "tessaly45/definitions/profiledef.h"

@@ -1,7 +1,7 @@
 #include "tessaly45/graph/connectorstyle.h"
 
 #include "tessaly45/base/strings.h"
-#include "tessaly45/definitions/familysupport.h"
+#include "tessaly45/base/classid.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/member/connectivity.h"
 #include "tessaly45/graph/rules.h"

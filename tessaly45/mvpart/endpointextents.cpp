@@ -1,7 +1,7 @@
 #include "tessaly45/mvpart/endpointextents.h"
 
-#include "tessaly45/mvpart/blockviewdef.h"
-#include "tessaly45/mvpart/partdef.h"
+#include "tessaly45/definitions/blockviewdef.h"
+#include "tessaly45/definitions/partdef.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "tessaly45/mvpart/mvpart.h"
 
-#include "tessaly45/definitions/familysupport.h"
+#include "tessaly45/family/familysupport.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/definitions/profiledef.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "tessaly45/definitions/familysupport.h"
+#include "tessaly45/family/familysupport.h"
 #include "tessaly45/mvpart/mvpartbase.h"
-#include "tessaly45/mvpart/partdef.h"
+#include "tessaly45/definitions/partdef.h"
 
 #include <cstdint>
 #include <memory>
@@ -118,7 +118,7 @@ protected:
 // Readies a new part of a style, not yet in a drawing: database defaults of the style's drawing,
 // the style, object defaults and the layer key applied.
 void tevbPreparePartOfStyle(TevbDbMvPartBase* part, const ZkDbObject& style);
-// A part style's answer to another object's notice: tevbStyleNotice (definitions/familysupport.h).
+// A part style's answer to another object's notice: tevbStyleNotice (family/familysupport.h).
 
 // The database side the part styles share, over their implementation Imp: the kind, the notice
 // of a changed profile definition, and new parts (of class Part) of the style.
@@ -162,7 +162,7 @@ public:
 
 TEVB_DECLARE_DICT(TevbDictMvPartStyle);
 
-// The automation identifier of a part class: tevbCachedClassId (definitions/familysupport.h).
+// The automation identifier of a part class: tevbCachedClassId (family/familysupport.h).
 
 // Puts a part on the layer its style names: the text of the style's catalog field 250 is the
 // layer key; without a style, a catalog record, the field or a text, the part's own default key.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tessaly45/member/member.h"
-#include "tessaly45/mvpart/partdef.h"
+#include "tessaly45/definitions/partdef.h"
 #include "tevbase/cachecell.h"
 #include "tevbase/collection.h"
 #include "tevbase/objectpath.h"

@@ -1,7 +1,7 @@
 #include "tessaly45/mvpart/partbodies.h"
 
 #include "tessaly45/geometry/acisbody.h"
-#include "tessaly45/mvpart/partdef.h"
+#include "tessaly45/definitions/partdef.h"
 #include "zk/db/object.h"
 #include "zk/db/solid3d.h"
 #include "zk/db/symboltable.h"

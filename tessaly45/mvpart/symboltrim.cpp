@@ -1,10 +1,10 @@
 #include "tessaly45/mvpart/symboltrim.h"
 
 #include "tessaly45/base/viewindex.h"
-#include "tessaly45/mvpart/annotationscale.h"
+#include "tessaly45/definitions/annotationscale.h"
 #include "tessaly45/mvpart/mvpartbase.h"
-#include "tessaly45/mvpart/partdef.h"
-#include "tessaly45/mvpart/partrecords.h"
+#include "tessaly45/definitions/partdef.h"
+#include "tessaly45/definitions/partrecords.h"
 #include "tevbase/layoutaccess.h"
 #include "tevdisplay/drawcontext.h"
 #include "zk/db/arc.h"

@@ -3,9 +3,9 @@
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/bodyoutline.h"
-#include "tessaly45/run/customblock.h"
-#include "tessaly45/run/familyreps.h"
-#include "tessaly45/run/runprops.h"
+#include "tessaly45/family/customblock.h"
+#include "tessaly45/family/familyreps.h"
+#include "tessaly45/family/runprops.h"
 #include "tessaly45/run/runs.h"
 #include "tessaly45/run/segment.h"
 #include "tessaly45/run/traypattern.h"
@@ -132,124 +132,6 @@ void drawHatch(TevbDispRepTDataSegment* data, const TevbDbDispPropsRun* props) {
 }
 
 } // namespace
-
-// ---------------------------------------------------------------------------------------------
-// Hatch outlines
-
-namespace {
-
-// The convex hull of points of the XY plane, counter-clockwise (Andrew's monotone chain).
-std::vector<ZkGePoint3d> convexHull(std::vector<ZkGePoint3d> points) {
-    std::sort(points.begin(), points.end(), [](const ZkGePoint3d& a, const ZkGePoint3d& b) {
-        return a.x < b.x || (a.x == b.x && a.y < b.y);
-    });
-    if (points.size() < 3) return points;
-    auto cross = [](const ZkGePoint3d& o, const ZkGePoint3d& a, const ZkGePoint3d& b) {
-        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
-    };
-    std::vector<ZkGePoint3d> hull(2 * points.size());
-    size_t k = 0;
-    for (size_t i = 0; i < points.size(); ++i) {
-        while (k >= 2 && cross(hull[k - 2], hull[k - 1], points[i]) <= 0)
-            --k;
-        hull[k++] = points[i];
-    }
-    for (size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
-        while (k >= lower && cross(hull[k - 2], hull[k - 1], points[i]) <= 0)
-            --k;
-        hull[k++] = points[i];
-    }
-    hull.resize(k > 0 ? k - 1 : 0);
-    return hull;
-}
-
-} // namespace
-
-// Chains outline curves of the view plane into closed point loops: each piece sampled, a
-// piece repeating another's ends left out, the pieces joined end to end, nearest end first;
-// when some end does not meet exactly one other piece, the convex hull of them all.
-std::vector<std::vector<ZkGePoint3d>>
-tevbOutlineLoops(const std::vector<std::unique_ptr<ZkGeCurve2d>>& curves) {
-    std::vector<std::vector<ZkGePoint3d>> pieces;
-    for (const std::unique_ptr<ZkGeCurve2d>& curve : curves) {
-        if (!curve) continue;
-        const ZkGeInterval range = curve->interval();
-        constexpr int kSamples = 16;
-        std::vector<ZkGePoint3d> points;
-        for (int i = 0; i <= kSamples; ++i) {
-            const double t = range.lowerBound() + (range.upperBound() - range.lowerBound()) * i /
-                                                      static_cast<double>(kSamples);
-            const ZkGePoint2d p = curve->evalPoint(t);
-            points.emplace_back(p.x, p.y, 0.0);
-        }
-        // The outline of a body seen along a face repeats that face's edges (the near and the
-        // far one project onto each other): a piece with the ends of one kept already is left
-        // out, so that a loop never runs back over itself.
-        const double tol = 1e-6 * (1.0 + points.front().asVector().length());
-        const bool repeated = std::any_of(pieces.begin(), pieces.end(), [&](const auto& kept) {
-            return (kept.front().distanceTo(points.front()) <= tol &&
-                    kept.back().distanceTo(points.back()) <= tol) ||
-                   (kept.front().distanceTo(points.back()) <= tol &&
-                    kept.back().distanceTo(points.front()) <= tol);
-        });
-        if (!repeated) pieces.push_back(std::move(points));
-    }
-    std::vector<std::vector<ZkGePoint3d>> loops;
-    if (pieces.empty()) return loops;
-    // Each end must meet exactly one other piece for the pieces to chain into loops. Seen along
-    // no face, a body's outline holds its inner edges too; the outline of a straight run's body
-    // (a convex profile swept straight) is then the convex hull of the pieces.
-    const double tol = 1e-6 * (1.0 + pieces.front().front().asVector().length());
-    for (const auto& piece : pieces)
-        for (const ZkGePoint3d& end : {piece.front(), piece.back()}) {
-            int meeting = 0;
-            for (const auto& other : pieces)
-                meeting +=
-                    (other.front().distanceTo(end) <= tol) + (other.back().distanceTo(end) <= tol);
-            if (meeting != 2) {
-                std::vector<ZkGePoint3d> all;
-                for (const auto& p : pieces)
-                    all.insert(all.end(), p.begin(), p.end());
-                std::vector<ZkGePoint3d> hull = convexHull(all);
-                if (hull.size() >= 3) loops.push_back(std::move(hull));
-                return loops;
-            }
-        }
-    std::vector<bool> used(pieces.size(), false);
-    for (size_t start = 0; start < pieces.size(); ++start) {
-        if (used[start]) continue;
-        used[start] = true;
-        std::vector<ZkGePoint3d> loop = pieces[start];
-        for (;;) {
-            size_t best = pieces.size();
-            bool reversed = false;
-            double nearest = 1e-6 * (1.0 + loop.back().asVector().length());
-            for (size_t i = 0; i < pieces.size(); ++i) {
-                if (used[i]) continue;
-                const double a = loop.back().distanceTo(pieces[i].front());
-                const double b = loop.back().distanceTo(pieces[i].back());
-                if (a <= nearest) best = i, reversed = false, nearest = a;
-                if (b < nearest) best = i, reversed = true, nearest = b;
-            }
-            if (best == pieces.size()) break;
-            used[best] = true;
-            std::vector<ZkGePoint3d> next = pieces[best];
-            if (reversed) std::reverse(next.begin(), next.end());
-            loop.insert(loop.end(), next.begin() + 1, next.end());
-        }
-        if (loop.size() >= 3) loops.push_back(std::move(loop));
-    }
-    return loops;
-}
-
-// The rotation that turns the world Z axis onto v: the frame of the view plane that body
-// outlines are given in.
-ZkGeMatrix3d tevbViewPlaneFrame(const ZkGeVector3d& v) {
-    const ZkGeVector3d z = ZkGeVector3d::kZAxis;
-    if (v.isCodirectionalTo(-z)) return ZkGeMatrix3d::rotation(M_PI, ZkGeVector3d::kXAxis);
-    if (v.isCodirectionalTo(z) || v.isZeroLength()) return ZkGeMatrix3d();
-    return ZkGeMatrix3d::rotation(z.angleTo(v), z.crossProduct(v).normal());
-}
 
 const std::vector<TevbRunRepShape>& tevbRunRepShapes() {
     return kShapes;

@@ -59,16 +59,6 @@ const std::vector<TevbRunRepresentationList>& tevbRunRepresentationLists();
 void tevbRunLengthTicks(const TevbDbSegment* run, double spacing,
                         std::vector<std::pair<ZkGePoint3d, ZkGePoint3d>>& ticks);
 
-// Hatch outlines. The outline curves of a body seen along a view (tevbBodyOutlineCurves, in the
-// view plane) chained into closed point loops: each piece sampled, a piece repeating another's
-// ends left out, the pieces joined end to end; when some end does not meet exactly one other
-// piece, the convex hull of them all.
-std::vector<std::vector<ZkGePoint3d>>
-tevbOutlineLoops(const std::vector<std::unique_ptr<ZkGeCurve2d>>& curves);
-// The rotation that turns the world Z axis onto v: the frame of the view plane that body
-// outlines are given in.
-ZkGeMatrix3d tevbViewPlaneFrame(const ZkGeVector3d& v);
-
 // The classes of the table, each declared the same way.
 template <class Kind> class TevbRunRepOf;
 

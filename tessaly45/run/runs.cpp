@@ -4,7 +4,7 @@
 
 #include "tessaly45/base/patterncodes.h"
 #include "tessaly45/base/strings.h"
-#include "tessaly45/definitions/familysupport.h"
+#include "tessaly45/family/familysupport.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/graph/graph.h"

@@ -1,7 +1,7 @@
 #include "tessaly45/run/segment.h"
 #include "zk/ge/finite.h"
 
-#include "tessaly45/definitions/familysupport.h"
+#include "tessaly45/family/familysupport.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/geometry/curve.h"

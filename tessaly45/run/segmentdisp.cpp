@@ -15,7 +15,7 @@
 #include "tessaly45/member/labelgaps.h"
 #include "tessaly45/member/memberdraw.h"
 #include "tessaly45/member/viewkinds.h"
-#include "tessaly45/run/customblock.h"
+#include "tessaly45/family/customblock.h"
 #include "tessaly45/run/endgraphics.h"
 #include "tessaly45/run/segment.h"
 #include "tevbase/dwgwalk.h"

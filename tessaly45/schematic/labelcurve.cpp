@@ -3,7 +3,7 @@
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/dictrecord.h"
-#include "tessaly45/definitions/familysupport.h"
+#include "tessaly45/family/familysupport.h"
 #include "tessaly45/flex/multisegment.h"
 #include "tessaly45/geometry/chaincurve.h"
 #include "tessaly45/schematic/labelcurvestyle.h"

@@ -7,7 +7,7 @@
 #include "tessaly45/geometry/bodydraw.h"
 #include "tessaly45/geometry/curve.h"
 #include "tessaly45/member/member.h"
-#include "tessaly45/mvpart/symboldraw.h"
+#include "tessaly45/family/symboldraw.h"
 #include "tessaly45/schematic/labelcurve.h"
 #include "tessaly45/schematic/labelcurvestyle.h"
 #include "tessaly45/schematic/schematic.h"

@@ -2,7 +2,7 @@
 
 #include "tessaly45/geometry/crossingcleanup.h"
 #include "tessaly45/member/linedisplay.h"
-#include "tessaly45/run/customblockprops.h"
+#include "tessaly45/family/customblockprops.h"
 #include "tevbase/classrecord.h"
 #include "tevbase/collection.h"
 #include "tevdisplay/dispprops.h"

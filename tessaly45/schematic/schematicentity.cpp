@@ -4,7 +4,7 @@
 #include "tessaly45/schematic/schematic.h"
 
 #include "tessaly45/base/strings.h"
-#include "tessaly45/definitions/familysupport.h"
+#include "tessaly45/family/familysupport.h"
 #include "tessaly45/geometry/curve.h"
 #include "tessaly45/graph/cleanuppropagation.h"
 #include "tessaly45/graph/graph.h"

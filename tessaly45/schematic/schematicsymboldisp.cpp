@@ -2,9 +2,9 @@
 
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/viewindex.h"
-#include "tessaly45/mvpart/annotationscale.h"
-#include "tessaly45/mvpart/partdef.h"
-#include "tessaly45/mvpart/partrecords.h"
+#include "tessaly45/definitions/annotationscale.h"
+#include "tessaly45/definitions/partdef.h"
+#include "tessaly45/definitions/partrecords.h"
 #include "tessaly45/schematic/schematicsymbol.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"

@@ -2,7 +2,7 @@
 
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
-#include "tessaly45/definitions/familysupport.h"
+#include "tessaly45/family/familysupport.h"
 #include "tessaly45/space/espace.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"

@@ -3,7 +3,7 @@
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
-#include "tessaly45/definitions/familysupport.h"
+#include "tessaly45/family/familysupport.h"
 #include "tessaly45/definitions/partcatalogdata.h"
 #include "tessaly45/space/espace.h"
 #include "tevbase/collection.h"

@@ -6,7 +6,7 @@
 #include "support/drawing.h"
 #include "support/filing.h"
 #include "tessaly45/definitions/partcatalogdata.h"
-#include "tessaly45/mvpart/partrecords.h"
+#include "tessaly45/definitions/partrecords.h"
 #include "zk/db/database.h"
 #include "zk/filer/dwgfiler.h"
 #include "zk/filer/dxffiler.h"

@@ -5,7 +5,7 @@
 #include "../frame/loaded_module.h"
 #include "support/drawing.h"
 #include "support/filing.h"
-#include "tessaly45/mvpart/partrecords.h"
+#include "tessaly45/definitions/partrecords.h"
 #include "zk/db/database.h"
 #include "zk/filer/dwgfiler.h"
 

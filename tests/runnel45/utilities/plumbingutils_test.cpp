@@ -8,7 +8,7 @@
 #include "tessaly45/flex/customfittings.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/member/connectioncomponent.h"
-#include "tessaly45/mvpart/partrecords.h"
+#include "tessaly45/definitions/partrecords.h"
 #include "zk/db/database.h"
 #include "zk/db/symboltable.h"
 #include "zk/ge/line3d.h"

@@ -8,7 +8,7 @@
 #include "tessaly45/geometry/curve.h"
 #include "tessaly45/geometry/symbolblocks.h"
 #include "tessaly45/graph/linedisplayfixture.h"
-#include "tessaly45/run/customblock.h"
+#include "tessaly45/family/customblock.h"
 #include "tevbase/curvetools.h"
 #include "tevbase/geo.h"
 #include "tevdisplay/dispconfig.h"

@@ -11,7 +11,7 @@
 #include "tessaly45/member/dynamicproperties.h"
 #include "tessaly45/mvpart/device.h"
 #include "tessaly45/mvpart/panel.h"
-#include "tessaly45/mvpart/partrecords.h"
+#include "tessaly45/definitions/partrecords.h"
 #include "tessaly45/schedule/flexqueries.h"
 #include "tessaly45/base/settingsaccess.h"
 #include "tevbase/geo.h"

@@ -12,7 +12,7 @@
 #include "tessaly45/frame/services.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/haloedlines.h"
-#include "tessaly45/run/runprops.h"
+#include "tessaly45/family/runprops.h"
 #include "tessaly45/schedule/flexqueries.h"
 #include "tevbase/collection.h"
 #include "tevbase/impobj.h"

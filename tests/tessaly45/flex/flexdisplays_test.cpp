@@ -8,7 +8,7 @@
 #include "tessaly45/flex/flexdisplays.h"
 #include "tessaly45/flex/flexruns.h"
 #include "tessaly45/geometry/haloedlines.h"
-#include "tessaly45/run/runprops.h"
+#include "tessaly45/family/runprops.h"
 #include "tevbase/objectcheck.h"
 #include "tevbase/profile.h"
 #include "tevdisplay/dispconfig.h"

@@ -9,7 +9,7 @@
 #include "tessaly45/geometry/curve.h"
 #include "tessaly45/graph/connectorstyle.h"
 #include "tessaly45/graph/rules.h"
-#include "tessaly45/mvpart/partdef.h"
+#include "tessaly45/definitions/partdef.h"
 
 #include <functional>
 

@@ -10,7 +10,7 @@
 #include "tessaly45/graph/graphfixture.h"
 #include "tessaly45/run/runcreators.h"
 #include "tessaly45/run/rundisplays.h"
-#include "tessaly45/run/runprops.h"
+#include "tessaly45/family/runprops.h"
 #include "tessaly45/run/runs.h"
 #include "tessaly45/run/segment.h"
 #include "tevbase/registries.h"

@@ -7,7 +7,7 @@
 #include "tessaly45/definitions/voltagedef.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/mvpart/panel.h"
-#include "tessaly45/mvpart/partrecords.h"
+#include "tessaly45/definitions/partrecords.h"
 #include "tevbase/impobj.h"
 #include "zk/db/database.h"
 #include "zk/db/object.h"

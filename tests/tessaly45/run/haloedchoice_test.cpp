@@ -1,7 +1,7 @@
 #include "tessaly45/run/runs.h"
 
 #include "tessaly45/run/rundisplays.h"
-#include "tessaly45/run/runprops.h"
+#include "tessaly45/family/runprops.h"
 
 #include "support/drawing.h"
 #include "tessaly45/base/frameaccess.h"

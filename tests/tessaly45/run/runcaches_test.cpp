@@ -5,7 +5,7 @@
 #include "tessaly45/geometry/haloedlines.h"
 #include "tessaly45/geometry/storage.h"
 #include "tessaly45/graph/graphfixture.h"
-#include "tessaly45/run/runprops.h"
+#include "tessaly45/family/runprops.h"
 #include "tessaly45/run/runs.h"
 #include "tevbase/profile.h"
 #include "tevdisplay/display.h"

@@ -4,7 +4,7 @@
 #include "tessaly45/frame/memberedits.h"
 #include "tessaly45/frame/profiles.h"
 #include "tessaly45/member/connectioncomponent.h"
-#include "tessaly45/mvpart/blockviewdef.h"
+#include "tessaly45/definitions/blockviewdef.h"
 #include "tessaly45/run/runcreators.h"
 #include "tessaly45/run/runs.h"
 #include "tessaly45/schematic/labelcurve.h"

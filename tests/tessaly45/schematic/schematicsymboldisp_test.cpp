@@ -5,7 +5,7 @@
 
 #include "tessaly45/base/viewindex.h"
 #include "tessaly45/graph/graphfixture.h"
-#include "tessaly45/mvpart/partrecords.h"
+#include "tessaly45/definitions/partrecords.h"
 #include "tessaly45/schematic/schematicsymbol.h"
 #include "tevdisplay/dispconfig.h"
 #include "tevdisplay/display.h"

@@ -1,4 +1,4 @@
-#include "tessaly45/definitions/familysupport.h"
+#include "tessaly45/family/familysupport.h"
 
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/dictrecord.h"
@@ -9,25 +9,6 @@
 #include "tevbase/registries.h"
 #include "tevresmgr/strings.h"
 #include "zk/rx/object.h"
-
-Zkad::ErrorStatus tevbCachedClassId(TevClassId& cache, int stringId, TevClassId& out) {
-    if (cache == TevClassId{})
-        return tevbCachedClassIdFromText(cache, tevLoadString(tevbResourceModule(), stringId), out);
-    out = cache;
-    return Zkad::eOk;
-}
-
-Zkad::ErrorStatus tevbCachedClassIdFromText(TevClassId& cache, const std::string& text,
-                                            TevClassId& out) {
-    if (cache == TevClassId{}) {
-        TevClassId parsed{};
-        Zkad::ErrorStatus es = tevParseClassId(text, parsed);
-        if (es != Zkad::eOk) return es;
-        cache = parsed;
-    }
-    out = cache;
-    return Zkad::eOk;
-}
 
 void tevbListStyleLine(TevListWriter& out, const std::string& label, const ZkDbObjectId& id) {
     TevbDbDictRecord* record = nullptr;

@@ -1,4 +1,4 @@
-#include "tessaly45/mvpart/partdef.h"
+#include "tessaly45/definitions/partdef.h"
 
 #include "support/drawing.h"
 #include "support/filing.h"

@@ -1,5 +1,5 @@
-#include "tessaly45/run/customblock.h"
-#include "tessaly45/run/customblockprops.h"
+#include "tessaly45/family/customblock.h"
+#include "tessaly45/family/customblockprops.h"
 
 #include "tessaly45/base/strings.h"
 #include "tevbase/classrecord.h"

@@ -1,7 +1,7 @@
-#include "tessaly45/mvpart/partrecords.h"
+#include "tessaly45/definitions/partrecords.h"
 
 #include "support/drawing.h"
-#include "tessaly45/mvpart/annotationscale.h"
+#include "tessaly45/definitions/annotationscale.h"
 #include "zk/db/database.h"
 #include "zk/db/object.h"
 #include "zk/db/symboltable.h"

@@ -66,5 +66,6 @@ class TevbMvPartAnnotationBlock;
 // the record sits at that centre. Records are shown, scale with the part and follow the
 // annotation scale; they take the view definition's annotation-scale and text flags and its
 // reference scale. 16 for a null id; 3 when the id does not open as a part definition.
-Zkad::ErrorStatus tevbMakeAnnotationBlocks(const ZkDbObjectId* definitionId, ZkDbDatabase* db,
-                                           std::vector<std::unique_ptr<TevbMvPartAnnotationBlock>>& out);
+Zkad::ErrorStatus
+tevbMakeAnnotationBlocks(const ZkDbObjectId* definitionId, ZkDbDatabase* db,
+                         std::vector<std::unique_ptr<TevbMvPartAnnotationBlock>>& out);

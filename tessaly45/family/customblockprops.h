@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tessaly45/run/customblock.h"
+#include "tessaly45/family/customblock.h"
 #include "tevbase/collection.h"
 #include "tevbase/filing.h"
 #include "tevdisplay/dispprops.h"

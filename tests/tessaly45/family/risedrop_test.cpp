@@ -4,8 +4,8 @@
 #include "support/drawing.h"
 
 #include "tessaly45/geometry/symbolblocks.h"
-#include "tessaly45/mvpart/partrecords.h"
-#include "tessaly45/mvpart/risedrop.h"
+#include "tessaly45/definitions/partrecords.h"
+#include "tessaly45/family/risedrop.h"
 
 #include "zk/db/database.h"
 #include "zk/db/dictionary.h"

@@ -1,4 +1,4 @@
-#include "tessaly45/mvpart/annotationscale.h"
+#include "tessaly45/definitions/annotationscale.h"
 
 #include "tessaly45/base/frameaccess.h"
 #include "zk/db/database.h"

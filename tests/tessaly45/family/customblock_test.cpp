@@ -1,7 +1,7 @@
 // The custom segment block record, and the pipe display properties that hold such records.
 
-#include "tessaly45/run/customblock.h"
-#include "tessaly45/run/runprops.h"
+#include "tessaly45/family/customblock.h"
+#include "tessaly45/family/runprops.h"
 
 #include "support/drawing.h"
 #include "support/filing.h"

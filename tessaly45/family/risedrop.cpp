@@ -1,4 +1,4 @@
-#include "tessaly45/mvpart/risedrop.h"
+#include "tessaly45/family/risedrop.h"
 
 #include "tessaly45/base/strings.h"
 #include "tessaly45/definitions/profiledef.h"
@@ -6,8 +6,8 @@
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/geometry/symbolblocks.h"
 #include "tessaly45/member/member.h"
-#include "tessaly45/mvpart/blockviewdef.h"
-#include "tessaly45/mvpart/partrecords.h"
+#include "tessaly45/definitions/blockviewdef.h"
+#include "tessaly45/definitions/partrecords.h"
 
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"

@@ -1,9 +1,9 @@
-#include "tessaly45/mvpart/symboldraw.h"
+#include "tessaly45/family/symboldraw.h"
 
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
-#include "tessaly45/mvpart/annotationscale.h"
-#include "tessaly45/mvpart/partdef.h"
+#include "tessaly45/definitions/annotationscale.h"
+#include "tessaly45/definitions/partdef.h"
 #include "tevdisplay/drawcontext.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/entity.h"

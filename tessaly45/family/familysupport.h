@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/base/classid.h"
 #include "zk/db/objectid.h"
 #include "zk/errorstatus.h"
 
@@ -14,16 +15,9 @@ class ZkDbObject;
 class ZkRxClass;
 using TevClassId = std::array<uint8_t, 16>;
 
-// What the member families' implementations (runs, fittings, flexible runs) share: their class
-// ids read from the module's strings, their styles' listing line, the audit of a reference and
+// What the member families' implementations (runs, fittings, flexible runs) share (their class
+// ids come from base/classid.h): their styles' listing line, the audit of a reference and
 // the classification manager of a style class.
-
-// A class id parsed once from the module's string stringId into cache (an empty cache is
-// parsed; a failed parse leaves it empty and answers the parser's status).
-Zkad::ErrorStatus tevbCachedClassId(TevClassId& cache, int stringId, TevClassId& out);
-// The same from the class id's own text (classes whose id is not among the module's strings).
-Zkad::ErrorStatus tevbCachedClassIdFromText(TevClassId& cache, const std::string& text,
-                                            TevClassId& out);
 
 // The listing line of a style under label: its name (its record name when it has no display
 // name), and its description in parentheses. Nothing when id does not open as a record.

@@ -1,4 +1,4 @@
-#include "tessaly45/mvpart/partdef.h"
+#include "tessaly45/definitions/partdef.h"
 
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/base/viewindex.h"
@@ -425,7 +425,7 @@ Zkad::ErrorStatus TevbImpMvPartBaseDef::convertUnits(const TevScaleData& data) {
 // TevbDbMvPartBaseDef
 
 // The forwarders of the definition's operation table.
-#define TEV_OPS_FILE "tessaly45/mvpart/partdef.ops"
+#define TEV_OPS_FILE "tessaly45/definitions/partdef.ops"
 #define TEV_OPS_DB TevbDbMvPartBaseDef
 #define TEV_OPS_IMP TevbImpMvPartBaseDef
 #include "tevbase/opsforward.inc"

@@ -19,6 +19,8 @@ class ZkDbEntity;
 class ZkDbObject;
 class ZkGeCurve2d;
 class ZkGeMatrix3d;
+struct ZkGePoint3d;
+struct ZkGeVector3d;
 class ZkRxClass;
 
 // What the family representations of runs (rundisplays.h) and of fittings (fittingdisplays.h)
@@ -76,6 +78,16 @@ void tevbDrawOutlineHatch(TevDrawContext* ctx, const ZkDbEntity* entity,
                           const TevDispCompHatch* hatch,
                           const std::vector<std::unique_ptr<ZkGeCurve2d>>& curves,
                           const ZkGeMatrix3d& placement, bool flipBehind);
+
+// Hatch outlines. The outline curves of a body seen along a view (tevbBodyOutlineCurves, in the
+// view plane) chained into closed point loops: each piece sampled, a piece repeating another's
+// ends left out, the pieces joined end to end; when some end does not meet exactly one other
+// piece, the convex hull of them all.
+std::vector<std::vector<ZkGePoint3d>>
+tevbOutlineLoops(const std::vector<std::unique_ptr<ZkGeCurve2d>>& curves);
+// The rotation that turns the world Z axis onto v: the frame of the view plane that body
+// outlines are given in.
+ZkGeMatrix3d tevbViewPlaneFrame(const ZkGeVector3d& v);
 
 // The definition of a table row's class: creation, the compatible representations of its row
 // (shapeNamed(name)->compatible) set on construction, and filing of the version word only.

@@ -3,8 +3,8 @@
 #include "support/drawing.h"
 
 #include "tessaly45/definitions/systemdef.h"
-#include "tessaly45/mvpart/partrecords.h"
-#include "tessaly45/mvpart/risedrop.h"
+#include "tessaly45/definitions/partrecords.h"
+#include "tessaly45/family/risedrop.h"
 #include "tessaly45/run/runs.h"
 
 #include "zk/db/database.h"

@@ -1,9 +1,9 @@
-#include "tessaly45/mvpart/partrecords.h"
+#include "tessaly45/definitions/partrecords.h"
 
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/definitions/profiledef.h"
-#include "tessaly45/mvpart/annotationscale.h"
+#include "tessaly45/definitions/annotationscale.h"
 #include "tevbase/dwgwalk.h"
 #include "tevbase/dxflevel.h"
 #include "tevbase/filing.h"

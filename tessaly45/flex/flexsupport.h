@@ -1,62 +1,22 @@
 #pragma once
 
 // Helpers the multi-segment families (flexible runs, custom fittings) define their classes
-// with, beside definitions/familysupport.h. Internal to the flex folder.
+// with, beside the kit's family/stylesystem.h. Internal to the flex folder.
 
 #include "tessaly45/base/strings.h"
-#include "tessaly45/definitions/familysupport.h"
+#include "tessaly45/family/familysupport.h"
+#include "tessaly45/family/stylesystem.h"
 #include "tevbase/classification.h"
 #include "tevbase/filing.h"
-#include "tevbase/objectcheck.h"
 #include "tevbase/registries.h"
 #include "tevresmgr/strings.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/definitions/partstyledata.h"
 #include "tessaly45/flex/multisegmentstyle.h"
-#include "zk/db/database.h"
 
 #include <memory>
-#include <vector>
-#include "zk/db/object.h"
-
 #include <string>
-
-namespace tevbflex {
-
-// A setter that takes no null id: a drawing without a default replaces nothing (and counts no
-// fix).
-template <class Setter> auto unlessNull(Setter set) {
-    return [set](const ZkDbObjectId& id) { return id.isNull() ? Zkad::eNullObjectId : set(id); };
-}
-
-// The default entry of a dictionary of the drawing; the null id without one.
-template <class Dict> ZkDbObjectId defaultOf(ZkDbDatabase* db) {
-    Dict dict(db);
-    return dict.isUsable() ? dict.TevDict::getDefaultId() : ZkDbObjectId();
-}
-
-// The audit of a member's style and system definition (Imp the member's half): each must open
-// as its class, else when fixing the drawing's default of its dictionary replaces it (none
-// there: nothing replaced, nothing counted). Nothing without audit information or owner.
-template <class Style, class StyleDict, class System, class SystemDict, class Imp>
-void auditStyleAndSystem(Imp& imp, TevAuditInfo* info) {
-    ZkDbObject* owner = imp.ownerObject();
-    if (!info || !owner) return;
-    ZkDbDatabase* db = owner->database();
-    tevbAuditReference(info, owner, imp.getStyleId(), Style::desc(), defaultOf<StyleDict>(db),
-                       unlessNull([&](const ZkDbObjectId& id) { return imp.setStyleId(id); }));
-    tevbAuditReference(info, owner, imp.getSystemId(), System::desc(), defaultOf<SystemDict>(db),
-                       unlessNull([&](const ZkDbObjectId& id) { return imp.setSystemId(id); }));
-}
-
-// A member without style or system definition takes the drawing's defaults (a missing
-// dictionary gives the null id, which the setters refuse); nothing for no drawing.
-template <class StyleDict, class SystemDict, class Imp>
-void defaultStyleAndSystem(Imp& imp, ZkDbDatabase* db) {
-    if (!db) return;
-    if (imp.getStyleId().isNull()) imp.setStyleId(defaultOf<StyleDict>(db));
-    if (imp.getSystemId().isNull()) imp.setSystemId(defaultOf<SystemDict>(db));
-}
+#include <vector>
 
 // The class id (cached), default layer key and properties taken from another entity of a
 // family's member class TevbDb##F; the family's member and style class-id caches.
@@ -79,6 +39,8 @@ void defaultStyleAndSystem(Imp& imp, ZkDbDatabase* db) {
         setLinetype(other->linetype());                                                            \
         return Zkad::eOk;                                                                          \
     }
+
+namespace tevbflex {
 
 // Makes a style of the family in the drawing's dictionary (a null drawing: the services' current
 // one, then the working one) with copies of the records (null ones passed over). 3 without a
@@ -103,7 +65,8 @@ Zkad::ErrorStatus createMultiSegmentStyle(ZkDbDatabase* db, ZkDbObjectId& id,
     for (const TevbPartStyleData* record : records) {
         if (!record) continue;
         auto copy = std::make_unique<TevbPartStyleData>();
-        if (copy->copyFrom(record) == Zkad::eOk && imp->appendPartStyleData(copy.get()) == Zkad::eOk)
+        if (copy->copyFrom(record) == Zkad::eOk &&
+            imp->appendPartStyleData(copy.get()) == Zkad::eOk)
             copy.release();
     }
     ZkDbObjectId added;

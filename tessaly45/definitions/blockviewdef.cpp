@@ -1,8 +1,8 @@
-#include "tessaly45/mvpart/blockviewdef.h"
+#include "tessaly45/definitions/blockviewdef.h"
 
-#include "tessaly45/mvpart/annotationscale.h"
-#include "tessaly45/mvpart/partdef.h"
-#include "tessaly45/mvpart/partrecords.h"
+#include "tessaly45/definitions/annotationscale.h"
+#include "tessaly45/definitions/partdef.h"
+#include "tessaly45/definitions/partrecords.h"
 
 #include "tevbase/dict.h"
 #include "zk/rx/dictionary.h"
@@ -129,9 +129,9 @@ Zkad::ErrorStatus tevbCreateSchematicSymbolStyle(
                                       name, views, connectors, db);
 }
 
-Zkad::ErrorStatus tevbMakeAnnotationBlocks(
-    const ZkDbObjectId* definitionId, ZkDbDatabase* db,
-    std::vector<std::unique_ptr<TevbMvPartAnnotationBlock>>& out) {
+Zkad::ErrorStatus
+tevbMakeAnnotationBlocks(const ZkDbObjectId* definitionId, ZkDbDatabase* db,
+                         std::vector<std::unique_ptr<TevbMvPartAnnotationBlock>>& out) {
     if (!definitionId || definitionId->isNull()) return Zkad::eNullObjectId;
     if (!db) db = zkdbWorkingDatabase();
     TevbDbMvPartBaseDef* def = nullptr;

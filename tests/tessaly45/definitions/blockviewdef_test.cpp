@@ -2,11 +2,11 @@
 
 #include "support/drawing.h"
 
-#include "tessaly45/mvpart/annotationscale.h"
-#include "tessaly45/mvpart/blockviewdef.h"
+#include "tessaly45/definitions/annotationscale.h"
+#include "tessaly45/definitions/blockviewdef.h"
 #include "tessaly45/mvpart/mvpart.h"
-#include "tessaly45/mvpart/partdef.h"
-#include "tessaly45/mvpart/partrecords.h"
+#include "tessaly45/definitions/partdef.h"
+#include "tessaly45/definitions/partrecords.h"
 
 #include "tevbase/dict.h"
 
@@ -135,8 +135,11 @@ TEST(BlockViewDef, AnnotationBlocksAreCentredAndPlacedByTheirScale) {
     };
     // The block's lines span x 10 to 14, y 20 to 22.
     const Case cases[] = {
-        {"a block based off the origin is placed at minus its base", {2, 3, 0}, false,
-         {-2, -3, 0}, {2, 3, 0}},
+        {"a block based off the origin is placed at minus its base",
+         {2, 3, 0},
+         false,
+         {-2, -3, 0},
+         {2, 3, 0}},
         {"a block based at the origin is centred", {0, 0, 0}, false, {12, 21, 0}, {-12, -21, 0}},
         {"centred under the annotation scale", {0, 0, 0}, true, {24, 42, 0}, {-12, -21, 0}},
     };
@@ -147,7 +150,8 @@ TEST(BlockViewDef, AnnotationBlocksAreCentredAndPlacedByTheirScale) {
             ZkDbObjectPointer<ZkDbBlockTableRecord> record(block, ZkDb::kForWrite);
             record->setOrigin(c.base);
         }
-        const ZkDbObjectId line = drawing.appendToBlock(block, new ZkDbLine({10, 20, 0}, {14, 22, 0}));
+        const ZkDbObjectId line =
+            drawing.appendToBlock(block, new ZkDbLine({10, 20, 0}, {14, 22, 0}));
         auto* style = new TevbDbMvPartStyle;
         auto* view = new TevbMvPartViewDef;
         view->setBlockId(block);
@@ -171,8 +175,8 @@ TEST(BlockViewDef, AnnotationBlocksAreCentredAndPlacedByTheirScale) {
         EXPECT_TRUE(record->origin().isEqualTo(c.newBase)) << c.name;
         // The lines keep their place relative to the base point.
         ZkDbObjectPointer<ZkDbLine> moved(line, ZkDb::kForRead);
-        EXPECT_TRUE((moved->startPoint() - record->origin())
-                        .isEqualTo(ZkGePoint3d(10, 20, 0) - c.base))
+        EXPECT_TRUE(
+            (moved->startPoint() - record->origin()).isEqualTo(ZkGePoint3d(10, 20, 0) - c.base))
             << c.name;
     }
     tevbSetAnnotationScaleQuery(nullptr);

@@ -1,7 +1,7 @@
-#include "tessaly45/run/runprops.h"
+#include "tessaly45/family/runprops.h"
 
 #include "tessaly45/base/strings.h"
-#include "tessaly45/run/customblock.h"
+#include "tessaly45/family/customblock.h"
 #include "tevbase/classrecord.h"
 #include "tevresmgr/strings.h"
 #include "zk/db/database.h"
@@ -26,7 +26,7 @@ const std::vector<std::string> kTevbDuctHaloedHatchReps{
 const std::vector<TevbRunPropsShape> kShapes{
 #define TEVB_RUN_PROPS(CLASS, FIRST, NAMES, HATCH_AFTER, HATCH_REPS)                               \
     {#CLASS, FIRST, {TEVB_UNPAREN NAMES}, HATCH_AFTER, HATCH_REPS},
-#include "tessaly45/run/runprops.def"
+#include "tessaly45/family/runprops.def"
 };
 #undef TEVB_UNPAREN
 
@@ -88,7 +88,7 @@ std::string blockName(const ZkDbObjectId& id) {
                                                       ZkDb::OpenMode mode, bool openErased) {      \
         return tevOpenAndCastInTransaction(out, id, mode, openErased);                             \
     }
-#include "tessaly45/run/runprops.def"
+#include "tessaly45/family/runprops.def"
 
 const std::vector<TevbRunPropsShape>& tevbRunPropsShapes() {
     return kShapes;

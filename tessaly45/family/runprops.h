@@ -11,9 +11,9 @@
 
 class ZkRxClass;
 
-// The display properties of ducts, cable trays, conduits and pipes: one class for the 1-line, 2-line
-// and model views of each family and one for its haloed-line view (runprops.def). Each holds,
-// over the base library's properties, a fixed number of entity components made when it is
+// The display properties of ducts, cable trays, conduits and pipes: one class for the 1-line,
+// 2-line and model views of each family and one for its haloed-line view (runprops.def). Each
+// holds, over the base library's properties, a fixed number of entity components made when it is
 // constructed and addressed by index, a list of custom segment blocks ("TEVB_CUSTOM_SEGMENT_
 // BLOCKS", empty when made) and, for the two duct classes, one hatch component.
 //

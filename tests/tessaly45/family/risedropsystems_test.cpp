@@ -4,7 +4,7 @@
 #include "support/drawing.h"
 
 #include "tessaly45/definitions/systemdef.h"
-#include "tessaly45/mvpart/risedrop.h"
+#include "tessaly45/family/risedrop.h"
 
 #include "zk/db/database.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tessaly45/definitions/dictrecord.h"
-#include "tessaly45/mvpart/partrecords.h"
+#include "tessaly45/definitions/partrecords.h"
 #include "tevbase/collection.h"
 #include "zk/ge/matrix3d.h"
 
@@ -58,7 +58,7 @@ public:
     // 3 for a number past the list, a missing connector or a null profile.
     Zkad::ErrorStatus getStartProfileId(int32_t connector, ZkDbObjectId& out) const override;
 
-#define TEV_OPS_FILE "tessaly45/mvpart/partdef.ops"
+#define TEV_OPS_FILE "tessaly45/definitions/partdef.ops"
 #include "tevbase/opsimp.inc"
 
 private:
@@ -79,7 +79,7 @@ class TevbDbMvPartBaseDef
 public:
     using TevDbShell::TevDbShell;
 
-#define TEV_OPS_FILE "tessaly45/mvpart/partdef.ops"
+#define TEV_OPS_FILE "tessaly45/definitions/partdef.ops"
 #include "tevbase/opsdb.inc"
 };
 

@@ -1,9 +1,9 @@
-#include "tessaly45/mvpart/symboldraw.h"
+#include "tessaly45/family/symboldraw.h"
 
 #include "support/drawing.h"
-#include "tessaly45/mvpart/annotationscale.h"
-#include "tessaly45/mvpart/partdef.h"
-#include "tessaly45/mvpart/risedrop.h"
+#include "tessaly45/definitions/annotationscale.h"
+#include "tessaly45/definitions/partdef.h"
+#include "tessaly45/family/risedrop.h"
 #include "tevdisplay/drawcontext.h"
 #include "zk/db/database.h"
 #include "zk/db/dictionary.h"

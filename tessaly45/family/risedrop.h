@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tessaly45/definitions/dictrecord.h"
-#include "tessaly45/mvpart/partdef.h"
+#include "tessaly45/definitions/partdef.h"
 #include "zk/ge/vector.h"
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "tessaly45/run/runprops.h"
+#include "tessaly45/family/runprops.h"
 
 #include "support/drawing.h"
 #include "support/filing.h"

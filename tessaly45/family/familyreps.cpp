@@ -1,0 +1,240 @@
+#include "tessaly45/family/familyreps.h"
+
+#include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/geometry/bodyoutline.h"
+#include "tessaly45/family/runprops.h"
+#include "tevdisplay/disprep.h"
+#include "tevdisplay/dispprops.h"
+#include "tevdisplay/drawcontext.h"
+#include "zk/ge/curve2d.h"
+#include "zk/rx/dictionary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+ZkRxClass* tevbRepClassNamed(const char* name) {
+    ZkRxDictionary* dict = name ? zkrxClassDictionary() : nullptr;
+    return dict ? static_cast<ZkRxClass*>(dict->at(name)) : nullptr;
+}
+
+std::vector<std::string> tevbSplitRepList(const char* list) {
+    std::vector<std::string> names;
+    if (!list) return names;
+    std::string text(list);
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = text.find(';', start);
+        names.push_back(text.substr(start, end == std::string::npos ? end : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return names;
+}
+
+const TevbDbDispPropsRun* tevbFamilyPropsOf(const TevDbDispRep& rep, const TevDbDispProps* props) {
+    ZkRxClass* cls = rep.getDisplayPropsClass();
+    if (!cls || !props || !props->isKindOf(cls)) return nullptr;
+    return tevbRunDispProps(props);
+}
+
+const TevDispComp* tevbFamilyComponentAt(const TevbDbDispPropsRun* props, int index) {
+    return props && index >= 0 ? props->component(index) : nullptr;
+}
+
+void tevbCollectFamilyPropsOwners(const ZkDbObject* obj, const char* memberClass,
+                                  const char* styleClass, const char* systemClass,
+                                  ZkDbObjectId (*styleId)(const ZkDbObject*),
+                                  std::vector<ZkDbObjectId>& ids, std::vector<std::string>& names) {
+    if (!obj || !memberClass) return;
+    ZkRxClass* member = tevbRepClassNamed(memberClass);
+    ZkRxClass* style = tevbRepClassNamed(styleClass);
+    ZkRxClass* system = tevbRepClassNamed(systemClass);
+    if (member && obj->isKindOf(member)) {
+        ids.push_back(obj->objectId());
+        names.push_back(member->name());
+        ids.push_back(styleId(obj));
+        names.push_back(style ? style->name() : std::string(styleClass));
+    } else if (style && obj->isKindOf(style)) {
+        ids.push_back(obj->objectId());
+        names.push_back(style->name());
+    } else if (system && obj->isKindOf(system)) {
+        ids.push_back(obj->objectId());
+        names.push_back(system->name());
+    }
+}
+
+void tevbDrawBodyHatch(TevDrawContext* ctx, const ZkDbEntity* entity, const TevDispCompHatch* hatch,
+                       TevbAcisBody* body, ZkDbDatabase* db, const ZkGeMatrix3d& placement,
+                       bool flipBehind) {
+    if (!ctx || !hatch || !body) return;
+    std::vector<std::unique_ptr<ZkGeCurve2d>> curves;
+    tevbBodyOutlineCurves(body, ctx->viewDirection(), db, curves);
+    tevbDrawOutlineHatch(ctx, entity, hatch, curves, placement, flipBehind);
+}
+
+void tevbDrawOutlineHatch(TevDrawContext* ctx, const ZkDbEntity* entity,
+                          const TevDispCompHatch* hatch,
+                          const std::vector<std::unique_ptr<ZkGeCurve2d>>& curves,
+                          const ZkGeMatrix3d& placement, bool flipBehind) {
+    if (!ctx || !hatch) return;
+    const ZkGeVector3d view = ctx->viewDirection();
+    std::vector<std::vector<ZkGePoint3d>> loops = tevbOutlineLoops(curves);
+    if (loops.empty()) return;
+    ZkGePoint3d origin;
+    ZkGeVector3d x, y, z;
+    placement.getCoordSystem(origin, x, y, z);
+    // F mirrors x and z: the frame a hatch seen from behind is drawn through.
+    ZkGeMatrix3d flipFrame;
+    flipFrame.setCoordSystem(ZkGePoint3d::kOrigin, -ZkGeVector3d::kXAxis, ZkGeVector3d::kYAxis,
+                             -ZkGeVector3d::kZAxis);
+    double angle = 0.0;
+    bool flip = false;
+    if (hatch->isOrientedToObject()) {
+        angle = x.isParallelTo(ZkGeVector3d::kZAxis) ? 0.0 : std::atan2(x.y, x.x);
+    } else {
+        // Seen from behind, the pattern is turned over with the body; a solid fill has nothing
+        // to turn over.
+        flip = flipBehind && z.dotProduct(view) < 0.0 && hatch->kind() != kTevHatchSolidFill;
+        if (flip) {
+            for (auto& loop : loops)
+                for (ZkGePoint3d& p : loop)
+                    p = flipFrame * p;
+            x = flipFrame * x;
+            z = flipFrame * z;
+        }
+        angle = tevHatchReferenceDirection(z).angleTo(x, z);
+        if (flip) angle -= 2.0 * hatch->patternAngle();
+    }
+    const ZkGeMatrix3d r = ZkGeMatrix3d::translation(origin.asVector()) *
+                           ZkGeMatrix3d::rotation(angle, ZkGeVector3d::kZAxis);
+    const ZkGeMatrix3d back = r.inverse();
+    for (auto& loop : loops)
+        for (ZkGePoint3d& p : loop)
+            p = back * p;
+    ctx->pushModelTransform(tevbViewPlaneFrame(view));
+    if (flip) ctx->pushModelTransform(flipFrame);
+    ctx->pushModelTransform(r);
+    tevbInFamilyComponent(ctx, entity, hatch, [&] { ctx->drawHatch(loops); });
+    ctx->popModelTransform();
+    if (flip) ctx->popModelTransform();
+    ctx->popModelTransform();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hatch outlines
+
+namespace {
+
+// The convex hull of points of the XY plane, counter-clockwise (Andrew's monotone chain).
+std::vector<ZkGePoint3d> convexHull(std::vector<ZkGePoint3d> points) {
+    std::sort(points.begin(), points.end(), [](const ZkGePoint3d& a, const ZkGePoint3d& b) {
+        return a.x < b.x || (a.x == b.x && a.y < b.y);
+    });
+    if (points.size() < 3) return points;
+    auto cross = [](const ZkGePoint3d& o, const ZkGePoint3d& a, const ZkGePoint3d& b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
+    std::vector<ZkGePoint3d> hull(2 * points.size());
+    size_t k = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], points[i]) <= 0)
+            --k;
+        hull[k++] = points[i];
+    }
+    for (size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && cross(hull[k - 2], hull[k - 1], points[i]) <= 0)
+            --k;
+        hull[k++] = points[i];
+    }
+    hull.resize(k > 0 ? k - 1 : 0);
+    return hull;
+}
+
+} // namespace
+
+// Chains outline curves of the view plane into closed point loops: each piece sampled, a
+// piece repeating another's ends left out, the pieces joined end to end, nearest end first;
+// when some end does not meet exactly one other piece, the convex hull of them all.
+std::vector<std::vector<ZkGePoint3d>>
+tevbOutlineLoops(const std::vector<std::unique_ptr<ZkGeCurve2d>>& curves) {
+    std::vector<std::vector<ZkGePoint3d>> pieces;
+    for (const std::unique_ptr<ZkGeCurve2d>& curve : curves) {
+        if (!curve) continue;
+        const ZkGeInterval range = curve->interval();
+        constexpr int kSamples = 16;
+        std::vector<ZkGePoint3d> points;
+        for (int i = 0; i <= kSamples; ++i) {
+            const double t = range.lowerBound() + (range.upperBound() - range.lowerBound()) * i /
+                                                      static_cast<double>(kSamples);
+            const ZkGePoint2d p = curve->evalPoint(t);
+            points.emplace_back(p.x, p.y, 0.0);
+        }
+        // The outline of a body seen along a face repeats that face's edges (the near and the
+        // far one project onto each other): a piece with the ends of one kept already is left
+        // out, so that a loop never runs back over itself.
+        const double tol = 1e-6 * (1.0 + points.front().asVector().length());
+        const bool repeated = std::any_of(pieces.begin(), pieces.end(), [&](const auto& kept) {
+            return (kept.front().distanceTo(points.front()) <= tol &&
+                    kept.back().distanceTo(points.back()) <= tol) ||
+                   (kept.front().distanceTo(points.back()) <= tol &&
+                    kept.back().distanceTo(points.front()) <= tol);
+        });
+        if (!repeated) pieces.push_back(std::move(points));
+    }
+    std::vector<std::vector<ZkGePoint3d>> loops;
+    if (pieces.empty()) return loops;
+    // Each end must meet exactly one other piece for the pieces to chain into loops. Seen along
+    // no face, a body's outline holds its inner edges too; the outline of a straight run's body
+    // (a convex profile swept straight) is then the convex hull of the pieces.
+    const double tol = 1e-6 * (1.0 + pieces.front().front().asVector().length());
+    for (const auto& piece : pieces)
+        for (const ZkGePoint3d& end : {piece.front(), piece.back()}) {
+            int meeting = 0;
+            for (const auto& other : pieces)
+                meeting +=
+                    (other.front().distanceTo(end) <= tol) + (other.back().distanceTo(end) <= tol);
+            if (meeting != 2) {
+                std::vector<ZkGePoint3d> all;
+                for (const auto& p : pieces)
+                    all.insert(all.end(), p.begin(), p.end());
+                std::vector<ZkGePoint3d> hull = convexHull(all);
+                if (hull.size() >= 3) loops.push_back(std::move(hull));
+                return loops;
+            }
+        }
+    std::vector<bool> used(pieces.size(), false);
+    for (size_t start = 0; start < pieces.size(); ++start) {
+        if (used[start]) continue;
+        used[start] = true;
+        std::vector<ZkGePoint3d> loop = pieces[start];
+        for (;;) {
+            size_t best = pieces.size();
+            bool reversed = false;
+            double nearest = 1e-6 * (1.0 + loop.back().asVector().length());
+            for (size_t i = 0; i < pieces.size(); ++i) {
+                if (used[i]) continue;
+                const double a = loop.back().distanceTo(pieces[i].front());
+                const double b = loop.back().distanceTo(pieces[i].back());
+                if (a <= nearest) best = i, reversed = false, nearest = a;
+                if (b < nearest) best = i, reversed = true, nearest = b;
+            }
+            if (best == pieces.size()) break;
+            used[best] = true;
+            std::vector<ZkGePoint3d> next = pieces[best];
+            if (reversed) std::reverse(next.begin(), next.end());
+            loop.insert(loop.end(), next.begin() + 1, next.end());
+        }
+        if (loop.size() >= 3) loops.push_back(std::move(loop));
+    }
+    return loops;
+}
+
+// The rotation that turns the world Z axis onto v: the frame of the view plane that body
+// outlines are given in.
+ZkGeMatrix3d tevbViewPlaneFrame(const ZkGeVector3d& v) {
+    const ZkGeVector3d z = ZkGeVector3d::kZAxis;
+    if (v.isCodirectionalTo(-z)) return ZkGeMatrix3d::rotation(M_PI, ZkGeVector3d::kXAxis);
+    if (v.isCodirectionalTo(z) || v.isZeroLength()) return ZkGeMatrix3d();
+    return ZkGeMatrix3d::rotation(z.angleTo(v), z.crossProduct(v).normal());
+}
