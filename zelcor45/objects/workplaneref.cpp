@@ -66,6 +66,7 @@ Zkad::ErrorStatus TevbImpColWorkPlaneRef::walkDwg(Self& self, Io& io) {
     return io.status();
 }
 TEV_DEFINE_DWG_WALK(TevbImpColWorkPlaneRef)
+
 // The work plane's level is read without its rebuild: the system is rebuilt once, after this
 // level's fields.
 Zkad::ErrorStatus TevbImpColWorkPlaneRef::dwgInFields(ZkDbDwgFiler* filer) {
