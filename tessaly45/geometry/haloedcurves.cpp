@@ -15,6 +15,7 @@
 #include "zk/db/polyline.h"
 #include "zk/db/polyline3d.h"
 #include "zk/db/solid3d.h"
+#include "zk/db/spline.h"
 #include "zk/db/symboltable.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/curve3d.h"
@@ -218,7 +219,8 @@ bool TevbHaloedLines::addBlockLevel(const ZkDbObjectId& blockId, const ZkGeMatri
         if (entity.openStatus() != Zkad::eOk) continue;
         ZkDbEntity* ent = entity.object();
         const ZkRxClass* cls = ent->isA();
-        if (cls == ZkDb3dSolid::desc()) {
+        // A body is the host's other entity of a kernel body: taken as a 3d solid.
+        if (cls == ZkDb3dSolid::desc() || cls == ZkDbBody::desc()) {
             auto* solid = static_cast<ZkDb3dSolid*>(ent);
             TevbAcisBody body;
             const BODY* kernel = static_cast<const BODY*>(solid->body());
@@ -250,7 +252,8 @@ bool TevbHaloedLines::addBlockLevel(const ZkDbObjectId& blockId, const ZkGeMatri
             auto* arc = static_cast<ZkDbArc*>(ent);
             addCurve(*arc, &arc->center());
             setBlockContents(true);
-        } else if (cls == ZkDbPolyline::desc() || cls == ZkDbLine::desc()) {
+        } else if (cls == ZkDbPolyline::desc() || cls == ZkDbLine::desc() ||
+                   cls == ZkDbSpline::desc()) {
             addCurve(*static_cast<ZkDbCurve*>(ent), nullptr);
             setBlockContents(true);
         } else if (cls == ZkDbBlockReference::desc()) {
