@@ -232,6 +232,36 @@ TEST(TevbFlexPatternLines, CirclesAreClosedLines) {
     }
 }
 
+// A station whose depth cannot be found (here a 3D path of no length beside a plane path of 10)
+// ends the patterns whose pieces reach the next station inside that station: ribs and the
+// zigzag after its first line, inset ribs after that line and its repeat, the wave before any
+// arc. Lines across keep every station, at depth 0.
+TEST(TevbFlexPatternLines, AStationWithoutDepthEndsThePatternsThatReachOn) {
+    struct Case {
+        int kind;
+        int lines; // -1: one per station
+    } cases[] = {{0, -1}, {2, 1}, {3, 1}, {4, 2}, {5, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ZkDbLine path3d({0, 0, 0}, {0, 0, 0});
+        ZkDb3dPolyline plane({{0, 0, 0}, {10, 0, 0}});
+        TevbHaloedLines set;
+        double pitch = 3, width = 1, tolerance = 0.01;
+        ASSERT_EQ(tevbAddFlexPatternLines(&set, &path3d, &plane, ZkGeVector3d::kZAxis, pitch,
+                                          width, tolerance, c.kind, 0.0, 0.0),
+                  Zkad::eOk);
+        if (c.lines < 0) {
+            EXPECT_GT(set.lineCount(), 2);
+        } else {
+            ASSERT_EQ(set.lineCount(), c.lines);
+        }
+        for (int i = 0; i < set.lineCount(); ++i) {
+            EXPECT_EQ(set.lineAt(i)->pointCount(), 2);
+            EXPECT_EQ(set.lineAt(i)->getDepthAt(0), 0.0);
+        }
+    }
+}
+
 TEST(TevbFlexPatternLines, RefusedInputs) {
     struct Case {
         double pitch, width;
