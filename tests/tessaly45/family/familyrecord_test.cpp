@@ -1,6 +1,9 @@
 #include "tessaly45/family/familyrecord.h"
 
 #include "support/drawing.h"
+#include "tessaly45/family/familyrecordcheck.h"
+#include "tessaly45/flex/customfittings.h"
+#include "tessaly45/flex/flexruns.h"
 #include "tessaly45/definitions/systemdef.h"
 #include "zk/rx/object.h"
 
@@ -45,6 +48,35 @@ TEST(FamilyDomains, TableNamesEachDomainsSystemAndRules) {
         EXPECT_TRUE(obj->isKindOf(c.system));
         obj->close();
         EXPECT_TRUE(r.defaultSystem(nullptr).isNull());
+    }
+}
+
+// The multi-segment families' rows name the classes of the class list they stand for, under the
+// multi-segment classes, one per domain they come in.
+TEST(FamilyTables, MultiSegmentRowsNameTheClassListsClasses) {
+    struct Case {
+        const TevbFamilyRecord* rows;
+        size_t count;
+        TevbFamilyKind kind;
+        bool styleListed; // among the module's style classes
+    } cases[] = {
+        {tevbFlexFamilies(), tevbFlexFamilyCount(), TevbFamilyKind::FlexRun, true},
+        {tevbCustomFittingFamilies(), tevbCustomFittingFamilyCount(), TevbFamilyKind::CustomFitting,
+         false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(c.count, 2u);
+        for (size_t i = 0; i < c.count; ++i) {
+            const TevbFamilyRecord& f = c.rows[i];
+            EXPECT_EQ(f.kind, c.kind);
+            EXPECT_EQ(f.domain, i == 0 ? TevbDomain::Duct : TevbDomain::Pipe);
+            EXPECT_EQ(f.compSpecClass, nullptr);
+            familycheck::expectRowNamesListedClasses(f,
+                                                     {"TevbDbMultiSegment", "TevbImpMultiSegment",
+                                                      "TevbDbMultiSegmentStyle",
+                                                      "TevbImpMultiSegmentStyle"},
+                                                     c.styleListed);
+        }
     }
 }
 
