@@ -43,10 +43,10 @@ namespace {
 constexpr const char* kPlanList = kTevbPlanCompatibleReps;
 constexpr const char* kModelList = kTevbModelCompatibleReps;
 
-constexpr TevbFittingRepFamily kDuct = TevbFittingRepFamily::kDuct;
-constexpr TevbFittingRepFamily kPipe = TevbFittingRepFamily::kPipe;
-constexpr TevbFittingRepFamily kTray = TevbFittingRepFamily::kTray;
-constexpr TevbFittingRepFamily kConduit = TevbFittingRepFamily::kConduit;
+constexpr TevbDomain kDuct = TevbDomain::Duct;
+constexpr TevbDomain kPipe = TevbDomain::Pipe;
+constexpr TevbDomain kTray = TevbDomain::CableTray;
+constexpr TevbDomain kConduit = TevbDomain::Conduit;
 
 const std::vector<TevbFittingRepShape> kShapes{
 #define TEVB_FITTING_REP_ROW(CLASS, KIND, PROPS, FITTING, STYLE, SYSTEM, FAMILY, FIRST,            \

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/family/familyrecord.h"
 #include "tessaly45/fitting/fittingdisp.h"
 
 #include <string>
@@ -25,8 +26,6 @@ class TevbImpFitting;
 //
 // Each class files its version word only (as the generic kinds).
 
-enum class TevbFittingRepFamily { kDuct, kPipe, kTray, kConduit };
-
 // One representation class's row.
 struct TevbFittingRepShape {
     const char* className;
@@ -34,7 +33,7 @@ struct TevbFittingRepShape {
     const char* fittingClass; // the fittings it draws
     const char* styleClass;   // their style class
     const char* systemClass;  // their system definition class
-    TevbFittingRepFamily family;
+    TevbDomain family;
     int firstVersion;
     const char* compatible; // the representations it is compatible with (';'-separated), or null
     int segment, whole, second, body, ends, symbol, insulation, lining, pattern; // -1 none

@@ -25,72 +25,48 @@
 
 #include <cmath>
 
+#include "tessaly45/family/familyshell.inc"
+
 // The runtime classes of the families, matching their rows in the module's class list.
-#define TEVB_FITTING_FAMILY(F, ...)                                                                \
+#define TEVB_FITTING_FAMILY(F, TYPE_WORD, ...)                                                     \
     TEV_RX_DEFINE_FILED(TevbImp##F##Fitting, TevbImpFitting, &TevbImp##F##Fitting::create)         \
     TEV_RX_DEFINE_PERSISTENT(TevbDb##F##Fitting, TevbDbFitting, &TevbDb##F##Fitting::create)       \
     TEV_RX_DEFINE_FILED(TevbImp##F##FittingStyle, TevbImpFittingStyle,                             \
                         &TevbImp##F##FittingStyle::create)                                         \
     TEV_RX_DEFINE_PERSISTENT(TevbDb##F##FittingStyle, TevbDbFittingStyle,                          \
                              &TevbDb##F##FittingStyle::create)                                     \
-    TEV_RX_DEFINE_FILED(TevbCompSpec##F##Fitting, TevCompSpec, &TevbCompSpec##F##Fitting::create)
-#include "tessaly45/fitting/fittingfamilies.def"
-
-#define TEVB_FITTING_FAMILY(F, DXF, STYLE_DXF, LAYER_KEY, STYLE_DICTIONARY, ...)                   \
-    TEVB_DEFINE_DICT(TevbDict##F##FittingStyle, STYLE_DICTIONARY, TevbDb##F##FittingStyle, true)
+    TEV_RX_DEFINE_FILED(TevbCompSpec##F##Fitting, TevCompSpec, &TevbCompSpec##F##Fitting::create)  \
+    TEVB_DEFINE_DICT(TevbDict##F##FittingStyle, "TEVB_" TYPE_WORD "_STYLES",                       \
+                     TevbDb##F##FittingStyle, true)                                                \
+    ZkRxObject* TevbCompSpec##F##Fitting::create() {                                               \
+        return new TevbCompSpec##F##Fitting;                                                       \
+    }
 #include "tessaly45/fitting/fittingfamilies.def"
 
 namespace {
 
+// The first version of every fitting style's implementation: the fitting style's.
+constexpr int kStyleImpFirstVersion = 30;
+
 const TevbFittingFamily kFamilies[] = {
-#define TEVB_FITTING_FAMILY(F, DXF, STYLE_DXF, LAYER_KEY, STYLE_DICTIONARY, CLASSIFICATION, ID,    \
-                            STYLE_ID, IMP_ID, STYLE_IMP_ID, IMP_FIRST, SYSTEM)                     \
-    {#F,                                                                                           \
-     "TevbDb" #F "Fitting",                                                                        \
-     "TevbImp" #F "Fitting",                                                                       \
-     "TevbDb" #F "FittingStyle",                                                                   \
-     "TevbImp" #F "FittingStyle",                                                                  \
-     "TevbDict" #F "FittingStyle",                                                                 \
-     "TevbCompSpec" #F "Fitting",                                                                  \
-     DXF,                                                                                          \
-     STYLE_DXF,                                                                                    \
-     LAYER_KEY,                                                                                    \
-     STYLE_DICTIONARY,                                                                             \
-     CLASSIFICATION,                                                                               \
-     ID,                                                                                           \
-     STYLE_ID,                                                                                     \
-     IMP_ID,                                                                                       \
-     STYLE_IMP_ID,                                                                                 \
-     IMP_FIRST,                                                                                    \
-     "TevbDb" #SYSTEM},
+#define TEVB_FITTING_FAMILY(D, TYPE_WORD, ID, STYLE_ID, IMP_FIRST)                                 \
+    TEVB_FAMILY_RECORD(Fitting, D, D##Fitting, TYPE_WORD, ID, STYLE_ID, IMP_FIRST,                 \
+                       kStyleImpFirstVersion, &TevbCompSpec##D##Fitting::desc),
+#include "tessaly45/fitting/fittingfamilies.def"
+};
+
+enum FittingFamilyRow {
+#define TEVB_FITTING_FAMILY(D, ...) k##D##Row,
 #include "tessaly45/fitting/fittingfamilies.def"
 };
 
 // Labels of the families' listing lines.
 constexpr int kLabelPattern = 604;
 constexpr int kLabelPatternSpacing = 614;
-constexpr int kLabelStyle = 615;
-constexpr int kLabelSystem = 616;
 
 std::string text(int id) {
     return tevLoadString(tevbResourceModule(), id);
 }
-
-bool isKindOfNamed(const ZkRxObject* obj, const char* className) {
-    const auto* cls = static_cast<const ZkRxClass*>(zkrxClassDictionary()->at(className));
-    return obj && cls && obj->isKindOf(cls);
-}
-
-template <class Dict, class System> struct FittingDefaults {
-    static ZkDbObjectId style(ZkDbDatabase* db) {
-        Dict dict(db);
-        return dict.isUsable() ? dict.TevDict::getDefaultId() : ZkDbObjectId();
-    }
-    static ZkDbObjectId system(ZkDbDatabase* db) {
-        System dict(db);
-        return dict.isUsable() ? dict.TevDict::getDefaultId() : ZkDbObjectId();
-    }
-};
 
 // A sample fitting's definition: the one named like the style, given a quarter-turn arc when
 // it has no segment yet. Null when there is none.
@@ -126,165 +102,41 @@ size_t tevbFittingFamilyCount() {
 }
 
 const TevbFittingFamily* tevbFittingFamilyOf(const ZkRxObject* obj) {
-    if (!obj) return nullptr;
     for (const TevbFittingFamily& f : kFamilies)
-        for (const char* cls : {f.dbClass, f.impClass, f.styleClass, f.styleImpClass})
-            if (isKindOfNamed(obj, cls)) return &f;
+        if (f.owns(obj)) return &f;
     return nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
-// What every family defines alike
+// What the fitting families add to the shells
 
-#define TEVB_FITTING_FAMILY(F, DXF, STYLE_DXF, LAYER_KEY, STYLE_DICTIONARY, CLASSIFICATION, ID,    \
-                            STYLE_ID, IMP_ID, STYLE_IMP_ID, IMP_FIRST, SYSTEM)                     \
-    ZkRxObject* TevbImp##F##Fitting::create() {                                                    \
-        return new TevbImp##F##Fitting;                                                            \
-    }                                                                                              \
-    int TevbImp##F##Fitting::getFirstVersion() const {                                             \
-        return IMP_FIRST;                                                                          \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F##Fitting::dwgInFields(ZkDbDwgFiler* filer) {                      \
-        return tevDwgInLevel<TevbImpFitting>(this, TevbImp##F##Fitting::desc(), filer);            \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F##Fitting::dwgOutFields(ZkDbDwgFiler* filer) const {               \
-        return tevDwgOutLevel<TevbImpFitting>(this, filer);                                        \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F##Fitting::audit(TevAuditInfo* info) {                             \
-        TevbImpFitting::audit(info);                                                               \
-        ZkDbObject* owner = ownerObject();                                                         \
-        if (!info || !owner) return Zkad::eOk;                                                     \
-        using Defaults = FittingDefaults<TevbDict##F##FittingStyle, TevbDict##SYSTEM>;             \
-        tevbAuditReference(info, owner, getStyleId(), TevbDb##F##FittingStyle::desc(),             \
-                           Defaults::style(owner->database()),                                     \
-                           [&](const ZkDbObjectId& id) { return setStyleId(id); });                \
-        tevbAuditReference(info, owner, getSystemId(), TevbDb##SYSTEM::desc(),                     \
-                           Defaults::system(owner->database()),                                    \
-                           [&](const ZkDbObjectId& id) { return setSystemId(id); });               \
-        return Zkad::eOk;                                                                          \
-    }                                                                                              \
-    void TevbImp##F##Fitting::list(TevListWriter& out) const {                                     \
-        TevbImpFitting::list(out);                                                                 \
-        const ZkDbObjectId system = getSystemId();                                                 \
-        if (!system.isNull()) out.item(text(kLabelSystem), system.asString());                     \
-        const ZkDbObjectId style = getStyleId();                                                   \
-        if (!style.isNull()) tevbListStyleLine(out, text(kLabelStyle), style);                     \
-        listOwn(out);                                                                              \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F##Fitting::setDatabaseDefaults(ZkDbDatabase* db) {                 \
-        Zkad::ErrorStatus es = TevbImpFitting::setDatabaseDefaults(db);                            \
-        if (es != Zkad::eOk) return es;                                                            \
-        using Defaults = FittingDefaults<TevbDict##F##FittingStyle, TevbDict##SYSTEM>;             \
-        /* A missing dictionary gives the null id, which the setters refuse. */                    \
-        if (getStyleId().isNull()) setStyleId(Defaults::style(db));                                \
-        if (getSystemId().isNull()) setSystemId(Defaults::system(db));                             \
-        return Zkad::eOk;                                                                          \
-    }                                                                                              \
-    namespace {                                                                                    \
-    TevClassId g##F##FittingClassId{};                                                             \
-    TevClassId g##F##FittingStyleClassId{};                                                        \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbDb##F##Fitting::getClassID(TevClassId& id) const {                       \
-        return tevbCachedClassId(g##F##FittingClassId, ID, id);                                    \
-    }                                                                                              \
-    std::string TevbDb##F##Fitting::defaultLayerKey() const {                                      \
-        return LAYER_KEY;                                                                          \
-    }                                                                                              \
-    std::string TevbDb##F##Fitting::getLayerKey() const {                                          \
-        return LAYER_KEY;                                                                          \
-    }                                                                                              \
-    ZkRxObject* TevbImp##F##FittingStyle::create() {                                               \
-        return new TevbImp##F##FittingStyle;                                                       \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F##FittingStyle::copyFrom(const ZkRxObject* other) {                \
-        Zkad::ErrorStatus es = TevbImpFittingStyle::copyFrom(other);                               \
-        if (es != Zkad::eOk) return es;                                                            \
-        return TevbImp##F##FittingStyle::cast(other) ? Zkad::eOk : Zkad::eInvalidInput;            \
-    }                                                                                              \
-    template <class Self, class Io>                                                                \
-    Zkad::ErrorStatus TevbImp##F##FittingStyle::walkDwg(Self&, Io& io) {                           \
-        return io.status();                                                                        \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F##FittingStyle::dwgInFields(ZkDbDwgFiler* filer) {                 \
-        return tevDwgInLevel<TevbImpFittingStyle>(this, TevbImp##F##FittingStyle::desc(), filer);  \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F##FittingStyle::dwgOutFields(ZkDbDwgFiler* filer) const {          \
-        return tevDwgOutLevel<TevbImpFittingStyle>(this, filer);                                   \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F##FittingStyle::dxfInFields(ZkDbDxfFiler* filer) {                 \
-        return tevDxfInLevel<TevbImpFittingStyle>(this, TevbImp##F##FittingStyle::desc(), filer,   \
-                                                  [&](int16_t) { return filer->filerStatus(); });  \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F##FittingStyle::dxfOutFields(ZkDbDxfFiler* filer) const {          \
-        return tevDxfOutLevel<TevbImpFittingStyle>(this, TevbImp##F##FittingStyle::desc(), filer,  \
-                                                   [&] { return filer->filerStatus(); });          \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F##FittingStyle::audit(TevAuditInfo* info) {                        \
-        TevbImpFittingStyle::audit(info);                                                          \
-        return Zkad::eOk;                                                                          \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F##FittingStyle::setClassification(uint32_t value) {                \
-        if (!assertWriteEnabled()) return Zkad::eWasNotOpen;                                       \
-        if (value == 0) return kTevbNoFittingClassification;                                       \
-        TevClassificationManager* manager =                                                        \
-            tevbClassificationManagerOf(TevbDb##F##FittingStyle::desc());                          \
-        ZkDbObject* owner = ownerObject();                                                         \
-        if (!manager || !owner) return Zkad::eInvalidInput;                                        \
-        ZkDbObjectId classification;                                                               \
-        Zkad::ErrorStatus es =                                                                     \
-            manager->getClassificationId(owner->database(), classification, value);                \
-        if (es != Zkad::eOk) return es;                                                            \
-        return tevSetClassification(owner, classification);                                        \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbDb##F##FittingStyle::getClassID(TevClassId& id) const {                  \
-        return tevbCachedClassId(g##F##FittingStyleClassId, STYLE_ID, id);                         \
-    }                                                                                              \
-    TevbDb##F##Fitting* TevbDb##F##FittingStyle::createSampleEntity() const {                      \
-        auto* fitting = new TevbDb##F##Fitting;                                                    \
-        ZkDbDatabase* db = database();                                                             \
-        fitting->setDatabaseDefaults(db);                                                          \
-        fitting->setStyleId(objectId());                                                           \
-        fitting->setObjectDefaults();                                                              \
-        tevApplyLayerKey(fitting, fitting->defaultLayerKey());                                     \
-        const ZkDbObjectId def = sampleDefinition(*this);                                          \
-        if (!def.isNull()) fitting->setFittingDefId(def);                                          \
-        return fitting;                                                                            \
-    }                                                                                              \
-    ZkRxObject* TevbCompSpec##F##Fitting::create() {                                               \
-        return new TevbCompSpec##F##Fitting;                                                       \
+template <class Self>
+Zkad::ErrorStatus TevbFittingImpShell<Self>::dxfInFields(ZkDbDxfFiler* filer) {
+    if (filer->filerType() == ZkDb::kFileFiler) {
+        int16_t version = 0;
+        return tevDxfInBegin(filer, Self::desc(), &version);
     }
-#include "tessaly45/fitting/fittingfamilies.def"
+    return TevbFamilyMemberImp<Self, TevbImpFitting>::dxfInFields(filer);
+}
 
-// ---------------------------------------------------------------------------------------------
-// The families without data of their own
+template <class Self>
+Zkad::ErrorStatus TevbFittingImpShell<Self>::dxfOutFields(ZkDbDxfFiler* filer) const {
+    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
+    return TevbFamilyMemberImp<Self, TevbImpFitting>::dxfOutFields(filer);
+}
 
-#define TEVB_PLAIN_FITTING(F)                                                                      \
-    Zkad::ErrorStatus TevbImp##F##Fitting::copyFrom(const ZkRxObject* other) {                     \
-        Zkad::ErrorStatus es = TevbImpFitting::copyFrom(other);                                    \
-        if (es != Zkad::eOk) return es;                                                            \
-        return TevbImp##F##Fitting::cast(other) ? Zkad::eOk : Zkad::eInvalidInput;                 \
-    }                                                                                              \
-    template <class Self, class Io>                                                                \
-    Zkad::ErrorStatus TevbImp##F##Fitting::walkDwg(Self&, Io& io) {                                \
-        return io.status();                                                                        \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F##Fitting::dxfInFields(ZkDbDxfFiler* filer) {                      \
-        if (filer->filerType() == ZkDb::kFileFiler) {                                              \
-            int16_t version = 0;                                                                   \
-            return tevDxfInBegin(filer, desc(), &version);                                         \
-        }                                                                                          \
-        return tevDxfInLevel<TevbImpFitting>(this, TevbImp##F##Fitting::desc(), filer,             \
-                                             [&](int16_t) { return filer->filerStatus(); });       \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F##Fitting::dxfOutFields(ZkDbDxfFiler* filer) const {               \
-        if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;               \
-        return tevDxfOutLevel<TevbImpFitting>(this, TevbImp##F##Fitting::desc(), filer,            \
-                                              [&] { return filer->filerStatus(); });               \
-    }                                                                                              \
-    void TevbImp##F##Fitting::listOwn(TevListWriter&) const {}
-TEVB_PLAIN_FITTING(Pipe)
-TEVB_PLAIN_FITTING(Conduit)
-#undef TEVB_PLAIN_FITTING
+template <class Self, class Imp, class Fitting>
+Fitting* TevbFittingStyleDbShell<Self, Imp, Fitting>::createSampleEntity() const {
+    auto* fitting = new Fitting;
+    ZkDbDatabase* db = this->database();
+    fitting->setDatabaseDefaults(db);
+    fitting->setStyleId(this->objectId());
+    fitting->setObjectDefaults();
+    tevApplyLayerKey(fitting, fitting->defaultLayerKey());
+    const ZkDbObjectId def = sampleDefinition(*this);
+    if (!def.isNull()) fitting->setFittingDefId(def);
+    return fitting;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Duct fittings
@@ -303,16 +155,12 @@ Zkad::ErrorStatus TevbDbDuctFitting::setSymbolShown(bool on) {
     return imp ? imp->setSymbolShown(on) : Zkad::eWasNotOpen;
 }
 
-Zkad::ErrorStatus TevbImpDuctFitting::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevbImpFitting::copyFrom(other);
-    if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpDuctFitting::cast(other);
-    if (!src) return Zkad::eInvalidInput;
-    symbolShown_ = src->symbolShown_;
+Zkad::ErrorStatus TevbImpDuctFitting::copyOwn(const TevbImpDuctFitting& src) {
+    symbolShown_ = src.symbolShown_;
     return Zkad::eOk;
 }
 
-template <class Self, class Io> Zkad::ErrorStatus TevbImpDuctFitting::walkDwg(Self& self, Io& io) {
+template <class S, class Io> Zkad::ErrorStatus TevbImpDuctFitting::walkOwn(S& self, Io& io) {
     if (io.above(39)) {
         io.flag(self.symbolShown_);
         return io.status();
@@ -332,30 +180,18 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpDuctFitting::walkDwg(Se
     return io.status();
 }
 
-Zkad::ErrorStatus TevbImpDuctFitting::dxfInFields(ZkDbDxfFiler* filer) {
-    if (filer->filerType() == ZkDb::kFileFiler) {
-        int16_t version = 0;
-        return tevDxfInBegin(filer, desc(), &version);
-    }
-    return tevDxfInLevel<TevbImpFitting>(
-        this, TevbImpDuctFitting::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
-                if (g.groupCode != 65) return Zkad::eEndOfObject;
-                setSymbolShown(g.integer == 1);
-                return Zkad::eOk;
-            });
-        });
-}
-
-Zkad::ErrorStatus TevbImpDuctFitting::dxfOutFields(ZkDbDxfFiler* filer) const {
-    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
-    return tevDxfOutLevel<TevbImpFitting>(this, TevbImpDuctFitting::desc(), filer, [&] {
-        filer->writeUInt16(65, symbolShown_ ? 1 : 0);
-        return filer->filerStatus();
+Zkad::ErrorStatus TevbImpDuctFitting::dxfInOwn(ZkDbDxfFiler* filer) {
+    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
+        if (g.groupCode != 65) return Zkad::eEndOfObject;
+        setSymbolShown(g.integer == 1);
+        return Zkad::eOk;
     });
 }
 
-void TevbImpDuctFitting::listOwn(TevListWriter&) const {}
+Zkad::ErrorStatus TevbImpDuctFitting::dxfOutOwn(ZkDbDxfFiler* filer) const {
+    filer->writeUInt16(65, symbolShown_ ? 1 : 0);
+    return filer->filerStatus();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Cable tray fittings
@@ -397,18 +233,13 @@ Zkad::ErrorStatus TevbDbCableTrayFitting::setPatternSpacing(double spacing) {
     return imp ? imp->setPatternSpacing(spacing) : Zkad::eWasNotOpen;
 }
 
-Zkad::ErrorStatus TevbImpCableTrayFitting::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevbImpFitting::copyFrom(other);
-    if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpCableTrayFitting::cast(other);
-    if (!src) return Zkad::eInvalidInput;
-    patternCode_ = src->patternCode_;
-    patternSpacing_ = src->patternSpacing_;
+Zkad::ErrorStatus TevbImpCableTrayFitting::copyOwn(const TevbImpCableTrayFitting& src) {
+    patternCode_ = src.patternCode_;
+    patternSpacing_ = src.patternSpacing_;
     return Zkad::eOk;
 }
 
-template <class Self, class Io>
-Zkad::ErrorStatus TevbImpCableTrayFitting::walkDwg(Self& self, Io& io) {
+template <class S, class Io> Zkad::ErrorStatus TevbImpCableTrayFitting::walkOwn(S& self, Io& io) {
     if (!io.above(30)) return io.status(); // older data keeps what the fitting has
     if constexpr (Io::isReading()) {
         uint16_t filed = 0;
@@ -422,35 +253,25 @@ Zkad::ErrorStatus TevbImpCableTrayFitting::walkDwg(Self& self, Io& io) {
     return io.status();
 }
 
-Zkad::ErrorStatus TevbImpCableTrayFitting::dxfInFields(ZkDbDxfFiler* filer) {
-    if (filer->filerType() == ZkDb::kFileFiler) {
-        int16_t version = 0;
-        return tevDxfInBegin(filer, desc(), &version);
-    }
-    return tevDxfInLevel<TevbImpFitting>(
-        this, TevbImpCableTrayFitting::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
-                switch (g.groupCode) {
-                case 63:
-                    setPatternCode(static_cast<int16_t>(g.integer));
-                    return Zkad::eOk;
-                case 40:
-                    setPatternSpacing(g.real);
-                    return Zkad::eOk;
-                default:
-                    return Zkad::eEndOfObject;
-                }
-            });
-        });
+Zkad::ErrorStatus TevbImpCableTrayFitting::dxfInOwn(ZkDbDxfFiler* filer) {
+    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
+        switch (g.groupCode) {
+        case 63:
+            setPatternCode(static_cast<int16_t>(g.integer));
+            return Zkad::eOk;
+        case 40:
+            setPatternSpacing(g.real);
+            return Zkad::eOk;
+        default:
+            return Zkad::eEndOfObject;
+        }
+    });
 }
 
-Zkad::ErrorStatus TevbImpCableTrayFitting::dxfOutFields(ZkDbDxfFiler* filer) const {
-    if (filer->filerType() == ZkDb::kFileFiler) return Zkad::eNotImplementedYet;
-    return tevDxfOutLevel<TevbImpFitting>(this, TevbImpCableTrayFitting::desc(), filer, [&] {
-        filer->writeUInt16(63, static_cast<uint16_t>(patternCode_));
-        filer->writeDouble(40, patternSpacing_);
-        return filer->filerStatus();
-    });
+Zkad::ErrorStatus TevbImpCableTrayFitting::dxfOutOwn(ZkDbDxfFiler* filer) const {
+    filer->writeUInt16(63, static_cast<uint16_t>(patternCode_));
+    filer->writeDouble(40, patternSpacing_);
+    return filer->filerStatus();
 }
 
 Zkad::ErrorStatus TevbImpCableTrayFitting::convertUnits(const TevScaleData& data) {
@@ -552,3 +373,14 @@ Zkad::ErrorStatus tevbCreatePipeFittingStyle(ZkDbDatabase* db, ZkDbObjectId& id,
         db, id, name, fittingType, records, angle, {dimension1, dimension2, dimension3, dimension4},
         true);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Each family's shells, and the record they read.
+#define TEVB_FITTING_FAMILY(D, ...)                                                                \
+    TEVB_DEFINE_FAMILY_RECORD_OF(D##Fitting, kFamilies[k##D##Row])                                 \
+    TEVB_FAMILY_SHELLS(template, D##Fitting, TevbImpFitting, TevbDbFitting, TevbImpFittingStyle,   \
+                       TevbDbFittingStyle, TevbImp##D##Fitting, TevbImp##D##FittingStyle);         \
+    template class TevbFittingImpShell<TevbImp##D##Fitting>;                                       \
+    template class TevbFittingStyleDbShell<TevbDb##D##FittingStyle, TevbImp##D##FittingStyle,      \
+                                           TevbDb##D##Fitting>;
+#include "tessaly45/fitting/fittingfamilies.def"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tessaly45/definitions/dictrecord.h"
+#include "tessaly45/family/familyshell.h"
 #include "tessaly45/fitting/fitting.h"
 #include "tessaly45/fitting/fittingstyle.h"
 #include "tevscheduledata/compdesc.h"
@@ -21,26 +22,7 @@ class TevbPartStyleData;
 // see below).
 
 // What one family is made of; the table runs in the order of fittingfamilies.def.
-struct TevbFittingFamily {
-    const char* name;            // "Duct"
-    const char* dbClass;         // "TevbDbDuctFitting"
-    const char* impClass;        // "TevbImpDuctFitting"
-    const char* styleClass;      // "TevbDbDuctFittingStyle"
-    const char* styleImpClass;   // "TevbImpDuctFittingStyle"
-    const char* dictClass;       // "TevbDictDuctFittingStyle"
-    const char* compSpecClass;   // "TevbCompSpecDuctFitting"
-    const char* dxfName;         // "TEVB_DUCTFITTING"
-    const char* styleDxfName;    // "TEVB_DUCTFITTING_STYLE"
-    const char* layerKey;        // "DUCTFITTING"
-    const char* styleDictionary; // "TEVB_DUCTFITTING_STYLES"
-    const char* classification;  // "DuctFitting Type"
-    int idString;                // the module string of the entity's automation id
-    int styleIdString;           // the same of the style
-    int impId;                   // persistent id of the implementation class
-    int styleImpId;              // persistent id of the style's implementation class
-    int impFirstVersion;
-    const char* systemClass; // the system definition of the family's fittings
-};
+using TevbFittingFamily = TevbFamilyRecord;
 const TevbFittingFamily* tevbFittingFamilies();
 size_t tevbFittingFamilyCount();
 // The family of a fitting, a fitting style or their implementations (by class or parent
@@ -48,72 +30,33 @@ size_t tevbFittingFamilyCount();
 const TevbFittingFamily* tevbFittingFamilyOf(const ZkRxObject* obj);
 
 // The answer of a style's classification setter for classification 0.
-constexpr Zkad::ErrorStatus kTevbNoFittingClassification = static_cast<Zkad::ErrorStatus>(335);
+constexpr Zkad::ErrorStatus kTevbNoFittingClassification = kTevbNoClassification;
 
-// The members every family's classes share.
-#define TEVB_FITTING_IMP_MEMBERS(F)                                                                \
-    TEV_RX_DECLARE_MEMBERS(TevbImp##F##Fitting);                                                   \
-                                                                                                   \
-public:                                                                                            \
-    static ZkRxObject* create();                                                                   \
-    /* The fitting's copy; 3 (after it) when other is of another family. */                        \
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;                                  \
-    int getFirstVersion() const override;                                                          \
-    int getCurrentVersion() const override {                                                       \
-        return 45;                                                                                 \
-    }                                                                                              \
-    TEV_DECLARE_FILING();                                                                          \
-    /* The fitting's audit; then a style or system definition that is not the family's is          \
-       reported and, when fixing, replaced by the drawing's default. 0. */                         \
-    Zkad::ErrorStatus audit(TevAuditInfo* info) override;                                          \
-    /* The fitting's lines, then the system definition and the style. */                           \
-    void list(TevListWriter& out) const override;                                                  \
-    /* The fitting's defaults; then a fitting without style or system definition gets the          \
-       drawing's default ones of the family. */                                                    \
-    Zkad::ErrorStatus setDatabaseDefaults(ZkDbDatabase* db) override;                              \
-                                                                                                   \
-private:                                                                                           \
-    /* The family's own listing lines (after the system and the style). */                         \
-    void listOwn(TevListWriter& out) const
-
-#define TEVB_FITTING_DB_MEMBERS(F)                                                                 \
-    TEV_RX_DECLARE_MEMBERS(TevbDb##F##Fitting);                                                    \
-                                                                                                   \
-public:                                                                                            \
-    using TevDbShell::TevDbShell;                                                                  \
-    /* The family's automation identifier, parsed once. */                                         \
-    Zkad::ErrorStatus getClassID(TevClassId& id) const override;                                   \
-    /* The family's layer key. */                                                                  \
-    std::string defaultLayerKey() const override;                                                  \
-    std::string getLayerKey() const
-
-#define TEVB_FITTING_STYLE_IMP_MEMBERS(F)                                                          \
-    TEV_RX_DECLARE_MEMBERS(TevbImp##F##FittingStyle);                                              \
-                                                                                                   \
-public:                                                                                            \
-    static ZkRxObject* create();                                                                   \
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;                                  \
-    int getCurrentVersion() const override {                                                       \
-        return 45;                                                                                 \
-    }                                                                                              \
-    TEV_DECLARE_FILING();                                                                          \
-    /* The style's audit; its answer is 0. */                                                      \
-    Zkad::ErrorStatus audit(TevAuditInfo* info) override;                                          \
-    /* Needs write access; 335 for 0; 3 when the family's classification manager is not            \
-       registered; otherwise the manager's answer. */                                              \
-    Zkad::ErrorStatus setClassification(uint32_t value) override
-
-#define TEVB_FITTING_STYLE_DB_MEMBERS(F)                                                           \
-    TEV_RX_DECLARE_MEMBERS(TevbDb##F##FittingStyle);                                               \
-                                                                                                   \
-public:                                                                                            \
-    using TevDbShell::TevDbShell;                                                                  \
-    Zkad::ErrorStatus getClassID(TevClassId& id) const;                                            \
-    /* A new fitting of the family with this style, the defaults of the style's drawing, the       \
-       layer of its layer key and the definition named like the style (given a quarter-turn arc    \
-       when it has no segment yet), not in the drawing: the caller owns it. Null when the fitting  \
-       cannot be made. */                                                                          \
-    TevbDb##F##Fitting* createSampleEntity() const
+// The shells the fitting families' classes stand on, and what the fittings add to them: a DXF
+// file filer reads only the level's marker and version of a fitting and writes nothing
+// (9, not implemented); a fitting's layer key (its type word); a style's sample fitting of the
+// family, with the defaults of the style's drawing, the layer of its layer key and the
+// definition named like the style (given a quarter-turn arc when it has no segment yet), not in
+// the drawing: the caller owns it. Null when the fitting cannot be made.
+template <class Self> class TevbFittingImpShell : public TevbFamilyMemberImp<Self, TevbImpFitting> {
+public:
+    Zkad::ErrorStatus dxfInFields(ZkDbDxfFiler* filer) override;
+    Zkad::ErrorStatus dxfOutFields(ZkDbDxfFiler* filer) const override;
+};
+template <class Self, class Imp>
+class TevbFittingDbShell : public TevbFamilyMemberDb<Self, TevbDbFitting, Imp> {
+public:
+    using TevbFamilyMemberDb<Self, TevbDbFitting, Imp>::TevbFamilyMemberDb;
+    std::string getLayerKey() const { return this->defaultLayerKey(); }
+};
+template <class Self>
+using TevbFittingStyleImpShell = TevbFamilyStyleImp<Self, TevbImpFittingStyle>;
+template <class Self, class Imp, class Fitting>
+class TevbFittingStyleDbShell : public TevbFamilyStyleDb<Self, TevbDbFittingStyle, Imp> {
+public:
+    using TevbFamilyStyleDb<Self, TevbDbFittingStyle, Imp>::TevbFamilyStyleDb;
+    Fitting* createSampleEntity() const;
+};
 
 // ---------------------------------------------------------------------------------------------
 // Duct fittings: a flag that shows the view-block symbol of the definition.
@@ -122,46 +65,64 @@ public:                                                                         
 // filer takes the flag from whether the definition has a symbol; any other filer keeps it.
 // DXF: 65 symbol shown (1 shows it, anything else hides it).
 
-class TevbImpDuctFitting : public TevbImpFitting {
-    TEVB_FITTING_IMP_MEMBERS(Duct);
+class TevbImpDuctFitting : public TevbFittingImpShell<TevbImpDuctFitting> {
+    TEV_RX_DECLARE_MEMBERS(TevbImpDuctFitting);
 
 public:
     bool isSymbolShown() const { return symbolShown_; }
     Zkad::ErrorStatus setSymbolShown(bool on);
 
+    // The family's own data for the shell.
+    template <class S, class Io> static Zkad::ErrorStatus walkOwn(S& self, Io& io);
+    Zkad::ErrorStatus dxfInOwn(ZkDbDxfFiler* filer);
+    Zkad::ErrorStatus dxfOutOwn(ZkDbDxfFiler* filer) const;
+    Zkad::ErrorStatus copyOwn(const TevbImpDuctFitting& src);
+
 private:
     bool symbolShown_ = false;
 };
-class TevbDbDuctFitting : public TevDbShell<TevbDbDuctFitting, TevbDbFitting, TevbImpDuctFitting> {
-    TEVB_FITTING_DB_MEMBERS(Duct);
+class TevbDbDuctFitting : public TevbFittingDbShell<TevbDbDuctFitting, TevbImpDuctFitting> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDuctFitting);
 
 public:
+    using TevbFittingDbShell::TevbFittingDbShell;
     bool isSymbolShown() const;
     Zkad::ErrorStatus setSymbolShown(bool on);
 };
-class TevbImpDuctFittingStyle : public TevbImpFittingStyle {
-    TEVB_FITTING_STYLE_IMP_MEMBERS(Duct);
+class TevbImpDuctFittingStyle : public TevbFittingStyleImpShell<TevbImpDuctFittingStyle> {
+    TEV_RX_DECLARE_MEMBERS(TevbImpDuctFittingStyle);
 };
 class TevbDbDuctFittingStyle
-    : public TevDbShell<TevbDbDuctFittingStyle, TevbDbFittingStyle, TevbImpDuctFittingStyle> {
-    TEVB_FITTING_STYLE_DB_MEMBERS(Duct);
+    : public TevbFittingStyleDbShell<TevbDbDuctFittingStyle, TevbImpDuctFittingStyle,
+                                     TevbDbDuctFitting> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDuctFittingStyle);
+
+public:
+    using TevbFittingStyleDbShell::TevbFittingStyleDbShell;
 };
 
 // ---------------------------------------------------------------------------------------------
 // Pipe fittings
 
-class TevbImpPipeFitting : public TevbImpFitting {
-    TEVB_FITTING_IMP_MEMBERS(Pipe);
+class TevbImpPipeFitting : public TevbFittingImpShell<TevbImpPipeFitting> {
+    TEV_RX_DECLARE_MEMBERS(TevbImpPipeFitting);
 };
-class TevbDbPipeFitting : public TevDbShell<TevbDbPipeFitting, TevbDbFitting, TevbImpPipeFitting> {
-    TEVB_FITTING_DB_MEMBERS(Pipe);
+class TevbDbPipeFitting : public TevbFittingDbShell<TevbDbPipeFitting, TevbImpPipeFitting> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbPipeFitting);
+
+public:
+    using TevbFittingDbShell::TevbFittingDbShell;
 };
-class TevbImpPipeFittingStyle : public TevbImpFittingStyle {
-    TEVB_FITTING_STYLE_IMP_MEMBERS(Pipe);
+class TevbImpPipeFittingStyle : public TevbFittingStyleImpShell<TevbImpPipeFittingStyle> {
+    TEV_RX_DECLARE_MEMBERS(TevbImpPipeFittingStyle);
 };
 class TevbDbPipeFittingStyle
-    : public TevDbShell<TevbDbPipeFittingStyle, TevbDbFittingStyle, TevbImpPipeFittingStyle> {
-    TEVB_FITTING_STYLE_DB_MEMBERS(Pipe);
+    : public TevbFittingStyleDbShell<TevbDbPipeFittingStyle, TevbImpPipeFittingStyle,
+                                     TevbDbPipeFitting> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbPipeFittingStyle);
+
+public:
+    using TevbFittingStyleDbShell::TevbFittingStyleDbShell;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -172,8 +133,8 @@ class TevbDbPipeFittingStyle
 // value of 7 or more reads as value - 65536), Double spacing; older data keeps what the fitting
 // has. DXF: 63 pattern code (a signed 16-bit value), 40 spacing, in either order.
 
-class TevbImpCableTrayFitting : public TevbImpFitting {
-    TEVB_FITTING_IMP_MEMBERS(CableTray);
+class TevbImpCableTrayFitting : public TevbFittingImpShell<TevbImpCableTrayFitting> {
+    TEV_RX_DECLARE_MEMBERS(TevbImpCableTrayFitting);
 
 public:
     static constexpr int32_t kDefaultPatternCode = 6;
@@ -184,51 +145,75 @@ public:
     // The fitting's conversion; the spacing is scaled by its X factor.
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
 
+    // The family's own data for the shell.
+    template <class S, class Io> static Zkad::ErrorStatus walkOwn(S& self, Io& io);
+    Zkad::ErrorStatus dxfInOwn(ZkDbDxfFiler* filer);
+    Zkad::ErrorStatus dxfOutOwn(ZkDbDxfFiler* filer) const;
+    Zkad::ErrorStatus copyOwn(const TevbImpCableTrayFitting& src);
+    void listOwn(TevListWriter& out) const;
+
 private:
     int32_t patternCode_ = kDefaultPatternCode;
     double patternSpacing_ = 0.0;
 };
 class TevbDbCableTrayFitting
-    : public TevDbShell<TevbDbCableTrayFitting, TevbDbFitting, TevbImpCableTrayFitting> {
-    TEVB_FITTING_DB_MEMBERS(CableTray);
+    : public TevbFittingDbShell<TevbDbCableTrayFitting, TevbImpCableTrayFitting> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbCableTrayFitting);
 
 public:
+    using TevbFittingDbShell::TevbFittingDbShell;
     int32_t getPatternCode() const;
     Zkad::ErrorStatus setPatternCode(int32_t code);
     double getPatternSpacing() const;
     Zkad::ErrorStatus setPatternSpacing(double spacing);
 };
-class TevbImpCableTrayFittingStyle : public TevbImpFittingStyle {
-    TEVB_FITTING_STYLE_IMP_MEMBERS(CableTray);
+class TevbImpCableTrayFittingStyle : public TevbFittingStyleImpShell<TevbImpCableTrayFittingStyle> {
+    TEV_RX_DECLARE_MEMBERS(TevbImpCableTrayFittingStyle);
 };
 class TevbDbCableTrayFittingStyle
-    : public TevDbShell<TevbDbCableTrayFittingStyle, TevbDbFittingStyle,
-                        TevbImpCableTrayFittingStyle> {
-    TEVB_FITTING_STYLE_DB_MEMBERS(CableTray);
+    : public TevbFittingStyleDbShell<TevbDbCableTrayFittingStyle, TevbImpCableTrayFittingStyle,
+                                     TevbDbCableTrayFitting> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbCableTrayFittingStyle);
+
+public:
+    using TevbFittingStyleDbShell::TevbFittingStyleDbShell;
 };
 
 // ---------------------------------------------------------------------------------------------
 // Conduit fittings
 
-class TevbImpConduitFitting : public TevbImpFitting {
-    TEVB_FITTING_IMP_MEMBERS(Conduit);
+class TevbImpConduitFitting : public TevbFittingImpShell<TevbImpConduitFitting> {
+    TEV_RX_DECLARE_MEMBERS(TevbImpConduitFitting);
 };
 class TevbDbConduitFitting
-    : public TevDbShell<TevbDbConduitFitting, TevbDbFitting, TevbImpConduitFitting> {
-    TEVB_FITTING_DB_MEMBERS(Conduit);
+    : public TevbFittingDbShell<TevbDbConduitFitting, TevbImpConduitFitting> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbConduitFitting);
+
+public:
+    using TevbFittingDbShell::TevbFittingDbShell;
 };
-class TevbImpConduitFittingStyle : public TevbImpFittingStyle {
-    TEVB_FITTING_STYLE_IMP_MEMBERS(Conduit);
+class TevbImpConduitFittingStyle : public TevbFittingStyleImpShell<TevbImpConduitFittingStyle> {
+    TEV_RX_DECLARE_MEMBERS(TevbImpConduitFittingStyle);
 };
 class TevbDbConduitFittingStyle
-    : public TevDbShell<TevbDbConduitFittingStyle, TevbDbFittingStyle, TevbImpConduitFittingStyle> {
-    TEVB_FITTING_STYLE_DB_MEMBERS(Conduit);
+    : public TevbFittingStyleDbShell<TevbDbConduitFittingStyle, TevbImpConduitFittingStyle,
+                                     TevbDbConduitFitting> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbConduitFittingStyle);
+
+public:
+    using TevbFittingStyleDbShell::TevbFittingStyleDbShell;
 };
 
-#undef TEVB_FITTING_IMP_MEMBERS
-#undef TEVB_FITTING_DB_MEMBERS
-#undef TEVB_FITTING_STYLE_IMP_MEMBERS
-#undef TEVB_FITTING_STYLE_DB_MEMBERS
+// The shells of the four families are instantiated once, in fittingfamilies.cpp.
+#define TEVB_FITTING_FAMILY(D, ...)                                                                \
+    TEVB_DECLARE_FAMILY_RECORD_OF(D##Fitting);                                                     \
+    TEVB_FAMILY_SHELLS(extern template, D##Fitting, TevbImpFitting, TevbDbFitting,                 \
+                       TevbImpFittingStyle, TevbDbFittingStyle, TevbImp##D##Fitting,               \
+                       TevbImp##D##FittingStyle);                                                  \
+    extern template class TevbFittingImpShell<TevbImp##D##Fitting>;                                \
+    extern template class TevbFittingStyleDbShell<TevbDb##D##FittingStyle,                         \
+                                                  TevbImp##D##FittingStyle, TevbDb##D##Fitting>;
+#include "tessaly45/fitting/fittingfamilies.def"
 
 // The style dictionaries and the component descriptions.
 #define TEVB_FITTING_FAMILY(F, ...)                                                                \

@@ -21,181 +21,147 @@
 #include <climits>
 #include <string>
 
+#include "tessaly45/family/familyshell.inc"
+
 // The runtime classes of the families, matching their rows in the module's class list.
-#define TEVB_CUSTOM_FITTING_FAMILY(F, DXF, STYLE_DXF, TYPE_WORD, STYLE_DICTIONARY, ...)            \
+#define TEVB_CUSTOM_FITTING_FAMILY(F, DOMAIN, TYPE_WORD, ...)                                      \
     TEV_RX_DEFINE_FILED(TevbImp##F, TevbImpMultiSegment, &TevbImp##F::create)                      \
     TEV_RX_DEFINE_PERSISTENT(TevbDb##F, TevbDbMultiSegment, &TevbDb##F::create)                    \
     TEV_RX_DEFINE_FILED(TevbImp##F##Style, TevbImpMultiSegmentStyle, &TevbImp##F##Style::create)   \
     TEV_RX_DEFINE_PERSISTENT(TevbDb##F##Style, TevbDbMultiSegmentStyle, &TevbDb##F##Style::create) \
-    TEVB_DEFINE_DICT(TevbDict##F##Style, STYLE_DICTIONARY, TevbDb##F##Style, true)
+    TEVB_DEFINE_DICT(TevbDict##F##Style, "TEVB_" TYPE_WORD "_STYLES", TevbDb##F##Style, true)
 #include "tessaly45/flex/customfittingfamilies.def"
 
 namespace {
 
-using namespace tevbflex;
-using namespace tevbfamily;
+const TevbCustomFittingFamily kFamilies[] = {
+#define TEVB_CUSTOM_FITTING_FAMILY(F, DOMAIN, TYPE_WORD, ID, STYLE_ID, IMP_FIRST, STYLE_IMP_FIRST, \
+                                   ...)                                                            \
+    TEVB_FAMILY_RECORD(CustomFitting, DOMAIN, F, TYPE_WORD, ID, STYLE_ID, IMP_FIRST,               \
+                       STYLE_IMP_FIRST, nullptr),
+#include "tessaly45/flex/customfittingfamilies.def"
+};
 
-// Labels of the listing lines.
-constexpr int kLabelStyle = 615;
-constexpr int kLabelSystem = 616;
-// The answer of a style's classification setter for classification 0.
-constexpr Zkad::ErrorStatus kNoClassification = static_cast<Zkad::ErrorStatus>(335);
+enum CustomFittingFamilyRow {
+#define TEVB_CUSTOM_FITTING_FAMILY(F, ...) k##F##Row,
+#include "tessaly45/flex/customfittingfamilies.def"
+};
 
-std::string text(int id) {
-    return tevLoadString(tevbResourceModule(), id);
-}
-
-// The listing of a member's system definition and style.
-void listSystemAndStyle(const TevbImpMultiSegment& member, TevListWriter& out) {
-    const ZkDbObjectId system = member.getSystemId();
-    if (!system.isNull()) out.item(text(kLabelSystem), system.asString());
-    const ZkDbObjectId style = member.getStyleId();
-    if (!style.isNull()) tevbListStyleLine(out, text(kLabelStyle), style);
-}
+// The label of each family's record count in its style listing, in the table's order.
+const int kCountLabels[] = {
+#define TEVB_CUSTOM_FITTING_FAMILY(F, DOMAIN, TYPE_WORD, ID, STYLE_ID, IMP_FIRST, STYLE_IMP_FIRST, \
+                                   COUNT_LABEL)                                                    \
+    COUNT_LABEL,
+#include "tessaly45/flex/customfittingfamilies.def"
+};
 
 } // namespace
 
-#define TEVB_CUSTOM_FITTING_FAMILY(F, DXF, STYLE_DXF, TYPE_WORD, STYLE_DICTIONARY, CLASSIFICATION, \
-                                   ID, STYLE_ID, COUNT_LABEL, IMP_ID, STYLE_IMP_ID, SYSTEM)        \
-    ZkRxObject* TevbImp##F::create() {                                                             \
-        return new TevbImp##F;                                                                     \
-    }                                                                                              \
-    template <class Self, class Io> Zkad::ErrorStatus TevbImp##F::walkDwg(Self&, Io& io) {         \
-        return io.status();                                                                        \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F::dwgInFields(ZkDbDwgFiler* filer) {                               \
-        return tevDwgInLevel<TevbImpMultiSegment>(this, TevbImp##F::desc(), filer);                \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F::dwgOutFields(ZkDbDwgFiler* filer) const {                        \
-        return tevDwgOutLevel<TevbImpMultiSegment>(this, filer);                                   \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F::dxfInFields(ZkDbDxfFiler* filer) {                               \
-        return tevDxfInLevel<TevbImpMultiSegment>(this, TevbImp##F::desc(), filer,                 \
-                                                  [filer](int16_t) { return filer->filerStatus(); }); \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F::dxfOutFields(ZkDbDxfFiler* filer) const {                        \
-        return tevDxfOutLevel<TevbImpMultiSegment>(this, TevbImp##F::desc(), filer,                \
-                                                   [filer] { return filer->filerStatus(); });      \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F::copyFrom(const ZkRxObject* other) {                              \
-        TevbImpMultiSegment::copyFrom(other);                                                      \
-        return TevbImp##F::cast(other) ? Zkad::eOk : Zkad::eInvalidInput;                          \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F::audit(TevAuditInfo* info) {                                      \
-        TevbImpMultiSegment::audit(info);                                                          \
-        auditStyleAndSystem<TevbDb##F##Style, TevbDict##F##Style, TevbDb##SYSTEM,                  \
-                            TevbDict##SYSTEM>(*this, info);                                        \
-        return Zkad::eOk;                                                                          \
-    }                                                                                              \
-    void TevbImp##F::list(TevListWriter& out) const {                                              \
-        TevbImpMultiSegment::list(out);                                                            \
-        listSystemAndStyle(*this, out);                                                            \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F::setDatabaseDefaults(ZkDbDatabase* db) {                          \
-        Zkad::ErrorStatus es = TevbImpMultiSegment::setDatabaseDefaults(db);                       \
-        if (es != Zkad::eOk) return es;                                                            \
-        defaultStyleAndSystem<TevbDict##F##Style, TevbDict##SYSTEM>(*this, db);                    \
-        return Zkad::eOk;                                                                          \
-    }                                                                                              \
-    TEVB_FLEX_MEMBER_ANSWERS(F, ID, TYPE_WORD)                                                     \
-    ZkRxObject* TevbImp##F##Style::create() {                                                      \
-        return new TevbImp##F##Style;                                                              \
-    }                                                                                              \
-    template <class Self, class Io>                                                                \
-    Zkad::ErrorStatus TevbImp##F##Style::walkDwg(Self&, Io& io) {                                  \
-        return io.status();                                                                        \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F##Style::dwgInFields(ZkDbDwgFiler* filer) {                        \
-        return tevDwgInLevel<TevbImpMultiSegmentStyle>(this, TevbImp##F##Style::desc(), filer);    \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F##Style::dwgOutFields(ZkDbDwgFiler* filer) const {                 \
-        return tevDwgOutLevel<TevbImpMultiSegmentStyle>(this, filer);                              \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F##Style::dxfInFields(ZkDbDxfFiler* filer) {                        \
-        return tevDxfInLevel<TevbImpMultiSegmentStyle>(                                            \
-            this, TevbImp##F##Style::desc(), filer,                                                \
-            [filer](int16_t) { return filer->filerStatus(); });                                    \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F##Style::dxfOutFields(ZkDbDxfFiler* filer) const {                 \
-        return tevDxfOutLevel<TevbImpMultiSegmentStyle>(this, TevbImp##F##Style::desc(), filer,    \
-                                                        [filer] { return filer->filerStatus(); }); \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F##Style::copyFrom(const ZkRxObject* other) {                       \
-        TevbImpMultiSegmentStyle::copyFrom(other);                                                 \
-        return TevbImp##F##Style::cast(other) ? Zkad::eOk : Zkad::eInvalidInput;                   \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F##Style::audit(TevAuditInfo* info) {                               \
-        TevbImpMultiSegmentStyle::audit(info);                                                     \
-        return Zkad::eOk;                                                                          \
-    }                                                                                              \
-    void TevbImp##F##Style::list(TevListWriter& out) const {                                       \
-        TevbImpDictRecord::list(out);                                                              \
-        out.item(text(COUNT_LABEL), std::to_string(getPartStyleDataCount()));                      \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F##Style::setClassification(uint32_t value) {                       \
-        if (!assertWriteEnabled()) return Zkad::eWasNotOpen;                                       \
-        if (value == 0) return kNoClassification;                                                  \
-        ZkDbObject* owner = ownerObject();                                                         \
-        if (!owner) return Zkad::eInvalidInput;                                                    \
-        ZkDbObjectId classification;                                                               \
-        Zkad::ErrorStatus es = TevbClassificationManager##F##Style::instance().getClassificationId( \
-            owner->database(), classification, value);                                             \
-        if (es != Zkad::eOk) return es;                                                            \
-        return tevSetClassification(owner, classification);                                        \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbDb##F##Style::getClassID(TevClassId& id) const {                         \
-        return tevbCachedClassId(g##F##StyleClassId, STYLE_ID, id);                                    \
-    }                                                                                              \
-    TevbDb##F* TevbDb##F##Style::createSampleEntity() const {                                      \
-        auto* fitting = new TevbDb##F;                                                             \
-        fitting->setDatabaseDefaults(database());                                                  \
-        fitting->setStyleId(objectId());                                                           \
-        /* No key named: the family's type word. */                                                \
-        tevbApplyLayerKey(fitting, nullptr);                                                       \
-        const ZkGePoint3d points[] = {{0, 0, 0}, {30, 0, 0}, {60, 30, 0}};                         \
-        for (int i = 0; i < 2; ++i) {                                                              \
-            auto sweep = std::make_unique<TevbGeCurveSweep>();                                     \
-            std::unique_ptr<ZkGeCurve3d> path =                                                    \
-                std::make_unique<ZkGeLineSeg3d>(points[i], points[i + 1]);                         \
-            sweep->setPathFromCurve(path, ZkGeVector3d::kZAxis);                                   \
-            auto profile = std::make_unique<TevProfile>(ZkGePoint2d(0, 0));                        \
-            profile->makeCircle(5.0);                                                              \
-            sweep->setStartProfile(std::move(profile));                                            \
-            if (i == 0)                                                                            \
-                sweep->setEndMitre(true);                                                          \
-            else                                                                                   \
-                sweep->setStartMitre(true);                                                        \
-            fitting->appendSegment(std::move(sweep));                                              \
-        }                                                                                          \
-        return fitting;                                                                            \
-    }                                                                                              \
-    TevbClassificationManager##F##Style::TevbClassificationManager##F##Style()                     \
-        : TevClassificationManager(TevbDb##F##Style::desc(), CLASSIFICATION) {}                    \
-    TevbClassificationManager##F##Style& TevbClassificationManager##F##Style::instance() {         \
-        static TevbClassificationManager##F##Style manager;                                        \
-        return manager;                                                                            \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbClassificationManager##F##Style::getClassificationId(                    \
-        ZkDbDatabase* db, ZkDbObjectId& id, uint32_t value) const {                                \
-        id = ZkDbObjectId();                                                                       \
-        const std::string name =                                                                   \
-            value > INT32_MAX ? std::string()                                                      \
-                              : tevbClassificationName(static_cast<int32_t>(value));               \
-        if (name.empty()) return Zkad::eInvalidInput;                                              \
-        return findClassification(db, name, id);                                                   \
+const TevbCustomFittingFamily* tevbCustomFittingFamilies() {
+    return kFamilies;
+}
+
+size_t tevbCustomFittingFamilyCount() {
+    return sizeof kFamilies / sizeof kFamilies[0];
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the custom fittings add to the shells
+
+template <class Self>
+Zkad::ErrorStatus TevbCustomFittingImpShell<Self>::copyFrom(const ZkRxObject* other) {
+    TevbImpMultiSegment::copyFrom(other);
+    return Self::cast(other) ? Zkad::eOk : Zkad::eInvalidInput;
+}
+
+template <class Self>
+Zkad::ErrorStatus TevbCustomFittingStyleImpShell<Self>::copyFrom(const ZkRxObject* other) {
+    TevbImpMultiSegmentStyle::copyFrom(other);
+    return Self::cast(other) ? Zkad::eOk : Zkad::eInvalidInput;
+}
+
+template <class Self> void TevbCustomFittingStyleImpShell<Self>::list(TevListWriter& out) const {
+    TevbImpDictRecord::list(out);
+    const TevbFamilyRecord& family = tevbFamilyRecordOf<Self>();
+    const int label = kCountLabels[&family - kFamilies];
+    out.item(tevbshell::text(label), std::to_string(this->getPartStyleDataCount()));
+}
+
+template <class Self>
+TevClassificationManager* TevbCustomFittingStyleImpShell<Self>::classificationManager() const {
+    return &TevbCustomFittingClassificationManager<Self>::instance();
+}
+
+template <class Self, class Imp, class Fitting>
+Fitting* TevbCustomFittingStyleDbShell<Self, Imp, Fitting>::createSampleEntity() const {
+    auto* fitting = new Fitting;
+    fitting->setDatabaseDefaults(this->database());
+    fitting->setStyleId(this->objectId());
+    // No key named: the family's type word.
+    tevbApplyLayerKey(fitting, nullptr);
+    const ZkGePoint3d points[] = {{0, 0, 0}, {30, 0, 0}, {60, 30, 0}};
+    for (int i = 0; i < 2; ++i) {
+        auto sweep = std::make_unique<TevbGeCurveSweep>();
+        std::unique_ptr<ZkGeCurve3d> path =
+            std::make_unique<ZkGeLineSeg3d>(points[i], points[i + 1]);
+        sweep->setPathFromCurve(path, ZkGeVector3d::kZAxis);
+        auto profile = std::make_unique<TevProfile>(ZkGePoint2d(0, 0));
+        profile->makeCircle(5.0);
+        sweep->setStartProfile(std::move(profile));
+        if (i == 0)
+            sweep->setEndMitre(true);
+        else
+            sweep->setStartMitre(true);
+        fitting->appendSegment(std::move(sweep));
     }
-#include "tessaly45/flex/customfittingfamilies.def"
+    return fitting;
+}
+
+template <class Style>
+TevbCustomFittingClassificationManager<Style>::TevbCustomFittingClassificationManager()
+    : TevClassificationManager(tevbFamilyRecordOf<Style>().styleClass(),
+                               tevbFamilyRecordOf<Style>().classification) {}
+
+template <class Style>
+TevbCustomFittingClassificationManager<Style>&
+TevbCustomFittingClassificationManager<Style>::instance() {
+    static TevbCustomFittingClassificationManager manager;
+    return manager;
+}
+
+template <class Style>
+Zkad::ErrorStatus TevbCustomFittingClassificationManager<Style>::getClassificationId(
+    ZkDbDatabase* db, ZkDbObjectId& id, uint32_t value) const {
+    id = ZkDbObjectId();
+    const std::string name =
+        value > INT32_MAX ? std::string() : tevbClassificationName(static_cast<int32_t>(value));
+    if (name.empty()) return Zkad::eInvalidInput;
+    return findClassification(db, name, id);
+}
 
 Zkad::ErrorStatus
 tevbCreateDuctCustomFittingStyle(ZkDbDatabase* db, ZkDbObjectId& id, const std::string& name,
                                  const std::vector<const TevbPartStyleData*>& records) {
-    return createMultiSegmentStyle<TevbDbDuctCustomFittingStyle, TevbDictDuctCustomFittingStyle>(
-        db, id, name, records);
+    return tevbflex::createMultiSegmentStyle<TevbDbDuctCustomFittingStyle,
+                                             TevbDictDuctCustomFittingStyle>(db, id, name, records);
 }
 
 Zkad::ErrorStatus
 tevbCreatePipeCustomFittingStyle(ZkDbDatabase* db, ZkDbObjectId& id, const std::string& name,
                                  const std::vector<const TevbPartStyleData*>& records) {
-    return createMultiSegmentStyle<TevbDbPipeCustomFittingStyle, TevbDictPipeCustomFittingStyle>(
-        db, id, name, records);
+    return tevbflex::createMultiSegmentStyle<TevbDbPipeCustomFittingStyle,
+                                             TevbDictPipeCustomFittingStyle>(db, id, name, records);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Each family's shells, and the record they read.
+#define TEVB_CUSTOM_FITTING_FAMILY(F, ...)                                                         \
+    TEVB_DEFINE_FAMILY_RECORD_OF(F, kFamilies[k##F##Row])                                          \
+    TEVB_FAMILY_SHELLS(template, F, TevbImpMultiSegment, TevbDbMultiSegment,                       \
+                       TevbImpMultiSegmentStyle, TevbDbMultiSegmentStyle, TevbImp##F,              \
+                       TevbImp##F##Style);                                                         \
+    template class TevbCustomFittingImpShell<TevbImp##F>;                                          \
+    template class TevbCustomFittingStyleImpShell<TevbImp##F##Style>;                              \
+    template class TevbCustomFittingStyleDbShell<TevbDb##F##Style, TevbImp##F##Style, TevbDb##F>;  \
+    template class TevbCustomFittingClassificationManager<TevbImp##F##Style>;
+#include "tessaly45/flex/customfittingfamilies.def"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tessaly45/definitions/dictrecord.h"
+#include "tessaly45/flex/chainfamily.h"
 #include "tessaly45/flex/multisegment.h"
 #include "tessaly45/flex/multisegmentstyle.h"
 #include "tevbase/registries.h"
@@ -21,87 +22,132 @@ class TevbPartStyleData;
 // class name, 170 45). The styles' classification managers are made on first use and are not
 // registered by the module start-up.
 
+// What one family is made of; the table runs in the order of customfittingfamilies.def.
+using TevbCustomFittingFamily = TevbFamilyRecord;
+const TevbCustomFittingFamily* tevbCustomFittingFamilies();
+size_t tevbCustomFittingFamilyCount();
+
+// The shells the custom fittings' classes stand on, and what they add: the copies of the
+// fitting and the style, which answer 0 whatever the chain's or the multi-segment style's copy
+// answered, unless other is of another family (3); the
+// style listing (the record's lines, then the number of part-style records); the family's own
+// classification manager; a style's sample fitting, not in the drawing (the caller owns it):
+// the drawing's defaults, this style, the layer of its layer key and two mitred lines, (0,0,0)
+// to (30,0,0) and on to (60,30,0), each with a round profile of diameter 10.
+template <class Self>
+class TevbCustomFittingImpShell : public TevbFamilyMemberImp<Self, TevbImpMultiSegment> {
+public:
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+};
+template <class Self>
+class TevbCustomFittingStyleImpShell : public TevbFamilyStyleImp<Self, TevbImpMultiSegmentStyle> {
+public:
+    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
+    void list(TevListWriter& out) const override;
+    // The family's manager names the value (3 for a value with no name).
+    TevClassificationManager* classificationManager() const;
+};
+template <class Self, class Imp, class Fitting>
+class TevbCustomFittingStyleDbShell : public TevbFamilyStyleDb<Self, TevbDbMultiSegmentStyle, Imp> {
+public:
+    using TevbFamilyStyleDb<Self, TevbDbMultiSegmentStyle, Imp>::TevbFamilyStyleDb;
+    Fitting* createSampleEntity() const;
+};
+
+// A custom fitting family's classification manager (Style: the style's implementation class):
+// one for the module, made on first use.
+template <class Style>
+class TevbCustomFittingClassificationManager : public TevClassificationManager {
+public:
+    static TevbCustomFittingClassificationManager& instance();
+    // The null id first; 3 when the enumeration library has no name for the value, else the
+    // drawing's classification of that name.
+    Zkad::ErrorStatus getClassificationId(ZkDbDatabase* db, ZkDbObjectId& id,
+                                          uint32_t value) const override;
+
+private:
+    TevbCustomFittingClassificationManager();
+};
+
+class TevbImpDuctCustomFitting : public TevbCustomFittingImpShell<TevbImpDuctCustomFitting> {
+    TEV_RX_DECLARE_MEMBERS(TevbImpDuctCustomFitting);
+
+public:
+    // The fitting's lines for another object's display, as the family's haloed-line
+    // representation decides: nothing unless its body (0), insulation (8) or component 2
+    // shows; the body alone gives the own lines (kind 1), else every segment's lines grown by
+    // the shown insulation (kind 0).
+    TevbHaloedLines* getDisplayHaloedLines(const ZkGeVector3d& viewDirection, bool& fromCache,
+                                           ZkGeMatrix3d xform, int32_t mode) override;
+};
+class TevbDbDuctCustomFitting
+    : public TevbChainFamilyDb<TevbDbDuctCustomFitting, TevbImpDuctCustomFitting> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDuctCustomFitting);
+
+public:
+    using TevbChainFamilyDb::TevbChainFamilyDb;
+};
+class TevbImpDuctCustomFittingStyle
+    : public TevbCustomFittingStyleImpShell<TevbImpDuctCustomFittingStyle> {
+    TEV_RX_DECLARE_MEMBERS(TevbImpDuctCustomFittingStyle);
+};
+class TevbDbDuctCustomFittingStyle
+    : public TevbCustomFittingStyleDbShell<TevbDbDuctCustomFittingStyle,
+                                           TevbImpDuctCustomFittingStyle, TevbDbDuctCustomFitting> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDuctCustomFittingStyle);
+
+public:
+    using TevbCustomFittingStyleDbShell::TevbCustomFittingStyleDbShell;
+};
+TEVB_DECLARE_DICT(TevbDictDuctCustomFittingStyle);
+using TevbClassificationManagerDuctCustomFittingStyle =
+    TevbCustomFittingClassificationManager<TevbImpDuctCustomFittingStyle>;
+
+class TevbImpPipeCustomFitting : public TevbCustomFittingImpShell<TevbImpPipeCustomFitting> {
+    TEV_RX_DECLARE_MEMBERS(TevbImpPipeCustomFitting);
+
+public:
+    // The fitting's lines for another object's display, as the family's haloed-line
+    // representation decides: nothing unless its body (0), insulation (8) or component 2
+    // shows; the body alone gives the own lines (kind 1), else every segment's lines grown by
+    // the shown insulation (kind 0).
+    TevbHaloedLines* getDisplayHaloedLines(const ZkGeVector3d& viewDirection, bool& fromCache,
+                                           ZkGeMatrix3d xform, int32_t mode) override;
+};
+class TevbDbPipeCustomFitting
+    : public TevbChainFamilyDb<TevbDbPipeCustomFitting, TevbImpPipeCustomFitting> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbPipeCustomFitting);
+
+public:
+    using TevbChainFamilyDb::TevbChainFamilyDb;
+};
+class TevbImpPipeCustomFittingStyle
+    : public TevbCustomFittingStyleImpShell<TevbImpPipeCustomFittingStyle> {
+    TEV_RX_DECLARE_MEMBERS(TevbImpPipeCustomFittingStyle);
+};
+class TevbDbPipeCustomFittingStyle
+    : public TevbCustomFittingStyleDbShell<TevbDbPipeCustomFittingStyle,
+                                           TevbImpPipeCustomFittingStyle, TevbDbPipeCustomFitting> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbPipeCustomFittingStyle);
+
+public:
+    using TevbCustomFittingStyleDbShell::TevbCustomFittingStyleDbShell;
+};
+TEVB_DECLARE_DICT(TevbDictPipeCustomFittingStyle);
+using TevbClassificationManagerPipeCustomFittingStyle =
+    TevbCustomFittingClassificationManager<TevbImpPipeCustomFittingStyle>;
+
+// The shells of the two families are instantiated once, in customfittings.cpp.
 #define TEVB_CUSTOM_FITTING_FAMILY(F, ...)                                                         \
-    class TevbImp##F : public TevbImpMultiSegment {                                                \
-        TEV_RX_DECLARE_MEMBERS(TevbImp##F);                                                        \
-                                                                                                   \
-    public:                                                                                        \
-        static ZkRxObject* create();                                                               \
-        int getFirstVersion() const override { return 30; }                                        \
-        int getCurrentVersion() const override { return 45; }                                      \
-        TEV_DECLARE_FILING();                                                                      \
-        /* The chain's copy; 3 (after it) when other is of another family. */                     \
-        Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;                              \
-        /* The chain's audit; then a style or system definition that is not the family's is        \
-           reported and, when fixing, replaced by the drawing's default. 0. */                     \
-        Zkad::ErrorStatus audit(TevAuditInfo* info) override;                                      \
-        /* The chain's lines, then the system definition and the style. */                         \
-        void list(TevListWriter& out) const override;                                              \
-        /* The chain's defaults; then a fitting without style or system definition gets the        \
-           drawing's default ones of the family. */                                                \
-        Zkad::ErrorStatus setDatabaseDefaults(ZkDbDatabase* db) override;                          \
-        /* The fitting's lines for another object's display, as the family's haloed-line           \
-           representation decides: nothing unless its body (0), insulation (8) or component 2     \
-           shows; the body alone gives the own lines (kind 1), else every segment's lines grown    \
-           by the shown insulation (kind 0). */                                                    \
-        TevbHaloedLines* getDisplayHaloedLines(const ZkGeVector3d& viewDirection,                  \
-                                               bool& fromCache, ZkGeMatrix3d xform,                \
-                                               int32_t mode) override;                             \
-    };                                                                                             \
-    class TevbDb##F : public TevDbShell<TevbDb##F, TevbDbMultiSegment, TevbImp##F> {               \
-        TEV_RX_DECLARE_MEMBERS(TevbDb##F);                                                         \
-                                                                                                   \
-    public:                                                                                        \
-        using TevDbShell::TevDbShell;                                                              \
-        Zkad::ErrorStatus getClassID(TevClassId& id) const override;                               \
-        /* The type word (also its default layer key). */                                          \
-        std::string defaultLayerKey() const override;                                              \
-        /* Takes over the other entity's layer, colour and linetype. Needs write access. */        \
-        Zkad::ErrorStatus setPropertiesFromEntity(const ZkDbEntity* other);                        \
-    };                                                                                             \
-    class TevbImp##F##Style : public TevbImpMultiSegmentStyle {                                    \
-        TEV_RX_DECLARE_MEMBERS(TevbImp##F##Style);                                                 \
-                                                                                                   \
-    public:                                                                                        \
-        static ZkRxObject* create();                                                               \
-        int getFirstVersion() const override { return 30; }                                        \
-        int getCurrentVersion() const override { return 45; }                                      \
-        TEV_DECLARE_FILING();                                                                      \
-        /* The multi-segment style's copy; 3 (after it) for another family. */                    \
-        Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;                              \
-        /* The multi-segment style's audit; 0 whatever it reported. */                             \
-        Zkad::ErrorStatus audit(TevAuditInfo* info) override;                                      \
-        /* The record's lines, then the number of part-style records. */                          \
-        void list(TevListWriter& out) const override;                                              \
-        /* Needs write access; 335 for 0; else the family's manager names the value (3 for a       \
-           value with no name) and the record takes its classification. */                        \
-        Zkad::ErrorStatus setClassification(uint32_t value) override;                              \
-    };                                                                                             \
-    class TevbDb##F##Style                                                                         \
-        : public TevDbShell<TevbDb##F##Style, TevbDbMultiSegmentStyle, TevbImp##F##Style> {        \
-        TEV_RX_DECLARE_MEMBERS(TevbDb##F##Style);                                                  \
-                                                                                                   \
-    public:                                                                                        \
-        using TevDbShell::TevDbShell;                                                              \
-        Zkad::ErrorStatus getClassID(TevClassId& id) const;                                        \
-        /* A sample fitting of the style, not in the drawing (the caller owns it): the drawing's   \
-           defaults, this style, the layer of its layer key and two mitred lines, (0,0,0) to       \
-           (30,0,0) and on to (60,30,0), each with a round profile of diameter 10. */              \
-        TevbDb##F* createSampleEntity() const;                                                     \
-    };                                                                                             \
-    TEVB_DECLARE_DICT(TevbDict##F##Style);                                                         \
-    /* The family's classification manager: one for the module, made on first use. */            \
-    class TevbClassificationManager##F##Style : public TevClassificationManager {                  \
-    public:                                                                                        \
-        static TevbClassificationManager##F##Style& instance();                                    \
-        /* The null id first; 3 when the enumeration library has no name for the value, else      \
-           the drawing's classification of that name. */                                           \
-        Zkad::ErrorStatus getClassificationId(ZkDbDatabase* db, ZkDbObjectId& id,                  \
-                                              uint32_t value) const override;                      \
-                                                                                                   \
-    private:                                                                                       \
-        TevbClassificationManager##F##Style();                                                     \
-    };
+    TEVB_DECLARE_FAMILY_RECORD_OF(F);                                                              \
+    TEVB_FAMILY_SHELLS(extern template, F, TevbImpMultiSegment, TevbDbMultiSegment,                \
+                       TevbImpMultiSegmentStyle, TevbDbMultiSegmentStyle, TevbImp##F,              \
+                       TevbImp##F##Style);                                                         \
+    extern template class TevbCustomFittingImpShell<TevbImp##F>;                                   \
+    extern template class TevbCustomFittingStyleImpShell<TevbImp##F##Style>;                       \
+    extern template class TevbCustomFittingStyleDbShell<TevbDb##F##Style, TevbImp##F##Style,       \
+                                                        TevbDb##F>;                                \
+    extern template class TevbCustomFittingClassificationManager<TevbImp##F##Style>;
 #include "tessaly45/flex/customfittingfamilies.def"
 
 // Makes a duct or pipe custom fitting style of the name in the drawing's dictionary (a null

@@ -32,26 +32,28 @@
 #include <cmath>
 #include <string>
 
+#include "tessaly45/family/familyshell.inc"
+
 // The runtime classes of the families, matching their rows in the module's class list.
-#define TEVB_FLEX_FAMILY(F, ...)                                                                   \
+#define TEVB_FLEX_FAMILY(F, DOMAIN, TYPE_WORD, ...)                                                \
     TEV_RX_DEFINE_FILED(TevbImp##F, TevbImpMultiSegment, &TevbImp##F::create)                      \
     TEV_RX_DEFINE_PERSISTENT(TevbDb##F, TevbDbMultiSegment, &TevbDb##F::create)                    \
     TEV_RX_DEFINE_FILED(TevbImp##F##Style, TevbImpMultiSegmentStyle, &TevbImp##F##Style::create)   \
-    TEV_RX_DEFINE_PERSISTENT(TevbDb##F##Style, TevbDbMultiSegmentStyle, &TevbDb##F##Style::create)
+    TEV_RX_DEFINE_PERSISTENT(TevbDb##F##Style, TevbDbMultiSegmentStyle, &TevbDb##F##Style::create) \
+    TEVB_DEFINE_DICT(TevbDict##F##Style, "TEVB_" TYPE_WORD "_STYLES", TevbDb##F##Style, true)
 #include "tessaly45/flex/flexfamilies.def"
-
-#define TEVB_FLEX_FAMILY(F, DXF, STYLE_DXF, TYPE_WORD, STYLE_DICTIONARY, ...)                      \
-    TEVB_DEFINE_DICT(TevbDict##F##Style, STYLE_DICTIONARY, TevbDb##F##Style, true)
-#include "tessaly45/flex/flexfamilies.def"
-
-using namespace tevbflex;
-using namespace tevbfamily;
 
 namespace {
 
 const TevbFlexFamily kFamilies[] = {
-#define TEVB_FLEX_FAMILY(F, DXF, STYLE_DXF, TYPE_WORD, STYLE_DICTIONARY, CLASSIFICATION, ...)      \
-    {"TevbDb" #F, "TevbDb" #F "Style", TYPE_WORD, STYLE_DICTIONARY, CLASSIFICATION},
+#define TEVB_FLEX_FAMILY(F, DOMAIN, TYPE_WORD, ID, STYLE_ID, IMP_FIRST, STYLE_IMP_FIRST)           \
+    TEVB_FAMILY_RECORD(FlexRun, DOMAIN, F, TYPE_WORD, ID, STYLE_ID, IMP_FIRST, STYLE_IMP_FIRST,    \
+                       nullptr),
+#include "tessaly45/flex/flexfamilies.def"
+};
+
+enum FlexFamilyRow {
+#define TEVB_FLEX_FAMILY(F, ...) k##F##Row,
 #include "tessaly45/flex/flexfamilies.def"
 };
 
@@ -59,11 +61,7 @@ const TevbFlexFamily kFamilies[] = {
 constexpr int kLabelSinglePattern = 605;
 constexpr int kLabelDoublePattern = 606;
 constexpr int kLabelSpacing = 614;
-constexpr int kLabelStyle = 615;
-constexpr int kLabelSystem = 616;
 constexpr double kZeroTol = 1e-8;
-// The answer of a style's classification setter for classification 0.
-constexpr Zkad::ErrorStatus kNoClassification = static_cast<Zkad::ErrorStatus>(335);
 
 std::string text(int id) {
     return tevLoadString(tevbResourceModule(), id);
@@ -117,15 +115,11 @@ Zkad::ErrorStatus TevbImpFlexRun::setDoubleLineSpacing(double spacing) {
     return setField(doubleSpacing_, spacing < 0.0 ? 0.0 : spacing);
 }
 
-Zkad::ErrorStatus TevbImpFlexRun::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevbImpMultiSegment::copyFrom(other);
-    if (es != Zkad::eOk) return es;
-    if (!isSameFamily(other)) return Zkad::eInvalidInput;
-    const auto* src = static_cast<const TevbImpFlexRun*>(other);
-    singlePattern_ = src->singlePattern_;
-    singleSpacing_ = src->singleSpacing_;
-    doublePattern_ = src->doublePattern_;
-    doubleSpacing_ = src->doubleSpacing_;
+Zkad::ErrorStatus TevbImpFlexRun::copyOwn(const TevbImpFlexRun& src) {
+    singlePattern_ = src.singlePattern_;
+    singleSpacing_ = src.singleSpacing_;
+    doublePattern_ = src.doublePattern_;
+    doubleSpacing_ = src.doubleSpacing_;
     return Zkad::eOk;
 }
 
@@ -139,14 +133,7 @@ Zkad::ErrorStatus TevbImpFlexRun::convertUnits(const TevScaleData& data) {
     return Zkad::eOk;
 }
 
-void TevbImpFlexRun::list(TevListWriter& out) const {
-    TevbImpMultiSegment::list(out);
-    const ZkDbObjectId system = getSystemId();
-    if (!system.isNull()) out.item(text(kLabelSystem), system.asString());
-    const ZkDbObjectId style = getStyleId();
-    if (!style.isNull()) {
-        tevbListStyleLine(out, text(kLabelStyle), style);
-    }
+void TevbImpFlexRun::listOwn(TevListWriter& out) const {
     const ZkDbDatabase* db = database();
     out.item(text(kLabelDoublePattern), text(tevbPatternNameString(doublePattern_)));
     out.item(text(kLabelSpacing), std::to_string(listedSpacing(doubleSpacing_, db)));
@@ -154,7 +141,7 @@ void TevbImpFlexRun::list(TevListWriter& out) const {
     out.item(text(kLabelSpacing), std::to_string(listedSpacing(singleSpacing_, db)));
 }
 
-template <class Self, class Io> Zkad::ErrorStatus TevbImpFlexRun::walkPattern(Self& self, Io& io) {
+template <class S, class Io> Zkad::ErrorStatus TevbImpFlexRun::walkOwn(S& self, Io& io) {
     if (!io.above(30)) return io.status(); // older runs keep the defaults
     for (auto [code, spacing] : {std::pair{&self.singlePattern_, &self.singleSpacing_},
                                  std::pair{&self.doublePattern_, &self.doubleSpacing_}}) {
@@ -175,7 +162,7 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpFlexRun::walkPattern(Se
     return io.status();
 }
 
-Zkad::ErrorStatus TevbImpFlexRun::dxfInPattern(ZkDbDxfFiler* filer) {
+Zkad::ErrorStatus TevbImpFlexRun::dxfInOwn(ZkDbDxfFiler* filer) {
     return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
         switch (g.groupCode) {
         case 63:
@@ -192,7 +179,7 @@ Zkad::ErrorStatus TevbImpFlexRun::dxfInPattern(ZkDbDxfFiler* filer) {
     });
 }
 
-Zkad::ErrorStatus TevbImpFlexRun::dxfOutPattern(ZkDbDxfFiler* filer) const {
+Zkad::ErrorStatus TevbImpFlexRun::dxfOutOwn(ZkDbDxfFiler* filer) const {
     filer->writeUInt16(63, static_cast<uint16_t>(singlePattern_));
     filer->writeDouble(40, singleSpacing_);
     filer->writeUInt16(64, static_cast<uint16_t>(doublePattern_));
@@ -224,7 +211,7 @@ Zkad::ErrorStatus TevbImpFlexRunStyle::setPartCatalogData(TevbPartCatalogData* d
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbImpFlexRunStyle::audit(TevAuditInfo* info) {
+Zkad::ErrorStatus TevbImpFlexRunStyle::auditOwn(TevAuditInfo* info) {
     TevbImpMultiSegmentStyle::audit(info);
     if (!info || !ownerObject()) return Zkad::eOk;
     tevAdoptEmbedded(this, partData_.get());
@@ -243,13 +230,12 @@ void TevbImpFlexRunStyle::collectReferences(TevReferenceCollector& ids) const {
     partData_->collectReferences(ids);
 }
 
-Zkad::ErrorStatus TevbImpFlexRunStyle::copyPartData(const TevbImpFlexRunStyle& other) {
+Zkad::ErrorStatus TevbImpFlexRunStyle::copyOwn(const TevbImpFlexRunStyle& other) {
     tevAdoptEmbedded(this, partData_.get());
     return partData_->copyFrom(other.partData_.get());
 }
 
-template <class Self, class Io>
-Zkad::ErrorStatus TevbImpFlexRunStyle::walkPartData(Self& self, Io& io) {
+template <class S, class Io> Zkad::ErrorStatus TevbImpFlexRunStyle::walkOwn(S& self, Io& io) {
     Zkad::ErrorStatus es;
     if constexpr (Io::isReading()) {
         // The record read replaces the one held only when it read whole.
@@ -271,148 +257,88 @@ Zkad::ErrorStatus TevbImpFlexRunStyle::walkPartData(Self& self, Io& io) {
     return io.status();
 }
 
-// ---------------------------------------------------------------------------------------------
-// What every family defines alike
+Zkad::ErrorStatus TevbImpFlexRunStyle::dxfInOwn(ZkDbDxfFiler* filer) {
+    Zkad::ErrorStatus es = tevbDxfInPartData(filer, partData_, this);
+    if (es != Zkad::eOk) return es;
+    return filer->filerStatus();
+}
 
-#define TEVB_FLEX_FAMILY(F, DXF, STYLE_DXF, TYPE_WORD, STYLE_DICTIONARY, CLASSIFICATION, ID,       \
-                         STYLE_ID, IMP_ID, STYLE_IMP_ID, SYSTEM)                                   \
-    ZkRxObject* TevbImp##F::create() {                                                             \
-        return new TevbImp##F;                                                                     \
-    }                                                                                              \
-    bool TevbImp##F::isSameFamily(const ZkRxObject* other) const {                                 \
-        return TevbImp##F::cast(other) != nullptr;                                                 \
-    }                                                                                              \
-    template <class Self, class Io> Zkad::ErrorStatus TevbImp##F::walkDwg(Self& self, Io& io) {    \
-        return walkPattern(self, io);                                                              \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F::dwgInFields(ZkDbDwgFiler* filer) {                               \
-        return tevDwgInLevel<TevbImpMultiSegment>(this, TevbImp##F::desc(), filer);                \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F::dwgOutFields(ZkDbDwgFiler* filer) const {                        \
-        return tevDwgOutLevel<TevbImpMultiSegment>(this, filer);                                   \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F::dxfInFields(ZkDbDxfFiler* filer) {                               \
-        return tevDxfInLevel<TevbImpMultiSegment>(this, TevbImp##F::desc(), filer,                 \
-                                                  [&](int16_t) { return dxfInPattern(filer); });   \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F::dxfOutFields(ZkDbDxfFiler* filer) const {                        \
-        return tevDxfOutLevel<TevbImpMultiSegment>(this, TevbImp##F::desc(), filer,                \
-                                                   [&] { return dxfOutPattern(filer); });          \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F::audit(TevAuditInfo* info) {                                      \
-        TevbImpFlexRun::audit(info);                                                               \
-        auditStyleAndSystem<TevbDb##F##Style, TevbDict##F##Style, TevbDb##SYSTEM,                  \
-                            TevbDict##SYSTEM>(*this, info);                                        \
-        return Zkad::eOk;                                                                          \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F::setDatabaseDefaults(ZkDbDatabase* db) {                          \
-        Zkad::ErrorStatus es = TevbImpFlexRun::setDatabaseDefaults(db);                            \
-        if (es != Zkad::eOk) return es;                                                            \
-        defaultStyleAndSystem<TevbDict##F##Style, TevbDict##SYSTEM>(*this, db);                    \
-        return Zkad::eOk;                                                                          \
-    }                                                                                              \
-    TEVB_FLEX_MEMBER_ANSWERS(F, ID, TYPE_WORD)                                                     \
-    int32_t TevbDb##F::getSingleLinePattern() const {                                              \
-        const TevbImp##F* imp = getImpForRead();                                                   \
-        return imp ? imp->getSingleLinePattern() : 0;                                              \
-    }                                                                                              \
-    double TevbDb##F::getSingleLineSpacing() const {                                               \
-        const TevbImp##F* imp = getImpForRead();                                                   \
-        return imp ? imp->getSingleLineSpacing() : 0.0;                                            \
-    }                                                                                              \
-    int32_t TevbDb##F::getDoubleLinePattern() const {                                              \
-        const TevbImp##F* imp = getImpForRead();                                                   \
-        return imp ? imp->getDoubleLinePattern() : 0;                                              \
-    }                                                                                              \
-    double TevbDb##F::getDoubleLineSpacing() const {                                               \
-        const TevbImp##F* imp = getImpForRead();                                                   \
-        return imp ? imp->getDoubleLineSpacing() : 0.0;                                            \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbDb##F::setSingleLinePattern(const int32_t& code) {                       \
-        TevbImp##F* imp = getImpForWrite();                                                        \
-        return imp ? imp->setSingleLinePattern(code) : Zkad::eWasNotOpen;                          \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbDb##F::setDoubleLinePattern(const int32_t& code) {                       \
-        TevbImp##F* imp = getImpForWrite();                                                        \
-        return imp ? imp->setDoubleLinePattern(code) : Zkad::eWasNotOpen;                          \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbDb##F::setSingleLineSpacing(double spacing) {                            \
-        TevbImp##F* imp = getImpForWrite();                                                        \
-        return imp ? imp->setSingleLineSpacing(spacing) : Zkad::eWasNotOpen;                       \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbDb##F::setDoubleLineSpacing(double spacing) {                            \
-        TevbImp##F* imp = getImpForWrite();                                                        \
-        return imp ? imp->setDoubleLineSpacing(spacing) : Zkad::eWasNotOpen;                       \
-    }                                                                                              \
-    ZkRxObject* TevbImp##F##Style::create() {                                                      \
-        return new TevbImp##F##Style;                                                              \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F##Style::copyFrom(const ZkRxObject* other) {                       \
-        Zkad::ErrorStatus es = TevbImpMultiSegmentStyle::copyFrom(other);                          \
-        if (es != Zkad::eOk) return es;                                                            \
-        const auto* src = TevbImp##F##Style::cast(other);                                          \
-        return src ? copyPartData(*src) : Zkad::eInvalidInput;                                     \
-    }                                                                                              \
-    template <class Self, class Io>                                                                \
-    Zkad::ErrorStatus TevbImp##F##Style::walkDwg(Self& self, Io& io) {                             \
-        return walkPartData(self, io);                                                             \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F##Style::dwgInFields(ZkDbDwgFiler* filer) {                        \
-        return tevDwgInLevel<TevbImpMultiSegmentStyle>(this, TevbImp##F##Style::desc(), filer);    \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F##Style::dwgOutFields(ZkDbDwgFiler* filer) const {                 \
-        return tevDwgOutLevel<TevbImpMultiSegmentStyle>(this, filer);                              \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F##Style::dxfInFields(ZkDbDxfFiler* filer) {                        \
-        return tevDxfInLevel<TevbImpMultiSegmentStyle>(                                            \
-            this, TevbImp##F##Style::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {            \
-                Zkad::ErrorStatus es = tevbDxfInPartData(filer, partData_, this);                  \
-                if (es != Zkad::eOk) return es;                                                    \
-                return filer->filerStatus();                                                       \
-            });                                                                                    \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F##Style::dxfOutFields(ZkDbDxfFiler* filer) const {                 \
-        return tevDxfOutLevel<TevbImpMultiSegmentStyle>(                                           \
-            this, TevbImp##F##Style::desc(), filer, [&]() -> Zkad::ErrorStatus {                   \
-                Zkad::ErrorStatus es = partData_->dxfOutFields(filer);                             \
-                return es != Zkad::eOk ? es : filer->filerStatus();                                \
-            });                                                                                    \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F##Style::setClassification(uint32_t value) {                       \
-        if (!assertWriteEnabled()) return Zkad::eWasNotOpen;                                       \
-        if (value == 0) return kNoClassification;                                                  \
-        TevClassificationManager* manager = tevbClassificationManagerOf(TevbDb##F##Style::desc()); \
-        ZkDbObject* owner = ownerObject();                                                         \
-        if (!manager || !owner) return Zkad::eInvalidInput;                                        \
-        ZkDbObjectId classification;                                                               \
-        Zkad::ErrorStatus es =                                                                     \
-            manager->getClassificationId(owner->database(), classification, value);                \
-        if (es != Zkad::eOk) return es;                                                            \
-        return tevSetClassification(owner, classification);                                        \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbDb##F##Style::getClassID(TevClassId& id) const {                         \
-        return tevbCachedClassId(g##F##StyleClassId, STYLE_ID, id);                                \
-    }                                                                                              \
-    TevbDb##F* TevbDb##F##Style::createSampleEntity() const {                                      \
-        auto* run = new TevbDb##F;                                                                 \
-        ZkDbDatabase* db = database();                                                             \
-        run->setStyleId(objectId());                                                               \
-        /* No key named: the family's type word. */                                                \
-        tevbApplyLayerKey(run, nullptr);                                                           \
-        auto sweep = std::make_unique<TevbGeCurveSweep>();                                         \
-        std::unique_ptr<ZkGeCurve3d> path =                                                        \
-            std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(30, 0, 0));          \
-        sweep->setPathFromCurve(path, ZkGeVector3d::kZAxis);                                       \
-        auto profile = std::make_unique<TevProfile>(ZkGePoint2d(0, 0));                            \
-        profile->makeCircle(5.0);                                                                  \
-        sweep->setStartProfile(std::move(profile));                                                \
-        run->appendSegment(std::move(sweep));                                                      \
-        /* The system is held by the connection ends: the defaults come after the segment. */     \
-        run->updateJointCuts();                                                                    \
-        run->setDatabaseDefaults(db);                                                              \
-        return run;                                                                                \
-    }
-#include "tessaly45/flex/flexfamilies.def"
+Zkad::ErrorStatus TevbImpFlexRunStyle::dxfOutOwn(ZkDbDxfFiler* filer) const {
+    Zkad::ErrorStatus es = partData_->dxfOutFields(filer);
+    return es != Zkad::eOk ? es : filer->filerStatus();
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the flexible runs add to the shells
+
+template <class Self, class Imp>
+int32_t TevbFlexRunDbShell<Self, Imp>::getSingleLinePattern() const {
+    const Imp* imp = this->getImpForRead();
+    return imp ? imp->getSingleLinePattern() : 0;
+}
+
+template <class Self, class Imp>
+double TevbFlexRunDbShell<Self, Imp>::getSingleLineSpacing() const {
+    const Imp* imp = this->getImpForRead();
+    return imp ? imp->getSingleLineSpacing() : 0.0;
+}
+
+template <class Self, class Imp>
+int32_t TevbFlexRunDbShell<Self, Imp>::getDoubleLinePattern() const {
+    const Imp* imp = this->getImpForRead();
+    return imp ? imp->getDoubleLinePattern() : 0;
+}
+
+template <class Self, class Imp>
+double TevbFlexRunDbShell<Self, Imp>::getDoubleLineSpacing() const {
+    const Imp* imp = this->getImpForRead();
+    return imp ? imp->getDoubleLineSpacing() : 0.0;
+}
+
+template <class Self, class Imp>
+Zkad::ErrorStatus TevbFlexRunDbShell<Self, Imp>::setSingleLinePattern(const int32_t& code) {
+    Imp* imp = this->getImpForWrite();
+    return imp ? imp->setSingleLinePattern(code) : Zkad::eWasNotOpen;
+}
+
+template <class Self, class Imp>
+Zkad::ErrorStatus TevbFlexRunDbShell<Self, Imp>::setDoubleLinePattern(const int32_t& code) {
+    Imp* imp = this->getImpForWrite();
+    return imp ? imp->setDoubleLinePattern(code) : Zkad::eWasNotOpen;
+}
+
+template <class Self, class Imp>
+Zkad::ErrorStatus TevbFlexRunDbShell<Self, Imp>::setSingleLineSpacing(double spacing) {
+    Imp* imp = this->getImpForWrite();
+    return imp ? imp->setSingleLineSpacing(spacing) : Zkad::eWasNotOpen;
+}
+
+template <class Self, class Imp>
+Zkad::ErrorStatus TevbFlexRunDbShell<Self, Imp>::setDoubleLineSpacing(double spacing) {
+    Imp* imp = this->getImpForWrite();
+    return imp ? imp->setDoubleLineSpacing(spacing) : Zkad::eWasNotOpen;
+}
+
+template <class Self, class Imp, class Run>
+Run* TevbFlexRunStyleDbShell<Self, Imp, Run>::createSampleEntity() const {
+    auto* run = new Run;
+    ZkDbDatabase* db = this->database();
+    run->setStyleId(this->objectId());
+    // No key named: the family's type word.
+    tevbApplyLayerKey(run, nullptr);
+    auto sweep = std::make_unique<TevbGeCurveSweep>();
+    std::unique_ptr<ZkGeCurve3d> path =
+        std::make_unique<ZkGeLineSeg3d>(ZkGePoint3d(0, 0, 0), ZkGePoint3d(30, 0, 0));
+    sweep->setPathFromCurve(path, ZkGeVector3d::kZAxis);
+    auto profile = std::make_unique<TevProfile>(ZkGePoint2d(0, 0));
+    profile->makeCircle(5.0);
+    sweep->setStartProfile(std::move(profile));
+    run->appendSegment(std::move(sweep));
+    // The system is held by the connection ends: the defaults come after the segment.
+    run->updateJointCuts();
+    run->setDatabaseDefaults(db);
+    return run;
+}
 
 Zkad::ErrorStatus tevbCreateDuctFlexStyle(ZkDbDatabase* db, ZkDbObjectId& id,
                                           const std::string& name,
@@ -425,3 +351,13 @@ Zkad::ErrorStatus tevbCreatePipeFlexStyle(ZkDbDatabase* db, ZkDbObjectId& id,
                                           const std::vector<const TevbPartStyleData*>& records) {
     return tevbflex::createMultiSegmentStyle<TevbDbPipeFlexStyle, TevbDictPipeFlexStyle>(db, id, name, records);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Each family's shells, and the record they read.
+#define TEVB_FLEX_FAMILY(F, ...)                                                                   \
+    TEVB_DEFINE_FAMILY_RECORD_OF(F, kFamilies[k##F##Row])                                          \
+    TEVB_FAMILY_SHELLS(template, F, TevbImpFlexRun, TevbDbMultiSegment, TevbImpFlexRunStyle,       \
+                       TevbDbMultiSegmentStyle, TevbImpFlexRun, TevbImpFlexRunStyle);              \
+    template class TevbFlexRunDbShell<TevbDb##F, TevbImp##F>;                                      \
+    template class TevbFlexRunStyleDbShell<TevbDb##F##Style, TevbImp##F##Style, TevbDb##F>;
+#include "tessaly45/flex/flexfamilies.def"

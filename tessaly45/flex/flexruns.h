@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tessaly45/flex/chainfamily.h"
 #include "tessaly45/flex/multisegment.h"
 #include "tessaly45/flex/multisegmentstyle.h"
 
@@ -29,13 +30,7 @@ class TevbPartCatalogData;
 // values after it that are read and dropped.
 
 // What one family is made of; the table runs in the order of flexfamilies.def.
-struct TevbFlexFamily {
-    const char* dbClass;         // "TevbDbDuctFlex"
-    const char* styleClass;      // "TevbDbDuctFlexStyle"
-    const char* typeWord;        // "DUCTFLEX", also the family's default layer key
-    const char* styleDictionary; // "TEVB_DUCTFLEX_STYLES"
-    const char* classification;  // "DuctFlex Type"
-};
+using TevbFlexFamily = TevbFamilyRecord;
 const TevbFlexFamily* tevbFlexFamilies();
 size_t tevbFlexFamilyCount();
 
@@ -70,23 +65,17 @@ public:
     TevbHaloedLines* getDisplayHaloedLines(const ZkGeVector3d& viewDirection, bool& fromCache,
                                            ZkGeMatrix3d xform, int32_t mode) override;
 
-    // The chain's copy; 3 (after it) when other is of another family.
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;
-    int getFirstVersion() const override { return 31; }
-    int getCurrentVersion() const override { return 45; }
     // The chain's conversion; both spacings scaled by the X factor.
     Zkad::ErrorStatus convertUnits(const TevScaleData& data) override;
-    // The chain's lines, then the system definition, the style and the two patterns (a zero
-    // spacing listed as the drawing's annotation scale).
-    void list(TevListWriter& out) const override;
 
-protected:
-    // Filing of the four pattern values (after the family's version word).
-    template <class Self, class Io> static Zkad::ErrorStatus walkPattern(Self& self, Io& io);
-    Zkad::ErrorStatus dxfInPattern(ZkDbDxfFiler* filer);
-    Zkad::ErrorStatus dxfOutPattern(ZkDbDxfFiler* filer) const;
-    // Whether other is of this object's own family.
-    virtual bool isSameFamily(const ZkRxObject* other) const = 0;
+    // The families' own data for their shells: filing of the four pattern values (after the
+    // family's version word), their copy, and the listing lines of the two patterns (a zero
+    // spacing listed as the drawing's annotation scale).
+    template <class S, class Io> static Zkad::ErrorStatus walkOwn(S& self, Io& io);
+    Zkad::ErrorStatus dxfInOwn(ZkDbDxfFiler* filer);
+    Zkad::ErrorStatus dxfOutOwn(ZkDbDxfFiler* filer) const;
+    Zkad::ErrorStatus copyOwn(const TevbImpFlexRun& src);
+    void listOwn(TevListWriter& out) const;
 
 private:
     int32_t singlePattern_ = kTevbFlexDefaultSingleLinePattern;
@@ -107,98 +96,99 @@ public:
     // 15 and the held record stays: copy and filing rely on one.
     Zkad::ErrorStatus setPartCatalogData(TevbPartCatalogData* data) override;
 
-    int getFirstVersion() const override { return 31; }
-    int getCurrentVersion() const override { return 45; }
-    // The style's audit; with an owner the part data's audit, whose status is answered.
-    Zkad::ErrorStatus audit(TevAuditInfo* info) override;
     Zkad::ErrorStatus setObjectDefaults(ZkDbObject* owner) override;
     void collectReferences(TevReferenceCollector& ids) const override;
 
-protected:
-    template <class Self, class Io> static Zkad::ErrorStatus walkPartData(Self& self, Io& io);
-    Zkad::ErrorStatus copyPartData(const TevbImpFlexRunStyle& other);
+    // The families' own data for their shells: filing and copy of the part data, and the
+    // style's audit (with an owner the part data's audit, whose status is answered).
+    template <class S, class Io> static Zkad::ErrorStatus walkOwn(S& self, Io& io);
+    Zkad::ErrorStatus dxfInOwn(ZkDbDxfFiler* filer);
+    Zkad::ErrorStatus dxfOutOwn(ZkDbDxfFiler* filer) const;
+    Zkad::ErrorStatus copyOwn(const TevbImpFlexRunStyle& other);
+    Zkad::ErrorStatus auditOwn(TevAuditInfo* info);
 
+protected:
     std::unique_ptr<TevbPartCatalogData> partData_;
 };
 
-#define TEVB_FLEX_IMP_MEMBERS(F)                                                                   \
-    TEV_RX_DECLARE_MEMBERS(TevbImp##F);                                                            \
-                                                                                                   \
-public:                                                                                            \
-    static ZkRxObject* create();                                                                   \
-    TEV_DECLARE_FILING();                                                                          \
-    /* The chain's audit; then a style or system definition that is not the family's is            \
-       reported and, when fixing, replaced by the drawing's default. */                            \
-    Zkad::ErrorStatus audit(TevAuditInfo* info) override;                                          \
-    /* The chain's defaults; then a run without style or system definition gets the drawing's      \
-       default ones of the family. */                                                              \
-    Zkad::ErrorStatus setDatabaseDefaults(ZkDbDatabase* db) override;                              \
-                                                                                                   \
-protected:                                                                                         \
-    bool isSameFamily(const ZkRxObject* other) const override
+// The shells the flexible runs' classes stand on, and what they add: the pattern settings of
+// the run, and a style's sample run, not in the drawing (the caller owns it): the drawing's
+// defaults, this style, the layer of its layer key and one line of 30 along X with a round
+// profile of 10; null when the run cannot be made.
+template <class Self>
+using TevbFlexRunImpShell = TevbFamilyMemberImp<Self, TevbImpFlexRun, TevbImpFlexRun>;
+template <class Self, class Imp> class TevbFlexRunDbShell : public TevbChainFamilyDb<Self, Imp> {
+public:
+    using TevbChainFamilyDb<Self, Imp>::TevbChainFamilyDb;
+    int32_t getSingleLinePattern() const;
+    double getSingleLineSpacing() const;
+    int32_t getDoubleLinePattern() const;
+    double getDoubleLineSpacing() const;
+    Zkad::ErrorStatus setSingleLinePattern(const int32_t& code);
+    Zkad::ErrorStatus setDoubleLinePattern(const int32_t& code);
+    Zkad::ErrorStatus setSingleLineSpacing(double spacing);
+    Zkad::ErrorStatus setDoubleLineSpacing(double spacing);
+};
+template <class Self>
+using TevbFlexRunStyleImpShell = TevbFamilyStyleImp<Self, TevbImpFlexRunStyle, TevbImpFlexRunStyle>;
+template <class Self, class Imp, class Run>
+class TevbFlexRunStyleDbShell : public TevbFamilyStyleDb<Self, TevbDbMultiSegmentStyle, Imp> {
+public:
+    using TevbFamilyStyleDb<Self, TevbDbMultiSegmentStyle, Imp>::TevbFamilyStyleDb;
+    Run* createSampleEntity() const;
+};
 
-#define TEVB_FLEX_DB_MEMBERS(F)                                                                    \
-    TEV_RX_DECLARE_MEMBERS(TevbDb##F);                                                             \
-                                                                                                   \
-public:                                                                                            \
-    using TevDbShell::TevDbShell;                                                                  \
-    Zkad::ErrorStatus getClassID(TevClassId& id) const override;                                   \
-    /* The type word (also its default layer key). */                                              \
-    std::string defaultLayerKey() const override;                                                  \
-    /* Takes over the other entity's layer, colour and linetype. Needs write access. */            \
-    Zkad::ErrorStatus setPropertiesFromEntity(const ZkDbEntity* other);                            \
-    int32_t getSingleLinePattern() const;                                                          \
-    double getSingleLineSpacing() const;                                                           \
-    int32_t getDoubleLinePattern() const;                                                          \
-    double getDoubleLineSpacing() const;                                                           \
-    Zkad::ErrorStatus setSingleLinePattern(const int32_t& code);                                   \
-    Zkad::ErrorStatus setDoubleLinePattern(const int32_t& code);                                   \
-    Zkad::ErrorStatus setSingleLineSpacing(double spacing);                                        \
-    Zkad::ErrorStatus setDoubleLineSpacing(double spacing)
+class TevbImpDuctFlex : public TevbFlexRunImpShell<TevbImpDuctFlex> {
+    TEV_RX_DECLARE_MEMBERS(TevbImpDuctFlex);
+};
+class TevbDbDuctFlex : public TevbFlexRunDbShell<TevbDbDuctFlex, TevbImpDuctFlex> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDuctFlex);
 
-#define TEVB_FLEX_STYLE_IMP_MEMBERS(F)                                                             \
-    TEV_RX_DECLARE_MEMBERS(TevbImp##F##Style);                                                     \
-                                                                                                   \
-public:                                                                                            \
-    static ZkRxObject* create();                                                                   \
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;                                  \
-    TEV_DECLARE_FILING();                                                                          \
-    /* Needs write access; 335 for 0; 3 when the family's classification manager is not            \
-       registered; otherwise the manager's answer. */                                              \
-    Zkad::ErrorStatus setClassification(uint32_t value) override
+public:
+    using TevbFlexRunDbShell::TevbFlexRunDbShell;
+};
+class TevbImpDuctFlexStyle : public TevbFlexRunStyleImpShell<TevbImpDuctFlexStyle> {
+    TEV_RX_DECLARE_MEMBERS(TevbImpDuctFlexStyle);
+};
+class TevbDbDuctFlexStyle
+    : public TevbFlexRunStyleDbShell<TevbDbDuctFlexStyle, TevbImpDuctFlexStyle, TevbDbDuctFlex> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDuctFlexStyle);
 
-#define TEVB_FLEX_STYLE_DB_MEMBERS(F)                                                              \
-    TEV_RX_DECLARE_MEMBERS(TevbDb##F##Style);                                                      \
-                                                                                                   \
-public:                                                                                            \
-    using TevDbShell::TevDbShell;                                                                  \
-    Zkad::ErrorStatus getClassID(TevClassId& id) const;                                            \
-    /* A sample run of the style, not in the drawing (the caller owns it): the drawing's           \
-       defaults, this style, the layer of its layer key and one line of 30 along X with a round    \
-       profile of 10; null when the run cannot be made. */                                         \
-    TevbDb##F* createSampleEntity() const
+public:
+    using TevbFlexRunStyleDbShell::TevbFlexRunStyleDbShell;
+};
+TEVB_DECLARE_DICT(TevbDictDuctFlexStyle);
 
+class TevbImpPipeFlex : public TevbFlexRunImpShell<TevbImpPipeFlex> {
+    TEV_RX_DECLARE_MEMBERS(TevbImpPipeFlex);
+};
+class TevbDbPipeFlex : public TevbFlexRunDbShell<TevbDbPipeFlex, TevbImpPipeFlex> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbPipeFlex);
+
+public:
+    using TevbFlexRunDbShell::TevbFlexRunDbShell;
+};
+class TevbImpPipeFlexStyle : public TevbFlexRunStyleImpShell<TevbImpPipeFlexStyle> {
+    TEV_RX_DECLARE_MEMBERS(TevbImpPipeFlexStyle);
+};
+class TevbDbPipeFlexStyle
+    : public TevbFlexRunStyleDbShell<TevbDbPipeFlexStyle, TevbImpPipeFlexStyle, TevbDbPipeFlex> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbPipeFlexStyle);
+
+public:
+    using TevbFlexRunStyleDbShell::TevbFlexRunStyleDbShell;
+};
+TEVB_DECLARE_DICT(TevbDictPipeFlexStyle);
+
+// The shells of the two families are instantiated once, in flexruns.cpp.
 #define TEVB_FLEX_FAMILY(F, ...)                                                                   \
-    class TevbImp##F : public TevbImpFlexRun {                                                     \
-        TEVB_FLEX_IMP_MEMBERS(F);                                                                  \
-    };                                                                                             \
-    class TevbDb##F : public TevDbShell<TevbDb##F, TevbDbMultiSegment, TevbImp##F> {               \
-        TEVB_FLEX_DB_MEMBERS(F);                                                                   \
-    };                                                                                             \
-    class TevbImp##F##Style : public TevbImpFlexRunStyle {                                         \
-        TEVB_FLEX_STYLE_IMP_MEMBERS(F);                                                            \
-    };                                                                                             \
-    class TevbDb##F##Style                                                                         \
-        : public TevDbShell<TevbDb##F##Style, TevbDbMultiSegmentStyle, TevbImp##F##Style> {        \
-        TEVB_FLEX_STYLE_DB_MEMBERS(F);                                                             \
-    };                                                                                             \
-    TEVB_DECLARE_DICT(TevbDict##F##Style);
+    TEVB_DECLARE_FAMILY_RECORD_OF(F);                                                              \
+    TEVB_FAMILY_SHELLS(extern template, F, TevbImpFlexRun, TevbDbMultiSegment,                     \
+                       TevbImpFlexRunStyle, TevbDbMultiSegmentStyle, TevbImpFlexRun,               \
+                       TevbImpFlexRunStyle);                                                       \
+    extern template class TevbFlexRunDbShell<TevbDb##F, TevbImp##F>;                               \
+    extern template class TevbFlexRunStyleDbShell<TevbDb##F##Style, TevbImp##F##Style, TevbDb##F>;
 #include "tessaly45/flex/flexfamilies.def"
-
-#undef TEVB_FLEX_IMP_MEMBERS
-#undef TEVB_FLEX_DB_MEMBERS
-#undef TEVB_FLEX_STYLE_IMP_MEMBERS
-#undef TEVB_FLEX_STYLE_DB_MEMBERS
 
 // Makes a flexible duct or pipe style of the name in the drawing's dictionary (a null drawing:
 // the services' current one, then the working one) with copies of the records, one per

@@ -1,11 +1,10 @@
 #pragma once
 
 // Helpers the multi-segment families (flexible runs, custom fittings) define their classes
-// with, beside the kit's family/stylesystem.h. Internal to the flex folder.
+// with, beside the kit's family shells. Internal to the flex folder.
 
 #include "tessaly45/base/strings.h"
 #include "tessaly45/family/familysupport.h"
-#include "tessaly45/family/stylesystem.h"
 #include "tevbase/classification.h"
 #include "tevbase/filing.h"
 #include "tevbase/registries.h"
@@ -17,28 +16,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-// The class id (cached), default layer key and properties taken from another entity of a
-// family's member class TevbDb##F; the family's member and style class-id caches.
-#define TEVB_FLEX_MEMBER_ANSWERS(F, ID, TYPE_WORD)                                                 \
-    namespace {                                                                                    \
-    TevClassId g##F##ClassId{};                                                                    \
-    TevClassId g##F##StyleClassId{};                                                               \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbDb##F::getClassID(TevClassId& id) const {                                \
-        return tevbCachedClassId(g##F##ClassId, ID, id);                                           \
-    }                                                                                              \
-    std::string TevbDb##F::defaultLayerKey() const {                                               \
-        return TYPE_WORD;                                                                          \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbDb##F::setPropertiesFromEntity(const ZkDbEntity* other) {                \
-        if (!other) return Zkad::eNullObjectPointer;                                               \
-        if (!isWriteEnabled()) return Zkad::eWasNotOpen;                                           \
-        setLayer(other->layer());                                                                  \
-        setColorIndex(other->colorIndex());                                                        \
-        setLinetype(other->linetype());                                                            \
-        return Zkad::eOk;                                                                          \
-    }
 
 namespace tevbflex {
 

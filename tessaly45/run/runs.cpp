@@ -40,67 +40,39 @@
 #include <cmath>
 #include <cstring>
 
+#include "tessaly45/family/familyshell.inc"
+
 // The runtime classes of the families, matching their rows in the module's class list.
-#define TEVB_RUN_FAMILY(F, ...)                                                                    \
+#define TEVB_RUN_FAMILY(F, TYPE_WORD, ...)                                                         \
     TEV_RX_DEFINE_FILED(TevbImp##F, TevbImpSegment, &TevbImp##F::create)                           \
     TEV_RX_DEFINE_PERSISTENT(TevbDb##F, TevbDbSegment, &TevbDb##F::create)                         \
     TEV_RX_DEFINE_FILED(TevbImp##F##Style, TevbImpSegmentStyle, &TevbImp##F##Style::create)        \
     TEV_RX_DEFINE_PERSISTENT(TevbDb##F##Style, TevbDbSegmentStyle, &TevbDb##F##Style::create)      \
-    TEV_RX_DEFINE_FILED(TevbCompSpec##F, TevCompSpec, &TevbCompSpec##F::create)
-#include "tessaly45/run/runfamilies.def"
-
-#define TEVB_RUN_FAMILY(F, DXF, STYLE_DXF, TYPE_WORD, STYLE_DICTIONARY, CLASSIFICATION, ...)       \
-    TEVB_DEFINE_DICT(TevbDict##F##Style, STYLE_DICTIONARY, TevbDb##F##Style, true)
+    TEV_RX_DEFINE_FILED(TevbCompSpec##F, TevCompSpec, &TevbCompSpec##F::create)                    \
+    TEVB_DEFINE_DICT(TevbDict##F##Style, "TEVB_" TYPE_WORD "_STYLES", TevbDb##F##Style, true)      \
+    ZkRxObject* TevbCompSpec##F::create() {                                                        \
+        return new TevbCompSpec##F;                                                                \
+    }
 #include "tessaly45/run/runfamilies.def"
 
 namespace {
 
 const TevbRunFamily kFamilies[] = {
-#define TEVB_RUN_FAMILY(F, DXF, STYLE_DXF, TYPE_WORD, STYLE_DICTIONARY, CLASSIFICATION, ID,        \
-                        STYLE_ID, IMP_ID, STYLE_IMP_ID, IMP_FIRST, STYLE_IMP_FIRST, SYSTEM,        \
-                        INSULATED)                                                                 \
-    {#F,                                                                                           \
-     "TevbDb" #F,                                                                                  \
-     "TevbImp" #F,                                                                                 \
-     "TevbDb" #F "Style",                                                                          \
-     "TevbImp" #F "Style",                                                                         \
-     "TevbDict" #F "Style",                                                                        \
-     "TevbCompSpec" #F,                                                                            \
-     DXF,                                                                                          \
-     STYLE_DXF,                                                                                    \
-     TYPE_WORD,                                                                                    \
-     STYLE_DICTIONARY,                                                                             \
-     CLASSIFICATION,                                                                               \
-     ID,                                                                                           \
-     STYLE_ID,                                                                                     \
-     IMP_ID,                                                                                       \
-     STYLE_IMP_ID,                                                                                 \
-     IMP_FIRST,                                                                                    \
-     STYLE_IMP_FIRST,                                                                              \
-     "TevbDb" #SYSTEM,                                                                             \
-     INSULATED,                                                                                    \
-     "TevbDbDispRep" #F "HaloedLine",                                                              \
-     "TevbDbDispProps" #F "HaloedLine"},
+#define TEVB_RUN_FAMILY(F, TYPE_WORD, ID, STYLE_ID, IMP_FIRST, STYLE_IMP_FIRST)                    \
+    {TEVB_FAMILY_RECORD(Run, F, F, TYPE_WORD, ID, STYLE_ID, IMP_FIRST, STYLE_IMP_FIRST,            \
+                        &TevbCompSpec##F::desc),                                                   \
+     "TevbDbDispRep" #F "HaloedLine", "TevbDbDispProps" #F "HaloedLine"},
+#include "tessaly45/run/runfamilies.def"
+};
+
+enum RunFamilyRow {
+#define TEVB_RUN_FAMILY(F, ...) k##F##Row,
 #include "tessaly45/run/runfamilies.def"
 };
 
 // Labels of the families' listing lines.
 constexpr int kLabelPattern = 604;
 constexpr int kLabelPatternSpacing = 614;
-constexpr int kLabelStyle = 615;
-constexpr int kLabelSystem = 616;
-
-// The part of a run family's implementation that every family shares.
-template <class Dict, class System> struct RunDefaults {
-    static ZkDbObjectId style(ZkDbDatabase* db) {
-        Dict dict(db);
-        return dict.isUsable() ? dict.TevDict::getDefaultId() : ZkDbObjectId();
-    }
-    static ZkDbObjectId system(ZkDbDatabase* db) {
-        System dict(db);
-        return dict.isUsable() ? dict.TevDict::getDefaultId() : ZkDbObjectId();
-    }
-};
 
 } // namespace
 
@@ -113,160 +85,22 @@ size_t tevbRunFamilyCount() {
 }
 
 const TevbRunFamily* tevbRunFamilyOf(const ZkRxObject* obj) {
-    if (!obj) return nullptr;
     for (const TevbRunFamily& f : kFamilies)
-        for (const char* cls : {f.dbClass, f.impClass, f.styleClass, f.styleImpClass})
-            if (tevbIsKindOfNamed(obj, cls)) return &f;
+        if (f.owns(obj)) return &f;
     return nullptr;
 }
 
-// ---------------------------------------------------------------------------------------------
-// What every family defines alike
-
-#define TEVB_RUN_FAMILY(F, DXF, STYLE_DXF, TYPE_WORD, STYLE_DICTIONARY, CLASSIFICATION, ID,        \
-                        STYLE_ID, IMP_ID, STYLE_IMP_ID, IMP_FIRST, STYLE_IMP_FIRST, SYSTEM, ...)   \
-    ZkRxObject* TevbImp##F::create() {                                                             \
-        return new TevbImp##F;                                                                     \
-    }                                                                                              \
-    int TevbImp##F::getFirstVersion() const {                                                      \
-        return IMP_FIRST;                                                                          \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F::dwgInFields(ZkDbDwgFiler* filer) {                               \
-        return tevDwgInLevel<TevbImpSegment>(this, TevbImp##F::desc(), filer);                     \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F::dwgOutFields(ZkDbDwgFiler* filer) const {                        \
-        return tevDwgOutLevel<TevbImpSegment>(this, filer);                                        \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F::audit(TevAuditInfo* info) {                                      \
-        TevbImpSegment::audit(info);                                                               \
-        ZkDbObject* owner = ownerObject();                                                         \
-        if (!info || !owner) return Zkad::eOk;                                                     \
-        using Defaults = RunDefaults<TevbDict##F##Style, TevbDict##SYSTEM>;                        \
-        tevbAuditReference(info, owner, getStyleId(), TevbDb##F##Style::desc(),                    \
-                           Defaults::style(owner->database()),                                     \
-                           [&](const ZkDbObjectId& id) { return setStyleId(id); });                \
-        tevbAuditReference(info, owner, getSystemId(), TevbDb##SYSTEM::desc(),                     \
-                           Defaults::system(owner->database()),                                    \
-                           [&](const ZkDbObjectId& id) { return setSystemId(id); });               \
-        return Zkad::eOk;                                                                          \
-    }                                                                                              \
-    void TevbImp##F::list(TevListWriter& out) const {                                              \
-        TevbImpSegment::list(out);                                                                 \
-        const ZkDbObjectId system = getSystemId();                                                 \
-        if (!system.isNull()) out.item(tevbRunText(kLabelSystem), system.asString());              \
-        const ZkDbObjectId style = getStyleId();                                                   \
-        if (!style.isNull()) tevbListStyleLine(out, tevbRunText(kLabelStyle), style);              \
-        listOwn(out);                                                                              \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F::setDatabaseDefaults(ZkDbDatabase* db) {                          \
-        Zkad::ErrorStatus es = TevbImpSegment::setDatabaseDefaults(db);                            \
-        if (es != Zkad::eOk) return es;                                                            \
-        using Defaults = RunDefaults<TevbDict##F##Style, TevbDict##SYSTEM>;                        \
-        /* A missing dictionary gives the null id, which the setters refuse. */                    \
-        if (getStyleId().isNull()) setStyleId(Defaults::style(db));                                \
-        if (getSystemId().isNull()) setSystemId(Defaults::system(db));                             \
-        return Zkad::eOk;                                                                          \
-    }                                                                                              \
-    namespace {                                                                                    \
-    TevClassId g##F##ClassId{};                                                                    \
-    TevClassId g##F##StyleClassId{};                                                               \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbDb##F::getClassID(TevClassId& id) const {                                \
-        return tevbCachedClassId(g##F##ClassId, ID, id);                                           \
-    }                                                                                              \
-    std::string TevbDb##F::defaultLayerKey() const {                                               \
-        return TYPE_WORD;                                                                          \
-    }                                                                                              \
-    std::string TevbDb##F::getTypeName() const {                                                   \
-        return TYPE_WORD;                                                                          \
-    }                                                                                              \
-    ZkRxObject* TevbImp##F##Style::create() {                                                      \
-        return new TevbImp##F##Style;                                                              \
-    }                                                                                              \
-    int TevbImp##F##Style::getFirstVersion() const {                                               \
-        return STYLE_IMP_FIRST;                                                                    \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F##Style::copyFrom(const ZkRxObject* other) {                       \
-        Zkad::ErrorStatus es = TevbImpSegmentStyle::copyFrom(other);                               \
-        if (es != Zkad::eOk) return es;                                                            \
-        return TevbImp##F##Style::cast(other) ? Zkad::eOk : Zkad::eInvalidInput;                   \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F##Style::dwgInFields(ZkDbDwgFiler* filer) {                        \
-        return tevDwgInLevel<TevbImpSegmentStyle>(this, TevbImp##F##Style::desc(), filer);         \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F##Style::dwgOutFields(ZkDbDwgFiler* filer) const {                 \
-        return tevDwgOutLevel<TevbImpSegmentStyle>(this, filer);                                   \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F##Style::dxfInFields(ZkDbDxfFiler* filer) {                        \
-        return tevDxfInLevel<TevbImpSegmentStyle>(this, TevbImp##F##Style::desc(), filer,          \
-                                                  [&](int16_t) { return filer->filerStatus(); });  \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F##Style::dxfOutFields(ZkDbDxfFiler* filer) const {                 \
-        return tevDxfOutLevel<TevbImpSegmentStyle>(this, TevbImp##F##Style::desc(), filer,         \
-                                                   [&] { return filer->filerStatus(); });          \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F##Style::audit(TevAuditInfo* info) {                               \
-        TevbImpSegmentStyle::audit(info);                                                          \
-        return Zkad::eOk;                                                                          \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F##Style::setClassification(uint32_t value) {                       \
-        if (!assertWriteEnabled()) return Zkad::eWasNotOpen;                                       \
-        if (value == 0) return kTevbNoClassification;                                              \
-        TevClassificationManager* manager = tevbClassificationManagerOf(TevbDb##F##Style::desc()); \
-        ZkDbObject* owner = ownerObject();                                                         \
-        if (!manager || !owner) return Zkad::eInvalidInput;                                        \
-        ZkDbObjectId classification;                                                               \
-        Zkad::ErrorStatus es =                                                                     \
-            manager->getClassificationId(owner->database(), classification, value);                \
-        if (es != Zkad::eOk) return es;                                                            \
-        return tevSetClassification(owner, classification);                                        \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbDb##F##Style::getClassID(TevClassId& id) const {                         \
-        return tevbCachedClassId(g##F##StyleClassId, STYLE_ID, id);                                \
-    }                                                                                              \
-    TevbDb##F* TevbDb##F##Style::createObject() const {                                            \
-        auto* run = new TevbDb##F;                                                                 \
-        ZkDbDatabase* db = database();                                                             \
-        run->setDatabaseDefaults(db);                                                              \
-        run->setObjectDefaults();                                                                  \
-        /* No key named: the system definition's key, else the family's own. */                    \
-        tevbApplyLayerKey(run, nullptr);                                                           \
-        run->setStyleId(objectId());                                                               \
-        return run;                                                                                \
-    }                                                                                              \
-    ZkRxObject* TevbCompSpec##F::create() {                                                        \
-        return new TevbCompSpec##F;                                                                \
-    }
-#include "tessaly45/run/runfamilies.def"
-
-// ---------------------------------------------------------------------------------------------
-// The families without data of their own
-
-#define TEVB_PLAIN_RUN(F)                                                                          \
-    Zkad::ErrorStatus TevbImp##F::copyFrom(const ZkRxObject* other) {                              \
-        Zkad::ErrorStatus es = TevbImpSegment::copyFrom(other);                                    \
-        if (es != Zkad::eOk) return es;                                                            \
-        return TevbImp##F::cast(other) ? Zkad::eOk : Zkad::eInvalidInput;                          \
-    }                                                                                              \
-    template <class Self, class Io> Zkad::ErrorStatus TevbImp##F::walkDwg(Self&, Io& io) {         \
-        return io.status();                                                                        \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F::dxfInFields(ZkDbDxfFiler* filer) {                               \
-        return tevDxfInLevel<TevbImpSegment>(this, TevbImp##F::desc(), filer,                      \
-                                             [&](int16_t) { return filer->filerStatus(); });       \
-    }                                                                                              \
-    Zkad::ErrorStatus TevbImp##F::dxfOutFields(ZkDbDxfFiler* filer) const {                        \
-        return tevDxfOutLevel<TevbImpSegment>(this, TevbImp##F::desc(), filer,                     \
-                                              [&] { return filer->filerStatus(); });               \
-    }                                                                                              \
-    void TevbImp##F::listOwn(TevListWriter&) const {}                                              \
-    template <class Self, class Io> Zkad::ErrorStatus TevbImp##F##Style::walkDwg(Self&, Io& io) {  \
-        return io.status();                                                                        \
-    }
-TEVB_PLAIN_RUN(Duct)
-TEVB_PLAIN_RUN(Pipe)
-TEVB_PLAIN_RUN(Conduit)
-#undef TEVB_PLAIN_RUN
+template <class Self, class Imp, class Run>
+Run* TevbRunStyleDbShell<Self, Imp, Run>::createObject() const {
+    auto* run = new Run;
+    ZkDbDatabase* db = this->database();
+    run->setDatabaseDefaults(db);
+    run->setObjectDefaults();
+    // No key named: the system definition's key, else the family's own.
+    tevbApplyLayerKey(run, nullptr);
+    run->setStyleId(this->objectId());
+    return run;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Cable trays
@@ -295,17 +129,13 @@ Zkad::ErrorStatus TevbImpCableTray::setPatternSpacing(double spacing) {
     return Zkad::eOk;
 }
 
-Zkad::ErrorStatus TevbImpCableTray::copyFrom(const ZkRxObject* other) {
-    Zkad::ErrorStatus es = TevbImpSegment::copyFrom(other);
-    if (es != Zkad::eOk) return es;
-    const auto* src = TevbImpCableTray::cast(other);
-    if (!src) return Zkad::eInvalidInput;
-    patternKind_ = src->patternKind_;
-    patternSpacing_ = src->patternSpacing_;
+Zkad::ErrorStatus TevbImpCableTray::copyOwn(const TevbImpCableTray& src) {
+    patternKind_ = src.patternKind_;
+    patternSpacing_ = src.patternSpacing_;
     return Zkad::eOk;
 }
 
-template <class Self, class Io> Zkad::ErrorStatus TevbImpCableTray::walkDwg(Self& self, Io& io) {
+template <class S, class Io> Zkad::ErrorStatus TevbImpCableTray::walkOwn(S& self, Io& io) {
     if (!io.above(30)) return io.status(); // older data keeps the defaults
     if constexpr (Io::isReading()) {
         uint16_t filed = 0;
@@ -319,30 +149,25 @@ template <class Self, class Io> Zkad::ErrorStatus TevbImpCableTray::walkDwg(Self
     return io.status();
 }
 
-Zkad::ErrorStatus TevbImpCableTray::dxfInFields(ZkDbDxfFiler* filer) {
-    return tevDxfInLevel<TevbImpSegment>(
-        this, TevbImpCableTray::desc(), filer, [&](int16_t) -> Zkad::ErrorStatus {
-            return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
-                switch (g.groupCode) {
-                case 63:
-                    setPatternKind(static_cast<int16_t>(g.integer));
-                    return Zkad::eOk;
-                case 40:
-                    setPatternSpacing(g.real);
-                    return Zkad::eOk;
-                default:
-                    return Zkad::eEndOfObject;
-                }
-            });
-        });
+Zkad::ErrorStatus TevbImpCableTray::dxfInOwn(ZkDbDxfFiler* filer) {
+    return zkdbReadDxfGroups(filer, [&](const ZkDbDxfItem& g) -> Zkad::ErrorStatus {
+        switch (g.groupCode) {
+        case 63:
+            setPatternKind(static_cast<int16_t>(g.integer));
+            return Zkad::eOk;
+        case 40:
+            setPatternSpacing(g.real);
+            return Zkad::eOk;
+        default:
+            return Zkad::eEndOfObject;
+        }
+    });
 }
 
-Zkad::ErrorStatus TevbImpCableTray::dxfOutFields(ZkDbDxfFiler* filer) const {
-    return tevDxfOutLevel<TevbImpSegment>(this, TevbImpCableTray::desc(), filer, [&] {
-        filer->writeUInt16(63, static_cast<uint16_t>(patternKind_));
-        filer->writeDouble(40, patternSpacing_);
-        return filer->filerStatus();
-    });
+Zkad::ErrorStatus TevbImpCableTray::dxfOutOwn(ZkDbDxfFiler* filer) const {
+    filer->writeUInt16(63, static_cast<uint16_t>(patternKind_));
+    filer->writeDouble(40, patternSpacing_);
+    return filer->filerStatus();
 }
 
 Zkad::ErrorStatus TevbImpCableTray::convertUnits(const TevScaleData& data) {
@@ -363,7 +188,7 @@ void TevbImpCableTray::listOwn(TevListWriter& out) const {
 }
 
 // A style of version 30 carries two items after its version word that later versions dropped.
-template <class Self, class Io> Zkad::ErrorStatus TevbImpCableTrayStyle::walkDwg(Self&, Io& io) {
+template <class S, class Io> Zkad::ErrorStatus TevbImpCableTrayStyle::walkOwn(S&, Io& io) {
     if constexpr (Io::isReading()) {
         if (io.version() == 30) {
             uint16_t dropped = 0;
@@ -617,8 +442,7 @@ TevbHaloedLineChoice tevbRunHaloedLineChoice(const TevbImpSegment& run) {
     const TevbServiceState* state = tevbServiceState();
     if (state && !state->drawModeOverride && state->planCacheInUse) {
         bool answered = false;
-        const bool used =
-            configurationUses(db, registeredClass(family->dbClass), repClass, answered);
+        const bool used = configurationUses(db, family->dbClass(), repClass, answered);
         if (answered && !used) return choice;
     }
     ZkDbObjectPointer<TevDbDispRep> rep(repId, ZkDb::kForRead);
@@ -628,18 +452,19 @@ TevbHaloedLineChoice tevbRunHaloedLineChoice(const TevbImpSegment& run) {
                                run.getStyleId(), run.getSystemId());
     if (!props) return choice;
     const bool familyProps = tevbIsKindOfNamed(props, family->haloedPropsClass);
+    const bool insulated = family->domainRecord().insulatedHaloedLines;
     const bool hasEndDefinition =
         !run.getStartFittingDefId().isNull() || !run.getEndFittingDefId().isNull();
     const bool body = familyProps && visible(props, 0);
     const bool endGraphics = familyProps && hasEndDefinition && visible(props, 2);
     double thickness = run.getInsulationThickness();
     bool insulation = false;
-    if (familyProps && family->insulatedHaloedLines && thickness > 0.0 && props->component(8)) {
+    if (familyProps && insulated && thickness > 0.0 && props->component(8)) {
         insulation = visible(props, 8);
         if (!insulation) thickness = 0.0;
     }
     props->close();
-    if (family->insulatedHaloedLines) {
+    if (insulated) {
         if (insulation || endGraphics) {
             choice.draw = true;
             choice.kind = 0;
@@ -658,3 +483,12 @@ TevbHaloedLineChoice tevbRunHaloedLineChoice(const TevbImpSegment& run) {
     }
     return choice;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Each family's shells, and the record they read.
+#define TEVB_RUN_FAMILY(F, ...)                                                                    \
+    TEVB_DEFINE_FAMILY_RECORD_OF(F, kFamilies[k##F##Row])                                          \
+    TEVB_FAMILY_SHELLS(template, F, TevbImpSegment, TevbDbSegment, TevbImpSegmentStyle,            \
+                       TevbDbSegmentStyle, TevbImp##F, TevbImp##F##Style);                         \
+    template class TevbRunStyleDbShell<TevbDb##F##Style, TevbImp##F##Style, TevbDb##F>;
+#include "tessaly45/run/runfamilies.def"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tessaly45/definitions/dictrecord.h"
+#include "tessaly45/family/familyshell.h"
 #include "tessaly45/run/segment.h"
 #include "tessaly45/run/segmentstyle.h"
 #include "tevscheduledata/compdesc.h"
@@ -15,30 +16,9 @@
 //
 // Filing of each level: the version word only (the cable tray adds its pattern, see below).
 
-// What one family is made of; the table runs in the order of runfamilies.def.
-struct TevbRunFamily {
-    const char* name;            // "Duct"
-    const char* dbClass;         // "TevbDbDuct"
-    const char* impClass;        // "TevbImpDuct"
-    const char* styleClass;      // "TevbDbDuctStyle"
-    const char* styleImpClass;   // "TevbImpDuctStyle"
-    const char* dictClass;       // "TevbDictDuctStyle"
-    const char* compSpecClass;   // "TevbCompSpecDuct"
-    const char* dxfName;         // "TEVB_DUCT"
-    const char* styleDxfName;    // "TEVB_DUCT_STYLE"
-    const char* typeWord;        // "DUCT", also the family's default layer key
-    const char* styleDictionary; // "TEVB_DUCT_STYLES"
-    const char* classification;  // "Duct Type"
-    int idString;                // the module string of the entity's automation id
-    int styleIdString;           // the same of the style
-    int impId;                   // persistent id of the implementation class
-    int styleImpId;              // persistent id of the style's implementation class
-    int impFirstVersion;
-    int styleImpFirstVersion;
-    const char* systemClass; // the system definition of the family's runs
-    // How haloed lines are chosen: true for the body, insulation and end-graphics kinds of
-    // ducts and pipes, false for the two flags of cable trays and conduits.
-    bool insulatedHaloedLines;
+// What one family is made of: its family record and the display classes its haloed lines are
+// chosen by; the table runs in the order of runfamilies.def.
+struct TevbRunFamily : TevbFamilyRecord {
     const char* haloedRepClass;   // "TevbDbDispRepDuctHaloedLine"
     const char* haloedPropsClass; // "TevbDbDispPropsDuctHaloedLine"
 };
@@ -70,104 +50,67 @@ struct TevbHaloedLineChoice {
 };
 TevbHaloedLineChoice tevbRunHaloedLineChoice(const TevbImpSegment& run);
 
-// The answer of a style's classification setter for classification 0.
-constexpr Zkad::ErrorStatus kTevbNoClassification = static_cast<Zkad::ErrorStatus>(335);
-
-// The members every family's classes share.
-#define TEVB_RUN_IMP_MEMBERS(F)                                                                    \
-    TEV_RX_DECLARE_MEMBERS(TevbImp##F);                                                            \
-                                                                                                   \
-public:                                                                                            \
-    static ZkRxObject* create();                                                                   \
-    /* The run's copy; 3 (after it) when other is of another family. */                            \
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;                                  \
-    int getFirstVersion() const override;                                                          \
-    int getCurrentVersion() const override {                                                       \
-        return 45;                                                                                 \
-    }                                                                                              \
-    TEV_DECLARE_FILING();                                                                          \
-    /* The run's audit; then a style or system definition that is not the family's is reported     \
-       and, when fixing, replaced by the drawing's default. */                                     \
-    Zkad::ErrorStatus audit(TevAuditInfo* info) override;                                          \
-    /* The run's lines, then the system definition and the style. */                               \
-    void list(TevListWriter& out) const override;                                                  \
-    /* The run's defaults; then a run without style or system definition gets the drawing's        \
-       default ones of the family. */                                                              \
-    Zkad::ErrorStatus setDatabaseDefaults(ZkDbDatabase* db) override;                              \
-                                                                                                   \
-private:                                                                                           \
-    /* The family's own listing lines (after the system and the style). */                         \
-    void listOwn(TevListWriter& out) const
-
-#define TEVB_RUN_DB_MEMBERS(F)                                                                     \
-    TEV_RX_DECLARE_MEMBERS(TevbDb##F);                                                             \
-                                                                                                   \
-public:                                                                                            \
-    using TevDbShell::TevDbShell;                                                                  \
-    /* The family's automation identifier, parsed once. */                                         \
-    Zkad::ErrorStatus getClassID(TevClassId& id) const override;                                   \
-    /* The type word (also its default layer key). */                                              \
-    std::string defaultLayerKey() const override;                                                  \
-    std::string getTypeName() const
-
-#define TEVB_RUN_STYLE_IMP_MEMBERS(F)                                                              \
-    TEV_RX_DECLARE_MEMBERS(TevbImp##F##Style);                                                     \
-                                                                                                   \
-public:                                                                                            \
-    static ZkRxObject* create();                                                                   \
-    Zkad::ErrorStatus copyFrom(const ZkRxObject* other) override;                                  \
-    int getFirstVersion() const override;                                                          \
-    int getCurrentVersion() const override {                                                       \
-        return 45;                                                                                 \
-    }                                                                                              \
-    TEV_DECLARE_FILING();                                                                          \
-    /* The style's audit; its answer is 0. */                                                      \
-    Zkad::ErrorStatus audit(TevAuditInfo* info) override;                                          \
-    /* Needs write access (the change is undone like any other); 335 for 0; 3 when the family's    \
-       classification manager is not registered; otherwise the manager's answer. */                \
-    Zkad::ErrorStatus setClassification(uint32_t value) override
-
-#define TEVB_RUN_STYLE_DB_MEMBERS(F)                                                               \
-    TEV_RX_DECLARE_MEMBERS(TevbDb##F##Style);                                                      \
-                                                                                                   \
-public:                                                                                            \
-    using TevDbShell::TevDbShell;                                                                  \
-    Zkad::ErrorStatus getClassID(TevClassId& id) const;                                            \
-    /* A new run of the family with this style, the defaults of the style's drawing and the        \
-       layer of its layer key, not yet in the drawing (the caller owns it); null when the run      \
-       cannot be made. */                                                                          \
-    TevbDb##F* createObject() const
+// The shells the run families' classes stand on, and what their own classes add: a run's type
+// name (its type word); a style's new run of the family with this style, the defaults of the
+// style's drawing and the layer of its layer key, not yet in the drawing (the caller owns it),
+// null when the run cannot be made.
+template <class Self> using TevbRunImpShell = TevbFamilyMemberImp<Self, TevbImpSegment>;
+template <class Self, class Imp>
+class TevbRunDbShell : public TevbFamilyMemberDb<Self, TevbDbSegment, Imp> {
+public:
+    using TevbFamilyMemberDb<Self, TevbDbSegment, Imp>::TevbFamilyMemberDb;
+    std::string getTypeName() const { return this->defaultLayerKey(); }
+};
+template <class Self> using TevbRunStyleImpShell = TevbFamilyStyleImp<Self, TevbImpSegmentStyle>;
+template <class Self, class Imp, class Run>
+class TevbRunStyleDbShell : public TevbFamilyStyleDb<Self, TevbDbSegmentStyle, Imp> {
+public:
+    using TevbFamilyStyleDb<Self, TevbDbSegmentStyle, Imp>::TevbFamilyStyleDb;
+    Run* createObject() const;
+};
 
 // ---------------------------------------------------------------------------------------------
 // Ducts
 
-class TevbImpDuct : public TevbImpSegment {
-    TEVB_RUN_IMP_MEMBERS(Duct);
+class TevbImpDuct : public TevbRunImpShell<TevbImpDuct> {
+    TEV_RX_DECLARE_MEMBERS(TevbImpDuct);
 };
-class TevbDbDuct : public TevDbShell<TevbDbDuct, TevbDbSegment, TevbImpDuct> {
-    TEVB_RUN_DB_MEMBERS(Duct);
+class TevbDbDuct : public TevbRunDbShell<TevbDbDuct, TevbImpDuct> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDuct);
+
+public:
+    using TevbRunDbShell::TevbRunDbShell;
 };
-class TevbImpDuctStyle : public TevbImpSegmentStyle {
-    TEVB_RUN_STYLE_IMP_MEMBERS(Duct);
+class TevbImpDuctStyle : public TevbRunStyleImpShell<TevbImpDuctStyle> {
+    TEV_RX_DECLARE_MEMBERS(TevbImpDuctStyle);
 };
-class TevbDbDuctStyle : public TevDbShell<TevbDbDuctStyle, TevbDbSegmentStyle, TevbImpDuctStyle> {
-    TEVB_RUN_STYLE_DB_MEMBERS(Duct);
+class TevbDbDuctStyle : public TevbRunStyleDbShell<TevbDbDuctStyle, TevbImpDuctStyle, TevbDbDuct> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbDuctStyle);
+
+public:
+    using TevbRunStyleDbShell::TevbRunStyleDbShell;
 };
 
 // ---------------------------------------------------------------------------------------------
 // Pipes
 
-class TevbImpPipe : public TevbImpSegment {
-    TEVB_RUN_IMP_MEMBERS(Pipe);
+class TevbImpPipe : public TevbRunImpShell<TevbImpPipe> {
+    TEV_RX_DECLARE_MEMBERS(TevbImpPipe);
 };
-class TevbDbPipe : public TevDbShell<TevbDbPipe, TevbDbSegment, TevbImpPipe> {
-    TEVB_RUN_DB_MEMBERS(Pipe);
+class TevbDbPipe : public TevbRunDbShell<TevbDbPipe, TevbImpPipe> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbPipe);
+
+public:
+    using TevbRunDbShell::TevbRunDbShell;
 };
-class TevbImpPipeStyle : public TevbImpSegmentStyle {
-    TEVB_RUN_STYLE_IMP_MEMBERS(Pipe);
+class TevbImpPipeStyle : public TevbRunStyleImpShell<TevbImpPipeStyle> {
+    TEV_RX_DECLARE_MEMBERS(TevbImpPipeStyle);
 };
-class TevbDbPipeStyle : public TevDbShell<TevbDbPipeStyle, TevbDbSegmentStyle, TevbImpPipeStyle> {
-    TEVB_RUN_STYLE_DB_MEMBERS(Pipe);
+class TevbDbPipeStyle : public TevbRunStyleDbShell<TevbDbPipeStyle, TevbImpPipeStyle, TevbDbPipe> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbPipeStyle);
+
+public:
+    using TevbRunStyleDbShell::TevbRunStyleDbShell;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -178,8 +121,8 @@ class TevbDbPipeStyle : public TevDbShell<TevbDbPipeStyle, TevbDbSegmentStyle, T
 // filed value of 7 or more reads as value - 65536), Double spacing; older data keeps the
 // defaults. DXF: 63 pattern kind (a signed 16-bit value), 40 spacing, in either order.
 
-class TevbImpCableTray : public TevbImpSegment {
-    TEVB_RUN_IMP_MEMBERS(CableTray);
+class TevbImpCableTray : public TevbRunImpShell<TevbImpCableTray> {
+    TEV_RX_DECLARE_MEMBERS(TevbImpCableTray);
 
 public:
     static constexpr int32_t kDefaultPatternKind = 6;
@@ -195,14 +138,22 @@ public:
     // through. Neighbours that do not open are left out; collinear trays get no cut. 0.
     Zkad::ErrorStatus updateEndCuts();
 
+    // The family's own data for the shell: the pattern kind and spacing.
+    template <class S, class Io> static Zkad::ErrorStatus walkOwn(S& self, Io& io);
+    Zkad::ErrorStatus dxfInOwn(ZkDbDxfFiler* filer);
+    Zkad::ErrorStatus dxfOutOwn(ZkDbDxfFiler* filer) const;
+    Zkad::ErrorStatus copyOwn(const TevbImpCableTray& src);
+    void listOwn(TevListWriter& out) const;
+
 private:
     int32_t patternKind_ = kDefaultPatternKind;
     double patternSpacing_ = 0.0;
 };
-class TevbDbCableTray : public TevDbShell<TevbDbCableTray, TevbDbSegment, TevbImpCableTray> {
-    TEVB_RUN_DB_MEMBERS(CableTray);
+class TevbDbCableTray : public TevbRunDbShell<TevbDbCableTray, TevbImpCableTray> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbCableTray);
 
 public:
+    using TevbRunDbShell::TevbRunDbShell;
     // The run's close hook; then a write close recomputes the end cuts.
     void subClose() override;
     // Refreshes the cable trays the graph joins to this one (the graph's update suspended
@@ -213,35 +164,50 @@ public:
 };
 // A cable tray style read from version 30 carries a UInt16 and a Double after its version
 // word; they are read and dropped.
-class TevbImpCableTrayStyle : public TevbImpSegmentStyle {
-    TEVB_RUN_STYLE_IMP_MEMBERS(CableTray);
+class TevbImpCableTrayStyle : public TevbRunStyleImpShell<TevbImpCableTrayStyle> {
+    TEV_RX_DECLARE_MEMBERS(TevbImpCableTrayStyle);
+
+public:
+    template <class S, class Io> static Zkad::ErrorStatus walkOwn(S& self, Io& io);
 };
 class TevbDbCableTrayStyle
-    : public TevDbShell<TevbDbCableTrayStyle, TevbDbSegmentStyle, TevbImpCableTrayStyle> {
-    TEVB_RUN_STYLE_DB_MEMBERS(CableTray);
+    : public TevbRunStyleDbShell<TevbDbCableTrayStyle, TevbImpCableTrayStyle, TevbDbCableTray> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbCableTrayStyle);
+
+public:
+    using TevbRunStyleDbShell::TevbRunStyleDbShell;
 };
 
 // ---------------------------------------------------------------------------------------------
 // Conduits
 
-class TevbImpConduit : public TevbImpSegment {
-    TEVB_RUN_IMP_MEMBERS(Conduit);
+class TevbImpConduit : public TevbRunImpShell<TevbImpConduit> {
+    TEV_RX_DECLARE_MEMBERS(TevbImpConduit);
 };
-class TevbDbConduit : public TevDbShell<TevbDbConduit, TevbDbSegment, TevbImpConduit> {
-    TEVB_RUN_DB_MEMBERS(Conduit);
+class TevbDbConduit : public TevbRunDbShell<TevbDbConduit, TevbImpConduit> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbConduit);
+
+public:
+    using TevbRunDbShell::TevbRunDbShell;
 };
-class TevbImpConduitStyle : public TevbImpSegmentStyle {
-    TEVB_RUN_STYLE_IMP_MEMBERS(Conduit);
+class TevbImpConduitStyle : public TevbRunStyleImpShell<TevbImpConduitStyle> {
+    TEV_RX_DECLARE_MEMBERS(TevbImpConduitStyle);
 };
 class TevbDbConduitStyle
-    : public TevDbShell<TevbDbConduitStyle, TevbDbSegmentStyle, TevbImpConduitStyle> {
-    TEVB_RUN_STYLE_DB_MEMBERS(Conduit);
+    : public TevbRunStyleDbShell<TevbDbConduitStyle, TevbImpConduitStyle, TevbDbConduit> {
+    TEV_RX_DECLARE_MEMBERS(TevbDbConduitStyle);
+
+public:
+    using TevbRunStyleDbShell::TevbRunStyleDbShell;
 };
 
-#undef TEVB_RUN_IMP_MEMBERS
-#undef TEVB_RUN_DB_MEMBERS
-#undef TEVB_RUN_STYLE_IMP_MEMBERS
-#undef TEVB_RUN_STYLE_DB_MEMBERS
+// The shells of the four families are instantiated once, in runs.cpp.
+#define TEVB_RUN_FAMILY(D, ...)                                                                    \
+    TEVB_DECLARE_FAMILY_RECORD_OF(D);                                                              \
+    TEVB_FAMILY_SHELLS(extern template, D, TevbImpSegment, TevbDbSegment, TevbImpSegmentStyle,     \
+                       TevbDbSegmentStyle, TevbImp##D, TevbImp##D##Style);                         \
+    extern template class TevbRunStyleDbShell<TevbDb##D##Style, TevbImp##D##Style, TevbDb##D>;
+#include "tessaly45/run/runfamilies.def"
 
 // The style dictionaries and the component descriptions.
 #define TEVB_RUN_FAMILY(F, ...)                                                                    \

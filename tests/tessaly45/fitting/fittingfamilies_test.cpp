@@ -3,6 +3,7 @@
 #include "support/drawing.h"
 #include "tessaly45/definitions/partstyledata.h"
 #include "tessaly45/definitions/systemdef.h"
+#include "tessaly45/family/familyrecordcheck.h"
 #include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/frame/registration.h"
 #include "tevbase/registries.h"
@@ -25,52 +26,21 @@ ZkRxClass* classNamed(const std::string& name) {
     return static_cast<ZkRxClass*>(zkrxClassDictionary()->at(name.c_str()));
 }
 
-bool listed(const char* const* names, size_t count, const std::string& name) {
-    for (size_t i = 0; i < count; ++i)
-        if (name == names[i]) return true;
-    return false;
-}
-
-// The family table and the module's registration say the same of every family: the classes
-// with their parents, DXF names and proxy flags, the persistent ids, the style class, the
-// classification and the component description.
-TEST(FittingFamilyRegistration, TableAndClassListAgree) {
+// Each family row names the classes of the class list it stands for, under the fitting's
+// classes; each style class has its classification manager.
+TEST(FittingFamilyRegistration, RowsNameTheClassListsClasses) {
     ASSERT_EQ(tevbFittingFamilyCount(), 4u);
     for (size_t i = 0; i < tevbFittingFamilyCount(); ++i) {
         const TevbFittingFamily& f = tevbFittingFamilies()[i];
-        SCOPED_TRACE(f.name);
-        struct Row {
-            const char* name;
-            const char* parent;
-            int proxyFlags;
-            const char* dxfName;
-        } rows[] = {
-            {f.dbClass, "TevbDbFitting", 893, f.dxfName},
-            {f.styleClass, "TevbDbFittingStyle", 129, f.styleDxfName},
-        };
-        for (const Row& r : rows) {
-            ZkRxClass* cls = classNamed(r.name);
-            ASSERT_NE(cls, nullptr) << r.name;
-            ASSERT_NE(cls->myParent(), nullptr);
-            EXPECT_EQ(cls->myParent()->name(), r.parent);
-            EXPECT_EQ(cls->proxyFlags(), r.proxyFlags);
-            EXPECT_EQ(cls->dxfName(), r.dxfName);
-            EXPECT_EQ(cls->appName(), "Tessaly45|Custom Application");
-        }
-        for (auto [name, id] :
-             {std::pair<const char*, int>{f.impClass, f.impId}, {f.styleImpClass, f.styleImpId}}) {
-            ZkRxClass* cls = classNamed(name);
-            ASSERT_NE(cls, nullptr) << name;
-            EXPECT_EQ(tevPersistentIdOf(cls), id) << name;
-            EXPECT_STREQ(kTessalyPersistentIdClasses[id - kTessalyFirstPersistentId], name);
-        }
-        EXPECT_TRUE(listed(kTessalyStyleClasses, kTessalyStyleClassCount, f.styleClass));
-        EXPECT_TRUE(listed(kTessalyCompSpecClasses, kTessalyCompSpecClassCount, f.compSpecClass));
-        ASSERT_NE(classNamed(f.compSpecClass), nullptr);
-        ASSERT_NE(classNamed(f.dictClass), nullptr);
+        EXPECT_EQ(f.kind, TevbFamilyKind::Fitting);
+        EXPECT_EQ(static_cast<size_t>(f.domain), i);
+        familycheck::expectRowNamesListedClasses(
+            f, {"TevbDbFitting", "TevbImpFitting", "TevbDbFittingStyle", "TevbImpFittingStyle"});
+        EXPECT_EQ(f.dbClass()->proxyFlags(), 893);
+        EXPECT_EQ(f.styleClass()->proxyFlags(), 129);
         bool classified = false;
         for (TevClassificationManager* m : tevClassificationManagers())
-            classified = classified || (m && m->styleClass() == classNamed(f.styleClass));
+            classified = classified || (m && m->styleClass() == f.styleClass());
         EXPECT_TRUE(classified);
     }
     // The generic fitting and its implementation at their places.
@@ -99,7 +69,7 @@ TEST(FittingFamilies, EachOpensAsItsOwnClassWithItsLayerKey) {
         ASSERT_EQ(TevbDbFitting::openAndCast(generic, id, ZkDb::kForRead), Zkad::eOk);
         const TevbFittingFamily* family = tevbFittingFamilyOf(generic);
         ASSERT_NE(family, nullptr);
-        EXPECT_EQ(generic->defaultLayerKey(), family->layerKey);
+        EXPECT_EQ(generic->defaultLayerKey(), family->typeWord);
         EXPECT_EQ(tevbFittingFamilyOf(generic->getImpForRead()), family);
         generic->close();
     }

@@ -69,13 +69,13 @@ TEST(RunFamilies, RunsAndStylesOpenAsTheirClassesOnly) {
         const TevbRunFamily& f = tevbRunFamilies()[i];
         SCOPED_TRACE(f.name);
         ZkDbObject* run = kCases[i].makeRun();
-        EXPECT_EQ(run->isA()->name(), std::string(f.dbClass));
+        EXPECT_EQ(run->isA()->name(), f.dbClass()->name());
         EXPECT_EQ(tevbRunFamilyOf(run), &f);
         const ZkDbObjectId runId = d.appendToModelSpace(ZkDbEntity::cast(run));
         const ZkDbObjectId styleId = d.add(kCases[i].makeStyle());
         TevbDbSegment* asRun = nullptr;
         ASSERT_EQ(TevbDbSegment::openAndCast(asRun, runId, ZkDb::kForRead), Zkad::eOk);
-        EXPECT_EQ(asRun->getImpForRead()->isA()->name(), std::string(f.impClass));
+        EXPECT_EQ(asRun->getImpForRead()->isA()->name(), f.impClass()->name());
         EXPECT_EQ(asRun->defaultLayerKey(), f.typeWord);
         TevClassId id{};
         EXPECT_EQ(asRun->getClassID(id), Zkad::eOk);
@@ -85,7 +85,7 @@ TEST(RunFamilies, RunsAndStylesOpenAsTheirClassesOnly) {
                   Zkad::eWrongObjectType);
         TevbDbSegmentStyle* asStyle = nullptr;
         ASSERT_EQ(TevbDbSegmentStyle::openAndCast(asStyle, styleId, ZkDb::kForWrite), Zkad::eOk);
-        EXPECT_EQ(asStyle->getImpForRead()->isA()->name(), std::string(f.styleImpClass));
+        EXPECT_EQ(asStyle->getImpForRead()->isA()->name(), f.styleImpClass()->name());
         EXPECT_EQ(tevbRunFamilyOf(asStyle), &f);
         asStyle->close();
         // Another family's run is refused by this one's open.
@@ -124,7 +124,7 @@ TEST(RunFamilies, StyleMakesARunOfItsFamilyOutsideTheDrawing) {
         if (auto* s = TevbDbConduitStyle::cast(obj)) run.reset(s->createObject());
         obj->close();
         ASSERT_NE(run, nullptr);
-        EXPECT_EQ(run->isA()->name(), std::string(f.dbClass));
+        EXPECT_EQ(run->isA()->name(), f.dbClass()->name());
         EXPECT_TRUE(run->objectId().isNull());
         EXPECT_EQ(run->getStyleId(), styleId);
         EXPECT_EQ(run->getSystemId(), systemId);

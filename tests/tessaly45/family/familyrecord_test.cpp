@@ -1,0 +1,83 @@
+#include "tessaly45/family/familyrecord.h"
+
+#include "support/drawing.h"
+#include "tessaly45/family/familyrecordcheck.h"
+#include "tessaly45/flex/customfittings.h"
+#include "tessaly45/flex/flexruns.h"
+#include "tessaly45/definitions/systemdef.h"
+#include "zk/rx/object.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// The domains in the order every family table keeps, each with its system definition, type
+// word and haloed-line rule; a domain's default system is the drawing's default of its class.
+TEST(FamilyDomains, TableNamesEachDomainsSystemAndRules) {
+    struct Case {
+        TevbDomain domain;
+        const char* name;
+        const char* typeWord;
+        ZkRxClass* system;
+        bool insulated;
+    } cases[] = {
+        {TevbDomain::Duct, "Duct", "DUCT", TevbDbDuctSystemDef::desc(), true},
+        {TevbDomain::Pipe, "Pipe", "PIPE", TevbDbPipeSystemDef::desc(), true},
+        {TevbDomain::CableTray, "CableTray", "CABLETRAY", TevbDbElecSystemDef::desc(), false},
+        {TevbDomain::Conduit, "Conduit", "CONDUIT", TevbDbElecSystemDef::desc(), false},
+    };
+    ASSERT_EQ(tevbDomainCount(), sizeof cases / sizeof cases[0]);
+    TestDrawing d;
+    for (size_t i = 0; i < tevbDomainCount(); ++i) {
+        const Case& c = cases[i];
+        const TevbDomainRecord& r = tevbDomainRecord(c.domain);
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(&r, &tevbDomainRecords()[i]);
+        EXPECT_EQ(r.domain, c.domain);
+        EXPECT_STREQ(r.name, c.name);
+        EXPECT_STREQ(r.typeWord, c.typeWord);
+        ASSERT_NE(c.system, nullptr);
+        EXPECT_EQ(r.systemClass(), c.system);
+        EXPECT_EQ(r.insulatedHaloedLines, c.insulated);
+        const ZkDbObjectId system = r.defaultSystem(d.get());
+        ASSERT_FALSE(system.isNull());
+        ZkDbObject* obj = nullptr;
+        ASSERT_EQ(zkdbOpenObject(obj, system, ZkDb::kForRead), Zkad::eOk);
+        EXPECT_TRUE(obj->isKindOf(c.system));
+        obj->close();
+        EXPECT_TRUE(r.defaultSystem(nullptr).isNull());
+    }
+}
+
+// The multi-segment families' rows name the classes of the class list they stand for, under the
+// multi-segment classes, one per domain they come in.
+TEST(FamilyTables, MultiSegmentRowsNameTheClassListsClasses) {
+    struct Case {
+        const TevbFamilyRecord* rows;
+        size_t count;
+        TevbFamilyKind kind;
+        bool styleListed; // among the module's style classes
+    } cases[] = {
+        {tevbFlexFamilies(), tevbFlexFamilyCount(), TevbFamilyKind::FlexRun, true},
+        {tevbCustomFittingFamilies(), tevbCustomFittingFamilyCount(), TevbFamilyKind::CustomFitting,
+         false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(c.count, 2u);
+        for (size_t i = 0; i < c.count; ++i) {
+            const TevbFamilyRecord& f = c.rows[i];
+            EXPECT_EQ(f.kind, c.kind);
+            EXPECT_EQ(f.domain, i == 0 ? TevbDomain::Duct : TevbDomain::Pipe);
+            EXPECT_EQ(f.compSpecClass, nullptr);
+            familycheck::expectRowNamesListedClasses(f,
+                                                     {"TevbDbMultiSegment", "TevbImpMultiSegment",
+                                                      "TevbDbMultiSegmentStyle",
+                                                      "TevbImpMultiSegmentStyle"},
+                                                     c.styleListed);
+        }
+    }
+}
+
+} // namespace
