@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tessaly45/family/chaincurve.h"
+#include "tessaly45/family/joinedpair.h"
 #include "tessaly45/member/member.h"
 #include "tevbase/cachecell.h"
 #include "tevbase/collection.h"
@@ -94,10 +95,14 @@ public:
     TevbDbFittingDef* openFittingDef() const;
 
     // The joint. Setting it needs a joined member (3 otherwise); clearing it forgets both.
-    bool isJoined() const { return joined_; }
+    bool isJoined() const { return joints_.isJoined(); }
     Zkad::ErrorStatus setJoined(bool on);
-    void getFirstJoinedMember(ZkDbObjectId& id, uint32_t& index) const;
-    void getSecondJoinedMember(ZkDbObjectId& id, uint32_t& index) const;
+    void getFirstJoinedMember(ZkDbObjectId& id, uint32_t& index) const {
+        joints_.getFirst(id, index);
+    }
+    void getSecondJoinedMember(ZkDbObjectId& id, uint32_t& index) const {
+        joints_.getSecond(id, index);
+    }
     // 16 for the null id; nothing at all (not even the index) when id is the one stored.
     Zkad::ErrorStatus setFirstJoinedMember(const ZkDbObjectId& id, uint32_t index);
     Zkad::ErrorStatus setSecondJoinedMember(const ZkDbObjectId& id, uint32_t index);
@@ -369,11 +374,7 @@ private:
     void takeoffChainEnds(ZkGePoint3d& start, ZkGePoint3d& end) const;
 
     ZkDbObjectId defId_;
-    ZkDbObjectId firstJoined_;
-    ZkDbObjectId secondJoined_;
-    bool joined_ = false;
-    uint32_t firstIndex_ = 0;
-    uint32_t secondIndex_ = 0;
+    TevbJoinedPair joints_;
     bool curveAligned_ = false;
     double insulation_ = 0.0;
     double lining_ = 0.0;
