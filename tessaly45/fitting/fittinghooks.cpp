@@ -2,13 +2,17 @@
 
 #include "tessaly45/fitting/fitting.h"
 #include "tessaly45/fitting/fittingdef.h"
+#include "tessaly45/family/memberkind.h"
 #include "tessaly45/fitting/memberwalkers.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/sweepbody.h"
 #include "tessaly45/member/endgap.h"
 #include "tessaly45/member/labelgaps.h"
+#include "tessaly45/member/memberdraw.h"
 #include "tessaly45/run/runbody.h"
 #include "tessaly45/run/runsupport.h"
+#include "tessaly45/run/runwalkers.h"
+#include "tessaly45/run/segment.h"
 #include "zk/ge/boundblock.h"
 #include "zk/ge/curve3d.h"
 #include "tevmodeler/body.h"
@@ -200,18 +204,124 @@ Zkad::ErrorStatus takeoffLabelSplit(TevbDbBuildingServiceMember* member,
 
 const TevbLabelGapFittingCurves kLabelGapCurves = {&takeoffLabelCurves, &takeoffLabelSplit};
 
+// ---------------------------------------------------------------------------------------------
+// The member kinds of runs and fittings. The runs' kind lives with the fittings: a run's bodies
+// take the fitting definitions at its ends, which the run folder cannot reach.
+
+// The member's facet bodies are built on a read open (they are drawn graphics).
+Zkad::ErrorStatus memberFacetBody(ZkDbObject& member, int type, Facetmodeler::Body& body) {
+    auto* m = TevbDbBuildingServiceMember::cast(&member);
+    if (!m) return Zkad::eWrongObjectType;
+    return m->getFacetBody(body, type);
+}
+
+class RunKind : public TevbMemberKind {
+public:
+    TevbMemberFamily bodyFamily() const override { return TevbMemberFamily::kRun; }
+    ZkGeMatrix3d coordSystem(const ZkDbObject& member) const override {
+        return tevbRunCoordSystem(member);
+    }
+    bool endConnections(const ZkDbObject& member, ZkDbObjectId& first,
+                        ZkDbObjectId& second) const override {
+        return tevbRunEndConnections(member, first, second);
+    }
+    Zkad::ErrorStatus addPlainBodies(TevbAcisBody& target, const ZkDbObject& member,
+                                     const ZkGeMatrix3d& transform,
+                                     ZkDbDatabase* db) const override {
+        const auto* run = TevbDbSegment::cast(&member);
+        if (!run) return Zkad::eWrongObjectType;
+        return tevbAddRunSweepBodies(target, 0, *run, transform, 0.0, db);
+    }
+    Zkad::ErrorStatus addListBodies(TevbAcisBody& target, int endFilter, const ZkDbObject& member,
+                                    const ZkGeMatrix3d& transform, double offset,
+                                    ZkDbDatabase* db) const override {
+        const auto* run = TevbDbSegment::cast(&member);
+        if (!run) return Zkad::eWrongObjectType;
+        return tevbAddRunBodies(target, endFilter, *run, transform, offset, db);
+    }
+    double outerThickness(const ZkDbObject& member) const override {
+        const auto* run = TevbDbSegment::cast(&member);
+        return run ? run->getInsulationThickness() : 0.0;
+    }
+    Zkad::ErrorStatus facetBody(ZkDbObject& member, int type,
+                                Facetmodeler::Body& body) const override {
+        return memberFacetBody(member, type, body);
+    }
+    // Dependent runs are cut out of either query's body.
+    Zkad::ErrorStatus dependentBody(const ZkDbObject* dependent, const ZkDbObject* object,
+                                    Facetmodeler::Body& body, bool) const override {
+        return tevbMemberDependentBody(dependent, object, body);
+    }
+};
+
+class FittingKind : public TevbMemberKind {
+public:
+    TevbMemberFamily bodyFamily() const override { return TevbMemberFamily::kFitting; }
+    ZkGeMatrix3d coordSystem(const ZkDbObject& member) const override {
+        const auto* fitting = TevbDbFitting::cast(&member);
+        const TevbImpFitting* imp = fitting ? fitting->getImpForRead() : nullptr;
+        return imp ? imp->coordSystem() : ZkGeMatrix3d::kIdentity;
+    }
+    bool endConnections(const ZkDbObject& member, ZkDbObjectId& first,
+                        ZkDbObjectId& second) const override {
+        const auto* fitting = TevbDbFitting::cast(&member);
+        if (!fitting || !fitting->isJoined()) return false;
+        uint32_t index = 0;
+        fitting->getFirstJoinedMember(first, index);
+        fitting->getSecondJoinedMember(second, index);
+        return true;
+    }
+    Zkad::ErrorStatus addPlainBodies(TevbAcisBody& target, const ZkDbObject& member,
+                                     const ZkGeMatrix3d& transform,
+                                     ZkDbDatabase* db) const override {
+        const auto* fitting = TevbDbFitting::cast(&member);
+        if (!fitting) return Zkad::eWrongObjectType;
+        return tevbAddFittingBodies(target, 0, *fitting, transform, 0.0, db);
+    }
+    Zkad::ErrorStatus addListBodies(TevbAcisBody& target, int endFilter, const ZkDbObject& member,
+                                    const ZkGeMatrix3d& transform, double offset,
+                                    ZkDbDatabase* db) const override {
+        const auto* fitting = TevbDbFitting::cast(&member);
+        if (!fitting) return Zkad::eWrongObjectType;
+        return tevbAddFittingBodies(target, endFilter, *fitting, transform, offset, db);
+    }
+    double outerThickness(const ZkDbObject& member) const override {
+        const auto* fitting = TevbDbFitting::cast(&member);
+        return fitting ? fitting->getShellThickness() : 0.0;
+    }
+    Zkad::ErrorStatus facetBody(ZkDbObject& member, int type,
+                                Facetmodeler::Body& body) const override {
+        return memberFacetBody(member, type, body);
+    }
+    // A fitting cuts its whole facet body out of the object it depends on through the second
+    // dependents query, unless the object is its own fitting definition.
+    Zkad::ErrorStatus dependentBody(const ZkDbObject* dependent, const ZkDbObject* object,
+                                    Facetmodeler::Body& body, bool second) const override {
+        if (!second) return Zkad::eNotApplicable;
+        const auto* fitting = TevbDbFitting::cast(dependent);
+        if (fitting && object && fitting->getFittingDefId() == object->objectId())
+            return Zkad::eNotApplicable;
+        return tevbMemberDependentBody(dependent, object, body);
+    }
+};
+
+const RunKind kRunKind;
+const FittingKind kFittingKind;
+
 } // namespace
 
 void tevbInstallFittingHooks() {
     tevbSetFittingDefExtentFn(&fittingDefExtent);
     tevbSetFittingEndHooks(&kEndHooks);
     tevbSetRunBodyRoutines(&kRunBodyRoutines);
-    tevbInstallRunAndFittingBodyCalls();
+    tevbRegisterMemberKind(TevbDbSegment::desc(), &kRunKind);
+    tevbRegisterMemberKind(TevbDbFitting::desc(), &kFittingKind);
     tevbSetLabelGapFittingCurves(&kLabelGapCurves);
 }
 
 void tevbUninstallFittingHooks() {
-    tevbUninstallRunAndFittingBodyCalls();
+    tevbUnregisterMemberKind(TevbDbSegment::desc(), &kRunKind);
+    tevbUnregisterMemberKind(TevbDbFitting::desc(), &kFittingKind);
     if (tevbFittingDefExtentFn() == &fittingDefExtent) tevbSetFittingDefExtentFn(nullptr);
     if (tevbFittingEndHooks() == &kEndHooks) tevbSetFittingEndHooks(nullptr);
     if (tevbLabelGapFittingCurves() == &kLabelGapCurves) tevbSetLabelGapFittingCurves(nullptr);

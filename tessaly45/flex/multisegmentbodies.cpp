@@ -9,6 +9,7 @@
 #include "tessaly45/flex/flexruns.h"
 #include "tessaly45/flex/multisegmentstyle.h"
 #include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/family/memberkind.h"
 #include "tessaly45/geometry/bodydraw.h"
 #include "tessaly45/geometry/bodymakers.h"
 #include "tessaly45/graph/graphevents.h"
@@ -973,31 +974,54 @@ Zkad::ErrorStatus arcFromStraightPieces(void* target, int kind, ZkDbDatabase* db
     return tevbDeliverSweepSolid(target, kind, std::move(solid));
 }
 
+// The chains' member kind: their placement and joins, their swept bodies and facet bodies for
+// the body walks, and their whole facet body cut out of what they depend on (either query).
+class ChainKind : public TevbMemberKind {
+public:
+    TevbMemberFamily bodyFamily() const override { return TevbMemberFamily::kChain; }
+    ZkGeMatrix3d coordSystem(const ZkDbObject& member) const override {
+        return chainCoordSystem(member);
+    }
+    bool endConnections(const ZkDbObject& member, ZkDbObjectId& first,
+                        ZkDbObjectId& second) const override {
+        return chainJoins(member, first, second);
+    }
+    Zkad::ErrorStatus addPlainBodies(TevbAcisBody& target, const ZkDbObject& member,
+                                     const ZkGeMatrix3d& transform,
+                                     ZkDbDatabase* db) const override {
+        return chainPlainBodies(target, member, transform, db);
+    }
+    Zkad::ErrorStatus addListBodies(TevbAcisBody& target, int endFilter, const ZkDbObject& member,
+                                    const ZkGeMatrix3d& transform, double offset,
+                                    ZkDbDatabase* db) const override {
+        return chainListBodies(target, endFilter, member, transform, offset, db);
+    }
+    double outerThickness(const ZkDbObject& member) const override {
+        return chainInsulation(member);
+    }
+    Zkad::ErrorStatus facetBody(ZkDbObject& member, int type,
+                                Facetmodeler::Body& body) const override {
+        return chainFacetBody(member, type, body);
+    }
+    Zkad::ErrorStatus dependentBody(const ZkDbObject* dependent, const ZkDbObject* object,
+                                    Facetmodeler::Body& body, bool) const override {
+        return tevbMemberDependentBody(dependent, object, body);
+    }
+};
+
+const ChainKind kChainKind;
+
 } // namespace
 
 void tevbInstallChainBodyCalls() {
-    TevbMemberBodyCalls calls;
-    calls.classOf = &TevbDbMultiSegment::desc;
-    calls.family = TevbMemberFamily::kChain;
-    calls.coordSystem = &chainCoordSystem;
-    calls.endConnections = &chainJoins;
-    calls.addPlainBodies = &chainPlainBodies;
-    calls.addListBodies = &chainListBodies;
-    calls.outerThickness = &chainInsulation;
-    calls.facetBody = &chainFacetBody;
-    tevbRegisterMemberBodyCalls(calls);
-    for (bool second : {false, true})
-        tevbRegisterDependentBodyBuilder(TevbDbMultiSegment::desc(), &tevbMemberDependentBody,
-                                         second);
+    tevbRegisterMemberKind(TevbDbMultiSegment::desc(), &kChainKind);
     tevbSetLabelGapSmoothPaths(&kChainSmoothPaths);
     tevbSetArcPiecesBuilder(&arcFromStraightPieces);
     tevbAddModifiedObjectNotice(&tevbNoticeJoinedChains);
 }
 
 void tevbUninstallChainBodyCalls() {
-    tevbUnregisterMemberBodyCalls(&TevbDbMultiSegment::desc);
-    for (bool second : {false, true})
-        tevbRegisterDependentBodyBuilder(TevbDbMultiSegment::desc(), nullptr, second);
+    tevbUnregisterMemberKind(TevbDbMultiSegment::desc(), &kChainKind);
     tevbSetLabelGapSmoothPaths(nullptr);
     tevbSetArcPiecesBuilder(nullptr);
     tevbRemoveModifiedObjectNotice(&tevbNoticeJoinedChains);

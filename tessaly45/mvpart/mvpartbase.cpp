@@ -4,6 +4,7 @@
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/family/familysupport.h"
+#include "tessaly45/family/memberkind.h"
 #include "tessaly45/geometry/storage.h"
 #include "tessaly45/graph/graph.h"
 #include "tessaly45/member/connectioncomponent.h"
@@ -1321,6 +1322,44 @@ Zkad::ErrorStatus partDependentBody(const ZkDbObject* dependent, const ZkDbObjec
     return imp->buildViewBlockBody(body);
 }
 
+// The parts' member kind: placement, joint, view-block bodies and lifted extents for the body
+// walks, and the view-block body cut out of what a part depends on (first query).
+class PartKind : public TevbMemberKind {
+public:
+    TevbMemberFamily bodyFamily() const override { return TevbMemberFamily::kPart; }
+    ZkGeMatrix3d coordSystem(const ZkDbObject& member) const override {
+        return partCoordSystem(member);
+    }
+    bool endConnections(const ZkDbObject& member, ZkDbObjectId& first,
+                        ZkDbObjectId& second) const override {
+        return partJoints(member, first, second);
+    }
+    Zkad::ErrorStatus addPlainBodies(TevbAcisBody& target, const ZkDbObject& member,
+                                     const ZkGeMatrix3d& transform,
+                                     ZkDbDatabase* db) const override {
+        return partSolid(target, member, transform, db);
+    }
+    Zkad::ErrorStatus addListBodies(TevbAcisBody& target, int endFilter, const ZkDbObject& member,
+                                    const ZkGeMatrix3d& transform, double offset,
+                                    ZkDbDatabase* db) const override {
+        return partListSolid(target, endFilter, member, transform, offset, db);
+    }
+    Zkad::ErrorStatus facetBody(ZkDbObject& member, int type,
+                                Facetmodeler::Body& body) const override {
+        return partFacetBody(member, type, body);
+    }
+    Zkad::ErrorStatus extents(const ZkDbObject& member, ZkGeBoundBlock3d& box) const override {
+        return partExtents(member, box);
+    }
+    Zkad::ErrorStatus dependentBody(const ZkDbObject* dependent, const ZkDbObject* object,
+                                    Facetmodeler::Body& body, bool second) const override {
+        if (second) return Zkad::eNotApplicable;
+        return partDependentBody(dependent, object, body);
+    }
+};
+
+const PartKind kPartKind;
+
 } // namespace
 
 Zkad::ErrorStatus TevbImpMvPartBase::getInterferenceExtents(ZkGeBoundBlock3d& block) const {
@@ -1328,20 +1367,9 @@ Zkad::ErrorStatus TevbImpMvPartBase::getInterferenceExtents(ZkGeBoundBlock3d& bl
 }
 
 void tevbInstallPartBodyCalls() {
-    TevbMemberBodyCalls calls;
-    calls.classOf = &TevbDbMvPartBase::desc;
-    calls.family = TevbMemberFamily::kPart;
-    calls.coordSystem = &partCoordSystem;
-    calls.endConnections = &partJoints;
-    calls.addPlainBodies = &partSolid;
-    calls.addListBodies = &partListSolid;
-    calls.facetBody = &partFacetBody;
-    calls.extents = &partExtents;
-    tevbRegisterMemberBodyCalls(calls);
-    tevbRegisterDependentBodyBuilder(TevbDbMvPartBase::desc(), &partDependentBody, false);
+    tevbRegisterMemberKind(TevbDbMvPartBase::desc(), &kPartKind);
 }
 
 void tevbUninstallPartBodyCalls() {
-    tevbUnregisterMemberBodyCalls(&TevbDbMvPartBase::desc);
-    tevbRegisterDependentBodyBuilder(TevbDbMvPartBase::desc(), nullptr, false);
+    tevbUnregisterMemberKind(TevbDbMvPartBase::desc(), &kPartKind);
 }

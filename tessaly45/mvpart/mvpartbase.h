@@ -305,8 +305,9 @@ public:
 #include "tevbase/opsdb.inc"
 };
 
-// What the member-body walks (interference, dependents, united bodies) ask of a part: its
-// placement, its joint, its view-block body and, for devices and panels, their lifted extents.
-// Installed by the frame at start-up, removed at unload.
+// Registers the parts' member kind (family/memberkind.h): what the member-body walks
+// (interference, dependents, united bodies) ask of a part: its placement, its joint, its
+// view-block body and, for devices and panels, their lifted extents. Registered by the frame at
+// start-up, taken away at unload.
 void tevbInstallPartBodyCalls();
 void tevbUninstallPartBodyCalls();

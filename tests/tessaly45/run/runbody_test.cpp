@@ -3,6 +3,7 @@
 #include "solidkernel/api.h"
 #include "solidkernel/outcome.h"
 #include "support/drawing.h"
+#include "tessaly45/family/memberkind.h"
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/geometry/acisbody.h"
@@ -435,6 +436,16 @@ Zkad::ErrorStatus solidBoxBuilder(const ZkDbObject* dependent, const ZkDbObject*
     return Zkad::eOk;
 }
 
+// The solids' member kind: their dependent bodies are solidBoxBuilder's.
+class SolidBoxKind : public TevbMemberKind {
+public:
+    Zkad::ErrorStatus dependentBody(const ZkDbObject* dependent, const ZkDbObject* object,
+                                    Facetmodeler::Body& body, bool) const override {
+        return solidBoxBuilder(dependent, object, body);
+    }
+};
+const SolidBoxKind kSolidBoxKind;
+
 ZkDb3dSolid* boxSolid(const ZkGePoint3d& a, const ZkGePoint3d& b) {
     BODY* body = nullptr;
     EXPECT_TRUE(api_solid_block(a, b, body).ok());
@@ -445,8 +456,7 @@ ZkDb3dSolid* boxSolid(const ZkGePoint3d& a, const ZkGePoint3d& b) {
 
 // Facet bodies of kinds 0 and 1 have the owner's dependents of either query cut out.
 TEST_F(RunBodyTest, FacetBodiesCutTheDependentsOfEitherQuery) {
-    tevbRegisterDependentBodyBuilder(ZkDb3dSolid::desc(), &solidBoxBuilder, false);
-    tevbRegisterDependentBodyBuilder(ZkDb3dSolid::desc(), &solidBoxBuilder, true);
+    tevbRegisterMemberKind(ZkDb3dSolid::desc(), &kSolidBoxKind);
     // A 4 x 2 rectangle centred on the path.
     const ZkDbObjectId id = addRun(rectangle(4, 2));
     ZkDbObjectPointer<TevbDbSegment> run(id, ZkDb::kForWrite);
@@ -472,8 +482,7 @@ TEST_F(RunBodyTest, FacetBodiesCutTheDependentsOfEitherQuery) {
     EXPECT_NEAR(volumeOf(whole), 80.0 - 16.0, kVolumeTol);
     EXPECT_NEAR(volumeOf(own), 80.0 - 16.0, kVolumeTol);
     EXPECT_TRUE(ends.isEmpty());
-    tevbRegisterDependentBodyBuilder(ZkDb3dSolid::desc(), nullptr, false);
-    tevbRegisterDependentBodyBuilder(ZkDb3dSolid::desc(), nullptr, true);
+    tevbUnregisterMemberKind(ZkDb3dSolid::desc(), &kSolidBoxKind);
 }
 
 // A run that depends on an object through either query is cut out of that object's facet body,

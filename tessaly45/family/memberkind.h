@@ -1,0 +1,82 @@
+#pragma once
+
+#include "zk/errorstatus.h"
+
+class TevbAcisBody;
+class ZkDbDatabase;
+class ZkDbObject;
+class ZkDbObjectId;
+class ZkGeBoundBlock3d;
+class ZkGeMatrix3d;
+class ZkRxClass;
+class ZkRxObject;
+namespace Facetmodeler {
+class Body;
+}
+
+// What the kit and the layers below the families ask of a member class. Each family makes one
+// kind per class that answers something and registers it for that class when the module
+// starts; a question about an object goes to the kind of its class, or of the nearest parent
+// class that has one. Every question has a default answer of "nothing", so a kind overrides
+// only what its class answers, and an object of a class without a kind answers nothing.
+//
+// This header depends on nothing above the platform, so that the layers below the kit may ask
+// it (scripts/check-layers lets them include this one header of the kit).
+
+// The families the body walks know a member by; kNone for an object that is no member with a
+// body.
+enum class TevbMemberFamily : int { kNone = -1, kRun = 0, kChain = 1, kFitting = 2, kPart = 3 };
+
+class TevbMemberKind {
+public:
+    virtual ~TevbMemberKind();
+
+    // --- Bodies of members reached by id (family/memberbodies.h). The member is open (for read
+    // at least). A kind whose family is kNone takes no part in the walks.
+    virtual TevbMemberFamily bodyFamily() const;
+    // The member's coordinate system: its own coordinates to the drawing's. Default: identity.
+    virtual ZkGeMatrix3d coordSystem(const ZkDbObject& member) const;
+    // The two members joined at its ends (a run's start and end connections, a fitting's joined
+    // members, a part's joint). False when it is joined to nothing (the default).
+    virtual bool endConnections(const ZkDbObject& member, ZkDbObjectId& first,
+                                ZkDbObjectId& second) const;
+    // Unites the member's plain sweep bodies (kernel solids, no offset, every segment), carried
+    // by the transform, into the target: its body as a dependent that is cut out of another.
+    // Default: 2 (no bodies).
+    virtual Zkad::ErrorStatus addPlainBodies(TevbAcisBody& target, const ZkDbObject& member,
+                                             const ZkGeMatrix3d& transform, ZkDbDatabase* db) const;
+    // Unites the member's bodies for a member list into the target: end filter and offset as
+    // the member walkers take them. Default: 2 (no bodies; the walk counts it as a failure).
+    virtual Zkad::ErrorStatus addListBodies(TevbAcisBody& target, int endFilter,
+                                            const ZkDbObject& member, const ZkGeMatrix3d& transform,
+                                            double offset, ZkDbDatabase* db) const;
+    // The thickness the member is grown by in the outer-thickness mode (insulation, a fitting's
+    // first shell); a negative one counts as 0. Default: 0.
+    virtual double outerThickness(const ZkDbObject& member) const;
+    // The member's facet body of a body type (0 whole, 1 own, 2 end parts, 3 insulation), in
+    // the drawing's coordinates; the body is filled. Default: 2 (no body).
+    virtual Zkad::ErrorStatus facetBody(ZkDbObject& member, int type,
+                                        Facetmodeler::Body& body) const;
+    // The member's extents as the interference search measures them. Default: the entity's
+    // geometric extents (46 for an object that is no entity).
+    virtual Zkad::ErrorStatus extents(const ZkDbObject& member, ZkGeBoundBlock3d& box) const;
+
+    // --- Dependents cut out of a facet body (geometry/bodydraw.h). The facet body of a
+    // dependent (of this kind) that is cut out of object's body, for the first (second false)
+    // or the second dependents query: 0 with the body to cut (an empty body cuts nothing), 2 to
+    // pass the dependent over (the default), anything else for a failure.
+    virtual Zkad::ErrorStatus dependentBody(const ZkDbObject* dependent, const ZkDbObject* object,
+                                            Facetmodeler::Body& body, bool second) const;
+};
+
+// Registers the kind of a class (not owned; null takes it away) and answers the kind the class
+// had before (null for none), so that a caller can put it back. Kinds are held by class name:
+// a class that is made again after an unload keeps its kind until its family takes it away.
+const TevbMemberKind* tevbRegisterMemberKind(const ZkRxClass* cls, const TevbMemberKind* kind);
+// Takes the class's kind away when it is the one given (a family forgets only its own kinds).
+void tevbUnregisterMemberKind(const ZkRxClass* cls, const TevbMemberKind* kind);
+// The kind registered for the class or its nearest parent that has one; null for none.
+const TevbMemberKind* tevbFindMemberKind(const ZkRxClass* cls);
+// The same, answering the kind that answers nothing where no class of the chain has one.
+const TevbMemberKind& tevbMemberKindOf(const ZkRxClass* cls);
+const TevbMemberKind& tevbMemberKindOf(const ZkRxObject& object);
