@@ -70,6 +70,28 @@ Zkad::ErrorStatus TevbMemberKind::dependentBody(const ZkDbObject*, const ZkDbObj
     return Zkad::eNotApplicable;
 }
 
+bool TevbMemberKind::isFitting(const ZkDbObject&) const {
+    return false;
+}
+
+Zkad::ErrorStatus TevbMemberKind::takeoffGap(const ZkDbObject&, const ZkGePoint3d&, bool&,
+                                             double&) const {
+    return Zkad::eWrongObjectType;
+}
+
+Zkad::ErrorStatus TevbMemberKind::definitionExtent(const ZkDbObject&, double&) const {
+    return Zkad::eWrongObjectType;
+}
+
+Zkad::ErrorStatus TevbMemberKind::connectionProfile(const ZkDbObject&, int32_t,
+                                                    ZkDbObjectId&) const {
+    return Zkad::eWrongObjectType;
+}
+
+Zkad::ErrorStatus TevbMemberKind::definitionBody(const ZkDbObject&, Facetmodeler::Body&) const {
+    return Zkad::eWrongObjectType;
+}
+
 const TevbMemberKind* tevbRegisterMemberKind(const ZkRxClass* cls, const TevbMemberKind* kind) {
     if (!cls) return nullptr;
     auto& byName = kinds();

@@ -2,12 +2,15 @@
 
 #include "zk/errorstatus.h"
 
+#include <cstdint>
+
 class TevbAcisBody;
 class ZkDbDatabase;
 class ZkDbObject;
 class ZkDbObjectId;
 class ZkGeBoundBlock3d;
 class ZkGeMatrix3d;
+struct ZkGePoint3d;
 class ZkRxClass;
 class ZkRxObject;
 namespace Facetmodeler {
@@ -67,6 +70,27 @@ public:
     // pass the dependent over (the default), anything else for a failure.
     virtual Zkad::ErrorStatus dependentBody(const ZkDbObject* dependent, const ZkDbObject* object,
                                             Facetmodeler::Body& body, bool second) const;
+
+    // --- A run's ends: the fittings joined there and the fitting definitions named there
+    // (member/endgap.h). The object is open for read.
+    // Whether the object answers the end questions as a fitting. Default: false.
+    virtual bool isFitting(const ZkDbObject& object) const;
+    // For a fitting: usesTakeoff tells whether it uses its takeoff definition; when it does, gap
+    // is the takeoff definition's length at the connection nearest to point minus the main
+    // definition's (a definition that does not open counts 0). Default: 46 (no fitting).
+    virtual Zkad::ErrorStatus takeoffGap(const ZkDbObject& fitting, const ZkGePoint3d& point,
+                                         bool& usesTakeoff, double& gap) const;
+    // For a fitting definition: what it takes up along a run (the X extent of its bound block).
+    // Default: 46 (no fitting definition).
+    virtual Zkad::ErrorStatus definitionExtent(const ZkDbObject& definition, double& extentX) const;
+    // For a fitting definition: the profile definition of its connection (1-based); 3 for a
+    // connection it lacks. Default: 46.
+    virtual Zkad::ErrorStatus connectionProfile(const ZkDbObject& definition, int32_t connection,
+                                                ZkDbObjectId& profileDefId) const;
+    // For a fitting definition: its body in its own coordinates (a part's connector that names
+    // a definition draws it), filled; left empty on any failure. Default: 46.
+    virtual Zkad::ErrorStatus definitionBody(const ZkDbObject& definition,
+                                             Facetmodeler::Body& body) const;
 };
 
 // Registers the kind of a class (not owned; null takes it away) and answers the kind the class

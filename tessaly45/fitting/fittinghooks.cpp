@@ -21,27 +21,6 @@
 
 namespace {
 
-// The X extent of a fitting definition's bound block.
-Zkad::ErrorStatus fittingDefExtent(const ZkDbObjectId& id, double& extentX) {
-    extentX = 0.0;
-    TevbDbFittingDef* def = nullptr;
-    Zkad::ErrorStatus es = TevbDbFittingDef::openAndCast(def, id, ZkDb::kForRead);
-    if (es != Zkad::eOk) return es;
-    ZkGeBoundBlock3d block;
-    es = def->getBoundBlock(block);
-    def->close();
-    if (es != Zkad::eOk) return es;
-    extentX = block.getMaxPoint().x - block.getMinPoint().x;
-    return Zkad::eOk;
-}
-
-Zkad::ErrorStatus fittingOpenStatus(const ZkDbObjectId& id) {
-    TevbDbFitting* fitting = nullptr;
-    const Zkad::ErrorStatus es = TevbDbFitting::openAndCast(fitting, id, ZkDb::kForRead);
-    if (es == Zkad::eOk) fitting->close();
-    return es;
-}
-
 // What a definition takes up at its connection nearest to point (given in the definition's
 // coordinates): the style's dimension of that connection; 0 when the definition does not open
 // or has no such dimension.
@@ -54,55 +33,8 @@ double lengthAtNearestConnection(const ZkDbObjectId& defId, const ZkGePoint3d& p
     return length;
 }
 
-Zkad::ErrorStatus fittingTakeoffGap(const ZkDbObjectId& id, const ZkGePoint3d& point,
-                                    bool& usesTakeoff, double& gap) {
-    usesTakeoff = false;
-    gap = 0.0;
-    TevbDbFitting* fitting = nullptr;
-    const Zkad::ErrorStatus es = TevbDbFitting::openAndCast(fitting, id, ZkDb::kForRead);
-    if (es != Zkad::eOk) return es;
-    const TevbImpFitting* imp = fitting->getImpForRead();
-    if (imp && imp->usesTakeoffDefinition()) {
-        usesTakeoff = true;
-        // The point in each definition's own coordinates.
-        const ZkGeMatrix3d placement = imp->coordSystem();
-        ZkGePoint3d inMain = point;
-        inMain.transformBy(placement.inverse());
-        ZkGePoint3d inTakeoff = point;
-        inTakeoff.transformBy((placement * imp->getTakeoffFrame()).inverse());
-        gap = lengthAtNearestConnection(imp->getTakeoffDefinitionId(), inTakeoff) -
-              lengthAtNearestConnection(imp->getFittingDefId(), inMain);
-    }
-    fitting->close();
-    return Zkad::eOk;
-}
-
-Zkad::ErrorStatus fittingDefConnectionProfile(const ZkDbObjectId& defId, int32_t connection,
-                                              ZkDbObjectId& profileDefId) {
-    TevbDbFittingDef* def = nullptr;
-    Zkad::ErrorStatus es = TevbDbFittingDef::openAndCast(def, defId, ZkDb::kForRead);
-    if (es != Zkad::eOk) return es;
-    ZkGeVector3d direction;
-    es = def->getConnectionDirection(connection, profileDefId, direction);
-    def->close();
-    return es;
-}
-
 Zkad::ErrorStatus fittingEndPartBody(const ZkDbObject* definition, double offset,
                                      Facetmodeler::Body& body);
-
-Zkad::ErrorStatus fittingDefBody(const ZkDbObjectId& defId, Facetmodeler::Body& body) {
-    body.init();
-    TevbDbFittingDef* def = nullptr;
-    const Zkad::ErrorStatus es = TevbDbFittingDef::openAndCast(def, defId, ZkDb::kForRead);
-    if (es != Zkad::eOk) return es;
-    const Zkad::ErrorStatus built = fittingEndPartBody(def, 0.0, body);
-    def->close();
-    return built;
-}
-
-const TevbFittingEndHooks kEndHooks = {&fittingOpenStatus, &fittingTakeoffGap,
-                                       &fittingDefConnectionProfile, &fittingDefBody};
 
 // A fitting definition a run has open (for read) made writable for the length of the scope:
 // its body builders keep what they build in the definition's cells. Null when the object is
@@ -303,27 +235,78 @@ public:
             return Zkad::eNotApplicable;
         return tevbMemberDependentBody(dependent, object, body);
     }
+
+    bool isFitting(const ZkDbObject& object) const override {
+        return TevbDbFitting::cast(&object) != nullptr;
+    }
+    Zkad::ErrorStatus takeoffGap(const ZkDbObject& member, const ZkGePoint3d& point,
+                                 bool& usesTakeoff, double& gap) const override {
+        usesTakeoff = false;
+        gap = 0.0;
+        const auto* fitting = TevbDbFitting::cast(&member);
+        if (!fitting) return Zkad::eWrongObjectType;
+        const TevbImpFitting* imp = fitting->getImpForRead();
+        if (!imp || !imp->usesTakeoffDefinition()) return Zkad::eOk;
+        usesTakeoff = true;
+        // The point in each definition's own coordinates.
+        const ZkGeMatrix3d placement = imp->coordSystem();
+        ZkGePoint3d inMain = point;
+        inMain.transformBy(placement.inverse());
+        ZkGePoint3d inTakeoff = point;
+        inTakeoff.transformBy((placement * imp->getTakeoffFrame()).inverse());
+        gap = lengthAtNearestConnection(imp->getTakeoffDefinitionId(), inTakeoff) -
+              lengthAtNearestConnection(imp->getFittingDefId(), inMain);
+        return Zkad::eOk;
+    }
+};
+
+// The fitting definitions' kind: what they take up along a run, their connections' profiles
+// and their bodies.
+class FittingDefKind : public TevbMemberKind {
+public:
+    Zkad::ErrorStatus definitionExtent(const ZkDbObject& object, double& extentX) const override {
+        extentX = 0.0;
+        const auto* def = TevbDbFittingDef::cast(&object);
+        if (!def) return Zkad::eWrongObjectType;
+        ZkGeBoundBlock3d block;
+        const Zkad::ErrorStatus es = def->getBoundBlock(block);
+        if (es != Zkad::eOk) return es;
+        extentX = block.getMaxPoint().x - block.getMinPoint().x;
+        return Zkad::eOk;
+    }
+    Zkad::ErrorStatus connectionProfile(const ZkDbObject& object, int32_t connection,
+                                        ZkDbObjectId& profileDefId) const override {
+        const auto* def = TevbDbFittingDef::cast(&object);
+        if (!def) return Zkad::eWrongObjectType;
+        ZkGeVector3d direction;
+        return def->getConnectionDirection(connection, profileDefId, direction);
+    }
+    Zkad::ErrorStatus definitionBody(const ZkDbObject& object,
+                                     Facetmodeler::Body& body) const override {
+        body.init();
+        if (!TevbDbFittingDef::cast(&object)) return Zkad::eWrongObjectType;
+        return fittingEndPartBody(&object, 0.0, body);
+    }
 };
 
 const RunKind kRunKind;
 const FittingKind kFittingKind;
+const FittingDefKind kFittingDefKind;
 
 } // namespace
 
 void tevbInstallFittingHooks() {
-    tevbSetFittingDefExtentFn(&fittingDefExtent);
-    tevbSetFittingEndHooks(&kEndHooks);
     tevbSetRunBodyRoutines(&kRunBodyRoutines);
     tevbRegisterMemberKind(TevbDbSegment::desc(), &kRunKind);
     tevbRegisterMemberKind(TevbDbFitting::desc(), &kFittingKind);
+    tevbRegisterMemberKind(TevbDbFittingDef::desc(), &kFittingDefKind);
     tevbSetLabelGapFittingCurves(&kLabelGapCurves);
 }
 
 void tevbUninstallFittingHooks() {
     tevbUnregisterMemberKind(TevbDbSegment::desc(), &kRunKind);
     tevbUnregisterMemberKind(TevbDbFitting::desc(), &kFittingKind);
-    if (tevbFittingDefExtentFn() == &fittingDefExtent) tevbSetFittingDefExtentFn(nullptr);
-    if (tevbFittingEndHooks() == &kEndHooks) tevbSetFittingEndHooks(nullptr);
+    tevbUnregisterMemberKind(TevbDbFittingDef::desc(), &kFittingDefKind);
     if (tevbLabelGapFittingCurves() == &kLabelGapCurves) tevbSetLabelGapFittingCurves(nullptr);
     const TevbRunBodyRoutines& routines = tevbRunBodyRoutines();
     if (routines.endPartBody == &fittingEndPartBody &&

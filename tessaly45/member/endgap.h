@@ -15,35 +15,25 @@ class Body;
 // What the members' displays ask of fittings and fitting definitions at a run's end, and the
 // takeoff end gaps. A run that ends at a fitting using its takeoff definition is drawn with its
 // path shortened (or lengthened) at that end by the difference of what the takeoff and the main
-// definition take up at the connection. Fittings live in a family above this folder: it installs
-// the answers below when its library loads. Until then nothing opens as a fitting.
-struct TevbFittingEndHooks {
-    // Whether id opens as a fitting: 0 when it does, else the open's status (46 for an object
-    // of another class).
-    Zkad::ErrorStatus (*openStatus)(const ZkDbObjectId& id);
-    // For a fitting: usesTakeoff tells whether it uses its takeoff definition; when it does, gap
-    // is the takeoff definition's length at the connection nearest to point minus the main
-    // definition's (a definition that does not open counts 0). The open's status when id does
-    // not open as a fitting (46 for another class).
-    Zkad::ErrorStatus (*takeoffGap)(const ZkDbObjectId& id, const ZkGePoint3d& point,
-                                    bool& usesTakeoff, double& gap);
-    // The profile definition of a fitting definition's connection (1-based); 0 with its id, or
-    // the open's status when defId does not open as a fitting definition (3 for a connection
-    // it lacks).
-    Zkad::ErrorStatus (*connectionProfile)(const ZkDbObjectId& defId, int32_t connection,
-                                           ZkDbObjectId& profileDefId);
-    // The body of a fitting definition in its own coordinates (a part's connector that names a
-    // definition draws it); the open's status when defId does not open as one, the body left
-    // empty on any failure. May be null.
-    Zkad::ErrorStatus (*definitionBody)(const ZkDbObjectId& defId, Facetmodeler::Body& body);
-};
+// definition take up at the connection. Fittings live in a family above this folder: each
+// question opens the object for read and asks the member kind of its class
+// (family/memberkind.h); an object whose kind does not answer gets 46, and one that does not
+// open the open's status.
 
-// The installed answers; null while none are installed.
-const TevbFittingEndHooks* tevbFittingEndHooks();
-// Installs the answers (not owned); null takes them away.
-void tevbSetFittingEndHooks(const TevbFittingEndHooks* hooks);
-// Whether id opens as a fitting (false while no fitting family is installed).
+// Whether id opens as an object that answers as a fitting.
 bool tevbIsFitting(const ZkDbObjectId& id);
+// The takeoff gap of the fitting id at the connection nearest to point (see
+// TevbMemberKind::takeoffGap); usesTakeoff false and gap 0 unless the fitting answers them.
+Zkad::ErrorStatus tevbFittingTakeoffGap(const ZkDbObjectId& id, const ZkGePoint3d& point,
+                                        bool& usesTakeoff, double& gap);
+// What the fitting definition id takes up along a run; extentX 0 unless it answers.
+Zkad::ErrorStatus tevbFittingDefExtent(const ZkDbObjectId& id, double& extentX);
+// The profile definition of a fitting definition's connection (1-based).
+Zkad::ErrorStatus tevbFittingDefConnectionProfile(const ZkDbObjectId& defId, int32_t connection,
+                                                  ZkDbObjectId& profileDefId);
+// The body of a fitting definition in its own coordinates; the body is emptied first and stays
+// empty on any failure.
+Zkad::ErrorStatus tevbFittingDefBody(const ZkDbObjectId& defId, Facetmodeler::Body& body);
 
 // Applies the gap at one end (0 start, 1 end) of a run's path: when the first object joined at
 // that end (layout index 1 or 2) is a fitting using its takeoff definition, the path (a line

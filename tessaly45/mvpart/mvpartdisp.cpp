@@ -219,10 +219,8 @@ void drawConnector(TevDrawContext* ctx, const TevbMvPartConnector& c,
                    const ZkGeMatrix3d& placement) {
     const ZkGeMatrix3d frame = connectorFrame(c);
     if (!c.getFittingDefId().isNull()) {
-        const TevbFittingEndHooks* hooks = tevbFittingEndHooks();
         Facetmodeler::Body body;
-        if (hooks && hooks->definitionBody &&
-            hooks->definitionBody(c.getFittingDefId(), body) == Zkad::eOk && !body.isEmpty()) {
+        if (tevbFittingDefBody(c.getFittingDefId(), body) == Zkad::eOk && !body.isEmpty()) {
             body.transform(Facetmodeler::Transf3d(placement * frame));
             ctx->drawFacetBody(body);
         }

@@ -1,6 +1,7 @@
 #include "tessaly45/fitting/fittinghooks.h"
 
 #include "support/drawing.h"
+#include "tessaly45/family/memberkind.h"
 #include "tessaly45/fitting/fitting.h"
 #include "tessaly45/fitting/fittingdef.h"
 #include "tessaly45/fitting/fittingstyle.h"
@@ -29,7 +30,7 @@ namespace {
 // A run's end takes off what the fitting definition there takes up: the X extent of its bound
 // block, counted whole for connection types 2 to 6 (the module installed the answer).
 TEST(FittingHooks, RunEndTakesOffWhatTheDefinitionTakesUp) {
-    ASSERT_NE(tevbFittingDefExtentFn(), nullptr);
+    ASSERT_NE(tevbFindMemberKind(TevbDbFittingDef::desc()), nullptr);
     TestDrawing d;
     const ZkDbObjectId tee = TevbDictFittingDef(d.get()).getDefaultId();
     ASSERT_FALSE(tee.isNull());
@@ -59,7 +60,7 @@ TEST(FittingHooks, RunEndTakesOffWhatTheDefinitionTakesUp) {
 // The end-gap questions: only fittings are fittings; a fitting without takeoff definition
 // leaves a run's path as it is.
 TEST(FittingHooks, EndGapQuestionsAreAnsweredByFittings) {
-    ASSERT_NE(tevbFittingEndHooks(), nullptr);
+    ASSERT_NE(tevbFindMemberKind(TevbDbFitting::desc()), nullptr);
     TestDrawing d;
     const ZkDbObjectId fitting = d.appendToModelSpace(new TevbDbFitting);
     const ZkDbObjectId duct = d.appendToModelSpace(new TevbDbDuct);
@@ -67,16 +68,15 @@ TEST(FittingHooks, EndGapQuestionsAreAnsweredByFittings) {
     EXPECT_FALSE(tevbIsFitting(duct));
     bool usesTakeoff = true;
     double gap = 1.0;
-    EXPECT_EQ(tevbFittingEndHooks()->takeoffGap(fitting, ZkGePoint3d::kOrigin, usesTakeoff, gap),
-              Zkad::eOk);
+    EXPECT_EQ(tevbFittingTakeoffGap(fitting, ZkGePoint3d::kOrigin, usesTakeoff, gap), Zkad::eOk);
     EXPECT_FALSE(usesTakeoff);
     EXPECT_EQ(gap, 0.0);
-    EXPECT_EQ(tevbFittingEndHooks()->takeoffGap(duct, ZkGePoint3d::kOrigin, usesTakeoff, gap),
+    EXPECT_EQ(tevbFittingTakeoffGap(duct, ZkGePoint3d::kOrigin, usesTakeoff, gap),
               Zkad::eWrongObjectType);
     // The tee's connections have the default profile only through a style: none here.
     const ZkDbObjectId tee = TevbDictFittingDef(d.get()).getDefaultId();
     ZkDbObjectId profile;
-    EXPECT_NE(tevbFittingEndHooks()->connectionProfile(tee, 9, profile), Zkad::eOk);
+    EXPECT_NE(tevbFittingDefConnectionProfile(tee, 9, profile), Zkad::eOk);
 }
 
 // A duct with the styled default tee at both ends (connection type 3: the whole X extent is
@@ -252,11 +252,9 @@ TEST_F(FittingEndParts, KernelFailuresAnywhereLeaveNoLeak) {
 // A part's connector that names a fitting definition draws the definition's body: the answer
 // is that body; an object of another class gets the open's status and an empty body.
 TEST_F(FittingEndParts, DefinitionBodyIsTheDefinitionsOwnBody) {
-    const TevbFittingEndHooks* hooks = tevbFittingEndHooks();
-    ASSERT_NE(hooks, nullptr);
-    ASSERT_NE(hooks->definitionBody, nullptr);
+    ASSERT_NE(tevbFindMemberKind(TevbDbFittingDef::desc()), nullptr);
     Facetmodeler::Body body, own;
-    ASSERT_EQ(hooks->definitionBody(tee_, body), Zkad::eOk);
+    ASSERT_EQ(tevbFittingDefBody(tee_, body), Zkad::eOk);
     {
         ZkDbObjectPointer<TevbDbFittingDef> def(tee_, ZkDb::kForWrite);
         ASSERT_EQ(def->getBody(own), Zkad::eOk);
@@ -265,6 +263,6 @@ TEST_F(FittingEndParts, DefinitionBodyIsTheDefinitionsOwnBody) {
     EXPECT_NEAR(body.volume(), own.volume(), 1e-9);
     run_.reset();
     Facetmodeler::Body other = Facetmodeler::Body::box(ZkGePoint3d::kOrigin, {1, 1, 1});
-    EXPECT_EQ(hooks->definitionBody(id_, other), Zkad::eWrongObjectType);
+    EXPECT_EQ(tevbFittingDefBody(id_, other), Zkad::eWrongObjectType);
     EXPECT_TRUE(other.isEmpty());
 }
