@@ -1,5 +1,7 @@
 #include "tessaly45/family/memberkind.h"
 
+#include "tessaly45/geometry/acisbody.h"
+#include "tevmodeler/body.h"
 #include "zk/db/entity.h"
 #include "zk/db/objectid.h"
 #include "zk/ge/boundblock.h"
@@ -90,6 +92,28 @@ Zkad::ErrorStatus TevbMemberKind::connectionProfile(const ZkDbObject&, int32_t,
 
 Zkad::ErrorStatus TevbMemberKind::definitionBody(const ZkDbObject&, Facetmodeler::Body&) const {
     return Zkad::eWrongObjectType;
+}
+
+Zkad::ErrorStatus TevbMemberKind::addSweepBody(void*, int, ZkDbDatabase*, const TevbGeCurveSweep&,
+                                               const ZkGeMatrix3d&, double) const {
+    return Zkad::eNotApplicable;
+}
+
+Zkad::ErrorStatus TevbMemberKind::cutDependentBodies(TevbAcisBody&, const ZkDbObject*, bool,
+                                                     bool) const {
+    return Zkad::eOk;
+}
+
+Zkad::ErrorStatus TevbMemberKind::endPartBody(const ZkDbObject&, double,
+                                              Facetmodeler::Body& body) const {
+    body.init();
+    return Zkad::eInvalidInput;
+}
+
+Zkad::ErrorStatus TevbMemberKind::endPartSolid(const ZkDbObject&, double,
+                                               TevbAcisBody& solid) const {
+    solid.deleteBody();
+    return Zkad::eInvalidInput;
 }
 
 const TevbMemberKind* tevbRegisterMemberKind(const ZkRxClass* cls, const TevbMemberKind* kind) {

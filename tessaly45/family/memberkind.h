@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class TevbAcisBody;
+class TevbGeCurveSweep;
 class ZkDbDatabase;
 class ZkDbObject;
 class ZkDbObjectId;
@@ -91,6 +92,28 @@ public:
     // a definition draws it), filled; left empty on any failure. Default: 46.
     virtual Zkad::ErrorStatus definitionBody(const ZkDbObject& definition,
                                              Facetmodeler::Body& body) const;
+
+    // --- A run's bodies (run/runbody.h). Asked of the run's own kind: how one of its sweeps is
+    // built and which dependents are cut out of its solid; asked of a fitting definition's kind:
+    // the part it gives at a run's end.
+    // Adds the body of the sweep, placed by the transform and grown by the offset, to the
+    // target by body kind (the swept-segment builder's kinds: 0 a facet body, 2 a solid).
+    // Default: 2 (nothing added).
+    virtual Zkad::ErrorStatus addSweepBody(void* target, int bodyKind, ZkDbDatabase* db,
+                                           const TevbGeCurveSweep& sweep,
+                                           const ZkGeMatrix3d& transform, double offset) const;
+    // Cuts the sweep bodies of the members that depend on owner (the first or the second
+    // dependents query) out of the solid. requireAny: no dependents is a failure (3).
+    // Default: 0 (nothing cut).
+    virtual Zkad::ErrorStatus cutDependentBodies(TevbAcisBody& solid, const ZkDbObject* owner,
+                                                 bool requireAny, bool second) const;
+    // The part an open fitting definition gives at a run's end, in its own coordinates: plain
+    // for offset 0, its insulation shell for an offset above 0, its lining for one below. The
+    // body or solid is emptied first and stays empty on a failure. Default: 3 (no part).
+    virtual Zkad::ErrorStatus endPartBody(const ZkDbObject& definition, double offset,
+                                          Facetmodeler::Body& body) const;
+    virtual Zkad::ErrorStatus endPartSolid(const ZkDbObject& definition, double offset,
+                                           TevbAcisBody& solid) const;
 };
 
 // Registers the kind of a class (not owned; null takes it away) and answers the kind the class

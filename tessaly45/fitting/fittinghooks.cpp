@@ -5,6 +5,7 @@
 #include "tessaly45/family/memberkind.h"
 #include "tessaly45/fitting/memberwalkers.h"
 #include "tessaly45/geometry/acisbody.h"
+#include "tessaly45/geometry/memberbodies.h"
 #include "tessaly45/geometry/sweepbody.h"
 #include "tessaly45/member/endgap.h"
 #include "tessaly45/member/labelgaps.h"
@@ -97,11 +98,6 @@ Zkad::ErrorStatus fittingEndPartSolid(const ZkDbObject* definition, double offse
     return es;
 }
 
-// Sweeps go to the member sweep builder; the dependents' cuts keep the run's own defaults
-// (the member walks' cuts).
-const TevbRunBodyRoutines kRunBodyRoutines = {&tevbAddSweepBody, nullptr, nullptr,
-                                              &fittingEndPartBody, &fittingEndPartSolid};
-
 // The fitting's curves in the label gaps' end-gap variant: the segments of its takeoff
 // definition, placed by the takeoff frame and then by the fitting's own coordinates.
 Zkad::ErrorStatus takeoffLabelCurves(TevbDbBuildingServiceMember* member,
@@ -146,45 +142,6 @@ Zkad::ErrorStatus memberFacetBody(ZkDbObject& member, int type, Facetmodeler::Bo
     if (!m) return Zkad::eWrongObjectType;
     return m->getFacetBody(body, type);
 }
-
-class RunKind : public TevbMemberKind {
-public:
-    TevbMemberFamily bodyFamily() const override { return TevbMemberFamily::kRun; }
-    ZkGeMatrix3d coordSystem(const ZkDbObject& member) const override {
-        return tevbRunCoordSystem(member);
-    }
-    bool endConnections(const ZkDbObject& member, ZkDbObjectId& first,
-                        ZkDbObjectId& second) const override {
-        return tevbRunEndConnections(member, first, second);
-    }
-    Zkad::ErrorStatus addPlainBodies(TevbAcisBody& target, const ZkDbObject& member,
-                                     const ZkGeMatrix3d& transform,
-                                     ZkDbDatabase* db) const override {
-        const auto* run = TevbDbSegment::cast(&member);
-        if (!run) return Zkad::eWrongObjectType;
-        return tevbAddRunSweepBodies(target, 0, *run, transform, 0.0, db);
-    }
-    Zkad::ErrorStatus addListBodies(TevbAcisBody& target, int endFilter, const ZkDbObject& member,
-                                    const ZkGeMatrix3d& transform, double offset,
-                                    ZkDbDatabase* db) const override {
-        const auto* run = TevbDbSegment::cast(&member);
-        if (!run) return Zkad::eWrongObjectType;
-        return tevbAddRunBodies(target, endFilter, *run, transform, offset, db);
-    }
-    double outerThickness(const ZkDbObject& member) const override {
-        const auto* run = TevbDbSegment::cast(&member);
-        return run ? run->getInsulationThickness() : 0.0;
-    }
-    Zkad::ErrorStatus facetBody(ZkDbObject& member, int type,
-                                Facetmodeler::Body& body) const override {
-        return memberFacetBody(member, type, body);
-    }
-    // Dependent runs are cut out of either query's body.
-    Zkad::ErrorStatus dependentBody(const ZkDbObject* dependent, const ZkDbObject* object,
-                                    Facetmodeler::Body& body, bool) const override {
-        return tevbMemberDependentBody(dependent, object, body);
-    }
-};
 
 class FittingKind : public TevbMemberKind {
 public:
@@ -287,16 +244,89 @@ public:
         if (!TevbDbFittingDef::cast(&object)) return Zkad::eWrongObjectType;
         return fittingEndPartBody(&object, 0.0, body);
     }
+    Zkad::ErrorStatus endPartBody(const ZkDbObject& definition, double offset,
+                                  Facetmodeler::Body& body) const override {
+        return fittingEndPartBody(&definition, offset, body);
+    }
+    Zkad::ErrorStatus endPartSolid(const ZkDbObject& definition, double offset,
+                                   TevbAcisBody& solid) const override {
+        return fittingEndPartSolid(&definition, offset, solid);
+    }
 };
 
-const RunKind kRunKind;
+const TevbRunKind kRunKind;
 const FittingKind kFittingKind;
 const FittingDefKind kFittingDefKind;
 
 } // namespace
 
+// ---------------------------------------------------------------------------------------------
+// The runs' member kind
+
+TevbMemberFamily TevbRunKind::bodyFamily() const {
+    return TevbMemberFamily::kRun;
+}
+
+ZkGeMatrix3d TevbRunKind::coordSystem(const ZkDbObject& member) const {
+    return tevbRunCoordSystem(member);
+}
+
+bool TevbRunKind::endConnections(const ZkDbObject& member, ZkDbObjectId& first,
+                                 ZkDbObjectId& second) const {
+    return tevbRunEndConnections(member, first, second);
+}
+
+Zkad::ErrorStatus TevbRunKind::addPlainBodies(TevbAcisBody& target, const ZkDbObject& member,
+                                              const ZkGeMatrix3d& transform,
+                                              ZkDbDatabase* db) const {
+    const auto* run = TevbDbSegment::cast(&member);
+    if (!run) return Zkad::eWrongObjectType;
+    return tevbAddRunSweepBodies(target, 0, *run, transform, 0.0, db);
+}
+
+Zkad::ErrorStatus TevbRunKind::addListBodies(TevbAcisBody& target, int endFilter,
+                                             const ZkDbObject& member,
+                                             const ZkGeMatrix3d& transform, double offset,
+                                             ZkDbDatabase* db) const {
+    const auto* run = TevbDbSegment::cast(&member);
+    if (!run) return Zkad::eWrongObjectType;
+    return tevbAddRunBodies(target, endFilter, *run, transform, offset, db);
+}
+
+double TevbRunKind::outerThickness(const ZkDbObject& member) const {
+    const auto* run = TevbDbSegment::cast(&member);
+    return run ? run->getInsulationThickness() : 0.0;
+}
+
+Zkad::ErrorStatus TevbRunKind::facetBody(ZkDbObject& member, int type,
+                                         Facetmodeler::Body& body) const {
+    return memberFacetBody(member, type, body);
+}
+
+// Dependent runs are cut out of either query's body.
+Zkad::ErrorStatus TevbRunKind::dependentBody(const ZkDbObject* dependent, const ZkDbObject* object,
+                                             Facetmodeler::Body& body, bool) const {
+    return tevbMemberDependentBody(dependent, object, body);
+}
+
+// Sweeps go to the member sweep builder.
+Zkad::ErrorStatus TevbRunKind::addSweepBody(void* target, int bodyKind, ZkDbDatabase* db,
+                                            const TevbGeCurveSweep& sweep,
+                                            const ZkGeMatrix3d& transform, double offset) const {
+    return tevbAddSweepBody(target, bodyKind, db, sweep, transform, offset);
+}
+
+// The member walks' cuts of the drawing's dependents.
+Zkad::ErrorStatus TevbRunKind::cutDependentBodies(TevbAcisBody& solid, const ZkDbObject* owner,
+                                                  bool requireAny, bool second) const {
+    return second ? tevbCutSecondDependentEndBodies(solid, owner, requireAny)
+                  : tevbCutDependentEndBodies(solid, owner, requireAny);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Registration
+
 void tevbInstallFittingHooks() {
-    tevbSetRunBodyRoutines(&kRunBodyRoutines);
     tevbRegisterMemberKind(TevbDbSegment::desc(), &kRunKind);
     tevbRegisterMemberKind(TevbDbFitting::desc(), &kFittingKind);
     tevbRegisterMemberKind(TevbDbFittingDef::desc(), &kFittingDefKind);
@@ -308,8 +338,4 @@ void tevbUninstallFittingHooks() {
     tevbUnregisterMemberKind(TevbDbFitting::desc(), &kFittingKind);
     tevbUnregisterMemberKind(TevbDbFittingDef::desc(), &kFittingDefKind);
     if (tevbLabelGapFittingCurves() == &kLabelGapCurves) tevbSetLabelGapFittingCurves(nullptr);
-    const TevbRunBodyRoutines& routines = tevbRunBodyRoutines();
-    if (routines.endPartBody == &fittingEndPartBody &&
-        routines.endPartSolid == &fittingEndPartSolid)
-        tevbSetRunBodyRoutines(nullptr);
 }

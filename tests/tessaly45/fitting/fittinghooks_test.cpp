@@ -146,35 +146,33 @@ TEST_F(FittingEndParts, NoPartLeavesTheCallersBodyEmpty) {
     Facetmodeler::Body part = Facetmodeler::Body::box({0, 0, 0}, {1, 1, 1});
     TevbAcisBody solid;
     ASSERT_EQ(solid.createBlock(ZkGePoint3d::kOrigin, ZkGeVector3d(1, 1, 1)), Zkad::eOk);
-    const TevbRunBodyRoutines& routines = tevbRunBodyRoutines();
-    EXPECT_NE(routines.endPartBody(run(), 0.5, part), Zkad::eOk);
-    EXPECT_NE(routines.endPartSolid(run(), -0.5, solid), Zkad::eOk);
+    EXPECT_NE(tevbRunEndPartBody(run(), 0.5, part), Zkad::eOk);
+    EXPECT_NE(tevbRunEndPartSolid(run(), -0.5, solid), Zkad::eOk);
     EXPECT_TRUE(part.isEmpty());
     EXPECT_TRUE(solid.isNull());
     // The definition itself gives each of its three forms.
     ZkDbObjectPointer<TevbDbFittingDef> def(tee_, ZkDb::kForRead);
     for (double offset : {0.0, 0.5, -0.5}) {
         SCOPED_TRACE(offset);
-        EXPECT_EQ(routines.endPartBody(def.object(), offset, part), Zkad::eOk);
+        EXPECT_EQ(tevbRunEndPartBody(def.object(), offset, part), Zkad::eOk);
         EXPECT_FALSE(part.isEmpty());
-        EXPECT_EQ(routines.endPartSolid(def.object(), offset, solid), Zkad::eOk);
+        EXPECT_EQ(tevbRunEndPartSolid(def.object(), offset, solid), Zkad::eOk);
         EXPECT_TRUE(solid.isSolid());
     }
     // Still open for read only: the part was built without keeping it writable.
     EXPECT_FALSE(def->isWriteEnabled());
 }
 
-// Unloading takes the answers away: the run's ends have no parts, and the body still builds.
+// Unloading takes the answers away: the run's ends have no parts.
 TEST_F(FittingEndParts, UnloadLeavesRunsWithoutEndParts) {
     tevbUninstallFittingHooks();
-    EXPECT_NE(tevbRunBodyRoutines().endPartSolid, nullptr);
+    EXPECT_EQ(tevbFindMemberKind(TevbDbFittingDef::desc()), nullptr);
     Facetmodeler::Body part = Facetmodeler::Body::box({0, 0, 0}, {1, 1, 1});
     {
         ZkDbObjectPointer<TevbDbFittingDef> def(tee_, ZkDb::kForRead);
-        EXPECT_NE(tevbRunBodyRoutines().endPartBody(def.object(), 0.0, part), Zkad::eOk);
+        EXPECT_NE(tevbRunEndPartBody(def.object(), 0.0, part), Zkad::eOk);
     }
     EXPECT_TRUE(part.isEmpty());
-    EXPECT_EQ(tevbRunBodyRoutines().addSweepBody, &tevbRouteSweepBody);
 }
 
 // The path lengths of the sweeps a run asks for, passed on to the installed builder.
@@ -185,14 +183,21 @@ Zkad::ErrorStatus recordingSweep(void* target, int kind, ZkDbDatabase* db,
     gSweptLengths.push_back(sweep.getLength());
     return tevbAddSweepBody(target, kind, db, sweep, transform, offset);
 }
+class RecordingRunKind : public TevbRunKind {
+public:
+    Zkad::ErrorStatus addSweepBody(void* target, int kind, ZkDbDatabase* db,
+                                   const TevbGeCurveSweep& sweep, const ZkGeMatrix3d& transform,
+                                   double offset) const override {
+        return recordingSweep(target, kind, db, sweep, transform, offset);
+    }
+};
+const RecordingRunKind kRecordingRunKind;
 
 // The insulation runs the whole path even with parts at both ends, and is no smaller than the
 // plain solid; the plain solid's own sweep is shortened by both parts.
 TEST_F(FittingEndParts, InsulationIsNotShortenedByEndParts) {
-    EXPECT_EQ(tevbRunBodyRoutines().addSweepBody, &tevbAddSweepBody);
-    TevbRunBodyRoutines recording = tevbRunBodyRoutines();
-    recording.addSweepBody = &recordingSweep;
-    tevbSetRunBodyRoutines(&recording);
+    EXPECT_NE(dynamic_cast<const TevbRunKind*>(tevbFindMemberKind(TevbDbSegment::desc())), nullptr);
+    tevbRegisterMemberKind(TevbDbSegment::desc(), &kRecordingRunKind);
     ASSERT_EQ(run()->setInsulationThickness(0.1), Zkad::eOk);
     gSweptLengths.clear();
     TevbAcisBody plain, insulation;
