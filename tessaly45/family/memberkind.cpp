@@ -5,6 +5,7 @@
 #include "zk/db/entity.h"
 #include "zk/db/objectid.h"
 #include "zk/ge/boundblock.h"
+#include "zk/ge/curve3d.h"
 #include "zk/ge/matrix3d.h"
 #include "zk/rx/object.h"
 
@@ -114,6 +115,22 @@ Zkad::ErrorStatus TevbMemberKind::endPartSolid(const ZkDbObject&, double,
                                                TevbAcisBody& solid) const {
     solid.deleteBody();
     return Zkad::eInvalidInput;
+}
+
+Zkad::ErrorStatus TevbMemberKind::labelGapCurves(TevbDbBuildingServiceMember&,
+                                                 std::vector<std::unique_ptr<ZkGeCurve3d>>&) const {
+    return Zkad::eWrongObjectType;
+}
+
+Zkad::ErrorStatus TevbMemberKind::labelGapSplit(TevbDbBuildingServiceMember&,
+                                                const std::vector<ZkGePoint3d>&,
+                                                std::vector<std::unique_ptr<ZkGeCurve3d>>&) const {
+    return Zkad::eWrongObjectType;
+}
+
+bool TevbMemberKind::labelGapSamples(TevbDbBuildingServiceMember&, const ZkGeVector3d&,
+                                     std::vector<ZkGePoint3d>&) const {
+    return false;
 }
 
 const TevbMemberKind* tevbRegisterMemberKind(const ZkRxClass* cls, const TevbMemberKind* kind) {

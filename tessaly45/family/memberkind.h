@@ -3,15 +3,20 @@
 #include "zk/errorstatus.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class TevbAcisBody;
+class TevbDbBuildingServiceMember;
 class TevbGeCurveSweep;
 class ZkDbDatabase;
 class ZkDbObject;
 class ZkDbObjectId;
 class ZkGeBoundBlock3d;
+class ZkGeCurve3d;
 class ZkGeMatrix3d;
 struct ZkGePoint3d;
+struct ZkGeVector3d;
 class ZkRxClass;
 class ZkRxObject;
 namespace Facetmodeler {
@@ -114,6 +119,24 @@ public:
                                           Facetmodeler::Body& body) const;
     virtual Zkad::ErrorStatus endPartSolid(const ZkDbObject& definition, double offset,
                                            TevbAcisBody& solid) const;
+
+    // --- Label gaps (member/labelgaps.h): the curves that stand for a member where label
+    // curves cut gaps into its line graphics.
+    // In the end-gap variant, the curves that stand for the member (a fitting: the segments of
+    // its takeoff definition, placed), appended to out: 0; a status when they cannot be read
+    // (the member then has none in this variant). Default: 46, the member's bound curves stand
+    // for it.
+    virtual Zkad::ErrorStatus labelGapCurves(TevbDbBuildingServiceMember& member,
+                                             std::vector<std::unique_ptr<ZkGeCurve3d>>& out) const;
+    // The member's own split of those curves at the points, appended to out. Default: 46.
+    virtual Zkad::ErrorStatus labelGapSplit(TevbDbBuildingServiceMember& member,
+                                            const std::vector<ZkGePoint3d>& points,
+                                            std::vector<std::unique_ptr<ZkGeCurve3d>>& out) const;
+    // True when the member is laid along a smooth path, with points holding the samples of its
+    // path seen along view (on the plane through the origin across view): their polyline is
+    // the one curve that stands for it. Default: false.
+    virtual bool labelGapSamples(TevbDbBuildingServiceMember& member, const ZkGeVector3d& view,
+                                 std::vector<ZkGePoint3d>& points) const;
 };
 
 // Registers the kind of a class (not owned; null takes it away) and answers the kind the class

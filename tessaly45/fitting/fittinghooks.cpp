@@ -130,8 +130,6 @@ Zkad::ErrorStatus takeoffLabelSplit(TevbDbBuildingServiceMember* member,
     return fitting ? fitting->splitAtPoints(points, out) : Zkad::eWrongObjectType;
 }
 
-const TevbLabelGapFittingCurves kLabelGapCurves = {&takeoffLabelCurves, &takeoffLabelSplit};
-
 // ---------------------------------------------------------------------------------------------
 // The member kinds of runs and fittings. The runs' kind lives with the fittings: a run's bodies
 // take the fitting definitions at its ends, which the run folder cannot reach.
@@ -214,6 +212,17 @@ public:
         gap = lengthAtNearestConnection(imp->getTakeoffDefinitionId(), inTakeoff) -
               lengthAtNearestConnection(imp->getFittingDefId(), inMain);
         return Zkad::eOk;
+    }
+
+    Zkad::ErrorStatus
+    labelGapCurves(TevbDbBuildingServiceMember& member,
+                   std::vector<std::unique_ptr<ZkGeCurve3d>>& out) const override {
+        return takeoffLabelCurves(&member, out);
+    }
+    Zkad::ErrorStatus labelGapSplit(TevbDbBuildingServiceMember& member,
+                                    const std::vector<ZkGePoint3d>& points,
+                                    std::vector<std::unique_ptr<ZkGeCurve3d>>& out) const override {
+        return takeoffLabelSplit(&member, points, out);
     }
 };
 
@@ -330,12 +339,10 @@ void tevbInstallFittingHooks() {
     tevbRegisterMemberKind(TevbDbSegment::desc(), &kRunKind);
     tevbRegisterMemberKind(TevbDbFitting::desc(), &kFittingKind);
     tevbRegisterMemberKind(TevbDbFittingDef::desc(), &kFittingDefKind);
-    tevbSetLabelGapFittingCurves(&kLabelGapCurves);
 }
 
 void tevbUninstallFittingHooks() {
     tevbUnregisterMemberKind(TevbDbSegment::desc(), &kRunKind);
     tevbUnregisterMemberKind(TevbDbFitting::desc(), &kFittingKind);
     tevbUnregisterMemberKind(TevbDbFittingDef::desc(), &kFittingDefKind);
-    if (tevbLabelGapFittingCurves() == &kLabelGapCurves) tevbSetLabelGapFittingCurves(nullptr);
 }

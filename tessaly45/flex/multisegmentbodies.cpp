@@ -905,8 +905,6 @@ bool chainSmoothSamples(TevbDbBuildingServiceMember* member, const ZkGeVector3d&
     return true;
 }
 
-const TevbLabelGapSmoothPaths kChainSmoothPaths{&chainSmoothSamples};
-
 // A straight piece of an arc's sweep: the sweep with a line from a to b for its path, the
 // sweep's own normal kept.
 std::unique_ptr<TevbGeCurveSweep> straightPiece(const TevbGeCurveSweep& sweep,
@@ -1007,6 +1005,10 @@ public:
                                     Facetmodeler::Body& body, bool) const override {
         return tevbMemberDependentBody(dependent, object, body);
     }
+    bool labelGapSamples(TevbDbBuildingServiceMember& member, const ZkGeVector3d& view,
+                         std::vector<ZkGePoint3d>& points) const override {
+        return chainSmoothSamples(&member, view, points);
+    }
 };
 
 const ChainKind kChainKind;
@@ -1015,14 +1017,12 @@ const ChainKind kChainKind;
 
 void tevbInstallChainBodyCalls() {
     tevbRegisterMemberKind(TevbDbMultiSegment::desc(), &kChainKind);
-    tevbSetLabelGapSmoothPaths(&kChainSmoothPaths);
     tevbSetArcPiecesBuilder(&arcFromStraightPieces);
     tevbAddModifiedObjectNotice(&tevbNoticeJoinedChains);
 }
 
 void tevbUninstallChainBodyCalls() {
     tevbUnregisterMemberKind(TevbDbMultiSegment::desc(), &kChainKind);
-    tevbSetLabelGapSmoothPaths(nullptr);
     tevbSetArcPiecesBuilder(nullptr);
     tevbRemoveModifiedObjectNotice(&tevbNoticeJoinedChains);
 }
