@@ -133,6 +133,22 @@ bool TevbMemberKind::labelGapSamples(TevbDbBuildingServiceMember&, const ZkGeVec
     return false;
 }
 
+int TevbMemberKind::riseDropFamilyCount() const {
+    return 0;
+}
+
+const ZkRxClass* TevbMemberKind::riseDropStyleClass(int) const {
+    return nullptr;
+}
+
+ZkDbObjectId TevbMemberKind::riseDropDefaultId(int, ZkDbDatabase*) const {
+    return ZkDbObjectId();
+}
+
+Zkad::ErrorStatus TevbMemberKind::createRiseDropDefaults(int, ZkDbDatabase*) const {
+    return Zkad::eInvalidInput;
+}
+
 const TevbMemberKind* tevbRegisterMemberKind(const ZkRxClass* cls, const TevbMemberKind* kind) {
     if (!cls) return nullptr;
     auto& byName = kinds();

@@ -137,6 +137,18 @@ public:
     // the one curve that stands for it. Default: false.
     virtual bool labelGapSamples(TevbDbBuildingServiceMember& member, const ZkGeVector3d& view,
                                  std::vector<ZkGePoint3d>& points) const;
+
+    // --- Rise and drop styles (definitions/systemdef.h). Asked of a system definition's kind:
+    // the rise and drop style families its domain lists, by index in the order they are added.
+    // The number of families. Default: 0.
+    virtual int riseDropFamilyCount() const;
+    // A family's style class. Default: null.
+    virtual const ZkRxClass* riseDropStyleClass(int family) const;
+    // The default entry of the family's dictionary (made when missing); null without a
+    // dictionary (the default).
+    virtual ZkDbObjectId riseDropDefaultId(int family, ZkDbDatabase* db) const;
+    // Makes the family's default styles. Default: 3.
+    virtual Zkad::ErrorStatus createRiseDropDefaults(int family, ZkDbDatabase* db) const;
 };
 
 // Registers the kind of a class (not owned; null takes it away) and answers the kind the class

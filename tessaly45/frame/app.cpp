@@ -1,6 +1,7 @@
 #include "tessaly45/frame/app.h"
 
 #include "tessaly45/anchor/reanchor.h"
+#include "tessaly45/family/risedrop.h"
 #include "tessaly45/frame/registration.h"
 #include "tessaly45/fitting/fittinghooks.h"
 #include "tessaly45/flex/multisegment.h"
@@ -99,6 +100,8 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
     // and their filing ids must exist before a drawing holding them is read.
     tevInitDisplayClasses();
     tevInitArchDisplayClasses();
+    // The system definitions' kinds answer the rise and drop styles their defaults add.
+    tevbRegisterRiseDropKinds();
     if (ZkRxDynamicLinker* linker = zkrxDynamicLinker()) linker->registerApp(appPackage());
     for (size_t i = 0; i < kTessalyPersistentIdCount; ++i)
         if (ZkRxClass* cls = classNamed(kTessalyPersistentIdClasses[i]))
@@ -140,6 +143,7 @@ Zkad::ErrorStatus TessalyApp::onUnload() {
     tevbSetSymbolPlaneQuery(nullptr);
     tevbUninstallLabelCurveAccess();
     tevbRemoveModifiedObjectNotice(&tevbNoticeModifiedDictRecord);
+    tevbUnregisterRiseDropKinds();
     for (size_t i = 0; i < kTessalyClassificationCount; ++i)
         if (classNamed(kTessalyClassifications[i].styleClass))
             tevUnregisterClassificationManager(classificationManager(i));
