@@ -17,7 +17,7 @@
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/displaygeom.h"
 #include "tessaly45/geometry/endsymbols.h"
-#include "tessaly45/geometry/memberbodies.h"
+#include "tessaly45/family/memberbodies.h"
 #include "tessaly45/geometry/profilesweep.h"
 #include "tessaly45/geometry/segmentblocks.h"
 #include "tessaly45/geometry/sweepbody.h"

@@ -5,7 +5,7 @@
 #include "tessaly45/family/memberkind.h"
 #include "tessaly45/fitting/memberwalkers.h"
 #include "tessaly45/geometry/acisbody.h"
-#include "tessaly45/geometry/memberbodies.h"
+#include "tessaly45/family/memberbodies.h"
 #include "tessaly45/geometry/sweepbody.h"
 #include "tessaly45/member/endgap.h"
 #include "tessaly45/member/labelgaps.h"

@@ -416,7 +416,7 @@ private:
 };
 
 // Registers the multi-segment members' member kind (family/memberkind.h): for the member walks
-// (geometry/memberbodies.h) the chain family's plain and list bodies, joins, insulation and
+// (family/memberbodies.h) the chain family's plain and list bodies, joins, insulation and
 // facet bodies, and as dependents cut out of another object's facet body (geometry/bodydraw.h,
 // either query: their whole facet body); and a smooth chain's samples as its curve in the label
 // gaps (member/labelgaps.h); and forgets them again (multisegmentbodies.cpp). A changed member

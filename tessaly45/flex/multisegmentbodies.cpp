@@ -14,7 +14,7 @@
 #include "tessaly45/geometry/bodymakers.h"
 #include "tessaly45/graph/graphevents.h"
 #include "tessaly45/geometry/curvesweep.h"
-#include "tessaly45/geometry/memberbodies.h"
+#include "tessaly45/family/memberbodies.h"
 #include "tessaly45/geometry/storage.h"
 #include "tessaly45/geometry/sweepbody.h"
 #include "tessaly45/member/labelgaps.h"

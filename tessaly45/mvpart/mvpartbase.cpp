@@ -9,7 +9,7 @@
 #include "tessaly45/graph/graph.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/geometry/bodydraw.h"
-#include "tessaly45/geometry/memberbodies.h"
+#include "tessaly45/family/memberbodies.h"
 #include "tessaly45/member/filedgraphics.h"
 #include "tessaly45/definitions/annotationscale.h"
 #include "tessaly45/mvpart/partbodies.h"

@@ -6,7 +6,7 @@
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/bodydraw.h"
 #include "tessaly45/geometry/connectionmarker.h"
-#include "tessaly45/geometry/memberbodies.h"
+#include "tessaly45/family/memberbodies.h"
 #include "tessaly45/geometry/profilesweep.h"
 #include "tessaly45/member/endgap.h"
 #include "tessaly45/definitions/annotationscale.h"

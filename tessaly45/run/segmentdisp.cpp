@@ -8,7 +8,7 @@
 #include "tessaly45/geometry/bodydraw.h"
 #include "tessaly45/geometry/connectionmarker.h"
 #include "tessaly45/geometry/displaygeom.h"
-#include "tessaly45/geometry/memberbodies.h"
+#include "tessaly45/family/memberbodies.h"
 #include "tessaly45/geometry/segmentblocks.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/member/endgap.h"

@@ -8,7 +8,7 @@
 #include "tevbase/dependents.h"
 #include "zk/db/line.h"
 #include "tessaly45/geometry/curvesweep.h"
-#include "tessaly45/geometry/memberbodies.h"
+#include "tessaly45/family/memberbodies.h"
 #include "tessaly45/geometry/sweepbody.h"
 #include "tevbase/profile.h"
 #include "tevmodeler/body.h"

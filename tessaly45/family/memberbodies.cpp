@@ -1,10 +1,10 @@
-#include "tessaly45/geometry/memberbodies.h"
+#include "tessaly45/family/memberbodies.h"
 
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/family/memberkind.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/geometry/acisbody.h"
-#include "tessaly45/geometry/interference.h"
+#include "tessaly45/family/interference.h"
 #include "tessaly45/geometry/spatialquery.h"
 #include "tevbase/dependents.h"
 #include "tevbase/layershown.h"

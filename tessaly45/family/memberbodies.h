@@ -19,9 +19,10 @@ class Body;
 // members that depend on an object cut out of its solid, and the interference of an object with
 // the objects whose extents meet its own.
 //
-// The member families live in folders above this one. What these walks ask of one member they
-// ask the member kind of its class (family/memberkind.h); a kind takes part by the family it
-// names (run, chain, fitting or multi-view part), and the walks pass over other objects.
+// The walks dispatch over the member families, so they live in the kit: what they ask of one
+// member they ask the member kind of its class (family/memberkind.h); a kind takes part by the
+// family it names (run, chain, fitting or multi-view part), and the walks pass over other
+// objects.
 
 // Unites the solids of the listed members into the target, each in its own coordinate system.
 // Mode 3 grows runs and chains by their insulation thickness and fittings by their first shell
