@@ -120,7 +120,7 @@ public:
     virtual Zkad::ErrorStatus endPartSolid(const ZkDbObject& definition, double offset,
                                            TevbAcisBody& solid) const;
 
-    // --- Label gaps (member/labelgaps.h): the curves that stand for a member where label
+    // --- Label gaps (family/labelgaps.h): the curves that stand for a member where label
     // curves cut gaps into its line graphics.
     // In the end-gap variant, the curves that stand for the member (a fitting: the segments of
     // its takeoff definition, placed), appended to out: 0; a status when they cannot be read

@@ -22,7 +22,7 @@
 #include "tessaly45/geometry/segmentblocks.h"
 #include "tessaly45/geometry/sweepbody.h"
 #include "tessaly45/member/connectioncomponent.h"
-#include "tessaly45/member/labelgaps.h"
+#include "tessaly45/family/labelgaps.h"
 #include "tessaly45/member/memberdraw.h"
 #include "tessaly45/member/viewkinds.h"
 #include "tessaly45/family/risedrop.h"

@@ -8,7 +8,7 @@
 #include "tessaly45/family/memberbodies.h"
 #include "tessaly45/geometry/sweepbody.h"
 #include "tessaly45/member/endgap.h"
-#include "tessaly45/member/labelgaps.h"
+#include "tessaly45/family/labelgaps.h"
 #include "tessaly45/member/memberdraw.h"
 #include "tessaly45/run/runbody.h"
 #include "tessaly45/run/runsupport.h"

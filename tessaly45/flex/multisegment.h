@@ -419,7 +419,7 @@ private:
 // (family/memberbodies.h) the chain family's plain and list bodies, joins, insulation and
 // facet bodies, and as dependents cut out of another object's facet body (geometry/bodydraw.h,
 // either query: their whole facet body); and a smooth chain's samples as its curve in the label
-// gaps (member/labelgaps.h); and forgets them again (multisegmentbodies.cpp). A changed member
+// gaps (family/labelgaps.h); and forgets them again (multisegmentbodies.cpp). A changed member
 // (after its write open has closed) tells the chains that refer to it, so that those joined to it
 // follow (installed with the chain body calls).
 void tevbNoticeJoinedChains(const ZkDbObject* obj);

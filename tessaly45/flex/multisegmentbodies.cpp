@@ -17,7 +17,7 @@
 #include "tessaly45/family/memberbodies.h"
 #include "tessaly45/geometry/storage.h"
 #include "tessaly45/geometry/sweepbody.h"
-#include "tessaly45/member/labelgaps.h"
+#include "tessaly45/family/labelgaps.h"
 #include "tessaly45/member/memberdraw.h"
 #include "tevbase/curvetools.h"
 #include "tevbase/profile.h"

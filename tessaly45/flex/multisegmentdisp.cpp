@@ -14,7 +14,7 @@
 #include "tessaly45/geometry/profilesweep.h"
 #include "tessaly45/geometry/segmentblocks.h"
 #include "tessaly45/member/connectioncomponent.h"
-#include "tessaly45/member/labelgaps.h"
+#include "tessaly45/family/labelgaps.h"
 #include "tessaly45/member/memberdraw.h"
 #include "tessaly45/member/viewkinds.h"
 #include "tevbase/dwgwalk.h"

@@ -7,7 +7,7 @@
 #include "tessaly45/family/memberkind.h"
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/member/endgap.h"
-#include "tessaly45/member/labelgaps.h"
+#include "tessaly45/family/labelgaps.h"
 #include "tessaly45/run/runbody.h"
 #include "tessaly45/run/runs.h"
 #include "tevbase/dependents.h"

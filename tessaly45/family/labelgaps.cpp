@@ -1,6 +1,6 @@
 // Gaps in the members' line graphics where label curves lay their labels.
 
-#include "tessaly45/member/labelgaps.h"
+#include "tessaly45/family/labelgaps.h"
 
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/base/frameaccess.h"

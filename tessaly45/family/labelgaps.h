@@ -33,8 +33,8 @@ struct TevbLabelStyleData {
     bool asksOrientation = false;             // bit 12: the orientation flag is asked for
 };
 
-// The label curves, as the label gaps ask about them. Label curves belong to a family above this
-// folder: it installs its answers through tevbSetLabelCurveAccess. Until then none is installed,
+// The label curves, as the label gaps ask about them. Label curves belong to a family above the
+// kit: it installs its answers through tevbSetLabelCurveAccess. Until then none is installed,
 // the label curves among a member's dependents are passed over and members draw whole. Every
 // call opens what it reads for read and closes it again.
 class TevbLabelCurveAccess {

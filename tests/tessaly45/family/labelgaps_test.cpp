@@ -1,6 +1,6 @@
 // Label gaps: a member's lines stop at the outlines of the labels laid on it.
 
-#include "tessaly45/member/labelgaps.h"
+#include "tessaly45/family/labelgaps.h"
 
 #include "support/drawing.h"
 #include "tessaly45/base/drawingdata.h"
