@@ -10,7 +10,7 @@
 #include "tessaly45/family/memberkind.h"
 #include "tessaly45/geometry/blockcrossings.h"
 #include "tessaly45/geometry/displaygeom.h"
-#include "tessaly45/member/endgap.h"
+#include "tessaly45/family/endgap.h"
 #include "tessaly45/member/member.h"
 #include "tevbase/dependents.h"
 #include "tevbase/drawingsetup.h"

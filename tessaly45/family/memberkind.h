@@ -78,7 +78,7 @@ public:
                                             Facetmodeler::Body& body, bool second) const;
 
     // --- A run's ends: the fittings joined there and the fitting definitions named there
-    // (member/endgap.h). The object is open for read.
+    // (family/endgap.h). The object is open for read.
     // Whether the object answers the end questions as a fitting. Default: false.
     virtual bool isFitting(const ZkDbObject& object) const;
     // For a fitting: usesTakeoff tells whether it uses its takeoff definition; when it does, gap

@@ -7,7 +7,7 @@
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/family/memberbodies.h"
 #include "tessaly45/geometry/sweepbody.h"
-#include "tessaly45/member/endgap.h"
+#include "tessaly45/family/endgap.h"
 #include "tessaly45/family/labelgaps.h"
 #include "tessaly45/member/memberdraw.h"
 #include "tessaly45/run/runbody.h"

@@ -8,7 +8,7 @@
 #include "tessaly45/geometry/connectionmarker.h"
 #include "tessaly45/family/memberbodies.h"
 #include "tessaly45/geometry/profilesweep.h"
-#include "tessaly45/member/endgap.h"
+#include "tessaly45/family/endgap.h"
 #include "tessaly45/definitions/annotationscale.h"
 #include "tessaly45/mvpart/device.h"
 #include "tessaly45/mvpart/mvpart.h"

@@ -7,7 +7,7 @@
 #include "tessaly45/geometry/displaygeom.h"
 #include "tessaly45/geometry/endsymbols.h"
 #include "tessaly45/member/connectioncomponent.h"
-#include "tessaly45/member/endgap.h"
+#include "tessaly45/family/endgap.h"
 #include "tessaly45/family/risedrop.h"
 #include "tessaly45/family/symboldraw.h"
 #include "tessaly45/run/rundraw.h"

@@ -12,7 +12,7 @@
 #include "tessaly45/geometry/haloedlines.h"
 #include "tessaly45/geometry/storage.h"
 #include "tessaly45/geometry/sweepbody.h"
-#include "tessaly45/member/endgap.h"
+#include "tessaly45/family/endgap.h"
 #include "tessaly45/run/segment.h"
 #include "tevbase/profile.h"
 #include "tevbase/curvetools.h"

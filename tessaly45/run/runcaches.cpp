@@ -17,7 +17,7 @@
 #include "tessaly45/geometry/storage.h"
 #include "tessaly45/geometry/sweepbody.h"
 #include "tessaly45/graph/graph.h"
-#include "tessaly45/member/endgap.h"
+#include "tessaly45/family/endgap.h"
 #include "tessaly45/run/runbody.h"
 #include "tessaly45/run/runs.h"
 #include "tessaly45/run/segment.h"

@@ -9,7 +9,7 @@
 #include "tessaly45/geometry/storage.h"
 #include "tessaly45/member/joinedrefs.h"
 #include "tessaly45/member/connectivity.h"
-#include "tessaly45/member/endgap.h"
+#include "tessaly45/family/endgap.h"
 #include "tessaly45/member/filedgraphics.h"
 #include "tessaly45/member/nearestconnector.h"
 #include "tessaly45/graph/graph.h"

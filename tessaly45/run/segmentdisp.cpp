@@ -11,7 +11,7 @@
 #include "tessaly45/family/memberbodies.h"
 #include "tessaly45/geometry/segmentblocks.h"
 #include "tessaly45/member/connectioncomponent.h"
-#include "tessaly45/member/endgap.h"
+#include "tessaly45/family/endgap.h"
 #include "tessaly45/family/labelgaps.h"
 #include "tessaly45/member/memberdraw.h"
 #include "tessaly45/member/viewkinds.h"

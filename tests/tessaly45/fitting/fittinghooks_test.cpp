@@ -9,7 +9,7 @@
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/geometry/sweepbody.h"
 #include "tessaly45/member/connectioncomponent.h"
-#include "tessaly45/member/endgap.h"
+#include "tessaly45/family/endgap.h"
 #include "solidkernel/outcome.h"
 #include "tessaly45/run/runbody.h"
 #include "tessaly45/run/runs.h"

@@ -19,7 +19,7 @@
 #include "tessaly45/definitions/partrecords.h"
 #include "tessaly45/run/rundisplays.h"
 #include "tessaly45/run/runs.h"
-#include "tessaly45/member/endgap.h"
+#include "tessaly45/family/endgap.h"
 #include "tevbase/frameworkmanager.h"
 #include "tevbase/profile.h"
 #include "tevbase/profiledef.h"

@@ -6,7 +6,7 @@
 #include "tessaly45/definitions/systemdef.h"
 #include "tessaly45/family/memberkind.h"
 #include "tessaly45/frame/profiles.h"
-#include "tessaly45/member/endgap.h"
+#include "tessaly45/family/endgap.h"
 #include "tessaly45/run/endgraphics.h"
 #include "tessaly45/run/rundraw.h"
 #include "tessaly45/run/runs.h"

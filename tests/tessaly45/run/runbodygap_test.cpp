@@ -6,7 +6,7 @@
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/family/memberkind.h"
 #include "tessaly45/geometry/acisbody.h"
-#include "tessaly45/member/endgap.h"
+#include "tessaly45/family/endgap.h"
 #include "tessaly45/family/labelgaps.h"
 #include "tessaly45/run/runbody.h"
 #include "tessaly45/run/runs.h"

@@ -15,7 +15,7 @@ class Body;
 // What the members' displays ask of fittings and fitting definitions at a run's end, and the
 // takeoff end gaps. A run that ends at a fitting using its takeoff definition is drawn with its
 // path shortened (or lengthened) at that end by the difference of what the takeoff and the main
-// definition take up at the connection. Fittings live in a family above this folder: each
+// definition take up at the connection. Fittings live in a family above the kit: each
 // question opens the object for read and asks the member kind of its class
 // (family/memberkind.h); an object whose kind does not answer gets 46, and one that does not
 // open the open's status.

@@ -4,7 +4,7 @@
 #include "tessaly45/graph/graphfixture.h"
 
 #include "tessaly45/family/memberkind.h"
-#include "tessaly45/member/endgap.h"
+#include "tessaly45/family/endgap.h"
 #include "tessaly45/run/runs.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"

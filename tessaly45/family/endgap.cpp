@@ -1,4 +1,4 @@
-#include "tessaly45/member/endgap.h"
+#include "tessaly45/family/endgap.h"
 
 #include "tessaly45/family/memberkind.h"
 #include "tessaly45/member/member.h"
