@@ -149,6 +149,18 @@ Zkad::ErrorStatus TevbMemberKind::createRiseDropDefaults(int, ZkDbDatabase*) con
     return Zkad::eInvalidInput;
 }
 
+void TevbMemberKind::repairAppended(const ZkDbObject&) const {}
+
+Zkad::ErrorStatus TevbMemberKind::viewBlocks(const ZkDbObject&, const ZkGeMatrix3d&,
+                                             const TevDrawContext*,
+                                             std::vector<ZkDbObjectId>&) const {
+    return Zkad::eNotApplicable;
+}
+
+int TevbMemberKind::symbolPlacement(const ZkDbObject&, int&) const {
+    return 0;
+}
+
 const TevbMemberKind* tevbRegisterMemberKind(const ZkRxClass* cls, const TevbMemberKind* kind) {
     if (!cls) return nullptr;
     auto& byName = kinds();

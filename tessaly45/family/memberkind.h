@@ -8,6 +8,7 @@
 
 class TevbAcisBody;
 class TevbDbBuildingServiceMember;
+class TevDrawContext;
 class TevbGeCurveSweep;
 class ZkDbDatabase;
 class ZkDbObject;
@@ -149,6 +150,22 @@ public:
     virtual ZkDbObjectId riseDropDefaultId(int family, ZkDbDatabase* db) const;
     // Makes the family's default styles. Default: 3.
     virtual Zkad::ErrorStatus createRiseDropDefaults(int family, ZkDbDatabase* db) const;
+
+    // --- The drawing's events (graph/graphevents.h). An object appended to a drawing, once it
+    // is complete (outside its first open, or when that open closes), is repaired by its kind:
+    // the engineering spaces give plain boundary segments their surfaces. Default: nothing.
+    virtual void repairAppended(const ZkDbObject& object) const;
+
+    // --- Symbols (geometry/blockcrossings.h, mvpart/symboltrim.h). The object is open for read.
+    // The view blocks a multi-view part or part definition shows for the view the context looks
+    // along at placement, appended to blocks: 0, or 3 when it shows none. Default: 2, the object
+    // is no part and a block id stands for itself.
+    virtual Zkad::ErrorStatus viewBlocks(const ZkDbObject& object, const ZkGeMatrix3d& placement,
+                                         const TevDrawContext* context,
+                                         std::vector<ZkDbObjectId>& blocks) const;
+    // How a part is placed as a schematic symbol: 0 for a part that is no symbol (the default),
+    // 1 for a plainly placed symbol, 2 for an isometric one with its plane.
+    virtual int symbolPlacement(const ZkDbObject& part, int& plane) const;
 };
 
 // Registers the kind of a class (not owned; null takes it away) and answers the kind the class

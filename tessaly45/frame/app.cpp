@@ -117,11 +117,10 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
     tevbInstallPartBodyCalls();
     tevbInstallChainBodyCalls();
     tevbInstallRunAnchorHooks();
-    tevbInstallSpaceSurfaceAccess();
+    tevbRegisterSpaceKinds();
     // Categories and system definitions hear of a member style that changed.
     tevbAddModifiedObjectNotice(&tevbNoticeModifiedDictRecord);
-    tevbSetSymbolBlocksQuery(&tevbSymbolViewBlocks);
-    tevbSetSymbolPlaneQuery(&tevbSchematicSymbolPlacement);
+    tevbRegisterSchematicSymbolKinds();
     tevbInstallLabelCurveAccess();
     for (size_t i = 0; i < kTessalyStyleClassCount; ++i)
         if (ZkRxClass* cls = classNamed(kTessalyStyleClasses[i])) tevRegisterStyleClass(cls);
@@ -139,11 +138,11 @@ Zkad::ErrorStatus TessalyApp::onUnload() {
     tevbUninstallChainBodyCalls();
     tevbUninstallRunAnchorHooks();
     tevbUninstallFittingHooks();
-    tevbSetSymbolBlocksQuery(nullptr);
-    tevbSetSymbolPlaneQuery(nullptr);
+    tevbUnregisterSchematicSymbolKinds();
     tevbUninstallLabelCurveAccess();
     tevbRemoveModifiedObjectNotice(&tevbNoticeModifiedDictRecord);
     tevbUnregisterRiseDropKinds();
+    tevbUnregisterSpaceKinds();
     for (size_t i = 0; i < kTessalyClassificationCount; ++i)
         if (classNamed(kTessalyClassifications[i].styleClass))
             tevUnregisterClassificationManager(classificationManager(i));

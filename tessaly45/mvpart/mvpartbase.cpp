@@ -5,6 +5,8 @@
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/family/familysupport.h"
 #include "tessaly45/family/memberkind.h"
+#include "tessaly45/mvpart/partkind.h"
+#include "tessaly45/mvpart/symboltrim.h"
 #include "tessaly45/geometry/storage.h"
 #include "tessaly45/graph/graph.h"
 #include "tessaly45/member/connectioncomponent.h"
@@ -1322,43 +1324,18 @@ Zkad::ErrorStatus partDependentBody(const ZkDbObject* dependent, const ZkDbObjec
     return imp->buildViewBlockBody(body);
 }
 
-// The parts' member kind: placement, joint, view-block bodies and lifted extents for the body
-// walks, and the view-block body cut out of what a part depends on (first query).
-class PartKind : public TevbMemberKind {
+// The part definitions' kind: the view blocks a definition shows.
+class PartDefKind : public TevbMemberKind {
 public:
-    TevbMemberFamily bodyFamily() const override { return TevbMemberFamily::kPart; }
-    ZkGeMatrix3d coordSystem(const ZkDbObject& member) const override {
-        return partCoordSystem(member);
-    }
-    bool endConnections(const ZkDbObject& member, ZkDbObjectId& first,
-                        ZkDbObjectId& second) const override {
-        return partJoints(member, first, second);
-    }
-    Zkad::ErrorStatus addPlainBodies(TevbAcisBody& target, const ZkDbObject& member,
-                                     const ZkGeMatrix3d& transform,
-                                     ZkDbDatabase* db) const override {
-        return partSolid(target, member, transform, db);
-    }
-    Zkad::ErrorStatus addListBodies(TevbAcisBody& target, int endFilter, const ZkDbObject& member,
-                                    const ZkGeMatrix3d& transform, double offset,
-                                    ZkDbDatabase* db) const override {
-        return partListSolid(target, endFilter, member, transform, offset, db);
-    }
-    Zkad::ErrorStatus facetBody(ZkDbObject& member, int type,
-                                Facetmodeler::Body& body) const override {
-        return partFacetBody(member, type, body);
-    }
-    Zkad::ErrorStatus extents(const ZkDbObject& member, ZkGeBoundBlock3d& box) const override {
-        return partExtents(member, box);
-    }
-    Zkad::ErrorStatus dependentBody(const ZkDbObject* dependent, const ZkDbObject* object,
-                                    Facetmodeler::Body& body, bool second) const override {
-        if (second) return Zkad::eNotApplicable;
-        return partDependentBody(dependent, object, body);
+    Zkad::ErrorStatus viewBlocks(const ZkDbObject& object, const ZkGeMatrix3d& placement,
+                                 const TevDrawContext* context,
+                                 std::vector<ZkDbObjectId>& blocks) const override {
+        return tevbSymbolViewBlocks(object.objectId(), placement, context, blocks);
     }
 };
 
-const PartKind kPartKind;
+const TevbPartKind kPartKind;
+const PartDefKind kPartDefKind;
 
 } // namespace
 
@@ -1366,10 +1343,65 @@ Zkad::ErrorStatus TevbImpMvPartBase::getInterferenceExtents(ZkGeBoundBlock3d& bl
     return getWorldExtents(block);
 }
 
+// ---------------------------------------------------------------------------------------------
+// The parts' member kind
+
+TevbMemberFamily TevbPartKind::bodyFamily() const {
+    return TevbMemberFamily::kPart;
+}
+
+ZkGeMatrix3d TevbPartKind::coordSystem(const ZkDbObject& member) const {
+    return partCoordSystem(member);
+}
+
+bool TevbPartKind::endConnections(const ZkDbObject& member, ZkDbObjectId& first,
+                                  ZkDbObjectId& second) const {
+    return partJoints(member, first, second);
+}
+
+Zkad::ErrorStatus TevbPartKind::addPlainBodies(TevbAcisBody& target, const ZkDbObject& member,
+                                               const ZkGeMatrix3d& transform,
+                                               ZkDbDatabase* db) const {
+    return partSolid(target, member, transform, db);
+}
+
+Zkad::ErrorStatus TevbPartKind::addListBodies(TevbAcisBody& target, int endFilter,
+                                              const ZkDbObject& member,
+                                              const ZkGeMatrix3d& transform, double offset,
+                                              ZkDbDatabase* db) const {
+    return partListSolid(target, endFilter, member, transform, offset, db);
+}
+
+Zkad::ErrorStatus TevbPartKind::facetBody(ZkDbObject& member, int type,
+                                          Facetmodeler::Body& body) const {
+    return partFacetBody(member, type, body);
+}
+
+Zkad::ErrorStatus TevbPartKind::extents(const ZkDbObject& member, ZkGeBoundBlock3d& box) const {
+    return partExtents(member, box);
+}
+
+Zkad::ErrorStatus TevbPartKind::dependentBody(const ZkDbObject* dependent, const ZkDbObject* object,
+                                              Facetmodeler::Body& body, bool second) const {
+    if (second) return Zkad::eNotApplicable;
+    return partDependentBody(dependent, object, body);
+}
+
+Zkad::ErrorStatus TevbPartKind::viewBlocks(const ZkDbObject& object, const ZkGeMatrix3d& placement,
+                                           const TevDrawContext* context,
+                                           std::vector<ZkDbObjectId>& blocks) const {
+    return tevbSymbolViewBlocks(object.objectId(), placement, context, blocks);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Registration
+
 void tevbInstallPartBodyCalls() {
     tevbRegisterMemberKind(TevbDbMvPartBase::desc(), &kPartKind);
+    tevbRegisterMemberKind(TevbDbMvPartBaseDef::desc(), &kPartDefKind);
 }
 
 void tevbUninstallPartBodyCalls() {
     tevbUnregisterMemberKind(TevbDbMvPartBase::desc(), &kPartKind);
+    tevbUnregisterMemberKind(TevbDbMvPartBaseDef::desc(), &kPartDefKind);
 }
