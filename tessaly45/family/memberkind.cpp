@@ -161,6 +161,10 @@ int TevbMemberKind::symbolPlacement(const ZkDbObject&, int&) const {
     return 0;
 }
 
+double TevbMemberKind::circuitRunLength(const ZkDbObject&, ZkDbDatabase*) const {
+    return 0.0;
+}
+
 const TevbMemberKind* tevbRegisterMemberKind(const ZkRxClass* cls, const TevbMemberKind* kind) {
     if (!cls) return nullptr;
     auto& byName = kinds();

@@ -166,6 +166,10 @@ public:
     // How a part is placed as a schematic symbol: 0 for a part that is no symbol (the default),
     // 1 for a plainly placed symbol, 2 for an isometric one with its plane.
     virtual int symbolPlacement(const ZkDbObject& part, int& plane) const;
+
+    // --- Circuits (schedule/mvpartqueries.h). The run length of an open circuit's wires,
+    // evaluated in the drawing db. Default: 0.0 (a circuit without wires).
+    virtual double circuitRunLength(const ZkDbObject& circuit, ZkDbDatabase* db) const;
 };
 
 // Registers the kind of a class (not owned; null takes it away) and answers the kind the class

@@ -112,7 +112,7 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
     tevbAddConnectorStyleReactorFactory(&tevbCreateWireConnectorStyleReactor);
     tevbAddConnectorStyleReactorFactory(&tevbCreateSchematicConnectorStyleReactor);
     // Device schedules measure a circuit's wires through circuit evaluation.
-    tevbSetScheduleCircuitRunLength(&tevbCircuitRunLengthOf);
+    tevbRegisterCircuitKinds();
     tevbInstallFittingHooks();
     tevbInstallPartBodyCalls();
     tevbInstallChainBodyCalls();
@@ -133,7 +133,7 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
 Zkad::ErrorStatus TessalyApp::onUnload() {
     tevbRemoveConnectorStyleReactorFactory(&tevbCreateWireConnectorStyleReactor);
     tevbRemoveConnectorStyleReactorFactory(&tevbCreateSchematicConnectorStyleReactor);
-    tevbSetScheduleCircuitRunLength(nullptr);
+    tevbUnregisterCircuitKinds();
     tevbUninstallPartBodyCalls();
     tevbUninstallChainBodyCalls();
     tevbUninstallRunAnchorHooks();
