@@ -184,6 +184,16 @@ void tevbUnregisterMemberKind(const ZkRxClass* cls, const TevbMemberKind* kind) 
     if (it != byName.end() && it->second == kind) byName.erase(it);
 }
 
+void tevbRegisterMemberKinds(const TevbMemberKindRow* rows, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        tevbRegisterMemberKind(rows[i].cls(), rows[i].kind);
+}
+
+void tevbUnregisterMemberKinds(const TevbMemberKindRow* rows, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        tevbUnregisterMemberKind(rows[i].cls(), rows[i].kind);
+}
+
 const TevbMemberKind* tevbFindMemberKind(const ZkRxClass* cls) {
     const auto& byName = kinds();
     if (byName.empty()) return nullptr;

@@ -2,6 +2,7 @@
 
 #include "zk/errorstatus.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -171,6 +172,23 @@ public:
     // evaluated in the drawing db. Default: 0.0 (a circuit without wires).
     virtual double circuitRunLength(const ZkDbObject& circuit, ZkDbDatabase* db) const;
 };
+
+// One row of a family's table of kinds: the class (its descriptor function, asked when the
+// table is registered, so that the table is constant) and the kind registered for it.
+struct TevbMemberKindRow {
+    ZkRxClass* (*cls)();
+    const TevbMemberKind* kind;
+};
+// Registers every row of a family's table; unregistering takes each row's kind away where it is
+// still the one registered for its class.
+void tevbRegisterMemberKinds(const TevbMemberKindRow* rows, std::size_t count);
+void tevbUnregisterMemberKinds(const TevbMemberKindRow* rows, std::size_t count);
+template <std::size_t N> void tevbRegisterMemberKinds(const TevbMemberKindRow (&rows)[N]) {
+    tevbRegisterMemberKinds(rows, N);
+}
+template <std::size_t N> void tevbUnregisterMemberKinds(const TevbMemberKindRow (&rows)[N]) {
+    tevbUnregisterMemberKinds(rows, N);
+}
 
 // Registers the kind of a class (not owned; null takes it away) and answers the kind the class
 // had before (null for none), so that a caller can put it back. Kinds are held by class name:

@@ -276,19 +276,20 @@ private:
 const SystemDefKind kDuctSystemKind{RiseDropFamily::kDuct};
 const SystemDefKind kElecSystemKind{RiseDropFamily::kConduit, RiseDropFamily::kCableTray};
 const SystemDefKind kPipeSystemKind{RiseDropFamily::kPipe};
+const TevbMemberKindRow kSystemDefKinds[] = {
+    {&TevbImpDuctSystemDef::desc, &kDuctSystemKind},
+    {&TevbImpElecSystemDef::desc, &kElecSystemKind},
+    {&TevbImpPipeSystemDef::desc, &kPipeSystemKind},
+};
 
 } // namespace
 
 void tevbRegisterRiseDropKinds() {
-    tevbRegisterMemberKind(TevbImpDuctSystemDef::desc(), &kDuctSystemKind);
-    tevbRegisterMemberKind(TevbImpElecSystemDef::desc(), &kElecSystemKind);
-    tevbRegisterMemberKind(TevbImpPipeSystemDef::desc(), &kPipeSystemKind);
+    tevbRegisterMemberKinds(kSystemDefKinds);
 }
 
 void tevbUnregisterRiseDropKinds() {
-    tevbUnregisterMemberKind(TevbImpDuctSystemDef::desc(), &kDuctSystemKind);
-    tevbUnregisterMemberKind(TevbImpElecSystemDef::desc(), &kElecSystemKind);
-    tevbUnregisterMemberKind(TevbImpPipeSystemDef::desc(), &kPipeSystemKind);
+    tevbUnregisterMemberKinds(kSystemDefKinds);
 }
 
 // ---------------------------------------------------------------------------------------------

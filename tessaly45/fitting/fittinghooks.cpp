@@ -266,6 +266,11 @@ public:
 const TevbRunKind kRunKind;
 const FittingKind kFittingKind;
 const FittingDefKind kFittingDefKind;
+const TevbMemberKindRow kFittingKinds[] = {
+    {&TevbDbSegment::desc, &kRunKind},
+    {&TevbDbFitting::desc, &kFittingKind},
+    {&TevbDbFittingDef::desc, &kFittingDefKind},
+};
 
 } // namespace
 
@@ -335,14 +340,10 @@ Zkad::ErrorStatus TevbRunKind::cutDependentBodies(TevbAcisBody& solid, const ZkD
 // ---------------------------------------------------------------------------------------------
 // Registration
 
-void tevbInstallFittingHooks() {
-    tevbRegisterMemberKind(TevbDbSegment::desc(), &kRunKind);
-    tevbRegisterMemberKind(TevbDbFitting::desc(), &kFittingKind);
-    tevbRegisterMemberKind(TevbDbFittingDef::desc(), &kFittingDefKind);
+void tevbRegisterFittingKinds() {
+    tevbRegisterMemberKinds(kFittingKinds);
 }
 
-void tevbUninstallFittingHooks() {
-    tevbUnregisterMemberKind(TevbDbSegment::desc(), &kRunKind);
-    tevbUnregisterMemberKind(TevbDbFitting::desc(), &kFittingKind);
-    tevbUnregisterMemberKind(TevbDbFittingDef::desc(), &kFittingDefKind);
+void tevbUnregisterFittingKinds() {
+    tevbUnregisterMemberKinds(kFittingKinds);
 }

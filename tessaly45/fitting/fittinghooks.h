@@ -2,13 +2,13 @@
 
 #include "tessaly45/family/memberkind.h"
 
-// What the fitting family answers for the layers below it: what a fitting definition takes up
-// at a run's end, whether an object is a fitting, the takeoff end gap, the profile of a
-// definition's connection, a run's body routines (its sweeps and the definitions' bodies as
-// its end parts), and the member kinds of runs and fittings (family/memberkind.h). The frame
-// installs the answers when the module starts and takes them away when it unloads.
-void tevbInstallFittingHooks();
-void tevbUninstallFittingHooks();
+// The member kinds (family/memberkind.h) of runs, fittings and fitting definitions: what the
+// layers below ask of them (member bodies and dependents' cuts, whether an object is a fitting,
+// the takeoff end gap, what a definition takes up at a run's end, its connections' profiles and
+// its body, a run's sweeps and its end parts, a fitting's curves in the label gaps). The frame
+// registers them when the module starts and takes them away when it unloads.
+void tevbRegisterFittingKinds();
+void tevbUnregisterFittingKinds();
 
 // The runs' member kind. It is registered by the fitting family, beside the fittings' own: a
 // run's bodies take the fitting definitions at its ends, which the run folder cannot reach.

@@ -1015,13 +1015,13 @@ const ChainKind kChainKind;
 
 } // namespace
 
-void tevbInstallChainBodyCalls() {
+void tevbRegisterChainKinds() {
     tevbRegisterMemberKind(TevbDbMultiSegment::desc(), &kChainKind);
     tevbSetArcPiecesBuilder(&arcFromStraightPieces);
     tevbAddModifiedObjectNotice(&tevbNoticeJoinedChains);
 }
 
-void tevbUninstallChainBodyCalls() {
+void tevbUnregisterChainKinds() {
     tevbUnregisterMemberKind(TevbDbMultiSegment::desc(), &kChainKind);
     tevbSetArcPiecesBuilder(nullptr);
     tevbRemoveModifiedObjectNotice(&tevbNoticeJoinedChains);

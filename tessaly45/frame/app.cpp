@@ -113,9 +113,9 @@ Zkad::ErrorStatus TessalyApp::onInitialize() {
     tevbAddConnectorStyleReactorFactory(&tevbCreateSchematicConnectorStyleReactor);
     // Device schedules measure a circuit's wires through circuit evaluation.
     tevbRegisterCircuitKinds();
-    tevbInstallFittingHooks();
-    tevbInstallPartBodyCalls();
-    tevbInstallChainBodyCalls();
+    tevbRegisterFittingKinds();
+    tevbRegisterPartKinds();
+    tevbRegisterChainKinds();
     tevbInstallRunAnchorHooks();
     tevbRegisterSpaceKinds();
     // Categories and system definitions hear of a member style that changed.
@@ -134,10 +134,10 @@ Zkad::ErrorStatus TessalyApp::onUnload() {
     tevbRemoveConnectorStyleReactorFactory(&tevbCreateWireConnectorStyleReactor);
     tevbRemoveConnectorStyleReactorFactory(&tevbCreateSchematicConnectorStyleReactor);
     tevbUnregisterCircuitKinds();
-    tevbUninstallPartBodyCalls();
-    tevbUninstallChainBodyCalls();
+    tevbUnregisterPartKinds();
+    tevbUnregisterChainKinds();
     tevbUninstallRunAnchorHooks();
-    tevbUninstallFittingHooks();
+    tevbUnregisterFittingKinds();
     tevbUnregisterSchematicSymbolKinds();
     tevbUninstallLabelCurveAccess();
     tevbRemoveModifiedObjectNotice(&tevbNoticeModifiedDictRecord);

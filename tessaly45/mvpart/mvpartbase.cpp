@@ -1336,6 +1336,10 @@ public:
 
 const TevbPartKind kPartKind;
 const PartDefKind kPartDefKind;
+const TevbMemberKindRow kPartKinds[] = {
+    {&TevbDbMvPartBase::desc, &kPartKind},
+    {&TevbDbMvPartBaseDef::desc, &kPartDefKind},
+};
 
 } // namespace
 
@@ -1396,12 +1400,10 @@ Zkad::ErrorStatus TevbPartKind::viewBlocks(const ZkDbObject& object, const ZkGeM
 // ---------------------------------------------------------------------------------------------
 // Registration
 
-void tevbInstallPartBodyCalls() {
-    tevbRegisterMemberKind(TevbDbMvPartBase::desc(), &kPartKind);
-    tevbRegisterMemberKind(TevbDbMvPartBaseDef::desc(), &kPartDefKind);
+void tevbRegisterPartKinds() {
+    tevbRegisterMemberKinds(kPartKinds);
 }
 
-void tevbUninstallPartBodyCalls() {
-    tevbUnregisterMemberKind(TevbDbMvPartBase::desc(), &kPartKind);
-    tevbUnregisterMemberKind(TevbDbMvPartBaseDef::desc(), &kPartDefKind);
+void tevbUnregisterPartKinds() {
+    tevbUnregisterMemberKinds(kPartKinds);
 }

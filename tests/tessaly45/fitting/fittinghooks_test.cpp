@@ -84,7 +84,7 @@ TEST(FittingHooks, EndGapQuestionsAreAnsweredByFittings) {
 class FittingEndParts : public ::testing::Test {
 protected:
     void SetUp() override {
-        tevbInstallFittingHooks();
+        tevbRegisterFittingKinds();
         const ZkDbObjectId style = d_.addToNamedObjects("Style", new TevbDbFittingStyle);
         tee_ = TevbDictFittingDef(d_.get()).getDefaultId();
         ASSERT_FALSE(tee_.isNull());
@@ -110,7 +110,7 @@ protected:
         ASSERT_GT(run()->getNetLength(), 0.0);
     }
     // The module's answers stay installed for the tests after these.
-    void TearDown() override { tevbInstallFittingHooks(); }
+    void TearDown() override { tevbRegisterFittingKinds(); }
     TevbDbDuct* run() { return run_->object(); }
 
     TestDrawing d_;
@@ -165,7 +165,7 @@ TEST_F(FittingEndParts, NoPartLeavesTheCallersBodyEmpty) {
 
 // Unloading takes the answers away: the run's ends have no parts.
 TEST_F(FittingEndParts, UnloadLeavesRunsWithoutEndParts) {
-    tevbUninstallFittingHooks();
+    tevbUnregisterFittingKinds();
     EXPECT_EQ(tevbFindMemberKind(TevbDbFittingDef::desc()), nullptr);
     Facetmodeler::Body part = Facetmodeler::Body::box({0, 0, 0}, {1, 1, 1});
     {
