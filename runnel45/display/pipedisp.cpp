@@ -14,7 +14,7 @@
 #include "tessaly45/geometry/endsymbols.h"
 #include "tessaly45/geometry/segmentblocks.h"
 #include "tessaly45/base/drawingdata.h"
-#include "tessaly45/member/labelgaps.h"
+#include "tessaly45/family/labelgaps.h"
 #include "tessaly45/family/customblock.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/mvpart/mvpartbase.h"

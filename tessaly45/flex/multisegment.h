@@ -416,16 +416,16 @@ private:
     bool connectionsChanged_ = false;
 };
 
-// Registers the multi-segment members with the member walks (geometry/memberbodies.h) as the
-// chain family: their plain and list bodies, joins, insulation and facet bodies, and as
-// dependents cut out of another object's facet body (geometry/bodydraw.h, either query: their
-// whole facet body), and a smooth chain's samples as its curve in the label gaps
-// (member/labelgaps.h); and forgets them again (multisegmentbodies.cpp).
-// A changed member (after its write open has closed) tells the chains that refer to it, so that
-// those joined to it follow (installed with the chain body calls).
+// Registers the multi-segment members' member kind (family/memberkind.h): for the member walks
+// (family/memberbodies.h) the chain family's plain and list bodies, joins, insulation and
+// facet bodies, and as dependents cut out of another object's facet body (geometry/bodydraw.h,
+// either query: their whole facet body); and a smooth chain's samples as its curve in the label
+// gaps (family/labelgaps.h); with them the arc-pieces builder of failed arc sweeps; and forgets
+// them again (multisegmentbodies.cpp). A changed member (after its write open has closed) tells
+// the chains that refer to it, so that those joined to it follow (registered with the kinds).
 void tevbNoticeJoinedChains(const ZkDbObject* obj);
-void tevbInstallChainBodyCalls();
-void tevbUninstallChainBodyCalls();
+void tevbRegisterChainKinds();
+void tevbUnregisterChainKinds();
 
 // The database entity of every multi-segment member. The entity stores nothing but its class
 // version; the chain and everything else live in its implementation. A plain entity of this

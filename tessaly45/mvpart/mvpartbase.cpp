@@ -4,11 +4,14 @@
 #include "tessaly45/base/strings.h"
 #include "tessaly45/base/tolerance.h"
 #include "tessaly45/family/familysupport.h"
+#include "tessaly45/family/memberkind.h"
+#include "tessaly45/mvpart/partkind.h"
+#include "tessaly45/mvpart/symboltrim.h"
 #include "tessaly45/geometry/storage.h"
 #include "tessaly45/graph/graph.h"
 #include "tessaly45/member/connectioncomponent.h"
 #include "tessaly45/geometry/bodydraw.h"
-#include "tessaly45/geometry/memberbodies.h"
+#include "tessaly45/family/memberbodies.h"
 #include "tessaly45/member/filedgraphics.h"
 #include "tessaly45/definitions/annotationscale.h"
 #include "tessaly45/mvpart/partbodies.h"
@@ -1261,27 +1264,86 @@ Zkad::ErrorStatus partDependentBody(const ZkDbObject* dependent, const ZkDbObjec
     return imp->buildViewBlockBody(body);
 }
 
+// The part definitions' kind: the view blocks a definition shows.
+class PartDefKind : public TevbMemberKind {
+public:
+    Zkad::ErrorStatus viewBlocks(const ZkDbObject& object, const ZkGeMatrix3d& placement,
+                                 const TevDrawContext* context,
+                                 std::vector<ZkDbObjectId>& blocks) const override {
+        return tevbSymbolViewBlocks(object.objectId(), placement, context, blocks);
+    }
+};
+
+const TevbPartKind kPartKind;
+const PartDefKind kPartDefKind;
+const TevbMemberKindRow kPartKinds[] = {
+    {&TevbDbMvPartBase::desc, &kPartKind},
+    {&TevbDbMvPartBaseDef::desc, &kPartDefKind},
+};
+
 } // namespace
 
 Zkad::ErrorStatus TevbImpMvPartBase::getInterferenceExtents(ZkGeBoundBlock3d& block) const {
     return getWorldExtents(block);
 }
 
-void tevbInstallPartBodyCalls() {
-    TevbMemberBodyCalls calls;
-    calls.classOf = &TevbDbMvPartBase::desc;
-    calls.family = TevbMemberFamily::kPart;
-    calls.coordSystem = &partCoordSystem;
-    calls.endConnections = &partJoints;
-    calls.addPlainBodies = &partSolid;
-    calls.addListBodies = &partListSolid;
-    calls.facetBody = &partFacetBody;
-    calls.extents = &partExtents;
-    tevbRegisterMemberBodyCalls(calls);
-    tevbRegisterDependentBodyBuilder(TevbDbMvPartBase::desc(), &partDependentBody, false);
+// ---------------------------------------------------------------------------------------------
+// The parts' member kind
+
+TevbMemberFamily TevbPartKind::bodyFamily() const {
+    return TevbMemberFamily::kPart;
 }
 
-void tevbUninstallPartBodyCalls() {
-    tevbUnregisterMemberBodyCalls(&TevbDbMvPartBase::desc);
-    tevbRegisterDependentBodyBuilder(TevbDbMvPartBase::desc(), nullptr, false);
+ZkGeMatrix3d TevbPartKind::coordSystem(const ZkDbObject& member) const {
+    return partCoordSystem(member);
+}
+
+bool TevbPartKind::endConnections(const ZkDbObject& member, ZkDbObjectId& first,
+                                  ZkDbObjectId& second) const {
+    return partJoints(member, first, second);
+}
+
+Zkad::ErrorStatus TevbPartKind::addPlainBodies(TevbAcisBody& target, const ZkDbObject& member,
+                                               const ZkGeMatrix3d& transform,
+                                               ZkDbDatabase* db) const {
+    return partSolid(target, member, transform, db);
+}
+
+Zkad::ErrorStatus TevbPartKind::addListBodies(TevbAcisBody& target, int endFilter,
+                                              const ZkDbObject& member,
+                                              const ZkGeMatrix3d& transform, double offset,
+                                              ZkDbDatabase* db) const {
+    return partListSolid(target, endFilter, member, transform, offset, db);
+}
+
+Zkad::ErrorStatus TevbPartKind::facetBody(ZkDbObject& member, int type,
+                                          Facetmodeler::Body& body) const {
+    return partFacetBody(member, type, body);
+}
+
+Zkad::ErrorStatus TevbPartKind::extents(const ZkDbObject& member, ZkGeBoundBlock3d& box) const {
+    return partExtents(member, box);
+}
+
+Zkad::ErrorStatus TevbPartKind::dependentBody(const ZkDbObject* dependent, const ZkDbObject* object,
+                                              Facetmodeler::Body& body, bool second) const {
+    if (second) return Zkad::eNotApplicable;
+    return partDependentBody(dependent, object, body);
+}
+
+Zkad::ErrorStatus TevbPartKind::viewBlocks(const ZkDbObject& object, const ZkGeMatrix3d& placement,
+                                           const TevDrawContext* context,
+                                           std::vector<ZkDbObjectId>& blocks) const {
+    return tevbSymbolViewBlocks(object.objectId(), placement, context, blocks);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Registration
+
+void tevbRegisterPartKinds() {
+    tevbRegisterMemberKinds(kPartKinds);
+}
+
+void tevbUnregisterPartKinds() {
+    tevbUnregisterMemberKinds(kPartKinds);
 }

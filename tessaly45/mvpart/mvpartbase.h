@@ -302,8 +302,10 @@ public:
 #include "tevbase/opsdb.inc"
 };
 
-// What the member-body walks (interference, dependents, united bodies) ask of a part: its
-// placement, its joint, its view-block body and, for devices and panels, their lifted extents.
-// Installed by the frame at start-up, removed at unload.
-void tevbInstallPartBodyCalls();
-void tevbUninstallPartBodyCalls();
+// Registers the member kinds (family/memberkind.h) of parts (TevbPartKind, mvpart/partkind.h)
+// and part definitions: what the member-body walks (interference, dependents, united bodies)
+// ask of a part: its placement, its joint, its view-block body and, for devices and panels,
+// their lifted extents; and the view blocks a part or definition shows. Registered by the frame
+// at start-up, taken away at unload.
+void tevbRegisterPartKinds();
+void tevbUnregisterPartKinds();

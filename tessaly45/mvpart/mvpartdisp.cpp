@@ -6,9 +6,9 @@
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/geometry/bodydraw.h"
 #include "tessaly45/geometry/connectionmarker.h"
-#include "tessaly45/geometry/memberbodies.h"
+#include "tessaly45/family/memberbodies.h"
 #include "tessaly45/geometry/profilesweep.h"
-#include "tessaly45/member/endgap.h"
+#include "tessaly45/family/endgap.h"
 #include "tessaly45/definitions/annotationscale.h"
 #include "tessaly45/mvpart/device.h"
 #include "tessaly45/mvpart/mvpart.h"
@@ -219,10 +219,8 @@ void drawConnector(TevDrawContext* ctx, const TevbMvPartConnector& c,
                    const ZkGeMatrix3d& placement) {
     const ZkGeMatrix3d frame = connectorFrame(c);
     if (!c.getFittingDefId().isNull()) {
-        const TevbFittingEndHooks* hooks = tevbFittingEndHooks();
         Facetmodeler::Body body;
-        if (hooks && hooks->definitionBody &&
-            hooks->definitionBody(c.getFittingDefId(), body) == Zkad::eOk && !body.isEmpty()) {
+        if (tevbFittingDefBody(c.getFittingDefId(), body) == Zkad::eOk && !body.isEmpty()) {
             body.transform(Facetmodeler::Transf3d(placement * frame));
             ctx->drawFacetBody(body);
         }

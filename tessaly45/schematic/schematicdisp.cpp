@@ -11,7 +11,7 @@
 #include "tessaly45/geometry/segmentblocks.h"
 #include "tessaly45/graph/graph.h"
 #include "tessaly45/graph/graphnode.h"
-#include "tessaly45/member/labelgaps.h"
+#include "tessaly45/family/labelgaps.h"
 #include "tessaly45/member/memberdraw.h"
 #include "tessaly45/mvpart/mvpartbase.h"
 #include "tessaly45/definitions/partdef.h"

@@ -1,9 +1,10 @@
-#include "tessaly45/geometry/memberbodies.h"
+#include "tessaly45/family/memberbodies.h"
 
 #include "tessaly45/base/drawingdata.h"
+#include "tessaly45/family/memberkind.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/geometry/acisbody.h"
-#include "tessaly45/geometry/interference.h"
+#include "tessaly45/family/interference.h"
 #include "tessaly45/geometry/spatialquery.h"
 #include "tevbase/dependents.h"
 #include "tevbase/layershown.h"
@@ -23,19 +24,16 @@ namespace {
 
 constexpr int kOuterThicknessMode = 3;
 
-std::vector<TevbMemberBodyCalls>& registered() {
-    static std::vector<TevbMemberBodyCalls> list;
-    return list;
+// The kind of the object's class when it is of the family given; null when not.
+const TevbMemberKind* kindOfFamily(const ZkDbObject& object, TevbMemberFamily family) {
+    const TevbMemberKind* kind = tevbFindMemberKind(object.isA());
+    return kind && kind->bodyFamily() == family ? kind : nullptr;
 }
 
-// The calls of the family given for the object's class; null when none.
-const TevbMemberBodyCalls* callsOfFamily(const ZkDbObject& object, TevbMemberFamily family) {
-    for (const TevbMemberBodyCalls& calls : registered()) {
-        if (calls.family != family) continue;
-        const ZkRxClass* cls = calls.classOf ? calls.classOf() : nullptr;
-        if (cls && object.isKindOf(cls)) return &calls;
-    }
-    return nullptr;
+// The kind of the object's class when it takes part in the walks; null when not.
+const TevbMemberKind* bodyKindOf(const ZkDbObject& object) {
+    const TevbMemberKind* kind = tevbFindMemberKind(object.isA());
+    return kind && kind->bodyFamily() != TevbMemberFamily::kNone ? kind : nullptr;
 }
 
 // The dependents of the object in its drawing, first or second query.
@@ -53,10 +51,9 @@ std::vector<ZkDbObjectId> dependentsOf(const ZkDbObject& object, ZkDbDatabase* d
 // The plain bodies of a dependent in its own coordinate system, subtracted from the target.
 // 0 when cut or when it gives no solid; the subtraction's status otherwise.
 Zkad::ErrorStatus cutDependent(TevbAcisBody& target, const ZkDbObject& dependent,
-                               const TevbMemberBodyCalls& calls, ZkDbDatabase* db) {
-    if (!calls.addPlainBodies || !calls.coordSystem) return Zkad::eOk;
+                               const TevbMemberKind& kind, ZkDbDatabase* db) {
     auto solid = std::make_unique<TevbAcisBody>();
-    if (calls.addPlainBodies(*solid, dependent, calls.coordSystem(dependent), db) != Zkad::eOk ||
+    if (kind.addPlainBodies(*solid, dependent, kind.coordSystem(dependent), db) != Zkad::eOk ||
         !solid->isSolid())
         return Zkad::eOk;
     return target.subtract(solid.get());
@@ -96,34 +93,6 @@ bool entityFacetBody(const ZkDbObject& object, Facetmodeler::Body& body) {
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
-// Registration
-
-void tevbRegisterMemberBodyCalls(const TevbMemberBodyCalls& calls) {
-    if (!calls.classOf) return;
-    std::vector<TevbMemberBodyCalls>& list = registered();
-    for (TevbMemberBodyCalls& held : list) {
-        if (held.classOf != calls.classOf) continue;
-        held = calls;
-        return;
-    }
-    list.push_back(calls);
-}
-
-void tevbUnregisterMemberBodyCalls(TevbMemberClassQuery classOf) {
-    std::vector<TevbMemberBodyCalls>& list = registered();
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [&](const TevbMemberBodyCalls& c) { return c.classOf == classOf; }),
-               list.end());
-}
-
-const TevbMemberBodyCalls* tevbMemberBodyCallsFor(const ZkDbObject& object) {
-    for (TevbMemberFamily family : {TevbMemberFamily::kRun, TevbMemberFamily::kChain,
-                                    TevbMemberFamily::kFitting, TevbMemberFamily::kPart})
-        if (const TevbMemberBodyCalls* calls = callsOfFamily(object, family)) return calls;
-    return nullptr;
-}
-
-// ---------------------------------------------------------------------------------------------
 // A list of members united into one solid
 
 Zkad::ErrorStatus tevbAddMemberListBodies(TevbAcisBody& target, int mode,
@@ -132,21 +101,16 @@ Zkad::ErrorStatus tevbAddMemberListBodies(TevbAcisBody& target, int mode,
     for (const ZkDbObjectId& id : ids) {
         ZkDbObjectPointer<ZkDbObject> member(id, ZkDb::kForRead);
         if (!member) continue;
-        const TevbMemberBodyCalls* calls = tevbMemberBodyCallsFor(*member.object());
-        if (!calls) continue;
-        if (!calls->addListBodies || !calls->coordSystem) {
-            failed = true;
-            continue;
-        }
+        const TevbMemberKind* kind = bodyKindOf(*member.object());
+        if (!kind) continue;
         double offset = 0.0;
         int filter = mode;
         if (mode == kOuterThicknessMode) {
             filter = 0;
-            offset = calls->outerThickness ? std::max(0.0, calls->outerThickness(*member.object()))
-                                           : 0.0;
+            offset = std::max(0.0, kind->outerThickness(*member.object()));
         }
-        if (calls->addListBodies(target, filter, *member.object(),
-                                 calls->coordSystem(*member.object()), offset, db) != Zkad::eOk)
+        if (kind->addListBodies(target, filter, *member.object(),
+                                kind->coordSystem(*member.object()), offset, db) != Zkad::eOk)
             failed = true;
     }
     return failed ? Zkad::eInvalidInput : Zkad::eOk;
@@ -169,17 +133,17 @@ Zkad::ErrorStatus tevbCutDependentEndBodies(TevbAcisBody& target, const ZkDbObje
         if (id == self) continue;
         ZkDbObjectPointer<ZkDbObject> dependent(id, ZkDb::kForRead);
         if (!dependent) continue;
-        const TevbMemberBodyCalls* calls = nullptr;
+        const TevbMemberKind* kind = nullptr;
         for (TevbMemberFamily family :
              {TevbMemberFamily::kRun, TevbMemberFamily::kChain, TevbMemberFamily::kPart})
-            if (!calls) calls = callsOfFamily(*dependent.object(), family);
-        if (!calls) continue;
+            if (!kind) kind = kindOfFamily(*dependent.object(), family);
+        if (!kind) continue;
         // A dependent joined to the object at an end belongs to it there: it is not cut.
         ZkDbObjectId first, second;
-        if (calls->endConnections && calls->endConnections(*dependent.object(), first, second) &&
+        if (kind->endConnections(*dependent.object(), first, second) &&
             (first == self || second == self))
             continue;
-        if (cutDependent(target, *dependent.object(), *calls, db) != Zkad::eOk)
+        if (cutDependent(target, *dependent.object(), *kind, db) != Zkad::eOk)
             return Zkad::eInvalidInput;
     }
     return Zkad::eOk;
@@ -205,24 +169,23 @@ Zkad::ErrorStatus tevbCutSecondDependentEndBodies(TevbAcisBody& target, const Zk
     const ZkDbObjectId self = object->objectId();
     // The object's own end connections: the members it is joined to are not cut out of it.
     ZkDbObjectId first, second;
-    const TevbMemberBodyCalls* own = nullptr;
+    const TevbMemberKind* own = nullptr;
     for (TevbMemberFamily family :
          {TevbMemberFamily::kRun, TevbMemberFamily::kChain, TevbMemberFamily::kFitting})
-        if (!own) own = callsOfFamily(*object, family);
-    if (!own || !own->endConnections || !own->endConnections(*object, first, second))
-        first = second = ZkDbObjectId();
+        if (!own) own = kindOfFamily(*object, family);
+    if (!own || !own->endConnections(*object, first, second)) first = second = ZkDbObjectId();
     for (const ZkDbObjectId& id : ids) {
         if (id == self || (!first.isNull() && id == first) || (!second.isNull() && id == second))
             continue;
         ZkDbObjectPointer<ZkDbObject> dependent(id, ZkDb::kForRead);
         if (!dependent) continue;
-        const TevbMemberBodyCalls* calls = nullptr;
+        const TevbMemberKind* kind = nullptr;
         for (TevbMemberFamily family :
              {TevbMemberFamily::kRun, TevbMemberFamily::kChain, TevbMemberFamily::kFitting})
-            if (!calls) calls = callsOfFamily(*dependent.object(), family);
-        if (!calls) continue;
+            if (!kind) kind = kindOfFamily(*dependent.object(), family);
+        if (!kind) continue;
         // Whatever the subtraction answers, the walk goes on.
-        cutDependent(target, *dependent.object(), *calls, db);
+        cutDependent(target, *dependent.object(), *kind, db);
     }
     return Zkad::eOk;
 }
@@ -240,14 +203,13 @@ Zkad::ErrorStatus tevbUniteMemberBodies(Facetmodeler::Body& body, int type,
         if (!object) continue;
         Facetmodeler::Body piece;
         bool ok = false;
-        if (const TevbMemberBodyCalls* calls = tevbMemberBodyCallsFor(*object.object())) {
-            if (type < 0 || type > 3 || !calls->facetBody) {
+        if (const TevbMemberKind* kind = bodyKindOf(*object.object())) {
+            if (type < 0 || type > 3) {
                 ok = false;
             } else {
-                ok = calls->facetBody(*object.object(), type, piece) == Zkad::eOk;
+                ok = kind->facetBody(*object.object(), type, piece) == Zkad::eOk;
                 // Without insulation the outer body is the plain one.
-                if (!ok && type == 3)
-                    ok = calls->facetBody(*object.object(), 0, piece) == Zkad::eOk;
+                if (!ok && type == 3) ok = kind->facetBody(*object.object(), 0, piece) == Zkad::eOk;
             }
         } else if (!entityFacetBody(*object.object(), piece)) {
             continue;
@@ -271,15 +233,9 @@ Zkad::ErrorStatus tevbUniteMemberBodies(Facetmodeler::Body& body, int type,
 // Interference of an object with its neighbours
 
 Zkad::ErrorStatus tevbInterferenceExtents(const ZkDbObject& object, ZkGeBoundBlock3d& box) {
-    const TevbMemberBodyCalls* calls = tevbMemberBodyCallsFor(object);
-    if (calls && calls->extents) return calls->extents(object, box);
-    const auto* entity = ZkDbEntity::cast(&object);
-    if (!entity) return Zkad::eWrongObjectType;
-    ZkDbExtents extents;
-    const Zkad::ErrorStatus es = entity->getGeomExtents(extents);
-    if (es != Zkad::eOk) return es;
-    box.set(extents.minPoint, extents.maxPoint);
-    return Zkad::eOk;
+    // A kind that does not answer its own extents, and an object of no kind, give the entity's
+    // geometric extents.
+    return tevbMemberKindOf(object).extents(object, box);
 }
 
 Zkad::ErrorStatus tevbHighlightInterferences(const ZkDbObject* object, TevDrawContext* context,
@@ -328,8 +284,7 @@ Zkad::ErrorStatus tevbHighlightInterferences(const ZkDbObject* object, TevDrawCo
             continue;
         ZkDbObjectPointer<ZkDbObject> other(path.leaf, ZkDb::kForRead);
         // Only members and solids have a body to meet the object's.
-        if (!other ||
-            (!tevbMemberBodyCallsFor(*other.object()) && !ZkDb3dSolid::cast(other.object())))
+        if (!other || (!bodyKindOf(*other.object()) && !ZkDb3dSolid::cast(other.object())))
             continue;
         ZkGeBoundBlock3d otherBox;
         if (tevbInterferenceExtents(*other.object(), otherBox) != Zkad::eOk) continue;

@@ -1,9 +1,10 @@
-#include "tessaly45/geometry/interference.h"
+#include "tessaly45/family/interference.h"
 
 #include "solidkernel/api.h"
 #include "support/drawing.h"
+#include "tessaly45/family/memberkind.h"
 #include "tessaly45/geometry/acisbody.h"
-#include "tessaly45/geometry/memberbodies.h"
+#include "tessaly45/family/memberbodies.h"
 #include "tevmodeler/body.h"
 #include "zk/db/database.h"
 #include "zk/db/line.h"
@@ -58,20 +59,22 @@ Zkad::ErrorStatus boxFacetBody(ZkDbObject& member, int type, Facetmodeler::Body&
     return Zkad::eOk;
 }
 
-ZkGeMatrix3d placedWhereItIs(const ZkDbObject&) {
-    return ZkGeMatrix3d::kIdentity;
-}
-
-TevbMemberBodyCalls boxMemberCalls() {
-    TevbMemberBodyCalls calls;
-    calls.classOf = &ZkDb3dSolid::desc;
-    calls.family = TevbMemberFamily::kRun;
-    calls.coordSystem = &placedWhereItIs;
-    calls.addListBodies = &boxListBodies;
-    calls.outerThickness = &insulationOf;
-    calls.facetBody = &boxFacetBody;
-    return calls;
-}
+// The solids' member kind, of the run family: placed where they are.
+class BoxMemberKind : public TevbMemberKind {
+public:
+    TevbMemberFamily bodyFamily() const override { return TevbMemberFamily::kRun; }
+    Zkad::ErrorStatus addListBodies(TevbAcisBody& target, int filter, const ZkDbObject& member,
+                                    const ZkGeMatrix3d& transform, double offset,
+                                    ZkDbDatabase* db) const override {
+        return boxListBodies(target, filter, member, transform, offset, db);
+    }
+    double outerThickness(const ZkDbObject& member) const override { return insulationOf(member); }
+    Zkad::ErrorStatus facetBody(ZkDbObject& member, int type,
+                                Facetmodeler::Body& body) const override {
+        return boxFacetBody(member, type, body);
+    }
+};
+const BoxMemberKind kBoxMemberKind;
 
 ZkDb3dSolid* box(const ZkGePoint3d& a, const ZkGePoint3d& b, const char* layer = "0") {
     BODY* body = nullptr;
@@ -84,8 +87,8 @@ ZkDb3dSolid* box(const ZkGePoint3d& a, const ZkGePoint3d& b, const char* layer =
 
 class InterferenceTest : public ::testing::Test {
 protected:
-    InterferenceTest() { tevbRegisterMemberBodyCalls(boxMemberCalls()); }
-    ~InterferenceTest() override { tevbUnregisterMemberBodyCalls(&ZkDb3dSolid::desc); }
+    InterferenceTest() { tevbRegisterMemberKind(ZkDb3dSolid::desc(), &kBoxMemberKind); }
+    ~InterferenceTest() override { tevbUnregisterMemberKind(ZkDb3dSolid::desc(), &kBoxMemberKind); }
 
     ZkDbObjectId member(const ZkGePoint3d& a, const ZkGePoint3d& b, const char* layer = "0") {
         return drawing.appendToModelSpace(box(a, b, layer));

@@ -33,8 +33,8 @@ struct TevbLabelStyleData {
     bool asksOrientation = false;             // bit 12: the orientation flag is asked for
 };
 
-// The label curves, as the label gaps ask about them. Label curves belong to a family above this
-// folder: it installs its answers through tevbSetLabelCurveAccess. Until then none is installed,
+// The label curves, as the label gaps ask about them. Label curves belong to a family above the
+// kit: it installs its answers through tevbSetLabelCurveAccess. Until then none is installed,
 // the label curves among a member's dependents are passed over and members draw whole. Every
 // call opens what it reads for read and closes it again.
 class TevbLabelCurveAccess {
@@ -74,37 +74,13 @@ const TevbLabelCurveAccess* tevbLabelCurveAccess();
 // Installs the answers (not owned); null takes them away.
 void tevbSetLabelCurveAccess(const TevbLabelCurveAccess* access);
 
-// The curves that stand for a fitting in the end-gap variant (the segments of its takeoff
-// definition, placed) and its own split of them at points. The fitting family installs them;
-// until then fittings are cut like any other member.
-struct TevbLabelGapFittingCurves {
-    // 0 with the curves appended; 46 when the member is no fitting; a status when its takeoff
-    // definition does not open (the fitting then has no curves in this variant).
-    Zkad::ErrorStatus (*curves)(TevbDbBuildingServiceMember* member,
-                                std::vector<std::unique_ptr<ZkGeCurve3d>>& out);
-    // The fitting's split of those curves at the points, appended to out.
-    Zkad::ErrorStatus (*split)(TevbDbBuildingServiceMember* member,
-                               const std::vector<ZkGePoint3d>& points,
-                               std::vector<std::unique_ptr<ZkGeCurve3d>>& out);
-};
-const TevbLabelGapFittingCurves* tevbLabelGapFittingCurves();
-void tevbSetLabelGapFittingCurves(const TevbLabelGapFittingCurves* curves);
-
-// What the gaps ask of chains laid along a smooth path (installed by their folder): true when
-// member is such a chain, with points holding the samples of its path seen along view (on the
-// plane through the origin across view). Their polyline is the one curve that stands for it.
-struct TevbLabelGapSmoothPaths {
-    bool (*samples)(TevbDbBuildingServiceMember* member, const ZkGeVector3d& view,
-                    std::vector<ZkGePoint3d>& points);
-};
-const TevbLabelGapSmoothPaths* tevbLabelGapSmoothPaths();
-void tevbSetLabelGapSmoothPaths(const TevbLabelGapSmoothPaths* paths);
-
 // Cuts the member's display curves at the outlines of the labels on it and appends the pieces
 // outside every label to pieces (the caller owns them). The curves are the member's bound
 // curves, or, in the end-gap variant, a run's path with the takeoff end gaps applied and a
-// fitting's takeoff curves. With draw set every piece appended is also drawn through the
-// context: at the drawing's top elevation with atElevation, else as it is.
+// fitting's takeoff curves; a chain laid along a smooth path stands as the polyline of its
+// samples (what stands for a member is asked of its member kind, family/memberkind.h). With
+// draw set every piece appended is also drawn through the context: at the drawing's top
+// elevation with atElevation, else as it is.
 //
 // 0 when pieces received what is left of the member: its whole curves when no label touches it
 // (also when its split at the labels fails); 3 when the member is null, has no drawing or no

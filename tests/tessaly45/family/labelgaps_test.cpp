@@ -1,12 +1,13 @@
 // Label gaps: a member's lines stop at the outlines of the labels laid on it.
 
-#include "tessaly45/member/labelgaps.h"
+#include "tessaly45/family/labelgaps.h"
 
 #include "support/drawing.h"
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/geometry/blockcrossings.h"
 #include "tessaly45/definitions/profiledef.h"
+#include "tessaly45/family/memberkind.h"
 #include "tessaly45/flex/multisegment.h"
 #include "tessaly45/geometry/curvesweep.h"
 #include "tessaly45/run/segment.h"
@@ -339,7 +340,7 @@ TEST_F(LabelGapsTest, EveryLabelOnTheMemberCutsItsGap) {
 // the plane through the origin): a label laid at the chain's height is laid on that plane too,
 // so the chain at height 3 is cut, into polylines on that plane.
 TEST_F(LabelGapsTest, ASmoothChainIsCutAsThePolylineOfItsPathSeenAlongTheView) {
-    ASSERT_TRUE(tevbLabelGapSmoothPaths());
+    ASSERT_TRUE(tevbFindMemberKind(TevbDbMultiSegment::desc()));
     tevResetCurrentView();
     auto* chain = new TevbDbMultiSegment;
     const std::vector<ZkGePoint3d> fit{{0, 0, 3}, {5, 0, 3}, {10, 0, 3}};

@@ -3,7 +3,8 @@
 
 #include "tessaly45/graph/graphfixture.h"
 
-#include "tessaly45/member/endgap.h"
+#include "tessaly45/family/memberkind.h"
+#include "tessaly45/family/endgap.h"
 #include "tessaly45/run/runs.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/line3d.h"
@@ -22,29 +23,32 @@ std::map<ZkDbObjectId, StandInFitting>& standIns() {
     static std::map<ZkDbObjectId, StandInFitting> fittings;
     return fittings;
 }
-Zkad::ErrorStatus standInOpen(const ZkDbObjectId& id) {
-    return standIns().count(id) ? Zkad::eOk : Zkad::eWrongObjectType;
-}
-Zkad::ErrorStatus standInGap(const ZkDbObjectId& id, const ZkGePoint3d&, bool& usesTakeoff,
-                             double& gap) {
-    auto it = standIns().find(id);
-    if (it == standIns().end()) return Zkad::eWrongObjectType;
-    usesTakeoff = it->second.usesTakeoff;
-    gap = it->second.gap;
-    return Zkad::eOk;
-}
-const TevbFittingEndHooks kStandInHooks = {standInOpen, standInGap, nullptr, nullptr};
+// The stand-ins are plain members: the kind of their class answers for those registered.
+class StandInKind : public TevbMemberKind {
+public:
+    bool isFitting(const ZkDbObject& object) const override {
+        return standIns().count(object.objectId()) != 0;
+    }
+    Zkad::ErrorStatus takeoffGap(const ZkDbObject& object, const ZkGePoint3d&, bool& usesTakeoff,
+                                 double& gap) const override {
+        auto it = standIns().find(object.objectId());
+        if (it == standIns().end()) return Zkad::eWrongObjectType;
+        usesTakeoff = it->second.usesTakeoff;
+        gap = it->second.gap;
+        return Zkad::eOk;
+    }
+};
+const StandInKind kStandInKind;
 
 class EndGapTest : public GraphDrawingTest {
 protected:
     void SetUp() override {
         GraphDrawingTest::SetUp();
-        previousHooks = tevbFittingEndHooks();
-        tevbSetFittingEndHooks(&kStandInHooks);
+        previousKind = tevbRegisterMemberKind(TevbDbBuildingServiceMember::desc(), &kStandInKind);
     }
     void TearDown() override {
         standIns().clear();
-        tevbSetFittingEndHooks(previousHooks);
+        tevbRegisterMemberKind(TevbDbBuildingServiceMember::desc(), previousKind);
         GraphDrawingTest::TearDown();
     }
     // A duct from (0, 0, 0) to (10, 0, 0).
@@ -66,7 +70,7 @@ protected:
         if (what != kPlain) standIns()[id] = {what == kTakeoff, gap};
     }
 
-    const TevbFittingEndHooks* previousHooks = nullptr;
+    const TevbMemberKind* previousKind = nullptr;
 };
 
 } // namespace
@@ -127,7 +131,7 @@ TEST_F(EndGapTest, OneEndAnswersWhatIsJoinedThere) {
     EXPECT_NEAR(arc.endAng(), M_PI / 2 - 0.2, 1e-9);
 
     // Without an installed fitting family nothing is a fitting, and no gap is applied.
-    tevbSetFittingEndHooks(nullptr);
+    tevbRegisterMemberKind(TevbDbBuildingServiceMember::desc(), nullptr);
     ZkGeLineSeg3d untouched({0, 0, 0}, {10, 0, 0});
     EXPECT_EQ(tevbApplyEndGapEitherEnd(run.object(), &untouched), Zkad::eOk);
     EXPECT_NEAR(untouched.endPoint().x, 10.0, 1e-9);

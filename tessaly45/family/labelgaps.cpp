@@ -1,15 +1,16 @@
 // Gaps in the members' line graphics where label curves lay their labels.
 
-#include "tessaly45/member/labelgaps.h"
+#include "tessaly45/family/labelgaps.h"
 
 #include "tessaly45/base/drawingdata.h"
 #include "tessaly45/base/frameaccess.h"
 #include "tessaly45/base/viewindex.h"
 #include "tessaly45/definitions/dictrecord.h"
 #include "tessaly45/definitions/profiledef.h"
+#include "tessaly45/family/memberkind.h"
 #include "tessaly45/geometry/blockcrossings.h"
 #include "tessaly45/geometry/displaygeom.h"
-#include "tessaly45/member/endgap.h"
+#include "tessaly45/family/endgap.h"
 #include "tessaly45/member/member.h"
 #include "tevbase/dependents.h"
 #include "tevbase/drawingsetup.h"
@@ -35,8 +36,6 @@ TevbLabelCurveAccess::~TevbLabelCurveAccess() = default;
 namespace {
 
 const TevbLabelCurveAccess* gAccess = nullptr;
-const TevbLabelGapFittingCurves* gFittingCurves = nullptr;
-const TevbLabelGapSmoothPaths* gSmoothPaths = nullptr;
 
 constexpr double kTol = 1e-8;
 
@@ -179,21 +178,19 @@ std::vector<std::unique_ptr<ZkGeCurve3d>> memberCurves(TevbDbBuildingServiceMemb
             }
             return curves;
         }
-        if (gFittingCurves && gFittingCurves->curves) {
-            std::vector<std::unique_ptr<ZkGeCurve3d>> takeoff;
-            const Zkad::ErrorStatus es = gFittingCurves->curves(member, takeoff);
-            if (es != Zkad::eWrongObjectType) {
-                // A fitting: its takeoff curves, one per bound curve.
-                fittingSplit = gFittingCurves->split != nullptr;
-                const size_t n = static_cast<size_t>(std::max(member->getBoundCurveCount(), 0));
-                for (size_t j = 0; j < takeoff.size() && j < n; ++j)
-                    curves.push_back(std::move(takeoff[j]));
-                return curves;
-            }
+        std::vector<std::unique_ptr<ZkGeCurve3d>> takeoff;
+        const Zkad::ErrorStatus es = tevbMemberKindOf(*member).labelGapCurves(*member, takeoff);
+        if (es != Zkad::eWrongObjectType) {
+            // A fitting: its takeoff curves, one per bound curve, split by the fitting.
+            fittingSplit = true;
+            const size_t n = static_cast<size_t>(std::max(member->getBoundCurveCount(), 0));
+            for (size_t j = 0; j < takeoff.size() && j < n; ++j)
+                curves.push_back(std::move(takeoff[j]));
+            return curves;
         }
     }
     std::vector<ZkGePoint3d> samples;
-    if (gSmoothPaths && gSmoothPaths->samples && gSmoothPaths->samples(member, view, samples)) {
+    if (tevbMemberKindOf(*member).labelGapSamples(*member, view, samples)) {
         smooth = true;
         if (samples.size() >= 2) curves.push_back(ZkGeNurbCurve3d::polyline(samples));
         return curves;
@@ -356,22 +353,6 @@ void tevbSetLabelCurveAccess(const TevbLabelCurveAccess* access) {
     gAccess = access;
 }
 
-const TevbLabelGapFittingCurves* tevbLabelGapFittingCurves() {
-    return gFittingCurves;
-}
-
-const TevbLabelGapSmoothPaths* tevbLabelGapSmoothPaths() {
-    return gSmoothPaths;
-}
-
-void tevbSetLabelGapSmoothPaths(const TevbLabelGapSmoothPaths* paths) {
-    gSmoothPaths = paths;
-}
-
-void tevbSetLabelGapFittingCurves(const TevbLabelGapFittingCurves* curves) {
-    gFittingCurves = curves;
-}
-
 Zkad::ErrorStatus tevbCutCurvesAtLabels(TevDrawContext* context, ZkDbObject* object,
                                         std::vector<std::unique_ptr<ZkGeCurve3d>>& pieces,
                                         bool draw, bool endGap, bool atElevation) {
@@ -431,7 +412,7 @@ Zkad::ErrorStatus tevbCutCurvesAtLabels(TevDrawContext* context, ZkDbObject* obj
     std::vector<std::unique_ptr<ZkGeCurve3d>> split;
     bool cut = false;
     if (!splitPoints.empty()) {
-        es = fittingSplit ? gFittingCurves->split(s.member, splitPoints, split)
+        es = fittingSplit ? tevbMemberKindOf(*s.member).labelGapSplit(*s.member, splitPoints, split)
                           : s.member->splitCurveAtPoints(splitPoints, split);
         cut = es == Zkad::eOk;
     }

@@ -1,7 +1,7 @@
-#include "tessaly45/geometry/interference.h"
+#include "tessaly45/family/interference.h"
 
 #include "tessaly45/geometry/acisbody.h"
-#include "tessaly45/geometry/memberbodies.h"
+#include "tessaly45/family/memberbodies.h"
 #include "tevmodeler/body.h"
 #include "zk/db/database.h"
 #include "zk/db/object.h"

@@ -11,7 +11,6 @@ class ZkDbObject;
 class ZkDbObjectId;
 class ZkGeBoundBlock3d;
 class ZkGeMatrix3d;
-class ZkRxClass;
 namespace Facetmodeler {
 class Body;
 }
@@ -20,55 +19,10 @@ class Body;
 // members that depend on an object cut out of its solid, and the interference of an object with
 // the objects whose extents meet its own.
 //
-// The member families live in folders above this one. Each registers, for its class, what
-// these walks ask of one member; an id is tried as a run, then a chain (a flexible run), then a
-// fitting, then a multi-view part, by the family its class registered under. The chains are
-// the multi-segment members, which the frame registers.
-
-enum class TevbMemberFamily : int { kRun = 0, kChain = 1, kFitting = 2, kPart = 3 };
-
-// The descriptor function of a member class (its static desc()), asked when a walk runs, so
-// that a family can register before its classes exist.
-using TevbMemberClassQuery = ZkRxClass* (*)();
-
-// What the walks ask of one member of a family. The member is open (for read at least); any
-// call may be null, and then the member gives nothing for that walk.
-struct TevbMemberBodyCalls {
-    TevbMemberClassQuery classOf = nullptr;
-    TevbMemberFamily family = TevbMemberFamily::kRun;
-    // The member's coordinate system: its own coordinates to the drawing's.
-    ZkGeMatrix3d (*coordSystem)(const ZkDbObject& member) = nullptr;
-    // The two members joined at its ends (a run's start and end connections, a fitting's joined
-    // members, a part's joint). False when it is joined to nothing.
-    bool (*endConnections)(const ZkDbObject& member, ZkDbObjectId& first,
-                           ZkDbObjectId& second) = nullptr;
-    // Unites the member's plain sweep bodies (kernel solids, no offset, every segment), carried
-    // by the transform, into the target: its body as a dependent that is cut out of another.
-    Zkad::ErrorStatus (*addPlainBodies)(TevbAcisBody& target, const ZkDbObject& member,
-                                        const ZkGeMatrix3d& transform, ZkDbDatabase* db) = nullptr;
-    // Unites the member's bodies for a member list into the target: end filter and offset as
-    // the member walkers take them.
-    Zkad::ErrorStatus (*addListBodies)(TevbAcisBody& target, int endFilter,
-                                       const ZkDbObject& member, const ZkGeMatrix3d& transform,
-                                       double offset, ZkDbDatabase* db) = nullptr;
-    // The thickness the member is grown by in the outer-thickness mode (insulation, a fitting's
-    // first shell); a negative one counts as 0.
-    double (*outerThickness)(const ZkDbObject& member) = nullptr;
-    // The member's facet body of a body type (0 whole, 1 own, 2 end parts, 3 insulation), in
-    // the drawing's coordinates; the body is filled.
-    Zkad::ErrorStatus (*facetBody)(ZkDbObject& member, int type,
-                                   Facetmodeler::Body& body) = nullptr;
-    // The member's own extents when it answers them itself (devices, panels); null: the
-    // entity's geometric extents.
-    Zkad::ErrorStatus (*extents)(const ZkDbObject& member, ZkGeBoundBlock3d& box) = nullptr;
-};
-
-// Registers the calls of one class (replacing those it had); unregistering forgets the class.
-void tevbRegisterMemberBodyCalls(const TevbMemberBodyCalls& calls);
-void tevbUnregisterMemberBodyCalls(TevbMemberClassQuery classOf);
-// The calls registered for the class of an open object, of the first family (in the order run,
-// chain, fitting, part) that has one for it; null for none.
-const TevbMemberBodyCalls* tevbMemberBodyCallsFor(const ZkDbObject& object);
+// The walks dispatch over the member families, so they live in the kit: what they ask of one
+// member they ask the member kind of its class (family/memberkind.h); a kind takes part by the
+// family it names (run, chain, fitting or multi-view part), and the walks pass over other
+// objects.
 
 // Unites the solids of the listed members into the target, each in its own coordinate system.
 // Mode 3 grows runs and chains by their insulation thickness and fittings by their first shell

@@ -1,6 +1,9 @@
-#include "tessaly45/member/endgap.h"
+#include "tessaly45/family/endgap.h"
 
+#include "tessaly45/family/memberkind.h"
 #include "tessaly45/member/member.h"
+#include "tevmodeler/body.h"
+#include "zk/db/object.h"
 #include "zk/ge/circarc3d.h"
 #include "zk/ge/interval.h"
 #include "zk/ge/line3d.h"
@@ -8,8 +11,14 @@
 #include <vector>
 
 namespace {
-// Constant-initialised, so an install from another file's static initialiser always lands.
-const TevbFittingEndHooks* gHooks = nullptr;
+
+// Opens id for read and hands the object and its kind to ask; the open's status when it does
+// not open.
+template <class Ask> Zkad::ErrorStatus askKindOf(const ZkDbObjectId& id, Ask ask) {
+    ZkDbObjectPointer<ZkDbObject> object(id, ZkDb::kForRead);
+    if (!object) return object.openStatus();
+    return ask(tevbMemberKindOf(*object.object()), *object.object());
+}
 
 // Trims a line segment or circular arc at one end by amount (negative: lengthens it). False,
 // and the curve untouched, for another kind of curve or a trim that leaves nothing.
@@ -36,16 +45,42 @@ bool trimEnd(ZkGeCurve3d& curve, int end, double amount) {
 
 } // namespace
 
-const TevbFittingEndHooks* tevbFittingEndHooks() {
-    return gHooks;
-}
-
-void tevbSetFittingEndHooks(const TevbFittingEndHooks* hooks) {
-    gHooks = hooks;
-}
-
 bool tevbIsFitting(const ZkDbObjectId& id) {
-    return gHooks && gHooks->openStatus && gHooks->openStatus(id) == Zkad::eOk;
+    ZkDbObjectPointer<ZkDbObject> object(id, ZkDb::kForRead);
+    return object && tevbMemberKindOf(*object.object()).isFitting(*object.object());
+}
+
+Zkad::ErrorStatus tevbFittingTakeoffGap(const ZkDbObjectId& id, const ZkGePoint3d& point,
+                                        bool& usesTakeoff, double& gap) {
+    usesTakeoff = false;
+    gap = 0.0;
+    return askKindOf(id, [&](const TevbMemberKind& kind, const ZkDbObject& fitting) {
+        return kind.takeoffGap(fitting, point, usesTakeoff, gap);
+    });
+}
+
+Zkad::ErrorStatus tevbFittingDefExtent(const ZkDbObjectId& id, double& extentX) {
+    extentX = 0.0;
+    return askKindOf(id, [&](const TevbMemberKind& kind, const ZkDbObject& definition) {
+        return kind.definitionExtent(definition, extentX);
+    });
+}
+
+Zkad::ErrorStatus tevbFittingDefConnectionProfile(const ZkDbObjectId& defId, int32_t connection,
+                                                  ZkDbObjectId& profileDefId) {
+    return askKindOf(defId, [&](const TevbMemberKind& kind, const ZkDbObject& definition) {
+        return kind.connectionProfile(definition, connection, profileDefId);
+    });
+}
+
+Zkad::ErrorStatus tevbFittingDefBody(const ZkDbObjectId& defId, Facetmodeler::Body& body) {
+    body.init();
+    const Zkad::ErrorStatus es =
+        askKindOf(defId, [&](const TevbMemberKind& kind, const ZkDbObject& definition) {
+            return kind.definitionBody(definition, body);
+        });
+    if (es != Zkad::eOk) body.init();
+    return es;
 }
 
 Zkad::ErrorStatus tevbApplyEndGap(TevbDbBuildingServiceMember* member, ZkGeCurve3d* path, int end,
@@ -55,13 +90,12 @@ Zkad::ErrorStatus tevbApplyEndGap(TevbDbBuildingServiceMember* member, ZkGeCurve
     if (member->getObjectsConnectedAtIndex(end + 1, joined) != Zkad::eOk)
         return Zkad::eInvalidInput;
     if (joined.empty()) return Zkad::eOk;
-    if (!gHooks || !gHooks->takeoffGap) return Zkad::eWrongObjectType;
     std::vector<ZkGePoint3d> ends;
     if (member->getEndPoints(ends) != Zkad::eOk || ends.empty()) return Zkad::eInvalidInput;
     const ZkGePoint3d& point = end == 0 ? ends.front() : ends.back();
     bool usesTakeoff = false;
     double gap = 0.0;
-    Zkad::ErrorStatus es = gHooks->takeoffGap(joined.front(), point, usesTakeoff, gap);
+    Zkad::ErrorStatus es = tevbFittingTakeoffGap(joined.front(), point, usesTakeoff, gap);
     if (es != Zkad::eOk) return es;
     if (usesTakeoff) trimEnd(*path, end, gap + extra);
     return Zkad::eOk;
