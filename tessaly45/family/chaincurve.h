@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tessaly45/geometry/chaincurve.h"
+#include "tessaly45/geometry/chainedits.h"
 #include "zk/db/curve.h"
 #include "zk/db/spline.h"
 #include "zk/db/traits.h"
@@ -137,4 +137,53 @@ public:
     Zkad::ErrorStatus extend(double param) override {
         return tevbChainExtendToParam(*this->curveChain(), param);
     }
+};
+
+// The same for an entity whose chain is an editable one (geometry/chainedits.h): the host's
+// offset, split and extension to a point over the chain, the class giving its chain through
+// editableChain() (which the curve protocol walks too).
+template <class Base> class TevbEditedChainCurve : public TevbEditableChainCurve<Base> {
+public:
+    using TevbEditableChainCurve<Base>::TevbEditableChainCurve;
+
+    // The offset copy of the chain (tevbChainOffset); with a plane normal (3 for a zero one) the
+    // lines take that normal.
+    Zkad::ErrorStatus getOffsetCurves(double distance,
+                                      std::vector<std::unique_ptr<ZkDbCurve>>& offsets) const {
+        return tevbChainOffset(*editableChain(), distance, nullptr, offsets);
+    }
+    Zkad::ErrorStatus getOffsetCurves(const ZkGeVector3d& normal, double distance,
+                                      std::vector<std::unique_ptr<ZkDbCurve>>& offsets) const {
+        if (normal.isZeroLength()) return Zkad::eInvalidInput;
+        const ZkGeVector3d n = normal.normal();
+        return tevbChainOffset(*editableChain(), distance, &n, offsets);
+    }
+    // The split at parameters: the points at the parameters the chain holds, split as below.
+    using ZkDbCurve::getSplitCurves;
+    Zkad::ErrorStatus
+    getSplitCurves(const std::vector<double>& params,
+                   std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const override {
+        std::vector<ZkGePoint3d> points;
+        for (double t : params) {
+            ZkGePoint3d p;
+            if (this->getPointAtParam(t, p) == Zkad::eOk) points.push_back(p);
+        }
+        return splitAtPoints(points, pieces);
+    }
+    // Copies cut at the points (tevbChainSplitAtPoints).
+    Zkad::ErrorStatus splitAtPoints(const std::vector<ZkGePoint3d>& points,
+                                    std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const {
+        return tevbChainSplitAtPoints(*editableChain(), points, pieces);
+    }
+    // The piece nearest to the point extended at its start or end to it
+    // (tevbChainExtendToPoint).
+    using TevbEditableChainCurve<Base>::extend;
+    Zkad::ErrorStatus extend(bool atStart, const ZkGePoint3d& point) {
+        return tevbChainExtendToPoint(*editableChain(), atStart, point);
+    }
+
+protected:
+    // The entity's pieces as an editable chain, a new chain over this entity.
+    virtual std::unique_ptr<TevbEditableChain> editableChain() const = 0;
+    std::unique_ptr<TevbCurveChain> curveChain() const final { return editableChain(); }
 };

@@ -436,7 +436,7 @@ void tevbUnregisterChainKinds();
 // (geometry/chaincurve.h): parameters run through the segments in order, a joint belongs to
 // the earlier segment.
 class TevbDbMultiSegment
-    : public TevDbShell<TevbDbMultiSegment, TevbEditableChainCurve<TevbDbBuildingServiceMember>,
+    : public TevDbShell<TevbDbMultiSegment, TevbEditedChainCurve<TevbDbBuildingServiceMember>,
                         TevbImpMultiSegment> {
     TEV_RX_DECLARE_MEMBERS(TevbDbMultiSegment);
 
@@ -549,24 +549,12 @@ public:
                                                std::unique_ptr<ZkDbCurve>& projected,
                                                int32_t i) const;
 
-    // The host's curve edits over the whole chain (multisegmentedits.cpp, through the chain
-    // edits of geometry/chainedits.h). The offset and split answer new copies of the member
-    // (owned by the caller, in no drawing) and leave it as it is.
-    Zkad::ErrorStatus getOffsetCurves(double distance,
-                                      std::vector<std::unique_ptr<ZkDbCurve>>& offsets) const;
-    // The same with the lines offset in the plane of the given normal.
-    Zkad::ErrorStatus getOffsetCurves(const ZkGeVector3d& normal, double distance,
-                                      std::vector<std::unique_ptr<ZkDbCurve>>& offsets) const;
-    // The parameters become the member's points there, and the member is cut at them.
-    using ZkDbCurve::getSplitCurves;
-    Zkad::ErrorStatus
-    getSplitCurves(const std::vector<double>& params,
-                   std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const override;
-    Zkad::ErrorStatus splitAtPoints(const std::vector<ZkGePoint3d>& points,
-                                    std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const;
-    // Extends the end segment nearest the point at its start or end to it.
-    using TevbEditableChainCurve::extend;
-    Zkad::ErrorStatus extend(bool atStart, const ZkGePoint3d& point);
+    // The host's curve edits over the whole chain are the edited chain curve's
+    // (family/chaincurve.h, through the chain edits of geometry/chainedits.h): the offset
+    // (with the lines in the plane of a given normal, too) and the split (parameters become the
+    // member's points there) answer new copies of the member (owned by the caller, in no
+    // drawing) and leave it as it is; the extension to a point grows the end segment nearest
+    // the point. Segment by segment (multisegmentedits.cpp):
     Zkad::ErrorStatus extendSegmentToPoint(bool atStart, const ZkGePoint3d& point, int32_t i);
     Zkad::ErrorStatus trimSegmentByLength(bool atStart, double length, int32_t i);
     // Segment i's world curve offset by the distance (a line in the member's plane, an arc's
@@ -602,7 +590,7 @@ public:
 #include "tevbase/opsdb.inc"
 
 protected:
-    // The segments as the chain of the curve protocol; written pieces go through
+    // The segments as the chain of the curve protocol and the edits; written pieces go through
     // setSegmentCurve.
-    std::unique_ptr<TevbCurveChain> curveChain() const override;
+    std::unique_ptr<TevbEditableChain> editableChain() const override;
 };

@@ -137,40 +137,8 @@ void splitSmoothPath(const TevbImpMultiSegment& imp, double tolerance, ZkGeVecto
 
 } // namespace
 
-Zkad::ErrorStatus
-TevbDbMultiSegment::getOffsetCurves(double distance,
-                                    std::vector<std::unique_ptr<ZkDbCurve>>& offsets) const {
-    return tevbChainOffset(MemberChain(this), distance, nullptr, offsets);
-}
-
-Zkad::ErrorStatus
-TevbDbMultiSegment::getOffsetCurves(const ZkGeVector3d& normal, double distance,
-                                    std::vector<std::unique_ptr<ZkDbCurve>>& offsets) const {
-    if (normal.isZeroLength()) return Zkad::eInvalidInput;
-    const ZkGeVector3d n = normal.normal();
-    return tevbChainOffset(MemberChain(this), distance, &n, offsets);
-}
-
-Zkad::ErrorStatus
-TevbDbMultiSegment::getSplitCurves(const std::vector<double>& params,
-                                   std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const {
-    std::vector<ZkGePoint3d> points;
-    for (double t : params) {
-        ZkGePoint3d p;
-        if (getPointAtParam(t, p) == Zkad::eOk) points.push_back(p);
-    }
-    return splitAtPoints(points, pieces);
-}
-
-Zkad::ErrorStatus
-TevbDbMultiSegment::splitAtPoints(const std::vector<ZkGePoint3d>& points,
-                                  std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const {
-    return tevbChainSplitAtPoints(MemberChain(this), points, pieces);
-}
-
-Zkad::ErrorStatus TevbDbMultiSegment::extend(bool atStart, const ZkGePoint3d& point) {
-    MemberChain chain(this);
-    return tevbChainExtendToPoint(chain, atStart, point);
+std::unique_ptr<TevbEditableChain> TevbDbMultiSegment::editableChain() const {
+    return std::make_unique<MemberChain>(this);
 }
 
 Zkad::ErrorStatus TevbDbMultiSegment::extendSegmentToPoint(bool atStart, const ZkGePoint3d& point,

@@ -33,27 +33,6 @@ namespace {
 constexpr int kMultiSegmentClassIdString = 36;
 TevClassId gMultiSegmentClassId{};
 
-// The entity's segments as a chain for the chain walk; written pieces go through
-// setSegmentCurve, so they are seated in the member's coordinates like every other edit.
-class SegmentChain : public TevbCurveChain {
-public:
-    explicit SegmentChain(const TevbDbMultiSegment* member) : member_(member) {}
-    int32_t pieceCount() const override {
-        const TevbImpMultiSegment* imp = member_->getImpForRead();
-        return imp ? imp->getSegmentCount() : 0;
-    }
-    std::unique_ptr<ZkDbCurve> pieceCurve(int32_t i) const override {
-        return member_->getSegmentCurve(i);
-    }
-    Zkad::ErrorStatus writePiece(int32_t i, std::unique_ptr<ZkGeCurve3d>& curve,
-                                 const ZkGeVector3d& up) override {
-        return const_cast<TevbDbMultiSegment*>(member_)->setSegmentCurve(curve, up, i);
-    }
-
-private:
-    const TevbDbMultiSegment* member_;
-};
-
 // Segment i alone as a chain of one piece (none when there is no segment i).
 class OneSegment : public TevbCurveChain {
 public:
@@ -355,10 +334,6 @@ void tevbNoticeJoinedChains(const ZkDbObject* obj) {
 // ---------------------------------------------------------------------------------------------
 // The host's curve protocol over the chain: the chain curve's, but on a smooth path
 
-std::unique_ptr<TevbCurveChain> TevbDbMultiSegment::curveChain() const {
-    return std::make_unique<SegmentChain>(this);
-}
-
 Zkad::ErrorStatus TevbDbMultiSegment::getClosestPointTo(const ZkGePoint3d& givenPoint,
                                                         ZkGePoint3d& pointOnCurve) const {
     // A smooth path is shown as the spline through its vertices, so a pick snaps to that
@@ -370,7 +345,7 @@ Zkad::ErrorStatus TevbDbMultiSegment::getClosestPointTo(const ZkGePoint3d& given
         pointOnCurve = through->closestPointTo(givenPoint);
         return Zkad::eOk;
     }
-    return tevbChainClosestPointTo(SegmentChain(this), givenPoint, pointOnCurve);
+    return tevbChainClosestPointTo(*editableChain(), givenPoint, pointOnCurve);
 }
 
 Zkad::ErrorStatus TevbDbMultiSegment::getClosestPointTo(const ZkGePoint3d& givenPoint,
@@ -385,7 +360,7 @@ Zkad::ErrorStatus TevbDbMultiSegment::getClosestPointTo(const ZkGePoint3d& given
                    ? Zkad::eOk
                    : Zkad::eInvalidInput;
     }
-    return tevbChainClosestPointAlong(SegmentChain(this), givenPoint, direction, pointOnCurve,
+    return tevbChainClosestPointAlong(*editableChain(), givenPoint, direction, pointOnCurve,
                                       extend);
 }
 
@@ -413,11 +388,11 @@ Zkad::ErrorStatus TevbDbMultiSegment::getBody(Facetmodeler::Body& body) {
 }
 
 TevbGeCurveSweep* TevbDbMultiSegment::getNearestSegment(const ZkGePoint3d& point) {
-    const SegmentChain chain(this);
+    const std::unique_ptr<TevbEditableChain> chain = editableChain();
     int32_t best = -1;
     double bestDistance = 0.0;
-    for (int32_t i = 0; i < chain.pieceCount(); ++i) {
-        const std::unique_ptr<ZkDbCurve> c = chain.pieceCurve(i);
+    for (int32_t i = 0; i < chain->pieceCount(); ++i) {
+        const std::unique_ptr<ZkDbCurve> c = chain->pieceCurve(i);
         ZkGePoint3d on;
         if (!c || c->getClosestPointTo(point, on) != Zkad::eOk) return nullptr;
         const double d = on.distanceTo(point);
@@ -442,9 +417,9 @@ bool TevbDbMultiSegment::isPlanar() const {
     // Every line and arc lies in a plane of its own; the chain is planar only when they all lie
     // in one, which their ends and middles (three points of an arc fix its plane) decide.
     std::vector<ZkGePoint3d> points;
-    const SegmentChain chain(this);
-    for (int32_t i = 0; i < chain.pieceCount(); ++i) {
-        const std::unique_ptr<ZkDbCurve> c = chain.pieceCurve(i);
+    const std::unique_ptr<TevbEditableChain> chain = editableChain();
+    for (int32_t i = 0; i < chain->pieceCount(); ++i) {
+        const std::unique_ptr<ZkDbCurve> c = chain->pieceCurve(i);
         double s = 0.0, e = 0.0;
         ZkGePoint3d a, m, b;
         if (!c || c->getStartParam(s) != Zkad::eOk || c->getEndParam(e) != Zkad::eOk ||
@@ -502,7 +477,7 @@ Zkad::ErrorStatus TevbDbMultiSegment::getSpline(ZkDbSpline& spline) const {
         through->getFitTangents(startTangent, endTangent);
         return spline.setFitData(through->fitPoints(), 4, 0.0, startTangent, endTangent);
     }
-    const Zkad::ErrorStatus es = tevbChainFirstPieceSpline(SegmentChain(this), spline);
+    const Zkad::ErrorStatus es = tevbChainFirstPieceSpline(*editableChain(), spline);
     if (es == Zkad::eOk) zkdbCopyTraits(*this, spline);
     return es;
 }

@@ -186,7 +186,7 @@ private:
 // walk (geometry/chaincurve.h) and the host's curve edits by the chain edits
 // (geometry/chainedits.h).
 class TevbDbSchematic
-    : public TevDbShell<TevbDbSchematic, TevbEditableChainCurve<TevbDbBuildingServiceMember>,
+    : public TevDbShell<TevbDbSchematic, TevbEditedChainCurve<TevbDbBuildingServiceMember>,
                         TevbImpSchematic> {
     TEV_RX_DECLARE_MEMBERS(TevbDbSchematic);
 
@@ -304,20 +304,10 @@ public:
     Zkad::ErrorStatus onRelatedObjectModified(const ZkDbObject* related);
     Zkad::ErrorStatus onRelatedObjectModified(const ZkDbObject* related, int32_t notice);
 
-    // The host's curve edits (schematicedits.cpp). Offsets and splits answer new lines (owned
-    // by the caller, in no drawing) and leave this one as it is.
-    Zkad::ErrorStatus getOffsetCurves(double distance,
-                                      std::vector<std::unique_ptr<ZkDbCurve>>& offsets) const;
-    Zkad::ErrorStatus getOffsetCurves(const ZkGeVector3d& normal, double distance,
-                                      std::vector<std::unique_ptr<ZkDbCurve>>& offsets) const;
-    using ZkDbCurve::getSplitCurves;
-    Zkad::ErrorStatus
-    getSplitCurves(const std::vector<double>& params,
-                   std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const override;
-    Zkad::ErrorStatus splitAtPoints(const std::vector<ZkGePoint3d>& points,
-                                    std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const;
-    using TevbEditableChainCurve::extend;
-    Zkad::ErrorStatus extend(bool atStart, const ZkGePoint3d& point);
+    // The host's curve edits over the whole chain are the edited chain curve's
+    // (family/chaincurve.h): offsets and splits answer new lines (owned by the caller, in no
+    // drawing) and leave this one as it is. The split into geometric curves
+    // (schematicedits.cpp):
     Zkad::ErrorStatus splitCurveAtPoints(const std::vector<ZkGePoint3d>& points,
                                          std::vector<std::unique_ptr<ZkGeCurve3d>>& curves) override;
     // One piece at a time.
@@ -339,8 +329,8 @@ protected:
     // a host line or arc as it runs.
     bool isComposite() const override { return true; }
     std::vector<std::unique_ptr<ZkDbCurve>> segments() const override;
-    // The set pieces as the chain of the curve protocol (schematicchain.h).
-    std::unique_ptr<TevbCurveChain> curveChain() const override;
+    // The set pieces as the chain of the curve protocol and the edits (schematicchain.h).
+    std::unique_ptr<TevbEditableChain> editableChain() const override;
 
 private:
     // Records the graphics as changed, upgrading a line open for read for it; with holdGraph

@@ -214,42 +214,6 @@ std::unique_ptr<ZkDbCurve> TevbDbSchematic::getLayoutGeometry(int32_t i) const {
 }
 
 Zkad::ErrorStatus
-TevbDbSchematic::getOffsetCurves(double distance,
-                                 std::vector<std::unique_ptr<ZkDbCurve>>& offsets) const {
-    return tevbChainOffset(TevbSchematicChain(this), distance, nullptr, offsets);
-}
-
-Zkad::ErrorStatus
-TevbDbSchematic::getOffsetCurves(const ZkGeVector3d& normal, double distance,
-                                 std::vector<std::unique_ptr<ZkDbCurve>>& offsets) const {
-    if (normal.isZeroLength()) return Zkad::eInvalidInput;
-    const ZkGeVector3d n = normal.normal();
-    return tevbChainOffset(TevbSchematicChain(this), distance, &n, offsets);
-}
-
-Zkad::ErrorStatus
-TevbDbSchematic::getSplitCurves(const std::vector<double>& params,
-                                std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const {
-    std::vector<ZkGePoint3d> points;
-    for (double t : params) {
-        ZkGePoint3d p;
-        if (getPointAtParam(t, p) == Zkad::eOk) points.push_back(p);
-    }
-    return splitAtPoints(points, pieces);
-}
-
-Zkad::ErrorStatus
-TevbDbSchematic::splitAtPoints(const std::vector<ZkGePoint3d>& points,
-                               std::vector<std::unique_ptr<ZkDbCurve>>& pieces) const {
-    return tevbChainSplitAtPoints(TevbSchematicChain(this), points, pieces);
-}
-
-Zkad::ErrorStatus TevbDbSchematic::extend(bool atStart, const ZkGePoint3d& point) {
-    TevbSchematicChain chain(this);
-    return tevbChainExtendToPoint(chain, atStart, point);
-}
-
-Zkad::ErrorStatus
 TevbDbSchematic::splitCurveAtPoints(const std::vector<ZkGePoint3d>& points,
                                     std::vector<std::unique_ptr<ZkGeCurve3d>>& curves) {
     return tevbChainSplitCurveAtPoints(TevbSchematicChain(this), points, curves);

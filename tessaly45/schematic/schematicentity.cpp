@@ -397,6 +397,6 @@ bool TevbDbSchematic::onDependencyModified(const ZkDbObject* changed, int32_t co
 // ---------------------------------------------------------------------------------------------
 // The host's curve protocol over the chain
 
-std::unique_ptr<TevbCurveChain> TevbDbSchematic::curveChain() const {
+std::unique_ptr<TevbEditableChain> TevbDbSchematic::editableChain() const {
     return std::make_unique<TevbSchematicChain>(this);
 }
