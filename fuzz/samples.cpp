@@ -439,8 +439,9 @@ template <class T, class F> void change(const ZkDbObjectId& id, F f) {
     if (open) f(open.object());
 }
 
-// Zelcor45 solids of every modifier kind: extrusions, a sweep along a quarter arc, a
-// transition between two planes, a cut plane, an add, a group and a subtraction; a length
+// Zelcor45 solids of every modifier kind (a drawing of its own: its bodies are rebuilt on every
+// draw, which makes it the slowest sample to open and draw): extrusions, a sweep along a quarter
+// arc, a transition between two planes, a cut plane, an add, a group and a subtraction; a length
 // dimension on an extrusion, a reference plane, a block of polylines, layout data and a
 // connector.
 void addStructure(ZkDbDatabase* db) {
@@ -546,7 +547,6 @@ void addEverything(ZkDbDatabase* db) {
     addSpaces(db);
     addLabels(db);
     addSketch(db);
-    addStructure(db);
 }
 
 const Sample kSamples[] = {

@@ -3,9 +3,10 @@
 // The sample drawings the drawing and object targets are seeded from: each a new drawing made
 // through the host, filled through the modules' own API with the objects of a family (runs of
 // every run family, fittings joined to runs, plumbing, wiring, a riser, spaces, flexible runs,
-// labels and schematic lines, parts, a constrained sketch extruded into a solid), and one
-// drawing holding them all. The modules make the styles, definitions and display objects the
-// objects need as they would for a user.
+// labels and schematic lines, parts, a constrained sketch extruded into a solid, Zelcor45 solids
+// of every modifier kind), and one drawing holding them all but the Zelcor45 solids (the slowest
+// to draw, kept apart so that no one input takes long). The modules make the styles, definitions
+// and display objects the objects need as they would for a user.
 
 #include <functional>
 #include <string>

@@ -371,6 +371,7 @@ int fuzzWriteSeeds(const std::string& dir) {
     };
     fuzzForEachSample(fuzzHost(), [&](const std::string& name, ZkDbDatabase* db) {
         seedDrawing(db);
+        if (name == "sample-structure") seedBases(db);
         if (name != "sample-everything") return;
         seedBases(db);
         // A class no sample holds gets an object filled with the defaults of the drawing that
