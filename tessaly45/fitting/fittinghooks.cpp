@@ -7,11 +7,7 @@
 #include "tessaly45/geometry/acisbody.h"
 #include "tessaly45/family/memberbodies.h"
 #include "tessaly45/geometry/sweepbody.h"
-#include "tessaly45/family/endgap.h"
-#include "tessaly45/family/labelgaps.h"
 #include "tessaly45/member/memberdraw.h"
-#include "tessaly45/run/runbody.h"
-#include "tessaly45/run/runsupport.h"
 #include "tessaly45/run/runwalkers.h"
 #include "tessaly45/run/segment.h"
 #include "zk/ge/boundblock.h"
@@ -131,8 +127,7 @@ Zkad::ErrorStatus takeoffLabelSplit(TevbDbBuildingServiceMember* member,
 }
 
 // ---------------------------------------------------------------------------------------------
-// The member kinds of runs and fittings. The runs' kind lives with the fittings: a run's bodies
-// take the fitting definitions at its ends, which the run folder cannot reach.
+// The member kinds of fittings and fitting definitions (the runs' kind, TevbRunKind, below).
 
 // The member's facet bodies are built on a read open (they are drawn graphics).
 Zkad::ErrorStatus memberFacetBody(ZkDbObject& member, int type, Facetmodeler::Body& body) {
