@@ -1,7 +1,10 @@
 #include "tessaly45/family/memberdisplay.h"
 
 #include "tessaly45/base/frameaccess.h"
+#include "tessaly45/base/settingsaccess.h"
 #include "tessaly45/base/strings.h"
+#include "tessaly45/base/viewindex.h"
+#include "tessaly45/member/memberdraw.h"
 #include "tevresmgr/strings.h"
 #include "tevdisplay/drawcontext.h"
 #include "zk/db/database.h"
@@ -17,6 +20,20 @@ Zkad::ErrorStatus tevbMemberDrawPendingAnswer(const TevDrawContext* ctx, const Z
     if (!ctx->worldDraw()) return Zkad::eIndexOutOfRange;
     db = ctx->database() ? ctx->database() : member.database();
     return tevbDrawingOpenPendingAnswer(db);
+}
+
+TevbBodyDrawView tevbBodyDrawView(const TevDrawContext& ctx, ZkDbDatabase* db, int orientation) {
+    TevbBodyDrawView view;
+    const TevbServiceState* state = tevbServiceState();
+    view.showInterference =
+        tevbGetAlertOnInterferenceDetection(db) && !(state && state->copyOperationActive);
+    view.drawMode = tevbMemberDrawMode(ctx);
+    view.viewIndex = tevbViewIndexOfDirection(ctx.viewDirection());
+    view.usePlanGraphics = view.viewIndex == 0 && orientation == 0 && view.drawMode != 3;
+    if (!view.usePlanGraphics && view.viewIndex == 0 && view.drawMode == 0 &&
+        tevbGetSaveCachedGraphics(db))
+        view.usePlanGraphics = true;
+    return view;
 }
 
 std::string tevbViewKindDisplayName(TevbViewKind kind) {

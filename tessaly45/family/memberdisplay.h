@@ -74,6 +74,20 @@ Zkad::ErrorStatus tevbDrawingOpenPendingAnswer(ZkDbDatabase* db);
 Zkad::ErrorStatus tevbMemberDrawPendingAnswer(const TevDrawContext* ctx, const ZkDbEntity& member,
                                               ZkDbDatabase*& db);
 
+// What a member drawn as a body takes from the view in its begin, the same for runs, fittings
+// and multi-segment members: whether interference is highlighted (the drawing alerts on it and
+// no copy is under way), the draw mode (tevbMemberDrawMode), the view direction's index, and
+// whether a view straight down draws through the member's cached plan graphics (lying flat to
+// the view outside draw mode 3, or in draw mode 0 when the drawing saves cached graphics).
+// orientation is how the member lies to the view (0 its normal along the view).
+struct TevbBodyDrawView {
+    bool showInterference = false;
+    int drawMode = 0;
+    int viewIndex = 0;
+    bool usePlanGraphics = false;
+};
+TevbBodyDrawView tevbBodyDrawView(const TevDrawContext& ctx, ZkDbDatabase* db, int orientation);
+
 // The representation of one member class (Member) drawn with per-draw data of class Data (a
 // TevbMemberDrawData). The family derives from it, names TevDbDispRep as its runtime parent,
 // and fills its data in beginMemberDraw.

@@ -128,10 +128,6 @@ int orientationOf(const TevbImpFitting& fitting, const ZkGeVector3d& view, bool&
     return tevbMemberOrientationToView(fitting, view, noPath);
 }
 
-int drawModeOf(const TevDrawContext& ctx) {
-    return tevbMemberDrawMode(ctx);
-}
-
 void drawCurve(TevDrawContext* ctx, const ZkGeCurve3d& curve, bool flat) {
     tevbDrawMemberCurve(ctx, curve, flat);
 }
@@ -240,22 +236,17 @@ Zkad::ErrorStatus TevbDbDispRepFitting::beginMemberDraw(TevDrawContext* ctx,
     data.placement = imp->coordSystem();
     data.inversePlacement = data.placement.inverse();
     data.drawContext = ctx;
-    const ZkGeVector3d view = ctx->viewDirection();
     bool noPath = false;
-    data.orientation = orientationOf(*imp, view, noPath);
+    data.orientation = orientationOf(*imp, ctx->viewDirection(), noPath);
     if (noPath) return Zkad::eInvalidInput;
-    const TevbServiceState* state = tevbServiceState();
-    data.showInterference =
-        tevbGetAlertOnInterferenceDetection(db) && !(state && state->copyOperationActive);
+    const TevbBodyDrawView view = tevbBodyDrawView(*ctx, db, data.orientation);
+    data.showInterference = view.showInterference;
     data.usesTakeoff = imp->usesTakeoffDefinition();
-    data.drawMode = drawModeOf(*ctx);
-    data.viewIndex = tevbViewIndexOfDirection(view);
+    data.drawMode = view.drawMode;
+    data.viewIndex = view.viewIndex;
     data.showEndGraphics = true;
     data.partSubtype = 0;
-    data.usePlanGraphics = data.viewIndex == 0 && data.orientation == 0 && data.drawMode != 3;
-    if (!data.usePlanGraphics && data.viewIndex == 0 && data.drawMode == 0 &&
-        tevbGetSaveCachedGraphics(db))
-        data.usePlanGraphics = true;
+    data.usePlanGraphics = view.usePlanGraphics;
     return Zkad::eOk;
 }
 

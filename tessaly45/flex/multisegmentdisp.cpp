@@ -251,20 +251,15 @@ Zkad::ErrorStatus TevbDbDispRepMultiSegment::beginMemberDraw(TevDrawContext* ctx
     data.drawContext = ctx;
     data.localToWorld = imp->placement();
     data.worldToLocal = data.localToWorld.inverse();
-    const ZkGeVector3d view = ctx->viewDirection();
     bool noPath = false;
-    data.orientation = tevbMemberOrientationToView(*imp, view, noPath);
+    data.orientation = tevbMemberOrientationToView(*imp, ctx->viewDirection(), noPath);
     if (noPath) return Zkad::eInvalidInput;
-    const TevbServiceState* state = tevbServiceState();
-    data.interferenceAlert =
-        tevbGetAlertOnInterferenceDetection(db) && !(state && state->copyOperationActive);
-    data.drawMode = tevbMemberDrawMode(*ctx);
-    data.viewIndex = tevbViewIndexOfDirection(view);
+    const TevbBodyDrawView view = tevbBodyDrawView(*ctx, db, data.orientation);
+    data.interferenceAlert = view.showInterference;
+    data.drawMode = view.drawMode;
+    data.viewIndex = view.viewIndex;
     data.endSymbolsOn = true;
-    data.useCachedGraphics = data.viewIndex == 0 && data.orientation == 0 && data.drawMode != 3;
-    if (!data.useCachedGraphics && data.viewIndex == 0 && data.drawMode == 0 &&
-        tevbGetSaveCachedGraphics(db))
-        data.useCachedGraphics = true;
+    data.useCachedGraphics = view.usePlanGraphics;
     return Zkad::eOk;
 }
 

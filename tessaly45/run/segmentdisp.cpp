@@ -81,10 +81,6 @@ int orientationOf(const TevbImpSegment& run, const ZkGeVector3d& view) {
     return tevbMemberOrientationToView(run, view, noPath);
 }
 
-int drawModeOf(const TevDrawContext& ctx) {
-    return tevbMemberDrawMode(ctx);
-}
-
 void drawCurve(TevDrawContext* ctx, const ZkGeCurve3d& curve, bool flat) {
     tevbDrawMemberCurve(ctx, curve, flat);
 }
@@ -232,17 +228,12 @@ Zkad::ErrorStatus TevbDbDispRepSegment::beginMemberDraw(TevDrawContext* ctx,
     d.secondFrame = d.placement.inverse();
     d.repName = getDisplayName();
     d.showEndGraphics = true;
-    const ZkGeVector3d view = ctx->viewDirection();
-    d.orientation = orientationOf(*imp, view);
-    const TevbServiceState* state = tevbServiceState();
-    data.showInterference =
-        tevbGetAlertOnInterferenceDetection(db) && !(state && state->copyOperationActive);
-    d.drawMode = drawModeOf(*ctx);
-    d.viewIndex = tevbViewIndexOfDirection(view);
-    data.usePlanGraphics = d.viewIndex == 0 && d.orientation == 0 && d.drawMode != 3;
-    if (!data.usePlanGraphics && d.viewIndex == 0 && d.drawMode == 0 &&
-        tevbGetSaveCachedGraphics(db))
-        data.usePlanGraphics = true;
+    d.orientation = orientationOf(*imp, ctx->viewDirection());
+    const TevbBodyDrawView view = tevbBodyDrawView(*ctx, db, d.orientation);
+    data.showInterference = view.showInterference;
+    d.drawMode = view.drawMode;
+    d.viewIndex = view.viewIndex;
+    data.usePlanGraphics = view.usePlanGraphics;
     return Zkad::eOk;
 }
 

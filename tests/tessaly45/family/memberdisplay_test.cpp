@@ -3,6 +3,7 @@
 
 #include "tessaly45/run/familydisplayfixture.h"
 
+#include "tessaly45/base/frameaccess.h"
 #include "tessaly45/family/memberdisplay.h"
 #include "tessaly45/fitting/fitting.h"
 #include "tessaly45/fitting/fittingdisp.h"
@@ -74,6 +75,31 @@ TEST_F(MemberDisplayTest, PendingOpenAnswers) {
     EXPECT_EQ(tevbDrawingOpenPendingAnswer(db.get()), Zkad::eIndexOutOfRange);
     EXPECT_EQ(tevbMemberDrawPendingAnswer(&ctx, line, drawnIn), Zkad::eIndexOutOfRange);
     services->getDatabaseData(db.get())->openProcessed = true;
+}
+
+// A view straight down of a member lying flat to it draws through the cached plan graphics; a
+// member lying otherwise does not, nor does any member under the members' draw-mode override.
+TEST_F(MemberDisplayTest, BodyDrawViewTakesPlanGraphicsStraightDownOnly) {
+    TevDrawContext down(&recorder, db.get());
+    TevbBodyDrawView view = tevbBodyDrawView(down, db.get(), 0);
+    EXPECT_EQ(view.viewIndex, 0);
+    EXPECT_EQ(view.drawMode, 0);
+    EXPECT_TRUE(view.usePlanGraphics);
+    EXPECT_FALSE(view.showInterference);
+    EXPECT_FALSE(tevbBodyDrawView(down, db.get(), 3).usePlanGraphics);
+
+    TevDrawContext oblique(&recorder, db.get(), ZkGeVector3d(1, 1, 1).normal());
+    view = tevbBodyDrawView(oblique, db.get(), 0);
+    EXPECT_EQ(view.viewIndex, 6);
+    EXPECT_FALSE(view.usePlanGraphics);
+
+    TevbServiceState* state = tevbServiceState();
+    ASSERT_NE(state, nullptr);
+    state->drawModeOverride = true;
+    view = tevbBodyDrawView(down, db.get(), 0);
+    EXPECT_EQ(view.drawMode, 3);
+    EXPECT_FALSE(view.usePlanGraphics);
+    state->drawModeOverride = false;
 }
 
 // The six view kinds have six names, the plan and model ones the display system's, and every
