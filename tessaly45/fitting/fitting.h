@@ -276,11 +276,12 @@ public:
     std::unique_ptr<ZkGeCurve3d> getPlacedCurveInUse(int32_t index) const;
     // The plan-cache counter: enabling sets it to 1 when below 1.
     void enablePlanCache() override;
-    bool isPlanCacheEnabled() const;
+    bool isPlanCacheEnabled() override;
     // Straight down and outside a drawing open, records the neighbours seen with the fitting
-    // under path and queues them; with remove, forgets what path recorded and queues that.
-    void updatePlanCache(const ZkGeVector3d& viewDirection, const TevObjectPath& path,
-                         bool remove);
+    // under path and queues them; with remove (not 0), forgets what path recorded and queues
+    // that.
+    void updatePlanCache(const ZkGeVector3d& viewDirection, TevObjectPath path,
+                         int remove) override;
     // Queues every recorded neighbour, the fitting's block-reference paths and the fitting
     // itself for redrawing; the graphics are current again.
     void updateDependents();

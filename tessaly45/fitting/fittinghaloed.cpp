@@ -103,7 +103,7 @@ void TevbImpFitting::enablePlanCache() {
     if (planCacheCounter_ < 1) planCacheCounter_ = 1;
 }
 
-bool TevbImpFitting::isPlanCacheEnabled() const {
+bool TevbImpFitting::isPlanCacheEnabled() {
     return planCacheCounter_ > 0;
 }
 
@@ -416,8 +416,8 @@ std::unique_ptr<ZkGeCurve3d> TevbImpFitting::getPlacedCurveInUse(int32_t index) 
 // ---------------------------------------------------------------------------------------------
 // Dependents
 
-void TevbImpFitting::updatePlanCache(const ZkGeVector3d& viewDirection, const TevObjectPath& path,
-                                     bool remove) {
+void TevbImpFitting::updatePlanCache(const ZkGeVector3d& viewDirection, TevObjectPath path,
+                                     int remove) {
     const bool plan = viewDirection.isEqualTo(ZkGeVector3d::kZAxis) &&
                       !tevbServiceMode(&TevbServiceState::openingDrawing);
     if (plan && !tevbServiceMode(&TevbServiceState::planCacheInUse) && !remove) {

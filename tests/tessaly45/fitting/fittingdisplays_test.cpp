@@ -539,7 +539,9 @@ TEST_F(FittingDisplayTest, AChangedFittingQueuesItsNeighbours) {
     {
         ZkDbObjectPointer<TevbDbFitting> fitting(piece, ZkDb::kForRead);
         auto* imp = const_cast<TevbImpFitting*>(fitting->getImpForRead());
-        imp->updatePlanCache(ZkGeVector3d::kZAxis, TevObjectPath(), false);
+        // Through the member's own operation, as the drawing's events reach every member.
+        TevbImpBuildingServiceMember* member = imp;
+        member->updatePlanCache(ZkGeVector3d::kZAxis, TevObjectPath(), 0);
         std::vector<TevObjectPath> recorded{TevObjectPath(duct), TevObjectPath(piece)};
         std::sort(recorded.begin(), recorded.end());
         ASSERT_EQ(imp->dependentPaths().count(TevObjectPath()), 1u);
